@@ -1,0 +1,17 @@
+# Copies the game's data files from the source tree into the game folder of the
+# build tree (only what changed), so the executable finds them beside itself.
+foreach(item config.ini balance.ini performance.ini unlocks.ini)
+  if(EXISTS ${SRC}/${item})
+    file(COPY_FILE ${SRC}/${item} ${DST}/${item} ONLY_IF_DIFFERENT)
+  endif()
+endforeach()
+foreach(dir lang fonts art sounds maps campaigns mutators)
+  if(IS_DIRECTORY ${SRC}/${dir})
+    file(GLOB_RECURSE files RELATIVE ${SRC}/${dir} ${SRC}/${dir}/*)
+    foreach(f ${files})
+      get_filename_component(parent ${DST}/${dir}/${f} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(COPY_FILE ${SRC}/${dir}/${f} ${DST}/${dir}/${f} ONLY_IF_DIFFERENT)
+    endforeach()
+  endif()
+endforeach()

@@ -1,0 +1,173 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+bool file_read_all(const std::string& path, std::string* out) {
+    out->clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    if (st.st_size > 0) out->reserve((size_t)st.st_size);
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            close(fd);
+            out->clear();
+            return false;
+        }
+        if (n == 0) break;
+        out->append(buf, (size_t)n);
+    }
+    close(fd);
+    return true;
+}
+
+static bool write_fd_all(int fd, std::string_view data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += (size_t)n;
+    }
+    return true;
+}
+
+bool file_write_all(const std::string& path, std::string_view data) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = write_fd_all(fd, data);
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool write_file_atomic(const std::string& path, std::string_view data) {
+    std::string tmp = path + ".tmp";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = write_fd_all(fd, data) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) unlink(tmp.c_str());
+    return ok;
+}
+
+bool path_exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool path_is_dir(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool path_is_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+i64 file_mtime_ns(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return (i64)st.st_mtim.tv_sec * 1000000000 + (i64)st.st_mtim.tv_nsec;
+}
+
+bool dir_list(const std::string& path, std::vector<Dir_Entry>* out) {
+    out->clear();
+    DIR* d = opendir(path.c_str());
+    if (!d) return false;
+    while (struct dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        bool is_dir;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            is_dir = path_is_dir(path + "/" + e->d_name);
+        } else {
+            is_dir = e->d_type == DT_DIR;
+        }
+        out->push_back({e->d_name, is_dir});
+    }
+    closedir(d);
+    return true;
+}
+
+bool dir_make(const std::string& path) {
+    if (mkdir(path.c_str(), 0755) == 0) return true;
+    return errno == EEXIST && path_is_dir(path);
+}
+
+bool dir_make_all(const std::string& path) {
+    if (path.empty()) return true;
+    for (size_t i = 1; i <= path.size(); i++) {
+        if (i == path.size() || path[i] == '/') {
+            std::string part = path.substr(0, i);
+            if (!dir_make(part)) return false;
+        }
+    }
+    return true;
+}
+
+bool dir_make_parent(const std::string& path) {
+    std::string_view parent = path_parent(path);
+    if (parent.empty()) return true;
+    return dir_make_all(std::string(parent));
+}
+
+bool dir_remove(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+bool dir_remove_tree(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0;
+    std::vector<Dir_Entry> entries;
+    bool ok = true;
+    if (dir_list(path, &entries)) {
+        for (const Dir_Entry& e : entries) {
+            if (!dir_remove_tree(path + "/" + e.name)) ok = false;
+        }
+    }
+    if (rmdir(path.c_str()) != 0) ok = false;
+    return ok;
+}
+
+bool file_delete(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool file_rename(const std::string& from, const std::string& to, std::string* err) {
+    if (rename(from.c_str(), to.c_str()) == 0) return true;
+    if (err) *err = strerror(errno);
+    return false;
+}
+
+std::string exe_folder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+    if (n <= 0 || n >= (ssize_t)sizeof buf) return {};
+    std::string p(buf, (size_t)n);
+    size_t cut = p.find_last_of('/');
+    if (cut == std::string::npos) return {};
+    return p.substr(0, cut == 0 ? 1 : cut);
+}
+
+std::string_view path_base_name(std::string_view path) {
+    size_t cut = path.find_last_of('/');
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string_view path_parent(std::string_view path) {
+    size_t cut = path.find_last_of('/');
+    return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut);
+}

@@ -1,0 +1,52 @@
+// Files and folders: whole-file reads and writes, the atomic save every saved
+// file goes through, listing, modification times, and the executable's folder.
+// Entry points: file_read_all, write_file_atomic, dir_list, file_mtime_ns.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base.h"
+
+struct Dir_Entry {
+    std::string name;  // entry name only, no folder part
+    bool is_dir;
+};
+
+// Reads a whole file. False when it cannot be opened or read.
+bool file_read_all(const std::string& path, std::string* out);
+// Writes a whole file in place (create or truncate). False on any failure.
+bool file_write_all(const std::string& path, std::string_view data);
+// Writes path + ".tmp", flushes it, then renames it over path, so a crash
+// mid-write never leaves a truncated file behind. False on any failure (the
+// old file is then untouched).
+bool write_file_atomic(const std::string& path, std::string_view data);
+
+bool path_exists(const std::string& path);
+bool path_is_dir(const std::string& path);
+bool path_is_file(const std::string& path);
+// Last-write time in nanoseconds since the epoch; 0 when it cannot be read.
+i64 file_mtime_ns(const std::string& path);
+// Lists a folder's entries ("." and ".." left out), in the system's order.
+// False when the folder cannot be listed.
+bool dir_list(const std::string& path, std::vector<Dir_Entry>* out);
+// Creates one folder. True when it was made or already exists as a folder.
+bool dir_make(const std::string& path);
+// Creates every missing folder of a path (like mkdir -p).
+bool dir_make_all(const std::string& path);
+// Creates every missing folder of the path's parent (the path cut at its last "/").
+bool dir_make_parent(const std::string& path);
+// Removes an empty folder.
+bool dir_remove(const std::string& path);
+// Removes a folder and everything in it. Symlinks are removed, never followed.
+bool dir_remove_tree(const std::string& path);
+bool file_delete(const std::string& path);
+// Renames; on failure *err (when given) gets the system's reason.
+bool file_rename(const std::string& from, const std::string& to, std::string* err = nullptr);
+
+// Full path of the running executable's folder; empty when it cannot be found.
+std::string exe_folder();
+// The text after the last "/" of a path.
+std::string_view path_base_name(std::string_view path);
+// The text before the last "/" of a path ("" when there is none).
+std::string_view path_parent(std::string_view path);

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/files.h"
+
+namespace {
+
+struct Temp_Dir {
+    std::string path;
+    Temp_Dir() {
+        char tmpl[] = "/tmp/bm_files_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~Temp_Dir() { dir_remove_tree(path); }
+};
+
+TEST(Files, AtomicWriteReplacesAndLeavesNoTemp) {
+    Temp_Dir t;
+    std::string p = t.path + "/a.txt";
+    ASSERT_TRUE(write_file_atomic(p, "one"));
+    ASSERT_TRUE(write_file_atomic(p, "two"));
+    std::string got;
+    ASSERT_TRUE(file_read_all(p, &got));
+    EXPECT_EQ(got, "two");
+    EXPECT_FALSE(path_exists(p + ".tmp"));
+    EXPECT_GT(file_mtime_ns(p), 0);
+    EXPECT_EQ(file_mtime_ns(t.path + "/missing"), 0);
+}
+
+TEST(Files, AtomicWriteIntoMissingFolderFailsAndKeepsNothing) {
+    Temp_Dir t;
+    EXPECT_FALSE(write_file_atomic(t.path + "/no/such/a.txt", "x"));
+    EXPECT_TRUE(dir_make_parent(t.path + "/no/such/a.txt"));
+    EXPECT_TRUE(path_is_dir(t.path + "/no/such"));
+}
+
+TEST(Files, ReadOfFolderFails) {
+    Temp_Dir t;
+    std::string got;
+    EXPECT_FALSE(file_read_all(t.path, &got));
+}
+
+}  // namespace
