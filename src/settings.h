@@ -1,0 +1,15 @@
+// The player's settings file, steam_cloud/settings.ini: window and display
+// choices, volumes, language, key bindings. Entry points: settings_read
+// (one callback per "key = value" line); the settings screen owns the rest.
+#pragma once
+#include <string_view>
+
+typedef void (*Settings_Key_Fn)(std::string_view key, std::string_view value, void* user);
+
+#define SETTINGS_PATH "steam_cloud/settings.ini"
+
+// Reads steam_cloud/settings.ini and calls fn once per key line, with key and
+// value trimmed. A missing file calls nothing.
+void settings_read(Settings_Key_Fn fn, void* user);
+// The same over a text already in memory.
+void settings_parse_text(std::string_view text, Settings_Key_Fn fn, void* user);

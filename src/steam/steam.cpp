@@ -1,0 +1,17 @@
+#include "steam/steam.h"
+
+#include <cstdio>
+
+static bool steam_up = false;
+
+bool steam_init() {
+    if (steam_up) return true;
+    // No Steam client on this platform build: report it the way a failed
+    // start-up is reported, and let every caller take its offline path.
+    printf("Steam: init failed (%d): %s\n", 1, "Steam is not running");
+    return false;
+}
+
+bool steam_is_up() { return steam_up; }
+
+void steam_shutdown() { steam_up = false; }

@@ -1,0 +1,10 @@
+// Steam: start-up and the "is it up" answer every Steam-facing feature checks.
+// The default backend reports Steam as not running, so every feature takes its
+// no-Steam path. Entry points: steam_init, steam_is_up, steam_shutdown.
+#pragma once
+
+// True when Steam is up (at once when it already was); otherwise prints the
+// failure on the console and returns false.
+bool steam_init();
+bool steam_is_up();
+void steam_shutdown();
