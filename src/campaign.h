@@ -1,0 +1,29 @@
+// Campaigns and their stages: what the map code needs of them so far (the
+// stage points that move when a campaign is laid onto a map's frame). The
+// campaign reader and the rest of a stage join this record as they are built.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "base.h"
+#include "map/osm.h"
+
+struct Stage_Spawn {
+    Pt2 pos;       // map metres
+    i64 count;
+    f32 radius;    // 0 = default
+};
+
+struct Campaign_Stage {
+    std::vector<Stage_Spawn> spawns;
+    std::vector<Pt2> outline;  // play-area control points, map metres
+};
+
+struct Campaign {
+    std::string name;
+    std::string map_stem;
+    bool has_origin = false;   // the campaign names an origin of its own
+    f64 origin_lon = 0, origin_lat = 0;
+    f64 map_mx = 0, map_my = 0;  // metres per degree the stage points were measured in
+    std::vector<Campaign_Stage> stages;
+};

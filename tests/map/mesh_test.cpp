@@ -1,0 +1,155 @@
+// Road bands, ear clipping, the road point hash and map assembly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "map_test_util.h"
+
+namespace {
+
+// Twice the summed signed (or, with absolute set, unsigned) area of a triangle list.
+f64 tris_area2(const std::vector<Pt2>& t, bool absolute = false) {
+    f64 s = 0;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        Pt2 a = t[i], b = t[i + 1], c = t[i + 2];
+        f64 v = ((f64)b.x - a.x) * ((f64)c.y - a.y) - ((f64)b.y - a.y) * ((f64)c.x - a.x);
+        s += absolute ? std::fabs(v) : v;
+    }
+    return s;
+}
+
+TEST(Mesh, StraightRoadIsBandAndTwoHalfDiscs) {
+    std::vector<Pt2> mesh;
+    std::vector<Pt2> pts = {{0, 0}, {10, 0}};
+    road_expand(&mesh, pts, 8);
+    ASSERT_EQ(mesh.size(), 54u);
+    // Band: the rectangle 10 x 8.
+    EXPECT_NEAR(tris_area2({mesh.begin(), mesh.begin() + 6}, true) / 2, 80.0, 1e-3);
+    // Caps: every cap vertex lies within radius 4 of its centre, behind the start or beyond the end.
+    for (size_t i = 6; i < 30; i++) {
+        EXPECT_LE(mesh[i].x, 1e-4);
+        EXPECT_LE(std::hypot(mesh[i].x, mesh[i].y), 4.0001);
+    }
+    for (size_t i = 30; i < 54; i++) {
+        EXPECT_GE(mesh[i].x, 10 - 1e-4);
+        EXPECT_LE(std::hypot(mesh[i].x - 10, mesh[i].y), 4.0001);
+    }
+    // Each cap is a half disc: 8 slices of a circle of radius 4.
+    f64 cap = tris_area2({mesh.begin() + 6, mesh.begin() + 30}, true) / 2;
+    EXPECT_NEAR(cap, 8 * 0.5 * 16 * std::sin(M_PI / 8), 1e-2);
+}
+
+TEST(Mesh, RoadJointsAndDegenerateRoads) {
+    std::vector<Pt2> mesh;
+    std::vector<Pt2> left = {{0, 0}, {10, 0}, {10, 10}};  // 90° left turn
+    road_expand(&mesh, left, 4);
+    EXPECT_EQ(mesh.size(), (6u + 6u + 4u * 3u + 48u));
+    // The fan sits on the outer (right) side of the joint at (10, 0).
+    for (size_t i = 12; i < 24; i++) EXPECT_TRUE(mesh[i].y <= 1e-4 && mesh[i].x >= 10 - 1e-4);
+    mesh.clear();
+    std::vector<Pt2> nearly = {{0, 0}, {10, 0}, {20, 0.005f}};  // turn < 0.001 rad
+    road_expand(&mesh, nearly, 4);
+    EXPECT_EQ(mesh.size(), 12u + 48u);
+    mesh.clear();
+    std::vector<Pt2> same = {{5, 5}, {5, 5}, {5, 5}};
+    road_expand(&mesh, same, 4);
+    EXPECT_TRUE(mesh.empty());
+    std::vector<Pt2> one = {{5, 5}};
+    road_expand(&mesh, one, 4);
+    EXPECT_TRUE(mesh.empty());
+}
+
+TEST(Mesh, EarClip) {
+    struct Case {
+        const char* what;
+        std::vector<Pt2> ring;
+        size_t tris;
+        bool check_area;
+    };
+    const Case cases[] = {
+        {"square", square_ring(0, 0, 2), 2, true},
+        {"clockwise square", {{0, 0}, {0, 2}, {2, 2}, {2, 0}}, 2, true},
+        {"L hexagon", {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}, 4, true},
+        {"clockwise L", {{0, 3}, {1, 3}, {1, 1}, {4, 1}, {4, 0}, {0, 0}}, 4, true},
+        {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 2, false},
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, 1, true},
+        {"two points", {{0, 0}, {1, 0}}, 0, false},
+        {"all coincident", {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Pt2> out;
+        ear_clip(c.ring, &out);
+        ASSERT_EQ(out.size(), c.tris * 3);
+        if (c.check_area) {
+            f64 want = ring_area2(c.ring);
+            EXPECT_NEAR(tris_area2(out), want, 1e-6);
+            for (size_t i = 0; i < out.size(); i += 3) {
+                f64 t = tris_area2({out.begin() + i, out.begin() + i + 3});
+                EXPECT_TRUE(t * want >= 0) << "triangle against the ring's orientation";
+            }
+        }
+    }
+}
+
+TEST(Mesh, RoadHash) {
+    std::vector<std::vector<Pt2>> none;
+    Road_Hash empty = road_hash_build(none);
+    EXPECT_TRUE(empty.empty);
+    EXPECT_EQ(road_hash_nearest(empty, {3, 4}), (Pt2{3, 4}));
+    EXPECT_EQ(road_hash_cell({-10, 0}), road_hash_cell({10, 0}));
+    EXPECT_NE(road_hash_cell({39, 0}), road_hash_cell({41, 0}));
+
+    std::vector<std::vector<Pt2>> near = {{{45, 0}}};
+    EXPECT_EQ(road_hash_nearest(road_hash_build(near), {0, 0}), (Pt2{45, 0}));
+    std::vector<std::vector<Pt2>> far = {{{650, 0}}};
+    EXPECT_EQ(road_hash_nearest(road_hash_build(far), {0, 0}), (Pt2{0, 0}));
+    // The first ring that holds any point wins, even when a nearer point lies in the next ring.
+    std::vector<std::vector<Pt2>> rings = {{{79, 79}, {85, 0}, {60, 0}}};
+    Road_Hash h = road_hash_build(rings);
+    EXPECT_EQ(road_hash_nearest(h, {50, 0}), (Pt2{60, 0}));
+    EXPECT_EQ(road_hash_nearest(h, {41, 41}), (Pt2{79, 79}));
+}
+
+TEST(Mesh, AssembleDoorsAndFrame) {
+    Osm_Assemble_Input in;
+    in.building_rings = {square_ring(100, 100, 10), {{1, 1}, {2, 2}}};
+    in.building_ids = {5, 6};
+    in.mx = 70000;
+    in.my = 111320;
+    in.base_lon = 10;
+    in.base_lat = 50;
+    {
+        Osm_Map m = osm_assemble(in);
+        ASSERT_EQ(m.buildings.size(), 1u);  // the 2-point ring is skipped
+        EXPECT_EQ(m.buildings[0].id, 5u);
+        // No roads: the door faces the edge nearest the footprint's own centre (the first edge on ties).
+        EXPECT_EQ(m.size[0], 109.0f);  // bounds include the skipped ring
+        EXPECT_NEAR(m.buildings[0].door.x, 99 + 5, 1e-4);
+        EXPECT_NEAR(m.buildings[0].door.y, 99 - 3, 1e-4);
+        EXPECT_NEAR(m.buildings[0].area, 100, 1e-4);
+        EXPECT_EQ(m.buildings[0].tri_count, 6);
+        EXPECT_NEAR(m.origin_lon, 10 + 1 / 70000.0, 1e-12);
+    }
+    in.roads = {{{105, 130}, {200, 130}}};
+    in.road_widths = {6};
+    in.has_frame = true;
+    in.frame = {{0, 0}, {500, 400}};
+    in.place_types = {"shop"};
+    in.places = {{{103, 103}, 0, 1}, {{1, 1}, 1, 0}};
+    Osm_Map m = osm_assemble(in);
+    EXPECT_EQ(m.size[0], 500.0f);
+    EXPECT_EQ(m.size[1], 400.0f);
+    EXPECT_EQ(m.origin_lon, 10.0);
+    // The door faces the road to the north: 3 m beyond the top edge's middle.
+    EXPECT_NEAR(m.buildings[0].door.x, 105, 1e-4);
+    EXPECT_NEAR(m.buildings[0].door.y, 113, 1e-4);
+    EXPECT_EQ(m.road_mesh.size(), 54u);
+    ASSERT_EQ(m.places.size(), 1u);
+    EXPECT_EQ(m.places[0].flagged, 1);
+    std::string why;
+    EXPECT_TRUE(map_validate(&m, &why)) << why;
+    EXPECT_TRUE(osm_assemble(Osm_Assemble_Input{}).buildings.empty());
+}
+
+}  // namespace
