@@ -1,0 +1,34 @@
+// A temporary game folder with a lang/ folder the tests fill with files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "frame_text.h"
+#include "keybinds.h"
+#include "lang.h"
+#include "platform/files.h"
+
+struct Lang_Test : ::testing::Test {
+    std::string root;
+    std::string dir;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/bm_lang_XXXXXX";
+        root = mkdtemp(tmpl);
+        dir = root + "/lang";
+        dir_make(dir);
+        lang_table.folder = dir;
+        binds_reset_defaults();
+        frame_text_reset();
+    }
+    void TearDown() override {
+        dir_remove_tree(root);
+        lang_table.folder = "lang";
+    }
+    void put(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(file_write_all(dir + "/" + name, text));
+    }
+    std::string get(std::string_view key) { return std::string(lang_get(key)); }
+};
