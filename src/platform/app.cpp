@@ -176,6 +176,7 @@ struct App_State {
     u64 frame_count = 0;
     f64 frame_duration = 0;
     i64 last_frame_ns = 0;
+    i64 start_ns = 0;             // when the window opened
     bool quit_requested = false;  // asked; the event callback may still cancel
     bool quit_ordered = false;    // the loop ends after this frame
     bool fullscreen = false;
@@ -331,6 +332,7 @@ static void app_reset_state() {
     app.frame_count = 0;
     app.frame_duration = 0;
     app.last_frame_ns = 0;
+    app.start_ns = 0;
     app.quit_requested = app.quit_ordered = false;
     app.fullscreen = false;
     app.mouse_shown = true;
@@ -359,6 +361,7 @@ int app_run(const App_Desc* desc) {
     SDL_EventState(SDL_DROPFILE, desc->enable_dragndrop ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
     app_update_size();
+    app.start_ns = clock_steady_ns();
 
     if (desc->init_cb) desc->init_cb();
     while (!app.quit_ordered) {
@@ -407,6 +410,7 @@ i32 app_width() { return app.fb_width; }
 i32 app_height() { return app.fb_height; }
 f32 app_dpi_scale() { return app.dpi_scale; }
 f64 app_frame_duration() { return app.frame_duration; }
+f64 app_time_s() { return app.start_ns ? (f64)(clock_steady_ns() - app.start_ns) * 1e-9 : 0.0; }
 u64 app_frame_count() { return app.frame_count; }
 bool app_is_fullscreen() { return app.fullscreen; }
 

@@ -107,6 +107,8 @@ i32 app_width();
 i32 app_height();
 // Framebuffer pixels per window point (above 1 on a high-DPI display).
 f32 app_dpi_scale();
+// Seconds since app_run opened the window (0 when none is open).
+f64 app_time_s();
 // Seconds between the starts of the last two frames.
 f64 app_frame_duration();
 u64 app_frame_count();

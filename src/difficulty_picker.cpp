@@ -1,0 +1,3 @@
+#include "difficulty_picker.h"
+
+Difficulty_Picker_State difficulty_picker;
