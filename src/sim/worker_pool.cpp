@@ -1,13 +1,368 @@
+// Worker pool: thread sizing, lock-free chunk claiming, par_for, the tick's
+// two per-unit jobs with their per-thread result gather, and field row ranges.
 #include "sim/worker_pool.h"
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include "platform/files.h"
+#include "sim/grids.h"
+#include "sim/infection.h"
+#include "sim/movement.h"
+#include "sim/sim_driver.h"
 
-// Serial stand-in until the pool proper lands: same chunking, worker 0.
-void par_for(Worker_Pool*, i64 count, i64 chunk_size, void* user, Par_Callback callback) {
+Worker_Pool sim_pool;
+
+static i64 now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+static inline void cpu_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+i64 pool_thread_count(i64 worker_threads, i64 logical, i64 physical, bool topology_failed) {
+    if (worker_threads >= 1) return worker_threads == 1 ? 0 : std::min<i64>(worker_threads, POOL_MAX_THREADS);
+    if (topology_failed || logical <= 0) return 4;
+    i64 l = logical, c = physical;
+    if (c >= 1 && l > c) {
+        i64 t = c + (l - c) / 2 - 1;
+        return t < 2 ? 0 : std::min<i64>(t, POOL_MAX_THREADS);
+    }
+    if (l <= 4) return l <= 2 ? 0 : l - 1;
+    return std::min<i64>(l - 2, POOL_MAX_THREADS);
+}
+
+// Logical processors we may run on, and the distinct cores behind them.
+static bool topology_query(i64* logical, i64* physical) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return false;
+    i64 l = 0;
+    std::set<std::pair<long, long>> cores;
+    bool cores_ok = true;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+        if (!CPU_ISSET(cpu, &set)) continue;
+        l++;
+        std::string base = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";
+        std::string core, pkg;
+        if (!file_read_all(base + "core_id", &core) || !file_read_all(base + "physical_package_id", &pkg)) {
+            cores_ok = false;
+            continue;
+        }
+        cores.insert({std::atol(pkg.c_str()), std::atol(core.c_str())});
+    }
+    *logical = l;
+    *physical = cores_ok ? (i64)cores.size() : 0;
+    return l > 0;
+}
+
+// Best effort: a refused raise is ignored.
+static void raise_thread_priority() {
+    (void)setpriority(PRIO_PROCESS, (id_t)gettid(), -2);
+}
+
+// Claims chunks of the current job until its cursor passes the chunk count.
+// Returns the generation seen last.
+static u32 claim_chunks(Worker_Pool* p, i32 worker) {
+    for (;;) {
+        i64 cur = p->cursor.load(std::memory_order_acquire);
+        u32 gen = (u32)((u64)cur >> 32);
+        Job_Slot& job = p->jobs[gen & 1];
+        i64 c = cur & 0xFFFFFFFFll;
+        if (c >= job.chunks.load(std::memory_order_relaxed)) return gen;
+        if (!p->cursor.compare_exchange_weak(cur, cur + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) continue;
+        i64 chunk = job.chunk.load(std::memory_order_relaxed);
+        i64 count = job.count.load(std::memory_order_relaxed);
+        i64 first = c * chunk;
+        i64 end = std::min(first + chunk, count);
+        job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
+        p->done.fetch_add(1, std::memory_order_release);
+    }
+}
+
+static void pool_worker_proc(Worker_Pool* p, i32 k) {
+    u32 seen = 0;
+    for (;;) {
+        i64 spin_start = now_ns();
+        u32 spins = 0;
+        while (p->generation.load(std::memory_order_acquire) == seen) {
+            cpu_pause();
+            if ((++spins & 255) == 0 && now_ns() - spin_start > 1999999) {
+                p->sleepers.fetch_add(1);
+                p->generation.wait(seen);
+                p->sleepers.fetch_sub(1);
+                spin_start = now_ns();
+            }
+        }
+        if (p->quit.load(std::memory_order_acquire)) return;
+        seen = claim_chunks(p, k);
+    }
+}
+
+// Publishes a job as the next generation and wakes sleeping threads.
+static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count, i64 chunk, i64 n) {
+    u32 g = (u32)((u64)p->cursor.load(std::memory_order_relaxed) >> 32) + 1;
+    Job_Slot& job = p->jobs[g & 1];
+    job.callback.store(cb, std::memory_order_relaxed);
+    job.user.store(user, std::memory_order_relaxed);
+    job.count.store(count, std::memory_order_relaxed);
+    job.chunk.store(chunk, std::memory_order_relaxed);
+    job.chunks.store(n, std::memory_order_relaxed);
+    p->done.store(0, std::memory_order_release);
+    p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
+    p->generation.exchange(g);
+    if (p->sleepers.load() > 0) p->generation.notify_all();
+}
+
+static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
+    claim_chunks(p, 0);
+    while (p->done.load(std::memory_order_acquire) < n) cpu_pause();
+    p->busy_ns += now_ns() - t0;
+}
+
+void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback) {
     if (count < 1) return;
     i64 chunk = chunk_size < 1 ? 1 : chunk_size;
     i64 n = (count + chunk - 1) / chunk;
+    if (pool) pool->dispatches++;
+    if (pool && pool->ready && n != 1) {
+        i64 t0 = now_ns();
+        pool_publish(pool, callback, user, count, chunk, n);
+        pool_finish(pool, n, t0);
+        return;
+    }
     for (i64 c = 0; c < n; c++) {
         i64 first = c * chunk;
-        i64 end = first + chunk < count ? first + chunk : count;
-        callback(first, end, c, 0, user);
+        callback(first, std::min(first + chunk, count), c, 0, user);
+    }
+}
+
+void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
+    Worker_Pool* p = &sim_pool;
+    if (p->ready) sim_pool_destroy();
+    i64 logical = 0, physical = 0;
+    bool failed = false;
+    if (worker_threads <= 0) failed = !topology_query(&logical, &physical);
+    p->threads = pool_thread_count(worker_threads, logical, physical, failed);
+    p->cursor.store(0);
+    p->done.store(0);
+    p->generation.store(0);
+    p->sleepers.store(0);
+    p->quit.store(false);
+    p->dispatches = 0;
+    p->busy_ns = 0;
+    for (Job_Slot& j : p->jobs) j.chunks.store(0);
+    for (i64 k = 1; k <= p->threads; k++) {
+        p->thread_list.emplace_back([p, k, raise_priority] {
+            if (raise_priority) raise_thread_priority();
+            pool_worker_proc(p, (i32)k);
+        });
+    }
+    p->ready = !p->thread_list.empty();
+    sim_thread_start(raise_priority);
+    if (raise_priority) raise_thread_priority();
+}
+
+void sim_pool_destroy() {
+    Worker_Pool* p = &sim_pool;
+    if (!p->ready) return;
+    p->quit.store(true, std::memory_order_release);
+    u32 g = (u32)((u64)p->cursor.load() >> 32) + 1;
+    p->jobs[g & 1].chunks.store(0);
+    p->done.store(0);
+    p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
+    p->generation.exchange(g);
+    if (p->sleepers.load() > 0) p->generation.notify_all();
+    for (std::thread& t : p->thread_list) t.join();
+    p->thread_list.clear();
+    p->ready = false;
+    p->threads = 0;
+}
+
+// ---- par_dispatch ----
+
+static void slots_reset(Worker_Pool* p, i64 job) {
+    for (Thread_Slot& s : p->slots) {
+        if (job == Dispatch_Infect) {
+            s.infections.clear();
+        } else {
+            s.removals.clear();
+            s.burning.clear();
+            s.shooters.clear();
+            for (i64& t : s.tallies) t = 0;
+            s.changed = false;
+        }
+    }
+}
+
+// Turns a row into a corpse, keeping the counters in step.
+static void burn_to_corpse(Units& u, i64 row, const Tick_Job& tj) {
+    switch (u.kinds[(size_t)row]) {
+        case Kind::Civilian:
+            u.n_civilian--;
+            u.player_civ_kills++;
+            if (u.converting[(size_t)row]) u.n_converting--;
+            break;
+        case Kind::Zombie:
+            u.n_zombie--;
+            u.total_zombie_deaths++;
+            if (unit_reachable(row)) u.reachable_zombie_deaths++;
+            if (u.ztypes[(size_t)row] == Zombie_Type::Moshing) {
+                u.ztypes[(size_t)row] = Zombie_Type::Normal;
+                i64 best = -1;
+                f32 best_d2 = 0;
+                Vec2 p = u.positions[(size_t)row];
+                for (i64 i = 0; i < (i64)u.pits.size(); i++) {
+                    f32 dx = u.pits[(size_t)i].center.x - p.x, dy = u.pits[(size_t)i].center.y - p.y;
+                    f32 d2 = dx * dx + dy * dy;
+                    if (best < 0 || d2 < best_d2) best = i, best_d2 = d2;
+                }
+                if (best >= 0) u.pits[(size_t)best].members--;
+            }
+            break;
+        case Kind::Police: u.n_police--; break;
+        case Kind::Sniper: u.n_sniper--; break;
+        case Kind::Mortar: u.n_mortar--; break;
+        case Kind::Garrison: u.n_garrison--; break;
+        case Kind::Nest: u.n_nest--; break;
+        case Kind::Mine: u.n_mine--; break;
+        case Kind::C4: u.n_c4--; break;
+        case Kind::Battleship: u.n_battleship--; break;
+        case Kind::Corpse: return;
+    }
+    u.n_corpse++;
+    u.kinds[(size_t)row] = Kind::Corpse;
+    u.colors[(size_t)row] = tj.kind_colors[(u8)Kind::Corpse];
+    u.hp[(size_t)row] = tj.params.corpse_fade_seconds;
+    u.timers[(size_t)row] = 0;
+    u.converting[(size_t)row] = 0;
+    u.contact[(size_t)row] = 0;
+    clear_path(u.ids[(size_t)row]);
+}
+
+// Credits a zombie that fire killed: to the fire patch that holds it (or whose
+// edge is nearest within 2 m), else to fire with no shooter.
+static void fire_kill_credit(i64 row) {
+    Units& u = units;
+    // The hazard layer is not part of the table yet: every fire kill is a plain
+    // Fire kill until its patches can be searched here.
+    (void)row;
+    u.kills[(u8)Kill_Source::Fire]++;
+}
+
+// Fire deaths the move pass listed, in slot order.
+static bool burning_apply(Worker_Pool* p, Units& u, const Tick_Job& tj) {
+    bool changed = false;
+    f32 b = std::max(tj.params.fire_damage_per_second, 0.0f) / 30.0f;
+    for (Thread_Slot& s : p->slots) {
+        for (i64 row : s.burning) {
+            if (u.kinds[(size_t)row] != Kind::Zombie) {
+                i64 id = u.ids[(size_t)row];
+                auto it = u.burn_taken.find(id);
+                f32 burn = (it == u.burn_taken.end() ? 0.0f : it->second) + b;
+                if (burn < tj.params.fire_unit_health) {
+                    u.burn_taken[id] = burn;
+                    continue;
+                }
+                u.burn_taken.erase(id);
+            } else {
+                fire_kill_credit(row);
+            }
+            burn_to_corpse(u, row, tj);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool par_dispatch(i64 job, const Params* params, Vec2 world, i64 count, Danger* danger,
+                  const Kind_Colors& colors, const Side_Task* side) {
+    Worker_Pool* p = &sim_pool;
+    Units& u = units;
+    slots_reset(p, job);
+    Tick_Job tj;
+    tj.pool = p;
+    tj.units = &u;
+    tj.buildings = nullptr;
+    tj.danger = job == Dispatch_Move ? danger : nullptr;
+    tj.params = *params;
+    tj.world_x = world.x;
+    tj.world_y = world.y;
+    tj.dt = 1.0f / 30.0f;
+    tj.step = (i32)(job + 2 * u.tick);
+    if (job == Dispatch_Move) tj.kind_colors = colors;
+    else tj.kind_colors = {};
+
+    if (job == Dispatch_Infect) {
+        par_for(p, count, TICK_CHUNK, &tj, par_infect_range);
+        for (Thread_Slot& s : p->slots) u.infections.insert(u.infections.end(), s.infections.begin(), s.infections.end());
+        return false;
+    }
+
+    i64 n = (count + TICK_CHUNK - 1) / TICK_CHUNK;
+    if (count > TICK_CHUNK && p->ready) {
+        // The side task runs on this thread while the pool moves units.
+        i64 t0 = now_ns();
+        p->dispatches++;
+        pool_publish(p, par_move_range, &tj, count, TICK_CHUNK, n);
+        if (side) side->callback(side->user);
+        pool_finish(p, n, t0);
+    } else {
+        par_for(p, count, TICK_CHUNK, &tj, par_move_range);
+        if (side) side->callback(side->user);
+    }
+
+    bool changed = false;
+    i64 sums[TALLY_COUNT] = {};
+    for (Thread_Slot& s : p->slots) {
+        u.removals.insert(u.removals.end(), s.removals.begin(), s.removals.end());
+        for (i64 t = 0; t < TALLY_COUNT; t++) sums[t] += s.tallies[t];
+        changed |= s.changed;
+    }
+    u.n_civilian = sums[Tally_Civilian];
+    u.n_zombie = sums[Tally_Zombie];
+    u.n_police = sums[Tally_Police];
+    u.n_corpse = sums[Tally_Corpse] + (i64)u.corpses.positions.size();
+    u.n_sniper = sums[Tally_Sniper];
+    u.n_mortar = sums[Tally_Mortar];
+    u.n_garrison = sums[Tally_Garrison];
+    u.n_nest = sums[Tally_Nest];
+    u.n_mine = sums[Tally_Mine];
+    u.n_c4 = sums[Tally_C4];
+    u.n_battleship = sums[Tally_Battleship];
+    u.n_panicked = sums[Tally_Panicked];
+    u.n_converting = sums[Tally_Converting];
+    u.n_mortar_ready = sums[Tally_Mortar_Ready];
+    u.n_mortar_idle = sums[Tally_Mortar_Idle];
+    u.shooters.clear();
+    for (Thread_Slot& s : p->slots) u.shooters.insert(u.shooters.end(), s.shooters.begin(), s.shooters.end());
+    if (u.shooters.size() >= 2) std::sort(u.shooters.begin(), u.shooters.end());
+
+    if (burning_apply(p, u, tj)) changed = true;
+    return changed;
+}
+
+void field_row_ranges(f32 inv_cell, i64 rows, i64 fine_rows, f32 fine_cell,
+                      std::vector<i64>* map, std::vector<i64>* first, std::vector<i64>* last) {
+    map->assign((size_t)std::max<i64>(fine_rows, 0), 0);
+    first->assign((size_t)std::max<i64>(rows, 0), -1);
+    last->assign((size_t)std::max<i64>(rows, 0), -1);
+    if (rows < 1) return;
+    for (i64 i = 0; i < fine_rows; i++) {
+        i64 r = (i64)std::floor(((f32)i + 0.5f) * fine_cell * inv_cell);
+        r = std::clamp<i64>(r, 0, rows - 1);
+        (*map)[(size_t)i] = r;
+        if ((*first)[(size_t)r] == -1) (*first)[(size_t)r] = i;
+        (*last)[(size_t)r] = i;
     }
 }

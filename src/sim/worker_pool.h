@@ -1,15 +1,112 @@
 // Worker pool and parallel dispatch: the simulation's heavy loops are split
-// into equal chunks that the pool's threads and the calling thread claim.
-// Entry points: par_for. (The pool itself is started by sim_pool_init.)
+// into equal chunks that the pool's threads and the calling thread claim from
+// one atomic cursor; each thread writes its results into its own Thread_Slot,
+// so no lock is taken inside a loop. Only one job runs at a time.
+// Entry points: sim_pool_init / sim_pool_destroy (the pool `sim_pool`), par_for,
+// par_dispatch (the two per-unit jobs of a tick), field_row_ranges, and
+// pool_thread_count (the sizing rule).
 #pragma once
+#include <atomic>
+#include <thread>
+#include <vector>
 #include "base.h"
+#include "sim/params.h"
+#include "sim/units.h"
 
-struct Worker_Pool;
+struct Buildings;
+struct Danger;
 
 // Called for items [first, end) of chunk number `chunk`; `worker` is 0 on the
 // calling thread and k (1..threads) on pool thread k.
 typedef void (*Par_Callback)(i64 first, i64 end, i64 chunk, i32 worker, void* user);
 
+constexpr i64 POOL_MAX_THREADS = 32;
+constexpr i64 POOL_SLOTS = POOL_MAX_THREADS + 1;  // slot 0: the calling thread
+constexpr i64 TICK_CHUNK = 2048;                  // rows per job of the per-unit passes
+
+// Order of Thread_Slot::tallies.
+enum Tally : u8 {
+    Tally_Civilian, Tally_Zombie, Tally_Police, Tally_Corpse, Tally_Sniper, Tally_Mortar,
+    Tally_Garrison, Tally_Nest, Tally_Mine, Tally_C4, Tally_Battleship, Tally_Panicked,
+    Tally_Converting, Tally_Mortar_Ready, Tally_Mortar_Idle, TALLY_COUNT
+};
+
+struct alignas(128) Thread_Slot {
+    std::vector<Infection> infections;  // infection pass: (zombie row, prey row)
+    std::vector<i64> removals;          // move pass: rows to remove
+    std::vector<i64> burning;           // move pass: rows fire killed or is burning
+    std::vector<i64> shooters;          // move pass: rows that may fire
+    i64 tallies[TALLY_COUNT];           // move pass: per-kind counts
+    bool changed;                       // move pass: some unit's colour changed
+};
+
+struct Job_Slot {
+    std::atomic<Par_Callback> callback{nullptr};
+    std::atomic<void*> user{nullptr};
+    std::atomic<i64> count{0};
+    std::atomic<i64> chunk{1};
+    std::atomic<i64> chunks{0};
+};
+
+struct Worker_Pool {
+    i64 threads = 0;                    // pool threads (0 = no pool)
+    std::vector<std::thread> thread_list;
+    bool ready = false;                 // parallel paths are used only when set
+    std::atomic<bool> quit{false};
+    i32 dispatches = 0;                 // par_for / par_dispatch calls that named the pool
+    i64 busy_ns = 0;                    // wall time of parallel runs
+    alignas(128) std::atomic<i64> cursor{0};     // generation << 32 | next chunk
+    alignas(128) std::atomic<i64> done{0};       // chunks finished in the current job
+    alignas(128) Job_Slot jobs[2];               // job of generation g in entry g & 1
+    alignas(128) std::atomic<u32> generation{0};
+    alignas(128) std::atomic<i64> sleepers{0};
+    Thread_Slot slots[POOL_SLOTS];
+};
+
+extern Worker_Pool sim_pool;
+
+// Pool threads for a `worker_threads` setting and the processor's logical and
+// physical core counts (topology_failed: the query gave nothing).
+i64 pool_thread_count(i64 worker_threads, i64 logical, i64 physical, bool topology_failed);
+
+// Sizes the pool from Config.worker_threads, starts it and the simulation thread.
+void sim_pool_init();
+// Same with the setting given (tools, tests).
+void sim_pool_init_with(i64 worker_threads, bool raise_priority);
+void sim_pool_destroy();
+
 // Runs callback over [0, count) in chunks of chunk_size and returns when every
 // chunk is done. With no pool (or a pool that is not ready) it runs serially.
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback);
+
+// What the two per-unit jobs of a tick get as their user data.
+struct Tick_Job {
+    Worker_Pool* pool;
+    Units* units;
+    Buildings* buildings;
+    Danger* danger;         // move pass only
+    Params params;
+    f32 world_x, world_y;
+    f32 dt;                 // 1/30
+    i32 step;               // job + 2 * tick: even for the move pass, odd for infection
+    Kind_Colors kind_colors;  // zeros for the infection pass
+};
+
+struct Side_Task {
+    void (*callback)(void* user);
+    void* user;
+};
+
+enum Dispatch_Job : i64 { Dispatch_Move = 0, Dispatch_Infect = 1 };
+
+// Runs the move pass (job 0) or the infection pass (job 1) over rows [0, count)
+// and folds the per-thread results into `units`. True when the move pass
+// changed unit colours (or units died of fire).
+bool par_dispatch(i64 job, const Params* params, Vec2 world, i64 count, Danger* danger,
+                  const Kind_Colors& colors, const Side_Task* side);
+
+// Maps the rows of the 2 m obstacle grid (fine_rows rows of fine_cell metres)
+// onto the rows of a coarser field: map[i] = coarse row of fine row i; first
+// and last fine row per coarse row (first = -1 when none).
+void field_row_ranges(f32 inv_cell, i64 rows, i64 fine_rows, f32 fine_cell,
+                      std::vector<i64>* map, std::vector<i64>* first, std::vector<i64>* last);

@@ -1,0 +1,10 @@
+// Cure clouds and cured zombies: lingering clouds catch zombies that walk in;
+// cured zombies darken, pass the cure on, or die.
+// Entry points: cure_update.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+bool cure_update(Vec2 world, const Params* params);

@@ -1,0 +1,10 @@
+// Evacuation fields: corridors and hold circles lead civilians into the
+// safe zones.
+// Entry points: evac_field_update.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+void evac_field_update(const Params* params);

@@ -1,0 +1,10 @@
+// Field upkeep at the end of the resolve half-step: repairs after world
+// changes, and the scent, prey, flow and swim fields on their budgets.
+// Entry points: field_upkeep.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+void field_upkeep(Vec2 world, const Params* params);

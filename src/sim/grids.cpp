@@ -1,0 +1,180 @@
+// Bucket grids of unit rows: counting sort by cell, serial or on the pool.
+#include "sim/grids.h"
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include "sim/units.h"
+#include "sim/worker_pool.h"
+
+constexpr i64 GRID_BLOCK = 16384;  // prefix-sum block of starts entries
+
+static void grid_size(Grid& g, Vec2 world, f32 cell) {
+    g.cell_size = cell;
+    g.inv_cell = 1.0f / cell;
+    g.cols = std::max<i64>((i64)std::ceil(world.x / cell), 1);
+    g.rows = std::max<i64>((i64)std::ceil(world.y / cell), 1);
+    g.ncells = g.cols * g.rows;
+    g.starts.resize((size_t)g.ncells + 1);
+    g.cursor.resize((size_t)g.ncells);
+}
+
+static inline i64 cell_at(const Grid& g, Vec2 p) {
+    i64 cx = (i64)(p.x * g.inv_cell);
+    i64 cy = (i64)(p.y * g.inv_cell);
+    cx = cx < 0 ? 0 : (cx > g.cols - 1 ? g.cols - 1 : cx);
+    cy = cy < 0 ? 0 : (cy > g.rows - 1 ? g.rows - 1 : cy);
+    return cy * g.cols + cx;
+}
+
+i64 grid_cell_of(const Grid& g, Vec2 p) {
+    return cell_at(g, p);
+}
+
+static inline bool in_set(u32 kinds, Kind k) {
+    return (u8)k < 16 && (kinds & (1u << (u8)k));
+}
+
+void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, Vec2 world, f32 cell) {
+    grid_size(g, world, cell);
+    std::fill(g.starts.begin(), g.starts.end(), 0);
+    for (i64 i = 0; i < u.count; i++) {
+        if (in_set(kinds, u.kinds[(size_t)i])) g.starts[(size_t)cell_at(g, u.positions[(size_t)i]) + 1]++;
+    }
+    for (i64 c = 0; c < g.ncells; c++) g.starts[(size_t)c + 1] += g.starts[(size_t)c];
+    g.order.resize((size_t)g.starts[(size_t)g.ncells]);
+    std::copy(g.starts.begin(), g.starts.begin() + g.ncells, g.cursor.begin());
+    for (i64 i = 0; i < u.count; i++) {
+        if (!in_set(kinds, u.kinds[(size_t)i])) continue;
+        i64 c = cell_at(g, u.positions[(size_t)i]);
+        g.order[(size_t)g.cursor[(size_t)c]++] = (i32)i;
+    }
+}
+
+struct Grid_Job {
+    Grid* g;
+    Units* u;
+    u32 kinds;
+};
+
+static inline std::atomic_ref<i32> at(std::vector<i32>& v, i64 i) {
+    return std::atomic_ref<i32>(v[(size_t)i]);
+}
+
+static void job_clear(i64 first, i64 end, i64, i32, void* user) {
+    Grid_Job* j = (Grid_Job*)user;
+    std::fill(j->g->starts.begin() + first, j->g->starts.begin() + end, 0);
+}
+
+// Counts rows per cell, one atomic add per run of rows in the same cell.
+static void job_count(i64 first, i64 end, i64, i32, void* user) {
+    Grid_Job* j = (Grid_Job*)user;
+    Grid& g = *j->g;
+    i64 run_cell = -1;
+    i32 run = 0;
+    for (i64 i = first; i < end; i++) {
+        if (!in_set(j->kinds, j->u->kinds[(size_t)i])) continue;
+        i64 c = cell_at(g, j->u->positions[(size_t)i]);
+        if (c != run_cell) {
+            if (run) at(g.starts, run_cell + 1).fetch_add(run, std::memory_order_relaxed);
+            run_cell = c;
+            run = 0;
+        }
+        run++;
+    }
+    if (run) at(g.starts, run_cell + 1).fetch_add(run, std::memory_order_relaxed);
+}
+
+static void job_block_sum(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Grid& g = *((Grid_Job*)user)->g;
+    i64 s = 0;
+    for (i64 i = first; i < end; i++) s += g.starts[(size_t)i];
+    g.sums[(size_t)chunk] = s;
+}
+
+static void job_block_scan(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Grid& g = *((Grid_Job*)user)->g;
+    i64 s = g.sums[(size_t)chunk];
+    for (i64 i = first; i < end; i++) {
+        s += g.starts[(size_t)i];
+        g.starts[(size_t)i] = (i32)s;
+    }
+}
+
+// Shifts the inclusive sums to the exclusive starts (entry c + 1 held the count
+// of cell c, so after the scan entry c holds the start of cell c).
+static void job_cursor(i64 first, i64 end, i64, i32, void* user) {
+    Grid& g = *((Grid_Job*)user)->g;
+    for (i64 i = first; i < end; i++) g.cursor[(size_t)i] = g.starts[(size_t)i];
+}
+
+static void job_place(i64 first, i64 end, i64, i32, void* user) {
+    Grid_Job* j = (Grid_Job*)user;
+    Grid& g = *j->g;
+    i64 i = first;
+    while (i < end) {
+        if (!in_set(j->kinds, j->u->kinds[(size_t)i])) {
+            i++;
+            continue;
+        }
+        i64 c = cell_at(g, j->u->positions[(size_t)i]);
+        i64 e = i + 1;
+        i32 run = 1;
+        while (e < end) {
+            if (in_set(j->kinds, j->u->kinds[(size_t)e])) {
+                if (cell_at(g, j->u->positions[(size_t)e]) != c) break;
+                run++;
+            }
+            e++;
+        }
+        i32 at_place = at(g.cursor, c).fetch_add(run, std::memory_order_relaxed);
+        for (i64 k = i; k < e; k++) {
+            if (in_set(j->kinds, j->u->kinds[(size_t)k])) g.order[(size_t)at_place++] = (i32)k;
+        }
+        i = e;
+    }
+}
+
+// Runs from different chunks may land in a cell in any order; putting each
+// cell back in ascending row order makes the grid the same as the serial one
+// whatever the thread count.
+static void job_cell_order(i64 first, i64 end, i64, i32, void* user) {
+    Grid& g = *((Grid_Job*)user)->g;
+    for (i64 c = first; c < end; c++) {
+        i32* a = g.order.data() + g.starts[(size_t)c];
+        i32* b = g.order.data() + g.starts[(size_t)c + 1];
+        if (b - a > 1 && !std::is_sorted(a, b)) std::sort(a, b);
+    }
+}
+
+void grid_rebuild_set(Grid& g, Units& u, u32 kinds, Vec2 world, f32 cell) {
+    Worker_Pool* pool = &sim_pool;
+    if (!pool->ready) {
+        grid_rebuild_serial(g, u, kinds, world, cell);
+        return;
+    }
+    grid_size(g, world, cell);
+    Grid_Job j{&g, &u, kinds};
+    i64 n_starts = g.ncells + 1;
+    par_for(pool, n_starts, GRID_BLOCK, &j, job_clear);
+    par_for(pool, u.count, TICK_CHUNK, &j, job_count);
+    i64 blocks = (n_starts + GRID_BLOCK - 1) / GRID_BLOCK;
+    g.sums.resize((size_t)blocks);
+    par_for(pool, n_starts, GRID_BLOCK, &j, job_block_sum);
+    i64 acc = 0;
+    for (i64 b = 0; b < blocks; b++) {
+        i64 s = g.sums[(size_t)b];
+        g.sums[(size_t)b] = acc;
+        acc += s;
+    }
+    par_for(pool, n_starts, GRID_BLOCK, &j, job_block_scan);
+    par_for(pool, g.ncells, GRID_BLOCK, &j, job_cursor);
+    g.order.resize((size_t)g.starts[(size_t)g.ncells]);
+    par_for(pool, u.count, TICK_CHUNK, &j, job_place);
+    par_for(pool, g.ncells, GRID_BLOCK, &j, job_cell_order);
+}
+
+bool unit_reachable(i64 row) {
+    (void)row;
+    // No flow field swaps in yet, so every unit counts as reachable.
+    return true;
+}

@@ -1,0 +1,36 @@
+// Spatial bucket grids of unit rows: a counting sort of row indices by cell, so
+// the tick can ask "which units are near this point" cheaply. Rebuilt in place
+// (serially, or on the worker pool with identical contents) whenever the rows
+// moved. Entry points: grid_rebuild_set, grid_cell_of, and the point tests of
+// the obstacle grid and hazard layer (cell_solid_at, cell_blocks_at, fire_at, ...).
+#pragma once
+#include <vector>
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Grid {
+    f32 cell_size = 0;
+    f32 inv_cell = 0;
+    i64 cols = 1, rows = 1;
+    i64 ncells = 0;
+    std::vector<i32> starts;  // ncells + 1: units of cell c are order[starts[c] .. starts[c+1])
+    std::vector<i32> order;   // row indices grouped by cell, ascending within a cell
+    std::vector<i32> cursor;  // per-cell fill cursor during a rebuild
+    std::vector<i64> sums;    // per-block totals of the parallel prefix sum
+    f32 drift = 0;            // movement slack (m) the caller recorded at build time
+};
+
+struct Units;
+
+// Kind bit for grid_rebuild_set's set.
+constexpr u32 kind_bit(u8 kind) { return kind < 16 ? (1u << kind) : 0u; }
+
+// Rebuilds the grid over every row whose kind is in `kinds` (a bit set over Kind).
+void grid_rebuild_set(Grid& g, Units& u, u32 kinds, Vec2 world, f32 cell);
+// Same, always on the calling thread (the reference the parallel build matches).
+void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, Vec2 world, f32 cell);
+// Cell index of a point (clamped into the grid).
+i64 grid_cell_of(const Grid& g, Vec2 p);
+
+// Whether a unit stands where the flow field reaches (true before any field).
+bool unit_reachable(i64 row);

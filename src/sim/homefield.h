@@ -1,0 +1,10 @@
+// Home and refuge fields: broadcast buildings and gate lures call civilians
+// home; refuge leads them to unbreached ground.
+// Entry points: home_fields_update.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+void home_fields_update(const Params* params);

@@ -1,0 +1,7 @@
+#include "sim/infection.h"
+
+// No zombie bites yet: the scan finds nothing and the bite steps change nothing.
+void par_infect_range(i64, i64, i64, i32, void*) {}
+void hunt_grid_update(Vec2, const Params*) {}
+bool apply_bites(Vec2, const Params*) { return false; }
+bool officers_explode(Vec2, const Params*) { return false; }

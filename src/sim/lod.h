@@ -1,0 +1,10 @@
+// Far-zombie level of detail: zombies far from civilians and walls move at
+// reduced detail.
+// Entry points: lod_update.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+void lod_update(Vec2 world, const Params* params);

@@ -1,0 +1,10 @@
+// Mortar and battleship fire: target picks, shells in flight, landings.
+// Entry points: mortars_update.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+// Ships_prune, mortars_update and the shells.
+bool mortars_update(Vec2 world, const Params* params);

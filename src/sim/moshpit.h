@@ -1,0 +1,9 @@
+// Mosh pits in the tick: pits churn, finish and start.
+// Entry points: mosh_update.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+bool mosh_update(Vec2 world, const Params* params);

@@ -1,0 +1,10 @@
+// Officers in the resolve half-step: targeting grid, pursuit and guard
+// fields, ordered paths, fire and behaviour.
+// Entry points: officers_update.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+bool officers_update(Vec2 world, const Params* params);

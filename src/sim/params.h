@@ -1,0 +1,77 @@
+// Params: the simulation's tuning record (310 fields), built from Config by
+// params_from_config whenever a caller needs it and passed by pointer into every
+// half-step; the simulation thread gets its own copy. The tick reads its
+// tunables only from here. The field list lives once in params_fields.inc.
+// Entry points: params_from_config, params_build (the same with its outside
+// inputs given), and the small conversions it is made of.
+#pragma once
+#include <array>
+#include "base.h"
+
+// Bits of a gun's level_up set (one byte): which stats stack with levels.
+enum Level_Stat : u8 { Level_Fire_Rate = 0, Level_Reload = 1, Level_Magazine = 2, Level_Damage = 3, Level_Range = 4 };
+constexpr u8 level_bit(Level_Stat s) { return (u8)(1u << s); }
+
+// Per-level value for stack levels 2, 3 and 4.
+typedef std::array<f32, 3> Level_Table;
+
+// The full-health or strength multiple of levels 1-7.
+constexpr f32 LEVEL_MULT[7] = {1, 3, 6, 12, 24, 48, 96};
+
+struct Mortar_Gun {
+    f32 range, min_range, range_per_roof_m, fire_cooldown, reload_seconds, flight_seconds;
+    i64 magazine, max_reloads;
+    u8 level_up;
+    Level_Table level_fire_cooldown;
+    Level_Table level_reload_seconds;
+};
+
+struct Nest_Gun {
+    f32 range, fire_cooldown, reload_seconds, damage, accuracy;
+    i64 magazine, max_reloads, pierce;
+    f32 line_width, round_speed, retarget_seconds;
+    f32 cone_angle;  // degrees
+    u8 level_up;
+    Level_Table level_fire_cooldown;
+    Level_Table level_reload_seconds;
+};
+
+struct Params {
+#define P(type, name) type name;
+#define D(type, name) type name;
+#include "sim/params_fields.inc"
+#undef P
+#undef D
+};
+
+// What params_from_config reads besides Config; the owners of these facts keep
+// them, this is only the hand-over.
+struct Perk_Slot {
+    u8 perk;
+    bool occupied;
+};
+struct Params_Inputs {
+    bool hardcore = false;         // the battle belongs to a hardcore run
+    bool ultra = false;            // ... to an ultra-hardcore run
+    bool campaign = false;         // a campaign is being played
+    i64 stage_index = 0;           // from 0
+    i64 stage_count = 1;
+    f32 land_km2 = 0;              // the stage's play land
+    Perk_Slot perks[3] = {};
+};
+
+// Colour 0..1 floats to R | G << 8 | B << 16 | 1 << 24 (alpha ignored).
+u32 params_pack_color(f32 r, f32 g, f32 b);
+// Stage-sized reach between a small and a large reach by the stage's land.
+f32 params_stage_reach(f32 small, f32 large, f32 small_km2, f32 large_km2, f32 land_km2);
+// Mosh chance of a stage (n, N: 1-based stage and stage count; b: buffer stages).
+f32 params_mosh_chance(i64 n, i64 count, i64 buffer, f32 percent_last_stage);
+// Level tables of a gun from its cooldown, reload and level_up set.
+void params_level_tables(f32 fire_cooldown, f32 reload_seconds, u8 level_up, Level_Table* fire, Level_Table* reload);
+
+// Builds the record from Config and the given outside inputs.
+Params params_build(const Params_Inputs& in);
+// Builds the record from Config and the current run, stage, land and perks.
+Params params_from_config();
+// The outside inputs as the game holds them now.
+Params_Inputs params_inputs_current();

@@ -1,0 +1,10 @@
+// Scent field: civilians leave a scent that spreads and fades.
+// Entry points: scent_window.
+#pragma once
+#include "base.h"
+#include "sim/vec2.h"
+
+struct Params;
+
+// Empties the touched deposit cells and opens the window.
+void scent_window(const Params* params);

@@ -1,0 +1,142 @@
+// Half-step driver, simulation thread and the frame's small helpers around them.
+#include "sim/sim_driver.h"
+#include <sys/resource.h>
+#include <unistd.h>
+#include <chrono>
+#include <cmath>
+#include "sim/tick.h"
+#include "sim/units.h"
+
+Sim_Stepper sim_stepper;
+Sim_Request sim_request;
+bool recount_due = false;
+bool bridge_gaps_changed = false;
+
+static i64 now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+u16 sim_half_step(Vec2 world, const Params* params) {
+    i64 t0 = now_ns();
+    if (units.half_done) {
+        bool r = tick_resolve(world, params);
+        units.half_done = false;
+        sim_stepper.resolve_ns += now_ns() - t0;
+        return (u16)((r ? 1 : 0) | SIM_TICK_DONE);
+    }
+    bool r = tick_prepare(world, params);
+    units.half_done = true;
+    sim_stepper.prepare_ns += now_ns() - t0;
+    return (u16)(r ? 1 : 0);
+}
+
+void sim_thread_proc() {
+    Sim_Request& q = sim_request;
+    for (;;) {
+        u32 r = q.requests.load();
+        if (r == 0) {
+            r = q.requests.load();
+            if (r == 0) {
+                q.requests.wait(0);
+                continue;
+            }
+        }
+        if (!q.requests.compare_exchange_weak(r, r - 1)) continue;
+        if (q.quit.load()) return;
+        i64 t0 = now_ns();
+        for (i64 i = 0; i < q.half_steps; i++) {
+            u16 res = sim_half_step(q.world, &q.params);
+            if (res & 0xFF) q.changed = true;
+            if (res >= SIM_TICK_DONE) {
+                // Vehicles tick here once they exist (they change colours when they do).
+                q.tick_complete = true;
+            }
+        }
+        q.ms = (f64)(now_ns() - t0) / 1e6;
+        q.done.fetch_add(1);
+        q.done.notify_one();
+    }
+}
+
+void sim_thread_start(bool raise_priority) {
+    Sim_Request& q = sim_request;
+    if (q.exists) return;
+    q.quit.store(false);
+    q.requests.store(0);
+    q.done.store(0);
+    q.in_flight = false;
+    q.thread = std::thread([raise_priority] {
+        if (raise_priority) (void)setpriority(PRIO_PROCESS, (id_t)gettid(), -2);  // best effort
+        sim_thread_proc();
+    });
+    q.exists = true;
+}
+
+void sim_thread_post(i64 half_steps, const Params& params, Vec2 world) {
+    Sim_Request& q = sim_request;
+    q.half_steps = half_steps;
+    q.params = params;
+    q.world = world;
+    q.changed = false;
+    q.tick_complete = false;
+    q.in_flight = true;
+    q.requests.fetch_add(1);
+    q.requests.notify_one();
+}
+
+f64 sim_thread_wait() {
+    Sim_Request& q = sim_request;
+    if (!q.in_flight) return 0;
+    i64 t0 = now_ns();
+    for (;;) {
+        u32 d = q.done.load();
+        if (d != 0) {
+            if (q.done.compare_exchange_weak(d, d - 1)) break;
+            continue;
+        }
+        d = q.done.load();
+        if (d == 0) q.done.wait(0);
+    }
+    q.in_flight = false;
+    return (f64)(now_ns() - t0) / 1e6;
+}
+
+void sim_thread_stop() {
+    Sim_Request& q = sim_request;
+    if (!q.exists) return;
+    sim_thread_wait();
+    q.quit.store(true);
+    q.requests.fetch_add(1);
+    q.requests.notify_one();
+    q.thread.join();
+    q.exists = false;
+}
+
+f32 horde_coordination_at(f32 t, f32 start, f32 full, f32 max) {
+    if (start >= t) return 0;
+    f32 m = max < 0 ? 0 : (max > 1 ? 1 : max);
+    if (start >= full || t >= full) return m;
+    return m * (t - start) / (full - start);
+}
+
+void sim_after_steps() {
+    if (recount_due) {
+        units_recount();
+        recount_due = false;
+    }
+    if (bridge_gaps_changed) {
+        // The bridge-gap draw batch is rebuilt here once world drawing exists.
+        bridge_gaps_changed = false;
+    }
+}
+
+i64 half_steps_for_dt(f32 dt, f32 rate) {
+    f32 d = dt < 0.05f ? dt : 0.05f;
+    f32 x = d * rate / (1.0f / 60.0f) - 0.001f;
+    return (i64)std::ceil(x);
+}
+
+f32 horde_coordination() {
+    // Ramp settings at their defaults until the configuration record carries them.
+    return horde_coordination_at(sim_stepper.sim_time, 20.0f, 120.0f, 0.75f);
+}

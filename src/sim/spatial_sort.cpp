@@ -1,0 +1,263 @@
+// Spatial sort of the unit table by 32 m cell, with corpse compaction.
+#include "sim/spatial_sort.h"
+#include <algorithm>
+#include "sim/units.h"
+#include "sim/worker_pool.h"
+
+constexpr i64 RADIX_BITS = 11;
+constexpr i64 RADIX_BUCKETS = 1 << RADIX_BITS;  // 2048
+constexpr i64 RADIX_CHUNK = 16384;              // places per histogram / scatter job
+constexpr i64 PARALLEL_MIN_UNITS = 65536;       // below this one counting sort is cheaper
+
+void sort_grid_size(Vec2 world, i64* cols, i64* rows) {
+    i64 c = (i64)(world.x / SORT_CELL) + 1;
+    i64 r = (i64)(world.y / SORT_CELL) + 1;
+    *cols = c < 1 ? 1 : c;
+    *rows = r < 1 ? 1 : r;
+}
+
+static inline u32 sort_key(Vec2 p, i64 cols, i64 rows) {
+    i64 cx = p.x > 0 ? (i64)(p.x / SORT_CELL) : 0;
+    i64 cy = p.y > 0 ? (i64)(p.y / SORT_CELL) : 0;
+    if (cx > cols - 1) cx = cols - 1;
+    if (cy > rows - 1) cy = rows - 1;
+    return (u32)(cx + cols * cy);
+}
+
+static void order_mark(i64 cols, i64 rows) {
+    Unit_Scratch& s = units.sort_scratch;
+    s.order_ready = true;
+    s.order_count = units.count;
+    s.order_removed = units.removed_total;
+    s.order_cols = cols;
+    s.order_rows = rows;
+}
+
+void sort_counting(Vec2 world) {
+    Units& u = units;
+    Unit_Scratch& s = u.sort_scratch;
+    i64 cols, rows;
+    sort_grid_size(world, &cols, &rows);
+    s.starts.assign((size_t)(cols * rows + 1), 0);
+    s.perm.resize((size_t)u.count);
+    for (i64 i = 0; i < u.count; i++) s.starts[sort_key(u.positions[(size_t)i], cols, rows) + 1]++;
+    for (i64 c = 0; c < cols * rows; c++) s.starts[(size_t)c + 1] += s.starts[(size_t)c];
+    for (i64 i = 0; i < u.count; i++) {
+        u32 k = sort_key(u.positions[(size_t)i], cols, rows);
+        s.perm[(size_t)s.starts[k]++] = (u32)i;
+    }
+    order_mark(cols, rows);
+}
+
+struct Radix_Job {
+    i64 cols, rows;
+    i64 count;
+    i64 chunks;       // of RADIX_CHUNK places
+    i64 shift;
+    bool first_pass, last_pass;
+    const u32* keys_in;
+    const u32* idx_in;
+    u32* keys_out;
+    u32* idx_out;
+    u32* perm;
+    u32* counts;
+};
+
+static void radix_keys(i64 first, i64 end, i64, i32, void* user) {
+    Radix_Job* j = (Radix_Job*)user;
+    u32* keys = units.sort_scratch.keys.data();
+    for (i64 i = first; i < end; i++) keys[i] = sort_key(units.positions[(size_t)i], j->cols, j->rows);
+}
+
+static inline u32 digit_of(u32 key, i64 shift) {
+    return shift >= 32 ? 0u : (key >> shift) & (u32)(RADIX_BUCKETS - 1);
+}
+
+static void radix_histogram(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Radix_Job* j = (Radix_Job*)user;
+    u32 local[RADIX_BUCKETS] = {};
+    for (i64 i = first; i < end; i++) local[digit_of(j->keys_in[i], j->shift)]++;
+    for (i64 d = 0; d < RADIX_BUCKETS; d++) j->counts[d * j->chunks + chunk] = local[d];
+}
+
+static void radix_scatter(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Radix_Job* j = (Radix_Job*)user;
+    u32 off[RADIX_BUCKETS];
+    for (i64 d = 0; d < RADIX_BUCKETS; d++) off[d] = j->counts[d * j->chunks + chunk];
+    for (i64 i = first; i < end; i++) {
+        u32 key = j->keys_in[i];
+        u32 pos = off[digit_of(key, j->shift)]++;
+        u32 unit = j->first_pass ? (u32)i : j->idx_in[i];
+        if (j->last_pass) {
+            j->perm[pos] = unit;
+        } else {
+            j->keys_out[pos] = key;
+            j->idx_out[pos] = unit;
+        }
+    }
+}
+
+void sort_radix(Vec2 world) {
+    Units& u = units;
+    Unit_Scratch& s = u.sort_scratch;
+    Worker_Pool* pool = &sim_pool;
+    if (!pool->ready || u.count < PARALLEL_MIN_UNITS) {
+        sort_counting(world);
+        return;
+    }
+    Radix_Job j{};
+    sort_grid_size(world, &j.cols, &j.rows);
+    j.count = u.count;
+    j.chunks = (u.count + RADIX_CHUNK - 1) / RADIX_CHUNK;
+    s.keys.resize((size_t)u.count);
+    s.keys2.resize((size_t)u.count);
+    s.idx.resize((size_t)u.count);
+    s.idx2.resize((size_t)u.count);
+    s.perm.resize((size_t)u.count);
+    s.counts.resize((size_t)(RADIX_BUCKETS * j.chunks));
+    par_for(pool, u.count, TICK_CHUNK, &j, radix_keys);
+
+    i64 cells = j.cols * j.rows;
+    i64 bits = 1;
+    while (((i64)1 << bits) < cells) bits++;
+    i64 passes = (bits + RADIX_BITS - 1) / RADIX_BITS;
+    u32* keys_a = s.keys.data();
+    u32* keys_b = s.keys2.data();
+    u32* idx_a = s.idx.data();
+    u32* idx_b = s.idx2.data();
+    j.perm = s.perm.data();
+    j.counts = s.counts.data();
+    for (i64 pass = 0; pass < passes; pass++) {
+        j.shift = pass * RADIX_BITS;
+        j.first_pass = pass == 0;
+        j.last_pass = pass == passes - 1;
+        j.keys_in = keys_a;
+        j.idx_in = idx_a;
+        j.keys_out = keys_b;
+        j.idx_out = idx_b;
+        par_for(pool, u.count, RADIX_CHUNK, &j, radix_histogram);
+        u32 acc = 0;
+        for (size_t k = 0; k < s.counts.size(); k++) {
+            u32 c = s.counts[k];
+            s.counts[k] = acc;
+            acc += c;
+        }
+        par_for(pool, u.count, RADIX_CHUNK, &j, radix_scatter);
+        std::swap(keys_a, keys_b);
+        std::swap(idx_a, idx_b);
+    }
+    order_mark(j.cols, j.rows);
+}
+
+static void sort_live_count(i64 first, i64 end, i64 chunk, i32, void*) {
+    Unit_Scratch& s = units.sort_scratch;
+    i64 live = 0;
+    for (i64 k = first; k < end; k++) live += units.kinds[s.perm[(size_t)k]] != Kind::Corpse;
+    s.chunk_live[(size_t)chunk] = live;
+}
+
+// Copies live units to the scratch arrays and corpses to the store, each in
+// perm order, from this chunk's first output places.
+static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
+    Units& u = units;
+    Unit_Scratch& s = u.sort_scratch;
+    i64 live_at = s.chunk_live[(size_t)chunk];
+    i64 corpse_at = s.corpse_base + (first - live_at);
+    Corpses& cs = u.corpses;
+    for (i64 k = first; k < end; k++) {
+        u32 src = s.perm[(size_t)k];
+        i64 id = u.ids[src];
+        if (u.kinds[src] == Kind::Corpse) {
+            cs.positions[(size_t)corpse_at] = u.positions[src];
+            cs.colors[(size_t)corpse_at] = u.colors[src];
+            cs.fade[(size_t)corpse_at] = u.hp[src];
+            corpse_at++;
+            u.index_by_id[(size_t)id] = -1;
+            continue;
+        }
+        size_t d = (size_t)live_at++;
+        s.positions[d] = u.positions[src];
+        s.dirs[d] = u.dirs[src];
+        s.kinds[d] = u.kinds[src];
+        s.colors[d] = u.colors[src];
+        s.timers[d] = u.timers[src];
+        s.converting[d] = u.converting[src];
+        s.ztypes[d] = u.ztypes[src];
+        s.hp[d] = u.hp[src];
+        s.contact[d] = u.contact[src];
+        s.react[d] = u.react[src];
+        s.ids[d] = id;
+        u.index_by_id[(size_t)id] = (i32)d;
+    }
+}
+
+void units_sort_spatial(Vec2 world) {
+    Units& u = units;
+    Unit_Scratch& s = u.sort_scratch;
+    if (u.count < 2) {
+        s.order_ready = false;
+        return;
+    }
+    i64 cols, rows;
+    sort_grid_size(world, &cols, &rows);
+    bool reuse = s.order_ready && s.order_count == u.count && s.order_removed == u.removed_total &&
+                 s.order_cols == cols && s.order_rows == rows;
+    if (!reuse) sort_radix(world);
+    s.order_ready = false;
+
+    Worker_Pool* pool = &sim_pool;
+    i64 count = u.count;
+    i64 chunks = (count + TICK_CHUNK - 1) / TICK_CHUNK;
+    s.chunk_live.resize((size_t)chunks);
+    par_for(pool, count, TICK_CHUNK, nullptr, sort_live_count);
+    i64 live = 0;
+    for (i64 c = 0; c < chunks; c++) {
+        i64 n = s.chunk_live[(size_t)c];
+        s.chunk_live[(size_t)c] = live;
+        live += n;
+    }
+    Corpses& cs = u.corpses;
+    s.corpse_base = (i64)cs.positions.size();
+    i64 dead = count - live;
+    if (dead > 0) {
+        cs.positions.resize((size_t)(s.corpse_base + dead));
+        cs.colors.resize((size_t)(s.corpse_base + dead));
+        cs.fade.resize((size_t)(s.corpse_base + dead));
+    }
+    size_t L = (size_t)live;
+    s.positions.resize(L);
+    s.dirs.resize(L);
+    s.kinds.resize(L);
+    s.colors.resize(L);
+    s.timers.resize(L);
+    s.converting.resize(L);
+    s.ztypes.resize(L);
+    s.hp.resize(L);
+    s.contact.resize(L);
+    s.react.resize(L);
+    s.ids.resize(L);
+    par_for(pool, count, TICK_CHUNK, nullptr, sort_copy);
+    u.positions.swap(s.positions);
+    u.dirs.swap(s.dirs);
+    u.kinds.swap(s.kinds);
+    u.colors.swap(s.colors);
+    u.timers.swap(s.timers);
+    u.converting.swap(s.converting);
+    u.ztypes.swap(s.ztypes);
+    u.hp.swap(s.hp);
+    u.contact.swap(s.contact);
+    u.react.swap(s.react);
+    u.ids.swap(s.ids);
+    u.count = live;
+    if (dead > 0) {
+        for (i64 k = s.corpse_base; k < s.corpse_base + dead; k++) {
+            if (cs.fade[(size_t)k] > 0) cs.fading++;
+            i64 cell = corpses_cell_of(cs, cs.positions[(size_t)k]);
+            if (cell >= 0) cs.cells[(size_t)cell]++;
+        }
+        cs.gen++;
+        u.removed_total += dead;
+    }
+    u.hgrid_age = 4;
+    u.zgrid_tick = -1;
+}

@@ -1,0 +1,5 @@
+#include "sim/specials.h"
+
+void specials_clear(Specials& s) {
+    s = Specials{};
+}

@@ -1,0 +1,338 @@
+// Tick prepare and resolve half-steps: their steps in their fixed order.
+//
+// Steps whose content belongs to features not built yet call procedures that
+// do nothing so far; the world's own procedures are marked where they go.
+#include "sim/tick.h"
+#include <algorithm>
+#include <chrono>
+#include "sim/bldg_blasts.h"
+#include "sim/cure.h"
+#include "sim/danger.h"
+#include "sim/evac.h"
+#include "sim/explosive.h"
+#include "sim/field_upkeep.h"
+#include "sim/flock.h"
+#include "sim/flow.h"
+#include "sim/guns.h"
+#include "sim/homefield.h"
+#include "sim/infection.h"
+#include "sim/lod.h"
+#include "sim/mortar.h"
+#include "sim/moshpit.h"
+#include "sim/officers.h"
+#include "sim/scent.h"
+#include "sim/separation.h"
+#include "sim/sim_driver.h"
+#include "sim/spatial_sort.h"
+#include "sim/units.h"
+#include "sim/walls_tick.h"
+#include "sim/worker_pool.h"
+
+constexpr f32 TICK_DT = 1.0f / 30.0f;
+
+static i64 now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Adds the time since *t0 to a phase total and restarts the clock.
+static void phase_add(Sim_Phase phase, i64* t0) {
+    i64 t = now_ns();
+    sim_stepper.phase_ns[phase] += t - *t0;
+    *t0 = t;
+}
+
+i64 sort_period(i64 tick_scale) {
+    if (tick_scale > 30) return 1;
+    return 30 / std::max<i64>(tick_scale, 1);
+}
+
+static void rallies_update() {
+    Units& u = units;
+    if (u.rallies.empty()) return;
+    u.rally_time += TICK_DT;
+    size_t keep = 0;
+    for (const Rally& r : u.rallies) {
+        if (u.rally_time < r.until) u.rallies[keep++] = r;
+    }
+    u.rallies.resize(keep);
+}
+
+// The horde's health grows a second's worth at a time after its delay.
+static void horde_health_step(const Params* p) {
+    Units& u = units;
+    u.zombie_hp_grow = 0;
+    if (u.zombie_hp_now <= 0) u.zombie_hp_now = p->zombie_hp;
+    if (!(p->zombie_hp_growth > 0 && u.zombie_hp_now < p->zombie_hp_max)) return;
+    if (p->zombie_hp_growth_delay > u.zombie_hp_waited + 0.0001f) {
+        u.zombie_hp_waited += TICK_DT;
+        return;
+    }
+    u.zombie_hp_clock += TICK_DT;
+    if (u.zombie_hp_clock + 0.0001f >= 1.0f) {
+        f32 g = std::min(u.zombie_hp_clock * p->zombie_hp_growth, p->zombie_hp_max - u.zombie_hp_now);
+        u.zombie_hp_now += g;
+        u.zombie_hp_grow = g;
+        u.zombie_hp_clock = 0;
+    }
+}
+
+// Airlift and evacuate sites lift the nearest civilians out of the battle.
+static bool airlift_step(const Params* p) {
+    Units& u = units;
+    Specials& s = u.specials;
+    if (!(p->evacuate_radius > 0 && p->evacuate_seconds > 0 && p->evacuate_count > 0)) return false;
+    for (Airlift_Site& site : s.airlift) {
+        site.timer -= TICK_DT;
+        if (site.timer > 0) continue;
+        site.timer += p->evacuate_seconds;
+        if (site.timer <= 0) site.timer = p->evacuate_seconds;
+        s.lift.clear();
+        f32 reach = site.size + p->evacuate_radius;
+        f32 r2 = reach * reach;
+        for (i64 i = 0; i < u.count; i++) {
+            if (u.kinds[(size_t)i] != Kind::Civilian || u.converting[(size_t)i]) continue;
+            Vec2 q = u.positions[(size_t)i];
+            f32 dx = q.x - site.pos.x, dy = q.y - site.pos.y;
+            f32 d2 = dx * dx + dy * dy;
+            if (d2 > r2) continue;
+            if (std::find(s.gone.begin(), s.gone.end(), i) != s.gone.end()) continue;
+            s.lift.push_back(Lift_Pick{d2, i});
+        }
+        std::sort(s.lift.begin(), s.lift.end(), [](const Lift_Pick& a, const Lift_Pick& b) {
+            return a.d2 != b.d2 ? a.d2 < b.d2 : a.idx < b.idx;
+        });
+        i64 take = std::min<i64>(p->evacuate_count, (i64)s.lift.size());
+        for (i64 k = 0; k < take; k++) s.gone.push_back(s.lift[(size_t)k].idx);
+        site.lifted += take;
+    }
+    if (s.gone.empty()) return false;
+    std::sort(s.gone.begin(), s.gone.end());
+    for (i64 k = (i64)s.gone.size() - 1; k >= 0; k--) unit_remove(s.gone[(size_t)k]);
+    s.evacuated += (i64)s.gone.size();
+    return true;
+}
+
+static bool specials_tick(const Params* p) {
+    Units& u = units;
+    Specials& s = u.specials;
+    if (s.supply.empty() && s.repair.empty() && s.medic.empty() && s.broadcast.empty() && s.airlift.empty() &&
+        s.police.empty() && s.militia.empty())
+        return false;
+    s.gone.clear();
+    bool changed = airlift_step(p);
+    // Police stations and militia sites send units once spawning and the
+    // safe-zone cells are in place.
+    if (changed) {
+        u.hgrid_count = -1;
+        u.hgrid_age = 4;
+    }
+    return changed;
+}
+
+// Which 32 m cells the broadcast sites cover wholly (1) or partly (2).
+static void broadcast_cover_update(const Params* p) {
+    Specials& s = units.specials;
+    f32 radius = p->broadcast_radius;
+    if (s.broadcast.empty() || radius <= 0) {
+        s.bcast_cover.clear();
+        s.bcast_w = s.bcast_h = 0;
+        s.bcast_r = radius;
+        return;
+    }
+    if (s.bcast_r == radius && s.bcast_w >= 1) return;
+    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (size_t i = 0; i < s.broadcast.size(); i++) {
+        const Site& site = s.broadcast[i];
+        f32 a = site.pos.x - site.size, b = site.pos.y - site.size, c = site.pos.x + site.size, d = site.pos.y + site.size;
+        if (i == 0 || a < x0) x0 = a;
+        if (i == 0 || b < y0) y0 = b;
+        if (i == 0 || c > x1) x1 = c;
+        if (i == 0 || d > y1) y1 = d;
+    }
+    s.bcast_x0 = x0 - radius - 32.0f;
+    s.bcast_y0 = y0 - radius - 32.0f;
+    s.bcast_w = (i64)((x1 - x0 + 2 * radius) / 32.0f) + 3;
+    s.bcast_h = (i64)((y1 - y0 + 2 * radius) / 32.0f) + 3;
+    s.bcast_r = radius;
+    s.bcast_cover.assign((size_t)(s.bcast_w * s.bcast_h), 0);
+    for (i64 cy = 0; cy < s.bcast_h; cy++) {
+        for (i64 cx = 0; cx < s.bcast_w; cx++) {
+            f32 lx = s.bcast_x0 + (f32)cx * 32.0f, ly = s.bcast_y0 + (f32)cy * 32.0f;
+            f32 hx = lx + 32.0f, hy = ly + 32.0f;
+            u8 v = 0;
+            for (const Site& site : s.broadcast) {
+                f32 reach = site.size + radius;
+                f32 fx = std::max(std::abs(site.pos.x - lx), std::abs(site.pos.x - hx));
+                f32 fy = std::max(std::abs(site.pos.y - ly), std::abs(site.pos.y - hy));
+                f32 whole = std::max(reach - 0.01f, 0.0f);
+                if (fx * fx + fy * fy <= whole * whole) {
+                    v = 1;
+                    break;
+                }
+                f32 nx = std::clamp(site.pos.x, lx, hx) - site.pos.x;
+                f32 ny = std::clamp(site.pos.y, ly, hy) - site.pos.y;
+                f32 part = reach + 0.01f;
+                if (nx * nx + ny * ny <= part * part) v = 2;
+            }
+            s.bcast_cover[(size_t)(cy * s.bcast_w + cx)] = v;
+        }
+    }
+}
+
+void removals_apply() {
+    Units& u = units;
+    std::sort(u.removals.begin(), u.removals.end());
+    for (i64 k = (i64)u.removals.size() - 1; k >= 0; k--) unit_remove(u.removals[(size_t)k]);
+    u.shooters.clear();
+    for (i64 i = 0; i < u.count; i++) {
+        Kind k = u.kinds[(size_t)i];
+        if (k == Kind::Police || k == Kind::Sniper || k == Kind::Mortar || k == Kind::Garrison || k == Kind::Nest ||
+            k == Kind::Mine || k == Kind::Battleship)
+            u.shooters.push_back(i);
+    }
+}
+
+void corpses_fade_step() {
+    Corpses& c = units.corpses;
+    if (c.fading == 0) return;
+    size_t i = 0;
+    while (i < c.fade.size()) {
+        if (c.fade[i] <= 0) {
+            i++;
+            continue;
+        }
+        c.fade[i] -= TICK_DT;
+        if (c.fade[i] > 0) {
+            i++;
+            continue;
+        }
+        c.fading--;
+        i64 cell = corpses_cell_of(c, c.positions[i]);
+        if (cell >= 0) c.cells[(size_t)cell]--;
+        c.positions[i] = c.positions.back();
+        c.colors[i] = c.colors.back();
+        c.fade[i] = c.fade.back();
+        c.positions.pop_back();
+        c.colors.pop_back();
+        c.fade.pop_back();
+        c.gen++;
+    }
+}
+
+bool tick_prepare(Vec2 world, const Params* p) {
+    Units& u = units;
+    bool changed = false;
+    // 1. Per-tick resets.
+    u.removals.clear();
+    u.fires.clear();
+    u.tick++;
+    u.tick_scale = 2;
+    i64 t0 = now_ns();
+    // 2. Perk copies.
+    u.blast_gas_seconds = std::max(p->perk_blast_gas_seconds, 0.0f);
+    u.blast_gas_world = world;
+    // 3-4. Hazard patches and greenspace fire: they advance here once the
+    // hazard layer is part of the table (hazards_update, fire_spread_step).
+    // 5. Rallies.
+    rallies_update();
+    // 6. Horde health growth.
+    horde_health_step(p);
+    // 7. Copies for the tick.
+    u.zombie_shield = std::max(p->shielded_shield, 0.0f);
+    u.specials.cmd_r = p->command_radius;
+    u.specials.cmd_pct = p->command_speed_percent;
+    u.specials.cmd_stack = p->command_stack_percent;
+    // 8. Special buildings.
+    if (specials_tick(p)) changed = true;
+    // 9. Spatial sort.
+    t0 = now_ns();
+    u.sort_age++;
+    if (u.sort_age >= sort_period(u.tick_scale)) {
+        u.sort_age = 0;
+        units_sort_spatial(world);
+        if (u.count >= 2) changed = true;
+    }
+    phase_add(Phase_Grid, &t0);
+    // 10-11. Danger and scent windows.
+    danger_window(p);
+    scent_window(p);
+    phase_add(Phase_Danger, &t0);
+    // 12. Separation listing.
+    sep_prepare(p);
+    // 13. Broadcast cover.
+    broadcast_cover_update(p);
+    // 14-15. Home, refuge and evacuation fields.
+    home_fields_update(p);
+    evac_field_update(p);
+    // 16. Move pass, with the flow field expanding on this thread meanwhile.
+    Side_Task side{flow_expand_side, nullptr};
+    if (par_dispatch(Dispatch_Move, p, world, u.count, nullptr, kind_colors, &side)) changed = true;
+    if (flow_swap_if_done()) u.flow_swap_tick = u.tick;
+    // 17. Removals and the shooter list.
+    if (!u.removals.empty()) {
+        removals_apply();
+        changed = true;
+    }
+    // 18. Corpse fading.
+    corpses_fade_step();
+    phase_add(Phase_Move, &t0);
+    // 19. Separation grid.
+    sep_build(world, p->zombie_spacing);
+    phase_add(Phase_Grid, &t0);
+    return changed;
+}
+
+bool tick_resolve(Vec2 world, const Params* p) {
+    Units& u = units;
+    bool changed = false;
+    // 1. Start. (The mine, mortar and ship blast lists join the table with the guns.)
+    i64 t0 = now_ns();
+    i64 mine_blasts0 = 0, mortar_blasts0 = 0, ship_blasts0 = 0;
+    // 2-3. Separation rebuild and push.
+    sep_refresh(world, p);
+    phase_add(Phase_Grid, &t0);
+    sep_push(world, p);
+    phase_add(Phase_Move, &t0);
+    // 4. Cure.
+    if (cure_update(world, p)) changed = true;
+    t0 = now_ns();
+    // 5. Hunt grid.
+    hunt_grid_update(world, p);
+    phase_add(Phase_Grid, &t0);
+    // 6-8. Infection scan, bites, exploding officers.
+    u.infections.clear();
+    par_dispatch(Dispatch_Infect, p, world, u.count, nullptr, kind_colors, nullptr);
+    if (apply_bites(world, p)) changed = true;
+    if (officers_explode(world, p)) changed = true;
+    phase_add(Phase_Infect, &t0);
+    // 9-11. Prey deposits, level of detail, flock and crowd deposits.
+    prey_dep_flush();
+    lod_update(world, p);
+    flock_dep_flush();
+    phase_add(Phase_Fields, &t0);
+    // 12. Danger: corpse cells, then the field update when armed.
+    corpses_danger_cells();
+    danger_update(p);
+    phase_add(Phase_Danger, &t0);
+    // 13-16. Officers, placed guns, mortars and the battleship, blasts on
+    // buildings, walls, explosive zombies and mosh pits.
+    if (officers_update(world, p)) changed = true;
+    if (guns_fire(world, p)) changed = true;
+    if (mortars_update(world, p)) changed = true;
+    if (bldg_blasts_update(world, p, mine_blasts0, mortar_blasts0, ship_blasts0)) changed = true;
+    if (walls_tick(world, p)) changed = true;
+    if (explosive_update(world, p)) changed = true;
+    if (mosh_update(world, p)) changed = true;
+    phase_add(Phase_Combat, &t0);
+    phase_add(Phase_Bldg, &t0);
+    // 17. Field upkeep.
+    field_upkeep(world, p);
+    phase_add(Phase_Fields, &t0);
+    // 18. Pending deaths.
+    if (pending_deaths_step(p)) changed = true;
+    phase_add(Phase_Combat, &t0);
+    // 19. Spatial order for the next prepare, when it will sort.
+    if (u.sort_age + 1 >= sort_period(u.tick_scale) && u.count >= 2) sort_radix(world);
+    phase_add(Phase_Grid, &t0);
+    return changed;
+}

@@ -1,0 +1,226 @@
+// Unit table: rows, ids and the operations that add, remove, count and reset them.
+#include "sim/units.h"
+#include <cmath>
+#include "sim/sin_cos.h"
+
+Units units;
+Kind_Colors kind_colors = {};
+
+u32 xorshift32_next(u32& state) {
+    u32 x = state;
+    if (x == 0) x = 0x2545F491u;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    state = x;
+    return x;
+}
+
+f32 units_rng_unit() {
+    return (f32)(xorshift32_next(units.rng) >> 8) * (1.0f / 16777216.0f);
+}
+
+void append_unit(Vec2 pos, Kind kind, f32 hp) {
+    Units& u = units;
+    u32 x = xorshift32_next(u.rng);
+    f32 angle = (f32)(x >> 8) * (1.0f / 16777216.0f) * 6.2831855f;
+    u.positions.push_back(pos);
+    Vec2 sc = sin_cos(angle);
+    u.dirs.push_back(Vec2{sc.y, sc.x});
+    u8 k = (u8)kind;
+    u.kinds.push_back(kind);
+    u.colors.push_back(k < KIND_COUNT ? kind_colors[k] : 0u);
+    u.timers.push_back(k < KIND_COUNT ? u.fire_cooldowns[k] : 0.0f);
+    u.converting.push_back(0);
+    u.ztypes.push_back(Zombie_Type::Normal);
+    u.hp.push_back(hp);
+    u.contact.push_back(0.0f);
+    u.react.push_back((i32)(u32)(u64)u.tick);
+    i64 id = u.next_id++;
+    u.ids.push_back(id);
+    if ((i64)u.index_by_id.size() <= id) u.index_by_id.resize((size_t)id + 1, -1);
+    u.index_by_id[(size_t)id] = (i32)u.count;
+    u.count++;
+}
+
+void clear_path(i64 id) {
+    units.paths.erase(id);
+}
+
+void clear_all_paths() {
+    units.paths.clear();
+}
+
+template <typename T>
+static void move_last_into(std::vector<T>& v, i64 index) {
+    v[(size_t)index] = v.back();
+    v.pop_back();
+}
+
+void unit_remove(i64 index) {
+    Units& u = units;
+    i64 a = u.ids[(size_t)index];
+    i64 last = u.count - 1;
+    if (index != last) {
+        u.index_by_id[(size_t)u.ids[(size_t)last]] = (i32)index;
+    }
+    move_last_into(u.positions, index);
+    move_last_into(u.dirs, index);
+    move_last_into(u.kinds, index);
+    move_last_into(u.colors, index);
+    move_last_into(u.timers, index);
+    move_last_into(u.converting, index);
+    move_last_into(u.ztypes, index);
+    move_last_into(u.hp, index);
+    move_last_into(u.contact, index);
+    move_last_into(u.react, index);
+    move_last_into(u.ids, index);
+    u.index_by_id[(size_t)a] = -1;
+    u.removed_total++;
+    clear_path(a);
+    u.reaims.erase(a);
+    u.roof_h.erase(a);
+    u.roof_bldg.erase(a);
+    u.roof_pad.erase(a);
+    u.garrison_posts.erase(a);
+    u.levels.erase(a);
+    u.far_first.erase(a);
+    u.boosts.erase(a);
+    u.tower_ups.erase(a);
+    u.payloads.erase(a);
+    u.charges.erase(a);
+    u.specials.medic_spent.erase(a);
+    for (size_t i = 0; i < u.ships.size(); i++) {
+        if (u.ships[i].id == a) {
+            u.ships.erase(u.ships.begin() + (std::ptrdiff_t)i);
+            break;
+        }
+    }
+    u.ai.erase(a);
+    u.count--;
+}
+
+void units_reset() {
+    Units& u = units;
+    u.rng = 0x2545F491u;
+    u.roll_seed = 0;
+    u.positions.clear();
+    u.dirs.clear();
+    u.kinds.clear();
+    u.colors.clear();
+    u.timers.clear();
+    u.converting.clear();
+    u.ztypes.clear();
+    u.hp.clear();
+    u.contact.clear();
+    u.react.clear();
+    u.ids.clear();
+    u.index_by_id.clear();
+    u.sort_age = 0;
+    u.sort_scratch.order_ready = false;
+    u.origins.clear();
+    u.origin_zombie_ids.clear();
+    clear_all_paths();
+    u.reaims.clear();
+    u.roof_h.clear();
+    u.roof_bldg.clear();
+    u.roof_pad.clear();
+    u.ai.clear();
+    u.garrison_posts.clear();
+    u.levels.clear();
+    u.far_first.clear();
+    u.boosts.clear();
+    u.tower_ups.clear();
+    u.payloads.clear();
+    u.charges.clear();
+    u.trap_paint.clear();
+    u.burn_taken.clear();
+    u.unit_kills.clear();
+    u.ships.clear();
+    u.roof_h_max = 0;
+    u.n_bus_lure = 0;
+    u.trap_paint_n = {};
+    u.trap_paint_gen++;
+    specials_clear(u.specials);
+    u.infections.clear();
+    u.bite_claim.clear();
+    u.removals.clear();
+    u.shooters.clear();
+    u.fires.clear();
+    u.pending_deaths.clear();
+    u.dry_ids.clear();
+    u.held_bldgs.clear();
+    u.officer_blasts.clear();
+    u.pits.clear();  // the rows went above, so no zombie is left moshing
+    u.rallies.clear();
+    u.rally_time = 0;
+    u.mosh_clock = 0;
+    u.count = 0;
+    u.next_id = 0;
+    u.half_done = false;
+    u.tick = 0;
+    u.flow_swap_tick = -1;
+    u.zgrid_tick = -1;
+    u.hgrid_count = -1;
+    u.hunt_acc = 0;
+    u.crowd_acc = 0;
+    u.player_civ_kills = 0;
+    u.total_infections = 0;
+    u.total_wall_chews = 0;
+    u.total_zombie_deaths = 0;
+    u.reachable_zombie_deaths = 0;
+    u.zombie_hp_now = 0;
+    u.zombie_hp_waited = 0;
+    u.zombie_hp_clock = 0;
+    u.zombie_hp_grow = 0;
+    u.bridge_killer = Kill_Source::Bomber;
+    u.watch_on = false;
+    u.watch_n = 0;
+    u.watch_total = 0;
+    corpses_clear(u.corpses);
+}
+
+void units_recount() {
+    Units& u = units;
+    i64 n[KIND_COUNT] = {};
+    i64 conv = 0, ready = 0, idle = 0;
+    for (i64 i = 0; i < u.count; i++) {
+        u8 k = (u8)u.kinds[(size_t)i];
+        if (k >= KIND_COUNT) continue;
+        n[k]++;
+        Kind kind = (Kind)k;
+        if (kind == Kind::Civilian && u.converting[(size_t)i]) conv++;
+        if ((kind == Kind::Mortar || kind == Kind::Battleship) && u.timers[(size_t)i] <= 0 && u.hp[(size_t)i] >= 0) {
+            f32 c = u.contact[(size_t)i];
+            if (c >= 0 && c != std::floor(c)) idle++;
+            else ready++;
+        }
+    }
+    u.n_civilian = n[(u8)Kind::Civilian];
+    u.n_converting = conv;
+    u.n_zombie = n[(u8)Kind::Zombie];
+    u.n_police = n[(u8)Kind::Police];
+    u.n_sniper = n[(u8)Kind::Sniper];
+    u.n_garrison = n[(u8)Kind::Garrison];
+    u.n_nest = n[(u8)Kind::Nest];
+    u.n_mine = n[(u8)Kind::Mine];
+    u.n_c4 = n[(u8)Kind::C4];
+    u.n_corpse = n[(u8)Kind::Corpse] + (i64)u.corpses.positions.size();
+    u.n_mortar = n[(u8)Kind::Mortar];
+    u.n_battleship = n[(u8)Kind::Battleship];
+    u.n_mortar_ready = ready;
+    u.n_mortar_idle = idle;
+}
+
+void queue_shot_death(i64 index, Vec2 from, f32 speed, Kill_Source killer, i64 shooter) {
+    Units& u = units;
+    i32 ticks = 1;
+    if (speed > 0) {
+        Vec2 p = u.positions[(size_t)index];
+        f32 dx = p.x - from.x, dy = p.y - from.y;
+        f32 dist = std::sqrt(dx * dx + dy * dy);
+        f32 t = std::ceil(dist / (speed * (1.0f / 30.0f)));
+        ticks = t < 1 ? 1 : (i32)t;
+    }
+    u.pending_deaths.push_back(Pending_Death{u.ids[(size_t)index], ticks, killer, shooter});
+}

@@ -1,0 +1,243 @@
+// The unit table: every civilian, zombie, officer, corpse and placed gun or trap
+// is one row of a set of parallel per-unit arrays (structure of arrays), with a
+// stable unit id per row, side maps keyed by id for state few units have, the
+// unit counters, kill statistics, per-tick lists, the tick clock and random state.
+// One instance exists: `units`. Code outside a tick keeps ids, never row indices.
+// Entry points: append_unit, unit_remove, unit_index, units_reset, units_recount,
+// queue_shot_death, clear_path, clear_all_paths.
+#pragma once
+#include <array>
+#include <unordered_map>
+#include <vector>
+#include "base.h"
+#include "sim/corpses.h"
+#include "sim/grids.h"
+#include "sim/spatial_sort.h"
+#include "sim/specials.h"
+#include "sim/vec2.h"
+
+enum class Kind : u8 {
+    Civilian = 0, Zombie = 1, Police = 2, Corpse = 3, Sniper = 4, Mortar = 5,
+    Garrison = 6, Nest = 7, Mine = 8, C4 = 9, Battleship = 10,
+};
+constexpr i64 KIND_COUNT = 11;
+
+enum class Zombie_Type : u8 { Normal = 0, Explosive = 1, Moshing = 2, Shielded = 3, Giant = 4, Cured = 5, Swimmer = 6 };
+
+enum class Kill_Source : u8 {
+    Paratrooper = 0, Sniper, Garrison, Nest, Mine, C4, Mortar, Heli, Bomber, Fire, APC,
+    Battleship, Station, Militia, Medic, Gas, Fire_Mortar, Missile, Howitzer, MLRS, Railgun,
+    Cure, Napalm, Oil, Dozer, Tank, Nuke, Demolition, Seek_Destroy, Cluster, AC130, Call_To_Arms,
+};
+constexpr i64 KILL_SOURCE_COUNT = 32;
+
+enum class Payload : u8 { Blast = 0, Gas, Fire, Howitzer, MLRS, Railgun };
+enum class Charge : u8 { Plain = 0, Chemical, Napalm };
+enum class Fire_Source : u8 { Default = 0, Sniper, Heli, Railgun };
+enum class Trap_Area : u8 { None = 0, Spikes, Oil };
+
+// Packed RGBA8 colour of each kind; append_unit copies the kind's entry.
+typedef std::array<u32, KIND_COUNT> Kind_Colors;
+extern Kind_Colors kind_colors;
+
+struct Path {
+    std::vector<Vec2> points;
+    i64 cursor = 0;
+    Vec2 goal = {0, 0};
+    bool partial = false;
+};
+
+struct Reaim {
+    Vec2 target;
+    f32 remaining;
+};
+
+struct Garrison_Post {
+    i64 bldg;
+    f32 reach;
+};
+
+struct Unit_Boost {
+    f32 range_mult = 1, cooldown_mult = 1, reload_mult = 1, mag_mult = 1, blast_mult = 1;
+};
+
+struct Officer_AI {
+    Squad_Mode mode = Squad_Mode::Hold;
+};
+
+struct Ship {
+    i64 id;
+};
+
+struct Infection {
+    i64 zombie;  // row
+    i64 prey;    // row
+};
+
+struct Fire {
+    Vec2 from, to;
+    Fire_Source source;
+    Kill_Source killer;
+    bool homing;
+    i64 target;
+    bool reload;
+};
+
+struct Pending_Death {
+    i64 id;
+    i32 ticks;  // ticks of flight left
+    Kill_Source killer;
+    i64 shooter;  // unit id or -1
+};
+
+struct Rally {
+    Vec2 center;
+    f32 radius;
+    f32 cooldown_mult;  // factor on a gun's cooldown while inside
+    f32 start, until;   // on rally_time
+};
+
+struct Mosh_Pit {
+    Vec2 center;
+    f32 radius, start, until;
+    i64 members;
+    Zombie_Type kind;
+};
+
+struct Units {
+    // Per-unit arrays; every one has `count` entries.
+    std::vector<Vec2> positions;
+    std::vector<Vec2> dirs;          // heading (cos, sin)
+    std::vector<Kind> kinds;
+    std::vector<u32> colors;         // packed RGBA8
+    std::vector<f32> timers;         // per-kind countdown (s)
+    std::vector<u8> converting;      // 1 = bitten civilian turning
+    std::vector<Zombie_Type> ztypes;
+    std::vector<f32> hp;             // per-kind: health, turn side, fade, reserve magazines
+    std::vector<f32> contact;        // per-kind: panic, stuck timer, rounds fired
+    std::vector<i32> react;          // tick stamp (low 27 bits) and flag bits
+    std::vector<i64> ids;
+
+    // Identity.
+    i64 count = 0;
+    i64 next_id = 0;
+    std::vector<i32> index_by_id;    // id -> row, -1 once gone
+
+    // Side maps keyed by unit id.
+    std::unordered_map<i64, Path> paths;
+    std::unordered_map<i64, Reaim> reaims;
+    std::unordered_map<i64, f32> roof_h;
+    f32 roof_h_max = 0;
+    std::unordered_map<i64, i64> roof_bldg;
+    std::unordered_map<i64, f32> roof_pad;
+    std::unordered_map<i64, Officer_AI> ai;
+    std::unordered_map<i64, Garrison_Post> garrison_posts;
+    std::unordered_map<i64, i64> levels;         // absent = 1
+    std::unordered_map<i64, bool> far_first;
+    std::unordered_map<i64, Unit_Boost> boosts;
+    std::unordered_map<i64, std::array<u8, 4>> tower_ups;
+    std::unordered_map<i64, Payload> payloads;   // absent = Blast
+    std::unordered_map<i64, Charge> charges;     // absent = Plain
+    std::unordered_map<i64, f32> burn_taken;     // fire damage a non-zombie took so far
+    std::unordered_map<i64, i32> unit_kills;     // kills credited to a shooter id
+    std::vector<Ship> ships;                     // battleships in placement order
+
+    // Counters (units_recount and the move pass's tallies).
+    i64 n_civilian = 0, n_zombie = 0, n_police = 0, n_corpse = 0, n_sniper = 0, n_mortar = 0;
+    i64 n_mortar_ready = 0, n_mortar_idle = 0, n_garrison = 0, n_nest = 0, n_mine = 0, n_c4 = 0;
+    i64 n_battleship = 0, n_panicked = 0, n_converting = 0;
+
+    // Statistics.
+    std::array<i64, KILL_SOURCE_COUNT> kills = {};
+    Kill_Source bridge_killer = Kill_Source::Bomber;  // credited for units lost with a fallen bridge
+    i64 player_civ_kills = 0;
+    i64 total_infections = 0;
+    i64 total_wall_chews = 0;
+    i64 total_zombie_deaths = 0;
+    i64 reachable_zombie_deaths = 0;  // deaths where the flow field reaches
+    bool watch_on = false;
+    i64 watch_id = -1;
+    std::array<Vec2, 256> watch_kills = {};
+    i64 watch_n = 0;
+    i64 watch_total = 0;
+
+    // Per-tick lists.
+    std::vector<Infection> infections;
+    std::vector<i32> bite_claim;
+    std::vector<i64> removals;        // rows to remove
+    std::vector<i64> shooters;        // rows that may fire, ascending
+    std::vector<Fire> fires;          // shots to draw
+    std::vector<Pending_Death> pending_deaths;
+    std::vector<i64> dry_ids;         // guns that ran dry
+    std::vector<i64> held_bldgs;
+
+    // Clocks and random state.
+    i64 tick = 0;                     // completed ticks
+    bool half_done = false;           // true between the prepare and the resolve half-step
+    i64 flow_swap_tick = -1;
+    u32 rng = 0x2545F491u;            // xorshift32 state of the simulation's own draws
+    u32 roll_seed = 0;
+    i64 sort_age = 0;
+    Unit_Scratch sort_scratch;
+    i64 tick_scale = 2;
+    f32 hunt_acc = 0, crowd_acc = 0;
+    std::array<f32, KIND_COUNT> fire_cooldowns = {};  // new guns wait one cooldown
+
+    // Spatial grids.
+    Grid hgrid;
+    i64 hgrid_age = 0;
+    i64 hgrid_count = -1;
+    Grid zgrid;
+    i64 zgrid_tick = -1;              // -1 = never built
+    i64 zgrid_count = 0;
+    i64 zgrid_removed = 0;
+    Grid mgrid;
+    i64 removed_total = 0;            // rows removed since the reset
+
+    // Owned layers.
+    Corpses corpses;
+
+    // Feature state.
+    Specials specials;
+    std::vector<Rally> rallies;
+    f32 rally_time = 0;
+    std::unordered_map<u64, Trap_Area> trap_paint;  // 2 m cell (x low 32 bits, y high) -> area
+    std::array<i64, 3> trap_paint_n = {};
+    u32 trap_paint_gen = 0;
+    std::array<Vec2, 16> bus_lure = {};
+    std::array<f32, 16> bus_lure_r2 = {};
+    std::array<f32, 16> bus_lure_k = {};
+    i64 n_bus_lure = 0;
+    Vec2 bus_lure_lo = {0, 0}, bus_lure_hi = {0, 0};
+    std::vector<Vec2> origins;
+    std::vector<std::array<i64, 2>> origin_zombie_ids;
+    f32 zombie_hp_now = 0, zombie_hp_waited = 0, zombie_hp_clock = 0, zombie_hp_grow = 0;
+    f32 blast_gas_seconds = 0;
+    Vec2 blast_gas_world = {0, 0};
+    std::vector<Vec2> officer_blasts;
+    std::vector<Mosh_Pit> pits;
+    f32 mosh_clock = 0;
+    i64 shielded_count = 0, giant_count = 0, swimmer_count = 0;
+    f32 zombie_shield = 0;
+};
+
+extern Units units;
+
+// One xorshift32 step of a state (0 is first replaced by 0x2545F491).
+u32 xorshift32_next(u32& state);
+// A draw in [0, 1) from the simulation's own generator.
+f32 units_rng_unit();
+
+// Row of a unit id, or -1 when the id is gone or was never handed out.
+inline i64 unit_index(i64 id) {
+    if (id < 0 || id >= (i64)units.index_by_id.size()) return -1;
+    return units.index_by_id[(size_t)id];
+}
+
+void append_unit(Vec2 pos, Kind kind, f32 hp);
+void unit_remove(i64 index);
+void clear_path(i64 id);
+void clear_all_paths();
+void units_reset();
+void units_recount();
+void queue_shot_death(i64 index, Vec2 from, f32 speed, Kill_Source killer, i64 shooter);

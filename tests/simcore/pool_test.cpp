@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <mutex>
+#include <tuple>
+#include <vector>
+#include "sim/sim_driver.h"
+#include "sim/worker_pool.h"
+#include "sim_fixture.h"
+
+namespace {
+
+TEST(PoolThreads, CountRule) {
+    struct Case {
+        i64 worker_threads, logical, physical;
+        bool failed;
+        i64 threads;
+    };
+    const Case cases[] = {
+        {0, 16, 8, false, 11},   // SMT: 8 + 4 - 1
+        {0, 4, 4, false, 3},
+        {0, 2, 2, false, 0},
+        {0, 12, 12, false, 10},
+        {0, 3, 3, false, 2},
+        {0, 1, 1, false, 0},
+        {0, 4, 2, false, 2},     // 2 + 1 - 1
+        {0, 2, 1, false, 0},     // SMT but too few cores
+        {0, 128, 64, false, 32},
+        {0, 64, 0, false, 32},   // cores unknown: from the logical count
+        {0, 0, 0, false, 4},     // no processors reported
+        {0, 16, 8, true, 4},     // query failed
+        {1, 16, 8, false, 0},
+        {2, 16, 8, false, 2},
+        {64, 16, 8, false, 32},
+        {-3, 6, 6, false, 4},    // negative means automatic
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pool_thread_count(c.worker_threads, c.logical, c.physical, c.failed), c.threads)
+            << c.worker_threads << " " << c.logical << " " << c.physical << " " << c.failed;
+    }
+}
+
+struct Range_Log {
+    std::mutex lock;
+    std::vector<std::tuple<i64, i64, i64>> calls;  // first, end, chunk
+    std::vector<i32> workers;
+};
+
+void log_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
+    Range_Log* log = (Range_Log*)user;
+    std::lock_guard<std::mutex> g(log->lock);
+    log->calls.emplace_back(first, end, chunk);
+    log->workers.push_back(worker);
+}
+
+std::vector<std::tuple<i64, i64, i64>> run_ranges(Worker_Pool* pool, i64 count, i64 chunk, std::vector<i32>* workers = nullptr) {
+    Range_Log log;
+    par_for(pool, count, chunk, &log, log_range);
+    std::sort(log.calls.begin(), log.calls.end());
+    if (workers) *workers = log.workers;
+    return log.calls;
+}
+
+using Ranges = std::vector<std::tuple<i64, i64, i64>>;
+
+TEST(ParFor, SerialChunks) {
+    EXPECT_EQ(run_ranges(nullptr, 5000, 2048), (Ranges{{0, 2048, 0}, {2048, 4096, 1}, {4096, 5000, 2}}));
+    EXPECT_EQ(run_ranges(nullptr, 3, 0), (Ranges{{0, 1, 0}, {1, 2, 1}, {2, 3, 2}}));  // chunk at least 1
+    EXPECT_TRUE(run_ranges(nullptr, 0, 2048).empty());
+}
+
+TEST_F(PoolFixture, PoolChunksMatchSerial) {
+    start_pool(4);
+    ASSERT_TRUE(sim_pool.ready);
+    EXPECT_EQ(sim_pool.threads, 4);  // the calling thread makes five
+    i32 before = sim_pool.dispatches;
+    for (int round = 0; round < 50; round++) {
+        EXPECT_EQ(run_ranges(&sim_pool, 5000, 2048), (Ranges{{0, 2048, 0}, {2048, 4096, 1}, {4096, 5000, 2}}));
+        EXPECT_EQ(run_ranges(&sim_pool, 100000, 777), run_ranges(nullptr, 100000, 777));
+    }
+    EXPECT_EQ(sim_pool.dispatches, before + 100);
+    // One chunk runs on the caller even with a pool.
+    std::vector<i32> workers;
+    run_ranges(&sim_pool, 2048, 2048, &workers);
+    EXPECT_EQ(workers, std::vector<i32>{0});
+}
+
+TEST_F(PoolFixture, SleepingThreadsWakeForNewJobs) {
+    start_pool(3);
+    run_ranges(&sim_pool, 10000, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the 2 ms spin: threads sleep
+    EXPECT_EQ(run_ranges(&sim_pool, 10000, 100).size(), 100u);
+}
+
+TEST_F(PoolFixture, OneWorkerThreadMeansNoPool) {
+    start_pool(1);
+    EXPECT_FALSE(sim_pool.ready);
+    EXPECT_EQ(sim_pool.threads, 0);
+    std::vector<i32> workers;
+    run_ranges(&sim_pool, 10000, 1000, &workers);
+    EXPECT_TRUE(std::all_of(workers.begin(), workers.end(), [](i32 w) { return w == 0; }));
+}
+
+TEST(FieldRowRanges, CoarseRowsOverFineRows) {
+    std::vector<i64> map, first, last;
+    field_row_ranges(1.0f / 12.0f, 5, 30, 2.0f, &map, &first, &last);
+    for (i64 i = 0; i < 30; i++) EXPECT_EQ(map[(size_t)i], i / 6) << i;
+    for (i64 r = 0; r < 5; r++) {
+        EXPECT_EQ(first[(size_t)r], r * 6);
+        EXPECT_EQ(last[(size_t)r], r * 6 + 5);
+    }
+    // More coarse rows than the fine grid fills: the rest stay empty; rows
+    // past the coarse grid fold into its last row.
+    field_row_ranges(1.0f / 12.0f, 8, 12, 2.0f, &map, &first, &last);
+    EXPECT_EQ(first[2], -1);
+    field_row_ranges(1.0f / 12.0f, 2, 30, 2.0f, &map, &first, &last);
+    EXPECT_EQ(map[29], 1);
+    EXPECT_EQ(last[1], 29);
+}
+
+}  // namespace
