@@ -8,4 +8,4 @@
 struct Params;
 
 // The list lengths noted when the half-step began.
-bool bldg_blasts_update(Vec2 world, const Params* params, i64 mine_blasts0, i64 mortar_blasts0, i64 ship_blasts0);
+bool bldg_blasts_update(V2 world, const Params* params, i64 mine_blasts0, i64 mortar_blasts0, i64 ship_blasts0);

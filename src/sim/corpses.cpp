@@ -1,6 +1,6 @@
 #include "sim/corpses.h"
 
-i64 corpses_cell_of(const Corpses& c, Vec2 p) {
+i64 corpses_cell_of(const Corpses& c, V2 p) {
     if (c.cell_cols <= 0 || c.cell_rows <= 0 || (i64)c.cells.size() != c.cell_cols * c.cell_rows) return -1;
     i64 cx = (i64)(p.x * c.cell_inv);
     i64 cy = (i64)(p.y * c.cell_inv);

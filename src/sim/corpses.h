@@ -7,7 +7,7 @@
 #include "sim/vec2.h"
 
 struct Corpses {
-    std::vector<Vec2> positions;
+    std::vector<V2> positions;
     std::vector<u32> colors;
     std::vector<f32> fade;   // seconds left before the corpse goes; 0 = stays
     i64 fading = 0;          // how many have fade > 0
@@ -19,6 +19,6 @@ struct Corpses {
 };
 
 // Corpse-grid cell of a point, or -1 when the store has no cell grid.
-i64 corpses_cell_of(const Corpses& c, Vec2 p);
+i64 corpses_cell_of(const Corpses& c, V2 p);
 // Drops every corpse and zeroes the cell counts.
 void corpses_clear(Corpses& c);

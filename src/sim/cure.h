@@ -7,4 +7,4 @@
 
 struct Params;
 
-bool cure_update(Vec2 world, const Params* params);
+bool cure_update(V2 world, const Params* params);

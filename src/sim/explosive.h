@@ -6,4 +6,4 @@
 
 struct Params;
 
-bool explosive_update(Vec2 world, const Params* params);
+bool explosive_update(V2 world, const Params* params);

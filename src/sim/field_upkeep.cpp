@@ -1,4 +1,4 @@
 #include "sim/field_upkeep.h"
 
 // Not built yet: each step leaves the battle as it is.
-void field_upkeep(Vec2, const Params*) {}
+void field_upkeep(V2, const Params*) {}

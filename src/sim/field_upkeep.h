@@ -7,4 +7,4 @@
 
 struct Params;
 
-void field_upkeep(Vec2 world, const Params* params);
+void field_upkeep(V2 world, const Params* params);

@@ -8,7 +8,7 @@
 
 constexpr i64 GRID_BLOCK = 16384;  // prefix-sum block of starts entries
 
-static void grid_size(Grid& g, Vec2 world, f32 cell) {
+static void grid_size(Grid& g, V2 world, f32 cell) {
     g.cell_size = cell;
     g.inv_cell = 1.0f / cell;
     g.cols = std::max<i64>((i64)std::ceil(world.x / cell), 1);
@@ -18,7 +18,7 @@ static void grid_size(Grid& g, Vec2 world, f32 cell) {
     g.cursor.resize((size_t)g.ncells);
 }
 
-static inline i64 cell_at(const Grid& g, Vec2 p) {
+static inline i64 cell_at(const Grid& g, V2 p) {
     i64 cx = (i64)(p.x * g.inv_cell);
     i64 cy = (i64)(p.y * g.inv_cell);
     cx = cx < 0 ? 0 : (cx > g.cols - 1 ? g.cols - 1 : cx);
@@ -26,7 +26,7 @@ static inline i64 cell_at(const Grid& g, Vec2 p) {
     return cy * g.cols + cx;
 }
 
-i64 grid_cell_of(const Grid& g, Vec2 p) {
+i64 grid_cell_of(const Grid& g, V2 p) {
     return cell_at(g, p);
 }
 
@@ -34,7 +34,7 @@ static inline bool in_set(u32 kinds, Kind k) {
     return (u8)k < 16 && (kinds & (1u << (u8)k));
 }
 
-void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, Vec2 world, f32 cell) {
+void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     std::fill(g.starts.begin(), g.starts.end(), 0);
     for (i64 i = 0; i < u.count; i++) {
@@ -146,7 +146,7 @@ static void job_cell_order(i64 first, i64 end, i64, i32, void* user) {
     }
 }
 
-void grid_rebuild_set(Grid& g, Units& u, u32 kinds, Vec2 world, f32 cell) {
+void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     Worker_Pool* pool = &sim_pool;
     if (!pool->ready) {
         grid_rebuild_serial(g, u, kinds, world, cell);

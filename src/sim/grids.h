@@ -26,11 +26,11 @@ struct Units;
 constexpr u32 kind_bit(u8 kind) { return kind < 16 ? (1u << kind) : 0u; }
 
 // Rebuilds the grid over every row whose kind is in `kinds` (a bit set over Kind).
-void grid_rebuild_set(Grid& g, Units& u, u32 kinds, Vec2 world, f32 cell);
+void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // Same, always on the calling thread (the reference the parallel build matches).
-void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, Vec2 world, f32 cell);
+void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // Cell index of a point (clamped into the grid).
-i64 grid_cell_of(const Grid& g, Vec2 p);
+i64 grid_cell_of(const Grid& g, V2 p);
 
 // Whether a unit stands where the flow field reaches (true before any field).
 bool unit_reachable(i64 row);

@@ -7,6 +7,6 @@
 
 struct Params;
 
-bool guns_fire(Vec2 world, const Params* params);
+bool guns_fire(V2 world, const Params* params);
 // Counts queued shot deaths down and lands the due ones.
 bool pending_deaths_step(const Params* params);

@@ -2,6 +2,6 @@
 
 // No zombie bites yet: the scan finds nothing and the bite steps change nothing.
 void par_infect_range(i64, i64, i64, i32, void*) {}
-void hunt_grid_update(Vec2, const Params*) {}
-bool apply_bites(Vec2, const Params*) { return false; }
-bool officers_explode(Vec2, const Params*) { return false; }
+void hunt_grid_update(V2, const Params*) {}
+bool apply_bites(V2, const Params*) { return false; }
+bool officers_explode(V2, const Params*) { return false; }

@@ -9,6 +9,6 @@
 struct Params;
 
 void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
-void hunt_grid_update(Vec2 world, const Params* params);
-bool apply_bites(Vec2 world, const Params* params);
-bool officers_explode(Vec2 world, const Params* params);
+void hunt_grid_update(V2 world, const Params* params);
+bool apply_bites(V2 world, const Params* params);
+bool officers_explode(V2 world, const Params* params);

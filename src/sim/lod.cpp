@@ -1,4 +1,4 @@
 #include "sim/lod.h"
 
 // Not built yet: each step leaves the battle as it is.
-void lod_update(Vec2, const Params*) {}
+void lod_update(V2, const Params*) {}

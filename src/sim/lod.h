@@ -7,4 +7,4 @@
 
 struct Params;
 
-void lod_update(Vec2 world, const Params* params);
+void lod_update(V2 world, const Params* params);

@@ -7,4 +7,4 @@
 struct Params;
 
 // Ships_prune, mortars_update and the shells.
-bool mortars_update(Vec2 world, const Params* params);
+bool mortars_update(V2 world, const Params* params);

@@ -1,4 +1,4 @@
 #include "sim/moshpit.h"
 
 // Not built yet: each step leaves the battle as it is.
-bool mosh_update(Vec2, const Params*) { return false; }
+bool mosh_update(V2, const Params*) { return false; }

@@ -6,4 +6,4 @@
 
 struct Params;
 
-bool mosh_update(Vec2 world, const Params* params);
+bool mosh_update(V2 world, const Params* params);

@@ -1,4 +1,4 @@
 #include "sim/officers.h"
 
 // Not built yet: each step leaves the battle as it is.
-bool officers_update(Vec2, const Params*) { return false; }
+bool officers_update(V2, const Params*) { return false; }

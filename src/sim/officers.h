@@ -7,4 +7,4 @@
 
 struct Params;
 
-bool officers_update(Vec2 world, const Params* params);
+bool officers_update(V2 world, const Params* params);

@@ -8,8 +8,8 @@
 struct Params;
 
 void sep_prepare(const Params* params);
-void sep_build(Vec2 world, f32 spacing);
+void sep_build(V2 world, f32 spacing);
 // Rebuilds the grid when units came or went since the prepare.
-void sep_refresh(Vec2 world, const Params* params);
+void sep_refresh(V2 world, const Params* params);
 // The push job over the binned zombies.
-void sep_push(Vec2 world, const Params* params);
+void sep_push(V2 world, const Params* params);

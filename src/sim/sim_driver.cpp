@@ -16,7 +16,7 @@ static i64 now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-u16 sim_half_step(Vec2 world, const Params* params) {
+u16 sim_half_step(V2 world, const Params* params) {
     i64 t0 = now_ns();
     if (units.half_done) {
         bool r = tick_resolve(world, params);
@@ -72,7 +72,7 @@ void sim_thread_start(bool raise_priority) {
     q.exists = true;
 }
 
-void sim_thread_post(i64 half_steps, const Params& params, Vec2 world) {
+void sim_thread_post(i64 half_steps, const Params& params, V2 world) {
     Sim_Request& q = sim_request;
     q.half_steps = half_steps;
     q.params = params;

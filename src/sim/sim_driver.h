@@ -41,7 +41,7 @@ struct Sim_Request {
     bool in_flight = false;          // frame thread only
     i64 half_steps = 0;              // 1 or 2
     Params params;                   // the thread's own copy for this request
-    Vec2 world = {0, 0};             // map size (m) for this request
+    V2 world = {0, 0};             // map size (m) for this request
     bool changed = false;            // result: unit colours changed
     bool tick_complete = false;      // result: a full tick completed
     f64 ms = 0;                      // result: time the thread spent
@@ -57,11 +57,11 @@ extern bool bridge_gaps_changed;
 constexpr u16 SIM_TICK_DONE = 0x100;
 
 // Runs the next half-step; low byte: units changed; 0x100: a tick completed.
-u16 sim_half_step(Vec2 world, const Params* params);
+u16 sim_half_step(V2 world, const Params* params);
 
 void sim_thread_start(bool raise_priority);
 // Hands `half_steps` (1 or 2) half-steps to the thread. Nothing may be in flight.
-void sim_thread_post(i64 half_steps, const Params& params, Vec2 world);
+void sim_thread_post(i64 half_steps, const Params& params, V2 world);
 // Waits for the request in flight; milliseconds waited (0 when none).
 f64 sim_thread_wait();
 // Collects any request in flight, then stops and joins the thread.

@@ -6,4 +6,4 @@
 #include "sim/vec2.h"
 
 // (sine, cosine) of an angle in radians, as x = sine, y = cosine.
-Vec2 sin_cos(f32 angle);
+V2 sin_cos(f32 angle);

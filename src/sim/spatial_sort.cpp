@@ -9,14 +9,14 @@ constexpr i64 RADIX_BUCKETS = 1 << RADIX_BITS;  // 2048
 constexpr i64 RADIX_CHUNK = 16384;              // places per histogram / scatter job
 constexpr i64 PARALLEL_MIN_UNITS = 65536;       // below this one counting sort is cheaper
 
-void sort_grid_size(Vec2 world, i64* cols, i64* rows) {
+void sort_grid_size(V2 world, i64* cols, i64* rows) {
     i64 c = (i64)(world.x / SORT_CELL) + 1;
     i64 r = (i64)(world.y / SORT_CELL) + 1;
     *cols = c < 1 ? 1 : c;
     *rows = r < 1 ? 1 : r;
 }
 
-static inline u32 sort_key(Vec2 p, i64 cols, i64 rows) {
+static inline u32 sort_key(V2 p, i64 cols, i64 rows) {
     i64 cx = p.x > 0 ? (i64)(p.x / SORT_CELL) : 0;
     i64 cy = p.y > 0 ? (i64)(p.y / SORT_CELL) : 0;
     if (cx > cols - 1) cx = cols - 1;
@@ -33,7 +33,7 @@ static void order_mark(i64 cols, i64 rows) {
     s.order_rows = rows;
 }
 
-void sort_counting(Vec2 world) {
+void sort_counting(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     i64 cols, rows;
@@ -97,7 +97,7 @@ static void radix_scatter(i64 first, i64 end, i64 chunk, i32, void* user) {
     }
 }
 
-void sort_radix(Vec2 world) {
+void sort_radix(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     Worker_Pool* pool = &sim_pool;
@@ -191,7 +191,7 @@ static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
     }
 }
 
-void units_sort_spatial(Vec2 world) {
+void units_sort_spatial(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     if (u.count < 2) {

@@ -13,7 +13,7 @@ enum class Kind : u8;
 enum class Zombie_Type : u8;
 
 struct Unit_Scratch {
-    std::vector<Vec2> positions, dirs;
+    std::vector<V2> positions, dirs;
     std::vector<Kind> kinds;
     std::vector<u32> colors;
     std::vector<f32> timers;
@@ -38,10 +38,10 @@ struct Unit_Scratch {
 constexpr f32 SORT_CELL = 32.0f;
 
 // Sort grid size over a world: cols = max(1, floor(w / 32) + 1), rows likewise.
-void sort_grid_size(Vec2 world, i64* cols, i64* rows);
+void sort_grid_size(V2 world, i64* cols, i64* rows);
 // Computes units.sort_scratch.perm for the current table; moves nothing.
-void sort_radix(Vec2 world);
+void sort_radix(V2 world);
 // The single-threaded counting sort behind sort_radix (also its reference).
-void sort_counting(Vec2 world);
+void sort_counting(V2 world);
 // Applies an order (the precomputed one when still valid) and compacts corpses.
-void units_sort_spatial(Vec2 world);
+void units_sort_spatial(V2 world);

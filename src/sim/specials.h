@@ -10,12 +10,12 @@
 enum class Squad_Mode : u8 { Hold = 0, Seek = 1, Guard = 2 };
 
 struct Site {
-    Vec2 pos;
+    V2 pos;
     f32 size;
 };
 
 struct Airlift_Site {
-    Vec2 pos;
+    V2 pos;
     f32 size;
     f32 timer;
     bool ground;
@@ -24,7 +24,7 @@ struct Airlift_Site {
 };
 
 struct Police_Site {
-    Vec2 pos;
+    V2 pos;
     f32 timer;
     i64 sent;
     bool overrun;
@@ -32,7 +32,7 @@ struct Police_Site {
 };
 
 struct Militia_Site {
-    Vec2 pos;
+    V2 pos;
     Site site;
     bool fired;
 };

@@ -29,7 +29,7 @@ std::array<u64, COOP_HASH_PARTS> state_hash_parts(const State_Hash_Inputs& in) {
     size_t n = (size_t)u.count;
     std::array<u64, COOP_HASH_PARTS> p = {};
     p[0] = (u64)u.count;
-    p[1] = hash_bytes(u.positions.data(), n * sizeof(Vec2), HASH_SEED_STATE);
+    p[1] = hash_bytes(u.positions.data(), n * sizeof(V2), HASH_SEED_STATE);
     p[2] = hash_bytes(u.kinds.data(), n * sizeof(Kind), HASH_SEED_STATE);
     p[3] = hash_bytes(u.hp.data(), n * sizeof(f32), HASH_SEED_STATE);
     p[4] = hash_bytes(u.ids.data(), n * sizeof(i64), HASH_SEED_STATE);

@@ -91,7 +91,7 @@ static bool airlift_step(const Params* p) {
         f32 r2 = reach * reach;
         for (i64 i = 0; i < u.count; i++) {
             if (u.kinds[(size_t)i] != Kind::Civilian || u.converting[(size_t)i]) continue;
-            Vec2 q = u.positions[(size_t)i];
+            V2 q = u.positions[(size_t)i];
             f32 dx = q.x - site.pos.x, dy = q.y - site.pos.y;
             f32 d2 = dx * dx + dy * dy;
             if (d2 > r2) continue;
@@ -219,7 +219,7 @@ void corpses_fade_step() {
     }
 }
 
-bool tick_prepare(Vec2 world, const Params* p) {
+bool tick_prepare(V2 world, const Params* p) {
     Units& u = units;
     bool changed = false;
     // 1. Per-tick resets.
@@ -282,7 +282,7 @@ bool tick_prepare(Vec2 world, const Params* p) {
     return changed;
 }
 
-bool tick_resolve(Vec2 world, const Params* p) {
+bool tick_resolve(V2 world, const Params* p) {
     Units& u = units;
     bool changed = false;
     // 1. Start. (The mine, mortar and ship blast lists join the table with the guns.)

@@ -10,8 +10,8 @@
 #include "sim/vec2.h"
 
 // Both return true when units changed in a way the frame must pick up.
-bool tick_prepare(Vec2 world, const Params* params);
-bool tick_resolve(Vec2 world, const Params* params);
+bool tick_prepare(V2 world, const Params* params);
+bool tick_resolve(V2 world, const Params* params);
 
 // Ticks between spatial sorts for a tick scale (15 at the usual scale of 2).
 i64 sort_period(i64 tick_scale);

@@ -20,13 +20,13 @@ f32 units_rng_unit() {
     return (f32)(xorshift32_next(units.rng) >> 8) * (1.0f / 16777216.0f);
 }
 
-void append_unit(Vec2 pos, Kind kind, f32 hp) {
+void append_unit(V2 pos, Kind kind, f32 hp) {
     Units& u = units;
     u32 x = xorshift32_next(u.rng);
     f32 angle = (f32)(x >> 8) * (1.0f / 16777216.0f) * 6.2831855f;
     u.positions.push_back(pos);
-    Vec2 sc = sin_cos(angle);
-    u.dirs.push_back(Vec2{sc.y, sc.x});
+    V2 sc = sin_cos(angle);
+    u.dirs.push_back(V2{sc.y, sc.x});
     u8 k = (u8)kind;
     u.kinds.push_back(kind);
     u.colors.push_back(k < KIND_COUNT ? kind_colors[k] : 0u);
@@ -212,11 +212,11 @@ void units_recount() {
     u.n_mortar_idle = idle;
 }
 
-void queue_shot_death(i64 index, Vec2 from, f32 speed, Kill_Source killer, i64 shooter) {
+void queue_shot_death(i64 index, V2 from, f32 speed, Kill_Source killer, i64 shooter) {
     Units& u = units;
     i32 ticks = 1;
     if (speed > 0) {
-        Vec2 p = u.positions[(size_t)index];
+        V2 p = u.positions[(size_t)index];
         f32 dx = p.x - from.x, dy = p.y - from.y;
         f32 dist = std::sqrt(dx * dx + dy * dy);
         f32 t = std::ceil(dist / (speed * (1.0f / 30.0f)));

@@ -12,6 +12,8 @@
 #include "base.h"
 #include "sim/corpses.h"
 #include "sim/grids.h"
+#include "sim/hazards.h"
+#include "sim/kill_source.h"
 #include "sim/spatial_sort.h"
 #include "sim/specials.h"
 #include "sim/vec2.h"
@@ -24,12 +26,6 @@ constexpr i64 KIND_COUNT = 11;
 
 enum class Zombie_Type : u8 { Normal = 0, Explosive = 1, Moshing = 2, Shielded = 3, Giant = 4, Cured = 5, Swimmer = 6 };
 
-enum class Kill_Source : u8 {
-    Paratrooper = 0, Sniper, Garrison, Nest, Mine, C4, Mortar, Heli, Bomber, Fire, APC,
-    Battleship, Station, Militia, Medic, Gas, Fire_Mortar, Missile, Howitzer, MLRS, Railgun,
-    Cure, Napalm, Oil, Dozer, Tank, Nuke, Demolition, Seek_Destroy, Cluster, AC130, Call_To_Arms,
-};
-constexpr i64 KILL_SOURCE_COUNT = 32;
 
 enum class Payload : u8 { Blast = 0, Gas, Fire, Howitzer, MLRS, Railgun };
 enum class Charge : u8 { Plain = 0, Chemical, Napalm };
@@ -41,14 +37,14 @@ typedef std::array<u32, KIND_COUNT> Kind_Colors;
 extern Kind_Colors kind_colors;
 
 struct Path {
-    std::vector<Vec2> points;
+    std::vector<V2> points;
     i64 cursor = 0;
-    Vec2 goal = {0, 0};
+    V2 goal = {0, 0};
     bool partial = false;
 };
 
 struct Reaim {
-    Vec2 target;
+    V2 target;
     f32 remaining;
 };
 
@@ -75,7 +71,7 @@ struct Infection {
 };
 
 struct Fire {
-    Vec2 from, to;
+    V2 from, to;
     Fire_Source source;
     Kill_Source killer;
     bool homing;
@@ -91,14 +87,14 @@ struct Pending_Death {
 };
 
 struct Rally {
-    Vec2 center;
+    V2 center;
     f32 radius;
     f32 cooldown_mult;  // factor on a gun's cooldown while inside
     f32 start, until;   // on rally_time
 };
 
 struct Mosh_Pit {
-    Vec2 center;
+    V2 center;
     f32 radius, start, until;
     i64 members;
     Zombie_Type kind;
@@ -106,8 +102,8 @@ struct Mosh_Pit {
 
 struct Units {
     // Per-unit arrays; every one has `count` entries.
-    std::vector<Vec2> positions;
-    std::vector<Vec2> dirs;          // heading (cos, sin)
+    std::vector<V2> positions;
+    std::vector<V2> dirs;          // heading (cos, sin)
     std::vector<Kind> kinds;
     std::vector<u32> colors;         // packed RGBA8
     std::vector<f32> timers;         // per-kind countdown (s)
@@ -157,7 +153,7 @@ struct Units {
     i64 reachable_zombie_deaths = 0;  // deaths where the flow field reaches
     bool watch_on = false;
     i64 watch_id = -1;
-    std::array<Vec2, 256> watch_kills = {};
+    std::array<V2, 256> watch_kills = {};
     i64 watch_n = 0;
     i64 watch_total = 0;
 
@@ -195,6 +191,7 @@ struct Units {
     i64 removed_total = 0;            // rows removed since the reset
 
     // Owned layers.
+    Hazards hazards;
     Corpses corpses;
 
     // Feature state.
@@ -204,17 +201,17 @@ struct Units {
     std::unordered_map<u64, Trap_Area> trap_paint;  // 2 m cell (x low 32 bits, y high) -> area
     std::array<i64, 3> trap_paint_n = {};
     u32 trap_paint_gen = 0;
-    std::array<Vec2, 16> bus_lure = {};
+    std::array<V2, 16> bus_lure = {};
     std::array<f32, 16> bus_lure_r2 = {};
     std::array<f32, 16> bus_lure_k = {};
     i64 n_bus_lure = 0;
-    Vec2 bus_lure_lo = {0, 0}, bus_lure_hi = {0, 0};
-    std::vector<Vec2> origins;
+    V2 bus_lure_lo = {0, 0}, bus_lure_hi = {0, 0};
+    std::vector<V2> origins;
     std::vector<std::array<i64, 2>> origin_zombie_ids;
     f32 zombie_hp_now = 0, zombie_hp_waited = 0, zombie_hp_clock = 0, zombie_hp_grow = 0;
     f32 blast_gas_seconds = 0;
-    Vec2 blast_gas_world = {0, 0};
-    std::vector<Vec2> officer_blasts;
+    V2 blast_gas_world = {0, 0};
+    std::vector<V2> officer_blasts;
     std::vector<Mosh_Pit> pits;
     f32 mosh_clock = 0;
     i64 shielded_count = 0, giant_count = 0, swimmer_count = 0;
@@ -234,10 +231,10 @@ inline i64 unit_index(i64 id) {
     return units.index_by_id[(size_t)id];
 }
 
-void append_unit(Vec2 pos, Kind kind, f32 hp);
+void append_unit(V2 pos, Kind kind, f32 hp);
 void unit_remove(i64 index);
 void clear_path(i64 id);
 void clear_all_paths();
 void units_reset();
 void units_recount();
-void queue_shot_death(i64 index, Vec2 from, f32 speed, Kill_Source killer, i64 shooter);
+void queue_shot_death(i64 index, V2 from, f32 speed, Kill_Source killer, i64 shooter);

@@ -1,4 +1,4 @@
 #include "sim/walls_tick.h"
 
 // Not built yet: each step leaves the battle as it is.
-bool walls_tick(Vec2, const Params*) { return false; }
+bool walls_tick(V2, const Params*) { return false; }

@@ -7,4 +7,4 @@
 
 struct Params;
 
-bool walls_tick(Vec2 world, const Params* params);
+bool walls_tick(V2 world, const Params* params);

@@ -221,7 +221,7 @@ static void burn_to_corpse(Units& u, i64 row, const Tick_Job& tj) {
                 u.ztypes[(size_t)row] = Zombie_Type::Normal;
                 i64 best = -1;
                 f32 best_d2 = 0;
-                Vec2 p = u.positions[(size_t)row];
+                V2 p = u.positions[(size_t)row];
                 for (i64 i = 0; i < (i64)u.pits.size(); i++) {
                     f32 dx = u.pits[(size_t)i].center.x - p.x, dy = u.pits[(size_t)i].center.y - p.y;
                     f32 d2 = dx * dx + dy * dy;
@@ -285,7 +285,7 @@ static bool burning_apply(Worker_Pool* p, Units& u, const Tick_Job& tj) {
     return changed;
 }
 
-bool par_dispatch(i64 job, const Params* params, Vec2 world, i64 count, Danger* danger,
+bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* danger,
                   const Kind_Colors& colors, const Side_Task* side) {
     Worker_Pool* p = &sim_pool;
     Units& u = units;

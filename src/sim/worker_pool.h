@@ -102,7 +102,7 @@ enum Dispatch_Job : i64 { Dispatch_Move = 0, Dispatch_Infect = 1 };
 // Runs the move pass (job 0) or the infection pass (job 1) over rows [0, count)
 // and folds the per-thread results into `units`. True when the move pass
 // changed unit colours (or units died of fire).
-bool par_dispatch(i64 job, const Params* params, Vec2 world, i64 count, Danger* danger,
+bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* danger,
                   const Kind_Colors& colors, const Side_Task* side);
 
 // Maps the rows of the 2 m obstacle grid (fine_rows rows of fine_cell metres)

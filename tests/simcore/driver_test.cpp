@@ -14,7 +14,7 @@ Params zero_params() {
 
 TEST_F(PoolFixture, HalfStepsAlternate) {
     Params p = zero_params();
-    Vec2 world{100, 100};
+    V2 world{100, 100};
     EXPECT_FALSE(units.half_done);
     u16 a = sim_half_step(world, &p);
     EXPECT_EQ(a & SIM_TICK_DONE, 0);
@@ -32,7 +32,7 @@ TEST_F(PoolFixture, ThreadRunsHandedHalfSteps) {
     start_pool(2);
     ASSERT_TRUE(sim_request.exists);
     Params p = zero_params();
-    Vec2 world{100, 100};
+    V2 world{100, 100};
     EXPECT_EQ(sim_thread_wait(), 0.0);  // nothing in flight: no wait
     // Prepare on this thread, resolve on the simulation thread.
     sim_half_step(world, &p);

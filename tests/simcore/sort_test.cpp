@@ -15,7 +15,7 @@ void seed_units(i64 n, f32 size, u32 seed) {
 TEST_F(PoolFixture, RadixOrderEqualsCountingOrder) {
     start_pool(4);
     seed_units(70000, 3000, 99);
-    Vec2 world{3000, 3000};
+    V2 world{3000, 3000};
     i64 cols, rows;
     sort_grid_size(world, &cols, &rows);
     EXPECT_EQ(cols, 94);

@@ -35,7 +35,7 @@ TEST_F(UnitsTest, AppendBindsIdsAndDrawsHeadings) {
     EXPECT_NEAR(units.dirs[0].x, std::cos(a), 1e-5);
     EXPECT_NEAR(units.dirs[0].y, std::sin(a), 1e-5);
     EXPECT_FALSE(units.dirs[0].x == units.dirs[1].x && units.dirs[0].y == units.dirs[1].y);
-    for (Vec2 d : units.dirs) EXPECT_NEAR(d.x * d.x + d.y * d.y, 1.0f, 1e-5);
+    for (V2 d : units.dirs) EXPECT_NEAR(d.x * d.x + d.y * d.y, 1.0f, 1e-5);
 }
 
 TEST_F(UnitsTest, RemoveSwapsLastRowAndDropsSideState) {
@@ -142,7 +142,7 @@ TEST_F(UnitsTest, RecountCountsKindsAndStore) {
 TEST_F(UnitsTest, QueueShotDeathFlightTicks) {
     append_unit({25, 0}, Kind::Zombie, 1);
     struct Case {
-        Vec2 from;
+        V2 from;
         f32 speed;
         i32 ticks;
     };
