@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "game_status.h"
+#include "sim/walls.h"
 
 u32 params_pack_color(f32 r, f32 g, f32 b) {
     auto byte = [](f32 c) -> u32 {

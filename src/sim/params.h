@@ -15,9 +15,6 @@ constexpr u8 level_bit(Level_Stat s) { return (u8)(1u << s); }
 // Per-level value for stack levels 2, 3 and 4.
 typedef std::array<f32, 3> Level_Table;
 
-// The full-health or strength multiple of levels 1-7.
-constexpr f32 LEVEL_MULT[7] = {1, 3, 6, 12, 24, 48, 96};
-
 struct Mortar_Gun {
     f32 range, min_range, range_per_roof_m, fire_cooldown, reload_seconds, flight_seconds;
     i64 magazine, max_reloads;
