@@ -101,7 +101,8 @@ void hazard_add(Hazards* hz, Haz_Kind kind, V2 center, f32 radius, f32 seconds, 
     patch_count(hz, hz->patches.back(), (i64)hz->patches.size() - 1);
     if (kind == Haz_Kind::Fire && (hz->spread.cells != 0 || hz->spread.oil_cells != 0))
         hz->spread.ignites.push_back({center, radius, shooter, source, false});
-    if (took && hz->gas_fire_seconds > 0) gas_ignite(hz, center, radius, world);
+    // Only fire sets gas alight; a new gas cloud never ignites itself.
+    if (kind == Haz_Kind::Fire && took && hz->gas_fire_seconds > 0) gas_ignite(hz, center, radius, world);
 }
 
 void gas_ignite(Hazards* hz, V2 center, f32 radius, V2 world) {
