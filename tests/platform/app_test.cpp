@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/app_sdl.h"
@@ -91,6 +93,49 @@ TEST(App, CancelledQuitKeepsRunning) {
     EXPECT_EQ(rec.quit_events, 2);
     EXPECT_EQ(rec.frames, 4);  // the cancelled request let one more frame run
     EXPECT_EQ(rec.cleanups, 1);
+}
+
+// Drops: only the first file of a drop is kept; a path over the length limit is ignored.
+std::vector<std::string> dropped;
+int drop_frames = 0;
+void push_drop(const std::vector<std::string>& files) {
+    SDL_Event e{};
+    e.type = SDL_DROPBEGIN;
+    SDL_PushEvent(&e);
+    for (const std::string& f : files) {
+        e = SDL_Event{};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(f.c_str());
+        SDL_PushEvent(&e);
+    }
+    e = SDL_Event{};
+    e.type = SDL_DROPCOMPLETE;
+    SDL_PushEvent(&e);
+}
+void drop_frame() {
+    drop_frames++;
+    if (drop_frames == 1) push_drop({"/maps/first.map", "/maps/second.map"});
+    if (drop_frames == 2) push_drop({"/" + std::string(4096, 'a')});
+    if (drop_frames == 3) push_drop({"/" + std::string(4095, 'b')});
+    if (drop_frames == 4) app_quit();
+}
+void drop_event(const App_Event* ev) {
+    if (ev->type == App_Event_Type::Files_Dropped) dropped.push_back(app_dropped_file_path());
+}
+
+TEST(App, DropDeliversOneFileWithinPathLimit) {
+    dropped.clear();
+    drop_frames = 0;
+    App_Desc d;
+    d.frame_cb = drop_frame;
+    d.event_cb = drop_event;
+    d.width = 64;
+    d.height = 64;
+    d.enable_dragndrop = true;
+    ASSERT_EQ(app_run(&d), 0);
+    ASSERT_EQ(dropped.size(), 2u);
+    EXPECT_EQ(dropped[0], "/maps/first.map");
+    EXPECT_EQ(dropped[1], "/" + std::string(4095, 'b'));
 }
 
 TEST(App, GlProbeFindsCoreContext) { EXPECT_TRUE(gl_probe()); }

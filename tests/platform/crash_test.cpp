@@ -42,7 +42,15 @@ RAW_FAULT int recurse(int depth) {
     return keep_going ? recurse(depth + 1) + pad[0] : 0;
 }
 RAW_FAULT void overflow_stack() { recurse(0); }
+RAW_FAULT void overflow_stack_on_worker() {
+    std::thread t([] {
+        crash_thread_attach();
+        overflow_stack();
+    });
+    t.join();
+}
 RAW_FAULT void trap() { __builtin_trap(); }
+RAW_FAULT void breakpoint() { asm volatile("int3"); }
 void call_abort() { abort(); }
 
 // A small pattern match: "%X" stands for upper-case hex digits, "%x" for
@@ -84,6 +92,8 @@ const Crash_Case CASES[] = {
     {"null read", null_read, SIGSEGV, "exception 0xC0000005 (access violation) at 0x%X", "  reading address 0x0", true},
     {"divide on worker", divide_by_zero_on_worker, SIGFPE, "exception 0xC0000094 (integer divide by zero) at 0x%X", "", false},
     {"stack overflow", overflow_stack, SIGSEGV, "exception 0xC00000FD (stack overflow) at 0x%X", "", true},
+    {"stack overflow on worker", overflow_stack_on_worker, SIGSEGV, "exception 0xC00000FD (stack overflow) at 0x%X", "", false},
+    {"breakpoint", breakpoint, SIGTRAP, "exception 0x80000003 (breakpoint; *) at 0x%X", "", true},
     {"trap", trap, SIGILL, "exception 0xC000001D (illegal instruction; *) at 0x%X", "", true},
     {"abort", call_abort, SIGABRT, "exception 0x80000003 (breakpoint; *) at 0x%X", "", true},
 };
