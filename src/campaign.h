@@ -9,14 +9,14 @@
 #include "map/osm.h"
 
 struct Stage_Spawn {
-    Pt2 pos;       // map metres
+    V2 pos;       // map metres
     i64 count;
     f32 radius;    // 0 = default
 };
 
 struct Campaign_Stage {
     std::vector<Stage_Spawn> spawns;
-    std::vector<Pt2> outline;  // play-area control points, map metres
+    std::vector<V2> outline;  // play-area control points, map metres
 };
 
 struct Campaign {

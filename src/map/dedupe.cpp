@@ -7,15 +7,15 @@
 
 #include "map/places.h"
 
-static Pt2 box_centre(Pt2 lo, Pt2 hi) { return {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}; }
+static V2 box_centre(V2 lo, V2 hi) { return {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}; }
 
 // Middle of the widest inside span of the horizontal line at y, if any.
-static bool widest_span(std::span<const Pt2> ring, f64 y, Pt2* out) {
+static bool widest_span(std::span<const V2> ring, f64 y, V2* out) {
     f64 xs[64];
     int n = 0;
     size_t m = ring.size();
     for (size_t i = 0; i < m && n < 64; i++) {
-        Pt2 a = ring[i], b = ring[(i + 1) % m];
+        V2 a = ring[i], b = ring[(i + 1) % m];
         if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y))
             xs[n++] = a.x + ((f64)b.x - a.x) * (y - a.y) / ((f64)b.y - a.y);
     }
@@ -34,14 +34,14 @@ static bool widest_span(std::span<const Pt2> ring, f64 y, Pt2* out) {
     return true;
 }
 
-Pt2 footprint_inside_point(std::span<const Pt2> ring, Pt2 lo, Pt2 hi) {
-    Pt2 bc = box_centre(lo, hi);
+V2 footprint_inside_point(std::span<const V2> ring, V2 lo, V2 hi) {
+    V2 bc = box_centre(lo, hi);
     size_t n = ring.size();
     if (n <= 2) return bc;
-    Pt2 p0 = ring[0];
+    V2 p0 = ring[0];
     f64 sh = 0, sx = 0, sy = 0;
     for (size_t i = 1; i <= n; i++) {
-        Pt2 a = ring[i - 1], b = ring[i % n];
+        V2 a = ring[i - 1], b = ring[i % n];
         f64 fx = (f64)a.x - p0.x, fy = (f64)a.y - p0.y, ex = (f64)b.x - p0.x, ey = (f64)b.y - p0.y;
         f64 h = fx * ey - fy * ex;
         sh += h;
@@ -54,7 +54,7 @@ Pt2 footprint_inside_point(std::span<const Pt2> ring, Pt2 lo, Pt2 hi) {
         cy = p0.y + sy / (3 * sh);
     }
     if (ring_contains(ring, cx, cy)) return {(f32)cx, (f32)cy};
-    Pt2 out;
+    V2 out;
     if (widest_span(ring, cy, &out)) return out;
     if (widest_span(ring, bc.y, &out)) return out;
     return bc;
@@ -71,15 +71,15 @@ static i64 uf_find(std::vector<i64>& parent, i64 i) {
     return root;
 }
 
-static std::span<const Pt2> ring_of(const Osm_Map& m, const Osm_Building& b) {
-    return std::span<const Pt2>(m.building_points.data() + b.first, (size_t)b.count);
+static std::span<const V2> ring_of(const Osm_Map& m, const Osm_Building& b) {
+    return std::span<const V2>(m.building_points.data() + b.first, (size_t)b.count);
 }
 
 void osm_dedupe_buildings(Osm_Map* map) {
     Osm_Map& m = *map;
     size_t n = m.buildings.size();
     if (n < 2) return;
-    std::vector<Pt2> key(n);
+    std::vector<V2> key(n);
     for (size_t i = 0; i < n; i++)
         key[i] = footprint_inside_point(ring_of(m, m.buildings[i]), m.buildings[i].bbox_min, m.buildings[i].bbox_max);
     std::vector<i64> order(n);
@@ -90,13 +90,13 @@ void osm_dedupe_buildings(Osm_Map* map) {
     std::vector<i64> parent(n);
     std::iota(parent.begin(), parent.end(), 0);
     bool joined = false;
-    auto near = [](Pt2 a, Pt2 b) { return std::fabs(a.x - b.x) <= 0.1f && std::fabs(a.y - b.y) <= 0.1f; };
+    auto near = [](V2 a, V2 b) { return std::fabs(a.x - b.x) <= 0.1f && std::fabs(a.y - b.y) <= 0.1f; };
     for (size_t k = 0; k < n; k++) {
         i64 a = order[k];
-        Pt2 ka = key[(size_t)a];
+        V2 ka = key[(size_t)a];
         for (size_t j = k + 1; j < n && j <= k + 256; j++) {
             i64 b = order[j];
-            Pt2 kb = key[(size_t)b];
+            V2 kb = key[(size_t)b];
             if (kb.x - ka.x > 0.05f) break;
             f32 dx = kb.x - ka.x, dy = kb.y - ka.y;
             if (dx * dx + dy * dy > 0.0025000002f) continue;
@@ -146,15 +146,15 @@ void osm_dedupe_buildings(Osm_Map* map) {
     for (const Moved& mv : moved) {
         i64 below = std::lower_bound(removed.begin(), removed.end(), mv.partner) - removed.begin();
         const Osm_Building& b = m.buildings[(size_t)(mv.partner - below)];
-        std::span<const Pt2> ring = ring_of(m, b);
-        Pt2& pos = m.places[mv.place].pos;
+        std::span<const V2> ring = ring_of(m, b);
+        V2& pos = m.places[mv.place].pos;
         if (ring_contains(ring, pos.x, pos.y)) continue;
         bool found = false;
         f64 best_d = 0;
-        Pt2 best = pos;
+        V2 best = pos;
         for (int row = 0; row < 16; row++)
             for (int col = 0; col < 16; col++) {
-                Pt2 s = {b.bbox_min.x + (b.bbox_max.x - b.bbox_min.x) * ((col + 0.5f) / 16),
+                V2 s = {b.bbox_min.x + (b.bbox_max.x - b.bbox_min.x) * ((col + 0.5f) / 16),
                          b.bbox_min.y + (b.bbox_max.y - b.bbox_min.y) * ((row + 0.5f) / 16)};
                 if (!ring_contains(ring, s.x, s.y)) continue;
                 f64 dx = (f64)s.x - pos.x, dy = (f64)s.y - pos.y, d = dx * dx + dy * dy;
@@ -171,7 +171,7 @@ void osm_dedupe_buildings(Osm_Map* map) {
 void osm_drop_buildings(Osm_Map* map, std::span<const i64> indices) {
     if (indices.empty()) return;
     Osm_Map& m = *map;
-    std::vector<Pt2> points, tris;
+    std::vector<V2> points, tris;
     std::vector<Osm_Building> kept;
     size_t next = 0;
     for (size_t i = 0; i < m.buildings.size(); i++) {
@@ -198,11 +198,11 @@ void osm_drop_buildings(Osm_Map* map, std::span<const i64> indices) {
 
 // Proper crossing of segments ab and cd: bounds overlap and each segment's ends
 // lie clearly on both sides of the other's line.
-static bool segments_cross(Pt2 a, Pt2 b, Pt2 c, Pt2 d) {
+static bool segments_cross(V2 a, V2 b, V2 c, V2 d) {
     if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
         std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
         return false;
-    auto side = [](Pt2 p, Pt2 q, Pt2 r) {
+    auto side = [](V2 p, V2 q, V2 r) {
         return ((f64)q.x - p.x) * ((f64)r.y - p.y) - ((f64)q.y - p.y) * ((f64)r.x - p.x);
     };
     f64 s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
@@ -214,20 +214,20 @@ void footprint_bounds_range(i64 lo, i64 hi, const Footprint_Tables& t) {
     bool have_outline = t.outline.size() >= 3;
     for (i64 i = lo; i < hi; i++) {
         size_t k = (size_t)i;
-        std::span<const Pt2> pts;
+        std::span<const V2> pts;
         if (t.first[k] >= 0 && t.count[k] > 0 && (size_t)t.first[k] + (size_t)t.count[k] <= t.points.size())
             pts = t.points.subspan((size_t)t.first[k], (size_t)t.count[k]);
-        Pt2 bmin = {0, 0}, bmax = {0, 0};
+        V2 bmin = {0, 0}, bmax = {0, 0};
         if (!pts.empty()) {
             bmin = bmax = pts[0];
-            for (Pt2 p : pts) {
+            for (V2 p : pts) {
                 bmin = {std::min(bmin.x, p.x), std::min(bmin.y, p.y)};
                 bmax = {std::max(bmax.x, p.x), std::max(bmax.y, p.y)};
             }
         }
         t.bounds_min[k] = bmin;
         t.bounds_max[k] = bmax;
-        Pt2 in = footprint_inside_point(pts, bmin, bmax);
+        V2 in = footprint_inside_point(pts, bmin, bmax);
         t.inside_point[k] = in;
         bool flag = !have_outline || ring_contains(t.outline, in.x, in.y);
         if (!flag && pts.size() > 2) {
@@ -237,16 +237,16 @@ void footprint_bounds_range(i64 lo, i64 hi, const Footprint_Tables& t) {
                     crossing = segments_cross(pts[a], pts[(a + 1) % pts.size()], t.outline[o],
                                               t.outline[(o + 1) % t.outline.size()]);
             if (crossing) {
-                std::vector<Pt2> kept;
+                std::vector<V2> kept;
                 for (int row = 0; row < 16; row++)
                     for (int col = 0; col < 16; col++) {
-                        Pt2 s = {bmin.x + (bmax.x - bmin.x) * ((col + 0.5f) / 16),
+                        V2 s = {bmin.x + (bmax.x - bmin.x) * ((col + 0.5f) / 16),
                                  bmin.y + (bmax.y - bmin.y) * ((row + 0.5f) / 16)};
                         if (ring_contains(pts, s.x, s.y) && ring_contains(t.outline, s.x, s.y)) kept.push_back(s);
                     }
                 if (!kept.empty()) {
                     f64 mx = 0, my = 0;
-                    for (Pt2 s : kept) mx += s.x, my += s.y;
+                    for (V2 s : kept) mx += s.x, my += s.y;
                     mx /= (f64)kept.size();
                     my /= (f64)kept.size();
                     size_t best = 0;

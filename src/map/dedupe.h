@@ -11,7 +11,7 @@
 
 #include "map/osm.h"
 
-Pt2 footprint_inside_point(std::span<const Pt2> ring, Pt2 lo, Pt2 hi);
+V2 footprint_inside_point(std::span<const V2> ring, V2 lo, V2 hi);
 void osm_dedupe_buildings(Osm_Map* map);
 // indices must be ascending.
 void osm_drop_buildings(Osm_Map* map, std::span<const i64> indices);
@@ -21,12 +21,12 @@ void osm_drop_buildings(Osm_Map* map, std::span<const i64> indices);
 struct Footprint_Tables {
     std::span<const i32> first;   // first point in points
     std::span<const i32> count;   // point count
-    std::span<const Pt2> points;  // shared point pool
-    std::span<Pt2> bounds_min;
-    std::span<Pt2> bounds_max;
-    std::span<Pt2> inside_point;
+    std::span<const V2> points;  // shared point pool
+    std::span<V2> bounds_min;
+    std::span<V2> bounds_max;
+    std::span<V2> inside_point;
     std::span<u8> inside_flag;    // the building lies (partly) in the play area
-    std::span<const Pt2> outline; // play-area ring; fewer than 3 points = no play area
+    std::span<const V2> outline; // play-area ring; fewer than 3 points = no play area
 };
 
 // Fills entries lo .. hi - 1; ranges run in parallel without locks.

@@ -6,57 +6,57 @@
 
 // ---- road bands -------------------------------------------------------------
 
-static Pt2 add(Pt2 a, Pt2 b) { return {a.x + b.x, a.y + b.y}; }
-static Pt2 sub(Pt2 a, Pt2 b) { return {a.x - b.x, a.y - b.y}; }
-static Pt2 scale(Pt2 a, f32 s) { return {a.x * s, a.y * s}; }
-static Pt2 rotate(Pt2 v, f32 c, f32 s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+static V2 add(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
+static V2 sub(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
+static V2 scale(V2 a, f32 s) { return {a.x * s, a.y * s}; }
+static V2 rotate(V2 v, f32 c, f32 s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
 
-static void push_tri(std::vector<Pt2>* out, Pt2 a, Pt2 b, Pt2 c) {
+static void push_tri(std::vector<V2>* out, V2 a, V2 b, V2 c) {
     out->push_back(a);
     out->push_back(b);
     out->push_back(c);
 }
 
-void road_fan(std::vector<Pt2>* mesh, Pt2 a, Pt2 p, Pt2 u, f32 h) {
+void road_fan(std::vector<V2>* mesh, V2 a, V2 p, V2 u, f32 h) {
     f32 cross = p.x * u.y - p.y * u.x;
     f32 dot = p.x * u.x + p.y * u.y;
     f32 angle = std::atan2(cross, dot);
     if (std::fabs(angle) < 0.001f) return;
     int steps = std::max(1, (int)std::ceil(std::fabs(angle) / 0.3926991f));
-    Pt2 left = {-p.y, p.x};
+    V2 left = {-p.y, p.x};
     // Start on the outer side of the turn: the right side for a left turn.
-    Pt2 v = cross > 0 ? scale(left, -h) : scale(left, h);
+    V2 v = cross > 0 ? scale(left, -h) : scale(left, h);
     f32 step = angle / (f32)steps;
     f32 c = std::cos(step), s = std::sin(step);
     for (int i = 0; i < steps; i++) {
-        Pt2 w = rotate(v, c, s);
+        V2 w = rotate(v, c, s);
         push_tri(mesh, a, add(a, v), add(a, w));
         v = w;
     }
 }
 
-static void road_cap(std::vector<Pt2>* mesh, Pt2 centre, Pt2 v) {
+static void road_cap(std::vector<V2>* mesh, V2 centre, V2 v) {
     const f32 c = 0.9238795f, s = 0.3826834f;  // 22.5° per step, counter-clockwise
     for (int i = 0; i < 8; i++) {
-        Pt2 w = rotate(v, c, s);
+        V2 w = rotate(v, c, s);
         push_tri(mesh, centre, add(centre, v), add(centre, w));
         v = w;
     }
 }
 
-void road_expand(std::vector<Pt2>* mesh, std::span<const Pt2> pts, f32 width) {
+void road_expand(std::vector<V2>* mesh, std::span<const V2> pts, f32 width) {
     if (pts.size() < 2) return;
     f32 h = width * 0.5f;
     bool drawn = false;
-    Pt2 prev_u = {}, first_u = {}, first_a = {}, last_u = {}, last_b = {};
+    V2 prev_u = {}, first_u = {}, first_a = {}, last_u = {}, last_b = {};
     for (size_t i = 0; i + 1 < pts.size(); i++) {
-        Pt2 a = pts[i], b = pts[i + 1];
-        Pt2 d = sub(b, a);
+        V2 a = pts[i], b = pts[i + 1];
+        V2 d = sub(b, a);
         f32 len = std::sqrt(d.x * d.x + d.y * d.y);
         if (!(len >= 1e-4f)) continue;
-        Pt2 u = scale(d, 1.0f / len);
-        Pt2 n = scale(Pt2{-u.y, u.x}, h);
-        Pt2 an = add(a, n), am = sub(a, n), bn = add(b, n), bm = sub(b, n);
+        V2 u = scale(d, 1.0f / len);
+        V2 n = scale(V2{-u.y, u.x}, h);
+        V2 an = add(a, n), am = sub(a, n), bn = add(b, n), bm = sub(b, n);
         push_tri(mesh, an, am, bm);
         push_tri(mesh, bm, an, bn);
         if (drawn) {
@@ -71,27 +71,27 @@ void road_expand(std::vector<Pt2>* mesh, std::span<const Pt2> pts, f32 width) {
         last_b = b;
     }
     if (!drawn) return;
-    road_cap(mesh, first_a, scale(Pt2{-first_u.y, first_u.x}, h));
-    road_cap(mesh, last_b, scale(Pt2{last_u.y, -last_u.x}, h));
+    road_cap(mesh, first_a, scale(V2{-first_u.y, first_u.x}, h));
+    road_cap(mesh, last_b, scale(V2{last_u.y, -last_u.x}, h));
 }
 
 // ---- ear clipping -----------------------------------------------------------
 
-f64 ring_area2(std::span<const Pt2> ring) {
+f64 ring_area2(std::span<const V2> ring) {
     f64 s = 0;
     size_t n = ring.size();
     for (size_t i = 0; i < n; i++) {
-        Pt2 a = ring[i], b = ring[(i + 1) % n];
+        V2 a = ring[i], b = ring[(i + 1) % n];
         s += (f64)a.x * b.y - (f64)b.x * a.y;
     }
     return s;
 }
 
-static f64 edge_side(Pt2 a, Pt2 b, Pt2 q) {
+static f64 edge_side(V2 a, V2 b, V2 q) {
     return ((f64)b.x - a.x) * ((f64)q.y - a.y) - ((f64)b.y - a.y) * ((f64)q.x - a.x);
 }
 
-void ear_clip(std::span<const Pt2> pts, std::vector<Pt2>* out) {
+void ear_clip(std::span<const V2> pts, std::vector<V2>* out) {
     size_t n = pts.size();
     if (n < 3) return;
     if (n == 3) {
@@ -106,14 +106,14 @@ void ear_clip(std::span<const Pt2> pts, std::vector<Pt2>* out) {
         bool found = false;
         for (size_t k = 0; k < m; k++) {
             u32 ip = idx[(k + m - 1) % m], ic = idx[k], in = idx[(k + 1) % m];
-            Pt2 p = pts[ip], c = pts[ic], nx = pts[in];
+            V2 p = pts[ip], c = pts[ic], nx = pts[in];
             f64 C = ((f64)nx.y - p.y) * ((f64)c.x - p.x) - ((f64)nx.x - p.x) * ((f64)c.y - p.y);
             if (S > 0 ? !(C > 0) : !(C < 0)) continue;
             bool blocked = false;
             for (size_t j = 0; j < m && !blocked; j++) {
                 u32 iq = idx[j];
                 if (iq == ip || iq == ic || iq == in) continue;
-                Pt2 q = pts[iq];
+                V2 q = pts[iq];
                 f64 e1 = edge_side(p, c, q), e2 = edge_side(c, nx, q), e3 = edge_side(nx, p, q);
                 blocked = (e1 >= 0 && e2 >= 0 && e3 >= 0) || (e1 <= 0 && e2 <= 0 && e3 <= 0);
             }
@@ -141,32 +141,32 @@ static i64 cell_of(f32 v) {
     return (i64)q;
 }
 
-Road_Cell_Key road_hash_cell(Pt2 p) { return {cell_of(p.x), cell_of(p.y)}; }
+Road_Cell_Key road_hash_cell(V2 p) { return {cell_of(p.x), cell_of(p.y)}; }
 
-Road_Hash road_hash_build(std::span<const std::vector<Pt2>> roads) {
+Road_Hash road_hash_build(std::span<const std::vector<V2>> roads) {
     Road_Hash h;
     size_t total = 0;
-    for (const std::vector<Pt2>& r : roads) {
-        for (Pt2 p : r) h.cells[road_hash_cell(p)].push_back(p);
+    for (const std::vector<V2>& r : roads) {
+        for (V2 p : r) h.cells[road_hash_cell(p)].push_back(p);
         total += r.size();
     }
     h.empty = total == 0;
     return h;
 }
 
-Pt2 road_hash_nearest(const Road_Hash& hash, Pt2 q) {
+V2 road_hash_nearest(const Road_Hash& hash, V2 q) {
     if (hash.empty) return q;
     Road_Cell_Key c = road_hash_cell(q);
     for (i64 r = 0; r < 16; r++) {
         bool seen = false;
         f64 best_d = 0;
-        Pt2 best = q;
+        V2 best = q;
         for (i64 y = c.y - r; y <= c.y + r; y++) {
             bool edge_row = y == c.y - r || y == c.y + r;
             for (i64 x = c.x - r; x <= c.x + r; x += (edge_row || r == 0) ? 1 : 2 * r) {
                 auto it = hash.cells.find({x, y});
                 if (it == hash.cells.end()) continue;
-                for (Pt2 p : it->second) {
+                for (V2 p : it->second) {
                     f64 dx = (f64)p.x - q.x, dy = (f64)p.y - q.y, d = dx * dx + dy * dy;
                     if (!seen || d < best_d) {
                         best_d = d;
@@ -185,13 +185,13 @@ void road_hash_destroy(Road_Hash* hash) { *hash = Road_Hash{}; }
 
 // ---- assembly ---------------------------------------------------------------
 
-Pt2 building_door(std::span<const Pt2> ring, Pt2 bmin, Pt2 bmax, const Road_Hash& hash) {
-    Pt2 c = {(bmin.x + bmax.x) * 0.5f, (bmin.y + bmax.y) * 0.5f};
-    Pt2 r = road_hash_nearest(hash, c);
+V2 building_door(std::span<const V2> ring, V2 bmin, V2 bmax, const Road_Hash& hash) {
+    V2 c = {(bmin.x + bmax.x) * 0.5f, (bmin.y + bmax.y) * 0.5f};
+    V2 r = road_hash_nearest(hash, c);
     size_t n = ring.size(), best = 0;
     f64 best_d = 0;
     for (size_t k = 0; k < n; k++) {
-        Pt2 a = ring[k], b = ring[(k + 1) % n];
+        V2 a = ring[k], b = ring[(k + 1) % n];
         f64 mx = ((f64)a.x + b.x) * 0.5 - r.x, my = ((f64)a.y + b.y) * 0.5 - r.y;
         f64 d = mx * mx + my * my;
         if (k == 0 || d < best_d) {
@@ -199,13 +199,13 @@ Pt2 building_door(std::span<const Pt2> ring, Pt2 bmin, Pt2 bmax, const Road_Hash
             best = k;
         }
     }
-    Pt2 a = ring[best], b = ring[(best + 1) % n];
-    Pt2 e = sub(b, a);
-    Pt2 m = {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    V2 a = ring[best], b = ring[(best + 1) % n];
+    V2 e = sub(b, a);
+    V2 m = {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
     f32 len = std::sqrt(e.x * e.x + e.y * e.y);
     if (!(len >= 1e-4f)) return m;
-    Pt2 nrm = {e.y / len, -e.x / len};
-    Pt2 mc = sub(m, c);
+    V2 nrm = {e.y / len, -e.x / len};
+    V2 mc = sub(m, c);
     if (mc.x * nrm.x + mc.y * nrm.y < 0) nrm = scale(nrm, -1);
     return add(m, scale(nrm, 3.0f));
 }
@@ -215,19 +215,19 @@ static T at_or_zero(const std::vector<T>& v, size_t i) {
     return i < v.size() ? v[i] : T{};
 }
 
-static i64 append_shifted(std::vector<Pt2>* pool, const std::vector<Pt2>& pts, Pt2 min) {
+static i64 append_shifted(std::vector<V2>* pool, const std::vector<V2>& pts, V2 min) {
     i64 first = (i64)pool->size();
-    for (Pt2 p : pts) pool->push_back(sub(p, min));
+    for (V2 p : pts) pool->push_back(sub(p, min));
     return first;
 }
 
 Osm_Map osm_assemble(const Osm_Assemble_Input& in) {
     Osm_Map m;
     bool any = false;
-    Pt2 lo = {}, hi = {};
-    auto grow = [&](const std::vector<std::vector<Pt2>>& layer) {
-        for (const std::vector<Pt2>& shape : layer)
-            for (Pt2 p : shape) {
+    V2 lo = {}, hi = {};
+    auto grow = [&](const std::vector<std::vector<V2>>& layer) {
+        for (const std::vector<V2>& shape : layer)
+            for (V2 p : shape) {
                 if (!any) {
                     lo = hi = p;
                     any = true;
@@ -256,7 +256,7 @@ Osm_Map osm_assemble(const Osm_Assemble_Input& in) {
     m.my = in.my;
     m.source = MAP_SOURCE_OSM;
 
-    std::vector<std::vector<Pt2>> shifted_roads(in.roads.size());
+    std::vector<std::vector<V2>> shifted_roads(in.roads.size());
     for (size_t i = 0; i < in.roads.size(); i++) {
         Osm_Shape s = {};
         s.first = append_shifted(&m.road_points, in.roads[i], lo);
@@ -268,18 +268,18 @@ Osm_Map osm_assemble(const Osm_Assemble_Input& in) {
         shifted_roads[i].assign(m.road_points.begin() + s.first, m.road_points.end());
     }
     for (const Osm_Shape& s : m.roads)
-        road_expand(&m.road_mesh, std::span<const Pt2>(m.road_points.data() + s.first, (size_t)s.count), s.road.width);
+        road_expand(&m.road_mesh, std::span<const V2>(m.road_points.data() + s.first, (size_t)s.count), s.road.width);
     Road_Hash hash = road_hash_build(shifted_roads);
 
     for (size_t i = 0; i < in.building_rings.size(); i++) {
-        const std::vector<Pt2>& ring = in.building_rings[i];
+        const std::vector<V2>& ring = in.building_rings[i];
         if (ring.size() <= 2) continue;
         Osm_Building b = {};
         b.first = append_shifted(&m.building_points, ring, lo);
         b.count = (i64)ring.size();
-        std::span<const Pt2> pts(m.building_points.data() + b.first, ring.size());
+        std::span<const V2> pts(m.building_points.data() + b.first, ring.size());
         b.bbox_min = b.bbox_max = pts[0];
-        for (Pt2 p : pts) {
+        for (V2 p : pts) {
             b.bbox_min = {std::min(b.bbox_min.x, p.x), std::min(b.bbox_min.y, p.y)};
             b.bbox_max = {std::max(b.bbox_max.x, p.x), std::max(b.bbox_max.y, p.y)};
         }

@@ -14,11 +14,11 @@
 #include "map/osm.h"
 
 // Appends the triangles of one polyline of the given full width.
-void road_expand(std::vector<Pt2>* mesh, std::span<const Pt2> points, f32 width);
+void road_expand(std::vector<V2>* mesh, std::span<const V2> points, f32 width);
 // The rounded joint at a (the current segment's start) between directions p and u.
-void road_fan(std::vector<Pt2>* mesh, Pt2 a, Pt2 p, Pt2 u, f32 h);
+void road_fan(std::vector<V2>* mesh, V2 a, V2 p, V2 u, f32 h);
 // Appends n - 2 triangles for an open ring of n >= 3 points, keeping its orientation.
-void ear_clip(std::span<const Pt2> points, std::vector<Pt2>* out);
+void ear_clip(std::span<const V2> points, std::vector<V2>* out);
 
 struct Road_Cell_Key {
     i64 x, y;
@@ -30,19 +30,19 @@ struct Road_Cell_Hash {
     }
 };
 struct Road_Hash {
-    std::unordered_map<Road_Cell_Key, std::vector<Pt2>, Road_Cell_Hash> cells;  // 40 m cells
+    std::unordered_map<Road_Cell_Key, std::vector<V2>, Road_Cell_Hash> cells;  // 40 m cells
     bool empty = true;  // no point at all was added
 };
 constexpr f32 ROAD_HASH_CELL = 40.0f;
 
-Road_Cell_Key road_hash_cell(Pt2 p);
-Road_Hash road_hash_build(std::span<const std::vector<Pt2>> roads);
+Road_Cell_Key road_hash_cell(V2 p);
+Road_Hash road_hash_build(std::span<const std::vector<V2>> roads);
 // The nearest point of the first ring of cells round q that holds any; q when none within 16 rings.
-Pt2 road_hash_nearest(const Road_Hash& hash, Pt2 q);
+V2 road_hash_nearest(const Road_Hash& hash, V2 q);
 void road_hash_destroy(Road_Hash* hash);
 
 // Twice the signed area of a closed ring.
-f64 ring_area2(std::span<const Pt2> ring);
+f64 ring_area2(std::span<const V2> ring);
 
 // Height, roof and kind of a building: the bytes 60-63 of Osm_Building.
 struct Building_Class {
@@ -53,21 +53,21 @@ struct Building_Class {
 
 // Raw shapes in one frame in metres; each layer's lists are indexed alike.
 struct Osm_Assemble_Input {
-    std::vector<std::vector<Pt2>> building_rings;
+    std::vector<std::vector<V2>> building_rings;
     std::vector<u64> building_ids;
     std::vector<Building_Class> building_classes;  // may be shorter: missing buildings get zero
-    std::vector<std::vector<Pt2>> roads;
+    std::vector<std::vector<V2>> roads;
     std::vector<f32> road_widths;
     std::vector<u8> road_bridges;
     std::vector<u64> road_ids;
-    std::vector<std::vector<Pt2>> water_areas;
+    std::vector<std::vector<V2>> water_areas;
     std::vector<u64> water_area_ids;
     std::vector<u8> water_area_holes;
-    std::vector<std::vector<Pt2>> water_lines;
+    std::vector<std::vector<V2>> water_lines;
     std::vector<f32> water_line_widths;
     std::vector<i32> water_line_kinds;  // Water_Kind
     std::vector<u64> water_line_ids;
-    std::vector<std::vector<Pt2>> greens;
+    std::vector<std::vector<V2>> greens;
     std::vector<i32> green_kinds;       // Green_Kind
     std::vector<u64> green_ids;
     f64 base_lon = 0, base_lat = 0;     // geographic position of the input frame's (0,0)
@@ -80,4 +80,4 @@ struct Osm_Assemble_Input {
 
 Osm_Map osm_assemble(const Osm_Assemble_Input& in);
 // Door point of one footprint: 3 m in front of the edge whose middle is nearest the road point.
-Pt2 building_door(std::span<const Pt2> ring, Pt2 bbox_min, Pt2 bbox_max, const Road_Hash& hash);
+V2 building_door(std::span<const V2> ring, V2 bbox_min, V2 bbox_max, const Road_Hash& hash);

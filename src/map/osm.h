@@ -20,15 +20,9 @@
 #include <vector>
 
 #include "base.h"
+#include "sim/buildings.h"  // Rect, the shared rectangle
+#include "sim/vec2.h"
 
-struct Pt2 {
-    f32 x, y;
-};
-inline bool operator==(Pt2 a, Pt2 b) { return a.x == b.x && a.y == b.y; }
-
-struct Rect {
-    Pt2 min, max;
-};
 
 enum Roof_Shape : u8 {
     ROOF_UNKNOWN, ROOF_FLAT, ROOF_SKILLION, ROOF_GABLED, ROOF_HALF_HIPPED, ROOF_HIPPED,
@@ -53,9 +47,9 @@ struct Osm_Building {
     i64 count;       // footprint points (open ring: closing point not repeated)
     i64 tri_first;   // first vertex in building_tris (rebuilt on load)
     i64 tri_count;   // vertices in building_tris (rebuilt on load)
-    Pt2 door;        // 3 m outside the footprint edge facing the nearest road
-    Pt2 bbox_min;
-    Pt2 bbox_max;
+    V2 door;        // 3 m outside the footprint edge facing the nearest road
+    V2 bbox_min;
+    V2 bbox_max;
     f32 area;        // footprint area, m²
     u16 height_dm;   // tenths of a metre; 0 = unknown
     u8 roof;         // Roof_Shape
@@ -81,13 +75,13 @@ struct Osm_Shape {
 static_assert(sizeof(Osm_Shape) == 32);
 
 struct Circle {
-    Pt2 centre;
+    V2 centre;
     f32 radius;
 };
 static_assert(sizeof(Circle) == 12);
 
 struct Osm_Place {
-    Pt2 pos;
+    V2 pos;
     u32 type_index;  // into Osm_Map::place_types
     u8 flagged;      // 0/1
 };
@@ -97,17 +91,17 @@ struct Osm_Map {
     f64 origin_lon = 0, origin_lat = 0;  // geographic position of local (0,0)
     f64 mx = 0, my = 0;    // metres per degree of longitude and of latitude
     i32 source = 0;        // Map_Source
-    std::vector<Pt2> building_points;
+    std::vector<V2> building_points;
     std::vector<Osm_Building> buildings;
-    std::vector<Pt2> building_tris;  // derived: 3 vertices per triangle
-    std::vector<Pt2> road_points;
+    std::vector<V2> building_tris;  // derived: 3 vertices per triangle
+    std::vector<V2> road_points;
     std::vector<Osm_Shape> roads;
-    std::vector<Pt2> road_mesh;      // derived: 3 vertices per triangle
-    std::vector<Pt2> water_area_points;
+    std::vector<V2> road_mesh;      // derived: 3 vertices per triangle
+    std::vector<V2> water_area_points;
     std::vector<Osm_Shape> water_areas;
-    std::vector<Pt2> water_line_points;
+    std::vector<V2> water_line_points;
     std::vector<Osm_Shape> water_lines;
-    std::vector<Pt2> green_points;
+    std::vector<V2> green_points;
     std::vector<Osm_Shape> greens;
     std::vector<Rect> sealed;        // ground sealed off as unreachable
     std::vector<Circle> no_civ;      // no civilians placed inside

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-bool ring_contains(std::span<const Pt2> ring, f64 x, f64 y) {
+bool ring_contains(std::span<const V2> ring, f64 x, f64 y) {
     bool in = false;
     size_t n = ring.size();
     for (size_t i = 0, j = n ? n - 1 : 0; i < n; j = i++) {
@@ -17,8 +17,8 @@ bool ring_contains(std::span<const Pt2> ring, f64 x, f64 y) {
     return in;
 }
 
-static std::span<const Pt2> footprint(const Osm_Map& m, const Osm_Building& b) {
-    return std::span<const Pt2>(m.building_points.data() + b.first, (size_t)b.count);
+static std::span<const V2> footprint(const Osm_Map& m, const Osm_Building& b) {
+    return std::span<const V2>(m.building_points.data() + b.first, (size_t)b.count);
 }
 
 static i64 clamp_i64(i64 v, i64 lo, i64 hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -27,7 +27,7 @@ Building_Grid building_grid_make(const Osm_Map& map, f32 pad) {
     Building_Grid g;
     pad = std::max(pad, 0.0f);
     if (map.buildings.empty()) return g;
-    Pt2 lo = map.buildings[0].bbox_min, hi = map.buildings[0].bbox_max;
+    V2 lo = map.buildings[0].bbox_min, hi = map.buildings[0].bbox_max;
     for (const Osm_Building& b : map.buildings) {
         lo = {std::min(lo.x, b.bbox_min.x), std::min(lo.y, b.bbox_min.y)};
         hi = {std::max(hi.x, b.bbox_max.x), std::max(hi.y, b.bbox_max.y)};
@@ -72,11 +72,11 @@ Building_Grid building_grid_make(const Osm_Map& map, f32 pad) {
 }
 
 // Squared distance from a point to the nearest point of a closed outline.
-static f64 outline_dist2(std::span<const Pt2> ring, f64 px, f64 py) {
+static f64 outline_dist2(std::span<const V2> ring, f64 px, f64 py) {
     f64 best = INFINITY;
     size_t n = ring.size();
     for (size_t i = 0; i < n; i++) {
-        Pt2 a = ring[i], b = ring[(i + 1) % n];
+        V2 a = ring[i], b = ring[(i + 1) % n];
         f64 dx = (f64)b.x - a.x, dy = (f64)b.y - a.y;
         f64 l2 = dx * dx + dy * dy;
         f64 t = l2 > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / l2 : 0;
@@ -87,7 +87,7 @@ static f64 outline_dist2(std::span<const Pt2> ring, f64 px, f64 py) {
     return best;
 }
 
-Building_Hit building_grid_lookup(const Building_Grid& g, const Osm_Map& map, Pt2 p, f32 radius) {
+Building_Hit building_grid_lookup(const Building_Grid& g, const Osm_Map& map, V2 p, f32 radius) {
     if (g.cols == 0 || p.x < g.min.x || p.y < g.min.y || p.x > g.max.x || p.y > g.max.y) return {false, -1};
     i64 cx = clamp_i64((i64)(((f64)p.x - g.min.x) / g.cell), 0, g.cols - 1);
     i64 cy = clamp_i64((i64)(((f64)p.y - g.min.y) / g.cell), 0, g.rows - 1);
@@ -101,7 +101,7 @@ Building_Hit building_grid_lookup(const Building_Grid& g, const Osm_Map& map, Pt
         const Osm_Building& b = map.buildings[i];
         if (p.x < b.bbox_min.x - r || p.x > b.bbox_max.x + r || p.y < b.bbox_min.y - r || p.y > b.bbox_max.y + r)
             continue;
-        std::span<const Pt2> ring = footprint(map, b);
+        std::span<const V2> ring = footprint(map, b);
         bool in_box = p.x >= b.bbox_min.x && p.x <= b.bbox_max.x && p.y >= b.bbox_min.y && p.y <= b.bbox_max.y;
         if (in_box && ring_contains(ring, p.x, p.y)) {
             if (inside < 0 || b.area < inside_area) {

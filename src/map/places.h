@@ -15,7 +15,7 @@
 #include "map/osm.h"
 
 struct Building_Grid {
-    Pt2 min = {}, max = {};     // building bounds widened by pad
+    V2 min = {}, max = {};     // building bounds widened by pad
     f32 cell = 0;               // cell size, metres
     i64 cols = 0, rows = 0;
     std::vector<u32> starts;    // cols × rows + 1: each cell's run in index
@@ -48,7 +48,7 @@ struct Pt2d {
 };
 
 Building_Grid building_grid_make(const Osm_Map& map, f32 pad);
-Building_Hit building_grid_lookup(const Building_Grid& grid, const Osm_Map& map, Pt2 point, f32 radius);
+Building_Hit building_grid_lookup(const Building_Grid& grid, const Osm_Map& map, V2 point, f32 radius);
 void building_grid_destroy(Building_Grid* grid);
 
 Building_Types building_types_match(const Osm_Map& map, f32 snap);
@@ -61,4 +61,4 @@ void special_density_keep(std::span<u8> keep, std::span<const Pt2d> centres, std
                           f64 density_cell);
 
 // Even-odd test of a point against a closed ring.
-bool ring_contains(std::span<const Pt2> ring, f64 x, f64 y);
+bool ring_contains(std::span<const V2> ring, f64 x, f64 y);

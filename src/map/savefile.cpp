@@ -298,14 +298,14 @@ Map_Read_Result cache_read(const std::string& path, bool want_hash, Osm_Map* map
 void map_rebuild_meshes(Osm_Map* m) {
     m->road_mesh.clear();
     m->building_tris.clear();
-    std::vector<Pt2> line;
+    std::vector<V2> line;
     for (const Osm_Shape& s : m->roads) {
-        road_expand(&m->road_mesh, std::span<const Pt2>(m->road_points.data() + s.first, (size_t)s.count),
+        road_expand(&m->road_mesh, std::span<const V2>(m->road_points.data() + s.first, (size_t)s.count),
                     s.road.width);
     }
     for (Osm_Building& b : m->buildings) {
         b.tri_first = (i64)m->building_tris.size();
-        ear_clip(std::span<const Pt2>(m->building_points.data() + b.first, (size_t)b.count), &m->building_tris);
+        ear_clip(std::span<const V2>(m->building_points.data() + b.first, (size_t)b.count), &m->building_tris);
         b.tri_count = (i64)m->building_tris.size() - b.tri_first;
     }
 }
@@ -315,7 +315,7 @@ void osm_map_destroy(Osm_Map* map) { *map = Osm_Map{}; }
 // ---- validate ---------------------------------------------------------------
 
 static bool coord_ok(f32 v) { return std::isfinite(v) && std::fabs(v) <= MAP_COORD_LIMIT; }
-static bool pt_ok(Pt2 p) { return coord_ok(p.x) && coord_ok(p.y); }
+static bool pt_ok(V2 p) { return coord_ok(p.x) && coord_ok(p.y); }
 static bool range_ok(i64 first, i64 count, size_t pool) {
     return first >= 0 && count >= 0 && (u64)first <= pool && (u64)count <= pool - (u64)first;
 }
@@ -334,10 +334,10 @@ bool map_validate(Osm_Map* map, std::string* error) {
     if (!std::isfinite(m.origin_lon) || !std::isfinite(m.origin_lat) || !std::isfinite(m.mx) ||
         !std::isfinite(m.my))
         return fail("map origin or scale not finite");
-    const std::vector<Pt2>* pools[] = {&m.building_points, &m.road_points, &m.water_area_points,
+    const std::vector<V2>* pools[] = {&m.building_points, &m.road_points, &m.water_area_points,
                                        &m.water_line_points, &m.green_points};
-    for (const std::vector<Pt2>* pool : pools)
-        for (Pt2 p : *pool)
+    for (const std::vector<V2>* pool : pools)
+        for (V2 p : *pool)
             if (!pt_ok(p)) return fail("point coordinate out of range");
     for (Osm_Building& b : m.buildings) {
         if (!range_ok(b.first, b.count, m.building_points.size())) return fail("building outside its point list");
@@ -502,7 +502,7 @@ void campaign_shift(Campaign* c, f64 origin_lon, f64 origin_lat, f64 mx, f64 my)
             sp.pos.x += dx;
             sp.pos.y += dy;
         }
-        for (Pt2& p : s.outline) {
+        for (V2& p : s.outline) {
             p.x += dx;
             p.y += dy;
         }

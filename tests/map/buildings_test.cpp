@@ -7,7 +7,7 @@
 
 namespace {
 
-Osm_Map buildings_map(const std::vector<std::vector<Pt2>>& rings, const std::vector<Building_Class>& cls = {}) {
+Osm_Map buildings_map(const std::vector<std::vector<V2>>& rings, const std::vector<Building_Class>& cls = {}) {
     Osm_Assemble_Input in;
     in.building_rings = rings;
     in.building_classes = cls;
@@ -22,7 +22,7 @@ TEST(Buildings, GridLookupPrefersSmallestContainingThenNearestEdge) {
     Building_Grid g = building_grid_make(m, 5);
     EXPECT_EQ(g.cell, 32.0f);
     struct Case {
-        Pt2 p;
+        V2 p;
         f32 radius;
         bool inside;
         i64 index;
@@ -89,14 +89,14 @@ TEST(Buildings, SpecialDensityKeepsTheLargestPerSquare) {
 }
 
 TEST(Buildings, InsidePoint) {
-    std::vector<Pt2> u = {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
-    Pt2 p = footprint_inside_point(u, {0, 0}, {30, 30});
+    std::vector<V2> u = {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+    V2 p = footprint_inside_point(u, {0, 0}, {30, 30});
     EXPECT_TRUE(ring_contains(u, p.x, p.y));
     EXPECT_FLOAT_EQ(p.x, 5);  // the widest span of the centroid's line: one arm of the U
-    std::vector<Pt2> sq = square_ring(0, 0, 10);
-    EXPECT_EQ(footprint_inside_point(sq, {0, 0}, {10, 10}), (Pt2{5, 5}));
-    std::vector<Pt2> two = {{0, 0}, {4, 4}};
-    EXPECT_EQ(footprint_inside_point(two, {0, 0}, {4, 4}), (Pt2{2, 2}));
+    std::vector<V2> sq = square_ring(0, 0, 10);
+    EXPECT_EQ(footprint_inside_point(sq, {0, 0}, {10, 10}), (V2{5, 5}));
+    std::vector<V2> two = {{0, 0}, {4, 4}};
+    EXPECT_EQ(footprint_inside_point(two, {0, 0}, {4, 4}), (V2{2, 2}));
 }
 
 TEST(Buildings, DedupeKeepsTallestAndMovesPlaces) {
@@ -117,7 +117,7 @@ TEST(Buildings, DedupeKeepsTallestAndMovesPlaces) {
     EXPECT_EQ(m.buildings[0].id, 77u);
     EXPECT_EQ(m.buildings[1].kind, 4);  // the first of three equals, taking the second's kind
     EXPECT_EQ(m.buildings[1].bbox_min.x, 50);
-    EXPECT_EQ(m.places[0].pos, (Pt2{5, 5}));
+    EXPECT_EQ(m.places[0].pos, (V2{5, 5}));
     std::string why;
     EXPECT_TRUE(map_validate(&m, &why)) << why;
     // A place in a removed duplicate whose kept partner is shifted moves to a sample inside it.
@@ -132,7 +132,7 @@ TEST(Buildings, DedupeKeepsTallestAndMovesPlaces) {
 }
 
 TEST(Buildings, DropKeepsPoolsContiguous) {
-    std::vector<std::vector<Pt2>> rings;
+    std::vector<std::vector<V2>> rings;
     for (int i = 0; i < 5; i++) rings.push_back(square_ring(20.0f * i, 0, 10));
     Osm_Map m = buildings_map(rings);
     std::vector<i64> drop = {1, 3};
@@ -148,19 +148,19 @@ TEST(Buildings, DropKeepsPoolsContiguous) {
 }
 
 TEST(Buildings, BoundsJobAndPlayAreaFlag) {
-    std::vector<Pt2> pts = {{0, 0}, {10, 0}, {10, 10}, {0, 10},  {95, 0}, {105, 0}, {105, 10}, {95, 10},
+    std::vector<V2> pts = {{0, 0}, {10, 0}, {10, 10}, {0, 10},  {95, 0}, {105, 0}, {105, 10}, {95, 10},
                             {200, 0}, {210, 0}, {210, 10}, {200, 10}};
     std::vector<i32> first = {0, 4, 8}, count = {4, 4, 4};
-    std::vector<Pt2> bmin(3), bmax(3), in(3);
+    std::vector<V2> bmin(3), bmax(3), in(3);
     std::vector<u8> flag(3);
-    std::vector<Pt2> outline = {{-10, -10}, {100, -10}, {100, 50}, {-10, 50}};
+    std::vector<V2> outline = {{-10, -10}, {100, -10}, {100, 50}, {-10, 50}};
     Footprint_Tables t = {first, count, pts, bmin, bmax, in, flag, outline};
     footprint_bounds_range(0, 3, t);
     EXPECT_EQ(flag, (std::vector<u8>{1, 1, 0}));
-    EXPECT_EQ(bmax[1], (Pt2{105, 10}));
+    EXPECT_EQ(bmax[1], (V2{105, 10}));
     EXPECT_LT(in[1].x, 100);  // straddling: a sample inside both
     EXPECT_GT(in[1].x, 95);
-    std::vector<Pt2> no_area;
+    std::vector<V2> no_area;
     t.outline = no_area;
     footprint_bounds_range(0, 3, t);
     EXPECT_EQ(flag, (std::vector<u8>{1, 1, 1}));

@@ -67,7 +67,7 @@ std::string old_image(const Osm_Map& m, u32 v) {
     if (v <= 10)
         for (Osm_Building& b : bs) b.height_dm = 0xBEEF, b.roof = 0xEE, b.kind = 0xDD;  // not meaningful then
     o.list(bs);
-    std::vector<Pt2> junk = {{1, 2}, {3, 4}};
+    std::vector<V2> junk = {{1, 2}, {3, 4}};
     if (v <= 4) o.list(junk), o.list(junk);
     else if (v <= 8) o.list(junk);
     o.list(m.road_points);
@@ -192,10 +192,10 @@ TEST(MapFile, ReaderFixesKindsRoofsAndDropsBadPlaces) {
     EXPECT_EQ(m.buildings[1].roof, 0);
     EXPECT_EQ(m.buildings[2].roof, 14);
     ASSERT_EQ(m.places.size(), 3u);
-    EXPECT_EQ(m.places[0].pos, (Pt2{45, 15}));
+    EXPECT_EQ(m.places[0].pos, (V2{45, 15}));
     EXPECT_EQ(m.places[0].flagged, 1);
     EXPECT_EQ(m.places[1].flagged, 0);  // its flag index was replaced by 999
-    EXPECT_EQ(m.places[2].pos, (Pt2{5, 5}));
+    EXPECT_EQ(m.places[2].pos, (V2{5, 5}));
 }
 
 TEST(MapFile, ValidateLimits) {
@@ -384,7 +384,7 @@ TEST(MapFile, CampaignShift) {
     const f64 mx = 66000, my = 111320;
     Campaign same = c;
     campaign_shift(&same, 13.0 - 0.4 / mx, 53.0 - 0.4 / my, mx, my);
-    EXPECT_EQ(same.stages[0].spawns[0].pos, (Pt2{10, 20}));
+    EXPECT_EQ(same.stages[0].spawns[0].pos, (V2{10, 20}));
     campaign_shift(&c, 13.0 - 10 / mx, 53.0 + 20 / my, mx, my);
     EXPECT_NEAR(c.stages[0].spawns[0].pos.x, 20, 1e-3);
     EXPECT_NEAR(c.stages[0].spawns[0].pos.y, 0, 1e-3);

@@ -18,7 +18,7 @@ struct Temp_Dir {
     ~Temp_Dir() { dir_remove_tree(path); }
 };
 
-inline std::vector<Pt2> square_ring(f32 x, f32 y, f32 s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}; }
+inline std::vector<V2> square_ring(f32 x, f32 y, f32 s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}; }
 
 // A map with something in every layer.
 inline Osm_Map sample_map() {

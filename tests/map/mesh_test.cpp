@@ -8,10 +8,10 @@
 namespace {
 
 // Twice the summed signed (or, with absolute set, unsigned) area of a triangle list.
-f64 tris_area2(const std::vector<Pt2>& t, bool absolute = false) {
+f64 tris_area2(const std::vector<V2>& t, bool absolute = false) {
     f64 s = 0;
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
-        Pt2 a = t[i], b = t[i + 1], c = t[i + 2];
+        V2 a = t[i], b = t[i + 1], c = t[i + 2];
         f64 v = ((f64)b.x - a.x) * ((f64)c.y - a.y) - ((f64)b.y - a.y) * ((f64)c.x - a.x);
         s += absolute ? std::fabs(v) : v;
     }
@@ -19,8 +19,8 @@ f64 tris_area2(const std::vector<Pt2>& t, bool absolute = false) {
 }
 
 TEST(Mesh, StraightRoadIsBandAndTwoHalfDiscs) {
-    std::vector<Pt2> mesh;
-    std::vector<Pt2> pts = {{0, 0}, {10, 0}};
+    std::vector<V2> mesh;
+    std::vector<V2> pts = {{0, 0}, {10, 0}};
     road_expand(&mesh, pts, 8);
     ASSERT_EQ(mesh.size(), 54u);
     // Band: the rectangle 10 x 8.
@@ -40,21 +40,21 @@ TEST(Mesh, StraightRoadIsBandAndTwoHalfDiscs) {
 }
 
 TEST(Mesh, RoadJointsAndDegenerateRoads) {
-    std::vector<Pt2> mesh;
-    std::vector<Pt2> left = {{0, 0}, {10, 0}, {10, 10}};  // 90° left turn
+    std::vector<V2> mesh;
+    std::vector<V2> left = {{0, 0}, {10, 0}, {10, 10}};  // 90° left turn
     road_expand(&mesh, left, 4);
     EXPECT_EQ(mesh.size(), (6u + 6u + 4u * 3u + 48u));
     // The fan sits on the outer (right) side of the joint at (10, 0).
     for (size_t i = 12; i < 24; i++) EXPECT_TRUE(mesh[i].y <= 1e-4 && mesh[i].x >= 10 - 1e-4);
     mesh.clear();
-    std::vector<Pt2> nearly = {{0, 0}, {10, 0}, {20, 0.005f}};  // turn < 0.001 rad
+    std::vector<V2> nearly = {{0, 0}, {10, 0}, {20, 0.005f}};  // turn < 0.001 rad
     road_expand(&mesh, nearly, 4);
     EXPECT_EQ(mesh.size(), 12u + 48u);
     mesh.clear();
-    std::vector<Pt2> same = {{5, 5}, {5, 5}, {5, 5}};
+    std::vector<V2> same = {{5, 5}, {5, 5}, {5, 5}};
     road_expand(&mesh, same, 4);
     EXPECT_TRUE(mesh.empty());
-    std::vector<Pt2> one = {{5, 5}};
+    std::vector<V2> one = {{5, 5}};
     road_expand(&mesh, one, 4);
     EXPECT_TRUE(mesh.empty());
 }
@@ -62,7 +62,7 @@ TEST(Mesh, RoadJointsAndDegenerateRoads) {
 TEST(Mesh, EarClip) {
     struct Case {
         const char* what;
-        std::vector<Pt2> ring;
+        std::vector<V2> ring;
         size_t tris;
         bool check_area;
     };
@@ -78,7 +78,7 @@ TEST(Mesh, EarClip) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Pt2> out;
+        std::vector<V2> out;
         ear_clip(c.ring, &out);
         ASSERT_EQ(out.size(), c.tris * 3);
         if (c.check_area) {
@@ -93,22 +93,22 @@ TEST(Mesh, EarClip) {
 }
 
 TEST(Mesh, RoadHash) {
-    std::vector<std::vector<Pt2>> none;
+    std::vector<std::vector<V2>> none;
     Road_Hash empty = road_hash_build(none);
     EXPECT_TRUE(empty.empty);
-    EXPECT_EQ(road_hash_nearest(empty, {3, 4}), (Pt2{3, 4}));
+    EXPECT_EQ(road_hash_nearest(empty, {3, 4}), (V2{3, 4}));
     EXPECT_EQ(road_hash_cell({-10, 0}), road_hash_cell({10, 0}));
     EXPECT_NE(road_hash_cell({39, 0}), road_hash_cell({41, 0}));
 
-    std::vector<std::vector<Pt2>> near = {{{45, 0}}};
-    EXPECT_EQ(road_hash_nearest(road_hash_build(near), {0, 0}), (Pt2{45, 0}));
-    std::vector<std::vector<Pt2>> far = {{{650, 0}}};
-    EXPECT_EQ(road_hash_nearest(road_hash_build(far), {0, 0}), (Pt2{0, 0}));
+    std::vector<std::vector<V2>> near = {{{45, 0}}};
+    EXPECT_EQ(road_hash_nearest(road_hash_build(near), {0, 0}), (V2{45, 0}));
+    std::vector<std::vector<V2>> far = {{{650, 0}}};
+    EXPECT_EQ(road_hash_nearest(road_hash_build(far), {0, 0}), (V2{0, 0}));
     // The first ring that holds any point wins, even when a nearer point lies in the next ring.
-    std::vector<std::vector<Pt2>> rings = {{{79, 79}, {85, 0}, {60, 0}}};
+    std::vector<std::vector<V2>> rings = {{{79, 79}, {85, 0}, {60, 0}}};
     Road_Hash h = road_hash_build(rings);
-    EXPECT_EQ(road_hash_nearest(h, {50, 0}), (Pt2{60, 0}));
-    EXPECT_EQ(road_hash_nearest(h, {41, 41}), (Pt2{79, 79}));
+    EXPECT_EQ(road_hash_nearest(h, {50, 0}), (V2{60, 0}));
+    EXPECT_EQ(road_hash_nearest(h, {41, 41}), (V2{79, 79}));
 }
 
 TEST(Mesh, AssembleDoorsAndFrame) {
