@@ -1,0 +1,79 @@
+// Place maps from OpenStreetMap: a typed place is geocoded, a square of its
+// buildings, roads, water and green areas is fetched from the Overpass API
+// (mirrors tried in rounds with waits), turned into a map and cached as a map
+// file, so the next load of the same place needs no network.
+//
+// Entry points: osm_load (the whole job; call only from a background thread),
+// build_map (an Overpass answer into a map record; also used offline by the
+// map_build tool), the tag rules building_classify, water_kind_from_tags,
+// green_kind_from_tags, and the query text osm_place_query.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "map/mesh.h"
+#include "map/osm.h"
+
+struct Osm_Build_Result {
+    Osm_Map map;
+    bool ok = false;
+    std::string message;
+};
+
+
+struct Water_Tags {
+    bool is_area = false, is_line = false;
+    Water_Kind kind = Water_Kind::Waterway;
+    f32 width = 0;
+};
+
+struct Green_Tags {
+    bool is_green = false;
+    Green_Kind kind = Green_Kind::Grass;
+};
+
+// The tag rules read a key -> value lookup; a non-string value counts as absent.
+using Tag_Lookup = std::function<const std::string*(std::string_view key)>;
+Building_Class building_classify(const Tag_Lookup& tags);
+Water_Tags water_kind_from_tags(const Tag_Lookup& tags);
+f32 waterway_width(std::string_view value);
+Green_Tags green_kind_from_tags(const Tag_Lookup& tags);
+f32 highway_width(const std::string* value);
+
+Osm_Build_Result build_map(std::string_view answer, f64 west, f64 south, f64 east, f64 north);
+
+// Clock and sleep the fetch uses; tests put their own in so back-off needs no waiting.
+struct Osm_Clock {
+    std::function<i64()> now_ns;         // wall-clock time, nanoseconds
+    std::function<void(int)> sleep_s;    // sleep this many seconds
+};
+Osm_Clock osm_real_clock();
+
+constexpr const char* OSM_DEFAULT_ENDPOINTS =
+    "https://overpass-api.de/api/interpreter,https://overpass.private.coffee/api/interpreter,"
+    "https://maps.mail.ru/osm/tools/overpass/api/interpreter";
+constexpr const char* OSM_DEFAULT_GEOCODER = "https://nominatim.openstreetmap.org";
+
+struct Osm_Load_Params {
+    std::string place;
+    f32 bbox_km = 1.5f;           // side of the fetched square
+    i64 timeout_seconds = 30;     // per request
+    std::string cache_dir = "cache";
+    std::string overpass_endpoints = OSM_DEFAULT_ENDPOINTS;  // comma-separated interpreter URLs
+    std::string geocoder = OSM_DEFAULT_GEOCODER;             // scheme and host of the geocoder
+    Osm_Clock clock = osm_real_clock();
+};
+
+Osm_Build_Result osm_load(const Osm_Load_Params& params);
+
+std::string url_encode(std::string_view text);
+// The Overpass QL query for a box text "south,west,north,east" and a query timeout.
+std::string osm_place_query(i64 timeout_s, std::string_view box);
+
+struct Geo_Box {
+    f64 west, south, east, north;
+};
+// The fetched square of side bbox_km round a point.
+Geo_Box osm_square(f64 lat, f64 lon, f32 bbox_km);
