@@ -1,0 +1,340 @@
+// curl requests, Overpass status pages, the mirror rounds (with a fake curl on
+// PATH) and whole place loads against a local HTTP server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "map/curl.h"
+#include "map/osm_load.h"
+#include "map_test_util.h"
+
+namespace {
+
+TEST(Curl, StatusMarkerSplitsAtTheLastOne) {
+    struct Case {
+        std::string out;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {"hello\n<<quillet-http 200>>", "hello", 200},
+        {"a\n<<quillet-http 404>>b\n<<quillet-http 429>>", "a\n<<quillet-http 404>>b", 429},
+        {"no marker here", "no marker here", 0},
+        {"x\n<<quillet-http junk>>", "x", 0},
+        {"x\n<<quillet-http 504", "x", 504},
+    };
+    for (const Case& c : cases) {
+        Http_Result h = curl_split_status(c.out);
+        EXPECT_TRUE(h.ok);
+        EXPECT_EQ(h.body, c.body);
+        EXPECT_EQ(h.status, c.status);
+    }
+}
+
+TEST(Curl, StatusPages) {
+    const std::string ep = "https://mirror.example.org/api/interpreter";
+    struct Case {
+        const char* what;
+        std::string page;
+        f32 wait;
+        std::string endpoint;
+    };
+    const Case cases[] = {
+        {"two free now and one later", "Connected as: 1\n2 slots available now.\nSlot available after: 2024-01-01T00:00:12Z, in 12 seconds.\n", 0, ep},
+        {"two later lines", "Slot available after: x, in 40 seconds.\r\nSlot available after: y, in 12 seconds.\n", 12, ep},
+        {"none free, no after line", "0 slots available now.\n", 5, ep},
+        {"nothing recognised", "Hello\n", 0, ep},
+        {"announced without a dot", "Announced endpoint: none\n1 slot available now.\n", 0, ep},
+        {"announced on the same host", "Announced endpoint: Mirror.example.org/\n", 0, "https://Mirror.example.org/api/interpreter"},
+        {"announced elsewhere is refused", "Announced endpoint: evil.example.com/\n", 0, ep},
+        {"announced with user part refused", "Announced endpoint: mirror.example.org@evil.com/\n", 0, ep},
+    };
+    for (const Case& c : cases) {
+        Overpass_Status st = overpass_status_parse(ep, c.page);
+        EXPECT_TRUE(st.ok) << c.what;
+        EXPECT_EQ(st.wait_s, c.wait) << c.what;
+        EXPECT_EQ(st.endpoint, c.endpoint) << c.what;
+    }
+    EXPECT_EQ(url_host("http://127.0.0.1:8080/api/interpreter"), "127.0.0.1");
+    EXPECT_EQ(url_host("HTTPS://A.B/x"), "a.b");
+    // An endpoint of another form gets no status request at all.
+    Overpass_Status other = overpass_status("https://x.org/other", 30);
+    EXPECT_TRUE(other.ok);
+    EXPECT_EQ(other.endpoint, "https://x.org/other");
+}
+
+// A fake curl: logs its arguments and answers from files the test writes,
+// chosen by request kind (status page, geocoder, post) and call number.
+struct Fake_Curl {
+    Temp_Dir dir;
+    std::string old_path;
+    Fake_Curl() {
+        const char* script =
+            "#!/bin/sh\n"
+            "d=\"$(dirname \"$0\")\"\n"
+            "for a in \"$@\"; do printf '%s\\036' \"$a\" >> \"$d/log\"; done\n"
+            "printf '\\037' >> \"$d/log\"\n"
+            "kind=post\n"
+            "for a in \"$@\"; do case \"$a\" in */api/status) kind=status;; *'/search?'*) kind=geo;; esac; done\n"
+            "n=$(cat \"$d/n.$kind\" 2>/dev/null || echo 0); n=$((n+1)); echo $n > \"$d/n.$kind\"\n"
+            "f=\"$d/$kind.$n\"; [ -f \"$f\" ] || f=\"$d/$kind\"\n"
+            "[ -f \"$f\" ] || exit 7\n"
+            "cat \"$f\"\n";
+        file_write_all(dir.path + "/curl", script);
+        chmod((dir.path + "/curl").c_str(), 0755);
+        old_path = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
+    }
+    ~Fake_Curl() { setenv("PATH", old_path.c_str(), 1); }
+    void answer(const std::string& name, const std::string& text) { file_write_all(dir.path + "/" + name, text); }
+    std::vector<std::vector<std::string>> calls() {
+        std::string log;
+        file_read_all(dir.path + "/log", &log);
+        // Arguments end in \036, calls in \037.
+        std::vector<std::vector<std::string>> out(1);
+        std::string arg;
+        for (char c : log) {
+            if (c == '\036') out.back().push_back(arg), arg.clear();
+            else if (c == '\037') out.emplace_back();
+            else arg += c;
+        }
+        out.pop_back();
+        return out;
+    }
+};
+
+struct Fake_Clock {
+    i64 now = 1'000'000'000'000;
+    i64 slept = 0;
+    Osm_Clock clock() {
+        return {[this] { return now; }, [this](int s) { slept += s, now += s * 1'000'000'000ll; }};
+    }
+};
+
+const char* ANSWER =
+    "{\"elements\":[{\"type\":\"way\",\"tags\":{\"building\":\"yes\"},\"geometry\":"
+    "[{\"lat\":0.0001,\"lon\":0.0001},{\"lat\":0.0001,\"lon\":0.0002},{\"lat\":0.0002,\"lon\":0.0002},"
+    "{\"lat\":0.0001,\"lon\":0.0001}]},{\"type\":\"way\",\"tags\":{\"highway\":\"service\"},\"geometry\":"
+    "[{\"lat\":0,\"lon\":0},{\"lat\":0.0003,\"lon\":0.0003}]}]}";
+
+TEST(Curl, ArgumentVectorsAndExitCodes) {
+    Fake_Curl fake;
+    fake.answer("geo", "[]");
+    Curl_Result r = curl_run({CURL_PROGRAM, "a b", "$(touch x)", "https://h/search?q=1"});
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.out, "[]");
+    EXPECT_EQ(fake.calls()[0], (std::vector<std::string>{"a b", "$(touch x)", "https://h/search?q=1"}));
+    EXPECT_FALSE(curl_run({CURL_PROGRAM, "https://h/api/status"}).ok);  // exit 7, nothing printed
+    fake.answer("status", "");
+    EXPECT_FALSE(curl_run({CURL_PROGRAM, "https://h/api/status"}).ok);  // printed nothing
+    EXPECT_FALSE(curl_run({"no-such-program-here", "x"}).ok);
+
+    fake.answer("status", "1 slot available now.\n<<quillet-http 200>>");
+    Overpass_Status st = overpass_status("https://m.example/api/interpreter", 60);
+    EXPECT_TRUE(st.ok);
+    std::vector<std::string> want = {"-s", "--max-time", "15", "--connect-timeout", "10", "--retry", "0", "-A",
+                                     OSM_USER_AGENT, "https://m.example/api/status", "-w", CURL_STATUS_MARKER};
+    EXPECT_EQ(fake.calls().back(), want);
+    overpass_status("https://m.example/api/interpreter", 2);
+    EXPECT_EQ(fake.calls().back()[2], "5");
+    fake.answer("status", "1 slot available now.\n<<quillet-http 503>>");
+    EXPECT_FALSE(overpass_status("https://m.example/api/interpreter", 30).ok);
+}
+
+TEST(OsmLoad, MirrorRoundsBackOffAndDownTable) {
+    Temp_Dir cache;
+    Fake_Curl fake;
+    Fake_Clock fc;
+    fake.answer("geo", "[{\"lat\":\"0.0001\",\"lon\":0.0001}]");
+    // Status: free before each post, "wait 2 s" when asked again after a 429.
+    fake.answer("status", "1 slot available now.\n<<quillet-http 200>>");
+    for (int n = 2; n <= 40; n += 2)
+        fake.answer("status." + std::to_string(n), "Slot available after: t, in 2 seconds.\n<<quillet-http 200>>");
+    fake.answer("post", "busy\n<<quillet-http 429>>");
+    Osm_Load_Params p;
+    p.place = "Test Town";
+    p.cache_dir = cache.path + "/cache";
+    p.overpass_endpoints = " https://a.example/api/interpreter , ,https://b.example/api/interpreter";
+    p.geocoder = "https://geo.example";
+    p.timeout_seconds = 0;
+    p.clock = fc.clock();
+    // Round 1 records max(5, 2) = 5 and sleeps 6 s; the second round's first post succeeds.
+    fake.answer("post.3", std::string(ANSWER) + "\n<<quillet-http 200>>");
+    Osm_Build_Result r = osm_load(p);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.message, "1 buildings, 1 road segments, 0 water");
+    EXPECT_EQ(fc.slept, 6);
+    std::vector<std::vector<std::string>> calls = fake.calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"-s", "--max-time", "1", "--connect-timeout", "10", "--retry", "1",
+                                                  "-A", OSM_USER_AGENT,
+                                                  "https://geo.example/search?format=jsonv2&limit=1&q=Test%20Town"}));
+    const std::vector<std::string>& post = calls[2];
+    ASSERT_EQ(post.size(), 15u);  // with -w and the marker
+    EXPECT_EQ(std::vector<std::string>(post.begin(), post.begin() + 4),
+              (std::vector<std::string>{"-s", "--compressed", "--max-time", "6"}));
+    EXPECT_EQ(post[10], "--data-urlencode");
+    EXPECT_EQ(post[11].rfind("data=[out:json][timeout:1];", 0), 0u);
+    EXPECT_EQ(post[12], "https://a.example/api/interpreter");
+    EXPECT_TRUE(path_is_file(p.cache_dir + "/test_town.map"));
+
+    // A second load reads the cache without running curl.
+    size_t before = fake.calls().size();
+    Osm_Build_Result again = osm_load(p);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.message, "Loaded from cache");
+    EXPECT_EQ(fake.calls().size(), before);
+}
+
+TEST(OsmLoad, FailuresEndWithTheirMessages) {
+    Temp_Dir cache;
+    Fake_Clock fc;
+    Osm_Load_Params p;
+    p.cache_dir = cache.path;
+    p.geocoder = "https://geo.example";
+    p.clock = fc.clock();
+    struct Case {
+        const char* geo;   // nullptr: the geocoder run fails
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, "Geocoding failed (no network?)"},
+        {"<html>", "Geocoding returned bad data"},
+        {"[]", "Place not found"},
+        {"{\"lat\":1}", "Place not found"},
+    };
+    for (const Case& c : cases) {
+        Fake_Curl fake;
+        if (c.geo) fake.answer("geo", c.geo);
+        p.place = c.message;
+        Osm_Build_Result r = osm_load(p);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+    }
+    // Runtime-error remarks fail the mirror for the round; a status failure marks it down for 600 s.
+    {
+        Fake_Curl fake;
+        fake.answer("geo", "[{}]");
+        fake.answer("status", "1 slot available now.\n<<quillet-http 200>>");
+        fake.answer("post", "{\"elements\":[], \"remark\": \"runtime error: out of memory\"}\n<<quillet-http 200>>");
+        p.place = "remark";
+        p.overpass_endpoints = "https://r.example/api/interpreter";
+        Osm_Build_Result r = osm_load(p);
+        EXPECT_EQ(r.message, "Overpass unavailable (all mirrors failed)");
+        EXPECT_EQ(fc.slept, 6 + 11 + 21 + 41 + 81 + 161);  // six rounds of back-off
+    }
+    {
+        Fake_Curl fake;
+        fake.answer("geo", "[{}]");  // no status page: the mirror is down
+        p.place = "down";
+        p.overpass_endpoints = "https://down.example/api/interpreter";
+        fc.slept = 0;
+        EXPECT_EQ(osm_load(p).message, "Overpass unavailable (all mirrors failed)");
+        EXPECT_EQ(fc.slept, 0);
+        size_t calls = fake.calls().size();
+        fc.now += 599ll * 1'000'000'000;
+        EXPECT_EQ(osm_load(p).message, "Overpass unavailable (all mirrors failed)");
+        EXPECT_EQ(fake.calls().size(), calls + 1);  // only the geocoder ran
+        fc.now += 2ll * 1'000'000'000;
+        osm_load(p);
+        EXPECT_EQ(fake.calls().size(), calls + 3);  // geocoder and the status page again
+    }
+    p.overpass_endpoints = " , ";
+    Fake_Curl fake;
+    fake.answer("geo", "[{}]");
+    EXPECT_EQ(osm_load(p).message, "Overpass unavailable (all mirrors failed)");
+}
+
+// A minimal HTTP server on 127.0.0.1 answering the geocoder, the status page
+// and the interpreter, for loads through the real curl program.
+struct Local_Server {
+    int fd = -1;
+    int port = 0;
+    std::thread th;
+    std::atomic<bool> stop{false};
+    std::string last_post;
+    Local_Server() {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, (sockaddr*)&a, sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, (sockaddr*)&a, &len);
+        port = ntohs(a.sin_port);
+        listen(fd, 8);
+        th = std::thread([this] { serve(); });
+    }
+    ~Local_Server() {
+        stop = true;
+        shutdown(fd, SHUT_RDWR);
+        close(fd);
+        th.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+    void serve() {
+        while (!stop) {
+            int c = accept(fd, nullptr, nullptr);
+            if (c < 0) return;
+            std::string req;
+            char buf[4096];
+            size_t want = std::string::npos;
+            while (true) {
+                ssize_t n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, (size_t)n);
+                size_t head = req.find("\r\n\r\n");
+                if (head != std::string::npos) {
+                    size_t cl = req.find("Content-Length: ");
+                    size_t body_len = cl == std::string::npos ? 0 : (size_t)atol(req.c_str() + cl + 16);
+                    want = head + 4 + body_len;
+                }
+                if (want != std::string::npos && req.size() >= want) break;
+            }
+            std::string path = req.substr(req.find(' ') + 1);
+            path = path.substr(0, path.find(' '));
+            std::string body;
+            if (path.rfind("/search?", 0) == 0) body = "[{\"lat\":\"0.0002\",\"lon\":\"0.0002\"}]";
+            else if (path == "/api/status") body = "Connected as: 1\n3 slots available now.\n";
+            else if (path == "/api/interpreter") {
+                last_post = req.substr(req.find("\r\n\r\n") + 4);
+                body = ANSWER;
+            }
+            std::string resp = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + body;
+            send(c, resp.data(), resp.size(), MSG_NOSIGNAL);
+            close(c);
+        }
+    }
+};
+
+TEST(OsmLoad, WholeLoadThroughCurlAgainstALocalServer) {
+    if (system("curl --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "curl is not installed";
+    Local_Server server;
+    Temp_Dir cache;
+    Fake_Clock fc;
+    Osm_Load_Params p;
+    p.place = "Local Place";
+    p.cache_dir = cache.path;
+    p.geocoder = server.base();
+    p.overpass_endpoints = server.base() + "/api/interpreter";
+    p.timeout_seconds = 10;
+    p.clock = fc.clock();
+    Osm_Build_Result r = osm_load(p);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.map.buildings.size(), 1u);
+    EXPECT_EQ(r.map.roads.size(), 1u);
+    EXPECT_EQ(server.last_post.rfind("data=%5Bout%3Ajson%5D%5Btimeout%3A10%5D", 0), 0u) << server.last_post;
+    Osm_Map cached;
+    EXPECT_TRUE(cache_read(cache.path + "/local_place.map", false, &cached).ok);
+    EXPECT_EQ(fc.slept, 0);
+}
+
+}  // namespace
