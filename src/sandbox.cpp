@@ -1,0 +1,3 @@
+#include "sandbox.h"
+
+Sandbox_State sandbox_state;

@@ -1,0 +1,35 @@
+// Writes the built-in config.ini, balance.ini, performance.ini and unlocks.ini
+// into a folder (the repo root when shipping), so the copies beside the game
+// are the program's own texts byte for byte.
+// Usage: write_stock_files <folder>
+#include <cstdio>
+#include <string>
+
+#include "config.h"
+#include "platform/files.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: write_stock_files <folder>\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    struct {
+        const char* name;
+        std::string_view text;
+    } files[] = {
+        {"config.ini", config_builtin_ini()},
+        {"balance.ini", balance_builtin_ini()},
+        {"performance.ini", performance_builtin_ini()},
+        {"unlocks.ini", unlocks_builtin_ini()},
+    };
+    int rc = 0;
+    for (auto& f : files) {
+        std::string path = dir + "/" + f.name;
+        if (!write_file_atomic(path, f.text)) {
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+            rc = 1;
+        }
+    }
+    return rc;
+}
