@@ -42,3 +42,21 @@ void params_level_tables(f32 fire_cooldown, f32 reload_seconds, u8 level_up, Lev
         (*reload)[k] = (level_up & level_bit(Level_Reload)) ? reload_seconds / m : reload_seconds;
     }
 }
+
+Params_Inputs params_inputs_current() {
+    Params_Inputs in;
+    in.hardcore = game_status.run_mode == Run_Mode::Hardcore;
+    in.ultra = game_status.run_mode == Run_Mode::Ultra;
+    return in;
+}
+
+Params params_build(const Params_Inputs& in) {
+    Params p;
+    std::memset(&p, 0, sizeof p);  // the record is hashed whole: padding stays zero
+    (void)in;
+    return p;
+}
+
+Params params_from_config() {
+    return params_build(params_inputs_current());
+}

@@ -1,0 +1,148 @@
+// Headless simulation runner: builds a small test city, seeds a crowd, runs
+// ticks on the worker pool and prints the figures and the per-tick state hash
+// every 30 ticks, so runs with different thread counts can be compared.
+//
+//   sim_run [--units N] [--ticks T] [--threads W] [--seed S] [--own-thread]
+//
+// W is the worker_threads setting: 0 sizes the pool from the processor, 1 runs
+// without a pool. --own-thread hands every tick to the simulation thread.
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "sim/buildings.h"
+#include "sim/params.h"
+#include "sim/sim_driver.h"
+#include "sim/state_hash.h"
+#include "sim/units.h"
+#include "sim/worker_pool.h"
+
+namespace {
+
+struct Run_Args {
+    i64 units = 20000;
+    i64 ticks = 300;
+    i64 threads = 0;
+    u32 seed = 1;
+    bool own_thread = false;
+};
+
+bool parse_args(int argc, char** argv, Run_Args* a) {
+    for (int i = 1; i < argc; i++) {
+        const char* k = argv[i];
+        if (std::strcmp(k, "--own-thread") == 0) {
+            a->own_thread = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        char* end = nullptr;
+        long long v = std::strtoll(argv[++i], &end, 10);
+        if (!end || *end != 0) return false;
+        if (std::strcmp(k, "--units") == 0 && v >= 0) a->units = v;
+        else if (std::strcmp(k, "--ticks") == 0 && v >= 0) a->ticks = v;
+        else if (std::strcmp(k, "--threads") == 0) a->threads = v;
+        else if (std::strcmp(k, "--seed") == 0) a->seed = (u32)v;
+        else return false;
+    }
+    return true;
+}
+
+// Blocks of 56 x 56 m buildings on an 80 m street grid, with a park every few blocks.
+void build_test_city(V2 world) {
+    Buildings* b = &buildings;
+    buildings_grid_alloc(b, world);
+    std::vector<Rect> rects;
+    for (f32 y = 12; y + 56 < world.y; y += 80) {
+        for (f32 x = 12; x + 56 < world.x; x += 80) {
+            if (((i64)(x / 80) + 3 * (i64)(y / 80)) % 7 == 3) continue;  // park
+            rects.push_back(Rect{{x, y}, {x + 56, y + 56}});
+        }
+    }
+    for (const Rect& r : rects) {
+        for (i64 cy = (i64)(r.min.y * b->inv_cell); cy < (i64)(r.max.y * b->inv_cell) && cy < b->rows; cy++)
+            for (i64 cx = (i64)(r.min.x * b->inv_cell); cx < (i64)(r.max.x * b->inv_cell) && cx < b->cols; cx++)
+                b->cells[(size_t)(cy * b->cols + cx)] = Cell_Building;
+    }
+    buildings_setup_meta(b, rects);
+}
+
+bool open_at(V2 p) {
+    const Buildings* b = &buildings;
+    i64 cx = (i64)(p.x * b->inv_cell), cy = (i64)(p.y * b->inv_cell);
+    if (cx < 0 || cy < 0 || cx >= b->cols || cy >= b->rows) return false;
+    return b->cells[(size_t)(cy * b->cols + cx)] == Cell_Open;
+}
+
+// A crowd of mostly civilians, some zombies, officers, corpses and guns, laid
+// only from the seed.
+void seed_crowd(V2 world, i64 n, u32 seed) {
+    u32 s = seed ? seed : 1;
+    units_reset();
+    units.roll_seed = seed;
+    i64 placed = 0;
+    while (placed < n) {
+        V2 p{(f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.x,
+             (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.y};
+        if (!open_at(p)) continue;
+        u32 r = xorshift32_next(s) % 100;
+        Kind k = r < 80 ? Kind::Civilian : r < 92 ? Kind::Zombie : r < 95 ? Kind::Police : r < 99 ? Kind::Corpse : Kind::Sniper;
+        append_unit(p, k, k == Kind::Zombie ? 10.0f : k == Kind::Corpse ? 5.0f : 0.0f);
+        placed++;
+    }
+    units_recount();
+}
+
+State_Hash_Inputs hash_inputs(u64 grid_hash) {
+    State_Hash_Inputs in;
+    in.bldg_dmg = buildings.bldg_dmg;
+    for (const Barricade& w : buildings.barricades) in.wall_cells.push_back(w.cell_hp);
+    in.clock = (f32)units.tick / 30.0f;
+    in.grid_hash = grid_hash;
+    return in;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run_Args a;
+    if (!parse_args(argc, argv, &a)) {
+        std::fprintf(stderr, "usage: sim_run [--units N] [--ticks T] [--threads W] [--seed S] [--own-thread]\n");
+        return 2;
+    }
+    V2 world{1600, 1200};
+    build_test_city(world);
+    seed_crowd(world, a.units, a.seed);
+    sim_pool_init_with(a.threads, false);
+    Params params = params_from_config();
+    u64 grid_hash = grid_hash_of(buildings.cells);
+    std::printf("world %.0fx%.0f m, %zu buildings, %" PRId64 " units, %" PRId64 " pool threads\n", world.x, world.y,
+                buildings.rects.size(), units.count, sim_pool.threads);
+
+    auto report = [&]() {
+        u64 h = coop_state_hash(state_hash_parts(hash_inputs(grid_hash)));
+        std::printf("tick %" PRId64 " hash %016" PRIx64 " units %" PRId64 " civilians %" PRId64 " zombies %" PRId64
+                    " corpses %" PRId64 "\n",
+                    units.tick, h, units.count, units.n_civilian, units.n_zombie, units.n_corpse);
+    };
+    report();
+    auto t0 = std::chrono::steady_clock::now();
+    for (i64 t = 0; t < a.ticks; t++) {
+        if (a.own_thread) {
+            sim_thread_post(2, params, world);
+            sim_thread_wait();
+        } else {
+            sim_half_step(world, &params);
+            sim_half_step(world, &params);
+        }
+        sim_stepper.sim_time = (f32)units.tick / 30.0f;
+        params.horde_coordination = horde_coordination();
+        if (units.tick % 30 == 0) report();
+    }
+    f64 secs = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%" PRId64 " ticks in %.3f s: %.1f ticks/s\n", a.ticks, secs, secs > 0 ? (f64)a.ticks / secs : 0.0);
+    sim_thread_stop();
+    sim_pool_destroy();
+    return 0;
+}
