@@ -1,4 +1,9 @@
 #include "sim/walls_tick.h"
+#include "sim/world_tick.h"
 
-// Not built yet: each step leaves the battle as it is.
-bool walls_tick(V2, const Params*) { return false; }
+// The wall step changes walls, never units (explosive zombies it queues
+// detonate in their own step), so it reports no unit change.
+bool walls_tick(V2 world, const Params* p) {
+    world_walls_step(world, p);
+    return false;
+}
