@@ -73,7 +73,7 @@ bool gpu_lost_log(bool map_install_running) {
         gpu_lost.adapter_seen = true;
         Gpu_Info info;
         if (gpu_info_query(&info)) {
-            gpu_lost.adapter_name = info.renderer;
+            gpu_lost.adapter_name = gpu_info_name(info);
             gpu_lost.adapter_memory = info.own_memory;
         }
     }
@@ -104,8 +104,9 @@ bool gpu_lost_detected(u32 reset_status, bool map_install_running) {
     Gpu_Info info;
     if (gpu_info_query(&info)) {
         r.adapters_listed = true;
-        r.adapters.push_back({info.renderer, info.own_memory, info.shared_memory, info.software,
-                              !gpu_lost.adapter_name.empty() && info.renderer == gpu_lost.adapter_name});
+        std::string name = gpu_info_name(info);
+        r.adapters.push_back({name, info.own_memory, info.shared_memory, info.software,
+                              !gpu_lost.adapter_name.empty() && name == gpu_lost.adapter_name});
     }
     r.seconds_running = app_time_s();
     r.window_width = app_width();

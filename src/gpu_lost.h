@@ -15,7 +15,7 @@ struct Gpu_Lost_State {
     bool lost = false;            // a loss was handled; the frame returns early from then on
     bool adapter_seen = false;    // the game's renderer was queried (once)
     bool test_requested = false;  // "gpu lost test": the next frame acts as if the device were lost
-    std::string adapter_name;     // GL_RENDERER of the game's context, as captured
+    std::string adapter_name;     // renderer and vendor of the game's context, as captured
     u64 adapter_memory = 0;       // its own memory in bytes; 0 when the driver does not say
 };
 

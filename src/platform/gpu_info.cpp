@@ -31,6 +31,12 @@ bool has_extension(const char* name) {
 }
 }  // namespace
 
+std::string gpu_info_name(const Gpu_Info& info) {
+    if (info.vendor.empty() || info.renderer.find(info.vendor) != std::string::npos) return info.renderer;
+    if (info.renderer.empty()) return info.vendor;
+    return info.renderer + " [" + info.vendor + "]";
+}
+
 u32 gpu_reset_status() {
     if (!app_native_window()) return 0;
     static const char* const NAMES[] = {"glGetGraphicsResetStatus", "glGetGraphicsResetStatusARB",

@@ -18,6 +18,9 @@ struct Gpu_Info {
     bool software = false;       // a software rasteriser (llvmpipe, softpipe ...)
 };
 
+// The name a report shows: the renderer, with the vendor in brackets when the
+// renderer does not already name it ("llvmpipe (LLVM 15.0.6, 256 bits) [Mesa]").
+std::string gpu_info_name(const Gpu_Info& info);
 // The context's graphics reset status: 0 while it is fine, else one of the
 // GPU_RESET_* codes. 0 when no window is open or the driver cannot tell.
 u32 gpu_reset_status();

@@ -87,6 +87,25 @@ TEST(Gpu_Lost, ReportTextLayout) {
     EXPECT_EQ(t.find("  GPU 16: x"), std::string::npos);
 }
 
+TEST(Gpu_Lost, AdapterNameJoinsRendererAndVendor) {
+    struct Case {
+        const char* renderer;
+        const char* vendor;
+        const char* want;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa", "llvmpipe (LLVM 15.0.6, 256 bits) [Mesa]"},
+        {"AMD Radeon RX 6600 (radeonsi, navi23)", "AMD", "AMD Radeon RX 6600 (radeonsi, navi23)"},
+        {"GeForce GTX 1060/PCIe/SSE2", "", "GeForce GTX 1060/PCIe/SSE2"},
+        {"", "Intel", "Intel"},
+    };
+    for (const Case& c : cases) {
+        Gpu_Info info;
+        info.renderer = c.renderer;
+        info.vendor = c.vendor;
+        EXPECT_EQ(gpu_info_name(info), c.want);
+    }
+}
+
 TEST(Gpu_Lost, ReasonTexts) {
     struct Case {
         u32 reason;
