@@ -1,0 +1,107 @@
+// The offline map tool: the demo city from its OpenStreetMap extract, an
+// Overpass answer on disk, and refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "map_test_util.h"
+
+namespace {
+
+const std::string TOOL = std::string(BM_BINARY_DIR) + "/tools/map_build";
+
+struct Tool_Run {
+    int code;
+    std::string out;
+};
+
+Tool_Run run_tool(const std::string& args) {
+    Tool_Run r{-1, {}};
+    FILE* p = popen((TOOL + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+long figure(const std::string& out, const std::string& name) {
+    size_t at = out.find(name + ":");
+    return at == std::string::npos ? -1 : strtol(out.c_str() + at + name.size() + 1, nullptr, 10);
+}
+
+TEST(MapBuildTool, DemoCity) {
+    Temp_Dir t;
+    std::string map = t.path + "/nb.map";
+    Tool_Run r = run_tool(std::string(BM_SOURCE_DIR) + "/maps/src/neubrandenburg-center-5km.osm.bz2 " + map +
+                     " 13.2225,53.5348,13.2981,53.5801");
+    ASSERT_EQ(r.code, 0) << r.out;
+    long buildings = figure(r.out, "buildings");
+    EXPECT_GT(buildings, 4800);
+    EXPECT_LT(buildings, 5100);
+    EXPECT_GT(figure(r.out, "roads"), 3000);
+    EXPECT_GT(figure(r.out, "water areas"), 10);
+    EXPECT_GT(figure(r.out, "water lines"), 5);
+    EXPECT_GT(figure(r.out, "greens"), 100);
+    Osm_Map m;
+    Map_Read_Result rr = cache_read(map, true, &m);
+    ASSERT_TRUE(rr.ok) << rr.error;
+    EXPECT_EQ((long)m.buildings.size(), buildings);
+    EXPECT_NEAR(m.size[0], 5000, 50);
+    EXPECT_NEAR(m.size[1], 5040, 50);
+    char hash[32];
+    snprintf(hash, sizeof hash, "%016llx", (unsigned long long)rr.hash);
+    EXPECT_NE(r.out.find(std::string("file hash:   ") + hash), std::string::npos) << r.out;
+    // Many buildings have a kind, a height or a roof from their tags.
+    size_t kinds = 0;
+    for (const Osm_Building& b : m.buildings) kinds += b.kind != 0;
+    EXPECT_GT(kinds, 500u);
+    // The copy the build put into the game folder is the same file.
+    std::string built = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
+    if (path_is_file(built)) {
+        Osm_Map g;
+        EXPECT_EQ(cache_read(built, true, &g).hash, rr.hash);
+    }
+}
+
+TEST(MapBuildTool, OverpassAnswerAndRefusals) {
+    Temp_Dir t;
+    std::string answer = t.path + "/a.json";
+    file_write_all(answer,
+                   "{\"elements\":[{\"type\":\"way\",\"tags\":{\"building\":\"house\"},\"geometry\":"
+                   "[{\"lat\":53.5,\"lon\":13.2},{\"lat\":53.5,\"lon\":13.2002},{\"lat\":53.5002,\"lon\":13.2002},"
+                   "{\"lat\":53.5,\"lon\":13.2}]}]}");
+    Tool_Run r = run_tool(answer + " " + t.path + "/out/a.map 13.19,53.49,13.21,53.51");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(figure(r.out, "buildings"), 1);
+    Tool_Run extent = run_tool(answer + " " + t.path + "/b.map");
+    ASSERT_EQ(extent.code, 0) << extent.out;
+    Osm_Map m;
+    ASSERT_TRUE(cache_read(t.path + "/b.map", false, &m).ok);
+    EXPECT_NEAR(m.size[0], 0.0002 * std::cos(53.5001 * M_PI / 180) * 111320, 0.5);
+
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    file_write_all(t.path + "/green.json", "{\"elements\":[]}");
+    file_write_all(t.path + "/bad.osm", "<osm><node id=");
+    const Case cases[] = {
+        {answer, "usage"},
+        {answer + " x.map 1,2,3", "bad box"},
+        {answer + " x.map 5,5,1,1", "bad box"},
+        {t.path + "/missing.json x.map 1,1,2,2", "cannot read"},
+        {t.path + "/green.json x.map 1,1,2,2", "No buildings, roads, or water found here"},
+        {t.path + "/bad.osm x.map 1,1,2,2", "cannot read"},
+    };
+    for (const Case& c : cases) {
+        Tool_Run bad = run_tool(c.args);
+        EXPECT_NE(bad.code, 0) << c.args;
+        EXPECT_NE(bad.out.find(c.says), std::string::npos) << bad.out;
+    }
+}
+
+}  // namespace
