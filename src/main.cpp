@@ -1,2 +1,4 @@
-// Program entry: hands the arguments to the start-up sequence.
-int main(int, char**) { return 0; }
+// Program entry: the start-up sequence does everything and gives the exit code.
+#include "startup.h"
+
+int main(int argc, char** argv) { return startup_main(argc, argv); }

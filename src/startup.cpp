@@ -2,9 +2,21 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
+#include "app_shell.h"
+#include "appicon/appicon.h"
+#include "config.h"
 #include "coop/link.h"
+#include "lang.h"
 #include "numparse.h"
+#include "platform/app.h"
+#include "platform/crash.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
+#include "platform/gl_probe.h"
+#include "settings.h"
+#include "steam/steam.h"
 
 Startup_State startup;
 
@@ -138,4 +150,88 @@ void command_line_run(const std::vector<std::string_view>& args) {
             link_tcp_up(args[i + 1]);
         }
     }
+}
+
+// The window icon from art/icon.png; an empty list asks for the system's icon.
+// The images live until the process ends.
+static std::vector<Icon_Image> window_icon_images;
+static std::vector<App_Icon_Image> window_icon_list;
+
+static void window_icon(App_Desc* desc) {
+    Icon_Image src;
+    if (!appicon_load("art/icon.png", &src)) return;
+    window_icon_images = appicon_scaled(src);
+    for (const Icon_Image& im : window_icon_images) {
+        window_icon_list.push_back({im.width, im.height, im.rgba.data()});
+    }
+    desc->icons = window_icon_list.data();
+    desc->icon_count = (i32)window_icon_list.size();
+}
+
+int startup_main(int argc, char** argv) {
+    // The console is UTF-8 already on this platform; keep each line whole and
+    // prompt so that a tail of the output reads like the game's own log.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    std::string folder = exe_folder();
+    if (!folder.empty() && chdir(folder.c_str()) != 0) {
+        printf("start-up: could not enter the game folder %s\n", folder.c_str());
+    }
+
+    startup.main_thread_id = crash_thread_id();
+    crash_install(startup.main_thread_id);
+
+    config_files = Config_Files{};
+    config_defaults(config);
+    if (!config_load()) {
+        printf("config.ini not found; using defaults\n");
+    } else if (config_files.balance_mtime != 0) {
+        printf("balance.ini found: its keys override config.ini's\n");
+    }
+    config_check_cooldowns();
+
+    save_migration();
+    logs_housekeeping();
+    running_marker_write();
+
+    startup.fullscreen = !config.dev;
+    settings_read(early_key_window_mode, nullptr);
+    settings_read(early_key_display, nullptr);
+    config_files.vision_block = overlay_vision_block(startup.color_vision);
+    config_files.graphics_block = overlay_graphics_block(startup.graphics_level);
+    if (startup.color_vision != 0 || startup.graphics_level != 0) config_load();
+
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; i++) args.push_back(argv[i]);
+    command_line_run(args);
+
+    steam_init();
+
+    if (!gl_probe()) {
+        lang_discover();
+        std::string body(lang_get("gpu_missing.body"));
+        std::string title(lang_get("gpu_missing.title"));
+        dialog_message_box(title.c_str(), body.c_str(), Dialog_Icon::Warning, false);
+        return 1;
+    }
+
+    App_Desc desc;
+    desc.init_cb = shell_init;
+    desc.frame_cb = shell_frame;
+    desc.cleanup_cb = shell_cleanup;
+    desc.event_cb = shell_event;
+    desc.width = 1280;
+    desc.height = 800;
+    desc.fullscreen = startup.fullscreen;
+    desc.window_title = "Brindlemark";
+    desc.enable_dragndrop = true;
+    desc.max_dropped_files = 1;
+    desc.max_dropped_file_path_length = 4096;
+    window_icon(&desc);
+
+    if (app_run(&desc) != 0) {
+        printf("start-up: the game window could not be opened\n");
+        return 1;
+    }
+    return 0;
 }

@@ -12,7 +12,7 @@
 #include "base.h"
 
 struct Startup_State {
-    u64 main_thread_id = 0;      // thread that ran the entry; the crash report names it "main"
+    i32 main_thread_id = 0;      // thread that ran the entry; the crash report names it "main"
     bool fullscreen = true;      // window mode handed to the window layer
     bool window_mode_chosen = false;  // the settings file named the window mode
     u64 pending_lobby_join = 0;  // lobby id after "+connect_lobby"; 0 = none

@@ -1,0 +1,73 @@
+// Starts the real game executable headless in a fresh game folder, checks the
+// running marker, asks it to quit and checks that it closed cleanly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/files.h"
+#include "temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+bool wait_for(const std::function<bool()>& ok, int seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (ok()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ok();
+}
+
+TEST(Smoke, GameStartsWritesMarkerAndQuitsCleanly) {
+    Temp_Cwd t;
+    std::string exe_bytes;
+    ASSERT_TRUE(file_read_all(BM_GAME_EXE, &exe_bytes));
+    ASSERT_TRUE(file_write_all("brindlemark", exe_bytes));
+    chmod("brindlemark", 0755);
+    put_file("logs/crash-2020-01-01-000000.txt", "old");
+    put_file("logs/crash-2021-01-01-000000.txt", "newer");
+    put_file("logs/old-session.jsonl", "gone after a normal end");
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("BRINDLEMARK_NO_DIALOGS", "1", 1);
+    // The GL driver keeps allocations to the end of the process; they are not ours.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::string exe = t.path + "/brindlemark";
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    bool marker = wait_for([] {
+        std::string text;
+        return file_read_all("logs/game-running.txt", &text) && text.size() == 170;
+    }, 60);
+    EXPECT_TRUE(marker);
+    // Let the window come up and draw a few frames before asking it to close.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, SIGTERM);  // the window layer turns this into a quit request
+    int status = 0;
+    bool exited = wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60);
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(exited);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(path_exists("logs/game-running.txt"));
+    EXPECT_TRUE(path_exists("logs/crash-2021-01-01-000000.txt"));
+    EXPECT_FALSE(path_exists("logs/crash-2020-01-01-000000.txt"));
+    EXPECT_FALSE(path_exists("logs/old-session.jsonl"));
+}
+
+}  // namespace
