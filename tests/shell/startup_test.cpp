@@ -143,6 +143,19 @@ TEST(Startup, EarlySettingsKeys) {
     EXPECT_STREQ(overlay_graphics_block(1), "graphics_low");
 }
 
+TEST(Startup, UnreadableSettingsFileCallsNothing) {
+    Temp_Cwd t;
+    dir_make_all("steam_cloud/settings.ini");  // a folder where the file should be
+    int calls = 0;
+    settings_read([](std::string_view, std::string_view, void* n) { ++*(int*)n; }, &calls);
+    EXPECT_EQ(calls, 0);
+    put_file("other/settings.ini", std::string(10 << 20, 'x'));  // one 10 MB line with no "="
+    std::string big;
+    ASSERT_TRUE(file_read_all("other/settings.ini", &big));
+    settings_parse_text(big, [](std::string_view, std::string_view, void* n) { ++*(int*)n; }, &calls);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(Startup, CommandLine) {
     struct Case {
         std::vector<std::string_view> args;
