@@ -577,6 +577,47 @@ bool config_poll_reload() {
     return false;
 }
 
-// The after-reload checks that need the running game (fire cooldowns under
-// the simulation's cap) come with the simulation; nothing to check yet.
-void config_check_cooldowns() {}
+// ---------------------------------------------------------------------------
+// Fire cooldowns under the simulation's cap
+
+char config_cooldown_warning[96];
+bool config_cooldown_warning_pending = false;
+
+void config_check_cooldowns() {
+    const f32 cap = 1.0f / 1920.0f;  // 64 shots a tick at 30 ticks a second
+    // A level-4 stacked tower fires 12 times as fast.
+    const struct {
+        const char* label;
+        f32 value;
+    } rows[] = {
+        {"officer.fire_cooldown", config.police_fire_cooldown},
+        {"sniper.fire_cooldown", config.sniper_fire_cooldown},
+        {"mortar.fire_cooldown", config.mortar_fire_cooldown},
+        {"battleship.fire_cooldown", config.battleship_fire_cooldown},
+        {"garrison.fire_cooldown", config.garrison_fire_cooldown},
+        {"turret.fire_cooldown", config.nest_fire_cooldown},
+        {"apc.fire_cooldown", config.apc_fire_cooldown},
+        {"garrison.fire_cooldown (level 4)", config.garrison_fire_cooldown / 12},
+        {"sniper.fire_cooldown (level 4)", config.sniper_fire_cooldown / 12},
+        {"turret.fire_cooldown (level 4)", config.nest_fire_cooldown / 12},
+    };
+    bool flashed = false;
+    for (const auto& r : rows) {
+        if (r.value >= cap) continue;
+        char rate[48];
+        if (r.value > 0) std::snprintf(rate, sizeof rate, "%.0f", 1.0 / r.value);
+        else std::snprintf(rate, sizeof rate, "unlimited");
+        char value[48];
+        auto res = std::to_chars(value, value + sizeof value - 1, r.value);
+        *res.ptr = 0;
+        std::printf("config: %s = %s is below %.5f s: it fires %.0f rounds a second (the %d-a-tick cap), not %s\n",
+                    r.label, value, (f64)cap, 1920.0, 64, rate);
+        if (!flashed) {
+            std::snprintf(config_cooldown_warning, sizeof config_cooldown_warning, "%s TOO SHORT: CAPPED AT %.0f A SECOND",
+                          r.label, 1920.0);
+            config_cooldown_warning_pending = true;
+            flashed = true;
+        }
+    }
+    std::fflush(stdout);
+}

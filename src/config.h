@@ -229,5 +229,11 @@ const std::string& balance_builtin_ini();
 const std::string& performance_builtin_ini();
 std::string_view unlocks_builtin_ini();
 
-// Checks after a reload that need the running game; nothing to check yet.
+// Warns about fire cooldowns shorter than the simulation can fire (one shot
+// per 1/1920 s): one console line per key, and the first one's text in
+// config_cooldown_warning for a five-second HUD flash (the HUD shows it while
+// config_cooldown_warning_pending is set, and clears the flag). Run once at
+// start-up and after every reload.
 void config_check_cooldowns();
+extern char config_cooldown_warning[96];
+extern bool config_cooldown_warning_pending;

@@ -124,6 +124,12 @@ void stock_open_prompt() {
     s.prompt_open = true;
 }
 
+void stock_game_files_command() {
+    stock_mark_changed(Stock_File::Config, "config.ini");
+    stock_files.prompt_pending = false;
+    stock_open_prompt();
+}
+
 bool stock_put(const std::string& path, std::string_view text) {
     std::string now;
     if (file_read_all(path, &now) && now == text) return true;

@@ -64,5 +64,8 @@ void stock_open_prompt();
 bool stock_put(const std::string& path, std::string_view text);
 // Writes every built-in text back; true when every write succeeded.
 bool stock_revert();
+// The console's "game files": shows the prompt as if config.ini had been
+// edited (the console closes itself).
+void stock_game_files_command();
 // The language key of the FILES tab's status line.
 const char* stock_status_key(bool last_revert_ok);

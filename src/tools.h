@@ -1,7 +1,7 @@
 // The player's tools: the armed tool of the toolbar, the hub between key
 // bindings, stock checks, cursors and click handlers. Values are stored in
 // rosters and unlock records, so they never change order.
-// Entry points (lookups): tool_color.
+// Entry points (lookups): tool_color, stock_item_count.
 #pragma once
 #include "base.h"
 
@@ -22,3 +22,13 @@ Tool_Color tool_color(Tool tool);
 // The "[colors]" key that sets a tool's colour, or nullptr for the three tools
 // drawn in a fixed colour.
 const char* tool_color_key(Tool tool);
+
+struct Units;
+// How many of a placeable tool's units the player has placed, telling apart
+// the variants that share a unit kind by their payload or charge (painted
+// traps count cells). Tools without a count give 0. The first form reads the
+// live unit table.
+i64 stock_item_count(Tool tool);
+i64 stock_item_count(Tool tool, const Units& u);
+// The sixteen tools stock_item_count counts, one bit per Tool value.
+constexpr u64 STOCK_COUNT_TOOLS = 0xFCull | (0x7ull << 20) | (0x7ull << 26) | (0xFull << 30);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config_test_util.h"
+#include "sim/units.h"
 #include "tools.h"
 
 namespace {
@@ -298,4 +299,40 @@ TEST_F(ConfigKeys, ToolColors) {
         ASSERT_TRUE(config_apply_key(key, "7 8 9 10"));
         EXPECT_EQ(rgb((Tool)t), "7 8 9 10") << key;
     }
+}
+
+TEST(StockCount, CountsByTool) {
+    Units u;
+    // Rows: 0-2 mortars (ids 0-2), 3 a mine (id 3), 4 a nest (id 4); id 5 is gone.
+    u.kinds = {Kind::Mortar, Kind::Mortar, Kind::Mortar, Kind::Mine, Kind::Nest};
+    u.index_by_id = {0, 1, 2, 3, 4, -1};
+    u.count = 5;
+    u.n_mortar = 3;
+    u.n_mine = 1;
+    u.n_nest = 1;
+    u.payloads[1] = Payload::Howitzer;
+    u.payloads[2] = Payload::Blast;
+    u.payloads[5] = Payload::Gas;       // its unit is gone
+    u.payloads[99] = Payload::Fire;     // never handed out
+    u.charges[3] = Charge::Plain;       // a charge entry counts whatever it holds
+    u.trap_paint_n[(size_t)Trap_Area::Spikes] = 17;
+    EXPECT_EQ(stock_item_count(Tool::Mortar, u), 2);
+    EXPECT_EQ(stock_item_count(Tool::Howitzer, u), 1);
+    EXPECT_EQ(stock_item_count(Tool::GasMortar, u), 0);
+    EXPECT_EQ(stock_item_count(Tool::FireMortar, u), 0);
+    EXPECT_EQ(stock_item_count(Tool::Mine, u), 0);
+    EXPECT_EQ(stock_item_count(Tool::ChemMine, u), 0);
+    EXPECT_EQ(stock_item_count(Tool::Nest, u), 1);
+    EXPECT_EQ(stock_item_count(Tool::Spikes, u), 17);
+    EXPECT_EQ(stock_item_count(Tool::Heli, u), 0);
+    u.charges[3] = Charge::Chemical;
+    EXPECT_EQ(stock_item_count(Tool::ChemMine, u), 1);
+    u.n_c4 = 0;
+    u.charges[4] = Charge::Napalm;  // a nest row: not a C4
+    EXPECT_EQ(stock_item_count(Tool::Napalm, u), 0);
+    EXPECT_EQ(stock_item_count(Tool::C4, u), 0);
+    int counted = 0;
+    for (int t = 0; t < TOOL_COUNT; t++)
+        if (STOCK_COUNT_TOOLS & (1ull << t)) counted++;
+    EXPECT_EQ(counted, 16);
 }

@@ -149,3 +149,14 @@ TEST_F(Stock, RevertWritesBackAndKeepsMatchingFiles) {
     EXPECT_TRUE(stock_files.changed & stock_bit(Stock_File::Config));
     std::filesystem::current_path(cwd);
 }
+
+TEST_F(Stock, GameFilesCommand) {
+    stock_files.after_run = stock_bit(Stock_File::Config);
+    stock_game_files_command();
+    EXPECT_TRUE(stock_files.changed & stock_bit(Stock_File::Config));
+    EXPECT_FALSE(stock_files.after_run & stock_bit(Stock_File::Config));
+    EXPECT_FALSE(stock_files.prompt_pending);
+    EXPECT_TRUE(stock_files.prompt_open);
+    EXPECT_TRUE(stock_files.prompt_can_revert);
+    EXPECT_STREQ(stock_files.prompt_files, "config.ini");
+}
