@@ -1,0 +1,99 @@
+// Spatial sort and bucket-grid rebuild at 100k and 300k units, with one thread
+// and with every core: ns per unit, and the parallel speed-up over one thread.
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <thread>
+#include "sim/grids.h"
+#include "sim/sim_driver.h"
+#include "sim/spatial_sort.h"
+#include "sim/units.h"
+#include "sim/worker_pool.h"
+
+namespace {
+
+const V2 WORLD{6000, 6000};
+
+i64 all_cores() {
+    i64 n = (i64)std::thread::hardware_concurrency();
+    return n > 2 ? n - 1 : 1;  // pool threads besides the calling one
+}
+
+void seed(i64 n) {
+    units_reset();
+    u32 s = 42;
+    for (i64 i = 0; i < n; i++) {
+        V2 p{(f32)(xorshift32_next(s) % 60000) * 0.1f, (f32)(xorshift32_next(s) % 60000) * 0.1f};
+        append_unit(p, (xorshift32_next(s) & 3) ? Kind::Civilian : Kind::Zombie, 1);
+    }
+}
+
+void use_threads(i64 worker_threads) {
+    sim_thread_stop();
+    sim_pool_init_with(worker_threads, false);
+}
+
+std::map<std::pair<int, i64>, f64> one_thread_ns;  // (bench, units) -> ns per unit on one thread
+
+i64 now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// ns per unit from the timed work, and the speed-up over the one-thread run
+// (which is registered, and so run, first).
+void report(benchmark::State& state, int bench, i64 n, bool parallel, i64 work_ns) {
+    f64 per_unit = state.iterations() ? (f64)work_ns / (f64)state.iterations() / (f64)n : 0;
+    state.counters["ns_per_unit"] = per_unit;
+    state.counters["threads"] = (f64)(sim_pool.threads + 1);
+    if (!parallel) one_thread_ns[{bench, n}] = per_unit;
+    else if (one_thread_ns.count({bench, n}) && per_unit > 0) state.counters["speedup"] = one_thread_ns[{bench, n}] / per_unit;
+}
+
+void shuffle_rows() {
+    // A cheap deterministic disorder: reverse the table so the sort has work.
+    std::reverse(units.positions.begin(), units.positions.end());
+}
+
+void BM_SpatialSort(benchmark::State& state) {
+    i64 n = state.range(0);
+    bool parallel = state.range(1) != 0;
+    use_threads(parallel ? all_cores() : 1);
+    seed(n);
+    i64 work = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shuffle_rows();
+        state.ResumeTiming();
+        i64 t0 = now_ns();
+        sort_radix(WORLD);
+        units_sort_spatial(WORLD);
+        work += now_ns() - t0;
+    }
+    report(state, 0, n, parallel, work);
+    sim_thread_stop();
+    sim_pool_destroy();
+}
+
+void BM_GridRebuild(benchmark::State& state) {
+    i64 n = state.range(0);
+    bool parallel = state.range(1) != 0;
+    use_threads(parallel ? all_cores() : 1);
+    seed(n);
+    units_sort_spatial(WORLD);
+    Grid g;
+    u32 kinds = kind_bit((u8)Kind::Civilian) | kind_bit((u8)Kind::Police);
+    i64 t0 = now_ns();
+    for (auto _ : state) {
+        grid_rebuild_set(g, units, kinds, WORLD, 12.0f);
+        benchmark::DoNotOptimize(g.order.data());
+    }
+    report(state, 1, n, parallel, now_ns() - t0);
+    sim_thread_stop();
+    sim_pool_destroy();
+}
+
+}  // namespace
+
+BENCHMARK(BM_SpatialSort)->ArgsProduct({{100000, 300000}, {0, 1}})->ArgNames({"units", "parallel"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridRebuild)->ArgsProduct({{100000, 300000}, {0, 1}})->ArgNames({"units", "parallel"})->Unit(benchmark::kMicrosecond);
