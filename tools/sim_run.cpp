@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "config.h"
 #include "sim/buildings.h"
 #include "sim/params.h"
 #include "sim/sim_driver.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sim_run [--units N] [--ticks T] [--threads W] [--seed S] [--own-thread]\n");
         return 2;
     }
+    config_defaults(config);
     V2 world{1600, 1200};
     build_test_city(world);
     seed_crowd(world, a.units, a.seed);

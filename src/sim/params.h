@@ -7,31 +7,10 @@
 #pragma once
 #include <array>
 #include "base.h"
-
-// Bits of a gun's level_up set (one byte): which stats stack with levels.
-enum Level_Stat : u8 { Level_Fire_Rate = 0, Level_Reload = 1, Level_Magazine = 2, Level_Damage = 3, Level_Range = 4 };
-constexpr u8 level_bit(Level_Stat s) { return (u8)(1u << s); }
+#include "config.h"
 
 // Per-level value for stack levels 2, 3 and 4.
 typedef std::array<f32, 3> Level_Table;
-
-struct Mortar_Gun {
-    f32 range, min_range, range_per_roof_m, fire_cooldown, reload_seconds, flight_seconds;
-    i64 magazine, max_reloads;
-    u8 level_up;
-    Level_Table level_fire_cooldown;
-    Level_Table level_reload_seconds;
-};
-
-struct Nest_Gun {
-    f32 range, fire_cooldown, reload_seconds, damage, accuracy;
-    i64 magazine, max_reloads, pierce;
-    f32 line_width, round_speed, retarget_seconds;
-    f32 cone_angle;  // degrees
-    u8 level_up;
-    Level_Table level_fire_cooldown;
-    Level_Table level_reload_seconds;
-};
 
 struct Params {
 #define P(type, name) type name;
@@ -44,7 +23,7 @@ struct Params {
 // What params_from_config reads besides Config; the owners of these facts keep
 // them, this is only the hand-over.
 struct Perk_Slot {
-    u8 perk;
+    Perk perk;
     bool occupied;
 };
 struct Params_Inputs {
@@ -63,11 +42,11 @@ u32 params_pack_color(f32 r, f32 g, f32 b);
 f32 params_stage_reach(f32 small, f32 large, f32 small_km2, f32 large_km2, f32 land_km2);
 // Mosh chance of a stage (n, N: 1-based stage and stage count; b: buffer stages).
 f32 params_mosh_chance(i64 n, i64 count, i64 buffer, f32 percent_last_stage);
-// Level tables of a gun from its cooldown, reload and level_up set.
-void params_level_tables(f32 fire_cooldown, f32 reload_seconds, u8 level_up, Level_Table* fire, Level_Table* reload);
+// Level tables of a gun (stack levels 2-4) from its cooldown, reload and level_up set.
+void params_level_tables(f32 fire_cooldown, f32 reload_seconds, Level_Set level_up, f32 fire[3], f32 reload[3]);
 
-// Builds the record from Config and the given outside inputs.
-Params params_build(const Params_Inputs& in);
+// Builds the record from a configuration and the given outside inputs.
+Params params_build(const Config& c, const Params_Inputs& in);
 // Builds the record from Config and the current run, stage, land and perks.
 Params params_from_config();
 // The outside inputs as the game holds them now.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <cmath>
+#include "config.h"
 #include "sim/tick.h"
 #include "sim/units.h"
 
@@ -136,7 +137,8 @@ i64 half_steps_for_dt(f32 dt, f32 rate) {
     return (i64)std::ceil(x);
 }
 
+// Read from the configuration directly, so a hot reload takes effect at once.
 f32 horde_coordination() {
-    // Ramp settings at their defaults until the configuration record carries them.
-    return horde_coordination_at(sim_stepper.sim_time, 20.0f, 120.0f, 0.75f);
+    return horde_coordination_at(sim_stepper.sim_time, config.coordination_ramp_start, config.coordination_ramp_full,
+                                 config.coordination_max);
 }

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include "config.h"
 #include "platform/files.h"
 #include "sim/grids.h"
 #include "sim/infection.h"
@@ -171,6 +172,10 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->ready = !p->thread_list.empty();
     sim_thread_start(raise_priority);
     if (raise_priority) raise_thread_priority();
+}
+
+void sim_pool_init() {
+    sim_pool_init_with(config.worker_threads, config.sim_raise_priority);
 }
 
 void sim_pool_destroy() {
