@@ -17,6 +17,7 @@
 #include "platform/gl_probe.h"
 #include "settings.h"
 #include "steam/steam.h"
+#include "window_shell.h"
 
 Startup_State startup;
 
@@ -209,8 +210,9 @@ int startup_main(int argc, char** argv) {
 
     if (!gl_probe()) {
         lang_discover();
-        std::string body(lang_get("gpu_missing.body"));
-        std::string title(lang_get("gpu_missing.title"));
+        std::string body, title;
+        gpu_lost_wide(lang_get("gpu_missing.body"), &body);
+        gpu_lost_wide(lang_get("gpu_missing.title"), &title);
         dialog_message_box(title.c_str(), body.c_str(), Dialog_Icon::Warning, false);
         return 1;
     }
