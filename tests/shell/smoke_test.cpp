@@ -27,12 +27,37 @@ bool wait_for(const std::function<bool()>& ok, int seconds) {
     return ok();
 }
 
-TEST(Smoke, GameStartsWritesMarkerAndQuitsCleanly) {
-    Temp_Cwd t;
+// Copies the game executable into the current (temporary) folder.
+void copy_game_here() {
     std::string exe_bytes;
     ASSERT_TRUE(file_read_all(BM_GAME_EXE, &exe_bytes));
     ASSERT_TRUE(file_write_all("brindlemark", exe_bytes));
     chmod("brindlemark", 0755);
+}
+
+int run_to_end(const std::string& exe) {
+    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Smoke, NoGraphicsShowsTheMessageAndExitsNonZero) {
+    Temp_Cwd t;
+    copy_game_here();
+    setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
+    setenv("BRINDLEMARK_NO_DIALOGS", "1", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    EXPECT_NE(run_to_end(t.path + "/brindlemark"), 0);
+    // No window, no cleanup: the marker stays, so the next start keeps the logs.
+    EXPECT_TRUE(path_exists("logs/game-running.txt"));
+}
+
+TEST(Smoke, GameStartsWritesMarkerAndQuitsCleanly) {
+    Temp_Cwd t;
+    copy_game_here();
     put_file("logs/crash-2020-01-01-000000.txt", "old");
     put_file("logs/crash-2021-01-01-000000.txt", "newer");
     put_file("logs/old-session.jsonl", "gone after a normal end");
