@@ -298,7 +298,15 @@ Map_Read_Result cache_read(const std::string& path, bool want_hash, Osm_Map* map
 void map_rebuild_meshes(Osm_Map* m) {
     m->road_mesh.clear();
     m->building_tris.clear();
-    std::vector<V2> line;
+    // Sized up front: the footprints' triangle count is exact, the roads' an
+    // upper bound (a joint's fan has at most 8 triangles), so neither list
+    // is copied while it grows.
+    size_t tris = 0, road = 0;
+    for (const Osm_Building& b : m->buildings) tris += b.count >= 3 ? (size_t)(b.count - 2) * 3 : 0;
+    for (const Osm_Shape& s : m->roads)
+        if (s.count >= 2) road += (size_t)(s.count - 1) * 6 + (size_t)(s.count - 2) * 24 + 48;
+    m->building_tris.reserve(tris);
+    m->road_mesh.reserve(road);
     for (const Osm_Shape& s : m->roads) {
         road_expand(&m->road_mesh, std::span<const V2>(m->road_points.data() + s.first, (size_t)s.count),
                     s.road.width);
