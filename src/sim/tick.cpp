@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include "sim/bldg_blasts.h"
+#include "sim/buildings.h"
+#include "sim/hazards.h"
 #include "sim/cure.h"
 #include "sim/danger.h"
 #include "sim/evac.h"
@@ -228,11 +230,20 @@ bool tick_prepare(V2 world, const Params* p) {
     u.tick++;
     u.tick_scale = 2;
     i64 t0 = now_ns();
-    // 2. Perk copies.
-    u.blast_gas_seconds = std::max(p->perk_blast_gas_seconds, 0.0f);
-    u.blast_gas_world = world;
-    // 3-4. Hazard patches and greenspace fire: they advance here once the
-    // hazard layer is part of the table (hazards_update, fire_spread_step).
+    // 2-4. Perk copies, hazard patches and the greenspace fire.
+    {
+        Hazard_Units hu;
+        hu.count = u.count;
+        hu.positions = u.positions.data();
+        hu.kinds = (const u8*)u.kinds.data();
+        hu.ztypes = (const u8*)u.ztypes.data();
+        hu.hp = u.hp.data();
+        hu.tick = u.tick;
+        hu.rng = &u.rng;
+        hu.blast_gas_seconds = &u.blast_gas_seconds;
+        hu.blast_gas_world = &u.blast_gas_world;
+        hazards_update(&u.hazards, &buildings, params_world(*p), hu, world);
+    }
     // 5. Rallies.
     rallies_update();
     // 6. Horde health growth.

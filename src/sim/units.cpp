@@ -177,6 +177,7 @@ void units_reset() {
     u.watch_on = false;
     u.watch_n = 0;
     u.watch_total = 0;
+    hazards_clear(&u.hazards);
     corpses_clear(u.corpses);
 }
 

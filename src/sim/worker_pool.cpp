@@ -14,6 +14,7 @@
 #include <utility>
 #include "config.h"
 #include "platform/files.h"
+#include "sim/buildings.h"
 #include "sim/grids.h"
 #include "sim/infection.h"
 #include "sim/movement.h"
@@ -211,7 +212,7 @@ static void slots_reset(Worker_Pool* p, i64 job) {
 }
 
 // Turns a row into a corpse, keeping the counters in step.
-static void burn_to_corpse(Units& u, i64 row, const Tick_Job& tj) {
+static void burn_to_corpse(Units& u, i64 row, const Params& params, const Kind_Colors& colors) {
     switch (u.kinds[(size_t)row]) {
         case Kind::Civilian:
             u.n_civilian--;
@@ -247,35 +248,60 @@ static void burn_to_corpse(Units& u, i64 row, const Tick_Job& tj) {
     }
     u.n_corpse++;
     u.kinds[(size_t)row] = Kind::Corpse;
-    u.colors[(size_t)row] = tj.kind_colors[(u8)Kind::Corpse];
-    u.hp[(size_t)row] = tj.params.corpse_fade_seconds;
+    u.colors[(size_t)row] = colors[(u8)Kind::Corpse];
+    u.hp[(size_t)row] = params.corpse_fade_seconds;
     u.timers[(size_t)row] = 0;
     u.converting[(size_t)row] = 0;
     u.contact[(size_t)row] = 0;
     clear_path(u.ids[(size_t)row]);
 }
 
-// Credits a zombie that fire killed: to the fire patch that holds it (or whose
-// edge is nearest within 2 m), else to fire with no shooter.
+// Credits a zombie that fire killed: to the first live fire patch that holds
+// it, else to the one whose edge is nearest within 2 m (earlier on ties), else
+// to fire with no shooter.
 static void fire_kill_credit(i64 row) {
     Units& u = units;
-    // The hazard layer is not part of the table yet: every fire kill is a plain
-    // Fire kill until its patches can be searched here.
-    (void)row;
-    u.kills[(u8)Kill_Source::Fire]++;
+    const Hazards& hz = u.hazards;
+    V2 pos = u.positions[(size_t)row];
+    const Haz_Patch* win = nullptr;
+    if (hz.credited_fires > 0 && !hz.patches.empty()) {
+        f32 best = 0;
+        const Haz_Patch* near = nullptr;
+        for (const Haz_Patch& h : hz.patches) {
+            if (h.kind != Haz_Kind::Fire || !(h.until > hz.time)) continue;
+            f32 dx = pos.x - h.center.x, dy = pos.y - h.center.y;
+            f32 d = std::sqrt(dx * dx + dy * dy);
+            if (d <= h.radius) {
+                win = &h;
+                break;
+            }
+            f32 edge = d - h.radius;
+            if (!near || edge < best) near = &h, best = edge;
+        }
+        if (!win && near && best < 2.0f) win = near;
+    }
+    u.kills[(u8)(win ? win->source : Kill_Source::Fire)]++;
+    if (!win || win->shooter < 0) return;
+    u.unit_kills[win->shooter]++;
+    if (u.watch_on && u.watch_id == win->shooter) {
+        if (u.watch_n <= 255) u.watch_kills[(size_t)u.watch_n++] = pos;
+        u.watch_total++;
+    }
 }
 
 // Fire deaths the move pass listed, in slot order.
-static bool burning_apply(Worker_Pool* p, Units& u, const Tick_Job& tj) {
+bool par_burning_apply(const Params& params, const Kind_Colors& colors) {
+    Worker_Pool* p = &sim_pool;
+    Units& u = units;
     bool changed = false;
-    f32 b = std::max(tj.params.fire_damage_per_second, 0.0f) / 30.0f;
+    f32 b = std::max(params.fire_damage_per_second, 0.0f) / 30.0f;
     for (Thread_Slot& s : p->slots) {
         for (i64 row : s.burning) {
             if (u.kinds[(size_t)row] != Kind::Zombie) {
                 i64 id = u.ids[(size_t)row];
                 auto it = u.burn_taken.find(id);
                 f32 burn = (it == u.burn_taken.end() ? 0.0f : it->second) + b;
-                if (burn < tj.params.fire_unit_health) {
+                if (burn < params.fire_unit_health) {
                     u.burn_taken[id] = burn;
                     continue;
                 }
@@ -283,7 +309,7 @@ static bool burning_apply(Worker_Pool* p, Units& u, const Tick_Job& tj) {
             } else {
                 fire_kill_credit(row);
             }
-            burn_to_corpse(u, row, tj);
+            burn_to_corpse(u, row, params, colors);
             changed = true;
         }
     }
@@ -298,7 +324,7 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     Tick_Job tj;
     tj.pool = p;
     tj.units = &u;
-    tj.buildings = nullptr;
+    tj.buildings = &buildings;
     tj.danger = job == Dispatch_Move ? danger : nullptr;
     tj.params = *params;
     tj.world_x = world.x;
@@ -353,7 +379,7 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     for (Thread_Slot& s : p->slots) u.shooters.insert(u.shooters.end(), s.shooters.begin(), s.shooters.end());
     if (u.shooters.size() >= 2) std::sort(u.shooters.begin(), u.shooters.end());
 
-    if (burning_apply(p, u, tj)) changed = true;
+    if (par_burning_apply(tj.params, tj.kind_colors)) changed = true;
     return changed;
 }
 

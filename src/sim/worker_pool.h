@@ -105,6 +105,10 @@ enum Dispatch_Job : i64 { Dispatch_Move = 0, Dispatch_Infect = 1 };
 bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* danger,
                   const Kind_Colors& colors, const Side_Task* side);
 
+// The move pass's fire deaths: every row in every slot's burning list, slot
+// order. True when a unit died.
+bool par_burning_apply(const Params& params, const Kind_Colors& colors);
+
 // Maps the rows of the 2 m obstacle grid (fine_rows rows of fine_cell metres)
 // onto the rows of a coarser field: map[i] = coarse row of fine row i; first
 // and last fine row per coarse row (first = -1 when none).

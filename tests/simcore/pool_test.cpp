@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -115,6 +116,94 @@ TEST(FieldRowRanges, CoarseRowsOverFineRows) {
     field_row_ranges(1.0f / 12.0f, 2, 30, 2.0f, &map, &first, &last);
     EXPECT_EQ(map[29], 1);
     EXPECT_EQ(last[1], 29);
+}
+
+}  // namespace
+
+namespace {
+
+struct BurnTest : PoolFixture {
+    Params p{};
+    void SetUp() override {
+        PoolFixture::SetUp();
+        std::memset(&p, 0, sizeof p);
+        p.fire_unit_health = 10;
+        p.fire_damage_per_second = 2;
+        p.corpse_fade_seconds = 7;
+        for (Thread_Slot& s : sim_pool.slots) s.burning.clear();
+    }
+    // Lists the row as burning once per call and applies it.
+    bool burn(i64 row, i64 slot = 0) {
+        sim_pool.slots[slot].burning = {row};
+        bool r = par_burning_apply(p, kind_colors);
+        sim_pool.slots[slot].burning.clear();
+        return r;
+    }
+};
+
+TEST_F(BurnTest, CivilianBurnsDownToItsHealth) {
+    struct Case {
+        f32 health, dps;
+        i64 listings_to_die;  // 0: never within 400
+    };
+    const Case cases[] = {{10, 2, 150}, {0, 2, 1}, {10, 0, 0}, {10, -3, 0}};
+    for (const Case& c : cases) {
+        units_reset();
+        p.fire_unit_health = c.health;
+        p.fire_damage_per_second = c.dps;
+        append_unit({1, 1}, Kind::Civilian, 0);
+        units_recount();
+        i64 died = 0;
+        for (i64 k = 1; k <= 400 && !died; k++) {
+            if (burn(0)) died = k;
+        }
+        if (c.listings_to_die == 0) {
+            EXPECT_EQ(died, 0) << c.health << " " << c.dps;
+            continue;
+        }
+        EXPECT_NEAR((f64)died, (f64)c.listings_to_die, 1.0) << c.health << " " << c.dps;
+        EXPECT_EQ(units.kinds[0], Kind::Corpse);
+        EXPECT_EQ(units.hp[0], 7.0f);
+        EXPECT_EQ(units.n_civilian, 0);
+        EXPECT_EQ(units.n_corpse, 1);
+        EXPECT_EQ(units.player_civ_kills, 1);
+        EXPECT_FALSE(units.burn_taken.count(units.ids[0]));
+    }
+}
+
+TEST_F(BurnTest, ZombieKillCredit) {
+    append_unit({10, 10}, Kind::Zombie, 5);   // row 0: inside the second patch
+    append_unit({30, 10}, Kind::Zombie, 5);   // row 1: 1 m off the first patch's edge
+    append_unit({90, 90}, Kind::Zombie, 5);   // row 2: far from both
+    units_recount();
+    // No credited fire: a plain fire kill.
+    burn(2);
+    EXPECT_EQ(units.kills[(u8)Kill_Source::Fire], 1);
+    EXPECT_EQ(units.n_zombie, 2);
+    EXPECT_EQ(units.total_zombie_deaths, 1);
+
+    Hazards& hz = units.hazards;
+    hz.time = 1;
+    hz.patches.push_back(Haz_Patch{Haz_Kind::Fire, {40, 10}, 9, 0, 5, 41, Kill_Source::Napalm, 0, false});
+    hz.patches.push_back(Haz_Patch{Haz_Kind::Fire, {10, 10}, 3, 0, 5, 42, Kill_Source::Fire_Mortar, 0, false});
+    hz.credited_fires = 2;
+    units.watch_on = true;
+    units.watch_id = 42;
+    burn(0, 5);
+    EXPECT_EQ(units.kills[(u8)Kill_Source::Fire_Mortar], 1);
+    EXPECT_EQ(units.unit_kills[42], 1);
+    EXPECT_EQ(units.watch_total, 1);
+    EXPECT_EQ(units.watch_kills[0].x, 10.0f);
+    burn(1);
+    EXPECT_EQ(units.kills[(u8)Kill_Source::Napalm], 1);
+    EXPECT_EQ(units.unit_kills[41], 1);
+    EXPECT_EQ(units.n_zombie, 0);
+    EXPECT_EQ(units.n_corpse, 3);
+    // A corpse listed again burns like any non-zombie; once it would die it
+    // stays as it is, but the pass still reports a change.
+    p.fire_unit_health = 0;
+    EXPECT_TRUE(burn(1));
+    EXPECT_EQ(units.n_corpse, 3);
 }
 
 }  // namespace
