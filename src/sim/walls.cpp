@@ -194,6 +194,14 @@ bool barricade_cell_on_bridge(const Buildings* b, i64 cell) {
     return w.under[(size_t)s] == Cell_Open && bridge_bits_valid(b) && bit_get(b->bridge, cell);
 }
 
+void barricades_full_reset(Buildings* b, f32 wall_hp) {
+    for (Barricade& w : b->barricades) {
+        w.full_hp = barricade_full_hp(wall_hp, w.level);
+        std::fill(w.cell_hp.begin(), w.cell_hp.end(), w.full_hp);
+    }
+    b->barricades_dirty = true;
+}
+
 void barricades_free_all(Buildings* b) {
     b->barricades.clear();
     b->barricade_cell.clear();

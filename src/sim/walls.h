@@ -43,5 +43,9 @@ i64 barricade_id_near(const Buildings* b, V2 p);
 // The cell holds a wall that covers water (a wall laid over water or a deck).
 bool barricade_cell_on_bridge(const Buildings* b, i64 cell);
 
+// Battle start and fortify changes: every wall's full_hp from its level and
+// every cell back to it.
+void barricades_full_reset(Buildings* b, f32 wall_hp);
+
 // Drops every wall and the gate and safe-cell state that depends on walls.
 void barricades_free_all(Buildings* b);

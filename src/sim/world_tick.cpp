@@ -1,4 +1,7 @@
 #include "sim/world_tick.h"
+#include "config.h"
+#include "game_status.h"
+#include "sim/gates.h"
 #include "sim/buildings.h"
 #include "sim/params.h"
 #include "sim/units.h"
@@ -29,7 +32,17 @@ World_Params world_params_from(const Params& p) {
     COPY(building_hp_per_m)
     COPY(building_unknown_height)
 #undef COPY
+    w.wall_hp = config.barricade_hp;
+    w.gate_width = config.gate_width;
+    w.gate_lure_radius = config.gate_lure_radius;
     return w;
+}
+
+void gates_mark() {
+    World_Params p;
+    p.gate_width = config.gate_width;
+    p.gate_lure_radius = config.gate_lure_radius;
+    gates_mark(&buildings, &gate_plan, p, game_status.game_state == Game_State::Playing);
 }
 
 static_assert(sizeof(Kind) == 1 && sizeof(Zombie_Type) == 1, "unit enums are read as bytes");

@@ -12,8 +12,8 @@
 struct Params;
 struct Units;
 
-// Fields Params does not carry ([walls] hp, [gate], [demolition], [topple])
-// keep their stock defaults.
+// [walls] hp and [gate] come from Config; [demolition] and [topple] keep
+// their stock defaults until Config carries them.
 World_Params world_params_from(const Params& p);
 Wall_Units wall_units_view(Units* u);
 Hazard_Units hazard_units_view(Units* u);

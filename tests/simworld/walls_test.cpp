@@ -77,6 +77,11 @@ TEST(WallLay, LevelsSetFullHealth) {
         EXPECT_EQ(w.level, c.stored);
         EXPECT_FLOAT_EQ(w.full_hp, 1200 * c.mult);
         for (f32 hp : w.cell_hp) EXPECT_FLOAT_EQ(hp, 1200 * c.mult);
+        // Battle start: worn walls come back whole, at the health of the day.
+        t.b.barricades[0].cell_hp[1] = 5;
+        barricades_full_reset(&t.b, 100);
+        EXPECT_FLOAT_EQ(w.full_hp, 100 * c.mult);
+        for (f32 hp : w.cell_hp) EXPECT_FLOAT_EQ(hp, 100 * c.mult);
     }
 }
 
