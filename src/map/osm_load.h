@@ -51,11 +51,14 @@ struct Osm_Clock {
 };
 Osm_Clock osm_real_clock();
 
+// The defaults of [osm] overpass_endpoints and of the geocoder (which has no key).
 constexpr const char* OSM_DEFAULT_ENDPOINTS =
-    "https://overpass-api.de/api/interpreter,https://overpass.private.coffee/api/interpreter,"
-    "https://maps.mail.ru/osm/tools/overpass/api/interpreter";
+    "https://overpass-api.de/api/interpreter,https://overpass.kumi.systems/api/interpreter,"
+    "https://overpass.private.coffee/api/interpreter";
 constexpr const char* OSM_DEFAULT_GEOCODER = "https://nominatim.openstreetmap.org";
 
+// What a load reads of [osm] (bbox_km, timeout_seconds, cache_dir,
+// overpass_endpoints); the map-load job copies them from the configuration.
 struct Osm_Load_Params {
     std::string place;
     f32 bbox_km = 1.5f;           // side of the fetched square
