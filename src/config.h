@@ -27,6 +27,7 @@
 #include "upgrades.h"
 
 struct Mods_State;
+extern Mods_State mods_state;
 
 // A colour: red, green, blue, alpha, each 0..1 (the ini writes 0-255).
 typedef f32 Rgba[4];
@@ -151,7 +152,7 @@ struct Config_Files {
     std::string stage_text;        // the current stage's own settings (ini text), or empty
     u8 ground_style = 0;           // Map_Ground of the current map; 0 keeps [colors]
     u8 building_style = 0;         // Map_Buildings of the current map; 0 keeps [colors]
-    Mods_State* mods = nullptr;    // whose mods are layered
+    Mods_State* mods = &mods_state; // whose mods are layered
     f32 people_per_area_base = 0;  // people_per_building_area before the stage text
     f32 people_per_area_stage = 0; // and after it
 };
