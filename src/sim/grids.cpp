@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include "safezone_records.h"
+#include "sim/buildings.h"
+#include "sim/hazards.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 
@@ -177,4 +180,66 @@ bool unit_reachable(i64 row) {
     (void)row;
     // No flow field swaps in yet, so every unit counts as reachable.
     return true;
+}
+
+i64 bridge_cell_near(V2 pos, f32 radius) {
+    const Buildings* b = &buildings;
+    if (b->cols <= 0 || !bridge_bits_valid(b)) return -1;
+    f32 inv = b->inv_cell;
+    i64 r0 = std::max<i64>((i64)((pos.y - radius) * inv), 0);
+    i64 r1 = std::min<i64>((i64)((pos.y + radius) * inv), b->rows - 1);
+    i64 c0 = std::max<i64>((i64)((pos.x - radius) * inv), 0);
+    i64 c1 = std::min<i64>((i64)((pos.x + radius) * inv), b->cols - 1);
+    if (r0 > r1 || c0 > c1) return -1;
+    i64 best = -1;
+    f32 best_d2 = radius * radius;
+    for (i64 r = r0; r <= r1; r++) {
+        for (i64 c = c0; c <= c1; c++) {
+            i64 cell = r * b->cols + c;
+            if (!bit_get(b->bridge, cell) || b->cells[(size_t)cell] == Cell_Water) continue;
+            f32 dx = ((f32)c + 0.5f) * b->cell_size - pos.x;
+            f32 dy = ((f32)r + 0.5f) * b->cell_size - pos.y;
+            f32 d2 = dx * dx + dy * dy;
+            if (d2 <= best_d2) {  // ties: the later cell in scan order
+                best = cell;
+                best_d2 = d2;
+            }
+        }
+    }
+    return best;
+}
+
+bool grid_cells_near(const Buildings* b, V2 pos, i64 rings, i64 skip, V2* centre) {
+    *centre = V2{0, 0};
+    if (b->cols <= 0 || b->rows <= 0) return false;
+    i64 cx = std::clamp<i64>((i64)(pos.x * b->inv_cell), 0, b->cols - 1);
+    i64 cy = std::clamp<i64>((i64)(pos.y * b->inv_cell), 0, b->rows - 1);
+    i64 passed = 0;
+    for (i64 i = 0; i <= rings; i++) {
+        for (i64 r = cy - i; r <= cy + i; r++) {
+            bool edge_row = r == cy - i || r == cy + i;
+            for (i64 c = cx - i; c <= cx + i; c += (edge_row || i == 0) ? 1 : 2 * i) {
+                if (r < 0 || c < 0 || r >= b->rows || c >= b->cols) continue;
+                if (b->cells[(size_t)(r * b->cols + c)] != Cell_Open) continue;
+                if (!safe_cells_inside(b->safe, c, r)) continue;
+                if (passed++ < skip) continue;
+                *centre = V2{((f32)c + 0.5f) * b->cell_size, ((f32)r + 0.5f) * b->cell_size};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool cell_solid_at(const Buildings* b, V2 pos) {
+    if (b->cols <= 0 || pos.x < 0 || pos.y < 0) return false;
+    i64 c = (i64)(pos.x * b->inv_cell), r = (i64)(pos.y * b->inv_cell);
+    if (c >= b->cols || r >= b->rows) return false;
+    u8 k = b->cells[(size_t)(r * b->cols + c)];
+    return k == Cell_Building || k == Cell_Wall || k == Cell_Sealed;
+}
+
+bool fire_at(const Hazards* hz, V2 pos) {
+    if (hz->fire_active == 0 || hz->tiles.empty()) return false;
+    return hazard_fire_at(hz, pos, false);
 }

@@ -32,5 +32,17 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // Cell index of a point (clamped into the grid).
 i64 grid_cell_of(const Grid& g, V2 p);
 
+struct Buildings;
+struct Hazards;
+
 // Whether a unit stands where the flow field reaches (true before any field).
 bool unit_reachable(i64 row);
+// Nearest standing bridge cell of the obstacle grid within radius, else -1.
+i64 bridge_cell_near(V2 pos, f32 radius);
+// The open safe-zone cell that comes after `skip` others in a ring search
+// around pos (rings 0..rings); false and (0, 0) when there is none.
+bool grid_cells_near(const Buildings* b, V2 pos, i64 rings, i64 skip, V2* centre);
+// The obstacle cell at pos is a building, a wall or dead ground.
+bool cell_solid_at(const Buildings* b, V2 pos);
+// A fire burns in the hazard cell at pos.
+bool fire_at(const Hazards* hz, V2 pos);
