@@ -23,7 +23,10 @@
 #include "sim/moshpit.h"
 #include "sim/officers.h"
 #include "sim/scent.h"
+#include "safezone_records.h"
+#include "sim/grids.h"
 #include "sim/separation.h"
+#include "sim/spawn.h"
 #include "sim/sim_driver.h"
 #include "sim/spatial_sort.h"
 #include "sim/units.h"
@@ -114,7 +117,84 @@ static bool airlift_step(const Params* p) {
     return true;
 }
 
-static bool specials_tick(const Params* p) {
+// The site's obstacle cell lies in a safe zone whose part is breached.
+static bool safe_breached_at(V2 pos) {
+    const Buildings* b = &buildings;
+    const Safe_Cells& s = b->safe;
+    if (b->cols <= 0 || pos.x < 0 || pos.y < 0) return false;
+    i64 cx = (i64)(pos.x * b->inv_cell) - s.x0, cy = (i64)(pos.y * b->inv_cell) - s.y0;
+    if (cx < 0 || cy < 0 || cx >= s.w || cy >= s.h) return false;
+    i64 bit = cy * s.w + cx;
+    if ((size_t)(bit / 64) >= s.inside.size() || (size_t)(bit / 64) >= s.calm.size()) return false;
+    bool inside = (s.inside[(size_t)(bit / 64)] >> (bit % 64)) & 1;
+    bool calm = (s.calm[(size_t)(bit / 64)] >> (bit % 64)) & 1;
+    return inside && !calm;
+}
+
+static bool zombie_within(V2 pos, f32 radius) {
+    const Units& u = units;
+    f32 r2 = radius * radius;
+    for (i64 i = 0; i < u.count; i++) {
+        if (u.kinds[(size_t)i] != Kind::Zombie) continue;
+        f32 dx = u.positions[(size_t)i].x - pos.x, dy = u.positions[(size_t)i].y - pos.y;
+        if (dx * dx + dy * dy <= r2) return true;
+    }
+    return false;
+}
+
+// Police stations send an officer each period until overrun or at their cap.
+static bool police_stations_step(const Params* p, V2 world) {
+    Units& u = units;
+    if (!(p->police_seconds > 0)) return false;
+    bool changed = false;
+    for (Police_Site& site : u.specials.police) {
+        if (site.overrun || (p->police_max >= 1 && site.sent >= p->police_max)) continue;
+        site.timer -= TICK_DT;
+        if (site.timer > 0) continue;
+        if (safe_breached_at(site.pos) && zombie_within(site.pos, p->infection_touch_radius)) {
+            site.overrun = true;
+            continue;
+        }
+        site.timer += p->police_seconds;
+        if (site.timer <= 0) site.timer = p->police_seconds;
+        V2 at = site.pos;
+        if (p->police_stand_cells > 1) {
+            V2 c;
+            if (grid_cells_near(&buildings, site.pos, 24, site.sent % p->police_stand_cells, &c)) at = c;
+        }
+        i64 before = u.count;
+        police_spawn_scatter(at, 1, 0, world);
+        if (u.count > before) {
+            i64 id = u.ids[(size_t)(u.count - 1)];
+            Officer_AI ai{};
+            ai.mode = site.mode == Squad_Mode::Hold ? Squad_Mode::Guard : site.mode;
+            u.ai[id] = ai;
+            u.specials.officers[id] = (u8)Kill_Source::Station;
+        }
+        site.sent++;
+        changed = true;
+    }
+    return changed;
+}
+
+// A militia site arms its share of the civilians once its zone part is breached.
+static bool militia_step(const Params* p) {
+    Units& u = units;
+    if (!(p->militia_radius > 0 && p->militia_fraction > 0)) return false;
+    bool changed = false;
+    for (Militia_Site& site : u.specials.militia) {
+        if (site.fired || !safe_breached_at(site.pos)) continue;
+        site.fired = true;
+        i64 n = call_to_arms(site.site.pos, p->militia_radius + site.site.size, p->militia_fraction, Kill_Source::Militia);
+        if (n > 0) {
+            u.specials.militia_armed += n;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+static bool specials_tick(const Params* p, V2 world) {
     Units& u = units;
     Specials& s = u.specials;
     if (s.supply.empty() && s.repair.empty() && s.medic.empty() && s.broadcast.empty() && s.airlift.empty() &&
@@ -122,8 +202,8 @@ static bool specials_tick(const Params* p) {
         return false;
     s.gone.clear();
     bool changed = airlift_step(p);
-    // Police stations and militia sites send units once spawning and the
-    // safe-zone cells are in place.
+    if (police_stations_step(p, world)) changed = true;
+    if (militia_step(p)) changed = true;
     if (changed) {
         u.hgrid_count = -1;
         u.hgrid_age = 4;
@@ -254,7 +334,7 @@ bool tick_prepare(V2 world, const Params* p) {
     u.specials.cmd_pct = p->command_speed_percent;
     u.specials.cmd_stack = p->command_stack_percent;
     // 8. Special buildings.
-    if (specials_tick(p)) changed = true;
+    if (specials_tick(p, world)) changed = true;
     // 9. Spatial sort.
     t0 = now_ns();
     u.sort_age++;

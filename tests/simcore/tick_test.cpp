@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include "safezone_records.h"
+#include "sim/buildings.h"
 #include "sim/sim_driver.h"
 #include "sim/tick.h"
 #include "sim_fixture.h"
@@ -115,6 +117,66 @@ TEST_F(TickTest, QuietResolveReportsNoChange) {
     append_unit({20, 10}, Kind::Zombie, 5);
     sim_half_step(world, &p);
     EXPECT_EQ(sim_half_step(world, &p), SIM_TICK_DONE);
+}
+
+}  // namespace
+
+namespace {
+
+struct SiteTest : TickTest {
+    void SetUp() override {
+        TickTest::SetUp();
+        buildings_grid_alloc(&buildings, {100, 100});
+        Safe_Cells& s = buildings.safe;
+        s.x0 = 0;
+        s.y0 = 0;
+        s.w = 8;
+        s.h = 8;
+        s.inside.assign(1, ~0ull);
+        s.calm.assign(1, ~0ull);
+        p.police_seconds = 1;
+        p.police_max = 3;
+        p.infection_touch_radius = 2;
+        p.militia_radius = 10;
+        p.militia_fraction = 0.5f;
+    }
+    void TearDown() override {
+        buildings_free(&buildings);
+        TickTest::TearDown();
+    }
+    void breach() { buildings.safe.calm.assign(1, 0); }
+};
+
+TEST_F(SiteTest, PoliceStationOverrunOnlyWhenBreached) {
+    units.specials.police.push_back(Police_Site{{5, 5}, 0, 0, false, Squad_Mode::Hold});
+    append_unit({5.5f, 5}, Kind::Zombie, 5);
+    tick_prepare(world, &p);
+    Police_Site& site = units.specials.police[0];
+    EXPECT_FALSE(site.overrun);  // the zone holds: the zombie does not matter
+    EXPECT_EQ(site.sent, 1);
+    EXPECT_NEAR(site.timer, 1 - 1.0f / 30, 1e-5);
+    breach();
+    for (int i = 0; i < 40; i++) tick_prepare(world, &p);
+    EXPECT_TRUE(site.overrun);
+    EXPECT_EQ(site.sent, 1);  // sends nothing more
+}
+
+TEST_F(SiteTest, PoliceStationStopsAtItsCap) {
+    units.specials.police.push_back(Police_Site{{50, 50}, 0, 0, false, Squad_Mode::Seek});
+    for (int i = 0; i < 200; i++) tick_prepare(world, &p);
+    EXPECT_EQ(units.specials.police[0].sent, 3);
+}
+
+TEST_F(SiteTest, MilitiaFiresOnceAfterBreach) {
+    Militia_Site m{{5, 5}, Site{{5, 5}, 3}, false};
+    units.specials.militia.push_back(m);
+    units.specials.militia.push_back(Militia_Site{{90, 90}, Site{{90, 90}, 3}, false});  // outside the zone
+    tick_prepare(world, &p);
+    EXPECT_FALSE(units.specials.militia[0].fired);
+    breach();
+    tick_prepare(world, &p);
+    EXPECT_TRUE(units.specials.militia[0].fired);  // even with no civilian in reach
+    EXPECT_FALSE(units.specials.militia[1].fired);
 }
 
 }  // namespace
