@@ -35,7 +35,19 @@ World_Params world_params_from(const Params& p) {
     w.wall_hp = config.barricade_hp;
     w.gate_width = config.gate_width;
     w.gate_lure_radius = config.gate_lure_radius;
+    w.demolition_min_height = config.demolition_min_height;
+    w.topple_slenderness = config.topple_slenderness;
     return w;
+}
+
+void buildings_max_hp_fill(std::span<const u16> heights) {
+    Buildings* b = &buildings;
+    if (config_generation == b->max_hp_config_loads && b->max_hp.size() == b->rects.size()) return;
+    World_Params p;
+    p.building_hp = config.building_hp;
+    p.building_hp_per_m = config.building_hp_per_m;
+    p.building_unknown_height = config.view3d_unknown_height;
+    buildings_max_hp_fill_from(b, p, heights, config_generation);
 }
 
 void gates_mark() {

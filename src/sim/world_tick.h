@@ -5,6 +5,7 @@
 // world_walls_step (the resolve half-step's wall step), world_hazards_step
 // (the prepare half-step's hazard step).
 #pragma once
+#include <span>
 #include "sim/hazards.h"
 #include "sim/wall_wear.h"
 #include "sim/world_params.h"
@@ -12,11 +13,15 @@
 struct Params;
 struct Units;
 
-// [walls] hp and [gate] come from Config; [demolition] and [topple] keep
-// their stock defaults until Config carries them.
+// [walls] hp, [gate], [demolition] and [topple] come from Config.
 World_Params world_params_from(const Params& p);
 Wall_Units wall_units_view(Units* u);
 Hazard_Units hazard_units_view(Units* u);
+
+// Fills the world's building health from Config and the building heights
+// (tenths of a metre, 0 = unknown); free unless the configuration was
+// reloaded or the building count changed. The frame calls it every frame.
+void buildings_max_hp_fill(std::span<const u16> heights);
 
 // Returns true when some wall changed.
 bool world_walls_step(V2 world, const Params* p);

@@ -1,5 +1,7 @@
 // Obstacle grid, building records and the shared grid queries.
 #include <gtest/gtest.h>
+#include "config.h"
+#include "sim/world_tick.h"
 #include "world_fixture.h"
 
 TEST(BuildingsGrid, SizeRule) {
@@ -195,4 +197,25 @@ TEST(BuildingsQuery, CellBlocksAt) {
     EXPECT_FALSE(cell_blocks_at(&t.b, Test_World::c(4, 1)));
     EXPECT_FALSE(cell_blocks_at(&t.b, {-1, 3}));
     EXPECT_FALSE(cell_blocks_at(&t.b, {500, 3}));
+}
+
+TEST(BuildingsHealth, FillFromConfigRefillsOnReload) {
+    config_defaults(config);
+    config.building_hp = 100;
+    config.building_hp_per_m = 20;
+    config.view3d_unknown_height = 9;
+    std::vector<Rect> rects(2, Rect{{0, 0}, {4, 4}});
+    buildings_setup_meta(&buildings, rects);
+    std::vector<u16> heights = {100};
+    buildings_max_hp_fill(heights);
+    EXPECT_FLOAT_EQ(buildings.max_hp[0], 300);
+    EXPECT_FLOAT_EQ(buildings.max_hp[1], 280);
+    config.building_hp = 0;
+    buildings_max_hp_fill(heights);  // no reload since: kept
+    EXPECT_FLOAT_EQ(buildings.max_hp[0], 300);
+    config_generation += 1;
+    buildings_max_hp_fill(heights);
+    EXPECT_EQ(buildings.max_hp[0], 0);
+    buildings_free(&buildings);
+    config_free_strings();
 }
