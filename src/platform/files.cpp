@@ -17,10 +17,30 @@ bool file_read_all(const std::string& path, std::string* out) {
         close(fd);
         return false;
     }
-    if (st.st_size > 0) out->reserve((size_t)st.st_size);
-    char buf[65536];
+    // Read straight into the result: sized from the file's length, grown when
+    // the file is longer than it said (files under /proc report 0).
+    size_t used = 0;
+    out->resize(st.st_size > 0 ? (size_t)st.st_size : 4096);
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        if (used == out->size()) {
+            // Full as sized: only grow when there really is more to read.
+            char probe[4096];
+            ssize_t n = read(fd, probe, sizeof probe);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n < 0) {
+                    close(fd);
+                    out->clear();
+                    return false;
+                }
+                break;
+            }
+            out->resize(used * 2 + (size_t)n);
+            memcpy(out->data() + used, probe, (size_t)n);
+            used += (size_t)n;
+            continue;
+        }
+        ssize_t n = read(fd, out->data() + used, out->size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             close(fd);
@@ -28,9 +48,10 @@ bool file_read_all(const std::string& path, std::string* out) {
             return false;
         }
         if (n == 0) break;
-        out->append(buf, (size_t)n);
+        used += (size_t)n;
     }
     close(fd);
+    out->resize(used);
     return true;
 }
 

@@ -42,3 +42,18 @@ TEST(Files, ReadOfFolderFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Files, ReadsFilesLongerThanTheirReportedSize) {
+    std::string text;
+    ASSERT_TRUE(file_read_all("/proc/self/status", &text));  // reports a length of 0
+    EXPECT_NE(text.find("Name:"), std::string::npos);
+    Temp_Dir t;
+    std::string big(300000, 'q');
+    ASSERT_TRUE(file_write_all(t.path + "/big", big));
+    ASSERT_TRUE(file_read_all(t.path + "/big", &text));
+    EXPECT_EQ(text, big);
+}
+
+}  // namespace
