@@ -186,29 +186,3 @@ Params params_build(const Config& c, const Params_Inputs& in) {
 Params params_from_config() {
     return params_build(config, params_inputs_current());
 }
-
-World_Params params_world(const Params& p) {
-    World_Params w;
-    w.barricade_decay_per_zombie_second = p.barricade_decay_per_zombie_second;
-    w.barricade_pressure_per_zombie_second = p.barricade_pressure_per_zombie_second;
-    w.barricade_pressure_radius = p.barricade_pressure_radius;
-    w.barricade_pressure_max_zombies = p.barricade_pressure_max_zombies;
-    w.barricade_passive_decay = p.barricade_passive_decay;
-    w.barricade_breach_radius = p.barricade_breach_radius;
-    w.explosive_wall_share = p.explosive_wall_share;
-    w.repair_radius = p.repair_radius;
-    w.repair_hp_per_second = p.repair_hp_per_second;
-    w.repair_stack_hp_per_second = p.repair_stack_hp_per_second;
-    w.perk_blast_gas_seconds = p.perk_blast_gas_seconds;
-    w.perk_gas_fire_seconds = p.perk_gas_fire_seconds;
-    w.cure_cloud_seconds = p.cure_cloud_seconds;
-    w.fire_spread_burn_seconds = p.fire_spread_burn_seconds;
-    w.fire_spread_speed = p.fire_spread_speed;
-    w.fire_spread_jitter = p.fire_spread_jitter;
-    w.oil_burn_seconds = p.oil_burn_seconds;
-    w.oil_spread_speed = p.oil_spread_speed;
-    w.building_hp = p.building_hp;
-    w.building_hp_per_m = p.building_hp_per_m;
-    w.building_unknown_height = p.building_unknown_height;
-    return w;
-}

@@ -8,7 +8,6 @@
 #include <array>
 #include "base.h"
 #include "config.h"
-#include "sim/world_params.h"
 
 // Per-level value for stack levels 2, 3 and 4.
 typedef std::array<f32, 3> Level_Table;
@@ -52,7 +51,3 @@ Params params_build(const Config& c, const Params_Inputs& in);
 Params params_from_config();
 // The outside inputs as the game holds them now.
 Params_Inputs params_inputs_current();
-
-// The world code's tunables from a Params record (fields Params does not
-// carry keep their stock values).
-World_Params params_world(const Params& p);

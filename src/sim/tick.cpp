@@ -30,7 +30,7 @@
 #include "sim/sim_driver.h"
 #include "sim/spatial_sort.h"
 #include "sim/units.h"
-#include "sim/walls_tick.h"
+#include "sim/world_tick.h"
 #include "sim/worker_pool.h"
 
 constexpr f32 TICK_DT = 1.0f / 30.0f;
@@ -311,19 +311,7 @@ bool tick_prepare(V2 world, const Params* p) {
     u.tick_scale = 2;
     i64 t0 = now_ns();
     // 2-4. Perk copies, hazard patches and the greenspace fire.
-    {
-        Hazard_Units hu;
-        hu.count = u.count;
-        hu.positions = u.positions.data();
-        hu.kinds = (const u8*)u.kinds.data();
-        hu.ztypes = (const u8*)u.ztypes.data();
-        hu.hp = u.hp.data();
-        hu.tick = u.tick;
-        hu.rng = &u.rng;
-        hu.blast_gas_seconds = &u.blast_gas_seconds;
-        hu.blast_gas_world = &u.blast_gas_world;
-        hazards_update(&u.hazards, &buildings, params_world(*p), hu, world);
-    }
+    world_hazards_step(world, p);
     // 5. Rallies.
     rallies_update();
     // 6. Horde health growth.
@@ -411,7 +399,7 @@ bool tick_resolve(V2 world, const Params* p) {
     if (guns_fire(world, p)) changed = true;
     if (mortars_update(world, p)) changed = true;
     if (bldg_blasts_update(world, p, mine_blasts0, mortar_blasts0, ship_blasts0)) changed = true;
-    if (walls_tick(world, p)) changed = true;
+    world_walls_step(world, p);  // walls change no unit
     if (explosive_update(world, p)) changed = true;
     if (mosh_update(world, p)) changed = true;
     phase_add(Phase_Combat, &t0);
