@@ -82,8 +82,12 @@ TEST(Window_Shell, OpenFolderSpawnsOpenerWithoutShell) {
     EXPECT_TRUE(open_folder_windows("--help"));
     setenv("PATH", old_path.c_str(), 1);
     std::string got;
-    for (int i = 0; i < 500 && (!file_read_all(log, &got) || got.find("--help") == std::string::npos); i++)
-        SDL_Delay(10);
+    // The two openers run detached and may finish in either order: wait for both.
+    auto both_seen = [&] {
+        return file_read_all(log, &got) && got.find("--help\n") != std::string::npos &&
+               got.find("; y\n") != std::string::npos;
+    };
+    for (int i = 0; i < 500 && !both_seen(); i++) SDL_Delay(10);
     // Arguments arrive untouched, one each; an option-like path cannot pose as an option.
     EXPECT_NE(got.find("/some folder/$(touch x); y\n"), std::string::npos) << got;
     EXPECT_NE(got.find("./--help\n"), std::string::npos) << got;
