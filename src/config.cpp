@@ -2,6 +2,7 @@
 // setters; the default record; the key dispatcher; the ini grammar; loading
 // and the hot-reload poll.
 #include "config.h"
+#include "numparse.h"
 
 #include <algorithm>
 #include <charconv>
@@ -130,62 +131,9 @@ static f32 to_f32(f64 v) {
     return (f32)v;
 }
 
-static int digit_value(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'Z') return ch - 'A' + 10;
-    return 99;
-}
-
-bool parse_whole(std::string_view s, i64* out) {
-    size_t i = 0;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-    int base = 10;
-    if (i + 1 < s.size() && s[i] == '0') {
-        switch (s[i + 1]) {
-        case 'b': base = 2; break;
-        case 'o': base = 8; break;
-        case 'd': base = 10; break;
-        case 'z': base = 12; break;
-        case 'x': base = 16; break;
-        default: base = 0; break;
-        }
-        if (base) i += 2;
-        else base = 10;
-    }
-    u64 mag = 0;
-    size_t digits = 0;
-    bool last_digit = false;
-    for (; i < s.size(); i++) {
-        char ch = s[i];
-        if (ch == '_') {
-            // Only between two digits.
-            if (!last_digit || i + 1 >= s.size() || digit_value(s[i + 1]) >= base) return false;
-            last_digit = false;
-            continue;
-        }
-        int d = digit_value(ch);
-        if (d >= base) return false;
-        if (mag > (UINT64_MAX - (u64)d) / (u64)base) return false;
-        mag = mag * (u64)base + (u64)d;
-        digits++;
-        last_digit = true;
-    }
-    if (digits == 0) return false;
-    if (neg) {
-        if (mag > (u64)INT64_MAX + 1) return false;
-        *out = mag == (u64)INT64_MAX + 1 ? INT64_MIN : -(i64)mag;
-    } else {
-        if (mag > (u64)INT64_MAX) return false;
-        *out = (i64)mag;
-    }
-    return true;
-}
-
 i64 parse_int(std::string_view text) {
     i64 v;
-    if (parse_whole(text, &v)) return v;
+    if (parse_i64_whole(text, &v)) return v;
     f64 d = parse_number(text);
     if (std::fabs(d) < 1e15) return (i64)d;  // truncates toward zero
     return 0;
@@ -259,7 +207,7 @@ static void store_value(void* p, Config_Kind kind, std::string_view v, f64 lo, f
     case Config_Kind::I64S: {
         i64 x;
         if (kind == Config_Kind::I64S) {
-            if (!parse_whole(v, &x)) return;
+            if (!parse_i64_whole(v, &x)) return;
         } else {
             x = parse_int(v);
         }

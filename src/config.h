@@ -215,9 +215,7 @@ void set_str(std::string& field, std::string_view text);
 // Decimal number: the number the leading part of the text forms (0 when none);
 // *whole (when given) tells whether the whole text was that number.
 f64 parse_number(std::string_view text, bool* whole = nullptr);
-// Whole number with optional sign, base prefixes 0b 0o 0d 0z 0x and "_"
-// between digits; false (out untouched) unless the whole text is one that fits.
-bool parse_whole(std::string_view text, i64* out);
+// Whole numbers: parse_i64_whole in numparse.h.
 
 // Gun setters: the key without its block prefix. True when it is a gun key of
 // that family; the value is stored and (for keys with one) its bit set.

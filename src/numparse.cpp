@@ -21,8 +21,15 @@ static bool parse_magnitude(std::string_view s, u64* out) {
     }
     u64 value = 0;
     bool any = false;
-    for (char c : s) {
-        if (c == '_') continue;
+    bool last_digit = false;
+    for (size_t i = 0; i < s.size(); i++) {
+        char c = s[i];
+        if (c == '_') {
+            // Only between two digits.
+            if (!last_digit || i + 1 >= s.size() || s[i + 1] == '_') return false;
+            last_digit = false;
+            continue;
+        }
         u64 d;
         if (c >= '0' && c <= '9') {
             d = (u64)(c - '0');
@@ -37,6 +44,7 @@ static bool parse_magnitude(std::string_view s, u64* out) {
         if (value > (UINT64_MAX - d) / base) return false;
         value = value * base + d;
         any = true;
+        last_digit = true;
     }
     if (!any) return false;
     *out = value;

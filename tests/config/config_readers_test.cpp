@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "config_test_util.h"
+#include "numparse.h"
 
 TEST(ConfigReaders, ParseInt) {
     struct Case {
@@ -20,12 +21,12 @@ TEST(ConfigReaders, ParseInt) {
 
 TEST(ConfigReaders, ParseWholeIsStrict) {
     i64 v = 77;
-    EXPECT_FALSE(parse_whole("2.5", &v));
-    EXPECT_FALSE(parse_whole("", &v));
-    EXPECT_FALSE(parse_whole("1_", &v));
-    EXPECT_FALSE(parse_whole("12 ", &v));
+    EXPECT_FALSE(parse_i64_whole("2.5", &v));
+    EXPECT_FALSE(parse_i64_whole("", &v));
+    EXPECT_FALSE(parse_i64_whole("1_", &v));
+    EXPECT_FALSE(parse_i64_whole("12 ", &v));
     EXPECT_EQ(v, 77);
-    EXPECT_TRUE(parse_whole("0x1_F", &v));
+    EXPECT_TRUE(parse_i64_whole("0x1_F", &v));
     EXPECT_EQ(v, 31);
 }
 
