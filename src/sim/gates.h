@@ -13,8 +13,7 @@
 // gate tuning; does nothing when nothing changed, and keeps the marks as they
 // were while a battle is being played unless an edit set gates_dirty.
 void gates_mark(Buildings* b, Gate_Plan* plan, const World_Params& p, bool playing);
-// The same on the world record, the planning gate list, Config and the game state.
-void gates_mark();
+// gates_mark() in world_config.h runs this on the world record with Config.
 void gates_lure_build(Buildings* b, f32 lure_radius, f32 half);
 
 struct Lure_Heading {

@@ -7,8 +7,7 @@
 #include "base.h"
 
 struct World_Params {
-    // [walls]
-    f32 wall_hp = 1200.0f;                              // full health of a level-1 cell
+    // [walls] (hp itself is passed to barricade_add and barricades_full_reset)
     f32 barricade_decay_per_zombie_second = 1.0f;       // bite rate
     f32 barricade_pressure_per_zombie_second = 0.05f;   // 0 = no horde pressure
     f32 barricade_pressure_radius = 16.0f;              // metres

@@ -1,7 +1,7 @@
 // Obstacle grid, building records and the shared grid queries.
 #include <gtest/gtest.h>
 #include "config.h"
-#include "sim/world_tick.h"
+#include "sim/world_config.h"
 #include "world_fixture.h"
 
 TEST(BuildingsGrid, SizeRule) {
