@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/gl_probe.h"
 #include "settings.h"
+#include "sim/worker_pool.h"
 #include "steam/steam.h"
 #include "window_shell.h"
 
@@ -181,6 +182,7 @@ int startup_main(int argc, char** argv) {
 
     startup.main_thread_id = crash_thread_id();
     crash_install(startup.main_thread_id);
+    sim_thread_start_hook = crash_thread_attach;
 
     config_files = Config_Files{};
     config_defaults(config);

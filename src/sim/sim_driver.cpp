@@ -1,5 +1,6 @@
 // Half-step driver, simulation thread and the frame's small helpers around them.
 #include "sim/sim_driver.h"
+#include "sim/worker_pool.h"
 #include <sys/resource.h>
 #include <unistd.h>
 #include <chrono>
@@ -67,6 +68,7 @@ void sim_thread_start(bool raise_priority) {
     q.done.store(0);
     q.in_flight = false;
     q.thread = std::thread([raise_priority] {
+        if (sim_thread_start_hook) sim_thread_start_hook();
         if (raise_priority) (void)setpriority(PRIO_PROCESS, (id_t)gettid(), -2);  // best effort
         sim_thread_proc();
     });

@@ -92,6 +92,8 @@ static u32 claim_chunks(Worker_Pool* p, i32 worker) {
     }
 }
 
+void (*sim_thread_start_hook)() = nullptr;
+
 static void pool_worker_proc(Worker_Pool* p, i32 k) {
     u32 seen = 0;
     for (;;) {
@@ -166,6 +168,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     for (Job_Slot& j : p->jobs) j.chunks.store(0);
     for (i64 k = 1; k <= p->threads; k++) {
         p->thread_list.emplace_back([p, k, raise_priority] {
+            if (sim_thread_start_hook) sim_thread_start_hook();
             if (raise_priority) raise_thread_priority();
             pool_worker_proc(p, (i32)k);
         });
