@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "map/osm_load.h"
+#include "map/json_number.h"
 
 using json = nlohmann::json;
 
@@ -158,23 +159,10 @@ struct Frame {
     V2 local(f64 lat, f64 lon) const { return {(f32)((lon - west) * mx), (f32)((lat - south) * my)}; }
 };
 
-f64 number_of(const json& obj, const char* key) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return 0;
-    if (it->is_number()) return it->get<f64>();
-    if (it->is_string()) {
-        const std::string& s = it->get_ref<const std::string&>();
-        char* end = nullptr;
-        f64 v = std::strtod(s.c_str(), &end);
-        return end == s.c_str() ? 0 : v;
-    }
-    return 0;
-}
-
 std::vector<V2> points_of(const json& geometry, const Frame& f) {
     std::vector<V2> pts;
     for (const json& e : geometry)
-        if (e.is_object()) pts.push_back(f.local(number_of(e, "lat"), number_of(e, "lon")));
+        if (e.is_object()) pts.push_back(f.local(json_number(e, "lat"), json_number(e, "lon")));
     return pts;
 }
 

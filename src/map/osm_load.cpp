@@ -1,6 +1,7 @@
 // The place-map load: cache, geocoding, the Overpass fetch over mirrors in
 // rounds with back-off, and the mirror down-table shared by every load.
 #include "map/osm_load.h"
+#include "map/json_number.h"
 
 #include <algorithm>
 #include <chrono>
@@ -91,19 +92,6 @@ static void mirror_mark_down(const std::string& ep, i64 until) {
 static std::string trimmed(std::string_view s) {
     size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
     return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
-}
-
-static f64 json_number(const json& obj, const char* key) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return 0;
-    if (it->is_number()) return it->get<f64>();
-    if (it->is_string()) {
-        const std::string& s = it->get_ref<const std::string&>();
-        char* end = nullptr;
-        f64 v = std::strtod(s.c_str(), &end);
-        return end == s.c_str() ? 0 : v;
-    }
-    return 0;
 }
 
 static bool geocode(const Osm_Load_Params& p, const std::string& t, f64* lat, f64* lon, std::string* msg) {
