@@ -3,22 +3,20 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "config.h"
 #include "coop/coop_state.h"
 #include "mods.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 #include "sandbox.h"
 #include "stockfiles.h"
 
 struct Config_Fixture : ::testing::Test {
-    std::string dir;
+    Temp_Dir tmp;
+    std::string dir = tmp.path;
     void SetUp() override {
-        char tmpl[] = "/tmp/bm_config_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         config_files = Config_Files{};
         config_files.config_path = dir + "/config.ini";
         config_files.balance_path = dir + "/balance.ini";
@@ -31,8 +29,6 @@ struct Config_Fixture : ::testing::Test {
         config_defaults(config);
     }
     void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
         config_files = Config_Files{};
         stock_files = Stock_Files_State{};
         coop_state = Coop_State{};

@@ -1,5 +1,6 @@
 // Stock files: comparing with the built-in texts, marking, listing, the
 // status line and writing back.
+#include <filesystem>
 #include <thread>
 
 #include "config_test_util.h"

@@ -9,14 +9,14 @@
 #include "keybinds.h"
 #include "lang.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 struct Lang_Test : ::testing::Test {
-    std::string root;
+    Temp_Dir tmp;
+    std::string root = tmp.path;
     std::string dir;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/bm_lang_XXXXXX";
-        root = mkdtemp(tmpl);
         dir = root + "/lang";
         dir_make(dir);
         lang_table.folder = dir;
@@ -24,7 +24,6 @@ struct Lang_Test : ::testing::Test {
         frame_text_reset();
     }
     void TearDown() override {
-        dir_remove_tree(root);
         lang_table.folder = "lang";
     }
     void put(const std::string& name, const std::string& text) {

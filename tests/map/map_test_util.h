@@ -8,15 +8,7 @@
 #include "map/mesh.h"
 #include "map/osm.h"
 #include "platform/files.h"
-
-struct Temp_Dir {
-    std::string path;
-    Temp_Dir() {
-        char tmpl[] = "/tmp/bm_map_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~Temp_Dir() { dir_remove_tree(path); }
-};
+#include "support/temp_dir.h"
 
 inline std::vector<V2> square_ring(f32 x, f32 y, f32 s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}; }
 

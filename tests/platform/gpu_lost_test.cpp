@@ -9,24 +9,13 @@
 #include "platform/app.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 #include "platform/gpu_info.h"
 
 namespace {
 
 // Runs a test inside a fresh temporary current folder.
-struct In_Temp_Dir {
-    std::string old_cwd, path;
-    In_Temp_Dir() {
-        char buf[4096];
-        old_cwd = getcwd(buf, sizeof buf) ? buf : ".";
-        char tmpl[] = "/tmp/bm_gpulost_XXXXXX";
-        path = mkdtemp(tmpl);
-        EXPECT_EQ(chdir(path.c_str()), 0);
-    }
-    ~In_Temp_Dir() {
-        EXPECT_EQ(chdir(old_cwd.c_str()), 0);
-        dir_remove_tree(path);
-    }
+struct In_Temp_Dir : Temp_Cwd {
     // The one report in logs/, or "" when there is not exactly one.
     std::string report() {
         std::vector<Dir_Entry> e;

@@ -3,17 +3,9 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 namespace {
-
-struct Temp_Dir {
-    std::string path;
-    Temp_Dir() {
-        char tmpl[] = "/tmp/bm_files_XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~Temp_Dir() { dir_remove_tree(path); }
-};
 
 TEST(Files, AtomicWriteReplacesAndLeavesNoTemp) {
     Temp_Dir t;

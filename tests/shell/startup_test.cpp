@@ -6,7 +6,7 @@
 #include "numparse.h"
 #include "settings.h"
 #include "startup.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
