@@ -42,13 +42,7 @@
 const Config_Key config_keys[] = {
 #include "config_keys.inc"
 };
-#undef CK_BLOCK
-#undef CK_F
-#undef CK_E
-#undef CK_M
-#undef CK_R
-#undef CK_OVERLAY_BLOCK
-#undef CK_OVERLAY
+#include "config_keys_undef.inc"
 const size_t config_key_count = BM_COUNTOF(config_keys);
 
 const char* const upgrade_key_names[UPGRADE_COUNT] = {

@@ -106,13 +106,7 @@ struct Config {
 #define CK_OVERLAY_BLOCK(name)
 #define CK_OVERLAY(key, value)
 #include "config_keys.inc"
-#undef CK_BLOCK
-#undef CK_F
-#undef CK_E
-#undef CK_M
-#undef CK_R
-#undef CK_OVERLAY_BLOCK
-#undef CK_OVERLAY
+#include "config_keys_undef.inc"
 
     // Tables indexed by an enum; their elements are keys of the table too.
     f32 upgrade_percent[UPGRADE_COUNT]{};    // "<tower>.upgrade_<stat>_percent"

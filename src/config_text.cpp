@@ -25,13 +25,7 @@ struct Ini_Item {
 const Ini_Item ini_items[] = {
 #include "config_keys.inc"
 };
-#undef CK_BLOCK
-#undef CK_F
-#undef CK_E
-#undef CK_M
-#undef CK_R
-#undef CK_OVERLAY_BLOCK
-#undef CK_OVERLAY
+#include "config_keys_undef.inc"
 
 const char config_ini_head[] =
     "# Brindlemark configuration\n"

@@ -10,6 +10,16 @@
 
 Stock_Files_State stock_files;
 
+std::span<const Stock_Text> stock_builtin_ini_files() {
+    static const Stock_Text files[] = {
+        {"config.ini", config_builtin_ini()},
+        {"balance.ini", balance_builtin_ini()},
+        {"performance.ini", performance_builtin_ini()},
+        {"unlocks.ini", unlocks_builtin_ini()},
+    };
+    return files;
+}
+
 std::span<const Stock_Text> stock_builtin_campaigns() { return {}; }
 std::span<const Stock_Text> stock_builtin_mutators() { return {}; }
 

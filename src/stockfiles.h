@@ -42,6 +42,9 @@ struct Stock_Text {
     const char* name;
     std::string_view text;
 };
+// The shipped files at the game's top folder: config.ini, balance.ini,
+// performance.ini and unlocks.ini with their built-in texts.
+std::span<const Stock_Text> stock_builtin_ini_files();
 // The stock campaign files and mutators; their texts come with the campaign
 // and mutator formats, and the lists are empty until then.
 std::span<const Stock_Text> stock_builtin_campaigns();

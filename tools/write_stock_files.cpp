@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config.h"
+#include "stockfiles.h"
 #include "platform/files.h"
 
 int main(int argc, char** argv) {
@@ -14,17 +15,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    struct {
-        const char* name;
-        std::string_view text;
-    } files[] = {
-        {"config.ini", config_builtin_ini()},
-        {"balance.ini", balance_builtin_ini()},
-        {"performance.ini", performance_builtin_ini()},
-        {"unlocks.ini", unlocks_builtin_ini()},
-    };
     int rc = 0;
-    for (auto& f : files) {
+    for (const Stock_Text& f : stock_builtin_ini_files()) {
         std::string path = dir + "/" + f.name;
         if (!write_file_atomic(path, f.text)) {
             std::fprintf(stderr, "could not write %s\n", path.c_str());

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config_test_util.h"
+#include "stockfiles.h"
 #include "sim/units.h"
 #include "tools.h"
 
@@ -237,16 +238,7 @@ TEST_F(ConfigKeys, AbilityKeys) {
 }
 
 TEST(ConfigShipped, RepoFilesAreTheBuiltInTexts) {
-    struct {
-        const char* name;
-        std::string_view text;
-    } files[] = {
-        {"config.ini", config_builtin_ini()},
-        {"balance.ini", balance_builtin_ini()},
-        {"performance.ini", performance_builtin_ini()},
-        {"unlocks.ini", unlocks_builtin_ini()},
-    };
-    for (auto& f : files) {
+    for (const Stock_Text& f : stock_builtin_ini_files()) {
         std::string disk;
         ASSERT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/" + f.name, &disk)) << f.name;
         EXPECT_TRUE(disk == f.text) << f.name << " differs from the built-in text; run tools/write_stock_files";
