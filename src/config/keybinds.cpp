@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/config.h"
 #include "lang/lang.h"
 
 namespace {
@@ -42,10 +43,10 @@ constexpr Key_Name key_names[] = {
 };
 static_assert(BM_COUNTOF(key_names) == 121 + 4);
 
-constexpr i32 KEY_SPACE = 32, KEY_KP_0 = 320, KEY_KP_9 = 329, KEY_KP_DECIMAL = 330,
-              KEY_KP_EQUAL = 336, KEY_KP_ENTER = 335, KEY_ENTER = 257, KEY_LEFT_SHIFT = 340,
-              KEY_LEFT_CONTROL = 341, KEY_LEFT_ALT = 342, KEY_LEFT_SUPER = 343,
-              KEY_RIGHT_SHIFT = 344, KEY_RIGHT_SUPER = 347;
+constexpr i32 KEY_SPACE = 32, KEY_M = 77, KEY_WORLD_1 = 161, KEY_WORLD_2 = 162, KEY_ESCAPE = 256,
+              KEY_BACKSPACE = 259, KEY_MENU = 348, KEY_KP_0 = 320, KEY_KP_9 = 329,
+              KEY_KP_DECIMAL = 330, KEY_KP_EQUAL = 336, KEY_KP_ENTER = 335, KEY_ENTER = 257,
+              KEY_LEFT_SHIFT = 340, KEY_RIGHT_SHIFT = 344, KEY_RIGHT_SUPER = 347;
 
 // Keys whose label is a language text; the short form where one exists.
 struct Key_Text {
@@ -100,18 +101,6 @@ std::string_view trim_blanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-bool key_is_modifier(i32 key) { return key >= KEY_LEFT_SHIFT && key <= KEY_LEFT_SUPER; }
-
-u8 modifier_bit(i32 key) {
-    switch (key) {
-        case KEY_LEFT_SHIFT: return MOD_SHIFT;
-        case KEY_LEFT_CONTROL: return MOD_CTRL;
-        case KEY_LEFT_ALT: return MOD_ALT;
-        case KEY_LEFT_SUPER: return MOD_SUPER;
-        default: return 0;
-    }
 }
 
 std::array<Key_Bind, BIND_COUNT> defaults_build() {
@@ -180,6 +169,13 @@ std::string_view key_name_of_code(i32 code) {
     return {};
 }
 
+bool key_is_modifier(i32 key) { return key >= KEY_LEFT_SHIFT && key <= KEY_RIGHT_SUPER; }
+
+u8 key_modifier_bit(i32 key) {
+    if (!key_is_modifier(key)) return 0;
+    return (u8)(1u << ((key - KEY_LEFT_SHIFT) % 4));  // shift, control, alt, super on either hand
+}
+
 i32 key_normalize(i32 key) {
     if (key == KEY_KP_ENTER) return KEY_ENTER;
     if (key >= KEY_RIGHT_SHIFT && key <= KEY_RIGHT_SUPER) return key - 4;
@@ -208,7 +204,7 @@ bool bind_text_parse(std::string_view text, Key_Bind* out) {
     i32 key = key_code_of_name(trim_blanks(text));
     if (key <= 0) return false;
     key = key_normalize(key);
-    if (key_is_modifier(key)) mods &= (u8)~modifier_bit(key);
+    mods &= (u8)~key_modifier_bit(key);
     kb.key = key;
     kb.mods = mods;
     *out = kb;
@@ -280,4 +276,202 @@ bool bind_by_name(std::string_view name, bool upper, std::span<char, 64> buf, st
     }
     *out = std::string_view(buf.data(), n);
     return true;
+}
+
+// ---- the settings file ----
+
+Bind_Capture bind_capture;
+Binds_Hooks binds_hooks;
+
+std::string bind_text_format(Key_Bind kb) {
+    if (kb.key == 0) return "NONE";
+    std::string out;
+    if (kb.mods & MOD_CTRL) out += "CTRL+";
+    if (kb.mods & MOD_SHIFT) out += "SHIFT+";
+    if (kb.mods & MOD_ALT) out += "ALT+";
+    if (kb.mods & MOD_SUPER) out += "SUPER+";
+    std::string_view name = key_name_of_code(kb.key);
+    // A code without a name cannot come from the tables; write it unbound
+    // rather than a line that would not read back.
+    if (name.empty()) return "NONE";
+    out += name;
+    return out;
+}
+
+// The leading decimal digits of a text, with an optional sign; a value past
+// the range of i64 stops at its end.
+static i64 leading_integer(std::string_view s) {
+    size_t i = 0;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    i64 v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; i++) {
+        i64 d = s[i] - '0';
+        if (v > (INT64_MAX - d) / 10) return neg ? INT64_MIN : INT64_MAX;
+        v = v * 10 + d;
+    }
+    return neg ? -v : v;
+}
+
+static void bind_store(Bind b, Key_Bind kb) {
+    binds_state.binds[(int)b] = Key_Bind{kb.key, kb.mods, {0, 0, 0}};
+    binds_state.labels_valid = false;
+}
+
+bool bind_parse(std::string_view key, std::string_view value) {
+    if (key == "binds_version") {
+        binds_state.binds_version = leading_integer(trim_blanks(value));
+        return true;
+    }
+    if (!key.starts_with("bind_")) return false;
+    Bind b = bind_from_name(key.substr(5));
+    if (b == Bind::None) return true;
+    Key_Bind kb{};
+    if (bind_text_parse(value, &kb) && bind_key_allowed(b, kb)) bind_store(b, kb);
+    binds_state.labels_valid = false;
+    return true;
+}
+
+std::string binds_settings_text() {
+    std::string out = "binds_version = " + std::to_string(BINDS_VERSION_CURRENT) + "\n";
+    for (int b = 1; b < BIND_COUNT; b++) {
+        out += "bind_";
+        out += bind_rows[b].name;
+        out += " = ";
+        out += bind_text_format(binds_state.binds[b]);
+        out += "\n";
+    }
+    return out;
+}
+
+// ---- which keys an action may take ----
+
+static bool bind_is_dev(Bind b) { return (int)b >= (int)Bind::DevSpeed; }
+static bool bind_is_held_modifier(Bind b) { return b == Bind::TiltHold || b == Bind::CoopPing; }
+static bool key_is_mouse_button(i32 key) { return key == KEY_CODE_MOUSE_MIDDLE || key == KEY_CODE_MOUSE_RIGHT; }
+
+// Keys the window and the menus keep for themselves.
+static bool key_is_reserved_for_ui(i32 key) {
+    return key == KEY_ESCAPE || key == KEY_ENTER || key == KEY_BACKSPACE || key == KEY_MENU;
+}
+
+bool bind_key_allowed(Bind b, Key_Bind kb) {
+    if (kb.key == 0) return !bind_is_held_modifier(b);
+    if (key_is_mouse_button(kb.key)) return (b == Bind::Cancel || b == Bind::PanDrag) && kb.mods == 0;
+    if (b == Bind::PanDrag) {
+        if (kb.mods != 0 || key_is_reserved_for_ui(kb.key)) return false;
+        if (kb.key == KEY_WORLD_1 || kb.key == KEY_WORLD_2) return false;
+        i32 tilt = binds_state.binds[(int)Bind::TiltHold].key;
+        return tilt == 0 || key_normalize(tilt) != key_normalize(kb.key);
+    }
+    if (bind_is_held_modifier(b)) {
+        if (!key_is_modifier(kb.key) || kb.mods != 0) return false;
+        i32 pan = binds_state.binds[(int)Bind::PanDrag].key;
+        return pan == 0 || key_normalize(pan) != key_normalize(kb.key);
+    }
+    if (kb.key >= 256) return !key_is_reserved_for_ui(kb.key);
+    if (kb.key == KEY_WORLD_1 || kb.key == KEY_WORLD_2) return false;
+    if ((kb.key == KEY_SPACE || kb.key == KEY_M) && (kb.mods & MOD_CTRL)) return false;
+    return true;
+}
+
+// ---- capture and conflicts ----
+
+void bind_capture_clear() {
+    bind_capture.capturing = Bind::None;
+    bind_capture.pending_modifier = 0;
+    bind_capture.conflict = Bind_Conflict{};
+    bind_capture.warning.clear();
+}
+
+static void binds_saved() {
+    lang_rekey();
+    if (binds_hooks.save) binds_hooks.save();
+}
+
+// Whether an action takes part in event matching and conflict search.
+static bool bind_matchable(Bind b) {
+    if (b == Bind::None || bind_is_held_modifier(b)) return false;
+    return !bind_is_dev(b) || config.dev;
+}
+
+void bind_key_check(Bind b, Key_Bind kb) {
+    bind_capture.capturing = Bind::None;
+    bind_capture.pending_modifier = 0;
+    // A right-hand key is kept as its left-hand form, as the settings file
+    // reads it back, so that the binding means the same after a restart.
+    kb = Key_Bind{key_normalize(kb.key), kb.mods, {0, 0, 0}};
+    kb.mods &= (u8)~key_modifier_bit(kb.key);
+    bool reserved = kb.key == 0 || kb.key == KEY_WORLD_1 || kb.key == KEY_WORLD_2 ||
+                    key_is_reserved_for_ui(kb.key) ||
+                    ((kb.key == KEY_SPACE || kb.key == KEY_M) && (kb.mods & MOD_CTRL));
+    if (reserved) {
+        bind_capture.warning = lang_get("controls.reserved_mods");
+        return;
+    }
+    if (!bind_key_allowed(b, kb)) {
+        bind_capture.warning = lang_get("controls.pan_tilt_same");
+        return;
+    }
+    bind_capture.warning.clear();
+    if (binds_state.binds[(int)b] == kb) return;
+    if (!bind_is_held_modifier(b) && !key_is_mouse_button(kb.key)) {
+        for (int i = 1; i < BIND_COUNT; i++) {
+            Bind o = (Bind)i;
+            if (o == b || !bind_matchable(o)) continue;
+            if (binds_state.binds[i] == kb) {
+                bind_capture.conflict = Bind_Conflict{o, b, kb};
+                return;
+            }
+        }
+    }
+    bind_store(b, kb);
+    binds_saved();
+}
+
+void bind_conflict_choice(i32 choice) {
+    Bind_Conflict c = bind_capture.conflict;
+    switch (choice) {
+        case BIND_CHOICE_SWAP:
+        case BIND_CHOICE_TAKE_OVER: {
+            if (c.other == Bind::None) return;
+            Key_Bind old = binds_state.binds[(int)c.bind];
+            bool swap = choice == BIND_CHOICE_SWAP;
+            if (swap && !bind_key_allowed(c.other, old)) return;
+            bind_store(c.other, swap ? old : Key_Bind{});
+            bind_store(c.bind, c.binding);
+            binds_saved();
+            bind_capture_clear();
+            return;
+        }
+        case BIND_CHOICE_CANCEL: bind_capture_clear(); return;
+        case BIND_CHOICE_RESET_ALL:
+            bind_capture_clear();
+            binds_reset_defaults();
+            binds_saved();
+            bind_capture.warning = lang_get("controls.reset_done");
+            return;
+        default: return;
+    }
+}
+
+// ---- key events ----
+
+Bind bind_of_event(i32 key, u32 mods) {
+    if (key == 0) return Bind::None;
+    i32 k = key_normalize(key);
+    u8 m = (u8)(mods & (MOD_SHIFT | MOD_CTRL | MOD_ALT | MOD_SUPER));
+    m &= (u8)~key_modifier_bit(k);
+    auto first_with = [&](u8 want) {
+        for (int i = 1; i < BIND_COUNT; i++) {
+            const Key_Bind& kb = binds_state.binds[i];
+            if (kb.key == k && kb.mods == want && bind_matchable((Bind)i)) return (Bind)i;
+        }
+        return Bind::None;
+    };
+    if (m != 0) {
+        Bind b = first_with(m);
+        if (b != Bind::None) return b;
+    }
+    return first_with(0);
 }

@@ -1,11 +1,17 @@
-// Key bindings: the 53 bindable actions, their default keys, and the key
-// labels shown in the HUD, tooltips and inside language texts ("{key:ready}").
-// Entry points: bind_by_name, binds_format_all, bind_format, bind_text_parse.
-// Still to come with the controls screen: reading the settings lines
-// (bind_parse), the capture rules and conflicts, and key-event matching.
+// Key bindings: the 53 bindable actions, their default keys, their lines in
+// the player's settings file, the rules for which keys an action may take,
+// rebinding with conflict answers, the action a key event triggers, and the
+// key labels shown in the HUD, tooltips and language texts ("{key:ready}").
+// Entry points: bind_parse and binds_settings_text (the settings file),
+// bind_key_allowed, bind_key_check and bind_conflict_choice (the controls
+// screen's capture), bind_of_event (key events), bind_by_name,
+// binds_format_all and bind_format (labels).
+// Every change made here is saved through binds_hooks.save, which the shell
+// points at the settings file's writer.
 #pragma once
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/base.h"
@@ -106,6 +112,37 @@ struct Binds_State {
 };
 extern Binds_State binds_state;
 
+// The version the settings file's binding lines are written with.
+constexpr i64 BINDS_VERSION_CURRENT = 8;
+
+// The controls screen's key capture and its open conflict.
+struct Bind_Conflict {
+    Bind other = Bind::None;  // the action that already has the key; None = no conflict open
+    Bind bind = Bind::None;   // the action being rebound
+    Key_Bind binding = {};    // the binding it asked for
+};
+struct Bind_Capture {
+    Bind capturing = Bind::None;  // waiting for a key
+    i32 pending_modifier = 0;     // a modifier key pressed while capturing, bound alone on release
+    Bind_Conflict conflict;
+    std::string warning;          // language text shown on the controls screen; empty = none
+};
+extern Bind_Capture bind_capture;
+
+// The controls screen's answers to a conflict (its widget action codes).
+enum : i32 {
+    BIND_CHOICE_RESET_ALL = 115,
+    BIND_CHOICE_SWAP = 116,
+    BIND_CHOICE_TAKE_OVER = 117,
+    BIND_CHOICE_CANCEL = 118,
+};
+
+// What a change of the bindings calls above this layer.
+struct Binds_Hooks {
+    void (*save)() = nullptr;  // writes the settings file; unset: nothing is saved
+};
+extern Binds_Hooks binds_hooks;
+
 // The default table (entry 0 empty).
 const std::array<Key_Bind, BIND_COUNT>& bind_defaults();
 // The settings name of an action ("" for None).
@@ -119,10 +156,38 @@ i32 key_code_of_name(std::string_view name);
 std::string_view key_name_of_code(i32 code);
 // KP_ENTER -> ENTER, right-hand modifiers -> their left-hand forms.
 i32 key_normalize(i32 key);
+// LEFT_/RIGHT_ SHIFT, CONTROL, ALT, SUPER.
+bool key_is_modifier(i32 key);
+// The MOD_* bit of a modifier key (either hand), else 0.
+u8 key_modifier_bit(i32 key);
 
 // Reads the text form ("CTRL+SHIFT+Z", "NONE", "MOUSE_RIGHT"). False when a
 // word is not a modifier or key name; *out is then unchanged.
 bool bind_text_parse(std::string_view text, Key_Bind* out);
+
+// The text form of a binding, as the settings file writes it.
+std::string bind_text_format(Key_Bind kb);
+
+// One line of the settings file: true when the key is ours ("binds_version"
+// or "bind_..."). A value that does not read, or that the action may not
+// take, leaves the action's binding as it was.
+bool bind_parse(std::string_view key, std::string_view value);
+// The settings file's binding lines: "binds_version = 8", then one
+// "bind_<name> = <text>" line per action.
+std::string binds_settings_text();
+
+// Whether the action may take that binding.
+bool bind_key_allowed(Bind b, Key_Bind kb);
+// Applies a captured key to the action with every check: ends the capture,
+// sets the warning for a refused key, opens a conflict when another action
+// has it, else stores it and saves.
+void bind_key_check(Bind b, Key_Bind kb);
+// Answers the open conflict (swap, take over, cancel) or resets every binding.
+void bind_conflict_choice(i32 choice);
+// Clears the capture, its pending modifier, the conflict and the warning.
+void bind_capture_clear();
+// The action a key event (key code, modifier flags) triggers, or None.
+Bind bind_of_event(i32 key, u32 mods);
 
 // Sets binds from the defaults and marks the labels stale.
 void binds_reset_defaults();

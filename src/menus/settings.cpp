@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/keybinds.h"
 #include "mods/mods.h"
 #include "platform/files.h"
 
@@ -45,8 +46,10 @@ bool settings_save() {
         size_t eq = t.find('=');
         std::string_view key = eq == std::string_view::npos ? std::string_view() : trim_ascii(t.substr(0, eq));
         if (key == "mod" || key == "mod_editing" || key == "mod_checked") continue;
+        if (key == "binds_version" || key.starts_with("bind_")) continue;
         out.append(line).append(1, '\n');
     }
+    out += binds_settings_text();
     out += mods_settings_text();
     if (!dir_make_parent(SETTINGS_PATH)) return false;
     return write_file_atomic(SETTINGS_PATH, out);

@@ -51,7 +51,11 @@ static f64 now_ms() {
 // ---- init ----
 
 static void font_setting(std::string_view key, std::string_view value, void*) { font_settings_apply(key, value); }
-static void mods_setting(std::string_view key, std::string_view value, void*) { mods_settings_apply(key, value); }
+static void player_setting(std::string_view key, std::string_view value, void*) {
+    if (bind_parse(key, value)) return;
+    mods_settings_apply(key, value);
+}
+static void binds_save() { settings_save(); }
 
 static bool init_graphics() {
     Gpu_Desc gd;
@@ -88,7 +92,8 @@ static bool init_languages() {
 
 static bool init_settings() {
     binds_reset_defaults();
-    settings_read(mods_setting, nullptr);
+    binds_hooks.save = binds_save;
+    settings_read(player_setting, nullptr);
     return true;
 }
 

@@ -1,6 +1,233 @@
 #include "lang/lang_fixture.h"
 
+#include "config/config.h"
+#include "menus/settings.h"
+
 namespace {
+
+Key_Bind kb_of(const char* text) {
+    Key_Bind kb{};
+    EXPECT_TRUE(bind_text_parse(text, &kb)) << text;
+    return kb;
+}
+
+// Fresh bindings, capture and dev flag, with a save counter as the hook.
+struct Binds_Test : ::testing::Test {
+    static inline int saves = 0;
+    void SetUp() override {
+        binds_reset_defaults();
+        bind_capture_clear();
+        config.dev = false;
+        saves = 0;
+        binds_hooks.save = [] { saves++; };
+    }
+    void TearDown() override {
+        binds_hooks.save = nullptr;
+        config.dev = false;
+        binds_reset_defaults();
+    }
+    Key_Bind bound(Bind b) { return binds_state.binds[(int)b]; }
+};
+
+TEST_F(Binds_Test, SettingsLines) {
+    struct Case {
+        const char* key;
+        const char* value;
+        Bind b;
+        const char* expect;  // the action's binding afterwards
+    } cases[] = {
+        {"bind_undo", "CTRL+Z", Bind::Undo, "CTRL+Z"},
+        {"bind_undo", " SHIFT + CTRL + Z ", Bind::Undo, "CTRL+SHIFT+Z"},
+        {"bind_tilt_hold", "RIGHT_ALT", Bind::TiltHold, "LEFT_ALT"},
+        {"bind_tilt_hold", "RIGHT_CONTROL", Bind::TiltHold, "LEFT_CONTROL"},
+        {"bind_tilt_hold", "NONE", Bind::TiltHold, "LEFT_ALT"},    // must stay bound
+        {"bind_tilt_hold", "Q", Bind::TiltHold, "LEFT_ALT"},       // only a lone modifier
+        {"bind_tilt_hold", "SHIFT+LEFT_ALT", Bind::TiltHold, "LEFT_ALT"},
+        {"bind_coop_ping", "MOUSE_MIDDLE", Bind::CoopPing, "LEFT_ALT"},
+        {"bind_cancel", "MOUSE_RIGHT", Bind::Cancel, "MOUSE_RIGHT"},
+        {"bind_ready", "MOUSE_RIGHT", Bind::Ready, "SPACE"},       // mouse buttons for cancel and pan drag only
+        {"bind_ready", "MOUSE_4", Bind::Ready, "MOUSE_4"},
+        {"bind_ready", "CTRL+SPACE", Bind::Ready, "SPACE"},
+        {"bind_ready", "CTRL+M", Bind::Ready, "SPACE"},
+        {"bind_ready", "ESCAPE", Bind::Ready, "SPACE"},
+        {"bind_ready", "WORLD_1", Bind::Ready, "SPACE"},
+        {"bind_ready", "TAB", Bind::Ready, "TAB"},
+        {"bind_ready", "KP_ENTER", Bind::Ready, "SPACE"},          // read as ENTER, which is reserved
+        {"bind_ready", "NONE", Bind::Ready, "NONE"},
+        {"bind_ready", "HYPER+R", Bind::Ready, "SPACE"},
+        {"bind_ready", "R+", Bind::Ready, "SPACE"},
+        {"bind_ready", "", Bind::Ready, "SPACE"},
+        {"bind_pan_drag", "ALT+MOUSE_MIDDLE", Bind::PanDrag, "MOUSE_MIDDLE"},
+        {"bind_pan_drag", "LEFT_ALT", Bind::PanDrag, "MOUSE_MIDDLE"},  // tilt hold's key
+        {"bind_pan_drag", "SHIFT+H", Bind::PanDrag, "MOUSE_MIDDLE"},
+        {"bind_pan_drag", "H", Bind::PanDrag, "H"},
+        {"bind_fortify", "U", Bind::Upgrade, "U"},
+        {"bind_upgrade", "U", Bind::Upgrade, "F"},                 // the enum name is no settings name
+        {"bind_debug_view", "SUPER+F12", Bind::DebugView, "SUPER+F12"},
+    };
+    for (const Case& c : cases) {
+        binds_reset_defaults();
+        EXPECT_TRUE(bind_parse(c.key, c.value)) << c.key << " = " << c.value;
+        EXPECT_EQ(bound(c.b), kb_of(c.expect)) << c.key << " = " << c.value;
+        EXPECT_FALSE(binds_state.labels_valid);
+    }
+    binds_reset_defaults();
+    EXPECT_TRUE(bind_parse("bind_upgrade", "U"));
+    EXPECT_EQ(binds_state.binds, bind_defaults());
+    EXPECT_FALSE(bind_parse("binds", "3"));
+    EXPECT_FALSE(bind_parse("volume", "3"));
+    for (auto [value, version] : std::initializer_list<std::pair<const char*, i64>>{
+             {" 7", 7}, {"-3x", -3}, {"+12", 12}, {"v8", 0}, {"99999999999999999999999", INT64_MAX},
+             {"-99999999999999999999999", INT64_MIN}}) {
+        EXPECT_TRUE(bind_parse("binds_version", value));
+        EXPECT_EQ(binds_state.binds_version, version) << value;
+    }
+}
+
+TEST_F(Binds_Test, SettingsFileRoundTrip) {
+    Temp_Cwd cwd;
+    put_file(SETTINGS_PATH, "# mine\nvolume = 0.5\nbind_ready = F\nbinds_version = 3\nmod = x\n");
+    binds_state.binds[(int)Bind::Undo] = kb_of("CTRL+SHIFT+Z");
+    binds_state.binds[(int)Bind::PanDrag] = kb_of("MOUSE_RIGHT");
+    binds_state.binds[(int)Bind::Cancel] = kb_of("MOUSE_4");
+    binds_state.binds[(int)Bind::Slot1] = kb_of("NONE");
+    binds_state.binds[(int)Bind::Ready] = kb_of("ALT+SUPER+KP_5");
+    auto before = binds_state.binds;
+    ASSERT_TRUE(settings_save());
+
+    std::string text;
+    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
+    EXPECT_EQ(text.find("bind_ready = F"), std::string::npos);
+    EXPECT_NE(text.find("volume = 0.5\nbinds_version = 8\nbind_slot1 = NONE\nbind_slot2 = _2\n"), std::string::npos);
+    EXPECT_NE(text.find("\nbind_undo = CTRL+SHIFT+Z\n"), std::string::npos);
+    EXPECT_NE(text.find("\nbind_ready = ALT+SUPER+KP_5\n"), std::string::npos);
+    EXPECT_NE(text.find("\nbind_debug_view = F11\n"), std::string::npos);
+    EXPECT_EQ(text.rfind("bind_debug_view"), text.find("bind_debug_view"));
+
+    binds_reset_defaults();
+    settings_read([](std::string_view k, std::string_view v, void*) { bind_parse(k, v); }, nullptr);
+    EXPECT_EQ(binds_state.binds, before);
+    EXPECT_EQ(binds_state.binds_version, 8);
+}
+
+TEST_F(Binds_Test, CaptureChecks) {
+    struct Case {
+        Bind b;
+        const char* key;
+        const char* warning;  // "" = none
+        bool conflict;
+        const char* expect;   // the action's binding afterwards
+    } cases[] = {
+        {Bind::Ready, "ESCAPE", "controls.reserved_mods", false, "SPACE"},
+        {Bind::Ready, "ENTER", "controls.reserved_mods", false, "SPACE"},
+        {Bind::Ready, "BACKSPACE", "controls.reserved_mods", false, "SPACE"},
+        {Bind::Ready, "CTRL+SPACE", "controls.reserved_mods", false, "SPACE"},
+        {Bind::Ready, "KP_ENTER", "controls.reserved_mods", false, "SPACE"},
+        {Bind::Ready, "NONE", "controls.reserved_mods", false, "SPACE"},
+        {Bind::Ready, "MOUSE_MIDDLE", "controls.pan_tilt_same", false, "SPACE"},
+        {Bind::PanDrag, "LEFT_ALT", "controls.pan_tilt_same", false, "MOUSE_MIDDLE"},
+        {Bind::TiltHold, "RIGHT_SHIFT", "", false, "LEFT_SHIFT"},  // stored as read back
+        {Bind::Ready, "Q", "", true, "SPACE"},                     // Corridor has Q
+        {Bind::Ready, "F5", "", false, "F5"},                      // dev keys are not searched with dev off
+        {Bind::Ready, "K", "", false, "K"},
+        {Bind::Cancel, "MOUSE_MIDDLE", "", false, "MOUSE_MIDDLE"}, // mouse buttons never clash
+        {Bind::Undo, "CTRL+Z", "", false, "CTRL+Z"},               // already so: no conflict with itself
+    };
+    for (const Case& c : cases) {
+        binds_reset_defaults();
+        bind_capture_clear();
+        bind_capture.capturing = c.b;
+        bind_capture.warning = "old";
+        saves = 0;
+        bind_key_check(c.b, kb_of(c.key));
+        EXPECT_EQ(bind_capture.capturing, Bind::None);
+        EXPECT_EQ(bind_capture.warning, c.warning) << c.key;
+        EXPECT_EQ(bind_capture.conflict.other != Bind::None, c.conflict) << c.key;
+        EXPECT_EQ(bound(c.b), kb_of(c.expect)) << c.key;
+        bool changed = !(bound(c.b) == bind_defaults()[(int)c.b]);
+        EXPECT_EQ(saves, changed ? 1 : 0) << c.key;
+    }
+    // With dev on, F5 clashes with the dev speed key.
+    binds_reset_defaults();
+    config.dev = true;
+    bind_key_check(Bind::Ready, kb_of("F5"));
+    EXPECT_EQ(bind_capture.conflict.other, Bind::DevSpeed);
+}
+
+TEST_F(Binds_Test, ConflictAnswers) {
+    auto open = [&](Bind b, const char* key) {
+        bind_key_check(b, kb_of(key));
+        ASSERT_NE(bind_capture.conflict.other, Bind::None);
+    };
+    // Swap: each takes the other's key.
+    open(Bind::Ready, "Q");
+    bind_conflict_choice(BIND_CHOICE_SWAP);
+    EXPECT_EQ(bound(Bind::Ready), kb_of("Q"));
+    EXPECT_EQ(bound(Bind::Corridor), kb_of("SPACE"));
+    EXPECT_EQ(bind_capture.conflict.other, Bind::None);
+    EXPECT_EQ(saves, 1);
+
+    // Take over: the other one is left unbound.
+    open(Bind::Retry, "Q");
+    bind_conflict_choice(BIND_CHOICE_TAKE_OVER);
+    EXPECT_EQ(bound(Bind::Retry), kb_of("Q"));
+    EXPECT_EQ(bound(Bind::Ready), kb_of("NONE"));
+
+    // A swap the other action may not take stays open; cancel closes it.
+    binds_reset_defaults();
+    binds_state.binds[(int)Bind::Retry] = kb_of("MOUSE_RIGHT");  // as an old file might hold
+    open(Bind::Retry, "C");
+    bind_conflict_choice(BIND_CHOICE_SWAP);
+    EXPECT_EQ(bind_capture.conflict.other, Bind::ViewClasses);
+    EXPECT_EQ(bound(Bind::ViewClasses), kb_of("C"));
+    bind_conflict_choice(42);
+    EXPECT_EQ(bind_capture.conflict.other, Bind::ViewClasses);
+    bind_conflict_choice(BIND_CHOICE_CANCEL);
+    EXPECT_EQ(bind_capture.conflict.other, Bind::None);
+    EXPECT_EQ(bound(Bind::Retry), kb_of("MOUSE_RIGHT"));
+
+    // Swap and take over do nothing without an open conflict.
+    int before = saves;
+    bind_conflict_choice(BIND_CHOICE_SWAP);
+    bind_conflict_choice(BIND_CHOICE_TAKE_OVER);
+    EXPECT_EQ(saves, before);
+
+    // Reset all closes everything and puts the defaults back.
+    open(Bind::Ready, "Q");
+    bind_conflict_choice(BIND_CHOICE_RESET_ALL);
+    EXPECT_EQ(binds_state.binds, bind_defaults());
+    EXPECT_EQ(bind_capture.conflict.other, Bind::None);
+    EXPECT_EQ(bind_capture.warning, "controls.reset_done");
+    EXPECT_EQ(saves, before + 1);
+}
+
+TEST_F(Binds_Test, KeyEvents) {
+    constexpr i32 RIGHT_CONTROL = 345, KP_ENTER = 335, LEFT_ALT = 342, F5 = 294, F11 = 300;
+    binds_state.binds[(int)Bind::Retry] = kb_of("ENTER");  // not capturable, but a file could say so
+    binds_state.binds[(int)Bind::Gate] = kb_of("LEFT_CONTROL");
+    struct Case {
+        i32 key;
+        u32 mods;
+        Bind expect;
+    } cases[] = {
+        {'Q', MOD_SHIFT, Bind::OfficerMode},
+        {'Q', MOD_CTRL, Bind::Corridor},       // nothing on CTRL+Q: plain Q
+        {'Q', 0, Bind::Corridor},
+        {'Z', MOD_CTRL | 0x100, Bind::Undo},   // mouse-button bits do not count
+        {'Z', MOD_CTRL | MOD_SHIFT, Bind::Wall}, // nothing on CTRL+SHIFT+Z: plain Z
+        {KP_ENTER, 0, Bind::Retry},
+        {RIGHT_CONTROL, MOD_CTRL, Bind::Gate}, // a modifier key's own bit is ignored
+        {LEFT_ALT, MOD_ALT, Bind::None},       // tilt hold and co-op ping never come from keys
+        {F5, 0, Bind::None},                   // dev keys need dev on
+        {F11, 0, Bind::None},
+        {'Y', 0, Bind::None},
+        {0, 0, Bind::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bind_of_event(c.key, c.mods), c.expect) << c.key << "/" << c.mods;
+    config.dev = true;
+    EXPECT_EQ(bind_of_event(F5, 0), Bind::DevSpeed);
+    EXPECT_EQ(bind_of_event(F11, MOD_SHIFT), Bind::DebugView);
+}
 
 TEST(Keybinds, TextForm) {
     struct Case {
