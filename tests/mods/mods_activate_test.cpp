@@ -1,5 +1,6 @@
 // Switching mods on and off, the settings lines that keep the choice,
 // modded play, the hot reload of own mods and the edited mod.
+#include "config/keybinds.h"
 #include "menus/settings.h"
 #include "mods_test_util.h"
 
@@ -42,8 +43,9 @@ TEST_F(ModsActivate, SettingsRoundTrip) {
     ASSERT_TRUE(settings_save());
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
-    EXPECT_EQ(text, "window_mode = 2\nvolume = 0.5\nmod = own alpha\nmod = workshop 42\nmod = builtin sprinters\n"
-                    "mod_editing = alpha\nmod_checked = 42 1000\n");
+    EXPECT_EQ(text, "window_mode = 2\nvolume = 0.5\n" + binds_settings_text() +
+                        "mod = own alpha\nmod = workshop 42\nmod = builtin sprinters\n"
+                        "mod_editing = alpha\nmod_checked = 42 1000\n");
     mods_state = Mods_State{};
     read_settings();
     EXPECT_EQ(mods_settings_text(), "mod = own alpha\nmod = workshop 42\nmod = builtin sprinters\n"
@@ -67,7 +69,7 @@ TEST_F(ModsActivate, ToggleSavesAndNoticesOnce) {
     mods_toggle(7);  // no such mod
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
-    EXPECT_EQ(text, "mod = own b\n");
+    EXPECT_EQ(text, binds_settings_text() + "mod = own b\n");
 }
 
 TEST_F(ModsActivate, ModsLayerOverTheStageInFreePlayOnly) {
