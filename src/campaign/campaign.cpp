@@ -1,4 +1,5 @@
 #include "campaign/campaign.h"
+#include "config/config.h"
 #include "install/worldsnap.h"
 #include <cmath>
 
@@ -6,6 +7,13 @@ Campaign_Run campaign_run;
 
 void campaign_clear() {
     campaign_run = Campaign_Run{};
+    // The stage's settings layer, play area, spawns and circles go with it;
+    // the configuration is rebuilt by whatever starts next.
+    config_files.stage_text.clear();
+    config_files.ground_style = config_files.building_style = 0;
+    install_world.ring.clear();
+    install_world.spawns.clear();
+    install_world.no_civ.clear();
     // The snapshot and the measured crowds belong to the campaign that ends.
     worldsnap_clear();
     install_world.stage_crowds.clear();

@@ -58,6 +58,8 @@ constexpr size_t CAMPAIGN_FILE_MAX = (size_t)4 << 20;
 Campaign campaign_parse(std::string_view text);
 std::string campaign_write_text(const Campaign& c);
 std::string campaign_subtitle_clean(std::string_view text);
+// A number as the file writes it: "%.6f" without trailing zeros or point.
+std::string campaign_number_text(f32 v);
 // The key may be set by a stage (a moddable key with the stage flag) and the value suits it.
 bool override_allowed(std::string_view key, std::string_view value);
 // Each stage from the second on holds the fixed points of the stages before it.
@@ -74,8 +76,23 @@ struct Campaign_Run {
     i64 stage = 0;             // current stage index
     std::string map_path;      // map file of the campaign
     std::string stem;          // file stem of its .cmp, when it came from one
+    bool player_made = false;  // not shipped with the game: its stage settings are filtered
+    std::string challenge_text;  // the armed daily challenge's mutator lines
+    u32 building_rgba = 0;     // [colors] building packed as RGBA8, red lowest
     Campaign campaign;
 };
 extern Campaign_Run campaign_run;
 // Ends the campaign run (a stage start or a place load begins afresh).
 void campaign_clear();
+
+// Makes a stage of the running campaign current: its settings layer (the
+// configuration is reloaded), its play area (the sampled outline, held to the
+// stage's fit rectangle) and its fixed outbreak points. An index out of range
+// only empties the settings layer.
+void campaign_apply_stage(i64 stage);
+// A player-made stage's settings text with only the lines override_allowed
+// accepts; each dropped line is reported on the console.
+std::string campaign_filter_overrides(std::string_view text);
+// The stage's settings layer: the campaign's people per building area, the
+// challenge text, then the stage's own lines.
+std::string campaign_stage_settings(const Campaign& c, std::string_view challenge, std::string_view stage_text);

@@ -237,6 +237,13 @@ std::string fmt(const char* f, ...) {
 
 }  // namespace
 
+std::string campaign_number_text(f32 v) {
+    std::string t = fmt("%.6f", (double)v);
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
 std::string campaign_subtitle_clean(std::string_view text) {
     std::string out;
     for (char ch : text) {
@@ -292,12 +299,8 @@ std::string campaign_write_text(const Campaign& c) {
     s += "map  = " + c.map + "\n";
     std::string_view sub = trim(c.subtitle);
     if (!sub.empty()) s += "subtitle = " + std::string(sub) + "\n";
-    if (c.people_per_building_area > 0) {
-        std::string v = fmt("%.6f", (double)c.people_per_building_area);
-        while (!v.empty() && v.back() == '0') v.pop_back();
-        if (!v.empty() && v.back() == '.') v.pop_back();
-        s += "people_per_building_area = " + v + "\n";
-    }
+    if (c.people_per_building_area > 0)
+        s += "people_per_building_area = " + campaign_number_text(c.people_per_building_area) + "\n";
     if (c.difficulty >= 1 && c.difficulty <= 5) s += fmt("difficulty = %d\n", (int)c.difficulty);
     if (c.ground != Map_Ground::Asphalt && (int)c.ground < MAP_GROUND_COUNT)
         s += fmt("ground = %s\n", ground_words[(int)c.ground]);

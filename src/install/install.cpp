@@ -7,11 +7,13 @@
 #include <cmath>
 #include <thread>
 #include "campaign/campaign.h"
+#include "campaign/stage_outline.h"
 #include "config/config.h"
 #include "install/map_world.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
 #include "map/mesh.h"
+#include "mods/mods.h"
 #include "platform/files.h"
 #include "platform/threads.h"
 #include "sim/danger.h"
@@ -195,6 +197,35 @@ void seed_crowd(const Osm_Map& m) {
     units_recount();
 }
 
+// The people per building area that stage s of the campaign would seed with.
+// When no mod or sandbox rule moved the live value off the stage's own, a
+// stage's value is the campaign's (or the configuration files') as its own
+// settings lines change it; otherwise the live value holds for every stage.
+f64 stage_people_per_area(const Campaign& c, const Campaign_Stage& st) {
+    f64 live = config.people_per_building_area;
+    if (live != config_files.people_per_area_stage) return live;
+    f64 v = c.people_per_building_area > 0 ? c.people_per_building_area : config_files.people_per_area_base;
+    bool modded = mods_modded_play(mods_state);
+    std::string_view text = st.override;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t e = text.find('\n', at);
+        if (e == std::string_view::npos) e = text.size();
+        std::string_view line = text.substr(at, e - at);
+        at = e + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string_view k = ini_trim(line.substr(0, eq)), val = ini_trim(line.substr(eq + 1));
+        if (k != "civilian.people_per_building_area") continue;
+        if (modded && !override_allowed(k, val)) continue;
+        bool whole = false;
+        f64 x = parse_number(val, &whole);
+        if (std::isfinite(x)) v = x;
+    }
+    return v < 0 ? live : v;
+}
+
 // Crowds the campaign's earlier stages would seed (their money is read off them).
 void stage_measure_earlier_crowds(const Osm_Map& m) {
     Install_World& w = install_world;
@@ -205,27 +236,58 @@ void stage_measure_earlier_crowds(const Osm_Map& m) {
     if (cur < 0 || cur >= (i64)c.stages.size()) return;
     if ((i64)w.stage_crowds.size() < cur + 1) w.stage_crowds.resize((size_t)cur + 1, -1);
     w.stage_crowds[(size_t)cur] = w.civilians_potential;
+    std::vector<V2> ring;
     for (i64 s = 0; s < cur; ++s) {
         if (w.stage_crowds[(size_t)s] < 0) {
             const Campaign_Stage& st = c.stages[(size_t)s];
-            std::vector<V2> ring;
-            for (V2 p : st.outline) {
-                V2 q = p;
-                if (st.fit_clamp) {
-                    q.x = std::fmin(std::fmax(q.x, st.fit_lo.x), st.fit_hi.x);
-                    q.y = std::fmin(std::fmax(q.y, st.fit_lo.y), st.fit_hi.y);
-                }
-                ring.push_back({q.x - w.crop_offset.x, q.y - w.crop_offset.y});
+            spline_sample_closed(st.outline, &ring);
+            if (st.fit_clamp) outline_clamp(&ring, st.fit_lo, st.fit_hi);
+            V2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+            for (V2& p : ring) {
+                p = p - w.crop_offset;
+                lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)};
+                hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)};
             }
             i64 sum = 0;
             if (ring.size() >= 3) {
-                for (const Osm_Building& bd : m.buildings)
-                    if (point_in_ring(ring, bd.door) && !in_no_civ(w.no_civ, bd.door))
-                        sum += round_half_up((f64)bd.area * config.people_per_building_area);
+                f64 per_area = stage_people_per_area(c, st);
+                for (const Osm_Building& bd : m.buildings) {
+                    V2 d = bd.door;
+                    if (d.x < lo.x || d.x > hi.x || d.y < lo.y || d.y > hi.y) continue;
+                    if (point_in_ring(ring, d) && !in_no_civ(w.no_civ, d)) sum += round_half_up((f64)bd.area * per_area);
+                }
             }
             w.stage_crowds[(size_t)s] = sum;
         }
         w.earlier_crowds.push_back(w.stage_crowds[(size_t)s]);
+    }
+}
+
+// A stage of the campaign's own map without an outline gets one fitted round
+// the map's buildings (once: the outline is kept in the stage).
+void stage_fit_install(const Osm_Map& m) {
+    Campaign_Run& run = campaign_run;
+    if (install_world.ring.size() >= 3 || !run.active) return;
+    std::vector<Campaign_Stage>& stages = run.campaign.stages;
+    i64 cur = run.stage;
+    if (cur < 0 || cur >= (i64)stages.size() || install_state.pending_path != run.map_path) return;
+    Campaign_Stage& st = stages[(size_t)cur];
+    if (st.outline.size() >= 3) return;
+    std::span<const V2> prev;
+    if (cur > 0 && stages[(size_t)cur - 1].outline.size() > 2) prev = stages[(size_t)cur - 1].outline;
+    Fit_Result fit = stage_fit_rings(m, config.stage_fit_margin, prev, &st.outline);
+    st.fit_lo = fit.lo;
+    st.fit_hi = fit.hi;
+    st.fit_clamp = fit.clamp;
+    if (st.outline.size() > 2) {
+        std::vector<V2> ring;
+        spline_sample_closed(st.outline, &ring);
+        if (st.fit_clamp) outline_clamp(&ring, st.fit_lo, st.fit_hi);
+        set_playarea(ring);
+    } else {
+        st.outline.clear();
+        st.fit_lo = st.fit_hi = V2{};
+        st.fit_clamp = false;
     }
 }
 
@@ -290,6 +352,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     lap.to(r, Timed_Bake);
 
     w.crop_offset = {0, 0};
+    stage_fit_install(*map);
     Crop_Box box;
     if (crop_box_for(w.ring, {map->size[0], map->size[1]}, config.scenario_crop_margin, config.scenario_view_percent,
                      config.scenario_fade_distance, &box))

@@ -34,17 +34,6 @@ bool size_ok(f32 w, f32 h) {
     return (f64)w * (f64)h <= 2.5e9;
 }
 
-// The current stage's play area and spawns, in the map's frame.
-void campaign_apply_stage(i64 stage) {
-    campaign_run.stage = stage;
-    game_status.stage_index = stage;
-    const Campaign_Stage& st = campaign_run.campaign.stages[(size_t)stage];
-    if (st.outline.size() >= 3) set_playarea(st.outline);
-    else install_world.ring.clear();
-    install_world.spawns.clear();
-    for (const Stage_Spawn& s : st.spawns) install_world.spawns.push_back({s.pos, s.count, s.radius, 0});
-}
-
 }  // namespace
 
 Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool hardcore, bool ultra, bool daily) {
@@ -87,6 +76,7 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
 
     campaign_run.active = true;
     campaign_run.stage = 0;
+    campaign_run.player_made = st.custom_map;
     campaign_run.map_path = e.map_path;
     if (!raw && !st.custom_map && ends_with(e.file_path, ".cmp")) campaign_run.stem = file_stem(e.file_path);
     campaign_shift(&c, m.origin_lon, m.origin_lat, m.mx, m.my);

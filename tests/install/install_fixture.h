@@ -20,7 +20,8 @@
 
 inline std::vector<V2> ring_box(f32 x, f32 y, f32 w, f32 h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
 
-inline Osm_Map town_map() {
+// The town lies in the lower-left 400 x 300 m of a frame that may be larger.
+inline Osm_Map town_map(V2 frame = {400, 300}) {
     Osm_Assemble_Input in;
     for (int j = 0; j < 8; ++j)
         for (int i = 0; i < 11; ++i) in.building_rings.push_back(ring_box(14 + 34.0f * i, 14 + 34.0f * j, 18, 16));
@@ -36,7 +37,7 @@ inline Osm_Map town_map() {
     in.mx = 66240.0;
     in.my = 111320.0;
     in.has_frame = true;
-    in.frame = {{0, 0}, {400, 300}};
+    in.frame = {{0, 0}, frame};
     return osm_assemble(in);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include "core/game_status.h"
+#include "campaign/stage_outline.h"
 #include "install/map_load.h"
 #include "install/stage_start.h"
 #include "install_fixture.h"
@@ -78,7 +79,7 @@ TEST_F(Stage_Start_Test, StartLaysTheStageAndInstallsBehindTheLoadingScreen) {
     EXPECT_EQ(game_status.app_mode, App_Mode::Play);
     EXPECT_TRUE(install_state.pending_present);
     EXPECT_TRUE(install_state.loading_request);
-    EXPECT_EQ(install_world.ring.size(), 4u);
+    EXPECT_EQ(install_world.ring.size(), 4u * SPLINE_SAMPLES_PER_SEGMENT);  // the curve through the four corners
     EXPECT_EQ(install_world.spawns.size(), 1u);
 
     int frames = 0;
