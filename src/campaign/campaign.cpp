@@ -1,5 +1,6 @@
 #include "campaign/campaign.h"
 #include "config/config.h"
+#include "globe/daily.h"
 #include "install/worldsnap.h"
 #include <cmath>
 
@@ -17,6 +18,8 @@ void campaign_clear() {
     // The snapshot and the measured crowds belong to the campaign that ends.
     worldsnap_clear();
     install_world.stage_crowds.clear();
+    // A daily run ends with it (mods it held off come back).
+    daily_leave();
 }
 
 void campaign_shift(Campaign* c, f64 origin_lon, f64 origin_lat, f64 mx, f64 my) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "campaign/progress.h"
 #include "core/base.h"
 #include "core/map_presets.h"
 #include "map/osm.h"
@@ -80,6 +81,14 @@ struct Campaign_Run {
     std::string challenge_text;  // the armed daily challenge's mutator lines
     u32 building_rgba = 0;     // [colors] building packed as RGBA8, red lowest
     Campaign campaign;
+    // The stage being entered (from a resumed run's saved block, else fresh).
+    f32 stage_money = 0;
+    Loadout_Counts loadout{};
+    Plan_Snapshot carried;     // the board carried into the stage
+    bool entry_fresh = false;  // the stage is entered with nothing laid yet
+    bool entry_plan_laid = false;
+    bool resume_pending = false;  // a resumed stage is being set up: no battle may start
+    Run_Tallies tallies;
 };
 extern Campaign_Run campaign_run;
 // Ends the campaign run (a stage start or a place load begins afresh).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
 #include "campaign/stage_outline.h"
 #include "config/config.h"
 #include "install/map_world.h"
@@ -597,7 +598,10 @@ Install_Drive install_frame_drive() {
     }
     if (st.restore_request) {
         st.restore_request = false;
-        if (worldsnap_restore()) return Install_Drive::Installed;
+        if (worldsnap_restore()) {
+            fresh_load_lay();
+            return Install_Drive::Installed;
+        }
         // A snapshot that does not fit the world is not half-used: the map
         // of the stage is read again and installed afresh.
         if (!st.pending_present) {
@@ -622,6 +626,8 @@ Install_Drive install_frame_drive() {
     }
     osm_map_destroy(&st.pending);
     st.pending_present = false;
+    // The plan saved for the stage's key goes down on the world just installed.
+    fresh_load_lay();
     return Install_Drive::Installed;
 }
 

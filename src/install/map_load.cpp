@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
 #include "config/config.h"
 #include "install/install.h"
 #include "platform/threads.h"
@@ -68,6 +69,7 @@ bool osm_job_finish() {
         set_pending_map_path("");
         osm_install_now(&job->result.map);
         osm_map_destroy(&job->result.map);
+        load_prep_from_disk(job->name);
         installed = true;
     }
     set_osm_message(std::move(job->result.message));

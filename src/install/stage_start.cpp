@@ -2,16 +2,40 @@
 #include "install/stage_start.h"
 #include <cmath>
 #include <cstdio>
+#include "audio/sfx.h"
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
+#include "campaign/progress.h"
+#include "config/stockfiles.h"
+#include "coop/coop_log.h"
+#include "coop/coop_play.h"
+#include "coop/coop_state.h"
 #include "core/game_status.h"
+#include "globe/daily.h"
+#include "globe/globe_view.h"
 #include "globe/run_keys.h"
+#include "globe/sandbox.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "map/dedupe.h"
 #include "map/osm.h"
+#include "menus/menu_status.h"
+#include "menus/settings.h"
+#include "mods/mods.h"
 #include "platform/files.h"
+#include "tips/welcome.h"
 
 Stage_Start_State stage_start_state;
+
+// None of the stock city maps ships with this build, so none has a hash to
+// match and every game map counts as changed.
+const Stock_Map stock_maps[STOCK_MAP_COUNT] = {
+    {"amsterdam_netherlands", 0}, {"barcelona_spain", 0},          {"chicago_il", 0},
+    {"custom_us_boston_d13ba0", 0}, {"custom_us_capitolhill_d15788", 0}, {"custom_us_detroit_1da3f1", 0},
+    {"custom_us_sanfrancisco_c76781", 0}, {"miami_florida", 0},    {"nuremberg_germany", 0},
+    {"ny", 0},                      {"paris_france", 0},           {"seattle_wa", 0},
+    {"venice_italy", 0},
+};
 
 namespace {
 
@@ -20,9 +44,13 @@ bool ends_with(const std::string& s, const char* tail) {
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-std::string file_stem(const std::string& path) {
+std::string base_name(const std::string& path) {
     size_t cut = path.find_last_of("/\\");
-    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string file_stem(const std::string& path) {
+    std::string name = base_name(path);
     size_t dot = name.find_last_of('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
@@ -34,27 +62,101 @@ bool size_ok(f32 w, f32 h) {
     return (f64)w * (f64)h <= 2.5e9;
 }
 
+Play_Outcome refuse(std::string_view text) {
+    set_menu_status(text);
+    return Play_Outcome::Refused;
+}
+
+bool coop_on() { return coop_state.phase != Coop_Phase::Off; }
+
+// The run picks up at the saved stage with the money, loadout and board it was entered with.
+i64 resume_from(const Progress& p) {
+    Campaign_Run& run = campaign_run;
+    i64 stage = p.resume_stage;
+    run.stage_money = p.resume_money;
+    run.loadout = p.resume_loadout;
+    plan_snapshot_copy(&run.carried, p.resume_board);
+    bool laid = (p.carry_present ? p.carry_plan_laid : p.resume_plan_laid) != 0;
+    if (p.coop_split_present && coop_state.phase == Coop_Phase::Connected && coop_state.side == Side::Host) {
+        coop_run.separate_budget = p.coop_separate_budget;
+        coop_run.budget_share = p.coop_share;
+        coop_run.share_fixed = true;
+    }
+    run.entry_fresh = laid || (run.carried.lines.empty() && run.stage_money == 0);
+    run.entry_plan_laid = laid;
+    run.tallies = p.tallies_present ? p.tallies : Run_Tallies{};
+    run.resume_pending = true;
+    return stage;
+}
+
+// A start from the globe flies into the entry's pin.
+void globe_dive_to_start() {
+    i64 target = menu_selected;
+    if (daily_state.active) {
+        i64 d = daily_campaign_entry(daily_state.current);
+        if (d >= 0) target = d;
+    }
+    globe_view.turn_active = false;
+    if (settings_camera_intro && globe_dive_start(target)) sfx_play(Sfx::Worldmap_Whoosh);
+}
+
 }  // namespace
+
+void stock_check_map(const std::string& map_path, u64 hash) {
+    std::string name = map_path.empty() ? "." : base_name(map_path);
+    std::string stem = file_stem(name);
+    for (const Stock_Map& m : stock_maps)
+        if (stem == m.stem && m.hash != 0 && hash == m.hash) return;
+    stock_mark_changed(Stock_File::Map, stem);
+}
 
 Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool hardcore, bool ultra, bool daily) {
     Stage_Start_State& st = stage_start_state;
-    bool own = e.from_place || e.own_map || e.workshop_id != 0 || e.coop_map_id != 0;
+    Campaign_Run& run = campaign_run;
+    if (coop_on() && coop_guest_blocked()) return Play_Outcome::Refused;
+    bool own = entry_is_own_map(e);
+    bool following = coop_on() && coop_state.side == Side::Guest && coop_state.following;
+    if (!raw && !daily && !own && ends_with(e.file_path, ".cmp")) {
+        for (size_t i = 0; i < scenario_list.size(); ++i) {
+            if (scenario_list[i].file_path != e.file_path) continue;
+            if (campaign_entry_locked((i64)i) && !following) return refuse(lang_get("menu.status.campaign_locked"));
+            break;
+        }
+    }
     if (!e.map_exists) {
         if (e.from_place) return Play_Outcome::Rebuild;
-        st.status = std::string(lang_get("menu.status.map_missing"));
-        return Play_Outcome::Refused;
+        return refuse(lang_get("menu.status.map_missing"));
     }
+
     campaign_clear();
+    coop_run_reset();
+    if (daily && !raw) {
+        daily_state.active = true;
+        sandbox_state.sandbox_on = false;
+        if (!mods_state.suspended) {
+            mods_state.suspended = true;
+            daily_state.suspended_mods = true;
+        }
+    }
+    bool challenge = daily_state.active;
     st.hardcore = !raw && !daily && (hardcore || ultra);
     st.ultra_hardcore = !raw && ultra;
     st.custom_map = !raw && own;
     st.raw = raw;
-    Campaign& c = campaign_run.campaign;
+
+    Campaign& c = run.campaign;
     if (!raw && !e.file_path.empty() && !path_is_link(e.file_path)) {
         std::string text;
-        if (file_read_all(e.file_path, &text, CAMPAIGN_FILE_MAX)) c = campaign_parse(text);
+        if (file_read_all(e.file_path, &text, CAMPAIGN_FILE_MAX)) {
+            c = campaign_parse(text);
+            if (!st.custom_map) stock_check_campaign(e.file_path, text);
+        }
     }
     if (c.stages.empty()) c.stages.emplace_back();
+    if (challenge) {
+        i64 keep = daily_state.current.stage + 1;
+        if (keep >= 1 && keep < (i64)c.stages.size()) c.stages.resize((size_t)keep);
+    }
 
     Osm_Map m;
     Map_Read_Result rr = path_is_link(e.map_path) ? Map_Read_Result{} : cache_read(e.map_path, !st.custom_map, &m);
@@ -65,38 +167,58 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
             char area[64], max_area[16];
             std::snprintf(area, sizeof area, "%.0f", (double)h.size[0] * (double)h.size[1] / 1e6);
             std::snprintf(max_area, sizeof max_area, "%.0f", 2500.0);
-            st.status = std::string(lang_fill("menu.status.cant_open_too_big",
-                                              {{"name", e.map_name}, {"area", area}, {"max_area", max_area}}));
-        } else {
-            st.status = std::string(lang_fill("menu.status.cant_open", {{"name", e.map_name}}));
+            return refuse(lang_fill("menu.status.cant_open_too_big",
+                                    {{"name", e.map_name}, {"area", area}, {"max_area", max_area}}));
         }
-        return Play_Outcome::Refused;
+        return refuse(lang_fill("menu.status.cant_open", {{"name", e.map_name}}));
     }
     if (e.map_path.rfind("maps/", 0) != 0) osm_dedupe_buildings(&m);
+    if (!st.custom_map) stock_check_map(e.map_path, rr.hash);
 
-    campaign_run.active = true;
-    campaign_run.stage = 0;
-    campaign_run.player_made = st.custom_map;
-    campaign_run.map_path = e.map_path;
-    if (!raw && !st.custom_map && ends_with(e.file_path, ".cmp")) campaign_run.stem = file_stem(e.file_path);
+    run.active = true;
+    run.stage = 0;
+    run.stage_money = 0;
+    run.player_made = st.custom_map;
+    run.map_path = e.map_path;
+    if (!raw && !st.custom_map && ends_with(e.file_path, ".cmp")) run.stem = file_stem(e.file_path);
     campaign_shift(&c, m.origin_lon, m.origin_lat, m.mx, m.my);
 
     if (raw) st.progress_key = e.map_name + " (raw)";
     else if (st.hardcore) st.progress_key = run_key_hardcore(e.key);
     else st.progress_key = e.key;
-    if (daily && !raw) st.progress_key = "Daily Challenge";
+    if (challenge) st.progress_key = "Daily Challenge";
     if (st.ultra_hardcore) st.progress_key = run_key_ultra(e.key);
 
-    // No saved progress exists yet, so a resume starts at stage 0 like a fresh start.
-    (void)resume;
+    progress_load(&progress_current, raw ? std::string() : st.progress_key);
+    if (st.hardcore) hardcore_settle_abandoned(&progress_current);
     i64 stage = 0;
+    const Progress& p = progress_current;
+    bool resuming = resume && !raw && p.resume_stage > 0 && p.resume_stage < (i64)c.stages.size();
+    if (resuming) stage = resume_from(p);
+    else run.tallies = Run_Tallies{};
+
+    if (challenge) {
+        challenge_clear();
+        if (const Mod* mut = mod_find(daily_state.current.mutator)) challenge_arm(mut->applied);
+    }
     campaign_apply_stage(stage);
+    if (!raw) welcome_state.map_welcome_pending = !c.welcome.empty();
 
     install_set_pending(std::move(m), e.map_path);
     std::string title = own ? e.display_name : e.map_name;
-    begin_map_loading(title);
-    st.fresh_load_key = st.progress_key;
-    st.status.clear();
+    if (resuming) {
+        std::string n = std::to_string(stage + 1), total = std::to_string(c.stages.size());
+        begin_map_loading(std::string(lang_fill("loading.resume_stage", {{"name", title}, {"n", n}, {"total", total}})));
+    } else {
+        begin_map_loading(title);
+        set_fresh_load_key(st.progress_key);
+    }
+    if (game_status.app_mode == App_Mode::Globe && !raw) globe_dive_to_start();
     game_status.app_mode = App_Mode::Play;
+
+    coop_on_play_impl(e.key, raw);
+    coop_log("play_scenario started \"%s\" raw %s (side %s, campaign_active %s, stage %lld, sandbox %s)", e.key.c_str(),
+             raw ? "true" : "false", coop_state.side == Side::Host ? "Host" : "Guest", run.active ? "true" : "false",
+             (long long)run.stage, sandbox_state.sandbox_on ? "true" : "false");
     return Play_Outcome::Started;
 }

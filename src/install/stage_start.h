@@ -1,33 +1,23 @@
 // Stage start: the one road from a picked menu entry to a stage behind the
-// loading screen. play_scenario checks that the entry may be played, parses
-// its campaign file, reads its map file (on the calling frame thread), settles
-// the progress key, lays the stage's play area and spawns, hands the map to
-// the install as the pending map and raises the loading screen; the frame's
-// install drive (install/install.h) then installs it.
+// loading screen. play_scenario checks that the entry may be played (co-op
+// guest, campaign lock, map present), parses its campaign file, reads its map
+// file (on the calling frame thread), settles the run kind, progress key and
+// resume stage, applies the stage, hands the map to the install as the
+// pending map and raises the loading screen; the frame's install drive
+// (install/install.h) then installs it.
 //
 // Entry points:
 //   play_scenario (entry, raw, resume, hardcore, ultra, daily)
+//   stock_check_map     whether a game map still matches the shipped one
 //   stage_start_state   what the last start settled: the menu status line on a
 //                       refusal, the progress key, the run-kind flags
 #pragma once
 #include <string>
+#include "campaign/scenario_list.h"
 #include "core/base.h"
 
-struct Scenario_Entry {
-    std::string display_name;
-    std::string key;             // progress key of the entry
-    std::string map_name;
-    std::string map_path;
-    std::string file_path;       // the .cmp, .scn or .map the entry came from
-    bool map_exists = false;
-    bool from_place = false;     // a campaign made from a real place
-    bool own_map = false;        // one of the player's own maps
-    u64 workshop_id = 0;
-    u64 coop_map_id = 0;
-};
-
 enum class Play_Outcome : u8 {
-    Refused,   // status line set, nothing else changed
+    Refused,   // status line set (or the co-op guest told), nothing else changed
     Started,   // campaign active, app mode Play, pending map present, loading screen raised
     Rebuild,   // a place's map file is missing: the custom rebuild takes the entry
 };
@@ -35,10 +25,21 @@ enum class Play_Outcome : u8 {
 struct Stage_Start_State {
     std::string status;          // the main menu's status line after a refusal
     std::string progress_key;
-    std::string fresh_load_key;  // the key whose saved plan the frame lays after the install
     bool hardcore = false, ultra_hardcore = false, custom_map = false;
     bool raw = false;
 };
 extern Stage_Start_State stage_start_state;
 
 Play_Outcome play_scenario(const Scenario_Entry& entry, bool raw, bool resume, bool hardcore, bool ultra, bool daily);
+
+// The 13 stock city maps: file stem and the hash of the shipped file (0: the
+// file does not ship with this build).
+struct Stock_Map {
+    const char* stem;
+    u64 hash;
+};
+constexpr i64 STOCK_MAP_COUNT = 13;
+extern const Stock_Map stock_maps[STOCK_MAP_COUNT];
+// Marks the Map stock file changed unless the path's stem is a stock map and
+// the hash is its shipped file's.
+void stock_check_map(const std::string& map_path, u64 file_hash);

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include "core/game_status.h"
+#include "campaign/plan.h"
 #include "campaign/stage_outline.h"
+#include "config/stockfiles.h"
+#include "coop/coop_log.h"
+#include "coop/coop_state.h"
+#include "globe/daily.h"
+#include "globe/globe_view.h"
+#include "menus/menu_status.h"
+#include "mods/mods.h"
 #include "install/map_load.h"
 #include "install/stage_start.h"
 #include "install_fixture.h"
@@ -19,9 +27,17 @@ struct Stage_Start_Test : Install_Fixture {
         lang_load();
         game_status.app_mode = App_Mode::Menu;
         install_state = Install_State{};
+        menu_status.clear();
     }
     void TearDown() override {
         install_shutdown();
+        coop_state = Coop_State{};
+        coop_log_reset();
+        scenario_list.clear();
+        daily_state = Daily_State{};
+        mods_state.suspended = false;
+        globe_view = Globe_View{};
+        stock_files = Stock_Files_State{};
         lang_table.folder = "lang";
         Install_Fixture::TearDown();
     }
@@ -42,7 +58,7 @@ struct Stage_Start_Test : Install_Fixture {
 TEST_F(Stage_Start_Test, Refusals) {
     Scenario_Entry missing = entry("gone.map");
     EXPECT_EQ(play_scenario(missing, false, false, false, false, false), Play_Outcome::Refused);
-    EXPECT_EQ(stage_start_state.status, "The map file of this entry is missing.");
+    EXPECT_EQ(menu_status, "The map file of this entry is missing.");
     missing.from_place = true;
     EXPECT_EQ(play_scenario(missing, false, false, false, false, false), Play_Outcome::Rebuild);
 
@@ -53,14 +69,14 @@ TEST_F(Stage_Start_Test, Refusals) {
     std::memcpy(big.data() + 8, size, 8);
     ASSERT_TRUE(file_write_all("big.map", big));
     EXPECT_EQ(play_scenario(entry("big.map"), false, false, false, false, false), Play_Outcome::Refused);
-    EXPECT_NE(stage_start_state.status.find("town"), std::string::npos);
-    EXPECT_NE(stage_start_state.status.find(" 1 square kilometres"), std::string::npos) << stage_start_state.status;
-    EXPECT_NE(stage_start_state.status.find("2500"), std::string::npos);
+    EXPECT_NE(menu_status.find("town"), std::string::npos);
+    EXPECT_NE(menu_status.find(" 1 square kilometres"), std::string::npos) << menu_status;
+    EXPECT_NE(menu_status.find("2500"), std::string::npos);
 
     // A truncated file of normal size.
     ASSERT_TRUE(file_write_all("cut.map", image.substr(0, image.size() / 2)));
     EXPECT_EQ(play_scenario(entry("cut.map"), false, false, false, false, false), Play_Outcome::Refused);
-    EXPECT_EQ(stage_start_state.status, "Can't open the map town: the file is damaged or not a map.");
+    EXPECT_EQ(menu_status, "Can't open the map town: the file is damaged or not a map.");
     EXPECT_FALSE(campaign_run.active);
     EXPECT_FALSE(install_state.pending_present);
     EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
@@ -96,6 +112,87 @@ TEST_F(Stage_Start_Test, StartLaysTheStageAndInstallsBehindTheLoadingScreen) {
     EXPECT_EQ(campaign_run.campaign.stages.size(), 1u);
 }
 
+TEST_F(Stage_Start_Test, GuestAndLockRefusals) {
+    // A greeted co-op guest leaves the pick to the host, and is told so.
+    coop_state.phase = Coop_Phase::Connected;
+    coop_state.side = Side::Guest;
+    coop_state.greeted = true;
+    coop_state.peer_name = "Ada";
+    EXPECT_EQ(play_scenario(entry(path), false, false, false, false, false), Play_Outcome::Refused);
+    EXPECT_EQ(menu_status, "Ada is hosting: the host picks the map and the stage.");
+    EXPECT_FALSE(install_state.pending_present);
+
+    // Three campaigns, none beaten: the first two are open, the third locked,
+    // except for a guest carrying out the host's pick.
+    for (int i = 0; i < 3; ++i) {
+        Scenario_Entry c = entry(path, "c" + std::to_string(i) + ".cmp");
+        c.stages = 2;
+        scenario_list.push_back(c);
+    }
+    coop_state.following = true;
+    EXPECT_EQ(play_scenario(scenario_list[2], false, false, false, false, false), Play_Outcome::Started);
+    coop_state = Coop_State{};
+    menu_status.clear();
+    EXPECT_EQ(play_scenario(scenario_list[1], false, false, false, false, false), Play_Outcome::Started);
+    EXPECT_EQ(play_scenario(scenario_list[2], false, false, false, false, false), Play_Outcome::Refused);
+    EXPECT_EQ(menu_status, "That campaign is still locked. Clear the one before it first.");
+    // The daily challenge and a raw play pass the lock.
+    EXPECT_EQ(play_scenario(scenario_list[2], true, false, false, false, false), Play_Outcome::Started);
+    EXPECT_EQ(play_scenario(scenario_list[2], false, false, false, false, true), Play_Outcome::Started);
+}
+
+TEST_F(Stage_Start_Test, DailyKeepsStagesUpToItsOwnAndHoldsModsOff) {
+    ASSERT_TRUE(file_write_all("town.cmp", "name = Town\nmap = town\n[stage]\n[stage]\n[stage]\n"));
+    daily_state.current.ok = true;
+    daily_state.current.stage = 1;
+    EXPECT_EQ(play_scenario(entry(path, "town.cmp"), false, false, true, false, true), Play_Outcome::Started);
+    EXPECT_EQ(campaign_run.campaign.stages.size(), 2u);
+    EXPECT_EQ(stage_start_state.progress_key, "Daily Challenge");
+    EXPECT_FALSE(stage_start_state.hardcore);
+    EXPECT_TRUE(daily_state.active);
+    EXPECT_TRUE(mods_state.suspended);
+    // Ending the run gives the mods back.
+    campaign_clear();
+    EXPECT_FALSE(daily_state.active);
+    EXPECT_FALSE(mods_state.suspended);
+}
+
+TEST_F(Stage_Start_Test, StockCheckGlobeDiveCoopLogAndThePlanLaidAfterTheInstall) {
+    game_status.app_mode = App_Mode::Globe;
+    scenario_list.push_back(entry(path));
+    menu_selected = 0;
+    globe_view.pins = {{0, 13.25, 53.55}};
+    globe_view.turn_active = true;
+    // A resume with nothing saved starts at stage 0 with the fresh-load key.
+    EXPECT_EQ(play_scenario(entry(path), false, true, false, false, false), Play_Outcome::Started);
+    EXPECT_EQ(campaign_run.stage, 0);
+    EXPECT_EQ(fresh_load_key(), "town");
+    EXPECT_TRUE(globe_view.dive);
+    EXPECT_FALSE(globe_view.turn_active);
+    EXPECT_EQ(globe_view.dive_to[2], 0.0012);
+    EXPECT_EQ(globe_view.dive_pin, 0);
+    // town.map is no stock map: it is marked changed.
+    EXPECT_TRUE(stock_files.changed & stock_bit(Stock_File::Map));
+    EXPECT_STREQ(stock_files.names[(int)Stock_File::Map], "town");
+    std::string log;
+    ASSERT_TRUE(file_read_all(coop_log_path(), &log, 1 << 20));
+    EXPECT_NE(log.find("play_scenario started \"town\" raw false (side Host, campaign_active true, stage 0, sandbox false)"),
+              std::string::npos)
+        << log;
+
+    int frames = 0;
+    while (install_frame_drive() != Install_Drive::Installed && frames++ < 100000) usleep(200);
+    EXPECT_STREQ(game_status.map_key, "town");
+    EXPECT_TRUE(fresh_load_key().empty());
+
+    // A player's own map is not checked against the stock maps.
+    stock_files = Stock_Files_State{};
+    Scenario_Entry own = entry(path);
+    own.own_map = true;
+    EXPECT_EQ(play_scenario(own, false, false, false, false, false), Play_Outcome::Started);
+    EXPECT_FALSE(stock_files.changed & stock_bit(Stock_File::Map));
+}
+
 // ---- map-load job ----
 
 TEST_F(Stage_Start_Test, PlaceLoadFromTheCacheInstallsWithoutAPath) {
@@ -116,6 +213,7 @@ TEST_F(Stage_Start_Test, PlaceLoadFromTheCacheInstallsWithoutAPath) {
     EXPECT_FALSE(world_snapshot.taken);
     EXPECT_TRUE(install_state.pending_path.empty());
     EXPECT_FALSE(path_exists("cache/grid"));
+    EXPECT_STREQ(game_status.map_key, "Old Town");  // its saved plan is laid under the place's name
 }
 
 TEST_F(Stage_Start_Test, PlaceLoadThatCannotStartItsThreadEnds) {

@@ -1,0 +1,18 @@
+#include "campaign/progress.h"
+
+Progress progress_current;
+std::vector<Progress> menu_progress;
+
+void plan_snapshot_copy(Plan_Snapshot* dst, const Plan_Snapshot& src) { dst->lines = src.lines; }
+
+void progress_load(Progress* p, const std::string& key) {
+    *p = Progress{};
+    p->key = key;
+}
+
+bool progress_any_played(i64 entry) {
+    if (entry < 0 || entry >= (i64)menu_progress.size()) return false;
+    for (const Stage_Result& r : menu_progress[(size_t)entry].stages)
+        if (r.played) return true;
+    return false;
+}

@@ -1,0 +1,27 @@
+#include "coop/coop_play.h"
+#include "coop/coop_log.h"
+#include "coop/coop_state.h"
+#include "lang/lang.h"
+
+Coop_Run coop_run;
+
+bool coop_guest_blocked() {
+    const Coop_State& c = coop_state;
+    if (c.side != Side::Guest || c.phase == Coop_Phase::Off || !c.greeted || c.following) return false;
+    coop_log("guest: my own pick of a map or stage refused (the host picks)");
+    coop_say_deny(lang_fill("coop.flash.host_picks", {{"name", c.peer_name}}));
+    return true;
+}
+
+void coop_run_reset() {
+    coop_run = Coop_Run{};
+    const Coop_State& c = coop_state;
+    // The host's Rules carry its settings as text; whether it plays with mods
+    // is not sent apart, so the host-modded flag stays down.
+    if (c.phase != Coop_Phase::Off && c.side == Side::Guest && c.host_settings_ready) coop_run.coop_run = true;
+}
+
+void coop_on_play_impl(const std::string& key, bool raw) {
+    coop_state.play_key = key;
+    coop_state.play_raw = raw;
+}

@@ -1,0 +1,25 @@
+// Co-op and the start of play: a linked guest may not pick a map or stage
+// itself (the host picks), the co-op run record that every stage start
+// resets, and what the session keeps of the entry played.
+// Entry points: coop_guest_blocked, coop_run, coop_run_reset, coop_on_play_impl.
+#pragma once
+#include <string>
+#include "core/base.h"
+
+struct Coop_Run {
+    bool coop_run = false;        // this run is played in co-op
+    bool host_modded = false;     // the host plays with mods
+    bool separate_budget = false; // each player spends a budget of their own
+    f32 budget_share = 0;         // the guest's share of the money
+    bool share_fixed = false;     // the split was restored and is not offered again
+};
+extern Coop_Run coop_run;
+
+// True (and the player is told, with the deny sound) when this machine is a
+// greeted guest that must leave picks to the host; false without a session,
+// on the host, and while the guest carries out the host's pick.
+bool coop_guest_blocked();
+// Resets the co-op run record; a guest that holds the host's rules plays a co-op run.
+void coop_run_reset();
+// Keeps the entry key and the raw flag of the play for the session.
+void coop_on_play_impl(const std::string& key, bool raw);

@@ -1,0 +1,3 @@
+#include "tips/welcome.h"
+
+Welcome_State welcome_state;
