@@ -3,32 +3,23 @@
 #include "campaign/campaign.h"
 #include "campaign/stage_outline.h"
 #include "config/config.h"
+#include "config/ini_walk.h"
 #include "core/game_status.h"
 #include "draw/unit_colors.h"
 #include "install/install.h"
 
 std::string campaign_filter_overrides(std::string_view text) {
     std::string out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t e = text.find('\n', at);
-        if (e == std::string_view::npos) e = text.size();
-        std::string_view line = text.substr(at, e - at);
-        at = e + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = ini_trim(line);
-        size_t eq = line.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        std::string_view k = ini_trim(line.substr(0, eq)), v = ini_trim(line.substr(eq + 1));
-        if (override_allowed(k, v)) {
-            out.append(k).append(" = ").append(v).append("\n");
-        } else {
-            std::fprintf(stderr,
-                         "map: ignoring the stage setting \"%.*s\" = \"%.*s\" (a player-made map may only set the stage "
-                         "settings modkeys.KEYS marks, within their ranges)\n",
-                         (int)k.size(), k.data(), (int)v.size(), v.data());
+    ini_walk(text, [&](const Ini_Line& l) {
+        if (override_allowed(l.key, l.value)) {
+            out.append(l.key).append(" = ").append(l.value).append("\n");
+            return;
         }
-    }
+        std::fprintf(stderr,
+                     "map: ignoring the stage setting \"%.*s\" = \"%.*s\" (a player-made map may only set the stage "
+                     "settings modkeys.KEYS marks, within their ranges)\n",
+                     (int)l.key.size(), l.key.data(), (int)l.value.size(), l.value.data());
+    });
     return out;
 }
 

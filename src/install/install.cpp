@@ -10,6 +10,7 @@
 #include "campaign/plan.h"
 #include "campaign/stage_outline.h"
 #include "config/config.h"
+#include "config/ini_walk.h"
 #include "install/map_world.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
@@ -207,23 +208,12 @@ f64 stage_people_per_area(const Campaign& c, const Campaign_Stage& st) {
     if (live != config_files.people_per_area_stage) return live;
     f64 v = c.people_per_building_area > 0 ? c.people_per_building_area : config_files.people_per_area_base;
     bool modded = mods_modded_play(mods_state);
-    std::string_view text = st.override;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t e = text.find('\n', at);
-        if (e == std::string_view::npos) e = text.size();
-        std::string_view line = text.substr(at, e - at);
-        at = e + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string_view k = ini_trim(line.substr(0, eq)), val = ini_trim(line.substr(eq + 1));
-        if (k != "civilian.people_per_building_area") continue;
-        if (modded && !override_allowed(k, val)) continue;
-        bool whole = false;
-        f64 x = parse_number(val, &whole);
+    ini_walk(st.override, [&](const Ini_Line& l) {
+        if (l.key != "civilian.people_per_building_area") return;
+        if (modded && !override_allowed(l.key, l.value)) return;
+        f64 x = parse_number(l.value);
         if (std::isfinite(x)) v = x;
-    }
+    });
     return v < 0 ? live : v;
 }
 
