@@ -6,6 +6,7 @@
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
+#include "sim/homefield.h"
 
 enum class Squad_Mode : u8 { Hold = 0, Seek = 1, Guard = 2 };
 
@@ -58,6 +59,8 @@ struct Specials {
     f32 bcast_x0 = 0, bcast_y0 = 0;
     i64 bcast_w = 0, bcast_h = 0;
     f32 bcast_r = -1.0f;                        // radius the cover was built for
+    Home_Field home;                            // way in through the gates, outside the zones
+    Home_Field refuge;                          // way out of breached zone parts to calm ones
 };
 
 // Empties every list and map and puts the cover grid back to "never built".

@@ -341,8 +341,9 @@ bool tick_prepare(V2 world, const Params* p) {
     // 13. Broadcast cover.
     broadcast_cover_update(p);
     // 14-15. Home, refuge and evacuation fields.
-    home_fields_update(p);
-    evac_field_update(p);
+    home_field_step(&u.specials.home, false, &buildings, &u.specials, p);
+    home_field_step(&u.specials.refuge, true, &buildings, nullptr, p);
+    evac_field_update(&buildings);
     // 16. Move pass, with the flow field expanding on this thread meanwhile.
     Side_Task side{[](void* f) { flow_expand((Flow*)f); }, &u.flow};
     if (par_dispatch(Dispatch_Move, p, world, u.count, &danger, kind_colors, &side)) changed = true;

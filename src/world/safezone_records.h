@@ -15,14 +15,18 @@ struct Safe_Cells {
     u32 gen = 0;               // raised whenever the sets change
 };
 
-// True when grid cell (cx, cy) lies in the window and its inside bit is set.
-inline bool safe_cells_inside(const Safe_Cells& s, i64 cx, i64 cy) {
+// The bit of grid cell (cx, cy) in one of the sets; false off the window.
+inline bool safe_cells_bit(const Safe_Cells& s, const std::vector<u64>& bits, i64 cx, i64 cy) {
     i64 x = cx - s.x0, y = cy - s.y0;
     if (x < 0 || y < 0 || x >= s.w || y >= s.h) return false;
     u64 bit = (u64)(y * s.w + x);
-    if (bit / 64 >= s.inside.size()) return false;
-    return (s.inside[bit / 64] >> (bit % 64)) & 1;
+    if (bit / 64 >= bits.size()) return false;
+    return (bits[bit / 64] >> (bit % 64)) & 1;
 }
+// Cell (cx, cy) lies inside a safe zone.
+inline bool safe_cells_inside(const Safe_Cells& s, i64 cx, i64 cy) { return safe_cells_bit(s, s.inside, cx, cy); }
+// Cell (cx, cy) lies in a zone part whose walls stand.
+inline bool safe_cells_calm(const Safe_Cells& s, i64 cx, i64 cy) { return safe_cells_bit(s, s.calm, cx, cy); }
 
 // One zone edge (or standalone wall line) to lay a wall along.
 struct Wall_Seg {
