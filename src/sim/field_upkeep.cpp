@@ -17,16 +17,21 @@ static bool rate_due(f32* acc, f32 hz) {
     return true;
 }
 
-// The hunt fields while the horde hunts: the prey deposit window for the next
-// move pass, the scent field on its rate and the flow field's budgeted
-// rebuild. (Flock and swim fields, and the world-change sync, come with their
-// own fields.)
+// The panicked crowd's heading grid on its rate, then the hunt fields while
+// the horde hunts: the flock and prey deposit windows for the next move pass,
+// the scent field on its rate and the flow field's budgeted rebuild. (The swim
+// field and the world-change sync come with their own fields.)
 void field_upkeep(V2 world, const Params* p) {
     Units& u = units;
+    if (p->crowd_align > 0 && rate_due(&u.crowd_acc, p->crowd_update_hz))
+        flock_dep_begin(&u.crowd, world, p->crowd_cell_size);
     if (!(p->horde_coordination > 0)) return;
-    if (rate_due(&u.hunt_acc, p->flock_update_hz) && p->flock_chase_radius > 0 &&
-        (p->flock_chase > 0 || p->flock_crowd_disperse > 0))
-        prey_dep_begin(&u.prey, world, std::max(p->flock_chase_radius, 1.0f));
+    if (rate_due(&u.hunt_acc, p->flock_update_hz)) {
+        if (p->flock_align > 0 || p->flock_cohesion > 0 || (p->flock_separation > 0 && p->flock_crowd_disperse > 0))
+            flock_dep_begin(&u.flock, world, p->flock_cell_size);
+        if (p->flock_chase_radius > 0 && (p->flock_chase > 0 || p->flock_crowd_disperse > 0))
+            prey_dep_begin(&u.prey, world, std::max(p->flock_chase_radius, 1.0f));
+    }
     if (p->scent_strength > 0) {
         Scent& s = u.scent;
         if (s.cols <= 0 || s.cell_size != std::max(p->scent_cell_size, 1.0f) || !(s.world == world))

@@ -388,7 +388,8 @@ bool tick_resolve(V2 world, const Params* p) {
     // 9-11. Prey deposits, level of detail, flock and crowd deposits.
     prey_dep_flush(&u.prey, &sim_pool);
     lod_update(&u.lod, &u.prey, &buildings, p, &sim_pool);
-    flock_dep_flush();
+    flock_dep_flush(&u.flock, &sim_pool);
+    flock_dep_flush(&u.crowd, &sim_pool);
     phase_add(Phase_Fields, &t0);
     // 12. Danger: corpse cells, then the field update when armed.
     corpses_danger_cells();

@@ -142,6 +142,8 @@ void units_reset() {
     u.sep.listing = false;
     u.sep.active = false;
     u.prey.dep_active = false;
+    u.flock.dep_active = false;
+    u.crowd.dep_active = false;
     u.lod.on = false;
     u.lod.wall_gen = -1;
     u.pits.clear();  // the rows went above, so no zombie is left moshing

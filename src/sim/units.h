@@ -192,6 +192,8 @@ struct Units {
     Flow flow;
     Scent scent;
     Prey prey;
+    Flock flock;                      // zombie headings
+    Flock crowd;                      // panicked civilians' headings
     Zombie_Lod lod;
     Sep_Grid sep;
 

@@ -1,0 +1,85 @@
+// What the branches of the unit movement pass share: the chunk record (the
+// generator, cadences, powers and grid pointers computed once per chunk of
+// rows), the move step's result, and the branch entry points. Only the move
+// pass's own files include it.
+// Entry points: zombie_steer and zombie_stuck_account (zombie_steer.cpp), the
+// cell helpers move_rubble_at and move_cell_kind_at (movement.cpp).
+#pragma once
+#include "core/base.h"
+#include "core/vec2.h"
+
+struct Buildings;
+struct Danger;
+struct Flock;
+struct Flow;
+struct Params;
+struct Prey;
+struct Scent;
+struct Tick_Job;
+struct Units;
+
+// Bits of a zombie's reaction word that hold the tick it keeps the old field until.
+constexpr i32 ZOMBIE_REACT_TICK_MASK = 0x7FFFFFF;
+
+struct Move_Chunk {
+    const Tick_Job* tj;
+    Units* u;
+    const Buildings* b;
+    Flow* flow;
+    const Params* p;
+    u32 rng;        // the chunk's generator
+    i64 tick;
+    f32 dt;
+    i64 n;          // 1/60 s steps per tick
+    i64 R, C, c, M, f, F, D, L, P;  // re-aim, calm, move, far and LOD periods
+    bool far_on;    // far steering exists (F > R)
+    i32 far_threshold;
+    f32 m_near, m_far, m_lod;       // momentum powers
+    f32 calm_turn, lod_turn;        // reorient chances
+    f32 a_near, a_far, a_lod;       // wander amplitudes
+    i64 react_ticks;                // the flow reaction delay in ticks
+    bool flow_on;
+    bool lod_on;
+    f32 coord;                      // horde coordination
+    f32 grow[7];                    // zombie health growth per type
+    i32 chase_steps;                // flow steps within which the chase counts
+    i32 scent_steps;                // ... and the scent
+    // Deposit targets; null outside their windows.
+    Prey* prey_dep;
+    Flock* flock_dep;
+    Flock* crowd_dep;
+    Danger* danger_dep;
+    Scent* scent_dep;
+};
+
+struct Move_Result {
+    V2 pos;
+    V2 dir;
+    bool slid_back;   // the slide handed back the heading the unit had before the move
+    bool leans;       // ... and it leans on a wall (it is chewing)
+};
+
+// A zombie's cadence, speed and heading for this tick.
+struct Zombie_Step {
+    f32 speed;       // scaled for its move period
+    V2 heading;
+    bool lod;        // a far level-of-detail zombie
+    bool hunting;    // the move step's slide applies
+    bool swimmer;
+    bool reaimed;    // it re-aimed by the hunt blend
+};
+
+// False when the zombie does not move this tick.
+bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z);
+// After the move: a hunting zombie that failed to get anywhere goes into recovery.
+void zombie_stuck_account(Move_Chunk& k, i64 i, const Zombie_Step& z, V2 start, const Move_Result& m);
+
+bool move_rubble_at(const Buildings* b, V2 q);
+// Cell kind under q, or 255 off the grid.
+u8 move_cell_kind_at(const Buildings* b, V2 q);
+
+inline f32 move_ipow(f32 b, i64 e) {
+    f32 r = 1;
+    for (i64 k = 0; k < e; k++) r *= b;
+    return r;
+}
