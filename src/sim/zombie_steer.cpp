@@ -121,10 +121,11 @@ V2 hunt_blend(Move_Chunk& k, i64 i, V2 pos, V2 heading, f32 contact, f32 A, f32 
         }
         s = s + bent * p.flow_strength;
     }
-    // 5.4 Pull bend.
+    // 5.4 Pull bend: the setting is in degrees.
     bool rotated = false;
     if (p.flock_heading_jitter != 0 && contact == 0) {
-        s = v2_rotate(s, hash_u(unit_hash(id, SALT_BEND, u.roll_seed)) * p.flock_heading_jitter);
+        f32 deg = hash_u(unit_hash(id, SALT_BEND, u.roll_seed)) * p.flock_heading_jitter;
+        s = v2_rotate(s, deg * (3.14159265f / 180.0f));
         rotated = true;
     }
     // 5.5 Obstacle check: a blocked pull gives way to the flow field alone.

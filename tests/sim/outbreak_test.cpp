@@ -23,6 +23,8 @@ void fields_reset() {
     scent_free(&units.scent);
     danger_free(&danger);
     units.prey = Prey{};
+    units.flock = Flock{};
+    units.crowd = Flock{};
     units.lod = Zombie_Lod{};
     units.sep = Sep_Grid{};
     units.kills = {};
@@ -258,7 +260,7 @@ TEST_F(OutbreakTest, HuntersFollowTheFlowRoundABuilding) {
     EXPECT_GT(units.flow.rebuilds, 0);
 }
 
-// The scent and danger fields, bit for bit.
+// The scent, danger, flock, crowd and prey fields, bit for bit.
 u64 fields_hash() {
     u64 h = 1469598103934665603ull;
     auto mix = [&h](const void* data, size_t n) {
@@ -270,6 +272,12 @@ u64 fields_hash() {
     mix(danger.zseen.data(), danger.zseen.size() * sizeof(u16));
     mix(units.scent.score.data(), units.scent.score.size() * sizeof(f32));
     mix(units.scent.act.data(), units.scent.act.size());
+    for (const Flock* g : {&units.flock, &units.crowd}) {
+        mix(g->dir_sum.data(), g->dir_sum.size() * sizeof(V2));
+        mix(g->count.data(), g->count.size() * sizeof(f32));
+    }
+    mix(units.prey.pos_sum.data(), units.prey.pos_sum.size() * sizeof(V2));
+    mix(units.prey.count.data(), units.prey.count.size() * sizeof(f32));
     return h;
 }
 
@@ -277,7 +285,7 @@ u64 fields_hash() {
 // hunting zombies on the flow field, bites and separation, with the scent and
 // danger fields.
 std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* rebuilds, f32* scent_sum = nullptr,
-                                 f32* danger_sum = nullptr) {
+                                 f32* danger_sum = nullptr, f32* flock_n = nullptr) {
     units_reset();
     fields_reset();
     V2 world{640, 640};
@@ -296,6 +304,7 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
     config_defaults(config);
     Params p = params_from_config();
     p.horde_coordination = 0.85f;
+    p.crowd_align = 0.5f;
     units.roll_seed = 5;
     u32 s = 12345;
     auto draw = [&s]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
@@ -327,6 +336,10 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
         *danger_sum = 0;
         for (f32 v : danger.zscore) *danger_sum += v;
     }
+    if (flock_n) {
+        *flock_n = 0;
+        for (f32 v : units.flock.count) *flock_n += v;
+    }
     *infections = units.total_infections;
     *rebuilds = units.flow.rebuilds;
     sim_thread_stop();
@@ -336,9 +349,10 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
 
 TEST_F(OutbreakTest, SameOutbreakAtAnyThreadCount) {
     i64 inf1 = 0, reb1 = 0, inf = 0, reb = 0;
-    f32 scent = 0, zdanger = 0;
-    std::vector<u64> one = outbreak_hashes(1, 120, &inf1, &reb1, &scent, &zdanger);
+    f32 scent = 0, zdanger = 0, flock = 0;
+    std::vector<u64> one = outbreak_hashes(1, 120, &inf1, &reb1, &scent, &zdanger, &flock);
     EXPECT_GT(scent, 0);
+    EXPECT_GT(flock, 0);
     EXPECT_GT(zdanger, 0);
     EXPECT_GT(inf1, 0);
     EXPECT_GT(reb1, 0);

@@ -1,9 +1,13 @@
 // Shared set-up for tests that start the worker pool: a clean unit table, and
-// the pool and simulation thread stopped again afterwards.
+// the pool and simulation thread stopped again afterwards. TickFixture adds an
+// all-zero Params, no obstacle grid, units added by id and whole ticks.
 #pragma once
 #include <gtest/gtest.h>
+#include <cstring>
+#include "sim/params.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
+#include "world/buildings.h"
 #include "sim/worker_pool.h"
 
 struct PoolFixture : ::testing::Test {
@@ -18,4 +22,33 @@ struct PoolFixture : ::testing::Test {
         units_reset();
     }
     void start_pool(i64 worker_threads) { sim_pool_init_with(worker_threads, false); }
+};
+
+struct TickFixture : PoolFixture {
+    Params p{};
+    V2 world{200, 200};
+    void SetUp() override {
+        PoolFixture::SetUp();
+        std::memset(&p, 0, sizeof p);
+        buildings_free(&buildings);
+    }
+    void TearDown() override {
+        buildings_free(&buildings);
+        PoolFixture::TearDown();
+    }
+    // Units are named by id: the spatial sort moves rows every 15 ticks.
+    i64 add(V2 at, Kind k, V2 dir = {0, 1}) {
+        append_unit(at, k, 10);
+        i64 r = units.count - 1;
+        units.dirs[(size_t)r] = dir;
+        units_recount();
+        return units.ids[(size_t)r];
+    }
+    static size_t row(i64 id) { return (size_t)unit_index(id); }
+    void ticks(i64 n) {
+        for (i64 i = 0; i < n; i++) {
+            sim_half_step(world, &p);
+            sim_half_step(world, &p);
+        }
+    }
 };

@@ -1,0 +1,246 @@
+// The flock, crowd and prey grids through whole ticks (deposits, publish,
+// rates, re-layout), and the field samples the move pass reads on small grids.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "sim/danger.h"
+#include "sim/field_samples.h"
+#include "sim/flock.h"
+#include "sim/params.h"
+#include "sim/scent.h"
+#include "sim/units.h"
+#include "sim_fixture.h"
+#include "world/buildings.h"
+
+namespace {
+
+struct FlockTest : TickFixture {
+    void SetUp() override {
+        TickFixture::SetUp();
+        units.flock = Flock{};
+        units.crowd = Flock{};
+        units.prey = Prey{};
+    }
+    void TearDown() override {
+        units.flock = Flock{};
+        units.crowd = Flock{};
+        units.prey = Prey{};
+        TickFixture::TearDown();
+    }
+};
+
+// Zombies and civilians that stand still: after a tick that armed the grids
+// and one that filled them, each cell holds exactly what stands in it; a cell
+// emptied reads zero at the next publish, not its old sums.
+TEST_F(FlockTest, GridsHoldTheLastArmedPassExactly) {
+    p.horde_coordination = 0.5f;
+    p.flock_align = 1;
+    p.flock_cell_size = 20;
+    p.flock_chase = 1;
+    p.flock_chase_radius = 45;
+    i64 z1 = add({25, 25}, Kind::Zombie, {1, 0});
+    i64 z2 = add({30, 35}, Kind::Zombie, {0.6f, 0.8f});
+    add({150, 150}, Kind::Zombie, {0, -1});
+    for (i64 z = 0; z < 3; z++) units.timers[row(z)] = 100;  // held: they neither turn nor move
+    add({10, 10}, Kind::Civilian, {1, 0});
+    add({30, 20}, Kind::Police, {1, 0});
+    ticks(1);
+    EXPECT_TRUE(units.flock.dep_active);
+    EXPECT_EQ(units.flock.cols, 11);
+    EXPECT_EQ(units.prey.cols, 5);
+    ticks(1);
+    const Flock& f = units.flock;
+    size_t c11 = (size_t)(1 * f.cols + 1);
+    EXPECT_FLOAT_EQ(f.count[c11], 2);
+    EXPECT_NEAR(f.dir_sum[c11].x, 1.6f, 1e-4);
+    EXPECT_NEAR(f.dir_sum[c11].y, 0.8f, 1e-4);
+    EXPECT_FLOAT_EQ(f.count[(size_t)(7 * f.cols + 7)], 1);
+    const Prey& pr = units.prey;
+    EXPECT_FLOAT_EQ(pr.count[0], 2);  // the civilian and the officer share cell (0, 0)
+    EXPECT_NEAR(pr.pos_sum[0].x, 40, 1e-2);
+    EXPECT_NEAR(pr.pos_sum[0].y, 30, 1e-2);
+    // The zombie leaves the cell: the next publish reads zero there.
+    units.positions[row(z1)] = {150, 151};
+    units.positions[row(z2)] = {150, 152};
+    ticks(1);
+    EXPECT_FLOAT_EQ(f.count[c11], 0);
+    EXPECT_EQ(f.dir_sum[c11], (V2{0, 0}));
+    EXPECT_FLOAT_EQ(f.count[(size_t)(7 * f.cols + 7)], 3);
+    // The crowd grid is never laid out while crowd_align is 0.
+    EXPECT_EQ(units.crowd.cols, 0);
+    EXPECT_TRUE(units.crowd.count.empty());
+}
+
+// At 15 Hz the hunt grids are armed every second tick; with no pack weight
+// the flock grid is never armed though the prey grid is.
+TEST_F(FlockTest, HuntGridsArmOnTheirRateAndWeights) {
+    p.horde_coordination = 0.5f;
+    p.flock_update_hz = 15;
+    p.flock_chase = 1;
+    p.flock_chase_radius = 45;
+    add({10, 10}, Kind::Civilian, {1, 0});
+    int armed = 0;
+    for (int t = 0; t < 6; t++) {
+        ticks(1);
+        armed += units.prey.dep_active;
+        EXPECT_FALSE(units.flock.dep_active);
+    }
+    EXPECT_EQ(armed, 3);
+    EXPECT_EQ(units.flock.cols, 0);
+}
+
+// The crowd grid takes panicked civilians outside the safe zones only.
+TEST_F(FlockTest, CrowdGridTakesPanickedCiviliansOutsideZones) {
+    buildings_grid_alloc(&buildings, world);
+    Safe_Cells& s = buildings.safe;
+    s.x0 = 50, s.y0 = 0, s.w = 20, s.h = 20;  // x 100..140, y 0..40
+    s.inside.assign(7, ~0ull);
+    s.calm.assign(7, 0);
+    p.crowd_align = 1;
+    p.crowd_cell_size = 40;
+    p.calm_move_every = 1;
+    p.panic_fade_per_second = 0;
+    i64 a = add({10, 10}, Kind::Civilian, {0, 1});
+    i64 b = add({20, 20}, Kind::Civilian, {1, 0});
+    i64 c = add({110, 10}, Kind::Civilian, {1, 0});  // in the zone
+    add({30, 30}, Kind::Civilian, {1, 0});           // calm
+    for (i64 id : {a, b, c}) units.contact[row(id)] = 1;
+    ticks(2);
+    const Flock& g = units.crowd;
+    ASSERT_EQ(g.cols, 6);
+    EXPECT_FLOAT_EQ(g.count[0], 2);
+    EXPECT_FLOAT_EQ(g.count[2], 0);
+}
+
+// A new chase radius re-lays the prey grid, zeroed, at its next arming.
+TEST_F(FlockTest, PreyGridReLaysWhenTheRadiusChanges) {
+    Prey g;
+    prey_dep_begin(&g, world, 45);
+    g.dep_x[3] = 256 * 10, g.dep_y[3] = 256 * 20, g.dep_n[3] = 1;
+    prey_dep_flush(&g, nullptr);
+    ASSERT_FLOAT_EQ(g.count[3], 1);
+    prey_dep_begin(&g, world, 45);  // same layout: the published grid stays
+    EXPECT_FLOAT_EQ(g.count[3], 1);
+    prey_dep_begin(&g, world, 30);
+    EXPECT_EQ(g.cols, 7);
+    for (f32 n : g.count) ASSERT_EQ(n, 0);
+    for (V2 v : g.pos_sum) ASSERT_EQ(v, (V2{0, 0}));
+    prey_dep_begin(&g, world, 0.2f);  // at least 1 m
+    EXPECT_FLOAT_EQ(g.cell_size, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Samples
+
+TEST(FieldSamples, DangerFleeDirection) {
+    Danger d;
+    danger_build(&d, {100, 100}, 20);  // 6 x 6 cells
+    V2 out{9, 9};
+    EXPECT_FALSE(danger_flee_dir(&d, {50, 50}, &out));  // flat
+    EXPECT_EQ(out, (V2{0, 0}));
+    d.zscore[(size_t)(2 * d.cols + 2)] = 8;
+    // At the centre of cell (3, 2) only that cell's central difference counts.
+    ASSERT_TRUE(danger_flee_dir(&d, {70, 50}, &out));
+    EXPECT_FLOAT_EQ(out.x, 1);
+    EXPECT_FLOAT_EQ(out.y, 0);
+    // Below and to the left of the peak it flees down-left.
+    ASSERT_TRUE(danger_flee_dir(&d, {35, 35}, &out));
+    EXPECT_LT(out.x, 0);
+    EXPECT_LT(out.y, 0);
+    // Far off the grid the edge cells answer (flat there); a broken position answers nothing.
+    EXPECT_FALSE(danger_flee_dir(&d, {-1e30f, 5e30f}, &out));
+    EXPECT_FALSE(danger_flee_dir(&d, {NAN, 50}, &out));
+    Danger empty;
+    EXPECT_FALSE(danger_flee_dir(&empty, {50, 50}, &out));
+}
+
+TEST(FieldSamples, FlockSampleHeadingAndDensity) {
+    Flock g;
+    flock_dep_begin(&g, {100, 100}, 20);  // 6 x 6
+    auto put = [&g](i64 x, i64 y, V2 sum, f32 n) {
+        g.dir_sum[(size_t)(y * g.cols + x)] = sum;
+        g.count[(size_t)(y * g.cols + x)] = n;
+    };
+    put(1, 0, {3, 0}, 3);
+    put(0, 1, {0, 1}, 1);
+    put(5, 5, {2, 0}, 2);
+    // Corner cell: the 3 x 3 block is clipped; outside neighbours read as the centre.
+    Flock_Sample s = flock_sample(&g, {5, 5});
+    EXPECT_NEAR(s.heading.x, 3 / std::sqrt(10.0f), 1e-5);
+    EXPECT_NEAR(s.heading.y, 1 / std::sqrt(10.0f), 1e-5);
+    EXPECT_NEAR(s.gradient.x, 3 / std::sqrt(10.0f), 1e-5);
+    EXPECT_NEAR(s.gradient.y, 1 / std::sqrt(10.0f), 1e-5);
+    // Opposite headings cancel; an even spread gives no gradient.
+    put(3, 3, {-2, 0}, 2);
+    put(4, 3, {2, 0}, 2);
+    put(2, 3, {0, 0}, 2);
+    s = flock_sample(&g, {70, 70});
+    EXPECT_EQ(s.heading, (V2{0, 0}));
+    EXPECT_EQ(s.gradient, (V2{0, 0}));
+    Flock none;
+    s = flock_sample(&none, {5, 5});
+    EXPECT_EQ(s.heading, (V2{0, 0}));
+}
+
+TEST(FieldSamples, PreySampleCentroid) {
+    Prey g;
+    prey_dep_begin(&g, {200, 200}, 45);  // 5 x 5
+    g.pos_sum[(size_t)(1 * g.cols + 2)] = {2 * 100, 2 * 60};
+    g.count[(size_t)(1 * g.cols + 2)] = 2;
+    struct Case {
+        V2 at;
+        f32 radius;
+        bool found;
+        f32 count;
+    };
+    const Case cases[] = {
+        {{100, 90}, 45, true, 2},     // 30 m away
+        {{140, 100}, 60, true, 2},    // 57 m away, inside a radius of 60
+        {{100, 10}, 45, false, 2},    // in the block but 50 m away: counted, not found
+        {{100, 60}, 45, false, 2},    // on the centroid
+        {{10, 190}, 45, false, 0},    // no block reaches it
+        {{100, 90}, 0, false, 0},     // no radius
+    };
+    for (const Case& c : cases) {
+        Prey_Sample s = prey_sample(&g, c.at, c.radius);
+        EXPECT_EQ(s.found, c.found) << c.at.x << "," << c.at.y;
+        EXPECT_FLOAT_EQ(s.count, c.count) << c.at.x << "," << c.at.y;
+        if (c.count > 0) {
+            EXPECT_EQ(s.centroid, (V2{100, 60}));
+        }
+        if (s.found) {
+            EXPECT_NEAR(v2_len2(s.dir), 1, 1e-5);
+            EXPECT_GT(v2_dot(s.dir, V2{100, 60} - c.at), 0);
+        }
+    }
+}
+
+TEST(FieldSamples, ScentGradient) {
+    buildings_free(&buildings);
+    Scent s;
+    scent_build(&s, &buildings, {100, 100}, 20, nullptr);  // 6 x 6, no obstacle grid: all open
+    auto at = [&s](i64 x, i64 y) -> f32& { return s.score[(size_t)(y * s.cols + x)]; };
+    V2 g;
+    EXPECT_FALSE(scent_gradient(&s, {50, 50}, &g));  // flat
+    at(3, 2) = 4;
+    ASSERT_TRUE(scent_gradient(&s, {50, 50}, &g));  // cell (2, 2)
+    EXPECT_EQ(g, (V2{1, 0}));
+    // A closed neighbour reads as the centre: the pull is along y only.
+    at(2, 3) = 2;
+    at(1, 2) = -1;
+    at(3, 2) = 0.5f;
+    at(2, 2) = 0.5f;
+    ASSERT_TRUE(scent_gradient(&s, {50, 50}, &g));
+    EXPECT_EQ(g, (V2{0, 1}));
+    // Every neighbour closed: nothing; the cell itself closed: nothing.
+    at(3, 2) = at(2, 3) = at(2, 1) = -1;
+    EXPECT_FALSE(scent_gradient(&s, {50, 50}, &g));
+    at(2, 2) = -1;
+    EXPECT_FALSE(scent_gradient(&s, {50, 50}, &g));
+    // Off-grid neighbours read as the centre at the corner.
+    at(1, 0) = 3;
+    ASSERT_TRUE(scent_gradient(&s, {5, 5}, &g));
+    EXPECT_EQ(g, (V2{1, 0}));
+    scent_free(&s);
+}
+
+}  // namespace
