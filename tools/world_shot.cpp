@@ -342,11 +342,9 @@ int main(int argc, char** argv) {
     f32 zoom = std::min((f32)W / mw, (f32)H / mh) * 0.98f;
     f32 hw = (f32)W / zoom * 0.5f, hh = (f32)H / zoom * 0.5f;
     Mat4 mvp = mat4_ortho(mw * 0.5f - hw, mw * 0.5f + hw, mh * 0.5f - hh, mh * 0.5f + hh, -1, 1);
-    camera_zoom = zoom;
-    Camera_View view;
-    view.zoom = zoom;
-    view.width = (f32)W;
-    view.height = (f32)H;
+    camera.zoom = camera.zoom_target = zoom;
+    camera.centre = {mw * 0.5f, mh * 0.5f};
+    Camera_View view = view_make(camera.centre, zoom, 0, 0, (f32)W, (f32)H, 0, {mw, mh});
     Dot_Style ds;
     ds.min_px = std::max(c.unit_min_pixels, 0.0f);
     ds.max_px = std::max(c.unit_max_pixels, 0.0f);

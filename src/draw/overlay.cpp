@@ -75,7 +75,7 @@ void add_tool_circle(V2 centre, f32 r, u32 color, i64 n, bool fill) {
     if (!(r > 0)) return;
     f32 fa = std::clamp(config.tool_ring_fill_alpha, 0.0f, 1.0f) * ((f32)(color >> 24) / 255.0f);
     u32 fill_color = ((u32)(255.0f * fa + 0.5f) << 24) | (color & 0xFFFFFFu);
-    f32 hw = std::max(config.tool_ring_width_px, 0.0f) * 0.5f / std::max(camera_zoom, 0.0001f);
+    f32 hw = std::max(config.tool_ring_width_px, 0.0f) * 0.5f / std::max(camera.zoom, 0.0001f);
     f32 ri = std::max(r - hw, 0.0f), ro = r + hw;
     n = std::max<i64>(n, 48);
     Overlay_Batch& b = tool_circle_batch;
@@ -125,14 +125,15 @@ void add_lifted_quad(const Camera_View& view, V2 o, V2 u, V2 v, f32 from_u, f32 
                      u32 color) {
     V2 c[4] = {o + u * from_u + v * from_v, o + u * to_u + v * from_v, o + u * to_u + v * to_v,
                o + u * from_u + v * to_v};
-    if (h > 0 && view.is_3d) {
+    if (h > 0 && view.deep) {
         for (V2& p : c) {
             if (view.perspective) {
                 // Where a point at height h above the corner shows on the ground.
-                f32 H = view.eye_height, k = std::min(h, H - 1);
-                p = view.eye_ground + (p - view.eye_ground) * (H / (H - k));
+                f32 H = view.eye.z, k = std::min(h, H - 1);
+                V2 eye = {view.eye.x, view.eye.y};
+                p = eye + (p - eye) * (H / (H - k));
             } else {
-                p = p + view.ground_shift * (h * std::tan(view.tilt));
+                p = p + view.ground_up * (h * std::tan(view.tilt));
             }
         }
     }

@@ -206,15 +206,16 @@ void sprite3d_quad(V2 centre, V2 dir, f32 length, f32 width, u32 color, const Sp
         return;
     }
     if (t.shadow) color = t.shadow_color;
-    if (t.view.is_3d && height != 0) {
+    if (t.view.deep && height != 0) {
         V2* cs[4] = {&q.bl, &q.br, &q.tr, &q.tl};
         if (t.view.perspective) {
             // Scale about the camera's ground point, as a point at that height appears.
-            f32 H = t.view.eye_height;
+            f32 H = t.view.eye.z;
+            V2 eye = {t.view.eye.x, t.view.eye.y};
             f32 k = H / (H - std::min(height, H - 1));
-            for (V2* c : cs) *c = t.view.eye_ground + (*c - t.view.eye_ground) * k;
+            for (V2* c : cs) *c = eye + (*c - eye) * k;
         } else {
-            V2 shift = t.view.up_ground * (height * std::tan(t.view.tilt));
+            V2 shift = t.view.ground_up * (height * std::tan(t.view.tilt));
             for (V2* c : cs) *c = *c + shift;
         }
     }

@@ -48,14 +48,14 @@ Water_Params water_params_fill(const Camera_View& view, f64 seconds) {
     p.bands[1] = c.water_terrace_depth;
     p.bands[2] = c.water_wall_shade;
     if (view.perspective) {
-        p.eye[0] = view.eye_ground.x;
-        p.eye[1] = view.eye_ground.y;
-        p.eye[2] = view.eye_height;
+        p.eye[0] = view.eye.x;
+        p.eye[1] = view.eye.y;
+        p.eye[2] = view.eye.z;
         p.eye[3] = 1;
     } else {
-        p.eye[0] = -view.forward[0];
-        p.eye[1] = -view.forward[1];
-        p.eye[2] = -view.forward[2];
+        p.eye[0] = -view.forward.x;
+        p.eye[1] = -view.forward.y;
+        p.eye[2] = -view.forward.z;
         p.eye[3] = 0;
     }
     return p;

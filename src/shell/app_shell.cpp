@@ -1,4 +1,5 @@
 #include "shell/app_shell.h"
+#include "shell/camera_view.h"
 
 #include <algorithm>
 #include <chrono>
@@ -278,7 +279,10 @@ void shell_frame() {
     }
     for (const Job_Poll& p : job_polls()) p.poll();
     // The player's UI scale setting joins with the settings screen; 1 until then.
-    if (gpu_valid()) ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), 1.0f);
+    if (gpu_valid()) {
+        Ui_Canvas canvas = ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), 1.0f);
+        camera_window = {(f32)app_width(), (f32)app_height(), canvas.scale};
+    }
     switch (game_status.app_mode) {
     case App_Mode::Play: play_frame(dt); return;
     default: menus_render(); return;

@@ -1,28 +1,141 @@
-// The frame's camera view record and the camera's zoom, as the drawing code
-// reads them. The camera itself (motion, projections, camera_view_build)
-// fills them; until then a flat top-down view at zoom 1.
+// The camera that looks down on the map, the view record built from it, and
+// every conversion between the screen and the world. The view is
+// orthographic and straight down by default; it turns about the vertical
+// axis, tilts toward the horizon, and becomes a perspective view when it is
+// tilted or zoomed in far enough. Motion (keys, drags, wheel, glide, fit,
+// intro) is camera_motion.h.
+//
+// Screen points given to and returned by the public conversions are in UI
+// units (window pixels ÷ UI scale); the view record and camera_ray work in
+// window pixels. Angles are radians, distances metres, zoom window pixels
+// per metre; turn lies in [−π, π) with 0 north up, world y grows north.
+//
+// Entry points: camera_view_build, view_make, camera_ray, screen_to_ground,
+// screen_pick_point, screen_pick_object, ground_to_screen, world_to_screen,
+// point_screen_project, view_world_bounds, ray_building_hit,
+// sun_shadow_offset, view_light, view_shadow, max_tilt.
+//
+// This header includes only core: the drawing code takes the view record.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
+#include "core/vec3.h"
 
+// The one camera.
+struct Camera {
+    V2 centre = {0, 0};        // ground point at the centre of the view
+    f32 zoom = 1;              // pixels per metre now
+    f32 zoom_target = 1;       // zoom the wheel eases toward
+    f32 key_zoom_rate = 0;     // eased zoom rate of the zoom keys, e-folds per second
+    f32 key_turn_rate = 0;     // eased turn rate of the turn keys, radians per second
+    V2 glide_target = {0, 0};  // centre a glide moves toward
+    bool glide_on = false;
+    bool glide_zoom_on = false;  // the glide also moves the zoom
+    f32 glide_zoom = 1;          // zoom the glide moves toward
+    f32 glide_delay = 0;         // seconds left before a delayed glide starts
+    f32 tilt = 0;                // from straight down; 0 = top-down
+    f32 turn = 0;                // about the vertical axis, [−π, π); 0 = north up
+    f32 tilt_target = 0;         // targets of the tilt/turn ease the frame runs
+    f32 turn_target = 0;
+    bool ease_on = false;        // the tilt/turn ease is active
+};
+extern Camera camera;
+
+// Screen shake: battle effects and the console start one, the frame counts
+// it down and advances its clock.
+struct Screen_Shake {
+    bool off = false;      // the player switched screen shake off
+    f32 time_left = 0;     // seconds
+    f32 duration = 0;      // seconds
+    f32 amplitude = 0;     // pixels
+    f32 clock = 0;         // seconds
+};
+extern Screen_Shake screen_shake;
+
+// The window the camera projects into, as the frame last saw it.
+struct Camera_Window {
+    f32 width = 1280;   // pixels
+    f32 height = 800;
+    f32 ui_scale = 1;   // window pixels per UI unit
+};
+extern Camera_Window camera_window;
+
+// The view of one moment, rebuilt at every use.
 struct Camera_View {
-    bool tilted = false;
-    bool perspective = false;  // field of view above 0.5 degrees
-    bool is_3d = false;        // tilted or perspective
-    f32 tilt = 0;              // radians, 0 .. 1.45
-    V2 centre = {0, 0};        // the ground point the view looks at
-    f32 right[3] = {1, 0, 0};
-    f32 up[3] = {0, 1, 0};
-    f32 forward[3] = {0, 0, -1};
-    V2 up_ground = {0, 1};     // the ground direction up the screen
-    V2 ground_shift = {0, 1};  // ground offset of a raised point per unit of height x tan(tilt)
-    V2 eye_ground = {0, 0};    // the eye's ground point
-    f32 eye_height = 0;
-    f32 eye_distance = 0;      // eye to centre
-    f32 tan_half_fov = 0;      // 0 without perspective
-    f32 width = 1, height = 1; // viewport, pixels
-    f32 zoom = 1;              // pixels per metre, at least 0.0001
+    bool tilted = false;       // tilt > 0.0005
+    bool turned = false;       // turn ≠ 0
+    bool perspective = false;  // field of view > 0.5 degrees
+    bool deep = false;         // tilted or perspective
+    f32 tilt = 0;              // 0 .. 1.45
+    f32 turn = 0;
+    V3 centre = {0, 0, 0};     // centre x, y and 0
+    V3 right = {1, 0, 0};      // (cos turn, sin turn, 0)
+    V3 up = {0, 1, 0};         // (−sin turn × c, cos turn × c, s)
+    V3 forward = {0, 0, -1};   // (−sin turn × s, cos turn × s, −c)
+    V2 ground_up = {0, 1};     // (−sin turn, cos turn): up the screen on the ground
+    V2 ground_right = {1, 0};  // (cos turn, sin turn)
+    V3 eye = {0, 0, 0};        // camera position (perspective; else the centre at 0)
+    f32 distance = 0;          // eye to centre along forward (perspective only)
+    f32 tan_half = 0;          // tangent of half the field of view (perspective only)
+    f32 width = 1;             // window pixels, at least 1
+    f32 height = 1;
+    f32 zoom = 1;              // at least 0.0001
+    f32 near = 0;              // near and far planes (perspective only)
+    f32 far = 0;
+    f32 depth_reach = 0;       // distance bound used for the far plane
 };
 
-// Screen pixels per world metre.
-extern f32 camera_zoom;
+struct Camera_Ray {
+    V3 direction;
+    V3 origin;
+};
+
+struct Screen_Point {
+    bool visible;  // false when the point lies behind or too near a perspective eye
+    V2 point;      // UI units; (0, 0) when not visible
+};
+
+// Building drawing's lighting for the view.
+struct View_Light {
+    f32 background[3];  // RGB of col_background
+    bool outside_shade; // the play area exists and is not shown as the full map
+    f32 sun_sin, sun_cos;  // of view3d_sun_from
+    f32 wall_shade_lit, wall_shade_dark;
+};
+
+struct View_Shadow {
+    V2 offset;          // ground offset of a shadow per metre of height
+    f32 strength;       // 0..1, faded out with the zoom
+    bool outside_shade;
+};
+
+// The most the camera tilts (radians), from camera_tilt_max and camera_fov.
+f32 max_tilt();
+
+Camera_View camera_view_build();
+Camera_View view_make(V2 centre, f32 zoom, f32 tilt, f32 turn, f32 width, f32 height, f32 fov_degrees,
+                      V2 world_size);
+// The world ray through a window pixel.
+Camera_Ray camera_ray(const Camera_View& view, V2 pixel);
+
+V2 screen_to_ground(V2 ui);
+// The world point under the cursor, through building heights: 1 m inside a
+// wall that was hit, the roof point itself, else the ground.
+V2 screen_pick_point(V2 ui);
+// The building under the cursor that lies wholly inside the safe zones, or −1.
+i64 screen_pick_object(V2 ui);
+// UI point of a ground point; in a deep view, of the roof of the building there.
+V2 ground_to_screen(V2 ground);
+V2 world_to_screen(V2 point, f32 height);
+Screen_Point point_screen_project(V2 ground);
+// Ground box the view covers.
+Rect view_world_bounds(const Camera_View& view, V2 world_size);
+
+// The nearest building face along a ray (filter: only buildings wholly in
+// the safe zones). Returns the hit wall's outward unit normal, (0, 0) for a
+// roof or no hit; building −1, point 0 and face −1 when nothing was hit.
+V2 ray_building_hit(V3 origin, V3 direction, bool filter, i64* building, V3* point, i64* face);
+
+V2 sun_shadow_offset();
+View_Light view_light();
+View_Shadow view_shadow();

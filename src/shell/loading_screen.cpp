@@ -13,7 +13,7 @@
 #include "text/text.h"
 #include "shell/window_shell.h"
 
-u8 install_state = 0;
+u8 install_closing = 0;
 
 static const char* const STEP_KEYS[6] = {
     "loading.step.reading_map",        "loading.step.obstacle_grid", "loading.step.water_bridges",
@@ -23,7 +23,7 @@ static const char* const STEP_KEYS[6] = {
 std::string_view loading_step_key(i64 step) { return STEP_KEYS[std::clamp<i64>(step, 0, 5)]; }
 
 std::string_view loading_step_label() {
-    if (install_state != 0) return lang_get("loading.step.done");
+    if (install_closing != 0) return lang_get("loading.step.done");
     if (install_job_exists()) return lang_get(loading_step_key(install_job_step()));
     return {};
 }

@@ -1,7 +1,7 @@
 // The loading screen: a complete frame of its own shown while a map loads and
 // installs: the title (or the installed world behind, on the closing frames),
 // the map's name and the current install step.
-// Entry points: loading_step_label, loading_screen_draw, install_state,
+// Entry points: loading_step_label, loading_screen_draw, install_closing,
 // title_screen_begin / title_screen_end.
 #pragma once
 #include <string_view>
@@ -9,7 +9,7 @@
 #include "render/scene.h"
 
 // 0 idle; 1, 2, 3: the closing frames of an install.
-extern u8 install_state;
+extern u8 install_closing;
 
 // The text of the current install step; empty when no install is known.
 std::string_view loading_step_label();

@@ -78,6 +78,7 @@ void buildings_setup_meta(Buildings* b, std::span<const Rect> rects) {
     b->rects.assign(rects.begin(), rects.end());
     b->colors.assign(rects.size(), 0);
     b->destroyed.assign(rects.size(), 0);
+    b->changes += 1;
     // New building list: health restarts at zero and the bucket grid rebuilds.
     b->bldg_dmg.clear();
     buildings_health_reset(b);
@@ -108,7 +109,9 @@ void buildings_max_hp_fill_from(Buildings* b, const World_Params& p, std::span<c
 void buildings_free(Buildings* b) {
     barricades_free_all(b);
     evac_fields_clear(b);
+    u64 changes = b->changes;
     *b = Buildings{};
+    b->changes = changes + 1;  // caches keyed on the counter never see an old value again
 }
 
 // ---------------------------------------------------------------------------

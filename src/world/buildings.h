@@ -173,7 +173,8 @@ struct Buildings {
     std::vector<Rect> rects;
     std::vector<u32> colors;          // RGBA8 drawing colour
     bool colors_dirty = false;
-    std::vector<u8> destroyed;        // bool per building: levelled
+    std::vector<u8> destroyed;        // bool per building: levelled (hidden from drawing and picks)
+    u64 changes = 0;                  // raised whenever the building list or a building's standing changes
     std::vector<f32> bldg_dmg;        // damage taken this battle
     std::vector<f32> max_hp;
     i64 levelled = 0;                 // buildings levelled so far
@@ -297,6 +298,14 @@ inline void bit_clear_atomic(std::vector<u64>& bits, i64 i) {
 // The bridge bits are only valid when sized to the grid.
 inline bool bridge_bits_valid(const Buildings* b) {
     return b->bridge.size() == (b->cells.size() + 63) / 64;
+}
+
+// The footprint ring of building i; empty when the tables hold none for it.
+inline std::span<const V2> bldg_footprint_ring(const Buildings* b, i64 i) {
+    if (i < 0 || (size_t)i >= b->fp_start.size() || (size_t)i >= b->fp_count.size()) return {};
+    i64 start = b->fp_start[(size_t)i], n = b->fp_count[(size_t)i];
+    if (n < 3 || start < 0 || start + n > (i64)b->fp_verts.size()) return {};
+    return b->fp_verts.subspan((size_t)start, (size_t)n);
 }
 
 void bldg_grid_sync(Buildings* b);

@@ -185,6 +185,7 @@ void bomb_clear_cells(Buildings* b, i64 bi, V2 from, bool aimed, Fall_Cause caus
     }
     // building_level
     b->destroyed[(size_t)bi] = 1;
+    b->changes += 1;
     if ((size_t)bi < b->colors.size()) b->colors[(size_t)bi] = 0;
     b->recolor.push_back(bi);
     b->levelled += 1;

@@ -12,7 +12,7 @@ struct Overlay : ::testing::Test {
     void SetUp() override {
         config_defaults(config);
         config_parse(config_builtin_ini());
-        camera_zoom = 1.0f;
+        camera.zoom = 1.0f;
         overlay_lines_reset();
         overlay_batch_clear(&fill_batch);
         wall_solid_batch = {};
@@ -69,7 +69,7 @@ TEST_F(Overlay, ToolCircleStepsAndParts) {
     EXPECT_TRUE(tool_circle_batch.positions.empty());
     // A ring narrower than its band reaches the centre; the band keeps its pixels.
     config.tool_ring_width_px = 10;
-    camera_zoom = 2;
+    camera.zoom = 2;
     add_tool_circle({0, 0}, 1, 0xFF0000FFu, 48, false);
     EXPECT_TRUE(near(tool_circle_batch.positions[0], {0, 0}));
     EXPECT_TRUE(near(tool_circle_batch.positions[1], {3.5f, 0}));
@@ -106,9 +106,9 @@ TEST_F(Overlay, AltLinesAndLiftedQuads) {
     add_quad({1, 1}, {3, 1}, {3, 4}, {1, 4}, 1);
     for (int i = 0; i < 6; i++) EXPECT_TRUE(near(fill_batch.positions[i], fill_batch.positions[i + 6]));
     Camera_View tilted;
-    tilted.is_3d = tilted.tilted = true;
+    tilted.deep = tilted.tilted = true;
     tilted.tilt = 0.7853982f;  // tan = 1
-    tilted.ground_shift = {0, 1};
+    tilted.ground_up = {0, 1};
     overlay_batch_clear(&fill_batch);
     add_lifted_quad(tilted, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 5, 1);
     EXPECT_TRUE(near(fill_batch.positions[0], {0, 5}));

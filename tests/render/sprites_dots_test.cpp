@@ -127,12 +127,12 @@ TEST_F(Sprites, LiftedArtInTiltedAndPerspectiveViews) {
     Sprite a = sprite_make(px.data(), px.size(), 2, 2);
     art_target = Art_Target{};
     art_target.row = 4;
-    art_target.view.is_3d = art_target.view.tilted = true;
+    art_target.view.deep = art_target.view.tilted = true;
     art_target.view.tilt = 0.5f;
     sprite3d_quad({0, 0}, {1, 0}, 2, 2, 0xFFFFFFFFu, a, 0, 0);  // height 0: not lifted
     EXPECT_EQ(sprite_rows[4].quads[0].pos[0].y, -1.0f);
     art_target.view.perspective = true;
-    art_target.view.eye_height = 100;
+    art_target.view.eye.z = 100;
     sprite3d_quad({10, 0}, {1, 0}, 2, 2, 0xFFFFFFFFu, a, 500, 0);  // above the eye: H - 1 is used
     EXPECT_FLOAT_EQ(sprite_rows[4].quads[1].pos[0].x, 9.0f * 100.0f);
     art_target.sprites3d = true;

@@ -1,0 +1,3 @@
+#include "input/toolbar_state.h"
+
+bool toolbar_hidden = false;

@@ -1,0 +1,3 @@
+#include "shell/input_state.h"
+
+Input_State input;
