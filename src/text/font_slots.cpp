@@ -2,9 +2,12 @@
 
 #include <unordered_map>
 
+#include <cstdio>
+
 #include "lang/font_files.h"
 #include "lang/lang.h"
 #include "platform/files.h"
+#include "text/font_face.h"
 
 const char* const wide_font_files[WIDE_FONT_KINDS] = {
     "cjk/NotoSansSC-Subset.otf",
@@ -31,24 +34,36 @@ Slot_Caches caches;
 
 i64 as_result(i64 r) { return r < 0 ? 4 : r; }
 
-// Reads and initialises a font file; false when it is missing or not a font.
+// Reads and opens a font file; false when it is missing or refused. A file
+// that is there but is no usable font gets one console line for whoever put
+// it there; the player just sees the built-in font.
 bool font_open(const std::string& path, Font_Slot* s) {
+    if (path_is_link(path)) return false;
+    i64 size = file_size(path);
+    if (size < 0) return false;
+    const char* why = nullptr;
     auto bytes = std::make_shared<std::vector<u8>>();
     std::string data;
-    if (path_is_link(path) || !file_read_all(path, &data, FONT_FILE_MAX_BYTES)) return false;
-    bytes->assign(data.begin(), data.end());
-    if (bytes->empty()) return false;
-    int offset = stbtt_GetFontOffsetForIndex(bytes->data(), 0);
-    if (offset < 0 || (size_t)offset >= bytes->size()) return false;
-    if (!stbtt_InitFont(&s->info, bytes->data(), offset)) return false;
+    if ((u64)size > FONT_FILE_MAX_BYTES) {
+        why = "larger than 64 MB";
+    } else if (file_read_all(path, &data, FONT_FILE_MAX_BYTES)) {
+        bytes->assign(data.begin(), data.end());
+        s->face = font_face_open(bytes, &why);
+    } else {
+        return false;
+    }
+    if (!s->face) {
+        std::printf("fonts: %s is not a usable font file (%s); its text uses the built-in font\n", path.c_str(), why);
+        return false;
+    }
     s->bytes = std::move(bytes);
     s->path = std::make_shared<const std::string>(path);
     return true;
 }
 
 f32 units_to_cells(const Font_Slot& s) {
-    int a = 0, d = 0, gap = 0;
-    stbtt_GetFontVMetrics(&s.info, &a, &d, &gap);
+    int a = 0, d = 0;
+    font_face_vmetrics(s.face.get(), &a, &d);
     int span = a - d;
     if (span < 2) span = 1;
     return text_state.line_height / (f32)span;
@@ -67,7 +82,7 @@ bool covers(i64 slot, const std::array<bool, 256>& used) {
     for (int b = 128; b < 256; b++) {
         if (!used[b]) continue;
         u32 c = s->map[b];
-        if (c == 0 || stbtt_FindGlyphIndex(&s->info, (int)c) == 0) return false;
+        if (c == 0 || font_face_glyph(s->face.get(), c) == 0) return false;
     }
     return true;
 }
@@ -117,7 +132,7 @@ i64 font_slot_in(i64 font_index, Codepage cp) {
         if (tmpl) {
             s.path = tmpl->path;
             s.bytes = tmpl->bytes;
-            s.info = tmpl->info;
+            s.face = tmpl->face;
         } else {
             ok = font_open(path, &s);
         }
@@ -205,8 +220,7 @@ void font_fill_advances(i64 slot) {
     Font_Slot* s = font_slot_get(slot);
     if (!s) return;
     f32 k = units_to_cells(*s);
-    int space = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&s->info, 32, &space, &lsb);
+    int space = font_face_advance(s->face.get(), 32);
     for (int b = 0; b < 256; b++) {
         if (b < 32) {
             s->advances[b] = 0;
@@ -214,8 +228,7 @@ void font_fill_advances(i64 slot) {
         }
         u32 c = s->map[b];
         int adv = space;
-        if (b != 32 && c != 0 && stbtt_FindGlyphIndex(&s->info, (int)c) != 0)
-            stbtt_GetCodepointHMetrics(&s->info, (int)c, &adv, &lsb);
+        if (b != 32 && c != 0 && font_face_glyph(s->face.get(), c) != 0) adv = font_face_advance(s->face.get(), c);
         s->advances[b] = (f32)adv * k;
     }
     for (f32& v : s->advance_cache) v = -1.0f;
@@ -231,10 +244,8 @@ f32 font_cp_advance(i64 slot, u32 cp) {
     if (cp < 128) return s->advances[cp];
     bool cacheable = cp <= 0xFFFF && s->advance_cache.size() == 65536;
     if (cacheable && s->advance_cache[cp] >= 0) return s->advance_cache[cp];
-    u32 c = (cp != 0xFFFD && stbtt_FindGlyphIndex(&s->info, (int)cp) != 0) ? cp : 32;
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&s->info, (int)c, &adv, &lsb);
-    f32 v = (f32)adv * units_to_cells(*s);
+    u32 c = (cp != 0xFFFD && font_face_glyph(s->face.get(), cp) != 0) ? cp : 32;
+    f32 v = (f32)font_face_advance(s->face.get(), c) * units_to_cells(*s);
     if (cacheable) s->advance_cache[cp] = v;
     return v;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "text/font_face.h"
 #include "text/font_slots.h"
 
 void atlas_make(i32 size) {
@@ -41,7 +42,7 @@ bool raster_glyph(i64 slot, u32 cp, f32 scale, f32 baseline, Glyph* out) {
     Font_Slot* s = font_slot_get(slot);
     if (!s || !t.atlas_pixels) return false;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetCodepointBitmapBox(&s->info, (int)cp, scale, scale, &x0, &y0, &x1, &y1);
+    font_face_box(s->face.get(), cp, scale, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
     if (w < 1 || h < 1) {
         *out = Glyph{1, 0, 0, w, h, (f32)x0, (f32)y0 + baseline};
@@ -59,7 +60,7 @@ bool raster_glyph(i64 slot, u32 cp, f32 scale, f32 baseline, Glyph* out) {
     if (h + 1 > t.row_height) t.row_height = h + 1;
     size_t need = (size_t)w * (size_t)h;
     if (t.raster_scratch.size() < need) t.raster_scratch.resize(need);
-    stbtt_MakeCodepointBitmap(&s->info, t.raster_scratch.data(), w, h, w, scale, scale, (int)cp);
+    font_face_render(s->face.get(), cp, scale, t.raster_scratch.data(), w, h);
     u8* px = t.atlas_pixels.get();
     for (int y = 0; y < h; y++) {
         for (int x = 0; x < w; x++) {
@@ -76,19 +77,19 @@ bool rasterize(i64 slot, i32 pixel_size, Glyph_Set* out) {
     Text_State& t = text_state;
     Font_Slot* s = font_slot_get(slot);
     if (!t.atlas_pixels || !s) return false;
-    int a = 0, d = 0, gap = 0;
-    stbtt_GetFontVMetrics(&s->info, &a, &d, &gap);
+    int a = 0, d = 0;
+    font_face_vmetrics(s->face.get(), &a, &d);
     f32 h = t.line_height * (f32)pixel_size;
     out->slot = slot - FIRST_FONT_SLOT;
     out->pixel_size = pixel_size;
     out->glyphs = {};
-    out->scale = stbtt_ScaleForPixelHeight(&s->info, h);
+    out->scale = font_face_scale_for_height(s->face.get(), h);
     out->baseline = (f32)a * out->scale + ((f32)pixel_size - h) / 2;
     out->cp_map.clear();
     out->wide.clear();
     for (int b = 33; b < 256; b++) {
         u32 c = s->map[b];
-        if (c == 0 || stbtt_FindGlyphIndex(&s->info, (int)c) == 0) continue;
+        if (c == 0 || font_face_glyph(s->face.get(), c) == 0) continue;
         if (!raster_glyph(slot, c, out->scale, out->baseline, &out->glyphs[b])) return false;
     }
     if (s->unicode) out->cp_map.assign(65536, 0);
@@ -116,7 +117,7 @@ i64 wide_glyph(Glyph_Set* set, i64 slot, u32 cp) {
     Font_Slot* s = font_slot_get(slot);
     if (!s || cp > 0xFFFF || set->cp_map.size() != 65536) return 0;
     Glyph g{};
-    if (stbtt_FindGlyphIndex(&s->info, (int)cp) != 0) {
+    if (font_face_glyph(s->face.get(), cp) != 0) {
         if (!raster_glyph(slot, cp, set->scale, set->baseline, &g)) return 0;
     }
     if (set->wide.size() > 65534) return 0;

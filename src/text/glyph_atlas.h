@@ -1,5 +1,5 @@
 // The glyph atlas: one RGBA8 texture shared by every font file and size.
-// Glyphs are rasterised with stb_truetype and packed in rows; each (font slot,
+// Glyphs are rasterised by the font engine (font_face.h) and packed in rows; each (font slot,
 // pixel size) has a Glyph_Set with its code-page glyphs made at once and, in
 // Unicode slots, the glyphs of wide text made one by one as text uses them.
 // A glyph that does not fit wipes the atlas; a second overflow in the same

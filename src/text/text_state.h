@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_truetype.h>
-
 #include "core/base.h"
+
+struct Font_Face;  // text/font_face.h
 
 // One corner of a glyph quad, 20 bytes: position normalised to the render
 // target (0,0 top-left, 1,1 bottom-right), atlas coordinates, colour.
@@ -52,7 +52,7 @@ struct Glyph_Set {
 struct Font_Slot {
     std::shared_ptr<const std::string> path;  // "fonts/<name>", shared by the file's slots
     std::shared_ptr<const std::vector<u8>> bytes;  // the whole file, read once
-    stbtt_fontinfo info;
+    std::shared_ptr<Font_Face> face;  // the file's first font, shared by its slots
     std::array<u32, 256> map;     // code point shown for each byte; 0 = nothing
     std::array<f32, 256> advances;  // cells
     bool unicode = false;         // serves UTF-8 text

@@ -1,7 +1,10 @@
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "text/font_face.h"
 #include "text_fixture.h"
 
 namespace {
@@ -52,6 +55,114 @@ TEST_F(Font_Slots, MissingFilesAnswerTheBuiltInFontOnce) {
     EXPECT_EQ(cjk_font_slot(0), 4);
 }
 
+// Files that are there but are no usable font: each answers the built-in
+// font and leaves a console line naming the file.
+TEST_F(Font_Slots, DamagedFontFilesAreRefusedWithAMessage) {
+    std::string good;
+    ASSERT_TRUE(file_read_all(text_state.fonts_folder + "/DejaVuSans.ttf", &good, 1 << 22));
+    auto be32 = [](const std::string& b, size_t at) {
+        return (u32)(u8)b[at] << 24 | (u32)(u8)b[at + 1] << 16 | (u32)(u8)b[at + 2] << 8 | (u32)(u8)b[at + 3];
+    };
+    // Each table's directory record: tag, checksum, offset, length.
+    auto table = [&](const char* tag, size_t* offset, size_t* length) {
+        size_t tables = (size_t)((u8)good[4] << 8 | (u8)good[5]);
+        for (size_t i = 0; i < tables; i++) {
+            size_t r = 12 + i * 16;
+            if (good.compare(r, 4, tag) != 0) continue;
+            *offset = be32(good, r + 8);
+            *length = be32(good, r + 12);
+            return;
+        }
+        FAIL() << tag << " not found";
+    };
+    size_t head = 0, head_len = 0;
+    table("head", &head, &head_len);
+    std::string bad_head = good;
+    memset(&bad_head[head], 0xFF, head_len);
+    std::string no_tables = good;
+    no_tables[4] = no_tables[5] = (char)0xFF;  // 65,535 tables in a 760 KB file
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"cut in its header", good.substr(0, 10)},
+        {"damaged directory", no_tables},
+        {"damaged header table", bad_head},
+        {"not a font", "just some text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Temp_Dir tmp;
+        text_state.fonts_folder = tmp.path;
+        ASSERT_TRUE(file_write_all(tmp.path + "/bad.ttf", c.bytes));
+        font_slots_reset();
+        font_files_scan(tmp.path);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(font_slot_in(6, Codepage::Latin), 4);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("bad.ttf is not a usable font file"), std::string::npos) << out;
+        EXPECT_TRUE(text_state.slots.empty());
+    }
+}
+
+// DejaVu Sans measured and boxed exactly as before the font engine changed:
+// advances in cells are font units over the ascent-descent span (1901 + 483),
+// pixel boxes are the outline's bounds scaled and rounded outwards.
+TEST_F(Font_Slots, RealFontMeasuresAsBefore) {
+    i64 slot = font_slot_in(dejavu_index(), Codepage::Latin);
+    ASSERT_GE(slot, FIRST_FONT_SLOT);
+    Font_Slot* s = font_slot_get(slot);
+    const f32 span = 1901 + 483;
+    EXPECT_FLOAT_EQ(s->advances[' '], 651 / span);
+    EXPECT_FLOAT_EQ(s->advances['W'], 2025 / span);
+    EXPECT_FLOAT_EQ(s->advances['i'], 569 / span);
+    EXPECT_FLOAT_EQ(font_cp_advance(slot, 0x416), 2206 / span);  // Ж
+    f32 scale = font_face_scale_for_height(s->face.get(), 200);
+    EXPECT_FLOAT_EQ(scale, 200 / span);
+    struct Box {
+        u32 cp;
+        int x0, y0, x1, y1;
+    };
+    const Box boxes[] = {
+        {'M', 16, -126, 132, 0}, {'g', 9, -97, 94, 36}, {'j', -4, -131, 32, 36}, {0xE9, 9, -138, 97, 3},
+    };
+    for (const Box& b : boxes) {
+        int x0, y0, x1, y1;
+        font_face_box(s->face.get(), b.cp, scale, &x0, &y0, &x1, &y1);
+        EXPECT_EQ(x0, b.x0) << b.cp;
+        EXPECT_EQ(y0, b.y0) << b.cp;
+        EXPECT_EQ(x1, b.x1) << b.cp;
+        EXPECT_EQ(y1, b.y1) << b.cp;
+    }
+    // A set at a 16-pixel cell: baseline at the ascent, an "A" 10 x 11 pixels
+    // standing on it with its coverage inside its box (apex at the top row,
+    // feet on the bottom row, the hollow under the bar empty).
+    text_font(slot);
+    text_canvas(1280.0f / 2, 800.0f / 2);  // 8 canvas pixels = 16 pixels
+    Glyph_Set* set = current_set();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->pixel_size, 16);
+    EXPECT_FLOAT_EQ(set->baseline, 1901 * set->scale);
+    const Glyph& a = set->glyphs['A'];
+    ASSERT_TRUE(a.present);
+    EXPECT_EQ(a.width, 10);
+    EXPECT_EQ(a.height, 11);
+    EXPECT_FLOAT_EQ(a.y_offset, -11 + set->baseline);
+    auto alpha = [&](int x, int y) {
+        return text_state.atlas_pixels[((size_t)(a.atlas_y + y) * (size_t)text_state.atlas_size + (size_t)(a.atlas_x + x)) * 4 + 3];
+    };
+    EXPECT_GT(alpha(4, 1), 200);  // apex
+    EXPECT_GT(alpha(0, 10), 100);  // left foot
+    EXPECT_GT(alpha(8, 10), 200);  // right foot
+    EXPECT_EQ(alpha(4, 10), 0);
+    int sum = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) sum += alpha(x, y);
+    EXPECT_NEAR(sum, 7794, 7794 / 20);
+}
+
 TEST_F(Font_Slots, ThaiUsesItsWideFontWhateverTheSetting) {
     use_unicode(3);
     font_files.index = 1;
@@ -69,10 +180,10 @@ TEST_F(Glyph_Atlas, RowPackingAndEmptyGlyphs) {
     i64 slot = font_slot_in(dejavu_index(), Codepage::Latin);
     ASSERT_GE(slot, FIRST_FONT_SLOT);
     Font_Slot* s = font_slot_get(slot);
-    f32 scale = stbtt_ScaleForPixelHeight(&s->info, 200);
+    f32 scale = font_face_scale_for_height(s->face.get(), 200);
     // A glyph about 20+ pixels wide near the right edge.
     int x0, y0, x1, y1;
-    stbtt_GetCodepointBitmapBox(&s->info, 'M', scale, scale, &x0, &y0, &x1, &y1);
+    font_face_box(s->face.get(), 'M', scale, &x0, &y0, &x1, &y1);
     int w = x1 - x0;
     Glyph g{};
     text_state.pen_x = 1024 - w;  // pen + w + 1 > 1024: new row
