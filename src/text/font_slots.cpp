@@ -1,8 +1,7 @@
 #include "text/font_slots.h"
 
-#include <unordered_map>
-
 #include <cstdio>
+#include <unordered_map>
 
 #include "lang/font_files.h"
 #include "lang/lang.h"
@@ -41,16 +40,13 @@ bool font_open(const std::string& path, Font_Slot* s) {
     if (path_is_link(path)) return false;
     i64 size = file_size(path);
     if (size < 0) return false;
-    const char* why = nullptr;
+    const char* why = "larger than 64 MB";
     auto bytes = std::make_shared<std::vector<u8>>();
-    std::string data;
-    if ((u64)size > FONT_FILE_MAX_BYTES) {
-        why = "larger than 64 MB";
-    } else if (file_read_all(path, &data, FONT_FILE_MAX_BYTES)) {
+    if ((u64)size <= FONT_FILE_MAX_BYTES) {
+        std::string data;
+        if (!file_read_all(path, &data, FONT_FILE_MAX_BYTES)) return false;
         bytes->assign(data.begin(), data.end());
         s->face = font_face_open(bytes, &why);
-    } else {
-        return false;
     }
     if (!s->face) {
         std::printf("fonts: %s is not a usable font file (%s); its text uses the built-in font\n", path.c_str(), why);
@@ -61,13 +57,9 @@ bool font_open(const std::string& path, Font_Slot* s) {
     return true;
 }
 
-f32 units_to_cells(const Font_Slot& s) {
-    int a = 0, d = 0;
-    font_face_vmetrics(s.face.get(), &a, &d);
-    int span = a - d;
-    if (span < 2) span = 1;
-    return text_state.line_height / (f32)span;
-}
+// Glyphs are drawn L cells high, so the scale for a height of L converts
+// font units to cells.
+f32 units_to_cells(const Font_Slot& s) { return font_face_scale_for_height(s.face.get(), text_state.line_height); }
 
 i64 slot_append(Font_Slot&& s) {
     text_state.slots.push_back(std::move(s));
