@@ -47,7 +47,7 @@ const char* sfnt_check(const std::vector<u8>& b) {
     for (size_t i = 0; i < tables; i++) {
         const u8* r = p + dir + 12 + i * 16;
         u64 offset = be32(r + 8), length = be32(r + 12);
-        if (offset + length > n) return "a table runs past the end of the file (cut short?)";
+        if (offset + length > n) return "a table runs past the end of the file";
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 // Font files in fonts/ are the player's own: any bytes must load, measure and
 // rasterise without a crash, or be refused (slot 4).
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     static bool set_up = false;
     text_state.fonts_folder = dir;
     if (!set_up) {
+        // Every refused file leaves a console line; thousands a second would
+        // drown the fuzzer's own report.
+        if (!std::freopen("/dev/null", "w", stdout)) return 0;
         text_setup();
         set_up = true;
     }
