@@ -1,6 +1,7 @@
 // A whole tick of a moving, spreading outbreak at 100k and 300k units, with
-// one thread and with every core: ns per unit-tick and the parallel speed-up;
-// and the flow field's layout and full search on the bundled city, in ms.
+// one thread and with every core: ns per unit-tick and the parallel speed-up
+// (of the all-core run over the one-thread run just before it); and the flow
+// field's layout and full search on the bundled city, in ms.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
@@ -79,17 +80,21 @@ void BM_OutbreakTick(benchmark::State& state) {
         sim_half_step(world, &p);
         sim_half_step(world, &p);
     }
-    i64 work = 0;
+    i64 work = 0, crowded = 0;
     for (auto _ : state) {
         i64 t0 = now_ns();
         sim_half_step(world, &p);
         sim_half_step(world, &p);
         work += now_ns() - t0;
+        crowded += pool_crowded(&sim_pool);
     }
     f64 per = state.iterations() ? (f64)work / (f64)state.iterations() / (f64)n : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["threads"] = (f64)(sim_pool.threads + 1);
     state.counters["zombies"] = (f64)units.n_zombie;
+    // Share of the ticks after which the pool saw its threads kept waiting
+    // for cores by other work: a speed-up taken then says little.
+    if (parallel) state.counters["crowded"] = (f64)crowded / (f64)std::max<i64>(state.iterations(), 1);
     if (!parallel) one_thread_ns[n] = per;
     else if (one_thread_ns.count(n) && per > 0) state.counters["speedup"] = one_thread_ns[n] / per;
     sim_thread_stop();
@@ -123,6 +128,7 @@ void BM_FlowBuildCity(benchmark::State& state) {
     V2 world;
     if (!bundled_city(&world)) {
         state.SkipWithError("the bundled city map was not found (build demo_maps)");
+        sim_pool_destroy();
         return;
     }
     config_defaults(config);

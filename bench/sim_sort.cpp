@@ -1,7 +1,8 @@
 // Spatial sort and the hunt-grid rebuild at 100k and 300k units: ns per unit
-// of the parallel algorithms the tick runs, with the worker_threads setting 1
-// (the calling thread alone), 2, 4 and every core, and the speed-up over the
-// first.
+// with the worker_threads setting 1 (no pool: the serial forms, the counting
+// sort and the serial grid), then 2, 3, 4 and every core (the parallel forms
+// on that many pool threads plus the calling one), and the speed-up of each
+// over the serial form measured in the same run.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -35,14 +36,9 @@ void seed(i64 n) {
     units_recount();
 }
 
-// The sort and the grid take their parallel path only with a ready pool. The
-// setting 1 starts no pool threads; marking that pool ready runs every chunk
-// of the same parallel algorithm on the calling thread, so each run times one
-// algorithm and the speed-up compares like with like.
 void use_threads(i64 worker_threads) {
     sim_thread_stop();
     sim_pool_init_with(worker_threads, false);
-    sim_pool.ready = true;
 }
 
 std::map<std::pair<int, i64>, f64> one_thread_ns;  // (bench, units) -> ns per unit on one thread
@@ -51,12 +47,15 @@ i64 now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// ns per unit from the timed work, and the speed-up over the one-thread run
+// ns per unit from the timed work, and the speed-up over the serial form
 // (which is registered, and so run, first).
 void report(benchmark::State& state, int bench, i64 n, bool parallel, i64 work_ns) {
     f64 per_unit = state.iterations() ? (f64)work_ns / (f64)state.iterations() / (f64)n : 0;
     state.counters["ns_per_unit"] = per_unit;
     state.counters["threads"] = (f64)(sim_pool.threads + 1);
+    // 1 when the pool ended the run counting the machine as crowded: the
+    // parallel forms then give way to the serial ones.
+    if (parallel) state.counters["crowded"] = pool_crowded(&sim_pool) ? 1 : 0;
     if (!parallel) one_thread_ns[{bench, n}] = per_unit;
     else if (one_thread_ns.count({bench, n}) && per_unit > 0) state.counters["speedup"] = one_thread_ns[{bench, n}] / per_unit;
 }
@@ -111,5 +110,6 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SpatialSort)->ArgsProduct({{100000, 300000}, {1, 2, 4, 0}})->ArgNames({"units", "threads"})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HuntGridRebuild)->ArgsProduct({{100000, 300000}, {1, 2, 4, 0}})->ArgNames({"units", "threads"})->Unit(benchmark::kMicrosecond);
+// The "pool" argument is the worker_threads setting (0: every core).
+BENCHMARK(BM_SpatialSort)->ArgsProduct({{100000, 300000}, {1, 2, 3, 4, 0}})->ArgNames({"units", "pool"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HuntGridRebuild)->ArgsProduct({{100000, 300000}, {1, 2, 3, 4, 0}})->ArgNames({"units", "pool"})->Unit(benchmark::kMicrosecond);

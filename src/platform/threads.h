@@ -1,7 +1,8 @@
 // Detached background threads for the game's jobs (map load, install, grid
 // bake). A start that the system refuses is reported, never thrown, so the job
 // that asked can end with its error instead of waiting for a thread that never
-// ran. Entry point: thread_start_detached.
+// ran. Entry points: thread_start_detached; thread_sched_times (how long the
+// calling thread has run and has waited for a core).
 #pragma once
 #include "core/base.h"
 
@@ -9,3 +10,7 @@
 bool thread_start_detached(void (*fn)(void*), void* arg);
 // Tests set this to make the next n starts fail as if the system refused them.
 extern i64 thread_start_refusals;
+
+// Nanoseconds the calling thread has run on a core and has waited, ready to
+// run, for one since it started; false where the system does not say.
+bool thread_sched_times(i64* run_ns, i64* wait_ns);

@@ -6,10 +6,9 @@
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
+#include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
-
-constexpr i64 GRID_BLOCK = 16384;  // prefix-sum block of starts entries
 
 static void grid_size(Grid& g, V2 world, f32 cell) {
     g.cell_size = cell;
@@ -53,127 +52,70 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     }
 }
 
+// Scratch of the parallel rebuild. Rebuilds run one at a time, on the thread
+// that runs the half-step, so the grids share it.
+struct Grid_Scratch {
+    std::vector<u32> keys, keys2, idx, idx2, sorted;
+    std::vector<u32> counts;
+};
+static Grid_Scratch grid_scratch;
+
 struct Grid_Job {
-    Grid* g;
-    Units* u;
+    const Grid* g;
+    const Units* u;
     u32 kinds;
+    const u32* sorted;  // cell keys in grid order; ncells for rows outside the set
+    i64 in_set;         // rows in the set (the places before the first ncells key)
+    i32* starts;
 };
 
-static inline std::atomic_ref<i32> at(std::vector<i32>& v, i64 i) {
-    return std::atomic_ref<i32>(v[(size_t)i]);
+// Each row's cell, or ncells (after every cell) when its kind is not in the set.
+static void job_keys(i64 first, i64 end, i64, i32, void* user) {
+    const Grid_Job* j = (const Grid_Job*)user;
+    const Grid& g = *j->g;
+    const Kind* kinds = j->u->kinds.data();
+    const V2* pos = j->u->positions.data();
+    u32* keys = grid_scratch.keys.data();
+    const u32 outside = (u32)g.ncells;
+    for (i64 i = first; i < end; i++) keys[i] = in_set(j->kinds, kinds[i]) ? (u32)cell_at(g, pos[i]) : outside;
 }
 
-static void job_clear(i64 first, i64 end, i64, i32, void* user) {
-    Grid_Job* j = (Grid_Job*)user;
-    std::fill(j->g->starts.begin() + first, j->g->starts.begin() + end, 0);
-}
-
-// Counts rows per cell, one atomic add per run of rows in the same cell.
-static void job_count(i64 first, i64 end, i64, i32, void* user) {
-    Grid_Job* j = (Grid_Job*)user;
-    Grid& g = *j->g;
-    i64 run_cell = -1;
-    i32 run = 0;
-    for (i64 i = first; i < end; i++) {
-        if (!in_set(j->kinds, j->u->kinds[(size_t)i])) continue;
-        i64 c = cell_at(g, j->u->positions[(size_t)i]);
-        if (c != run_cell) {
-            if (run) at(g.starts, run_cell + 1).fetch_add(run, std::memory_order_relaxed);
-            run_cell = c;
-            run = 0;
-        }
-        run++;
-    }
-    if (run) at(g.starts, run_cell + 1).fetch_add(run, std::memory_order_relaxed);
-}
-
-static void job_block_sum(i64 first, i64 end, i64 chunk, i32, void* user) {
-    Grid& g = *((Grid_Job*)user)->g;
-    i64 s = 0;
-    for (i64 i = first; i < end; i++) s += g.starts[(size_t)i];
-    g.sums[(size_t)chunk] = s;
-}
-
-static void job_block_scan(i64 first, i64 end, i64 chunk, i32, void* user) {
-    Grid& g = *((Grid_Job*)user)->g;
-    i64 s = g.sums[(size_t)chunk];
-    for (i64 i = first; i < end; i++) {
-        s += g.starts[(size_t)i];
-        g.starts[(size_t)i] = (i32)s;
+// starts[c] = the first place whose key is c or more. Place k writes the
+// entries of the cells after the previous place's key up to its own, so each
+// entry is written once; place in_set stands for the end (key ncells).
+static void job_starts(i64 first, i64 end, i64, i32, void* user) {
+    const Grid_Job* j = (const Grid_Job*)user;
+    const u32* sorted = j->sorted;
+    const i64 ncells = j->g->ncells;
+    i32* starts = j->starts;
+    for (i64 k = first; k < end; k++) {
+        i64 key = k < j->in_set ? (i64)sorted[k] : ncells;
+        i64 prev = k == 0 ? -1 : (i64)sorted[k - 1];
+        for (i64 c = prev + 1; c <= key; c++) starts[c] = (i32)k;
     }
 }
 
-// Shifts the inclusive sums to the exclusive starts (entry c + 1 held the count
-// of cell c, so after the scan entry c holds the start of cell c).
-static void job_cursor(i64 first, i64 end, i64, i32, void* user) {
-    Grid& g = *((Grid_Job*)user)->g;
-    for (i64 i = first; i < end; i++) g.cursor[(size_t)i] = g.starts[(size_t)i];
-}
-
-static void job_place(i64 first, i64 end, i64, i32, void* user) {
-    Grid_Job* j = (Grid_Job*)user;
-    Grid& g = *j->g;
-    i64 i = first;
-    while (i < end) {
-        if (!in_set(j->kinds, j->u->kinds[(size_t)i])) {
-            i++;
-            continue;
-        }
-        i64 c = cell_at(g, j->u->positions[(size_t)i]);
-        i64 e = i + 1;
-        i32 run = 1;
-        while (e < end) {
-            if (in_set(j->kinds, j->u->kinds[(size_t)e])) {
-                if (cell_at(g, j->u->positions[(size_t)e]) != c) break;
-                run++;
-            }
-            e++;
-        }
-        i32 at_place = at(g.cursor, c).fetch_add(run, std::memory_order_relaxed);
-        for (i64 k = i; k < e; k++) {
-            if (in_set(j->kinds, j->u->kinds[(size_t)k])) g.order[(size_t)at_place++] = (i32)k;
-        }
-        i = e;
-    }
-}
-
-// Runs from different chunks may land in a cell in any order; putting each
-// cell back in ascending row order makes the grid the same as the serial one
-// whatever the thread count.
-static void job_cell_order(i64 first, i64 end, i64, i32, void* user) {
-    Grid& g = *((Grid_Job*)user)->g;
-    for (i64 c = first; c < end; c++) {
-        i32* a = g.order.data() + g.starts[(size_t)c];
-        i32* b = g.order.data() + g.starts[(size_t)c + 1];
-        if (b - a > 1 && !std::is_sorted(a, b)) std::sort(a, b);
-    }
-}
-
+// The parallel form: a stable radix sort of the rows by cell, so every cell
+// lists its rows in ascending order as the serial form does, without an
+// atomic operation or a lock per unit.
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     Worker_Pool* pool = &sim_pool;
-    if (!pool->ready) {
+    if (!pool->ready || u.count <= TICK_CHUNK || pool_crowded(pool)) {
         grid_rebuild_serial(g, u, kinds, world, cell);
         return;
     }
     grid_size(g, world, cell);
-    Grid_Job j{&g, &u, kinds};
-    i64 n_starts = g.ncells + 1;
-    par_for(pool, n_starts, GRID_BLOCK, &j, job_clear);
-    par_for(pool, u.count, TICK_CHUNK, &j, job_count);
-    i64 blocks = (n_starts + GRID_BLOCK - 1) / GRID_BLOCK;
-    g.sums.resize((size_t)blocks);
-    par_for(pool, n_starts, GRID_BLOCK, &j, job_block_sum);
-    i64 acc = 0;
-    for (i64 b = 0; b < blocks; b++) {
-        i64 s = g.sums[(size_t)b];
-        g.sums[(size_t)b] = acc;
-        acc += s;
-    }
-    par_for(pool, n_starts, GRID_BLOCK, &j, job_block_scan);
-    par_for(pool, g.ncells, GRID_BLOCK, &j, job_cursor);
-    g.order.resize((size_t)g.starts[(size_t)g.ncells]);
-    par_for(pool, u.count, TICK_CHUNK, &j, job_place);
-    par_for(pool, g.ncells, GRID_BLOCK, &j, job_cell_order);
+    Grid_Scratch& s = grid_scratch;
+    Radix_Buffers b = radix_buffers(u.count, &s.keys, &s.keys2, &s.idx, &s.idx2, &s.counts);
+    s.sorted.resize((size_t)u.count);
+    g.order.resize((size_t)u.count);
+    Grid_Job j{&g, &u, kinds, s.sorted.data(), 0, g.starts.data()};
+    par_for(pool, u.count, TICK_CHUNK, &j, job_keys);
+    // Row indices are below 2^31, so the order's i32 entries hold them as they are.
+    radix_sort(pool, u.count, radix_key_bits(g.ncells + 1), b, (u32*)g.order.data(), s.sorted.data());
+    j.in_set = std::lower_bound(s.sorted.begin(), s.sorted.end(), (u32)g.ncells) - s.sorted.begin();
+    par_for(pool, j.in_set + 1, TICK_CHUNK, &j, job_starts);
+    g.order.resize((size_t)j.in_set);
 }
 
 bool unit_reachable(i64 row) {

@@ -1,7 +1,7 @@
 // Spatial bucket grids of unit rows: a counting sort of row indices by cell, so
 // the tick can ask "which units are near this point" cheaply. Rebuilt in place
-// (serially, or on the worker pool with identical contents) whenever the rows
-// moved. Entry points: grid_rebuild_set, grid_cell_of, and the point tests of
+// (serially, or on the worker pool as a radix sort with identical contents)
+// whenever the rows moved. Entry points: grid_rebuild_set, grid_cell_of, and the point tests of
 // the obstacle grid and hazard layer (cell_solid_at, cell_blocks_at, fire_at, ...).
 #pragma once
 #include <vector>
@@ -15,8 +15,7 @@ struct Grid {
     i64 ncells = 0;
     std::vector<i32> starts;  // ncells + 1: units of cell c are order[starts[c] .. starts[c+1])
     std::vector<i32> order;   // row indices grouped by cell, ascending within a cell
-    std::vector<i32> cursor;  // per-cell fill cursor during a rebuild
-    std::vector<i64> sums;    // per-block totals of the parallel prefix sum
+    std::vector<i32> cursor;  // per-cell fill cursor of the serial rebuild
     f32 drift = 0;            // movement slack (m) the caller recorded at build time
 };
 

@@ -1,12 +1,10 @@
 // Spatial sort of the unit table by 32 m cell, with corpse compaction.
 #include "sim/spatial_sort.h"
 #include <algorithm>
+#include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 
-constexpr i64 RADIX_BITS = 11;
-constexpr i64 RADIX_BUCKETS = 1 << RADIX_BITS;  // 2048
-constexpr i64 RADIX_CHUNK = 16384;              // places per histogram / scatter job
 constexpr i64 PARALLEL_MIN_UNITS = 65536;       // below this one counting sort is cheaper
 
 void sort_grid_size(V2 world, i64* cols, i64* rows) {
@@ -49,120 +47,33 @@ void sort_counting(V2 world) {
     order_mark(cols, rows);
 }
 
-struct Radix_Job {
+struct Key_Job {
     i64 cols, rows;
-    i64 count;
-    i64 chunks;       // of RADIX_CHUNK places
-    i64 shift;
-    bool first_pass, last_pass;
-    const u32* keys_in;
-    const u32* idx_in;
-    u32* keys_out;
-    u32* idx_out;
-    u32* perm;
-    u32* counts;
+    u32* keys;
 };
 
-static void radix_keys(i64 first, i64 end, i64, i32, void* user) {
-    Radix_Job* j = (Radix_Job*)user;
-    u32* keys = units.sort_scratch.keys.data();
-    for (i64 i = first; i < end; i++) keys[i] = sort_key(units.positions[(size_t)i], j->cols, j->rows);
-}
-
-static inline u32 digit_of(u32 key, i64 shift) {
-    return shift >= 32 ? 0u : (key >> shift) & (u32)(RADIX_BUCKETS - 1);
-}
-
-// Each chunk keeps its digit counts in a block of its own (chunk-major), so
-// no two chunks write the same cache line.
-static void radix_histogram(i64 first, i64 end, i64 chunk, i32, void* user) {
-    const Radix_Job* j = (const Radix_Job*)user;
-    const u32* keys = j->keys_in;
-    const i64 shift = j->shift;
-    u32 local[RADIX_BUCKETS] = {};
-    for (i64 i = first; i < end; i++) local[digit_of(keys[i], shift)]++;
-    u32* out = j->counts + chunk * RADIX_BUCKETS;
-    for (i64 d = 0; d < RADIX_BUCKETS; d++) out[d] = local[d];
-}
-
-static void radix_scatter(i64 first, i64 end, i64 chunk, i32, void* user) {
-    const Radix_Job* j = (const Radix_Job*)user;
-    // Everything the loop reads once, in locals: its stores cannot make the
-    // compiler read the job record again.
-    const u32* keys_in = j->keys_in;
-    const u32* idx_in = j->idx_in;
-    u32* keys_out = j->keys_out;
-    u32* idx_out = j->idx_out;
-    u32* perm = j->perm;
-    const i64 shift = j->shift;
-    u32 off[RADIX_BUCKETS];
-    const u32* counts = j->counts + chunk * RADIX_BUCKETS;
-    for (i64 d = 0; d < RADIX_BUCKETS; d++) off[d] = counts[d];
-    if (j->last_pass) {
-        for (i64 i = first; i < end; i++) perm[off[digit_of(keys_in[i], shift)]++] = j->first_pass ? (u32)i : idx_in[i];
-        return;
-    }
-    for (i64 i = first; i < end; i++) {
-        u32 key = keys_in[i];
-        u32 pos = off[digit_of(key, shift)]++;
-        keys_out[pos] = key;
-        idx_out[pos] = j->first_pass ? (u32)i : idx_in[i];
-    }
+static void sort_keys_range(i64 first, i64 end, i64, i32, void* user) {
+    const Key_Job* j = (const Key_Job*)user;
+    const V2* pos = units.positions.data();
+    u32* keys = j->keys;
+    for (i64 i = first; i < end; i++) keys[i] = sort_key(pos[i], j->cols, j->rows);
 }
 
 void sort_radix(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     Worker_Pool* pool = &sim_pool;
-    if (!pool->ready || u.count < PARALLEL_MIN_UNITS) {
+    if (!pool->ready || u.count < PARALLEL_MIN_UNITS || pool_crowded(pool)) {
         sort_counting(world);
         return;
     }
-    Radix_Job j{};
+    Key_Job j{};
     sort_grid_size(world, &j.cols, &j.rows);
-    j.count = u.count;
-    j.chunks = (u.count + RADIX_CHUNK - 1) / RADIX_CHUNK;
-    s.keys.resize((size_t)u.count);
-    s.keys2.resize((size_t)u.count);
-    s.idx.resize((size_t)u.count);
-    s.idx2.resize((size_t)u.count);
+    Radix_Buffers b = radix_buffers(u.count, &s.keys, &s.keys2, &s.idx, &s.idx2, &s.counts);
     s.perm.resize((size_t)u.count);
-    s.counts.resize((size_t)(RADIX_BUCKETS * j.chunks));
-    par_for(pool, u.count, TICK_CHUNK, &j, radix_keys);
-
-    i64 cells = j.cols * j.rows;
-    i64 bits = 1;
-    while (((i64)1 << bits) < cells) bits++;
-    i64 passes = (bits + RADIX_BITS - 1) / RADIX_BITS;
-    u32* keys_a = s.keys.data();
-    u32* keys_b = s.keys2.data();
-    u32* idx_a = s.idx.data();
-    u32* idx_b = s.idx2.data();
-    j.perm = s.perm.data();
-    j.counts = s.counts.data();
-    for (i64 pass = 0; pass < passes; pass++) {
-        j.shift = pass * RADIX_BITS;
-        j.first_pass = pass == 0;
-        j.last_pass = pass == passes - 1;
-        j.keys_in = keys_a;
-        j.idx_in = idx_a;
-        j.keys_out = keys_b;
-        j.idx_out = idx_b;
-        par_for(pool, u.count, RADIX_CHUNK, &j, radix_histogram);
-        // Offsets digit by digit, chunk by chunk within a digit (a stable sort).
-        u32 acc = 0;
-        u32* counts = s.counts.data();
-        for (i64 d = 0; d < RADIX_BUCKETS; d++) {
-            for (i64 c = 0; c < j.chunks; c++) {
-                u32 n = counts[c * RADIX_BUCKETS + d];
-                counts[c * RADIX_BUCKETS + d] = acc;
-                acc += n;
-            }
-        }
-        par_for(pool, u.count, RADIX_CHUNK, &j, radix_scatter);
-        std::swap(keys_a, keys_b);
-        std::swap(idx_a, idx_b);
-    }
+    j.keys = b.keys;
+    par_for(pool, u.count, TICK_CHUNK, &j, sort_keys_range);
+    radix_sort(pool, u.count, radix_key_bits(j.cols * j.rows), b, s.perm.data(), nullptr);
     order_mark(j.cols, j.rows);
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include "config/config.h"
 #include "platform/files.h"
+#include "platform/threads.h"
 #include "world/buildings.h"
 #include "sim/grids.h"
 #include "sim/infection.h"
@@ -74,6 +75,49 @@ static void raise_thread_priority() {
     (void)setpriority(PRIO_PROCESS, (id_t)gettid(), -2);
 }
 
+// How long idle threads spin for the next job before they sleep: the whole
+// gap between a tick's jobs on a free machine, a short one on a crowded one.
+constexpr i64 SPIN_NS = 2000000;
+constexpr i64 CROWDED_SPIN_NS = 50000;
+constexpr i64 CROWD_WINDOW_NS = 20000000;
+constexpr i64 CROWD_HOLD_NS = 100000000;  // one crowded window keeps the mode this long
+
+// A thread's scheduler figures at its last sample.
+struct Sched_Sample {
+    i64 at = -1;  // clock time (ns); -1: none yet
+    i64 run = 0, wait = 0;
+};
+
+// Adds what this thread ran and waited for a core since its last sample (at
+// most one sample a millisecond) to the pool's window.
+static void crowding_sample(Worker_Pool* p, Sched_Sample* s, i64 now) {
+    if (s->at >= 0 && now - s->at < 1000000) return;
+    i64 run, wait;
+    if (!thread_sched_times(&run, &wait)) return;
+    if (s->at >= 0) {
+        p->sched_run.fetch_add(run - s->run, std::memory_order_relaxed);
+        p->sched_wait.fetch_add(wait - s->wait, std::memory_order_relaxed);
+    }
+    *s = Sched_Sample{now, run, wait};
+}
+
+// Calling thread: closes a window when it is due.
+static void crowding_judge(Worker_Pool* p, i64 now) {
+    if (now - p->window_start < CROWD_WINDOW_NS) return;
+    p->window_start = now;
+    i64 run = p->sched_run.exchange(0, std::memory_order_relaxed);
+    i64 wait = p->sched_wait.exchange(0, std::memory_order_relaxed);
+    if (wait * 10 > run + wait) p->crowded_until.store(now + CROWD_HOLD_NS, std::memory_order_relaxed);
+}
+
+static bool crowded(const Worker_Pool* p, i64 now) {
+    return p->crowd_watch && now < p->crowded_until.load(std::memory_order_relaxed);
+}
+
+bool pool_crowded(const Worker_Pool* pool) {
+    return pool->ready && crowded(pool, now_ns());
+}
+
 // Claims chunks of the current job until its cursor passes the chunk count.
 // Returns the generation seen last.
 static u32 claim_chunks(Worker_Pool* p, i32 worker) {
@@ -97,12 +141,16 @@ void (*sim_thread_start_hook)() = nullptr;
 
 static void pool_worker_proc(Worker_Pool* p, i32 k) {
     u32 seen = 0;
+    Sched_Sample sample;
     for (;;) {
         i64 spin_start = now_ns();
+        crowding_sample(p, &sample, spin_start);
         u32 spins = 0;
         while (p->generation.load(std::memory_order_acquire) == seen) {
             cpu_pause();
-            if ((++spins & 255) == 0 && now_ns() - spin_start > 1999999) {
+            if ((++spins & 255) != 0) continue;
+            i64 t = now_ns();
+            if (t - spin_start > (crowded(p, t) ? CROWDED_SPIN_NS : SPIN_NS)) {
                 p->sleepers.fetch_add(1);
                 p->generation.wait(seen);
                 p->sleepers.fetch_sub(1);
@@ -134,10 +182,26 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     if (p->sleepers.load() > 0) p->generation.notify_all();
 }
 
+// The calling thread helps, then waits for chunks other threads still hold;
+// on a crowded machine it yields its core while it waits, which may be the
+// one the holder needs.
 static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
     claim_chunks(p, 0);
-    while (p->done.load(std::memory_order_acquire) < n) cpu_pause();
-    p->busy_ns += now_ns() - t0;
+    u32 spins = 0;
+    bool yield = false;
+    while (p->done.load(std::memory_order_acquire) < n) {
+        if (yield) {
+            sched_yield();
+            continue;
+        }
+        cpu_pause();
+        if ((++spins & 255) == 0) yield = crowded(p, now_ns());
+    }
+    static thread_local Sched_Sample sample;
+    i64 now = now_ns();
+    crowding_sample(p, &sample, now);
+    crowding_judge(p, now);
+    p->busy_ns += now - t0;
 }
 
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback) {
@@ -182,6 +246,11 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->quit.store(false);
     p->dispatches = 0;
     p->busy_ns = 0;
+    p->sched_run.store(0);
+    p->sched_wait.store(0);
+    p->crowded_until.store(0);
+    p->window_start = now_ns();
+    p->crowd_watch = true;
     for (Job_Slot& j : p->jobs) j.chunks.store(0);
     for (i64 k = 1; k <= p->threads; k++) {
         p->thread_list.emplace_back([p, k, raise_priority] {

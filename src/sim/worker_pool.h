@@ -69,6 +69,17 @@ struct Worker_Pool {
     alignas(128) Job_Slot jobs[2];               // job of generation g in entry g & 1
     alignas(128) std::atomic<u32> generation{0};
     alignas(128) std::atomic<i64> sleepers{0};
+    // Crowding: the share of the time our threads were ready to run but
+    // waited for a core, summed over a window of about 20 ms. Above a tenth,
+    // the machine counts as crowded until crowded_until (ns): idle threads
+    // then sleep after a short spin instead of taking cores the busy ones
+    // need, the caller yields while it waits, and steps whose parallel form
+    // does more work in all take their serial form.
+    alignas(128) std::atomic<i64> sched_run{0};   // ns run in this window
+    std::atomic<i64> sched_wait{0};               // ns waited for a core in this window
+    std::atomic<i64> crowded_until{0};
+    i64 window_start = 0;                         // caller only
+    bool crowd_watch = true;                      // false: never crowded (tests that time or pin a path)
     Thread_Slot slots[POOL_SLOTS];
 };
 
@@ -87,6 +98,10 @@ void sim_pool_destroy();
 // Runs callback over [0, count) in chunks of chunk_size and returns when every
 // chunk is done. With no pool (or a pool that is not ready) it runs serially.
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback);
+// Whether the pool's threads were lately kept off their cores by other work.
+// Steps whose parallel form does more work in all than their serial form
+// (the radix sorts) then take the serial form: both give the same result.
+bool pool_crowded(const Worker_Pool* pool);
 // The pool as a runner for the world's jobs (par_for on it).
 Par_Runner pool_runner(Worker_Pool* pool);
 

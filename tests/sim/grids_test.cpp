@@ -42,6 +42,7 @@ TEST_F(PoolFixture, SerialGridListsRowsByCellInOrder) {
 TEST_F(PoolFixture, ParallelGridEqualsSerial) {
     start_pool(6);
     ASSERT_TRUE(sim_pool.ready);
+    sim_pool.crowd_watch = false;  // a busy machine would choose the serial form
     u32 seed = 12345;
     for (int i = 0; i < 40000; i++) {
         f32 x = (f32)(xorshift32_next(seed) % 2100) - 50;  // some off the world
@@ -51,13 +52,20 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
         // Runs of rows in one cell, as after a spatial sort.
         if (i % 7 == 0) append_unit({x, y}, Kind::Civilian, 1);
     }
-    const f32 cells[] = {3.0f, 17.5f, 64.0f, 5000.0f};
+    // Cell keys of one, two and three radix digits, and one cell for all.
+    const f32 cells[] = {0.75f, 3.0f, 17.5f, 64.0f, 5000.0f};
     for (f32 cell : cells) {
         Grid serial, parallel;
         grid_rebuild_serial(serial, units, PREY, {2000, 1200}, cell);
         grid_rebuild_set(parallel, units, PREY, {2000, 1200}, cell);
         expect_same(serial, parallel);
     }
+    // A set no unit belongs to, into a grid that held units before.
+    Grid g;
+    grid_rebuild_set(g, units, PREY, {2000, 1200}, 17.5f);
+    grid_rebuild_set(g, units, kind_bit((u8)Kind::Sniper), {2000, 1200}, 17.5f);
+    EXPECT_TRUE(g.order.empty());
+    EXPECT_TRUE(std::all_of(g.starts.begin(), g.starts.end(), [](i32 s) { return s == 0; }));
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <numeric>
+#include "sim/radix_sort.h"
 #include "sim/spatial_sort.h"
 #include "sim_fixture.h"
 
@@ -14,6 +17,7 @@ void seed_units(i64 n, f32 size, u32 seed) {
 
 TEST_F(PoolFixture, RadixOrderEqualsCountingOrder) {
     start_pool(4);
+    sim_pool.crowd_watch = false;  // a busy machine would choose the counting sort
     seed_units(70000, 3000, 99);
     V2 world{3000, 3000};
     i64 cols, rows;
@@ -28,6 +32,26 @@ TEST_F(PoolFixture, RadixOrderEqualsCountingOrder) {
     EXPECT_EQ(units.sort_scratch.perm, counting);
     EXPECT_TRUE(units.sort_scratch.order_ready);
     EXPECT_EQ(units.sort_scratch.order_count, 70000);
+}
+
+// Keys of one, two and three digits (the last up to 32 bits), with many
+// repeats, on the pool: the order of a stable sort, and the keys sorted.
+TEST_F(PoolFixture, RadixSortIsStable) {
+    start_pool(5);
+    const i64 n = 50000;
+    for (i64 bits : {7, 20, 32}) {
+        u32 seed = (u32)bits;
+        std::vector<u32> keys((size_t)n);
+        for (u32& k : keys) k = (u32)((u64)xorshift32_next(seed) % 997 * 4409 % ((u64)1 << bits));
+        std::vector<u32> want((size_t)n);
+        std::iota(want.begin(), want.end(), 0u);
+        std::stable_sort(want.begin(), want.end(), [&](u32 a, u32 b) { return keys[a] < keys[b]; });
+        std::vector<u32> work = keys, k2((size_t)n), i1((size_t)n), i2((size_t)n), counts, perm((size_t)n), sorted((size_t)n);
+        radix_sort(&sim_pool, n, bits, Radix_Buffers{work.data(), k2.data(), i1.data(), i2.data(), &counts}, perm.data(),
+                   sorted.data());
+        EXPECT_EQ(perm, want) << bits << " bits";
+        for (i64 k = 0; k < n; k++) ASSERT_EQ(sorted[(size_t)k], keys[want[(size_t)k]]);
+    }
 }
 
 TEST_F(PoolFixture, SortKeepsCellOrderAndMovesIds) {

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
+#include "platform/threads.h"
+
+namespace {
+
+// Busy for about ms milliseconds of wall time.
+void spin_ms(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    volatile u64 x = 0;
+    while (std::chrono::steady_clock::now() < end) x = x + 1;
+}
+
+// Each thread reads its own figures: its run time grows while it works, and
+// a thread that has just started has run far less than one that worked.
+TEST(ThreadSchedTimes, OwnThreadsRunAndWait) {
+    i64 run0 = 0, wait0 = 0, run1 = 0, wait1 = 0;
+    ASSERT_TRUE(thread_sched_times(&run0, &wait0));
+    spin_ms(30);
+    ASSERT_TRUE(thread_sched_times(&run1, &wait1));
+    EXPECT_GT(run1, run0);
+    EXPECT_GE(wait1, wait0);
+    i64 fresh_run = -1, fresh_wait = -1;
+    bool ok = false;
+    std::thread t([&] { ok = thread_sched_times(&fresh_run, &fresh_wait); });
+    t.join();
+    ASSERT_TRUE(ok);
+    EXPECT_GE(fresh_wait, 0);
+    EXPECT_LT(fresh_run, run1);
+}
+
+}  // namespace
