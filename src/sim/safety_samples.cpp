@@ -15,27 +15,32 @@ Way toward(V2 from, V2 to) {
     return {true, d * (1.0f / std::sqrt(l2))};
 }
 
-// The steepest lower neighbour of cell (cx, cy) on a field read through
-// `at(x, y)` (FIELD_BLOCKED for a cell the field does not hold): the first of
-// equals in step order; a diagonal only between two unblocked edge cells.
+// The step (0..7) to the steepest lower neighbour of cell (cx, cy) on a field
+// read through `at(x, y)` (FIELD_BLOCKED for a cell the field does not hold):
+// the first of equals in step order; a diagonal only between two unblocked
+// edge cells. -1 when no neighbour is lower.
 template <class At>
-Way field_descent(const Buildings* b, i64 cx, i64 cy, u16 own, V2 pos, At at) {
+i32 field_descent(i64 cx, i64 cy, u16 own, At at) {
     u16 best = own;
     i32 pick = -1;
     for (i32 s = 0; s < 8; s++) {
         if (s >= 4) {
             i32 k = s - 4;
-            if (at(cx + FIELD_STEP_DX[FIELD_DIAG_SIDE_A[k]], cy + FIELD_STEP_DY[FIELD_DIAG_SIDE_A[k]]) == FIELD_BLOCKED) continue;
-            if (at(cx + FIELD_STEP_DX[FIELD_DIAG_SIDE_B[k]], cy + FIELD_STEP_DY[FIELD_DIAG_SIDE_B[k]]) == FIELD_BLOCKED) continue;
+            if (at(cx + FIELD_STEP_DX[FIELD_DIAG_SIDE_A[k]], cy + FIELD_STEP_DY[FIELD_DIAG_SIDE_A[k]]) == FIELD_BLOCKED)
+                continue;
+            if (at(cx + FIELD_STEP_DX[FIELD_DIAG_SIDE_B[k]], cy + FIELD_STEP_DY[FIELD_DIAG_SIDE_B[k]]) == FIELD_BLOCKED)
+                continue;
         }
         u16 v = at(cx + FIELD_STEP_DX[s], cy + FIELD_STEP_DY[s]);
         if (v == FIELD_BLOCKED || v >= best) continue;
         best = v;
         pick = s;
     }
-    if (pick < 0) return {};
-    V2 c{((f32)(cx + FIELD_STEP_DX[pick]) + 0.5f) * b->cell_size, ((f32)(cy + FIELD_STEP_DY[pick]) + 0.5f) * b->cell_size};
-    return toward(pos, c);
+    return pick;
+}
+
+V2 cell_centre_of(const Buildings* b, i64 x, i64 y) {
+    return {((f32)x + 0.5f) * b->cell_size, ((f32)y + 0.5f) * b->cell_size};
 }
 
 }  // namespace
@@ -120,11 +125,16 @@ Field_Way home_field_dir(const Buildings* b, const Home_Field* f, V2 pos) {
         through = b->gate_list[(size_t)g].inward;
     }
     u16 own = buf.dist[(size_t)e];
-    Way w = own <= 6 ? gate_target_dir(b, g, pos, through)
-                     : field_descent(b, cx, cy, own, pos, [&](i64 x, i64 y) {
-                           i64 n = home_buf_entry(buf, b, x, y);
-                           return n < 0 ? FIELD_BLOCKED : buf.dist[(size_t)n];
-                       });
+    Way w;
+    if (own <= 6) {
+        w = gate_target_dir(b, g, pos, through);
+    } else {
+        i32 s = field_descent(cx, cy, own, [&](i64 x, i64 y) {
+            i64 n = home_buf_entry(buf, b, x, y);
+            return n < 0 ? FIELD_BLOCKED : buf.dist[(size_t)n];
+        });
+        if (s >= 0) w = toward(pos, cell_centre_of(b, cx + FIELD_STEP_DX[s], cy + FIELD_STEP_DY[s]));
+    }
     out.found = w.found;
     out.dir = w.dir;
     out.dist = own;
@@ -144,22 +154,39 @@ Refuge_Way refuge_field_dir(const Buildings* b, const Home_Field* refuge, V2 pos
     return out;
 }
 
-Way evac_field_dir(const Buildings* b, i64 zone, V2 pos) {
-    if (zone < 0 || zone >= (i64)b->evac_fields.size() || b->cols <= 0 || !(pos.x >= 0) || !(pos.y >= 0)) return {};
+Field_Step evac_field_step(const Buildings* b, i64 zone, V2 pos) {
+    Field_Step out;
+    if (zone < 0 || zone >= (i64)b->evac_fields.size() || b->cols <= 0 || !(pos.x >= 0) || !(pos.y >= 0)) return out;
     const Evac_Field& f = b->evac_fields[(size_t)zone];
-    if (!f.built || f.w <= 0) return {};
+    if (!f.built || f.w <= 0) return out;
     i64 cx = (i64)(pos.x * b->inv_cell), cy = (i64)(pos.y * b->inv_cell);
     auto at = [&](i64 x, i64 y) {
         if (x < f.x0 || y < f.y0 || x >= f.x0 + f.w || y >= f.y0 + f.h) return FIELD_BLOCKED;
         return f.dist[(size_t)((y - f.y0) * f.w + (x - f.x0))];
     };
-    u16 own = at(cx, cy);
-    if (own >= FIELD_BLOCKED) return {};
-    if (f.gate >= 0) {
-        if (!gate_leads_to_standing_zone(b, f.gate)) return {};
-        if (own < 7) return gate_inward_target_dir(b, f.gate, pos);
-    } else if (own == 0) {
+    if (cx < f.x0 || cy < f.y0 || cx >= f.x0 + f.w || cy >= f.y0 + f.h) return out;
+    out.covered = true;
+    out.dist = at(cx, cy);
+    if (out.dist >= FIELD_BLOCKED) return out;
+    i32 s = field_descent(cx, cy, out.dist, at);
+    if (s < 0) return out;
+    out.lower = true;
+    out.x = cx + FIELD_STEP_DX[s];
+    out.y = cy + FIELD_STEP_DY[s];
+    out.centre = cell_centre_of(b, out.x, out.y);
+    return out;
+}
+
+Way evac_field_dir(const Buildings* b, i64 zone, V2 pos) {
+    Field_Step fs = evac_field_step(b, zone, pos);
+    if (!fs.covered || fs.dist >= FIELD_BLOCKED) return {};
+    i64 gate = b->evac_fields[(size_t)zone].gate;
+    if (gate >= 0) {
+        if (!gate_leads_to_standing_zone(b, gate)) return {};
+        if (fs.dist < 7) return gate_inward_target_dir(b, gate, pos);
+    } else if (fs.dist == 0) {
         return {};
     }
-    return field_descent(b, cx, cy, own, pos, at);
+    if (!fs.lower) return {};
+    return toward(pos, fs.centre);
 }

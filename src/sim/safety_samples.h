@@ -6,7 +6,7 @@
 // thread may call them at once.
 // Entry points: gate_lure_dir, gate_target_dir, gate_inward_target_dir,
 // gate_in_line, broadcast_site_near, home_field_dir, refuge_field_dir,
-// evac_field_dir.
+// evac_field_dir (with evac_field_step, the descent's cell).
 #pragma once
 #include <vector>
 #include "core/base.h"
@@ -56,5 +56,15 @@ struct Refuge_Way {
 };
 Refuge_Way refuge_field_dir(const Buildings* b, const Home_Field* refuge, V2 pos);
 
+// The cell of evacuation zone `zone`'s field under a position, and its
+// steepest lower neighbour.
+struct Field_Step {
+    bool covered = false;  // the field is built and its window holds the cell
+    u16 dist = 0xFFFE;     // the cell's walking distance
+    bool lower = false;    // some neighbour lies lower
+    i64 x = 0, y = 0;      // ... that neighbour's cell
+    V2 centre{0, 0};       // ... and its centre
+};
+Field_Step evac_field_step(const Buildings* b, i64 zone, V2 pos);
 // Down the field of evacuation zone `zone`.
 Way evac_field_dir(const Buildings* b, i64 zone, V2 pos);
