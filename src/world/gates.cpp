@@ -118,32 +118,3 @@ void gates_lure_build(Buildings* b, f32 R, f32 half) {
     for (size_t k = l.start.size() - 1; k >= 1; --k) l.start[k] = l.start[k - 1];
     l.start[0] = 0;
 }
-
-Lure_Heading gate_lure_heading(const Buildings* b, V2 p) {
-    const Gate_Lure& l = b->gate_lure;
-    if (l.cols <= 0 || l.rows <= 0 || p.x < l.x0 || p.y < l.y0) return {{0, 0}, false};
-    i64 c = (i64)((p.x - l.x0) * l.inv), r = (i64)((p.y - l.y0) * l.inv);
-    if (c >= l.cols || r >= l.rows) return {{0, 0}, false};
-    i64 k = r * l.cols + c;
-    const Gate* best = nullptr;
-    f32 best_d2 = l.radius * l.radius;
-    for (i32 s = l.start[(size_t)k]; s < l.start[(size_t)k + 1]; ++s) {
-        const Gate& g = b->gate_list[(size_t)l.ids[(size_t)s]];
-        if (g.inward.x == 0 && g.inward.y == 0) continue;
-        f32 d2 = v2_len2(p - g.spot);
-        if (d2 > best_d2 || (best && !(d2 < best_d2))) continue;
-        if (!(v2_dot(p - g.spot, g.inward) < 0)) continue;  // must face p from outside
-        if (g.cell < 0 || g.cell >= (i64)b->cells.size() || b->cells[(size_t)g.cell] != Cell_Wall) continue;
-        if (!safe_inside_at(b, g.spot + g.inward * (1.5f * b->cell_size))) continue;
-        best = &g;
-        best_d2 = d2;
-    }
-    if (!best) return {{0, 0}, false};
-    f32 along = std::fabs(v2_dot(p - best->spot, best->dir));
-    V2 target = along <= std::max(b->cell_size, l.half - b->cell_size) ? best->spot + best->inward * (2 * b->cell_size)
-                                                                        : best->spot - best->inward * 4.0f;
-    V2 d = target - p;
-    f32 len2 = v2_len2(d);
-    if (!(len2 > 0)) return {{0, 0}, true};
-    return {d * (1.0f / std::sqrt(len2)), true};
-}

@@ -2,9 +2,9 @@
 // picked) that civilians and officers may cross. To the horde a gate is wall.
 // gates_mark turns the planning list of gate points into the gate cells, one
 // Gate record per gate (wall direction, inward normal into the safe area) and
-// the lure bucket grid; gate_lure_heading is the civilians' look-up in it.
+// the lure bucket grid the civilians' gate lure looks gates up in.
 //
-// Entry points: gates_mark, gates_lure_build, gate_lure_heading.
+// Entry points: gates_mark, gates_lure_build.
 #pragma once
 #include "world/safezone_records.h"
 #include "world/buildings.h"
@@ -15,11 +15,3 @@
 void gates_mark(Buildings* b, Gate_Plan* plan, const World_Params& p, bool playing);
 // gates_mark() in world_config.h runs this on the world record with Config.
 void gates_lure_build(Buildings* b, f32 lure_radius, f32 half);
-
-struct Lure_Heading {
-    V2 dir;   // unit heading; (0, 0) when no gate qualifies
-    bool ok;
-};
-// The heading that draws a civilian outside every zone toward a gate whose
-// zone lies behind it.
-Lure_Heading gate_lure_heading(const Buildings* b, V2 p);

@@ -177,10 +177,28 @@ TEST_F(SafetyFields, GateTargetsAndLure) {
         EXPECT_NEAR(w.dir.x, d.x / l, 1e-5) << c.at.x << "," << c.at.y;
         EXPECT_NEAR(w.dir.y, d.y / l, 1e-5) << c.at.x << "," << c.at.y;
     }
-    EXPECT_TRUE(gate_lure_dir(&b, {41, 20}).found);
-    EXPECT_FALSE(gate_lure_dir(&b, {41, 60}).found);  // behind the gate already
+    // The lure: the nearest gate in reach, seen from outside, with its zone standing.
+    struct Lure {
+        V2 at;
+        bool found;
+        V2 aim;
+    } lures[] = {{{41, 20}, true, {41, 45}}, {{90, 35}, true, {41, 37}}, {{41, 60}, false, {}}, {{41, -200}, false, {}}};
+    for (const Lure& c : lures) {
+        Way w = gate_lure_dir(&b, c.at);
+        EXPECT_EQ(w.found, c.found) << c.at.x << "," << c.at.y;
+        if (!c.found) continue;
+        V2 d = c.aim - c.at;
+        f32 l = std::sqrt(v2_len2(d));
+        EXPECT_NEAR(w.dir.x, d.x / l, 1e-5);
+        EXPECT_NEAR(w.dir.y, d.y / l, 1e-5);
+    }
+    std::vector<u64> calm = b.safe.calm;
     std::fill(b.safe.calm.begin(), b.safe.calm.end(), 0);
     EXPECT_FALSE(gate_lure_dir(&b, {41, 20}).found);  // nothing stands behind it
+    b.safe.calm = calm;
+    b.cells[(size_t)b.gate_list[0].cell] = Cell_Open;
+    EXPECT_FALSE(gate_lure_dir(&b, {41, 20}).found);  // its wall broke
+    b.cells[(size_t)b.gate_list[0].cell] = Cell_Wall;
 
     // The gate in line: through-direction away from the unit's side.
     Gate_In_Line g = gate_in_line(&b, {45, 38}, 6);

@@ -1,4 +1,4 @@
-// Gate marking, inward normals, the lure grid and the lure look-up.
+// Gate marking, inward normals and the lure grid.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -56,7 +56,6 @@ TEST(Gates, StandaloneWallGateLuresNobody) {
     EXPECT_EQ(g.b.gate_list[0].inward, (V2{0, 0}));
     for (i64 c : g.b.gate_cells) EXPECT_TRUE(g.b.gates.at(c));
     EXPECT_EQ(g.b.gate_lure.cols, 0);
-    EXPECT_FALSE(gate_lure_heading(&g.b, {41, 20}).ok);
 }
 
 TEST(Gates, OverlapWaterAndMisses) {
@@ -94,34 +93,6 @@ TEST(Gates, LureGridRadii) {
             EXPECT_EQ(g.b.gate_lure.start[0], 0);
         }
     }
-}
-
-TEST(Gates, LureHeading) {
-    Gate_World g(true);
-    g.plan.gate_spots = {{41, 41}};
-    g.mark();
-    struct Case {
-        V2 p;
-        bool ok;
-        V2 toward;  // point the heading aims at
-    } cases[] = {
-        {{41, 20}, true, {41, 45}},    // in front of the gate: through it
-        {{90, 35}, true, {41, 37}},    // off to the side: to the outer front first
-        {{41, 60}, false, {0, 0}},     // inside the zone already
-        {{41, -200}, false, {0, 0}},   // beyond the lure radius
-    };
-    for (const Case& c : cases) {
-        Lure_Heading h = gate_lure_heading(&g.b, c.p);
-        EXPECT_EQ(h.ok, c.ok) << c.p.x << "," << c.p.y;
-        if (!c.ok) continue;
-        V2 d = c.toward - c.p;
-        f32 len = std::sqrt(v2_len2(d));
-        EXPECT_NEAR(h.dir.x, d.x / len, 1e-5);
-        EXPECT_NEAR(h.dir.y, d.y / len, 1e-5);
-    }
-    // A gate whose cell broke no longer lures.
-    g.b.cells[(size_t)g.b.gate_list[0].cell] = Cell_Open;
-    EXPECT_FALSE(gate_lure_heading(&g.b, {41, 20}).ok);
 }
 
 TEST(Gates, FrozenWhilePlaying) {
