@@ -2,8 +2,10 @@
 // generator, cadences, powers and grid pointers computed once per chunk of
 // rows), the move step's result, and the branch entry points. Only the move
 // pass's own files include it.
-// Entry points: zombie_steer and zombie_stuck_account (zombie_steer.cpp), the
-// cell helpers move_rubble_at and move_cell_kind_at (movement.cpp).
+// Entry points: zombie_steer and zombie_stuck_account (zombie_steer.cpp),
+// civilian_chunk_setup, civilian_tick, civilian_steer and civilian_after_move
+// (civilian_move.cpp), the cell helpers move_rubble_at and move_cell_kind_at
+// (movement.cpp).
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -12,6 +14,7 @@ struct Buildings;
 struct Danger;
 struct Flock;
 struct Flow;
+struct Home_Field;
 struct Params;
 struct Prey;
 struct Scent;
@@ -20,6 +23,29 @@ struct Units;
 
 // Bits of a zombie's reaction word that hold the tick it keeps the old field until.
 constexpr i32 ZOMBIE_REACT_TICK_MASK = 0x7FFFFFF;
+
+// What the civilian branch computes once per chunk (civilian_move.cpp).
+struct Civilian_Chunk {
+    const Danger* danger;          // the danger field, when it has cells
+    f32 flee_mid, flee_lo, flee_hi;  // the flee-speed band round half the zombies' speed
+    f32 slowest_zombie;
+    f32 fast_share;                // share of civilians faster than the slowest zombie
+    bool gated;                    // the map has walls with gates
+    bool lure_on;                  // ... and a gate lure grid
+    const Home_Field* home;        // built home field, or null
+    const Home_Field* refuge;      // built refuge field, or null
+    bool evac_on;                  // some evacuation zone exists
+    bool bcast_steer;              // broadcast sites call with some strength
+    bool bcast_call;               // ... or set the called civilians' speed
+    f32 bcast_keep;                // share of the heading a called civilian keeps per tick
+    bool lures;                    // buses lure
+    bool flee_on;
+    f32 flee_w;
+    bool crowd_on;
+    bool wary_on;
+    f32 funnel;                    // corridor funnel share
+    f32 refuge_w;                  // the calm gate lure's and the refuge's blend share
+};
 
 struct Move_Chunk {
     const Tick_Job* tj;
@@ -50,6 +76,7 @@ struct Move_Chunk {
     Flock* crowd_dep;
     Danger* danger_dep;
     Scent* scent_dep;
+    Civilian_Chunk civ;
 };
 
 struct Move_Result {
@@ -58,6 +85,34 @@ struct Move_Result {
     bool slid_back;   // the slide handed back the heading the unit had before the move
     bool leans;       // ... and it leans on a wall (it is chewing)
 };
+
+// One civilian's flags for this tick.
+struct Civilian_Step {
+    bool skip = false;       // the calm stagger leaves it standing this tick
+    bool staggered = false;  // calm and unsteered: moves C ticks' worth on its tick
+    bool in_cover = false;   // near some evacuation zone
+    bool lured = false;      // a bus with room is in reach
+    V2 lure_dir{0, 0};
+    f32 lure_k = 0;
+    bool bcast = false;      // in broadcast cover (looked at only for the stagger)
+    bool steered = false;
+    bool panicked = false;
+    bool danger_dep = false; // deposits its panic into the danger field
+    bool crowd_dep = false;  // deposits its heading into the crowd grid
+    bool wary = false;
+    bool held = false;       // inside a hold circle
+    V2 hold_centre{0, 0};
+    f32 hold_radius = 0;
+};
+
+void civilian_chunk_setup(Move_Chunk* k);
+// Tallies aside, the civilian's per-tick bookkeeping: flags, the calm
+// stagger, danger and panic.
+void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c);
+// Its speed and heading for the move step.
+bool civilian_steer(Move_Chunk& k, i64 i, Civilian_Step* c, f32* speed, V2* heading);
+// After the move step: through a gate where it was blocked, kept in its hold.
+void civilian_after_move(Move_Chunk& k, const Civilian_Step& c, V2 start, V2 heading, Move_Result* m);
 
 // A zombie's cadence, speed and heading for this tick.
 struct Zombie_Step {

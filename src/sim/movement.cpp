@@ -30,12 +30,6 @@ inline i64 pow2_floor(i64 v) {
 
 inline bool finite2(V2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// The obstacle cell under q lies inside a safe zone.
-inline bool safe_cell_inside_at(const Buildings* b, V2 q) {
-    if (b->cols <= 0 || b->safe.w <= 0 || !(q.x >= 0) || !(q.y >= 0)) return false;
-    return safe_cells_inside(b->safe, (i64)(q.x * b->inv_cell), (i64)(q.y * b->inv_cell));
-}
-
 void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     Units& u = *tj->units;
     const Params& p = tj->params;
@@ -104,6 +98,7 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     k->danger_dep = d && d->dep_active && d->cols > 0 && (i64)d->dep.size() == d->cols * d->rows ? d : nullptr;
     Scent* sc = &u.scent;
     k->scent_dep = sc->dep_active && sc->cols > 0 && (i64)sc->dep.size() == sc->cols * sc->rows ? sc : nullptr;
+    civilian_chunk_setup(k);
 }
 
 // One move of `dist` along d from p: world edges reflect, obstacles per axis,
@@ -158,7 +153,6 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Move_Chunk k;
     chunk_setup(&k, tj, chunk);
     const Params& p = tj->params;
-    const Buildings* b = k.b;
     const Hazards& hz = u.hazards;
     bool fire_on = hz.fire_active > 0 && !hz.tiles.empty();
     bool gas_on = hz.gas_active > 0 && !hz.tiles.empty();
@@ -215,7 +209,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             }
         }
         // 4. Tallies, lists and deposits by kind.
-        bool staggered_skip = false, calm_staggered = false;
+        bool staggered_skip = false;
+        Civilian_Step civ;
         switch (kind) {
             case Kind::Zombie:
                 if (k.flock_dep) flock_cache.add(k.flock_dep, u.positions[r], u.dirs[r]);
@@ -246,17 +241,12 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             case Kind::Civilian: {
                 tallies[Tally_Civilian]++;
                 if (u.converting[r]) tallies[Tally_Converting]++;
-                f32& panic = u.contact[r];
-                // Without a danger field every civilian is calm where it stands.
-                if (panic <= 0 && k.C > 1) {
-                    calm_staggered = true;
-                    if (((i - k.tick) & (k.C - 1)) != 0) staggered_skip = true;
-                }
-                if (!staggered_skip && panic > 0) panic = std::max(panic - p.panic_fade_per_second * dt, 0.0f);
+                civilian_tick(k, i, &civ);
+                staggered_skip = civ.skip;
+                if (civ.panicked) tallies[Tally_Panicked]++;
                 if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-                if (k.danger_dep && panic > 0) danger_cache.add(k.danger_dep, u.positions[r], DANGER_DEP_PANIC);
-                if (k.crowd_dep && panic > 0 && !safe_cell_inside_at(b, u.positions[r]))
-                    crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
+                if (k.danger_dep && civ.danger_dep) danger_cache.add(k.danger_dep, u.positions[r], DANGER_DEP_PANIC);
+                if (k.crowd_dep && civ.crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
                 if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
                 break;
             }
@@ -292,15 +282,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             speed = zs.speed;
             heading = zs.heading;
         } else {
-            // Civilians: a calm stroll (flight and the lures come with the danger field).
-            f32 panic = u.contact[r];
-            speed = p.calm_speed;
-            if (calm_staggered) speed *= (f32)k.C;
-            if (p.rubble_slow > 0 && move_rubble_at(b, pos)) speed *= 1.0f - p.rubble_slow;
-            f32 turn = calm_staggered ? k.calm_turn
-                                      : 1.0f - move_ipow(1.0f - std::min(0.02f + p.panic_wander * panic, 1.0f), k.n);
-            if (chunk_draw(&k.rng) < turn)
-                heading = v2_rotate(heading, 0.35f * (3.0f * panic + 1.0f) * (2.0f * chunk_draw(&k.rng) - 1.0f));
+            civilian_steer(k, i, &civ, &speed, &heading);
         }
 
         // 9. The move step.
@@ -316,6 +298,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         } else {
             m = move_once(k, pos, heading, dt * speed, zs.swimmer, zs.hunting);
         }
+        if (kind == Kind::Civilian) civilian_after_move(k, civ, start, heading, &m);
         // A bad number never reaches the grids: the unit stays where it was.
         if (!finite2(m.pos) || !finite2(m.dir)) continue;
         u.positions[r] = m.pos;

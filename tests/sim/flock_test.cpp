@@ -99,6 +99,7 @@ TEST_F(FlockTest, CrowdGridTakesPanickedCiviliansOutsideZones) {
     p.crowd_cell_size = 40;
     p.calm_move_every = 1;
     p.panic_fade_per_second = 0;
+    p.panic_threshold = 0.5f;  // panic 1 is panicked, panic 0 is not
     i64 a = add({10, 10}, Kind::Civilian, {0, 1});
     i64 b = add({20, 20}, Kind::Civilian, {1, 0});
     i64 c = add({110, 10}, Kind::Civilian, {1, 0});  // in the zone

@@ -7,6 +7,7 @@
 #include <limits>
 #include "config/config.h"
 #include "sim/danger.h"
+#include "sim/evac.h"
 #include "sim/flow.h"
 #include "sim/params.h"
 #include "sim/sim_driver.h"
@@ -15,6 +16,7 @@
 #include "sim_fixture.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
+#include "zone_world.h"
 
 namespace {
 
@@ -278,6 +280,11 @@ u64 fields_hash() {
     }
     mix(units.prey.pos_sum.data(), units.prey.pos_sum.size() * sizeof(V2));
     mix(units.prey.count.data(), units.prey.count.size() * sizeof(f32));
+    for (const Home_Field* f : {&units.specials.home, &units.specials.refuge}) {
+        mix(f->front.dist.data(), f->front.dist.size() * sizeof(u16));
+        mix(f->front.gate.data(), f->front.gate.size() * sizeof(u16));
+    }
+    for (const Evac_Field& f : buildings.evac_fields) mix(f.dist.data(), f.dist.size() * sizeof(u16));
     return h;
 }
 
@@ -301,8 +308,28 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
             if (x == 60 && y < 140 && y > 120) k = Cell_Wall;
         }
     }
+    // A walled zone (cells x 0..79, y 200..239) with a gate in its south wall
+    // and its east half breached behind an inner gate; a corridor to the outer
+    // gate, a hold circle and a broadcast site.
+    for (i64 x = 0; x < 80; x++) zone_cell(&b, x, 199, Cell_Wall);
+    for (i64 y = 200; y < 240; y++) zone_cell(&b, 40, y, Cell_Wall);
+    zone_gate(&b, {81, 399}, {1, 0}, {0, 1}, 36, 199, 44, 199);
+    zone_gate(&b, {81, 439}, {0, 1}, {0, 0}, 40, 215, 40, 223);
+    Safe_Cells& sc = b.safe;
+    sc.x0 = 0, sc.y0 = 200, sc.w = 80, sc.h = 40;
+    sc.inside.assign((size_t)((sc.w * sc.h + 63) / 64), 0);
+    sc.calm = sc.inside;
+    for (i64 k = 0; k < sc.w * sc.h; k++) {
+        bit_set(sc.inside, k);
+        if (k % sc.w <= 40) bit_set(sc.calm, k);
+    }
+    gates_lure_build(&b, 150, 10);
+    evac_place_corridor(&b, {81, 330}, {81, 380}, 40, 1);
+    evac_place_hold(&b, {300, 500}, {300, 520}, 50, 4, 1);
+    units.specials.broadcast.push_back(Site{{500, 100}, 10});
     config_defaults(config);
     Params p = params_from_config();
+    p.broadcast_radius = 100;
     p.horde_coordination = 0.85f;
     p.crowd_align = 0.5f;
     units.roll_seed = 5;
@@ -356,6 +383,12 @@ TEST_F(OutbreakTest, SameOutbreakAtAnyThreadCount) {
     EXPECT_GT(zdanger, 0);
     EXPECT_GT(inf1, 0);
     EXPECT_GT(reb1, 0);
+    // The civilians' fields took part.
+    EXPECT_TRUE(units.specials.home.built);
+    EXPECT_TRUE(units.specials.refuge.built);
+    ASSERT_EQ(buildings.evac_fields.size(), 2u);
+    EXPECT_TRUE(buildings.evac_fields[0].built && buildings.evac_fields[1].built);
+    EXPECT_GT(units.n_panicked, 0);
     for (i64 threads : {3, 8}) {
         std::vector<u64> h = outbreak_hashes(threads, 120, &inf, &reb);
         ASSERT_EQ(h.size(), one.size());

@@ -1,0 +1,520 @@
+// The civilian branch of the unit movement pass. Sections: per-chunk values /
+// per-tick bookkeeping (cover, lures, the calm stagger, danger and panic) /
+// speed / heading (flight, evacuation zones, bus lure, broadcast, refuge,
+// wariness, the calm gate lure) / after the move step (crossing at a gate,
+// hold circles).
+#include <algorithm>
+#include <cmath>
+#include "sim/danger.h"
+#include "sim/evac.h"
+#include "sim/field_samples.h"
+#include "sim/field_steps.h"
+#include "sim/flock.h"
+#include "sim/homefield.h"
+#include "sim/move_pass.h"
+#include "sim/params.h"
+#include "sim/safety_samples.h"
+#include "sim/steer.h"
+#include "sim/units.h"
+#include "sim/worker_pool.h"
+#include "world/buildings.h"
+
+namespace {
+
+constexpr u32 SALT_FLEE_SPEED = 0x510E527Fu;
+
+bool tiny(V2 v) { return v2_len2(v) <= 1e-6f; }
+
+// heading <- normalise(w x + (1 - w) heading); false when the sum is too short.
+bool blend(V2* heading, V2 x, f32 w) {
+    V2 s = x * w + *heading * (1.0f - w);
+    if (tiny(s)) return false;
+    *heading = v2_normalise(s);
+    return true;
+}
+
+i32 side_of(f32 hp) { return hp > 0 ? 1 : (hp < 0 ? -1 : 0); }
+
+const Units& units_of(const Move_Chunk& k) { return *k.u; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Per-chunk values
+
+void civilian_chunk_setup(Move_Chunk* k) {
+    const Params& p = *k->p;
+    const Buildings* b = k->b;
+    const Units& u = *k->u;
+    const Specials& s = u.specials;
+    Civilian_Chunk& c = k->civ;
+    Danger* d = k->tj->danger;
+    c.danger = d && d->cols > 0 && (i64)d->score.size() == d->cols * d->rows ? d : nullptr;
+    // The flee-speed band round half the zombies' speed.
+    c.flee_mid = 0.5f * p.zombie_speed;
+    c.flee_lo = c.flee_mid - std::max(p.civilian_flee_below, 0.0f);
+    c.flee_hi = c.flee_mid + std::max(p.civilian_flee_above, 0.0f);
+    c.slowest_zombie = std::max(p.zombie_speed - std::max(p.zombie_speed_jitter, 0.0f), 0.0f);
+    c.fast_share = std::clamp(p.civilian_flee_fast_percent / 100.0f, 0.0f, 1.0f);
+    c.gated = b->cols > 0 && !b->gates.empty();
+    c.lure_on = c.gated && b->gate_lure.cols > 0 && b->gate_lure.rows > 0;
+    c.home = c.gated && s.home.built ? &s.home : nullptr;
+    c.refuge = c.gated && s.refuge.built ? &s.refuge : nullptr;
+    c.evac_on = b->evac_active > 0;
+    bool sites = !s.broadcast.empty() && p.broadcast_radius > 0;
+    c.bcast_steer = sites && p.broadcast_strength > 0;
+    c.bcast_call = sites && (p.broadcast_strength > 0 || p.broadcast_civilian_speed > 0);
+    c.bcast_keep = move_ipow(1.0f - std::clamp(p.broadcast_strength, 0.0f, 1.0f), k->n);
+    c.lures = u.n_bus_lure > 0;
+    c.flee_on = c.danger && p.civilian_flee_strength > 0;
+    c.flee_w = std::clamp(p.civilian_flee_strength, 0.0f, 1.0f);
+    c.crowd_on = p.crowd_align > 0 && u.crowd.cols > 0;
+    c.wary_on = c.danger && p.wary_strength > 0 && p.wary_danger > 0 && p.wary_danger < p.panic_danger;
+    c.funnel = std::clamp(p.evac_funnel_strength, 0.0f, 1.0f);
+    c.refuge_w = std::clamp(p.gate_calm_lure_strength, 0.0f, 1.0f);
+}
+
+namespace {
+
+// The civilian's own flee speed, fixed for the battle by its id.
+f32 flee_speed(const Move_Chunk& k, i64 id) {
+    const Civilian_Chunk& c = k.civ;
+    const Units& u = units_of(k);
+    f32 lo = c.flee_lo, hi = c.flee_hi, S = c.slowest_zombie, q = c.fast_share;
+    if (hi <= lo) return std::max(c.flee_mid, 0.0f);
+    f32 x = hash_u01(unit_hash(id, SALT_FLEE_SPEED, u.roll_seed));
+    f32 v;
+    if (lo < S && S < hi) {
+        v = x < 1.0f - q ? lo + (x / (1.0f - q)) * (S - lo) : S + ((x - (1.0f - q)) / q) * (hi - S);
+    } else {
+        v = lo + x * (hi - lo);
+    }
+    return std::max(v, 0.0f);
+}
+
+// The 32 m broadcast cover says the position is called by some site.
+bool broadcast_covered(const Move_Chunk& k, V2 pos) {
+    const Specials& s = units_of(k).specials;
+    if (s.bcast_w <= 0 || s.bcast_h <= 0) return false;
+    f32 fx = std::floor((pos.x - s.bcast_x0) * (1.0f / 32.0f)), fy = std::floor((pos.y - s.bcast_y0) * (1.0f / 32.0f));
+    if (!(fx >= 0 && fy >= 0 && fx < (f32)s.bcast_w && fy < (f32)s.bcast_h)) return false;
+    u8 v = s.bcast_cover[(size_t)((i64)fy * s.bcast_w + (i64)fx)];
+    if (v == 1) return true;
+    return v == 2 && broadcast_site_near(s.broadcast, pos, k.p->broadcast_radius);
+}
+
+bool in_evac_cover(const Buildings* b, V2 pos) {
+    if (b->evac_cw <= 0 || b->evac_ch <= 0) return false;
+    f32 fx = std::floor((pos.x - b->evac_cx0) * (1.0f / 16.0f)), fy = std::floor((pos.y - b->evac_cy0) * (1.0f / 16.0f));
+    if (!(fx >= 0 && fy >= 0 && fx < (f32)b->evac_cw && fy < (f32)b->evac_ch)) return false;
+    return b->evac_cover[(size_t)((i64)fy * b->evac_cw + (i64)fx)] != 0;
+}
+
+// The first corridor (in zone order) whose strip holds the position, or -1.
+i64 corridor_at(const Buildings* b, V2 pos) {
+    for (size_t z = 0; z < b->evac_zones.size(); z++) {
+        const Evac_Zone& e = b->evac_zones[z];
+        if (e.kind != Evac_Kind::Corridor) continue;
+        f32 len = e.length;
+        if (z < b->evac_fields.size()) len = std::max(len, b->evac_fields[z].length);
+        V2 o = pos - e.a;
+        f32 along = v2_dot(o, e.dir), across = v2_dot(o, V2{-e.dir.y, e.dir.x});
+        if (along >= 0 && along <= len && std::fabs(across) <= e.half_width) return (i64)z;
+    }
+    return -1;
+}
+
+// Zombie danger and zombies seen at a point are below the panic lines.
+bool quiet_at(const Move_Chunk& k, V2 p) {
+    const Danger* d = k.civ.danger;
+    if (!d) return true;
+    i64 cell = danger_cell_of(d, p);
+    if (!(d->zscore[(size_t)cell] < k.p->panic_danger)) return false;
+    return !(k.p->panic_zombies > 0 && d->zseen[(size_t)cell] >= k.p->panic_zombies);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Per-tick bookkeeping
+
+void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c) {
+    Units& u = *k.u;
+    const Params& p = *k.p;
+    const Buildings* b = k.b;
+    const Civilian_Chunk& cc = k.civ;
+    size_t r = (size_t)i;
+    V2 pos = u.positions[r];
+    *c = Civilian_Step{};
+    // 2. Steering flags.
+    if (cc.evac_on || cc.bcast_steer || cc.lures) {
+        c->in_cover = cc.evac_on && in_evac_cover(b, pos);
+        if (cc.lures && pos.x >= u.bus_lure_lo.x && pos.y >= u.bus_lure_lo.y && pos.x <= u.bus_lure_hi.x &&
+            pos.y <= u.bus_lure_hi.y) {
+            f32 best = 0;
+            for (i64 j = 0; j < std::min<i64>(u.n_bus_lure, 16); j++) {
+                V2 d = u.bus_lure[(size_t)j] - pos;
+                f32 d2 = v2_len2(d);
+                if (!(d2 > 0.25f && d2 <= u.bus_lure_r2[(size_t)j])) continue;
+                if (c->lured && !(d2 < best)) continue;
+                c->lured = true;
+                best = d2;
+                c->lure_dir = d * (1.0f / std::sqrt(d2));
+                c->lure_k = u.bus_lure_k[(size_t)j];
+            }
+        }
+        if (!c->lured && !c->in_cover && k.C > 1 && cc.bcast_steer) c->bcast = broadcast_covered(k, pos);
+        c->steered = c->in_cover || c->lured || c->bcast;
+    }
+    // 3. The calm stagger.
+    f32& panic = u.contact[r];
+    if (panic <= 0 && !c->steered && k.C > 1) {
+        c->staggered = true;
+        if (((i - k.tick) & (k.C - 1)) != 0) {
+            c->skip = true;
+            return;
+        }
+    }
+    // 4. Danger where it stands.
+    bool calm_here = true;
+    f32 s = 0;
+    if (cc.danger) {
+        i64 cell = danger_cell_of(cc.danger, pos);
+        s = cc.danger->score[(size_t)cell];
+        u16 z = cc.danger->zseen[(size_t)cell];
+        calm_here = s < p.panic_danger && !(p.panic_zombies > 0 && (i64)z >= std::min<i64>(p.panic_zombies, 65535));
+    }
+    // 5. Panic rises and fades; a calm zone cell settles it.
+    if (!calm_here || panic > 0) {
+        f32 before = panic;
+        if (safe_calm_at(b, pos)) panic = 0;
+        else if (calm_here) panic = std::max(panic - p.panic_fade_per_second * k.dt, 0.0f);
+        else panic = std::min(panic + p.panic_rise_per_second * k.dt, 1.0f);
+        if (before >= p.panic_threshold && panic < p.panic_threshold) u.hp[r] = 0;
+    }
+    // 6-9. What it deposits.
+    c->panicked = panic >= p.panic_threshold;
+    if (c->panicked) {
+        c->danger_dep = !(c->in_cover && corridor_at(b, pos) >= 0);
+        c->crowd_dep = !safe_inside_at(b, pos);
+    }
+    // 11. Wary: calm, but zombies are not far.
+    c->wary = panic <= 0 && calm_here && cc.wary_on && s >= p.wary_danger;
+}
+
+// ---------------------------------------------------------------------------
+// Speed and heading
+
+namespace {
+
+struct Civ_Ctx {
+    Move_Chunk& k;
+    i64 i;
+    Civilian_Step* c;
+    V2 pos;
+    V2 heading;
+    f32 speed;
+    bool called;
+};
+
+// Down the danger field, blended or turned along obstacles.
+void flee(Civ_Ctx& x) {
+    Move_Chunk& k = x.k;
+    const Civilian_Chunk& cc = k.civ;
+    const Buildings* b = k.b;
+    const Params& p = *k.p;
+    Units& u = *k.u;
+    f32& side = u.hp[(size_t)x.i];
+    V2 f;
+    bool has_f = danger_flee_dir(cc.danger, x.pos, &f);
+    bool inside = cc.gated && (cc.lure_on || cc.home) && safe_inside_at(b, x.pos);
+    auto agrees = [&](V2 t) { return !has_f || v2_dot(t, f) > -0.5f; };
+    V2 t{0, 0};
+    enum { None, Turn, Direct } how = None;
+    // 1. The gate lure, where no home field leads.
+    if (!inside && !cc.home && cc.lure_on) {
+        Way g = gate_lure_dir(b, x.pos);
+        if (g.found && agrees(g.dir)) t = g.dir, how = Turn;
+    }
+    // 2. The home field.
+    if (how == None && !inside && cc.home) {
+        Field_Way h = home_field_dir(b, cc.home, x.pos);
+        if (h.found && (x.called || b->gate_lure.radius >= (f32)h.dist) && agrees(h.dir)) t = h.dir, how = Direct;
+    }
+    // 3. Out of a breached part, unless zombies wait at the gate.
+    if (how == None && cc.refuge && safe_inside_at(b, x.pos) && !safe_calm_at(b, x.pos)) {
+        Refuge_Way w = refuge_field_dir(b, cc.refuge, x.pos);
+        if (w.found && quiet_at(k, w.approach) && quiet_at(k, (x.pos + w.approach) * 0.5f)) t = w.dir, how = Direct;
+    }
+    // 4. A corridor that does not lead back toward the zombies.
+    if (how == None && x.c->in_cover) {
+        i64 z = corridor_at(b, x.pos);
+        if (z >= 0 && !(has_f && v2_dot(f, b->evac_zones[(size_t)z].dir) <= -0.3f)) {
+            Way e = evac_field_dir(b, z, x.pos);
+            if (e.found) t = e.dir, how = Direct;
+            else t = b->evac_zones[(size_t)z].dir, how = Turn;
+        }
+    }
+    // 5. A bus with room, unless it lies toward the zombies.
+    if (how == None && !inside && x.c->lured) {
+        t = has_f && v2_dot(x.c->lure_dir, f) <= -0.5f ? f : x.c->lure_dir;
+        how = Turn;
+    }
+    // 6. Away from the zombies.
+    if (how == None && has_f) t = f, how = Turn;
+    if (how == None) return;
+    f32 w = cc.flee_w;
+    if (how == Direct) {
+        if (blend(&x.heading, t, w)) side = 0;
+        return;
+    }
+    V2 h = t * w + x.heading * (1.0f - w);
+    if (!inside && cc.crowd_on) {
+        Flock_Sample fs = flock_sample(&u.crowd, x.pos);
+        if (!(fs.heading.x == 0 && fs.heading.y == 0)) h = h + fs.heading * p.crowd_align;
+    }
+    if (tiny(h)) return;
+    Steer st = steer_around(b, x.pos, v2_normalise(h), x.heading, side_of(side), cc.gated,
+                            inside ? 0.0f : p.gate_seek_radius);
+    x.heading = st.dir;
+    side = (f32)st.side;
+}
+
+// A hold zone's pull on a civilian outside its circle but within its reach.
+bool hold_pull(const Move_Chunk& k, i64 z, V2 pos, V2* dir) {
+    const Buildings* b = k.b;
+    const Evac_Zone& e = b->evac_zones[(size_t)z];
+    Field_Step fs = evac_field_step(b, z, pos);
+    if (fs.covered && fs.dist == FIELD_UNREACHED) return false;
+    if (fs.covered && fs.dist > 0 && fs.dist < FIELD_BLOCKED && fs.lower) {
+        Way w{};
+        if (b->cells[(size_t)(fs.y * b->cols + fs.x)] == Cell_Wall) {
+            Gate_In_Line g = gate_in_line(b, pos, 3.0f * b->cell_size);
+            if (g.gate >= 0) w = gate_target_dir(b, g.gate, pos, g.through);
+            else w = {true, v2_normalise(fs.centre - pos)};
+        } else {
+            w = {true, v2_normalise(fs.centre - pos)};
+        }
+        *dir = w.dir;
+        return w.found && !tiny(w.dir);
+    }
+    V2 d = e.a - pos;
+    if (!(v2_len2(d) > 1e-6f)) return false;
+    *dir = v2_normalise(d);
+    return true;
+}
+
+// Corridors funnel calm civilians toward their gate; holds pull them in and
+// keep them. True when it steered the civilian.
+bool evacuation(Civ_Ctx& x) {
+    Move_Chunk& k = x.k;
+    const Buildings* b = k.b;
+    const Params& p = *k.p;
+    Units& u = *k.u;
+    f32& side = u.hp[(size_t)x.i];
+    i64 z = corridor_at(b, x.pos);
+    if (z >= 0) {
+        Way e = evac_field_dir(b, z, x.pos);
+        V2 g;
+        if (e.found) {
+            g = e.dir;
+            side = 0;
+        } else {
+            Steer st = steer_around(b, x.pos, b->evac_zones[(size_t)z].dir, x.heading, side_of(side), k.civ.gated, 0);
+            g = st.dir;
+            side = (f32)st.side;
+        }
+        V2 h = x.heading * (1.0f - k.civ.funnel) + g * k.civ.funnel;
+        if (!tiny(h)) x.heading = v2_normalise(h);
+        f32 v = flee_speed(k, u.ids[(size_t)x.i]) * p.evac_corridor_flee;
+        if (x.speed < v) x.speed = v;
+        return true;
+    }
+    if (b->evac_active <= 0) return false;
+    V2 pull{0, 0};
+    for (size_t h = 0; h < b->evac_zones.size(); h++) {
+        const Evac_Zone& e = b->evac_zones[h];
+        if (e.kind != Evac_Kind::Hold) continue;
+        f32 d2 = v2_len2(x.pos - e.a);
+        if (d2 <= e.radius * e.radius) {
+            if (!x.c->held) {
+                x.c->held = true;
+                x.c->hold_centre = e.a;
+                x.c->hold_radius = e.radius;
+            }
+            continue;
+        }
+        V2 dir;
+        if (d2 <= e.attract_r * e.attract_r && hold_pull(k, (i64)h, x.pos, &dir))
+            pull = pull + dir * p.evac_attract_strength;
+    }
+    bool steered = false;
+    if (!(pull.x == 0 && pull.y == 0)) {
+        V2 h = x.heading + pull;
+        if (v2_len2(h) > 1e-6f) {
+            x.heading = v2_normalise(h);
+            steered = true;
+        }
+    }
+    if (x.c->held) x.speed *= p.evac_hold_speed_mult;
+    return steered;
+}
+
+// A called civilian heads for the gates, or the broadcast site itself.
+void broadcast_call(Civ_Ctx& x) {
+    Move_Chunk& k = x.k;
+    const Buildings* b = k.b;
+    const Specials& s = units_of(k).specials;
+    V2 target{0, 0};
+    bool found = false;
+    if (k.civ.home) {
+        Field_Way h = home_field_dir(b, k.civ.home, x.pos);
+        found = h.found, target = h.dir;
+    } else {
+        const Site* best = nullptr;
+        f32 best_gap = 0;
+        for (const Site& site : s.broadcast) {
+            f32 d = std::sqrt(v2_len2(site.pos - x.pos));
+            if (d > site.size + k.p->broadcast_radius) continue;
+            f32 gap = d - site.size;
+            if (!best || gap <= best_gap) best = &site, best_gap = gap;
+        }
+        if (best) {
+            Way g = k.civ.lure_on ? gate_lure_dir(b, x.pos) : Way{};
+            if (!g.found) g = Way{v2_len2(best->pos - x.pos) > 1e-12f, v2_normalise(best->pos - x.pos)};
+            found = g.found, target = g.dir;
+        }
+    }
+    if (!found) return;
+    f32 e = k.civ.bcast_keep;
+    V2 h = x.heading * e + target * (1.0f - e);
+    if (!tiny(h)) x.heading = v2_normalise(h);
+}
+
+}  // namespace
+
+bool civilian_steer(Move_Chunk& k, i64 i, Civilian_Step* c, f32* speed_out, V2* heading_out) {
+    Units& u = *k.u;
+    const Params& p = *k.p;
+    const Buildings* b = k.b;
+    const Civilian_Chunk& cc = k.civ;
+    size_t r = (size_t)i;
+    f32 panic = u.contact[r];
+    Civ_Ctx x{k, i, c, u.positions[r], u.dirs[r], p.calm_speed, false};
+    // Speed: the walk, rising to its own flee speed with panic.
+    if (panic > 0) {
+        f32 v = flee_speed(k, u.ids[r]);
+        f32 share = p.panic_threshold > 0 ? std::min(panic / p.panic_threshold, 1.0f) : 1.0f;
+        x.speed = p.calm_speed + share * (v - p.calm_speed);
+    }
+    if (cc.bcast_call) {
+        x.called = broadcast_covered(k, x.pos) && !safe_inside_at(b, x.pos);
+        if (x.called && p.broadcast_civilian_speed > 0) x.speed = p.broadcast_civilian_speed;
+    }
+    bool staggered = c->staggered && panic <= 0;
+    if (staggered) x.speed *= (f32)k.C;
+    if (p.rubble_slow > 0 && move_rubble_at(b, x.pos)) x.speed *= 1.0f - p.rubble_slow;
+    f32 turn = staggered ? k.calm_turn : 1.0f - move_ipow(1.0f - std::min(0.02f + p.panic_wander * panic, 1.0f), k.n);
+    if (chunk_draw(&k.rng) < turn)
+        x.heading = v2_rotate(x.heading, 0.35f * (3.0f * panic + 1.0f) * (2.0f * chunk_draw(&k.rng) - 1.0f));
+    // Heading.
+    if (c->panicked) {
+        if (cc.flee_on && ((i ^ k.tick) & (k.R - 1)) == 0) flee(x);
+    } else {
+        bool steered = c->in_cover && evacuation(x);
+        bool free = !steered && !c->held;
+        if (c->lured && !steered && !safe_calm_at(b, x.pos)) {
+            f32 keep = move_ipow(1.0f - c->lure_k, k.n);
+            V2 h = c->lure_dir * (1.0f - keep) + x.heading * keep;
+            if (!tiny(h)) x.heading = v2_normalise(h);
+        }
+        if (x.called && free) broadcast_call(x);
+        if (free && cc.refuge && safe_inside_at(b, x.pos) && !safe_calm_at(b, x.pos)) {
+            Refuge_Way w = refuge_field_dir(b, cc.refuge, x.pos);
+            if (w.found) blend(&x.heading, w.dir, cc.refuge_w);
+        } else if (free && c->wary) {
+            V2 f;
+            if (danger_flee_dir(cc.danger, x.pos, &f)) {
+                f32 w = std::clamp(p.wary_strength, 0.0f, 1.0f);
+                V2 h = x.heading * (1.0f - w) + f * w;
+                if (!tiny(h)) x.heading = steer_around(b, x.pos, v2_normalise(h), x.heading, 0, cc.gated, 0).dir;
+            }
+        } else if (free && cc.home && p.gate_calm_lure_strength > 0 && p.gate_calm_lure_radius > 0) {
+            Field_Way h = home_field_dir(b, cc.home, x.pos);
+            if (h.found && (f32)h.dist <= p.gate_calm_lure_radius) blend(&x.heading, h.dir, cc.refuge_w);
+        }
+    }
+    *speed_out = x.speed;
+    *heading_out = x.heading;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// After the move step
+
+namespace {
+
+// The ray from `from` along `d` through a run of gate cells to open ground
+// within 6 m, as the zones allow; the point just past the run on success.
+bool gate_crossing(const Buildings* b, V2 from, V2 d, V2* to) {
+    const f32 cs = b->cell_size, big = 1e30f, reach = 6.0f;
+    if (std::fabs(d.x) <= 1e-6f && std::fabs(d.y) <= 1e-6f) return false;
+    i64 x = (i64)std::floor(from.x * b->inv_cell), y = (i64)std::floor(from.y * b->inv_cell);
+    if (x < 0 || y < 0 || x >= b->cols || y >= b->rows) return false;
+    bool start_inside = safe_cells_inside(b->safe, x, y);
+    bool start_breached = start_inside && !safe_cells_calm(b->safe, x, y);
+    i64 step_x = d.x > 0 ? 1 : -1, step_y = d.y > 0 ? 1 : -1;
+    f32 tdx = d.x != 0 ? cs / std::fabs(d.x) : big, tdy = d.y != 0 ? cs / std::fabs(d.y) : big;
+    f32 tmx = d.x != 0 ? ((f32)(d.x > 0 ? x + 1 : x) * cs - from.x) / d.x : big;
+    f32 tmy = d.y != 0 ? ((f32)(d.y > 0 ? y + 1 : y) * cs - from.y) / d.y : big;
+    i64 opens = 0;
+    bool in_gates = false, zone_gate = false;
+    for (;;) {
+        f32 t;
+        if (tmx < tmy) {
+            t = tmx, x += step_x, tmx += tdx;
+        } else {
+            t = tmy, y += step_y, tmy += tdy;
+        }
+        if (t > reach) return false;
+        if (x < 0 || y < 0 || x >= b->cols || y >= b->rows) return false;
+        i64 cell = y * b->cols + x;
+        u8 kind = b->cells[(size_t)cell];
+        if (kind == Cell_Wall) {
+            auto it = b->gates.find(cell);
+            if (it == b->gates.end()) return false;
+            in_gates = true;
+            zone_gate = zone_gate || !it->second;
+            continue;
+        }
+        if (kind != Cell_Open) return false;
+        if (!in_gates) {
+            if (opens >= 1 || safe_cells_inside(b->safe, x, y) != start_inside) return false;
+            opens++;
+            continue;
+        }
+        if (zone_gate && !safe_cells_inside(b->safe, x, y) && !start_breached) return false;
+        V2 p = from + d * (t + 0.05f);
+        if ((i64)std::floor(p.x * b->inv_cell) != x || (i64)std::floor(p.y * b->inv_cell) != y) return false;
+        *to = p;
+        return true;
+    }
+}
+
+}  // namespace
+
+void civilian_after_move(Move_Chunk& k, const Civilian_Step& c, V2 start, V2 heading, Move_Result* m) {
+    const Buildings* b = k.b;
+    // Blocked at a wall: through a gate where the zones allow it.
+    V2 to;
+    if (k.civ.gated && !(m->dir == heading) && gate_crossing(b, start, heading, &to)) {
+        m->pos = to;
+        m->dir = heading;
+    }
+    // A held civilian stays in its circle and faces its centre.
+    if (c.held && v2_len2(m->pos - c.hold_centre) > c.hold_radius * c.hold_radius) {
+        m->pos = start;
+        V2 d = c.hold_centre - start;
+        if (v2_len2(d) > 1e-12f) m->dir = v2_normalise(d);
+    }
+}

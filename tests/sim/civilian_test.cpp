@@ -1,0 +1,206 @@
+// Civilians through whole ticks: flee speeds, panic by danger and the calm
+// safe cell, flight, crossing gates, corridors and holds, the home and refuge
+// ways, and the calm stagger.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include "config/config.h"
+#include "sim/danger.h"
+#include "sim/evac.h"
+#include "sim/flock.h"
+#include "sim/flow.h"
+#include "sim/params.h"
+#include "sim/scent.h"
+#include "sim/units.h"
+#include "sim_fixture.h"
+#include "zone_world.h"
+
+namespace {
+
+void civ_fields_reset() {
+    flow_free(&units.flow);
+    scent_free(&units.scent);
+    danger_free(&danger);
+    units.flock = Flock{};
+    units.crowd = Flock{};
+    units.prey = Prey{};
+}
+
+struct CivilianTest : TickFixture {
+    void SetUp() override {
+        TickFixture::SetUp();
+        civ_fields_reset();
+        config_defaults(config);
+        p = params_from_config();
+        p.horde_coordination = 0;
+        world = {100, 100};
+    }
+    void TearDown() override {
+        civ_fields_reset();
+        TickFixture::TearDown();
+    }
+    // A zombie that stands where it is put (a long pause), raising danger.
+    i64 zombie(V2 at) {
+        i64 id = add(at, Kind::Zombie);
+        units.timers[row(id)] = 1e9f;
+        return id;
+    }
+    i64 civilian(V2 at, V2 dir = {0, 1}, f32 panic = 0) {
+        i64 id = add(at, Kind::Civilian, dir);
+        units.hp[row(id)] = 0;
+        units.contact[row(id)] = panic;
+        return id;
+    }
+    V2 pos(i64 id) const { return units.positions[row(id)]; }
+    f32 panic(i64 id) const { return units.contact[row(id)]; }
+};
+
+TEST_F(CivilianTest, FleeSpeedsFromTheShippedValues) {
+    world = {4000, 4000};
+    p.zombie_speed = 26, p.zombie_speed_jitter = 12;
+    p.civilian_flee_below = 1, p.civilian_flee_above = 3, p.civilian_flee_fast_percent = 15;
+    struct Case {
+        f32 below, above;
+        f32 lo, hi, fast_share;
+    } cases[] = {{1, 3, 12, 16, 0.15f}, {0, 0, 13, 13, 0}};
+    for (const Case& c : cases) {
+        units_reset();
+        p.civilian_flee_below = c.below, p.civilian_flee_above = c.above;
+        const i64 n = 2000;
+        for (i64 k = 0; k < n; k++) civilian({1000 + (f32)(k % 50) * 20, 1000 + (f32)(k / 50) * 20}, {1, 0}, 1.0f);
+        std::vector<V2> before(units.positions.begin(), units.positions.end());
+        ticks(1);
+        i64 fast = 0;
+        f32 lo = 1e9f, hi = 0;
+        for (i64 k = 0; k < n; k++) {
+            f32 v = std::sqrt(v2_len2(units.positions[(size_t)k] - before[(size_t)k])) * 30.0f;
+            lo = std::min(lo, v), hi = std::max(hi, v);
+            if (v >= 14.0f + 0.01f) fast++;
+        }
+        EXPECT_GE(lo, c.lo - 0.01f) << c.below;
+        EXPECT_LE(hi, c.hi + 0.01f) << c.below;
+        EXPECT_NEAR((f32)fast / (f32)n, c.fast_share, 0.025f) << c.below;
+    }
+}
+
+TEST_F(CivilianTest, PanicByDangerButNeverInACalmZoneCell) {
+    world = {200, 200};
+    buildings_grid_alloc(&buildings, world);
+    danger_build(&danger, world, 40);
+    // Zone cells x 40..60, y 40..70; calm below y 56, breached above.
+    Safe_Cells& s = buildings.safe;
+    s.x0 = 20, s.y0 = 20, s.w = 10, s.h = 15;
+    s.inside.assign(3, 0), s.calm.assign(3, 0);
+    for (i64 b = 0; b < s.w * s.h; b++) {
+        bit_set(s.inside, b);
+        if (b / s.w < 8) bit_set(s.calm, b);
+    }
+    i64 calm = civilian({50, 50}), breached = civilian({50, 60}), outside = civilian({70, 50});
+    zombie({55, 72}), zombie({56, 72});
+    f32 start = std::sqrt(v2_len2(pos(outside) - V2{55, 72}));
+    ticks(20);
+    EXPECT_EQ(panic(calm), 0.0f);
+    EXPECT_GE(panic(breached), p.panic_threshold);
+    EXPECT_GE(panic(outside), p.panic_threshold);
+    ticks(40);
+    EXPECT_GT(std::sqrt(v2_len2(pos(outside) - V2{55, 72})), start + 10.0f);
+    EXPECT_EQ(panic(calm), 0.0f);
+}
+
+TEST_F(CivilianTest, GatesLetCiviliansInAndHoldThemInAStandingZone) {
+    p.calm_move_every = 1;
+    struct Case {
+        const char* what;
+        Zone_Layout z;
+        V2 at, dir;
+        bool ends_inside;
+    } cases[] = {
+        {"outside walks in", {}, {41, 38.5f}, {0, 1}, true},
+        {"inside is held", {}, {41, 43.5f}, {0, -1}, true},
+        {"a breached part lets it out", {.breach_all = true}, {41, 43.5f}, {0, -1}, false},
+    };
+    for (const Case& c : cases) {
+        units_reset();
+        zone_world_lay(&buildings, c.z);
+        i64 id = civilian(c.at, c.dir);
+        bool left = false;
+        for (i64 t = 0; t < 80; t++) {
+            ticks(1);
+            if (c.ends_inside && c.at.y > 42 && pos(id).y < 42) left = true;
+        }
+        EXPECT_FALSE(left) << c.what;
+        EXPECT_EQ(pos(id).y > 42, c.ends_inside) << c.what << " at " << pos(id).x << "," << pos(id).y;
+    }
+}
+
+TEST_F(CivilianTest, PanickedCivilianFleesInThroughTheGate) {
+    zone_world_lay(&buildings, {});
+    danger_build(&danger, world, 40);
+    zombie({41, 2}), zombie({45, 2});
+    i64 id = civilian({41, 22}, {1, 0}, 1.0f);
+    ticks(90);
+    EXPECT_GT(pos(id).y, 42) << pos(id).x << "," << pos(id).y;
+}
+
+TEST_F(CivilianTest, CorridorFunnelsAtFleeSpeed) {
+    zone_world_lay(&buildings, {});
+    ASSERT_TRUE(evac_place_corridor(&buildings, {41, 2}, {41, 11}, 40, 1));
+    i64 id = civilian({30, 6}, {-1, 0});
+    V2 at = pos(id);
+    ticks(1);
+    EXPECT_GT(std::sqrt(v2_len2(pos(id) - at)) * 30.0f, 11.9f);  // its flee speed, not a walk
+    ticks(150);
+    EXPECT_GT(pos(id).y, 42) << pos(id).x << "," << pos(id).y;
+}
+
+TEST_F(CivilianTest, HoldPullsInAndKeeps) {
+    buildings_grid_alloc(&buildings, world);
+    ASSERT_TRUE(evac_place_hold(&buildings, {60, 60}, {60, 65}, 50, 4, 1));
+    i64 id = civilian({75, 60}, {0, 1});
+    ticks(250);
+    EXPECT_LE(std::sqrt(v2_len2(pos(id) - V2{60, 60})), 5.0f);
+    for (i64 t = 0; t < 100; t++) {
+        ticks(1);
+        ASSERT_LE(std::sqrt(v2_len2(pos(id) - V2{60, 60})), 5.0f) << t;
+    }
+}
+
+TEST_F(CivilianTest, CalmWaysHomeAndOutOfABreach) {
+    struct Case {
+        const char* what;
+        Zone_Layout z;
+        V2 at;
+        bool (*arrived)(V2);
+    } cases[] = {
+        {"calm gate lure", {}, {20, 30}, [](V2 q) { return q.y > 42; }},
+        {"refuge", {.inner_wall = true, .breach_east = true}, {80, 69}, [](V2 q) { return q.x < 60; }},
+    };
+    for (const Case& c : cases) {
+        units_reset();
+        zone_world_lay(&buildings, c.z);
+        i64 id = civilian(c.at, {0, -1});
+        ticks(400);
+        EXPECT_TRUE(c.arrived(pos(id))) << c.what << " at " << pos(id).x << "," << pos(id).y;
+    }
+}
+
+TEST_F(CivilianTest, CalmCiviliansMoveOnTheirOwnStaggeredTicks) {
+    p.calm_move_every = 8;  // every fourth tick, four ticks' worth
+    for (i64 k = 0; k < 4; k++) civilian({50, 20 + 10 * (f32)k}, {1, 0});
+    std::vector<i64> moves(4, 0);
+    for (i64 t = 0; t < 12; t++) {
+        std::vector<V2> before(units.positions.begin(), units.positions.end());
+        ticks(1);
+        for (i64 k = 0; k < 4; k++) {
+            f32 d = std::sqrt(v2_len2(units.positions[(size_t)k] - before[(size_t)k]));
+            if (d == 0) continue;
+            moves[(size_t)k]++;
+            EXPECT_NEAR(d, 4 * p.calm_speed / 30.0f, 1e-4f);
+            EXPECT_EQ(((k - units.tick) & 3), 0) << k << " moved in tick " << units.tick;
+        }
+    }
+    for (i64 m : moves) EXPECT_EQ(m, 3);
+}
+
+}  // namespace
