@@ -97,7 +97,7 @@ bool worldsnap_restore() {
     b->barricades_dirty = true;
     b->evac_zones.clear();
     b->evac_active = 0;
-    b->evac_fields.clear();
+    evac_fields_clear(b);
     b->bridge_gaps.clear();
     b->ground_opened.clear();
     b->bridge_collapse.clear();
