@@ -3,6 +3,7 @@
 #include <cmath>
 #include "campaign/campaign.h"
 #include "config/config.h"
+#include "sim/danger.h"
 #include "world/buildings.h"
 
 World_Snapshot world_snapshot;
@@ -117,6 +118,8 @@ bool worldsnap_restore() {
     b->levelled = 0;
 
     units_reset();
+    // The last battle's danger must not frighten the retry's civilians.
+    danger_build(&danger, s.world_size, s.settings[3]);
     units.scent = s.scent;
     Flow& f = units.flow;
     f = s.flow;
