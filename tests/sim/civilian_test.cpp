@@ -8,36 +8,24 @@
 #include "config/config.h"
 #include "sim/danger.h"
 #include "sim/evac.h"
-#include "sim/flock.h"
-#include "sim/flow.h"
 #include "sim/params.h"
-#include "sim/scent.h"
 #include "sim/units.h"
 #include "sim_fixture.h"
 #include "zone_world.h"
 
 namespace {
 
-void civ_fields_reset() {
-    flow_free(&units.flow);
-    scent_free(&units.scent);
-    danger_free(&danger);
-    units.flock = Flock{};
-    units.crowd = Flock{};
-    units.prey = Prey{};
-}
-
 struct CivilianTest : TickFixture {
     void SetUp() override {
         TickFixture::SetUp();
-        civ_fields_reset();
+        sim_fields_free();
         config_defaults(config);
         p = params_from_config();
         p.horde_coordination = 0;
         world = {100, 100};
     }
     void TearDown() override {
-        civ_fields_reset();
+        sim_fields_free();
         TickFixture::TearDown();
     }
     // A zombie that stands where it is put (a long pause), raising danger.

@@ -21,12 +21,7 @@
 namespace {
 
 void fields_reset() {
-    flow_free(&units.flow);
-    scent_free(&units.scent);
-    danger_free(&danger);
-    units.prey = Prey{};
-    units.flock = Flock{};
-    units.crowd = Flock{};
+    sim_fields_free();
     units.lod = Zombie_Lod{};
     units.sep = Sep_Grid{};
     units.kills = {};

@@ -4,7 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <cstring>
+#include "sim/danger.h"
+#include "sim/flock.h"
+#include "sim/flow.h"
 #include "sim/params.h"
+#include "sim/scent.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "world/buildings.h"
@@ -23,6 +27,17 @@ struct PoolFixture : ::testing::Test {
     }
     void start_pool(i64 worker_threads) { sim_pool_init_with(worker_threads, false); }
 };
+
+// Frees the movement fields a test may have laid out: flow, scent, danger,
+// flock, crowd and prey.
+inline void sim_fields_free() {
+    flow_free(&units.flow);
+    scent_free(&units.scent);
+    danger_free(&danger);
+    units.flock = Flock{};
+    units.crowd = Flock{};
+    units.prey = Prey{};
+}
 
 struct TickFixture : PoolFixture {
     Params p{};
