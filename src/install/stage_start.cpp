@@ -20,6 +20,7 @@
 #include "map/dedupe.h"
 #include "map/osm.h"
 #include "menus/menu_status.h"
+#include "menus/player_settings.h"
 #include "menus/settings.h"
 #include "mods/mods.h"
 #include "platform/files.h"
@@ -97,7 +98,8 @@ void globe_dive_to_start() {
         if (d >= 0) target = d;
     }
     globe_view.turn_active = false;
-    if (settings_camera_intro && globe_dive_start(target)) sfx_play(Sfx::Worldmap_Whoosh);
+    // With the camera intro off, a start from the globe does not dive either.
+    if (player_settings.camera_intro && globe_dive_start(target)) sfx_play(Sfx::Worldmap_Whoosh);
 }
 
 }  // namespace

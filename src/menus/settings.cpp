@@ -6,8 +6,6 @@
 #include "mods/mods.h"
 #include "platform/files.h"
 
-bool settings_camera_intro = true;
-
 static std::string_view trim_ascii(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);

@@ -12,10 +12,6 @@ typedef void (*Settings_Key_Fn)(std::string_view key, std::string_view value, vo
 // A settings file is a few hundred lines; anything past this is not one.
 constexpr size_t SETTINGS_FILE_MAX_BYTES = (size_t)1 << 20;
 
-// The player's camera-intro choice (the settings screen owns it); off, a
-// stage start from the globe does not dive into the pin.
-extern bool settings_camera_intro;
-
 // Reads steam_cloud/settings.ini and calls fn once per key line, with key and
 // value trimmed. A missing file calls nothing.
 void settings_read(Settings_Key_Fn fn, void* user);
