@@ -1,6 +1,6 @@
 // Stand-ins for the planning side's share of the work after a configuration
 // reload, until the garrisons, the stage money and the safe zones exist:
-// each does nothing and says so by its name.
+// each does nothing and says so by its name (but the camera zoom's hold).
 // Entry points: garrison_reprice_reaches, stage_money_resync, safezone_reload_refresh.
 #pragma once
 #include "core/base.h"

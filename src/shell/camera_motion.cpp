@@ -30,7 +30,6 @@ f32 step_dt(f32 dt) { return std::isfinite(dt) && dt > 0 ? dt : 0; }
 // The configured zoom range, kept above zero so logarithms and divisions hold.
 f32 zoom_lo() { return std::max(std::isfinite(config.camera_zoom_min) ? config.camera_zoom_min : 0.0f, 0.0001f); }
 f32 zoom_hi() { return std::max(std::isfinite(config.camera_zoom_max) ? config.camera_zoom_max : 0.0f, 0.0001f); }
-f32 zoom_clamp(f32 z) { return std::min(std::max(z, zoom_lo()), zoom_hi()); }
 
 V2 world_size() {
     V2 s = install_world.world_size;
@@ -108,7 +107,7 @@ void camera_sanitize() {
         c.centre = has_play_area() ? (play_area_box().min + play_area_box().max) * 0.5f : s * 0.5f;
         if (!v2_finite(c.centre)) c.centre = {0, 0};
     }
-    if (!std::isfinite(c.zoom) || c.zoom <= 0) c.zoom = zoom_clamp(1);
+    if (!std::isfinite(c.zoom) || c.zoom <= 0) c.zoom = camera_zoom_clamp(1);
     if (!std::isfinite(c.zoom_target) || c.zoom_target <= 0) c.zoom_target = c.zoom;
     if (!std::isfinite(c.tilt)) c.tilt = 0;
     if (!std::isfinite(c.turn)) c.turn = 0;
@@ -119,6 +118,8 @@ void camera_sanitize() {
 }
 
 }  // namespace
+
+f32 camera_zoom_clamp(f32 z) { return std::min(std::max(z, zoom_lo()), zoom_hi()); }
 
 f32 camera_wrap_angle(f32 a) {
     if (!std::isfinite(a)) return 0;
@@ -165,7 +166,7 @@ void camera_frame(f32 dt) {
 
 void camera_wheel(f32 scroll_y) {
     if (!std::isfinite(scroll_y)) return;
-    camera.zoom_target = zoom_clamp(camera.zoom_target * std::pow(1.1f, scroll_y));
+    camera.zoom_target = camera_zoom_clamp(camera.zoom_target * std::pow(1.1f, scroll_y));
     tut_actions |= TUT_ZOOMED;
     if (camera.glide_zoom_on) glide_stop();
 }
@@ -200,7 +201,7 @@ void camera_keys_zoom(f32 dt) {
     f32 s = config.camera_key_zoom_speed;
     f32 d = (keys[Cam_Zoom_In] ? s : 0) - (keys[Cam_Zoom_Out] ? s : 0);
     if (!key_rate_ease(&c.key_zoom_rate, d, config.camera_key_zoom_ease, dt)) return;
-    c.zoom = c.zoom_target = zoom_clamp(c.zoom * std::exp(dt * c.key_zoom_rate));
+    c.zoom = c.zoom_target = camera_zoom_clamp(c.zoom * std::exp(dt * c.key_zoom_rate));
 }
 
 // ---- turn and tilt ----
@@ -402,7 +403,7 @@ bool camera_intro_start() {
     in.clock = 0;
     in.from_pose = false;
     in.start_zoom = c.zoom;
-    if (config.camera_intro_zoom > 0) in.start_zoom = zoom_clamp(c.zoom * config.camera_intro_zoom);
+    if (config.camera_intro_zoom > 0) in.start_zoom = camera_zoom_clamp(c.zoom * config.camera_intro_zoom);
     cam_anim_ease(0);
     return true;
 }

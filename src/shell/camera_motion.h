@@ -18,7 +18,7 @@
 // camera_clamp_playarea, camera_wheel, camera_mouse_move,
 // camera_glide_click, camera_tilt_drag, camera_heading_set,
 // camera_fit_play_area, camera_bar_offset, camera_intro_start,
-// cam_anim_ease, camera_intro_skip, camera_wrap_angle.
+// cam_anim_ease, camera_intro_skip, camera_wrap_angle, camera_zoom_clamp.
 #pragma once
 #include "audio/mixer.h"
 #include "core/base.h"
@@ -46,6 +46,8 @@ extern Voice_Handle camera_intro_voice;
 
 // An angle brought into [−π, π) by whole turns; 0 for a broken number.
 f32 camera_wrap_angle(f32 a);
+// A zoom held to camera_zoom_min .. camera_zoom_max (both kept above zero).
+f32 camera_zoom_clamp(f32 zoom);
 
 // The frame's camera step: in Menu and Editor the view is flattened; in
 // Play a running intro advances (the frame starts its sound first, setting

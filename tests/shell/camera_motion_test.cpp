@@ -11,6 +11,7 @@
 #include "install/install.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
+#include "planning/reload_standins.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
@@ -69,6 +70,11 @@ TEST_F(CameraMotion, WheelMultipliesTheTargetWithinTheZoomLimits) {
     EXPECT_EQ(camera.zoom_target, 8.0f);
     camera_wheel(-500);
     EXPECT_EQ(camera.zoom_target, 0.05f);
+    // A reload that narrows the range pulls the zoom in.
+    camera.zoom = 6;
+    config.camera_zoom_max = 4;
+    garrison_reprice_reaches();
+    EXPECT_EQ(camera.zoom, 4.0f);
     // A wheel move ends a glide that moves the zoom, not one that only pans.
     camera.glide_on = true;
     camera_wheel(1);
