@@ -10,6 +10,7 @@
 #include "core/game_status.h"
 #include "input/bldg_at_point.h"
 #include "install/install.h"
+#include "menus/player_settings.h"
 #include "planning/safe_area.h"
 #include "devtools/dev_state.h"
 #include "world/buildings.h"
@@ -133,7 +134,7 @@ Camera_View camera_view_build() {
     }
     V2 centre = camera.centre;
     const Screen_Shake& s = screen_shake;
-    if (!s.off && s.time_left > 0 && s.duration > 0) {
+    if (player_settings.screen_shake && s.time_left > 0 && s.duration > 0) {
         f32 r = s.time_left / s.duration;
         f32 m = s.amplitude * r * r, t = s.clock;
         f32 dx = (0.6f * std::sin(41 * t) + 0.4f * std::sin(67 * t + 1.3f)) * m;

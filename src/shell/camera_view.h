@@ -42,9 +42,9 @@ struct Camera {
 extern Camera camera;
 
 // Screen shake: battle effects and the console start one, the frame counts
-// it down and advances its clock.
+// it down and advances its clock. The player's screen-shake setting off, the
+// view ignores it.
 struct Screen_Shake {
-    bool off = false;      // the player switched screen shake off
     f32 time_left = 0;     // seconds
     f32 duration = 0;      // seconds
     f32 amplitude = 0;     // pixels

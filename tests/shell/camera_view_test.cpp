@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"
+#include "menus/player_settings.h"
 #include "shell/camera_view.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
@@ -138,6 +139,23 @@ TEST_F(CameraView, FieldOfViewZeroStaysOrthographic) {
             EXPECT_EQ(v.tan_half, 0);
             EXPECT_EQ(v.deep, tilt > 0);
         }
+}
+
+TEST_F(CameraView, ShakeMovesTheViewAndFadesUnlessSwitchedOff) {
+    camera.centre = {500, 500};
+    camera.zoom = 2;
+    screen_shake = {1, 1, 10, 0.3f};  // a full-strength jolt of 10 pixels
+    V2 c = {camera_view_build().centre.x, camera_view_build().centre.y};
+    f32 moved = std::hypot(c.x - 500, c.y - 500);
+    EXPECT_GT(moved, 0.2f);
+    EXPECT_LE(moved, 10 / 2.0f * 1.42f);
+    screen_shake.time_left = 0.5f;  // half its time left: a quarter of the amplitude
+    V2 q = {camera_view_build().centre.x, camera_view_build().centre.y};
+    EXPECT_NEAR(q.x - 500, (c.x - 500) * 0.25f, 1e-3f);
+    player_settings.screen_shake = false;
+    EXPECT_EQ(camera_view_build().centre.x, 500.0f);
+    player_settings.screen_shake = true;
+    screen_shake = Screen_Shake{};
 }
 
 TEST_F(CameraView, TiltIsLimitedAndMenusAreFlat) {
