@@ -1,8 +1,30 @@
 # Copies the game's data files from the source tree into the game folder of the
 # build tree (only what changed), so the executable finds them beside itself.
+# The ini files in the game folder are the player's to edit: a file that
+# differs from the copy the build placed there last (kept in .shipped/) holds
+# the player's changes and is left as it is.
 foreach(item config.ini balance.ini performance.ini unlocks.ini)
   if(EXISTS ${SRC}/${item})
-    file(COPY_FILE ${SRC}/${item} ${DST}/${item} ONLY_IF_DIFFERENT)
+    set(dst ${DST}/${item})
+    set(shipped ${DST}/.shipped/${item})
+    set(edited FALSE)
+    if(EXISTS ${dst} AND EXISTS ${shipped})
+      file(SHA256 ${dst} now_hash)
+      file(SHA256 ${shipped} shipped_hash)
+      if(NOT now_hash STREQUAL shipped_hash)
+        set(edited TRUE)
+      endif()
+    endif()
+    if(edited)
+      file(SHA256 ${SRC}/${item} src_hash)
+      if(NOT src_hash STREQUAL shipped_hash)
+        message(STATUS "${dst} holds your changes and was kept; the newer text is ${SRC}/${item}")
+      endif()
+    else()
+      file(MAKE_DIRECTORY ${DST}/.shipped)
+      file(COPY_FILE ${SRC}/${item} ${dst} ONLY_IF_DIFFERENT)
+      file(COPY_FILE ${SRC}/${item} ${shipped} ONLY_IF_DIFFERENT)
+    endif()
   endif()
 endforeach()
 foreach(dir lang fonts art sounds maps campaigns mutators)

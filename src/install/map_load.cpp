@@ -37,6 +37,11 @@ void set_osm_message(std::string text) { osm_load_state.message = std::move(text
 const std::string& osm_load_message() { return osm_load_state.message; }
 bool osm_load_running() { return osm_load_state.running; }
 
+const std::string& osm_load_name() {
+    static const std::string none;
+    return osm_load_state.job ? osm_load_state.job->name : none;
+}
+
 void start_osm_load(const std::string& name) {
     Osm_Load_State& st = osm_load_state;
     if (st.running) return;

@@ -11,6 +11,7 @@
 //                           true in the frame it installed a map
 //   osm_load_message ()     the status line of the last load ("" before any)
 //   osm_load_running ()     a load job exists
+//   osm_load_name ()        the place the running load fetches ("" when none runs)
 #pragma once
 #include <atomic>
 #include <string>
@@ -34,5 +35,6 @@ bool osm_job_finish();
 void set_osm_message(std::string text);
 const std::string& osm_load_message();
 bool osm_load_running();
+const std::string& osm_load_name();
 // Waits for a running load thread and frees its job (shutdown).
 void osm_load_shutdown();

@@ -1,5 +1,6 @@
 // The generated city of blocks and the fresh planning state on it.
 #include "install/procedural.h"
+#include "core/game_status.h"
 #include <cmath>
 #include "campaign/campaign.h"
 #include "config/config.h"
@@ -128,4 +129,6 @@ void fresh_planning_reset() {
     install_world.civilians_potential = units.n_civilian;
     install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
     install_world.installed_map = false;
+    game_status.game_state = Game_State::Planning;
+    game_status.app_mode = App_Mode::Play;
 }

@@ -6,16 +6,14 @@
 #include "mods/mods.h"
 #include "planning/reload_standins.h"
 #include "shell/flash.h"
-#include "install/map_load_standin.h"
-
-bool world_installed = false;
+#include "install/install.h"
 
 void config_after_reload(f32 previous_grant, bool show_flash) {
     garrison_reprice_reaches();
     stage_money_resync(previous_grant);
     if (game_status.game_state == Game_State::Planning &&
         (game_status.app_mode == App_Mode::Loadout || game_status.app_mode == App_Mode::Play) &&
-        !install_job_exists())
+        !install_state.job)
         safezone_reload_refresh();
 
     bool any_changed = false;
@@ -38,5 +36,5 @@ void config_after_reload(f32 previous_grant, bool show_flash) {
         config_cooldown_warning_pending = false;
     }
     build_playarea_veil();
-    if (world_installed) world_colors_reload();
+    if (install_world.installed_map) world_colors_reload();
 }

@@ -9,5 +9,3 @@
 // previous_grant: the stage money grant computed before the load.
 void config_after_reload(f32 previous_grant, bool show_flash);
 
-// Set when a map is installed (the world-derived colours follow a reload).
-extern bool world_installed;

@@ -10,10 +10,13 @@
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "coop/coop_session.h"
+#include "coop/coop_state.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "globe/sandbox.h"
-#include "install/map_load_standin.h"
+#include "install/install.h"
+#include "install/map_load.h"
+#include "install/procedural.h"
 #include "lang/lang.h"
 #include "menus/menu_standin.h"
 #include "menus/settings.h"
@@ -41,8 +44,6 @@
 #include "text/text_gpu.h"
 #include "text/ui_layers.h"
 #include "lang/font_files.h"
-
-V2 play_world_size = {0, 0};
 
 static f64 now_ms() {
     using namespace std::chrono;
@@ -148,10 +149,16 @@ static bool init_sandbox_rules() {
     return ok;
 }
 
+// A configured region is loaded behind a fresh planning state on the
+// generated city; the loading screen follows in the frame.
 static bool init_first_screen() {
-    if (!config.osm_region.empty() && start_osm_load(config.osm_region)) return true;
+    if (!config.osm_region.empty()) {
+        fresh_planning_reset();
+        start_osm_load(config.osm_region);
+        return true;
+    }
     game_status.app_mode = App_Mode::Menu;
-    return config.osm_region.empty();
+    return true;
 }
 
 const std::vector<Init_Step>& init_steps() {
@@ -207,23 +214,43 @@ static Params step_params;
 
 static u16 hook_half_step(void*) {
     step_params.horde_coordination = horde_coordination();
-    return sim_half_step(play_world_size, &step_params);
+    return sim_half_step(install_world.world_size, &step_params);
 }
 static f64 hook_now(void*) { return now_ms(); }
 static bool hook_half_done(void*) { return units.half_done; }
 static bool hook_playing(void*) { return game_status.game_state == Game_State::Playing; }
 
+// The guns' cooldowns follow the configuration every frame (hot reload).
+static void fire_cooldowns_take() {
+    units.fire_cooldowns[(size_t)Kind::Police] = config.police_fire_cooldown;
+    units.fire_cooldowns[(size_t)Kind::Sniper] = config.sniper_fire_cooldown;
+    units.fire_cooldowns[(size_t)Kind::Mortar] = config.mortar_fire_cooldown;
+    units.fire_cooldowns[(size_t)Kind::Garrison] = config.garrison_fire_cooldown;
+    units.fire_cooldowns[(size_t)Kind::Nest] = config.nest_fire_cooldown;
+    units.fire_cooldowns[(size_t)Kind::Battleship] = config.battleship_fire_cooldown;
+}
+
+// The map-load job and the install steps; true when the loading screen took
+// this frame. A place being fetched keeps the loading screen up too: the
+// world behind it is only the stand-in city until the place arrives.
+static bool map_install_steps() {
+    osm_job_finish();
+    if (install_frame_drive() == Install_Drive::Loading || osm_load_running()) {
+        loading_screen_draw();
+        return true;
+    }
+    return false;
+}
+
 static void play_frame(f32 dt) {
     reload_timer += dt;
-    if (reload_timer >= 0.5f) {
+    if (reload_timer >= 0.5f && coop_state.phase == Coop_Phase::Off) {
         reload_timer = 0;
         f32 grant = player_money_grant();
         if (config_poll_reload()) config_after_reload(grant, true);
     }
-    if (install_job_exists()) {
-        loading_screen_draw();
-        return;
-    }
+    fire_cooldowns_take();
+    if (map_install_steps()) return;
     Step_Settings s;
     s.dt = dt;
     s.speed = game_status.game_speed;
@@ -247,7 +274,7 @@ static void play_frame(f32 dt) {
     if (f.handed > 0) {
         Params p = step_params;
         p.horde_coordination = horde_coordination();
-        sim_thread_post(f.handed, p, play_world_size);
+        sim_thread_post(f.handed, p, install_world.world_size);
         frame_replay();
     }
 }
@@ -273,7 +300,8 @@ void shell_frame() {
     if (gpu_lost_log(false)) return;
     if (gfx_rec.recording) frame_replay();
     frame_text_reset();
-    if (install_job_exists() && !install_job_done()) {
+    // While the install worker computes, the frame shows only the loading screen.
+    if (install_state.job && !install_state.job->done.load()) {
         loading_screen_draw();
         return;
     }
@@ -302,7 +330,7 @@ void shell_cleanup() {
     steam_shutdown();
     text_gpu_release();
     gfx_objects_release();
-    install_abandon();
+    install_shutdown();
     config_free_strings();
     sim_pool_destroy();
     sfx_shutdown();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 #include "core/base.h"
-#include "core/vec2.h"
 #include "platform/app.h"
 
 void shell_init();
@@ -32,6 +31,3 @@ struct Job_Poll {
 };
 // The background-job polls, in the order the frame runs them.
 const std::vector<Job_Poll>& job_polls();
-
-// The world size the battle runs on (m); set by the map install.
-extern V2 play_world_size;

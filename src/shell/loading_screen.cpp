@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "install/map_load_standin.h"
+#include "install/install.h"
+#include "install/map_load.h"
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "render/cmd.h"
@@ -15,16 +16,9 @@
 
 u8 install_closing = 0;
 
-static const char* const STEP_KEYS[6] = {
-    "loading.step.reading_map",        "loading.step.obstacle_grid", "loading.step.water_bridges",
-    "loading.step.dead_ground_fields", "loading.step.seeding_crowd", "loading.step.done",
-};
-
-std::string_view loading_step_key(i64 step) { return STEP_KEYS[std::clamp<i64>(step, 0, 5)]; }
-
 std::string_view loading_step_label() {
     if (install_closing != 0) return lang_get("loading.step.done");
-    if (install_job_exists()) return lang_get(loading_step_key(install_job_step()));
+    if (install_state.job) return lang_get(install_phase_text_key());
     return {};
 }
 
@@ -37,7 +31,8 @@ void loading_screen_draw() {
     if (!title_screen_begin(&crt)) return;
     text_pos(0, 2);
     text_color((u8)255, (u8)240, (u8)150);
-    std::string_view name = map_load_name();
+    // A stage start names its map; a place load, the place it fetches.
+    std::string_view name = osm_load_running() ? osm_load_name() : install_state.loading_title;
     if (name.empty()) name = lang_get("loading.map");
     Lang_Pair name_pair[] = {{"name", name}};
     text_print(lang_fill("loading.loading_x", name_pair));

@@ -13,8 +13,6 @@ extern u8 install_closing;
 
 // The text of the current install step; empty when no install is known.
 std::string_view loading_step_label();
-// The key of an install step (clamped to 0..5).
-std::string_view loading_step_key(i64 step);
 void loading_screen_draw();
 // A title frame: the scene pass begun and the game's title printed at the
 // text origin (false when nothing can be drawn); the end draws the text and

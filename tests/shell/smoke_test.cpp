@@ -49,22 +49,24 @@ TEST(Smoke, NoGraphicsShowsTheMessageAndExitsNonZero) {
 
 struct Smoke_Case {
     const char* name;
-    const char* config_ini;  // nullptr: none (the built-in text stands in)
+    bool bundled_region;  // config.ini names the bundled city; else no config.ini (the built-in text stands in)
 };
 
 class Smoke_Start : public ::testing::TestWithParam<Smoke_Case> {};
 
-// With no config.ini, and with a region set (which loads that city's map once
-// the map load is in the build; until then the menu opens).
+// With no config.ini (the menu), and with the bundled city's region set (its
+// map comes from the build's place cache, so no network is asked).
 INSTANTIATE_TEST_SUITE_P(Smoke, Smoke_Start,
-                         ::testing::Values(Smoke_Case{"no_config", nullptr},
-                                           Smoke_Case{"region_set", "[osm]\nregion = Bundled City\n"}),
+                         ::testing::Values(Smoke_Case{"no_config", false}, Smoke_Case{"region_set", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Smoke_Start, GameStartsWritesMarkerAndQuitsCleanly) {
     Temp_Cwd t;
     copy_game_here();
-    if (GetParam().config_ini) put_file("config.ini", GetParam().config_ini);
+    if (GetParam().bundled_region) {
+        std::string exe = BM_GAME_EXE;
+        put_file("config.ini", "[osm]\nregion = neubrandenburg\ncache_dir = " + exe.substr(0, exe.rfind('/')) + "/cache\n");
+    }
     put_file("logs/crash-2020-01-01-000000.txt", "old");
     put_file("logs/crash-2021-01-01-000000.txt", "newer");
     put_file("logs/git:0123abcd-c-1.jsonl", "gone after a normal end");

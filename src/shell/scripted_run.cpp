@@ -1,0 +1,161 @@
+#include "shell/scripted_run.h"
+
+#include <algorithm>
+
+#include "config/keybinds.h"
+#include "core/numparse.h"
+#include "shell/app_shell.h"
+
+namespace {
+
+// The longest script a run takes: far more than any picture or test needs.
+constexpr i64 SCRIPT_MAX_FRAME = 1000000;
+
+bool parse_point(std::string_view text, f32* x, f32* y) {
+    size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    i64 a, b;
+    if (!parse_i64_whole(text.substr(0, comma), &a) || !parse_i64_whole(text.substr(comma + 1), &b)) return false;
+    if (a < 0 || b < 0 || a > 65535 || b > 65535) return false;
+    *x = (f32)a;
+    *y = (f32)b;
+    return true;
+}
+
+// One word into its events; false when it does not parse.
+bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
+    size_t at = word.rfind('@');
+    size_t colon = word.find(':');
+    if (at == std::string_view::npos || colon == std::string_view::npos || colon > at) return false;
+    i64 frame;
+    if (!parse_i64_whole(word.substr(at + 1), &frame) || frame < 0 || frame > SCRIPT_MAX_FRAME) return false;
+    std::string_view action = word.substr(0, colon), arg = word.substr(colon + 1, at - colon - 1);
+    Script_Event down, up;
+    down.frame = frame;
+    up.frame = frame + 1;
+    if (action == "key") {
+        Key_Bind kb = {};
+        // Only keyboard keys: the mouse's buttons are clicks.
+        if (!bind_text_parse(arg, &kb) || kb.key <= 0 || kb.key >= 4096) return false;
+        down.ev.type = App_Event_Type::Key_Down;
+        up.ev.type = App_Event_Type::Key_Up;
+        down.ev.key_code = up.ev.key_code = kb.key;
+        down.ev.modifiers = up.ev.modifiers = kb.mods;
+        out->push_back(down);
+        out->push_back(up);
+        return true;
+    }
+    App_Mouse_Button button = App_Mouse_Button::Invalid;
+    if (action == "click") button = App_Mouse_Button::Left;
+    else if (action == "rclick") button = App_Mouse_Button::Right;
+    else if (action == "mclick") button = App_Mouse_Button::Middle;
+    if (button != App_Mouse_Button::Invalid) {
+        if (!parse_point(arg, &down.ev.mouse_x, &down.ev.mouse_y)) return false;
+        up.ev.mouse_x = down.ev.mouse_x;
+        up.ev.mouse_y = down.ev.mouse_y;
+        down.ev.type = App_Event_Type::Mouse_Down;
+        up.ev.type = App_Event_Type::Mouse_Up;
+        down.ev.mouse_button = up.ev.mouse_button = button;
+        u32 held = button == App_Mouse_Button::Left ? APP_MOD_LMB : button == App_Mouse_Button::Right ? APP_MOD_RMB : APP_MOD_MMB;
+        down.ev.modifiers = held;
+        out->push_back(down);
+        out->push_back(up);
+        return true;
+    }
+    if (action == "move") {
+        if (!parse_point(arg, &down.ev.mouse_x, &down.ev.mouse_y)) return false;
+        down.ev.type = App_Event_Type::Mouse_Move;
+        out->push_back(down);
+        return true;
+    }
+    if (action == "wheel") {
+        i64 steps;
+        if (!parse_i64_whole(arg, &steps) || steps == 0 || steps < -100 || steps > 100) return false;
+        down.ev.type = App_Event_Type::Mouse_Scroll;
+        down.ev.scroll_y = (f32)steps;
+        out->push_back(down);
+        return true;
+    }
+    return false;
+}
+
+struct Run_State {
+    const Scripted_Run* run = nullptr;
+    size_t next = 0;  // next script event
+    i64 frame = 0;
+    f32 mouse_x = 0, mouse_y = 0;
+    bool quit_asked = false;
+};
+Run_State run_state;
+
+void run_frame() {
+    Run_State& s = run_state;
+    const Scripted_Run& r = *s.run;
+    // The events a frame's input brings arrive before its callback, as the
+    // window layer delivers them.
+    while (s.next < r.events.size() && r.events[s.next].frame <= s.frame) {
+        App_Event ev = r.events[s.next++].ev;
+        ev.frame_count = app_frame_count();
+        ev.window_width = ev.framebuffer_width = app_width();
+        ev.window_height = ev.framebuffer_height = app_height();
+        if (ev.type == App_Event_Type::Mouse_Move || ev.type == App_Event_Type::Mouse_Down ||
+            ev.type == App_Event_Type::Mouse_Up) {
+            ev.mouse_dx = ev.mouse_x - s.mouse_x;
+            ev.mouse_dy = ev.mouse_y - s.mouse_y;
+            s.mouse_x = ev.mouse_x;
+            s.mouse_y = ev.mouse_y;
+        } else {
+            ev.mouse_x = s.mouse_x;
+            ev.mouse_y = s.mouse_y;
+        }
+        shell_event(&ev);
+    }
+    shell_frame();
+    if (r.after_frame) r.after_frame(s.frame, r.user);
+    s.frame++;
+    if (s.frame >= r.frames && !s.quit_asked) {
+        s.quit_asked = true;
+        app_request_quit();
+    }
+    // A game that answers the request with a question of its own is closed.
+    if (s.frame >= r.frames + 120) app_quit();
+}
+
+}  // namespace
+
+bool script_parse(std::string_view text, std::vector<Script_Event>* out, std::string* error) {
+    std::vector<Script_Event> events;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) i++;
+        size_t j = i;
+        while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n') j++;
+        if (j == i) break;
+        std::string_view word = text.substr(i, j - i);
+        if (!parse_word(word, &events)) {
+            if (error) *error = "cannot read \"" + std::string(word) + "\" (ACTION:ARG@FRAME, e.g. key:SPACE@30)";
+            return false;
+        }
+        i = j;
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Script_Event& a, const Script_Event& b) { return a.frame < b.frame; });
+    *out = std::move(events);
+    return true;
+}
+
+int scripted_run(const Scripted_Run& run) {
+    run_state = Run_State{};
+    run_state.run = &run;
+    App_Desc desc;
+    desc.init_cb = shell_init;
+    desc.frame_cb = run_frame;
+    desc.cleanup_cb = shell_cleanup;
+    desc.event_cb = shell_event;
+    desc.width = run.width;
+    desc.height = run.height;
+    desc.window_title = "Brindlemark";
+    int rc = app_run(&desc);
+    run_state = Run_State{};
+    return rc;
+}

@@ -1,0 +1,46 @@
+// Runs the real game in its window (headless with SDL_VIDEODRIVER=offscreen)
+// for a fixed number of frames, feeding it a short script of input events, then
+// asks it to quit as the window's close button would. The tools that take
+// pictures of the running game and the tests that drive it use this; the
+// callbacks are the game's own (init, frame, event, cleanup).
+//
+// Script: words separated by blanks, each ACTION@FRAME (frames count from 0):
+//   key:NAME@F       key NAME (the key-binding text: SPACE, SHIFT+W, F9, _7, ...)
+//                    pressed before frame F, released before frame F+1
+//   click:X,Y@F      left button pressed at pixel (X, Y) before F, released before F+1
+//   rclick:X,Y@F     the same with the right button; mclick with the middle one
+//   move:X,Y@F       the mouse moves to pixel (X, Y)
+//   wheel:+N@F       the wheel turns N steps away from the player (-N: toward)
+// Pixels are framebuffer pixels from the top-left corner.
+//
+// Entry points: script_parse, scripted_run.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+#include "core/base.h"
+#include "platform/app.h"
+
+struct Script_Event {
+    i64 frame = 0;  // delivered before this frame's callback
+    App_Event ev;
+};
+
+// False, with a message naming the word, when a word does not parse; the
+// events come out in frame order (stable for one frame).
+bool script_parse(std::string_view text, std::vector<Script_Event>* out, std::string* error);
+
+struct Scripted_Run {
+    i64 frames = 300;
+    std::vector<Script_Event> events;
+    i32 width = 1280, height = 800;  // window points
+    // Called after each frame's callback, before the picture is shown; the
+    // frame's drawing is complete then (read it back with gpu_read_pixels(0, ...)).
+    void (*after_frame)(i64 frame, void* user) = nullptr;
+    void* user = nullptr;
+};
+
+// Opens the window, runs the game's init, the frames with their events, then
+// the quit request and cleanup. The window layer's result (0 on a normal end).
+// The configuration must be loaded before (startup_config_load).
+int scripted_run(const Scripted_Run& run);

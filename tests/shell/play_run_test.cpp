@@ -1,0 +1,126 @@
+// The real game, run in this process with its own callbacks: a configured
+// region loads from the place cache, installs behind the loading screen, and
+// once the battle runs the simulation steps and the crowd moves; the run
+// ends on a quit request with the running marker gone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "config/config.h"
+#include "core/game_status.h"
+#include "install/install.h"
+#include "install/map_load.h"
+#include "platform/files.h"
+#include "shell/gpu_lost.h"
+#include "shell/scripted_run.h"
+#include "shell/startup.h"
+#include "sim/units.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string game_dir() {
+    std::string exe = BM_GAME_EXE;
+    return exe.substr(0, exe.rfind('/'));
+}
+
+struct Watch {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool loading_seen = false;   // a frame with the load running and no map yet
+    i64 installed_at = -1;       // first frame with the map installed
+    i64 civilians = 0;
+    i64 tick_at_start = -1, tick_at_end = -1;
+    std::vector<i64> ids;        // some civilians, by id (the spatial sort moves rows)
+    std::vector<V2> before;      // and their positions when the battle started
+    f64 moved = 0;               // the longest way one of them went since
+    bool timed_out = false;
+};
+
+void watch_frame(i64 frame, void* user) {
+    Watch* w = (Watch*)user;
+    if (osm_load_running() && !install_world.installed_map) w->loading_seen = true;
+    if (w->installed_at < 0 && install_world.installed_map && !osm_load_running()) {
+        w->installed_at = frame;
+        w->civilians = units.n_civilian;
+        // The READY road is not in the game yet: the battle is started by hand.
+        game_status.game_state = Game_State::Playing;
+        w->tick_at_start = units.tick;
+        for (i64 i = 0; i < units.count && w->ids.size() < 2000; i += 7) {
+            w->ids.push_back(units.ids[(size_t)i]);
+            w->before.push_back(units.positions[(size_t)i]);
+        }
+    }
+    if (w->installed_at >= 0 && frame == w->installed_at + 180) {
+        w->tick_at_end = units.tick;
+        for (size_t k = 0; k < w->ids.size(); k++) {
+            i64 i = unit_index(w->ids[k]);
+            if (i < 0) continue;
+            V2 p = units.positions[(size_t)i];
+            w->moved = std::max(w->moved, (f64)std::hypot(p.x - w->before[k].x, p.y - w->before[k].y));
+        }
+        app_request_quit();
+    }
+    if (std::chrono::steady_clock::now() - w->start > std::chrono::seconds(240)) {
+        w->timed_out = true;
+        app_request_quit();
+    }
+}
+
+TEST(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
+    Temp_Cwd t;
+    ASSERT_TRUE(path_is_file(game_dir() + "/cache/neubrandenburg.map")) << "the build places the bundled city there";
+    put_file("config.ini", "[osm]\nregion = neubrandenburg\ncache_dir = " + game_dir() + "/cache\n");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("BRINDLEMARK_NO_DIALOGS", "1", 1);
+    gpu_lost = Gpu_Lost_State{};  // other tests of this program play a lost device
+    startup_config_load();
+    ASSERT_EQ(config.osm_region, "neubrandenburg");
+    running_marker_write();
+
+    Watch w;
+    Scripted_Run run;
+    run.frames = 1000000;  // the watch ends the run
+    run.after_frame = watch_frame;
+    run.user = &w;
+    EXPECT_EQ(scripted_run(run), 0);
+
+    EXPECT_FALSE(w.timed_out);
+    EXPECT_TRUE(w.loading_seen);
+    ASSERT_GE(w.installed_at, 0);
+    EXPECT_GT(w.civilians, 1000);
+    EXPECT_GT(w.tick_at_end, w.tick_at_start + 5);
+    EXPECT_GT(w.moved, 0.5);
+    EXPECT_FALSE(path_exists(RUNNING_MARKER_PATH));
+}
+
+TEST(Script, WordsBecomeEventsInFrameOrder) {
+    std::vector<Script_Event> ev;
+    std::string err;
+    ASSERT_TRUE(script_parse("wheel:+2@50  key:SHIFT+W@30 click:10,20@40 move:5,6@40", &ev, &err)) << err;
+    ASSERT_EQ(ev.size(), 6u);
+    EXPECT_EQ(ev[0].ev.type, App_Event_Type::Key_Down);
+    EXPECT_EQ(ev[0].frame, 30);
+    EXPECT_EQ(ev[0].ev.key_code, APP_KEY_W);
+    EXPECT_EQ(ev[0].ev.modifiers, (u32)APP_MOD_SHIFT);
+    EXPECT_EQ(ev[1].ev.type, App_Event_Type::Key_Up);
+    EXPECT_EQ(ev[1].frame, 31);
+    EXPECT_EQ(ev[2].ev.type, App_Event_Type::Mouse_Down);
+    EXPECT_EQ(ev[2].ev.mouse_button, App_Mouse_Button::Left);
+    EXPECT_FLOAT_EQ(ev[2].ev.mouse_y, 20);
+    EXPECT_EQ(ev[3].ev.type, App_Event_Type::Mouse_Move);  // same frame: script order
+    EXPECT_EQ(ev[4].ev.type, App_Event_Type::Mouse_Up);
+    EXPECT_EQ(ev[5].ev.type, App_Event_Type::Mouse_Scroll);
+    EXPECT_FLOAT_EQ(ev[5].ev.scroll_y, 2);
+
+    for (const char* bad : {"key:NOPE@1", "key:SPACE", "click:1@2", "wheel:0@3", "jump:1,1@2", "key:SPACE@-1",
+                            "move:-1,4@2", "key:MOUSE_RIGHT@3"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(script_parse(bad, &ev, &err));
+        EXPECT_NE(err.find(bad), std::string::npos);
+    }
+}
+
+}  // namespace
