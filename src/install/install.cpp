@@ -11,6 +11,8 @@
 #include "campaign/stage_outline.h"
 #include "config/config.h"
 #include "config/ini_walk.h"
+#include "draw/unit_colors.h"
+#include "draw/world_meshes.h"
 #include "install/map_world.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
@@ -484,8 +486,8 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
 }
 
 // ---------------------------------------------------------------------------
-// Frame steps. The graphics objects come with the drawing; until then each step
-// does its CPU share (moving what the world keeps out of the result).
+// Frame steps: each hands its share of the result to the world and to the
+// drawing's GPU buffers (none are made without a graphics layer).
 
 void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
     Install_World& w = install_world;
@@ -501,17 +503,23 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
             s.origin_offset = w.crop_offset;
             w.water_level.clear();
             if (w.water_depth.w > 0 && w.water_depth.h > 0) water_level_map(w.water_depth, s, install_pool(), &w.water_level);
+            world_meshes_water(r->water_quads, w.water_level, w.water_depth.w, w.water_depth.h, w.water_depth.texel);
             break;
         }
-        case 1:  // greens and dead ground: buffers only
+        case 1:  // greens and dead ground
+            world_meshes_greens(r->green_verts, r->green_colors);
             break;
         case 2:  // ground plane and roads
             w.road_mesh = map->road_mesh;
+            world_meshes_ground(w.world_size, config.col_street);
+            world_meshes_roads(map->road_mesh, r->road_colors);
             break;
-        case 3:  // 3D buildings
+        case 3:  // buildings
             w.building_tris = map->building_tris;
+            world_meshes_buildings(map->building_tris, w.bldg_vert_colors);
             break;
         case 4:  // fresh planning state
+            unit_colors_refresh();
             w.installed_map = true;
             w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
             break;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include "campaign/campaign.h"
 #include "config/config.h"
+#include "draw/unit_colors.h"
+#include "draw/world_meshes.h"
 #include "install/install.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
@@ -54,6 +56,7 @@ void rebuild_city_rects() {
     City c = city_generate(config.city_blocks_x, config.city_blocks_y, config.block_size, config.street_width,
                            config.building_density);
     w.world_size = c.size;
+    world_meshes_city(c.size, c.blocks, c.buildings);
     w.crop_offset = {0, 0};
     w.content_min = {0, 0};
     w.content_max = c.size;
@@ -129,6 +132,7 @@ void fresh_planning_reset() {
     install_world.civilians_potential = units.n_civilian;
     install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
     install_world.installed_map = false;
+    unit_colors_dirty = true;
     game_status.game_state = Game_State::Planning;
     game_status.app_mode = App_Mode::Play;
 }

@@ -33,6 +33,9 @@
 #include "shell/gpu_lost.h"
 #include "shell/flash.h"
 #include "shell/loading_screen.h"
+#include "shell/play_frame.h"
+#include "draw/unit_colors.h"
+#include "draw/world_meshes.h"
 #include "shell/sim_stepping.h"
 #include "shell/startup.h"
 #include "shell/window_shell.h"
@@ -44,11 +47,6 @@
 #include "text/text_gpu.h"
 #include "text/ui_layers.h"
 #include "lang/font_files.h"
-
-static f64 now_ms() {
-    using namespace std::chrono;
-    return duration<f64, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // ---- init ----
 
@@ -84,6 +82,8 @@ static bool init_threads() {
 
 static bool init_start_values() {
     game_status.game_speed = 2;
+    glow_on = config.glow_enabled;
+    kind_colors = kind_colors_build(glow_on);
     return true;
 }
 
@@ -207,78 +207,6 @@ const std::vector<Job_Poll>& job_polls() {
     return polls;
 }
 
-// ---- the play frame ----
-
-static f32 reload_timer = 0;
-static Params step_params;
-
-static u16 hook_half_step(void*) {
-    step_params.horde_coordination = horde_coordination();
-    return sim_half_step(install_world.world_size, &step_params);
-}
-static f64 hook_now(void*) { return now_ms(); }
-static bool hook_half_done(void*) { return units.half_done; }
-static bool hook_playing(void*) { return game_status.game_state == Game_State::Playing; }
-
-// The guns' cooldowns follow the configuration every frame (hot reload).
-static void fire_cooldowns_take() {
-    units.fire_cooldowns[(size_t)Kind::Police] = config.police_fire_cooldown;
-    units.fire_cooldowns[(size_t)Kind::Sniper] = config.sniper_fire_cooldown;
-    units.fire_cooldowns[(size_t)Kind::Mortar] = config.mortar_fire_cooldown;
-    units.fire_cooldowns[(size_t)Kind::Garrison] = config.garrison_fire_cooldown;
-    units.fire_cooldowns[(size_t)Kind::Nest] = config.nest_fire_cooldown;
-    units.fire_cooldowns[(size_t)Kind::Battleship] = config.battleship_fire_cooldown;
-}
-
-// The map-load job and the install steps; true when the loading screen took
-// this frame. A place being fetched keeps the loading screen up too: the
-// world behind it is only the stand-in city until the place arrives.
-static bool map_install_steps() {
-    osm_job_finish();
-    if (install_frame_drive() == Install_Drive::Loading || osm_load_running()) {
-        loading_screen_draw();
-        return true;
-    }
-    return false;
-}
-
-static void play_frame(f32 dt) {
-    reload_timer += dt;
-    if (reload_timer >= 0.5f && coop_state.phase == Coop_Phase::Off) {
-        reload_timer = 0;
-        f32 grant = player_money_grant();
-        if (config_poll_reload()) config_after_reload(grant, true);
-    }
-    fire_cooldowns_take();
-    if (map_install_steps()) return;
-    Step_Settings s;
-    s.dt = dt;
-    s.speed = game_status.game_speed;
-    s.speed_steps = config.sim_speed_steps;
-    s.budget_ms = config.sim_frame_budget_ms;
-    s.thread_mode = config.sim_own_thread && sim_request.exists;
-    s.running = game_status.game_state == Game_State::Playing;
-    if (s.running) step_params = params_from_config();
-    Step_Hooks h = {hook_now, hook_half_step, hook_half_done, hook_playing, nullptr};
-    Step_Frame f = sim_stepping_run(&sim_stepper, s, h);
-    sim_after_steps();
-    hud_flash.time_left = std::max(0.0f, hud_flash.time_left - dt);
-    if (f.handed > 0) frame_record_begin();
-    if (gpu_valid()) {
-        scene_action_set(config.col_background);
-        Crt_Params crt = crt_params_fill();
-        crt_pass_begin(crt);
-        crt_pass_end(crt);
-        commit();
-    }
-    if (f.handed > 0) {
-        Params p = step_params;
-        p.horde_coordination = horde_coordination();
-        sim_thread_post(f.handed, p, install_world.world_size);
-        frame_replay();
-    }
-}
-
 // ---- frame ----
 
 void shell_frame() {
@@ -331,6 +259,7 @@ void shell_cleanup() {
     text_gpu_release();
     gfx_objects_release();
     install_shutdown();
+    world_meshes_release();
     config_free_strings();
     sim_pool_destroy();
     sfx_shutdown();

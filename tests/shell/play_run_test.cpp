@@ -1,10 +1,11 @@
 // The real game, run in this process with its own callbacks: a configured
 // region loads from the place cache, installs behind the loading screen, and
-// once the battle runs the simulation steps and the crowd moves; the run
-// ends on a quit request with the running marker gone.
+// once the battle runs the simulation steps, the crowd moves and the city is
+// drawn; the run ends on a quit request with the running marker gone.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "core/game_status.h"
 #include "install/install.h"
 #include "install/map_load.h"
+#include "planning/ready_standin.h"
 #include "platform/files.h"
+#include "render/gfx.h"
 #include "shell/gpu_lost.h"
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
@@ -36,6 +39,7 @@ struct Watch {
     std::vector<V2> before;      // and their positions when the battle started
     f64 moved = 0;               // the longest way one of them went since
     bool timed_out = false;
+    i64 drawn = 0, pixels = 0;   // pixels of the last frame unlike its corner, of all
 };
 
 void watch_frame(i64 frame, void* user) {
@@ -44,15 +48,26 @@ void watch_frame(i64 frame, void* user) {
     if (w->installed_at < 0 && install_world.installed_map && !osm_load_running()) {
         w->installed_at = frame;
         w->civilians = units.n_civilian;
-        // The READY road is not in the game yet: the battle is started by hand.
-        game_status.game_state = Game_State::Playing;
+        ready_press();
         w->tick_at_start = units.tick;
         for (i64 i = 0; i < units.count && w->ids.size() < 2000; i += 7) {
             w->ids.push_back(units.ids[(size_t)i]);
             w->before.push_back(units.positions[(size_t)i]);
         }
     }
-    if (w->installed_at >= 0 && frame == w->installed_at + 180) {
+    if (w->installed_at >= 0 && frame == w->installed_at + 40) {
+        // The picture: the city drawn over most of the window, not the bare background.
+        std::vector<u8> px((size_t)app_width() * app_height() * 4);
+        if (gpu_read_pixels(0, 0, 0, app_width(), app_height(), px.data())) {
+            u32 first = 0;
+            std::memcpy(&first, px.data(), 4);
+            for (size_t i = 0; i < px.size(); i += 4) {
+                u32 c;
+                std::memcpy(&c, &px[i], 4);
+                w->drawn += c != first;
+            }
+            w->pixels = (i64)(px.size() / 4);
+        }
         w->tick_at_end = units.tick;
         for (size_t k = 0; k < w->ids.size(); k++) {
             i64 i = unit_index(w->ids[k]);
@@ -83,6 +98,8 @@ TEST(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
     Watch w;
     Scripted_Run run;
     run.frames = 1000000;  // the watch ends the run
+    run.width = 320;
+    run.height = 200;
     run.after_frame = watch_frame;
     run.user = &w;
     EXPECT_EQ(scripted_run(run), 0);
@@ -93,6 +110,8 @@ TEST(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
     EXPECT_GT(w.civilians, 1000);
     EXPECT_GT(w.tick_at_end, w.tick_at_start + 5);
     EXPECT_GT(w.moved, 0.5);
+    ASSERT_GT(w.pixels, 0);
+    EXPECT_GT(w.drawn, w.pixels / 4);
     EXPECT_FALSE(path_exists(RUNNING_MARKER_PATH));
 }
 

@@ -1,0 +1,62 @@
+#include "draw/frame_standins.h"
+
+void dead_ground_update() {}
+void update_burnt_ground() {}
+void hfx_clock_tick(f32, bool) {}
+bool smooth_positions() { return false; }
+void bldg_view_mode_update() {}
+void world_labels_age(f32) {}
+void tool_preview_countdown() {}
+void glow_params_fill(f32) {}
+void burnt_ground_draw(const Mat4&) {}
+void rubble_tiles_draw(const Mat4&) {}
+void build_range_fill_verts(const Mat4&) {}
+void update_building_poly_colors() {}
+void build_wall_verts(const Mat4&, f32) {}
+void add_cell_ground(const Mat4&) {}
+void hfx_build(const Mat4&) {}
+void playarea_veil_draw(const Mat4&) {}
+void brush_overlay(const Mat4&) {}
+void build_field_verts(const Mat4&) {}
+void hazard_particles_draw(const Mat4&) {}
+void glow_overlays_build(const Mat4&, int, bool) {}
+void highlight_outline_draw(const Mat4&) {}
+void sel_brackets_overlay(const Mat4&) {}
+void effects_age(f32, f32) {}
+void tracers_build(const Mat4&, const Camera_View&) {}
+void wall_extras_draw(const Mat4&) {}
+void tool_preview_overlay() {}
+void spawn_crosshairs() {}
+void append_safezone_lines() {}
+void safezone_loops_draw() {}
+void zone_loops_draw_tinted() {}
+void bridge_sel_update() {}
+void oil_sel_lines() {}
+void world_marks_draw() {}
+void last_zombies_rings() {}
+void weak_point_ring() {}
+void sniper_sectors_overlay() {}
+void nest_ranges_overlay() {}
+void placed_ranges_overlay() {}
+void sel_cells_overlay() {}
+void mortar_rings_overlay() {}
+void mine_rings_overlay() {}
+void garrison_cursor_draw() {}
+void hover_lines_draw() {}
+void c4_rings_overlay() {}
+void ship_aim_overlay_draw() {}
+void officer_marks_overlay() {}
+void drop_preview_overlay() {}
+void drag_path_overlay() {}
+void bomb_aim_preview() {}
+void strike_markers_draw() {}
+void vehicle_rings_overlay() {}
+void para_rings_draw() {}
+void evac_zones_overlay() {}
+void airdrop_ranges_overlay() {}
+void strike_cursor_circle() {}
+void ability_aim_cursor() {}
+void replay_ghosts_draw() {}
+void draw_ground_overlays(const Mat4&, bool) {}
+void world_labels_draw() {}
+void screen_flash_draw() {}

@@ -1,0 +1,76 @@
+// World-drawing steps of the play frame that come with later work: each is
+// called in its place in the frame's order and does nothing yet (the ones
+// that build vertices build none). Filled in here as the world drawing grows.
+// Entry points: the procedures below.
+#pragma once
+#include "core/base.h"
+#include "core/mat4.h"
+#include "shell/camera_view.h"
+
+// After stepping.
+void dead_ground_update();        // dead-ground tiles follow the grid
+void update_burnt_ground();       // burnt ground from the fires
+void hfx_clock_tick(f32 dt, bool running);  // the hazard effects' clock
+// Interpolated unit positions between ticks; false: draw Units.positions as they are.
+bool smooth_positions();
+void bldg_view_mode_update();     // the building view mode (classes, heights, ...)
+void world_labels_age(f32 dt);    // world labels count down and go
+void tool_preview_countdown();    // the tool preview's frame countdown
+void glow_params_fill(f32 dot_size_m);
+
+// World, in drawing order.
+void burnt_ground_draw(const Mat4& mvp);
+void rubble_tiles_draw(const Mat4& mvp);
+void build_range_fill_verts(const Mat4& mvp);     // slot 2
+void update_building_poly_colors();
+void build_wall_verts(const Mat4& mvp, f32 barricade_height);  // slot 3
+void add_cell_ground(const Mat4& mvp);            // slot 4
+void hfx_build(const Mat4& mvp);                  // particles slot 0
+void playarea_veil_draw(const Mat4& mvp);         // slot 9
+void brush_overlay(const Mat4& mvp);              // slot 7
+void build_field_verts(const Mat4& mvp);          // slot 13
+void hazard_particles_draw(const Mat4& mvp);      // particles slots 1 and 2
+void glow_overlays_build(const Mat4& mvp, int slot, bool deep);  // slots 5 and 8
+void highlight_outline_draw(const Mat4& mvp);
+void sel_brackets_overlay(const Mat4& mvp);       // slot 6
+void effects_age(f32 game_dt, f32 dt);            // bullets, rail beams, muzzle flashes, shell trails
+void tracers_build(const Mat4& mvp, const Camera_View& view);  // slot 11 (flat) or 3D slot 0
+void wall_extras_draw(const Mat4& mvp);           // slot 16
+// The overlay builders: they add to the frame's line and tool-circle batches.
+// Hidden in cinematic mode and during the camera intro:
+void tool_preview_overlay();
+void spawn_crosshairs();
+void append_safezone_lines();
+void safezone_loops_draw();
+void zone_loops_draw_tinted();
+void bridge_sel_update();
+void oil_sel_lines();
+void world_marks_draw();
+void last_zombies_rings();
+void weak_point_ring();
+// Always:
+void sniper_sectors_overlay();
+void nest_ranges_overlay();
+void placed_ranges_overlay();
+void sel_cells_overlay();
+void mortar_rings_overlay();
+void mine_rings_overlay();
+void garrison_cursor_draw();
+void hover_lines_draw();
+void c4_rings_overlay();
+void ship_aim_overlay_draw();
+void officer_marks_overlay();
+void drop_preview_overlay();
+void drag_path_overlay();
+void bomb_aim_preview();
+void strike_markers_draw();
+void vehicle_rings_overlay();
+void para_rings_draw();
+void evac_zones_overlay();
+void airdrop_ranges_overlay();
+void strike_cursor_circle();
+void ability_aim_cursor();
+void replay_ghosts_draw();
+void draw_ground_overlays(const Mat4& mvp, bool deep);  // the line and tool-circle batches
+void world_labels_draw();
+void screen_flash_draw();

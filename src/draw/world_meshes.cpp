@@ -1,0 +1,108 @@
+#include "draw/world_meshes.h"
+
+#include <vector>
+
+#include "config/config.h"
+#include "draw/overlay.h"
+#include "render/gfx.h"
+#include "render/gfx_objects.h"
+#include "render/water.h"
+
+World_Meshes world_meshes;
+
+namespace {
+
+std::array<f32, 16> mat_array(const Mat4& m) {
+    std::array<f32, 16> a;
+    for (int i = 0; i < 16; i++) a[(size_t)i] = m.m[i];
+    return a;
+}
+
+// A mesh replaced by new vertices; without vertices (or a graphics layer) none.
+void mesh_replace(Gpu_Mesh* mesh, std::span<const V2> positions, std::span<const u32> colors) {
+    mesh_release(mesh);
+    if (!gpu_valid() || positions.empty() || colors.size() != positions.size()) return;
+    *mesh = mesh_make_2d(positions, colors);
+}
+
+void rects_replace(Rect_Batch* batch, const Ui_Rect_List& list) {
+    if (!gpu_valid()) return;
+    gpu_destroy_buffer(batch->rect_buffer);
+    gpu_destroy_buffer(batch->color_buffer);
+    *batch = Rect_Batch{};
+    rect_batch_upload(batch, list);
+}
+
+}  // namespace
+
+void world_meshes_water(std::span<const V2> quads, std::span<const u8> level, i64 w, i64 h, f32 texel) {
+    std::vector<u32> white(quads.size(), 0xFFFFFFFFu);  // the water shader colours by depth
+    mesh_replace(&world_meshes.water, quads, white);
+    if (!gpu_valid()) return;
+    if (w > 0 && h > 0 && (i64)level.size() == w * h) water_level_upload(level.data(), w, h, texel);
+    else water_level_release();
+}
+
+void world_meshes_greens(std::span<const V2> verts, std::span<const u32> colors) {
+    mesh_replace(&world_meshes.greens, verts, colors);
+}
+
+void world_meshes_ground(V2 world_size, const f32 street[4]) {
+    Ui_Rect_List list;
+    push_rect(&list, 0, 0, world_size.x, world_size.y, pack_color(street));
+    rects_replace(&world_meshes.background, list);
+}
+
+void world_meshes_roads(std::span<const V2> mesh, std::span<const u32> colors) {
+    mesh_replace(&world_meshes.roads, mesh, colors);
+}
+
+void world_meshes_buildings(std::span<const V2> tris, std::span<const u32> colors) {
+    u32 plain = pack_color(config.col_building);
+    std::vector<u32> cols(tris.size(), plain);
+    for (size_t i = 0; i < cols.size() && i < colors.size(); i++)
+        if (colors[i] != 0) cols[i] = colors[i];
+    mesh_replace(&world_meshes.buildings, tris, cols);
+}
+
+void world_meshes_city(V2 world_size, std::span<const Rect> blocks, std::span<const Rect> buildings) {
+    Ui_Rect_List ground;
+    push_rect(&ground, 0, 0, world_size.x, world_size.y, pack_color(config.col_street));
+    u32 block = pack_color(config.col_block);
+    for (const Rect& r : blocks) push_rect(&ground, r.min.x, r.min.y, r.max.x, r.max.y, block);
+    rects_replace(&world_meshes.background, ground);
+    Ui_Rect_List bl;
+    u32 col = pack_color(config.col_building);
+    for (const Rect& r : buildings) push_rect(&bl, r.min.x, r.min.y, r.max.x, r.max.y, col);
+    rects_replace(&world_meshes.city_buildings, bl);
+    // The map's layers belong to an installed map only.
+    mesh_release(&world_meshes.greens);
+    mesh_release(&world_meshes.water);
+    mesh_release(&world_meshes.roads);
+    mesh_release(&world_meshes.buildings);
+}
+
+void world_meshes_release() {
+    World_Meshes& w = world_meshes;
+    for (Rect_Batch* b : {&w.background, &w.city_buildings}) {
+        gpu_destroy_buffer(b->rect_buffer);
+        gpu_destroy_buffer(b->color_buffer);
+        *b = Rect_Batch{};
+    }
+    for (Gpu_Mesh* m : {&w.greens, &w.water, &w.roads, &w.buildings}) mesh_release(m);
+    water_level_release();
+}
+
+void world_background_draw(const Mat4& mvp) { rect_batch_draw(mat_array(mvp), world_meshes.background); }
+
+void world_ground_draw(const Mat4& mvp, const Camera_View& view, f64 seconds, bool greens_shown) {
+    const World_Meshes& w = world_meshes;
+    if (greens_shown) mesh_draw(mvp, w.greens, gfx_objects.fill_pip);
+    water_draw(mvp, w.water, water_params_fill(view, seconds));
+    mesh_draw(mvp, w.roads, gfx_objects.fill_pip);
+}
+
+void world_buildings_draw(const Mat4& mvp, bool map_world) {
+    if (map_world) mesh_draw(mvp, world_meshes.buildings, gfx_objects.fill_pip);
+    else rect_batch_draw(mat_array(mvp), world_meshes.city_buildings);
+}

@@ -1,0 +1,50 @@
+// The world's standing layers as the frame draws them: the GPU buffers the
+// map install fills, one per layer (ground plane, green areas, water quads,
+// roads, the flat buildings), and the generated city's rectangle batches
+// (ground and blocks, buildings). Without a graphics layer (tools and tests
+// that install headless) the setters keep nothing.
+//
+// Entry points: the install's setters world_meshes_water, world_meshes_greens,
+// world_meshes_ground, world_meshes_roads, world_meshes_buildings; the
+// generated city's world_meshes_city; world_meshes_release (cleanup); the
+// draws world_background_draw, world_ground_draw, world_buildings_draw.
+// Frame thread only.
+#pragma once
+#include <span>
+
+#include "core/base.h"
+#include "core/mat4.h"
+#include "core/vec2.h"
+#include "render/batches.h"
+#include "shell/camera_view.h"
+#include "text/ui_layers.h"
+
+struct World_Meshes {
+    Rect_Batch background;      // map world: the ground plane; generated city: ground and blocks
+    Rect_Batch city_buildings;  // the generated city's buildings
+    Gpu_Mesh greens;            // park, grass and woodland triangles
+    Gpu_Mesh water;             // water quads (the water surface and its banks)
+    Gpu_Mesh roads;
+    Gpu_Mesh buildings;         // flat building triangles, one colour per vertex
+};
+extern World_Meshes world_meshes;
+
+// The water quads and the water level raster (w x h bytes of texel metres).
+void world_meshes_water(std::span<const V2> quads, std::span<const u8> level, i64 w, i64 h, f32 texel);
+void world_meshes_greens(std::span<const V2> verts, std::span<const u32> colors);
+// One rectangle over the whole world in the street colour.
+void world_meshes_ground(V2 world_size, const f32 street[4]);
+void world_meshes_roads(std::span<const V2> mesh, std::span<const u32> colors);
+// colors: one per vertex; 0 (no tint yet) draws in the building colour.
+void world_meshes_buildings(std::span<const V2> tris, std::span<const u32> colors);
+// The generated city: the ground in the street colour with the blocks on it,
+// and its buildings.
+void world_meshes_city(V2 world_size, std::span<const Rect> blocks, std::span<const Rect> buildings);
+void world_meshes_release();
+
+// The world background batch (the outside tint applies to what follows).
+void world_background_draw(const Mat4& mvp);
+// Map world: green areas (when shown), water, roads.
+void world_ground_draw(const Mat4& mvp, const Camera_View& view, f64 seconds, bool greens_shown);
+// The flat buildings: the map's mesh, or the generated city's rectangles.
+void world_buildings_draw(const Mat4& mvp, bool map_world);

@@ -1,0 +1,14 @@
+#include "input/frame_standins.h"
+
+Hover_Picks hover_picks;
+
+void update_spray(f32) {}
+void mine_paint_drag(f32) {}
+void trap_paint_drag() {}
+void garrison_brush_drag() {}
+void tower_brush_drag() {}
+void paint_brush_drag() {}
+void undo_track() {}
+void selection_check() {}
+void hover_unit_3d() {}
+void hover_picks_update() { hover_picks = Hover_Picks{}; }

@@ -1,0 +1,30 @@
+// Tool and selection steps of the play frame that come with later work: each
+// is called in its place in the frame's order and does nothing yet (the
+// hover picks find nothing). Filled in here as the tools grow.
+// Entry points: the procedures below.
+#pragma once
+#include "core/base.h"
+
+// Drags and brushes, every frame.
+void update_spray(f32 dt);
+void mine_paint_drag(f32 dt);
+void trap_paint_drag();
+void garrison_brush_drag();
+void tower_brush_drag();
+void paint_brush_drag();
+// Before stepping.
+void undo_track();        // the planning undo stack follows the board
+void selection_check();   // the selection panel's single selection still stands
+// After stepping.
+void hover_unit_3d();     // the unit under the cursor in a deep view
+
+// The frame's hover picks, read by the next frame's input and this frame's overlays.
+struct Hover_Picks {
+    i64 wall_segment = -1;
+    i64 wall_part = -1;
+    i64 zone = -1;
+    i64 tool_index = -1;
+    i64 building = -1;
+};
+extern Hover_Picks hover_picks;
+void hover_picks_update();
