@@ -14,6 +14,7 @@
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "install/map_world.h"
+#include "shell/camera_motion.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
 #include "map/mesh.h"
@@ -522,6 +523,7 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
             unit_colors_refresh();
             w.installed_map = true;
             w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
+            camera_fit_play_area();
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "install/install.h"
+#include "shell/camera_motion.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
 #include "sim/danger.h"
@@ -135,4 +136,5 @@ void fresh_planning_reset() {
     unit_colors_dirty = true;
     game_status.game_state = Game_State::Planning;
     game_status.app_mode = App_Mode::Play;
+    camera_fit_play_area();
 }

@@ -1,4 +1,5 @@
 #include "shell/app_shell.h"
+#include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 
 #include <algorithm>
@@ -233,12 +234,13 @@ void shell_frame() {
         loading_screen_draw();
         return;
     }
-    for (const Job_Poll& p : job_polls()) p.poll();
     // The player's UI scale setting joins with the settings screen; 1 until then.
     if (gpu_valid()) {
         Ui_Canvas canvas = ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), 1.0f);
         camera_window = {(f32)app_width(), (f32)app_height(), canvas.scale};
     }
+    camera_frame(dt);
+    for (const Job_Poll& p : job_polls()) p.poll();
     switch (game_status.app_mode) {
     case App_Mode::Play: play_frame(dt); return;
     default: menus_render(); return;

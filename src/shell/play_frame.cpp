@@ -23,6 +23,8 @@
 #include "render/gfx.h"
 #include "render/scene.h"
 #include "shell/after_reload.h"
+#include "shell/camera_motion.h"
+#include "shell/camera_view.h"
 #include "shell/flash.h"
 #include "shell/loading_screen.h"
 #include "shell/sim_stepping.h"
@@ -117,7 +119,7 @@ void units_upload(bool changed) {
 // size of [dots] size otherwise, at most unit_max_pixels when set.
 Dot_Style dot_style(const Camera_View& view) {
     const f32 s = 1;  // the player's unit-size choice comes with the settings screen
-    f32 zoom = std::max(camera_zoom, 0.0001f);
+    f32 zoom = std::max(camera.zoom, 0.0001f);
     f32 size_m = std::max(s * config.unit_min_pixels / zoom, s * config.unit_size);
     if (config.unit_max_pixels > 0) size_m = std::min(size_m, s * config.unit_max_pixels / zoom);
     Dot_Style d;
@@ -133,7 +135,7 @@ Dot_Style dot_style(const Camera_View& view) {
 
 void world_draw(f32 dt, const Camera_View& view, const Mat4& mvp, const Dot_Style& dots_look) {
     const bool map_world = install_world.installed_map;
-    const bool deep = view.tilted || view.perspective;
+    const bool deep = view.deep;
     // The world under the overlays, past the play area drained of colour.
     batches.out_tint_on = true;
     batches.out_look[1] = config.scenario_outside_saturation;
@@ -219,23 +221,16 @@ void hud_and_ui_draw(const Ui_Canvas& canvas) {
 
 }  // namespace
 
-Camera_View play_view() {
-    Camera_View v;
-    v.width = (f32)std::max(app_width(), 1);
-    v.height = (f32)std::max(app_height(), 1);
-    V2 size = install_world.world_size;
-    if (size.x > 0 && size.y > 0) {
-        v.zoom = std::min(v.width / size.x, v.height / size.y) * 0.98f;
-        v.centre = {size.x * 0.5f, size.y * 0.5f};
-    }
-    v.zoom = std::max(v.zoom, 0.0001f);
-    camera_zoom = v.zoom;
-    return v;
-}
-
 void play_frame(f32 dt) {
     if (pf.clock_start_ms == 0) pf.clock_start_ms = now_ms();
     // Input and time.
+    camera_clamp_playarea();
+    camera_zoom_ease(dt);
+    camera_keys_zoom(dt);
+    camera_keys_turn(dt);
+    camera_keys_pan(dt);
+    camera_glide_ease(dt);
+    camera_clamp_playarea();
     update_spray(dt);
     mine_paint_drag(dt);
     trap_paint_drag();
@@ -264,6 +259,10 @@ void play_frame(f32 dt) {
         update_burnt_ground();
     }
     hfx_clock_tick(dt, game_status.game_state == Game_State::Playing);
+    if (screen_shake.time_left > 0) {
+        screen_shake.time_left = std::max(0.0f, screen_shake.time_left - dt);
+        screen_shake.clock += dt;
+    }
     if (f.handed > 0) frame_record_begin();
     hover_unit_3d();
     bstats_hover();
@@ -272,7 +271,7 @@ void play_frame(f32 dt) {
     tool_preview_countdown();
     hud_flash.time_left = std::max(0.0f, hud_flash.time_left - dt);
     world_labels_age(dt);
-    Camera_View view = play_view();
+    Camera_View view = camera_view_build();
     Mat4 mvp = camera_view_matrix(view);
     Crt_Params crt = crt_params_fill();
     Dot_Style dots_look = dot_style(view);

@@ -3,13 +3,11 @@
 // stepping, the drawing of the world, its overlays, the HUD and the UI
 // layers in their fixed order, the commit, and the hand-off of half-steps to
 // the simulation thread. Also three small helpers other code calls.
-// Entry points: play_frame, kill_marks_push, kill_marks_age, sync_roof_units,
-// play_view.
+// Entry points: play_frame, kill_marks_push, kill_marks_age, sync_roof_units.
 #pragma once
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
-#include "shell/camera_view.h"
 
 void play_frame(f32 dt);
 
@@ -36,6 +34,3 @@ i64 kill_marks_age(f32 dt);
 // one pass when it no longer matches Units; its length.
 extern std::vector<i64> roof_units;
 i64 sync_roof_units();
-
-// The frame's view: the whole world fitted in the window.
-Camera_View play_view();

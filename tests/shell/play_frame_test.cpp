@@ -50,12 +50,7 @@ TEST(RoofUnits, RebuiltWhenUnitsNoLongerMatch) {
 }
 
 TEST(ViewMatrix, FlatViewMapsTheWindowBoxToClipSpace) {
-    Camera_View v;
-    v.centre.x = 100;
-    v.centre.y = 50;
-    v.width = 800;
-    v.height = 400;
-    v.zoom = 2;  // the window shows 400 x 200 m
+    Camera_View v = view_make({100, 50}, 2, 0, 0, 800, 400, 0, {1000, 1000});  // the window shows 400 x 200 m
     Mat4 m = camera_view_matrix(v);
     auto clip = [&](f32 x, f32 y) {
         f32 p[4] = {x, y, 0, 1}, o[4];
@@ -66,6 +61,27 @@ TEST(ViewMatrix, FlatViewMapsTheWindowBoxToClipSpace) {
     EXPECT_NEAR(clip(300, 150).x, 1, 1e-6);
     EXPECT_NEAR(clip(300, 150).y, 1, 1e-6);   // world y up the screen
     EXPECT_NEAR(clip(-100, -50).y, -1, 1e-6);
+
+    // Turned a quarter round, a point to the view's right lands right of the
+    // centre (the look-at form); tilted with perspective, the centre stays in
+    // the middle with its depth between the planes.
+    for (f32 turn : {0.5f * 3.14159265f, -1.0f}) {
+        Camera_View t = view_make({100, 50}, 2, 0, turn, 800, 400, 0, {1000, 1000});
+        Mat4 mt = camera_view_matrix(t);
+        f32 p[4] = {100 + t.right.x * 200, 50 + t.right.y * 200, 0, 1}, o[4];
+        mat4_apply(mt, p, o);
+        EXPECT_NEAR(o[0] / o[3], 1, 1e-4);
+        EXPECT_NEAR(o[1] / o[3], 0, 1e-4);
+    }
+    Camera_View d = view_make({100, 50}, 2, 0.6f, 0.3f, 800, 400, 40, {1000, 1000});
+    ASSERT_TRUE(d.perspective);
+    Mat4 md = camera_view_matrix(d);
+    f32 c[4] = {100, 50, 0, 1}, o[4];
+    mat4_apply(md, c, o);
+    EXPECT_NEAR(o[0] / o[3], 0, 1e-4);
+    EXPECT_NEAR(o[1] / o[3], 0, 1e-4);
+    EXPECT_GT(o[2] / o[3], 0);
+    EXPECT_LT(o[2] / o[3], 1);
 }
 
 }  // namespace
