@@ -142,6 +142,16 @@ TEST_F(CivilianTest, CorridorFunnelsAtFleeSpeed) {
     EXPECT_GT(pos(id).y, 42) << pos(id).x << "," << pos(id).y;
 }
 
+TEST_F(CivilianTest, FlightIgnoresACorridorTowardTheZombies) {
+    buildings_grid_alloc(&buildings, world);
+    danger_build(&danger, world, 40);
+    zombie({50, 95}), zombie({52, 95});
+    ASSERT_TRUE(evac_place_corridor(&buildings, {50, 40}, {50, 80}, 40, 1));
+    i64 id = civilian({50, 50}, {1, 0}, 1.0f);
+    ticks(30);
+    EXPECT_LT(pos(id).y, 45) << pos(id).x << "," << pos(id).y;
+}
+
 TEST_F(CivilianTest, HoldPullsInAndKeeps) {
     buildings_grid_alloc(&buildings, world);
     ASSERT_TRUE(evac_place_hold(&buildings, {60, 60}, {60, 65}, 50, 4, 1));
