@@ -136,7 +136,9 @@ void units_sort_spatial(V2 world) {
     if (!reuse) sort_radix(world);
     s.order_ready = false;
 
-    Worker_Pool* pool = &sim_pool;
+    // The copy is bound by memory traffic; on a crowded machine its chunks
+    // run on this thread alone rather than wait on threads kept off their cores.
+    Worker_Pool* pool = pool_crowded(&sim_pool) ? nullptr : &sim_pool;
     i64 count = u.count;
     i64 chunks = (count + TICK_CHUNK - 1) / TICK_CHUNK;
     s.chunk_live.resize((size_t)chunks);
