@@ -52,13 +52,7 @@ void campaign_apply_stage(i64 stage) {
     config_load();
 
     kind_colors = kind_colors_build(glow_on);
-    u32 rgba = 0;
-    for (int i = 0; i < 4; ++i) {
-        f32 v = config.col_building[i];
-        u32 b = !(v > 0) ? 0 : (v > 1 ? 255 : (u32)(v * 255.0f + 0.5f));
-        rgba |= b << (8 * i);
-    }
-    run.building_rgba = rgba;
+    run.building_rgba = rgba8_pack(config.col_building);
 
     std::vector<V2> ring;
     spline_sample_closed(st.outline, &ring);

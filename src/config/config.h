@@ -44,6 +44,16 @@ extern Config_Top_Layers config_top_layers;
 
 // A colour: red, green, blue, alpha, each 0..1 (the ini writes 0-255).
 typedef f32 Rgba[4];
+// A configuration colour packed as RGBA8, red in the low byte: each channel
+// held to 0..1 (a NaN counts as 0), times 255, plus 0.5, truncated.
+inline u32 rgba8_pack(const Rgba& c) {
+    u32 out = 0;
+    for (int i = 0; i < 4; ++i) {
+        f32 v = c[i] > 0 ? (c[i] > 1 ? 1.0f : c[i]) : 0.0f;
+        out |= (u32)(v * 255.0f + 0.5f) << (8 * i);
+    }
+    return out;
+}
 
 // Stats a stack level raises; a level set holds one bit per stat (1 << stat).
 enum class Level_Stat : u8 { Fire_Rate, Reload, Magazine, Damage, Range };

@@ -20,7 +20,9 @@
 #include "map/mesh.h"
 #include "mods/mods.h"
 #include "platform/files.h"
+#include "planning/building_classes.h"
 #include "platform/threads.h"
+#include "render/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
 #include "sim/units.h"
@@ -53,16 +55,6 @@ struct Lap {
         t = n;
     }
 };
-
-u32 rgba8(const Rgba& c) {
-    u32 out = 0;
-    for (int i = 0; i < 4; ++i) {
-        f32 v = c[i] < 0 ? 0 : (c[i] > 1 ? 1 : c[i]);
-        if (!(v == v)) v = 0;
-        out |= (u32)(v * 255.0f + 0.5f) << (8 * i);
-    }
-    return out;
-}
 
 Par_Runner install_pool() { return pool_runner(&sim_pool); }
 
@@ -386,6 +378,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     if (!decoded) buildings_install(b, store.view, pool);
     lap.to(r, Timed_Grid);
 
+    bldg_tints_rebuild();
     std::vector<std::span<const V2>> rings = shape_rings(map->building_points, store.buildings);
     b->outline.assign((b->cells.size() + 63) / 64, 0);
     buildings_outline_mark(b, rings);
@@ -422,13 +415,15 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
         b->fp_start = {};
         b->fp_count = {};
     }
+    building_classes_fill();
+    bldg_tints_rebuild();
     r->phase.exchange(2);
     lap.to(r, Timed_Tables);
 
     quads_collect(b, Quads_Water, &r->water_quads, pool);
     buildings_water_depth_map(b, pool, &r->water_depth);
     if (!map->greens.empty()) {
-        u32 grass = rgba8(config.col_green_grass), forest = rgba8(config.col_green_forest);
+        u32 grass = rgba8_pack(config.col_green_grass), forest = rgba8_pack(config.col_green_forest);
         for (const Osm_Shape& g : map->greens) {
             if (g.first < 0 || g.count < 3 || g.first + g.count > (i64)map->green_points.size()) continue;
             size_t before = r->green_verts.size();
@@ -472,7 +467,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
     worldsnap_clear();
     if (!install_state.pending_path.empty()) worldsnap_take();
-    u32 block = rgba8(config.col_block);
+    u32 block = rgba8_pack(config.col_block);
     r->road_colors.assign(map->road_mesh.size(), block);
     w.bldg_vert_index.clear();
     w.bldg_vert_colors.clear();

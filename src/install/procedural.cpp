@@ -10,6 +10,8 @@
 #include "shell/camera_motion.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
+#include "planning/building_classes.h"
+#include "render/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
 #include "sim/units.h"
@@ -78,6 +80,9 @@ void rebuild_city_rects() {
     building_types_destroy(&w.building_types);
     w.building_info.assign(c.buildings.size(), Building_Info{0, 0, 0});
     w.type_names.clear();
+    // Classes belong to the map they were matched on.
+    building_classes = Building_Classes{};
+    bldg_tints_rebuild();
     Bldg_Table& t = w.table;
     t = Bldg_Table{};
     size_t n = c.buildings.size();

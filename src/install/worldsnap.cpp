@@ -3,6 +3,7 @@
 #include <cmath>
 #include "campaign/campaign.h"
 #include "config/config.h"
+#include "render/bldg_tints.h"
 #include "sim/danger.h"
 #include "world/buildings.h"
 
@@ -116,6 +117,7 @@ bool worldsnap_restore() {
     b->ground_dirty.clear();
     b->colors_dirty = true;
     b->levelled = 0;
+    bldg_tints_rebuild();
 
     units_reset();
     // The last battle's danger must not frighten the retry's civilians.
