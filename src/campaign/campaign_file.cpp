@@ -341,7 +341,11 @@ std::string campaign_write_text(const Campaign& c) {
             s += "[spawns]\n";
             for (const Stage_Spawn& sp : st.spawns) {
                 i64 cnt = sp.count < 0 ? 0 : sp.count;
-                if (sp.radius > 0) s += fmt("%.2f %.2f %lld %.1f\n", (double)sp.pos.x, (double)sp.pos.y, (long long)cnt, (double)sp.radius);
+                // A radius too small for one decimal is written as the smallest one
+                // that reads back as a radius: "0.0" would read as no radius at all.
+                if (sp.radius > 0)
+                    s += fmt("%.2f %.2f %lld %.1f\n", (double)sp.pos.x, (double)sp.pos.y, (long long)cnt,
+                             (double)std::fmax(sp.radius, 0.1f));
                 else if (sp.count < 1) s += fmt("%.2f %.2f\n", (double)sp.pos.x, (double)sp.pos.y);
                 else s += fmt("%.2f %.2f %lld\n", (double)sp.pos.x, (double)sp.pos.y, (long long)cnt);
             }

@@ -459,6 +459,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     danger_build(&danger, ws, config.danger_cell_size);
     scent_build(&units.scent, b, ws, config.scent_cell_size, &sim_pool);
     flow_build(&units.flow, b, ws, config.flow_cell_size, &sim_pool, false);
+    swim_build(&units.swim, b, ws, config.swimmer_field_cell, pool);
     r->phase.exchange(4);
     lap.to(r, Timed_Fields);
 

@@ -109,6 +109,7 @@ void rebuild_city_rects() {
     danger_build(&danger, c.size, config.danger_cell_size);
     scent_build(&units.scent, b, c.size, config.scent_cell_size, &sim_pool);
     flow_build(&units.flow, b, c.size, config.flow_cell_size, &sim_pool, false);
+    swim_build(&units.swim, b, c.size, config.swimmer_field_cell, pool_runner(&sim_pool));
     // The drawing's ground and building batches are made by the graphics side.
 }
 

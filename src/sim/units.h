@@ -16,6 +16,7 @@
 #include "sim/lod.h"
 #include "sim/scent.h"
 #include "sim/separation.h"
+#include "sim/swim.h"
 #include "sim/grids.h"
 #include "world/hazards.h"
 #include "world/kill_source.h"
@@ -191,6 +192,7 @@ struct Units {
     Corpses corpses;
     Flow flow;
     Scent scent;
+    Swim_Field swim;
     Prey prey;
     Flock flock;                      // zombie headings
     Flock crowd;                      // panicked civilians' headings

@@ -88,6 +88,13 @@ TEST(CampaignFile, SpawnsAndWelcome) {
     EXPECT_EQ(n.stages[1].spawns[1].pos.x, 2);
     EXPECT_EQ(n.stages[2].spawns.size(), 3u);
 
+    // A radius under a twentieth of a metre is still a radius when written and read back.
+    Campaign tiny = parse("[spawns]\n100 100 x .0012\n");
+    ASSERT_EQ(tiny.stages[0].spawns.size(), 1u);
+    std::string once = campaign_write_text(tiny);
+    EXPECT_NE(once.find("100.00 100.00 0 0.1\n"), std::string::npos) << once;
+    EXPECT_EQ(campaign_write_text(campaign_parse(once)), once);
+
     Campaign w = parse("[welcome]\nHello\n\n  # indented\n# comment\nWorld\n\n\n[stage]\n");
     EXPECT_EQ(w.welcome, "Hello\n\n# indented\nWorld");
     EXPECT_EQ(w.stages.size(), 1u);
