@@ -143,10 +143,21 @@ struct Reader {
         } else if (k == "land_km2") {
             f64 x = read_f64(v, nullptr);
             if (std::isfinite(x) && x > 0 && x <= 100000) c.land_km2 = (f32)x;
-        } else if (k == "origin_lon") c.origin_lon = read_f64(v, &lon_clean);
-        else if (k == "origin_lat") c.origin_lat = read_f64(v, &lat_clean);
-        else if (k == "map_mx") c.map_mx = read_f64(v, nullptr);
-        else if (k == "map_my") c.map_my = read_f64(v, nullptr);
+        } else if (k == "origin_lon") geo_value(v, &c.origin_lon, &lon_clean, 1000000.0);
+        else if (k == "origin_lat") geo_value(v, &c.origin_lat, &lat_clean, 1000000.0);
+        else if (k == "map_mx") geo_value(v, &c.map_mx, nullptr, 1e7);
+        else if (k == "map_my") geo_value(v, &c.map_my, nullptr, 1e7);
+    }
+
+    // A map frame value outside what a map frame can be leaves the field as it
+    // was: kept, it would be written back with hundreds of digits that no
+    // reader takes whole.
+    static void geo_value(std::string_view v, f64* field, bool* clean, f64 limit) {
+        bool whole = false;
+        f64 x = read_f64(v, &whole);
+        if (!std::isfinite(x) || std::fabs(x) > limit) return;
+        *field = x;
+        if (clean) *clean = whole;
     }
 
     void spawn_line(std::string_view line) {

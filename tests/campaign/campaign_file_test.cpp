@@ -68,6 +68,11 @@ TEST(CampaignFile, KeyRules) {
     EXPECT_TRUE(parse("origin_lon = 1\norigin_lat = 2\nmap_mx = 3\nmap_my = 4").geo_valid);
     EXPECT_FALSE(parse("origin_lon = 1x\norigin_lat = 2\nmap_mx = 3\nmap_my = 4").geo_valid);
     EXPECT_FALSE(parse("origin_lon = 1\norigin_lat = 2\nmap_mx = -3\nmap_my = 4").geo_valid);
+    // A value no map frame can have leaves the field as it was.
+    Campaign far = parse("origin_lon = 1\norigin_lat = 2\nmap_mx = 3\nmap_my = 4\nmap_my = 11E301\norigin_lon = 1e300");
+    EXPECT_EQ(far.map_my, 4);
+    EXPECT_EQ(far.origin_lon, 1);
+    EXPECT_TRUE(far.geo_valid);
     // The keys of a generated campaign change nothing.
     Campaign g = parse("name = N\ncustom = 1\ncustom_country = de\ncustom_radius = 5.0\n");
     EXPECT_EQ(g.name, "N");
