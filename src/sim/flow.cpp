@@ -507,7 +507,6 @@ void flow_expand(Flow* f) {
         f->pending = 0;
         return;
     }
-    i64 cc = f->cols * f->rows;
     i64 done = 0;
     for (;;) {
         if (f->head >= (i64)f->cur.size()) {
@@ -529,20 +528,7 @@ void flow_expand(Flow* f) {
         done++;
         if (f->level >= FLOW_LEVEL_CAP) continue;
         u16 to = (u16)(f->level + 1);
-        const Flow_Aux* a = nullptr;
-        if (n < cc) {
-            u8 o = f->open[(size_t)n];
-            i64 cx = n % f->cols;
-            if (o & FLOW_LINK_X) flow_reach(f, n + 1, to);
-            if (cx > 0 && (f->open[(size_t)(n - 1)] & FLOW_LINK_X)) flow_reach(f, n - 1, to);
-            if (o & FLOW_LINK_Y) flow_reach(f, n + f->cols, to);
-            if (n >= f->cols && (f->open[(size_t)(n - f->cols)] & FLOW_LINK_Y)) flow_reach(f, n - f->cols, to);
-            if (o & FLOW_LINKS) a = &f->aux[f->cell_aux[(size_t)n] - 1];
-        } else {
-            a = &f->aux[f->xaux[(size_t)(n - cc)]];
-        }
-        if (a)
-            for (u32 k = 0; k < a->xl_count; k++) flow_reach(f, f->xl[a->xl_start + k], to);
+        flow_for_neighbours(f, n, [f, to](i64 m) { flow_reach(f, m, to); });
     }
     f->pending = 0;
 }
@@ -698,22 +684,9 @@ bool flow_descend(const Flow* f, const std::vector<u16>& field, const Buildings*
     i64 cc = f->cols * f->rows;
     i64 best = -1;
     u16 best_d = e;
-    auto take = [&](i64 n) {
+    flow_for_neighbours(f, node, [&](i64 n) {
         if (field[(size_t)n] < best_d) best = n, best_d = field[(size_t)n];
-    };
-    const Flow_Aux* a = nullptr;
-    if (node < cc) {
-        u8 o = f->open[(size_t)cell];
-        if (o & FLOW_LINK_X) take(cell + 1);
-        if (col > 0 && (f->open[(size_t)(cell - 1)] & FLOW_LINK_X)) take(cell - 1);
-        if (o & FLOW_LINK_Y) take(cell + f->cols);
-        if (row > 0 && (f->open[(size_t)(cell - f->cols)] & FLOW_LINK_Y)) take(cell - f->cols);
-        if (o & FLOW_LINKS) a = &f->aux[f->cell_aux[(size_t)cell] - 1];
-    } else {
-        a = &f->aux[f->xaux[(size_t)(node - cc)]];
-    }
-    if (a)
-        for (u32 k = 0; k < a->xl_count; k++) take(f->xl[a->xl_start + k]);
+    });
     if (best < 0) return false;
     i64 tcell = best < cc ? best : f->aux[f->xaux[(size_t)(best - cc)]].cell;
     i64 tcol = tcell % f->cols, trow = tcell / f->cols;

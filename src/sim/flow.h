@@ -119,6 +119,26 @@ bool flow_swap_if_done(Flow* f);
 // rebuild clock, the start when due and the per-tick budget.
 void flow_upkeep(Flow* f, Units* u, const Buildings* b, V2 world, const Params* p, Worker_Pool* pool);
 
+// Calls visit(m) for each neighbour m of node n, in the searches' order: +x,
+// -x, +y, -y by the link bits, then the node's link list.
+template <class F>
+inline void flow_for_neighbours(const Flow* f, i64 n, F&& visit) {
+    i64 cc = f->cols * f->rows;
+    const Flow_Aux* a = nullptr;
+    if (n < cc) {
+        u8 o = f->open[(size_t)n];
+        if (o & FLOW_LINK_X) visit(n + 1);
+        if (n % f->cols > 0 && (f->open[(size_t)(n - 1)] & FLOW_LINK_X)) visit(n - 1);
+        if (o & FLOW_LINK_Y) visit(n + f->cols);
+        if (n >= f->cols && (f->open[(size_t)(n - f->cols)] & FLOW_LINK_Y)) visit(n - f->cols);
+        if (o & FLOW_LINKS) a = &f->aux[f->cell_aux[(size_t)n] - 1];
+    } else {
+        a = &f->aux[f->xaux[(size_t)(n - cc)]];
+    }
+    if (a)
+        for (u32 k = 0; k < a->xl_count; k++) visit((i64)f->xl[a->xl_start + k]);
+}
+
 // ---- queries (any thread, while no build or swap runs) ----
 // Passable for the flow: open ground, or a wall that is not shut and not on a bridge deck.
 bool flow_fine_passable(const Flow* f, const Buildings* b, i64 fx, i64 fy);

@@ -1,4 +1,9 @@
 #include "sim/officers.h"
+#include "sim/pursuit.h"
 
-// Not built yet: each step leaves the battle as it is.
-bool officers_update(V2, const Params*) { return false; }
+// So far the pursuit and guard fields; the zombie grid, ordered paths, fire
+// and the behaviour come with the officers.
+bool officers_update(V2 world, const Params* p) {
+    pursuit_fields_step(world, p);
+    return false;
+}

@@ -144,6 +144,8 @@ void units_reset() {
     u.prey.dep_active = false;
     u.flock.dep_active = false;
     u.crowd.dep_active = false;
+    pursuit_reset(&u.pursuit);
+    pursuit_reset(&u.guard_field);
     u.lod.on = false;
     u.lod.wall_gen = -1;
     u.pits.clear();  // the rows went above, so no zombie is left moshing

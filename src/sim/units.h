@@ -14,6 +14,7 @@
 #include "sim/flock.h"
 #include "sim/flow.h"
 #include "sim/lod.h"
+#include "sim/pursuit.h"
 #include "sim/scent.h"
 #include "sim/separation.h"
 #include "sim/swim.h"
@@ -196,6 +197,8 @@ struct Units {
     Prey prey;
     Flock flock;                      // zombie headings
     Flock crowd;                      // panicked civilians' headings
+    Pursuit pursuit;                  // officers' walking distance to the nearest zombie
+    Pursuit guard_field;              // ... to the chewed walls of calm zones
     Zombie_Lod lod;
     Sep_Grid sep;
 

@@ -257,7 +257,7 @@ TEST_F(OutbreakTest, HuntersFollowTheFlowRoundABuilding) {
     EXPECT_GT(units.flow.rebuilds, 0);
 }
 
-// The scent, danger, flock, crowd and prey fields, bit for bit.
+// The scent, danger, flock, crowd, prey and pursuit fields, bit for bit.
 u64 fields_hash() {
     u64 h = 1469598103934665603ull;
     auto mix = [&h](const void* data, size_t n) {
@@ -280,6 +280,7 @@ u64 fields_hash() {
         mix(f->front.gate.data(), f->front.gate.size() * sizeof(u16));
     }
     for (const Evac_Field& f : buildings.evac_fields) mix(f.dist.data(), f.dist.size() * sizeof(u16));
+    mix(units.pursuit.dist.data(), units.pursuit.dist.size() * sizeof(u16));
     return h;
 }
 
@@ -287,7 +288,7 @@ u64 fields_hash() {
 // hunting zombies on the flow field, bites and separation, with the scent and
 // danger fields.
 std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* rebuilds, f32* scent_sum = nullptr,
-                                 f32* danger_sum = nullptr, f32* flock_n = nullptr) {
+                                 f32* danger_sum = nullptr, f32* flock_n = nullptr, i64* pursuit_reached = nullptr) {
     units_reset();
     fields_reset();
     V2 world{640, 640};
@@ -337,6 +338,8 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
         append_unit(at, units.count % 25 == 0 ? Kind::Zombie : units.count % 97 == 0 ? Kind::Police : Kind::Civilian,
                     10);
     }
+    for (i64 i = 0; i < units.count; i++)
+        if (units.kinds[(size_t)i] == Kind::Police) units.ai[units.ids[(size_t)i]] = Officer_AI{Squad_Mode::Seek};
     units_recount();
     hazard_add(&units.hazards, Haz_Kind::Fire, {300, 300}, 30, 100, world, -1, Kill_Source::Fire);
     sim_pool_init_with(threads, false);
@@ -362,6 +365,10 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
         *flock_n = 0;
         for (f32 v : units.flock.count) *flock_n += v;
     }
+    if (pursuit_reached) {
+        *pursuit_reached = 0;
+        for (u16 d : units.pursuit.dist) *pursuit_reached += d != 0xFFFF;
+    }
     *infections = units.total_infections;
     *rebuilds = units.flow.rebuilds;
     sim_thread_stop();
@@ -372,9 +379,11 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
 TEST_F(OutbreakTest, SameOutbreakAtAnyThreadCount) {
     i64 inf1 = 0, reb1 = 0, inf = 0, reb = 0;
     f32 scent = 0, zdanger = 0, flock = 0;
-    std::vector<u64> one = outbreak_hashes(1, 120, &inf1, &reb1, &scent, &zdanger, &flock);
+    i64 pursued = 0;
+    std::vector<u64> one = outbreak_hashes(1, 120, &inf1, &reb1, &scent, &zdanger, &flock, &pursued);
     EXPECT_GT(scent, 0);
     EXPECT_GT(flock, 0);
+    EXPECT_GT(pursued, 0);
     EXPECT_GT(zdanger, 0);
     EXPECT_GT(inf1, 0);
     EXPECT_GT(reb1, 0);

@@ -37,6 +37,8 @@ inline void sim_fields_free() {
     units.flock = Flock{};
     units.crowd = Flock{};
     units.prey = Prey{};
+    units.pursuit = Pursuit{};
+    units.guard_field = Pursuit{};
 }
 
 struct TickFixture : PoolFixture {
