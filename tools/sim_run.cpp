@@ -20,8 +20,11 @@
 // goes through the wall, fire and gas paths of the tick.
 //
 // Ticks per second leave out the ticks up to the first spatial sort, which
-// is the first to touch the sort's scratch arrays.
+// is the first to touch the sort's scratch arrays. civ_zombie_m is the mean
+// distance of the civilians from their nearest zombie.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,7 @@
 #include "world/hazards.h"
 #include "world/walls.h"
 #include "sim/danger.h"
+#include "sim/grids.h"
 #include "sim/params.h"
 #include "sim/sim_driver.h"
 #include "sim/state_hash.h"
@@ -248,6 +252,41 @@ bool install_for_run(const Run_Args& a, V2* world) {
     return true;
 }
 
+// Mean distance of the civilians from their nearest zombie, in metres (0 when
+// either side is missing): the zombies binned in 32 m cells, rings searched
+// outward until no nearer zombie can lie beyond them.
+f64 mean_civilian_zombie_distance(V2 world) {
+    if (units.n_zombie == 0 || units.n_civilian == 0) return 0;
+    static Grid g;
+    grid_rebuild_serial(g, units, kind_bit((u8)Kind::Zombie), world, 32.0f);
+    f64 sum = 0;
+    i64 n = 0;
+    for (i64 i = 0; i < units.count; i++) {
+        if (units.kinds[(size_t)i] != Kind::Civilian) continue;
+        V2 p = units.positions[(size_t)i];
+        i64 c = grid_cell_of(g, p);
+        i64 cx = c % g.cols, cy = c / g.cols;
+        f32 best = INFINITY;
+        for (i64 r = 0; r <= std::max(g.cols, g.rows); r++) {
+            // A zombie in ring r lies at least r - 1 cells away.
+            f32 least = (f32)std::max<i64>(r - 1, 0) * g.cell_size;
+            if (least * least > best) break;
+            for (i64 y = std::max<i64>(cy - r, 0); y <= std::min(cy + r, g.rows - 1); y++) {
+                bool edge = y == cy - r || y == cy + r;
+                for (i64 x = cx - r; x <= cx + r; x += (edge || r == 0) ? 1 : 2 * r) {
+                    if (x < 0 || x >= g.cols) continue;
+                    i64 k = y * g.cols + x;
+                    for (i32 s = g.starts[(size_t)k]; s < g.starts[(size_t)k + 1]; s++)
+                        best = std::min(best, v2_len2(units.positions[(size_t)g.order[(size_t)s]] - p));
+                }
+            }
+        }
+        sum += std::sqrt((f64)best);
+        n++;
+    }
+    return n ? sum / (f64)n : 0;
+}
+
 State_Hash_Inputs hash_inputs(u64 grid_hash) {
     State_Hash_Inputs in;
     in.bldg_dmg = buildings.bldg_dmg;
@@ -291,9 +330,10 @@ int main(int argc, char** argv) {
     auto report = [&]() {
         u64 h = coop_state_hash(state_hash_parts(hash_inputs(grid_hash)));
         std::printf("tick %" PRId64 " hash %016" PRIx64 " units %" PRId64 " civilians %" PRId64 " zombies %" PRId64
-                    " corpses %" PRId64 " broken %zu fires %" PRId64 " gas %" PRId64 "\n",
+                    " corpses %" PRId64 " broken %zu fires %" PRId64 " gas %" PRId64 " civ_zombie_m %.1f\n",
                     units.tick, h, units.count, units.n_civilian, units.n_zombie, units.n_corpse,
-                    buildings.broken_cells.size(), units.hazards.fire_active, units.hazards.gas_active);
+                    buildings.broken_cells.size(), units.hazards.fire_active, units.hazards.gas_active,
+                    mean_civilian_zombie_distance(world));
     };
     report();
     auto t0 = std::chrono::steady_clock::now();
