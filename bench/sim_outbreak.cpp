@@ -1,7 +1,11 @@
 // A whole tick of a moving, spreading outbreak at 100k and 300k units, with
 // one thread and with every core: ns per unit-tick and the parallel speed-up
-// (of the all-core run over the one-thread run just before it); and the flow
-// field's layout and full search on the bundled city, in ms.
+// (of the all-core run over the one-thread run just before it), and in the
+// same run the steering fields on their own: the move phase (the move pass
+// with the zombie steering, and the separation push) per unit, the flock and
+// prey publish per cell, the four field samples per zombie and a whole
+// pursuit search per node reached; and the flow field's layout and full
+// search on the bundled city, in ms.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
@@ -10,7 +14,11 @@
 #include "config/config.h"
 #include "install/map_world.h"
 #include "map/osm.h"
+#include "sim/field_samples.h"
+#include "sim/flock.h"
 #include "sim/flow.h"
+#include "sim/danger.h"
+#include "sim/pursuit.h"
 #include "sim/params.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
@@ -66,6 +74,50 @@ void seed_outbreak(V2 world, i64 n) {
 
 std::map<i64, f64> one_thread_ns;  // units -> ns per unit-tick on one thread
 
+// The steering fields' updates on the settled outbreak, each timed alone.
+void time_fields(benchmark::State& state, V2 world, const Params& p) {
+    Units& u = units;
+    const i64 reps = 5;
+    auto publish = [&](auto* g, f32 cell, auto begin, auto flush) {
+        i64 ns = 0;
+        for (i64 r = 0; r < reps; r++) {
+            begin(g, world, cell);
+            i64 t0 = now_ns();
+            flush(g, &sim_pool);
+            ns += now_ns() - t0;
+        }
+        return (f64)ns / (f64)reps / (f64)std::max<i64>(g->cols * g->rows, 1);
+    };
+    state.counters["flock_publish_ns_per_cell"] = publish(&u.flock, p.flock_cell_size, flock_dep_begin, flock_dep_flush);
+    state.counters["prey_publish_ns_per_cell"] = publish(&u.prey, p.flock_chase_radius, prey_dep_begin, prey_dep_flush);
+    // The move pass's look-ups, on the calling thread.
+    i64 t0 = now_ns(), calls = 0;
+    f32 sink = 0;
+    for (i64 i = 0; i < u.count; i++) {
+        if (u.kinds[(size_t)i] != Kind::Zombie) continue;
+        V2 q = u.positions[(size_t)i], d;
+        Flock_Sample fs = flock_sample(&u.flock, q);
+        Prey_Sample ps = prey_sample(&u.prey, q, p.flock_chase_radius);
+        if (scent_gradient(&u.scent, q, &d)) sink += d.x;
+        if (danger_flee_dir(&danger, q, &d)) sink += d.y;
+        sink += fs.heading.x + ps.count;
+        calls++;
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["samples_ns_per_zombie"] = (f64)(now_ns() - t0) / (f64)std::max<i64>(calls, 1);
+    // A whole pursuit search from every zombie (no officer: 16 levels round them).
+    Pursuit f;
+    i64 ns = 0, reached = 0;
+    for (i64 r = 0; r < reps; r++) {
+        pursuit_reset(&f);
+        i64 t1 = now_ns();
+        pursuit_update(&f, &u, &buildings, world, p.flow_cell_size, false);
+        ns += now_ns() - t1;
+    }
+    for (u16 d : f.dist) reached += d != 0xFFFF;
+    state.counters["pursuit_ns_per_node"] = (f64)ns / (f64)reps / (f64)std::max<i64>(reached, 1);
+}
+
 void BM_OutbreakTick(benchmark::State& state) {
     i64 n = state.range(0);
     bool parallel = state.range(1) != 0;
@@ -76,11 +128,13 @@ void BM_OutbreakTick(benchmark::State& state) {
     p.horde_coordination = 0.85f;
     V2 world = block_city(n);
     seed_outbreak(world, n);
+    danger_build(&danger, world, config.danger_cell_size);
     for (int t = 0; t < 60; t++) {  // the flow field and the grids settle in
         sim_half_step(world, &p);
         sim_half_step(world, &p);
     }
     i64 work = 0, crowded = 0;
+    i64 move0 = sim_stepper.phase_ns[Phase_Move];
     for (auto _ : state) {
         i64 t0 = now_ns();
         sim_half_step(world, &p);
@@ -88,6 +142,9 @@ void BM_OutbreakTick(benchmark::State& state) {
         work += now_ns() - t0;
         crowded += pool_crowded(&sim_pool);
     }
+    f64 ticks = (f64)std::max<i64>(state.iterations(), 1);
+    state.counters["move_phase_ns_per_unit"] = (f64)(sim_stepper.phase_ns[Phase_Move] - move0) / ticks / (f64)n;
+    time_fields(state, world, p);
     f64 per = state.iterations() ? (f64)work / (f64)state.iterations() / (f64)n : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["threads"] = (f64)(sim_pool.threads + 1);
@@ -97,6 +154,7 @@ void BM_OutbreakTick(benchmark::State& state) {
     if (parallel) state.counters["crowded"] = (f64)crowded / (f64)std::max<i64>(state.iterations(), 1);
     if (!parallel) one_thread_ns[n] = per;
     else if (one_thread_ns.count(n) && per > 0) state.counters["speedup"] = one_thread_ns[n] / per;
+    danger_free(&danger);
     sim_thread_stop();
     sim_pool_destroy();
 }
