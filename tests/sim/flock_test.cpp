@@ -16,14 +16,10 @@ namespace {
 struct FlockTest : TickFixture {
     void SetUp() override {
         TickFixture::SetUp();
-        units.flock = Flock{};
-        units.crowd = Flock{};
-        units.prey = Prey{};
+        sim_fields_free();
     }
     void TearDown() override {
-        units.flock = Flock{};
-        units.crowd = Flock{};
-        units.prey = Prey{};
+        sim_fields_free();
         TickFixture::TearDown();
     }
 };

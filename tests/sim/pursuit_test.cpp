@@ -15,14 +15,10 @@ namespace {
 struct PursuitTest : TickFixture {
     void SetUp() override {
         TickFixture::SetUp();
-        flow_free(&units.flow);
-        units.pursuit = Pursuit{};
-        units.guard_field = Pursuit{};
+        sim_fields_free();
     }
     void TearDown() override {
-        flow_free(&units.flow);
-        units.pursuit = Pursuit{};
-        units.guard_field = Pursuit{};
+        sim_fields_free();
         TickFixture::TearDown();
     }
     i64 officer(V2 at, Squad_Mode mode) {

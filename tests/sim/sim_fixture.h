@@ -29,7 +29,7 @@ struct PoolFixture : ::testing::Test {
 };
 
 // Frees the movement fields a test may have laid out: flow, scent, danger,
-// flock, crowd and prey.
+// flock, crowd, prey, pursuit and guard.
 inline void sim_fields_free() {
     flow_free(&units.flow);
     scent_free(&units.scent);

@@ -10,6 +10,7 @@
 #include "sim/move_pass.h"
 #include "sim/params.h"
 #include "sim/scent.h"
+#include "sim/steer.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "sim_fixture.h"
@@ -17,23 +18,15 @@
 
 namespace {
 
-void steer_fields_reset() {
-    flow_free(&units.flow);
-    scent_free(&units.scent);
-    units.flock = Flock{};
-    units.crowd = Flock{};
-    units.prey = Prey{};
-}
-
 struct ZombieSteerTest : TickFixture {
     void SetUp() override {
         TickFixture::SetUp();
-        steer_fields_reset();
+        sim_fields_free();
         // Hunting, standing still (headings only), no momentum.
         p.horde_coordination = 0.85f;
     }
     void TearDown() override {
-        steer_fields_reset();
+        sim_fields_free();
         TickFixture::TearDown();
     }
     V2 dir(i64 id) const { return units.dirs[row(id)]; }
@@ -80,7 +73,7 @@ TEST_F(ZombieSteerTest, ChaseCrossesWallsNotWater) {
                           {"building", true, Cell_Building, false}};
     for (const Case& c : cases) {
         units_reset();
-        steer_fields_reset();
+        sim_fields_free();
         buildings_free(&buildings);
         if (c.grid) {
             buildings_grid_alloc(&buildings, world);
@@ -137,7 +130,7 @@ TEST_F(ZombieSteerTest, PackAlignsCoheresAndSpreads) {
                           {"separation wins alignment", 2, 0, 1, 1, 0.55f, 0.85f}};
     for (const Case& c : cases) {
         units_reset();
-        steer_fields_reset();
+        sim_fields_free();
         p.flock_align = c.align;
         p.flock_cohesion = c.cohesion;
         p.flock_crowd_disperse = c.disperse;
@@ -237,6 +230,34 @@ TEST_F(ZombieSteerTest, StuckRule) {
         for (i64 n = 0; n < c.calls; n++) zombie_stuck_account(k, (i64)row(z), s, {50, 50}, m);
         EXPECT_NEAR(units.contact[row(z)], c.to, 1e-5) << c.what;
     }
+}
+
+// At a crossing whose descent offers +x and +y under a field pointing
+// (0.7071, 0.7071), flow_lean 2 sends a zombie leaning +0.9-ish up the +y
+// street and one leaning -0.9-ish along the +x street.
+TEST_F(ZombieSteerTest, LeanPicksAStreetAtACrossing) {
+    p.flow_strength = 1;
+    p.flow_cell_size = 12;
+    p.flow_lean = 2;
+    units.roll_seed = 4;
+    add({198, 198}, Kind::Civilian);
+    // Ids whose lean is strongly to one side or the other.
+    i64 left = -1, right = -1;
+    for (i64 id = 1; (left < 0 || right < 0) && id < 400; id++) {
+        f32 lean = hash_u(unit_hash(id, 0x3C6EF372u, units.roll_seed));
+        i64 got = add({66, 66}, Kind::Zombie, {-1, 0});
+        if (lean > 0.8f && left < 0) left = got;
+        else if (lean < -0.8f && right < 0) right = got;
+    }
+    ASSERT_GE(left, 0);
+    ASSERT_GE(right, 0);
+    ticks(40);  // the first field is in; every zombie has re-aimed on it
+    Flow_Dir c = flow_dir_dist_at(&units.flow, {66, 66});
+    ASSERT_TRUE(c.found);
+    ASSERT_EQ(c.mask & 0x05, 0x05);
+    EXPECT_NEAR(c.dir.x, 0.7071f, 1e-3);
+    EXPECT_GT(dir(left).y, dir(left).x + 0.5f);
+    EXPECT_GT(dir(right).x, dir(right).y + 0.5f);
 }
 
 }  // namespace
