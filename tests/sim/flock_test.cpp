@@ -13,16 +13,7 @@
 
 namespace {
 
-struct FlockTest : TickFixture {
-    void SetUp() override {
-        TickFixture::SetUp();
-        sim_fields_free();
-    }
-    void TearDown() override {
-        sim_fields_free();
-        TickFixture::TearDown();
-    }
-};
+using FlockTest = TickFixture;
 
 // Zombies and civilians that stand still: after a tick that armed the grids
 // and one that filled them, each cell holds exactly what stands in it; a cell

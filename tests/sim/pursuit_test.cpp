@@ -13,14 +13,6 @@
 namespace {
 
 struct PursuitTest : TickFixture {
-    void SetUp() override {
-        TickFixture::SetUp();
-        sim_fields_free();
-    }
-    void TearDown() override {
-        sim_fields_free();
-        TickFixture::TearDown();
-    }
     i64 officer(V2 at, Squad_Mode mode) {
         i64 id = add(at, Kind::Police);
         units.ai[id] = Officer_AI{mode};

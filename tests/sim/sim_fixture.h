@@ -1,6 +1,7 @@
 // Shared set-up for tests that start the worker pool: a clean unit table, and
 // the pool and simulation thread stopped again afterwards. TickFixture adds an
-// all-zero Params, no obstacle grid, units added by id and whole ticks.
+// all-zero Params, no obstacle grid and no movement fields, units added by id
+// and whole ticks.
 #pragma once
 #include <gtest/gtest.h>
 #include <cstring>
@@ -48,9 +49,11 @@ struct TickFixture : PoolFixture {
         PoolFixture::SetUp();
         std::memset(&p, 0, sizeof p);
         buildings_free(&buildings);
+        sim_fields_free();
     }
     void TearDown() override {
         buildings_free(&buildings);
+        sim_fields_free();
         PoolFixture::TearDown();
     }
     // Units are named by id: the spatial sort moves rows every 15 ticks.

@@ -21,13 +21,8 @@ namespace {
 struct ZombieSteerTest : TickFixture {
     void SetUp() override {
         TickFixture::SetUp();
-        sim_fields_free();
         // Hunting, standing still (headings only), no momentum.
         p.horde_coordination = 0.85f;
-    }
-    void TearDown() override {
-        sim_fields_free();
-        TickFixture::TearDown();
     }
     V2 dir(i64 id) const { return units.dirs[row(id)]; }
 };
