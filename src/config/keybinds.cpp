@@ -1,5 +1,6 @@
 #include "config/keybinds.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "config/config.h"
@@ -318,6 +319,14 @@ static void bind_store(Bind b, Key_Bind kb) {
     binds_state.labels_valid = false;
 }
 
+// Up to 48 bytes of a settings text for a console line, unprintable bytes as '?'.
+static std::string console_quote(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size() && i < 48; i++) out += (s[i] >= 32 && s[i] < 127) ? s[i] : '?';
+    if (s.size() > 48) out += "...";
+    return out;
+}
+
 bool bind_parse(std::string_view key, std::string_view value) {
     if (key == "binds_version") {
         binds_state.binds_version = leading_integer(trim_blanks(value));
@@ -325,9 +334,17 @@ bool bind_parse(std::string_view key, std::string_view value) {
     }
     if (!key.starts_with("bind_")) return false;
     Bind b = bind_from_name(key.substr(5));
-    if (b == Bind::None) return true;
+    if (b == Bind::None) {
+        printf("settings: %s names no action; line ignored\n", console_quote(key).c_str());
+        return true;
+    }
     Key_Bind kb{};
-    if (bind_text_parse(value, &kb) && bind_key_allowed(b, kb)) bind_store(b, kb);
+    if (!bind_text_parse(value, &kb) || !bind_key_allowed(b, kb)) {
+        printf("settings: %s = %s is not a key this action can take; it keeps %s\n", console_quote(key).c_str(),
+               console_quote(value).c_str(), bind_text_format(binds_state.binds[(int)b]).c_str());
+    } else {
+        bind_store(b, kb);
+    }
     binds_state.labels_valid = false;
     return true;
 }

@@ -31,6 +31,7 @@
 #include "render/scene.h"
 #include "shell/after_reload.h"
 #include "shell/bind_migration.h"
+#include "shell/events.h"
 #include "shell/gpu_lost.h"
 #include "shell/flash.h"
 #include "shell/loading_screen.h"
@@ -224,6 +225,7 @@ void shell_frame() {
         }
         if (sim_request.changed) sim_stepper.units_changed = true;
     }
+    event_queue_replay();
     coop_frame(dt);
     if (gpu_lost.lost) return;
     if (gpu_lost_log(false)) return;
@@ -247,15 +249,13 @@ void shell_frame() {
     }
 }
 
-void shell_event(const App_Event* ev) {
-    if (native_dialog_up) return;
-    (void)ev;
-}
+void shell_event(const App_Event* ev) { event(ev); }
 
 // ---- cleanup ----
 
 void shell_cleanup() {
     sim_thread_stop();
+    event_queue_free();
     file_delete(RUNNING_MARKER_PATH);
     steam_shutdown();
     text_gpu_release();

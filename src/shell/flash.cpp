@@ -1,10 +1,32 @@
 #include "shell/flash.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "audio/sfx.h"
 #include "config/config.h"
+#include "core/game_status.h"
+#include "devtools/dev_state.h"
+#include "input/bldg_at_point.h"
+#include "input/tool_standins.h"
+#include "menus/confirm.h"
+#include "menus/menu_status.h"
+#include "menus/settings_screen.h"
+#include "shell/camera_motion.h"
+#include "shell/camera_view.h"
+#include "shell/input_state.h"
+#include "sim/grids.h"
+#include "world/buildings.h"
+#include "world/safezone_records.h"
+#include "world/walls.h"
+#include "zones/zone_standins.h"
 
 Hud_Flash hud_flash;
+Gate_Slide gate_slide;
+
+// ---- the flash ----
 
 void flash_raise(std::string_view text, bool jump) {
     u32 n = text.size() > FLASH_BYTES ? FLASH_BYTES : (u32)text.size();
@@ -16,4 +38,167 @@ void flash_raise(std::string_view text, bool jump) {
 
 void flash_template(std::string_view key, std::initializer_list<Lang_Pair> args) {
     flash_raise(lang_fill(key, args), false);
+}
+
+void flash_advance(f32 dt) {
+    if (hud_flash.time_left > 0) hud_flash.time_left = std::max(0.0f, hud_flash.time_left - dt);
+    if (hud_flash.jump_age >= 0) hud_flash.jump_age += dt;
+}
+
+void flash_ultra_locked() {
+    flash_raise(lang_get("hud.ultra.locked"), true);
+    sfx_deny();
+}
+
+// ---- scrolling lists ----
+
+static bool has_scroll_bar(const Scroll_List& l) { return l.visible > 0 && l.visible < l.total; }
+
+static bool rows_band_hit(const Scroll_List& l, f32 y) { return y >= l.top - 6 && y <= l.top + 32.0f * l.visible - 8; }
+
+bool scroll_bar_hit(const Scroll_List& l, V2 p) {
+    return has_scroll_bar(l) && p.x >= l.right - 10 && p.x <= l.right + 4 && rows_band_hit(l, p.y);
+}
+
+bool scroll_list_hit(const Scroll_List& l, V2 p) {
+    return has_scroll_bar(l) && p.x >= l.left && p.x <= l.right && rows_band_hit(l, p.y);
+}
+
+void scroll_bar_drag(Scroll_List* l, f32 y) {
+    f32 t0 = l->top - 6;
+    f32 len = 32.0f * l->visible - 2;
+    f32 n = l->total < 2 ? 1.0f : (f32)l->total;
+    f32 thumb = std::max(l->visible * len / n, 18.0f);
+    f32 free = len - thumb;
+    if (!(free > 0)) return;
+    f32 f = std::clamp((y - t0 - thumb / 2) / free, 0.0f, 1.0f);
+    l->first = (i64)std::floor((f32)(l->total - l->visible) * f + 0.5f);
+}
+
+// ---- the bridge under the cursor ----
+
+i64 hover_bridge_cell() {
+    Game_State gs = game_status.game_state;
+    if (gs != Game_State::Planning && gs != Game_State::Playing) return -1;
+    if (camera_intro.running || dev_state.cinematic) return -1;
+    if (ingame_menu_open || settings_screen.open || confirm_modal.open) return -1;
+    if (buildings.bridge.empty() || !bridge_bits_valid(&buildings)) return -1;
+    const Tool_Modes& m = tool_modes;
+    if (tool_armed() != Tool::None || m.gate_tool || m.wall_line_tool || m.upgrade_brush) return -1;
+    if (input.pan_drag || m.box_select || m.drag_path_recording) return -1;
+    if (camera.tilt > 0.0005f) return -1;  // picks through a tilted view are the buildings'
+    // The hovered wall part, wall segment and zone join with the tools' hover picks.
+    if (mouse_over_hud(input.mouse_pos)) return -1;
+    V2 p = screen_pick_point(input.mouse_pos);
+    if (bldg_at_point(p) >= 0) return -1;
+    return bridge_cell_near(p, 10 / std::max(camera.zoom, 0.0001f));
+}
+
+// ---- the gate slide ----
+
+// Half the gate's band along the wall, clipped to the wall's extent.
+static f32 gate_half_band(f32 t, f32 w, f32 wall_min, f32 wall_max) {
+    if (t < wall_min - 0.5f || t > wall_max + 0.5f) return 0;
+    f32 lo = std::max(t - w, wall_min), hi = std::min(t + w, wall_max);
+    return hi > lo ? (hi - lo) * 0.5f : 0;
+}
+
+Gate_Range gate_slide_range(f32 s, f32 w, f32 wall_min, f32 wall_max, std::span<const f32> others) {
+    Gate_Range r = {wall_min + w - 0.5f, wall_max - w + 0.5f};
+    if (r.min > r.max) r = {s, s};
+    f32 own = gate_half_band(s, w, wall_min, wall_max);
+    for (f32 t : others) {
+        f32 gap = gate_half_band(t, w, wall_min, wall_max) + own;
+        if (t > s) r.max = std::min(r.max, t - gap);
+        else r.min = std::max(r.min, t + gap);
+    }
+    if (s < r.min || s > r.max) r = {s, s};
+    return r;
+}
+
+struct Wall_Line {
+    V2 start, dir;
+    f32 min, max;
+};
+
+static bool wall_measure(i64 wall, Wall_Line* out) {
+    return wall >= 0 && wall_seg_extent(wall, &out->start, &out->dir, &out->min, &out->max);
+}
+
+bool gate_drag_begin(V2 pick, V2 ground, V2 screen) {
+    std::vector<V2>& gates = gate_plan.gate_spots;
+    if (game_status.app_mode != App_Mode::Play || game_status.game_state != Game_State::Planning) return false;
+    if (gates.empty() || !safezone_draft.corners.empty() || safezone_draft.mode || hover_blocked()) return false;
+    i64 g = wall_seg_nearest(pick);
+    if (g < 0 || g >= (i64)gates.size()) return false;
+    i64 wall = barricade_id_near(&buildings, gates[g]);
+    Wall_Line line;
+    if (!wall_measure(wall, &line)) return false;
+    f32 w = std::max(config.gate_width, 0.5f) * 0.5f;
+    f32 s = v2_dot(gates[g] - line.start, line.dir);
+    std::vector<f32> others;
+    for (i64 i = 0; i < (i64)gates.size(); i++)
+        if (i != g && barricade_id_near(&buildings, gates[i]) == wall) others.push_back(v2_dot(gates[i] - line.start, line.dir));
+    Gate_Range r = gate_slide_range(s, w, line.min, line.max, others);
+    gate_slide = Gate_Slide{true, g, wall, screen, gates[g], v2_dot(ground - line.start, line.dir) - s, r.min, r.max};
+    return true;
+}
+
+void gate_drag_update() {
+    if (!gate_slide.active) return;
+    std::vector<V2>& gates = gate_plan.gate_spots;
+    Wall_Line line;
+    if (!wall_measure(gate_slide.wall, &line) || gate_slide.gate < 0 || gate_slide.gate >= (i64)gates.size() ||
+        game_status.game_state != Game_State::Planning) {
+        gate_slide = Gate_Slide{};
+        return;
+    }
+    f32 s = v2_dot(screen_to_ground(input.mouse_pos) - line.start, line.dir) - gate_slide.grab;
+    s = std::clamp(s, gate_slide.min, gate_slide.max);
+    V2 pos = line.start + line.dir * s;
+    V2& gate = gates[gate_slide.gate];
+    if (!(pos == gate)) {
+        gate = pos;
+        gate_plan.gates_dirty = true;
+        safezone_data_changed = true;
+    }
+}
+
+// ---- drags ----
+
+void drags_cancel() {
+    Tool_Modes& m = tool_modes;
+    input.pan_drag = false;
+    m.box_select = false;
+    m.site_drag = Site_Drag{};
+    m.demolition_target = -1;
+    m.strike_aim_set = false;
+    m.hold_centre_set = false;
+    m.corridor_start_set = false;
+    m.drag_path_recording = false;
+    m.mine_paint = false;
+    m.trap_paint = false;
+    m.garrison_brush = false;
+    m.tower_brush = false;
+    m.upgrade_brush_drag = false;
+    safezone_edge_dragging = false;
+    if (gate_slide.active) {
+        std::vector<V2>& gates = gate_plan.gate_spots;
+        i64 g = gate_slide.gate;
+        if (g >= 0 && g < (i64)gates.size() && !(gates[g] == gate_slide.start_pos)) {
+            gates[g] = gate_slide.start_pos;
+            gate_plan.gates_dirty = true;
+            safezone_data_changed = true;
+        }
+        gate_slide = Gate_Slide{};
+    }
+    spray_end();
+}
+
+bool drags_any_active() {
+    const Tool_Modes& m = tool_modes;
+    return m.box_select || m.site_drag.active || m.demolition_target >= 0 || m.strike_aim_set || m.hold_centre_set ||
+           m.corridor_start_set || m.drag_path_recording || m.mine_paint || m.trap_paint ||
+           safezone_edge_dragging || m.upgrade_brush_drag || m.garrison_brush || m.tower_brush || gate_slide.active ||
+           m.spray_active || ((input.pan_drag || input.tilt_drag) && input.drag_button == 0);
 }

@@ -269,7 +269,7 @@ void play_frame(f32 dt) {
     units_upload(f.changed);
     bldg_view_mode_update();
     tool_preview_countdown();
-    hud_flash.time_left = std::max(0.0f, hud_flash.time_left - dt);
+    flash_advance(dt);
     world_labels_age(dt);
     Camera_View view = camera_view_build();
     Mat4 mvp = camera_view_matrix(view);

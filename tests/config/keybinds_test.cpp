@@ -74,6 +74,12 @@ TEST_F(Binds_Test, SettingsLines) {
     binds_reset_defaults();
     EXPECT_TRUE(bind_parse("bind_upgrade", "U"));
     EXPECT_EQ(binds_state.binds, bind_defaults());
+    // A refused line says so on the console, briefly, without its raw bytes.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(bind_parse("bind_ready", std::string(5000, 'Q') + "\x01"));
+    std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, "settings: bind_ready = " + std::string(48, 'Q') + "... is not a key this action can take; it keeps SPACE\n");
+    EXPECT_EQ(binds_state.binds, bind_defaults());
     EXPECT_FALSE(bind_parse("binds", "3"));
     EXPECT_FALSE(bind_parse("volume", "3"));
     for (auto [value, version] : std::initializer_list<std::pair<const char*, i64>>{

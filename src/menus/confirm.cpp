@@ -1,0 +1,22 @@
+#include "menus/confirm.h"
+
+#include "menus/menu_status.h"
+#include "menus/settings_screen.h"
+
+Confirm_Modal confirm_modal;
+Low_Fps_Watchdog low_fps_watchdog;
+
+void modal_key(const App_Event* ev) {
+    if (ev->type != App_Event_Type::Key_Down || ev->key_repeat || !confirm_modal.open) return;
+    i32 k = ev->key_code;
+    bool yes = k == APP_KEY_Y || k == APP_KEY_ENTER || k == APP_KEY_KP_ENTER;
+    bool no = k == APP_KEY_N || k == APP_KEY_ESCAPE;
+    if (!yes && !no) return;
+    void (*action)() = confirm_modal.yes;
+    confirm_modal = Confirm_Modal{};
+    if (yes && action) action();
+}
+
+void menu_click(V2) {}
+
+bool menu_captures_input() { return ingame_menu_open || confirm_modal.open || settings_screen.open; }

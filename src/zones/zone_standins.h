@@ -1,0 +1,35 @@
+// Stand-ins for the planning side of safe zones and walls, until their
+// subsystem is built: the lasso draft the event handler reads, the
+// zone-data-changed flag, and the clicks and wall measures the shell calls.
+// The clicks find nothing to draw on; the wall measures find no wall.
+// Entry points: safezone_draft, safezone_data_changed, safezone_draft_click,
+// safezone_draft_finish, safezone_edge_drag_begin, gate_tool_click,
+// wall_line_click, wall_seg_nearest, wall_seg_extent.
+#pragma once
+#include <vector>
+
+#include "core/base.h"
+#include "core/vec2.h"
+
+// The safe-zone lasso being drawn.
+struct Safezone_Draft {
+    bool mode = false;          // the lasso tool is on
+    std::vector<V2> corners;
+};
+extern Safezone_Draft safezone_draft;
+// Set by every zone or gate edit so that the derived zone data is rebuilt.
+extern bool safezone_data_changed;
+// A zone edge is being dragged with the safe-zone tool.
+extern bool safezone_edge_dragging;
+
+void safezone_draft_click(V2 ground);
+void safezone_draft_finish();
+// Starts dragging the zone edge under the cursor; true when it started.
+bool safezone_edge_drag_begin(V2 ground, V2 ui);
+void gate_tool_click(V2 ground);
+void wall_line_click(V2 ground);
+// The gate nearest the point within pick reach, or -1.
+i64 wall_seg_nearest(V2 p);
+// The wall's start, unit direction and extent along it; false when it
+// cannot be measured.
+bool wall_seg_extent(i64 barricade, V2* start, V2* dir, f32* min, f32* max);

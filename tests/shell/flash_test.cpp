@@ -1,0 +1,182 @@
+// The HUD flash and the small UI helpers: cutting and timing a flash, the
+// scrolling lists' hit tests and thumb drag, a gate's slide range along its
+// wall, and letting go of every drag.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/config.h"
+#include "input/tool_standins.h"
+#include "lang/lang.h"
+#include "platform/files.h"
+#include "shell/flash.h"
+#include "core/game_status.h"
+#include "shell/camera_view.h"
+#include "shell/input_state.h"
+#include "world/buildings.h"
+#include "support/temp_dir.h"
+#include "world/safezone_records.h"
+#include "zones/zone_standins.h"
+
+namespace {
+
+TEST(Flash, CutTimedAndAged) {
+    config.warning_line_seconds = 2.5f;
+    flash_raise(std::string(300, 'x'), false);
+    EXPECT_EQ(flash_text(), std::string(256, 'x'));
+    EXPECT_FLOAT_EQ(hud_flash.time_left, 2.5f);
+    EXPECT_EQ(hud_flash.jump_age, -1);
+    flash_advance(1.0f);
+    EXPECT_FLOAT_EQ(hud_flash.time_left, 1.5f);
+    EXPECT_EQ(hud_flash.jump_age, -1);  // a plain flash never jumps
+    flash_advance(2.0f);
+    EXPECT_EQ(hud_flash.time_left, 0);
+
+    // A new flash replaces the old one whole.
+    flash_raise("short", true);
+    EXPECT_EQ(flash_text(), "short");
+    EXPECT_FLOAT_EQ(hud_flash.time_left, 2.5f);
+    flash_advance(0.25f);
+    EXPECT_FLOAT_EQ(hud_flash.jump_age, 0.25f);
+}
+
+TEST(Flash, UltraLockedShowsItsTextOrItsKey) {
+    Temp_Dir dir;
+    lang_table.folder = dir.path;
+    lang_discover();  // no English file: every text is its key
+    flash_ultra_locked();
+    EXPECT_EQ(flash_text(), "hud.ultra.locked");
+    EXPECT_EQ(hud_flash.jump_age, 0);
+
+    ASSERT_TRUE(file_write_all(dir.path + "/en.lang", "hud.ultra.locked = No.\nhud.n = {n} left\n"));
+    lang_discover();
+    flash_ultra_locked();
+    EXPECT_EQ(flash_text(), "No.");
+    flash_template("hud.n", {{"n", "3"}});
+    EXPECT_EQ(flash_text(), "3 left");
+    EXPECT_EQ(hud_flash.jump_age, -1);
+    lang_table.folder = "lang";
+}
+
+TEST(ScrollList, HitTestsAndThumb) {
+    Scroll_List full{100, 300, 50, 0, 5, 5};  // as many rows as fit: no scroll bar
+    EXPECT_FALSE(scroll_bar_hit(full, {295, 60}));
+    EXPECT_FALSE(scroll_list_hit(full, {200, 60}));
+
+    Scroll_List l{100, 300, 50, 0, 5, 100};
+    struct Case {
+        V2 p;
+        bool bar, list;
+    } cases[] = {
+        {{290, 44}, true, true},    // top edges
+        {{304, 202}, true, false},  // the bar's right edge, the rows' bottom edge
+        {{289, 100}, false, true},
+        {{305, 100}, false, false},
+        {{200, 43}, false, false},
+        {{200, 203}, false, false},
+        {{99, 100}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scroll_bar_hit(l, c.p), c.bar) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(scroll_list_hit(l, c.p), c.list) << c.p.x << "," << c.p.y;
+    }
+    // Track 44..202 (158 units); 5 of 100 rows would make a 7.9-unit thumb: 18.
+    scroll_bar_drag(&l, 44);
+    EXPECT_EQ(l.first, 0);
+    scroll_bar_drag(&l, 202);
+    EXPECT_EQ(l.first, 95);  // the last full page
+    scroll_bar_drag(&l, 44 + 9 + 70);  // the thumb's centre half way along the free track
+    EXPECT_EQ(l.first, 48);
+}
+
+TEST(GateSlide, RangeAlongTheWall) {
+    // Gates 20 m wide (half width 10) on a wall from 0 to 100.
+    struct Case {
+        f32 s;
+        std::vector<f32> others;
+        f32 min, max;
+    } cases[] = {
+        {50, {}, 9.5f, 90.5f},             // half a gate width less 0.5 m from each end
+        {50, {80}, 9.5f, 60},              // not into the neighbour's band
+        {50, {20, 75}, 40, 55},
+        {50, {98}, 9.5f, 98 - 6 - 10},     // a neighbour near the end has a clipped band
+        {50, {200}, 9.5f, 90.5f},          // one far outside the wall has none
+        {50, {60}, 50, 50},                // already overlapping: it does not move
+        {3, {}, 3, 3},                     // outside its own range: it stays
+    };
+    for (const Case& c : cases) {
+        Gate_Range r = gate_slide_range(c.s, 10, 0, 100, c.others);
+        EXPECT_FLOAT_EQ(r.min, c.min) << c.s;
+        EXPECT_FLOAT_EQ(r.max, c.max) << c.s;
+    }
+    // A wall shorter than a gate: the gate stays where it is.
+    Gate_Range r = gate_slide_range(4, 10, 0, 8, {});
+    EXPECT_EQ(r.min, 4);
+    EXPECT_EQ(r.max, 4);
+}
+
+TEST(BridgeHover, TheStandingDeckUnderTheCursor) {
+    // A 10 x 10 grid of 2 m cells with one bridge deck cell at row 5, column 5.
+    buildings = Buildings{};
+    buildings.cols = buildings.rows = 10;
+    buildings.cell_size = 2;
+    buildings.inv_cell = 0.5f;
+    buildings.cells.assign(100, Cell_Open);
+    buildings.bridge.assign(2, 0);
+    buildings.bridge[55 / 64] |= (u64)1 << (55 % 64);
+    camera = Camera{};
+    camera.centre = {10, 10};
+    camera.zoom = camera.zoom_target = 4;
+    game_status = Game_Status{};
+    game_status.game_state = Game_State::Planning;
+    input = Input_State{};
+    tool_modes = Tool_Modes{};
+
+    input.mouse_pos = ground_to_screen({11 + 1.5f, 11});  // 1.5 m off, within 10 px
+    EXPECT_EQ(hover_bridge_cell(), 55);
+    input.mouse_pos = ground_to_screen({11 + 3, 11});     // 12 px off
+    EXPECT_EQ(hover_bridge_cell(), -1);
+    input.mouse_pos = ground_to_screen({11, 11});
+    tool_modes.box_select = true;                         // a drag hides the hover
+    EXPECT_EQ(hover_bridge_cell(), -1);
+    tool_modes.box_select = false;
+    game_status.game_state = Game_State::Won;
+    EXPECT_EQ(hover_bridge_cell(), -1);
+    game_status.game_state = Game_State::Playing;
+    EXPECT_EQ(hover_bridge_cell(), 55);
+    buildings.cells[55] = Cell_Water;                     // a sunk deck is no bridge to pick
+    EXPECT_EQ(hover_bridge_cell(), -1);
+    buildings = Buildings{};
+    game_status = Game_Status{};
+}
+
+TEST(Drags, CancelLetsGoOfEveryDragAndPutsASlidGateBack) {
+    input = Input_State{};
+    tool_modes = Tool_Modes{};
+    gate_plan.gate_spots = {{10, 10}, {40, 10}};
+    gate_plan.gates_dirty = false;
+    safezone_data_changed = false;
+    EXPECT_FALSE(drags_any_active());
+
+    input.pan_drag = true;
+    input.drag_button = 2;  // a middle-button pan is not a left-button drag
+    EXPECT_FALSE(drags_any_active());
+    input.drag_button = 0;
+    EXPECT_TRUE(drags_any_active());
+    tool_modes.box_select = tool_modes.mine_paint = tool_modes.spray_active = true;
+    tool_modes.demolition_target = 4;
+    gate_slide = Gate_Slide{true, 1, 0, {}, {30, 10}, 0, 20, 60};
+    gate_plan.gate_spots[1] = {45, 10};
+
+    drags_cancel();
+    EXPECT_FALSE(drags_any_active());
+    EXPECT_FALSE(input.pan_drag || tool_modes.box_select || tool_modes.mine_paint || tool_modes.spray_active);
+    EXPECT_EQ(tool_modes.demolition_target, -1);
+    EXPECT_FALSE(gate_slide.active);
+    EXPECT_EQ(gate_plan.gate_spots[1], (V2{30, 10}));
+    EXPECT_TRUE(safezone_data_changed);
+    EXPECT_TRUE(gate_plan.gates_dirty);
+    gate_plan = Gate_Plan{};
+}
+
+}  // namespace
