@@ -31,7 +31,6 @@ void hud_click(V2, bool) {}
 bool right_pressed(i32, V2, bool) { return false; }
 void tool_click(Tool, V2) {}
 void commit_paint(V2) {}
-void undo_track() {}
 void spray_end() { tool_modes.spray_active = false; }
 void drag_path_extend(V2 ground, bool) {
     if (tool_modes.drag_path_recording) tool_modes.drag_path.push_back(ground);

@@ -6,7 +6,7 @@
 // nothing to arm, place, cancel or click, and say so by their results.
 // Entry points: tool_modes, bind_act, tool_armed, tool_select, cancel_pressed,
 // delete_pressed, mouse_over_hud, hud_click, right_pressed, tool_click,
-// commit_paint, undo_track, spray_end, drag_path_extend, the brush and paint
+// commit_paint, spray_end, drag_path_extend, the brush and paint
 // beginnings, tower_site_check, tower_click, demolition_click, hover_blocked.
 #pragma once
 #include <vector>
@@ -77,7 +77,6 @@ void hud_click(V2 pos, bool right);
 bool right_pressed(i32 button, V2 pos, bool shift);
 void tool_click(Tool t, V2 point);
 void commit_paint(V2 pos);
-void undo_track();
 void spray_end();
 void drag_path_extend(V2 ground, bool force);
 void demolition_click(V2 pick);

@@ -16,6 +16,7 @@
 #include "campaign/campaign.h"
 #include "globe/difficulty_picker.h"
 #include "hud/endscreen_standin.h"
+#include "input/frame_standins.h"
 #include "input/tool_standins.h"
 #include "install/install.h"
 #include "install/map_load.h"

@@ -10,6 +10,7 @@
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "input/bldg_at_point.h"
+#include "input/frame_standins.h"
 #include "input/tool_standins.h"
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
@@ -87,7 +88,8 @@ i64 hover_bridge_cell() {
     if (tool_armed() != Tool::None || m.gate_tool || m.wall_line_tool || m.upgrade_brush) return -1;
     if (input.pan_drag || m.box_select || m.drag_path_recording) return -1;
     if (camera.tilt > 0.0005f) return -1;  // picks through a tilted view are the buildings'
-    // The hovered wall part, wall segment and zone join with the tools' hover picks.
+    if (hover_picks.wall_part != -1 || hover_picks.wall_segment != -1) return -1;
+    if (gs == Game_State::Planning && hover_picks.zone != -1) return -1;
     if (mouse_over_hud(input.mouse_pos)) return -1;
     V2 p = screen_pick_point(input.mouse_pos);
     if (bldg_at_point(p) >= 0) return -1;
