@@ -1,9 +1,12 @@
 #include "draw/frame_standins.h"
 
+#include "sim/sim_driver.h"
+
 void dead_ground_update() {}
 void update_burnt_ground() {}
 void hfx_clock_tick(f32, bool) {}
 bool smooth_positions() { return false; }
+void smooth_capture(Sim_Stepper* stepper) { stepper->tick_clock = 0; }
 void bldg_view_mode_update() {}
 void world_labels_age(f32) {}
 void tool_preview_countdown() {}

@@ -7,12 +7,17 @@
 #include "core/mat4.h"
 #include "shell/camera_view.h"
 
+struct Sim_Stepper;
+
 // After stepping.
 void dead_ground_update();        // dead-ground tiles follow the grid
 void update_burnt_ground();       // burnt ground from the fires
 void hfx_clock_tick(f32 dt, bool running);  // the hazard effects' clock
 // Interpolated unit positions between ticks; false: draw Units.positions as they are.
 bool smooth_positions();
+// Captures the values drawing interpolates between ticks (none yet) and
+// restarts the stepping's tick clock; called after every completed tick.
+void smooth_capture(Sim_Stepper* stepper);
 void bldg_view_mode_update();     // the building view mode (classes, heights, ...)
 void world_labels_age(f32 dt);    // world labels count down and go
 void tool_preview_countdown();    // the tool preview's frame countdown

@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "abilities/tick_extras.h"
 #include "audio/sfx.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "coop/coop_session.h"
 #include "coop/coop_state.h"
+#include "draw/frame_standins.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "globe/sandbox.h"
@@ -224,6 +226,12 @@ void shell_frame() {
             else sim_stepper.half_step_ms += (sample - sim_stepper.half_step_ms) * 0.25;
         }
         if (sim_request.changed) sim_stepper.units_changed = true;
+        // A tick the thread completed gets its extras and its capture here, on
+        // the frame thread (the vehicles already ticked on the thread).
+        if (sim_request.tick_complete) {
+            if (tick_extras(dt)) sim_stepper.units_changed = true;
+            smooth_capture(&sim_stepper);
+        }
     }
     event_queue_replay();
     coop_frame(dt);

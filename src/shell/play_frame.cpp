@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "abilities/tick_extras.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
 #include "core/game_status.h"
@@ -47,12 +48,22 @@ struct Play_Frame_State {
     Params step_params;
     i64 corpse_gen_uploaded = -1;  // the corpse list's generation last uploaded
     f64 clock_start_ms = 0;        // the water's ripple clock
+    f32 dt = 0;                    // this frame's time, for the tick extras
 };
 Play_Frame_State pf;
 
 u16 hook_half_step(void*) {
     pf.step_params.horde_coordination = horde_coordination();
-    return sim_half_step(install_world.world_size, &pf.step_params);
+    u16 r = sim_half_step(install_world.world_size, &pf.step_params);
+    if (r & SIM_TICK_DONE) {
+        // A tick completed on the frame thread: the vehicles and the battle's
+        // extras follow it here, then drawing captures the new tick.
+        bool changed = vehicles_tick(&pf.step_params, install_world.world_size);
+        if (tick_extras(pf.dt)) changed = true;
+        if (changed) r |= 1;
+        smooth_capture(&sim_stepper);
+    }
+    return r;
 }
 f64 hook_now(void*) { return now_ms(); }
 bool hook_half_done(void*) { return units.half_done; }
@@ -81,6 +92,7 @@ bool map_install_steps() {
 }
 
 Step_Frame stepping(f32 dt) {
+    pf.dt = dt;
     Step_Settings s;
     s.dt = dt;
     s.speed = game_status.game_speed;

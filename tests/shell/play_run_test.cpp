@@ -19,6 +19,7 @@
 #include "shell/gpu_lost.h"
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
+#include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "support/temp_dir.h"
 
@@ -40,6 +41,7 @@ struct Watch {
     f64 moved = 0;               // the longest way one of them went since
     bool timed_out = false;
     i64 drawn = 0, pixels = 0;   // pixels of the last frame unlike its corner, of all
+    f32 tick_clock_max = 0;      // game time since the last captured tick, at its largest
 };
 
 void watch_frame(i64 frame, void* user) {
@@ -55,6 +57,7 @@ void watch_frame(i64 frame, void* user) {
             w->before.push_back(units.positions[(size_t)i]);
         }
     }
+    if (w->installed_at >= 0) w->tick_clock_max = std::max(w->tick_clock_max, sim_stepper.tick_clock);
     if (w->installed_at >= 0 && frame == w->installed_at + 40) {
         // The picture: the city drawn over most of the window, not the bare background.
         std::vector<u8> px((size_t)app_width() * app_height() * 4);
@@ -110,6 +113,10 @@ TEST(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
     EXPECT_GT(w.civilians, 1000);
     EXPECT_GT(w.tick_at_end, w.tick_at_start + 5);
     EXPECT_GT(w.moved, 0.5);
+    // Every completed tick is captured for drawing, whether the frame or the
+    // simulation thread ran it: the clock since the last tick stays within a
+    // frame's few half-steps instead of growing with the battle.
+    EXPECT_LT(w.tick_clock_max, 0.1f);
     ASSERT_GT(w.pixels, 0);
     EXPECT_GT(w.drawn, w.pixels / 4);
     EXPECT_FALSE(path_exists(RUNNING_MARKER_PATH));
