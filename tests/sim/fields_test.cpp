@@ -16,31 +16,17 @@
 
 namespace {
 
-struct FieldsTest : PoolFixture {
-    Params p{};
-    V2 world{200, 200};
+// The tick fixture, with the hazard layer and the corpse rows emptied too.
+struct FieldsTest : TickFixture {
     void SetUp() override {
-        PoolFixture::SetUp();
-        std::memset(&p, 0, sizeof p);
-        buildings_free(&buildings);
-        danger_free(&danger);
-        scent_free(&units.scent);
+        TickFixture::SetUp();
         units.hazards = Hazards{};
         units.corpses = Corpses{};
     }
     void TearDown() override {
-        buildings_free(&buildings);
-        danger_free(&danger);
-        scent_free(&units.scent);
         units.hazards = Hazards{};
         units.corpses = Corpses{};
-        PoolFixture::TearDown();
-    }
-    void ticks(i64 n) {
-        for (i64 i = 0; i < n; i++) {
-            sim_half_step(world, &p);
-            sim_half_step(world, &p);
-        }
+        TickFixture::TearDown();
     }
     static size_t dcell(i64 x, i64 y) { return (size_t)(y * danger.cols + x); }
     static f32 sc(i64 x, i64 y) { return units.scent.score[(size_t)(y * units.scent.cols + x)]; }
