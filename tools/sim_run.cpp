@@ -20,8 +20,17 @@
 // goes through the wall, fire and gas paths of the tick.
 //
 // Ticks per second leave out the ticks up to the first spatial sort, which
-// is the first to touch the sort's scratch arrays. civ_zombie_m is the mean
-// distance of the civilians from their nearest zombie.
+// is the first to touch the sort's scratch arrays.
+// The distance figures: civ_zombie_m is the mean distance of all civilians
+// from their nearest zombie; the far, calm ones set it, and it falls as the
+// horde spreads. The flight shows in the civilians that stood within 60 m of
+// a zombie at tick 0 and are still civilians (neither bitten nor turning;
+// near_civs counts them): near_zombie_m is their mean distance from their
+// nearest zombie, new zombies included, and away_m how far on average they
+// moved straight away from the zombie that was nearest at tick 0. Without
+// flight away_m stays near 0 (they stroll every way alike), while
+// near_zombie_m grows somewhat anyway as the zombies walk off their spawn
+// points.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -252,39 +261,88 @@ bool install_for_run(const Run_Args& a, V2* world) {
     return true;
 }
 
-// Mean distance of the civilians from their nearest zombie, in metres (0 when
-// either side is missing): the zombies binned in 32 m cells, rings searched
-// outward until no nearer zombie can lie beyond them.
-f64 mean_civilian_zombie_distance(V2 world) {
-    if (units.n_zombie == 0 || units.n_civilian == 0) return 0;
+// The zombies binned in 32 m cells, for the distance figures.
+const Grid& zombie_grid(V2 world) {
     static Grid g;
     grid_rebuild_serial(g, units, kind_bit((u8)Kind::Zombie), world, 32.0f);
-    f64 sum = 0;
+    return g;
+}
+
+// The nearest zombie of g to p: rings searched outward until no nearer zombie
+// can lie beyond them.
+struct Nearest {
+    f32 dist = INFINITY;
+    V2 at{0, 0};
+};
+Nearest nearest_zombie(const Grid& g, V2 p) {
+    i64 c = grid_cell_of(g, p);
+    i64 cx = c % g.cols, cy = c / g.cols;
+    f32 best = INFINITY;
+    Nearest n;
+    for (i64 r = 0; r <= std::max(g.cols, g.rows); r++) {
+        // A zombie in ring r lies at least r - 1 cells away.
+        f32 least = (f32)std::max<i64>(r - 1, 0) * g.cell_size;
+        if (least * least > best) break;
+        for (i64 y = std::max<i64>(cy - r, 0); y <= std::min(cy + r, g.rows - 1); y++) {
+            bool edge = y == cy - r || y == cy + r;
+            for (i64 x = cx - r; x <= cx + r; x += (edge || r == 0) ? 1 : 2 * r) {
+                if (x < 0 || x >= g.cols) continue;
+                i64 k = y * g.cols + x;
+                for (i32 s = g.starts[(size_t)k]; s < g.starts[(size_t)k + 1]; s++) {
+                    V2 z = units.positions[(size_t)g.order[(size_t)s]];
+                    f32 d2 = v2_len2(z - p);
+                    if (d2 < best) best = d2, n.at = z;
+                }
+            }
+        }
+    }
+    n.dist = std::sqrt(best);
+    return n;
+}
+
+// The civilians that stood within NEAR_M of a zombie when the run started:
+// where each stood and the way straight away from that zombie.
+constexpr f32 NEAR_M = 60;
+struct Near_Civ {
+    i64 id;
+    V2 start, away;
+};
+std::vector<Near_Civ> near_civs;
+
+struct Distances {
+    f64 all = 0;     // civ_zombie_m
+    f64 near = 0;    // near_zombie_m
+    f64 away = 0;    // away_m
+    i64 n_near = 0;  // near_civs
+};
+
+// The distance figures (0 where either side is missing); the first call picks
+// the near civilians.
+Distances civilian_zombie_distances(V2 world, bool pick) {
+    Distances d;
+    if (units.n_zombie == 0 || units.n_civilian == 0) return d;
+    const Grid& g = zombie_grid(world);
     i64 n = 0;
     for (i64 i = 0; i < units.count; i++) {
         if (units.kinds[(size_t)i] != Kind::Civilian) continue;
         V2 p = units.positions[(size_t)i];
-        i64 c = grid_cell_of(g, p);
-        i64 cx = c % g.cols, cy = c / g.cols;
-        f32 best = INFINITY;
-        for (i64 r = 0; r <= std::max(g.cols, g.rows); r++) {
-            // A zombie in ring r lies at least r - 1 cells away.
-            f32 least = (f32)std::max<i64>(r - 1, 0) * g.cell_size;
-            if (least * least > best) break;
-            for (i64 y = std::max<i64>(cy - r, 0); y <= std::min(cy + r, g.rows - 1); y++) {
-                bool edge = y == cy - r || y == cy + r;
-                for (i64 x = cx - r; x <= cx + r; x += (edge || r == 0) ? 1 : 2 * r) {
-                    if (x < 0 || x >= g.cols) continue;
-                    i64 k = y * g.cols + x;
-                    for (i32 s = g.starts[(size_t)k]; s < g.starts[(size_t)k + 1]; s++)
-                        best = std::min(best, v2_len2(units.positions[(size_t)g.order[(size_t)s]] - p));
-                }
-            }
-        }
-        sum += std::sqrt((f64)best);
+        Nearest z = nearest_zombie(g, p);
+        d.all += z.dist;
         n++;
+        if (pick && z.dist <= NEAR_M && z.dist > 0)
+            near_civs.push_back({units.ids[(size_t)i], p, (p - z.at) * (1.0f / z.dist)});
     }
-    return n ? sum / (f64)n : 0;
+    d.all /= (f64)n;
+    for (const Near_Civ& c : near_civs) {
+        i64 r = unit_index(c.id);
+        if (r < 0 || units.kinds[(size_t)r] != Kind::Civilian || units.converting[(size_t)r]) continue;
+        V2 p = units.positions[(size_t)r];
+        d.near += nearest_zombie(g, p).dist;
+        d.away += v2_dot(p - c.start, c.away);
+        d.n_near++;
+    }
+    if (d.n_near) d.near /= (f64)d.n_near, d.away /= (f64)d.n_near;
+    return d;
 }
 
 State_Hash_Inputs hash_inputs(u64 grid_hash) {
@@ -327,13 +385,17 @@ int main(int argc, char** argv) {
     std::printf("world %.0fx%.0f m, %zu buildings, %" PRId64 " units, %" PRId64 " pool threads\n", world.x, world.y,
                 buildings.rects.size(), units.count, sim_pool.threads);
 
+    bool first_report = true;
     auto report = [&]() {
         u64 h = coop_state_hash(state_hash_parts(hash_inputs(grid_hash)));
+        Distances d = civilian_zombie_distances(world, first_report);
+        first_report = false;
         std::printf("tick %" PRId64 " hash %016" PRIx64 " units %" PRId64 " civilians %" PRId64 " zombies %" PRId64
-                    " corpses %" PRId64 " broken %zu fires %" PRId64 " gas %" PRId64 " civ_zombie_m %.1f\n",
+                    " corpses %" PRId64 " broken %zu fires %" PRId64 " gas %" PRId64
+                    " civ_zombie_m %.1f near_civs %" PRId64 " near_zombie_m %.1f away_m %.1f\n",
                     units.tick, h, units.count, units.n_civilian, units.n_zombie, units.n_corpse,
-                    buildings.broken_cells.size(), units.hazards.fire_active, units.hazards.gas_active,
-                    mean_civilian_zombie_distance(world));
+                    buildings.broken_cells.size(), units.hazards.fire_active, units.hazards.gas_active, d.all,
+                    d.n_near, d.near, d.away);
     };
     report();
     auto t0 = std::chrono::steady_clock::now();

@@ -96,6 +96,45 @@ TEST_F(CivilianTest, PanicByDangerButNeverInACalmZoneCell) {
     EXPECT_EQ(panic(calm), 0.0f);
 }
 
+// Civilians round an outbreak of hunting zombies: with flight on, those still
+// civilians moved well away from the zombies' spot on average in two seconds;
+// with it off they run about, and only those caught drop out.
+TEST_F(CivilianTest, CiviliansRoundAnOutbreakMoveAway) {
+    world = {240, 240};
+    const V2 spot{120, 120};
+    std::vector<f32> moved_away;  // mean metres moved straight away from the spot, flight on then off
+    for (f32 flee : {0.9f, 0.0f}) {
+        units_reset();
+        sim_fields_free();
+        buildings_grid_alloc(&buildings, world);
+        danger_build(&danger, world, 40);
+        p.civilian_flee_strength = flee;
+        add(spot, Kind::Zombie), add(spot + V2{3, 0}, Kind::Zombie);
+        std::vector<i64> ids;
+        std::vector<V2> start, away;
+        for (i64 k = 0; k < 48; k++) {
+            f32 a = (f32)k * 0.1309f, r = 20 + (f32)(k % 3) * 8;  // 48 bearings, 20-36 m out
+            V2 out{std::cos(a), std::sin(a)};
+            start.push_back(spot + out * r);
+            ids.push_back(civilian(start.back(), {-out.y, out.x}));  // walking round, not away
+            away.push_back(out);
+        }
+        ticks(60);
+        f32 sum = 0;
+        i64 n = 0;
+        for (size_t k = 0; k < ids.size(); k++) {
+            size_t r = row(ids[k]);
+            if (units.kinds[r] != Kind::Civilian || units.converting[r]) continue;
+            sum += v2_dot(units.positions[r] - start[k], away[k]);
+            n++;
+        }
+        ASSERT_GT(n, 24) << flee;
+        moved_away.push_back(sum / (f32)n);
+    }
+    EXPECT_GT(moved_away[0], 8.0f);
+    EXPECT_GT(moved_away[0], moved_away[1] + 5.0f);
+}
+
 TEST_F(CivilianTest, GatesLetCiviliansInAndHoldThemInAStandingZone) {
     p.calm_move_every = 1;
     struct Case {
