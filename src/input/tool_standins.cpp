@@ -2,6 +2,7 @@
 
 #include "input/toolbar_state.h"
 #include "shell/input_state.h"
+#include "shell/view_tilted.h"
 
 Tool_Modes tool_modes;
 
@@ -43,4 +44,6 @@ void mine_paint_begin() {}
 void trap_paint_begin(bool) {}
 i64 tower_site_check(V2) { return -1; }
 void tower_click(V2, Tool) {}
-bool hover_blocked() { return false; }
+// Of what blocks hover picking only the camera's tilt exists yet; menus,
+// panels, drags and armed tools join with the tools.
+bool hover_blocked() { return view_tilted(); }

@@ -237,6 +237,7 @@ void shell_frame() {
     coop_frame(dt);
     if (gpu_lost.lost) return;
     if (gpu_lost_log(false)) return;
+    stuck_drag_release(event_clock_s());
     if (gfx_rec.recording) frame_replay();
     frame_text_reset();
     // While the install worker computes, the frame shows only the loading screen.

@@ -18,6 +18,7 @@
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
+#include "shell/view_tilted.h"
 #include "sim/grids.h"
 #include "world/buildings.h"
 #include "world/safezone_records.h"
@@ -87,7 +88,7 @@ i64 hover_bridge_cell() {
     const Tool_Modes& m = tool_modes;
     if (tool_armed() != Tool::None || m.gate_tool || m.wall_line_tool || m.upgrade_brush) return -1;
     if (input.pan_drag || m.box_select || m.drag_path_recording) return -1;
-    if (camera.tilt > 0.0005f) return -1;  // picks through a tilted view are the buildings'
+    if (view_tilted()) return -1;
     if (hover_picks.wall_part != -1 || hover_picks.wall_segment != -1) return -1;
     if (gs == Game_State::Planning && hover_picks.zone != -1) return -1;
     if (mouse_over_hud(input.mouse_pos)) return -1;
@@ -168,9 +169,10 @@ void gate_drag_update() {
 
 // ---- drags ----
 
-void drags_cancel() {
+// Every drag but the camera's pan and tilt and the spray ends; a slid gate
+// goes back to where it stood.
+static void tool_drags_clear() {
     Tool_Modes& m = tool_modes;
-    input.pan_drag = false;
     m.box_select = false;
     m.site_drag = Site_Drag{};
     m.demolition_target = -1;
@@ -194,13 +196,35 @@ void drags_cancel() {
         }
         gate_slide = Gate_Slide{};
     }
-    spray_end();
 }
 
-bool drags_any_active() {
+static bool tool_drags_active() {
     const Tool_Modes& m = tool_modes;
     return m.box_select || m.site_drag.active || m.demolition_target >= 0 || m.strike_aim_set || m.hold_centre_set ||
            m.corridor_start_set || m.drag_path_recording || m.mine_paint || m.trap_paint ||
            safezone_edge_dragging || m.upgrade_brush_drag || m.garrison_brush || m.tower_brush || gate_slide.active ||
-           m.spray_active || ((input.pan_drag || input.tilt_drag) && input.drag_button == 0);
+           m.spray_active;
+}
+
+void drags_cancel() {
+    input.pan_drag = false;
+    tool_drags_clear();
+    spray_end();
+}
+
+bool drags_any_active() {
+    return tool_drags_active() || ((input.pan_drag || input.tilt_drag) && input.drag_button == 0);
+}
+
+void stuck_drag_release(f64 now) {
+    if (input.stuck_drag_stamp == 0 || now - input.stuck_drag_stamp < STUCK_DRAG_SECONDS) return;
+    input.stuck_drag_stamp = 0;
+    if (input.drag_button == 0) input.pan_drag = input.tilt_drag = false;
+    if (!tool_drags_active()) return;
+    tool_drags_clear();
+    // The spray's end must not take a camera pan still held with another button for its own.
+    bool pan = input.pan_drag;
+    input.pan_drag = false;
+    spray_end();
+    input.pan_drag = pan;
 }

@@ -7,7 +7,8 @@
 // while planning; and letting go of every drag.
 // Entry points: hud_flash, flash_raise, flash_template, flash_ultra_locked, flash_advance,
 // scroll_bar_hit, scroll_list_hit, scroll_bar_drag, hover_bridge_cell, gate_drag_begin,
-// gate_drag_update, gate_slide_range, drags_cancel, drags_any_active.
+// gate_drag_update, gate_slide_range, drags_cancel, drags_any_active,
+// stuck_drag_release.
 #pragma once
 #include <initializer_list>
 #include <span>
@@ -85,3 +86,9 @@ i64 hover_bridge_cell();
 void drags_cancel();
 // Whether any drag is under way (the stuck-drag release watches these).
 bool drags_any_active();
+// A drag whose button came up outside the window: once the event handler's
+// stamp (the first move without the left button during a drag) is this old,
+// the frame lets go of the left-button camera drags and of every tool drag.
+constexpr f64 STUCK_DRAG_SECONDS = 0.25;
+// The frame's step, with the event clock's time now (seconds).
+void stuck_drag_release(f64 now);

@@ -144,6 +144,9 @@ TEST(BridgeHover, TheStandingDeckUnderTheCursor) {
     EXPECT_EQ(hover_bridge_cell(), -1);
     game_status.game_state = Game_State::Playing;
     EXPECT_EQ(hover_bridge_cell(), 55);
+    input.tilt_hold_down = true;                          // the view may tilt: no picking
+    EXPECT_EQ(hover_bridge_cell(), -1);
+    input.tilt_hold_down = false;
     buildings.cells[55] = Cell_Water;                     // a sunk deck is no bridge to pick
     EXPECT_EQ(hover_bridge_cell(), -1);
     buildings = Buildings{};
@@ -176,6 +179,55 @@ TEST(Drags, CancelLetsGoOfEveryDragAndPutsASlidGateBack) {
     EXPECT_EQ(gate_plan.gate_spots[1], (V2{30, 10}));
     EXPECT_TRUE(safezone_data_changed);
     EXPECT_TRUE(gate_plan.gates_dirty);
+    gate_plan = Gate_Plan{};
+}
+
+TEST(Drags, StuckDragsAreLetGoAfterAQuarterSecond) {
+    // The stamp is 10 s; the frame looks at 10 s + age.
+    struct Case {
+        const char* name;
+        i32 button;      // of the camera drag
+        bool pan, tilt, box, spray, gate;
+        f64 age;
+        bool pan_after, tilt_after, released;
+    } cases[] = {
+        {"left pan, too soon", 0, true, false, false, false, false, 0.2, true, false, false},
+        {"left pan", 0, true, false, false, false, false, 0.25, false, false, true},
+        {"left tilt", 0, false, true, false, false, false, 0.3, false, false, true},
+        {"right pan stays", 1, true, false, false, false, false, 5, true, false, true},
+        {"middle tilt and a box", 2, false, true, true, false, false, 1, false, true, true},
+        {"spray under a right pan", 1, true, false, false, true, false, 1, true, false, true},
+        {"gate slide", 0, false, false, false, false, true, 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        input = Input_State{};
+        tool_modes = Tool_Modes{};
+        gate_plan.gate_spots = {{10, 10}, {45, 10}};
+        gate_plan.gates_dirty = safezone_data_changed = false;
+        gate_slide = Gate_Slide{};
+        input.drag_button = c.button;
+        input.pan_drag = c.pan;
+        input.tilt_drag = c.tilt;
+        tool_modes.box_select = c.box;
+        tool_modes.spray_active = c.spray;
+        if (c.gate) gate_slide = Gate_Slide{true, 1, 0, {}, {30, 10}, 0, 20, 60};
+        input.stuck_drag_stamp = 10;
+        stuck_drag_release(10 + c.age);
+        EXPECT_EQ(input.pan_drag, c.pan_after) << c.name;
+        EXPECT_EQ(input.tilt_drag, c.tilt_after) << c.name;
+        EXPECT_EQ(input.stuck_drag_stamp, c.released ? 0 : 10) << c.name;
+        if (!c.released) continue;
+        EXPECT_FALSE(tool_modes.box_select || tool_modes.spray_active || gate_slide.active) << c.name;
+        EXPECT_EQ(gate_plan.gate_spots[1], (c.gate ? V2{30, 10} : V2{45, 10})) << c.name;
+        EXPECT_EQ(gate_plan.gates_dirty && safezone_data_changed, c.gate) << c.name;
+    }
+    // Without a stamp nothing is let go, however late.
+    input = Input_State{};
+    input.pan_drag = true;
+    stuck_drag_release(1e9);
+    EXPECT_TRUE(input.pan_drag);
+    input = Input_State{};
+    tool_modes = Tool_Modes{};
     gate_plan = Gate_Plan{};
 }
 

@@ -1,0 +1,13 @@
+#include "shell/view_tilted.h"
+
+#include "core/game_status.h"
+#include "shell/camera_motion.h"
+#include "shell/camera_view.h"
+#include "shell/input_state.h"
+
+bool view_tilted() {
+    if (input.tilt_drag || camera_intro.running) return true;
+    if (!input.tilt_hold_down) return false;
+    App_Mode mode = game_status.app_mode;
+    return max_tilt() > 0 && mode != App_Mode::Menu && mode != App_Mode::Editor;
+}
