@@ -11,13 +11,17 @@
 //            ("neubrandenburg" is the bundled city, read from the place cache)
 // --keys     input events, words ACTION@FRAME with frames counted from 0:
 //              key:NAME@F (a key-binding name: SPACE, SHIFT+W, F9, _7 ...),
-//              click:X,Y@F  rclick:X,Y@F  mclick:X,Y@F  move:X,Y@F  wheel:+N@F
-//            e.g. "wheel:+2@120 key:T@150 click:640,400@160" (pixels from the top left)
+//              click:X,Y@F  rclick:X,Y@F  mclick:X,Y@F  move:X,Y@F  wheel:+N@F,
+//              down:NAME@F and up:NAME@F hold a key or MOUSE_LEFT/RIGHT/MIDDLE
+//              (pressed where the mouse is) from one frame to another
+//            e.g. "wheel:+2@120 key:T@150 click:640,400@160" (pixels from the top left);
+//            a tilt: "move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202
+//            move:640,300@203 up:MOUSE_MIDDLE@204 up:LEFT_ALT@205"
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
-// Prints what the picture shows: the app mode, the installed map, the units and
-// the ticks run. Exit code 0 when the picture was written.
+// Prints what the picture shows: the app mode, the installed map, the units,
+// the ticks run and the camera. Exit code 0 when the picture was written.
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
@@ -35,6 +39,7 @@
 #include "platform/files.h"
 #include "planning/ready_standin.h"
 #include "render/gfx.h"
+#include "shell/camera_view.h"
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
 #include "sim/units.h"
@@ -102,6 +107,7 @@ struct Shot {
     bool installed = false;
     i64 count = 0, civilians = 0, zombies = 0, tick = 0;
     i64 vertices = 0;  // of the world's standing layers
+    Camera cam;
 };
 
 void after_frame(i64 frame, void* user) {
@@ -120,6 +126,7 @@ void after_frame(i64 frame, void* user) {
     s->tick = units.tick;
     const World_Meshes& m = world_meshes;
     s->vertices = m.greens.count + m.water.count + m.roads.count + m.buildings.count;
+    s->cam = camera;
     s->w = app_width();
     s->h = app_height();
     s->pixels.assign((size_t)s->w * (size_t)s->h * 4, 0);
@@ -133,7 +140,10 @@ int main(int argc, char** argv) {
     if (!parse_args(argc, argv, &args)) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
-                " [--width W --height H]\n");
+                " [--width W --height H]\n"
+                "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
+                "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
+                "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n");
         return 2;
     }
     std::vector<Script_Event> events;
@@ -179,10 +189,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("frame_shot: %s, %d x %d after %lld frames: %s, %s; %lld units (%lld civilians, %lld zombies), "
-           "tick %lld (%lld since READY); %lld world vertices\n",
+           "tick %lld (%lld since READY); %lld world vertices; camera zoom %.3f, tilt %.1f, turn %.1f degrees\n",
            out.c_str(), shot.w, shot.h, (long long)args.frames, app_mode_name(shot.mode),
            shot.installed ? "map installed" : "no map installed", (long long)shot.count, (long long)shot.civilians,
            (long long)shot.zombies, (long long)shot.tick,
-           (long long)(args.battle >= 0 ? shot.tick - shot.tick_at_battle : 0), (long long)shot.vertices);
+           (long long)(args.battle >= 0 ? shot.tick - shot.tick_at_battle : 0), (long long)shot.vertices,
+           shot.cam.zoom, shot.cam.tilt * 57.29578f, shot.cam.turn * 57.29578f);
     return 0;
 }

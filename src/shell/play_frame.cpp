@@ -138,7 +138,7 @@ Dot_Style dot_style(const Camera_View& view) {
     d.size_px = size_m * view.zoom;
     d.min_px = std::max(s * config.unit_min_pixels, 0.0f);
     d.max_px = std::max(s * config.unit_max_pixels, 0.0f);
-    d.depth_scale = 1;
+    d.depth_scale = view.perspective ? view.distance : 1;  // the size holds at the centre's depth
     d.viewport[0] = view.width;
     d.viewport[1] = view.height;
     d.round = config.unit_round_dots;

@@ -45,6 +45,26 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
         out->push_back(up);
         return true;
     }
+    if (action == "down" || action == "up") {
+        bool press = action == "down";
+        Key_Bind kb = {};
+        App_Mouse_Button b = arg == "MOUSE_LEFT"     ? App_Mouse_Button::Left
+                             : arg == "MOUSE_RIGHT"  ? App_Mouse_Button::Right
+                             : arg == "MOUSE_MIDDLE" ? App_Mouse_Button::Middle
+                                                     : App_Mouse_Button::Invalid;
+        if (b != App_Mouse_Button::Invalid) {
+            down.ev.type = press ? App_Event_Type::Mouse_Down : App_Event_Type::Mouse_Up;
+            down.ev.mouse_button = b;
+            down.at_cursor = true;
+        } else if (bind_text_parse(arg, &kb) && kb.key > 0 && kb.key < 4096 && kb.mods == 0) {
+            down.ev.type = press ? App_Event_Type::Key_Down : App_Event_Type::Key_Up;
+            down.ev.key_code = kb.key;
+        } else {
+            return false;
+        }
+        out->push_back(down);
+        return true;
+    }
     App_Mouse_Button button = App_Mouse_Button::Invalid;
     if (action == "click") button = App_Mouse_Button::Left;
     else if (action == "rclick") button = App_Mouse_Button::Right;
@@ -56,8 +76,6 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
         down.ev.type = App_Event_Type::Mouse_Down;
         up.ev.type = App_Event_Type::Mouse_Up;
         down.ev.mouse_button = up.ev.mouse_button = button;
-        u32 held = button == App_Mouse_Button::Left ? APP_MOD_LMB : button == App_Mouse_Button::Right ? APP_MOD_RMB : APP_MOD_MMB;
-        down.ev.modifiers = held;
         out->push_back(down);
         out->push_back(up);
         return true;
@@ -84,9 +102,20 @@ struct Run_State {
     size_t next = 0;  // next script event
     i64 frame = 0;
     f32 mouse_x = 0, mouse_y = 0;
+    u32 held = 0;  // modifier and button bits of what the script holds down
     bool quit_asked = false;
 };
 Run_State run_state;
+
+// The held bits after the event, as the window reports them with it.
+u32 held_after(u32 held, const App_Event& ev) {
+    u32 bit = 0;
+    if (ev.type == App_Event_Type::Key_Down || ev.type == App_Event_Type::Key_Up) bit = key_modifier_bit(ev.key_code);
+    if (ev.type == App_Event_Type::Mouse_Down || ev.type == App_Event_Type::Mouse_Up)
+        bit = APP_MOD_LMB << (u32)ev.mouse_button;
+    bool press = ev.type == App_Event_Type::Key_Down || ev.type == App_Event_Type::Mouse_Down;
+    return press ? held | bit : held & ~bit;
+}
 
 void run_frame() {
     Run_State& s = run_state;
@@ -94,7 +123,14 @@ void run_frame() {
     // The events a frame's input brings arrive before its callback, as the
     // window layer delivers them.
     while (s.next < r.events.size() && r.events[s.next].frame <= s.frame) {
-        App_Event ev = r.events[s.next++].ev;
+        const Script_Event& se = r.events[s.next++];
+        App_Event ev = se.ev;
+        if (se.at_cursor) {
+            ev.mouse_x = s.mouse_x;
+            ev.mouse_y = s.mouse_y;
+        }
+        s.held = held_after(s.held, ev);
+        ev.modifiers |= s.held;
         ev.frame_count = app_frame_count();
         ev.window_width = ev.framebuffer_width = app_width();
         ev.window_height = ev.framebuffer_height = app_height();

@@ -11,7 +11,13 @@
 //   rclick:X,Y@F     the same with the right button; mclick with the middle one
 //   move:X,Y@F       the mouse moves to pixel (X, Y)
 //   wheel:+N@F       the wheel turns N steps away from the player (-N: toward)
-// Pixels are framebuffer pixels from the top-left corner.
+//   down:NAME@F      NAME is pressed before frame F and held: a key (as for
+//                    key:) or MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE (pressed
+//                    where the mouse is)
+//   up:NAME@F        NAME is released
+// Pixels are framebuffer pixels from the top-left corner. As the window
+// reports them, every event carries the bits of the modifier keys and mouse
+// buttons held at that moment (a held middle button and LEFT_ALT: a tilt drag).
 //
 // Entry points: script_parse, scripted_run.
 #pragma once
@@ -22,8 +28,9 @@
 #include "platform/app.h"
 
 struct Script_Event {
-    i64 frame = 0;  // delivered before this frame's callback
+    i64 frame = 0;           // delivered before this frame's callback
     App_Event ev;
+    bool at_cursor = false;  // a button pressed or released where the mouse is
 };
 
 // False, with a message naming the word, when a word does not parse; the

@@ -12,11 +12,14 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"
+#include "install/procedural.h"
 #include "install/map_load.h"
 #include "planning/ready_standin.h"
 #include "platform/files.h"
 #include "render/gfx.h"
+#include "shell/camera_view.h"
 #include "shell/gpu_lost.h"
+#include "shell/input_state.h"
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
 #include "sim/sim_driver.h"
@@ -24,6 +27,8 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+constexpr f32 DEG = 0.017453292519943295f;
 
 std::string game_dir() {
     std::string exe = BM_GAME_EXE;
@@ -141,12 +146,89 @@ TEST(Script, WordsBecomeEventsInFrameOrder) {
     EXPECT_EQ(ev[5].ev.type, App_Event_Type::Mouse_Scroll);
     EXPECT_FLOAT_EQ(ev[5].ev.scroll_y, 2);
 
+    // Held keys and buttons: one event each, a button where the mouse is.
+    ASSERT_TRUE(script_parse("up:MOUSE_MIDDLE@9 down:LEFT_ALT@7 down:MOUSE_MIDDLE@8", &ev, &err)) << err;
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].ev.type, App_Event_Type::Key_Down);
+    EXPECT_EQ(ev[0].ev.key_code, APP_KEY_LEFT_ALT);
+    EXPECT_EQ(ev[1].ev.type, App_Event_Type::Mouse_Down);
+    EXPECT_EQ(ev[1].ev.mouse_button, App_Mouse_Button::Middle);
+    EXPECT_TRUE(ev[1].at_cursor);
+    EXPECT_EQ(ev[2].ev.type, App_Event_Type::Mouse_Up);
+
     for (const char* bad : {"key:NOPE@1", "key:SPACE", "click:1@2", "wheel:0@3", "jump:1,1@2", "key:SPACE@-1",
-                            "move:-1,4@2", "key:MOUSE_RIGHT@3"}) {
+                            "move:-1,4@2", "key:MOUSE_RIGHT@3", "down:SHIFT+W@1", "up:MOUSE_4@2", "down:@3"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(script_parse(bad, &ev, &err));
         EXPECT_NE(err.find(bad), std::string::npos);
     }
+}
+
+// A tilt as the player makes it: LEFT_ALT held, the middle button (the pan
+// drag's) pressed and dragged up and a little right, then let go. The window
+// reports the held bits with every event, so the drag tilts and turns the
+// camera and the picture changes; the generated city keeps the run short.
+struct Tilt_Watch {
+    u64 hash_before = 0, hash_after = 0;
+    f32 tilt_before = -1, tilt_after = -1, turn_after = 0;
+    bool drag_after = true;
+};
+
+u64 frame_hash() {
+    std::vector<u8> px((size_t)app_width() * app_height() * 4);
+    if (!gpu_read_pixels(0, 0, 0, app_width(), app_height(), px.data())) return 0;
+    u64 h = 1469598103934665603ull;
+    for (u8 b : px) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+void tilt_frame(i64 frame, void* user) {
+    Tilt_Watch* w = (Tilt_Watch*)user;
+    if (frame == 0) fresh_planning_reset();
+    if (frame == 4) {
+        w->hash_before = frame_hash();
+        w->tilt_before = camera.tilt;
+    }
+    if (frame == 13) {
+        w->hash_after = frame_hash();
+        w->tilt_after = camera.tilt;
+        w->turn_after = camera.turn;
+        w->drag_after = input.tilt_drag || input.tilt_hold_down;
+    }
+}
+
+TEST(PlayRun, ScriptedTiltTiltsTheCameraAndThePicture) {
+    Temp_Cwd t;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("BRINDLEMARK_NO_DIALOGS", "1", 1);
+    gpu_lost = Gpu_Lost_State{};
+    startup_config_load();
+    config.initial_civilians = 2000;
+    config.camera_fov = 35;
+    config.camera_tilt_drag_speed = 0.25f;
+    config.camera_turn_drag_speed = 0.3f;
+
+    Tilt_Watch w;
+    Scripted_Run run;
+    run.frames = 14;
+    run.width = 320;
+    run.height = 200;
+    std::string err;
+    ASSERT_TRUE(script_parse("move:160,150@5 down:LEFT_ALT@6 down:MOUSE_MIDDLE@7 move:160,100@8 move:170,50@9 "
+                             "up:MOUSE_MIDDLE@10 up:LEFT_ALT@11",
+                             &run.events, &err))
+        << err;
+    run.after_frame = tilt_frame;
+    run.user = &w;
+    EXPECT_EQ(scripted_run(run), 0);
+
+    EXPECT_EQ(w.tilt_before, 0);
+    EXPECT_NEAR(w.tilt_after, 100 * 0.25f * DEG, 1e-4f);  // 100 pixels up
+    EXPECT_NEAR(w.turn_after, -10 * 0.3f * DEG, 1e-4f);   // 10 pixels right
+    EXPECT_FALSE(w.drag_after);                           // the release ended it
+    EXPECT_NE(w.hash_before, 0u);
+    EXPECT_NE(w.hash_before, w.hash_after);
 }
 
 }  // namespace
