@@ -1,7 +1,6 @@
 // Bucket grids of unit rows: counting sort by cell, serial or on the pool.
 #include "sim/grids.h"
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include "world/safezone_records.h"
 #include "world/buildings.h"
@@ -55,7 +54,7 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
 // Scratch of the parallel rebuild. Rebuilds run one at a time, on the thread
 // that runs the half-step, so the grids share it.
 struct Grid_Scratch {
-    std::vector<u32> keys, keys2, idx, idx2, sorted;
+    std::vector<u32> keys, keys2, idx, idx2;
     std::vector<u32> counts;
 };
 static Grid_Scratch grid_scratch;
@@ -64,35 +63,16 @@ struct Grid_Job {
     const Grid* g;
     const Units* u;
     u32 kinds;
-    const u32* sorted;  // cell keys in grid order; ncells for rows outside the set
-    i64 in_set;         // rows in the set (the places before the first ncells key)
-    i32* starts;
 };
 
-// Each row's cell, or ncells (after every cell) when its kind is not in the set.
-static void job_keys(i64 first, i64 end, i64, i32, void* user) {
+// Each row's cell, or ncells (left out of the sort) when its kind is not in the set.
+static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
     const Grid_Job* j = (const Grid_Job*)user;
     const Grid& g = *j->g;
     const Kind* kinds = j->u->kinds.data();
     const V2* pos = j->u->positions.data();
-    u32* keys = grid_scratch.keys.data();
     const u32 outside = (u32)g.ncells;
     for (i64 i = first; i < end; i++) keys[i] = in_set(j->kinds, kinds[i]) ? (u32)cell_at(g, pos[i]) : outside;
-}
-
-// starts[c] = the first place whose key is c or more. Place k writes the
-// entries of the cells after the previous place's key up to its own, so each
-// entry is written once; place in_set stands for the end (key ncells).
-static void job_starts(i64 first, i64 end, i64, i32, void* user) {
-    const Grid_Job* j = (const Grid_Job*)user;
-    const u32* sorted = j->sorted;
-    const i64 ncells = j->g->ncells;
-    i32* starts = j->starts;
-    for (i64 k = first; k < end; k++) {
-        i64 key = k < j->in_set ? (i64)sorted[k] : ncells;
-        i64 prev = k == 0 ? -1 : (i64)sorted[k - 1];
-        for (i64 c = prev + 1; c <= key; c++) starts[c] = (i32)k;
-    }
 }
 
 // The parallel form: a stable radix sort of the rows by cell, so every cell
@@ -100,22 +80,24 @@ static void job_starts(i64 first, i64 end, i64, i32, void* user) {
 // atomic operation or a lock per unit.
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     Worker_Pool* pool = &sim_pool;
-    if (!pool->ready || u.count <= TICK_CHUNK || pool_crowded(pool)) {
+    grid_size(g, world, cell);
+    if (!pool->ready || u.count <= TICK_CHUNK || pool_crowded(pool) || radix_key_bits(g.ncells) > RADIX_STARTS_BITS) {
         grid_rebuild_serial(g, u, kinds, world, cell);
         return;
     }
-    grid_size(g, world, cell);
     Grid_Scratch& s = grid_scratch;
     Radix_Buffers b = radix_buffers(u.count, &s.keys, &s.keys2, &s.idx, &s.idx2, &s.counts);
-    s.sorted.resize((size_t)u.count);
     g.order.resize((size_t)u.count);
-    Grid_Job j{&g, &u, kinds, s.sorted.data(), 0, g.starts.data()};
-    par_for(pool, u.count, TICK_CHUNK, &j, job_keys);
-    // Row indices are below 2^31, so the order's i32 entries hold them as they are.
-    radix_sort(pool, u.count, radix_key_bits(g.ncells + 1), b, (u32*)g.order.data(), s.sorted.data());
-    j.in_set = std::lower_bound(s.sorted.begin(), s.sorted.end(), (u32)g.ncells) - s.sorted.begin();
-    par_for(pool, j.in_set + 1, TICK_CHUNK, &j, job_starts);
-    g.order.resize((size_t)j.in_set);
+    Grid_Job j{&g, &u, kinds};
+    Radix_Sort rs;
+    rs.n = u.count;
+    rs.nkeys = g.ncells;
+    rs.fill = grid_keys_fill;
+    rs.fill_user = &j;
+    // Row indices are below 2^31, so the i32 entries hold them as they are.
+    rs.perm = (u32*)g.order.data();
+    rs.starts = g.starts.data();
+    g.order.resize((size_t)radix_sort(pool, rs, b));
 }
 
 bool unit_reachable(i64 row) {

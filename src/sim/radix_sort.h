@@ -1,10 +1,13 @@
-// Stable least-significant-digit radix sort of 32-bit keys on the worker pool:
-// 11-bit digits, per-chunk digit counts (each chunk's 2048 counters in a block
-// of their own), prefix sums on the calling thread in digit-major, chunk-minor
-// order, and a scatter in which every chunk writes only its own places. No
-// atomic operation and no lock; the order does not depend on the thread count.
-// The spatial sort orders the unit table with it and the bucket grids group
-// their rows by cell with it.
+// Stable radix sort of 32-bit keys on the worker pool, shared by the spatial
+// sort (the unit table by 32 m cell) and the bucket grids (rows by cell).
+// Keys up to 11 bits take one distribution pass; keys up to 23 bits take one
+// pass on their top digit and then a counting sort of each top bucket by the
+// rest of the key, which runs in cache; longer keys first take 11-bit passes
+// on their low digits. Each pass counts its digits per chunk (each chunk's
+// counters in a block of their own), sums them on the calling thread in
+// digit-major, chunk-minor order and scatters, every chunk writing only its
+// own places. No atomic operation and no lock, and the result is that of a
+// stable sort whatever the thread count or the chunking.
 // Entry points: radix_sort, radix_buffers, radix_key_bits.
 #pragma once
 #include <vector>
@@ -12,9 +15,8 @@
 
 struct Worker_Pool;
 
-constexpr i64 RADIX_BITS = 11;
-constexpr i64 RADIX_BUCKETS = 1 << RADIX_BITS;  // 2048
-constexpr i64 RADIX_CHUNK = 16384;              // places per histogram / scatter chunk
+constexpr i64 RADIX_BITS = 11;         // digit of the low passes and most a single pass takes
+constexpr i64 RADIX_STARTS_BITS = 23;  // widest keys for which the sort fills starts
 
 // The buffers of one sort: four of n entries each, sized by the caller, and
 // the digit counts, sized here.
@@ -23,7 +25,22 @@ struct Radix_Buffers {
     u32* keys2;                // pass buffer
     u32* idx;                  // places travelling with the keys (ping-pong)
     u32* idx2;
-    std::vector<u32>* counts;  // RADIX_BUCKETS per chunk, chunk-major
+    std::vector<u32>* counts;  // digit counts per chunk
+};
+
+// Fills keys[first, end) with the keys of places first..end-1.
+typedef void (*Radix_Fill)(i64 first, i64 end, u32* keys, void* user);
+
+struct Radix_Sort {
+    i64 n = 0;                  // places 0..n-1
+    i64 nkeys = 0;              // keys below this are sorted; places with a larger key are left out
+    Radix_Fill fill = nullptr;  // computes the keys chunk by chunk; null: the buffers' keys hold them
+    void* fill_user = nullptr;
+    u32* perm = nullptr;        // out (n entries): perm[k] = the place that goes to position k; the places
+                                // left out follow the kept ones
+    u32* sorted_keys = nullptr; // out when not null (and none of the buffers): the kept keys in order
+    i32* starts = nullptr;      // out when not null: nkeys + 1 entries, starts[k] = kept places with a key
+                                // below k; only for radix_key_bits(nkeys) <= RADIX_STARTS_BITS
 };
 
 // Sizes the four arrays to n entries each and hands them out, with counts.
@@ -33,9 +50,7 @@ Radix_Buffers radix_buffers(i64 n, std::vector<u32>* keys, std::vector<u32>* key
 // Smallest b >= 1 with 2^b >= values.
 i64 radix_key_bits(i64 values);
 
-// Sorts places [0, n) by keys[0, n), every key below 2^bits, keeping equal
-// keys in place order: perm[k] = the place that goes to position k. When
-// sorted_keys is not null (and is none of the buffers) it receives the keys
-// in sorted order. ceil(bits / 11) passes; with no ready pool the chunks run
-// on the calling thread in order, with the same result.
-void radix_sort(Worker_Pool* pool, i64 n, i64 bits, const Radix_Buffers& b, u32* perm, u32* sorted_keys);
+// Sorts the places by key, keeping equal keys in place order, and returns the
+// number kept. With no ready pool the chunks run on the calling thread in
+// order, with the same result.
+i64 radix_sort(Worker_Pool* pool, const Radix_Sort& s, const Radix_Buffers& b);

@@ -49,13 +49,11 @@ void sort_counting(V2 world) {
 
 struct Key_Job {
     i64 cols, rows;
-    u32* keys;
 };
 
-static void sort_keys_range(i64 first, i64 end, i64, i32, void* user) {
+static void sort_keys_fill(i64 first, i64 end, u32* keys, void* user) {
     const Key_Job* j = (const Key_Job*)user;
     const V2* pos = units.positions.data();
-    u32* keys = j->keys;
     for (i64 i = first; i < end; i++) keys[i] = sort_key(pos[i], j->cols, j->rows);
 }
 
@@ -71,9 +69,13 @@ void sort_radix(V2 world) {
     sort_grid_size(world, &j.cols, &j.rows);
     Radix_Buffers b = radix_buffers(u.count, &s.keys, &s.keys2, &s.idx, &s.idx2, &s.counts);
     s.perm.resize((size_t)u.count);
-    j.keys = b.keys;
-    par_for(pool, u.count, TICK_CHUNK, &j, sort_keys_range);
-    radix_sort(pool, u.count, radix_key_bits(j.cols * j.rows), b, s.perm.data(), nullptr);
+    Radix_Sort rs;
+    rs.n = u.count;
+    rs.nkeys = j.cols * j.rows;
+    rs.fill = sort_keys_fill;
+    rs.fill_user = &j;
+    rs.perm = s.perm.data();
+    radix_sort(pool, rs, b);
     order_mark(j.cols, j.rows);
 }
 

@@ -52,7 +52,7 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
         // Runs of rows in one cell, as after a spatial sort.
         if (i % 7 == 0) append_unit({x, y}, Kind::Civilian, 1);
     }
-    // Cell keys of one, two and three radix digits, and one cell for all.
+    // Cell keys of one pass, of a top digit with a narrow and the widest rest, and one cell for all.
     const f32 cells[] = {0.75f, 3.0f, 17.5f, 64.0f, 5000.0f};
     for (f32 cell : cells) {
         Grid serial, parallel;
