@@ -1,10 +1,19 @@
-// The developer tools' switches that other parts of the game read. Only
-// cinematic mode so far (the console's "cinematic mode": all UI off); the
-// console that flips it joins later.
+// The developer tools' switches that other parts of the game read: cinematic
+// mode (the console's "cinematic mode": all UI off), the performance test's
+// phase and the debug views. The console that flips them joins later.
 #pragma once
+#include "core/base.h"
 
 struct Dev_State {
-    bool cinematic = false;  // cinematic mode: every UI layer off
+    bool cinematic = false;        // cinematic mode: every UI layer off
+    i32 perftest_phase = 0;        // 0: no performance test runs
+    bool perftest_finished = false;// the test's report is showing
+    bool green_fill = true;        // "toggle green": parks, grass and woods are filled
+    bool dead_ground_tint = true;  // "toggle dead ground"
+    bool grid_view = false;        // F9: the obstacle grid's cells
+    bool walkable_view = false;    // F10: the walkable ground
+    bool debug_cells_rebuild = true;  // the building debug cells are built again before drawing
+    u8 hunt_field_mode = 0;        // the hunt-field overlay; 0 = off
 };
 
 extern Dev_State dev_state;

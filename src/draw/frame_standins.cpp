@@ -11,6 +11,10 @@ void bldg_view_mode_update() {}
 void world_labels_age(f32) {}
 void tool_preview_countdown() {}
 void glow_params_fill(f32) {}
+bool b3d_active() { return false; }
+Bldg_Tint_Request bldg_tint_request;
+void bldg_owner_marks() {}
+void bldg_tints_upload() {}
 void burnt_ground_draw(const Mat4&) {}
 void rubble_tiles_draw(const Mat4&) {}
 void build_range_fill_verts(const Mat4&) {}
@@ -25,9 +29,10 @@ void hazard_particles_draw(const Mat4&) {}
 void glow_overlays_build(const Mat4&, int, bool) {}
 void highlight_outline_draw(const Mat4&) {}
 void sel_brackets_overlay(const Mat4&) {}
-void effects_age(f32, f32) {}
-void tracers_build(const Mat4&, const Camera_View&) {}
+void age_shell_trails(f32) {}
+void tracers_build(const Mat4&, bool, f32) {}
 void wall_extras_draw(const Mat4&) {}
+void breach_marks_build(const Mat4&) {}
 void tool_preview_overlay() {}
 void spawn_crosshairs() {}
 void append_safezone_lines() {}

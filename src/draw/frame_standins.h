@@ -3,6 +3,8 @@
 // that build vertices build none). Filled in here as the world drawing grows.
 // Entry points: the procedures below.
 #pragma once
+#include <vector>
+
 #include "core/base.h"
 #include "core/mat4.h"
 #include "shell/camera_view.h"
@@ -22,6 +24,20 @@ void bldg_view_mode_update();     // the building view mode (classes, heights, .
 void world_labels_age(f32 dt);    // world labels count down and go
 void tool_preview_countdown();    // the tool preview's frame countdown
 void glow_params_fill(f32 dot_size_m);
+// Whether the 3D buildings show (their blend is above 0 and there are
+// building polygons): never yet.
+bool b3d_active();
+// The generated city's building tints: the request the view mode raises, the
+// tint index of each building and the generation that rises with every
+// upload (the buildings queued for recolouring are the world's own list).
+struct Bldg_Tint_Request {
+    bool requested = false;
+    std::vector<u32> index;         // one tint index per building
+    i64 generation = 0;
+};
+extern Bldg_Tint_Request bldg_tint_request;
+void bldg_owner_marks();           // co-op ownership marks on the buildings
+void bldg_tints_upload();          // the per-building tints to the GPU
 
 // World, in drawing order.
 void burnt_ground_draw(const Mat4& mvp);
@@ -38,9 +54,12 @@ void hazard_particles_draw(const Mat4& mvp);      // particles slots 1 and 2
 void glow_overlays_build(const Mat4& mvp, int slot, bool deep);  // slots 5 and 8
 void highlight_outline_draw(const Mat4& mvp);
 void sel_brackets_overlay(const Mat4& mvp);       // slot 6
-void effects_age(f32 game_dt, f32 dt);            // bullets, rail beams, muzzle flashes, shell trails
-void tracers_build(const Mat4& mvp, const Camera_View& view);  // slot 11 (flat) or 3D slot 0
+void age_shell_trails(f32 game_dt);
+// Bullet tracers: flat (slot 11) or, in the deep view, 3D (solid slot 0)
+// with helicopters' bullets from heli_height.
+void tracers_build(const Mat4& mvp, bool deep, f32 heli_height);
 void wall_extras_draw(const Mat4& mvp);           // slot 16
+void breach_marks_build(const Mat4& mvp);         // slot 17
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:
 void tool_preview_overlay();

@@ -89,18 +89,11 @@ void world_meshes_release() {
         gpu_destroy_buffer(b->color_buffer);
         *b = Rect_Batch{};
     }
-    for (Gpu_Mesh* m : {&w.greens, &w.water, &w.roads, &w.buildings}) mesh_release(m);
+    for (Gpu_Mesh* m : {&w.greens, &w.water, &w.roads, &w.buildings, &w.bridge_gaps, &w.dried_water}) mesh_release(m);
     water_level_release();
 }
 
 void world_background_draw(const Mat4& mvp) { rect_batch_draw(mat_array(mvp), world_meshes.background); }
-
-void world_ground_draw(const Mat4& mvp, const Camera_View& view, f64 seconds, bool greens_shown) {
-    const World_Meshes& w = world_meshes;
-    if (greens_shown) mesh_draw(mvp, w.greens, gfx_objects.fill_pip);
-    water_draw(mvp, w.water, water_params_fill(view, seconds));
-    mesh_draw(mvp, w.roads, gfx_objects.fill_pip);
-}
 
 void world_buildings_draw(const Mat4& mvp, bool map_world) {
     if (map_world) mesh_draw(mvp, world_meshes.buildings, gfx_objects.fill_pip);

@@ -7,7 +7,8 @@
 // Entry points: the install's setters world_meshes_water, world_meshes_greens,
 // world_meshes_ground, world_meshes_roads, world_meshes_buildings; the
 // generated city's world_meshes_city; world_meshes_release (cleanup); the
-// draws world_background_draw, world_ground_draw, world_buildings_draw.
+// draws world_background_draw and world_buildings_draw (the play frame draws
+// the ground layers between them itself).
 // Frame thread only.
 #pragma once
 #include <span>
@@ -26,6 +27,8 @@ struct World_Meshes {
     Gpu_Mesh water;             // water quads (the water surface and its banks)
     Gpu_Mesh roads;
     Gpu_Mesh buildings;         // flat building triangles, one colour per vertex
+    Gpu_Mesh bridge_gaps;       // water under broken bridge spans (none until bridges break)
+    Gpu_Mesh dried_water;       // water a nuke dried (none until nukes land)
 };
 extern World_Meshes world_meshes;
 
@@ -44,7 +47,5 @@ void world_meshes_release();
 
 // The world background batch (the outside tint applies to what follows).
 void world_background_draw(const Mat4& mvp);
-// Map world: green areas (when shown), water, roads.
-void world_ground_draw(const Mat4& mvp, const Camera_View& view, f64 seconds, bool greens_shown);
 // The flat buildings: the map's mesh, or the generated city's rectangles.
 void world_buildings_draw(const Mat4& mvp, bool map_world);

@@ -11,4 +11,7 @@ void paint_brush_drag() {}
 void undo_track() {}
 void selection_check() {}
 void hover_unit_3d() {}
-void hover_picks_update() { hover_picks = Hover_Picks{}; }
+i64 hover_wall_part() { return -1; }
+i64 hover_zone() { return -1; }
+i64 tool_hover_index() { return -1; }
+i64 hover_building() { return -1; }

@@ -18,13 +18,18 @@ void selection_check();   // the selection panel's single selection still stands
 // After stepping.
 void hover_unit_3d();     // the unit under the cursor in a deep view
 
-// The frame's hover picks, read by the next frame's input and this frame's overlays.
+// The frame's hover picks, read by the next frame's input and this frame's
+// overlays; the play frame takes them in its world step.
 struct Hover_Picks {
     i64 wall_segment = -1;
     i64 wall_part = -1;
     i64 zone = -1;
     i64 tool_index = -1;
     i64 building = -1;
+    i64 bridge_cell = -1;
 };
 extern Hover_Picks hover_picks;
-void hover_picks_update();
+i64 hover_wall_part();    // the wall part cell near the cursor
+i64 hover_zone();         // the safe zone under the cursor
+i64 tool_hover_index();   // what the armed tool hovers
+i64 hover_building();     // the building that may be inspected

@@ -4,7 +4,7 @@
 #include "menus/settings_screen.h"
 
 Confirm_Modal confirm_modal;
-Low_Fps_Watchdog low_fps_watchdog;
+Low_Fps_Watchdog low_fps_watch;
 
 void modal_key(const App_Event* ev) {
     if (ev->type != App_Event_Type::Key_Down || ev->key_repeat || !confirm_modal.open) return;

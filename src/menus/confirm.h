@@ -27,4 +27,4 @@ struct Low_Fps_Watchdog {
     f64 seconds = 0;  // accumulated frame time
     i64 frames = 0;
 };
-extern Low_Fps_Watchdog low_fps_watchdog;
+extern Low_Fps_Watchdog low_fps_watch;

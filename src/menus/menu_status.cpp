@@ -1,6 +1,18 @@
 #include "menus/menu_status.h"
 
+#include "coop/coop_state.h"
+#include "core/game_status.h"
+#include "devtools/dev_state.h"
+#include "menus/confirm.h"
+
 std::string menu_status;
 bool ingame_menu_open = false;
 
 void set_menu_status(std::string_view text) { menu_status.assign(text); }
+
+bool play_running() {
+    if (game_status.game_state != Game_State::Playing || dev_state.perftest_finished) return false;
+    const Coop_State& c = coop_state;
+    if (c.phase == Coop_Phase::Connected) return !c.desync_handled && !c.session_paused;
+    return !ingame_menu_open && !confirm_modal.open;
+}

@@ -10,6 +10,8 @@ struct Player_Settings {
     bool camera_intro = true;  // play the camera intro after a new scenario's map installs
     bool screen_shake = true;
     bool diagnostics = false;  // the diagnostics readout
+    f32 unit_size = 1;         // 1..3: the unit dots' size multiple
+    bool cursor_hidden = false;  // the mouse cursor was hidden by the game
 };
 
 extern Player_Settings player_settings;

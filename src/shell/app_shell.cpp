@@ -36,6 +36,7 @@
 #include "shell/events.h"
 #include "shell/gpu_lost.h"
 #include "shell/flash.h"
+#include "shell/frame_figures.h"
 #include "shell/loading_screen.h"
 #include "shell/play_frame.h"
 #include "draw/unit_colors.h"
@@ -88,6 +89,7 @@ static bool init_start_values() {
     game_status.game_speed = 2;
     glow_on = config.glow_enabled;
     kind_colors = kind_colors_build(glow_on);
+    ui_batches_make();
     return true;
 }
 
@@ -218,7 +220,7 @@ void shell_frame() {
     f32 dt = (f32)app_frame_duration();
     // Results of the half-steps the simulation thread ran since the last frame.
     if (sim_request.in_flight) {
-        sim_thread_wait();
+        frame_figures.wait_ms += sim_thread_wait();
         sim_stepper.thread_sim_ms = sim_request.ms;
         if (sim_request.half_steps > 0) {
             f64 sample = sim_request.ms / (f64)sim_request.half_steps;
@@ -230,6 +232,7 @@ void shell_frame() {
         // the frame thread (the vehicles already ticked on the thread).
         if (sim_request.tick_complete) {
             if (tick_extras(dt)) sim_stepper.units_changed = true;
+            frame_figures.ticks++;
             smooth_capture(&sim_stepper);
         }
     }

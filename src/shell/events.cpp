@@ -165,9 +165,9 @@ static void held_keys_update(const App_Event* ev) {
 static void window_focus_update(const App_Event* ev) {
     App_Event_Type t = ev->type;
     if (t == App_Event_Type::Iconified || t == App_Event_Type::Unfocused) {
-        low_fps_watchdog.paused = true;
-    } else if ((t == App_Event_Type::Restored || t == App_Event_Type::Focused) && low_fps_watchdog.paused) {
-        low_fps_watchdog = Low_Fps_Watchdog{};
+        low_fps_watch.paused = true;
+    } else if ((t == App_Event_Type::Restored || t == App_Event_Type::Focused) && low_fps_watch.paused) {
+        low_fps_watch = Low_Fps_Watchdog{};
     }
 }
 

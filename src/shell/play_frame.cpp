@@ -3,38 +3,59 @@
 #include <algorithm>
 #include <chrono>
 
+#include "abilities/frame_standins.h"
 #include "abilities/tick_extras.h"
+#include "campaign/frame_standins.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
 #include "core/game_status.h"
+#include "devtools/dev_state.h"
+#include "devtools/frame_standins.h"
 #include "draw/frame_standins.h"
 #include "draw/overlay.h"
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
+#include "globe/frame_standins.h"
 #include "hud/frame_standins.h"
 #include "input/frame_standins.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/view_matrix.h"
+#include "menus/confirm.h"
+#include "menus/frame_standins.h"
+#include "menus/menu_status.h"
+#include "menus/player_settings.h"
+#include "mods/frame_standins.h"
+#include "online/frame_standins.h"
+#include "planning/frame_standins.h"
 #include "planning/reload_standins.h"
 #include "platform/app.h"
 #include "render/batches.h"
 #include "render/cmd.h"
 #include "render/dots.h"
+#include "render/frame_standins.h"
 #include "render/gfx.h"
+#include "render/gfx_objects.h"
 #include "render/scene.h"
+#include "render/water.h"
 #include "shell/after_reload.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"
+#include "shell/frame_figures.h"
 #include "shell/loading_screen.h"
 #include "shell/sim_stepping.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "text/ui_layers.h"
+#include "tips/frame_standins.h"
+#include "world/buildings.h"
+#include "world/sealing.h"
+#include "zones/zone_standins.h"
 
 Kill_Marks kill_marks;
 std::vector<i64> roof_units;
+std::vector<const char*>* play_frame_marks = nullptr;
 
 namespace {
 
@@ -49,8 +70,15 @@ struct Play_Frame_State {
     i64 corpse_gen_uploaded = -1;  // the corpse list's generation last uploaded
     f64 clock_start_ms = 0;        // the water's ripple clock
     f32 dt = 0;                    // this frame's time, for the tick extras
+    std::vector<V2> debug_verts;   // the building debug cells (F9, F10)
+    std::vector<u32> debug_colors;
 };
 Play_Frame_State pf;
+
+// The test probe: names the frame's steps as they run.
+void mark(const char* step) {
+    if (play_frame_marks) play_frame_marks->push_back(step);
+}
 
 u16 hook_half_step(void*) {
     pf.step_params.horde_coordination = horde_coordination();
@@ -60,6 +88,7 @@ u16 hook_half_step(void*) {
         // extras follow it here, then drawing captures the new tick.
         bool changed = vehicles_tick(&pf.step_params, install_world.world_size);
         if (tick_extras(pf.dt)) changed = true;
+        frame_figures.ticks++;
         if (changed) r |= 1;
         smooth_capture(&sim_stepper);
     }
@@ -91,7 +120,7 @@ bool map_install_steps() {
     return false;
 }
 
-Step_Frame stepping(f32 dt) {
+Step_Frame stepping(f32 dt, bool running) {
     pf.dt = dt;
     Step_Settings s;
     s.dt = dt;
@@ -99,7 +128,7 @@ Step_Frame stepping(f32 dt) {
     s.speed_steps = config.sim_speed_steps;
     s.budget_ms = config.sim_frame_budget_ms;
     s.thread_mode = config.sim_own_thread && sim_request.exists;
-    s.running = game_status.game_state == Game_State::Playing;
+    s.running = running;
     if (s.running) pf.step_params = params_from_config();
     Step_Hooks h = {hook_now, hook_half_step, hook_half_done, hook_playing, nullptr};
     Step_Frame f = sim_stepping_run(&sim_stepper, s, h);
@@ -127,70 +156,187 @@ void units_upload(bool changed) {
     }
 }
 
-// The dots' look for this view: at least unit_min_pixels across, the world
-// size of [dots] size otherwise, at most unit_max_pixels when set.
-Dot_Style dot_style(const Camera_View& view) {
-    const f32 s = 1;  // the player's unit-size choice comes with the settings screen
-    f32 zoom = std::max(camera.zoom, 0.0001f);
-    f32 size_m = std::max(s * config.unit_min_pixels / zoom, s * config.unit_size);
-    if (config.unit_max_pixels > 0) size_m = std::min(size_m, s * config.unit_max_pixels / zoom);
-    Dot_Style d;
-    d.size_px = size_m * view.zoom;
-    d.min_px = std::max(s * config.unit_min_pixels, 0.0f);
-    d.max_px = std::max(s * config.unit_max_pixels, 0.0f);
-    d.depth_scale = view.perspective ? view.distance : 1;  // the size holds at the centre's depth
-    d.viewport[0] = view.width;
-    d.viewport[1] = view.height;
-    d.round = config.unit_round_dots;
-    return d;
+// The generated city recolours its buildings on request.
+void city_tints_update() {
+    Bldg_Tint_Request& r = bldg_tint_request;
+    if (!r.requested && buildings.recolor.empty()) return;
+    buildings.recolor.clear();
+    bldg_owner_marks();
+    r.index.resize(buildings.rects.size());
+    for (size_t i = 0; i < r.index.size(); i++) r.index[i] = (u32)i;
+    bldg_tints_upload();
+    r.requested = false;
+    r.generation++;
 }
 
-void world_draw(f32 dt, const Camera_View& view, const Mat4& mvp, const Dot_Style& dots_look) {
-    const bool map_world = install_world.installed_map;
+// The obstacle-grid and walkable-ground views (F9, F10) and the hunt field.
+void debug_overlays_draw(const Mat4& mvp) {
+    Dev_State& d = dev_state;
+    if (d.grid_view || d.walkable_view) {
+        if (d.debug_cells_rebuild) {
+            pf.debug_verts.clear();
+            pf.debug_colors.clear();
+            buildings_debug_verts(&buildings, d.walkable_view, &pf.debug_verts, &pf.debug_colors);
+            d.debug_cells_rebuild = false;
+        }
+        poly_draw(mvp, pf.debug_verts, pf.debug_colors, 12, false, false, 0);
+    }
+    if (d.hunt_field_mode != 0) build_field_verts(mvp);
+}
+
+// The hover picks the next frame's input and this frame's overlays read.
+void hover_picks_take() {
+    Hover_Picks& h = hover_picks;
+    h.wall_segment = gate_slide.active ? gate_slide.gate : wall_seg_under_cursor();
+    h.wall_part = h.wall_segment < 0 ? hover_wall_part() : -1;
+    h.zone = hover_zone();
+    if (game_status.game_state == Game_State::Playing) h.wall_part = -1;
+    h.tool_index = tool_hover_index();
+    h.building = hover_building();
+    h.bridge_cell = hover_bridge_cell();
+}
+
+// Phase times without the waits in pass starts.
+struct Phase_Clock {
+    f64 start = 0, wait = 0;
+    void begin() {
+        start = now_ms();
+        wait = gfx_rec.pass_wait_ms;
+    }
+    f64 take() {
+        f64 t = now_ms() - start - (gfx_rec.pass_wait_ms - wait);
+        begin();
+        return t;
+    }
+};
+
+struct Frame_View {
+    Camera_View view;
+    Mat4 mvp;
+    Dot_Style dots;
+    bool map_world = false;
+    bool ui_hidden = false;  // cinematic mode or the camera intro
+};
+
+void world_draw(f32 dt, const Frame_View& fv, bool running) {
+    const Camera_View& view = fv.view;
+    const Mat4& mvp = fv.mvp;
+    const bool map_world = fv.map_world;
     const bool deep = view.deep;
+    mark("world");
     // The world under the overlays, past the play area drained of colour.
     batches.out_tint_on = true;
     batches.out_look[1] = config.scenario_outside_saturation;
     batches.out_look[2] = config.scenario_outside_brightness;
     world_background_draw(mvp);
     if (map_world) {
+        const World_Meshes& w = world_meshes;
+        if (dev_state.green_fill) mesh_draw(mvp, w.greens, gfx_objects.fill_pip);
         burnt_ground_draw(mvp);
-        world_ground_draw(mvp, view, (now_ms() - pf.clock_start_ms) / 1000.0, true);
+        Water_Params water = water_params_fill(view, (now_ms() - pf.clock_start_ms) / 1000.0);
+        water_draw(mvp, w.water, water);
+        if (deep) {
+            water_banks_sync();
+            water_banks_draw(mvp);
+        }
+        mesh_draw(mvp, w.roads, gfx_objects.fill_pip);
+        water_draw(mvp, w.bridge_gaps, water);
+        if (w.dried_water.count > 0) mesh_draw(mvp, w.dried_water, gfx_objects.fill_pip);
     }
+    draw_zone_fill(mvp);
     rubble_tiles_draw(mvp);
     build_range_fill_verts(mvp);
     if (map_world) update_building_poly_colors();
-    corpses_draw(mvp, dots_look);
-    units_draw(mvp, dots_look, units.count);
-    hover_picks_update();
-    build_wall_verts(mvp, 0);
+    // 3D buildings.
+    const bool b3d = b3d_active();
+    if (deep || b3d) {
+        b3d_build_geometry();
+        b3d_view_params(view, b3d, sun_shadow_offset());
+        b3d_add(view);
+        if (b3d) b3d_draw_shadows(mvp, view_shadow());
+    }
+    collapse_batch_draw(mvp);
+    ac130_shadow_draw(mvp, view);
+    corpses_draw(mvp, fv.dots);
+    units_draw(mvp, fv.dots, units.count);
+    glow_composite(mvp);
+    hover_picks_take();
+    build_wall_verts(mvp, deep ? std::max(config.view3d_barricade_height, 0.0f) : 0.0f);
     add_cell_ground(mvp);
     hfx_build(mvp);
-    if (map_world) dead_ground_draw(mvp, Rect{{0, 0}, install_world.world_size});
-    world_buildings_draw(mvp, map_world);
-    playarea_veil_draw(mvp);
+    if (map_world && dev_state.dead_ground_tint) dead_ground_draw(mvp, view_world_bounds(view, install_world.world_size));
+    // Buildings and the veil over what lies outside the play area: under the
+    // standing 3D buildings, over the flat ones.
+    const bool veil = !(dev_state.cinematic && config.cinematic_full_map);
+    if (deep) {
+        if (veil) {
+            batches.out_tint_on = false;
+            playarea_veil_draw(mvp);
+            mark("veil");
+            batches.out_tint_on = true;
+        }
+        zone_walls_draw(mvp);
+        // Until the 3D buildings exist the flat ones stand in for them.
+        if (!b3d_draw(mvp, view, view_light())) world_buildings_draw(mvp, map_world);
+        mark("buildings");
+        collapse_debris_draw(mvp, true);
+    } else {
+        world_buildings_draw(mvp, map_world);
+        mark("buildings");
+        collapse_debris_draw(mvp, false);
+        if (veil) {
+            playarea_veil_draw(mvp);
+            mark("veil");
+        }
+    }
     batches.out_tint_on = false;
     if (units.n_c4 > 0) brush_overlay(mvp);
-    build_field_verts(mvp);
+    debug_overlays_draw(mvp);
     hazard_particles_draw(mvp);
     glow_overlays_build(mvp, 5, deep);
+    collapse_outline_draw(mvp, deep);
     highlight_outline_draw(mvp);
-    sel_brackets_overlay(mvp);
-    const bool running = game_status.game_state == Game_State::Playing;
-    effects_age(running ? (f32)game_status.game_speed * 0.5f * dt : 0, running ? dt : 0);
-    tracers_build(mvp, view);
+    if (!fv.ui_hidden) {
+        sel_brackets_overlay(mvp);
+        mark("brackets");
+    }
+    rotors_spin(dt);
+    art_placed_draw(mvp, view);
+    flag_sprites_draw(mvp);
+    sprite3d_flush(mvp);
+    // Effects age with game time, muzzle flashes with the frame's.
+    const f32 game_dt = running ? (f32)game_status.game_speed * 0.5f * dt : 0;
+    advance_bullets(game_dt);
+    advance_rail_beams(game_dt);
+    age_muzzle_flashes(running ? dt : 0);
+    age_shell_trails(game_dt);
+    f32 heli = 0;
+    if (deep) {
+        heli = std::max(config.view3d_heli_altitude, 0.0f);
+        if (view.perspective) heli = std::min(heli, 0.6f * std::max(view.eye.z, 0.0f));
+    }
+    tracers_build(mvp, deep, heli);
     wall_extras_draw(mvp);
+    if (!fv.ui_hidden) {
+        breach_marks_build(mvp);
+        glow_silhouette_add();
+        draw_glow_max_stream(mvp);
+        mark("breach_marks");
+    }
     overlay_lines_reset();
-    tool_preview_overlay();
-    spawn_crosshairs();
-    append_safezone_lines();
-    safezone_loops_draw();
-    zone_loops_draw_tinted();
-    bridge_sel_update();
-    oil_sel_lines();
-    world_marks_draw();
-    last_zombies_rings();
-    weak_point_ring();
+    if (!fv.ui_hidden) {
+        tool_preview_overlay();
+        spawn_crosshairs();
+        append_safezone_lines();
+        safezone_loops_draw();
+        zone_loops_draw_tinted();
+        bridge_sel_update();
+        oil_sel_lines();
+        world_marks_draw();
+        last_zombies_rings();
+        weak_point_ring();
+        mark("tool_overlays");
+    }
     sniper_sectors_overlay();
     nest_ranges_overlay();
     placed_ranges_overlay();
@@ -213,29 +359,108 @@ void world_draw(f32 dt, const Camera_View& view, const Mat4& mvp, const Dot_Styl
     strike_cursor_circle();
     ability_aim_cursor();
     replay_ghosts_draw();
+    mark("range_overlays");
     draw_ground_overlays(mvp, deep);
+    ac130_layer_draw(mvp, view);
     tracer_draw(mvp, line_batch_alt.positions, line_batch_alt.colors, 1, deep, 0);
     glow_overlays_build(mvp, 8, deep);
 }
 
-void hud_and_ui_draw(const Ui_Canvas& canvas) {
+void hud_draw_all(bool ui_hidden, bool perftest) {
+    if (ui_hidden || perftest) return;
+    mark("hud");
+    diag_panel_draw();
+    zone_readout_draw();
+    coop_hud_line();
     bstats_draw();
-    world_labels_draw();
+    sandbox_panel_draw();
     horde_timer_draw();
+    world_labels_draw();
+    ammo_out_labels_draw();
+    replay_queue_draw();
     hud_draw();
     mosh_hint_draw();
+    tut_draw();
+    tips_draw();
     endscreen_draw();
+    if (confirm_modal.open) unlock_popup_draw();
+}
+
+void ui_layers_draw(const Ui_Canvas& canvas, bool ui_hidden, bool perftest) {
+    perftest_overlay_draw();
+    admin_draw();
+    crt_panel_draw();
+    tweak_panel();
+    bugreport_draw();
     text_draw();
+    ui_layer14_flush(canvas);
+    ui_layer18_flush(canvas);
+    ui_layer12_flush(canvas);
+    ui_layer13_flush(canvas);
+    ui_layer16_flush(canvas);
     screen_flash_draw();
-    ui_rects_flush(canvas);
-    text_draw_layer(1);
+    ui_layer3_flush(canvas);
+    ui_layer6_flush(canvas);
+    if (!ui_hidden && !perftest) tips_text_flush();
+    if (!ui_hidden) tut_text_flush();
+    if (confirm_modal.open && !ui_hidden) ui_layer1_flush(canvas);
+    ui_layer1_flush_menu(canvas);
+    ui_layer10_flush(canvas);
+    ui_layer1_flush_hud(canvas);
+    ui_layer2_flush(canvas);
+    mark("ui_layers");
+}
+
+// The in-game menu over the cleared scene, without the world.
+void game_menu_draw(const Ui_Canvas& canvas) {
+    mark("game_menu");
+    if (player_settings.cursor_hidden) {
+        app_show_mouse(true);
+        player_settings.cursor_hidden = false;
+    }
+    game_menu_layer();
+    if (confirm_modal.open) unlock_popup_draw();
+    bugreport_draw();
+    text_draw();
+    if (confirm_modal.open) ui_layer1_flush(canvas);
+    ui_layer1_flush_menu(canvas);
+}
+
+// The half-steps left for the simulation thread go to it, and the recorded
+// drawing is replayed while it runs.
+void hand_off(const Step_Frame& f) {
+    if (f.handed <= 0) return;
+    mark("handoff");
+    Params p = pf.step_params;
+    p.horde_coordination = horde_coordination();
+    sim_thread_post(f.handed, p, install_world.world_size);
+    frame_replay();
 }
 
 }  // namespace
 
+Dot_Style unit_dot_style(const Camera_View& view, f32 camera_zoom, f32 unit_size_setting, f32* size_m) {
+    const f32 s = std::clamp(unit_size_setting, 1.0f, 3.0f);
+    const f32 zoom = std::max(camera_zoom, 0.0001f);
+    f32 m = std::max(s * config.unit_min_pixels / zoom, s * config.unit_size);
+    if (config.unit_max_pixels > 0) m = std::min(m, s * config.unit_max_pixels / zoom);
+    if (size_m) *size_m = m;
+    Dot_Style d;
+    d.size_px = m * view.zoom;
+    d.min_px = std::max(s * config.unit_min_pixels, 0.0f);
+    d.max_px = std::max(s * config.unit_max_pixels, 0.0f);
+    d.depth_scale = view.perspective ? view.distance : 1;  // the size holds at the centre's depth
+    d.viewport[0] = view.width;
+    d.viewport[1] = view.height;
+    d.round = config.unit_round_dots;
+    return d;
+}
+
 void play_frame(f32 dt) {
     if (pf.clock_start_ms == 0) pf.clock_start_ms = now_ms();
+    const bool perftest = dev_state.perftest_phase != 0;
     // Input and time.
+    perftest_watch_scene();
     camera_clamp_playarea();
     camera_zoom_ease(dt);
     camera_keys_zoom(dt);
@@ -249,6 +474,26 @@ void play_frame(f32 dt) {
     garrison_brush_drag();
     tower_brush_drag();
     paint_brush_drag();
+    if (perftest) {
+        tut_seen_state = game_status.game_state;
+        tut_snapshot();
+    } else {
+        tut_update(dt);
+        unlock_notice_pop(dt);
+        assist_change_notice();
+        map_welcome_check();
+        tips_recheck(dt);
+        debt_hint_confirm();
+    }
+    sandbox_frame();
+    if (!safezone_draft.mode) safezone_draft.corners.clear();
+    gate_drag_update();
+    safezone_refresh();
+    safezone_civilians_tick();
+    stage_grant_update();
+    low_fps_watchdog(dt);
+    planning_idle_timer(dt);
+    frame_totals_step(dt, play_running(), game_status.game_speed);
     // Configuration hot reload, outside a co-op session.
     pf.reload_timer += dt;
     if (pf.reload_timer >= 0.5f && coop_state.phase == Coop_Phase::Off) {
@@ -258,51 +503,98 @@ void play_frame(f32 dt) {
     }
     fire_cooldowns_take();
     if (map_install_steps()) return;
+    perftest_frame();
     if (game_status.game_state == Game_State::Planning) undo_track();
+    age_bomb_flashes();
     kill_marks_age(dt);
     bstats_rates_tick(dt);
     selection_check();
 
-    Step_Frame f = stepping(dt);
+    const bool running = play_running();
+    Step_Frame f = stepping(dt, running);
 
     // After stepping.
-    if (install_world.installed_map) {
-        dead_ground_update();
+    const bool map_world = install_world.installed_map;
+    if (map_world) dead_ground_update();
+    rubble_update();
+    if (map_world) {
         update_burnt_ground();
+        update_dried_water();
     }
-    hfx_clock_tick(dt, game_status.game_state == Game_State::Playing);
+    hfx_clock_tick(dt, running);
     if (screen_shake.time_left > 0) {
         screen_shake.time_left = std::max(0.0f, screen_shake.time_left - dt);
         screen_shake.clock += dt;
     }
+    Frame_Figures& fig = frame_figures;
+    fig.draw = Draw_Times{};
+    gfx_rec.pass_wait_ms = 0;
+    const f64 draw_start = now_ms();
+    Phase_Clock clock;
+    clock.begin();
     if (f.handed > 0) frame_record_begin();
+    garrison_sync();
     hover_unit_3d();
     bstats_hover();
     units_upload(f.changed);
+    collapse_sync();
+    collapse_advance(running ? (f32)game_status.game_speed * 0.5f * dt : 0);
+    const bool halted = coop_state.desync_handled || ingame_menu_open || confirm_modal.open ||
+                        game_status.game_state != Game_State::Planning;
+    mushroom_advance(frame_time_scale(dt, game_status.game_speed, running, halted));
     bldg_view_mode_update();
+    if (!map_world) city_tints_update();
     tool_preview_countdown();
     flash_advance(dt);
     world_labels_age(dt);
-    Camera_View view = camera_view_build();
-    Mat4 mvp = camera_view_matrix(view);
+    ammo_floats_advance(running ? dt : 0);
+    Frame_View fv;
+    fv.view = camera_view_build();
+    fv.mvp = camera_view_matrix(fv.view);
+    fv.map_world = map_world;
+    fv.ui_hidden = dev_state.cinematic || camera_intro.running;
+    collapse_build(fv.view);
+    mushroom_build(fv.view);
+    fig.draw.prep_ms = clock.take();
     Crt_Params crt = crt_params_fill();
-    Dot_Style dots_look = dot_style(view);
-    glow_params_fill(dots_look.size_px / std::max(view.zoom, 0.0001f));
+    f32 dot_m = 0;
+    fv.dots = unit_dot_style(fv.view, camera.zoom, player_settings.unit_size, &dot_m);
+    glow_params_fill(dot_m);
 
-    if (gpu_valid()) {
-        Ui_Canvas canvas = ui_canvas(view.width, view.height, app_dpi_scale(), 1.0f);
+    // The scene.
+    const bool draw = gpu_valid();
+    const Ui_Canvas canvas = ui_canvas(fv.view.width, fv.view.height, app_dpi_scale(), 1.0f);
+    if (draw) {
+        if (!ingame_menu_open) glow_gather();
         crt_pass_begin(crt);
-        world_draw(dt, view, mvp, dots_look);
-        hud_and_ui_draw(canvas);
-        crt_pass_end(crt);
-        commit();
+        font_banner_draw();
     }
-    if (f.handed > 0) {
-        Params p = pf.step_params;
-        p.horde_coordination = horde_coordination();
-        sim_thread_post(f.handed, p, install_world.world_size);
-        frame_replay();
+    if (ingame_menu_open) {
+        if (draw) {
+            game_menu_draw(canvas);
+            crt_pass_end(crt);
+            commit();
+            mark("commit");
+        }
+        hand_off(f);
+    } else {
+        if (draw) world_draw(dt, fv, running);
+        fig.draw.world_ms = clock.take();
+        if (draw) {
+            hud_draw_all(fv.ui_hidden, perftest);
+            ui_layers_draw(canvas, fv.ui_hidden, perftest);
+        }
+        fig.draw.hud_ms = clock.take();
+        if (draw) {
+            crt_pass_end(crt);
+            commit();
+            mark("commit");
+        }
+        hand_off(f);
+        fig.draw.end_ms = clock.take();
+        fig.draw.pass_wait_ms = gfx_rec.pass_wait_ms;
     }
+    fig.draw.total_ms = now_ms() - draw_start;
 }
 
 void kill_marks_push(V2 p) {

@@ -3,13 +3,28 @@
 // stepping, the drawing of the world, its overlays, the HUD and the UI
 // layers in their fixed order, the commit, and the hand-off of half-steps to
 // the simulation thread. Also three small helpers other code calls.
-// Entry points: play_frame, kill_marks_push, kill_marks_age, sync_roof_units.
+// Entry points: play_frame, unit_dot_style, kill_marks_push, kill_marks_age,
+// sync_roof_units.
 #pragma once
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
+#include "render/dots.h"
+#include "shell/camera_view.h"
 
 void play_frame(f32 dt);
+
+// The unit dots' look for a view: s = the player's unit-size setting (1..3);
+// the dot is s x [dots] unit_min_pixels across at least, s x unit_size metres
+// otherwise, and at most s x unit_max_pixels when that is set. *size_m (when
+// given) gets the size in metres.
+Dot_Style unit_dot_style(const Camera_View& view, f32 camera_zoom, f32 unit_size_setting, f32* size_m);
+
+// Test probe: while set, the play frame appends the names of its main steps
+// as they run ("world", "veil", "buildings", "brackets", "breach_marks",
+// "tool_overlays", "range_overlays", "hud", "ui_layers", "game_menu",
+// "commit", "handoff").
+extern std::vector<const char*>* play_frame_marks;
 
 // Kill marks: a ring of the last kills, aged by the frame and drawn by the
 // glow overlays.

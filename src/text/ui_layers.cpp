@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/batches.h"
 #include "render/cmd.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
+#include "render/sprites.h"
 #include "text/text.h"
 
 Ui_Rect_List ui_rects;
 Rect_Batch ui_main_batch;
+Ui_Layers ui_layers;
 
 f32 ui_scale(f32 w, f32 h, f32 dpi, f32 setting) {
     f32 a = std::max(1.0f, dpi) * std::max(0.25f, setting);
@@ -84,25 +87,39 @@ void ui_box_bordered(f32 x0, f32 y0, f32 x1, f32 y1, const f32 border[4], const 
     push_ui_rect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, ui_pack_color(fill[0], fill[1], fill[2], fill[3]));
 }
 
+namespace {
+
+// New buffers for at least n rectangles (doubling from the capacity).
+void rect_batch_grow(Rect_Batch* batch, i64 n) {
+    i64 c = std::max<i64>(1, batch->capacity);
+    while (c < n) c *= 2;
+    gpu_destroy_buffer(batch->rect_buffer);
+    gpu_destroy_buffer(batch->color_buffer);
+    Gpu_Buffer_Desc d;
+    d.usage = Gpu_Usage::Stream;
+    d.size = (size_t)c * 16;
+    d.label = "ui_rects";
+    batch->rect_buffer = gpu_make_buffer(d);
+    d.size = (size_t)c * 4;
+    d.label = "ui_rect_colors";
+    batch->color_buffer = gpu_make_buffer(d);
+    batch->capacity = c;
+}
+
+Mat4 ui_mat(const Ui_Canvas& canvas) {
+    std::array<f32, 16> a = ui_projection(canvas.w, canvas.h);
+    Mat4 m;
+    for (int i = 0; i < 16; i++) m.m[i] = a[(size_t)i];
+    return m;
+}
+
+}  // namespace
+
 void rect_batch_upload(Rect_Batch* batch, const Ui_Rect_List& list) {
     i64 n = (i64)list.rects.size();
     batch->count = n;
     if (n == 0) return;
-    if (batch->capacity < n) {
-        i64 c = std::max<i64>(1, batch->capacity);
-        while (c < n) c *= 2;
-        gpu_destroy_buffer(batch->rect_buffer);
-        gpu_destroy_buffer(batch->color_buffer);
-        Gpu_Buffer_Desc d;
-        d.usage = Gpu_Usage::Stream;
-        d.size = (size_t)c * 16;
-        d.label = "ui_rects";
-        batch->rect_buffer = gpu_make_buffer(d);
-        d.size = (size_t)c * 4;
-        d.label = "ui_rect_colors";
-        batch->color_buffer = gpu_make_buffer(d);
-        batch->capacity = c;
-    }
+    if (batch->capacity < n) rect_batch_grow(batch, n);
     gpu_update_buffer(batch->rect_buffer, {list.rects.data(), (size_t)n * 16});
     gpu_update_buffer(batch->color_buffer, {list.colors.data(), (size_t)n * 4});
 }
@@ -133,4 +150,86 @@ void ui_layer_flush(const Rect_Batch& batch, i64 layer, const Ui_Canvas& canvas)
 void ui_rects_flush(const Ui_Canvas& canvas) {
     rect_batch_upload(&ui_main_batch, ui_rects);
     rect_batch_draw(ui_projection(canvas.w, canvas.h), ui_main_batch);
+}
+
+void ui_batches_make() {
+    if (!gpu_valid()) return;
+    Ui_Layers& l = ui_layers;
+    struct Start {
+        Rect_Batch* batch;
+        i64 capacity;
+    };
+    const Start starts[] = {
+        {&ui_main_batch, 256}, {&l.hud18, 256},       {&l.endscreen, 64},    {&l.loadout, 128},
+        {&l.bugreport, 64},    {&l.custom_map, 64},   {&l.custom_map2, 16},  {&l.editor[0], 256},
+        {&l.editor[1], 16},    {&l.editor[2], 32},    {&l.replay_queue, 128}, {&l.console, 512},
+        {&l.crt_panel, 128},
+    };
+    for (const Start& s : starts) {
+        s.batch->capacity = 0;
+        rect_batch_grow(s.batch, s.capacity);
+    }
+}
+
+void ui_layer14_flush(const Ui_Canvas& canvas) {
+    sprite_flush(ui_mat(canvas), 7);
+    sprite_rows[7].quads.clear();
+    if (!ui_layers.drew14) return;
+    ui_layer_flush(ui_layers.hud14, 14, canvas);
+    ui_layers.drew14 = false;
+}
+
+void ui_layer18_flush(const Ui_Canvas& canvas) {
+    if (!ui_layers.drew18) return;
+    ui_layers.drew18 = false;
+    ui_layer_flush(ui_layers.hud18, 18, canvas);
+}
+
+void ui_layer12_flush(const Ui_Canvas& canvas) {
+    Ui_Layers& l = ui_layers;
+    if (l.shapes12.empty()) return;
+    poly_draw(ui_mat(canvas), l.shapes12, l.shape_colors12, 23, false, false, 0);
+    text_draw_layer(12);
+    l.shapes12.clear();
+    l.shape_colors12.clear();
+}
+
+void ui_layer13_flush(const Ui_Canvas& canvas) {
+    if (!ui_layers.drew13) return;
+    ui_layer_flush(ui_layers.hud13, 13, canvas);
+    ui_layers.drew13 = false;
+}
+
+void ui_layer16_flush(const Ui_Canvas& canvas) {
+    if (!ui_layers.drew16) return;
+    ui_layer_flush(ui_layers.hint16, 16, canvas);
+    ui_layers.drew16 = false;
+}
+
+void ui_layer3_flush(const Ui_Canvas& canvas) {
+    if (ui_layers.endscreen_shown) ui_layer_flush(ui_layers.endscreen, 3, canvas);
+}
+
+void ui_layer6_flush(const Ui_Canvas& canvas) {
+    if (ui_layers.perftest_shown) ui_layer_flush(ui_layers.perftest, 6, canvas);
+}
+
+void ui_layer1_flush(const Ui_Canvas& canvas) { ui_layer_flush(ui_layers.endscreen, 1, canvas); }
+
+void ui_layer1_flush_menu(const Ui_Canvas& canvas) {
+    if (ui_layers.bugreport_open) ui_layer_flush(ui_layers.bugreport, 1, canvas);
+}
+
+void ui_layer10_flush(const Ui_Canvas& canvas) {
+    if (!ui_layers.tweak_open) return;
+    rect_batch_draw(ui_projection(canvas.w * canvas.scale, canvas.h * canvas.scale), ui_layers.tweak);
+    text_draw_layer(10);
+}
+
+void ui_layer1_flush_hud(const Ui_Canvas& canvas) {
+    if (ui_layers.console_open) ui_layer_flush(ui_layers.console, 1, canvas);
+}
+
+void ui_layer2_flush(const Ui_Canvas& canvas) {
+    if (ui_layers.crt_panel_open) ui_layer_flush(ui_layers.crt_panel, 2, canvas);
 }

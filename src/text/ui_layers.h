@@ -5,12 +5,14 @@
 // text layer; the frame flushes them in a fixed order, later layers on top.
 // Entry points: ui_frame_begin (every frame), ui_scale, ui_canvas, ui_projection, push_ui_rect, ui_disc,
 // ui_pin_dot, ui_box_bordered, rect_batch_upload, rect_batch_draw,
-// ui_rects_flush, ui_layer_flush.
+// ui_rects_flush, ui_layer_flush; the UI batches (ui_batches_make at start-up)
+// and the fixed layer flushes ui_layer14_flush .. ui_layer2_flush.
 #pragma once
 #include <array>
 #include <vector>
 
 #include "core/base.h"
+#include "core/vec2.h"
 
 // The UI scale S for a window of w x h pixels, a DPI factor and the player's
 // UI scale setting: never below 1 while the setting allows, growing with the
@@ -69,3 +71,54 @@ void rect_batch_draw(const std::array<f32, 16>& mvp, const Rect_Batch& batch);
 void ui_rects_flush(const Ui_Canvas& canvas);
 // A UI layer: its rectangles with the UI projection, then its text layer.
 void ui_layer_flush(const Rect_Batch& batch, i64 layer, const Ui_Canvas& canvas);
+
+// The UI batches besides the main one and the fixed layers they feed. Each
+// owner fills its batch (rect_batch_upload) and its text layer, then marks the
+// layer drawn or shown; the flushes draw what is marked. Start-up makes the
+// first twelve with their first buffers; the rest are made by their first
+// upload.
+struct Ui_Layers {
+    Rect_Batch hud18;         // the world HUD's second batch, layer 18
+    Rect_Batch endscreen;     // end screen (layer 3) and unlock popup (layer 1)
+    Rect_Batch loadout;
+    Rect_Batch bugreport;     // the bug report dialog, layer 1
+    Rect_Batch custom_map;    // the custom-map panel, layer 5
+    Rect_Batch custom_map2;   // its second batch, layer 9
+    Rect_Batch editor[3];     // the map editor
+    Rect_Batch replay_queue;
+    Rect_Batch console;       // the developer console, layer 1
+    Rect_Batch crt_panel;     // the CRT tuning panel, layer 2
+    Rect_Batch hud14, hud13;  // made on first use
+    Rect_Batch hint16;        // the mosh-pit hint
+    Rect_Batch perftest;      // the performance test's overlay, layer 6
+    Rect_Batch tweak;         // the mod tweak panel, layer 10 (window pixels)
+    // The HUD drew into these layers this frame (cleared by their flush).
+    bool drew14 = false, drew18 = false, drew13 = false, drew16 = false;
+    std::vector<V2> shapes12;        // the HUD's triangles under layer 12
+    std::vector<u32> shape_colors12; // one RGBA8 colour per vertex
+    // Shown while their owners say so.
+    bool endscreen_shown = false;    // the battle is over and the end screen is not hidden
+    bool perftest_shown = false;     // the performance test runs or reports
+    bool bugreport_open = false;
+    bool tweak_open = false;
+    bool console_open = false;
+    bool crt_panel_open = false;
+};
+extern Ui_Layers ui_layers;
+
+// Start-up: the main batch and the twelve other start-up batches with their
+// first buffers (nothing without a graphics layer).
+void ui_batches_make();
+// The play frame's UI flushes, in the frame's order.
+void ui_layer14_flush(const Ui_Canvas& canvas);  // sprite row 7 always, then layer 14
+void ui_layer18_flush(const Ui_Canvas& canvas);
+void ui_layer12_flush(const Ui_Canvas& canvas);  // the HUD's triangles, then text layer 12
+void ui_layer13_flush(const Ui_Canvas& canvas);
+void ui_layer16_flush(const Ui_Canvas& canvas);
+void ui_layer3_flush(const Ui_Canvas& canvas);
+void ui_layer6_flush(const Ui_Canvas& canvas);
+void ui_layer1_flush(const Ui_Canvas& canvas);   // the unlock popup: the frame decides when
+void ui_layer1_flush_menu(const Ui_Canvas& canvas);
+void ui_layer10_flush(const Ui_Canvas& canvas);  // window pixels, no UI scale
+void ui_layer1_flush_hud(const Ui_Canvas& canvas);
+void ui_layer2_flush(const Ui_Canvas& canvas);

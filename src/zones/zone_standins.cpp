@@ -11,3 +11,11 @@ void gate_tool_click(V2) {}
 void wall_line_click(V2) {}
 i64 wall_seg_nearest(V2) { return -1; }
 bool wall_seg_extent(i64, V2*, V2*, f32*, f32*) { return false; }
+void safezone_refresh() {}
+void safezone_civilians_tick() {}
+void ammo_floats_advance(f32) {}
+i64 wall_seg_under_cursor() { return -1; }
+void draw_zone_fill(const Mat4&) {}
+void zone_walls_draw(const Mat4&) {}
+void zone_readout_draw() {}
+void ammo_out_labels_draw() {}

@@ -4,11 +4,15 @@
 // The clicks find nothing to draw on; the wall measures find no wall.
 // Entry points: safezone_draft, safezone_data_changed, safezone_draft_click,
 // safezone_draft_finish, safezone_edge_drag_begin, gate_tool_click,
-// wall_line_click, wall_seg_nearest, wall_seg_extent.
+// wall_line_click, wall_seg_nearest, wall_seg_extent; the play frame's zone
+// steps safezone_refresh, safezone_civilians_tick, ammo_floats_advance,
+// wall_seg_under_cursor, draw_zone_fill, zone_walls_draw, zone_readout_draw,
+// ammo_out_labels_draw (they do nothing and draw nothing yet).
 #pragma once
 #include <vector>
 
 #include "core/base.h"
+#include "core/mat4.h"
 #include "core/vec2.h"
 
 // The safe-zone lasso being drawn.
@@ -33,3 +37,13 @@ i64 wall_seg_nearest(V2 p);
 // The wall's start, unit direction and extent along it; false when it
 // cannot be measured.
 bool wall_seg_extent(i64 barricade, V2* start, V2* dir, f32* min, f32* max);
+
+// The play frame's zone steps.
+void safezone_refresh();          // the derived zone data, when the zones changed
+void safezone_civilians_tick();   // civilians counted inside the zones
+void ammo_floats_advance(f32 dt); // the floating out-of-ammo labels
+i64 wall_seg_under_cursor();      // the gate under the cursor, or -1
+void draw_zone_fill(const Mat4& mvp);
+void zone_walls_draw(const Mat4& mvp);  // the zones' walls standing in the deep view
+void zone_readout_draw();
+void ammo_out_labels_draw();

@@ -200,12 +200,12 @@ TEST_F(Events_Test, HeldKeysAndFocus) {
     input.tilt_drag = input.shift_down = true;
     event(&away);
     EXPECT_FALSE(input.pan_key_down || input.shift_down || input.tilt_hold_down || input.tilt_drag);
-    EXPECT_TRUE(low_fps_watchdog.paused);
+    EXPECT_TRUE(low_fps_watch.paused);
     away.type = App_Event_Type::Focused;
-    low_fps_watchdog.seconds = 3;
+    low_fps_watch.seconds = 3;
     event(&away);
-    EXPECT_FALSE(low_fps_watchdog.paused);
-    EXPECT_EQ(low_fps_watchdog.seconds, 0);
+    EXPECT_FALSE(low_fps_watch.paused);
+    EXPECT_EQ(low_fps_watch.seconds, 0);
 }
 
 TEST_F(Events_Test, ControlsTabCapture) {

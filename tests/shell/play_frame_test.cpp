@@ -1,9 +1,24 @@
-// The play frame's small helpers: the kill-mark ring and the rooftop list;
-// the flat view's matrix.
+// The play frame: its small helpers (the kill-mark ring, the rooftop list,
+// the flat view's matrix, the unit dots' size), the performance totals'
+// windows, and whole frames on the call-log graphics layer: the in-game
+// menu's branch, cinematic mode and the veil's place in the flat and the
+// deep view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "config/config.h"
+#include "coop/coop_state.h"
+#include "core/game_status.h"
+#include "devtools/dev_state.h"
 #include "install/view_matrix.h"
+#include "menus/confirm.h"
+#include "menus/menu_status.h"
+#include "render/log_fixture.h"
+#include "shell/camera_view.h"
+#include "shell/frame_figures.h"
 #include "shell/play_frame.h"
 #include "sim/units.h"
 
@@ -82,6 +97,210 @@ TEST(ViewMatrix, FlatViewMapsTheWindowBoxToClipSpace) {
     EXPECT_NEAR(o[1] / o[3], 0, 1e-4);
     EXPECT_GT(o[2] / o[3], 0);
     EXPECT_LT(o[2] / o[3], 1);
+}
+
+TEST(UnitDotStyle, SizeFollowsTheSettingAndThePixelLimits) {
+    config_defaults(config);
+    config.unit_size = 1.5f;       // metres
+    config.unit_min_pixels = 2;
+    config.unit_max_pixels = 6;
+    Camera_View v;
+    v.zoom = 4;
+    v.width = 1000;
+    v.height = 500;
+    struct Case {
+        f32 setting, zoom;
+        f32 metres;  // the dot's size in metres
+    };
+    const Case cases[] = {
+        {1, 4, 1.5f},      // unit_size wins over 2 px at 4 px/m (0.5 m)
+        {1, 0.5f, 4},      // far out: 2 px / 0.5 = 4 m; 6 px cap = 12 m
+        {1, 10, 0.6f},     // close in: 1.5 m would be 15 px, capped at 6 px = 0.6 m
+        {2, 4, 3},         // twice the setting: twice unit_size
+        {5, 4, 3 * 1.5f},  // the setting stops at 3
+        {0, 4, 1.5f},      // and starts at 1
+        {1, 0, 20000},     // a zero zoom counts as 0.0001 px/m
+    };
+    for (const Case& c : cases) {
+        f32 m = 0;
+        Dot_Style d = unit_dot_style(v, c.zoom, c.setting, &m);
+        EXPECT_NEAR(m, c.metres, 1e-5f * std::max(c.metres, 10.0f)) << c.setting << " at " << c.zoom;
+        EXPECT_NEAR(d.size_px, c.metres * v.zoom, 1e-5f * std::max(c.metres * v.zoom, 10.0f));
+        f32 s = std::clamp(c.setting, 1.0f, 3.0f);
+        EXPECT_FLOAT_EQ(d.min_px, 2 * s);
+        EXPECT_FLOAT_EQ(d.max_px, 6 * s);
+        EXPECT_FLOAT_EQ(d.depth_scale, 1);
+    }
+    // No cap: the size only has its floor; negative limits hand 0 to the shader.
+    config.unit_max_pixels = 0;
+    f32 m = 0;
+    unit_dot_style(v, 10, 1, &m);
+    EXPECT_FLOAT_EQ(m, 1.5f);
+    config.unit_min_pixels = -3;
+    EXPECT_FLOAT_EQ(unit_dot_style(v, 10, 1, nullptr).min_px, 0);
+    // A perspective view scales the dots with its eye distance.
+    v.perspective = true;
+    v.distance = 250;
+    EXPECT_FLOAT_EQ(unit_dot_style(v, 10, 1, nullptr).depth_scale, 250);
+    config_defaults(config);
+}
+
+TEST(FrameTotals, QuarterSecondAveragesAndBattleRatesPerSecond) {
+    frame_figures = Frame_Figures{};
+    sim_stepper = Sim_Stepper{};
+    // Three frames of 0.1 s fill the quarter-second window at the third.
+    const f64 sims[] = {2, 4, 9};
+    for (int i = 0; i < 3; i++) {
+        sim_stepper.sim_ms = sims[i];
+        sim_stepper.frame_sim_ms = 1;
+        frame_figures.wait_ms = 0.5;
+        sim_stepper.prepare_ns = 3000000;  // 3 ms
+        frame_figures.draw.world_ms = 6;
+        EXPECT_EQ(frame_figures.avg.frame_ms, 0) << "published early, frame " << i;
+        frame_totals_step(0.1f, false, 2);
+        EXPECT_EQ(frame_figures.wait_ms, 0);
+        EXPECT_EQ(sim_stepper.prepare_ns, 0);
+    }
+    const Frame_Averages& a = frame_figures.avg;
+    EXPECT_NEAR(a.frame_ms, 100, 1e-3);
+    EXPECT_NEAR(a.fps, 10, 1e-4);
+    EXPECT_NEAR(a.sim_ms, 5, 1e-9);
+    EXPECT_NEAR(a.wait_ms, 0.5, 1e-9);
+    EXPECT_NEAR(a.blocking_ms, 1.5, 1e-9);
+    EXPECT_NEAR(a.prepare_ms, 3, 1e-9);
+    EXPECT_NEAR(a.draw.world_ms, 6, 1e-9);
+    EXPECT_EQ(frame_figures.frames, 0);  // the window starts again
+    EXPECT_EQ(frame_figures.window, 0);
+    // Paused frames leave the battle rates alone.
+    frame_totals_step(0.25f, false, 2);
+    EXPECT_EQ(frame_figures.rate_window, 0);
+    // Four running quarter seconds at speed 4 with 60 ticks: twice real time.
+    for (int i = 0; i < 4; i++) {
+        sim_stepper.sim_ms = 3;
+        frame_figures.ticks += 15;
+        frame_totals_step(0.25f, true, 4);
+    }
+    const Battle_Rates& r = frame_figures.rates;
+    EXPECT_NEAR(r.speed, 2, 1e-9);
+    EXPECT_NEAR(r.game_rate, 2, 1e-9);
+    EXPECT_NEAR(r.tick_ms, 12.0 / 60, 1e-9);
+    // A running second without a tick has no time per tick.
+    for (int i = 0; i < 4; i++) frame_totals_step(0.25f, true, 2);
+    EXPECT_EQ(r.tick_ms, 0);
+    EXPECT_EQ(r.speed, 0);
+    EXPECT_NEAR(r.game_rate, 1, 1e-9);
+    frame_figures = Frame_Figures{};
+    sim_stepper = Sim_Stepper{};
+}
+
+TEST(PlayRunning, MenusPauseASoloBattleButNotACoopOne) {
+    game_status.game_state = Game_State::Playing;
+    EXPECT_TRUE(play_running());
+    ingame_menu_open = true;
+    EXPECT_FALSE(play_running());
+    coop_state.phase = Coop_Phase::Connected;
+    EXPECT_TRUE(play_running());  // the partner's battle goes on
+    coop_state.session_paused = true;
+    EXPECT_FALSE(play_running());
+    coop_state = Coop_State{};
+    ingame_menu_open = false;
+    confirm_modal.open = true;
+    EXPECT_FALSE(play_running());
+    confirm_modal.open = false;
+    game_status.game_state = Game_State::Planning;
+    EXPECT_FALSE(play_running());
+}
+
+// Whole play frames on the call-log layer, on the generated city's empty
+// world (no map, no units), recording the frame's main steps.
+struct PlayFrame : Log_Gfx {
+    std::vector<const char*> marks;
+    void SetUp() override {
+        Log_Gfx::SetUp();
+        units_reset();
+        camera = Camera{};
+        camera_window = Camera_Window{};
+        dev_state = Dev_State{};
+        game_status.game_state = Game_State::Planning;
+        play_frame_marks = &marks;
+    }
+    void TearDown() override {
+        play_frame_marks = nullptr;
+        ingame_menu_open = false;
+        confirm_modal.open = false;
+        dev_state = Dev_State{};
+        camera = Camera{};
+        game_status.game_state = Game_State::Planning;
+        Log_Gfx::TearDown();
+    }
+    std::vector<std::string> run() {
+        marks.clear();
+        gpu_log_clear();
+        play_frame(1.0f / 60);
+        return {marks.begin(), marks.end()};
+    }
+    static bool has(const std::vector<std::string>& m, const char* s) {
+        return std::find(m.begin(), m.end(), s) != m.end();
+    }
+    static i64 at(const std::vector<std::string>& m, const char* s) {
+        return std::find(m.begin(), m.end(), s) - m.begin();
+    }
+};
+
+TEST_F(PlayFrame, GameMenuDrawsNoWorldHoldsTheBattleAndCommitsOnce) {
+    game_status.game_state = Game_State::Playing;
+    ingame_menu_open = true;
+    const i64 tick = units.tick;
+    sim_stepper.debt = 0;
+    for (bool confirm : {false, true}) {
+        confirm_modal.open = confirm;
+        std::vector<std::string> m = run();
+        EXPECT_EQ(m, (std::vector<std::string>{"game_menu", "commit"}));
+        EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Commit), 1);
+        EXPECT_TRUE(gpu_log_draws().empty());  // the menu layer draws over the cleared scene only
+        EXPECT_EQ(units.tick, tick);
+        EXPECT_EQ(sim_stepper.debt, 0);
+    }
+    // Closed again, the world comes back, still with one commit.
+    ingame_menu_open = false;
+    confirm_modal.open = false;
+    game_status.game_state = Game_State::Planning;
+    std::vector<std::string> m = run();
+    EXPECT_TRUE(has(m, "world"));
+    EXPECT_FALSE(has(m, "game_menu"));
+    EXPECT_EQ(m.back(), "commit");
+    EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Commit), 1);
+}
+
+TEST_F(PlayFrame, CinematicModeHidesTheUiButNotTheRanges) {
+    std::vector<std::string> m = run();
+    for (const char* s : {"brackets", "breach_marks", "tool_overlays", "range_overlays", "hud", "veil", "ui_layers"})
+        EXPECT_TRUE(has(m, s)) << s;
+    dev_state.cinematic = true;
+    config.cinematic_full_map = false;
+    m = run();
+    for (const char* s : {"brackets", "breach_marks", "tool_overlays", "hud"}) EXPECT_FALSE(has(m, s)) << s;
+    for (const char* s : {"range_overlays", "veil", "ui_layers"}) EXPECT_TRUE(has(m, s)) << s;
+    config.cinematic_full_map = true;
+    m = run();
+    EXPECT_FALSE(has(m, "veil"));
+    EXPECT_TRUE(has(m, "range_overlays"));
+    // A performance test hides the HUD alone.
+    dev_state = Dev_State{};
+    dev_state.perftest_phase = 1;
+    m = run();
+    EXPECT_FALSE(has(m, "hud"));
+    EXPECT_TRUE(has(m, "brackets"));
+}
+
+TEST_F(PlayFrame, VeilUnderTheDeepViewsBuildingsOverTheFlatOnes) {
+    config.camera_fov = 0;  // no perspective: straight down is the flat view
+    std::vector<std::string> m = run();
+    EXPECT_LT(at(m, "buildings"), at(m, "veil"));
+    camera.tilt = 0.6f;
+    m = run();
+    EXPECT_LT(at(m, "veil"), at(m, "buildings"));
+    EXPECT_LT(at(m, "buildings"), (i64)m.size());
 }
 
 }  // namespace

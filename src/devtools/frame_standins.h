@@ -1,0 +1,12 @@
+// Developer-tool steps of the play frame that come with the console, the
+// performance test and the diagnostics readout: each is called in its place
+// in the frame's order and does nothing until that work lands.
+// Entry points: the procedures below.
+#pragma once
+
+void perftest_watch_scene();   // the performance test's camera scenes
+void perftest_frame();         // the performance test's phases and report
+void perftest_overlay_draw();  // its in-run overlay
+void font_banner_draw();       // the console's font-cycling banner
+void diag_panel_draw();        // the diagnostics readout
+void admin_draw();             // the developer console

@@ -1,0 +1,3 @@
+#include "mods/frame_standins.h"
+
+void tweak_panel() {}

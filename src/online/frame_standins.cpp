@@ -1,0 +1,3 @@
+#include "online/frame_standins.h"
+
+void bugreport_draw() {}

@@ -1,0 +1,13 @@
+#include "tips/frame_standins.h"
+
+Game_State tut_seen_state = Game_State::Planning;
+
+void tut_snapshot() {}
+void tut_update(f32) {}
+void assist_change_notice() {}
+void map_welcome_check() {}
+void tips_recheck(f32) {}
+void tut_draw() {}
+void tips_draw() {}
+void tips_text_flush() {}
+void tut_text_flush() {}
