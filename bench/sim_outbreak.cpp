@@ -309,6 +309,7 @@ void BM_FlowBuildCity(benchmark::State& state) {
     V2 world;
     if (!bundled_city(&world)) {
         state.SkipWithError("the bundled city map was not found (build demo_maps)");
+        sim_thread_stop();  // a simulation thread left running aborts the exit
         sim_pool_destroy();
         return;
     }
