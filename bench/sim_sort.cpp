@@ -1,13 +1,20 @@
-// Spatial sort and the hunt-grid rebuild at 100k and 300k units: ns per unit
-// with the worker_threads setting 1 (no pool: the serial forms, the counting
-// sort and the serial grid), then 2, 3, 4 and every core (the parallel forms
-// on that many pool threads plus the calling one), and the speed-up of each
-// over the serial form measured in the same run.
+// Spatial sort (the order and the copy) and the hunt-grid rebuild at 100k and
+// 300k units, serial form against parallel form on pools of 3, 4, 5 and every
+// core (the worker_threads settings 2, 3, 4 and all but one core, plus the
+// calling thread). Every iteration times both forms on the same table, the
+// serial one first with the pool set aside (its threads asleep, so the same
+// code runs as without a pool), so a busy machine slows both alike: ns per
+// unit is the median of each form, speedup the ratio of the medians and
+// speedup_best that of the fastest runs. With watch:1 the pool judges the
+// machine's crowding as in the game, and on a crowded machine the parallel
+// forms give way to the serial ones; crowded is the share of parallel runs
+// after which it counted the machine as crowded. With watch:0 the parallel
+// forms always run.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <thread>
+#include <vector>
 #include "config/config.h"
 #include "sim/grids.h"
 #include "sim/infection.h"
@@ -36,80 +43,126 @@ void seed(i64 n) {
     units_recount();
 }
 
-void use_threads(i64 worker_threads) {
-    sim_thread_stop();
-    sim_pool_init_with(worker_threads, false);
-}
-
-std::map<std::pair<int, i64>, f64> one_thread_ns;  // (bench, units) -> ns per unit on one thread
-
 i64 now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// ns per unit from the timed work, and the speed-up over the serial form
-// (which is registered, and so run, first).
-void report(benchmark::State& state, int bench, i64 n, bool parallel, i64 work_ns) {
-    f64 per_unit = state.iterations() ? (f64)work_ns / (f64)state.iterations() / (f64)n : 0;
-    state.counters["ns_per_unit"] = per_unit;
-    state.counters["threads"] = (f64)(sim_pool.threads + 1);
-    // 1 when the pool ended the run counting the machine as crowded: the
-    // parallel forms then give way to the serial ones.
-    if (parallel) state.counters["crowded"] = pool_crowded(&sim_pool) ? 1 : 0;
-    if (!parallel) one_thread_ns[{bench, n}] = per_unit;
-    else if (one_thread_ns.count({bench, n}) && per_unit > 0) state.counters["speedup"] = one_thread_ns[{bench, n}] / per_unit;
+void nothing(i64, i64, i64, i32, void*) {}
+
+// Reads every cache line of the unit columns, so both forms start with the
+// table in cache as far as it fits.
+void warm() {
+    u32 sum = 0;
+#define U(type, name, hash)                                                           \
+    for (size_t i = 0; i < units.name.size(); i += 64 / sizeof(type) + (sizeof(type) > 64)) \
+        sum += *(const u8*)&units.name[i];
+#include "sim/unit_columns.inc"
+    benchmark::DoNotOptimize(sum);
 }
 
-void shuffle_rows() {
-    // A cheap deterministic disorder: reverse the table so the sort has work.
-    std::reverse(units.positions.begin(), units.positions.end());
-}
-
-// Worker threads for the "threads" argument (0: every core).
-i64 pool_setting(i64 arg) { return arg == 0 ? all_cores() : arg; }
-
-void BM_SpatialSort(benchmark::State& state) {
-    i64 n = state.range(0);
-    bool parallel = state.range(1) != 1;
-    use_threads(pool_setting(state.range(1)));
-    seed(n);
-    i64 work = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shuffle_rows();
-        state.ResumeTiming();
-        i64 t0 = now_ns();
-        sort_radix(WORLD);
-        units_sort_spatial(WORLD);
-        work += now_ns() - t0;
+// Times one run of `work` in its serial form (the pool set aside once its
+// threads have gone to sleep) or its parallel form (the threads woken first,
+// as they are between a tick's jobs), after `prepare`.
+template <typename Prepare, typename Work>
+i64 time_form(bool parallel, Prepare prepare, Work work) {
+    if (parallel) {
+        sim_pool.ready = true;
+        par_for(&sim_pool, 64, 1, nullptr, nothing);
+    } else {
+        sim_pool.ready = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    report(state, 0, n, parallel, work);
+    prepare();
+    warm();
+    i64 t0 = now_ns();
+    work();
+    i64 ns = now_ns() - t0;
+    sim_pool.ready = true;
+    return ns;
+}
+
+f64 median(std::vector<i64> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (f64)v[v.size() / 2];
+}
+
+// Both forms every iteration, taking turns at going first.
+template <typename Prepare, typename Work>
+void compare_forms(benchmark::State& state, Prepare prepare, Work work) {
+    i64 n = state.range(0);
+    std::vector<i64> serial, parallel;
+    i64 crowded = 0;
+    for (auto _ : state) {
+        bool serial_first = serial.size() % 2 == 0;
+        if (serial_first) serial.push_back(time_form(false, prepare, work));
+        parallel.push_back(time_form(true, prepare, work));
+        crowded += pool_crowded(&sim_pool);
+        if (!serial_first) serial.push_back(time_form(false, prepare, work));
+        state.SetIterationTime((f64)parallel.back() * 1e-9);
+    }
+    f64 s = median(serial), p = median(parallel);
+    state.counters["serial_ns_per_unit"] = s / (f64)n;
+    state.counters["ns_per_unit"] = p / (f64)n;
+    state.counters["speedup"] = p > 0 ? s / p : 0;
+    f64 s_best = (f64)*std::min_element(serial.begin(), serial.end());
+    f64 p_best = (f64)*std::min_element(parallel.begin(), parallel.end());
+    state.counters["speedup_best"] = p_best > 0 ? s_best / p_best : 0;
+    state.counters["threads"] = (f64)(sim_pool.threads + 1);
+    state.counters["crowded"] = (f64)crowded / (f64)std::max<size_t>(serial.size(), 1);
+}
+
+// Pool threads for the "threads" argument (0: every core), set up with a table of n units.
+void setup(const benchmark::State& state) {
+    i64 n = state.range(0), threads = state.range(1);
+    sim_thread_stop();
+    sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
+    sim_pool.crowd_watch = state.range(2) != 0;
+    seed(n);
+    units_sort_spatial(WORLD);
+}
+
+void teardown() {
     sim_thread_stop();
     sim_pool_destroy();
+}
+
+void BM_SpatialSort(benchmark::State& state) {
+    setup(state);
+    // A cheap deterministic disorder: reverse the positions so the sort has work.
+    auto shuffle = [] { std::reverse(units.positions.begin(), units.positions.end()); };
+    compare_forms(state, shuffle, [] {
+        sort_radix(WORLD);
+        units_sort_spatial(WORLD);
+    });
+    teardown();
 }
 
 // The hunt grid's rebuild as the tick calls it (forced every time).
 void BM_HuntGridRebuild(benchmark::State& state) {
-    i64 n = state.range(0);
-    bool parallel = state.range(1) != 1;
-    use_threads(pool_setting(state.range(1)));
-    seed(n);
-    units_sort_spatial(WORLD);
+    setup(state);
     config_defaults(config);
     Params p = params_from_config();
-    i64 t0 = now_ns();
-    for (auto _ : state) {
-        units.hgrid_count = -1;
+    compare_forms(state, [] { units.hgrid_count = -1; }, [&] {
         hunt_grid_update(WORLD, &p);
         benchmark::DoNotOptimize(units.hgrid.order.data());
-    }
-    report(state, 1, n, parallel, now_ns() - t0);
-    sim_thread_stop();
-    sim_pool_destroy();
+    });
+    teardown();
 }
 
 }  // namespace
 
-// The "pool" argument is the worker_threads setting (0: every core).
-BENCHMARK(BM_SpatialSort)->ArgsProduct({{100000, 300000}, {1, 2, 3, 4, 0}})->ArgNames({"units", "pool"})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HuntGridRebuild)->ArgsProduct({{100000, 300000}, {1, 2, 3, 4, 0}})->ArgNames({"units", "pool"})->Unit(benchmark::kMicrosecond);
+// The "threads" argument counts the calling thread (0: every core).
+// Time is the parallel form's mean; a fixed count of iterations, as each
+// serial run waits for the pool's threads to fall asleep.
+BENCHMARK(BM_SpatialSort)
+    ->ArgsProduct({{100000, 300000}, {3, 4, 5, 0}, {0, 1}})
+    ->ArgNames({"units", "threads", "watch"})
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HuntGridRebuild)
+    ->ArgsProduct({{100000, 300000}, {3, 4, 5, 0}, {0, 1}})
+    ->ArgNames({"units", "threads", "watch"})
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);

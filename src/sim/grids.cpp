@@ -75,13 +75,18 @@ static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
     for (i64 i = first; i < end; i++) keys[i] = in_set(j->kinds, kinds[i]) ? (u32)cell_at(g, pos[i]) : outside;
 }
 
+// Below this many rows the serial form is as fast as the parallel one on
+// three threads, the smallest pool.
+constexpr i64 GRID_PARALLEL_MIN_ROWS = 16384;
+
 // The parallel form: a stable radix sort of the rows by cell, so every cell
 // lists its rows in ascending order as the serial form does, without an
 // atomic operation or a lock per unit.
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     Worker_Pool* pool = &sim_pool;
     grid_size(g, world, cell);
-    if (!pool->ready || u.count <= TICK_CHUNK || pool_crowded(pool) || radix_key_bits(g.ncells) > RADIX_STARTS_BITS) {
+    if (!pool->ready || u.count < GRID_PARALLEL_MIN_ROWS || pool_crowded(pool) ||
+        radix_key_bits(g.ncells) > RADIX_STARTS_BITS) {
         grid_rebuild_serial(g, u, kinds, world, cell);
         return;
     }
