@@ -154,15 +154,12 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // The "threads" argument counts the calling thread (0: every core).
 // Time is the parallel form's mean; a fixed count of iterations, as each
 // serial run waits for the pool's threads to fall asleep.
-BENCHMARK(BM_SpatialSort)
-    ->ArgsProduct({{100000, 300000}, {3, 4, 5, 0}, {0, 1}})
-    ->ArgNames({"units", "threads", "watch"})
-    ->UseManualTime()
-    ->Iterations(100)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HuntGridRebuild)
-    ->ArgsProduct({{100000, 300000}, {3, 4, 5, 0}, {0, 1}})
-    ->ArgNames({"units", "threads", "watch"})
-    ->UseManualTime()
-    ->Iterations(100)
-    ->Unit(benchmark::kMicrosecond);
+static void forms_args(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{100000, 300000}, {3, 4, 5, 0}, {0, 1}})
+        ->ArgNames({"units", "threads", "watch"})
+        ->UseManualTime()
+        ->Iterations(100)
+        ->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_SpatialSort)->Apply(forms_args);
+BENCHMARK(BM_HuntGridRebuild)->Apply(forms_args);
