@@ -16,6 +16,15 @@ void settings_now(f32 out[4]) {
     out[2] = config.flow_cell_size;
     out[3] = config.danger_cell_size;
 }
+// The crowd's columns and fields from one record to the other (Units and
+// Crowd_Snapshot name them alike): the snapshot's take and its restore.
+template <class To, class From>
+void crowd_copy(To& to, const From& from) {
+#define U(type, name, hash) to.name = from.name;
+#include "sim/unit_columns.inc"
+#define C(name) to.name = from.name;
+#include "install/crowd_snapshot_fields.inc"
+}
 }  // namespace
 
 void worldsnap_clear() { world_snapshot = World_Snapshot{}; }
@@ -56,15 +65,7 @@ void worldsnap_take() {
     s.destroyed = b->destroyed;
     s.scent = units.scent;
     s.flow = units.flow;
-    Crowd_Snapshot& c = s.crowd;
-#define U(type, name, hash) c.name = units.name;
-#include "sim/unit_columns.inc"
-    c.index_by_id = units.index_by_id;
-    c.origins = units.origins;
-    c.origin_zombie_ids = units.origin_zombie_ids;
-    c.count = units.count;
-    c.next_id = units.next_id;
-    c.rng = units.rng;
+    crowd_copy(s.crowd, units);
     s.taken = true;
 }
 
@@ -141,15 +142,7 @@ bool worldsnap_restore() {
     f.pending = 0;
     f.slice_done = false;
     f.dir_gen_cur += 1;
-    const Crowd_Snapshot& c = s.crowd;
-#define U(type, name, hash) units.name = c.name;
-#include "sim/unit_columns.inc"
-    units.index_by_id = c.index_by_id;
-    units.origins = c.origins;
-    units.origin_zombie_ids = c.origin_zombie_ids;
-    units.count = c.count;
-    units.next_id = c.next_id;
-    units.rng = c.rng;
+    crowd_copy(units, s.crowd);
     units_recount();
     w.start_civilians[0] = w.start_civilians[1] = s.start_civilians;
     w.installed_map = true;

@@ -19,12 +19,8 @@
 struct Crowd_Snapshot {
 #define U(type, name, hash) std::vector<type> name;
 #include "sim/unit_columns.inc"
-    std::vector<i32> index_by_id;
-    std::vector<V2> origins;
-    std::vector<std::array<i64, 2>> origin_zombie_ids;
-    i64 count = 0;
-    i64 next_id = 0;
-    u32 rng = 0;                 // the generator as the seeding left it
+#define C(name) decltype(Units::name) name{};
+#include "install/crowd_snapshot_fields.inc"
 };
 
 struct World_Snapshot {
