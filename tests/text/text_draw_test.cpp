@@ -1,5 +1,8 @@
 // Text layers through the graphics layer's call log: the order of layers as
-// flushed, one upload a frame, the per-commit reset, and UI rectangles.
+// flushed, one upload a frame, the per-commit reset, UI rectangles, the UI
+// batches made at start-up and the play frame's fixed layer flushes.
+#include <cstring>
+
 #include "text/ui_layers.h"
 #include "text_fixture.h"
 
@@ -127,6 +130,72 @@ TEST_F(Text_Draws, UiRectanglesThenTheirTextLayer) {
     EXPECT_EQ(gpu_error_count(), 0);
     commit();
     ui_rects = {};
+}
+
+TEST_F(Text_Draws, StartUpBatchesAndLayersThatDrawOnlyWhenMarked) {
+    gpu_log_clear();
+    ui_layers = Ui_Layers{};
+    ui_main_batch = Rect_Batch{};
+    ui_batches_make();
+    // Thirteen batches, each a rectangle and a colour buffer of its capacity.
+    std::vector<i64> sizes;
+    for (const Gpu_Call& c : gpu_log.calls)
+        if (c.kind == Gpu_Call_Kind::Make_Buffer) sizes.push_back(c.args[0]);
+    const i64 caps[] = {256, 256, 64, 128, 64, 64, 16, 256, 16, 32, 128, 512, 128};
+    ASSERT_EQ(sizes.size(), 26u);
+    for (size_t i = 0; i < 13; i++) {
+        EXPECT_EQ(sizes[2 * i], caps[i] * 16) << i;
+        EXPECT_EQ(sizes[2 * i + 1], caps[i] * 4) << i;
+    }
+    EXPECT_EQ(ui_layers.console.capacity, 512);
+    EXPECT_EQ(ui_layers.hud14.capacity, 0);  // made by its first upload
+
+    Ui_Canvas cv = ui_canvas(1280, 800, 2, 1);  // UI scale 2: a 640 x 400 canvas
+    Ui_Rect_List two;
+    push_rect(&two, 0, 0, 10, 10, 0xFFFFFFFF);
+    push_rect(&two, 20, 0, 30, 10, 0xFFFFFFFF);
+    rect_batch_upload(&ui_layers.hud18, two);
+    rect_batch_upload(&ui_layers.tweak, two);
+    text_layer(18);
+    text_print("hud");
+    gpu_log_clear();
+    gfx_begin_swapchain_pass(Gpu_Pass_Action{});
+    ui_layer18_flush(cv);  // not drawn this frame: nothing
+    ui_layer13_flush(cv);
+    ui_layer12_flush(cv);
+    ui_layer10_flush(cv);
+    EXPECT_TRUE(gpu_log_draws().empty());
+    ui_layers.drew18 = true;
+    ui_layer18_flush(cv);
+    EXPECT_FALSE(ui_layers.drew18);
+    ui_layer18_flush(cv);  // the mark was used up
+    std::vector<const Gpu_Call*> d = gpu_log_draws();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0]->pipeline, gfx_objects.rect_pip);
+    EXPECT_EQ(d[0]->args[2], 2);
+    EXPECT_EQ(d[1]->pipeline, gfx_objects.text_pip);
+    // The HUD's triangles under layer 12 draw once and are emptied.
+    ui_layers.shapes12 = {{0, 0}, {10, 0}, {0, 10}};
+    ui_layers.shape_colors12 = {1, 2, 3};
+    ui_layer12_flush(cv);
+    EXPECT_TRUE(ui_layers.shapes12.empty());
+    EXPECT_EQ(gpu_log_draws().size(), 3u);
+    // The tweak panel is laid out in window pixels: its projection spans 1280 x 800.
+    ui_layers.tweak_open = true;
+    gpu_log_clear();
+    ui_layer10_flush(cv);
+    const Gpu_Call* proj = nullptr;
+    for (const Gpu_Call& c : gpu_log.calls)
+        if (c.kind == Gpu_Call_Kind::Apply_Uniforms && c.args[0] == 0 && !proj) proj = &c;
+    ASSERT_NE(proj, nullptr);
+    f32 m[16];
+    std::memcpy(m, proj->data.data(), 64);
+    EXPECT_FLOAT_EQ(m[0], 2.0f / 1280);
+    EXPECT_FLOAT_EQ(m[5], -2.0f / 800);
+    gfx_end_pass();
+    commit();
+    ui_layers = Ui_Layers{};
+    ui_main_batch = Rect_Batch{};
 }
 
 }  // namespace
