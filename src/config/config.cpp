@@ -37,7 +37,10 @@
      [](Config& c) -> void* { return &c.gun; }, lo, hi, def, text, note},
 #define CK_OVERLAY_BLOCK(name)
 #define CK_OVERLAY(key, value)
-const Config_Key config_keys[] = {
+// constinit: the table is laid out by the compiler. Without it the sanitizer
+// build fills it in a start-up function of some 400 KB that takes a third of
+// this file's compile time.
+constinit const Config_Key config_keys[] = {
 #include "config/config_keys.inc"
 };
 #include "config/config_keys_undef.inc"
