@@ -17,3 +17,8 @@ void advance_bullets(f32) {}
 void advance_rail_beams(f32) {}
 void age_muzzle_flashes(f32) {}
 void rotors_spin(f32) {}
+
+void collapse_free() {}
+void mushroom_free() {}
+void vehicles_clear() {}
+void vehicles_free() {}

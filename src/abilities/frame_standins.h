@@ -28,3 +28,9 @@ void age_muzzle_flashes(f32 dt);
 // Helicopter and medevac rotors turn 12 radians a second of real time, also
 // while paused; there are no vehicles to turn yet.
 void rotors_spin(f32 dt);
+
+// At close: the collapses, the mushroom clouds and the vehicles (none are held yet).
+void collapse_free();
+void mushroom_free();
+void vehicles_clear();
+void vehicles_free();

@@ -1,7 +1,27 @@
 #include "campaign/frame_standins.h"
 
+#include "campaign/campaign.h"
+#include "campaign/progress.h"
+#include "campaign/replay.h"
+#include "campaign/scenario_list.h"
+
 void unlock_notice_pop(f32) {}
 void planning_idle_timer(f32) {}
 void unlock_popup_draw() {}
 void coop_hud_line() {}
 void replay_queue_draw() {}
+
+Stage_Money_Book stage_money_book;
+
+void reset_progress_poll() {}
+void reset_progress_abandon() {}
+f32 stage_money_grant(f32, f32) { return 0; }
+
+void campaign_data_free() {
+    scenario_list = {};
+    menu_selected = -1;
+    campaign_run = Campaign_Run{};  // the campaign with its carried plan snapshot
+    battle_replay = {};
+    progress_current = Progress{};
+    menu_progress = {};
+}

@@ -1,7 +1,11 @@
 // Campaign steps of the play frame that come with the unlock notices, the
 // idle timer, the co-op progress line and the replay queue: each is called in
 // its place in the frame's order and does nothing until that work lands.
-// Entry points: the procedures below.
+// The frame loop's campaign steps besides: the progress-reset job's poll and
+// its wait at close (no reset job is built yet: none ever runs), the stage
+// money grant (0 until the stage economy lands) and the co-op money flags of
+// the money-share step, and the frees of the campaign data at close (real).
+// Entry points: the procedures below, stage_money_book.
 #pragma once
 #include "core/base.h"
 
@@ -10,3 +14,19 @@ void planning_idle_timer(f32 dt); // the game-flow step after idle planning
 void unlock_popup_draw();         // the unlock reveal popup
 void coop_hud_line();             // the co-op progress text
 void replay_queue_draw();         // the queued replay actions
+
+void reset_progress_poll();
+// Waits for a running progress reset and frees it (at close).
+void reset_progress_abandon();
+
+// The stage's money grant for a co-op share (1 solo, 0.5 connected) and a
+// savings scale (1 or 0.5).
+f32 stage_money_grant(f32 share, f32 scale);
+struct Stage_Money_Book {
+    bool coop_flags[2] = {};  // the co-op money flags; the first holds the host's savings scale at 1
+};
+extern Stage_Money_Book stage_money_book;
+
+// At close: the scenario list, the campaign, the plan snapshots, the progress
+// record and the menu's progress list.
+void campaign_data_free();

@@ -1,6 +1,7 @@
 // The developer tools' switches that other parts of the game read: cinematic
 // mode (the console's "cinematic mode": all UI off), the performance test's
-// phase and the debug views. The console that flips them joins later.
+// phase, the debug views, the console's open flag and the font banner's
+// countdown. The console that flips them joins later.
 #pragma once
 #include "core/base.h"
 
@@ -14,6 +15,8 @@ struct Dev_State {
     bool walkable_view = false;    // F10: the walkable ground
     bool debug_cells_rebuild = true;  // the building debug cells are built again before drawing
     u8 hunt_field_mode = 0;        // the hunt-field overlay; 0 = off
+    bool console_open = false;     // the developer console is shown
+    i64 font_banner_frames = 0;    // frames the font banner still shows (the console's font cycling sets 90)
 };
 
 extern Dev_State dev_state;

@@ -6,3 +6,5 @@ void perftest_overlay_draw() {}
 void font_banner_draw() {}
 void diag_panel_draw() {}
 void admin_draw() {}
+void sesslog_shutdown() {}
+void console_free() {}

@@ -10,3 +10,7 @@ void perftest_overlay_draw();  // its in-run overlay
 void font_banner_draw();       // the console's font-cycling banner
 void diag_panel_draw();        // the diagnostics readout
 void admin_draw();             // the developer console
+// At close: the session log's closing summary and its buffers, and the
+// console's lists (no session log or console is built yet).
+void sesslog_shutdown();
+void console_free();

@@ -98,3 +98,5 @@ void replay_ghosts_draw();
 void draw_ground_overlays(const Mat4& mvp, bool deep);  // the line and tool-circle batches
 void world_labels_draw();
 void screen_flash_draw();
+// The full-screen fade over the planning view after the globe's dive (1: opaque).
+extern f32 screen_fade_alpha;

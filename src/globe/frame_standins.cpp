@@ -1,4 +1,16 @@
 #include "globe/frame_standins.h"
 
+#include "core/game_status.h"
+#include "globe/globe_view.h"
+#include "menus/menu_standin.h"
+
 void sandbox_frame() {}
 void sandbox_panel_draw() {}
+
+bool globe_parse() { return false; }
+void globe_enter() { game_status.app_mode = App_Mode::Globe; }
+void globe_frame() { menus_render(); }
+void globe_view_update(f32 dt) {
+    if (globe_view.dive) globe_view.dive_timer += dt;
+}
+void globe_draw_world() {}

@@ -1,7 +1,22 @@
 // Sandbox steps of the play frame that come with the sandbox screen: each is
 // called in its place in the frame's order and does nothing until it lands.
-// Entry points: sandbox_frame, sandbox_panel_draw.
+// And the globe's entry and frame, before the globe screen is built: there is
+// no globe file reader yet, so the globe never loads and the menu stays the
+// first screen; the globe's frame is the stand-in menu's; the dive's clock
+// runs on while the loading screen shows it, the globe itself not drawn yet.
+// Entry points: sandbox_frame, sandbox_panel_draw, globe_parse, globe_enter,
+// globe_frame, globe_view_update, globe_draw_world.
 #pragma once
+#include "core/base.h"
 
 void sandbox_frame();       // sandbox upkeep (money, spawn tool)
 void sandbox_panel_draw();
+
+// Loads maps/world.globe; true when the globe loaded.
+bool globe_parse();
+// Switches to the globe screen.
+void globe_enter();
+void globe_frame();
+// Advances the globe's camera by dt seconds (only the dive's clock so far).
+void globe_view_update(f32 dt);
+void globe_draw_world();

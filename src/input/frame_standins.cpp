@@ -15,3 +15,5 @@ i64 hover_wall_part() { return -1; }
 i64 hover_zone() { return -1; }
 i64 tool_hover_index() { return -1; }
 i64 hover_building() { return -1; }
+
+void undo_reset_boards() {}

@@ -33,3 +33,6 @@ i64 hover_wall_part();    // the wall part cell near the cursor
 i64 hover_zone();         // the safe zone under the cursor
 i64 tool_hover_index();   // what the armed tool hovers
 i64 hover_building();     // the building that may be inspected
+
+// At close: the undo stack and both plan boards (none are kept yet).
+void undo_reset_boards();

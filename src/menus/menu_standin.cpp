@@ -12,3 +12,9 @@ void menus_render() {
     text_print(lang_get("menu.standin_region"));
     title_screen_end(crt);
 }
+
+Credits_State credits;
+void credits_draw() { menus_render(); }
+void loadout_frame() { menus_render(); }
+void menu_screens_draw() {}
+void refresh_scenario_list() {}

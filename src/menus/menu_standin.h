@@ -1,5 +1,19 @@
 // The main menu until its screens exist: the game's title and a line saying
-// which setting starts a city. Entry point: menus_render (draws and commits).
+// which setting starts a city. Entry points: menus_render (draws and commits),
+// and the stand-ins of the menus' other screens below.
 #pragma once
 
 void menus_render();
+
+// The menus' other screens and their scan, until they are built: the credits
+// never open, the settings screen shows no tabs, the loadout's frame is this
+// menu's, and the scenario scan leaves the list as it is.
+struct Credits_State {
+    bool open = false;
+};
+extern Credits_State credits;
+void credits_draw();
+void loadout_frame();
+// The settings screen's tabs, inside the scene pass the caller began.
+void menu_screens_draw();
+void refresh_scenario_list();

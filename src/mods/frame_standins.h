@@ -1,6 +1,23 @@
 // The mod tweak panel's drawing, until the mods screen lands: called in its
-// place in the play frame and draws nothing yet.
-// Entry point: tweak_panel.
+// place in the play frame and draws nothing yet. And the Workshop's share of
+// the frame loop, before the Workshop is built: its poll (events, the mods
+// rescan they ask for, the download figures), the publishing poll, and the
+// mods and Workshop screens. No Workshop event or publish ever comes, neither
+// screen opens, and each does nothing (a screen's frame is the stand-in
+// menu's) until the Workshop lands.
+// Entry points: tweak_panel, mod_screens, workshop_poll, publish_poll,
+// frame_mods_screen, ws_frame.
 #pragma once
 
 void tweak_panel();
+
+struct Mod_Screens {
+    bool mods_open = false;      // the mods screen is shown
+    bool workshop_open = false;  // the Workshop browser is shown
+};
+extern Mod_Screens mod_screens;
+
+void workshop_poll();
+void publish_poll();
+void frame_mods_screen();
+void ws_frame();

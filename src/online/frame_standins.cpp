@@ -1,3 +1,16 @@
 #include "online/frame_standins.h"
 
+#include "menus/menu_standin.h"
+
 void bugreport_draw() {}
+
+Usage_State usage_state;
+Bugreport_State bugreport_state;
+Lb_Screen lb_screen;
+
+void usage_queue_append(std::string_view) {}
+void usage_flush() {}
+void bugreport_poll() {}
+void usage_poll() {}
+void usage_question_poll() {}
+void lb_screen_frame() { menus_render(); }

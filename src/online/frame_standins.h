@@ -1,6 +1,44 @@
 // The bug report dialog's drawing, until the online services land: called
-// in its place in the play frame and draws nothing yet.
-// Entry point: bugreport_draw.
+// in its place in the play frame and draws nothing yet. And the online
+// services the frame and init call before they are built here: usage
+// records, the bug report's job and the leaderboard screen. Until they land
+// usage sharing stays off, no upload or report job ever runs, the bug-report
+// dialog and the leaderboard screen never open, and each procedure does
+// nothing.
+// Entry points: bugreport_draw, usage_state, usage_queue_append, usage_flush,
+// bugreport_state, bugreport_poll, usage_poll, usage_question_poll, lb_screen,
+// lb_screen_frame.
 #pragma once
+#include <string>
+#include <string_view>
 
 void bugreport_draw();
+
+// The queue of records waiting to be sent, and the batch being sent.
+constexpr const char* USAGE_QUEUE_PATH = "cache/usage/queue.jsonl";
+constexpr const char* USAGE_SENDING_PATH = "cache/usage/sending.jsonl";
+
+struct Usage_State {
+    bool sharing = false;  // the player shares usage records (settings: usage_sharing)
+    std::string id;        // 32 lower-case hex digits, or empty
+};
+extern Usage_State usage_state;
+
+struct Bugreport_State {
+    bool open = false;  // the bug-report dialog is shown
+};
+extern Bugreport_State bugreport_state;
+
+struct Lb_Screen {
+    bool open = false;  // the leaderboard screen is shown
+};
+extern Lb_Screen lb_screen;
+
+void usage_queue_append(std::string_view lines);
+void usage_flush();
+void bugreport_poll();
+void usage_poll();
+// The first usage-sharing question, once its due time has come.
+void usage_question_poll();
+// The leaderboard screen's frame; until it exists, the stand-in menu's.
+void lb_screen_frame();

@@ -4,3 +4,4 @@ void debt_hint_confirm() {}
 void stage_grant_update() {}
 void garrison_sync() {}
 void glow_silhouette_add() {}
+void roster_default_slots() {}

@@ -1,6 +1,8 @@
 // Planning-side steps of the play frame that come with the garrisons, the
 // stage money and the glow of special buildings: each is called in its place
 // in the frame's order and does nothing until that work lands.
+// The roster's default slots, filled from the unlocked units at start-up,
+// likewise do nothing until the roster lands.
 // Entry points: the procedures below.
 #pragma once
 
@@ -8,3 +10,4 @@ void debt_hint_confirm();    // the debt hint, once
 void stage_grant_update();   // the stage's money grant from its crowd
 void garrison_sync();        // garrison markers follow buildings and units
 void glow_silhouette_add();  // glow silhouettes of special buildings
+void roster_default_slots();

@@ -5,29 +5,47 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <random>
 
+#include "abilities/frame_standins.h"
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
+#include "campaign/frame_standins.h"
+#include "campaign/stage.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "coop/coop_session.h"
 #include "coop/coop_state.h"
+#include "coop/lobby_standin.h"
+#include "devtools/dev_state.h"
+#include "devtools/frame_standins.h"
+#include "editor/frame_standins.h"
 #include "draw/frame_standins.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
+#include "globe/frame_standins.h"
+#include "globe/difficulty_picker.h"
 #include "globe/sandbox.h"
+#include "input/frame_standins.h"
+#include "input/toolbar_state.h"
+#include "install/frame_standins.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/procedural.h"
 #include "lang/lang.h"
 #include "menus/menu_standin.h"
 #include "menus/settings.h"
+#include "menus/settings_screen.h"
+#include "mods/frame_standins.h"
 #include "mods/mods.h"
+#include "online/frame_standins.h"
 #include "planning/reload_standins.h"
+#include "planning/frame_standins.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "render/cmd.h"
+#include "render/frame_standins.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "render/scene.h"
@@ -37,6 +55,8 @@
 #include "shell/gpu_lost.h"
 #include "shell/flash.h"
 #include "shell/frame_figures.h"
+#include "shell/frame_standins.h"
+#include "shell/job_polls.h"
 #include "shell/loading_screen.h"
 #include "shell/play_frame.h"
 #include "draw/unit_colors.h"
@@ -51,6 +71,9 @@
 #include "text/text.h"
 #include "text/text_gpu.h"
 #include "text/ui_layers.h"
+#include "tips/frame_standins.h"
+#include "world/buildings.h"
+#include "zones/zone_standins.h"
 #include "lang/font_files.h"
 
 // ---- init ----
@@ -85,11 +108,17 @@ static bool init_threads() {
     return sim_request.exists;
 }
 
+static bool init_particle_atlas() {
+    particle_atlas_sync();
+    return true;
+}
+
 static bool init_start_values() {
     game_status.game_speed = 2;
     glow_on = config.glow_enabled;
     kind_colors = kind_colors_build(glow_on);
     ui_batches_make();
+    toolbar_hidden = false;
     return true;
 }
 
@@ -102,6 +131,25 @@ static bool init_settings() {
     binds_reset_defaults();
     binds_hooks.save = binds_save;
     settings_read(player_setting, nullptr);
+    return true;
+}
+
+// A usage id for a player who shares usage records and has none yet: 32
+// lower-case hex digits, two per random byte, high nibble first.
+static std::string usage_id_make() {
+    static const char digits[] = "0123456789abcdef";
+    std::random_device rd;
+    std::string id;
+    for (int i = 0; i < 16; i++) {
+        u8 b = (u8)rd();
+        id += digits[b >> 4];
+        id += digits[b & 15];
+    }
+    return id;
+}
+
+static bool init_usage_id() {
+    if (usage_state.sharing && usage_state.id.empty()) usage_state.id = usage_id_make();
     return true;
 }
 
@@ -120,8 +168,30 @@ static bool init_unlocks() {
     return loaded;
 }
 
+static bool init_roster() {
+    roster_default_slots();
+    return true;
+}
+
 static bool init_window_title() {
     window_title_update();
+    return true;
+}
+
+// The records a run that ended mid-upload was sending go back in the queue
+// and the queue is sent; a player who does not share keeps no queue at all.
+static bool init_usage_launch() {
+    if (!usage_state.sharing) {
+        file_delete(USAGE_QUEUE_PATH);
+        file_delete(USAGE_SENDING_PATH);
+        return true;
+    }
+    std::string text;
+    if (file_read_all(USAGE_SENDING_PATH, &text)) {
+        usage_queue_append(text);
+        file_delete(USAGE_SENDING_PATH);
+    }
+    usage_flush();
     return true;
 }
 
@@ -164,20 +234,27 @@ static bool init_first_screen() {
         return true;
     }
     game_status.app_mode = App_Mode::Menu;
+    refresh_scenario_list();
+    if (globe_parse()) globe_enter();
+    welcome_panel.show = true;
     return true;
 }
 
 const std::vector<Init_Step>& init_steps() {
     static const std::vector<Init_Step> steps = {
         {"graphics", init_graphics},
+        {"particle atlas", init_particle_atlas},
         {"audio", init_audio},
         {"worker pool and simulation thread", init_threads},
         {"start values", init_start_values},
         {"languages", init_languages},
         {"settings", init_settings},
+        {"usage id", init_usage_id},
         {"key-binding migration", init_key_bindings},
         {"unlocks", init_unlocks},
+        {"roster", init_roster},
         {"window title", init_window_title},
+        {"usage launch", init_usage_launch},
         {"steam", init_steam},
         {"mods", init_mods},
         {"sandbox rules", init_sandbox_rules},
@@ -195,25 +272,59 @@ std::vector<std::string> init_run(const std::vector<Init_Step>& steps) {
 
 void shell_init() { init_run(init_steps()); }
 
-// ---- job polls ----
+// ---- frame ----
 
-// Polls whose jobs do not exist in this build yet: the bug report, the
-// progress reset, the usage upload and question, the stock prompt, the
-// custom-map jobs, the Workshop and publishing, and the editor's save.
-static void poll_none() {}
+Money_Share money_share;
 
-
-const std::vector<Job_Poll>& job_polls() {
-    static const std::vector<Job_Poll> polls = {
-        {"bug report", poll_none},          {"progress reset", poll_none}, {"usage upload", poll_none},
-        {"usage question", poll_none},      {"stock files", poll_none}, {"stock prompt", poll_none},
-        {"towns table", poll_none},         {"world town index", poll_none}, {"custom-map build", poll_none},
-        {"workshop", poll_none},            {"publishing", poll_none},    {"editor save", poll_none},
-    };
-    return polls;
+void money_share_step() {
+    Money_Share& m = money_share;
+    bool connected = coop_state.phase == Coop_Phase::Connected;
+    f32 share = connected ? 0.5f : 1.0f;
+    if (share != m.share) {
+        // The grant under the old share, so that the money moves by the change.
+        if (m.share > 0) stage_money_resync(stage_money_grant(m.share, m.scale));
+        m.share = share;
+    }
+    if (!connected) stage_money_book.coop_flags[0] = stage_money_book.coop_flags[1] = false;
+    m.scale = connected && coop_state.side == Side::Host && !stage_money_book.coop_flags[0] ? 0.5f : 1.0f;
 }
 
-// ---- frame ----
+// The screen of the open full screen or of the app mode, the first that
+// applies; each draws its whole frame and commits it.
+static void screen_dispatch(f32 dt) {
+    App_Mode mode = game_status.app_mode;
+    bool menu_or_globe = mode == App_Mode::Menu || mode == App_Mode::Globe;
+    if (settings_screen.open) {
+        if (pointer_hidden) {
+            app_show_mouse(true);
+            pointer_hidden = false;
+        }
+        if (!gpu_valid()) return;
+        scene_action_set(config.col_background);
+        Crt_Params crt = crt_params_fill();
+        crt_pass_begin(crt);
+        menu_screens_draw();
+        crt_pass_end(crt);
+        commit();
+        return;
+    }
+    if (credits.open) return credits_draw();
+    if (lb_screen.open) return lb_screen_frame();
+    if (mod_screens.mods_open) return frame_mods_screen();
+    if (mod_screens.workshop_open) return ws_frame();
+    if (menu_or_globe && welcome_panel.show) return welcome_panel_draw();
+    if (difficulty_picker.open) return difficulty_panel_draw();
+    switch (mode) {
+    case App_Mode::Loadout: return loadout_frame();
+    case App_Mode::Menu:
+    case App_Mode::Globe:
+        if (difficulty_unset()) return difficulty_panel_draw();
+        if (mode == App_Mode::Globe) return globe_frame();
+        return menus_render();
+    case App_Mode::Editor: return builder_frame(dt);
+    case App_Mode::Play: return play_frame(dt);
+    }
+}
 
 void shell_frame() {
     if (native_dialog_up) return;
@@ -234,49 +345,110 @@ void shell_frame() {
             if (tick_extras(dt)) sim_stepper.units_changed = true;
             frame_figures.ticks++;
             smooth_capture(&sim_stepper);
+            sim_after_steps();
         }
     }
     event_queue_replay();
+    // A lobby named on the command line is joined once Steam is up.
+    if (startup.pending_lobby_join != 0 && steam_is_up()) {
+        u64 lobby = startup.pending_lobby_join;
+        startup.pending_lobby_join = 0;
+        coop_lobby_join(lobby);
+    }
+    steam_lobby_events_drain();
     coop_frame(dt);
+    money_share_step();
     if (gpu_lost.lost) return;
     if (gpu_lost_log(false)) return;
     stuck_drag_release(event_clock_s());
+    if (game_status.game_state == Game_State::Planning) toolbar_hidden = false;
     if (gfx_rec.recording) frame_replay();
     frame_text_reset();
-    // While the install worker computes, the frame shows only the loading screen.
+    if (steam_is_up()) steam_callbacks_run();
+    if (dev_state.font_banner_frames > 0) dev_state.font_banner_frames--;
+    if (audio_mixer.audio_up && sfx_bank.loaded.load()) world_audio_frame(dt);
+    // While the install worker computes, and on an install's closing frames,
+    // the frame shows only the loading screen.
     if (install_state.job && !install_state.job->done.load()) {
         loading_screen_draw();
         return;
     }
+    if (install_closing_frame()) return;
     // The player's UI scale setting joins with the settings screen; 1 until then.
     if (gpu_valid()) {
         Ui_Canvas canvas = ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), 1.0f);
         camera_window = {(f32)app_width(), (f32)app_height(), canvas.scale};
     }
     camera_frame(dt);
-    for (const Job_Poll& p : job_polls()) p.poll();
-    switch (game_status.app_mode) {
-    case App_Mode::Play: play_frame(dt); return;
-    default: menus_render(); return;
-    }
+    sesslog_watchers();
+    job_polls_run(dt);
+    screen_dispatch(dt);
 }
 
 void shell_event(const App_Event* ev) { event(ev); }
 
 // ---- cleanup ----
 
+bool cleanup_checkpoint_due() {
+    return game_status.app_mode == App_Mode::Play && game_status.game_state == Game_State::Planning &&
+           !install_state.job;
+}
+
+const std::vector<Cleanup_Step>& cleanup_steps() {
+    static const std::vector<Cleanup_Step> steps = {
+        {"simulation thread", sim_thread_stop},
+        {"stage checkpoint", [] {
+             if (cleanup_checkpoint_due()) stage_checkpoint();
+         }},
+        {"input queue and session log", [] {
+             event_queue_free();
+             sesslog_shutdown();
+         }},
+        {"running marker", [] { file_delete(RUNNING_MARKER_PATH); }},
+        {"steam", steam_shutdown},
+        {"gpu objects", [] {
+             text_gpu_release();
+             gfx_objects_release();
+             b3d_release();
+             world_meshes_release();
+         }},
+        {"world data", [] {
+             units_reset();
+             safezone_reset();
+             safezone_free();
+             collapse_free();
+             mushroom_free();
+         }},
+        // The jobs whose results must not be lost or half-freed; the others
+        // (map loads, custom builds, fetches, uploads) end with the process.
+        {"background jobs", [] {
+             ed_save_job_abandon();
+             reset_progress_abandon();
+             install_shutdown();  // with the loaded map and the world snapshot
+         }},
+        {"game data", [] {
+             campaign_data_free();
+             undo_reset_boards();
+             builder_stages_free();
+         }},
+        {"configuration strings", config_free_strings},
+        {"vehicles and buildings", [] {
+             vehicles_clear();
+             vehicles_free();
+             buildings_free(&buildings);
+         }},
+        // Only after the unit and building data: no parallel loop runs outside a frame.
+        {"worker pool", sim_pool_destroy},
+        {"console", console_free},
+        {"audio", sfx_shutdown},
+        {"graphics", [] {
+             gfx_recorder_reset();
+             gpu_shutdown();
+         }},
+    };
+    return steps;
+}
+
 void shell_cleanup() {
-    sim_thread_stop();
-    event_queue_free();
-    file_delete(RUNNING_MARKER_PATH);
-    steam_shutdown();
-    text_gpu_release();
-    gfx_objects_release();
-    install_shutdown();
-    world_meshes_release();
-    config_free_strings();
-    sim_pool_destroy();
-    sfx_shutdown();
-    gfx_recorder_reset();
-    gpu_shutdown();
+    for (const Cleanup_Step& s : cleanup_steps()) s.run();
 }

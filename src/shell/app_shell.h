@@ -2,8 +2,9 @@
 // GL context exist, frame runs once per displayed frame, event takes each
 // input event, cleanup tears everything down and removes the running marker.
 // Entry points: shell_init, shell_frame, shell_event, shell_cleanup; the init
-// step table (init_steps, init_run) and the job-poll table (job_polls), whose
-// orders the game depends on.
+// and cleanup step tables (init_steps, init_run, cleanup_steps), whose orders
+// the game depends on; the co-op money share (money_share_step). The job
+// polls are in job_polls.h.
 #pragma once
 #include <string>
 #include <vector>
@@ -25,9 +26,24 @@ const std::vector<Init_Step>& init_steps();
 // Runs the steps in order; the names of those that failed, in order.
 std::vector<std::string> init_run(const std::vector<Init_Step>& steps);
 
-struct Job_Poll {
+// One step of cleanup, in the order that keeps every thread off the data it
+// reads until that thread has stopped.
+struct Cleanup_Step {
     const char* name;
-    void (*poll)();
+    void (*run)();
 };
-// The background-job polls, in the order the frame runs them.
-const std::vector<Job_Poll>& job_polls();
+const std::vector<Cleanup_Step>& cleanup_steps();
+// A window closed while a stage is being planned saves a stage checkpoint;
+// not in battle, on the menu or while a map installs.
+bool cleanup_checkpoint_due();
+
+// The co-op share of the stage money: 1 solo, 0.5 while a session is
+// connected; the scale halves the host's savings until the co-op money's
+// first flag is set. share starts at 0: the first frame stores 1 without
+// touching the money.
+struct Money_Share {
+    f32 share = 0;
+    f32 scale = 1;
+};
+extern Money_Share money_share;
+void money_share_step();

@@ -3,23 +3,95 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "campaign/scenario_list.h"
+#include "draw/frame_standins.h"
+#include "draw/world_meshes.h"
+#include "globe/frame_standins.h"
+#include "globe/globe_view.h"
 #include "install/install.h"
 #include "install/map_load.h"
+#include "install/view_matrix.h"
+#include "render/batches.h"
+#include "render/water.h"
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "render/cmd.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
+#include "render/frame_standins.h"
 #include "render/scene.h"
+#include "shell/camera_view.h"
+#include "world/buildings.h"
 #include "text/text.h"
 #include "shell/window_shell.h"
 
 u8 install_closing = 0;
 
+static bool scene_pass_begin(Crt_Params* crt);
+static void title_text_begin();
+
+f32 shadow_zoom_factor(f32 zoom) {
+    f32 off = config.view3d_shadow_off_zoom, fade = config.view3d_shadow_fade_zoom;
+    if (fade <= off) return zoom >= fade ? 1.0f : 0.0f;
+    return std::clamp((zoom - off) / (fade - off), 0.0f, 1.0f);
+}
+
+static f32 dive_progress() {
+    return std::clamp(globe_view.dive_timer / std::max(config.globe_dive_seconds, 0.1f), 0.0f, 1.0f);
+}
+
+bool install_closing_begin() {
+    if (!globe_view.dive) return false;
+    install_closing = 1;
+    loading_screen_draw();
+    return true;
+}
+
+bool install_closing_frame() {
+    if (install_closing == 2) {
+        loading_screen_draw();
+        install_closing = 3;
+        return true;
+    }
+    if (install_closing == 1) {
+        // The meshes a tilted or shadowed view needs, built behind the loading screen.
+        Camera_View view = camera_view_build();
+        bool shadows = config.view3d_shadows &&
+                       std::clamp(config.view3d_shadow_strength, 0.0f, 1.0f) * shadow_zoom_factor(camera.zoom) > 0 &&
+                       !buildings.rects.empty();
+        if (view.tilted || shadows) b3d_build_geometry();
+        if (view.tilted && install_world.installed_map) water_banks_sync();
+        install_closing = 2;
+        loading_screen_draw();
+        return true;
+    }
+    if (globe_view.dive) {
+        if (dive_progress() < 1) {
+            loading_screen_draw();
+            return true;
+        }
+        globe_view.dive = false;
+        globe_view.dive_timer = 0;
+        globe_view.dive_pin = -1;
+        screen_fade_alpha = config.globe_reveal_seconds > 0 ? 1.0f : 0.0f;
+    }
+    install_closing = 0;
+    return false;
+}
+
 std::string_view loading_step_label() {
     if (install_closing != 0) return lang_get("loading.step.done");
     if (install_state.job) return lang_get(install_phase_text_key());
     return {};
+}
+
+// The name of the menu entry the globe dives into; empty when none.
+static std::string_view dive_entry_name() {
+    const Globe_View& g = globe_view;
+    if (g.dive_pin < 0 || g.dive_pin >= (i64)g.pins.size()) return {};
+    i64 e = g.pins[(size_t)g.dive_pin].entry;
+    if (e < 0 || e >= (i64)scenario_list.size()) return {};
+    return scenario_list[(size_t)e].display_name;
 }
 
 void loading_screen_draw() {
@@ -28,28 +100,63 @@ void loading_screen_draw() {
         pointer_hidden = false;
     }
     Crt_Params crt;
-    if (!title_screen_begin(&crt)) return;
-    text_pos(0, 2);
-    text_color((u8)255, (u8)240, (u8)150);
-    // A stage start names its map; a place load, the place it fetches.
-    std::string_view name = osm_load_running() ? osm_load_name() : install_state.loading_title;
-    if (name.empty()) name = lang_get("loading.map");
-    Lang_Pair name_pair[] = {{"name", name}};
-    text_print(lang_fill("loading.loading_x", name_pair));
-    text_pos(0, 3);
-    text_color((u8)160, (u8)160, (u8)160);
+    if (!scene_pass_begin(&crt)) return;
+    // The first two closing frames of a map install show the world behind the
+    // text (no units, no overlays).
+    if (install_closing == 2 && install_world.installed_map) {
+        Camera_View view = camera_view_build();
+        Mat4 mvp = camera_view_matrix(view);
+        const World_Meshes& w = world_meshes;
+        world_background_draw(mvp);
+        mesh_draw(mvp, w.greens, gfx_objects.fill_pip);
+        water_draw(mvp, w.water, water_params_fill(view, 0));
+        mesh_draw(mvp, w.roads, gfx_objects.fill_pip);
+        dead_ground_draw(mvp, Rect{{0, 0}, install_world.world_size});
+        world_buildings_draw(mvp, true);
+    }
     std::string_view step = loading_step_label();
     if (step.empty()) step = lang_get("loading.building_city");
     Lang_Pair step_pair[] = {{"step", step}};
-    text_print(lang_fill("loading.step_x", step_pair));
+    if (globe_view.dive) {
+        // The globe's dive goes on behind the text, over the world.
+        globe_view_update(std::min((f32)app_frame_duration(), 0.05f));
+        globe_draw_world();
+        text_set_ui_canvas((f32)app_width(), (f32)app_height());
+        text_frame_begin(1.0f, 1.0f);
+        std::string_view name = dive_entry_name();
+        if (!name.empty()) {
+            text_color((u8)235, (u8)245, (u8)255);
+            text_label_at(32, (f32)app_height() - 64, 2, name);
+        }
+        text_origin(0, 0);
+        text_pos(2, 1.75f);
+        text_color((u8)255, (u8)240, (u8)150);
+        text_print(lang_fill("loading.step_x", step_pair));
+    } else {
+        title_text_begin();
+        text_pos(0, 2);
+        text_color((u8)255, (u8)240, (u8)150);
+        // A stage start names its map; a place load, the place it fetches.
+        std::string_view name = osm_load_running() ? osm_load_name() : install_state.loading_title;
+        if (name.empty()) name = lang_get("loading.map");
+        Lang_Pair name_pair[] = {{"name", name}};
+        text_print(lang_fill("loading.loading_x", name_pair));
+        text_pos(0, 3);
+        text_color((u8)160, (u8)160, (u8)160);
+        text_print(lang_fill("loading.step_x", step_pair));
+    }
     title_screen_end(crt);
 }
 
-bool title_screen_begin(Crt_Params* crt) {
+static bool scene_pass_begin(Crt_Params* crt) {
     if (!gpu_valid()) return false;
     scene_action_set(config.col_background);
     *crt = crt_params_fill();
     crt_pass_begin(*crt);
+    return true;
+}
+
+static void title_text_begin() {
     text_set_ui_canvas((f32)app_width(), (f32)app_height());
     text_frame_begin(1.0f, 1.0f);
     text_origin(2, 2);
@@ -57,6 +164,11 @@ bool title_screen_begin(Crt_Params* crt) {
     // The title stands where the logo goes until the logo art is drawn.
     text_color((u8)120, (u8)230, (u8)140);
     text_print(lang_get("game.title"));
+}
+
+bool title_screen_begin(Crt_Params* crt) {
+    if (!scene_pass_begin(crt)) return false;
+    title_text_begin();
     return true;
 }
 

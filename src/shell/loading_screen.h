@@ -2,6 +2,7 @@
 // installs: the title (or the installed world behind, on the closing frames),
 // the map's name and the current install step.
 // Entry points: loading_step_label, loading_screen_draw, install_closing,
+// install_closing_begin, install_closing_frame, shadow_zoom_factor,
 // title_screen_begin / title_screen_end.
 #pragma once
 #include <string_view>
@@ -10,6 +11,16 @@
 
 // 0 idle; 1, 2, 3: the closing frames of an install.
 extern u8 install_closing;
+
+// An install that ends while the globe's dive runs: three more loading-screen
+// frames follow (the first builds the tilted view's meshes), the last ones
+// held until the dive is complete. True when it drew the loading screen.
+bool install_closing_begin();
+// The frame's part of those frames; true when it drew the loading screen and
+// the frame ends there. Once the dive is complete the planning view fades in.
+bool install_closing_frame();
+// How much of the building shadows a zoom shows (0..1).
+f32 shadow_zoom_factor(f32 zoom);
 
 // The text of the current install step; empty when no install is known.
 std::string_view loading_step_label();

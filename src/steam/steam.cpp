@@ -15,3 +15,6 @@ bool steam_init() {
 bool steam_is_up() { return steam_up; }
 
 void steam_shutdown() { steam_up = false; }
+
+void steam_lobby_events_drain() {}
+void steam_callbacks_run() {}

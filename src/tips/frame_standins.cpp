@@ -1,5 +1,7 @@
 #include "tips/frame_standins.h"
 
+#include "menus/menu_standin.h"
+
 Game_State tut_seen_state = Game_State::Planning;
 
 void tut_snapshot() {}
@@ -11,3 +13,9 @@ void tut_draw() {}
 void tips_draw() {}
 void tips_text_flush() {}
 void tut_text_flush() {}
+
+Welcome_Panel welcome_panel;
+
+void welcome_panel_draw() { menus_render(); }
+void difficulty_panel_draw() { menus_render(); }
+bool difficulty_unset() { return false; }

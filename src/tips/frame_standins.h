@@ -2,7 +2,10 @@
 // panels: each is called in its place in the frame's order and does nothing
 // until that work lands (the text flushes draw nothing, for nothing queues
 // text on their layers yet).
-// Entry points: the procedures below, tut_seen_state.
+// The early-access welcome panel (init raises it on the menu path) and the
+// difficulty choice panel: both frames are the stand-in menu's, and the
+// player counts as having chosen a difficulty, until the tips land.
+// Entry points: the procedures below, tut_seen_state, welcome_panel.
 #pragma once
 #include "core/base.h"
 #include "core/game_status.h"
@@ -20,3 +23,13 @@ void tut_draw();
 void tips_draw();
 void tips_text_flush();
 void tut_text_flush();
+
+struct Welcome_Panel {
+    bool show = false;  // shown over the menu and the globe while set
+};
+extern Welcome_Panel welcome_panel;
+
+void welcome_panel_draw();
+void difficulty_panel_draw();
+// The player has not picked a difficulty yet.
+bool difficulty_unset();

@@ -19,3 +19,6 @@ void draw_zone_fill(const Mat4&) {}
 void zone_walls_draw(const Mat4&) {}
 void zone_readout_draw() {}
 void ammo_out_labels_draw() {}
+
+void safezone_reset() {}
+void safezone_free() {}

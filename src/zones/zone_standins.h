@@ -47,3 +47,7 @@ void draw_zone_fill(const Mat4& mvp);
 void zone_walls_draw(const Mat4& mvp);  // the zones' walls standing in the deep view
 void zone_readout_draw();
 void ammo_out_labels_draw();
+
+// At close: the safe zones reset, then their data freed (no zone is held yet).
+void safezone_reset();
+void safezone_free();

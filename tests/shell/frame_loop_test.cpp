@@ -13,7 +13,22 @@
 #include "shell/app_shell.h"
 #include "shell/flash.h"
 #include "shell/sim_stepping.h"
+#include "shell/job_polls.h"
+#include "shell/loading_screen.h"
 #include "shell/startup.h"
+#include "campaign/campaign.h"
+#include "campaign/frame_standins.h"
+#include "campaign/progress.h"
+#include "campaign/scenario_list.h"
+#include "config/stockfiles.h"
+#include "coop/coop_state.h"
+#include "draw/frame_standins.h"
+#include "globe/globe_view.h"
+#include "install/install.h"
+#include "menus/confirm.h"
+#include "online/frame_standins.h"
+#include "tips/frame_standins.h"
+#include "world/buildings.h"
 #include "sim/worker_pool.h"
 #include "support/temp_dir.h"
 
@@ -146,9 +161,12 @@ TEST(Stepping, CostAverageFoldsAQuarter) {
 TEST(Init, StepsRunInOrderAndAFailedStepDoesNotStopInit) {
     std::vector<std::string> names;
     for (const Init_Step& s : init_steps()) names.push_back(s.name);
-    const std::vector<std::string> want = {
-        "graphics", "audio", "worker pool and simulation thread", "start values", "languages", "settings",
-        "key-binding migration", "unlocks", "window title", "steam", "mods", "sandbox rules", "first screen"};
+    const std::vector<std::string> want = {"graphics",      "particle atlas", "audio",
+                                           "worker pool and simulation thread", "start values", "languages",
+                                           "settings",      "usage id",       "key-binding migration",
+                                           "unlocks",       "roster",         "window title",
+                                           "usage launch",  "steam",          "mods",
+                                           "sandbox rules", "first screen"};
     EXPECT_EQ(names, want);
 
     // Every step failing in turn: the others all run, in order.
@@ -174,18 +192,40 @@ TEST(Init, StepsRunInOrderAndAFailedStepDoesNotStopInit) {
 TEST(Init, MissingFilesLeaveTheirPartsEmpty) {
     Temp_Cwd t;
     config_defaults(config);
-    // No sandbox rules file: default rules; no region: the menu.
+    // No sandbox rules file: default rules; no region and no globe: the menu
+    // with the welcome panel. A player who does not share usage records keeps
+    // no queue from an earlier run.
+    put_file(USAGE_QUEUE_PATH, "{}\n");
+    put_file(USAGE_SENDING_PATH, "{}\n");
+    usage_state = Usage_State{};
     std::vector<Init_Step> some;
     for (const Init_Step& s : init_steps())
         if (std::string(s.name) == "sandbox rules" || std::string(s.name) == "first screen" ||
-            std::string(s.name) == "start values")
+            std::string(s.name) == "start values" || std::string(s.name) == "usage id" ||
+            std::string(s.name) == "usage launch")
             some.push_back(s);
     game_status.app_mode = App_Mode::Globe;
     game_status.game_speed = 8;
+    welcome_panel.show = false;
     std::vector<std::string> failed = init_run(some);
     EXPECT_EQ(failed, std::vector<std::string>{"sandbox rules"});
     EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
+    EXPECT_TRUE(welcome_panel.show);
     EXPECT_EQ(game_status.game_speed, 2);
+    EXPECT_FALSE(path_exists(USAGE_QUEUE_PATH));
+    EXPECT_FALSE(path_exists(USAGE_SENDING_PATH));
+    EXPECT_TRUE(usage_state.id.empty());
+
+    // Sharing on without an id: one is made, 32 lower-case hex digits.
+    usage_state.sharing = true;
+    init_run(some);
+    EXPECT_EQ(usage_state.id.size(), 32u);
+    EXPECT_EQ(usage_state.id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    std::string id = usage_state.id;
+    init_run(some);
+    EXPECT_EQ(usage_state.id, id);  // an id read from the settings is kept
+    usage_state = Usage_State{};
+    welcome_panel.show = false;
 }
 
 TEST(Frame, JobPollsRunInTheirOrder) {
@@ -195,6 +235,182 @@ TEST(Frame, JobPollsRunInTheirOrder) {
                                            "stock files", "stock prompt",     "towns table",      "world town index",
                                            "custom-map build", "workshop", "publishing", "editor save"};
     EXPECT_EQ(names, want);
+}
+
+// config.ini and balance.ini as the last configuration load saw them.
+std::string builtin_text(std::string_view name) {
+    for (const Stock_Text& t : stock_builtin_ini_files())
+        if (t.name == name) return std::string(t.text);
+    return {};
+}
+
+struct Stock_Fixture {
+    Temp_Cwd t;
+    Stock_Fixture() {
+        config_defaults(config);
+        put_file("config.ini", builtin_text("config.ini"), 1000);
+        put_file("balance.ini", builtin_text("balance.ini"), 1000);
+        config_files.config_path = "config.ini";
+        config_files.balance_path = "balance.ini";
+        config_files.config_mtime = file_mtime_ns("config.ini");
+        config_files.balance_mtime = file_mtime_ns("balance.ini");
+        stock_files = Stock_Files_State{};
+        stock_poll = Stock_Poll{};
+        game_status.app_mode = App_Mode::Menu;
+    }
+    ~Stock_Fixture() {
+        config_files = Config_Files{};
+        stock_files = Stock_Files_State{};
+        stock_poll = Stock_Poll{};
+    }
+    // Runs the poll for `seconds` of 60 fps frames.
+    void run(f32 seconds) {
+        for (f32 t = 0; t < seconds; t += 1.0f / 60) stock_poll_files(1.0f / 60);
+    }
+};
+
+TEST(Frame, StockCheckComparesEachNewPairOfFileTimesOnceOutsidePlay) {
+    Stock_Fixture f;
+    // Unchanged since the load: nothing is compared.
+    f.run(1);
+    EXPECT_EQ(stock_files.changed, 0);
+
+    // An edit during play waits for the play screen to end.
+    put_file("config.ini", builtin_text("config.ini") + "# edited\n", 2000);
+    game_status.app_mode = App_Mode::Play;
+    f.run(2);
+    EXPECT_EQ(stock_files.changed, 0);
+    game_status.app_mode = App_Mode::Menu;
+    f.run(0.6f);
+    EXPECT_EQ(stock_files.changed, stock_bit(Stock_File::Config));
+
+    // The same pair is compared only once.
+    stock_files.changed = 0;
+    f.run(2);
+    EXPECT_EQ(stock_files.changed, 0);
+    // A new time is compared again.
+    put_file("balance.ini", builtin_text("balance.ini"), 3000);
+    f.run(0.6f);
+    EXPECT_EQ(stock_files.changed, stock_bit(Stock_File::Config));
+}
+
+TEST(Frame, StockPromptWaitsForTheScreenAndIgnoresTheDeveloperSwitch) {
+    Stock_Fixture f;
+    // Only the developer switch changed: the flag is spent, no prompt.
+    stock_mark_changed(Stock_File::Dev, "config.ini");
+    stock_files.prompt_pending = true;
+    stock_prompt_poll(0);
+    EXPECT_FALSE(stock_files.prompt_pending);
+    EXPECT_FALSE(stock_files.prompt_open);
+
+    // A changed file waits while the confirm dialog or the welcome panel on
+    // the menu is up, then the prompt opens.
+    stock_mark_changed(Stock_File::Config, "config.ini");
+    ASSERT_TRUE(stock_files.prompt_pending);
+    confirm_modal.open = true;
+    stock_prompt_poll(0);
+    EXPECT_TRUE(stock_files.prompt_pending);
+    confirm_modal.open = false;
+    welcome_panel.show = true;
+    stock_prompt_poll(0);
+    EXPECT_TRUE(stock_files.prompt_pending);
+    welcome_panel.show = false;
+    stock_prompt_poll(0);
+    EXPECT_FALSE(stock_files.prompt_pending);
+    EXPECT_TRUE(stock_files.prompt_open);
+}
+
+TEST(Frame, MoneyShareFollowsTheCoopSession) {
+    money_share = Money_Share{};
+    coop_state.phase = Coop_Phase::Off;
+    money_share_step();
+    EXPECT_FLOAT_EQ(money_share.share, 1.0f);
+    EXPECT_FLOAT_EQ(money_share.scale, 1.0f);
+    // A connected host halves both until the co-op money's first flag is set.
+    coop_state.phase = Coop_Phase::Connected;
+    coop_state.side = Side::Host;
+    money_share_step();
+    EXPECT_FLOAT_EQ(money_share.share, 0.5f);
+    EXPECT_FLOAT_EQ(money_share.scale, 0.5f);
+    stage_money_book.coop_flags[0] = true;
+    money_share_step();
+    EXPECT_FLOAT_EQ(money_share.scale, 1.0f);
+    coop_state.side = Side::Guest;
+    stage_money_book.coop_flags[0] = false;
+    money_share_step();
+    EXPECT_FLOAT_EQ(money_share.scale, 1.0f);
+    // Leaving: the whole share again, and the flags cleared.
+    stage_money_book.coop_flags[0] = stage_money_book.coop_flags[1] = true;
+    coop_state.phase = Coop_Phase::Off;
+    money_share_step();
+    EXPECT_FLOAT_EQ(money_share.share, 1.0f);
+    EXPECT_FALSE(stage_money_book.coop_flags[0]);
+    EXPECT_FALSE(stage_money_book.coop_flags[1]);
+    coop_state = Coop_State{};
+    money_share = Money_Share{};
+}
+
+TEST(Frame, InstallClosingFramesWaitForTheGlobesDive) {
+    config_defaults(config);
+    globe_view = Globe_View{};
+    globe_view.dive = true;
+    globe_view.dive_timer = 0;
+    screen_fade_alpha = 0;
+    // Without the dive an ended install closes at once.
+    install_closing = 0;
+    globe_view.dive = false;
+    EXPECT_FALSE(install_closing_begin());
+    EXPECT_FALSE(install_closing_frame());
+    // During the dive: three loading frames (1 -> 2 -> 3), then held until
+    // the dive is complete; then the planning view fades in.
+    globe_view.dive = true;
+    EXPECT_TRUE(install_closing_begin());
+    EXPECT_EQ(install_closing, 1);
+    EXPECT_TRUE(install_closing_frame());
+    EXPECT_EQ(install_closing, 2);
+    EXPECT_TRUE(install_closing_frame());
+    EXPECT_EQ(install_closing, 3);
+    EXPECT_TRUE(install_closing_frame());
+    EXPECT_EQ(install_closing, 3);
+    globe_view.dive_timer = config.globe_dive_seconds;
+    EXPECT_FALSE(install_closing_frame());
+    EXPECT_EQ(install_closing, 0);
+    EXPECT_FALSE(globe_view.dive);
+    EXPECT_FLOAT_EQ(screen_fade_alpha, 1.0f);  // reveal_seconds > 0
+    globe_view = Globe_View{};
+    screen_fade_alpha = 0;
+}
+
+TEST(Cleanup, StopsThreadsBeforeFreeingTheirDataAndCheckpointsOnlyWhilePlanning) {
+    std::vector<std::string> names;
+    for (const Cleanup_Step& s : cleanup_steps()) names.push_back(s.name);
+    const std::vector<std::string> want = {
+        "simulation thread", "stage checkpoint", "input queue and session log", "running marker", "steam",
+        "gpu objects", "world data", "background jobs", "game data", "configuration strings",
+        "vehicles and buildings", "worker pool", "console", "audio", "graphics"};
+    EXPECT_EQ(names, want);
+
+    struct Case {
+        App_Mode mode;
+        Game_State state;
+        bool installing;
+        bool due;
+    };
+    const Case cases[] = {
+        {App_Mode::Play, Game_State::Planning, false, true},
+        {App_Mode::Play, Game_State::Playing, false, false},
+        {App_Mode::Menu, Game_State::Planning, false, false},
+        {App_Mode::Play, Game_State::Planning, true, false},
+    };
+    Install_Job job;
+    for (const Case& c : cases) {
+        game_status.app_mode = c.mode;
+        game_status.game_state = c.state;
+        install_state.job = c.installing ? &job : nullptr;
+        EXPECT_EQ(cleanup_checkpoint_due(), c.due) << (int)c.mode << " " << (int)c.state << " " << c.installing;
+    }
+    install_state.job = nullptr;
+    game_status = Game_Status{};
 }
 
 TEST(Cleanup, JoinsEveryThreadAndDeletesTheMarker) {
@@ -209,6 +425,20 @@ TEST(Cleanup, JoinsEveryThreadAndDeletesTheMarker) {
     EXPECT_EQ(sim_pool.threads, 0);
     EXPECT_FALSE(sim_pool.ready);
     EXPECT_FALSE(path_exists(RUNNING_MARKER_PATH));
+}
+
+TEST(Cleanup, FreesTheGameData) {
+    Temp_Cwd t;
+    config_defaults(config);
+    scenario_list.push_back(Scenario_Entry{});
+    menu_progress.push_back(Progress{});
+    campaign_run.active = true;
+    buildings.rects.push_back(Rect{{0, 0}, {10, 10}});
+    shell_cleanup();
+    EXPECT_TRUE(scenario_list.empty());
+    EXPECT_TRUE(menu_progress.empty());
+    EXPECT_FALSE(campaign_run.active);
+    EXPECT_TRUE(buildings.rects.empty());
 }
 
 TEST(AfterReload, ReportsTheChangedModOrTheDeveloperNotice) {

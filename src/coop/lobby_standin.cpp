@@ -1,0 +1,3 @@
+#include "coop/lobby_standin.h"
+
+void coop_lobby_join(u64) {}

@@ -1,0 +1,7 @@
+// Joining a Steam lobby as the guest, before lobbies are built: Steam is never
+// up on this platform build, so the frame never asks; it does nothing until
+// the Steam lobbies land. Entry point: coop_lobby_join.
+#pragma once
+#include "core/base.h"
+
+void coop_lobby_join(u64 lobby);

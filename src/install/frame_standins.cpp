@@ -1,0 +1,9 @@
+#include "install/frame_standins.h"
+
+#include "menus/menu_standin.h"
+
+void custom_towns_poll() {}
+void custom_world_poll() {}
+void custom_poll() {}
+void builder_frame(f32) { menus_render(); }
+void builder_stages_free() {}
