@@ -10,7 +10,7 @@ void smooth_capture(Sim_Stepper* stepper) { stepper->tick_clock = 0; }
 void bldg_view_mode_update() {}
 void world_labels_age(f32) {}
 void tool_preview_countdown() {}
-void glow_params_fill(f32) {}
+void glow_params_fill(f32, f32, f32) {}
 bool b3d_active() { return false; }
 Bldg_Tint_Request bldg_tint_request;
 void bldg_owner_marks() {}

@@ -23,7 +23,9 @@ void smooth_capture(Sim_Stepper* stepper);
 void bldg_view_mode_update();     // the building view mode (classes, heights, ...)
 void world_labels_age(f32 dt);    // world labels count down and go
 void tool_preview_countdown();    // the tool preview's frame countdown
-void glow_params_fill(f32 dot_size_m);
+// The glow parameters from the unit dot's size; the deep view also hands its
+// size in pixels (else 0) and its depth factor (else 1).
+void glow_params_fill(f32 dot_size_m, f32 dot_size_px, f32 depth_scale);
 // Whether the 3D buildings show (their blend is above 0 and there are
 // building polygons): never yet.
 bool b3d_active();

@@ -559,7 +559,8 @@ void play_frame(f32 dt) {
     Crt_Params crt = crt_params_fill();
     f32 dot_m = 0;
     fv.dots = unit_dot_style(fv.view, camera.zoom, player_settings.unit_size, &dot_m);
-    glow_params_fill(dot_m);
+    if (fv.view.deep) glow_params_fill(dot_m, fv.dots.size_px, fv.dots.depth_scale);
+    else glow_params_fill(dot_m, 0, 1);
 
     // The scene.
     const bool draw = gpu_valid();
