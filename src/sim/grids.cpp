@@ -85,8 +85,7 @@ constexpr i64 GRID_PARALLEL_MIN_ROWS = 16384;
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     Worker_Pool* pool = &sim_pool;
     grid_size(g, world, cell);
-    if (!pool->ready || u.count < GRID_PARALLEL_MIN_ROWS || pool_crowded(pool) ||
-        radix_key_bits(g.ncells) > RADIX_STARTS_BITS) {
+    if (!pool->ready || u.count < GRID_PARALLEL_MIN_ROWS || pool_crowded(pool)) {
         grid_rebuild_serial(g, u, kinds, world, cell);
         return;
     }

@@ -20,6 +20,7 @@ namespace {
 
 constexpr i64 TOP_BITS = 8;          // top digit of a two-stage sort when the rest fits LOCAL_BITS
 constexpr i64 LOCAL_BITS = 12;       // widest rest a top bucket's counting sort takes (its counters stay in L1)
+constexpr i64 TOP_BITS_MAX = RADIX_BITS;
 constexpr i64 MAX_BUCKETS = (i64)1 << RADIX_BITS;
 constexpr i64 NONE_LEFT_OUT = (i64)1 << 32;
 
@@ -172,6 +173,24 @@ void radix_local(i64 first, i64 end, i64, i32, void* user) {
     }
 }
 
+// starts[c] = the first place whose key is c or more, from the sorted keys:
+// place k writes the entries after the previous place's key up to its own,
+// so each is written once; place `count` stands for the end (key nkeys).
+struct Radix_Bounds {
+    const u32* sorted;
+    i64 count, nkeys;
+    i32* starts;
+};
+
+void radix_bounds(i64 first, i64 end, i64, i32, void* user) {
+    const Radix_Bounds* j = (const Radix_Bounds*)user;
+    for (i64 k = first; k < end; k++) {
+        i64 key = k < j->count ? (i64)j->sorted[k] : j->nkeys;
+        i64 prev = k == 0 ? -1 : (i64)j->sorted[k - 1];
+        for (i64 c = prev + 1; c <= key; c++) j->starts[c] = (i32)k;
+    }
+}
+
 }  // namespace
 
 i64 radix_sort(Worker_Pool* pool, const Radix_Sort& s, const Radix_Buffers& b) {
@@ -200,7 +219,7 @@ i64 radix_sort(Worker_Pool* pool, const Radix_Sort& s, const Radix_Buffers& b) {
     i64 bits = radix_key_bits(s.nkeys);
     i64 shift = 0, count = s.n;
     // Low digits first while the rest is too wide for the two-stage finish.
-    while (bits - shift > RADIX_STARTS_BITS) {
+    while (bits - shift > TOP_BITS_MAX + LOCAL_BITS) {
         j.keys_in = k_in;
         j.idx_in = i_in;
         j.keys_out = k_out;
@@ -225,10 +244,18 @@ i64 radix_sort(Worker_Pool* pool, const Radix_Sort& s, const Radix_Buffers& b) {
     j.keys_out = k_out;
     j.idx_out = i_out;
     count = radix_pass(pool, j, count, b.counts, shift + low, top);
-    Radix_Local l{shift, (u32)(((i64)1 << low) - 1), low, shift == 0 ? s.nkeys : 0, j.counts, k_out, i_out,
-                  s.perm, s.sorted_keys, shift == 0 ? s.starts : nullptr};
+    // After low passes the buckets know only the top of their keys: the
+    // starts then come from the sorted keys, kept in the free buffer.
+    bool bounds = s.starts && shift > 0;
+    u32* sorted = s.sorted_keys ? s.sorted_keys : (bounds ? k_in : nullptr);
+    Radix_Local l{shift, (u32)(((i64)1 << low) - 1), low, s.nkeys, j.counts, k_out, i_out,
+                  s.perm, sorted, shift == 0 ? s.starts : nullptr};
     i64 buckets = (i64)1 << top;
     par_for(pool, buckets, std::max<i64>(1, buckets / 64), &l, radix_local);
-    if (s.starts && shift == 0) s.starts[s.nkeys] = (i32)count;
+    if (bounds) {
+        Radix_Bounds rb{sorted, count, s.nkeys, s.starts};
+        par_for(pool, count + 1, 16384, &rb, radix_bounds);
+    }
+    if (s.starts) s.starts[s.nkeys] = (i32)count;
     return count;
 }

@@ -15,8 +15,7 @@
 
 struct Worker_Pool;
 
-constexpr i64 RADIX_BITS = 11;         // digit of the low passes and most a single pass takes
-constexpr i64 RADIX_STARTS_BITS = 23;  // widest keys for which the sort fills starts
+constexpr i64 RADIX_BITS = 11;  // digit of the low passes and most a single pass takes
 
 // The buffers of one sort: four of n entries each, sized by the caller, and
 // the digit counts, sized here.
@@ -40,7 +39,7 @@ struct Radix_Sort {
                                 // left out follow the kept ones
     u32* sorted_keys = nullptr; // out when not null (and none of the buffers): the kept keys in order
     i32* starts = nullptr;      // out when not null: nkeys + 1 entries, starts[k] = kept places with a key
-                                // below k; only for radix_key_bits(nkeys) <= RADIX_STARTS_BITS
+                                // below k (places below 2^31)
 };
 
 // Sizes the four arrays to n entries each and hands them out, with counts.

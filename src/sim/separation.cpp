@@ -1,11 +1,12 @@
-// Separation. Sections: listing and gate counts / the build (count, prefix,
-// scatter, per-cell order) / the push.
+// Separation. Sections: listing and gate counts / the build (a radix sort of
+// the listing by cell) / the push.
 #include "sim/separation.h"
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include "sim/lod.h"
 #include "sim/params.h"
+#include "sim/radix_sort.h"
 #include "sim/steer.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -29,7 +30,6 @@ namespace {
 struct Sep_Job {
     Sep_Grid* g;
     Units* u;
-    i64 blocks_per_job;
     V2 world;
     // push values
     f32 walk, cap, short_rest, pile_rest;
@@ -55,7 +55,7 @@ void sep_list_range(i64 first, i64 end, i64 chunk, i32, void* user) {
 
 void sep_gate_clear(Sep_Grid* g, V2 world) {
     i64 gc = (i64)(world.x / GATE_CELL) + 1, gr = (i64)(world.y / GATE_CELL) + 1;
-    Sep_Job j{g, &units, 1, world, 0, 0, 0, 0};
+    Sep_Job j{g, &units, world, 0, 0, 0, 0};
     if (gc == g->gate_cols && gr == g->gate_rows && (i64)g->gate_count.size() == gc * gr) {
         par_for(&sim_pool, (i64)g->zn.size(), 16, &j, sep_gates_zero);
         return;
@@ -72,7 +72,6 @@ static void sep_list_alloc(Sep_Grid* g, V2 world, i64 count, i64 stretch) {
     g->stretch = stretch;
     g->zlist.resize((size_t)count);
     g->zgate.resize((size_t)count);
-    g->zbk.resize((size_t)count);
     g->zn.assign((size_t)((count + stretch - 1) / stretch), 0);
 }
 
@@ -127,97 +126,56 @@ i64 sep_key(const Sep_Grid* g, V2 p) { return sep_cell_key(g, (i64)(p.x * g->inv
 
 namespace {
 
-void sep_starts_clear(i64 first, i64 end, i64, i32, void* user) {
-    Sep_Grid* g = ((Sep_Job*)user)->g;
-    std::fill(g->starts.begin() + first, g->starts.begin() + end, 0);
+// Scratch of the build's sort; builds run one at a time, on the thread that
+// runs the half-step.
+struct Sep_Scratch {
+    std::vector<u32> keys, keys2, idx, idx2, counts, perm;
+};
+Sep_Scratch sep_scratch;
+
+struct Sep_Sort_Job {
+    Sep_Grid* g;
+    const Units* u;
+    u32 none;  // the key of entries left out: the number of cell keys
+};
+
+// Each listing entry's cell key, or `none` for the places past its block's
+// listing and zombies whose gate cell holds 6 or fewer.
+void sep_keys_fill(i64 first, i64 end, u32* keys, void* user) {
+    const Sep_Sort_Job* j = (const Sep_Sort_Job*)user;
+    const Sep_Grid* g = j->g;
+    const V2* pos = j->u->positions.data();
+    i64 e = first;
+    while (e < end) {
+        i64 b = e / g->stretch;
+        i64 block_end = std::min(end, (b + 1) * g->stretch);
+        i64 listed_end = std::min(block_end, b * g->stretch + g->zn[(size_t)b]);
+        for (; e < listed_end; e++) {
+            bool binned = g->gate_count[(size_t)g->zgate[(size_t)e]] > 6;
+            keys[e] = binned ? (u32)sep_key(g, pos[(size_t)g->zlist[(size_t)e]]) : j->none;
+        }
+        for (; e < block_end; e++) keys[e] = j->none;
+    }
 }
 
-void sep_count_range(i64 first, i64 end, i64, i32, void* user) {
-    Sep_Job* j = (Sep_Job*)user;
+// Slot s takes the zombie of the s-th entry in key order.
+void sep_gather_range(i64 first, i64 end, i64, i32, void* user) {
+    const Sep_Sort_Job* j = (const Sep_Sort_Job*)user;
     Sep_Grid* g = j->g;
-    for (i64 b = first; b < end; b++) {
-        i64 base = b * g->stretch;
-        i64 run_key = -1, run = 0;
-        for (i32 k = 0; k < g->zn[(size_t)b]; k++) {
-            size_t e = (size_t)(base + k);
-            if (g->gate_count[(size_t)g->zgate[e]] <= 6) {
-                g->zbk[e] = -1;
-                continue;
-            }
-            i64 key = sep_key(g, j->u->positions[(size_t)g->zlist[e]]);
-            g->zbk[e] = (i32)key;
-            if (key != run_key) {
-                if (run) std::atomic_ref<i32>(g->starts[(size_t)run_key + 1]).fetch_add((i32)run, std::memory_order_relaxed);
-                run_key = key;
-                run = 0;
-            }
-            run++;
-        }
-        if (run) std::atomic_ref<i32>(g->starts[(size_t)run_key + 1]).fetch_add((i32)run, std::memory_order_relaxed);
-    }
-}
-
-void sep_block_sums(i64 first, i64 end, i64 chunk, i32, void* user) {
-    Sep_Grid* g = ((Sep_Job*)user)->g;
-    i64 s = 0;
-    for (i64 k = first; k < end; k++) s += g->starts[(size_t)k];
-    g->sums[(size_t)chunk] = s;
-}
-
-void sep_block_prefix(i64 first, i64 end, i64 chunk, i32, void* user) {
-    Sep_Grid* g = ((Sep_Job*)user)->g;
-    i64 acc = g->sums[(size_t)chunk];
-    for (i64 k = first; k < end; k++) {
-        acc += g->starts[(size_t)k];
-        g->starts[(size_t)k] = (i32)acc;
-        if (k < (i64)g->cursor.size()) g->cursor[(size_t)k] = (i32)acc;
-    }
-}
-
-void sep_scatter_range(i64 first, i64 end, i64, i32, void* user) {
-    Sep_Job* j = (Sep_Job*)user;
-    Sep_Grid* g = j->g;
-    for (i64 b = first; b < end; b++) {
-        i64 base = b * g->stretch, n = g->zn[(size_t)b];
-        i64 k = 0;
-        while (k < n) {
-            i32 key = g->zbk[(size_t)(base + k)];
-            i64 e = k + 1;
-            while (e < n && g->zbk[(size_t)(base + e)] == key) e++;
-            if (key >= 0) {
-                i32 at = std::atomic_ref<i32>(g->cursor[(size_t)key]).fetch_add((i32)(e - k), std::memory_order_relaxed);
-                for (i64 q = k; q < e; q++, at++) {
-                    i32 row = g->zlist[(size_t)(base + q)];
-                    g->pos[(size_t)at] = j->u->positions[(size_t)row];
-                    g->idx[(size_t)at] = row;
-                }
-            }
-            k = e;
-        }
-    }
-}
-
-void sep_cell_sort(i64 first, i64 end, i64, i32, void* user) {
-    Sep_Grid* g = ((Sep_Job*)user)->g;
-    for (i64 key = first; key < end; key++) {
-        i32 lo = g->starts[(size_t)key], hi = g->starts[(size_t)key + 1];
-        for (i32 a = lo + 1; a < hi; a++) {
-            i32 row = g->idx[(size_t)a];
-            V2 p = g->pos[(size_t)a];
-            i32 b = a - 1;
-            while (b >= lo && g->idx[(size_t)b] > row) {
-                g->idx[(size_t)b + 1] = g->idx[(size_t)b];
-                g->pos[(size_t)b + 1] = g->pos[(size_t)b];
-                b--;
-            }
-            g->idx[(size_t)b + 1] = row;
-            g->pos[(size_t)b + 1] = p;
-        }
+    const u32* perm = sep_scratch.perm.data();
+    const V2* pos = j->u->positions.data();
+    for (i64 s = first; s < end; s++) {
+        i32 row = g->zlist[perm[s]];
+        g->idx[(size_t)s] = row;
+        g->pos[(size_t)s] = pos[(size_t)row];
     }
 }
 
 }  // namespace
 
+// The binned zombies in key order, by a stable sort of the listing: the
+// listing runs through the rows in order, so each cell lists its zombies in
+// row order.
 void sep_build(V2 world, f32 c) {
     Units& u = units;
     Sep_Grid* g = &u.sep;
@@ -228,14 +186,12 @@ void sep_build(V2 world, f32 c) {
     bool usable = g->listing && g->list_count == u.count && g->list_removed == u.removed_total;
     g->listing = false;
     if (!(c > 0) || u.n_zombie <= 0 || u.count <= 0) return;
-    i64 d = std::min(std::max<i64>(1, u.n_zombie / 1024), std::max<i64>(1, u.count / TICK_CHUNK));
-    i64 f = std::max<i64>(TICK_CHUNK, (u.count + d - 1) / d);
-    Sep_Job j{g, &u, 1, world, 0, 0, 0, 0};
     if (!usable) {
+        i64 d = std::min(std::max<i64>(1, u.n_zombie / 1024), std::max<i64>(1, u.count / TICK_CHUNK));
+        i64 f = std::max<i64>(TICK_CHUNK, (u.count + d - 1) / d);
+        Sep_Job j{g, &u, world, 0, 0, 0, 0};
         sep_list_alloc(g, world, u.count, f);
         par_for(pool, u.count, f, &j, sep_list_range);
-    } else {
-        j.blocks_per_job = std::max<i64>(f / TICK_CHUNK, 1);
     }
     g->spacing = c;
     g->inv_cell = 1.0f / c;
@@ -245,27 +201,24 @@ void sep_build(V2 world, f32 c) {
     g->brows = std::min(pow2_ceil((i64)(world.y / (8 * c)) + 2), std::max<i64>(1, (gz / 64) / g->bcols));
     i64 K = g->bcols * g->brows * 64;
     g->starts.resize((size_t)(K + 1));
-    g->cursor.resize((size_t)K);
-    par_for(pool, K + 1, SEP_KEY_BLOCK, &j, sep_starts_clear);
-    i64 nblocks = (i64)g->zn.size();
-    par_for(pool, nblocks, j.blocks_per_job, &j, sep_count_range);
-    i64 sblocks = (K + 1 + SEP_KEY_BLOCK - 1) / SEP_KEY_BLOCK;
-    g->sums.resize((size_t)sblocks);
-    par_for(pool, K + 1, SEP_KEY_BLOCK, &j, sep_block_sums);
-    i64 acc = 0;
-    for (i64& s : g->sums) {
-        i64 t = s;
-        s = acc;
-        acc += t;
-    }
-    par_for(pool, K + 1, SEP_KEY_BLOCK, &j, sep_block_prefix);
-    // The inclusive scan leaves starts[k] = slots before key k (its count sat at k + 1).
-    i64 total = g->starts[(size_t)K];
+    i64 n = (i64)g->zlist.size();
+    Sep_Scratch& s = sep_scratch;
+    Radix_Buffers b = radix_buffers(n, &s.keys, &s.keys2, &s.idx, &s.idx2, &s.counts);
+    s.perm.resize((size_t)n);
+    Sep_Sort_Job j{g, &u, (u32)K};
+    Radix_Sort rs;
+    rs.n = n;
+    rs.nkeys = K;
+    rs.fill = sep_keys_fill;
+    rs.fill_user = &j;
+    rs.perm = s.perm.data();
+    rs.starts = g->starts.data();
+    i64 total = radix_sort(pool, rs, b);
     if (total <= 0) return;
-    g->pos.assign((size_t)(total + 3), V2{0, 0});
+    g->pos.resize((size_t)(total + 3));
+    std::fill(g->pos.begin() + total, g->pos.end(), V2{0, 0});
     g->idx.resize((size_t)total);
-    par_for(pool, nblocks, j.blocks_per_job, &j, sep_scatter_range);
-    par_for(pool, K, SEP_KEY_BLOCK, &j, sep_cell_sort);
+    par_for(pool, total, TICK_CHUNK, &j, sep_gather_range);
     g->active = true;
 }
 
@@ -364,7 +317,7 @@ void sep_push(V2 world, const Params* p) {
     i64 t = std::max<i64>(1, me / 2);
     f32 fast = std::max(p->zombie_speed, 0.0f) + std::max(p->zombie_speed_jitter, 0.0f);
     if (me == 4 && (f32)t * fast / 30.0f > s) t /= 2;
-    Sep_Job j{g, &units, 1, world, 0, 0, 0, 0};
+    Sep_Job j{g, &units, world, 0, 0, 0, 0};
     j.walk = std::max(p->zombie_speed, 0.0f) * (f32)t / 30.0f;
     j.cap = std::max(0.5f, std::min(s, (f32)t));
     j.short_rest = ((f32)(6 * t) + 0.5f) / 60.0f;

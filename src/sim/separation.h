@@ -24,12 +24,9 @@ struct Sep_Grid {
     i64 stretch = 0;                // entries per listing block
     std::vector<i32> zlist;         // listed zombie rows, in blocks of stretch
     std::vector<i32> zgate;         // per entry: its gate cell
-    std::vector<i32> zbk;           // per entry: its cell key, -1 when not binned
     std::vector<i32> zn;            // per block: entries listed
     i64 bcols = 0, brows = 0;       // bins across and down (powers of two), 8 x 8 cells each
     std::vector<i32> starts;        // per key (+1): first slot; the last entry is the total
-    std::vector<i32> cursor;        // per key: write position of the scatter
-    std::vector<i64> sums;          // per block of 16384 keys: count before it
     std::vector<V2> pos;            // per slot: position at build time; 3 zero entries follow
     std::vector<i32> idx;           // per slot: the zombie's row
     bool active = false;            // built and holding at least one zombie

@@ -37,14 +37,15 @@ TEST_F(PoolFixture, RadixOrderEqualsCountingOrder) {
 // Every path of the sort on the pool (one pass; top digit and bucket sort,
 // with a narrow and a wide rest; low passes first), with many repeats and
 // with keys of nkeys or more left out: the kept places in the order of a
-// stable sort, the keys sorted, and starts where the sort fills them.
+// stable sort, the keys sorted, and the starts of every key.
 TEST_F(PoolFixture, RadixSortIsStable) {
     start_pool(5);
     const i64 n = 50000;
     struct Case {
         i64 bits, nkeys;
     };
-    for (Case c : {Case{7, 100}, Case{16, 1 << 16}, Case{20, 700000}, Case{22, 3000000}, Case{32, (i64)1 << 32}}) {
+    for (Case c : {Case{7, 100}, Case{16, 1 << 16}, Case{20, 700000}, Case{22, 3000000}, Case{24, (1 << 23) + 3},
+                   Case{32, (i64)1 << 32}}) {
         u32 seed = (u32)c.bits;
         std::vector<u32> keys((size_t)n);
         for (u32& k : keys) k = (u32)((u64)xorshift32_next(seed) % 997 * 4409 % ((u64)1 << c.bits));
@@ -53,21 +54,22 @@ TEST_F(PoolFixture, RadixSortIsStable) {
             if (keys[(size_t)i] < c.nkeys) want.push_back((u32)i);
         std::stable_sort(want.begin(), want.end(), [&](u32 a, u32 b) { return keys[a] < keys[b]; });
         std::vector<u32> work = keys, k2((size_t)n), i1((size_t)n), i2((size_t)n), counts, perm((size_t)n), sorted((size_t)n);
-        std::vector<i32> starts(c.bits <= RADIX_STARTS_BITS ? (size_t)c.nkeys + 1 : 0, -1);
+        std::vector<i32> starts(c.bits < 32 ? (size_t)c.nkeys + 1 : 0, -1);
         Radix_Sort rs;
         rs.n = n;
         rs.nkeys = c.nkeys;
         rs.perm = perm.data();
-        rs.sorted_keys = sorted.data();
+        rs.sorted_keys = c.bits == 24 ? nullptr : sorted.data();  // 24: the starts come from the sort's own copy
         rs.starts = starts.empty() ? nullptr : starts.data();
         i64 kept = radix_sort(&sim_pool, rs, Radix_Buffers{work.data(), k2.data(), i1.data(), i2.data(), &counts});
         ASSERT_EQ(kept, (i64)want.size()) << c.bits << " bits";
         perm.resize((size_t)kept);
         EXPECT_EQ(perm, want) << c.bits << " bits";
-        for (i64 k = 0; k < kept; k++) ASSERT_EQ(sorted[(size_t)k], keys[want[(size_t)k]]);
-        for (i64 k = 0; k < (i64)starts.size(); k++)
-            ASSERT_EQ(starts[(size_t)k], std::lower_bound(sorted.begin(), sorted.begin() + kept, (u32)k) - sorted.begin())
-                << c.bits << " bits, key " << k;
+        for (i64 k = 0; k < kept && rs.sorted_keys; k++) ASSERT_EQ(sorted[(size_t)k], keys[want[(size_t)k]]);
+        for (i64 k = 0, below = 0; k < (i64)starts.size(); k++) {
+            while (below < kept && keys[want[(size_t)below]] < k) below++;
+            ASSERT_EQ(starts[(size_t)k], below) << c.bits << " bits, key " << k;
+        }
     }
 }
 
