@@ -25,3 +25,6 @@ void campaign_data_free() {
     progress_current = Progress{};
     menu_progress = {};
 }
+
+bool plan_restore_after_install() { return false; }
+void flags_load() {}

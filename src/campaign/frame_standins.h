@@ -4,7 +4,9 @@
 // The frame loop's campaign steps besides: the progress-reset job's poll and
 // its wait at close (no reset job is built yet: none ever runs), the stage
 // money grant (0 until the stage economy lands) and the co-op money flags of
-// the money-share step, and the frees of the campaign data at close (real).
+// the money-share step, the plan put back after an install and the stage's
+// flags (neither the retry board nor the flags are kept yet), and the frees
+// of the campaign data at close (real).
 // Entry points: the procedures below, stage_money_book.
 #pragma once
 #include "core/base.h"
@@ -30,3 +32,9 @@ extern Stage_Money_Book stage_money_book;
 // At close: the scenario list, the campaign, the plan snapshots, the progress
 // record and the menu's progress list.
 void campaign_data_free();
+
+// After an install: the retry's board laid again (true: a retry), or a
+// continued stage's money and plan, or a new scenario's map key.
+bool plan_restore_after_install();
+// The stage's flag positions.
+void flags_load();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/config.h"
+#include "campaign/frame_standins.h"
 #include "campaign/scenario_list.h"
 #include "draw/frame_standins.h"
 #include "draw/world_meshes.h"
@@ -22,6 +23,7 @@
 #include "render/scene.h"
 #include "shell/camera_view.h"
 #include "world/buildings.h"
+#include "world/frame_standins.h"
 #include "text/text.h"
 #include "shell/window_shell.h"
 
@@ -45,6 +47,12 @@ bool install_closing_begin() {
     install_closing = 1;
     loading_screen_draw();
     return true;
+}
+
+bool install_finished() {
+    thin_crowd();
+    if (!plan_restore_after_install()) flags_load();
+    return install_closing_begin();
 }
 
 bool install_closing_frame() {

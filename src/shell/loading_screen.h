@@ -2,8 +2,8 @@
 // installs: the title (or the installed world behind, on the closing frames),
 // the map's name and the current install step.
 // Entry points: loading_step_label, loading_screen_draw, install_closing,
-// install_closing_begin, install_closing_frame, shadow_zoom_factor,
-// title_screen_begin / title_screen_end.
+// install_finished, install_closing_begin, install_closing_frame,
+// shadow_zoom_factor, title_screen_begin / title_screen_end.
 #pragma once
 #include <string_view>
 #include "core/base.h"
@@ -16,6 +16,10 @@ extern u8 install_closing;
 // frames follow (the first builds the tilted view's meshes), the last ones
 // held until the dive is complete. True when it drew the loading screen.
 bool install_closing_begin();
+// What the play frame does once an install has finished: the crowd thinned,
+// the plan put back, the stage's flags; then the closing frames when the
+// globe's dive runs. True when it drew the loading screen.
+bool install_finished();
 // The frame's part of those frames; true when it drew the loading screen and
 // the frame ends there. Once the dive is complete the planning view fades in.
 bool install_closing_frame();

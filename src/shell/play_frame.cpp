@@ -113,11 +113,12 @@ void fire_cooldowns_take() {
 // world behind it is only the stand-in city until the place arrives.
 bool map_install_steps() {
     osm_job_finish();
-    if (install_frame_drive() == Install_Drive::Loading || osm_load_running()) {
+    Install_Drive drive = install_frame_drive();
+    if (drive == Install_Drive::Loading || osm_load_running()) {
         loading_screen_draw();
         return true;
     }
-    return false;
+    return drive == Install_Drive::Installed && install_finished();
 }
 
 Step_Frame stepping(f32 dt, bool running) {

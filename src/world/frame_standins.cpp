@@ -1,0 +1,3 @@
+#include "world/frame_standins.h"
+
+void thin_crowd() {}
