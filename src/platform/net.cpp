@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 static bool set_nonblocking(int s) {
@@ -37,25 +38,37 @@ static bool parse_port(std::string_view text, u16* out) {
     return true;
 }
 
+// The two socket address forms: their length and where the address and the
+// port stand in each.
+struct Address_Form {
+    int family;
+    u32 len;
+    size_t addr_at;
+    size_t port_at;
+};
+static const Address_Form address_forms[] = {
+    {AF_INET, sizeof(sockaddr_in), offsetof(sockaddr_in, sin_addr), offsetof(sockaddr_in, sin_port)},
+    {AF_INET6, sizeof(sockaddr_in6), offsetof(sockaddr_in6, sin6_addr), offsetof(sockaddr_in6, sin6_port)},
+};
+
+static void address_port_set(Net_Address* a, u16 port) {
+    const Address_Form& f = a->family == AF_INET ? address_forms[0] : address_forms[1];
+    u16 net_port = htons(port);
+    memcpy(a->bytes + f.port_at, &net_port, sizeof net_port);
+}
+
 bool net_address_numeric(std::string_view host, u16 port, Net_Address* out) {
     std::string h(host);
     *out = Net_Address{};
-    sockaddr_in v4{};
-    if (inet_pton(AF_INET, h.c_str(), &v4.sin_addr) == 1) {
-        v4.sin_family = AF_INET;
-        v4.sin_port = htons(port);
-        out->family = AF_INET;
-        out->len = sizeof v4;
-        memcpy(out->bytes, &v4, sizeof v4);
-        return true;
-    }
-    sockaddr_in6 v6{};
-    if (inet_pton(AF_INET6, h.c_str(), &v6.sin6_addr) == 1) {
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(port);
-        out->family = AF_INET6;
-        out->len = sizeof v6;
-        memcpy(out->bytes, &v6, sizeof v6);
+    for (const Address_Form& f : address_forms) {
+        Net_Address a;
+        if (inet_pton(f.family, h.c_str(), a.bytes + f.addr_at) != 1) continue;
+        sa_family_t family = (sa_family_t)f.family;
+        memcpy(a.bytes + offsetof(sockaddr, sa_family), &family, sizeof family);
+        a.family = f.family;
+        a.len = f.len;
+        address_port_set(&a, port);
+        *out = a;
         return true;
     }
     return false;
@@ -93,10 +106,7 @@ bool net_resolve(std::string_view address, Net_Address* out) {
             memcpy(out->bytes, res->ai_addr, res->ai_addrlen);
             out->len = (u32)res->ai_addrlen;
             out->family = family;
-            if (family == AF_INET)
-                ((sockaddr_in*)out->bytes)->sin_port = htons(port);
-            else
-                ((sockaddr_in6*)out->bytes)->sin6_port = htons(port);
+            address_port_set(out, port);
             ok = true;
         }
         freeaddrinfo(res);
