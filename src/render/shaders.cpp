@@ -13,6 +13,17 @@
     "    return mix(c, drained, clamp(m * look.x, 0.0, 1.0));\n"                           \
     "}\n"
 
+// The flat-colour fragment shader with the outside tint: one program, whose
+// uniform block and mask sampler are named <prefix>_out and <prefix>_out_tex.
+#define TINTED_COLOR_FS(prefix)                                                          \
+    "\nlayout(std140) uniform " #prefix "_out { vec4 out_rect; vec4 out_look; };\n"     \
+    "uniform sampler2D " #prefix "_out_tex;\n"                                           \
+    "in vec4 color;\n"                                                                   \
+    "in vec2 world;\n"                                                                   \
+    "out vec4 frag_color;\n" OUTSIDE_TINT_FN                                             \
+    "\nvoid main() { frag_color = vec4(outside_tint(color.rgb, world, " #prefix          \
+    "_out_tex, out_rect, out_look), color.a); }\n"
+
 static void block(Gpu_Shader_Desc& d, int slot, Gpu_Stage stage, u32 size, const char* name) {
     d.uniform_blocks[slot].size = size;
     d.uniform_blocks[slot].stage = stage;
@@ -34,6 +45,17 @@ static Gpu_Shader_Desc desc_of(const char* vs, const char* fs, const char* label
     d.vs = vs;
     d.fs = fs;
     d.label = label;
+    return d;
+}
+
+// A shader whose fragment side is TINTED_COLOR_FS: its vertex block in slot 0,
+// the tint's block in slot 1 and the mask in view and sampler 0.
+static Gpu_Shader_Desc tinted_desc(const char* vs, const char* fs, const char* label, u32 params_size,
+                                   const char* params, const char* out, const char* out_tex) {
+    Gpu_Shader_Desc d = desc_of(vs, fs, label);
+    block(d, 0, Gpu_Stage::Vertex, params_size, params);
+    block(d, 1, Gpu_Stage::Fragment, 32, out);
+    pair(d, 0, 0, out_tex);
     return d;
 }
 
@@ -109,22 +131,10 @@ void main() {
 }
 )";
 
-static const char* RECT_FS = R"(
-layout(std140) uniform rect_out { vec4 out_rect; vec4 out_look; };
-uniform sampler2D rect_out_tex;
-in vec4 color;
-in vec2 world;
-out vec4 frag_color;
-)" OUTSIDE_TINT_FN R"(
-void main() { frag_color = vec4(outside_tint(color.rgb, world, rect_out_tex, out_rect, out_look), color.a); }
-)";
+static const char* RECT_FS = TINTED_COLOR_FS(rect);
 
 Gpu_Shader_Desc rect_shader_desc() {
-    Gpu_Shader_Desc d = desc_of(RECT_VS, RECT_FS, "rect_shader");
-    block(d, 0, Gpu_Stage::Vertex, 64, "rect_params");
-    block(d, 1, Gpu_Stage::Fragment, 32, "rect_out");
-    pair(d, 0, 0, "rect_out_tex");
-    return d;
+    return tinted_desc(RECT_VS, RECT_FS, "rect_shader", 64, "rect_params", "rect_out", "rect_out_tex");
 }
 
 // ---- lines and flat fills ----
@@ -142,22 +152,10 @@ void main() {
 }
 )";
 
-static const char* TRACER_FS = R"(
-layout(std140) uniform tracer_out { vec4 out_rect; vec4 out_look; };
-uniform sampler2D tracer_out_tex;
-in vec4 color;
-in vec2 world;
-out vec4 frag_color;
-)" OUTSIDE_TINT_FN R"(
-void main() { frag_color = vec4(outside_tint(color.rgb, world, tracer_out_tex, out_rect, out_look), color.a); }
-)";
+static const char* TRACER_FS = TINTED_COLOR_FS(tracer);
 
 Gpu_Shader_Desc tracer_shader_desc() {
-    Gpu_Shader_Desc d = desc_of(TRACER_VS, TRACER_FS, "tracer_shader");
-    block(d, 0, Gpu_Stage::Vertex, 64, "tracer_params");
-    block(d, 1, Gpu_Stage::Fragment, 32, "tracer_out");
-    pair(d, 0, 0, "tracer_out_tex");
-    return d;
+    return tinted_desc(TRACER_VS, TRACER_FS, "tracer_shader", 64, "tracer_params", "tracer_out", "tracer_out_tex");
 }
 
 // ---- water ----
@@ -265,22 +263,10 @@ void main() {
 }
 )";
 
-static const char* B3D_TINT_FS = R"(
-layout(std140) uniform b3d_out { vec4 out_rect; vec4 out_look; };
-uniform sampler2D b3d_out_tex;
-in vec4 color;
-in vec2 world;
-out vec4 frag_color;
-)" OUTSIDE_TINT_FN R"(
-void main() { frag_color = vec4(outside_tint(color.rgb, world, b3d_out_tex, out_rect, out_look), color.a); }
-)";
+static const char* B3D_TINT_FS = TINTED_COLOR_FS(b3d);
 
 Gpu_Shader_Desc solid3d_shader_desc() {
-    Gpu_Shader_Desc d = desc_of(SOLID3D_VS, B3D_TINT_FS, "solid3d_shader");
-    block(d, 0, Gpu_Stage::Vertex, 64, "solid_params");
-    block(d, 1, Gpu_Stage::Fragment, 32, "b3d_out");
-    pair(d, 0, 0, "b3d_out_tex");
-    return d;
+    return tinted_desc(SOLID3D_VS, B3D_TINT_FS, "solid3d_shader", 64, "solid_params", "b3d_out", "b3d_out_tex");
 }
 
 // ---- sprites ----
@@ -587,19 +573,11 @@ void main() {
 )";
 
 Gpu_Shader_Desc roof3d_shader_desc() {
-    Gpu_Shader_Desc d = desc_of(ROOF3D_VS, B3D_TINT_FS, "roof3d_shader");
-    block(d, 0, Gpu_Stage::Vertex, 96, "b3d_params");
-    block(d, 1, Gpu_Stage::Fragment, 32, "b3d_out");
-    pair(d, 0, 0, "b3d_out_tex");
-    return d;
+    return tinted_desc(ROOF3D_VS, B3D_TINT_FS, "roof3d_shader", 96, "b3d_params", "b3d_out", "b3d_out_tex");
 }
 
 Gpu_Shader_Desc wall3d_shader_desc() {
-    Gpu_Shader_Desc d = desc_of(WALL3D_VS, B3D_TINT_FS, "wall3d_shader");
-    block(d, 0, Gpu_Stage::Vertex, 96, "b3d_params");
-    block(d, 1, Gpu_Stage::Fragment, 32, "b3d_out");
-    pair(d, 0, 0, "b3d_out_tex");
-    return d;
+    return tinted_desc(WALL3D_VS, B3D_TINT_FS, "wall3d_shader", 96, "b3d_params", "b3d_out", "b3d_out_tex");
 }
 
 static const char* ROOF_SHADOW_VS = R"(
