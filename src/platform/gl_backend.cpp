@@ -834,31 +834,8 @@ const Gpu_Backend* gl_backend() {
     static const Gpu_Backend be = [] {
         Gpu_Backend b;
         b.kind = Gpu_Backend_Kind::Glcore;
-        b.setup = gl_setup;
-        b.shutdown = gl_shutdown;
-        b.make_buffer = gl_make_buffer;
-        b.update_buffer = gl_update_buffer;
-        b.destroy_buffer = gl_destroy_buffer;
-        b.make_image = gl_make_image;
-        b.update_image = gl_update_image;
-        b.destroy_image = gl_destroy_image;
-        b.make_view = gl_make_view;
-        b.destroy_view = gl_destroy_view;
-        b.make_sampler = gl_make_sampler;
-        b.destroy_sampler = gl_destroy_sampler;
-        b.make_shader = gl_make_shader;
-        b.destroy_shader = gl_destroy_shader;
-        b.make_pipeline = gl_make_pipeline;
-        b.destroy_pipeline = gl_destroy_pipeline;
-        b.begin_pass = gl_begin_pass;
-        b.end_pass = gl_end_pass;
-        b.apply_viewport = gl_apply_viewport;
-        b.apply_pipeline = gl_apply_pipeline;
-        b.apply_bindings = gl_apply_bindings;
-        b.apply_uniforms = gl_apply_uniforms;
-        b.draw = gl_draw;
-        b.commit = gl_commit;
-        b.query_pixelformat = gl_query_pixelformat;
+#define GPU_OP(name) b.name = gl_##name;
+#include "platform/gpu_backend_ops.inc"
         b.read_pixels = gl_read_pixels;
         b.take_error = gl_take_error;
         return b;

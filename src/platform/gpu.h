@@ -249,7 +249,8 @@ struct Gpu_Pixelformat_Info {
 // What a backend provides. Object ids are the graphics layer's (non-zero);
 // slot = id & 0xFFFF indexes the backend's own tables. The layer has checked
 // every argument before a call reaches here, and passes the resolved
-// descriptors of the objects a call refers to.
+// descriptors of the objects a call refers to. The entry points every backend
+// fills are listed once in gpu_backend_ops.inc.
 struct Gpu_Backend {
     Gpu_Backend_Kind kind = Gpu_Backend_Kind::None;
     bool (*setup)() = nullptr;

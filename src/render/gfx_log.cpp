@@ -140,31 +140,8 @@ const Gpu_Backend* gpu_log_backend() {
     static const Gpu_Backend be = [] {
         Gpu_Backend b;
         b.kind = Gpu_Backend_Kind::Log;
-        b.setup = log_setup;
-        b.shutdown = log_shutdown;
-        b.make_buffer = log_make_buffer;
-        b.update_buffer = log_update_buffer;
-        b.destroy_buffer = log_destroy_buffer;
-        b.make_image = log_make_image;
-        b.update_image = log_update_image;
-        b.destroy_image = log_destroy_image;
-        b.make_view = log_make_view;
-        b.destroy_view = log_destroy_view;
-        b.make_sampler = log_make_sampler;
-        b.destroy_sampler = log_destroy_sampler;
-        b.make_shader = log_make_shader;
-        b.destroy_shader = log_destroy_shader;
-        b.make_pipeline = log_make_pipeline;
-        b.destroy_pipeline = log_destroy_pipeline;
-        b.begin_pass = log_begin_pass;
-        b.end_pass = log_end_pass;
-        b.apply_viewport = log_apply_viewport;
-        b.apply_pipeline = log_apply_pipeline;
-        b.apply_bindings = log_apply_bindings;
-        b.apply_uniforms = log_apply_uniforms;
-        b.draw = log_draw;
-        b.commit = log_commit;
-        b.query_pixelformat = log_query_pixelformat;
+#define GPU_OP(name) b.name = log_##name;
+#include "platform/gpu_backend_ops.inc"
         return b;
     }();
     return &be;
