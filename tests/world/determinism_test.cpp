@@ -7,6 +7,7 @@
 #include "world/walls.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
+#include "wall_crowd.h"
 #include "world_fixture.h"
 
 namespace {
@@ -27,7 +28,8 @@ const V2 WORLD = {256, 256};
 // on the walls, a fire bomb, a gas cloud and a blast, for 100 ticks.
 u64 run_scene(const Par_Runner& par) {
     Test_World t(256, 256);
-    Hazards hz;
+    Crowd cr;
+    Hazards& hz = cr.hz;
     World_Params p;
     p.barricade_decay_per_zombie_second = 30;
     Wall_Seg segs[] = {{{60, 60}, {196, 60}, 1, 0, 0},
@@ -40,9 +42,6 @@ u64 run_scene(const Par_Runner& par) {
     std::span<const V2> rings[] = {ring};
     fire_fuel_build(&hz.spread, &t.b, rings, WORLD);
 
-    std::vector<V2> pos;
-    std::vector<u8> kinds, ztypes;
-    std::vector<f32> hp;
     u32 seed = 99;
     auto rnd = [&] { return sim_rng_unit(&seed); };
     for (int i = 0; i < 6000; ++i) {
@@ -50,12 +49,8 @@ u64 run_scene(const Par_Runner& par) {
         int side = i % 5;
         V2 q = side == 0 ? V2{along, 60 - off} : side == 1 ? V2{196 + off, along}
              : side == 2 ? V2{along, 196 + off} : side == 3 ? V2{60 - off, along} : V2{20 + rnd() * 210, 230 + off};
-        pos.push_back(q);
-        kinds.push_back(i % 17 == 0 ? 0 : 1);
-        ztypes.push_back(0);
-        hp.push_back(10);
+        cr.add(q, i % 17 == 0 ? 0 : 1);
     }
-    i64 chews = 0;
     u32 rng = 5;
     Hash per_tick;
     Hazard_Units hu;
@@ -65,16 +60,7 @@ u64 run_scene(const Par_Runner& par) {
         if (tick == 10) hazard_add(&hz, Haz_Kind::Gas, {128, 58}, 8, 1, WORLD, -1, Kill_Source::Fire);
         if (tick == 50) barricades_blast(&t.b, {196, 128}, 6, 30, 3, tick, 0);
         hazards_update(&hz, &t.b, p, hu, WORLD);
-        Wall_Units u;
-        u.count = (i64)pos.size();
-        u.positions = pos.data();
-        u.kinds = kinds.data();
-        u.ztypes = ztypes.data();
-        u.hp = hp.data();
-        u.tick = tick;
-        u.total_wall_chews = &chews;
-        u.hazards = &hz;
-        barricades_update(&t.b, p, u, par);
+        barricades_update(&t.b, p, cr.view(tick), par);
         // Which bite came last on each wall depends on the merge order.
         for (const Barricade& w : t.b.barricades) {
             per_tick.add((u64)w.last_chew);
@@ -82,13 +68,13 @@ u64 run_scene(const Par_Runner& par) {
             for (f32 v : w.cell_hp) per_tick.f(v);
         }
         // The crowd leans in toward the zone's centre.
-        for (V2& q : pos) {
+        for (V2& q : cr.pos) {
             V2 d = V2{128, 128} - q;
             q = q + d * 0.002f;
         }
     }
     EXPECT_GT(t.b.broken_cells.size(), 10u);
-    EXPECT_GT(chews, 1000);
+    EXPECT_GT(cr.chews, 1000);
     EXPECT_TRUE(hz.spread.any_lit);
 
     Hash h = per_tick;
@@ -108,7 +94,7 @@ u64 run_scene(const Par_Runner& par) {
         h.add((u64)c.tick);
     }
     for (i64 c : t.b.hotspot_cells) h.add((u64)c);
-    h.add((u64)chews);
+    h.add((u64)cr.chews);
     h.f(hz.time);
     for (const Haz_Patch& pt : hz.patches) {
         h.f(pt.center.x);
