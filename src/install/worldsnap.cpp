@@ -25,6 +25,18 @@ void crowd_copy(To& to, const From& from) {
 #define C(name) to.name = from.name;
 #include "install/crowd_snapshot_fields.inc"
 }
+// The installed world's frame and lists, which Install_World and
+// World_Snapshot name alike: the take copies them one way, the restore back.
+template <class To, class From>
+void world_fields_copy(To& to, const From& from) {
+    to.world_size = from.world_size;
+    to.crop_offset = from.crop_offset;
+    to.content_min = from.content_min;
+    to.content_max = from.content_max;
+    to.ring = from.ring;
+    to.spawns = from.spawns;
+    to.no_civ = from.no_civ;
+}
 }  // namespace
 
 void worldsnap_clear() { world_snapshot = World_Snapshot{}; }
@@ -39,13 +51,7 @@ void worldsnap_take() {
     s.civilian_cap = install_civilian_cap();
     settings_now(s.settings);
     for (V2 p : w.ring) s.ring_in_file.push_back({p.x + w.crop_offset.x, p.y + w.crop_offset.y});
-    s.world_size = w.world_size;
-    s.crop_offset = w.crop_offset;
-    s.content_min = w.content_min;
-    s.content_max = w.content_max;
-    s.ring = w.ring;
-    s.spawns = w.spawns;
-    s.no_civ = w.no_civ;
+    world_fields_copy(s, w);
     s.start_civilians = units.n_civilian;
     s.cell_count = (i64)b->cells.size();
     for (size_t i = 0; i < b->cells.size();) {
@@ -78,13 +84,7 @@ bool worldsnap_restore() {
         return false;
     if (!s.run_ends.empty() && (i64)s.run_ends.back() != s.cell_count) return false;
     Install_World& w = install_world;
-    w.world_size = s.world_size;
-    w.crop_offset = s.crop_offset;
-    w.content_min = s.content_min;
-    w.content_max = s.content_max;
-    w.ring = s.ring;
-    w.spawns = s.spawns;
-    w.no_civ = s.no_civ;
+    world_fields_copy(w, s);
     u32 at = 0;
     for (size_t r = 0; r < s.run_values.size(); ++r) {
         std::fill(b->cells.begin() + at, b->cells.begin() + s.run_ends[r], s.run_values[r]);
