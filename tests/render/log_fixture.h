@@ -13,18 +13,13 @@
 #include "render/scene.h"
 #include "render/sprites.h"
 #include "render/water.h"
+#include "support/log_gfx.h"
 
 struct Log_Gfx : ::testing::Test {
     void SetUp() override {
         config_defaults(config);
         config_parse(config_builtin_ini());
-        Gpu_Desc d;
-        d.backend = gpu_log_backend();
-        d.buffer_pool_size = GFX_BUFFER_POOL;
-        ASSERT_TRUE(gpu_setup(d));
-        gpu_set_swapchain_size(1280, 800);
-        gfx_objects_setup();
-        gfx_recorder_reset();
+        ASSERT_TRUE(log_gfx_open());
         batches_reset();
         dots_reset();
         sprites_reset();
@@ -34,8 +29,7 @@ struct Log_Gfx : ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(gpu_error_count(), 0) << gpu_last_error();
-        gfx_objects_release();
-        gpu_shutdown();
+        log_gfx_close();
     }
     // A swapchain pass to draw into.
     static void begin() { gfx_begin_swapchain_pass(scene_action); }

@@ -13,17 +13,12 @@
 #include "text/glyph_atlas.h"
 #include "text/text.h"
 #include "text/text_gpu.h"
+#include "support/log_gfx.h"
 
 struct Text_Test : ::testing::Test {
     void SetUp() override {
         // The call-log graphics backend: drawing is seen, nothing needs a GPU.
-        Gpu_Desc d;
-        d.backend = gpu_log_backend();
-        d.buffer_pool_size = GFX_BUFFER_POOL;
-        ASSERT_TRUE(gpu_setup(d));
-        gpu_set_swapchain_size(1280, 800);
-        gfx_recorder_reset();
-        gfx_objects_setup();
+        ASSERT_TRUE(log_gfx_open());
         text_state.fonts_folder = std::string(BM_SOURCE_DIR) + "/fonts";
         lang_table.codepage = Codepage::Latin;
         lang_table.entries.clear();
@@ -47,9 +42,7 @@ struct Text_Test : ::testing::Test {
         atlas_wipe();
         text_frame_reset();
         text_gpu_release();
-        gfx_objects_release();
-        gfx_recorder_reset();
-        gpu_shutdown();
+        log_gfx_close();
     }
     // The font index of the shipped DejaVu Sans.
     i64 dejavu_index() {
