@@ -434,7 +434,9 @@ TEST(Cleanup, FreesTheGameData) {
     menu_progress.push_back(Progress{});
     campaign_run.active = true;
     buildings.rects.push_back(Rect{{0, 0}, {10, 10}});
+    install_world.water_depth.depth.assign(16, 1);
     shell_cleanup();
+    EXPECT_TRUE(install_world.water_depth.depth.empty());
     EXPECT_TRUE(scenario_list.empty());
     EXPECT_TRUE(menu_progress.empty());
     EXPECT_FALSE(campaign_run.active);
