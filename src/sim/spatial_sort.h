@@ -20,7 +20,7 @@ struct Unit_Scratch {
     std::vector<i64> starts;      // counting sort: first place per cell
     std::vector<u32> keys, keys2; // radix sort: cell keys (ping-pong)
     std::vector<u32> idx, idx2;   // radix sort: unit indices travelling with the keys
-    std::vector<u32> counts;      // radix sort: digit counts, 2048 per chunk, chunk-major
+    std::vector<u32> counts;      // radix sort: digit counts per chunk
     std::vector<i64> chunk_live;  // per 2048 places: live units, then their first output place
     i64 corpse_base = 0;
     bool order_ready = false;     // perm is valid for the table described below
