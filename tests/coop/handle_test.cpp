@@ -205,10 +205,21 @@ TEST_F(Handle_Test, MarksKeepEightAndAge) {
 }
 
 TEST_F(Handle_Test, RoundTripSmoothing) {
-    coop_round_trip_sample(clock_steady_ns() - 100000000);  // the first sample is taken whole
-    EXPECT_NEAR(coop_state.round_trip, 0.1f, 2e-3);
-    coop_round_trip_sample(clock_steady_ns() - 200000000);
-    EXPECT_NEAR(coop_state.round_trip, 0.12f, 2e-3);
+    // The sample is measured against the clock inside the call, so each expected
+    // value is bracketed by clock reads taken on either side of it: a test
+    // thread that loses its core for a while still checks the same rule.
+    auto sample_ago = [](f64 seconds) {
+        i64 before = clock_steady_ns();
+        coop_round_trip_sample(before - (i64)(seconds * 1e9));
+        return (f64)(clock_steady_ns() - before) / 1e9;  // how late the call may have looked
+    };
+    f64 late = sample_ago(0.1);  // the first sample is taken whole
+    EXPECT_GE(coop_state.round_trip, 0.1f - 1e-5f);
+    EXPECT_LE(coop_state.round_trip, 0.1 + late + 1e-5);
+    f32 first = coop_state.round_trip;
+    late = sample_ago(0.2);  // later samples move it a fifth of the way
+    EXPECT_GE(coop_state.round_trip, first * 0.8f + 0.04f - 1e-5f);
+    EXPECT_LE(coop_state.round_trip, first * 0.8 + 0.2 * (0.2 + late) + 1e-5);
     f32 before = coop_state.round_trip;
     coop_round_trip_sample(clock_steady_ns() + 1000000000);  // from the future
     EXPECT_EQ(coop_state.round_trip, before);
