@@ -113,12 +113,17 @@ void count_range(i64 first, i64 end, i64, i32, void* user) {
 // Shutdown right after a job, while pool threads are still looking at the
 // cursor for more chunks: a thread that read the shutdown's cursor as an
 // exhausted job must still see the quit flag and leave. A hang here trips the
-// watchdog (and, failing that, ctest's timeout).
+// watchdog (and, failing that, ctest's timeout). The watchdog waits on each
+// round, not on all of them, so a slow or loaded machine is not taken for a hang.
 TEST_F(PoolFixture, ShutdownWithChunksInFlightNeverHangs) {
     std::atomic<bool> finished{false};
     std::atomic<int> round{0};
     std::thread watchdog([&finished, &round] {
-        for (int i = 0; i < 1200 && !finished.load(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int seen = -1;
+        for (int i = 0; i < 600 && !finished.load(); i++) {
+            if (round.load() != seen) seen = round.load(), i = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         if (!finished.load()) {
             std::fprintf(stderr, "pool shutdown hung in round %d\n", round.load());
             std::abort();
