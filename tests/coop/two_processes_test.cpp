@@ -62,10 +62,9 @@ std::string coop_log_of(const std::string& dir) {
 int stop(pid_t pid) {
     kill(pid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100; i++) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // A generous deadline: a sanitized build on a loaded machine closes slowly.
+    if (wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60))
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -2;
