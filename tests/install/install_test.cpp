@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/threads.h"
 #include "sim/sim_driver.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -313,7 +314,7 @@ TEST_F(Install_Fixture, PendingWithoutLoadingInstallsAtOnce) {
 
 TEST_F(Install_Fixture, BackgroundBakeOfASavedMap) {
     ASSERT_TRUE(grid_bake_background(path, config.osm_maps_dir, "cache"));
-    for (int i = 0; i < 20000 && grid_bake_background_running(); ++i) usleep(500);
+    wait_for([] { return !grid_bake_background_running(); }, 60);
     ASSERT_FALSE(grid_bake_background_running());
     // The cache is valid now: nothing more to do, and the install reads it.
     EXPECT_FALSE(grid_bake_background(path, config.osm_maps_dir, "cache"));
@@ -322,6 +323,6 @@ TEST_F(Install_Fixture, BackgroundBakeOfASavedMap) {
     EXPECT_FALSE(grid_bake_background("", config.osm_maps_dir, "cache"));
     ASSERT_TRUE(file_write_all("junk.map", "not a map"));
     ASSERT_TRUE(grid_bake_background("junk.map", config.osm_maps_dir, "cache"));
-    for (int i = 0; i < 20000 && grid_bake_background_running(); ++i) usleep(500);
+    wait_for([] { return !grid_bake_background_running(); }, 60);
     EXPECT_FALSE(path_exists(grid_cache_path("junk.map", config.osm_maps_dir, "cache")));
 }
