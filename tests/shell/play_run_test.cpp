@@ -85,7 +85,9 @@ void watch_frame(i64 frame, void* user) {
         }
         app_request_quit();
     }
-    if (std::chrono::steady_clock::now() - w->start > std::chrono::seconds(240)) {
+    // A stuck run ends itself inside the test's 600 s limit; a sanitized build on
+    // a loaded machine takes minutes to load the city, so the margin is wide.
+    if (std::chrono::steady_clock::now() - w->start > std::chrono::seconds(540)) {
         w->timed_out = true;
         app_request_quit();
     }
