@@ -2,7 +2,6 @@
 // screen; the play screen (keys, mouse, world clicks); event_handle.
 #include "shell/events.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "planning/ready_standin.h"
+#include "platform/clock.h"
 #include "platform/dialog.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
@@ -41,10 +41,7 @@ Event_Queue event_queue;
 static f32 window_ui_scale() { return ui_scale((f32)app_width(), (f32)app_height(), app_dpi_scale(), 1.0f); }
 f32 (*event_ui_scale)() = window_ui_scale;
 
-f64 event_clock_s() {
-    using namespace std::chrono;
-    return duration<f64>(steady_clock::now().time_since_epoch()).count();
-}
+f64 event_clock_s() { return (f64)clock_steady_ns() / 1e9; }
 
 // ---- the queue ----
 

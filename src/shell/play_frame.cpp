@@ -1,7 +1,6 @@
 #include "shell/play_frame.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "abilities/frame_standins.h"
 #include "abilities/tick_extras.h"
@@ -30,6 +29,7 @@
 #include "planning/frame_standins.h"
 #include "planning/reload_standins.h"
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "render/batches.h"
 #include "render/cmd.h"
 #include "render/dots.h"
@@ -59,10 +59,7 @@ std::vector<const char*>* play_frame_marks = nullptr;
 
 namespace {
 
-f64 now_ms() {
-    using namespace std::chrono;
-    return duration<f64, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+f64 now_ms() { return (f64)clock_steady_ns() / 1e6; }
 
 struct Play_Frame_State {
     f32 reload_timer = 0;
