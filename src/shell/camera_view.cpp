@@ -37,6 +37,12 @@ V3 normalise(V3 a) {
 f32 len2d(V2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 f32 finite_or(f32 v, f32 fallback) { return std::isfinite(v) ? v : fallback; }
 
+// 0 at or below the `off` zoom rising to 1 at the `full` zoom; a step at
+// `full` when the two do not make a range.
+f32 zoom_fade(f32 zoom, f32 off, f32 full) {
+    return full > off ? std::clamp((zoom - off) / (full - off), 0.0f, 1.0f) : (zoom >= full ? 1.0f : 0.0f);
+}
+
 // Where a ray meets the ground; a ray at or above the horizon ends 100 km
 // away along its ground direction instead.
 V2 ray_ground(const Camera_Ray& r) {
@@ -127,8 +133,7 @@ Camera_View camera_view_build() {
     if (mode != App_Mode::Menu && mode != App_Mode::Editor) {
         tilt = std::min(max_tilt(), std::max(camera.tilt, 0.0f));
         turn = camera.turn;
-        f32 z = camera.zoom, F = config.camera_fov_fade_zoom, L = config.camera_fov_flat_zoom;
-        f32 f = F > L ? std::clamp((z - L) / (F - L), 0.0f, 1.0f) : (z >= F ? 1.0f : 0.0f);
+        f32 f = zoom_fade(camera.zoom, config.camera_fov_flat_zoom, config.camera_fov_fade_zoom);
         f32 g = std::clamp(tilt / (3.0f * DEG), 0.0f, 1.0f);
         fov = std::max(f, g) * config.camera_fov;
     }
@@ -445,7 +450,6 @@ View_Light view_light() {
 }
 
 View_Shadow view_shadow() {
-    f32 z = camera.zoom, F = config.view3d_shadow_fade_zoom, O = config.view3d_shadow_off_zoom;
-    f32 fade = F > O ? std::clamp((z - O) / (F - O), 0.0f, 1.0f) : (z >= F ? 1.0f : 0.0f);
+    f32 fade = zoom_fade(camera.zoom, config.view3d_shadow_off_zoom, config.view3d_shadow_fade_zoom);
     return {sun_shadow_offset(), std::clamp(config.view3d_shadow_strength, 0.0f, 1.0f) * fade, outside_shade()};
 }

@@ -32,12 +32,6 @@ u8 install_closing = 0;
 static bool scene_pass_begin(Crt_Params* crt);
 static void title_text_begin();
 
-f32 shadow_zoom_factor(f32 zoom) {
-    f32 off = config.view3d_shadow_off_zoom, fade = config.view3d_shadow_fade_zoom;
-    if (fade <= off) return zoom >= fade ? 1.0f : 0.0f;
-    return std::clamp((zoom - off) / (fade - off), 0.0f, 1.0f);
-}
-
 static f32 dive_progress() {
     return std::clamp(globe_view.dive_timer / std::max(config.globe_dive_seconds, 0.1f), 0.0f, 1.0f);
 }
@@ -64,9 +58,7 @@ bool install_closing_frame() {
     if (install_closing == 1) {
         // The meshes a tilted or shadowed view needs, built behind the loading screen.
         Camera_View view = camera_view_build();
-        bool shadows = config.view3d_shadows &&
-                       std::clamp(config.view3d_shadow_strength, 0.0f, 1.0f) * shadow_zoom_factor(camera.zoom) > 0 &&
-                       !buildings.rects.empty();
+        bool shadows = config.view3d_shadows && view_shadow().strength > 0 && !buildings.rects.empty();
         if (view.tilted || shadows) b3d_build_geometry();
         if (view.tilted && install_world.installed_map) water_banks_sync();
         install_closing = 2;

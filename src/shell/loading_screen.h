@@ -3,7 +3,7 @@
 // the map's name and the current install step.
 // Entry points: loading_step_label, loading_screen_draw, install_closing,
 // install_finished, install_closing_begin, install_closing_frame,
-// shadow_zoom_factor, title_screen_begin / title_screen_end.
+// title_screen_begin / title_screen_end.
 #pragma once
 #include <string_view>
 #include "core/base.h"
@@ -23,8 +23,6 @@ bool install_finished();
 // The frame's part of those frames; true when it drew the loading screen and
 // the frame ends there. Once the dive is complete the planning view fades in.
 bool install_closing_frame();
-// How much of the building shadows a zoom shows (0..1).
-f32 shadow_zoom_factor(f32 zoom);
 
 // The text of the current install step; empty when no install is known.
 std::string_view loading_step_label();
