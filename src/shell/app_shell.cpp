@@ -8,7 +8,6 @@
 #include <random>
 
 #include "abilities/frame_standins.h"
-#include "abilities/tick_extras.h"
 #include "audio/sfx.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
@@ -359,9 +358,7 @@ void shell_frame() {
         // A tick the thread completed gets its extras and its capture here, on
         // the frame thread (the vehicles already ticked on the thread).
         if (sim_request.tick_complete) {
-            if (tick_extras(dt)) sim_stepper.units_changed = true;
-            frame_figures.ticks++;
-            smooth_capture(&sim_stepper);
+            if (tick_completed(dt)) sim_stepper.units_changed = true;
             sim_after_steps();
         }
     }

@@ -84,10 +84,8 @@ u16 hook_half_step(void*) {
         // A tick completed on the frame thread: the vehicles and the battle's
         // extras follow it here, then drawing captures the new tick.
         bool changed = vehicles_tick(&pf.step_params, install_world.world_size);
-        if (tick_extras(pf.dt)) changed = true;
-        frame_figures.ticks++;
+        if (tick_completed(pf.dt)) changed = true;
         if (changed) r |= 1;
-        smooth_capture(&sim_stepper);
     }
     return r;
 }
@@ -436,6 +434,13 @@ void hand_off(const Step_Frame& f) {
 }
 
 }  // namespace
+
+bool tick_completed(f32 dt) {
+    bool changed = tick_extras(dt);
+    frame_figures.ticks++;
+    smooth_capture(&sim_stepper);
+    return changed;
+}
 
 Dot_Style unit_dot_style(const Camera_View& view, f32 camera_zoom, f32 unit_size_setting, f32* size_m) {
     const f32 s = std::clamp(unit_size_setting, 1.0f, 3.0f);

@@ -3,8 +3,8 @@
 // stepping, the drawing of the world, its overlays, the HUD and the UI
 // layers in their fixed order, the commit, and the hand-off of half-steps to
 // the simulation thread. Also three small helpers other code calls.
-// Entry points: play_frame, unit_dot_style, kill_marks_push, kill_marks_age,
-// sync_roof_units.
+// Entry points: play_frame, tick_completed, unit_dot_style, kill_marks_push,
+// kill_marks_age, sync_roof_units.
 #pragma once
 #include <vector>
 #include "core/base.h"
@@ -13,6 +13,11 @@
 #include "shell/camera_view.h"
 
 void play_frame(f32 dt);
+
+// What follows a completed tick on the frame thread, wherever the tick ran:
+// the battle's extras, the tick count and the capture for drawing. True when
+// the extras changed units.
+bool tick_completed(f32 dt);
 
 // The unit dots' look for a view: s = the player's unit-size setting (1..3);
 // the dot is s x [dots] unit_min_pixels across at least, s x unit_size metres
