@@ -23,10 +23,7 @@ bool fine_in_zone(const Buildings* b, V2 p, bool* calm) {
     if (cx >= b->cols || cy >= b->rows) return false;
     const Safe_Cells& s = b->safe;
     if (!safe_cells_inside(s, cx, cy)) return false;
-    if (calm) {
-        u64 bit = (u64)((cy - s.y0) * s.w + (cx - s.x0));
-        *calm = bit / 64 < s.calm.size() && ((s.calm[bit / 64] >> (bit % 64)) & 1);
-    }
+    if (calm) *calm = safe_cells_calm(s, cx, cy);
     return true;
 }
 
