@@ -401,7 +401,7 @@ void flow_rebuild_mask(Flow* f, const Buildings* b, Worker_Pool* pool) {
     std::vector<u16> old(f->dist.begin(), f->dist.begin() + std::min<i64>(cc, (i64)f->dist.size()));
     flow_build(f, b, f->world, f->cell_size, pool, true);
     for (i64 n = 0; n < f->n_nodes; n++) {
-        i64 cell = n < cc ? n : f->aux[f->xaux[(size_t)(n - cc)]].cell;
+        i64 cell = flow_node_cell(f, n);
         bool open = (f->open[(size_t)cell] & FLOW_OPEN) && (size_t)cell < old.size();
         f->dist[(size_t)n] = open ? old[(size_t)cell] : FLOW_UNREACHED;
     }
@@ -619,7 +619,7 @@ Flow_Dir flow_node_dir(const Flow* f, const std::vector<u16>& field, i64 node, i
             i64 n = f->xl[a->xl_start + k];
             u16 h;
             if (!lower(n, &h)) continue;
-            i64 nc = n < cc ? n : f->aux[f->xaux[(size_t)(n - cc)]].cell;
+            i64 nc = flow_node_cell(f, n);
             sx += (f32)(nc % f->cols - col) * (f32)(e - h);
             sy += (f32)(nc / f->cols - row) * (f32)(e - h);
         }
@@ -681,14 +681,13 @@ bool flow_descend(const Flow* f, const std::vector<u16>& field, const Buildings*
     i64 node = flow_node_at(f, p);
     u16 e = field[(size_t)node];
     if (e == FLOW_UNREACHED) return false;
-    i64 cc = f->cols * f->rows;
     i64 best = -1;
     u16 best_d = e;
     flow_for_neighbours(f, node, [&](i64 n) {
         if (field[(size_t)n] < best_d) best = n, best_d = field[(size_t)n];
     });
     if (best < 0) return false;
-    i64 tcell = best < cc ? best : f->aux[f->xaux[(size_t)(best - cc)]].cell;
+    i64 tcell = flow_node_cell(f, best);
     i64 tcol = tcell % f->cols, trow = tcell / f->cols;
     // The crossing: along y when the target shares the column, else along x.
     // `along` counts cell lines in the move's direction, `across` the other way.

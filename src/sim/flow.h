@@ -119,6 +119,12 @@ bool flow_swap_if_done(Flow* f);
 // rebuild clock, the start when due and the per-tick budget.
 void flow_upkeep(Flow* f, Units* u, const Buildings* b, V2 world, const Params* p, Worker_Pool* pool);
 
+// The flow cell of node n: n itself for a cell node, else its aux node's cell.
+inline i64 flow_node_cell(const Flow* f, i64 n) {
+    i64 cc = f->cols * f->rows;
+    return n < cc ? n : f->aux[f->xaux[(size_t)(n - cc)]].cell;
+}
+
 // Calls visit(m) for each neighbour m of node n, in the searches' order: +x,
 // -x, +y, -y by the link bits, then the node's link list.
 template <class F>

@@ -31,8 +31,7 @@ bool fine_in_zone(const Buildings* b, V2 p, bool* calm) {
 i64 open_node_at(const Flow* f, V2 p) {
     i64 node = flow_node_at(f, p);
     if (node < 0) return -1;
-    i64 cc = f->cols * f->rows;
-    i64 cell = node < cc ? node : f->aux[f->xaux[(size_t)(node - cc)]].cell;
+    i64 cell = flow_node_cell(f, node);
     return (f->open[(size_t)cell] & FLOW_OPEN) ? node : -1;
 }
 
@@ -99,7 +98,6 @@ void pursuit_finish(Pursuit* f) {
 
 // Expands up to `allow` nodes; returns when the budget is spent or the search finished.
 void pursuit_expand(Pursuit* f, const Flow* flow, const Buildings* b, i64 allow) {
-    i64 cc = flow->cols * flow->rows;
     for (;;) {
         if (f->head >= (i64)f->cur.size()) {
             if (f->next.empty() || f->level >= f->stop) {
@@ -132,7 +130,7 @@ void pursuit_expand(Pursuit* f, const Flow* flow, const Buildings* b, i64 allow)
             u16& d = f->back[(size_t)m];
             if (d <= to) return;
             if (f->guard) {
-                i64 cell = m < cc ? m : flow->aux[flow->xaux[(size_t)(m - cc)]].cell;
+                i64 cell = flow_node_cell(flow, m);
                 if (!pursuit_cell_in_zone(flow, b, cell)) return;
             }
             d = to;
