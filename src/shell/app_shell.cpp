@@ -327,21 +327,6 @@ static void screen_dispatch(f32 dt) {
     }
 }
 
-// The camera intro's sound starts with its first frame in play: one take of
-// the intro group, cutting the one before.
-static void intro_sound_start() {
-    Camera_Intro& in = camera_intro;
-    if (game_status.app_mode != App_Mode::Play || !in.running || in.sound_started) return;
-    in.sound_started = true;
-    if (!audio_mixer.audio_up || !sfx_bank.loaded.load()) return;
-    voice_stop(camera_intro_voice);
-    camera_intro_voice = Voice_Handle{};
-    i64 take = sfx_take_pick(Sfx::City_Intro);
-    if (take >= 0)
-        camera_intro_voice = voice_play(sfx_bank.groups[(size_t)Sfx::City_Intro][(size_t)take],
-                                        config.audio_vol_city_intro, 1, 0);
-}
-
 void shell_frame() {
     if (native_dialog_up) return;
     f32 dt = (f32)app_frame_duration();
@@ -393,7 +378,7 @@ void shell_frame() {
         Ui_Canvas canvas = ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), 1.0f);
         camera_window = {(f32)app_width(), (f32)app_height(), canvas.scale};
     }
-    intro_sound_start();
+    camera_intro_sound_start();
     camera_frame(dt);
     sesslog_watchers();
     job_polls_run(dt);

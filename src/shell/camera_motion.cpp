@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sfx.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "input/toolbar_state.h"
@@ -447,3 +448,15 @@ bool cam_anim_ease(f32 p) {
 }
 
 void camera_intro_skip() { intro_finish(); }
+
+void camera_intro_sound_start() {
+    Camera_Intro& in = camera_intro;
+    if (game_status.app_mode != App_Mode::Play || !in.running || in.sound_started) return;
+    in.sound_started = true;
+    if (!audio_mixer.audio_up || !sfx_bank.loaded.load()) return;
+    intro_voice_stop();
+    i64 take = sfx_take_pick(Sfx::City_Intro);
+    if (take >= 0)
+        camera_intro_voice = voice_play(sfx_bank.groups[(size_t)Sfx::City_Intro][(size_t)take],
+                                        config.audio_vol_city_intro, 1, 0);
+}

@@ -18,7 +18,8 @@
 // camera_clamp_playarea, camera_wheel, camera_mouse_move,
 // camera_glide_click, camera_tilt_drag, camera_heading_set,
 // camera_fit_play_area, camera_bar_offset, camera_intro_start,
-// cam_anim_ease, camera_intro_skip, camera_wrap_angle, camera_zoom_clamp.
+// cam_anim_ease, camera_intro_skip, camera_intro_sound_start,
+// camera_wrap_angle, camera_zoom_clamp.
 #pragma once
 #include "audio/mixer.h"
 #include "core/base.h"
@@ -79,3 +80,6 @@ f32 camera_bar_offset(f32 zoom);
 bool camera_intro_start();
 bool cam_anim_ease(f32 progress);
 void camera_intro_skip();
+// The intro's sound starts with its first frame in play: one take of the
+// intro group, cutting the one before.
+void camera_intro_sound_start();
