@@ -378,7 +378,6 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     if (!decoded) buildings_install(b, store.view, pool);
     lap.to(r, Timed_Grid);
 
-    bldg_tints_rebuild();
     std::vector<std::span<const V2>> rings = shape_rings(map->building_points, store.buildings);
     b->outline.assign((b->cells.size() + 63) / 64, 0);
     buildings_outline_mark(b, rings);
