@@ -46,7 +46,7 @@ extern Config_Top_Layers config_top_layers;
 typedef f32 Rgba[4];
 // A configuration colour packed as RGBA8, red in the low byte: each channel
 // held to 0..1 (a NaN counts as 0), times 255, plus 0.5, truncated.
-inline u32 rgba8_pack(const Rgba& c) {
+inline u32 rgba8_pack(const f32 c[4]) {
     u32 out = 0;
     for (int i = 0; i < 4; ++i) {
         f32 v = c[i] > 0 ? (c[i] > 1 ? 1.0f : c[i]) : 0.0f;

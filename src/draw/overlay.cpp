@@ -46,14 +46,7 @@ void solid_tri(V3 p0, V3 p1, V3 p2, u32 c) {
 
 }  // namespace
 
-u32 pack_color(const f32 c[4]) {
-    u32 out = 0;
-    for (int i = 0; i < 4; i++) {
-        f32 v = std::clamp(c[i], 0.0f, 1.0f);
-        out |= (u32)(v * 255.0f + 0.5f) << (8 * i);
-    }
-    return out;
-}
+u32 pack_color(const f32 c[4]) { return rgba8_pack(c); }
 
 void add_line(V2 a, V2 b, u32 color) {
     Overlay_Batch& batch = lines_to_alt ? line_batch_alt : line_batch;
