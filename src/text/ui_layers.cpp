@@ -115,6 +115,13 @@ Mat4 ui_mat(const Ui_Canvas& canvas) {
 
 }  // namespace
 
+// A layer the HUD marks drawn: flushed once, its mark cleared.
+static void drawn_layer_flush(bool* drew, const Rect_Batch& batch, i64 layer, const Ui_Canvas& canvas) {
+    if (!*drew) return;
+    *drew = false;
+    ui_layer_flush(batch, layer, canvas);
+}
+
 void rect_batch_upload(Rect_Batch* batch, const Ui_Rect_List& list) {
     i64 n = (i64)list.rects.size();
     batch->count = n;
@@ -174,16 +181,10 @@ void ui_batches_make() {
 void ui_layer14_flush(const Ui_Canvas& canvas) {
     sprite_flush(ui_mat(canvas), 7);
     sprite_rows[7].quads.clear();
-    if (!ui_layers.drew14) return;
-    ui_layer_flush(ui_layers.hud14, 14, canvas);
-    ui_layers.drew14 = false;
+    drawn_layer_flush(&ui_layers.drew14, ui_layers.hud14, 14, canvas);
 }
 
-void ui_layer18_flush(const Ui_Canvas& canvas) {
-    if (!ui_layers.drew18) return;
-    ui_layers.drew18 = false;
-    ui_layer_flush(ui_layers.hud18, 18, canvas);
-}
+void ui_layer18_flush(const Ui_Canvas& canvas) { drawn_layer_flush(&ui_layers.drew18, ui_layers.hud18, 18, canvas); }
 
 void ui_layer12_flush(const Ui_Canvas& canvas) {
     Ui_Layers& l = ui_layers;
@@ -194,17 +195,9 @@ void ui_layer12_flush(const Ui_Canvas& canvas) {
     l.shape_colors12.clear();
 }
 
-void ui_layer13_flush(const Ui_Canvas& canvas) {
-    if (!ui_layers.drew13) return;
-    ui_layer_flush(ui_layers.hud13, 13, canvas);
-    ui_layers.drew13 = false;
-}
+void ui_layer13_flush(const Ui_Canvas& canvas) { drawn_layer_flush(&ui_layers.drew13, ui_layers.hud13, 13, canvas); }
 
-void ui_layer16_flush(const Ui_Canvas& canvas) {
-    if (!ui_layers.drew16) return;
-    ui_layer_flush(ui_layers.hint16, 16, canvas);
-    ui_layers.drew16 = false;
-}
+void ui_layer16_flush(const Ui_Canvas& canvas) { drawn_layer_flush(&ui_layers.drew16, ui_layers.hint16, 16, canvas); }
 
 void ui_layer3_flush(const Ui_Canvas& canvas) {
     if (ui_layers.endscreen_shown) ui_layer_flush(ui_layers.endscreen, 3, canvas);
