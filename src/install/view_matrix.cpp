@@ -25,14 +25,8 @@ Mat4 camera_view_matrix(const Camera_View& view) {
     Mat4 p = {};
     if (!view.tilted && !view.turned && !view.perspective) {
         f32 hx = w * 0.5f / zoom, hy = h * 0.5f / zoom;
-        f32 l = view.centre.x - hx, r = view.centre.x + hx, b = view.centre.y - hy, t = view.centre.y + hy;
-        p.m[0] = 2.0f / (r - l);
-        p.m[5] = 2.0f / (t - b);
-        p.m[10] = -1.0f;
-        p.m[12] = -(r + l) / (r - l);
-        p.m[13] = -(t + b) / (t - b);
-        p.m[15] = 1.0f;
-        return p;
+        // Depth is the negated height: z from 0 down to -1 maps to 0..1.
+        return mat4_ortho(view.centre.x - hx, view.centre.x + hx, view.centre.y - hy, view.centre.y + hy, 0, -1);
     }
     if (view.perspective) {
         f32 t = std::max(view.tan_half, 1e-6f), n = std::max(view.near, 1e-4f);
