@@ -7,7 +7,12 @@
 // OpenStreetMap file it makes the elements the place query would return for
 // the box (the same tag filters, ways with their geometry inline, relations
 // with their member ways' geometry) and hands them to build_map. Without a box
-// the answer's or the file's extent is used.
+// the answer's or the file's extent is used. The built map is finished before
+// it is written (duplicate buildings removed, bridges settled, water pockets
+// filled, unreachable ground stored as sealed rectangles) with the
+// [map_editor] auto_bridge, auto_bridge_max_span and seal_erode_cells
+// defaults, so a map file ships finished and every install of it plays the
+// same world.
 #include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
@@ -24,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
+#include "install/map_world.h"
 #include "map/osm_load.h"
 #include "platform/files.h"
 
@@ -312,6 +319,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "map_build: %s\n", built.message.c_str());
         return 1;
     }
+    config_defaults(config);
+    Map_Finish_Report fin = map_finish(&built.map, map_finish_settings(config), Par_Runner{});
     // Built and read back in memory; only a map that reads back replaces the file.
     std::string image = map_file_image(built.map);
     Osm_Map check;
@@ -335,6 +344,11 @@ int main(int argc, char** argv) {
     printf("water lines: %zu\n", m.water_lines.size());
     printf("greens:      %zu\n", m.greens.size());
     printf("places:      %zu\n", m.places.size());
+    printf("finish:      %" PRIi64 " bridges found over water, %" PRIi64 " jet bridges unflagged, %" PRIi64
+           " piers dropped, %" PRIi64 " water pockets filled, %zu sealed rectangles (%" PRIi64 " cells in %" PRIi64
+           " pockets), %zu bridge cuts\n",
+           fin.bridges.auto_count, fin.bridges.unflagged, fin.bridges.dropped, fin.water_pockets, m.sealed.size(),
+           fin.seal.sealed, fin.seal.regions, fin.cuts.size());
     printf("file hash:   %016" PRIx64 "\n", rr.hash);
     return 0;
 }

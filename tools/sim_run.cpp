@@ -46,6 +46,7 @@
 #include "map/dedupe.h"
 #include "world/fire.h"
 #include "world/hazards.h"
+#include "world/sealing.h"
 #include "world/walls.h"
 #include "sim/danger.h"
 #include "sim/grids.h"
@@ -243,9 +244,11 @@ bool install_for_run(const Run_Args& a, V2* world) {
                                              "cache window unfit (built from the map)"};
     std::printf("install: world %.0fx%.0f m, grid %" PRId64 "x%" PRId64 ", bake %s\n", world->x, world->y, b->cols,
                 b->rows, bake_names[(int)fig.bake]);
+    // The same figures as world_build prints for the finished map.
     std::printf("install: cells open %" PRId64 " building %" PRId64 " wall %" PRId64 " water %" PRId64
-                " sealed %" PRId64 " bridge-deck %" PRId64 "\n",
-                kinds[Cell_Open], kinds[Cell_Building], kinds[Cell_Wall], kinds[Cell_Water], kinds[Cell_Sealed], decks);
+                " sealed %" PRId64 " bridge-deck %" PRId64 "; %" PRId64 " sealed pockets\n",
+                kinds[Cell_Open], kinds[Cell_Building], kinds[Cell_Wall], kinds[Cell_Water], kinds[Cell_Sealed], decks,
+                buildings_sealed_regions(b));
     std::printf("install: %zu buildings, %" PRId64 " civilians seeded (potential %" PRId64 ")\n", b->rects.size(),
                 units.n_civilian, install_world.civilians_potential);
     if (a.map) {

@@ -109,11 +109,13 @@ i64 round_half_up(f64 x) { return (i64)(x + 0.5); }
 
 bool blocked_kind(u8 k) { return k == Cell_Building || k == Cell_Wall || k == Cell_Water || k == Cell_Sealed; }
 
-// Blocked means on the grid and on a building, wall, water or sealed cell.
+// Blocked means off the grid, or on a building, wall, water or sealed cell:
+// nobody is seeded outside the world (doors of buildings on the map's edge
+// lie outside it).
 bool point_blocked(const Buildings* b, V2 p) {
     if (b->cols <= 0) return false;
     i64 cx = (i64)std::floor(p.x * b->inv_cell), cy = (i64)std::floor(p.y * b->inv_cell);
-    if (cx < 0 || cy < 0 || cx >= b->cols || cy >= b->rows) return false;
+    if (!(p.x >= 0) || !(p.y >= 0) || cx >= b->cols || cy >= b->rows) return true;
     return blocked_kind(b->cells[(size_t)(cy * b->cols + cx)]);
 }
 

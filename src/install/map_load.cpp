@@ -26,6 +26,8 @@ void osm_load_thread(void* p) {
     req.cache_dir = job->cache_dir;
     req.overpass_endpoints = job->endpoints;
     Osm_Build_Result r = osm_load(req);
+    // Every road into play gets a finished map.
+    if (r.ok) map_finish(&r.map, job->finish, Par_Runner{});
     job->result = std::move(r);
     // Nothing of the job is touched after this store.
     job->status.exchange((u32)(job->result.ok ? Osm_Status::Ready : Osm_Status::Error));
@@ -52,6 +54,7 @@ void start_osm_load(const std::string& name) {
     job->timeout_s = config.osm_timeout_seconds;
     job->cache_dir = config.osm_cache_dir;
     job->endpoints = config.overpass_endpoints;
+    job->finish = map_finish_settings(config);
     st.job = job;
     st.running = true;
     set_osm_message("Loading \"" + name + "\"...");

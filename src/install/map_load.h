@@ -1,8 +1,10 @@
 // The map-load job: brings a real place into play from its name. osm_load
 // (map/osm_load.h) reads the place's cached map file when there is one (the
 // bundled city is there under "neubrandenburg"), else fetches it from
-// OpenStreetMap; that runs on a thread of its own, and the frame installs the
-// result at once when the job has ended.
+// OpenStreetMap, and finishes the map it got (install/map_world.h map_finish:
+// a fetched map is raw, and finishing a finished one changes nothing); that
+// runs on a thread of its own, and the frame installs the result at once when
+// the job has ended.
 //
 // Entry points for the frame loop:
 //   start_osm_load (name)   start-up with [osm] region, or the developer's place
@@ -15,6 +17,7 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include "install/map_world.h"
 #include "map/osm_load.h"
 
 enum class Osm_Status : u32 { Fetching = 0, Ready = 1, Error = 2 };
@@ -26,6 +29,7 @@ struct Osm_Load_Job {
     i64 timeout_s = 0;
     std::string cache_dir;
     std::string endpoints;
+    Map_Finish_Settings finish;  // copied from the configuration when the job is made
     std::atomic<u32> status{(u32)Osm_Status::Fetching};
     Osm_Build_Result result;
 };

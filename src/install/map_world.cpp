@@ -1,5 +1,6 @@
 // The map-finishing passes applied to a map record.
 #include "install/map_world.h"
+#include "config/config.h"
 #include "map/dedupe.h"
 #include "world/bridges.h"
 #include "world/water_pockets.h"
@@ -54,6 +55,14 @@ Seal_Result map_seal_pockets(Osm_Map* m, i64 erode, std::vector<V2>* cuts) {
     Seal_Result r = map_seal_plan(store.view.size, rings, store.view.water, erode, cuts, &sealed);
     m->sealed = std::move(sealed);
     return r;
+}
+
+Map_Finish_Settings map_finish_settings(const Config& c) {
+    Map_Finish_Settings s;
+    s.auto_bridge = c.auto_bridge;
+    s.auto_bridge_max_span = c.auto_bridge_max_span;
+    s.seal_erode_cells = c.seal_erode_cells;
+    return s;
 }
 
 Map_Finish_Report map_finish(Osm_Map* m, const Map_Finish_Settings& s, const Par_Runner&) {

@@ -10,7 +10,8 @@
 //   buildings_install     the install's grid passes on the world record (or a scratch one)
 //   map_bridges           settle the map's bridges (flags, jet bridges, piers dropped)
 //   map_seal_pockets      rebuild the map's sealed rectangles (and report bridge cuts)
-//   map_finish            the builder's and editor's whole finishing pass
+//   map_finish            the whole finishing pass: the map builder runs it on
+//                         every map it makes, the place load on the map it got
 //
 // The install's order on the world record, after buildings_install (or a copy
 // of a baked grid): buildings_outline_mark, buildings_water_depth_map (then
@@ -51,6 +52,9 @@ struct Map_Finish_Settings {  // copied from Config when the job is made
     f32 auto_bridge_max_span = 50.0f;
     i64 seal_erode_cells = 0;
 };
+struct Config;
+// The [map_editor] keys the finish reads.
+Map_Finish_Settings map_finish_settings(const Config& c);
 struct Map_Finish_Report {
     Map_Bridge_Counts bridges;
     i64 water_pockets = 0;     // rectangles added as water areas

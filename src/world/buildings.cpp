@@ -237,7 +237,11 @@ V2 bldg_nearest_empty_cell(const Buildings* b, V2 p, i64 max_radius) {
     if (!b || b->cols == 0) return p;
     i64 cx = grid_clamp((i64)(p.x * b->inv_cell), b->cols);
     i64 cy = grid_clamp((i64)(p.y * b->inv_cell), b->rows);
-    if (b->cells[(size_t)(cy * b->cols + cx)] == Cell_Open) return p;
+    if (b->cells[(size_t)(cy * b->cols + cx)] == Cell_Open) {
+        // A point off the grid gets the open cell at the edge, not itself.
+        bool on_grid = p.x >= 0 && p.y >= 0 && p.x * b->inv_cell < (f32)b->cols && p.y * b->inv_cell < (f32)b->rows;
+        return on_grid ? p : V2{((f32)cx + 0.5f) * b->cell_size, ((f32)cy + 0.5f) * b->cell_size};
+    }
     i64 R = std::max<i64>(1, std::min(max_radius, std::max(b->cols, b->rows)));
     for (i64 r = 1; r <= R; ++r) {
         for (i64 y = cy - r; y <= cy + r; ++y) {

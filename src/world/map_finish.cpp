@@ -295,8 +295,21 @@ void buildings_build_water(Buildings* b, const Water_Shapes& w, Water_Stats* sta
         coast = coast || is_coast;
         f32 radius = is_coast ? 1.5f * b->cell_size : std::max(b->cell_size, l.width * 0.5f);
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            if (v2_len2(pts[i + 1] - pts[i]) > LONGEST_SEGMENT2) continue;
-            segment_paint(b, pts[i], pts[i + 1], radius, Cell_Water, Cell_Open, false);
+            V2 a = pts[i], c = pts[i + 1];
+            f32 len2 = v2_len2(c - a);
+            if (!(len2 > LONGEST_SEGMENT2)) {
+                segment_paint(b, a, c, radius, Cell_Water, Cell_Open, false);
+                continue;
+            }
+            // A long coastline segment is no shore to trust; a long waterway
+            // segment (canals run straight for most of a kilometre) is painted
+            // in pieces of at most 600 m, so it leaves no dry gap.
+            if (is_coast || !std::isfinite(len2)) continue;
+            i64 n = (i64)std::ceil(std::sqrt(len2) / 600.0f);
+            for (i64 k = 0; k < n; ++k) {
+                V2 p0 = a + (c - a) * ((f32)k / (f32)n), p1 = a + (c - a) * ((f32)(k + 1) / (f32)n);
+                segment_paint(b, p0, p1, radius, Cell_Water, Cell_Open, false);
+            }
         }
     }
     if (coast && !b->cells.empty()) coastline_flood(b, w, shores, stats);

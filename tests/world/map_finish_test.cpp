@@ -103,13 +103,19 @@ TEST(MapFinish, WaterwayWidthsAndLongSegments) {
         EXPECT_EQ(g.at(51, 64 + c.wet_at), Cell_Water) << c.width;
         EXPECT_EQ(g.at(51, 64 + c.open_at), Cell_Open) << c.width;
     }
+    // A canal segment of 900 m is painted whole, in pieces: no dry gap.
     Shapes s;
-    s.size = {800, 128};
-    s.line({{10, 64}, {710, 64}}, 4, Water_Line_Waterway);
+    s.size = {1000, 128};
+    s.line({{10, 64}, {910, 64}}, 4, Water_Line_Waterway);
     Map_Grid g;
     Water_Stats st;
     buildings_install(&g.b, s.map(), Par_Runner{}, &st);
-    EXPECT_EQ(g.count(Cell_Water), 0);
+    for (f32 x = 11; x < 910; x += 2) {
+        ASSERT_EQ(g.at(x, 63), Cell_Water) << x;
+        ASSERT_EQ(g.at(x, 65), Cell_Water) << x;
+    }
+    EXPECT_EQ(g.at(500, 69), Cell_Open);
+    EXPECT_EQ(g.at(913, 64), Cell_Open);
     EXPECT_FALSE(st.flooded);  // no coastline: no flood
 }
 
@@ -467,7 +473,12 @@ TEST(MapFinishCity, BundledMapIsStableAcrossThreadCounts) {
     std::string path = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
     Osm_Map m;
     ASSERT_TRUE(cache_read(path, false, &m).ok) << path;
+    // The map builder ships it finished: finishing it again changes nothing.
+    std::string shipped = map_file_image(m);
     Map_Finish_Report rep = map_finish(&m, Map_Finish_Settings{}, Par_Runner{});
+    EXPECT_TRUE(map_file_image(m) == shipped);
+    EXPECT_EQ(rep.water_pockets, 0);
+    EXPECT_FALSE(m.sealed.empty());
     auto build = [&](const Par_Runner& pool, Buildings* b, Water_Depth_Map* d) {
         buildings_install(b, m, pool);
         buildings_water_depth_map(b, pool, d);
@@ -491,7 +502,7 @@ TEST(MapFinishCity, BundledMapIsStableAcrossThreadCounts) {
     EXPECT_GT(water, (i64)one.cells.size() / 20);
     EXPECT_LT(water, (i64)one.cells.size() / 4);
     EXPECT_GT(decks, 500);
-    EXPECT_GT(rep.bridges.auto_count, 0);
+    EXPECT_EQ(rep.bridges.auto_count, 0);  // found by the builder
     EXPECT_EQ(s1.sealed, 0);
     EXPECT_LT(sealed, (i64)one.cells.size() / 500);
     buildings_free(&one);
