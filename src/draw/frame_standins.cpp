@@ -2,7 +2,6 @@
 
 #include "sim/sim_driver.h"
 
-void dead_ground_update() {}
 void update_burnt_ground() {}
 void hfx_clock_tick(f32, bool) {}
 bool smooth_positions() { return false; }

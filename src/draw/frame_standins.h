@@ -12,7 +12,6 @@
 struct Sim_Stepper;
 
 // After stepping.
-void dead_ground_update();        // dead-ground tiles follow the grid
 void update_burnt_ground();       // burnt ground from the fires
 void hfx_clock_tick(f32 dt, bool running);  // the hazard effects' clock
 // Interpolated unit positions between ticks; false: draw Units.positions as they are.

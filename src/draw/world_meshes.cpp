@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "draw/dead_ground.h"
 #include "draw/overlay.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
@@ -35,26 +36,31 @@ void rects_replace(Rect_Batch* batch, const Ui_Rect_List& list) {
 
 }  // namespace
 
-void world_meshes_water(std::span<const V2> quads, std::span<const u8> level, i64 w, i64 h, f32 texel) {
+void world_meshes_water(std::span<const V2> quads) {
     std::vector<u32> white(quads.size(), 0xFFFFFFFFu);  // the water shader colours by depth
     mesh_replace(&world_meshes.water, quads, white);
-    if (!gpu_valid()) return;
-    if (w > 0 && h > 0 && (i64)level.size() == w * h) water_level_upload(level.data(), w, h, texel);
-    else water_level_release();
+    mesh_release(&world_meshes.bridge_gaps);
 }
 
 void world_meshes_greens(std::span<const V2> verts, std::span<const u32> colors) {
-    mesh_replace(&world_meshes.greens, verts, colors);
+    World_Meshes& w = world_meshes;
+    mesh_replace(&w.greens, verts, colors);
+    w.green_verts.assign(verts.begin(), verts.end());
+    w.green_colors.assign(colors.begin(), colors.end());
+    w.built.grass = pack_color(config.col_green_grass);
+    w.built.forest = pack_color(config.col_green_forest);
 }
 
 void world_meshes_ground(V2 world_size, const f32 street[4]) {
     Ui_Rect_List list;
-    push_rect(&list, 0, 0, world_size.x, world_size.y, pack_color(street));
+    world_meshes.built.street = pack_color(street);
+    push_rect(&list, 0, 0, world_size.x, world_size.y, world_meshes.built.street);
     rects_replace(&world_meshes.background, list);
 }
 
 void world_meshes_roads(std::span<const V2> mesh, std::span<const u32> colors) {
     mesh_replace(&world_meshes.roads, mesh, colors);
+    world_meshes.built.block = pack_color(config.col_block);
 }
 
 void world_meshes_buildings(std::span<const V2> tris, std::span<const u32> colors) {
@@ -63,6 +69,32 @@ void world_meshes_buildings(std::span<const V2> tris, std::span<const u32> color
     for (size_t i = 0; i < cols.size() && i < colors.size(); i++)
         if (colors[i] != 0) cols[i] = colors[i];
     mesh_replace(&world_meshes.buildings, tris, cols);
+    world_meshes.building_colors = std::move(cols);
+}
+
+void world_meshes_recolor(V2 world_size, std::span<const V2> roads, std::span<const V2> building_tris,
+                          std::span<const u32> building_colors) {
+    World_Meshes& w = world_meshes;
+    const World_Built_Colors was = w.built;
+    if (pack_color(config.col_street) != was.street) world_meshes_ground(world_size, config.col_street);
+    const u32 block = pack_color(config.col_block);
+    if (block != was.block) {
+        std::vector<u32> cols(roads.size(), block);
+        world_meshes_roads(roads, cols);
+    }
+    const u32 grass = pack_color(config.col_green_grass), forest = pack_color(config.col_green_forest);
+    if (grass != was.grass || forest != was.forest) {
+        // Each vertex takes the new colour of the kind its old colour names
+        // (grass when both kinds were drawn alike).
+        std::vector<V2> verts = std::move(w.green_verts);
+        std::vector<u32> cols = std::move(w.green_colors);
+        for (u32& c : cols) c = c == was.grass ? grass : c == was.forest ? forest : c;
+        world_meshes_greens(verts, cols);
+    }
+    std::vector<u32> cols(building_tris.size(), pack_color(config.col_building));
+    for (size_t i = 0; i < cols.size() && i < building_colors.size(); i++)
+        if (building_colors[i] != 0) cols[i] = building_colors[i];
+    if (cols != w.building_colors) world_meshes_buildings(building_tris, cols);
 }
 
 void world_meshes_city(V2 world_size, std::span<const Rect> blocks, std::span<const Rect> buildings) {
@@ -80,6 +112,10 @@ void world_meshes_city(V2 world_size, std::span<const Rect> blocks, std::span<co
     mesh_release(&world_meshes.water);
     mesh_release(&world_meshes.roads);
     mesh_release(&world_meshes.buildings);
+    dead_ground_release();
+    world_meshes.green_verts = {};
+    world_meshes.green_colors = {};
+    world_meshes.building_colors = {};
 }
 
 void world_meshes_release() {
@@ -91,6 +127,10 @@ void world_meshes_release() {
     }
     for (Gpu_Mesh* m : {&w.greens, &w.water, &w.roads, &w.buildings, &w.bridge_gaps, &w.dried_water}) mesh_release(m);
     water_level_release();
+    dead_ground_release();
+    w.green_verts = {};
+    w.green_colors = {};
+    w.building_colors = {};
 }
 
 void world_background_draw(const Mat4& mvp) { rect_batch_draw(mat_array(mvp), world_meshes.background); }

@@ -12,6 +12,7 @@
 // Frame thread only.
 #pragma once
 #include <span>
+#include <vector>
 
 #include "core/base.h"
 #include "core/mat4.h"
@@ -19,6 +20,13 @@
 #include "render/batches.h"
 #include "shell/camera_view.h"
 #include "text/ui_layers.h"
+
+// The packed [colors] the map's layers were built with.
+struct World_Built_Colors {
+    u32 street = 0;  // the ground plane
+    u32 block = 0;   // the roads
+    u32 grass = 0, forest = 0;
+};
 
 struct World_Meshes {
     Rect_Batch background;      // map world: the ground plane; generated city: ground and blocks
@@ -29,11 +37,16 @@ struct World_Meshes {
     Gpu_Mesh buildings;         // flat building triangles, one colour per vertex
     Gpu_Mesh bridge_gaps;       // water under broken bridge spans (none until bridges break)
     Gpu_Mesh dried_water;       // water a nuke dried (none until nukes land)
+    World_Built_Colors built;
+    std::vector<V2> green_verts;     // kept so the greens can be recoloured
+    std::vector<u32> green_colors;
+    std::vector<u32> building_colors;  // per building_tris vertex, as drawn
 };
 extern World_Meshes world_meshes;
 
-// The water quads and the water level raster (w x h bytes of texel metres).
-void world_meshes_water(std::span<const V2> quads, std::span<const u8> level, i64 w, i64 h, f32 texel);
+// The water quads (the level texture they are shaded from is the install's);
+// the bridge gaps of the last world go with the old water.
+void world_meshes_water(std::span<const V2> quads);
 void world_meshes_greens(std::span<const V2> verts, std::span<const u32> colors);
 // One rectangle over the whole world in the street colour.
 void world_meshes_ground(V2 world_size, const f32 street[4]);
@@ -42,6 +55,13 @@ void world_meshes_roads(std::span<const V2> mesh, std::span<const u32> colors);
 void world_meshes_buildings(std::span<const V2> tris, std::span<const u32> colors);
 // The generated city: the ground in the street colour with the blocks on it,
 // and its buildings.
+// After a configuration reload: the ground plane, roads, greens and flat
+// buildings of an installed map take the [colors] they are drawn in now
+// (roads: the map's road mesh; building_colors: one per building_tris vertex,
+// 0 for the plain building colour). A layer whose colours did not change is
+// left alone.
+void world_meshes_recolor(V2 world_size, std::span<const V2> roads, std::span<const V2> building_tris,
+                          std::span<const u32> building_colors);
 void world_meshes_city(V2 world_size, std::span<const Rect> blocks, std::span<const Rect> buildings);
 void world_meshes_release();
 

@@ -1,4 +1,3 @@
 #include "draw/world_reload_standins.h"
 
 void build_playarea_veil() {}
-void world_colors_reload() {}

@@ -11,9 +11,11 @@
 #include "campaign/stage_outline.h"
 #include "config/config.h"
 #include "config/ini_walk.h"
+#include "draw/dead_ground.h"
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "install/map_world.h"
+#include "install/water_level.h"
 #include "shell/camera_motion.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
@@ -490,22 +492,15 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
 void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
     Install_World& w = install_world;
     switch (step) {
-        case 0: {  // water: the depth map moves into the world, the level map is baked
+        case 0:  // water: the quads to draw, the depth map moves into the world, the level texture
+            world_meshes_water(r->water_quads);
             w.water_depth = std::move(r->water_depth);
             r->water_depth = Water_Depth_Map{};
-            Water_Level_Settings s;
-            s.shore_ramp = config.water_shore_ramp;
-            s.noise_scale = config.water_noise_scale;
-            s.noise_amount = config.water_noise_amount;
-            s.open_fade = config.water_open_fade;
-            s.origin_offset = w.crop_offset;
-            w.water_level.clear();
-            if (w.water_depth.w > 0 && w.water_depth.h > 0) water_level_map(w.water_depth, s, install_pool(), &w.water_level);
-            world_meshes_water(r->water_quads, w.water_level, w.water_depth.w, w.water_depth.h, w.water_depth.texel);
+            water_level_rebuild();
             break;
-        }
         case 1:  // greens and dead ground
             world_meshes_greens(r->green_verts, r->green_colors);
+            dead_ground_from_verts(r->dead_quads);
             break;
         case 2:  // ground plane and roads
             w.road_mesh = map->road_mesh;

@@ -99,7 +99,6 @@ struct Install_World {
     Bldg_Table table;
     f32 stage_land_km2 = 0;
     Water_Depth_Map water_depth;          // moved in by install step 0
-    std::vector<u8> water_level;          // the level map of the depth map
     std::vector<i64> bldg_vert_index;     // building of each building_tris vertex
     std::vector<u32> bldg_vert_colors;
     std::vector<V2> road_mesh;            // copies the drawing keeps once the map is freed

@@ -1,15 +1,53 @@
 #include "shell/after_reload.h"
 
+#include <vector>
+
 #include "config/config.h"
 #include "core/game_status.h"
+#include "draw/dead_ground.h"
+#include "draw/overlay.h"
+#include "draw/unit_colors.h"
+#include "draw/world_meshes.h"
 #include "draw/world_reload_standins.h"
+#include "install/install.h"
+#include "install/water_level.h"
 #include "mods/mods.h"
 #include "planning/reload_standins.h"
+#include "render/bldg_tints.h"
+#include "render/gfx_objects.h"
 #include "shell/flash.h"
-#include "install/install.h"
+#include "world/buildings.h"
+
+namespace {
+
+// What the frame draws in [colors] and keeps packed is derived again: the
+// building tints, every unit's colour and the scene's clear colour.
+void live_colors_refresh() {
+    bldg_tints_rebuild();
+    unit_colors_refresh();
+    scene_action_set(config.col_background);
+}
+
+// An installed map: the dead ground is rebuilt by the next frame when its
+// colour changed, the water level texture when its inputs did, and the map's
+// layers take their new colours.
+void installed_world_refresh() {
+    if (pack_color(config.col_dead_ground) != dead_ground.built_color) dead_ground.rebuild_all = true;
+    if (water_level_inputs_changed()) water_level_rebuild();
+    const Install_World& w = install_world;
+    std::vector<u32> bldg_colors(w.bldg_vert_index.size(), 0);
+    for (size_t i = 0; i < bldg_colors.size(); ++i) {
+        const i64 b = w.bldg_vert_index[i];
+        if (b >= 0 && b < (i64)buildings.colors.size()) bldg_colors[i] = buildings.colors[(size_t)b];
+    }
+    world_meshes_recolor(w.world_size, w.road_mesh, w.building_tris, bldg_colors);
+}
+
+}  // namespace
 
 void config_after_reload(f32 previous_grant, bool show_flash) {
     garrison_reprice_reaches();
+    live_colors_refresh();
     stage_money_resync(previous_grant);
     if (game_status.game_state == Game_State::Planning &&
         (game_status.app_mode == App_Mode::Loadout || game_status.app_mode == App_Mode::Play) &&
@@ -36,5 +74,5 @@ void config_after_reload(f32 previous_grant, bool show_flash) {
         config_cooldown_warning_pending = false;
     }
     build_playarea_veil();
-    if (install_world.installed_map) world_colors_reload();
+    if (install_world.installed_map) installed_world_refresh();
 }

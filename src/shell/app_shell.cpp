@@ -410,9 +410,8 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              text_gpu_release();
              gfx_objects_release();
              b3d_release();
-             world_meshes_release();  // with the water depth image and its view
+             world_meshes_release();  // with the water level image and its view, and the dead ground
              install_world.water_depth = Water_Depth_Map{};
-             install_world.water_level = {};
          }},
         {"world data", [] {
              units_reset();

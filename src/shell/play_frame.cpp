@@ -10,6 +10,7 @@
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
+#include "draw/dead_ground.h"
 #include "draw/frame_standins.h"
 #include "draw/overlay.h"
 #include "draw/unit_colors.h"

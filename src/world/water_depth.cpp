@@ -171,7 +171,28 @@ struct Level_Job {
     std::vector<u8>* out;
 };
 
-void water_open_dist(const Water_Depth_Map& d, i64 k, i64 kw, i64 kh, std::vector<f32>* g) {
+f32 open_sample(const Level_Job* j, f32 gx, f32 gy) {
+    gx = std::clamp(gx, 0.0f, (f32)(j->kw - 1));
+    gy = std::clamp(gy, 0.0f, (f32)(j->kh - 1));
+    i64 x0 = (i64)gx, y0 = (i64)gy, x1 = std::min(x0 + 1, j->kw - 1), y1 = std::min(y0 + 1, j->kh - 1);
+    f32 fx = gx - (f32)x0, fy = gy - (f32)y0;
+    const std::vector<f32>& g = *j->open;
+    f32 a = g[(size_t)(y0 * j->kw + x0)] + (g[(size_t)(y0 * j->kw + x1)] - g[(size_t)(y0 * j->kw + x0)]) * fx;
+    f32 c = g[(size_t)(y1 * j->kw + x0)] + (g[(size_t)(y1 * j->kw + x1)] - g[(size_t)(y1 * j->kw + x0)]) * fx;
+    return a + (c - a) * fy;
+}
+
+}  // namespace
+
+void water_open_dist(const Water_Depth_Map& d, Water_Open_Grid* out) {
+    *out = Water_Open_Grid{};
+    if (d.w <= 0 || d.h <= 0 || d.depth.size() != (size_t)(d.w * d.h) || !(d.texel > 0)) return;
+    const i64 k = std::max<i64>(1, (i64)(32.0f / d.texel + 0.5f));
+    const i64 kw = (d.w + k - 1) / k, kh = (d.h + k - 1) / k;
+    out->factor = k;
+    out->cols = kw;
+    out->rows = kh;
+    std::vector<f32>* g = &out->dist;
     g->assign((size_t)(kw * kh), 1e9f);
     for (i64 y = 0; y < d.h; ++y)
         for (i64 x = 0; x < d.w; ++x)
@@ -199,19 +220,6 @@ void water_open_dist(const Water_Depth_Map& d, i64 k, i64 kw, i64 kh, std::vecto
             }
         }
 }
-
-f32 open_sample(const Level_Job* j, f32 gx, f32 gy) {
-    gx = std::clamp(gx, 0.0f, (f32)(j->kw - 1));
-    gy = std::clamp(gy, 0.0f, (f32)(j->kh - 1));
-    i64 x0 = (i64)gx, y0 = (i64)gy, x1 = std::min(x0 + 1, j->kw - 1), y1 = std::min(y0 + 1, j->kh - 1);
-    f32 fx = gx - (f32)x0, fy = gy - (f32)y0;
-    const std::vector<f32>& g = *j->open;
-    f32 a = g[(size_t)(y0 * j->kw + x0)] + (g[(size_t)(y0 * j->kw + x1)] - g[(size_t)(y0 * j->kw + x0)]) * fx;
-    f32 c = g[(size_t)(y1 * j->kw + x0)] + (g[(size_t)(y1 * j->kw + x1)] - g[(size_t)(y1 * j->kw + x0)]) * fx;
-    return a + (c - a) * fy;
-}
-
-}  // namespace
 
 void water_level_rows(i64 y0, i64 y1, i64, i32, void* user) {
     Level_Job* j = (Level_Job*)user;
@@ -252,13 +260,8 @@ void water_level_map(const Water_Depth_Map& d, const Water_Level_Settings& s, co
     out->clear();
     if (d.w <= 0 || d.h <= 0 || d.depth.size() != (size_t)(d.w * d.h)) return;
     out->assign(d.depth.size(), 0);
-    std::vector<f32> open;
-    Level_Job j{&d, &s, &open, 1, 0, 0, out};
-    if (s.open_fade > 0) {
-        j.k = std::max<i64>(1, (i64)(32.0f / d.texel + 0.5f));
-        j.kw = (d.w + j.k - 1) / j.k;
-        j.kh = (d.h + j.k - 1) / j.k;
-        water_open_dist(d, j.k, j.kw, j.kh, &open);
-    }
+    Water_Open_Grid open;
+    if (s.open_fade > 0) water_open_dist(d, &open);
+    Level_Job j{&d, &s, &open.dist, open.factor, open.cols, open.rows, out};
     par_run(pool, d.h, 16, &j, water_level_rows);
 }

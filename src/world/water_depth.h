@@ -11,6 +11,7 @@
 //   water_depth_factor         the downsample factor for a grid
 //   buildings_water_depth_map  the depth map of a finished grid (pool jobs)
 //   water_level_map            the level map of a depth map (pool jobs)
+//   water_open_dist            the distance from open water to the water near land
 //   water_noise                the fractal gradient noise of the level map
 #pragma once
 #include <vector>
@@ -35,7 +36,17 @@ struct Water_Level_Settings {  // the [water] shape keys
 i64 water_depth_factor(i64 cols, i64 rows);
 // Water here: water cells, bridge decks and walls standing on water.
 void buildings_water_depth_map(const Buildings* b, const Par_Runner& pool, Water_Depth_Map* out);
-// One level per texel of the depth map (empty when it has none).
+// The open-water distance on a coarse grid of about 32 m cells: metres from
+// each cell to the nearest one holding land or water within 255 m of land
+// (a two-pass chamfer). Empty for an empty depth map.
+struct Water_Open_Grid {
+    i64 factor = 1;          // depth texels per coarse cell side
+    i64 cols = 0, rows = 0;  // ceil(w / factor) x ceil(h / factor)
+    std::vector<f32> dist;   // metres, row-major
+};
+void water_open_dist(const Water_Depth_Map& d, Water_Open_Grid* out);
+// One level per texel of the depth map (empty when it has none); the
+// open-water fade only when open_fade is above 0.
 void water_level_map(const Water_Depth_Map& d, const Water_Level_Settings& s, const Par_Runner& pool,
                      std::vector<u8>* out);
 f32 water_noise(V2 p, i64 octaves);
