@@ -3,7 +3,7 @@
 // every 30 ticks, so runs with different thread counts can be compared.
 //
 //   sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]
-//           [--map FILE.map [--cache DIR]] [--procedural] [--stage siege]
+//           [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege]
 //
 // --map installs that map file as a stage start would (crop, obstacle grid from
 // the bake cache in DIR/grid or baked into it, world build, crowd seeding) and
@@ -11,6 +11,13 @@
 // generated city of the [city] keys. Either way the crowd is the seeded
 // civilians (--units is not used) and --zombies adds an outbreak among them.
 // --stage siege lays its stage on the test city.
+// --battles N (with --map) plays N battles one after another in this process,
+// each from the same seed: the second puts the world back from the snapshot
+// the install took, as a retry does, the third installs the map afresh, and
+// so on alternately. Each battle's lines follow a header line; every later
+// battle's state hash is compared with the first battle's at every tick, and
+// a closing line per battle says whether they all agreed (exit code 3 when
+// one did not).
 // Without --zombies the crowd is a mix of every kind; with it, N civilians (a
 // few of them officers) and an outbreak of Z zombies among them.
 // W is the worker_threads setting: 0 sizes the pool from the processor, 1 runs
@@ -42,6 +49,7 @@
 #include "config/config.h"
 #include "world/buildings.h"
 #include "install/install.h"
+#include "install/worldsnap.h"
 #include "install/procedural.h"
 #include "map/dedupe.h"
 #include "world/fire.h"
@@ -69,6 +77,7 @@ struct Run_Args {
     bool siege = false;  // --stage siege
     const char* cache = nullptr;
     bool procedural = false;
+    i64 battles = 1;
 };
 
 bool parse_args(int argc, char** argv, Run_Args* a) {
@@ -104,6 +113,7 @@ bool parse_args(int argc, char** argv, Run_Args* a) {
         else if (std::strcmp(k, "--ticks") == 0 && v >= 0) a->ticks = v;
         else if (std::strcmp(k, "--threads") == 0) a->threads = v;
         else if (std::strcmp(k, "--seed") == 0) a->seed = (u32)v;
+        else if (std::strcmp(k, "--battles") == 0 && v >= 1) a->battles = v;
         else return false;
     }
     return true;
@@ -152,7 +162,7 @@ V2 random_open_point(V2 world, u32* s) {
 // and that many zombies.
 void seed_crowd(V2 world, i64 n, i64 zombies, u32 seed) {
     u32 s = seed ? seed : 1;
-    units_reset();
+    sim_battle_reset();
     units.roll_seed = seed;
     for (i64 placed = 0; placed < n; placed++) {
         V2 p = random_open_point(world, &s);
@@ -256,12 +266,16 @@ bool install_for_run(const Run_Args& a, V2* world) {
         for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) std::printf(" %s %.1f", install_timed_names[k], fig.ms[k]);
         std::printf("\n");
     }
-    if (a.zombies > 0) {
-        u32 s = a.seed ? a.seed : 1;
-        for (i64 z = 0; z < a.zombies; z++) append_unit(random_open_point(*world, &s), Kind::Zombie, 10.0f);
-        units_recount();
-    }
     return true;
+}
+
+// The outbreak laid on an installed or restored crowd: the same zombies in
+// the same places for the same seed.
+void add_outbreak(const Run_Args& a, V2 world) {
+    if (a.zombies <= 0) return;
+    u32 s = a.seed ? a.seed : 1;
+    for (i64 z = 0; z < a.zombies; z++) append_unit(random_open_point(world, &s), Kind::Zombie, 10.0f);
+    units_recount();
 }
 
 // The zombies binned in 32 m cells, for the distance figures.
@@ -357,30 +371,36 @@ State_Hash_Inputs hash_inputs(u64 grid_hash) {
     return in;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Run_Args a;
-    // The siege stage is laid on the test city.
-    if (!parse_args(argc, argv, &a) || (a.siege && (a.map || a.procedural))) {
-        std::fprintf(stderr, "usage: sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]\n"
-                             "               [--map FILE.map [--cache DIR]] [--procedural] [--stage siege]\n");
-        return 2;
+// The world of battle k (0-based): the first and every second after it
+// installed, the others put back from the install's snapshot as a retry does.
+bool start_battle(const Run_Args& a, i64 k, V2* world) {
+    if (a.battles > 1) {
+        const char* how = k == 0 ? "install" : k % 2 ? "retry, world snapshot restored" : "fresh install of the same map";
+        std::printf("battle %" PRId64 " of %" PRId64 ": %s\n", k + 1, a.battles, how);
     }
-    config_defaults(config);
-    if (a.cache) config.osm_cache_dir = a.cache;
-    V2 world{1600, 1200};
-    sim_pool_init_with(a.threads, false);
-    if (a.map || a.procedural) {
-        if (!install_for_run(a, &world)) {
-            sim_thread_stop();
-            sim_pool_destroy();
-            return 1;
+    if (k % 2 == 1) {
+        if (!worldsnap_restore()) {
+            std::fprintf(stderr, "sim_run: the world snapshot does not fit the installed world\n");
+            return false;
         }
+        *world = install_world.world_size;
+    } else if (a.map || a.procedural) {
+        if (!install_for_run(a, world)) return false;
     } else {
-        build_test_city(world);
-        seed_crowd(world, a.units, a.zombies, a.seed);
+        build_test_city(*world);
+        seed_crowd(*world, a.units, a.zombies, a.seed);
     }
+    if (a.map || a.procedural) add_outbreak(a, *world);
+    return true;
+}
+
+struct Battle_Hashes {
+    std::vector<u64> first;  // the first battle's hash after each tick (index 0: before the first)
+    i64 differ_at = -1;      // the first tick where this battle's hash differs from the first's
+};
+
+// Plays one battle of a.ticks ticks and prints its lines.
+void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
     danger_build(&danger, world, config.danger_cell_size);
     Params params = params_from_config();
     if (a.siege) stage_siege(world, &params, a.seed);
@@ -388,9 +408,11 @@ int main(int argc, char** argv) {
     std::printf("world %.0fx%.0f m, %zu buildings, %" PRId64 " units, %" PRId64 " pool threads\n", world.x, world.y,
                 buildings.rects.size(), units.count, sim_pool.threads);
 
+    near_civs.clear();
     bool first_report = true;
+    auto state_hash = [&]() { return coop_state_hash(state_hash_parts(hash_inputs(grid_hash))); };
     auto report = [&]() {
-        u64 h = coop_state_hash(state_hash_parts(hash_inputs(grid_hash)));
+        u64 h = state_hash();
         Distances d = civilian_zombie_distances(world, first_report);
         first_report = false;
         std::printf("tick %" PRId64 " hash %016" PRIx64 " units %" PRId64 " civilians %" PRId64 " zombies %" PRId64
@@ -400,7 +422,21 @@ int main(int argc, char** argv) {
                     buildings.broken_cells.size(), units.hazards.fire_active, units.hazards.gas_active, d.all,
                     d.n_near, d.near, d.away);
     };
+    // With several battles every tick's hash is kept (the first battle) or
+    // compared (the others); the time it takes is left out of the rate.
+    f64 hash_secs = 0;
+    auto keep_hash = [&]() {
+        if (a.battles < 2) return;
+        auto h0 = std::chrono::steady_clock::now();
+        u64 h = state_hash();
+        if (k == 0) hashes->first.push_back(h);
+        else if (hashes->differ_at < 0 && (units.tick >= (i64)hashes->first.size() || hashes->first[(size_t)units.tick] != h))
+            hashes->differ_at = units.tick;
+        hash_secs += std::chrono::duration<f64>(std::chrono::steady_clock::now() - h0).count();
+    };
+    hashes->differ_at = -1;
     report();
+    keep_hash();
     auto t0 = std::chrono::steady_clock::now();
     i64 timed_from = 0;  // the first tick timed
     bool sorted = false;
@@ -419,14 +455,51 @@ int main(int argc, char** argv) {
             sorted = true;
             timed_from = t + 1;
             t0 = std::chrono::steady_clock::now();
+            hash_secs = 0;
         }
         if (units.tick % 30 == 0) report();
+        keep_hash();
     }
-    f64 secs = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count();
+    f64 secs = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count() - hash_secs;
     i64 timed = a.ticks - timed_from;
     std::printf("%" PRId64 " ticks after the first sort in %.3f s: %.1f ticks/s\n", timed, secs,
                 secs > 0 ? (f64)timed / secs : 0.0);
+    if (k > 0) {
+        if (hashes->differ_at < 0)
+            std::printf("battle %" PRId64 ": the same hash as battle 1 at every tick (0 to %" PRId64 ")\n", k + 1,
+                        units.tick);
+        else
+            std::printf("battle %" PRId64 ": the hash differs from battle 1 first at tick %" PRId64 "\n", k + 1,
+                        hashes->differ_at);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run_Args a;
+    // The siege stage is laid on the test city; a retry needs a map's snapshot.
+    if (!parse_args(argc, argv, &a) || (a.siege && (a.map || a.procedural)) || (a.battles > 1 && !a.map)) {
+        std::fprintf(stderr, "usage: sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]\n"
+                             "               [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege]\n");
+        return 2;
+    }
+    config_defaults(config);
+    if (a.cache) config.osm_cache_dir = a.cache;
+    V2 world{1600, 1200};
+    sim_pool_init_with(a.threads, false);
+    Battle_Hashes hashes;
+    bool agree = true;
+    for (i64 k = 0; k < a.battles; k++) {
+        if (!start_battle(a, k, &world)) {
+            sim_thread_stop();
+            sim_pool_destroy();
+            return 1;
+        }
+        play_battle(a, k, world, &hashes);
+        if (k > 0 && hashes.differ_at >= 0) agree = false;
+    }
     sim_thread_stop();
     sim_pool_destroy();
-    return 0;
+    return agree ? 0 : 3;
 }

@@ -155,7 +155,7 @@ bool door_counts(const Osm_Building& b) {
 void seed_crowd(const Osm_Map& m) {
     Install_World& w = install_world;
     const Buildings* b = &buildings;
-    units_reset();
+    sim_battle_reset();
     f64 per_area = config.people_per_building_area;
     i64 potential = 0;
     for (const Osm_Building& bd : m.buildings)

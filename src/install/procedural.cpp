@@ -121,7 +121,7 @@ void fresh_planning_reset() {
     V2 size = install_world.world_size;
     i64 n = config.initial_civilians;
     if (config.max_civilians > 0 && config.max_civilians < n) n = config.max_civilians;
-    units_reset();
+    sim_battle_reset();
     // Civilians over the open ground of the world, from the units' generator;
     // a draw that lands on a building is drawn again (a bounded number of times).
     for (i64 k = 0; k < n; ++k) {

@@ -120,28 +120,13 @@ bool worldsnap_restore() {
     b->levelled = 0;
     bldg_tints_rebuild();
 
-    units_reset();
+    sim_battle_reset();
     // The last battle's danger must not frighten the retry's civilians.
     danger_build(&danger, s.world_size, s.settings[3]);
+    // Scent and flow as the install built them: the flow field's first
+    // search is due at the first tick, as after an install.
     units.scent = s.scent;
-    Flow& f = units.flow;
-    f = s.flow;
-    std::fill(f.dist.begin(), f.dist.end(), FLOW_UNREACHED);
-    std::fill(f.back.begin(), f.back.end(), FLOW_UNREACHED);
-    std::fill(f.prev.begin(), f.prev.end(), FLOW_UNREACHED);
-    f.prev_ok = false;
-    f.building = false;
-    f.cur.clear();
-    f.next.clear();
-    f.head = 0;
-    f.level = 0;
-    f.seeds.clear();
-    f.budget = 0;
-    f.since = 0;
-    f.expanded = 0;
-    f.pending = 0;
-    f.slice_done = false;
-    f.dir_gen_cur += 1;
+    units.flow = s.flow;
     crowd_copy(units, s.crowd);
     units_recount();
     w.start_civilians[0] = w.start_civilians[1] = s.start_civilians;

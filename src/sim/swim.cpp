@@ -99,7 +99,28 @@ std::vector<i64> coarse_of(i64 fine, f32 inv, i64 coarse) {
 
 }  // namespace
 
+void swim_searches_reset(Swim_Field* s) {
+    // A fresh record with the layout moved over: whatever search state is
+    // added to the record later starts a battle as a fresh process has it.
+    Swim_Field f;
+    f.cell_size = s->cell_size;
+    f.inv_cell = s->inv_cell;
+    f.cols = s->cols;
+    f.rows = s->rows;
+    f.world = s->world;
+    f.ocols = s->ocols;
+    f.orows = s->orows;
+    f.open = std::move(s->open);
+    f.open_count = s->open_count;
+    f.shore_ci = std::move(s->shore_ci);
+    f.shore_wc = std::move(s->shore_wc);
+    f.dist.assign(f.open.size(), 0xFFFF);
+    f.back.assign(f.open.size(), 0xFFFF);
+    *s = std::move(f);
+}
+
 void swim_build(Swim_Field* s, const Buildings* b, V2 world, f32 cell_size, const Par_Runner& pool) {
+    *s = Swim_Field{};
     s->cell_size = std::max(cell_size, 4.0f);
     s->inv_cell = 1.0f / s->cell_size;
     s->cols = std::max<i64>((i64)(world.x / s->cell_size) + 1, 1);
@@ -107,22 +128,8 @@ void swim_build(Swim_Field* s, const Buildings* b, V2 world, f32 cell_size, cons
     s->world = world;
     s->ocols = b->cols;
     s->orows = b->rows;
-    size_t n = (size_t)(s->cols * s->rows);
-    s->open.assign(n, 0);
-    s->dist.assign(n, 0xFFFF);
-    s->back.assign(n, 0xFFFF);
-    s->sh_building = s->sh_ready = false;
-    s->sh_gen = -1;
-    s->step = 0;
-    s->building = s->ready = false;
-    s->since = s->budget = 0;
-    s->retry = false;
-    s->head = 0;
-    s->searches = 0;
-    s->queue.clear();
-    s->open_count = 0;
-    s->shore_ci.clear();
-    s->shore_wc.clear();
+    s->open.assign((size_t)(s->cols * s->rows), 0);
+    swim_searches_reset(s);
     if (b->cols <= 0 || b->rows <= 0 || b->cells.size() != (size_t)(b->cols * b->rows)) return;
 
     Swim_Job j{s, b, coarse_of(b->cols, s->inv_cell, s->cols), coarse_of(b->rows, s->inv_cell, s->rows), {}, {}, {}, {}};

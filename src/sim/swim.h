@@ -4,8 +4,8 @@
 // next to them. swim_build lays the grid out, marks which coarse cells are
 // open, wet and linked to their neighbours, and lists the shores; the swim
 // and shore searches that fill dist and sh_dist come with the swimmers.
-// Entry point: swim_build (map install, generated city, and the upkeep when
-// the world or the cell size changed).
+// Entry points: swim_build (map install, generated city, and the upkeep when
+// the world or the cell size changed), swim_searches_reset (a new battle).
 #pragma once
 #include <unordered_map>
 #include <vector>
@@ -69,3 +69,6 @@ struct Swim_Field {
 };
 
 void swim_build(Swim_Field* s, const Buildings* b, V2 world, f32 cell_size, const Par_Runner& pool);
+// Drops every search and swimmer track, keeping the layout, open flags and
+// shore list: the field as swim_build left it (a new battle on the same world).
+void swim_searches_reset(Swim_Field* s);

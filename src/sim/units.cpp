@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include "core/sin_cos.h"
+#include "sim/sim_driver.h"
+#include "world/fire.h"
 
 Units units;
 Kind_Colors kind_colors = {};
@@ -98,84 +100,29 @@ void unit_remove(i64 index) {
 
 void units_reset() {
     Units& u = units;
-    u.rng = 0x2545F491u;
-    u.roll_seed = 0;
-#define U(type, name, hash) u.name.clear();
-#include "sim/unit_columns.inc"
-    u.index_by_id.clear();
-    u.sort_age = 0;
-    u.sort_scratch.order_ready = false;
-    u.origins.clear();
-    u.origin_zombie_ids.clear();
-    clear_all_paths();
-    u.reaims.clear();
-    u.roof_h.clear();
-    u.roof_bldg.clear();
-    u.roof_pad.clear();
-    u.ai.clear();
-    u.garrison_posts.clear();
-    u.levels.clear();
-    u.far_first.clear();
-    u.boosts.clear();
-    u.tower_ups.clear();
-    u.payloads.clear();
-    u.charges.clear();
-    u.trap_paint.clear();
-    u.burn_taken.clear();
-    u.unit_kills.clear();
-    u.ships.clear();
-    u.roof_h_max = 0;
-    u.n_bus_lure = 0;
-    u.trap_paint_n = {};
-    u.trap_paint_gen++;
-    specials_clear(u.specials);
-    u.infections.clear();
-    u.bite_claim.clear();
-    u.removals.clear();
-    u.shooters.clear();
-    u.fires.clear();
-    u.pending_deaths.clear();
-    u.dry_ids.clear();
-    u.held_bldgs.clear();
-    u.officer_blasts.clear();
-    u.officer_due.clear();
-    u.sep.listing = false;
-    u.sep.active = false;
-    u.prey.dep_active = false;
-    u.flock.dep_active = false;
-    u.crowd.dep_active = false;
-    pursuit_reset(&u.pursuit);
-    pursuit_reset(&u.guard_field);
-    u.lod.on = false;
-    u.lod.wall_gen = -1;
-    u.pits.clear();  // the rows went above, so no zombie is left moshing
-    u.rallies.clear();
-    u.rally_time = 0;
-    u.mosh_clock = 0;
-    u.count = 0;
-    u.next_id = 0;
-    u.half_done = false;
-    u.tick = 0;
-    u.flow_swap_tick = -1;
-    u.zgrid_tick = -1;
-    u.hgrid_count = -1;
-    u.hunt_acc = 0;
-    u.crowd_acc = 0;
-    u.player_civ_kills = 0;
-    u.total_infections = 0;
-    u.total_wall_chews = 0;
-    u.total_zombie_deaths = 0;
-    u.reachable_zombie_deaths = 0;
-    u.zombie_hp_now = 0;
-    u.zombie_hp_waited = 0;
-    u.zombie_hp_clock = 0;
-    u.zombie_hp_grow = 0;
-    u.bridge_killer = Kill_Source::Bomber;
-    u.watch_on = false;
-    u.watch_n = 0;
-    u.watch_total = 0;
-    hazards_clear(&u.hazards);
-    corpses_clear(u.corpses);
+    // A fresh record takes the old one's place, so every field a battle
+    // leaves behind (grids, counts, cadences, flags, statistics, random
+    // state, scratch) starts the next battle as in a fresh process, including
+    // fields added later. Moved over: the fields the world's install built
+    // (flow, scent, the swim layout, the fire fuel), the guns' cooldowns the
+    // configuration sets, and the generations the drawing compares, which
+    // only ever rise.
+    Units fresh;
+    fresh.flow = std::move(u.flow);
+    fresh.scent = std::move(u.scent);
+    fresh.swim = std::move(u.swim);
+    swim_searches_reset(&fresh.swim);
+    fresh.hazards.spread = std::move(u.hazards.spread);
+    fire_spread_reset(&fresh.hazards.spread);
+    fresh.fire_cooldowns = u.fire_cooldowns;
+    fresh.corpses.gen = u.corpses.gen + 1;
+    fresh.trap_paint_gen = u.trap_paint_gen + 1;
+    u = std::move(fresh);
+}
+
+void sim_battle_reset() {
+    units_reset();
+    sim_stepper.sim_time = 0;
 }
 
 void units_recount() {

@@ -3,7 +3,7 @@
 // stable unit id per row, side maps keyed by id for state few units have, the
 // unit counters, kill statistics, per-tick lists, the tick clock and random state.
 // One instance exists: `units`. Code outside a tick keeps ids, never row indices.
-// Entry points: append_unit, unit_remove, unit_index, units_reset, units_recount,
+// Entry points: append_unit, unit_remove, unit_index, units_reset, sim_battle_reset, units_recount,
 // queue_shot_death, clear_path, clear_all_paths.
 #pragma once
 #include <array>
@@ -244,6 +244,13 @@ void append_unit(V2 pos, Kind kind, f32 hp);
 void unit_remove(i64 index);
 void clear_path(i64 id);
 void clear_all_paths();
+// Empties the table and puts every battle field back as a fresh process
+// holds it; keeps only what the world's install built (see units.cpp).
 void units_reset();
+// The reset of every simulation field a battle carries (the unit table and the
+// battle clock the horde coordination reads): called wherever a battle's world
+// is installed or restored, so a second battle with the same map and seed
+// plays as the first did.
+void sim_battle_reset();
 void units_recount();
 void queue_shot_death(i64 index, V2 from, f32 speed, Kill_Source killer, i64 shooter);
