@@ -22,3 +22,9 @@ void collapse_free() {}
 void mushroom_free() {}
 void vehicles_clear() {}
 void vehicles_free() {}
+
+bool buildings_changed = false;
+void clear_bomber() {}
+void fuel_blasts_clear() {}
+void clear_para_drops() {}
+void bullets_clear() {}

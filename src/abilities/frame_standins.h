@@ -34,3 +34,13 @@ void collapse_free();
 void mushroom_free();
 void vehicles_clear();
 void vehicles_free();
+
+// What a new or restored world empties of the last battle (no bomber runs,
+// fuel fuses, transport drops or bullets are held yet).
+// Raised when demolition or charges wreck ground in a battle; the snapshot
+// restore has the dead ground rebuilt when it finds it raised.
+extern bool buildings_changed;
+void clear_bomber();
+void fuel_blasts_clear();   // the fuel fuse list and the gone-up flags
+void clear_para_drops();
+void bullets_clear();

@@ -26,5 +26,12 @@ void campaign_data_free() {
     menu_progress = {};
 }
 
-bool plan_restore_after_install() { return false; }
+f32 stage_start_money() { return 0; }
+
+void battle_end(bool) {}
+void unlocks_breach_restart() {}
+void capture_broken_wall_marks() {}
+void plant_broken_wall_flags() {}
+void stage_marks_clear() {}
+void plan_lay_again() {}
 void flags_load() {}

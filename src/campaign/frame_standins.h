@@ -4,9 +4,8 @@
 // The frame loop's campaign steps besides: the progress-reset job's poll and
 // its wait at close (no reset job is built yet: none ever runs), the stage
 // money grant (0 until the stage economy lands) and the co-op money flags of
-// the money-share step, the plan put back after an install and the stage's
-// flags (neither the retry board nor the flags are kept yet), and the frees
-// of the campaign data at close (real).
+// the money-share step, the stage's flags (none are kept yet), and the
+// frees of the campaign data at close (real).
 // Entry points: the procedures below, stage_money_book.
 #pragma once
 #include "core/base.h"
@@ -33,8 +32,18 @@ extern Stage_Money_Book stage_money_book;
 // record and the menu's progress list.
 void campaign_data_free();
 
-// After an install: the retry's board laid again (true: a retry), or a
-// continued stage's money and plan, or a new scenario's map key.
-bool plan_restore_after_install();
+// The money planning starts with (the stage economy is not built: none).
+f32 stage_start_money();
+
+// Battle end, wall marks and plans that RETRY and the stage restart call:
+// the lost hardcore battle ended, the breach-restart count of the unlock
+// order, the broken-wall marks kept and planted as flags, the marker flags
+// emptied, and the READY plan laid again (none of them is kept yet).
+void battle_end(bool won);
+void unlocks_breach_restart();
+void capture_broken_wall_marks();
+void plant_broken_wall_flags();
+void stage_marks_clear();
+void plan_lay_again();
 // The stage's flag positions.
 void flags_load();

@@ -1,6 +1,6 @@
 // Recorded player actions of a battle: saved with the plan, replayed by the
 // replay viewer and carried by co-op lockstep commands.
-// Entry points: Replay_Action, battle_replay.
+// Entry points: Replay_Action, battle_replay, stage_replay, replay_list_clear.
 #pragma once
 #include <vector>
 
@@ -21,3 +21,8 @@ struct Replay_Action {
 
 // The battle's actions in the order they were applied.
 extern std::vector<Replay_Action> battle_replay;
+// The last battle's actions, kept for RETRY and the saves.
+extern std::vector<Replay_Action> stage_replay;
+extern i64 replay_cursor;  // -1: none
+// Empties a list, freeing every action's point list.
+void replay_list_clear(std::vector<Replay_Action>* list);

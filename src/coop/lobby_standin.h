@@ -5,3 +5,8 @@
 #include "core/base.h"
 
 void coop_lobby_join(u64 lobby);
+
+// A hardcore run started over: the co-op battle or the co-op run is left
+// (nothing to leave until the co-op run's stages are built).
+void coop_on_leave_battle();
+void coop_on_leave_run_impl();

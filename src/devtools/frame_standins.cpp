@@ -8,3 +8,4 @@ void diag_panel_draw() {}
 void admin_draw() {}
 void sesslog_shutdown() {}
 void console_free() {}
+void sesslog_phase(const char*) {}

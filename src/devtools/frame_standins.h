@@ -14,3 +14,5 @@ void admin_draw();             // the developer console
 // console's lists (no session log or console is built yet).
 void sesslog_shutdown();
 void console_free();
+// The session log's phase line (reason: "retry", "fresh_restart", ...).
+void sesslog_phase(const char* reason);

@@ -2,6 +2,8 @@
 
 #include "sim/sim_driver.h"
 
+void rebuild_bridge_gap_batch() {}
+void tracers_clear() {}
 void update_burnt_ground() {}
 void hfx_clock_tick(f32, bool) {}
 bool smooth_positions() { return false; }

@@ -11,6 +11,11 @@
 
 struct Sim_Stepper;
 
+// The bridge-gap batch from the sunk bridge cells (no gap is drawn yet).
+void rebuild_bridge_gap_batch();
+// The bullet tracer list emptied (none is kept yet).
+void tracers_clear();
+
 // After stepping.
 void update_burnt_ground();       // burnt ground from the fires
 void hfx_clock_tick(f32 dt, bool running);  // the hazard effects' clock

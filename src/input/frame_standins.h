@@ -36,3 +36,9 @@ i64 hover_building();     // the building that may be inspected
 
 // At close: the undo stack and both plan boards (none are kept yet).
 void undo_reset_boards();
+
+// What a new or restored world clears of the tools (no selection, bridge
+// pick or placement error is held yet).
+void tool_state_flags_clear();  // the two tool-state flags and the bridge selections
+void selection_clear();
+void placement_errors_clear();  // the placement-error labels

@@ -1,6 +1,9 @@
 #include "input/tool_standins.h"
 
+#include "campaign/stage_flow.h"
+#include "core/game_status.h"
 #include "input/toolbar_state.h"
+#include "install/stage_start.h"
 #include "shell/input_state.h"
 #include "shell/view_tilted.h"
 
@@ -8,6 +11,12 @@ Tool_Modes tool_modes;
 
 void bind_act(Bind b, bool repeat) {
     if (b == Bind::ToggleBar && !repeat) toolbar_hidden = !toolbar_hidden;
+    if (b == Bind::Retry && !repeat) {
+        Game_State gs = game_status.game_state;
+        if (gs == Game_State::Won || gs == Game_State::Lost) stage_retry();
+        else if (gs == Game_State::Playing && !stage_start_state.hardcore) retry_confirm_open();
+        return;
+    }
     Cam_Key k;
     switch (b) {
         case Bind::PanUp: k = Cam_Pan_Up; break;

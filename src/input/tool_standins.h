@@ -1,8 +1,8 @@
 // Stand-ins for the player tools, until their subsystem is built: the tool
 // mode and drag flags that the shell reads and clears, and the procedures the
 // event handler hands key actions and clicks to. Each procedure does the
-// least its callers rely on: bind_act holds the camera keys and shows or
-// hides the toolbar; the others find
+// least its callers rely on: bind_act holds the camera keys, shows or
+// hides the toolbar and runs RETRY (or asks first in a running battle); the others find
 // nothing to arm, place, cancel or click, and say so by their results.
 // Entry points: tool_modes, bind_act, tool_armed, tool_select, cancel_pressed,
 // delete_pressed, mouse_over_hud, hud_click, right_pressed, tool_click,

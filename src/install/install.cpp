@@ -17,7 +17,11 @@
 #include "install/map_world.h"
 #include "install/water_level.h"
 #include "shell/camera_motion.h"
+#include "install/planning_reset.h"
 #include "install/worldsnap.h"
+#include "planning/bldg_table.h"
+#include "sim/sim_driver.h"
+#include "zones/zone_standins.h"
 #include "map/dedupe.h"
 #include "map/mesh.h"
 #include "mods/mods.h"
@@ -409,6 +413,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     par_run(pool, (i64)nb, 2048, &bj, [](i64 a, i64 e, i64, i32, void* u) {
         footprint_bounds_range(a, e, *((Bounds_Job*)u)->ft);
     });
+    bldg_table_index(ws);
     if (t.start.size() == b->rects.size()) {
         b->fp_verts = t.points;
         b->fp_start = t.start;
@@ -443,6 +448,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     if (campaign_run.active && campaign_run.stage >= 0 && campaign_run.stage < (i64)campaign_run.campaign.stages.size() &&
         campaign_run.campaign.stages[(size_t)campaign_run.stage].fit_clamp)
         blank_ground_mark(b, map->road_points, store.roads, config.stage_fit_margin, pool);
+    zone_land_stale();
     w.stage_land_km2 = (f32)((f64)buildings_land_cells(b, w.ring, pool) * b->cell_size * b->cell_size / 1e6);
     buildings_apply_playarea(b, w.ring, pool);
     std::vector<std::span<const V2>> green_rings;
@@ -493,6 +499,9 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
     Install_World& w = install_world;
     switch (step) {
         case 0:  // water: the quads to draw, the depth map moves into the world, the level texture
+            // The last world's broken bridge spans are no longer drawn.
+            mesh_release(&world_meshes.bridge_gaps);
+            bridge_gaps_changed = false;
             world_meshes_water(r->water_quads);
             w.water_depth = std::move(r->water_depth);
             r->water_depth = Water_Depth_Map{};
@@ -511,11 +520,8 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
             w.building_tris = map->building_tris;
             world_meshes_buildings(map->building_tris, w.bldg_vert_colors);
             break;
-        case 4:  // fresh planning state
-            unit_colors_refresh();
-            w.installed_map = true;
-            w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
-            camera_fit_play_area();
+        case 4:
+            planning_reset(Planning_Reset_Road::Install);
             break;
         default:
             break;

@@ -54,6 +54,12 @@ struct Bldg_Table {
     std::vector<V2> points;
     std::vector<V2> bounds_min, bounds_max, inside_point;
     std::vector<u8> inside_flag;
+    // The 64 m bucket index over the world (bldg_table_index): bucket c lists
+    // idx[starts[c]] .. idx[starts[c + 1] - 1], buildings ascending.
+    i64 cols = 0, rows = 0;               // 0 while no index is built
+    std::vector<i32> starts, idx;
+    std::vector<i32> stand_alias;         // first building in bucket order standing on the same point
+    std::vector<u8> stand_shared;         // its stand point is shared with another building
 };
 
 // How the obstacle grid of the last install was got.

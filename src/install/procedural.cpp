@@ -8,7 +8,12 @@
 #include "draw/world_meshes.h"
 #include "install/install.h"
 #include "shell/camera_motion.h"
-#include "install/worldsnap.h"
+#include "campaign/frame_standins.h"
+#include "campaign/stage.h"
+#include "campaign/stage_flow.h"
+#include "planning/bldg_table.h"
+#include "render/dots.h"
+#include "zones/zone_standins.h"
 #include "map/dedupe.h"
 #include "planning/building_classes.h"
 #include "render/bldg_tints.h"
@@ -102,6 +107,7 @@ void rebuild_city_rects() {
     t.inside_flag.resize(n);
     Footprint_Tables ft{t.start, t.count, t.points, t.bounds_min, t.bounds_max, t.inside_point, t.inside_flag, {}};
     footprint_bounds_range(0, (i64)n, ft);
+    bldg_table_index(c.size);
     b->fp_verts = t.points;
     b->fp_start = t.start;
     b->fp_count = t.count;
@@ -113,10 +119,7 @@ void rebuild_city_rects() {
     // The drawing's ground and building batches are made by the graphics side.
 }
 
-void fresh_planning_reset() {
-    campaign_clear();
-    worldsnap_clear();
-    rebuild_city_rects();
+void city_respawn() {
     const Buildings* b = &buildings;
     V2 size = install_world.world_size;
     i64 n = config.initial_civilians;
@@ -137,10 +140,19 @@ void fresh_planning_reset() {
     }
     units_recount();
     install_world.civilians_potential = units.n_civilian;
-    install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
-    install_world.installed_map = false;
+    if (gpu_valid()) unit_buffers_reserve(std::max<i64>(units.count, 1));
     unit_colors_dirty = true;
-    game_status.game_state = Game_State::Planning;
+}
+
+void fresh_planning_reset() {
+    campaign_clear();
+    rebuild_city_rects();
+    safezone_reset();
+    city_respawn();
+    stage_globals.money = stage_globals.start_money = stage_start_money();
+    install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
+    enter_planning();
+    install_world.installed_map = false;
     game_status.app_mode = App_Mode::Play;
     camera_fit_play_area();
 }

@@ -23,4 +23,7 @@ constexpr i64 CITY_MAX_BLOCKS = 1000;
 
 City city_generate(i64 blocks_x, i64 blocks_y, f32 block_size, f32 street_width, f32 density);
 void rebuild_city_rects();
+// Civilians over the open ground of the city (initial count, held to the cap);
+// the unit buffers grow to the crowd.
+void city_respawn();
 void fresh_planning_reset();

@@ -3,7 +3,14 @@
 #include <cmath>
 #include "campaign/campaign.h"
 #include "config/config.h"
+#include "abilities/frame_standins.h"
+#include "draw/dead_ground.h"
+#include "draw/frame_standins.h"
+#include "install/planning_reset.h"
 #include "render/bldg_tints.h"
+#include "sim/sim_driver.h"
+#include "world/astar_scratch.h"
+#include "world/evac_zones.h"
 #include "sim/danger.h"
 #include "world/buildings.h"
 
@@ -73,6 +80,7 @@ void worldsnap_take() {
     s.flow = units.flow;
     crowd_copy(s.crowd, units);
     s.taken = true;
+    buildings_changed = false;
 }
 
 bool worldsnap_restore() {
@@ -98,9 +106,7 @@ bool worldsnap_restore() {
     b->barricades.clear();
     b->barricade_cell.clear();
     b->barricades_dirty = true;
-    b->evac_zones.clear();
-    b->evac_active = 0;
-    evac_fields_clear(b);
+    evac_zones_clear(b);
     b->bridge_gaps.clear();
     b->ground_opened.clear();
     b->bridge_collapse.clear();
@@ -118,7 +124,7 @@ bool worldsnap_restore() {
     b->ground_dirty.clear();
     b->colors_dirty = true;
     b->levelled = 0;
-    bldg_tints_rebuild();
+    astar_scratch_ensure(&b->astar);
 
     sim_battle_reset();
     // The last battle's danger must not frighten the retry's civilians.
@@ -129,8 +135,17 @@ bool worldsnap_restore() {
     units.flow = s.flow;
     crowd_copy(units, s.crowd);
     units_recount();
+
+    bldg_tints_rebuild();
+    rebuild_bridge_gap_batch();
+    bridge_gaps_changed = false;
+    if (buildings_changed) {
+        dead_ground.rebuild_all = true;
+        buildings_changed = false;
+    }
+    // Both starting counters take the one value the snapshot keeps.
     w.start_civilians[0] = w.start_civilians[1] = s.start_civilians;
-    w.installed_map = true;
+    planning_reset(Planning_Reset_Road::Restore);
     return true;
 }
 

@@ -449,6 +449,28 @@ bool cam_anim_ease(f32 p) {
 
 void camera_intro_skip() { intro_finish(); }
 
+Camera_Carry camera_carry;
+
+bool camera_after_install(V2 crop_offset, bool keep_view) {
+    if (camera_carry.on) {
+        Camera_Carry from = camera_carry;
+        camera_carry = Camera_Carry{};
+        Camera& c = camera;
+        f32 tilt = c.tilt, turn = c.turn;
+        if (!camera_intro_start()) return false;
+        Camera_Intro& in = camera_intro;
+        in.from_pose = true;
+        in.from_centre = from.centre_in_file - crop_offset;
+        in.start_zoom = camera_zoom_clamp(from.zoom);
+        in.from_tilt = tilt;
+        in.from_turn = turn;
+        cam_anim_ease(0);
+        return true;
+    }
+    if (keep_view) return false;
+    return camera_intro_start();
+}
+
 void camera_intro_sound_start() {
     Camera_Intro& in = camera_intro;
     if (game_status.app_mode != App_Mode::Play || !in.running || in.sound_started) return;

@@ -79,6 +79,22 @@ void camera_fit_play_area();
 f32 camera_bar_offset(f32 zoom);
 bool camera_intro_start();
 bool cam_anim_ease(f32 progress);
+
+// The view carried into the next stage of a campaign: raised when play goes
+// on to the next stage, so that the new stage's install glides the camera
+// from where it was instead of jumping.
+struct Camera_Carry {
+    bool on = false;
+    V2 centre_in_file = {0, 0};  // metres in the map file's frame (crop offset added)
+    f32 zoom = 1;
+};
+extern Camera_Carry camera_carry;
+// The camera of a freshly installed stage, once it is fitted to the play
+// area: with the carry raised it is cleared and the intro starts from the
+// carried view (its centre moved by the new crop offset); otherwise, unless
+// keep_view (a retry puts its own view back), the intro starts as for a new
+// scenario. False when no intro started.
+bool camera_after_install(V2 crop_offset, bool keep_view);
 void camera_intro_skip();
 // The intro's sound starts with its first frame in play: one take of the
 // intro group, cutting the one before.

@@ -19,3 +19,8 @@ Welcome_Panel welcome_panel;
 void welcome_panel_draw() { menus_render(); }
 void difficulty_panel_draw() { menus_render(); }
 bool difficulty_unset() { return false; }
+
+void assist_after_battle(f32) {}
+void tips_debrief_mark(bool, bool) {}
+void tips_debrief_build() {}
+void tips_restart_clear() {}

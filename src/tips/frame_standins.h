@@ -33,3 +33,12 @@ void welcome_panel_draw();
 void difficulty_panel_draw();
 // The player has not picked a difficulty yet.
 bool difficulty_unset();
+
+// What RETRY tells the tips and the adaptive difficulty (neither is built):
+// a breached battle counted as lost with its share saved, the debrief marked
+// pending with the battle's outcome, the debrief built once the world
+// stands, and the two tip displays a stage restart clears.
+void assist_after_battle(f32 share_saved);
+void tips_debrief_mark(bool lost, bool won);
+void tips_debrief_build();
+void tips_restart_clear();

@@ -70,11 +70,7 @@ void buildings_setup_meta(Buildings* b, std::span<const Rect> rects) {
     b->destroyed.clear();
     barricades_free_all(b);
     b->barricades_dirty = true;
-    b->evac_zones.clear();
-    b->evac_active = 0;
-    evac_fields_clear(b);
-    b->evac_cover.clear();
-    b->evac_cw = 0;
+    evac_zones_clear(b);
     b->rects.assign(rects.begin(), rects.end());
     b->colors.assign(rects.size(), 0);
     b->destroyed.assign(rects.size(), 0);

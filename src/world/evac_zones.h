@@ -33,3 +33,6 @@ struct Evac_Field {
 struct Buildings;
 // Frees every field, empties the field list and zeroes the signatures.
 void evac_fields_clear(Buildings* b);
+// A new or restored world: the zones and their active count, every field
+// (evac_fields_clear) and the cover grid with its size.
+void evac_zones_clear(Buildings* b);

@@ -22,3 +22,5 @@ void ammo_out_labels_draw() {}
 
 void safezone_reset() {}
 void safezone_free() {}
+void ammo_labels_clear() {}
+void zone_land_stale() {}

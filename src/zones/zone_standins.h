@@ -51,3 +51,7 @@ void ammo_out_labels_draw();
 // At close: the safe zones reset, then their data freed (no zone is held yet).
 void safezone_reset();
 void safezone_free();
+// A new or restored world: the out-of-ammo labels emptied, and the cached
+// land measure of the zones marked stale (none is kept yet).
+void ammo_labels_clear();
+void zone_land_stale();

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include "abilities/frame_standins.h"
+#include "campaign/frame_standins.h"
+#include "campaign/replay.h"
+#include "campaign/stage.h"
+#include "core/game_status.h"
+#include "draw/world_meshes.h"
+#include "input/tool_standins.h"
 #include "install_fixture.h"
+#include "planning/bldg_table.h"
+#include "shell/flash.h"
 #include "platform/files.h"
 #include "platform/threads.h"
 #include "sim/sim_driver.h"
@@ -206,6 +215,100 @@ TEST_F(Install_Fixture, NoCivilianCirclesAndEarlierStages) {
     campaign_run.stage = 0;
     install(path);
     EXPECT_TRUE(install_world.earlier_crowds.empty());
+}
+
+// ---- the fresh planning state ----
+
+namespace {
+
+// A battle under way: money spent, the clock running, a flash up, stock and
+// replay, an evacuation zone, a drag, a broken bridge drawn, wrong counters.
+void battle_under_way() {
+    game_status.game_state = Game_State::Playing;
+    stage_globals.money = 12;
+    stage_globals.start_money = 34;
+    stage_globals.battle_clock = 95;
+    stage_globals.stock[0] = 5;
+    flash_raise("Bridge down!", false);
+    battle_replay.push_back(Replay_Action{});
+    buildings.evac_zones.push_back(Evac_Zone{});
+    buildings.evac_active = 1;
+    buildings.evac_cover = {1, 1};
+    buildings.evac_cw = 2;
+    tool_modes.box_select = true;
+    install_world.start_civilians[0] = install_world.start_civilians[1] = 1;
+    install_world.installed_map = false;
+    bridge_gaps_changed = true;
+    buildings_changed = true;
+}
+
+void expect_fresh_planning(i64 start_civilians) {
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    EXPECT_EQ(stage_globals.money, stage_start_money());
+    EXPECT_EQ(stage_globals.start_money, stage_start_money());
+    EXPECT_EQ(stage_globals.battle_clock, 0);
+    EXPECT_EQ(stage_globals.stock[0], 0);
+    EXPECT_TRUE(flash_text().empty());
+    EXPECT_TRUE(battle_replay.empty());
+    EXPECT_TRUE(buildings.evac_zones.empty());
+    EXPECT_EQ(buildings.evac_active, 0);
+    EXPECT_TRUE(buildings.evac_cover.empty());
+    EXPECT_EQ(buildings.evac_cw, 0);
+    EXPECT_FALSE(tool_modes.box_select);
+    EXPECT_EQ(install_world.start_civilians[0], start_civilians);
+    EXPECT_EQ(install_world.start_civilians[1], start_civilians);
+    EXPECT_TRUE(install_world.installed_map);
+    EXPECT_FALSE(bridge_gaps_changed);
+    EXPECT_EQ(world_meshes.bridge_gaps.count, 0);
+}
+
+}  // namespace
+
+TEST_F(Install_Fixture, SecondInstallOrRestoreDuringABattleLeavesNoBattleState) {
+    install(path);
+    i64 seeded = units.n_civilian;
+    ASSERT_GT(seeded, 0);
+    battle_under_way();
+    install(path);
+    expect_fresh_planning(seeded);
+
+    // The restore empties the same battle state and keeps the snapshot's crowd.
+    battle_under_way();
+    append_unit({200, 9}, Kind::Civilian, 0.0f);
+    units_recount();
+    ASSERT_TRUE(worldsnap_restore());
+    expect_fresh_planning(seeded);
+    EXPECT_FALSE(buildings_changed);
+    game_status = Game_Status{};
+}
+
+TEST_F(Install_Fixture, BuildingTableIndexListsEveryBuildingWhereItStands) {
+    install(path);
+    const Bldg_Table& t = install_world.table;
+    EXPECT_EQ(t.cols, 7);  // ceil(400 / 64)
+    EXPECT_EQ(t.rows, 5);  // ceil(300 / 64)
+    ASSERT_EQ(t.starts.size(), (size_t)(t.cols * t.rows + 1));
+    ASSERT_EQ(t.stand_alias.size(), t.area.size());
+    for (size_t i = 0; i < t.area.size(); ++i) {
+        Bucket_Range r = bldg_table_cells(t, t.inside_point[i], t.inside_point[i]);
+        i64 c = r.y0 * t.cols + r.x0;
+        bool listed = false;
+        for (i32 s = t.starts[(size_t)c]; s < t.starts[(size_t)c + 1]; ++s) listed |= t.idx[(size_t)s] == (i32)i;
+        EXPECT_TRUE(listed) << i;
+        EXPECT_EQ(t.stand_alias[i], (i32)i);  // no two town buildings share a stand point
+    }
+    // Two buildings on one stand point form a group; buckets stay ascending.
+    Bldg_Table two;
+    two.bounds_min = {{10, 10}, {60, 60}, {10, 10}};
+    two.bounds_max = {{20, 20}, {70, 70}, {20, 20}};
+    two.inside_point = {{15, 15}, {65, 65}, {15.01f, 15}};
+    bldg_table_index_on(&two, {100, 100});
+    EXPECT_EQ(two.cols, 2);
+    EXPECT_EQ(two.stand_alias, (std::vector<i32>{0, 1, 0}));
+    EXPECT_EQ(two.stand_shared, (std::vector<u8>{1, 0, 1}));
+    // Building 1 touches all four buckets; buildings 0 and 2 only the first.
+    EXPECT_EQ(two.starts, (std::vector<i32>{0, 3, 4, 5, 6}));
+    EXPECT_EQ(two.idx, (std::vector<i32>{0, 1, 2, 1, 1, 1}));
 }
 
 // ---- snapshot ----

@@ -12,7 +12,13 @@
 #include "mods/mods.h"
 #include "install/map_load.h"
 #include "install/stage_start.h"
+#include "campaign/stage.h"
+#include "campaign/stage_flow.h"
+#include "input/tool_standins.h"
+#include "install/procedural.h"
 #include "install_fixture.h"
+#include "menus/confirm.h"
+#include "shell/flash.h"
 #include "lang/lang.h"
 #include "platform/threads.h"
 
@@ -224,6 +230,166 @@ TEST_F(Stage_Start_Test, PlaceLoadThatCannotStartItsThreadEnds) {
     EXPECT_FALSE(osm_load_running());
     EXPECT_EQ(osm_load_message(), "Could not start the loading thread");
     thread_start_refusals = 0;
+}
+
+// ---- RETRY ----
+
+namespace {
+
+struct Retry_Test : Stage_Start_Test {
+    void TearDown() override {
+        stage_flow = Stage_Flow{};
+        stage_globals = Stage_Globals{};
+        game_status = Game_Status{};
+        confirm_modal = Confirm_Modal{};
+        hud_flash = Hud_Flash{};
+        Stage_Start_Test::TearDown();
+    }
+    void drive_install() {
+        int frames = 0;
+        while (install_frame_drive() != Install_Drive::Installed && frames++ < 100000) usleep(200);
+    }
+    void start(const char* campaign_text) {
+        ASSERT_TRUE(file_write_all("town.cmp", campaign_text));
+        ASSERT_EQ(play_scenario(entry(path, "town.cmp"), false, false, false, false, false), Play_Outcome::Started);
+        drive_install();
+        ASSERT_TRUE(world_snapshot.taken);
+    }
+    // A battle that wrecked the world and spent the money.
+    void battle() {
+        game_status.game_state = Game_State::Won;
+        stage_globals.money = 3;
+        stage_globals.battle_clock = 80;
+        buildings.cells[100] = Cell_Water;
+        for (i64 i = 0; i < 3; ++i) append_unit({200, 9}, Kind::Zombie, 10.0f);
+        units_recount();
+    }
+};
+
+constexpr const char* ONE_STAGE = "name = Town\nmap = town\n[stage]\n[playarea]\n40 40\n260 40\n260 200\n40 200\n";
+
+}  // namespace
+
+TEST_F(Retry_Test, CampaignRetryRestoresTheSnapshotTwiceThenInstallsAfterACrowdChange) {
+    start(ONE_STAGE);
+    u64 fresh = world_hash();
+    i64 crowd = units.count;
+    stage_flow.ready_money = 700;
+    for (int k = 0; k < 2; ++k) {
+        battle();
+        stage_retry();
+        // No map is read again and no loading screen comes up: the snapshot is put back.
+        EXPECT_TRUE(install_state.restore_request);
+        EXPECT_FALSE(install_state.pending_present);
+        EXPECT_FALSE(install_state.loading_request);
+        EXPECT_EQ(game_status.game_state, Game_State::Planning);
+        EXPECT_EQ(install_frame_drive(), Install_Drive::Installed);
+        EXPECT_FALSE(install_state.restore_request);
+        EXPECT_EQ(world_hash(), fresh);
+        EXPECT_EQ(units.count, crowd);
+        EXPECT_EQ(stage_globals.battle_clock, 0);
+        // Once the world stands the READY money comes back.
+        EXPECT_TRUE(plan_restore_after_install());
+        EXPECT_EQ(stage_globals.money, 700);
+        EXPECT_FALSE(plan_restore_after_install());
+    }
+    // A crowd setting the snapshot was not taken with: the map is read and installed again.
+    campaign_run.campaign.people_per_building_area = config.people_per_building_area * 2;
+    battle();
+    stage_retry();
+    EXPECT_FALSE(install_state.restore_request);
+    EXPECT_TRUE(install_state.pending_present);
+    EXPECT_EQ(install_state.loading_title, "Laying out your plan again...");
+    drive_install();
+    EXPECT_FALSE(install_state.pending_present);
+    EXPECT_EQ(world_snapshot.settings[0], (f32)campaign_run.campaign.people_per_building_area);
+    EXPECT_TRUE(plan_restore_after_install());
+}
+
+TEST_F(Retry_Test, StageRetryLoadRestoresOrReadsTheMapWithItsCaption) {
+    start("name = Town\nmap = town\n[stage]\n[stage]\n");
+    EXPECT_TRUE(stage_retry_load());
+    EXPECT_TRUE(install_state.restore_request);
+    EXPECT_FALSE(install_state.loading_request);
+    EXPECT_EQ(install_frame_drive(), Install_Drive::Installed);
+    // After a crowd change the second stage of two reads its map again.
+    campaign_run.campaign.people_per_building_area = 0.5f;
+    EXPECT_TRUE(stage_retry_load());
+    EXPECT_FALSE(install_state.restore_request);
+    EXPECT_TRUE(install_state.pending_present);
+    EXPECT_EQ(install_state.loading_title, "Restarting stage 1 of 2...");
+    drive_install();
+    // A one-stage scenario says so without numbers; a map gone missing fails.
+    campaign_run.campaign.stages.resize(1);
+    campaign_run.campaign.people_per_building_area = 0.25f;
+    EXPECT_TRUE(stage_retry_load());
+    EXPECT_EQ(install_state.loading_title, "Restarting the stage...");
+    drive_install();
+    campaign_run.campaign.people_per_building_area = 0.125f;
+    ASSERT_TRUE(file_delete(path));
+    EXPECT_FALSE(stage_retry_load());
+    EXPECT_FALSE(install_state.pending_present);
+}
+
+TEST_F(Retry_Test, MapOutsideACampaignIsRefusedAndTheKeyAsksFirstInABattle) {
+    start(ONE_STAGE);
+    campaign_clear();
+    game_status.game_state = Game_State::Won;
+    bind_act(Bind::Retry, false);
+    EXPECT_EQ(flash_text(), lang_get("loadout.flash.retry_needs_map"));
+    EXPECT_EQ(game_status.game_state, Game_State::Won);
+    EXPECT_FALSE(install_state.restore_request);
+    EXPECT_FALSE(install_state.pending_present);
+    EXPECT_FALSE(stage_flow.retry_running);
+
+    // While playing the key opens the question, which the same key answers.
+    game_status.game_state = Game_State::Playing;
+    hud_flash = Hud_Flash{};
+    bind_act(Bind::Retry, false);
+    ASSERT_TRUE(confirm_modal.open);
+    EXPECT_EQ(confirm_modal.title, "Restart this stage?");
+    EXPECT_EQ(confirm_modal.yes_bind, Bind::Retry);
+    binds_reset_defaults();
+    App_Event key{};
+    key.type = App_Event_Type::Key_Down;
+    key.key_code = binds_state.binds[(int)Bind::Retry].key;
+    modal_key(&key);
+    EXPECT_FALSE(confirm_modal.open);
+    EXPECT_EQ(flash_text(), lang_get("loadout.flash.retry_needs_map"));
+    // Planning: nothing; a hardcore battle: nothing from the key.
+    game_status.game_state = Game_State::Planning;
+    bind_act(Bind::Retry, false);
+    EXPECT_FALSE(confirm_modal.open);
+    stage_start_state.hardcore = true;
+    game_status.game_state = Game_State::Playing;
+    bind_act(Bind::Retry, false);
+    EXPECT_FALSE(confirm_modal.open);
+    retry_confirm_open();
+    EXPECT_EQ(confirm_modal.yes_bind, Bind::None);
+    EXPECT_EQ(confirm_modal.title, "Give up this battle?");
+    stage_start_state.hardcore = false;
+}
+
+TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
+    config.city_blocks_x = config.city_blocks_y = 2;
+    config.initial_civilians = 50;
+    fresh_planning_reset();
+    EXPECT_FALSE(install_world.installed_map);
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    i64 crowd = units.n_civilian;
+    ASSERT_GT(crowd, 0);
+    stage_flow.ready_money = 250;
+    game_status.game_state = Game_State::Lost;
+    stage_globals.battle_clock = 40;
+    append_unit({10, 10}, Kind::Zombie, 10.0f);
+    units_recount();
+    stage_retry();
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    EXPECT_EQ(units.n_zombie, 0);
+    EXPECT_EQ(units.n_civilian, crowd);
+    EXPECT_EQ(stage_globals.money, 250);
+    EXPECT_EQ(stage_globals.battle_clock, 0);
+    EXPECT_FALSE(stage_flow.retry_running);
 }
 
 TEST(MapLoadBundled, NeubrandenburgComesFromThePlaceCache) {

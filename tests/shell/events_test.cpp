@@ -291,12 +291,12 @@ TEST_F(Events_Test, SettingsTabsAndClosing) {
     settings_screen.open = true;
     static bool yes_ran;
     yes_ran = false;
-    confirm_modal = Confirm_Modal{true, [] { yes_ran = true; }};
+    confirm_open("", "", [] { yes_ran = true; }, Bind::None);
     send(down(APP_KEY_ESCAPE));
     EXPECT_FALSE(confirm_modal.open);
     EXPECT_FALSE(yes_ran);
     EXPECT_TRUE(settings_screen.open);
-    confirm_modal = Confirm_Modal{true, [] { yes_ran = true; }};
+    confirm_open("", "", [] { yes_ran = true; }, Bind::None);
     send(down(APP_KEY_Y));
     EXPECT_TRUE(yes_ran);
 }

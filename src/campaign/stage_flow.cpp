@@ -1,0 +1,299 @@
+// Stage flow: planning, the stage restart and RETRY.
+#include "campaign/stage_flow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "abilities/frame_standins.h"
+#include "campaign/campaign.h"
+#include "campaign/frame_standins.h"
+#include "campaign/replay.h"
+#include "campaign/scenario_list.h"
+#include "campaign/stage.h"
+#include "config/config.h"
+#include "coop/coop_state.h"
+#include "coop/link.h"
+#include "coop/lobby_standin.h"
+#include "coop/coop_log.h"
+#include "coop/wire.h"
+#include "core/game_status.h"
+#include "devtools/frame_standins.h"
+#include "draw/unit_colors.h"
+#include "input/frame_standins.h"
+#include "install/install.h"
+#include "install/map_load.h"
+#include "install/procedural.h"
+#include "install/stage_start.h"
+#include "install/worldsnap.h"
+#include "lang/lang.h"
+#include "map/dedupe.h"
+#include "map/osm.h"
+#include "menus/confirm.h"
+#include "menus/menu_status.h"
+#include "menus/player_settings.h"
+#include "platform/app.h"
+#include "render/gfx.h"
+#include "render/gfx_objects.h"
+#include "shell/camera_motion.h"
+#include "shell/camera_view.h"
+#include "shell/flash.h"
+#include "sim/units.h"
+#include "tips/frame_standins.h"
+#include "tips/tutorial_state.h"
+#include "world/buildings.h"
+#include "world/evac_zones.h"
+#include "zones/zone_standins.h"
+
+Stage_Flow stage_flow;
+
+namespace {
+
+bool hardcore_run() { return stage_start_state.hardcore; }
+
+void ready_plan_clear() { stage_flow.ready_plan = Plan_Snapshot{}; }
+
+void replays_clear() {
+    replay_list_clear(&battle_replay);
+    replay_list_clear(&stage_replay);
+    replay_cursor = -1;
+}
+
+void camera_view_save() {
+    const Camera& c = camera;
+    Stage_Flow& f = stage_flow;
+    f.view_saved = true;
+    f.view_centre = c.centre + install_world.crop_offset;
+    f.view_zoom = c.zoom;
+    f.view_tilt = c.tilt;
+    f.view_turn = c.turn;
+}
+
+void camera_view_restore() {
+    Stage_Flow& f = stage_flow;
+    if (!f.view_saved) return;
+    f.view_saved = false;
+    camera_intro_skip();
+    Camera& c = camera;
+    c.centre = f.view_centre - install_world.crop_offset;
+    c.zoom = c.zoom_target = camera_zoom_clamp(f.view_zoom);
+    c.tilt = c.tilt_target = f.view_tilt;
+    c.turn = c.turn_target = f.view_turn;
+    c.glide_on = c.glide_zoom_on = false;
+    c.ease_on = false;
+}
+
+// A hardcore run's RETRY: true when it ended RETRY.
+bool hardcore_start_over() {
+    Game_State gs = game_status.game_state;
+    if (gs == Game_State::Playing) {
+        battle_end(false);
+        return true;
+    }
+    if (gs != Game_State::Lost) return false;
+    std::string key = stage_start_state.progress_key;
+    for (const char* tail : {" (ultra hardcore)", " (hardcore)"}) {
+        size_t n = std::char_traits<char>::length(tail);
+        if (key.size() >= n && key.compare(key.size() - n, n, tail) == 0) {
+            key.resize(key.size() - n);
+            break;
+        }
+    }
+    bool ultra = stage_start_state.ultra_hardcore;
+    for (const Scenario_Entry& e : scenario_list)
+        if (e.key == key) {
+            coop_on_leave_battle();
+            Scenario_Entry entry = e;  // play_scenario may rebuild the list
+            play_scenario(entry, false, false, true, ultra, false);
+            return true;
+        }
+    coop_on_leave_run_impl();
+    return true;
+}
+
+}  // namespace
+
+f32 stage_share_saved() {
+    i64 start = install_world.start_civilians[0];
+    if (start < 1) return 100;
+    return 100.0f * (f32)(units.n_civilian + units.specials.evacuated) / (f32)start;
+}
+
+void enter_planning() {
+    // The battle's live spawn sites are rebuilt from the active spawns by the
+    // outbreak, which reads them at READY.
+    game_status.game_state = Game_State::Planning;
+    replay_list_clear(&battle_replay);
+    replay_cursor = -1;
+    stage_globals.stock = {};
+    undo_reset_boards();
+    drags_cancel();
+    safezone_draft = Safezone_Draft{};
+    if (player_settings.cursor_hidden) {
+        app_show_mouse(true);
+        player_settings.cursor_hidden = false;
+    }
+    unit_colors_refresh();
+}
+
+bool campaign_reload_map() {
+    Campaign_Run& run = campaign_run;
+    Osm_Map m;
+    Map_Read_Result rr = cache_read(run.map_path, !run.player_made, &m);
+    if (!rr.ok) {
+        set_osm_message(std::string(lang_fill("hud.campaign_reopen_failed", {{"path", run.map_path}})));
+        return false;
+    }
+    if (run.map_path.rfind("maps/", 0) != 0) osm_dedupe_buildings(&m);
+    if (!run.player_made) stock_check_map(run.map_path, rr.hash);
+    install_set_pending(std::move(m), run.map_path);
+    return true;
+}
+
+bool stage_retry_load() {
+    Campaign_Run& run = campaign_run;
+    ready_plan_clear();
+    replays_clear();
+    campaign_apply_stage(run.stage);
+    if (worldsnap_matches(run.map_path, run.stage, install_world.ring)) {
+        install_state.restore_request = true;
+        game_status.game_state = Game_State::Planning;
+        return true;
+    }
+    if (!campaign_reload_map()) return false;
+    game_status.game_state = Game_State::Planning;
+    i64 total = (i64)run.campaign.stages.size();
+    if (total == 1) {
+        begin_map_loading(std::string(lang_get("loading.retry")));
+    } else {
+        std::string n = std::to_string(run.stage + 1), t = std::to_string(total);
+        begin_map_loading(std::string(lang_fill("loading.stage_retry", {{"n", n}, {"total", t}})));
+    }
+    return true;
+}
+
+void stage_restart() {
+    if (!stage_flow.retry_running) sesslog_phase("fresh_restart");
+    stage_marks_clear();
+    tips_restart_clear();
+    if (campaign_run.active) {
+        stage_retry_load();
+        return;
+    }
+    // A fresh procedural city.
+    ready_plan_clear();
+    replays_clear();
+    bool had_layer = !config_files.stage_text.empty();
+    config_files.stage_text.clear();
+    config_files.ground_style = config_files.building_style = 0;
+    install_world.ring.clear();
+    install_world.spawns.clear();
+    install_world.no_civ.clear();
+    if (had_layer) {
+        config_load();
+        kind_colors = kind_colors_build(glow_on);
+        campaign_run.building_rgba = rgba8_pack(config.col_building);
+        if (gpu_valid()) scene_action_set(config.col_background);
+    }
+    install_world.installed_map = false;
+    rebuild_city_rects();
+    city_respawn();
+    // The battle's leftovers.
+    vehicles_clear();
+    clear_bomber();
+    clear_para_drops();
+    evac_zones_clear(&buildings);
+    fuel_blasts_clear();
+    bullets_clear();
+    selection_clear();
+    safezone_reset();
+    camera_fit_play_area();
+    stage_globals.money = stage_globals.start_money = stage_start_money();
+    // The next battle's clock starts from 0, as after an install.
+    stage_globals.battle_clock = 0;
+    install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
+    hud_flash = Hud_Flash{};
+    placement_errors_clear();
+    ammo_labels_clear();
+    enter_planning();
+}
+
+void stage_retry() {
+    Stage_Flow& f = stage_flow;
+    Coop_State& co = coop_state;
+    if (co.phase != Coop_Phase::Off && !f.retry_from_peer && co.link.state == Link_State::Up) {
+        msg_begin(Msg_Kind::Retry);
+        coop_send();
+        link_pump();
+    }
+    Game_State gs = game_status.game_state;
+    bool battle_begun = gs != Game_State::Planning;
+    bool map_installed = install_world.installed_map;
+    if (campaign_run.active || !map_installed) sesslog_phase("retry");
+    if (hardcore_run() && hardcore_start_over()) return;
+    bool wall_broke = !buildings.broken_cells.empty();
+    if (battle_begun && wall_broke && (campaign_run.active || !map_installed)) unlocks_breach_restart();
+    if (gs == Game_State::Playing && wall_broke) assist_after_battle(stage_share_saved());
+    tut_actions |= TUT_RETRY;
+    f.retry_running = true;
+    if (battle_begun) stage_replay = battle_replay;
+    capture_broken_wall_marks();
+    if (battle_begun) {
+        f32 bronze = std::clamp(config.bronze_percent, 0.0f, 100.0f);
+        bool lost = gs == Game_State::Lost || (gs == Game_State::Playing && stage_share_saved() < bronze);
+        tips_debrief_mark(lost, gs == Game_State::Won);
+    }
+    if (campaign_run.active) {
+        camera_view_save();
+        campaign_apply_stage(campaign_run.stage);
+        bool restore = worldsnap_matches(campaign_run.map_path, campaign_run.stage, install_world.ring);
+        if (restore || campaign_reload_map()) {
+            f.relay_pending = true;
+            game_status.game_state = Game_State::Planning;
+            if (restore) install_state.restore_request = true;
+            else begin_map_loading(std::string(lang_get("loading.your_plan")));
+        } else {
+            f.view_saved = false;
+        }
+    } else if (map_installed) {
+        flash_raise(lang_get("loadout.flash.retry_needs_map"), false);
+    } else {
+        Plan_Snapshot kept = f.ready_plan;
+        f32 money = f.ready_money;
+        camera_view_save();
+        stage_restart();
+        f.ready_plan = kept;
+        plan_lay_again();
+        unit_colors_refresh();
+        undo_reset_boards();
+        plant_broken_wall_flags();
+        stage_globals.money = money;
+        tips_debrief_build();
+        camera_view_restore();
+    }
+    f.retry_running = false;
+}
+
+void retry_confirm_open() {
+    if (hardcore_run() && game_status.game_state == Game_State::Playing)
+        confirm_open(lang_get("confirm.hardcore_retry.title"), lang_get("confirm.hardcore_retry.body"), retry_confirm_yes,
+                     Bind::None);
+    else
+        confirm_open(lang_get("confirm.retry.title"), lang_get("confirm.retry.body"), retry_confirm_yes, Bind::Retry);
+}
+
+void retry_confirm_yes() {
+    ingame_menu_open = false;
+    stage_retry();
+}
+
+bool plan_restore_after_install() {
+    Stage_Flow& f = stage_flow;
+    if (!f.relay_pending) return false;
+    f.relay_pending = false;
+    plan_lay_again();
+    plant_broken_wall_flags();
+    stage_globals.money = f.ready_money;
+    tips_debrief_build();
+    camera_view_restore();
+    return true;
+}

@@ -1,0 +1,46 @@
+// Stage flow: entering planning, the stage restart and RETRY. RETRY puts a
+// campaign stage back to planning with the plan and money of READY: the
+// installed world comes back from the install's snapshot when it still fits
+// the stage, else the map is read and installed again; a procedural city is
+// regenerated; a map played outside a campaign cannot be retried.
+//
+// Entry points:
+//   enter_planning        the stage goes into Planning (install, restore, restart)
+//   stage_restart         a fresh start of the stage (the console, RETRY)
+//   stage_retry_load      the current campaign stage again from its start
+//   campaign_reload_map   the campaign's map file read into the pending map
+//   stage_retry           RETRY (end screen, key binding, the co-op partner)
+//   retry_confirm_open    the question before RETRY in a running battle
+//   retry_confirm_yes     its yes
+//   stage_share_saved     the share of the starting civilians still saved
+//   plan_restore_after_install   the retried stage's board once the world stands
+#pragma once
+#include "campaign/progress.h"
+#include "core/base.h"
+#include "core/vec2.h"
+
+struct Stage_Flow {
+    Plan_Snapshot ready_plan;   // the board at READY
+    f32 ready_money = 0;        // the money at READY
+    bool retry_running = false; // RETRY is under way (its restart logs no phase of its own)
+    bool retry_from_peer = false;  // the co-op partner asked: no Retry goes back
+    bool relay_pending = false;    // the READY plan is laid again once the world stands
+    // The camera view RETRY puts back, centre in the map file's frame.
+    bool view_saved = false;
+    V2 view_centre = {0, 0};
+    f32 view_zoom = 1, view_tilt = 0, view_turn = 0;
+};
+extern Stage_Flow stage_flow;
+
+void enter_planning();
+void stage_restart();
+bool stage_retry_load();
+bool campaign_reload_map();
+void stage_retry();
+void retry_confirm_open();
+void retry_confirm_yes();
+// 100 × (civilians alive + evacuated) / the starting civilians; 100 with none at the start.
+f32 stage_share_saved();
+// After an install or a restore: a retried stage's READY plan laid again with
+// its money and camera view (true); false when no retry was pending.
+bool plan_restore_after_install();

@@ -1,0 +1,51 @@
+#include "install/planning_reset.h"
+
+#include "abilities/frame_standins.h"
+#include "campaign/frame_standins.h"
+#include "campaign/stage.h"
+#include "campaign/stage_flow.h"
+#include "config/config.h"
+#include "draw/frame_standins.h"
+#include "draw/unit_colors.h"
+#include "draw/world_reload_standins.h"
+#include "input/frame_standins.h"
+#include "install/install.h"
+#include "render/gfx.h"
+#include "render/gfx_objects.h"
+#include "shell/camera_motion.h"
+#include "shell/flash.h"
+#include "sim/units.h"
+#include "world/buildings.h"
+#include "world/evac_zones.h"
+#include "zones/zone_standins.h"
+
+void planning_reset(Planning_Reset_Road road) {
+    Install_World& w = install_world;
+    bool install = road == Planning_Reset_Road::Install;
+    unit_colors_refresh();
+    unit_colors_dirty = true;
+    if (gpu_valid()) scene_action_set(config.col_background);
+    if (install) build_playarea_veil();
+    w.installed_map = true;
+    vehicles_clear();
+    clear_bomber();
+    fuel_blasts_clear();
+    clear_para_drops();
+    evac_zones_clear(&buildings);
+    tool_state_flags_clear();
+    safezone_reset();
+    selection_clear();
+    drags_cancel();
+    bullets_clear();
+    tracers_clear();
+    stage_globals.battle_clock = 0;
+    stage_globals.money = stage_globals.start_money = stage_start_money();
+    // The restore brings back the snapshot's starting civilians itself.
+    if (install) w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
+    hud_flash = Hud_Flash{};
+    placement_errors_clear();
+    ammo_labels_clear();
+    enter_planning();
+    camera_fit_play_area();
+    if (install) camera_after_install(w.crop_offset, stage_flow.relay_pending);
+}

@@ -1,0 +1,13 @@
+// The fresh planning state a newly installed or restored world starts in:
+// the last battle's vehicles, strikes, fuel fuses, drops, evacuation zones,
+// tool and selection state, safe zones, bullets and labels go; the battle
+// clock restarts, the money is the stage's starting money and the stage is
+// in planning with the camera fitted to the play area. Install step 4 runs
+// it whole; the snapshot restore runs it without the play-area veil (its
+// play area is the install's) and without the camera's glide or intro.
+// Entry point: planning_reset.
+#pragma once
+
+enum class Planning_Reset_Road { Install, Restore };
+
+void planning_reset(Planning_Reset_Road road);
