@@ -1,10 +1,14 @@
 #include "planning/ready_standin.h"
 
+#include "campaign/stage.h"
+#include "campaign/stage_flow.h"
 #include "core/game_status.h"
 #include "draw/unit_colors.h"
 
 void ready_press() {
     if (game_status.game_state != Game_State::Planning) return;
+    // RETRY gives the planning money back as READY found it.
+    stage_flow.ready_money = stage_globals.money;
     game_status.game_state = Game_State::Playing;
     game_status.paused = false;
     unit_colors_refresh();

@@ -1,7 +1,7 @@
 // READY, until the battle start of the planning work exists: pressed while
 // planning it starts the battle at once, without the plan's checks, the
-// outbreak roll or the records a real start writes; the crowd takes its
-// battle colours.
+// outbreak roll or the records a real start writes (but the READY money,
+// which RETRY gives back); the crowd takes its battle colours.
 // Entry point: ready_press.
 #pragma once
 
