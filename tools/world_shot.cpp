@@ -10,10 +10,11 @@
 // (looked for beside the current folder, then in the build's game folder)
 // are printed over the picture.
 //
-// Until the map install builds the world, this draws from the map file's own
-// shapes and a water raster of its own: water areas and lines are filled on
-// a grid of square texels, and the water level rises with the distance from
-// the nearest land over [water] shore_ramp metres.
+// The map is installed as the game installs it (no grid cache) and the
+// picture is drawn from the install's world layers, so it shows the world the
+// game plays: water from the obstacle grid's water cells (lakes of several
+// overlapping areas, the sea behind a coastline as the flood drowns it), land
+// clipped where the water ends at the map's box.
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -30,7 +31,8 @@
 #include "core/mat4.h"
 #include "draw/overlay.h"
 #include "draw/unit_colors.h"
-#include "map/mesh.h"
+#include "draw/world_meshes.h"
+#include "install/install.h"
 #include "map/osm.h"
 #include "render/batches.h"
 #include "render/cmd.h"
@@ -42,7 +44,9 @@
 #include "lang/glyphs.h"
 #include "lang/font_files.h"
 #include "platform/files.h"
+#include "sim/sim_driver.h"
 #include "sim/units.h"
+#include "sim/worker_pool.h"
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/text_gpu.h"
@@ -83,133 +87,11 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
     return true;
 }
 
-// ---- the water raster ----
-
-struct Water_Raster {
-    i64 w = 0, h = 0;
-    f32 mpt = 2;           // metres per texel
-    std::vector<u8> water;  // 1 = water
-};
-
-// Fills the rings of every water area by the even-odd rule (islands are rings
-// of their own), row by row through the texel centres.
-void raster_areas(Water_Raster& r, const Osm_Map& m) {
-    std::vector<f32> xs;
-    for (i64 y = 0; y < r.h; y++) {
-        f32 wy = ((f32)y + 0.5f) * r.mpt;
-        xs.clear();
-        for (const Osm_Shape& s : m.water_areas) {
-            for (i64 i = 0; i < s.count; i++) {
-                V2 a = m.water_area_points[(size_t)(s.first + i)];
-                V2 b = m.water_area_points[(size_t)(s.first + (i + 1) % s.count)];
-                if ((a.y <= wy) == (b.y <= wy)) continue;
-                xs.push_back(a.x + (wy - a.y) / (b.y - a.y) * (b.x - a.x));
-            }
-        }
-        std::sort(xs.begin(), xs.end());
-        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-            i64 x0 = std::max<i64>(0, (i64)std::ceil(xs[k] / r.mpt - 0.5f));
-            i64 x1 = std::min<i64>(r.w - 1, (i64)std::floor(xs[k + 1] / r.mpt - 0.5f));
-            for (i64 x = x0; x <= x1; x++) r.water[(size_t)(y * r.w + x)] = 1;
-        }
-    }
-}
-
-// Water lines (rivers, coastlines drawn as lines) as capsules of their width.
-void raster_lines(Water_Raster& r, const Osm_Map& m) {
-    for (const Osm_Shape& s : m.water_lines) {
-        f32 half = std::max(s.water_line.width * 0.5f, r.mpt * 0.5f);
-        for (i64 i = 0; i + 1 < s.count; i++) {
-            V2 a = m.water_line_points[(size_t)(s.first + i)], b = m.water_line_points[(size_t)(s.first + i + 1)];
-            V2 d = b - a;
-            f32 len2 = std::max(v2_len2(d), 1e-6f);
-            i64 x0 = std::max<i64>(0, (i64)((std::min(a.x, b.x) - half) / r.mpt));
-            i64 x1 = std::min<i64>(r.w - 1, (i64)((std::max(a.x, b.x) + half) / r.mpt));
-            i64 y0 = std::max<i64>(0, (i64)((std::min(a.y, b.y) - half) / r.mpt));
-            i64 y1 = std::min<i64>(r.h - 1, (i64)((std::max(a.y, b.y) + half) / r.mpt));
-            for (i64 y = y0; y <= y1; y++)
-                for (i64 x = x0; x <= x1; x++) {
-                    V2 p = {((f32)x + 0.5f) * r.mpt, ((f32)y + 0.5f) * r.mpt};
-                    f32 t = std::clamp(v2_dot(p - a, d) / len2, 0.0f, 1.0f);
-                    V2 q = a + d * t;
-                    if (v2_len2(p - q) <= half * half) r.water[(size_t)(y * r.w + x)] = 1;
-                }
-        }
-    }
-}
-
-// Level 0 on land, rising to 255 over shore_ramp metres from the nearest land
-// (a two-pass chamfer distance).
-std::vector<u8> water_levels(const Water_Raster& r, f32 shore_ramp) {
-    std::vector<f32> d((size_t)(r.w * r.h));
-    for (size_t i = 0; i < d.size(); i++) d[i] = r.water[i] ? 1e9f : 0.0f;
-    f32 c = r.mpt, dg = 1.4142135f * r.mpt;
-    auto at = [&](i64 x, i64 y) -> f32& { return d[(size_t)(y * r.w + x)]; };
-    for (i64 y = 0; y < r.h; y++)
-        for (i64 x = 0; x < r.w; x++) {
-            f32& v = at(x, y);
-            if (v == 0) continue;
-            if (x > 0) v = std::min(v, at(x - 1, y) + c);
-            if (y > 0) {
-                v = std::min(v, at(x, y - 1) + c);
-                if (x > 0) v = std::min(v, at(x - 1, y - 1) + dg);
-                if (x + 1 < r.w) v = std::min(v, at(x + 1, y - 1) + dg);
-            }
-        }
-    for (i64 y = r.h - 1; y >= 0; y--)
-        for (i64 x = r.w - 1; x >= 0; x--) {
-            f32& v = at(x, y);
-            if (v == 0) continue;
-            if (x + 1 < r.w) v = std::min(v, at(x + 1, y) + c);
-            if (y + 1 < r.h) {
-                v = std::min(v, at(x, y + 1) + c);
-                if (x + 1 < r.w) v = std::min(v, at(x + 1, y + 1) + dg);
-                if (x > 0) v = std::min(v, at(x - 1, y + 1) + dg);
-            }
-        }
-    std::vector<u8> out(d.size());
-    f32 ramp = std::max(shore_ramp, 1.0f);
-    for (size_t i = 0; i < d.size(); i++) {
-        if (!r.water[i]) continue;
-        f32 t = std::clamp(d[i] / ramp, 0.0f, 1.0f);
-        out[i] = (u8)std::max(1.0f, std::round(t * 255.0f));
-    }
-    return out;
-}
-
-// One quad per run of water texels in a row.
-std::vector<V2> water_quads(const Water_Raster& r) {
-    std::vector<V2> q;
-    for (i64 y = 0; y < r.h; y++) {
-        i64 x = 0;
-        while (x < r.w) {
-            if (!r.water[(size_t)(y * r.w + x)]) {
-                x++;
-                continue;
-            }
-            i64 x0 = x;
-            while (x < r.w && r.water[(size_t)(y * r.w + x)]) x++;
-            f32 ax = (f32)x0 * r.mpt, bx = (f32)x * r.mpt, ay = (f32)y * r.mpt, by = (f32)(y + 1) * r.mpt;
-            V2 p[6] = {{ax, ay}, {bx, ay}, {bx, by}, {ax, ay}, {bx, by}, {ax, by}};
-            q.insert(q.end(), p, p + 6);
-        }
-    }
-    return q;
-}
-
 // ---- drawing ----
 
-u32 color_of(const f32 c[4]) { return pack_color(c); }
-
-Gpu_Mesh mesh_of(const std::vector<V2>& tris, u32 color) {
-    std::vector<u32> cols(tris.size(), color);
-    return mesh_make_2d(tris, cols);
-}
-
 // Random points on the streets, weighted by triangle area.
-void seed_units(const Osm_Map& m, i64 n, u32 seed) {
+void seed_units(const std::vector<V2>& t, i64 n, u32 seed) {
     units_reset();
-    const std::vector<V2>& t = m.road_mesh;
     std::vector<f64> acc;
     f64 total = 0;
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
@@ -299,36 +181,15 @@ int main(int argc, char** argv) {
     gfx_objects_setup();
     const Config& c = config;
 
-    // The world's static layers.
-    std::vector<V2> ground = {{0, 0}, {mw, 0}, {mw, mh}, {0, 0}, {mw, mh}, {0, mh}};
-    Gpu_Mesh ground_mesh = mesh_of(ground, color_of(c.col_street));
-    std::vector<V2> green_tris;
-    std::vector<u32> green_cols;
-    for (const Osm_Shape& s : map.greens) {
-        size_t before = green_tris.size();
-        ear_clip(std::span<const V2>(map.green_points.data() + s.first, (size_t)s.count), &green_tris);
-        u32 col = color_of(s.green.kind == (i32)Green_Kind::Forest ? c.col_green_forest : c.col_green_grass);
-        green_cols.insert(green_cols.end(), green_tris.size() - before, col);
-    }
-    Gpu_Mesh green_mesh = mesh_make_2d(green_tris, green_cols);
-    Gpu_Mesh road_mesh = mesh_of(map.road_mesh, color_of(c.col_block));
-    Gpu_Mesh bldg_mesh = mesh_of(map.building_tris, color_of(c.col_building));
-
-    Water_Raster wr;
-    wr.mpt = std::max(2.0f, std::ceil(std::max(mw, mh) / 4096.0f));
-    wr.w = (i64)std::ceil(mw / wr.mpt);
-    wr.h = (i64)std::ceil(mh / wr.mpt);
-    wr.water.assign((size_t)(wr.w * wr.h), 0);
-    raster_areas(wr, map);
-    raster_lines(wr, map);
-    std::vector<u8> levels = water_levels(wr, c.water_shore_ramp);
-    water_level_upload(levels.data(), wr.w, wr.h, wr.mpt);
-    std::vector<V2> wq = water_quads(wr);
-    Gpu_Mesh water_mesh = mesh_of(wq, 0xFFFFFFFFu);
+    // The world as the game installs it: grid, water, greens, roads, buildings.
+    sim_pool_init_with(0, false);
+    set_pending_map_path("");
+    osm_install_now(&map);
+    i64 water_w = install_world.water_depth.w, water_h = install_world.water_depth.h;
 
     // The crowd.
     game_status.game_state = Game_State::Playing;
-    seed_units(map, args.units, 1);
+    seed_units(install_world.road_mesh, args.units, 1);
     unit_colors_refresh();
     i64 n = units.count;
     unit_buffers_reserve(std::max<i64>(n, 1));
@@ -360,11 +221,12 @@ int main(int argc, char** argv) {
 
     gfx_begin_pass(pass);
     batches.out_tint_on = true;
-    mesh_draw(mvp, ground_mesh, gfx_objects.fill_pip);
-    mesh_draw(mvp, green_mesh, gfx_objects.fill_pip);
-    water_draw(mvp, water_mesh, water_params_fill(view, 0.0));
-    mesh_draw(mvp, road_mesh, gfx_objects.fill_pip);
-    mesh_draw(mvp, bldg_mesh, gfx_objects.fill_pip);
+    const World_Meshes& wm = world_meshes;
+    world_background_draw(mvp);
+    mesh_draw(mvp, wm.greens, gfx_objects.fill_pip);
+    water_draw(mvp, wm.water, water_params_fill(view, 0.0));
+    mesh_draw(mvp, wm.roads, gfx_objects.fill_pip);
+    world_buildings_draw(mvp, true);
     batches.out_tint_on = false;
     units_draw(mvp, ds, n);
     if (args.text) text_lines_print(W, H);
@@ -384,11 +246,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("world_shot: %s, %d x %d, %lld units, %zu buildings, water %lld x %lld texels\n", args.out_path.c_str(), W,
-           H, (long long)n, map.buildings.size(), (long long)wr.w, (long long)wr.h);
+           H, (long long)n, buildings.rects.size(), (long long)water_w, (long long)water_h);
+    world_meshes_release();
     text_gpu_release();
     gfx_objects_release();
     gpu_shutdown();
     gl_headless_close();
     osm_map_destroy(&map);
+    sim_thread_stop();
+    sim_pool_destroy();
     return 0;
 }

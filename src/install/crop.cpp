@@ -1,6 +1,7 @@
 // The crop: a stage plays only its neighbourhood of a city-scale map, so the
 // install cuts the map down to the play area's box plus a margin before any
-// costly pass, and keeps the offset of the kept box.
+// costly pass, and keeps the offset of the kept box. Then the land's triangles
+// are clipped to the (kept) map's box, where the grid and its water end.
 #include <cmath>
 #include "install/install.h"
 #include "map/mesh.h"
@@ -113,4 +114,20 @@ void osm_crop(Osm_Map* m, const Crop_Box& c) {
     for (V2& p : install_world.ring) p = shift(p);
     for (Spawn_Entry& s : install_world.spawns) s.pos = shift(s.pos);
     for (Circle& k : install_world.no_civ) k.centre = shift(k.centre);
+}
+
+void osm_crop_land(Osm_Map* m) {
+    Rect box{{0, 0}, {m->size[0], m->size[1]}};
+    tris_clip_rect(&m->road_mesh, box);
+    std::vector<V2> tris;
+    tris.reserve(m->building_tris.size());
+    for (Osm_Building& b : m->buildings) {
+        i64 first = (i64)tris.size();
+        if (b.tri_first >= 0 && b.tri_count >= 0 && b.tri_first + b.tri_count <= (i64)m->building_tris.size())
+            for (i64 i = 0; i + 2 < b.tri_count; i += 3)
+                tri_clip_rect(m->building_tris.data() + b.tri_first + i, box, &tris);
+        b.tri_first = first;
+        b.tri_count = (i64)tris.size() - first;
+    }
+    m->building_tris = std::move(tris);
 }

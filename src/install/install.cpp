@@ -351,6 +351,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     if (crop_box_for(w.ring, {map->size[0], map->size[1]}, config.scenario_crop_margin, config.scenario_view_percent,
                      config.scenario_fade_distance, &box))
         osm_crop(map, box);
+    osm_crop_land(map);
     lap.to(r, Timed_Crop);
 
     // World build.
@@ -439,6 +440,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
             u32 col = g.green.kind == (i32)Green_Kind::Forest ? forest : grass;
             r->green_colors.insert(r->green_colors.end(), r->green_verts.size() - before, col);
         }
+        tris_clip_rect(&r->green_verts, {{0, 0}, ws}, &r->green_colors);  // no farther than the water
     }
     lap.to(r, Timed_Water);
 

@@ -169,3 +169,7 @@ struct Crop_Box {
 bool crop_box_for(std::span<const V2> ring, V2 map_size, f32 crop_margin, f32 view_percent, f32 fade, Crop_Box* out);
 // Cuts the map down to the box, shifting everything by (-x0, -y0).
 void osm_crop(Osm_Map* map, const Crop_Box& box);
+// Land is cropped as the water is: the grid, and so the water drawn from it,
+// ends at the map's box, so the road and building triangles are clipped to it
+// too (each building's triangle range renumbered). Runs right after the crop.
+void osm_crop_land(Osm_Map* map);

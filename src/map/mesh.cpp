@@ -92,6 +92,70 @@ static f64 edge_side(V2 a, V2 b, V2 q) {
     return ((f64)b.x - a.x) * ((f64)q.y - a.y) - ((f64)b.y - a.y) * ((f64)q.x - a.x);
 }
 
+// ---- clipping triangles to a box ----
+
+i64 tri_clip_rect(const V2 t[3], Rect box, std::vector<V2>* out) {
+    bool inside = true;
+    for (int k = 0; k < 3; ++k)
+        inside = inside && t[k].x >= box.min.x && t[k].x <= box.max.x && t[k].y >= box.min.y && t[k].y <= box.max.y;
+    if (inside) {
+        out->insert(out->end(), t, t + 3);
+        return 3;
+    }
+    // Sutherland-Hodgman against the four sides: a triangle becomes at most 7 points.
+    V2 a[8], b[8];
+    int n = 3;
+    for (int k = 0; k < 3; ++k) a[k] = t[k];
+    for (int side = 0; side < 4 && n > 0; ++side) {
+        auto dist = [&](V2 p) {
+            switch (side) {
+                case 0: return p.x - box.min.x;
+                case 1: return box.max.x - p.x;
+                case 2: return p.y - box.min.y;
+                default: return box.max.y - p.y;
+            }
+        };
+        int m = 0;
+        for (int k = 0; k < n; ++k) {
+            V2 p = a[k], q = a[(k + 1) % n];
+            f32 dp = dist(p), dq = dist(q);
+            if (dp >= 0) b[m++] = p;
+            if ((dp >= 0) != (dq >= 0)) {
+                f32 u = dp / (dp - dq);
+                V2 x = {p.x + (q.x - p.x) * u, p.y + (q.y - p.y) * u};
+                // The crossing lies on the side itself, whatever the rounding.
+                if (side == 0) x.x = box.min.x;
+                else if (side == 1) x.x = box.max.x;
+                else if (side == 2) x.y = box.min.y;
+                else x.y = box.max.y;
+                b[m++] = x;
+            }
+        }
+        n = m;
+        for (int k = 0; k < n; ++k) a[k] = b[k];
+    }
+    if (n < 3) return 0;
+    for (int k = 1; k + 1 < n; ++k) {
+        out->push_back(a[0]);
+        out->push_back(a[k]);
+        out->push_back(a[k + 1]);
+    }
+    return 3 * (i64)(n - 2);
+}
+
+void tris_clip_rect(std::vector<V2>* tris, Rect box, std::vector<u32>* colors) {
+    std::vector<V2> out;
+    std::vector<u32> cols;
+    out.reserve(tris->size());
+    bool with_colors = colors && colors->size() == tris->size();
+    for (size_t i = 0; i + 2 < tris->size(); i += 3) {
+        i64 n = tri_clip_rect(tris->data() + i, box, &out);
+        if (with_colors) cols.insert(cols.end(), (size_t)n, (*colors)[i]);
+    }
+    *tris = std::move(out);
+    if (with_colors) *colors = std::move(cols);
+}
+
 // Each step cuts the first ear in ring order (a convex corner whose triangle
 // holds no other remaining corner, on its edges included); when no corner is
 // an ear, the rest becomes a fan. Rather than testing every corner against

@@ -4,8 +4,8 @@
 // near a position, and osm_assemble turns raw shapes in metres into a whole
 // Osm_Map with its meshes and each building's door point.
 //
-// Entry points: road_expand, ear_clip, road_hash_build / road_hash_nearest,
-// osm_assemble.
+// Entry points: road_expand, ear_clip, tri_clip_rect / tris_clip_rect,
+// road_hash_build / road_hash_nearest, osm_assemble.
 #pragma once
 #include <span>
 #include <unordered_map>
@@ -19,6 +19,12 @@ void road_expand(std::vector<V2>* mesh, std::span<const V2> points, f32 width);
 void road_fan(std::vector<V2>* mesh, V2 a, V2 p, V2 u, f32 h);
 // Appends n - 2 triangles for an open ring of n >= 3 points, keeping its orientation.
 void ear_clip(std::span<const V2> points, std::vector<V2>* out);
+// Appends the part of triangle t inside the box as a fan of triangles, keeping
+// its orientation; returns the vertices appended (0 when none of it is inside).
+i64 tri_clip_rect(const V2 t[3], Rect box, std::vector<V2>* out);
+// Clips a triangle list to the box in place; colors (one per vertex, when
+// given) follow, each piece taking its triangle's first colour.
+void tris_clip_rect(std::vector<V2>* tris, Rect box, std::vector<u32>* colors = nullptr);
 
 struct Road_Cell_Key {
     i64 x, y;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include "install/map_load.h"
 #include "install/map_world.h"
 #include "install_fixture.h"
@@ -173,4 +174,39 @@ TEST_F(Finish_Roads, CrowdIsSeededInsideTheWorld) {
         EXPECT_EQ(blocked, 0) << c.name;
         osm_map_destroy(&m);
     }
+}
+
+// Land is cropped as the water is: road and building triangles end at the
+// map's box (a building straddling the edge keeps its inside part).
+TEST(CropLand, TrianglesEndAtTheMapsBox) {
+    Osm_Assemble_Input in;
+    in.building_rings = {ring_box(190, 50, 20, 20), ring_box(230, 50, 10, 10), ring_box(20, 50, 20, 20)};
+    in.roads = {{{10, 10}, {260, 10}}};
+    in.road_widths = {6};
+    in.road_bridges = {0};
+    in.has_frame = true;
+    in.frame = {{0, 0}, {200, 100}};
+    Osm_Map m = osm_assemble(in);
+    ASSERT_EQ(m.buildings.size(), 3u);
+    osm_crop_land(&m);
+    auto area = [](std::span<const V2> t) {
+        f64 a = 0;
+        for (size_t i = 0; i + 2 < t.size(); i += 3)
+            a += ((f64)(t[i + 1].x - t[i].x) * (t[i + 2].y - t[i].y) - (f64)(t[i + 2].x - t[i].x) * (t[i + 1].y - t[i].y)) / 2;
+        return std::fabs(a);
+    };
+    f32 max_x = 0;
+    for (V2 p : m.road_mesh) max_x = std::max(max_x, p.x);
+    EXPECT_EQ(max_x, 200.0f);  // clipped at the edge, not dropped
+    std::span<const V2> tris(m.building_tris);
+    i64 total = 0;
+    const f64 inside[3] = {200, 0, 400};
+    for (size_t i = 0; i < 3; ++i) {
+        const Osm_Building& b = m.buildings[i];
+        EXPECT_EQ(b.tri_first, total);
+        total += b.tri_count;
+        EXPECT_NEAR(area(tris.subspan((size_t)b.tri_first, (size_t)b.tri_count)), inside[i], 1e-3) << i;
+    }
+    EXPECT_EQ(total, (i64)m.building_tris.size());
+    osm_map_destroy(&m);
 }

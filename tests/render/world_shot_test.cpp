@@ -139,4 +139,57 @@ TEST(WorldShot, TextFlagPrintsEachFontLegibly) {
     file_write_all(std::string(BM_BINARY_DIR) + "/world_shot_text.png", keep);
 }
 
+
+// The tool draws the world the install builds: a lake of two overlapping
+// water areas whole, the sea behind a coastline flooded, and the land no
+// farther than the water (a road running past the map's east edge stops there).
+TEST(WorldShot, DrawsTheInstalledWorldCroppedToTheMap) {
+    if (!path_is_file(TOOL)) GTEST_SKIP() << "world_shot is not built";
+    Temp_Dir t;
+    Osm_Map m;
+    m.size[0] = m.size[1] = 200;
+    m.mx = m.my = 100000;
+    m.water_line_points = {{0, 40}, {200, 40}};  // the sea lies to its right, south
+    Osm_Shape coast = {};
+    coast.count = 2;
+    coast.water_line.kind = (i32)Water_Kind::Coastline;
+    m.water_lines.push_back(coast);
+    square(&m.water_area_points, 40, 150, 120, 190);
+    square(&m.water_area_points, 80, 150, 160, 190);
+    Osm_Shape lake = {};
+    lake.count = 4;
+    m.water_areas.push_back(lake);
+    lake.first = 4;
+    m.water_areas.push_back(lake);
+    m.road_points = {{10, 120}, {260, 120}};
+    Osm_Shape r = {};
+    r.count = 2;
+    r.road.width = 12;
+    m.roads.push_back(r);
+    map_rebuild_meshes(&m);
+    std::string map = t.path + "/coast.map", png = t.path + "/coast.png", out;
+    ASSERT_TRUE(cache_write(map, m));
+    ASSERT_EQ(run(map + " " + png + " --width 400 --height 200", &out), 0) << out;
+    int w = 0, h = 0, c = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &c, 4);
+    ASSERT_NE(px, nullptr);
+    // Zoom 0.98 about the map's centre: world (x, y) at pixel (200 + (x - 100) * 0.98, 100 - (y - 100) * 0.98).
+    auto at = [&](f32 x, f32 y) {
+        int ix = (int)(200 + (x - 100) * 0.98f), iy = (int)(100 - (y - 100) * 0.98f);
+        const unsigned char* p = px + ((size_t)iy * w + ix) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    auto wet = [](Rgb p) { return p.b > p.r + 30; };
+    EXPECT_TRUE(wet(at(100, 170)));  // where the two lake areas overlap
+    EXPECT_TRUE(wet(at(60, 170)));
+    EXPECT_TRUE(wet(at(100, 15)));   // the sea
+    EXPECT_FALSE(wet(at(100, 80)));  // land between
+    Rgb road = at(150, 120), past = at(240, 120), outside = at(240, 80);
+    EXPECT_NE(road.r, past.r);
+    EXPECT_EQ(past.r, outside.r);
+    EXPECT_EQ(past.g, outside.g);
+    EXPECT_EQ(past.b, outside.b);
+    stbi_image_free(px);
+}
+
 }  // namespace
