@@ -370,6 +370,30 @@ TEST_F(Retry_Test, MapOutsideACampaignIsRefusedAndTheKeyAsksFirstInABattle) {
     stage_start_state.hardcore = false;
 }
 
+TEST_F(Retry_Test, HardcoreRetryLosesTheBattleOrStartsTheRunOver) {
+    scenario_list.push_back(entry(path, "town.cmp"));
+    ASSERT_TRUE(file_write_all("town.cmp", ONE_STAGE));
+    ASSERT_EQ(play_scenario(scenario_list[0], false, false, false, true, false), Play_Outcome::Started);
+    drive_install();
+    EXPECT_EQ(stage_start_state.progress_key, "town (ultra hardcore)");
+    // In the battle RETRY ends it as lost instead of going back to planning.
+    game_status.game_state = Game_State::Playing;
+    stage_retry();
+    EXPECT_EQ(game_status.game_state, Game_State::Playing);
+    EXPECT_FALSE(install_state.restore_request);
+    EXPECT_FALSE(install_state.pending_present);
+    // Lost: the run starts over from the entry its key names, in ultra again.
+    game_status.game_state = Game_State::Lost;
+    campaign_run.stage = 0;
+    stage_retry();
+    EXPECT_TRUE(install_state.pending_present);
+    EXPECT_TRUE(install_state.loading_request);
+    EXPECT_EQ(stage_start_state.progress_key, "town (ultra hardcore)");
+    EXPECT_TRUE(stage_start_state.ultra_hardcore);
+    EXPECT_FALSE(stage_flow.retry_running);
+    stage_start_state = Stage_Start_State{};
+}
+
 TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
     config.city_blocks_x = config.city_blocks_y = 2;
     config.initial_civilians = 50;

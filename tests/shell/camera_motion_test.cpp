@@ -354,6 +354,29 @@ TEST_F(CameraMotion, IntroStartsAndEndsOnTheFittedView) {
     EXPECT_FALSE(camera_intro.running);
 }
 
+TEST_F(CameraMotion, AfterAnInstallTheCarriedViewGlidesToTheFittedOne) {
+    play_area({{400, 300}, {800, 400}});
+    camera_fit_play_area();
+    Camera fitted = camera;
+    // The next stage's map was cropped 100 m further right: the carried
+    // centre (map file frame) lies 100 m further left in the new world.
+    camera_carry = {true, {1100, 350}, fitted.zoom * 2};
+    ASSERT_TRUE(camera_after_install({100, 0}, true));  // a carry glides even on a retry
+    EXPECT_FALSE(camera_carry.on);
+    EXPECT_TRUE(camera_intro.running);
+    EXPECT_TRUE(near2(camera.centre, {1000, 350}, 0.01f));
+    EXPECT_NEAR(camera.zoom, fitted.zoom * 2, 1e-3f);
+    for (int i = 0; i < 2000 && camera_intro.running; ++i) camera_frame(1.0f / 30);
+    EXPECT_EQ(camera.centre, fitted.centre);
+    EXPECT_EQ(camera.zoom, fitted.zoom);
+    // No carry: the new scenario's intro, unless a retry keeps its own view.
+    EXPECT_FALSE(camera_after_install({0, 0}, true));
+    EXPECT_FALSE(camera_intro.running);
+    EXPECT_TRUE(camera_after_install({0, 0}, false));
+    EXPECT_TRUE(camera_intro.running);
+    EXPECT_FALSE(camera_intro.from_pose);
+}
+
 TEST_F(CameraMotion, HeadingEaseTakesTheShortWayRound) {
     camera.turn = 170 * DEG;
     camera_heading_set(30, -170);
