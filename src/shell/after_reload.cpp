@@ -21,11 +21,14 @@
 namespace {
 
 // What the frame draws in [colors] and keeps packed is derived again: the
-// building tints, every unit's colour and the scene's clear colour.
+// building tints, every unit's colour and the scene's clear colour. While an
+// install job runs, its worker owns the buildings and the units (and its
+// steps colour them from the new record anyway).
 void live_colors_refresh() {
+    scene_action_set(config.col_background);
+    if (install_state.job) return;
     bldg_tints_rebuild();
     unit_colors_refresh();
-    scene_action_set(config.col_background);
 }
 
 // An installed map: the dead ground is rebuilt by the next frame when its
@@ -74,5 +77,5 @@ void config_after_reload(f32 previous_grant, bool show_flash) {
         config_cooldown_warning_pending = false;
     }
     build_playarea_veil();
-    if (install_world.installed_map) installed_world_refresh();
+    if (install_world.installed_map && !install_state.job) installed_world_refresh();
 }

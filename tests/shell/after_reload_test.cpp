@@ -102,6 +102,20 @@ TEST_F(WorldReload, NothingOfTheWorldWhileNoMapIsInstalled) {
     EXPECT_EQ(water_level_inputs.shore_ramp, Water_Level_Settings{}.shore_ramp);
 }
 
+TEST_F(WorldReload, NothingOfTheWorldWhileAnInstallRuns) {
+    install();
+    gpu_log_clear();
+    Install_Job running;  // its worker owns the world until its steps run
+    install_state.job = &running;
+    config.water_shore_ramp = 90;
+    config.col_dead_ground[0] = 0.9f;
+    config.col_block[1] = 0.1f;
+    config_after_reload(0, false);
+    install_state.job = nullptr;
+    EXPECT_TRUE(gpu_log.calls.empty());
+    EXPECT_FALSE(dead_ground.rebuild_all);
+}
+
 TEST_F(WorldReload, WaterKeysRebuildTheLevelTextureOnlyWhenTheyChange) {
     install();
     // Install step 0 bakes the texture from the world's depth map.
