@@ -10,12 +10,3 @@ i64 corpses_cell_of(const Corpses& c, V2 p) {
     if (cy > c.cell_rows - 1) cy = c.cell_rows - 1;
     return cy * c.cell_cols + cx;
 }
-
-void corpses_clear(Corpses& c) {
-    c.positions.clear();
-    c.colors.clear();
-    c.fade.clear();
-    c.fading = 0;
-    for (u32& n : c.cells) n = 0;
-    c.gen++;
-}

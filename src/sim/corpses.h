@@ -20,5 +20,3 @@ struct Corpses {
 
 // Corpse-grid cell of a point, or -1 when the store has no cell grid.
 i64 corpses_cell_of(const Corpses& c, V2 p);
-// Drops every corpse and zeroes the cell counts.
-void corpses_clear(Corpses& c);

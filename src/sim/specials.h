@@ -62,6 +62,3 @@ struct Specials {
     Home_Field home;                            // way in through the gates, outside the zones
     Home_Field refuge;                          // way out of breached zone parts to calm ones
 };
-
-// Empties every list and map and puts the cover grid back to "never built".
-void specials_clear(Specials& s);

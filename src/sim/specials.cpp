@@ -1,5 +1,0 @@
-#include "sim/specials.h"
-
-void specials_clear(Specials& s) {
-    s = Specials{};
-}
