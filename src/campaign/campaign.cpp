@@ -1,4 +1,6 @@
 #include "campaign/campaign.h"
+#include "campaign/replay.h"
+#include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "globe/daily.h"
 #include "install/worldsnap.h"
@@ -6,15 +8,24 @@
 
 Campaign_Run campaign_run;
 
-void campaign_clear() {
-    campaign_run = Campaign_Run{};
-    // The stage's settings layer, play area, spawns and circles go with it;
-    // the configuration is rebuilt by whatever starts next.
+void stage_layer_clear() {
     config_files.stage_text.clear();
     config_files.ground_style = config_files.building_style = 0;
     install_world.ring.clear();
     install_world.spawns.clear();
     install_world.no_civ.clear();
+}
+
+void campaign_clear() {
+    campaign_run = Campaign_Run{};
+    // The stage's settings layer, play area, spawns and circles go with it;
+    // the configuration is rebuilt by whatever starts next.
+    stage_layer_clear();
+    // So do the plan READY took and the battles' actions.
+    stage_flow.ready_plan = Plan_Snapshot{};
+    replay_list_clear(&battle_replay);
+    replay_list_clear(&stage_replay);
+    replay_cursor = -1;
     // The snapshot and the measured crowds belong to the campaign that ends.
     worldsnap_clear();
     install_world.stage_crowds.clear();

@@ -93,6 +93,9 @@ struct Campaign_Run {
 extern Campaign_Run campaign_run;
 // Ends the campaign run (a stage start or a place load begins afresh).
 void campaign_clear();
+// The stage's settings layer (the configuration is not reloaded), its play
+// area, active spawns and no-civilian circles emptied.
+void stage_layer_clear();
 
 // Makes a stage of the running campaign current: its settings layer (the
 // configuration is reloaded), its play area (the sampled outline, held to the

@@ -183,11 +183,7 @@ void stage_restart() {
     ready_plan_clear();
     replays_clear();
     bool had_layer = !config_files.stage_text.empty();
-    config_files.stage_text.clear();
-    config_files.ground_style = config_files.building_style = 0;
-    install_world.ring.clear();
-    install_world.spawns.clear();
-    install_world.no_civ.clear();
+    stage_layer_clear();
     if (had_layer) {
         config_load();
         kind_colors = kind_colors_build(glow_on);

@@ -12,6 +12,7 @@
 #include "mods/mods.h"
 #include "install/map_load.h"
 #include "install/stage_start.h"
+#include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "input/tool_standins.h"
@@ -333,7 +334,14 @@ TEST_F(Retry_Test, StageRetryLoadRestoresOrReadsTheMapWithItsCaption) {
 
 TEST_F(Retry_Test, MapOutsideACampaignIsRefusedAndTheKeyAsksFirstInABattle) {
     start(ONE_STAGE);
+    // Ending the run drops the plan READY took and the battles' actions.
+    stage_flow.ready_plan.lines = {"a wall"};
+    battle_replay.resize(2);
+    stage_replay.resize(1);
     campaign_clear();
+    EXPECT_TRUE(stage_flow.ready_plan.lines.empty());
+    EXPECT_TRUE(battle_replay.empty());
+    EXPECT_TRUE(stage_replay.empty());
     game_status.game_state = Game_State::Won;
     bind_act(Bind::Retry, false);
     EXPECT_EQ(flash_text(), lang_get("loadout.flash.retry_needs_map"));
