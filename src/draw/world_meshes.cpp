@@ -39,7 +39,6 @@ void rects_replace(Rect_Batch* batch, const Ui_Rect_List& list) {
 void world_meshes_water(std::span<const V2> quads) {
     std::vector<u32> white(quads.size(), 0xFFFFFFFFu);  // the water shader colours by depth
     mesh_replace(&world_meshes.water, quads, white);
-    mesh_release(&world_meshes.bridge_gaps);
 }
 
 void world_meshes_greens(std::span<const V2> verts, std::span<const u32> colors) {

@@ -44,8 +44,7 @@ struct World_Meshes {
 };
 extern World_Meshes world_meshes;
 
-// The water quads (the level texture they are shaded from is the install's);
-// the bridge gaps of the last world go with the old water.
+// The water quads (the level texture they are shaded from is the install's).
 void world_meshes_water(std::span<const V2> quads);
 void world_meshes_greens(std::span<const V2> verts, std::span<const u32> colors);
 // One rectangle over the whole world in the street colour.

@@ -31,7 +31,6 @@
 #include "render/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
-#include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "world/fire.h"
@@ -506,7 +505,6 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
             mesh_release(&world_meshes.bridge_gaps);
             bridge_gaps_changed = false;
             world_meshes_water(r->water_quads);
-            bridge_gaps_changed = false;  // the gaps went with the old world's water
             w.water_depth = std::move(r->water_depth);
             r->water_depth = Water_Depth_Map{};
             water_level_rebuild();
