@@ -13,6 +13,7 @@
 #include "campaign/stage_flow.h"
 #include "planning/bldg_table.h"
 #include "render/dots.h"
+#include "render/frame_standins.h"
 #include "zones/zone_standins.h"
 #include "map/dedupe.h"
 #include "planning/building_classes.h"
@@ -64,6 +65,7 @@ void rebuild_city_rects() {
     City c = city_generate(config.city_blocks_x, config.city_blocks_y, config.block_size, config.street_width,
                            config.building_density);
     w.world_size = c.size;
+    b3d_release();  // the last world's 3D buildings
     world_meshes_city(c.size, c.blocks, c.buildings);
     w.crop_offset = {0, 0};
     w.content_min = {0, 0};
