@@ -1,6 +1,7 @@
 // Recorded player actions of a battle: saved with the plan, replayed by the
 // replay viewer and carried by co-op lockstep commands.
-// Entry points: Replay_Action, battle_replay, stage_replay, replay_list_clear.
+// Entry points: Replay_Action, battle_replay, stage_replay, replay_list_clear,
+// replay_append_shifted.
 #pragma once
 #include <vector>
 
@@ -26,3 +27,6 @@ extern std::vector<Replay_Action> stage_replay;
 extern i64 replay_cursor;  // -1: none
 // Empties a list, freeing every action's point list.
 void replay_list_clear(std::vector<Replay_Action>* list);
+// dst becomes a copy of src with every point moved by the offset (saved
+// lists hold the map file's frame: world position plus the map offset).
+void replay_append_shifted(std::vector<Replay_Action>* dst, const std::vector<Replay_Action>& src, V2 offset);

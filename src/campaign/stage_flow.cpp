@@ -231,7 +231,7 @@ void stage_retry() {
     if (gs == Game_State::Playing && wall_broke) assist_after_battle(stage_share_saved());
     tut_actions |= TUT_RETRY;
     f.retry_running = true;
-    if (battle_begun) stage_replay = battle_replay;
+    if (battle_begun) replay_append_shifted(&stage_replay, battle_replay, install_world.crop_offset);
     capture_broken_wall_marks();
     if (battle_begun) {
         f32 bronze = std::clamp(config.bronze_percent, 0.0f, 100.0f);

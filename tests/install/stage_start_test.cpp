@@ -276,9 +276,15 @@ TEST_F(Retry_Test, CampaignRetryRestoresTheSnapshotTwiceThenInstallsAfterACrowdC
     u64 fresh = world_hash();
     i64 crowd = units.count;
     stage_flow.ready_money = 700;
+    V2 crop = install_world.crop_offset;
     for (int k = 0; k < 2; ++k) {
         battle();
+        battle_replay.resize(1);
+        battle_replay[0].points = {{10, 20}};
         stage_retry();
+        // The battle's actions are kept for the next battle in the map file's frame.
+        ASSERT_EQ(stage_replay.size(), 1u);
+        EXPECT_EQ(stage_replay[0].points[0], (V2{10 + crop.x, 20 + crop.y}));
         // No map is read again and no loading screen comes up: the snapshot is put back.
         EXPECT_TRUE(install_state.restore_request);
         EXPECT_FALSE(install_state.pending_present);
