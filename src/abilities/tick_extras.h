@@ -1,9 +1,10 @@
 // The battle's per-tick extras, run on the frame thread after every completed
 // tick (directly after a tick stepped on the frame, or after the wait for the
 // simulation thread): strikes, nukes, topple, fuel blasts, breaches,
-// parachutes and the vehicles. The abilities and vehicles come with their own
-// work; until then both calls do nothing and report no change, so the frame
-// already runs them in their place.
+// parachutes, the vehicles and, in a co-op battle, the lockstep's commands due
+// on the tick. The abilities and vehicles come with their own work; until then
+// they do nothing and report no change, so the frame already runs them in
+// their place.
 // Entry points: tick_extras, vehicles_tick.
 #pragma once
 #include "core/base.h"

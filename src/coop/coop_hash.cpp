@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "campaign/campaign.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/coop_log.h"
@@ -12,7 +13,10 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "core/hash.h"
+#include "install/install.h"
 #include "lang/lang.h"
+#include "menus/confirm.h"
+#include "tips/frame_standins.h"
 #include "platform/files.h"
 #include "sim/params.h"
 #include "sim/units.h"
@@ -87,6 +91,12 @@ std::string stock_list(const Stock_Counts& s) {
     return out + "]";
 }
 
+std::string loadout_list(const Loadout_Counts& l) {
+    std::string out = "[";
+    for (size_t i = 0; i < l.size(); i++) out += (i ? " " : "") + std::to_string(l[i]);
+    return out + "]";
+}
+
 }  // namespace
 
 u64 coop_params_hash() { return params_hash_of(params_from_config()); }
@@ -152,16 +162,30 @@ void coop_hash_send() {
 
 void coop_file_hash(const char* label) {
     const Units& u = units;
+    // Counted here rather than taken from the unit totals, which are only
+    // recounted when a step flags them.
+    i64 civilians = 0, zombies = 0;
+    for (i64 i = 0; i < u.count; i++) {
+        Kind k = u.kinds[(size_t)i];
+        civilians += k == Kind::Civilian;
+        zombies += k == Kind::Zombie;
+    }
     coop_log("world at tick %lld (%s): units %lld (civilians %lld, zombies %lld), buildings %zu, walls %zu, money %.0f, "
              "seed %u, stage %lld, map \"%s\"",
-             (long long)coop_state.tick, label, (long long)u.count, (long long)u.n_civilian, (long long)u.n_zombie,
+             (long long)coop_state.tick, label, (long long)u.count, (long long)civilians, (long long)zombies,
              buildings.rects.size(), buildings.barricades.size(), (double)stage_globals.money,
              stage_globals.outbreak_seed, (long long)game_status.stage_index, game_status.map_key);
     std::array<u64, COOP_HASH_PARTS> parts = coop_hash_parts();
     for (i64 i = 0; i < COOP_HASH_PARTS; i++) coop_log("  %s %16" PRIx64, PART_NAMES[i], parts[(size_t)i]);
-    coop_log("  settings %16" PRIx64 ", police %lld", coop_params_hash(), (long long)u.n_police);
+    const Install_World& w = install_world;
+    coop_log("  settings %16" PRIx64 ", crowd natural %lld, land %.4f km2, origin (%g, %g), world (%g, %g), police %lld, "
+             "assist keep %lld",
+             coop_params_hash(), (long long)w.civilians_potential, (double)w.stage_land_km2, (double)w.crop_offset.x,
+             (double)w.crop_offset.y, (double)w.world_size.x, (double)w.world_size.y, (long long)u.n_police,
+             (long long)assist_crowd_keep_permille());
     coop_log("  config.ini %16" PRIx64 ", balance.ini %16" PRIx64, file_hash("config.ini"), file_hash("balance.ini"));
     coop_log("  stock %s", stock_list(stage_globals.stock).c_str());
+    coop_log("  loadout %s", loadout_list(campaign_run.loadout).c_str());
 }
 
 void coop_desync() {
@@ -174,4 +198,5 @@ void coop_desync() {
     c.pause_tick = std::numeric_limits<i64>::max();
     std::string tick = std::to_string(c.lock.first_desync);
     coop_say_deny(lang_fill("coop.flash.desync", {{"tick", tick}}));
+    confirm_open(lang_get("coop.desync.title"), lang_get("coop.desync.body"), nullptr, Bind::None);
 }

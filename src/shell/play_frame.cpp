@@ -7,6 +7,7 @@
 #include "campaign/frame_standins.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
+#include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
@@ -117,7 +118,9 @@ bool map_install_steps() {
     return drive == Install_Drive::Installed && install_finished();
 }
 
-Step_Frame stepping(f32 dt, bool running) {
+}  // namespace
+
+Step_Frame play_stepping(f32 dt, bool running) {
     pf.dt = dt;
     Step_Settings s;
     s.dt = dt;
@@ -126,12 +129,20 @@ Step_Frame stepping(f32 dt, bool running) {
     s.budget_ms = config.sim_frame_budget_ms;
     s.thread_mode = config.sim_own_thread && sim_request.exists;
     s.running = running;
+    // In a lockstep battle the partner's distance sets the pace, and the
+    // seals, holds and pauses limit the half-steps.
+    const bool lockstep = coop_state.battle_live;
+    s.pace = lockstep ? coop_pace() : 1.0f;
+    s.ahead_limit = lockstep ? coop_ahead_limit() : -1;
     if (s.running) pf.step_params = params_from_config();
     Step_Hooks h = {hook_now, hook_half_step, hook_half_done, hook_playing, nullptr};
     Step_Frame f = sim_stepping_run(&sim_stepper, s, h);
+    if (lockstep && s.running) coop_stall_meter(f.wanted, f.owed, dt);
     sim_after_steps();
     return f;
 }
+
+namespace {
 
 // This frame's unit data on the GPU: positions every frame, corpses when
 // their list changed, colours when a unit changed.
@@ -515,7 +526,7 @@ void play_frame(f32 dt) {
     selection_check();
 
     const bool running = play_running();
-    Step_Frame f = stepping(dt, running);
+    Step_Frame f = play_stepping(dt, running);
 
     // After stepping.
     const bool map_world = install_world.installed_map;

@@ -3,7 +3,7 @@
 // stepping, the drawing of the world, its overlays, the HUD and the UI
 // layers in their fixed order, the commit, and the hand-off of half-steps to
 // the simulation thread. Also three small helpers other code calls.
-// Entry points: play_frame, tick_completed, unit_dot_style, kill_marks_push,
+// Entry points: play_frame, play_stepping, tick_completed, unit_dot_style, kill_marks_push,
 // kill_marks_age, sync_roof_units.
 #pragma once
 #include <vector>
@@ -11,8 +11,14 @@
 #include "core/vec2.h"
 #include "render/dots.h"
 #include "shell/camera_view.h"
+#include "shell/sim_stepping.h"
 
 void play_frame(f32 dt);
+
+// The play frame's simulation stepping: this frame's Params, the half-steps
+// owed (paced and limited by the lockstep in a co-op battle) run through
+// sim_half_step and the tick's follow-ups, the stall meter fed.
+Step_Frame play_stepping(f32 dt, bool running);
 
 // What follows a completed tick on the frame thread, wherever the tick ran:
 // the battle's extras, the tick count and the capture for drawing. True when

@@ -22,6 +22,7 @@ Step_Frame sim_stepping_run(Sim_Stepper* st, const Step_Settings& s, const Step_
     if (s.running) {
         st->debt += (f32)s.speed * 0.5f * s.dt * s.pace;
         i64 n = std::min<i64>(f.max_steps, (i64)(st->debt / HALF));
+        f.wanted = n;
         if (s.ahead_limit >= 0) n = std::min(n, s.ahead_limit);
         f.owed = n;
         bool ended = false;

@@ -29,6 +29,7 @@ struct Step_Settings {
 
 struct Step_Frame {
     i64 max_steps = 0;  // the frame's maximum M
+    i64 wanted = 0;     // n before the co-op limit
     i64 owed = 0;       // n
     i64 ran = 0;        // half-steps run on the frame thread
     i64 handed = 0;     // k: half-steps for the simulation thread

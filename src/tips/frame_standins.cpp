@@ -21,6 +21,7 @@ void difficulty_panel_draw() { menus_render(); }
 bool difficulty_unset() { return false; }
 
 void assist_after_battle(f32) {}
+i64 assist_crowd_keep_permille() { return 1000; }
 void tips_debrief_mark(bool, bool) {}
 void tips_debrief_build() {}
 void tips_restart_clear() {}

@@ -39,6 +39,9 @@ bool difficulty_unset();
 // pending with the battle's outcome, the debrief built once the world
 // stands, and the two tip displays a stage restart clears.
 void assist_after_battle(f32 share_saved);
+// Civilians in a thousand the next board keeps under the adaptive assist;
+// 1000 (all) until the assist is built.
+i64 assist_crowd_keep_permille();
 void tips_debrief_mark(bool lost, bool won);
 void tips_debrief_build();
 void tips_restart_clear();

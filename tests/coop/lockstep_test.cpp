@@ -249,3 +249,31 @@ TEST_F(Lockstep_Test, ParamsHashIgnoresColoursOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Lockstep_Test, BothMachinesHashTheHostsStockFirst) {
+    Stock_Counts host_stock{}, guest_stock{};
+    host_stock[0] = 5;
+    guest_stock[1] = 7;
+    // The host holds its own stock and a copy of the guest's; the guest the other way round.
+    coop_state.side = Side::Host;
+    stage_globals.stock = host_stock;
+    stage_globals.other_stock = guest_stock;
+    u64 on_host = coop_state_hash(coop_hash_parts());
+    coop_state.side = Side::Guest;
+    stage_globals.stock = guest_stock;
+    stage_globals.other_stock = host_stock;
+    u64 on_guest = coop_state_hash(coop_hash_parts());
+    EXPECT_EQ(on_host, on_guest);
+    // A guest that hashed its own stock first would disagree, and the first
+    // compare reports it.
+    coop_state.side = Side::Host;
+    u64 swapped = coop_state_hash(coop_hash_parts());
+    EXPECT_NE(swapped, on_host);
+    lockstep_my_hash(30, on_host);
+    lockstep_their_hash(30, swapped);
+    EXPECT_EQ(coop_state.lock.first_desync, 30);
+}
+
+}  // namespace
