@@ -7,7 +7,8 @@
 // OpenStreetMap file it makes the elements the place query would return for
 // the box (the same tag filters, ways with their geometry inline, relations
 // with their member ways' geometry) and hands them to build_map. Without a box
-// the answer's or the file's extent is used. The built map is finished before
+// an OpenStreetMap file's own bounds (<bounds> in its header) are the box, and
+// failing those the answer's or the file's extent is used. The built map is finished before
 // it is written (duplicate buildings removed, bridges settled, water pockets
 // filled, unreachable ground stored as sealed rectangles) with the
 // [map_editor] auto_bridge, auto_bridge_max_span and seal_erode_cells
@@ -175,11 +176,24 @@ struct Way_Out {
 };
 
 // Reads an OpenStreetMap file into the elements of the place query for the box.
-bool osm_file_answer(const std::string& path, Box* box, bool have_box, std::string* answer, std::string* error) {
+bool osm_file_answer(const std::string& path, Box* box, bool* have_box, std::string* answer, std::string* error) {
     std::vector<Relation> relations;
     std::set<i64> member_ways;
     try {
         osmium::io::Reader reader(path, osmium::osm_entity_bits::relation);
+        if (!*have_box) {
+            // An extract cut by a box says so in its header; that box is the map.
+            osmium::Box hb = reader.header().box();
+            if (hb.valid()) {
+                Box b;
+                b.grow(hb.bottom_left().lat(), hb.bottom_left().lon());
+                b.grow(hb.top_right().lat(), hb.top_right().lon());
+                if (b.valid()) {
+                    *box = b;
+                    *have_box = true;
+                }
+            }
+        }
         while (osmium::memory::Buffer buf = reader.read()) {
             for (const osmium::Relation& r : buf.select<osmium::Relation>()) {
                 if (!relation_wanted(r.tags())) continue;
@@ -216,7 +230,7 @@ bool osm_file_answer(const std::string& path, Box* box, bool have_box, std::stri
         }
         reader2.close();
 
-        if (!have_box) {
+        if (!*have_box) {
             for (const Way_Out& w : ways)
                 for (Geo p : w.geometry) box->grow(p.lat, p.lon);
             for (auto& [id, g] : member_geometry)
@@ -309,9 +323,12 @@ int main(int argc, char** argv) {
             fprintf(stderr, "map_build: no box given and none found in %s\n", input.c_str());
             return 1;
         }
-    } else if (!osm_file_answer(input, &box, have_box, &answer, &error)) {
-        fprintf(stderr, "map_build: %s\n", error.c_str());
-        return 1;
+    } else {
+        bool box_known = have_box;  // the file's own bounds may give one
+        if (!osm_file_answer(input, &box, &box_known, &answer, &error)) {
+            fprintf(stderr, "map_build: %s\n", error.c_str());
+            return 1;
+        }
     }
     if (!have_box && !box_fits_a_map(box)) return 1;
     Osm_Build_Result built = build_map(answer, box.west, box.south, box.east, box.north);

@@ -1,3 +1,4 @@
+#include "core/str_cat.h"
 #include "campaign/unlocks.h"
 
 #include <cstdio>
@@ -317,7 +318,7 @@ static i64 won_stages() {
     for (const Dir_Entry& d : entries) {
         if (!d.is_file || d.is_link || d.name.size() < 9 || !d.name.ends_with(".progress")) continue;
         std::string text;
-        if (!file_read_all(std::string(PROGRESS_DIR) + "/" + d.name, &text, 4 << 20)) continue;
+        if (!file_read_all(str_cat({PROGRESS_DIR, "/", d.name}), &text, 4 << 20)) continue;
         each_line(text, [&](std::string_view line) {
             if (!line.starts_with("stage ")) return;
             size_t eq = line.find('=');

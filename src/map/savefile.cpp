@@ -12,6 +12,7 @@
 
 #include "map/mesh.h"
 #include "platform/files.h"
+#include "core/str_cat.h"
 
 // ---- hash -------------------------------------------------------------------
 
@@ -133,7 +134,7 @@ struct Reader {
     bool list(std::vector<T>* out, const char* what) {
         u32 n;
         if (!get_u32(&n, what)) return false;
-        if (n > left() / sizeof(T)) return fail(std::string(what) + ": count " + std::to_string(n) + " exceeds the file");
+        if (n > left() / sizeof(T)) return fail(str_cat({what, ": count ", std::to_string(n), " exceeds the file"}));
         out->resize(n);
         if (n) memcpy(out->data(), data + pos, size_t(n) * sizeof(T));
         pos += size_t(n) * sizeof(T);
@@ -142,7 +143,7 @@ struct Reader {
     bool skip_list(size_t item, const char* what) {
         u32 n;
         if (!get_u32(&n, what)) return false;
-        if (n > left() / item) return fail(std::string(what) + ": count exceeds the file");
+        if (n > left() / item) return fail(str_cat({what, ": count exceeds the file"}));
         pos += size_t(n) * item;
         return true;
     }
@@ -335,7 +336,7 @@ static bool ranges_disjoint(const std::vector<Shape>& shapes, i64 cap, const cha
     used.reserve(shapes.size());
     for (const Shape& s : shapes) {
         if (s.count > cap) {
-            *why = std::string(what) + " of more than " + std::to_string(cap) + " points";
+            *why = str_cat({what, " of more than ", std::to_string(cap), " points"});
             return false;
         }
         if (s.count > 0) used.push_back({s.first, s.count});
@@ -344,7 +345,7 @@ static bool ranges_disjoint(const std::vector<Shape>& shapes, i64 cap, const cha
     if (!std::is_sorted(used.begin(), used.end())) std::sort(used.begin(), used.end());
     for (size_t i = 1; i < used.size(); i++)
         if (used[i].first < used[i - 1].first + used[i - 1].second) {
-            *why = std::string(what) + " point ranges overlap";
+            *why = str_cat({what, " point ranges overlap"});
             return false;
         }
     return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/str_cat.h"
 #include "config/stockfiles.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
@@ -64,8 +65,8 @@ bool mod_stem_valid(std::string_view stem) {
 
 i64 mod_file_time(const std::string& path) { return path.empty() || path_is_link(path) ? 0 : file_mtime_ns(path); }
 
-std::string mod_file_path(std::string_view stem) { return std::string(OWN_FOLDER) + "/" + std::string(stem) + ".ini"; }
-std::string mutator_path(std::string_view stem) { return std::string(MUTATOR_FOLDER) + "/" + std::string(stem) + ".ini"; }
+std::string mod_file_path(std::string_view stem) { return str_cat({OWN_FOLDER, "/", stem, ".ini"}); }
+std::string mutator_path(std::string_view stem) { return str_cat({MUTATOR_FOLDER, "/", stem, ".ini"}); }
 
 void stock_check_campaign(std::string_view path, std::string_view text) {
     stock_compare(Stock_File::Campaign, stock_builtin_campaigns(), path, text);

@@ -117,6 +117,27 @@ TEST(MapBuildTool, OverpassAnswerAndRefusals) {
     }
 }
 
+// An OpenStreetMap file cut by a box carries it as <bounds>: without a box on
+// the command line the map covers those bounds, not just the data's extent.
+TEST(MapBuildTool, OsmFileBoundsAreTheBox) {
+    Temp_Dir t;
+    std::string osm = t.path + "/cut.osm";
+    file_write_all(osm,
+                   "<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\">\n"
+                   "<bounds minlat=\"53.49\" minlon=\"13.19\" maxlat=\"53.51\" maxlon=\"13.21\"/>\n"
+                   "<node id=\"1\" lat=\"53.5\" lon=\"13.2\"/><node id=\"2\" lat=\"53.5\" lon=\"13.2002\"/>\n"
+                   "<node id=\"3\" lat=\"53.5002\" lon=\"13.2002\"/>\n"
+                   "<way id=\"10\"><nd ref=\"1\"/><nd ref=\"2\"/><nd ref=\"3\"/><nd ref=\"1\"/>"
+                   "<tag k=\"building\" v=\"house\"/></way>\n</osm>\n");
+    Tool_Run r = run_tool(osm + " " + t.path + "/cut.map");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(figure(r.out, "buildings"), 1);
+    Osm_Map m;
+    ASSERT_TRUE(cache_read(t.path + "/cut.map", false, &m).ok);
+    EXPECT_NEAR(m.size[0], 0.02 * std::cos(53.5 * M_PI / 180) * 111320, 20);
+    EXPECT_NEAR(m.size[1], 0.02 * 111320, 30);
+}
+
 // A build that fails keeps the map it would have replaced, byte for byte: the
 // map is built and read back in memory, and only then written.
 TEST(MapBuildTool, AFailedBuildLeavesTheOldMap) {
