@@ -207,7 +207,7 @@ std::string_view mod_rule_value(std::string_view key, Rule_Source* source, i64* 
     *mod_index = -1;
     std::string_view v;
     for (int depth = 0; depth < 8; depth++) {
-        if (sandbox_state.sandbox_on && text_value_of(sandbox_state.sandbox_rules_text, key, &v)) {
+        if (sandbox_state.sandbox_on && text_value_of(sandbox_state.sandbox_rules_applied, key, &v)) {
             *source = Rule_Source::Sandbox;
             return v;
         }

@@ -222,22 +222,27 @@ static bool init_mods() {
 static bool init_sandbox_rules() {
     std::string text;
     bool ok = file_read_all("steam_cloud/sandbox/rules.ini", &text, SETTINGS_FILE_MAX_BYTES);
-    sandbox_state.sandbox_rules_text = ok ? text : std::string();
+    sandbox_rules_take(ok ? text : std::string());
     return ok;
 }
 
-// A configured region is loaded behind a fresh planning state on the
-// generated city; the loading screen follows in the frame.
+// A place named on the command line, else a configured region, is loaded
+// behind a fresh planning state on the generated city; the loading screen
+// follows in the frame. A place loaded so is free play: the enabled mods apply.
+// The command line's co-op links start once the first screen is chosen.
 static bool init_first_screen() {
-    if (!config.osm_region.empty()) {
+    const std::string& place = startup.region.empty() ? config.osm_region : startup.region;
+    if (!place.empty()) {
+        mods_state_changed(true);
         fresh_planning_reset();
-        start_osm_load(config.osm_region);
-        return true;
+        start_osm_load(place);
+    } else {
+        game_status.app_mode = App_Mode::Menu;
+        refresh_scenario_list();
+        if (globe_parse()) globe_enter();
+        welcome_panel.show = true;
     }
-    game_status.app_mode = App_Mode::Menu;
-    refresh_scenario_list();
-    if (globe_parse()) globe_enter();
-    welcome_panel.show = true;
+    command_line_coop_start();
     return true;
 }
 

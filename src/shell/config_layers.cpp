@@ -15,8 +15,8 @@ static void top_layer_texts(std::vector<std::string_view>* out) {
     if (mods_modded_play(mods_state))
         for (const Mod& m : mods_state.mods)
             if (m.enabled && m.state == Mod_State::Ok && !m.applied.empty()) out->push_back(m.applied);
-    if (sandbox_state.sandbox_on && !sandbox_state.sandbox_rules_text.empty())
-        out->push_back(sandbox_state.sandbox_rules_text);
+    if (sandbox_state.sandbox_on && !sandbox_state.sandbox_rules_applied.empty())
+        out->push_back(sandbox_state.sandbox_rules_applied);
 }
 
 void config_layers_install() {

@@ -15,6 +15,8 @@
 #include "install/view_matrix.h"
 #include "render/batches.h"
 #include "render/water.h"
+#include "menus/menu_status.h"
+#include "shell/flash.h"
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "render/cmd.h"
@@ -142,11 +144,22 @@ void loading_screen_draw() {
         if (name.empty()) name = lang_get("loading.map");
         Lang_Pair name_pair[] = {{"name", name}};
         text_print(lang_fill("loading.loading_x", name_pair));
-        text_pos(0, 3);
+        // Half a line apart: the rows' glyphs would touch otherwise.
+        text_pos(0, 3.5f);
         text_color((u8)160, (u8)160, (u8)160);
         text_print(lang_fill("loading.step_x", step_pair));
+        // What was said to the player meanwhile (a co-op host's session code):
+        // the flash box that shows it in play is not drawn over this screen.
+        title_status_draw(hud_flash.time_left > 0 ? flash_text() : std::string_view(menu_status), 5.5f);
     }
     title_screen_end(crt);
+}
+
+void title_status_draw(std::string_view text, f32 row) {
+    if (text.empty()) return;
+    text_pos(0, row);
+    text_color((u8)200, (u8)220, (u8)255);
+    text_print(text);
 }
 
 static bool scene_pass_begin(Crt_Params* crt) {

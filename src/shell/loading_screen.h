@@ -3,7 +3,7 @@
 // the map's name and the current install step.
 // Entry points: loading_step_label, loading_screen_draw, install_closing,
 // install_finished, install_closing_begin, install_closing_frame,
-// title_screen_begin / title_screen_end.
+// title_screen_begin / title_screen_end, title_status_draw.
 #pragma once
 #include <string_view>
 #include "core/base.h"
@@ -32,3 +32,6 @@ void loading_screen_draw();
 // commits. The loading screen and the stand-in menu are drawn this way.
 bool title_screen_begin(Crt_Params* crt);
 void title_screen_end(const Crt_Params& crt);
+// The title and loading screens' status line at a text row: what the game
+// told the player last (the menu status, or on the loading screen the flash).
+void title_status_draw(std::string_view text, f32 row);

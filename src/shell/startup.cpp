@@ -180,6 +180,7 @@ Command_Line command_line_parse(const std::vector<std::string_view>& args) {
         u64 id;
         if (args[i] == "+connect_lobby" && parse_u64_whole(args[i + 1], &id)) cl.lobby = id;
         if (args[i] == "--coop-code") cl.coop_code = std::string(args[i + 1]);
+        if (args[i] == "--region") cl.region = std::string(args[i + 1]);
     }
     for (size_t i = 0; i < args.size(); i++) {
         if (args[i] == "--coop-host") {
@@ -199,7 +200,14 @@ void command_line_run(const std::vector<std::string_view>& args) {
     if (cl.lobby) startup.pending_lobby_join = cl.lobby;
     // The session code a host shows is known before any join acts on it.
     if (!cl.coop_code.empty()) link_set_join_code(cl.coop_code);
-    for (const Coop_Launch& l : cl.coop) {
+    if (!cl.region.empty()) startup.region = cl.region;
+    startup.coop_pending = std::move(cl.coop);
+}
+
+void command_line_coop_start() {
+    std::vector<Coop_Launch> launches = std::move(startup.coop_pending);
+    startup.coop_pending.clear();
+    for (const Coop_Launch& l : launches) {
         if (l.host)
             link_tcp_host(l.port);
         else

@@ -11,6 +11,13 @@
 
 #include "core/base.h"
 
+// One co-op start asked for on the command line, in the order given.
+struct Coop_Launch {
+    bool host;            // --coop-host (else --coop-join)
+    i64 port;             // host: the port (27015 when missing or not a number)
+    std::string address;  // join: "host:port"
+};
+
 struct Startup_State {
     i32 main_thread_id = 0;      // thread that ran the entry; the crash report names it "main"
     bool fullscreen = true;      // window mode handed to the window layer
@@ -18,6 +25,8 @@ struct Startup_State {
     u64 pending_lobby_join = 0;  // lobby id after "+connect_lobby"; 0 = none
     u8 color_vision = 0;         // 0 off, 1 protanopia, 2 deuteranopia, 3 tritanopia
     i64 graphics_level = 0;      // 0 high, 1 low
+    std::string region;          // "--region": a place to load at start-up, over [osm] region
+    std::vector<Coop_Launch> coop_pending;  // co-op links of the command line, started by init
 };
 
 extern Startup_State startup;
@@ -60,22 +69,22 @@ void early_key_display(std::string_view key, std::string_view value, void* user)
 const char* overlay_vision_block(u8 color_vision);
 const char* overlay_graphics_block(i64 graphics_level);
 
-// One co-op start asked for on the command line, in the order given.
-struct Coop_Launch {
-    bool host;            // --coop-host (else --coop-join)
-    i64 port;             // host: the port (27015 when missing or not a number)
-    std::string address;  // join: "host:port"
-};
 struct Command_Line {
     u64 lobby = 0;                  // +connect_lobby
     std::string coop_code;          // --coop-code: the session code the host showed
     std::vector<Coop_Launch> coop;  // every --coop-host and --coop-join
+    std::string region;             // --region: the place to load at start-up
 };
-// Reads "+connect_lobby", "--coop-host", "--coop-join" and "--coop-code" from
-// the arguments after the program name.
+// Reads "+connect_lobby", "--coop-host", "--coop-join", "--coop-code" and
+// "--region" from the arguments after the program name.
 Command_Line command_line_parse(const std::vector<std::string_view>& args);
-// Parses, sets pending_lobby_join and starts each co-op link in order.
+// Parses, sets pending_lobby_join and the start-up place, and keeps the co-op
+// links for command_line_coop_start.
 void command_line_run(const std::vector<std::string_view>& args);
+// Starts the command line's co-op links in order. Init runs it once the
+// languages are loaded and the first screen is chosen, so that what the link
+// tells the player (a host's session code) reads in words on that screen.
+void command_line_coop_start();
 
 // The whole start-up; returns the process's exit code.
 int startup_main(int argc, char** argv);

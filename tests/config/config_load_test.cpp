@@ -45,7 +45,7 @@ TEST_F(ConfigLoad, LayersInOrder) {
     mods_state.suspended = false;
 
     sandbox_state.sandbox_on = true;
-    sandbox_state.sandbox_rules_text = "zombie.speed = 8\n";
+    sandbox_state.sandbox_rules_applied = "zombie.speed = 8\n";
     config_load();
     EXPECT_EQ(config.zombie_speed, 8);
 
@@ -80,7 +80,7 @@ TEST_F(ConfigLoad, StageTextAndPresets) {
     config_files.ground_style = (u8)Map_Ground::Sand;
     config_files.building_style = (u8)Map_Buildings::Night;
     sandbox_state.sandbox_on = true;
-    sandbox_state.sandbox_rules_text = "colors.street = 1 1 1\n";
+    sandbox_state.sandbox_rules_applied = "colors.street = 1 1 1\n";
     config_load();
     EXPECT_EQ(config_files.people_per_area_base, 0.5f);
     EXPECT_EQ(config_files.people_per_area_stage, 0.25f);

@@ -134,7 +134,7 @@ TEST_F(ModsDoc, RuleValueFollowsTheLayers) {
     EXPECT_EQ(mods_state.mods[1].lines[0].overrider, 1);
 
     sandbox_state.sandbox_on = true;
-    sandbox_state.sandbox_rules_text = "zombie.hp = 9\n";
+    sandbox_state.sandbox_rules_applied = "zombie.hp = 9\n";
     EXPECT_EQ(mod_rule_value("zombie.hp", &src, &at), "9");
     EXPECT_EQ(src, Rule_Source::Sandbox);
     EXPECT_EQ(at, -1);
