@@ -21,6 +21,15 @@ namespace {
 
 constexpr f32 COOP_COORD_LIMIT = 10000000.0f;
 
+// What a peer may leave queued on this machine; past it the peer is closed.
+// Far above anything a fair game sends (a board edit is a few hundred bytes,
+// commands run a few ticks ahead, hashes are compared as they come).
+constexpr size_t COOP_EDITS_HELD_MAX = 1024;
+constexpr size_t COOP_EDIT_BYTES_HELD_MAX = 4u << 20;
+constexpr size_t COOP_CMDS_HELD_MAX = 4096;
+constexpr size_t COOP_CMD_BYTES_HELD_MAX = 16u << 20;
+constexpr size_t COOP_HASHES_HELD_MAX = 4096;
+
 bool coord_ok(V2 p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < COOP_COORD_LIMIT &&
            std::fabs(p.y) < COOP_COORD_LIMIT;
@@ -64,7 +73,7 @@ void handle_hello(std::span<const u8> m) {
     if (!(ok && protocol == COOP_PROTOCOL && build == mine)) {
         std::string_view ver = version.starts_with("git:") ? version.substr(4) : version;
         coop_say_deny(lang_fill("coop.flash.mismatch", {{"ver", ver}}));
-        coop_leave();
+        if (!coop_host_listen_again("its HELLO was refused")) coop_leave();
         return;
     }
     // A direct link's host takes only a guest that knows the session code.
@@ -75,6 +84,7 @@ void handle_hello(std::span<const u8> m) {
         coop_send();
         link_pump();
         coop_say_deny(lang_get("coop.flash.bad_code_host"));
+        if (coop_host_listen_again("wrong session code")) return;
         i64 port = c.link.listen_port;
         std::string code = c.session_code;
         coop_leave();
@@ -86,6 +96,7 @@ void handle_hello(std::span<const u8> m) {
     if (kept.empty()) kept = std::string(lang_get(c.side == Side::Guest ? "coop.name.host" : "coop.name.guest"));
     c.peer_name = kept;
     c.greeted = true;
+    link_host_greeted(&c.link);
     c.board_changed = true;
     c.edit_queue.clear();
     c.cursor_on_map = false;
@@ -132,6 +143,12 @@ void handle_board(Msg_Kind kind, std::span<const u8> m) {
     if (kind == Msg_Kind::Plan_Want) {
         c.board_wanted = true;
     } else if (kind == Msg_Kind::Plan_Edit) {
+        size_t bytes = b.text.size();
+        for (const auto& e : c.edit_queue) bytes += e.second.size();
+        if (c.edit_queue.size() >= COOP_EDITS_HELD_MAX || bytes > COOP_EDIT_BYTES_HELD_MAX) {
+            protocol_break("more board edits than the host holds");
+            return;
+        }
         c.edit_queue.emplace_back(b.number, std::move(b.text));
         c.board_changed = true;
     } else {
@@ -168,6 +185,12 @@ void coop_handle(std::span<const u8> m) {
     size_t len = m.size();
     Msg_Reader r = msg_reader(m);
     bool guest = c.side == Side::Guest;
+    // Until the peer has greeted, only its HELLO is read: anything else closes it.
+    if (!c.greeted && kind != Msg_Kind::Hello) {
+        coop_log("%s before HELLO: the peer is closed", msg_kind_name(m[0]));
+        if (!coop_host_listen_again("a message before HELLO")) protocol_break("a message before HELLO");
+        return;
+    }
     switch (kind) {
         case Msg_Kind::Hello: handle_hello(m); break;
         case Msg_Kind::Ready: handle_ready(m); break;
@@ -184,6 +207,12 @@ void coop_handle(std::span<const u8> m) {
             u32 seq = get_u32(&r);
             std::span<const u8> payload = get_string(&r);
             if (!r.ok) return;
+            size_t held = payload.size();
+            for (const Lockstep_Cmd& q : c.lock.cmds) held += q.payload.size();
+            if (c.lock.cmds.size() >= COOP_CMDS_HELD_MAX || held > COOP_CMD_BYTES_HELD_MAX) {
+                protocol_break("more commands ahead than a game holds");
+                return;
+            }
             lockstep_remote_cmd(tick, seq, payload);
             break;
         }
@@ -191,6 +220,10 @@ void coop_handle(std::span<const u8> m) {
             if (len < 17 || !c.battle_live) return;
             i64 tick = (i64)get_u64(&r);
             u64 h = get_u64(&r);
+            if (c.lock.their_hashes.size() >= COOP_HASHES_HELD_MAX) {
+                protocol_break("more state hashes ahead than a game holds");
+                return;
+            }
             lockstep_their_hash(tick, h);
             break;
         }

@@ -1,7 +1,6 @@
 #include "coop/coop_log.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "menus/menu_status.h"
 #include "platform/files.h"
 #include "shell/flash.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -28,6 +28,11 @@ struct Coop_Log {
     bool failed = false;
     std::string path;
     std::chrono::steady_clock::time_point start;
+    i64 written = 0;          // bytes in the file
+    bool full = false;        // the size cap was reached: later lines are dropped
+    std::string last;         // the last message written
+    i64 repeats = 0;          // times it came again since, not yet written
+    i64 max_bytes = COOP_LOG_MAX_BYTES;
 };
 Coop_Log coop_log_state;
 
@@ -42,23 +47,19 @@ bool coop_log_name(const std::string& name) {
     return true;
 }
 
-// Keeps the newest few co-op logs (the names sort by time); never follows a
-// link and never touches a file that is not one of ours.
+// Keeps the newest few co-op logs (the names sort by time), through the logs
+// housekeeping's own listing: never through a linked logs/, never a link or a
+// file that is not one of ours.
 void coop_logs_prune(const std::string& keep) {
     std::vector<Dir_Entry> entries;
-    if (!dir_list("logs", &entries)) return;
+    if (!logs_own_files(&entries)) return;
     std::vector<std::string> logs;
-    for (const Dir_Entry& e : entries) {
-        if (e.is_dir || !coop_log_name(e.name)) continue;
-        struct stat st;
-        std::string p = "logs/" + e.name;
-        if (lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        logs.push_back(e.name);
-    }
+    for (const Dir_Entry& e : entries)
+        if (coop_log_name(e.name)) logs.push_back(e.name);
     std::sort(logs.begin(), logs.end());
     i64 extra = (i64)logs.size() - COOP_LOGS_KEPT;
     for (i64 i = 0; i < extra; i++)
-        if ("logs/" + logs[(size_t)i] != keep) unlink(("logs/" + logs[(size_t)i]).c_str());
+        if ("logs/" + logs[(size_t)i] != keep) file_delete("logs/" + logs[(size_t)i]);
 }
 
 bool coop_log_open() {
@@ -97,9 +98,41 @@ bool coop_log_open() {
     std::string_view v = coop_version_text();
     fprintf(f, "co-op log, build %.*s, protocol %u, started %04d-%02d-%02d %02d:%02d:%02d (UTC)\n", (int)v.size(),
             v.data(), COOP_PROTOCOL, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    L.written = ftell(f);
     fflush(f);
     coop_logs_prune(path);
     return true;
+}
+
+f64 coop_log_seconds() {
+    return std::chrono::duration<f64>(std::chrono::steady_clock::now() - coop_log_state.start).count();
+}
+
+// Writes one line unless the cap is reached; the line that reaches it is a
+// note saying so.
+void coop_log_write(const char* message) {
+    Coop_Log& L = coop_log_state;
+    if (L.full) return;
+    char line[2200];
+    int n = snprintf(line, sizeof line, "%9.3f  %s\n", coop_log_seconds(), message);
+    if (n < 0) return;
+    if (L.written + n > L.max_bytes - 128) {
+        n = snprintf(line, sizeof line, "%9.3f  the co-op log is full (%lld bytes): later lines are dropped\n",
+                     coop_log_seconds(), (long long)L.max_bytes);
+        L.full = true;
+    }
+    fputs(line, L.file);
+    fflush(L.file);
+    L.written += n;
+}
+
+void coop_log_repeats_write() {
+    Coop_Log& L = coop_log_state;
+    if (L.repeats == 0) return;
+    char note[96];
+    snprintf(note, sizeof note, "(the line above came %lld more times)", (long long)L.repeats);
+    L.repeats = 0;
+    coop_log_write(note);
 }
 
 }  // namespace
@@ -112,17 +145,27 @@ void coop_log(const char* fmt, ...) {
     va_start(ap, fmt);
     vsnprintf(line, sizeof line, fmt, ap);
     va_end(ap);
-    f64 secs = std::chrono::duration<f64>(std::chrono::steady_clock::now() - L.start).count();
-    fprintf(L.file, "%9.3f  %s\n", secs, line);
-    fflush(L.file);
+    // A line that comes again and again (a peer repeating itself) is counted,
+    // not written again.
+    if (!L.last.empty() && L.last == line) {
+        L.repeats++;
+        return;
+    }
+    coop_log_repeats_write();
+    L.last = line;
+    coop_log_write(line);
 }
 
 const std::string& coop_log_path() { return coop_log_state.path; }
 
-void coop_log_reset() {
+void coop_log_reset(i64 max_bytes) {
     Coop_Log& L = coop_log_state;
-    if (L.file) fclose(L.file);
+    if (L.file) {
+        coop_log_repeats_write();
+        fclose(L.file);
+    }
     L = Coop_Log{};
+    L.max_bytes = max_bytes;
 }
 
 void coop_say(std::string_view text) {

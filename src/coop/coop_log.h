@@ -11,6 +11,10 @@
 #include "core/base.h"
 
 constexpr i64 COOP_LOGS_KEPT = 5;  // older co-op logs are deleted when a new one opens
+// A run's co-op log stops growing here (one last line says so); a line that
+// repeats the one before is counted, and the count is written with the next
+// different line.
+constexpr i64 COOP_LOG_MAX_BYTES = 8 << 20;
 
 // Appends one line "%9.3f  message" (seconds since the log opened).
 void coop_log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -24,5 +28,6 @@ void coop_send();
 
 // The open log's path; empty before the first line.
 const std::string& coop_log_path();
-// Closes the log and forgets a failure to open it (tests; a new run).
-void coop_log_reset();
+// Closes the log and forgets a failure to open it (tests; a new run); the
+// next log is capped at max_bytes.
+void coop_log_reset(i64 max_bytes = COOP_LOG_MAX_BYTES);

@@ -35,6 +35,14 @@ void coop_leave() {
     c.play_raw = raw;
 }
 
+bool coop_host_listen_again(const char* why) {
+    Coop_State& c = coop_state;
+    if (c.greeted || !link_host_listen_again(&c.link)) return false;
+    coop_log("the connection that had not greeted is closed (%s); waiting for the guest again", why);
+    c.phase = Coop_Phase::Waiting;
+    return true;
+}
+
 void coop_round_trip_sample(i64 sent_ns) {
     f64 sample = (f64)(clock_steady_ns() - sent_ns) / 1e9;
     if (sample < 0 || sample >= 10) return;
@@ -155,8 +163,12 @@ void coop_frame(f32 dt) {
         if (!m.empty() && !msg_kind_quiet(m[0])) coop_log("recv %s (%zu bytes)", msg_kind_name(m[0]), m.size());
         coop_handle(m);
         if (c.phase == Coop_Phase::Off) return;
+        // A peer being closed gets none of its later messages read.
+        if (c.protocol_broken || c.lock.broken) break;
     }
     if (c.link.state == Link_State::Down) {
+        // Only a greeted guest ends hosting; anyone else is closed and the host waits on.
+        if (coop_host_listen_again(c.link.reason)) return;
         if (c.link.connecting) {
             coop_say_deny(lang_fill("coop.flash.join_failed", {{"addr", c.link.join_address}}));
         } else {

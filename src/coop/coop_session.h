@@ -17,6 +17,11 @@
 // Once a frame while the phase is not Off; frame_time in real seconds.
 void coop_frame(f32 frame_time);
 
+// A direct link's host whose connection failed or was refused before a valid
+// HELLO closes it and waits for the guest again, hosting on; false (nothing
+// done) for a greeted session or any other link.
+bool coop_host_listen_again(const char* why);
+
 // A Pong's echo of our monotonic clock (ns): updates the smoothed round trip.
 void coop_round_trip_sample(i64 sent_ns);
 // Adds a mark to the ring (the oldest goes when 8 are held).

@@ -16,6 +16,14 @@ enum class Side : u8 { Host = 0, Guest = 1 };
 enum class Link_Kind : u8 { None = 0, Loopback = 1, Tcp = 2, Steam = 3 };
 enum class Link_State : u8 { Idle = 0, Waiting = 1, Up = 2, Down = 3 };
 
+// A connection the TCP host accepted that has not sent its HELLO yet: it holds
+// no guest slot, only its own few bytes and a deadline.
+struct Link_Peer {
+    int socket = -1;
+    std::vector<u8> bytes;   // what it sent so far (at most one HELLO frame's worth)
+    f64 since = 0;           // monotonic seconds when it was accepted
+};
+
 struct Link {
     Link_Kind kind = Link_Kind::None;
     Link_State state = Link_State::Idle;
@@ -24,6 +32,7 @@ struct Link {
     std::vector<std::vector<u8>> inbox;     // loopback and Steam: received messages, oldest first
     int listen_socket = -1;                 // TCP host while Waiting
     i64 listen_port = 0;                    // TCP host: the port it listens on
+    std::vector<Link_Peer> pending;         // TCP host: accepted, HELLO not yet sent
     int socket = -1;                        // TCP connection (or a connect under way)
     bool connecting = false;                // TCP guest: the connect has not finished yet
     f64 connect_started = 0;                // monotonic seconds when it began

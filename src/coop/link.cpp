@@ -1,5 +1,6 @@
 #include "coop/link.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -29,14 +30,79 @@ void put_frame_length(std::vector<u8>* out, u32 n) {
     for (int i = 0; i < 4; i++) out->push_back((u8)(n >> (8 * i)));
 }
 
-void tcp_accept(Link* L) {
-    Net_Result why;
-    int s = net_accept(L->listen_socket, &why);
-    if (s < 0) return;  // nobody yet (or a failed accept: try next frame)
-    net_close(L->listen_socket);
-    L->listen_socket = -1;
-    L->socket = s;
-    L->state = Link_State::Up;
+void pending_drop(Link* L, size_t i, const char* why) {
+    coop_log("a connection closed before its HELLO: %s", why);
+    net_close(L->pending[i].socket);
+    L->pending.erase(L->pending.begin() + (std::ptrdiff_t)i);
+}
+
+void pending_close_all(Link* L) {
+    for (Link_Peer& p : L->pending) net_close(p.socket);
+    L->pending.clear();
+}
+
+// Reads what an un-greeted connection sent. Null while it may still greet;
+// PENDING_READY once a whole first frame that is a HELLO is held; else why it
+// is closed.
+const char* const PENDING_READY = "ready";
+const char* pending_read(Link_Peer* p, f64 now) {
+    const char* ended = nullptr;
+    while (p->bytes.size() < LINK_HELLO_MAX + 4) {
+        u8 scratch[512];
+        size_t want = std::min(sizeof scratch, LINK_HELLO_MAX + 4 - p->bytes.size());
+        size_t got = 0;
+        Net_Result r = net_recv(p->socket, scratch, want, &got);
+        if (r == Net_Result::Would_Block) break;
+        if (r != Net_Result::Ok) {
+            ended = r == Net_Result::Closed ? "it closed the connection" : "the connection was lost";
+            break;
+        }
+        p->bytes.insert(p->bytes.end(), scratch, scratch + got);
+    }
+    const std::vector<u8>& b = p->bytes;
+    if (b.size() >= 4) {
+        u32 n = (u32)b[0] | (u32)b[1] << 8 | (u32)b[2] << 16 | (u32)b[3] << 24;
+        if (n == 0 || n > LINK_HELLO_MAX) return "its first message is no HELLO (wrong length)";
+        if (b.size() >= 5 && b[4] != (u8)Msg_Kind::Hello) return "its first message is no HELLO";
+        if (b.size() >= 4 + (size_t)n) return PENDING_READY;
+    }
+    if (ended) return ended;
+    if (now - p->since > (f64)config.coop_hello_seconds) return "no HELLO in time";
+    return nullptr;
+}
+
+// The host while it waits: takes every new connection, keeps each un-greeted
+// one apart until its HELLO has come whole, and closes the ones that fail,
+// stall or send anything else. A connection with a whole HELLO becomes the
+// link's (Up); the listening socket stays open until the HELLO is accepted.
+bool pending_step(Link* L, size_t i, f64 now) {
+    const char* r = pending_read(&L->pending[i], now);
+    if (r == PENDING_READY) {
+        L->socket = L->pending[i].socket;
+        L->recv_bytes = std::move(L->pending[i].bytes);
+        L->recv_at = 0;
+        L->pending.erase(L->pending.begin() + (std::ptrdiff_t)i);
+        L->state = Link_State::Up;
+        return true;
+    }
+    if (r) pending_drop(L, i, r);
+    return false;
+}
+
+void tcp_host_pump(Link* L) {
+    f64 now = now_seconds();
+    // Those already waiting first, then each new one read as it is taken, so a
+    // guest whose HELLO is there at once is never pushed out by a crowd.
+    for (size_t i = L->pending.size(); i-- > 0;)
+        if (pending_step(L, i, now)) return;
+    for (int n = 0; n < LINK_ACCEPTS_PER_PUMP; n++) {
+        Net_Result why;
+        int s = net_accept(L->listen_socket, &why);
+        if (s < 0) break;  // nobody yet (or a failed accept: try next frame)
+        if (L->pending.size() >= LINK_PENDING_MAX) pending_drop(L, 0, "too many connections waiting to greet");
+        L->pending.push_back({s, {}, now});
+        if (pending_step(L, L->pending.size() - 1, now)) return;
+    }
 }
 
 void tcp_connect_poll(Link* L) {
@@ -138,10 +204,12 @@ void link_send(std::span<const u8> m) { link_send_on(&coop_state.link, m); }
 void link_pump_on(Link* L) {
     if (L->kind != Link_Kind::Tcp) return;
     if (L->state == Link_State::Waiting) {
-        if (L->listen_socket >= 0)
-            tcp_accept(L);
-        else if (L->connecting)
-            tcp_connect_poll(L);
+        if (L->listen_socket >= 0) {
+            // A guest that just greeted is handled before its link is read on.
+            tcp_host_pump(L);
+            return;
+        }
+        if (L->connecting) tcp_connect_poll(L);
     }
     if (L->state == Link_State::Up) tcp_exchange(L);
 }
@@ -183,6 +251,7 @@ bool link_recv_on(Link* L, std::vector<u8>* out) {
 bool link_recv() { return link_recv_on(&coop_state.link, &coop_state.received); }
 
 void link_close_on(Link* L) {
+    pending_close_all(L);
     if (L->listen_socket >= 0) net_close(L->listen_socket);
     if (L->socket >= 0) net_close(L->socket);
     if (L->kind == Link_Kind::Loopback && L->peer_link && L->peer_link->peer_link == L) {
@@ -193,6 +262,26 @@ void link_close_on(Link* L) {
 }
 
 void link_close() { link_close_on(&coop_state.link); }
+
+void link_host_greeted(Link* L) {
+    if (L->kind != Link_Kind::Tcp || L->listen_socket < 0) return;
+    pending_close_all(L);
+    net_close(L->listen_socket);
+    L->listen_socket = -1;
+}
+
+bool link_host_listen_again(Link* L) {
+    if (L->kind != Link_Kind::Tcp || L->listen_socket < 0) return false;
+    if (L->socket >= 0) net_close(L->socket);
+    L->socket = -1;
+    L->recv_bytes.clear();
+    L->recv_at = 0;
+    L->send_bytes.clear();
+    L->send_at = 0;
+    L->reason = "";
+    L->state = Link_State::Waiting;
+    return true;
+}
 
 void link_loopback_pair(Link* a, Link* b) {
     link_close_on(a);

@@ -15,6 +15,12 @@
 
 constexpr i64 COOP_DEFAULT_PORT = 27015;
 constexpr f64 LINK_CONNECT_SECONDS = 10.0;  // a join that has not connected by then fails
+// A hosting link keeps at most this many connections that have not greeted
+// (the oldest goes for a new one), takes at most LINK_ACCEPTS_PER_PUMP new ones
+// a frame, and reads at most LINK_HELLO_MAX bytes of a first message.
+constexpr size_t LINK_PENDING_MAX = 8;
+constexpr int LINK_ACCEPTS_PER_PUMP = 32;
+constexpr size_t LINK_HELLO_MAX = 4096;
 
 // Sends one message (nothing unless the link is Up). TCP bytes leave in the
 // next link_pump.
@@ -30,6 +36,13 @@ bool link_recv_on(Link* link, std::vector<u8>* out);
 // Closes everything and zeroes the record (kind None, state Idle).
 void link_close();
 void link_close_on(Link* link);
+// The TCP host's guest has greeted: stop listening and close the connections
+// still waiting to greet.
+void link_host_greeted(Link* link);
+// The TCP host's connection failed or was refused before its HELLO was
+// accepted: close it and wait again on the open listening socket (the other
+// waiting connections stay). False when this link is not such a host.
+bool link_host_listen_again(Link* link);
 // Goes Down with the reason (kept only from Waiting or Up: the first failure wins).
 void link_fail(Link* link, const char* reason);
 

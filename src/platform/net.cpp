@@ -125,7 +125,7 @@ int net_listen(std::string_view bind_host, u16 port) {
     // closed; a second game listening on the port is still refused.
     int one = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (bind(s, (const sockaddr*)a.bytes, a.len) != 0 || listen(s, 1) != 0 || !set_nonblocking(s)) {
+    if (bind(s, (const sockaddr*)a.bytes, a.len) != 0 || listen(s, NET_LISTEN_BACKLOG) != 0 || !set_nonblocking(s)) {
         close(s);
         return -1;
     }

@@ -29,7 +29,10 @@ bool net_resolve(std::string_view address, Net_Address* out);
 // A numeric IPv4 or IPv6 address (no port) with a port.
 bool net_address_numeric(std::string_view host, u16 port, Net_Address* out);
 
-// A non-blocking listening socket on bind_host:port (backlog 1); -1 on failure.
+// Connections the system queues before the host accepts them: a few, so that
+// strangers connecting at once do not turn the real guest's connect away.
+constexpr int NET_LISTEN_BACKLOG = 16;
+// A non-blocking listening socket on bind_host:port; -1 on failure.
 int net_listen(std::string_view bind_host, u16 port);
 // Accepts one connection: the new socket (non-blocking, no Nagle delay), or -1
 // with *why Would_Block (nobody yet) or Failed.

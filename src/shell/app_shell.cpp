@@ -409,7 +409,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              event_queue_free();
              sesslog_shutdown();
          }},
-        {"running marker", [] { file_delete(RUNNING_MARKER_PATH); }},
+        {"running marker", running_marker_delete},
         {"steam", steam_shutdown},
         {"gpu objects", [] {
              text_gpu_release();

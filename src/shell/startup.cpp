@@ -85,18 +85,27 @@ void save_migration() {
     }
 }
 
-void logs_housekeeping() {
-    // A logs/ that is a link leads somewhere else: nothing there is ours to delete.
-    if (path_is_link(LOGS_DIR)) return;
+bool logs_own_files(std::vector<Dir_Entry>* out) {
+    out->clear();
+    // A logs/ that is a link leads somewhere else: nothing there is ours.
+    if (path_is_link(LOGS_DIR)) return false;
     std::vector<Dir_Entry> entries;
-    if (!dir_list(LOGS_DIR, &entries)) return;
+    if (!dir_list(LOGS_DIR, &entries)) return false;
+    // Only the game's own files: no folder, link, FIFO or file of another name.
+    for (Dir_Entry& e : entries)
+        if (e.is_file && !e.is_link && log_name_is_ours(e.name)) out->push_back(std::move(e));
+    return true;
+}
+
+void logs_housekeeping() {
+    std::vector<Dir_Entry> entries;
+    if (!logs_own_files(&entries)) return;
     i64 marker_time = link_mtime_ns(RUNNING_MARKER_PATH);
     bool marker = marker_time != 0;
 
     std::string_view newest_crash, newest_lost;
     bool have_crash = false, have_lost = false;
     for (const Dir_Entry& e : entries) {
-        if (!e.is_file || e.is_link) continue;
         std::string_view s;
         if (log_file_stamp(e.name, "crash-", &s) && (!have_crash || s > newest_crash)) {
             newest_crash = s;
@@ -108,9 +117,6 @@ void logs_housekeeping() {
         }
     }
     for (const Dir_Entry& e : entries) {
-        // Only the game's own files are deleted: no folder, link, FIFO or
-        // file of another name.
-        if (!e.is_file || e.is_link || !log_name_is_ours(e.name)) continue;
         std::string_view s;
         if (have_crash && log_file_stamp(e.name, "crash-", &s) && s == newest_crash) continue;
         if (have_lost && log_file_stamp(e.name, "gpu-lost-", &s) && s == newest_lost) continue;
@@ -125,9 +131,15 @@ void logs_housekeeping() {
 
 void running_marker_write() {
     dir_make(LOGS_DIR);
+    // Through a linked logs/ the marker would land in another folder.
+    if (path_is_link(LOGS_DIR)) return;
     // Replaced, never written through: a link planted under the marker's name
     // must not get some other file truncated.
     write_file_atomic(RUNNING_MARKER_PATH, std::string_view(RUNNING_MARKER_TEXT, sizeof(RUNNING_MARKER_TEXT) - 1));
+}
+
+void running_marker_delete() {
+    if (!path_is_link(LOGS_DIR)) file_delete(RUNNING_MARKER_PATH);
 }
 
 void early_key_window_mode(std::string_view key, std::string_view value, void*) {

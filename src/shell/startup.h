@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base.h"
+#include "platform/files.h"
 
 // One co-op start asked for on the command line, in the order given.
 struct Coop_Launch {
@@ -50,13 +51,19 @@ void migrate_file(const std::string& src, const std::string& dst);
 // Moves the save files of older versions ("plans", "progress", "settings.ini")
 // into steam_cloud/. Symbolic links are left alone, never followed.
 void save_migration();
+// The game's own regular files in logs/ (log_name_is_ours), links left out;
+// false (and none) when logs/ is itself a link or cannot be read.
+bool logs_own_files(std::vector<Dir_Entry>* out);
 // Keeps the newest crash and lost-device reports and, after an abnormal end,
 // what the last run wrote; deletes every other of the game's own files in
 // logs/ (log_name_is_ours). Nothing when logs/ is a link; links inside it,
 // folders and other files are never touched.
 void logs_housekeeping();
-// Creates logs/ and writes a fresh running marker (failures ignored).
+// Creates logs/ and writes a fresh running marker (failures ignored; nothing
+// when logs/ is a link).
 void running_marker_write();
+// Deletes the running marker (nothing when logs/ is a link).
+void running_marker_delete();
 
 // Names the three configuration files, fills the defaults and loads them;
 // says on the console when balance.ini overrides config.ini.

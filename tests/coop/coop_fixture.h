@@ -35,6 +35,7 @@ struct Coop_Test : ::testing::Test {
         stage_globals = Stage_Globals{};
         link_loopback_pair(&coop_state.link, &partner);
         coop_state.phase = Coop_Phase::Connected;
+        coop_state.greeted = true;  // tests of HELLO itself clear it
     }
     void TearDown() override {
         coop_state.link.peer_link = nullptr;

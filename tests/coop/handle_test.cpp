@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 
@@ -30,6 +32,7 @@ struct Handle_Test : Coop_Test {
 
 TEST_F(Handle_Test, HelloAcceptsTheSameBuildAndCutsTheName) {
     coop_state.side = Side::Guest;
+    coop_state.greeted = false;
     receive(hello(COOP_PROTOCOL, coop_build_hash(), std::string(40, 'n'), ""));
     EXPECT_TRUE(coop_state.greeted);
     EXPECT_EQ(coop_state.peer_name, std::string(32, 'n'));
@@ -58,6 +61,7 @@ TEST_F(Handle_Test, HelloMismatchEndsTheSession) {
         SCOPED_TRACE(c.what);
         SetUp();
         coop_state.side = Side::Guest;
+        coop_state.greeted = false;
         receive(c.m);
         EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
         EXPECT_FALSE(coop_state.greeted);
@@ -167,6 +171,83 @@ TEST_F(Handle_Test, HostilePeer) {
     EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
     EXPECT_NE(flash_text().find("coop.flash.link_broken"), std::string::npos);
     EXPECT_NE(log_text().find("broke the protocol: a game speed no game uses"), std::string::npos);
+}
+
+// Before a valid HELLO nothing but HELLO is read: a Ping gets no Pong, a
+// Plan_Edit is not queued, and the peer is closed.
+TEST_F(Handle_Test, OnlyHelloBeforeTheGreeting) {
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Planning;
+    coop_state.greeted = false;
+    coop_state.side = Side::Host;
+    msg_u64(Msg_Kind::Ping, 7);
+    receive(coop_state.send);
+    coop_board_msg(Msg_Kind::Plan_Edit, {1, 0, coop_stage_key(), false, "edit"});
+    receive(coop_state.send);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(coop_state.edit_queue.empty());
+    coop_frame(0.016f);
+    EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
+    EXPECT_NE(log_text().find("Ping before HELLO: the peer is closed"), std::string::npos);
+}
+
+// A greeted peer that floods board edits is closed once the host's queue is
+// full, in count or in bytes.
+TEST_F(Handle_Test, BoardEditQueueIsBounded) {
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Planning;
+    coop_state.side = Side::Host;
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "many small" : "few large");
+        SetUp();
+        game_status.app_mode = App_Mode::Play;
+        game_status.game_state = Game_State::Planning;
+        coop_state.side = Side::Host;
+        std::string text(round == 0 ? 10 : 900000, 'e');
+        coop_board_msg(Msg_Kind::Plan_Edit, {1, 0, coop_stage_key(), false, text});
+        Bytes edit = coop_state.send;
+        for (int i = 0; i < 2000 && !coop_state.protocol_broken; i++) receive(edit);
+        EXPECT_TRUE(coop_state.protocol_broken);
+        size_t bytes = 0;
+        for (const auto& e : coop_state.edit_queue) bytes += e.second.size();
+        EXPECT_LE(coop_state.edit_queue.size(), 1024u);
+        EXPECT_LE(bytes, 5u << 20);
+        coop_frame(0.016f);
+        EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
+        EXPECT_NE(log_text().find("more board edits than the host holds"), std::string::npos);
+        TearDown();
+    }
+}
+
+// The log counts a line that repeats instead of writing it again, and stops at
+// its size cap with one line saying so.
+TEST_F(Handle_Test, CoopLogIsBounded) {
+    for (int i = 0; i < 5000; i++) coop_log("recv Retry (1 bytes)");
+    coop_log("another line");
+    std::string text = log_text();
+    EXPECT_LT(text.size(), 400u);
+    EXPECT_NE(text.find("(the line above came 4999 more times)"), std::string::npos);
+    EXPECT_NE(text.find("another line"), std::string::npos);
+
+    coop_log_reset(64 << 10);
+    for (int i = 0; i < 20000; i++) coop_log("line %d of a flood", i);
+    text = log_text();
+    EXPECT_LE(text.size(), 64u << 10);
+    EXPECT_NE(text.find("the co-op log is full"), std::string::npos);
+}
+
+// Old co-op logs are pruned to the newest few, but never through a linked
+// logs/: the folder it points at is someone else's.
+TEST_F(Handle_Test, CoopLogPruningFollowsNoLink) {
+    dir_make("other");
+    for (int i = 0; i < 8; i++)
+        ASSERT_TRUE(file_write_all("other/coop-2000010" + std::to_string(i) + "-000000.txt", "x"));
+    ASSERT_EQ(symlink("other", "logs"), 0);
+    coop_log("a line");
+    std::vector<Dir_Entry> e;
+    ASSERT_TRUE(dir_list("other", &e));
+    EXPECT_GE(e.size(), 8u);
+    for (int i = 0; i < 8; i++) EXPECT_TRUE(path_exists("other/coop-2000010" + std::to_string(i) + "-000000.txt"));
 }
 
 TEST_F(Handle_Test, NanCursorEndsTheSession) {

@@ -74,7 +74,15 @@ struct Tcp_Link : ::testing::Test {
         host.state = Link_State::Waiting;
         client = raw_connect(port);
         ASSERT_GE(client, 0);
+        // The host takes the connection as its link once a HELLO has come whole.
+        Bytes hello = {(u8)Msg_Kind::Hello, 1, 2, 3};
+        Bytes f = frame_len((u32)hello.size());
+        f.insert(f.end(), hello.begin(), hello.end());
+        raw_send(client, f);
         ASSERT_TRUE(pump_until(&host, Link_State::Up));
+        Bytes m;
+        ASSERT_TRUE(link_recv_on(&host, &m));
+        ASSERT_EQ(m, hello);
     }
     void TearDown() override {
         net_close(client);

@@ -89,6 +89,13 @@ TEST(Startup, HousekeepingAndMigrationFollowNoLinks) {
     ASSERT_EQ(symlink("other", "logs"), 0);
     logs_housekeeping();
     EXPECT_EQ(list_sorted("other").size(), 3u);
+    // Nor does the running marker go there, nor is one there deleted.
+    put_file("other/game-running.txt", "theirs");
+    running_marker_write();
+    running_marker_delete();
+    std::string theirs;
+    EXPECT_TRUE(file_read_all("other/game-running.txt", &theirs));
+    EXPECT_EQ(theirs, "theirs");
     // plans and a save inside progress are links: neither they nor what they
     // point at are moved.
     put_file("theirs/a.prep", "a");
