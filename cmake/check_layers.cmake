@@ -1,6 +1,9 @@
 # Layering check: the low folders of src/ may include only the folders beneath
 # them. Run as a build step (cmake -DSRC=<repo> -DSTAMP=<file> -P ...); fails
-# the build naming each include that runs the wrong way.
+# the build naming each include that runs the wrong way. Every form counts:
+# "sim/units.h", <sim/units.h> and "../sim/units.h" all reach src/sim/, since
+# src/ is on the include path; an include is judged by the file it reaches.
+cmake_minimum_required(VERSION 3.25)
 set(allowed_core core)
 set(allowed_platform core platform)
 set(allowed_config core platform config lang)
@@ -8,6 +11,11 @@ set(allowed_lang core platform config lang)
 set(allowed_map core platform config map)
 set(allowed_world core platform config world)
 set(allowed_sim core platform config world sim)
+# The graphics layer and the text layers sit on the simulation's floors; the
+# game's screens (shell, planning, draw, ...) hand them records.
+set(allowed_render core platform config lang map world sim render)
+set(allowed_text core platform config lang map world sim render text)
+set(layers core platform config lang map world sim render text)
 
 file(GLOB src_dirs LIST_DIRECTORIES true RELATIVE ${SRC}/src ${SRC}/src/*)
 set(ours "")
@@ -18,18 +26,37 @@ foreach(d ${src_dirs})
 endforeach()
 
 set(errors "")
-foreach(layer core platform config lang map world sim)
-  file(GLOB_RECURSE files ${SRC}/src/${layer}/*.h ${SRC}/src/${layer}/*.cpp ${SRC}/src/${layer}/*.inc)
+foreach(layer ${layers})
+  file(GLOB_RECURSE files ${SRC}/src/${layer}/*.h ${SRC}/src/${layer}/*.hpp ${SRC}/src/${layer}/*.cpp
+       ${SRC}/src/${layer}/*.inc)
   foreach(f ${files})
-    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
+    get_filename_component(dir ${f} DIRECTORY)
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" folder "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*" "\\1;\\2" parts "${line}")
+      list(GET parts 0 delim)
+      list(GET parts 1 path)
+      # The file the compiler reaches: a quoted name is looked for beside the
+      # including file first (always so for ./ and ../), then under src/.
+      set(target "${SRC}/src/${path}")
+      if(delim STREQUAL "\"")
+        if(path MATCHES "^\\.\\.?/" OR EXISTS "${dir}/${path}")
+          set(target "${dir}/${path}")
+        endif()
+      endif()
+      cmake_path(NORMAL_PATH target)
+      file(RELATIVE_PATH rel ${SRC}/src ${target})
+      if(NOT rel MATCHES "^([^/.][^/]*)/")
+        continue()  # outside src/, or a file of src/ itself (a standard header such as <map>)
+      endif()
+      set(folder ${CMAKE_MATCH_1})
       list(FIND ours "${folder}" is_ours)
       list(FIND allowed_${layer} "${folder}" ok)
       if(is_ours GREATER -1 AND ok EQUAL -1)
-        file(RELATIVE_PATH rel ${SRC} ${f})
+        file(RELATIVE_PATH relf ${SRC} ${f})
         string(STRIP "${line}" line)
-        string(APPEND errors "  ${rel}: ${line} (src/${layer} may include only: ${allowed_${layer}})\n")
+        string(REPLACE ";" " " may "${allowed_${layer}}")
+        string(APPEND errors "  ${relf}: ${line} (src/${layer} may include only: ${may})\n")
       endif()
     endforeach()
   endforeach()

@@ -28,7 +28,7 @@
 #include "platform/files.h"
 #include "planning/building_classes.h"
 #include "platform/threads.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
 #include "sim/units.h"

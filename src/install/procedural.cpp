@@ -17,7 +17,7 @@
 #include "zones/zone_standins.h"
 #include "map/dedupe.h"
 #include "planning/building_classes.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
 #include "sim/units.h"

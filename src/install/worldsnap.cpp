@@ -7,7 +7,7 @@
 #include "draw/dead_ground.h"
 #include "draw/frame_standins.h"
 #include "install/planning_reset.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "sim/sim_driver.h"
 #include "world/astar_scratch.h"
 #include "world/evac_zones.h"

@@ -7,7 +7,7 @@
 // Entry points: the procedures below.
 #pragma once
 #include "core/mat4.h"
-#include "shell/camera_view.h"
+#include "render/view.h"
 
 void glow_gather();                   // the zombie-glow passes (offscreen, before the scene pass)
 void glow_composite(const Mat4& mvp); // the glow into the scene

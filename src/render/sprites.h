@@ -16,7 +16,7 @@
 #include "core/mat4.h"
 #include "core/vec2.h"
 #include "core/vec3.h"
-#include "shell/camera_view.h"
+#include "render/view.h"
 
 // One loaded texture; a zero Sprite (ok false) stands for a missing image.
 struct Sprite {

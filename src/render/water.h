@@ -11,7 +11,7 @@
 #include "core/base.h"
 #include "core/mat4.h"
 #include "render/batches.h"
-#include "shell/camera_view.h"
+#include "render/view.h"
 
 struct Water_Params {
     f32 shallow[4];

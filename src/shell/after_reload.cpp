@@ -13,7 +13,7 @@
 #include "install/water_level.h"
 #include "mods/mods.h"
 #include "planning/reload_standins.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "render/gfx_objects.h"
 #include "shell/flash.h"
 #include "world/buildings.h"

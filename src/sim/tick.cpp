@@ -5,9 +5,9 @@
 #include "sim/tick.h"
 #include <algorithm>
 #include <chrono>
-#include "world/bldg_blasts.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
+#include "sim/bldg_blasts.h"
 #include "sim/cure.h"
 #include "sim/danger.h"
 #include "sim/evac.h"

@@ -4,7 +4,7 @@
 #include "config/config.h"
 #include "install/install.h"
 #include "planning/building_classes.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "world/buildings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "core/base.h"
 #include "core/vec2.h"
 
-struct Params;
+struct Params;  // sim/params.h
 
 // The list lengths noted when the half-step began.
 bool bldg_blasts_update(V2 world, const Params* params, i64 mine_blasts0, i64 mortar_blasts0, i64 ship_blasts0);
