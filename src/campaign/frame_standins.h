@@ -8,7 +8,10 @@
 // frees of the campaign data at close (real).
 // Entry points: the procedures below, stage_money_book.
 #pragma once
+#include <vector>
+
 #include "core/base.h"
+#include "core/vec2.h"
 
 void unlock_notice_pop(f32 dt);   // the next queued unlock notice
 void planning_idle_timer(f32 dt); // the game-flow step after idle planning
@@ -47,3 +50,11 @@ void stage_marks_clear();
 void plan_lay_again();
 // The stage's flag positions.
 void flags_load();
+// The marker flags' world positions (their stored positions less the flags'
+// origin offset), one flag taken out keeping the others' order, and the
+// flags file written (no flag is kept yet: none).
+std::vector<V2> stage_flag_points();
+void stage_flag_remove(i64 index);
+void flags_save();
+// A saved plan is being laid on the board (no plan is laid yet: false).
+bool plan_laying();

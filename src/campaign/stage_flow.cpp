@@ -42,7 +42,10 @@
 #include "tips/tutorial_state.h"
 #include "world/buildings.h"
 #include "world/evac_zones.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
 #include "zones/zone_standins.h"
+#include "zones/zoneland.h"
 
 Stage_Flow stage_flow;
 
@@ -127,7 +130,7 @@ void enter_planning() {
     stage_globals.stock = {};
     undo_reset_boards();
     drags_cancel();
-    safezone_draft = Safezone_Draft{};
+    zone_state.draft.clear();
     if (player_settings.cursor_hidden) {
         app_show_mouse(true);
         player_settings.cursor_hidden = false;

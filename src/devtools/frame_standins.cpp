@@ -9,3 +9,4 @@ void admin_draw() {}
 void sesslog_shutdown() {}
 void console_free() {}
 void sesslog_phase(const char*) {}
+void sesslog_safezone(const char*, i64, i64) {}

@@ -3,6 +3,7 @@
 // in the frame's order and does nothing until that work lands.
 // Entry points: the procedures below.
 #pragma once
+#include "core/base.h"
 
 void perftest_watch_scene();   // the performance test's camera scenes
 void perftest_frame();         // the performance test's phases and report
@@ -16,3 +17,6 @@ void sesslog_shutdown();
 void console_free();
 // The session log's phase line (reason: "retry", "fresh_restart", ...).
 void sesslog_phase(const char* reason);
+// The session log's zone event ("place" or "delete") with the zone's record
+// index and the wall cells the change laid (no session log is kept yet).
+void sesslog_safezone(const char* event, i64 zone, i64 wall_cells);

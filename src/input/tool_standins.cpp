@@ -56,3 +56,7 @@ void tower_click(V2, Tool) {}
 // Of what blocks hover picking only the camera's tilt exists yet; menus,
 // panels, drags and armed tools join with the tools.
 bool hover_blocked() { return view_tilted(); }
+i64 zones_selected_count() { return 0; }
+i64 zone_selected_first() { return -1; }
+void zone_selection_clear() {}
+void place_error(std::string_view, V2) {}

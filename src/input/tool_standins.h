@@ -9,10 +9,12 @@
 // commit_paint, spray_end, drag_path_extend, the brush and paint
 // beginnings, tower_site_check, tower_click, demolition_click, hover_blocked.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "config/keybinds.h"
 #include "core/base.h"
+#include "core/game_status.h"
 #include "core/tools.h"
 #include "core/vec2.h"
 
@@ -27,6 +29,7 @@ struct Site_Drag {
 };
 
 struct Tool_Modes {
+    Play_Mode zone_draw = Play_Mode::Command;  // Build while the Safe Zone tool draws a new zone
     // Modes armed without a Tool.
     bool drag_path_armed = false;   // a drag-path tool: the next left press records a path
     bool upgrade_tool = false;
@@ -89,3 +92,10 @@ void trap_paint_begin(bool shift);
 i64 tower_site_check(V2 pick);
 void tower_click(V2 pick, Tool tower);
 bool hover_blocked();
+// The selected safe zones: how many, the first, and emptying the selection
+// (no zone can be selected yet).
+i64 zones_selected_count();
+i64 zone_selected_first();
+void zone_selection_clear();
+// A refusal told beside a world point, with the deny sound.
+void place_error(std::string_view key, V2 at);

@@ -17,7 +17,10 @@
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "world/evac_zones.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
 #include "zones/zone_standins.h"
+#include "zones/zoneland.h"
 
 void planning_reset(Planning_Reset_Road road) {
     Install_World& w = install_world;

@@ -72,7 +72,10 @@
 #include "text/ui_layers.h"
 #include "tips/frame_standins.h"
 #include "world/buildings.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
 #include "zones/zone_standins.h"
+#include "zones/zoneland.h"
 #include "lang/font_files.h"
 
 // ---- init ----

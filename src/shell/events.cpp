@@ -34,7 +34,10 @@
 #include "shell/loading_screen.h"
 #include "sim/sim_driver.h"
 #include "text/ui_layers.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
 #include "zones/zone_standins.h"
+#include "zones/zoneland.h"
 
 Event_Queue event_queue;
 
@@ -347,11 +350,11 @@ static void play_key_down(const App_Event* ev) {
             bool further = run.active && run.stage + 1 < (i64)run.campaign.stages.size();
             endscreen_act(further ? ENDSCREEN_NEXT_STAGE : ENDSCREEN_TO_MENU);
         } else if (gs == Game_State::Planning) {
-            if (!safezone_draft.corners.empty()) safezone_draft_finish();
+            if (!zone_state.draft.empty()) safezone_draft_finish();
             else ready_press();
         }
     } else if (k == APP_KEY_BACKSPACE) {
-        if (!safezone_draft.corners.empty()) safezone_draft.corners.pop_back();
+        safezone_draft_undo();
     } else if (k == APP_KEY_DELETE) {
         delete_pressed();
     }
@@ -441,12 +444,12 @@ static void world_click(V2 pos, V2 pick, V2 ground) {
         m.strike_seed = 0;
     } else if (safezone_edge_drag_begin(ground, pos)) {
     } else if (gate_drag_begin(pick, ground, pos)) {
-    } else if (safezone_draft.corners.empty()) {
+    } else if (m.zone_draw == Play_Mode::Build && game_status.game_state == Game_State::Planning) {
+        safezone_draft_click(ground);
+    } else {
         m.box_select = true;
         m.box_ground = ground;
         m.box_screen = pos;
-    } else if (game_status.game_state == Game_State::Planning) {
-        safezone_draft_click(ground);
     }
 }
 

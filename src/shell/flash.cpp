@@ -23,7 +23,10 @@
 #include "world/buildings.h"
 #include "world/safezone_records.h"
 #include "world/walls.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
 #include "zones/zone_standins.h"
+#include "zones/zoneland.h"
 
 Hud_Flash hud_flash;
 Gate_Slide gate_slide;
@@ -125,14 +128,14 @@ struct Wall_Line {
 };
 
 static bool wall_measure(i64 wall, Wall_Line* out) {
-    return wall >= 0 && wall_seg_extent(wall, &out->start, &out->dir, &out->min, &out->max);
+    return wall >= 0 && barricade_extent(wall, &out->start, &out->dir, &out->min, &out->max);
 }
 
 bool gate_drag_begin(V2 pick, V2 ground, V2 screen) {
     std::vector<V2>& gates = gate_plan.gate_spots;
     if (game_status.app_mode != App_Mode::Play || game_status.game_state != Game_State::Planning) return false;
-    if (gates.empty() || !safezone_draft.corners.empty() || safezone_draft.mode || hover_blocked()) return false;
-    i64 g = wall_seg_nearest(pick);
+    if (gates.empty() || !zone_state.draft.empty() || tool_modes.zone_draw == Play_Mode::Build || hover_blocked()) return false;
+    i64 g = gate_nearest(pick);
     if (g < 0 || g >= (i64)gates.size()) return false;
     i64 wall = barricade_id_near(&buildings, gates[g]);
     Wall_Line line;
@@ -163,7 +166,6 @@ void gate_drag_update() {
     if (!(pos == gate)) {
         gate = pos;
         gate_plan.gates_dirty = true;
-        safezone_data_changed = true;
     }
 }
 
@@ -192,7 +194,6 @@ static void tool_drags_clear() {
         if (g >= 0 && g < (i64)gates.size() && !(gates[g] == gate_slide.start_pos)) {
             gates[g] = gate_slide.start_pos;
             gate_plan.gates_dirty = true;
-            safezone_data_changed = true;
         }
         gate_slide = Gate_Slide{};
     }

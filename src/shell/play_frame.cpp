@@ -19,6 +19,7 @@
 #include "globe/frame_standins.h"
 #include "hud/frame_standins.h"
 #include "input/frame_standins.h"
+#include "input/tool_standins.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/view_matrix.h"
@@ -53,7 +54,10 @@
 #include "tips/frame_standins.h"
 #include "world/buildings.h"
 #include "world/sealing.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
 #include "zones/zone_standins.h"
+#include "zones/zoneland.h"
 
 Kill_Marks kill_marks;
 std::vector<i64> roof_units;
@@ -195,7 +199,7 @@ void debug_overlays_draw(const Mat4& mvp) {
 // The hover picks the next frame's input and this frame's overlays read.
 void hover_picks_take() {
     Hover_Picks& h = hover_picks;
-    h.wall_segment = gate_slide.active ? gate_slide.gate : wall_seg_under_cursor();
+    h.wall_segment = gate_slide.active ? gate_slide.gate : gate_under_cursor();
     h.wall_part = h.wall_segment < 0 ? hover_wall_part() : -1;
     h.zone = hover_zone();
     if (game_status.game_state == Game_State::Playing) h.wall_part = -1;
@@ -501,7 +505,7 @@ void play_frame(f32 dt) {
         debt_hint_confirm();
     }
     sandbox_frame();
-    if (!safezone_draft.mode) safezone_draft.corners.clear();
+    if (tool_modes.zone_draw != Play_Mode::Build) zone_state.draft.clear();
     gate_drag_update();
     safezone_refresh();
     safezone_civilians_tick();

@@ -23,6 +23,7 @@
 #include "shell/loading_screen.h"
 #include "sim/sim_driver.h"
 #include "support/temp_dir.h"
+#include "zones/safezone.h"
 #include "zones/zone_standins.h"
 
 namespace {
@@ -87,7 +88,8 @@ struct Events_Test : ::testing::Test {
         sim_request.in_flight = false;
         install_closing = 0;
         hud_flash = Hud_Flash{};
-        safezone_draft = Safezone_Draft{};
+        zone_state.draft.clear();
+        tool_modes = Tool_Modes{};
     }
     void send(App_Event e) { event(&e); }
     Key_Bind bound(Bind b) { return binds_state.binds[(int)b]; }
@@ -343,10 +345,11 @@ TEST_F(Events_Test, PlayEscapePromptAndLogKey) {
 
 TEST_F(Events_Test, EnterAndBackspaceWithALasso) {
     game_status.game_state = Game_State::Planning;
-    safezone_draft.corners = {{1, 1}, {5, 1}};
+    zone_state.draft = {{1, 1}, {5, 1}};
     send(down(APP_KEY_BACKSPACE));
-    EXPECT_EQ(safezone_draft.corners.size(), 1u);
-    // With a lasso a click adds a corner instead of starting a box selection.
+    EXPECT_EQ(zone_state.draft.size(), 1u);
+    // While the lasso draws, a click is a corner instead of a box selection.
+    tool_modes.zone_draw = Play_Mode::Build;
     send(mouse(App_Event_Type::Mouse_Down, 10, 10));
     EXPECT_FALSE(tool_modes.box_select);
 }

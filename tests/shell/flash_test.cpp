@@ -158,7 +158,6 @@ TEST(Drags, CancelLetsGoOfEveryDragAndPutsASlidGateBack) {
     tool_modes = Tool_Modes{};
     gate_plan.gate_spots = {{10, 10}, {40, 10}};
     gate_plan.gates_dirty = false;
-    safezone_data_changed = false;
     EXPECT_FALSE(drags_any_active());
 
     input.pan_drag = true;
@@ -177,7 +176,6 @@ TEST(Drags, CancelLetsGoOfEveryDragAndPutsASlidGateBack) {
     EXPECT_EQ(tool_modes.demolition_target, -1);
     EXPECT_FALSE(gate_slide.active);
     EXPECT_EQ(gate_plan.gate_spots[1], (V2{30, 10}));
-    EXPECT_TRUE(safezone_data_changed);
     EXPECT_TRUE(gate_plan.gates_dirty);
     gate_plan = Gate_Plan{};
 }
@@ -203,7 +201,7 @@ TEST(Drags, StuckDragsAreLetGoAfterAQuarterSecond) {
         input = Input_State{};
         tool_modes = Tool_Modes{};
         gate_plan.gate_spots = {{10, 10}, {45, 10}};
-        gate_plan.gates_dirty = safezone_data_changed = false;
+        gate_plan.gates_dirty = false;
         gate_slide = Gate_Slide{};
         input.drag_button = c.button;
         input.pan_drag = c.pan;
@@ -219,7 +217,7 @@ TEST(Drags, StuckDragsAreLetGoAfterAQuarterSecond) {
         if (!c.released) continue;
         EXPECT_FALSE(tool_modes.box_select || tool_modes.spray_active || gate_slide.active) << c.name;
         EXPECT_EQ(gate_plan.gate_spots[1], (c.gate ? V2{30, 10} : V2{45, 10})) << c.name;
-        EXPECT_EQ(gate_plan.gates_dirty && safezone_data_changed, c.gate) << c.name;
+        EXPECT_EQ(gate_plan.gates_dirty, c.gate) << c.name;
     }
     // Without a stamp nothing is let go, however late.
     input = Input_State{};
