@@ -3,6 +3,7 @@
 #include "audio/mixer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -47,6 +48,27 @@ void audio_set_volumes(f32 master, f32 music, f32 sfx) {
     audio_mixer.master = master;
     audio_mixer.music = music;
     audio_mixer.sfx = sfx;
+}
+
+Audio_Volumes audio_volumes() {
+    std::lock_guard<std::mutex> g(audio_mixer.lock);
+    return {audio_mixer.master, audio_mixer.music, audio_mixer.sfx};
+}
+
+bool audio_volume_setting(std::string_view key, std::string_view value) {
+    int which = key == "master_volume" ? 0 : key == "music_volume" ? 1 : key == "sfx_volume" ? 2 : -1;
+    if (which < 0) return false;
+    static constexpr f32 start[3] = {0.8f, 0.6f, 0.9f};
+    f32 v = start[which];
+    f32 parsed = 0;
+    auto r = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (r.ec == std::errc() && r.ptr == value.data() + value.size() && !std::isnan(parsed))
+        v = std::clamp(parsed, 0.0f, 1.0f);
+    Audio_Volumes a = audio_volumes();
+    f32* slot[3] = {&a.master, &a.music, &a.sfx};
+    *slot[which] = v;
+    audio_set_volumes(a.master, a.music, a.sfx);
+    return true;
 }
 
 void audio_set_paused(bool paused) {

@@ -14,10 +14,13 @@
 //   voice_is_current  whether a handle still names its voice
 //   audio_mixer_reset the start-up values of the record (volumes, listener)
 //   audio_set_volumes the player's master, music and effects volumes (settings)
+//   audio_volume_setting one volume line of the player's settings file
+//   audio_volumes     the three volumes as the mixer holds them
 //   audio_set_paused  the game paused or resumed (the frame)
 // The device itself is started and stopped by audio_init / sfx_shutdown (audio/sfx.h).
 #pragma once
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "core/base.h"
@@ -115,8 +118,18 @@ bool voice_is_current(Voice_Handle h);
 // an output rate: 1 − exp(−2π · cutoff / rate).
 f32 audio_lowpass_coef(f32 cutoff_hz, i64 out_rate);
 
-// Sets the three volumes under the lock (the settings screen and file).
+// Sets the three volumes under the lock (the settings screen and file). The
+// audio thread reads them under the same lock for every buffer, so a change
+// reaches playing voices through their next gain ramp.
 void audio_set_volumes(f32 master, f32 music, f32 sfx);
+struct Audio_Volumes {
+    f32 master, music, sfx;
+};
+Audio_Volumes audio_volumes();
+// One line of the player's settings file: "master_volume", "music_volume" or
+// "sfx_volume" (a number clamped to 0..1; unreadable: that volume's start
+// value 0.8, 0.6 or 0.9) goes to the mixer; false for any other key.
+bool audio_volume_setting(std::string_view key, std::string_view value);
 // Sets or clears `paused` under the lock: while set, world voices fade out
 // over one buffer and hold their place; other voices play on.
 void audio_set_paused(bool paused);

@@ -21,6 +21,7 @@ constexpr i64 FONT_INDEX_DEFAULT = 4;  // Z1013
 struct Font_Files_State {
     std::vector<Font_File> files;  // sorted by name
     i64 index = FONT_INDEX_DEFAULT;  // 0-5 built-in, 6 + i the i-th file
+    void (*save)() = nullptr;      // saves the player's settings; the shell sets it
 };
 extern Font_Files_State font_files;
 
@@ -28,7 +29,8 @@ extern Font_Files_State font_files;
 // sorted by name. A folder that cannot be read leaves the list empty.
 void font_files_scan(const std::string& folder = "fonts");
 bool font_name_less(const Font_File& a, const Font_File& b);
-// Sets the font index to `index` wrapped into 0 .. 5 + file count.
+// Sets the font index to `index` wrapped into 0 .. 5 + file count, then
+// saves the player's settings (through font_files.save).
 void font_cycle(i64 index);
 // The settings-file lines of the font setting: "font = %d" (4 for a font
 // file) and, for a file, "font_file = %s" with its name.

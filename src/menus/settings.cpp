@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/keybinds.h"
+#include "lang/font_files.h"
 #include "mods/mods.h"
 #include "platform/files.h"
 
@@ -47,8 +48,10 @@ bool settings_save() {
         std::string_view key = eq == std::string_view::npos ? std::string_view() : trim_ascii(t.substr(0, eq));
         if (key == "mod" || key == "mod_editing" || key == "mod_checked") continue;
         if (key == "binds_version" || key.starts_with("bind_")) continue;
+        if (key == "font" || key == "font_file") continue;
         out.append(line).append(1, '\n');
     }
+    out += font_settings_lines();
     out += binds_settings_text();
     out += mods_settings_text();
     if (!dir_make_parent(SETTINGS_PATH)) return false;

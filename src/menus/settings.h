@@ -16,9 +16,10 @@ constexpr size_t SETTINGS_FILE_MAX_BYTES = (size_t)1 << 20;
 // value trimmed. A missing file calls nothing.
 void settings_read(Settings_Key_Fn fn, void* user);
 // Writes steam_cloud/settings.ini atomically: every line of the file as it
-// is, except the key bindings' lines ("binds_version", "bind_...") and the
-// mods' lines ("mod", "mod_editing", "mod_checked"), which are written anew
-// after the others, in that order, from the bindings' and the mods' state.
+// is, except the font lines ("font", "font_file"), the key bindings' lines
+// ("binds_version", "bind_...") and the mods' lines ("mod", "mod_editing",
+// "mod_checked"), which are written anew after the others, in that order,
+// from the font setting's, the bindings' and the mods' state.
 // False when the write failed.
 bool settings_save();
 // The same over a text already in memory.

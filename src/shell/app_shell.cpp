@@ -8,6 +8,7 @@
 #include <random>
 
 #include "abilities/frame_standins.h"
+#include "audio/mixer.h"
 #include "audio/sfx.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
@@ -83,9 +84,11 @@
 static void font_setting(std::string_view key, std::string_view value, void*) { font_settings_apply(key, value); }
 static void player_setting(std::string_view key, std::string_view value, void*) {
     if (bind_parse(key, value)) return;
+    if (audio_volume_setting(key, value)) return;
     mods_settings_apply(key, value);
 }
-static void binds_save() { settings_save(); }
+// What saves the player's settings for the bindings and the font setting.
+static void settings_save_hook() { settings_save(); }
 
 static bool init_graphics() {
     Gpu_Desc gd;
@@ -100,6 +103,7 @@ static bool init_graphics() {
     // The built-in fonts, the font files of fonts/ and the text atlas.
     text_setup();
     settings_read(font_setting, nullptr);
+    font_files.save = settings_save_hook;
     return ok;
 }
 
@@ -133,7 +137,7 @@ static bool init_languages() {
 
 static bool init_settings() {
     binds_reset_defaults();
-    binds_hooks.save = binds_save;
+    binds_hooks.save = settings_save_hook;
     settings_read(player_setting, nullptr);
     return true;
 }

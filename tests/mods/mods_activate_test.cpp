@@ -1,6 +1,7 @@
 // Switching mods on and off, the settings lines that keep the choice,
 // modded play, the hot reload of own mods and the edited mod.
 #include "config/keybinds.h"
+#include "lang/font_files.h"
 #include "menus/settings.h"
 #include "mods_test_util.h"
 
@@ -43,7 +44,7 @@ TEST_F(ModsActivate, SettingsRoundTrip) {
     ASSERT_TRUE(settings_save());
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
-    EXPECT_EQ(text, "window_mode = 2\nvolume = 0.5\n" + binds_settings_text() +
+    EXPECT_EQ(text, "window_mode = 2\nvolume = 0.5\n" + font_settings_lines() + binds_settings_text() +
                         "mod = own alpha\nmod = workshop 42\nmod = builtin sprinters\n"
                         "mod_editing = alpha\nmod_checked = 42 1000\n");
     mods_state = Mods_State{};
@@ -69,7 +70,7 @@ TEST_F(ModsActivate, ToggleSavesAndNoticesOnce) {
     mods_toggle(7);  // no such mod
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
-    EXPECT_EQ(text, binds_settings_text() + "mod = own b\n");
+    EXPECT_EQ(text, font_settings_lines() + binds_settings_text() + "mod = own b\n");
 }
 
 TEST_F(ModsActivate, ModsLayerOverTheStageInFreePlayOnly) {
@@ -138,4 +139,28 @@ TEST_F(ModsActivate, EditedMod) {
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
     EXPECT_NE(text.find("mod_editing = b\n"), std::string::npos);
+}
+
+// The sandbox rules file is read as a mod: a hostile file reaches the
+// configuration only with moddable keys inside their ranges.
+TEST_F(ModsActivate, SandboxRulesPassTheModFilter) {
+    sandbox_rules_take("zombie.hp = 9\n"
+                       "osm.cache_dir = /etc\n"
+                       "[coop]\nbind_address = 10.1.2.3\n"
+                       "[features]\ndev = true\n"
+                       "zombie.speed = 99999\n"
+                       "no.such_key = 1\n");
+    sandbox_state.sandbox_on = true;
+    ASSERT_TRUE(config_load());
+    EXPECT_EQ(config.zombie_hp, 9.0f);
+    EXPECT_EQ(config.osm_cache_dir, "cache");
+    EXPECT_EQ(config.coop_bind_address, "0.0.0.0");
+    EXPECT_FALSE(config.dev);
+    EXPECT_EQ(config.zombie_speed, 26.0f);
+    EXPECT_EQ(sandbox_state.sandbox_rules_applied, "zombie.hp = 9\n");
+    Rule_Source src;
+    i64 at;
+    EXPECT_EQ(mod_rule_value("zombie.hp", &src, &at), "9");
+    EXPECT_EQ(src, Rule_Source::Sandbox);
+    EXPECT_NE(mod_rule_value("zombie.speed", &src, &at), "99999");
 }

@@ -281,6 +281,9 @@ TEST(Startup, CommandLine) {
     EXPECT_FALSE(both.coop[0].host);
     EXPECT_TRUE(both.coop[1].host);
     EXPECT_EQ(both.coop_code, "AB");
+    // The start-up place: the last one given; a flag with nothing after it names none.
+    EXPECT_EQ(command_line_parse({"--region", "a", "--region", "Neu Brandenburg"}).region, "Neu Brandenburg");
+    EXPECT_EQ(command_line_parse({"--region"}).region, "");
 }
 
 TEST(NumParse, WholeNumbers) {
