@@ -9,6 +9,5 @@ void garrison_reprice_reaches() {
     camera.zoom = camera_zoom_clamp(camera.zoom);
     camera.zoom_target = camera_zoom_clamp(camera.zoom_target);
 }
-void stage_money_resync(f32) {}
 void safezone_reload_refresh() {}
 f32 player_money_grant() { return 0; }

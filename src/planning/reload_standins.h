@@ -1,13 +1,11 @@
 // Stand-ins for the planning side's share of the work after a configuration
 // reload, until the garrisons, the stage money and the safe zones exist:
 // each does nothing and says so by its name (but the camera zoom's hold).
-// Entry points: garrison_reprice_reaches, stage_money_resync, safezone_reload_refresh.
+// Entry points: garrison_reprice_reaches, safezone_reload_refresh.
 #pragma once
 #include "core/base.h"
 
 void garrison_reprice_reaches();
-// Adds the change of the stage money grant since `previous_grant` to the money.
-void stage_money_resync(f32 previous_grant);
 // The planned zones' refresh and land price re-charge (planning only).
 void safezone_reload_refresh();
 // This player's current stage money grant (0 while no stage exists).

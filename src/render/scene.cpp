@@ -7,6 +7,13 @@
 #include "render/gfx_objects.h"
 
 bool crt_on = false;
+bool crt_enabled_seen = false;
+
+void crt_switch_init(bool enabled) { crt_on = crt_enabled_seen = enabled; }
+
+void crt_switch_follow(bool enabled) {
+    if (enabled != crt_enabled_seen) crt_on = crt_enabled_seen = enabled;
+}
 Scene_Target scene_target;
 
 Crt_Params crt_params_fill() {

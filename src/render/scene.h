@@ -27,8 +27,15 @@ struct Crt_Params {
     bool flip_y = true;
 };
 
-// The player's switch of the effect (settings file, "toggle crt").
+// The player's switch of the effect (settings file, "toggle crt"), and the
+// last value of [crt] enabled a configuration load showed.
 extern bool crt_on;
+extern bool crt_enabled_seen;
+// Start-up: the switch and its last-seen copy take [crt] enabled.
+void crt_switch_init(bool enabled);
+// After a configuration load: a changed [crt] enabled sets the switch and the
+// copy; an unchanged one leaves the player's switch as it is.
+void crt_switch_follow(bool enabled);
 
 // An offscreen colour and depth-stencil target with its views.
 struct Scene_Target {

@@ -15,6 +15,7 @@
 #include "planning/reload_standins.h"
 #include "draw/bldg_tints.h"
 #include "render/gfx_objects.h"
+#include "render/scene.h"
 #include "shell/flash.h"
 #include "world/buildings.h"
 
@@ -49,6 +50,8 @@ void installed_world_refresh() {
 }  // namespace
 
 void config_after_reload(f32 previous_grant, bool show_flash) {
+    // The CRT switch is the player's; only a changed [crt] enabled moves it.
+    crt_switch_follow(config.crt_enabled);
     garrison_reprice_reaches();
     live_colors_refresh();
     stage_money_resync(previous_grant);

@@ -96,7 +96,7 @@ static bool init_graphics() {
     bool ok = gpu_setup(gd);
     if (ok) {
         gfx_objects_setup();
-        crt_on = config.crt_enabled;
+        crt_switch_init(config.crt_enabled);
     } else {
         printf("graphics: the OpenGL layer did not start; nothing will be drawn\n");
     }
@@ -292,14 +292,15 @@ Money_Share money_share;
 void money_share_step() {
     Money_Share& m = money_share;
     bool connected = coop_state.phase == Coop_Phase::Connected;
-    f32 share = connected ? 0.5f : 1.0f;
+    f32 share, scale;
+    coop_money_factors(&share, &scale);
     if (share != m.share) {
         // The grant under the old share, so that the money moves by the change.
         if (m.share > 0) stage_money_resync(stage_money_grant(m.share, m.scale));
         m.share = share;
     }
     if (!connected) stage_money_book.coop_flags[0] = stage_money_book.coop_flags[1] = false;
-    m.scale = connected && coop_state.side == Side::Host && !stage_money_book.coop_flags[0] ? 0.5f : 1.0f;
+    coop_money_factors(&share, &m.scale);
 }
 
 // The screen of the open full screen or of the app mode, the first that

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "audio/sfx.h"
+#include "campaign/frame_standins.h"
+#include "campaign/stage.h"
 #include "config/config.h"
+#include "coop/coop_state.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "input/bldg_at_point.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
+#include "install/install.h"
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
 #include "menus/settings_screen.h"
@@ -228,4 +232,24 @@ void stuck_drag_release(f64 now) {
     input.pan_drag = false;
     spray_end();
     input.pan_drag = pan;
+}
+
+void coop_money_factors(f32* share, f32* scale) {
+    const Coop_State& c = coop_state;
+    bool connected = c.phase == Coop_Phase::Connected;
+    *share = connected ? 0.5f : 1.0f;
+    *scale = connected && c.side == Side::Host && !stage_money_book.coop_flags[0] ? 0.5f : 1.0f;
+}
+
+void stage_money_resync(f32 old_grant) {
+    App_Mode m = game_status.app_mode;
+    if ((m != App_Mode::Loadout && m != App_Mode::Play) || install_state.job) return;
+    f32 share, scale;
+    coop_money_factors(&share, &scale);
+    f32 d = stage_money_grant(share, scale) - old_grant;
+    if (d == 0) return;
+    stage_globals.money += d;
+    stage_globals.start_money = std::max(stage_globals.start_money + d, 0.0f);
+    // The planning undo boards and the battle's recorded start money take d
+    // too once the undo stack and the battle records hold money.
 }

@@ -5,7 +5,7 @@
 // the hit tests and thumb drag of the menu and globe screens' scrolling
 // lists; the bridge cell under the cursor; sliding a gate along its wall
 // while planning; and letting go of every drag.
-// Entry points: hud_flash, flash_raise, flash_template, flash_ultra_locked, flash_advance,
+// Entry points: hud_flash, stage_money_resync, coop_money_factors, flash_raise, flash_template, flash_ultra_locked, flash_advance,
 // scroll_bar_hit, scroll_list_hit, scroll_bar_drag, hover_bridge_cell, gate_drag_begin,
 // gate_drag_update, gate_slide_range, drags_cancel, drags_any_active,
 // stuck_drag_release.
@@ -28,6 +28,15 @@ struct Hud_Flash {
 };
 
 extern Hud_Flash hud_flash;
+
+// This player's co-op money factors: share 0.5 while the co-op phase is
+// Connected (else 1); scale 0.5 while connected as the host with the first
+// co-op money flag clear (else 1).
+void coop_money_factors(f32* share, f32* scale);
+// Adds the change of the stage money grant since `old_grant` (under the
+// present co-op factors) to the money and the stage's starting money; only
+// in the loadout and play screens and while no map install job runs.
+void stage_money_resync(f32 old_grant);
 
 // Raises a flash: the text cut at 256 bytes, shown for warning_line_seconds.
 void flash_raise(std::string_view text, bool jump);
