@@ -3,15 +3,17 @@
 # instrumented, with the address and undefined-behaviour sanitizers) and runs
 # every target for SECONDS each (default 120), seeded from the repo's own data.
 # Not part of CI. Findings land in build/fuzz/findings/; a target that finds
-# something stops early and the script reports it and exits non-zero.
+# something stops early and the script reports it and exits non-zero; with no
+# finding it ends with each target's coverage and exits 0. Every path handed
+# to a target is absolute: some targets work in a scratch folder of their own.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET ...]     (targets: tests/fuzz/*.cpp names)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs="${1:-120}"
 shift || true
-jobs="${FUZZ_JOBS:-3}"
-out=build/fuzz
+jobs="${FUZZ_JOBS:-4}"
+out="$PWD/build/fuzz"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -36,24 +38,40 @@ for f in *.ini; do add_seed config_ini_fuzz "$f" "$f"; done
 for f in lang/*.lang; do
     add_seed lang_file_fuzz "$f" "$(basename "$f")"
     # English, a NUL, then a second language.
-    [ -d "$seeds/lang_file_fuzz" ] && { cat "$f"; printf '\0'; cat "$f"; } > "$seeds/lang_file_fuzz/two_$(basename "$f")"
+    if [ -d "$seeds/lang_file_fuzz" ]; then
+        { cat "$f"; printf '\0'; cat "$f"; } > "$seeds/lang_file_fuzz/two_$(basename "$f")"
+    fi
 done
 for f in mods/*.ini mutators/*.ini; do [ -f "$f" ] && add_seed mod_parse_fuzz "$f" "$(basename "$f")"; done
-for f in art/*.png; do [ -f "$f" ] && add_seed sprite_png "$f" "$(basename "$f")"; done
+for f in art/*.png; do
+    [ -f "$f" ] || continue
+    add_seed sprite_png "$f" "$(basename "$f")"
+    add_seed app_icon "$f" "$(basename "$f")"
+done
+add_seed unlock_files unlocks.ini order_unlocks.ini
 # The smallest shipped font: large seeds slow every run of a target.
 font=$(ls -S fonts/*.ttf fonts/*/*.ttf 2>/dev/null | tail -1 || true)
-[ -n "$font" ] && add_seed font_file_fuzz "$font" "$(basename "$font")"
-if [ -d "$seeds/map_read" ]; then
+if [ -n "$font" ]; then add_seed font_file_fuzz "$font" "$(basename "$font")"; fi
+if [ -d "$seeds/map_read" ] || [ -d "$seeds/map_list_header" ]; then
     # A real map: the demo city, and one of a few blocks of it (small inputs run faster).
     src=maps/src/neubrandenburg-center-5km.osm.bz2
-    "$out/tools/map_build" "$src" "$seeds/map_read/demo_city.map" 13.2225,53.5348,13.2981,53.5801 > /dev/null
-    "$out/tools/map_build" "$src" "$seeds/map_read/blocks.map" 13.2540,53.5540,13.2570,53.5565 > /dev/null
+    "$out/tools/map_build" "$src" "$seeds/demo_city.map" 13.2225,53.5348,13.2981,53.5801 > /dev/null
+    "$out/tools/map_build" "$src" "$seeds/blocks.map" 13.2540,53.5540,13.2570,53.5565 > /dev/null
+    add_seed map_read "$seeds/demo_city.map" demo_city.map
+    add_seed map_read "$seeds/blocks.map" blocks.map
+    # The map list reads only a map file's head.
+    if [ -d "$seeds/map_list_header" ]; then head -c 4096 "$seeds/blocks.map" > "$seeds/map_list_header/blocks_head.map"; fi
 fi
+for f in mods/*.ini mutators/*.ini; do
+    [ -f "$f" ] || continue
+    add_seed mods_scan "$f" "$(basename "$f")"
+done
 
 mkdir -p "$out/findings"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 failed=()
+coverage=()
 for t in "${targets[@]}"; do
     corpus="$out/corpus/$t"
     mkdir -p "$corpus"
@@ -65,7 +83,11 @@ for t in "${targets[@]}"; do
         tail -30 "$out/findings/$t.log"
     fi
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|cov:' "$out/findings/$t.log" | tail -3 || true
+    cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$out/findings/$t.log" | tail -1 || true)
+    coverage+=("$(printf '%-24s %s' "$t" "${cov:-no coverage line}")")
 done
+echo "== coverage (edges and features reached, the last figures of each run)"
+printf '%s\n' "${coverage[@]}"
 if [ ${#failed[@]} -ne 0 ]; then
     echo "findings in: ${failed[*]} (see $out/findings/)"
     exit 1

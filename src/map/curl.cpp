@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/process.h"
@@ -118,6 +119,8 @@ static bool announced_ok(const std::string& mirror, std::string_view text, const
     return !host.empty() && host == url_host(mirror);
 }
 
+static constexpr f64 STATUS_WAIT_MAX_S = 86400;
+
 Overpass_Status overpass_status_parse(const std::string& endpoint, std::string_view page) {
     Overpass_Status st;
     st.ok = true;
@@ -147,7 +150,9 @@ Overpass_Status overpass_status_parse(const std::string& endpoint, std::string_v
                 field = field.substr(0, field.find_first_of(" \t"));
                 char* end = nullptr;
                 f64 v = std::strtod(field.c_str(), &end);
-                if (end != field.c_str() && (!have_wait || v < wait)) {
+                // "nan", "inf" and numbers past a day are no wait a mirror means.
+                bool readable = end != field.c_str() && std::isfinite(v) && v <= STATUS_WAIT_MAX_S;
+                if (readable && (!have_wait || v < wait)) {
                     wait = v;
                     have_wait = true;
                 }

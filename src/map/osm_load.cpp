@@ -95,15 +95,8 @@ static std::string trimmed(std::string_view s) {
     return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
 }
 
-static bool geocode(const Osm_Load_Params& p, const std::string& t, f64* lat, f64* lon, std::string* msg) {
-    std::string url = p.geocoder + "/search?format=jsonv2&limit=1&q=" + url_encode(p.place);
-    Curl_Result r = curl_run({"-s", "--max-time", t, "--connect-timeout", "10", "--retry", "1", "-A", OSM_USER_AGENT},
-                             url, CURL_GEOCODE_MAX_BYTES);
-    if (!r.ok) {
-        *msg = "Geocoding failed (no network?)";
-        return false;
-    }
-    json root = json::parse(r.out, nullptr, false);
+bool geocode_answer_read(std::string_view answer, f64* lat, f64* lon, std::string* msg) {
+    json root = json::parse(answer, nullptr, false);
     if (root.is_discarded()) {
         *msg = "Geocoding returned bad data";
         return false;
@@ -114,18 +107,29 @@ static bool geocode(const Osm_Load_Params& p, const std::string& t, f64* lat, f6
     }
     *lat = json_number(root[0], "lat");
     *lon = json_number(root[0], "lon");
+    // A point off the globe would make a box no mirror can answer (and a box
+    // text past its buffer): it is bad data, not a place.
+    if (std::fabs(*lat) > 90 || std::fabs(*lon) > 180) {
+        *lat = *lon = 0;
+        *msg = "Geocoding returned bad data";
+        return false;
+    }
     return true;
 }
 
-static bool body_usable(const std::string& body) {
-    return body.find("\"elements\"") != std::string::npos &&
-           body.find("\"remark\": \"runtime error") == std::string::npos;
+static bool geocode(const Osm_Load_Params& p, const std::string& t, f64* lat, f64* lon, std::string* msg) {
+    std::string url = p.geocoder + "/search?format=jsonv2&limit=1&q=" + url_encode(p.place);
+    Curl_Result r = curl_run({"-s", "--max-time", t, "--connect-timeout", "10", "--retry", "1", "-A", OSM_USER_AGENT},
+                             url, CURL_GEOCODE_MAX_BYTES);
+    if (!r.ok) {
+        *msg = "Geocoding failed (no network?)";
+        return false;
+    }
+    return geocode_answer_read(r.out, lat, lon, msg);
 }
 
-static bool overpass_fetch(const Osm_Load_Params& p, const std::string& body_arg, std::string* out, std::string* msg) {
-    const char* unavailable = "Overpass unavailable (all mirrors failed)";
+std::vector<std::string> overpass_endpoints_split(std::string_view all) {
     std::vector<std::string> eps;
-    std::string_view all = p.overpass_endpoints;
     for (size_t pos = 0; pos <= all.size();) {
         size_t comma = all.find(',', pos);
         std::string ep = trimmed(all.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
@@ -135,6 +139,17 @@ static bool overpass_fetch(const Osm_Load_Params& p, const std::string& body_arg
         if (comma == std::string_view::npos) break;
         pos = comma + 1;
     }
+    return eps;
+}
+
+static bool body_usable(const std::string& body) {
+    return body.find("\"elements\"") != std::string::npos &&
+           body.find("\"remark\": \"runtime error") == std::string::npos;
+}
+
+static bool overpass_fetch(const Osm_Load_Params& p, const std::string& body_arg, std::string* out, std::string* msg) {
+    const char* unavailable = "Overpass unavailable (all mirrors failed)";
+    std::vector<std::string> eps = overpass_endpoints_split(p.overpass_endpoints);
     if (eps.empty()) {
         *msg = unavailable;
         return false;

@@ -70,6 +70,12 @@ struct Osm_Load_Params {
 };
 
 Osm_Build_Result osm_load(const Osm_Load_Params& params);
+// Reads the geocoder's answer: the first result's point, or false with the
+// message that ends the load (a point off the globe is bad data).
+bool geocode_answer_read(std::string_view answer, f64* lat, f64* lon, std::string* msg);
+// The endpoints setting split at commas: each part trimmed, and only http://
+// and https:// URLs kept (the others are named on the console).
+std::vector<std::string> overpass_endpoints_split(std::string_view all);
 
 std::string url_encode(std::string_view text);
 // The Overpass QL query for a box text "south,west,north,east" and a query timeout.

@@ -1,7 +1,10 @@
 // Fuzz target: co-op messages from a hostile peer. The input is a TCP byte
 // stream cut into frames by the link, and every frame is handed to the
 // message handler in turn, on a guest and on a host, in planning and in a
-// lockstep battle. Nothing may crash, hang or grow without bound.
+// lockstep battle, from a peer already greeted and from one that has not
+// said HELLO yet. Nothing may crash, hang or grow without bound.
+// A HELLO's build hash is this build's own (the harness writes it in), so the
+// fuzzer can get past the greeting; seeds/coop_message/ holds a few streams.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,9 +16,11 @@
 #include "coop/coop_state.h"
 #include "coop/link.h"
 #include "coop/lockstep.h"
+#include "coop/wire.h"
 #include "core/game_status.h"
+#include "fuzz_dir.h"
 
-static void run(const uint8_t* data, size_t size, Side side, bool battle) {
+static void run(const uint8_t* data, size_t size, Side side, bool battle, bool greeted) {
     coop_state = Coop_State{};
     game_status = Game_Status{};
     game_status.app_mode = App_Mode::Play;
@@ -24,7 +29,8 @@ static void run(const uint8_t* data, size_t size, Side side, bool battle) {
     link_loopback_pair(&coop_state.link, &partner);
     coop_state.phase = Coop_Phase::Connected;
     coop_state.side = side;
-    coop_state.greeted = true;
+    coop_state.greeted = greeted;
+    coop_state.session_code = "K7M2QX";
     if (battle) lockstep_begin();
     // The stream as the link's receive buffer holds it.
     Link tcp;
@@ -33,6 +39,10 @@ static void run(const uint8_t* data, size_t size, Side side, bool battle) {
     tcp.recv_bytes.assign(data, data + size);
     std::vector<u8> m;
     for (int i = 0; i < 10000 && link_recv_on(&tcp, &m); i++) {
+        if (m.size() >= 13 && m[0] == (u8)Msg_Kind::Hello) {
+            u64 h = coop_build_hash();
+            for (int b = 0; b < 8; b++) m[5 + b] = (u8)(h >> (8 * b));
+        }
         coop_handle(m);
         if (coop_state.phase == Coop_Phase::Off) break;
         if (battle && coop_state.battle_live) coop_tick_impl();
@@ -47,12 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
         config_defaults(config);
         // The co-op log goes nowhere: the fuzzer runs in a scratch folder.
-        char tmpl[] = "/tmp/bm_fuzz_coop_XXXXXX";
-        if (mkdtemp(tmpl) && chdir(tmpl) == 0) return true;
-        return false;
+        return chdir(fuzz_dir().c_str()) == 0;
     }();
     (void)once;
     for (Side side : {Side::Guest, Side::Host})
-        for (bool battle : {false, true}) run(data, size, side, battle);
+        for (bool battle : {false, true})
+            for (bool greeted : {true, false}) run(data, size, side, battle, greeted);
     return 0;
 }

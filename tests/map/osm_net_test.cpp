@@ -58,6 +58,10 @@ TEST(Curl, StatusPages) {
         {"a scheme inside the path is no scheme", "Announced endpoint: evil.example/a://mirror.example.org/\n", 0, ep},
         {"a port on the same host", "Announced endpoint: mirror.example.org:8443/\n", 0,
          "https://mirror.example.org:8443/api/interpreter"},
+        // A wait that is no finite number, or past a day, is unreadable: the default wait.
+        {"wait not a number", "0 slots available now.\nSlot available after: x, in nan seconds.\n", 5, ep},
+        {"wait infinite", "Slot available after: x, in inf seconds.\nSlot available after: y, in 1e999 seconds.\n", 5, ep},
+        {"wait past a day", "Slot available after: x, in 1e30 seconds.\nSlot available after: y, in 9 seconds.\n", 9, ep},
     };
     for (const Case& c : cases) {
         Overpass_Status st = overpass_status_parse(ep, c.page);
@@ -234,6 +238,9 @@ TEST(OsmLoad, FailuresEndWithTheirMessages) {
         {"<html>", "Geocoding returned bad data"},
         {"[]", "Place not found"},
         {"{\"lat\":1}", "Place not found"},
+        // A point off the globe is no place: its box would be no query.
+        {"[{\"lat\":\"1e300\",\"lon\":\"13\"}]", "Geocoding returned bad data"},
+        {"[{\"lat\":53,\"lon\":-180.5}]", "Geocoding returned bad data"},
     };
     for (const Case& c : cases) {
         Fake_Curl fake;
