@@ -425,8 +425,9 @@ Map_Header map_header_read(const std::string& path) {
     if (version < 2 || version > MAP_FILE_VERSION) return none;
     Map_Header h;
     memcpy(h.size, head + 8, 8);
-    // A size the whole read would refuse is not listed as one.
-    if (!map_size_ok(h.size[0], h.size[1])) return none;
+    // A size that is no length is no header; one past the size rule is read,
+    // so that the refusal can name the map's area.
+    if (!std::isfinite(h.size[0]) || !std::isfinite(h.size[1]) || h.size[0] < 0 || h.size[1] < 0) return none;
     u32 count;
     size_t points_at;
     if (version < 10) {

@@ -1,6 +1,7 @@
 // Fuzz target: the head of a map file as the map list reads it (any bytes as
-// a .map file in a listed folder). A header read gives a finite size within
-// the map size rule; the listing names the file it read.
+// a .map file in a listed folder). A header read gives a size of finite,
+// non-negative sides; the listing names the file it read.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (list.size() != 1 || list[0].path != path || list[0].name != "fuzzed") abort();
     const Map_File_Info& info = list[0];
     if (info.ok) {
-        if (!map_size_ok(info.size[0], info.size[1])) abort();
+        if (!std::isfinite(info.size[0]) || !std::isfinite(info.size[1]) || info.size[0] < 0 || info.size[1] < 0) abort();
         if (info.source < 0 || info.source > 2 || info.buildings < 0) abort();
     } else if (info.buildings != 0) {
         abort();

@@ -420,12 +420,13 @@ TEST(MapFile, HeaderPeekAndListing) {
     EXPECT_EQ(list[2].name, "zeta");
     EXPECT_EQ(list[2].path, t.path + "/zeta.map");
     EXPECT_TRUE(list_maps(t.path + "/missing").empty());
-    // A size the full read refuses (not finite, or past the size rule) is no header.
-    for (f32 bad : {NAN, INFINITY, -1.0f, 200000.0f}) {
+    // A size that is no length (not finite, or negative) is no header; one past
+    // the size rule still reads, for the refusal that names the area.
+    for (f32 side : {NAN, INFINITY, -1.0f, 200000.0f}) {
         std::string image = map_file_image(a);
-        memcpy(&image[12], &bad, 4);
-        ASSERT_TRUE(file_write_all(t.path + "/bad.map", image));
-        EXPECT_FALSE(map_header_read(t.path + "/bad.map").ok) << bad;
+        memcpy(&image[12], &side, 4);
+        ASSERT_TRUE(file_write_all(t.path + "/odd.map", image));
+        EXPECT_EQ(map_header_read(t.path + "/odd.map").ok, side == 200000.0f) << side;
     }
 
     EXPECT_EQ(map_file_info("maps/paris.map").name, "paris");
