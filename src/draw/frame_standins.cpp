@@ -36,9 +36,6 @@ void wall_extras_draw(const Mat4&) {}
 void breach_marks_build(const Mat4&) {}
 void tool_preview_overlay() {}
 void spawn_crosshairs() {}
-void append_safezone_lines() {}
-void safezone_loops_draw() {}
-void zone_loops_draw_tinted() {}
 void bridge_sel_update() {}
 void oil_sel_lines() {}
 void world_marks_draw() {}

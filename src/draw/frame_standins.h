@@ -70,9 +70,6 @@ void breach_marks_build(const Mat4& mvp);         // slot 17
 // Hidden in cinematic mode and during the camera intro:
 void tool_preview_overlay();
 void spawn_crosshairs();
-void append_safezone_lines();
-void safezone_loops_draw();
-void zone_loops_draw_tinted();
 void bridge_sel_update();
 void oil_sel_lines();
 void world_marks_draw();

@@ -259,4 +259,26 @@ void mesh_release(Gpu_Mesh* m) {
     *m = Gpu_Mesh{};
 }
 
+Zone_Mesh zone_mesh_make(std::span<const V2> positions, std::span<const u32> colors_a, std::span<const u32> colors_b) {
+    Zone_Mesh m;
+    i64 n = (i64)std::min({positions.size(), colors_a.size(), colors_b.size()});
+    if (n == 0) return m;
+    Gpu_Buffer_Desc d;
+    d.data = {positions.data(), (size_t)n * 8};
+    m.pos_buf = gpu_make_buffer(d);
+    d.data = {colors_a.data(), (size_t)n * 4};
+    m.col_a = gpu_make_buffer(d);
+    d.data = {colors_b.data(), (size_t)n * 4};
+    m.col_b = gpu_make_buffer(d);
+    m.count = n;
+    return m;
+}
+
+void zone_mesh_release(Zone_Mesh* m) {
+    gpu_destroy_buffer(m->pos_buf);
+    gpu_destroy_buffer(m->col_a);
+    gpu_destroy_buffer(m->col_b);
+    *m = Zone_Mesh{};
+}
+
 void batches_reset() { batches = Batch_State{}; }

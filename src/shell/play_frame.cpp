@@ -56,6 +56,8 @@
 #include "world/sealing.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
+#include "zones/zone_draw.h"
+#include "zones/zone_lines.h"
 #include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 

@@ -15,5 +15,3 @@ void ammo_floats_advance(f32) {}
 void zone_readout_draw() {}
 void ammo_out_labels_draw() {}
 void ammo_labels_clear() {}
-void draw_zone_fill(const Mat4&) {}
-void zone_walls_draw(const Mat4&) {}

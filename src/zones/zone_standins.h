@@ -41,9 +41,3 @@ void zone_readout_draw();
 void ammo_out_labels_draw();
 // A new or restored world: the out-of-ammo labels emptied.
 void ammo_labels_clear();
-
-// The zone fills and the zones' standing walls in the deep view (drawn by
-// the zone drawing, which is not built yet).
-struct Mat4;
-void draw_zone_fill(const Mat4& mvp);
-void zone_walls_draw(const Mat4& mvp);

@@ -1,0 +1,74 @@
+// The zone tint and glow rebuilt after an edit, with 20 zones laid over the
+// bundled city (a 5 x 4 lattice of rectangles and skewed hexagons, each
+// overlapping its neighbours): every iteration moves one corner of one zone,
+// refreshes the derived zone state outside the timing, then times the fill's
+// geometry build and the glow's. Run from the build folder (it reads
+// game/maps/neubrandenburg.map).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "config/config.h"
+#include "install/install.h"
+#include "install/map_world.h"
+#include "world/buildings.h"
+#include "world/map_finish.h"
+#include "zones/safezone.h"
+#include "zones/zone_fill.h"
+#include "zones/zone_glow.h"
+
+static void BM_ZoneFillRebuild(benchmark::State& state) {
+    Osm_Map m;
+    if (!cache_read("game/maps/neubrandenburg.map", false, &m).ok) {
+        state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
+        return;
+    }
+    config_defaults(config);
+    config_parse(config_builtin_ini());
+    map_finish(&m, Map_Finish_Settings{}, Par_Runner{});
+    Map_Shapes_Store store;
+    map_shapes_from(m, &store);
+    buildings_install(&buildings, store.view, Par_Runner{});
+    const f32 w = (f32)buildings.cols * buildings.cell_size, h = (f32)buildings.rows * buildings.cell_size;
+    zone_state = Zone_State{};
+    // 20 zones of about 300 m across, the lattice centred on the map.
+    const f32 step_x = 260, step_y = 260, cx = w * 0.5f - 2 * step_x, cy = h * 0.5f - 1.5f * step_y;
+    for (int j = 0; j < 4; j++)
+        for (int i = 0; i < 5; i++) {
+            const f32 x = cx + (f32)i * step_x, y = cy + (f32)j * step_y;
+            Safe_Zone z;
+            if ((i + j) % 2 == 0)
+                z.corners = {{x - 150, y - 140}, {x + 150, y - 140}, {x + 150, y + 140}, {x - 150, y + 140}};
+            else
+                z.corners = {{x - 160, y}, {x - 80, y - 150}, {x + 90, y - 140}, {x + 165, y + 10},
+                             {x + 70, y + 150}, {x - 90, y + 140}};
+            z.levels.assign(z.corners.size(), 1);
+            zone_state.zones.push_back(z);
+        }
+    const Zone_Fill_Key key = zone_fill_key_now();
+    f64 ms = 0;
+    i64 verts = 0, edit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Safe_Zone& z = zone_state.zones[(size_t)(edit % 20)];
+        z.corners[0].x += (edit & 1) ? -3.0f : 3.0f;
+        edit++;
+        zone_state.dirty = true;
+        safezone_refresh();
+        zone_fill.fill_verts.clear();
+        zone_fill.fill_runs.clear();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        zone_fill_build(&buildings, install_world.ring);
+        Glow_Mesh glow, core;
+        for (const Safe_Zone& r : zone_state.zones) zone_glow_ring(&glow, &core, r.corners, key, buildings.cell_size);
+        ms += std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        verts = (i64)zone_fill.fill_verts.size() + (i64)glow.positions.size() + (i64)core.positions.size();
+    }
+    state.counters["ms"] = ms / (f64)state.iterations();
+    state.counters["verts"] = (f64)verts;
+    zone_state = Zone_State{};
+    zone_fill = Zone_Fill_State{};
+    buildings_free(&buildings);
+}
+BENCHMARK(BM_ZoneFillRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();

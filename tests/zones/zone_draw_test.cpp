@@ -1,0 +1,230 @@
+// The zone tint's build, colouring and upload, the frame's zone drawing and
+// the zone lines, on the call-log graphics backend.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "config/config.h"
+#include "core/game_status.h"
+#include "draw/overlay.h"
+#include "install/install.h"
+#include "render/batches.h"
+#include "render/bldg_tints.h"
+#include "render/gfx_log.h"
+#include "render/gfx_objects.h"
+#include "support/log_gfx.h"
+#include "world/buildings.h"
+#include "zones/safezone.h"
+#include "zones/zone_draw.h"
+#include "zones/zone_fill.h"
+#include "zones/zone_lines.h"
+
+namespace {
+
+// A 60 x 40 cell grid (120 x 80 m) with a river over columns 25..34 and a
+// bridge deck across it in row 10; zones are laid on it by hand.
+struct Zone_Draw : ::testing::Test {
+    void SetUp() override {
+        config_defaults(config);
+        config_parse(config_builtin_ini());
+        config.safezone_stripe_width = 6;
+        config.safezone_stripe_gap = 0;
+        ASSERT_TRUE(log_gfx_open());
+        batches_reset();
+        game_status.game_state = Game_State::Planning;
+        bldg_view = Bldg_View::None;
+        zone_state = Zone_State{};
+        zone_fill_release();
+        install_world.ring.clear();
+        Buildings& b = buildings;
+        b.cols = 60, b.rows = 40;
+        b.cells.assign(60 * 40, Cell_Open);
+        b.bridge.assign((60 * 40 + 63) / 64, 0);
+        for (i64 y = 0; y < 40; y++)
+            for (i64 x = 25; x < 35; x++) b.cells[(size_t)(y * 60 + x)] = Cell_Water;
+        for (i64 x = 25; x < 35; x++) {
+            b.cells[(size_t)(10 * 60 + x)] = Cell_Open;
+            bit_set(b.bridge, 10 * 60 + x);
+        }
+        gpu_log_clear();
+    }
+    void TearDown() override {
+        zone_fill_release();
+        zone_state = Zone_State{};
+        buildings.cols = buildings.rows = 0;
+        buildings.cells.clear();
+        buildings.bridge.clear();
+        bldg_view = Bldg_View::None;
+        EXPECT_EQ(gpu_error_count(), 0) << gpu_last_error();
+        log_gfx_close();
+    }
+    static void add_zone(std::vector<V2> corners) {
+        Safe_Zone z;
+        z.levels.assign(corners.size(), 1);
+        z.corners = std::move(corners);
+        zone_state.zones.push_back(std::move(z));
+        zone_state.fill_dirty = true;
+    }
+};
+
+f32 tris_area(const std::vector<V2>& t) {
+    f32 a = 0;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) a += v2_cross(t[i + 1] - t[i], t[i + 2] - t[i]) * 0.5f;
+    return a;
+}
+
+TEST_F(Zone_Draw, AFillLeavesARiverBare) {
+    // Across the river from x 20 to 100, y 4 to 40: 40 x 18 cells, of which the
+    // river takes 10 columns and the deck is bare too.
+    add_zone({{20, 4}, {100, 4}, {100, 40}, {20, 40}});
+    zone_fill_build(&buildings, {});
+    const std::vector<V2>& v = zone_fill.fill_verts;
+    ASSERT_FALSE(v.empty());
+    EXPECT_NEAR(tris_area(v), (40 - 10) * 18 * 4.0f, 0.5f);
+    for (size_t i = 0; i < v.size(); i += 3) {
+        V2 c = (v[i] + v[i + 1] + v[i + 2]) * (1.0f / 3);
+        i64 cx = (i64)std::floor(c.x / 2), cy = (i64)std::floor(c.y / 2);
+        EXPECT_TRUE(cx < 25 || cx >= 35) << "tint on the river at cell " << cx << "," << cy;
+        EXPECT_GT(v2_cross(v[i + 1] - v[i], v[i + 2] - v[i]), 0.0f);
+    }
+    // Every vertex lies in a run.
+    ASSERT_FALSE(zone_fill.fill_runs.empty());
+    EXPECT_EQ(zone_fill.fill_runs.front().first, 0);
+    EXPECT_EQ(zone_fill.fill_runs.back().end, (i64)v.size());
+    // A zone wholly on the water: nothing at all.
+    zone_fill.fill_verts.clear();
+    zone_fill.fill_runs.clear();
+    zone_state.zones.clear();
+    add_zone({{52, 22}, {66, 22}, {66, 70}, {52, 70}});
+    zone_fill_build(&buildings, {});
+    EXPECT_TRUE(zone_fill.fill_verts.empty());
+    EXPECT_TRUE(zone_fill.fill_runs.empty());
+}
+
+TEST_F(Zone_Draw, PlayAreaClipsTheTint) {
+    add_zone({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+    const std::vector<V2> play{{10, 10}, {120, 10}, {120, 80}, {10, 80}};
+    zone_fill_build(&buildings, play);
+    EXPECT_NEAR(tris_area(zone_fill.fill_verts), 30.0f * 30, 0.5f);
+}
+
+TEST_F(Zone_Draw, UpdateRebuildsRecoloursOrLeavesAlone) {
+    add_zone({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+    // One region as the mask would give it: the zone's own cells.
+    std::vector<Zone_Span> sp;
+    std::vector<i32> rs{0};
+    for (i32 r = 0; r < 20; r++) {
+        sp.push_back({0, 20, 0, 1});
+        rs.push_back((i32)sp.size());
+    }
+    zone_state.spans = sp;
+    zone_state.row_start = rs;
+    zone_state.first_row = 0;
+    zone_state.region_count = 1;
+    zone_state.region_empty = {0};
+    zone_fill_update();
+    EXPECT_FALSE(zone_state.fill_dirty);
+    ASSERT_GT(zone_fill.fill_mesh.count, 0);
+    ASSERT_GT(zone_fill.glow_mesh.count, 0);
+    ASSERT_GT(zone_fill.core_mesh.count, 0);
+    const size_t verts = zone_fill.fill_verts.size();
+    for (const Fill_Run& r : zone_fill.fill_runs) EXPECT_EQ(r.region, 0);
+    const u32 stripe = zone_fill.fill_key.stripe_rgba;
+    EXPECT_EQ(zone_fill.fill_colors[0], stripe);
+    // A steady frame makes nothing.
+    gpu_log_clear();
+    zone_fill_update();
+    EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Make_Buffer), 0);
+    // The region empties: recoloured with the same geometry and no tint; its
+    // edges stop glowing, so only the fill's two buffers are made.
+    zone_state.region_empty = {1};
+    zone_fill_update();
+    EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Make_Buffer), 2);
+    EXPECT_EQ(zone_fill.fill_verts.size(), verts);
+    EXPECT_EQ(zone_fill.fill_colors[0], 0u);
+    // No civilians: no glow either.
+    EXPECT_EQ(zone_fill.glow_mesh.count, 0);
+    // A colour setting rebuilds it all.
+    zone_state.region_empty = {0};
+    config.col_safe_zone_stripe[0] = 0.5f;
+    zone_fill_update();
+    EXPECT_NE(zone_fill.fill_key.stripe_rgba, stripe);
+    EXPECT_EQ(zone_fill.fill_colors[0], zone_fill.fill_key.stripe_rgba);
+    // No stripe width: no tint, the glow stays.
+    config.safezone_stripe_width = 0;
+    zone_fill_update();
+    EXPECT_EQ(zone_fill.fill_mesh.count, 0);
+    EXPECT_GT(zone_fill.glow_mesh.count, 0);
+}
+
+TEST_F(Zone_Draw, ViewModeAlphas) {
+    struct Case {
+        Bldg_View view;
+        f32 stripe_a, breached_a;
+    };
+    const f32 sa = config.col_safe_zone_stripe[3], ba = config.col_safe_zone_breached[3];
+    const f32 alt = config.safezone_alt_stripe_opacity;
+    const Case cases[] = {{Bldg_View::None, sa, ba}, {Bldg_View::Ownership, 0, ba}, {Bldg_View::Classes, alt, alt}};
+    for (const Case& c : cases) {
+        bldg_view = c.view;
+        Zone_Fill_Key k = zone_fill_key_now();
+        EXPECT_EQ(k.stripe_rgba >> 24, (u32)(c.stripe_a * 255 + 0.5f)) << (int)c.view;
+        EXPECT_EQ(k.breached_rgba >> 24, (u32)(c.breached_a * 255 + 0.5f)) << (int)c.view;
+    }
+}
+
+TEST_F(Zone_Draw, FrameDrawsTheTintThenTheGlowInThreePasses) {
+    add_zone({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+    zone_state.dirty = false;  // the refresh has nothing to rebuild
+    Mat4 mvp{};
+    gfx_begin_swapchain_pass(Gpu_Pass_Action{});
+    draw_zone_fill(mvp);
+    gfx_end_pass();
+    std::vector<u32> pips;
+    for (const Gpu_Call* d : gpu_log_draws()) pips.push_back(d->pipeline);
+    const Gfx_Objects& o = gfx_objects;
+    const std::vector<u32> want{o.fill_pip,     o.mask_alpha_pip, o.mask_min_pip, o.under_mask_pip,
+                                o.mask_alpha_pip, o.mask_min_pip, o.under_mask_pip};
+    EXPECT_EQ(pips, want);
+}
+
+TEST_F(Zone_Draw, ClassesViewOutlinesEveryRecord) {
+    add_zone({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+    add_zone({{50, 0}, {80, 0}});  // a standalone wall: its one edge twice
+    overlay_lines_reset();
+    safezone_loops_draw();
+    EXPECT_TRUE(line_batch_alt.positions.empty());
+    bldg_view = Bldg_View::Classes;
+    safezone_loops_draw();
+    EXPECT_EQ(line_batch_alt.positions.size(), (4 + 2) * 2u);
+    EXPECT_EQ(line_batch_alt.colors[0] >> 24, 255u);
+    EXPECT_TRUE(line_batch.positions.empty());
+    EXPECT_FALSE(lines_to_alt);
+    overlay_lines_reset();
+    bldg_view = Bldg_View::Ownership;
+    zone_loops_draw_tinted();
+    EXPECT_EQ(line_batch_alt.positions.size(), (4 + 1) * 2u);
+}
+
+TEST_F(Zone_Draw, NearestOutlineWithinReachLaterWinsTies) {
+    add_zone({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+    add_zone({{40, 0}, {80, 0}, {80, 40}, {40, 40}});  // shares the edge x = 40
+    add_zone({{0, 60}, {40, 60}});                      // a wall line: never hovered
+    struct Case {
+        V2 p;
+        i64 zone;
+        V2 at;
+    };
+    const Case cases[] = {{{20, 3}, 0, {20, 0}}, {{41, 20}, 1, {40, 20}}, {{40, 20}, 1, {40, 20}},
+                          {{20, 20}, -1, {0, 0}}, {{20, 59}, -1, {0, 0}}};
+    for (const Case& c : cases) {
+        V2 at{0, 0};
+        EXPECT_EQ(zone_outline_nearest(c.p, 5, &at), c.zone) << c.p.x << "," << c.p.y;
+        if (c.zone >= 0) {
+            EXPECT_TRUE(std::fabs(at.x - c.at.x) < 1e-4f && std::fabs(at.y - c.at.y) < 1e-4f);
+        }
+    }
+}
+
+}  // namespace
