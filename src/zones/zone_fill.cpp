@@ -201,7 +201,7 @@ void zone_fill_build(const Buildings* grid, std::span<const V2> play_area) {
             const i64 end = (i64)f.fill_verts.size();
             if (end == first) continue;
             sp.zones |= zone_bit(i);
-            const i64 region = fill_region_at<Zone_Span>(fill_poly_mean(sp.poly), sp.zones, zs.spans, zs.row_start,
+            const i64 region = fill_region_at(fill_poly_mean(sp.poly), sp.zones, zs.spans, zs.row_start,
                                                          zs.first_row, cell);
             if (!f.fill_runs.empty() && f.fill_runs.back().region == region && f.fill_runs.back().end == first)
                 f.fill_runs.back().end = end;

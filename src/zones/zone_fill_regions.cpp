@@ -1,6 +1,7 @@
 #include "zones/zone_fill_regions.h"
 
 #include <algorithm>
+#include <cmath>
 
 void zone_bands_build(std::span<const V2> ring, f32 pitch, Zone_Bands* out) {
     out->starts.clear();
@@ -117,4 +118,34 @@ void zone_cut_along(std::vector<Stripe_Piece>* pieces, i64 i, std::span<const Fi
         }
         pieces->swap(next);
     }
+}
+
+i64 fill_region_at(V2 c, u64 set, std::span<const Zone_Span> spans, std::span<const i32> row_start, i64 first_row,
+                   f32 cell) {
+    if (row_start.empty()) return -1;
+    const i64 cx = (i64)std::floor(c.x / cell), cy = (i64)std::floor(c.y / cell);
+    i64 best = 3, region = -1;
+    for (i64 dy = -2; dy <= 2; dy++) {
+        const i64 row = cy + dy - first_row;
+        if (row < 0 || row + 1 >= (i64)row_start.size()) continue;
+        const i64 end = row_start[(size_t)row + 1];
+        // The first span whose x1 lies past cx - 2.
+        i64 lo = row_start[(size_t)row], hi = end;
+        while (lo < hi) {
+            const i64 mid = (lo + hi) / 2;
+            if ((i64)spans[(size_t)mid].x1 > cx - 2) hi = mid;
+            else lo = mid + 1;
+        }
+        for (i64 k = lo; k < end && (i64)spans[(size_t)k].x0 <= cx + 2; k++) {
+            const Zone_Span& sp = spans[(size_t)k];
+            if (sp.zones != set) continue;
+            const i64 gap = cx < sp.x0 ? sp.x0 - cx : (cx >= sp.x1 ? cx + 1 - sp.x1 : 0);
+            const i64 dist = (dy < 0 ? -dy : dy) + gap;
+            if (dist < best) {
+                best = dist;
+                region = sp.region;
+            }
+        }
+    }
+    return region;
 }

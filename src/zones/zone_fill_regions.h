@@ -15,6 +15,7 @@
 #include "core/base.h"
 #include "core/vec2.h"
 #include "zones/fill_poly.h"
+#include "zones/safezone.h"
 
 struct Zone_Bands {
     i64 first_band = 0;       // least band over the zone's corners
@@ -40,34 +41,6 @@ bool zone_band_contains(const Fill_Zone& z, V2 c, f32 pitch);
 void zone_cut_along(std::vector<Stripe_Piece>* pieces, i64 i, std::span<const Fill_Zone> zones, f32 pitch);
 
 // The region of the mask span carrying exactly `set` nearest the cell of c,
-// within 2 rows and 2 columns; -1 when none. Span is the zone mask's row span
-// (x0, x1 columns, region, zones).
-template <typename Span>
-i64 fill_region_at(V2 c, u64 set, std::span<const Span> spans, std::span<const i32> row_start, i64 first_row,
-                   f32 cell) {
-    if (row_start.empty()) return -1;
-    const i64 cx = (i64)std::floor(c.x / cell), cy = (i64)std::floor(c.y / cell);
-    i64 best = 3, region = -1;
-    for (i64 dy = -2; dy <= 2; dy++) {
-        i64 row = cy + dy - first_row;
-        if (row < 0 || row + 1 >= (i64)row_start.size()) continue;
-        i64 lo = row_start[(size_t)row], hi = row_start[(size_t)row + 1];
-        // First span whose x1 > cx - 2.
-        while (lo < hi) {
-            i64 mid = (lo + hi) / 2;
-            if ((i64)spans[(size_t)mid].x1 > cx - 2) hi = mid;
-            else lo = mid + 1;
-        }
-        for (i64 k = lo; k < (i64)row_start[(size_t)row + 1] && (i64)spans[(size_t)k].x0 <= cx + 2; k++) {
-            const Span& sp = spans[(size_t)k];
-            if (sp.zones != set) continue;
-            i64 gap = cx < sp.x0 ? sp.x0 - cx : (cx >= sp.x1 ? cx + 1 - sp.x1 : 0);
-            i64 dist = (dy < 0 ? -dy : dy) + gap;
-            if (dist < best) {
-                best = dist;
-                region = sp.region;
-            }
-        }
-    }
-    return region;
-}
+// within 2 rows and 2 columns; -1 when none.
+i64 fill_region_at(V2 c, u64 set, std::span<const Zone_Span> spans, std::span<const i32> row_start, i64 first_row,
+                   f32 cell);

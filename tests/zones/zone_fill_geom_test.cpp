@@ -161,16 +161,11 @@ TEST(ZoneFillRegions, OverlappingZonesCutEachOthersStripes) {
     EXPECT_EQ(zone_bit(70), zone_bit(63));
 }
 
-struct Span_Rec {
-    i32 x0, x1, region;
-    u64 zones;
-};
-
 TEST(ZoneFillRegions, RegionLookupTakesTheNearestSpanOfTheSameZones) {
     // Rows 10..12: row 10 has region 0 (zone 0) over columns 5..9 and region 1
     // (zones 0 and 1) over 10..14; row 11 region 2 (zone 1) over 20..29;
     // row 12 empty.
-    const std::vector<Span_Rec> spans{{5, 10, 0, 1}, {10, 15, 1, 3}, {20, 30, 2, 2}};
+    const std::vector<Zone_Span> spans{{5, 10, 0, 1}, {10, 15, 1, 3}, {20, 30, 2, 2}};
     const std::vector<i32> row_start{0, 2, 3, 3};
     const f32 cell = 2;
     struct Case {
@@ -188,8 +183,8 @@ TEST(ZoneFillRegions, RegionLookupTakesTheNearestSpanOfTheSameZones) {
         {{13, 21}, 4, -1},  // no span of that set
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fill_region_at<Span_Rec>(c.p, c.set, spans, row_start, 10, cell), c.region) << c.p.x << "," << c.p.y;
-    EXPECT_EQ(fill_region_at<Span_Rec>({13, 21}, 1, spans, std::vector<i32>{}, 10, cell), -1);
+        EXPECT_EQ(fill_region_at(c.p, c.set, spans, row_start, 10, cell), c.region) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(fill_region_at({13, 21}, 1, spans, std::vector<i32>{}, 10, cell), -1);
 }
 
 // A 20 x 20 cell grid (40 m) with a river in columns 8..11, a bridge deck in
