@@ -22,6 +22,7 @@
 #include "world/map_finish.h"
 #include "world/wall_wear.h"
 #include "world/walls.h"
+#include "zones/zone_fill.h"
 #include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 #include "zones/zonesegs.h"
@@ -248,6 +249,7 @@ void safezone_free() {
     safezone_reset();
     zone_state = Zone_State{};
     zone_land_bits_free();
+    zone_fill_release();
 }
 
 void safezone_clear_all(char* reply, size_t reply_size) {

@@ -9,7 +9,7 @@
 #include "draw/overlay.h"
 #include "map/mesh.h"
 #include "render/batches.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "render/gfx_objects.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"

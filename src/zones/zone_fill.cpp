@@ -9,7 +9,7 @@
 #include "devtools/dev_state.h"
 #include "install/install.h"
 #include "map/mesh.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "shell/camera_motion.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"

@@ -9,7 +9,7 @@
 #include "draw/overlay.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "zones/safezone.h"

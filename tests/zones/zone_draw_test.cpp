@@ -10,7 +10,7 @@
 #include "draw/overlay.h"
 #include "install/install.h"
 #include "render/batches.h"
-#include "render/bldg_tints.h"
+#include "draw/bldg_tints.h"
 #include "render/gfx_log.h"
 #include "render/gfx_objects.h"
 #include "support/log_gfx.h"
