@@ -240,15 +240,19 @@ void dead_ground_draw(const Mat4& mvp, Rect view) {
     }
 }
 
+// An immutable vertex buffer holding the bytes.
+static u32 immutable_buffer(const void* data, size_t bytes) {
+    Gpu_Buffer_Desc d;
+    d.data = {data, bytes};
+    return gpu_make_buffer(d);
+}
+
 Gpu_Mesh mesh_make_2d(std::span<const V2> positions, std::span<const u32> colors) {
     Gpu_Mesh m;
     i64 n = (i64)std::min(positions.size(), colors.size());
     if (n == 0) return m;
-    Gpu_Buffer_Desc d;
-    d.data = {positions.data(), (size_t)n * 8};
-    m.pos_buf = gpu_make_buffer(d);
-    d.data = {colors.data(), (size_t)n * 4};
-    m.col_buf = gpu_make_buffer(d);
+    m.pos_buf = immutable_buffer(positions.data(), (size_t)n * 8);
+    m.col_buf = immutable_buffer(colors.data(), (size_t)n * 4);
     m.count = n;
     return m;
 }
@@ -263,13 +267,9 @@ Zone_Mesh zone_mesh_make(std::span<const V2> positions, std::span<const u32> col
     Zone_Mesh m;
     i64 n = (i64)std::min({positions.size(), colors_a.size(), colors_b.size()});
     if (n == 0) return m;
-    Gpu_Buffer_Desc d;
-    d.data = {positions.data(), (size_t)n * 8};
-    m.pos_buf = gpu_make_buffer(d);
-    d.data = {colors_a.data(), (size_t)n * 4};
-    m.col_a = gpu_make_buffer(d);
-    d.data = {colors_b.data(), (size_t)n * 4};
-    m.col_b = gpu_make_buffer(d);
+    m.pos_buf = immutable_buffer(positions.data(), (size_t)n * 8);
+    m.col_a = immutable_buffer(colors_a.data(), (size_t)n * 4);
+    m.col_b = immutable_buffer(colors_b.data(), (size_t)n * 4);
     m.count = n;
     return m;
 }
