@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,41 @@ void BM_rebuild_meshes(benchmark::State& st) {
     st.SetBytesProcessed((i64)st.iterations() * (i64)image().size());
 }
 
+// A hostile map within the caps: 400 spiky footprints of the most points a
+// building may have (a star with random radii, most corners not ears), about
+// 6.4 MB of points. A read must stay well under 2 s.
+const std::string& spiky_image() {
+    static std::string s = [] {
+        Osm_Assemble_Input in;
+        u32 seed = 99;
+        for (int b = 0; b < 400; b++) {
+            std::vector<V2> ring;
+            f64 cx = (b % 20) * 250.0, cy = (b / 20) * 250.0;
+            for (i64 i = 0; i < MAP_BUILDING_POINTS_MAX; i++) {
+                seed = seed * 1664525u + 1013904223u;
+                f64 a = 2 * M_PI * (f64)i / (f64)MAP_BUILDING_POINTS_MAX, r = 10 + (f64)(seed >> 8) / (1 << 24) * 90;
+                ring.push_back({(f32)(cx + r * std::cos(a)), (f32)(cy + r * std::sin(a))});
+            }
+            in.building_rings.push_back(std::move(ring));
+            in.building_classes.push_back({0, 0, 0});
+            in.building_ids.push_back((u64)b + 1);
+        }
+        in.mx = 66000;
+        in.my = 111320;
+        return map_file_image(osm_assemble(in));
+    }();
+    return s;
+}
+
+void BM_cache_read_spiky(benchmark::State& st) {
+    const std::string& src = spiky_image();
+    for (auto _ : st) {
+        Osm_Map m;
+        benchmark::DoNotOptimize(cache_read_bytes(src, true, &m).ok);
+    }
+    st.SetBytesProcessed((i64)st.iterations() * (i64)src.size());
+}
+
 void BM_cache_read_file(benchmark::State& st) {
     std::string path = "/tmp/bm_bench_map_file_read.map";
     cache_write(path, city());
@@ -149,5 +185,6 @@ BENCHMARK(BM_map_file_image)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cache_write)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cache_read_bytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rebuild_meshes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cache_read_spiky)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cache_read_file)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hash)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // Ear clipping at the sizes a map may hold: spiky footprints (a star with
 // random radii, where most corners are not ears) up to the per-building point
-// cap. The fitted complexity should read N^2.
+// cap.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -11,6 +11,7 @@
 #include "core/perks.h"
 #include "core/upgrades.h"
 #include "platform/files.h"
+#include "shell/flash.h"
 
 Unlock_State unlock_state;
 
@@ -199,7 +200,9 @@ bool unlocks_save() {
     for (i64 p = 0; p < PERK_COUNT; p++) put({(u8)Unlock_Kind::Perk, 0, 0, (u8)p});
     text += "breach_restarts = " + std::to_string(s.breach_restarts) + "\n";
     dir_make_all("steam_cloud");
-    return write_file_atomic(UNLOCKS_PLAYER_PATH, text);
+    if (write_file_atomic(UNLOCKS_PLAYER_PATH, text)) return true;
+    save_failed(UNLOCKS_PLAYER_PATH);
+    return false;
 }
 
 void unlocks_parse(std::string_view text) {

@@ -15,8 +15,6 @@
 #include "coop/coop_state.h"
 #include "coop/link.h"
 #include "coop/wire.h"
-#include "core/game_status.h"
-#include "menus/menu_status.h"
 #include "platform/files.h"
 #include "shell/flash.h"
 #include "shell/startup.h"
@@ -176,10 +174,7 @@ void coop_say(std::string_view text) {
         for (size_t at = logged.find(name); at != std::string::npos; at = logged.find(name, at + 6))
             logged.replace(at, name.size(), "<peer>");
     coop_log("told the player: %s", logged.c_str());
-    if (game_status.app_mode == App_Mode::Menu || game_status.app_mode == App_Mode::Globe)
-        set_menu_status(text);
-    else
-        flash_raise(text, false);
+    tell_player(text);
 }
 
 void coop_say_deny(std::string_view text) {

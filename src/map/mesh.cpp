@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
 
 // ---- road bands -------------------------------------------------------------
 
@@ -158,11 +160,14 @@ void tris_clip_rect(std::vector<V2>* tris, Rect box, std::vector<u32>* colors) {
 
 // Each step cuts the first ear in ring order (a convex corner whose triangle
 // holds no other remaining corner, on its edges included); when no corner is
-// an ear, the rest becomes a fan. Rather than testing every corner against
-// every other on each step (cubic), each convex corner keeps the number of
-// remaining corners inside its triangle. A cut only changes the triangles of
-// its two neighbours, and removes one corner from the others' counts, so a
-// step costs one walk round the ring: quadratic at worst.
+// an ear, the rest becomes a fan. The remaining corners stay in index order, so
+// the first ear is the remaining ear of the lowest index. A corner found not
+// to be an ear is looked at again only when that can change: a reflex corner
+// when a neighbour is cut, a blocked corner when a neighbour or the corner
+// found inside its triangle is cut. The lowest corner still to look at comes
+// from a heap, and the corners inside a triangle are looked up in a grid of
+// the ring's points, so a ring costs about n log n plus the grid cells its
+// triangles cover, not n^2.
 void ear_clip(std::span<const V2> pts, std::vector<V2>* out) {
     size_t n = pts.size();
     if (n < 3) return;
@@ -171,58 +176,103 @@ void ear_clip(std::span<const V2> pts, std::vector<V2>* out) {
         return;
     }
     f64 S = ring_area2(pts);
-    // The remaining corners, linked in index order round the ring, and per
-    // corner the count of remaining corners inside its triangle: NOT_CONVEX,
-    // or UNKNOWN until a scan first needs it.
-    constexpr i32 NOT_CONVEX = -1, UNKNOWN = -2;
-    std::vector<i32> work(3 * n);
-    i32* prev = work.data();
-    i32* next = prev + n;
-    i32* inside = next + n;
+    std::vector<i32> prev(n), next(n), blocker(n, -1);
+    std::vector<u8> gone(n, 0), queued(n, 1);
     for (size_t i = 0; i < n; i++) {
         prev[i] = (i32)((i + n - 1) % n);
         next[i] = (i32)((i + 1) % n);
-        inside[i] = UNKNOWN;
     }
-    i32 head = 0;
-    size_t left = n;
-    auto holds = [&](i32 ic, i32 iq) {
-        V2 p = pts[prev[ic]], c = pts[ic], nx = pts[next[ic]], q = pts[iq];
-        f64 e1 = edge_side(p, c, q), e2 = edge_side(c, nx, q), e3 = edge_side(nx, p, q);
-        return (e1 >= 0 && e2 >= 0 && e3 >= 0) || (e1 <= 0 && e2 <= 0 && e3 <= 0);
+
+    // The grid: about two points a cell. A ring with a point that is not a
+    // finite number gets one cell, so that every look-up sees every point.
+    f64 lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
+    bool finite = true;
+    for (V2 p : pts) {
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+        lo_x = std::min(lo_x, (f64)p.x), hi_x = std::max(hi_x, (f64)p.x);
+        lo_y = std::min(lo_y, (f64)p.y), hi_y = std::max(hi_y, (f64)p.y);
+    }
+    i32 g = finite ? std::max<i32>(1, (i32)std::sqrt((f64)n / 2)) : 1;
+    f64 inv_x = hi_x > lo_x ? g / (hi_x - lo_x) : 0, inv_y = hi_y > lo_y ? g / (hi_y - lo_y) : 0;
+    auto cell = [g](f64 v, f64 lo, f64 inv) {
+        f64 c = (v - lo) * inv;
+        if (!(c >= 0)) return 0;
+        return c >= g - 1 ? g - 1 : (i32)c;
     };
-    auto count_inside = [&](i32 ic) {
-        V2 p = pts[prev[ic]], c = pts[ic], nx = pts[next[ic]];
-        f64 C = ((f64)nx.y - p.y) * ((f64)c.x - p.x) - ((f64)nx.x - p.x) * ((f64)c.y - p.y);
-        if (S > 0 ? !(C > 0) : !(C < 0)) return NOT_CONVEX;
-        i32 count = 0, iq = head;
-        for (size_t k = 0; k < left; k++, iq = next[iq])
-            if (iq != prev[ic] && iq != ic && iq != next[ic] && holds(ic, iq)) count++;
-        return count;
+    std::vector<i32> cell_first((size_t)g * g + 1, 0), cell_items(n);
+    auto cell_index = [&](size_t i) {
+        return (size_t)cell(pts[i].y, lo_y, inv_y) * g + (size_t)cell(pts[i].x, lo_x, inv_x);
     };
-    for (size_t cut = 0; cut < n - 3; cut++) {
-        i32 ic = head;
-        size_t k = 0;
-        for (; k < left; k++, ic = next[ic]) {
-            if (inside[ic] == UNKNOWN) inside[ic] = count_inside(ic);
-            if (inside[ic] == 0) break;
+    for (size_t i = 0; i < n; i++) cell_first[cell_index(i) + 1]++;
+    for (size_t c = 0; c < (size_t)g * g; c++) cell_first[c + 1] += cell_first[c];
+    {
+        std::vector<i32> fill(cell_first.begin(), cell_first.end() - 1);
+        for (size_t i = 0; i < n; i++) cell_items[(size_t)fill[cell_index(i)]++] = (i32)i;
+    }
+
+    // Which corners each corner blocks: (blocked corner, next entry) lists.
+    std::vector<i32> blocks_head(n, -1);
+    std::vector<std::pair<i32, i32>> blocks;
+    std::priority_queue<i32, std::vector<i32>, std::greater<i32>> todo;
+    for (size_t i = 0; i < n; i++) todo.push((i32)i);
+    auto look_again = [&](i32 i) {
+        if (!gone[(size_t)i] && !queued[(size_t)i]) {
+            queued[(size_t)i] = 1;
+            todo.push(i);
         }
-        if (k == left) break;
-        i32 ip = prev[ic], in = next[ic];
-        push_tri(out, pts[ip], pts[ic], pts[in]);
-        next[ip] = in;
-        prev[in] = ip;
+    };
+    // True when ic is an ear now; else remembers what stops it.
+    auto is_ear = [&](i32 ic) {
+        i32 ip = prev[(size_t)ic], in = next[(size_t)ic];
+        V2 p = pts[(size_t)ip], c = pts[(size_t)ic], nx = pts[(size_t)in];
+        f64 C = ((f64)nx.y - p.y) * ((f64)c.x - p.x) - ((f64)nx.x - p.x) * ((f64)c.y - p.y);
+        if (S > 0 ? !(C > 0) : !(C < 0)) return false;
+        // The triangle's cells and one more all round, so that rounding at its
+        // edges never hides a corner.
+        i32 x0 = std::max(0, cell(std::min({p.x, c.x, nx.x}), lo_x, inv_x) - 1);
+        i32 x1 = std::min(g - 1, cell(std::max({p.x, c.x, nx.x}), lo_x, inv_x) + 1);
+        i32 y0 = std::max(0, cell(std::min({p.y, c.y, nx.y}), lo_y, inv_y) - 1);
+        i32 y1 = std::min(g - 1, cell(std::max({p.y, c.y, nx.y}), lo_y, inv_y) + 1);
+        for (i32 y = y0; y <= y1; y++) {
+            for (size_t k = (size_t)cell_first[(size_t)y * g + x0]; k < (size_t)cell_first[(size_t)y * g + x1 + 1]; k++) {
+                i32 iq = cell_items[k];
+                if (gone[(size_t)iq] || iq == ip || iq == ic || iq == in) continue;
+                V2 q = pts[(size_t)iq];
+                f64 e1 = edge_side(p, c, q), e2 = edge_side(c, nx, q), e3 = edge_side(nx, p, q);
+                if ((e1 >= 0 && e2 >= 0 && e3 >= 0) || (e1 <= 0 && e2 <= 0 && e3 <= 0)) {
+                    blocker[(size_t)ic] = iq;
+                    blocks.push_back({ic, blocks_head[(size_t)iq]});
+                    blocks_head[(size_t)iq] = (i32)blocks.size() - 1;
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    i32 head = 0;
+    for (size_t cut = 0; cut < n - 3 && !todo.empty();) {
+        i32 ic = todo.top();
+        todo.pop();
+        queued[(size_t)ic] = 0;
+        if (gone[(size_t)ic] || !is_ear(ic)) continue;
+        i32 ip = prev[(size_t)ic], in = next[(size_t)ic];
+        push_tri(out, pts[(size_t)ip], pts[(size_t)ic], pts[(size_t)in]);
+        next[(size_t)ip] = in;
+        prev[(size_t)in] = ip;
+        gone[(size_t)ic] = 1;
         if (head == ic) head = in;
-        left--;
-        // The others keep their neighbours and convexity; ic leaves their counts.
-        i32 iq = head;
-        for (size_t j = 0; j < left; j++, iq = next[iq])
-            if (iq != ip && iq != in && inside[iq] > 0 && holds(iq, ic)) inside[iq]--;
-        inside[ip] = inside[in] = UNKNOWN;
+        cut++;
+        look_again(ip);
+        look_again(in);
+        for (i32 e = blocks_head[(size_t)ic]; e >= 0; e = blocks[(size_t)e].second) {
+            i32 b = blocks[(size_t)e].first;
+            if (blocker[(size_t)b] == ic) look_again(b);
+        }
     }
     // Three corners left, or no ear: a fan from the first remaining corner.
     i32 first = head;
-    for (i32 a = next[first], b = next[a]; b != first; a = b, b = next[b]) push_tri(out, pts[first], pts[a], pts[b]);
+    for (i32 a = next[(size_t)first], b = next[(size_t)a]; b != first; a = b, b = next[(size_t)b])
+        push_tri(out, pts[(size_t)first], pts[(size_t)a], pts[(size_t)b]);
 }
 
 // ---- road point hash --------------------------------------------------------

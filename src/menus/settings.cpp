@@ -6,6 +6,7 @@
 #include "lang/font_files.h"
 #include "mods/mods.h"
 #include "platform/files.h"
+#include "shell/flash.h"
 
 static std::string_view trim_ascii(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
@@ -54,6 +55,7 @@ bool settings_save() {
     out += font_settings_lines();
     out += binds_settings_text();
     out += mods_settings_text();
-    if (!dir_make_parent(SETTINGS_PATH)) return false;
-    return write_file_atomic(SETTINGS_PATH, out);
+    if (dir_make_parent(SETTINGS_PATH) && write_file_atomic(SETTINGS_PATH, out)) return true;
+    save_failed(SETTINGS_PATH);
+    return false;
 }

@@ -12,6 +12,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,7 @@ namespace {
 struct Crash_State {
     i32 main_thread_id = 0;
     uintptr_t exe_base = 0;    // load address of the executable's image
+    uintptr_t exe_end = 0;     // the end of its last loaded segment
     long utc_offset_s = 0;     // local time minus UTC, taken at install
     std::atomic<i32> writer{0};  // thread id writing the report; 0 = none yet
     std::atomic<bool> done{false};
@@ -36,14 +38,19 @@ constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGAB
 constexpr size_t ALT_STACK_SIZE = 128 * 1024;
 alignas(16) char main_alt_stack[ALT_STACK_SIZE];
 
-int exe_base_cb(struct dl_phdr_info* info, size_t, void* data) {
+int exe_range_cb(struct dl_phdr_info* info, size_t, void* data) {
     // The first object listed is the executable itself.
-    uintptr_t lowest = UINTPTR_MAX;
-    for (int i = 0; i < info->dlpi_phnum; i++)
-        if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < lowest)
-            lowest = info->dlpi_phdr[i].p_vaddr;
+    uintptr_t lowest = UINTPTR_MAX, highest = 0;
+    for (int i = 0; i < info->dlpi_phnum; i++) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        lowest = std::min<uintptr_t>(lowest, ph.p_vaddr);
+        highest = std::max<uintptr_t>(highest, ph.p_vaddr + ph.p_memsz);
+    }
     if (lowest == UINTPTR_MAX) lowest = 0;
-    *(uintptr_t*)data = (info->dlpi_addr + lowest) & ~(uintptr_t)4095;
+    Crash_State* c = (Crash_State*)data;
+    c->exe_base = (info->dlpi_addr + lowest) & ~(uintptr_t)4095;
+    c->exe_end = info->dlpi_addr + highest;
     return 1;
 }
 }  // namespace
@@ -243,7 +250,9 @@ void write_report(int sig, siginfo_t* si, void* uctx) {
     if (fault_has_remark(f.code)) o.str(TRAP_REMARK);
     o.str(") at 0x");
     o.hex(pc);
-    if (crash.exe_base && pc >= crash.exe_base) {
+    // An address in a library (or anywhere else) is named as it is: an offset
+    // from the exe would only mislead.
+    if (crash.exe_base && pc >= crash.exe_base && pc < crash.exe_end) {
         o.str(" = exe+0x");
         o.hex(pc - crash.exe_base);
     }
@@ -388,7 +397,7 @@ void crash_thread_attach() {
 
 bool crash_install(i32 main_thread_id) {
     crash.main_thread_id = main_thread_id;
-    dl_iterate_phdr(exe_base_cb, &crash.exe_base);
+    dl_iterate_phdr(exe_range_cb, &crash);
     time_t now = time(nullptr);
     struct tm tm {};
     tzset();

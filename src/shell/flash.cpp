@@ -1,7 +1,9 @@
 #include "shell/flash.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -47,6 +49,19 @@ void flash_raise(std::string_view text, bool jump) {
 
 void flash_template(std::string_view key, std::initializer_list<Lang_Pair> args) {
     flash_raise(lang_fill(key, args), false);
+}
+
+void tell_player(std::string_view text) {
+    if (game_status.app_mode == App_Mode::Menu || game_status.app_mode == App_Mode::Globe)
+        set_menu_status(text);
+    else
+        flash_raise(text, false);
+}
+
+void save_failed(std::string_view path) {
+    int err = errno;
+    printf("save: could not write %.*s: %s\n", (int)path.size(), path.data(), strerror(err ? err : EIO));
+    tell_player(lang_fill("save.failed", {{"file", path}}));
 }
 
 void flash_advance(f32 dt) {

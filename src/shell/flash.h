@@ -5,7 +5,8 @@
 // the hit tests and thumb drag of the menu and globe screens' scrolling
 // lists; the bridge cell under the cursor; sliding a gate along its wall
 // while planning; and letting go of every drag.
-// Entry points: hud_flash, stage_money_resync, coop_money_factors, flash_raise, flash_template, flash_ultra_locked, flash_advance,
+// Entry points: hud_flash, stage_money_resync, coop_money_factors, flash_raise, flash_template, tell_player,
+// save_failed, flash_ultra_locked, flash_advance,
 // scroll_bar_hit, scroll_list_hit, scroll_bar_drag, hover_bridge_cell, gate_drag_begin,
 // gate_drag_update, gate_slide_range, drags_cancel, drags_any_active,
 // stuck_drag_release.
@@ -43,6 +44,12 @@ void flash_raise(std::string_view text, bool jump);
 // Fills a language template and raises it as a plain flash.
 void flash_template(std::string_view key, std::initializer_list<Lang_Pair> args);
 inline std::string_view flash_text() { return {hud_flash.buffer, hud_flash.len}; }
+// Tells the player: the menu's status line on the menu and globe screens, a
+// plain flash elsewhere.
+void tell_player(std::string_view text);
+// A save that did not reach the disk (full disk, unwritable folder): a console
+// line and the player told; the file it would have replaced is untouched.
+void save_failed(std::string_view path);
 // The play frame's step: the time left runs down to 0, a jump ages.
 void flash_advance(f32 dt);
 // "Walls cannot be removed" in an ultra-hardcore run: a jumping flash and the deny sound.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "map_test_util.h"
 
@@ -155,6 +156,9 @@ TEST(Mesh, EarClipKeepsTheOneEarAtATimeRule) {
         std::vector<V2> ring;
         for (size_t i = 0; i < n; i++) ring.push_back({(f32)rnd(grid), (f32)rnd(grid)});
         if (round % 5 == 0) ring = spiky_ring(n, (u32)round);
+        // A corner that is no number, or an infinite one, changes nothing about the rule.
+        if (round % 40 == 3) ring[rnd((u32)n)].x = std::numeric_limits<f32>::quiet_NaN();
+        if (round % 40 == 11) ring[rnd((u32)n)].y = std::numeric_limits<f32>::infinity();
         std::vector<V2> got;
         ear_clip(ring, &got);
         std::vector<V2> want = ear_clip_by_passes(ring);
@@ -168,6 +172,37 @@ TEST(Mesh, EarClipKeepsTheOneEarAtATimeRule) {
     ear_clip(big, &out);
     ASSERT_EQ(out.size(), (big.size() - 2) * 3);
     EXPECT_NEAR(tris_area2(out), ring_area2(big), 1e-6 * std::fabs(ring_area2(big)));
+}
+
+// A map of spiky footprints at the point cap (a smaller cousin of the 400 in
+// the read benchmark) is read whole: every footprint gets its n - 2 triangles,
+// covering its area, the same as when the map was made.
+TEST(Mesh, MapOfSpikyFootprintsIsRead) {
+    Osm_Assemble_Input in;
+    for (int b = 0; b < 24; b++) {
+        std::vector<V2> ring = spiky_ring((size_t)MAP_BUILDING_POINTS_MAX, (u32)(1000 + b));
+        for (V2& p : ring) p = {p.x + (f32)(b % 6) * 250, p.y + (f32)(b / 6) * 250};
+        in.building_rings.push_back(std::move(ring));
+        in.building_classes.push_back({0, 0, 0});
+        in.building_ids.push_back((u64)b + 1);
+    }
+    in.mx = 66000;
+    in.my = 111320;
+    Osm_Map made = osm_assemble(in);
+    std::string image = map_file_image(made);
+    EXPECT_GT(image.size(), 24u * MAP_BUILDING_POINTS_MAX * 8);
+    Osm_Map back;
+    Map_Read_Result r = cache_read_bytes(image, true, &back);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(back.buildings.size(), 24u);
+    EXPECT_TRUE(same_bytes(back.building_tris, made.building_tris));
+    for (const Osm_Building& b : back.buildings) {
+        ASSERT_EQ(b.tri_count, (MAP_BUILDING_POINTS_MAX - 2) * 3);
+        std::vector<V2> ring(back.building_points.begin() + b.first, back.building_points.begin() + b.first + b.count);
+        std::vector<V2> tris(back.building_tris.begin() + b.tri_first,
+                             back.building_tris.begin() + b.tri_first + b.tri_count);
+        EXPECT_NEAR(tris_area2(tris), ring_area2(ring), 1e-5 * std::fabs(ring_area2(ring)));
+    }
 }
 
 TEST(Mesh, RoadHash) {

@@ -93,19 +93,20 @@ struct Crash_Case {
     const char* line3;  // pattern of the exception line
     const char* line4;  // "" when the report has no address line
     bool main_thread;
+    bool in_exe;        // the fault is inside the executable: line 3 names the exe offset
 };
 
 const char* EXE = " = exe+0x%X";
 const Crash_Case CASES[] = {
-    {"null write", null_write, SIGSEGV, "exception 0xC0000005 (access violation) at 0x%X", "  writing address 0x0", true},
-    {"null read", null_read, SIGSEGV, "exception 0xC0000005 (access violation) at 0x%X", "  reading address 0x0", true},
-    {"sent with kill", segv_sent_with_kill, SIGSEGV, "exception 0xC0000005 (access violation) at 0x%X", "", true},
-    {"divide on worker", divide_by_zero_on_worker, SIGFPE, "exception 0xC0000094 (integer divide by zero) at 0x%X", "", false},
-    {"stack overflow", overflow_stack, SIGSEGV, "exception 0xC00000FD (stack overflow) at 0x%X", "", true},
-    {"stack overflow on worker", overflow_stack_on_worker, SIGSEGV, "exception 0xC00000FD (stack overflow) at 0x%X", "", false},
-    {"breakpoint", breakpoint, SIGTRAP, "exception 0x80000003 (breakpoint; *) at 0x%X", "", true},
-    {"trap", trap, SIGILL, "exception 0xC000001D (illegal instruction; *) at 0x%X", "", true},
-    {"abort", call_abort, SIGABRT, "exception 0x80000003 (breakpoint; *) at 0x%X", "", true},
+    {"null write", null_write, SIGSEGV, "exception 0xC0000005 (access violation) at 0x%X", "  writing address 0x0", true, true},
+    {"null read", null_read, SIGSEGV, "exception 0xC0000005 (access violation) at 0x%X", "  reading address 0x0", true, true},
+    {"sent with kill", segv_sent_with_kill, SIGSEGV, "exception 0xC0000005 (access violation) at 0x%X", "", true, false},
+    {"divide on worker", divide_by_zero_on_worker, SIGFPE, "exception 0xC0000094 (integer divide by zero) at 0x%X", "", false, true},
+    {"stack overflow", overflow_stack, SIGSEGV, "exception 0xC00000FD (stack overflow) at 0x%X", "", true, true},
+    {"stack overflow on worker", overflow_stack_on_worker, SIGSEGV, "exception 0xC00000FD (stack overflow) at 0x%X", "", false, true},
+    {"breakpoint", breakpoint, SIGTRAP, "exception 0x80000003 (breakpoint; *) at 0x%X", "", true, true},
+    {"trap", trap, SIGILL, "exception 0xC000001D (illegal instruction; *) at 0x%X", "", true, true},
+    {"abort", call_abort, SIGABRT, "exception 0x80000003 (breakpoint; *) at 0x%X", "", true, false},
 };
 
 std::vector<std::string> lines_of(const std::string& s) {
@@ -201,7 +202,8 @@ TEST(Crash, ChildThatCrashesWritesReport) {
         EXPECT_EQ(l[i++], "Brindlemark crashed, " + stamp);
         EXPECT_TRUE(like(l[i].c_str(), "build git:%x") && l[i].size() == 18) << l[i];
         i++;
-        EXPECT_TRUE(like(l[i].c_str(), (std::string(c.line3) + EXE).c_str())) << l[i];
+        // A fault inside libc (abort, kill) is named by its address alone.
+        EXPECT_TRUE(like(l[i].c_str(), (std::string(c.line3) + (c.in_exe ? EXE : "")).c_str())) << l[i];
         i++;
         if (*c.line4) {
             EXPECT_EQ(l[i++], c.line4);

@@ -2,10 +2,17 @@
 // scrolling lists' hit tests and thumb drag, a gate's slide range along its
 // wall, and letting go of every drag.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "campaign/unlocks.h"
 #include "config/config.h"
+#include "menus/menu_status.h"
+#include "menus/settings.h"
 #include "input/tool_standins.h"
 #include "lang/lang.h"
 #include "platform/files.h"
@@ -19,6 +26,50 @@
 #include "zones/zone_standins.h"
 
 namespace {
+
+// A save that cannot reach the disk (here a child limited to 8-byte files, as a
+// full disk would stop it) says so on the console and to the player, and the
+// file it would have replaced stays as it was.
+TEST(Flash, FailedSaveTellsThePlayerAndKeepsTheOldFile) {
+    Temp_Cwd t;
+    ASSERT_TRUE(dir_make_all("steam_cloud"));
+    ASSERT_TRUE(file_write_all(SETTINGS_PATH, "old = 1\n"));
+    ASSERT_TRUE(file_write_all(UNLOCKS_PLAYER_PATH, "breach_restarts = 3\n"));
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim = {8, 8};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
+        game_status.app_mode = App_Mode::Menu;
+        menu_status.clear();
+        bool menu_told = !settings_save() && menu_status == lang_fill("save.failed", {{"file", SETTINGS_PATH}});
+        game_status.app_mode = App_Mode::Play;
+        flash_raise("", false);
+        bool flash_told = !unlocks_save() && flash_text() == lang_fill("save.failed", {{"file", UNLOCKS_PLAYER_PATH}});
+        fflush(stdout);
+        _exit(menu_told && flash_told ? 0 : 1);
+    }
+    close(out[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::string console;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) console.append(buf, (size_t)n);
+    close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the player was not told";
+    EXPECT_NE(console.find("save: could not write steam_cloud/settings.ini"), std::string::npos) << console;
+    EXPECT_NE(console.find("save: could not write steam_cloud/unlocks.ini"), std::string::npos) << console;
+    std::string text;
+    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
+    EXPECT_EQ(text, "old = 1\n");
+    ASSERT_TRUE(file_read_all(UNLOCKS_PLAYER_PATH, &text));
+    EXPECT_EQ(text, "breach_restarts = 3\n");
+}
 
 TEST(Flash, CutTimedAndAged) {
     config.warning_line_seconds = 2.5f;
