@@ -170,9 +170,7 @@ void handle_retry(std::span<const u8> m) {
 
 void handle_mark(V2 p) {
     Coop_State& c = coop_state;
-    if (!(c.phase == Coop_Phase::Connected && c.greeted && game_status.app_mode == App_Mode::Play &&
-          !c.peer_other_stage))
-        return;
+    if (!coop_marks_allowed()) return;
     coop_mark_add(p, c.side == Side::Guest);
 }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "audio/sfx.h"
 #include "coop/coop_state.h"
 #include "coop/link.h"
 #include "coop/wire.h"
@@ -179,7 +180,7 @@ void coop_say(std::string_view text) {
 
 void coop_say_deny(std::string_view text) {
     coop_say(text);
-    coop_deny_sound();
+    sfx_deny();
 }
 
 void coop_send() {

@@ -13,15 +13,14 @@
 #include "coop/lockstep.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
+#include "install/install.h"
+#include "install/map_load.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "platform/clock.h"
+#include "shell/camera_view.h"
 
 Coop_State coop_state;
-
-void coop_deny_sound() {
-    // The deny sound joins when the sound effects do.
-}
 
 void coop_leave() {
     Coop_State& c = coop_state;
@@ -76,6 +75,41 @@ void coop_marks_age(f32 dt) {
         }
         i++;
     }
+}
+
+bool coop_marks_allowed() {
+    const Coop_State& c = coop_state;
+    bool loading = install_state.job != nullptr || osm_load_running();
+    return c.phase == Coop_Phase::Connected && c.greeted && game_status.app_mode == App_Mode::Play && !loading &&
+           !c.peer_other_stage;
+}
+
+bool coop_mark_send(V2 screen) {
+    if (!coop_marks_allowed()) return false;
+    V2 p = screen_to_ground(screen);
+    coop_mark_add(p, coop_state.side == Side::Host);
+    msg_begin(Msg_Kind::Mark);
+    put_point(p);
+    coop_send();
+    return true;
+}
+
+void coop_cursor_frame(f32 dt, bool on_map, V2 point) {
+    Coop_State& c = coop_state;
+    if (c.link.state != Link_State::Up || c.phase != Coop_Phase::Connected || !c.greeted) return;
+    if (!on_map) point = c.sent_point;
+    c.cursor_timer += dt;
+    if (c.cursor_timer < 1.0f / std::max(config.coop_cursor_send_hz, 1.0f)) return;
+    V2 d = point - c.sent_point;
+    bool moved = on_map && d.x * d.x + d.y * d.y >= 0.01f;
+    if (on_map == c.sent_on_map && !moved) return;
+    c.cursor_timer = 0;
+    c.sent_on_map = on_map;
+    c.sent_point = point;
+    msg_begin(Msg_Kind::Cursor);
+    put_u8(on_map ? 1 : 0);
+    put_point(point);
+    coop_send();
 }
 
 bool coop_can_plan() {

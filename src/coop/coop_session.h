@@ -4,7 +4,7 @@
 // marks, and the hooks into planning and the battle that later work fills
 // (READY, retry, the battle start, the host's rules).
 // Entry points: coop_frame, coop_round_trip_sample, coop_mark_add,
-// coop_marks_age, coop_can_plan, coop_unready, coop_try_start, coop_stage_key,
+// coop_marks_age, coop_marks_allowed, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_unready, coop_try_start, coop_stage_key,
 // stage_retry_from_peer, coop_battle_begin, coop_rules_apply.
 #pragma once
 #include <span>
@@ -27,6 +27,16 @@ void coop_round_trip_sample(i64 sent_ns);
 // Adds a mark to the ring (the oldest goes when 8 are held).
 void coop_mark_add(V2 point, bool by_host);
 void coop_marks_age(f32 frame_time);
+// Whether map marks may be placed or taken now: connected to a greeted peer,
+// on the play screen with nothing loading, both boards for the same stage.
+bool coop_marks_allowed();
+// Places an own mark at the ground point under a UI point and sends it;
+// false when no mark can be placed now.
+bool coop_mark_send(V2 screen);
+// The own cursor, each frame: on_map and the ground point under the mouse
+// (the point is ignored when off the map). Sent at most [coop] cursor_send_hz
+// times a second, and only when it entered or left the map or moved 0.1 m.
+void coop_cursor_frame(f32 dt, bool on_map, V2 point);
 
 // Planning and battle hooks.
 bool coop_can_plan();

@@ -158,4 +158,3 @@ extern Coop_State coop_state;
 // becomes the local pause.
 void coop_leave();
 // The deny sound of a refused co-op step.
-void coop_deny_sound();

@@ -21,6 +21,7 @@
 #include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
 #include "editor/frame_standins.h"
+#include "input/tool_standins.h"
 #include "draw/frame_standins.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
@@ -38,6 +39,7 @@
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "mods/frame_standins.h"
+#include "menus/menu_status.h"
 #include "mods/mods.h"
 #include "online/frame_standins.h"
 #include "planning/reload_standins.h"
@@ -57,6 +59,7 @@
 #include "shell/frame_figures.h"
 #include "shell/frame_standins.h"
 #include "shell/job_polls.h"
+#include "shell/input_state.h"
 #include "shell/loading_screen.h"
 #include "shell/play_frame.h"
 #include "draw/unit_colors.h"
@@ -303,6 +306,17 @@ void money_share_step() {
     coop_money_factors(&share, &m.scale);
 }
 
+// The own cursor for the co-op partner: on the map while the play screen shows
+// it with the in-game menu closed and the mouse in the window, off the HUD.
+static void coop_cursor_step(f32 dt) {
+    if (coop_state.phase == Coop_Phase::Off) return;
+    V2 m = input.mouse_pos;
+    const Camera_Window& w = camera_window;
+    bool in_window = m.x >= 0 && m.y >= 0 && m.x * w.ui_scale < w.width && m.y * w.ui_scale < w.height;
+    bool on_map = coop_marks_allowed() && !ingame_menu_open && in_window && !mouse_over_hud(m);
+    coop_cursor_frame(dt, on_map, on_map ? screen_to_ground(m) : V2{});
+}
+
 // The screen of the open full screen or of the app mode, the first that
 // applies; each draws its whole frame and commits it.
 static void screen_dispatch(f32 dt) {
@@ -369,6 +383,7 @@ void shell_frame() {
     }
     steam_lobby_events_drain();
     coop_frame(dt);
+    coop_cursor_step(dt);
     money_share_step();
     if (gpu_lost.lost) return;
     if (gpu_lost_log(false)) return;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "coop/coop_session.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
@@ -475,7 +476,8 @@ static void play_mouse_down(const App_Event* ev) {
         return;
     }
     if (mb != App_Mouse_Button::Left) return;
-    // A co-op ping with the CoopPing key joins with the co-op map marks.
+    // A click with the CoopPing modifier held places a co-op map mark.
+    if (held_modifier(Bind::CoopPing, ev->modifiers) && coop_mark_send(pos)) return;
     world_click(pos, screen_pick_point(pos), screen_to_ground(pos));
     if (menu_captures_input()) drags_cancel();
 }

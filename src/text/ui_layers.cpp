@@ -226,3 +226,18 @@ void ui_layer1_flush_hud(const Ui_Canvas& canvas) {
 void ui_layer2_flush(const Ui_Canvas& canvas) {
     if (ui_layers.crt_panel_open) ui_layer_flush(ui_layers.crt_panel, 2, canvas);
 }
+
+void ui_layer5_9_flush(const Ui_Canvas& canvas) {
+    const Ui_Layers& l = ui_layers;
+    if (!l.custom_map_open) return;
+    ui_layer_flush(l.custom_map, 5, canvas);
+    if (l.custom_map_second && l.custom_map2.count > 0) ui_layer_flush(l.custom_map2, 9, canvas);
+}
+
+void ui_layer8_flush(const Ui_Canvas& canvas) {
+    if (ui_layers.publish_open) ui_layer_flush(ui_layers.publish, 8, canvas);
+}
+
+void sprites_flush_ui(const Ui_Canvas& canvas, int row) { sprite_flush(ui_mat(canvas), row); }
+
+void ui_sprites_flush(const Ui_Canvas& canvas) { sprites_flush_ui(canvas, 8); }

@@ -6,7 +6,8 @@
 // Entry points: ui_frame_begin (every frame), ui_scale, ui_canvas, ui_projection, push_ui_rect, ui_disc,
 // ui_pin_dot, ui_box_bordered, rect_batch_upload, rect_batch_draw,
 // ui_rects_flush, ui_layer_flush; the UI batches (ui_batches_make at start-up)
-// and the fixed layer flushes ui_layer14_flush .. ui_layer2_flush.
+// and the fixed layer flushes ui_layer14_flush .. ui_layer2_flush, the screens'
+// ui_layer5_9_flush and ui_layer8_flush, and the UI sprite rows (sprites_flush_ui).
 #pragma once
 #include <array>
 #include <vector>
@@ -92,6 +93,7 @@ struct Ui_Layers {
     Rect_Batch hint16;        // the mosh-pit hint
     Rect_Batch perftest;      // the performance test's overlay, layer 6
     Rect_Batch tweak;         // the mod tweak panel, layer 10 (window pixels)
+    Rect_Batch publish;       // the Workshop publish dialog, layer 8
     // The HUD drew into these layers this frame (cleared by their flush).
     bool drew14 = false, drew18 = false, drew13 = false, drew16 = false;
     std::vector<V2> shapes12;        // the HUD's triangles under layer 12
@@ -103,6 +105,9 @@ struct Ui_Layers {
     bool tweak_open = false;
     bool console_open = false;
     bool crt_panel_open = false;
+    bool custom_map_open = false;    // the custom-map panel
+    bool custom_map_second = false;  // its second list is shown
+    bool publish_open = false;       // the Workshop publish dialog
 };
 extern Ui_Layers ui_layers;
 
@@ -122,3 +127,11 @@ void ui_layer1_flush_menu(const Ui_Canvas& canvas);
 void ui_layer10_flush(const Ui_Canvas& canvas);  // window pixels, no UI scale
 void ui_layer1_flush_hud(const Ui_Canvas& canvas);
 void ui_layer2_flush(const Ui_Canvas& canvas);
+// The screens' own flushes: the custom-map panel (layer 5, then its second
+// batch and layer 9 while that list is shown and holds rectangles) and the
+// Workshop publish dialog (layer 8), each only while open.
+void ui_layer5_9_flush(const Ui_Canvas& canvas);
+void ui_layer8_flush(const Ui_Canvas& canvas);
+// A 2D sprite row drawn with the UI projection; ui_sprites_flush draws row 8.
+void sprites_flush_ui(const Ui_Canvas& canvas, int row);
+void ui_sprites_flush(const Ui_Canvas& canvas);

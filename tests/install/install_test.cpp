@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <unistd.h>
 #include "abilities/frame_standins.h"
 #include "campaign/frame_standins.h"
@@ -190,6 +192,65 @@ TEST_F(Install_Fixture, SeedingUnderTheCap) {
     campaign_run.stage = 1;
     install_world.stage_land_km2 = 0.1f;
     EXPECT_EQ(install_civilian_cap(), 315);
+}
+
+// Seeding draws its points around the door: (r >> 8) / 2^24 x 12 - 6 metres
+// per coordinate from the units' generator, from its start state. The first
+// civilian is worked out here draw by draw; every building's crowd then lies
+// within a 12 m square, which its spread nearly fills.
+TEST_F(Install_Fixture, SeedingJittersAroundTheDoor) {
+    config.max_civilians = 0;
+    config.people_per_building_area = 0.05f;  // 14 a building
+    install(path);
+    Osm_Map m;
+    ASSERT_TRUE(cache_read(path, false, &m).ok);
+    const Buildings& b = buildings;
+    auto blocked = [&](V2 p) {
+        i64 cx = (i64)std::floor(p.x / b.cell_size), cy = (i64)std::floor(p.y / b.cell_size);
+        if (!(p.x >= 0) || !(p.y >= 0) || cx >= b.cols || cy >= b.rows) return true;
+        u8 k = b.cells[(size_t)(cy * b.cols + cx)];
+        return k == Cell_Building || k == Cell_Wall || k == Cell_Water || k == Cell_Sealed;
+    };
+    u32 rng = Units{}.rng;
+    auto near = [&](V2 p) {
+        f32 dx = (f32)(xorshift32_next(rng) >> 8) / 16777216.0f * 12.0f - 6.0f;
+        f32 dy = (f32)(xorshift32_next(rng) >> 8) / 16777216.0f * 12.0f - 6.0f;
+        return V2{p.x + dx, p.y + dy};
+    };
+    V2 base = m.buildings[0].door;
+    if (blocked(base)) {
+        bool found = false;
+        for (int t = 0; t < 8 && !found; ++t) {
+            V2 q = near(m.buildings[0].door);
+            if (!blocked(q)) base = q, found = true;
+        }
+        ASSERT_TRUE(found);
+    }
+    ASSERT_GE(units.count, 88 * 14);
+    // The first civilian: the next points around the base until one is free.
+    // (Later ones follow other draws too: each new unit takes its own.)
+    V2 p = base;
+    for (int t = 0; t < 8; ++t) {
+        V2 q = near(base);
+        if (!blocked(q)) {
+            p = q;
+            break;
+        }
+    }
+    EXPECT_EQ(units.positions[0].x, p.x);
+    EXPECT_EQ(units.positions[0].y, p.y);
+    f32 widest = 0;
+    for (i64 g = 0; g < 88; ++g) {
+        f32 x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (i64 k = 14 * g; k < 14 * g + 14; ++k) {
+            V2 p = units.positions[(size_t)k];
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        EXPECT_LT(x1 - x0, 12.0f) << g;
+        EXPECT_LT(y1 - y0, 12.0f) << g;
+        widest = std::max({widest, x1 - x0, y1 - y0});
+    }
+    EXPECT_GT(widest, 11.0f);
 }
 
 TEST_F(Install_Fixture, NoCivilianCirclesAndEarlierStages) {

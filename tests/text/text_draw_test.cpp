@@ -132,6 +132,48 @@ TEST_F(Text_Draws, UiRectanglesThenTheirTextLayer) {
     ui_rects = {};
 }
 
+TEST_F(Text_Draws, ScreenFlushesDrawOnlyWhileTheirScreenIsOpen) {
+    ui_layers = Ui_Layers{};
+    ui_main_batch = Rect_Batch{};
+    ui_batches_make();
+    Ui_Canvas cv = ui_canvas(1280, 800, 1, 1);
+    Ui_Rect_List two;
+    push_rect(&two, 0, 0, 10, 10, 0xFFFFFFFF);
+    push_rect(&two, 20, 0, 30, 10, 0xFFFFFFFF);
+    rect_batch_upload(&ui_layers.custom_map, two);
+    rect_batch_upload(&ui_layers.publish, two);
+    auto rect_draws = [] {
+        i64 n = 0;
+        for (const Gpu_Call* c : gpu_log_draws()) n += c->pipeline == gfx_objects.rect_pip;
+        return n;
+    };
+    gpu_log_clear();
+    gfx_begin_swapchain_pass(Gpu_Pass_Action{});
+    ui_layer5_9_flush(cv);
+    ui_layer8_flush(cv);
+    EXPECT_EQ(rect_draws(), 0);  // neither screen is open
+    ui_layers.custom_map_open = true;
+    ui_layers.custom_map_second = true;
+    ui_layer5_9_flush(cv);
+    EXPECT_EQ(rect_draws(), 1);  // the second list holds nothing yet
+    rect_batch_upload(&ui_layers.custom_map2, two);
+    gpu_log_clear();
+    ui_layer5_9_flush(cv);
+    EXPECT_EQ(rect_draws(), 2);
+    ui_layers.custom_map_second = false;
+    gpu_log_clear();
+    ui_layer5_9_flush(cv);
+    EXPECT_EQ(rect_draws(), 1);
+    ui_layers.publish_open = true;
+    gpu_log_clear();
+    ui_layer8_flush(cv);
+    EXPECT_EQ(rect_draws(), 1);
+    gfx_end_pass();
+    EXPECT_EQ(gpu_error_count(), 0);
+    commit();
+    ui_layers = Ui_Layers{};
+}
+
 TEST_F(Text_Draws, StartUpBatchesAndLayersThatDrawOnlyWhenMarked) {
     gpu_log_clear();
     ui_layers = Ui_Layers{};

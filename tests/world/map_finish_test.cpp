@@ -1,6 +1,9 @@
 // Map finish on small hand-made maps: footprints, water, the coastline flood,
 // bridges, sealing, water pockets and the water depth map.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include "install/map_world.h"
 #include "sim/sim_driver.h"
@@ -449,6 +452,49 @@ TEST(MapFinishWaterDepth, FactorCanalAndLevels) {
     EXPECT_EQ(level[(size_t)(5 * d.w + 0)], 0);
     EXPECT_GT(level[(size_t)(5 * d.w + 3)], level[(size_t)(5 * d.w + 2)]);
     EXPECT_EQ(level[(size_t)(2 * d.w + 3)], level[(size_t)(8 * d.w + 3)]);  // bands run along the shore
+}
+
+// Two diagonal shores: the distance transform must give every water cell its
+// exact distance to the nearest dry cell, stored as round((d - 0.5) x cell
+// size) metres, and each texel the rounded mean of its cells. A brute-force
+// search over the dry cells gives the expected map; a slip in either rounding
+// or the half-cell offset changes dozens of texels.
+TEST(MapFinishWaterDepth, DiagonalShoreRoundsToTheNearestMetre) {
+    Test_World t(40, 40);
+    const i64 n = t.b.cols;
+    ASSERT_EQ(t.b.rows, n);
+    t.fill(0, 0, n - 1, n - 1, Cell_Water);
+    for (i64 y = 0; y < n; ++y)
+        for (i64 x = 0; x < n; ++x)
+            if (x + y <= 6 || x - y >= 12) t.at(x, y) = Cell_Open;
+    Water_Depth_Map d;
+    buildings_water_depth_map(&t.b, Par_Runner{}, &d);
+    ASSERT_EQ(d.w, (n + 1) / 2);
+    std::vector<i64> metres((size_t)(n * n), 0);
+    for (i64 y = 0; y < n; ++y)
+        for (i64 x = 0; x < n; ++x) {
+            if (t.at(x, y) != Cell_Water) continue;
+            i64 best = INT64_MAX;
+            for (i64 b = 0; b < n; ++b)
+                for (i64 a = 0; a < n; ++a)
+                    if (t.at(a, b) != Cell_Water) best = std::min(best, (x - a) * (x - a) + (y - b) * (y - b));
+            f32 dist = std::sqrt((f32)best);
+            metres[(size_t)(y * n + x)] = (i64)std::clamp((dist - 0.5f) * t.b.cell_size + 0.5f, 0.0f, 255.0f);
+        }
+    // Hand-checked cells: one, √2, √5 and √8 cells from the shore.
+    EXPECT_EQ(metres[(size_t)(3 * n + 4)], 1);
+    EXPECT_EQ(metres[(size_t)(4 * n + 4)], 2);
+    EXPECT_EQ(metres[(size_t)(4 * n + 5)], 3);
+    EXPECT_EQ(metres[(size_t)(5 * n + 5)], 5);
+    for (i64 ty = 0; ty < d.h; ++ty)
+        for (i64 tx = 0; tx < d.w; ++tx) {
+            i64 sum = 0, count = 0;
+            for (i64 y = 2 * ty; y < std::min(n, 2 * ty + 2); ++y)
+                for (i64 x = 2 * tx; x < std::min(n, 2 * tx + 2); ++x) sum += metres[(size_t)(y * n + x)], count++;
+            EXPECT_EQ(d.depth[(size_t)(ty * d.w + tx)], (sum + count / 2) / count) << tx << "," << ty;
+        }
+    // Texel (2, 2) holds cells of 2, 3, 3 and 5 m: 13 / 4 rounds to 3.
+    EXPECT_EQ(d.depth[(size_t)(2 * d.w + 2)], 3);
 }
 
 TEST(MapFinishWaterDepth, WideLakeFadesToDeep) {
