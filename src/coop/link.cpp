@@ -184,6 +184,8 @@ void link_send_on(Link* L, std::span<const u8> m) {
             break;
         case Link_Kind::Tcp:
             if (L->send_bytes.size() + m.size() + 4 > SEND_HELD_MAX) {
+                coop_log("the other player takes nothing in: %zu bytes wait to be sent; the link is closed",
+                         L->send_bytes.size() - L->send_at);
                 link_fail(L, "the connection was lost");
                 return;
             }

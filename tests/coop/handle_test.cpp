@@ -219,6 +219,35 @@ TEST_F(Handle_Test, BoardEditQueueIsBounded) {
     }
 }
 
+// A peer that sends commands or state hashes far ahead fills no queue past
+// its bound: it is closed instead.
+TEST_F(Handle_Test, CommandAndHashQueuesAreBounded) {
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Playing;
+    lockstep_begin();
+    ASSERT_TRUE(coop_state.battle_live);
+    for (u32 seq = 0; seq < 5000 && !coop_state.protocol_broken; seq++) {
+        msg_begin(Msg_Kind::Cmd);
+        put_u64(1000000 + seq);
+        put_u32(seq);
+        put_bytes(Bytes{1});
+        receive(coop_state.send);
+    }
+    EXPECT_TRUE(coop_state.protocol_broken);
+    EXPECT_LE(coop_state.lock.cmds.size(), 4096u);
+    EXPECT_STREQ(coop_state.broken_why, "more commands ahead than a game holds");
+
+    coop_state.protocol_broken = false;
+    for (u32 i = 0; i < 5000 && !coop_state.protocol_broken; i++) {
+        msg_begin(Msg_Kind::Hash);
+        put_u64(1000000 + i);
+        put_u64(i);
+        receive(coop_state.send);
+    }
+    EXPECT_TRUE(coop_state.protocol_broken);
+    EXPECT_LE(coop_state.lock.their_hashes.size(), 4096u);
+}
+
 // The log counts a line that repeats instead of writing it again, and stops at
 // its size cap with one line saying so.
 TEST_F(Handle_Test, CoopLogIsBounded) {
