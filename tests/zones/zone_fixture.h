@@ -24,7 +24,7 @@ struct Zone_Board : ::testing::Test {
         zone_land_stale();
     }
     void SetUp() override {
-        config = Config{};
+        config_defaults(config);
         game_status = Game_Status{};
         game_status.game_state = Game_State::Planning;
         stage_globals = Stage_Globals{};
