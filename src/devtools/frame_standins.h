@@ -4,6 +4,7 @@
 // Entry points: the procedures below.
 #pragma once
 #include "core/base.h"
+#include "core/tools.h"
 
 void perftest_watch_scene();   // the performance test's camera scenes
 void perftest_frame();         // the performance test's phases and report
@@ -20,3 +21,7 @@ void sesslog_phase(const char* reason);
 // The session log's zone event ("place" or "delete") with the zone's record
 // index and the wall cells the change laid (no session log is kept yet).
 void sesslog_safezone(const char* event, i64 zone, i64 wall_cells);
+// The session log's note of a tool change from `previous` to what is armed now.
+void sesslog_watch_tool(Tool previous);
+// The debug dump of the running game (none is written yet).
+void debug_dump();

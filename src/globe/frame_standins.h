@@ -8,9 +8,12 @@
 // globe_frame, globe_view_update, globe_draw_world.
 #pragma once
 #include "core/base.h"
+#include "core/tools.h"
 
 void sandbox_frame();       // sandbox upkeep (money, spawn tool)
 void sandbox_panel_draw();
+// The daily challenge's planning roster, tool in slot 0..6 (no roster is rolled yet: None).
+Tool daily_roster_slot(i64 slot);
 
 // Loads maps/world.globe; true when the globe loaded.
 bool globe_parse();

@@ -21,3 +21,5 @@ bool endscreen_click(V2 pos);
 // A wheel move over the results list; true when it scrolled.
 bool endscreen_wheel(V2 pos, f32 scroll_y);
 void endscreen_act(i32 action);
+// Shows or hides the end screen's results (there are none to show yet).
+void endscreen_results_toggle();

@@ -1,4 +1,5 @@
 #include "input/tool_standins.h"
+#include "input/tool_state.h"
 
 #include "campaign/stage_flow.h"
 #include "core/game_status.h"
@@ -7,43 +8,19 @@
 #include "shell/input_state.h"
 #include "shell/view_tilted.h"
 
-Tool_Modes tool_modes;
-
-void bind_act(Bind b, bool repeat) {
-    if (b == Bind::ToggleBar && !repeat) toolbar_hidden = !toolbar_hidden;
-    if (b == Bind::Retry && !repeat) {
-        Game_State gs = game_status.game_state;
-        if (gs == Game_State::Won || gs == Game_State::Lost) stage_retry();
-        else if (gs == Game_State::Playing && !stage_start_state.hardcore) retry_confirm_open();
-        return;
-    }
-    Cam_Key k;
-    switch (b) {
-        case Bind::PanUp: k = Cam_Pan_Up; break;
-        case Bind::PanDown: k = Cam_Pan_Down; break;
-        case Bind::PanLeft: k = Cam_Pan_Left; break;
-        case Bind::PanRight: k = Cam_Pan_Right; break;
-        case Bind::ZoomIn: k = Cam_Zoom_In; break;
-        case Bind::ZoomOut: k = Cam_Zoom_Out; break;
-        case Bind::TurnLeft: k = Cam_Turn_Left; break;
-        case Bind::TurnRight: k = Cam_Turn_Right; break;
-        default: return;
-    }
-    input.cam_keys_down[k] = true;
-}
-
-Tool tool_armed() { return Tool::None; }
-void tool_select(Tool) {}
-bool cancel_pressed() { return false; }
+void battleship_cache_invalidate() {}
+void evac_tool_arm(bool, std::string_view) {}
+void officer_paint_arm() {}
+void bldg_next_unpicked() {}
 void delete_pressed() {}
 bool mouse_over_hud(V2) { return false; }
 void hud_click(V2, bool) {}
 bool right_pressed(i32, V2, bool) { return false; }
 void tool_click(Tool, V2) {}
 void commit_paint(V2) {}
-void spray_end() { tool_modes.spray_active = false; }
+void spray_end() { tool_state.spray_active = false; }
 void drag_path_extend(V2 ground, bool) {
-    if (tool_modes.drag_path_recording) tool_modes.drag_path.push_back(ground);
+    if (tool_state.drag_path_recording) tool_state.drag_path.push_back(ground);
 }
 void demolition_click(V2) {}
 void garrison_brush_begin(V2, V2) {}

@@ -12,6 +12,9 @@ struct Player_Settings {
     bool diagnostics = false;  // the diagnostics readout
     f32 unit_size = 1;         // 1..3: the unit dots' size multiple
     bool cursor_hidden = false;  // the mouse cursor was hidden by the game
+    bool mine_tip_seen = false;  // the one-time mine tip was shown
+    bool para_tip_seen = false;  // the one-time paratrooper tip was shown
+    bool height_auto = true;     // the gun tools show the height view by themselves
 };
 
 extern Player_Settings player_settings;

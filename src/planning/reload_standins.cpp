@@ -9,5 +9,4 @@ void garrison_reprice_reaches() {
     camera.zoom = camera_zoom_clamp(camera.zoom);
     camera.zoom_target = camera_zoom_clamp(camera.zoom_target);
 }
-void safezone_reload_refresh() {}
 f32 player_money_grant() { return 0; }

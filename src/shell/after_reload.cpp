@@ -18,6 +18,7 @@
 #include "render/scene.h"
 #include "shell/flash.h"
 #include "world/buildings.h"
+#include "zones/zoneland.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "hud/endscreen_standin.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
+#include "input/tool_state.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "lang/lang.h"
@@ -383,12 +384,18 @@ static bool tower_on_roof(Tool t) {
 static void site_drag_begin(V2 pick, V2 screen, bool railgun) {
     i64 building = tower_site_check(pick);
     if (building < 0) return;
-    tool_modes.site_drag = Site_Drag{true, building, pick, pick, screen, railgun};
+    Tool_State& s = tool_state;
+    s.aiming = true;
+    s.aim_railgun = railgun;
+    s.aim_building = building;
+    s.aim_building_pos = pick;
+    s.aim_point = pick;
+    s.aim_mouse = screen;
 }
 
 // A left click in the world with the armed tool or mode.
 static void world_click(V2 pos, V2 pick, V2 ground) {
-    Tool_Modes& m = tool_modes;
+    Tool_State& m = tool_state;
     if (m.drag_path_armed) {
         m.drag_path_recording = true;
         m.drag_path.clear();
@@ -401,13 +408,13 @@ static void world_click(V2 pos, V2 pick, V2 ground) {
             case Tool::Police: case Tool::Decoy: m.spray_active = true; return;
             case Tool::Demolition: demolition_click(pick); return;
             case Tool::Garrison:
-                if (m.paint_placement) {
+                if (m.place_paint) {
                     garrison_brush_begin(pick, ground);
                     return;
                 }
                 break;
             case Tool::Mortar: case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS:
-                if (m.paint_placement) {
+                if (m.place_paint) {
                     tower_brush_begin(pick, ground);
                     return;
                 }
@@ -425,23 +432,20 @@ static void world_click(V2 pos, V2 pick, V2 ground) {
         paint_brush_begin(pick, ground);
     } else if (m.gate_tool) {
         gate_tool_click(ground);
-    } else if (m.wall_line_tool) {
+    } else if (m.wall_tool) {
         wall_line_click(ground);
-    } else if (m.roof_tower_tool) {
+    } else if (m.turret) {
         Tool tower = tool_armed();
         if (tower == Tool::Railgun) site_drag_begin(pick, pos, true);
-        else if (m.paint_placement) tower_brush_begin(pick, ground);
+        else if (m.place_paint) tower_brush_begin(pick, ground);
         else tower_click(pick, tower);
-    } else if (m.hold_placing) {
-        m.hold_centre_set = true;
-        m.hold_centre = ground;
-    } else if (m.corridor_placing) {
-        m.corridor_start_set = true;
-        m.corridor_start = ground;
-    } else if (m.strike_aiming) {
+    } else if (m.evac) {
+        m.evac_drag = true;
+        m.evac_start = ground;
+    } else if (m.strike) {
         // No random generator comes with the click yet: the seed is 0.
-        m.strike_aim_set = true;
-        m.strike_aim = ground;
+        m.strike_drag = true;
+        m.strike_start = ground;
         m.strike_seed = 0;
     } else if (safezone_edge_drag_begin(ground, pos)) {
     } else if (gate_drag_begin(pick, ground, pos)) {
@@ -502,8 +506,8 @@ static void play_mouse_up(const App_Event* ev) {
 
 static void play_scroll(const App_Event* ev) {
     input.mouse_pos = event_pos(ev);
-    Tool_Modes& m = tool_modes;
-    if (m.hold_placing && m.hold_centre_set && !m.hold_second_mode) {
+    Tool_State& m = tool_state;
+    if (m.evac && m.evac_hold && m.evac_drag && !m.hold_second_mode) {
         f32 r = m.hold_radius * std::pow(1.1f, ev->scroll_y);
         m.hold_radius = r < 10 ? 10 : r > 400 ? 400 : r;
         return;
@@ -516,7 +520,7 @@ static void play_mouse_move(const App_Event* ev) {
     bool look = held_mod_matches(ev, input.pan_key_down);
     camera_mouse_move(input.mouse_pos, {ev->mouse_dx, ev->mouse_dy}, ev->modifiers, look,
                       held_modifier(Bind::TiltHold, ev->modifiers));
-    if (tool_modes.drag_path_recording) drag_path_extend(screen_to_ground(input.mouse_pos), false);
+    if (tool_state.drag_path_recording) drag_path_extend(screen_to_ground(input.mouse_pos), false);
 }
 
 static void play_event(App_Event* ev) {

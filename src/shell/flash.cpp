@@ -18,6 +18,7 @@
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
 #include "install/install.h"
+#include "input/tool_state.h"
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
 #include "menus/settings_screen.h"
@@ -107,8 +108,8 @@ i64 hover_bridge_cell() {
     if (camera_intro.running || dev_state.cinematic) return -1;
     if (ingame_menu_open || settings_screen.open || confirm_modal.open) return -1;
     if (buildings.bridge.empty() || !bridge_bits_valid(&buildings)) return -1;
-    const Tool_Modes& m = tool_modes;
-    if (tool_armed() != Tool::None || m.gate_tool || m.wall_line_tool || m.upgrade_brush) return -1;
+    const Tool_State& m = tool_state;
+    if (tool_armed() != Tool::None || m.gate_tool || m.wall_tool || m.upgrade_brush) return -1;
     if (input.pan_drag || m.box_select || m.drag_path_recording) return -1;
     if (view_tilted()) return -1;
     if (hover_picks.wall_part != -1 || hover_picks.wall_segment != -1) return -1;
@@ -153,7 +154,7 @@ static bool wall_measure(i64 wall, Wall_Line* out) {
 bool gate_drag_begin(V2 pick, V2 ground, V2 screen) {
     std::vector<V2>& gates = gate_plan.gate_spots;
     if (game_status.app_mode != App_Mode::Play || game_status.game_state != Game_State::Planning) return false;
-    if (gates.empty() || !zone_state.draft.empty() || tool_modes.zone_draw == Play_Mode::Build || hover_blocked()) return false;
+    if (gates.empty() || !zone_state.draft.empty() || tool_state.zone_draw == Play_Mode::Build || hover_blocked()) return false;
     i64 g = gate_nearest(pick);
     if (g < 0 || g >= (i64)gates.size()) return false;
     i64 wall = barricade_id_near(&buildings, gates[g]);
@@ -193,20 +194,24 @@ void gate_drag_update() {
 // Every drag but the camera's pan and tilt and the spray ends; a slid gate
 // goes back to where it stood.
 static void tool_drags_clear() {
-    Tool_Modes& m = tool_modes;
+    Tool_State& m = tool_state;
     m.box_select = false;
-    m.site_drag = Site_Drag{};
-    m.demolition_target = -1;
-    m.strike_aim_set = false;
-    m.hold_centre_set = false;
-    m.corridor_start_set = false;
+    m.aiming = false;
+    m.aim_railgun = false;
+    m.aim_building = -1;
+    m.demolish_pick = false;
+    m.demolish_building = -1;
+    m.strike_drag = false;
+    m.evac_drag = false;
+    m.call_arms_drag = false;
+    m.paint_stroke = false;
     m.drag_path_recording = false;
-    m.mine_paint = false;
-    m.trap_paint = false;
-    m.garrison_brush = false;
-    m.tower_brush = false;
-    m.upgrade_brush_drag = false;
-    safezone_edge_dragging = false;
+    m.mine_drag = false;
+    m.trap_drag = false;
+    m.garrison_drag = false;
+    m.tower_drag = false;
+    m.upgrade_drag = false;
+    m.zone_edge_drag = false;
     if (gate_slide.active) {
         std::vector<V2>& gates = gate_plan.gate_spots;
         i64 g = gate_slide.gate;
@@ -219,11 +224,10 @@ static void tool_drags_clear() {
 }
 
 static bool tool_drags_active() {
-    const Tool_Modes& m = tool_modes;
-    return m.box_select || m.site_drag.active || m.demolition_target >= 0 || m.strike_aim_set || m.hold_centre_set ||
-           m.corridor_start_set || m.drag_path_recording || m.mine_paint || m.trap_paint ||
-           safezone_edge_dragging || m.upgrade_brush_drag || m.garrison_brush || m.tower_brush || gate_slide.active ||
-           m.spray_active;
+    const Tool_State& m = tool_state;
+    return m.box_select || m.aiming || m.demolish_pick || m.strike_drag || m.evac_drag || m.call_arms_drag ||
+           m.paint_stroke || m.drag_path_recording || m.mine_drag || m.trap_drag || m.zone_edge_drag ||
+           m.upgrade_drag || m.garrison_drag || m.tower_drag || gate_slide.active || m.spray_active;
 }
 
 void drags_cancel() {

@@ -20,6 +20,7 @@
 #include "hud/frame_standins.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
+#include "input/tool_state.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/view_matrix.h"
@@ -507,7 +508,7 @@ void play_frame(f32 dt) {
         debt_hint_confirm();
     }
     sandbox_frame();
-    if (tool_modes.zone_draw != Play_Mode::Build) zone_state.draft.clear();
+    if (tool_state.zone_draw != Play_Mode::Build) zone_state.draft.clear();
     gate_drag_update();
     safezone_refresh();
     safezone_civilians_tick();

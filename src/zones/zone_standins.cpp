@@ -1,7 +1,5 @@
 #include "zones/zone_standins.h"
 
-bool safezone_edge_dragging = false;
-
 void vertex_drag_end() {}
 void vertex_drag_baseline_clear() {}
 bool safezone_wall_close(std::vector<V2>*) { return false; }
@@ -10,6 +8,7 @@ f32 fortify_zones_cost(std::span<const Safe_Zone>, std::span<const bool>) { retu
 void zone_price_caches_clear() {}
 bool safezone_edge_drag_begin(V2, V2) { return false; }
 void gate_tool_click(V2) {}
+void gate_tool_toggle() {}
 void wall_line_click(V2) {}
 void ammo_floats_advance(f32) {}
 void zone_readout_draw() {}

@@ -18,9 +18,6 @@
 
 struct Safe_Zone;
 
-// A zone edge is being dragged with the safe-zone tool.
-extern bool safezone_edge_dragging;
-
 void vertex_drag_end();
 void vertex_drag_baseline_clear();
 // Closing the lasso (its last point just added) along the wall it reached;
@@ -35,6 +32,8 @@ void zone_price_caches_clear();
 // Starts dragging the zone edge under the cursor; true when it started.
 bool safezone_edge_drag_begin(V2 ground, V2 ui);
 void gate_tool_click(V2 ground);
+// The Gate toggle (the gate tool is not built: nothing happens).
+void gate_tool_toggle();
 void wall_line_click(V2 ground);
 void ammo_floats_advance(f32 dt);  // the floating out-of-ammo labels
 void zone_readout_draw();

@@ -261,6 +261,11 @@ void zone_land_settle() {
     zone_state.land_paid = zone_state.land.price;
 }
 
+void safezone_reload_refresh() {
+    if (zone_state.dirty) safezone_refresh();
+    zone_land_settle();
+}
+
 f32 zone_land_pct() {
     const Zone_Land& l = zone_state.land;
     if (l.stage_cells <= 0) return 0;

@@ -36,6 +36,9 @@ void zone_land_measure(std::span<const Safe_Zone> zones, std::span<const V2> ext
 void zone_land_refresh();
 // The money follows the land price: money -= price - land_paid.
 void zone_land_settle();
+// After a configuration load while planning: the zones refreshed and a
+// changed land price settled at once.
+void safezone_reload_refresh();
 // % of the stage's play land the zones cover (after zone_land_refresh).
 f32 zone_land_pct();
 f32 safezone_land_cap();

@@ -9,6 +9,7 @@
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
 #include "input/tool_standins.h"
+#include "input/tool_state.h"
 #include "install_fixture.h"
 #include "planning/bldg_table.h"
 #include "shell/flash.h"
@@ -296,7 +297,7 @@ void battle_under_way() {
     buildings.evac_active = 1;
     buildings.evac_cover = {1, 1};
     buildings.evac_cw = 2;
-    tool_modes.box_select = true;
+    tool_state.box_select = true;
     install_world.start_civilians[0] = install_world.start_civilians[1] = 1;
     install_world.installed_map = false;
     bridge_gaps_changed = true;
@@ -315,7 +316,7 @@ void expect_fresh_planning(i64 start_civilians) {
     EXPECT_EQ(buildings.evac_active, 0);
     EXPECT_TRUE(buildings.evac_cover.empty());
     EXPECT_EQ(buildings.evac_cw, 0);
-    EXPECT_FALSE(tool_modes.box_select);
+    EXPECT_FALSE(tool_state.box_select);
     EXPECT_EQ(install_world.start_civilians[0], start_civilians);
     EXPECT_EQ(install_world.start_civilians[1], start_civilians);
     EXPECT_TRUE(install_world.installed_map);

@@ -16,6 +16,7 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "input/tool_standins.h"
+#include "input/tool_state.h"
 #include "install/procedural.h"
 #include "install_fixture.h"
 #include "menus/confirm.h"

@@ -10,6 +10,7 @@
 #include "config/keybinds.h"
 #include "core/game_status.h"
 #include "input/tool_standins.h"
+#include "input/tool_state.h"
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
@@ -74,7 +75,7 @@ struct Events_Test : ::testing::Test {
         event_ui_scale = test_scale;
         event_queue.len = 0;
         input = Input_State{};
-        tool_modes = Tool_Modes{};
+        tool_state = Tool_State{};
         binds_reset_defaults();
         bind_capture_clear();
         binds_hooks.save = [] {};
@@ -89,7 +90,7 @@ struct Events_Test : ::testing::Test {
         install_closing = 0;
         hud_flash = Hud_Flash{};
         zone_state.draft.clear();
-        tool_modes = Tool_Modes{};
+        tool_state = Tool_State{};
     }
     void send(App_Event e) { event(&e); }
     Key_Bind bound(Bind b) { return binds_state.binds[(int)b]; }
@@ -144,8 +145,8 @@ TEST_F(Events_Test, DroppedUnderADialogOrAnInstall) {
 TEST_F(Events_Test, ClicksInUiUnits) {
     scale_now = 2;
     send(mouse(App_Event_Type::Mouse_Down, 400, 300));
-    EXPECT_TRUE(tool_modes.box_select);  // no tool armed: a box selection starts
-    EXPECT_EQ(tool_modes.box_screen, (V2{200, 150}));
+    EXPECT_TRUE(tool_state.box_select);  // no tool armed: a box selection starts
+    EXPECT_EQ(tool_state.box_screen, (V2{200, 150}));
 }
 
 TEST_F(Events_Test, KeysThroughTheBindings) {
@@ -188,7 +189,7 @@ TEST_F(Events_Test, HeldKeysAndFocus) {
     event(&press);
     EXPECT_TRUE(input.pan_drag);
     EXPECT_EQ(input.press_pos, (V2{50, 60}));
-    EXPECT_FALSE(tool_modes.box_select);
+    EXPECT_FALSE(tool_state.box_select);
 
     // A move without the left button while a left-button drag runs stamps the
     // stuck-drag clock; a move with it clears the stamp.
@@ -349,9 +350,9 @@ TEST_F(Events_Test, EnterAndBackspaceWithALasso) {
     send(down(APP_KEY_BACKSPACE));
     EXPECT_EQ(zone_state.draft.size(), 1u);
     // While the lasso draws, a click is a corner instead of a box selection.
-    tool_modes.zone_draw = Play_Mode::Build;
+    tool_state.zone_draw = Play_Mode::Build;
     send(mouse(App_Event_Type::Mouse_Down, 10, 10));
-    EXPECT_FALSE(tool_modes.box_select);
+    EXPECT_FALSE(tool_state.box_select);
 }
 
 }  // namespace

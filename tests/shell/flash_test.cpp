@@ -14,6 +14,7 @@
 #include "menus/menu_status.h"
 #include "menus/settings.h"
 #include "input/tool_standins.h"
+#include "input/tool_state.h"
 #include "lang/lang.h"
 #include "platform/files.h"
 #include "shell/flash.h"
@@ -181,16 +182,16 @@ TEST(BridgeHover, TheStandingDeckUnderTheCursor) {
     game_status = Game_Status{};
     game_status.game_state = Game_State::Planning;
     input = Input_State{};
-    tool_modes = Tool_Modes{};
+    tool_state = Tool_State{};
 
     input.mouse_pos = ground_to_screen({11 + 1.5f, 11});  // 1.5 m off, within 10 px
     EXPECT_EQ(hover_bridge_cell(), 55);
     input.mouse_pos = ground_to_screen({11 + 3, 11});     // 12 px off
     EXPECT_EQ(hover_bridge_cell(), -1);
     input.mouse_pos = ground_to_screen({11, 11});
-    tool_modes.box_select = true;                         // a drag hides the hover
+    tool_state.box_select = true;                         // a drag hides the hover
     EXPECT_EQ(hover_bridge_cell(), -1);
-    tool_modes.box_select = false;
+    tool_state.box_select = false;
     game_status.game_state = Game_State::Won;
     EXPECT_EQ(hover_bridge_cell(), -1);
     game_status.game_state = Game_State::Playing;
@@ -206,7 +207,7 @@ TEST(BridgeHover, TheStandingDeckUnderTheCursor) {
 
 TEST(Drags, CancelLetsGoOfEveryDragAndPutsASlidGateBack) {
     input = Input_State{};
-    tool_modes = Tool_Modes{};
+    tool_state = Tool_State{};
     gate_plan.gate_spots = {{10, 10}, {40, 10}};
     gate_plan.gates_dirty = false;
     EXPECT_FALSE(drags_any_active());
@@ -216,15 +217,16 @@ TEST(Drags, CancelLetsGoOfEveryDragAndPutsASlidGateBack) {
     EXPECT_FALSE(drags_any_active());
     input.drag_button = 0;
     EXPECT_TRUE(drags_any_active());
-    tool_modes.box_select = tool_modes.mine_paint = tool_modes.spray_active = true;
-    tool_modes.demolition_target = 4;
+    tool_state.box_select = tool_state.mine_drag = tool_state.spray_active = true;
+    tool_state.demolish_pick = true;
+    tool_state.demolish_building = 4;
     gate_slide = Gate_Slide{true, 1, 0, {}, {30, 10}, 0, 20, 60};
     gate_plan.gate_spots[1] = {45, 10};
 
     drags_cancel();
     EXPECT_FALSE(drags_any_active());
-    EXPECT_FALSE(input.pan_drag || tool_modes.box_select || tool_modes.mine_paint || tool_modes.spray_active);
-    EXPECT_EQ(tool_modes.demolition_target, -1);
+    EXPECT_FALSE(input.pan_drag || tool_state.box_select || tool_state.mine_drag || tool_state.spray_active);
+    EXPECT_FALSE(tool_state.demolish_pick);
     EXPECT_FALSE(gate_slide.active);
     EXPECT_EQ(gate_plan.gate_spots[1], (V2{30, 10}));
     EXPECT_TRUE(gate_plan.gates_dirty);
@@ -250,15 +252,15 @@ TEST(Drags, StuckDragsAreLetGoAfterAQuarterSecond) {
     };
     for (const Case& c : cases) {
         input = Input_State{};
-        tool_modes = Tool_Modes{};
+        tool_state = Tool_State{};
         gate_plan.gate_spots = {{10, 10}, {45, 10}};
         gate_plan.gates_dirty = false;
         gate_slide = Gate_Slide{};
         input.drag_button = c.button;
         input.pan_drag = c.pan;
         input.tilt_drag = c.tilt;
-        tool_modes.box_select = c.box;
-        tool_modes.spray_active = c.spray;
+        tool_state.box_select = c.box;
+        tool_state.spray_active = c.spray;
         if (c.gate) gate_slide = Gate_Slide{true, 1, 0, {}, {30, 10}, 0, 20, 60};
         input.stuck_drag_stamp = 10;
         stuck_drag_release(10 + c.age);
@@ -266,7 +268,7 @@ TEST(Drags, StuckDragsAreLetGoAfterAQuarterSecond) {
         EXPECT_EQ(input.tilt_drag, c.tilt_after) << c.name;
         EXPECT_EQ(input.stuck_drag_stamp, c.released ? 0 : 10) << c.name;
         if (!c.released) continue;
-        EXPECT_FALSE(tool_modes.box_select || tool_modes.spray_active || gate_slide.active) << c.name;
+        EXPECT_FALSE(tool_state.box_select || tool_state.spray_active || gate_slide.active) << c.name;
         EXPECT_EQ(gate_plan.gate_spots[1], (c.gate ? V2{30, 10} : V2{45, 10})) << c.name;
         EXPECT_EQ(gate_plan.gates_dirty, c.gate) << c.name;
     }
@@ -276,7 +278,7 @@ TEST(Drags, StuckDragsAreLetGoAfterAQuarterSecond) {
     stuck_drag_release(1e9);
     EXPECT_TRUE(input.pan_drag);
     input = Input_State{};
-    tool_modes = Tool_Modes{};
+    tool_state = Tool_State{};
     gate_plan = Gate_Plan{};
 }
 

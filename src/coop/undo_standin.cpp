@@ -1,0 +1,3 @@
+#include "coop/undo_standin.h"
+
+void coop_undo_step_impl() {}

@@ -1,0 +1,3 @@
+#include "tips/officer_standin.h"
+
+void officer_behavior_flip() {}
