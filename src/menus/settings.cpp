@@ -38,7 +38,12 @@ bool settings_save() {
     // The other settings have no record of their own yet: their lines are
     // kept as the file holds them.
     std::string text, out;
-    file_read_all(SETTINGS_PATH, &text);
+    // A file that is there but cannot be read is not replaced by one that
+    // would lack its lines.
+    if (!file_read_all(SETTINGS_PATH, &text) && path_exists(SETTINGS_PATH)) {
+        save_failed(SETTINGS_PATH);
+        return false;
+    }
     std::string_view rest = text;
     while (!rest.empty()) {
         size_t cut = rest.find('\n');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,16 @@ TEST(Flash, FailedSaveTellsThePlayerAndKeepsTheOldFile) {
     EXPECT_EQ(text, "old = 1\n");
     ASSERT_TRUE(file_read_all(UNLOCKS_PLAYER_PATH, &text));
     EXPECT_EQ(text, "breach_restarts = 3\n");
+
+    // A settings file that cannot be read is not replaced by one without its lines.
+    ASSERT_TRUE(file_delete(SETTINGS_PATH));
+    ASSERT_EQ(mkfifo(SETTINGS_PATH, 0644), 0);
+    game_status.app_mode = App_Mode::Menu;
+    EXPECT_FALSE(settings_save());
+    EXPECT_EQ(menu_status, lang_fill("save.failed", {{"file", SETTINGS_PATH}}));
+    struct stat st;
+    ASSERT_EQ(lstat(SETTINGS_PATH, &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(Flash, CutTimedAndAged) {
