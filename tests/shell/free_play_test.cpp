@@ -9,11 +9,16 @@
 
 #include "config/config.h"
 #include "config/stockfiles.h"
+#include "coop/coop_session.h"
+#include "coop/coop_state.h"
+#include "coop/link.h"
 #include "globe/sandbox.h"
 #include "install/map_load.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "platform/files.h"
+#include "platform/net.h"
+#include "shell/flash.h"
 #include "shell/app_shell.h"
 #include "shell/config_layers.h"
 #include "shell/startup.h"
@@ -60,12 +65,27 @@ TEST(FreePlay, StartUpPlaceAppliesTheEnabledMods) {
     ASSERT_TRUE(mods_state.active);
     EXPECT_NE(config.bomber_damage, 300.0f);  // enabled, but no free play yet
 
-    command_line_run({"--region", "nowhere-test-place"});
+    // Hosting from the command line starts with the first screen, after the
+    // languages: the session code reaches the player in words.
+    put_file("config.ini", cfg + "\n[coop]\nbind_address = 127.0.0.1\n");
+    startup_config_load();
+    int probe = net_listen("127.0.0.1", 0);
+    std::string port = std::to_string(net_local_port(probe));
+    net_close(probe);
+    command_line_run({"--region", "nowhere-test-place", "--coop-host", port});
+    EXPECT_EQ(coop_state.phase, Coop_Phase::Off);  // nothing starts before init
     ASSERT_TRUE(run_init_step("first screen"));
     EXPECT_TRUE(mods_modded_play(mods_state));
     EXPECT_EQ(config.bomber_damage, 300.0f);  // the example mod's value
     EXPECT_EQ(config.bomber_unlock_seconds, 20.0f);
     EXPECT_EQ(osm_load_name(), "nowhere-test-place");
+    ASSERT_EQ(coop_state.phase, Coop_Phase::Waiting);
+    ASSERT_FALSE(coop_state.session_code.empty());
+    // On the loading screen's status line (the flash it shows while loading).
+    std::string said(flash_text());
+    EXPECT_NE(said.find(coop_state.session_code), std::string::npos) << said;
+    EXPECT_EQ(said.find("coop.flash"), std::string::npos) << said;
+    coop_leave();
 
     // The place cannot be fetched here (no map service); the load ends.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
