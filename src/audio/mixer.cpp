@@ -62,8 +62,8 @@ bool audio_volume_setting(std::string_view key, std::string_view value) {
     f32 v = start[which];
     f32 parsed = 0;
     auto r = std::from_chars(value.data(), value.data() + value.size(), parsed);
-    if (r.ec == std::errc() && r.ptr == value.data() + value.size() && !std::isnan(parsed))
-        v = std::clamp(parsed, 0.0f, 1.0f);
+    // A parsed NaN lands on the lower bound, as every clamped setting does.
+    if (r.ec == std::errc() && r.ptr == value.data() + value.size()) v = std::isnan(parsed) ? 0 : std::clamp(parsed, 0.0f, 1.0f);
     Audio_Volumes a = audio_volumes();
     f32* slot[3] = {&a.master, &a.music, &a.sfx};
     *slot[which] = v;

@@ -17,13 +17,6 @@ Unlock_State unlock_state;
 
 namespace {
 
-const char* const TOOL_NAMES[TOOL_COUNT] = {
-    "None", "Police", "Sniper", "Mortar", "Garrison", "Nest", "Mine", "C4", "Detonate", "Bomber",
-    "Firebomb", "Stungas", "Heli", "Corridor", "Hold", "SafeZone", "Paint", "Decoy", "CallArms", "APC",
-    "Battleship", "GasMortar", "FireMortar", "Rally", "Bus", "Missile", "Howitzer", "MLRS", "Railgun", "Cure",
-    "ChemMine", "Spikes", "Oil", "Napalm", "Medevac", "Dozer", "Tank", "Nuke", "Demolition", "SeekDestroy",
-    "Cluster", "AC130",
-};
 const char* const LOADOUT_NAMES[LOADOUT_ITEM_COUNT] = {
     "Bomber", "Police", "Heli", "Stungas", "Firebomb", "CallArms", "APC", "Rally", "Bus", "Missile",
     "Medevac", "Dozer", "Tank", "Cure", "Nuke", "Demolition", "SeekDestroy", "Cluster", "AC130",

@@ -4,6 +4,8 @@
 // Its lookups: tool_color (config/tool_lookups.h), stock_item_count
 // (planning/stock_count.h).
 #pragma once
+#include <string_view>
+
 #include "core/base.h"
 
 enum class Tool : u8 {
@@ -14,3 +16,9 @@ enum class Tool : u8 {
     Cluster, AC130,
 };
 constexpr int TOOL_COUNT = 42;
+
+// The enum's names as files and settings spell them, by Tool value.
+extern const char* const TOOL_NAMES[TOOL_COUNT];
+// The Tool of exactly that name; "ATTeam" (an older name) reads as Railgun.
+// False, with *out None, for any other text.
+bool tool_from_name(std::string_view name, Tool* out);

@@ -1,10 +1,17 @@
-// The player's settings file, steam_cloud/settings.ini: window and display
-// choices, volumes, language, key bindings. Entry points: settings_read
-// (one callback per "key = value" line) and settings_save; the settings
-// screen owns the rest.
+// The player's settings file, steam_cloud/settings.ini: one "key = value"
+// line per setting, written whole after every change and read at start-up.
+// One table declares every key (its form, range and fallback); the reader
+// (settings_apply_key) and the writer (settings_save) both walk it.
+// Entry points: settings_read (one callback per line), settings_apply_key
+// (the full pass's callback), settings_save, settings_restore_defaults,
+// settings_change_difficulty; the small readers below are used by the
+// screens that edit the same values.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "menus/player_settings.h"
 
 typedef void (*Settings_Key_Fn)(std::string_view key, std::string_view value, void* user);
 
@@ -15,12 +22,42 @@ constexpr size_t SETTINGS_FILE_MAX_BYTES = (size_t)1 << 20;
 // Reads steam_cloud/settings.ini and calls fn once per key line, with key and
 // value trimmed. A missing file calls nothing.
 void settings_read(Settings_Key_Fn fn, void* user);
-// Writes steam_cloud/settings.ini atomically: every line of the file as it
-// is, except the font lines ("font", "font_file"), the key bindings' lines
-// ("binds_version", "bind_...") and the mods' lines ("mod", "mod_editing",
-// "mod_checked"), which are written anew after the others, in that order,
-// from the font setting's, the bindings' and the mods' state.
-// False when the write failed.
-bool settings_save();
 // The same over a text already in memory.
 void settings_parse_text(std::string_view text, Settings_Key_Fn fn, void* user);
+
+// The full pass: applies one key by its rule in the key table; a key the
+// table does not hold goes to the key bindings, then to the mods. The window
+// mode, colour vision and graphics belong to the start-up pass and are
+// ignored here. Never fails: bad values fall back as the table says.
+void settings_apply_key(std::string_view key, std::string_view value, void* user);
+
+// The whole file's text as settings_save writes it.
+std::string settings_text();
+// Writes the whole file atomically (a temporary file moved over it). On a
+// failed write the old file stays as it was, a console line says so, and the
+// result is false.
+bool settings_save();
+
+// Every setting the restore-defaults question covers back to its default
+// (language, fonts files, privacy, progress, rosters and mods are kept), the
+// configuration reloaded when the display overlays change, then saved.
+void settings_restore_defaults();
+// The settings screen's difficulty change: saves, closes the screen and
+// opens the difficulty choice.
+void settings_change_difficulty();
+
+// Value readers of the file's forms.
+bool settings_bool(std::string_view text);       // exactly "1", "on", "yes" or "true"
+Difficulty difficulty_from_word(std::string_view text);  // "normal", "challenging", else Unset
+bool roster_plan_allows(Tool t);
+bool roster_battle_allows(Tool t);
+Roster roster_parse(std::string_view text, bool (*allows)(Tool));
+// The built-in planning roster: Garrison, Sniper, Mortar, Nest, Mine, C4, Battleship.
+Roster roster_plan_default();
+// tutorial_done: decimal digits into a u64; empty gives 0; any other
+// character, or more digits than fit, leaves *bits unchanged.
+void tut_done_parse(std::string_view text, u64* bits);
+// tutorial_new: "," separated Tool names, trimmed; unknown ones skipped; at most 16.
+void tut_new_parse(std::string_view text, Player_Settings* ps);
+// A usage id is taken only as exactly 32 characters of 0-9 and a-f.
+bool usage_id_accept(std::string_view text);

@@ -85,11 +85,6 @@
 // ---- init ----
 
 static void font_setting(std::string_view key, std::string_view value, void*) { font_settings_apply(key, value); }
-static void player_setting(std::string_view key, std::string_view value, void*) {
-    if (bind_parse(key, value)) return;
-    if (audio_volume_setting(key, value)) return;
-    mods_settings_apply(key, value);
-}
 // What saves the player's settings for the bindings and the font setting.
 static void settings_save_hook() { settings_save(); }
 
@@ -141,7 +136,7 @@ static bool init_languages() {
 static bool init_settings() {
     binds_reset_defaults();
     binds_hooks.save = settings_save_hook;
-    settings_read(player_setting, nullptr);
+    settings_read(settings_apply_key, nullptr);
     return true;
 }
 

@@ -147,7 +147,7 @@ void early_key_window_mode(std::string_view key, std::string_view value, void*) 
         startup.fullscreen = value == "fullscreen";
         startup.window_mode_chosen = true;
     } else if (key == "fullscreen") {
-        if (value == "1" || value == "on" || value == "yes" || value == "true") {
+        if (settings_bool(value)) {
             startup.fullscreen = true;
             startup.window_mode_chosen = true;
         }

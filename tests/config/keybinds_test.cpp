@@ -105,8 +105,7 @@ TEST_F(Binds_Test, SettingsFileRoundTrip) {
     std::string text;
     ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
     EXPECT_EQ(text.find("bind_ready = F"), std::string::npos);
-    EXPECT_NE(text.find("volume = 0.5\n" + font_settings_lines() + "binds_version = 8\nbind_slot1 = NONE\nbind_slot2 = _2\n"),
-              std::string::npos);
+    EXPECT_NE(text.find("custom_country = US\nbinds_version = 8\nbind_slot1 = NONE\nbind_slot2 = _2\n"), std::string::npos);
     EXPECT_NE(text.find("\nbind_undo = CTRL+SHIFT+Z\n"), std::string::npos);
     EXPECT_NE(text.find("\nbind_ready = ALT+SUPER+KP_5\n"), std::string::npos);
     EXPECT_NE(text.find("\nbind_debug_view = F11\n"), std::string::npos);

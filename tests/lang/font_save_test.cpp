@@ -32,7 +32,7 @@ TEST(FontSave, CycleWritesTheSettingsFile) {
     ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
     EXPECT_EQ(text.find("font = 1"), std::string::npos) << text;
     EXPECT_EQ(text.find("gone.ttf"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("window_mode = 2\nvolume = 0.5\nfont = 4\nfont_file = b.otf\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nfont = 4\nfont_file = b.otf\n"), std::string::npos) << text;
     // A later start reads the same font back.
     font_files.index = 0;
     settings_read([](std::string_view k, std::string_view v, void*) { font_settings_apply(k, v); }, nullptr);

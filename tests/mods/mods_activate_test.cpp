@@ -44,9 +44,10 @@ TEST_F(ModsActivate, SettingsRoundTrip) {
     ASSERT_TRUE(settings_save());
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
-    EXPECT_EQ(text, "window_mode = 2\nvolume = 0.5\n" + font_settings_lines() + binds_settings_text() +
-                        "mod = own alpha\nmod = workshop 42\nmod = builtin sprinters\n"
-                        "mod_editing = alpha\nmod_checked = 42 1000\n");
+    EXPECT_TRUE(text.ends_with("\ncustom_country = US\n" + binds_settings_text() +
+                               "mod = own alpha\nmod = workshop 42\nmod = builtin sprinters\n"
+                               "mod_editing = alpha\nmod_checked = 42 1000\n"))
+        << text;
     mods_state = Mods_State{};
     read_settings();
     EXPECT_EQ(mods_settings_text(), "mod = own alpha\nmod = workshop 42\nmod = builtin sprinters\n"
@@ -70,7 +71,7 @@ TEST_F(ModsActivate, ToggleSavesAndNoticesOnce) {
     mods_toggle(7);  // no such mod
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
-    EXPECT_EQ(text, font_settings_lines() + binds_settings_text() + "mod = own b\n");
+    EXPECT_TRUE(text.ends_with("\ncustom_country = US\n" + binds_settings_text() + "mod = own b\n")) << text;
 }
 
 TEST_F(ModsActivate, ModsLayerOverTheStageInFreePlayOnly) {

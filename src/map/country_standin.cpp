@@ -1,0 +1,12 @@
+#include "map/country_standin.h"
+
+static constexpr std::string_view COUNTRY_CODES[] = {"US"};
+constexpr i64 COUNTRY_COUNT = (i64)(sizeof COUNTRY_CODES / sizeof COUNTRY_CODES[0]);
+
+i64 country_index(std::string_view code) {
+    for (i64 i = 0; i < COUNTRY_COUNT; i++)
+        if (COUNTRY_CODES[i] == code) return i;
+    return -1;
+}
+
+std::string_view country_code(i64 index) { return COUNTRY_CODES[index >= 0 && index < COUNTRY_COUNT ? index : 0]; }
