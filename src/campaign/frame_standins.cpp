@@ -1,5 +1,7 @@
 #include "campaign/frame_standins.h"
 
+#include "menus/confirm.h"
+
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "campaign/replay.h"
@@ -7,7 +9,8 @@
 
 void unlock_notice_pop(f32) {}
 void planning_idle_timer(f32) {}
-void unlock_popup_draw() {}
+void unlock_popup_draw() { modal_draw(); }
+void reset_progress_start(bool) {}
 void coop_hud_line() {}
 void replay_queue_draw() {}
 

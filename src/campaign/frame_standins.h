@@ -15,7 +15,9 @@
 
 void unlock_notice_pop(f32 dt);   // the next queued unlock notice
 void planning_idle_timer(f32 dt); // the game-flow step after idle planning
-void unlock_popup_draw();         // the unlock reveal popup
+void unlock_popup_draw();         // the unlock reveal popup: until it lands, only the confirm dialog draws there
+// The progress reset or badge clearing of the settings screen (nothing runs yet).
+void reset_progress_start(bool badges_only);
 void coop_hud_line();             // the co-op progress text
 void replay_queue_draw();         // the queued replay actions
 

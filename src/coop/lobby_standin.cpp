@@ -1,5 +1,15 @@
 #include "coop/lobby_standin.h"
 
+#include "core/game_status.h"
+#include "menus/menu_status.h"
+
 void coop_lobby_join(u64) {}
 void coop_on_leave_battle() {}
-void coop_on_leave_run_impl() {}
+// Until co-op runs exist there is no peer to tell: leaving is the way back to
+// the menu.
+void coop_on_leave_run_impl() {
+    game_status.app_mode = App_Mode::Menu;
+    ingame_menu_open = false;
+}
+
+void coop_continue() {}

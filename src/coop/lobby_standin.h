@@ -6,7 +6,9 @@
 
 void coop_lobby_join(u64 lobby);
 
-// A hardcore run started over: the co-op battle or the co-op run is left
-// (nothing to leave until the co-op run's stages are built).
+// Leaving a battle or a run: nothing of co-op to leave until the co-op run's
+// stages are built; leaving the run returns to the menu.
 void coop_on_leave_battle();
 void coop_on_leave_run_impl();
+// Continue to the next stage in co-op (nothing to tell a peer yet: no co-op run).
+void coop_continue();

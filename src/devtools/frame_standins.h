@@ -9,6 +9,7 @@
 void perftest_watch_scene();   // the performance test's camera scenes
 void perftest_frame();         // the performance test's phases and report
 void perftest_overlay_draw();  // its in-run overlay
+void perftest_confirm();       // the question before a performance test
 void font_banner_draw();       // the console's font-cycling banner
 void diag_panel_draw();        // the diagnostics readout
 void admin_draw();             // the developer console

@@ -2,3 +2,6 @@
 
 void editor_save_poll() {}
 void ed_save_job_abandon() {}
+
+bool editor_test_play = false;
+void editor_return_from_play() {}

@@ -7,3 +7,7 @@
 void editor_save_poll();
 // Waits for a running save and frees its job (at close).
 void ed_save_job_abandon();
+// A test play started from the editor is running (never, until the editor lands),
+// and the way back to it.
+extern bool editor_test_play;
+void editor_return_from_play();

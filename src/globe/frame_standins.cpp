@@ -2,6 +2,8 @@
 
 #include "core/game_status.h"
 #include "globe/globe_view.h"
+#include "lang/lang.h"
+#include "menus/confirm.h"
 #include "menus/menu_standin.h"
 
 void sandbox_frame() {}
@@ -15,3 +17,8 @@ void globe_view_update(f32 dt) {
     if (globe_view.dive) globe_view.dive_timer += dt;
 }
 void globe_draw_world() {}
+
+void hardcore_ask_leave() {
+    confirm_open(lang_get("confirm.hardcore_leave.title"), lang_get("confirm.hardcore_leave.body"), hardcore_leave_yes,
+                 Bind::None);
+}

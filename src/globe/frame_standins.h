@@ -19,6 +19,8 @@ Tool daily_roster_slot(i64 slot);
 bool globe_parse();
 // Switches to the globe screen.
 void globe_enter();
+// The question before a hardcore battle is left (yes: hardcore_leave_yes).
+void hardcore_ask_leave();
 void globe_frame();
 // Advances the globe's camera by dt seconds (only the dive's clock so far).
 void globe_view_update(f32 dt);

@@ -1,32 +1,258 @@
 #include "menus/confirm.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "campaign/frame_standins.h"
+#include "coop/lobby_standin.h"
+#include "core/game_status.h"
+#include "install/stage_start.h"
+#include "lang/lang.h"
 #include "menus/menu_status.h"
 #include "menus/settings_screen.h"
+#include "menus/widgets.h"
+#include "shell/flash.h"
+#include "shell/window_shell.h"
+#include "text/text.h"
+#include "text/text_measure.h"
+#include "text/ui_layers.h"
 
 Confirm_Modal confirm_modal;
 Low_Fps_Watchdog low_fps_watch;
 
-void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind) {
+namespace {
+
+// At most `max` bytes of s, never ending inside a UTF-8 sequence.
+std::string_view cut_utf8(std::string_view s, size_t max) {
+    if (s.size() <= max) return s;
+    size_t n = max;
+    while (n > 0 && ((u8)s[n] & 0xC0) == 0x80) n--;
+    return s.substr(0, n);
+}
+
+constexpr i64 WRAP_LINES = 512;
+
+struct Wrapped {
+    std::string_view lines[WRAP_LINES];
+    i64 title = 0, body = 0;
+    f32 cell = 16;
+    f32 widest = 0;
+};
+
+f32 panel_height(const Confirm_Modal& m, i64 t, i64 b, f32 s) {
+    f32 h = 200 + (f32)std::max<i64>(b + std::max<i64>(t - 1, 0) - 1, 0) * 1.5f * s;
+    if (!m.third_label.empty()) h += 56;
+    if (!m.toggle_label.empty()) h += 50;
+    return h;
+}
+
+// Title and body wrapped at the largest cell size whose panel fits the window.
+void confirm_wrap(Wrapped* w) {
+    const Confirm_Modal& m = confirm_modal;
+    V2 ui = ui_size();
+    for (f32 s : {16.0f, 12.0f, 8.0f}) {
+        f32 width = std::max(std::floor((ui.x - 112) / s), 8.0f);
+        i64 n = 0;
+        w->title = wrap_to_lines(m.title, width, w->lines, &n);
+        w->body = wrap_to_lines(m.body, width, w->lines, &n);
+        w->cell = s;
+        if (s == 8 || panel_height(m, w->title, w->body, s) <= ui.y - 24) break;
+    }
+    w->widest = 0;
+    for (i64 i = 0; i < w->title + w->body; i++)
+        w->widest = std::max(w->widest, text_width(text_frame.font_slot, w->lines[i]));
+}
+
+Modal_Layout layout_of(const Wrapped& w) {
+    const Confirm_Modal& m = confirm_modal;
+    V2 ui = ui_size();
+    f32 h = panel_height(m, w.title, w.body, w.cell);
+    f32 width = std::max(w.widest * w.cell + 96, 440.0f);
+    Modal_Layout l;
+    l.x0 = (ui.x - width) / 2;
+    l.x1 = l.x0 + width;
+    l.y0 = m.battle_tip ? std::max((ui.y / 3 - h) / 2, 16.0f) : (ui.y - h) / 2;
+    l.bottom = l.y0 + h;
+    l.cell = w.cell;
+    l.title_lines = w.title;
+    l.body_lines = w.body;
+    l.widest = w.widest;
+    return l;
+}
+
+Wrapped wrapped;  // large: kept out of the stack
+
+void answer(bool yes) {
+    void (*run)() = yes ? confirm_modal.yes : confirm_modal.on_no;
     confirm_modal = Confirm_Modal{};
-    confirm_modal.open = true;
-    confirm_modal.title.assign(title);
-    confirm_modal.body.assign(body);
-    confirm_modal.yes = yes;
-    confirm_modal.yes_bind = yes_bind;
+    if (run) run();
+}
+
+}  // namespace
+
+void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind) {
+    Confirm_Modal& m = confirm_modal;
+    std::string_view t = cut_utf8(title, CONFIRM_TEXT_MAX);
+    std::string_view b = cut_utf8(body, CONFIRM_TEXT_MAX - t.size());
+    // The texts may point into the dialog's own copies (a dialog opened from
+    // its own answer), so the copies are made before the old ones go.
+    std::string tc(t), bc(b);
+    m = Confirm_Modal{};
+    m.open = true;
+    m.title = std::move(tc);
+    m.body = std::move(bc);
+    m.yes = yes;
+    m.yes_bind = yes_bind;
+    drags_cancel();
+    if (!app_mouse_shown()) app_show_mouse(true);
+}
+
+Modal_Layout modal_layout() {
+    confirm_wrap(&wrapped);
+    return layout_of(wrapped);
+}
+
+void confirm_widgets() {
+    const Confirm_Modal& m = confirm_modal;
+    widgets_clear();
+    Modal_Layout l = modal_layout();
+    f32 yb = l.bottom - 66, cx = (l.x0 + l.x1) / 2;
+    if (m.ok_only) {
+        std::string_view label = m.yes_label.empty() ? lang_get("confirm.ok") : std::string_view(m.yes_label);
+        f32 w = std::max(label_width(label) + 24, 150.0f);
+        w_button(cx - w / 2, yb, w, 40, Menu_Act::Confirm_No, label, {0.24f, 0.40f, 0.58f, 1});
+        return;
+    }
+    std::string yes;
+    if (!m.yes_label.empty()) {
+        yes = m.yes_label;
+    } else if (m.yes_bind != Bind::None && binds_state.binds[(int)m.yes_bind].key != 0) {
+        std::array<char, BIND_LABEL_BYTES> buf;
+        std::string key(bind_format(buf, binds_state.binds[(int)m.yes_bind], false));
+        for (char& c : key) c = (char)std::toupper((unsigned char)c);
+        Lang_Pair pair{"key", key};
+        yes = lang_fill("confirm.yes_key", {pair});
+    } else {
+        yes = lang_get("confirm.yes");
+    }
+    std::string_view no = m.no_label.empty() ? lang_get("confirm.no") : std::string_view(m.no_label);
+    f32 e = std::max(std::max(label_width(yes), label_width(no)) + 24, 150.0f);
+    const Widget_Rgba green = {0.24f, 0.52f, 0.40f, 1}, grey = {0.42f, 0.44f, 0.50f, 1};
+    Widget_Rgba other = m.on_no ? Widget_Rgba{0.24f, 0.40f, 0.58f, 1} : Widget_Rgba{0.50f, 0.24f, 0.24f, 1};
+    Widget_Rgba yes_c = m.yes_warning ? other : green, no_c = m.yes_warning ? green : other;
+    if (m.neutral) yes_c = no_c = grey;
+    w_button(cx - 12 - e, yb, e, 40, Menu_Act::Confirm_Yes, yes, yes_c);
+    w_button(cx + 12, yb, e, 40, Menu_Act::Confirm_No, no, no_c);
+    if (!m.third_label.empty()) {
+        f32 w = label_width(m.third_label) + 32;
+        w_button(cx - w / 2, yb - 56, w, 40, Menu_Act::Confirm_Third, m.third_label, {0.26f, 0.34f, 0.48f, 1});
+    }
+    if (!m.toggle_label.empty()) {
+        f32 w = 2 * e + 24;
+        w_toggle(cx - w / 2, yb - 50, cx + w / 2, yb - 16, Menu_Act::Confirm_Toggle, m.toggle_label, m.toggle_on);
+    }
+}
+
+void confirm_answer(i32 act) {
+    Confirm_Modal& m = confirm_modal;
+    switch ((Menu_Act)act) {
+        case Menu_Act::Confirm_Yes: answer(true); return;
+        case Menu_Act::Confirm_No: answer(false); return;
+        case Menu_Act::Confirm_Third:
+            if (m.on_third) m.on_third();
+            return;
+        case Menu_Act::Confirm_Toggle:
+            m.toggle_on = !m.toggle_on;
+            if (m.on_toggle) m.on_toggle(m.toggle_on);
+            return;
+        default: return;
+    }
 }
 
 void modal_key(const App_Event* ev) {
-    if (ev->type != App_Event_Type::Key_Down || ev->key_repeat || !confirm_modal.open) return;
+    Confirm_Modal& m = confirm_modal;
+    if (!m.open) return;
+    switch (ev->type) {
+        case App_Event_Type::Mouse_Move: m.mouse = {ev->mouse_x, ev->mouse_y}; return;
+        case App_Event_Type::Mouse_Down:
+            if (ev->mouse_button == App_Mouse_Button::Right) {
+                m = Confirm_Modal{};
+            } else if (ev->mouse_button == App_Mouse_Button::Left) {
+                confirm_widgets();
+                widget_click({ev->mouse_x, ev->mouse_y});
+            }
+            return;
+        case App_Event_Type::Key_Down: break;
+        default: return;
+    }
+    if (ev->key_repeat) return;
     i32 k = ev->key_code;
-    bool yes = k == APP_KEY_Y || k == APP_KEY_ENTER || k == APP_KEY_KP_ENTER ||
-               (confirm_modal.yes_bind != Bind::None && bind_of_event(k, ev->modifiers) == confirm_modal.yes_bind);
-    bool no = k == APP_KEY_N || k == APP_KEY_ESCAPE;
-    if (!yes && !no) return;
-    void (*action)() = confirm_modal.yes;
-    confirm_modal = Confirm_Modal{};
-    if (yes && action) action();
+    bool enter = k == APP_KEY_ENTER || k == APP_KEY_KP_ENTER;
+    if (m.ok_only) {
+        if (k == APP_KEY_SPACE || k == APP_KEY_N || k == APP_KEY_Y || k == APP_KEY_ESCAPE || enter) answer(false);
+        return;
+    }
+    bool bound = m.yes_bind != Bind::None &&
+                 (bind_of_event(k, ev->modifiers) == m.yes_bind || (m.yes_bind == Bind::Refund && k == APP_KEY_DELETE));
+    if (bound || k == APP_KEY_Y || (enter && !m.neutral)) answer(true);
+    else if (k == APP_KEY_N) answer(false);
+    else if (k == APP_KEY_ESCAPE) m = Confirm_Modal{};
 }
 
-void menu_click(V2) {}
+void modal_draw() {
+    const Confirm_Modal& m = confirm_modal;
+    if (!m.open) return;
+    confirm_widgets();
+    Modal_Layout l = layout_of(wrapped);
+    V2 ui = ui_size();
+    Ui_Rect_List rects;
+    if (!m.battle_tip) push_rect(&rects, 0, 0, ui.x, ui.y, 0x99000000u);
+    push_rect(&rects, l.x0, l.y0, l.x1, l.bottom, 0xff362b29u);
+    push_rect(&rects, l.x0 + 2, l.y0 + 2, l.x1 - 2, l.bottom - 2, 0xff241c1au);
+    widgets_draw_backs(&rects);
+    rect_batch_upload(&ui_layers.endscreen, rects);
+    text_layer(1);
+    menu_text_begin();
+    f32 s = l.cell, d = (16 - s) / 2;
+    text_canvas(ui.x * 8 / s, ui.y * 8 / s);
+    auto line_at = [&](std::string_view t, f32 y, u8 r, u8 g, u8 b) {
+        f32 x = l.x0 + ((l.x1 - l.x0) - text_width(text_frame.font_slot, t) * s) / 2;
+        text_color(r, g, b);
+        text_pos(x / s, y / s);
+        text_print(t);
+    };
+    for (i64 i = 0; i < l.title_lines; i++) line_at(wrapped.lines[i], l.y0 + 44 + d + 1.5f * s * (f32)i, 245, 235, 180);
+    for (i64 j = 0; j < l.body_lines; j++)
+        line_at(wrapped.lines[l.title_lines + j], l.y0 + 82 + d + 1.5f * s * (f32)(std::max<i64>(l.title_lines - 1, 0) + j),
+                190, 195, 205);
+    text_canvas(ui.x / 2, ui.y / 2);
+    widgets_draw_labels();
+    text_layer(0);
+}
+
+void reset_progress_confirm() {
+    App_Mode mode = game_status.app_mode;
+    if (mode != App_Mode::Menu && mode != App_Mode::Globe) return;
+    confirm_open(lang_get("settings.confirm.reset_title"), lang_get("settings.confirm.reset_body"),
+                 [] { reset_progress_start(false); }, Bind::None);
+    confirm_modal.yes_label = lang_get("settings.confirm.erase_yes");
+    confirm_modal.no_label = lang_get("settings.confirm.reset_no");
+    confirm_modal.yes_warning = true;
+}
+
+void clear_badges_confirm() {
+    App_Mode mode = game_status.app_mode;
+    if (mode != App_Mode::Menu && mode != App_Mode::Globe) return;
+    confirm_open(lang_get("settings.confirm.clear_badges_title"), lang_get("settings.confirm.clear_badges_body"),
+                 [] { reset_progress_start(true); }, Bind::None);
+    confirm_modal.yes_label = lang_get("settings.confirm.clear_badges_yes");
+    confirm_modal.no_label = lang_get("settings.confirm.reset_no");
+    confirm_modal.yes_warning = true;
+}
+
+void hardcore_leave_yes() {
+    if (stage_start_state.hardcore && game_status.game_state == Game_State::Playing) battle_end(false);
+    coop_on_leave_run_impl();
+}
 
 bool menu_captures_input() { return ingame_menu_open || confirm_modal.open || settings_screen.open; }

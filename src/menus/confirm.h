@@ -1,9 +1,14 @@
-// The one modal confirm dialog and the in-game menu's input: what the event
-// handler routes to them. The dialog's drawing and buttons join with the
-// menus; until then the keys pick its answer (Y or Enter: yes; N or Escape:
-// no) and a click on the in-game menu finds no widget.
-// Entry points: confirm_modal, confirm_open, modal_key, menu_click,
-// menu_captures_input.
+// The one modal dialog: a question or a notice that stops the player. A
+// caller opens it with a title, a body, the procedure to run on yes and an
+// optional key binding that also answers yes, then may set further fields
+// (its own labels, a no procedure, a third button, a check box, OK only, the
+// colour styles). Answering clears the whole dialog before the chosen
+// procedure runs, so that procedure may open the next one. While open it
+// takes every input event and is drawn over the current screen.
+// Entry points: confirm_modal, confirm_open, confirm_widgets, modal_layout,
+// modal_key, modal_draw, confirm_answer, reset_progress_confirm,
+// clear_badges_confirm, and the in-game menu's input (menu_click,
+// menu_captures_input) and the low-frame-rate watchdog's state.
 #pragma once
 #include <string>
 #include <string_view>
@@ -14,19 +19,54 @@
 
 struct Confirm_Modal {
     bool open = false;
-    void (*yes)() = nullptr;  // run when the player answers yes; none for a notice
-    Bind yes_bind = Bind::None;  // a bound key that answers yes as well
-    std::string title, body;
+    bool ok_only = false;     // one OK button (it answers no)
+    bool battle_tip = false;  // over a running battle: no veil, in the upper third
+    std::string title, body;  // the dialog's own copies
+    Bind yes_bind = Bind::None;  // a bound key that answers yes and is named on the yes button
+    std::string yes_label, no_label;  // replace the usual labels when not empty
+    void (*yes)() = nullptr;   // run after a yes; none for a notice
+    void (*on_no)() = nullptr; // run after a no (and after OK)
+    bool neutral = false;      // both buttons grey; Enter does not answer
+    bool yes_warning = false;  // destructive: yes takes the warning colour
+    std::string third_label;   // a third button; empty = none
+    void (*on_third)() = nullptr;  // the dialog stays open
+    std::string toggle_label;  // a check box; empty = none
+    bool toggle_on = false;
+    void (*on_toggle)(bool on) = nullptr;
+    V2 mouse{};                // the pointer, for hover effects
 };
 extern Confirm_Modal confirm_modal;
 
-// Opens the one confirm dialog (replacing any open one).
+// Most bytes of title and body together (the body gets what the title leaves).
+constexpr size_t CONFIRM_TEXT_MAX = 16384;
+
+// Opens the one dialog (replacing any open one): copies title and body (cut
+// on a character boundary), clears every other field, closes the play
+// screen's drags and shows a hidden mouse cursor.
 void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind);
 
-// A key while the dialog is open.
+struct Modal_Layout {
+    f32 x0, y0, x1, bottom;  // the panel, UI units
+    f32 cell;                // text cell size: 16, 12 or 8
+    i64 title_lines, body_lines;
+    f32 widest;              // widest line, cells
+};
+Modal_Layout modal_layout();
+// Empties the widget list and appends the dialog's buttons.
+void confirm_widgets();
+// Every input event while the dialog is open (positions in UI units).
 void modal_key(const App_Event* ev);
-// A left click on the in-game menu at a UI point.
-void menu_click(V2 pos);
+// The dialog's answers: 119 yes, 120 no, 121 third, 122 check box.
+void confirm_answer(i32 act);
+// Draws the dialog over the current screen and flushes it.
+void modal_draw();
+
+// The settings screen's two progress questions (menu and globe only).
+void reset_progress_confirm();
+void clear_badges_confirm();
+// Yes to leaving a hardcore battle: the battle is lost, then the run is left.
+void hardcore_leave_yes();
+
 // A menu, the confirm dialog or the settings screen takes the input.
 bool menu_captures_input();
 

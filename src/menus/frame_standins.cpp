@@ -1,4 +1,3 @@
 #include "menus/frame_standins.h"
 
 void low_fps_watchdog(f32) {}
-void game_menu_layer() {}

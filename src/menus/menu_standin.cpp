@@ -18,5 +18,4 @@ void menus_render() {
 Credits_State credits;
 void credits_draw() { menus_render(); }
 void loadout_frame() { menus_render(); }
-void menu_screens_draw() {}
 void refresh_scenario_list() {}

@@ -6,7 +6,7 @@
 void menus_render();
 
 // The menus' other screens and their scan, until they are built: the credits
-// never open, the settings screen shows no tabs, the loadout's frame is this
+// never open, the loadout's frame is this
 // menu's, and the scenario scan leaves the list as it is.
 struct Credits_State {
     bool open = false;
@@ -14,6 +14,4 @@ struct Credits_State {
 extern Credits_State credits;
 void credits_draw();
 void loadout_frame();
-// The settings screen's tabs, inside the scene pass the caller began.
-void menu_screens_draw();
 void refresh_scenario_list();

@@ -396,12 +396,16 @@ void settings_restore_defaults() {
     if (startup.color_vision != 0 || startup.graphics_level != 0) {
         startup.color_vision = 0;
         startup.graphics_level = 0;
-        config_files.vision_block = overlay_vision_block(0);
-        config_files.graphics_block = overlay_graphics_block(0);
-        f32 grant = stage_money_grant(1, coop_state.phase == Coop_Phase::Connected ? 0.5f : 1.0f);
-        if (config_load()) config_after_reload(grant, true);
+        settings_config_reload();
     }
     settings_save();
+}
+
+void settings_config_reload() {
+    config_files.vision_block = overlay_vision_block(startup.color_vision);
+    config_files.graphics_block = overlay_graphics_block(startup.graphics_level);
+    f32 grant = stage_money_grant(1, coop_state.phase == Coop_Phase::Connected ? 0.5f : 1.0f);
+    if (config_load()) config_after_reload(grant, true);
 }
 
 void settings_change_difficulty() {

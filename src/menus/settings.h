@@ -42,6 +42,9 @@ bool settings_save();
 // (language, fonts files, privacy, progress, rosters and mods are kept), the
 // configuration reloaded when the display overlays change, then saved.
 void settings_restore_defaults();
+// A reload of the configuration from the settings (display overlays): the
+// stage's money grant is kept across it as every in-game reload does.
+void settings_config_reload();
 // The settings screen's difficulty change: saves, closes the screen and
 // opens the difficulty choice.
 void settings_change_difficulty();

@@ -36,6 +36,7 @@
 #include "install/procedural.h"
 #include "lang/lang.h"
 #include "menus/menu_standin.h"
+#include "menus/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "mods/frame_standins.h"
@@ -396,9 +397,8 @@ void shell_frame() {
         return;
     }
     if (install_closing_frame()) return;
-    // The player's UI scale setting joins with the settings screen; 1 until then.
     if (gpu_valid()) {
-        Ui_Canvas canvas = ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), 1.0f);
+        Ui_Canvas canvas = ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
         camera_window = {(f32)app_width(), (f32)app_height(), canvas.scale};
     }
     camera_intro_sound_start();

@@ -24,9 +24,11 @@
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
+#include "menus/pause_menu.h"
 #include "menus/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
+#include "menus/widgets.h"
 #include "planning/ready_standin.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
@@ -43,7 +45,7 @@
 
 Event_Queue event_queue;
 
-static f32 window_ui_scale() { return ui_scale((f32)app_width(), (f32)app_height(), app_dpi_scale(), 1.0f); }
+static f32 window_ui_scale() { return ui_scale_factor(); }
 f32 (*event_ui_scale)() = window_ui_scale;
 
 f64 event_clock_s() { return (f64)clock_steady_ns() / 1e9; }

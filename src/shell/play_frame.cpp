@@ -26,6 +26,7 @@
 #include "install/view_matrix.h"
 #include "menus/confirm.h"
 #include "menus/frame_standins.h"
+#include "menus/pause_menu.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
 #include "mods/frame_standins.h"
@@ -586,7 +587,7 @@ void play_frame(f32 dt) {
 
     // The scene.
     const bool draw = gpu_valid();
-    const Ui_Canvas canvas = ui_canvas(fv.view.width, fv.view.height, app_dpi_scale(), 1.0f);
+    const Ui_Canvas canvas = ui_canvas(fv.view.width, fv.view.height, app_dpi_scale(), player_settings.ui_scale);
     if (draw) {
         if (!ingame_menu_open) glow_gather();
         crt_pass_begin(crt);

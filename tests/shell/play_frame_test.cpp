@@ -257,7 +257,7 @@ TEST_F(PlayFrame, GameMenuDrawsNoWorldHoldsTheBattleAndCommitsOnce) {
         std::vector<std::string> m = run();
         EXPECT_EQ(m, (std::vector<std::string>{"game_menu", "commit"}));
         EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Commit), 1);
-        EXPECT_TRUE(gpu_log_draws().empty());  // the menu layer draws over the cleared scene only
+        EXPECT_FALSE(gpu_log_draws().empty());  // the pause menu's buttons, over the cleared scene
         EXPECT_EQ(units.tick, tick);
         EXPECT_EQ(sim_stepper.debt, 0);
     }

@@ -1,0 +1,146 @@
+// activate_widget: the one switch that runs a widget's action. Screens whose
+// widgets need more than the act (sliders, language rows, key boxes, the bug
+// report's and custom map's fields) handle those acts themselves.
+#include <algorithm>
+
+#include "campaign/frame_standins.h"
+#include "config/keybinds.h"
+#include "config/stockfiles.h"
+#include "coop/lobby_standin.h"
+#include "core/game_status.h"
+#include "devtools/frame_standins.h"
+#include "editor/frame_standins.h"
+#include "globe/frame_standins.h"
+#include "install/stage_start.h"
+#include "lang/font_files.h"
+#include "lang/lang.h"
+#include "menus/confirm.h"
+#include "menus/menu_standin.h"
+#include "menus/menu_status.h"
+#include "menus/settings.h"
+#include "menus/settings_screen.h"
+#include "menus/widgets.h"
+#include "online/frame_standins.h"
+#include "online/menu_standin.h"
+#include "platform/app.h"
+#include "render/scene.h"
+#include "shell/startup.h"
+#include "tips/menu_standin.h"
+
+static void flip_and_save(bool* flag) {
+    *flag = !*flag;
+    settings_save();
+}
+
+static void show_cursor() {
+    if (!app_mouse_shown()) app_show_mouse(true);
+}
+
+void activate_widget(Menu_Act act) {
+    Player_Settings& p = player_settings;
+    switch (act) {
+        case Menu_Act::Resume: ingame_menu_open = false; return;
+        case Menu_Act::Back_To_Editor:
+            coop_on_leave_battle();
+            editor_return_from_play();
+            return;
+        case Menu_Act::Continue_Stage:
+            ingame_menu_open = false;
+            coop_continue();
+            return;
+        case Menu_Act::Main_Menu:
+            if (game_status.game_state != Game_State::Playing) {
+                coop_on_leave_run_impl();
+            } else if (stage_start_state.hardcore) {
+                hardcore_ask_leave();
+            } else {
+                confirm_open(lang_get("confirm.abandon_battle.title"), lang_get("confirm.abandon_battle.body"),
+                             coop_on_leave_run_impl, Bind::None);
+            }
+            return;
+        case Menu_Act::Report_Bug: bugreport_open(); return;
+        case Menu_Act::Quit: app_request_quit(); return;
+        case Menu_Act::World_Map: globe_enter(); return;
+        case Menu_Act::Settings_Open:
+            settings_screen.open = true;
+            settings_screen.slider_grabbed = 0;
+            show_cursor();
+            return;
+        case Menu_Act::Credits_Open:
+            credits.open = true;
+            show_cursor();
+            return;
+        case Menu_Act::Credits_Back: credits.open = false; return;
+        case Menu_Act::Settings_Back: settings_back(); return;
+        case Menu_Act::Fullscreen:
+            startup.fullscreen = !app_is_fullscreen();
+            startup.window_mode_chosen = true;
+            app_toggle_fullscreen();
+            settings_save();
+            return;
+        case Menu_Act::Crt_Filter:
+            p.crt_chosen = true;
+            flip_and_save(&crt_on);
+            return;
+        case Menu_Act::Diagnostics: flip_and_save(&p.diagnostics); return;
+        case Menu_Act::Camera_Intro: flip_and_save(&p.camera_intro); return;
+        case Menu_Act::Restart_Tips: flip_and_save(&p.restart_tips); return;
+        case Menu_Act::Tutorial: flip_and_save(&p.tutorial); return;
+        case Menu_Act::Reduce_Flashing: flip_and_save(&p.reduce_flashing); return;
+        case Menu_Act::Screen_Shake: flip_and_save(&p.screen_shake); return;
+        case Menu_Act::Crowd_Noise: flip_and_save(&p.crowd_noise); return;
+        case Menu_Act::Reset_Tutorial:
+            confirm_open(lang_get("settings.confirm.reset_tutorial_title"),
+                         lang_get("settings.confirm.reset_tutorial_body"), tutorial_reset_yes, Bind::None);
+            confirm_modal.yes_label = lang_get("settings.confirm.reset_yes");
+            confirm_modal.no_label = lang_get("settings.confirm.reset_no");
+            return;
+        case Menu_Act::Reset_Progress: reset_progress_confirm(); return;
+        case Menu_Act::Clear_Badges: clear_badges_confirm(); return;
+        case Menu_Act::Restore_Defaults:
+            confirm_open(lang_get("settings.confirm.restore_title"), lang_get("settings.confirm.restore_body"),
+                         settings_restore_defaults, Bind::None);
+            confirm_modal.yes_label = lang_get("settings.confirm.restore_yes");
+            confirm_modal.no_label = lang_get("settings.confirm.reset_no");
+            return;
+        case Menu_Act::Perf_Test:
+            settings_back();
+            perftest_confirm();
+            return;
+        case Menu_Act::Font_Prev: font_cycle(font_files.index - 1); settings_save(); return;
+        case Menu_Act::Font_Next: font_cycle(font_files.index + 1); settings_save(); return;
+        case Menu_Act::Font_Size_Down: text_size_step(-1); return;
+        case Menu_Act::Font_Size_Up: text_size_step(1); return;
+        case Menu_Act::Ui_Scale_Down: ui_scale_step(-1); return;
+        case Menu_Act::Ui_Scale_Up: ui_scale_step(1); return;
+        case Menu_Act::Graphics_Prev: graphics_step(-1); return;
+        case Menu_Act::Graphics_Next: graphics_step(1); return;
+        case Menu_Act::Difficulty_Change: settings_change_difficulty(); return;
+        case Menu_Act::Color_Vision_Prev: color_vision_set(startup.color_vision - 1); return;
+        case Menu_Act::Color_Vision_Next: color_vision_set(startup.color_vision + 1); return;
+        case Menu_Act::Unit_Size_Down: unit_size_step(-1); return;
+        case Menu_Act::Unit_Size_Up: unit_size_step(1); return;
+        case Menu_Act::Stock_Revert: stock_revert(); return;
+        case Menu_Act::Adaptive_Difficulty: difficulty_set(); return;
+        case Menu_Act::Assist_Down:
+            if (p.difficulty == Difficulty::Adaptive) assist_set_level(p.assist_level - 1);
+            return;
+        case Menu_Act::Assist_Up:
+            if (p.difficulty == Difficulty::Adaptive) assist_set_level(p.assist_level + 1);
+            return;
+        case Menu_Act::Bind_Reset_All:
+        case Menu_Act::Bind_Swap:
+        case Menu_Act::Bind_Take_Over:
+        case Menu_Act::Bind_Cancel: bind_conflict_choice((i32)act); return;
+        case Menu_Act::Confirm_Yes:
+        case Menu_Act::Confirm_No:
+        case Menu_Act::Confirm_Third:
+        case Menu_Act::Confirm_Toggle: confirm_answer((i32)act); return;
+        case Menu_Act::Usage_Sharing: usage_sharing_toggle(!usage_state.sharing); return;
+        case Menu_Act::Privacy_Policy: privacy_policy_open(); return;
+        default:
+            if (act >= Menu_Act::Tab_Gameplay && act <= Menu_Act::Tab_Admin)
+                settings_screen.tab = (Settings_Tab)((int)act - (int)Menu_Act::Tab_Gameplay);
+            return;
+    }
+}
