@@ -35,6 +35,11 @@
 #include "draw/world_meshes.h"
 #include "install/install.h"
 #include "install/map_load.h"
+#include "menus/confirm.h"
+#include "menus/credits.h"
+#include "menus/menu_status.h"
+#include "menus/settings_screen.h"
+#include "menus/widgets.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "planning/ready_standin.h"
@@ -108,7 +113,23 @@ struct Shot {
     i64 count = 0, civilians = 0, zombies = 0, tick = 0;
     i64 vertices = 0;  // of the world's standing layers
     Camera cam;
+    std::string screen;            // the screen or dialog on top
+    std::vector<Widget> widgets;   // the last frame's widgets, UI units
+    f32 ui_scale = 1;              // window pixels per UI unit
 };
+
+// The screen or dialog on top, as a script would name it.
+std::string screen_name() {
+    static constexpr const char* TABS[] = {"gameplay", "audio", "display", "language", "accessibility",
+                                           "controls", "privacy", "files", "admin"};
+    std::string s;
+    if (settings_screen.open) s = std::string("settings/") + TABS[(int)settings_screen.tab % SETTINGS_TAB_COUNT];
+    else if (credits.open) s = "credits";
+    else if (ingame_menu_open) s = "pause menu";
+    else s = app_mode_name(game_status.app_mode);
+    if (confirm_modal.open) s += " + confirm dialog \"" + confirm_modal.title + "\"";
+    return s;
+}
 
 void after_frame(i64 frame, void* user) {
     Shot* s = (Shot*)user;
@@ -127,6 +148,9 @@ void after_frame(i64 frame, void* user) {
     const World_Meshes& m = world_meshes;
     s->vertices = m.greens.count + m.water.count + m.roads.count + m.buildings.count;
     s->cam = camera;
+    s->screen = screen_name();
+    s->widgets = widgets;
+    s->ui_scale = ui_scale_factor();
     s->w = app_width();
     s->h = app_height();
     s->pixels.assign((size_t)s->w * (size_t)s->h * 4, 0);
@@ -195,5 +219,13 @@ int main(int argc, char** argv) {
            (long long)shot.zombies, (long long)shot.tick,
            (long long)(args.battle >= 0 ? shot.tick - shot.tick_at_battle : 0), (long long)shot.vertices,
            shot.cam.zoom, shot.cam.tilt * 57.29578f, shot.cam.turn * 57.29578f);
+    // What a script may click next: the screen and its widgets in window pixels.
+    printf("frame_shot: screen %s; UI scale %.4f; %zu widgets\n", shot.screen.c_str(), shot.ui_scale,
+           shot.widgets.size());
+    for (const Widget& w : shot.widgets) {
+        f32 k = shot.ui_scale;
+        printf("  widget %.0f,%.0f-%.0f,%.0f %s%s \"%s\"\n", w.x0 * k, w.y0 * k, w.x1 * k, w.y1 * k,
+               std::string(menu_act_name(w.act)).c_str(), w.disabled ? " (disabled)" : "", w.label.c_str());
+    }
     return 0;
 }

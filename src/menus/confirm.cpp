@@ -47,9 +47,8 @@ f32 panel_height(const Confirm_Modal& m, i64 t, i64 b, f32 s) {
 }
 
 // Title and body wrapped at the largest cell size whose panel fits the window.
-void confirm_wrap(Wrapped* w) {
+void confirm_wrap(Wrapped* w, V2 ui) {
     const Confirm_Modal& m = confirm_modal;
-    V2 ui = ui_size();
     for (f32 s : {16.0f, 12.0f, 8.0f}) {
         f32 width = std::max(std::floor((ui.x - 112) / s), 8.0f);
         i64 n = 0;
@@ -63,9 +62,8 @@ void confirm_wrap(Wrapped* w) {
         w->widest = std::max(w->widest, text_width(text_frame.font_slot, w->lines[i]));
 }
 
-Modal_Layout layout_of(const Wrapped& w) {
+Modal_Layout layout_of(const Wrapped& w, V2 ui) {
     const Confirm_Modal& m = confirm_modal;
-    V2 ui = ui_size();
     f32 h = panel_height(m, w.title, w.body, w.cell);
     f32 width = std::max(w.widest * w.cell + 96, 440.0f);
     Modal_Layout l;
@@ -107,10 +105,12 @@ void confirm_open(std::string_view title, std::string_view body, void (*yes)(), 
     if (!app_mouse_shown()) app_show_mouse(true);
 }
 
-Modal_Layout modal_layout() {
-    confirm_wrap(&wrapped);
-    return layout_of(wrapped);
+Modal_Layout modal_layout_for(V2 ui) {
+    confirm_wrap(&wrapped, ui);
+    return layout_of(wrapped, ui);
 }
+
+Modal_Layout modal_layout() { return modal_layout_for(ui_size()); }
 
 void confirm_widgets() {
     const Confirm_Modal& m = confirm_modal;
@@ -203,8 +203,8 @@ void modal_draw() {
     const Confirm_Modal& m = confirm_modal;
     if (!m.open) return;
     confirm_widgets();
-    Modal_Layout l = layout_of(wrapped);
     V2 ui = ui_size();
+    Modal_Layout l = layout_of(wrapped, ui);
     Ui_Rect_List rects;
     if (!m.battle_tip) push_rect(&rects, 0, 0, ui.x, ui.y, 0x99000000u);
     push_rect(&rects, l.x0, l.y0, l.x1, l.bottom, 0xff362b29u);

@@ -52,6 +52,8 @@ struct Modal_Layout {
     f32 widest;              // widest line, cells
 };
 Modal_Layout modal_layout();
+// The same for a window of that size in UI units.
+Modal_Layout modal_layout_for(V2 ui);
 // Empties the widget list and appends the dialog's buttons.
 void confirm_widgets();
 // Every input event while the dialog is open (positions in UI units).

@@ -15,6 +15,7 @@
 #include "lang/font_files.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
+#include "menus/credits.h"
 #include "menus/menu_standin.h"
 #include "menus/menu_status.h"
 #include "menus/settings.h"
@@ -107,8 +108,8 @@ void activate_widget(Menu_Act act) {
             settings_back();
             perftest_confirm();
             return;
-        case Menu_Act::Font_Prev: font_cycle(font_files.index - 1); settings_save(); return;
-        case Menu_Act::Font_Next: font_cycle(font_files.index + 1); settings_save(); return;
+        case Menu_Act::Font_Prev: font_cycle(font_files.index - 1); return;  // font_cycle saves
+        case Menu_Act::Font_Next: font_cycle(font_files.index + 1); return;
         case Menu_Act::Font_Size_Down: text_size_step(-1); return;
         case Menu_Act::Font_Size_Up: text_size_step(1); return;
         case Menu_Act::Ui_Scale_Down: ui_scale_step(-1); return;

@@ -15,7 +15,5 @@ void menus_render() {
     title_screen_end(crt);
 }
 
-Credits_State credits;
-void credits_draw() { menus_render(); }
 void loadout_frame() { menus_render(); }
 void refresh_scenario_list() {}

@@ -8,10 +8,5 @@ void menus_render();
 // The menus' other screens and their scan, until they are built: the credits
 // never open, the loadout's frame is this
 // menu's, and the scenario scan leaves the list as it is.
-struct Credits_State {
-    bool open = false;
-};
-extern Credits_State credits;
-void credits_draw();
 void loadout_frame();
 void refresh_scenario_list();

@@ -223,12 +223,14 @@ void layout_tab(Settings_Tab tab) {
             left_button(col, 592, 628, Menu_Act::Restore_Defaults, "settings.restore_defaults", BROWN);
             return;
         }
-        case Settings_Tab::Audio:
-            w_slider(col, 72, col + 800, 102, Menu_Act::Vol_Master, lang_get("settings.vol_master"), p.master_volume, 0);
-            w_slider(col, 112, col + 800, 142, Menu_Act::Vol_Music, lang_get("settings.vol_music"), p.music_volume, 0);
-            w_slider(col, 152, col + 800, 182, Menu_Act::Vol_Sfx, lang_get("settings.vol_sfx"), p.sfx_volume, 0);
+        case Settings_Tab::Audio: {
+            Audio_Volumes v = audio_volumes();
+            w_slider(col, 72, col + 800, 102, Menu_Act::Vol_Master, lang_get("settings.vol_master"), v.master, 0);
+            w_slider(col, 112, col + 800, 142, Menu_Act::Vol_Music, lang_get("settings.vol_music"), v.music, 0);
+            w_slider(col, 152, col + 800, 182, Menu_Act::Vol_Sfx, lang_get("settings.vol_sfx"), v.sfx, 0);
             toggle(col, 192, 226, Menu_Act::Crowd_Noise, "settings.crowd_noise", p.crowd_noise);
             return;
+        }
         case Settings_Tab::Display: {
             toggle(col, 72, 106, Menu_Act::Fullscreen, "settings.fullscreen", app_is_fullscreen());
             toggle(col, 112, 146, Menu_Act::Crt_Filter, "settings.crt", crt_on);
@@ -452,16 +454,17 @@ void settings_slider_drag(f32 x) {
         f32 t = (x - (w.x0 + 260)) / ((w.x1 - 66) - (w.x0 + 260));
         t = std::isnan(t) ? 0 : std::clamp(t, 0.0f, 1.0f);
         Player_Settings& p = player_settings;
+        Audio_Volumes v = audio_volumes();
         switch ((Menu_Act)act) {
-            case Menu_Act::Vol_Master: p.master_volume = t; break;
-            case Menu_Act::Vol_Music: p.music_volume = t; break;
-            case Menu_Act::Vol_Sfx: p.sfx_volume = t; break;
+            case Menu_Act::Vol_Master: v.master = t; break;
+            case Menu_Act::Vol_Music: v.music = t; break;
+            case Menu_Act::Vol_Sfx: v.sfx = t; break;
             case Menu_Act::Flag_Size: p.flag_size = std::max(3 * t, 0.25f); break;
             case Menu_Act::Flag_Brightness: p.flag_brightness = 2 * t; break;
             case Menu_Act::Glow_Brightness: p.glow_brightness = 2 * t; break;
             default: break;
         }
-        audio_set_volumes(p.master_volume, p.music_volume, p.sfx_volume);
+        audio_set_volumes(v.master, v.music, v.sfx);
         return;
     }
 }

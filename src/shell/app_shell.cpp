@@ -35,6 +35,7 @@
 #include "install/map_load.h"
 #include "install/procedural.h"
 #include "lang/lang.h"
+#include "menus/credits.h"
 #include "menus/menu_standin.h"
 #include "menus/player_settings.h"
 #include "menus/settings.h"

@@ -23,6 +23,7 @@
 #include "install/map_load.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
+#include "menus/credits.h"
 #include "menus/menu_status.h"
 #include "menus/pause_menu.h"
 #include "menus/player_settings.h"
@@ -559,6 +560,17 @@ static void play_event(App_Event* ev) {
     }
 }
 
+// ---- the credits screen ----
+
+static void credits_event(const App_Event* ev) {
+    if (ev->type == App_Event_Type::Key_Down && ev->key_code == APP_KEY_ESCAPE) {
+        credits.open = false;
+    } else if (ev->type == App_Event_Type::Mouse_Down && ev->mouse_button == App_Mouse_Button::Left) {
+        credits_layout_widgets();
+        widget_click(event_pos(ev));
+    }
+}
+
 // ---- event_handle ----
 
 // The first open consumer takes the event. Screens that are not in this build
@@ -574,6 +586,10 @@ static void event_route(App_Event* ev) {
     }
     if (confirm_modal.open) {
         modal_key(ev);
+        return;
+    }
+    if (credits.open) {
+        credits_event(ev);
         return;
     }
     if (difficulty_picker.open) {

@@ -25,7 +25,7 @@
 #include "install/map_load.h"
 #include "install/view_matrix.h"
 #include "menus/confirm.h"
-#include "menus/frame_standins.h"
+#include "menus/low_fps.h"
 #include "menus/pause_menu.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"

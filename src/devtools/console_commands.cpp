@@ -1,0 +1,86 @@
+#include "devtools/console_commands.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "menus/settings_commands.h"
+
+namespace {
+
+constexpr Console_Command COMMANDS[] = {
+    {"ui scale",
+     "set the UI scale setting (the settings screen's UI scale): a multiple of the display's DPI scale, 0.75..2 "
+     "(default 1); the window caps what shows",
+     cmd_ui_scale},
+    {"font size",
+     "set the Font size setting (the settings screen's Font size): a font file's letters as a multiple of [fonts] "
+     "line_height, 1..2 (default 1), held to what the window fits; a built-in font ignores it",
+     cmd_font_size},
+    {"flag size", "set the flags' size setting (the settings screen's Flag size): a multiple of the configured size, "
+                  "0.25..3 (default 1)",
+     cmd_flag_size},
+    {"flag brightness",
+     "set the flags' brightness setting (the settings screen's Flag brightness): 0..2, 1 = their own fade, 2 = every "
+     "flag opaque (default 1)",
+     cmd_flag_brightness},
+    {"glow brightness",
+     "set the zombie glow's brightness setting (the settings screen's Zombie glow brightness): 0..2, 1 = as [glow] "
+     "draws it, 0 = no glow (default 1)",
+     cmd_glow_brightness},
+    {"controls", "open the settings screen on its CONTROLS tab: click a control's key to rebind it", cmd_controls},
+    {"colour vision",
+     "set the Colour vision palette: 0 off, 1 protanopia, 2 deuteranopia, 3 tritanopia (no number: the next one)",
+     cmd_colour_vision},
+    {"unit size", "set the Unit size setting: a multiple of every dot's drawn size, 1..3 (default 1)", cmd_unit_size},
+    {"toggle reduce flashing",
+     "turn the Reduce flashing setting on / off: soft blasts with a ring at their edge, dimmed muzzle flashes",
+     cmd_toggle_reduce_flashing},
+    {"toggle screen shake", "turn the Screen shake setting on / off: the camera's jolt when a nuke goes off",
+     cmd_toggle_screen_shake},
+    {"reset mosh pit tip",
+     "show the first-mosh-pit and first-swimmer tips again the next time a pit starts or a swimmer turns "
+     "(settings.ini's tips_mosh_seen / tips_swim_seen)",
+     cmd_reset_mosh_tip},
+};
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::span<const Console_Command> console_commands() { return COMMANDS; }
+
+const Console_Command* console_command_find(std::string_view name) {
+    for (const Console_Command& c : COMMANDS)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+bool console_run(std::string_view line, V2 world) {
+    line = trim(line);
+    const Console_Command* best = nullptr;
+    size_t best_len = 0;
+    for (const Console_Command& c : COMMANDS) {
+        std::string_view n = c.name;
+        if (line.size() < n.size() || line.substr(0, n.size()) != n) continue;
+        if (line.size() > n.size() && line[n.size()] != ' ' && line[n.size()] != '\t') continue;
+        if (n.size() > best_len) best = &c, best_len = n.size();
+    }
+    if (!best) return false;
+    Admin_Args args;
+    args.world = world;
+    std::string rest(trim(line.substr(best_len)));
+    if (!rest.empty()) {
+        char* end = nullptr;
+        f64 v = std::strtod(rest.c_str(), &end);
+        if (end != rest.c_str() && *end == 0) {
+            args.has_number = true;
+            args.number = v;
+        }
+    }
+    best->run(args);
+    return true;
+}

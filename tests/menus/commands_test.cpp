@@ -1,0 +1,132 @@
+// The console's settings commands and their replies, and the low-frame-rate
+// watchdog's one question.
+#include <gtest/gtest.h>
+
+#include "config/config.h"
+#include "devtools/console_commands.h"
+#include "menus/confirm.h"
+#include "menus/low_fps.h"
+#include "menus/settings.h"
+#include "menus/settings_screen.h"
+#include "platform/files.h"
+#include "shell/flash.h"
+#include "shell/startup.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Console : ::testing::Test {
+    Temp_Cwd cwd;  // every command but "controls" saves
+    void SetUp() override {
+        player_settings = Player_Settings{};
+        startup = Startup_State{};
+        settings_screen = Settings_Screen_State{};
+    }
+    void TearDown() override {
+        player_settings = Player_Settings{};
+        startup = Startup_State{};
+        settings_screen = Settings_Screen_State{};
+        confirm_modal = Confirm_Modal{};
+    }
+};
+
+TEST_F(Console, SettingCommandsClampSaveAndReply) {
+    struct Case {
+        const char* line;
+        const f32* field;
+        f32 value;
+        const char* reply;
+    } cases[] = {
+        {"ui scale", &player_settings.ui_scale, 1.0f, "UI scale: 100% (showing 100%)"},
+        {"ui scale 5", &player_settings.ui_scale, 2.0f, "UI scale: 200% (showing 100%)"},
+        {"ui scale 0.1", &player_settings.ui_scale, 0.75f, "UI scale: 75% (showing 75%)"},
+        {"flag size 0", &player_settings.flag_size, 0.25f, "flag size: 25%"},
+        {"flag brightness 1.5", &player_settings.flag_brightness, 1.5f, "flag brightness: 150%"},
+        {"glow brightness nan", &player_settings.glow_brightness, 0.0f, "glow brightness: 0%"},
+        {"unit size 7", &player_settings.unit_size, 3.0f, "unit size: 300%"},
+        {"font size 1.5", &player_settings.font_size, 1.5f, "Font size: 150% (showing 100%)"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(console_run(c.line)) << c.line;
+        EXPECT_EQ(*c.field, c.value) << c.line;
+        EXPECT_EQ(flash_text(), c.reply) << c.line;
+    }
+    std::string saved;
+    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &saved));
+    EXPECT_NE(saved.find("\nfont_size = 1.500\n"), std::string::npos);
+    EXPECT_FALSE(console_run("ui scales 2"));
+    EXPECT_FALSE(console_run("nothing"));
+}
+
+TEST_F(Console, ColourVisionSteps) {
+    for (u8 expect : {1, 2, 3, 0}) {
+        console_run("colour vision");
+        EXPECT_EQ(startup.color_vision, expect);
+    }
+    struct Case {
+        const char* line;
+        u8 mode;
+    } cases[] = {{"colour vision -2", 0}, {"colour vision 7", 3}, {"colour vision 2.9", 2}};
+    for (const Case& c : cases) {
+        console_run(c.line);
+        EXPECT_EQ(startup.color_vision, c.mode) << c.line;
+    }
+    EXPECT_EQ(flash_text().substr(0, 15), "colour vision: ");
+}
+
+TEST_F(Console, TogglesResetAndControls) {
+    console_run("toggle screen shake");
+    EXPECT_FALSE(player_settings.screen_shake);
+    EXPECT_EQ(flash_text(), "screen shake off");
+    std::string saved;
+    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &saved));
+    EXPECT_NE(saved.find("\nscreen_shake = false\n"), std::string::npos);
+    console_run("toggle screen shake");
+    EXPECT_TRUE(player_settings.screen_shake);
+    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &saved));
+    EXPECT_NE(saved.find("\nscreen_shake = true\n"), std::string::npos);
+    console_run("toggle reduce flashing");
+    EXPECT_EQ(flash_text(), "reduce flashing on");
+    player_settings.tips_mosh_seen = player_settings.tips_swim_seen = true;
+    console_run("reset mosh pit tip");
+    EXPECT_FALSE(player_settings.tips_mosh_seen || player_settings.tips_swim_seen);
+    EXPECT_EQ(flash_text(), "the mosh pit and swimmer tips show again");
+    settings_screen.slider_grabbed = 80;
+    console_run("controls");
+    EXPECT_TRUE(settings_screen.open);
+    EXPECT_EQ(settings_screen.tab, Settings_Tab::Controls);
+    EXPECT_EQ(settings_screen.slider_grabbed, 0);
+}
+
+TEST_F(Console, LowFrameRateAsksOnce) {
+    const f32 keep_fps = config.low_fps_prompt_fps, keep_s = config.low_fps_prompt_seconds;
+    config.low_fps_prompt_fps = 25;
+    config.low_fps_prompt_seconds = 60;
+    auto play = [](f32 fps, f32 seconds) {
+        for (int i = 0; i < (int)(fps * seconds) + 1; i++) low_fps_watchdog(1.0f / fps);
+    };
+    low_fps_watch = Low_Fps_Watchdog{};
+    play(26, 61);
+    EXPECT_FALSE(confirm_modal.open);
+    const i64 counted = low_fps_watch.frames;
+    low_fps_watchdog(1.5f);  // a hitch is neither counted nor timed
+    EXPECT_EQ(low_fps_watch.frames, counted);
+    low_fps_watch.paused = true;  // the window is away
+    low_fps_watchdog(0.5f);
+    EXPECT_EQ(low_fps_watch.frames, counted);
+    low_fps_watch.paused = false;
+    play(24, 61);
+    EXPECT_TRUE(confirm_modal.open);
+    EXPECT_TRUE(player_settings.low_fps_asked);
+    std::string saved;
+    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &saved));
+    EXPECT_NE(saved.find("\nlow_fps_asked = true\n"), std::string::npos);
+    confirm_answer(120);  // no: nothing changes, and it is never asked again
+    EXPECT_EQ(startup.graphics_level, 0);
+    play(10, 61);
+    EXPECT_FALSE(confirm_modal.open);
+    config.low_fps_prompt_fps = keep_fps;
+    config.low_fps_prompt_seconds = keep_s;
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The menus' shared pieces: the UI scale and HUD text scale rules, the
+// widget hit test, button rows, the confirm dialog's keys and sizes, and the
+// settings screen's Controls tab (listening, clash, modifiers).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "config/config.h"
+#include "config/keybinds.h"
+#include "lang/lang.h"
+#include "platform/files.h"
+#include "menus/confirm.h"
+#include "menus/player_settings.h"
+#include "menus/settings.h"
+#include "menus/settings_screen.h"
+#include "menus/widgets.h"
+#include "support/temp_dir.h"
+#include "text/ui_layers.h"
+
+namespace {
+
+TEST(Ui_Scale, FollowsTheWindowOnlyAboveOne) {
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    struct Case {
+        f32 w, h, dpi, setting, scale;
+    } cases[] = {
+        {1280, 800, 1, 1, 1.0f},    {1920, 1080, 1, 1.5f, 1.3125f}, {1920, 1080, 1, 2, 1.3125f},
+        {1366, 768, 1, 1.25f, 1.0f}, {640, 400, 1, 1, 1.0f},         {1280, 800, 1, 0.75f, 0.75f},
+        {2560, 1600, 2, 1, 2.0f},   {1920, 1200, 1, 1.3f, 1.25f},   {1280, 800, 1, 0.1f, 0.5f},
+        {1280, 800, 1, nan, 0.5f},  {1280, 800, nan, 1, 1.0f},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui_scale(c.w, c.h, c.dpi, c.setting), c.scale) << c.w << "x" << c.h << " " << c.setting;
+}
+
+TEST(Hud_Scale, LargestStepThatFitsUnderTheFontSize) {
+    const f32 keep_h = config.font_file_height;
+    const Player_Settings keep = player_settings;
+    config.font_file_height = 1.3f;
+    struct Case {
+        f32 font_size, height;
+        bool file;
+        f32 scale;
+    } cases[] = {
+        {2, 800, true, 1.8f}, {2, 1080, true, 2.0f}, {2, 720, true, 1.5f}, {2, 600, true, 1.2f},
+        {1, 1080, true, 1.0f}, {2, 400, true, 1.0f}, {1.3f, 1080, true, 1.3f}, {2, 800, false, 2.0f},
+    };
+    for (const Case& c : cases) {
+        player_settings.font_size = c.font_size;
+        EXPECT_FLOAT_EQ(hud_scale_for(c.height, c.file), c.scale) << c.font_size << " " << c.height;
+    }
+    config.font_file_height = keep_h;
+    player_settings = keep;
+}
+
+TEST(Widgets, HitTestEdgesOverlapAndDisabled) {
+    widgets_clear();
+    w_button(10, 10, 100, 40, Menu_Act::Resume, "A", {});              // 10..110 x 10..50
+    w_button(60, 30, 100, 40, Menu_Act::Main_Menu, "B", {});           // overlaps A
+    w_button(200, 10, 50, 50, Menu_Act::Quit, "C", {}).disabled = true;  // over D
+    w_button(200, 10, 50, 50, Menu_Act::Settings_Open, "D", {});
+    struct Case {
+        V2 p;
+        i64 hit;
+    } cases[] = {
+        {{10, 10}, 0}, {{110, 50}, 0}, {{110.01f, 50}, 1}, {{80, 40}, 0}, {{150, 60}, 1},
+        {{225, 30}, 3}, {{9.99f, 10}, -1}, {{std::numeric_limits<f32>::quiet_NaN(), 20}, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(widget_hit(c.p), c.hit) << c.p.x << "," << c.p.y;
+}
+
+TEST(Widgets, ButtonRowWidths) {
+    widgets_clear();
+    const Row_Button row[] = {{Menu_Act::Resume, "ABCD", {}}, {Menu_Act::Quit, "ABCDEFGHIJ", {}}, {Menu_Act::Main_Menu, "AB", {}}};
+    button_row(148, row);
+    ASSERT_EQ(widgets.size(), 3u);
+    EXPECT_FLOAT_EQ(widgets[0].x1 - widgets[0].x0, 130);
+    EXPECT_FLOAT_EQ(widgets[1].x1 - widgets[1].x0, 180);
+    EXPECT_FLOAT_EQ(widgets[2].x1 - widgets[2].x0, 130);
+    EXPECT_FLOAT_EQ(widgets[2].x1 - widgets[0].x0, 464);
+    EXPECT_FLOAT_EQ(widgets[0].y1 - widgets[0].y0, 36);
+}
+
+struct Confirm : ::testing::Test {
+    static inline int yes = 0, no = 0;
+    void SetUp() override {
+        yes = no = 0;
+        confirm_modal = Confirm_Modal{};
+        binds_reset_defaults();
+    }
+    void TearDown() override { confirm_modal = Confirm_Modal{}; }
+    static App_Event key(i32 code) {
+        App_Event e{};
+        e.type = App_Event_Type::Key_Down;
+        e.key_code = code;
+        return e;
+    }
+    static void open(Bind b = Bind::None) {
+        confirm_open("Quit?", "Sure.", [] { yes++; }, b);
+        confirm_modal.on_no = [] { no++; };
+    }
+};
+
+TEST_F(Confirm, KeysAnswer) {
+    for (i32 k : {APP_KEY_Y, APP_KEY_N, APP_KEY_SPACE, APP_KEY_ENTER, APP_KEY_ESCAPE}) {
+        open();
+        confirm_modal.ok_only = true;
+        App_Event e = key(k);
+        modal_key(&e);
+        EXPECT_FALSE(confirm_modal.open) << k;
+    }
+    EXPECT_EQ(no, 5);
+    EXPECT_EQ(yes, 0);
+
+    struct Case {
+        i32 key;
+        bool neutral;
+        Bind bind;
+        int yes, no;
+        bool open_after;
+    } cases[] = {
+        {APP_KEY_Y, false, Bind::None, 1, 0, false},     {APP_KEY_N, false, Bind::None, 0, 1, false},
+        {APP_KEY_ENTER, false, Bind::None, 1, 0, false}, {APP_KEY_KP_ENTER, false, Bind::None, 1, 0, false},
+        {APP_KEY_ENTER, true, Bind::None, 0, 0, true},   {APP_KEY_ESCAPE, false, Bind::None, 0, 0, false},
+        {APP_KEY_DELETE, false, Bind::Refund, 1, 0, false}, {APP_KEY_X, false, Bind::Refund, 1, 0, false},
+        {APP_KEY_X, false, Bind::None, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        yes = no = 0;
+        open(c.bind);
+        confirm_modal.neutral = c.neutral;
+        App_Event e = key(c.key);
+        modal_key(&e);
+        EXPECT_EQ(yes, c.yes) << c.key;
+        EXPECT_EQ(no, c.no) << c.key;
+        EXPECT_EQ(confirm_modal.open, c.open_after) << c.key;
+    }
+    // A right click closes without running anything.
+    yes = no = 0;
+    open();
+    App_Event r{};
+    r.type = App_Event_Type::Mouse_Down;
+    r.mouse_button = App_Mouse_Button::Right;
+    modal_key(&r);
+    EXPECT_FALSE(confirm_modal.open);
+    EXPECT_EQ(yes + no, 0);
+}
+
+TEST_F(Confirm, AYesThatOpensAnotherLeavesItOpen) {
+    confirm_open("First", "", [] { confirm_open(confirm_modal.title + " again", "", nullptr, Bind::None); }, Bind::None);
+    confirm_answer((i32)Menu_Act::Confirm_Yes);
+    EXPECT_TRUE(confirm_modal.open);
+    EXPECT_EQ(confirm_modal.title, " again");  // cleared before the yes ran
+}
+
+TEST_F(Confirm, TextsAreCopiesCutOnACharacterBoundary) {
+    std::string title(CONFIRM_TEXT_MAX - 1, 'a');
+    title += "\xC3\xA9";  // a two-byte letter across the limit
+    std::string body = "body";
+    confirm_open(title, body, nullptr, Bind::None);
+    title.assign("changed");
+    EXPECT_EQ(confirm_modal.title.size(), CONFIRM_TEXT_MAX - 1);
+    EXPECT_EQ(confirm_modal.body, "b");  // the one byte the title left
+    confirm_open("t", body, nullptr, Bind::None);
+    body.assign("gone");
+    EXPECT_EQ(confirm_modal.body, "body");
+}
+
+TEST_F(Confirm, PanelSizes) {
+    open();
+    Modal_Layout l = modal_layout_for({1280, 800});
+    EXPECT_EQ(l.cell, 16);
+    EXPECT_FLOAT_EQ(l.bottom - l.y0, 200);
+    EXPECT_FLOAT_EQ(l.x1 - l.x0, 440);
+    std::string body;
+    for (int i = 0; i < 40; i++) body += "line\n";
+    body.pop_back();
+    confirm_open("Title", body, nullptr, Bind::None);
+    l = modal_layout_for({1280, 800});
+    EXPECT_EQ(l.cell, 8);
+    EXPECT_FLOAT_EQ(l.bottom - l.y0, 668);
+    confirm_modal.third_label = "MORE";
+    confirm_modal.toggle_label = "Don't ask again";
+    confirm_open("Title", "Body", nullptr, Bind::None);
+    confirm_modal.third_label = "MORE";
+    confirm_modal.toggle_label = "Don't ask again";
+    l = modal_layout_for({1280, 800});
+    EXPECT_FLOAT_EQ(l.bottom - l.y0, 306);
+}
+
+struct Controls_Tab : ::testing::Test {
+    Temp_Cwd cwd;  // rebinding saves the settings file
+    void SetUp() override {
+        binds_reset_defaults();
+        bind_capture_clear();
+        binds_hooks.save = [] { settings_save(); };
+        settings_screen = Settings_Screen_State{};
+        settings_screen.open = true;
+        settings_screen.tab = Settings_Tab::Controls;
+    }
+    void TearDown() override {
+        binds_hooks.save = nullptr;
+        binds_reset_defaults();
+        bind_capture_clear();
+        settings_screen = Settings_Screen_State{};
+    }
+    // The centre of the key box of a binding, from this frame's widgets.
+    static V2 box_of(Bind b) {
+        settings_widgets();
+        for (const Widget& w : widgets)
+            if (w.act == Menu_Act::Bind_Row && w.bind == (u8)b) return {(w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2};
+        ADD_FAILURE() << "no key box";
+        return {};
+    }
+    static V2 button_of(Menu_Act act) {
+        settings_widgets();
+        for (const Widget& w : widgets)
+            if (w.act == act) return {(w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2};
+        return {-1000, -1000};
+    }
+};
+
+TEST_F(Controls_Tab, ListeningClashAndReset) {
+    settings_click(box_of(Bind::Ready));
+    EXPECT_EQ(bind_capture.capturing, Bind::Ready);
+    settings_click(box_of(Bind::Ready));  // a second click stops
+    EXPECT_EQ(bind_capture.capturing, Bind::None);
+    settings_click(box_of(Bind::Ready));
+    settings_click(box_of(Bind::Undo));  // another box moves the listening
+    EXPECT_EQ(bind_capture.capturing, Bind::Undo);
+    settings_click(box_of(Bind::Cancel));
+    EXPECT_EQ(bind_capture.warning, lang_get("controls.cancel_hint"));
+
+    // A key already held by another action raises a clash with its buttons.
+    settings_click(box_of(Bind::Ready));
+    bind_key_check(Bind::Ready, binds_state.binds[(int)Bind::Retry]);
+    EXPECT_EQ(bind_capture.conflict.other, Bind::Retry);
+    EXPECT_GT(button_of(Menu_Act::Bind_Take_Over).x, -1000);
+    EXPECT_GT(button_of(Menu_Act::Bind_Cancel).x, -1000);
+    EXPECT_EQ(button_of(Menu_Act::Bind_Reset_All).x, -1000);
+    Key_Bind r = binds_state.binds[(int)Bind::Retry];
+    settings_click(button_of(Menu_Act::Bind_Take_Over));
+    EXPECT_EQ(binds_state.binds[(int)Bind::Ready], r);
+    EXPECT_EQ(binds_state.binds[(int)Bind::Retry].key, 0);
+    std::string saved;
+    EXPECT_TRUE(file_read_all(SETTINGS_PATH, &saved));
+
+    // RESET TO DEFAULTS acts at once.
+    settings_click(button_of(Menu_Act::Bind_Reset_All));
+    EXPECT_EQ(binds_state.binds, bind_defaults());
+    EXPECT_EQ(bind_capture.warning, lang_get("controls.reset_done"));
+}
+
+TEST_F(Controls_Tab, TabsKeepTheListening) {
+    settings_click(box_of(Bind::TiltHold));
+    settings_click(button_of(Menu_Act::Tab_Audio));
+    EXPECT_EQ(settings_screen.tab, Settings_Tab::Audio);
+    EXPECT_EQ(bind_capture.capturing, Bind::TiltHold);
+    settings_click(button_of(Menu_Act::Tab_Controls));
+    EXPECT_EQ(bind_capture.capturing, Bind::TiltHold);
+    settings_click(button_of(Menu_Act::Settings_Back));
+    EXPECT_FALSE(settings_screen.open);
+    EXPECT_EQ(bind_capture.capturing, Bind::None);
+}
+
+}  // namespace
