@@ -1,9 +1,13 @@
-// The zone tint and glow rebuilt after an edit, with 20 zones laid over the
-// bundled city (a 5 x 4 lattice of rectangles and skewed hexagons, each
-// overlapping its neighbours): every iteration moves one corner of one zone,
-// refreshes the derived zone state outside the timing, then times the fill's
-// geometry build and the glow's. Run from the build folder (it reads
-// game/maps/neubrandenburg.map).
+// The zones after an edit, with 20 zones laid over the bundled city (a 5 x 4
+// lattice of rectangles and skewed hexagons, each overlapping its
+// neighbours): every iteration moves one corner of one zone, then
+//   BM_ZoneFillRebuild  refreshes the derived zone state outside the timing and
+//                       times the fill's geometry build and the glow's;
+//   BM_ZoneRefresh      times the refresh itself (mask, regions, counts) and
+//                       the land measure that follows it;
+//   BM_LassoPriceMiss   times the open lasso's price when its preview ring
+//                       changed (the mouse moved), so nothing is cached.
+// Run from the build folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,12 +20,18 @@
 #include "zones/safezone.h"
 #include "zones/zone_fill.h"
 #include "zones/zone_glow.h"
+#include "zones/safezone_lasso.h"
+#include "zones/zoneland.h"
+#include "shell/camera_view.h"
+#include "shell/input_state.h"
 
-static void BM_ZoneFillRebuild(benchmark::State& state) {
+// The bundled city with the 20-zone lattice; false (the error given) when the
+// map is missing.
+static bool zone_bench_board(benchmark::State& state) {
     Osm_Map m;
     if (!cache_read("game/maps/neubrandenburg.map", false, &m).ok) {
         state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
-        return;
+        return false;
     }
     config_defaults(config);
     config_parse(config_builtin_ini());
@@ -31,6 +41,7 @@ static void BM_ZoneFillRebuild(benchmark::State& state) {
     buildings_install(&buildings, store.view, Par_Runner{});
     const f32 w = (f32)buildings.cols * buildings.cell_size, h = (f32)buildings.rows * buildings.cell_size;
     zone_state = Zone_State{};
+    zone_land_stale();
     // 20 zones of about 300 m across, the lattice centred on the map.
     const f32 step_x = 260, step_y = 260, cx = w * 0.5f - 2 * step_x, cy = h * 0.5f - 1.5f * step_y;
     for (int j = 0; j < 4; j++)
@@ -45,6 +56,11 @@ static void BM_ZoneFillRebuild(benchmark::State& state) {
             z.levels.assign(z.corners.size(), 1);
             zone_state.zones.push_back(z);
         }
+    return true;
+}
+
+static void BM_ZoneFillRebuild(benchmark::State& state) {
+    if (!zone_bench_board(state)) return;
     const Zone_Fill_Key key = zone_fill_key_now();
     f64 ms = 0;
     i64 verts = 0, edit = 0;
@@ -72,3 +88,47 @@ static void BM_ZoneFillRebuild(benchmark::State& state) {
     buildings_free(&buildings);
 }
 BENCHMARK(BM_ZoneFillRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_ZoneRefresh(benchmark::State& state) {
+    if (!zone_bench_board(state)) return;
+    safezone_refresh();
+    i64 edit = 0;
+    for (auto _ : state) {
+        Safe_Zone& z = zone_state.zones[(size_t)(edit % 20)];
+        z.corners[0].x += (edit & 1) ? -3.0f : 3.0f;
+        edit++;
+        zone_state.dirty = true;
+        safezone_refresh();
+        zone_land_refresh();
+    }
+    state.counters["regions"] = (f64)zone_state.region_count;
+    zone_state = Zone_State{};
+    buildings_free(&buildings);
+}
+BENCHMARK(BM_ZoneRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_LassoPriceMiss(benchmark::State& state) {
+    if (!zone_bench_board(state)) return;
+    const f32 w = (f32)buildings.cols * buildings.cell_size, h = (f32)buildings.rows * buildings.cell_size;
+    // A lasso of three corners south-west of the lattice, overlapping it; the
+    // preview's last corner follows the mouse.
+    camera = Camera{};
+    camera.centre = {w * 0.5f, h * 0.5f};
+    camera.zoom = 0.25f;
+    zone_state.draft = {{w * 0.5f - 900, h * 0.5f - 700}, {w * 0.5f - 200, h * 0.5f - 700},
+                        {w * 0.5f - 200, h * 0.5f - 100}};
+    safezone_refresh();
+    zone_land_refresh();
+    f32 price = 0;
+    i64 move = 0;
+    for (auto _ : state) {
+        input.mouse_pos = {440 + (f32)(move % 40), 500};
+        move++;
+        price = safezone_draft_cost();
+    }
+    state.counters["price"] = price;
+    zone_state = Zone_State{};
+    draft_cost_cache = Draft_Cost_Cache{};
+    buildings_free(&buildings);
+}
+BENCHMARK(BM_LassoPriceMiss)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,7 +4,7 @@
 // frame written as a PNG.
 //
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
-//                      [--game DIR] [--width W --height H]
+//                      [--report FILE.json] [--game DIR] [--width W --height H]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -16,8 +16,29 @@
 //              (pressed where the mouse is) from one frame to another
 //            e.g. "wheel:+2@120 key:T@150 click:640,400@160" (pixels from the top left);
 //            a tilt: "move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202
-//            move:640,300@203 up:MOUSE_MIDDLE@204 up:LEFT_ALT@205"
+//            move:640,300@203 up:MOUSE_MIDDLE@204 up:LEFT_ALT@205";
+//            world words take world metres, made pixels through the camera at
+//            their frame: wclick:X,Y@F wrclick:X,Y@F wmove:X,Y@F, wdown:X,Y@F and
+//            wup:X,Y@F (a left drag), look:X,Y@F (the camera centres there); a
+//            point off the window fails the run
 // --battle   presses READY at frame F (counted from the frame the map is installed)
+// --report   the last frame's state as JSON. Keys (later work adds keys, never
+//            renames these):
+//              screen     the app mode ("play", "menu", ...)
+//              phase      "planning", "battle" or "ended"
+//              money      the stage's money
+//              world      {w_m, h_m}: the world's size in metres
+//              view       {x0, y0, x1, y1}: the ground box the camera shows, metres
+//              zones      [{corners [[x, y]...], area_m2, wall_m, price}]: every
+//                         zone record; wall_m is its outline's length, price what
+//                         it would cost placed alone now (fee, walls, land)
+//              units      [{kind, level, building, x, y, price}]: the placed units
+//                         (building -1 when on none)
+//              civilians  {alive, safe (inside a zone), infected (so far),
+//                         dead (lost since the stage began)}
+//              zombies    zombies now
+//              battle_s   seconds of battle
+//              end        null until the battle ends, then {won}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -25,11 +46,15 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
@@ -48,11 +73,16 @@
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
 #include "sim/units.h"
+#include "world/buildings.h"
+#include "zones/safezone.h"
+#include "zones/zoneland.h"
+#include "zones/zonesegs.h"
+#include "planning/zone_standins.h"
 
 namespace {
 
 struct Shot_Args {
-    std::string out, region, keys, game;
+    std::string out, region, keys, game, report;
     bool region_set = false;
     i64 frames = 300;
     i64 battle = -1;
@@ -83,6 +113,8 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
             a->region_set = true;
         } else if (k == "--keys") {
             a->keys = v;
+        } else if (k == "--report") {
+            a->report = v;
         } else if (k == "--game") {
             a->game = v;
         } else if (k == "--frames" && number_arg(v, 1, 1000000, &n)) {
@@ -116,6 +148,7 @@ struct Shot {
     std::string screen;            // the screen or dialog on top
     std::vector<Widget> widgets;   // the last frame's widgets, UI units
     f32 ui_scale = 1;              // window pixels per UI unit
+    nlohmann::json report;
 };
 
 // The screen or dialog on top, as a script would name it.
@@ -129,6 +162,98 @@ std::string screen_name() {
     else s = app_mode_name(game_status.app_mode);
     if (confirm_modal.open) s += " + confirm dialog \"" + confirm_modal.title + "\"";
     return s;
+}
+
+const char* phase_name(Game_State s) {
+    switch (s) {
+        case Game_State::Planning: return "planning";
+        case Game_State::Playing: return "battle";
+        default: return "ended";
+    }
+}
+
+const char* kind_name(Kind k) {
+    static constexpr const char* names[KIND_COUNT] = {"civilian", "zombie", "police",  "corpse", "sniper",    "mortar",
+                                                      "garrison", "nest",   "mine",    "c4",     "battleship"};
+    return (u8)k < KIND_COUNT ? names[(u8)k] : "unknown";
+}
+
+// What the zone would cost placed alone on the present board: its fee, its
+// outline at the wall price and its land measured alone.
+f64 zone_price_alone(const Safe_Zone& z) {
+    std::vector<Outline_Cell> cells;
+    safezone_outline_cells({&z, 1}, {}, {}, &cells);
+    f64 price = (z.corners.size() == 2 ? config.wall_start_fee : config.safezone_start_fee);
+    price = std::max(price, 0.0) + (f64)config.barricade_cost * outline_weight(cells);
+    if (z.corners.size() >= 3) {
+        Zone_Land land;
+        zone_land_measure({&z, 1}, {}, &land);
+        price += land.price;
+    }
+    return price;
+}
+
+f64 outline_length(const Safe_Zone& z) {
+    size_t n = z.corners.size();
+    size_t edges = n == 2 ? 1 : (n >= 3 ? n : 0);
+    f64 len = 0;
+    for (size_t e = 0; e < edges; ++e) {
+        V2 d = z.corners[(e + 1) % n] - z.corners[e];
+        len += std::sqrt((f64)v2_len2(d));
+    }
+    return len;
+}
+
+nlohmann::json state_report() {
+    using nlohmann::json;
+    json r;
+    r["screen"] = screen_name();
+    r["phase"] = phase_name(game_status.game_state);
+    r["money"] = stage_globals.money;
+    V2 ws = install_world.world_size;
+    r["world"] = {{"w_m", ws.x}, {"h_m", ws.y}};
+    Rect vb = view_world_bounds(camera_view_build(), ws);
+    r["view"] = {{"x0", vb.min.x}, {"y0", vb.min.y}, {"x1", vb.max.x}, {"y1", vb.max.y}};
+    safezone_refresh();
+    json zones = json::array();
+    for (const Safe_Zone& z : zone_state.zones) {
+        json corners = json::array();
+        for (V2 c : z.corners) corners.push_back({c.x, c.y});
+        zones.push_back({{"corners", corners},
+                         {"area_m2", ring_area(z.corners)},
+                         {"wall_m", outline_length(z)},
+                         {"price", zone_price_alone(z)}});
+    }
+    r["zones"] = zones;
+    json placed = json::array();
+    for (i64 i = 0; i < units.count; ++i) {
+        Kind k = units.kinds[(size_t)i];
+        if (k == Kind::Civilian || k == Kind::Zombie || k == Kind::Corpse || k == Kind::Police) continue;
+        i64 id = units.ids[(size_t)i];
+        auto lv = units.levels.find(id);
+        auto bl = units.roof_bldg.find(id);
+        V2 p = units.positions[(size_t)i];
+        placed.push_back({{"kind", kind_name(k)},
+                          {"level", lv == units.levels.end() ? 1 : lv->second},
+                          {"building", bl == units.roof_bldg.end() ? -1 : bl->second},
+                          {"x", p.x},
+                          {"y", p.y},
+                          {"price", unit_value(i)}});
+    }
+    r["units"] = placed;
+    i64 inside = 0;
+    safezone_count_civilians(nullptr, false, &inside);
+    i64 start = install_world.start_civilians[0];
+    r["civilians"] = {{"alive", units.n_civilian},
+                      {"safe", inside},
+                      {"infected", units.total_infections},
+                      {"dead", std::max<i64>(0, start - units.n_civilian)}};
+    r["zombies"] = units.n_zombie;
+    r["battle_s"] = stage_globals.battle_clock;
+    Game_State gs = game_status.game_state;
+    if (gs == Game_State::Won || gs == Game_State::Lost) r["end"] = {{"won", gs == Game_State::Won}};
+    else r["end"] = nullptr;
+    return r;
 }
 
 void after_frame(i64 frame, void* user) {
@@ -151,6 +276,7 @@ void after_frame(i64 frame, void* user) {
     s->screen = screen_name();
     s->widgets = widgets;
     s->ui_scale = ui_scale_factor();
+    if (!s->args->report.empty()) s->report = state_report();
     s->w = app_width();
     s->h = app_height();
     s->pixels.assign((size_t)s->w * (size_t)s->h * 4, 0);
@@ -164,10 +290,11 @@ int main(int argc, char** argv) {
     if (!parse_args(argc, argv, &args)) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
-                " [--width W --height H]\n"
+                " [--report FILE.json] [--width W --height H]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
-                "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n");
+                "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
+                "  world metres: wclick:X,Y wrclick:X,Y wmove:X,Y wdown:X,Y wup:X,Y look:X,Y\n");
         return 2;
     }
     std::vector<Script_Event> events;
@@ -192,14 +319,26 @@ int main(int argc, char** argv) {
 
     Shot shot;
     shot.args = &args;
+    std::string report = args.report;
+    if (!report.empty() && report[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) report = std::string(cwd) + "/" + report;
+    }
+    std::string failure;
     Scripted_Run run;
+    run.failure = &failure;
     run.frames = args.frames;
     run.events = std::move(events);
     run.width = args.width;
     run.height = args.height;
     run.after_frame = after_frame;
     run.user = &shot;
-    if (scripted_run(run) != 0) {
+    int rc = scripted_run(run);
+    if (!failure.empty()) {
+        fprintf(stderr, "frame_shot: --keys: %s\n", failure.c_str());
+        return 1;
+    }
+    if (rc != 0) {
         fprintf(stderr, "frame_shot: the game window could not be opened\n");
         return 1;
     }
@@ -211,6 +350,14 @@ int main(int argc, char** argv) {
     if (!stbi_write_png(out.c_str(), shot.w, shot.h, 4, shot.pixels.data(), shot.w * 4)) {
         fprintf(stderr, "frame_shot: cannot write %s\n", out.c_str());
         return 1;
+    }
+    if (!report.empty()) {
+        std::ofstream f(report);
+        f << shot.report.dump(2) << "\n";
+        if (!f) {
+            fprintf(stderr, "frame_shot: cannot write %s\n", report.c_str());
+            return 1;
+        }
     }
     printf("frame_shot: %s, %d x %d after %lld frames: %s, %s; %lld units (%lld civilians, %lld zombies), "
            "tick %lld (%lld since READY); %lld world vertices; camera zoom %.3f, tilt %.1f, turn %.1f degrees\n",

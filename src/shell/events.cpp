@@ -410,6 +410,10 @@ static void world_click(V2 pos, V2 pick, V2 ground) {
         switch (t) {
             case Tool::Police: case Tool::Decoy: m.spray_active = true; return;
             case Tool::Demolition: demolition_click(pick); return;
+            case Tool::SafeZone:
+                // The lasso takes the press as a corner click (while planning).
+                if (game_status.game_state == Game_State::Planning) safezone_draft_click(ground);
+                return;
             case Tool::Garrison:
                 if (m.place_paint) {
                     garrison_brush_begin(pick, ground);
@@ -452,8 +456,6 @@ static void world_click(V2 pos, V2 pick, V2 ground) {
         m.strike_seed = 0;
     } else if (safezone_edge_drag_begin(ground, pos)) {
     } else if (gate_drag_begin(pick, ground, pos)) {
-    } else if (m.zone_draw == Play_Mode::Build && game_status.game_state == Game_State::Planning) {
-        safezone_draft_click(ground);
     } else {
         m.box_select = true;
         m.box_ground = ground;

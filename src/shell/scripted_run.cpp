@@ -1,10 +1,15 @@
 #include "shell/scripted_run.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "config/keybinds.h"
 #include "core/numparse.h"
 #include "shell/app_shell.h"
+#include "shell/camera_view.h"
 
 namespace {
 
@@ -22,6 +27,57 @@ bool parse_point(std::string_view text, f32* x, f32* y) {
     return true;
 }
 
+// "X,Y" in world metres: two finite numbers, decimals allowed.
+bool parse_world_point(std::string_view text, f32* x, f32* y) {
+    size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    std::string a(text.substr(0, comma)), b(text.substr(comma + 1));
+    if (a.empty() || b.empty()) return false;
+    char* ea = nullptr;
+    char* eb = nullptr;
+    f64 va = std::strtod(a.c_str(), &ea), vb = std::strtod(b.c_str(), &eb);
+    if (*ea != 0 || *eb != 0 || !std::isfinite(va) || !std::isfinite(vb)) return false;
+    if (std::fabs(va) > 1e7 || std::fabs(vb) > 1e7) return false;
+    *x = (f32)va;
+    *y = (f32)vb;
+    return true;
+}
+
+// A world word's events; false when it is no world word or does not parse.
+bool parse_world_word(std::string_view action, std::string_view arg, Script_Event down, Script_Event up,
+                      std::vector<Script_Event>* out) {
+    bool look = action == "look", click = action == "wclick", rclick = action == "wrclick";
+    bool move = action == "wmove", press = action == "wdown", release = action == "wup";
+    if (!(look || click || rclick || move || press || release)) return false;
+    if (!parse_world_point(arg, &down.world_x, &down.world_y)) return false;
+    down.world = !look;
+    down.look = look;
+    up.world = true;
+    up.world_x = down.world_x;
+    up.world_y = down.world_y;
+    if (look || move) {
+        down.ev.type = App_Event_Type::Mouse_Move;
+        out->push_back(down);
+        return true;
+    }
+    App_Mouse_Button b = rclick ? App_Mouse_Button::Right : App_Mouse_Button::Left;
+    down.ev.mouse_button = up.ev.mouse_button = b;
+    if (press || release) {
+        // The mouse moves there first, then the button goes down or up.
+        Script_Event m = down;
+        m.ev.type = App_Event_Type::Mouse_Move;
+        out->push_back(m);
+        down.ev.type = press ? App_Event_Type::Mouse_Down : App_Event_Type::Mouse_Up;
+        out->push_back(down);
+        return true;
+    }
+    down.ev.type = App_Event_Type::Mouse_Down;
+    up.ev.type = App_Event_Type::Mouse_Up;
+    out->push_back(down);
+    out->push_back(up);
+    return true;
+}
+
 // One word into its events; false when it does not parse.
 bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
     size_t at = word.rfind('@');
@@ -33,6 +89,7 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
     Script_Event down, up;
     down.frame = frame;
     up.frame = frame + 1;
+    if (parse_world_word(action, arg, down, up, out)) return true;
     if (action == "key") {
         Key_Bind kb = {};
         // Only keyboard keys: the mouse's buttons are clicks.
@@ -125,6 +182,28 @@ void run_frame() {
     while (s.next < r.events.size() && r.events[s.next].frame <= s.frame) {
         const Script_Event& se = r.events[s.next++];
         App_Event ev = se.ev;
+        if (se.look) {
+            camera.centre = {se.world_x, se.world_y};
+            camera.glide_on = false;
+            continue;
+        }
+        if (se.world) {
+            // Through the live camera: the view as the last frame left it.
+            V2 ui = world_to_screen({se.world_x, se.world_y}, 0);
+            f32 scale = camera_window.ui_scale;
+            f32 px = ui.x * scale, py = ui.y * scale;
+            if (!(px >= 0 && py >= 0 && px < (f32)app_width() && py < (f32)app_height())) {
+                if (r.failure && r.failure->empty()) {
+                    char text[160];
+                    snprintf(text, sizeof text, "frame %lld: world point %.2f,%.2f lies off the window (pixel %.0f,%.0f)",
+                             (long long)se.frame, se.world_x, se.world_y, px, py);
+                    *r.failure = text;
+                }
+                continue;
+            }
+            ev.mouse_x = px;
+            ev.mouse_y = py;
+        }
         if (se.at_cursor) {
             ev.mouse_x = s.mouse_x;
             ev.mouse_y = s.mouse_y;
@@ -149,7 +228,7 @@ void run_frame() {
     shell_frame();
     if (r.after_frame) r.after_frame(s.frame, r.user);
     s.frame++;
-    if (s.frame >= r.frames && !s.quit_asked) {
+    if ((s.frame >= r.frames || (r.failure && !r.failure->empty())) && !s.quit_asked) {
         s.quit_asked = true;
         app_request_quit();
     }
@@ -193,5 +272,6 @@ int scripted_run(const Scripted_Run& run) {
     desc.window_title = "Brindlemark";
     int rc = app_run(&desc);
     run_state = Run_State{};
+    if (rc == 0 && run.failure && !run.failure->empty()) rc = 3;
     return rc;
 }

@@ -15,6 +15,13 @@
 //                    key:) or MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE (pressed
 //                    where the mouse is)
 //   up:NAME@F        NAME is released
+// World words take points in world metres (decimals allowed), made pixels
+// through the live camera when their frame comes; a point off the window
+// fails the run:
+//   wclick:X,Y@F  wrclick:X,Y@F  wmove:X,Y@F   as click, rclick and move
+//   wdown:X,Y@F   wup:X,Y@F                    the mouse moves there and the
+//                                              left button is pressed / released
+//   look:X,Y@F    the camera centres on the point before frame F
 // Pixels are framebuffer pixels from the top-left corner. As the window
 // reports them, every event carries the bits of the modifier keys and mouse
 // buttons held at that moment (a held middle button and LEFT_ALT: a tilt drag).
@@ -31,6 +38,9 @@ struct Script_Event {
     i64 frame = 0;           // delivered before this frame's callback
     App_Event ev;
     bool at_cursor = false;  // a button pressed or released where the mouse is
+    bool world = false;      // the mouse position is world_pt, made pixels at delivery
+    bool look = false;       // no event: the camera centres on world_pt
+    f32 world_x = 0, world_y = 0;  // world metres
 };
 
 // False, with a message naming the word, when a word does not parse; the
@@ -45,6 +55,9 @@ struct Scripted_Run {
     // frame's drawing is complete then (read it back with gpu_read_pixels(0, ...)).
     void (*after_frame)(i64 frame, void* user) = nullptr;
     void* user = nullptr;
+    // Set when a world word's point fell off the window; the run then ends
+    // after that frame with a non-zero result.
+    std::string* failure = nullptr;
 };
 
 // Opens the window, runs the game's init, the frames with their events, then
