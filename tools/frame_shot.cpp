@@ -24,7 +24,7 @@
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --report   the last frame's state as JSON. Keys (later work adds keys, never
 //            renames these):
-//              screen     the app mode ("play", "menu", ...)
+//              screen     the screen or dialog on top ("Play", "pause menu", ...)
 //              phase      "planning", "battle" or "ended"
 //              money      the stage's money
 //              world      {w_m, h_m}: the world's size in metres
