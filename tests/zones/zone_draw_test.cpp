@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/overlay.h"
@@ -16,6 +17,7 @@
 #include "support/log_gfx.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
 #include "zones/zone_draw.h"
 #include "zones/zone_fill.h"
 #include "zones/zone_lines.h"
@@ -225,6 +227,42 @@ TEST_F(Zone_Draw, NearestOutlineWithinReachLaterWinsTies) {
             EXPECT_TRUE(std::fabs(at.x - c.at.x) < 1e-4f && std::fabs(at.y - c.at.y) < 1e-4f);
         }
     }
+}
+
+TEST_F(Zone_Draw, LassoPreviewLinesRingsAndFill) {
+    zone_state.dirty = false;
+    zone_state.draft = {{10, 10}, {70, 10}, {70, 60}};
+    overlay_lines_reset();
+    stage_globals.money = 1e9f;
+    append_safezone_lines();
+    const f32 red[4] = {0.95f, 0.30f, 0.25f, 1.0f};
+    // The polyline through the draft, in the edge colour unless the lasso
+    // says red (this small world has no land to measure a cap against).
+    const u32 c = safezone_draft_red() ? rgba8_pack(red) : rgba8_pack(config.col_safe_zone_edge);
+    ASSERT_GE(line_batch.positions.size(), 4u);
+    EXPECT_EQ(line_batch.colors[0], c);
+    EXPECT_EQ(line_batch.colors[2], c);
+    // Corner rings: 16 segments on the first point, 12 on the others.
+    ASSERT_GE(line_batch_alt.positions.size(), (16u + 12 + 12) * 2);
+    EXPECT_FALSE(lines_to_alt);
+    // Unaffordable: every line in the over-budget red.
+    overlay_lines_reset();
+    stage_globals.money = -1e9f;
+    append_safezone_lines();
+    EXPECT_EQ(line_batch.colors[0], rgba8_pack(red));
+    // In battle this draws nothing.
+    overlay_lines_reset();
+    game_status.game_state = Game_State::Playing;
+    append_safezone_lines();
+    EXPECT_TRUE(line_batch.positions.empty() && line_batch_alt.positions.empty());
+    game_status.game_state = Game_State::Planning;
+    // The preview fill: nothing for one corner.
+    zone_state.draft = {{10, 10}};
+    gfx_begin_swapchain_pass(Gpu_Pass_Action{});
+    zone_preview_fill(Mat4{});
+    gfx_end_pass();
+    EXPECT_TRUE(gpu_log_draws().empty());
+    EXPECT_TRUE(fill_batch.positions.empty());
 }
 
 }  // namespace
