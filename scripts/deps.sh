@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential clang lld cmake ninja-build pkg-config ccache git
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libstb-dev libfreetype-dev zlib1g-dev
   libcurl4-openssl-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev curl
   libosmium2-dev libexpat1-dev libbz2-dev libprotozero-dev liblz4-dev

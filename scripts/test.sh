@@ -9,6 +9,12 @@ export BRINDLEMARK_NO_DIALOGS=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 jobs=$(nproc)
+# The sanitizer build compiles with clang, which builds it about a third faster
+# than g++ (CXX set, or a build folder already made, keeps its compiler).
+# Landings build with g++, so both compilers stay warning-free.
+if [ -z "${CXX:-}" ] && command -v clang++ > /dev/null; then
+  export CC=clang CXX=clang++
+fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBM_SANITIZE=ON -DBM_BENCH=ON
 cmake --build build/test -j "$jobs"
 cd build/test

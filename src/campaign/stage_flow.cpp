@@ -97,7 +97,7 @@ bool hardcore_start_over() {
     for (const char* tail : {" (ultra hardcore)", " (hardcore)"}) {
         size_t n = std::char_traits<char>::length(tail);
         if (key.size() >= n && key.compare(key.size() - n, n, tail) == 0) {
-            key.resize(key.size() - n);
+            key.erase(key.size() - n);
             break;
         }
     }

@@ -21,5 +21,8 @@ struct Game_Status {
 
 extern Game_Status game_status;
 
+// The battle has not started: the player is planning.
+inline bool game_planning() { return game_status.game_state == Game_State::Planning; }
+
 const char* app_mode_name(App_Mode m);
 const char* game_state_name(Game_State s);

@@ -23,7 +23,6 @@ Voice_Handle camera_intro_voice;
 namespace {
 
 constexpr f32 PI = 3.14159265358979f;
-constexpr f32 DEG = PI / 180.0f;
 
 // A frame time that can only move the camera forward.
 f32 step_dt(f32 dt) { return std::isfinite(dt) && dt > 0 ? dt : 0; }

@@ -22,8 +22,6 @@ Camera_Window camera_window;
 
 namespace {
 
-constexpr f32 DEG = 0.017453292519943295f;
-
 // ---- small vector helpers ----
 
 V3 add(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -55,8 +53,6 @@ V2 ray_ground(const Camera_Ray& r) {
     if (l < 0.000001f) return {r.origin.x, r.origin.y};
     return {r.origin.x + h.x / l * 100000.0f, r.origin.y + h.y / l * 100000.0f};
 }
-
-V2 world_size() { return install_world.world_size; }
 
 // A building's height for the 3D view and picking, metres.
 f32 bldg_height(i64 i) {
@@ -147,7 +143,7 @@ Camera_View camera_view_build() {
         f32 z = std::max(camera.zoom, 0.0001f);
         centre = {centre.x + dx / z, centre.y + dy / z};
     }
-    return view_make(centre, camera.zoom, tilt, turn, camera_window.width, camera_window.height, fov, world_size());
+    return view_make(centre, camera.zoom, tilt, turn, camera_window.width, camera_window.height, fov, install_world.world_size);
 }
 
 Camera_View view_make(V2 centre, f32 zoom, f32 tilt, f32 turn, f32 width, f32 height, f32 fov_degrees,

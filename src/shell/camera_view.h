@@ -23,6 +23,9 @@
 #include "core/vec3.h"
 #include "render/view.h"
 
+// Radians per degree (the camera's settings are in degrees).
+constexpr f32 DEG = 0.017453292519943295f;
+
 // The one camera.
 struct Camera {
     V2 centre = {0, 0};        // ground point at the centre of the view

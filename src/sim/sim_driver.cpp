@@ -1,5 +1,6 @@
 // Half-step driver, simulation thread and the frame's small helpers around them.
 #include "sim/sim_driver.h"
+#include "platform/clock.h"
 #include "sim/worker_pool.h"
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,21 +15,17 @@ Sim_Request sim_request;
 bool recount_due = false;
 bool bridge_gaps_changed = false;
 
-static i64 now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 u16 sim_half_step(V2 world, const Params* params) {
-    i64 t0 = now_ns();
+    i64 t0 = clock_steady_ns();
     if (units.half_done) {
         bool r = tick_resolve(world, params);
         units.half_done = false;
-        sim_stepper.resolve_ns += now_ns() - t0;
+        sim_stepper.resolve_ns += clock_steady_ns() - t0;
         return (u16)((r ? 1 : 0) | SIM_TICK_DONE);
     }
     bool r = tick_prepare(world, params);
     units.half_done = true;
-    sim_stepper.prepare_ns += now_ns() - t0;
+    sim_stepper.prepare_ns += clock_steady_ns() - t0;
     return (u16)(r ? 1 : 0);
 }
 
@@ -45,7 +42,7 @@ void sim_thread_proc() {
         }
         if (!q.requests.compare_exchange_weak(r, r - 1)) continue;
         if (q.quit.load()) return;
-        i64 t0 = now_ns();
+        i64 t0 = clock_steady_ns();
         for (i64 i = 0; i < q.half_steps; i++) {
             u16 res = sim_half_step(q.world, &q.params);
             if (res & 0xFF) q.changed = true;
@@ -54,7 +51,7 @@ void sim_thread_proc() {
                 q.tick_complete = true;
             }
         }
-        q.ms = (f64)(now_ns() - t0) / 1e6;
+        q.ms = (f64)(clock_steady_ns() - t0) / 1e6;
         q.done.fetch_add(1);
         q.done.notify_one();
     }
@@ -90,7 +87,7 @@ void sim_thread_post(i64 half_steps, const Params& params, V2 world) {
 f64 sim_thread_wait() {
     Sim_Request& q = sim_request;
     if (!q.in_flight) return 0;
-    i64 t0 = now_ns();
+    i64 t0 = clock_steady_ns();
     for (;;) {
         u32 d = q.done.load();
         if (d != 0) {
@@ -101,7 +98,7 @@ f64 sim_thread_wait() {
         if (d == 0) q.done.wait(0);
     }
     q.in_flight = false;
-    return (f64)(now_ns() - t0) / 1e6;
+    return (f64)(clock_steady_ns() - t0) / 1e6;
 }
 
 void sim_thread_stop() {

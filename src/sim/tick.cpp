@@ -5,6 +5,7 @@
 #include "sim/tick.h"
 #include <algorithm>
 #include <chrono>
+#include "platform/clock.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
 #include "sim/bldg_blasts.h"
@@ -35,13 +36,9 @@
 
 constexpr f32 TICK_DT = 1.0f / 30.0f;
 
-static i64 now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Adds the time since *t0 to a phase total and restarts the clock.
 static void phase_add(Sim_Phase phase, i64* t0) {
-    i64 t = now_ns();
+    i64 t = clock_steady_ns();
     sim_stepper.phase_ns[phase] += t - *t0;
     *t0 = t;
 }
@@ -309,7 +306,7 @@ bool tick_prepare(V2 world, const Params* p) {
     u.fires.clear();
     u.tick++;
     u.tick_scale = 2;
-    i64 t0 = now_ns();
+    i64 t0 = clock_steady_ns();
     // 2-4. Perk copies, hazard patches and the greenspace fire.
     world_hazards_step(world, p);
     // 5. Rallies.
@@ -324,7 +321,7 @@ bool tick_prepare(V2 world, const Params* p) {
     // 8. Special buildings.
     if (specials_tick(p, world)) changed = true;
     // 9. Spatial sort.
-    t0 = now_ns();
+    t0 = clock_steady_ns();
     u.sort_age++;
     if (u.sort_age >= sort_period(u.tick_scale)) {
         u.sort_age = 0;
@@ -366,7 +363,7 @@ bool tick_resolve(V2 world, const Params* p) {
     Units& u = units;
     bool changed = false;
     // 1. Start. (The mine, mortar and ship blast lists join the table with the guns.)
-    i64 t0 = now_ns();
+    i64 t0 = clock_steady_ns();
     i64 mine_blasts0 = 0, mortar_blasts0 = 0, ship_blasts0 = 0;
     // 2-3. Separation rebuild and push.
     sep_refresh(world, p);
@@ -375,7 +372,7 @@ bool tick_resolve(V2 world, const Params* p) {
     phase_add(Phase_Move, &t0);
     // 4. Cure.
     if (cure_update(world, p)) changed = true;
-    t0 = now_ns();
+    t0 = clock_steady_ns();
     // 5. Hunt grid.
     hunt_grid_update(world, p);
     phase_add(Phase_Grid, &t0);

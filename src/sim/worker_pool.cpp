@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 #include "config/config.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/threads.h"
 #include "world/buildings.h"
@@ -23,10 +24,6 @@
 #include "sim/sim_driver.h"
 
 Worker_Pool sim_pool;
-
-static i64 now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 static inline void cpu_pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -115,7 +112,7 @@ static bool crowded(const Worker_Pool* p, i64 now) {
 }
 
 bool pool_crowded(const Worker_Pool* pool) {
-    return pool->ready && crowded(pool, now_ns());
+    return pool->ready && crowded(pool, clock_steady_ns());
 }
 
 // Claims chunks of the current job until its cursor passes the chunk count.
@@ -143,18 +140,18 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
     u32 seen = 0;
     Sched_Sample sample;
     for (;;) {
-        i64 spin_start = now_ns();
+        i64 spin_start = clock_steady_ns();
         crowding_sample(p, &sample, spin_start);
         u32 spins = 0;
         while (p->generation.load(std::memory_order_acquire) == seen) {
             cpu_pause();
             if ((++spins & 255) != 0) continue;
-            i64 t = now_ns();
+            i64 t = clock_steady_ns();
             if (t - spin_start > (crowded(p, t) ? CROWDED_SPIN_NS : SPIN_NS)) {
                 p->sleepers.fetch_add(1);
                 p->generation.wait(seen);
                 p->sleepers.fetch_sub(1);
-                spin_start = now_ns();
+                spin_start = clock_steady_ns();
             }
         }
         if (p->quit.load(std::memory_order_acquire)) return;
@@ -195,10 +192,10 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
             continue;
         }
         cpu_pause();
-        if ((++spins & 255) == 0) yield = crowded(p, now_ns());
+        if ((++spins & 255) == 0) yield = crowded(p, clock_steady_ns());
     }
     static thread_local Sched_Sample sample;
-    i64 now = now_ns();
+    i64 now = clock_steady_ns();
     crowding_sample(p, &sample, now);
     crowding_judge(p, now);
     p->busy_ns += now - t0;
@@ -210,7 +207,7 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
     i64 n = (count + chunk - 1) / chunk;
     if (pool) pool->dispatches++;
     if (pool && pool->ready && n != 1) {
-        i64 t0 = now_ns();
+        i64 t0 = clock_steady_ns();
         pool_publish(pool, callback, user, count, chunk, n);
         pool_finish(pool, n, t0);
         return;
@@ -249,7 +246,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->sched_run.store(0);
     p->sched_wait.store(0);
     p->crowded_until.store(0);
-    p->window_start = now_ns();
+    p->window_start = clock_steady_ns();
     p->crowd_watch = true;
     for (Job_Slot& j : p->jobs) j.chunks.store(0);
     for (i64 k = 1; k <= p->threads; k++) {
@@ -400,7 +397,7 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     i64 n = (count + TICK_CHUNK - 1) / TICK_CHUNK;
     if (count > TICK_CHUNK && p->ready) {
         // The side task runs on this thread while the pool moves units.
-        i64 t0 = now_ns();
+        i64 t0 = clock_steady_ns();
         p->dispatches++;
         pool_publish(p, par_move_range, &tj, count, TICK_CHUNK, n);
         if (side) side->callback(side->user);

@@ -41,7 +41,6 @@ void error_flash(std::string_view key) {
 
 void hint_flash(std::string_view key) { flash_raise(lang_get(key), false); }
 
-bool planning() { return game_status.game_state == Game_State::Planning; }
 
 }  // namespace
 
@@ -174,7 +173,7 @@ bool safezone_draft_finish() {
         error_flash("hud.safezone.too_small");
         return false;
     }
-    if (!planning()) return false;
+    if (!game_planning()) return false;
     if (zs.dirty) safezone_refresh();
     zone_land_refresh();
     {

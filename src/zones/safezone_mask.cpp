@@ -22,7 +22,6 @@
 
 namespace {
 
-bool planning() { return game_status.game_state == Game_State::Planning; }
 
 // Rows ⌊min y ÷ s⌋ .. ⌊max y ÷ s⌋ of a ring, clamped to the grid.
 void ring_rows(std::span<const V2> ring, const Buildings* b, i64* r0, i64* r1) {
@@ -246,7 +245,7 @@ void safezone_refresh() {
         zs.region_breached.clear();
         zs.breach_marks.clear();
         zs.breach_tracking = false;
-        bool reprice = planning() && !plan_laying();
+        bool reprice = game_planning() && !plan_laying();
         bool sites_changed = budget_sites_changed();
         bool mult = config.safezone_outside_price_mult != 1.0f;
         f64 before = 0;
@@ -272,7 +271,7 @@ void safezone_refresh() {
         garrison_labels_stale();
     }
     gates_mark();
-    if (planning() && units.n_civilian != zs.civ_count_key) {
+    if (game_planning() && units.n_civilian != zs.civ_count_key) {
         u64 set = 0;
         i64 inside = 0;
         i64 all = safezone_count_civilians(&set, true, &inside);
@@ -335,7 +334,7 @@ i64 safezone_count_civilians(u64* zones_out, bool per_region, i64* inside) {
 
 void safezone_civilians_tick() {
     Zone_State& zs = zone_state;
-    if (planning() || zones_selected_count() != 1) return;
+    if (game_planning() || zones_selected_count() != 1) return;
     f64 now = app_time_s();
     if (zs.civ_counted && (units.tick == zs.civ_count_tick || now - zs.civ_count_time < 0.25)) return;
     i64 inside = 0;

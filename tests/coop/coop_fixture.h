@@ -22,6 +22,9 @@
 #include "shell/config_layers.h"
 #include "support/temp_dir.h"
 
+// The four-byte little-endian length that frames a message on the wire.
+inline std::vector<u8> frame_len(u32 n) { return {(u8)n, (u8)(n >> 8), (u8)(n >> 16), (u8)(n >> 24)}; }
+
 struct Coop_Test : ::testing::Test {
     Temp_Cwd cwd;
     Link partner;  // the other end of coop_state.link

@@ -12,8 +12,6 @@ namespace {
 using Bytes = std::vector<u8>;
 using Clock = std::chrono::steady_clock;
 
-Bytes frame_len(u32 n) { return {(u8)n, (u8)(n >> 8), (u8)(n >> 16), (u8)(n >> 24)}; }
-
 Bytes framed(const Bytes& m) {
     Bytes f = frame_len((u32)m.size());
     f.insert(f.end(), m.begin(), m.end());

@@ -61,8 +61,6 @@ std::vector<Bytes> pump_messages(Link* L, int rounds = 20) {
     return out;
 }
 
-Bytes frame_len(u32 n) { return {(u8)n, (u8)(n >> 8), (u8)(n >> 16), (u8)(n >> 24)}; }
-
 struct Tcp_Link : ::testing::Test {
     Link host;
     int client = -1;

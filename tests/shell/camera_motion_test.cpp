@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "config/config.h"
+#include "support/near2.h"
 #include "core/game_status.h"
 #include "input/toolbar_state.h"
 #include "install/install.h"
@@ -19,8 +20,6 @@
 #include "world/buildings.h"
 
 namespace {
-
-constexpr f32 DEG = 0.017453292519943295f;
 
 struct CameraMotion : ::testing::Test {
     void SetUp() override {
@@ -49,8 +48,6 @@ struct CameraMotion : ::testing::Test {
     }
     void play_area(Rect r) { install_world.ring = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}; }
 };
-
-bool near2(V2 a, V2 b, f32 tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
 
 bool camera_finite() {
     const Camera& c = camera;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "support/near2.h"
 #include "core/game_status.h"
 #include "install/install.h"
 #include "menus/player_settings.h"
@@ -16,8 +17,6 @@
 #include "world/map_finish.h"
 
 namespace {
-
-constexpr f32 DEG = 0.017453292519943295f;
 
 // A world of `size` metres holding box-shaped buildings (counter-clockwise
 // rings unless `clockwise`), heights in tenths of a metre.
@@ -71,8 +70,6 @@ struct World_Fixture : ::testing::Test {
         buildings.fp_count = count;
     }
 };
-
-bool near2(V2 a, V2 b, f32 tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
 
 using CameraView = World_Fixture;
 

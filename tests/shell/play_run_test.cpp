@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr f32 DEG = 0.017453292519943295f;
-
 std::string game_dir() {
     std::string exe = BM_GAME_EXE;
     return exe.substr(0, exe.rfind('/'));

@@ -22,8 +22,6 @@ struct Hash {
     }
 };
 
-const V2 WORLD = {256, 256};
-
 // A walled square zone with a park across its west wall, a crowd pressing
 // on the walls, a fire bomb, a gas cloud and a blast, for 100 ticks.
 u64 run_scene(const Par_Runner& par) {

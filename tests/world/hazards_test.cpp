@@ -6,8 +6,6 @@
 
 namespace {
 
-const V2 WORLD = {256, 256};
-
 f32 fire_at(const Hazards& hz, i64 cx, i64 cy, bool civ = false) {
     i64 e;
     const Haz_Tile* t = hazard_tile_at(&hz, {(f32)cx * 2 + 1, (f32)cy * 2 + 1}, &e);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include "world/buildings.h"
 
+// The world size of the tests that need no map.
+const V2 WORLD = {256, 256};
+
 struct Test_World {
     Buildings b;
     explicit Test_World(f32 w = 64, f32 h = 64, std::vector<Rect> rects = {}) {
