@@ -21,6 +21,7 @@
 #include "zones/zone_draw.h"
 #include "zones/zone_fill.h"
 #include "zones/zone_lines.h"
+#include "zone_tris.h"
 
 namespace {
 
@@ -69,12 +70,6 @@ struct Zone_Draw : ::testing::Test {
         zone_state.fill_dirty = true;
     }
 };
-
-f32 tris_area(const std::vector<V2>& t) {
-    f32 a = 0;
-    for (size_t i = 0; i + 2 < t.size(); i += 3) a += v2_cross(t[i + 1] - t[i], t[i + 2] - t[i]) * 0.5f;
-    return a;
-}
 
 TEST_F(Zone_Draw, AFillLeavesARiverBare) {
     // Across the river from x 20 to 100, y 4 to 40: 40 x 18 cells, of which the

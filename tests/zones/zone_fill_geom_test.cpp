@@ -11,6 +11,7 @@
 #include "zones/zone_fill.h"
 #include "zones/zone_fill_regions.h"
 #include "zones/zone_fill_water.h"
+#include "zone_tris.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ f32 area_of(const std::vector<Stripe_Piece>& ps) {
     f32 a = 0;
     for (const Stripe_Piece& p : ps) a += area(p.poly);
     return a;
-}
-
-// Twice the summed signed area of a triangle list.
-f32 tris_area(const std::vector<V2>& t) {
-    f32 a = 0;
-    for (size_t i = 0; i + 2 < t.size(); i += 3) a += v2_cross(t[i + 1] - t[i], t[i + 2] - t[i]);
-    return a * 0.5f;
 }
 
 TEST(FillPoly, ClipKeepsTheInsideAndOverflowReturnsTheInput) {
