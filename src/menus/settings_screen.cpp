@@ -153,12 +153,6 @@ void layout_controls() {
     }
 }
 
-void print_at(f32 x, f32 y, std::string_view s, u8 r, u8 g, u8 b) {
-    text_color(r, g, b);
-    text_pos(x / 16, y / 16);
-    text_print(s);
-}
-
 void draw_controls_texts() {
     const Bind_Capture& cap = bind_capture;
     each_control_row([&](const Control_Row& r) {

@@ -68,13 +68,13 @@ Widget& append(Widget_Kind kind, f32 x0, f32 y0, f32 x1, f32 y1, Menu_Act act, s
     return w;
 }
 
+}  // namespace
+
 void print_at(f32 x, f32 y, std::string_view s, u8 r, u8 g, u8 b) {
     text_color(r, g, b);
     text_pos(x / 16, y / 16);
     text_print(s);
 }
-
-}  // namespace
 
 std::string_view menu_act_name(Menu_Act act) { return (size_t)act < 125 ? ACT_NAMES[(size_t)act] : ""; }
 

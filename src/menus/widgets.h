@@ -7,7 +7,7 @@
 // Entry points: widgets, widgets_clear, w_button, w_toggle, w_slider,
 // w_choice, widget_hit, widget_click, activate_widget, widgets_draw_backs,
 // widgets_draw_labels, button_row, settings_stepper, settings_stepper_texts,
-// menu_left_column, wrap_to_lines, ui_scale_factor, ui_size, menu_text_begin.
+// menu_left_column, wrap_to_lines, ui_scale_factor, ui_size, menu_text_begin, print_at.
 #pragma once
 #include <array>
 #include <span>
@@ -112,5 +112,7 @@ V2 ui_size();
 // The text canvas for a menu: half the UI size (16-unit cells), the frame's
 // text set-up, origin 0.
 void menu_text_begin();
+// Prints a text at a point in UI units (on the 16-unit text grid) in a colour.
+void print_at(f32 x, f32 y, std::string_view s, u8 r, u8 g, u8 b);
 // The label's width in UI units in the current menu font.
 f32 label_width(std::string_view s);
