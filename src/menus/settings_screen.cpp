@@ -399,11 +399,10 @@ void menu_screens_draw() {
     draw_tab_texts(settings_screen.tab);
     widgets_draw_labels();
     print_at(24, ui.y - 44, lang_get("settings.esc_back"), 150, 150, 156);
+    // The dialog's texts go to layer 1 before the frame's text is uploaded.
+    if (confirm_modal.open) modal_draw();
     text_draw();
-    if (confirm_modal.open) {
-        modal_draw();
-        ui_layer_flush(ui_layers.endscreen, 1, canvas);
-    }
+    if (confirm_modal.open) ui_layer_flush(ui_layers.endscreen, 1, canvas);
 }
 
 void settings_click(V2 pos) {
