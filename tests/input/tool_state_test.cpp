@@ -137,6 +137,11 @@ TEST_F(Tools, CancelTakesBackOneThingAtATime) {
     bind_act(Bind::Cancel, false);
     bind_act(Bind::Cancel, false);
     EXPECT_EQ(tool_armed(), Tool::None);
+    // Undo takes a corner back too.
+    tool_state.zone_draw = Play_Mode::Build;
+    zone_state.draft = {{1, 1}, {5, 1}};
+    bind_act(Bind::Undo, false);
+    EXPECT_EQ(zone_state.draft.size(), 1u);
 }
 
 TEST_F(Tools, OnceRowsSkipRepeatsOthersRepeat) {
