@@ -9,8 +9,8 @@ export BRINDLEMARK_NO_DIALOGS=1
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 jobs=$(nproc)
-# The sanitizer build compiles with clang, which builds it about a third faster
-# than g++ (CXX set, or a build folder already made, keeps its compiler).
+# The sanitizer build compiles with clang, which needs about a third less CPU
+# for it than g++ (CXX set, or a build folder already made, keeps its compiler).
 # Landings build with g++, so both compilers stay warning-free.
 if [ -z "${CXX:-}" ] && command -v clang++ > /dev/null; then
   export CC=clang CXX=clang++
