@@ -162,6 +162,26 @@ TEST(Script, WordsBecomeEventsInFrameOrder) {
         EXPECT_FALSE(script_parse(bad, &ev, &err));
         EXPECT_NE(err.find(bad), std::string::npos);
     }
+
+    // World words keep metres (decimals, negatives) for the camera at delivery.
+    ASSERT_TRUE(script_parse("wclick:2185.5,-3@4 look:10,20@1 wdown:7,8@6 wrclick:1,2@9", &ev, &err)) << err;
+    ASSERT_EQ(ev.size(), 7u);
+    EXPECT_TRUE(ev[0].look);
+    EXPECT_FALSE(ev[0].world);
+    EXPECT_FLOAT_EQ(ev[0].world_y, 20);
+    EXPECT_EQ(ev[1].ev.type, App_Event_Type::Mouse_Down);
+    EXPECT_TRUE(ev[1].world);
+    EXPECT_FLOAT_EQ(ev[1].world_x, 2185.5f);
+    EXPECT_FLOAT_EQ(ev[1].world_y, -3);
+    EXPECT_EQ(ev[2].ev.type, App_Event_Type::Mouse_Up);
+    EXPECT_TRUE(ev[2].world);
+    EXPECT_EQ(ev[3].ev.type, App_Event_Type::Mouse_Move);  // a drag's press moves there first
+    EXPECT_EQ(ev[4].ev.type, App_Event_Type::Mouse_Down);
+    EXPECT_EQ(ev[5].ev.mouse_button, App_Mouse_Button::Right);
+    for (const char* bad : {"wclick:nan,3@1", "wmove:1@2", "look:1,inf@3", "wup:1,2,3@4", "wclick:1e9,0@1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(script_parse(bad, &ev, &err));
+    }
 }
 
 // A tilt as the player makes it: LEFT_ALT held, the middle button (the pan
