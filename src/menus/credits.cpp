@@ -145,16 +145,9 @@ void credits_draw() {
     Crt_Params crt = crt_params_fill();
     crt_pass_begin(crt);
     V2 ui = ui_size();
-    Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
     menu_text_begin();
     credits_layout_widgets();
-    ui_rects.rects.clear();
-    ui_rects.colors.clear();
-    push_ui_rect(0, 0, ui.x, ui.y, 0xff140f0du);
-    widgets_draw_backs();
-    ui_rects_flush(canvas);
-    ui_rects.rects.clear();
-    ui_rects.colors.clear();
+    widgets_flush_backs(0xff140f0du);
     Credits_Layout l = credits_layout(ui.x, ui.y);
     f32 s = l.scale;
     text_canvas(ui.x * 8 / s, ui.y * 8 / s);

@@ -56,15 +56,9 @@ void pause_menu_widgets() {
 
 void game_menu_layer() {
     if (!ingame_menu_open) return;
-    Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
-    ui_rects.rects.clear();
-    ui_rects.colors.clear();
     menu_text_begin();
     pause_menu_widgets();
-    widgets_draw_backs();
-    ui_rects_flush(canvas);
-    ui_rects.rects.clear();
-    ui_rects.colors.clear();
+    widgets_flush_backs(0);
     widgets_draw_labels();
 }
 

@@ -384,13 +384,7 @@ void menu_screens_draw() {
     Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
     menu_text_begin();
     settings_widgets();
-    ui_rects.rects.clear();
-    ui_rects.colors.clear();
-    push_ui_rect(0, 0, ui.x, ui.y, 0xff140f0du);
-    widgets_draw_backs();
-    ui_rects_flush(canvas);
-    ui_rects.rects.clear();
-    ui_rects.colors.clear();
+    widgets_flush_backs(0xff140f0du);
     print_at(24, 26, lang_get("settings.title"), 120, 230, 140);
     if (mods_state.mods_on) {
         std::string_view m = lang_get("settings.mods_on");

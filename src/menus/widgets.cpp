@@ -164,6 +164,17 @@ void widgets_draw_backs(Ui_Rect_List* list) {
     }
 }
 
+void widgets_flush_backs(u32 fill_rgba8) {
+    Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+    ui_rects.rects.clear();
+    ui_rects.colors.clear();
+    if (fill_rgba8) push_ui_rect(0, 0, canvas.w, canvas.h, fill_rgba8);
+    widgets_draw_backs();
+    ui_rects_flush(canvas);
+    ui_rects.rects.clear();
+    ui_rects.colors.clear();
+}
+
 f32 label_width(std::string_view s) { return text_width(text_frame.font_slot, s) * 16; }
 
 void widgets_draw_labels() {

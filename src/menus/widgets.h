@@ -114,5 +114,8 @@ V2 ui_size();
 void menu_text_begin();
 // Prints a text at a point in UI units (on the 16-unit text grid) in a colour.
 void print_at(f32 x, f32 y, std::string_view s, u8 r, u8 g, u8 b);
+// Draws the widgets' backgrounds over an opaque fill of the whole window
+// (fill_rgba8 0: none) with the UI projection, leaving the main UI list empty.
+void widgets_flush_backs(u32 fill_rgba8);
 // The label's width in UI units in the current menu font.
 f32 label_width(std::string_view s);
