@@ -3,11 +3,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "devtools/dev_state.h"
 #include "menus/settings_commands.h"
+#include "shell/flash.h"
+#include "zones/safezone.h"
 
 namespace {
 
+void cmd_cinematic_mode(const Admin_Args&) {
+    dev_state.cinematic = !dev_state.cinematic;
+    flash_raise(dev_state.cinematic ? "cinematic mode on" : "cinematic mode off", false);
+}
+
 constexpr Console_Command COMMANDS[] = {
+    {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
+    {"clear safe zones", "removes every safe zone and wall line, refunding them (planning only)",
+     cmd_clear_safe_zones},
     {"ui scale",
      "set the UI scale setting (the settings screen's UI scale): a multiple of the display's DPI scale, 0.75..2 "
      "(default 1); the window caps what shows",

@@ -265,6 +265,12 @@ void safezone_clear_all(char* reply, size_t reply_size) {
     snprintf(reply, reply_size, "%d safe zone(s) removed (refunded)", (int)n);
 }
 
+void cmd_clear_safe_zones(const Admin_Args&) {
+    char reply[FLASH_BYTES];
+    safezone_clear_all(reply, sizeof reply);
+    flash_raise(reply, false);
+}
+
 // ---- picks ----
 
 static f32 pick_zoom() { return std::max(camera.zoom, 1e-4f); }

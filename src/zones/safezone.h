@@ -147,6 +147,9 @@ void safezone_free();
 // The console's "clear safe zones": deletes every record, settles the land
 // and writes its reply (at most 256 bytes) into `reply`.
 void safezone_clear_all(char* reply, size_t reply_size);
+// The console's "clear safe zones": safezone_clear_all with its reply in the flash line.
+struct Admin_Args;
+void cmd_clear_safe_zones(const Admin_Args& args);
 
 // ---- picks ----
 

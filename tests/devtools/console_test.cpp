@@ -1,16 +1,16 @@
-// The console's command table: lookup, and the replies of its commands.
+// The console's zone and cinematic commands and their replies.
 #include <gtest/gtest.h>
 
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/console.h"
+#include "devtools/console_commands.h"
 #include "devtools/dev_state.h"
 #include "shell/flash.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
 
-TEST(Console, ClearSafeZonesRepliesWithTheCountOrRefuses) {
+TEST(Console_Zones, ClearSafeZonesRepliesWithTheCountOrRefuses) {
     config_defaults(config);
     game_status = Game_Status{};
     stage_globals = Stage_Globals{};
@@ -21,25 +21,22 @@ TEST(Console, ClearSafeZonesRepliesWithTheCountOrRefuses) {
         std::vector<V2> ring = {{x, 10}, {x + 30, 10}, {x + 30, 40}, {x, 40}};
         safezone_add(ring, {}, true);
     }
-    std::string reply;
     game_status.game_state = Game_State::Playing;
-    ASSERT_TRUE(console_run("clear safe zones", {}, &reply));
-    EXPECT_EQ(reply, "safe zones can only be removed during planning");
+    ASSERT_TRUE(console_run("clear safe zones"));
+    EXPECT_EQ(flash_text(), "safe zones can only be removed during planning");
     EXPECT_EQ(zone_state.zones.size(), 3u);
     game_status.game_state = Game_State::Planning;
-    console_run("clear safe zones", {}, &reply);
-    EXPECT_EQ(reply, "3 safe zone(s) removed (refunded)");
-    EXPECT_EQ(flash_text(), reply);
+    console_run("clear safe zones");
+    EXPECT_EQ(flash_text(), "3 safe zone(s) removed (refunded)");
     EXPECT_EQ(hud_flash.jump_age, -1);
     EXPECT_TRUE(zone_state.zones.empty());
     EXPECT_GT(stage_globals.money, 0);
 
-    EXPECT_FALSE(console_run("no such command", {}, &reply));
     dev_state = Dev_State{};
-    console_run("cinematic mode", {}, &reply);
-    EXPECT_EQ(reply, "cinematic mode on");
-    console_run("cinematic mode", {}, &reply);
-    EXPECT_EQ(reply, "cinematic mode off");
+    console_run("cinematic mode");
+    EXPECT_EQ(flash_text(), "cinematic mode on");
+    console_run("cinematic mode");
+    EXPECT_EQ(flash_text(), "cinematic mode off");
     safezone_free();
     buildings_free(&buildings);
     buildings = Buildings{};
