@@ -766,6 +766,16 @@ static void gl_draw(i32 base, i32 count, i32 instances) {
 }
 
 static void gl_commit() {
+    auto& f = gl.f;
+    // The glow passes leave their coverage in the window's alpha; the shown
+    // frame is opaque, so a compositor that honours window alpha (and a
+    // picture read back from the window) never sees through it.
+    f.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    f.Disable(GL_SCISSOR_TEST);
+    f.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    f.ClearColor(0, 0, 0, 1);
+    f.Clear(GL_COLOR_BUFFER_BIT);
+    f.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // A fresh store for the next frame's uniforms.
     gl.f.BindBuffer(GL_UNIFORM_BUFFER, gl.ubo);
     gl.f.BufferData(GL_UNIFORM_BUFFER, (GLsizeiptr)gl.ubo_size, nullptr, GL_STREAM_DRAW);
