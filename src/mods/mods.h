@@ -85,6 +85,12 @@ struct Key_Doc {
     std::string doc;   // the key's comment; empty when none
 };
 
+// The settings file's mod lines are outside data: the lists they fill are held
+// to these counts (far past any player's), so a file of endless lines costs
+// neither memory nor quadratic time.
+constexpr size_t MODS_ENABLED_MAX = 512;
+constexpr size_t MODS_CHECKED_MAX = 4096;
+
 struct Mods_State {
     bool mods_on = false;          // the enabled list was not empty at the last scan
     std::vector<Mod_Ref> enabled;  // applying order: a later one wins

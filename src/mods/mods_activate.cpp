@@ -29,6 +29,14 @@ void reload() {
 
 void mods_settings_apply(std::string_view key, std::string_view value) {
     Mods_State& s = mods_state;
+    bool full = (key == "mod" && s.enabled.size() >= MODS_ENABLED_MAX) ||
+                (key == "mod_checked" && s.checked.size() >= MODS_CHECKED_MAX);
+    if (full) {
+        static bool said = false;  // once a run, not once a line
+        if (!said) std::fprintf(stderr, "settings: too many %.*s lines; the rest are ignored\n", (int)key.size(), key.data());
+        said = true;
+        return;
+    }
     if (key == "mod") {
         size_t blank = value.find(' ');
         if (blank == std::string_view::npos) return;

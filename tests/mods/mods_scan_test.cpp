@@ -170,3 +170,20 @@ TEST_F(ModsScan, WorkshopFilesAndIgnoredLineWarnings) {
     EXPECT_EQ(mods_state.warn_body.find("Noisy"), std::string::npos);
     EXPECT_EQ(mods_state.checked[1].mtime, 6);
 }
+
+// The settings file's mod lines are outside data: endless lines fill the lists
+// only up to their counts.
+TEST(Mods_Settings_Lines, EnabledAndCheckedListsAreBounded) {
+    Mods_State saved = std::move(mods_state);
+    mods_state = Mods_State{};
+    for (size_t i = 0; i < MODS_ENABLED_MAX + 100; ++i) {
+        std::string stem = "m" + std::to_string(i);
+        mods_settings_apply("mod", "own " + stem);
+        mods_settings_apply("mod_checked", std::to_string(i + 1) + " 5");
+    }
+    for (size_t i = 0; i < MODS_CHECKED_MAX; ++i) mods_settings_apply("mod_checked", std::to_string(i + 1) + " 5");
+    EXPECT_EQ(mods_state.enabled.size(), MODS_ENABLED_MAX);
+    EXPECT_EQ(mods_state.enabled.back().stem, "m" + std::to_string(MODS_ENABLED_MAX - 1));
+    EXPECT_EQ(mods_state.checked.size(), MODS_CHECKED_MAX);
+    mods_state = std::move(saved);
+}
