@@ -550,12 +550,12 @@ i64 union_find_root(std::vector<i64>* parent, i64 x) {
     return r;
 }
 
-static void uf_union(std::vector<i64>& parent, i64 a, i64 c) {
-    a = union_find_root(&parent, a);
-    c = union_find_root(&parent, c);
+void union_find_join(std::vector<i64>* parent, i64 a, i64 c) {
+    a = union_find_root(parent, a);
+    c = union_find_root(parent, c);
     if (a == c) return;
-    if (a < c) parent[(size_t)c] = a;
-    else parent[(size_t)a] = c;
+    if (a < c) (*parent)[(size_t)c] = a;
+    else (*parent)[(size_t)a] = c;
 }
 
 i64 land_label(const Flow_Graph_View& g, std::span<const u8> excluded, std::vector<i32>* labels_out) {
@@ -577,7 +577,7 @@ i64 land_label(const Flow_Graph_View& g, std::span<const u8> excluded, std::vect
             i64 at = a.xl_start + k;
             if (at < 0 || at >= (i64)g.xl.size()) break;
             i64 other = (i64)g.xl[(size_t)at];
-            if (takes_part(other)) uf_union(parent, node, other);
+            if (takes_part(other)) union_find_join(&parent, node, other);
         }
     };
     for (i64 node = 0; node < n; ++node) {
@@ -585,8 +585,8 @@ i64 land_label(const Flow_Graph_View& g, std::span<const u8> excluded, std::vect
         if (node < cells) {
             u8 o = g.open[(size_t)node];
             i64 x = node % g.cols;
-            if ((o & 2) && x + 1 < g.cols && takes_part(node + 1)) uf_union(parent, node, node + 1);
-            if ((o & 4) && node + g.cols < cells && takes_part(node + g.cols)) uf_union(parent, node, node + g.cols);
+            if ((o & 2) && x + 1 < g.cols && takes_part(node + 1)) union_find_join(&parent, node, node + 1);
+            if ((o & 4) && node + g.cols < cells && takes_part(node + g.cols)) union_find_join(&parent, node, node + g.cols);
             if ((o & 16) && (size_t)node < g.cell_aux.size()) links(node, (i64)g.cell_aux[(size_t)node] - 1);
         } else if ((size_t)(node - cells) < g.xaux.size()) {
             links(node, (i64)g.xaux[(size_t)(node - cells)]);

@@ -110,6 +110,8 @@ void buildings_outline_mark(Buildings* b, std::span<const std::span<const V2>> r
 bool water_class_cell(const Buildings* b, i64 ci);
 // Root of x in a union-find parent array, compressing the path.
 i64 union_find_root(std::vector<i64>* parent, i64 x);
+// Joins the sets of a and c; the smaller root becomes the root of both.
+void union_find_join(std::vector<i64>* parent, i64 a, i64 c);
 
 enum Quads_Mode : i32 { Quads_Water = 0, Quads_Dead_Ground = 1 };
 // A dead-ground cell: a building cell on a footprint outline with no open,

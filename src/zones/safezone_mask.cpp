@@ -11,6 +11,7 @@
 #include "install/install.h"
 #include "planning/zone_standins.h"
 #include "platform/app.h"
+#include "world/map_finish.h"
 #include "shell/play_frame.h"
 #include "sim/units.h"
 #include "world/buildings.h"
@@ -175,18 +176,8 @@ void safezone_rebuild_regions() {
     zs.row_start.push_back((i32)zs.spans.size());
 
     // Join spans of neighbouring rows that share a column and a zone set.
-    std::vector<i32> parent(zs.spans.size());
-    for (size_t i = 0; i < parent.size(); ++i) parent[i] = (i32)i;
-    auto find = [&](i32 x) {
-        i32 r = x;
-        while (parent[(size_t)r] != r) r = parent[(size_t)r];
-        while (parent[(size_t)x] != r) {
-            i32 nx = parent[(size_t)x];
-            parent[(size_t)x] = r;
-            x = nx;
-        }
-        return r;
-    };
+    std::vector<i64> parent(zs.spans.size());
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = (i64)i;
     size_t rows = zs.row_start.size() - 1;
     for (size_t r = 0; r + 1 < rows; ++r) {
         i32 i = zs.row_start[r], ie = zs.row_start[r + 1];
@@ -195,16 +186,15 @@ void safezone_rebuild_regions() {
             const Zone_Span& a = zs.spans[(size_t)i];
             const Zone_Span& c = zs.spans[(size_t)j];
             if (a.x0 < c.x1 && c.x0 < a.x1 && a.zones == c.zones) {
-                i32 ra = find(i), rc = find(j);
-                if (ra != rc) parent[(size_t)std::max(ra, rc)] = std::min(ra, rc);
+                union_find_join(&parent, i, j);
             }
             if (c.x1 >= a.x1) ++i;
             else ++j;
         }
     }
     for (size_t s = 0; s < zs.spans.size(); ++s) {
-        i32 root = find((i32)s);
-        if (root == (i32)s) {
+        i64 root = union_find_root(&parent, (i64)s);
+        if (root == (i64)s) {
             zs.spans[s].region = (i32)zs.region_count++;
             zs.region_zones.push_back(zs.spans[s].zones);
         } else {

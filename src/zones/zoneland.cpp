@@ -13,6 +13,7 @@
 #include "lang/lang.h"
 #include "planning/zone_standins.h"
 #include "world/buildings.h"
+#include "world/map_finish.h"
 #include "zones/safezone_lasso.h"
 
 namespace {
@@ -37,24 +38,6 @@ struct Ring_Span {
     i32 ring;
 };
 
-i32 dsu_find(std::vector<i32>& parent, i32 x) {
-    i32 r = x;
-    while (parent[(size_t)r] != r) r = parent[(size_t)r];
-    while (parent[(size_t)x] != r) {
-        i32 n = parent[(size_t)x];
-        parent[(size_t)x] = r;
-        x = n;
-    }
-    return r;
-}
-
-void dsu_join(std::vector<i32>& parent, i32 a, i32 b) {
-    a = dsu_find(parent, a);
-    b = dsu_find(parent, b);
-    if (a == b) return;
-    if (a < b) parent[(size_t)b] = a;
-    else parent[(size_t)a] = b;
-}
 
 i64 bits_count(const std::vector<u64>& bits, i64 from, i64 to) {
     i64 n = 0;
@@ -171,8 +154,8 @@ void zone_land_measure(std::span<const Safe_Zone> zones, std::span<const V2> ext
         lo = std::min(lo, r0[i]);
         hi = std::max(hi, r1[i]);
     }
-    std::vector<i32> area_parent(n), group_parent(n);
-    for (size_t i = 0; i < n; ++i) area_parent[i] = group_parent[i] = (i32)i;
+    std::vector<i64> area_parent(n), group_parent(n);
+    for (size_t i = 0; i < n; ++i) area_parent[i] = group_parent[i] = (i64)i;
     i64 g = (i64)std::ceil(std::max(k.gap, 0.0f) / s);
 
     std::vector<Run> runs;          // every run, in order made
@@ -195,8 +178,8 @@ void zone_land_measure(std::span<const Safe_Zone> zones, std::span<const V2> ext
             if (runs.size() > first_new && sp.c0 <= runs.back().c1) {
                 Run& run = runs.back();
                 run.c1 = std::max(run.c1, sp.c1);
-                dsu_join(area_parent, run.ring, sp.ring);
-                dsu_join(group_parent, run.ring, sp.ring);
+                union_find_join(&area_parent, run.ring, sp.ring);
+                union_find_join(&group_parent, run.ring, sp.ring);
                 continue;
             }
             runs.push_back({w, sp.c0, sp.c1, sp.ring, 0, 0});
@@ -208,9 +191,9 @@ void zone_land_measure(std::span<const Safe_Zone> zones, std::span<const V2> ext
             rj.all = bits_count(land_bits.all, w * b->cols + rj.c0, w * b->cols + rj.c1);
             for (size_t q = window; q < j; ++q) {
                 const Run& rk = runs[q];
-                if (rk.row == w - 1 && rj.c1 >= rk.c0 && rk.c1 >= rj.c0) dsu_join(group_parent, rj.ring, rk.ring);
+                if (rk.row == w - 1 && rj.c1 >= rk.c0 && rk.c1 >= rj.c0) union_find_join(&group_parent, rj.ring, rk.ring);
                 bool near = rk.row == w ? rj.c0 - rk.c1 <= g : (rk.c0 - rj.c1 <= g && rj.c0 - rk.c1 <= g);
-                if (near) dsu_join(area_parent, rj.ring, rk.ring);
+                if (near) union_find_join(&area_parent, rj.ring, rk.ring);
             }
         }
     }
@@ -218,7 +201,7 @@ void zone_land_measure(std::span<const Safe_Zone> zones, std::span<const V2> ext
     std::vector<i32> area_of_root(n, -1);
     for (size_t i = 0; i < n; ++i) {
         if (rings[i].size() < 3) continue;
-        i32 root = dsu_find(area_parent, (i32)i);
+        i64 root = union_find_root(&area_parent, (i64)i);
         if (area_of_root[(size_t)root] < 0) {
             area_of_root[(size_t)root] = (i32)out->area_cells.size();
             out->area_cells.push_back(0);
@@ -228,10 +211,10 @@ void zone_land_measure(std::span<const Safe_Zone> zones, std::span<const V2> ext
     }
     std::vector<i32> group_of_root(n, -1);
     for (size_t i = 0; i < n; ++i)
-        if (rings[i].size() >= 3 && dsu_find(group_parent, (i32)i) == (i32)i)
+        if (rings[i].size() >= 3 && union_find_root(&group_parent, (i64)i) == (i64)i)
             group_of_root[i] = (i32)out->group_count++;
     for (size_t i = 0; i < n; ++i)
-        if (rings[i].size() >= 3) out->zone_group[i] = group_of_root[(size_t)dsu_find(group_parent, (i32)i)];
+        if (rings[i].size() >= 3) out->zone_group[i] = group_of_root[(size_t)union_find_root(&group_parent, (i64)i)];
     for (const Run& r : runs) {
         i32 a = out->zone_area[(size_t)r.ring];
         out->area_play_cells[(size_t)a] += r.play;
