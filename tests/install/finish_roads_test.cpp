@@ -65,15 +65,11 @@ Figures figures_of(const Buildings* b) {
 struct Finish_Roads : Install_Fixture {
     void SetUp() override {
         Install_Fixture::SetUp();
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
-        lang_discover();
-        lang_select("en");
-        lang_load();
+        shipped_english();
         install_state = Install_State{};
     }
     void TearDown() override {
         install_shutdown();
-        lang_table.folder = "lang";
         Install_Fixture::TearDown();
     }
 };

@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "install/install.h"
 #include "install/worldsnap.h"
+#include "lang/lang.h"
 #include "campaign/campaign.h"
 #include "map/mesh.h"
 #include "map/osm.h"
@@ -64,6 +65,14 @@ struct Install_Fixture : ::testing::Test {
     void TearDown() override {
         sim_thread_stop();
         sim_pool_destroy();
+        lang_table.folder = "lang";
+    }
+    // The shipped English texts, for tests that check what the player is told.
+    static void shipped_english() {
+        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_discover();
+        lang_select("en");
+        lang_load();
     }
     // Reads the file and installs it as a stage start would; pending names the
     // file the install believes the map came from ("" for none).

@@ -29,10 +29,7 @@ namespace {
 struct Stage_Start_Test : Install_Fixture {
     void SetUp() override {
         Install_Fixture::SetUp();
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
-        lang_discover();
-        lang_select("en");
-        lang_load();
+        shipped_english();
         game_status.app_mode = App_Mode::Menu;
         install_state = Install_State{};
         menu_status.clear();
@@ -46,7 +43,6 @@ struct Stage_Start_Test : Install_Fixture {
         mods_state.suspended = false;
         globe_view = Globe_View{};
         stock_files = Stock_Files_State{};
-        lang_table.folder = "lang";
         Install_Fixture::TearDown();
     }
     Scenario_Entry entry(const std::string& map_path, const std::string& file = "") {
