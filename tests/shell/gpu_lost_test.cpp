@@ -6,6 +6,8 @@
 
 #include "core/game_status.h"
 #include "shell/gpu_lost.h"
+#include "shell/window_shell.h"
+#include "lang/lang.h"
 #include "platform/app.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -125,7 +127,10 @@ TEST(Gpu_Lost, TestRequestWritesReportShowsBoxAndRequestsQuit) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(gpu_lost.lost);
     EXPECT_FALSE(native_dialog_up);
-    EXPECT_NE(err.find("gpu_lost.body"), std::string::npos);  // no language loaded: the keys show
+    // The box shows the body text of whatever language is loaded (the key itself when none is).
+    std::string body;
+    ASSERT_TRUE(gpu_lost_wide(lang_get("gpu_lost.body"), &body));
+    EXPECT_NE(err.find(body), std::string::npos) << err;
     std::string text = dir.report();
     EXPECT_NE(text.find("\nreason 0xFFFFFFFF none: the admin console's gpu lost test\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nGPUs (could not list them)\n"), std::string::npos);  // no window open
