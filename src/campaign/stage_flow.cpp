@@ -118,7 +118,7 @@ bool hardcore_start_over() {
 f32 stage_share_saved() {
     i64 start = install_world.start_civilians[0];
     if (start < 1) return 100;
-    return 100.0f * (f32)(units.n_civilian + units.specials.evacuated) / (f32)start;
+    return 100.0f * (f32)civilians_saved(units) / (f32)start;
 }
 
 void enter_planning() {

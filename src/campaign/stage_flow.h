@@ -39,7 +39,7 @@ bool campaign_reload_map();
 void stage_retry();
 void retry_confirm_open();
 void retry_confirm_yes();
-// 100 × (civilians alive + evacuated) / the starting civilians; 100 with none at the start.
+// 100 × civilians_saved / the civilians at the battle's start; 100 with none at the start.
 f32 stage_share_saved();
 // After an install or a restore: a retried stage's READY plan laid again with
 // its money and camera view (true); false when no retry was pending.

@@ -53,6 +53,11 @@ struct Specials {
     std::unordered_map<i64, u8> officers;       // unit id -> Kill_Source credited (absent = Paratrooper)
     i64 militia_armed = 0;
     i64 evacuated = 0;
+    i64 bused = 0;                              // riders aboard buses
+    i64 bus_landed = 0;                         // riders buses set down
+    i64 medevac_aboard = 0;                     // riders aboard medevac helicopters
+    i64 medevac_landed = 0;
+    i64 medevac_flown = 0;                      // riders flown out
     std::vector<Lift_Pick> lift;                // scratch
     std::vector<i64> gone;                      // scratch
     std::vector<u8> bcast_cover;                // per 32 m cell: 0 none, 1 whole, 2 part

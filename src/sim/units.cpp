@@ -125,6 +125,11 @@ void sim_battle_reset() {
     sim_stepper.sim_time = 0;
 }
 
+i64 civilians_saved(const Units& u) {
+    const Specials& s = u.specials;
+    return u.n_civilian + s.evacuated + s.bused + s.medevac_aboard + s.medevac_flown;
+}
+
 void units_recount() {
     Units& u = units;
     i64 n[KIND_COUNT] = {};

@@ -253,4 +253,8 @@ void units_reset();
 // plays as the first did.
 void sim_battle_reset();
 void units_recount();
+// The civilians counted as saved: those alive on the map plus those
+// evacuated, aboard a bus, aboard a medevac or flown out. The share saved,
+// the badge, the retry tile's pulse and the end screen all read this one count.
+i64 civilians_saved(const Units& u);
 void queue_shot_death(i64 index, V2 from, f32 speed, Kill_Source killer, i64 shooter);

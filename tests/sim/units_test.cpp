@@ -169,4 +169,16 @@ TEST_F(UnitsTest, QueueShotDeathFlightTicks) {
     }
 }
 
+TEST(CiviliansSaved, CountsEveryoneOutOfHarmsWay) {
+    Units u;
+    u.n_civilian = 100;
+    u.specials.evacuated = 20;
+    u.specials.bused = 3;
+    u.specials.bus_landed = 50;      // already counted where they were set down
+    u.specials.medevac_aboard = 4;
+    u.specials.medevac_landed = 60;
+    u.specials.medevac_flown = 5;
+    EXPECT_EQ(civilians_saved(u), 132);
+}
+
 }  // namespace
