@@ -360,8 +360,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     // World build.
     V2 ws{map->size[0], map->size[1]};
     w.world_size = ws;
-    building_types_destroy(&w.building_types);
-    w.building_info.clear();
+    building_info_reset();
     for (const Osm_Building& bd : map->buildings) w.building_info.push_back({bd.height_dm, bd.roof, bd.kind});
     w.type_names = map->place_types;
     w.building_types = building_types_match(*map, config.building_place_snap_m);
@@ -397,20 +396,20 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     Bldg_Table& t = w.table;
     t = Bldg_Table{};
     size_t nb = map->buildings.size();
-    t.start.resize(nb);
-    t.count.resize(nb);
+    t.fp_start.resize(nb);
+    t.fp_count.resize(nb);
     t.area.resize(nb);
     for (size_t i = 0; i < nb; ++i) {
-        t.start[i] = (i32)t.points.size();
-        t.count[i] = (i32)rings[i].size();
+        t.fp_start[i] = (i32)t.fp_verts.size();
+        t.fp_count[i] = (i32)rings[i].size();
         t.area[i] = std::fmax(map->buildings[i].area, 0.0f);
-        t.points.insert(t.points.end(), rings[i].begin(), rings[i].end());
+        t.fp_verts.insert(t.fp_verts.end(), rings[i].begin(), rings[i].end());
     }
-    t.bounds_min.resize(nb);
-    t.bounds_max.resize(nb);
-    t.inside_point.resize(nb);
-    t.inside_flag.resize(nb);
-    Footprint_Tables ft{t.start, t.count, t.points, t.bounds_min, t.bounds_max, t.inside_point, t.inside_flag, w.ring};
+    t.box_min.resize(nb);
+    t.box_max.resize(nb);
+    t.stand.resize(nb);
+    t.in_play.resize(nb);
+    Footprint_Tables ft{t.fp_start, t.fp_count, t.fp_verts, t.box_min, t.box_max, t.stand, t.in_play, w.ring};
     struct Bounds_Job {
         const Footprint_Tables* ft;
     } bj{&ft};
@@ -418,10 +417,10 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
         footprint_bounds_range(a, e, *((Bounds_Job*)u)->ft);
     });
     bldg_table_index(ws);
-    if (t.start.size() == b->rects.size()) {
-        b->fp_verts = t.points;
-        b->fp_start = t.start;
-        b->fp_count = t.count;
+    if (t.fp_start.size() == b->rects.size()) {
+        b->fp_verts = t.fp_verts;
+        b->fp_start = t.fp_start;
+        b->fp_count = t.fp_count;
     } else {
         b->fp_verts = {};
         b->fp_start = {};

@@ -47,13 +47,16 @@ struct Building_Info {  // per map building
     u8 kind;
 };
 
-// Per-building footprint tables (views of them become Buildings::fp_*).
+// Per-building footprint tables (views of them become Buildings::fp_*),
+// indexed like the world's building rectangles. The number of buildings is
+// the length of `area`; lookups bound their indices by it (planning/bldg_table.h).
 struct Bldg_Table {
-    std::vector<i32> start, count;
-    std::vector<f32> area;
-    std::vector<V2> points;
-    std::vector<V2> bounds_min, bounds_max, inside_point;
-    std::vector<u8> inside_flag;
+    std::vector<i32> fp_start, fp_count;  // each building's outline in fp_verts
+    std::vector<f32> area;                // footprint m2, never negative
+    std::vector<V2> fp_verts;             // every outline, a closed ring each, in building order
+    std::vector<V2> box_min, box_max;     // outline bounds; (0, 0) without vertices
+    std::vector<V2> stand;                // the point inside the footprint a rooftop unit stands on
+    std::vector<u8> in_play;              // the stand point lies inside the play area
     // The 64 m bucket index over the world (bldg_table_index): bucket c lists
     // idx[starts[c]] .. idx[starts[c + 1] - 1], buildings ascending.
     i64 cols = 0, rows = 0;               // 0 while no index is built

@@ -10,6 +10,7 @@
 #include "draw/world_reload_standins.h"
 #include "input/frame_standins.h"
 #include "install/install.h"
+#include "planning/building_classes.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "shell/camera_motion.h"
@@ -37,6 +38,8 @@ void planning_reset(Planning_Reset_Road road) {
     evac_zones_clear(&buildings);
     tool_state_flags_clear();
     safezone_reset();
+    // The install's job filled the classes; what planning keeps of them follows here.
+    building_classes_finish();
     selection_clear();
     drags_cancel();
     bullets_clear();

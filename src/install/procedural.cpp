@@ -87,35 +87,33 @@ void rebuild_city_rects() {
             for (i64 x = cx0; x <= cx1; ++x) b->cells[(size_t)(y * b->cols + x)] = Cell_Building;
     }
     bldg_grid_sync(b);
-    building_types_destroy(&w.building_types);
+    // Classes belong to the map they were matched on: a generated city has none.
+    building_info_reset();
     w.building_info.assign(c.buildings.size(), Building_Info{0, 0, 0});
-    w.type_names.clear();
-    // Classes belong to the map they were matched on.
-    building_classes = Building_Classes{};
     bldg_tints_rebuild();
     Bldg_Table& t = w.table;
     t = Bldg_Table{};
     size_t n = c.buildings.size();
     for (size_t j = 0; j < n; ++j) {
         const Rect& r = c.buildings[j];
-        t.start.push_back((i32)(4 * j));
-        t.count.push_back(4);
+        t.fp_start.push_back((i32)(4 * j));
+        t.fp_count.push_back(4);
         t.area.push_back((r.max.x - r.min.x) * (r.max.y - r.min.y));
-        t.points.push_back({r.min.x, r.min.y});
-        t.points.push_back({r.max.x, r.min.y});
-        t.points.push_back({r.max.x, r.max.y});
-        t.points.push_back({r.min.x, r.max.y});
+        t.fp_verts.push_back({r.min.x, r.min.y});
+        t.fp_verts.push_back({r.max.x, r.min.y});
+        t.fp_verts.push_back({r.max.x, r.max.y});
+        t.fp_verts.push_back({r.min.x, r.max.y});
     }
-    t.bounds_min.resize(n);
-    t.bounds_max.resize(n);
-    t.inside_point.resize(n);
-    t.inside_flag.resize(n);
-    Footprint_Tables ft{t.start, t.count, t.points, t.bounds_min, t.bounds_max, t.inside_point, t.inside_flag, {}};
+    t.box_min.resize(n);
+    t.box_max.resize(n);
+    t.stand.resize(n);
+    t.in_play.resize(n);
+    Footprint_Tables ft{t.fp_start, t.fp_count, t.fp_verts, t.box_min, t.box_max, t.stand, t.in_play, {}};
     footprint_bounds_range(0, (i64)n, ft);
     bldg_table_index(c.size);
-    b->fp_verts = t.points;
-    b->fp_start = t.start;
-    b->fp_count = t.count;
+    b->fp_verts = t.fp_verts;
+    b->fp_start = t.fp_start;
+    b->fp_count = t.fp_count;
     w.stage_land_km2 = (f32)((f64)buildings_land_cells(b, {}, pool_runner(&sim_pool)) * b->cell_size * b->cell_size / 1e6);
     danger_build(&danger, c.size, config.danger_cell_size);
     scent_build(&units.scent, b, c.size, config.scent_cell_size, &sim_pool);
@@ -153,6 +151,7 @@ void fresh_planning_reset() {
     campaign_clear();
     rebuild_city_rects();
     safezone_reset();
+    building_classes_finish();
     city_respawn();
     stage_globals.money = stage_globals.start_money = stage_start_money();
     install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;

@@ -1,7 +1,17 @@
 #include "planning/building_classes.h"
+
+#include "campaign/stage.h"
 #include "config/config.h"
+#include "core/game_status.h"
+#include "input/tool_standins.h"
 #include "install/install.h"
+#include "planning/budget_sites.h"
+#include "planning/safe_area.h"
+#include "planning/special_reach.h"
+#include "planning/zone_standins.h"
+#include "shell/flash.h"
 #include "world/buildings.h"
+#include "zones/safezone.h"
 
 Building_Classes building_classes;
 
@@ -58,7 +68,7 @@ void building_classes_fill() {
     const Install_World& w = install_world;
     bc.type_class.clear();
     for (const std::string& name : w.type_names) bc.type_class.push_back(bldg_class_by_name(name));
-    size_t n = w.table.start.size();
+    size_t n = w.table.fp_start.size();
     bc.bldg_class.resize(n, Class_List::None);
     bc.bldg_pick.resize(n, 0);
     bc.bldg_police_pursue.resize(n, 0);
@@ -71,8 +81,8 @@ void building_classes_fill() {
     std::vector<f64> areas(n);
     std::vector<u8> keep(n, 1), special(n);
     for (size_t i = 0; i < n; ++i) {
-        V2 lo = i < w.table.bounds_min.size() ? w.table.bounds_min[i] : V2{};
-        V2 hi = i < w.table.bounds_max.size() ? w.table.bounds_max[i] : V2{};
+        V2 lo = i < w.table.box_min.size() ? w.table.box_min[i] : V2{};
+        V2 hi = i < w.table.box_max.size() ? w.table.box_max[i] : V2{};
         centres[i] = {(f64)w.crop_offset.x + ((f64)lo.x + (f64)hi.x) / 2, (f64)w.crop_offset.y + ((f64)lo.y + (f64)hi.y) / 2};
         areas[i] = i < w.table.area.size() ? w.table.area[i] : 0;
         special[i] = bc.bldg_class[i] != Class_List::None;
@@ -85,6 +95,14 @@ void building_classes_fill() {
         bc.special_list.push_back((i32)i);
         if (bc.bldg_class[i] == Class_List::Fuel) bc.fuel_list.push_back((i32)i);
     }
+}
+
+void building_classes_finish() {
+    ability_counts_invalidate();
+    garrison_labels_stale();
+    unit_boosts_rebuild();
+    // The classes moved under the board: the sites follow without a charge.
+    budget_sync(false);
 }
 
 Bldg_Class bldg_class_of(i64 b) {
@@ -100,4 +118,99 @@ Bldg_Class bldg_class_of(i64 b) {
         case Class_List::Trade: return Bldg_Class::Trade;
         default: return Bldg_Class::None;
     }
+}
+
+namespace {
+using A = Bldg_Ability;
+constexpr A CHOICES_FUEL[] = {A::Explosive};
+constexpr A CHOICES_ARMORY[] = {A::Supply, A::Speed, A::Range, A::Command_Post};
+constexpr A CHOICES_CIVIC[] = {A::Police, A::Militia, A::Broadcast, A::Radio_Tower};
+constexpr A CHOICES_AIRLIFT[] = {A::Airlift};
+constexpr A CHOICES_EVACUATE[] = {A::Evacuate};
+constexpr A CHOICES_MEDIC[] = {A::Medic};
+constexpr A CHOICES_TRADE[] = {A::Money, A::Reduced_Cost, A::Repair};
+
+bool class_is_picked(Class_List c) { return c == Class_List::Armory || c == Class_List::Civic || c == Class_List::Trade; }
+}  // namespace
+
+std::span<const Bldg_Ability> class_choices(Class_List c) {
+    switch (c) {
+        case Class_List::Fuel: return CHOICES_FUEL;
+        case Class_List::Armory: return CHOICES_ARMORY;
+        case Class_List::Civic: return CHOICES_CIVIC;
+        case Class_List::Airlift: return CHOICES_AIRLIFT;
+        case Class_List::Evacuate: return CHOICES_EVACUATE;
+        case Class_List::Medic: return CHOICES_MEDIC;
+        case Class_List::Trade: return CHOICES_TRADE;
+        default: return {};
+    }
+}
+
+bool ability_needs_zone(Bldg_Ability a) {
+    switch (a) {
+        case A::Supply: case A::Police: case A::Militia: case A::Broadcast: case A::Medic: case A::Airlift:
+        case A::Money: case A::Repair: case A::Evacuate: case A::Radio_Tower: case A::Command_Post: return true;
+        default: return false;
+    }
+}
+
+Bldg_Ability bldg_ability_of(i64 b) {
+    const Building_Classes& bc = building_classes;
+    if (b < 0 || b >= (i64)bc.bldg_class.size()) return A::None;
+    Class_List c = bc.bldg_class[(size_t)b];
+    std::span<const Bldg_Ability> ch = class_choices(c);
+    if (!class_is_picked(c)) return ch.empty() ? A::None : ch[0];
+    A pick = (size_t)b < bc.bldg_pick.size() ? (A)bc.bldg_pick[(size_t)b] : A::None;
+    for (A a : ch)
+        if (a == pick) return pick;
+    return A::None;
+}
+
+bool bldg_pick_set(i64 b, Bldg_Ability a) {
+    Building_Classes& bc = building_classes;
+    if (!game_planning() || b < 0 || b >= (i64)bc.bldg_pick.size() || b >= (i64)bc.bldg_class.size()) return false;
+    if (a == A::None || a == bldg_ability_of(b)) return false;
+    bool offered = false;
+    for (A c : class_choices(bc.bldg_class[(size_t)b])) offered |= c == a;
+    if (!offered) return false;
+    if (!bldg_in_safe_area(b)) {
+        const std::vector<V2>& stand = install_world.table.stand;
+        place_error("bar.err.pick_needs_zone", (size_t)b < stand.size() ? stand[(size_t)b] : V2{0, 0});
+        flash_raise(lang_get("bar.err.pick_needs_zone"), true);
+        return false;
+    }
+    if (zone_state.dirty) safezone_refresh();
+    f64 before = board_value();
+    bc.bldg_pick[(size_t)b] = (u8)a;
+    buildings.recolor.push_back(b);
+    budget_sync(false);
+    garrison_labels_stale();
+    stage_globals.money -= (f32)(board_value() - before);
+    unit_boosts_rebuild();
+    ability_counts_invalidate();
+    return true;
+}
+
+void bldg_picks_drop_left_out() {
+    Building_Classes& bc = building_classes;
+    std::vector<i32> out;
+    for (i32 b : bc.special_list)
+        if ((size_t)b < bc.bldg_pick.size() && bc.bldg_pick[(size_t)b] != 0 && !bldg_in_safe_area(b)) out.push_back(b);
+    if (out.empty()) return;
+    f64 before = board_value();
+    for (i32 b : out) {
+        bc.bldg_pick[(size_t)b] = 0;
+        buildings.recolor.push_back(b);
+    }
+    unit_boosts_rebuild();
+    stage_globals.money -= (f32)(board_value() - before);
+    ability_counts_invalidate();
+    garrison_labels_stale();
+}
+
+void bldg_picks_clear() {
+    Building_Classes& bc = building_classes;
+    std::fill(bc.bldg_pick.begin(), bc.bldg_pick.end(), 0);
+    std::fill(bc.bldg_police_pursue.begin(), bc.bldg_police_pursue.end(), 0);
+    ability_counts_invalidate();
 }

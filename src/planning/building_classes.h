@@ -1,10 +1,13 @@
 // Building classes: the map's place types put some buildings into a class
 // (fuel, armory, civic, airlift, evacuate, medic, trade) by the word lists of
 // [building_class], and a density rule keeps only the largest special
-// buildings of each square. The install fills them; the abilities, picks and
-// zone tests that read them come with the placements.
-// Entry points: building_classes_fill, bldg_class_by_name, class_names_match,
-// bldg_class_of, building_classes.
+// buildings of each square. Each class gives an ability, fixed or picked by
+// the player in planning (the pick is part of the plan).
+// Entry points: building_classes_fill (the install's job) with
+// building_classes_finish (the frame thread after it), bldg_class_by_name,
+// class_names_match, bldg_class_of, bldg_ability_of,
+// class_choices, bldg_pick_set, bldg_picks_drop_left_out, bldg_picks_clear,
+// building_classes.
 #pragma once
 #include <span>
 #include <string>
@@ -15,12 +18,17 @@
 
 enum class Class_List : u8 { None, Fuel, Armory, Civic, Airlift, Evacuate, Medic, Trade };
 enum class Bldg_Class : u8 { None, Fuel, Armory, Civic, Rescue, Trade };
+enum class Bldg_Ability : u8 {
+    None, Explosive, Supply, Speed, Range, Police, Militia, Broadcast, Medic, Airlift, Money, Reduced_Cost, Repair,
+    Evacuate, Radio_Tower, Command_Post,
+};
+constexpr i64 BLDG_ABILITY_COUNT = 16;
 
 struct Building_Classes {
     std::vector<Class_List> type_class;  // per entry of the install's type names
     std::vector<Class_List> bldg_class;  // per building, after matching and thinning
     std::vector<u8> bldg_pick;           // Bldg_Ability the player picked (part of the plan)
-    std::vector<u8> bldg_police_pursue;
+    std::vector<u8> bldg_police_pursue;  // a Police pick's officers pursue instead of guarding
     std::vector<i32> special_list;       // buildings with a class, ascending
     std::vector<i32> fuel_list;          // buildings of class Fuel, ascending
 };
@@ -32,5 +40,26 @@ Class_List bldg_class_by_name(std::string_view type_name);
 // Per building: the earliest class among its place types.
 void class_names_match(const Building_Types& types, std::span<const Class_List> type_class, std::span<Class_List> out);
 // Assigns every installed building its class and thins the special ones.
+// Touches only the class tables, so it may run in the install's job.
 void building_classes_fill();
+// What a change of the classes means for the rest of planning (ability counts,
+// prices, boosts, Budget sites without charge): on the frame thread, after
+// every building_classes_fill.
+void building_classes_finish();
 Bldg_Class bldg_class_of(i64 building);
+// The ability in force: the class's fixed one, or a picked one that the class
+// offers (a stale pick is inert); None for none or an index out of range.
+Bldg_Ability bldg_ability_of(i64 building);
+// The abilities a class has or offers (one for a fixed ability, none for None).
+std::span<const Bldg_Ability> class_choices(Class_List c);
+// The zone abilities work only while the whole footprint lies inside the zones.
+bool ability_needs_zone(Bldg_Ability a);
+// Sets the player's pick (planning only, the building wholly inside the
+// zones) and settles the money by the board's change; false when refused
+// (outside the zones it says why at the building).
+bool bldg_pick_set(i64 building, Bldg_Ability a);
+// Drops the picks of buildings no longer wholly inside the zones, charging the
+// change of the building units' value.
+void bldg_picks_drop_left_out();
+// Every pick and pursue flag cleared (a fresh planning board).
+void bldg_picks_clear();

@@ -12,6 +12,7 @@
 #include "install/install.h"
 #include "install/water_level.h"
 #include "mods/mods.h"
+#include "planning/garrison_reach.h"
 #include "planning/reload_standins.h"
 #include "draw/bldg_tints.h"
 #include "render/gfx_objects.h"

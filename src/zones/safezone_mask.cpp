@@ -9,6 +9,9 @@
 #include "core/game_status.h"
 #include "input/tool_standins.h"
 #include "install/install.h"
+#include "planning/budget_sites.h"
+#include "planning/building_classes.h"
+#include "planning/special_reach.h"
 #include "planning/zone_standins.h"
 #include "platform/app.h"
 #include "world/map_finish.h"
@@ -256,7 +259,7 @@ void safezone_refresh() {
         vertex_drag_baseline_clear();
         zs.outline_cache_valid = false;
         zone_price_caches_clear();
-        special_glow_stale();
+        ability_counts_invalidate();
         zs.land.valid = false;
         garrison_labels_stale();
     }

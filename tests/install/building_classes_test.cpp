@@ -25,9 +25,9 @@ struct Classes_Test : ::testing::Test {
         for (size_t i = 0; i < n; ++i) {
             w.building_types.ranges.push_back({(u32)w.building_types.types.size(), type_of[i] < 0 ? 0u : 1u});
             if (type_of[i] >= 0) w.building_types.types.push_back({type_of[i], 1});
-            w.table.start.push_back((i32)i);
-            w.table.bounds_min.push_back({20.0f * i, 0});
-            w.table.bounds_max.push_back({20.0f * i + 10, 10 + (f32)i});  // later ones a little larger
+            w.table.fp_start.push_back((i32)i);
+            w.table.box_min.push_back({20.0f * i, 0});
+            w.table.box_max.push_back({20.0f * i + 10, 10 + (f32)i});  // later ones a little larger
             w.table.area.push_back(100.0f + (f32)i);
             w.building_info.push_back({(u16)(i * 100), 0, 0});
         }
@@ -51,8 +51,8 @@ TEST_F(Classes_Test, ThinnedToTheLargestOfEachSquareExceptFlaggedOnes) {
     // Four fuel buildings in one square, one plain, one hospital.
     town({0, 0, 0, 0, -1, 1}, {"gas_station", "hospital"});
     install_world.building_types.flagged[0] = 1;  // never thinned, never counted
-    install_world.table.bounds_min[5] = {2000, 0};  // the hospital stands in a square of its own
-    install_world.table.bounds_max[5] = {2010, 10};
+    install_world.table.box_min[5] = {2000, 0};  // the hospital stands in a square of its own
+    install_world.table.box_max[5] = {2010, 10};
     building_classes_fill();
     const std::vector<Class_List>& c = building_classes.bldg_class;
     ASSERT_EQ(c.size(), 6u);

@@ -352,7 +352,7 @@ TEST_F(Install_Fixture, BuildingTableIndexListsEveryBuildingWhereItStands) {
     ASSERT_EQ(t.starts.size(), (size_t)(t.cols * t.rows + 1));
     ASSERT_EQ(t.stand_alias.size(), t.area.size());
     for (size_t i = 0; i < t.area.size(); ++i) {
-        Bucket_Range r = bldg_table_cells(t, t.inside_point[i], t.inside_point[i]);
+        Bucket_Range r = bldg_table_cells(t, t.stand[i], t.stand[i]);
         i64 c = r.y0 * t.cols + r.x0;
         bool listed = false;
         for (i32 s = t.starts[(size_t)c]; s < t.starts[(size_t)c + 1]; ++s) listed |= t.idx[(size_t)s] == (i32)i;
@@ -361,9 +361,9 @@ TEST_F(Install_Fixture, BuildingTableIndexListsEveryBuildingWhereItStands) {
     }
     // Two buildings on one stand point form a group; buckets stay ascending.
     Bldg_Table two;
-    two.bounds_min = {{10, 10}, {60, 60}, {10, 10}};
-    two.bounds_max = {{20, 20}, {70, 70}, {20, 20}};
-    two.inside_point = {{15, 15}, {65, 65}, {15.01f, 15}};
+    two.box_min = {{10, 10}, {60, 60}, {10, 10}};
+    two.box_max = {{20, 20}, {70, 70}, {20, 20}};
+    two.stand = {{15, 15}, {65, 65}, {15.01f, 15}};
     bldg_table_index_on(&two, {100, 100});
     EXPECT_EQ(two.cols, 2);
     EXPECT_EQ(two.stand_alias, (std::vector<i32>{0, 1, 0}));

@@ -12,7 +12,7 @@
 #include "install/install.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
-#include "planning/reload_standins.h"
+#include "planning/garrison_reach.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"

@@ -15,6 +15,7 @@
 #include "shell/camera_view.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
+#include "zones/safezone.h"
 
 namespace {
 
@@ -365,20 +366,33 @@ TEST_F(CameraView, PickObjectNeedsADeepViewAndASafeZone) {
     camera.zoom = 4;
     camera.tilt = 30 * DEG;
     V2 mid = {640, 400};
+    Bldg_Table& t = install_world.table;
+    t = Bldg_Table{};
+    t.fp_start = start;
+    t.fp_count = count;
+    t.fp_verts = verts;
+    t.box_min = {{100, 100}};
+    t.box_max = {{120, 120}};
+    t.stand = {{110, 110}};
+    t.area = {400};
+    t.in_play = {1};
     EXPECT_EQ(screen_pick_object(mid), -1);  // no safe zone
-    // A safe zone covering the building's cells.
+    // A safe zone round the whole building (and the cells it fills).
+    zone_state = Zone_State{};
+    zone_state.zones.push_back({{{80, 80}, {140, 80}, {140, 140}, {80, 140}}, {1, 1, 1, 1}});
     Safe_Cells& s = buildings.safe;
-    s.x0 = 40;
-    s.y0 = 40;
-    s.w = 30;
-    s.h = 30;
+    s.x0 = s.y0 = 40;
+    s.w = s.h = 30;
     s.inside.assign((size_t)(30 * 30 + 63) / 64, ~(u64)0);
     EXPECT_EQ(screen_pick_object(mid), 0);
     camera.tilt = 0;  // flat: no object picks
     EXPECT_EQ(screen_pick_object(mid), -1);
     camera.tilt = 30 * DEG;
-    s.inside.assign(s.inside.size(), 0);  // the zone no longer holds it
+    zone_state.zones[0].corners[1].x = 115;  // the zone no longer holds all of it
+    zone_state.zones[0].corners[2].x = 115;
     EXPECT_EQ(screen_pick_object(mid), -1);
+    zone_state = Zone_State{};
+    install_world.table = Bldg_Table{};
 }
 
 TEST(CameraSun, ShadowFallsAwayFromTheSunAndFadesWithZoom) {

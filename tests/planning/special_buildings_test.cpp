@@ -1,0 +1,242 @@
+// Special buildings: the whole-footprint zone test, abilities and picks, the
+// reach that slides with the stage's land, the Radio Tower, Command Post and
+// Supply factors, the Budget factor and the battle sites laid at READY.
+#include <cmath>
+
+#include "planning/safe_area.h"
+#include "planning_fixture.h"
+
+namespace {
+
+using A = Bldg_Ability;
+using Specials_Test = Town;
+
+TEST_F(Specials_Test, WholeFootprintInsideTheZones) {
+    i64 b = add({100, 100}, 20);
+    index();
+    EXPECT_FALSE(bldg_in_safe_area(b));
+    // Two overlapping zones, each holding half: every piece of the outline is in one.
+    rect_zone({90, 90}, {112, 130});
+    rect_zone({108, 90}, {130, 130});
+    EXPECT_TRUE(bldg_in_safe_area(b));
+    // One zone with a corner of the building 0.5 m out of it.
+    zone_state.zones.clear();
+    rect_zone({90, 90}, {119.5f, 130});
+    EXPECT_FALSE(bldg_in_safe_area(b));
+    // A zone covering all but the stand point (a notch round the centre).
+    zone_state.zones.clear();
+    zone({{90, 90}, {130, 90}, {130, 130}, {111, 130}, {111, 109}, {109, 109}, {109, 130}, {90, 130}});
+    EXPECT_FALSE(bldg_in_safe_area(b));
+    // A zone wholly inside the footprint takes it in no more than none.
+    zone_state.zones.clear();
+    rect_zone({105, 105}, {115, 115});
+    EXPECT_FALSE(bldg_in_safe_area(b));
+    // A lasso being drafted counts as one more zone in a view.
+    zone_state.zones.clear();
+    std::vector<V2> draft = {{90, 90}, {130, 90}, {130, 130}, {90, 130}};
+    Zone_View v = zone_view_of_list();
+    v.extra = draft;
+    v.extra_min = {90, 90};
+    v.extra_max = {130, 130};
+    EXPECT_TRUE(bldg_in_safe_area(v, b));
+    EXPECT_FALSE(bldg_in_safe_area(v, 7));
+}
+
+TEST_F(Specials_Test, AbilitiesComeFromTheClassOrAValidPick) {
+    i64 fuel = add({0, 0}, 10), trade = add({20, 0}, 10), armory = add({40, 0}, 10), medic = add({60, 0}, 10);
+    special(fuel, Class_List::Fuel, A::Money);
+    special(trade, Class_List::Trade, A::Reduced_Cost);
+    special(armory, Class_List::Armory, A::Reduced_Cost);  // not an armory's choice: inert
+    special(medic, Class_List::Medic);
+    EXPECT_EQ(bldg_ability_of(fuel), A::Explosive);
+    EXPECT_EQ(bldg_ability_of(trade), A::Reduced_Cost);
+    EXPECT_EQ(bldg_ability_of(armory), A::None);
+    EXPECT_EQ(bldg_ability_of(medic), A::Medic);
+    EXPECT_EQ(bldg_ability_of(-1), A::None);
+    EXPECT_EQ(bldg_ability_of(99), A::None);
+    EXPECT_EQ(bldg_class_of(medic), Bldg_Class::Rescue);
+}
+
+TEST_F(Specials_Test, PicksNeedTheWholeBuildingInsideAndAChoiceOfTheClass) {
+    i64 armory = add({100, 100}, 20);
+    index();
+    special(armory, Class_List::Armory);
+    rect_zone({90, 90}, {115, 130});  // half of it
+    EXPECT_FALSE(bldg_pick_set(armory, A::Supply));
+    EXPECT_EQ(bldg_ability_of(armory), A::None);
+    zone_state.zones.clear();
+    rect_zone({90, 90}, {130, 130});
+    EXPECT_FALSE(bldg_pick_set(armory, A::Money));   // a trade choice
+    EXPECT_FALSE(bldg_pick_set(armory, A::None));
+    EXPECT_FALSE(bldg_pick_set(7, A::Supply));
+    EXPECT_TRUE(bldg_pick_set(armory, A::Supply));
+    EXPECT_FALSE(bldg_pick_set(armory, A::Supply));  // already in force
+    EXPECT_EQ(bldg_ability_of(armory), A::Supply);
+    EXPECT_EQ(buildings.recolor.back(), armory);
+    game_status.game_state = Game_State::Playing;
+    EXPECT_FALSE(bldg_pick_set(armory, A::Speed));
+    game_status.game_state = Game_State::Planning;
+    // Moving the zone off drops the pick.
+    zone_state.zones.clear();
+    rect_zone({0, 0}, {50, 50});
+    bldg_picks_drop_left_out();
+    EXPECT_EQ(bldg_ability_of(armory), A::None);
+}
+
+TEST_F(Specials_Test, ReachSlidesWithTheRootOfTheLand) {
+    config.class_radius_small_km2 = 1;
+    config.class_radius_large_km2 = 159;
+    config.radio_radius = 650;
+    config.radio_radius_large = 1625;
+    struct Case {
+        f32 land, reach;
+    } cases[] = {{0, 650}, {0.5f, 650}, {1, 650}, {40, 1097}, {159, 1625}, {400, 1625}};
+    for (const Case& c : cases) {
+        install_world.stage_land_km2 = c.land;
+        EXPECT_EQ(class_radius_for_stage(A::Radio_Tower), c.reach) << c.land;
+    }
+    install_world.stage_land_km2 = 40;
+    config.radio_radius_large = 0;
+    EXPECT_EQ(class_radius_for_stage(A::Radio_Tower), 650);
+    EXPECT_EQ(class_radius_for_stage(A::Police), 0);
+    EXPECT_EQ(class_radius_for_stage(A::Speed), 0);
+    // Halves round away from zero: with s = 1 and l = 3, a land of 4 km2 is
+    // half way, so 700 .. 733 slides to 716.5.
+    config.class_radius_large_km2 = 9;
+    EXPECT_EQ(reach_on_stage(700, 733, 4), 717);
+    EXPECT_EQ(reach_on_stage(700, 732.98f, 4), 716);
+    config.class_radius_small_km2 = 9;  // no room to slide
+    EXPECT_EQ(reach_on_stage(700, 733, 4), 700);
+}
+
+TEST_F(Specials_Test, RadioTowersStackAndReachFromTheirOwnSize) {
+    config.radio_radius = 100;
+    config.radio_radius_large = 0;
+    config.radio_range_percent = 50;
+    config.radio_stack_percent = 25;
+    i64 t[3];
+    for (int k = 0; k < 3; ++k) {
+        t[k] = add({100.0f + 30 * k, 100}, 20);
+        special(t[k], Class_List::Civic, A::Radio_Tower);
+    }
+    index();
+    rect_zone({50, 50}, {250, 250});
+    EXPECT_FLOAT_EQ(radio_range_factor_at({140, 110}), 2.0f);
+    // Only the first tower: its site is its centre (110, 110) and size sqrt(200).
+    building_classes.bldg_pick[(size_t)t[1]] = building_classes.bldg_pick[(size_t)t[2]] = 0;
+    ability_counts_invalidate();
+    f32 edge = 110 + std::sqrt(200.0f) + 100;
+    EXPECT_FLOAT_EQ(radio_range_factor_at({edge - 0.001f, 110}), 1.5f);
+    EXPECT_FLOAT_EQ(radio_range_factor_at({edge + 0.01f, 110}), 1.0f);
+    building_classes.bldg_pick[(size_t)t[1]] = (u8)A::Radio_Tower;
+    ability_counts_invalidate();
+    EXPECT_FLOAT_EQ(radio_range_factor_at({140, 110}), 1.75f);
+    EXPECT_FLOAT_EQ(command_rate_factor_at({140, 110}), 1.0f);
+    // Changed zones count at once, before any refresh: a zone off the towers.
+    bldg_glow_list();
+    zone_state.zones.clear();
+    rect_zone({0, 0}, {20, 20});
+    EXPECT_FLOAT_EQ(radio_range_factor_at({140, 110}), 1.0f);
+    // In battle the sites laid at READY hold.
+    game_status.game_state = Game_State::Playing;
+    units.specials.radio.push_back({{140, 110}, 0});
+    EXPECT_FLOAT_EQ(radio_range_factor_at({140, 150}), 1.5f);
+    config.radio_range_percent = 0;
+    EXPECT_FLOAT_EQ(radio_range_factor_at({140, 150}), 1.0f);
+}
+
+TEST_F(Specials_Test, CountsGlowAndSitesOnlyForBuildingsWhollyInside) {
+    i64 civic = add({100, 100}, 20);     // picked Radio Tower, one corner out
+    i64 armory = add({140, 100}, 20);    // no pick, inside: glows
+    i64 medic = add({180, 100}, 20);     // fixed, inside: counts
+    i64 fuel = add({220, 100}, 20);      // never counted
+    special(civic, Class_List::Civic, A::Radio_Tower);
+    special(armory, Class_List::Armory);
+    special(medic, Class_List::Medic);
+    special(fuel, Class_List::Fuel);
+    index();
+    zone({{90, 90}, {260, 90}, {260, 130}, {115, 130}, {101, 119}, {90, 119}});
+    safezone_refresh();
+    EXPECT_FALSE(bldg_in_safe_area(civic));
+    Ability_Counts c = bldg_glow_list();
+    EXPECT_TRUE(c.valid);
+    EXPECT_EQ(c.n[(size_t)A::Radio_Tower], 0);
+    EXPECT_EQ(c.n[(size_t)A::Medic], 1);
+    EXPECT_EQ(c.n[(size_t)A::Explosive], 0);
+    EXPECT_EQ(special_reach.glow_list, (std::vector<i32>{(i32)armory}));
+    EXPECT_TRUE(special_reach.radio_sites.empty());
+    // Picked Speed, the armory leaves the glow and still lays no site.
+    EXPECT_TRUE(bldg_pick_set(armory, A::Speed));
+    bldg_glow_list();
+    EXPECT_TRUE(special_reach.glow_list.empty());
+    building_classes_battle_begin();
+    const Specials& s = units.specials;
+    ASSERT_EQ(s.medic.size(), 1u);
+    EXPECT_FLOAT_EQ(s.medic[0].pos.x, 190);
+    EXPECT_TRUE(s.radio.empty());
+    EXPECT_TRUE(s.supply.empty());
+    EXPECT_EQ(s.bcast_r, -1.0f);
+}
+
+TEST_F(Specials_Test, BattleSitesByAbility) {
+    i64 air = add({100, 100}, 10), bus = add({120, 100}, 10), repair = add({140, 100}, 10);
+    i64 out = add({400, 400}, 10);
+    special(air, Class_List::Airlift);
+    special(bus, Class_List::Evacuate);
+    special(repair, Class_List::Trade, A::Repair);
+    special(out, Class_List::Trade, A::Repair);  // outside the zones at READY: nothing
+    install_world.table.in_play[(size_t)bus] = 0;  // outside the play area: nothing
+    index();
+    rect_zone({50, 50}, {200, 200});
+    safezone_refresh();
+    config.evacuate_seconds = 3;
+    building_classes_battle_begin();
+    const Specials& s = units.specials;
+    ASSERT_EQ(s.airlift.size(), 1u);
+    EXPECT_EQ(s.airlift[0].bldg, air);
+    EXPECT_FALSE(s.airlift[0].ground);
+    EXPECT_EQ(s.airlift[0].timer, 3.0f);
+    ASSERT_EQ(s.repair.size(), 1u);
+    EXPECT_FLOAT_EQ(s.repair[0].size, std::sqrt(50.0f));
+    // Police and militia need an open zone cell near the stand point: none on a world with no grid.
+    i64 police = add({160, 100}, 10);
+    special(police, Class_List::Civic, A::Police);
+    index();
+    building_classes_battle_begin();
+    EXPECT_TRUE(units.specials.police.empty());
+}
+
+TEST_F(Specials_Test, BudgetSitesDiscountUnitsInReach) {
+    config.class_money_radius = 100;
+    config.class_money_radius_large = 0;
+    config.class_money_discount_percent = 20;
+    config.class_money_discount_stack_percent = 10;
+    i64 a = add({100, 100}, 20), b = add({130, 100}, 20), half = add({300, 100}, 20);
+    special(a, Class_List::Trade, A::Money);
+    special(b, Class_List::Trade, A::Money);
+    special(half, Class_List::Trade, A::Money);
+    index();
+    EXPECT_EQ(budget_discount_factor({110, 110}), 1.0f);  // no sites yet
+    rect_zone({50, 50}, {200, 200});
+    rect_zone({250, 50}, {310, 200});  // half of the third
+    budget_sync(false);
+    ASSERT_EQ(budget_sites.size(), 2u);
+    EXPECT_FLOAT_EQ(budget_discount_factor({125, 110}), 0.7f);
+    f32 edge = 110 + std::sqrt(200.0f) + 100;  // a's reach to the left
+    EXPECT_FLOAT_EQ(budget_discount_factor({220 - edge, 110}), 0.8f);
+    EXPECT_FLOAT_EQ(budget_discount_factor({220 - edge - 0.01f, 110}), 1.0f);
+    config.class_money_discount_stack_percent = 0;
+    EXPECT_FLOAT_EQ(budget_discount_factor({125, 110}), 0.8f);
+    config.class_money_discount_percent = 0;
+    EXPECT_FLOAT_EQ(budget_discount_factor({125, 110}), 1.0f);
+    // Ten sites or more leave nothing of a price.
+    config.class_money_discount_percent = 20;
+    config.class_money_discount_stack_percent = 10;
+    budget_sites.assign(12, Site{{125, 110}, 5});
+    EXPECT_FLOAT_EQ(budget_discount_factor({125, 110}), 0.0f);
+    // The same sites and land give nothing back without measuring.
+    EXPECT_EQ(budget_gain_with(budget_sites, -1), 0.0f);
+    EXPECT_EQ(budget_gain_with(budget_sites, install_world.stage_land_km2), 0.0f);
+}
+
+}  // namespace
