@@ -23,6 +23,7 @@
 #include "draw/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
+#include "sim/spawn.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "world/fire.h"
@@ -123,24 +124,11 @@ void rebuild_city_rects() {
 }
 
 void city_respawn() {
-    const Buildings* b = &buildings;
     V2 size = install_world.world_size;
     i64 n = config.initial_civilians;
     if (config.max_civilians > 0 && config.max_civilians < n) n = config.max_civilians;
     sim_battle_reset();
-    // Civilians over the open ground of the world, from the units' generator;
-    // a draw that lands on a building is drawn again (a bounded number of times).
-    for (i64 k = 0; k < n; ++k) {
-        for (int t = 0; t < 64; ++t) {
-            V2 p{(f32)(xorshift32_next(units.rng) >> 8) / 16777216.0f * size.x,
-                 (f32)(xorshift32_next(units.rng) >> 8) / 16777216.0f * size.y};
-            i64 cx = (i64)(p.x * b->inv_cell), cy = (i64)(p.y * b->inv_cell);
-            if (cx < 0 || cy < 0 || cx >= b->cols || cy >= b->rows) continue;
-            if (b->cells[(size_t)(cy * b->cols + cx)] != Cell_Open) continue;
-            append_unit(p, Kind::Civilian, 0.0f);
-            break;
-        }
-    }
+    respawn(n, size);
     units_recount();
     install_world.civilians_potential = units.n_civilian;
     if (gpu_valid()) unit_buffers_reserve(std::max<i64>(units.count, 1));

@@ -1,4 +1,5 @@
 #include "sim/unit_blasts.h"
+#include <algorithm>
 #include "sim/grids.h"
 #include "world/hazards.h"
 
@@ -46,6 +47,40 @@ void unit_to_corpse(Units& u, i64 row, f32 fade, const Kind_Colors& colors) {
     clear_path(u.ids[r]);
 }
 
+Blast_Out blast_units(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts) {
+    Units& u = units;
+    Blast_Out out;
+    if (radius > 0 && u.hazards.spread.oil_cells > 0)
+        u.hazards.spread.ignites.push_back({centre, radius, -1, Kill_Source::Oil, true});
+    if (opts.lay_gas && radius > 0 && u.blast_gas_seconds > 0 && !(u.blast_gas_world == V2{0, 0}))
+        hazard_add(&u.hazards, Haz_Kind::Gas, centre, radius, u.blast_gas_seconds, u.blast_gas_world, -1,
+                   Kill_Source::Fire);
+    f32 r2 = radius * radius;
+    for (i64 i = 0; i < u.count; i++) {
+        size_t r = (size_t)i;
+        Kind kind = u.kinds[r];
+        if (kind == Kind::Corpse || kind == Kind::Mine || kind == Kind::C4) continue;
+        if (!(v2_len2(u.positions[r] - centre) <= r2)) continue;
+        if (kind == Kind::Civilian) {
+            if (opts.spare_civilians) continue;
+            out.civilians++;
+        } else if (kind == Kind::Zombie) {
+            out.hit++;
+            f32 d = u.ztypes[r] == Zombie_Type::Shielded ? std::max(damage - u.zombie_shield, 0.0f) : damage;
+            if (damage >= 1e30f) u.hp[r] = 0;
+            else u.hp[r] -= d;
+            if (u.hp[r] > 0) continue;
+            out.zombies++;
+        } else {
+            if (opts.spare_own && !(kind == Kind::Police && opts.hit_officers)) continue;
+            if (kind == Kind::Police) out.officers++;
+            out.others++;
+        }
+        unit_to_corpse(u, i, corpse_hp, kind_colors);
+    }
+    return out;
+}
+
 Blast_Out blasts_hit_units(std::span<const V2> points, f32 radius, f32 fade, f32 damage, std::span<const i64> shooters,
                            std::span<const f32> radii, std::span<const f32> damages, bool spare_civilians,
                            bool hit_officers) {
@@ -79,6 +114,7 @@ Blast_Out blasts_hit_units(std::span<const V2> points, f32 radius, f32 fade, f32
                 if (!hit_officers) continue;
                 out.officers++;
             } else {
+                out.hit++;
                 f32 d = u.ztypes[r] == Zombie_Type::Shielded ? std::max(0.0f, dmg - u.zombie_shield) : dmg;
                 if (dmg >= 1e30f) u.hp[r] = 0;
                 else u.hp[r] -= d;

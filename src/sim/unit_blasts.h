@@ -1,7 +1,7 @@
 // Deaths in the unit table: one procedure turns a row into a corpse with the
 // counters and statistics kept in step (fire, bites, medics and blasts all use
 // it), and blasts_hit_units applies a list of blasts to the units in them.
-// Entry points: unit_to_corpse, blasts_hit_units.
+// Entry points: unit_to_corpse, blasts_hit_units, blast_units.
 #pragma once
 #include <span>
 #include "core/base.h"
@@ -16,7 +16,21 @@ struct Blast_Out {
     i64 zombies = 0;    // zombies killed
     i64 civilians = 0;  // civilians killed
     i64 officers = 0;   // officers killed
+    i64 others = 0;     // other units killed (blast_units: officers and placed guns)
+    i64 hit = 0;        // zombies the blasts reached
 };
+
+struct Blast_Opts {
+    bool spare_own = false;        // placed guns and officers are left standing
+    bool lay_gas = false;          // the explosions-leave-gas perk lays a cloud
+    bool spare_civilians = false;
+    bool hit_officers = false;     // officers are hit even while own units are spared
+};
+
+// One blast on the units within radius (edge included): zombies lose the
+// damage (10^30 or more kills outright), anyone else hit dies; corpses, mines
+// and charges are never touched. Credits no kill source: the caller does.
+Blast_Out blast_units(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts);
 
 // Blasts at `points` (own radii / damages when those lists match the points,
 // else `radius` / `damage`; shooters: unit ids or empty). Civilians die unless

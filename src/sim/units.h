@@ -100,6 +100,39 @@ struct Rally {
     f32 start, until;   // on rally_time
 };
 
+// A shell of the mortar family or the battleship, in flight or landed.
+struct Mortar_Shell {
+    Payload payload;
+    V2 origin, target;
+    V2 vel;        // estimated velocity of the pack aimed at (m/s)
+    f32 fuse;      // seconds until impact
+    f32 total;     // flight time at launch
+    bool ship;     // fired by a battleship
+    f32 blast;     // blast, cloud or patch radius
+    i64 shooter;   // unit id
+    f32 damage;    // per zombie; 0 for gas, fire and battleship shells
+};
+
+// A gas cloud or fire patch laid by a landing (drawn after the tick).
+struct Payload_Landing {
+    V2 pos;
+    f32 radius;
+    Payload payload;
+    Kill_Source source;
+};
+
+// Running figures of the battle's weapons, spawns and walls (the runner and
+// the statistics read them; a fresh table starts them at 0).
+struct Battle_Tally {
+    i64 bldg_blasts = 0;        // blasts and railgun rounds laid on the buildings
+    i64 bldgs_levelled = 0;     // buildings they levelled
+    i64 units_fallen = 0;       // placed units lost with their buildings
+    i64 wall_cells_broken = 0;  // wall cells worn to nothing by the wall step
+    i64 spawned = 0;            // units put in by the spawn procedures
+    i64 spawn_skipped = 0;      // spawns dropped: no open ground within the search
+    i64 converted = 0;          // civilians turned officers by Call to Arms and militia
+};
+
 struct Mosh_Pit {
     V2 center;
     f32 radius, start, until;
@@ -154,6 +187,7 @@ struct Units {
     std::array<V2, 256> watch_kills = {};
     i64 watch_n = 0;
     i64 watch_total = 0;
+    Battle_Tally tally;
 
     // Per-tick lists.
     std::vector<Infection> infections;
@@ -164,6 +198,21 @@ struct Units {
     std::vector<Pending_Death> pending_deaths;
     std::vector<i64> dry_ids;         // guns that ran dry
     std::vector<i64> held_bldgs;
+    // Blasts of the placed weapons, kept for the per-tick extras (which empty
+    // them); the tick's own steps read the entries appended in the half-step.
+    std::vector<V2> mine_blasts;
+    std::vector<V2> mortar_blasts;
+    std::vector<i64> mortar_blast_shooters;
+    std::vector<f32> mortar_blast_radii;
+    std::vector<f32> mortar_blast_damages;
+    std::vector<Payload> mortar_blast_payloads;
+    std::vector<V2> ship_blasts;
+    std::vector<i64> ship_blast_shooters;
+    std::vector<f32> ship_blast_radii;
+    std::vector<Payload_Landing> payload_landings;
+    std::vector<Mortar_Shell> mortar_shells;     // in flight
+    std::vector<Mortar_Shell> landed_shells;     // landed, for drawing (at most 256)
+    std::vector<Mortar_Shell> heavy_landed;      // howitzer and MLRS shells landed this half-step
 
     // Clocks and random state.
     i64 tick = 0;                     // completed ticks

@@ -73,8 +73,11 @@ Hazard_Units hazard_units_view(Units* u) {
 
 bool world_walls_step(V2, const Params* p) {
     i64 gen = buildings.bar_gen;
+    size_t broken = buildings.broken_cells.size();
     Wall_Units w = wall_units_view(&units);
     barricades_update(&buildings, world_params_from(*p), w, pool_runner(&sim_pool));
+    if (buildings.broken_cells.size() > broken)
+        units.tally.wall_cells_broken += (i64)(buildings.broken_cells.size() - broken);
     return buildings.bar_gen != gen;
 }
 

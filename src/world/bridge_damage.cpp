@@ -144,6 +144,12 @@ bool bridge_sink_cell(Buildings* b, const Blast_Area& area, f32 collapse_seconds
     return true;
 }
 
+i64 bridge_blast_damage(f32 damage) {
+    if (!(damage > 0)) return 0;
+    if (damage >= 9.2e18f) return std::numeric_limits<i64>::max();
+    return (i64)std::llround(damage);  // halves go away from zero in every rounding mode
+}
+
 i64 bridge_damage_area(Buildings* b, const Blast_Area& area, i64 damage, const Bridge_Hp_Cfg& cfg,
                        f32 collapse_seconds, const Bridge_Drown& drown, bool* touched, bool* sunk) {
     i64 lowest = std::numeric_limits<i64>::max();

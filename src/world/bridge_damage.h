@@ -8,6 +8,7 @@
 //
 // Entry points:
 //   bridge_damage_area               a blast on every span it touches
+//   bridge_blast_damage              a blast's damage as a span's whole damage
 //   buildings_bridge_collapse_step   the per-tick ripple step
 //   bridge_span_cells, bridge_span_size, bridge_span_full_hp   span lookup and sizing
 //   bridge_sink_cell, bridge_ripple_neighbours, consider       the sinking steps
@@ -40,6 +41,11 @@ struct Bridge_Drown {
     void (*fn)(void* ctx, Cell_Box box) = nullptr;
     void* ctx = nullptr;
 };
+
+// A blast's damage as the whole number a span loses: rounded half away from
+// zero (2.5 -> 3), the same on every machine; nothing (0) for a damage that is
+// not above 0 or not a number, the largest i64 for one too big to count.
+i64 bridge_blast_damage(f32 damage);
 
 // Damages every span with a deck cell inside the area; returns the lowest
 // health left among them (the largest i64 when none).

@@ -1,5 +1,7 @@
 // Building blasts, levelling and rubble; bridge spans, damage and collapse.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include "world/bridge_damage.h"
 #include "world/rubble.h"
 #include "world_fixture.h"
@@ -184,4 +186,13 @@ TEST(BridgeDamage, RippleRunsRingByRing) {
     }
     for (u64 w : t.b.bridge) EXPECT_EQ(w, 0u);  // the whole deck went
     EXPECT_TRUE(t.b.bridge_span_stale);
+}
+
+TEST(BridgeDamage, BlastDamageRoundsHalfAwayFromZero) {
+    struct Case {
+        f32 in;
+        i64 out;
+    } cases[] = {{2.5f, 3}, {2.4999998f, 2}, {3.5f, 4}, {0.5f, 1}, {0.49f, 0}, {60.0f, 60},
+                 {0, 0}, {-2.5f, 0}, {NAN, 0}, {INFINITY, std::numeric_limits<i64>::max()}, {1e30f, std::numeric_limits<i64>::max()}};
+    for (const Case& c : cases) EXPECT_EQ(bridge_blast_damage(c.in), c.out) << c.in;
 }

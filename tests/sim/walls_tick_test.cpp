@@ -1,0 +1,39 @@
+// Walls in the tick: a wall finished during the battle joins the chewing at
+// once, and cells worn through open and are counted.
+#include <gtest/gtest.h>
+#include "sim/units.h"
+#include "sim_fixture.h"
+#include "world/buildings.h"
+#include "world/walls.h"
+
+namespace {
+
+struct WallTickTest : TickFixture {};
+
+TEST_F(WallTickTest, WallFinishedInBattleIsChewedAtOnceAndBreaks) {
+    buildings_grid_alloc(&buildings, world);
+    Barricade w;
+    for (i64 x = 50; x < 55; x++) w.cells.push_back(50 * buildings.cols + x);
+    w.cell_hp.assign(5, 1.5f);
+    w.full_hp = 1.5f;
+    w.build_left = w.build_total = 0.1f;
+    barricade_place(&buildings, w);
+    add({99, 101}, Kind::Zombie);  // the cell west of the wall's first cell
+    p.barricade_decay_per_zombie_second = 30;  // one health a tick
+    i64 gen = buildings.bar_gen;
+    i64 n = 0;
+    while (buildings.barricades[0].build_left > 0 && n < 10) {
+        EXPECT_EQ(buildings.barricades[0].cell_hp[0], 1.5f);  // an outline is not chewed
+        ticks(1);
+        n++;
+    }
+    ASSERT_EQ(buildings.barricades[0].build_left, 0);
+    EXPECT_GT(buildings.bar_gen, gen);  // the walls changed: tiles and near-wall marks follow
+    EXPECT_EQ(buildings.barricades[0].cell_hp[0], 0.5f);  // chewed in the tick it stood up
+    EXPECT_EQ(units.total_wall_chews, 1);
+    ticks(1);
+    EXPECT_EQ(buildings.cells[(size_t)(50 * buildings.cols + 50)], Cell_Open);
+    EXPECT_EQ(units.tally.wall_cells_broken, 1);
+}
+
+}  // namespace
