@@ -39,6 +39,9 @@
 //              zombies    zombies now
 //              battle_s   seconds of battle
 //              end        null until the battle ends, then {won}
+//              building_view  the building view shown: "none", "classes",
+//                         "heights", "demolition", "seek_destroy", "ownership"
+//              armed_tool the tool in hand by its name ("None" when none)
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -54,6 +57,8 @@
 #include <string>
 #include <vector>
 
+#include "draw/bldg_view.h"
+#include "input/tool_state.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -253,6 +258,9 @@ nlohmann::json state_report() {
     Game_State gs = game_status.game_state;
     if (gs == Game_State::Won || gs == Game_State::Lost) r["end"] = {{"won", gs == Game_State::Won}};
     else r["end"] = nullptr;
+    r["building_view"] = bldg_view_name(bldg_view);
+    const Tool tool = tool_armed();
+    r["armed_tool"] = (int)tool < TOOL_COUNT ? TOOL_NAMES[(int)tool] : "None";
     return r;
 }
 

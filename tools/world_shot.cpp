@@ -2,13 +2,17 @@
 // headless (SDL_VIDEODRIVER=offscreen works):
 //
 //   world_shot MAP.map OUT.png [--units N] [--width W --height H] [--text]
+//              [--view classes|heights|ownership|kills]
 //
 // Ground, green areas, water (banded from the shore out), roads, buildings
 // and N unit dots seeded on the streets (a twentieth of them zombies), the
 // whole map fitted into W x H pixels (default 1280 x 800). With --text, a
 // line in each of the six built-in fonts and one in a font file of fonts/
 // (looked for beside the current folder, then in the build's game folder)
-// are printed over the picture.
+// are printed over the picture. --view tints the buildings as that building
+// view does (ownership: nobody owns any yet); kills shows the kill heat of the
+// officers' STATS row over the dots, with every fiftieth dot an officer
+// carrying a made-up tally (0 to 6 kills), since a fresh install has no battle.
 //
 // The map is installed as the game installs it (no grid cache) and the
 // picture is drawn from the install's world layers, so it shows the world the
@@ -29,6 +33,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "core/mat4.h"
+#include "draw/bldg_view.h"
 #include "draw/overlay.h"
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
@@ -58,6 +63,7 @@ struct Shot_Args {
     i64 units = 0;
     i32 width = 1280, height = 800;
     bool text = false;
+    std::string view;  // "", "classes", "heights", "ownership", "kills"
 };
 
 bool parse_args(int argc, char** argv, Shot_Args* a) {
@@ -73,6 +79,12 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
             continue;
         }
         if (i + 1 >= argc) return false;
+        if (k == "--view") {
+            a->view = argv[++i];
+            if (a->view != "classes" && a->view != "heights" && a->view != "ownership" && a->view != "kills")
+                return false;
+            continue;
+        }
         char* end = nullptr;
         long long v = std::strtoll(argv[++i], &end, 10);
         if (!end || *end != 0) return false;
@@ -117,6 +129,14 @@ void seed_units(const std::vector<V2>& t, i64 n, u32 seed) {
     }
 }
 
+// Every fiftieth dot made an officer with a tally of 0 to 6 kills.
+void seed_officer_kills() {
+    for (i64 i = 0; i < units.count; i += 50) {
+        units.kinds[(size_t)i] = Kind::Police;
+        units.unit_kills[units.ids[(size_t)i]] = (i32)((i / 50) % 7);
+    }
+}
+
 }  // namespace
 
 // A line in each built-in font, then one in the first font file found, in
@@ -152,7 +172,8 @@ static void text_lines_print(i32 W, i32 H) {
 int main(int argc, char** argv) {
     Shot_Args args;
     if (!parse_args(argc, argv, &args)) {
-        fprintf(stderr, "usage: world_shot MAP.map OUT.png [--units N] [--width W --height H] [--text]\n");
+        fprintf(stderr, "usage: world_shot MAP.map OUT.png [--units N] [--width W --height H] [--text]"
+                        " [--view classes|heights|ownership|kills]\n");
         return 2;
     }
     config_defaults(config);
@@ -190,7 +211,19 @@ int main(int argc, char** argv) {
     // The crowd.
     game_status.game_state = Game_State::Playing;
     seed_units(install_world.road_mesh, args.units, 1);
+    if (args.view == "kills") {
+        seed_officer_kills();
+        kill_heat_on = true;
+        kill_heat_row = Kill_Source::Paratrooper;
+    }
     unit_colors_refresh();
+
+    // The building view: its base tints and the tint pass onto the map mesh.
+    if (args.view == "classes") bldg_view = Bldg_View::Classes;
+    else if (args.view == "heights") bldg_view = Bldg_View::Height;
+    else if (args.view == "ownership") bldg_view = Bldg_View::Ownership;
+    bldg_tints_rebuild();
+    bldg_tint_pass(true);
     i64 n = units.count;
     unit_buffers_reserve(std::max<i64>(n, 1));
     if (n > 0) {
@@ -229,6 +262,11 @@ int main(int argc, char** argv) {
     world_buildings_draw(mvp, true);
     batches.out_tint_on = false;
     units_draw(mvp, ds, n);
+    if (kill_heat_on) {
+        overlay_batch_clear(&fill_batch);
+        bldg_overlays_draw(true);
+        poly_draw(mvp, fill_batch.positions, fill_batch.colors, 5, false, false, 0);
+    }
     if (args.text) text_lines_print(W, H);
     gfx_end_pass();
     commit();
@@ -245,8 +283,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "world_shot: cannot write %s\n", args.out_path.c_str());
         return 1;
     }
-    printf("world_shot: %s, %d x %d, %lld units, %zu buildings, water %lld x %lld texels\n", args.out_path.c_str(), W,
-           H, (long long)n, buildings.rects.size(), (long long)water_w, (long long)water_h);
+    printf("world_shot: %s, %d x %d, %lld units, %zu buildings, water %lld x %lld texels, view %s\n",
+           args.out_path.c_str(), W, H, (long long)n, buildings.rects.size(), (long long)water_w, (long long)water_h,
+           bldg_view_name(bldg_view));
     world_meshes_release();
     text_gpu_release();
     gfx_objects_release();

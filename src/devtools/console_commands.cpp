@@ -46,6 +46,8 @@ constexpr Console_Command COMMANDS[] = {
     {"toggle reduce flashing",
      "turn the Reduce flashing setting on / off: soft blasts with a ring at their edge, dimmed muzzle flashes",
      cmd_toggle_reduce_flashing},
+    {"toggle low graphics", "switch the graphics quality between HIGH and LOW (the settings screen's Graphics)",
+     cmd_toggle_low_graphics},
     {"toggle screen shake", "turn the Screen shake setting on / off: the camera's jolt when a nuke goes off",
      cmd_toggle_screen_shake},
     {"reset mosh pit tip",

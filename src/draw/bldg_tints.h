@@ -1,15 +1,54 @@
 // Building tints: the one packed colour each building is drawn in. The base
 // tint depends on the building view now shown (plain, classes, heights on a
-// heat map, ...); bldg_tints_rebuild rewrites it for every standing building
-// when the view changes or the buildings are rebuilt (map install, snapshot
-// restore, generated city). The final per-frame tint (units on a building,
-// out of ammunition) comes with the drawing of the buildings.
-// Entry points: bldg_view, bldg_tints_rebuild, tallest_height.
+// heat map, demolition targets, seek-and-destroy targets, ownership);
+// bldg_tints_rebuild rewrites it for every standing building when the view
+// changes or the buildings are rebuilt (map install, snapshot restore,
+// generated city, configuration reload). bldg_view_tint gives a building's
+// final tint from its base tint, the units that hold it and the frame's tint
+// palette (draw/bldg_view.h runs that pass). point_in_view tells whether a
+// labelled point can be seen past the buildings in the 3D view.
+//
+// Entry points: bldg_view, bldg_tints_rebuild, bldg_view_tint, point_in_view,
+// tallest_height, bldg_unit_marks.
 #pragma once
+#include <vector>
+
 #include "core/base.h"
+#include "core/vec3.h"
 
 enum class Bldg_View : u8 { None, Classes, Height, Demolition, Seek_Destroy, Ownership };
 extern Bldg_View bldg_view;
+// The player's sources of a view (bldg_view_mode_update picks among them):
+// the view toggled on by its key or button, and the view held down.
+extern Bldg_View bldg_view_toggled;
+extern Bldg_View bldg_view_held;
 extern f32 tallest_height;  // metres: the tallest building, found by the last Height rebuild
 
+// The colours bldg_view_tint picks from, built every tint pass.
+struct Bldg_Tint_Palette {
+    u32 roof[10] = {};        // garrison, stacked garrison, then tower codes 1..8
+    u32 klass[6] = {};        // by Bldg_Class
+    std::vector<u8> owners;   // Ownership view: per building 0 nobody, 1 local player, 2 partner
+    u32 owner_color[2] = {};  // the local player's, the partner's
+};
+
+// What holds each building, filled by the placements: per building the
+// garrison level (0 none), the code of the tower on it (0 none, 1 sniper,
+// 2 mortar, 3 gas mortar, 4 fire mortar, 5 howitzer, 6 MLRS, 7 Turret,
+// 8 railgun), the out-of-ammunition flag, and the garrisoned buildings that
+// Seek & Destroy can turn out. Indices past the end count as nothing.
+struct Bldg_Unit_Marks {
+    std::vector<u8> garrison_level;
+    std::vector<u8> tower;
+    std::vector<u8> out_of_ammo;
+    std::vector<i64> garrisoned;
+};
+extern Bldg_Unit_Marks bldg_unit_marks;
+
 void bldg_tints_rebuild();
+// The building's final tint (0: none).
+u32 bldg_view_tint(i64 building, const Bldg_Tint_Palette& palette);
+// True when the point (x, y, height in metres) is not hidden by a building
+// standing more than 1 m nearer the camera; key: any value stable for the
+// thing labelled (answers are cached until the camera or the buildings change).
+bool point_in_view(i64 key, V3 point);

@@ -2,38 +2,26 @@
 
 #include "sim/sim_driver.h"
 
-void rebuild_bridge_gap_batch() {}
 void tracers_clear() {}
 void update_burnt_ground() {}
 void hfx_clock_tick(f32, bool) {}
 bool smooth_positions() { return false; }
 void smooth_capture(Sim_Stepper* stepper) { stepper->tick_clock = 0; }
-void bldg_view_mode_update() {}
 void world_labels_age(f32) {}
 void tool_preview_countdown() {}
 void glow_params_fill(f32, f32, f32) {}
-bool b3d_active() { return false; }
-Bldg_Tint_Request bldg_tint_request;
-void bldg_owner_marks() {}
-void bldg_tints_upload() {}
 void burnt_ground_draw(const Mat4&) {}
 void rubble_tiles_draw(const Mat4&) {}
 void build_range_fill_verts(const Mat4&) {}
-void update_building_poly_colors() {}
-void build_wall_verts(const Mat4&, f32) {}
 void add_cell_ground(const Mat4&) {}
 void hfx_build(const Mat4&) {}
-void playarea_veil_draw(const Mat4&) {}
 void brush_overlay(const Mat4&) {}
-void build_field_verts(const Mat4&) {}
 void hazard_particles_draw(const Mat4&) {}
 void glow_overlays_build(const Mat4&, int, bool) {}
 void highlight_outline_draw(const Mat4&) {}
 void sel_brackets_overlay(const Mat4&) {}
 void age_shell_trails(f32) {}
 void tracers_build(const Mat4&, bool, f32) {}
-void wall_extras_draw(const Mat4&) {}
-void breach_marks_build(const Mat4&) {}
 void tool_preview_overlay() {}
 void spawn_crosshairs() {}
 void bridge_sel_update() {}

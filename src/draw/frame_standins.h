@@ -11,8 +11,6 @@
 
 struct Sim_Stepper;
 
-// The bridge-gap batch from the sunk bridge cells (no gap is drawn yet).
-void rebuild_bridge_gap_batch();
 // The bullet tracer list emptied (none is kept yet).
 void tracers_clear();
 
@@ -24,38 +22,19 @@ bool smooth_positions();
 // Captures the values drawing interpolates between ticks (none yet) and
 // restarts the stepping's tick clock; called after every completed tick.
 void smooth_capture(Sim_Stepper* stepper);
-void bldg_view_mode_update();     // the building view mode (classes, heights, ...)
 void world_labels_age(f32 dt);    // world labels count down and go
 void tool_preview_countdown();    // the tool preview's frame countdown
 // The glow parameters from the unit dot's size; the deep view also hands its
 // size in pixels (else 0) and its depth factor (else 1).
 void glow_params_fill(f32 dot_size_m, f32 dot_size_px, f32 depth_scale);
-// Whether the 3D buildings show (their blend is above 0 and there are
-// building polygons): never yet.
-bool b3d_active();
-// The generated city's building tints: the request the view mode raises, the
-// tint index of each building and the generation that rises with every
-// upload (the buildings queued for recolouring are the world's own list).
-struct Bldg_Tint_Request {
-    bool requested = false;
-    std::vector<u32> index;         // one tint index per building
-    i64 generation = 0;
-};
-extern Bldg_Tint_Request bldg_tint_request;
-void bldg_owner_marks();           // co-op ownership marks on the buildings
-void bldg_tints_upload();          // the per-building tints to the GPU
 
 // World, in drawing order.
 void burnt_ground_draw(const Mat4& mvp);
 void rubble_tiles_draw(const Mat4& mvp);
 void build_range_fill_verts(const Mat4& mvp);     // slot 2
-void update_building_poly_colors();
-void build_wall_verts(const Mat4& mvp, f32 barricade_height);  // slot 3
 void add_cell_ground(const Mat4& mvp);            // slot 4
 void hfx_build(const Mat4& mvp);                  // particles slot 0
-void playarea_veil_draw(const Mat4& mvp);         // slot 9
 void brush_overlay(const Mat4& mvp);              // slot 7
-void build_field_verts(const Mat4& mvp);          // slot 13
 void hazard_particles_draw(const Mat4& mvp);      // particles slots 1 and 2
 void glow_overlays_build(const Mat4& mvp, int slot, bool deep);  // slots 5 and 8
 void highlight_outline_draw(const Mat4& mvp);
@@ -64,8 +43,6 @@ void age_shell_trails(f32 game_dt);
 // Bullet tracers: flat (slot 11) or, in the deep view, 3D (solid slot 0)
 // with helicopters' bullets from heli_height.
 void tracers_build(const Mat4& mvp, bool deep, f32 heli_height);
-void wall_extras_draw(const Mat4& mvp);           // slot 16
-void breach_marks_build(const Mat4& mvp);         // slot 17
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:
 void tool_preview_overlay();

@@ -359,19 +359,19 @@ void view_toggle(Bldg_View v) {
         // is on, so the key works on that setting.
         Bldg_View in_effect = Bldg_View::None;
         if (game_status.app_mode == App_Mode::Play) {
-            if (bldg_view != Bldg_View::None && (bldg_view != Bldg_View::Ownership || coop_state.phase == Coop_Phase::Connected))
-                in_effect = bldg_view;
+            if (bldg_view_toggled != Bldg_View::None && (bldg_view_toggled != Bldg_View::Ownership || coop_state.phase == Coop_Phase::Connected))
+                in_effect = bldg_view_toggled;
             else if (player_settings.height_auto) in_effect = Bldg_View::Height;
             else if (tool_state.armed == Tool::Demolition) in_effect = Bldg_View::Demolition;
             else if (tool_state.armed == Tool::SeekDestroy) in_effect = Bldg_View::Seek_Destroy;
         }
         player_settings.height_auto = game_status.app_mode != App_Mode::Play || in_effect != Bldg_View::Height;
-        bldg_view = Bldg_View::None;
+        bldg_view_toggled = Bldg_View::None;
         settings_save();
         return;
     }
     if (v == Bldg_View::Ownership && coop_state.phase != Coop_Phase::Connected) return;
-    bldg_view = bldg_view == v ? Bldg_View::None : v;
+    bldg_view_toggled = bldg_view_toggled == v ? Bldg_View::None : v;
 }
 
 static void slot_select(i64 slot) {
@@ -477,7 +477,7 @@ void bind_act(Bind b, bool repeat) {
     // The rest act once per press.
     if (repeat) return;
     switch (b) {
-        case Bind::ViewClasses: bldg_view = bldg_view == Bldg_View::Classes ? Bldg_View::None : Bldg_View::Classes; return;
+        case Bind::ViewClasses: view_toggle(Bldg_View::Classes); return;
         case Bind::ViewHeight: view_toggle(Bldg_View::Height); return;
         case Bind::NextSpecial:
             if (gs == Game_State::Planning) bldg_next_unpicked();
@@ -492,7 +492,7 @@ void bind_act(Bind b, bool repeat) {
             return;
         }
         case Bind::ViewOwner:
-            if (coop_state.phase == Coop_Phase::Connected) bldg_view = bldg_view == Bldg_View::Ownership ? Bldg_View::None : Bldg_View::Ownership;
+            if (coop_state.phase == Coop_Phase::Connected) view_toggle(Bldg_View::Ownership);
             return;
         case Bind::DevSpeed: speed_set(16); return;
         case Bind::DebugDump: debug_dump(); return;

@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "draw/frame_standins.h"
 #include "draw/unit_colors.h"
-#include "draw/world_reload_standins.h"
+#include "draw/playarea_veil.h"
 #include "input/frame_standins.h"
 #include "install/install.h"
 #include "planning/building_classes.h"

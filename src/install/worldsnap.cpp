@@ -6,6 +6,7 @@
 #include "abilities/frame_standins.h"
 #include "draw/dead_ground.h"
 #include "draw/frame_standins.h"
+#include "draw/wall_mesh.h"
 #include "install/planning_reset.h"
 #include "draw/bldg_tints.h"
 #include "sim/sim_driver.h"

@@ -107,6 +107,11 @@ void cmd_toggle_screen_shake(const Admin_Args&) {
     reply(p.screen_shake ? "screen shake on" : "screen shake off");
 }
 
+void cmd_toggle_low_graphics(const Admin_Args&) {
+    graphics_step(1);
+    reply(startup.graphics_level == 1 ? "graphics: low" : "graphics: high");
+}
+
 void cmd_reset_mosh_tip(const Admin_Args&) {
     player_settings.tips_mosh_seen = false;
     player_settings.tips_swim_seen = false;

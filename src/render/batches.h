@@ -87,6 +87,7 @@ struct Batch_State {
     f32 line_hidden_alpha = -1;    // the alpha it was made with
     // outside tint
     u32 out_mask = 0;               // view of the outside mask, 0 while none
+    u32 out_mask_img = 0;           // its image
     f32 out_rect[4] = {0, 0, 1, 1}; // mask corner x, y, 1 / width, 1 / height
     f32 out_look[4] = {0, 1, 1, 0}; // strength, saturation, brightness, unused
     bool out_tint_on = false;

@@ -157,6 +157,29 @@ Sprite sprite_get(std::string_view path) {
     return s;
 }
 
+bool art_path_ok(std::string_view game_dir, std::string_view path) {
+    if (path.substr(0, 4) != "art/" || path.size() == 4) return false;
+    if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
+    std::string at = game_dir.empty() ? std::string() : std::string(game_dir) + "/";
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string_view::npos) slash = path.size();
+        const std::string_view part = path.substr(from, slash - from);
+        if (part.empty() || part == "." || part == "..") return false;
+        at.append(part);
+        if (path_is_link(at)) return false;
+        at.push_back('/');
+        from = slash + 1;
+    }
+    return true;
+}
+
+Sprite art_sprite_get(std::string_view path) {
+    if (!art_path_ok("", path)) return Sprite{};
+    return sprite_get(path);
+}
+
 // ---- queueing ----
 
 static const V2 QUAD_UV[6] = {{0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 0}};

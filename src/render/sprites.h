@@ -5,7 +5,7 @@
 // sprite_quad_corners) or, through the art target, into the 3D sprite batch
 // (sprite3d_quad); sprite_flush and art_flush sort, upload and draw them.
 //
-// Entry points: sprite_get, sprite_png_decode, sprite_make, sprite_halve, sprite_release,
+// Entry points: sprite_get, art_sprite_get, sprite_png_decode, sprite_make, sprite_halve, sprite_release,
 // sprite_quad, sprite_quad_corners, sprite3d_quad, sprite_flush, art_flush,
 // sprites_reset. Frame thread only.
 #pragma once
@@ -80,6 +80,12 @@ extern std::vector<u32> art_solid_col;
 
 // The cached sprite of an image path (empty path: a zero Sprite, not cached).
 Sprite sprite_get(std::string_view path);
+// An image named by an [art] key (mods may set them): only a relative path
+// inside the game's art/ folder is opened; an absolute path, a ".." or "."
+// step, a backslash or a symbolic link anywhere on the way gives a zero Sprite.
+Sprite art_sprite_get(std::string_view path);
+// The test art_sprite_get makes, with the game folder given ("" = the current folder).
+bool art_path_ok(std::string_view game_dir, std::string_view path);
 // A texture from tightly packed RGBA8 rows, top row first; the caller keeps
 // the pixels. Zero Sprite (nothing made) for a bad size or too few bytes.
 Sprite sprite_make(const u8* pixels, size_t byte_count, i64 width, i64 height);

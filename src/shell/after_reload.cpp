@@ -8,7 +8,7 @@
 #include "draw/overlay.h"
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
-#include "draw/world_reload_standins.h"
+#include "draw/playarea_veil.h"
 #include "install/install.h"
 #include "install/water_level.h"
 #include "mods/mods.h"

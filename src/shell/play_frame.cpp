@@ -11,7 +11,10 @@
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
+#include "draw/bldg_view.h"
 #include "draw/dead_ground.h"
+#include "draw/playarea_veil.h"
+#include "draw/wall_mesh.h"
 #include "draw/frame_standins.h"
 #include "draw/overlay.h"
 #include "draw/unit_colors.h"
@@ -146,6 +149,7 @@ Step_Frame play_stepping(f32 dt, bool running) {
     Step_Hooks h = {hook_now, hook_half_step, hook_half_done, hook_playing, nullptr};
     Step_Frame f = sim_stepping_run(&sim_stepper, s, h);
     if (lockstep && s.running) coop_stall_meter(f.wanted, f.owed, dt);
+    if (bridge_gaps_changed) rebuild_bridge_gap_batch();
     sim_after_steps();
     return f;
 }
@@ -170,19 +174,6 @@ void units_upload(bool changed) {
         gpu_update_buffer(dots.unit_col_buf, {units.colors.data(), (size_t)n * 4});
         unit_colors_dirty = false;
     }
-}
-
-// The generated city recolours its buildings on request.
-void city_tints_update() {
-    Bldg_Tint_Request& r = bldg_tint_request;
-    if (!r.requested && buildings.recolor.empty()) return;
-    buildings.recolor.clear();
-    bldg_owner_marks();
-    r.index.resize(buildings.rects.size());
-    for (size_t i = 0; i < r.index.size(); i++) r.index[i] = (u32)i;
-    bldg_tints_upload();
-    r.requested = false;
-    r.generation++;
 }
 
 // The obstacle-grid and walkable-ground views (F9, F10) and the hunt field.
@@ -262,7 +253,6 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     draw_zone_fill(mvp);
     rubble_tiles_draw(mvp);
     build_range_fill_verts(mvp);
-    if (map_world) update_building_poly_colors();
     // 3D buildings.
     const bool b3d = b3d_active();
     if (deep || b3d) {
@@ -566,7 +556,7 @@ void play_frame(f32 dt) {
                         game_status.game_state != Game_State::Planning;
     mushroom_advance(frame_time_scale(dt, game_status.game_speed, running, halted));
     bldg_view_mode_update();
-    if (!map_world) city_tints_update();
+    bldg_tint_pass(map_world);
     tool_preview_countdown();
     flash_advance(dt);
     world_labels_age(dt);

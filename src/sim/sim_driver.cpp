@@ -124,10 +124,8 @@ void sim_after_steps() {
         units_recount();
         recount_due = false;
     }
-    if (bridge_gaps_changed) {
-        // The bridge-gap draw batch is rebuilt here once world drawing exists.
-        bridge_gaps_changed = false;
-    }
+    // The frame has rebuilt its bridge-gap water from the sunk cells by now.
+    bridge_gaps_changed = false;
 }
 
 i64 half_steps_for_dt(f32 dt, f32 rate) {

@@ -23,7 +23,7 @@ struct Tools : ::testing::Test {
         zone_state.draft.clear();
         hud_flash = Hud_Flash{};
         dev_state = Dev_State{};
-        bldg_view = Bldg_View::None;
+        bldg_view = bldg_view_toggled = Bldg_View::None;
         input = Input_State{};
     }
     void TearDown() override {
@@ -146,9 +146,9 @@ TEST_F(Tools, CancelTakesBackOneThingAtATime) {
 
 TEST_F(Tools, OnceRowsSkipRepeatsOthersRepeat) {
     bind_act(Bind::ViewClasses, false);
-    EXPECT_EQ(bldg_view, Bldg_View::Classes);
+    EXPECT_EQ(bldg_view_toggled, Bldg_View::Classes);
     bind_act(Bind::ViewClasses, true);
-    EXPECT_EQ(bldg_view, Bldg_View::Classes) << "a held key does not flip it back";
+    EXPECT_EQ(bldg_view_toggled, Bldg_View::Classes) << "a held key does not flip it back";
     bind_act(Bind::CellView, false);
     EXPECT_TRUE(dev_state.grid_view);
     EXPECT_EQ(flash_text(), "CELL VIEW ON");
@@ -174,7 +174,7 @@ TEST_F(Tools, OnceRowsSkipRepeatsOthersRepeat) {
     bind_act(Bind::Ready, false);
     EXPECT_TRUE(game_status.paused);
     bind_act(Bind::ViewOwner, false);
-    EXPECT_EQ(bldg_view, Bldg_View::Classes);
+    EXPECT_EQ(bldg_view_toggled, Bldg_View::Classes);
 
     // Slots repeat: a held slot key arms its tool again.
     game_status.game_state = Game_State::Planning;

@@ -1,5 +1,7 @@
 // Sprites (mip chains, opaque boxes, the cache, draw runs), unit dots
 // (pipelines and sizes), water parameters and the scene pass.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -84,6 +86,25 @@ TEST_F(Sprites, MissingFileIsTriedOnceAndCached) {
     EXPECT_FALSE(sprite_get("").ok);
     EXPECT_FALSE(sprite_get(std::string(BM_SOURCE_DIR) + "/config.ini").ok);  // not a PNG
     EXPECT_TRUE(sprite_get(std::string(BM_SOURCE_DIR) + "/art/icon.png").ok);
+}
+
+TEST_F(Sprites, ArtPathsStayInsideTheArtFolder) {
+    Temp_Dir dir;
+    ASSERT_TRUE(dir_make_all(dir.path + "/art/flags"));
+    ASSERT_EQ(symlink("/etc", (dir.path + "/art/etc").c_str()), 0);
+    ASSERT_EQ(symlink("/etc/passwd", (dir.path + "/art/p.png").c_str()), 0);
+    struct Case {
+        const char* path;
+        bool ok;
+    } cases[] = {
+        {"art/flag.png", true},         {"art/flags/red.png", true}, {"", false},
+        {"art/", false},                {"/etc/passwd", false},     {"art/../config.ini", false},
+        {"art/flags/../../x.png", false}, {"./art/flag.png", false},  {"art//flag.png", false},
+        {"art\\flag.png", false},       {"art/etc/passwd", false},   {"art/p.png", false},
+        {"flags/red.png", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(art_path_ok(dir.path, c.path), c.ok) << c.path;
+    EXPECT_FALSE(art_sprite_get("/etc/passwd").ok);
 }
 
 TEST_F(Sprites, RowsDrawOneRunPerTextureInLayerOrder) {

@@ -1,0 +1,306 @@
+#include "draw/bldg_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "config/config.h"
+#include "coop/coop_state.h"
+#include "core/game_status.h"
+#include "core/tools.h"
+#include "devtools/dev_state.h"
+#include "draw/overlay.h"
+#include "draw/world_meshes.h"
+#include "input/tool_state.h"
+#include "install/install.h"
+#include "lang/lang.h"
+#include "menus/player_settings.h"
+#include "planning/building_classes.h"
+#include "render/gfx.h"
+#include "shell/camera_motion.h"
+#include "shell/camera_view.h"
+#include "sim/units.h"
+#include "text/text_measure.h"
+#include "world/buildings.h"
+
+std::vector<u32> bldg_view_tints;
+i64 bldg_tint_gen = 0;
+bool kill_heat_on = false;
+Kill_Source kill_heat_row = Kill_Source::Paratrooper;
+
+namespace {
+
+// A held or toggled Ownership view counts only in a connected co-op session.
+bool view_usable(Bldg_View v) {
+    return v != Bldg_View::None && (v != Bldg_View::Ownership || coop_state.phase == Coop_Phase::Connected);
+}
+
+u32 dimmed(const f32 c[4], f32 dim) {
+    Rgba d = {c[0] * dim, c[1] * dim, c[2] * dim, c[3]};
+    return rgba8_pack(d);
+}
+
+}  // namespace
+
+void bldg_view_mode_update() {
+    Bldg_View v = Bldg_View::None;
+    if (game_status.app_mode == App_Mode::Play) {
+        const Tool t = tool_armed();
+        const bool gun = t == Tool::Sniper || t == Tool::Mortar || t == Tool::GasMortar || t == Tool::FireMortar ||
+                         t == Tool::Howitzer || t == Tool::MLRS;
+        if (view_usable(bldg_view_held)) v = bldg_view_held;
+        else if (view_usable(bldg_view_toggled)) v = bldg_view_toggled;
+        else if (player_settings.height_auto && gun) v = Bldg_View::Height;
+        else if (t == Tool::Demolition) v = Bldg_View::Demolition;
+        else if (t == Tool::SeekDestroy) v = Bldg_View::Seek_Destroy;
+    }
+    if (v != bldg_view) {
+        bldg_view = v;
+        bldg_tints_rebuild();
+    }
+}
+
+void bldg_owner_marks(Bldg_Tint_Palette* P) {
+    const Config& k = config;
+    P->klass[(size_t)Bldg_Class::None] = rgba8_pack(k.col_building);
+    P->klass[(size_t)Bldg_Class::Fuel] = rgba8_pack(k.col_class_fuel);
+    P->klass[(size_t)Bldg_Class::Armory] = rgba8_pack(k.col_class_armory);
+    P->klass[(size_t)Bldg_Class::Civic] = rgba8_pack(k.col_class_civic);
+    P->klass[(size_t)Bldg_Class::Rescue] = rgba8_pack(k.col_class_rescue);
+    P->klass[(size_t)Bldg_Class::Trade] = rgba8_pack(k.col_class_trade);
+    P->owners.clear();
+    if (bldg_view == Bldg_View::Ownership) {
+        // Every building held by a placed unit or picked for an ability is
+        // the local player's until the co-op spots tell the partner's apart.
+        const size_t n = buildings.rects.size();
+        P->owners.assign(n, 0);
+        const Bldg_Unit_Marks& m = bldg_unit_marks;
+        for (size_t i = 0; i < n; ++i) {
+            const bool held = (i < m.garrison_level.size() && m.garrison_level[i] != 0) || (i < m.tower.size() && m.tower[i] != 0);
+            if (held) P->owners[i] = 1;
+        }
+        const std::vector<u8>& picks = building_classes.bldg_pick;
+        for (i32 b : building_classes.special_list)
+            if (b >= 0 && (size_t)b < n && (size_t)b < picks.size() && picks[(size_t)b] != 0 && P->owners[(size_t)b] == 0)
+                P->owners[(size_t)b] = 1;
+    }
+    const f32 dim = bldg_view == Bldg_View::Classes ? std::clamp(k.class_view_unit_dim, 0.0f, 1.0f) : 1.0f;
+    const f32* roofs[10] = {k.col_garrison_roof, k.col_garrison_roof_stacked, k.col_sniper_roof, k.col_mortar_roof,
+                            k.col_gas_mortar_roof, k.col_fire_mortar_roof, k.col_howitzer_roof, k.col_mlrs_roof,
+                            k.col_turret_roof, k.col_railgun_roof};
+    for (int i = 0; i < 10; ++i) P->roof[i] = dimmed(roofs[i], dim);
+    const bool guest = coop_state.side == Side::Guest;
+    P->owner_color[0] = rgba8_pack(guest ? k.col_coop_guest : k.col_coop_host);
+    P->owner_color[1] = rgba8_pack(guest ? k.col_coop_host : k.col_coop_guest);
+}
+
+void bldg_tints_upload(const std::vector<u32>& tints) {
+    const Rect_Batch& city = world_meshes.city_buildings;
+    if (city.color_buffer == 0 || tints.empty() || !gpu_valid()) return;
+    const size_t n = std::min(tints.size(), (size_t)city.count);
+    if (n > 0) gpu_update_buffer(city.color_buffer, {tints.data(), n * 4});
+}
+
+void update_building_poly_colors() {
+    const Install_World& w = install_world;
+    if (w.building_tris.empty()) return;
+    const u32 plain = rgba8_pack(config.col_building);
+    std::vector<u32> cols(w.building_tris.size(), plain);
+    for (size_t v = 0; v < cols.size() && v < w.bldg_vert_index.size(); ++v) {
+        const i64 b = w.bldg_vert_index[v];
+        if (b >= 0 && b < (i64)bldg_view_tints.size() && bldg_view_tints[(size_t)b] != 0) cols[v] = bldg_view_tints[(size_t)b];
+    }
+    if (cols != world_meshes.building_colors) world_meshes_buildings(w.building_tris, cols);
+}
+
+void bldg_tint_pass(bool map_world) {
+    Buildings& b = buildings;
+    if (!b.colors_dirty && b.recolor.empty()) return;
+    b.recolor.clear();
+    Bldg_Tint_Palette palette;
+    bldg_owner_marks(&palette);
+    bldg_view_tints.resize(b.colors.size());
+    for (size_t i = 0; i < bldg_view_tints.size(); ++i) bldg_view_tints[i] = bldg_view_tint((i64)i, palette);
+    if (map_world) update_building_poly_colors();
+    else bldg_tints_upload(bldg_view_tints);
+    b.colors_dirty = false;
+    bldg_tint_gen++;
+}
+
+bool bldg_legend_draw(Legend_Layout* out, i64 font, f32 canvas_w, f32 canvas_h) {
+    *out = Legend_Layout{};
+    if (bldg_view != Bldg_View::Height && bldg_view != Bldg_View::Ownership) return false;
+    if (dev_state.cinematic || camera_intro.running) return false;
+    auto w = [font](std::string_view s) { return text_width(font, s) * 16; };
+    f32 width = 0, height = 0;
+    out->view = (u8)bldg_view;
+    out->tallest = tallest_height;
+    if (bldg_view == Bldg_View::Ownership) {
+        width = std::max(w(lang_get("view.legend.owner_you")), w(lang_get("view.legend.owner"))) + 20;
+        height = 72;
+    } else if (tallest_height > 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d M", (int)std::lround(tallest_height));
+        out->height_text = text;
+        width = std::max(std::max(w(lang_get("view.legend.height")) + 32 + w(out->height_text), 352.0f),
+                         w(lang_get("building.unknown")) + 20);
+        height = 92;
+    } else {
+        width = std::max(w(lang_get("view.legend.height")), w(lang_get("view.legend.no_heights")));
+        height = 52;
+    }
+    width += 16;
+    out->right = canvas_w - 16;
+    out->bottom = canvas_h - 48;
+    out->left = out->right - width;
+    out->top = out->bottom - height;
+    return true;
+}
+
+bool bldg_view_text(V2 p, f32 canvas_w, f32 canvas_h) {
+    Legend_Layout l;
+    if (!bldg_legend_draw(&l, 0, canvas_w, canvas_h)) return false;
+    return l.left <= p.x && p.x <= l.right && l.top <= p.y && p.y <= l.bottom;
+}
+
+bool b3d_active() {
+    const Config& k = config;
+    if (!k.view3d_shadows) return false;
+    const f32 zoom = camera.zoom;
+    f32 fade;
+    if (k.view3d_shadow_fade_zoom <= k.view3d_shadow_off_zoom) fade = zoom >= k.view3d_shadow_fade_zoom ? 1.0f : 0.0f;
+    else fade = std::clamp((zoom - k.view3d_shadow_off_zoom) / (k.view3d_shadow_fade_zoom - k.view3d_shadow_off_zoom), 0.0f, 1.0f);
+    const f32 opacity = std::clamp(k.view3d_shadow_strength, 0.0f, 1.0f) * fade;
+    return opacity > 0 && !buildings.rects.empty();
+}
+
+const char* bldg_view_name(Bldg_View v) {
+    switch (v) {
+        case Bldg_View::Classes: return "classes";
+        case Bldg_View::Height: return "heights";
+        case Bldg_View::Demolition: return "demolition";
+        case Bldg_View::Seek_Destroy: return "seek_destroy";
+        case Bldg_View::Ownership: return "ownership";
+        case Bldg_View::None: break;
+    }
+    return "none";
+}
+
+namespace {
+
+Payload payload_of(i64 id) {
+    auto it = units.payloads.find(id);
+    return it == units.payloads.end() ? Payload::Blast : it->second;
+}
+
+// Whether unit row i belongs to the hovered row, and whether that row is
+// drawn by the top call.
+bool heat_unit(Kill_Source row, i64 i, bool* top) {
+    const Kind k = units.kinds[(size_t)i];
+    const i64 id = units.ids[(size_t)i];
+    *top = false;
+    switch (row) {
+        case Kill_Source::Paratrooper:
+        case Kill_Source::Station:
+        case Kill_Source::Militia:
+        case Kill_Source::Seek_Destroy:
+        case Kill_Source::Call_To_Arms: {
+            *top = true;
+            if (k != Kind::Police) return false;
+            auto it = units.specials.officers.find(id);
+            const Kill_Source s = it == units.specials.officers.end() ? Kill_Source::Paratrooper : (Kill_Source)it->second;
+            return s == row;
+        }
+        case Kill_Source::Battleship: *top = true; return k == Kind::Battleship;
+        case Kill_Source::Sniper: return k == Kind::Sniper;
+        case Kill_Source::Garrison: return k == Kind::Garrison;
+        case Kill_Source::Nest: return k == Kind::Nest && payload_of(id) == Payload::Blast;
+        case Kill_Source::Railgun: return k == Kind::Nest && payload_of(id) == Payload::Railgun;
+        case Kill_Source::Mortar: return k == Kind::Mortar && payload_of(id) == Payload::Blast;
+        case Kill_Source::Fire_Mortar: return k == Kind::Mortar && payload_of(id) == Payload::Fire;
+        case Kill_Source::Howitzer: return k == Kind::Mortar && payload_of(id) == Payload::Howitzer;
+        case Kill_Source::MLRS: return k == Kind::Mortar && payload_of(id) == Payload::MLRS;
+        default: return false;
+    }
+}
+
+i64 unit_building(i64 id) {
+    auto r = units.roof_bldg.find(id);
+    if (r != units.roof_bldg.end()) return r->second;
+    auto g = units.garrison_posts.find(id);
+    return g == units.garrison_posts.end() ? -1 : g->second.bldg;
+}
+
+// The building's footprint triangles from the map mesh, else its rectangle.
+void fill_building(i64 b, u32 colour) {
+    const Install_World& w = install_world;
+    bool any = false;
+    for (size_t v = 0; v + 2 < w.building_tris.size() && v + 2 < w.bldg_vert_index.size(); v += 3) {
+        if (w.bldg_vert_index[v] != b) continue;
+        add_quad(w.building_tris[v], w.building_tris[v + 1], w.building_tris[v + 2], w.building_tris[v + 2], colour);
+        any = true;
+    }
+    if (!any && b >= 0 && b < (i64)buildings.rects.size()) {
+        const Rect& r = buildings.rects[(size_t)b];
+        add_quad(r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}, colour);
+    }
+}
+
+void unpack(u32 c, f32 out[4]) {
+    for (int ch = 0; ch < 3; ++ch) out[ch] = (f32)((c >> (8 * ch)) & 0xFF) / 255.0f;
+    out[3] = 1;
+}
+
+}  // namespace
+
+void bldg_overlays_draw(bool top) {
+    if (!kill_heat_on) return;
+    const Kill_Source row = kill_heat_row;
+    std::vector<i64> rows;
+    i32 most = 0;
+    for (i64 i = 0; i < units.count; ++i) {
+        bool row_top = false;
+        const bool member = heat_unit(row, i, &row_top);
+        if (row_top != top) return;  // the other call draws this row
+        if (!member) continue;
+        rows.push_back(i);
+        auto it = units.unit_kills.find(units.ids[(size_t)i]);
+        if (it != units.unit_kills.end()) most = std::max(most, it->second);
+    }
+    if (rows.empty()) return;
+    const Config& k = config;
+    Bldg_Tint_Palette palette;
+    bldg_owner_marks(&palette);
+    const f32 zoom = std::max(camera.zoom, 0.0001f);
+    const f32 s = std::clamp(player_settings.unit_size, 1.0f, 3.0f);
+    f32 dot = std::max(k.unit_min_pixels * s / zoom, k.unit_size * s);
+    if (k.unit_max_pixels > 0) dot = std::min(dot, k.unit_max_pixels * s / zoom);
+    for (i64 i : rows) {
+        const i64 id = units.ids[(size_t)i];
+        auto it = units.unit_kills.find(id);
+        const i32 kills = it == units.unit_kills.end() ? 0 : it->second;
+        const f32 share = most < 1 ? 0.0f : (f32)kills / (f32)most;
+        const Kind kind = units.kinds[(size_t)i];
+        const i64 b = kind == Kind::Police || kind == Kind::Battleship ? -1 : unit_building(id);
+        Rgba c;
+        if (kind == Kind::Police) std::copy(k.col_police, k.col_police + 4, c);
+        else if (kind == Kind::Battleship) std::copy(k.col_battleship, k.col_battleship + 4, c);
+        else unpack(bldg_view_tint(b, palette), c);
+        Rgba heat;
+        for (int ch = 0; ch < 3; ++ch) heat[ch] = c[ch] + share * (k.col_kill_heat[ch] - c[ch]);
+        heat[3] = 1;
+        const u32 colour = pack_color(heat);
+        const V2 p = units.positions[(size_t)i];
+        if (kind == Kind::Police) {
+            add_disc(p, dot / 2 + 2 / zoom, colour, 12);
+        } else if (kind == Kind::Battleship) {
+            const V2 d = units.dirs[(size_t)i];
+            const f32 len = std::sqrt(v2_len2(d));
+            const V2 u = len > 0 ? d * (1.0f / len) : V2{1, 0}, n = {-u.y, u.x};
+            const f32 hl = std::max(k.battleship_length, 2.0f) / 2, hb = std::max(k.battleship_beam, 2.0f) / 2;
+            add_quad(p - u * hl - n * hb, p + u * hl - n * hb, p + u * hl + n * hb, p - u * hl + n * hb, colour);
+        } else if (b >= 0) {
+            fill_building(b, colour);
+        }
+    }
+}

@@ -1,3 +1,0 @@
-#include "draw/world_reload_standins.h"
-
-void build_playarea_veil() {}

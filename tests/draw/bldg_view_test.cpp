@@ -1,0 +1,211 @@
+// The building views on the call-log graphics layer: the view picked each
+// frame, the tint pass per view mode on a small world (the generated city's
+// rectangle colours and an installed map's mesh per vertex), the unit rule
+// and the out-of-ammunition dim, the legend's box and the shadows' switch.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/game_status.h"
+#include "core/tools.h"
+#include "draw/bldg_view.h"
+#include "draw/world_meshes.h"
+#include "input/tool_state.h"
+#include "install/install.h"
+#include "menus/player_settings.h"
+#include "planning/building_classes.h"
+#include "render/log_fixture.h"
+#include "shell/camera_view.h"
+#include "world/buildings.h"
+
+namespace {
+
+std::vector<u32> words(u32 buffer) {
+    const std::vector<u8>& bytes = gpu_log_buffer_bytes(buffer);
+    std::vector<u32> out(bytes.size() / 4);
+    std::memcpy(out.data(), bytes.data(), out.size() * 4);
+    return out;
+}
+
+u32 packed(const f32 c[4]) { return rgba8_pack(c); }
+
+// Four buildings in a row: plain 30 m, fuel of unknown height, armory
+// 472 m, medic 3 m; drawn as the generated city's rectangles.
+struct Bldg_View_Test : Log_Gfx {
+    void SetUp() override {
+        Log_Gfx::SetUp();
+        install_world = Install_World{};
+        buildings = Buildings{};
+        building_classes = Building_Classes{};
+        bldg_unit_marks = Bldg_Unit_Marks{};
+        bldg_view = bldg_view_toggled = bldg_view_held = Bldg_View::None;
+        game_status.app_mode = App_Mode::Play;
+        game_status.game_state = Game_State::Planning;
+        tool_state = Tool_State{};
+        player_settings.height_auto = true;
+        for (int i = 0; i < 4; ++i) rects.push_back({{20.0f * (f32)i, 0}, {20.0f * (f32)i + 10, 10}});
+        buildings_setup_meta(&buildings, rects);
+        buildings.colors.assign(4, 0);
+        buildings.destroyed.assign(4, 0);
+        building_classes.bldg_class = {Class_List::None, Class_List::Fuel, Class_List::Armory, Class_List::Medic};
+        building_classes.bldg_pick.assign(4, 0);
+        for (u16 h : {300, 0, 4720, 30}) install_world.building_info.push_back({h, 0, 0});
+        world_meshes_city({100, 20}, {}, rects);
+        bldg_tints_rebuild();
+        gpu_log_clear();
+    }
+    void TearDown() override {
+        world_meshes_release();
+        buildings = Buildings{};
+        install_world = Install_World{};
+        building_classes = Building_Classes{};
+        bldg_unit_marks = Bldg_Unit_Marks{};
+        bldg_view = bldg_view_toggled = bldg_view_held = Bldg_View::None;
+        tool_state = Tool_State{};
+        Log_Gfx::TearDown();
+    }
+    // The view's tints as uploaded by a tint pass (a frame of its own: a
+    // buffer takes one update a frame).
+    std::vector<u32> pass() {
+        commit();
+        bldg_view_mode_update();
+        bldg_tint_pass(false);
+        return words(world_meshes.city_buildings.color_buffer);
+    }
+    std::vector<Rect> rects;
+};
+
+TEST_F(Bldg_View_Test, TintPassPerViewMode) {
+    const Config& k = config;
+    const u32 plain = packed(k.col_building);
+    EXPECT_EQ(pass(), (std::vector<u32>{plain, plain, plain, plain}));
+    EXPECT_EQ(bldg_view, Bldg_View::None);
+
+    bldg_view_toggled = Bldg_View::Classes;
+    EXPECT_EQ(pass(), (std::vector<u32>{packed(k.col_class_view_other), packed(k.col_class_fuel),
+                                        packed(k.col_class_armory), packed(k.col_class_rescue)}));
+
+    // Heights: the 3 m building at the ramp's foot, the tallest at its top,
+    // the unknown one in its own colour.
+    bldg_view_toggled = Bldg_View::Height;
+    std::vector<u32> h = pass();
+    EXPECT_FLOAT_EQ(tallest_height, 472.0f);
+    Rgba top = {k.col_height_ramp[4][0], k.col_height_ramp[4][1], k.col_height_ramp[4][2], 1};
+    Rgba foot = {k.col_height_ramp[0][0], k.col_height_ramp[0][1], k.col_height_ramp[0][2], 1};
+    EXPECT_EQ(h[1], packed(k.col_height_unknown));
+    EXPECT_EQ(h[2], packed(top));
+    EXPECT_EQ(h[3], packed(foot));
+
+    // Ownership needs a co-op session: the toggle falls through to nothing.
+    bldg_view_toggled = Bldg_View::Ownership;
+    EXPECT_EQ(pass(), (std::vector<u32>{plain, plain, plain, plain}));
+    EXPECT_EQ(bldg_view, Bldg_View::None);
+
+    // Outside play no view is shown.
+    bldg_view_toggled = Bldg_View::Classes;
+    game_status.app_mode = App_Mode::Menu;
+    pass();
+    EXPECT_EQ(bldg_view, Bldg_View::None);
+}
+
+TEST_F(Bldg_View_Test, ToolsPickTheirViewsAndThePassRunsOnlyOnChange) {
+    tool_state.armed = Tool::Mortar;
+    bldg_view_mode_update();
+    EXPECT_EQ(bldg_view, Bldg_View::Height);
+    player_settings.height_auto = false;
+    bldg_view_mode_update();
+    EXPECT_EQ(bldg_view, Bldg_View::None);
+    tool_state.armed = Tool::Demolition;
+    bldg_view_mode_update();
+    EXPECT_EQ(bldg_view, Bldg_View::Demolition);
+    bldg_view_held = Bldg_View::Classes;  // a held view beats the tool's
+    bldg_view_mode_update();
+    EXPECT_EQ(bldg_view, Bldg_View::Classes);
+
+    const i64 gen = bldg_tint_gen;
+    commit();
+    bldg_tint_pass(false);
+    EXPECT_EQ(bldg_tint_gen, gen + 1);
+    gpu_log_clear();
+    bldg_tint_pass(false);  // nothing changed: no pass, no upload
+    EXPECT_EQ(bldg_tint_gen, gen + 1);
+    EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Update_Buffer), 0);
+    buildings.recolor.push_back(2);
+    commit();
+    bldg_tint_pass(false);
+    EXPECT_EQ(bldg_tint_gen, gen + 2);
+    EXPECT_TRUE(buildings.recolor.empty());
+    EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Update_Buffer), 1);
+}
+
+TEST_F(Bldg_View_Test, UnitsOnBuildingsAndTheAmmunitionDim) {
+    const Config& k = config;
+    bldg_unit_marks.garrison_level = {1, 0, 0, 0};
+    bldg_unit_marks.tower = {0, 0, 0, 7};
+    bldg_unit_marks.out_of_ammo = {1, 0, 0, 0};
+    building_classes.bldg_pick = {0, 0, 3, 0};  // the armory has its ability picked
+
+    std::vector<u32> t = pass();
+    EXPECT_EQ(t[0], packed(k.col_garrison_roof)) << "no dim while planning";
+    EXPECT_EQ(t[2], packed(k.col_class_armory)) << "a picked armory shows its class";
+    EXPECT_EQ(t[3], packed(k.col_turret_roof));
+
+    bldg_view_toggled = Bldg_View::Height;
+    EXPECT_EQ(pass()[0], packed(k.col_garrison_roof)) << "a garrison beats its height colour";
+
+    bldg_view_toggled = Bldg_View::Classes;
+    t = pass();
+    Rgba dim = {k.col_garrison_roof[0] * 0.75f, k.col_garrison_roof[1] * 0.75f, k.col_garrison_roof[2] * 0.75f, 1};
+    EXPECT_EQ(t[0], packed(dim));
+    EXPECT_EQ(t[3], packed(k.col_class_rescue)) << "a special building keeps its class colour under a unit";
+
+    bldg_view_toggled = Bldg_View::None;
+    game_status.game_state = Game_State::Playing;
+    t = pass();
+    const u32 g = packed(k.col_garrison_roof);
+    for (int ch = 0; ch < 3; ++ch)
+        EXPECT_EQ((t[0] >> (8 * ch)) & 0xFF, (u32)std::lround((f32)((g >> (8 * ch)) & 0xFF) * 0.3f));
+    EXPECT_EQ(t[0] >> 24, g >> 24);
+    game_status.game_state = Game_State::Planning;
+}
+
+TEST_F(Bldg_View_Test, MapMeshTakesTheTintsPerVertex) {
+    Install_World& w = install_world;
+    for (int b = 0; b < 4; ++b)
+        for (int v = 0; v < 3; ++v) {
+            w.building_tris.push_back({20.0f * (f32)b + (f32)v, (f32)v});
+            w.bldg_vert_index.push_back(b);
+        }
+    bldg_view_toggled = Bldg_View::Classes;
+    bldg_view_mode_update();
+    bldg_tint_pass(true);
+    const std::vector<u32> cols = words(world_meshes.buildings.col_buf);
+    ASSERT_EQ(cols.size(), 12u);
+    EXPECT_EQ(cols[3], packed(config.col_class_fuel));
+    EXPECT_EQ(cols[5], packed(config.col_class_fuel));
+    EXPECT_EQ(cols[11], packed(config.col_class_rescue));
+}
+
+TEST_F(Bldg_View_Test, LegendBoxAndShadowSwitch) {
+    Legend_Layout l;
+    EXPECT_FALSE(bldg_legend_draw(&l, 0, 1280, 800)) << "no legend in the plain view";
+    install_world.building_info.assign(4, {0, 0, 0});
+    bldg_view_toggled = Bldg_View::Height;
+    bldg_view_mode_update();
+    ASSERT_TRUE(bldg_legend_draw(&l, 0, 1280, 800));
+    EXPECT_FLOAT_EQ(l.bottom - l.top, 52) << "a map without heights";
+    EXPECT_FLOAT_EQ(l.right, 1264);
+    EXPECT_FLOAT_EQ(l.bottom, 752);
+    EXPECT_TRUE(l.height_text.empty());
+    EXPECT_TRUE(bldg_view_text({l.left + 1, l.top + 1}, 1280, 800));
+    EXPECT_FALSE(bldg_view_text({l.left - 1, l.top + 1}, 1280, 800));
+
+    camera.zoom = 0.35f;
+    EXPECT_TRUE(b3d_active());
+    camera.zoom = 0.3f;
+    EXPECT_FALSE(b3d_active());
+    camera.zoom = 1;
+}
+
+}  // namespace
