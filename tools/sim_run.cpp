@@ -3,7 +3,7 @@
 // every 30 ticks, so runs with different thread counts can be compared.
 //
 //   sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]
-//           [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege]
+//           [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege] [--guns N]
 //
 // --map installs that map file as a stage start would (crop, obstacle grid from
 // the bake cache in DIR/grid or baked into it, world build, crowd seeding) and
@@ -25,6 +25,18 @@
 // --stage siege (on the test city) adds a walled zone with the horde leaning on its walls, a
 // fire bomb in a crowded park and a stun-gas cloud on one wall, so the run
 // goes through the wall, fire and gas paths of the tick.
+//
+// --guns N places N units of each gun kind before the first tick, by this
+// rule: the kinds in the order garrison, Turret, railgun, sniper, mortar, mine
+// take turns, and the k-th gun of all (k from 0) goes to building
+// trunc((k + 0.5) * B / (6 N)) of the B buildings, so they spread evenly over
+// the building list; a garrison holds that building, a mine lies on the open
+// cell nearest its centre, every other kind stands on its centre with the
+// building's reach past it as its roof pad. Snipers and railguns face the
+// zombie nearest them when placed. Each gun then takes its magazines as a
+// battle start gives them. Every 30 ticks a "guns" line follows the "tick"
+// line: shots, hits and kills of each weapon (kills also for the officers),
+// the guns out of ammunition, the walls chewed and the wall cells broken.
 //
 // Ticks per second leave out the ticks up to the first spatial sort, which
 // is the first to touch the sort's scratch arrays.
@@ -59,6 +71,7 @@
 #include "sim/danger.h"
 #include "sim/grids.h"
 #include "sim/params.h"
+#include "sim/placed_units.h"
 #include "sim/sim_driver.h"
 #include "sim/state_hash.h"
 #include "sim/units.h"
@@ -78,6 +91,7 @@ struct Run_Args {
     const char* cache = nullptr;
     bool procedural = false;
     i64 battles = 1;
+    i64 guns = 0;
 };
 
 bool parse_args(int argc, char** argv, Run_Args* a) {
@@ -114,6 +128,7 @@ bool parse_args(int argc, char** argv, Run_Args* a) {
         else if (std::strcmp(k, "--threads") == 0) a->threads = v;
         else if (std::strcmp(k, "--seed") == 0) a->seed = (u32)v;
         else if (std::strcmp(k, "--battles") == 0 && v >= 1) a->battles = v;
+        else if (std::strcmp(k, "--guns") == 0 && v >= 0) a->guns = v;
         else return false;
     }
     return true;
@@ -394,6 +409,91 @@ bool start_battle(const Run_Args& a, i64 k, V2* world) {
     return true;
 }
 
+// The building each roof gun was put on, by its stand point, so the roof
+// lookups find it as the placements' index would.
+std::vector<std::pair<V2, i64>> gun_stands;
+i64 gun_stand_lookup(V2 pos) {
+    for (const auto& [at, b] : gun_stands)
+        if (v2_len2(at - pos) <= 0.0025f) return b;
+    return -1;
+}
+
+// The zombie nearest a point (row), or -1.
+i64 nearest_zombie_row(V2 p) {
+    i64 best = -1;
+    f32 best_d2 = 0;
+    for (i64 i = 0; i < units.count; i++) {
+        if (units.kinds[(size_t)i] != Kind::Zombie) continue;
+        f32 d2 = v2_len2(units.positions[(size_t)i] - p);
+        if (best < 0 || d2 < best_d2) best = i, best_d2 = d2;
+    }
+    return best;
+}
+
+// Places n guns of each kind by the rule in the header comment.
+void place_guns(i64 n, const Params& params) {
+    const Buildings* b = &buildings;
+    i64 nb = (i64)b->rects.size();
+    gun_stands.clear();
+    placed_lookups = Placed_Lookups{};
+    placed_lookups.bldg_at_stand_point = gun_stand_lookup;
+    if (n <= 0 || nb <= 0) return;
+    const i64 kinds = 6;
+    for (i64 k = 0; k < n * kinds; k++) {
+        i64 bi = std::min<i64>((i64)(((f64)k + 0.5) * (f64)nb / (f64)(n * kinds)), nb - 1);
+        const Rect& r = b->rects[(size_t)bi];
+        V2 c{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+        i64 kind = k % kinds;
+        if (kind == 0) {
+            spawn_garrison(bi, 1);
+        } else if (kind == 5) {
+            append_unit(bldg_nearest_empty_cell(b, c, 64), Kind::Mine, 0);
+        } else {
+            Kind kd = kind == 3 ? Kind::Sniper : kind == 4 ? Kind::Mortar : Kind::Nest;
+            append_unit(c, kd, 0);
+            i64 row = units.count - 1;
+            if (kind == 2) set_unit_payload(row, Payload::Railgun);
+            gun_stands.push_back({c, bi});
+            unit_roof_sync(units.ids[(size_t)row]);
+            if (kind == 2 || kind == 3) {
+                i64 z = nearest_zombie_row(c);
+                V2 d = z >= 0 ? units.positions[(size_t)z] - c : V2{1, 0};
+                f32 len = std::sqrt(v2_len2(d));
+                units.dirs[(size_t)row] = len > 0 ? d * (1.0f / len) : V2{1, 0};
+            }
+        }
+        gun_reloads_refill(units.count - 1, &params);
+    }
+    units_recount();
+}
+
+// The "guns" line: shots/hits/kills per weapon and the wall figures.
+void report_guns() {
+    struct Weapon {
+        const char* name;
+        Kill_Source src;
+    };
+    static const Weapon weapons[] = {{"garrison", Kill_Source::Garrison}, {"turret", Kill_Source::Nest},
+                                     {"railgun", Kill_Source::Railgun},   {"sniper", Kill_Source::Sniper},
+                                     {"mortar", Kill_Source::Mortar},     {"mine", Kill_Source::Mine}};
+    std::printf("guns tick %" PRId64, units.tick);
+    for (const Weapon& w : weapons)
+        std::printf(" %s %" PRId64 "/%" PRId64 "/%" PRId64, w.name, units.shots[(size_t)w.src],
+                    units.hits[(size_t)w.src], units.kills[(size_t)w.src]);
+    i64 officer_kills = 0;
+    for (Kill_Source s : {Kill_Source::Paratrooper, Kill_Source::Station, Kill_Source::Militia,
+                          Kill_Source::Call_To_Arms})
+        officer_kills += units.kills[(size_t)s];
+    i64 dry = 0;
+    for (i64 i = 0; i < units.count; i++) {
+        Kind k = units.kinds[(size_t)i];
+        if (k >= Kind::Sniper && k <= Kind::Battleship && k != Kind::Mine && k != Kind::C4 && units.hp[(size_t)i] < 0)
+            dry++;
+    }
+    std::printf(" officer_kills %" PRId64 " dry %" PRId64 " wall_chews %" PRId64 " walls_broken %zu\n", officer_kills,
+                dry, units.total_wall_chews, buildings.broken_cells.size());
+}
+
 struct Battle_Hashes {
     std::vector<u64> first;  // the first battle's hash after each tick (index 0: before the first)
     i64 differ_at = -1;      // the first tick where this battle's hash differs from the first's
@@ -404,6 +504,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
     danger_build(&danger, world, config.danger_cell_size);
     Params params = params_from_config();
     if (a.siege) stage_siege(world, &params, a.seed);
+    if (a.guns > 0) place_guns(a.guns, params);
     u64 grid_hash = grid_hash_of(buildings.cells);
     std::printf("world %.0fx%.0f m, %zu buildings, %" PRId64 " units, %" PRId64 " pool threads\n", world.x, world.y,
                 buildings.rects.size(), units.count, sim_pool.threads);
@@ -421,6 +522,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
                     units.tick, h, units.count, units.n_civilian, units.n_zombie, units.n_corpse,
                     buildings.broken_cells.size(), units.hazards.fire_active, units.hazards.gas_active, d.all,
                     d.n_near, d.near, d.away);
+        if (a.guns > 0) report_guns();
     };
     // With several battles every tick's hash is kept (the first battle) or
     // compared (the others); the time it takes is left out of the rate.
@@ -481,7 +583,7 @@ int main(int argc, char** argv) {
     // The siege stage is laid on the test city; a retry needs a map's snapshot.
     if (!parse_args(argc, argv, &a) || (a.siege && (a.map || a.procedural)) || (a.battles > 1 && !a.map)) {
         std::fprintf(stderr, "usage: sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]\n"
-                             "               [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege]\n");
+                             "               [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege] [--guns N]\n");
         return 2;
     }
     config_defaults(config);

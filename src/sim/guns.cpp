@@ -1,5 +1,377 @@
+// Gun fire step: the shared cycle, the garrison, Turret and sniper passes, and
+// the landing of queued shot deaths.
+//
+// Sections: shared cycle / garrison pass / Turret pass / sniper pass /
+// queued deaths / the step.
 #include "sim/guns.h"
+#include <algorithm>
+#include <cmath>
+#include "core/sin_cos.h"
+#include "sim/params.h"
+#include "sim/placed_units.h"
+#include "sim/railgun.h"
+#include "sim/worker_pool.h"
+#include "sim/unit_blasts.h"
+#include "sim/zombie_targets.h"
+#include "world/hazards.h"
 
-// Not built yet: each step leaves the battle as it is.
-bool guns_fire(V2, const Params*) { return false; }
-bool pending_deaths_step(const Params*) { return false; }
+constexpr f32 TICK_DT = 1.0f / 30.0f;
+
+// ---------------------------------------------------------------------------
+// Shared cycle
+
+bool gun_in_gas(V2 pos) {
+    const Hazards& hz = units.hazards;
+    return hz.gas_active >= 1 && hazard_gas_at(&hz, pos);
+}
+
+// Sites of a list within `radius` + their size of a point (squared, inclusive).
+static i64 sites_near(const std::vector<Site>& sites, V2 pos, f32 radius) {
+    if (!(radius > 0)) return 0;
+    i64 n = 0;
+    for (const Site& s : sites) {
+        f32 r = radius + s.size;
+        if (v2_len2(s.pos - pos) <= r * r) n++;
+    }
+    return n;
+}
+
+static f32 stack_bonus(i64 n, f32 percent, f32 stack) {
+    return n >= 1 ? std::max(0.0f, percent + (f32)(n - 1) * stack) : 0.0f;
+}
+
+Gun_Stats gun_stats(i64 row, const Gun_Base& b, const Params* p) {
+    Units& u = units;
+    size_t r = (size_t)row;
+    V2 pos = u.positions[r];
+    Gun_Stats s{b.range, b.cooldown, b.reload, b.damage, b.accuracy, b.magazine, 1.0f};
+    // 1. Stack level.
+    i64 level = unit_level(row);
+    if (level >= 2) {
+        size_t k = (size_t)(std::min<i64>(level, 4) - 2);
+        s.cooldown = b.level_cooldown[k];
+        s.reload = b.level_reload[k];
+        f32 m = level_mult(level);
+        if (b.level_up & level_bit(Level_Stat::Magazine)) s.magazine = (i64)((f32)s.magazine * m);
+        if (b.level_up & level_bit(Level_Stat::Damage)) s.damage *= m;
+        if (b.level_up & level_bit(Level_Stat::Range)) s.range *= std::sqrt(m);
+    }
+    // 2. Boost.
+    auto it = u.boosts.find(u.ids[r]);
+    if (it != u.boosts.end()) {
+        const Unit_Boost& bo = it->second;
+        s.range *= bo.range_mult;
+        s.cooldown *= bo.cooldown_mult;
+        s.reload *= bo.reload_mult;
+        if (s.magazine >= 1 && bo.mag_mult != 1)
+            s.magazine = std::max<i64>(1, (i64)std::round(bo.mag_mult * (f32)s.magazine));
+    }
+    // 3. Rallies.
+    if (!u.rallies.empty()) {
+        f32 m = 1;
+        for (const Rally& ra : u.rallies)
+            if (v2_len2(pos - ra.center) <= ra.radius * ra.radius) m = std::min(m, ra.cooldown_mult);
+        s.cooldown *= m;
+    }
+    // 4. Command posts.
+    const Specials& sp = u.specials;
+    if (!sp.command.empty()) {
+        i64 n = sites_near(sp.command, pos, sp.cmd_r);
+        if (n >= 1 && sp.cmd_pct > 0) {
+            f32 bonus = stack_bonus(n, sp.cmd_pct, sp.cmd_stack);
+            if (bonus > 0) s.cooldown *= 100.0f / (100.0f + bonus);
+        }
+    }
+    // 5. Supply sites.
+    if (s.reload > 0 && !sp.supply.empty() && p->supply_reload_percent > 0) {
+        i64 n = sites_near(sp.supply, pos, p->supply_radius);
+        f32 bonus = stack_bonus(n, p->supply_reload_percent, p->supply_stack_percent);
+        s.reload *= 1.0f / (1.0f + bonus / 100.0f);
+    }
+    // 6. Radio sites.
+    if (!sp.radio.empty() && p->radio_range_percent > 0) {
+        i64 n = sites_near(sp.radio, pos, p->radio_radius);
+        s.radio = 1.0f + stack_bonus(n, p->radio_range_percent, p->radio_stack_percent) / 100.0f;
+        s.range *= s.radio;
+    }
+    return s;
+}
+
+bool gun_run_dry_tick(i64 row, const Gun_Stats& s) {
+    return gun_run_dry(row, s.magazine, s.cooldown, s.reload);
+}
+
+bool gun_round(i64 target, V2 from, f32 damage, f32 accuracy, f32 speed, Kill_Source killer, i64 shooter) {
+    Units& u = units;
+    size_t t = (size_t)target;
+    u.shots[(size_t)killer]++;
+    if (!(units_rng_unit() < accuracy)) return false;
+    u.hits[(size_t)killer]++;
+    f32 d = u.ztypes[t] == Zombie_Type::Shielded ? std::max(damage - u.zombie_shield, 0.0f) : damage;
+    u.hp[t] -= d;
+    if (u.hp[t] <= 0) queue_shot_death(target, from, speed, killer, shooter);
+    return true;
+}
+
+// A round at a zombie row drawn from the gun to the zombie.
+static Fire direct_round(i64 row, i64 target, const Gun_Stats& s, f32 speed, Fire_Source source, Kill_Source killer) {
+    Units& u = units;
+    V2 from = u.positions[(size_t)row];
+    bool hit = gun_round(target, from, s.damage, s.accuracy, speed, killer, u.ids[(size_t)row]);
+    return Fire{from, u.positions[(size_t)target], source, killer, hit, hit ? u.ids[(size_t)target] : -1, false};
+}
+
+// Garrisons and Turrets: hold fire when dry or gassed (a finished reload is cleared first).
+static bool holds_fire(size_t r) {
+    Units& u = units;
+    if (u.contact[r] < 0 && u.timers[r] <= 0) u.contact[r] = 0;
+    return u.hp[r] < 0 || gun_in_gas(u.positions[r]);
+}
+
+static bool far_first(i64 id) {
+    auto it = units.far_first.find(id);
+    return it != units.far_first.end() && it->second;
+}
+
+// First targets of the garrisons and plain Turrets, looked up on the pool
+// before the passes: by shooter entry, -2 where none was looked up. A lookup
+// only reads, and the passes only take zombies away (a lethal round), so a
+// target found then that is still alive is the one the pass would find; a
+// dead one is looked up again in order.
+static std::vector<i64> first_targets;
+constexpr i64 PREFETCH_MIN_GUNS = 64;
+
+static i64 direct_query(i64 row, f32 range) {
+    Units& u = units;
+    V2 pos = u.positions[(size_t)row];
+    i64 t = far_first(u.ids[(size_t)row]) ? grid_farthest_zombie(u.zgrid, pos, range)
+                                          : grid_nearest_zombie_at(u.zgrid, pos, range);
+    return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
+}
+
+static void direct_pass_gun(i64 row, const Gun_Stats& s, f32 speed, Kill_Source killer, i64 entry) {
+    Units& u = units;
+    auto query = [&]() { return direct_query(row, s.range); };
+    // Every tick, before the timer is tested.
+    i64 target = entry < (i64)first_targets.size() ? first_targets[(size_t)entry] : -2;
+    if (target == -2 || (target >= 0 && !(u.hp[(size_t)target] > 0))) target = query();
+    gun_fire_loop(row, target, s, query,
+                  [&](i64 t) { return direct_round(row, t, s, speed, Fire_Source::Default, killer); });
+}
+
+// ---------------------------------------------------------------------------
+// Garrison pass
+
+static Gun_Base garrison_base(i64 row, const Params* p) {
+    Gun_Base b{p->garrison_range,    p->garrison_fire_cooldown, p->garrison_reload_seconds,
+               p->garrison_damage,   p->garrison_accuracy,      p->garrison_magazine,
+               p->garrison_level_up, p->garrison_level_fire_cooldown.data(), p->garrison_level_reload_seconds.data()};
+    auto post = units.garrison_posts.find(units.ids[(size_t)row]);
+    if (post != units.garrison_posts.end()) b.range = post->second.reach;
+    return b;
+}
+
+static void garrison_pass(const Params* p) {
+    Units& u = units;
+    for (size_t e = 0; e < u.shooters.size(); e++) {
+        i64 row = u.shooters[e];
+        if (row >= u.count || u.kinds[(size_t)row] != Kind::Garrison) continue;
+        if (holds_fire((size_t)row)) continue;
+        Gun_Stats s = gun_stats(row, garrison_base(row, p), p);
+        direct_pass_gun(row, s, p->bullet_speed, Kill_Source::Garrison, (i64)e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Turret pass
+
+// A Turret's or railgun's stats, its roof pad added to the range whatever its sign.
+static Gun_Stats turret_stats(i64 row, bool is_rail, const Params* p) {
+    const Nest_Gun& rg = p->railgun_gun;
+    Gun_Base turret{p->nest_range,    p->nest_fire_cooldown, p->nest_reload_seconds,
+                    p->nest_damage,   p->nest_accuracy,      p->nest_magazine,
+                    p->nest_level_up, p->nest_level_fire_cooldown.data(), p->nest_level_reload_seconds.data()};
+    Gun_Base rail{rg.range,    rg.fire_cooldown, rg.reload_seconds,         rg.damage,
+                  rg.accuracy, rg.magazine,      rg.level_up, rg.level_fire_cooldown, rg.level_reload_seconds};
+    Gun_Stats s = gun_stats(row, is_rail ? rail : turret, p);
+    auto pad = units.roof_pad.find(units.ids[(size_t)row]);
+    if (pad != units.roof_pad.end()) s.range += pad->second;
+    return s;
+}
+
+static void turret_pass(const Params* p) {
+    Units& u = units;
+    for (size_t e = 0; e < u.shooters.size(); e++) {
+        i64 row = u.shooters[e];
+        if (row >= u.count || u.kinds[(size_t)row] != Kind::Nest) continue;
+        size_t r = (size_t)row;
+        // A Turret caught turning holds its fire and its timer.
+        if (u.converting[r]) continue;
+        if (holds_fire(r)) continue;
+        bool is_rail = unit_payload(row) == Payload::Railgun;
+        Gun_Stats s = turret_stats(row, is_rail, p);
+        if (is_rail) railgun_fire(row, s, far_first(u.ids[r]), p);
+        else direct_pass_gun(row, s, p->bullet_speed, Kill_Source::Nest, (i64)e);
+    }
+}
+
+struct Prefetch_Job {
+    const Params* p;
+};
+
+static void prefetch_chunk(i64 first, i64 end, i64, i32, void* user) {
+    const Params* p = ((const Prefetch_Job*)user)->p;
+    Units& u = units;
+    for (i64 e = first; e < end; e++) {
+        i64 row = u.shooters[(size_t)e];
+        i64 t = -2;
+        if (row < u.count) {
+            Kind k = u.kinds[(size_t)row];
+            if (k == Kind::Garrison) t = direct_query(row, gun_stats(row, garrison_base(row, p), p).range);
+            else if (k == Kind::Nest && unit_payload(row) != Payload::Railgun)
+                t = direct_query(row, turret_stats(row, false, p).range);
+        }
+        first_targets[(size_t)e] = t;
+    }
+}
+
+// Looks the first targets up on the pool when there are enough guns to pay for it.
+static void first_targets_prefetch(const Params* p) {
+    Units& u = units;
+    first_targets.clear();
+    if (!sim_pool.ready || sim_pool.threads <= 0 || u.n_garrison + u.n_nest < PREFETCH_MIN_GUNS) return;
+    first_targets.assign(u.shooters.size(), -2);
+    Prefetch_Job job{p};
+    par_for(&sim_pool, (i64)u.shooters.size(), 32, &job, prefetch_chunk);
+}
+
+// ---------------------------------------------------------------------------
+// Sniper pass
+
+// Cosine of half a cone of `degrees`; wider than a half-plane counts as one.
+f32 sniper_cone_cos(f32 degrees) {
+    f32 w = std::clamp(degrees, 0.0f, 180.0f);
+    if (!(w == w)) w = 0;
+    return sin_cos(w * 0.5f * 0.017453292f).y;
+}
+
+void sniper_aim(std::span<const i64> ids, V2 point, f32 swing_seconds) {
+    Units& u = units;
+    for (i64 id : ids) {
+        i64 row = unit_index(id);
+        if (row < 0 || u.kinds[(size_t)row] != Kind::Sniper) continue;
+        V2 d = point - u.positions[(size_t)row];
+        f32 d2 = v2_len2(d);
+        if (!(d2 >= 0.0001f)) continue;
+        V2 dir = d * (1.0f / std::sqrt(d2));
+        if (swing_seconds > 0) {
+            u.reaims[id] = Reaim{dir, swing_seconds};
+        } else {
+            u.dirs[(size_t)row] = dir;
+            u.reaims.erase(id);
+        }
+    }
+}
+
+static void sniper_pass(const Params* p) {
+    Units& u = units;
+    f32 c = sniper_cone_cos(p->sniper_cone_angle);
+    Gun_Base base{0, p->sniper_fire_cooldown, p->sniper_reload_seconds, p->sniper_damage, p->sniper_accuracy,
+                  p->sniper_magazine, p->sniper_level_up, p->sniper_level_fire_cooldown.data(),
+                  p->sniper_level_reload_seconds.data()};
+    for (i64 row : u.shooters) {
+        if (row >= u.count || u.kinds[(size_t)row] != Kind::Sniper) continue;
+        size_t r = (size_t)row;
+        i64 id = u.ids[r];
+        // 1. Dry or gassed: no fire, and a swing waits too.
+        if (u.hp[r] < 0 || gun_in_gas(u.positions[r])) continue;
+        // 2. Swing.
+        auto sw = u.reaims.find(id);
+        if (sw != u.reaims.end()) {
+            sw->second.remaining -= TICK_DT;
+            if (sw->second.remaining > 0) continue;
+            u.dirs[r] = sw->second.target;
+            u.reaims.erase(sw);
+        }
+        // 3-4. Finished reload; cooling down.
+        if (u.contact[r] < 0 && u.timers[r] <= 0) u.contact[r] = 0;
+        if (u.timers[r] > 0) continue;
+        // 5. Roof.
+        f32 h = 0;
+        auto roof = u.roof_h.find(id);
+        if (roof != u.roof_h.end()) h = std::min(std::max(roof->second, 0.0f), std::max(p->sniper_height_cap, 0.0f));
+        Gun_Base b = base;
+        b.range = p->sniper_range_per_roof_m > 0 ? p->sniper_range + p->sniper_range_per_roof_m * h : p->sniper_range;
+        f32 dead_cap = 0.9f * std::max(b.range, 0.0f);
+        f32 dead = p->sniper_min_range + p->sniper_min_range_per_roof_m * h;
+        // 6-7. Level, boost and the places round it (the dead zone keeps out of them).
+        Gun_Stats s = gun_stats(row, b, p);
+        // 8. Roof pad.
+        f32 pad = 0;
+        auto pd = u.roof_pad.find(id);
+        if (pd != u.roof_pad.end()) pad = pd->second;
+        f32 outer = pad > 0 ? s.range + pad : s.range;
+        f32 inner = std::min(dead_cap, std::max(dead, 0.0f)) + std::max(pad, 0.0f);
+        // 9. Target: the toughest in the band of the cone.
+        V2 pos = u.positions[r], facing = u.dirs[r];
+        bool far = far_first(id);
+        auto query = [&]() {
+            i64 t = far ? grid_target_toughest_far(u.zgrid, pos, inner, outer, facing, c)
+                        : grid_target_toughest_near(u.zgrid, pos, inner, outer, facing, c);
+            return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
+        };
+        i64 target = query();
+        // 10-11. Fire loop and timer clean-up.
+        gun_fire_loop(row, target, s, query, [&](i64 t) {
+            return direct_round(row, t, s, p->sniper_bullet_speed, Fire_Source::Sniper, Kill_Source::Sniper);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Queued deaths
+
+bool pending_deaths_step(const Params* p) {
+    Units& u = units;
+    bool changed = false;
+    size_t keep = 0;
+    for (size_t k = 0; k < u.pending_deaths.size(); k++) {
+        Pending_Death e = u.pending_deaths[k];
+        if (e.ticks >= 2) {
+            e.ticks--;
+            u.pending_deaths[keep++] = e;
+            continue;
+        }
+        i64 row = unit_index(e.id);
+        if (row < 0 || u.kinds[(size_t)row] != Kind::Zombie || u.hp[(size_t)row] > 0) continue;
+        V2 at = u.positions[(size_t)row];
+        unit_to_corpse(u, row, p->corpse_fade_seconds, kind_colors);
+        u.kills[(size_t)e.killer]++;
+        if (e.shooter >= 0) {
+            u.unit_kills[e.shooter]++;
+            if (u.watch_on && u.watch_id == e.shooter) {
+                if (u.watch_n < 256) u.watch_kills[(size_t)u.watch_n++] = at;
+                u.watch_total++;
+            }
+        }
+        changed = true;
+    }
+    u.pending_deaths.resize(keep);
+    return changed;
+}
+
+// ---------------------------------------------------------------------------
+// The step
+
+bool guns_fire(V2 world, const Params* p) {
+    Units& u = units;
+    if (u.shooters.empty()) return false;
+    bool changed = false;
+    first_targets_prefetch(p);
+    if (u.n_garrison > 0) garrison_pass(p);
+    if (u.n_nest > 0) turret_pass(p);
+    if (u.n_mine > 0 && mine_pass(world, p)) changed = true;
+    if (u.n_sniper > 0) sniper_pass(p);
+    first_targets.clear();
+    return changed;
+}

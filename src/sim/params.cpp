@@ -55,8 +55,7 @@ static u32 pack(const Rgba c) {
     return params_pack_color(c[0], c[1], c[2]);
 }
 
-// A mortar-family gun: the keys its block gave, the plain mortar's otherwise.
-static Mortar_Gun mortar_family_gun(const Mortar_Gun_Cfg& cfg, const Config& c) {
+Mortar_Gun params_mortar_gun(const Mortar_Gun_Cfg& cfg, const Config& c) {
     Mortar_Gun g = cfg.gun;
     if (!cfg.has(Mortar_Gun_Key::Range)) g.range = c.mortar_range;
     if (!cfg.has(Mortar_Gun_Key::Min_Range)) g.min_range = c.mortar_min_range;
@@ -151,10 +150,10 @@ Params params_build(const Config& c, const Params_Inputs& in) {
     p.command_radius = reach(c.command_radius, c.command_radius_large);
 
     // The mortar family and the railgun.
-    p.gas_mortar_gun = mortar_family_gun(c.gas_mortar_gun, c);
-    p.fire_mortar_gun = mortar_family_gun(c.fire_mortar_gun, c);
-    p.howitzer_gun = mortar_family_gun(c.howitzer_gun, c);
-    p.mlrs_gun = mortar_family_gun(c.mlrs_gun, c);
+    p.gas_mortar_gun = params_mortar_gun(c.gas_mortar_gun, c);
+    p.fire_mortar_gun = params_mortar_gun(c.fire_mortar_gun, c);
+    p.howitzer_gun = params_mortar_gun(c.howitzer_gun, c);
+    p.mlrs_gun = params_mortar_gun(c.mlrs_gun, c);
     p.railgun_gun = railgun_of(c.railgun_gun, c);
 
     // Perks.

@@ -45,6 +45,9 @@ f32 params_mosh_chance(i64 n, i64 count, i64 buffer, f32 percent_last_stage);
 // Level tables of a gun (stack levels 2-4) from its cooldown, reload and level_up set.
 void params_level_tables(f32 fire_cooldown, f32 reload_seconds, Level_Set level_up, f32 fire[3], f32 reload[3]);
 
+// A mortar-family gun: the keys its block gave, the plain mortar's otherwise.
+Mortar_Gun params_mortar_gun(const Mortar_Gun_Cfg& cfg, const Config& c);
+
 // Builds the record from a configuration and the given outside inputs.
 Params params_build(const Config& c, const Params_Inputs& in);
 // Builds the record from Config and the current run, stage, land and perks.

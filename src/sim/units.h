@@ -77,13 +77,28 @@ struct Infection {
     i64 prey;    // row
 };
 
+// One round fired this tick, for tracers and shot sounds.
 struct Fire {
-    V2 from, to;
+    V2 from, to;         // muzzle and where the round is drawn to
     Fire_Source source;
-    Kill_Source killer;
-    bool homing;
-    i64 target;
-    bool reload;
+    Kill_Source killer;  // whose round it is
+    bool homing;         // the round hit its target; only then is `target` meaningful
+    i64 target;          // the hit zombie's id; -1 when none (0 is a real id)
+    bool reload;         // this round emptied the magazine and a reload began
+};
+
+// A zombie on a railgun round's line: distance from the muzzle and its row.
+struct Line_Hit {
+    f32 t;
+    i64 idx;
+};
+
+// A railgun round that flew on into a building; the building step wears it off.
+struct Rail_Strike {
+    V2 at;        // half a grid cell inside the struck cell
+    V2 from;      // the muzzle
+    f32 damage;
+    i64 shooter;  // railgun id
 };
 
 struct Pending_Death {
@@ -182,6 +197,8 @@ struct Units {
     i64 total_wall_chews = 0;
     i64 total_zombie_deaths = 0;
     i64 reachable_zombie_deaths = 0;  // deaths where the flow field reaches
+    std::array<i64, KILL_SOURCE_COUNT> shots = {};  // rounds fired, by whose round it is
+    std::array<i64, KILL_SOURCE_COUNT> hits = {};   // rounds that hit a zombie
     bool watch_on = false;
     i64 watch_id = -1;
     std::array<V2, 256> watch_kills = {};
@@ -197,6 +214,8 @@ struct Units {
     std::vector<Fire> fires;          // shots to draw
     std::vector<Pending_Death> pending_deaths;
     std::vector<i64> dry_ids;         // guns that ran dry
+    std::vector<Line_Hit> line_hits;  // railgun scratch: one round's line, or one search's candidates
+    std::vector<Rail_Strike> rail_strikes;
     std::vector<i64> held_bldgs;
     // Blasts of the placed weapons, kept for the per-tick extras (which empty
     // them); the tick's own steps read the entries appended in the half-step.

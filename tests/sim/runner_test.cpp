@@ -6,8 +6,8 @@
 
 namespace {
 
-// Runs the headless runner and returns its "tick ... hash ..." lines.
-std::vector<std::string> hash_lines(const std::string& args) {
+// Runs the headless runner and returns its lines that start with `prefix`.
+std::vector<std::string> hash_lines(const std::string& args, const char* prefix = "tick ") {
     std::string cmd = std::string(BM_BINARY_DIR) + "/tools/sim_run " + args;
     FILE* f = popen(cmd.c_str(), "r");
     std::vector<std::string> lines;
@@ -15,7 +15,7 @@ std::vector<std::string> hash_lines(const std::string& args) {
     char buf[512];
     while (std::fgets(buf, sizeof buf, f)) {
         std::string line = buf;
-        if (line.rfind("tick ", 0) == 0) lines.push_back(line);
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     }
     EXPECT_EQ(pclose(f), 0) << cmd;
     return lines;
@@ -64,6 +64,28 @@ TEST(SimRunner, OutbreakOnTheBundledCityGrows) {
     EXPECT_EQ(z0, 100);
     EXPECT_GT(z1, z0);
     EXPECT_LT(civ1, civ0);
+}
+
+// Placed guns of every kind among a crowd: each of them fires and kills, and
+// the battle is the same whatever the thread count.
+TEST(SimRunner, GunsFireAndKillTheSameWhateverTheThreads) {
+    const std::string base = "--units 20000 --zombies 3000 --ticks 90 --seed 5 --guns 5";
+    std::vector<std::string> one = hash_lines(base + " --threads 1");
+    ASSERT_EQ(one.size(), 4u);
+    EXPECT_EQ(hash_lines(base + " --threads 3"), one);
+    EXPECT_EQ(hash_lines(base + " --threads 8"), one);
+    std::vector<std::string> guns = hash_lines(base + " --threads 3", "guns ");
+    ASSERT_EQ(guns.size(), 4u);
+    EXPECT_EQ(hash_lines(base + " --threads 1", "guns "), guns);
+    for (const char* weapon : {" garrison ", " turret ", " railgun ", " sniper "}) {
+        const char* at = std::strstr(guns.back().c_str(), weapon);
+        ASSERT_TRUE(at) << weapon << guns.back();
+        long shots = 0, hits = 0, kills = 0;
+        ASSERT_EQ(std::sscanf(at + std::strlen(weapon), "%ld/%ld/%ld", &shots, &hits, &kills), 3) << guns.back();
+        EXPECT_GT(shots, 0) << weapon;
+        EXPECT_GT(kills, 0) << weapon;
+        EXPECT_LE(hits, shots) << weapon;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The gun fire step with 500 guns (garrisons, Turrets, railguns and snipers,
+// a quarter each) among 50,000 zombies on a block city: the zombie grid's
+// rebuild, every pass and the queued deaths, serially (no pool) and with every
+// core (the grid rebuild and the first target lookups on the pool). Reported
+// in ns per shot fired and per zombie. Zombies are too tough to die, and every
+// gun is made ready before each step, so every step fires the same way.
+#include <benchmark/benchmark.h>
+#include <thread>
+#include "config/config.h"
+#include "sim/guns.h"
+#include "sim/params.h"
+#include "sim/placed_units.h"
+#include "sim/units.h"
+#include "sim/worker_pool.h"
+#include "sim/zombie_targets.h"
+#include "world/buildings.h"
+
+namespace {
+
+constexpr i64 ZOMBIES = 50000;
+constexpr i64 GUNS = 500;
+
+i64 all_cores() {
+    i64 n = (i64)std::thread::hardware_concurrency();
+    return n > 2 ? n - 1 : 1;
+}
+
+// Blocks of 56 m on an 80 m street grid, zombies on open ground, guns on the
+// block centres spread over the city.
+V2 lay_scene(Params* p) {
+    V2 world{4000, 4000};
+    Buildings* b = &buildings;
+    buildings_free(b);
+    buildings_grid_alloc(b, world);
+    std::vector<Rect> rects;
+    for (f32 y = 12; y + 56 < world.y; y += 80)
+        for (f32 x = 12; x + 56 < world.x; x += 80) rects.push_back(Rect{{x, y}, {x + 56, y + 56}});
+    for (const Rect& r : rects)
+        for (i64 cy = (i64)(r.min.y * b->inv_cell); cy < (i64)(r.max.y * b->inv_cell); cy++)
+            for (i64 cx = (i64)(r.min.x * b->inv_cell); cx < (i64)(r.max.x * b->inv_cell); cx++)
+                b->cells[(size_t)(cy * b->cols + cx)] = Cell_Building;
+    buildings_setup_meta(b, rects);
+    units_reset();
+    config_defaults(config);
+    *p = params_from_config();
+    u32 s = 7;
+    while (units.count < ZOMBIES) {
+        V2 q{(f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.x,
+             (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.y};
+        i64 c = (i64)(q.y * b->inv_cell) * b->cols + (i64)(q.x * b->inv_cell);
+        if (b->cells[(size_t)c] == Cell_Open) append_unit(q, Kind::Zombie, 1e30f);
+    }
+    for (i64 k = 0; k < GUNS; k++) {
+        const Rect& r = rects[(size_t)(k * (i64)rects.size() / GUNS)];
+        V2 c{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+        if (k % 4 == 0) {
+            spawn_garrison(k * (i64)rects.size() / GUNS, 1);
+            continue;
+        }
+        append_unit(c, k % 4 == 3 ? Kind::Sniper : Kind::Nest, 0);
+        if (k % 4 == 2) set_unit_payload(units.count - 1, Payload::Railgun);
+    }
+    units_recount();
+    // The shooter list as the prepare half-step builds it.
+    units.shooters.clear();
+    for (i64 i = 0; i < units.count; i++)
+        if (units.kinds[(size_t)i] != Kind::Zombie) units.shooters.push_back(i);
+    return world;
+}
+
+void fire_step(benchmark::State& state, i64 threads) {
+    sim_pool_init_with(threads, false);
+    sim_pool.crowd_watch = false;
+    Params p;
+    V2 world = lay_scene(&p);
+    i64 shots = 0, steps = 0;
+    for (auto _ : state) {
+        for (i64 row : units.shooters) units.timers[(size_t)row] = 0;
+        units.fires.clear();
+        units.zgrid_tick = -1;
+        zombie_grid_update(world, &p);
+        guns_fire(world, &p);
+        pending_deaths_step(&p);
+        shots += (i64)units.fires.size();
+        steps++;
+    }
+    state.counters["shots_per_step"] = (f64)shots / (f64)std::max<i64>(steps, 1);
+    state.counters["ns_per_shot"] =
+        benchmark::Counter((f64)std::max<i64>(shots, 1) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_zombie"] = benchmark::Counter((f64)(ZOMBIES * steps) * 1e-9,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    units_reset();
+    buildings_free(&buildings);
+    sim_pool_destroy();
+}
+
+void BM_GunsFireSerial(benchmark::State& state) { fire_step(state, 1); }
+void BM_GunsFireParallel(benchmark::State& state) { fire_step(state, all_cores()); }
+
+BENCHMARK(BM_GunsFireSerial)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_GunsFireParallel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Placed units: what sets one sniper, mortar, garrison, Turret, mine, C4 or
+// battleship apart from another of its kind. The rows are ordinary units; their
+// variant, stack level, tower upgrades, boost, roof and ammunition live in the
+// side maps of `Units` keyed by id. These procedures read and write those
+// records and derive a gun's cooldown and ranges from them; the planning
+// screens call them outside a battle too, so they read `Config` directly.
+//
+// The building facts they need (stand points, roof heights, stand groups,
+// picks, radio reach, garrison marks) belong to the placements, which sit
+// above the simulation: the placements hand them down through
+// `placed_lookups` at start-up. Without them every lookup answers "no
+// building" and every factor 1, which is what tests and tools see.
+//
+// Entry points: unit_payload, unit_charge, placed_unit_code, set_unit_level,
+// set_unit_payload, set_unit_charge, set_unit_targets_far, set_tower_ups,
+// unit_boost_set, unit_boost_refresh, unit_fire_cooldown, tower_cooldown,
+// gun_range, sniper_ranges, placed_unit_stats, unit_roof_sync,
+// gun_reloads_refill, gun_run_dry, held_bldgs_collect, set_officer_mode,
+// spawn_garrison.
+#pragma once
+#include <array>
+#include <optional>
+#include <span>
+#include "config/config.h"
+#include "core/base.h"
+#include "core/stock.h"
+#include "core/upgrades.h"
+#include "core/vec2.h"
+#include "sim/units.h"
+
+struct Params;
+
+// The Armory pick in force on a building (a pick outside the class's choices counts as none).
+enum class Armory_Pick : u8 { None = 0, Range, Speed };
+
+// Building facts the placements own. Any entry left null takes its default.
+struct Placed_Lookups {
+    i64 (*bldg_at_stand_point)(V2 pos) = nullptr;    // building standing there, -1 (default: none)
+    f32 (*roof_height_at)(V2 pos) = nullptr;         // metres, 0 off buildings (default: 0)
+    V2 (*bldg_stand)(i64 b) = nullptr;               // stand point (default: the rectangle's centre)
+    f32 (*bldg_area)(i64 b) = nullptr;               // footprint m² (default: the footprint ring's area)
+    i64 (*stand_alias)(i64 number) = nullptr;        // placement number -> building index (default: same)
+    i64 (*bldg_parts)(i64 b, i64 out[16]) = nullptr; // stand group, b included (default: b alone)
+    Armory_Pick (*armory_pick)(i64 b) = nullptr;     // Armory pick in force (default: None)
+    f32 (*radio_range_factor_at)(V2 pos) = nullptr;  // >= 1 (default: 1)
+    void (*garrison_mark_set)(i64 b, i64 level) = nullptr;
+};
+extern Placed_Lookups placed_lookups;
+
+// Which stat a tower upgrade raises.
+enum class Upgrade_Stat : u8 { Rate, Magazine, Reload, Range, Blast };
+Upgrade_Stat upgrade_stat(Upgrade u);
+// The upgrades of a tower kind by slot; the count is how many slots it has.
+std::span<const Upgrade> tower_upgrade_slots(Kind kind);
+
+// Stack-level factor of level L (1, 3, 6, 12, 24, 48, 96; 96 above 7; 1 below 1).
+f32 level_mult(i64 level);
+
+Payload unit_payload(i64 row);
+Charge unit_charge(i64 row);
+std::optional<Stock_Item> placed_unit_code(i64 row);
+// Stack level of a row (1 when absent or out of range).
+i64 unit_level(i64 row);
+
+// Sniper, Mortar, Garrison, Nest: level clamped to 1-4 (1 drops the entry), then the timer.
+void set_unit_level(i64 row, i64 level, f32 timer);
+// Mortar and Nest: the variant (Blast drops the entry).
+void set_unit_payload(i64 row, Payload payload);
+// Mine and C4: the charge (Plain drops the entry).
+void set_unit_charge(i64 row, Charge charge);
+// Sniper, Garrison, Nest: shoot the farthest target first.
+void set_unit_targets_far(i64 row, bool on);
+u8 unit_tower_up(i64 row, i64 slot);
+// Stores the clamped levels, refreshes the boost and restarts the fire timer.
+void set_tower_ups(i64 row, std::array<u8, 4> levels);
+// Stores a boost; all five exactly 1, or any at or below 0, leaves no entry.
+void unit_boost_set(i64 id, Unit_Boost boost);
+void unit_boost_refresh(i64 row);
+// Factors a building's stand group gives the unit on it.
+f32 bldg_range_mult(i64 b);
+f32 bldg_cooldown_mult(i64 b);
+f32 radio_range_factor(V2 pos);
+
+// The mortar variant's gun (its block's keys, the plain mortar's otherwise).
+Mortar_Gun mortar_stats(Payload payload);
+// Base seconds between shots of a tower kind at a level and payload.
+f32 tower_cooldown(Kind kind, i64 level, Payload payload);
+f32 unit_fire_cooldown(i64 row);
+// Effective range of a Sniper, Mortar or Nest (0 for other kinds).
+f32 gun_range(i64 row);
+struct Sniper_Ranges {
+    f32 min_range, range;
+};
+Sniper_Ranges sniper_ranges(i64 row);
+
+struct Placed_Stats {
+    Kind kind = Kind::Civilian;
+    i64 id = -1;
+    V2 pos = {0, 0};
+    V2 dir = {0, 0};
+    f32 min_range = 0, range = 0;
+};
+// False (and an empty record) for rows that are not guns.
+bool placed_unit_stats(i64 row, Placed_Stats* out);
+
+// Refreshes roof_h, roof_h_max, roof_bldg and roof_pad of a live unit.
+void unit_roof_sync(i64 id);
+// Magazines from the kind's max_reloads (0 = no limit).
+void gun_reloads_refill(i64 row, const Params* params);
+// Books one shot; true when it started a reload.
+bool gun_run_dry(i64 row, i64 magazine, f32 cooldown, f32 reload);
+// Buildings held by garrisons and roof units (a building may repeat).
+const std::vector<i64>& held_bldgs_collect(i64 building_count);
+void set_officer_mode(std::span<const i64> ids, Squad_Mode mode);
+
+// Garrisons a building (by placement number) at a stack level; the new unit is
+// the last row. False when the number names no building.
+bool spawn_garrison(i64 number, i64 level);

@@ -1,0 +1,154 @@
+// The zombie grid and the target queries of officers and guns.
+#include "sim/zombie_targets.h"
+#include <algorithm>
+#include <cmath>
+#include "sim/grids.h"
+#include "sim/params.h"
+#include "sim/units.h"
+#include "world/buildings.h"
+
+f32 zombie_grid_drift(const Params* p) {
+    i64 every = std::min<i64>(std::max<i64>(p->zombie_move_every, 1), 4);
+    i64 me = every >= 4 ? 4 : (every >= 2 ? 2 : 1);  // largest power of two not above it
+    f32 s = buildings.cols > 0 ? buildings.cell_size * 0.95f : 1.9f;
+    i64 t = std::max<i64>(1, me / 2);
+    f32 speed = std::max(p->zombie_speed, 0.0f), jitter = std::max(p->zombie_speed_jitter, 0.0f);
+    if (me == 4 && (f32)t * (speed + jitter) / 30.0f > s) t /= 2;
+    f32 g = speed / 30.0f * (f32)t;
+    if (p->zombie_lod_meters > 0 && p->zombie_lod_every >= 2)
+        g = std::max(g, speed / 30.0f * (f32)std::min<i64>(p->zombie_lod_every, 8));
+    if (p->zombie_speed > 0) g *= (speed + jitter) / p->zombie_speed;
+    f32 push = p->zombie_spacing > 0 ? std::max(0.5f, std::min(s, (f32)t)) : 0.0f;
+    return (g + push) * 1.1f;
+}
+
+bool zombie_grid_update(V2 world, const Params* p) {
+    Units& u = units;
+    if (u.n_police == 0 && u.n_garrison == 0 && u.n_nest == 0 && u.n_mine == 0 && u.n_sniper == 0 &&
+        !p->vehicle_zgrid)
+        return false;
+    f32 reach = p->police_range;
+    if (u.n_nest > 0) reach = std::max(reach, p->nest_range);
+    if (u.n_mine > 0) reach = std::max(reach, p->mine_trigger_radius);
+    f32 d = zombie_grid_drift(p);
+    Grid& g = u.zgrid;
+    bool reuse = !p->vehicle_zgrid && u.zgrid_tick >= 0 && u.tick - u.zgrid_tick < 2 && u.zgrid_count == u.count &&
+                 u.zgrid_removed == u.removed_total && g.ncells > 0 && d <= g.drift;
+    if (reuse) return true;
+    f32 spread = std::sqrt(4.0f * world.x * world.y / (f32)std::max<i64>(1, u.n_zombie));
+    f32 cell = std::max(reach + d, spread);
+    // A world or reach that is no real size still gets a grid of one cell.
+    if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({world.x, world.y, 1.0f});
+    grid_rebuild_set(g, u, kind_bit((u8)Kind::Zombie), world, cell);
+    g.drift = d;
+    u.zgrid_tick = u.tick;
+    u.zgrid_count = u.count;
+    u.zgrid_removed = u.removed_total;
+    return true;
+}
+
+// The square window of cells a query of outer radius R reads, row by row.
+struct Window {
+    i64 x0, y0, x1, y1;
+};
+
+static bool window_of(const Grid& g, V2 p, f32 range, Window* w) {
+    if (g.ncells <= 0 || !(g.inv_cell > 0) || g.starts.size() < (size_t)g.ncells + 1) return false;
+    f32 fx = p.x * g.inv_cell, fy = p.y * g.inv_cell;
+    i64 cx = fx >= 1 ? (i64)std::min(fx, (f32)(g.cols - 1)) : 0;
+    i64 cy = fy >= 1 ? (i64)std::min(fy, (f32)(g.rows - 1)) : 0;
+    f32 reach = g.drift + std::max(range, 0.0f);
+    i64 k = 1;
+    if (!(g.cell_size >= reach)) {
+        f32 kf = std::ceil(g.inv_cell * reach);
+        f32 most = (f32)std::max(g.cols, g.rows);
+        k = kf < most ? (i64)kf : (i64)most;  // also a NaN reach: the whole grid
+    }
+    w->x0 = std::max<i64>(cx - k, 0);
+    w->x1 = std::min<i64>(cx + k, g.cols - 1);
+    w->y0 = std::max<i64>(cy - k, 0);
+    w->y1 = std::min<i64>(cy + k, g.rows - 1);
+    return true;
+}
+
+// Calls f(row, d²) for every living zombie in the window, in the grid's order.
+template <typename F>
+static void window_each(const Grid& g, const Window& w, V2 p, F f) {
+    const Units& u = units;
+    for (i64 y = w.y0; y <= w.y1; y++) {
+        for (i64 x = w.x0; x <= w.x1; x++) {
+            i64 c = y * g.cols + x;
+            for (i32 j = g.starts[(size_t)c]; j < g.starts[(size_t)c + 1]; j++) {
+                i32 i = g.order[(size_t)j];
+                if (i < 0 || i >= u.count) continue;
+                if (u.kinds[(size_t)i] != Kind::Zombie || !(u.hp[(size_t)i] > 0)) continue;
+                f(i, v2_len2(u.positions[(size_t)i] - p));
+            }
+        }
+    }
+}
+
+i64 grid_nearest_zombie_at(const Grid& g, V2 p, f32 range) {
+    Window w;
+    if (!window_of(g, p, range, &w)) return -1;
+    f32 r2 = range * range;
+    i64 best = -1;
+    f32 best_d2 = 0;
+    window_each(g, w, p, [&](i64 i, f32 d2) {
+        if (!(d2 < r2)) return;
+        if (best < 0 || d2 < best_d2 || (d2 == best_d2 && i < best)) best = i, best_d2 = d2;
+    });
+    return best;
+}
+
+i64 grid_farthest_zombie(const Grid& g, V2 p, f32 range) {
+    Window w;
+    if (!window_of(g, p, range, &w)) return -1;
+    f32 r2 = range * range;
+    i64 best = -1;
+    f32 best_d2 = 0;
+    window_each(g, w, p, [&](i64 i, f32 d2) {
+        if (!(d2 <= r2)) return;
+        if (best < 0 || d2 > best_d2 || (d2 == best_d2 && i < best)) best = i, best_d2 = d2;
+    });
+    return best;
+}
+
+static bool priority_type(Zombie_Type t) {
+    return t == Zombie_Type::Explosive || t == Zombie_Type::Shielded || t == Zombie_Type::Giant ||
+           t == Zombie_Type::Swimmer;
+}
+
+static i64 toughest(const Grid& g, V2 p, f32 r_min, f32 range, V2 f, f32 c, bool far) {
+    Window w;
+    if (!window_of(g, p, range, &w)) return -1;
+    const Units& u = units;
+    f32 r2 = range * range, m2 = r_min * r_min, c2 = c * c;
+    i64 best = -1;
+    bool best_pri = false;
+    f32 best_hp = 0, best_d2 = 0;
+    window_each(g, w, p, [&](i64 i, f32 d2) {
+        if (!(d2 <= r2)) return;
+        if (r_min > 0 && !(m2 <= d2)) return;
+        f32 dot = v2_dot(u.positions[(size_t)i] - p, f);
+        if (!(dot > 0) || !(dot * dot >= c2 * d2)) return;
+        bool pri = priority_type(u.ztypes[(size_t)i]);
+        f32 hp = u.hp[(size_t)i];
+        bool better;
+        if (best < 0) better = true;
+        else if (pri != best_pri) better = pri;
+        else if (hp != best_hp) better = hp > best_hp;
+        else if (d2 != best_d2) better = far ? d2 > best_d2 : d2 < best_d2;
+        else better = i < best;
+        if (better) best = i, best_pri = pri, best_hp = hp, best_d2 = d2;
+    });
+    return best;
+}
+
+i64 grid_target_toughest_far(const Grid& g, V2 p, f32 r_min, f32 range, V2 facing, f32 c) {
+    return toughest(g, p, r_min, range, facing, c, true);
+}
+
+i64 grid_target_toughest_near(const Grid& g, V2 p, f32 r_min, f32 range, V2 facing, f32 c) {
+    return toughest(g, p, r_min, range, facing, c, false);
+}

@@ -1,0 +1,28 @@
+// The zombie grid that officers and placed guns search for targets, and the
+// target queries on it. The grid is rebuilt in the resolve half-step only when
+// it may be stale; its `drift` is how far a zombie may have walked since it was
+// binned, and every query widens its window by it.
+// Entry points: zombie_grid_update, grid_nearest_zombie_at, grid_farthest_zombie,
+// grid_target_toughest_far, grid_target_toughest_near.
+#pragma once
+#include "core/base.h"
+#include "core/vec2.h"
+
+struct Grid;
+struct Params;
+
+// Rebuilds Units.zgrid when stale; false when no officer, gun, mine, sniper or
+// vehicle needs it (the officer and gun steps are then skipped).
+bool zombie_grid_update(V2 world, const Params* params);
+// The most a zombie can move in a tick (the grid's drift).
+f32 zombie_grid_drift(const Params* params);
+
+// Nearest living zombie with d² < R²; ties to the lower row; -1 when none.
+i64 grid_nearest_zombie_at(const Grid& g, V2 p, f32 range);
+// Farthest living zombie with d² <= R²; ties to the lower row; -1 when none.
+i64 grid_farthest_zombie(const Grid& g, V2 p, f32 range);
+// Toughest zombie in the band r_min..R inside the cone round `facing` (c: the
+// cosine of half its width): priority types first, then most health, then
+// farther (far) or nearer, then the lower row.
+i64 grid_target_toughest_far(const Grid& g, V2 p, f32 r_min, f32 range, V2 facing, f32 c);
+i64 grid_target_toughest_near(const Grid& g, V2 p, f32 r_min, f32 range, V2 facing, f32 c);
