@@ -5,6 +5,7 @@
 // in ns per shot fired and per zombie. Zombies are too tough to die, and every
 // gun is made ready before each step, so every step fires the same way.
 #include <benchmark/benchmark.h>
+#include "block_city.h"
 #include <thread>
 #include "config/config.h"
 #include "sim/guns.h"
@@ -29,17 +30,8 @@ i64 all_cores() {
 // block centres spread over the city.
 V2 lay_scene(Params* p) {
     V2 world{4000, 4000};
-    Buildings* b = &buildings;
-    buildings_free(b);
-    buildings_grid_alloc(b, world);
-    std::vector<Rect> rects;
-    for (f32 y = 12; y + 56 < world.y; y += 80)
-        for (f32 x = 12; x + 56 < world.x; x += 80) rects.push_back(Rect{{x, y}, {x + 56, y + 56}});
-    for (const Rect& r : rects)
-        for (i64 cy = (i64)(r.min.y * b->inv_cell); cy < (i64)(r.max.y * b->inv_cell); cy++)
-            for (i64 cx = (i64)(r.min.x * b->inv_cell); cx < (i64)(r.max.x * b->inv_cell); cx++)
-                b->cells[(size_t)(cy * b->cols + cx)] = Cell_Building;
-    buildings_setup_meta(b, rects);
+    std::vector<Rect> rects = lay_block_city(world);
+    const Buildings* b = &buildings;
     units_reset();
     config_defaults(config);
     *p = params_from_config();

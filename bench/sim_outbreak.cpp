@@ -11,6 +11,7 @@
 // per cell of their windows; and the flow field's layout and full search on
 // the bundled city, in ms.
 #include <benchmark/benchmark.h>
+#include "block_city.h"
 #include <chrono>
 #include <map>
 #include <string>
@@ -50,17 +51,7 @@ i64 now_ns() {
 V2 block_city(i64 units_n) {
     f32 side = std::sqrt((f32)units_n * 60.0f);  // about 60 m2 of world per unit
     V2 world{side, side};
-    Buildings* b = &buildings;
-    buildings_free(b);
-    buildings_grid_alloc(b, world);
-    std::vector<Rect> rects;
-    for (f32 y = 12; y + 56 < world.y; y += 80)
-        for (f32 x = 12; x + 56 < world.x; x += 80) rects.push_back(Rect{{x, y}, {x + 56, y + 56}});
-    for (const Rect& r : rects)
-        for (i64 cy = (i64)(r.min.y * b->inv_cell); cy < (i64)(r.max.y * b->inv_cell); cy++)
-            for (i64 cx = (i64)(r.min.x * b->inv_cell); cx < (i64)(r.max.x * b->inv_cell); cx++)
-                b->cells[(size_t)(cy * b->cols + cx)] = Cell_Building;
-    buildings_setup_meta(b, rects);
+    lay_block_city(world);
     return world;
 }
 
