@@ -1,4 +1,5 @@
 #include "campaign/campaign.h"
+#include "campaign/stage_economy.h"
 #include "campaign/replay.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
@@ -29,6 +30,7 @@ void campaign_clear() {
     // The snapshot and the measured crowds belong to the campaign that ends.
     worldsnap_clear();
     install_world.stage_crowds.clear();
+    stage_economy = Stage_Economy{};
     // A daily run ends with it (mods it held off come back).
     daily_leave();
 }

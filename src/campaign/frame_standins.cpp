@@ -18,7 +18,6 @@ Stage_Money_Book stage_money_book;
 
 void reset_progress_poll() {}
 void reset_progress_abandon() {}
-f32 stage_money_grant(f32, f32) { return 0; }
 
 void campaign_data_free() {
     scenario_list = {};
@@ -28,8 +27,6 @@ void campaign_data_free() {
     progress_current = Progress{};
     menu_progress = {};
 }
-
-f32 stage_start_money() { return 0; }
 
 void battle_end(bool) {}
 void unlocks_breach_restart() {}

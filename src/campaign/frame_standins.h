@@ -25,9 +25,6 @@ void reset_progress_poll();
 // Waits for a running progress reset and frees it (at close).
 void reset_progress_abandon();
 
-// The stage's money grant for a co-op share (1 solo, 0.5 connected) and a
-// savings scale (1 or 0.5).
-f32 stage_money_grant(f32 share, f32 scale);
 struct Stage_Money_Book {
     bool coop_flags[2] = {};  // the co-op money flags; the first holds the host's savings scale at 1
 };
@@ -36,9 +33,6 @@ extern Stage_Money_Book stage_money_book;
 // At close: the scenario list, the campaign, the plan snapshots, the progress
 // record and the menu's progress list.
 void campaign_data_free();
-
-// The money planning starts with (the stage economy is not built: none).
-f32 stage_start_money();
 
 // Battle end, wall marks and plans that RETRY and the stage restart call:
 // the lost hardcore battle ended, the breach-restart count of the unlock

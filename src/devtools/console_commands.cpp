@@ -5,6 +5,8 @@
 
 #include "devtools/dev_state.h"
 #include "menus/settings_commands.h"
+#include "planning/special_reach.h"
+#include "planning/stage_scale.h"
 #include "shell/flash.h"
 #include "zones/safezone.h"
 
@@ -19,6 +21,14 @@ constexpr Console_Command COMMANDS[] = {
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
     {"clear safe zones", "removes every safe zone and wall line, refunding them (planning only)",
      cmd_clear_safe_zones},
+    {"crowd cap", "the crowd cap the campaign's land allows, and this stage's natural and seeded crowds",
+     cmd_crowd_cap},
+    {"shift", "this stage's paid crowd, its share of the commander's game, its money grant and its skill points",
+     cmd_shift},
+    {"special buildings",
+     "planning: the special buildings in force inside the zones by ability, and the Budget cut; battle: the sites "
+     "laid at READY",
+     cmd_special_buildings},
     {"ui scale",
      "set the UI scale setting (the settings screen's UI scale): a multiple of the display's DPI scale, 0.75..2 "
      "(default 1); the window caps what shows",

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include "campaign/stage_economy.h"
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/stage_outline.h"
@@ -134,25 +135,6 @@ V2 jitter(V2 p) {
     return {p.x + dx, p.y + dy};
 }
 
-}  // namespace
-
-i64 install_civilian_cap() {
-    i64 cap = config.max_civilians;
-    if (config.max_civilians_per_land_km2 > 0 && campaign_run.active) {
-        const Campaign& c = campaign_run.campaign;
-        f32 land = 0;
-        if (c.land_km2 > 0) land = c.land_km2;
-        else if (campaign_run.stage == (i64)c.stages.size() - 1) land = install_world.stage_land_km2;
-        if (land > 0) {
-            i64 k = std::max<i64>(1, round_half_up((f64)land * config.max_civilians_per_land_km2));
-            if (cap < 1 || k < cap) cap = k;
-        }
-    }
-    return cap;
-}
-
-namespace {
-
 bool door_counts(const Osm_Building& b) {
     const Install_World& w = install_world;
     if (w.ring.size() > 2 && !point_in_ring(w.ring, b.door)) return false;
@@ -167,7 +149,7 @@ void seed_crowd(const Osm_Map& m) {
     i64 potential = 0;
     for (const Osm_Building& bd : m.buildings)
         if (door_counts(bd)) potential += round_half_up((f64)bd.area * per_area);
-    i64 cap = install_civilian_cap();
+    i64 cap = stage_crowd_cap();
     w.civilians_potential = potential;
     f64 s = (cap > 0 && cap < potential) ? (f64)cap / (f64)potential : 1.0;
     for (const Osm_Building& bd : m.buildings) {

@@ -1,4 +1,5 @@
 #include "install/planning_reset.h"
+#include "campaign/stage_economy.h"
 
 #include "abilities/frame_standins.h"
 #include "campaign/frame_standins.h"

@@ -1,5 +1,6 @@
 // The generated city of blocks and the fresh planning state on it.
 #include "install/procedural.h"
+#include "campaign/stage_economy.h"
 #include "core/game_status.h"
 #include <cmath>
 #include "campaign/campaign.h"

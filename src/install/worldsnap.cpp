@@ -1,6 +1,7 @@
 // The world snapshot: taken at the end of an install, put back by a retry.
 #include "install/worldsnap.h"
 #include <cmath>
+#include "campaign/stage_economy.h"
 #include "campaign/campaign.h"
 #include "config/config.h"
 #include "abilities/frame_standins.h"
@@ -56,7 +57,7 @@ void worldsnap_take() {
     s = World_Snapshot{};
     s.key = install_state.pending_path;
     s.stage = campaign_run.stage;
-    s.civilian_cap = install_civilian_cap();
+    s.civilian_cap = stage_crowd_cap();
     settings_now(s.settings);
     for (V2 p : w.ring) s.ring_in_file.push_back({p.x + w.crop_offset.x, p.y + w.crop_offset.y});
     world_fields_copy(s, w);
@@ -153,7 +154,7 @@ bool worldsnap_restore() {
 bool worldsnap_matches(const std::string& map_path, i64 stage, std::span<const V2> ring_in_file) {
     const World_Snapshot& s = world_snapshot;
     if (!s.taken || !campaign_run.active || s.key != map_path || s.stage != stage) return false;
-    if (s.civilian_cap != install_civilian_cap()) return false;
+    if (s.civilian_cap != stage_crowd_cap()) return false;
     f32 now[4];
     settings_now(now);
     for (int i = 0; i < 4; ++i)

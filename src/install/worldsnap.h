@@ -55,5 +55,3 @@ void worldsnap_clear();
 bool worldsnap_restore();
 // The retry may restore: same map, stage, cap, settings and ring (within 0.01 m).
 bool worldsnap_matches(const std::string& map_path, i64 stage, std::span<const V2> ring_in_file);
-// The civilian cap the seeding uses for the current stage (0 or less: none).
-i64 install_civilian_cap();

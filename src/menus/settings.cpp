@@ -1,4 +1,5 @@
 #include "menus/settings.h"
+#include "campaign/stage_economy.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include "online/frame_standins.h"
 #include "platform/app.h"
 #include "platform/files.h"
-#include "planning/reload_standins.h"
 #include "render/scene.h"
 #include "shell/after_reload.h"
 #include "shell/flash.h"

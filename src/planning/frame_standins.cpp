@@ -1,7 +1,6 @@
 #include "planning/frame_standins.h"
 
 void debt_hint_confirm() {}
-void stage_grant_update() {}
 void garrison_sync() {}
 void glow_silhouette_add() {}
 void roster_default_slots() {}

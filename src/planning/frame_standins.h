@@ -1,5 +1,5 @@
 // Planning-side steps of the play frame that come with the garrisons, the
-// stage money and the glow of special buildings: each is called in its place
+// debt hint and the glow of special buildings: each is called in its place
 // in the frame's order and does nothing until that work lands.
 // The roster's default slots, filled from the unlocked units at start-up,
 // likewise do nothing until the roster lands.
@@ -7,7 +7,6 @@
 #pragma once
 
 void debt_hint_confirm();    // the debt hint, once
-void stage_grant_update();   // the stage's money grant from its crowd
 void garrison_sync();        // garrison markers follow buildings and units
 void glow_silhouette_add();  // glow silhouettes of special buildings
 void roster_default_slots();

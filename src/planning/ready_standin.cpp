@@ -5,6 +5,7 @@
 #include "core/game_status.h"
 #include "draw/unit_colors.h"
 #include "planning/frame_standins.h"
+#include "planning/stage_scale.h"
 #include "planning/special_reach.h"
 #include "planning/zone_standins.h"
 #include "zones/safezone.h"

@@ -278,3 +278,9 @@ void special_report(char* out, size_t size) {
     if (text.size() == 13) text += " none";
     std::snprintf(out, size, "%s", text.c_str());
 }
+
+void cmd_special_buildings(const Admin_Args&) {
+    char line[FLASH_BYTES];
+    special_report(line, sizeof line);
+    flash_raise(line, false);
+}

@@ -7,7 +7,7 @@
 // Entry points: class_radius_for_stage, reach_on_stage, bldg_glow_list,
 // ability_sites_list, radio_range_factor_at, command_rate_factor_at,
 // supply_reload_factor_at, building_classes_battle_begin,
-// ability_counts_invalidate, bldg_site_of, special_report.
+// ability_counts_invalidate, bldg_site_of, special_report, cmd_special_buildings.
 #pragma once
 #include <array>
 #include <span>
@@ -58,3 +58,6 @@ Site bldg_site_of(i64 building);
 // The console's "special buildings": a line of counts in planning or of the
 // battle's sites (at most `size` bytes with its NUL).
 void special_report(char* out, size_t size);
+struct Admin_Args;
+// The console's "special buildings": special_report on the warning line.
+void cmd_special_buildings(const Admin_Args& args);

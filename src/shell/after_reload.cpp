@@ -1,4 +1,5 @@
 #include "shell/after_reload.h"
+#include "campaign/stage_economy.h"
 
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include "install/water_level.h"
 #include "mods/mods.h"
 #include "planning/garrison_reach.h"
-#include "planning/reload_standins.h"
 #include "draw/bldg_tints.h"
 #include "render/gfx_objects.h"
 #include "render/scene.h"

@@ -1,4 +1,5 @@
 #include "shell/app_shell.h"
+#include "campaign/stage_economy.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 
@@ -44,7 +45,6 @@
 #include "menus/menu_status.h"
 #include "mods/mods.h"
 #include "online/frame_standins.h"
-#include "planning/reload_standins.h"
 #include "planning/frame_standins.h"
 #include "platform/dialog.h"
 #include "platform/files.h"

@@ -1,4 +1,5 @@
 #include "shell/flash.h"
+#include "campaign/stage_economy.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,5 @@
 #include "shell/play_frame.h"
+#include "campaign/stage_economy.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"
 #include "planning/frame_standins.h"
-#include "planning/reload_standins.h"
+#include "planning/stage_scale.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "render/batches.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unistd.h>
+#include "campaign/stage_economy.h"
 #include "abilities/frame_standins.h"
 #include "campaign/frame_standins.h"
 #include "campaign/replay.h"
@@ -179,20 +180,20 @@ TEST_F(Install_Fixture, SeedingUnderTheCap) {
     campaign_run.campaign.land_km2 = 0.0001f;  // 0.0001 x 3150 rounds to 0: at least 1
     campaign_run.campaign.stages.resize(2);
     campaign_run.stage = 0;
-    EXPECT_EQ(install_civilian_cap(), 1);
+    EXPECT_EQ(stage_crowd_cap(), 1);
     campaign_run.campaign.land_km2 = 2;
-    EXPECT_EQ(install_civilian_cap(), 6300);
+    EXPECT_EQ(stage_crowd_cap(), 6300);
     config.max_civilians = 7000;
-    EXPECT_EQ(install_civilian_cap(), 6300);
+    EXPECT_EQ(stage_crowd_cap(), 6300);
     config.max_civilians = 500;
-    EXPECT_EQ(install_civilian_cap(), 500);
+    EXPECT_EQ(stage_crowd_cap(), 500);
     // Without land_km2 only the last stage uses the measured stage land.
     campaign_run.campaign.land_km2 = 0;
     config.max_civilians = 0;
-    EXPECT_EQ(install_civilian_cap(), 0);
+    EXPECT_EQ(stage_crowd_cap(), 0);
     campaign_run.stage = 1;
     install_world.stage_land_km2 = 0.1f;
-    EXPECT_EQ(install_civilian_cap(), 315);
+    EXPECT_EQ(stage_crowd_cap(), 315);
 }
 
 // Seeding draws its points around the door: (r >> 8) / 2^24 x 12 - 6 metres

@@ -4,6 +4,7 @@
 // value changed, so the player's own switch survives plain reloads.
 #include <gtest/gtest.h>
 
+#include "campaign/stage_economy.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "coop/coop_state.h"

@@ -1,0 +1,96 @@
+#include "campaign/stage_economy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "campaign/campaign.h"
+#include "config/config.h"
+#include "coop/coop_state.h"
+#include "install/install.h"
+#include "shell/flash.h"
+
+Stage_Economy stage_economy;
+
+namespace {
+
+f64 pos(f64 x) { return x > 0 ? x : 0; }
+
+// Halves away from zero.
+f64 round_money(f64 x) { return std::round(x); }
+
+bool coop_stage() { return coop_state.phase == Coop_Phase::Connected; }
+
+f64 carried() { return campaign_run.active ? (f64)stage_economy.carried : 0; }
+
+// The savings bonus on carried money.
+f64 savings_bonus(f64 x) { return round_money(pos(x) * pos(config.unspent_bonus_percent) / 100); }
+
+}  // namespace
+
+i64 stage_crowd_cap() {
+    i64 cap = config.max_civilians;
+    if (config.max_civilians_per_land_km2 > 0 && campaign_run.active) {
+        const Campaign& c = campaign_run.campaign;
+        f64 land = 0;
+        if (c.land_km2 > 0) land = c.land_km2;
+        else if (campaign_run.stage == (i64)c.stages.size() - 1) land = install_world.stage_land_km2;
+        if (land > 0) {
+            i64 k = std::max<i64>(1, (i64)std::floor(land * config.max_civilians_per_land_km2 + 0.5));
+            if (cap < 1 || k < cap) cap = k;
+        }
+    }
+    return cap;
+}
+
+i64 stage_capped_crowd(i64 n) {
+    i64 k = stage_crowd_cap();
+    if (k > 0) n = std::min(n, k);
+    return std::max<i64>(n, 0);
+}
+
+f64 crowd_grant(i64 crowd) {
+    f64 c = (f64)crowd, h = pos((f64)config.money_half_civilians);
+    f64 g = pos(config.money_base);
+    if (h + c > 0) g += pos(config.money_grant_max) * c / (h + c);
+    return g * pos(1 + (f64)config.money_bonus_percent / 100);
+}
+
+f32 stage_crowd_grant() {
+    f64 g = crowd_grant(stage_capped_crowd(install_world.civilians_potential));
+    if (stage_economy.cumulative_grant)
+        for (i64 n : install_world.earlier_crowds) g += crowd_grant(stage_capped_crowd(n));
+    return (f32)round_money(g);
+}
+
+f32 stage_start_money() {
+    f64 c = carried(), share = c;
+    if (campaign_run.active && coop_stage() && coop_state.side == Side::Host && !stage_economy.carried_in_coop)
+        share = c - std::floor(c * 0.5);
+    return (f32)((f64)stage_crowd_grant() * (coop_stage() ? 0.5 : 1.0) + share + savings_bonus(share));
+}
+
+f32 stage_money_grant(f32 factor, f32 keep) {
+    f64 c = carried();
+    f64 kept = keep >= 1 ? c : c - std::floor((1 - (f64)keep) * c);
+    return (f32)(savings_bonus(kept) + (f64)factor * stage_crowd_grant() + (kept - c));
+}
+
+f32 player_money_grant() {
+    f32 share, scale;
+    coop_money_factors(&share, &scale);
+    return stage_money_grant(share, scale);
+}
+
+f32 stage_shift_share(i64 paid) {
+    f64 s = pos((f64)config.shift_start_civilians), e = pos((f64)config.shift_end_civilians);
+    if (s < e) return (f32)std::clamp(((f64)paid - s) / (e - s), 0.0, 1.0);
+    return (f64)paid >= s ? 1 : 0;
+}
+
+i64 stage_skill_points_shown(i64 paid) {
+    f64 p = (f64)paid, s = pos((f64)config.shift_start_civilians);
+    f64 x = std::sqrt(std::min(p, s) / 10000) * pos(config.sp_per_root_10k) + pos(config.sp_base);
+    if (p > s) x += (std::sqrt(p / 10000) - std::sqrt(s / 10000)) * pos(config.sp_per_root_10k_commander);
+    x *= pos(1 + (f64)config.sp_bonus_percent / 100);
+    return std::max<i64>((i64)std::round(x), 1);
+}

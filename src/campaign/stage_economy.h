@@ -1,0 +1,45 @@
+// The stage economy: a stage pays money for planning from the size of its
+// crowd (a flat base plus a share that levels off), capped by the land the
+// campaign allows; the money planning starts with adds the money carried from
+// the stage before; the value a configuration reload compares before and
+// after. A later piece of work adds the skill points, the loadout trim and the
+// repricing of a restored stage.
+// Entry points: stage_crowd_cap, stage_capped_crowd, crowd_grant,
+// stage_crowd_grant, stage_start_money, stage_money_grant,
+// player_money_grant, stage_shift_share, stage_skill_points_shown,
+// stage_economy.
+#pragma once
+#include "core/base.h"
+
+struct Stage_Economy {
+    f32 carried = 0;               // the READY money of the won stage before, carried in (campaigns only)
+    bool carried_in_coop = false;  // that money was earned in a co-op stage
+    bool cumulative_grant = false; // entered directly: the grant includes every earlier stage's
+    bool money_console_set = false;// the developer console gave or set the money: no cap until the campaign clears
+};
+extern Stage_Economy stage_economy;
+
+// The crowd cap (0 or less: none): [civilian] max_count, lowered in a
+// campaign to max_per_land_km2 times the campaign's land (its land_km2, else
+// the measured land of its last stage while that stage is played).
+i64 stage_crowd_cap();
+// A crowd held to the cap, never below 0.
+i64 stage_capped_crowd(i64 crowd);
+// The grant rule for a crowd: (money_base + money_grant_max x c / (money_half_civilians + c))
+// x (1 + money_bonus_percent / 100), negatives as 0, in double precision, unrounded.
+f64 crowd_grant(i64 crowd);
+// This stage's grant, a whole number: the grant of its capped crowd, plus
+// every earlier stage's when it was entered directly.
+f32 stage_crowd_grant();
+// The money planning starts with: the grant (half in co-op), the carried
+// share and its savings bonus.
+f32 stage_start_money();
+// The money value a configuration reload compares: factor 0.5 in co-op,
+// keep 0.5 for a co-op host whose carried money was not earned in co-op.
+f32 stage_money_grant(f32 factor, f32 keep);
+// stage_money_grant under this player's present co-op factors.
+f32 player_money_grant();
+// 0..1: how far the paid crowd has shifted the stage to the commander's game.
+f32 stage_shift_share(i64 paid_crowd);
+// The skill points the paid crowd earns (at least 1), as the "shift" readout shows them.
+i64 stage_skill_points_shown(i64 paid_crowd);

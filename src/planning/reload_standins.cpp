@@ -1,3 +1,0 @@
-#include "planning/reload_standins.h"
-
-f32 player_money_grant() { return 0; }
