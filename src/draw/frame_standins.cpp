@@ -12,7 +12,6 @@ void tool_preview_countdown() {}
 void glow_params_fill(f32, f32, f32) {}
 void burnt_ground_draw(const Mat4&) {}
 void rubble_tiles_draw(const Mat4&) {}
-void build_range_fill_verts(const Mat4&) {}
 void add_cell_ground(const Mat4&) {}
 void hfx_build(const Mat4&) {}
 void brush_overlay(const Mat4&) {}
@@ -22,31 +21,24 @@ void highlight_outline_draw(const Mat4&) {}
 void sel_brackets_overlay(const Mat4&) {}
 void age_shell_trails(f32) {}
 void tracers_build(const Mat4&, bool, f32) {}
-void tool_preview_overlay() {}
-void spawn_crosshairs() {}
 void bridge_sel_update() {}
 void oil_sel_lines() {}
 void world_marks_draw() {}
-void last_zombies_rings() {}
 void weak_point_ring() {}
 void sniper_sectors_overlay() {}
 void nest_ranges_overlay() {}
 void placed_ranges_overlay() {}
 void sel_cells_overlay() {}
 void mortar_rings_overlay() {}
-void mine_rings_overlay() {}
 void garrison_cursor_draw() {}
 void hover_lines_draw() {}
-void c4_rings_overlay() {}
 void ship_aim_overlay_draw() {}
 void officer_marks_overlay() {}
 void drop_preview_overlay() {}
 void drag_path_overlay() {}
-void bomb_aim_preview() {}
 void strike_markers_draw() {}
 void vehicle_rings_overlay() {}
 void para_rings_draw() {}
-void evac_zones_overlay() {}
 void airdrop_ranges_overlay() {}
 void strike_cursor_circle() {}
 void ability_aim_cursor() {}

@@ -31,7 +31,6 @@ void glow_params_fill(f32 dot_size_m, f32 dot_size_px, f32 depth_scale);
 // World, in drawing order.
 void burnt_ground_draw(const Mat4& mvp);
 void rubble_tiles_draw(const Mat4& mvp);
-void build_range_fill_verts(const Mat4& mvp);     // slot 2
 void add_cell_ground(const Mat4& mvp);            // slot 4
 void hfx_build(const Mat4& mvp);                  // particles slot 0
 void brush_overlay(const Mat4& mvp);              // slot 7
@@ -45,12 +44,9 @@ void age_shell_trails(f32 game_dt);
 void tracers_build(const Mat4& mvp, bool deep, f32 heli_height);
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:
-void tool_preview_overlay();
-void spawn_crosshairs();
 void bridge_sel_update();
 void oil_sel_lines();
 void world_marks_draw();
-void last_zombies_rings();
 void weak_point_ring();
 // Always:
 void sniper_sectors_overlay();
@@ -58,19 +54,15 @@ void nest_ranges_overlay();
 void placed_ranges_overlay();
 void sel_cells_overlay();
 void mortar_rings_overlay();
-void mine_rings_overlay();
 void garrison_cursor_draw();
 void hover_lines_draw();
-void c4_rings_overlay();
 void ship_aim_overlay_draw();
 void officer_marks_overlay();
 void drop_preview_overlay();
 void drag_path_overlay();
-void bomb_aim_preview();
 void strike_markers_draw();
 void vehicle_rings_overlay();
 void para_rings_draw();
-void evac_zones_overlay();
 void airdrop_ranges_overlay();
 void strike_cursor_circle();
 void ability_aim_cursor();

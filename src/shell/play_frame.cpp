@@ -15,6 +15,9 @@
 #include "draw/bldg_view.h"
 #include "draw/dead_ground.h"
 #include "draw/playarea_veil.h"
+#include "draw/range_fills.h"
+#include "draw/tool_previews.h"
+#include "draw/unit_rings.h"
 #include "draw/wall_mesh.h"
 #include "draw/frame_standins.h"
 #include "draw/overlay.h"
@@ -350,6 +353,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     sel_cells_overlay();
     mortar_rings_overlay();
     mine_rings_overlay();
+    trap_brush_ring();
     garrison_cursor_draw();
     hover_lines_draw();
     c4_rings_overlay();
@@ -358,10 +362,12 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     drop_preview_overlay();
     drag_path_overlay();
     bomb_aim_preview();
+    shell_landing_rings();
     strike_markers_draw();
     vehicle_rings_overlay();
     para_rings_draw();
     evac_zones_overlay();
+    rally_rings_overlay();
     airdrop_ranges_overlay();
     strike_cursor_circle();
     ability_aim_cursor();

@@ -1,0 +1,188 @@
+#include "draw/range_fills.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "config/config.h"
+#include "core/game_status.h"
+#include "devtools/dev_state.h"
+#include "draw/bldg_tints.h"
+#include "draw/overlay.h"
+#include "draw/unit_rings.h"
+#include "input/tool_state.h"
+#include "planning/special_reach.h"
+#include "render/batches.h"
+#include "shell/camera_motion.h"
+#include "sim/units.h"
+#include "world/hazards.h"
+
+namespace {
+
+// The trap paint merged into row runs, and what it was built from.
+struct Trap_Fill {
+    std::vector<V2> positions;
+    std::vector<u32> colors;
+    u32 gen = 0;
+    bool built = false;
+    bool battle = false;
+};
+Trap_Fill trap_fill;
+
+struct Trap_Cell {
+    u8 area;
+    i32 x, y;
+};
+
+constexpr f32 TRAP_CELL = 4.0f;
+
+u32 trap_colour(u8 area) {
+    const Config& k = config;
+    const f32* c = area == (u8)Trap_Area::Spikes ? k.col_spike : area == (u8)Trap_Area::Oil ? k.col_oil : k.col_mine;
+    const u32 alpha = area == (u8)Trap_Area::Oil ? 158u : 107u;
+    return (pack_color(c) & 0xFFFFFFu) | (alpha << 24);
+}
+
+// A painted oil cell whose fuel cell has caught fire (battle only).
+bool oil_burning(i32 x, i32 y) {
+    const Fire_Spread& s = units.hazards.spread;
+    if (!(s.oil_cells > 0 && s.any_lit) || s.cols <= 0) return false;
+    const i64 fx = (i64)(((f32)x + 0.5f) * TRAP_CELL * (1.0f / FUEL_CELL));
+    const i64 fy = (i64)(((f32)y + 0.5f) * TRAP_CELL * (1.0f / FUEL_CELL));
+    if (fx < 0 || fy < 0 || fx >= s.cols || fy >= s.rows) return false;
+    const i64 t = (fy / 32) * s.tcols + fx / 32;
+    if (t < 0 || t >= (i64)s.tiles.size() || !s.tiles[(size_t)t]) return false;
+    const u8 st = s.tiles[(size_t)t]->state[(fy % 32) * 32 + fx % 32];
+    return (st & FUEL_OIL) && (st & FUEL_LIT);
+}
+
+u32 with_strength(const f32 c[4], f32 s, f32 factor) {
+    const f32 a = std::clamp(s * factor, 0.0f, 1.0f);
+    return (pack_color(c) & 0xFFFFFFu) | ((u32)(a * 255 + 0.5f) << 24);
+}
+
+Charge charge_of(i64 id) {
+    auto it = units.charges.find(id);
+    return it == units.charges.end() ? Charge::Plain : it->second;
+}
+
+// A ring of n quads between radii ri and ro.
+void fill_ring(V2 c, f32 ri, f32 ro, u32 colour, i64 n) {
+    V2 p = {1, 0};
+    for (i64 i = 1; i <= n; ++i) {
+        const f32 a = ((f32)i / (f32)n) * 2 * 3.14159265f;
+        const V2 q = {std::cos(a), std::sin(a)};
+        add_quad(c + p * ri, c + p * ro, c + q * ro, c + q * ri, colour);
+        p = q;
+    }
+}
+
+}  // namespace
+
+void trap_fill_rebuild() {
+    Trap_Fill& f = trap_fill;
+    const bool battle = !game_planning();
+    const bool burning = battle && units.trap_paint_n[(size_t)Trap_Area::Oil] > 0 && units.hazards.fire_active > 0;
+    if (f.built && f.gen == units.trap_paint_gen && f.battle == battle && !burning) return;
+    f.positions.clear();
+    f.colors.clear();
+    std::vector<Trap_Cell> cells;
+    cells.reserve(units.trap_paint.size());
+    for (const auto& [key, area] : units.trap_paint) {
+        const i32 x = (i32)(u32)(key & 0xFFFFFFFFu), y = (i32)(u32)(key >> 32);
+        if (battle && area == Trap_Area::Oil && oil_burning(x, y)) continue;
+        cells.push_back({(u8)area, x, y});
+    }
+    std::sort(cells.begin(), cells.end(), [](const Trap_Cell& a, const Trap_Cell& b) {
+        if (a.area != b.area) return a.area < b.area;
+        if (a.y != b.y) return a.y < b.y;
+        return a.x < b.x;
+    });
+    for (size_t i = 0; i < cells.size();) {
+        size_t j = i + 1;
+        while (j < cells.size() && cells[j].area == cells[i].area && cells[j].y == cells[i].y &&
+               cells[j].x == cells[j - 1].x + 1)
+            ++j;
+        const f32 X0 = TRAP_CELL * (f32)cells[i].x, X1 = TRAP_CELL * (f32)(cells[j - 1].x + 1);
+        const f32 Y0 = TRAP_CELL * (f32)cells[i].y, Y1 = Y0 + TRAP_CELL;
+        const u32 c = trap_colour(cells[i].area);
+        for (V2 v : {V2{X0, Y0}, V2{X1, Y0}, V2{X1, Y1}, V2{X0, Y0}, V2{X1, Y1}, V2{X0, Y1}}) {
+            f.positions.push_back(v);
+            f.colors.push_back(c);
+        }
+        i = j;
+    }
+    f.gen = units.trap_paint_gen;
+    f.battle = battle;
+    f.built = true;
+}
+
+void add_trap_paint_fill() {
+    fill_batch.positions.insert(fill_batch.positions.end(), trap_fill.positions.begin(), trap_fill.positions.end());
+    fill_batch.colors.insert(fill_batch.colors.end(), trap_fill.colors.begin(), trap_fill.colors.end());
+}
+
+void range_fill_one(i64 i, f32 s) {
+    if (i < 0 || i >= units.count) return;
+    const Config& k = config;
+    const Kind kind = units.kinds[(size_t)i];
+    const V2 p = units.positions[(size_t)i];
+    const i64 id = units.ids[(size_t)i];
+    switch (kind) {
+        case Kind::Mine:
+        case Kind::C4: {
+            const Charge ch = charge_of(id);
+            const f32* c = ch == Charge::Chemical ? k.col_chem_mine
+                           : ch == Charge::Napalm ? k.col_napalm
+                           : kind == Kind::C4     ? k.col_c4
+                                                  : k.col_mine;
+            add_disc(p, charge_ring(ch, kind == Kind::C4).radius, with_strength(c, s, 0.16f), 40);
+            break;
+        }
+        case Kind::Battleship: {
+            const f32 R = radio_range_factor_at(p) * k.battleship_range, D = k.battleship_min_range;
+            const u32 c = with_strength(k.col_battleship, s, 0.1f);
+            if (D <= 0) add_disc(p, R, c, 64);
+            else fill_ring(p, std::min(R, D), R, c, 64);
+            break;
+        }
+        default:
+            // Snipers, mortars, garrisons and Turrets take their reach from
+            // the placed units' stats, which come with the placements.
+            break;
+    }
+}
+
+void range_fill_verts() {
+    overlay_batch_clear(&fill_batch);
+    trap_fill_rebuild();
+    add_trap_paint_fill();
+    const Units& u = units;
+    if (u.n_sniper == 0 && u.n_mortar == 0 && u.n_garrison == 0 && u.n_nest == 0 && u.n_mine == 0 && u.n_c4 == 0 &&
+        u.n_battleship == 0)
+        return;
+    const bool shown = !dev_state.cinematic && !camera_intro.running;
+    const bool h = bldg_view == Bldg_View::Classes && shown;
+    const bool hc = h || (tool_armed() == Tool::Detonate && shown);
+    static constexpr Kind ORDER[] = {Kind::Nest, Kind::Sniper, Kind::Mine, Kind::C4, Kind::Garrison, Kind::Mortar,
+                                     Kind::Battleship};
+    for (Kind kind : ORDER)
+        for (i64 i = 0; i < u.count; ++i) {
+            if (u.kinds[(size_t)i] != kind) continue;
+            if (kind == Kind::C4 ? hc : h) {
+                range_fill_one(i, 1.6f);
+                continue;
+            }
+            if (kind == Kind::Battleship) continue;
+            if (kind == Kind::Mortar) {
+                auto it = u.payloads.find(u.ids[(size_t)i]);
+                if (it != u.payloads.end() && it->second == Payload::Howitzer) continue;
+            }
+            range_fill_one(i, 0.6f);
+        }
+}
+
+void build_range_fill_verts(const Mat4& mvp) {
+    range_fill_verts();
+    poly_draw(mvp, fill_batch.positions, fill_batch.colors, 2, false, false, std::max<i64>(config.range_fill_max_layers, 0));
+}

@@ -1,0 +1,240 @@
+#include "draw/tool_previews.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/config.h"
+#include "config/tool_lookups.h"
+#include "core/game_status.h"
+#include "devtools/dev_state.h"
+#include "draw/overlay.h"
+#include "input/tool_standins.h"
+#include "input/tool_state.h"
+#include "menus/menu_status.h"
+#include "shell/camera_motion.h"
+#include "shell/camera_view.h"
+#include "shell/input_state.h"
+#include "sim/units.h"
+#include "world/buildings.h"
+
+namespace {
+
+u32 rgb_alpha(const f32 c[4], u32 alpha) { return (pack_color(c) & 0xFFFFFFu) | (alpha << 24); }
+
+u32 tool_packed(Tool t) {
+    const Tool_Color c = tool_color(t);
+    const f32 v[4] = {c.r, c.g, c.b, c.a};
+    return pack_color(v);
+}
+
+f32 zoom_now() { return std::max(camera.zoom, 0.0001f); }
+
+// The payload's colour, as the mortar rings draw it.
+const f32* payload_colour(Payload p) {
+    const Config& k = config;
+    switch (p) {
+        case Payload::Gas: return k.col_gas_mortar;
+        case Payload::Fire: return k.col_fire_mortar;
+        case Payload::Howitzer: return k.col_howitzer;
+        case Payload::MLRS: return k.col_mlrs;
+        case Payload::Railgun: return k.col_railgun;
+        default: return k.col_mortar;
+    }
+}
+
+void corridor(V2 a, V2 dir, f32 length, f32 half_width, u32 c) {
+    const V2 perp = {-dir.y, dir.x};
+    const V2 o = perp * half_width, b = a + dir * length;
+    add_line(a + o, b + o, c);
+    add_line(b + o, b - o, c);
+    add_line(b - o, a - o, c);
+    add_line(a - o, a + o, c);
+    const V2 m = a + dir * (0.8f * length);
+    add_line(a + dir * (0.2f * length), m, c);
+    f32 hs = std::min(1.4f * half_width, 0.18f * length) * 0.7f;
+    if (std::isnan(hs)) hs = 1.4f * half_width;
+    add_line(m, m + (perp - dir) * hs, c);
+    add_line(m, m + (perp * -1.0f - dir) * hs, c);
+}
+
+}  // namespace
+
+V2 pointer_ground() { return screen_to_ground(input.mouse_pos); }
+
+void tool_preview_overlay() {
+    const Config& k = config;
+    const u32 S = pack_color(k.col_selection);
+    const Tool_State& ts = tool_state;
+    lines_to_alt = true;
+    if (ts.box_select) {
+        // The screen rectangle between the anchor and the pointer, on the ground.
+        const V2 a = world_to_screen(ts.box_ground, 0), b = input.mouse_pos;
+        const V2 g[4] = {screen_to_ground(a), screen_to_ground({b.x, a.y}), screen_to_ground(b),
+                         screen_to_ground({a.x, b.y})};
+        for (int i = 0; i < 4; ++i) add_line(g[i], g[(i + 1) % 4], S);
+    }
+    lines_to_alt = false;
+    const V2 q = pointer_ground();
+    if (ts.call_arms_drag) {
+        const f32 r = std::min(std::sqrt(v2_len2(q - ts.call_arms_start)), std::max(k.callarms_radius_max, 1.0f));
+        add_tool_circle(ts.call_arms_start, r, pack_color(k.col_police), 48, true);
+    }
+    // Walls still being built: every cell outlined.
+    const Buildings& B = buildings;
+    if (B.cols > 0) {
+        Rgba dim = {k.col_barricade[0] * 0.55f, k.col_barricade[1] * 0.55f, k.col_barricade[2] * 0.55f, 1};
+        const u32 c = pack_color(dim);
+        const f32 s = B.cell_size;
+        for (const Barricade& w : B.barricades) {
+            if (!(w.build_left > 0)) continue;
+            for (i64 cell : w.cells) {
+                const f32 x = (f32)(cell % B.cols) * s, y = (f32)(cell / B.cols) * s;
+                add_line({x, y}, {x + s, y}, c);
+                add_line({x + s, y}, {x + s, y + s}, c);
+                add_line({x + s, y + s}, {x, y + s}, c);
+                add_line({x, y + s}, {x, y}, c);
+            }
+        }
+    }
+    const Tool t = tool_armed();
+    switch (t) {
+        case Tool::APC: add_tool_circle(q, std::max(k.apc_range, 1.0f), pack_color(k.col_apc), 40, true); break;
+        case Tool::Tank:
+            add_tool_circle(q, std::max(k.tank_range, 1.0f), pack_color(k.col_tank), 40, true);
+            add_tool_circle(q, k.tank_min_range, pack_color(k.col_tank), 32, false);
+            break;
+        case Tool::Medevac:
+            add_tool_circle(q, std::max(k.medevac_pickup_radius, 1.0f), pack_color(k.col_medevac), 40, true);
+            break;
+        case Tool::Dozer:
+            if (!ingame_menu_open && !camera_intro.running && !mouse_over_hud(input.mouse_pos))
+                add_circle(q, 6 / zoom_now(), pack_color(k.col_dozer), 16);
+            break;
+        default: break;
+    }
+    if (ts.heli) {
+        add_tool_circle(q, std::max(k.heli_reticle_radius, 1.0f), pack_color(k.col_heli), 20, true);
+        add_tool_circle(q, std::max(k.heli_leash_radius, 1.0f), pack_color(k.col_heli), 48, true);
+    }
+}
+
+void bomb_aim_preview() {
+    const Tool_State& ts = tool_state;
+    if (!ts.strike && !ts.strike_drag) return;
+    const Config& k = config;
+    const Bomb_Variant v = ts.strike_variant;
+    u32 colour;
+    switch (v) {
+        case Bomb_Variant::Fire: colour = tool_packed(Tool::Firebomb); break;
+        case Bomb_Variant::Gas: colour = tool_packed(Tool::Stungas); break;
+        case Bomb_Variant::Missile: colour = tool_packed(Tool::Missile); break;
+        case Bomb_Variant::Cure: colour = tool_packed(Tool::Cure); break;
+        case Bomb_Variant::Nuke: colour = tool_packed(Tool::Nuke); break;
+        default: {
+            const f32 fixed[4] = {0.95f, 0.3f, 0.25f, 1.0f};
+            colour = pack_color(fixed);
+        }
+    }
+    f32 R = 0;
+    i64 n = 20;
+    switch (v) {
+        case Bomb_Variant::Blast: R = k.bomber_blast_radius; break;
+        case Bomb_Variant::Fire: R = k.firebomb_radius; break;
+        case Bomb_Variant::Gas: R = k.stungas_radius, n = 40; break;
+        case Bomb_Variant::Missile: R = k.missile_blast_radius; break;
+        case Bomb_Variant::Cure: R = k.cure_radius, n = 40; break;
+        case Bomb_Variant::Nuke: R = k.nuke_radius, n = 96; break;
+        case Bomb_Variant::Cluster: R = k.cluster_radius; break;
+        case Bomb_Variant::AC130: R = k.ac130_area_radius, n = 64; break;
+    }
+    const f32 r = std::max(R, 1.0f);
+    const V2 q = pointer_ground();
+    if (!ts.strike_drag) {
+        add_tool_circle(q, r, colour, n, true);
+        return;
+    }
+    const V2 P = ts.strike_start;
+    switch (v) {
+        case Bomb_Variant::Gas:
+        case Bomb_Variant::Cure:
+        case Bomb_Variant::AC130:
+            add_line(P, q, colour);
+            add_tool_circle(P, r, colour, n, true);
+            break;
+        default:
+            // The bomb run's layout of strike points comes with the strike
+            // abilities; until then the first point shows its one ring.
+            add_tool_circle(P, r, colour, n, true);
+            break;
+    }
+}
+
+void shell_landing_rings() {
+    const Config& k = config;
+    for (const Mortar_Shell& s : units.mortar_shells) {
+        const f32 done = std::clamp(1 - s.fuse / std::max(s.total, 0.0001f), 0.0f, 1.0f);
+        const f32 scale = 1.8f - 0.8f * done;
+        const u32 c = s.ship ? pack_color(k.col_battleship) : pack_color(payload_colour(s.payload));
+        add_circle(s.target, std::max(s.blast, 1.0f) * scale, c, 20);
+    }
+}
+
+void rally_rings_overlay() {
+    const Config& k = config;
+    for (const Rally& r : units.rallies) {
+        const f32 a = std::clamp(std::min(std::max(r.until - units.rally_time, 0.0f), 1.0f) * 0.85f, 0.0f, 1.0f);
+        add_tool_circle(r.center, r.radius, rgb_alpha(k.col_rally, (u32)std::lround(a * 255)), 48, true);
+    }
+    if (tool_armed() == Tool::Rally)
+        add_tool_circle(pointer_ground(), std::max(k.rally_radius, 1.0f), pack_color(k.col_rally), 48, true);
+}
+
+void trap_brush_ring() {
+    const Tool t = tool_armed();
+    if (t != Tool::Spikes && t != Tool::Oil) return;
+    if (dev_state.cinematic || camera_intro.running || ingame_menu_open || !game_planning() ||
+        mouse_over_hud(input.mouse_pos))
+        return;
+    const Config& k = config;
+    f32 r;
+    u32 c;
+    if (t == Tool::Spikes) {
+        r = k.spike_brush_radius;
+        c = pack_color(k.col_spike);
+    } else {
+        // Shift held: the eraser's wider ring.
+        const bool erase = input.shift_down;
+        r = erase ? k.oil_erase_radius : k.oil_brush_radius;
+        c = pack_color(k.col_oil);
+    }
+    add_circle(pointer_ground(), std::max(r, 2.0f), c, 48);
+}
+
+void evac_zones_overlay() {
+    const Config& k = config;
+    const u32 E = pack_color(k.col_evac);
+    Rgba dim = {k.col_evac[0] * 0.5f, k.col_evac[1] * 0.5f, k.col_evac[2] * 0.5f, 1};
+    const u32 Ed = pack_color(dim);
+    for (const Evac_Zone& z : buildings.evac_zones) {
+        if (z.kind == Evac_Kind::Hold) {
+            add_circle(z.a, z.radius, E, 40);
+            if (z.attract_r > z.radius) add_circle(z.a, z.attract_r, Ed, 40);
+        } else {
+            corridor(z.a, z.dir, z.length, z.half_width, E);
+        }
+    }
+    const Tool_State& ts = tool_state;
+    const V2 q = pointer_ground();
+    if (ts.evac_drag) {
+        const f32 d = std::sqrt(v2_len2(q - ts.evac_start));
+        if (ts.evac_hold) {
+            const f32 r = std::isnan(d) ? k.evac_hold_radius_max : std::min(k.evac_hold_radius_max, d);
+            add_tool_circle(ts.evac_start, r, E, 40, false);
+            if (r * k.evac_hold_attract_factor > r) add_tool_circle(ts.evac_start, r * k.evac_hold_attract_factor, Ed, 40, false);
+        } else if (d > 0.001f) {
+            corridor(ts.evac_start, (q - ts.evac_start) * (1.0f / d), d, k.evac_corridor_width * 0.5f, E);
+        }
+    } else if (ts.evac) {
+        add_circle(q, 8 / zoom_now(), E, 16);
+    }
+}

@@ -1,0 +1,185 @@
+// Range fills and the armed-tool rings on the call-log graphics layer: the
+// trap paint merged into runs (and burnt oil dropped in battle), the charges'
+// discs at their strengths, the slot drawn with its stencil cap; the tool
+// rings at the pointer, the shells' landing rings, fading rallies and the
+// oil brush's erase ring.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/game_status.h"
+#include "draw/bldg_tints.h"
+#include "draw/overlay.h"
+#include "draw/range_fills.h"
+#include "draw/tool_previews.h"
+#include "draw/unit_rings.h"
+#include "input/tool_state.h"
+#include "render/log_fixture.h"
+#include "shell/input_state.h"
+#include "sim/units.h"
+
+namespace {
+
+u64 trap_key(i32 x, i32 y) { return (u64)(u32)x | ((u64)(u32)y << 32); }
+
+struct Range_Fill : Log_Gfx {
+    void SetUp() override {
+        Log_Gfx::SetUp();
+        units_reset();
+        game_status.game_state = Game_State::Planning;
+        tool_state = Tool_State{};
+        bldg_view = Bldg_View::None;
+        input.shift_down = false;
+    }
+    void TearDown() override {
+        units_reset();
+        tool_state = Tool_State{};
+        game_status.game_state = Game_State::Planning;
+        Log_Gfx::TearDown();
+    }
+    static void paint(i32 x, i32 y, Trap_Area a) {
+        units.trap_paint[trap_key(x, y)] = a;
+        units.trap_paint_gen++;
+    }
+};
+
+TEST_F(Range_Fill, TrapPaintRunsAndBurntOil) {
+    paint(5, 2, Trap_Area::Oil);
+    paint(6, 2, Trap_Area::Oil);
+    paint(7, 2, Trap_Area::Oil);
+    paint(8, 2, Trap_Area::Spikes);
+    range_fill_verts();
+    const Overlay_Batch& f = fill_batch;
+    ASSERT_EQ(f.positions.size(), 12u) << "the trap paint alone, two runs";
+    // Spikes sort first (area 1), then the oil run.
+    EXPECT_FLOAT_EQ(f.positions[0].x, 32);
+    EXPECT_FLOAT_EQ(f.positions[1].x, 36);
+    EXPECT_EQ(f.colors[0] >> 24, 107u);
+    EXPECT_FLOAT_EQ(f.positions[6].x, 20);
+    EXPECT_FLOAT_EQ(f.positions[7].x, 32);
+    EXPECT_FLOAT_EQ(f.positions[6].y, 8);
+    EXPECT_FLOAT_EQ(f.positions[8].y, 12);
+    EXPECT_EQ(f.colors[6] >> 24, 158u);
+
+    // In battle, oil whose fuel cell burns drops out; planning always shows it.
+    Fire_Spread& s = units.hazards.spread;
+    s.cols = s.rows = 32;
+    s.tcols = s.trows = 1;
+    s.tiles.clear();
+    s.tiles.push_back(std::make_unique<Fuel_Tile>());
+    *s.tiles[0] = Fuel_Tile{};
+    s.tiles[0]->state[1 * 32 + 2] = FUEL_OIL | FUEL_LIT;  // fuel cell (2, 1) holds the 4 m cell (5, 2)
+    s.oil_cells = 1;
+    s.any_lit = true;
+    units.hazards.fire_active = 1;
+    units.trap_paint_n[(size_t)Trap_Area::Oil] = 3;
+    range_fill_verts();
+    EXPECT_EQ(fill_batch.positions.size(), 12u);
+    game_status.game_state = Game_State::Playing;
+    range_fill_verts();
+    ASSERT_EQ(fill_batch.positions.size(), 12u);
+    EXPECT_FLOAT_EQ(fill_batch.positions[6].x, 24) << "the burning cell's oil is gone";
+}
+
+TEST_F(Range_Fill, ChargesByStrengthAndTheStencilCappedSlot) {
+    append_unit({100, 100}, Kind::Mine, 1);
+    append_unit({300, 100}, Kind::C4, 1);
+    units.charges[units.ids[1]] = Charge::Napalm;
+    units_recount();
+    range_fill_verts();
+    ASSERT_EQ(fill_batch.positions.size(), 2u * 40 * 3);
+    EXPECT_EQ(fill_batch.colors[0] >> 24, (u32)(0.6f * 0.16f * 255 + 0.5f));
+    const f32 r_mine = std::sqrt(v2_len2(fill_batch.positions[1] - V2{100, 100}));
+    EXPECT_NEAR(r_mine, config.mine_blast_radius, 1e-3f);
+    const f32 r_drum = std::sqrt(v2_len2(fill_batch.positions[121] - V2{300, 100}));
+    EXPECT_NEAR(r_drum, config.napalm_radius, 1e-3f);
+    EXPECT_EQ(fill_batch.colors[120] & 0xFFFFFFu, pack_color(config.col_napalm) & 0xFFFFFFu);
+
+    // Detonate in hand: the charges stand out, the mines do not.
+    tool_state.armed = Tool::Detonate;
+    range_fill_verts();
+    EXPECT_EQ(fill_batch.colors[0] >> 24, (u32)(0.6f * 0.16f * 255 + 0.5f));
+    EXPECT_EQ(fill_batch.colors[120] >> 24, (u32)(1.6f * 0.16f * 255 + 0.5f));
+    tool_state.armed = Tool::None;
+
+    begin();
+    build_range_fill_verts(Mat4{});
+    end();
+    const std::vector<const Gpu_Call*> draws = gpu_log_draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->args[1], 240);
+    EXPECT_EQ(draws[0]->pipeline, gfx_objects.poly_pips[3]) << "capped at three layers";
+}
+
+TEST_F(Range_Fill, ToolRingsShellsRalliesAndTheOilBrush) {
+    overlay_lines_reset();
+    tool_state.armed = Tool::Tank;
+    tool_preview_overlay();
+    // Two rings of 48 segments: the filled one (fill and band) and the bare one.
+    EXPECT_EQ(tool_circle_batch.positions.size(), 48u * 9 + 48u * 6);
+    tool_state.armed = Tool::None;
+
+    overlay_lines_reset();
+    Mortar_Shell sh{};
+    sh.payload = Payload::Fire;
+    sh.target = {50, 50};
+    sh.total = 3;
+    sh.fuse = 2;  // a third into its flight
+    sh.blast = 10;
+    units.mortar_shells.push_back(sh);
+    shell_landing_rings();
+    ASSERT_EQ(line_batch.positions.size(), 40u);
+    EXPECT_NEAR(line_batch.positions[0].x - 50, 10 * (1.8f - 0.8f / 3), 1e-3f);
+    EXPECT_EQ(line_batch.colors[0], pack_color(config.col_fire_mortar));
+
+    overlay_lines_reset();
+    units.rallies.push_back({{0, 0}, 50, 1, 0, 10.5f});
+    units.rally_time = 10;
+    rally_rings_overlay();
+    ASSERT_FALSE(tool_circle_batch.colors.empty());
+    EXPECT_EQ(tool_circle_batch.colors[3] >> 24, (u32)std::lround(0.425f * 255));
+
+    overlay_lines_reset();
+    tool_state.armed = Tool::Oil;
+    trap_brush_ring();
+    const V2 q = pointer_ground();
+    ASSERT_EQ(line_batch.positions.size(), 96u);
+    EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[0] - q)), config.oil_brush_radius, 1e-3f);
+    overlay_lines_reset();
+    input.shift_down = true;
+    trap_brush_ring();
+    EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[0] - q)), config.oil_erase_radius, 1e-3f);
+}
+
+TEST_F(Range_Fill, LastZombiesAndTheDetonatePick) {
+    overlay_lines_reset();
+    for (int i = 0; i < 9; ++i) append_unit({10.0f * (f32)i, 0}, Kind::Zombie, 1);
+    units_recount();
+    last_zombies_rings();
+    EXPECT_TRUE(line_batch_alt.positions.empty()) << "none while planning";
+    game_status.game_state = Game_State::Playing;
+    last_zombies_rings();
+    EXPECT_EQ(line_batch_alt.positions.size(), 9u * 24 * 2);
+    EXPECT_FALSE(lines_to_alt);
+    append_unit({0, 5}, Kind::Zombie, 1);
+    units_recount();
+    overlay_lines_reset();
+    last_zombies_rings();
+    EXPECT_TRUE(line_batch_alt.positions.empty()) << "ten left: no rings";
+
+    // Two charges the same distance from the pointer: the later one is picked.
+    units_reset();
+    const V2 q = pointer_ground();
+    append_unit(q + V2{20, 0}, Kind::C4, 1);
+    append_unit(q - V2{20, 0}, Kind::C4, 1);
+    units_recount();
+    overlay_lines_reset();
+    tool_state.armed = Tool::Detonate;
+    c4_rings_overlay();
+    ASSERT_EQ(line_batch.positions.size(), 2u);
+    EXPECT_FLOAT_EQ(line_batch.positions[1].x, q.x - 20);
+}
+
+}  // namespace
