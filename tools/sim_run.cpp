@@ -35,8 +35,10 @@
 // building's reach past it as its roof pad. Snipers and railguns face the
 // zombie nearest them when placed. Each gun then takes its magazines as a
 // battle start gives them. Every 30 ticks a "guns" line follows the "tick"
-// line: shots, hits and kills of each weapon (kills also for the officers),
-// the guns out of ammunition, the walls chewed and the wall cells broken.
+// line: shots/hits/kills of each weapon, the officers' kills, the guns out of
+// ammunition, the blasts on buildings and the buildings levelled, the units
+// fallen with them, the walls chewed and the wall cells broken, the units
+// spawned (and the spawns skipped) and the civilians converted.
 //
 // Ticks per second leave out the ticks up to the first spatial sort, which
 // is the first to touch the sort's scratch arrays.
@@ -71,6 +73,7 @@
 #include "sim/danger.h"
 #include "sim/grids.h"
 #include "sim/params.h"
+#include "planning/sim_lookups.h"
 #include "sim/placed_units.h"
 #include "sim/sim_driver.h"
 #include "sim/state_hash.h"
@@ -430,19 +433,23 @@ i64 nearest_zombie_row(V2 p) {
     return best;
 }
 
-// Places n guns of each kind by the rule in the header comment.
-void place_guns(i64 n, const Params& params) {
+// Places n guns of each kind by the rule in the header comment. An installed
+// map or city answers the roof lookups from its building index as the game
+// does; the test city has none, so the guns' own stand points stand in.
+void place_guns(i64 n, const Params& params, bool indexed) {
     const Buildings* b = &buildings;
     i64 nb = (i64)b->rects.size();
     gun_stands.clear();
     placed_lookups = Placed_Lookups{};
-    placed_lookups.bldg_at_stand_point = gun_stand_lookup;
+    if (indexed) sim_lookups_install();
+    else placed_lookups.bldg_at_stand_point = gun_stand_lookup;
     if (n <= 0 || nb <= 0) return;
     const i64 kinds = 6;
     for (i64 k = 0; k < n * kinds; k++) {
         i64 bi = std::min<i64>((i64)(((f64)k + 0.5) * (f64)nb / (f64)(n * kinds)), nb - 1);
         const Rect& r = b->rects[(size_t)bi];
         V2 c{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+        if (indexed) c = placed_lookups.bldg_stand(bi);
         i64 kind = k % kinds;
         if (kind == 0) {
             spawn_garrison(bi, 1);
@@ -490,8 +497,12 @@ void report_guns() {
         if (k >= Kind::Sniper && k <= Kind::Battleship && k != Kind::Mine && k != Kind::C4 && units.hp[(size_t)i] < 0)
             dry++;
     }
-    std::printf(" officer_kills %" PRId64 " dry %" PRId64 " wall_chews %" PRId64 " walls_broken %zu\n", officer_kills,
-                dry, units.total_wall_chews, buildings.broken_cells.size());
+    const Battle_Tally& t = units.tally;
+    std::printf(" officer_kills %" PRId64 " dry %" PRId64 " blasts %" PRId64 " levelled %" PRId64 " fallen %" PRId64
+                " wall_chews %" PRId64 " walls_broken %" PRId64 " spawned %" PRId64 " spawn_skipped %" PRId64
+                " converted %" PRId64 "\n",
+                officer_kills, dry, t.bldg_blasts, t.bldgs_levelled, t.units_fallen, units.total_wall_chews,
+                t.wall_cells_broken, t.spawned, t.spawn_skipped, t.converted);
 }
 
 struct Battle_Hashes {
@@ -504,7 +515,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
     danger_build(&danger, world, config.danger_cell_size);
     Params params = params_from_config();
     if (a.siege) stage_siege(world, &params, a.seed);
-    if (a.guns > 0) place_guns(a.guns, params);
+    if (a.guns > 0) place_guns(a.guns, params, a.map || a.procedural);
     u64 grid_hash = grid_hash_of(buildings.cells);
     std::printf("world %.0fx%.0f m, %zu buildings, %" PRId64 " units, %" PRId64 " pool threads\n", world.x, world.y,
                 buildings.rects.size(), units.count, sim_pool.threads);

@@ -9,6 +9,7 @@
 #include "planning/building_classes.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
+#include "sim/placed_units.h"
 #include "sim/units.h"
 
 f32 bldg_radius(i64 b) {
@@ -17,11 +18,8 @@ f32 bldg_radius(i64 b) {
 }
 
 f32 garrison_post_reach(i64 b) {
-    const Config& c = config;
     f32 area = bldg_index_ok(b) ? install_world.table.area[(size_t)b] : 0;
-    f32 r = c.garrison_range_base + c.garrison_range_per_meter * std::sqrt(std::max(area, 0.0f));
-    if (c.garrison_range_max > 0) r = std::isnan(r) ? c.garrison_range_max : std::min(r, c.garrison_range_max);
-    return std::max(c.garrison_range_base + bldg_radius(b), std::max(r, 0.0f));
+    return garrison_reach_for(bldg_radius(b), area);
 }
 
 void garrison_reprice_reaches() {

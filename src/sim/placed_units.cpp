@@ -49,6 +49,13 @@ static i64 lookup_parts(i64 b, i64 out[16]) {
     return 1;
 }
 
+// The largest distance from c to a vertex of the building's outline (0 without one).
+static f32 ring_reach(i64 b, V2 c) {
+    f32 far2 = 0;
+    for (V2 q : bldg_footprint_ring(&buildings, b)) far2 = std::max(far2, v2_len2(q - c));
+    return std::sqrt(far2);
+}
+
 f32 radio_range_factor(V2 pos) {
     return placed_lookups.radio_range_factor_at ? placed_lookups.radio_range_factor_at(pos) : 1.0f;
 }
@@ -468,12 +475,9 @@ void unit_roof_sync(i64 id) {
         return;
     }
     u.roof_bldg[id] = b;
-    std::span<const V2> ring = bldg_footprint_ring(&buildings, b);
-    if (ring.empty()) return;
-    V2 stand = lookup_stand(b);
-    f32 far2 = 0;
-    for (V2 q : ring) far2 = std::max(far2, v2_len2(q - stand));
-    if (far2 > 0) u.roof_pad[id] = std::sqrt(far2);
+    if (bldg_footprint_ring(&buildings, b).empty()) return;
+    f32 pad = ring_reach(b, lookup_stand(b));
+    if (pad > 0) u.roof_pad[id] = pad;
     else u.roof_pad.erase(id);
 }
 
@@ -560,18 +564,18 @@ void set_officer_mode(std::span<const i64> ids, Squad_Mode mode) {
 // ---------------------------------------------------------------------------
 // Garrisons
 
-bool spawn_garrison(i64 number, i64 level) {
+f32 garrison_reach_for(f32 radius, f32 area) {
     const Config& c = config;
+    f32 r = c.garrison_range_base + c.garrison_range_per_meter * std::sqrt(std::max(area, 0.0f));
+    if (c.garrison_range_max > 0) r = std::isnan(r) ? c.garrison_range_max : std::min(r, c.garrison_range_max);
+    return std::max(c.garrison_range_base + radius, std::max(r, 0.0f));
+}
+
+bool spawn_garrison(i64 number, i64 level) {
     i64 b = placed_lookups.stand_alias ? placed_lookups.stand_alias(number) : number;
     if (b < 0 || (size_t)b >= buildings.rects.size()) return false;
     V2 centre = lookup_stand(b);
-    f32 rb2 = 0;
-    for (V2 q : bldg_footprint_ring(&buildings, b)) rb2 = std::max(rb2, v2_len2(q - centre));
-    f32 rb = std::sqrt(rb2);
-    f32 reach = c.garrison_range_base + c.garrison_range_per_meter * std::sqrt(std::max(lookup_area(b), 0.0f));
-    if (c.garrison_range_max > 0 && reach > c.garrison_range_max) reach = c.garrison_range_max;
-    reach = std::max(reach, 0.0f);
-    reach = std::max(reach, rb + c.garrison_range_base);
+    f32 reach = garrison_reach_for(ring_reach(b, centre), lookup_area(b));
 
     append_unit(centre, Kind::Garrison, 0);
     i64 row = units.count - 1;

@@ -113,6 +113,11 @@ bool gun_run_dry(i64 row, i64 magazine, f32 cooldown, f32 reload);
 const std::vector<i64>& held_bldgs_collect(i64 building_count);
 void set_officer_mode(std::span<const i64> ids, Squad_Mode mode);
 
+// A garrison post's reach on a building of this radius (stand point to its
+// farthest outline vertex) and footprint area, by the [garrison] range keys:
+// it grows with the building's width up to the cap, and never falls below
+// the radius plus the base reach.
+f32 garrison_reach_for(f32 radius, f32 area);
 // Garrisons a building (by placement number) at a stack level; the new unit is
 // the last row. False when the number names no building.
 bool spawn_garrison(i64 number, i64 level);

@@ -1,0 +1,50 @@
+#include "planning/sim_lookups.h"
+#include <span>
+#include "install/install.h"
+#include "planning/bldg_table.h"
+#include "planning/building_classes.h"
+#include "planning/special_reach.h"
+#include "sim/placed_units.h"
+#include "world/buildings.h"
+
+static V2 stand_of(i64 b) {
+    const std::vector<V2>& stand = install_world.table.stand;
+    if (b >= 0 && (size_t)b < stand.size()) return stand[(size_t)b];
+    if (b < 0 || (size_t)b >= buildings.rects.size()) return {0, 0};
+    const Rect& r = buildings.rects[(size_t)b];
+    return {(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+}
+
+static f32 area_of(i64 b) {
+    const std::vector<f32>& area = install_world.table.area;
+    return b >= 0 && (size_t)b < area.size() ? area[(size_t)b] : 0.0f;
+}
+
+// A placement number inside the alias table names the first building of its stand point.
+static i64 alias_of(i64 number) {
+    const std::vector<i32>& alias = install_world.table.stand_alias;
+    return number >= 0 && (size_t)number < alias.size() ? alias[(size_t)number] : number;
+}
+
+static i64 parts_of(i64 b, i64 out[16]) {
+    return bldg_parts(b, std::span<i64>(out, 16));
+}
+
+static Armory_Pick armory_pick_of(i64 b) {
+    if (bldg_class_of(b) != Bldg_Class::Armory) return Armory_Pick::None;
+    Bldg_Ability a = bldg_ability_of(b);
+    return a == Bldg_Ability::Range ? Armory_Pick::Range : a == Bldg_Ability::Speed ? Armory_Pick::Speed
+                                                                                 : Armory_Pick::None;
+}
+
+void sim_lookups_install() {
+    Placed_Lookups& l = placed_lookups;
+    l.bldg_at_stand_point = bldg_at_stand_point;
+    l.roof_height_at = bldg_height_at;
+    l.bldg_stand = stand_of;
+    l.bldg_area = area_of;
+    l.stand_alias = alias_of;
+    l.bldg_parts = parts_of;
+    l.armory_pick = armory_pick_of;
+    l.radio_range_factor_at = radio_range_factor_at;
+}
