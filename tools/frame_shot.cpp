@@ -42,6 +42,14 @@
 //              building_view  the building view shown: "none", "classes",
 //                         "heights", "demolition", "seek_destroy", "ownership"
 //              armed_tool the tool in hand by its name ("None" when none)
+//              board_value  what the placed units are worth now (the sum of
+//                         their values, the base of every settlement)
+//              specials   {buildings (with a class), in_zones {ability: count}
+//                         (planning: active special buildings by ability),
+//                         glow [building] (unpicked ones inside the zones),
+//                         sites {list: [{x, y, size}]}: in planning the radio,
+//                         command, supply and budget sites in force, in battle
+//                         the lists laid at READY}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -72,7 +80,9 @@
 #include "menus/widgets.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "planning/budget_sites.h"
 #include "planning/ready_standin.h"
+#include "planning/special_reach.h"
 #include "render/gfx.h"
 #include "shell/camera_view.h"
 #include "shell/scripted_run.h"
@@ -209,6 +219,49 @@ f64 outline_length(const Safe_Zone& z) {
     return len;
 }
 
+nlohmann::json site_list(const std::vector<Site>& sites) {
+    nlohmann::json l = nlohmann::json::array();
+    for (const Site& s : sites) l.push_back({{"x", s.pos.x}, {"y", s.pos.y}, {"size", s.size}});
+    return l;
+}
+
+nlohmann::json specials_report() {
+    using nlohmann::json;
+    static const char* const ABILITY[BLDG_ABILITY_COUNT] = {
+        "none",     "explosive", "supply", "speed",        "range",  "police",   "militia",     "broadcast",
+        "medic",    "airlift",   "money",  "reduced_cost", "repair", "evacuate", "radio_tower", "command_post"};
+    json r;
+    r["buildings"] = building_classes.special_list.size();
+    json in_zones = json::object(), sites = json::object();
+    json glow = json::array();
+    if (game_planning()) {
+        Ability_Counts c = bldg_glow_list();
+        for (i64 a = 1; a < BLDG_ABILITY_COUNT; ++a)
+            if (c.n[(size_t)a] > 0) in_zones[ABILITY[a]] = c.n[(size_t)a];
+        for (i32 b : special_reach.glow_list) glow.push_back(b);
+        sites["radio"] = site_list(special_reach.radio_sites);
+        sites["command"] = site_list(special_reach.command_sites);
+        sites["supply"] = site_list(special_reach.supply_sites);
+        sites["budget"] = site_list(budget_sites);
+    } else {
+        const Specials& s = units.specials;
+        for (auto [name, list] : {std::pair{"supply", &s.supply}, {"repair", &s.repair}, {"medic", &s.medic},
+                                  {"broadcast", &s.broadcast}, {"radio", &s.radio}, {"command", &s.command}})
+            sites[name] = site_list(*list);
+        json air = json::array(), police = json::array(), militia = json::array();
+        for (const Airlift_Site& a : s.airlift) air.push_back({{"x", a.pos.x}, {"y", a.pos.y}, {"size", a.size}});
+        for (const Police_Site& p : s.police) police.push_back({{"x", p.pos.x}, {"y", p.pos.y}, {"size", 0}});
+        for (const Militia_Site& m : s.militia) militia.push_back({{"x", m.pos.x}, {"y", m.pos.y}, {"size", m.site.size}});
+        sites["airlift"] = air;
+        sites["police"] = police;
+        sites["militia"] = militia;
+    }
+    r["in_zones"] = in_zones;
+    r["glow"] = glow;
+    r["sites"] = sites;
+    return r;
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -261,6 +314,8 @@ nlohmann::json state_report() {
     r["building_view"] = bldg_view_name(bldg_view);
     const Tool tool = tool_armed();
     r["armed_tool"] = (int)tool < TOOL_COUNT ? TOOL_NAMES[(int)tool] : "None";
+    r["board_value"] = board_value();
+    r["specials"] = specials_report();
     return r;
 }
 

@@ -374,31 +374,12 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     std::vector<std::span<const V2>> rings = shape_rings(map->building_points, store.buildings);
     b->outline.assign((b->cells.size() + 63) / 64, 0);
     buildings_outline_mark(b, rings);
-    // Building tables: footprint rings, areas and bounds.
-    Bldg_Table& t = w.table;
-    t = Bldg_Table{};
-    size_t nb = map->buildings.size();
-    t.fp_start.resize(nb);
-    t.fp_count.resize(nb);
-    t.area.resize(nb);
-    for (size_t i = 0; i < nb; ++i) {
-        t.fp_start[i] = (i32)t.fp_verts.size();
-        t.fp_count[i] = (i32)rings[i].size();
-        t.area[i] = std::fmax(map->buildings[i].area, 0.0f);
-        t.fp_verts.insert(t.fp_verts.end(), rings[i].begin(), rings[i].end());
-    }
-    t.box_min.resize(nb);
-    t.box_max.resize(nb);
-    t.stand.resize(nb);
-    t.in_play.resize(nb);
-    Footprint_Tables ft{t.fp_start, t.fp_count, t.fp_verts, t.box_min, t.box_max, t.stand, t.in_play, w.ring};
-    struct Bounds_Job {
-        const Footprint_Tables* ft;
-    } bj{&ft};
-    par_run(pool, (i64)nb, 2048, &bj, [](i64 a, i64 e, i64, i32, void* u) {
-        footprint_bounds_range(a, e, *((Bounds_Job*)u)->ft);
-    });
-    bldg_table_index(ws);
+    // Building tables: footprint rings, areas, bounds, stand points and the index.
+    std::vector<f32> areas;
+    areas.reserve(map->buildings.size());
+    for (const Osm_Building& bd : map->buildings) areas.push_back(bd.area);
+    bldg_table_build(rings, areas, w.ring, ws, pool);
+    const Bldg_Table& t = w.table;
     if (t.fp_start.size() == b->rects.size()) {
         b->fp_verts = t.fp_verts;
         b->fp_start = t.fp_start;

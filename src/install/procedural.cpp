@@ -93,26 +93,19 @@ void rebuild_city_rects() {
     building_info_reset();
     w.building_info.assign(c.buildings.size(), Building_Info{0, 0, 0});
     bldg_tints_rebuild();
-    Bldg_Table& t = w.table;
-    t = Bldg_Table{};
+    // Each generated building is its rectangle as a four-corner outline.
     size_t n = c.buildings.size();
-    for (size_t j = 0; j < n; ++j) {
-        const Rect& r = c.buildings[j];
-        t.fp_start.push_back((i32)(4 * j));
-        t.fp_count.push_back(4);
-        t.area.push_back((r.max.x - r.min.x) * (r.max.y - r.min.y));
-        t.fp_verts.push_back({r.min.x, r.min.y});
-        t.fp_verts.push_back({r.max.x, r.min.y});
-        t.fp_verts.push_back({r.max.x, r.max.y});
-        t.fp_verts.push_back({r.min.x, r.max.y});
+    std::vector<V2> corners;
+    std::vector<f32> areas;
+    corners.reserve(4 * n);
+    for (const Rect& r : c.buildings) {
+        corners.insert(corners.end(), {{r.min.x, r.min.y}, {r.max.x, r.min.y}, {r.max.x, r.max.y}, {r.min.x, r.max.y}});
+        areas.push_back((r.max.x - r.min.x) * (r.max.y - r.min.y));
     }
-    t.box_min.resize(n);
-    t.box_max.resize(n);
-    t.stand.resize(n);
-    t.in_play.resize(n);
-    Footprint_Tables ft{t.fp_start, t.fp_count, t.fp_verts, t.box_min, t.box_max, t.stand, t.in_play, {}};
-    footprint_bounds_range(0, (i64)n, ft);
-    bldg_table_index(c.size);
+    std::vector<std::span<const V2>> rings;
+    for (size_t j = 0; j < n; ++j) rings.push_back(std::span<const V2>(corners.data() + 4 * j, 4));
+    bldg_table_build(rings, areas, {}, c.size, Par_Runner{});
+    const Bldg_Table& t = w.table;
     b->fp_verts = t.fp_verts;
     b->fp_start = t.fp_start;
     b->fp_count = t.fp_count;

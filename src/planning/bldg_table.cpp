@@ -5,6 +5,7 @@
 
 #include "input/bldg_at_point.h"
 #include "install/install.h"
+#include "map/dedupe.h"
 #include "planning/building_classes.h"
 #include "world/buildings.h"
 
@@ -71,6 +72,32 @@ void bldg_table_index_on(Bldg_Table* t, V2 size) {
 }
 
 void bldg_table_index(V2 world_size) { bldg_table_index_on(&install_world.table, world_size); }
+
+void bldg_table_build(std::span<const std::span<const V2>> rings, std::span<const f32> areas,
+                      std::span<const V2> play_ring, V2 world_size, Par_Runner pool) {
+    Bldg_Table& t = install_world.table;
+    t = Bldg_Table{};
+    size_t n = areas.size();
+    t.fp_start.resize(n);
+    t.fp_count.resize(n);
+    t.area.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::span<const V2> ring = i < rings.size() ? rings[i] : std::span<const V2>();
+        t.fp_start[i] = (i32)t.fp_verts.size();
+        t.fp_count[i] = (i32)ring.size();
+        t.area[i] = std::fmax(areas[i], 0.0f);
+        t.fp_verts.insert(t.fp_verts.end(), ring.begin(), ring.end());
+    }
+    t.box_min.resize(n);
+    t.box_max.resize(n);
+    t.stand.resize(n);
+    t.in_play.resize(n);
+    Footprint_Tables ft{t.fp_start, t.fp_count, t.fp_verts, t.box_min, t.box_max, t.stand, t.in_play, play_ring};
+    par_run(pool, (i64)n, 2048, &ft, [](i64 a, i64 e, i64, i32, void* u) {
+        footprint_bounds_range(a, e, *(const Footprint_Tables*)u);
+    });
+    bldg_table_index(world_size);
+}
 
 namespace {
 constexpr f32 STAND_NEAR2 = 0.0025f;  // 0.05 m, squared

@@ -4,18 +4,26 @@
 // and the stand groups (the buildings that share one stand point). Built by
 // every install and by the procedural city once the table's bounds are
 // filled; the lookups run on the frame thread and bound every index.
-// Entry points: bldg_table_index, bldg_table_cells, bldg_at_stand_point,
+// Entry points: bldg_table_build, bldg_table_index, bldg_table_cells, bldg_at_stand_point,
 // bldg_parts, bldg_height_at, bldg_near_point, building_info_reset,
 // bldg_table_free.
 #pragma once
 #include "core/base.h"
-#include "core/vec2.h"
 #include <span>
+
+#include "core/par.h"
+#include "core/vec2.h"
 
 struct Bldg_Table;
 
 constexpr f32 BLDG_TABLE_BUCKET = 64;
 
+// Fills install_world.table from every building's outline ring and footprint
+// area (a negative area stored as 0): the outlines, then bounds, stand points
+// and play flags in chunks of 2048 buildings on the runner (the play ring may
+// be empty: everything is in play), then the index.
+void bldg_table_build(std::span<const std::span<const V2>> rings, std::span<const f32> areas,
+                      std::span<const V2> play_ring, V2 world_size, Par_Runner pool);
 // Builds the index of install_world.table for a world of this size (metres).
 void bldg_table_index(V2 world_size);
 // The same on a given table.

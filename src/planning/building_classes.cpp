@@ -5,6 +5,7 @@
 #include "core/game_status.h"
 #include "input/tool_standins.h"
 #include "install/install.h"
+#include "planning/bldg_table.h"
 #include "planning/budget_sites.h"
 #include "planning/safe_area.h"
 #include "planning/special_reach.h"
@@ -131,6 +132,11 @@ constexpr A CHOICES_MEDIC[] = {A::Medic};
 constexpr A CHOICES_TRADE[] = {A::Money, A::Reduced_Cost, A::Repair};
 
 bool class_is_picked(Class_List c) { return c == Class_List::Armory || c == Class_List::Civic || c == Class_List::Trade; }
+bool class_offers(Class_List c, A a) {
+    for (A x : class_choices(c))
+        if (x == a) return true;
+    return false;
+}
 }  // namespace
 
 std::span<const Bldg_Ability> class_choices(Class_List c) {
@@ -161,18 +167,14 @@ Bldg_Ability bldg_ability_of(i64 b) {
     std::span<const Bldg_Ability> ch = class_choices(c);
     if (!class_is_picked(c)) return ch.empty() ? A::None : ch[0];
     A pick = (size_t)b < bc.bldg_pick.size() ? (A)bc.bldg_pick[(size_t)b] : A::None;
-    for (A a : ch)
-        if (a == pick) return pick;
-    return A::None;
+    return class_offers(c, pick) ? pick : A::None;
 }
 
 bool bldg_pick_set(i64 b, Bldg_Ability a) {
     Building_Classes& bc = building_classes;
     if (!game_planning() || b < 0 || b >= (i64)bc.bldg_pick.size() || b >= (i64)bc.bldg_class.size()) return false;
     if (a == A::None || a == bldg_ability_of(b)) return false;
-    bool offered = false;
-    for (A c : class_choices(bc.bldg_class[(size_t)b])) offered |= c == a;
-    if (!offered) return false;
+    if (!class_offers(bc.bldg_class[(size_t)b], a)) return false;
     if (!bldg_in_safe_area(b)) {
         const std::vector<V2>& stand = install_world.table.stand;
         place_error("bar.err.pick_needs_zone", (size_t)b < stand.size() ? stand[(size_t)b] : V2{0, 0});
@@ -188,6 +190,23 @@ bool bldg_pick_set(i64 b, Bldg_Ability a) {
     stage_globals.money -= (f32)(board_value() - before);
     unit_boosts_rebuild();
     ability_counts_invalidate();
+    return true;
+}
+
+bool bldg_pick_lay(V2 stand_point, u8 ability, bool pursue) {
+    Building_Classes& bc = building_classes;
+    // Plans and the co-op host's board come from outside: the building and
+    // the ability are checked before anything is stored.
+    i64 b = bldg_at_stand_point(stand_point);
+    if (b < 0 || b >= (i64)bc.bldg_pick.size() || b >= (i64)bc.bldg_class.size()) return false;
+    if (ability == 0 || ability >= BLDG_ABILITY_COUNT) return false;
+    Class_List c = bc.bldg_class[(size_t)b];
+    if (!class_is_picked(c) || !class_offers(c, (A)ability)) return false;
+    bc.bldg_pick[(size_t)b] = ability;
+    if ((size_t)b < bc.bldg_police_pursue.size()) bc.bldg_police_pursue[(size_t)b] = pursue && ability == (u8)A::Police;
+    buildings.recolor.push_back(b);
+    ability_counts_invalidate();
+    garrison_labels_stale();
     return true;
 }
 

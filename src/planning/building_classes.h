@@ -6,7 +6,7 @@
 // Entry points: building_classes_fill (the install's job) with
 // building_classes_finish (the frame thread after it), bldg_class_by_name,
 // class_names_match, bldg_class_of, bldg_ability_of,
-// class_choices, bldg_pick_set, bldg_picks_drop_left_out, bldg_picks_clear,
+// class_choices, bldg_pick_set, bldg_pick_lay, bldg_picks_drop_left_out, bldg_picks_clear,
 // building_classes.
 #pragma once
 #include <span>
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 #include "core/base.h"
+#include "core/vec2.h"
 #include "map/places.h"
 
 enum class Class_List : u8 { None, Fuel, Armory, Civic, Airlift, Evacuate, Medic, Trade };
@@ -58,6 +59,11 @@ bool ability_needs_zone(Bldg_Ability a);
 // zones) and settles the money by the board's change; false when refused
 // (outside the zones it says why at the building).
 bool bldg_pick_set(i64 building, Bldg_Ability a);
+// Lays a pick from a saved or carried plan or the co-op host's board, without
+// charge: the building is found by its stand point (none there: nothing laid),
+// an ability the building's class does not offer lays no pick. False when
+// nothing was laid.
+bool bldg_pick_lay(V2 stand_point, u8 ability, bool pursue);
 // Drops the picks of buildings no longer wholly inside the zones, charging the
 // change of the building units' value.
 void bldg_picks_drop_left_out();

@@ -240,3 +240,75 @@ TEST_F(Specials_Test, BudgetSitesDiscountUnitsInReach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Specials_Test, PicksLaidFromAPlanAreChecked) {
+    i64 civic = add({100, 100}, 20), fuel = add({140, 100}, 20);
+    special(civic, Class_List::Civic);
+    special(fuel, Class_List::Fuel);
+    index();
+    struct Case {
+        V2 at;
+        u8 ability;
+        bool laid;
+    } cases[] = {
+        {{110, 110}, (u8)A::Police, true},
+        {{110, 110}, (u8)A::Money, false},         // a trade choice
+        {{110, 110}, 200, false},                  // no such ability
+        {{110, 110}, 0, false},
+        {{150, 110}, (u8)A::Explosive, false},     // a fixed class takes no pick
+        {{500, 500}, (u8)A::Police, false},        // no building stands there
+        {{NAN, 110}, (u8)A::Police, false},
+    };
+    for (const Case& c : cases) {
+        building_classes.bldg_pick.assign(building_classes.bldg_pick.size(), 0);
+        EXPECT_EQ(bldg_pick_lay(c.at, c.ability, true), c.laid) << (int)c.ability;
+    }
+    EXPECT_TRUE(bldg_pick_lay({110, 110}, (u8)A::Police, true));
+    EXPECT_EQ(bldg_ability_of(civic), A::Police);
+    EXPECT_EQ(building_classes.bldg_police_pursue[(size_t)civic], 1);
+    EXPECT_EQ(building_classes.bldg_pick[(size_t)fuel], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Special_Classes, EarliestClassWinsWhateverThePlaceOrder) {
+    config_defaults(config);
+    config_parse(config_builtin_ini());
+    std::vector<Class_List> type_class = {bldg_class_by_name("health/hospital"), bldg_class_by_name("auto/gas_station"),
+                                          bldg_class_by_name("retail/hardware_store/gas_station")};
+    EXPECT_EQ(type_class, (std::vector<Class_List>{Class_List::Medic, Class_List::Fuel, Class_List::Fuel}));
+    Building_Types t;
+    auto building = [&](std::vector<i32> types) {
+        t.ranges.push_back({(u32)t.types.size(), (u32)types.size()});
+        for (i32 k : types) t.types.push_back({k, 1});
+    };
+    building({0, 1});
+    building({1, 0});
+    building({0, 7});  // a type past the list counts as none
+    building({});
+    std::vector<Class_List> out(5, Class_List::Trade);  // one more building than the types record
+    class_names_match(t, type_class, out);
+    EXPECT_EQ(out, (std::vector<Class_List>{Class_List::Fuel, Class_List::Fuel, Class_List::Medic, Class_List::None,
+                                            Class_List::None}));
+}
+
+TEST(Special_Classes, ThinningKeepsTheLargestByRoundedAreaThenPlace) {
+    // 900.6 and 900.4 round to 901 and 900 and stay; the 500 goes.
+    std::vector<Pt2d> centres = {{100, 100}, {200, 200}, {300, 300}};
+    std::vector<f64> areas = {900.4, 500, 900.6};
+    std::vector<u8> cand = {1, 1, 1}, keep = {1, 1, 1};
+    special_density_keep(keep, centres, areas, cand, {}, 2, 1000);
+    EXPECT_EQ(keep, (std::vector<u8>{1, 0, 1}));
+    // Equal rounded areas: the lower rounded x, then y, then index stays.
+    centres = {{300.4, 100}, {299.6, 900}, {300, 50}};
+    areas = {700.2, 699.8, 700};
+    keep = {1, 1, 1};
+    special_density_keep(keep, centres, areas, cand, {}, 1, 1000);
+    EXPECT_EQ(keep, (std::vector<u8>{0, 0, 1}));
+}
+
+}  // namespace
