@@ -81,7 +81,7 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "planning/budget_sites.h"
-#include "planning/ready_standin.h"
+#include "planning/ready.h"
 #include "planning/special_reach.h"
 #include "render/gfx.h"
 #include "shell/camera_view.h"

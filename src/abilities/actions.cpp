@@ -3,5 +3,3 @@
 i64 actions_applied = 0;
 
 void replay_action_apply(const Replay_Action&) { actions_applied++; }
-
-void stock_recharge_tick() {}

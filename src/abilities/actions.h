@@ -1,13 +1,10 @@
-// Battle actions: applying a recorded player action to the battle, and the
-// per-tick stock recharge. The abilities themselves (strikes, drops,
+// Battle actions: applying a recorded player action to the battle. The abilities themselves (strikes, drops,
 // vehicles) come with their own work; until then an applied action is only
 // counted, so the co-op and replay roads can be exercised end to end.
-// Entry points: replay_action_apply, stock_recharge_tick, actions_applied.
+// Entry points: replay_action_apply, actions_applied.
 #pragma once
 #include "campaign/replay.h"
 
 void replay_action_apply(const Replay_Action& a);
-// Recharges the loadout items of the active stock by one tick.
-void stock_recharge_tick();
 // Actions applied since start-up (tests).
 extern i64 actions_applied;

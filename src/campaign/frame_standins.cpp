@@ -3,6 +3,8 @@
 #include "menus/confirm.h"
 
 #include "campaign/campaign.h"
+#include "config/config.h"
+#include "text/ui_layers.h"
 #include "campaign/progress.h"
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"
@@ -29,6 +31,7 @@ void campaign_data_free() {
 }
 
 void battle_end(bool) {}
+Badge badge_for(f32 percent) { return percent >= config.bronze_percent ? Badge::Bronze : Badge::None; }
 void unlocks_breach_restart() {}
 void capture_broken_wall_marks() {}
 void plant_broken_wall_flags() {}

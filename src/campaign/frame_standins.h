@@ -39,6 +39,10 @@ void campaign_data_free();
 // order, the broken-wall marks kept and planted as flags, the marker flags
 // emptied, and the READY plan laid again (none of them is kept yet).
 void battle_end(bool won);
+// The badge a share saved (percent) earns: until the badge rules land, Bronze
+// from [badges] bronze_percent up, None below.
+enum class Badge : u8;
+Badge badge_for(f32 percent);
 void unlocks_breach_restart();
 void capture_broken_wall_marks();
 void plant_broken_wall_flags();

@@ -45,6 +45,7 @@
 #include "world/evac_zones.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
+#include "zones/ammo.h"
 #include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 

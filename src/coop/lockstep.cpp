@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "abilities/actions.h"
+#include "abilities/tick_extras.h"
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "coop/coop_hash.h"
@@ -184,7 +185,7 @@ void coop_tick_impl() {
     Coop_State& c = coop_state;
     c.tick += 1;
     stage_globals_swap();
-    stock_recharge_tick();
+    ability_recharge_tick(true);
     stage_globals_swap();
     std::vector<Lockstep_Cmd> due;
     std::vector<Lockstep_Cmd> keep;

@@ -350,7 +350,8 @@ void breach_rings() {
     const f32 r = std::max(k.barricade_breach_marker_radius_px / std::max(k.barricade_breach_marker_min_zoom, z), cs);
     const f32 ri = std::max(r - w / 2, 0.0f), ro = r + w / 2;
     const u32 c = pack_color(k.col_wall_breach_marker);
-    for (V2 p : zs.breach_marks) {
+    for (const Breach_Mark& m : zs.breach_marks) {
+        const V2 p = m.pos;
         for (int i = 0; i < 48; ++i) {
             const f32 a0 = (f32)i / 48 * 2 * PI, a1 = (f32)(i + 1) / 48 * 2 * PI;
             const V2 d0 = {std::cos(a0), std::sin(a0)}, d1 = {std::cos(a1), std::sin(a1)};

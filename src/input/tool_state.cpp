@@ -25,7 +25,7 @@
 #include "menus/player_settings.h"
 #include "menus/settings.h"
 #include "menus/tool_standins.h"
-#include "planning/ready_standin.h"
+#include "planning/ready.h"
 #include "planning/stock_count.h"
 #include "planning/tool_standins.h"
 #include "shell/camera_motion.h"

@@ -30,7 +30,7 @@
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
-#include "planning/ready_standin.h"
+#include "planning/ready.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "shell/camera_motion.h"

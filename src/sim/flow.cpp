@@ -394,9 +394,9 @@ void flow_build(Flow* f, const Buildings* b, V2 world, f32 cell_size, Worker_Poo
     flow_reserve_spare(f);
 }
 
-void flow_rebuild_mask(Flow* f, const Buildings* b, Worker_Pool* pool) {
-    f->shut.clear();
-    if (f->cols <= 0) return;
+// Lays the graph again with the present shut list; each node keeps the
+// distance its cell had, and the running expansion settles the rest.
+static void flow_relay_keeping(Flow* f, const Buildings* b, Worker_Pool* pool) {
     i64 cc = f->cols * f->rows;
     std::vector<u16> old(f->dist.begin(), f->dist.begin() + std::min<i64>(cc, (i64)f->dist.size()));
     flow_build(f, b, f->world, f->cell_size, pool, true);
@@ -407,6 +407,12 @@ void flow_rebuild_mask(Flow* f, const Buildings* b, Worker_Pool* pool) {
     }
     f->rebuilds++;
     f->prev_ok = false;
+}
+
+void flow_rebuild_mask(Flow* f, const Buildings* b, Worker_Pool* pool) {
+    f->shut.clear();
+    if (f->cols <= 0) return;
+    flow_relay_keeping(f, b, pool);
 }
 
 // ---------------------------------------------------------------------------
@@ -718,4 +724,12 @@ bool flow_descend(const Flow* f, const std::vector<u16>& field, const Buildings*
     f32 mid = ((f32)sum / (f32)n + 0.5f) * f->ocs;
     *out = move_y ? V2{mid, edge} : V2{edge, mid};
     return true;
+}
+
+void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Worker_Pool* pool) {
+    if (cells.empty() || f->cols <= 0) return;
+    f->shut.insert(f->shut.end(), cells.begin(), cells.end());
+    std::sort(f->shut.begin(), f->shut.end());
+    f->shut.erase(std::unique(f->shut.begin(), f->shut.end()), f->shut.end());
+    flow_relay_keeping(f, b, pool);
 }

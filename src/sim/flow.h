@@ -15,6 +15,7 @@
 // flow_dist_at, flow_dir_dist_at, flow_prev_dir_at, flow_node_dir,
 // flow_descend, flow_cell_open.
 #pragma once
+#include <span>
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
@@ -99,6 +100,9 @@ struct Flow {
 // ---- layout ----
 void flow_build(Flow* f, const Buildings* b, V2 world, f32 cell_size, Worker_Pool* pool, bool keep_shut);
 void flow_rebuild_mask(Flow* f, const Buildings* b, Worker_Pool* pool);
+// Closes the given fine (grid) cells for the flow (added to shut, kept sorted)
+// and lays the graph again round them, each node keeping its distance.
+void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Worker_Pool* pool);
 void flow_free(Flow* f);
 void flow_reserve_spare(Flow* f);
 void flow_dir_cache_reset(Flow* f);

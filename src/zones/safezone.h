@@ -74,6 +74,23 @@ struct Zone_Land {
     std::vector<i32> zone_group;         // per measured ring, its zone group; -1 below three corners
 };
 
+// A marked breach: where, and the zones it opened (bit min(k, 63) for zone k).
+struct Breach_Mark {
+    V2 pos;
+    u64 zones;
+};
+// A gun on endless ammunition and the region that feeds it.
+struct Endless_Gun {
+    i64 id;
+    i64 region;
+};
+// A rising "out of ammo" label.
+struct Ammo_Label {
+    V2 pos;        // world point it rises from
+    i64 building;  // -1 for none
+    f32 age;       // seconds
+};
+
 struct Zone_State {
     // The zone list.
     std::vector<Safe_Zone> zones;        // in the order added; indices shift down on removal
@@ -110,13 +127,26 @@ struct Zone_State {
     Zone_Land land;                      // the cached measure of all zones
     f32 land_paid = 0;                   // land price taken from the money so far
 
-    // Battle bookkeeping of breaches (emptied at every rebuild and reset).
-    std::vector<i64> wall_cells;
-    std::vector<u8> wall_cell_done;
-    std::vector<u64> wall_cell_bits;
-    std::vector<u8> region_breached;
-    std::vector<V2> breach_marks;
+    // Battle bookkeeping of breaches (emptied at every rebuild and reset;
+    // zones/ammo.h sets it up at READY).
+    std::vector<i64> wall_cells;         // every grid cell that was a wall cell at READY, once each
+    std::vector<u8> wall_cell_done;      // per wall_cells entry: its loss was handled
+    std::vector<u64> wall_cell_bits;     // bit per grid cell, the same cells
+    std::vector<u8> region_breached;     // per region
+    std::vector<Breach_Mark> breach_marks;
     bool breach_tracking = false;
+    i64 broken_seen = 0;                 // Buildings.broken_cells entries looked at
+    i64 opened_seen = 0;                 // Buildings.ground_opened boxes looked at
+    i64 zombie_peak = 0;                 // most zombies alive this battle
+    bool stray_on = false;               // the stray-horde rule has fired
+    i64 stray_next_tick = 0;
+    std::vector<u8> region_shut;         // per region: walls made solid by the stray rule
+    std::vector<i32> wall_cell_region_start;  // per wall_cells entry (one more): offset into wall_cell_regions
+    std::vector<i32> wall_cell_regions;
+    std::vector<Endless_Gun> endless_guns;
+    std::vector<u8> bldg_dimmed;         // per building: a gun on it ran dry
+    i64 bldg_dimmed_count = 0;
+    std::vector<Ammo_Label> ammo_labels; // at most 64
 };
 
 extern Zone_State zone_state;
@@ -178,6 +208,8 @@ void gates_prune();
 void safezone_refresh();
 // The region holding the point, -1 outside every zone.
 i32 safezone_region_at(V2 p);
+// The region of the span covering grid cell (col, row), -1 where none (no mask test).
+i32 zone_span_region(i64 col, i64 row);
 // Counts civilians: returns all, sets *inside to those inside a zone; with
 // zones_out, the union of the zone sets holding one; with per_region, the
 // per-zone counts in zone_state.zone_civilians.

@@ -278,6 +278,11 @@ void safezone_refresh() {
     if ((i64)zs.region_empty.size() != zs.region_count) zs.region_empty.assign((size_t)zs.region_count, 0);
 }
 
+i32 zone_span_region(i64 col, i64 row) {
+    const Zone_Span* s = span_at(col, row);
+    return s ? s->region : -1;
+}
+
 i32 safezone_region_at(V2 p) {
     const Buildings* b = &buildings;
     if (b->cols <= 0) return -1;

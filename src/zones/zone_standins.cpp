@@ -10,7 +10,5 @@ bool safezone_edge_drag_begin(V2, V2) { return false; }
 void gate_tool_click(V2) {}
 void gate_tool_toggle() {}
 void wall_line_click(V2) {}
-void ammo_floats_advance(f32) {}
 void zone_readout_draw() {}
 void ammo_out_labels_draw() {}
-void ammo_labels_clear() {}

@@ -6,8 +6,7 @@
 // Entry points: vertex_drag_end, vertex_drag_baseline_clear,
 // safezone_wall_close, safezone_touch_close, fortify_zones_cost,
 // zone_price_caches_clear, safezone_edge_drag_begin, gate_tool_click,
-// wall_line_click, ammo_floats_advance, zone_readout_draw,
-// ammo_out_labels_draw, ammo_labels_clear.
+// wall_line_click, zone_readout_draw, ammo_out_labels_draw.
 #pragma once
 #include <span>
 #include <vector>
@@ -35,8 +34,5 @@ void gate_tool_click(V2 ground);
 // The Gate toggle (the gate tool is not built: nothing happens).
 void gate_tool_toggle();
 void wall_line_click(V2 ground);
-void ammo_floats_advance(f32 dt);  // the floating out-of-ammo labels
 void zone_readout_draw();
 void ammo_out_labels_draw();
-// A new or restored world: the out-of-ammo labels emptied.
-void ammo_labels_clear();

@@ -146,7 +146,7 @@ TEST_F(Wall_Mesh, WeakGlowsPerWindowAndBreachRings) {
 
     // Breach rings show in battle while the zones track breaches.
     buildings.barricades.clear();
-    zone_state.breach_marks = {{20, 20}};
+    zone_state.breach_marks = {{{20, 20}, 1}};
     zone_state.breach_tracking = true;
     breach_marks_verts(0);
     EXPECT_TRUE(fill_batch.positions.empty()) << "none while planning";

@@ -14,7 +14,7 @@
 #include "install/install.h"
 #include "install/procedural.h"
 #include "install/map_load.h"
-#include "planning/ready_standin.h"
+#include "planning/ready.h"
 #include "platform/files.h"
 #include "render/gfx.h"
 #include "shell/camera_view.h"
@@ -53,7 +53,7 @@ void watch_frame(i64 frame, void* user) {
     if (w->installed_at < 0 && install_world.installed_map && !osm_load_running()) {
         w->installed_at = frame;
         w->civilians = units.n_civilian;
-        ready_press();
+        ready_start();  // the battle start itself: no zone is drawn, so READY would ask first
         w->tick_at_start = units.tick;
         for (i64 i = 0; i < units.count && w->ids.size() < 2000; i += 7) {
             w->ids.push_back(units.ids[(size_t)i]);

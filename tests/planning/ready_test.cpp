@@ -1,0 +1,181 @@
+// READY: the checks in their order, the arming steps (walls at full strength,
+// the battle stock, the staggered first shots), the stalled-horde clean-up
+// and the battle-end cases.
+#include <gtest/gtest.h>
+
+#include "../zones/zone_fixture.h"
+#include "abilities/tick_extras.h"
+#include "campaign/campaign.h"
+#include "globe/sandbox.h"
+#include "planning/edgespawn.h"
+#include "planning/ready.h"
+#include "world/walls.h"
+
+namespace {
+struct Ready_Board : Zone_Board {
+    void SetUp() override {
+        Zone_Board::SetUp();
+        campaign_run = Campaign_Run{};
+        sandbox_state = Sandbox_State{};
+        battle_extras = Battle_Extras{};
+        edge_spawn = Edge_Spawn_State{};
+    }
+};
+}  // namespace
+
+TEST_F(Ready_Board, ChecksRunInOrder) {
+    stage_globals.money = -100;
+    zone_state.draft.push_back({10, 10});  // an open lasso comes before the debt
+    EXPECT_EQ(planning_can_finish(), Ready_Block::Lasso_Open);
+    zone_state.draft.clear();
+    EXPECT_EQ(planning_can_finish(), Ready_Block::Debt);
+    stage_globals.money = -0.6f;
+    EXPECT_EQ(planning_can_finish(), Ready_Block::Debt);
+    stage_globals.money = -0.4f;
+    EXPECT_EQ(planning_can_finish(), Ready_Block::None);
+    config.safezone_free_zones = 0;  // any zone group is over the limit
+    add(square(20, 20, 60, 60));
+    EXPECT_EQ(planning_can_finish(), Ready_Block::Zone_Limit);
+    game_status.game_state = Game_State::Playing;
+    EXPECT_EQ(planning_can_finish(), Ready_Block::None);
+}
+
+TEST_F(Ready_Board, ShelterShortUsesTheMargin) {
+    config.bronze_percent = 50;
+    append_unit({150, 150}, Kind::Civilian, 1);
+    units_recount();
+    EXPECT_EQ(planning_can_finish(), Ready_Block::Shelter_Short);
+    config.bronze_percent = 0;
+    EXPECT_EQ(planning_can_finish(), Ready_Block::None);
+}
+
+TEST_F(Ready_Board, WallsPlayAtTheirLevelsFullStrength) {
+    config.barricade_hp = 1200;
+    add(square(20, 20, 100, 100), {4, 0, 9, 1}, true);
+    ASSERT_FALSE(buildings.barricades.empty());
+    for (Barricade& w : buildings.barricades) std::fill(w.cell_hp.begin(), w.cell_hp.end(), 1.0f);
+    walls_full_strength();
+    bool saw4 = false;
+    for (const Barricade& w : buildings.barricades) {
+        i64 l = std::clamp<i64>(w.level, 1, 7);
+        EXPECT_EQ(w.full_hp, 1200 * LEVEL_MULT[l - 1]);
+        for (f32 hp : w.cell_hp) EXPECT_EQ(hp, w.full_hp);
+        saw4 |= w.full_hp == 14400;
+    }
+    EXPECT_TRUE(saw4);
+    EXPECT_TRUE(buildings.barricades_dirty);
+}
+
+TEST_F(Ready_Board, BattleStockFromTheLoadout) {
+    const int bomber = (int)Loadout_Item::Bomber, police = (int)Loadout_Item::Police, nuke = (int)Loadout_Item::Nuke;
+    campaign_run.loadout[bomber] = 2;
+    campaign_run.loadout[police] = 2;
+    campaign_run.loadout[nuke] = 1;
+    config.ability_charges_per_level[bomber] = 1;
+    config.ability_cooldown[bomber] = 0;
+    config.ability_cooldown[nuke] = 60;
+    config.police_squad_size = 20;
+    stage_globals.stock[(size_t)Stock_Item::Sniper] = 5;
+    battle_stock_from_loadout();
+    const auto& st = stage_globals.stock;
+    EXPECT_EQ(st[(size_t)Stock_Item::Bomber], 2.0f);
+    EXPECT_EQ(st[(size_t)Stock_Item::Police], 40.0f);
+    EXPECT_EQ(st[(size_t)Stock_Item::Nuke], 1.0f);
+    EXPECT_EQ(st[(size_t)Stock_Item::Sniper], 0.0f);
+    sandbox_state.sandbox_on = true;
+    battle_stock_from_loadout();
+    EXPECT_EQ(st[(size_t)Stock_Item::Heli], 1000000.0f);
+    EXPECT_EQ(st[(size_t)Stock_Item::Garrison], 0.0f);
+}
+
+TEST_F(Ready_Board, FirstShotsAreStaggeredFromTheSeed) {
+    config.safezone_outside_first_shot_seconds = 12;
+    config.sniper_first_shot_spread = 0.5f;
+    config.garrison_first_shot_spread = 0;
+    append_unit({150, 150}, Kind::Sniper, 0);
+    append_unit({150, 160}, Kind::Garrison, 0);
+    append_unit({150, 170}, Kind::Civilian, 1);
+    safezone_refresh();
+    // This seed makes the stream's formula 0: it starts from 0x2545F491 instead.
+    first_shot_waits(0xEEB37E3Du);
+    u32 x = 0x2545F491u;
+    xorshift32_next(x);
+    EXPECT_FLOAT_EQ(units.timers[0], 12 + 0.5f * (f32)(x >> 8) * (1.0f / 16777216.0f));
+    EXPECT_EQ(units.timers[1], 12.0f);  // no spread: the outside wait only
+    EXPECT_EQ(units.timers[2], 0.0f);
+    EXPECT_EQ(units.roll_seed, 0xEEB37E3Du);
+}
+
+TEST_F(Ready_Board, RechargeFollowsCooldownLevelAndCap) {
+    game_status.game_state = Game_State::Playing;
+    const int li = (int)Loadout_Item::Missile;
+    const Stock_Item s = Stock_Item::Missile;
+    config.ability_cooldown[li] = 1;  // 30 ticks at level 1
+    config.ability_charges[li] = 2;
+    config.ability_level_recharge_percent = 25;
+    EXPECT_EQ(ability_recharge_ticks(Loadout_Item::Missile, 1), 30);
+    EXPECT_EQ(ability_recharge_ticks(Loadout_Item::Missile, 3), 20);  // cooldown / 1.5
+    EXPECT_EQ(ability_recharge_ticks(Loadout_Item::Police, 3), 0);      // no cooldown set
+    campaign_run.loadout[li] = 1;
+    stage_globals.stock[(size_t)s] = 0;
+    for (int t = 0; t < 29; t++) ability_recharge_tick(false);
+    EXPECT_EQ(stage_globals.stock[(size_t)s], 0.0f);
+    ability_recharge_tick(false);
+    EXPECT_EQ(stage_globals.stock[(size_t)s], 1.0f);
+    for (int t = 0; t < 100; t++) ability_recharge_tick(false);
+    EXPECT_EQ(stage_globals.stock[(size_t)s], 2.0f);  // held at the cap
+    EXPECT_EQ(battle_extras.recharge[(size_t)li], 0);
+    config.ability_cooldown[li] = 0;
+    stage_globals.stock[(size_t)s] = 0;
+    for (int t = 0; t < 100; t++) ability_recharge_tick(false);
+    EXPECT_EQ(stage_globals.stock[(size_t)s], 0.0f);
+}
+
+TEST_F(Ready_Board, BattleEndCases) {
+    game_status.game_state = Game_State::Playing;
+    config.bronze_percent = 10;
+    struct Case {
+        i64 head, civilians, zombies;
+        bool waves;
+        Battle_Verdict want;
+    } cases[] = {
+        {0, 0, 5, false, Battle_Verdict::Won},       // nobody to save: not lost for saving none
+        {100, 0, 5, false, Battle_Verdict::Lost},    // the last civilian bitten
+        {100, 50, 5, false, Battle_Verdict::Goes_On},
+        {100, 50, 0, true, Battle_Verdict::Goes_On}, // edge waves still to come
+        {100, 50, 0, false, Battle_Verdict::Won},
+        {100, 5, 0, false, Battle_Verdict::Lost},    // below the badge line
+    };
+    for (const Case& c : cases) {
+        battle_extras.head_count = c.head;
+        units.n_civilian = c.civilians;
+        units.n_zombie = c.zombies;
+        units.n_converting = 0;
+        edge_spawn.active = c.waves;
+        edge_spawn.waves_come = c.waves ? 1 : 0;
+        config.edge_spawn_waves = 3;
+        EXPECT_EQ(battle_end_check(), c.want) << c.head << " " << c.civilians << " " << c.zombies;
+    }
+}
+
+TEST_F(Ready_Board, QuietHordeArmsTheCountdownAndDiesOut) {
+    game_status.game_state = Game_State::Playing;
+    config.cleanup_quiet_seconds = 1;
+    config.cleanup_seconds = 1;
+    for (int i = 0; i < 3; i++) append_unit({10.0f + (f32)i, 10}, Kind::Zombie, 1);
+    units_recount();
+    battle_extras_ready();
+    for (int t = 0; t < 30; t++) battle_cleanup_step();
+    EXPECT_TRUE(battle_extras.cleanup_armed);
+    units.total_infections++;  // a bite is progress: the countdown goes off
+    battle_cleanup_step();
+    EXPECT_FALSE(battle_extras.cleanup_armed);
+    for (int t = 0; t < 30; t++) battle_cleanup_step();
+    EXPECT_TRUE(battle_extras.cleanup_armed);
+    for (int t = 0; t < 30; t++) battle_cleanup_step();
+    EXPECT_FALSE(battle_extras.cleanup_armed);
+    for (i64 i = 0; i < units.count; i++) EXPECT_EQ(units.kinds[(size_t)i], Kind::Corpse);
+    config.cleanup_quiet_seconds = 0;
+    for (int t = 0; t < 100; t++) battle_cleanup_step();
+    EXPECT_FALSE(battle_extras.cleanup_armed);
+}
