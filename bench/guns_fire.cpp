@@ -1,16 +1,19 @@
 // The gun fire step with 500 guns (garrisons, Turrets, railguns and snipers,
-// a quarter each) among 50,000 zombies on a block city: the zombie grid's
-// rebuild, every pass and the queued deaths, serially (no pool) and with every
-// core (the grid rebuild and the first target lookups on the pool). Reported
-// in ns per shot fired and per zombie. Zombies are too tough to die, and every
-// gun is made ready before each step, so every step fires the same way.
+// a quarter each) among 50,000 zombies on a block city: every pass and the
+// queued deaths, serially (no pool) and with every core (the first target
+// lookups on the pool), over the zombie grid the officers' step built.
+// Reported in ns per shot fired and per zombie of the battle. Zombies are too
+// tough to die, and every gun is made ready before each step, so every step
+// fires the same way.
 #include <benchmark/benchmark.h>
 #include "block_city.h"
+#include <chrono>
 #include <thread>
 #include "config/config.h"
 #include "sim/guns.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
+#include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "sim/zombie_targets.h"
@@ -60,36 +63,45 @@ V2 lay_scene(Params* p) {
     return world;
 }
 
+i64 now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void fire_step(benchmark::State& state, i64 threads) {
     sim_pool_init_with(threads, false);
-    sim_pool.crowd_watch = false;
+    // The crowding watch stays on: on a machine busy with other work the
+    // step looks its targets up in order, as it does in the game.
     Params p;
     V2 world = lay_scene(&p);
-    i64 shots = 0, steps = 0;
+    units.zgrid_tick = -1;
+    zombie_grid_update(world, &p);
+    i64 shots = 0, steps = 0, ns = 0;
     for (auto _ : state) {
         for (i64 row : units.shooters) units.timers[(size_t)row] = 0;
         units.fires.clear();
-        units.zgrid_tick = -1;
-        zombie_grid_update(world, &p);
+        i64 t0 = now_ns();
         guns_fire(world, &p);
         pending_deaths_step(&p);
+        ns += now_ns() - t0;
         shots += (i64)units.fires.size();
         steps++;
     }
     state.counters["shots_per_step"] = (f64)shots / (f64)std::max<i64>(steps, 1);
-    state.counters["ns_per_shot"] =
-        benchmark::Counter((f64)std::max<i64>(shots, 1) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_zombie"] = benchmark::Counter((f64)(ZOMBIES * steps) * 1e-9,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_shot"] = (f64)ns / (f64)std::max<i64>(shots, 1);
+    state.counters["ns_per_zombie"] = (f64)ns / (f64)std::max<i64>(ZOMBIES * steps, 1);
     units_reset();
     buildings_free(&buildings);
+    sim_thread_stop();
     sim_pool_destroy();
 }
 
 void BM_GunsFireSerial(benchmark::State& state) { fire_step(state, 1); }
 void BM_GunsFireParallel(benchmark::State& state) { fire_step(state, all_cores()); }
+void BM_GunsFireThreeThreads(benchmark::State& state) { fire_step(state, 3); }
 
 BENCHMARK(BM_GunsFireSerial)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_GunsFireParallel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_GunsFireThreeThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -141,6 +141,12 @@ static bool far_first(i64 id) {
 static std::vector<i64> first_targets;
 constexpr i64 PREFETCH_MIN_GUNS = 64;
 
+// A lookup ahead on the pool pays with enough guns and threads that get their
+// cores; on a machine busy with other work the pass looks up in order.
+static bool prefetch_pays(i64 guns) {
+    return sim_pool.ready && sim_pool.threads > 0 && guns >= PREFETCH_MIN_GUNS && !pool_crowded(&sim_pool);
+}
+
 static i64 direct_query(i64 row, f32 range) {
     Units& u = units;
     V2 pos = u.positions[(size_t)row];
@@ -239,11 +245,12 @@ static void prefetch_chunk(i64 first, i64 end, i64, i32, void* user) {
 static void first_targets_prefetch(const Params* p) {
     Units& u = units;
     first_targets.clear();
-    if (!sim_pool.ready || sim_pool.threads <= 0 || u.n_garrison + u.n_nest < PREFETCH_MIN_GUNS) return;
+    if (!prefetch_pays(u.n_garrison + u.n_nest)) return;
     first_targets.assign(u.shooters.size(), -2);
     Prefetch_Job job{p};
     par_for(&sim_pool, (i64)u.shooters.size(), 32, &job, prefetch_chunk);
 }
+
 
 // ---------------------------------------------------------------------------
 // Sniper pass
@@ -273,13 +280,73 @@ void sniper_aim(std::span<const i64> ids, V2 point, f32 swing_seconds) {
     }
 }
 
+// Steps 5-8 of a sniper: its stats and the band it shoots in (the roof's
+// reach and dead zone, the level, boost and sites, the pad). Reads only.
+struct Sniper_Band {
+    Gun_Stats s;
+    f32 inner, outer;
+};
+
+static Sniper_Band sniper_band(i64 row, const Params* p) {
+    Units& u = units;
+    i64 id = u.ids[(size_t)row];
+    f32 h = 0;
+    auto roof = u.roof_h.find(id);
+    if (roof != u.roof_h.end()) h = std::min(std::max(roof->second, 0.0f), std::max(p->sniper_height_cap, 0.0f));
+    f32 reach = p->sniper_range_per_roof_m > 0 ? p->sniper_range + p->sniper_range_per_roof_m * h : p->sniper_range;
+    Gun_Base b{reach, p->sniper_fire_cooldown, p->sniper_reload_seconds, p->sniper_damage, p->sniper_accuracy,
+               p->sniper_magazine, p->sniper_level_up, p->sniper_level_fire_cooldown.data(),
+               p->sniper_level_reload_seconds.data()};
+    f32 dead_cap = 0.9f * std::max(reach, 0.0f);
+    f32 dead = p->sniper_min_range + p->sniper_min_range_per_roof_m * h;
+    // The dead zone keeps out of the level, the boost and the sites.
+    Sniper_Band band;
+    band.s = gun_stats(row, b, p);
+    f32 pad = 0;
+    auto pd = u.roof_pad.find(id);
+    if (pd != u.roof_pad.end()) pad = pd->second;
+    band.outer = pad > 0 ? band.s.range + pad : band.s.range;
+    band.inner = std::min(dead_cap, std::max(dead, 0.0f)) + std::max(pad, 0.0f);
+    return band;
+}
+
+// The zombies in each sniper's band and cone, gathered on the pool before the
+// pass (by shooter entry), with the facing and band they were gathered for.
+// The pass picks the toughest of them by the health they have by then: a
+// zombie only ever leaves the band's living set during the pass, so that is
+// the zombie a whole search would find. A sniper whose facing or band
+// differs by then (its swing ended) searches in full.
+struct Sniper_Prefetch {
+    bool done = false;
+    V2 facing{0, 0};
+    f32 inner = 0, outer = 0;
+    std::vector<i32> cands;
+};
+static std::vector<Sniper_Prefetch> sniper_prefetch;
+
+static void sniper_prefetch_chunk(i64 first, i64 end, i64, i32, void* user) {
+    const Params* p = (const Params*)user;
+    Units& u = units;
+    f32 c = sniper_cone_cos(p->sniper_cone_angle);
+    for (i64 e = first; e < end; e++) {
+        Sniper_Prefetch& pf = sniper_prefetch[(size_t)e];
+        pf.done = false;
+        i64 row = u.shooters[(size_t)e];
+        if (row >= u.count || u.kinds[(size_t)row] != Kind::Sniper || u.timers[(size_t)row] > 0) continue;
+        Sniper_Band band = sniper_band(row, p);
+        pf.facing = u.dirs[(size_t)row];
+        pf.inner = band.inner;
+        pf.outer = band.outer;
+        grid_toughest_collect(u.zgrid, u.positions[(size_t)row], band.inner, band.outer, pf.facing, c, &pf.cands);
+        pf.done = true;
+    }
+}
+
 static void sniper_pass(const Params* p) {
     Units& u = units;
     f32 c = sniper_cone_cos(p->sniper_cone_angle);
-    Gun_Base base{0, p->sniper_fire_cooldown, p->sniper_reload_seconds, p->sniper_damage, p->sniper_accuracy,
-                  p->sniper_magazine, p->sniper_level_up, p->sniper_level_fire_cooldown.data(),
-                  p->sniper_level_reload_seconds.data()};
-    for (i64 row : u.shooters) {
+    for (size_t e = 0; e < u.shooters.size(); e++) {
+        i64 row = u.shooters[e];
         if (row >= u.count || u.kinds[(size_t)row] != Kind::Sniper) continue;
         size_t r = (size_t)row;
         i64 id = u.ids[r];
@@ -296,33 +363,27 @@ static void sniper_pass(const Params* p) {
         // 3-4. Finished reload; cooling down.
         if (u.contact[r] < 0 && u.timers[r] <= 0) u.contact[r] = 0;
         if (u.timers[r] > 0) continue;
-        // 5. Roof.
-        f32 h = 0;
-        auto roof = u.roof_h.find(id);
-        if (roof != u.roof_h.end()) h = std::min(std::max(roof->second, 0.0f), std::max(p->sniper_height_cap, 0.0f));
-        Gun_Base b = base;
-        b.range = p->sniper_range_per_roof_m > 0 ? p->sniper_range + p->sniper_range_per_roof_m * h : p->sniper_range;
-        f32 dead_cap = 0.9f * std::max(b.range, 0.0f);
-        f32 dead = p->sniper_min_range + p->sniper_min_range_per_roof_m * h;
-        // 6-7. Level, boost and the places round it (the dead zone keeps out of them).
-        Gun_Stats s = gun_stats(row, b, p);
-        // 8. Roof pad.
-        f32 pad = 0;
-        auto pd = u.roof_pad.find(id);
-        if (pd != u.roof_pad.end()) pad = pd->second;
-        f32 outer = pad > 0 ? s.range + pad : s.range;
-        f32 inner = std::min(dead_cap, std::max(dead, 0.0f)) + std::max(pad, 0.0f);
+        // 5-8. Roof, level, boost, sites and pad.
+        Sniper_Band band = sniper_band(row, p);
+        const Gun_Stats& s = band.s;
         // 9. Target: the toughest in the band of the cone.
         V2 pos = u.positions[r], facing = u.dirs[r];
         bool far = far_first(id);
         auto query = [&]() {
-            i64 t = far ? grid_target_toughest_far(u.zgrid, pos, inner, outer, facing, c)
-                        : grid_target_toughest_near(u.zgrid, pos, inner, outer, facing, c);
+            i64 t = far ? grid_target_toughest_far(u.zgrid, pos, band.inner, band.outer, facing, c)
+                        : grid_target_toughest_near(u.zgrid, pos, band.inner, band.outer, facing, c);
             return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
         };
-        i64 target = query();
+        const Sniper_Prefetch* pf = e < sniper_prefetch.size() ? &sniper_prefetch[e] : nullptr;
+        bool gathered = pf && pf->done && pf->facing == facing && pf->inner == band.inner && pf->outer == band.outer;
+        auto pick = [&]() {
+            if (!gathered) return query();
+            i64 t = toughest_pick(pf->cands, pos, far);
+            return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
+        };
+        i64 target = pick();
         // 10-11. Fire loop and timer clean-up.
-        gun_fire_loop(row, target, s, query, [&](i64 t) {
+        gun_fire_loop(row, target, s, pick, [&](i64 t) {
             return direct_round(row, t, s, p->sniper_bullet_speed, Fire_Source::Sniper, Kill_Source::Sniper);
         });
     }
@@ -363,15 +424,25 @@ bool pending_deaths_step(const Params* p) {
 // ---------------------------------------------------------------------------
 // The step
 
+static void sniper_targets_prefetch(const Params* p) {
+    Units& u = units;
+    for (Sniper_Prefetch& pf : sniper_prefetch) pf.done = false;
+    if (!prefetch_pays(u.n_sniper)) return;
+    if (sniper_prefetch.size() < u.shooters.size()) sniper_prefetch.resize(u.shooters.size());
+    par_for(&sim_pool, (i64)u.shooters.size(), 16, (void*)p, sniper_prefetch_chunk);
+}
+
 bool guns_fire(V2 world, const Params* p) {
     Units& u = units;
     if (u.shooters.empty()) return false;
     bool changed = false;
     first_targets_prefetch(p);
+    sniper_targets_prefetch(p);
     if (u.n_garrison > 0) garrison_pass(p);
     if (u.n_nest > 0) turret_pass(p);
     if (u.n_mine > 0 && mine_pass(world, p)) changed = true;
     if (u.n_sniper > 0) sniper_pass(p);
     first_targets.clear();
+    for (Sniper_Prefetch& pf : sniper_prefetch) pf.done = false;
     return changed;
 }

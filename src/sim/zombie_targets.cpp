@@ -119,19 +119,29 @@ static bool priority_type(Zombie_Type t) {
            t == Zombie_Type::Swimmer;
 }
 
-static i64 toughest(const Grid& g, V2 p, f32 r_min, f32 range, V2 f, f32 c, bool far) {
+void grid_toughest_collect(const Grid& g, V2 p, f32 r_min, f32 range, V2 f, f32 c, std::vector<i32>* out) {
+    out->clear();
     Window w;
-    if (!window_of(g, p, range, &w)) return -1;
+    if (!window_of(g, p, range, &w)) return;
     const Units& u = units;
     f32 r2 = range * range, m2 = r_min * r_min, c2 = c * c;
-    i64 best = -1;
-    bool best_pri = false;
-    f32 best_hp = 0, best_d2 = 0;
     window_each(g, w, p, [&](i64 i, f32 d2) {
         if (!(d2 <= r2)) return;
         if (r_min > 0 && !(m2 <= d2)) return;
         f32 dot = v2_dot(u.positions[(size_t)i] - p, f);
         if (!(dot > 0) || !(dot * dot >= c2 * d2)) return;
+        out->push_back((i32)i);
+    });
+}
+
+i64 toughest_pick(std::span<const i32> rows, V2 p, bool far) {
+    const Units& u = units;
+    i64 best = -1;
+    bool best_pri = false;
+    f32 best_hp = 0, best_d2 = 0;
+    for (i32 i : rows) {
+        if (u.kinds[(size_t)i] != Kind::Zombie || !(u.hp[(size_t)i] > 0)) continue;
+        f32 d2 = v2_len2(u.positions[(size_t)i] - p);
         bool pri = priority_type(u.ztypes[(size_t)i]);
         f32 hp = u.hp[(size_t)i];
         bool better;
@@ -141,8 +151,14 @@ static i64 toughest(const Grid& g, V2 p, f32 r_min, f32 range, V2 f, f32 c, bool
         else if (d2 != best_d2) better = far ? d2 > best_d2 : d2 < best_d2;
         else better = i < best;
         if (better) best = i, best_pri = pri, best_hp = hp, best_d2 = d2;
-    });
+    }
     return best;
+}
+
+static i64 toughest(const Grid& g, V2 p, f32 r_min, f32 range, V2 f, f32 c, bool far) {
+    static thread_local std::vector<i32> rows;
+    grid_toughest_collect(g, p, r_min, range, f, c, &rows);
+    return toughest_pick(rows, p, far);
 }
 
 i64 grid_target_toughest_far(const Grid& g, V2 p, f32 r_min, f32 range, V2 facing, f32 c) {

@@ -5,6 +5,8 @@
 // Entry points: zombie_grid_update, grid_nearest_zombie_at, grid_farthest_zombie,
 // grid_target_toughest_far, grid_target_toughest_near.
 #pragma once
+#include <span>
+#include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
 
@@ -26,3 +28,8 @@ i64 grid_farthest_zombie(const Grid& g, V2 p, f32 range);
 // farther (far) or nearer, then the lower row.
 i64 grid_target_toughest_far(const Grid& g, V2 p, f32 r_min, f32 range, V2 facing, f32 c);
 i64 grid_target_toughest_near(const Grid& g, V2 p, f32 r_min, f32 range, V2 facing, f32 c);
+// The two halves of those queries: the living zombies in the band and cone
+// (into *out, emptied first), and the toughest of a list by the same rules
+// (rows no longer living zombies are passed over).
+void grid_toughest_collect(const Grid& g, V2 p, f32 r_min, f32 range, V2 facing, f32 c, std::vector<i32>* out);
+i64 toughest_pick(std::span<const i32> rows, V2 p, bool far);

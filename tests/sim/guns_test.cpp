@@ -426,6 +426,54 @@ TEST_F(GunsTest, ShieldedZombieShrugsOffWeakRounds) {
     EXPECT_TRUE(units.fires[0].homing);
 }
 
+// With enough guns the first targets are looked up on the pool ahead of the
+// passes; the battle must go exactly as when every lookup runs in order.
+TEST_F(GunsTest, LookupsOnThePoolFireAsInOrder) {
+    p.garrison_fire_cooldown = p.nest_fire_cooldown = p.sniper_fire_cooldown = 0.02f;
+    p.garrison_damage = p.nest_damage = p.sniper_damage = 2;
+    p.garrison_accuracy = p.nest_accuracy = p.sniper_accuracy = 0.7f;
+    p.nest_range = 25;
+    p.sniper_range = 150;
+    p.sniper_min_range = 10;
+    p.sniper_cone_angle = 50;
+    auto play = [&](i64 threads) {
+        sim_thread_stop();
+        sim_pool_destroy();
+        units_reset();
+        if (threads > 1) {
+            start_pool(threads);
+            sim_pool.crowd_watch = false;  // the pool's path, however busy the machine
+        }
+        u32 s = 9;
+        auto draw = [&]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
+        for (int k = 0; k < 3000; k++) zombie({draw() * 400, draw() * 400}, 1 + draw() * 6);
+        for (int k = 0; k < 70; k++) {
+            i64 g = gun({draw() * 400, draw() * 400}, Kind::Garrison);
+            units.garrison_posts[g] = Garrison_Post{0, 20 + draw() * 30};
+            if (k % 3 == 0) units.far_first[g] = true;
+            gun({draw() * 400, draw() * 400}, Kind::Nest);
+            f32 a = draw() * 6.2831855f;
+            i64 sn = gun({draw() * 400, draw() * 400}, Kind::Sniper, {std::cos(a), std::sin(a)});
+            if (k % 2 == 0) units.far_first[sn] = true;
+        }
+        std::vector<i64> seen;
+        for (int t = 0; t < 8; t++) {
+            for (i64 i = 0; i < units.count; i++)
+                if (units.kinds[(size_t)i] != Kind::Zombie) units.timers[(size_t)i] = -0.05f;
+            fire_once();
+            for (const Fire& f : units.fires) seen.push_back(f.homing ? f.target : -1);
+            units.fires.clear();
+        }
+        seen.push_back(units.kills[(size_t)Kill_Source::Sniper]);
+        seen.push_back(units.kills[(size_t)Kill_Source::Garrison]);
+        return seen;
+    };
+    std::vector<i64> in_order = play(1);
+    EXPECT_GT(in_order.size(), 1000u);
+    EXPECT_GT(in_order.back(), 100);
+    EXPECT_EQ(play(3), in_order);
+}
+
 TEST_F(GunsTest, OfficersCreditTheirOwnSource) {
     p.police_range = 50;
     p.police_fire_cooldown = 1;
