@@ -6,6 +6,7 @@
 // folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "planning/building_classes.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
+#include "world/buildings.h"
 
 namespace {
 
@@ -27,6 +29,14 @@ struct City {
     std::vector<V2> play_ring;
     V2 size{};
 };
+
+// The world's outline views follow the rebuilt table, as the install sets them.
+void views_follow() {
+    const Bldg_Table& t = install_world.table;
+    buildings.fp_verts = t.fp_verts;
+    buildings.fp_start = t.fp_start;
+    buildings.fp_count = t.fp_count;
+}
 
 // Installs the city once and keeps what the table is built from.
 const City& city() {
@@ -40,6 +50,11 @@ const City& city() {
     sim_pool_init_with(0, false);
     set_pending_map_path("game/maps/neubrandenburg.map");
     osm_install_now(&m);
+    std::atexit([] {
+        install_shutdown();
+        sim_thread_stop();
+        sim_pool_destroy();
+    });
     const Bldg_Table& t = install_world.table;
     c.verts = t.fp_verts;
     for (size_t i = 0; i < t.area.size(); ++i)
@@ -64,6 +79,7 @@ void BM_BldgTableAndClasses(benchmark::State& state) {
         building_classes_fill();
         benchmark::DoNotOptimize(install_world.table.idx.data());
     }
+    views_follow();
     state.counters["buildings"] = (f64)c.areas.size();
     state.counters["threads"] = pooled ? (f64)std::thread::hardware_concurrency() : 1;
 }
@@ -76,6 +92,7 @@ void BM_BldgLookups(benchmark::State& state) {
         return;
     }
     bldg_table_build(c.rings, c.areas, c.play_ring, c.size, Par_Runner{});
+    views_follow();
     const Bldg_Table& t = install_world.table;
     bool near = state.range(0) != 0;
     i64 found = 0;

@@ -45,6 +45,7 @@
 #include "menus/menu_status.h"
 #include "mods/mods.h"
 #include "online/frame_standins.h"
+#include "planning/bldg_table.h"
 #include "planning/frame_standins.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -461,6 +462,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              vehicles_clear();
              vehicles_free();
              buildings_free(&buildings);
+             bldg_table_free();  // the outlines the buildings' views borrowed
          }},
         // Only after the unit and building data: no parallel loop runs outside a frame.
         {"worker pool", sim_pool_destroy},

@@ -312,3 +312,31 @@ TEST(Special_Classes, ThinningKeepsTheLargestByRoundedAreaThenPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Specials_Test, ClassFillLeavesPlanningStateToTheFinish) {
+    // The install's job runs the fill: what planning keeps follows on the frame thread.
+    i64 bank = add({100, 100}, 20);
+    index();
+    install_world.type_names = {"finance/bank_or_credit_union"};
+    install_world.building_types.ranges = {{0, 1}};
+    install_world.building_types.types = {{0, 1}};
+    install_world.building_types.flagged = {0};
+    building_classes.bldg_pick[(size_t)bank] = (u8)A::Money;  // kept through a refill
+    rect_zone({50, 50}, {200, 200});
+    safezone_refresh();
+    bldg_glow_list();
+    std::vector<Site> before = budget_sites;
+    building_classes_fill();
+    EXPECT_EQ(building_classes.bldg_class[(size_t)bank], Class_List::Trade);
+    EXPECT_EQ(bldg_ability_of(bank), A::Money);
+    EXPECT_TRUE(special_reach.counts.valid);
+    EXPECT_EQ(budget_sites.size(), before.size());
+    building_classes_finish();
+    EXPECT_FALSE(special_reach.counts.valid);
+    ASSERT_EQ(budget_sites.size(), 1u);
+    EXPECT_FLOAT_EQ(budget_sites[0].pos.x, 110);
+}
+
+}  // namespace
