@@ -362,9 +362,10 @@ bool tick_prepare(V2 world, const Params* p) {
 bool tick_resolve(V2 world, const Params* p) {
     Units& u = units;
     bool changed = false;
-    // 1. Start. (The mine, mortar and ship blast lists join the table with the guns.)
+    // 1. Start: the blast lists' lengths, so the building step reads this half-step's blasts.
     i64 t0 = clock_steady_ns();
-    i64 mine_blasts0 = 0, mortar_blasts0 = 0, ship_blasts0 = 0;
+    i64 mine_blasts0 = (i64)u.mine_blasts.size(), mortar_blasts0 = (i64)u.mortar_blasts.size();
+    i64 ship_blasts0 = (i64)u.ship_blasts.size();
     // 2-3. Separation rebuild and push.
     sep_refresh(world, p);
     phase_add(Phase_Grid, &t0);
