@@ -19,6 +19,7 @@
 #include "render/gfx.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
+#include "sim/placed_units.h"
 #include "sim/units.h"
 #include "text/text_measure.h"
 #include "world/buildings.h"
@@ -188,11 +189,6 @@ const char* bldg_view_name(Bldg_View v) {
 
 namespace {
 
-Payload payload_of(i64 id) {
-    auto it = units.payloads.find(id);
-    return it == units.payloads.end() ? Payload::Blast : it->second;
-}
-
 // Whether unit row i belongs to the hovered row, and whether that row is
 // drawn by the top call.
 bool heat_unit(Kill_Source row, i64 i, bool* top) {
@@ -214,12 +210,12 @@ bool heat_unit(Kill_Source row, i64 i, bool* top) {
         case Kill_Source::Battleship: *top = true; return k == Kind::Battleship;
         case Kill_Source::Sniper: return k == Kind::Sniper;
         case Kill_Source::Garrison: return k == Kind::Garrison;
-        case Kill_Source::Nest: return k == Kind::Nest && payload_of(id) == Payload::Blast;
-        case Kill_Source::Railgun: return k == Kind::Nest && payload_of(id) == Payload::Railgun;
-        case Kill_Source::Mortar: return k == Kind::Mortar && payload_of(id) == Payload::Blast;
-        case Kill_Source::Fire_Mortar: return k == Kind::Mortar && payload_of(id) == Payload::Fire;
-        case Kill_Source::Howitzer: return k == Kind::Mortar && payload_of(id) == Payload::Howitzer;
-        case Kill_Source::MLRS: return k == Kind::Mortar && payload_of(id) == Payload::MLRS;
+        case Kill_Source::Nest: return k == Kind::Nest && unit_payload(i) == Payload::Blast;
+        case Kill_Source::Railgun: return k == Kind::Nest && unit_payload(i) == Payload::Railgun;
+        case Kill_Source::Mortar: return k == Kind::Mortar && unit_payload(i) == Payload::Blast;
+        case Kill_Source::Fire_Mortar: return k == Kind::Mortar && unit_payload(i) == Payload::Fire;
+        case Kill_Source::Howitzer: return k == Kind::Mortar && unit_payload(i) == Payload::Howitzer;
+        case Kill_Source::MLRS: return k == Kind::Mortar && unit_payload(i) == Payload::MLRS;
         default: return false;
     }
 }

@@ -25,7 +25,6 @@ void bridge_sel_update() {}
 void oil_sel_lines() {}
 void world_marks_draw() {}
 void weak_point_ring() {}
-void sniper_sectors_overlay() {}
 void nest_ranges_overlay() {}
 void placed_ranges_overlay() {}
 void sel_cells_overlay() {}

@@ -49,7 +49,6 @@ void oil_sel_lines();
 void world_marks_draw();
 void weak_point_ring();
 // Always:
-void sniper_sectors_overlay();
 void nest_ranges_overlay();
 void placed_ranges_overlay();
 void sel_cells_overlay();

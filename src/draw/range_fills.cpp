@@ -14,6 +14,7 @@
 #include "planning/special_reach.h"
 #include "render/batches.h"
 #include "shell/camera_motion.h"
+#include "sim/placed_units.h"
 #include "sim/units.h"
 #include "world/hazards.h"
 
@@ -61,11 +62,6 @@ u32 with_strength(const f32 c[4], f32 s, f32 factor) {
     return (pack_color(c) & 0xFFFFFFu) | ((u32)(a * 255 + 0.5f) << 24);
 }
 
-Charge charge_of(i64 id) {
-    auto it = units.charges.find(id);
-    return it == units.charges.end() ? Charge::Plain : it->second;
-}
-
 // A ring of n quads between radii ri and ro.
 void fill_ring(V2 c, f32 ri, f32 ro, u32 colour, i64 n) {
     V2 p = {1, 0};
@@ -78,6 +74,19 @@ void fill_ring(V2 c, f32 ri, f32 ro, u32 colour, i64 n) {
 }
 
 }  // namespace
+
+const f32* payload_colour(Payload p, const f32* plain) {
+    const Config& k = config;
+    switch (p) {
+        case Payload::Gas: return k.col_gas_mortar;
+        case Payload::Fire: return k.col_fire_mortar;
+        case Payload::Howitzer: return k.col_howitzer;
+        case Payload::MLRS: return k.col_mlrs;
+        case Payload::Railgun: return k.col_railgun;
+        default: return plain;
+    }
+}
+
 
 void trap_fill_rebuild() {
     Trap_Fill& f = trap_fill;
@@ -122,16 +131,45 @@ void add_trap_paint_fill() {
     fill_batch.colors.insert(fill_batch.colors.end(), trap_fill.colors.begin(), trap_fill.colors.end());
 }
 
+
 void range_fill_one(i64 i, f32 s) {
     if (i < 0 || i >= units.count) return;
     const Config& k = config;
     const Kind kind = units.kinds[(size_t)i];
     const V2 p = units.positions[(size_t)i];
     const i64 id = units.ids[(size_t)i];
+    Placed_Stats st;
     switch (kind) {
+        case Kind::Sniper: {
+            if (units.reaims.count(id) || !placed_unit_stats(i, &st)) break;
+            const f32 half = k.sniper_cone_angle * 0.5f * 0.017453292f;
+            add_wedge(p, units.dirs[(size_t)i], half, st.min_range, st.range, with_strength(k.col_sniper, s, 0.25f), 20);
+            break;
+        }
+        case Kind::Mortar: {
+            if (!placed_unit_stats(i, &st)) break;
+            const u32 c = with_strength(payload_colour(unit_payload(i), k.col_mortar), s, 0.1f);
+            if (st.min_range <= 0) add_disc(p, st.range, c, 48);
+            else fill_ring(p, std::min(st.range, st.min_range), st.range, c, 48);
+            break;
+        }
+        case Kind::Garrison:
+            if (placed_unit_stats(i, &st)) add_disc(p, st.range, with_strength(k.col_garrison, s, 0.2f), 48);
+            break;
+        case Kind::Nest: {
+            if (!placed_unit_stats(i, &st)) break;
+            const Payload pl = unit_payload(i);
+            const u32 c = with_strength(payload_colour(pl, k.col_nest), s, 0.3f);
+            const f32 half = k.railgun_gun.gun.cone_angle * 0.5f * 0.017453292f;
+            if (pl == Payload::Railgun && half > 0 && half < 3.14159265f)
+                add_wedge(p, units.dirs[(size_t)i], half, 0, st.range, c, 8);
+            else
+                add_disc(p, st.range, c, 24);
+            break;
+        }
         case Kind::Mine:
         case Kind::C4: {
-            const Charge ch = charge_of(id);
+            const Charge ch = unit_charge(i);
             const f32* c = ch == Charge::Chemical ? k.col_chem_mine
                            : ch == Charge::Napalm ? k.col_napalm
                            : kind == Kind::C4     ? k.col_c4
@@ -146,10 +184,7 @@ void range_fill_one(i64 i, f32 s) {
             else fill_ring(p, std::min(R, D), R, c, 64);
             break;
         }
-        default:
-            // Snipers, mortars, garrisons and Turrets take their reach from
-            // the placed units' stats, which come with the placements.
-            break;
+        default: break;
     }
 }
 
@@ -174,10 +209,7 @@ void range_fill_verts() {
                 continue;
             }
             if (kind == Kind::Battleship) continue;
-            if (kind == Kind::Mortar) {
-                auto it = u.payloads.find(u.ids[(size_t)i]);
-                if (it != u.payloads.end() && it->second == Payload::Howitzer) continue;
-            }
+            if (kind == Kind::Mortar && unit_payload(i) == Payload::Howitzer) continue;
             range_fill_one(i, 0.6f);
         }
 }

@@ -12,10 +12,11 @@
 //
 // Entry points: build_range_fill_verts (builds and draws slot 2),
 // range_fill_verts (the same without the draw), range_fill_one,
-// trap_fill_rebuild, add_trap_paint_fill. Frame thread.
+// trap_fill_rebuild, add_trap_paint_fill, payload_colour. Frame thread.
 #pragma once
 #include "core/base.h"
 #include "core/mat4.h"
+#include "sim/units.h"
 
 void range_fill_verts();
 void build_range_fill_verts(const Mat4& mvp);
@@ -23,4 +24,7 @@ void build_range_fill_verts(const Mat4& mvp);
 // highlighted, 0.6 the rest).
 void range_fill_one(i64 unit, f32 s);
 void trap_fill_rebuild();
+// A mortar's or Turret's colour by its payload ([colors] gas_mortar,
+// fire_mortar, howitzer, mlrs, railgun); plain for Blast.
+const f32* payload_colour(Payload payload, const f32* plain);
 void add_trap_paint_fill();

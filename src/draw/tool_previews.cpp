@@ -8,6 +8,7 @@
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "draw/overlay.h"
+#include "draw/range_fills.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "menus/menu_status.h"
@@ -28,19 +29,6 @@ u32 tool_packed(Tool t) {
 }
 
 f32 zoom_now() { return std::max(camera.zoom, 0.0001f); }
-
-// The payload's colour, as the mortar rings draw it.
-const f32* payload_colour(Payload p) {
-    const Config& k = config;
-    switch (p) {
-        case Payload::Gas: return k.col_gas_mortar;
-        case Payload::Fire: return k.col_fire_mortar;
-        case Payload::Howitzer: return k.col_howitzer;
-        case Payload::MLRS: return k.col_mlrs;
-        case Payload::Railgun: return k.col_railgun;
-        default: return k.col_mortar;
-    }
-}
 
 void corridor(V2 a, V2 dir, f32 length, f32 half_width, u32 c) {
     const V2 perp = {-dir.y, dir.x};
@@ -174,7 +162,7 @@ void shell_landing_rings() {
     for (const Mortar_Shell& s : units.mortar_shells) {
         const f32 done = std::clamp(1 - s.fuse / std::max(s.total, 0.0001f), 0.0f, 1.0f);
         const f32 scale = 1.8f - 0.8f * done;
-        const u32 c = s.ship ? pack_color(k.col_battleship) : pack_color(payload_colour(s.payload));
+        const u32 c = s.ship ? pack_color(k.col_battleship) : pack_color(payload_colour(s.payload, k.col_mortar));
         add_circle(s.target, std::max(s.blast, 1.0f) * scale, c, 20);
     }
 }

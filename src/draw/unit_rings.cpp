@@ -15,6 +15,7 @@
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
+#include "sim/placed_units.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ bool ui_hidden() { return dev_state.cinematic || camera_intro.running; }
 
 V2 unit_at(f32 a) { return {std::cos(a), std::sin(a)}; }
 
-Charge charge_of(i64 row) {
-    auto it = units.charges.find(units.ids[(size_t)row]);
-    return it == units.charges.end() ? Charge::Plain : it->second;
-}
 
 }  // namespace
 
@@ -94,6 +91,19 @@ void spawn_crosshairs() {
     }
 }
 
+void sniper_sectors_overlay() {
+    if (units.n_sniper <= 0) return;
+    // A sniper being re-aimed shows its sector toward the new aim.
+    const f32 half = config.sniper_cone_angle * 0.5f * 3.14159265f / 180.0f;
+    const u32 c = pack_color(config.col_sniper);
+    for (const auto& [id, r] : units.reaims) {
+        const i64 row = unit_index(id);
+        if (row < 0 || units.kinds[(size_t)row] != Kind::Sniper) continue;
+        const Sniper_Ranges sr = sniper_ranges(row);
+        aim_sector_outline(units.positions[(size_t)row], r.target, half, sr.min_range, sr.range, c);
+    }
+}
+
 void mine_rings_overlay() {
     const Tool t = tool_armed();
     if (t != Tool::Mine && t != Tool::ChemMine) return;
@@ -131,7 +141,7 @@ void c4_rings_overlay() {
         }
     }
     if (pick < 0) return;
-    const Charge_Ring ring = charge_ring(charge_of(pick), true);
+    const Charge_Ring ring = charge_ring(unit_charge(pick), true);
     const V2 p = units.positions[(size_t)pick];
     add_tool_circle(p, ring.radius, ring.colour, 40, true);
     add_line(q, p, ring.colour);

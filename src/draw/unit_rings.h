@@ -6,7 +6,7 @@
 // and add_tool_circle (draw/overlay.h).
 //
 // Entry points: aim_sector_outline, last_zombies_rings, spawn_crosshairs,
-// mine_rings_overlay, c4_rings_overlay, charge_ring (the charge table). Frame thread.
+// sniper_sectors_overlay, mine_rings_overlay, c4_rings_overlay, charge_ring (the charge table). Frame thread.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -24,5 +24,6 @@ Charge_Ring charge_ring(Charge charge, bool c4);
 
 void last_zombies_rings();
 void spawn_crosshairs();
+void sniper_sectors_overlay();
 void mine_rings_overlay();
 void c4_rings_overlay();

@@ -12,12 +12,16 @@
 #include "core/game_status.h"
 #include "draw/bldg_tints.h"
 #include "draw/overlay.h"
+#include "draw/placed_ranges.h"
 #include "draw/range_fills.h"
 #include "draw/tool_previews.h"
 #include "draw/unit_rings.h"
 #include "input/tool_state.h"
 #include "render/log_fixture.h"
+#include "install/install.h"
+#include "shell/camera_view.h"
 #include "shell/input_state.h"
+#include "sim/placed_units.h"
 #include "sim/units.h"
 
 namespace {
@@ -180,6 +184,79 @@ TEST_F(Range_Fill, LastZombiesAndTheDetonatePick) {
     c4_rings_overlay();
     ASSERT_EQ(line_batch.positions.size(), 2u);
     EXPECT_FLOAT_EQ(line_batch.positions[1].x, q.x - 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Range_Fill, PlacedGunsShapesFromTheirStats) {
+    append_unit({0, 0}, Kind::Sniper, 1);
+    units.dirs[0] = {1, 0};
+    append_unit({500, 0}, Kind::Nest, 1);
+    set_unit_payload(1, Payload::Railgun);
+    units_recount();
+    config.railgun_gun.gun.cone_angle = 0;  // all round: a disc, not a cone
+    range_fill_verts();
+    const Sniper_Ranges sr = sniper_ranges(0);
+    ASSERT_GT(sr.min_range, 0);
+    // The Turret first (kind order), a 24-segment disc; then the sniper's 20-quad band.
+    ASSERT_EQ(fill_batch.positions.size(), 24u * 3 + 20u * 6);
+    EXPECT_EQ(fill_batch.colors[0] & 0xFFFFFFu, pack_color(config.col_railgun) & 0xFFFFFFu);
+    EXPECT_EQ(fill_batch.colors[0] >> 24, (u32)(0.6f * 0.3f * 255 + 0.5f));
+    f32 lo = 1e9f, hi = 0;
+    for (size_t v = 72; v < fill_batch.positions.size(); ++v) {
+        const f32 d = std::sqrt(v2_len2(fill_batch.positions[v]));
+        lo = std::min(lo, d), hi = std::max(hi, d);
+    }
+    EXPECT_NEAR(lo, sr.min_range, 1e-2f);
+    EXPECT_NEAR(hi, sr.range, 1e-2f);
+    EXPECT_EQ(fill_batch.colors[72] >> 24, (u32)(0.6f * 0.25f * 255 + 0.5f));
+
+    // A sniper being re-aimed keeps no fill, and its outline turns to the new aim.
+    units.reaims[units.ids[0]] = {{0, 1}, 1};
+    range_fill_verts();
+    EXPECT_EQ(fill_batch.positions.size(), 24u * 3);
+    overlay_lines_reset();
+    sniper_sectors_overlay();
+    ASSERT_EQ(line_batch.positions.size(), 2u * (1 + 20 + 20 + 1));
+    EXPECT_NEAR(line_batch.positions[1].y, sr.range * std::sin(3.14159265f / 2 - config.sniper_cone_angle * 0.5f * 0.017453292f), 1e-2f);
+}
+
+TEST_F(Range_Fill, BuildingOutlineOnTheGroundOrAtItsRoof) {
+    Install_World& w = install_world;
+    w = Install_World{};
+    w.table.fp_start = {0};
+    w.table.fp_count = {4};
+    w.table.fp_verts = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    overlay_lines_reset();
+    camera = Camera{};
+    camera.zoom = camera.zoom_target = 0.05f;  // far out: the flat view
+    ASSERT_FALSE(camera_view_build().deep);
+    bldg_outline_add(0, 0xFFFFFFFFu);
+    ASSERT_EQ(line_batch.positions.size(), 8u);
+    EXPECT_FLOAT_EQ(line_batch.positions[0].x, 10);
+    bldg_outline_add(1, 0xFFFFFFFFu);  // no such building
+    EXPECT_EQ(line_batch.positions.size(), 8u);
+
+    // Tilted: lifted to a roof of the unknown height, into the alternate batch.
+    overlay_lines_reset();
+    camera.tilt = 0.5f;
+    const Camera_View v = camera_view_build();
+    ASSERT_TRUE(v.deep);
+    bldg_outline_add(0, 0xFFFFFFFFu);
+    EXPECT_TRUE(line_batch.positions.empty());
+    ASSERT_EQ(line_batch_alt.positions.size(), 8u);
+    const V2 lifted = line_batch_alt.positions[0] - V2{10, 10};
+    const f32 h = config.view3d_unknown_height;
+    if (!v.perspective) {
+        EXPECT_NEAR(std::sqrt(v2_len2(lifted)), std::tan(v.tilt) * h, 1e-3f);
+    } else {
+        EXPECT_GT(std::sqrt(v2_len2(lifted)), 0);
+    }
+    EXPECT_FALSE(lines_to_alt);
+    camera = Camera{};
+    install_world = Install_World{};
 }
 
 }  // namespace
