@@ -42,7 +42,6 @@ void airdrop_ranges_overlay() {}
 void strike_cursor_circle() {}
 void ability_aim_cursor() {}
 void replay_ghosts_draw() {}
-void draw_ground_overlays(const Mat4&, bool) {}
 void world_labels_draw() {}
 f32 screen_fade_alpha = 0;
 void screen_flash_draw() {}

@@ -66,7 +66,6 @@ void airdrop_ranges_overlay();
 void strike_cursor_circle();
 void ability_aim_cursor();
 void replay_ghosts_draw();
-void draw_ground_overlays(const Mat4& mvp, bool deep);  // the line and tool-circle batches
 void world_labels_draw();
 void screen_flash_draw();
 // The full-screen fade over the planning view after the globe's dive (1: opaque).

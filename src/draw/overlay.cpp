@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/config.h"
+#include "render/batches.h"
 
 Overlay_Batch line_batch, line_batch_alt, fill_batch, tool_circle_batch;
 Overlay_Solid_Batch wall_solid_batch;
@@ -168,4 +169,23 @@ void overlay_lines_reset() {
     overlay_batch_clear(&line_batch_alt);
     overlay_batch_clear(&tool_circle_batch);
     lines_to_alt = false;
+}
+
+void draw_ground_overlays(const Mat4& mvp, bool deep) {
+    const Overlay_Batch& c = tool_circle_batch;
+    if (!deep) {
+        tracer_draw(mvp, line_batch.positions, line_batch.colors, 0, false, 0);
+        poly_draw(mvp, c.positions, c.colors, 14, false, false, 0);
+        return;
+    }
+    const f32 a = std::clamp(config.view3d_overlay_hidden_alpha, 0.0f, 1.0f);
+    tracer_draw(mvp, line_batch.positions, line_batch.colors, 0, true, a);
+    poly_draw(mvp, c.positions, c.colors, 14, true, false, 0);
+    if (a > 0 && !c.positions.empty()) {
+        static std::vector<u32> faint;
+        faint.resize(c.colors.size());
+        for (size_t i = 0; i < faint.size(); ++i)
+            faint[i] = (c.colors[i] & 0xFFFFFFu) | ((u32)((f32)(c.colors[i] >> 24) * a + 0.5f) << 24);
+        poly_draw(mvp, c.positions, faint, 15, false, true, 0);
+    }
 }

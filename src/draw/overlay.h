@@ -13,11 +13,13 @@
 //
 // Entry points: pack_color, add_line, add_circle, add_tool_circle, add_quad,
 // add_disc, add_wedge, add_lifted_quad, add_wall_prism,
-// overlay_batch_clear, overlay_lines_reset. Frame thread only.
+// overlay_batch_clear, overlay_lines_reset, draw_ground_overlays. Frame
+// thread only.
 #pragma once
 #include <vector>
 
 #include "core/base.h"
+#include "core/mat4.h"
 #include "core/vec2.h"
 #include "core/vec3.h"
 #include "shell/camera_view.h"
@@ -51,3 +53,8 @@ void overlay_batch_clear(Overlay_Batch* b);
 // The frame's reset before the overlay builders: both line batches and the
 // tool-circle batch emptied, lines_to_alt cleared.
 void overlay_lines_reset();
+// After the overlay builders: line_batch (line slot 0) and tool_circle_batch
+// (poly slot 14). In the 3D view they lie on the ground: what the buildings
+// hide is drawn again faint ([view3d] overlay_hidden_alpha), the circles'
+// hidden part in slot 15.
+void draw_ground_overlays(const Mat4& mvp, bool deep);

@@ -260,3 +260,24 @@ TEST_F(Range_Fill, BuildingOutlineOnTheGroundOrAtItsRoof) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Range_Fill, GroundOverlaysDrawnFlatOrWithTheirHiddenPartFaint) {
+    overlay_lines_reset();
+    add_line({0, 0}, {10, 0}, 0xFFFFFFFFu);
+    add_tool_circle({0, 0}, 20, 0xFF0000FFu, 48, false);
+    begin();
+    draw_ground_overlays(Mat4{}, false);
+    end();
+    ASSERT_EQ(gpu_log_draws().size(), 2u) << "the lines, then the circles";
+    gpu_log_clear();
+    begin();
+    draw_ground_overlays(Mat4{}, true);
+    end();
+    const std::vector<const Gpu_Call*> draws = gpu_log_draws();
+    ASSERT_EQ(draws.size(), 4u) << "lines, their hidden part, circles in front, circles behind";
+    EXPECT_EQ(draws[3]->pipeline, gfx_objects.poly_hidden_pip);
+}
+
+}  // namespace
