@@ -50,6 +50,12 @@
 //                         sites {list: [{x, y, size}]}: in planning the radio,
 //                         command, supply and budget sites in force, in battle
 //                         the lists laid at READY}
+//              endscreen  null until the battle ends, then {up, hidden, result
+//                         ("won"/"lost"), share_saved (percent), badge, badge_label,
+//                         previous {played, won, badge, best}, saved, start_civilians,
+//                         battle_s, zombies_killed, tallies [{label, count}],
+//                         items (rows of the per-unit list), buttons [{action,
+//                         label, x0, y0, x1, y1}] in window pixels}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -67,10 +73,12 @@
 
 #include "draw/bldg_view.h"
 #include "input/tool_state.h"
+#include "campaign/battle_end.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
+#include "hud/endscreen.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "menus/confirm.h"
@@ -262,6 +270,60 @@ nlohmann::json specials_report() {
     return r;
 }
 
+const char* action_name(Endscreen_Action a) {
+    static constexpr const char* names[] = {"retry", "continue", "main menu", "hide", "show", "leaderboard"};
+    return (u8)a < 6 ? names[(u8)a] : "?";
+}
+
+// The end screen as the player sees it: the result, its figures and the
+// buttons to press (window pixels).
+nlohmann::json endscreen_report() {
+    using nlohmann::json;
+    Game_State gs = game_status.game_state;
+    if (gs != Game_State::Won && gs != Game_State::Lost) return nullptr;
+    const Battle_Result& br = battle_result;
+    V2 ui = ui_size();
+    f32 k = ui_scale_factor();
+    json buttons = json::array();
+    auto add = [&](const Endscreen_Button& b) {
+        buttons.push_back({{"action", action_name(b.action)}, {"label", b.label}, {"x0", b.x0 * k},
+                           {"y0", b.y0 * k}, {"x1", b.x1 * k}, {"y1", b.y1 * k}});
+    };
+    json tallies = json::array();
+    i64 items = 0;
+    if (endscreen_state.hidden) {
+        std::array<Endscreen_Button, 2> hint;
+        endscreen_hint_layout(ui, &hint);
+        for (const Endscreen_Button& b : hint) add(b);
+    } else {
+        Endscreen_Layout L = endscreen_layout(ui);
+        for (i64 i = 0; i < L.button_count; i++) add(L.buttons[(size_t)i]);
+        add(L.hide);
+        if (L.leaderboard) add(L.board);
+        for (i64 i = 0; i < L.tally_count; i++)
+            tallies.push_back({{"label", L.tallies[(size_t)i].label}, {"count", L.tallies[(size_t)i].count}});
+        items = L.item_count;
+    }
+    i64 kills = 0;
+    for (i64 n : units.kills) kills += n;
+    const Stage_Result& p = br.previous;
+    return {{"up", endscreen_up()},
+            {"hidden", endscreen_state.hidden},
+            {"result", gs == Game_State::Won ? "won" : "lost"},
+            {"share_saved", br.share},
+            {"badge", std::string(badge_name(br.badge))},
+            {"badge_label", badge_label(br.badge, br.share)},
+            {"previous", {{"played", p.played}, {"won", p.won}, {"badge", std::string(badge_name((Badge)p.badge))},
+                          {"best", p.best}}},
+            {"saved", civilians_saved(units)},
+            {"start_civilians", install_world.start_civilians[0]},
+            {"battle_s", stage_globals.battle_clock},
+            {"zombies_killed", kills},
+            {"tallies", tallies},
+            {"items", items},
+            {"buttons", buttons}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -316,6 +378,7 @@ nlohmann::json state_report() {
     r["armed_tool"] = (int)tool < TOOL_COUNT ? TOOL_NAMES[(int)tool] : "None";
     r["board_value"] = board_value();
     r["specials"] = specials_report();
+    r["endscreen"] = endscreen_report();
     return r;
 }
 
@@ -326,7 +389,7 @@ void after_frame(i64 frame, void* user) {
         ready_press();
         s->tick_at_battle = units.tick;
     }
-    if (frame != s->args->frames - 1) return;
+    if (frame != s->args->frames - 1 + scripted_run_delay()) return;
     s->mode = game_status.app_mode;
     s->installed = install_world.installed_map;
     s->count = units.count;

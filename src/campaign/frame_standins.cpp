@@ -30,8 +30,6 @@ void campaign_data_free() {
     menu_progress = {};
 }
 
-void battle_end(bool) {}
-Badge badge_for(f32 percent) { return percent >= config.bronze_percent ? Badge::Bronze : Badge::None; }
 void unlocks_breach_restart() {}
 void capture_broken_wall_marks() {}
 void plant_broken_wall_flags() {}

@@ -34,15 +34,10 @@ extern Stage_Money_Book stage_money_book;
 // record and the menu's progress list.
 void campaign_data_free();
 
-// Battle end, wall marks and plans that RETRY and the stage restart call:
-// the lost hardcore battle ended, the breach-restart count of the unlock
-// order, the broken-wall marks kept and planted as flags, the marker flags
-// emptied, and the READY plan laid again (none of them is kept yet).
-void battle_end(bool won);
-// The badge a share saved (percent) earns: until the badge rules land, Bronze
-// from [badges] bronze_percent up, None below.
-enum class Badge : u8;
-Badge badge_for(f32 percent);
+// Wall marks and plans that RETRY and the stage restart call: the
+// breach-restart count of the unlock order, the broken-wall marks kept and
+// planted as flags, the marker flags emptied, and the READY plan laid again
+// (none of them is kept yet).
 void unlocks_breach_restart();
 void capture_broken_wall_marks();
 void plant_broken_wall_flags();

@@ -4,7 +4,7 @@
 // menu list for the campaign lock. The progress file itself comes with the
 // progress records: until then every key loads an empty record.
 // Entry points: progress_current, progress_load, menu_progress,
-// progress_any_played, plan_snapshot_copy.
+// progress_any_played, progress_stage, plan_snapshot_copy.
 #pragma once
 #include <array>
 #include <string>
@@ -22,6 +22,7 @@ struct Stage_Result {
     bool played = false;
     bool won = false;
     u8 badge = 0;                  // Badge; 0 = none
+    f32 best = 0;                  // best share saved, percent
 };
 
 // Tallies of a run that the achievements read.
@@ -62,3 +63,6 @@ extern std::vector<Progress> menu_progress;
 // file leaves it empty (with the key kept).
 void progress_load(Progress* p, const std::string& key);
 bool progress_any_played(i64 entry);
+// The record's result of a stage, zeroed results appended up to it (a
+// negative index is stage 0).
+Stage_Result& progress_stage(Progress* p, i64 index);

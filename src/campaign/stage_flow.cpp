@@ -7,6 +7,7 @@
 
 #include "abilities/frame_standins.h"
 #include "campaign/campaign.h"
+#include "campaign/battle_end.h"
 #include "campaign/frame_standins.h"
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"

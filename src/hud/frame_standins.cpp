@@ -6,4 +6,3 @@ void bstats_draw() {}
 void horde_timer_draw() {}
 void hud_draw() {}
 void mosh_hint_draw() {}
-void endscreen_draw() {}

@@ -15,7 +15,7 @@
 #include "globe/daily.h"
 #include "globe/frame_standins.h"
 #include "globe/sandbox.h"
-#include "hud/endscreen_standin.h"
+#include "hud/endscreen.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
 #include "input/toolbar_state.h"
@@ -452,7 +452,7 @@ void bind_act(Bind b, bool repeat) {
             if (gs == Game_State::Playing) toolbar_hidden = !toolbar_hidden;
             else if (gs == Game_State::Won || gs == Game_State::Lost) {
                 if (camera.glide_on || dev_state.cinematic) toolbar_hidden = !toolbar_hidden;
-                else endscreen_results_toggle();
+                else endscreen_toggle();
             }
             return;
         default: break;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/battle_end.h"
 #include "campaign/frame_standins.h"
 #include "coop/lobby_standin.h"
 #include "core/game_status.h"
+#include "hud/endscreen.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"
 #include "menus/menu_status.h"
@@ -21,14 +23,6 @@ Confirm_Modal confirm_modal;
 Low_Fps_Watchdog low_fps_watch;
 
 namespace {
-
-// At most `max` bytes of s, never ending inside a UTF-8 sequence.
-std::string_view cut_utf8(std::string_view s, size_t max) {
-    if (s.size() <= max) return s;
-    size_t n = max;
-    while (n > 0 && ((u8)s[n] & 0xC0) == 0x80) n--;
-    return s.substr(0, n);
-}
 
 constexpr i64 WRAP_LINES = 512;
 
@@ -90,8 +84,8 @@ void answer(bool yes) {
 
 void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind) {
     Confirm_Modal& m = confirm_modal;
-    std::string_view t = cut_utf8(title, CONFIRM_TEXT_MAX);
-    std::string_view b = cut_utf8(body, CONFIRM_TEXT_MAX - t.size());
+    std::string_view t = text_cut_bytes(title, CONFIRM_TEXT_MAX);
+    std::string_view b = text_cut_bytes(body, CONFIRM_TEXT_MAX - t.size());
     // The texts may point into the dialog's own copies (a dialog opened from
     // its own answer), so the copies are made before the old ones go.
     std::string tc(t), bc(b);
@@ -255,4 +249,6 @@ void hardcore_leave_yes() {
     coop_on_leave_run_impl();
 }
 
-bool menu_captures_input() { return ingame_menu_open || confirm_modal.open || settings_screen.open; }
+bool menu_captures_input() {
+    return ingame_menu_open || confirm_modal.open || settings_screen.open || (endscreen_up() && !endscreen_state.hidden);
+}

@@ -15,7 +15,7 @@
 #include "devtools/dev_state.h"
 #include "campaign/campaign.h"
 #include "globe/difficulty_picker.h"
-#include "hud/endscreen_standin.h"
+#include "hud/endscreen.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
@@ -353,7 +353,7 @@ static void play_key_down(const App_Event* ev) {
         if (gs == Game_State::Won && !intro_or_cinematic()) {
             const Campaign_Run& run = campaign_run;
             bool further = run.active && run.stage + 1 < (i64)run.campaign.stages.size();
-            endscreen_act(further ? ENDSCREEN_NEXT_STAGE : ENDSCREEN_TO_MENU);
+            endscreen_act(further ? Endscreen_Action::Continue : Endscreen_Action::Main_Menu);
         } else if (gs == Game_State::Planning) {
             if (!zone_state.draft.empty()) safezone_draft_finish();
             else ready_press();
@@ -538,11 +538,10 @@ static void play_event(App_Event* ev) {
             menu_click(event_pos(ev));
         return;
     }
-    Game_State gs = game_status.game_state;
-    if ((gs == Game_State::Won || gs == Game_State::Lost) && !intro_or_cinematic()) {
+    if (endscreen_up()) {
         bool left = t == App_Event_Type::Mouse_Down && ev->mouse_button == App_Mouse_Button::Left;
-        if (left && endscreen_click(event_pos(ev))) return;
-        if (t == App_Event_Type::Mouse_Scroll && endscreen_wheel(event_pos(ev), ev->scroll_y)) return;
+        if (left && endscreen_click(event_pos(ev), ui_size())) return;
+        if (t == App_Event_Type::Mouse_Scroll && endscreen_wheel(event_pos(ev), ev->scroll_y, ui_size())) return;
     }
     if (camera_intro.running) {
         if (t == App_Event_Type::Key_Down || t == App_Event_Type::Mouse_Down) {

@@ -24,6 +24,7 @@
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "globe/frame_standins.h"
+#include "hud/endscreen.h"
 #include "hud/frame_standins.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/keybinds.h"
+#include "core/game_status.h"
 #include "core/numparse.h"
 #include "shell/app_shell.h"
 #include "shell/camera_view.h"
@@ -90,6 +91,12 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
     down.frame = frame;
     up.frame = frame + 1;
     if (parse_world_word(action, arg, down, up, out)) return true;
+    if (action == "wait") {
+        if (arg != "end") return false;
+        down.wait_end = true;
+        out->push_back(down);
+        return true;
+    }
     if (action == "key") {
         Key_Bind kb = {};
         // Only keyboard keys: the mouse's buttons are clicks.
@@ -158,6 +165,7 @@ struct Run_State {
     const Scripted_Run* run = nullptr;
     size_t next = 0;  // next script event
     i64 frame = 0;
+    i64 delay = 0;    // frames spent waiting: later words and the run's end come that much later
     f32 mouse_x = 0, mouse_y = 0;
     u32 held = 0;  // modifier and button bits of what the script holds down
     bool quit_asked = false;
@@ -179,8 +187,20 @@ void run_frame() {
     const Scripted_Run& r = *s.run;
     // The events a frame's input brings arrive before its callback, as the
     // window layer delivers them.
-    while (s.next < r.events.size() && r.events[s.next].frame <= s.frame) {
-        const Script_Event& se = r.events[s.next++];
+    while (s.next < r.events.size() && r.events[s.next].frame + s.delay <= s.frame) {
+        const Script_Event& se = r.events[s.next];
+        if (se.wait_end) {
+            Game_State gs = game_status.game_state;
+            if (gs != Game_State::Won && gs != Game_State::Lost) {
+                if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
+                    *r.failure = "frame " + std::to_string(se.frame) + ": the battle never ended (wait:end)";
+                s.delay++;
+                break;
+            }
+            s.next++;
+            continue;
+        }
+        s.next++;
         App_Event ev = se.ev;
         if (se.look) {
             camera.centre = {se.world_x, se.world_y};
@@ -228,12 +248,12 @@ void run_frame() {
     shell_frame();
     if (r.after_frame) r.after_frame(s.frame, r.user);
     s.frame++;
-    if ((s.frame >= r.frames || (r.failure && !r.failure->empty())) && !s.quit_asked) {
+    if ((s.frame >= r.frames + s.delay || (r.failure && !r.failure->empty())) && !s.quit_asked) {
         s.quit_asked = true;
         app_request_quit();
     }
     // A game that answers the request with a question of its own is closed.
-    if (s.frame >= r.frames + 120) app_quit();
+    if (s.quit_asked && s.frame >= r.frames + s.delay + 120) app_quit();
 }
 
 }  // namespace
@@ -258,6 +278,8 @@ bool script_parse(std::string_view text, std::vector<Script_Event>* out, std::st
     *out = std::move(events);
     return true;
 }
+
+i64 scripted_run_delay() { return run_state.delay; }
 
 int scripted_run(const Scripted_Run& run) {
     run_state = Run_State{};

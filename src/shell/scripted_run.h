@@ -15,6 +15,9 @@
 //                    key:) or MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE (pressed
 //                    where the mouse is)
 //   up:NAME@F        NAME is released
+//   wait:end@F       from frame F on, later words wait until the battle has
+//                    ended (won or lost); their frames and the run's last frame
+//                    move back by the frames waited
 // World words take points in world metres (decimals allowed), made pixels
 // through the live camera when their frame comes; a point off the window
 // fails the run:
@@ -26,7 +29,7 @@
 // reports them, every event carries the bits of the modifier keys and mouse
 // buttons held at that moment (a held middle button and LEFT_ALT: a tilt drag).
 //
-// Entry points: script_parse, scripted_run.
+// Entry points: script_parse, scripted_run, scripted_run_delay.
 #pragma once
 #include <string>
 #include <string_view>
@@ -41,6 +44,7 @@ struct Script_Event {
     bool world = false;      // the mouse position is world_pt, made pixels at delivery
     bool look = false;       // no event: the camera centres on world_pt
     f32 world_x = 0, world_y = 0;  // world metres
+    bool wait_end = false;   // no event: later events wait for the battle's end
 };
 
 // False, with a message naming the word, when a word does not parse; the
@@ -64,3 +68,6 @@ struct Scripted_Run {
 // the quit request and cleanup. The window layer's result (0 on a normal end).
 // The configuration must be loaded before (startup_config_load).
 int scripted_run(const Scripted_Run& run);
+// Frames the running script has waited so far (wait:end); its last frame is
+// frames - 1 plus this.
+i64 scripted_run_delay();

@@ -36,6 +36,13 @@ u32 char_before(std::string_view s, size_t c, size_t* len) {
 
 }  // namespace
 
+std::string_view text_cut_bytes(std::string_view s, size_t max) {
+    if (s.size() <= max) return s;
+    size_t n = max;
+    while (n > 0 && is_cont((u8)s[n])) n--;
+    return s.substr(0, n);
+}
+
 std::string_view text_trim(std::string_view s) {
     bool uni = unicode_language();
     while (!s.empty()) {

@@ -60,18 +60,21 @@ u32 ui_pack_color(f32 r, f32 g, f32 b, f32 a) {
     return ch(r) | (ch(g) << 8) | (ch(b) << 16) | (ch(a) << 24);
 }
 
-void ui_pin_dot(f32 cx, f32 cy, f32 r, Badge badge) {
-    f32 face[3];
+std::array<f32, 3> badge_meter_colour(Badge badge) {
     switch (badge) {
-    case Badge::Bronze: face[0] = 0.8f, face[1] = 0.5f, face[2] = 0.22f; break;
-    case Badge::Silver: face[0] = 0.8f, face[1] = 0.82f, face[2] = 0.86f; break;
-    case Badge::Gold: face[0] = 1.0f, face[1] = 0.84f, face[2] = 0.12f; break;
-    case Badge::Diamond: face[0] = 0.45f, face[1] = 0.8f, face[2] = 1.0f; break;
-    case Badge::Sapphire: face[0] = 0.1f, face[1] = 0.42f, face[2] = 0.9f; break;
-    case Badge::Emerald: face[0] = 0.1f, face[1] = 0.65f, face[2] = 0.5f; break;
-    case Badge::Ruby: face[0] = 0.8f, face[1] = 0.1f, face[2] = 0.25f; break;
-    default: face[0] = 0.32f, face[1] = 0.34f, face[2] = 0.4f; break;
+    case Badge::Bronze: return {0.8f, 0.5f, 0.22f};
+    case Badge::Silver: return {0.8f, 0.82f, 0.86f};
+    case Badge::Gold: return {1.0f, 0.84f, 0.12f};
+    case Badge::Diamond: return {0.45f, 0.8f, 1.0f};
+    case Badge::Sapphire: return {0.1f, 0.42f, 0.9f};
+    case Badge::Emerald: return {0.1f, 0.65f, 0.5f};
+    case Badge::Ruby: return {0.8f, 0.1f, 0.25f};
+    default: return {0.32f, 0.34f, 0.4f};
     }
+}
+
+void ui_pin_dot(f32 cx, f32 cy, f32 r, Badge badge) {
+    std::array<f32, 3> face = badge_meter_colour(badge);
     ui_disc(cx, cy, r, ui_pack_color(0.45f * face[0], 0.45f * face[1], 0.45f * face[2], 1));
     if (badge == Badge::None || (u8)badge > (u8)Badge::Ruby) {
         ui_disc(cx, cy, r - 2.5f, 23u | (26u << 8) | (33u << 16) | (255u << 24));

@@ -48,6 +48,8 @@ void push_rect(Ui_Rect_List* list, f32 x0, f32 y0, f32 x1, f32 y1, u32 color);
 void ui_disc(f32 cx, f32 cy, f32 r, u32 color);
 
 enum class Badge : u8 { None, Bronze, Silver, Gold, Diamond, Sapphire, Emerald, Ruby };
+// A badge's colour on its pin and the end screen's meter (None: grey).
+std::array<f32, 3> badge_meter_colour(Badge badge);
 // A badge pin: dark ring, coloured face and a highlight.
 void ui_pin_dot(f32 cx, f32 cy, f32 r, Badge badge);
 // A box with a 2-unit border.

@@ -1,0 +1,3 @@
+#include "hud/statpanel_standin.h"
+
+void stat_panel_close() {}

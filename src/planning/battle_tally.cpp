@@ -1,0 +1,3 @@
+#include "planning/battle_tally.h"
+
+Battle_Stock_Tally battle_stock_tally;
