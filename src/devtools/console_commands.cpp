@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "campaign/battle_end.h"
 #include "devtools/dev_state.h"
 #include "menus/settings_commands.h"
 #include "planning/special_reach.h"
@@ -18,6 +19,14 @@ void cmd_cinematic_mode(const Admin_Args&) {
 }
 
 constexpr Console_Command COMMANDS[] = {
+    {"badge lines",
+     "show this stage's seven badge lines; every line but bronze rises with each later campaign stage "
+     "(badges.<tier>_percent_per_stage, up to <tier>_percent_max)",
+     [](const Admin_Args&) { console_badge_lines(); }},
+    {"badge top",
+     "show whether this scenario is big enough for the tiers past diamond: its civilians against "
+     "badges.secret_tier_civilians, and the top tier it can award",
+     [](const Admin_Args&) { console_badge_top(); }},
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
     {"clear safe zones", "removes every safe zone and wall line, refunding them (planning only)",
      cmd_clear_safe_zones},

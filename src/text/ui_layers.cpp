@@ -203,7 +203,10 @@ void ui_layer13_flush(const Ui_Canvas& canvas) { drawn_layer_flush(&ui_layers.dr
 void ui_layer16_flush(const Ui_Canvas& canvas) { drawn_layer_flush(&ui_layers.drew16, ui_layers.hint16, 16, canvas); }
 
 void ui_layer3_flush(const Ui_Canvas& canvas) {
+    // The end screen marks itself each frame it draws: a frame that skips the
+    // HUD (hidden UI, cinematic mode) shows none of last frame's.
     if (ui_layers.endscreen_shown) ui_layer_flush(ui_layers.endscreen, 3, canvas);
+    ui_layers.endscreen_shown = false;
 }
 
 void ui_layer6_flush(const Ui_Canvas& canvas) {

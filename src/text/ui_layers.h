@@ -101,7 +101,7 @@ struct Ui_Layers {
     std::vector<V2> shapes12;        // the HUD's triangles under layer 12
     std::vector<u32> shape_colors12; // one RGBA8 colour per vertex
     // Shown while their owners say so.
-    bool endscreen_shown = false;    // the battle is over and the end screen is not hidden
+    bool endscreen_shown = false;    // the end screen drew this frame (cleared by its flush)
     bool perftest_shown = false;     // the performance test runs or reports
     bool bugreport_open = false;
     bool tweak_open = false;

@@ -1,11 +1,13 @@
-// The console's zone and cinematic commands and their replies.
+// The console's zone, cinematic and badge commands and their replies.
 #include <gtest/gtest.h>
 
+#include "campaign/campaign.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
 #include "devtools/dev_state.h"
+#include "install/install.h"
 #include "shell/flash.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
@@ -41,4 +43,27 @@ TEST(Console_Zones, ClearSafeZonesRepliesWithTheCountOrRefuses) {
     buildings_free(&buildings);
     buildings = Buildings{};
     stage_globals = Stage_Globals{};
+}
+
+TEST(Console_Badges, LinesAndTopTier) {
+    // The built-in config.ini's badge lines (the code's own defaults differ).
+    config_defaults(config);
+    config_parse(config_builtin_ini(), {}, "badges");
+    campaign_run = Campaign_Run{};
+    install_world.start_civilians[1] = 1200;
+    console_run("badge lines");
+    EXPECT_EQ(flash_text(), "stage 1: 4 / 8 / 17 / 25 / 30 / 35 / 40% (bronze .. ruby)");
+    campaign_run.active = true;
+    campaign_run.campaign.stages.resize(3);
+    campaign_run.stage = 2;
+    console_run("badge lines");
+    EXPECT_EQ(flash_text(), "stage 3: 4 / 11 / 22 / 33 / 40 / 46 / 53% (bronze .. ruby)");
+    console_run("badge top");
+    EXPECT_EQ(flash_text(), "1200 civs, secret tiers past 0: top tier ruby");
+    config.secret_tier_civilians = 1200;
+    console_run("badge top");
+    EXPECT_EQ(flash_text(), "1200 civs, secret tiers past 1200: top tier diamond");
+    campaign_run = Campaign_Run{};
+    install_world.start_civilians[1] = 0;
+    config_defaults(config);
 }

@@ -390,7 +390,7 @@ TEST_F(Retry_Test, HardcoreRetryLosesTheBattleOrStartsTheRunOver) {
     // In the battle RETRY ends it as lost instead of going back to planning.
     game_status.game_state = Game_State::Playing;
     stage_retry();
-    EXPECT_EQ(game_status.game_state, Game_State::Playing);
+    EXPECT_EQ(game_status.game_state, Game_State::Lost);
     EXPECT_FALSE(install_state.restore_request);
     EXPECT_FALSE(install_state.pending_present);
     // Lost: the run starts over from the entry its key names, in ultra again.

@@ -182,6 +182,17 @@ TEST(Script, WordsBecomeEventsInFrameOrder) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(script_parse(bad, &ev, &err));
     }
+
+    // The wait for the battle's end is a word of its own, in frame order.
+    ASSERT_TRUE(script_parse("key:H@9 wait:end@3", &ev, &err)) << err;
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_TRUE(ev[0].wait_end);
+    EXPECT_EQ(ev[0].frame, 3);
+    EXPECT_FALSE(ev[1].wait_end);
+    for (const char* bad : {"wait:start@1", "wait:@2", "wait:end"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(script_parse(bad, &ev, &err));
+    }
 }
 
 // A tilt as the player makes it: LEFT_ALT held, the middle button (the pan
