@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "abilities/tick_extras.h"
 #include "audio/sfx.h"
 #include "campaign/battle_end_standins.h"
 #include "campaign/campaign.h"
@@ -20,6 +21,8 @@
 #include "lang/lang.h"
 #include "menus/player_settings.h"
 #include "online/rank_standin.h"
+#include "planning/outbreak.h"
+#include "planning/ready_standins.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "shell/flash.h"
@@ -157,7 +160,8 @@ void battle_end(bool won) {
     progress_current.hardcore_battle = false;
     // 4, 5.
     Battle_Result& r = battle_result;
-    r.share = stage_share_saved();
+    // The same share the end check judged the battle by.
+    r.share = battle_saved_percent();
     r.badge = won ? badge_for(r.share) : Badge::None;
     achievements_battle_over(won);
     // 6. The stage's result: played, best share, won, and a badge only ever raised.
@@ -191,7 +195,7 @@ void battle_end(bool won) {
     if (won) {
         // 14.
         if (!progress_current.key.empty() && campaign_run.active) history_next_stage_fill();
-        outbreak_seed_forget();
+        outbreak_stage_won();
         run_tallies_stage_pending();
         perks_on_campaign_won(true);
         achievements_grant(true);

@@ -23,7 +23,7 @@
 #include "lang/lang.h"
 #include "menus/widgets.h"
 #include "online/rank_standin.h"
-#include "planning/battle_tally.h"
+#include "planning/ready.h"
 #include "platform/clock.h"
 #include "shell/camera_motion.h"
 #include "sim/units.h"
@@ -91,11 +91,11 @@ i64 endscreen_item_kills(const Endscreen_Item& item) {
 }
 
 static f32 item_money(const Endscreen_Item& item) {
-    return item.by_source || item.stock >= STOCK_ITEM_COUNT ? 0.0f : battle_stock_tally.money[item.stock];
+    return item.by_source || item.stock >= STOCK_ITEM_COUNT ? 0.0f : ready_records.spend[item.stock];
 }
 
 static i64 item_sp(const Endscreen_Item& item) {
-    return item.by_source || item.stock >= STOCK_ITEM_COUNT ? 0 : battle_stock_tally.sp[item.stock];
+    return item.by_source || item.stock >= STOCK_ITEM_COUNT ? 0 : ready_records.skill[item.stock];
 }
 
 // a's key is below b's: kills, then money, then skill points.
@@ -130,7 +130,7 @@ static void fill_items(Endscreen_Layout* L) {
         Endscreen_Item it{(u8)s, 0, false};
         i8 src = STOCK_SOURCE[s];
         bool fought = src >= 0 && source_kills(src) > 0;
-        if (fought || battle_stock_tally.money[(size_t)s] > 0.5f || battle_stock_tally.sp[(size_t)s] > 0)
+        if (fought || ready_records.spend[(size_t)s] > 0.5f || ready_records.skill[(size_t)s] > 0)
             endscreen_item_insert(&L->items, &L->item_count, it);
     }
     for (Kill_Source src : {Kill_Source::Station, Kill_Source::Militia, Kill_Source::Medic})

@@ -5,6 +5,7 @@
 // the code's own defaults differ (bronze 10), so every test loads that block.
 #include <gtest/gtest.h>
 
+#include "abilities/tick_extras.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
 #include "config/config.h"
@@ -133,9 +134,11 @@ struct BattleEndTest : BadgeTest {
         progress_current.key = "Testville (default)";
         stage_start_state = Stage_Start_State{};
         game_status.game_state = Game_State::Playing;
+        battle_extras.head_count = 1000;
     }
     void TearDown() override {
         BadgeTest::TearDown();
+        battle_extras.head_count = 0;
         progress_current = Progress{};
         game_status.game_state = Game_State::Planning;
         units_reset();

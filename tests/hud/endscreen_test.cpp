@@ -14,7 +14,7 @@
 #include "hud/endscreen.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"
-#include "planning/battle_tally.h"
+#include "planning/ready.h"
 #include "shell/camera_motion.h"
 #include "sim/units.h"
 #include "world/kill_source.h"
@@ -27,7 +27,7 @@ struct EndscreenTest : ::testing::Test {
     static void reset() {
         units.kills = {};
         units.specials = Specials{};
-        battle_stock_tally = Battle_Stock_Tally{};
+        ready_records = Ready_Records{};
         battle_result = Battle_Result{};
         endscreen_state = Endscreen_State{};
         campaign_run = Campaign_Run{};
@@ -105,12 +105,12 @@ TEST_F(EndscreenTest, ItemOrder) {
     units.kills[(size_t)Kill_Source::Militia] = 50;
     units.kills[(size_t)Kill_Source::Garrison] = 50;
     units.kills[(size_t)Kill_Source::Mortar] = 0;
-    battle_stock_tally.money[(size_t)S::Mortar] = 300;   // listed by its money, 0 kills
-    battle_stock_tally.money[(size_t)S::Stungas] = 900;  // no gas kills: -1
-    battle_stock_tally.money[(size_t)S::Wall] = 100;     // no kill source: -1
-    battle_stock_tally.money[(size_t)S::Garrison] = 10;  // beats the sniper's equal kills
-    battle_stock_tally.sp[(size_t)S::Medevac] = 2;       // skill points only, no kills of its own
-    battle_stock_tally.money[(size_t)S::Mine] = 0.4f;    // too little to list
+    ready_records.spend[(size_t)S::Mortar] = 300;   // listed by its money, 0 kills
+    ready_records.spend[(size_t)S::Stungas] = 900;  // no gas kills: -1
+    ready_records.spend[(size_t)S::Wall] = 100;     // no kill source: -1
+    ready_records.spend[(size_t)S::Garrison] = 10;  // beats the sniper's equal kills
+    ready_records.skill[(size_t)S::Medevac] = 2;       // skill points only, no kills of its own
+    ready_records.spend[(size_t)S::Mine] = 0.4f;    // too little to list
     Endscreen_Layout L = endscreen_layout({1600, 1000});
     struct Row {
         bool by_source;

@@ -147,6 +147,7 @@ TEST_F(Ready_Board, BattleEndCases) {
         {100, 5, 0, false, Battle_Verdict::Lost},    // below the badge line
     };
     for (const Case& c : cases) {
+        game_status.game_state = Game_State::Playing;  // each case ends a battle of its own
         battle_extras.head_count = c.head;
         units.n_civilian = c.civilians;
         units.n_zombie = c.zombies;
@@ -155,7 +156,12 @@ TEST_F(Ready_Board, BattleEndCases) {
         edge_spawn.waves_come = c.waves ? 1 : 0;
         config.edge_spawn_waves = 3;
         EXPECT_EQ(battle_end_check(), c.want) << c.head << " " << c.civilians << " " << c.zombies;
+        Game_State state = c.want == Battle_Verdict::Won    ? Game_State::Won
+                           : c.want == Battle_Verdict::Lost ? Game_State::Lost
+                                                            : Game_State::Playing;
+        EXPECT_EQ(game_status.game_state, state);
     }
+    game_status.game_state = Game_State::Planning;
 }
 
 TEST_F(Ready_Board, QuietHordeArmsTheCountdownAndDiesOut) {
