@@ -27,12 +27,14 @@
 // goes through the wall, fire and gas paths of the tick.
 //
 // --guns N places N units of each gun kind before the first tick, by this
-// rule: the kinds in the order garrison, Turret, railgun, sniper, mortar, mine
-// take turns, and the k-th gun of all (k from 0) goes to building
-// trunc((k + 0.5) * B / (6 N)) of the B buildings, so they spread evenly over
-// the building list; a garrison holds that building, a mine lies on the open
-// cell nearest its centre, every other kind stands on its centre with the
-// building's reach past it as its roof pad. Snipers and railguns face the
+// rule: the kinds in the order garrison, Turret, railgun, sniper, mortar,
+// mine, battleship take turns, and the k-th gun of all (k from 0) goes to
+// building trunc((k + 0.5) * B / (7 N)) of the B buildings, so they spread
+// evenly over the building list; a garrison holds that building, a mine lies
+// on the open cell nearest its centre, a battleship on the water cell nearest
+// it (within 2 km; none when there is no water that near), facing +x, every
+// other kind stands on its stand point with the building's reach past it as
+// its roof pad. Snipers and railguns face the
 // zombie nearest them when placed. Each gun then takes its magazines as a
 // battle start gives them. Every 30 ticks a "guns" line follows the "tick"
 // line: shots/hits/kills of each weapon, the officers' kills, the guns out of
@@ -75,6 +77,7 @@
 #include "sim/params.h"
 #include "planning/sim_lookups.h"
 #include "sim/placed_units.h"
+#include "sim/spawn.h"
 #include "sim/sim_driver.h"
 #include "sim/state_hash.h"
 #include "sim/units.h"
@@ -421,6 +424,26 @@ i64 gun_stand_lookup(V2 pos) {
     return -1;
 }
 
+// The centre of the water cell nearest p in square rings of up to `rings`
+// cells (the first found, rows then columns, in the nearest ring).
+bool water_cell_near(V2 p, i64 rings, V2* out) {
+    const Buildings* b = &buildings;
+    if (b->cols <= 0) return false;
+    i64 cx = grid_clamp((i64)(p.x * b->inv_cell), b->cols), cy = grid_clamp((i64)(p.y * b->inv_cell), b->rows);
+    for (i64 r = 0; r <= rings; r++) {
+        for (i64 y = cy - r; y <= cy + r; y++) {
+            if (y < 0 || y >= b->rows) continue;
+            bool edge = y == cy - r || y == cy + r;
+            for (i64 x = cx - r; x <= cx + r; x += (edge || r == 0) ? 1 : 2 * r) {
+                if (x < 0 || x >= b->cols || b->cells[(size_t)(y * b->cols + x)] != Cell_Water) continue;
+                *out = cell_center(b, y * b->cols + x);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The zombie nearest a point (row), or -1.
 i64 nearest_zombie_row(V2 p) {
     i64 best = -1;
@@ -444,7 +467,7 @@ void place_guns(i64 n, const Params& params, bool indexed) {
     if (indexed) sim_lookups_install();
     else placed_lookups.bldg_at_stand_point = gun_stand_lookup;
     if (n <= 0 || nb <= 0) return;
-    const i64 kinds = 6;
+    const i64 kinds = 7;
     for (i64 k = 0; k < n * kinds; k++) {
         i64 bi = std::min<i64>((i64)(((f64)k + 0.5) * (f64)nb / (f64)(n * kinds)), nb - 1);
         const Rect& r = b->rects[(size_t)bi];
@@ -453,6 +476,10 @@ void place_guns(i64 n, const Params& params, bool indexed) {
         i64 kind = k % kinds;
         if (kind == 0) {
             spawn_garrison(bi, 1);
+        } else if (kind == 6) {
+            V2 w;
+            if (!water_cell_near(c, 1000, &w)) continue;
+            spawn_battleship(w, {1, 0});
         } else if (kind == 5) {
             append_unit(bldg_nearest_empty_cell(b, c, 64), Kind::Mine, 0);
         } else {
@@ -482,7 +509,8 @@ void report_guns() {
     };
     static const Weapon weapons[] = {{"garrison", Kill_Source::Garrison}, {"turret", Kill_Source::Nest},
                                      {"railgun", Kill_Source::Railgun},   {"sniper", Kill_Source::Sniper},
-                                     {"mortar", Kill_Source::Mortar},     {"mine", Kill_Source::Mine}};
+                                     {"mortar", Kill_Source::Mortar},     {"mine", Kill_Source::Mine},
+                                     {"battleship", Kill_Source::Battleship}};
     std::printf("guns tick %" PRId64, units.tick);
     for (const Weapon& w : weapons)
         std::printf(" %s %" PRId64 "/%" PRId64 "/%" PRId64, w.name, units.shots[(size_t)w.src],
