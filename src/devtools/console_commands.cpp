@@ -30,6 +30,10 @@ constexpr Console_Command COMMANDS[] = {
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
     {"clear safe zones", "removes every safe zone and wall line, refunding them (planning only)",
      cmd_clear_safe_zones},
+    {"stage size",
+     "this stage's land, paid crowd, money grant and carried money, and the outbreak it would roll now (sites x "
+     "zombies @ radius)",
+     cmd_stage_size},
     {"crowd cap", "the crowd cap the campaign's land allows, and this stage's natural and seeded crowds",
      cmd_crowd_cap},
     {"shift", "this stage's paid crowd, its share of the commander's game, its money grant and its skill points",

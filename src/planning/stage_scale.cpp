@@ -10,6 +10,7 @@
 #include "core/game_status.h"
 #include "globe/sandbox.h"
 #include "install/install.h"
+#include "planning/outbreak.h"
 #include "shell/flash.h"
 
 f64 stage_grant_limit() {
@@ -32,6 +33,16 @@ void stage_grant_update() {
         return;
     f64 limit = stage_grant_limit();
     if ((f64)stage_globals.money > limit) stage_globals.money = (f32)limit;
+}
+
+void cmd_stage_size(const Admin_Args&) {
+    char line[FLASH_BYTES];
+    const Install_World& w = install_world;
+    std::snprintf(line, sizeof line, "land %.1f km2, paid %lld civs: grant $%.0f + carry $%.0f, outbreak %lldx%lld @ %.0fm",
+                  (double)w.stage_land_km2, (long long)stage_capped_crowd(w.civilians_potential),
+                  (double)stage_crowd_grant(), campaign_run.active ? (double)stage_economy.carried : 0.0,
+                  (long long)outbreak_site_count(), (long long)outbreak_site_zombies(), (double)outbreak_site_radius());
+    flash_raise(line, false);
 }
 
 void cmd_crowd_cap(const Admin_Args&) {

@@ -7,8 +7,10 @@
 #include "campaign/stage_economy.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "devtools/console_commands.h"
 #include "install/install.h"
 #include "planning/stage_scale.h"
+#include "shell/flash.h"
 
 namespace {
 
@@ -116,6 +118,31 @@ TEST_F(Economy, PlanningMoneyIsCutToWhatTheStageCanHaveGranted) {
     stage_economy.money_console_set = true;
     stage_grant_update();
     EXPECT_EQ(stage_globals.money, 50);
+}
+
+TEST_F(Economy, ConsoleReadouts) {
+    config.money_half_civilians = 15000;
+    config.max_civilians = 0;
+    config.max_civilians_per_land_km2 = 3150;
+    config.shift_start_civilians = 20000;
+    config.shift_end_civilians = 80000;
+    install_world.civilians_potential = 15000;
+    install_world.stage_land_km2 = 2.5f;
+    campaign(2, 0, {});
+    campaign_run.campaign.land_km2 = 4;
+    ASSERT_TRUE(console_run("crowd cap"));
+    EXPECT_EQ(flash_text(), "crowd cap 12600 (last stage land 4.0 km2); this stage 15000 natural, 12600 seeded");
+    // 90000 paid: past the shift; 1 + sqrt 2 + 9 x (3 - sqrt 2) SP.
+    config.max_civilians_per_land_km2 = 0;
+    install_world.civilians_potential = 90000;
+    console_run("shift");
+    EXPECT_EQ(flash_text(), "crowd 90000: 100% commander, grant $6143, 17 SP");
+    install_world.civilians_potential = 50000;
+    console_run("shift");
+    EXPECT_EQ(flash_text(), "crowd 50000: 50% commander, grant $5615, 10 SP");
+    console_run("stage size");
+    std::string line(flash_text());
+    EXPECT_EQ(line.rfind("land 2.5 km2, paid 50000 civs: grant $5615 + carry $0, outbreak ", 0), 0u) << line;
 }
 
 }  // namespace
