@@ -1,7 +1,7 @@
 // The mortar rescan: 500 idle mortars looking again for packs among 50,000
 // zombies on a 2 km map (the mortar grid rebuilt, then one aim search per
-// gun), serially (argument 0: no pool) and with every core; reports ns per
-// rescan and per gun. The parallel run must never be the slower one.
+// gun), serially (argument 0: no pool) and with every core; reports the time
+// per rescan and per gun. The parallel run must never be the slower one.
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <thread>
@@ -63,7 +63,7 @@ void BM_MortarRescan(benchmark::State& state) {
         mortars_update(world, &p);
         shells += (i64)u.mortar_shells.size();
     }
-    state.counters["ns_per_gun"] = benchmark::Counter((f64)state.iterations() * (f64)GUNS,
+    state.counters["time_per_gun"] = benchmark::Counter((f64)state.iterations() * (f64)GUNS,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["shells_per_rescan"] = (f64)shells / (f64)std::max<i64>(state.iterations(), 1);
     units_reset();

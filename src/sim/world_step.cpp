@@ -54,6 +54,9 @@ Wall_Units wall_units_view(Units* u) {
     w.repair_sites = (const f32*)u->specials.repair.data();
     w.n_repair = (i64)u->specials.repair.size();
     w.hazards = &u->hazards;
+    // Walls the stray-horde rule shut for the flow are not chewed either.
+    w.shut = u->flow.shut.data();
+    w.n_shut = (i64)u->flow.shut.size();
     return w;
 }
 

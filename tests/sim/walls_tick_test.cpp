@@ -36,4 +36,21 @@ TEST_F(WallTickTest, WallFinishedInBattleIsChewedAtOnceAndBreaks) {
     EXPECT_EQ(units.tally.wall_cells_broken, 1);
 }
 
+TEST_F(WallTickTest, ShutWallsAreNotChewed) {
+    buildings_grid_alloc(&buildings, world);
+    Barricade w;
+    for (i64 x = 50; x < 53; x++) w.cells.push_back(50 * buildings.cols + x);
+    w.cell_hp.assign(3, 10.0f);
+    w.full_hp = 10.0f;
+    barricade_place(&buildings, w);
+    add({99, 101}, Kind::Zombie);   // west of the first cell
+    add({107, 101}, Kind::Zombie);  // east of the last
+    p.barricade_decay_per_zombie_second = 30;
+    units.flow.shut = {50 * buildings.cols + 50};  // the stray-horde rule closed the first cell
+    ticks(1);
+    EXPECT_EQ(buildings.barricades[0].cell_hp[0], 10.0f);
+    EXPECT_EQ(buildings.barricades[0].cell_hp[2], 9.0f);
+    EXPECT_EQ(units.total_wall_chews, 1);
+}
+
 }  // namespace
