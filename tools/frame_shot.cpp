@@ -56,6 +56,13 @@
 //                         battle_s, zombies_killed, tallies [{label, count}],
 //                         items (rows of the per-unit list), buttons [{action,
 //                         label, x0, y0, x1, y1}] in window pixels}
+//              battle_stats  the battle-stats panel's figures:
+//                         {civilians_left (the % shown), zombies (with those
+//                         turning), kills {source: n} for every source with
+//                         kills, open, rows [{source, value, bar}] in the
+//                         panel's order while it shows}
+//              flash      null, or the flash box: {text, lines, box [x0, y0,
+//                         x1, y1] in UI units, alpha}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -75,15 +82,20 @@
 #include "input/tool_state.h"
 #include "campaign/battle_end.h"
 #include "campaign/stage.h"
+#include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
 #include "hud/endscreen.h"
+#include "hud/battle_stats.h"
+#include "hud/flash_box.h"
+#include "input/toolbar_standin.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"
 #include "menus/menu_status.h"
+#include "menus/player_settings.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
@@ -93,6 +105,7 @@
 #include "planning/special_reach.h"
 #include "render/gfx.h"
 #include "shell/camera_view.h"
+#include "shell/flash.h"
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
 #include "sim/units.h"
@@ -324,6 +337,40 @@ nlohmann::json endscreen_report() {
             {"buttons", buttons}};
 }
 
+// The key's last word names a source ("hud.stats.unit.sniper" -> "sniper").
+std::string source_name(Kill_Source k) {
+    std::string_view key = bstats_row_key(k);
+    return std::string(key.substr(key.rfind('.') + 1));
+}
+
+nlohmann::json battle_stats_report() {
+    using nlohmann::json;
+    Stats_Meter m = stats_meter_rows();
+    json kills = json::object();
+    for (int k = 0; k < KILL_SOURCE_COUNT; k++)
+        if (units.kills[(size_t)k] != 0) kills[source_name((Kill_Source)k)] = units.kills[(size_t)k];
+    json rows = json::array();
+    if (bstats_visible())
+        for (i64 i = 0; i < m.row_count; i++)
+            rows.push_back({{"source", source_name(m.row_source[i])}, {"value", std::string(m.row_value[i])}, {"bar", m.bar[i]}});
+    return {{"civilians_left", bstats_share_shown(stage_share_saved())},
+            {"zombies", units.n_zombie + units.n_converting},
+            {"kills", kills},
+            {"open", player_settings.battle_stats},
+            {"rows", rows}};
+}
+
+nlohmann::json flash_report() {
+    Flash_Layout l;
+    if (!flash_layout(layout_toolbar().y0, &l)) return nullptr;
+    nlohmann::json lines = nlohmann::json::array();
+    for (i64 i = 0; i < l.line_count; i++) lines.push_back(std::string(l.lines[i]));
+    return {{"text", std::string(flash_text())},
+            {"lines", lines},
+            {"box", {l.box[0], l.box[1], l.box[2], l.box[3]}},
+            {"alpha", l.alpha}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -370,6 +417,8 @@ nlohmann::json state_report() {
                       {"dead", std::max<i64>(0, start - units.n_civilian)}};
     r["zombies"] = units.n_zombie;
     r["battle_s"] = stage_globals.battle_clock;
+    r["battle_stats"] = battle_stats_report();
+    r["flash"] = flash_report();
     Game_State gs = game_status.game_state;
     if (gs == Game_State::Won || gs == Game_State::Lost) r["end"] = {{"won", gs == Game_State::Won}};
     else r["end"] = nullptr;

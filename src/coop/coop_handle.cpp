@@ -10,6 +10,7 @@
 #include "coop/coop_session.h"
 #include "coop/coop_state.h"
 #include "coop/link.h"
+#include "text/text_measure.h"
 #include "coop/lockstep.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
@@ -92,7 +93,8 @@ void handle_hello(std::span<const u8> m) {
         if (port > 0) link_tcp_host_again(port, std::move(code));
         return;
     }
-    std::string kept(name.substr(0, COOP_MAX_NAME));
+    // Shown on the name tag, the legend and in flashes: one line, whole characters.
+    std::string kept = text_one_line(name, COOP_MAX_NAME);
     if (kept.empty()) kept = std::string(lang_get(c.side == Side::Guest ? "coop.name.host" : "coop.name.guest"));
     c.peer_name = kept;
     c.greeted = true;

@@ -3,6 +3,7 @@
 
 #include "campaign/stage_flow.h"
 #include "core/game_status.h"
+#include "hud/battle_stats.h"
 #include "input/toolbar_state.h"
 #include "install/stage_start.h"
 #include "shell/input_state.h"
@@ -13,8 +14,10 @@ void evac_tool_arm(bool, std::string_view) {}
 void officer_paint_arm() {}
 void bldg_next_unpicked() {}
 void delete_pressed() {}
-bool mouse_over_hud(V2) { return false; }
-void hud_click(V2, bool) {}
+// Of the HUD panels only the battle stats exist yet; the toolbar and the
+// stat panels join with their work.
+bool mouse_over_hud(V2 pos) { return bstats_hit(pos); }
+void hud_click(V2 pos, bool right) { bstats_click(pos, right ? 1 : 0); }
 bool right_pressed(i32, V2, bool) { return false; }
 void tool_click(Tool, V2) {}
 void commit_paint(V2) {}

@@ -84,20 +84,6 @@ bool key_rate_ease(f32* rate, f32 want, f32 ease, f32 dt) {
 f32 smootherstep(f32 x) { return x * x * x * (x * (6 * x - 15) + 10); }
 f32 smoothstep(f32 x) { return x * x * (3 - 2 * x); }
 
-// The toolbar band in UI units (0 without a play area or with the bar hidden).
-f32 toolbar_band() {
-    if (!has_play_area() || toolbar_hidden) return 0;
-    f32 g = 0;
-    if (player_settings.font_size > 1) {
-        i64 slot = font_current_slot();
-        if (slot >= 8 && font_slot_get(slot)) {
-            f32 canvas_h = camera_window.height / std::max(camera_window.ui_scale, 0.0001f);
-            g = hud_text_growth(hud_scale_for(canvas_h, true));
-        }
-    }
-    if (game_status.game_state == Game_State::Planning) return (22 + g) * 7 + (g + 16) + (2 * g + 38) + 32;
-    return (22 + g) * 8 + (g + 16) + 32;
-}
 
 // Puts back a camera that a broken number reached: the view stays usable.
 void camera_sanitize() {
@@ -118,6 +104,20 @@ void camera_sanitize() {
 }
 
 }  // namespace
+
+f32 toolbar_band() {
+    if (!has_play_area() || toolbar_hidden) return 0;
+    f32 g = 0;
+    if (player_settings.font_size > 1) {
+        i64 slot = font_current_slot();
+        if (slot >= 8 && font_slot_get(slot)) {
+            f32 canvas_h = camera_window.height / std::max(camera_window.ui_scale, 0.0001f);
+            g = hud_text_growth(hud_scale_for(canvas_h, true));
+        }
+    }
+    if (game_status.game_state == Game_State::Planning) return (22 + g) * 7 + (g + 16) + (2 * g + 38) + 32;
+    return (22 + g) * 8 + (g + 16) + 32;
+}
 
 f32 camera_zoom_clamp(f32 z) { return std::min(std::max(z, zoom_lo()), zoom_hi()); }
 

@@ -27,6 +27,7 @@
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "shell/view_tilted.h"
+#include "text/text_measure.h"
 #include "sim/grids.h"
 #include "world/buildings.h"
 #include "world/safezone_records.h"
@@ -42,7 +43,8 @@ Gate_Slide gate_slide;
 // ---- the flash ----
 
 void flash_raise(std::string_view text, bool jump) {
-    u32 n = text.size() > FLASH_BYTES ? FLASH_BYTES : (u32)text.size();
+    // A cut inside a character would leave half a glyph's bytes at the end.
+    u32 n = (u32)text_cut_bytes(text, FLASH_BYTES).size();
     memcpy(hud_flash.buffer, text.data(), n);
     hud_flash.len = n;
     hud_flash.time_left = config.warning_line_seconds;

@@ -39,7 +39,8 @@ void coop_money_factors(f32* share, f32* scale);
 // in the loadout and play screens and while no map install job runs.
 void stage_money_resync(f32 old_grant);
 
-// Raises a flash: the text cut at 256 bytes, shown for warning_line_seconds.
+// Raises a flash: the text cut at 256 bytes (on a whole UTF-8 character),
+// shown for warning_line_seconds. The flash box (hud/flash_box.h) lays it out.
 void flash_raise(std::string_view text, bool jump);
 // Fills a language template and raises it as a plain flash.
 void flash_template(std::string_view key, std::initializer_list<Lang_Pair> args);

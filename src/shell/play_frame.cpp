@@ -25,7 +25,9 @@
 #include "draw/world_meshes.h"
 #include "globe/frame_standins.h"
 #include "hud/endscreen.h"
+#include "hud/battle_stats.h"
 #include "hud/frame_standins.h"
+#include "hud/hud_frame.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
@@ -530,7 +532,7 @@ void play_frame(f32 dt) {
     if (game_status.game_state == Game_State::Planning) undo_track();
     age_bomb_flashes();
     kill_marks_age(dt);
-    bstats_rates_tick(dt);
+    bstats_recent_tick(dt);
     selection_check();
 
     const bool running = play_running();

@@ -43,6 +43,14 @@ std::string_view text_cut_bytes(std::string_view s, size_t max) {
     return s.substr(0, n);
 }
 
+std::string text_one_line(std::string_view s, size_t max) {
+    std::string out;
+    for (char c : s)
+        if ((u8)c >= 32 && (u8)c != 127) out.push_back(c);
+    out.resize(text_cut_bytes(out, max).size());
+    return out;
+}
+
 std::string_view text_trim(std::string_view s) {
     bool uni = unicode_language();
     while (!s.empty()) {

@@ -2,10 +2,11 @@
 // font: in a built-in font every byte is one cell, in a font file each
 // character advances by its own width. In Unicode languages lines also break
 // at zero-width spaces and never split a Thai cluster.
-// Entry points: text_width, text_fit, text_fit_len, text_cut_bytes, text_wrap_break,
+// Entry points: text_width, text_fit, text_fit_len, text_cut_bytes, text_one_line, text_wrap_break,
 // text_wrap_lines (text_to_utf8 is in text_utf8.h).
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/base.h"
@@ -23,6 +24,9 @@ i64 text_wrap_break(std::string_view s, i64 width);
 // At most `max` bytes of s, never ending inside a UTF-8 sequence (for texts
 // kept in fixed buffers).
 std::string_view text_cut_bytes(std::string_view s, size_t max);
+// A name from outside (a peer, a file) made fit for one line: control bytes
+// (below 32, and 127) dropped, then cut to max bytes on a whole character.
+std::string text_one_line(std::string_view s, size_t max);
 // Splits s into at most lines.size() trimmed lines of at most `width` cells;
 // true when text was left over (its rest in *rest when given).
 bool text_wrap_lines(std::string_view s, i64 width, std::span<std::string_view> lines, i64* count,

@@ -55,6 +55,43 @@ void ui_disc(f32 cx, f32 cy, f32 r, u32 color) {
     }
 }
 
+void ui_ring(f32 cx, f32 cy, f32 r, f32 b, u32 color) {
+    int n = (int)std::ceil(r);
+    f32 inner = r - b;
+    for (int k = -n; k <= n - 1; k++) {
+        f32 d = (f32)k + 0.5f;
+        if (std::fabs(d) >= r) continue;
+        f32 w = std::sqrt(r * r - d * d);
+        f32 y0 = cy + (f32)k, y1 = y0 + 1;
+        if (inner > 0 && std::fabs(d) < inner) {
+            f32 wi = std::sqrt(inner * inner - d * d);
+            push_ui_rect(cx - w, y0, cx - wi, y1, color);
+            push_ui_rect(cx + wi, y0, cx + w, y1, color);
+        } else {
+            push_ui_rect(cx - w, y0, cx + w, y1, color);
+        }
+    }
+}
+
+void ui_arrow(V2 tip, V2 dir, f32 len, u32 color) {
+    const V2 side = {-dir.y, dir.x};
+    const V2 back = tip - dir * len;
+    const V2 p[3] = {tip, back + side * (0.42f * len), back - side * (0.42f * len)};
+    f32 lo = std::min({p[0].y, p[1].y, p[2].y}), hi = std::max({p[0].y, p[1].y, p[2].y});
+    for (f32 y = std::floor(lo); y < hi; y += 1) {
+        // The triangle's span across the row's middle line.
+        f32 yc = y + 0.5f, x0 = 1e30f, x1 = -1e30f;
+        for (int e = 0; e < 3; e++) {
+            V2 a = p[e], b = p[(e + 1) % 3];
+            if ((a.y <= yc) == (b.y <= yc)) continue;
+            f32 x = a.x + (yc - a.y) / (b.y - a.y) * (b.x - a.x);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+        if (x1 > x0) push_ui_rect(x0, y, x1, y + 1, color);
+    }
+}
+
 u32 ui_pack_color(f32 r, f32 g, f32 b, f32 a) {
     auto ch = [](f32 v) { return (u32)(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return ch(r) | (ch(g) << 8) | (ch(b) << 16) | (ch(a) << 24);

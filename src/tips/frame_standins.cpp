@@ -9,6 +9,7 @@ void tut_update(f32) {}
 void assist_change_notice() {}
 void map_welcome_check() {}
 void tips_recheck(f32) {}
+void mosh_hint_draw() {}
 void tut_draw() {}
 void tips_draw() {}
 void tips_text_flush() {}
@@ -25,3 +26,6 @@ i64 assist_crowd_keep_permille() { return 1000; }
 void tips_debrief_mark(bool, bool) {}
 void tips_debrief_build() {}
 void tips_restart_clear() {}
+
+f32 ready_nudge = 0;
+f32 retry_nudge = 0;

@@ -19,6 +19,7 @@ void tut_update(f32 dt);         // the tutorial's steps
 void assist_change_notice();     // the developer notice after the assist level moved
 void map_welcome_check();        // the pending map welcome, once play is idle
 void tips_recheck(f32 dt);       // the debrief tips the player has dealt with
+void mosh_hint_draw();          // the mosh-pit hint, after the HUD pass
 void tut_draw();
 void tips_draw();
 void tips_text_flush();
@@ -45,3 +46,10 @@ i64 assist_crowd_keep_permille();
 void tips_debrief_mark(bool lost, bool won);
 void tips_debrief_build();
 void tips_restart_clear();
+
+// The two attention timers the command bar's tiles read: the tutorial's
+// planning timer (seconds of planning; READY pulses past 45 while never
+// pressed) and the retry nudge (seconds left; RETRY pulses blue while above
+// 0). Neither runs until the tutorial and the tips land.
+extern f32 ready_nudge;
+extern f32 retry_nudge;

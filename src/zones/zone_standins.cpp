@@ -1,5 +1,10 @@
 #include "zones/zone_standins.h"
 
+#include "campaign/stage.h"
+#include "core/game_status.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
+
 void vertex_drag_end() {}
 void vertex_drag_baseline_clear() {}
 bool safezone_wall_close(std::vector<V2>*) { return false; }
@@ -12,3 +17,9 @@ void gate_tool_toggle() {}
 void wall_line_click(V2) {}
 void zone_readout_draw() {}
 void ammo_out_labels_draw() {}
+
+f32 zone_edit_money_left() {
+    f32 money = stage_globals.money;
+    if (game_status.game_state == Game_State::Planning && !zone_state.draft.empty()) return money - safezone_draft_cost();
+    return money;
+}

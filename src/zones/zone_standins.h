@@ -6,7 +6,7 @@
 // Entry points: vertex_drag_end, vertex_drag_baseline_clear,
 // safezone_wall_close, safezone_touch_close, fortify_zones_cost,
 // zone_price_caches_clear, safezone_edge_drag_begin, gate_tool_click,
-// wall_line_click, zone_readout_draw, ammo_out_labels_draw.
+// wall_line_click, zone_readout_draw, ammo_out_labels_draw, zone_edit_money_left.
 #pragma once
 #include <span>
 #include <vector>
@@ -36,3 +36,7 @@ void gate_tool_toggle();
 void wall_line_click(V2 ground);
 void zone_readout_draw();
 void ammo_out_labels_draw();
+// The money left after the zone edit under way: the open lasso's price is
+// taken off; corner drags, evacuation zones and wall lines, which are not
+// built yet, leave the money as it is.
+f32 zone_edit_money_left();

@@ -1,0 +1,37 @@
+// How the command bar's tiles are painted: a frame and an inset fill whose
+// colours say what a tile does and whether it is lit, usable, recharging or
+// calling for attention (READY when the player lingers, LOADOUT with skill
+// points left, RETRY while the battle goes badly or the tips suggest it),
+// and the officer toggle's two buttons. The HUD pass pushes the rectangles.
+// Entry points: bar_tile_paint, bar_pulse, bar_tiles_push.
+#pragma once
+#include "core/base.h"
+#include "core/game_status.h"
+#include "core/vec2.h"
+#include "input/toolbar_standin.h"
+
+// What the tile rules read besides the tile.
+struct Tile_Context {
+    Game_State state = Game_State::Planning;
+    f64 seconds = 0;            // app time; the pulses run on it
+    bool has_zones = false;     // at least one safe zone on the board
+    bool ready_nudge = false;   // READY never pressed and planning has lingered
+    f32 share_alive = 100;      // % of the stage's civilians saved so far
+    f32 bronze_percent = 0;     // the win line
+    bool retry_nudge = false;   // the tips' retry nudge runs
+    bool world_free = false;
+    V2 mouse = {0, 0};
+};
+
+struct Tile_Paint {
+    bool glow = false;  // a glow over the tile grown by 2 comes first
+    u32 glow_rgba = 0, frame_rgba = 0, fill_rgba = 0;  // packed R, G, B, A bytes
+};
+
+// A pulse 0..1 with a period of `period` seconds at time t: the tiles pulse
+// at 1.5 s and 2 s, whatever the frame rate.
+f32 bar_pulse(f64 t, f64 period);
+// The paint of one tile; recharging: its stock item's recharge runs.
+Tile_Paint bar_tile_paint(const Bar_Button& b, const Tile_Context& c, bool recharging);
+// Pushes every tile of bar_buttons, in list order, skipping hidden ones.
+void bar_tiles_push(const Tile_Context& c);

@@ -1,0 +1,263 @@
+#include "hud/hud_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "campaign/stage.h"
+#include "campaign/stage_flow.h"
+#include "config/config.h"
+#include "config/tool_lookups.h"
+#include "core/game_status.h"
+#include "hud/battle_stats.h"
+#include "hud/coop_marks.h"
+#include "hud/flash_box.h"
+#include "hud/hud_common.h"
+#include "hud/money_text.h"
+#include "input/tool_state.h"
+#include "input/toolbar_state.h"
+#include "lang/lang.h"
+#include "menus/menu_status.h"
+#include "menus/player_settings.h"
+#include "menus/widgets.h"
+#include "platform/app.h"
+#include "shell/input_state.h"
+#include "text/font_slots.h"
+#include "text/text.h"
+#include "text/text_measure.h"
+#include "text/ui_layers.h"
+#include "tips/frame_standins.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
+#include "zones/zone_standins.h"
+#include "zones/zoneland.h"
+
+namespace {
+
+constexpr f64 TWO_PI = 6.283185307179586;
+
+bool in_rect(f32 x0, f32 y0, f32 x1, f32 y1, V2 p) { return x1 > x0 && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+
+bool bar_shown(const Bar_Rect& bar) { return !toolbar_hidden && bar.x1 > bar.x0; }
+
+// While an outline is drawn its own land-cap refusal decides; else the board's.
+bool land_over_cap() {
+    if (!zone_state.draft.empty()) {
+        safezone_draft_cost();
+        return draft_cost_cache.over_cap;
+    }
+    return zone_land_over_cap();
+}
+
+// The top of the planning money line (and the debt warning's text).
+f32 money_line_top(const Bar_Rect& bar, f32 e) { return bar.y0 + 16 + (16 + e) + 5 * (22 + e) + 2 + e; }
+
+void debt_warning_push(const Bar_Rect& bar, f32 W, f32 money_left, f64 t) {
+    const f32 e = hud_row_growth();
+    const f32 y = money_line_top(bar, e);
+    const f32 w = 32.0f * (f32)money_text(money_left).size();
+    const f32 x = (W - w) / 2;
+    const f32 p = (f32)(0.5 + 0.5 * std::sin(TWO_PI * t / 1.25)), q = 0.55f + 0.45f * p;
+    const f32 r = 230 / 255.0f, g = 31 / 255.0f, b = 26 / 255.0f;
+    const f32 margins[3] = {16 + 4 * p, 10 + 4 * p, 4 + 4 * p}, alphas[3] = {0.1f * q, 0.15f * q, 0.2f * q};
+    for (int i = 0; i < 3; i++) {
+        f32 m = margins[i];
+        push_ui_rect(x - 1.6f * m, y - m, x + w + 1.6f * m, y + 32 + m, ui_pack_color(r, g, b, alphas[i]));
+    }
+}
+
+void crosshair_push(V2 m, Tool tool) {
+    Tool_Color c = tool_color(tool);
+    u32 col = ui_pack_color(c.r, c.g, c.b, c.a);
+    push_ui_rect(m.x - 13, m.y - 1.5f, m.x - 5, m.y + 1.5f, col);
+    push_ui_rect(m.x + 5, m.y - 1.5f, m.x + 13, m.y + 1.5f, col);
+    push_ui_rect(m.x - 1.5f, m.y - 13, m.x + 1.5f, m.y - 5, col);
+    push_ui_rect(m.x - 1.5f, m.y + 5, m.x + 1.5f, m.y + 13, col);
+    push_ui_rect(m.x - 1.5f, m.y - 1.5f, m.x + 1.5f, m.y + 1.5f, col);
+}
+
+void print_cells(f32 x, f32 y, std::string_view s, Rgb8 c) { print_at(x, y, s, c.r, c.g, c.b); }
+
+f32 cells(std::string_view s) { return text_width(font_current_slot(), s); }
+
+void captions_draw(const Tile_Context& ctx, f32 e) {
+    for (const Bar_Button& b : bar_buttons) {
+        if (b.hidden) continue;
+        if (b.header) {
+            print_cells(b.x0, b.y0 + e / 2, b.label, {140, 140, 150});
+            continue;
+        }
+        Rgb8 c = bar_caption_rgb(b, ctx);
+        if (b.ability_tile) {
+            // One line until the label wrapping and the tiles' badges and
+            // timers come with the battle bar.
+            f32 y = b.y0 + (b.y1 - b.y0 - 16) / 2;
+            print_cells((b.x0 + b.x1) / 2 - cells(b.label) * 8, y, b.label, c);
+            if (!b.hotkey.empty()) print_cells(b.x0 + 8, b.y0 + 4 + e / 2, b.hotkey, {170, 174, 184});
+            continue;
+        }
+        f32 Y = b.action == Bar_Action::Loadout ? b.y0 + (b.y1 - b.y0 - 38 - e) / 2 : b.y0 + (b.y1 - b.y0 - 16) / 2;
+        if (b.centered) {
+            print_cells(b.x0 + (b.x1 - b.x0 - 16 * cells(b.label)) / 2, Y, b.label, c);
+        } else if (!b.hotkey.empty()) {
+            text_color(c.r, c.g, c.b);
+            text_pos((b.x0 + 8) / 16, Y / 16);
+            text_printf("[%.*s] %.*s", (int)b.hotkey.size(), b.hotkey.data(), (int)b.label.size(), b.label.data());
+        } else {
+            print_cells(b.x0 + 8, Y, b.label, c);
+        }
+    }
+}
+
+void money_line_draw(const Bar_Rect& bar, f32 W, f32 H, f64 t) {
+    const f32 e = hud_row_growth();
+    const f32 m = zone_edit_money_left();
+    const f32 y = money_line_top(bar, e);
+    if (land_over_cap()) {
+        char pct[16];
+        snprintf(pct, sizeof pct, "%.0f", safezone_land_cap());
+        std::string_view warn = lang_fill("hud.safezone.money_too_big", {{"max", pct}});
+        text_canvas(W / 2.5f, H / 2.5f);
+        text_color((u8)255, (u8)120, (u8)100);
+        text_pos((W - 20 * cells(warn)) / 2 / 20, (y + 6) / 20);
+        text_print(warn);
+    } else {
+        std::string_view M = money_text(m);
+        Rgb8 c = money_line_rgb(m, t);
+        text_canvas(W / 4, H / 4);
+        text_color(c.r, c.g, c.b);
+        text_pos((W - 32.0f * (f32)M.size()) / 2 / 32, y / 32);
+        text_print(M);
+    }
+    text_canvas(W / 2, H / 2);
+}
+
+}  // namespace
+
+Tile_Context hud_tile_context() {
+    Tile_Context c;
+    c.state = game_status.game_state;
+    c.seconds = app_time_s();
+    c.has_zones = !zone_state.zones.empty();
+    c.ready_nudge = c.state == Game_State::Planning && !player_settings.readied_once && ready_nudge > 45;
+    c.share_alive = stage_share_saved();
+    c.bronze_percent = config.bronze_percent;
+    c.retry_nudge = retry_nudge > 0;
+    c.world_free = hud_world_free();
+    c.mouse = input.mouse_pos;
+    return c;
+}
+
+Rgb8 bar_caption_rgb(const Bar_Button& b, const Tile_Context& c) {
+    const Rgb8 warm = {255, 228, 222};
+    if (b.action == Bar_Action::Refund) return warm;
+    if (b.action == Bar_Action::Refund_All && b.enabled && c.world_free && in_rect(b.x0, b.y0, b.x1, b.y1, c.mouse))
+        return warm;
+    if (b.action == Bar_Action::Retry)
+        return c.state == Game_State::Playing && c.share_alive < std::clamp(c.bronze_percent, 0.0f, 100.0f)
+                   ? warm
+                   : Rgb8{226, 236, 255};
+    if (b.lit) return {245, 245, 250};
+    if (b.enabled) return {220, 220, 226};
+    return {108, 110, 118};
+}
+
+Rgb8 money_line_rgb(f32 money_left, f64 seconds) {
+    if (!(money_left < -0.5f)) return {255, 220, 120};
+    f32 k = (f32)(0.5 + 0.5 * std::sin(TWO_PI * seconds / 1.25));
+    return {(u8)(200 + 55 * k), (u8)(80 + 80 * k), (u8)(70 + 70 * k)};
+}
+
+bool hud_crosshair_shown(const Bar_Rect& bar, V2 mouse) {
+    if (tool_armed() == Tool::None || !hud_world_free()) return false;
+    if (in_rect(bar.x0, bar.y0, bar.x1, bar.y1, mouse)) return false;
+    if (in_rect(bar_panel.x0, bar_panel.y0, bar_panel.x1, bar_panel.y1, mouse)) return false;
+    // Of the HUD panels only the battle stats exist yet.
+    return !bstats_hit(mouse);
+}
+
+void hud_draw() {
+    // 1. The command bar and the canvas.
+    const Bar_Rect bar = layout_toolbar();
+    const V2 ui = ui_size();
+    const f32 W = ui.x, H = ui.y;
+    const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+    ui_rects.rects.clear();
+    ui_rects.colors.clear();
+    const Game_State gs = game_status.game_state;
+    const bool world_free = hud_world_free();
+    const V2 mouse = input.mouse_pos;
+    const f64 t = app_time_s();
+    // 2-4. The diagnostics background, the zone readout box and the stage
+    // label box come with those panels.
+    // 5. Flash box.
+    Flash_Layout flash;
+    if (flash_layout(bar.y0, &flash)) flash_boxes_push(flash);
+    // 6. Battle-stats panel.
+    if (bstats_visible()) bstats_boxes_push(stats_meter_rows(W), mouse, world_free);
+    // 7-8. The sandbox panel and the world labels come with theirs.
+    // 9. The co-op partner's cursor and pings.
+    coop_marks_push(W, H, bar.y0);
+    // 10. Tool crosshair.
+    const bool cross = hud_crosshair_shown(bar, mouse);
+    if (cross) crosshair_push(mouse, tool_armed());
+    // 11-12. The multi-selection and stat panels come with the stat panels.
+    // 13. First flush.
+    ui_rects_flush(canvas);
+    ui_rects.rects.clear();
+    ui_rects.colors.clear();
+    // 14. Planning band.
+    const bool shown = bar_shown(bar);
+    if (gs == Game_State::Planning && shown && H > bar.y0) {
+        push_ui_rect(0, bar.y0, W, H, ui_pack_color(23 / 255.0f, 26 / 255.0f, 33 / 255.0f, 1));
+        push_ui_rect(0, bar.y0, W, bar.y0 + 2, ui_pack_color(77 / 255.0f, 140 / 255.0f, 115 / 255.0f, 1));
+    }
+    // 15. Debt warning.
+    if (shown && gs == Game_State::Planning) {
+        f32 left = zone_edit_money_left();
+        if (left < -0.5f && !land_over_cap()) debt_warning_push(bar, W, left, t);
+    }
+    // 16. Command bar tiles.
+    const Tile_Context tiles = hud_tile_context();
+    bar_tiles_push(tiles);
+    // 17-22. The officer toggle, hint line, wall tooltip, building hover card,
+    // view legend and class panel come with their features.
+    // 23. Second batch, drawn with text layer 18 after the pass.
+    if (!ui_rects.rects.empty()) {
+        rect_batch_upload(&ui_layers.hud18, ui_rects);
+        ui_layers.drew18 = true;
+    }
+    // 24. The recharge wedges come with the stock's recharge counters.
+    // 25. Text pass.
+    hud_text_draw(bar, W, H);
+    // 26. The system cursor hides while the crosshair shows.
+    if (cross != player_settings.cursor_hidden) {
+        app_show_mouse(!cross);
+        player_settings.cursor_hidden = cross;
+    }
+    // 27-28. The ability tooltip and the needs-a-unit hint come with theirs.
+}
+
+void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
+    // 1. The world labels come with theirs.
+    // 2. Canvas of 16-unit cells.
+    menu_text_begin();
+    text_layer(0);
+    // 3. The partner's name tag.
+    coop_name_tag_draw(W, H);
+    // 4. Flash message.
+    Flash_Layout flash;
+    if (flash_layout(bar.y0, &flash)) flash_text_draw(flash);
+    // 5-6. The multi-selection and stat panels come with theirs.
+    // 7. Layer 18, over the second batch.
+    text_layer(18);
+    // 8-13. The officer toggle, hint line, wall tooltip, hover card, legend
+    // and class panel come with theirs.
+    // 14. Command bar captions.
+    const Tile_Context ctx = hud_tile_context();
+    captions_draw(ctx, hud_row_growth());
+    // 15. Planning money line.
+    if (bar_shown(bar) && game_status.game_state == Game_State::Planning) money_line_draw(bar, W, H, ctx.seconds);
+    // 16.
+    text_layer(0);
+}

@@ -1,0 +1,30 @@
+// The HUD frame pass of a play frame: the rectangles of every HUD panel,
+// box and tile in a fixed order (the flash box, the battle-stats panel, the
+// co-op partner's cursor and pings, the tool crosshair, the planning band
+// with its debt warning, the command bar's tiles), flushed in two batches,
+// then the HUD text pass that writes their texts where the same layouts put
+// them (the partner's name tag, the flash, the tile captions, the planning
+// money line). Panels whose features are not built yet keep their steps as
+// comments in order.
+// Entry points: hud_draw (once per play frame), hud_text_draw,
+// hud_crosshair_shown, bar_caption_rgb, money_line_rgb.
+#pragma once
+#include "core/base.h"
+#include "core/vec2.h"
+#include "hud/bar_tiles.h"
+#include "input/toolbar_standin.h"
+
+void hud_draw();
+// The text pass, with the command bar's rectangle and the window in UI units.
+void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H);
+// The tool crosshair shows at the mouse (and the system cursor hides).
+bool hud_crosshair_shown(const Bar_Rect& bar, V2 mouse);
+// A tile caption's colour (R, G, B).
+struct Rgb8 {
+    u8 r, g, b;
+};
+Rgb8 bar_caption_rgb(const Bar_Button& b, const Tile_Context& c);
+// The planning money line's colour: warm yellow, or a 1.25 s red pulse in debt.
+Rgb8 money_line_rgb(f32 money_left, f64 seconds);
+// The tile rules' context of this frame.
+Tile_Context hud_tile_context();
