@@ -1,6 +1,7 @@
 #include "input/toolbar_standin.h"
 
 #include "core/game_status.h"
+#include "input/toolbar_state.h"
 #include "menus/widgets.h"
 #include "shell/camera_motion.h"
 
@@ -13,7 +14,6 @@ Bar_Rect layout_toolbar() {
     V2 ui = ui_size();
     Game_State gs = game_status.game_state;
     if (gs == Game_State::Won || gs == Game_State::Lost) return {0, ui.y, 0, ui.y};
-    f32 band = toolbar_band();
-    if (band <= 0) return {0, ui.y, 0, ui.y};
-    return {0, ui.y - band, ui.x, ui.y};
+    if (toolbar_hidden) return {0, ui.y, 0, ui.y};
+    return {0, ui.y - toolbar_height(), ui.x, ui.y};
 }

@@ -1,7 +1,8 @@
 // Stand-in for the command bar's layout until the toolbar is built: the
 // button record the HUD paints and the layout call every reader makes.
-// The stand-in lays out no buttons; its rectangle is the band the camera
-// already leaves for the bar (toolbar_band), empty after a battle.
+// The stand-in lays out no buttons; its rectangle is the height the camera
+// already leaves for the bar (toolbar_height) across the bottom of the
+// window, empty with the bar hidden or after a battle.
 // Entry points: layout_toolbar, bar_buttons, bar_panel.
 #pragma once
 #include <string_view>

@@ -107,6 +107,10 @@ void camera_sanitize() {
 
 f32 toolbar_band() {
     if (!has_play_area() || toolbar_hidden) return 0;
+    return toolbar_height();
+}
+
+f32 toolbar_height() {
     f32 g = 0;
     if (player_settings.font_size > 1) {
         i64 slot = font_current_slot();

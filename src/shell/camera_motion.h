@@ -17,7 +17,7 @@
 // camera_keys_turn, camera_keys_pan, camera_glide_ease,
 // camera_clamp_playarea, camera_wheel, camera_mouse_move,
 // camera_glide_click, camera_tilt_drag, camera_heading_set,
-// camera_fit_play_area, toolbar_band, camera_bar_offset, camera_intro_start,
+// camera_fit_play_area, toolbar_band, toolbar_height, camera_bar_offset, camera_intro_start,
 // cam_anim_ease, camera_intro_skip, camera_intro_sound_start,
 // camera_wrap_angle, camera_zoom_clamp.
 #pragma once
@@ -77,6 +77,8 @@ void camera_heading_set(f32 tilt_degrees, f32 turn_degrees);
 void camera_fit_play_area();
 // The toolbar band in UI units (0 without a play area or with the bar hidden).
 f32 toolbar_band();
+// The height the toolbar takes at the bottom of the window while shown (UI units).
+f32 toolbar_height();
 // Half the toolbar band in metres at a zoom.
 f32 camera_bar_offset(f32 zoom);
 bool camera_intro_start();
