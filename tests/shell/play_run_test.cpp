@@ -243,8 +243,9 @@ TEST(PlayRun, ScriptedTiltTiltsTheCameraAndThePicture) {
     Tilt_Watch w;
     Scripted_Run run;
     run.frames = 14;
-    run.width = 320;
-    run.height = 200;
+    // Wide enough that the planning band leaves most of the map in view.
+    run.width = 640;
+    run.height = 400;
     std::string err;
     ASSERT_TRUE(script_parse("move:160,150@5 down:LEFT_ALT@6 down:MOUSE_MIDDLE@7 move:160,100@8 move:170,50@9 "
                              "up:MOUSE_MIDDLE@10 up:LEFT_ALT@11",
