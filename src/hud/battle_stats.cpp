@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "campaign/frame_standins.h"
+#include "campaign/battle_end.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/frame_text.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "campaign/frame_standins.h"
+#include "campaign/battle_end.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "hud/bar_tiles.h"
