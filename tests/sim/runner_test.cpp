@@ -77,14 +77,16 @@ TEST(SimRunner, GunsFireAndKillTheSameWhateverTheThreads) {
     std::vector<std::string> guns = hash_lines(base + " --threads 3", "guns ");
     ASSERT_EQ(guns.size(), 4u);
     EXPECT_EQ(hash_lines(base + " --threads 1", "guns "), guns);
-    for (const char* weapon : {" garrison ", " turret ", " railgun ", " sniper "}) {
+    for (const char* weapon : {" garrison ", " turret ", " railgun ", " sniper ", " mortar "}) {
         const char* at = std::strstr(guns.back().c_str(), weapon);
         ASSERT_TRUE(at) << weapon << guns.back();
         long shots = 0, hits = 0, kills = 0;
         ASSERT_EQ(std::sscanf(at + std::strlen(weapon), "%ld/%ld/%ld", &shots, &hits, &kills), 3) << guns.back();
         EXPECT_GT(shots, 0) << weapon;
         EXPECT_GT(kills, 0) << weapon;
-        EXPECT_LE(hits, shots) << weapon;
+        if (std::strcmp(weapon, " mortar ") != 0) {
+            EXPECT_LE(hits, shots) << weapon;  // a shell hits many, a round one
+        }
     }
 }
 
