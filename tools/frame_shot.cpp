@@ -63,6 +63,14 @@
 //                         panel's order while it shows}
 //              flash      null, or the flash box: {text, lines, box [x0, y0,
 //                         x1, y1] in UI units, alpha}
+//              outbreak   {seed (the battle's outbreak seed, 0 before READY),
+//                         sites [{x, y, radius, zombies}] (the erupted sites),
+//                         edge {active, waves, waves_total, next_in_s}}
+//              breaches   {regions_breached, regions, marks [{x, y}]}
+//              guns_limited  the placed guns on limited magazines and all
+//                         guns: {limited, all}
+//              result     "planning", "battle", "won" or "lost"
+//              saved_pct  the share of the head count saved (100 with none)
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -97,10 +105,13 @@
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
 #include "menus/settings_screen.h"
+#include "abilities/tick_extras.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "planning/budget_sites.h"
+#include "planning/edgespawn.h"
+#include "planning/outbreak.h"
 #include "planning/ready.h"
 #include "planning/special_reach.h"
 #include "render/gfx.h"
@@ -371,6 +382,41 @@ nlohmann::json flash_report() {
             {"alpha", l.alpha}};
 }
 
+nlohmann::json battle_report() {
+    using nlohmann::json;
+    json r;
+    json sites = json::array();
+    for (const Erupted_Site& e : outbreak_state.erupted)
+        sites.push_back({{"x", e.position.x}, {"y", e.position.y}, {"radius", e.radius}, {"zombies", e.end_id - e.first_id}});
+    const i64 waves_total = std::max<i64>(config.edge_spawn_waves, 1);
+    const f32 interval = std::max(config.edge_spawn_interval, 1.0f / 30);
+    r["outbreak"] = {{"seed", outbreak_state.last_seed},
+                     {"sites", sites},
+                     {"edge",
+                      {{"active", edge_spawn.active},
+                       {"waves", edge_spawn.waves_come},
+                       {"waves_total", waves_total},
+                       {"next_in_s", edge_waves_pending() ? interval - (f32)edge_spawn.wave_ticks / 30 : 0.0f}}}};
+    i64 breached = 0;
+    for (u8 b : zone_state.region_breached) breached += b != 0;
+    json marks = json::array();
+    for (const Breach_Mark& m : zone_state.breach_marks) marks.push_back({{"x", m.pos.x}, {"y", m.pos.y}});
+    r["breaches"] = {{"regions_breached", breached}, {"regions", zone_state.region_count}, {"marks", marks}};
+    i64 guns = 0, limited = 0;
+    for (i64 i = 0; i < units.count; ++i) {
+        Kind k = units.kinds[(size_t)i];
+        if (k != Kind::Sniper && k != Kind::Mortar && k != Kind::Garrison && k != Kind::Nest && k != Kind::Battleship)
+            continue;
+        guns++;
+        limited += !game_planning() && units.hp[(size_t)i] != 0;
+    }
+    r["guns_limited"] = {{"limited", limited}, {"all", guns}};
+    const Game_State gs = game_status.game_state;
+    r["result"] = gs == Game_State::Won ? "won" : gs == Game_State::Lost ? "lost" : gs == Game_State::Playing ? "battle" : "planning";
+    r["saved_pct"] = battle_saved_percent();
+    return r;
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -428,6 +474,7 @@ nlohmann::json state_report() {
     r["board_value"] = board_value();
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();
+    r.update(battle_report());
     return r;
 }
 

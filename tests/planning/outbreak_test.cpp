@@ -12,6 +12,7 @@
 #include "planning/edgespawn.h"
 #include "planning/outbreak.h"
 #include "platform/files.h"
+#include "sim/flow.h"
 #include "sim/units.h"
 
 TEST(OutbreakHash, FixedVectors) {
@@ -241,4 +242,29 @@ TEST(OutbreakNeeds, SplitBeforeIslandThenMorePeople) {
     EXPECT_EQ(n[1].component, 1);
     EXPECT_EQ(n[2].component, 0);
     EXPECT_EQ(n[3].component, 3);
+}
+
+TEST_F(Outbreak_Board, GuaranteeGivesTheOtherIslandASite) {
+    board(400, 200);
+    // A river with no bridge cuts the board into two landmasses.
+    for (i64 y = 0; y < buildings.rows; y++)
+        for (i64 x = 95; x < 110; x++) cell(x, y) = Cell_Water;
+    flow_build(&units.flow, &buildings, {400, 200}, 12, nullptr, false);
+    civilians({50, 50}, 100);
+    civilians({300, 50}, 100);
+    config.outbreak_island_pct = 5;
+    config.outbreak_split_pct = 0;
+    safezone_refresh();
+    std::vector<Outbreak_Site> sites = {{{55, 55}, 400, 30, 0}};
+    outbreak_guarantee(7, &sites);
+    ASSERT_EQ(sites.size(), 2u);
+    EXPECT_GT(sites[1].position.x, 220.0f);
+    EXPECT_EQ(sites[0].zombies, 200);
+    EXPECT_EQ(sites[1].zombies, 200);
+    EXPECT_EQ(sites[1].radius, 30.0f);
+    // Both islands met: nothing moves.
+    std::vector<Outbreak_Site> again = sites;
+    outbreak_guarantee(7, &again);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].position.x, sites[1].position.x);
 }

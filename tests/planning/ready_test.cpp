@@ -9,7 +9,13 @@
 #include "globe/sandbox.h"
 #include "planning/edgespawn.h"
 #include "planning/ready.h"
+#include "planning/outbreak.h"
+#include "sim/params.h"
+#include "sim/sim_driver.h"
+#include "sim/state_hash.h"
+#include "sim/worker_pool.h"
 #include "world/walls.h"
+#include "zones/ammo.h"
 
 namespace {
 struct Ready_Board : Zone_Board {
@@ -184,4 +190,75 @@ TEST_F(Ready_Board, QuietHordeArmsTheCountdownAndDiesOut) {
     config.cleanup_quiet_seconds = 0;
     for (int t = 0; t < 100; t++) battle_cleanup_step();
     EXPECT_FALSE(battle_extras.cleanup_armed);
+}
+
+namespace {
+// The outbreak of one plan and seed laid on a fresh board, then the battle's
+// ticks and extras run with `threads` workers: the state hash of every tick.
+std::vector<u64> battle_hashes(i64 threads, std::vector<Erupted_Site>* erupted) {
+    buildings_free(&buildings);
+    buildings = Buildings{};
+    buildings_setup_meta(&buildings, {});
+    const V2 world = {400, 400};
+    buildings_grid_alloc(&buildings, world);
+    install_world.world_size = world;
+    install_world.ring.clear();
+    install_world.spawns.clear();
+    units = Units{};
+    safezone_free();
+    config_defaults(config);
+    config.zombie_spawns = 2;
+    config.zombies_per_spawn = 60;
+    config.outbreak_island_pct = 0;
+    config.outbreak_split_pct = 0;
+    safezone_add(std::vector<V2>{{40, 40}, {160, 40}, {160, 160}, {40, 160}}, {}, true);
+    u32 s = 99;
+    while (units.count < 1500) {
+        V2 at{(f32)(xorshift32_next(s) % 3900) / 10, (f32)(xorshift32_next(s) % 3900) / 10};
+        append_unit(at, Kind::Civilian, 10);
+    }
+    units_recount();
+    game_status.game_state = Game_State::Playing;
+    safezone_refresh();
+    std::vector<Outbreak_Site> sites;
+    outbreak_sites_make(4242, &sites);
+    outbreak_erupt(sites);
+    *erupted = outbreak_state.erupted;
+    safezone_battle_begin();
+    stray_battle_begin();
+    ammo_battle_begin();
+    battle_extras_ready();
+    battle_extras.head_count = units.n_civilian;
+    battle_arm(4242);
+    sim_pool_init_with(threads, false);
+    Params p = params_from_config();
+    std::vector<u64> out;
+    for (i64 t = 0; t < 60; t++) {
+        sim_half_step(world, &p);
+        sim_half_step(world, &p);
+        tick_extras(1.0f / 30);
+        State_Hash_Inputs in;
+        in.clock = stage_globals.battle_clock;
+        out.push_back(coop_state_hash(state_hash_parts(in)));
+    }
+    sim_thread_stop();
+    sim_pool_destroy();
+    return out;
+}
+}  // namespace
+
+TEST_F(Ready_Board, SamePlanAndSeedSameOutbreakAtAnyThreadCount) {
+    std::vector<Erupted_Site> e1, e8;
+    std::vector<u64> one = battle_hashes(1, &e1);
+    ASSERT_FALSE(e1.empty());
+    EXPECT_GT(units.n_zombie, 0);
+    std::vector<u64> eight = battle_hashes(8, &e8);
+    ASSERT_EQ(e8.size(), e1.size());
+    for (size_t k = 0; k < e1.size(); k++) {
+        EXPECT_EQ(e8[k].position.x, e1[k].position.x);
+        EXPECT_EQ(e8[k].position.y, e1[k].position.y);
+        EXPECT_EQ(e8[k].end_id - e8[k].first_id, e1[k].end_id - e1[k].first_id);
+    }
+    ASSERT_EQ(eight.size(), one.size());
+    for (size_t t = 0; t < one.size(); t++) ASSERT_EQ(eight[t], one[t]) << "tick " << t + 1;
 }
