@@ -5,6 +5,7 @@
 // the build folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "abilities/tick_extras.h"
@@ -24,6 +25,18 @@
 
 namespace {
 
+// One worker pool for every benchmark here, stopped at exit.
+void pool_once() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    sim_pool_init_with(0, false);
+    std::atexit([] {
+        sim_thread_stop();
+        sim_pool_destroy();
+    });
+}
+
 bool city_installed() {
     static bool tried = false, ok = false;
     if (tried) return ok;
@@ -31,7 +44,7 @@ bool city_installed() {
     Osm_Map m;
     if (!cache_read("game/maps/neubrandenburg.map", false, &m).ok) return false;
     config_defaults(config);
-    sim_pool_init_with(0, false);
+    pool_once();
     set_pending_map_path("game/maps/neubrandenburg.map");
     osm_install_now(&m);
     V2 c = {install_world.world_size.x / 2, install_world.world_size.y / 2};
@@ -82,7 +95,7 @@ void BM_ReadyHalfMillionCivilians(benchmark::State& state) {
     if (!laid) {
         laid = true;
         config_defaults(config);
-        sim_pool_init_with(0, false);
+        pool_once();
         const V2 world = {6000, 6000};
         lay_block_city(world);
         install_world.world_size = world;
