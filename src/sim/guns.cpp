@@ -221,34 +221,18 @@ static void turret_pass(const Params* p) {
     }
 }
 
-struct Prefetch_Job {
-    const Params* p;
-};
-
-static void prefetch_chunk(i64 first, i64 end, i64, i32, void* user) {
-    const Params* p = ((const Prefetch_Job*)user)->p;
+// The first target of shooter entry e when it is a garrison or plain Turret.
+static void direct_prefetch(i64 e, const Params* p) {
     Units& u = units;
-    for (i64 e = first; e < end; e++) {
-        i64 row = u.shooters[(size_t)e];
-        i64 t = -2;
-        if (row < u.count) {
-            Kind k = u.kinds[(size_t)row];
-            if (k == Kind::Garrison) t = direct_query(row, gun_stats(row, garrison_base(row, p), p).range);
-            else if (k == Kind::Nest && unit_payload(row) != Payload::Railgun)
-                t = direct_query(row, turret_stats(row, false, p).range);
-        }
-        first_targets[(size_t)e] = t;
+    i64 row = u.shooters[(size_t)e];
+    i64 t = -2;
+    if (row < u.count) {
+        Kind k = u.kinds[(size_t)row];
+        if (k == Kind::Garrison) t = direct_query(row, gun_stats(row, garrison_base(row, p), p).range);
+        else if (k == Kind::Nest && unit_payload(row) != Payload::Railgun)
+            t = direct_query(row, turret_stats(row, false, p).range);
     }
-}
-
-// Looks the first targets up on the pool when there are enough guns to pay for it.
-static void first_targets_prefetch(const Params* p) {
-    Units& u = units;
-    first_targets.clear();
-    if (!prefetch_pays(u.n_garrison + u.n_nest)) return;
-    first_targets.assign(u.shooters.size(), -2);
-    Prefetch_Job job{p};
-    par_for(&sim_pool, (i64)u.shooters.size(), 32, &job, prefetch_chunk);
+    first_targets[(size_t)e] = t;
 }
 
 
@@ -324,22 +308,19 @@ struct Sniper_Prefetch {
 };
 static std::vector<Sniper_Prefetch> sniper_prefetch;
 
-static void sniper_prefetch_chunk(i64 first, i64 end, i64, i32, void* user) {
-    const Params* p = (const Params*)user;
+static void sniper_prefetch_one(i64 e, const Params* p) {
     Units& u = units;
+    Sniper_Prefetch& pf = sniper_prefetch[(size_t)e];
+    pf.done = false;
+    i64 row = u.shooters[(size_t)e];
+    if (row >= u.count || u.kinds[(size_t)row] != Kind::Sniper || u.timers[(size_t)row] > 0) return;
+    Sniper_Band band = sniper_band(row, p);
+    pf.facing = u.dirs[(size_t)row];
+    pf.inner = band.inner;
+    pf.outer = band.outer;
     f32 c = sniper_cone_cos(p->sniper_cone_angle);
-    for (i64 e = first; e < end; e++) {
-        Sniper_Prefetch& pf = sniper_prefetch[(size_t)e];
-        pf.done = false;
-        i64 row = u.shooters[(size_t)e];
-        if (row >= u.count || u.kinds[(size_t)row] != Kind::Sniper || u.timers[(size_t)row] > 0) continue;
-        Sniper_Band band = sniper_band(row, p);
-        pf.facing = u.dirs[(size_t)row];
-        pf.inner = band.inner;
-        pf.outer = band.outer;
-        grid_toughest_collect(u.zgrid, u.positions[(size_t)row], band.inner, band.outer, pf.facing, c, &pf.cands);
-        pf.done = true;
-    }
+    grid_toughest_collect(u.zgrid, u.positions[(size_t)row], band.inner, band.outer, pf.facing, c, &pf.cands);
+    pf.done = true;
 }
 
 static void sniper_pass(const Params* p) {
@@ -424,20 +405,37 @@ bool pending_deaths_step(const Params* p) {
 // ---------------------------------------------------------------------------
 // The step
 
-static void sniper_targets_prefetch(const Params* p) {
+struct Prefetch_Job {
+    const Params* p;
+    bool direct, snipers;
+};
+
+static void prefetch_chunk(i64 first, i64 end, i64, i32, void* user) {
+    const Prefetch_Job* job = (const Prefetch_Job*)user;
+    for (i64 e = first; e < end; e++) {
+        if (job->direct) direct_prefetch(e, job->p);
+        if (job->snipers) sniper_prefetch_one(e, job->p);
+    }
+}
+
+// Looks the first targets up on the pool, in one dispatch, for the kinds with
+// enough guns to pay for it.
+static void targets_prefetch(const Params* p) {
     Units& u = units;
+    first_targets.clear();
     for (Sniper_Prefetch& pf : sniper_prefetch) pf.done = false;
-    if (!prefetch_pays(u.n_sniper)) return;
-    if (sniper_prefetch.size() < u.shooters.size()) sniper_prefetch.resize(u.shooters.size());
-    par_for(&sim_pool, (i64)u.shooters.size(), 16, (void*)p, sniper_prefetch_chunk);
+    Prefetch_Job job{p, prefetch_pays(u.n_garrison + u.n_nest), prefetch_pays(u.n_sniper)};
+    if (!job.direct && !job.snipers) return;
+    if (job.direct) first_targets.assign(u.shooters.size(), -2);
+    if (job.snipers && sniper_prefetch.size() < u.shooters.size()) sniper_prefetch.resize(u.shooters.size());
+    par_for(&sim_pool, (i64)u.shooters.size(), 16, &job, prefetch_chunk);
 }
 
 bool guns_fire(V2 world, const Params* p) {
     Units& u = units;
     if (u.shooters.empty()) return false;
     bool changed = false;
-    first_targets_prefetch(p);
-    sniper_targets_prefetch(p);
+    targets_prefetch(p);
     if (u.n_garrison > 0) garrison_pass(p);
     if (u.n_nest > 0) turret_pass(p);
     if (u.n_mine > 0 && mine_pass(world, p)) changed = true;
