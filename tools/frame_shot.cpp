@@ -71,6 +71,10 @@
 //                         guns: {limited, all}
 //              result     "planning", "battle", "won" or "lost"
 //              saved_pct  the share of the head count saved (100 with none)
+//              stock      {item: {placed, price}}: the planning roster's items,
+//                         how many stand on the board and what the next costs
+//              roster     [tool]: the planning roster's seven slots ("None" empty)
+//              refusals   [{text, x, y, seconds}]: the refusal labels still shown
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -124,7 +128,12 @@
 #include "zones/safezone.h"
 #include "zones/zoneland.h"
 #include "zones/zonesegs.h"
-#include "planning/zone_standins.h"
+#include "input/world_press.h"
+#include "menus/player_settings.h"
+#include "planning/roster.h"
+#include "planning/stock.h"
+#include "planning/stock_count.h"
+#include "planning/unit_price.h"
 
 namespace {
 
@@ -445,10 +454,12 @@ nlohmann::json state_report() {
         i64 id = units.ids[(size_t)i];
         auto lv = units.levels.find(id);
         auto bl = units.roof_bldg.find(id);
+        auto post = units.garrison_posts.find(id);
+        i64 building = bl != units.roof_bldg.end() ? bl->second : post != units.garrison_posts.end() ? post->second.bldg : -1;
         V2 p = units.positions[(size_t)i];
         placed.push_back({{"kind", kind_name(k)},
                           {"level", lv == units.levels.end() ? 1 : lv->second},
-                          {"building", bl == units.roof_bldg.end() ? -1 : bl->second},
+                          {"building", building},
                           {"x", p.x},
                           {"y", p.y},
                           {"price", unit_value(i)}});
@@ -475,6 +486,21 @@ nlohmann::json state_report() {
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();
     r.update(battle_report());
+    json stock = json::object(), roster = json::array();
+    for (i64 slot = 0; slot < ROSTER_SLOTS; ++slot) {
+        Tool t = roster_slot_tool(slot);
+        roster.push_back(TOOL_NAMES[(int)t]);
+        std::optional<Stock_Item> item = tool_stock_item(t);
+        if (!item) continue;
+        stock[TOOL_NAMES[(int)t]] = {{"placed", stock_item_count(t)}, {"price", stock_price(*item)}};
+    }
+    r["stock"] = stock;
+    r["roster"] = roster;
+    json refusals = json::array();
+    for (const World_Label& l : world_labels)
+        refusals.push_back({{"text", std::string(l.text, (size_t)l.len)}, {"x", l.position.x}, {"y", l.position.y},
+                            {"seconds", l.seconds}});
+    r["refusals"] = refusals;
     return r;
 }
 

@@ -19,6 +19,7 @@
 #include "lang/lang.h"
 #include "planning/edgespawn.h"
 #include "planning/ready_standins.h"
+#include "planning/stock.h"
 #include "shell/flash.h"
 #include "shell/play_frame.h"
 #include "sim/units.h"

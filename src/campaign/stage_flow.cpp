@@ -22,6 +22,7 @@
 #include "devtools/frame_standins.h"
 #include "draw/unit_colors.h"
 #include "input/frame_standins.h"
+#include "input/world_press.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/procedural.h"

@@ -6,6 +6,7 @@
 #include "campaign/battle_end.h"
 #include "devtools/dev_state.h"
 #include "menus/settings_commands.h"
+#include "planning/roster.h"
 #include "planning/special_reach.h"
 #include "planning/stage_scale.h"
 #include "shell/flash.h"
@@ -38,6 +39,12 @@ constexpr Console_Command COMMANDS[] = {
      cmd_crowd_cap},
     {"shift", "this stage's paid crowd, its share of the commander's game, its money grant and its skill points",
      cmd_shift},
+    {"roster default", "the planning roster back to its seven defaults, then emptied of units not unlocked",
+     cmd_roster_default},
+    {"roster equip", "equip planning unit n (1-16 in the loadout's PLANNING order, default 1) into the first free slot",
+     cmd_roster_equip},
+    {"roster unequip", "take the unit in slot n (1-7, default 7) off the planning roster, refunding its placements",
+     cmd_roster_unequip},
     {"special buildings",
      "planning: the special buildings in force inside the zones by ability, and the Budget cut; battle: the sites "
      "laid at READY",

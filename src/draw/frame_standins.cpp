@@ -7,7 +7,6 @@ void update_burnt_ground() {}
 void hfx_clock_tick(f32, bool) {}
 bool smooth_positions() { return false; }
 void smooth_capture(Sim_Stepper* stepper) { stepper->tick_clock = 0; }
-void world_labels_age(f32) {}
 void tool_preview_countdown() {}
 void glow_params_fill(f32, f32, f32) {}
 void burnt_ground_draw(const Mat4&) {}

@@ -22,7 +22,6 @@ bool smooth_positions();
 // Captures the values drawing interpolates between ticks (none yet) and
 // restarts the stepping's tick clock; called after every completed tick.
 void smooth_capture(Sim_Stepper* stepper);
-void world_labels_age(f32 dt);    // world labels count down and go
 void tool_preview_countdown();    // the tool preview's frame countdown
 // The glow parameters from the unit dot's size; the deep view also hands its
 // size in pixels (else 0) and its depth factor (else 1).

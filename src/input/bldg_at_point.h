@@ -4,6 +4,7 @@
 #include "core/base.h"
 #include "core/vec2.h"
 
-// Index of the standing building whose footprint contains p, or −1. Levelled
-// buildings and buildings without a footprint ring are never found.
+// Index of the standing building whose footprint contains p, or −1; among
+// overlapping footprints the tallest, then the smaller, then the lower index.
+// Levelled buildings and buildings without a footprint ring are never found.
 i64 bldg_at_point(V2 p);

@@ -13,11 +13,9 @@ void selection_check() {}
 void hover_unit_3d() {}
 i64 hover_wall_part() { return -1; }
 i64 hover_zone() { return -1; }
-i64 tool_hover_index() { return -1; }
 i64 hover_building() { return -1; }
 
 void undo_reset_boards() {}
 
 void tool_state_flags_clear() {}
 void selection_clear() {}
-void placement_errors_clear() {}

@@ -31,14 +31,12 @@ struct Hover_Picks {
 extern Hover_Picks hover_picks;
 i64 hover_wall_part();    // the wall part cell near the cursor
 i64 hover_zone();         // the safe zone under the cursor
-i64 tool_hover_index();   // what the armed tool hovers
 i64 hover_building();     // the building that may be inspected
 
 // At close: the undo stack and both plan boards (none are kept yet).
 void undo_reset_boards();
 
-// What a new or restored world clears of the tools (no selection, bridge
-// pick or placement error is held yet).
+// What a new or restored world clears of the tools (no selection or bridge
+// pick is held yet).
 void tool_state_flags_clear();  // the two tool-state flags and the bridge selections
 void selection_clear();
-void placement_errors_clear();  // the placement-error labels

@@ -3,9 +3,9 @@
 // the least its callers rely on: the others find nothing to place or click,
 // and say so by their results.
 // Entry points: battleship_cache_invalidate, evac_tool_arm,
-// officer_paint_arm, bldg_next_unpicked, delete_pressed, mouse_over_hud, hud_click, right_pressed, tool_click,
-// commit_paint, spray_end, drag_path_extend, the brush and paint
-// beginnings, tower_site_check, tower_click, demolition_click, hover_blocked.
+// officer_paint_arm, bldg_next_unpicked, delete_pressed, mouse_over_hud, hud_click, right_pressed,
+// commit_paint (which ends an aim), spray_end, drag_path_extend, the brush and paint
+// beginnings, demolition_click, hover_blocked.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -26,7 +26,6 @@ bool mouse_over_hud(V2 pos);
 void hud_click(V2 pos, bool right);
 // A right or middle click in the world; true when it gave an order.
 bool right_pressed(i32 button, V2 pos, bool shift);
-void tool_click(Tool t, V2 point);
 void commit_paint(V2 pos);
 void spray_end();
 void drag_path_extend(V2 ground, bool force);
@@ -36,14 +35,9 @@ void tower_brush_begin(V2 pick, V2 ground);
 void paint_brush_begin(V2 pick, V2 ground);
 void mine_paint_begin();
 void trap_paint_begin(bool shift);
-// The building under the point that may take a roof tower, or -1.
-i64 tower_site_check(V2 pick);
-void tower_click(V2 pick, Tool tower);
 bool hover_blocked();
 // The selected safe zones: how many, the first, and emptying the selection
 // (no zone can be selected yet).
 i64 zones_selected_count();
 i64 zone_selected_first();
 void zone_selection_clear();
-// A refusal told beside a world point, with the deny sound.
-void place_error(std::string_view key, V2 at);

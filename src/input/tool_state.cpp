@@ -27,7 +27,8 @@
 #include "menus/tool_standins.h"
 #include "planning/ready.h"
 #include "planning/stock_count.h"
-#include "planning/tool_standins.h"
+#include "planning/roster.h"
+#include "planning/stock.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"
@@ -103,9 +104,9 @@ void disarm_and_clear() {
 
 // The stock check; false (the reason told) when the tool may not be used.
 bool stock_ok(Tool t) {
-    u8 status = tool_stock_status(t);
-    if (status == 0) return true;
-    stock_use_check(status, t);
+    Stock_Status status = tool_stock_status(t);
+    if (status == Stock_Status::Usable) return true;
+    stock_use_check(t, status);
     return false;
 }
 

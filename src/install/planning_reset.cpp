@@ -10,6 +10,7 @@
 #include "draw/unit_colors.h"
 #include "draw/playarea_veil.h"
 #include "input/frame_standins.h"
+#include "input/world_press.h"
 #include "install/install.h"
 #include "planning/building_classes.h"
 #include "render/gfx.h"

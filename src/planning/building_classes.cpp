@@ -4,12 +4,16 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "input/tool_standins.h"
+#include "input/world_press.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/budget_sites.h"
 #include "planning/safe_area.h"
 #include "planning/special_reach.h"
-#include "planning/zone_standins.h"
+#include "input/placed_units.h"
+#include "lang/lang.h"
+#include "planning/garrison.h"
+#include "planning/roofpost.h"
 #include "shell/flash.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
@@ -177,7 +181,7 @@ bool bldg_pick_set(i64 b, Bldg_Ability a) {
     if (!class_offers(bc.bldg_class[(size_t)b], a)) return false;
     if (!bldg_in_safe_area(b)) {
         const std::vector<V2>& stand = install_world.table.stand;
-        place_error("bar.err.pick_needs_zone", (size_t)b < stand.size() ? stand[(size_t)b] : V2{0, 0});
+        place_error((size_t)b < stand.size() ? stand[(size_t)b] : V2{0, 0}, lang_get("bar.err.pick_needs_zone"));
         flash_raise(lang_get("bar.err.pick_needs_zone"), true);
         return false;
     }
@@ -232,4 +236,18 @@ void bldg_picks_clear() {
     std::fill(bc.bldg_pick.begin(), bc.bldg_pick.end(), 0);
     std::fill(bc.bldg_police_pursue.begin(), bc.bldg_police_pursue.end(), 0);
     ability_counts_invalidate();
+}
+
+std::string_view bldg_unpickable_reason(i64 b) {
+    const std::vector<i32>& alias = install_world.table.stand_alias;
+    i64 a = b >= 0 && (size_t)b < alias.size() ? alias[(size_t)b] : b;
+    if (a < 0) return {};
+    const std::vector<u8>& levels = garrison_state.bldg_levels;
+    if ((size_t)a < levels.size() && levels[(size_t)a] != 0) return lang_get("bar.err.holds_garrison");
+    const std::vector<u8>& marks = roof_state.roof_marks;
+    u8 m = (size_t)a < marks.size() ? marks[(size_t)a] : 0;
+    if (m == 1) return lang_get("bar.err.holds_sniper");
+    if (m >= 2 && m <= 6) return lang_get("bar.err.holds_mortar");
+    if (m == 7 || m == 8) return lang_get("bar.err.holds_turret");
+    return {};
 }

@@ -7,6 +7,7 @@
 // building_classes_finish (the frame thread after it), bldg_class_by_name,
 // class_names_match, bldg_class_of, bldg_ability_of,
 // class_choices, bldg_pick_set, bldg_pick_lay, bldg_picks_drop_left_out, bldg_picks_clear,
+// bldg_unpickable_reason,
 // building_classes.
 #pragma once
 #include <span>
@@ -69,3 +70,6 @@ bool bldg_pick_lay(V2 stand_point, u8 ability, bool pursue);
 void bldg_picks_drop_left_out();
 // Every pick and pursue flag cleared (a fresh planning board).
 void bldg_picks_clear();
+// Why no building unit can go on the building (the garrison or roof unit its
+// stand group holds), or an empty text.
+std::string_view bldg_unpickable_reason(i64 building);

@@ -1,9 +1,8 @@
 // Stand-ins for what READY and the battle extras call of work not built yet:
-// the stock items' battle unlock times, the plan snapshot and plan file, the battle bar,
-// the perk locks, the tips' battle baselines, the carried-plan test, the escalation surcharges paid,
-// the painted traps laid into the world and the session log's outbreak event.
-// Each does nothing or gives the neutral answer (no unlock wait, no carried
-// plan, nothing paid).
+// the plan snapshot and plan file, the battle bar, the perk locks, the tips'
+// battle baselines, the carried-plan test, the painted traps laid into the
+// world and the session log's outbreak event. Each does nothing or gives the
+// neutral answer (no carried plan).
 // Entry points: the procedures below.
 #pragma once
 #include <vector>
@@ -11,13 +10,11 @@
 #include "core/base.h"
 #include "core/stock.h"
 
-f32 stock_unlock_seconds(Stock_Item item);
 void snapshot_placements();
 void persist_prep();
 void battle_bar_sync();
 void perk_slots_lock();
 void tips_battle_begin();
 bool carry_count();
-f32 stock_increase_paid(Stock_Item item);
 void traps_lay_battle();
 void sesslog_outbreak_event(u32 seed);

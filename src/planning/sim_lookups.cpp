@@ -3,6 +3,7 @@
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
+#include "planning/garrison.h"
 #include "planning/special_reach.h"
 #include "sim/placed_units.h"
 #include "world/buildings.h"
@@ -47,4 +48,5 @@ void sim_lookups_install() {
     l.bldg_parts = parts_of;
     l.armory_pick = armory_pick_of;
     l.radio_range_factor_at = radio_range_factor_at;
+    l.garrison_mark_set = garrison_mark_set;
 }

@@ -1,5 +1,5 @@
 // Hands the simulation the building facts the placements own (stand points,
-// roof heights, stand groups, Armory picks, radio reach), which the placed
+// roof heights, stand groups, Armory picks, radio reach, garrison marks), which the placed
 // units' records and stats read through placed_lookups (sim/placed_units.h).
 // Entry point: sim_lookups_install, once at start-up (and by tools that
 // install a map).

@@ -47,6 +47,8 @@
 #include "online/frame_standins.h"
 #include "planning/bldg_table.h"
 #include "planning/frame_standins.h"
+#include "planning/roster.h"
+#include "planning/sim_lookups.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "render/cmd.h"
@@ -128,6 +130,8 @@ static bool init_start_values() {
     toolbar_hidden = false;
     dev_state.dead_ground_tint = true;
     dev_state.green_fill = true;
+    // The placed units' records read the building facts the placements own.
+    sim_lookups_install();
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
+#include "input/world_press.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "lang/lang.h"
@@ -375,94 +376,6 @@ static void place_prompt_char(const App_Event* ev) {
     if (ev->char_code >= 32 && ev->char_code <= 126 && p.len < (i64)sizeof p.text) p.text[p.len++] = (char)ev->char_code;
 }
 
-static bool tower_on_roof(Tool t) {
-    switch (t) {
-        case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest: case Tool::GasMortar:
-        case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS: case Tool::Railgun: case Tool::C4:
-            return true;
-        default: return false;
-    }
-}
-
-static void site_drag_begin(V2 pick, V2 screen, bool railgun) {
-    i64 building = tower_site_check(pick);
-    if (building < 0) return;
-    Tool_State& s = tool_state;
-    s.aiming = true;
-    s.aim_railgun = railgun;
-    s.aim_building = building;
-    s.aim_building_pos = pick;
-    s.aim_point = pick;
-    s.aim_mouse = screen;
-}
-
-// A left click in the world with the armed tool or mode.
-static void world_click(V2 pos, V2 pick, V2 ground) {
-    Tool_State& m = tool_state;
-    if (m.drag_path_armed) {
-        m.drag_path_recording = true;
-        m.drag_path.clear();
-        m.drag_path.push_back(ground);
-        return;
-    }
-    Tool t = tool_armed();
-    if (t != Tool::None) {
-        switch (t) {
-            case Tool::Police: case Tool::Decoy: m.spray_active = true; return;
-            case Tool::Demolition: demolition_click(pick); return;
-            case Tool::SafeZone:
-                // The lasso takes the press as a corner click (while planning).
-                if (game_status.game_state == Game_State::Planning) safezone_draft_click(ground);
-                return;
-            case Tool::Garrison:
-                if (m.place_paint) {
-                    garrison_brush_begin(pick, ground);
-                    return;
-                }
-                break;
-            case Tool::Mortar: case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS:
-                if (m.place_paint) {
-                    tower_brush_begin(pick, ground);
-                    return;
-                }
-                break;
-            default: break;
-        }
-        tool_click(t, tower_on_roof(t) ? pick : ground);
-        if (tool_is_mine(t)) mine_paint_begin();
-        if (t == Tool::Spikes || t == Tool::Oil) trap_paint_begin(input.shift_down);
-        return;
-    }
-    if (m.upgrade_tool) {
-        site_drag_begin(pick, pos, false);
-    } else if (m.upgrade_brush) {
-        paint_brush_begin(pick, ground);
-    } else if (m.gate_tool) {
-        gate_tool_click(ground);
-    } else if (m.wall_tool) {
-        wall_line_click(ground);
-    } else if (m.turret) {
-        Tool tower = tool_armed();
-        if (tower == Tool::Railgun) site_drag_begin(pick, pos, true);
-        else if (m.place_paint) tower_brush_begin(pick, ground);
-        else tower_click(pick, tower);
-    } else if (m.evac) {
-        m.evac_drag = true;
-        m.evac_start = ground;
-    } else if (m.strike) {
-        // No random generator comes with the click yet: the seed is 0.
-        m.strike_drag = true;
-        m.strike_start = ground;
-        m.strike_seed = 0;
-    } else if (safezone_edge_drag_begin(ground, pos)) {
-    } else if (gate_drag_begin(pick, ground, pos)) {
-    } else {
-        m.box_select = true;
-        m.box_ground = ground;
-        m.box_screen = pos;
-    }
-}
-
 static void play_mouse_down(const App_Event* ev) {
     V2 pos = event_pos(ev);
     App_Mouse_Button mb = ev->mouse_button;
@@ -487,7 +400,7 @@ static void play_mouse_down(const App_Event* ev) {
     if (mb != App_Mouse_Button::Left) return;
     // A click with the CoopPing modifier held places a co-op map mark.
     if (held_modifier(Bind::CoopPing, ev->modifiers) && coop_mark_send(pos)) return;
-    world_click(pos, screen_pick_point(pos), screen_to_ground(pos));
+    world_press(screen_pick_point(pos), screen_to_ground(pos), pos, input.shift_down);
     if (menu_captures_input()) drags_cancel();
 }
 

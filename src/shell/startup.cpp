@@ -18,7 +18,6 @@
 #include "platform/files.h"
 #include "platform/gl_probe.h"
 #include "menus/settings.h"
-#include "planning/sim_lookups.h"
 #include "sim/worker_pool.h"
 #include "steam/steam.h"
 #include "shell/window_shell.h"
@@ -258,7 +257,6 @@ int startup_main(int argc, char** argv) {
     crash_install(startup.main_thread_id);
     crash_set_game_fill(crash_game_fill);
     sim_thread_start_hook = crash_thread_attach;
-    sim_lookups_install();
 
     startup_config_load();
     config_check_cooldowns();

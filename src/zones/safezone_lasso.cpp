@@ -11,6 +11,7 @@
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "input/tool_standins.h"
+#include "input/world_press.h"
 #include "lang/lang.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
@@ -145,7 +146,7 @@ void safezone_draft_click(V2 p) {
         return;
     }
     if (n >= 3 && safezone_draft_next_crosses(draft, c)) {
-        place_error("hud.safezone.edges_cross", c);
+        place_error(c, lang_get("hud.safezone.edges_cross"));
         return;
     }
     draft.push_back(c);
@@ -169,7 +170,7 @@ bool safezone_draft_finish() {
     }
     if (n >= 4 && safezone_draft_close_crosses(draft)) {
         hint_flash("hud.safezone.edges_cross");
-        place_error("hud.safezone.edges_cross", draft[0]);
+        place_error(draft[0], lang_get("hud.safezone.edges_cross"));
         return false;
     }
     if (ring_area(draft) < 20.0) {

@@ -13,6 +13,8 @@
 #include "planning/building_classes.h"
 #include "planning/special_reach.h"
 #include "planning/zone_standins.h"
+#include "planning/unit_price.h"
+#include "planning/garrison.h"
 #include "platform/app.h"
 #include "world/map_finish.h"
 #include "shell/play_frame.h"

@@ -119,6 +119,7 @@ TEST_F(Ready_Board, RechargeFollowsCooldownLevelAndCap) {
     config.ability_cooldown[li] = 1;  // 30 ticks at level 1
     config.ability_charges[li] = 2;
     config.ability_level_recharge_percent = 25;
+    config.missile_unlock_seconds = 0;  // a locked ability does not recharge
     EXPECT_EQ(ability_recharge_ticks(Loadout_Item::Missile, 1), 30);
     EXPECT_EQ(ability_recharge_ticks(Loadout_Item::Missile, 3), 20);  // cooldown / 1.5
     EXPECT_EQ(ability_recharge_ticks(Loadout_Item::Police, 3), 0);      // no cooldown set

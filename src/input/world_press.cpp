@@ -1,0 +1,456 @@
+// World presses and placement checks.
+#include "input/world_press.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "audio/sfx.h"
+#include "campaign/stage.h"
+#include "config/config.h"
+#include "core/game_status.h"
+#include "draw/unit_colors.h"
+#include "input/bldg_at_point.h"
+#include "input/frame_standins.h"
+#include "input/tool_standins.h"
+#include "input/tool_state.h"
+#include "install/install.h"
+#include "lang/lang.h"
+#include "menus/confirm.h"
+#include "planning/bldg_table.h"
+#include "planning/budget_sites.h"
+#include "planning/building_classes.h"
+#include "planning/garrison.h"
+#include "planning/roofpost.h"
+#include "planning/stock.h"
+#include "planning/unit_price.h"
+#include "render/dots.h"
+#include "shell/camera_view.h"
+#include "shell/events.h"
+#include "shell/flash.h"
+#include "shell/input_state.h"
+#include "shell/play_frame.h"
+#include "sim/placed_units.h"
+#include "world/buildings.h"
+#include "world/map_finish.h"
+#include "zones/safezone.h"
+#include "zones/safezone_lasso.h"
+#include "zones/zone_standins.h"
+
+std::vector<World_Label> world_labels;
+
+namespace {
+
+bool battle_over() {
+    Game_State g = game_status.game_state;
+    return g == Game_State::Won || g == Game_State::Lost;
+}
+
+bool planning() { return game_status.game_state == Game_State::Planning; }
+
+void error_flash(std::string_view text) {
+    flash_raise(text, true);
+    sfx_deny();
+}
+
+// Label and warning line: the refusals of the roof sites and the play area.
+void refuse_at(V2 p, std::string_view key) {
+    std::string_view text = lang_get(key);
+    place_error(p, text);
+    flash_raise(text, true);
+}
+
+bool roof_tool(Tool t) {
+    switch (t) {
+        case Tool::C4: case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest:
+        case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS: case Tool::Railgun:
+            return true;
+        default: return false;
+    }
+}
+
+bool mortar_family(Tool t) {
+    return t == Tool::Mortar || t == Tool::GasMortar || t == Tool::FireMortar || t == Tool::Howitzer || t == Tool::MLRS;
+}
+
+bool in_play_area(V2 p) {
+    const std::vector<V2>& ring = install_world.ring;
+    return ring.size() < 3 || point_in_ring(ring, p);
+}
+
+// The obstacle cell under the point is open ground (not building, wall, water or sealed).
+bool open_ground(V2 p) {
+    const Buildings& b = buildings;
+    if (b.cols <= 0 || !v2_finite(p) || p.x < 0 || p.y < 0) return false;
+    i64 cx = (i64)(p.x * b.inv_cell), cy = (i64)(p.y * b.inv_cell);
+    if (cx >= b.cols || cy >= b.rows) return false;
+    u8 k = b.cells[(size_t)(cy * b.cols + cx)];
+    return k != Cell_Building && k != Cell_Wall && k != Cell_Water && k != Cell_Sealed;
+}
+
+// What follows a unit put on the board while planning.
+void placed_follow_up(i64 site) {
+    if (site >= 0) garrison_state.last_placed_bldg = site;
+    units_recount();
+    stock_counts_drop();
+    if (gpu_valid()) unit_buffers_reserve(std::max<i64>(units.count, 1));
+    unit_colors_refresh();
+}
+
+// The planning discount of a roof unit: its base cost less the building's factor
+// (negative outside the zones, a dearer unit).
+f32 roof_discount(f32 base, i64 site) { return planning() ? base * (1 - bldg_price_factor(site)) : 0; }
+
+bool site_valid(i64 site) { return site >= 0 && site < bldg_count() && !bldg_destroyed(site); }
+
+}  // namespace
+
+// ---- labels ----
+
+void place_error(V2 point, std::string_view text) {
+    sfx_deny();
+    World_Label l;
+    l.position = point;
+    l.len = (i64)std::min(text.size(), sizeof l.text);
+    std::memcpy(l.text, text.data(), (size_t)l.len);
+    l.ground = !roof_tool(tool_armed());
+    if (world_labels.capacity() < 8) world_labels.reserve(8);
+    world_labels.push_back(l);
+}
+
+void world_labels_age(f32 dt) {
+    for (World_Label& l : world_labels) l.seconds -= dt;
+    std::erase_if(world_labels, [](const World_Label& l) { return !(l.seconds > 0); });
+}
+
+void placement_errors_clear() { world_labels.clear(); }
+
+// ---- checks ----
+
+bool funds_check(f32 cost, V2 point) {
+    if (!planning()) return false;
+    if (money_covers(cost, stage_globals.money)) return false;
+    refuse_at(point, "bar.err.insufficient_funds");
+    sfx_deny();
+    return true;
+}
+
+bool place_check(V2 point, Stock_Item item, f32 discount) {
+    if (battle_over()) return false;
+    if (!in_play_area(point)) {
+        refuse_at(point, "hud.outside_play_area");
+        return false;
+    }
+    if (planning() && !budget_sites.empty()) {
+        switch (item) {
+            case Stock_Item::Mine: case Stock_Item::C4: case Stock_Item::Battleship: case Stock_Item::ChemMine:
+            case Stock_Item::Napalm:
+                discount += (1 - budget_discount_factor(point)) * stock_base_price(item);
+                break;
+            default: break;
+        }
+    }
+    f32 cost = std::max(stock_price(item) - discount, 0.0f);
+    if (funds_check(cost, point)) return false;
+    return stock_spend(item, 1.0f, discount, 0);
+}
+
+i64 tower_site_check(V2 pick) {
+    garrison_refresh_flags();
+    i64 b = bldg_at_point(pick);
+    if (b < 0) {
+        place_error(pick, lang_get("hud.place_on_roof"));
+        return -1;
+    }
+    i64 site = bldg_alias(b);
+    V2 c = bldg_stand(site);
+    std::string_view reason = bldg_unpickable_reason(site);
+    if (!reason.empty()) {
+        place_error(c, reason);
+        error_flash(reason);
+        return -1;
+    }
+    if (!bldg_in_play(site)) {
+        refuse_at(c, "hud.outside_play_area");
+        return -1;
+    }
+    if (config.safezone_building_units_inside_only && !safezone_cell_in(c)) {
+        refuse_at(c, "hud.outside_safe_zone");
+        return -1;
+    }
+    return site;
+}
+
+// ---- roof units ----
+
+bool turret_place(i64 site, Tool t, V2 aim) {
+    // The site is checked before anything is spent, so a bad one costs nothing.
+    if (!site_valid(site)) return false;
+    bool railgun = t == Tool::Railgun;
+    f32 base = railgun ? config.cost_railgun : config.cost_nest;
+    V2 c = bldg_stand(site);
+    if (!place_check(c, railgun ? Stock_Item::Railgun : Stock_Item::Nest, roof_discount(base, site))) return false;
+    sfx_play(Sfx::Unit_Place);
+    if (railgun || planning()) {
+        placed_unit_spawn(Kind::Nest, site, aim, railgun ? Payload::Railgun : Payload::Blast);
+        placed_follow_up(site);
+    }
+    // A Turret called in during the battle comes by air, with the drops.
+    return true;
+}
+
+bool sniper_place(i64 site, V2 aim) {
+    if (battle_over() || !site_valid(site)) return false;
+    V2 c = bldg_stand(site);
+    std::string_view reason = bldg_unpickable_reason(site);
+    if (!reason.empty()) {
+        place_error(c, reason);
+        error_flash(reason);
+        return false;
+    }
+    if (!bldg_in_play(site)) {
+        refuse_at(c, "hud.outside_play_area");
+        return false;
+    }
+    // One price for the check and the charge: the toolbar's, less the building's discount.
+    f32 discount = roof_discount(config.cost_sniper, site);
+    f32 cost = std::max(stock_price(Stock_Item::Sniper) - discount, 0.0f);
+    if (funds_check(cost, c)) return false;
+    if (!stock_spend(Stock_Item::Sniper, 1, discount, 0)) return false;
+    sfx_play(Sfx::Unit_Place);
+    if (planning()) {
+        placed_unit_spawn(Kind::Sniper, site, aim, Payload::Blast);
+        placed_follow_up(site);
+    }
+    return true;
+}
+
+bool mortar_place(i64 site, Tool t) {
+    if (!site_valid(site)) return false;
+    Payload payload = t == Tool::GasMortar    ? Payload::Gas
+                      : t == Tool::FireMortar ? Payload::Fire
+                      : t == Tool::Howitzer   ? Payload::Howitzer
+                      : t == Tool::MLRS       ? Payload::MLRS
+                                              : Payload::Blast;
+    std::optional<Stock_Item> item = tool_stock_item(t);
+    if (!item) return false;
+    V2 c = bldg_stand(site);
+    if (!place_check(c, *item, roof_discount(stock_base_price(*item), site))) return false;
+    sfx_play(Sfx::Unit_Place);
+    if (planning()) {
+        placed_unit_spawn(Kind::Mortar, site, {0, 0}, payload);
+        placed_follow_up(site);
+    }
+    return true;
+}
+
+void tower_click(V2 pick, Tool tower) {
+    i64 site = tower_site_check(pick);
+    if (site >= 0) turret_place(site, tower == Tool::Railgun ? Tool::Railgun : Tool::Nest, {0, 0});
+}
+
+// ---- ground placements ----
+
+void mine_place(V2 point, Tool t) {
+    sfx_play(Sfx::Unit_Place);
+    append_unit(point, Kind::Mine, 0);
+    i64 row = units.count - 1;
+    units.timers[(size_t)row] = 0;
+    units.contact[(size_t)row] = 0;
+    set_unit_charge(row, t == Tool::ChemMine ? Charge::Chemical : Charge::Plain);
+    placed_follow_up(-1);
+}
+
+void charge_place(V2 point, Tool t) {
+    sfx_play(Sfx::Unit_Place);
+    append_unit(point, Kind::C4, 0);
+    set_unit_charge(units.count - 1, t == Tool::Napalm ? Charge::Napalm : Charge::Plain);
+    placed_follow_up(-1);
+}
+
+void tool_click(Tool t, V2 point) {
+    if (mortar_family(t)) {
+        if (battle_over()) return;
+        i64 site = tower_site_check(point);
+        if (site >= 0) mortar_place(site, t);
+        return;
+    }
+    switch (t) {
+        case Tool::Garrison: {
+            if (!planning()) return;
+            garrison_refresh_flags();
+            i64 b = bldg_at_point(point);
+            if (b < 0) {
+                place_error(point, lang_get("bar.err.click_building"));
+                return;
+            }
+            i64 site = garrison_place(b);
+            if (site < 0) return;
+            sfx_play(Sfx::Unit_Place);
+            placed_follow_up(site);
+            return;
+        }
+        case Tool::Mine: case Tool::ChemMine:
+            if (!open_ground(point)) {
+                place_error(point, lang_get("bar.err.open_ground"));
+                return;
+            }
+            if (place_check(point, t == Tool::Mine ? Stock_Item::Mine : Stock_Item::ChemMine, 0)) mine_place(point, t);
+            return;
+        case Tool::C4:
+            if (place_check(point, Stock_Item::C4, 0)) charge_place(point, Tool::C4);
+            return;
+        case Tool::Napalm:
+            if (place_check(point, Stock_Item::Napalm, 0)) charge_place(point, Tool::Napalm);
+            return;
+        default: return;  // the others act in world_press, on release, or come with their own work
+    }
+}
+
+// ---- the press and the aim ----
+
+void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
+    Tool_State& m = tool_state;
+    if (m.drag_path_armed) {
+        m.drag_path_recording = true;
+        m.drag_path.clear();
+        m.drag_path.push_back(ground);
+        return;
+    }
+    if (m.paint) {
+        m.paint_stroke = true;
+        return;
+    }
+    Tool t = m.armed;
+    if (t == Tool::Police || t == Tool::Decoy) {
+        m.spray_active = true;
+        return;
+    }
+    if (t == Tool::Demolition) {
+        demolition_click(pick);
+        return;
+    }
+    if (t == Tool::SafeZone) {
+        if (planning()) safezone_draft_click(ground);
+        return;
+    }
+    if (t != Tool::None) {
+        if (t == Tool::Garrison && m.place_paint) {
+            garrison_brush_begin(pick, ground);
+            return;
+        }
+        if (mortar_family(t) && m.place_paint) {
+            tower_brush_begin(pick, ground);
+            return;
+        }
+        bool roof = m.place_paint ? (t == Tool::Sniper || t == Tool::Garrison || t == Tool::Nest || t == Tool::Railgun)
+                                  : roof_tool(t);
+        tool_click(t, roof || t == Tool::C4 ? pick : ground);
+        if (tool_is_mine(t)) mine_paint_begin();
+        if (t == Tool::Spikes || t == Tool::Oil) trap_paint_begin(shift);
+        return;
+    }
+    auto aim_begin = [&](bool railgun) {
+        i64 site = tower_site_check(pick);
+        if (site < 0) return;
+        m.aiming = true;
+        m.aim_railgun = railgun;
+        m.aim_building = site;
+        m.aim_building_pos = bldg_stand(site);
+        m.aim_point = pick;
+        m.aim_mouse = screen;
+    };
+    if (m.sniper) {
+        aim_begin(false);
+    } else if (m.upgrade_tool) {
+        paint_brush_begin(pick, ground);
+    } else if (m.gate_tool) {
+        gate_tool_click(ground);
+    } else if (m.wall_tool) {
+        wall_line_click(ground);
+    } else if (m.turret) {
+        if (m.turret_tool == Tool::Railgun) aim_begin(true);
+        else if (m.place_paint) tower_brush_begin(pick, ground);
+        else tower_click(pick, Tool::Nest);
+    } else if (m.evac) {
+        m.evac_drag = true;
+        m.evac_start = ground;
+    } else if (m.call_arms) {
+        m.call_arms_drag = true;
+        m.call_arms_start = ground;
+    } else if (m.strike) {
+        // No random generator comes with the press yet: the seed is 0.
+        m.strike_drag = true;
+        m.strike_start = ground;
+        m.strike_seed = 0;
+    } else if (m.heli) {
+        // The helicopter call comes with the vehicles.
+    } else if (safezone_edge_drag_begin(ground, screen)) {
+    } else if (gate_drag_begin(pick, ground, screen)) {
+    } else if (m.zone_draw == Play_Mode::Build) {
+        if (planning()) safezone_draft_click(ground);
+    } else {
+        m.box_select = true;
+        m.box_ground = ground;
+        m.box_screen = screen;
+    }
+}
+
+void aim_release(V2 screen) {
+    Tool_State& m = tool_state;
+    if (!m.aiming) return;
+    m.aiming = false;
+    V2 release = screen_to_ground(screen);
+    V2 from = v2_len2(release - m.aim_point) < 1 ? m.aim_building_pos : m.aim_point;
+    V2 aim = release - from;
+    if (m.aim_railgun) turret_place(m.aim_building, Tool::Railgun, aim);
+    else sniper_place(m.aim_building, aim);
+}
+
+// ---- lookups ----
+
+i64 unit_on_bldg_at(V2 point) {
+    i64 b = bldg_at_point(point);
+    if (b < 0) return -1;
+    i64 site = bldg_alias(b);
+    sync_roof_units();
+    for (i64 i : roof_units) {
+        Kind k = units.kinds[(size_t)i];
+        if (k == Kind::Garrison) continue;
+        auto rb = units.roof_bldg.find(units.ids[(size_t)i]);
+        if ((rb != units.roof_bldg.end() && rb->second == site) || bldg_at_stand_point(units.positions[(size_t)i]) == site)
+            return i;
+    }
+    return -1;
+}
+
+Tip_Site tip_site_best(Kind kind) {
+    Tip_Site best;
+    const Zone_State& zs = zone_state;
+    i64 n = bldg_count();
+    for (i64 b = 0; b < n; ++b) {
+        if (bldg_alias(b) != b || bldg_destroyed(b) || !bldg_in_play(b) || bldg_held_by(b) >= 0) continue;
+        i32 r = safezone_region_at(bldg_stand(b));
+        if (r < 0 || ((size_t)r < zs.region_empty.size() && zs.region_empty[(size_t)r])) continue;
+        f32 v = kind == Kind::Sniper ? bldg_roof_height(b) : bldg_width(b);
+        f32 need = kind == Kind::Sniper ? config.tips_sniper_roof_min : config.tips_garrison_width_min;
+        if (v >= need && v > best.value) best = {b, v};
+    }
+    return best;
+}
+
+i64 tool_hover_index() {
+    if (!planning() || camera.glide_on || menu_captures_input() || buildings.rects.empty()) return -1;
+    Tool t = tool_armed();
+    switch (t) {
+        case Tool::None: case Tool::Sniper: case Tool::Mortar: case Tool::Nest: case Tool::GasMortar:
+        case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS: case Tool::Railgun: break;
+        default: return -1;
+    }
+    if (hover_blocked() || drags_any_active() || hover_picks.wall_part >= 0 || hover_picks.zone >= 0) return -1;
+    V2 m = input.mouse_pos;
+    if (mouse_over_hud(m)) return -1;
+    i64 b = bldg_at_point(screen_to_ground(m));
+    if (b >= 0 && bldg_class_of(b) != Bldg_Class::None) return b;
+    return -1;
+}

@@ -1,0 +1,57 @@
+// World presses and placement checks: what a left press on the map does with
+// the tool in hand, the checks every placement passes before it spends
+// anything (play area, price and money, roof site), each refusal shown as a
+// red label at the spot with the deny sound, the placements that finish on
+// the press (towers, mines, charges), the sniper and railgun aim that ends on
+// release, and the building lookups the tools share.
+// Entry points: world_press (the event handler), aim_release (the left
+// release), tool_click, place_check, funds_check, place_error,
+// tower_site_check, tower_click, turret_place, sniper_place, mortar_place,
+// mine_place, charge_place, unit_on_bldg_at, tip_site_best,
+// tool_hover_index, world_labels (drawn by the label pass).
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "core/base.h"
+#include "core/tools.h"
+#include "core/vec2.h"
+#include "core/stock.h"
+#include "sim/units.h"
+
+struct World_Label {
+    V2 position = {0, 0};
+    char text[160] = {};
+    i64 len = 0;
+    f32 seconds = 3;     // left; dropped at 0
+    bool ground = true;  // false: anchored on the roof of the building under the point
+};
+extern std::vector<World_Label> world_labels;
+// Every label's time runs down by dt; spent labels go.
+void world_labels_age(f32 dt);
+void placement_errors_clear();
+
+void world_press(V2 pick, V2 ground, V2 screen, bool shift);
+// The left release of an aim under way: places the sniper or railgun.
+void aim_release(V2 screen);
+void tool_click(Tool t, V2 point);
+// The play area, the money and the stock; true when paid or a charge spent.
+bool place_check(V2 point, Stock_Item item, f32 discount);
+// True when the money does not cover the cost (and the player was told).
+bool funds_check(f32 cost, V2 point);
+void place_error(V2 point, std::string_view text);
+// The roof site under the point (its building), or -1 (told why).
+i64 tower_site_check(V2 pick);
+void tower_click(V2 pick, Tool tower);
+bool turret_place(i64 site, Tool t, V2 aim);
+bool sniper_place(i64 site, V2 aim);
+bool mortar_place(i64 site, Tool t);
+void mine_place(V2 point, Tool t);
+void charge_place(V2 point, Tool t);
+i64 unit_on_bldg_at(V2 point);
+struct Tip_Site {
+    i64 site = -1;
+    f32 value = 0;
+};
+Tip_Site tip_site_best(Kind kind);
+i64 tool_hover_index();

@@ -1,0 +1,266 @@
+// The planning roster.
+#include "planning/roster.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/sfx.h"
+#include "campaign/stage.h"
+#include "campaign/unlocks.h"
+#include "campaign/scenario_list.h"
+#include "config/config.h"
+#include "core/game_status.h"
+#include "devtools/console_commands.h"
+#include "globe/sandbox.h"
+#include "lang/lang.h"
+#include "menus/confirm.h"
+#include "menus/player_settings.h"
+#include "menus/settings.h"
+#include "sim/placed_units.h"
+#include "planning/stock.h"
+#include "planning/unit_price.h"
+#include "shell/flash.h"
+#include "sim/units.h"
+
+Roster_State roster_state;
+
+namespace {
+
+Roster& plan_roster() {
+    Player_Settings& p = player_settings;
+    if (!p.roster_set) {
+        p.roster_plan = roster_plan_default();
+        p.roster_set = true;
+    }
+    return p.roster_plan;
+}
+
+i64 slot_of(const Roster& r, Tool t) {
+    for (size_t i = 0; i < r.size(); ++i)
+        if (r[i] == t) return (i64)i;
+    return -1;
+}
+
+void loadout_flash(std::string_view text) {
+    flash_raise(text, true);
+    sfx_deny();
+}
+
+bool trap_tool(Tool t) { return t == Tool::Spikes || t == Tool::Oil; }
+
+Trap_Area trap_area_of(Tool t) { return t == Tool::Spikes ? Trap_Area::Spikes : Trap_Area::Oil; }
+
+f32 trap_cost(Tool t) { return t == Tool::Spikes ? config.cost_spike : config.cost_oil; }
+
+}  // namespace
+
+bool tool_unlocked(Tool t) {
+    if (sandbox_state.sandbox_on || !unlock_state.order_loaded) return true;
+    return (unlock_state.tools >> (u32)t) & 1;
+}
+
+Tool roster_slot_tool(i64 slot) {
+    if (slot < 0 || slot >= ROSTER_SLOTS) return Tool::None;
+    return plan_roster()[(size_t)slot];
+}
+
+Tool roster_slot_check(bool battle, Tool t, i64 s) {
+    if (t == Tool::None || s < 0 || s >= ROSTER_SLOTS) return Tool::None;
+    Roster& r = battle ? player_settings.roster_battle : plan_roster();
+    size_t slot = (size_t)s;
+    if (r[slot] == t) return Tool::None;
+    i64 d = slot_of(r, t);
+    if (d >= 0) {
+        r[(size_t)d] = r[slot];
+        r[slot] = t;
+        return Tool::None;
+    }
+    Tool u = r[slot];
+    if (u != Tool::None) {
+        i64 empty = -1;
+        for (i64 k = 0; k < ROSTER_SLOTS && empty < 0; ++k)
+            if (k != s && r[(size_t)k] == Tool::None) empty = k;
+        if (empty < 0) return u;
+        r[(size_t)empty] = u;
+    }
+    r[slot] = t;
+    return Tool::None;
+}
+
+bool roster_kind_available(i64 unit, Tool t) {
+    if (unit < 0 || unit >= units.count) return false;
+    Kind k = units.kinds[(size_t)unit];
+    Payload p = unit_payload(unit);
+    Charge c = unit_charge(unit);
+    switch (t) {
+        case Tool::Sniper: return k == Kind::Sniper;
+        case Tool::Garrison: return k == Kind::Garrison;
+        case Tool::Battleship: return k == Kind::Battleship;
+        case Tool::Mortar: return k == Kind::Mortar && p == Payload::Blast;
+        case Tool::Nest: return k == Kind::Nest && p == Payload::Blast;
+        case Tool::GasMortar: return (k == Kind::Mortar || k == Kind::Nest) && p == Payload::Gas;
+        case Tool::FireMortar: return (k == Kind::Mortar || k == Kind::Nest) && p == Payload::Fire;
+        case Tool::Howitzer: return (k == Kind::Mortar || k == Kind::Nest) && p == Payload::Howitzer;
+        case Tool::MLRS: return (k == Kind::Mortar || k == Kind::Nest) && p == Payload::MLRS;
+        case Tool::Railgun: return k == Kind::Nest && p == Payload::Railgun;
+        case Tool::Mine: return k == Kind::Mine && c == Charge::Plain;
+        case Tool::ChemMine: return k == Kind::Mine && c == Charge::Chemical;
+        case Tool::C4: return k == Kind::C4 && c == Charge::Plain;
+        case Tool::Napalm: return k == Kind::C4 && c == Charge::Napalm;
+        default: return false;
+    }
+}
+
+void roster_slot_click(Tool t, Tool replacement, i64 slot) {
+    if (slot_of(plan_roster(), t) < 0) {
+        loadout_flash(lang_get("loadout.flash.not_equipped"));
+        return;
+    }
+    roster_state.pending_unit = t;
+    roster_state.pending_replacement = replacement;
+    roster_state.pending_slot = slot;
+    i64 n = 0;
+    f64 value = 0;
+    if (trap_tool(t)) {
+        n = units.trap_paint_n[(size_t)trap_area_of(t)];
+        value = (f64)n * trap_cost(t);
+    } else {
+        for (i64 i = 0; i < units.count; ++i)
+            if (roster_kind_available(i, t)) {
+                n++;
+                value += unit_value(i);
+            }
+    }
+    if (n == 0) {
+        plan_unit_refund();
+        return;
+    }
+    std::string name = TOOL_NAMES[(size_t)t];
+    std::string title(lang_fill("confirm.unequip.title", {{"unit", name}}));
+    char money[32];
+    snprintf(money, sizeof money, "%.0f", value);
+    std::string body(lang_fill("confirm.unequip.body", {{"n", std::to_string(n)}, {"money", money}}));
+    confirm_open(title, body, plan_unit_refund, Bind::None);
+}
+
+void plan_unit_refund() {
+    Roster_State& rs = roster_state;
+    Tool t = rs.pending_unit;
+    Tool replacement = rs.pending_replacement;
+    i64 slot = rs.pending_slot;
+    rs.pending_unit = rs.pending_replacement = Tool::None;
+    rs.pending_slot = 0;
+    Roster& r = plan_roster();
+    i64 at = slot_of(r, t);
+    if (t == Tool::None || at < 0) return;
+    f64 back = 0;
+    if (trap_tool(t)) {
+        Trap_Area area = trap_area_of(t);
+        i64 cells = 0;
+        for (auto it = units.trap_paint.begin(); it != units.trap_paint.end();)
+            if (it->second == area) {
+                it = units.trap_paint.erase(it);
+                cells++;
+            } else {
+                ++it;
+            }
+        units.trap_paint_n[(size_t)area] = 0;
+        units.trap_paint_gen++;
+        back = (f64)cells * trap_cost(t);
+    } else {
+        // One step: every unit of it goes, each returning its value and the
+        // board's drop in rising-price surcharge.
+        std::optional<Stock_Item> item = tool_stock_item(t);
+        f64 paid_before = item ? stock_increase_paid()[(size_t)*item] : 0;
+        for (i64 i = units.count - 1; i >= 0; --i)
+            if (roster_kind_available(i, t)) {
+                back += unit_value(i);
+                unit_remove(i);
+            }
+        units_recount();
+        stock_counts_drop();
+        f64 paid_after = item ? stock_increase_paid()[(size_t)*item] : 0;
+        back += paid_before - paid_after;
+    }
+    stage_globals.money += (f32)back;
+    rs.last_slot[(size_t)t] = at + 1;
+    for (Tool& s : r)
+        if (s == t) s = Tool::None;
+    if (replacement != Tool::None) roster_slot_check(false, replacement, slot);
+    sfx_play(Sfx::Unit_Refund);
+    settings_save();
+    if (back > 0) {
+        char money[32];
+        snprintf(money, sizeof money, "%.0f", back);
+        flash_raise(lang_fill("loadout.flash.refunded", {{"n", money}, {"unit", TOOL_NAMES[(size_t)t]}}), false);
+    }
+}
+
+void roster_default_slots() {
+    Roster& r = plan_roster();
+    bool changed = false;
+    for (Tool& s : r)
+        if (s != Tool::None && !tool_unlocked(s)) {
+            s = Tool::None;
+            changed = true;
+        }
+    if (changed) settings_save();
+}
+
+// ---- console ----
+
+namespace {
+
+void roster_reply(const std::string& line) { flash_raise(line, false); }
+
+}  // namespace
+
+void cmd_roster_default(const Admin_Args&) {
+    player_settings.roster_plan = roster_plan_default();
+    player_settings.roster_set = true;
+    roster_default_slots();
+    settings_save();
+    roster_reply("planning roster reset");
+}
+
+void cmd_roster_equip(const Admin_Args& a) {
+    i64 n = a.has_number ? (i64)a.number : 1;
+    if (n < 1 || n > 16) {
+        char line[64];
+        snprintf(line, sizeof line, "no planning unit %lld (1-%d)", (long long)n, 16);
+        roster_reply(line);
+        return;
+    }
+    Tool t = PLANNING_UNITS[(size_t)(n - 1)];
+    Roster& r = plan_roster();
+    i64 at = slot_of(r, t);
+    if (at < 0) {
+        if (!tool_unlocked(t)) {
+            loadout_flash(lang_get("loadout.flash.locked"));
+            return;
+        }
+        at = slot_of(r, Tool::None);
+        if (at < 0) {
+            loadout_flash(lang_get("loadout.flash.roster_full"));
+            printf("roster full\n");
+            return;
+        }
+        r[(size_t)at] = t;
+        sfx_play(Sfx::Unit_Place);
+        settings_save();
+    }
+    char line[64];
+    snprintf(line, sizeof line, "equipped %s (slot %lld)", TOOL_NAMES[(size_t)t], (long long)(at + 1));
+    roster_reply(line);
+}
+
+void cmd_roster_unequip(const Admin_Args& a) {
+    i64 slot = std::clamp<i64>(a.has_number ? (i64)a.number : 7, 1, ROSTER_SLOTS);
+    Tool t = plan_roster()[(size_t)(slot - 1)];
+    if (t == Tool::None) {
+        roster_reply("that slot is empty");
+        return;
+    }
+    roster_reply(std::string("unequipping ") + TOOL_NAMES[(size_t)t]);
+    roster_slot_click(t, Tool::None, slot - 1);
+}

@@ -1,0 +1,50 @@
+// The planning roster: the player's seven slots of planning units the
+// toolbar offers while planning, and the seven battle abilities of the
+// battle bar; the rule that puts a unit into a slot, the unequip of a unit
+// with placements (asked first, then refunded), the cleanup of slots whose
+// unit is no longer unlocked, and the console commands.
+// Entry points: roster_slot_tool (the slot keys), roster_slot_check,
+// roster_kind_available, roster_slot_click, plan_unit_refund,
+// roster_default_slots, tool_unlocked, and the console's roster commands.
+#pragma once
+#include <array>
+
+#include "core/base.h"
+#include "core/tools.h"
+
+struct Roster_State {
+    std::array<i64, 42> last_slot{};  // per Tool: the slot 1..7 it had when last unequipped, 0 none
+    // The unequip waiting for the confirm dialog's answer.
+    Tool pending_unit = Tool::None;
+    Tool pending_replacement = Tool::None;
+    i64 pending_slot = 0;
+};
+extern Roster_State roster_state;
+
+// The planning units in the order of the loadout's PLANNING card (1-16 for the console).
+constexpr Tool PLANNING_UNITS[16] = {Tool::Garrison,   Tool::Sniper,   Tool::Mortar, Tool::Nest,
+                                     Tool::Mine,       Tool::C4,       Tool::Battleship, Tool::GasMortar,
+                                     Tool::FireMortar, Tool::Railgun,  Tool::Howitzer, Tool::MLRS,
+                                     Tool::ChemMine,   Tool::Spikes,   Tool::Oil,    Tool::Napalm};
+
+// The player has the unit or ability (everything while sandbox play is on or
+// the unlock order is not loaded).
+bool tool_unlocked(Tool t);
+// The planning roster's tool in slot 0..6 (the daily's units while a daily is played).
+Tool roster_slot_tool(i64 slot);
+// Puts t into slot 0..6 of the battle or planning list; 0 (None), or the tool
+// that could not be moved aside (then nothing changed).
+Tool roster_slot_check(bool battle, Tool t, i64 slot);
+// The placed unit belongs to the planning unit t.
+bool roster_kind_available(i64 unit, Tool t);
+// The request to unequip planning unit t from slot (0..6), with a replacement (None for none).
+void roster_slot_click(Tool t, Tool replacement, i64 slot);
+void plan_unit_refund();
+void roster_default_slots();
+
+// Console: "roster default", "roster equip [n]" (1-16 of PLANNING_UNITS),
+// "roster unequip [slot]" (1-7, default 7).
+struct Admin_Args;
+void cmd_roster_default(const Admin_Args& args);
+void cmd_roster_equip(const Admin_Args& args);
+void cmd_roster_unequip(const Admin_Args& args);

@@ -1,0 +1,126 @@
+// Placements through the tools: roof units on buildings with their price
+// (x1.2 outside the zones), the refusals and what they leave unchanged, and
+// the placed units' first-shot timers.
+#include "placement_fixture.h"
+
+#include "planning/unit_price.h"
+
+namespace {
+
+struct Placements : Placement_Board {
+    void SetUp() override {
+        Placement_Board::SetUp();
+        config.cost_sniper = 50;
+        config.cost_mortar = 75;
+        config.cost_nest = 90;
+        config.cost_mine = 15;
+        config.safezone_outside_price_mult = 1.2f;
+        // In the zone: 0 (20 m, 12 m tall) and 1; outside it: 2.
+        lay({{{20, 20}, {40, 40}, 120}, {{60, 20}, {80, 40}}, {{200, 200}, {220, 220}}});
+        zone(10, 10, 100, 60);
+    }
+    std::string last_label() const {
+        return world_labels.empty() ? "" : std::string(world_labels.back().text, (size_t)world_labels.back().len);
+    }
+};
+
+}  // namespace
+
+TEST_F(Placements, RoofUnitsPayTheirBuildingsPrice) {
+    EXPECT_TRUE(sniper_place(0, {0, 1}));
+    EXPECT_FLOAT_EQ(stage_globals.money, 10000 - 50);
+    EXPECT_TRUE(sniper_place(2, {1, 0}));
+    EXPECT_FLOAT_EQ(stage_globals.money, 10000 - 50 - 60);  // one price for check and charge
+    EXPECT_TRUE(mortar_place(1, Tool::Mortar));
+    EXPECT_FLOAT_EQ(stage_globals.money, 10000 - 110 - 75);
+    ASSERT_EQ(units.count, 3);
+    EXPECT_EQ(units.n_sniper, 2);
+    // On its roof: its building, pad and height, facing its aim, its first shot one cooldown away.
+    i64 id = units.ids[0];
+    EXPECT_EQ(units.roof_bldg.at(id), 0);
+    EXPECT_FLOAT_EQ(units.roof_h.at(id), 12);
+    EXPECT_FLOAT_EQ(units.dirs[0].y, 1);
+    EXPECT_FLOAT_EQ(units.timers[0], config.sniper_fire_cooldown);
+    EXPECT_FLOAT_EQ(units.timers[2], mortar_stats(Payload::Blast).fire_cooldown);
+    EXPECT_FLOAT_EQ(unit_value(1), 60);
+    garrison_refresh_flags();
+    EXPECT_EQ(roof_state.roof_marks, (std::vector<u8>{1, 2, 1}));
+    // A taken roof refuses with its reason before any price is looked at.
+    stage_globals.money = 0;
+    EXPECT_EQ(tower_site_check(centre({{60, 20}, {80, 40}})), -1);
+    EXPECT_EQ(last_label(), "bar.err.holds_mortar");
+    EXPECT_EQ(garrison_place(0), -1);
+    EXPECT_EQ(last_label(), "bar.err.holds_sniper");
+}
+
+TEST_F(Placements, GarrisonsStackAndMark) {
+    i64 b = garrison_place(0);
+    ASSERT_EQ(b, 0);
+    ASSERT_EQ(units.count, 1);
+    EXPECT_FLOAT_EQ(units.timers[0], config.garrison_fire_cooldown);
+    EXPECT_EQ(garrison_state.bldg_levels[0], 1);
+    EXPECT_EQ(bldg_held_by(0), 0);
+    EXPECT_FALSE(bldg_takes_unit(0));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(tower_level_up(0));
+    EXPECT_FALSE(tower_level_up(0));  // level 4 is the top
+    EXPECT_EQ(units.levels.at(units.ids[0]), 4);
+    EXPECT_EQ(garrison_state.bldg_levels[0], 4);
+    // Removed, its mark goes on the next sync.
+    unit_remove(0);
+    units_recount();
+    garrison_sync();
+    EXPECT_EQ(garrison_state.bldg_levels[0], 0);
+}
+
+TEST_F(Placements, RefusalsChangeNothing) {
+    struct Case {
+        const char* what;
+        void (*act)();
+        const char* label;
+    };
+    const Case cases[] = {
+        {"an invalid building", [] { EXPECT_EQ(placed_unit_spawn(Kind::Sniper, 99, {0, 0}, Payload::Blast), -1); }, ""},
+        {"a sniper on an invalid site", [] { EXPECT_FALSE(sniper_place(-1, {0, 0})); }, ""},
+        {"a turret on an invalid site", [] { EXPECT_FALSE(turret_place(7, Tool::Nest, {0, 0})); }, ""},
+        {"a mine on a roof", [] { tool_click(Tool::Mine, {30, 30}); }, "bar.err.open_ground"},
+        {"a roof tool off every roof", [] { tool_click(Tool::Mortar, {150, 150}); }, "hud.place_on_roof"},
+        {"a garrison off every building", [] { tool_click(Tool::Garrison, {150, 150}); }, "bar.err.click_building"},
+    };
+    for (const Case& c : cases) {
+        placement_errors_clear();
+        c.act();
+        EXPECT_EQ(units.count, 0) << c.what;
+        EXPECT_FLOAT_EQ(stage_globals.money, 10000) << c.what;
+        EXPECT_EQ(last_label(), c.label) << c.what;
+    }
+    // Outside the play area, and short of money.
+    install_world.ring = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    tool_click(Tool::Mine, {150, 150});
+    EXPECT_EQ(last_label(), "hud.outside_play_area");
+    stage_globals.money = 10;
+    tool_click(Tool::Mine, {50, 50});
+    EXPECT_EQ(last_label(), "bar.err.insufficient_funds");
+    EXPECT_EQ(units.count, 0);
+    stage_globals.money = 15;
+    tool_click(Tool::Mine, {50, 50});
+    EXPECT_EQ(units.n_mine, 1);
+    EXPECT_EQ(stage_globals.money, 0);
+}
+
+// A press with the sniper in hand starts the aim on the roof; the release
+// places it, aimed from the building towards the release point.
+TEST_F(Placements, SniperAimsOnRelease) {
+    tool_select(Tool::Sniper);
+    ASSERT_TRUE(tool_state.sniper);
+    world_press({30, 30}, {30, 30}, {0, 0}, false);
+    ASSERT_TRUE(tool_state.aiming);
+    EXPECT_EQ(units.count, 0);
+    camera.centre = {30, 30};
+    camera.zoom = camera.zoom_target = 1;
+    camera_window = {200, 200, 1};
+    aim_release(world_to_screen({30.2f, 30}, 0));
+    EXPECT_FALSE(tool_state.aiming);
+    ASSERT_EQ(units.n_sniper, 1);
+    EXPECT_NEAR(units.dirs[0].x, 1, 1e-3f);
+    EXPECT_FLOAT_EQ(stage_globals.money, 10000 - 50);
+}

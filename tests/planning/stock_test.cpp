@@ -1,0 +1,109 @@
+// Stock checks and spending: the funds rounding, the statuses and the reasons
+// flashed for them, and the rising prices.
+#include "placement_fixture.h"
+
+#include "lang/lang.h"
+#include "planning/unit_price.h"
+
+using Stock_Checks = Placement_Board;
+
+// Cost and money are both rounded to whole money (halves away from zero)
+// before they are compared; a spend that would leave money in (-1, 0) from
+// money not below 0 leaves exactly 0.
+TEST_F(Stock_Checks, FundsCheckRoundsCostAndMoney) {
+    struct Case {
+        f32 cost, money;
+        bool refused;
+        f32 money_after;  // after stock_spend of the same cost, when allowed
+    };
+    const Case cases[] = {
+        {10.4f, 10.49f, false, 0.09f}, {10.5f, 10.49f, true, 0}, {74.6f, 75, false, 0.4f},
+        {74.6f, 74.4f, true, 0},       {74.4f, 73.6f, false, 0}, {60, 59.6f, false, 0},
+    };
+    config.cost_mine = 0;
+    for (const Case& c : cases) {
+        stage_globals.money = c.money;
+        EXPECT_EQ(funds_check(c.cost, {5, 5}), c.refused) << c.cost << " with " << c.money;
+        if (c.refused) continue;
+        config.cost_mine = c.cost;
+        ASSERT_TRUE(stock_spend(Stock_Item::Mine, 1, 0, 0));
+        EXPECT_NEAR(stage_globals.money, c.money_after, 1e-4f) << c.cost << " with " << c.money;
+        config.cost_mine = 0;
+    }
+    // The refusal is told at the spot and on the warning line.
+    stage_globals.money = 0;
+    EXPECT_TRUE(funds_check(5, {7, 8}));
+    ASSERT_FALSE(world_labels.empty());
+    EXPECT_EQ(std::string(world_labels.back().text, (size_t)world_labels.back().len), "bar.err.insufficient_funds");
+    EXPECT_EQ(flash_text(), "bar.err.insufficient_funds");
+    // In battle money decides nothing: the stock does.
+    game_status.game_state = Game_State::Playing;
+    EXPECT_FALSE(funds_check(1e6f, {0, 0}));
+}
+
+TEST_F(Stock_Checks, StatusesAndTheirReasons) {
+    struct Case {
+        Game_State state;
+        Tool tool;
+        Stock_Status status;
+        const char* flashed;  // null: the status text of the item
+    };
+    stage_globals.stock[(size_t)Stock_Item::Bomber] = 1;
+    stage_globals.battle_clock = 0;
+    config.bomber_unlock_seconds = 45;
+    const Case cases[] = {
+        {Game_State::Planning, Tool::Bomber, Stock_Status::Battle_Only, "stock.start_outbreak_first"},
+        {Game_State::Planning, Tool::Detonate, Stock_Status::Battle_Only, "stock.start_outbreak_first"},
+        {Game_State::Planning, Tool::Mortar, Stock_Status::Usable, nullptr},
+        {Game_State::Playing, Tool::Mortar, Stock_Status::Planning_Only, "stock.only_during_planning"},
+        {Game_State::Won, Tool::Sniper, Stock_Status::Battle_Ended, "stock.start_session_first"},
+        {Game_State::Lost, Tool::Bomber, Stock_Status::Battle_Ended, "stock.start_session_first"},
+        {Game_State::Playing, Tool::Detonate, Stock_Status::Out_Of_Stock, "stock.out_of_stock"},
+        {Game_State::Playing, Tool::Heli, Stock_Status::Out_Of_Stock, "stock.out_of_stock"},
+        {Game_State::Playing, Tool::Bomber, Stock_Status::Locked, "stock.unlocks_in"},
+        {Game_State::Playing, Tool::Paint, Stock_Status::Usable, nullptr},
+    };
+    for (const Case& c : cases) {
+        game_status.game_state = c.state;
+        hud_flash = Hud_Flash{};
+        Stock_Status s = tool_stock_status(c.tool);
+        EXPECT_EQ(s, c.status) << TOOL_NAMES[(int)c.tool];
+        stock_use_check(c.tool, s);
+        if (c.flashed) EXPECT_EQ(flash_text(), c.flashed) << TOOL_NAMES[(int)c.tool];
+        else EXPECT_EQ(flash_text(), "");
+    }
+    // One charge held by an unfired lockstep command: queued, and spending says so.
+    game_status.game_state = Game_State::Playing;
+    config.heli_unlock_seconds = 0;
+    stage_globals.stock[(size_t)Stock_Item::Heli] = 1;
+    stage_globals.held[(size_t)Stock_Item::Heli] = 1;
+    EXPECT_EQ(tool_stock_status(Tool::Heli), Stock_Status::Queued);
+    EXPECT_FALSE(stock_spend(Stock_Item::Heli, 1, 0, 0));
+    EXPECT_EQ(flash_text(), "stock.queued");
+    stage_globals.held[(size_t)Stock_Item::Heli] = 0;
+    EXPECT_EQ(tool_stock_status(Tool::Heli), Stock_Status::Usable);
+    EXPECT_TRUE(stock_spend(Stock_Item::Heli, 1, 0, 0));
+    EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Heli], 0);
+    EXPECT_EQ(stock_state.used[(size_t)Loadout_Item::Heli], 1);
+}
+
+// Each mortar on the board adds cost_increase to the next one's price; the
+// surcharges paid are the rounded steps.
+TEST_F(Stock_Checks, RisingPricesCountTheBoard) {
+    lay({{{10, 10}, {30, 30}}, {{50, 10}, {70, 30}}, {{90, 10}, {110, 30}}});
+    for (i64 b = 0; b < 3; ++b) placed_unit_spawn(Kind::Mortar, b, {0, 0}, Payload::Blast);
+    units_recount();
+    config.cost_mortar = 75;
+    config.cost_increase[(size_t)Stock_Item::Mortar] = 1;
+    stock_counts_drop();
+    EXPECT_EQ(stock_counts()[(size_t)Stock_Item::Mortar], 3);
+    EXPECT_EQ(stock_price(Stock_Item::Mortar), 78);
+    EXPECT_EQ(stock_increase_paid()[(size_t)Stock_Item::Mortar], 3);
+    config.cost_increase[(size_t)Stock_Item::Mortar] = 0.5f;
+    EXPECT_EQ(stock_increase_paid()[(size_t)Stock_Item::Mortar], 2);  // 0 + 1 + 1
+    // With no rising price anywhere nothing but the ships is counted.
+    config.cost_increase[(size_t)Stock_Item::Mortar] = 0;
+    stock_counts_drop();
+    EXPECT_EQ(stock_counts()[(size_t)Stock_Item::Mortar], 0);
+    EXPECT_EQ(stock_price(Stock_Item::Mortar), 75);
+}
