@@ -32,11 +32,13 @@ struct Bldg_Tint_Palette {
     u32 owner_color[2] = {};  // the local player's, the partner's
 };
 
-// What holds each building, filled by the placements: per building the
+// What holds each building (bldg_unit_marks_collect fills it from the
+// garrisons and roof units at every view change and tint pass): per building the
 // garrison level (0 none), the code of the tower on it (0 none, 1 sniper,
 // 2 mortar, 3 gas mortar, 4 fire mortar, 5 howitzer, 6 MLRS, 7 Turret,
-// 8 railgun), the out-of-ammunition flag, and the garrisoned buildings that
-// Seek & Destroy can turn out. Indices past the end count as nothing.
+// 8 railgun), the out-of-ammunition flag (set by the guns' side; kept), and
+// the garrisoned buildings that Seek & Destroy can turn out. Indices past the
+// end count as nothing.
 struct Bldg_Unit_Marks {
     std::vector<u8> garrison_level;
     std::vector<u8> tower;

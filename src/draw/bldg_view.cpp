@@ -16,6 +16,7 @@
 #include "lang/lang.h"
 #include "menus/player_settings.h"
 #include "planning/building_classes.h"
+#include "planning/garrison.h"
 #include "render/gfx.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
@@ -43,6 +44,32 @@ u32 dimmed(const f32 c[4], f32 dim) {
 
 }  // namespace
 
+// The tower map the tints read: per building the garrison level held there
+// and the code of the roof unit on it (1 sniper .. 8 railgun).
+void bldg_unit_marks_collect() {
+    Bldg_Unit_Marks& m = bldg_unit_marks;
+    const size_t n = buildings.rects.size();
+    m.garrison_level.assign(n, 0);
+    m.tower.assign(n, 0);
+    const std::vector<u8>& levels = garrison_state.bldg_levels;
+    m.garrisoned.clear();
+    for (size_t b = 0; b < n && b < levels.size(); ++b) {
+        m.garrison_level[b] = levels[b];
+        if (levels[b] > 0) m.garrisoned.push_back((i64)b);
+    }
+    for (i64 i = 0; i < units.count; ++i) {
+        const Kind k = units.kinds[(size_t)i];
+        if (k != Kind::Sniper && k != Kind::Mortar && k != Kind::Nest) continue;
+        auto r = units.roof_bldg.find(units.ids[(size_t)i]);
+        if (r == units.roof_bldg.end() || r->second < 0 || r->second >= (i64)n) continue;
+        const Payload p = unit_payload(i);
+        u8 code = 1;
+        if (k == Kind::Mortar) code = p == Payload::Gas ? 3 : p == Payload::Fire ? 4 : p == Payload::Howitzer ? 5 : p == Payload::MLRS ? 6 : 2;
+        else if (k == Kind::Nest) code = p == Payload::Railgun ? 8 : 7;
+        m.tower[(size_t)r->second] = code;
+    }
+}
+
 void bldg_view_mode_update() {
     Bldg_View v = Bldg_View::None;
     if (game_status.app_mode == App_Mode::Play) {
@@ -57,6 +84,7 @@ void bldg_view_mode_update() {
     }
     if (v != bldg_view) {
         bldg_view = v;
+        bldg_unit_marks_collect();
         bldg_tints_rebuild();
     }
 }
@@ -118,6 +146,7 @@ void bldg_tint_pass(bool map_world) {
     Buildings& b = buildings;
     if (!b.colors_dirty && b.recolor.empty()) return;
     b.recolor.clear();
+    bldg_unit_marks_collect();
     Bldg_Tint_Palette palette;
     bldg_owner_marks(&palette);
     bldg_view_tints.resize(b.colors.size());

@@ -25,7 +25,6 @@ void oil_sel_lines() {}
 void world_marks_draw() {}
 void weak_point_ring() {}
 void nest_ranges_overlay() {}
-void placed_ranges_overlay() {}
 void sel_cells_overlay() {}
 void mortar_rings_overlay() {}
 void garrison_cursor_draw() {}

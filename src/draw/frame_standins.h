@@ -49,7 +49,6 @@ void world_marks_draw();
 void weak_point_ring();
 // Always:
 void nest_ranges_overlay();
-void placed_ranges_overlay();
 void sel_cells_overlay();
 void mortar_rings_overlay();
 void garrison_cursor_draw();

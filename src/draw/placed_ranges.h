@@ -12,3 +12,8 @@
 // The building's footprint outline; in the 3D view lifted to its roof (into
 // the alternate line batch) so it lines up with the standing building.
 void bldg_outline_add(i64 building, u32 colour);
+// The garrison tool over a building: its outline and the reach it would get.
+void placed_ranges_overlay();
+// The tower tools over a building while planning: its outline in the tool's
+// colour (red when it cannot take the unit) with the reach and dead-zone rings.
+void tower_marks_overlay();

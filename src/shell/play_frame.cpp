@@ -14,6 +14,7 @@
 #include "devtools/frame_standins.h"
 #include "draw/bldg_view.h"
 #include "draw/dead_ground.h"
+#include "draw/placed_ranges.h"
 #include "draw/playarea_veil.h"
 #include "draw/range_fills.h"
 #include "draw/tool_previews.h"
@@ -357,6 +358,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     sniper_sectors_overlay();
     nest_ranges_overlay();
     placed_ranges_overlay();
+    tower_marks_overlay();
     sel_cells_overlay();
     mortar_rings_overlay();
     mine_rings_overlay();

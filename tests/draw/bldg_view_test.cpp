@@ -15,6 +15,8 @@
 #include "install/install.h"
 #include "menus/player_settings.h"
 #include "planning/building_classes.h"
+#include "planning/garrison.h"
+#include "sim/units.h"
 #include "render/log_fixture.h"
 #include "shell/camera_view.h"
 #include "world/buildings.h"
@@ -141,8 +143,9 @@ TEST_F(Bldg_View_Test, ToolsPickTheirViewsAndThePassRunsOnlyOnChange) {
 
 TEST_F(Bldg_View_Test, UnitsOnBuildingsAndTheAmmunitionDim) {
     const Config& k = config;
-    bldg_unit_marks.garrison_level = {1, 0, 0, 0};
-    bldg_unit_marks.tower = {0, 0, 0, 7};
+    garrison_state.bldg_levels = {1, 0, 0, 0};
+    append_unit({75, 5}, Kind::Nest, 1);  // a Turret on the medic building's roof
+    units.roof_bldg[units.ids[0]] = 3;
     bldg_unit_marks.out_of_ammo = {1, 0, 0, 0};
     building_classes.bldg_pick = {0, 0, 3, 0};  // the armory has its ability picked
 
@@ -168,6 +171,8 @@ TEST_F(Bldg_View_Test, UnitsOnBuildingsAndTheAmmunitionDim) {
         EXPECT_EQ((t[0] >> (8 * ch)) & 0xFF, (u32)std::lround((f32)((g >> (8 * ch)) & 0xFF) * 0.3f));
     EXPECT_EQ(t[0] >> 24, g >> 24);
     game_status.game_state = Game_State::Planning;
+    garrison_state = Garrison_State{};
+    units_reset();
 }
 
 TEST_F(Bldg_View_Test, MapMeshTakesTheTintsPerVertex) {

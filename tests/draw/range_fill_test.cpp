@@ -19,6 +19,7 @@
 #include "input/tool_state.h"
 #include "render/log_fixture.h"
 #include "install/install.h"
+#include "planning/garrison.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "sim/placed_units.h"
@@ -278,6 +279,38 @@ TEST_F(Range_Fill, GroundOverlaysDrawnFlatOrWithTheirHiddenPartFaint) {
     const std::vector<const Gpu_Call*> draws = gpu_log_draws();
     ASSERT_EQ(draws.size(), 4u) << "lines, their hidden part, circles in front, circles behind";
     EXPECT_EQ(draws[3]->pipeline, gfx_objects.poly_hidden_pip);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Range_Fill, TowerToolOverABuildingThatCannotTakeItShowsARedOutlineOnly) {
+    Install_World& w = install_world;
+    w = Install_World{};
+    w.table.fp_start = {0};
+    w.table.fp_count = {4};
+    w.table.fp_verts = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    w.table.area = {100};
+    w.table.stand = {{15, 15}};
+    camera = Camera{};
+    camera.zoom = camera.zoom_target = 0.05f;
+    garrison_state = Garrison_State{};
+    garrison_state.tower_hover_bldg = 0;  // outside the play area: no unit goes there
+    tool_state.armed = Tool::Mortar;
+    overlay_lines_reset();
+    tower_marks_overlay();
+    ASSERT_EQ(line_batch.positions.size(), 8u);
+    const f32 red[4] = {0.9f, 0.3f, 0.25f, 1.0f};
+    EXPECT_EQ(line_batch.colors[0], pack_color(red));
+    EXPECT_TRUE(tool_circle_batch.positions.empty());
+    game_status.game_state = Game_State::Playing;  // planning only
+    overlay_lines_reset();
+    tower_marks_overlay();
+    EXPECT_TRUE(line_batch.positions.empty());
+    garrison_state = Garrison_State{};
+    install_world = Install_World{};
+    camera = Camera{};
 }
 
 }  // namespace
