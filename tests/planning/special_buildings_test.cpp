@@ -340,3 +340,40 @@ TEST_F(Specials_Test, ClassFillLeavesPlanningStateToTheFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Specials_Test, BudgetSettlementsFollowTheBoardValue) {
+    config.class_money_radius = 100;
+    config.class_money_radius_large = 0;
+    config.class_money_discount_percent = 20;
+    config.class_money_discount_stack_percent = 10;
+    config.cost_mine = 50;
+    units_reset();
+    append_unit({115, 160}, Kind::Mine, 0);  // in the bank's reach
+    append_unit({900, 900}, Kind::Mine, 0);  // out of it
+    i64 bank = add({100, 100}, 20);
+    special(bank, Class_List::Trade, Bldg_Ability::Money);
+    index();
+    EXPECT_DOUBLE_EQ(board_value(), 100);
+    // What a drafted zone round the bank would give back, before it is drawn.
+    std::vector<V2> ring = {{50, 50}, {200, 50}, {200, 200}, {50, 200}};
+    EXPECT_FLOAT_EQ(budget_change_gain(ring), 10);
+    // Closing the zone puts the bank in force: the mine near it is refunded 20%.
+    stage_globals.money = 1000;
+    zone(ring);
+    safezone_refresh();
+    EXPECT_FLOAT_EQ(stage_globals.money, 1010);
+    EXPECT_DOUBLE_EQ(board_value(), 90);
+    EXPECT_FLOAT_EQ(budget_change_gain(ring), 0);  // a second zone there adds nothing
+    // Deleting it takes the refund back, into debt if need be.
+    stage_globals.money = 5;
+    zone_state.zones.clear();
+    zone_state.dirty = true;
+    safezone_refresh();
+    EXPECT_FLOAT_EQ(stage_globals.money, -5);
+    EXPECT_TRUE(budget_sites.empty());
+    units_reset();
+}
+
+}  // namespace
