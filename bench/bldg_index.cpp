@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "bundled_city.h"
 #include "config/config.h"
 #include "install/install.h"
 #include "map/mesh.h"
@@ -44,17 +45,7 @@ const City& city() {
     static bool tried = false;
     if (tried) return c;
     tried = true;
-    Osm_Map m;
-    if (!cache_read("game/maps/neubrandenburg.map", false, &m).ok) return c;
-    config_defaults(config);
-    sim_pool_init_with(0, false);
-    set_pending_map_path("game/maps/neubrandenburg.map");
-    osm_install_now(&m);
-    std::atexit([] {
-        install_shutdown();
-        sim_thread_stop();
-        sim_pool_destroy();
-    });
+    if (!bench_bundled_city_install()) return c;
     const Bldg_Table& t = install_world.table;
     c.verts = t.fp_verts;
     for (size_t i = 0; i < t.area.size(); ++i)

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "bundled_city.h"
 #include "config/config.h"
 #include "install/install.h"
 #include "map/mesh.h"
@@ -25,17 +26,7 @@ bool board_ready() {
     static bool tried = false, ok = false;
     if (tried) return ok;
     tried = true;
-    Osm_Map m;
-    if (!cache_read("game/maps/neubrandenburg.map", false, &m).ok) return false;
-    config_defaults(config);
-    sim_pool_init_with(0, false);
-    set_pending_map_path("game/maps/neubrandenburg.map");
-    osm_install_now(&m);
-    std::atexit([] {
-        install_shutdown();
-        sim_thread_stop();
-        sim_pool_destroy();
-    });
+    if (!bench_bundled_city_install()) return false;
     sim_lookups_install();
     garrison_refresh_flags();
     i64 placed = 0;
