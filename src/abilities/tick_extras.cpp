@@ -23,6 +23,7 @@
 #include "shell/flash.h"
 #include "shell/play_frame.h"
 #include "sim/units.h"
+#include "tips/battle_hints.h"
 #include "world/buildings.h"
 #include "zones/ammo.h"
 #include "zones/safezone.h"
@@ -215,7 +216,10 @@ bool tick_extras(f32 dt) {
         safezone_breach_through();
         safezone_wall_cells_check();
     }
-    if (playing) stray_horde_check();
+    if (playing) {
+        stray_horde_check();
+        battle_hints_step();
+    }
     shots_step(dt);
     stage_globals.battle_clock += TICK;
     e.battle_ticks++;

@@ -4,7 +4,6 @@ void snapshot_placements() {}
 void persist_prep() {}
 void battle_bar_sync() {}
 void perk_slots_lock() {}
-void tips_battle_begin() {}
 bool carry_count() { return false; }
 void traps_lay_battle() {}
 void sesslog_outbreak_event(u32) {}

@@ -1,7 +1,7 @@
 // Stand-ins for what READY and the battle extras call of work not built yet:
-// the plan snapshot and plan file, the battle bar, the perk locks, the tips'
-// battle baselines, the carried-plan test, the painted traps laid into the
-// world and the session log's outbreak event. Each does nothing or gives the
+// the plan snapshot and plan file, the battle bar, the perk locks, the
+// carried-plan test, the painted traps laid into the world and the session
+// log's outbreak event. Each does nothing or gives the
 // neutral answer (no carried plan).
 // Entry points: the procedures below.
 #pragma once
@@ -14,7 +14,6 @@ void snapshot_placements();
 void persist_prep();
 void battle_bar_sync();
 void perk_slots_lock();
-void tips_battle_begin();
 bool carry_count();
 void traps_lay_battle();
 void sesslog_outbreak_event(u32 seed);
