@@ -54,15 +54,6 @@ V2 ray_ground(const Camera_Ray& r) {
     return {r.origin.x + h.x / l * 100000.0f, r.origin.y + h.y / l * 100000.0f};
 }
 
-// A building's height for the 3D view and picking, metres.
-f32 bldg_height(i64 i) {
-    f32 h = 0;
-    if (i >= 0 && (size_t)i < install_world.building_info.size())
-        h = (f32)install_world.building_info[(size_t)i].height_dm * 0.1f;
-    if (!(h > 0)) h = config.view3d_unknown_height;
-    return std::clamp(finite_or(h, 0.5f), 0.5f, 1000.0f);
-}
-
 // Clips [*t0, *t1] to the slab lo..hi of one axis; false when it empties.
 bool slab(f32 o, f32 d, f32 lo, f32 hi, f32* t0, f32* t1) {
     if (std::fabs(d) < 0.000000001f) return o >= lo && o <= hi;
@@ -114,6 +105,15 @@ Pick_Cache pick_cache;
 bool v3_same(V3 a, V3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 }  // namespace
+
+// A building's height for the 3D view and picking, metres.
+f32 bldg_height(i64 i) {
+    f32 h = 0;
+    if (i >= 0 && (size_t)i < install_world.building_info.size())
+        h = (f32)install_world.building_info[(size_t)i].height_dm * 0.1f;
+    if (!(h > 0)) h = config.view3d_unknown_height;
+    return std::clamp(finite_or(h, 0.5f), 0.5f, 1000.0f);
+}
 
 // ---- the view ----
 
@@ -239,9 +239,9 @@ V2 world_to_screen(V2 p, f32 h) {
     return px * ui_inverse();
 }
 
-Screen_Point point_screen_project(V2 g) {
+Screen_Point point_screen_project(V2 g, f32 height) {
     V2 px;
-    bool visible = view_project(camera_view_build(), {g.x, g.y, 0}, &px);
+    bool visible = view_project(camera_view_build(), {g.x, g.y, height}, &px);
     return {visible, px * ui_inverse()};
 }
 

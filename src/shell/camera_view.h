@@ -93,7 +93,11 @@ i64 screen_pick_object(V2 ui);
 // UI point of a ground point; in a deep view, of the roof of the building there.
 V2 ground_to_screen(V2 ground);
 V2 world_to_screen(V2 point, f32 height);
-Screen_Point point_screen_project(V2 ground);
+// UI point of a point at a height above the ground; not visible behind the eye.
+Screen_Point point_screen_project(V2 ground, f32 height = 0);
+// A building's height for the 3D view and picking (unknown heights from
+// [view3d]), 0.5 to 1000 m.
+f32 bldg_height(i64 i);
 // Ground box the view covers.
 Rect view_world_bounds(const Camera_View& view, V2 world_size);
 

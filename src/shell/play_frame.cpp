@@ -71,6 +71,7 @@
 #include "world/buildings.h"
 #include "world/sealing.h"
 #include "zones/ammo.h"
+#include "zones/ammo_labels_draw.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/zone_draw.h"

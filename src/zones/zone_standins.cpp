@@ -16,7 +16,6 @@ void gate_tool_click(V2) {}
 void gate_tool_toggle() {}
 void wall_line_click(V2) {}
 void zone_readout_draw() {}
-void ammo_out_labels_draw() {}
 
 f32 zone_edit_money_left() {
     f32 money = stage_globals.money;

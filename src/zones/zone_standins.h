@@ -1,12 +1,12 @@
 // Stand-ins for the zone Parts not built yet: the corner drag (its end and
 // its price baseline), closing a lasso on a wall or a touching zone, the
 // fortify money, the zone and wall-line price caches, the edge drag and the
-// tools of gates and wall lines, the zone readout, and the battle's
-// ammunition labels. Each does nothing and finds nothing.
+// tools of gates and wall lines, and the zone readout. Each does nothing and
+// finds nothing.
 // Entry points: vertex_drag_end, vertex_drag_baseline_clear,
 // safezone_wall_close, safezone_touch_close, fortify_zones_cost,
 // zone_price_caches_clear, safezone_edge_drag_begin, gate_tool_click,
-// wall_line_click, zone_readout_draw, ammo_out_labels_draw, zone_edit_money_left.
+// wall_line_click, zone_readout_draw, zone_edit_money_left.
 #pragma once
 #include <span>
 #include <vector>
@@ -35,7 +35,6 @@ void gate_tool_click(V2 ground);
 void gate_tool_toggle();
 void wall_line_click(V2 ground);
 void zone_readout_draw();
-void ammo_out_labels_draw();
 // The money left after the zone edit under way: the open lasso's price is
 // taken off; corner drags, evacuation zones and wall lines, which are not
 // built yet, leave the money as it is.
