@@ -17,6 +17,8 @@
 #include "install/map_load.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
+#include "planning/outbreak.h"
+#include "planning/ready.h"
 #include "platform/clock.h"
 #include "shell/camera_view.h"
 
@@ -125,10 +127,20 @@ void coop_unready() {
 }
 
 void coop_try_start() {
-    // The co-op battle start (the shared plan laid on both machines, READY's
-    // road) comes with the planning board; until then READY is only logged.
+    // The host decides the moment: both READY on the same settings, nobody in
+    // debt, the planning screen idle. The shared plan's text rides in the
+    // start block once the planning board writes it; until then it is empty
+    // and each machine keeps the plan it has.
     const Coop_State& c = coop_state;
-    if (c.side == Side::Host && c.my_ready && c.peer_ready) coop_log("both players are READY");
+    if (c.side != Side::Host || !c.my_ready || !c.peer_ready) return;
+    if (!coop_can_plan()) return;
+    if (c.peer_params_hash != coop_params_hash()) return;
+    if (stage_globals.money < -0.5f) return;
+    const u32 seed = outbreak_stage_seed();
+    coop_log("both players are READY: starting with seed %u", seed);
+    coop_start_msg(seed, {});
+    coop_send();
+    coop_battle_begin(seed, {});
 }
 
 std::string coop_stage_key() {
@@ -141,9 +153,29 @@ void stage_retry_from_peer() {
 }
 
 void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
+    Coop_State& c = coop_state;
+    c.my_ready = c.peer_ready = false;
     coop_log("battle start: seed %u, start block %zu bytes", seed, start_block.size());
-    stage_globals.outbreak_seed = seed;
-    game_status.game_state = Game_State::Playing;
+    if (!coop_can_plan()) {
+        if (c.side == Side::Guest) {
+            coop_log("guest: the host's battle started while I could not start it (game_state %d, app_mode %d): leaving",
+                     (int)game_status.game_state, (int)game_status.app_mode);
+            coop_say_deny(lang_get("coop.flash.start_missed"));
+            coop_leave();
+        }
+        return;
+    }
+    // The host's seed, given: READY's roll returns it on both machines.
+    outbreak_state.last_seed = seed;
+    outbreak_state.repeat = true;
+    coop_start_requested = true;
+    ready_start();
+    coop_start_requested = false;
+    if (game_status.game_state != Game_State::Playing) return;
+    coop_lockstep_start();
+}
+
+void coop_lockstep_start() {
     lockstep_begin();
     coop_battle_grid_hash();
     coop_hash_send();

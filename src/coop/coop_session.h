@@ -5,7 +5,7 @@
 // (READY, retry, the battle start, the host's rules).
 // Entry points: coop_frame, coop_round_trip_sample, coop_mark_add,
 // coop_marks_age, coop_marks_allowed, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_unready, coop_try_start, coop_stage_key,
-// stage_retry_from_peer, coop_battle_begin, coop_rules_apply.
+// stage_retry_from_peer, coop_battle_begin, coop_lockstep_start, coop_rules_apply.
 #pragma once
 #include <span>
 #include <string>
@@ -44,9 +44,12 @@ void coop_unready();
 void coop_try_start();
 std::string coop_stage_key();
 void stage_retry_from_peer();
-// Starts the co-op battle on this machine: the lockstep, the grid hash, the
-// first state hash and the start report.
+// Starts the co-op battle on this machine: both READY flags cleared, the
+// host's seed given, READY's road taken with the co-op checks skipped, then
+// the lockstep. A guest that cannot start (busy, not planning) leaves.
 void coop_battle_begin(u32 seed, std::span<const u8> start_block);
+// The battle's lockstep, grid hash, first state hash and start report.
+void coop_lockstep_start();
 // Takes the host's rules text: only the lines the moddable-key filter allows
 // become the host layer of the configuration, which is then reloaded.
 void coop_rules_apply(std::string_view text);

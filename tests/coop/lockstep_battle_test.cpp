@@ -125,7 +125,10 @@ struct Lockstep_Battle : ::testing::Test {
     void battle_begin() {
         for (Game* g : {&host, &guest}) {
             swap_game(g);
-            coop_battle_begin(77, {});
+            // No board to roll an outbreak on: the battle is begun by hand.
+            stage_globals.outbreak_seed = 77;
+            game_status.game_state = Game_State::Playing;
+            coop_lockstep_start();
             swap_game(g);
         }
     }
