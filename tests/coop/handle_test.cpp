@@ -71,6 +71,7 @@ TEST_F(Handle_Test, HelloMismatchEndsTheSession) {
 }
 
 TEST_F(Handle_Test, ReadyChecksLengthAndSettings) {
+    coop_state.side = Side::Guest;  // a host would start the battle once both are READY
     game_status.app_mode = App_Mode::Play;
     game_status.game_state = Game_State::Planning;
     coop_state.my_ready = true;
