@@ -194,10 +194,10 @@ i64 bldg_at_solid_cell(const Buildings* b, V2 p, i64 (*near_point)(V2 p)) {
 
 static bool segment_walk(const Buildings* b, V2 a, V2 c, bool walls_block) {
     if (b->cols == 0) return false;
-    i64 x = grid_clamp((i64)(a.x * b->inv_cell), b->cols);
-    i64 y = grid_clamp((i64)(a.y * b->inv_cell), b->rows);
-    i64 ex = grid_clamp((i64)(c.x * b->inv_cell), b->cols);
-    i64 ey = grid_clamp((i64)(c.y * b->inv_cell), b->rows);
+    i64 x = grid_axis_clamped(a.x, b->inv_cell, b->cols);
+    i64 y = grid_axis_clamped(a.y, b->inv_cell, b->rows);
+    i64 ex = grid_axis_clamped(c.x, b->inv_cell, b->cols);
+    i64 ey = grid_axis_clamped(c.y, b->inv_cell, b->rows);
     f32 dx = c.x - a.x, dy = c.y - a.y;
     const f32 far = 1e30f;
     i64 step_x = dx > 0 ? 1 : -1, step_y = dy > 0 ? 1 : -1;
@@ -231,8 +231,8 @@ bool bldg_segment_blocked_walls(const Buildings* b, V2 a, V2 c) { return segment
 
 V2 bldg_nearest_empty_cell(const Buildings* b, V2 p, i64 max_radius) {
     if (!b || b->cols == 0) return p;
-    i64 cx = grid_clamp((i64)(p.x * b->inv_cell), b->cols);
-    i64 cy = grid_clamp((i64)(p.y * b->inv_cell), b->rows);
+    i64 cx = grid_axis_clamped(p.x, b->inv_cell, b->cols);
+    i64 cy = grid_axis_clamped(p.y, b->inv_cell, b->rows);
     if (b->cells[(size_t)(cy * b->cols + cx)] == Cell_Open) {
         // A point off the grid gets the open cell at the edge, not itself.
         bool on_grid = p.x >= 0 && p.y >= 0 && p.x * b->inv_cell < (f32)b->cols && p.y * b->inv_cell < (f32)b->rows;

@@ -112,7 +112,7 @@ struct Barricade {
     std::vector<i64> cells;   // grid cells in line-walk order
     std::vector<u8> under;    // Cell_Kind covered by each cell; empty while inactive
     std::vector<f32> cell_hp; // health per cell; <= 0 is broken
-    V2 a, b;                  // zone edge the wall lies on
+    V2 a{}, b{};              // zone edge the wall lies on
     i64 walk_first = 0;       // walk position (from a to b) of the first cell
     i64 walk_last = 0;        // walk position of the last cell
     f32 full_hp = 0;          // full health of one cell
@@ -279,6 +279,14 @@ void buildings_free(Buildings* b);
 
 inline i64 grid_col(const Buildings* b, f32 x) { return (i64)(x * b->inv_cell); }
 inline i64 grid_clamp(i64 v, i64 n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); }
+// Grid index of a coordinate, clamped before the cast so that far-off or
+// non-finite points land on the edge (NaN on 0) instead of overflowing.
+inline i64 grid_axis_clamped(f32 v, f32 inv_cell, i64 n) {
+    f32 c = v * inv_cell;
+    if (!(c > 0)) return 0;
+    if (c >= (f32)n) return n - 1;
+    return (i64)c;
+}
 inline V2 cell_center(const Buildings* b, i64 cell) {
     i64 cx = cell % b->cols, cy = cell / b->cols;
     return {((f32)cx + 0.5f) * b->cell_size, ((f32)cy + 0.5f) * b->cell_size};

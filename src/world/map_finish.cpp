@@ -64,8 +64,8 @@ static bool ring_rows(const Buildings* b, std::span<const V2> ring, i64* r0, i64
         hi = std::max(hi, p.y);
     }
     if (!(hi >= 0) || !(lo * b->inv_cell < (f32)b->rows)) return false;
-    *r0 = grid_clamp((i64)(lo * b->inv_cell), b->rows);
-    *r1 = grid_clamp((i64)(hi * b->inv_cell), b->rows);
+    *r0 = grid_axis_clamped(lo, b->inv_cell, b->rows);
+    *r1 = grid_axis_clamped(hi, b->inv_cell, b->rows);
     return true;
 }
 
@@ -74,8 +74,8 @@ static bool ring_rows(const Buildings* b, std::span<const V2> ring, i64* r0, i64
 // edge column.
 static bool span_cols(const Buildings* b, f32 xa, f32 xb, i64* c0, i64* c1) {
     if (xb < 0 || xa >= (f32)b->cols * b->cell_size) return false;
-    *c0 = grid_clamp((i64)(xa * b->inv_cell), b->cols);
-    *c1 = grid_clamp((i64)(xb * b->inv_cell), b->cols);
+    *c0 = grid_axis_clamped(xa, b->inv_cell, b->cols);
+    *c1 = grid_axis_clamped(xb, b->inv_cell, b->cols);
     return *c1 >= *c0;
 }
 
@@ -163,10 +163,10 @@ void bldg_footprint_mask(Buildings* b, i64 i, Cell_Box box, u8 value) {
     }
     if (i < 0 || i >= (i64)b->rects.size()) return;
     const Rect& r = b->rects[(size_t)i];
-    i64 x0 = std::max(box.x0, grid_clamp((i64)(r.min.x * b->inv_cell), b->cols));
-    i64 x1 = std::min(box.x1, grid_clamp((i64)(r.max.x * b->inv_cell), b->cols));
-    i64 y0 = std::max(box.y0, grid_clamp((i64)(r.min.y * b->inv_cell), b->rows));
-    i64 y1 = std::min(box.y1, grid_clamp((i64)(r.max.y * b->inv_cell), b->rows));
+    i64 x0 = std::max(box.x0, grid_axis_clamped(r.min.x, b->inv_cell, b->cols));
+    i64 x1 = std::min(box.x1, grid_axis_clamped(r.max.x, b->inv_cell, b->cols));
+    i64 y0 = std::max(box.y0, grid_axis_clamped(r.min.y, b->inv_cell, b->rows));
+    i64 y1 = std::min(box.y1, grid_axis_clamped(r.max.y, b->inv_cell, b->rows));
     for (i64 y = y0; y <= y1; ++y)
         for (i64 x = x0; x <= x1; ++x) put(x, y);
 }

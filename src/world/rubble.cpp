@@ -132,8 +132,8 @@ void bomb_clear_cells(Buildings* b, i64 bi, V2 from, bool aimed, Fall_Cause caus
     f32 gw = (f32)b->cols * b->cell_size, gh = (f32)b->rows * b->cell_size;
     // A building wholly off the grid opens nothing but still falls.
     if (b->cols > 0 && r.max.x >= 0 && r.max.y >= 0 && r.min.x < gw && r.min.y < gh) {
-        Cell_Box box = {grid_clamp((i64)(r.min.x * b->inv_cell), b->cols), grid_clamp((i64)(r.min.y * b->inv_cell), b->rows),
-                        grid_clamp((i64)(r.max.x * b->inv_cell), b->cols), grid_clamp((i64)(r.max.y * b->inv_cell), b->rows)};
+        Cell_Box box = {grid_axis_clamped(r.min.x, b->inv_cell, b->cols), grid_axis_clamped(r.min.y, b->inv_cell, b->rows),
+                        grid_axis_clamped(r.max.x, b->inv_cell, b->cols), grid_axis_clamped(r.max.y, b->inv_cell, b->rows)};
         b->ground_dirty.push_back(box);
         i64 w = box.x1 - box.x0 + 1, h = box.y1 - box.y0 + 1;
         b->fp_mask.assign((size_t)(w * h), 0);

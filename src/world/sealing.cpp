@@ -226,8 +226,8 @@ void pocket_rects_mark(Buildings* b, std::span<const Rect> rects) {
     if (b->cols == 0) return;
     bool bits = bridge_bits_valid(b);
     for (const Rect& r : rects) {
-        i64 y0 = grid_clamp((i64)(r.min.y * b->inv_cell), b->rows), y1 = grid_clamp((i64)(r.max.y * b->inv_cell), b->rows);
-        i64 x0 = grid_clamp((i64)(r.min.x * b->inv_cell), b->cols), x1 = grid_clamp((i64)(r.max.x * b->inv_cell), b->cols);
+        i64 y0 = grid_axis_clamped(r.min.y, b->inv_cell, b->rows), y1 = grid_axis_clamped(r.max.y, b->inv_cell, b->rows);
+        i64 x0 = grid_axis_clamped(r.min.x, b->inv_cell, b->cols), x1 = grid_axis_clamped(r.max.x, b->inv_cell, b->cols);
         for (i64 y = y0; y <= y1; ++y) {
             f32 cy = ((f32)y + 0.5f) * b->cell_size;
             if (!(r.min.y <= cy && cy < r.max.y)) continue;

@@ -11,10 +11,10 @@ f32 barricade_full_hp(f32 wall_hp, i64 level) {
 void barricade_line_cells(const Buildings* b, V2 a, V2 c, std::vector<i64>* out, bool all) {
     out->clear();
     if (b->cols <= 0) return;
-    i64 x = grid_clamp((i64)(a.x * b->inv_cell), b->cols);
-    i64 y = grid_clamp((i64)(a.y * b->inv_cell), b->rows);
-    i64 x1 = grid_clamp((i64)(c.x * b->inv_cell), b->cols);
-    i64 y1 = grid_clamp((i64)(c.y * b->inv_cell), b->rows);
+    i64 x = grid_axis_clamped(a.x, b->inv_cell, b->cols);
+    i64 y = grid_axis_clamped(a.y, b->inv_cell, b->rows);
+    i64 x1 = grid_axis_clamped(c.x, b->inv_cell, b->cols);
+    i64 y1 = grid_axis_clamped(c.y, b->inv_cell, b->rows);
     i64 dx = std::abs(x1 - x), dy = std::abs(y1 - y);
     i64 sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
     i64 e = dx - dy;
@@ -147,8 +147,8 @@ void barricade_emit_stretch(const Buildings* b, std::vector<Barricade>* out, con
 
 Bar_Lookup barricade_id_at(const Buildings* b, V2 p) {
     if (b->cols <= 0) return {0, false};
-    i64 x = grid_clamp((i64)(p.x * b->inv_cell), b->cols);
-    i64 y = grid_clamp((i64)(p.y * b->inv_cell), b->rows);
+    i64 x = grid_axis_clamped(p.x, b->inv_cell, b->cols);
+    i64 y = grid_axis_clamped(p.y, b->inv_cell, b->rows);
     i64 cell = y * b->cols + x;
     if (b->cells[(size_t)cell] != Cell_Wall) return {0, false};
     auto it = b->barricade_cell.find(cell);
