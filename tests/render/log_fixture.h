@@ -14,6 +14,7 @@
 #include "render/sprites.h"
 #include "render/water.h"
 #include "support/log_gfx.h"
+#include "text/ui_layers.h"
 
 struct Log_Gfx : ::testing::Test {
     void SetUp() override {
@@ -24,6 +25,7 @@ struct Log_Gfx : ::testing::Test {
         dots_reset();
         sprites_reset();
         scene_target_reset();
+        ui_batches_make();  // buffers of an earlier test's backend are gone with it
         water_level = Water_Level{};
         gpu_log_clear();
     }

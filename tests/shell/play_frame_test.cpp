@@ -17,6 +17,7 @@
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
 #include "render/log_fixture.h"
+#include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/frame_figures.h"
 #include "shell/play_frame.h"
@@ -220,6 +221,7 @@ struct PlayFrame : Log_Gfx {
         units_reset();
         camera = Camera{};
         camera_window = Camera_Window{};
+        camera_intro = Camera_Intro{};  // an install elsewhere may have started the intro flight
         dev_state = Dev_State{};
         game_status.game_state = Game_State::Planning;
         play_frame_marks = &marks;
