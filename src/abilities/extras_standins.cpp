@@ -14,6 +14,5 @@ bool zombie_blasts_step() { return false; }
 void mosh_toast_and_tips() {}
 bool mine_blasts_step() { return false; }
 bool update_parachutes() { return false; }
-void shots_step(float) {}
 void battle_actions_due() {}
 void perftest_actions_step() {}

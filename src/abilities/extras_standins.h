@@ -21,6 +21,5 @@ bool zombie_blasts_step();
 void mosh_toast_and_tips();
 bool mine_blasts_step();
 bool update_parachutes();
-void shots_step(float dt);
 void battle_actions_due();
 void perftest_actions_step();

@@ -13,9 +13,6 @@ void ac130_shadow_draw(const Mat4&, const Camera_View&) {}
 void collapse_debris_draw(const Mat4&, bool) {}
 void collapse_outline_draw(const Mat4&, bool) {}
 void ac130_layer_draw(const Mat4&, const Camera_View&) {}
-void advance_bullets(f32) {}
-void advance_rail_beams(f32) {}
-void age_muzzle_flashes(f32) {}
 void rotors_spin(f32) {}
 
 void collapse_free() {}
@@ -27,4 +24,3 @@ bool buildings_changed = false;
 void clear_bomber() {}
 void fuel_blasts_clear() {}
 void clear_para_drops() {}
-void bullets_clear() {}

@@ -1,6 +1,6 @@
 // Battle effects of the play frame that come with the abilities and vehicles:
 // bomb flashes, rubble, nuke-dried water, building collapses, mushroom
-// clouds, the gunship, bullets, rail beams, muzzle flashes and rotors. Each is
+// clouds, the gunship and rotors. Each is
 // called in its place in the frame's order and does nothing until that work
 // lands (the draws draw nothing, the ageing has nothing to age).
 // Entry points: the procedures below.
@@ -22,9 +22,6 @@ void ac130_shadow_draw(const Mat4& mvp, const Camera_View& view);
 void collapse_debris_draw(const Mat4& mvp, bool instanced);
 void collapse_outline_draw(const Mat4& mvp, bool deep);
 void ac130_layer_draw(const Mat4& mvp, const Camera_View& view);
-void advance_bullets(f32 game_dt);
-void advance_rail_beams(f32 game_dt);
-void age_muzzle_flashes(f32 dt);
 // Helicopter and medevac rotors turn 12 radians a second of real time, also
 // while paused; there are no vehicles to turn yet.
 void rotors_spin(f32 dt);
@@ -36,11 +33,10 @@ void vehicles_clear();
 void vehicles_free();
 
 // What a new or restored world empties of the last battle (no bomber runs,
-// fuel fuses, transport drops or bullets are held yet).
+// fuel fuses or transport drops are held yet).
 // Raised when demolition or charges wreck ground in a battle; the snapshot
 // restore has the dead ground rebuilt when it finds it raised.
 extern bool buildings_changed;
 void clear_bomber();
 void fuel_blasts_clear();   // the fuel fuse list and the gone-up flags
 void clear_para_drops();
-void bullets_clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "abilities/extras_standins.h"
+#include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
 #include "campaign/frame_standins.h"

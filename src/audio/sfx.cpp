@@ -140,7 +140,7 @@ Sfx_Falloff sfx_falloff(V2 pos, f32 range, i64 out_rate, f32 floor) {
 }
 
 // The bank's xorshift generator.
-static u32 sfx_random() {
+u32 sfx_random() {
     u32 x = sfx_bank.random_state;
     if (x == 0) x = 0x9E3779B9u;
     x ^= x << 13;
@@ -151,7 +151,7 @@ static u32 sfx_random() {
 }
 
 // A draw as a number in [0, 1).
-static f32 sfx_unit(u32 d) { return (f32)((f64)(d >> 8) * (1.0 / 16777216.0)); }
+f32 sfx_unit(u32 d) { return (f32)((f64)(d >> 8) * (1.0 / 16777216.0)); }
 
 i64 sfx_take_pick(Sfx s) {
     if ((unsigned)s >= (unsigned)SFX_COUNT) return -1;
@@ -165,7 +165,7 @@ i64 sfx_take_pick(Sfx s) {
     return i;
 }
 
-static const Sound_Clip* sfx_take(Sfx s) {
+const Sound_Clip* sfx_take(Sfx s) {
     static const Sound_Clip empty;
     i64 i = sfx_take_pick(s);
     return i < 0 ? &empty : &sfx_bank.groups[(int)s][(size_t)i];

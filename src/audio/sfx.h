@@ -101,3 +101,9 @@ void sfx_world_release_all();
 // The take a play of s uses next (the group's last take becomes it); -1 for
 // an empty group. Draws from the bank's random state.
 i64 sfx_take_pick(Sfx s);
+// The take a play of s uses (picked as sfx_take_pick does); an empty clip for
+// an empty group.
+const Sound_Clip* sfx_take(Sfx s);
+// One draw of the bank's xorshift generator, and a draw as a number in [0, 1).
+u32 sfx_random();
+f32 sfx_unit(u32 d);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "abilities/frame_standins.h"
+#include "abilities/tracers.h"
 #include "campaign/campaign.h"
 #include "campaign/battle_end.h"
 #include "campaign/frame_standins.h"

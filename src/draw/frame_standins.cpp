@@ -2,16 +2,11 @@
 
 #include "sim/sim_driver.h"
 
-void tracers_clear() {}
-void update_burnt_ground() {}
-void hfx_clock_tick(f32, bool) {}
 bool smooth_positions() { return false; }
 void smooth_capture(Sim_Stepper* stepper) { stepper->tick_clock = 0; }
 void tool_preview_countdown() {}
 void glow_params_fill(f32, f32, f32) {}
-void burnt_ground_draw(const Mat4&) {}
 void rubble_tiles_draw(const Mat4&) {}
-void add_cell_ground(const Mat4&) {}
 void hfx_build(const Mat4&) {}
 void brush_overlay(const Mat4&) {}
 void hazard_particles_draw(const Mat4&) {}
@@ -19,7 +14,6 @@ void glow_overlays_build(const Mat4&, int, bool) {}
 void highlight_outline_draw(const Mat4&) {}
 void sel_brackets_overlay(const Mat4&) {}
 void age_shell_trails(f32) {}
-void tracers_build(const Mat4&, bool, f32) {}
 void bridge_sel_update() {}
 void oil_sel_lines() {}
 void world_marks_draw() {}

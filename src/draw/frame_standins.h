@@ -11,12 +11,7 @@
 
 struct Sim_Stepper;
 
-// The bullet tracer list emptied (none is kept yet).
-void tracers_clear();
-
 // After stepping.
-void update_burnt_ground();       // burnt ground from the fires
-void hfx_clock_tick(f32 dt, bool running);  // the hazard effects' clock
 // Interpolated unit positions between ticks; false: draw Units.positions as they are.
 bool smooth_positions();
 // Captures the values drawing interpolates between ticks (none yet) and
@@ -28,9 +23,7 @@ void tool_preview_countdown();    // the tool preview's frame countdown
 void glow_params_fill(f32 dot_size_m, f32 dot_size_px, f32 depth_scale);
 
 // World, in drawing order.
-void burnt_ground_draw(const Mat4& mvp);
 void rubble_tiles_draw(const Mat4& mvp);
-void add_cell_ground(const Mat4& mvp);            // slot 4
 void hfx_build(const Mat4& mvp);                  // particles slot 0
 void brush_overlay(const Mat4& mvp);              // slot 7
 void hazard_particles_draw(const Mat4& mvp);      // particles slots 1 and 2
@@ -38,9 +31,6 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep);  // slots 5 and 
 void highlight_outline_draw(const Mat4& mvp);
 void sel_brackets_overlay(const Mat4& mvp);       // slot 6
 void age_shell_trails(f32 game_dt);
-// Bullet tracers: flat (slot 11) or, in the deep view, 3D (solid slot 0)
-// with helicopters' bullets from heli_height.
-void tracers_build(const Mat4& mvp, bool deep, f32 heli_height);
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:
 void bridge_sel_update();

@@ -2,6 +2,7 @@
 #include "campaign/stage_economy.h"
 
 #include "abilities/frame_standins.h"
+#include "abilities/tracers.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
@@ -46,7 +47,6 @@ void planning_reset(Planning_Reset_Road road) {
     selection_clear();
     drags_cancel();
     bullets_clear();
-    tracers_clear();
     stage_globals.battle_clock = 0;
     stage_globals.money = stage_globals.start_money = stage_start_money();
     // The restore brings back the snapshot's starting civilians itself.

@@ -24,6 +24,7 @@
 #include "editor/frame_standins.h"
 #include "input/tool_standins.h"
 #include "draw/frame_standins.h"
+#include "draw/ground_fx.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "globe/frame_standins.h"
@@ -63,6 +64,7 @@
 #include "shell/flash.h"
 #include "shell/frame_figures.h"
 #include "shell/frame_standins.h"
+#include "audio/world_audio.h"
 #include "shell/job_polls.h"
 #include "shell/input_state.h"
 #include "shell/loading_screen.h"
@@ -439,6 +441,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              text_gpu_release();
              gfx_objects_release();
              b3d_release();
+             burnt_ground_free();
              world_meshes_release();  // with the water level image and its view, and the dead ground
              install_world.water_depth = Water_Depth_Map{};
          }},

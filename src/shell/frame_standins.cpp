@@ -1,4 +1,3 @@
 #include "shell/frame_standins.h"
 
-void world_audio_frame(f32) {}
 void sesslog_watchers() {}

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "abilities/frame_standins.h"
+#include "abilities/tracers.h"
 #include "abilities/tick_extras.h"
 #include "campaign/frame_standins.h"
 #include "config/config.h"
@@ -21,6 +22,9 @@
 #include "draw/unit_rings.h"
 #include "draw/wall_mesh.h"
 #include "draw/frame_standins.h"
+#include "draw/hazard_fx.h"
+#include "draw/ground_fx.h"
+#include "draw/tracers.h"
 #include "draw/overlay.h"
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
@@ -251,8 +255,10 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     world_background_draw(mvp);
     if (map_world) {
         const World_Meshes& w = world_meshes;
-        if (dev_state.green_fill) mesh_draw(mvp, w.greens, gfx_objects.fill_pip);
-        burnt_ground_draw(mvp);
+        if (dev_state.green_fill) {
+            mesh_draw(mvp, w.greens, gfx_objects.fill_pip);
+            burnt_ground_draw(mvp, view);
+        }
         Water_Params water = water_params_fill(view, (now_ms() - pf.clock_start_ms) / 1000.0);
         water_draw(mvp, w.water, water);
         if (deep) {
@@ -281,7 +287,8 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     glow_composite(mvp);
     hover_picks_take();
     build_wall_verts(mvp, deep ? std::max(config.view3d_barricade_height, 0.0f) : 0.0f);
-    add_cell_ground(mvp);
+    add_cell_ground(view, hfx_clock.clock);
+    poly_draw(mvp, fill_batch.positions, fill_batch.colors, 4, false, false, 0);
     hfx_build(mvp);
     if (map_world && dev_state.dead_ground_tint) dead_ground_draw(mvp, view_world_bounds(view, install_world.world_size));
     // Buildings and the veil over what lies outside the play area: under the
@@ -329,12 +336,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     advance_rail_beams(game_dt);
     age_muzzle_flashes(running ? dt : 0);
     age_shell_trails(game_dt);
-    f32 heli = 0;
-    if (deep) {
-        heli = std::max(config.view3d_heli_altitude, 0.0f);
-        if (view.perspective) heli = std::min(heli, 0.6f * std::max(view.eye.z, 0.0f));
-    }
-    tracers_build(mvp, deep, heli);
+    tracers_draw(mvp, view);
     wall_extras_draw(mvp);
     if (!fv.ui_hidden) {
         breach_marks_build(mvp);
@@ -551,7 +553,7 @@ void play_frame(f32 dt) {
         update_burnt_ground();
         update_dried_water();
     }
-    hfx_clock_tick(dt, running);
+    hfx_clock_tick(dt, running, game_status.game_speed);
     if (screen_shake.time_left > 0) {
         screen_shake.time_left = std::max(0.0f, screen_shake.time_left - dt);
         screen_shake.clock += dt;
