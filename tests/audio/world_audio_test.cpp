@@ -1,0 +1,206 @@
+// The world's sounds per frame for a scripted battle: which one-shots start
+// for the shots and blasts of a tick, where and how loud, the cooldowns, the
+// gun loops, the crowd beds from the units in view, muting, and that the
+// mixer's voice cap is never passed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "abilities/tracers.h"
+#include "audio/world_audio.h"
+#include "audio_test_util.h"
+#include "shell/camera_view.h"
+#include "sim/units.h"
+
+namespace {
+
+struct WorldAudio : ::testing::Test {
+    void SetUp() override {
+        mixer_up_for_test();
+        sfx_bank_free(&sfx_bank);
+        sfx_bank.random_state = 0;
+        for (int i = 0; i < SFX_COUNT; i++) {
+            sfx_bank.groups[i].clear();
+            sfx_bank.groups[i].push_back(clip_const(48000, 1000));
+            sfx_bank.groups[i].push_back(clip_const(24000, 1000));
+        }
+        sfx_bank.loaded.store(true);
+        world_audio = World_Audio{};
+        units_reset();
+        camera.centre = {0, 0};
+        config.audio_volume_variation = 0;
+        config.audio_pitch_variation = 0;
+        config.audio_interval_jitter = 0;
+    }
+    void TearDown() override {
+        world_audio = World_Audio{};
+        units_reset();
+        bullets_clear();
+        sfx_bank_free(&sfx_bank);
+    }
+    static World_Audio_Frame frame(Game_State s = Game_State::Playing) {
+        World_Audio_Frame f;
+        f.dt = 1 / 60.0f;
+        f.battle_view = true;
+        f.state = s;
+        f.centre = {0, 0};
+        f.half_view = {320, 200};
+        f.box[0] = -400, f.box[1] = -250, f.box[2] = 400, f.box[3] = 250;
+        return f;
+    }
+    static int active_voices() {
+        int n = 0;
+        for (const Voice& v : audio_mixer.voices) n += v.active && !v.release;
+        return n;
+    }
+    // The live one-shot voices (not looping), by range.
+    static std::vector<const Voice*> one_shots() {
+        std::vector<const Voice*> out;
+        for (const Voice& v : audio_mixer.voices)
+            if (v.active && !v.release && !v.loop) out.push_back(&v);
+        return out;
+    }
+};
+
+TEST_F(WorldAudio, OneShotPerEventAtTheNearestOfferWithItsRangeAndVolume) {
+    // A tick of a thousand rifle shots, a sniper round with a reload, and two turret bursts.
+    for (int i = 0; i < 1000; i++)
+        units.fires.push_back({{(f32)(100 + i), 50}, {0, 0}, Fire_Source::Default, Kill_Source::Paratrooper, false, -1,
+                               false});
+    units.fires.push_back({{-30, 40}, {0, 0}, Fire_Source::Sniper, Kill_Source::Sniper, false, -1, true});
+    units.fires.push_back({{400, 0}, {0, 0}, Fire_Source::Default, Kill_Source::Nest, false, -1, false});
+    units.fires.push_back({{200, 0}, {0, 0}, Fire_Source::Default, Kill_Source::Nest, false, -1, false});
+    shots_add(1 / 60.0f, 2, 0);
+    EXPECT_EQ(world_audio.counts[(int)Sfx_Event::Gunshot], 1000);
+    EXPECT_EQ(world_audio.nearest[(int)Sfx_Event::Gunshot].pos.x, 100);
+    ASSERT_TRUE(world_audio.random[(int)Sfx_Event::Gunshot].set);
+    world_audio_step(frame());
+    std::vector<const Voice*> shots = one_shots();
+    ASSERT_EQ(shots.size(), 3u);  // gunshot, reload, sniper: one each
+    int gun = 0, sniper = 0, reload = 0;
+    for (const Voice* v : shots) {
+        EXPECT_TRUE(v->world);
+        if (v->range == config.audio_range_gunfire) {
+            gun++;
+            EXPECT_FLOAT_EQ(v->volume, config.audio_vol_soldier_shot);
+            EXPECT_EQ(v->world_pos.y, 50);  // the nearest shot, or the sampled one
+        } else if (v->range == config.audio_range_sniper) {
+            sniper++;
+            EXPECT_EQ(v->world_pos.x, -30);
+            EXPECT_FLOAT_EQ(v->volume, config.audio_vol_sniper_shot);
+            EXPECT_EQ(v->floor, config.audio_floor_sniper);
+        } else if (v->range == config.audio_range_reload) {
+            reload++;
+            EXPECT_FLOAT_EQ(v->volume, config.audio_vol_reload);
+        }
+    }
+    EXPECT_EQ(gun, 1);
+    EXPECT_EQ(sniper, 1);
+    EXPECT_EQ(reload, 1);
+    // The turret's loop at its nearest burst.
+    ASSERT_TRUE(voice_is_current(world_audio.mg_loop));
+    const Voice& mg = audio_mixer.voices[world_audio.mg_loop.slot];
+    EXPECT_TRUE(mg.loop);
+    EXPECT_EQ(mg.world_pos.x, 200);
+    // The offers are spent; the cooldown holds the next shots back.
+    EXPECT_FALSE(world_audio.nearest[(int)Sfx_Event::Gunshot].set);
+    EXPECT_EQ(world_audio.counts[(int)Sfx_Event::Gunshot], 0);
+    EXPECT_GT(world_audio.cooldowns[(int)Sfx_Event::Sniper_Shot], 0.2f);
+    sfx_event_at(Sfx_Event::Sniper_Shot, {0, 0}, 1);
+    world_audio_step(frame());
+    EXPECT_EQ(one_shots().size(), 3u);
+}
+
+TEST_F(WorldAudio, DistanceSetsTheGainAndNothingPassesTheVoiceCap) {
+    config.audio_listener_height = 0;
+    config.audio_full_volume_distance = 100;
+    sfx_event_at(Sfx_Event::Blast_Mortar, {50, 0}, 1);
+    sfx_event_at(Sfx_Event::Wall_Breach, {900, 0}, 1);
+    world_audio_step(frame());
+    std::vector<const Voice*> v = one_shots();
+    ASSERT_EQ(v.size(), 2u);
+    for (const Voice* p : v) {
+        if (p->world_pos.x == 50) {
+            EXPECT_FLOAT_EQ(p->dist_gain, 1);
+            EXPECT_FLOAT_EQ(p->volume, config.audio_vol_explosion_mortar);
+        } else {
+            EXPECT_LT(p->dist_gain, 1);
+            EXPECT_EQ(p->range, config.audio_range_wall_breach);
+        }
+    }
+    // A long battle of every event every frame keeps within the mixer's voices.
+    for (int f = 0; f < 400; f++) {
+        for (int e = 0; e < SFX_EVENT_COUNT; e++) sfx_event_at((Sfx_Event)e, {(f32)(e * 10), 0}, 1);
+        world_gun_request(f % 2 == 0, {0, 0});
+        world_audio_step(frame());
+        ASSERT_LE(active_voices(), AUDIO_VOICES);
+        mix_block(1024);
+    }
+}
+
+TEST_F(WorldAudio, CrowdBedsFollowTheUnitsInView) {
+    config.audio_crowd_human_full = 100;
+    config.audio_zombie_fade_below = 10;
+    for (int i = 0; i < 9; i++) append_unit({(f32)i, 0}, Kind::Civilian, 1);
+    append_unit({1000, 1000}, Kind::Zombie, 1);  // out of view
+    units.n_zombie = 5;
+    world_audio_step(frame());  // the first pass counts
+    world_audio_step(frame());  // the second publishes
+    EXPECT_EQ(world_audio.scan.last_calm, 9);
+    EXPECT_EQ(world_audio.scan.last_zombies, 0);
+    const f32 target = (f32)(std::log(10.0) / std::log(101.0));
+    const f32 k = 1 - std::exp(-2 / 60.0f);
+    EXPECT_NEAR(world_audio.bed_levels[0], target * k, 1e-5);
+    EXPECT_EQ(world_audio.bed_levels[2], 0);  // no zombies in view: silent, whatever the fade
+    EXPECT_EQ(world_audio.bed_levels[3], 0);
+    // The human bed starts once it is loud enough, looping at the camera.
+    for (int i = 0; i < 30; i++) world_audio_step(frame());
+    ASSERT_TRUE(voice_is_current(world_audio.beds[0]));
+    const Voice& bed = audio_mixer.voices[world_audio.beds[0].slot];
+    EXPECT_TRUE(bed.loop);
+    EXPECT_NEAR(bed.volume, world_audio.bed_levels[0] * config.audio_vol_crowd_human, 1e-6);
+    EXPECT_EQ(bed.range, config.audio_range_crowd);
+    // Crowd noise off: the bed fades and stops.
+    World_Audio_Frame f = frame();
+    f.crowd_noise = false;
+    for (int i = 0; i < 600; i++) world_audio_step(f);
+    EXPECT_EQ(world_audio.beds[0].generation, 0);
+    EXPECT_TRUE(bed.release || !bed.active);
+}
+
+TEST_F(WorldAudio, MutingPlanningAndLeavingThePlayView) {
+    sfx_event_at(Sfx_Event::Gunshot, {0, 0}, 1);
+    World_Audio_Frame f = frame();
+    f.muted = true;
+    world_audio_step(f);
+    EXPECT_TRUE(audio_mixer.paused);
+    EXPECT_TRUE(one_shots().empty());
+    EXPECT_FALSE(world_audio.nearest[(int)Sfx_Event::Gunshot].set);  // dropped, not saved up
+    world_audio_step(frame());
+    EXPECT_FALSE(audio_mixer.paused);
+    // A gatling that fires once keeps its loop for 0.25 s.
+    world_gun_request(true, {10, 0});
+    world_audio_step(frame());
+    ASSERT_TRUE(voice_is_current(world_audio.gatling_loop));
+    for (int i = 0; i < 13; i++) world_audio_step(frame());
+    EXPECT_TRUE(voice_is_current(world_audio.gatling_loop));
+    world_audio_step(frame());
+    world_audio_step(frame());
+    EXPECT_EQ(world_audio.gatling_loop.generation, 0);
+    // Back to planning, everything positional goes.
+    sfx_event_at(Sfx_Event::Blast_Mine, {0, 0}, 1);
+    world_audio_step(frame());
+    ASSERT_FALSE(one_shots().empty());
+    world_audio_step(frame(Game_State::Planning));
+    EXPECT_TRUE(one_shots().empty());
+    // Leaving the play view unmutes the mixer.
+    f.state = Game_State::Lost;
+    world_audio_step(f);
+    EXPECT_TRUE(audio_mixer.paused);
+    f.battle_view = false;
+    world_audio_step(f);
+    EXPECT_FALSE(audio_mixer.paused);
+    EXPECT_FALSE(world_audio.muted);
+}
+
+}  // namespace
