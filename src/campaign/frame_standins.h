@@ -2,9 +2,8 @@
 // idle timer, the co-op progress line and the replay queue: each is called in
 // its place in the frame's order and does nothing until that work lands.
 // The frame loop's campaign steps besides: the progress-reset job's poll and
-// its wait at close (no reset job is built yet: none ever runs), the stage
-// money grant (0 until the stage economy lands) and the co-op money flags of
-// the money-share step, the stage's flags (none are kept yet), and the
+// its wait at close (no reset job is built yet: none ever runs), the co-op
+// money flags of the money-share step, the stage's flags (none are kept yet), and the
 // frees of the campaign data at close (real).
 // Entry points: the procedures below, stage_money_book.
 #pragma once

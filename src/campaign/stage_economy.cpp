@@ -4,9 +4,17 @@
 #include <cmath>
 
 #include "campaign/campaign.h"
+#include "campaign/plan_standins.h"
+#include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
+#include "core/loadout.h"
+#include "draw/unit_colors.h"
+#include "globe/sandbox.h"
+#include "input/frame_standins.h"
 #include "install/install.h"
+#include "menus/loadout_picks.h"
+#include "planning/roster.h"
 #include "shell/flash.h"
 
 Stage_Economy stage_economy;
@@ -93,4 +101,60 @@ i64 stage_skill_points_shown(i64 paid) {
     if (p > s) x += (std::sqrt(p / 10000) - std::sqrt(s / 10000)) * pos(config.sp_per_root_10k_commander);
     x *= pos(1 + (f64)config.sp_bonus_percent / 100);
     return std::max<i64>((i64)std::round(x), 1);
+}
+
+i64 stage_skill_points() {
+    if (sandbox_state.sandbox_on) return 99999;
+    i64 sp = stage_skill_points_shown(stage_capped_crowd(install_world.civilians_potential)) + stage_economy.extra_sp;
+    if (!coop_stage()) return sp;
+    return coop_state.side == Side::Host ? (sp + 1) / 2 : sp / 2;
+}
+
+void loadout_clamp() {
+    Loadout_Counts& picks = campaign_run.loadout;
+    for (u8 i = 0; i < LOADOUT_ITEM_COUNT; i++) {
+        if (tool_unlocked(loadout_item_tool((Loadout_Item)i)))
+            picks[i] = std::min(std::max<i64>(picks[i], 0), loadout_item_cap(i));
+        else
+            picks[i] = 0;
+    }
+    const i64 sp = stage_skill_points();
+    while (loadout_sp_spent() > sp) {
+        i64 last = LOADOUT_ITEM_COUNT - 1;
+        while (last >= 0 && picks[(size_t)last] <= 0) last--;
+        if (last < 0) break;
+        picks[(size_t)last]--;
+    }
+    battle_bar_sync();
+}
+
+namespace {
+
+// A plan laid with the map offset, then the colours, buffers and undo boards follow.
+void lay_with_refresh(const Plan_Snapshot& plan) {
+    plan_lay(plan);
+    unit_colors_refresh();
+    unit_colors_dirty = true;
+    undo_reset_boards();
+}
+
+}  // namespace
+
+f32 stage_money_apply(const Plan_Snapshot* board) {
+    f64 earlier = 0;
+    for (i64 n : install_world.earlier_crowds) earlier += crowd_grant(stage_capped_crowd(n));
+    earlier = round_money(earlier);
+    stage_economy.cumulative_grant = false;
+    stage_economy.reprice = false;
+    lay_with_refresh(campaign_run.carried);
+    f64 v = board_value_total();
+    stage_economy.carried = (f32)std::max(earlier - v, 0.0);
+    stage_globals.money = stage_start_money();
+    if (board) {
+        undo_clear_board();
+        lay_with_refresh(*board);
+        stage_globals.money -= (f32)(board_value_total() - v);
+    }
+    stage_globals.start_money = stage_start_money();
+    return stage_globals.start_money;
 }

@@ -2,20 +2,24 @@
 // crowd (a flat base plus a share that levels off), capped by the land the
 // campaign allows; the money planning starts with adds the money carried from
 // the stage before; the value a configuration reload compares before and
-// after. A later piece of work adds the skill points, the loadout trim and the
-// repricing of a restored stage.
+// after; the skill points (SP) the loadout spends, the trim of the loadout to
+// what is unlocked and affordable, and the repricing of a restored stage.
 // Entry points: stage_crowd_cap, stage_capped_crowd, crowd_grant,
 // stage_crowd_grant, stage_start_money, stage_money_grant,
 // player_money_grant, stage_shift_share, stage_skill_points_shown,
-// stage_economy.
+// stage_skill_points, loadout_clamp, stage_money_apply, stage_economy.
 #pragma once
 #include "core/base.h"
+
+struct Plan_Snapshot;
 
 struct Stage_Economy {
     f32 carried = 0;               // the READY money of the won stage before, carried in (campaigns only)
     bool carried_in_coop = false;  // that money was earned in a co-op stage
     bool cumulative_grant = false; // entered directly: the grant includes every earlier stage's
     bool money_console_set = false;// the developer console gave or set the money: no cap until the campaign clears
+    bool reprice = false;          // a restored stage's money is recomputed from the present settings
+    i64 extra_sp = 0;              // SP the developer console granted
 };
 extern Stage_Economy stage_economy;
 
@@ -43,3 +47,15 @@ f32 player_money_grant();
 f32 stage_shift_share(i64 paid_crowd);
 // The skill points the paid crowd earns (at least 1), as the "shift" readout shows them.
 i64 stage_skill_points_shown(i64 paid_crowd);
+// The stage's SP: the shown SP of the capped crowd plus the console's extra;
+// 99999 in sandbox play; halved in co-op (the host keeps the odd point).
+i64 stage_skill_points();
+// Locked abilities lose their levels, levels are held to their caps, and
+// while the SP spent exceed the stage's the last ability with levels loses
+// one; then the battle bar is synced.
+void loadout_clamp();
+// The repricing lay of a restored stage (board: the saved board, or none):
+// the carried money is the earlier stages' grants less what the carried plan
+// holds, the money is the start money less what the board holds beyond that
+// plan. Clears the cumulative-grant and reprice flags; returns the start money.
+f32 stage_money_apply(const Plan_Snapshot* board);

@@ -17,10 +17,6 @@ Unlock_State unlock_state;
 
 namespace {
 
-const char* const LOADOUT_NAMES[LOADOUT_ITEM_COUNT] = {
-    "Bomber", "Police", "Heli", "Stungas", "Firebomb", "CallArms", "APC", "Rally", "Bus", "Missile",
-    "Medevac", "Dozer", "Tank", "Cure", "Nuke", "Demolition", "SeekDestroy", "Cluster", "AC130",
-};
 const char* const UPGRADE_NAMES[UPGRADE_COUNT] = {
     "Garrison_Rate", "Garrison_Magazine", "Garrison_Reload", "Garrison_Reach",
     "Sniper_Rate", "Sniper_Magazine", "Sniper_Reload", "Sniper_Range",
@@ -39,13 +35,6 @@ constexpr Tool UNLOCKABLE_UNITS[] = {
     Tool::GasMortar, Tool::FireMortar, Tool::Howitzer, Tool::MLRS, Tool::Railgun, Tool::ChemMine,
     Tool::Spikes, Tool::Oil, Tool::Napalm,
 };
-
-// Each ability arms the tool of the same name.
-Tool loadout_tool(i64 item) {
-    for (i64 t = 0; t < TOOL_COUNT; t++)
-        if (std::string_view(TOOL_NAMES[t]) == LOADOUT_NAMES[item]) return (Tool)t;
-    return Tool::None;
-}
 
 bool unit_unlockable(Tool t) {
     for (Tool u : UNLOCKABLE_UNITS)
@@ -108,7 +97,7 @@ bool unlock_kind_parse(std::string_view text, Unlock_Entry* out) {
         i64 a = name_index(LOADOUT_NAMES, name);
         if (a < 0) return false;
         e.kind = (u8)Unlock_Kind::Ability;
-        e.item = (u8)loadout_tool(a);
+        e.item = (u8)loadout_item_tool((Loadout_Item)a);
     } else if (kind == "upgrade") {
         i64 u = name_index(UPGRADE_NAMES, name);
         if (u < 0) return false;
@@ -131,7 +120,7 @@ std::string unlock_entry_text(const Unlock_Entry& e) {
         case Unlock_Kind::Unit: return std::string("unit ") + TOOL_NAMES[e.item % TOOL_COUNT];
         case Unlock_Kind::Ability:
             for (i64 a = 0; a < LOADOUT_ITEM_COUNT; a++)
-                if ((u8)loadout_tool(a) == e.item) return std::string("ability ") + LOADOUT_NAMES[a];
+                if ((u8)loadout_item_tool((Loadout_Item)a) == e.item) return std::string("ability ") + LOADOUT_NAMES[a];
             return "ability ?";
         case Unlock_Kind::Upgrade: return std::string("upgrade ") + UPGRADE_NAMES[e.upgrade % UPGRADE_COUNT];
         case Unlock_Kind::Perk: return std::string("perk ") + PERK_NAMES[e.perk % PERK_COUNT];
@@ -188,7 +177,7 @@ bool unlocks_save() {
         if (unlock_held(e)) text += "unlock = " + unlock_entry_text(e) + "\n";
     };
     for (Tool t : UNLOCKABLE_UNITS) put({(u8)Unlock_Kind::Unit, (u8)t, 0, 0});
-    for (i64 a = 0; a < LOADOUT_ITEM_COUNT; a++) put({(u8)Unlock_Kind::Ability, (u8)loadout_tool(a), 0, 0});
+    for (i64 a = 0; a < LOADOUT_ITEM_COUNT; a++) put({(u8)Unlock_Kind::Ability, (u8)loadout_item_tool((Loadout_Item)a), 0, 0});
     for (i64 u = 0; u < UPGRADE_COUNT; u++) put({(u8)Unlock_Kind::Upgrade, 0, (u8)u, 0});
     for (i64 p = 0; p < PERK_COUNT; p++) put({(u8)Unlock_Kind::Perk, 0, 0, (u8)p});
     text += "breach_restarts = " + std::to_string(s.breach_restarts) + "\n";
@@ -251,7 +240,7 @@ void unlocks_parse(std::string_view text) {
             seen_tools |= 1ull << (u8)t;
         }
     for (i64 a = 0; a < LOADOUT_ITEM_COUNT; a++) {
-        u8 t = (u8)loadout_tool(a);
+        u8 t = (u8)loadout_item_tool((Loadout_Item)a);
         if (!(seen_tools >> t & 1)) {
             s.order.push_back({(u8)Unlock_Kind::Ability, t, 0, 0});
             seen_tools |= 1ull << t;

@@ -1,5 +1,7 @@
 #include "core/tools.h"
 
+#include "core/loadout.h"
+
 const char* const TOOL_NAMES[TOOL_COUNT] = {
     "None", "Police", "Sniper", "Mortar", "Garrison", "Nest", "Mine", "C4", "Detonate", "Bomber",
     "Firebomb", "Stungas", "Heli", "Corridor", "Hold", "SafeZone", "Paint", "Decoy", "CallArms", "APC",
@@ -21,4 +23,23 @@ bool tool_from_name(std::string_view name, Tool* out) {
         }
     }
     return false;
+}
+
+const char* const LOADOUT_NAMES[LOADOUT_ITEM_COUNT] = {
+    "Bomber", "Police", "Heli", "Stungas", "Firebomb", "CallArms", "APC", "Rally", "Bus", "Missile",
+    "Medevac", "Dozer", "Tank", "Cure", "Nuke", "Demolition", "SeekDestroy", "Cluster", "AC130",
+};
+
+Tool loadout_item_tool(Loadout_Item item) {
+    if ((int)item >= LOADOUT_ITEM_COUNT) return Tool::None;
+    Tool t = Tool::None;
+    tool_from_name(LOADOUT_NAMES[(int)item], &t);
+    return t;
+}
+
+std::optional<Loadout_Item> loadout_item_of(Tool t) {
+    if (t == Tool::None) return std::nullopt;
+    for (int i = 0; i < LOADOUT_ITEM_COUNT; i++)
+        if (loadout_item_tool((Loadout_Item)i) == t) return (Loadout_Item)i;
+    return std::nullopt;
 }

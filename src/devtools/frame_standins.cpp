@@ -10,6 +10,7 @@ void sesslog_shutdown() {}
 void console_free() {}
 void sesslog_phase(const char*) {}
 void sesslog_safezone(const char*, i64, i64) {}
+void sesslog_loadout(u8, i64) {}
 void sesslog_watch_tool(Tool) {}
 void debug_dump() {}
 

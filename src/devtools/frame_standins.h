@@ -22,6 +22,8 @@ void sesslog_phase(const char* reason);
 // The session log's zone event ("place" or "delete") with the zone's record
 // index and the wall cells the change laid (no session log is kept yet).
 void sesslog_safezone(const char* event, i64 zone, i64 wall_cells);
+// The session log's loadout event: an ability's levels changed by delta.
+void sesslog_loadout(u8 item, i64 delta);
 // The session log's note of a tool change from `previous` to what is armed now.
 void sesslog_watch_tool(Tool previous);
 // The debug dump of the running game (none is written yet).

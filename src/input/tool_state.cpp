@@ -24,7 +24,7 @@
 #include "menus/confirm.h"
 #include "menus/player_settings.h"
 #include "menus/settings.h"
-#include "menus/tool_standins.h"
+#include "menus/loadout_picks.h"
 #include "planning/ready.h"
 #include "planning/stock_count.h"
 #include "planning/roster.h"

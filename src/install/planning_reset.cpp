@@ -48,7 +48,10 @@ void planning_reset(Planning_Reset_Road road) {
     drags_cancel();
     bullets_clear();
     stage_globals.battle_clock = 0;
-    stage_globals.money = stage_globals.start_money = stage_start_money();
+    // A stage restored for repricing recomputes its money from the present
+    // settings; any other stage starts with its money.
+    if (stage_economy.reprice) stage_money_apply(nullptr);
+    else stage_globals.money = stage_globals.start_money = stage_start_money();
     // The restore brings back the snapshot's starting civilians itself.
     if (install) w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
     hud_flash = Hud_Flash{};

@@ -34,6 +34,7 @@
 #include "planning/outbreak.h"
 #include "input/placed_units.h"
 #include "planning/ready_standins.h"
+#include "menus/loadout_picks.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"
 #include "planning/special_reach.h"
@@ -450,17 +451,7 @@ void ready_records_write() {
     r.placed[(size_t)Stock_Item::Spikes] = units.trap_paint_n[(size_t)Trap_Area::Spikes];
     r.placed[(size_t)Stock_Item::Oil] = units.trap_paint_n[(size_t)Trap_Area::Oil];
     for (i64& v : r.placed) v = std::max<i64>(v, 0);
-    // Skill points per battle ability.
-    const i64 sp[LOADOUT_ITEM_COUNT] = {
-        config.loadout_bomber_cost,   config.loadout_police_cost,   config.loadout_heli_cost,
-        config.loadout_stungas_cost,  config.loadout_firebomb_cost, config.loadout_callarms_cost,
-        config.loadout_apc_cost,      config.loadout_rally_cost,    config.loadout_bus_cost,
-        config.loadout_missile_cost,  config.loadout_medevac_cost,  config.loadout_dozer_cost,
-        config.loadout_tank_cost,     config.loadout_cure_cost,     config.loadout_nuke_cost,
-        config.loadout_demolition_cost, config.loadout_seek_destroy_cost, config.loadout_cluster_cost,
-        config.loadout_ac130_cost,
-    };
     for (int li = 0; li < LOADOUT_ITEM_COUNT; li++)
-        r.skill[(size_t)loadout_stock_item((Loadout_Item)li)] = std::max<i64>(sp[li], 1) * campaign_run.loadout[(size_t)li];
+        r.skill[(size_t)loadout_stock_item((Loadout_Item)li)] = loadout_item_cost((u8)li) * campaign_run.loadout[(size_t)li];
     tips_battle_begin();
 }

@@ -2,7 +2,6 @@
 
 void snapshot_placements() {}
 void persist_prep() {}
-void battle_bar_sync() {}
 void perk_slots_lock() {}
 bool carry_count() { return false; }
 void traps_lay_battle() {}

@@ -1,5 +1,5 @@
 // Stand-ins for what READY and the battle extras call of work not built yet:
-// the plan snapshot and plan file, the battle bar, the perk locks, the
+// the plan snapshot and plan file, the perk locks, the
 // carried-plan test, the painted traps laid into the world and the session
 // log's outbreak event. Each does nothing or gives the
 // neutral answer (no carried plan).
@@ -12,7 +12,6 @@
 
 void snapshot_placements();
 void persist_prep();
-void battle_bar_sync();
 void perk_slots_lock();
 bool carry_count();
 void traps_lay_battle();

@@ -6,6 +6,7 @@
 enum : u32 {
     TUT_ZOOMED = 1u << 0,
     TUT_RETRY = 1u << 1,
+    TUT_LOADOUT = 1u << 6,  // the loadout screen was opened
     TUT_PANNED = 1u << 9,
     TUT_TILTED = 1u << 10,
 };

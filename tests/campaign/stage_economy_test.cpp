@@ -5,7 +5,12 @@
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
+#include "campaign/unlocks.h"
 #include "config/config.h"
+#include "coop/coop_state.h"
+#include "globe/sandbox.h"
+#include "menus/loadout_picks.h"
+#include "menus/player_settings.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
 #include "install/install.h"
@@ -27,7 +32,12 @@ struct Economy : ::testing::Test {
         install_world = Install_World{};
         game_status.game_state = Game_State::Planning;
         game_status.app_mode = App_Mode::Globe;
-        stage_globals.money = 0;
+        stage_globals.money = stage_globals.start_money = 0;
+        coop_state.phase = Coop_Phase::Off;
+        coop_state.side = Side::Host;
+        sandbox_state.sandbox_on = false;
+        unlock_state = Unlock_State{};
+        player_settings.roster_battle = {};
     }
     // A campaign of `stages` stages, playing stage `at`, with the earlier crowds given.
     void campaign(i64 stages, i64 at, std::vector<i64> earlier) {
@@ -143,6 +153,110 @@ TEST_F(Economy, ConsoleReadouts) {
     console_run("stage size");
     std::string line(flash_text());
     EXPECT_EQ(line.rfind("land 2.5 km2, paid 50000 civs: grant $5615 + carry $0, outbreak ", 0), 0u) << line;
+}
+
+TEST_F(Economy, SkillPointsFromTheCrowd) {
+    config.max_civilians = 0;
+    config.max_civilians_per_land_km2 = 0;
+    config.shift_start_civilians = 20000;
+    struct Case {
+        i64 crowd;
+        i64 sp;
+    } cases[] = {{10000, 2}, {90000, 17}, {0, 1}, {-100, 1}};
+    for (const Case& c : cases) {
+        install_world.civilians_potential = c.crowd;
+        EXPECT_EQ(stage_skill_points(), c.sp) << c.crowd;
+    }
+    // Never below 1 before the console's extra, even with every SP setting off.
+    config.sp_base = 0;
+    config.sp_bonus_percent = -100;
+    install_world.civilians_potential = 10000;
+    EXPECT_EQ(stage_skill_points(), 1);
+    stage_economy.extra_sp = 4;
+    EXPECT_EQ(stage_skill_points(), 5);
+    // Co-op: the host keeps the odd point; a guest on a 1-SP stage has none.
+    coop_state.phase = Coop_Phase::Connected;
+    EXPECT_EQ(stage_skill_points(), 3);
+    coop_state.side = Side::Guest;
+    EXPECT_EQ(stage_skill_points(), 2);
+    stage_economy.extra_sp = 0;
+    EXPECT_EQ(stage_skill_points(), 0);
+    sandbox_state.sandbox_on = true;
+    EXPECT_EQ(stage_skill_points(), 99999);
+}
+
+TEST_F(Economy, CoopHostKeepsHalfOfCarriedMoneyNotEarnedInCoop) {
+    config.money_half_civilians = 15000;
+    config.max_civilians = 0;
+    config.max_civilians_per_land_km2 = 0;
+    config.unspent_bonus_percent = 10;
+    install_world.civilians_potential = 15000;
+    campaign(2, 1, {0});
+    stage_economy.carried = 1001;
+    coop_state.phase = Coop_Phase::Connected;
+    EXPECT_EQ(stage_start_money(), 2000 + 501 + 50);
+    stage_economy.carried_in_coop = true;
+    EXPECT_EQ(stage_start_money(), 2000 + 1001 + 100);
+    stage_economy.carried_in_coop = false;
+    coop_state.side = Side::Guest;
+    EXPECT_EQ(stage_start_money(), 2000 + 1001 + 100);
+}
+
+TEST_F(Economy, ClampTrimsLockedCappedAndUnaffordableLevels) {
+    config.max_civilians = 0;
+    config.max_civilians_per_land_km2 = 0;
+    config.sp_base = 10;
+    config.sp_per_root_10k = 0;
+    config.sp_per_root_10k_commander = 0;
+    config.sp_bonus_percent = 0;
+    ASSERT_EQ(stage_skill_points(), 10);
+    for (i64 Config::*f : {&Config::loadout_bomber_cost, &Config::loadout_police_cost, &Config::loadout_tank_cost})
+        config.*f = 2;
+    config.loadout_police_max = 0;  // no cap
+    config.loadout_tank_max = 2;
+    Loadout_Counts& l = campaign_run.loadout;
+    // 12 SP on a 10-SP stage: the highest ability gives way first.
+    l[(size_t)Loadout_Item::Bomber] = 2;
+    l[(size_t)Loadout_Item::Police] = 2;
+    l[(size_t)Loadout_Item::Tank] = 2;
+    loadout_clamp();
+    EXPECT_EQ(l[(size_t)Loadout_Item::Tank], 1);
+    EXPECT_EQ(l[(size_t)Loadout_Item::Police], 2);
+    EXPECT_EQ(loadout_sp_spent(), 10);
+    // Caps hold, negatives become 0, the bar follows.
+    l[(size_t)Loadout_Item::Tank] = 5;
+    l[(size_t)Loadout_Item::Police] = -3;
+    l[(size_t)Loadout_Item::Bomber] = 0;
+    loadout_clamp();
+    EXPECT_EQ(l[(size_t)Loadout_Item::Tank], 2);
+    EXPECT_EQ(l[(size_t)Loadout_Item::Police], 0);
+    EXPECT_EQ(loadout_slot_tool(0), Tool::Tank);
+    EXPECT_EQ(loadout_slot_tool(1), Tool::None);
+    // A locked ability loses its levels even with SP to spare.
+    unlock_state.order_loaded = true;
+    unlock_state.tools = 1ull << (u32)Tool::Bomber;
+    l[(size_t)Loadout_Item::Bomber] = 1;
+    loadout_clamp();
+    EXPECT_EQ(l[(size_t)Loadout_Item::Tank], 0);
+    EXPECT_EQ(l[(size_t)Loadout_Item::Bomber], 1);
+}
+
+TEST_F(Economy, RepricingLaysTheStageWithTheEarlierGrants) {
+    config.money_half_civilians = 15000;
+    config.max_civilians = 0;
+    config.max_civilians_per_land_km2 = 0;
+    config.unspent_bonus_percent = 0;
+    install_world.civilians_potential = 15000;
+    campaign(3, 2, {0, 15000});
+    stage_economy.carried = 123;
+    stage_economy.reprice = stage_economy.cumulative_grant = true;
+    // The carried money becomes the earlier grants (1000 + 4000): nothing is laid yet.
+    EXPECT_EQ(stage_money_apply(nullptr), 4000 + 5000);
+    EXPECT_EQ(stage_economy.carried, 5000);
+    EXPECT_EQ(stage_globals.money, 9000);
+    EXPECT_EQ(stage_globals.start_money, 9000);
+    EXPECT_FALSE(stage_economy.reprice);
+    EXPECT_FALSE(stage_economy.cumulative_grant);
 }
 
 }  // namespace

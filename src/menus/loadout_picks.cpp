@@ -1,0 +1,292 @@
+#include "menus/loadout_picks.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/sfx.h"
+#include "audio/sfx_bank.h"
+#include "campaign/campaign.h"
+#include "campaign/stage.h"
+#include "campaign/stage_economy.h"
+#include "campaign/stage_flow.h"
+#include "config/config.h"
+#include "coop/coop_hash.h"
+#include "coop/coop_log.h"
+#include "coop/coop_state.h"
+#include "coop/wire.h"
+#include "core/game_status.h"
+#include "devtools/frame_standins.h"
+#include "input/tool_standins.h"
+#include "input/tool_state.h"
+#include "lang/lang.h"
+#include "menus/loadout_geom.h"
+#include "menus/loadout_input.h"
+#include "menus/loadout_text.h"
+#include "menus/player_settings.h"
+#include "menus/settings.h"
+#include "planning/loadout_standins.h"
+#include "planning/ready_standins.h"
+#include "planning/roster.h"
+#include "platform/app.h"
+#include "shell/flash.h"
+#include "shell/window_shell.h"
+#include "sim/units.h"
+#include "text/text_measure.h"
+#include "tips/tutorial_state.h"
+
+Loadout_Flash loadout_flash;
+
+namespace {
+
+constexpr i64 NO_CAP = 1LL << 30;
+
+// The SP price and level cap settings, by Loadout_Item.
+constexpr i64 Config::*COST_FIELDS[LOADOUT_ITEM_COUNT] = {
+    &Config::loadout_bomber_cost,     &Config::loadout_police_cost,   &Config::loadout_heli_cost,
+    &Config::loadout_stungas_cost,    &Config::loadout_firebomb_cost, &Config::loadout_callarms_cost,
+    &Config::loadout_apc_cost,        &Config::loadout_rally_cost,    &Config::loadout_bus_cost,
+    &Config::loadout_missile_cost,    &Config::loadout_medevac_cost,  &Config::loadout_dozer_cost,
+    &Config::loadout_tank_cost,       &Config::loadout_cure_cost,     &Config::loadout_nuke_cost,
+    &Config::loadout_demolition_cost, &Config::loadout_seek_destroy_cost, &Config::loadout_cluster_cost,
+    &Config::loadout_ac130_cost,
+};
+constexpr i64 Config::*CAP_FIELDS[LOADOUT_ITEM_COUNT] = {
+    &Config::loadout_bomber_max,     &Config::loadout_police_max,   &Config::loadout_heli_max,
+    &Config::loadout_stungas_max,    &Config::loadout_firebomb_max, &Config::loadout_callarms_max,
+    &Config::loadout_apc_max,        &Config::loadout_rally_max,    &Config::loadout_bus_max,
+    &Config::loadout_missile_max,    &Config::loadout_medevac_max,  &Config::loadout_dozer_max,
+    &Config::loadout_tank_max,       &Config::loadout_cure_max,     &Config::loadout_nuke_max,
+    &Config::loadout_demolition_max, &Config::loadout_seek_destroy_max, &Config::loadout_cluster_max,
+    &Config::loadout_ac130_max,
+};
+
+i64& level_of(u8 item) { return campaign_run.loadout[item]; }
+
+void deny(std::string_view key) {
+    loadout_flash_show(key);
+    sfx_deny();
+}
+
+bool item_unlocked(u8 item) { return tool_unlocked(loadout_item_tool((Loadout_Item)item)); }
+
+Roster& battle_roster() { return player_settings.roster_battle; }
+
+}  // namespace
+
+// ---- flash ----
+
+void loadout_flash_text(std::string_view text) {
+    std::string_view cut = text_cut_bytes(text, LOADOUT_FLASH_BYTES);
+    std::copy(cut.begin(), cut.end(), loadout_flash.text);
+    loadout_flash.text[cut.size()] = 0;
+    loadout_flash.len = (u32)cut.size();
+    loadout_flash.seconds_left = LOADOUT_FLASH_SECONDS;
+}
+
+void loadout_flash_show(std::string_view key) { loadout_flash_text(lang_get(key)); }
+
+void loadout_flash_advance(f32 dt) {
+    if (loadout_flash.seconds_left > 0) loadout_flash.seconds_left = std::max(loadout_flash.seconds_left - dt, 0.0f);
+}
+
+// ---- prices and sums ----
+
+i64 loadout_item_cost(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return 1;
+    return std::max<i64>(config.*COST_FIELDS[item], 1);
+}
+
+bool loadout_item_capped(u8 item) { return item < LOADOUT_ITEM_COUNT && config.*CAP_FIELDS[item] >= 1; }
+
+i64 loadout_item_cap(u8 item) { return loadout_item_capped(item) ? config.*CAP_FIELDS[item] : NO_CAP; }
+
+i64 loadout_sp_spent() {
+    i64 sum = 0;
+    for (u8 i = 0; i < LOADOUT_ITEM_COUNT; i++) sum += level_of(i) * loadout_item_cost(i);
+    if (config.hide_unit_upgrades) return sum;
+    const bool coop = coop_state.phase == Coop_Phase::Connected;
+    const bool guest = coop_state.side == Side::Guest;
+    for (const auto& [id, ups] : units.tower_ups) {
+        i64 row = unit_index(id);
+        if (row < 0) continue;
+        if (coop && coop_guest_owns_tower(row) != guest) continue;
+        sum += tower_ups_sp(units.kinds[(size_t)row], ups);
+    }
+    return sum;
+}
+
+i64 loadout_sp_left() { return std::max<i64>(0, stage_skill_points() - loadout_sp_spent()); }
+
+i64 battle_slots_filled() {
+    i64 n = 0;
+    for (Tool t : battle_roster()) n += t != Tool::None;
+    return n;
+}
+
+Tool loadout_slot_tool(i64 slot) {
+    if (slot < 0 || slot >= ROSTER_SLOTS) return Tool::None;
+    return battle_roster()[(size_t)slot];
+}
+
+// ---- levels ----
+
+bool loadout_pick(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return false;
+    if (!item_unlocked(item)) {
+        deny("loadout.flash.locked");
+        return false;
+    }
+    if (level_of(item) >= loadout_item_cap(item)) {
+        deny("loadout.flash.at_max");
+        return false;
+    }
+    if (stage_skill_points() - loadout_sp_spent() < loadout_item_cost(item)) {
+        deny("loadout.flash.not_enough_sp");
+        return false;
+    }
+    if (level_of(item) == 0 && battle_slots_filled() >= ROSTER_SLOTS) {
+        deny("loadout.flash.roster_full");
+        return false;
+    }
+    level_of(item)++;
+    battle_bar_sync();
+    settings_save();
+    sesslog_loadout(item, 1);
+    sfx_play(Sfx::Unit_Place);
+    return true;
+}
+
+void loadout_unpick(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return;
+    if (level_of(item) <= 0) {
+        deny("loadout.flash.nothing_to_remove");
+        return;
+    }
+    level_of(item)--;
+    battle_bar_sync();
+    settings_save();
+    sesslog_loadout(item, -1);
+    sfx_play(Sfx::Unit_Refund);
+}
+
+void loadout_refund_item(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return;
+    i64 n = level_of(item);
+    if (n <= 0) return;
+    i64 sp = n * loadout_item_cost(item);
+    level_of(item) = 0;
+    battle_bar_sync();
+    settings_save();
+    sesslog_loadout(item, -n);
+    sfx_play(Sfx::Unit_Refund);
+    loadout_flash_text(lang_fill("loadout.flash.levels_refunded", {{"item", loadout_item_name(item)},
+                                                                   {"n", std::to_string(n)},
+                                                                   {"sp", std::to_string(sp)}}));
+}
+
+void battle_bar_sync() {
+    Roster& bar = battle_roster();
+    Roster kept{};
+    size_t k = 0;
+    for (Tool t : bar) {
+        std::optional<Loadout_Item> it = loadout_item_of(t);
+        if (it && level_of((u8)*it) > 0) kept[k++] = t;
+    }
+    bar = kept;
+    for (u8 i = 0; i < LOADOUT_ITEM_COUNT; i++) {
+        if (level_of(i) <= 0) continue;
+        Tool t = loadout_item_tool((Loadout_Item)i);
+        if (std::find(bar.begin(), bar.end(), t) != bar.end()) continue;
+        auto empty = std::find(bar.begin(), bar.end(), Tool::None);
+        if (empty == bar.end()) level_of(i) = 0;  // an eighth ability keeps no levels
+        else *empty = t;
+    }
+}
+
+bool loadout_peer_levels_apply(const Loadout_Counts& levels) {
+    Loadout_Counts before = levels;
+    campaign_run.loadout = levels;
+    loadout_clamp();
+    return campaign_run.loadout == before;
+}
+
+// ---- rosters ----
+
+void roster_card_place(u8 roster, Tool tool, i64 slot) {
+    if (roster == 1) {
+        std::optional<Loadout_Item> it = loadout_item_of(tool);
+        if (!it) return;
+        if (level_of((u8)*it) == 0 && !loadout_pick((u8)*it)) return;
+        if (roster_slot_check(true, tool, slot) == Tool::None) {
+            battle_bar_sync();
+            sfx_play(Sfx::Unit_Place);
+            settings_save();
+        } else {
+            deny("loadout.flash.roster_full");
+        }
+    } else if (roster == 0) {
+        if (!tool_unlocked(tool)) {
+            deny("loadout.flash.locked");
+            return;
+        }
+        Tool displaced = roster_slot_check(false, tool, slot);
+        if (displaced == Tool::None) {
+            sfx_play(Sfx::Unit_Place);
+            settings_save();
+        } else {
+            roster_slot_click(displaced, tool, slot);
+        }
+    }
+}
+
+void roster_card_remove(u8 roster, Tool tool) {
+    if (tool == Tool::None) return;
+    if (roster == 0) {
+        roster_slot_click(tool, Tool::None, -1);
+    } else if (roster == 1) {
+        if (std::optional<Loadout_Item> it = loadout_item_of(tool)) loadout_refund_item((u8)*it);
+    }
+}
+
+void roster_card_drop(u8 roster, i64 source_slot, Tool tool, V2 p, V2 size) {
+    Lo_Slot_Hit hit = lo_slot_at(p, size);
+    if (hit.slot >= 0) {
+        if (hit.row == roster && hit.slot != source_slot) roster_card_place(roster, tool, hit.slot);
+        return;
+    }
+    Lo_Rect band = lo_row_band(roster, size);
+    if (p.x > band.x1 || p.y > band.y1 || p.x < band.x0 || p.y < band.y0) roster_card_remove(roster, tool);
+}
+
+// ---- opening ----
+
+void loadout_open() {
+    if (game_status.game_state != Game_State::Planning) {
+        flash_raise(lang_get("loadout.flash.set_during_planning"), false);
+        return;
+    }
+    snapshot_placements();
+    stage_flow.ready_money = stage_globals.money;
+    persist_prep();
+    tool_disarm_all();
+    spray_end();
+    drags_cancel();
+    loadout_clamp();
+    game_status.app_mode = App_Mode::Loadout;
+    loadout_ui_reset();
+    loadout_flash.seconds_left = 0;
+    if (pointer_hidden) {
+        app_show_mouse(true);
+        pointer_hidden = false;
+    }
+    Coop_State& c = coop_state;
+    if (c.phase != Coop_Phase::Off && c.my_ready) {
+        c.my_ready = false;
+        if (c.link.state == Link_State::Up) {
+            coop_ready_send(coop_params_hash(), 0, false);
+            coop_send();
+        }
+        loadout_flash_show("coop.flash.unready_loadout");
+    }
+    tut_actions |= TUT_LOADOUT;
+}

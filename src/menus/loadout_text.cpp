@@ -1,0 +1,208 @@
+#include "menus/loadout_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "campaign/campaign.h"
+#include "campaign/unlocks.h"
+#include "config/config.h"
+#include "core/loadout.h"
+#include "globe/sandbox.h"
+#include "lang/lang.h"
+#include "menus/loadout_picks.h"
+#include "menus/player_settings.h"
+#include "planning/garrison.h"
+#include "planning/loadout_standins.h"
+#include "planning/roster.h"
+#include "planning/stock.h"
+
+namespace {
+
+constexpr const char* ITEM_ENDINGS[LOADOUT_ITEM_COUNT] = {
+    "bomber", "police", "heli", "stungas", "firebomb", "callarms", "apc", "rally", "bus", "missile",
+    "medevac", "dozer", "tank", "cure", "nuke", "demolition", "seek_destroy", "cluster", "ac130",
+};
+constexpr const char* PERK_KEYS[PERK_COUNT] = {
+    "perk.name.extra_zones", "perk.name.flammable_gas", "perk.name.fall_gas", "perk.name.officer_blast",
+    "perk.name.weak_bridges", "perk.name.blast_gas", "perk.name.hot_fire", "perk.name.quick_deploy",
+};
+
+// The planning units' key endings.
+const char* unit_ending(Tool t) {
+    switch (t) {
+        case Tool::Sniper: return "sniper";
+        case Tool::Mortar: return "mortar";
+        case Tool::Garrison: return "garrison";
+        case Tool::Nest: return "turret";
+        case Tool::Mine: return "mine";
+        case Tool::C4: return "c4";
+        case Tool::Battleship: return "battleship";
+        case Tool::GasMortar: return "gas_mortar";
+        case Tool::FireMortar: return "fire_mortar";
+        case Tool::Howitzer: return "howitzer";
+        case Tool::MLRS: return "mlrs";
+        case Tool::Railgun: return "railgun";
+        case Tool::ChemMine: return "chemical_mine";
+        case Tool::Spikes: return "spike_strip";
+        case Tool::Oil: return "oil_slick";
+        case Tool::Napalm: return "napalm_drum";
+        default: return nullptr;
+    }
+}
+
+std::string keyed(std::string_view prefix, const char* ending) {
+    std::string key(prefix);
+    key += ending;
+    return std::string(lang_get(key));
+}
+
+std::string num(i64 n) { return std::to_string(n); }
+
+std::string fill(std::string_view key, std::initializer_list<Lang_Pair> pairs) { return std::string(lang_fill(key, pairs)); }
+
+// Rounded half away from zero.
+i64 round_away(f64 v) { return (i64)std::round(v); }
+
+}  // namespace
+
+std::string loadout_item_name(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return "?";
+    return keyed("loadout.item.", ITEM_ENDINGS[item]);
+}
+
+std::string loadout_desc_key(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return {};
+    return keyed("loadout.desc.", ITEM_ENDINGS[item]);
+}
+
+std::string unit_name_key(Tool t) {
+    if (const char* e = unit_ending(t)) return keyed("loadout.name.", e);
+    return (size_t)t < TOOL_COUNT ? TOOL_NAMES[(size_t)t] : "?";
+}
+
+std::string loadout_unit_text(Tool t) {
+    if (const char* e = unit_ending(t)) return keyed("loadout.unit.", e);
+    return {};
+}
+
+std::string perk_name_key(Perk p) { return std::string((u8)p < PERK_COUNT ? lang_get(PERK_KEYS[(u8)p]) : "?"); }
+
+std::string loadout_card_level_text(u8 item, bool card) {
+    i64 n = item < LOADOUT_ITEM_COUNT ? campaign_run.loadout[item] : 0;
+    if (loadout_item_capped(item))
+        return fill(card ? "loadout.card_level" : "loadout.level",
+                         {{"n", num(n)}, {"max", num(loadout_item_cap(item))}});
+    return fill(card ? "loadout.card_level_nocap" : "loadout.level_nocap", {{"n", num(n)}});
+}
+
+std::string loadout_recharge_text(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return {};
+    const bool police = item == (u8)Loadout_Item::Police;
+    const i64 level = campaign_run.loadout[item];
+    const f64 cd = config.ability_cooldown[item];
+    const i64 squad = std::max<i64>(config.police_squad_size, 1) * std::max<i64>(level, 1);
+    if (cd > 0) {
+        f64 steps = police ? 0 : (f64)std::max<i64>(level - 1, 0);
+        f64 per = std::max((f64)config.ability_level_recharge_percent, 0.0) / 100;
+        i64 s = (i64)std::ceil(std::max(cd, 0.0) / (per * steps + 1) - 0.001);
+        char t[32];
+        std::snprintf(t, sizeof t, "%lld:%02lld", (long long)(s / 60), (long long)(s % 60));
+        i64 bank = std::max<i64>(config.ability_charges[item], 1);
+        if (bank >= 2) return fill("loadout.recharge_bank", {{"n", num(bank)}, {"t", t}});
+        if (police) return fill("loadout.recharge_squad", {{"n", num(squad)}, {"t", t}});
+        return fill("loadout.recharge", {{"t", t}});
+    }
+    if (police) return fill("loadout.per_battle_squad", {{"n", num(squad)}});
+    return fill("loadout.per_battle",
+                     {{"n", num(std::max<i64>(level, 1) * std::max<i64>(config.ability_charges_per_level[item], 1))}});
+}
+
+std::string tool_price_text(Tool t) {
+    if (t == Tool::None || t == Tool::Detonate || t == Tool::Paint) return {};
+    std::optional<Stock_Item> s = tool_stock_item(t == Tool::SafeZone ? Tool::SafeZone : t);
+    if (!s) return {};
+    f64 price;
+    if (t == Tool::Garrison) {
+        garrison_labels_refresh();
+        price = garrison_state.bar_price_min;
+    } else {
+        price = stock_price(*s);
+    }
+    return "$" + num(round_away(price));
+}
+
+Loadout_Card_Text loadout_card_text(u8 kind, Tool tool, Perk perk) {
+    Loadout_Card_Text c;
+    if (kind == 0) {
+        c.name = unit_name_key(tool);
+        c.desc = loadout_unit_text(tool);
+        i64 filled = 0;
+        for (i64 s = 0; s < ROSTER_SLOTS; s++) {
+            Tool r = roster_slot_tool(s);
+            filled += r != Tool::None;
+            if (r == tool && c.slot < 0) c.slot = s;
+        }
+        if (c.slot >= 0) {
+            c.status = lang_get("loadout.equipped");
+            c.equipped = c.in_slot = true;
+        } else {
+            c.status = lang_get("loadout.not_equipped");
+            c.can_add = filled < ROSTER_SLOTS;
+        }
+        if (!tool_unlocked(tool)) {
+            c.status = lang_get("loadout.locked");
+            c.dim = c.locked = true;
+            c.can_add = c.equipped = false;
+        } else {
+            c.cost = tool_price_text(tool);
+        }
+        return c;
+    }
+    if (kind == 1) {
+        std::optional<Loadout_Item> it = loadout_item_of(tool);
+        if (!it) return c;
+        const u8 i = (u8)*it;
+        const i64 level = campaign_run.loadout[i];
+        c.name = loadout_item_name(i);
+        c.desc = std::string(loadout_desc_key(i)) + "; " + loadout_recharge_text(i);
+        c.status = loadout_card_level_text(i, false);
+        for (i64 s = 0; s < ROSTER_SLOTS && c.slot < 0; s++)
+            if (loadout_slot_tool(s) == tool) c.slot = s;
+        c.in_slot = level > 0;
+        if (level < loadout_item_cap(i)) {
+            c.can_add = loadout_sp_left() >= loadout_item_cost(i) && (level > 0 || battle_slots_filled() < ROSTER_SLOTS);
+            c.dim = level == 0 && loadout_sp_left() < loadout_item_cost(i);
+        }
+        if (tool_unlocked(tool)) {
+            c.equipped = level > 0;
+            c.cost = fill("loadout.sp_cost", {{"n", num(loadout_item_cost(i))}});
+        } else {
+            c.status = lang_get("loadout.locked");
+            c.dim = c.locked = true;
+            c.can_add = c.equipped = false;
+        }
+        return c;
+    }
+    c.name = perk_name_key(perk);
+    c.desc = perk_text(perk);
+    for (i64 s = 0; s < 3 && c.slot < 0; s++) {
+        Perk_Slot_View v = perk_slot_get(s);
+        if (v.filled && v.perk == perk) c.slot = s;
+    }
+    bool available = sandbox_state.sandbox_on || !unlock_state.order_loaded || ((unlock_state.perks >> (u8)perk) & 1);
+    if (available) {
+        c.equipped = c.slot >= 0;
+        c.can_add = true;
+    } else {
+        c.locked = c.dim = true;
+        std::string camp = config.perk_campaign[(u8)perk];
+        if (camp.empty()) {
+            c.status = lang_get("loadout.locked");
+        } else {
+            std::replace(camp.begin(), camp.end(), '_', ' ');
+            c.status = fill("perk.locked_beat", {{"campaign", camp}});
+        }
+    }
+    return c;
+}

@@ -1,0 +1,29 @@
+// Stand-ins for the planning extras the loadout reads, until their owners
+// are built: the SP a tower's upgrade levels cost (none yet), whether a tower
+// belongs to the co-op guest (no owned spots are kept yet), and the three perk
+// slots (all empty, none locked).
+// Entry points: tower_ups_sp, coop_guest_owns_tower, perk_slot_get, perk_slot_toggle,
+// perk_text.
+#pragma once
+#include <array>
+#include <string>
+
+#include "core/base.h"
+#include "core/perks.h"
+
+enum class Kind : u8;
+// SP that a tower of that kind holds in its four upgrade levels.
+i64 tower_ups_sp(Kind kind, const std::array<u8, 4>& levels);
+// The tower (a unit row) stands on one of the co-op guest's owned unit spots.
+bool coop_guest_owns_tower(i64 unit);
+
+struct Perk_Slot_View {
+    Perk perk = Perk::Extra_Zones;
+    bool filled = false;
+    bool locked = false;  // kept for the whole campaign
+};
+Perk_Slot_View perk_slot_get(i64 slot);
+// The perk slot's clear action; true when something changed.
+bool perk_slot_toggle(i64 slot);
+// The perk's description for its card (empty until perks are built).
+std::string perk_text(Perk p);

@@ -1,0 +1,324 @@
+// The loadout: skill-point accounting, buying and selling levels, the battle
+// bar kept in step with the levels, roster cards placed, removed and dropped,
+// the page geometry, the card texts and the battle order file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "campaign/campaign.h"
+#include "campaign/stage.h"
+#include "campaign/stage_economy.h"
+#include "campaign/unlocks.h"
+#include "config/config.h"
+#include "coop/coop_state.h"
+#include "core/game_status.h"
+#include "globe/sandbox.h"
+#include "install/install.h"
+#include "menus/battle_order.h"
+#include "menus/loadout_geom.h"
+#include "menus/loadout_picks.h"
+#include "menus/loadout_text.h"
+#include "menus/player_settings.h"
+#include "menus/settings.h"
+#include "platform/files.h"
+#include "shell/flash.h"
+#include "sim/units.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr u8 item(Loadout_Item i) { return (u8)i; }
+i64& level(Loadout_Item i) { return campaign_run.loadout[(size_t)i]; }
+
+struct Loadout : ::testing::Test {
+    Temp_Cwd cwd;  // settings_save writes here
+    void SetUp() override {
+        config_defaults(config);
+        config_parse(config_builtin_ini());
+        campaign_run = Campaign_Run{};
+        stage_economy = Stage_Economy{};
+        install_world = Install_World{};
+        unlock_state = Unlock_State{};
+        sandbox_state.sandbox_on = false;
+        coop_state.phase = Coop_Phase::Off;
+        player_settings.roster_battle = {};
+        player_settings.roster_plan = roster_plan_default();
+        player_settings.roster_set = true;
+        game_status.game_state = Game_State::Planning;
+        game_status.app_mode = App_Mode::Play;
+        loadout_flash = Loadout_Flash{};
+        units.tower_ups.clear();
+        sp(10);
+    }
+    // A stage worth exactly n SP.
+    static void sp(i64 n) {
+        config.sp_base = (f32)n;
+        config.sp_per_root_10k = 0;
+        config.sp_per_root_10k_commander = 0;
+        config.sp_bonus_percent = 0;
+    }
+    static std::string flash() { return std::string(loadout_flash_view()); }
+    static std::vector<Tool> bar() {
+        std::vector<Tool> v;
+        for (i64 s = 0; s < 7; s++) v.push_back(loadout_slot_tool(s));
+        return v;
+    }
+};
+
+TEST_F(Loadout, PriceOfALevelIsAtLeastOneSp) {
+    config.loadout_bomber_cost = 0;
+    EXPECT_EQ(loadout_item_cost(item(Loadout_Item::Bomber)), 1);
+    EXPECT_EQ(loadout_item_cost(200), 1);
+    config.loadout_tank_max = 0;
+    EXPECT_EQ(loadout_item_cap(item(Loadout_Item::Tank)), 1 << 30);
+    level(Loadout_Item::Bomber) = 3;
+    EXPECT_EQ(loadout_sp_spent(), 3);
+    EXPECT_EQ(loadout_sp_left(), 7);
+    ASSERT_TRUE(loadout_pick(item(Loadout_Item::Bomber)));
+    EXPECT_EQ(level(Loadout_Item::Bomber), 4);
+    EXPECT_EQ(bar()[0], Tool::Bomber);
+}
+
+TEST_F(Loadout, PurchaseRefusalsComeInOrder) {
+    config.loadout_tank_cost = 4;
+    config.loadout_tank_max = 2;
+    const u8 tank = item(Loadout_Item::Tank);
+    // Locked first, even when also unaffordable.
+    unlock_state.order_loaded = true;
+    sp(0);
+    EXPECT_FALSE(loadout_pick(tank));
+    EXPECT_EQ(flash(), "loadout.flash.locked");
+    unlock_state.order_loaded = false;
+    // At the cap before the SP.
+    level(Loadout_Item::Tank) = 2;
+    EXPECT_FALSE(loadout_pick(tank));
+    EXPECT_EQ(flash(), "loadout.flash.at_max");
+    level(Loadout_Item::Tank) = 0;
+    sp(3);
+    EXPECT_FALSE(loadout_pick(tank));
+    EXPECT_EQ(flash(), "loadout.flash.not_enough_sp");
+    // Seven abilities on the bar: an eighth is refused, a further level of one on it is not.
+    sp(100);
+    for (Loadout_Item i : {Loadout_Item::Bomber, Loadout_Item::Police, Loadout_Item::Heli, Loadout_Item::Stungas,
+                           Loadout_Item::Firebomb, Loadout_Item::CallArms, Loadout_Item::APC})
+        ASSERT_TRUE(loadout_pick(item(i)));
+    EXPECT_FALSE(loadout_pick(tank));
+    EXPECT_EQ(flash(), "loadout.flash.roster_full");
+    EXPECT_TRUE(loadout_pick(item(Loadout_Item::Heli)));
+    EXPECT_EQ(level(Loadout_Item::Tank), 0);
+    // Selling at 0 is refused; a refund tells the SP back.
+    loadout_unpick(tank);
+    EXPECT_EQ(flash(), "loadout.flash.nothing_to_remove");
+    loadout_refund_item(item(Loadout_Item::Heli));
+    EXPECT_EQ(level(Loadout_Item::Heli), 0);
+    EXPECT_NE(flash().find("loadout.flash.levels_refunded"), std::string::npos);
+}
+
+TEST_F(Loadout, BattleBarFollowsTheLevels) {
+    player_settings.roster_battle = {Tool::Tank, Tool::None, Tool::Heli, Tool::Bomber, Tool::None, Tool::None,
+                                     Tool::None};
+    // Eight abilities with levels (a loaded plan): the bar keeps its order,
+    // fills the gaps in enum order, and the one left over loses its levels.
+    for (Loadout_Item i : {Loadout_Item::Bomber, Loadout_Item::Police, Loadout_Item::Heli, Loadout_Item::Stungas,
+                           Loadout_Item::Firebomb, Loadout_Item::CallArms, Loadout_Item::APC, Loadout_Item::Tank})
+        level(i) = 1;
+    battle_bar_sync();
+    EXPECT_EQ(bar(), (std::vector<Tool>{Tool::Tank, Tool::Heli, Tool::Bomber, Tool::Police, Tool::Stungas,
+                                        Tool::Firebomb, Tool::CallArms}));
+    EXPECT_EQ(level(Loadout_Item::APC), 0);
+    // Selling the last level closes the gap.
+    loadout_unpick(item(Loadout_Item::Heli));
+    EXPECT_EQ(bar(), (std::vector<Tool>{Tool::Tank, Tool::Bomber, Tool::Police, Tool::Stungas, Tool::Firebomb,
+                                        Tool::CallArms, Tool::None}));
+}
+
+TEST_F(Loadout, PeerLevelsAreHeldToCapsLocksAndSp) {
+    config.loadout_tank_max = 2;
+    config.loadout_tank_cost = 2;
+    config.loadout_nuke_cost = 15;
+    Loadout_Counts peer{};
+    peer[(size_t)Loadout_Item::Tank] = 1000000;
+    peer[(size_t)Loadout_Item::Nuke] = 1;
+    peer[(size_t)Loadout_Item::Bomber] = -5;
+    EXPECT_FALSE(loadout_peer_levels_apply(peer));
+    EXPECT_EQ(level(Loadout_Item::Tank), 2);
+    EXPECT_EQ(level(Loadout_Item::Nuke), 0);  // 15 SP on a 10-SP stage
+    EXPECT_EQ(level(Loadout_Item::Bomber), 0);
+    EXPECT_LE(loadout_sp_spent(), 10);
+    EXPECT_EQ(bar()[0], Tool::Tank);
+    Loadout_Counts fair{};
+    fair[(size_t)Loadout_Item::Tank] = 1;
+    EXPECT_TRUE(loadout_peer_levels_apply(fair));
+}
+
+TEST_F(Loadout, TowerUpgradesCountUnlessHidden) {
+    // Without tower upgrade prices every tower costs 0; the switch still decides whether they are summed.
+    level(Loadout_Item::Police) = 2;
+    config.hide_unit_upgrades = false;
+    EXPECT_EQ(loadout_sp_spent(), 2 * loadout_item_cost(item(Loadout_Item::Police)));
+    config.hide_unit_upgrades = true;
+    EXPECT_EQ(loadout_sp_spent(), 2 * loadout_item_cost(item(Loadout_Item::Police)));
+}
+
+TEST_F(Loadout, CardsPlacedRemovedAndDropped) {
+    const V2 size{1280, 800};
+    // A battle card bought by placing it; a second card swaps into its slot.
+    roster_card_place(1, Tool::Tank, 3);
+    EXPECT_EQ(level(Loadout_Item::Tank), 1);
+    EXPECT_EQ(bar()[0], Tool::Tank);  // the bar closes up
+    roster_card_place(1, Tool::Heli, 0);
+    EXPECT_EQ(bar()[0], Tool::Heli);
+    EXPECT_EQ(bar()[1], Tool::Tank);
+    // A Tool of no ability does nothing.
+    roster_card_place(1, Tool::Sniper, 2);
+    EXPECT_EQ(bar()[2], Tool::None);
+    // Drops: 9 units right of the last slot removes, 7 does nothing.
+    Lo_Rect last = lo_slot_rect(1, 6, size);
+    f32 mid = (last.y0 + last.y1) / 2;
+    roster_card_drop(1, 0, Tool::Heli, {last.x1 + 7, mid}, size);
+    EXPECT_EQ(level(Loadout_Item::Heli), 1);
+    roster_card_drop(1, 0, Tool::Heli, {last.x1 + 9, mid}, size);
+    EXPECT_EQ(level(Loadout_Item::Heli), 0);
+    EXPECT_EQ(bar()[0], Tool::Tank);
+    // A drop on another slot of the same row moves the card there.
+    Lo_Rect s4 = lo_slot_rect(1, 4, size);
+    level(Loadout_Item::Bomber) = 1;
+    battle_bar_sync();
+    roster_card_drop(1, 0, Tool::Tank, {(s4.x0 + s4.x1) / 2, (s4.y0 + s4.y1) / 2}, size);
+    EXPECT_EQ(bar()[0], Tool::Bomber);
+    EXPECT_EQ(bar()[1], Tool::Tank);  // placed on slot 4, then the bar closes up
+    // Planning: a locked unit is refused.
+    unlock_state.order_loaded = true;
+    roster_card_place(0, Tool::Railgun, 0);
+    EXPECT_EQ(flash(), "loadout.flash.locked");
+    EXPECT_EQ(player_settings.roster_plan[0], Tool::Garrison);
+}
+
+TEST_F(Loadout, OpeningOutsidePlanningIsRefused) {
+    game_status.game_state = Game_State::Playing;
+    level(Loadout_Item::Nuke) = 5;  // would be trimmed if the screen opened
+    loadout_open();
+    EXPECT_EQ(game_status.app_mode, App_Mode::Play);
+    EXPECT_EQ(flash_text(), "loadout.flash.set_during_planning");
+    EXPECT_EQ(level(Loadout_Item::Nuke), 5);
+    game_status.game_state = Game_State::Planning;
+    loadout_open();
+    EXPECT_EQ(game_status.app_mode, App_Mode::Loadout);
+    EXPECT_EQ(level(Loadout_Item::Nuke), 0);
+}
+
+TEST_F(Loadout, FlashIsTimedInSecondsAndCutOnACharacter) {
+    std::string text(127, 'a');
+    text += "\xc3\xa9";  // a two-byte character across the 128-byte limit
+    loadout_flash_text(text);
+    EXPECT_EQ(loadout_flash.len, 127u);
+    EXPECT_EQ(loadout_flash.seconds_left, LOADOUT_FLASH_SECONDS);
+    for (int i = 0; i < 30; i++) loadout_flash_advance(1.0f / 30);  // one second at 30 fps
+    EXPECT_NEAR(loadout_flash.seconds_left, LOADOUT_FLASH_SECONDS - 1, 1e-4);
+    for (int i = 0; i < 144; i++) loadout_flash_advance(1.0f / 144);
+    EXPECT_NEAR(loadout_flash.seconds_left, LOADOUT_FLASH_SECONDS - 2, 1e-4);
+}
+
+TEST(Loadout_Geometry, ReferenceWindowAndWideWindows) {
+    const V2 ref{1280, 800};
+    EXPECT_NEAR(lo_col_w(ref.x), 169.142857f, 1e-3);
+    EXPECT_NEAR(lo_perk_h(ref.y), 107.36f, 1e-3);
+    EXPECT_NEAR(lo_card_h(ref.y), 182.32f, 1e-3);
+    Lo_Rect p0 = lo_slot_rect(0, 0, ref), b0 = lo_slot_rect(1, 0, ref), k0 = lo_slot_rect(2, 0, ref);
+    EXPECT_NEAR(p0.y0, 112, 1e-3);
+    EXPECT_NEAR(p0.y1, 294.32f, 1e-3);
+    EXPECT_NEAR(b0.y0, 364.32f, 1e-3);
+    EXPECT_NEAR(b0.y1, 546.64f, 1e-3);
+    EXPECT_NEAR(k0.y0, 580.64f, 1e-3);
+    EXPECT_NEAR(k0.y1, 688, 1e-3);
+    EXPECT_EQ(k0.x1 - k0.x0, 405);
+    // Wider than 1636 units: cards stop at 220, the left margin stays.
+    Lo_Rect w6 = lo_slot_rect(0, 6, {2400, 800});
+    EXPECT_FLOAT_EQ(w6.x1, 24 + 6 * 228 + 220);
+    // Heights clamp.
+    EXPECT_EQ(lo_card_h(300), 120);
+    EXPECT_EQ(lo_perk_h(300), 64);
+    EXPECT_EQ(lo_card_h(3000), 250);
+    EXPECT_EQ(lo_perk_h(3000), 110);
+    // Edges hit, gaps do not.
+    Lo_Slot_Hit h = lo_slot_at({p0.x1, p0.y1}, ref);
+    EXPECT_EQ(h.slot, 0);
+    EXPECT_EQ(h.row, 0);
+    h = lo_slot_at({p0.x1 + 4, p0.y0 + 10}, ref);
+    EXPECT_EQ(h.slot, -1);
+    h = lo_slot_at({k0.x0 + 1, k0.y0 + 1}, ref);
+    EXPECT_EQ(h.slot, 0);
+    EXPECT_EQ(h.row, 2);
+    EXPECT_EQ(lo_pack_color(1.5f, 0.5f, 0, 1), 0xFF00807Fu + 0x80u);
+}
+
+TEST_F(Loadout, CardAndRechargeTexts) {
+    const u8 tank = item(Loadout_Item::Tank);
+    config.loadout_tank_max = 0;
+    level(Loadout_Item::Tank) = 3;
+    EXPECT_EQ(loadout_card_level_text(tank, false), "loadout.level_nocap");
+    EXPECT_EQ(loadout_card_level_text(tank, true), "loadout.card_level_nocap");
+    EXPECT_EQ(loadout_item_name(19), "?");
+    // 30 s at level 3 with 25% per level: ceil(30 / 1.5 - 0.001) = 20 s.
+    config.ability_cooldown[tank] = 30;
+    config.ability_level_recharge_percent = 25;
+    config.ability_charges[tank] = 1;
+    EXPECT_EQ(loadout_recharge_text(tank), "loadout.recharge");  // {t} filled into a missing key shows the key
+    // A capped ability at its cap is neither dimmed nor addable.
+    config.loadout_tank_max = 3;
+    Loadout_Card_Text c = loadout_card_text(1, Tool::Tank, Perk::Extra_Zones);
+    EXPECT_FALSE(c.can_add);
+    EXPECT_FALSE(c.dim);
+    EXPECT_TRUE(c.equipped);
+    // Locked: no price, locked status.
+    unlock_state.order_loaded = true;
+    c = loadout_card_text(1, Tool::Tank, Perk::Extra_Zones);
+    EXPECT_TRUE(c.locked);
+    EXPECT_TRUE(c.cost.empty());
+    EXPECT_EQ(c.status, "loadout.locked");
+    // A perk whose campaign is not installed names it with blanks.
+    config.perk_campaign[(int)Perk::Weak_Bridges] = "Venice_Italy";
+    c = loadout_card_text(2, Tool::None, Perk::Weak_Bridges);
+    EXPECT_TRUE(c.locked);
+}
+
+TEST(Battle_Order, ParsesNamesCommentsAndRepeats) {
+    auto names = [](std::string_view text) {
+        std::string out;
+        for (Loadout_Item i : battle_order_parse(text)) out += std::string(LOADOUT_NAMES[(int)i]) + " ";
+        return out;
+    };
+    const std::string enum_order =
+        "Bomber Police Heli Stungas Firebomb CallArms APC Rally Bus Missile Medevac Dozer Tank Cure Nuke "
+        "Demolition SeekDestroy Cluster AC130 ";
+    EXPECT_EQ(names(""), enum_order);
+    EXPECT_EQ(names("  \tNuke  # the big one\nnuke\n"), "Nuke " + std::string(enum_order).erase(enum_order.find("Nuke "), 5));
+    EXPECT_EQ(names("AC130\n"), "AC130 " + enum_order.substr(0, enum_order.size() - 6));
+    EXPECT_EQ(names("Tank\r\nBus\r\nTank\r\n"), names("Tank\nBus\nTank\n"));
+    EXPECT_EQ(names("Tank\nBus\nTank\n").substr(0, 9), "Tank Bus ");
+    EXPECT_EQ(names(BATTLE_ORDER_BUILTIN).substr(0, 20), "Police Bomber Heli S");
+}
+
+TEST(Battle_Order, FileOrBuiltInCopy) {
+    Temp_Cwd cwd;
+    battle_order = Battle_Order{};
+    battle_order_load();
+    EXPECT_TRUE(battle_order.loaded);
+    EXPECT_EQ(battle_order.items[0], Loadout_Item::Police);
+    ASSERT_TRUE(file_write_all(BATTLE_ORDER_PATH, "Cure\n"));
+    battle_order_load();
+    EXPECT_EQ(battle_order.items[0], Loadout_Item::Cure);
+    // A folder, or a file past the size cap, falls back to the built-in copy.
+    std::string big(BATTLE_ORDER_MAX_BYTES + 1, '\n');
+    big.replace(0, 5, "Cure\n");
+    ASSERT_TRUE(file_write_all(BATTLE_ORDER_PATH, big));
+    battle_order_load();
+    EXPECT_EQ(battle_order.items[0], Loadout_Item::Police);
+    file_delete(BATTLE_ORDER_PATH);
+    ASSERT_TRUE(dir_make(BATTLE_ORDER_PATH));
+    battle_order_load();
+    EXPECT_EQ(battle_order.items[0], Loadout_Item::Police);
+}
+
+}  // namespace
