@@ -42,8 +42,11 @@
 // fallen with them, the walls chewed and the wall cells broken, the units
 // spawned (and the spawns skipped) and the civilians converted.
 //
-// Ticks per second leave out the ticks up to the first spatial sort, which
-// is the first to touch the sort's scratch arrays.
+// Ticks per second time the steps alone (the reports, the distance figures
+// and the hashes run outside the clock) and leave out the ticks up to the
+// first spatial sort, which is the first to touch the sort's scratch arrays;
+// ns per unit per tick divides that time by the units present at the start of
+// each timed tick.
 // The distance figures: civ_zombie_m is the mean distance of all civilians
 // from their nearest zombie; the far, calm ones set it, and it falls as the
 // horde spreads. The flight shows in the civilians that stood within 60 m of
@@ -564,24 +567,25 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         if (a.guns > 0) report_guns();
     };
     // With several battles every tick's hash is kept (the first battle) or
-    // compared (the others); the time it takes is left out of the rate.
-    f64 hash_secs = 0;
+    // compared (the others).
     auto keep_hash = [&]() {
         if (a.battles < 2) return;
-        auto h0 = std::chrono::steady_clock::now();
         u64 h = state_hash();
         if (k == 0) hashes->first.push_back(h);
         else if (hashes->differ_at < 0 && (units.tick >= (i64)hashes->first.size() || hashes->first[(size_t)units.tick] != h))
             hashes->differ_at = units.tick;
-        hash_secs += std::chrono::duration<f64>(std::chrono::steady_clock::now() - h0).count();
     };
     hashes->differ_at = -1;
     report();
     keep_hash();
-    auto t0 = std::chrono::steady_clock::now();
-    i64 timed_from = 0;  // the first tick timed
+    // Only the steps are timed: the reports and hashes run outside the clock.
+    f64 step_secs = 0;
+    f64 unit_ticks = 0;  // units summed over the timed ticks
     bool sorted = false;
+    i64 timed = 0;  // ticks timed
     for (i64 t = 0; t < a.ticks; t++) {
+        auto t0 = std::chrono::steady_clock::now();
+        i64 count0 = units.count;
         if (a.own_thread) {
             sim_thread_post(2, params, world);
             sim_thread_wait();
@@ -591,20 +595,20 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         }
         sim_stepper.sim_time = (f32)units.tick / 30.0f;
         params.horde_coordination = horde_coordination();
-        if (!sorted && units.sort_age == 0) {
-            // This tick ran the first sort: the clock starts after it.
-            sorted = true;
-            timed_from = t + 1;
-            t0 = std::chrono::steady_clock::now();
-            hash_secs = 0;
+        f64 secs = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count();
+        if (sorted) {
+            step_secs += secs;
+            unit_ticks += (f64)count0;
+            timed++;
+        } else if (units.sort_age == 0) {
+            sorted = true;  // this tick ran the first sort: the clock starts after it
         }
         if (units.tick % 30 == 0) report();
         keep_hash();
     }
-    f64 secs = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count() - hash_secs;
-    i64 timed = a.ticks - timed_from;
-    std::printf("%" PRId64 " ticks after the first sort in %.3f s: %.1f ticks/s\n", timed, secs,
-                secs > 0 ? (f64)timed / secs : 0.0);
+    std::printf("%" PRId64 " ticks after the first sort in %.3f s: %.1f ticks/s, %.1f ns per unit per tick\n", timed,
+                step_secs, step_secs > 0 ? (f64)timed / step_secs : 0.0,
+                unit_ticks > 0 ? step_secs * 1e9 / unit_ticks : 0.0);
     if (k > 0) {
         if (hashes->differ_at < 0)
             std::printf("battle %" PRId64 ": the same hash as battle 1 at every tick (0 to %" PRId64 ")\n", k + 1,

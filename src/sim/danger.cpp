@@ -28,7 +28,6 @@ void danger_build(Danger* d, V2 world, f32 cell_size) {
 
 void danger_free(Danger* d) { *d = Danger{}; }
 
-i64 danger_cell_of(const Danger* d, V2 p) { return field_cell_of(d->inv_cell, d->cols, d->rows, p); }
 
 void danger_window(const Params* p) {
     Danger& d = danger;

@@ -43,7 +43,7 @@ extern Danger danger;
 void danger_build(Danger* d, V2 world, f32 cell_size);
 void danger_free(Danger* d);
 // Cell index of a point, clamped into the grid (-1 for a grid with no columns).
-i64 danger_cell_of(const Danger* d, V2 p);
+inline i64 danger_cell_of(const Danger* d, V2 p) { return field_cell_of(d->inv_cell, d->cols, d->rows, p); }
 // Opens the deposit window when an update is due.
 void danger_window(const Params* params);
 // Keeps the corpse counts per danger cell.

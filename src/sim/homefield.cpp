@@ -44,14 +44,6 @@ i64 home_buf_entry(const Home_Buf& buf, const Buildings* b, i64 x, i64 y) {
 // ---------------------------------------------------------------------------
 // Gate tests
 
-bool safe_calm_at(const Buildings* b, V2 p) {
-    return safe_cells_calm(b->safe, cell_floor(b, p.x), cell_floor(b, p.y));
-}
-
-bool safe_inside_at(const Buildings* b, V2 p) {
-    return safe_cells_inside(b->safe, cell_floor(b, p.x), cell_floor(b, p.y));
-}
-
 bool safe_breached_cell(const Buildings* b, i64 cx, i64 cy) {
     return safe_cells_inside(b->safe, cx, cy) && !safe_cells_calm(b->safe, cx, cy);
 }

@@ -10,9 +10,11 @@
 // budget, swap), home_sig and refuge_sig.
 #pragma once
 #include <array>
+#include <cmath>
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
+#include "world/buildings.h"
 
 struct Buildings;
 struct Params;
@@ -67,6 +69,11 @@ bool gate_leads_to_standing_zone(const Buildings* b, i64 gate);
 // The unit vector from the gate toward its calm side, when it is a refuge gate.
 bool refuge_gate_side(const Buildings* b, i64 gate, V2* calm_side);
 // Safe-zone bits of the cell under a world point (false off the window).
-bool safe_calm_at(const Buildings* b, V2 p);
-bool safe_inside_at(const Buildings* b, V2 p);
+// Inline: the move pass asks them for most civilians every tick.
+inline bool safe_calm_at(const Buildings* b, V2 p) {
+    return safe_cells_calm(b->safe, (i64)std::floor(p.x * b->inv_cell), (i64)std::floor(p.y * b->inv_cell));
+}
+inline bool safe_inside_at(const Buildings* b, V2 p) {
+    return safe_cells_inside(b->safe, (i64)std::floor(p.x * b->inv_cell), (i64)std::floor(p.y * b->inv_cell));
+}
 bool safe_breached_cell(const Buildings* b, i64 cx, i64 cy);

@@ -1,4 +1,5 @@
 #include "sim/steer.h"
+#include <array>
 #include <cmath>
 #include "core/sin_cos.h"
 #include "sim/flow.h"
@@ -13,11 +14,13 @@ u32 unit_hash(i64 id, u32 salt, u32 seed) {
     return ((h >> 8) ^ (h >> 24)) & 0xFFFFFFu;
 }
 
-V2 v2_rotate(V2 v, f32 angle) {
-    V2 sc = sin_cos(angle);
+// v turned by the angle whose (sine, cosine) is sc.
+static inline V2 v2_turn(V2 v, V2 sc) {
     f32 s = sc.x, c = sc.y;
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
+
+V2 v2_rotate(V2 v, f32 angle) { return v2_turn(v, sin_cos(angle)); }
 
 V2 v2_normalise(V2 v) {
     f32 l2 = v2_len2(v);
@@ -30,32 +33,6 @@ V2 rotate_random(u32* state, V2 v, f32 x) {
     if (!(x > 0)) return v;
     f32 u = chunk_draw(state);
     return v2_rotate(v, x * (2.0f * u - 1.0f));
-}
-
-// Kind of the cell under p, or -1 off the grid (or without one).
-static inline i32 kind_at(const Buildings* b, V2 p) {
-    if (b->cols <= 0 || p.x < 0 || p.y < 0) return -1;
-    i64 c = (i64)(p.x * b->inv_cell), r = (i64)(p.y * b->inv_cell);
-    if (c >= b->cols || r >= b->rows) return -1;
-    return b->cells[(size_t)(r * b->cols + c)];
-}
-
-bool blocked_ahead(const Buildings* b, V2 pos, V2 dir) {
-    if (b->cols <= 0) return false;
-    i32 far = kind_at(b, pos + dir * 10.0f);
-    if (far == Cell_Building || far == Cell_Wall || far == Cell_Water || far == Cell_Sealed) return true;
-    i32 near = kind_at(b, pos + dir * 2.5f);
-    return near == Cell_Building || near == Cell_Water || near == Cell_Sealed;
-}
-
-bool steer_solid_at(const Buildings* b, V2 p) {
-    i32 k = kind_at(b, p);
-    return k == Cell_Building || k == Cell_Water || k == Cell_Sealed;
-}
-
-bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
-    i32 k = kind_at(b, p);
-    return k == Cell_Building || k == Cell_Wall || k == Cell_Sealed || (!swimmer && k == Cell_Water);
 }
 
 static bool safe_bit(const Safe_Cells& s, const std::vector<u64>& bits, i64 cx, i64 cy) {
@@ -119,22 +96,34 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
 // Rotations of the obstacle turn: 22.5 to 180 degrees in steps of 22.5.
 static const f32 TURN_STEP = 0.39269908f;
 
+// (sine, cosine) of k x TURN_STEP for k in -8..8, made by the same sin_cos
+// calls on the same angles as turning by (f32)k * TURN_STEP, so a turn by the
+// table gives the same bits.
+static V2 turn_sc(i32 k) {
+    static const auto table = [] {
+        std::array<V2, 17> t{};
+        for (i32 j = -8; j <= 8; j++) t[(size_t)(j + 8)] = sin_cos((f32)j * TURN_STEP);
+        return t;
+    }();
+    return table[(size_t)(k + 8)];
+}
+
 Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
     if (b->cols <= 0 || probe_ahead(b, pos, desired, gates)) return {desired, 0};
     if (side != 0) {
         for (i32 k = 1; k <= 8; k++) {
-            V2 c = v2_rotate(desired, (f32)side * (f32)k * TURN_STEP);
+            V2 c = v2_turn(desired, turn_sc(side > 0 ? k : -k));
             if (probe_ahead(b, pos, c, gates)) return {c, side};
         }
     }
     bool has_l = false, has_r = false;
     V2 l{}, r{};
     for (i32 k = 1; k <= 8 && !has_l; k++) {
-        V2 c = v2_rotate(desired, (f32)k * TURN_STEP);
+        V2 c = v2_turn(desired, turn_sc(k));
         if (probe_ahead(b, pos, c, gates)) l = c, has_l = true;
     }
     for (i32 k = 1; k <= 8 && !has_r; k++) {
-        V2 c = v2_rotate(desired, -(f32)k * TURN_STEP);
+        V2 c = v2_turn(desired, turn_sc(-k));
         if (probe_ahead(b, pos, c, gates)) r = c, has_r = true;
     }
     if (has_l && has_r) {
@@ -172,7 +161,7 @@ Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
 // The unit's flow cell is open and its node has a distance.
 static bool flow_has_dist(const Flow* f, V2 p) { return flow_dist_at(f, p) >= 0; }
 
-static bool wall_at(const Buildings* b, V2 p) { return kind_at(b, p) == Cell_Wall; }
+static bool wall_at(const Buildings* b, V2 p) { return steer_kind_at(b, p) == Cell_Wall; }
 
 Slide slide_dir(const Buildings* b, Flow* flow, V2 pos, V2 before, V2 flipped, bool flow_on) {
     V2 c{flipped.x == before.x ? before.x : 0.0f, flipped.y == before.y ? before.y : 0.0f};
@@ -251,8 +240,7 @@ bool flow_walk_dir(const Buildings* b, Flow* flow, V2 pos, V2 flow_dir, V2 headi
     f32 best = 0;
     for (i32 k = 1; k <= 15; k++) {
         i32 step = (k + 1) / 2;
-        f32 angle = (f32)step * TURN_STEP * ((k & 1) ? 1.0f : -1.0f);
-        V2 c = v2_rotate(flow_dir, angle);
+        V2 c = v2_turn(flow_dir, turn_sc((k & 1) ? step : -step));
         if (bldg_segment_blocked_walls(b, pos, pos + c * 10.0f)) continue;
         f32 s = v2_dot(c, heading);
         if (!found || s > best) {

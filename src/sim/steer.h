@@ -9,8 +9,7 @@
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
-
-struct Buildings;
+#include "world/buildings.h"
 struct Flow;
 
 // A 24-bit per-unit value from the unit id, a salt and the outbreak seed.
@@ -32,16 +31,37 @@ V2 rotate_random(u32* state, V2 v, f32 x);
 V2 v2_rotate(V2 v, f32 angle);
 V2 v2_normalise(V2 v);
 
+// The cell tests below are inline: the move pass and the push make several
+// per unit every tick.
+// Kind of the cell under p, or -1 off the grid (or without one).
+inline i32 steer_kind_at(const Buildings* b, V2 p) {
+    if (b->cols <= 0 || p.x < 0 || p.y < 0) return -1;
+    i64 c = (i64)(p.x * b->inv_cell), r = (i64)(p.y * b->inv_cell);
+    if (c >= b->cols || r >= b->rows) return -1;
+    return b->cells[(size_t)(r * b->cols + c)];
+}
 // The way ahead (10 units: building, wall, water, dead ground; 2.5 units:
 // building, water, dead ground) is blocked.
-bool blocked_ahead(const Buildings* b, V2 pos, V2 dir);
+inline bool blocked_ahead(const Buildings* b, V2 pos, V2 dir) {
+    if (b->cols <= 0) return false;
+    i32 far = steer_kind_at(b, pos + dir * 10.0f);
+    if (far == Cell_Building || far == Cell_Wall || far == Cell_Water || far == Cell_Sealed) return true;
+    i32 near = steer_kind_at(b, pos + dir * 2.5f);
+    return near == Cell_Building || near == Cell_Water || near == Cell_Sealed;
+}
 // A point's cell is building, water or dead ground (walls do not count; off the
 // grid is open). The move pass's point test, apart from the obstacle grid's own
 // cell_solid_at, which counts walls and not water.
-bool steer_solid_at(const Buildings* b, V2 p);
+inline bool steer_solid_at(const Buildings* b, V2 p) {
+    i32 k = steer_kind_at(b, p);
+    return k == Cell_Building || k == Cell_Water || k == Cell_Sealed;
+}
 // The move step's and the push's cell test: building, wall and dead ground,
 // and water unless the unit swims; off the grid is open.
-bool move_cell_solid(const Buildings* b, V2 p, bool swimmer);
+inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
+    i32 k = steer_kind_at(b, p);
+    return k == Cell_Building || k == Cell_Wall || k == Cell_Sealed || (!swimmer && k == Cell_Water);
+}
 // A civilian's way ahead (10 units) is clear; gates may be passed as the zones allow.
 bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates);
 

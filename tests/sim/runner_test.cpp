@@ -6,6 +6,12 @@
 
 namespace {
 
+// The hash of a "tick ..." line.
+std::string hash_of(const std::string& line) {
+    size_t at = line.find(" hash ");
+    return at == std::string::npos ? std::string() : line.substr(at + 6, 16);
+}
+
 // Runs the headless runner and returns its lines that start with `prefix`.
 std::vector<std::string> hash_lines(const std::string& args, const char* prefix = "tick ") {
     std::string cmd = std::string(BM_BINARY_DIR) + "/tools/sim_run " + args;
@@ -36,6 +42,8 @@ TEST(SimRunner, SameHashesWhateverTheThreads) {
     EXPECT_GT(broken, 0) << one[1];
     EXPECT_GT(fires, 0) << one[1];
     EXPECT_GT(gas, 0) << one[1];
+    // Pinned: work on the tick's speed leaves every result as it was.
+    EXPECT_EQ(hash_of(one[2]), "539307960dc4e625");
     EXPECT_EQ(hash_lines(base + " --threads 3"), one);
     EXPECT_EQ(hash_lines(base + " --threads 8"), one);
     EXPECT_EQ(hash_lines(base + " --threads 8 --own-thread"), one);
@@ -72,6 +80,7 @@ TEST(SimRunner, GunsFireAndKillTheSameWhateverTheThreads) {
     const std::string base = "--units 20000 --zombies 3000 --ticks 90 --seed 5 --guns 5";
     std::vector<std::string> one = hash_lines(base + " --threads 1");
     ASSERT_EQ(one.size(), 4u);
+    EXPECT_EQ(hash_of(one[3]), "4a89f8de4246905f");  // pinned, as above
     EXPECT_EQ(hash_lines(base + " --threads 3"), one);
     EXPECT_EQ(hash_lines(base + " --threads 8"), one);
     std::vector<std::string> guns = hash_lines(base + " --threads 3", "guns ");
@@ -87,6 +96,25 @@ TEST(SimRunner, GunsFireAndKillTheSameWhateverTheThreads) {
         if (std::strcmp(weapon, " mortar ") != 0) {
             EXPECT_LE(hits, shots) << weapon;  // a shell hits many, a round one
         }
+    }
+}
+
+// The bundled city with guns firing, pinned at every report on one thread and
+// on eight.
+TEST(SimRunner, BundledCityHashesStayPinned) {
+    std::string map = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
+    if (FILE* f = std::fopen(map.c_str(), "rb")) {
+        std::fclose(f);
+    } else {
+        GTEST_SKIP() << "no bundled city at " << map;
+    }
+    const std::vector<std::string> pinned = {"d274e64a176328ac", "40f45c7699c2afe3", "6d9adcd33ad6f20d",
+                                             "da0978ecdd796b42"};
+    for (const char* threads : {" --threads 1", " --threads 8"}) {
+        std::vector<std::string> got;
+        for (const std::string& line : hash_lines("--map " + map + " --zombies 1750 --ticks 90 --seed 3 --guns 2" + threads))
+            got.push_back(hash_of(line));
+        EXPECT_EQ(got, pinned) << threads;
     }
 }
 
