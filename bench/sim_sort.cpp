@@ -1,7 +1,7 @@
-// Spatial sort (the order and the copy) and the hunt-grid rebuild at 100k and
-// 300k units, serial form against parallel form on pools of 3, 4, 5 and every
-// core (the worker_threads settings 2, 3, 4 and all but one core, plus the
-// calling thread). Every iteration times both forms on the same table, the
+// Spatial sort (the order and the copy) and the hunt-grid rebuild at 35k (the
+// bundled city's crowd), 100k and 300k units, serial form against parallel
+// form on pools of 3 threads and of every core (the worker_threads settings 2
+// and all but one core, plus the calling thread). Every iteration times both forms on the same table, the
 // serial one first with the pool set aside (its threads asleep, so the same
 // code runs as without a pool), so a busy machine slows both alike: ns per
 // unit is the median of each form, speedup the ratio of the medians and
@@ -9,12 +9,15 @@
 // machine's crowding as in the game, and on a crowded machine the parallel
 // forms give way to the serial ones; crowded is the share of parallel runs
 // after which it counted the machine as crowded. With watch:0 the parallel
-// forms always run.
+// forms always run. With watch:1 the step picks the faster form as it does in
+// the game (timing both as it goes), so ns_per_unit is the game's cost.
+// load:10 runs ten spinning threads beside the benchmark (load_gen.h).
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
+#include "load_gen.h"
 #include "config/config.h"
 #include "sim/grids.h"
 #include "sim/infection.h"
@@ -111,9 +114,13 @@ void compare_forms(benchmark::State& state, Prepare prepare, Work work) {
     state.counters["crowded"] = (f64)crowded / (f64)std::max<size_t>(serial.size(), 1);
 }
 
-// Pool threads for the "threads" argument (0: every core), set up with a table of n units.
+Load_Gen load;
+
+// Pool threads for the "threads" argument (0: every core), set up with a table
+// of n units, and the load started.
 void setup(const benchmark::State& state) {
     i64 n = state.range(0), threads = state.range(1);
+    load_start(&load, state.range(3));
     sim_thread_stop();
     sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
     sim_pool.crowd_watch = state.range(2) != 0;
@@ -122,6 +129,7 @@ void setup(const benchmark::State& state) {
 }
 
 void teardown() {
+    load_stop(&load);
     sim_thread_stop();
     sim_pool_destroy();
 }
@@ -155,8 +163,8 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // Time is the parallel form's mean; a fixed count of iterations, as each
 // serial run waits for the pool's threads to fall asleep.
 static void forms_args(benchmark::internal::Benchmark* b) {
-    b->ArgsProduct({{100000, 300000}, {3, 4, 5, 0}, {0, 1}})
-        ->ArgNames({"units", "threads", "watch"})
+    b->ArgsProduct({{35000, 100000, 300000}, {3, 0}, {0, 1}, {0, 10}})
+        ->ArgNames({"units", "threads", "watch", "load"})
         ->UseManualTime()
         ->Iterations(100)
         ->Unit(benchmark::kMicrosecond);

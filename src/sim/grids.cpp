@@ -2,6 +2,7 @@
 #include "sim/grids.h"
 #include <algorithm>
 #include <cmath>
+#include "platform/clock.h"
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
@@ -75,9 +76,10 @@ static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
     for (i64 i = first; i < end; i++) keys[i] = in_set(j->kinds, kinds[i]) ? (u32)cell_at(g, pos[i]) : outside;
 }
 
-// Below this many rows the serial form is as fast as the parallel one on
-// three threads, the smallest pool.
-constexpr i64 GRID_PARALLEL_MIN_ROWS = 16384;
+// Below this many rows the parallel form is not tried; above it the faster
+// form on this machine runs (timed as the battle goes).
+constexpr i64 GRID_PARALLEL_MIN_ROWS = 8192;
+static Par_Pick grid_pick;  // used on the thread that runs the half-step only
 
 // The parallel form: a stable radix sort of the rows by cell, so every cell
 // lists its rows in ascending order as the serial form does, without an
@@ -85,8 +87,11 @@ constexpr i64 GRID_PARALLEL_MIN_ROWS = 16384;
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     Worker_Pool* pool = &sim_pool;
     grid_size(g, world, cell);
-    if (!pool->ready || u.count < GRID_PARALLEL_MIN_ROWS || pool_crowded(pool)) {
+    bool parallel = par_pick(&grid_pick, pool, u.count, GRID_PARALLEL_MIN_ROWS);
+    i64 t0 = clock_steady_ns();
+    if (!parallel) {
         grid_rebuild_serial(g, u, kinds, world, cell);
+        par_pick_note(&grid_pick, u.count, false, clock_steady_ns() - t0);
         return;
     }
     Grid_Scratch& s = grid_scratch;
@@ -102,6 +107,7 @@ void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     rs.perm = (u32*)g.order.data();
     rs.starts = g.starts.data();
     g.order.resize((size_t)radix_sort(pool, rs, b));
+    par_pick_note(&grid_pick, u.count, true, clock_steady_ns() - t0);
 }
 
 bool unit_reachable(i64 row) {

@@ -27,7 +27,8 @@ static void officers_fire(const Params* p) {
             i64 t = grid_nearest_zombie_at(u.zgrid, pos, p->police_range);
             return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
         };
-        i64 target = query();
+        // An officer still cooling down fires no round: the search would go unused.
+        i64 target = u.timers[r] <= 0 ? query() : -1;
         f32 m = 1;
         for (const Rally& ra : u.rallies)
             if (v2_len2(pos - ra.center) <= ra.radius * ra.radius) m = std::min(m, ra.cooldown_mult);

@@ -1,11 +1,18 @@
 // Spatial sort of the unit table by 32 m cell, with corpse compaction.
 #include "sim/spatial_sort.h"
 #include <algorithm>
+#include "platform/clock.h"
 #include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 
-constexpr i64 PARALLEL_MIN_UNITS = 65536;       // below this one counting sort is cheaper
+// Below this many units the parallel forms are not tried; above it the
+// faster form on this machine runs (timed as the battle goes).
+constexpr i64 PARALLEL_MIN_UNITS = 8192;
+
+// Both used on the thread that runs the half-step only.
+static Par_Pick order_pick;  // the order: one counting sort or the parallel radix sort
+static Par_Pick copy_pick;   // the copy: on this thread or on the pool
 
 void sort_grid_size(V2 world, i64* cols, i64* rows) {
     i64 c = (i64)(world.x / SORT_CELL) + 1;
@@ -61,8 +68,11 @@ void sort_radix(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     Worker_Pool* pool = &sim_pool;
-    if (!pool->ready || u.count < PARALLEL_MIN_UNITS || pool_crowded(pool)) {
+    bool parallel = par_pick(&order_pick, pool, u.count, PARALLEL_MIN_UNITS);
+    i64 t0 = clock_steady_ns();
+    if (!parallel) {
         sort_counting(world);
+        par_pick_note(&order_pick, u.count, false, clock_steady_ns() - t0);
         return;
     }
     Key_Job j{};
@@ -77,6 +87,7 @@ void sort_radix(V2 world) {
     rs.perm = s.perm.data();
     radix_sort(pool, rs, b);
     order_mark(j.cols, j.rows);
+    par_pick_note(&order_pick, u.count, true, clock_steady_ns() - t0);
 }
 
 static void sort_live_count(i64 first, i64 end, i64 chunk, i32, void*) {
@@ -138,9 +149,11 @@ void units_sort_spatial(V2 world) {
     if (!reuse) sort_radix(world);
     s.order_ready = false;
 
-    // The copy is bound by memory traffic; on a crowded machine its chunks
-    // run on this thread alone rather than wait on threads kept off their cores.
-    Worker_Pool* pool = pool_crowded(&sim_pool) ? nullptr : &sim_pool;
+    // The copy is bound by memory traffic: where the pool does not win (a
+    // crowded machine, a small table) its chunks run on this thread alone.
+    bool parallel = par_pick(&copy_pick, &sim_pool, u.count, PARALLEL_MIN_UNITS);
+    Worker_Pool* pool = parallel ? &sim_pool : nullptr;
+    i64 t0 = clock_steady_ns();
     i64 count = u.count;
     i64 chunks = (count + TICK_CHUNK - 1) / TICK_CHUNK;
     s.chunk_live.resize((size_t)chunks);
@@ -163,6 +176,7 @@ void units_sort_spatial(V2 world) {
 #define U(type, name, hash) s.name.resize(L);
 #include "sim/unit_columns.inc"
     par_for(pool, count, TICK_CHUNK, nullptr, sort_copy);
+    par_pick_note(&copy_pick, count, parallel, clock_steady_ns() - t0);
 #define U(type, name, hash) u.name.swap(s.name);
 #include "sim/unit_columns.inc"
     u.count = live;

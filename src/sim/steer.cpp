@@ -110,19 +110,22 @@ static V2 turn_sc(i32 k) {
 
 Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
     if (b->cols <= 0 || probe_ahead(b, pos, desired, gates)) return {desired, 0};
+    // A kept side whose eight turns are all blocked needs no second look.
+    bool left_blocked = false, right_blocked = false;
     if (side != 0) {
         for (i32 k = 1; k <= 8; k++) {
             V2 c = v2_turn(desired, turn_sc(side > 0 ? k : -k));
             if (probe_ahead(b, pos, c, gates)) return {c, side};
         }
+        (side > 0 ? left_blocked : right_blocked) = true;
     }
     bool has_l = false, has_r = false;
     V2 l{}, r{};
-    for (i32 k = 1; k <= 8 && !has_l; k++) {
+    for (i32 k = 1; k <= 8 && !has_l && !left_blocked; k++) {
         V2 c = v2_turn(desired, turn_sc(k));
         if (probe_ahead(b, pos, c, gates)) l = c, has_l = true;
     }
-    for (i32 k = 1; k <= 8 && !has_r; k++) {
+    for (i32 k = 1; k <= 8 && !has_r && !right_blocked; k++) {
         V2 c = v2_turn(desired, turn_sc(-k));
         if (probe_ahead(b, pos, c, gates)) r = c, has_r = true;
     }

@@ -72,10 +72,13 @@ static void raise_thread_priority() {
     (void)setpriority(PRIO_PROCESS, (id_t)gettid(), -2);
 }
 
-// How long idle threads spin for the next job before they sleep: the whole
-// gap between a tick's jobs on a free machine, a short one on a crowded one.
-constexpr i64 SPIN_NS = 2000000;
-constexpr i64 CROWDED_SPIN_NS = 50000;
+// How long idle threads spin for the next job before they sleep: the short
+// gaps between a tick's jobs, no longer, so that threads with no work give
+// their cores back within microseconds (a spinning thread takes a core that
+// the calling thread's serial steps, the frame or other programs could use);
+// on a crowded machine they sleep almost at once.
+constexpr i64 SPIN_NS = 50000;
+constexpr i64 CROWDED_SPIN_NS = 5000;
 constexpr i64 CROWD_WINDOW_NS = 20000000;
 constexpr i64 CROWD_HOLD_NS = 100000000;  // one crowded window keeps the mode this long
 
@@ -115,6 +118,33 @@ bool pool_crowded(const Worker_Pool* pool) {
     return pool->ready && crowded(pool, clock_steady_ns());
 }
 
+static i64 pick_class(i64 n) {
+    i64 c = 0;
+    while (c + 1 < PAR_PICK_CLASSES && (n >> (c + 1)) > 0) c++;
+    return c;
+}
+
+bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
+    if (!pool->ready || n < min_items) return false;
+    if (!pool->crowd_watch) return true;
+    i64 c = pick_class(n);
+    f32 serial = pick->ns[0][c], parallel = pick->ns[1][c];
+    u32 k = pick->picks[c]++;
+    if (parallel == 0) return true;
+    if (serial == 0) return false;
+    bool faster = parallel <= serial;
+    return k % PAR_PICK_RETRY == PAR_PICK_RETRY - 1 ? !faster : faster;
+}
+
+void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) {
+    if (n < 1) return;
+    f32& m = pick->ns[parallel ? 1 : 0][pick_class(n)];
+    f32 v = std::max((f32)ns / (f32)n, 1e-3f);
+    // A quarter weight: one slow run (a thread kept off its core) moves the
+    // mean without deciding the choice alone.
+    m = m == 0 ? v : m + 0.25f * (v - m);
+}
+
 // Claims chunks of the current job until its cursor passes the chunk count.
 // Returns the generation seen last.
 static u32 claim_chunks(Worker_Pool* p, i32 worker) {
@@ -145,7 +175,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         u32 spins = 0;
         while (p->generation.load(std::memory_order_acquire) == seen) {
             cpu_pause();
-            if ((++spins & 255) != 0) continue;
+            if ((++spins & 31) != 0) continue;
             i64 t = clock_steady_ns();
             if (t - spin_start > (crowded(p, t) ? CROWDED_SPIN_NS : SPIN_NS)) {
                 p->sleepers.fetch_add(1);

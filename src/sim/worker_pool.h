@@ -99,9 +99,27 @@ void sim_pool_destroy();
 // chunk is done. With no pool (or a pool that is not ready) it runs serially.
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback);
 // Whether the pool's threads were lately kept off their cores by other work.
-// Steps whose parallel form does more work in all than their serial form
-// (the radix sorts) then take the serial form: both give the same result.
 bool pool_crowded(const Worker_Pool* pool);
+
+// The choice between the serial and the parallel form of a step whose two
+// forms give the same result (the radix sorts, the sort's copy), made by
+// timing both on this machine under its present load: per size class (the
+// power of two at or below the item count) a running mean of ns per item for
+// each form. An untimed form is tried first; the slower form is tried again
+// every PAR_PICK_RETRY picks, so a change of load is seen; otherwise the
+// faster form runs. Without crowd watching (tests that pin a path) the
+// parallel form always runs.
+constexpr i64 PAR_PICK_CLASSES = 40;
+constexpr u32 PAR_PICK_RETRY = 32;
+struct Par_Pick {
+    f32 ns[2][PAR_PICK_CLASSES] = {};   // [parallel][class]: mean ns per item, 0 until timed
+    u32 picks[PAR_PICK_CLASSES] = {};   // picks made in each class
+};
+// Whether to run the parallel form over n items (false without a ready pool
+// or below min_items).
+bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items);
+// Records the time (ns) a form took over n items.
+void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns);
 // The pool as a runner for the world's jobs (par_for on it).
 Par_Runner pool_runner(Worker_Pool* pool);
 

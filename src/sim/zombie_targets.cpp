@@ -88,16 +88,31 @@ static void window_each(const Grid& g, const Window& w, V2 p, F f) {
     }
 }
 
+// The distance is tested before the kind and health: most rows of the window
+// lie out of range or farther than the best so far, and their kind and health
+// need not be read. The winner is the same in any order (ties go to the lower row).
 i64 grid_nearest_zombie_at(const Grid& g, V2 p, f32 range) {
     Window w;
     if (!window_of(g, p, range, &w)) return -1;
+    const Units& u = units;
+    const V2* pos = u.positions.data();
     f32 r2 = range * range;
     i64 best = -1;
     f32 best_d2 = 0;
-    window_each(g, w, p, [&](i64 i, f32 d2) {
-        if (!(d2 < r2)) return;
-        if (best < 0 || d2 < best_d2 || (d2 == best_d2 && i < best)) best = i, best_d2 = d2;
-    });
+    for (i64 y = w.y0; y <= w.y1; y++) {
+        for (i64 x = w.x0; x <= w.x1; x++) {
+            i64 c = y * g.cols + x;
+            for (i32 j = g.starts[(size_t)c]; j < g.starts[(size_t)c + 1]; j++) {
+                i32 i = g.order[(size_t)j];
+                if (i < 0 || i >= u.count) continue;
+                f32 d2 = v2_len2(pos[i] - p);
+                if (!(d2 < r2)) continue;
+                if (!(best < 0 || d2 < best_d2 || (d2 == best_d2 && i < best))) continue;
+                if (u.kinds[(size_t)i] != Kind::Zombie || !(u.hp[(size_t)i] > 0)) continue;
+                best = i, best_d2 = d2;
+            }
+        }
+    }
     return best;
 }
 

@@ -93,8 +93,40 @@ TEST_F(PoolFixture, PoolChunksMatchSerial) {
 TEST_F(PoolFixture, SleepingThreadsWakeForNewJobs) {
     start_pool(3);
     run_ranges(&sim_pool, 10000, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the 2 ms spin: threads sleep
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the short spin: threads sleep
     EXPECT_EQ(run_ranges(&sim_pool, 10000, 100).size(), 100u);
+}
+
+// The choice between a step's two forms: untimed forms first, then the
+// faster one, with the slower one tried again now and then; each size class
+// on its own; no pool or too few items: serial; a pinned path: parallel.
+TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
+    Par_Pick pick;
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, 100000, 8192));  // no pool yet
+    start_pool(3);
+    ASSERT_TRUE(sim_pool.ready);
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, 4000, 8192));
+    const i64 n = 100000;
+    EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 8192));   // neither form timed
+    par_pick_note(&pick, n, true, 3 * n);               // 3 ns per item
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));  // the serial form untimed
+    par_pick_note(&pick, n, false, 2 * n);              // 2 ns per item: faster
+    i64 parallel = 0, picks = 3 * PAR_PICK_RETRY;
+    for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
+    EXPECT_EQ(parallel, 3);  // one retry of the slower form in each round
+    // The parallel form gets faster (the load went away): the mean follows.
+    for (int k = 0; k < 20; k++) par_pick_note(&pick, n, true, n);
+    parallel = 0;
+    for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
+    EXPECT_EQ(parallel, picks - 3);
+    // Another size class knows nothing yet; a pinned path is always parallel.
+    EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
+    par_pick_note(&pick, 300000, true, 300000 * 100);
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, 300000, 8192));
+    par_pick_note(&pick, 300000, false, 300000);
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, 300000, 8192));
+    sim_pool.crowd_watch = false;
+    EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
 }
 
 TEST_F(PoolFixture, OneWorkerThreadMeansNoPool) {

@@ -1,0 +1,108 @@
+// The tick's speed beside the machine's memory bandwidth, in one run: a
+// STREAM-style triad (a[i] = b[i] + s c[i] over three 64 MB arrays; GB/s on
+// one thread and on every core) and whole ticks of the bundled city's crowd
+// (35,000 civilians) with an outbreak of one zombie in twenty among them, on
+// 1, 3, 4 and 8 threads (the worker_threads settings 1, 2, 3 and 7: a pool
+// of that many threads besides the calling one, none for 1): ns per unit per tick, ticks per second and the
+// speed-up over one thread. Every run starts from the install's snapshot
+// with the same outbreak, settles for 30 ticks and times the next 90.
+// Run from the build folder (it reads game/maps/neubrandenburg.map).
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <map>
+#include <thread>
+#include <vector>
+#include "bundled_city.h"
+#include "install/worldsnap.h"
+#include "sim/params.h"
+#include "sim/sim_driver.h"
+#include "sim/units.h"
+#include "world/buildings.h"
+
+namespace {
+
+i64 now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void BM_Triad(benchmark::State& state) {
+    const size_t n = 16u << 20;  // 64 MB per array
+    i64 threads = state.range(0) == 0 ? (i64)std::thread::hardware_concurrency() : state.range(0);
+    std::vector<f32> a(n, 0.0f), b(n, 1.0f), c(n, 2.0f);
+    auto run = [&](size_t lo, size_t hi) {
+        for (size_t i = lo; i < hi; i++) a[i] = b[i] + 3.0f * c[i];
+    };
+    i64 ns = 0;
+    for (auto _ : state) {
+        i64 t0 = now_ns();
+        std::vector<std::thread> list;
+        for (i64 k = 0; k < threads; k++)
+            list.emplace_back(run, n * (size_t)k / (size_t)threads, n * (size_t)(k + 1) / (size_t)threads);
+        for (std::thread& t : list) t.join();
+        ns += now_ns() - t0;
+        benchmark::DoNotOptimize(a.data());
+    }
+    state.counters["GB_per_s"] = (f64)(3 * n * sizeof(f32)) * (f64)state.iterations() / (f64)std::max<i64>(ns, 1);
+    state.counters["threads"] = (f64)threads;
+}
+
+std::map<i64, f64> one_thread_ns;  // ns per unit per tick on one thread
+
+void BM_BundledCityTick(benchmark::State& state) {
+    i64 threads = state.range(0);
+    if (!bench_bundled_city_install()) {
+        state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
+        return;
+    }
+    sim_thread_stop();
+    sim_pool_init_with(threads, false);
+    i64 ticks = 0, unit_ticks = 0, ns = 0;
+    for (auto _ : state) {
+        if (!worldsnap_restore()) {
+            state.SkipWithError("the install's snapshot did not restore");
+            break;
+        }
+        V2 world = install_world.world_size;
+        Params p = params_from_config();
+        u32 s = 3;
+        i64 zombies = units.count / 20;
+        const Buildings* b = &buildings;
+        while (zombies > 0) {
+            V2 q{(f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.x,
+                 (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.y};
+            i64 cx = (i64)(q.x * b->inv_cell), cy = (i64)(q.y * b->inv_cell);
+            if (cx < 0 || cy < 0 || cx >= b->cols || cy >= b->rows || b->cells[(size_t)(cy * b->cols + cx)] != Cell_Open)
+                continue;
+            append_unit(q, Kind::Zombie, 10);
+            zombies--;
+        }
+        units_recount();
+        for (int t = 0; t < 120; t++) {
+            i64 t0 = now_ns(), n = units.count;
+            sim_half_step(world, &p);
+            sim_half_step(world, &p);
+            sim_stepper.sim_time = (f32)units.tick / 30.0f;
+            if (t < 30) continue;
+            ns += now_ns() - t0;
+            unit_ticks += n;
+            ticks++;
+        }
+    }
+    f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
+    state.counters["ns_per_unit_tick"] = per;
+    state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
+    state.counters["threads"] = (f64)(sim_pool.threads + 1);
+    if (threads == 1) one_thread_ns[0] = per;
+    else if (one_thread_ns.count(0) && per > 0) state.counters["speedup"] = one_thread_ns[0] / per;
+}
+
+}  // namespace
+
+// 0: every core.
+BENCHMARK(BM_Triad)->Arg(1)->Arg(0)->ArgName("threads")->Iterations(10)->Unit(benchmark::kMillisecond);
+// The worker_threads setting: 1 runs without a pool, k > 1 a pool of k threads.
+BENCHMARK(BM_BundledCityTick)
+    ->Arg(1)->Arg(2)->Arg(3)->Arg(7)
+    ->ArgName("worker_threads")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
