@@ -19,8 +19,8 @@ static bool rate_due(f32* acc, f32 hz) {
 
 // The panicked crowd's heading grid on its rate, then the hunt fields while
 // the horde hunts: the flock and prey deposit windows for the next move pass,
-// the scent field on its rate and the flow field's budgeted rebuild. (The swim
-// field and the world-change sync come with their own fields.)
+// the scent field on its rate, the flow field's budgeted rebuild and the swim
+// field while swimmers exist. (The world-change sync comes with its own fields.)
 void field_upkeep(V2 world, const Params* p) {
     Units& u = units;
     if (p->crowd_align > 0 && rate_due(&u.crowd_acc, p->crowd_update_hz))
@@ -39,4 +39,5 @@ void field_upkeep(V2 world, const Params* p) {
         scent_update(&s, &u, p, &sim_pool);
     }
     flow_upkeep(&u.flow, &u, &buildings, world, p, &sim_pool);
+    swim_upkeep(&u.swim, &u, &buildings, world, p, pool_runner(&sim_pool));
 }

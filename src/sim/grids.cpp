@@ -114,8 +114,11 @@ bool unit_reachable(i64 row) {
     const Units& u = units;
     const Flow& f = u.flow;
     if (u.flow_swap_tick < 0 || f.cols <= 0) return true;
-    // Swimmers have no swim tracks yet, so none of them is landlocked.
-    if (u.kinds[(size_t)row] == Kind::Zombie && u.ztypes[(size_t)row] == Zombie_Type::Swimmer) return true;
+    // A swimmer counts as reachable unless it was landlocked when it turned.
+    if (u.kinds[(size_t)row] == Kind::Zombie && u.ztypes[(size_t)row] == Zombie_Type::Swimmer) {
+        auto it = u.swim.slot.find(u.ids[(size_t)row]);
+        if (it == u.swim.slot.end() || !u.swim.track[(size_t)it->second].landlocked) return true;
+    }
     return flow_dist_at(&f, u.positions[(size_t)row]) >= 0;
 }
 

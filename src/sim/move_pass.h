@@ -122,10 +122,16 @@ struct Zombie_Step {
     bool hunting;    // the move step's slide applies
     bool swimmer;
     bool reaimed;    // it re-aimed by the hunt blend
+    bool reaim_tick = false;  // this is one of its re-aim ticks
 };
 
 // False when the zombie does not move this tick.
 bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z);
+// A swimmer's re-aim when it swims: its new heading; false when it hunts
+// like any zombie this tick (swimmer_steer.cpp).
+bool swimmer_heading(Move_Chunk& k, i64 i, V2 pos, V2 heading, V2* out);
+// After a swimmer's move on its re-aim tick: stuck too long in one spot, it walks for a while.
+void swimmer_stall_watch(Move_Chunk& k, i64 i);
 // After the move: a hunting zombie that failed to get anywhere goes into recovery.
 void zombie_stuck_account(Move_Chunk& k, i64 i, const Zombie_Step& z, V2 start, const Move_Result& m);
 

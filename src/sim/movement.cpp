@@ -306,6 +306,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 
         // 10. Stuck accounting of zombies.
         if (kind == Kind::Zombie) zombie_stuck_account(k, i, zs, start, m);
+        if (zs.swimmer && zs.reaim_tick) swimmer_stall_watch(k, i);
     }
 
     // Chunk end: tallies, flushes, the chunk's span and its separation listing.

@@ -324,3 +324,73 @@ void sep_push(V2 world, const Params* p) {
     j.pile_rest = ((f32)(std::max<i64>(p->zombie_pile_rest_ticks, 3) * 2 * t) + 0.5f) / 60.0f;
     par_for(&sim_pool, (i64)g->idx.size(), TICK_CHUNK, &j, sep_push_range);
 }
+
+namespace {
+
+bool catchable_row(const Units& u, i64 row) {
+    if (row < 0 || row >= u.count) return false;
+    size_t r = (size_t)row;
+    Zombie_Type t = u.ztypes[r];
+    return u.kinds[r] == Kind::Zombie && u.hp[r] > 0 && t != Zombie_Type::Moshing && t != Zombie_Type::Cured;
+}
+
+// Whether bin (bx, by) holds a catchable zombie, cached for the tick.
+bool bin_catchable(const Sep_Grid* g, Units& u, i64 bx, i64 by, i32 stamp) {
+    Cure_Block& e = u.cure_blk[(size_t)(by * g->bcols + bx)];
+    if (e.stamp == stamp) return e.any;
+    e.stamp = stamp;
+    e.any = false;
+    i64 k0 = (by * g->bcols + bx) << 6;
+    for (i32 s = g->starts[(size_t)k0]; s < g->starts[(size_t)(k0 + 64)] && !e.any; s++)
+        e.any = catchable_row(u, g->idx[(size_t)s]);
+    return e.any;
+}
+
+}  // namespace
+
+void sep_touching_catchable(V2 p, f32 r, i64 self_row) {
+    Units& u = units;
+    const Sep_Grid* g = &u.sep;
+    u.cure_touch.clear();
+    if (!g->active || g->bcols <= 0 || g->brows <= 0 || g->starts.empty()) return;
+    i64 cg = g->bcols < 8 ? 1 : g->bcols / 4, cr = g->brows < 8 ? 1 : g->brows / 4;
+    size_t want = (size_t)(g->bcols * g->brows + cg * cr);
+    if (u.cure_blk.size() != want) u.cure_blk.assign(want, Cure_Block{});
+    i32 stamp = (i32)(u.tick + 1);
+    i64 cu = (i64)(p.x * g->inv_cell), cv = (i64)(p.y * g->inv_cell);
+    i64 e = (i64)std::ceil(r * g->inv_cell);
+    i64 gx0 = (cu - e) >> 5, gx1 = (cu + e) >> 5, gy0 = (cv - e) >> 5, gy1 = (cv + e) >> 5;
+    if (gx1 - gx0 + 1 > cg) gx0 = 0, gx1 = cg - 1;
+    if (gy1 - gy0 + 1 > cr) gy0 = 0, gy1 = cr - 1;
+    bool any = false;
+    for (i64 gy = gy0; gy <= gy1 && !any; gy++) {
+        for (i64 gx = gx0; gx <= gx1 && !any; gx++) {
+            i64 wx = ((gx % cg) + cg) % cg, wy = ((gy % cr) + cr) % cr;
+            Cure_Block& c = u.cure_blk[(size_t)(g->bcols * g->brows + wy * cg + wx)];
+            if (c.stamp != stamp) {
+                c.stamp = stamp;
+                c.any = false;
+                for (i64 by = wy * 4; by < std::min(wy * 4 + 4, g->brows) && !c.any; by++)
+                    for (i64 bx = wx * 4; bx < std::min(wx * 4 + 4, g->bcols) && !c.any; bx++)
+                        c.any = bin_catchable(g, u, bx, by, stamp);
+            }
+            any = c.any;
+        }
+    }
+    if (!any) return;
+    f32 r2 = r * r;
+    for (i64 v = cv - e; v <= cv + e; v++) {
+        if (v < 0) continue;
+        for (i64 cx = cu - e; cx <= cu + e; cx++) {
+            if (cx < 0) continue;
+            i64 bx = (cx >> 3) & (g->bcols - 1), by = (v >> 3) & (g->brows - 1);
+            if (!bin_catchable(g, u, bx, by, stamp)) continue;
+            i64 key = sep_cell_key(g, cx, v);
+            for (i32 s = g->starts[(size_t)key]; s < g->starts[(size_t)(key + 1)]; s++) {
+                i32 row = g->idx[(size_t)s];
+                if (row == self_row || !(v2_len2(g->pos[(size_t)s] - p) <= r2)) continue;
+                u.cure_touch.push_back(row);
+            }
+        }
+    }
+}

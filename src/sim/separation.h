@@ -35,6 +35,13 @@ struct Sep_Grid {
     i64 built_count = 0, built_removed = 0;
 };
 
+// The cure's cached answer whether a bin (or a block of 4 x 4 bins) holds a
+// zombie the cure can catch; valid while stamp is the current tick + 1.
+struct Cure_Block {
+    i32 stamp = 0;
+    bool any = false;
+};
+
 void sep_prepare(V2 world, const Params* params);
 void sep_gate_clear(Sep_Grid* g, V2 world);
 // The listing of one chunk of rows: by the move pass at the end of its chunk
@@ -47,5 +54,10 @@ void sep_refresh(V2 world, const Params* params);
 // The push job over the binned zombies.
 void sep_push(V2 world, const Params* params);
 void sep_push_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
+// The cure's touch query: fills Units.cure_touch with the rows of the binned
+// zombies within r of p (the querying row excluded), rows of cells ascending,
+// then columns, then slot order; empty when no catchable zombie is binned in
+// the blocks round p.
+void sep_touching_catchable(V2 p, f32 r, i64 self_row);
 // Cell key of a position.
 i64 sep_key(const Sep_Grid* g, V2 p);

@@ -14,6 +14,10 @@
 #include "core/vec2.h"
 
 struct Buildings;
+struct Flow;
+struct Params;
+struct Prey;
+struct Units;
 
 enum Swim_Open : u8 {
     Swim_Open_Cell = 0x01,  // holds open ground, a wall or water
@@ -72,3 +76,15 @@ void swim_build(Swim_Field* s, const Buildings* b, V2 world, f32 cell_size, cons
 // Drops every search and swimmer track, keeping the layout, open flags and
 // shore list: the field as swim_build left it (a new battle on the same world).
 void swim_searches_reset(Swim_Field* s);
+
+// Counting-sorts seeds by value into seed_c / seed_v (stable); without a
+// list every entry of `values` that is not 0xFFFF is a seed, with one exactly
+// the listed entries. False when there is no seed.
+bool swim_sort_seeds(Swim_Field* s, const std::vector<u16>& values, const std::vector<i32>* list);
+// One tick of the swim field while swimmers exist: layout when stale, then
+// the swim search (start, budgeted steps, finish) and the shore search.
+void swim_upkeep(Swim_Field* s, Units* u, const Buildings* b, V2 world, const Params* p, const Par_Runner& pool);
+// Coarse cell of a point, held to the grid.
+i64 swim_cell_of(const Swim_Field* s, V2 p);
+// Turns the zombie at `row` into a swimmer and starts its stall track.
+void make_swimmer(i64 row, const Params* p);

@@ -155,6 +155,23 @@ struct Mosh_Pit {
     Zombie_Type kind;
 };
 
+// A zombie the cure turned; times are ticks of Units.tick.
+struct Cured {
+    i64 id = 0;       // the zombie's whole unit id
+    i32 born = 0;     // tick it was cured
+    i32 cast_at = 0;  // tick the cure's canister of its lineage landed
+    i32 die = 0;      // tick at which it dies
+    i32 next = 0;     // tick of its next look for zombies to pass the cure to
+    u16 gen = 0;      // 0 for a zombie the cloud cured, one more per hand-on
+    u8 shade = 0;     // colour step applied, 0 (cure colour) .. 24 (dead colour)
+};
+
+// A zombie that may join a mosh pit: squared distance to the centre and row.
+struct Mosh_Cand {
+    f32 d2 = 0;
+    i64 i = 0;
+};
+
 struct Units {
     // Per-unit arrays; every one has `count` entries.
 #define U(type, name, hash) std::vector<type> name;
@@ -292,6 +309,16 @@ struct Units {
     std::vector<Mosh_Pit> pits;
     f32 mosh_clock = 0;
     i64 shielded_count = 0, giant_count = 0, swimmer_count = 0;
+    i64 mosh_checks = 0;              // pit start checks made
+    i64 mosh_started = 0;             // pits started
+    bool mosh_boost = false;          // the start chance is tripled
+    std::vector<Mosh_Cand> mosh_cands;  // scratch of mosh_start and the pit ending
+    std::vector<i64> explosive_due;   // rows the wall step found leaning on a wall this half-step
+    std::vector<V2> explosive_blasts; // where explosive zombies went off (the per-tick extras empty it)
+    i64 explosive_count = 0;          // explosive zombies made so far
+    std::vector<Cured> cured;         // cured zombies, in the order they were cured
+    std::vector<i64> cure_touch;      // rows the touch query returned
+    std::vector<Cure_Block> cure_blk; // the touch query's per-bin answers for the tick
     f32 zombie_shield = 0;
 };
 

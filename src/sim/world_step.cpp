@@ -57,6 +57,9 @@ Wall_Units wall_units_view(Units* u) {
     // Walls the stray-horde rule shut for the flow are not chewed either.
     w.shut = u->flow.shut.data();
     w.n_shut = (i64)u->flow.shut.size();
+    // Explosive zombies that lean on a wall are queued for their blast.
+    w.explosive_count = u->explosive_count;
+    w.explosive_due = &u->explosive_due;
     return w;
 }
 

@@ -297,11 +297,14 @@ bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z) {
             // No hunting: only the random turn moves it off its line.
         } else if (contact > 0) {
             heading = recovery_turn(k, pos, heading);
+        } else if (V2 sw; z->swimmer && swimmer_heading(k, i, pos, heading, &sw)) {
+            heading = sw;
         } else {
             heading = hunt_blend(k, i, pos, heading, contact, A, mu, e);
             z->reaimed = true;
         }
     }
+    z->reaim_tick = reaim_tick;
     z->heading = heading;
     return true;
 }

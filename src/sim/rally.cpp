@@ -1,0 +1,16 @@
+#include "sim/rally.h"
+#include "sim/units.h"
+
+i64 rally_guns_near(V2 point, f32 radius) {
+    const Units& u = units;
+    f32 r2 = radius * radius;
+    i64 n = 0;
+    for (i64 row : u.shooters) {
+        if (row < 0 || row >= u.count) continue;
+        Kind k = u.kinds[(size_t)row];
+        bool gun = k == Kind::Police || k == Kind::Sniper || k == Kind::Mortar || k == Kind::Garrison ||
+                   k == Kind::Nest || k == Kind::Battleship;
+        if (gun && v2_len2(u.positions[(size_t)row] - point) <= r2) n++;
+    }
+    return n;
+}
