@@ -19,6 +19,7 @@
 #include "menus/widgets.h"
 #include "mods/mods.h"
 #include "online/frame_standins.h"
+#include "planning/outbreak.h"
 #include "platform/app.h"
 #include "render/cmd.h"
 #include "render/scene.h"
@@ -27,6 +28,8 @@
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/ui_layers.h"
+#include "tips/frame_standins.h"
+#include "install/worldsnap.h"
 
 Settings_Screen_State settings_screen;
 
@@ -267,9 +270,14 @@ void layout_tab(Settings_Tab tab) {
             toggle(col, 432, 466, Menu_Act::Usage_Sharing, "settings.usage_share", usage_state.sharing);
             left_button(col, 512, 548, Menu_Act::Privacy_Policy, "usage.privacy_policy", BLUE, 220);
             return;
-        case Settings_Tab::Files:
-            left_button(col, 392, 428, Menu_Act::Stock_Revert, "stock.revert", BLUE, 220);
+        case Settings_Tab::Files: {
+            // Only files a revert can still fix: the map is not one of them,
+            // nor a file an earlier revert already wrote back.
+            const Stock_Files_State& st = stock_files;
+            Stock_Set fixable = st.changed & (Stock_Set) ~(st.after_run | st.restart | stock_bit(Stock_File::Map));
+            left_button(col, 392, 428, Menu_Act::Stock_Revert, "stock.revert", BLUE, 220).disabled = fixable == 0;
             return;
+        }
         case Settings_Tab::Admin: {
             toggle(col, 72, 106, Menu_Act::Adaptive_Difficulty, "settings.admin_adaptive",
                    p.difficulty == Difficulty::Adaptive);
@@ -279,11 +287,86 @@ void layout_tab(Settings_Tab tab) {
     }
 }
 
-void draw_wrapped(f32 x, f32 y, f32 step, std::string_view text, u8 r, u8 g, u8 b) {
+i64 draw_wrapped_lines(f32 x, f32 y, f32 step, std::string_view text, u8 r, u8 g, u8 b) {
     std::string_view lines[32];
     i64 n = 0;
     wrap_to_lines(text, 49, lines, &n);
     for (i64 i = 0; i < n; i++) print_at(x, y + step * (f32)i, lines[i], r, g, b);
+    return n;
+}
+
+void draw_wrapped(f32 x, f32 y, f32 step, std::string_view text, u8 r, u8 g, u8 b) {
+    draw_wrapped_lines(x, y, step, text, r, g, b);
+}
+
+// The stock files' status, coloured by what is left to do, with the changed
+// files' names and the help under it.
+void draw_files_texts(f32 col) {
+    const Stock_Files_State& st = stock_files;
+    Stock_Set waiting = st.after_run | st.restart;
+    bool stray = (st.changed & (Stock_Set)~waiting) != 0;
+    u8 r = 190, g = 195, b = 205;
+    if (st.changed == 0 && waiting == 0) r = 140, g = 220, b = 150;
+    else if (stray) r = 240, g = 120, b = 110;
+    print_at(col + 8, 81, lang_get(stock_status_key(!st.revert_done || st.revert_ok)), r, g, b);
+    if (st.changed == 0) return;
+    std::string names = stock_changed_list();
+    std::string_view changed = lang_fill("stock.tab_changed", {{"files", names}});
+    f32 y = 81 + 16 + 12;
+    y += 22 * (f32)draw_wrapped_lines(col + 8, y, 22, changed, 190, 195, 205) + 12;
+    draw_wrapped(col + 8, y, 22, lang_get("stock.tab_help"), 150, 156, 170);
+}
+
+// What the adaptive assist does now: the crowd kept and the outbreak's size,
+// the streaks that move it, and when a change takes effect.
+void draw_admin_texts(f32 col) {
+    const Player_Settings& p = player_settings;
+    char crowd[32], outbreak[32];
+    snprintf(crowd, sizeof crowd, "%.0f", (f64)assist_crowd_keep_permille() / 10.0);
+    f32 pct = game_status.run_mode == Run_Mode::Hardcore ? 100.0f : outbreak_assist_percent();
+    snprintf(outbreak, sizeof outbreak, "%.0f", (f64)pct);
+    print_at(col + 8, 160, lang_fill("settings.admin_effect", {{"crowd", crowd}, {"outbreak", outbreak}}), 222, 224, 230);
+    std::string losses = std::to_string(p.assist_losses), wins = std::to_string(p.assist_wins);
+    std::string losses_need = std::to_string(std::max<i64>(1, config.adaptive_losses));
+    std::string wins_need = std::to_string(std::max<i64>(1, config.adaptive_wins));
+    print_at(col + 8, 184,
+             lang_fill("settings.admin_streaks",
+                       {{"losses", losses}, {"losses_need", losses_need}, {"wins", wins}, {"wins_need", wins_need}}),
+             222, 224, 230);
+    const bool play = game_status.app_mode == App_Mode::Play;
+    const char* key = "settings.admin_no_board";
+    if (p.difficulty != Difficulty::Adaptive) key = "settings.admin_off_fixed";
+    else if (game_status.run_mode == Run_Mode::Hardcore) key = "settings.admin_off_hardcore";
+    else if (play)
+        key = game_status.game_state == Game_State::Planning && install_world.installed_map && world_snapshot.taken
+                  ? "settings.admin_now"
+                  : "settings.admin_next";
+    f32 y = play ? 240.0f : 216.0f;
+    y += 24 * (f32)draw_wrapped_lines(col + 8, y, 24, lang_get(key), 255, 220, 120) + 32;
+    draw_wrapped(col + 8, y, 24, lang_get("settings.admin_help"), 170, 174, 184);
+}
+
+// The palette band under the colour-vision row: the street colour with the
+// current palette's eight swatches on it.
+void swatch_panel_push() {
+    if (settings_screen.tab != Settings_Tab::Accessibility) return;
+    f32 col = column_left(800);
+    push_ui_rect(col, 186, col + 800, 270, ui_pack_color(77 / 255.0f, 82 / 255.0f, 97 / 255.0f, 1));
+    const f32* st = config.col_street;
+    push_ui_rect(col + 2, 188, col + 798, 268, ui_pack_color(st[0], st[1], st[2], 1));
+    std::array<Palette_Swatch, 8> sw = palette_swatches();
+    for (size_t i = 0; i < sw.size(); i++) {
+        f32 x = col + 8 + 200 * (f32)(i % 4), y = 197 + 40 * (f32)(i / 4);
+        const std::array<f32, 4>& c = sw[i].color;
+        push_ui_rect(x, y, x + 24, y + 24, ui_pack_color(c[0], c[1], c[2], c[3]));
+    }
+}
+
+void swatch_labels_draw() {
+    f32 col = column_left(800);
+    std::array<Palette_Swatch, 8> sw = palette_swatches();
+    for (size_t i = 0; i < sw.size(); i++)
+        print_at(col + 8 + 200 * (f32)(i % 4) + 34, 197 + 40 * (f32)(i / 4) + 4, lang_get(sw[i].label), 222, 224, 230);
 }
 
 void draw_tab_texts(Settings_Tab tab) {
@@ -326,6 +409,7 @@ void draw_tab_texts(Settings_Tab tab) {
             static constexpr const char* DESC[] = {"settings.cv_off_desc", "settings.cv_protanopia_desc",
                                                    "settings.cv_deuteranopia_desc", "settings.cv_tritanopia_desc"};
             draw_wrapped(col + 8, 112, 24, lang_get(DESC[startup.color_vision & 3]), 170, 174, 184);
+            swatch_labels_draw();
             snprintf(buf, sizeof buf, "%d%%", (int)std::lround(std::clamp(p.unit_size, 1.0f, 3.0f) * 100));
             settings_stepper_texts(6, lang_get("settings.unit_size"), buf, false);
             snprintf(buf, sizeof buf, "%d%%", (int)std::lround(shown_ui_scale() * 100));
@@ -348,15 +432,15 @@ void draw_tab_texts(Settings_Tab tab) {
             }
             return;
         }
-        case Settings_Tab::Files:
-            print_at(col + 8, 81, lang_get(stock_status_key(true)), 190, 195, 205);
-            return;
-        case Settings_Tab::Admin:
+        case Settings_Tab::Files: draw_files_texts(col); return;
+        case Settings_Tab::Admin: {
             if (p.assist_level == 0) snprintf(buf, sizeof buf, "0");
             else snprintf(buf, sizeof buf, "%+lld", (long long)p.assist_level);
             settings_stepper_texts(1, lang_get("settings.admin_level"), buf,
                                    p.difficulty != Difficulty::Adaptive);
+            draw_admin_texts(col);
             return;
+        }
         case Settings_Tab::Audio: return;
     }
 }
@@ -384,7 +468,7 @@ void menu_screens_draw() {
     Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
     menu_text_begin();
     settings_widgets();
-    widgets_flush_backs(0xff140f0du);
+    widgets_flush_backs(0xff140f0du, swatch_panel_push);
     print_at(24, 26, lang_get("settings.title"), 120, 230, 140);
     if (mods_state.mods_on) {
         std::string_view m = lang_get("settings.mods_on");
@@ -397,6 +481,33 @@ void menu_screens_draw() {
     if (confirm_modal.open) modal_draw();
     text_draw();
     if (confirm_modal.open) ui_layer_flush(ui_layers.endscreen, 1, canvas);
+}
+
+std::array<Palette_Swatch, 8> palette_swatches() {
+    const Config& c = config;
+    auto rgba = [](const f32* v) { return std::array<f32, 4>{v[0], v[1], v[2], v[3]}; };
+    // A see-through zone colour laid over the street, opaque.
+    auto over_street = [&](const f32* v) {
+        f32 a = std::clamp(v[3], 0.0f, 1.0f);
+        std::array<f32, 4> o{};
+        for (int i = 0; i < 3; i++) o[(size_t)i] = v[i] * a + c.col_street[i] * (1 - a);
+        o[3] = 1;
+        return o;
+    };
+    std::array<f32, 4> zombie = c.glow_enabled ? rgba(c.glow_dot_color) : rgba(c.col_zombie);
+    std::array<f32, 4> horde = zombie;
+    if (c.glow_enabled)
+        for (int i = 0; i < 3; i++) horde[(size_t)i] = std::min(horde[(size_t)i] + c.glow_core_color[i], 1.0f);
+    return {{
+        {"settings.sw_civilian", rgba(c.col_civilian)},
+        {"settings.sw_zombie", zombie},
+        {"settings.sw_horde", horde},
+        {"settings.sw_officer", rgba(c.col_police)},
+        {"settings.sw_corpse", rgba(c.col_corpse)},
+        {"settings.sw_wall", rgba(c.col_barricade)},
+        {"settings.sw_safe_zone", over_street(c.col_safe_zone_stripe)},
+        {"settings.sw_breached", over_street(c.col_safe_zone_breached)},
+    }};
 }
 
 void settings_click(V2 pos) {

@@ -43,6 +43,13 @@ void text_size_step(int dir);
 void unit_size_step(int dir);
 // The colour-vision palette 0..3: stored, saved, the configuration reloaded.
 void color_vision_set(int mode);
+// The palette in use as the Accessibility tab shows it: eight label keys
+// with their colours (RGBA 0..1).
+struct Palette_Swatch {
+    const char* label = "";
+    std::array<f32, 4> color{};
+};
+std::array<Palette_Swatch, 8> palette_swatches();
 // Graphics quality one step (it has two: high and low), saved and reloaded.
 void graphics_step(int dir);
 // Leaves the screen as BACK does.

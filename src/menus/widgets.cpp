@@ -70,6 +70,42 @@ Widget& append(Widget_Kind kind, f32 x0, f32 y0, f32 x1, f32 y1, Menu_Act act, s
 
 }  // namespace
 
+void busy_box_draw(Ui_Rect_List* rects, i64 layer, f32 W, f32 H, f32 t, std::string_view title, std::string_view hint) {
+    const f32 f = std::clamp(t / 0.15f, 0.0f, 1.0f);
+    auto rgba = [](f32 r, f32 g, f32 b, f32 a) { return ui_pack_color(r, g, b, std::clamp(a, 0.0f, 1.0f)); };
+    push_rect(rects, 0, 0, W, H, rgba(0, 0, 0, std::min(1.0f, 0.55f * f)));
+    const i64 slot = text_frame.font_slot;
+    const f32 bw = std::max({text_width(slot, title) * 16, text_width(slot, hint) * 16, 52.0f}) + 52;
+    const f32 x = std::floor((W - bw) / 2), y = std::floor((H - 172) / 2);
+    push_rect(rects, x + 6, y + 7, x + bw + 6, y + 172 + 7, rgba(0, 0, 0, 0.45f * f));
+    push_rect(rects, x, y, x + bw, y + 172, rgba(140 / 255.0f, 158 / 255.0f, 179 / 255.0f, f));
+    push_rect(rects, x + 3, y + 3, x + bw - 3, y + 169, rgba(18 / 255.0f, 23 / 255.0f, 31 / 255.0f, std::min(1.0f, 0.97f * f)));
+    // Twelve dots round the spinner; the lit one runs clockwise at 1.1 turns a
+    // second and the ones behind it fade.
+    const f32 cx = x + bw / 2, cy = y + 52;
+    for (int i = 0; i < 12; i++) {
+        f32 ang = (f32)i / 12 * 6.2831853f - 1.5707963f;
+        f32 d = std::fmod(13.2f * t - (f32)i + 48, 12.0f);
+        if (d < 0) d += 12;
+        f32 w = (1 - d / 12) * (1 - d / 12);
+        f32 dx = cx + 26 * std::cos(ang), dy = cy + 26 * std::sin(ang);
+        push_rect(rects, dx - 3.5f, dy - 3.5f, dx + 3.5f, dy + 3.5f,
+                  rgba(std::clamp(0.334f * (1 - w) + 0.92f * w, 0.0f, 1.0f),
+                       std::clamp(0.3815f * (1 - w) + 0.96f * w, 0.0f, 1.0f),
+                       std::clamp(0.439f * (1 - w) + 1.0f * w, 0.0f, 1.0f), (0.9865f * (1 - w) + w) * f));
+    }
+    text_layer(layer);
+    const u8 a = (u8)std::lround(255 * f);
+    auto centred = [&](std::string_view s, f32 ty, u8 r, u8 g, u8 b) {
+        text_color(r, g, b, a);
+        text_pos(std::floor(cx - text_width(slot, s) * 16 / 2) / 16, ty / 16);
+        text_print(s);
+    };
+    centred(title, y + 104, 235, 240, 245);
+    centred(hint, y + 130, 160, 170, 180);
+    text_layer(0);
+}
+
 void print_at(f32 x, f32 y, std::string_view s, u8 r, u8 g, u8 b) {
     text_color(r, g, b);
     text_pos(x / 16, y / 16);
@@ -164,11 +200,12 @@ void widgets_draw_backs(Ui_Rect_List* list) {
     }
 }
 
-void widgets_flush_backs(u32 fill_rgba8) {
+void widgets_flush_backs(u32 fill_rgba8, void (*under)()) {
     Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
     ui_rects.rects.clear();
     ui_rects.colors.clear();
     if (fill_rgba8) push_ui_rect(0, 0, canvas.w, canvas.h, fill_rgba8);
+    if (under) under();
     widgets_draw_backs();
     ui_rects_flush(canvas);
     ui_rects.rects.clear();

@@ -112,10 +112,18 @@ V2 ui_size();
 // The text canvas for a menu: half the UI size (16-unit cells), the frame's
 // text set-up, origin 0.
 void menu_text_begin();
+// The busy box over a screen while a long job runs: a veil, a box with a
+// spinner, a title and a hint, fading in over 0.15 s. `t` is the seconds
+// since it was first shown (the box keeps no state); W, H the window in UI
+// units. Its rectangles go to `rects` (the caller's batch), its texts to the
+// text layer `layer`.
+void busy_box_draw(Ui_Rect_List* rects, i64 layer, f32 W, f32 H, f32 t, std::string_view title, std::string_view hint);
 // Prints a text at a point in UI units (on the 16-unit text grid) in a colour.
 void print_at(f32 x, f32 y, std::string_view s, u8 r, u8 g, u8 b);
 // Draws the widgets' backgrounds over an opaque fill of the whole window
 // (fill_rgba8 0: none) with the UI projection, leaving the main UI list empty.
-void widgets_flush_backs(u32 fill_rgba8);
+// `under`, when given, pushes the screen's own rectangles between the fill
+// and the widgets.
+void widgets_flush_backs(u32 fill_rgba8, void (*under)() = nullptr);
 // The label's width in UI units in the current menu font.
 f32 label_width(std::string_view s);

@@ -233,11 +233,15 @@ void outbreak_stage_won() {
 // ---------------------------------------------------------------------------
 // Counts
 
-i64 outbreak_assist_count(i64 n) {
+f32 outbreak_assist_percent() {
     i64 level = player_settings.assist_level;
     bool in_force = player_settings.difficulty == Difficulty::Adaptive && !sandbox_state.sandbox_on && !daily_state.active;
-    if (!in_force || level >= 0) return n;
-    f32 p = config.adaptive_outbreak_percent[std::min<i64>(-level, 3)];
+    if (!in_force || level >= 0) return 100;
+    return config.adaptive_outbreak_percent[std::min<i64>(-level, 3)];
+}
+
+i64 outbreak_assist_count(i64 n) {
+    f32 p = outbreak_assist_percent();
     if (p == 100) return n;
     return std::max<i64>((i64)std::round((f64)p * (f64)n / 100.0), 1);
 }

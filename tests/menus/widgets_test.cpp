@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "config/keybinds.h"
+#include "config/stockfiles.h"
 #include "lang/lang.h"
 #include "platform/files.h"
 #include "menus/confirm.h"
@@ -16,6 +17,7 @@
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
 #include "support/temp_dir.h"
+#include "text/text.h"
 #include "text/ui_layers.h"
 
 namespace {
@@ -186,6 +188,83 @@ TEST_F(Confirm, PanelSizes) {
     confirm_modal.toggle_label = "Don't ask again";
     l = modal_layout_for({1280, 800});
     EXPECT_FLOAT_EQ(l.bottom - l.y0, 306);
+}
+
+TEST(Busy_Box, FadesInAndCentresOnTheWindow) {
+    const f32 W = 1280, H = 800;
+    auto alpha = [](u32 c) { return c >> 24; };
+    Ui_Rect_List r;
+    busy_box_draw(&r, 15, W, H, 0, "Resetting progress", "Please wait.");
+    ASSERT_EQ(r.rects.size(), 4u + 12u);  // veil, shadow, border, fill, twelve dots
+    for (u32 c : r.colors) EXPECT_EQ(alpha(c), 0u);
+    r = {};
+    busy_box_draw(&r, 15, W, H, 0.15f, "Resetting progress", "Please wait.");
+    EXPECT_EQ(alpha(r.colors[2]), 255u);  // the border, opaque from 0.15 s on
+    EXPECT_EQ(alpha(r.colors[0]), 140u);  // the veil stops at 0.55
+    const std::array<f32, 4>& box = r.rects[2];  // centre x, centre y, width, height
+    EXPECT_EQ(box[3], 172);
+    EXPECT_EQ(box[1] - 86, std::floor((H - 172) / 2));
+    EXPECT_NEAR(box[0], W / 2, 0.5f);
+    // A title wider than the window gives a box that starts left of it.
+    r = {};
+    busy_box_draw(&r, 15, 200, H, 1, std::string(40, 'M'), "");
+    EXPECT_LT(r.rects[2][0] - r.rects[2][2] / 2, 0);
+    text_frame_reset();
+}
+
+TEST(Settings_Screen, PaletteSwatchesFollowTheGlowAndMixZonesOverTheStreet) {
+    const Config keep = config;
+    config_defaults(config);
+    const f32 street[4] = {0.2f, 0.2f, 0.2f, 1}, stripe[4] = {1, 0, 0, 0.5f};
+    std::copy(street, street + 4, config.col_street);
+    std::copy(stripe, stripe + 4, config.col_safe_zone_stripe);
+    config.glow_enabled = false;
+    std::array<Palette_Swatch, 8> sw = palette_swatches();
+    EXPECT_STREQ(sw[0].label, "settings.sw_civilian");
+    EXPECT_STREQ(sw[7].label, "settings.sw_breached");
+    EXPECT_EQ(sw[1].color[1], config.col_zombie[1]);
+    EXPECT_EQ(sw[2].color, sw[1].color);  // no glow: the horde is the zombie colour
+    EXPECT_FLOAT_EQ(sw[6].color[0], 0.6f);
+    EXPECT_FLOAT_EQ(sw[6].color[1], 0.1f);
+    EXPECT_EQ(sw[6].color[3], 1);
+    config.glow_enabled = true;
+    sw = palette_swatches();
+    EXPECT_EQ(sw[1].color[0], config.glow_dot_color[0]);
+    EXPECT_GT(sw[2].color[0], sw[1].color[0]);  // the horde adds the core colour
+    EXPECT_EQ(sw[2].color[3], config.glow_dot_color[3]);
+    config = keep;
+}
+
+TEST(Settings_Screen, RevertOnlyWhileAFileCanStillBeFixed) {
+    const Stock_Files_State keep = stock_files;
+    settings_screen = Settings_Screen_State{};
+    settings_screen.tab = Settings_Tab::Files;
+    auto revert_enabled = [] {
+        settings_widgets();
+        for (const Widget& w : widgets)
+            if (w.act == Menu_Act::Stock_Revert) return !w.disabled;
+        ADD_FAILURE() << "no revert button";
+        return false;
+    };
+    struct Case {
+        Stock_Set changed, after_run, restart;
+        bool enabled;
+    } cases[] = {
+        {0, 0, 0, false},
+        {stock_bit(Stock_File::Config), 0, 0, true},
+        {stock_bit(Stock_File::Map), 0, 0, false},  // a map is not a file the revert writes
+        {stock_bit(Stock_File::Balance), stock_bit(Stock_File::Balance), 0, false},
+        {stock_bit(Stock_File::Unlocks), 0, stock_bit(Stock_File::Unlocks), false},
+        {(Stock_Set)(stock_bit(Stock_File::Dev) | stock_bit(Stock_File::Config)), 0, stock_bit(Stock_File::Config), true},
+    };
+    for (const Case& c : cases) {
+        stock_files.changed = c.changed;
+        stock_files.after_run = c.after_run;
+        stock_files.restart = c.restart;
+        EXPECT_EQ(revert_enabled(), c.enabled) << (int)c.changed << " " << (int)c.after_run << " " << (int)c.restart;
+    }
+    stock_files = keep;
+    settings_screen = Settings_Screen_State{};
 }
 
 struct Controls_Tab : ::testing::Test {
