@@ -187,13 +187,16 @@ void draw_controls_texts() {
 
 // ---- the other tabs -------------------------------------------------------------
 
-std::string_view font_name() {
+// A font index's name: the built-in fonts by name, a font file by its name
+// without the extension.
+std::string_view font_name_of(i64 i) {
     static constexpr const char* BUILTIN[] = {"C64", "AMSTRAD CPC", "KC85/3", "KC85/4", "Z1013", "ORIC"};
-    i64 i = font_files.index;
     if (i >= 0 && i < 6) return BUILTIN[i];
     if (i >= 6 && i - 6 < (i64)font_files.files.size()) return font_files.files[(size_t)(i - 6)].display;
     return BUILTIN[FONT_INDEX_DEFAULT];
 }
+
+std::string_view font_name() { return font_name_of(font_files.index); }
 
 bool font_is_file() { return font_current_slot() >= 8; }
 
@@ -401,7 +404,16 @@ void draw_tab_texts(Settings_Tab tab) {
         case Settings_Tab::Language: {
             print_at(col + 8, 81, lang_get("settings.language"), 222, 224, 230);
             i64 h = ((i64)lang_table.entries.size() + 1) / 2;
-            draw_wrapped(col + 8, 40.0f * (f32)(h + 1) + 80, 22, lang_get("settings.language_note"), 170, 174, 184);
+            f32 y = 40.0f * (f32)(h + 1) + 80;
+            y += 22 * (f32)draw_wrapped_lines(col + 8, y, 22, lang_get("settings.language_note"), 170, 174, 184);
+            // The chosen font lacks this language's letters: say which font
+            // draws them instead.
+            i64 fallback = font_current_fallback();
+            if (fallback >= 0 && fallback != font_files.index) {
+                std::string chosen(font_name()), used(font_name_of(fallback));
+                draw_wrapped(col + 8, y - 22 + 34, 22,
+                             lang_fill("settings.font_fallback", {{"font", chosen}, {"fallback", used}}), 170, 174, 184);
+            }
             return;
         }
         case Settings_Tab::Accessibility: {
