@@ -10,6 +10,8 @@
 #include "map/mesh.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
+#include "world/buildings.h"
+#include "zones/safezone.h"
 
 inline bool bench_bundled_city_install() {
     static bool tried = false, ok = false;
@@ -28,4 +30,19 @@ inline bool bench_bundled_city_install() {
     });
     ok = true;
     return ok;
+}
+
+// 20 walled safe zones of about 220 m by 200 m in a 5 x 4 lattice over the
+// city's centre, at fortify levels 1 to 4.
+inline void bench_zone_lattice() {
+    const f32 w = (f32)buildings.cols * buildings.cell_size, h = (f32)buildings.rows * buildings.cell_size;
+    zone_state = Zone_State{};
+    const f32 step = 260, cx = w * 0.5f - 2 * step, cy = h * 0.5f - 1.5f * step;
+    for (int j = 0; j < 4; j++)
+        for (int i = 0; i < 5; i++) {
+            const f32 x = cx + (f32)i * step, y = cy + (f32)j * step;
+            const std::vector<V2> c = {{x - 110, y - 100}, {x + 110, y - 100}, {x + 110, y + 100}, {x - 110, y + 100}};
+            const std::vector<u8> levels(4, (u8)(1 + (i + j) % 4));
+            safezone_add(c, levels, true);
+        }
 }

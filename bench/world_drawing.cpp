@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "bundled_city.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/bldg_view.h"
@@ -42,16 +43,7 @@ bool city(benchmark::State& state) {
     set_pending_map_path("game/maps/neubrandenburg.map");
     osm_install_now(&m);
     dir_remove_tree(config.osm_cache_dir);
-    const f32 w = (f32)buildings.cols * buildings.cell_size, h = (f32)buildings.rows * buildings.cell_size;
-    zone_state = Zone_State{};
-    const f32 step = 260, cx = w * 0.5f - 2 * step, cy = h * 0.5f - 1.5f * step;
-    for (int j = 0; j < 4; j++)
-        for (int i = 0; i < 5; i++) {
-            const f32 x = cx + (f32)i * step, y = cy + (f32)j * step;
-            const std::vector<V2> c = {{x - 110, y - 100}, {x + 110, y - 100}, {x + 110, y + 100}, {x - 110, y + 100}};
-            const std::vector<u8> levels(4, (u8)(1 + (i + j) % 4));
-            safezone_add(c, levels, true);
-        }
+    bench_zone_lattice();
     barricades_full_reset(&buildings, config.barricade_hp);
     i64 k = 0;
     for (Barricade& b : buildings.barricades)

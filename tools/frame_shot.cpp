@@ -42,6 +42,12 @@
 //              building_view  the building view shown: "none", "classes",
 //                         "heights", "demolition", "seek_destroy", "ownership"
 //              armed_tool the tool in hand by its name ("None" when none)
+//              selection  {units [{index, kind, x, y}], helis, zones, zone_edge
+//                         [zone, edge], gate, building, evacs (indices; gate
+//                         and building -1 when none), focus {kind, index},
+//                         refs [{kind, index}]}
+//              hover      {gate, wall, zone, tool, building, bridge, unit}: the
+//                         hover picks (-1 when none)
 //              board_value  what the placed units are worth now (the sum of
 //                         their values, the base of every settlement)
 //              specials   {buildings (with a class), in_zones {ability: count}
@@ -91,6 +97,8 @@
 #include <vector>
 
 #include "draw/bldg_view.h"
+#include "input/hover.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "campaign/battle_end.h"
 #include "campaign/stage.h"
@@ -426,6 +434,34 @@ nlohmann::json battle_report() {
     return r;
 }
 
+nlohmann::json selection_report() {
+    using nlohmann::json;
+    static const char* const DEPLOY[] = {"none", "heli", "apc", "medevac", "ac130"};
+    auto ref = [](const Sel_Ref& r) { return json{{"kind", DEPLOY[(int)r.kind % 5]}, {"index", r.index}}; };
+    const Selection& s = selection;
+    json picked = json::array();
+    for (i64 id : s.units) {
+        i64 i = unit_index(id);
+        if (i < 0 || i >= units.count) continue;
+        V2 p = units.positions[(size_t)i];
+        picked.push_back({{"index", i}, {"kind", kind_name(units.kinds[(size_t)i])}, {"x", p.x}, {"y", p.y}});
+    }
+    json refs = json::array();
+    for (const Sel_Ref& r : s.refs) refs.push_back(ref(r));
+    return {{"units", picked},       {"helis", s.helis},
+            {"zones", s.zones},      {"zone_edge", {s.zone_edge[0], s.zone_edge[1]}},
+            {"gate", s.gate - 1},    {"building", s.building - 1},
+            {"evacs", s.evacs},      {"focus", ref(s.focus)},
+            {"refs", refs}};
+}
+
+nlohmann::json hover_report() {
+    const Hover_State& h = hover_state;
+    return {{"gate", h.gate_hovered},         {"wall", h.wall_hovered},     {"zone", h.zone_hovered},
+            {"tool", h.tool_hovered},         {"building", h.building_hovered},
+            {"bridge", h.bridge_hovered},     {"unit", h.unit_hovered}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -482,6 +518,8 @@ nlohmann::json state_report() {
     r["building_view"] = bldg_view_name(bldg_view);
     const Tool tool = tool_armed();
     r["armed_tool"] = (int)tool < TOOL_COUNT ? TOOL_NAMES[(int)tool] : "None";
+    r["selection"] = selection_report();
+    r["hover"] = hover_report();
     r["board_value"] = board_value();
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();

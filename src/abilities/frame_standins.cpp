@@ -17,7 +17,6 @@ void rotors_spin(f32) {}
 
 void collapse_free() {}
 void mushroom_free() {}
-void vehicles_clear() {}
 void vehicles_free() {}
 
 bool buildings_changed = false;

@@ -5,6 +5,7 @@
 // lands (the draws draw nothing, the ageing has nothing to age).
 // Entry points: the procedures below.
 #pragma once
+#include "sim/vehicles.h"
 #include "core/base.h"
 #include "core/mat4.h"
 #include "shell/camera_view.h"
@@ -29,7 +30,6 @@ void rotors_spin(f32 dt);
 // At close: the collapses, the mushroom clouds and the vehicles (none are held yet).
 void collapse_free();
 void mushroom_free();
-void vehicles_clear();
 void vehicles_free();
 
 // What a new or restored world empties of the last battle (no bomber runs,

@@ -22,6 +22,7 @@
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "draw/unit_colors.h"
+#include "input/selection.h"
 #include "input/frame_standins.h"
 #include "input/world_press.h"
 #include "install/install.h"
@@ -208,7 +209,7 @@ void stage_restart() {
     evac_zones_clear(&buildings);
     fuel_blasts_clear();
     bullets_clear();
-    selection_clear();
+    sel_clear();
     safezone_reset();
     camera_fit_play_area();
     stage_globals.money = stage_globals.start_money = stage_start_money();

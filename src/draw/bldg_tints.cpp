@@ -18,9 +18,7 @@ Bldg_View bldg_view_held = Bldg_View::None;
 f32 tallest_height = 0;
 Bldg_Unit_Marks bldg_unit_marks;
 
-namespace {
-
-u32 class_colour(Bldg_Class c) {
+u32 bldg_class_colour(Bldg_Class c) {
     const Config& k = config;
     switch (c) {
         case Bldg_Class::Fuel: return rgba8_pack(k.col_class_fuel);
@@ -31,6 +29,8 @@ u32 class_colour(Bldg_Class c) {
         default: return rgba8_pack(k.col_class_view_other);
     }
 }
+
+namespace {
 
 f32 height_m(i64 i) {
     const std::vector<Building_Info>& info = install_world.building_info;
@@ -98,7 +98,7 @@ void bldg_tints_rebuild() {
     switch (bldg_view) {
         case Bldg_View::Classes:
             for (size_t i = 0; i < n; ++i)
-                if (!b->destroyed[i]) b->colors[i] = class_colour(bldg_class_of((i64)i));
+                if (!b->destroyed[i]) b->colors[i] = bldg_class_colour(bldg_class_of((i64)i));
             break;
         case Bldg_View::Height: height_tints(b, n); break;
         case Bldg_View::Demolition: demolition_tints(b, n); break;

@@ -24,6 +24,10 @@ extern Bldg_View bldg_view_toggled;
 extern Bldg_View bldg_view_held;
 extern f32 tallest_height;  // metres: the tallest building, found by the last Height rebuild
 
+enum class Bldg_Class : u8;
+// A building class's colour (the classes view's other colour for None).
+u32 bldg_class_colour(Bldg_Class c);
+
 // The colours bldg_view_tint picks from, built every tint pass.
 struct Bldg_Tint_Palette {
     u32 roof[10] = {};        // garrison, stacked garrison, then tower codes 1..8

@@ -18,9 +18,7 @@ void bridge_sel_update() {}
 void oil_sel_lines() {}
 void world_marks_draw() {}
 void weak_point_ring() {}
-void nest_ranges_overlay() {}
 void sel_cells_overlay() {}
-void mortar_rings_overlay() {}
 void garrison_cursor_draw() {}
 void hover_lines_draw() {}
 void ship_aim_overlay_draw() {}

@@ -38,9 +38,7 @@ void oil_sel_lines();
 void world_marks_draw();
 void weak_point_ring();
 // Always:
-void nest_ranges_overlay();
 void sel_cells_overlay();
-void mortar_rings_overlay();
 void garrison_cursor_draw();
 void hover_lines_draw();
 void ship_aim_overlay_draw();

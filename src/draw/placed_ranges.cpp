@@ -7,7 +7,12 @@
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "draw/overlay.h"
+#include "draw/bldg_tints.h"
+#include "input/hover.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
+#include "planning/building_classes.h"
+#include "world/safezone_records.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
@@ -92,9 +97,77 @@ bool tower_tool(Tool t, Tower_Tool* out) {
 
 }  // namespace
 
+// The post building of a garrison, when standing.
+static i64 post_building(i64 unit) {
+    std::optional<Garrison_Post> post = garrison_of_unit(unit);
+    return post && standing(post->bldg) ? post->bldg : -1;
+}
+
+// The building a lone selected unit stands on or holds, or -1.
+static i64 unit_building(i64 unit) {
+    switch (units.kinds[(size_t)unit]) {
+        case Kind::Sniper: case Kind::Mortar: case Kind::Nest: return bldg_at_stand_point(units.positions[(size_t)unit]);
+        case Kind::Garrison: return post_building(unit);
+        default: return -1;
+    }
+}
+
+// The selected special building (or the one the lone selected unit holds):
+// its outline and its ability's reach.
+static void selected_building_rings(u32 S) {
+    const Selection& sel = selection;
+    i64 t = -1;
+    const i64 s = sel.building - 1;
+    if (s >= 0 && standing(s)) {
+        bldg_outline_add(s, S);
+        t = s;
+    } else if (sel.units.size() == 1 && sel.helis.empty() && sel.zones.empty() && sel.evacs.empty()) {
+        const i64 u = unit_index(sel.units[0]);
+        if (u >= 0 && u < units.count) t = unit_building(u);
+    }
+    if (t < 0 || !standing(t) || bldg_class_of(t) == Bldg_Class::None) return;
+    const Bldg_Table& tb = install_world.table;
+    if (t >= (i64)tb.box_min.size() || t >= (i64)tb.box_max.size()) return;
+    const V2 c = (tb.box_min[(size_t)t] + tb.box_max[(size_t)t]) * 0.5f;
+    const f32 rt = bldg_reach_from(t, c);
+    const u32 K = bldg_class_colour(bldg_class_of(t));
+    const Config& k = config;
+    if (bldg_ability_of(t) == Bldg_Ability::Explosive) {
+        const f32 area = t < (i64)tb.area.size() ? tb.area[(size_t)t] : 0.0f;
+        f32 blast = std::sqrt(std::max(area, 0.0f)) * k.fuel_blast_radius_per_meter + k.fuel_blast_radius_base;
+        if (k.fuel_blast_radius_max > 0) blast = std::min(blast, k.fuel_blast_radius_max);
+        if (blast > 0) add_tool_circle(stand_of(t), blast, K, 64, true);
+        return;
+    }
+    // Abilities with no area (speed, range, police, cheaper units) draw none.
+    const f32 R = class_radius_for_stage(bldg_ability_of(t));
+    if (R > 0) add_tool_circle(c, rt + R, K, 64, true);
+}
+
 void placed_ranges_overlay() {
     const Config& k = config;
     const u32 G = pack_color(k.col_garrison);
+    const u32 S = pack_color(k.col_selection);
+    const bool hidden = dev_state.cinematic || camera_intro.running;
+    // Garrison reach rings: selected (its building outlined in the selection
+    // colour), hovered and listed (outlined in the garrison colour).
+    if (!hidden && units.n_garrison > 0) {
+        for (i64 id : selection.units) {
+            const i64 u = unit_index(id);
+            if (u < 0 || u >= units.count || units.kinds[(size_t)u] != Kind::Garrison) continue;
+            add_circle(units.positions[(size_t)u], garrison_reach(u), G, 48);
+            const i64 pb = post_building(u);
+            if (pb >= 0) bldg_outline_add(pb, S);
+        }
+        auto ring_g = [&](i64 u) {
+            add_circle(units.positions[(size_t)u], garrison_reach(u), G, 48);
+            const i64 pb = post_building(u);
+            if (pb >= 0) bldg_outline_add(pb, G);
+        };
+        const i64 h = hover_state.unit_hovered;
+        if (h >= 0 && h < units.count && units.kinds[(size_t)h] == Kind::Garrison) ring_g(h);
+        for (i64 u : range_alt_units(Kind::Garrison)) ring_g(u);
+    }
     // The garrison tool over a building: its outline and the reach it would get.
     const i64 b = garrison_state.garrison_hover_bldg;
     if (b >= 0 && standing(b)) {
@@ -110,9 +183,30 @@ void placed_ranges_overlay() {
             add_tool_circle(O, radius, G, 48, true);
         }
     }
+    // Gates: the selected one, and the hovered one when another.
+    const std::vector<V2>& gates = gate_plan.gate_spots;
+    const i64 g = selection.gate - 1, hg = hover_state.gate_hovered;
+    if (g >= 0 && g < (i64)gates.size()) gate_box_lines(gates[(size_t)g], k.col_selection);
+    if (hg >= 0 && hg < (i64)gates.size() && hg != g) {
+        const f32 pale[3] = {1.0f, 0.96f, 0.82f};
+        gate_box_lines(gates[(size_t)hg], pale);
+    }
+    const Game_State gs = game_status.game_state;
+    if (hidden || gs == Game_State::Won || gs == Game_State::Lost) return;
+    selected_building_rings(S);
 }
 
 void tower_marks_overlay() {
+    // The buildings holding the selected towers.
+    if (!dev_state.cinematic && !camera_intro.running && (units.n_nest > 0 || units.n_mortar > 0 || units.n_sniper > 0))
+        for (i64 id : selection.units) {
+            const i64 u = unit_index(id);
+            if (u < 0 || u >= units.count) continue;
+            const Kind kd = units.kinds[(size_t)u];
+            if (kd != Kind::Sniper && kd != Kind::Mortar && kd != Kind::Nest) continue;
+            const i64 b = bldg_at_stand_point(units.positions[(size_t)u]);
+            if (b >= 0) bldg_outline_add(b, pack_color(config.col_selection));
+        }
     if (!game_planning()) return;
     const i64 b = garrison_state.tower_hover_bldg;
     Tower_Tool tt;

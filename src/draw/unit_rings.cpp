@@ -93,9 +93,15 @@ void spawn_crosshairs() {
 
 void sniper_sectors_overlay() {
     if (units.n_sniper <= 0) return;
-    // A sniper being re-aimed shows its sector toward the new aim.
     const f32 half = config.sniper_cone_angle * 0.5f * 3.14159265f / 180.0f;
     const u32 c = pack_color(config.col_sniper);
+    if (!ui_hidden())
+        for_ringed_units(Kind::Sniper, [&](i64 i) {
+            if (units.reaims.count(units.ids[(size_t)i])) return;
+            const Sniper_Ranges sr = sniper_ranges(i);
+            aim_sector_outline(units.positions[(size_t)i], units.dirs[(size_t)i], half, sr.min_range, sr.range, c);
+        });
+    // A sniper being re-aimed shows its sector toward the new aim.
     for (const auto& [id, r] : units.reaims) {
         const i64 row = unit_index(id);
         if (row < 0 || units.kinds[(size_t)row] != Kind::Sniper) continue;
@@ -104,7 +110,50 @@ void sniper_sectors_overlay() {
     }
 }
 
+// A gun's colour by its payload; `blast` for a plain one.
+static u32 payload_colour(i64 unit, const f32* blast) {
+    const Config& k = config;
+    switch (unit_payload(unit)) {
+        case Payload::Gas: return pack_color(k.col_gas_mortar);
+        case Payload::Fire: return pack_color(k.col_fire_mortar);
+        case Payload::Howitzer: return pack_color(k.col_howitzer);
+        case Payload::MLRS: return pack_color(k.col_mlrs);
+        case Payload::Railgun: return pack_color(k.col_railgun);
+        default: return pack_color(blast);
+    }
+}
+
+void nest_range_ring(i64 i) {
+    add_circle(units.positions[(size_t)i], gun_range(i), payload_colour(i, config.col_nest), 24);
+}
+
+void nest_ranges_overlay() {
+    if (ui_hidden() || units.n_nest <= 0) return;
+    for_ringed_units(Kind::Nest, [](i64 i) { nest_range_ring(i); });
+}
+
+void mortar_rings_overlay() {
+    if (ui_hidden() || units.n_mortar <= 0) return;
+    for_ringed_units(Kind::Mortar, [&](i64 i) {
+        const u32 c = payload_colour(i, config.col_mortar);
+        Placed_Stats st;
+        if (!placed_unit_stats(i, &st)) return;
+        const V2 p = units.positions[(size_t)i];
+        add_circle(p, st.range, c, 48);
+        if (st.min_range > 0) add_circle(p, st.min_range, c, 32);
+    });
+}
+
+// The blast rings of the selected, hovered and listed charges of one kind.
+static void charge_rings(Kind k) {
+    for_ringed_units(k, [&](i64 i) {
+        const Charge_Ring ring = charge_ring(unit_charge(i), k == Kind::C4);
+        add_circle(units.positions[(size_t)i], ring.radius, ring.colour, 40);
+    });
+}
+
 void mine_rings_overlay() {
+    if (!ui_hidden() && units.n_mine > 0) charge_rings(Kind::Mine);
     const Tool t = tool_armed();
     if (t != Tool::Mine && t != Tool::ChemMine) return;
     if (ingame_menu_open || (!ui_hidden() && mouse_over_hud(input.mouse_pos))) return;
@@ -118,7 +167,9 @@ void mine_rings_overlay() {
 }
 
 void c4_rings_overlay() {
-    if (ui_hidden() || ingame_menu_open || mouse_over_hud(input.mouse_pos)) return;
+    if (ui_hidden()) return;
+    if (units.n_c4 > 0) charge_rings(Kind::C4);
+    if (ingame_menu_open || mouse_over_hud(input.mouse_pos)) return;
     const Tool t = tool_armed();
     if (t == Tool::C4 || t == Tool::Napalm) {
         const Charge_Ring ring = charge_ring(t == Tool::Napalm ? Charge::Napalm : Charge::Plain, true);

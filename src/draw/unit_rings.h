@@ -5,8 +5,13 @@
 // They run in the frame's overlay-builder step and append through add_line
 // and add_tool_circle (draw/overlay.h).
 //
+// A unit's ring is drawn when it is selected, hovered or in the alternate
+// range display, in that order (a unit both selected and hovered twice).
+//
 // Entry points: aim_sector_outline, last_zombies_rings, spawn_crosshairs,
-// sniper_sectors_overlay, mine_rings_overlay, c4_rings_overlay, charge_ring (the charge table). Frame thread.
+// sniper_sectors_overlay, nest_ranges_overlay, nest_range_ring,
+// mortar_rings_overlay, mine_rings_overlay, c4_rings_overlay, charge_ring
+// (the charge table), for_ringed_units. Frame thread.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -24,6 +29,26 @@ Charge_Ring charge_ring(Charge charge, bool c4);
 
 void last_zombies_rings();
 void spawn_crosshairs();
+// Calls f(unit index) for the selected units of kind k, then the hovered
+// unit when of kind k, then the alternate range display's units of kind k.
+template <typename F> void for_ringed_units(Kind k, F f);
 void sniper_sectors_overlay();
+// A Turret's range ring, coloured by its payload.
+void nest_range_ring(i64 unit);
+void nest_ranges_overlay();
+void mortar_rings_overlay();
 void mine_rings_overlay();
 void c4_rings_overlay();
+
+#include "input/hover.h"
+#include "input/selection.h"
+
+template <typename F> void for_ringed_units(Kind k, F f) {
+    for (i64 id : selection.units) {
+        const i64 i = unit_index(id);
+        if (i >= 0 && i < units.count && units.kinds[(size_t)i] == k) f(i);
+    }
+    const i64 h = hover_state.unit_hovered;
+    if (h >= 0 && h < units.count && units.kinds[(size_t)h] == k) f(h);
+    for (i64 i : range_alt_units(k)) f(i);
+}

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
+#include "input/hover.h"
 #include "input/frame_standins.h"
 #include "input/tool_state.h"
 #include "install/install.h"
@@ -305,7 +306,7 @@ void wall_verts_build(f32 height) {
     const Buildings& B = buildings;
     if (B.cols <= 0) return;
     const std::vector<Safe_Zone>& zones = zone_state.zones;
-    const i64 h = hover_picks.zone >= 0 && hover_picks.zone < (i64)zones.size() ? hover_picks.zone : -1;
+    const i64 h = hover_state.zone_hovered >= 0 && hover_state.zone_hovered < (i64)zones.size() ? hover_state.zone_hovered : -1;
     std::vector<Wall_Station> st;
     std::vector<i64> scratch;
     std::vector<u32> colours;

@@ -1,6 +1,7 @@
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
+#include "input/selection.h"
 
 #include "campaign/stage_flow.h"
 #include "core/game_status.h"
@@ -20,7 +21,11 @@ void delete_pressed() {}
 bool mouse_over_hud(V2 pos) { return bstats_hit(pos); }
 void hud_click(V2 pos, bool right) { bstats_click(pos, right ? 1 : 0); }
 bool right_pressed(i32, V2, bool) { return false; }
-void commit_paint(V2 pos) { aim_release(pos); }
+// The release ends an aim, else the selection drag (a box or a click).
+void commit_paint(V2 pos) {
+    aim_release(pos);
+    sel_release(pos);
+}
 void spray_end() { tool_state.spray_active = false; }
 void drag_path_extend(V2 ground, bool) {
     if (tool_state.drag_path_recording) tool_state.drag_path.push_back(ground);
@@ -31,9 +36,3 @@ void tower_brush_begin(V2, V2) {}
 void paint_brush_begin(V2, V2) {}
 void mine_paint_begin() {}
 void trap_paint_begin(bool) {}
-// Of what blocks hover picking only the camera's tilt exists yet; menus,
-// panels, drags and armed tools join with the tools.
-bool hover_blocked() { return view_tilted(); }
-i64 zones_selected_count() { return 0; }
-i64 zone_selected_first() { return -1; }
-void zone_selection_clear() {}

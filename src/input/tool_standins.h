@@ -5,7 +5,7 @@
 // Entry points: battleship_cache_invalidate, evac_tool_arm,
 // officer_paint_arm, bldg_next_unpicked, delete_pressed, mouse_over_hud, hud_click, right_pressed,
 // commit_paint (which ends an aim), spray_end, drag_path_extend, the brush and paint
-// beginnings, demolition_click, hover_blocked.
+// beginnings, demolition_click.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/vec2.h"
+#include "input/selection.h"
 
 // The battleship placement cache is built again on its next use.
 void battleship_cache_invalidate();
@@ -35,9 +36,3 @@ void tower_brush_begin(V2 pick, V2 ground);
 void paint_brush_begin(V2 pick, V2 ground);
 void mine_paint_begin();
 void trap_paint_begin(bool shift);
-bool hover_blocked();
-// The selected safe zones: how many, the first, and emptying the selection
-// (no zone can be selected yet).
-i64 zones_selected_count();
-i64 zone_selected_first();
-void zone_selection_clear();

@@ -1,6 +1,7 @@
 // The tool in hand, its arming and cancelling, and the key-binding actions.
 //
 // Sections: the armed tool / arming / disarming and cancelling / bindings.
+#include "input/selection.h"
 #include "input/tool_state.h"
 
 #include <string>
@@ -99,7 +100,7 @@ i32 strike_index(Tool t) {
 // Disarm and clear: picking a tool always drops what was selected.
 void disarm_and_clear() {
     tool_disarm();
-    selection_clear();
+    sel_clear();
 }
 
 // The stock check; false (the reason told) when the tool may not be used.

@@ -10,6 +10,7 @@
 #include "draw/frame_standins.h"
 #include "draw/unit_colors.h"
 #include "draw/playarea_veil.h"
+#include "input/selection.h"
 #include "input/frame_standins.h"
 #include "input/world_press.h"
 #include "install/install.h"
@@ -44,7 +45,7 @@ void planning_reset(Planning_Reset_Road road) {
     safezone_reset();
     // The install's job filled the classes; what planning keeps of them follows here.
     building_classes_finish();
-    selection_clear();
+    sel_clear();
     drags_cancel();
     bullets_clear();
     stage_globals.battle_clock = 0;

@@ -239,9 +239,11 @@ V2 world_to_screen(V2 p, f32 h) {
     return px * ui_inverse();
 }
 
-Screen_Point point_screen_project(V2 g, f32 height) {
+Screen_Point point_screen_project(V2 g, f32 height) { return view_screen_project(camera_view_build(), g, height); }
+
+Screen_Point view_screen_project(const Camera_View& v, V2 g, f32 height) {
     V2 px;
-    bool visible = view_project(camera_view_build(), {g.x, g.y, height}, &px);
+    bool visible = view_project(v, {g.x, g.y, height}, &px);
     return {visible, px * ui_inverse()};
 }
 

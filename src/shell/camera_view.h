@@ -95,6 +95,8 @@ V2 ground_to_screen(V2 ground);
 V2 world_to_screen(V2 point, f32 height);
 // UI point of a point at a height above the ground; not visible behind the eye.
 Screen_Point point_screen_project(V2 ground, f32 height = 0);
+// The same through a view built once, for callers projecting many points.
+Screen_Point view_screen_project(const Camera_View& view, V2 ground, f32 height);
 // A building's height for the 3D view and picking (unknown heights from
 // [view3d]), 0.5 to 1000 m.
 f32 bldg_height(i64 i);

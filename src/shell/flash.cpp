@@ -15,6 +15,7 @@
 #include "coop/coop_state.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
+#include "input/hover.h"
 #include "input/bldg_at_point.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
@@ -115,8 +116,8 @@ i64 hover_bridge_cell() {
     if (tool_armed() != Tool::None || m.gate_tool || m.wall_tool || m.upgrade_brush) return -1;
     if (input.pan_drag || m.box_select || m.drag_path_recording) return -1;
     if (view_tilted()) return -1;
-    if (hover_picks.wall_part != -1 || hover_picks.wall_segment != -1) return -1;
-    if (gs == Game_State::Planning && hover_picks.zone != -1) return -1;
+    if (hover_state.wall_hovered != -1 || hover_state.gate_hovered != -1) return -1;
+    if (gs == Game_State::Planning && hover_state.zone_hovered != -1) return -1;
     if (mouse_over_hud(input.mouse_pos)) return -1;
     V2 p = screen_pick_point(input.mouse_pos);
     if (bldg_at_point(p) >= 0) return -1;

@@ -33,6 +33,8 @@
 #include "hud/battle_stats.h"
 #include "hud/frame_standins.h"
 #include "hud/hud_frame.h"
+#include "input/hover.h"
+#include "input/selection.h"
 #include "input/frame_standins.h"
 #include "input/world_press.h"
 #include "input/tool_standins.h"
@@ -206,18 +208,6 @@ void debug_overlays_draw(const Mat4& mvp) {
         poly_draw(mvp, pf.debug_verts, pf.debug_colors, 12, false, false, 0);
     }
     if (d.hunt_field_mode != 0) build_field_verts(mvp);
-}
-
-// The hover picks the next frame's input and this frame's overlays read.
-void hover_picks_take() {
-    Hover_Picks& h = hover_picks;
-    h.wall_segment = gate_slide.active ? gate_slide.gate : gate_under_cursor();
-    h.wall_part = h.wall_segment < 0 ? hover_wall_part() : -1;
-    h.zone = hover_zone();
-    if (game_status.game_state == Game_State::Playing) h.wall_part = -1;
-    h.tool_index = tool_hover_index();
-    h.building = hover_building();
-    h.bridge_cell = hover_bridge_cell();
 }
 
 // Phase times without the waits in pass starts.

@@ -1,7 +1,11 @@
 // What the tutorial watches the player do: one bit per action, set by the
-// code that sees the action and read by the tutorial's steps.
+// code that sees the action and read by the tutorial's steps; the steps
+// themselves and the part of the tutorial's record the step gate reads.
 #pragma once
+#include <array>
+
 #include "core/base.h"
+#include "core/tools.h"
 
 enum : u32 {
     TUT_ZOOMED = 1u << 0,
@@ -12,3 +16,22 @@ enum : u32 {
 };
 
 extern u32 tut_actions;
+
+// The tutorial's steps; the value is the step's bit in the done set.
+enum class Tut_Step : u8 {
+    Pan, Zoom, Tilt, Zone, Share_Removed, Garrison, Select_Garrison, Ready, Speed, Paratroopers, Retry, Fortify,
+    Loadout, Spend_SP, Height_View, Mortar, Classes_View, Fence_Special, Pick_Ability, Airstrike, Stack, Sniper,
+    Gate, Undo, New_Place, New_Buy, New_Use, Drag_Place, Zone_Corner, Zone_Drag, Sniper_Aim, Click_Place,
+};
+constexpr i64 TUT_STEP_COUNT = 32;
+
+// The tutorial's progress (the driver fills the rest of it with its work).
+struct Tutorial_State {
+    u64 done = 0;                        // bit n: step n is done
+    std::array<Tool, 16> new_queue{};    // newly unlocked tools still to be taught, oldest first
+    i64 new_len = 0;                     // used length of new_queue
+    bool breach_seen = false;            // a wall broke during the current battle
+    bool fortify_affordable = false;     // planning: some zone can be raised a fortify level now
+    bool stack_affordable = false;       // planning: some garrison can take one more level now
+};
+extern Tutorial_State tutorial_state;

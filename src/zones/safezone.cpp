@@ -13,6 +13,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "input/hover.h"
 #include "input/tool_standins.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
@@ -151,6 +152,42 @@ i64 safezone_of_wall(const Barricade& w) {
     for (size_t i = 0; i < zone_state.zones.size(); ++i)
         if (zone_holds_wall(zone_state.zones[i], w.a, w.b)) return (i64)i;
     return -1;
+}
+
+i64 wall_seg_zone_edge(V2 p, i64* zone) {
+    *zone = -1;
+    const std::vector<Safe_Zone>& zones = zone_state.zones;
+    Bar_Lookup at = barricade_id_at(&buildings, p);
+    if (at.found && at.id >= 0 && at.id < (i64)buildings.barricades.size()) {
+        const Barricade& w = buildings.barricades[(size_t)at.id];
+        for (size_t i = 0; i < zones.size(); ++i) {
+            const std::vector<V2>& c = zones[i].corners;
+            size_t n = c.size();
+            if (n < 2) continue;
+            for (size_t e = 0; e < (n == 2 ? 1 : n); ++e)
+                if (wall_on_edge(w.a, w.b, c[e], c[(e + 1) % n])) {
+                    *zone = (i64)i;
+                    return (i64)e;
+                }
+        }
+    }
+    f32 reach = 10 / std::max(camera.zoom, 0.0001f);
+    f32 best = reach * reach;
+    i64 edge = -1;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const std::vector<V2>& c = zones[i].corners;
+        size_t n = c.size();
+        if (n < 2) continue;
+        for (size_t e = 0; e < (n == 2 ? 1 : n); ++e) {
+            f32 d = point_seg_dist2(p, c[e], c[(e + 1) % n]);
+            if (d <= best) {
+                best = d;
+                edge = (i64)e;
+                *zone = (i64)i;
+            }
+        }
+    }
+    return edge;
 }
 
 i64 safezone_strip_walls() {

@@ -192,6 +192,10 @@ i64 safezone_of_wall(const Barricade& w);
 i64 safezone_at_point(V2 p);
 // As safezone_at_point, but -1 inside an evacuation zone.
 i64 safezone_pick_at(V2 p);
+// The zone edge at a point: the wall standing there names its edge, else the
+// nearest edge within 10 px (the later of equals). The edge index (edge i
+// runs corner i -> i + 1), its zone through `zone`; -1 and -1 when none.
+i64 wall_seg_zone_edge(V2 p, i64* zone);
 // The wall's start, unit direction and extent along it; false when it has no
 // length or no cells.
 bool barricade_extent(i64 wall, V2* start, V2* dir, f32* min, f32* max);

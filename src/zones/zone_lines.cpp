@@ -7,6 +7,7 @@
 #include "coop/zone_standins.h"
 #include "core/game_status.h"
 #include "draw/overlay.h"
+#include "input/hover.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"

@@ -16,6 +16,8 @@
 #include "draw/range_fills.h"
 #include "draw/tool_previews.h"
 #include "draw/unit_rings.h"
+#include "input/hover.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "render/log_fixture.h"
 #include "install/install.h"
@@ -183,8 +185,10 @@ TEST_F(Range_Fill, LastZombiesAndTheDetonatePick) {
     overlay_lines_reset();
     tool_state.armed = Tool::Detonate;
     c4_rings_overlay();
-    ASSERT_EQ(line_batch.positions.size(), 2u);
-    EXPECT_FLOAT_EQ(line_batch.positions[1].x, q.x - 20);
+    // Every charge shows its blast ring while Detonate is in hand; the pick's
+    // line comes last.
+    ASSERT_EQ(line_batch.positions.size(), 2u * 40 * 2 + 2);
+    EXPECT_FLOAT_EQ(line_batch.positions.back().x, q.x - 20);
 }
 
 }  // namespace
@@ -311,6 +315,46 @@ TEST_F(Range_Fill, TowerToolOverABuildingThatCannotTakeItShowsARedOutlineOnly) {
     garrison_state = Garrison_State{};
     install_world = Install_World{};
     camera = Camera{};
+}
+
+}  // namespace
+
+namespace {
+
+// The rings of the selected and hovered units: each builder draws its kind
+// only, a unit both selected and hovered twice over, and nothing for the rest.
+TEST_F(Range_Fill, SelectedAndHoveredUnitsRingThemselves) {
+    selection = Selection{};
+    hover_state = Hover_State{};
+    append_unit({0, 0}, Kind::Nest, 1);
+    append_unit({300, 0}, Kind::Mine, 1);
+    append_unit({600, 0}, Kind::C4, 1);
+    append_unit({900, 0}, Kind::Mine, 1);  // neither selected nor hovered
+    units_recount();
+    selection.units = {units.ids[0], units.ids[1]};
+    hover_state.unit_hovered = 0;
+    struct Case {
+        const char* name;
+        void (*build)();
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"turret selected and hovered", nest_ranges_overlay, 2 * 24},
+        {"mine selected", mine_rings_overlay, 40},
+        {"charge: none", c4_rings_overlay, 0},
+    };
+    for (const Case& c : cases) {
+        overlay_lines_reset();
+        c.build();
+        EXPECT_EQ(line_batch.positions.size(), 2 * c.lines) << c.name;
+    }
+    overlay_lines_reset();
+    hover_state.unit_hovered = 2;
+    c4_rings_overlay();
+    ASSERT_EQ(line_batch.positions.size(), 2u * 40);
+    EXPECT_NEAR(line_batch.positions[0].x, 600 + std::max(config.c4_blast_radius, 0.0f), 1e-3);
+    selection = Selection{};
+    hover_state = Hover_State{};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/game_status.h"
 #include "draw/wall_mesh.h"
+#include "input/hover.h"
 #include "input/frame_standins.h"
 #include "install/install.h"
 #include "render/log_fixture.h"
@@ -27,14 +28,14 @@ struct Wall_Mesh : Log_Gfx {
         buildings_grid_alloc(&buildings, {80, 40});
         install_world.ring.clear();
         zone_state = Zone_State{};
-        hover_picks = Hover_Picks{};
+        hover_state = Hover_State{};
         game_status.game_state = Game_State::Planning;
         camera.zoom = 1;
     }
     void TearDown() override {
         buildings_free(&buildings);
         zone_state = Zone_State{};
-        hover_picks = Hover_Picks{};
+        hover_state = Hover_State{};
         Log_Gfx::TearDown();
     }
     // A wall from (10, 11) to (50, 11) of the given level, every cell at
@@ -106,7 +107,7 @@ TEST_F(Wall_Mesh, PrismsSinkWithHealthAndTheHoveredOutlineLiftsIntoItsOwnBatch) 
     w.cell_hp[0] = 40;
     buildings.barricades = {w};
     zone_state.zones.push_back({{{10, 11}, {50, 11}, {30, 30}}, {1, 1, 1}});
-    hover_picks.zone = 0;
+    hover_state.zone_hovered = 0;
 
     wall_verts_build(3);
     const Overlay_Solid_Batch& s = wall_solid_batch;

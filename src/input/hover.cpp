@@ -1,0 +1,256 @@
+#include "input/hover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/config.h"
+#include "core/game_status.h"
+#include "devtools/dev_state.h"
+#include "draw/bldg_tints.h"
+#include "draw/overlay.h"
+#include "hud/battle_stats.h"
+#include "hud/endscreen.h"
+#include "input/placed_units.h"
+#include "input/selection.h"
+#include "input/tool_standins.h"
+#include "input/tool_state.h"
+#include "input/world_press.h"
+#include "menus/confirm.h"
+#include "menus/menu_status.h"
+#include "menus/settings_screen.h"
+#include "planning/bldg_table.h"
+#include "planning/building_classes.h"
+#include "shell/camera_motion.h"
+#include "sim/placed_units.h"
+#include "shell/camera_view.h"
+#include "shell/flash.h"
+#include "shell/input_state.h"
+#include "shell/view_tilted.h"
+#include "world/buildings.h"
+#include "world/walls.h"
+#include "zones/safezone.h"
+
+Hover_State hover_state;
+
+void hover_picks_take() {
+    Hover_State& h = hover_state;
+    h.gate_hovered = gate_slide.active ? gate_slide.gate : gate_under_cursor();
+    h.wall_hovered = h.gate_hovered < 0 ? hover_wall_part() : -1;
+    h.zone_hovered = hover_zone();
+    // In battle the zone was taken from the wall part; the wall itself is not hovered.
+    if (game_status.game_state == Game_State::Playing) h.wall_hovered = -1;
+    h.tool_hovered = tool_hover_index();
+    h.building_hovered = hover_building();
+    h.bridge_hovered = hover_bridge_cell();
+}
+
+// ---- the guard ----
+
+// A cinematic, the camera intro or a screen over the play view.
+static bool screens_over() {
+    if (camera_intro.running || dev_state.cinematic) return true;
+    if (ingame_menu_open || settings_screen.open || confirm_modal.open) return true;
+    const Game_State gs = game_status.game_state;
+    if ((gs == Game_State::Won || gs == Game_State::Lost) && !endscreen_state.hidden) return true;
+    return dev_state.console_open;
+}
+
+bool hover_blocked() {
+    if (screens_over()) return true;
+    if (buildings.cols <= 0 || buildings.barricades.empty()) return true;
+    if (tool_armed() != Tool::None) return true;
+    const Tool_State& m = tool_state;
+    if (m.mine_drag || m.spray_active || m.paint_stroke || m.box_select || input.pan_drag || input.tilt_drag ||
+        m.gate_tool || m.wall_tool || m.upgrade_tool || m.trap_drag || m.garrison_drag || m.tower_drag ||
+        m.upgrade_drag)
+        return true;
+    if (view_tilted()) return true;
+    return mouse_over_hud(input.mouse_pos);
+}
+
+// ---- walls and zones ----
+
+i64 hover_wall_part() {
+    const Game_State gs = game_status.game_state;
+    if (gs != Game_State::Planning && gs != Game_State::Playing) return -1;
+    if (hover_blocked()) return -1;
+    const Buildings& b = buildings;
+    const V2 w = screen_pick_point(input.mouse_pos);
+    const f32 e = 20 / std::max(camera.zoom, 0.0001f) + 0.5f * b.cell_size;
+    f32 best = e * e;
+    i64 found = -1;
+    for (size_t i = 0; i < b.barricades.size(); ++i) {
+        const Barricade& bar = b.barricades[i];
+        if (bar.build_left > 0) continue;
+        for (i64 c : bar.cells) {
+            const V2 centre = {((f32)(c % b.cols) + 0.5f) * b.cell_size, ((f32)(c / b.cols) + 0.5f) * b.cell_size};
+            const f32 d = v2_len2(centre - w);
+            if (d < best) {
+                best = d;
+                found = (i64)i;
+            }
+        }
+    }
+    return found;
+}
+
+i64 hover_zone() {
+    const Hover_State& h = hover_state;
+    if (h.wall_hovered >= 0 && h.wall_hovered < (i64)buildings.barricades.size())
+        return safezone_of_wall(buildings.barricades[(size_t)h.wall_hovered]);
+    if (zone_state.zones.empty()) return -1;
+    const V2 w = screen_pick_point(input.mouse_pos);
+    switch (game_status.game_state) {
+        case Game_State::Playing: return hover_blocked() ? -1 : safezone_pick_at(w);
+        case Game_State::Won:
+        case Game_State::Lost: return -1;
+        case Game_State::Planning: break;
+    }
+    const Tool_State& m = tool_state;
+    if (m.zone_edge_drag || tool_armed() != Tool::None || m.gate_tool || m.wall_tool || m.upgrade_tool ||
+        m.box_select || menu_captures_input() || view_tilted() || mouse_over_hud(input.mouse_pos))
+        return -1;
+    return safezone_pick_at(w);
+}
+
+// The edge of a zone the wall lies on (edge k from corner k to k + 1; one edge for a two-corner wall).
+static bool wall_on_zone(const Barricade& w, const Safe_Zone& z) {
+    const size_t n = z.corners.size();
+    if (n < 2) return false;
+    for (size_t e = 0; e < (n == 2 ? 1 : n); ++e)
+        if (wall_on_edge(w.a, w.b, z.corners[e], z.corners[(e + 1) % n])) return true;
+    return false;
+}
+
+bool hover_zone_weakest(Wall_Weakest* out) {
+    *out = Wall_Weakest{};
+    const Hover_State& h = hover_state;
+    const std::vector<Barricade>& bars = buildings.barricades;
+    const i64 z = h.zone_hovered;
+    if (game_status.game_state == Game_State::Playing && z >= 0 && z < (i64)zone_state.zones.size()) {
+        const Safe_Zone& zone = zone_state.zones[(size_t)z];
+        i64 wall = -1, cell = -1;
+        f32 low = 0;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const Barricade& w = bars[i];
+            if (w.build_left > 0 || !wall_on_zone(w, zone)) continue;
+            for (size_t k = 0; k < w.cells.size() && k < w.cell_hp.size(); ++k)
+                if (wall < 0 || w.cell_hp[k] < low) {
+                    wall = (i64)i;
+                    cell = w.cells[k];
+                    low = w.cell_hp[k];
+                }
+        }
+        if (wall < 0) return false;
+        const Zone_State& zs = zone_state;
+        const u64 bit = 1ull << std::min<i64>(z, 63);
+        for (size_t r = 0; r < zs.region_breached.size() && r < zs.region_zones.size(); ++r)
+            if (zs.region_breached[r] && (zs.region_zones[r] & bit)) {
+                *out = {wall, bars[(size_t)wall].full_hp, 0, -1, false};
+                return true;
+            }
+        const f32 full = bars[(size_t)wall].full_hp;
+        *out = {wall, full, low, cell, full > low};
+        return true;
+    }
+    const i64 w = h.wall_hovered;
+    if (w < 0 || w >= (i64)bars.size()) return false;
+    const Barricade& bar = bars[(size_t)w];
+    f32 low = 0, high = 0;
+    i64 cell = -1;
+    for (size_t k = 0; k < bar.cells.size() && k < bar.cell_hp.size(); ++k) {
+        if (cell < 0 || bar.cell_hp[k] < low) {
+            low = bar.cell_hp[k];
+            if (cell < 0) high = low;
+            cell = bar.cells[k];
+        }
+        high = std::max(high, bar.cell_hp[k]);
+    }
+    *out = {w, bar.full_hp, low, cell, cell >= 0 && low < high};
+    return true;
+}
+
+// ---- units and buildings ----
+
+i64 unit_at_point_2d(V2 w) {
+    const i64 ship = ship_at_point(w);
+    return ship >= 0 ? ship : unit_on_bldg_at(w);
+}
+
+void hover_unit_3d() {
+    Hover_State& h = hover_state;
+    h.unit_hovered = -1;
+    const Tool_State& m = tool_state;
+    if (tool_armed() != Tool::None || ingame_menu_open || m.gate_tool || m.wall_tool || m.upgrade_tool) return;
+    if (dev_state.cinematic || camera_intro.running || m.box_select || input.tilt_drag || view_tilted()) return;
+    if (game_status.game_state != Game_State::Planning || mouse_over_hud(input.mouse_pos)) return;
+    sync_placed_units();
+    const f32 r2 = unit_pick_radius2(1.0f / std::max(camera_window.ui_scale, 0.0001f));
+    const Camera_View v = camera_view_build();
+    const V2 s = input.mouse_pos;
+    f32 best = r2;
+    for (i64 i : placed_units) {
+        if (i < 0 || i >= units.count) continue;
+        const Kind k = units.kinds[(size_t)i];
+        if (k < Kind::Sniper || k > Kind::Battleship) continue;
+        V2 at;
+        if (!unit_screen_point(v, i, &at)) continue;
+        const f32 d = v2_len2(at - s);
+        if (d < best) {
+            best = d;
+            h.unit_hovered = i;
+        }
+    }
+    if (h.unit_hovered < 0) h.unit_hovered = unit_at_point_2d(screen_pick_point(s));
+}
+
+i64 hover_building() {
+    if (game_status.app_mode != App_Mode::Play || bldg_view != Bldg_View::Classes) return -1;
+    if (hover_state.tool_hovered != -1 || screens_over() || tool_armed() != Tool::None) return -1;
+    if (input.pan_drag || tool_state.box_select || input.tilt_drag || mouse_over_hud(input.mouse_pos)) return -1;
+    const i64 b = bldg_at_solid_cell(&buildings, screen_pick_point(input.mouse_pos), bldg_near_point);
+    return b >= 0 && bldg_class_of(b) != Bldg_Class::None ? b : -1;
+}
+
+// ---- the gate box and the alternate ranges ----
+
+void gate_box_lines(V2 g, const f32 rgb[3]) {
+    const i64 wall = barricade_id_near(&buildings, g);
+    if (wall < 0) return;
+    V2 o, d;
+    f32 lo, hi;
+    if (!barricade_extent(wall, &o, &d, &lo, &hi)) return;
+    const f32 t = v2_dot(g - o, d);
+    if (t < lo - 0.5f || t > hi + 0.5f) return;
+    const f32 w = std::max(config.gate_width, 0.5f);
+    const f32 a = std::max(lo, t - w / 2), b = std::min(hi, t + w / 2);
+    if (!(b > a)) return;
+    const f32 half = 3 / std::max(camera.zoom, 0.0001f) + 0.5f * std::max(config.barricade_width_level5, 0.05f) +
+                     std::max(config.gate_band_extra, 0.0f);
+    const f32 c[4] = {std::clamp(rgb[0], 0.0f, 1.0f), std::clamp(rgb[1], 0.0f, 1.0f), std::clamp(rgb[2], 0.0f, 1.0f), 1};
+    const u32 col = pack_color(c);
+    const V2 n = {-d.y, d.x};
+    const V2 p0 = o + d * a - n * half, p1 = o + d * b - n * half, p2 = o + d * b + n * half, p3 = o + d * a + n * half;
+    add_line(p0, p1, col);
+    add_line(p1, p2, col);
+    add_line(p2, p3, col);
+    add_line(p3, p0, col);
+}
+
+const std::vector<i64>& range_alt_units(Kind k) {
+    static std::vector<i64> list;
+    list.clear();
+    const bool shown = !camera_intro.running && !dev_state.cinematic;
+    bool every = shown && (bldg_view == Bldg_View::Classes || (k == Kind::C4 && tool_armed() == Tool::Detonate));
+    bool filtered = !every && bstats_state.tower_highlight && bstats_state.tower_kind == k;
+    if (!every && !filtered) return list;
+    sync_placed_units();
+    for (i64 i : placed_units) {
+        if (i < 0 || i >= units.count || units.kinds[(size_t)i] != k || i == hover_state.unit_hovered) continue;
+        const i64 id = units.ids[(size_t)i];
+        if (filtered && unit_payload(i) != bstats_state.tower_payload) continue;
+        if (std::find(selection.units.begin(), selection.units.end(), id) != selection.units.end()) continue;
+        list.push_back(i);
+    }
+    return list;
+}

@@ -1,0 +1,571 @@
+// Sections: the record and its queries; the click selection (candidates,
+// vehicles under the cursor, units near the cursor, cycling); the box
+// selection; the per-frame checks.
+#include "input/selection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/config.h"
+#include "core/game_status.h"
+#include "input/bldg_at_point.h"
+#include "input/tool_state.h"
+#include "input/world_press.h"
+#include "menus/player_settings.h"
+#include "planning/building_classes.h"
+#include "shell/camera_view.h"
+#include "shell/play_frame.h"
+#include "sim/placed_units.h"
+#include "sim/units.h"
+#include "sim/vehicles.h"
+#include "world/buildings.h"
+#include "world/safezone_records.h"
+#include "zones/safezone.h"
+
+Selection selection;
+
+void sel_clear() {
+    Selection& s = selection;
+    s.units.clear();
+    s.helis.clear();
+    s.zones.clear();
+    s.evacs.clear();
+    s.refs.clear();
+    s.zone_edge[0] = s.zone_edge[1] = -1;
+    s.gate = s.building = s.bridge_cell = 0;
+    s.bridge_key = 0;
+    s.bridge_size[0] = s.bridge_size[1] = 0;
+    s.oil_cell[0] = s.oil_cell[1] = 0;
+    s.oil_on = false;
+    s.focus = Sel_Ref{};
+}
+
+// ---- queries ----
+
+static bool placed_kind(Kind k) {
+    return k == Kind::Police || (k >= Kind::Sniper && k <= Kind::Battleship);
+}
+
+bool sel_ref_pos(const Sel_Ref& r, V2* pos) {
+    *pos = {0, 0};
+    const Vehicles& v = vehicles;
+    switch (r.kind) {
+        case Deploy_Kind::Heli:
+            if (r.index < 0 || r.index >= (i64)v.list.size()) return false;
+            if (!v.list[(size_t)r.index].alive || v.list[(size_t)r.index].rearm_t > 0) return false;
+            *pos = v.list[(size_t)r.index].pos;
+            return true;
+        case Deploy_Kind::Apc:
+            if (r.index < 0 || r.index >= (i64)v.apcs.size() || !v.apcs[(size_t)r.index].alive) return false;
+            *pos = v.apcs[(size_t)r.index].pos;
+            return true;
+        case Deploy_Kind::Medevac:
+            if (r.index < 0 || r.index >= (i64)v.medevacs.size() || !v.medevacs[(size_t)r.index].alive) return false;
+            *pos = v.medevacs[(size_t)r.index].pos;
+            return true;
+        // The gunship's strike runs come with the strikes: no run is ever found yet.
+        case Deploy_Kind::AC130:
+        case Deploy_Kind::None: return false;
+    }
+    return false;
+}
+
+// Every valid vehicle reference, in the order Heli, Apc, Medevac, AC130.
+template <typename F> static void refs_each(F f) {
+    const Vehicles& v = vehicles;
+    for (size_t i = 0; i < v.list.size(); ++i) f(Sel_Ref{Deploy_Kind::Heli, (i64)i});
+    for (size_t i = 0; i < v.apcs.size(); ++i) f(Sel_Ref{Deploy_Kind::Apc, (i64)i});
+    for (size_t i = 0; i < v.medevacs.size(); ++i) f(Sel_Ref{Deploy_Kind::Medevac, (i64)i});
+}
+
+Sel_Ref sel_current_ref() {
+    if (game_planning()) return {};
+    V2 p;
+    if (sel_ref_pos(selection.focus, &p)) return selection.focus;
+    Sel_Ref only;
+    i64 n = 0;
+    for (const Sel_Ref& r : selection.refs)
+        if (sel_ref_pos(r, &p)) {
+            only = r;
+            ++n;
+        }
+    return n == 1 ? only : Sel_Ref{};
+}
+
+i64 sel_multi_count() {
+    if (game_planning()) return 0;
+    V2 p;
+    i64 n = 0;
+    for (const Sel_Ref& r : selection.refs) n += sel_ref_pos(r, &p) ? 1 : 0;
+    return n >= 2 ? n : 0;
+}
+
+i64 sel_single_unit() {
+    const Selection& s = selection;
+    if (s.units.size() != 1 || !s.helis.empty() || !s.zones.empty() || !s.evacs.empty()) return -1;
+    i64 i = unit_index(s.units[0]);
+    if (i < 0 || i >= units.count || !placed_kind(units.kinds[(size_t)i])) return -1;
+    return i;
+}
+
+Sel_Zone_Edge sel_single_zone() {
+    const Selection& s = selection;
+    if (s.zones.size() != 1 || !s.units.empty() || !s.helis.empty() || !s.evacs.empty()) return {};
+    i64 z = s.zones[0];
+    if (z < 0 || z >= (i64)zone_state.zones.size()) return {};
+    i64 n = (i64)zone_state.zones[(size_t)z].corners.size();
+    if (n == 2) return {z, 0};
+    if (s.zone_edge[0] == z && s.zone_edge[1] >= 0 && s.zone_edge[1] < n) return {z, s.zone_edge[1]};
+    return {z, -1};
+}
+
+// The unit's payload; one past the known ones reads as Blast.
+static Payload payload_of(i64 unit) {
+    Payload p = unit_payload(unit);
+    return (u8)p > 5 ? Payload::Blast : p;
+}
+
+Tool unit_tool(i64 unit) {
+    if (unit < 0 || unit >= units.count) return Tool::None;
+    static constexpr Tool BY_PAYLOAD[6] = {Tool::Mortar,  Tool::GasMortar, Tool::FireMortar,
+                                           Tool::Howitzer, Tool::MLRS,     Tool::Railgun};
+    switch (units.kinds[(size_t)unit]) {
+        case Kind::Sniper: return Tool::Sniper;
+        case Kind::Mortar: return BY_PAYLOAD[(size_t)payload_of(unit)];
+        case Kind::Nest: {
+            Payload p = payload_of(unit);
+            return p == Payload::Blast ? Tool::Nest : BY_PAYLOAD[(size_t)p];
+        }
+        case Kind::Garrison: return Tool::Garrison;
+        case Kind::Mine:
+        case Kind::C4: {
+            Charge c = unit_charge(unit);
+            if (c == Charge::Chemical) return Tool::ChemMine;
+            if (c == Charge::Napalm) return Tool::Napalm;
+            return units.kinds[(size_t)unit] == Kind::Mine ? Tool::Mine : Tool::C4;
+        }
+        case Kind::Battleship: return Tool::Battleship;
+        default: return Tool::None;
+    }
+}
+
+i64 ship_at_point(V2 w) {
+    const f32 hl = std::max(config.battleship_length, 2.0f) / 2, hb = std::max(config.battleship_beam, 2.0f) / 2;
+    i64 best = -1;
+    f32 best_d = 0;
+    for (const Ship& ship : units.ships) {
+        i64 i = unit_index(ship.id);
+        if (i < 0 || i >= units.count || units.kinds[(size_t)i] != Kind::Battleship) continue;
+        V2 d = units.dirs[(size_t)i], v = w - units.positions[(size_t)i];
+        if (std::abs(v2_dot(v, d)) > hl || std::abs(v.x * d.y - v.y * d.x) > hb) continue;
+        f32 dd = v2_len2(v);
+        if (best < 0 || dd < best_d) {
+            best = i;
+            best_d = dd;
+        }
+    }
+    return best;
+}
+
+// ---- projection ----
+
+// How high a flying vehicle is drawn: 0 in the flat view, its altitude in a
+// tilted one, held under 0.6 of the eye's height with a perspective camera.
+static f32 flying_altitude(const Camera_View& v, f32 h) {
+    if (!v.deep || !(h > 0)) return 0;
+    if (v.perspective) return std::min(h, 0.6f * v.distance * std::cos(v.tilt));
+    return h;
+}
+
+bool unit_screen_point(const Camera_View& v, i64 i, V2* out) {
+    const Kind k = units.kinds[(size_t)i];
+    const V2 p = units.positions[(size_t)i];
+    f32 h = 0;
+    if (v.deep && (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Garrison || k == Kind::C4)) {
+        i64 b = bldg_at_point(p);
+        if (b >= 0) h = bldg_height(b);
+    }
+    Screen_Point sp = view_screen_project(v, p, h);
+    *out = sp.point;
+    return sp.visible;
+}
+
+f32 unit_pick_radius2(f32 inv_ui_scale) {
+    f32 dot = 0;
+    unit_dot_style(camera_view_build(), camera.zoom, player_settings.unit_size, &dot);
+    f32 r = std::max(12.0f, 2.5f * dot * std::max(camera.zoom, 0.0001f) * inv_ui_scale);
+    return r * r;
+}
+
+static f32 inv_ui_scale() { return 1.0f / std::max(camera_window.ui_scale, 0.0001f); }
+
+// ---- the click selection ----
+
+bool sel_cand_equal(const Sel_Cand& a, const Sel_Cand& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case Sel_Cand_Kind::Vehicle: return a.ref == b.ref;
+        // One oil slick or bridge span may be picked at several cells; until
+        // their own lookups come a cell stands for itself.
+        case Sel_Cand_Kind::Oil: return a.index == b.index && a.sub == b.sub;
+        default: return a.index == b.index;
+    }
+}
+
+bool sel_cand_add(std::vector<Sel_Cand>* list, const Sel_Cand& c) {
+    for (const Sel_Cand& e : *list)
+        if (sel_cand_equal(e, c)) return false;
+    list->push_back(c);
+    return true;
+}
+
+// The called-in vehicle under the cursor, by the lowest score below 1.
+static bool vehicle_under(V2 w, V2 s, f32 r, Sel_Ref* out) {
+    const Camera_View v = camera_view_build();
+    const f32 g = std::max(r, 9.0f);
+    const f32 px = inv_ui_scale();
+    f32 best = 1;
+    bool found = false;
+    refs_each([&](const Sel_Ref& ref) {
+        V2 pos;
+        if (!sel_ref_pos(ref, &pos)) return;
+        f32 score;
+        if (ref.kind == Deploy_Kind::Apc) {
+            score = v2_len2(pos - w) / (g * g);
+        } else {
+            f32 R = std::max(11 * std::max(config.art_heli_scale, 0.05f), g);
+            f32 h = flying_altitude(v, config.view3d_heli_altitude);
+            Screen_Point c = view_screen_project(v, pos, h);
+            if (!c.visible) return;
+            Screen_Point e = view_screen_project(v, pos + V2{v.right.x, v.right.y} * R, h);
+            f32 pr = std::max(e.visible ? std::sqrt(v2_len2(e.point - c.point)) : 0.0f, px);
+            score = v2_len2(s - c.point) / (pr * pr);
+        }
+        if (score < best) {
+            best = score;
+            *out = ref;
+            found = true;
+        }
+    });
+    return found;
+}
+
+void sel_near_add(std::vector<Sel_Cand>* list, V2 s, bool battle) {
+    const f32 p2 = unit_pick_radius2(inv_ui_scale());
+    struct Near {
+        Sel_Cand_Kind kind;
+        i64 index;
+        f32 d2;
+    };
+    Near kept[KIND_COUNT + 1];
+    bool have[KIND_COUNT] = {};
+    f32 dist[KIND_COUNT] = {};
+    i64 who[KIND_COUNT] = {};
+    const Camera_View v = camera_view_build();
+    for (i64 i = 0; i < units.count; ++i) {
+        Kind k = units.kinds[(size_t)i];
+        if (!placed_kind(k)) continue;
+        V2 at;
+        if (!unit_screen_point(v, i, &at)) continue;
+        f32 d2 = v2_len2(at - s);
+        if (d2 >= p2) continue;
+        size_t ki = (size_t)k;
+        if (!have[ki] || d2 < dist[ki]) {
+            have[ki] = true;
+            dist[ki] = d2;
+            who[ki] = i;
+        }
+    }
+    i64 n = 0;
+    for (size_t k = 0; k < (size_t)KIND_COUNT; ++k)
+        if (have[k]) kept[n++] = {Sel_Cand_Kind::Unit, who[k], dist[k]};
+    if (!battle) {
+        // Helicopters are drawn on the ground while planning.
+        i64 hb = -1;
+        f32 hd = p2;
+        for (size_t i = 0; i < vehicles.list.size(); ++i) {
+            const Vehicle& h = vehicles.list[i];
+            if (!h.alive || h.rearm_t > 0) continue;
+            Screen_Point sp = view_screen_project(v, h.pos, 0);
+            if (!sp.visible) continue;
+            f32 d2 = v2_len2(sp.point - s);
+            if (d2 < hd) {
+                hd = d2;
+                hb = (i64)i;
+            }
+        }
+        if (hb >= 0) kept[n++] = {Sel_Cand_Kind::Heli, hb, hd};
+    }
+    // Stable: the kind order holds among equal distances.
+    for (i64 i = 1; i < n; ++i) {
+        Near e = kept[i];
+        i64 j = i - 1;
+        while (j >= 0 && kept[j].d2 > e.d2) {
+            kept[j + 1] = kept[j];
+            --j;
+        }
+        kept[j + 1] = e;
+    }
+    for (i64 i = 0; i < n; ++i) sel_cand_add(list, Sel_Cand{kept[i].kind, kept[i].index, 0, {}});
+}
+
+static void add_index(std::vector<Sel_Cand>* list, Sel_Cand_Kind kind, i64 index, i64 sub = 0) {
+    if (index >= 0) sel_cand_add(list, Sel_Cand{kind, index, sub, {}});
+}
+
+// The first evacuation zone containing the point, or -1.
+static i64 evac_at(V2 w) {
+    const std::vector<Evac_Zone>& ez = buildings.evac_zones;
+    for (size_t i = 0; i < ez.size(); ++i) {
+        const Evac_Zone& z = ez[i];
+        V2 d = w - z.a;
+        if (z.kind == Evac_Kind::Hold) {
+            if (v2_len2(d) <= z.radius * z.radius) return (i64)i;
+        } else {
+            f32 along = v2_dot(d, z.dir);
+            if (along >= 0 && along <= z.length && std::abs(d.x * z.dir.y - d.y * z.dir.x) <= z.half_width)
+                return (i64)i;
+        }
+    }
+    return -1;
+}
+
+void sel_click(V2 w, V2 s) {
+    static thread_local std::vector<Sel_Cand> list;
+    list.clear();
+    const f32 r = 10 / std::max(camera.zoom, 0.0001f);
+    (void)r;  // the bridge pick's reach, with the bridge spans' selection
+    if (!game_planning()) {
+        Sel_Ref ref;
+        if (vehicle_under(w, s, r, &ref)) sel_cand_add(&list, Sel_Cand{Sel_Cand_Kind::Vehicle, 0, 0, ref});
+        sel_near_add(&list, s, true);
+        add_index(&list, Sel_Cand_Kind::Unit, ship_at_point(w));
+        add_index(&list, Sel_Cand_Kind::Unit, unit_on_bldg_at(w));
+        add_index(&list, Sel_Cand_Kind::Zone, safezone_at_point(w), -1);
+        add_index(&list, Sel_Cand_Kind::Building, bldg_at_point(w));
+    } else {
+        sel_near_add(&list, s, false);
+        add_index(&list, Sel_Cand_Kind::Unit, ship_at_point(w));
+        add_index(&list, Sel_Cand_Kind::Gate, gate_nearest(w));
+        add_index(&list, Sel_Cand_Kind::Unit, unit_on_bldg_at(w));
+        i64 b = bldg_at_point(w);
+        if (b >= 0 && bldg_class_of(b) != Bldg_Class::None) add_index(&list, Sel_Cand_Kind::Building, b);
+        add_index(&list, Sel_Cand_Kind::Building, screen_pick_object(s));
+        add_index(&list, Sel_Cand_Kind::Evac, evac_at(w));
+        i64 z = safezone_at_point(w);
+        if (z >= 0) {
+            i64 ez = -1;
+            i64 edge = wall_seg_zone_edge(w, &ez);
+            add_index(&list, Sel_Cand_Kind::Zone, z, ez == z ? edge : -1);
+        }
+        add_index(&list, Sel_Cand_Kind::Building, b);
+    }
+    sel_cand_apply(list, s);
+}
+
+// The candidate is still exactly what is selected.
+static bool cand_selected(const Sel_Cand& c) {
+    const Selection& s = selection;
+    auto only = [](const std::vector<i64>& v, i64 x) { return v.size() == 1 && v[0] == x; };
+    switch (c.kind) {
+        case Sel_Cand_Kind::Unit:
+            return c.index >= 0 && c.index < units.count && s.units.size() == 1 &&
+                   s.units[0] == units.ids[(size_t)c.index];
+        case Sel_Cand_Kind::Heli: return only(s.helis, c.index);
+        case Sel_Cand_Kind::Evac: return only(s.evacs, c.index);
+        case Sel_Cand_Kind::Zone: return only(s.zones, c.index);
+        case Sel_Cand_Kind::Gate: return s.gate == c.index + 1;
+        case Sel_Cand_Kind::Building: return s.building == c.index + 1;
+        case Sel_Cand_Kind::Bridge: return s.bridge_cell > 0 && s.bridge_key == c.index;
+        case Sel_Cand_Kind::Vehicle: return s.focus == c.ref;
+        case Sel_Cand_Kind::Oil: return s.oil_on && s.oil_cell[0] == c.index && s.oil_cell[1] == c.sub;
+        case Sel_Cand_Kind::None: return false;
+    }
+    return false;
+}
+
+void sel_cand_apply(const std::vector<Sel_Cand>& list, V2 screen) {
+    Selection& s = selection;
+    const size_t n = list.size();
+    if (n == 0) {
+        sel_clear();
+        s.last.valid = false;
+        return;
+    }
+    size_t k = 0;
+    if (s.last.valid && cand_selected(s.last.cand) && v2_len2(screen - s.last.point) <= 144) {
+        for (size_t i = 0; i < n; ++i)
+            if (sel_cand_equal(list[i], s.last.cand)) {
+                k = (i + 1) % n;
+                break;
+            }
+    }
+    sel_clear();
+    const Sel_Cand& c = list[k];
+    switch (c.kind) {
+        case Sel_Cand_Kind::Unit: s.units.push_back(units.ids[(size_t)c.index]); break;
+        case Sel_Cand_Kind::Heli: s.helis.push_back(c.index); break;
+        case Sel_Cand_Kind::Gate: s.gate = c.index + 1; break;
+        case Sel_Cand_Kind::Building: s.building = c.index + 1; break;
+        case Sel_Cand_Kind::Evac: s.evacs.push_back(c.index); break;
+        case Sel_Cand_Kind::Zone:
+            s.zones.push_back(c.index);
+            if (c.sub >= 0) s.zone_edge[0] = c.index, s.zone_edge[1] = c.sub;
+            break;
+        case Sel_Cand_Kind::Bridge:
+            s.bridge_cell = c.index + 1;
+            s.bridge_key = c.index;
+            break;
+        case Sel_Cand_Kind::Vehicle: s.focus = c.ref; break;
+        case Sel_Cand_Kind::Oil:
+            s.oil_cell[0] = (i32)c.index;
+            s.oil_cell[1] = (i32)c.sub;
+            s.oil_on = true;
+            break;
+        case Sel_Cand_Kind::None: break;
+    }
+    s.last = Sel_Last{screen, c, true};
+}
+
+// ---- the box selection ----
+
+bool sel_any_candidates() {
+    switch (game_status.game_state) {
+        case Game_State::Planning: return true;
+        case Game_State::Playing: {
+            if (units.n_c4 >= 1) return true;
+            bool any = false;
+            V2 p;
+            refs_each([&](const Sel_Ref& r) { any = any || sel_ref_pos(r, &p); });
+            return any;
+        }
+        default: return false;
+    }
+}
+
+struct Box {
+    V2 lo, hi;
+    bool holds(V2 p) const { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
+};
+
+// The segment a-b meets the box (parametric clipping, edges included).
+static bool segment_meets_box(V2 a, V2 b, const Box& box) {
+    f32 t0 = 0, t1 = 1;
+    const V2 d = b - a;
+    const f32 p[4] = {-d.x, d.x, -d.y, d.y};
+    const f32 q[4] = {a.x - box.lo.x, box.hi.x - a.x, a.y - box.lo.y, box.hi.y - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        f32 t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+static void select_box_zones(const Box& box) {
+    const Camera_View v = camera_view_build();
+    const std::vector<Safe_Zone>& zones = zone_state.zones;
+    for (size_t z = 0; z < zones.size(); ++z) {
+        const std::vector<V2>& c = zones[z].corners;
+        const size_t n = c.size();
+        if (n == 0) continue;
+        const size_t edges = n == 2 ? 1 : n;
+        for (size_t k = 1; k <= edges; ++k) {
+            Screen_Point a = view_screen_project(v, c[k - 1], 0), b = view_screen_project(v, c[k % n], 0);
+            if (!a.visible || !b.visible) continue;
+            if (segment_meets_box(a.point, b.point, box)) {
+                selection.zones.push_back((i64)z);
+                break;
+            }
+        }
+    }
+}
+
+void select_box(V2 s) {
+    Selection& sel = selection;
+    const V2 a = world_to_screen(tool_state.box_ground, 0);
+    sel_clear();
+    Box box{s, s};
+    if (std::isfinite(a.x) && std::isfinite(a.y)) box = {{std::min(s.x, a.x), std::min(s.y, a.y)}, {std::max(s.x, a.x), std::max(s.y, a.y)}};
+    if (!game_planning()) {
+        if (units.n_c4 > 0) {
+            for (i64 i = 0; i < units.count; ++i)
+                if (units.kinds[(size_t)i] == Kind::C4 && box.holds(ground_to_screen(units.positions[(size_t)i])))
+                    sel.units.push_back(units.ids[(size_t)i]);
+            // Charges win over vehicles.
+            if (!sel.units.empty()) return;
+        }
+        const Camera_View v = camera_view_build();
+        refs_each([&](const Sel_Ref& r) {
+            V2 pos;
+            if (!sel_ref_pos(r, &pos)) return;
+            f32 h = r.kind == Deploy_Kind::Apc ? 0 : flying_altitude(v, config.view3d_heli_altitude);
+            V2 at;
+            if (h > 0) {
+                Screen_Point sp = view_screen_project(v, pos, h);
+                if (!sp.visible) return;
+                at = sp.point;
+            } else {
+                at = ground_to_screen(pos);
+            }
+            if (box.holds(at)) sel.refs.push_back(r);
+        });
+        if (sel.refs.size() == 1) {
+            sel.focus = sel.refs[0];
+            sel.refs.clear();
+        }
+        return;
+    }
+    for (i64 i = 0; i < units.count; ++i)
+        if (placed_kind(units.kinds[(size_t)i]) && box.holds(ground_to_screen(units.positions[(size_t)i])))
+            sel.units.push_back(units.ids[(size_t)i]);
+    for (size_t i = 0; i < vehicles.list.size(); ++i) {
+        const Vehicle& h = vehicles.list[i];
+        if (h.alive && h.rearm_t <= 0 && box.holds(ground_to_screen(h.pos))) sel.helis.push_back((i64)i);
+    }
+    if (!sel.units.empty() || !sel.helis.empty()) return;
+    select_box_zones(box);
+}
+
+void sel_release(V2 screen) {
+    Tool_State& m = tool_state;
+    if (!m.box_select) return;
+    m.box_select = false;
+    const V2 d = screen - m.box_screen;
+    if (std::abs(d.x) >= 5 || std::abs(d.y) >= 5) {
+        if (sel_any_candidates()) select_box(screen);
+        return;
+    }
+    sel_click(screen_pick_point(screen), screen);
+}
+
+// ---- per frame ----
+
+void kill_watch_sync() {
+    Units& u = units;
+    i64 one = sel_single_unit();
+    bool on = game_status.game_state == Game_State::Playing && config.kill_marks_enabled && one >= 0;
+    i64 id = on ? u.ids[(size_t)one] : -1;
+    if (on != u.watch_on || id != u.watch_id) {
+        u.watch_on = on;
+        u.watch_id = id;
+        u.watch_n = 0;
+        u.watch_total = 0;
+    }
+}
+
+void selection_check() { kill_watch_sync(); }
+
+// ---- the zone code's view ----
+
+i64 zones_selected_count() { return (i64)selection.zones.size(); }
+i64 zone_selected_first() { return selection.zones.empty() ? -1 : selection.zones[0]; }
+void zone_selection_clear() {
+    selection.zones.clear();
+    selection.zone_edge[0] = selection.zone_edge[1] = -1;
+}

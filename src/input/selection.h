@@ -1,0 +1,114 @@
+// The selection: the one record of what the player has selected on the map
+// (placed units, helicopters, a gate, a building, evacuation zones, safe
+// zones with a clicked edge, called-in vehicles), the click selection that
+// gathers every candidate under the cursor in a fixed order and cycles
+// through them on clicks at the same spot, the box selection of a drag, and
+// the small queries the panels, orders and overlays ask of the selection.
+//
+// Entry points: selection, sel_clear, sel_click (a left release that did not
+// drag), select_box and sel_any_candidates (a release that dragged),
+// sel_release (the release's selection step), the queries sel_single_unit,
+// sel_single_zone, sel_current_ref, sel_multi_count, sel_ref_pos,
+// unit_tool, ship_at_point, kill_watch_sync and selection_check (per frame),
+// zones_selected_count, zone_selected_first, zone_selection_clear.
+// The drag's own fields (box_select, box_ground, box_screen) are the tool
+// state's: every drag lives there.
+#pragma once
+#include <vector>
+
+#include "core/base.h"
+#include "core/tools.h"
+#include "core/vec2.h"
+
+// A called-in vehicle: by kind and list index (the strike run's serial for a gunship).
+enum class Deploy_Kind : u8 { None = 0, Heli = 1, Apc = 2, Medevac = 3, AC130 = 4 };
+struct Sel_Ref {
+    Deploy_Kind kind = Deploy_Kind::None;
+    i64 index = 0;
+    bool operator==(const Sel_Ref&) const = default;
+};
+
+enum class Sel_Cand_Kind : u8 { None = 0, Unit, Heli, Gate, Building, Evac, Zone, Bridge, Vehicle, Oil };
+
+// One click candidate.
+struct Sel_Cand {
+    Sel_Cand_Kind kind = Sel_Cand_Kind::None;
+    i64 index = 0;   // unit index (not id) for a Unit; the cell column for Oil
+    i64 sub = 0;     // Zone: the clicked edge or -1; Oil: the cell row
+    Sel_Ref ref;     // Vehicle only
+};
+
+// The click-cycle memory.
+struct Sel_Last {
+    V2 point = {0, 0};  // screen point of the last click, UI units
+    Sel_Cand cand;      // what that click selected
+    bool valid = false;
+};
+
+struct Selection {
+    std::vector<i64> units;          // unit ids of selected placed units
+    std::vector<i64> helis;          // helicopter list indices (planning)
+    i64 zone_edge[2] = {-1, -1};     // zone and edge that came with a zone click
+    i64 gate = 0;                    // gate index + 1; 0 none
+    std::vector<i64> zones;          // safe-zone indices
+    std::vector<i64> evacs;          // evacuation-zone indices
+    Sel_Ref focus;                   // the focused called-in vehicle (battle)
+    std::vector<Sel_Ref> refs;       // vehicles picked together by a box
+    i64 building = 0;                // building index + 1; 0 none
+    i64 bridge_cell = 0;             // bridge cell index + 1; 0 none
+    i64 bridge_key = 0;              // smallest cell index of the selected span
+    f32 bridge_size[2] = {0, 0};     // the span's length and width
+    i32 oil_cell[2] = {0, 0};        // a cell of the selected oil slick
+    bool oil_on = false;
+    Sel_Last last;
+};
+extern Selection selection;
+
+// Empties everything but the click memory.
+void sel_clear();
+
+// A click at world point `world`, screen point `screen` (UI units).
+void sel_click(V2 world, V2 screen);
+bool sel_cand_add(std::vector<Sel_Cand>* list, const Sel_Cand& c);
+void sel_near_add(std::vector<Sel_Cand>* list, V2 screen, bool battle);
+void sel_cand_apply(const std::vector<Sel_Cand>& list, V2 screen);
+bool sel_cand_equal(const Sel_Cand& a, const Sel_Cand& b);
+
+// Whether the reference names a vehicle on the map now, and where.
+bool sel_ref_pos(const Sel_Ref& r, V2* pos);
+Sel_Ref sel_current_ref();
+i64 sel_multi_count();
+// The one selected placed unit's index, or -1.
+i64 sel_single_unit();
+// The one selected zone and its edge (-1 when none), or both -1.
+struct Sel_Zone_Edge {
+    i64 zone = -1;
+    i64 edge = -1;
+};
+Sel_Zone_Edge sel_single_zone();
+Tool unit_tool(i64 unit);
+i64 ship_at_point(V2 world);
+
+// Per frame: the kill markers follow the one selected gun.
+void kill_watch_sync();
+void selection_check();
+
+// Box selection.
+bool sel_any_candidates();
+void select_box(V2 screen);
+// The release's selection step: a box when the pointer moved 5 UI units or
+// more on either axis, else a click at the pick point under the cursor.
+void sel_release(V2 screen);
+
+// The safe-zone part of the selection, for the zone code.
+i64 zones_selected_count();
+i64 zone_selected_first();
+void zone_selection_clear();
+
+// A point in the UI at a height over the ground as the unit pickers see it:
+// snipers, mortars, garrisons and charges stand on their roofs in a deep
+// view. False when the perspective eye is too near.
+struct Camera_View;
+bool unit_screen_point(const Camera_View& view, i64 unit, V2* out);
+// The pick radius for units, squared, in UI units (argument: 1 / UI scale).
+f32 unit_pick_radius2(f32 inv_ui_scale);

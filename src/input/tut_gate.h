@@ -1,0 +1,8 @@
+// The tutorial's step gate: whether a step not yet done can be done in the
+// present situation (the phase, the featured new unit, the charges left, the
+// planning roster, the safe zones and the tutorial's own flags). A pure
+// query the tutorial panel asks every frame. Entry point: tut_step_applies.
+#pragma once
+#include "tips/tutorial_state.h"
+
+bool tut_step_applies(Tut_Step step);
