@@ -1,7 +1,6 @@
 #include "abilities/frame_standins.h"
 
 void age_bomb_flashes() {}
-void rubble_update() {}
 void update_dried_water() {}
 void collapse_sync() {}
 void collapse_advance(f32) {}

@@ -1,5 +1,5 @@
 // Battle effects of the play frame that come with the abilities and vehicles:
-// bomb flashes, rubble, nuke-dried water, building collapses, mushroom
+// bomb flashes, nuke-dried water, building collapses, mushroom
 // clouds, the gunship and rotors. Each is
 // called in its place in the frame's order and does nothing until that work
 // lands (the draws draw nothing, the ageing has nothing to age).
@@ -11,7 +11,6 @@
 #include "shell/camera_view.h"
 
 void age_bomb_flashes();
-void rubble_update();                  // dirty rubble tiles and their meshes
 void update_dried_water();             // water a nuke dried
 void collapse_sync();                  // collapse animations follow levelled buildings
 void collapse_advance(f32 game_dt);

@@ -1,12 +1,8 @@
 #include "draw/frame_standins.h"
 
-#include "sim/sim_driver.h"
 
-bool smooth_positions() { return false; }
-void smooth_capture(Sim_Stepper* stepper) { stepper->tick_clock = 0; }
 void tool_preview_countdown() {}
 void glow_params_fill(f32, f32, f32) {}
-void rubble_tiles_draw(const Mat4&) {}
 void hfx_build(const Mat4&) {}
 void brush_overlay(const Mat4&) {}
 void hazard_particles_draw(const Mat4&) {}
@@ -32,6 +28,4 @@ void airdrop_ranges_overlay() {}
 void strike_cursor_circle() {}
 void ability_aim_cursor() {}
 void replay_ghosts_draw() {}
-void world_labels_draw() {}
-f32 screen_fade_alpha = 0;
 void screen_flash_draw() {}

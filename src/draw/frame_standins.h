@@ -9,21 +9,14 @@
 #include "core/mat4.h"
 #include "shell/camera_view.h"
 
-struct Sim_Stepper;
 
 // After stepping.
-// Interpolated unit positions between ticks; false: draw Units.positions as they are.
-bool smooth_positions();
-// Captures the values drawing interpolates between ticks (none yet) and
-// restarts the stepping's tick clock; called after every completed tick.
-void smooth_capture(Sim_Stepper* stepper);
 void tool_preview_countdown();    // the tool preview's frame countdown
 // The glow parameters from the unit dot's size; the deep view also hands its
 // size in pixels (else 0) and its depth factor (else 1).
 void glow_params_fill(f32 dot_size_m, f32 dot_size_px, f32 depth_scale);
 
 // World, in drawing order.
-void rubble_tiles_draw(const Mat4& mvp);
 void hfx_build(const Mat4& mvp);                  // particles slot 0
 void brush_overlay(const Mat4& mvp);              // slot 7
 void hazard_particles_draw(const Mat4& mvp);      // particles slots 1 and 2
@@ -52,7 +45,4 @@ void airdrop_ranges_overlay();
 void strike_cursor_circle();
 void ability_aim_cursor();
 void replay_ghosts_draw();
-void world_labels_draw();
 void screen_flash_draw();
-// The full-screen fade over the planning view after the globe's dive (1: opaque).
-extern f32 screen_fade_alpha;

@@ -120,6 +120,7 @@ bool worldsnap_restore() {
     b->rubble.tiles.clear();
     b->rubble.active = false;
     b->rubble.gen += 1;
+    b->rubble.reset_gen += 1;  // the rubble meshes of the battle go with it
     b->rubble.dirty.clear();
     b->fallen.clear();
     b->recolor.clear();

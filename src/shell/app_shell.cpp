@@ -25,6 +25,7 @@
 #include "input/tool_standins.h"
 #include "draw/frame_standins.h"
 #include "draw/ground_fx.h"
+#include "abilities/rubble_tiles.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "globe/frame_standins.h"
@@ -442,6 +443,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              gfx_objects_release();
              b3d_release();
              burnt_ground_free();
+             rubble_tiles_free();
              world_meshes_release();  // with the water level image and its view, and the dead ground
              install_world.water_depth = Water_Depth_Map{};
          }},

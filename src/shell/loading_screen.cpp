@@ -7,6 +7,7 @@
 #include "campaign/stage_flow.h"
 #include "campaign/scenario_list.h"
 #include "draw/frame_standins.h"
+#include "draw/world_fx.h"
 #include "draw/world_meshes.h"
 #include "globe/frame_standins.h"
 #include "globe/globe_view.h"
@@ -76,7 +77,7 @@ bool install_closing_frame() {
         globe_view.dive = false;
         globe_view.dive_timer = 0;
         globe_view.dive_pin = -1;
-        screen_fade_alpha = config.globe_reveal_seconds > 0 ? 1.0f : 0.0f;
+        reveal_fade = config.globe_reveal_seconds > 0 ? 1.0f : 0.0f;
     }
     install_closing = 0;
     return false;

@@ -22,6 +22,9 @@
 #include "draw/unit_rings.h"
 #include "draw/wall_mesh.h"
 #include "draw/frame_standins.h"
+#include "draw/smooth.h"
+#include "draw/world_fx.h"
+#include "abilities/rubble_tiles.h"
 #include "draw/hazard_fx.h"
 #include "draw/ground_fx.h"
 #include "draw/tracers.h"
@@ -181,9 +184,11 @@ void units_upload(bool changed) {
     i64 n = units.count;
     unit_buffers_reserve(std::max<i64>(n, 1));
     if (n > 0) {
-        // Interpolation between ticks comes with the smoothing; until then the
-        // tick's own positions.
-        if (!smooth_positions()) gpu_update_buffer(dots.unit_pos_buf, {units.positions.data(), (size_t)n * 8});
+        // Between ticks at the slow speeds the dots glide one tick behind.
+        const std::vector<V2>& p =
+            smooth_positions(sim_stepper.tick_clock + sim_stepper.debt, game_status.game_speed,
+                             game_status.game_state == Game_State::Playing);
+        gpu_update_buffer(dots.unit_pos_buf, {p.data(), (size_t)n * 8});
     }
     if (units.corpses.gen != pf.corpse_gen_uploaded) {
         corpses_upload(units.corpses.positions, units.corpses.colors);
@@ -260,7 +265,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
         if (w.dried_water.count > 0) mesh_draw(mvp, w.dried_water, gfx_objects.fill_pip);
     }
     draw_zone_fill(mvp);
-    rubble_tiles_draw(mvp);
+    rubble_draw(mvp, view);
     build_range_fill_verts(mvp);
     // 3D buildings.
     const bool b3d = b3d_active();
@@ -390,7 +395,7 @@ void hud_draw_all(bool ui_hidden, bool perftest) {
     bstats_draw();
     sandbox_panel_draw();
     horde_timer_draw();
-    world_labels_draw();
+    error_labels_draw();
     ammo_out_labels_draw();
     replay_queue_draw();
     hud_draw();
@@ -401,7 +406,7 @@ void hud_draw_all(bool ui_hidden, bool perftest) {
     if (confirm_modal.open) unlock_popup_draw();
 }
 
-void ui_layers_draw(const Ui_Canvas& canvas, bool ui_hidden, bool perftest) {
+void ui_layers_draw(const Ui_Canvas& canvas, bool ui_hidden, bool perftest, f32 dt) {
     perftest_overlay_draw();
     admin_draw();
     crt_panel_draw();
@@ -414,6 +419,7 @@ void ui_layers_draw(const Ui_Canvas& canvas, bool ui_hidden, bool perftest) {
     ui_layer13_flush(canvas);
     ui_layer16_flush(canvas);
     screen_flash_draw();
+    reveal_fade_draw(dt, canvas.w, canvas.h);
     ui_layer3_flush(canvas);
     ui_layer6_flush(canvas);
     if (!ui_hidden && !perftest) tips_text_flush();
@@ -605,7 +611,7 @@ void play_frame(f32 dt) {
         fig.draw.world_ms = clock.take();
         if (draw) {
             hud_draw_all(fv.ui_hidden, perftest);
-            ui_layers_draw(canvas, fv.ui_hidden, perftest);
+            ui_layers_draw(canvas, fv.ui_hidden, perftest, dt);
         }
         fig.draw.hud_ms = clock.take();
         if (draw) {

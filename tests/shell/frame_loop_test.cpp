@@ -23,6 +23,7 @@
 #include "config/stockfiles.h"
 #include "coop/coop_state.h"
 #include "draw/frame_standins.h"
+#include "draw/world_fx.h"
 #include "globe/globe_view.h"
 #include "install/install.h"
 #include "menus/confirm.h"
@@ -355,7 +356,7 @@ TEST(Frame, InstallClosingFramesWaitForTheGlobesDive) {
     globe_view = Globe_View{};
     globe_view.dive = true;
     globe_view.dive_timer = 0;
-    screen_fade_alpha = 0;
+    reveal_fade = 0;
     // Without the dive an ended install closes at once.
     install_closing = 0;
     globe_view.dive = false;
@@ -376,9 +377,9 @@ TEST(Frame, InstallClosingFramesWaitForTheGlobesDive) {
     EXPECT_FALSE(install_closing_frame());
     EXPECT_EQ(install_closing, 0);
     EXPECT_FALSE(globe_view.dive);
-    EXPECT_FLOAT_EQ(screen_fade_alpha, 1.0f);  // reveal_seconds > 0
+    EXPECT_FLOAT_EQ(reveal_fade, 1.0f);  // reveal_seconds > 0
     globe_view = Globe_View{};
-    screen_fade_alpha = 0;
+    reveal_fade = 0;
 }
 
 TEST(Cleanup, StopsThreadsBeforeFreeingTheirDataAndCheckpointsOnlyWhilePlanning) {

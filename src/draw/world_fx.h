@@ -1,0 +1,21 @@
+// Small per-frame drawing services of the world view: the rubble ground of
+// levelled buildings (tile group by tile group where it is in view), the
+// placement error labels (the short red text a refused click leaves over the
+// spot, fading out), and the reveal fade (after the globe's dive the planning
+// view fades in out of the globe's ocean colour).
+// Entry points: rubble_draw, error_labels_draw, error_label_alpha,
+// reveal_fade_draw, reveal_fade. Frame thread only.
+#pragma once
+#include "core/base.h"
+#include "core/mat4.h"
+#include "shell/camera_view.h"
+
+// The reveal's cover: 1 when it starts, 0 when done.
+extern f32 reveal_fade;
+
+void rubble_draw(const Mat4& mvp, const Camera_View& view);
+// A label's alpha from its seconds left: whole for its first 2.2 s, then fading.
+f32 error_label_alpha(f32 seconds_left);
+void error_labels_draw();
+// Draws the cover over the UI canvas (w × h UI units) and lowers it by the frame's dt.
+void reveal_fade_draw(f32 dt, f32 canvas_w, f32 canvas_h);
