@@ -81,6 +81,9 @@
 //                         how many stand on the board and what the next costs
 //              roster     [tool]: the planning roster's seven slots ("None" empty)
 //              refusals   [{text, x, y, seconds}]: the refusal labels still shown
+//              effects    {fires [{x, y, r, cell}] (the burning patches, at most
+//                         64), gas (gas and cure clouds), rounds, beams,
+//                         flashes (shots in flight), rubble_cells, burnt_groups}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -100,6 +103,7 @@
 #include "input/hover.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
+#include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
@@ -107,6 +111,7 @@
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
 #include "hud/endscreen.h"
+#include "draw/ground_fx.h"
 #include "hud/battle_stats.h"
 #include "hud/flash_box.h"
 #include "input/toolbar_standin.h"
@@ -431,6 +436,25 @@ nlohmann::json battle_report() {
     const Game_State gs = game_status.game_state;
     r["result"] = gs == Game_State::Won ? "won" : gs == Game_State::Lost ? "lost" : gs == Game_State::Playing ? "battle" : "planning";
     r["saved_pct"] = battle_saved_percent();
+    json fires = json::array();
+    i64 gas = 0;
+    for (const Haz_Patch& h : units.hazards.patches) {
+        if (h.kind != Haz_Kind::Fire) {
+            gas++;
+            continue;
+        }
+        if (fires.size() < 64) fires.push_back({{"x", h.center.x}, {"y", h.center.y}, {"r", h.radius}, {"cell", h.cell}});
+    }
+    i64 rubble = 0;
+    for (const auto& t : buildings.rubble.tiles)
+        if (t) rubble += std::count(std::begin(t->cell), std::end(t->cell), true);
+    r["effects"] = {{"fires", fires},
+                    {"gas", gas},
+                    {"rounds", shot_effects.bullets.size()},
+                    {"beams", shot_effects.beams.size()},
+                    {"flashes", shot_effects.flashes.size()},
+                    {"rubble_cells", rubble},
+                    {"burnt_groups", burnt_ground.meshes.size()}};
     return r;
 }
 
