@@ -57,6 +57,34 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
     f32 limit = 10.0f;
     bool in_gates = false, met = false, acc = true;
     bool use_gates = gates && !b->gates.empty();
+    // Without gates the march ends at t = 10, within kx columns and ky rows of
+    // the start (a step at t <= 10 moves at most 1 + 10 |d| / cell cells along
+    // an axis): when that box lies on the grid, the same march runs without
+    // the edge tests and with the cell index stepped rather than recomputed.
+    if (!use_gates && std::isfinite(dir.x) && std::isfinite(dir.y)) {
+        f32 fx = limit * std::fabs(dir.x) * b->inv_cell, fy = limit * std::fabs(dir.y) * b->inv_cell;
+        if (fx < 64 && fy < 64) {
+            i64 kx = (i64)fx + 2, ky = (i64)fy + 2;
+            if (x - kx >= 0 && y - ky >= 0 && x + kx < b->cols && y + ky < b->rows) {
+                const u8* cells = b->cells.data();
+                i64 cell = y * b->cols + x, row_step = step_y * b->cols;
+                for (;;) {
+                    f32 t;
+                    if (tmx < tmy) {
+                        t = tmx;
+                        cell += step_x;
+                        tmx += tdx;
+                    } else {
+                        t = tmy;
+                        cell += row_step;
+                        tmy += tdy;
+                    }
+                    if (t > limit) return true;
+                    if (cells[cell] != Cell_Open) return false;
+                }
+            }
+        }
+    }
     for (;;) {
         f32 t;
         if (tmx < tmy) {
