@@ -1,6 +1,7 @@
 // The map-load job and its poll.
 #include "install/map_load.h"
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
@@ -73,8 +74,17 @@ bool osm_job_finish() {
     if (!job || job->status.load() == (u32)Osm_Status::Fetching) return false;
     bool installed = false;
     if (job->status.load() == (u32)Osm_Status::Ready) {
-        // No path: the install neither uses nor writes the grid cache and takes no snapshot.
+        // No path: the install takes no snapshot. The grid bake is the place
+        // file's as finished with this job's settings, kept apart from the
+        // file's own bake by a tag naming them.
         set_pending_map_path("");
+        if (!job->result.file.empty()) {
+            const Map_Finish_Settings& f = job->finish;
+            char tag[96];
+            std::snprintf(tag, sizeof tag, "-finished-%d-%.9g-%lld", f.auto_bridge ? 1 : 0, (double)f.auto_bridge_max_span,
+                          (long long)f.seal_erode_cells);
+            set_pending_bake(job->result.file, tag);
+        }
         osm_install_now(&job->result.map);
         osm_map_destroy(&job->result.map);
         load_prep_from_disk(job->name);

@@ -205,6 +205,7 @@ Osm_Build_Result osm_load(const Osm_Load_Params& p) {
     if (path_is_file(path) && cache_read(path, false, &res.map).ok) {
         res.ok = true;
         res.message = "Loaded from cache";
+        res.file = path;
         return res;
     }
     std::string t = std::to_string(std::max<i64>(1, p.timeout_seconds));
@@ -219,7 +220,8 @@ Osm_Build_Result osm_load(const Osm_Load_Params& p) {
     Osm_Build_Result built = build_map(answer, box.west, box.south, box.east, box.north);
     if (!built.ok) return built;
     dir_make(p.cache_dir);
-    cache_write(path, built.map);
+    // Only a file that now holds this map may key its grid bake.
+    if (cache_write(path, built.map)) built.file = path;
     char msg[160];
     snprintf(msg, sizeof msg, "%d buildings, %d road segments, %d water", (int)built.map.buildings.size(),
              (int)built.map.roads.size(), (int)(built.map.water_areas.size() + built.map.water_lines.size()));

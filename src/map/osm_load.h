@@ -20,6 +20,7 @@ struct Osm_Build_Result {
     Osm_Map map;
     bool ok = false;
     std::string message;
+    std::string file;  // the place-map file that holds this map as loaded ("" when none was read or written)
 };
 
 

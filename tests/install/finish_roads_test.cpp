@@ -3,6 +3,7 @@
 // the grid the headless world build gives; finishing is idempotent; and the
 // crowd is seeded inside the world.
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
@@ -99,11 +100,27 @@ TEST_F(Finish_Roads, EveryRoadInstallsTheWorldBuildsGrid) {
     // The place load of a raw map (as fetched) finishes it on its thread.
     dir_make("cache");
     ASSERT_TRUE(cache_write("cache/river_town.map", river_town()));
-    start_osm_load("River Town");
-    int frames = 0;
-    while (!osm_job_finish() && frames++ < 100000) usleep(200);
+    auto place_load = [] {
+        install_world.installed_map = false;
+        start_osm_load("River Town");
+        int frames = 0;
+        while (!osm_job_finish() && frames++ < 100000) usleep(200);
+    };
+    place_load();
     ASSERT_TRUE(install_world.installed_map);
     EXPECT_EQ(figures_of(&buildings), want);
+    // It baked the finished grid under the place file, apart from the file's own bake.
+    std::vector<std::filesystem::path> bakes;
+    for (const auto& e : std::filesystem::directory_iterator(config.osm_cache_dir + "/grid"))
+        if (e.path().filename().string().rfind("river_town-", 0) == 0) bakes.push_back(e.path());
+    ASSERT_EQ(bakes.size(), 1u);
+    EXPECT_NE(bakes[0].filename().string().find("-finished-1-"), std::string::npos) << bakes[0];
+    auto baked_at = std::filesystem::last_write_time(bakes[0]);
+    // The next load of the place reads that bake (unchanged) and builds the same grid.
+    place_load();
+    ASSERT_TRUE(install_world.installed_map);
+    EXPECT_EQ(figures_of(&buildings), want);
+    EXPECT_EQ(std::filesystem::last_write_time(bakes[0]), baked_at);
     osm_map_destroy(&m);
 }
 

@@ -216,7 +216,7 @@ TEST_F(Stage_Start_Test, PlaceLoadFromTheCacheInstallsWithoutAPath) {
     EXPECT_GT(units.n_civilian, 0);
     EXPECT_FALSE(world_snapshot.taken);
     EXPECT_TRUE(install_state.pending_path.empty());
-    EXPECT_FALSE(path_exists("cache/grid"));
+    EXPECT_TRUE(path_exists("cache/grid"));  // the finished grid baked for the next load
     EXPECT_STREQ(game_status.map_key, "Old Town");  // its saved plan is laid under the place's name
 }
 
