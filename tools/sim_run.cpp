@@ -46,7 +46,9 @@
 // and the hashes run outside the clock) and leave out the ticks up to the
 // first spatial sort, which is the first to touch the sort's scratch arrays;
 // ns per unit per tick divides that time by the units present at the start of
-// each timed tick.
+// each timed tick. The cpu figure is the same for the process's CPU time, all
+// threads summed (spinning pool threads included): on one thread it is the
+// work of a tick even on a machine busy with other programs.
 // The distance figures: civ_zombie_m is the mean distance of all civilians
 // from their nearest zombie; the far, calm ones set it, and it falls as the
 // horde spreads. The flight shows in the civilians that stood within 60 m of
@@ -64,6 +66,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 #include "config/config.h"
 #include "world/buildings.h"
@@ -386,6 +389,14 @@ Distances civilian_zombie_distances(V2 world, bool pick) {
     return d;
 }
 
+// CPU time of every thread of the process: on a machine busy with other work
+// the wall time says little, while one thread's CPU time still shows its work.
+f64 process_cpu_secs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return (f64)ts.tv_sec + (f64)ts.tv_nsec * 1e-9;
+}
+
 State_Hash_Inputs hash_inputs(u64 grid_hash) {
     State_Hash_Inputs in;
     in.bldg_dmg = buildings.bldg_dmg;
@@ -579,12 +590,13 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
     report();
     keep_hash();
     // Only the steps are timed: the reports and hashes run outside the clock.
-    f64 step_secs = 0;
+    f64 step_secs = 0, step_cpu = 0;  // wall and process CPU seconds of the timed ticks
     f64 unit_ticks = 0;  // units summed over the timed ticks
     bool sorted = false;
     i64 timed = 0;  // ticks timed
     for (i64 t = 0; t < a.ticks; t++) {
         auto t0 = std::chrono::steady_clock::now();
+        f64 cpu0 = process_cpu_secs();
         i64 count0 = units.count;
         if (a.own_thread) {
             sim_thread_post(2, params, world);
@@ -598,6 +610,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         f64 secs = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count();
         if (sorted) {
             step_secs += secs;
+            step_cpu += process_cpu_secs() - cpu0;
             unit_ticks += (f64)count0;
             timed++;
         } else if (units.sort_age == 0) {
@@ -606,9 +619,10 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         if (units.tick % 30 == 0) report();
         keep_hash();
     }
-    std::printf("%" PRId64 " ticks after the first sort in %.3f s: %.1f ticks/s, %.1f ns per unit per tick\n", timed,
-                step_secs, step_secs > 0 ? (f64)timed / step_secs : 0.0,
-                unit_ticks > 0 ? step_secs * 1e9 / unit_ticks : 0.0);
+    std::printf("%" PRId64 " ticks after the first sort in %.3f s: %.1f ticks/s, %.1f ns per unit per tick"
+                " (cpu %.1f ns per unit per tick)\n",
+                timed, step_secs, step_secs > 0 ? (f64)timed / step_secs : 0.0,
+                unit_ticks > 0 ? step_secs * 1e9 / unit_ticks : 0.0, unit_ticks > 0 ? step_cpu * 1e9 / unit_ticks : 0.0);
     if (k > 0) {
         if (hashes->differ_at < 0)
             std::printf("battle %" PRId64 ": the same hash as battle 1 at every tick (0 to %" PRId64 ")\n", k + 1,
