@@ -124,11 +124,21 @@ static i64 pick_class(i64 n) {
     return c;
 }
 
+// The median ns per item of a form's held runs in a class (0: none).
+static f32 pick_median(const Par_Pick* pick, i64 form, i64 c) {
+    i64 n = pick->held[form][c];
+    if (n == 0) return 0;
+    f32 v[PAR_PICK_KEEP];
+    std::copy(pick->ns[form][c], pick->ns[form][c] + n, v);
+    std::sort(v, v + n);
+    return v[n / 2];
+}
+
 bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     if (!pool->ready || n < min_items) return false;
     if (!pool->crowd_watch) return true;
     i64 c = pick_class(n);
-    f32 serial = pick->ns[0][c], parallel = pick->ns[1][c];
+    f32 serial = pick_median(pick, 0, c), parallel = pick_median(pick, 1, c);
     u32 k = pick->picks[c]++;
     if (parallel == 0) return true;
     if (serial == 0) return false;
@@ -138,11 +148,11 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
 
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) {
     if (n < 1) return;
-    f32& m = pick->ns[parallel ? 1 : 0][pick_class(n)];
-    f32 v = std::max((f32)ns / (f32)n, 1e-3f);
-    // A quarter weight: one slow run (a thread kept off its core) moves the
-    // mean without deciding the choice alone.
-    m = m == 0 ? v : m + 0.25f * (v - m);
+    i64 form = parallel ? 1 : 0, c = pick_class(n);
+    u8& at = pick->next[form][c];
+    pick->ns[form][c][at] = std::max((f32)ns / (f32)n, 1e-3f);
+    at = (u8)((at + 1) % PAR_PICK_KEEP);
+    if (pick->held[form][c] < PAR_PICK_KEEP) pick->held[form][c]++;
 }
 
 // Claims chunks of the current job until its cursor passes the chunk count.

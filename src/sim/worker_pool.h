@@ -104,16 +104,20 @@ bool pool_crowded(const Worker_Pool* pool);
 // The choice between the serial and the parallel form of a step whose two
 // forms give the same result (the radix sorts, the sort's copy), made by
 // timing both on this machine under its present load: per size class (the
-// power of two at or below the item count) a running mean of ns per item for
-// each form. An untimed form is tried first; the slower form is tried again
-// every PAR_PICK_RETRY picks, so a change of load is seen; otherwise the
-// faster form runs. Without crowd watching (tests that pin a path) the
-// parallel form always runs.
+// power of two at or below the item count) the median ns per item of each
+// form's last PAR_PICK_KEEP runs (a median, so that one run whose thread was
+// kept off its core does not decide). An untimed form is tried first; the
+// slower form is tried again every PAR_PICK_RETRY picks, so a change of load
+// is seen; otherwise the faster form runs. Without crowd watching (tests that
+// pin a path) the parallel form always runs.
 constexpr i64 PAR_PICK_CLASSES = 40;
+constexpr i64 PAR_PICK_KEEP = 5;
 constexpr u32 PAR_PICK_RETRY = 32;
 struct Par_Pick {
-    f32 ns[2][PAR_PICK_CLASSES] = {};   // [parallel][class]: mean ns per item, 0 until timed
-    u32 picks[PAR_PICK_CLASSES] = {};   // picks made in each class
+    f32 ns[2][PAR_PICK_CLASSES][PAR_PICK_KEEP] = {};  // [parallel][class]: ns per item of the last runs
+    u8 held[2][PAR_PICK_CLASSES] = {};                // runs held (up to PAR_PICK_KEEP)
+    u8 next[2][PAR_PICK_CLASSES] = {};                // where the next run goes
+    u32 picks[PAR_PICK_CLASSES] = {};                 // picks made in each class
 };
 // Whether to run the parallel form over n items (false without a ready pool
 // or below min_items).

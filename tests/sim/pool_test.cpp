@@ -114,8 +114,11 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     i64 parallel = 0, picks = 3 * PAR_PICK_RETRY;
     for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
     EXPECT_EQ(parallel, 3);  // one retry of the slower form in each round
-    // The parallel form gets faster (the load went away): the mean follows.
-    for (int k = 0; k < 20; k++) par_pick_note(&pick, n, true, n);
+    // The parallel form gets faster (the load went away): once most of its
+    // last runs say so, it runs.
+    par_pick_note(&pick, n, true, n);
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));  // one fast run of two: not yet
+    par_pick_note(&pick, n, true, n);
     parallel = 0;
     for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
     EXPECT_EQ(parallel, picks - 3);
