@@ -5,15 +5,6 @@
 #include "sim/flow.h"
 #include "world/buildings.h"
 
-u32 unit_hash(i64 id, u32 salt, u32 seed) {
-    u32 h = (((u32)id ^ salt) * 0x9E3779B1u) ^ (seed * 0x85EBCA77u);
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    return ((h >> 8) ^ (h >> 24)) & 0xFFFFFFu;
-}
-
 // v turned by the angle whose (sine, cosine) is sc.
 static inline V2 v2_turn(V2 v, V2 sc) {
     f32 s = sc.x, c = sc.y;
@@ -21,13 +12,6 @@ static inline V2 v2_turn(V2 v, V2 sc) {
 }
 
 V2 v2_rotate(V2 v, f32 angle) { return v2_turn(v, sin_cos(angle)); }
-
-V2 v2_normalise(V2 v) {
-    f32 l2 = v2_len2(v);
-    if (!(l2 > 0)) return {0, 0};
-    f32 inv = 1.0f / std::sqrt(l2);
-    return {v.x * inv, v.y * inv};
-}
 
 V2 rotate_random(u32* state, V2 v, f32 x) {
     if (!(x > 0)) return v;

@@ -7,13 +7,21 @@
 // blocked_ahead, steer_solid_at, probe_ahead, steer_around, slide_dir,
 // flow_walk_dir, flow_window_search.
 #pragma once
+#include <cmath>
 #include "core/base.h"
 #include "core/vec2.h"
 #include "world/buildings.h"
 struct Flow;
 
 // A 24-bit per-unit value from the unit id, a salt and the outbreak seed.
-u32 unit_hash(i64 id, u32 salt, u32 seed);
+inline u32 unit_hash(i64 id, u32 salt, u32 seed) {
+    u32 h = (((u32)id ^ salt) * 0x9E3779B1u) ^ (seed * 0x85EBCA77u);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    return ((h >> 8) ^ (h >> 24)) & 0xFFFFFFu;
+}
 inline f32 hash_u(u32 v) { return (f32)v * (1.0f / 8388608.0f) - 1.0f; }  // [-1, 1)
 inline f32 hash_u01(u32 v) { return (f32)v * (1.0f / 16777216.0f); }      // [0, 1)
 
@@ -29,7 +37,14 @@ inline f32 chunk_draw(u32* state) {
 // v turned by a uniform angle in [-x, x]; no draw when x <= 0.
 V2 rotate_random(u32* state, V2 v, f32 x);
 V2 v2_rotate(V2 v, f32 angle);
-V2 v2_normalise(V2 v);
+// v scaled to length 1; (0, 0) when it has no length. Inline: the move pass
+// normalises several headings per unit.
+inline V2 v2_normalise(V2 v) {
+    f32 l2 = v2_len2(v);
+    if (!(l2 > 0)) return {0, 0};
+    f32 inv = 1.0f / std::sqrt(l2);
+    return {v.x * inv, v.y * inv};
+}
 
 // The cell tests below are inline: the move pass and the push make several
 // per unit every tick.
