@@ -547,6 +547,27 @@ void report_guns() {
                 t.wall_cells_broken, t.spawned, t.spawn_skipped, t.converted);
 }
 
+// The crowd events: swimmers (those in water), mosh pits standing and started,
+// explosive zombies made and gone off, cured zombies and the cure's kills.
+void report_crowd() {
+    i64 swimming = 0, in_water = 0;
+    for (i64 i = 0; i < units.count; i++) {
+        if (units.kinds[(size_t)i] != Kind::Zombie || units.ztypes[(size_t)i] != Zombie_Type::Swimmer) continue;
+        swimming++;
+        V2 q = units.positions[(size_t)i];
+        i64 cx = (i64)(q.x * buildings.inv_cell), cy = (i64)(q.y * buildings.inv_cell);
+        if (buildings.cols > 0 && cx >= 0 && cy >= 0 && cx < buildings.cols && cy < buildings.rows &&
+            buildings.cells[(size_t)(cy * buildings.cols + cx)] == Cell_Water)
+            in_water++;
+    }
+    std::printf("crowd tick %" PRId64 " swimmers %" PRId64 " in_water %" PRId64 " swim_searches %" PRId64
+                " pits %zu mosh_started %" PRId64 " explosive %" PRId64 " explosive_blasts %zu shielded %" PRId64
+                " giants %" PRId64 " cured %zu cure_kills %" PRId64 "\n",
+                units.tick, swimming, in_water, units.swim.searches, units.pits.size(), units.mosh_started,
+                units.explosive_count, units.explosive_blasts.size(), units.shielded_count, units.giant_count,
+                units.cured.size(), units.kills[(size_t)Kill_Source::Cure]);
+}
+
 struct Battle_Hashes {
     std::vector<u64> first;  // the first battle's hash after each tick (index 0: before the first)
     i64 differ_at = -1;      // the first tick where this battle's hash differs from the first's
@@ -576,6 +597,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
                     buildings.broken_cells.size(), units.hazards.fire_active, units.hazards.gas_active, d.all,
                     d.n_near, d.near, d.away);
         if (a.guns > 0) report_guns();
+        report_crowd();
     };
     // With several battles every tick's hash is kept (the first battle) or
     // compared (the others).

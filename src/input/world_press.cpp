@@ -32,6 +32,7 @@
 #include "shell/input_state.h"
 #include "shell/play_frame.h"
 #include "sim/placed_units.h"
+#include "sim/traps.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
 #include "zones/safezone.h"
@@ -258,14 +259,14 @@ void mine_place(V2 point, Tool t) {
     i64 row = units.count - 1;
     units.timers[(size_t)row] = 0;
     units.contact[(size_t)row] = 0;
-    set_unit_charge(row, t == Tool::ChemMine ? Charge::Chemical : Charge::Plain);
+    set_charge(units.ids[(size_t)row], t);
     placed_follow_up(-1);
 }
 
 void charge_place(V2 point, Tool t) {
     sfx_play(Sfx::Unit_Place);
     append_unit(point, Kind::C4, 0);
-    set_unit_charge(units.count - 1, t == Tool::Napalm ? Charge::Napalm : Charge::Plain);
+    set_charge(units.ids.back(), t);
     placed_follow_up(-1);
 }
 

@@ -27,9 +27,11 @@
 #include "render/scene.h"
 #include "shell/camera_view.h"
 #include "world/buildings.h"
-#include "world/frame_standins.h"
 #include "text/text.h"
 #include "shell/window_shell.h"
+#include "tips/frame_standins.h"
+#include "draw/unit_colors.h"
+#include "sim/traps.h"
 
 u8 install_closing = 0;
 
@@ -48,7 +50,7 @@ bool install_closing_begin() {
 }
 
 bool install_finished() {
-    thin_crowd();
+    if (thin_crowd(assist_crowd_keep_permille()) > 0) unit_colors_dirty = true;
     if (!plan_restore_after_install()) flags_load();
     return install_closing_begin();
 }

@@ -39,7 +39,9 @@ bool unit_reachable(i64 row);
 // Nearest standing bridge cell of the obstacle grid within radius, else -1.
 i64 bridge_cell_near(V2 pos, f32 radius);
 // The open safe-zone cell that comes after `skip` others in a ring search
-// around pos (rings 0..rings); false and (0, 0) when there is none.
+// around pos (rings 0..rings); false and (0, 0) when there is none. Each ring
+// is walked as rows from low y to high y, each row from low x to high x (the
+// side rows give their two edge cells), so the order is the same everywhere.
 bool grid_cells_near(const Buildings* b, V2 pos, i64 rings, i64 skip, V2* centre);
 // The obstacle cell at pos is a building, a wall or dead ground.
 bool cell_solid_at(const Buildings* b, V2 pos);

@@ -47,14 +47,20 @@ void unit_to_corpse(Units& u, i64 row, f32 fade, const Kind_Colors& colors) {
     clear_path(u.ids[r]);
 }
 
-Blast_Out blast_units(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts) {
-    Units& u = units;
-    Blast_Out out;
-    if (radius > 0 && u.hazards.spread.oil_cells > 0)
-        u.hazards.spread.ignites.push_back({centre, radius, -1, Kill_Source::Oil, true});
-    if (opts.lay_gas && radius > 0 && u.blast_gas_seconds > 0 && !(u.blast_gas_world == V2{0, 0}))
+namespace {
+
+// The oil spark and, when asked, the blast-gas cloud of one blast.
+void blast_spark(Units& u, V2 centre, f32 radius, bool lay_gas) {
+    if (!(radius > 0)) return;
+    if (u.hazards.spread.oil_cells > 0) u.hazards.spread.ignites.push_back({centre, radius, -1, Kill_Source::Oil, true});
+    if (lay_gas && u.blast_gas_seconds > 0 && !(u.blast_gas_world == V2{0, 0}))
         hazard_add(&u.hazards, Haz_Kind::Gas, centre, radius, u.blast_gas_seconds, u.blast_gas_world, -1,
                    Kill_Source::Fire);
+}
+
+// The units of one blast, without its spark or gas.
+Blast_Out blast_units_only(Units& u, V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts) {
+    Blast_Out out;
     f32 r2 = radius * radius;
     for (i64 i = 0; i < u.count; i++) {
         size_t r = (size_t)i;
@@ -81,6 +87,16 @@ Blast_Out blast_units(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Bl
     return out;
 }
 
+constexpr i64 BLAST_BLOCK = 1024;
+
+}  // namespace
+
+Blast_Out blast_units(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts) {
+    Units& u = units;
+    blast_spark(u, centre, radius, opts.lay_gas);
+    return blast_units_only(u, centre, radius, corpse_hp, damage, opts);
+}
+
 Blast_Out blasts_hit_units(std::span<const V2> points, f32 radius, f32 fade, f32 damage, std::span<const i64> shooters,
                            std::span<const f32> radii, std::span<const f32> damages, bool spare_civilians,
                            bool hit_officers) {
@@ -88,47 +104,70 @@ Blast_Out blasts_hit_units(std::span<const V2> points, f32 radius, f32 fade, f32
     Blast_Out out;
     if (points.empty()) return out;
     bool own_r = radii.size() == points.size(), own_d = damages.size() == points.size();
-    for (size_t k = 0; k < points.size(); k++) {
-        f32 rad = own_r ? radii[k] : radius;
-        if (!(rad > 0)) continue;
-        if (u.hazards.spread.oil_cells > 0)
-            u.hazards.spread.ignites.push_back({points[k], rad, -1, Kill_Source::Oil, true});
-        if (u.blast_gas_seconds > 0 && !(u.blast_gas_world == V2{0, 0}))
-            hazard_add(&u.hazards, Haz_Kind::Gas, points[k], rad, u.blast_gas_seconds, u.blast_gas_world, -1,
-                       Kill_Source::Fire);
+    auto rad_of = [&](size_t k) { return own_r ? radii[k] : radius; };
+    auto dmg_of = [&](size_t k) { return own_d ? damages[k] : damage; };
+    auto shooter_of = [&](size_t k) { return k < shooters.size() ? shooters[k] : (i64)-1; };
+    // Every blast sparks oil and lays its gas once, here.
+    for (size_t k = 0; k < points.size(); k++) blast_spark(u, points[k], rad_of(k), true);
+    if (points.size() == 1 && !(u.watch_on && u.watch_id == shooter_of(0))) {
+        Blast_Opts o;
+        o.spare_own = true;
+        o.spare_civilians = spare_civilians;
+        o.hit_officers = hit_officers;
+        out = blast_units_only(u, points[0], rad_of(0), fade, dmg_of(0), o);
+        if (shooter_of(0) >= 0 && out.zombies > 0) u.unit_kills[shooter_of(0)] += (i32)out.zombies;
+        return out;
     }
-    for (size_t k = 0; k < points.size(); k++) {
-        f32 rad = own_r ? radii[k] : radius;
-        f32 dmg = own_d ? damages[k] : damage;
-        f32 r2 = rad * rad;
-        i64 shooter = k < shooters.size() ? shooters[k] : -1;
-        for (i64 i = 0; i < u.count; i++) {
+    // Blocks of units in table order, each tested only against the blasts near it.
+    std::vector<size_t> near;
+    for (i64 b0 = 0; b0 < u.count; b0 += BLAST_BLOCK) {
+        i64 b1 = std::min(u.count, b0 + BLAST_BLOCK);
+        V2 lo = u.positions[(size_t)b0], hi = lo;
+        for (i64 i = b0 + 1; i < b1; i++) {
+            V2 q = u.positions[(size_t)i];
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+        }
+        near.clear();
+        for (size_t k = 0; k < points.size(); k++) {
+            f32 rad = rad_of(k);
+            V2 c = points[k];
+            if (c.x + rad >= lo.x && c.x - rad <= hi.x && c.y + rad >= lo.y && c.y - rad <= hi.y) near.push_back(k);
+        }
+        if (near.empty()) continue;
+        for (i64 i = b0; i < b1; i++) {
             size_t r = (size_t)i;
             Kind kind = u.kinds[r];
-            if (kind != Kind::Civilian && kind != Kind::Police && kind != Kind::Zombie) continue;
-            if (!(v2_len2(u.positions[r] - points[k]) <= r2)) continue;
-            if (kind == Kind::Civilian) {
-                if (spare_civilians) continue;
-                out.civilians++;
-            } else if (kind == Kind::Police) {
-                if (!hit_officers) continue;
-                out.officers++;
-            } else {
-                out.hit++;
-                f32 d = u.ztypes[r] == Zombie_Type::Shielded ? std::max(0.0f, dmg - u.zombie_shield) : dmg;
-                if (dmg >= 1e30f) u.hp[r] = 0;
-                else u.hp[r] -= d;
-                if (u.hp[r] > 0) continue;
-                out.zombies++;
-                if (shooter >= 0) {
-                    u.unit_kills[shooter]++;
-                    if (u.watch_on && u.watch_id == shooter) {
-                        if (u.watch_n <= 255) u.watch_kills[(size_t)u.watch_n++] = u.positions[r];
-                        u.watch_total++;
+            if (kind == Kind::Civilian ? spare_civilians : kind == Kind::Police ? !hit_officers : kind != Kind::Zombie)
+                continue;
+            for (size_t k : near) {
+                f32 rad = rad_of(k);
+                if (!(v2_len2(u.positions[r] - points[k]) <= rad * rad)) continue;
+                if (kind == Kind::Civilian) {
+                    out.civilians++;
+                } else if (kind == Kind::Police) {
+                    out.officers++;
+                    out.others++;
+                } else {
+                    out.hit++;
+                    f32 dmg = dmg_of(k);
+                    f32 d = u.ztypes[r] == Zombie_Type::Shielded ? std::max(0.0f, dmg - u.zombie_shield) : dmg;
+                    if (dmg >= 1e30f) u.hp[r] = 0;
+                    else u.hp[r] -= d;
+                    if (u.hp[r] > 0) continue;  // overlapping blasts add up
+                    out.zombies++;
+                    i64 shooter = shooter_of(k);
+                    if (shooter >= 0) {
+                        u.unit_kills[shooter]++;
+                        if (u.watch_on && u.watch_id == shooter) {
+                            if (u.watch_n <= 255) u.watch_kills[(size_t)u.watch_n++] = u.positions[r];
+                            u.watch_total++;
+                        }
                     }
                 }
+                unit_to_corpse(u, i, fade, kind_colors);
+                break;
             }
-            unit_to_corpse(u, i, fade, kind_colors);
         }
     }
     // unit_to_corpse counts the civilians in player_civ_kills as they die.

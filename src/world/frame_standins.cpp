@@ -1,3 +1,0 @@
-#include "world/frame_standins.h"
-
-void thin_crowd() {}
