@@ -5,6 +5,7 @@
 
 #include "campaign/battle_end.h"
 #include "devtools/dev_state.h"
+#include "input/selection.h"
 #include "menus/settings_commands.h"
 #include "planning/roster.h"
 #include "planning/special_reach.h"
@@ -37,6 +38,8 @@ constexpr Console_Command COMMANDS[] = {
      cmd_stage_size},
     {"crowd cap", "the crowd cap the campaign's land allows, and this stage's natural and seeded crowds",
      cmd_crowd_cap},
+    {"select next deployable", "battle: focus the next helicopter, ground vehicle or medevac out on the map and centre the view on it",
+     cmd_select_next_deployable},
     {"shift", "this stage's paid crowd, its share of the commander's game, its money grant and its skill points",
      cmd_shift},
     {"roster default", "the planning roster back to its seven defaults, then emptied of units not unlocked",

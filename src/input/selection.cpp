@@ -10,6 +10,15 @@
 #include "core/game_status.h"
 #include "input/bldg_at_point.h"
 #include "input/tool_state.h"
+#include "install/install.h"
+#include "lang/lang.h"
+#include "planning/bldg_table.h"
+#include "planning/garrison.h"
+#include "planning/special_reach.h"
+#include "planning/unit_price.h"
+#include "shell/camera_motion.h"
+#include "shell/flash.h"
+#include "devtools/console_commands.h"
 #include "input/world_press.h"
 #include "menus/player_settings.h"
 #include "planning/building_classes.h"
@@ -560,6 +569,85 @@ void kill_watch_sync() {
 }
 
 void selection_check() { kill_watch_sync(); }
+
+// ---- shortcuts ----
+
+// Selects a special building and glides the camera to its stand point.
+static void building_focus(i64 b) {
+    sel_clear();
+    selection.building = b + 1;
+    const std::vector<V2>& stand = install_world.table.stand;
+    if (b >= 0 && b < (i64)stand.size()) {
+        camera.glide_target = stand[(size_t)b];
+        camera.glide_on = true;
+    }
+}
+
+void bldg_next_unpicked() {
+    if (!game_planning()) return;
+    const Selection& s = selection;
+    i64 a = s.building - 1;
+    if (!(bldg_index_ok(a) && !bldg_destroyed(a))) {
+        a = -1;
+        const i64 u = sel_single_unit();
+        if (u >= 0 && s.units.size() == 1 && s.helis.empty() && s.zones.empty() && s.evacs.empty()) {
+            const Kind k = units.kinds[(size_t)u];
+            if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) {
+                a = bldg_at_stand_point(units.positions[(size_t)u]);
+            } else if (k == Kind::Garrison) {
+                std::optional<Garrison_Post> post = garrison_of_unit(u);
+                a = post ? post->bldg : -1;
+            }
+        }
+    }
+    bldg_glow_list();
+    const std::vector<i32>& list = special_reach.glow_list;
+    if (list.empty()) {
+        flash_raise(lang_get("bar.flash.no_unpicked"), false);
+        return;
+    }
+    i64 next = list[0];
+    for (i32 b : list)
+        if (b > a) {
+            next = b;
+            break;
+        }
+    building_focus(next);
+}
+
+void bldg_first_unpicked() {
+    bldg_glow_list();
+    const std::vector<i32>& list = special_reach.glow_list;
+    if (!list.empty()) building_focus(list[0]);
+}
+
+void cmd_select_next_deployable(const Admin_Args&) {
+    if (game_status.game_state != Game_State::Playing) {
+        flash_raise("deployables are selected during the outbreak only", false);
+        return;
+    }
+    static std::vector<Sel_Ref> list;
+    list.clear();
+    V2 p;
+    refs_each([&](const Sel_Ref& r) {
+        if (sel_ref_pos(r, &p)) list.push_back(r);
+    });
+    if (list.empty()) {
+        flash_raise("no deployable is out on the map", false);
+        return;
+    }
+    const Sel_Ref cur = sel_current_ref();
+    size_t c = list.size() - 1;  // absent: the first comes next
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == cur) c = i;
+    const Sel_Ref next = list[(c + 1) % list.size()];
+    sel_clear();
+    selection.focus = next;
+    if (sel_ref_pos(next, &p)) {
+        camera.centre = p;
+        camera.glide_on = false;
+    }
+}
 
 // ---- the zone code's view ----
 

@@ -10,7 +10,9 @@
 // sel_release (the release's selection step), the queries sel_single_unit,
 // sel_single_zone, sel_current_ref, sel_multi_count, sel_ref_pos,
 // unit_tool, ship_at_point, kill_watch_sync and selection_check (per frame),
-// zones_selected_count, zone_selected_first, zone_selection_clear.
+// zones_selected_count, zone_selected_first, zone_selection_clear; the
+// shortcuts bldg_next_unpicked, bldg_first_unpicked and the console's
+// "select next deployable".
 // The drag's own fields (box_select, box_ground, box_screen) are the tool
 // state's: every drag lives there.
 #pragma once
@@ -99,6 +101,15 @@ void select_box(V2 screen);
 // The release's selection step: a box when the pointer moved 5 UI units or
 // more on either axis, else a click at the pick point under the cursor.
 void sel_release(V2 screen);
+
+// The next special building inside the zones still waiting for its pick
+// (after the selected one, wrapping), selected with the camera gliding there.
+void bldg_next_unpicked();
+// READY's unpicked-buildings question answered "show me": the first one.
+void bldg_first_unpicked();
+// Console "select next deployable": focuses the next called-in vehicle.
+struct Admin_Args;
+void cmd_select_next_deployable(const Admin_Args& args);
 
 // The safe-zone part of the selection, for the zone code.
 i64 zones_selected_count();

@@ -14,7 +14,6 @@
 void battleship_cache_invalidate() {}
 void evac_tool_arm(bool, std::string_view) {}
 void officer_paint_arm() {}
-void bldg_next_unpicked() {}
 void delete_pressed() {}
 // Of the HUD panels only the battle stats exist yet; the toolbar and the
 // stat panels join with their work.

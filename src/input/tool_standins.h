@@ -3,7 +3,7 @@
 // the least its callers rely on: the others find nothing to place or click,
 // and say so by their results.
 // Entry points: battleship_cache_invalidate, evac_tool_arm,
-// officer_paint_arm, bldg_next_unpicked, delete_pressed, mouse_over_hud, hud_click, right_pressed,
+// officer_paint_arm, delete_pressed, mouse_over_hud, hud_click, right_pressed,
 // commit_paint (which ends an aim), spray_end, drag_path_extend, the brush and paint
 // beginnings, demolition_click.
 #pragma once
@@ -20,8 +20,6 @@ void battleship_cache_invalidate();
 // Arms the evacuation tool (hold: the Hold zone, else the Corridor) with its hint.
 void evac_tool_arm(bool hold, std::string_view hint);
 void officer_paint_arm();
-// Selects the next special building not yet picked.
-void bldg_next_unpicked();
 void delete_pressed();
 bool mouse_over_hud(V2 pos);
 void hud_click(V2 pos, bool right);

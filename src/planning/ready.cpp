@@ -1,6 +1,7 @@
 // READY checks, the battle start and the arming steps.
 // Sections: checks and dialogs / hints / battle start / arming / records.
 #include "planning/ready.h"
+#include "input/selection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,16 +107,6 @@ void ready_debt_confirm() {
                 cut(lang_get("confirm.ready_debt.body"), 128));
 }
 
-void ready_show_unpicked() {
-    bldg_glow_list();
-    const auto& list = special_reach.glow_list;
-    const auto& stand = install_world.table.stand;
-    if (list.empty() || list[0] < 0 || list[0] >= (i32)stand.size()) return;
-    // The camera glides to the first building still waiting for its pick.
-    camera.glide_target = stand[(size_t)list[0]];
-    camera.glide_on = true;
-}
-
 void ready_press() {
     if (game_status.game_state != Game_State::Planning) return;
     if (coop_state.phase != Coop_Phase::Off && coop_state.my_ready) {
@@ -148,7 +139,7 @@ void ready_press() {
         case Ready_Block::Picks_Pending:
             confirm_open(cut(lang_get("confirm.ready_unpicked.title"), 128), "", ready_start, Bind::Ready);
             confirm_modal.no_label = std::string(lang_get("confirm.ready_unpicked.no"));
-            confirm_modal.on_no = ready_show_unpicked;
+            confirm_modal.on_no = bldg_first_unpicked;
             break;
         case Ready_Block::Shelter_Short: {
             std::string pct = fmt0(std::floor((f64)zone_state.civ_inside_pct + 0.0001));

@@ -8,7 +8,7 @@
 //
 // Entry points: ready_press, planning_can_finish, ready_start,
 // ready_debt_confirm, debt_hint_confirm, outside_zone_confirm,
-// ready_show_unpicked, coop_leave_and_ready, walls_full_strength,
+// coop_leave_and_ready, walls_full_strength,
 // battle_stock_from_loadout, battle_arm, first_shot_waits, ready_records_write,
 // ready_records.
 #pragma once
@@ -46,7 +46,6 @@ void ready_start();
 void ready_debt_confirm();
 void debt_hint_confirm();
 void outside_zone_confirm(i64 building);
-void ready_show_unpicked();
 void coop_leave_and_ready();
 
 // The arming steps of the battle start.

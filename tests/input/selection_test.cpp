@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../planning/placement_fixture.h"
+#include "devtools/console_commands.h"
 #include "devtools/dev_state.h"
 #include "input/hover.h"
 #include "input/placed_units.h"
@@ -336,4 +337,20 @@ TEST_F(Tut_Gate, FlagsZonesAndTheRosterOpenTheirSteps) {
     player_settings.roster_plan[3] = Tool::Sniper;
     EXPECT_FALSE(tut_step_applies(Tut_Step::Garrison));
     player_settings.roster_set = false;
+}
+
+TEST_F(Select_Board, NextDeployableCyclesTheValidVehiclesInBattle) {
+    vehicles.list.push_back(Vehicle{{210, 210}, 0, true});
+    vehicles.list.push_back(Vehicle{{220, 220}, 3, true});  // away rearming: skipped
+    vehicles.apcs.push_back(Apc{{230, 230}, true});
+    cmd_select_next_deployable(Admin_Args{});
+    EXPECT_EQ(selection.focus.kind, Deploy_Kind::None) << "planning: nothing";
+    game_status.game_state = Game_State::Playing;
+    cmd_select_next_deployable(Admin_Args{});
+    EXPECT_EQ(selection.focus, (Sel_Ref{Deploy_Kind::Heli, 0}));
+    EXPECT_EQ(camera.centre, (V2{210, 210}));
+    cmd_select_next_deployable(Admin_Args{});
+    EXPECT_EQ(selection.focus, (Sel_Ref{Deploy_Kind::Apc, 0}));
+    cmd_select_next_deployable(Admin_Args{});
+    EXPECT_EQ(selection.focus, (Sel_Ref{Deploy_Kind::Heli, 0}));
 }

@@ -3,7 +3,10 @@
 // Supply factors, the Budget factor and the battle sites laid at READY.
 #include <cmath>
 
+#include "input/selection.h"
 #include "planning/safe_area.h"
+#include "shell/camera_view.h"
+#include "shell/flash.h"
 #include "planning_fixture.h"
 
 namespace {
@@ -374,6 +377,40 @@ TEST_F(Specials_Test, BudgetSettlementsFollowTheBoardValue) {
     EXPECT_FLOAT_EQ(stage_globals.money, -5);
     EXPECT_TRUE(budget_sites.empty());
     units_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The next-unpicked shortcut steps through the glowing buildings in list
+// order after the selected one and wraps; READY's "show me" takes the first.
+TEST_F(Town, NextUnpickedWrapsAndTheFirstIsShownFromReady) {
+    const i64 a = add({100, 100}, 20), b = add({140, 100}, 20);
+    special(a, Class_List::Armory);
+    special(b, Class_List::Armory);
+    index();
+    rect_zone({80, 80}, {170, 130});
+    safezone_refresh();
+    selection = Selection{};
+    bldg_next_unpicked();
+    EXPECT_EQ(selection.building, a + 1);
+    EXPECT_TRUE(camera.glide_on);
+    bldg_next_unpicked();
+    EXPECT_EQ(selection.building, b + 1);
+    bldg_next_unpicked();
+    EXPECT_EQ(selection.building, a + 1) << "wraps to the first";
+    sel_clear();
+    bldg_first_unpicked();
+    EXPECT_EQ(selection.building, a + 1);
+    // Nothing left to pick: the selection stays and the player is told.
+    EXPECT_TRUE(bldg_pick_set(a, Bldg_Ability::Speed));
+    EXPECT_TRUE(bldg_pick_set(b, Bldg_Ability::Speed));
+    hud_flash = Hud_Flash{};
+    bldg_next_unpicked();
+    EXPECT_EQ(selection.building, a + 1);
+    EXPECT_GT(hud_flash.len, 0u);
+    selection = Selection{};
 }
 
 }  // namespace
