@@ -14,5 +14,4 @@ void flag_sprites_draw(const Mat4&) {}
 void sprite3d_flush(const Mat4&) {}
 void draw_glow_max_stream(const Mat4&) {}
 void crt_panel_draw() {}
-void particle_atlas_sync() {}
 void b3d_release() {}

@@ -1,9 +1,8 @@
 // Rendering steps of the play frame that come with the zombie glow, the 3D
 // buildings, the water banks, placed art, marker flags and the CRT tuning
 // panel: each is called in its place in the frame's order and draws nothing
-// until that work lands. Init's particle atlas and cleanup's release of the
-// 3D building buffers likewise do nothing until the particles and the 3D
-// buildings land.
+// until that work lands. Cleanup's release of the 3D building buffers
+// likewise does nothing until the 3D buildings land.
 // Entry points: the procedures below.
 #pragma once
 #include "core/mat4.h"
@@ -27,5 +26,4 @@ void flag_sprites_draw(const Mat4& mvp);
 void sprite3d_flush(const Mat4& mvp);
 void draw_glow_max_stream(const Mat4& mvp);
 void crt_panel_draw();                // the CRT tuning panel (F8)
-void particle_atlas_sync();
 void b3d_release();

@@ -16,6 +16,7 @@
 #include "planning/garrison_reach.h"
 #include "draw/bldg_tints.h"
 #include "render/gfx_objects.h"
+#include "render/particles.h"
 #include "render/scene.h"
 #include "shell/flash.h"
 #include "world/buildings.h"
@@ -81,6 +82,7 @@ void config_after_reload(f32 previous_grant, bool show_flash) {
         hud_flash.time_left = 5.0f;
         config_cooldown_warning_pending = false;
     }
+    particle_atlas_sync();
     build_playarea_veil();
     if (install_world.installed_map && !install_state.job) installed_world_refresh();
 }

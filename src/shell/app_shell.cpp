@@ -57,6 +57,7 @@
 #include "render/frame_standins.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
+#include "render/particles.h"
 #include "render/scene.h"
 #include "shell/after_reload.h"
 #include "shell/bind_migration.h"
