@@ -2,11 +2,9 @@
 
 
 void tool_preview_countdown() {}
-void glow_params_fill(f32, f32, f32) {}
 void hfx_build(const Mat4&) {}
 void brush_overlay(const Mat4&) {}
 void hazard_particles_draw(const Mat4&) {}
-void glow_overlays_build(const Mat4&, int, bool) {}
 void highlight_outline_draw(const Mat4&) {}
 void sel_brackets_overlay(const Mat4&) {}
 void age_shell_trails(f32) {}

@@ -12,15 +12,11 @@
 
 // After stepping.
 void tool_preview_countdown();    // the tool preview's frame countdown
-// The glow parameters from the unit dot's size; the deep view also hands its
-// size in pixels (else 0) and its depth factor (else 1).
-void glow_params_fill(f32 dot_size_m, f32 dot_size_px, f32 depth_scale);
 
 // World, in drawing order.
 void hfx_build(const Mat4& mvp);                  // particles slot 0
 void brush_overlay(const Mat4& mvp);              // slot 7
 void hazard_particles_draw(const Mat4& mvp);      // particles slots 1 and 2
-void glow_overlays_build(const Mat4& mvp, int slot, bool deep);  // slots 5 and 8
 void highlight_outline_draw(const Mat4& mvp);
 void sel_brackets_overlay(const Mat4& mvp);       // slot 6
 void age_shell_trails(f32 game_dt);

@@ -71,25 +71,32 @@ Outside_Mask outside_mask_build(std::span<const V2> p, const f32 box[4], f32 t) 
     return m;
 }
 
-void build_playarea_veil() {
+bool playarea_fade_record(Play_Fade* f) {
     const Install_World& w = install_world;
     const std::vector<V2>& o = w.ring;
-    if (o.size() < 3 || w.world_size.x <= 0 || w.world_size.y <= 0) {
-        overlay_batch_clear(&veil_batch);
-        outside_mask_release();
-        return;
-    }
+    if (o.size() < 3) return false;
     V2 lo = o[0], hi = o[0];
     for (V2 p : o) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
+    f->outline = o;
+    f->ring = std::max(config.scenario_view_percent, 0.0f) / 100 * ((hi.x - lo.x) + (hi.y - lo.y)) / 2 * 0.5f;
+    f->fade = config.scenario_fade_distance;
+    f->lower = {0, 0};
+    f->upper = w.world_size;
+    return true;
+}
+
+void build_playarea_veil() {
+    const Install_World& w = install_world;
+    const std::vector<V2>& o = w.ring;
     Play_Fade f;
-    f.outline = o;
-    f.ring = std::max(config.scenario_view_percent, 0.0f) / 100 * ((hi.x - lo.x) + (hi.y - lo.y)) / 2 * 0.5f;
-    f.fade = config.scenario_fade_distance;
-    f.lower = {0, 0};
-    f.upper = w.world_size;
+    if (w.world_size.x <= 0 || w.world_size.y <= 0 || !playarea_fade_record(&f)) {
+        overlay_batch_clear(&veil_batch);
+        outside_mask_release();
+        return;
+    }
     const f32 box[4] = {w.content_min.x, w.content_min.y, w.content_max.x, w.content_max.y};
     veil_build(f, box[0], box[1], box[2], box[3]);
     const Outside_Mask m = outside_mask_build(o, box, config.scenario_outside_ramp);

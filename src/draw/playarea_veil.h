@@ -10,7 +10,7 @@
 // The hunt field is a developer view of the crowd's steering fields: the
 // near-scent field, or the flow field's walking distances with its arrows.
 //
-// Entry points: build_playarea_veil, outside_mask_build, playarea_veil_draw
+// Entry points: build_playarea_veil, playarea_fade_record, outside_mask_build, playarea_veil_draw
 // (poly slot 9), field_verts_build, build_field_verts (poly slot 13). Frame thread.
 #pragma once
 #include <span>
@@ -33,6 +33,10 @@ struct Outside_Mask {
 Outside_Mask outside_mask_build(std::span<const V2> outline, const f32 box[4], f32 ramp);
 
 void build_playarea_veil();
+// The installed stage's fade record (its outline, ring and fade distance);
+// false when the stage has no play-area outline.
+struct Play_Fade;
+bool playarea_fade_record(Play_Fade* out);
 void playarea_veil_draw(const Mat4& mvp);
 // Fills field_batch with the part of the hunt field in the view's ground box.
 void field_verts_build(i64 field_view, V2 view_min, V2 view_max);

@@ -21,6 +21,7 @@
 #include "install/planning_reset.h"
 #include "install/worldsnap.h"
 #include "planning/bldg_table.h"
+#include "render/bldg3d.h"
 #include "sim/sim_driver.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
@@ -496,6 +497,7 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
             break;
         case 3:  // buildings
             w.building_tris = map->building_tris;
+            b3d_release();  // the last world's 3D buildings
             world_meshes_buildings(map->building_tris, w.bldg_vert_colors);
             break;
         case 4:

@@ -14,6 +14,7 @@
 #include "campaign/stage_flow.h"
 #include "planning/bldg_table.h"
 #include "render/dots.h"
+#include "render/bldg3d.h"
 #include "render/frame_standins.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"

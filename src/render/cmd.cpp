@@ -1,17 +1,33 @@
 #include "render/cmd.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
 #include "platform/clock.h"
 
 Gfx_Recorder gfx_rec;
 void (*gfx_text_flush_layer)(i32 layer) = nullptr;
 
 // Lists grow to twice their capacity, at least 8, so steady frames allocate
-// nothing.
+// nothing. False when there was no memory for the element.
 template <typename T>
 static bool list_push(std::vector<T>& v, const T& x) {
-    if (v.size() == v.capacity()) v.reserve(v.capacity() * 2 < 8 ? 8 : v.capacity() * 2);
-    v.push_back(x);
+    try {
+        if (v.size() == v.capacity()) v.reserve(v.capacity() * 2 < 8 ? 8 : v.capacity() * 2);
+        v.push_back(x);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
+}
+
+// The rest of the frame is skipped from here; said once.
+static void recording_drop() {
+    gfx_rec.dropping = true;
+    if (gfx_rec.drop_reported) return;
+    gfx_rec.drop_reported = true;
+    std::printf("graphics: a drawing command could not be recorded; the rest of the frame is not drawn\n");
 }
 
 static f64 ms_since(i64 t0) { return (f64)(clock_steady_ns() - t0) * 1e-6; }
@@ -36,14 +52,40 @@ static Gpu_Swapchain swapchain_timed() {
     return s;
 }
 
-static void push_cmd(const Gfx_Cmd& c) { list_push(gfx_rec.cmds, c); }
+// Appends a command, keeping room for the pass end and the commit that close
+// the frame, so a frame cut short still ends its pass and commits.
+static void push_cmd(const Gfx_Cmd& c) {
+    Gfx_Recorder& r = gfx_rec;
+    if (c.kind == Gfx_Cmd_Kind::End_Pass || c.kind == Gfx_Cmd_Kind::Commit) {
+        if (c.kind == Gfx_Cmd_Kind::End_Pass) {
+            if (r.dropping && !r.pass_open) return;  // its pass was never recorded
+            r.pass_open = false;
+        }
+        if (r.cmds.size() < r.cmds.capacity()) r.cmds.push_back(c);
+        else list_push(r.cmds, c);
+        return;
+    }
+    if (r.dropping) return;
+    bool room = r.cmd_limit == 0 || r.cmds.size() + 3 <= r.cmd_limit;
+    if (room && r.cmds.size() + 3 > r.cmds.capacity()) {
+        try {
+            r.cmds.reserve(std::max<size_t>(r.cmds.capacity() * 2, r.cmds.size() + 8));
+        } catch (const std::bad_alloc&) {
+            room = false;
+        }
+    }
+    if (!room) return recording_drop();
+    r.cmds.push_back(c);
+    if (c.kind == Gfx_Cmd_Kind::Begin_Pass || c.kind == Gfx_Cmd_Kind::Begin_Swapchain_Pass) r.pass_open = true;
+}
 
 void gfx_begin_pass(const Gpu_Pass& pass) {
     if (!gfx_rec.recording) return pass_start_timed(pass);
     Gfx_Cmd c;
     c.kind = Gfx_Cmd_Kind::Begin_Pass;
     c.index = (i32)gfx_rec.passes.size();
-    list_push(gfx_rec.passes, pass);
+    if (gfx_rec.dropping) return;
+    if (!list_push(gfx_rec.passes, pass)) return recording_drop();
     push_cmd(c);
 }
 
@@ -58,7 +100,8 @@ void gfx_begin_swapchain_pass(const Gpu_Pass_Action& action) {
     Gfx_Cmd c;
     c.kind = Gfx_Cmd_Kind::Begin_Swapchain_Pass;
     c.index = (i32)gfx_rec.passes.size();
-    list_push(gfx_rec.passes, pass);
+    if (gfx_rec.dropping) return;
+    if (!list_push(gfx_rec.passes, pass)) return recording_drop();
     push_cmd(c);
 }
 
@@ -85,7 +128,8 @@ void gfx_apply_bindings(const Gpu_Bindings& b) {
     Gfx_Cmd c;
     c.kind = Gfx_Cmd_Kind::Apply_Bindings;
     c.index = (i32)gfx_rec.bindings.size();
-    list_push(gfx_rec.bindings, b);
+    if (gfx_rec.dropping) return;
+    if (!list_push(gfx_rec.bindings, b)) return recording_drop();
     push_cmd(c);
 }
 
@@ -97,9 +141,14 @@ void gfx_apply_uniforms(i32 slot, const void* data, i32 size) {
     c.slot = slot;
     c.index = (i32)gfx_rec.uniform_bytes.size();
     c.size = size;
+    if (gfx_rec.dropping) return;
     if (size > 0) {
         const u8* p = (const u8*)data;
-        gfx_rec.uniform_bytes.insert(gfx_rec.uniform_bytes.end(), p, p + size);
+        try {
+            gfx_rec.uniform_bytes.insert(gfx_rec.uniform_bytes.end(), p, p + size);
+        } catch (const std::bad_alloc&) {
+            return recording_drop();
+        }
     }
     push_cmd(c);
 }
@@ -180,6 +229,8 @@ void frame_record_begin() {
     pass_start_timed(probe);
     gpu_end_pass();
     gfx_rec.recording = true;
+    gfx_rec.dropping = false;
+    gfx_rec.pass_open = false;
     gfx_rec.cmds.clear();
     gfx_rec.passes.clear();
     gfx_rec.bindings.clear();
@@ -225,6 +276,8 @@ f64 frame_replay() {
 
 void gfx_recorder_reset() {
     gfx_rec.recording = false;
+    gfx_rec.dropping = gfx_rec.pass_open = gfx_rec.drop_reported = false;
+    gfx_rec.cmd_limit = 0;
     gfx_rec.probe_made = false;
     gfx_rec.probe_image = gfx_rec.probe_view = 0;
     gfx_rec.first_pass_timed = false;

@@ -56,6 +56,13 @@ struct Gfx_Recorder {
     u32 probe_image = 0;      // 1x1 colour target of the probe pass
     u32 probe_view = 0;
     bool probe_made = false;
+    // A command that cannot be recorded (no memory for it) ends the frame's
+    // drawing there: later commands are skipped except the end of the pass
+    // already begun and the commit, for which room is always kept.
+    bool dropping = false;
+    bool pass_open = false;        // a recorded pass waits for its end
+    bool drop_reported = false;    // the console was told (once)
+    size_t cmd_limit = 0;          // tests: commands the list may take (0 = no limit)
 };
 
 extern Gfx_Recorder gfx_rec;

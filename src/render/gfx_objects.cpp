@@ -184,6 +184,11 @@ Gpu_Pipeline_Desc tracer_pipeline_desc(u32* shader_out) {
     return p;
 }
 
+Gpu_Pipeline_Desc solid3d_pipeline_desc(u32* shader_out) {
+    *shader_out = shader(solid3d_shader_desc());
+    return solid3d_layout(*shader_out);
+}
+
 Gpu_Pixel_Format glow_format_choose() {
     for (Gpu_Pixel_Format f : {Gpu_Pixel_Format::R16F, Gpu_Pixel_Format::RGBA16F}) {
         Gpu_Pixelformat_Info i = gpu_query_pixelformat(f);

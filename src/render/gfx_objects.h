@@ -62,6 +62,9 @@ void atlas_image_make(i32 side);
 // Makes a tracer_shader object into *shader and returns a line pipeline
 // descriptor for it (pos FLOAT2 in buffer 0, color0 UBYTE4N in buffer 1).
 Gpu_Pipeline_Desc tracer_pipeline_desc(u32* shader);
+// Makes a solid3d_shader object into *shader and returns a pipeline
+// descriptor for it (position FLOAT3 in buffer 0, colour UBYTE4N in buffer 1).
+Gpu_Pipeline_Desc solid3d_pipeline_desc(u32* shader);
 // The scene pass clears to this colour (four floats 0..1).
 void scene_action_set(const f32 background[4]);
 // The pixel format the glow targets use: R16F, else RGBA16F, else RGBA8,

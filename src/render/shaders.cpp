@@ -430,7 +430,8 @@ void main() {
     vec4 c;
     if (splat.y > 0.0) {
         c = mvp * vec4(inst_pos, 0.0, 1.0);
-        c.xy += corner * splat.y * splat.z * vp.xy * c.w;
+        // Sized like the unit dots: splat.y pixels at the depth factor's distance.
+        c.xy += corner * splat.y * splat.z * vp.xy;
     } else {
         c = mvp * vec4(inst_pos + corner * splat.x, 0.0, 1.0);
     }

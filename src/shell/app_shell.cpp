@@ -54,6 +54,8 @@
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "render/cmd.h"
+#include "render/bldg3d.h"
+#include "render/glow.h"
 #include "render/frame_standins.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
@@ -445,6 +447,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              b3d_release();
              burnt_ground_free();
              rubble_tiles_free();
+             glow_release();
              world_meshes_release();  // with the water level image and its view, and the dead ground
              install_world.water_depth = Water_Depth_Map{};
          }},

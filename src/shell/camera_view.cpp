@@ -74,6 +74,8 @@ struct Top_Cache {
 };
 Top_Cache top_cache;
 
+}  // namespace
+
 f32 buildings_top() {
     const Buildings& b = buildings;
     Top_Cache& c = top_cache;
@@ -89,6 +91,8 @@ f32 buildings_top() {
     }
     return c.top;
 }
+
+namespace {
 
 // The last deep pick: its view, pixel and building state, and the result.
 struct Pick_Cache {

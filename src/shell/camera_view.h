@@ -100,6 +100,9 @@ Screen_Point view_screen_project(const Camera_View& view, V2 ground, f32 height)
 // A building's height for the 3D view and picking (unknown heights from
 // [view3d]), 0.5 to 1000 m.
 f32 bldg_height(i64 i);
+// The tallest building's bldg_height plus 0.32 m (0.32 with no buildings),
+// kept until the buildings change.
+f32 buildings_top();
 // Ground box the view covers.
 Rect view_world_bounds(const Camera_View& view, V2 world_size);
 

@@ -24,6 +24,8 @@
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "render/frame_standins.h"
+#include "draw/bldg3d_frame.h"
+#include "render/water_banks.h"
 #include "render/scene.h"
 #include "shell/camera_view.h"
 #include "world/buildings.h"

@@ -21,6 +21,9 @@
 #include "draw/tool_previews.h"
 #include "draw/unit_rings.h"
 #include "draw/wall_mesh.h"
+#include "draw/bldg3d_frame.h"
+#include "draw/glow_frame.h"
+#include "draw/glow_overlays.h"
 #include "draw/frame_standins.h"
 #include "draw/smooth.h"
 #include "draw/world_fx.h"
@@ -62,6 +65,7 @@
 #include "render/cmd.h"
 #include "render/dots.h"
 #include "render/frame_standins.h"
+#include "render/water_banks.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "render/scene.h"
@@ -279,7 +283,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     ac130_shadow_draw(mvp, view);
     corpses_draw(mvp, fv.dots);
     units_draw(mvp, fv.dots, units.count);
-    glow_composite(mvp);
+    glow_composite();
     hover_picks_take();
     build_wall_verts(mvp, deep ? std::max(config.view3d_barricade_height, 0.0f) : 0.0f);
     add_cell_ground(view, hfx_clock.clock);
@@ -594,7 +598,7 @@ void play_frame(f32 dt) {
     const bool draw = gpu_valid();
     const Ui_Canvas canvas = ui_canvas(fv.view.width, fv.view.height, app_dpi_scale(), player_settings.ui_scale);
     if (draw) {
-        if (!ingame_menu_open) glow_gather();
+        if (!ingame_menu_open) glow_gather(fv.mvp, units.positions, units.colors, units.count, glow_frame_params);
         crt_pass_begin(crt);
         font_banner_draw();
     }

@@ -13,6 +13,7 @@
 #include "render/water.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
+#include "render/glow.h"
 
 namespace {
 
@@ -164,6 +165,50 @@ TEST_F(Gl_Fixture, WaterAndCrtPassDrawWithoutError) {
     ASSERT_TRUE(gpu_read_pixels(0, 0, 0, W, H, img.data()));
     Px out = pixel_at(img, W, 120, 50);
     EXPECT_GT(out.b, out.r);
+}
+
+// A lone glowing zombie in the upper left lights the upper left of the
+// picture, drawn straight into the window and through the CRT pass: neither
+// path turns the picture upside down.
+TEST_F(Gl_Fixture, GlowLightsTheCornerItStandsIn) {
+    config_defaults(config);
+    config_parse(config_builtin_ini());
+    scene_action_set(config.col_background);
+    Glow_Inputs in;
+    in.on = true;
+    in.zoom = 1;
+    in.width = W;
+    in.height = H;
+    in.dot_size_m = 6;
+    const Glow_Params p = glow_params_make(in);
+    const std::vector<V2> pos = {{30.5f, 70.5f}};
+    const std::vector<u32> col = {0xFF000000u};
+    const Mat4 mvp = mat4_ortho(0, (f32)W, 0, (f32)H, -1, 1);
+    for (bool crt : {false, true}) {
+        glow_gather(mvp, pos, col, 1, p);
+        ASSERT_TRUE(glow.done);
+        crt_on = crt;
+        Crt_Params cp = crt_params_fill();
+        crt_pass_begin(cp);
+        glow_composite();
+        crt_pass_end(cp);
+        commit();
+        crt_on = false;
+        std::vector<u8> img((size_t)W * H * 4);
+        ASSERT_TRUE(gpu_read_pixels(0, 0, 0, W, H, img.data()));
+        // Green averaged over 6 x 6 pixels, so the CRT's shadow mask evens out.
+        auto green = [&](i32 x0, i32 y0) {
+            i32 sum = 0;
+            for (i32 y = y0; y < y0 + 6; y++)
+                for (i32 x = x0; x < x0 + 6; x++) sum += pixel_at(img, W, x, y).g;
+            return sum / 36;
+        };
+        const i32 lit = green(27, 26), mirror = green(27, 67);
+        EXPECT_GT(lit, mirror + 15) << (crt ? "through the CRT" : "straight");
+        EXPECT_EQ(gpu_error_count(), 0) << gpu_last_error();
+        EXPECT_EQ(gpu_take_device_error(), 0u);
+    }
+    glow_release();
 }
 
 }  // namespace

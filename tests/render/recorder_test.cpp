@@ -114,6 +114,38 @@ TEST_F(Recorder_Fixture, RecordedFrameReplaysTheCallsOfImmediateMode) {
     EXPECT_EQ(0, gpu_error_count()) << gpu_last_error();
 }
 
+// A command the recorder cannot take ends the frame's drawing there: the
+// pass still ends and the frame still commits, and the console hears it once.
+TEST_F(Recorder_Fixture, ACommandThatCannotBeRecordedEndsTheFrameCleanly) {
+    for (int frame = 0; frame < 2; frame++) {
+        frame_record_begin();
+        gfx_rec.cmd_limit = 6;  // room for the pass start, 3 commands, the pass end and the commit
+        testing::internal::CaptureStdout();
+        draw_frame();
+        gfx_begin_swapchain_pass({});  // a second pass after the cut: neither begun nor ended
+        gfx_end_pass();
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said, frame == 0 ? "graphics: a drawing command could not be recorded; the rest of the frame is "
+                                     "not drawn\n"
+                                   : "");
+        ASSERT_EQ(gfx_rec.cmds.size(), 6u);
+        EXPECT_EQ(gfx_rec.cmds[4].kind, Gfx_Cmd_Kind::End_Pass);
+        EXPECT_EQ(gfx_rec.cmds[5].kind, Gfx_Cmd_Kind::Commit);
+        gpu_log_clear();
+        frame_replay();
+        EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Begin_Pass), 1);
+        EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::End_Pass), 1);
+        EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Draw), 0);
+        EXPECT_EQ(0, gpu_error_count()) << gpu_last_error();
+    }
+    // The next frame records whole again.
+    gfx_rec.cmd_limit = 0;
+    frame_record_begin();
+    draw_frame();
+    EXPECT_EQ(gfx_rec.cmds.size(), 9u);
+    frame_replay();
+}
+
 TEST_F(Recorder_Fixture, UniformsAreCopiedAtTheCallAndPackedBackToBack) {
     frame_record_begin();
     gfx_begin_swapchain_pass({});

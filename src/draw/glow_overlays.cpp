@@ -1,0 +1,97 @@
+#include "draw/glow_overlays.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/config.h"
+#include "core/game_status.h"
+#include "draw/bldg_view.h"
+#include "draw/overlay.h"
+#include "install/install.h"
+#include "render/batches.h"
+#include "shell/camera_view.h"
+#include "sim/units.h"
+
+namespace {
+
+constexpr i64 EXPLOSIVE_GLOWS_MAX = 8192;  // a huge horde cannot grow the batch without bound
+
+// The RGB of a colour with an alpha of its own.
+u32 rgb_alpha(const f32 c[4], f32 alpha) {
+    const f32 rgba[4] = {c[0], c[1], c[2], alpha};
+    return pack_color(rgba);
+}
+
+bool inside(Rect box, V2 p, f32 grow) {
+    return p.x >= box.min.x - grow && p.x <= box.max.x + grow && p.y >= box.min.y - grow && p.y <= box.max.y + grow;
+}
+
+// The haze of gas and cure clouds, fading out over the last fifth of their life.
+void gas_haze() {
+    const Hazards& h = units.hazards;
+    const f32 alpha = std::clamp(config.stungas_haze_alpha, 0.0f, 1.0f);
+    for (const Haz_Patch& p : h.patches) {
+        if (p.kind == Haz_Kind::Fire) continue;
+        const f32 fade = std::clamp((p.until - h.time) / (std::max(p.until - p.start, 0.001f) * 0.2f), 0.0f, 1.0f);
+        const f32* c = p.kind == Haz_Kind::Gas ? config.col_gas : config.col_cure_gas;
+        add_disc(p.center, p.radius, rgb_alpha(c, alpha * fade), 40);
+    }
+}
+
+void explosive_glows(const Camera_View& view, f32 zoom) {
+    const Config& k = config;
+    if (game_planning() || !(k.explosive_glow_alpha > 0) || !(k.explosive_glow_radius_px > 0)) return;
+    const f32 r = k.explosive_glow_radius_px / zoom;
+    const Rect box = view_world_bounds(view, install_world.world_size);
+    const u32 centre = rgb_alpha(k.col_explosive_glow, std::clamp(k.explosive_glow_alpha, 0.0f, 1.0f));
+    const u32 rim = rgb_alpha(k.col_explosive_glow, 0);
+    i64 glows = 0;
+    for (i64 i = 0; i < units.count && glows < EXPLOSIVE_GLOWS_MAX; i++) {
+        if (units.ztypes[(size_t)i] != Zombie_Type::Explosive || units.kinds[(size_t)i] != Kind::Zombie) continue;
+        const V2 p = units.positions[(size_t)i];
+        if (!inside(box, p, r)) continue;
+        add_explosive_glow(p, r, centre, rim);
+        glows++;
+    }
+}
+
+void giant_discs(const Camera_View& view, f32 zoom) {
+    const Config& k = config;
+    if (game_planning() || !(k.giant_size > 0)) return;
+    const f32 px = std::min(std::max(k.giant_size * zoom, k.giant_min_px), std::max(k.giant_min_px, k.giant_max_px));
+    const f32 r = px * 0.5f / zoom;
+    const Rect box = view_world_bounds(view, install_world.world_size);
+    const u32 color = pack_color(k.col_giant_zombie);
+    for (i64 i = 0; i < units.count; i++) {
+        if (units.ztypes[(size_t)i] != Zombie_Type::Giant || units.kinds[(size_t)i] != Kind::Zombie) continue;
+        const V2 p = units.positions[(size_t)i];
+        if (inside(box, p, r)) add_disc(p, r, color, 12);
+    }
+}
+
+}  // namespace
+
+void add_explosive_glow(V2 c, f32 r, u32 centre_color, u32 rim_color) {
+    Overlay_Batch& b = fill_batch;
+    constexpr f32 STEP = 0.7853981633974483f;  // 45 degrees
+    for (int k = 0; k < 8; k++) {
+        const V2 a = {c.x + r * std::cos(STEP * (f32)k), c.y + r * std::sin(STEP * (f32)k)};
+        const V2 e = {c.x + r * std::cos(STEP * (f32)(k + 1)), c.y + r * std::sin(STEP * (f32)(k + 1))};
+        b.positions.insert(b.positions.end(), {c, a, e});
+        b.colors.insert(b.colors.end(), {centre_color, rim_color, rim_color});
+    }
+}
+
+void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
+    overlay_batch_clear(&fill_batch);
+    const Camera_View view = camera_view_build();
+    const f32 zoom = std::max(camera.zoom, 0.0001f);
+    if (slot == 5) {
+        gas_haze();
+        explosive_glows(view, zoom);
+        giant_discs(view, zoom);
+        // In a 3D view the selection brackets' builder draws the building overlays instead.
+        if (!view.deep) bldg_overlays_draw(false);
+    }
+    poly_draw(mvp, fill_batch.positions, fill_batch.colors, slot, slot == 5 && deep, false, 0);
+}
