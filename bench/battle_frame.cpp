@@ -2,8 +2,10 @@
 // zombies in a crowd round the centre (a few hundred of them explosive), the
 // camera on the horde, the drawing recorded as a frame that hands the
 // simulation a half-step does (the replay and the GPU are left out; buffer
-// uploads go to the call-log backend). Arg 0: the flat view; 1: the deep view
-// with the 3D buildings. Target: under 8 ms a frame on one core.
+// uploads go to the call-log backend). Arg 0: the camera untilted (at zoom 1
+// its perspective already stands the buildings up); 1: tilted 0.7 rad.
+// Counters: the commands recorded, the walls drawn, whether the glow drew.
+// Target: under 8 ms a frame on one core.
 // Run from the build folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,8 @@
 #include "core/game_status.h"
 #include "draw/unit_colors.h"
 #include "render/batches.h"
+#include "render/bldg3d.h"
+#include "render/glow.h"
 #include "render/cmd.h"
 #include "render/gfx.h"
 #include "render/gfx_log.h"
@@ -90,6 +94,11 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     gfx_rec.recording = false;
     state.counters["world_ms"] = world_ms / (f64)state.iterations();
+    state.counters["commands"] = (f64)gfx_rec.cmds.size();
+    state.counters["glow"] = glow.done ? 1 : 0;
+    i64 walls = 0;
+    for (const B3d_Range& r : b3d.walls) walls += r.count;
+    state.counters["walls_drawn"] = (f64)walls;
     state.counters["zombies"] = (f64)units.n_zombie;
     state.counters["gpu_errors"] = (f64)gpu_error_count();
 }
