@@ -84,6 +84,11 @@
 //              effects    {fires [{x, y, r, cell}] (the burning patches, at most
 //                         64), gas (gas and cure clouds), rounds, beams,
 //                         flashes (shots in flight), rubble_cells, burnt_groups}
+//              loadout    {sp_total, sp_spent, sp_left, grant (the stage's money
+//                         grant), planning [tool] and battle [{key, tool, ability,
+//                         level}] (the two rosters' seven slots), levels {ability:
+//                         level} (those with levels), perks [{perk, filled,
+//                         locked}], picker (null, or {row, slot, entries}), flash}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -106,6 +111,15 @@
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/stage.h"
+#include "campaign/stage_economy.h"
+#include "campaign/campaign.h"
+#include "campaign/unlocks.h"
+#include "config/keybinds.h"
+#include "menus/loadout_geom.h"
+#include "menus/loadout_input.h"
+#include "menus/loadout_picker.h"
+#include "menus/loadout_picks.h"
+#include "planning/loadout_standins.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -486,6 +500,46 @@ nlohmann::json hover_report() {
             {"bridge", h.bridge_hovered},     {"unit", h.unit_hovered}};
 }
 
+nlohmann::json loadout_report() {
+    using nlohmann::json;
+    json r;
+    r["sp_total"] = stage_skill_points();
+    r["sp_spent"] = loadout_sp_spent();
+    r["sp_left"] = loadout_sp_left();
+    r["grant"] = stage_crowd_grant();
+    json planning = json::array(), battle = json::array(), levels = json::object(), perks = json::array();
+    if (!binds_state.labels_valid) binds_format_all();
+    for (i64 s = 0; s < ROSTER_SLOTS; s++) {
+        planning.push_back(TOOL_NAMES[(int)roster_slot_tool(s)]);
+        Tool t = loadout_slot_tool(s);
+        std::optional<Loadout_Item> it = loadout_item_of(t);
+        const Bind_Label& key = binds_state.labels[(size_t)Bind::Slot1 + (size_t)s];
+        battle.push_back({{"key", std::string(key.text, key.len)},
+                          {"tool", TOOL_NAMES[(int)t]},
+                          {"ability", it ? LOADOUT_NAMES[(int)*it] : ""},
+                          {"level", it ? campaign_run.loadout[(size_t)*it] : 0}});
+    }
+    for (int i = 0; i < LOADOUT_ITEM_COUNT; i++)
+        if (campaign_run.loadout[(size_t)i] != 0) levels[LOADOUT_NAMES[i]] = campaign_run.loadout[(size_t)i];
+    for (i64 s = 0; s < 3; s++) {
+        Perk_Slot_View v = perk_slot_get(s);
+        perks.push_back({{"perk", v.filled ? PERK_NAMES[(int)v.perk] : ""}, {"filled", v.filled}, {"locked", v.locked}});
+    }
+    r["planning"] = planning;
+    r["battle"] = battle;
+    r["levels"] = levels;
+    r["perks"] = perks;
+    const Loadout_Picker& p = loadout_ui.picker;
+    if (p.open) {
+        Picker_List l = loadout_picker_build(lo_screen_size());
+        r["picker"] = {{"row", p.row}, {"slot", p.slot}, {"entries", l.count}};
+    } else {
+        r["picker"] = nullptr;
+    }
+    r["flash"] = loadout_flash.seconds_left > 0 ? json(std::string(loadout_flash_view())) : json(nullptr);
+    return r;
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -558,6 +612,7 @@ nlohmann::json state_report() {
     }
     r["stock"] = stock;
     r["roster"] = roster;
+    r["loadout"] = loadout_report();
     json refusals = json::array();
     for (const World_Label& l : world_labels)
         refusals.push_back({{"text", std::string(l.text, (size_t)l.len)}, {"x", l.position.x}, {"y", l.position.y},

@@ -24,10 +24,6 @@ const char* const UPGRADE_NAMES[UPGRADE_COUNT] = {
     "Turret_Rate", "Turret_Magazine", "Turret_Reload", "Turret_Range",
     "Ship_Reload", "Ship_Blast",
 };
-const char* const PERK_NAMES[PERK_COUNT] = {
-    "Extra_Zones", "Flammable_Gas", "Fall_Gas", "Officer_Blast", "Weak_Bridges", "Blast_Gas", "Hot_Fire",
-    "Quick_Deploy",
-};
 
 // The placements a player earns, in Tool value order.
 constexpr Tool UNLOCKABLE_UNITS[] = {

@@ -7,3 +7,5 @@ enum class Perk : u8 {
     Extra_Zones, Flammable_Gas, Fall_Gas, Officer_Blast, Weak_Bridges, Blast_Gas, Hot_Fire, Quick_Deploy,
 };
 constexpr int PERK_COUNT = 8;
+// The enum's names as files spell them, by Perk value.
+extern const char* const PERK_NAMES[PERK_COUNT];

@@ -1,6 +1,7 @@
 #include "core/tools.h"
 
 #include "core/loadout.h"
+#include "core/perks.h"
 
 const char* const TOOL_NAMES[TOOL_COUNT] = {
     "None", "Police", "Sniper", "Mortar", "Garrison", "Nest", "Mine", "C4", "Detonate", "Bomber",
@@ -43,3 +44,8 @@ std::optional<Loadout_Item> loadout_item_of(Tool t) {
         if (loadout_item_tool((Loadout_Item)i) == t) return (Loadout_Item)i;
     return std::nullopt;
 }
+
+const char* const PERK_NAMES[PERK_COUNT] = {
+    "Extra_Zones", "Flammable_Gas", "Fall_Gas", "Officer_Blast", "Weak_Bridges", "Blast_Gas", "Hot_Fire",
+    "Quick_Deploy",
+};

@@ -6,7 +6,7 @@
 #include "lang/lang.h"
 #include "menus/widgets.h"
 
-Lo_Top lo_top;
+Ui_Rect_List lo_top;
 
 V2 lo_screen_size() { return ui_size(); }
 
@@ -70,6 +70,12 @@ u32 lo_pack_color(f32 r, f32 g, f32 b, f32 a) {
 }
 
 void lo_top_rect(f32 x0, f32 y0, f32 x1, f32 y1, f32 r, f32 g, f32 b, f32 a) {
-    lo_top.rects.insert(lo_top.rects.end(), {(x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0});
-    lo_top.colors.push_back(lo_pack_color(r, g, b, a));
+    push_rect(&lo_top, x0, y0, x1, y1, lo_pack_color(r, g, b, a));
+}
+
+Lo_Stepper lo_stepper(i64 slot, V2 size) {
+    Lo_Rect c = lo_slot_rect((u8)Loadout_Row::Battle, slot, size);
+    f32 top = c.y1 - 8 - 26;
+    f32 d = std::clamp((c.x1 - c.x0 - 16 - 48) / 2, 24.0f, 44.0f);
+    return {{c.x0 + 8, top, c.x0 + 8 + d, top + 26}, {c.x1 - 8 - d, top, c.x1 - 8, top + 26}};
 }

@@ -10,6 +10,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
+#include "text/ui_layers.h"
 
 enum class Loadout_Row : u8 { Planning = 0, Battle = 1, Perks = 2 };
 
@@ -40,11 +41,14 @@ Lo_Rect lo_row_band(u8 row, V2 size);
 void lo_back_button(V2 size);
 
 // The top layer: rectangles drawn over the page's text (picker, drag ghost).
-struct Lo_Top {
-    std::vector<f32> rects;  // centre x, centre y, width, height per rectangle
-    std::vector<u32> colors; // RGBA8, red in the lowest byte
-};
-extern Lo_Top lo_top;
+extern Ui_Rect_List lo_top;
 void lo_top_rect(f32 x0, f32 y0, f32 x1, f32 y1, f32 r, f32 g, f32 b, f32 a);
 // A 0..1 colour component as a byte (components above 1 give 255).
 u32 lo_pack_color(f32 r, f32 g, f32 b, f32 a);
+
+// The level stepper of battle card `slot`: the lower and raise boxes on the
+// card's bottom line (one geometry for drawing and clicks).
+struct Lo_Stepper {
+    Lo_Rect lower, raise;
+};
+Lo_Stepper lo_stepper(i64 slot, V2 size);

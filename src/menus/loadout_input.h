@@ -39,5 +39,10 @@ extern Loadout_Ui loadout_ui;
 void loadout_ui_reset();
 
 struct App_Event;
-// One window event while the loadout screen is up.
+// One window event while the loadout screen is up (mouse in UI units).
 void loadout_event(const App_Event& e);
+// The same for a window of `size` UI units.
+void loadout_event_in(const App_Event& e, V2 size);
+// The back button's act: the screen's state cleared, the plan file written,
+// back to planning.
+void loadout_back();

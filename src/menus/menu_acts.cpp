@@ -16,6 +16,7 @@
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"
+#include "menus/loadout_input.h"
 #include "menus/menu_standin.h"
 #include "menus/menu_status.h"
 #include "menus/settings.h"
@@ -60,6 +61,7 @@ void activate_widget(Menu_Act act) {
             }
             return;
         case Menu_Act::Report_Bug: bugreport_open(); return;
+        case Menu_Act::Loadout_Back: loadout_back(); return;
         case Menu_Act::Quit: app_request_quit(); return;
         case Menu_Act::World_Map: globe_enter(); return;
         case Menu_Act::Settings_Open:

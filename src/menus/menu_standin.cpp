@@ -15,5 +15,4 @@ void menus_render() {
     title_screen_end(crt);
 }
 
-void loadout_frame() { menus_render(); }
 void refresh_scenario_list() {}

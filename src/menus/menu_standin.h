@@ -5,8 +5,5 @@
 
 void menus_render();
 
-// The menus' other screens and their scan, until they are built: the credits
-// never open, the loadout's frame is this
-// menu's, and the scenario scan leaves the list as it is.
-void loadout_frame();
+// The menus' scenario scan, until it is built: it leaves the list as it is.
 void refresh_scenario_list();

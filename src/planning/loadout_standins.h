@@ -25,5 +25,7 @@ struct Perk_Slot_View {
 Perk_Slot_View perk_slot_get(i64 slot);
 // The perk slot's clear action; true when something changed.
 bool perk_slot_toggle(i64 slot);
+// Puts the perk into the slot; false when nothing changed.
+bool perk_slot_put(i64 slot, Perk p);
 // The perk's description for its card (empty until perks are built).
 std::string perk_text(Perk p);

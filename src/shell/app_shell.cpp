@@ -39,6 +39,7 @@
 #include "install/procedural.h"
 #include "lang/lang.h"
 #include "menus/credits.h"
+#include "menus/loadout_page.h"
 #include "menus/menu_standin.h"
 #include "menus/player_settings.h"
 #include "menus/settings.h"

@@ -18,6 +18,7 @@
 #include "hud/endscreen.h"
 #include "input/frame_standins.h"
 #include "input/tool_standins.h"
+#include "menus/loadout_input.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "install/install.h"
@@ -510,7 +511,8 @@ static void event_route(App_Event* ev) {
         difficulty_picker_click(ev);
         return;
     }
-    if (game_status.app_mode == App_Mode::Play) play_event(ev);
+    if (game_status.app_mode == App_Mode::Loadout) loadout_event(*ev);
+    else if (game_status.app_mode == App_Mode::Play) play_event(ev);
 }
 
 void event_handle(App_Event* ev) {

@@ -322,3 +322,193 @@ TEST(Battle_Order, FileOrBuiltInCopy) {
 }
 
 }  // namespace
+
+// ---- the page's input, picker list and card sizes ----
+
+#include "config/keybinds.h"
+#include "menus/loadout_input.h"
+#include "menus/loadout_page.h"
+#include "menus/loadout_picker.h"
+#include "platform/app.h"
+
+namespace {
+
+const V2 REF{1280, 800};
+
+App_Event key(i32 code) {
+    App_Event e;
+    e.type = App_Event_Type::Key_Down;
+    e.key_code = code;
+    return e;
+}
+App_Event mouse(App_Event_Type t, V2 p, App_Mouse_Button b = App_Mouse_Button::Left) {
+    App_Event e;
+    e.type = t;
+    e.mouse_x = p.x;
+    e.mouse_y = p.y;
+    e.mouse_button = b;
+    return e;
+}
+V2 centre(const Lo_Rect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+
+struct Loadout_Input : Loadout {
+    void SetUp() override {
+        Loadout::SetUp();
+        binds_reset_defaults();
+        loadout_ui = Loadout_Ui{};
+        game_status.app_mode = App_Mode::Loadout;
+    }
+    static void send(const App_Event& e) { loadout_event_in(e, REF); }
+};
+
+TEST_F(Loadout_Input, SlotKeysAndArrows) {
+    level(Loadout_Item::Tank) = 1;
+    level(Loadout_Item::Heli) = 1;
+    battle_bar_sync();  // Heli, Tank
+    loadout_ui.focus_row = 1;
+    loadout_ui.focus_col = 1;
+    send(key('5'));  // Slot5: the focused ability moves to key 5 and the cursor follows
+    EXPECT_EQ(loadout_slot_tool(4), Tool::None);  // the bar closes up again
+    EXPECT_EQ(loadout_ui.focus_col, 1);
+    // On the perks row a slot key does nothing.
+    loadout_ui.focus_row = 2;
+    send(key('1'));
+    EXPECT_EQ(loadout_slot_tool(0), Tool::Heli);
+    // Right on slot 6 stays; Down from battle slot 5 lands on perk slot 2.
+    loadout_ui.focus_row = 0;
+    loadout_ui.focus_col = 6;
+    send(key(APP_KEY_RIGHT));
+    EXPECT_EQ(loadout_ui.focus_col, 6);
+    loadout_ui.focus_row = 1;
+    loadout_ui.focus_col = 5;
+    send(key(APP_KEY_DOWN));
+    EXPECT_EQ(loadout_ui.focus_row, 2);
+    EXPECT_EQ(loadout_ui.focus_col, 2);
+    EXPECT_TRUE(loadout_ui.keyboard);
+    // = and - on the battle row buy and sell a level of the focused ability.
+    send(key(APP_KEY_UP));
+    loadout_ui.focus_col = 0;
+    send(key(APP_KEY_EQUAL));
+    EXPECT_EQ(level(Loadout_Item::Heli), 2);
+    send(key(APP_KEY_KP_SUBTRACT));
+    EXPECT_EQ(level(Loadout_Item::Heli), 1);
+    // Escape leaves for planning.
+    send(key(APP_KEY_ESCAPE));
+    EXPECT_EQ(game_status.app_mode, App_Mode::Play);
+}
+
+TEST_F(Loadout_Input, ClickOpensThePickerAndSixUnitsIsStillAClick) {
+    const V2 c = centre(lo_slot_rect(1, 2, REF));
+    send(mouse(App_Event_Type::Mouse_Down, c));
+    send(mouse(App_Event_Type::Mouse_Move, {c.x + 6, c.y}));
+    send(mouse(App_Event_Type::Mouse_Up, {c.x + 6, c.y}));
+    ASSERT_TRUE(loadout_ui.picker.open);
+    EXPECT_EQ(loadout_ui.picker.row, 1);
+    EXPECT_EQ(loadout_ui.picker.slot, 2);
+    // The list: 19 abilities in the battle order, no clear entry for an empty slot.
+    Picker_List l = loadout_picker_build(REF);
+    EXPECT_EQ(l.count, 19);
+    EXPECT_EQ(pick_item(l.entries[0]), Loadout_Item::Police);
+    // Choosing an entry buys its first level and closes the picker.
+    send(key(APP_KEY_ENTER));
+    EXPECT_FALSE(loadout_ui.picker.open);
+    EXPECT_EQ(level(Loadout_Item::Police), 1);
+    // A filled card moved 7 units is a drag; let go far below, it is refunded.
+    const V2 c0 = centre(lo_slot_rect(1, 0, REF));
+    send(mouse(App_Event_Type::Mouse_Down, c0));
+    send(mouse(App_Event_Type::Mouse_Move, {c0.x, c0.y + 7}));
+    EXPECT_TRUE(loadout_ui.drag.dragging);
+    send(mouse(App_Event_Type::Mouse_Move, {c0.x, 790}));
+    send(mouse(App_Event_Type::Mouse_Up, {c0.x, 790}));
+    EXPECT_EQ(level(Loadout_Item::Police), 0);
+    EXPECT_FALSE(loadout_ui.picker.open);
+}
+
+TEST_F(Loadout_Input, LevelButtonsOnTheBattleCard) {
+    level(Loadout_Item::Bomber) = 1;
+    battle_bar_sync();
+    Lo_Stepper st = lo_stepper(0, REF);
+    EXPECT_NEAR(st.raise.y0, 512.64f, 1e-3);
+    EXPECT_NEAR(st.raise.y1, 538.64f, 1e-3);
+    EXPECT_FLOAT_EQ(st.raise.x1 - st.raise.x0, 44);
+    send(mouse(App_Event_Type::Mouse_Down, centre(st.raise)));
+    EXPECT_EQ(level(Loadout_Item::Bomber), 2);
+    send(mouse(App_Event_Type::Mouse_Up, centre(st.raise)));
+    EXPECT_FALSE(loadout_ui.picker.open);
+    send(mouse(App_Event_Type::Mouse_Down, centre(st.lower)));
+    EXPECT_EQ(level(Loadout_Item::Bomber), 1);
+    // A right click lowers too.
+    send(mouse(App_Event_Type::Mouse_Down, centre(lo_slot_rect(1, 0, REF)), App_Mouse_Button::Right));
+    EXPECT_EQ(level(Loadout_Item::Bomber), 0);
+}
+
+TEST_F(Loadout_Input, PickerReplacesACardOnAFullBar) {
+    config.loadout_nuke_cost = 15;
+    for (i64 Config::*f : {&Config::loadout_bomber_cost, &Config::loadout_police_cost, &Config::loadout_heli_cost,
+                           &Config::loadout_stungas_cost, &Config::loadout_firebomb_cost,
+                           &Config::loadout_callarms_cost, &Config::loadout_apc_cost})
+        config.*f = 1;
+    for (Loadout_Item i : {Loadout_Item::Bomber, Loadout_Item::Police, Loadout_Item::Heli, Loadout_Item::Stungas,
+                           Loadout_Item::Firebomb, Loadout_Item::CallArms, Loadout_Item::APC})
+        level(i) = 1;
+    battle_bar_sync();
+    // 7 spent of 21: the Bomber's 1 SP back and 14 left pay for a 15-SP Nuke.
+    sp(20);
+    perk_slot_action(1, 0);
+    loadout_picker_apply(pick_of_item(Loadout_Item::Nuke));
+    EXPECT_EQ(level(Loadout_Item::Nuke), 0);
+    EXPECT_EQ(flash(), "loadout.flash.not_enough_sp");
+    EXPECT_EQ(level(Loadout_Item::Bomber), 1);
+    sp(21);
+    loadout_picker_apply(pick_of_item(Loadout_Item::Nuke));
+    EXPECT_EQ(level(Loadout_Item::Nuke), 1);
+    EXPECT_EQ(level(Loadout_Item::Bomber), 0);
+    EXPECT_EQ(loadout_slot_tool(0), Tool::Nuke);
+    EXPECT_FALSE(loadout_ui.picker.open);
+}
+
+TEST_F(Loadout_Input, PickerHeightsAndPeek) {
+    perk_slot_action(1, 0);
+    const V2 small{1280, 400};
+    Picker_List l = loadout_picker_build(small);
+    ASSERT_EQ(l.count, 19);
+    // Short descriptions: one line, 57 units per entry; the band is 84..320.
+    EXPECT_EQ(l.entry_height, 57);
+    EXPECT_EQ(l.first, 0);
+    EXPECT_EQ(l.last, 2);
+    EXPECT_EQ(l.peek_index, 3);
+    EXPECT_FLOAT_EQ(l.peek_top, 84 + 3 * 63);
+    EXPECT_NEAR(l.peek_bottom, 84 + 3 * 63 + 34.2f, 1e-3);
+    EXPECT_EQ(l.scroll_limit, 16);
+    // Scrolled past the end, the list snaps back to end on the last entry.
+    loadout_ui.picker.first = 40;
+    l = loadout_picker_build(small);
+    EXPECT_EQ(l.first, 16);
+    EXPECT_EQ(l.last, 18);
+    EXPECT_EQ(l.peek_index, -1);
+    // An occupied slot lists its clear entry first and 18 abilities.
+    level(Loadout_Item::Tank) = 1;
+    battle_bar_sync();
+    l = loadout_picker_build(REF);
+    EXPECT_EQ(l.count, 19);
+    EXPECT_EQ(l.entries[0], 0u);
+    // A locked ability comes after every unlocked one.
+    unlock_state.order_loaded = true;
+    unlock_state.tools = 1ull << (u32)Tool::Cure;
+    l = loadout_picker_build(REF);
+    EXPECT_EQ(pick_tool(l.entries[1]), Tool::Cure);
+}
+
+TEST(Loadout_Cards, TextSizesFollowTheCardWidth) {
+    Card_Sizes s = cards_flow_layout(150);
+    EXPECT_EQ(s.small, 12);
+    EXPECT_EQ(s.body, 12);
+    s = cards_flow_layout(130);
+    EXPECT_EQ(s.small, 8);
+    EXPECT_EQ(s.body, 8);
+    EXPECT_TRUE(card_title_fits("Seek and destroy", 9));
+    EXPECT_FALSE(card_title_fits("Seek and destroy", 5));
+    EXPECT_FALSE(card_title_fits("aaa bbb ccc ddd", 3));  // three lines
+}
+
+}  // namespace
