@@ -1,4 +1,5 @@
 #include "hud/endscreen.h"
+#include "hud/endscreen_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,21 +91,13 @@ i64 endscreen_item_kills(const Endscreen_Item& item) {
     return k;
 }
 
-static f32 item_money(const Endscreen_Item& item) {
-    return item.by_source || item.stock >= STOCK_ITEM_COUNT ? 0.0f : ready_records.spend[item.stock];
-}
-
-static i64 item_sp(const Endscreen_Item& item) {
-    return item.by_source || item.stock >= STOCK_ITEM_COUNT ? 0 : ready_records.skill[item.stock];
-}
-
 // a's key is below b's: kills, then money, then skill points.
 static bool key_below(const Endscreen_Item& a, const Endscreen_Item& b) {
     i64 ka = endscreen_item_kills(a), kb = endscreen_item_kills(b);
     if (ka != kb) return ka < kb;
-    f32 ma = item_money(a), mb = item_money(b);
+    f32 ma = endscreen_item_money(a), mb = endscreen_item_money(b);
     if (ma != mb) return ma < mb;
-    return item_sp(a) < item_sp(b);
+    return endscreen_item_sp(a) < endscreen_item_sp(b);
 }
 
 void endscreen_item_insert(std::array<Endscreen_Item, ENDSCREEN_ITEMS>* items, i64* count, Endscreen_Item item) {

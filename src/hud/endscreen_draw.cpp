@@ -17,6 +17,7 @@
 #include "core/game_status.h"
 #include "hud/battle_stats.h"
 #include "hud/endscreen.h"
+#include "hud/endscreen_table.h"
 #include "install/install.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"
@@ -41,6 +42,7 @@ constexpr Rgb WHITE = {235, 238, 245};
 constexpr Rgb DIM = {110, 114, 124};
 constexpr Rgb GOLDEN = {255, 220, 120};
 constexpr Rgb RED = {240, 100, 100};
+constexpr Rgb GOLDEN_BONUS = {255, 214, 120};
 
 // Badge text colours (index = Badge).
 constexpr Rgb BADGE_TEXT[8] = {{82, 87, 102},  {204, 128, 56}, {204, 209, 219}, {255, 214, 31},
@@ -404,6 +406,80 @@ void left_column(const Endscreen_Layout& L) {
 
 }  // namespace
 
+// The right column: the per-unit table, then the money and skill-point lines.
+void right_column(const Endscreen_Layout& L) {
+    const f32 c = L.cell, r = L.row, R = L.right_x, T = L.table_y;
+    const f32 value_x = R + (L.wide ? 51 : 40) * c;
+    const Rgb HEAD = {210, 200, 140}, ROW = {224, 228, 236}, RATE = {160, 205, 235}, PRICE = {210, 210, 150};
+    colour(HEAD);
+    text_at(L, R, T, lang_get("endscreen.unit"));
+    right_at(L, R + 21 * c, T, lang_get("endscreen.kills"));
+    right_at(L, R + 31 * c, T, lang_get("endscreen.per_unit"));
+    if (L.wide) right_at(L, R + 42 * c, T, lang_get("endscreen.cost_per_kill"));
+    right_at(L, value_x, T, lang_get("endscreen.value"));
+    f32 y = T + r;
+    if (L.rows_shown == 0) {
+        colour(DIM);
+        text_at(L, R, y, lang_get("endscreen.nothing_deployed"));
+        y += r;
+    }
+    for (i64 i = L.scroll; i < L.scroll + L.rows_shown && i < L.item_count; i++, y += r) {
+        const Endscreen_Item& it = L.items[(size_t)i];
+        std::string_view key = endscreen_item_label(it);
+        colour(ROW);
+        text_at(L, R, y, fit(key.empty() ? std::string_view{} : lang_get(key), 13));
+        const i64 k = endscreen_item_kills(it);
+        if (k < 0) {
+            colour(DIM);
+            right_at(L, R + 21 * c, y, "-");
+        } else {
+            right_at(L, R + 21 * c, y, commas(k));
+        }
+        char rate_buf[64];
+        std::string_view rate = bstats_rate_text(rate_buf, k, endscreen_item_deployed(it));
+        colour(rate == "-" ? DIM : RATE);
+        right_at(L, R + 31 * c, y, rate);
+        const f32 money = endscreen_item_money(it);
+        const i64 sp = endscreen_item_sp(it);
+        if (L.wide) {
+            std::string cpk = endscreen_cost_per_kill(money, sp, k);
+            colour(cpk == "-" ? DIM : PRICE);
+            right_at(L, R + 42 * c, y, cpk);
+        }
+        colour(PRICE);
+        right_at(L, value_x, y, endscreen_value_text(money, sp));
+    }
+    if (L.rows_hidden > 0) {
+        colour(DIM);
+        text_at(L, R, y,
+                fit(fill("endscreen.rows_shown", {{"from", std::to_string(L.scroll + 1)},
+                                                   {"to", std::to_string(L.scroll + L.rows_shown)},
+                                                   {"n", std::to_string(L.rows_shown + L.rows_hidden)}}),
+                    51));
+        y += r;
+    }
+    y += r;  // a blank row
+    const Endscreen_Money m = endscreen_money_lines(game_status.game_state == Game_State::Won);
+    stat_row(L, y, lang_get("endscreen.defenses"), endscreen_dollars(m.defenses), R, value_x);
+    y += r;
+    stat_row(L, y, lang_get("endscreen.prep_spent"), endscreen_dollars(m.prep_spent), R, value_x);
+    y += r;
+    stat_row(L, y, lang_get("endscreen.unspent"), endscreen_dollars(m.unspent), R, value_x);
+    y += r;
+    if (m.bonus_shown) {
+        char pct[32];
+        snprintf(pct, sizeof pct, "%.0f", (double)config.unspent_bonus_percent);
+        colour(GREY);
+        text_at(L, R, y, fill("endscreen.unspent_bonus", {{"pct", pct}}));
+        colour(GOLDEN_BONUS);
+        right_at(L, value_x, y, fill("endscreen.unspent_bonus_value", {{"money", endscreen_dollars(m.bonus)}}));
+        y += r;
+    }
+    stat_row(L, y, lang_get("endscreen.loadout"),
+             fill("endscreen.loadout_sp", {{"spent", std::to_string(m.sp_spent)}, {"total", std::to_string(m.sp_total)}}),
+             R, value_x);
+}
+
 void endscreen_draw() {
     ui_layers.endscreen_shown = false;
     if (!endscreen_up()) return;
@@ -457,6 +533,7 @@ void endscreen_draw() {
     menu_text_begin();
     title_block(L);
     left_column(L);
+    right_column(L);
     for (i64 i = 0; i < L.button_count; i++) button_text(L, L.buttons[(size_t)i]);
     button_text(L, L.hide);
     if (L.leaderboard) button_text(L, L.board);
