@@ -17,6 +17,7 @@
 #include "menus/loadout_input.h"
 #include "menus/loadout_picker.h"
 #include "menus/loadout_picks.h"
+#include "menus/loadout_standins.h"
 #include "menus/loadout_text.h"
 #include "menus/player_settings.h"
 #include "menus/widgets.h"
@@ -429,6 +430,7 @@ void loadout_draw(V2 size) {
     lo_print(24, size.y - 30 + (16 - help.size) / 2, help.size, 150, 151, 156, help.text, 0);
     if (u.picker.open) picker_draw(size);
     ghost_draw(size);
+    if (!confirm_modal.open) loadout_hover_panel(size);
 }
 
 void loadout_frame() {
