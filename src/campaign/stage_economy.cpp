@@ -16,6 +16,7 @@
 #include "menus/loadout_picks.h"
 #include "planning/roster.h"
 #include "shell/flash.h"
+#include "zones/zone_prices.h"
 
 Stage_Economy stage_economy;
 

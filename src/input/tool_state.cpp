@@ -35,6 +35,8 @@
 #include "shell/flash.h"
 #include "shell/input_state.h"
 #include "tips/officer_standin.h"
+#include "zones/fortify.h"
+#include "zones/gate.h"
 #include "zones/safezone.h"
 #include "zones/zone_standins.h"
 
@@ -415,7 +417,14 @@ void bind_act(Bind b, bool repeat) {
         case Bind::Corridor: tool_select(Tool::Corridor); return;
         case Bind::Hold: tool_select(Tool::Hold); return;
         case Bind::SafeZone: tool_select(Tool::SafeZone); return;
-        case Bind::Upgrade: upgrade_tool_toggle(); return;
+        case Bind::Upgrade:
+            // With one zone or wall selected the key fortifies it a level.
+            if (gs == Game_State::Planning && selection.units.empty() && selection.zones.size() == 1 && !s.upgrade_tool) {
+                fortify_zone_step();
+                return;
+            }
+            upgrade_tool_toggle();
+            return;
         case Bind::Gate: gate_tool_toggle(); return;
         case Bind::Wall: wall_tool_toggle(); return;
         case Bind::Paint: officer_paint_arm(); return;

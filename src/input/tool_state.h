@@ -60,6 +60,7 @@ struct Tool_State {
     V2 call_arms_start = {0, 0};
     bool paint_stroke = false;
     bool wall_line = false;        // the first point of a wall line is down
+    V2 wall_start = {0, 0};        // that point
     bool dozer_route = false;
     bool demolish_pick = false;    // a building picked for demolition, its fall not yet given
     i64 demolish_building = -1;

@@ -37,6 +37,8 @@
 #include "world/map_finish.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
+#include "zones/gate.h"
+#include "zones/wallline.h"
 #include "zones/zone_standins.h"
 
 std::vector<World_Label> world_labels;

@@ -40,6 +40,7 @@
 #include "planning/unit_price.h"
 #include "planning/special_reach.h"
 #include "planning/zone_standins.h"
+#include "zones/fortify.h"
 #include "zones/zone_standins.h"
 #include "planning/stage_scale.h"
 #include "render/dots.h"

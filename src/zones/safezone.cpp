@@ -26,6 +26,7 @@
 #include "world/map_finish.h"
 #include "world/wall_wear.h"
 #include "world/walls.h"
+#include "zones/fortify.h"
 #include "zones/zone_fill.h"
 #include "zones/zone_standins.h"
 #include "zones/zoneland.h"
@@ -389,23 +390,19 @@ bool barricade_extent(i64 wall, V2* start, V2* dir, f32* min, f32* max) {
 
 // ---- gates ----
 
-struct Gate_Stretch {
-    bool on;      // the gate stands on its wall
-    V2 from, to;  // its stretch along the wall
-};
-
-static Gate_Stretch gate_stretch(V2 g) {
-    Gate_Stretch s{false, g, g};
+Gate_Stretch gate_stretch(V2 g) {
+    Gate_Stretch s{false, g, g, -1};
     i64 wall = barricade_id_near(&buildings, g);
     V2 start, dir;
     f32 lo, hi;
+    s.wall = wall;
     if (wall < 0 || !barricade_extent(wall, &start, &dir, &lo, &hi)) return s;
     f32 o = v2_dot(g - start, dir);
     if (o < lo - 0.5f || o > hi + 0.5f) return s;
     f32 h = std::max(config.gate_width, 0.5f) * 0.5f;
     f32 a = std::max(lo, o - h), b = std::min(hi, o + h);
     if (!(a < b)) return s;
-    return {true, start + dir * a, start + dir * b};
+    return {true, start + dir * a, start + dir * b, wall};
 }
 
 i64 gate_nearest(V2 p) {

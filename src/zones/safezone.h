@@ -199,6 +199,14 @@ i64 wall_seg_zone_edge(V2 p, i64* zone);
 // The wall's start, unit direction and extent along it; false when it has no
 // length or no cells.
 bool barricade_extent(i64 wall, V2* start, V2* dir, f32* min, f32* max);
+// A gate point's stretch on the wall nearest it (gate.width long, kept
+// within the wall's extent); `on` is false when the point stands on no wall.
+struct Gate_Stretch {
+    bool on = false;
+    V2 from{}, to{};
+    i64 wall = -1;  // the wall nearest the point, -1 when none
+};
+Gate_Stretch gate_stretch(V2 g);
 // The gate nearest p within pick reach, or -1.
 i64 gate_nearest(V2 p);
 // The gate under the mouse while planning, or -1.

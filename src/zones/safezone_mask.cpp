@@ -23,6 +23,7 @@
 #include "world/world_config.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
+#include "zones/zone_prices.h"
 #include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 

@@ -1,12 +1,9 @@
 // Stand-ins for the zone Parts not built yet: the corner drag (its end and
 // its price baseline), closing a lasso on a wall or a touching zone, the
-// fortify money, the zone and wall-line price caches, the edge drag and the
-// tools of gates and wall lines, and the zone readout. Each does nothing and
-// finds nothing.
+// edge drag and the zone readout. Each does nothing and finds nothing.
 // Entry points: vertex_drag_end, vertex_drag_baseline_clear,
-// safezone_wall_close, safezone_touch_close, fortify_zones_cost,
-// zone_price_caches_clear, safezone_edge_drag_begin, gate_tool_click,
-// wall_line_click, zone_readout_draw, zone_edit_money_left.
+// safezone_wall_close, safezone_touch_close, safezone_edge_drag_begin,
+// zone_readout_draw, zone_edit_money_left.
 #pragma once
 #include <span>
 #include <vector>
@@ -24,18 +21,11 @@ void vertex_drag_baseline_clear();
 bool safezone_wall_close(std::vector<V2>* ring);
 // Closing the lasso where its next edge to *c crosses a wall; may move *c.
 bool safezone_touch_close(std::vector<V2>* ring, V2* c);
-// Fortify money of the records not marked in skip.
-f32 fortify_zones_cost(std::span<const Safe_Zone> zones, std::span<const bool> skip);
-void zone_price_caches_clear();
 
 // Starts dragging the zone edge under the cursor; true when it started.
 bool safezone_edge_drag_begin(V2 ground, V2 ui);
-void gate_tool_click(V2 ground);
-// The Gate toggle (the gate tool is not built: nothing happens).
-void gate_tool_toggle();
-void wall_line_click(V2 ground);
 void zone_readout_draw();
 // The money left after the zone edit under way: the open lasso's price is
-// taken off; corner drags, evacuation zones and wall lines, which are not
-// built yet, leave the money as it is.
+// taken off, or the price of the wall line under way; corner drags and
+// evacuation zones, which are not built yet, leave the money as it is.
 f32 zone_edit_money_left();
