@@ -54,3 +54,35 @@ TEST_F(WallTickTest, ShutWallsAreNotChewed) {
 }
 
 }  // namespace
+
+// Two explosive zombies leaning on one wall go off in the same tick: each
+// takes a share of every wall cell in its radius off, whatever the wall's
+// fortify level, and neither harms the other units round it.
+TEST_F(WallTickTest, ExplosiveZombiesGoOffWhereTheyLean) {
+    buildings_grid_alloc(&buildings, world);
+    Barricade w;
+    for (i64 x = 50; x < 60; x++) w.cells.push_back(50 * buildings.cols + x);
+    w.cell_hp.assign(10, 100.0f);
+    w.full_hp = 100.0f;
+    w.level = 3;
+    barricade_place(&buildings, w);
+    p.explosive_blast_radius = 5;
+    p.explosive_wall_share = 0.25f;
+    p.corpse_fade_seconds = 3;
+    i64 a = add({99, 101}, Kind::Zombie), b = add({121, 101}, Kind::Zombie);  // west and east ends
+    i64 plain = add({99, 99}, Kind::Zombie), civ = add({103, 104}, Kind::Civilian);
+    for (i64 id : {a, b}) units.ztypes[row(id)] = Zombie_Type::Explosive;
+    units.explosive_count = 2;
+    ticks(1);
+    EXPECT_EQ(units.kinds[row(a)], Kind::Corpse);
+    EXPECT_EQ(units.kinds[row(b)], Kind::Corpse);
+    EXPECT_EQ(units.kinds[row(plain)], Kind::Zombie);
+    EXPECT_EQ(units.kinds[row(civ)], Kind::Civilian);
+    EXPECT_EQ(units.explosive_blasts.size(), 2u);
+    EXPECT_EQ(units.total_zombie_deaths, 2);
+    const Barricade& got = buildings.barricades[0];
+    EXPECT_LE(got.cell_hp[0], 75.0f);   // the blast's share, and the chewing
+    EXPECT_GE(got.cell_hp[0], 70.0f);
+    EXPECT_EQ(got.cell_hp[5], 100.0f);  // the middle is out of both blasts
+    EXPECT_TRUE(units.explosive_due.empty());
+}
