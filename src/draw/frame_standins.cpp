@@ -2,9 +2,7 @@
 
 
 void tool_preview_countdown() {}
-void hfx_build(const Mat4&) {}
 void brush_overlay(const Mat4&) {}
-void hazard_particles_draw(const Mat4&) {}
 void highlight_outline_draw(const Mat4&) {}
 void sel_brackets_overlay(const Mat4&) {}
 void age_shell_trails(f32) {}

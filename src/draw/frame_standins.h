@@ -14,9 +14,7 @@
 void tool_preview_countdown();    // the tool preview's frame countdown
 
 // World, in drawing order.
-void hfx_build(const Mat4& mvp);                  // particles slot 0
 void brush_overlay(const Mat4& mvp);              // slot 7
-void hazard_particles_draw(const Mat4& mvp);      // particles slots 1 and 2
 void highlight_outline_draw(const Mat4& mvp);
 void sel_brackets_overlay(const Mat4& mvp);       // slot 6
 void age_shell_trails(f32 game_dt);

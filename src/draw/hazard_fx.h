@@ -6,9 +6,10 @@
 // paused). Also the shared hash (lowbias32), the direction table and
 // wave_noise3 for the mushroom cloud's shape.
 //
-// Entry points: hfx_clock_tick (once early in each play frame), hfx_age (a
-// patch's age on the effects clock), lowbias32, hfx_dir, wave_noise3. Frame
-// thread only.
+// Entry points: hfx_clock_tick (once early in each play frame), hfx_build
+// (after the ground cells: refills hfx_flames, hfx_smoke, hfx_wisps),
+// hfx_flames_draw, hazard_particles_draw, hfx_age (a patch's age on the
+// effects clock), lowbias32, hfx_dir, wave_noise3. Frame thread only.
 #pragma once
 #include <vector>
 
@@ -46,6 +47,16 @@ void hfx_clock_tick(f32 dt, bool running, i32 game_speed);
 // A patch's age on the effects clock, from the simulation time it started;
 // *cursor resumes the sample search (patches come in start order).
 f32 hfx_age(f32 start, size_t* cursor);
+
+extern std::vector<Particle_Instance> hfx_flames, hfx_smoke, hfx_wisps;
+// The share of its own particles every fire in view draws (the caps' memory).
+extern f32 hfx_flame_share, hfx_smoke_share;
+
+void hfx_build(const Camera_View& view);
+// Flames flat on the ground (particle slot 0), right after the ground cells.
+void hfx_flames_draw(const Mat4& mvp);
+// The smoke facing the camera (slot 1), then the gas wisps flat (slot 2).
+void hazard_particles_draw(const Mat4& mvp, const Camera_View& view);
 
 // A smooth value in −1..1 of a 3D point: five hashed plane waves of about
 // `scale` wavelength.

@@ -288,7 +288,8 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     build_wall_verts(mvp, deep ? std::max(config.view3d_barricade_height, 0.0f) : 0.0f);
     add_cell_ground(view, hfx_clock.clock);
     poly_draw(mvp, fill_batch.positions, fill_batch.colors, 4, false, false, 0);
-    hfx_build(mvp);
+    hfx_build(view);
+    hfx_flames_draw(mvp);
     if (map_world && dev_state.dead_ground_tint) dead_ground_draw(mvp, view_world_bounds(view, install_world.world_size));
     // Buildings and the veil over what lies outside the play area: under the
     // standing 3D buildings, over the flat ones.
@@ -317,7 +318,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     batches.out_tint_on = false;
     if (units.n_c4 > 0) brush_overlay(mvp);
     debug_overlays_draw(mvp);
-    hazard_particles_draw(mvp);
+    hazard_particles_draw(mvp, view);
     glow_overlays_build(mvp, 5, deep);
     collapse_outline_draw(mvp, deep);
     highlight_outline_draw(mvp);
