@@ -4,6 +4,7 @@
 //
 //   sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]
 //           [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege] [--guns N]
+//           [--officers N] [--dump FILE.state]
 //
 // --map installs that map file as a stage start would (crop, obstacle grid from
 // the bake cache in DIR/grid or baked into it, world build, crowd seeding) and
@@ -42,6 +43,18 @@
 // fallen with them, the walls chewed and the wall cells broken, the units
 // spawned (and the spawns skipped) and the civilians converted.
 //
+// --officers N places N officers before the first tick, by this rule: the
+// k-th (k from 0) stands on the open cell nearest the centre of building
+// trunc((k + 0.5) * B / N) of the B buildings; even k are police from a
+// station, odd k paratroopers; all seek the horde on their own, and every
+// fourth (k % 4 == 3) first walks an ordered A* path to the world's centre.
+// Every 30 ticks an "officers" line follows: officers alive, their kills and
+// rounds, those on an ordered path, those walled in by their own zone, and the
+// mean distance of the placed officers still standing from where they started.
+//
+// --dump FILE.state writes the state dump at the end (after the last
+// battle) and prints its size and layout hash.
+//
 // Ticks per second time the steps alone (the reports, the distance figures
 // and the hashes run outside the clock) and leave out the ticks up to the
 // first spatial sort, which is the first to touch the sort's scratch arrays;
@@ -78,6 +91,7 @@
 #include "world/hazards.h"
 #include "world/sealing.h"
 #include "world/walls.h"
+#include "sim/astar.h"
 #include "sim/danger.h"
 #include "sim/grids.h"
 #include "sim/params.h"
@@ -86,6 +100,7 @@
 #include "sim/spawn.h"
 #include "sim/sim_driver.h"
 #include "sim/state_hash.h"
+#include "sim/statedump.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 
@@ -104,6 +119,8 @@ struct Run_Args {
     bool procedural = false;
     i64 battles = 1;
     i64 guns = 0;
+    i64 officers = 0;
+    const char* dump = nullptr;
 };
 
 bool parse_args(int argc, char** argv, Run_Args* a) {
@@ -120,6 +137,10 @@ bool parse_args(int argc, char** argv, Run_Args* a) {
         if (i + 1 >= argc) return false;
         if (std::strcmp(k, "--map") == 0) {
             a->map = argv[++i];
+            continue;
+        }
+        if (std::strcmp(k, "--dump") == 0) {
+            a->dump = argv[++i];
             continue;
         }
         if (std::strcmp(k, "--cache") == 0) {
@@ -141,6 +162,7 @@ bool parse_args(int argc, char** argv, Run_Args* a) {
         else if (std::strcmp(k, "--seed") == 0) a->seed = (u32)v;
         else if (std::strcmp(k, "--battles") == 0 && v >= 1) a->battles = v;
         else if (std::strcmp(k, "--guns") == 0 && v >= 0) a->guns = v;
+        else if (std::strcmp(k, "--officers") == 0 && v >= 0) a->officers = v;
         else return false;
     }
     return true;
@@ -515,6 +537,61 @@ void place_guns(i64 n, const Params& params, bool indexed) {
     units_recount();
 }
 
+// Where each placed officer started (by id), for the distance they walked.
+std::vector<std::pair<i64, V2>> officer_starts;
+
+// Places n officers by the rule in the header comment.
+void place_officers(i64 n, V2 world) {
+    officer_starts.clear();
+    const Buildings* b = &buildings;
+    i64 nb = (i64)b->rects.size();
+    if (n <= 0 || nb <= 0) return;
+    std::vector<i64> ordered;
+    for (i64 k = 0; k < n; k++) {
+        i64 bi = std::min<i64>((i64)(((f64)k + 0.5) * (f64)nb / (f64)n), nb - 1);
+        const Rect& r = b->rects[(size_t)bi];
+        V2 c{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+        append_unit(bldg_nearest_empty_cell(b, c, 64), Kind::Police, 0);
+        i64 id = units.ids[(size_t)(units.count - 1)];
+        if (k % 2 == 0) units.specials.officers[id] = (u8)Kill_Source::Station;
+        units.ai[id] = Officer_AI{Squad_Mode::Seek};
+        if (k % 4 == 3) ordered.push_back(id);
+        officer_starts.push_back({id, units.positions[(size_t)(units.count - 1)]});
+    }
+    units_recount();
+    std::vector<V2> targets(ordered.size(), world * 0.5f);
+    order_move_line(ordered, targets, world);
+}
+
+// The "officers" line: alive, kills, on an ordered path, walled in, and how
+// far the placed officers still standing are from where they started.
+void report_officers() {
+    f64 moved = 0;
+    i64 standing = 0;
+    for (const auto& [id, at] : officer_starts) {
+        i64 r = unit_index(id);
+        if (r < 0 || units.kinds[(size_t)r] != Kind::Police) continue;
+        moved += std::sqrt((f64)v2_len2(units.positions[(size_t)r] - at));
+        standing++;
+    }
+    i64 kills = 0;
+    for (Kill_Source s : {Kill_Source::Paratrooper, Kill_Source::Station}) kills += units.kills[(size_t)s];
+    i64 walled = 0, ordered = 0;
+    auto is_officer = [](i64 id) {
+        i64 r = unit_index(id);
+        return r >= 0 && units.kinds[(size_t)r] == Kind::Police;
+    };
+    for (const auto& [id, ai] : units.ai)
+        if (ai.walled && is_officer(id)) walled++;
+    for (const auto& [id, path] : units.paths)
+        if (is_officer(id)) ordered++;
+    std::printf("officers tick %" PRId64 " alive %" PRId64 " kills %" PRId64 " shots %" PRId64 " ordered %" PRId64 " walled %" PRId64
+                " moved_m %.1f\n",
+                units.tick, units.n_police, kills,
+                units.shots[(size_t)Kill_Source::Paratrooper] + units.shots[(size_t)Kill_Source::Station],
+                ordered, walled, standing > 0 ? moved / (f64)standing : 0.0);
+}
+
 // The "guns" line: shots/hits/kills per weapon and the wall figures.
 void report_guns() {
     struct Weapon {
@@ -579,6 +656,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
     Params params = params_from_config();
     if (a.siege) stage_siege(world, &params, a.seed);
     if (a.guns > 0) place_guns(a.guns, params, a.map || a.procedural);
+    if (a.officers > 0) place_officers(a.officers, world);
     u64 grid_hash = grid_hash_of(buildings.cells);
     std::printf("world %.0fx%.0f m, %zu buildings, %" PRId64 " units, %" PRId64 " pool threads\n", world.x, world.y,
                 buildings.rects.size(), units.count, sim_pool.threads);
@@ -598,6 +676,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
                     d.n_near, d.near, d.away);
         if (a.guns > 0) report_guns();
         report_crowd();
+        if (a.officers > 0) report_officers();
     };
     // With several battles every tick's hash is kept (the first battle) or
     // compared (the others).
@@ -662,7 +741,8 @@ int main(int argc, char** argv) {
     // The siege stage is laid on the test city; a retry needs a map's snapshot.
     if (!parse_args(argc, argv, &a) || (a.siege && (a.map || a.procedural)) || (a.battles > 1 && !a.map)) {
         std::fprintf(stderr, "usage: sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]\n"
-                             "               [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege] [--guns N]\n");
+                             "               [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege] [--guns N]\n"
+                             "               [--officers N] [--dump FILE.state]\n");
         return 2;
     }
     config_defaults(config);
@@ -679,6 +759,21 @@ int main(int argc, char** argv) {
         }
         play_battle(a, k, world, &hashes);
         if (k > 0 && hashes.differ_at >= 0) agree = false;
+    }
+    if (a.dump) {
+        Dump_Clock clock;
+        clock.sim_time = sim_stepper.sim_time;
+        clock.dt = 1.0f / 30.0f;
+        clock.coord_ramp_start = config.coordination_ramp_start;
+        clock.coord_ramp_full = config.coordination_ramp_full;
+        clock.coord_max = config.coordination_max;
+        clock.bridge_collapse_seconds = config.bomber_bridge_collapse_seconds;
+        clock.map_origin = install_world.crop_offset;
+        i64 size = 0;
+        bool ok = state_dump_save(a.dump, clock, world, &size);
+        std::printf("dump %s: %" PRId64 " bytes, layout hash %016" PRIx64 "%s\n", a.dump, size,
+                    state_dump_layout_hash(), ok ? "" : " (could not be written)");
+        if (!ok) agree = false;
     }
     sim_thread_stop();
     sim_pool_destroy();

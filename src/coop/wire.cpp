@@ -8,6 +8,7 @@
 #include "coop/link.h"
 #include "core/hash.h"
 #include "sim/state_hash.h"
+#include "sim/statedump.h"
 
 // ---- writers ----
 

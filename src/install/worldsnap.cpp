@@ -1,6 +1,7 @@
 // The world snapshot: taken at the end of an install, put back by a retry.
 #include "install/worldsnap.h"
 #include <cmath>
+#include <cstdio>
 #include "campaign/stage_economy.h"
 #include "campaign/campaign.h"
 #include "config/config.h"
@@ -24,15 +25,6 @@ void settings_now(f32 out[4]) {
     out[1] = config.scent_cell_size;
     out[2] = config.flow_cell_size;
     out[3] = config.danger_cell_size;
-}
-// The crowd's columns and fields from one record to the other (Units and
-// Crowd_Snapshot name them alike): the snapshot's take and its restore.
-template <class To, class From>
-void crowd_copy(To& to, const From& from) {
-#define U(type, name, hash) to.name = from.name;
-#include "sim/unit_columns.inc"
-#define C(name) to.name = from.name;
-#include "install/crowd_snapshot_fields.inc"
 }
 // The installed world's frame and lists, which Install_World and
 // World_Snapshot name alike: the take copies them one way, the restore back.
@@ -78,9 +70,14 @@ void worldsnap_take() {
         }
     s.colors = b->colors;
     s.destroyed = b->destroyed;
-    s.scent = units.scent;
-    s.flow = units.flow;
-    crowd_copy(s.crowd, units);
+    // A copy that cannot be allocated leaves the snapshot empty: a retry then
+    // installs the map afresh.
+    if (!scent_clone(&s.scent, units.scent) || !flow_clone(&s.flow, units.flow) || !crowd_snapshot_take(&s.crowd)) {
+        std::fprintf(stderr, "world snapshot: out of memory copying the fields and crowd; no snapshot kept\n");
+        s = World_Snapshot{};
+        buildings_changed = false;
+        return;
+    }
     s.taken = true;
     buildings_changed = false;
 }
@@ -93,6 +90,13 @@ bool worldsnap_restore() {
         s.colors.size() != b->colors.size() || s.destroyed.size() != b->destroyed.size())
         return false;
     if (!s.run_ends.empty() && (i64)s.run_ends.back() != s.cell_count) return false;
+    // The fields are copied first: when that cannot be allocated nothing changes.
+    Scent scent;
+    Flow flow;
+    if (!scent_clone(&scent, s.scent) || !flow_clone(&flow, s.flow)) {
+        std::fprintf(stderr, "world snapshot: out of memory copying the fields back; the map is installed afresh\n");
+        return false;
+    }
     Install_World& w = install_world;
     world_fields_copy(w, s);
     u32 at = 0;
@@ -134,10 +138,9 @@ bool worldsnap_restore() {
     danger_build(&danger, s.world_size, s.settings[3]);
     // Scent and flow as the install built them: the flow field's first
     // search is due at the first tick, as after an install.
-    units.scent = s.scent;
-    units.flow = s.flow;
-    crowd_copy(units, s.crowd);
-    units_recount();
+    units.scent = std::move(scent);
+    units.flow = std::move(flow);
+    crowd_snapshot_restore(s.crowd);
 
     bldg_tints_rebuild();
     rebuild_bridge_gap_batch();

@@ -14,14 +14,8 @@
 #include "core/vec2.h"
 #include "install/install.h"
 #include "sim/scent.h"
+#include "sim/snapshot.h"
 #include "sim/units.h"
-
-struct Crowd_Snapshot {
-#define U(type, name, hash) std::vector<type> name;
-#include "sim/unit_columns.inc"
-#define C(name) decltype(Units::name) name{};
-#include "install/crowd_snapshot_fields.inc"
-};
 
 struct World_Snapshot {
     bool taken = false;

@@ -1,5 +1,6 @@
 #include "sim/field_upkeep.h"
 #include <algorithm>
+#include "sim/flow.h"
 #include "sim/params.h"
 #include "sim/scent.h"
 #include "sim/units.h"
@@ -23,6 +24,7 @@ static bool rate_due(f32* acc, f32 hz) {
 // field while swimmers exist. (The world-change sync comes with its own fields.)
 void field_upkeep(V2 world, const Params* p) {
     Units& u = units;
+    fields_world_sync();
     if (p->crowd_align > 0 && rate_due(&u.crowd_acc, p->crowd_update_hz))
         flock_dep_begin(&u.crowd, world, p->crowd_cell_size);
     if (!(p->horde_coordination > 0)) return;
@@ -40,4 +42,38 @@ void field_upkeep(V2 world, const Params* p) {
     }
     flow_upkeep(&u.flow, &u, &buildings, world, p, &sim_pool);
     swim_upkeep(&u.swim, &u, &buildings, world, p, pool_runner(&sim_pool));
+}
+
+// Folds the world's new bridge gaps and opened ground into the scent and
+// flow fields: the first step of the upkeep. Not while a collapse still
+// spreads or the world holds the sync. Opened ground waits while a flow
+// rebuild runs (so the rebuild is not thrown away for it) unless gaps already
+// dropped that rebuild in this tick.
+void fields_world_sync() {
+    Buildings& b = buildings;
+    Units& u = units;
+    if (!b.bridge_collapse.empty() || b.fields_sync_hold) return;
+    bool grids = b.cols > 0;
+    bool gaps = false;
+    i64 ng = (i64)b.bridge_gaps.size();
+    if (b.fields_synced < ng) {
+        std::span<const i64> fresh(b.bridge_gaps.data() + b.fields_synced, (size_t)(ng - b.fields_synced));
+        b.fields_synced = ng;
+        gaps = true;
+        if (grids && u.scent.cols > 0)
+            for (i64 c : fresh)
+                if (c >= 0 && c < b.cols * b.rows) scent_close_cells(&u.scent, &b, c);
+        if (grids && u.flow.cols > 0) flow_shut_local(&u.flow, &b, fresh, &sim_pool);
+    }
+    i64 no = (i64)b.ground_opened.size();
+    if (b.fields_opened < no && (gaps || !u.flow.building)) {
+        std::span<const Cell_Box> fresh(b.ground_opened.data() + b.fields_opened, (size_t)(no - b.fields_opened));
+        b.fields_opened = no;
+        if (grids && u.scent.cols > 0)
+            for (const Cell_Box& box : fresh)
+                for (i64 y = std::max<i64>(box.y0, 0); y <= std::min<i64>(box.y1, b.rows - 1); y++)
+                    for (i64 x = std::max<i64>(box.x0, 0); x <= std::min<i64>(box.x1, b.cols - 1); x++)
+                        scent_reopen_cell(&u.scent, &b, y * b.cols + x);
+        if (grids && u.flow.cols > 0) flow_open_boxes(&u.flow, &b, fresh);
+    }
 }

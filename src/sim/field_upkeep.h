@@ -1,6 +1,7 @@
 // Field upkeep at the end of the resolve half-step: repairs after world
 // changes, and the scent, prey, flow and swim fields on their budgets.
-// Entry points: field_upkeep.
+// Entry points: field_upkeep, fields_world_sync (its first step: fallen bridge
+// spans and opened ground folded into the scent and flow fields).
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -8,3 +9,4 @@
 struct Params;
 
 void field_upkeep(V2 world, const Params* params);
+void fields_world_sync();

@@ -68,14 +68,16 @@ bool flow_cell_open(const Flow* f, const Buildings* b, i64 cell, i64 fx, i64 fy,
     return mixed_node(f, cell, mixed_label(f, cell, cx, cy, fx, fy)) == node;
 }
 
-i32 flow_dist_at(const Flow* f, V2 p) {
-    if (f->cols <= 0 || f->dist.empty()) return -1;
+i32 flow_field_dist_at(const Flow* f, const std::vector<u16>& field, V2 p) {
+    if (f->cols <= 0 || (i64)field.size() < f->n_nodes || field.empty()) return -1;
     i64 cell = cell_row(f, p.y) * f->cols + cell_col(f, p.x);
     if (!(f->open[(size_t)cell] & FLOW_OPEN)) return -1;
     i64 node = flow_node_at(f, p);
-    u16 d = f->dist[(size_t)node];
+    u16 d = field[(size_t)node];
     return d == FLOW_UNREACHED ? -1 : (i32)d;
 }
+
+i32 flow_dist_at(const Flow* f, V2 p) { return flow_field_dist_at(f, f->dist, p); }
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -143,6 +145,53 @@ inline void flow_patch_try(const Flow* f, const Buildings* b, i64 fx, i64 fy, i6
     stack->push_back((i32)((fy - y0) * f->sub_w + (fx - x0)));
 }
 
+// Labels the patches of cell (cx, cy) into map (sub_w x sub_h, 255 = not
+// passable) in row-major scan order, flooding over four neighbours inside
+// the cell; sizes gets each label's fine-cell count.
+void flow_label_cell(const Flow* f, const Buildings* b, i64 cx, i64 cy, std::vector<u8>* map,
+                     std::vector<i32>* stack, std::vector<i64>* sizes) {
+    i64 x0 = f->ox_lo[(size_t)cx], x1 = f->ox_hi[(size_t)cx];
+    i64 y0 = f->oy_lo[(size_t)cy], y1 = f->oy_hi[(size_t)cy];
+    std::fill(map->begin(), map->end(), (u8)255);
+    sizes->clear();
+    for (i64 fy = y0; fy <= y1; fy++) {
+        for (i64 fx = x0; fx <= x1; fx++) {
+            u8& m = (*map)[(size_t)((fy - y0) * f->sub_w + (fx - x0))];
+            if (m != 255 || !flow_fine_passable(f, b, fx, fy)) continue;
+            // Labels past 254 would collide with "not passable": they join the last one.
+            u8 label = (u8)std::min<size_t>(sizes->size(), 254);
+            if (sizes->size() < 255) sizes->push_back(0);
+            m = label;
+            i64 size = 1;
+            stack->clear();
+            stack->push_back((i32)((fy - y0) * f->sub_w + (fx - x0)));
+            while (!stack->empty()) {
+                i32 at = stack->back();
+                stack->pop_back();
+                i64 ax = x0 + at % f->sub_w, ay = y0 + at / f->sub_w;
+                flow_patch_try(f, b, ax + 1, ay, x0, y0, x1, y1, label, map->data(), stack, &size);
+                flow_patch_try(f, b, ax - 1, ay, x0, y0, x1, y1, label, map->data(), stack, &size);
+                flow_patch_try(f, b, ax, ay + 1, x0, y0, x1, y1, label, map->data(), stack, &size);
+                flow_patch_try(f, b, ax, ay - 1, x0, y0, x1, y1, label, map->data(), stack, &size);
+            }
+            (*sizes)[label] += size;
+        }
+    }
+}
+
+// Relabels a map of two or more patches: the largest (first among equals)
+// becomes 0, the others 1, 2 ... in label order.
+void flow_relabel_largest_first(std::vector<u8>* map, const std::vector<i64>& sizes) {
+    size_t big = 0;
+    for (size_t k = 1; k < sizes.size(); k++)
+        if (sizes[k] > sizes[big]) big = k;
+    u8 relabel[256];
+    u8 nextl = 1;
+    for (size_t k = 0; k < sizes.size(); k++) relabel[k] = k == big ? 0 : nextl++;
+    relabel[255] = 255;
+    for (u8& m : *map) m = relabel[m];
+}
+
 void flow_patch_rows(i64 first, i64 end, i64 chunk, i32, void* user) {
     Build_Job* j = (Build_Job*)user;
     Flow* f = j->f;
@@ -153,48 +202,15 @@ void flow_patch_rows(i64 first, i64 end, i64 chunk, i32, void* user) {
     std::vector<i64> sizes;
     for (i64 cy = first; cy < end; cy++) {
         if (f->oy_lo[(size_t)cy] < 0) continue;
-        i64 y0 = f->oy_lo[(size_t)cy], y1 = f->oy_hi[(size_t)cy];
         for (i64 cx = 0; cx < f->cols; cx++) {
             if (f->ox_lo[(size_t)cx] < 0) continue;
-            i64 x0 = f->ox_lo[(size_t)cx], x1 = f->ox_hi[(size_t)cx];
-            std::fill(map.begin(), map.end(), (u8)255);
-            sizes.clear();
-            for (i64 fy = y0; fy <= y1; fy++) {
-                for (i64 fx = x0; fx <= x1; fx++) {
-                    u8& m = map[(size_t)((fy - y0) * f->sub_w + (fx - x0))];
-                    if (m != 255 || !flow_fine_passable(f, b, fx, fy)) continue;
-                    // Labels past 254 would collide with "not passable": they join the last one.
-                    u8 label = (u8)std::min<size_t>(sizes.size(), 254);
-                    if (sizes.size() < 255) sizes.push_back(0);
-                    m = label;
-                    i64 size = 1;
-                    stack.clear();
-                    stack.push_back((i32)((fy - y0) * f->sub_w + (fx - x0)));
-                    while (!stack.empty()) {
-                        i32 at = stack.back();
-                        stack.pop_back();
-                        i64 ax = x0 + at % f->sub_w, ay = y0 + at / f->sub_w;
-                        flow_patch_try(f, b, ax + 1, ay, x0, y0, x1, y1, label, map.data(), &stack, &size);
-                        flow_patch_try(f, b, ax - 1, ay, x0, y0, x1, y1, label, map.data(), &stack, &size);
-                        flow_patch_try(f, b, ax, ay + 1, x0, y0, x1, y1, label, map.data(), &stack, &size);
-                        flow_patch_try(f, b, ax, ay - 1, x0, y0, x1, y1, label, map.data(), &stack, &size);
-                    }
-                    sizes[label] += size;
-                }
-            }
+            flow_label_cell(f, b, cx, cy, &map, &stack, &sizes);
             if (sizes.empty()) continue;
             i64 cell = cy * f->cols + cx;
             f->open[(size_t)cell] |= FLOW_OPEN;
             out.open_cells++;
             if (sizes.size() < 2) continue;
-            size_t big = 0;
-            for (size_t k = 1; k < sizes.size(); k++)
-                if (sizes[k] > sizes[big]) big = k;
-            u8 relabel[256];
-            u8 nextl = 1;
-            for (size_t k = 0; k < sizes.size(); k++) relabel[k] = k == big ? 0 : nextl++;
-            relabel[255] = 255;
-            for (u8& m : map) m = relabel[m];
+            flow_relabel_largest_first(&map, sizes);
             f->open[(size_t)cell] |= FLOW_MIXED;
             out.mixed.push_back({cell, (i64)sizes.size()});
             out.maps.insert(out.maps.end(), map.begin(), map.end());
@@ -259,6 +275,30 @@ Flow_Aux* node_aux(Flow* f, i64 node) {
     if (node >= cc) return &f->aux[f->xaux[(size_t)(node - cc)]];
     u32 a = f->cell_aux[(size_t)node];
     return a ? &f->aux[a - 1] : nullptr;
+}
+
+// The node's record, made for a main node that has none, marked as holding a
+// link list.
+Flow_Aux* node_aux_for_links(Flow* f, i64 node) {
+    Flow_Aux* a = node_aux(f, node);
+    if (!a) {
+        f->aux.push_back({(i32)node, -1, 0, 0});
+        f->cell_aux[(size_t)node] = (u32)f->aux.size();
+        a = &f->aux.back();
+    }
+    if (node < f->cols * f->rows) f->open[(size_t)node] |= FLOW_LINKS;
+    return a;
+}
+
+// The highest patch label of a mixed cell's map (its patches less one).
+i64 mixed_top_label(const Flow* f, const Flow_Aux& rec) {
+    size_t n = (size_t)(f->sub_w * f->sub_h), base = (size_t)rec.mix * n;
+    i64 top = 0;
+    for (size_t k = 0; k < n; k++) {
+        u8 l = f->mix_patch[base + k];
+        if (l != 255) top = std::max<i64>(top, l);
+    }
+    return top;
 }
 
 }  // namespace
@@ -373,13 +413,7 @@ void flow_build(Flow* f, const Buildings* b, V2 world, f32 cell_size, Worker_Poo
     u32 run = 0;
     for (i64 n = 0; n < f->n_nodes; n++) {
         if (!count[(size_t)n]) continue;
-        Flow_Aux* a = node_aux(f, n);
-        if (!a) {
-            f->aux.push_back({(i32)n, -1, 0, 0});
-            f->cell_aux[(size_t)n] = (u32)f->aux.size();
-            a = &f->aux.back();
-        }
-        if (n < cc) f->open[(size_t)n] |= FLOW_LINKS;
+        Flow_Aux* a = node_aux_for_links(f, n);
         a->xl_start = run;
         a->xl_count = 0;
         run += count[(size_t)n];
@@ -726,10 +760,219 @@ bool flow_descend(const Flow* f, const std::vector<u16>& field, const Buildings*
     return true;
 }
 
-void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Worker_Pool* pool) {
+// ---------------------------------------------------------------------------
+// Local re-derive: the graph follows a change of the obstacle grid in a few
+// cells without a new layout. New nodes, records, patch maps and links are
+// appended (ids stay stable for every reader); the old distances stay in use
+// until the rebuild the re-derive restarts swaps in.
+
+std::vector<i64> flow_cells_sorted(const Flow* f, std::span<const i64> cells, bool neighbours, std::vector<u64>* bits) {
+    i64 cc = f->cols * f->rows;
+    bits->assign((size_t)((cc + 63) / 64), 0);
+    auto mark = [&](i64 c) {
+        if (c >= 0 && c < cc) (*bits)[(size_t)(c >> 6)] |= 1ull << (c & 63);
+    };
+    for (i64 c : cells) {
+        if (c < 0 || c >= cc) continue;
+        mark(c);
+        if (!neighbours) continue;
+        i64 x = c % f->cols, y = c / f->cols;
+        if (x > 0) mark(c - 1);
+        if (x + 1 < f->cols) mark(c + 1);
+        if (y > 0) mark(c - f->cols);
+        if (y + 1 < f->rows) mark(c + f->cols);
+    }
+    std::vector<i64> out;
+    for (size_t w = 0; w < bits->size(); w++)
+        for (u64 word = (*bits)[w]; word; word &= word - 1) out.push_back((i64)(w * 64) + __builtin_ctzll(word));
+    return out;
+}
+
+static bool bit_in(const std::vector<u64>& bits, i64 c) { return (bits[(size_t)(c >> 6)] >> (c & 63)) & 1; }
+
+static i64 fine_to_cell(const Flow* f, i64 fine, i64 n) {
+    return std::clamp<i64>((i64)(((f32)fine + 0.5f) * f->ocs * f->inv_cell), 0, n - 1);
+}
+
+void flow_rederive_local(Flow* f, const Buildings* b, std::span<const i64> cells) {
+    if (f->cols <= 0 || b->cols <= 0 || f->ox_lo.empty()) return;
+    i64 cc = f->cols * f->rows;
+    std::vector<u64> bits;
+    std::vector<i64> S = flow_cells_sorted(f, cells, false, &bits);
+    std::vector<u8> map((size_t)(f->sub_w * f->sub_h));
+    std::vector<i32> stack;
+    std::vector<i64> sizes;
+    // Patches of every changed cell.
+    for (i64 cell : S) {
+        i64 cx = cell % f->cols, cy = cell / f->cols;
+        if (f->ox_lo[(size_t)cx] < 0 || f->oy_lo[(size_t)cy] < 0) continue;
+        u8& o = f->open[(size_t)cell];
+        Flow_Aux* rec = f->cell_aux[(size_t)cell] ? &f->aux[f->cell_aux[(size_t)cell] - 1] : nullptr;
+        if (o & FLOW_OPEN) {
+            if ((o & FLOW_MIXED) && rec && rec->mix >= 0) {
+                i64 top = mixed_top_label(f, *rec);
+                f->open_count -= top + 1;
+                f->mixed_cells--;
+                for (i64 k = 1; k <= top; k++) {
+                    i64 node = (i64)f->mix_base[(size_t)rec->mix] + k - 1;
+                    f->aux[f->xaux[(size_t)(node - cc)]].xl_count = 0;
+                }
+            } else {
+                f->open_count -= 1;
+            }
+        }
+        o &= (u8)~(FLOW_OPEN | FLOW_MIXED);
+        if (rec) rec->mix = -1;
+        flow_label_cell(f, b, cx, cy, &map, &stack, &sizes);
+        if (sizes.empty()) continue;
+        o |= FLOW_OPEN;
+        f->open_count += (i64)sizes.size();
+        if (sizes.size() < 2) continue;
+        flow_relabel_largest_first(&map, sizes);
+        if (!f->cell_aux[(size_t)cell]) {
+            f->aux.push_back({(i32)cell, -1, 0, 0});
+            f->cell_aux[(size_t)cell] = (u32)f->aux.size();
+        }
+        i64 mix = (i64)f->mix_base.size();
+        f->mix_base.push_back((u32)f->n_nodes);
+        size_t at = f->mix_patch.size();
+        f->mix_patch.resize(at + map.size());
+        std::copy(map.begin(), map.end(), f->mix_patch.begin() + (i64)at);
+        f->aux[f->cell_aux[(size_t)cell] - 1].mix = (i32)mix;
+        for (size_t k = 1; k < sizes.size(); k++) {
+            f->xaux.push_back((u32)f->aux.size());
+            f->aux.push_back({(i32)cell, -1, 0, 0});
+            f->n_nodes++;
+        }
+        o |= FLOW_MIXED;
+        f->mixed_cells++;
+    }
+
+    // Every cell edge touching the changed cells or their neighbours, once.
+    std::vector<u64> near_bits;
+    std::vector<i64> S2 = flow_cells_sorted(f, cells, true, &near_bits);
+    auto fine_node_now = [&](i64 cell, i64 fx, i64 fy) -> i64 {
+        if (!(f->open[(size_t)cell] & FLOW_MIXED)) return cell;
+        i64 cx = cell % f->cols, cy = cell / f->cols;
+        return mixed_node(f, cell, mixed_label(f, cell, cx, cy, fx, fy));
+    };
+    std::vector<std::pair<u32, u32>> pairs;
+    auto scan = [&](i64 lo, i64 hi, bool x_edge) {
+        u8 bit = x_edge ? FLOW_LINK_X : FLOW_LINK_Y;
+        f->open[(size_t)lo] &= (u8)~bit;
+        if (!(f->open[(size_t)lo] & FLOW_OPEN) || !(f->open[(size_t)hi] & FLOW_OPEN)) return;
+        i64 lx = lo % f->cols, ly = lo / f->cols, hx = hi % f->cols, hy = hi / f->cols;
+        if (f->ox_lo[(size_t)lx] < 0 || f->oy_lo[(size_t)ly] < 0 || f->ox_lo[(size_t)hx] < 0 || f->oy_lo[(size_t)hy] < 0)
+            return;
+        bool mixed = ((f->open[(size_t)lo] | f->open[(size_t)hi]) & FLOW_MIXED) != 0;
+        i64 k0 = x_edge ? f->oy_lo[(size_t)ly] : f->ox_lo[(size_t)lx];
+        i64 k1 = x_edge ? f->oy_hi[(size_t)ly] : f->ox_hi[(size_t)lx];
+        for (i64 k = k0; k <= k1; k++) {
+            i64 ax = x_edge ? f->ox_hi[(size_t)lx] : k, ay = x_edge ? k : f->oy_hi[(size_t)ly];
+            i64 bx = x_edge ? f->ox_lo[(size_t)hx] : k, by = x_edge ? k : f->oy_lo[(size_t)hy];
+            if (!flow_fine_passable(f, b, ax, ay) || !flow_fine_passable(f, b, bx, by)) continue;
+            i64 na = fine_node_now(lo, ax, ay), nb = fine_node_now(hi, bx, by);
+            if (na < cc && nb < cc) {
+                f->open[(size_t)lo] |= bit;
+                if (!mixed) break;
+                continue;
+            }
+            pairs.push_back({(u32)na, (u32)nb});
+            pairs.push_back({(u32)nb, (u32)na});
+        }
+    };
+    for (i64 c : S2) {
+        i64 x = c % f->cols, y = c / f->cols;
+        if (x + 1 < f->cols) scan(c, c + 1, true);
+        if (y + 1 < f->rows) scan(c, c + f->cols, false);
+        if (x > 0 && !bit_in(near_bits, c - 1)) scan(c - 1, c, true);
+        if (y > 0 && !bit_in(near_bits, c - f->cols)) scan(c - f->cols, c, false);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+
+    // The link lists of those cells, laid anew at the end of xl.
+    for (i64 c : S2) {
+        f->open[(size_t)c] &= (u8)~FLOW_LINKS;
+        u32 a = f->cell_aux[(size_t)c];
+        if (!a) continue;
+        Flow_Aux& rec = f->aux[a - 1];
+        rec.xl_start = rec.xl_count = 0;
+        if ((f->open[(size_t)c] & FLOW_MIXED) && rec.mix >= 0) {
+            i64 top = mixed_top_label(f, rec);
+            for (i64 k = 1; k <= top; k++) {
+                Flow_Aux& x = f->aux[f->xaux[(size_t)((i64)f->mix_base[(size_t)rec.mix] + k - 1 - cc)]];
+                x.xl_start = x.xl_count = 0;
+            }
+        }
+    }
+    for (size_t k = 0; k < pairs.size();) {
+        size_t e = k;
+        while (e < pairs.size() && pairs[e].first == pairs[k].first) e++;
+        i64 from = pairs[k].first;
+        i64 cell = flow_node_cell(f, from);
+        if (bit_in(near_bits, cell)) {
+            Flow_Aux* rec = node_aux_for_links(f, from);
+            rec->xl_start = (u32)f->xl.size();
+            rec->xl_count = (u32)(e - k);
+            for (size_t q = k; q < e; q++) f->xl.push_back(pairs[q].second);
+        }
+        k = e;
+    }
+
+    // Per-node arrays at the new node count; a new node starts at its cell's distance.
+    size_t old_n = f->dist.size(), n = (size_t)f->n_nodes;
+    f->dist.resize(n, FLOW_UNREACHED);
+    for (size_t k = old_n; k < n; k++) {
+        i64 cell = flow_node_cell(f, (i64)k);
+        f->dist[k] = (size_t)cell < old_n ? f->dist[(size_t)cell] : FLOW_UNREACHED;
+    }
+    f->back.resize(n, FLOW_UNREACHED);
+    f->prev.resize(n, FLOW_UNREACHED);
+    f->src_n.resize(n, 0);
+    f->dir_val.resize(n, V2{0, 0});
+    f->dir_mask.resize(n, 0);
+    f->dir_gen.resize(n, 0);
+
+    // The rebuild in progress searched the old graph: a fresh one starts next.
+    f->dir_gen_cur++;
+    f->prev_ok = false;
+    f->graph_gen++;
+    f->building = false;
+    f->cur.clear();
+    f->next.clear();
+    f->pending = 0;
+    f->slice_done = false;
+    f->budget = 0;
+    f->since = 1e9f;
+}
+
+void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Worker_Pool*) {
     if (cells.empty() || f->cols <= 0) return;
-    f->shut.insert(f->shut.end(), cells.begin(), cells.end());
+    // Wall cells join the shut list; other cells (a sunk bridge span) are
+    // closed by their own kind.
+    for (i64 c : cells)
+        if (c >= 0 && c < (i64)b->cells.size() && b->cells[(size_t)c] == Cell_Wall) f->shut.push_back(c);
     std::sort(f->shut.begin(), f->shut.end());
     f->shut.erase(std::unique(f->shut.begin(), f->shut.end()), f->shut.end());
-    flow_relay_keeping(f, b, pool);
+    if (b->cols <= 0 || f->ox_lo.empty()) return;
+    std::vector<i64> list;
+    list.reserve(cells.size());
+    for (i64 c : cells) {
+        if (c < 0 || c >= b->cols * b->rows) continue;
+        list.push_back(fine_to_cell(f, c / b->cols, f->rows) * f->cols + fine_to_cell(f, c % b->cols, f->cols));
+    }
+    flow_rederive_local(f, b, list);
+}
+
+void flow_open_boxes(Flow* f, const Buildings* b, std::span<const Cell_Box> boxes) {
+    if (f->cols <= 0 || b->cols <= 0) return;
+    std::vector<i64> list;
+    for (const Cell_Box& box : boxes) {
+        i64 c0 = fine_to_cell(f, box.x0, f->cols), c1 = fine_to_cell(f, box.x1, f->cols);
+        i64 r0 = fine_to_cell(f, box.y0, f->rows), r1 = fine_to_cell(f, box.y1, f->rows);
+        for (i64 r = r0; r <= r1; r++)
+            for (i64 c = c0; c <= c1; c++) list.push_back(r * f->cols + c);
+    }
+    flow_rederive_local(f, b, list);
 }

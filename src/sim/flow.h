@@ -100,9 +100,20 @@ struct Flow {
 // ---- layout ----
 void flow_build(Flow* f, const Buildings* b, V2 world, f32 cell_size, Worker_Pool* pool, bool keep_shut);
 void flow_rebuild_mask(Flow* f, const Buildings* b, Worker_Pool* pool);
-// Closes the given fine (grid) cells for the flow (added to shut, kept sorted)
-// and lays the graph again round them, each node keeping its distance.
+// Fine (grid) cells became impassable: wall cells among them join `shut`
+// (kept sorted), and the flow cells holding them are re-derived.
 void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Worker_Pool* pool);
+// Boxes of opened ground (fine cells, inclusive): the flow cells they cover
+// are re-derived.
+struct Cell_Box;
+void flow_open_boxes(Flow* f, const Buildings* b, std::span<const Cell_Box> boxes);
+// Re-derives the patches and links of the listed flow cells (duplicates
+// allowed), appending new nodes, records and links; the distances in use
+// stay, and the rebuild in progress is dropped so a fresh one starts.
+void flow_rederive_local(Flow* f, const Buildings* b, std::span<const i64> cells);
+// The listed cells (and with `neighbours` their four edge neighbours) as a
+// bit set over the grid and an ascending list without repeats.
+std::vector<i64> flow_cells_sorted(const Flow* f, std::span<const i64> cells, bool neighbours, std::vector<u64>* bits);
 void flow_free(Flow* f);
 void flow_reserve_spare(Flow* f);
 void flow_dir_cache_reset(Flow* f);
@@ -156,6 +167,8 @@ i64 flow_node_at(const Flow* f, V2 p);
 // The node's distance, or -1 when the cell is closed or the node unreached.
 // (A 16-bit result would read the far distances, up to 64,999, as negative.)
 i32 flow_dist_at(const Flow* f, V2 p);
+// The same on another field laid over this graph (the pursuit and guard fields).
+i32 flow_field_dist_at(const Flow* f, const std::vector<u16>& field, V2 p);
 struct Flow_Dir {
     bool found = false;
     V2 dir = {0, 0};

@@ -1,10 +1,15 @@
 #include "sim/officers.h"
 #include <algorithm>
+#include "sim/astar.h"
 #include "sim/guns.h"
+#include "sim/move_pass.h"
+#include "sim/officer_ai.h"
 #include "sim/params.h"
 #include "sim/pursuit.h"
 #include "sim/units.h"
 #include "sim/zombie_targets.h"
+#include "world/buildings.h"
+#include "world/safezone_records.h"
 
 // The source an officer's kills count for (absent: a paratrooper).
 static Kill_Source officer_source(i64 id) {
@@ -12,41 +17,130 @@ static Kill_Source officer_source(i64 id) {
     return it == units.specials.officers.end() ? Kill_Source::Paratrooper : (Kill_Source)it->second;
 }
 
-// Every officer fires at the nearest zombie in reach. Ordered paths and the
-// behaviour come with the officer AI.
-static void officers_fire(const Params* p) {
+static bool officer_inside(V2 pos) {
+    const Buildings& b = buildings;
+    if (b.cols <= 0 || !(pos.x >= 0) || !(pos.y >= 0)) return false;
+    i64 cx = (i64)(pos.x * b.inv_cell), cy = (i64)(pos.y * b.inv_cell);
+    return cx < b.cols && cy < b.rows && safe_cells_inside(b.safe, cx, cy);
+}
+
+// Passes every point of the path within reach r from the cursor on.
+static void pass_near(Path& path, V2 pos, f32 r) {
+    while (path.cursor < (i64)path.points.size() && v2_len2(path.points[(size_t)path.cursor] - pos) <= r * r)
+        path.cursor++;
+}
+
+// One tick along an ordered path; a partial path is planned again once when
+// its end is reached. The order ends when the path is walked or cannot be
+// planned again.
+static void step_order(i64 row, i64 id, f32 s, V2 world) {
+    Units& u = units;
+    auto it = u.paths.find(id);
+    if (it == u.paths.end()) return;
+    Path& path = it->second;
+    V2 pos = u.positions[(size_t)row];
+    f32 r = std::max(s, buildings.cell_size);
+    pass_near(path, pos, r);
+    if (path.cursor >= (i64)path.points.size()) {
+        bool again = false;
+        if (path.partial) {
+            u16 res = astar_path(&buildings, pos, path.goal, &path.points, ASTAR_BUDGET_ORDER, false);
+            if ((res & ASTAR_ROUTE) && !path.points.empty()) {
+                path.cursor = 0;
+                path.partial = res != ASTAR_COMPLETE;
+                pass_near(path, pos, r);
+                again = path.cursor < (i64)path.points.size();
+            }
+        }
+        if (!again) {
+            clear_path(id);
+            return;
+        }
+    }
+    V2 to = path.points[(size_t)path.cursor];
+    V2 d = to - pos;
+    f32 len2 = v2_len2(d);
+    V2 dir = u.dirs[(size_t)row];
+    if (len2 > 1e-8f) {
+        f32 len = std::sqrt(len2);
+        dir = {d.x / len, d.y / len};
+    }
+    // The walk turns round on an axis it was mirrored on, and its heading
+    // turns again on an axis an obstacle blocked.
+    Officer_Step st = officer_step(pos, dir, s, world);
+    if (st.mirrored_x) dir.x = -dir.x;
+    if (st.mirrored_y) dir.y = -dir.y;
+    V2 n = st.pos;
+    bool bx = st.blocked_x, by = st.blocked_y;
+    if (v2_len2(n - pos) < 0.01f * s * s) {
+        path.cursor++;
+        if (path.cursor >= (i64)path.points.size()) clear_path(id);
+        return;
+    }
+    u.positions[(size_t)row] = n;
+    u.dirs[(size_t)row] = {bx ? -dir.x : dir.x, by ? -dir.y : dir.y};
+}
+
+// Every officer in row order: its ordered path, its fire at the nearest
+// zombie in reach, and its own behaviour when it had no path.
+static void officers_loop(V2 world, const Params* p) {
     Units& u = units;
     if (u.shooters.empty() || u.n_police <= 0) return;
+    const Hazards& hz = u.hazards;
+    f32 range2 = p->police_range * p->police_range;
     for (i64 row : u.shooters) {
+        if (u.n_police <= 0) break;
         if (row >= u.count) continue;
         size_t r = (size_t)row;
         if (u.kinds[r] != Kind::Police || u.converting[r]) continue;
+        if (hz.gas_active > 0 && !hz.tiles.empty() && hazard_gas_at(&hz, u.positions[r])) continue;
+        f32 k = 1;
+        if (p->rubble_slow > 0 && move_rubble_at(&buildings, u.positions[r])) k = 1 - p->rubble_slow;
+        f32 s = k * p->police_speed / 30.0f;
+        i64 id = u.ids[r];
+        auto path = u.paths.find(id);
+        bool ordered = path != u.paths.end() && !path->second.points.empty();
+        if (ordered) step_order(row, id, s, world);
+
         V2 pos = u.positions[r];
-        if (gun_in_gas(pos)) continue;
         auto query = [&]() {
-            i64 t = grid_nearest_zombie_at(u.zgrid, pos, p->police_range);
+            i64 t = grid_nearest_zombie_at(u.zgrid, u.positions[r], p->police_range);
             return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
         };
-        // An officer still cooling down fires no round: the search would go unused.
-        i64 target = u.timers[r] <= 0 ? query() : -1;
+        // An officer cooling down with no behaviour of its own to run fires
+        // no round: the search would go unused.
+        auto own = u.ai.find(id);
+        bool behaves = !ordered && own != u.ai.end() && own->second.mode != Squad_Mode::Hold;
+        i64 target = u.timers[r] <= 0 || behaves ? query() : -1;
+        f32 d2 = target >= 0 ? v2_len2(u.positions[(size_t)target] - pos) : range2;
         f32 m = 1;
         for (const Rally& ra : u.rallies)
             if (v2_len2(pos - ra.center) <= ra.radius * ra.radius) m = std::min(m, ra.cooldown_mult);
         // No magazine: an officer never reloads.
-        Gun_Stats s{p->police_range, p->police_fire_cooldown * m, 0, p->police_damage, p->police_accuracy, 0, 1};
-        i64 id = u.ids[r];
+        Gun_Stats gs{p->police_range, p->police_fire_cooldown * m, 0, p->police_damage, p->police_accuracy, 0, 1};
         Kill_Source src = officer_source(id);
-        gun_fire_loop(row, target, s, query, [&](i64 t) {
-            bool hit = gun_round(t, pos, s.damage, s.accuracy, p->bullet_speed, src, id);
+        gun_fire_loop(row, target, gs, query, [&](i64 t) {
+            bool hit = gun_round(t, pos, gs.damage, gs.accuracy, p->bullet_speed, src, id);
             // The record names whose round it is, as the queued death does.
             return Fire{pos, u.positions[(size_t)t], Fire_Source::Default, src, hit, hit ? u.ids[(size_t)t] : -1, false};
         });
+
+        if (!behaves) continue;
+        if (own->second.mode == Squad_Mode::Seek) {
+            officer_mode_step(row, p, world, target, d2);
+        } else if (officer_inside(pos)) {
+            officer_mode_step(row, p, world, target, d2);
+            // A guard never walks out of its zone by itself.
+            if (!officer_inside(u.positions[r])) u.positions[r] = pos;
+        } else {
+            own->second.mode = Squad_Mode::Hold;
+        }
     }
 }
 
 bool officers_update(V2 world, const Params* p) {
-    bool targets = zombie_grid_update(world, p);
+    if (!zombie_grid_update(world, p)) return false;
     pursuit_fields_step(world, p);
-    if (targets) officers_fire(p);
+    officers_loop(world, p);
     return false;
 }

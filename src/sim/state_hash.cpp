@@ -1,7 +1,5 @@
 #include "sim/state_hash.h"
 #include <cstring>
-#include <string>
-#include "sim/params.h"
 #include "sim/units.h"
 
 u64 grid_hash_of(std::span<const u8> cells) {
@@ -43,12 +41,4 @@ u64 coop_state_hash(const std::array<u64, COOP_HASH_PARTS>& parts) {
     u64 h = (parts[0] ^ HASH_SEED_STATE) * M;
     for (i64 i = 1; i < COOP_HASH_PARTS; i++) h = (h ^ (h >> 32) ^ parts[(size_t)i]) * M;
     return h ^ (h >> 32);
-}
-
-u64 state_dump_layout_hash() {
-    std::string layout;
-#define U(type, name, hash) layout += #name ":" + std::to_string(sizeof(type)) + ";";
-#include "sim/unit_columns.inc"
-    layout += "params:" + std::to_string(sizeof(Params)) + ";";
-    return hash_bytes(layout.data(), layout.size(), HASH_SEED_BUILD);
 }

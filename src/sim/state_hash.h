@@ -28,7 +28,3 @@ u64 grid_hash_of(std::span<const u8> cells);
 std::array<u64, COOP_HASH_PARTS> state_hash_parts(const State_Hash_Inputs& in);
 // Folds the ten parts into the tick's state hash.
 u64 coop_state_hash(const std::array<u64, COOP_HASH_PARTS>& parts);
-// A hash of the simulation state's layout: the unit columns' names and element
-// sizes and the size of Params. Two builds whose states are laid out alike
-// agree on it (the co-op build hash folds it in).
-u64 state_dump_layout_hash();

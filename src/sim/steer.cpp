@@ -190,6 +190,11 @@ Slide slide_dir(const Buildings* b, Flow* flow, V2 pos, V2 before, V2 flipped, b
 }
 
 bool flow_window_search(const Buildings* b, const Flow* flow, V2 pos, i32 dist, V2* dir, V2* target) {
+    return flow_window_search_in(b, flow, flow->dist, pos, dist, dir, target);
+}
+
+bool flow_window_search_in(const Buildings* b, const Flow* flow, const std::vector<u16>& field, V2 pos, i32 dist,
+                           V2* dir, V2* target) {
     constexpr i32 W = 17, H = 8;
     *dir = {0, 0};
     *target = {0, 0};
@@ -211,7 +216,7 @@ bool flow_window_search(const Buildings* b, const Flow* flow, V2 pos, i32 dist, 
         i64 gx = sx + wx - H, gy = sy + wy - H;
         if (at != start) {
             V2 c{((f32)gx + 0.5f) * b->cell_size, ((f32)gy + 0.5f) * b->cell_size};
-            i32 d = flow_dist_at(flow, c);
+            i32 d = flow_field_dist_at(flow, field, c);
             if (d >= 0 && (dist < 0 || d < dist)) {
                 goal = at;
                 break;

@@ -8,6 +8,7 @@
 // flow_walk_dir, flow_window_search.
 #pragma once
 #include <cmath>
+#include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
 #include "world/buildings.h"
@@ -96,3 +97,7 @@ Slide slide_dir(const Buildings* b, Flow* flow, V2 pos, V2 before, V2 flipped, b
 // search, then rotations of the flow direction.
 bool flow_walk_dir(const Buildings* b, Flow* flow, V2 pos, V2 flow_dir, V2 heading, i32 dist, V2* out);
 bool flow_window_search(const Buildings* b, const Flow* flow, V2 pos, i32 dist, V2* dir, V2* target);
+// The same search on another distance field over the flow graph (an officer's
+// pursuit or guard field).
+bool flow_window_search_in(const Buildings* b, const Flow* flow, const std::vector<u16>& field, V2 pos, i32 dist,
+                           V2* dir, V2* target);

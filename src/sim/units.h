@@ -64,8 +64,29 @@ struct Unit_Boost {
     f32 range_mult = 1, cooldown_mult = 1, reload_mult = 1, mag_mult = 1, blast_mult = 1;
 };
 
+// An officer's own behaviour (officer_ai.h); a missing record reads as all zero.
 struct Officer_AI {
     Squad_Mode mode = Squad_Mode::Hold;
+    V2 unstick = {0, 0};      // direction of the current sidestep
+    f32 unstick_t = 0;        // seconds left of the sidestep
+    V2 way = {0, 0};          // waypoint held toward a field's lower distance
+    f32 way_t = 0;            // seconds the waypoint is still held
+    u16 way_d = 0;            // field distance where the waypoint was taken
+    i64 gate_next = 0;        // tick before which no gate search runs
+    bool walled = false;      // a seeking officer walked into its own calm zone's wall
+    V2 fire_turn = {0, 0};    // the last turn chosen away from fire
+    f32 fire_until = 0;       // hazard time until which that turn is preferred
+};
+
+// The gate path the walled-in officers share (one for the whole crowd).
+struct Gate_Share {
+    V2 from = {0, 0};         // where the last search started
+    V2 goal = {0, 0};         // its target
+    std::vector<V2> points;   // the path found
+    i64 until = 0;            // tick until which the points may be reused
+    i64 searched = 0;         // tick + 1 of the last search
+    V2 dead_goal = {0, 0};    // a target that had no path ...
+    i64 dead_until = 0;       // ... and the tick until which it is not searched again
 };
 
 struct Ship {
@@ -190,6 +211,7 @@ struct Units {
     std::unordered_map<i64, i64> roof_bldg;
     std::unordered_map<i64, f32> roof_pad;
     std::unordered_map<i64, Officer_AI> ai;
+    Gate_Share gate_share;
     std::unordered_map<i64, Garrison_Post> garrison_posts;
     std::unordered_map<i64, i64> levels;         // absent = 1
     std::unordered_map<i64, bool> far_first;

@@ -3,6 +3,7 @@
 #include "coop_fixture.h"
 #include "core/hash.h"
 #include "sim/state_hash.h"
+#include "sim/statedump.h"
 
 namespace {
 

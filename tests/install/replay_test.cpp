@@ -141,7 +141,7 @@ TEST_F(Install_Fixture, RestoreLeavesNoBattleFields) {
     EXPECT_EQ(u.lod.every, fresh.lod.every);
     EXPECT_TRUE(u.lod.near.empty() && u.lod.cure.empty());
     EXPECT_TRUE(u.sep.gate_count.empty() && u.sep.zn.empty() && !u.sep.active && !u.sep.listing);
-    EXPECT_EQ(u.hgrid_age, fresh.hgrid_age);
+    EXPECT_EQ(u.hgrid_age, 4);  // the crowd restore forces the grids to rebuild at the first resolve
     EXPECT_EQ(u.hgrid_count, fresh.hgrid_count);
     EXPECT_TRUE(u.hgrid.order.empty() && u.zgrid.order.empty() && u.mgrid.order.empty());
     EXPECT_EQ(u.zgrid_tick, -1);

@@ -1,0 +1,89 @@
+#include "sim/snapshot.h"
+#include <new>
+
+namespace {
+
+// Spare capacity past the length.
+template <typename T>
+void room(std::vector<T>& v, size_t extra) {
+    v.reserve(v.size() + extra);
+}
+
+}  // namespace
+
+bool crowd_snapshot_take(Crowd_Snapshot* s) {
+    const Units& u = units;
+    try {
+        Crowd_Snapshot c;
+#define U(type, name, hash) c.name = u.name;
+#include "sim/unit_columns.inc"
+#define C(name) c.name = u.name;
+#include "sim/crowd_snapshot_fields.inc"
+        *s = std::move(c);
+    } catch (const std::bad_alloc&) {
+        *s = Crowd_Snapshot{};
+        return false;
+    }
+    return true;
+}
+
+void crowd_snapshot_restore(const Crowd_Snapshot& s) {
+    units_reset();
+    Units& u = units;
+#define U(type, name, hash) u.name = s.name;
+#include "sim/unit_columns.inc"
+#define C(name) u.name = s.name;
+#include "sim/crowd_snapshot_fields.inc"
+    // The grids are stale: rebuilt at the next resolve.
+    u.hgrid_count = -1;
+    u.hgrid_age = 4;
+    u.zgrid_tick = -1;
+    u.kills = {};
+    u.player_civ_kills = 0;
+    units_recount();
+}
+
+bool flow_clone(Flow* dst, const Flow& src) {
+    Flow c;
+    try {
+        c = src;  // the whole record: graph, completed fields and any rebuild in progress
+        // Room for a local re-derive to append without reallocating.
+        room(c.dist, 4096);
+        room(c.back, 4096);
+        room(c.prev, 4096);
+        room(c.aux, 4096);
+        room(c.xaux, 4096);
+        room(c.mix_base, 4096);
+        room(c.mix_patch, 4096 * (size_t)(c.sub_w * c.sub_h));
+        room(c.xl, 32768);
+        room(c.src_n, 4096);
+        for (Touch_List& t : c.src_touched) t.c.clear();
+        // The direction cache starts cold: every direction is recomputed.
+        size_t n = src.dir_gen.size();
+        room(c.dir_val, 4096);
+        room(c.dir_mask, 4096);
+        room(c.dir_gen, 4096);
+        c.dir_val.assign(n, V2{0, 0});
+        c.dir_mask.assign(n, 0);
+        c.dir_gen.assign(n, 0);
+        c.dir_gen_cur = 1;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    *dst = std::move(c);
+    return true;
+}
+
+bool scent_clone(Scent* dst, const Scent& src) {
+    Scent c;
+    try {
+        c = src;
+        c.dep.assign(src.dep.size(), 0);
+        c.dep_active = false;
+        for (Touch_List& t : c.touched) t.c.clear();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    *dst = std::move(c);
+    return true;
+}

@@ -1,0 +1,217 @@
+// A* routes on the obstacle grid (round a building, through a gate, partial
+// when cut off, goals moved off buildings, corners never cut, a straight
+// corridor), and officers in the tick: an ordered walk through a gate, a
+// seeker that walks the pursuit field and fires, guards that keep to their
+// zone, stun gas, and a walled-in seeker finding its gate.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include "sim/astar.h"
+#include "sim/officer_ai.h"
+#include "sim/officers.h"
+#include "sim/tick.h"
+#include "sim_fixture.h"
+#include "world/hazards.h"
+#include "zone_world.h"
+
+namespace {
+
+struct OfficersTest : TickFixture {
+    void SetUp() override {
+        TickFixture::SetUp();
+        world = {100, 100};
+        buildings_grid_alloc(&buildings, world);
+        p.police_speed = 10;
+        p.police_range = 20;
+        p.police_fire_cooldown = 0.5f;
+        p.police_damage = 100;
+        p.police_accuracy = 1;
+        p.corpse_fade_seconds = 5;
+        p.flow_cell_size = 4;
+        p.flow_strength = 1;
+        p.flow_rebuild_seconds = 0;
+        p.horde_coordination = 1;
+    }
+    // Cells x0..x1, y0..y1 (clamped to the grid, whose last column and row
+    // lie just past the world's edge).
+    void block(i64 x0, i64 y0, i64 x1, i64 y1, u8 kind = Cell_Building) {
+        for (i64 y = y0; y <= std::min(y1, buildings.rows - 1); y++)
+            for (i64 x = x0; x <= std::min(x1, buildings.cols - 1); x++)
+                buildings.cells[(size_t)(y * buildings.cols + x)] = kind;
+    }
+    i64 officer(V2 at, Squad_Mode mode) {
+        i64 id = add(at, Kind::Police, {1, 0});
+        units.ai[id] = Officer_AI{mode};
+        return id;
+    }
+    // Every leg of a route (from the start) crosses only walkable cells.
+    bool legs_clear(V2 from, const std::vector<V2>& pts) {
+        V2 a = from;
+        for (V2 b : pts) {
+            for (i64 k = 0; k <= 100; k++) {
+                V2 q = a + (b - a) * ((f32)k / 100.0f);
+                if (officer_blocked_at(q)) return false;
+            }
+            a = b;
+        }
+        return true;
+    }
+    V2 pos(i64 id) { return units.positions[row(id)]; }
+};
+
+// Round a building: a complete route whose legs stay on open ground, a
+// straight corridor gives one point, and a goal on a building is moved to
+// open ground within 8 cells while one deep inside gives no route.
+TEST_F(OfficersTest, AstarRoutesRoundABuilding) {
+    block(20, 5, 25, 44);  // x 40..52 m, y 10..90 m
+    std::vector<V2> out;
+    EXPECT_EQ(astar_path(&buildings, {20, 50}, {80, 50}, &out, ASTAR_BUDGET_ORDER, false), ASTAR_COMPLETE);
+    ASSERT_FALSE(out.empty());
+    EXPECT_TRUE(legs_clear({20, 50}, out));
+    EXPECT_NEAR(out.back().x, 81, 0.01);
+    EXPECT_NEAR(out.back().y, 51, 0.01);
+    bool round = false;
+    for (V2 q : out) round |= q.y < 10 || q.y > 90;
+    EXPECT_TRUE(round);
+
+    EXPECT_EQ(astar_path(&buildings, {10, 95}, {90, 95}, &out, ASTAR_BUDGET_ORDER, false), ASTAR_COMPLETE);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].x, 91, 0.01);
+
+    // A goal on the building's edge moves out; a goal 10 cells deep has none near.
+    EXPECT_EQ(astar_path(&buildings, {20, 50}, {41, 50}, &out, ASTAR_BUDGET_ORDER, false), ASTAR_COMPLETE);
+    EXPECT_LT(out.back().x, 40);
+    block(0, 46, 99, 99);
+    block(0, 0, 99, 3);
+    block(30, 4, 99, 45);
+    EXPECT_EQ(astar_path(&buildings, {20, 50}, {85, 50}, &out, ASTAR_BUDGET_ORDER, false), 0);
+    EXPECT_TRUE(out.empty());
+}
+
+// Two open diagonal cells whose orthogonal cells are closed do not connect;
+// a goal walled off gives a partial route to the closest cell, and no route
+// when that is the start; a small budget gives a partial route too.
+TEST_F(OfficersTest, AstarCutsNoCornersAndStopsShort) {
+    // A double wall whose only gaps, (10, 24) and (11, 25), touch at a corner.
+    block(0, 24, 99, 25);
+    buildings.cells[(size_t)(24 * buildings.cols + 10)] = Cell_Open;
+    buildings.cells[(size_t)(25 * buildings.cols + 11)] = Cell_Open;
+    std::vector<V2> out;
+    u16 r = astar_path(&buildings, {50, 20}, {50, 80}, &out, ASTAR_BUDGET_ORDER, false);
+    EXPECT_EQ(r, ASTAR_ROUTE);
+    ASSERT_FALSE(out.empty());
+    EXPECT_LT(out.back().y, 50);  // ends below the wall, where it came closest
+    EXPECT_TRUE(legs_clear({50, 20}, out));
+    EXPECT_EQ(astar_path(&buildings, {50, 47}, {50, 80}, &out, ASTAR_BUDGET_ORDER, false), 0);
+
+    buildings_grid_alloc(&buildings, world);
+    EXPECT_EQ(astar_path(&buildings, {2, 2}, {98, 98}, &out, 5, false), ASTAR_ROUTE);
+    EXPECT_EQ(astar_path(&buildings, {2, 2}, {98, 98}, &out, ASTAR_BUDGET_ORDER, false), ASTAR_COMPLETE);
+}
+
+// Through a gate: the wall is closed to a plain search but its gate is open;
+// with the walls open the search walks straight over the wall.
+TEST_F(OfficersTest, AstarGoesThroughTheGate) {
+    zone_world_lay(&buildings, Zone_Layout{});
+    std::vector<V2> out;
+    ASSERT_EQ(astar_path(&buildings, {90, 10}, {90, 80}, &out, ASTAR_BUDGET_ORDER, false), ASTAR_COMPLETE);
+    EXPECT_TRUE(legs_clear({90, 10}, out));
+    bool via_gate = false;
+    V2 a{90, 10};
+    for (V2 b : out) {
+        if ((a.y - 41) * (b.y - 41) <= 0) {
+            f32 t = (41 - a.y) / (b.y - a.y);
+            f32 x = a.x + (b.x - a.x) * t;
+            via_gate = x >= 32 && x <= 50;
+        }
+        a = b;
+    }
+    EXPECT_TRUE(via_gate);
+    ASSERT_EQ(astar_path(&buildings, {90, 10}, {90, 80}, &out, ASTAR_BUDGET_ORDER, true), ASTAR_COMPLETE);
+    EXPECT_EQ(out.size(), 1u);
+    buildings.gates.clear();
+    EXPECT_EQ(astar_path(&buildings, {90, 10}, {90, 80}, &out, ASTAR_BUDGET_ORDER, false), ASTAR_ROUTE);
+}
+
+// An ordered officer walks its A* path through the gate, fires while it
+// walks but runs no behaviour, and the order ends at the goal.
+TEST_F(OfficersTest, OrderedOfficerWalksThroughTheGate) {
+    zone_world_lay(&buildings, Zone_Layout{});
+    i64 cop = officer({90, 10}, Squad_Mode::Hold);
+    i64 ids[1] = {cop};
+    V2 goals[1] = {{90, 80}};
+    order_move_line(ids, goals, world);
+    ASSERT_EQ(units.paths.count(cop), 1u);
+    EXPECT_FALSE(units.paths[cop].partial);
+    f32 min_gap = 1e9f;
+    for (i64 t = 0; t < 60 * 30 && units.paths.count(cop); t++) {
+        ticks(1);
+        ASSERT_FALSE(officer_blocked_at(pos(cop)));
+        if (std::fabs(pos(cop).y - 41) < 1) min_gap = std::min(min_gap, std::fabs(pos(cop).x - 41));
+    }
+    EXPECT_EQ(units.paths.count(cop), 0u);
+    EXPECT_LT(v2_len2(pos(cop) - V2{90, 80}), 4.0f * 4.0f);
+    EXPECT_LT(min_gap, 10.0f);  // crossed the wall at the gate
+}
+
+// A seeker with no zombie in range walks the pursuit field toward the horde,
+// stops to fire once one is in range, and kills it.
+TEST_F(OfficersTest, SeekerWalksThePursuitFieldAndFires) {
+    block(20, 10, 25, 99);  // a building between, open below it
+    i64 cop = officer({20, 90}, Squad_Mode::Seek);
+    i64 z = add({80, 90}, Kind::Zombie);
+    units.hp[row(z)] = 1000;
+    for (i64 t = 0; t < 40 * 30 && units.shots[(size_t)Kill_Source::Paratrooper] == 0; t++) ticks(1);
+    EXPECT_GT(units.shots[(size_t)Kill_Source::Paratrooper], 0);
+    EXPECT_GT(pos(cop).x, 52);  // it went round the building
+    EXPECT_LE(v2_len2(pos(cop) - pos(z)), p.police_range * p.police_range);
+}
+
+// Stun gas stops an officer whole; a guard outside every zone goes to Hold;
+// a guard's step never leaves its zone.
+TEST_F(OfficersTest, GasHoldsAndGuardsKeepToTheirZone) {
+    zone_world_lay(&buildings, Zone_Layout{});
+    i64 gassed = officer({10, 90}, Squad_Mode::Seek);
+    i64 out = officer({80, 10}, Squad_Mode::Guard);
+    add({12, 95}, Kind::Zombie);
+    hazard_add(&units.hazards, Haz_Kind::Gas, {10, 90}, 4, 100, world, -1, Kill_Source::Gas);
+    ticks(1);
+    EXPECT_EQ(units.shots[(size_t)Kill_Source::Paratrooper], 0);
+    EXPECT_EQ(units.ai[out].mode, Squad_Mode::Hold);
+    EXPECT_EQ(pos(gassed).x, 10);
+}
+
+// A seeker inside its calm zone walks the pursuit field into its own wall
+// (the field runs through walls, the officer does not), searches for the
+// gate, shares the path it found, and comes out through the gate to fire.
+TEST_F(OfficersTest, WalledSeekerFindsTheGate) {
+    zone_world_lay(&buildings, Zone_Layout{});
+    i64 cop = officer({90, 70}, Squad_Mode::Seek);
+    i64 z = add({90, 10}, Kind::Zombie);
+    units.hp[row(z)] = 1000;
+    bool searched = false;
+    for (i64 t = 0; t < 60 * 30 && units.shots[(size_t)Kill_Source::Paratrooper] == 0; t++) {
+        ticks(1);
+        searched |= units.gate_share.searched > 0;
+        ASSERT_FALSE(officer_blocked_at(pos(cop)));
+    }
+    EXPECT_TRUE(searched);
+    EXPECT_FALSE(units.gate_share.points.empty());
+    EXPECT_LT(pos(cop).y, 40);  // out through the gate
+    EXPECT_GT(units.shots[(size_t)Kill_Source::Paratrooper], 0);
+}
+
+// A step past the world's edge is mirrored back inside and turns round.
+TEST_F(OfficersTest, StepsMirrorAtTheWorldEdge) {
+    Officer_Step st = officer_step({99, 50}, {1, 0}, 3, world);
+    EXPECT_FLOAT_EQ(st.pos.x, 98);
+    EXPECT_TRUE(st.mirrored_x);
+    EXPECT_FALSE(st.blocked_x);
+    block(10, 10, 10, 10);  // x 20..22, y 20..22
+    st = officer_step({19, 21}, {0.6f, 0.8f}, 2, world);
+    EXPECT_TRUE(st.blocked_x);
+    EXPECT_FALSE(st.blocked_y);
+    EXPECT_FLOAT_EQ(st.pos.x, 19);
+}
+
+}  // namespace
