@@ -18,10 +18,10 @@ static bool rate_due(f32* acc, f32 hz) {
     return true;
 }
 
-// The panicked crowd's heading grid on its rate, then the hunt fields while
-// the horde hunts: the flock and prey deposit windows for the next move pass,
-// the scent field on its rate, the flow field's budgeted rebuild and the swim
-// field while swimmers exist. (The world-change sync comes with its own fields.)
+// The world-change sync, the panicked crowd's heading grid on its rate, then
+// the hunt fields while the horde hunts: the flock and prey deposit windows
+// for the next move pass, the scent field on its rate, the flow field's
+// budgeted rebuild and the swim field while swimmers exist.
 void field_upkeep(V2 world, const Params* p) {
     Units& u = units;
     fields_world_sync();

@@ -444,6 +444,20 @@ void put_units(Dump_Writer* w, const Units& u) {
             num(w, "kind", m.kind);
         });
         num(w, "mosh_clock", u.mosh_clock);
+        num(w, "mosh_checks", u.mosh_checks);
+        num(w, "mosh_started", u.mosh_started);
+        num(w, "mosh_boost", u.mosh_boost);
+        vec(w, "explosive_blasts", u.explosive_blasts);
+        num(w, "explosive_count", u.explosive_count);
+        list(w, "cured", u.cured, [&](const Cured& c) {
+            num(w, "id", c.id);
+            num(w, "born", c.born);
+            num(w, "cast_at", c.cast_at);
+            num(w, "die", c.die);
+            num(w, "next", c.next);
+            num(w, "gen", c.gen);
+            num(w, "shade", c.shade);
+        });
         num(w, "shielded_count", u.shielded_count);
         num(w, "giant_count", u.giant_count);
         num(w, "swimmer_count", u.swimmer_count);
