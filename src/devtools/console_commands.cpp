@@ -12,6 +12,7 @@
 #include "planning/stage_scale.h"
 #include "shell/flash.h"
 #include "zones/safezone.h"
+#include "zones/zone_console.h"
 
 namespace {
 
@@ -32,6 +33,19 @@ constexpr Console_Command COMMANDS[] = {
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
     {"clear safe zones", "removes every safe zone and wall line, refunding them (planning only)",
      cmd_clear_safe_zones},
+    {"zone limits", "the zone groups against the limit, each safe area's share of the land and price, the land paid",
+     cmd_zone_limits},
+    {"zone price", "what the zone outlines and fees cost, and how many outline cells are walled", cmd_zone_price},
+    {"fortify zone here", "planning: raise the zone under the cursor n fortify levels for free (default 1)",
+     cmd_fortify_zone_here},
+    {"wall length", "the standalone walls' length against the cap; with a number, the level-1 cap until the next "
+                    "configuration load",
+     cmd_wall_length},
+    {"wall here", "planning: lay a free standalone wall n m long (default 40) east-west across the cursor",
+     cmd_wall_here},
+    {"gate here", "planning: take out the gate under the cursor, or put a free gate into the zone wall there",
+     cmd_gate_here},
+    {"clear gates", "planning: take out every gate, without refund", cmd_clear_gates},
     {"stage size",
      "this stage's land, paid crowd, money grant and carried money, and the outbreak it would roll now (sites x "
      "zombies @ radius)",

@@ -89,6 +89,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/zone_draw.h"
 #include "zones/zone_lines.h"
+#include "zones/zone_readout.h"
 #include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 

@@ -11,7 +11,6 @@ void vertex_drag_baseline_clear() {}
 bool safezone_wall_close(std::vector<V2>*) { return false; }
 bool safezone_touch_close(std::vector<V2>*, V2*) { return false; }
 bool safezone_edge_drag_begin(V2, V2) { return false; }
-void zone_readout_draw() {}
 
 f32 zone_edit_money_left() {
     f32 money = stage_globals.money;
