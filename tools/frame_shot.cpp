@@ -89,6 +89,10 @@
 //                         level}] (the two rosters' seven slots), levels {ability:
 //                         level} (those with levels), perks [{perk, filled,
 //                         locked}], picker (null, or {row, slot, entries}), flash}
+//              bar        the toolbar: {rect, panel (the battle bar's grid), ui_scale,
+//                         buttons [{action, label, hotkey, rect, enabled, lit, badge,
+//                         badge_tone, and tool, speed, header, ability_tile where they
+//                         apply}]}, rectangles [x0, y0, x1, y1] in window pixels
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -128,7 +132,8 @@
 #include "draw/ground_fx.h"
 #include "hud/battle_stats.h"
 #include "hud/flash_box.h"
-#include "input/toolbar_standin.h"
+#include "input/toolbar.h"
+#include "input/toolbar_labels.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "menus/confirm.h"
@@ -418,6 +423,39 @@ nlohmann::json flash_report() {
             {"alpha", l.alpha}};
 }
 
+// The toolbar's buttons as the last layout left them, rectangles in window
+// pixels like the end screen's, so a script can click a tile.
+nlohmann::json bar_report() {
+    using nlohmann::json;
+    const Bar_Rect bar = layout_toolbar();
+    const f32 k = ui_scale_factor();
+    auto px = [k](f32 x0, f32 y0, f32 x1, f32 y1) { return json{x0 * k, y0 * k, x1 * k, y1 * k}; };
+    json buttons = json::array();
+    for (const Bar_Button& b : bar_buttons) {
+        char buf[40];
+        Bar_Badge bd = b.ability_tile ? bar_badge_text(buf, b.stock_badge, b.stock_item, b.count_badge, b.count)
+                                      : bar_item_labels(buf, b.has_price, b.price, b.price_unit, b.stock_badge,
+                                                        b.stock_item, b.count_badge, b.count);
+        json j = {{"action", BAR_ACTION_NAMES[(int)b.action]},
+                  {"label", std::string(b.label)},
+                  {"hotkey", std::string(b.hotkey)},
+                  {"rect", px(b.x0, b.y0, b.x1, b.y1)},
+                  {"enabled", b.enabled},
+                  {"lit", b.lit},
+                  {"badge", std::string(bd.text)},
+                  {"badge_tone", bd.tone}};
+        if (b.header) j["header"] = true;
+        if (b.action == Bar_Action::Tool) j["tool"] = TOOL_NAMES[(int)b.tool];
+        if (b.action == Bar_Action::Speed) j["speed"] = b.argument;
+        if (b.ability_tile) j["ability_tile"] = true;
+        buttons.push_back(j);
+    }
+    return {{"rect", px(bar.x0, bar.y0, bar.x1, bar.y1)},
+            {"panel", px(bar_panel.x0, bar_panel.y0, bar_panel.x1, bar_panel.y1)},
+            {"ui_scale", k},
+            {"buttons", buttons}};
+}
+
 nlohmann::json battle_report() {
     using nlohmann::json;
     json r;
@@ -590,6 +628,7 @@ nlohmann::json state_report() {
     r["battle_s"] = stage_globals.battle_clock;
     r["battle_stats"] = battle_stats_report();
     r["flash"] = flash_report();
+    r["bar"] = bar_report();
     Game_State gs = game_status.game_state;
     if (gs == Game_State::Won || gs == Game_State::Lost) r["end"] = {{"won", gs == Game_State::Won}};
     else r["end"] = nullptr;

@@ -9,6 +9,7 @@
 #include "devtools/dev_state.h"
 #include "draw/overlay.h"
 #include "draw/range_fills.h"
+#include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "menus/menu_status.h"

@@ -8,6 +8,7 @@
 #include "devtools/dev_state.h"
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
+#include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "install/install.h"

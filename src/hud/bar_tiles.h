@@ -8,7 +8,7 @@
 #include "core/base.h"
 #include "core/game_status.h"
 #include "core/vec2.h"
-#include "input/toolbar_standin.h"
+#include "input/toolbar.h"
 
 // What the tile rules read besides the tile.
 struct Tile_Context {

@@ -15,10 +15,13 @@
 #include "hud/hud_common.h"
 #include "hud/money_text.h"
 #include "input/tool_state.h"
+#include "input/toolbar_labels.h"
 #include "input/toolbar_state.h"
 #include "lang/lang.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
+#include "menus/loadout_picks.h"
+#include "planning/stock.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
 #include "shell/input_state.h"
@@ -80,6 +83,44 @@ void print_cells(f32 x, f32 y, std::string_view s, Rgb8 c) { print_at(x, y, s, c
 
 f32 cells(std::string_view s) { return text_width(font_current_slot(), s); }
 
+Rgb8 badge_rgb(u8 tone) {
+    if (tone == 2) return {130, 150, 190};
+    if (tone == 1) return {232, 120, 110};
+    return {255, 220, 120};
+}
+
+// A text with its right edge at x.
+void print_right(f32 x, f32 y, std::string_view s, Rgb8 c) { print_cells(x - 16 * cells(s), y, s, c); }
+
+void ability_caption_draw(const Bar_Button& b, Rgb8 c, f32 e) {
+    char tbuf[24];
+    std::string_view timer;
+    if (game_status.game_state != Game_State::Planning && b.stock_badge) {
+        f32 s = stock_wait_left(b.stock_item).left;
+        if (s > 0) timer = wait_clock_text(tbuf, s);
+    }
+    const Label_Lines ll = label_wrap(b.label, (i64)((b.x1 - b.x0 - 16) / 16));
+    const f32 block = ll.rest.empty() ? 16 : 18 + e + 16;
+    f32 B = b.y0 + (b.y1 - b.y0 - block) / 2;
+    if (!timer.empty()) {
+        B = b.y1 - 4 - block - e / 2;
+        c = {220, 220, 226};
+    }
+    const f32 mid = (b.x0 + b.x1) / 2;
+    print_cells(mid - 8 * cells(ll.first), B, ll.first, c);
+    if (!ll.rest.empty()) print_cells(mid - 8 * cells(ll.rest), B + 18 + e, ll.rest, c);
+    if (!timer.empty()) {
+        const f32 S = b.y0 + e + 20;
+        text_layer(12);
+        print_cells(mid - 8 * cells(timer), S + (B - e / 2 - S - 16) / 2, timer, {255, 255, 255});
+        text_layer(18);
+    }
+    if (!b.hotkey.empty()) print_cells(b.x0 + 8, b.y0 + 4 + e / 2, b.hotkey, {170, 174, 184});
+    char bbuf[16];
+    Bar_Badge bd = bar_badge_text(bbuf, b.stock_badge, b.stock_item, b.count_badge, b.count);
+    if (!bd.text.empty()) print_right(b.x1 - 8, b.y0 + 4 + e / 2, bd.text, badge_rgb(bd.tone));
+}
+
 void captions_draw(const Tile_Context& ctx, f32 e) {
     for (const Bar_Button& b : bar_buttons) {
         if (b.hidden) continue;
@@ -89,14 +130,11 @@ void captions_draw(const Tile_Context& ctx, f32 e) {
         }
         Rgb8 c = bar_caption_rgb(b, ctx);
         if (b.ability_tile) {
-            // One line until the label wrapping and the tiles' badges and
-            // timers come with the battle bar.
-            f32 y = b.y0 + (b.y1 - b.y0 - 16) / 2;
-            print_cells((b.x0 + b.x1) / 2 - cells(b.label) * 8, y, b.label, c);
-            if (!b.hotkey.empty()) print_cells(b.x0 + 8, b.y0 + 4 + e / 2, b.hotkey, {170, 174, 184});
+            ability_caption_draw(b, c, e);
             continue;
         }
-        f32 Y = b.action == Bar_Action::Loadout ? b.y0 + (b.y1 - b.y0 - 38 - e) / 2 : b.y0 + (b.y1 - b.y0 - 16) / 2;
+        const bool loadout = b.action == Bar_Action::Loadout;
+        f32 Y = loadout ? b.y0 + (b.y1 - b.y0 - 38 - e) / 2 : b.y0 + (b.y1 - b.y0 - 16) / 2;
         if (b.centered) {
             print_cells(b.x0 + (b.x1 - b.x0 - 16 * cells(b.label)) / 2, Y, b.label, c);
         } else if (!b.hotkey.empty()) {
@@ -106,6 +144,25 @@ void captions_draw(const Tile_Context& ctx, f32 e) {
         } else {
             print_cells(b.x0 + 8, Y, b.label, c);
         }
+        if (loadout) {
+            const i64 k = std::max<i64>(loadout_sp_left(), 0);
+            char n[24];
+            snprintf(n, sizeof n, "%lld", (long long)k);
+            std::string_view sp = lang_fill("bar.loadout_sp_left", {{"n", n}});
+            print_cells(b.x0 + 8, Y + e + 22, sp, k > 0 ? Rgb8{255, 235, 150} : Rgb8{130, 134, 144});
+            continue;
+        }
+        char buf[40];
+        Bar_Badge bd = bar_item_labels(buf, b.has_price, b.price, b.price_unit, b.stock_badge, b.stock_item, b.count_badge,
+                                   b.count);
+        if (!bd.text.empty()) print_right(b.x1 - 8, Y, bd.text, badge_rgb(bd.tone));
+    }
+}
+
+void hint_lines_draw(const Hint_Layout& h) {
+    for (i64 i = 0; i < h.lines.line_count; i++) {
+        Rgb8 c = i == h.lines.arrival_line ? Rgb8{150, 205, 255} : Rgb8{222, 232, 200};
+        print_cells(h.box.x0 + 8, h.box.y0 + 4 + 20 * (f32)i, h.lines.lines[(size_t)i], c);
     }
 }
 
@@ -220,8 +277,16 @@ void hud_draw() {
     // 16. Command bar tiles.
     const Tile_Context tiles = hud_tile_context();
     bar_tiles_push(tiles);
-    // 17-22. The officer toggle, hint line, wall tooltip, building hover card,
-    // view legend and class panel come with their features.
+    // 17. The officer toggle comes with its panel.
+    // 18. Hint line.
+    const Hint_Layout hint = bar_hint_layout(bar);
+    if (hint.shown) {
+        const Bar_Rect& h = hint.box;
+        push_ui_rect(h.x0, h.y0, h.x1, h.y1, ui_pack_color(77 / 255.0f, 140 / 255.0f, 115 / 255.0f, 1));
+        push_ui_rect(h.x0 + 2, h.y0 + 2, h.x1 - 2, h.y1 - 2, ui_pack_color(18 / 255.0f, 20 / 255.0f, 15 / 255.0f, 1));
+    }
+    // 19-22. The wall tooltip, building hover card, view legend and class
+    // panel come with their features.
     // 23. Second batch, drawn with text layer 18 after the pass.
     if (!ui_rects.rects.empty()) {
         rect_batch_upload(&ui_layers.hud18, ui_rects);
@@ -251,8 +316,11 @@ void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
     // 5-6. The multi-selection and stat panels come with theirs.
     // 7. Layer 18, over the second batch.
     text_layer(18);
-    // 8-13. The officer toggle, hint line, wall tooltip, hover card, legend
-    // and class panel come with theirs.
+    // 8. The officer toggle comes with its panel.
+    // 9. Hint line.
+    const Hint_Layout hint = bar_hint_layout(bar);
+    if (hint.shown) hint_lines_draw(hint);
+    // 10-13. The wall tooltip, hover card, legend and class panel come with theirs.
     // 14. Command bar captions.
     const Tile_Context ctx = hud_tile_context();
     captions_draw(ctx, hud_row_growth());

@@ -12,7 +12,7 @@
 #include "core/base.h"
 #include "core/vec2.h"
 #include "hud/bar_tiles.h"
-#include "input/toolbar_standin.h"
+#include "input/toolbar.h"
 
 void hud_draw();
 // The text pass, with the command bar's rectangle and the window in UI units.

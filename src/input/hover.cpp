@@ -10,6 +10,7 @@
 #include "draw/overlay.h"
 #include "hud/battle_stats.h"
 #include "hud/endscreen.h"
+#include "input/hud_hit.h"
 #include "input/placed_units.h"
 #include "input/selection.h"
 #include "input/tool_standins.h"

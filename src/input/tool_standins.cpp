@@ -15,10 +15,7 @@ void battleship_cache_invalidate() {}
 void evac_tool_arm(bool, std::string_view) {}
 void officer_paint_arm() {}
 void delete_pressed() {}
-// Of the HUD panels only the battle stats exist yet; the toolbar and the
-// stat panels join with their work.
-bool mouse_over_hud(V2 pos) { return bstats_hit(pos); }
-void hud_click(V2 pos, bool right) { bstats_click(pos, right ? 1 : 0); }
+void refund_all_coop() {}
 bool right_pressed(i32, V2, bool) { return false; }
 // The release ends an aim, else the selection drag (a box or a click).
 void commit_paint(V2 pos) {

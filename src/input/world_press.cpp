@@ -13,6 +13,7 @@
 #include "draw/unit_colors.h"
 #include "input/bldg_at_point.h"
 #include "input/frame_standins.h"
+#include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "install/install.h"

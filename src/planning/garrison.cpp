@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "draw/bldg_tints.h"
 #include "core/game_status.h"
+#include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "input/bldg_at_point.h"

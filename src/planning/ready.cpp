@@ -317,14 +317,7 @@ void battle_stock_from_loadout() {
     st.fill(0);
     for (int li = 0; li < LOADOUT_ITEM_COUNT; li++) {
         const Stock_Item s = loadout_stock_item((Loadout_Item)li);
-        const i64 n = campaign_run.loadout[(size_t)li];
-        f32 v = 0;
-        if (sandbox_state.sandbox_on) v = 1000000;
-        else if (n <= 0) v = 0;
-        else if (s == Stock_Item::Police) v = (f32)(std::max<i64>(config.police_squad_size, 1) * std::max<i64>(n, 1));
-        else if (config.ability_cooldown[li] > 0) v = 1;
-        else v = (f32)(n * std::max<i64>(config.ability_charges_per_level[li], 1));
-        st[(size_t)s] = v;
+        st[(size_t)s] = sandbox_state.sandbox_on ? 1000000 : loadout_item_charges((Loadout_Item)li);
     }
     battle_extras.recharge.fill(0);
 }

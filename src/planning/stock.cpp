@@ -23,6 +23,16 @@
 
 Stock_State stock_state;
 
+i64 loadout_level(Loadout_Item l) { return campaign_run.loadout[(size_t)l]; }
+
+f32 loadout_item_charges(Loadout_Item l) {
+    const i64 n = loadout_level(l);
+    if (n < 1) return 0;
+    if (l == Loadout_Item::Police) return (f32)(std::max<i64>(config.police_squad_size, 1) * n);
+    if (config.ability_cooldown[(size_t)l] > 0) return 1;
+    return (f32)(n * std::max<i64>(config.ability_charges_per_level[(size_t)l], 1));
+}
+
 namespace {
 
 constexpr f32 SLACK = 0.0001f;
@@ -71,7 +81,6 @@ f32 unlock_seconds_of(Stock_Item s) {
     }
 }
 
-i64 loadout_level(Loadout_Item l) { return campaign_run.loadout[(size_t)l]; }
 
 // Charges of one recharge bank, and the period of one charge in ticks.
 f32 recharge_bank(Loadout_Item l) {

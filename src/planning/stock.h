@@ -31,6 +31,10 @@ std::optional<Stock_Item> tool_stock_item(Tool t);
 // The battle ability an item belongs to; none for the planning items and Decoy.
 std::optional<Loadout_Item> stock_loadout_item(Stock_Item s);
 bool stock_is_battle_item(Stock_Item s);
+// The battle ability's loadout level, and the charges that level sends into
+// the battle (a recharging ability starts with one).
+i64 loadout_level(Loadout_Item l);
+f32 loadout_item_charges(Loadout_Item l);
 
 Stock_Status tool_stock_status(Tool t);
 // Flashes the reason of a status other than Usable, with the deny sound.

@@ -17,6 +17,8 @@
 #include "globe/difficulty_picker.h"
 #include "hud/endscreen.h"
 #include "input/frame_standins.h"
+#include "input/hud_click.h"
+#include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "menus/loadout_input.h"
 #include "input/tool_state.h"

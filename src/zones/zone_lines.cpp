@@ -9,6 +9,7 @@
 #include "draw/overlay.h"
 #include "input/hover.h"
 #include "input/frame_standins.h"
+#include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "draw/bldg_tints.h"

@@ -178,6 +178,7 @@ TEST_F(Range_Fill, LastZombiesAndTheDetonatePick) {
 
     // Two charges the same distance from the pointer: the later one is picked.
     units_reset();
+    input.mouse_pos = {200, 200};  // below the battle bar's grid, which the planted charges bring
     const V2 q = pointer_ground();
     append_unit(q + V2{20, 0}, Kind::C4, 1);
     append_unit(q - V2{20, 0}, Kind::C4, 1);

@@ -1,0 +1,8 @@
+// Stand-in for the recorded battle actions' timing until the called-in
+// abilities are built: no action kind waits before it arrives yet.
+// Entry points: ability_arrival_seconds.
+#pragma once
+#include "core/base.h"
+
+// Seconds from the call until an action of that kind arrives; 0 = at once.
+f32 ability_arrival_seconds(i64 action_kind);

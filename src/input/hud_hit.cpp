@@ -1,0 +1,19 @@
+#include "input/hud_hit.h"
+
+#include "hud/battle_stats.h"
+
+bool ui_rect_hit(const Bar_Rect& rect, V2 p) { return rect_holds(rect, p) || rect_holds(bar_panel, p); }
+
+bool mouse_over_hud(V2 p) {
+    if (rect_holds(layout_toolbar(), p)) return true;
+    if (rect_holds(bar_panel, p)) return true;
+    return hud_panels_hit(p);
+}
+
+bool hud_panels_hit(V2 p) {
+    // In their order: the mosh-pit toast, the sandbox panel, the officer
+    // toggle, the selected units' card and the stat panel come with theirs.
+    if (bstats_hit(p)) return true;
+    // The building view legend, the tips panel and the tutorial panel come with theirs.
+    return false;
+}
