@@ -3,7 +3,8 @@
 // The rules are read as a mod: only moddable keys within their ranges reach
 // the configuration, as for every other text from outside the game.
 // The sandbox screen and its rules editor come later.
-// Entry points: sandbox_state, sandbox_rules_take.
+// Entry points: sandbox_state, sandbox_rules_take, sandbox_mod_text,
+// sandbox_save_as_mod.
 #pragma once
 #include <string>
 #include <string_view>
@@ -19,3 +20,12 @@ extern Sandbox_State sandbox_state;
 // Takes the rules file's text: keeps it and parses it as a mod into the
 // applied lines that config_load lays over the record.
 void sandbox_rules_take(std::string_view text);
+
+// The rules as a mod's text: a [mutator] header with the name, then one
+// block per rule line in force (applied or overridden, the last value its
+// key was given). Control bytes are dropped from the name, keys and values,
+// so no text can add lines of its own. Empty when no rule is in force.
+std::string sandbox_mod_text(std::string_view name, std::string_view rules_text);
+// The sandbox panel's save button: writes the rules as a new own mod and
+// tells the player how it went.
+void sandbox_save_as_mod();

@@ -53,6 +53,7 @@ Tool battle_slot_tool(i64 slot) { return loadout_slot_tool(slot); }
 f32 bar_font_growth() { return hud_row_growth(); }
 
 std::string_view bar_hotkey(Bind b) {
+    if (binds_state.binds[(size_t)b].key == 0) return {};
     if (!binds_state.labels_valid) binds_format_all();
     const Bind_Label& l = binds_state.short_labels[(size_t)b];
     return std::string_view(l.text, l.len);

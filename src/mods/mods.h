@@ -163,6 +163,10 @@ std::string mod_text_clean(std::string_view text, size_t max_bytes);
 // A stem as a file name part: 1..120 bytes, no "..", none of "/", "\", ":".
 bool mod_stem_valid(std::string_view stem);
 std::string mod_file_path(std::string_view stem);  // steam_cloud/mods/<stem>.ini
+// A stem for a display name that no own mod file uses yet: its letters,
+// digits and "-" with "_" for blanks, at most 40 bytes, "mod" when none,
+// then "_2", "_3" ... until the file is free.
+std::string mod_stem_from_name(std::string_view name);
 std::string mutator_path(std::string_view stem);   // mutators/<stem>.ini
 void mods_scan();
 void mod_read(Mod& m);

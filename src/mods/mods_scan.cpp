@@ -66,6 +66,23 @@ bool mod_stem_valid(std::string_view stem) {
 i64 mod_file_time(const std::string& path) { return path.empty() || path_is_link(path) ? 0 : file_mtime_ns(path); }
 
 std::string mod_file_path(std::string_view stem) { return str_cat({OWN_FOLDER, "/", stem, ".ini"}); }
+std::string mod_stem_from_name(std::string_view name) {
+    // Only letters, digits, "-" and "_" reach the stem: no separator, no
+    // "..", nothing a file system reads specially, whatever the name holds.
+    std::string base;
+    for (char ch : name) {
+        if (base.size() >= 40) break;
+        const unsigned char c = (unsigned char)ch;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') base += ch;
+        else if ((c == ' ' || c == '_') && !base.empty() && base.back() != '_') base += '_';
+    }
+    while (!base.empty() && base.back() == '_') base.pop_back();
+    if (base.empty()) base = "mod";
+    std::string stem = base;
+    for (i64 n = 2; path_exists(mod_file_path(stem)); n++) stem = base + "_" + std::to_string(n);
+    return stem;
+}
+
 std::string mutator_path(std::string_view stem) { return str_cat({MUTATOR_FOLDER, "/", stem, ".ini"}); }
 
 void stock_check_campaign(std::string_view path, std::string_view text) {

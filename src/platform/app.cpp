@@ -409,6 +409,11 @@ void app_set_title(const char* utf8) {
 }
 
 i32 app_width() { return app.fb_width; }
+void app_set_headless_size(i32 width, i32 height) {
+    if (app.window) return;
+    app.fb_width = width;
+    app.fb_height = height;
+}
 i32 app_height() { return app.fb_height; }
 f32 app_dpi_scale() { return app.dpi_scale; }
 f64 app_frame_duration() { return app.frame_duration; }

@@ -105,6 +105,9 @@ void app_set_title(const char* utf8);
 // Framebuffer size in pixels.
 i32 app_width();
 i32 app_height();
+// Sets the framebuffer size while no window is open, for headless tests and
+// tools that lay the screen out; ignored while a window runs.
+void app_set_headless_size(i32 width, i32 height);
 // Framebuffer pixels per window point (above 1 on a high-DPI display).
 f32 app_dpi_scale();
 // Seconds since app_run opened the window (0 when none is open).

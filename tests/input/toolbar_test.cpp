@@ -1,0 +1,333 @@
+// The toolbar: its layouts (no bar after the battle, the lone show button,
+// group widths, the planning and battle bars), the HUD hit test's edges, the
+// click router, and the words on the tiles (prices, badges, timers, speed
+// labels, label wrapping).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "campaign/campaign.h"
+#include "campaign/stage.h"
+#include "config/config.h"
+#include "config/keybinds.h"
+#include "core/frame_text.h"
+#include "core/game_status.h"
+#include "input/hud_click.h"
+#include "input/hud_hit.h"
+#include "input/tool_state.h"
+#include "input/toolbar.h"
+#include "input/toolbar_labels.h"
+#include "input/toolbar_state.h"
+#include "lang/lang.h"
+#include "menus/player_settings.h"
+#include "platform/app.h"
+#include "sim/units.h"
+#include "zones/safezone.h"
+
+namespace {
+
+constexpr f32 W = 1280, H = 800;
+
+struct Toolbar : ::testing::Test {
+    static void SetUpTestSuite() {
+        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_discover();
+    }
+    static void TearDownTestSuite() {
+        lang_table.folder = "lang";
+        app_set_headless_size(0, 0);
+    }
+    void SetUp() override {
+        app_set_headless_size((i32)W, (i32)H);
+        config_defaults(config);
+        game_status = Game_Status{};
+        game_status.app_mode = App_Mode::Play;
+        player_settings = Player_Settings{};
+        tool_state = Tool_State{};
+        units_reset();
+        zone_state.zones.clear();
+        zone_state.draft.clear();
+        stage_globals = Stage_Globals{};
+        campaign_run.loadout = {};
+        toolbar_hidden = false;
+        binds_state.labels_valid = false;
+        frame_text_reset();
+    }
+    void TearDown() override {
+        tool_state = Tool_State{};
+        units_reset();
+        game_status = Game_Status{};
+        toolbar_hidden = false;
+    }
+    static const Bar_Button* find(Bar_Action a, Tool t = Tool::None) {
+        for (const Bar_Button& b : bar_buttons)
+            if (!b.header && b.action == a && (a != Bar_Action::Tool || b.tool == t)) return &b;
+        return nullptr;
+    }
+    static V2 centre(const Bar_Button& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
+    static std::string badge(const Bar_Button& b) {
+        char buf[40];
+        return std::string(b.ability_tile ? bar_badge_text(buf, b.stock_badge, b.stock_item, b.count_badge, b.count).text
+                                          : bar_item_labels(buf, b.has_price, b.price, b.price_unit, b.stock_badge,
+                                                            b.stock_item, b.count_badge, b.count)
+                                                .text);
+    }
+};
+
+TEST_F(Toolbar, NoBarAfterTheBattleAndOneShowButtonWithTheHudHidden) {
+    for (Game_State s : {Game_State::Won, Game_State::Lost}) {
+        game_status.game_state = s;
+        Bar_Rect r = layout_toolbar();
+        EXPECT_LE(r.x1, r.x0);
+        EXPECT_TRUE(bar_buttons.empty());
+        EXPECT_FALSE(mouse_over_hud({W / 2, H - 20}));
+    }
+    game_status.game_state = Game_State::Playing;
+    toolbar_hidden = true;
+    Bar_Rect r = layout_toolbar();
+    ASSERT_EQ(bar_buttons.size(), 1u);
+    const Bar_Button& b = bar_buttons[0];
+    EXPECT_EQ(b.action, Bar_Action::Toggle_Bar);
+    EXPECT_FLOAT_EQ(b.x0, W - 206);
+    EXPECT_FLOAT_EQ(b.y0, H - 38);
+    EXPECT_FLOAT_EQ(b.x1 - b.x0, 190);
+    EXPECT_FLOAT_EQ(b.y1 - b.y0, 22);
+    EXPECT_FLOAT_EQ(r.x0, b.x0);
+    EXPECT_FALSE(mouse_over_hud({20, H - 20})) << "the ability grid is gone with the HUD";
+    hud_click(centre(b), true);
+    EXPECT_TRUE(toolbar_hidden) << "a right press does nothing";
+    hud_click(centre(b), false);
+    EXPECT_FALSE(toolbar_hidden);
+}
+
+TEST_F(Toolbar, GroupWidthsAndPlacement) {
+    Bar_Tile go;
+    go.label = "Go";
+    EXPECT_FLOAT_EQ(bar_group_width(std::span<const Bar_Tile>(&go, 1)), 96);
+    EXPECT_FLOAT_EQ(bar_group_width({}), 96);
+    Bar_Tile sniper;
+    sniper.hotkey = "2";
+    sniper.label = "Sniper";
+    EXPECT_FLOAT_EQ(bar_group_width(std::span<const Bar_Tile>(&sniper, 1)), (1 + 3) * 16 + 6 * 16 + 16);
+    Bar_Tile priced = go;
+    priced.has_price = true;
+    priced.price = 4.5f;  // "$4.50": five cells, and 16 more
+    const Bar_Tile both[2] = {sniper, priced};
+    const f32 w = (1 + 3) * 16 + 6 * 16 + 16 + 5 * 16 + 16;
+    EXPECT_FLOAT_EQ(bar_group_width(both), w);
+
+    bar_buttons.clear();
+    EXPECT_FLOAT_EQ(push_group(30, 100, "Head", {}), 30) << "no tiles: no header, no gap";
+    EXPECT_TRUE(bar_buttons.empty());
+    EXPECT_FLOAT_EQ(push_group(30, 100, "Head", both), 30 + w + 14);
+    ASSERT_EQ(bar_buttons.size(), 3u);
+    EXPECT_TRUE(bar_buttons[0].header);
+    EXPECT_FLOAT_EQ(bar_buttons[0].x1, 0);
+    EXPECT_FLOAT_EQ(bar_buttons[1].y0, 116);
+    EXPECT_FLOAT_EQ(bar_buttons[2].y0, 138);
+    EXPECT_FLOAT_EQ(bar_buttons[2].y1, 156);
+    EXPECT_FLOAT_EQ(bar_buttons[1].x1 - bar_buttons[1].x0, w) << "every tile as wide as the widest need";
+}
+
+TEST_F(Toolbar, PlanningBarGroupsReadyColumnAndClicks) {
+    const Bar_Rect r = layout_toolbar();
+    EXPECT_FLOAT_EQ(r.y0, H - 240);
+    EXPECT_FLOAT_EQ(r.x1, W);
+    ASSERT_TRUE(bar_buttons[0].header);
+    EXPECT_FLOAT_EQ(bar_buttons[0].y0, H - 240 + 16);
+    const Tool roster[7] = {Tool::Garrison, Tool::Sniper, Tool::Mortar, Tool::Nest, Tool::Mine, Tool::C4, Tool::Battleship};
+    for (int k = 0; k < 7; k++) {
+        const Bar_Button& b = bar_buttons[(size_t)k + 1];
+        EXPECT_EQ(b.tool, roster[k]);
+        EXPECT_FLOAT_EQ(b.y0, H - 240 + 32 + 22 * (f32)k);
+        EXPECT_TRUE(b.has_price);
+    }
+    const Bar_Button* ready = find(Bar_Action::Ready);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_FLOAT_EQ(ready->x1, W - 16);
+    EXPECT_GE(ready->x1 - ready->x0, 200);
+    EXPECT_FLOAT_EQ(ready->y1 - ready->y0, 40);
+    EXPECT_FALSE(find(Bar_Action::Refund_All)->enabled) << "nothing to refund on an empty board";
+    EXPECT_FALSE(find(Bar_Action::Upgrade_Tool)->enabled);
+    EXPECT_FALSE(find(Bar_Action::Gate_Tool)->enabled);
+    EXPECT_EQ(find(Bar_Action::Refund), nullptr) << "nothing selected: no selected group";
+    EXPECT_FALSE(find(Bar_Action::Tool, Tool::Corridor)->has_price);
+
+    const Bar_Button sniper = *find(Bar_Action::Tool, Tool::Sniper);
+    hud_click(centre(sniper), true);
+    EXPECT_EQ(tool_armed(), Tool::None);
+    hud_click(centre(sniper), false);
+    EXPECT_EQ(tool_armed(), Tool::Sniper);
+    layout_toolbar();
+    EXPECT_TRUE(find(Bar_Action::Tool, Tool::Sniper)->lit);
+    // A header is never hit, though the bar around it is HUD.
+    const Bar_Button head = bar_buttons[0];
+    EXPECT_TRUE(mouse_over_hud({head.x0, head.y0}));
+    tool_state = Tool_State{};
+    hud_click({head.x0 + 1, head.y0 + 1}, false);
+    EXPECT_EQ(tool_armed(), Tool::None);
+
+    // The layout reuses its list once grown.
+    const Bar_Button* data = bar_buttons.data();
+    for (int i = 0; i < 3; i++) layout_toolbar();
+    EXPECT_EQ(bar_buttons.data(), data);
+}
+
+TEST_F(Toolbar, BattleBarSpeedsRestartAndAbilityGrid) {
+    game_status.game_state = Game_State::Playing;
+    player_settings.roster_battle = {Tool::Police, Tool::Bomber, Tool::None, Tool::None, Tool::None, Tool::None, Tool::None};
+    campaign_run.loadout[(size_t)Loadout_Item::Police] = 3;
+    config.police_squad_size = 20;
+    stage_globals.stock[(size_t)Stock_Item::Police] = 60;
+    const Bar_Rect r = layout_toolbar();
+    // The speed column: 1x, 2x, 4x, 8x and pause; the last ends 16 above the bottom.
+    i64 speeds = 0;
+    f32 col_x0 = 0, col_top = H;
+    for (const Bar_Button& b : bar_buttons)
+        if (b.action == Bar_Action::Speed || b.action == Bar_Action::Pause) {
+            speeds++;
+            col_x0 = b.x0;
+            col_top = std::min(col_top, b.y0);
+            EXPECT_FLOAT_EQ(b.x1, W - 16);
+        }
+    EXPECT_EQ(speeds, 5);
+    const Bar_Button pause = *find(Bar_Action::Pause);
+    EXPECT_FLOAT_EQ(pause.y1, H - 16);
+    EXPECT_TRUE(find(Bar_Action::Speed)->centered);
+    const Bar_Button retry = *find(Bar_Action::Retry);
+    EXPECT_FLOAT_EQ(retry.x0, col_x0 - 166);
+    EXPECT_FLOAT_EQ(retry.x1 - retry.x0, 160);
+    EXPECT_FLOAT_EQ(retry.y0, H - 16 - std::max(64.0f, H - 16 - col_top));
+    EXPECT_FLOAT_EQ(r.x0, retry.x0);
+    EXPECT_FLOAT_EQ(r.y0, retry.y0);
+
+    const Bar_Button para = *find(Bar_Action::Tool, Tool::Police);
+    EXPECT_TRUE(para.ability_tile);
+    EXPECT_EQ(badge(para), "x60");
+    EXPECT_FLOAT_EQ(para.x0, 16);
+    EXPECT_FLOAT_EQ(para.y1, H - 16);
+    EXPECT_FLOAT_EQ(para.y1 - para.y0, 64);
+    const Bar_Button bomber = *find(Bar_Action::Tool, Tool::Bomber);
+    EXPECT_FLOAT_EQ(bomber.x0, para.x1 + 6);
+    EXPECT_FLOAT_EQ(bar_panel.x1, 2 * (para.x1 - para.x0 + 6) + 24);
+    EXPECT_FLOAT_EQ(bar_panel.y0, para.y0);
+    // Over the grid's panel but outside the bar's rectangle still counts as the HUD.
+    EXPECT_TRUE(mouse_over_hud({bar_panel.x1 - 1, bar_panel.y0 + 1}));
+    EXPECT_LT(bar_panel.x1 - 1, r.x0);
+    EXPECT_FALSE(mouse_over_hud({bar_panel.x1 + 1, bar_panel.y0 + 1}));
+
+    // Pausing flips the last label without moving the column.
+    game_status.paused = true;
+    layout_toolbar();
+    const Bar_Button resumed = *find(Bar_Action::Pause);
+    EXPECT_EQ(resumed.label, lang_get("bar.speed.resume"));
+    EXPECT_FLOAT_EQ(resumed.x0, pause.x0);
+    EXPECT_TRUE(resumed.lit);
+    hud_click(centre(*find(Bar_Action::Speed)), false);
+    EXPECT_FALSE(game_status.paused);
+    EXPECT_EQ(game_status.game_speed, 1);
+
+    // Planted charges bring the Detonate tile with a count badge, usable once C4 unlocks.
+    append_unit({10, 10}, Kind::C4, 1);
+    append_unit({20, 10}, Kind::C4, 1);
+    units_recount();
+    config.c4_unlock_seconds = 15;
+    layout_toolbar();
+    const Bar_Button* det = find(Bar_Action::Tool, Tool::Detonate);
+    ASSERT_NE(det, nullptr);
+    EXPECT_EQ(det->stock_item, Stock_Item::C4);
+    EXPECT_EQ(badge(*det), "x2");
+    EXPECT_FALSE(det->enabled);
+    stage_globals.battle_clock = 16;
+    layout_toolbar();
+    EXPECT_TRUE(find(Bar_Action::Tool, Tool::Detonate)->enabled);
+}
+
+TEST_F(Toolbar, HitTestsAreInclusiveAndEmptyRectanglesNeverHit) {
+    bar_panel = {};
+    const Bar_Rect r = {10, 10, 20, 20};
+    const struct {
+        V2 p;
+        bool hit;
+    } cases[] = {{{10, 10}, true}, {{20, 20}, true}, {{10, 20}, true}, {{15, 15}, true},
+                 {{20.01f, 15}, false}, {{9.99f, 15}, false}, {{15, 20.01f}, false}};
+    for (const auto& c : cases) EXPECT_EQ(ui_rect_hit(r, c.p), c.hit) << c.p.x << "," << c.p.y;
+    EXPECT_FALSE(ui_rect_hit({10, 10, 10, 20}, {10, 10}));
+    EXPECT_FALSE(ui_rect_hit({10, 10, 5, 20}, {7, 15}));
+    bar_panel = {0, 0, 5, 5};
+    EXPECT_TRUE(ui_rect_hit({10, 10, 10, 20}, {5, 5})) << "the panel counts with the bar";
+    bar_panel = {};
+}
+
+TEST_F(Toolbar, PricesBadgesTimersAndSpeedLabels) {
+    char buf[40];
+    stage_globals.money = 4.4f;
+    Bar_Badge b = bar_item_labels(buf, true, 4.5f, "/cell", true, Stock_Item::Wall, false, 0);
+    EXPECT_EQ(b.text, "$4.50/cell");
+    EXPECT_EQ(b.tone, 1) << "rounds above the money";
+    stage_globals.money = 4.5f;
+    EXPECT_EQ(bar_item_labels(buf, true, 4.5f, "", true, Stock_Item::Mine, false, 0).tone, 0);
+    EXPECT_EQ(bar_item_labels(buf, true, 0, "", true, Stock_Item::Mine, false, 0).text, "$0");
+    EXPECT_EQ(bar_item_labels(buf, true, 10, "", true, Stock_Item::Mine, false, 0).text, "$10");
+
+    // Planning: the charges the loadout brings.
+    config.police_squad_size = 20;
+    campaign_run.loadout[(size_t)Loadout_Item::Police] = 3;
+    b = bar_item_labels(buf, false, 0, "", true, Stock_Item::Police, false, 0);
+    EXPECT_EQ(b.text, "x60");
+    EXPECT_EQ(b.tone, 2);
+    b = bar_item_labels(buf, false, 0, "", true, Stock_Item::Bomber, false, 0);
+    EXPECT_EQ(b.text, "x0");
+    EXPECT_EQ(b.tone, 1);
+    campaign_run.loadout[(size_t)Loadout_Item::Bomber] = 2;
+    config.ability_charges_per_level[(size_t)Loadout_Item::Bomber] = 3;
+    EXPECT_EQ(bar_badge_text(buf, true, Stock_Item::Bomber, false, 0).text, "x6");
+    config.ability_cooldown[(size_t)Loadout_Item::Bomber] = 30;
+    EXPECT_EQ(bar_badge_text(buf, true, Stock_Item::Bomber, false, 0).text, "x1") << "a recharging ability starts with one";
+
+    // Battle: a locked item shows its stock and the wait, rounded up.
+    game_status.game_state = Game_State::Playing;
+    stage_globals.stock[(size_t)Stock_Item::Bomber] = 1;
+    config.bomber_unlock_seconds = 59.2f;
+    b = bar_item_labels(buf, false, 0, "", true, Stock_Item::Bomber, false, 0);
+    EXPECT_EQ(b.text, "x1  1:00");
+    EXPECT_EQ(b.tone, 2);
+    EXPECT_EQ(wait_clock_text(buf, 59.2f), "1:00");
+    EXPECT_EQ(wait_clock_text(buf, 61), "1:01");
+    EXPECT_EQ(bar_item_labels(buf, false, 0, "", false, Stock_Item::C4, true, 0).text, "x0");
+
+    const struct {
+        i64 m;
+        const char* key;
+    } speeds[] = {{3, "bar.speed.2x"}, {0, "bar.speed.1x"}, {32, "bar.speed.16x"}, {4, "bar.speed.4x"}, {8, "bar.speed.8x"}};
+    for (const auto& s : speeds) EXPECT_EQ(speed_label(s.m), lang_get(s.key)) << s.m;
+    EXPECT_EQ(tool_name(Tool::None), "");
+    EXPECT_EQ(tool_name((Tool)42), "");
+    EXPECT_EQ(tool_btn_label(Tool::Corridor), tool_name(Tool::Corridor));
+}
+
+TEST_F(Toolbar, LabelBreaksAndWrapping) {
+    const std::string zw = "\xE2\x80\x8B";
+    const struct {
+        std::string text;
+        i64 end, len;
+    } breaks[] = {{"plain", 5, 0}, {"two words", 3, 1}, {"Call" + zw + "to arms", 4, 3}, {"a b" + zw + "c", 1, 1}, {"", 0, 0}};
+    for (const auto& c : breaks) {
+        Label_Break b = label_break_next(c.text);
+        EXPECT_EQ(b.token_end, c.end) << c.text;
+        EXPECT_EQ(b.break_length, c.len) << c.text;
+    }
+    Label_Lines l = label_wrap("Extraordinarily long", 8);
+    EXPECT_EQ(l.first, "Extraordinarily long") << "a first word too wide keeps the whole label";
+    EXPECT_EQ(l.rest, "");
+    const std::string soft = "Call" + zw + "to arms";
+    l = label_wrap(soft, 6);
+    EXPECT_EQ(l.first, "Call");
+    EXPECT_EQ(l.rest, "to arms");
+    l = label_wrap("Seek and destroy", 9);
+    EXPECT_EQ(l.first, "Seek and");
+    EXPECT_EQ(l.rest, "destroy");
+    EXPECT_EQ(label_wrap("Short", 9).rest, "");
+}
+
+}  // namespace
