@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "config/tool_lookups.h"
+#include "planning/stock.h"
 #include "text/ui_layers.h"
 
 namespace {
@@ -93,8 +94,12 @@ Tile_Paint bar_tile_paint(const Bar_Button& b, const Tile_Context& c, bool recha
 void bar_tiles_push(const Tile_Context& c) {
     for (const Bar_Button& b : bar_buttons) {
         if (b.hidden || b.header) continue;
-        // The recharge test joins when the stock's recharge counters do.
-        Tile_Paint p = bar_tile_paint(b, c, false);
+        bool recharging = false;
+        if (b.stock_badge && c.state == Game_State::Playing) {
+            const Stock_Wait w = stock_wait_left(b.stock_item);
+            recharging = w.left > 0 && w.total > 0;
+        }
+        Tile_Paint p = bar_tile_paint(b, c, recharging);
         if (p.glow) push_ui_rect(b.x0 - 2, b.y0 - 2, b.x1 + 2, b.y1 + 2, p.glow_rgba);
         push_ui_rect(b.x0, b.y0, b.x1, b.y1, p.frame_rgba);
         push_ui_rect(b.x0 + 2, b.y0 + 2, b.x1 - 2, b.y1 - 2, p.fill_rgba);

@@ -15,6 +15,7 @@
 #include "hud/hud_common.h"
 #include "hud/money_text.h"
 #include "input/tool_state.h"
+#include "input/hud_hit.h"
 #include "input/toolbar_labels.h"
 #include "input/toolbar_state.h"
 #include "lang/lang.h"
@@ -227,10 +228,7 @@ Rgb8 money_line_rgb(f32 money_left, f64 seconds) {
 
 bool hud_crosshair_shown(const Bar_Rect& bar, V2 mouse) {
     if (tool_armed() == Tool::None || !hud_world_free()) return false;
-    if (in_rect(bar.x0, bar.y0, bar.x1, bar.y1, mouse)) return false;
-    if (in_rect(bar_panel.x0, bar_panel.y0, bar_panel.x1, bar_panel.y1, mouse)) return false;
-    // Of the HUD panels only the battle stats exist yet.
-    return !bstats_hit(mouse);
+    return !ui_rect_hit(bar, mouse) && !hud_panels_hit(mouse);
 }
 
 void hud_draw() {

@@ -19,8 +19,11 @@
 #include "input/toolbar_labels.h"
 #include "input/toolbar_state.h"
 #include "lang/lang.h"
+#include "menus/confirm.h"
 #include "menus/player_settings.h"
 #include "platform/app.h"
+#include "shell/flash.h"
+#include "shell/input_state.h"
 #include "sim/units.h"
 #include "zones/safezone.h"
 
@@ -51,6 +54,7 @@ struct Toolbar : ::testing::Test {
         campaign_run.loadout = {};
         toolbar_hidden = false;
         binds_state.labels_valid = false;
+        input = Input_State{};
         frame_text_reset();
     }
     void TearDown() override {
@@ -328,6 +332,64 @@ TEST_F(Toolbar, LabelBreaksAndWrapping) {
     EXPECT_EQ(l.first, "Seek and");
     EXPECT_EQ(l.rest, "destroy");
     EXPECT_EQ(label_wrap("Short", 9).rest, "");
+}
+
+TEST_F(Toolbar, HintLinesAndTheirBox) {
+    const Bar_Rect bar = layout_toolbar();
+    input.mouse_pos = {400, 300};
+    EXPECT_FALSE(bar_hint_layout(bar).shown) << "nothing in hand, nothing selected";
+    tool_select(Tool::Sniper);
+    Hint_Layout h = bar_hint_layout(bar);
+    ASSERT_EQ(h.lines.line_count, 2);
+    EXPECT_EQ(h.lines.lines[0], lang_get("bar.drag_tip"));
+    EXPECT_NE(h.lines.lines[1].find(bar_hotkey(Bind::Cancel)), std::string_view::npos);
+    EXPECT_EQ(h.lines.arrival_line, -1);
+    ASSERT_TRUE(h.shown);
+    const f32 F = 16 * (f32)std::max(h.lines.lines[0].size(), h.lines.lines[1].size()) + 16;
+    EXPECT_FLOAT_EQ(h.box.x0, 418);
+    EXPECT_FLOAT_EQ(h.box.x1 - h.box.x0, F);
+    EXPECT_FLOAT_EQ(h.box.y0, 316);
+    EXPECT_FLOAT_EQ(h.box.y1 - h.box.y0, 16 * 2 + 4 + 8);
+    input.mouse_pos = {W - 40, 300};
+    h = bar_hint_layout(bar);
+    EXPECT_FLOAT_EQ(h.box.x1, W - 40 - 18) << "flips left of the cursor near the right edge";
+    input.mouse_pos = {100, H - 30};
+    EXPECT_FALSE(bar_hint_layout(bar).shown) << "over the bar";
+    EXPECT_EQ(bar_hint_layout(bar).lines.line_count, 2);
+
+    // No key on Cancel: no right-button line.
+    input.mouse_pos = {400, 300};
+    const Key_Bind cancel = binds_state.binds[(size_t)Bind::Cancel];
+    binds_state.binds[(size_t)Bind::Cancel] = Key_Bind{};
+    binds_state.labels_valid = false;
+    EXPECT_EQ(bar_hint_layout(bar).lines.line_count, 1);
+    binds_state.binds[(size_t)Bind::Cancel] = cancel;
+    binds_state.labels_valid = false;
+
+    // Oil while planning: the right button cancels and the erase tip follows.
+    tool_state = Tool_State{};
+    tool_state.armed = Tool::Oil;
+    h = bar_hint_layout(bar);
+    ASSERT_EQ(h.lines.line_count, 2);
+    EXPECT_EQ(h.lines.lines[1], lang_get("bar.oil_erase_tip"));
+    // Nothing in hand in a battle: no line at all.
+    tool_state = Tool_State{};
+    game_status.game_state = Game_State::Playing;
+    EXPECT_EQ(bar_hint_layout(layout_toolbar()).lines.line_count, 0);
+}
+
+TEST_F(Toolbar, RefundAllOnAnEmptyBoardOnlySaysSo) {
+    layout_toolbar();
+    const Bar_Button all = *find(Bar_Action::Refund_All);
+    hud_flash = Hud_Flash{};
+    bar_btn_act(all);
+    EXPECT_EQ(flash_text(), lang_get("hud.refund_all.nothing"));
+    EXPECT_FALSE(menu_captures_input()) << "no question asked";
+    append_unit({10, 10}, Kind::Mine, 1);
+    units_recount();
+    bar_btn_act(all);
+    EXPECT_TRUE(menu_captures_input()) << "the confirmation opens";
+    confirm_answer(0);
 }
 
 }  // namespace
