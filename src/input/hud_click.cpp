@@ -17,6 +17,7 @@
 #include "shell/flash.h"
 #include "sim/units.h"
 #include "world/buildings.h"
+#include "zones/gate.h"
 #include "zones/safezone.h"
 #include "zones/zone_standins.h"
 

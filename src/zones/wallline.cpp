@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
+#include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
