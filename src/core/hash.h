@@ -12,3 +12,14 @@ constexpr u64 HASH_SEED_GRID = 0xC00B0004ull;
 constexpr u64 HASH_SEED_STATE = 0x243f6a8885a308d3ull;
 
 u64 hash_bytes(const void* data, size_t len, u64 seed);
+
+// The published 32-bit integer hash that the mosh-pit rolls and the drawn
+// effects seed from.
+inline u32 lowbias32(u32 x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}

@@ -13,6 +13,8 @@
 #pragma once
 #include <vector>
 
+#include "core/hash.h"
+
 #include "core/base.h"
 #include "core/mat4.h"
 #include "core/vec2.h"
@@ -29,16 +31,6 @@ struct Hfx_Clock {
     f32 last_time = 0;               // the simulation time seen last frame
 };
 extern Hfx_Clock hfx_clock;
-
-// The 32-bit integer hash every effect seeds from.
-inline u32 lowbias32(u32 x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
 
 // Entry k (mod 1024) of the table of unit vectors at k × 2π / 1024.
 V2 hfx_dir(u32 k);

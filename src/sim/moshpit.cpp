@@ -1,6 +1,7 @@
 // Mosh pits: mosh_start, and the pit upkeep of the resolve half-step (clock,
 // member recount, ending and turning, compaction, the start check).
 #include "sim/moshpit.h"
+#include "core/hash.h"
 #include <algorithm>
 #include <cmath>
 #include "sim/params.h"
@@ -11,15 +12,6 @@
 #include "world/safezone_records.h"
 
 constexpr f32 MOSH_DT = 1.0f / 30.0f;
-
-u32 lowbias32(u32 x) {
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
 
 static f32 hash_share(u32 x) { return (f32)(lowbias32(x) >> 8) * (1.0f / 16777216.0f); }
 

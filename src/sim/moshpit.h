@@ -15,7 +15,5 @@ enum class Zombie_Type : u8;
 // Starts a pit at `centre` turning its members into `kind`; returns the
 // number of zombies pulled in (0: no pit was made).
 i64 mosh_start(const Params* params, V2 centre, Zombie_Type kind);
-// The published 32-bit integer hash the pit rolls use.
-u32 lowbias32(u32 x);
 // True when units changed.
 bool mosh_update(V2 world, const Params* params);
