@@ -29,9 +29,15 @@
 //              money      the stage's money
 //              world      {w_m, h_m}: the world's size in metres
 //              view       {x0, y0, x1, y1}: the ground box the camera shows, metres
-//              zones      [{corners [[x, y]...], area_m2, wall_m, price}]: every
-//                         zone record; wall_m is its outline's length, price what
-//                         it would cost placed alone now (fee, walls, land)
+//              zones      [{corners [[x, y]...], area_m2, wall_m, price, levels,
+//                         value}]: every zone record; wall_m is its outline's
+//                         length, price what it would cost placed alone now (fee,
+//                         walls, land), levels its edges' fortify levels, value
+//                         what deleting it would refund
+//              gates      [[x, y]...]: the gate points
+//              walls      {lines, length_m}: the standalone wall lines
+//              board_total the money the whole board stands for (units,
+//                         walls, fees, fortify, gates, land, evacuation zones, traps)
 //              units      [{kind, level, building, x, y, price}]: the placed units
 //                         (building -1 when on none)
 //              civilians  {alive, safe (inside a zone), infected (so far),
@@ -158,6 +164,8 @@
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
+#include "zones/wallline.h"
+#include "zones/zone_prices.h"
 #include "zones/zoneland.h"
 #include "zones/zonesegs.h"
 #include "input/world_press.h"
@@ -590,15 +598,27 @@ nlohmann::json state_report() {
     r["view"] = {{"x0", vb.min.x}, {"y0", vb.min.y}, {"x1", vb.max.x}, {"y1", vb.max.y}};
     safezone_refresh();
     json zones = json::array();
-    for (const Safe_Zone& z : zone_state.zones) {
+    for (size_t zi = 0; zi < zone_state.zones.size(); ++zi) {
+        const Safe_Zone& z = zone_state.zones[zi];
         json corners = json::array();
         for (V2 c : z.corners) corners.push_back({c.x, c.y});
+        json levels = json::array();
+        for (u8 l : z.levels) levels.push_back(l);
         zones.push_back({{"corners", corners},
                          {"area_m2", ring_area(z.corners)},
                          {"wall_m", outline_length(z)},
-                         {"price", zone_price_alone(z)}});
+                         {"price", zone_price_alone(z)},
+                         {"levels", levels},
+                         {"value", zone_value((i64)zi)}});
     }
     r["zones"] = zones;
+    json gates = json::array();
+    for (V2 g : gate_plan.gate_spots) gates.push_back({g.x, g.y});
+    r["gates"] = gates;
+    i64 wall_lines = 0;
+    for (const Safe_Zone& z : zone_state.zones) wall_lines += z.corners.size() == 2;
+    r["walls"] = {{"lines", wall_lines}, {"length_m", wall_lines_length(-1)}};
+    r["board_total"] = board_value_total();
     json placed = json::array();
     for (i64 i = 0; i < units.count; ++i) {
         Kind k = units.kinds[(size_t)i];

@@ -143,7 +143,7 @@ void safezone_draft_pct(u8 colour[3], std::string* text) {
 void zone_readout_draw() {
     if (game_status.game_state != Game_State::Planning || game_status.app_mode != App_Mode::Play) return;
     menu_text_begin();
-    f32 width = ui_size().x / 2;
+    f32 width = ui_size().x;
     auto line = [&](f32 y, const std::string& s, const u8 c[3]) {
         f32 w = text_width(font_current_slot(), s) * 16;
         debug_text_line(std::max(16.0f, (width - w) / 2), y, s, c[0], c[1], c[2]);
