@@ -221,6 +221,20 @@ f32 stock_recharge_left(Stock_Item s) {
     return (f32)std::max<i64>(recharge_period_ticks(*l) - stock_state.recharge_ticks[(size_t)*l], 0) / 30;
 }
 
+std::optional<Loadout_Item> stock_first_ready_slot(bool fresh_only) {
+    using L = Loadout_Item;
+    static constexpr L ORDER[] = {L::Bomber, L::Missile, L::Cluster, L::Firebomb, L::Stungas,
+                                  L::Cure,   L::Heli,    L::APC,     L::Police,   L::CallArms};
+    for (L l : ORDER) {
+        std::optional<Stock_Item> item = tool_stock_item(loadout_item_tool(l));
+        if (!item || stock_left(*item) < 1) continue;
+        if (!sandbox() && !timers_skipped() && stock_unlock_seconds(*item) - stage_globals.battle_clock > 0) continue;
+        if (fresh_only && stock_state.used[(size_t)l] > 0) continue;
+        return l;
+    }
+    return std::nullopt;
+}
+
 Stock_Wait stock_wait_left(Stock_Item s) {
     if (!sandbox() && !timers_skipped()) {
         f32 left = std::max(stock_unlock_seconds(s) - stage_globals.battle_clock, 0.0f);

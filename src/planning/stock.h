@@ -46,6 +46,10 @@ struct Stock_Wait {
     f32 left = 0, total = 0;
 };
 Stock_Wait stock_wait_left(Stock_Item s);
+// The first battle ability of the default bar (Bomber, Missile, Cluster,
+// Firebomb, Stungas, Cure, Heli, APC, Police, CallArms) with a charge left and
+// its unlock wait over; with fresh_only, also not used yet in this battle.
+std::optional<Loadout_Item> stock_first_ready_slot(bool fresh_only);
 std::string stock_status_text(Stock_Item s);
 // Spends count of the item: charges in battle, money while planning
 // (surcharge + count x price - discount, not below 0). False, with the

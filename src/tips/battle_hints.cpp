@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "install/install.h"
+#include "planning/stock.h"
 #include "sim/units.h"
 #include "world/buildings.h"
 
@@ -85,8 +86,9 @@ static void first_breach_look() {
     fb.horde = units.n_zombie + units.n_converting;
     fb.guns_lost = fb.guns_standing = 0;
     cover_count(&fb, p);
-    // The toolbar's ready slot comes with the stock bar's lookup; none yet.
-    fb.ready_slot = 0;
+    // The bar slot the player could have used: its tool + 256, 0 for none.
+    std::optional<Loadout_Item> ready = stock_first_ready_slot(false);
+    fb.ready_slot = ready ? (u16)((int)loadout_item_tool(*ready) + 256) : 0;
 }
 
 void battle_hints_step() {

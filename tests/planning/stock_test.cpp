@@ -107,3 +107,25 @@ TEST_F(Stock_Checks, RisingPricesCountTheBoard) {
     EXPECT_EQ(stock_counts()[(size_t)Stock_Item::Mortar], 0);
     EXPECT_EQ(stock_price(Stock_Item::Mortar), 75);
 }
+
+// The first ready slot of the default bar: in its fixed order, stocked and
+// unlocked, and with fresh_only not yet used.
+TEST_F(Stock_Checks, FirstReadySlotInTheBarsOrder) {
+    game_status.game_state = Game_State::Playing;
+    stage_globals.battle_clock = 10;
+    EXPECT_FALSE(stock_first_ready_slot(false).has_value());
+    config.heli_unlock_seconds = 0;
+    config.police_unlock_seconds = 0;
+    config.missile_unlock_seconds = 30;  // still locked at 10 s
+    stage_globals.stock[(size_t)Stock_Item::Police] = 2;
+    stage_globals.stock[(size_t)Stock_Item::Heli] = 1;
+    stage_globals.stock[(size_t)Stock_Item::Missile] = 1;
+    EXPECT_EQ(stock_first_ready_slot(false), Loadout_Item::Heli);  // Heli comes before Police
+    stock_state.used[(size_t)Loadout_Item::Heli] = 1;
+    EXPECT_EQ(stock_first_ready_slot(false), Loadout_Item::Heli);
+    EXPECT_EQ(stock_first_ready_slot(true), Loadout_Item::Police);
+    stage_globals.battle_clock = 30;  // the missile's wait is over
+    EXPECT_EQ(stock_first_ready_slot(true), Loadout_Item::Missile);
+    stage_globals.stock[(size_t)Stock_Item::Missile] = 0.5f;  // less than a whole charge
+    EXPECT_EQ(stock_first_ready_slot(true), Loadout_Item::Police);
+}
