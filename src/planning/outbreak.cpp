@@ -8,6 +8,7 @@
 #include <random>
 
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
 #include "config/config.h"
 #include "coop/coop_play.h"
 #include "coop/coop_state.h"
@@ -49,12 +50,8 @@ u32 hash_seed_point(u32 seed, V2 p) {
 // Seed file and plan hash
 
 std::string outbreak_seed_path() {
-    std::string key = game_status.map_key;
-    if (key.empty()) return "";
-    for (char& c : key) {
-        bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
-        if (!ok) c = '_';
-    }
+    if (!game_status.map_key[0]) return "";
+    std::string key = sanitize_key(game_status.map_key);
     const char* folder = "steam_cloud/outbreaks";
     bool guest = coop_state.phase != Coop_Phase::Off && coop_state.side == Side::Guest;
     bool modded = guest ? coop_run.host_modded : mods_modded_play(mods_state);

@@ -9,6 +9,7 @@
 #include "../support/temp_dir.h"
 #include "../zones/zone_fixture.h"
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
 #include "planning/edgespawn.h"
 #include "planning/outbreak.h"
 #include "platform/files.h"
@@ -149,7 +150,7 @@ TEST_F(Outbreak_Board, NoCivilianOutsideFallsBackToOpenGroundAndNoRoomIsEmpty) {
 TEST_F(Outbreak_Board, SeedFileKeepsTheStoredSeedAndTheRepeatFlag) {
     Temp_Cwd dir;
     snprintf(game_status.map_key, sizeof game_status.map_key, "my town/x");
-    EXPECT_EQ(outbreak_seed_path(), "steam_cloud/outbreaks/my_town_x-0.seed");
+    EXPECT_EQ(outbreak_seed_path(), "steam_cloud/outbreaks/" + sanitize_key("my town/x") + "-0.seed");
     const u32 a = outbreak_stage_seed();
     EXPECT_NE(outbreak_seed_read(outbreak_seed_path()), 0u);
     EXPECT_EQ(outbreak_stage_seed(), a);
