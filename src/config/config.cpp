@@ -289,6 +289,48 @@ bool railgun_gun_set(Nest_Gun_Cfg& g, std::string_view key, std::string_view val
     return true;
 }
 
+// A stored value as text: numbers in shortest form, booleans "true"/"false",
+// colours as four 0-255 channels, level sets as their bits.
+static std::string value_text(const void* p, Config_Kind kind) {
+    char buf[64];
+    switch (kind) {
+    case Config_Kind::F32:
+    case Config_Kind::F32S: {
+        auto r = std::to_chars(buf, buf + sizeof buf, *(const f32*)p);
+        return std::string(buf, r.ptr);
+    }
+    case Config_Kind::I64:
+    case Config_Kind::I64S: return std::to_string(*(const i64*)p);
+    case Config_Kind::BOOL: return *(const bool*)p ? "true" : "false";
+    case Config_Kind::COLOR: {
+        u32 c = rgba8_pack((const f32*)p);
+        std::snprintf(buf, sizeof buf, "%u %u %u %u", c & 255, (c >> 8) & 255, (c >> 16) & 255, c >> 24);
+        return buf;
+    }
+    case Config_Kind::STR: return *(const std::string*)p;
+    case Config_Kind::LEVELS: return std::to_string((unsigned)*(const Level_Set*)p);
+    }
+    return {};
+}
+
+std::string config_value_text(const Config& c, const Config_Key& k) {
+    Config& m = const_cast<Config&>(c);  // the key table's targets take a mutable record; nothing is written
+    switch (k.mode) {
+    case Config_Key_Mode::Field: return value_text(k.target(m), k.kind);
+    case Config_Key_Mode::Mortar_Gun: {
+        const Gun_Key* g = gun_key_find(mortar_gun_keys, k.key);
+        const Mortar_Gun_Cfg& gun = *(const Mortar_Gun_Cfg*)k.target(m);
+        return g ? value_text((const char*)&gun.gun + g->offset, g->kind) : std::string();
+    }
+    case Config_Key_Mode::Railgun_Gun: {
+        const Gun_Key* g = gun_key_find(railgun_gun_keys, k.key);
+        const Nest_Gun_Cfg& gun = *(const Nest_Gun_Cfg*)k.target(m);
+        return g ? value_text((const char*)&gun.gun + g->offset, g->kind) : std::string();
+    }
+    }
+    return {};
+}
+
 // ---------------------------------------------------------------------------
 // Defaults and the dispatcher
 

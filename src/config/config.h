@@ -197,6 +197,9 @@ extern const Config_Key config_keys[];
 extern const size_t config_key_count;
 // The table row of a full key, or nullptr.
 const Config_Key* config_key_find(std::string_view full_key);
+// The key's value in a record as text (numbers shortest, booleans
+// "true"/"false", colours as four 0-255 channels).
+std::string config_value_text(const Config& c, const Config_Key& k);
 
 // Fills a record with the defaults (strings get fresh copies).
 void config_defaults(Config& c);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "campaign/battle_end.h"
+#include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
 #include "input/selection.h"
 #include "menus/settings_commands.h"
@@ -31,6 +32,8 @@ constexpr Console_Command COMMANDS[] = {
      "badges.secret_tier_civilians, and the top tier it can award",
      [](const Admin_Args&) { console_badge_top(); }},
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
+    {"debug dump", "write the whole simulation state and a readable report of this moment under debug_dumps",
+     [](const Admin_Args&) { debug_dump(); }},
     {"clear safe zones", "removes every safe zone and wall line, refunding them (planning only)",
      cmd_clear_safe_zones},
     {"zone limits", "the zone groups against the limit, each safe area's share of the land and price, the land paid",

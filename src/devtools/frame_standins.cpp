@@ -12,6 +12,5 @@ void sesslog_phase(const char*) {}
 void sesslog_safezone(const char*, i64, i64) {}
 void sesslog_loadout(u8, i64) {}
 void sesslog_watch_tool(Tool) {}
-void debug_dump() {}
 
 void perftest_confirm() {}

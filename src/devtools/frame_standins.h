@@ -27,4 +27,3 @@ void sesslog_loadout(u8 item, i64 delta);
 // The session log's note of a tool change from `previous` to what is armed now.
 void sesslog_watch_tool(Tool previous);
 // The debug dump of the running game (none is written yet).
-void debug_dump();

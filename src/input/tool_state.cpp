@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "coop/coop_state.h"
 #include "coop/undo_standin.h"
+#include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
 #include "globe/daily.h"

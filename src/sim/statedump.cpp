@@ -11,6 +11,7 @@
 #include "sim/params.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "world/buildings.h"
 
 void dump_bytes(Dump_Writer* w, const void* p, i64 count) {
@@ -514,6 +515,22 @@ void put_danger(Dump_Writer* w, const Danger& d) {
     });
 }
 
+}  // namespace
+
+Params dd_params() {
+    Params p = params_from_config();
+    p.horde_coordination = horde_coordination();
+    bool zgrid = false;
+    for (const Vehicle& v : vehicles.list) zgrid = zgrid || v.alive;
+    // Every ground vehicle but the bus hunts with the zombie grid; the vehicle
+    // record does not tell the kinds apart yet, so every living one counts.
+    for (const Apc& a : vehicles.apcs) zgrid = zgrid || a.alive;
+    p.vehicle_zgrid = zgrid;
+    return p;
+}
+
+namespace {
+
 void put_state(Dump_Writer* w, const Dump_Clock& c, V2 world) {
     rec(w, "clock", [&] {
         num(w, "sim_time", c.sim_time);
@@ -526,7 +543,7 @@ void put_state(Dump_Writer* w, const Dump_Clock& c, V2 world) {
     });
     num(w, "world", world);
     arr(w, "kind_colors", kind_colors);
-    put_params(w, params_from_config());
+    put_params(w, dd_params());
     put_units(w, units);
     put_buildings(w, buildings);
     put_danger(w, danger);

@@ -50,6 +50,11 @@ struct Dump_Clock {
     V2 map_origin{};
 };
 
+struct Params;
+// The tuning record a dump writes: the configuration's, with the live horde
+// coordination and whether any vehicle needs the zombie grid.
+Params dd_params();
+
 // The whole state as bytes (header included).
 std::vector<u8> state_dump_write(const Dump_Clock& clock, V2 world);
 // Writes the dump to path through a .tmp file (its size into *size when

@@ -1,0 +1,330 @@
+#include "devtools/debug_dump.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/stage.h"
+#include "config/config.h"
+#include "coop/wire.h"
+#include "core/game_status.h"
+#include "core/loadout.h"
+#include "install/install.h"
+#include "menus/player_settings.h"
+#include "planning/outbreak.h"
+#include "platform/files.h"
+#include "shell/camera_view.h"
+#include "shell/flash.h"
+#include "shell/input_state.h"
+#include "sim/params.h"
+#include "sim/sim_driver.h"
+#include "sim/statedump.h"
+#include "sim/units.h"
+#include "sim/vehicles.h"
+#include "tips/frame_standins.h"
+#include "world/buildings.h"
+
+namespace {
+
+void put(std::string* out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void put(std::string* out, const char* fmt, ...) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return;
+    if ((size_t)n < sizeof buf) {
+        out->append(buf, (size_t)n);
+        return;
+    }
+    std::string big((size_t)n + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
+    va_end(ap);
+    big.resize((size_t)n);
+    *out += big;
+}
+
+const char* b(bool v) { return v ? "true" : "false"; }
+
+const char* kind_name(Kind k) {
+    static const char* const names[KIND_COUNT] = {"Civilian", "Zombie", "Police", "Corpse", "Sniper", "Mortar",
+                                                  "Garrison", "Nest",     "Mine",   "C4",     "Battleship"};
+    return (u8)k < KIND_COUNT ? names[(u8)k] : "?";
+}
+
+const char* kill_source_name(i64 s) {
+    static const char* const names[KILL_SOURCE_COUNT] = {
+        "Paratrooper", "Sniper",  "Garrison",    "Nest",      "Mine",     "C4",    "Mortar",     "Heli",
+        "Bomber",      "Fire",    "APC",         "Battleship", "Station", "Militia", "Medic",    "Gas",
+        "Fire_Mortar", "Missile", "Howitzer",    "MLRS",      "Railgun",  "Cure",  "Napalm",     "Oil",
+        "Dozer",       "Tank",    "Nuke",        "Demolition", "Seek_Destroy", "Cluster", "AC130", "Call_To_Arms"};
+    return s >= 0 && s < KILL_SOURCE_COUNT ? names[s] : "?";
+}
+
+const char* difficulty_name(Difficulty d) {
+    switch (d) {
+    case Difficulty::Unset: return "Unset";
+    case Difficulty::Adaptive: return "Adaptive";
+    case Difficulty::Challenging: return "Challenging";
+    }
+    return "?";
+}
+
+// The cell under a point, or -1 off the grid (negative or beyond its edge).
+i64 cell_at(V2 p) {
+    const Buildings& w = buildings;
+    if (!(p.x >= 0 && p.y >= 0) || w.cols <= 0) return -1;
+    f64 cx = std::floor((f64)p.x * w.inv_cell), cy = std::floor((f64)p.y * w.inv_cell);
+    if (cx >= (f64)w.cols || cy >= (f64)w.rows) return -1;
+    return (i64)cx + (i64)cy * w.cols;
+}
+
+// Params fields as text: numbers shortest, records and tables in brackets.
+std::string field_text(f32 v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+std::string field_text(i64 v) { return std::to_string(v); }
+std::string field_text(u32 v) { return std::to_string(v); }
+std::string field_text(u8 v) { return std::to_string((unsigned)v); }
+std::string field_text(bool v) { return b(v); }
+std::string field_text(const Level_Table& t) {
+    return "[" + field_text(t[0]) + ", " + field_text(t[1]) + ", " + field_text(t[2]) + "]";
+}
+std::string field_text(const Mortar_Gun& g) {
+    return "{range=" + field_text(g.range) + " min_range=" + field_text(g.min_range) +
+           " range_per_roof_m=" + field_text(g.range_per_roof_m) + " fire_cooldown=" + field_text(g.fire_cooldown) +
+           " reload_seconds=" + field_text(g.reload_seconds) + " flight_seconds=" + field_text(g.flight_seconds) +
+           " magazine=" + field_text(g.magazine) + " max_reloads=" + field_text(g.max_reloads) +
+           " level_up=" + field_text(g.level_up) + "}";
+}
+std::string field_text(const Nest_Gun& g) {
+    return "{range=" + field_text(g.range) + " fire_cooldown=" + field_text(g.fire_cooldown) +
+           " reload_seconds=" + field_text(g.reload_seconds) + " damage=" + field_text(g.damage) +
+           " accuracy=" + field_text(g.accuracy) + " magazine=" + field_text(g.magazine) +
+           " max_reloads=" + field_text(g.max_reloads) + " pierce=" + field_text(g.pierce) +
+           " line_width=" + field_text(g.line_width) + " round_speed=" + field_text(g.round_speed) +
+           " retarget_seconds=" + field_text(g.retarget_seconds) + " cone_angle=" + field_text(g.cone_angle) +
+           " level_up=" + field_text(g.level_up) + "}";
+}
+
+// A wall's one-line summary: its arrays by length, the rest by value.
+std::string wall_short(const Barricade& w) {
+    std::string s;
+    put(&s, "cells=[%zu] under=[%zu] cell_hp=[%zu] ", w.cells.size(), w.under.size(), w.cell_hp.size());
+    put(&s, "a=[%s, %s] b=[%s, %s] ", field_text(w.a.x).c_str(), field_text(w.a.y).c_str(),
+        field_text(w.b.x).c_str(), field_text(w.b.y).c_str());
+    put(&s, "walk_first=%" PRId64 " walk_last=%" PRId64 " full_hp=%s level=%" PRId64 " ", w.walk_first,
+        w.walk_last, field_text(w.full_hp).c_str(), w.level);
+    put(&s, "build_left=%s build_total=%s last_chew=%" PRId64 " last_chew_slot=%" PRId64 " ",
+        field_text(w.build_left).c_str(), field_text(w.build_total).c_str(), w.last_chew, w.last_chew_slot);
+    return s;
+}
+
+Dump_Clock dump_clock() {
+    Dump_Clock c;
+    c.sim_time = sim_stepper.sim_time;
+    c.dt = 1.0f / 30.0f;
+    c.coord_ramp_start = config.coordination_ramp_start;
+    c.coord_ramp_full = config.coordination_ramp_full;
+    c.coord_max = config.coordination_max;
+    c.bridge_collapse_seconds = config.bomber_bridge_collapse_seconds;
+    c.map_origin = install_world.crop_offset;
+    return c;
+}
+
+std::tm utc_now() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return tm;
+}
+
+// A map key as a file-name part: every byte but digits, ASCII letters, "_"
+// and "-" becomes "_"; an empty key is "map".
+std::string stem_key(std::string_view key) {
+    std::string s(key.empty() ? std::string_view("map") : key);
+    for (char& c : s) {
+        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+        if (!ok) c = '_';
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string debug_dump_stem(const std::string& folder, const std::tm& utc, std::string_view map_key) {
+    std::string s;
+    put(&s, "%s/%04d%02d%02d-%02d%02d%02d-%s", folder.c_str(), utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+        utc.tm_hour, utc.tm_min, utc.tm_sec, stem_key(map_key).c_str());
+    return s;
+}
+
+void dd_write_near(std::string* out, V2 cursor) {
+    const Units& u = units;
+    struct Near {
+        f32 d2;
+        i64 i;
+    };
+    std::vector<Near> near;
+    const f32 reach2 = DD_NEAR_METRES * DD_NEAR_METRES;
+    for (i64 i = 0; i < u.count; ++i) {
+        V2 d = u.positions[i] - cursor;
+        f32 d2 = d.x * d.x + d.y * d.y;
+        if (d2 <= reach2) near.push_back({d2, i});
+    }
+    std::sort(near.begin(), near.end(), [](const Near& a, const Near& c) { return a.d2 < c.d2 || (a.d2 == c.d2 && a.i < c.i); });
+    put(out, "\n[near_cursor] %zu units within %.0f m of the cursor (live frame)\n", near.size(), (f64)DD_NEAR_METRES);
+    *out += "# index id kind x y dir_x dir_y dist hp timer contact converting cell obstacle level\n";
+    i64 shown = std::min<i64>((i64)near.size(), DD_NEAR_MAX);
+    for (i64 k = 0; k < shown; ++k) {
+        i64 i = near[k].i;
+        V2 p = u.positions[i], dir = u.dirs[i];
+        i64 cell = cell_at(p);
+        i64 obstacle = cell >= 0 ? (i64)buildings.cells[cell] : -1;
+        auto lv = u.levels.find(u.ids[i]);
+        i64 level = lv == u.levels.end() ? 0 : lv->second;
+        put(out, "%" PRId64 " %" PRId64 " %s %.3f %.3f %.4f %.4f %.2f %.3f %.3f %.3f %s %" PRId64 " %" PRId64 " %" PRId64 "\n",
+            i, u.ids[i], kind_name(u.kinds[i]), (f64)p.x, (f64)p.y, (f64)dir.x, (f64)dir.y,
+            std::sqrt((f64)near[k].d2), (f64)u.hp[i], (f64)u.timers[i], (f64)u.contact[i], b(u.converting[i] != 0),
+            cell, obstacle, level);
+    }
+    if ((i64)near.size() > shown) put(out, "# ... %" PRId64 " more\n", (i64)near.size() - shown);
+}
+
+std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
+    std::string r;
+    const Game_Status& gs = game_status;
+    r += "# Brindlemark debug dump\n";
+    r += "# The .state file beside this one is the whole sim state at this tick: `tools/dumpreplay <file.state>`\n";
+    r += "# steps it on headlessly. Positions are in the LIVE frame (the installed world); add map_origin for the map file's.\n\n";
+    std::string version(coop_version_text().substr(0, 63));
+    put(&r, "[build]\nversion = %s\nos = %s\ndev = %s\n", version.c_str(), "linux", b(config.dev));
+    std::tm now = utc_now();
+    put(&r, "written_utc = %04d-%02d-%02d %02d:%02d:%02d\n", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+        now.tm_hour, now.tm_min, now.tm_sec);
+    if (state_bytes >= 0)
+        put(&r, "state_file = %s (%.1f MB)\n", state_path.c_str(), (f64)state_bytes / 1048576.0);
+    else
+        r += "state_file = (not written)\n";
+
+    static const char* const modes[] = {"menu", "loadout", "play", "editor", "globe"};
+    const char* mode = (u8)gs.app_mode < 5 ? modes[(u8)gs.app_mode] : "unknown";
+    static const char* const phases[] = {"planning", "playing", "won", "lost"};
+    const char* phase = (u8)gs.game_state < 4 ? phases[(u8)gs.game_state] : "unknown";
+    put(&r, "\n[where]\napp_mode = %s\nphase = %s\nmode = %s\n", mode, phase,
+        gs.play_mode == Play_Mode::Build ? "Build" : "Command");
+    put(&r, "map_key = %s\nmap_path = %s\n", gs.map_key, campaign_run.map_path.c_str());
+    i64 stage_count = (i64)campaign_run.campaign.stages.size();
+    put(&r, "campaign = %s\ncampaign_active = %s\nstage = %" PRId64 " (stage %" PRId64 " of %" PRId64 ")\n",
+        campaign_run.campaign.name.c_str(), b(campaign_run.active), gs.stage_index, gs.stage_index + 1, stage_count);
+    put(&r, "custom_map = %s\nhardcore = %s\nultra_hardcore = %s\n", b(campaign_run.player_made),
+        b(gs.run_mode == Run_Mode::Hardcore), b(gs.run_mode == Run_Mode::Ultra));
+    put(&r, "difficulty = %s\nassist_level = %" PRId64 "\ncrowd_keep_permille = %" PRId64 "\n",
+        difficulty_name(player_settings.difficulty), player_settings.assist_level, assist_crowd_keep_permille());
+    V2 world = install_world.world_size, origin = install_world.crop_offset;
+    put(&r, "world = %.1f %.1f\nmap_origin = %.3f %.3f\n", (f64)world.x, (f64)world.y, (f64)origin.x, (f64)origin.y);
+
+    put(&r, "\n[clock]\noutbreak_seed = %u\noutbreak_repeat = %s\nsim_time = %.3f\ntick = %" PRId64 "\nhalf_done = %s\n",
+        stage_globals.outbreak_seed, b(outbreak_state.repeat), (f64)sim_stepper.sim_time, units.tick,
+        b(units.half_done));
+    put(&r, "rng = %u\nroll_seed = %u\nspeed_mult = %d\npaused = %s\nhorde_coordination = %.4f\n", units.rng,
+        units.roll_seed, gs.game_speed, b(gs.paused), (f64)horde_coordination());
+
+    V2 cursor = screen_pick_point(input.mouse_pos);
+    put(&r, "\n[view]\ncursor = %.2f %.2f\ncursor_map = %.2f %.2f\n", (f64)cursor.x, (f64)cursor.y,
+        (f64)(cursor.x + origin.x), (f64)(cursor.y + origin.y));
+    put(&r, "camera_center = %.2f %.2f\ncamera_zoom = %.4f\ncamera_pitch = %.4f\ncamera_yaw = %.4f\n",
+        (f64)camera.centre.x, (f64)camera.centre.y, (f64)camera.zoom, (f64)camera.tilt, (f64)camera.turn);
+    i64 cell = cell_at(cursor);
+    if (cell >= 0)
+        put(&r, "cursor_cell = %" PRId64 " (col %" PRId64 " row %" PRId64 ") obstacle = %d\n", cell,
+            cell % buildings.cols, cell / buildings.cols, (int)buildings.cells[cell]);
+
+    put(&r, "\n[economy]\nmoney = %.2f\n", (f64)stage_globals.money);
+    for (int i = 0; i < LOADOUT_ITEM_COUNT; ++i)
+        if (campaign_run.loadout[i] != 0) put(&r, "loadout %s = %" PRId64 "\n", LOADOUT_NAMES[i], campaign_run.loadout[i]);
+
+    const Units& u = units;
+    put(&r, "\n[counts]\ncount = %" PRId64 "\ncivilians = %" PRId64 "\nconverting = %" PRId64 "\nzombies = %" PRId64
+            "\npolice = %" PRId64 "\ncorpses = %" PRId64 "\n",
+        u.count, u.n_civilian, u.n_converting, u.n_zombie, u.n_police, u.n_corpse);
+    i64 apcs = 0;
+    for (const Apc& a : vehicles.apcs) apcs += a.alive ? 1 : 0;
+    put(&r, "snipers = %" PRId64 "\nmortars = %" PRId64 "\ngarrisons = %" PRId64 "\nturrets = %" PRId64 "\nmines = %" PRId64
+            "\nc4 = %" PRId64 "\nbattleships = %" PRId64 "\nhelicopters = %zu\napcs = %" PRId64 "\n",
+        u.n_sniper, u.n_mortar, u.n_garrison, u.n_nest, u.n_mine, u.n_c4, u.n_battleship, vehicles.list.size(), apcs);
+    put(&r, "walls = %zu\nlevelled_buildings = %" PRId64 "\ninfections = %" PRId64 "\nwall_chews = %" PRId64
+            "\nzombie_deaths = %" PRId64 "\n",
+        buildings.barricades.size(), buildings.levelled, u.total_infections, u.total_wall_chews, u.total_zombie_deaths);
+    for (i64 s = 0; s < KILL_SOURCE_COUNT; ++s) put(&r, "kills %s = %" PRId64 "\n", kill_source_name(s), u.kills[s]);
+
+    r += "\n[walls] (live frame: barricade index, cells, a..b, level, gate)\n";
+    for (size_t i = 0; i < buildings.barricades.size(); ++i)
+        put(&r, "wall %zu = %s\n", i, wall_short(buildings.barricades[i]).c_str());
+
+    dd_write_near(&r, cursor);
+
+    r += "\n[params] (sim.Params for the next tick)\n";
+    Params p = dd_params();
+#define P(type, name) r += #name " = " + field_text(p.name) + "\n";
+#define D(type, name) r += #name " = " + field_text(p.name) + "\n";
+#include "sim/params_fields.inc"
+#undef P
+#undef D
+
+    r += "\n[config] (config.ini + balance.ini + the stage's overrides, as resolved)\n";
+    for (size_t i = 0; i < config_key_count; ++i) {
+        const Config_Key& k = config_keys[i];
+        r += std::string(k.full_key) + " = " + config_value_text(config, k) + "\n";
+    }
+    return r;
+}
+
+bool debug_dump_to(const std::string& folder) {
+    auto t0 = std::chrono::steady_clock::now();
+    dir_make_all(folder);
+    std::string stem = debug_dump_stem(folder, utc_now(), game_status.map_key);
+    std::string state_path = stem + ".state", report_path = stem + ".txt";
+    std::vector<u8> bytes = state_dump_write(dump_clock(), install_world.world_size);
+    bool state_ok = file_write_all(state_path, std::string_view((const char*)bytes.data(), bytes.size()));
+    std::string report = debug_dump_report(state_path, state_ok ? (i64)bytes.size() : -1);
+    bool report_ok = file_write_all(report_path, report);
+    f64 ms = std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::string shown = report_path;
+    if (char* abs = realpath(report_path.c_str(), nullptr)) {
+        shown = abs;
+        std::free(abs);
+    }
+    if (!state_ok || !report_ok) {
+        char buf[FLASH_BYTES];
+        std::snprintf(buf, sizeof buf, "DEBUG DUMP FAILED: could not write %s", shown.c_str());
+        flash_raise(buf, false);
+        hud_flash.time_left = 6;
+        return false;
+    }
+    char buf[FLASH_BYTES];
+    std::snprintf(buf, sizeof buf, "DEBUG DUMP SAVED: %s (+ .state)", shown.c_str());
+    flash_raise(buf, false);
+    std::printf("debug dump: %s and %s (%.1f MB state) in %.0f ms\n", shown.c_str(), state_path.c_str(),
+                (f64)bytes.size() / 1048576.0, ms);
+    return true;
+}
+
+void debug_dump() {
+    if (game_status.app_mode != App_Mode::Play) {
+        flash_raise("debug dump: start a map first", false);
+        return;
+    }
+    debug_dump_to("debug_dumps");
+}

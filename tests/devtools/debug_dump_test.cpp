@@ -1,0 +1,114 @@
+// The debug dump: refused outside a stage, both files written in play, the
+// file stem, and the near-cursor table's order and cap.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/config.h"
+#include "core/game_status.h"
+#include "devtools/console_commands.h"
+#include "devtools/debug_dump.h"
+#include "platform/files.h"
+#include "shell/flash.h"
+#include "sim/statedump.h"
+#include "sim/units.h"
+#include "support/temp_dir.h"
+#include "world/buildings.h"
+
+namespace {
+
+i64 count_of(const std::string& s, const std::string& what) {
+    i64 n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+struct Dump_Fixture : ::testing::Test {
+    void SetUp() override {
+        config_defaults(config);
+        game_status = Game_Status{};
+        units_reset();
+        buildings_setup_meta(&buildings, {});
+        buildings_grid_alloc(&buildings, {200, 200});
+    }
+    void TearDown() override {
+        units_reset();
+        buildings_free(&buildings);
+        buildings = Buildings{};
+        game_status = Game_Status{};
+    }
+};
+
+}  // namespace
+
+TEST_F(Dump_Fixture, OutsideAStageOnlyTheFlash) {
+    Temp_Cwd cwd;
+    game_status.app_mode = App_Mode::Menu;
+    ASSERT_TRUE(console_run("debug dump"));
+    EXPECT_EQ(flash_text(), "debug dump: start a map first");
+    EXPECT_FALSE(path_exists("debug_dumps"));
+}
+
+TEST_F(Dump_Fixture, WritesTheStateAndTheReport) {
+    Temp_Dir dir;
+    game_status.app_mode = App_Mode::Play;
+    std::snprintf(game_status.map_key, sizeof game_status.map_key, "%s", "New York, NY");
+    append_unit({50, 50}, Kind::Zombie, 1);
+    std::string folder = dir.path + "/debug_dumps";
+    ASSERT_TRUE(debug_dump_to(folder));
+    EXPECT_EQ(flash_text().substr(0, 19), "DEBUG DUMP SAVED: /");
+
+    std::vector<Dir_Entry> files;
+    ASSERT_TRUE(dir_list(folder, &files));
+    ASSERT_EQ(files.size(), 2u);
+    std::string state, report;
+    for (const Dir_Entry& f : files) {
+        EXPECT_NE(f.name.find("-New_York__NY."), std::string::npos) << f.name;
+        std::string* into = f.name.ends_with(".state") ? &state : &report;
+        ASSERT_TRUE(file_read_all(folder + "/" + f.name, into));
+    }
+    std::string why;
+    EXPECT_TRUE(state_dump_read_header((const u8*)state.data(), (i64)state.size(), &why)) << why;
+    EXPECT_EQ(report.rfind("# Brindlemark debug dump\n", 0), 0u);
+    for (const char* line : {"app_mode = play\n", "phase = planning\n", "mode = Command\n", "count = 1\n",
+                             "zombies = 1\n", "kills Call_To_Arms = 0\n", "\n[params] (sim.Params for the next tick)\n",
+                             "economy.money_base = 1000\n"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+    // Every kill source is printed, zeros included; a loadout of zeros prints none.
+    EXPECT_EQ(count_of(report, "\nkills "), 32);
+    EXPECT_EQ(count_of(report, "\nloadout "), 0);
+}
+
+TEST_F(Dump_Fixture, StemOfAnEmptyKeyAndTheDate) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 5;
+    t.tm_hour = 7;
+    t.tm_min = 8;
+    t.tm_sec = 9;
+    EXPECT_EQ(debug_dump_stem("debug_dumps", t, ""), "debug_dumps/20261205-070809-map");
+    EXPECT_EQ(debug_dump_stem("debug_dumps", t, "oslo"), "debug_dumps/20261205-070809-oslo");
+}
+
+TEST_F(Dump_Fixture, NearTableSortsTiesByRowAndCapsAt400) {
+    std::string empty;
+    dd_write_near(&empty, {100, 100});
+    EXPECT_EQ(empty, "\n[near_cursor] 0 units within 40 m of the cursor (live frame)\n"
+                     "# index id kind x y dir_x dir_y dist hp timer contact converting cell obstacle level\n");
+
+    // Two at one distance: the lower row first; then 448 more inside 40 m.
+    append_unit({110, 100}, Kind::Civilian, 1);
+    append_unit({90, 100}, Kind::Zombie, 1);
+    for (int i = 0; i < 448; ++i) append_unit({100 + 0.05f * (f32)i, 120}, Kind::Civilian, 1);
+    append_unit({300, 300}, Kind::Civilian, 1);  // out of reach (and off the grid)
+    std::string t;
+    dd_write_near(&t, {100, 100});
+    EXPECT_NE(t.find("[near_cursor] 450 units"), std::string::npos);
+    EXPECT_EQ(count_of(t, "\n") - 3, 401);  // the heading's three line ends, 400 unit lines, "more"
+    EXPECT_NE(t.find("# ... 50 more\n"), std::string::npos);
+    size_t first = t.find("\n0 0 Civilian"), second = t.find("\n1 1 Zombie");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+}
