@@ -1,6 +1,5 @@
 // Battle effects of the play frame that come with the abilities and vehicles:
-// bomb flashes, nuke-dried water, building collapses, mushroom
-// clouds, the gunship and rotors. Each is
+// bomb flashes, nuke-dried water, the gunship and rotors. Each is
 // called in its place in the frame's order and does nothing until that work
 // lands (the draws draw nothing, the ageing has nothing to age).
 // Entry points: the procedures below.
@@ -12,23 +11,13 @@
 
 void age_bomb_flashes();
 void update_dried_water();             // water a nuke dried
-void collapse_sync();                  // collapse animations follow levelled buildings
-void collapse_advance(f32 game_dt);
-void mushroom_advance(f32 dt);
-void collapse_build(const Camera_View& view);
-void mushroom_build(const Camera_View& view);
-void collapse_batch_draw(const Mat4& mvp);
 void ac130_shadow_draw(const Mat4& mvp, const Camera_View& view);
-void collapse_debris_draw(const Mat4& mvp, bool instanced);
-void collapse_outline_draw(const Mat4& mvp, bool deep);
 void ac130_layer_draw(const Mat4& mvp, const Camera_View& view);
 // Helicopter and medevac rotors turn 12 radians a second of real time, also
 // while paused; there are no vehicles to turn yet.
 void rotors_spin(f32 dt);
 
-// At close: the collapses, the mushroom clouds and the vehicles (none are held yet).
-void collapse_free();
-void mushroom_free();
+// At close: the vehicles (none are held yet).
 void vehicles_free();
 
 // What a new or restored world empties of the last battle (no bomber runs,

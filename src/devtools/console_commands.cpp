@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "abilities/mushroom.h"
 #include "campaign/battle_end.h"
 #include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
@@ -100,6 +101,15 @@ constexpr Console_Command COMMANDS[] = {
      cmd_toggle_low_graphics},
     {"toggle screen shake", "turn the Screen shake setting on / off: the camera's jolt when a nuke goes off",
      cmd_toggle_screen_shake},
+    {"mushroom cloud",
+     "put a mushroom cloud up at the cursor (drawing only; reshape it live from [mushroom] in config.ini)",
+     [](const Admin_Args& a) { mushroom_console_cloud(a.world); }},
+    {"mushroom cloud repeat",
+     "toggle a mushroom cloud going up at the cursor again each time the last one is gone, for tuning [mushroom] by "
+     "eye",
+     [](const Admin_Args& a) { mushroom_console_repeat(a.world); }},
+    {"clear mushroom clouds", "take every mushroom cloud down (and the repeat off)",
+     [](const Admin_Args&) { mushroom_console_clear(); }},
     {"reset mosh pit tip",
      "show the first-mosh-pit and first-swimmer tips again the next time a pit starts or a swimmer turns "
      "(settings.ini's tips_mosh_seen / tips_swim_seen)",

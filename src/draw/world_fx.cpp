@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "abilities/mushroom.h"
 #include "abilities/rubble_tiles.h"
 #include "config/config.h"
 #include "draw/overlay.h"
@@ -11,6 +12,7 @@
 #include "menus/widgets.h"
 #include "render/batches.h"
 #include "render/gfx_objects.h"
+#include "render/sprites.h"
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/text_measure.h"
@@ -18,6 +20,15 @@
 #include "world/buildings.h"
 
 f32 reveal_fade = 0;
+
+void mushroom_draw(const Mat4& mvp) {
+    const Mushroom_Batches& b = mushroom_batches;
+    if (b.puffs.pos.empty()) return;
+    const Sprite s = art_sprite_get(config.art_mushroom_sprite);
+    if (!s.ok) return;
+    sprite3d_batch_draw(mvp, b.puffs.pos, b.puffs.uv, b.puffs.col, s, Sprite3d_Slot::Mushroom);
+    sprite3d_batch_draw(mvp, b.glow.pos, b.glow.uv, b.glow.col, s, Sprite3d_Slot::Mushroom_Glow);
+}
 
 void rubble_draw(const Mat4& mvp, const Camera_View& view) {
     const Rubble_Meshes& rm = rubble_meshes;

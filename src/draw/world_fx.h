@@ -1,9 +1,10 @@
 // Small per-frame drawing services of the world view: the rubble ground of
 // levelled buildings (tile group by tile group where it is in view), the
+// mushroom clouds' puffs and their added glow (after the hazard smoke), the
 // placement error labels (the short red text a refused click leaves over the
 // spot, fading out), and the reveal fade (after the globe's dive the planning
 // view fades in out of the globe's ocean colour).
-// Entry points: rubble_draw, error_labels_draw, error_label_alpha,
+// Entry points: rubble_draw, mushroom_draw, error_labels_draw, error_label_alpha,
 // reveal_fade_draw, reveal_fade. Frame thread only.
 #pragma once
 #include "core/base.h"
@@ -14,6 +15,8 @@
 extern f32 reveal_fade;
 
 void rubble_draw(const Mat4& mvp, const Camera_View& view);
+// Nothing without puffs or without the [art] mushroom_sprite image.
+void mushroom_draw(const Mat4& mvp);
 // A label's alpha from its seconds left: whole for its first 2.2 s, then fading.
 f32 error_label_alpha(f32 seconds_left);
 void error_labels_draw();

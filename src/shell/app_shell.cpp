@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <random>
 
+#include "abilities/collapse.h"
 #include "abilities/frame_standins.h"
+#include "abilities/mushroom.h"
 #include "audio/mixer.h"
 #include "audio/sfx.h"
 #include "campaign/frame_standins.h"

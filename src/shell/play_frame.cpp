@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "abilities/collapse.h"
 #include "abilities/frame_standins.h"
+#include "abilities/mushroom.h"
 #include "abilities/tracers.h"
 #include "abilities/tick_extras.h"
 #include "campaign/frame_standins.h"
@@ -322,6 +324,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     hazard_particles_draw(mvp, view);
     glow_overlays_build(mvp, 5, deep);
     collapse_outline_draw(mvp, deep);
+    mushroom_draw(mvp);
     highlight_outline_draw(mvp);
     if (!fv.ui_hidden) {
         sel_brackets_overlay(mvp);
