@@ -79,6 +79,15 @@ struct Coop_Mark {
 };
 constexpr i64 COOP_MARKS = 8;
 
+// What kind of thing a guest-owned board line names (by the last word of its key).
+enum class Coop_Spot_Kind : u8 { Unit = 0, Gate = 1, Evac = 2, Pick = 3, Trap = 4 };
+// One guest-owned placement: its position as the board text writes it (the
+// world point plus the map's crop offset) and its kind.
+struct Owned_Spot {
+    V2 pos = {0, 0};
+    Coop_Spot_Kind kind = Coop_Spot_Kind::Unit;
+};
+
 struct Coop_State {
     // Session (ending it zeroes everything but play_key and play_raw).
     Coop_Phase phase = Coop_Phase::Off;
@@ -149,6 +158,12 @@ struct Coop_State {
     f32 cursor_timer = 0;
     std::array<Coop_Mark, COOP_MARKS> marks = {};
     i64 mark_count = 0;
+
+    // The guest's share of the shared board (board coordinates): its
+    // placements and its zone rings. What matches none of them is the host's.
+    std::vector<Owned_Spot> owned_spots;
+    std::vector<i64> owned_zone_counts;   // corners of each guest zone, in list order
+    std::vector<V2> owned_zone_points;    // those corners, one zone after another
 };
 
 extern Coop_State coop_state;

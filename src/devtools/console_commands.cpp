@@ -7,6 +7,7 @@
 #include "campaign/battle_end.h"
 #include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
+#include "input/refund.h"
 #include "input/selection.h"
 #include "menus/settings_commands.h"
 #include "planning/roster.h"
@@ -60,6 +61,10 @@ constexpr Console_Command COMMANDS[] = {
      cmd_select_next_deployable},
     {"shift", "this stage's paid crowd, its share of the commander's game, its money grant and its skill points",
      cmd_shift},
+    {"refund all",
+     "planning: take every placement off the board, each refunded as X refunds it (the command bar's REFUND ALL, "
+     "without its prompt; Ctrl+Z puts it back)",
+     cmd_refund_all},
     {"roster default", "the planning roster back to its seven defaults, then emptied of units not unlocked",
      cmd_roster_default},
     {"roster equip", "equip planning unit n (1-16 in the loadout's PLANNING order, default 1) into the first free slot",

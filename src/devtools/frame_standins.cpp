@@ -10,6 +10,9 @@ void sesslog_shutdown() {}
 void console_free() {}
 void sesslog_phase(const char*) {}
 void sesslog_safezone(const char*, i64, i64) {}
+void sesslog_delete(const char*, V2) {}
+void sesslog_undo(i64) {}
+void sesslog_command(V2) {}
 void sesslog_loadout(u8, i64) {}
 void sesslog_watch_tool(Tool) {}
 

@@ -6,6 +6,8 @@
 #include "draw/bldg_tints.h"
 #include "hud/battle_stats.h"
 #include "input/hud_hit.h"
+#include "input/refund.h"
+#include "coop/coop_refund.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"

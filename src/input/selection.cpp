@@ -322,8 +322,7 @@ static void add_index(std::vector<Sel_Cand>* list, Sel_Cand_Kind kind, i64 index
     if (index >= 0) sel_cand_add(list, Sel_Cand{kind, index, sub, {}});
 }
 
-// The first evacuation zone containing the point, or -1.
-static i64 evac_at(V2 w) {
+i64 evac_at_point(V2 w) {
     const std::vector<Evac_Zone>& ez = buildings.evac_zones;
     for (size_t i = 0; i < ez.size(); ++i) {
         const Evac_Zone& z = ez[i];
@@ -360,7 +359,7 @@ void sel_click(V2 w, V2 s) {
         i64 b = bldg_at_point(w);
         if (b >= 0 && bldg_class_of(b) != Bldg_Class::None) add_index(&list, Sel_Cand_Kind::Building, b);
         add_index(&list, Sel_Cand_Kind::Building, screen_pick_object(s));
-        add_index(&list, Sel_Cand_Kind::Evac, evac_at(w));
+        add_index(&list, Sel_Cand_Kind::Evac, evac_at_point(w));
         i64 z = safezone_at_point(w);
         if (z >= 0) {
             i64 ez = -1;

@@ -76,6 +76,10 @@ void sel_near_add(std::vector<Sel_Cand>* list, V2 screen, bool battle);
 void sel_cand_apply(const std::vector<Sel_Cand>& list, V2 screen);
 bool sel_cand_equal(const Sel_Cand& a, const Sel_Cand& b);
 
+// The first evacuation zone containing the world point (a hold within its
+// radius, a corridor within its band from tail to tip), or -1.
+i64 evac_at_point(V2 w);
+
 // Whether the reference names a vehicle on the map now, and where.
 bool sel_ref_pos(const Sel_Ref& r, V2* pos);
 Sel_Ref sel_current_ref();

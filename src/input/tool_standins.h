@@ -3,7 +3,7 @@
 // the least its callers rely on: the others find nothing to place or click,
 // and say so by their results.
 // Entry points: battleship_cache_invalidate, evac_tool_arm,
-// officer_paint_arm, delete_pressed, refund_all_coop, right_pressed,
+// officer_paint_arm, right_pressed,
 // commit_paint (which ends an aim), spray_end, drag_path_extend, the brush and paint
 // beginnings, demolition_click.
 #pragma once
@@ -20,9 +20,6 @@ void battleship_cache_invalidate();
 // Arms the evacuation tool (hold: the Hold zone, else the Corridor) with its hint.
 void evac_tool_arm(bool hold, std::string_view hint);
 void officer_paint_arm();
-void delete_pressed();
-// REFUND ALL after its confirmation (the co-op-aware refund of the whole board).
-void refund_all_coop();
 // A right or middle click in the world; true when it gave an order.
 bool right_pressed(i32 button, V2 pos, bool shift);
 void commit_paint(V2 pos);

@@ -19,6 +19,7 @@
 #include "globe/sandbox.h"
 #include "hud/endscreen.h"
 #include "input/frame_standins.h"
+#include "input/refund.h"
 #include "input/tool_standins.h"
 #include "input/toolbar_state.h"
 #include "install/stage_start.h"

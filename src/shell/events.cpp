@@ -19,6 +19,7 @@
 #include "input/frame_standins.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
+#include "input/refund.h"
 #include "input/tool_standins.h"
 #include "menus/loadout_input.h"
 #include "input/tool_state.h"

@@ -209,8 +209,7 @@ i64 safezone_strip_walls() {
 
 // ---- deleting, reset and clear ----
 
-// Distance from p to the record's outline (all edges, closed).
-static f32 outline_dist2(const Safe_Zone& z, V2 p) {
+f32 outline_dist2(const Safe_Zone& z, V2 p) {
     size_t n = z.corners.size();
     f32 best = INFINITY;
     for (size_t e = 0; e < n; ++e) best = std::min(best, point_seg_dist2(p, z.corners[e], z.corners[(e + 1) % n]));

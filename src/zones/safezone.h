@@ -185,6 +185,8 @@ void cmd_clear_safe_zones(const Admin_Args& args);
 
 // A wall lies on the edge a-b when both its ends are within 0.05 m of it.
 bool wall_on_edge(V2 wa, V2 wb, V2 a, V2 b);
+// Squared distance from p to the record's outline (every edge, closed).
+f32 outline_dist2(const Safe_Zone& z, V2 p);
 // The first zone holding the wall on one of its edges, or -1.
 i64 safezone_of_wall(const Barricade& w);
 // The zone under a point: its wall, else the nearest outline within 10 px,

@@ -1,0 +1,20 @@
+// Who owns what on a shared co-op board: the guest owns exactly the
+// placements and zone rings listed in the session's owned lists
+// (coop_state.owned_spots, owned_zone_counts, owned_zone_points); everything
+// else is the host's. The lists are in board coordinates, so every test adds
+// the map's crop offset to the world point first.
+// Entry points: coop_spot_mine, coop_zone_guest, coop_zone_mine.
+#pragma once
+#include "coop/coop_state.h"
+#include "core/base.h"
+#include "core/vec2.h"
+
+// The thing of this kind at world point p is this player's: a listed spot of
+// the kind lies within 0.5 m and this player is the guest, or none does and
+// this player is the host. Does not look at the session's phase.
+bool coop_spot_mine(V2 p, Coop_Spot_Kind kind);
+// Zone record z is the guest's: a listed ring has as many corners, each in
+// order within 0.5 m of the record's (after the offset).
+bool coop_zone_guest(i64 z);
+// Zone record z is this player's, by the same rule as coop_spot_mine.
+bool coop_zone_mine(i64 z);
