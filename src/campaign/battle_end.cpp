@@ -1,3 +1,4 @@
+#include "campaign/plan.h"
 #include "campaign/battle_end.h"
 
 #include <algorithm>

@@ -34,9 +34,7 @@ void unlocks_breach_restart() {}
 void capture_broken_wall_marks() {}
 void plant_broken_wall_flags() {}
 void stage_marks_clear() {}
-void plan_lay_again() {}
 void flags_load() {}
 std::vector<V2> stage_flag_points() { return {}; }
 void stage_flag_remove(i64) {}
 void flags_save() {}
-bool plan_laying() { return false; }

@@ -35,13 +35,11 @@ void campaign_data_free();
 
 // Wall marks and plans that RETRY and the stage restart call: the
 // breach-restart count of the unlock order, the broken-wall marks kept and
-// planted as flags, the marker flags emptied, and the READY plan laid again
-// (none of them is kept yet).
+// planted as flags and the marker flags emptied (none of them is kept yet).
 void unlocks_breach_restart();
 void capture_broken_wall_marks();
 void plant_broken_wall_flags();
 void stage_marks_clear();
-void plan_lay_again();
 // The stage's flag positions.
 void flags_load();
 // The marker flags' world positions (their stored positions less the flags'
@@ -50,5 +48,3 @@ void flags_load();
 std::vector<V2> stage_flag_points();
 void stage_flag_remove(i64 index);
 void flags_save();
-// A saved plan is being laid on the board (no plan is laid yet: false).
-bool plan_laying();

@@ -1,12 +1,155 @@
-// Saved plans as the install reads them: after a stage start's install the
-// frame lays the plan saved under the fresh-load key, and after a place load
-// the plan saved under the place's name. The plan file and the board it is
-// laid on come with the plans: until then laying a plan sets the map key only.
-// Entry points: set_fresh_load_key, fresh_load_key, load_prep_from_disk,
-// sanitize_key.
+// Plans: the planning board taken as a self-contained record (a plan
+// snapshot) and laid again, its text lines (progress files, co-op), the
+// binary plan file of a map (.prep), the queries that keep a carried plan
+// locked in an ultra-hardcore run, and the file-name rule of every per-map
+// save.
+//
+// Every position in a snapshot is in the map file's frame: the world position
+// plus the map offset (install_world.crop_offset). Taking adds the offset and
+// laying subtracts it, so a plan lays on the same ground of any stage of a map.
+//
+// Entry points: snapshot_placements, plan_lay, plan_lay_again,
+// plan_snapshot_copy, plan_snapshot_free (the snapshot);
+// plan_snapshot_write, plan_snapshot_read_line, plan_line_legacy_cost (text);
+// persist_prep, load_prep_from_disk, prep_path, sanitize_key,
+// procedural_play, prep_encode, prep_decode (the plan file);
+// carry_find, carry_trap_at, carry_unselect, carry_board_only (carried
+// placements; the savings bonus is stage_economy.h's carry_money_bonus); set_fresh_load_key, fresh_load_lay.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
+#include <span>
+#include <vector>
+
+#include "core/base.h"
+#include "core/loadout.h"
+#include "core/vec2.h"
+#include "sim/units.h"
+#include "world/evac_zones.h"
+
+struct Replay_Action;
+
+typedef std::array<i64, LOADOUT_ITEM_COUNT> Loadout_Counts;
+
+// ---- the snapshot ----
+
+struct Plan_Sniper {
+    V2 pos{};
+    V2 dir{};              // facing, unit vector
+    i64 level = 1;         // stacked level
+    bool far = false;      // far-first targeting
+    std::array<u8, 4> ups{};  // tower upgrade levels, Upgrade order
+};
+struct Plan_Mortar {
+    V2 pos{};
+    i64 level = 1;
+    std::array<u8, 4> ups{};
+    Payload payload = Payload::Blast;
+};
+struct Plan_Garrison {
+    V2 pos{};
+    i64 level = 1;
+    bool far = false;
+    std::array<u8, 4> ups{};
+};
+struct Plan_Nest {
+    V2 pos{};
+    V2 dir{};
+    i64 level = 1;
+    bool far = false;
+    std::array<u8, 4> ups{};
+    Payload payload = Payload::Blast;
+};
+struct Plan_Charge {
+    V2 pos{};
+    Charge charge = Charge::Plain;
+};
+struct Plan_Ship {
+    V2 pos{};
+    V2 dir{};
+    std::array<u8, 4> ups{};
+};
+// A row run of painted trap cells going +x.
+struct Plan_Trap_Run {
+    V2 pos{};              // centre of the run's first cell
+    i64 count = 0;         // cells in the run
+    Trap_Area kind = Trap_Area::None;
+};
+// A special building's picked ability.
+struct Plan_Pick {
+    V2 pos{};              // the building's stand point
+    u8 ability = 0;        // Bldg_Ability
+    u8 behaviour = 0;      // Officer_Behavior: 0 Guard, 1 Kite (a Police pick only)
+};
+
+// Everything on the planning board, owning its storage; an empty record is a
+// valid empty plan.
+struct Plan_Snapshot {
+    std::vector<Plan_Sniper> snipers;
+    std::vector<Plan_Mortar> mortars;
+    std::vector<Plan_Garrison> garrisons;
+    std::vector<Plan_Nest> nests;          // Turrets, any payload
+    std::vector<Plan_Charge> mines;
+    std::vector<Plan_Charge> c4s;
+    std::vector<Plan_Ship> ships;
+    std::vector<Plan_Trap_Run> trap_runs;
+    std::vector<i64> zone_sizes;           // per zone record, its corner count
+    std::vector<V2> zone_corners;          // the records' corners one after another
+    std::vector<u8> zone_levels;           // per corner: level of the edge from it to the next
+    std::vector<V2> gates;
+    std::vector<Evac_Zone> evacs;          // a and b in the map file's frame
+    std::vector<Plan_Pick> picks;
+};
+
+// The value of the towers the last plan_lay could not place; the caller that
+// laid the plan adds it to the money and sets it back to 0.
+extern f32 plan_refund;
+
+bool plan_snapshot_empty(const Plan_Snapshot& s);
+// Fills the snapshot from the live board, every position + offset.
+void snapshot_placements(Plan_Snapshot* s, V2 offset);
+// Lays the snapshot onto the board (positions − offset), leaving plan_refund;
+// charges no money.
+void plan_lay(const Plan_Snapshot& s, V2 offset);
+// plan_lay with the map offset, then unit colours, unit buffers and undo boards.
+void plan_lay_with_refresh(const Plan_Snapshot& s);
+// The READY plan laid again after an install or a retry.
+void plan_lay_again();
+// A plan is being laid: a zone change then moves no money for the units it takes in or out.
+bool plan_laying();
+void plan_snapshot_copy(Plan_Snapshot* dst, const Plan_Snapshot& src);
+void plan_snapshot_free(Plan_Snapshot* s);
+// Spawns a tower of this kind on the building at (or holding, or within 3 m
+// of) the point; false when there is none or its stand group is taken.
+bool tower_place_at(Kind kind, V2 point, V2 facing, Payload payload);
+
+// ---- text lines ----
+
+// Appends one "prefix key = fields" line per element.
+void plan_snapshot_write(std::string* out, std::string_view prefix, const Plan_Snapshot& s);
+// Appends what one line describes; an unknown key or a malformed line changes nothing.
+void plan_snapshot_read_line(Plan_Snapshot* s, std::string_view key, std::span<const std::string_view> fields);
+// The money a retired "officer" or "wall" line stood for; 0 for any other key.
+f32 plan_line_legacy_cost(std::string_view key, std::span<const std::string_view> fields);
+i64 plan_field_level(std::span<const std::string_view> fields, size_t index, i64 max);
+std::string tower_ups_format(const std::array<u8, 4>& ups);
+std::array<u8, 4> tower_ups_parse(std::span<const std::string_view> fields);
+Payload payload_from_name(std::string_view key);
+
+// ---- the plan file ----
+
+// What a plan file holds.
+struct Prep_Contents {
+    Plan_Snapshot plan;
+    Loadout_Counts loadout{};
+    std::vector<Replay_Action> replays;
+};
+// The file's bytes (version 5). Zone records past 200 corners, which the
+// reader refuses, are left out (with a console line).
+std::string prep_encode(const Plan_Snapshot& plan, const Loadout_Counts& loadout, std::span<const Replay_Action> replays);
+// Reads a file's bytes; false (and *out emptied) for anything short, foreign or corrupt.
+bool prep_decode(std::string_view bytes, Prep_Contents* out);
 
 // Keeps the key whose plan the frame lays after the next install.
 void set_fresh_load_key(std::string_view key);
@@ -14,9 +157,14 @@ void set_fresh_load_key(std::string_view key);
 const std::string& fresh_load_key();
 // Lays the kept key's plan (load_prep_from_disk) and drops the key; nothing without one.
 void fresh_load_lay();
-// Makes the key the current map key and lays the plan saved for it.
+// Makes the key the current map key, reads its plan file into the READY plan,
+// the loadout and the stage replays, lays the plan and enters play.
 void load_prep_from_disk(std::string_view key);
-
+// Writes the plan file of the current map key (nothing for a later campaign
+// stage or a co-op stage); a failed write keeps the old file and says so on the console.
+void persist_prep();
+// The plan file's path for a key (its folder made when missing).
+std::string prep_path(std::string_view key);
 // A map key made safe as a file name: every byte that is not an ASCII letter,
 // a digit, "_" or "-" becomes "_", and an empty key becomes "_". Keys that
 // needed no change keep their names; when a byte was replaced, "-" and eight
@@ -24,3 +172,20 @@ void load_prep_from_disk(std::string_view key);
 // non-Latin names of one length, never share a file. Every per-map save path
 // (plans, progress, flags, outbreak seeds) goes through it.
 std::string sanitize_key(std::string_view key);
+// The procedural city started afresh from its own plan file.
+void procedural_play();
+
+// ---- carried placements (ultra-hardcore locks) ----
+
+// The locks are on for the run (a stage of an Ultra run raises it; the console toggles it).
+extern bool ultra_locks;
+struct Carry_Find {
+    bool carried = false;
+    i64 level = 0;
+    std::array<u8, 4> ups{};
+};
+bool carry_locks_in_force();
+Carry_Find carry_find(i64 row);
+bool carry_trap_at(i32 cx, i32 cy, Trap_Area kind);
+i64 carry_unselect();
+bool carry_board_only();

@@ -3,8 +3,6 @@
 Progress progress_current;
 std::vector<Progress> menu_progress;
 
-void plan_snapshot_copy(Plan_Snapshot* dst, const Plan_Snapshot& src) { dst->lines = src.lines; }
-
 void progress_load(Progress* p, const std::string& key) {
     *p = Progress{};
     p->key = key;

@@ -4,19 +4,15 @@
 // menu list for the campaign lock. The progress file itself comes with the
 // progress records: until then every key loads an empty record.
 // Entry points: progress_current, progress_load, menu_progress,
-// progress_any_played, progress_stage, plan_snapshot_copy.
+// progress_any_played, progress_stage.
 #pragma once
 #include <array>
 #include <string>
 #include <vector>
 #include "core/base.h"
+#include "campaign/plan.h"
 #include "core/loadout.h"
 
-// A self-contained copy of the planning board: one line per laid item.
-struct Plan_Snapshot {
-    std::vector<std::string> lines;
-};
-void plan_snapshot_copy(Plan_Snapshot* dst, const Plan_Snapshot& src);
 
 struct Stage_Result {
     bool played = false;
@@ -33,8 +29,6 @@ struct Run_Tallies {
     bool abilities_earlier = false;
     bool abilities_now = false;
 };
-
-typedef std::array<i64, LOADOUT_ITEM_COUNT> Loadout_Counts;
 
 struct Progress {
     std::string key;

@@ -1,3 +1,4 @@
+#include "campaign/plan.h"
 #include "campaign/stage_economy.h"
 
 #include <algorithm>
@@ -33,6 +34,15 @@ f64 carried() { return campaign_run.active ? (f64)stage_economy.carried : 0; }
 
 // The savings bonus on carried money.
 f64 savings_bonus(f64 x) { return round_money(pos(x) * pos(config.unspent_bonus_percent) / 100); }
+
+// The carried money this side starts with: the host of a co-op stage keeps
+// its share of money carried from solo play.
+f64 carried_share() {
+    f64 c = carried();
+    if (campaign_run.active && coop_stage() && coop_state.side == Side::Host && !stage_economy.carried_in_coop)
+        return c - std::floor(c * 0.5);
+    return c;
+}
 
 }  // namespace
 
@@ -71,10 +81,10 @@ f32 stage_crowd_grant() {
     return (f32)round_money(g);
 }
 
+f32 carry_money_bonus() { return (f32)savings_bonus(carried_share()); }
+
 f32 stage_start_money() {
-    f64 c = carried(), share = c;
-    if (campaign_run.active && coop_stage() && coop_state.side == Side::Host && !stage_economy.carried_in_coop)
-        share = c - std::floor(c * 0.5);
+    f64 share = carried_share();
     return (f32)((f64)stage_crowd_grant() * (coop_stage() ? 0.5 : 1.0) + share + savings_bonus(share));
 }
 
@@ -131,14 +141,6 @@ void loadout_clamp() {
 
 namespace {
 
-// A plan laid with the map offset, then the colours, buffers and undo boards follow.
-void lay_with_refresh(const Plan_Snapshot& plan) {
-    plan_lay(plan);
-    unit_colors_refresh();
-    unit_colors_dirty = true;
-    undo_reset_boards();
-}
-
 }  // namespace
 
 f32 stage_money_apply(const Plan_Snapshot* board) {
@@ -147,13 +149,13 @@ f32 stage_money_apply(const Plan_Snapshot* board) {
     earlier = round_money(earlier);
     stage_economy.cumulative_grant = false;
     stage_economy.reprice = false;
-    lay_with_refresh(campaign_run.carried);
+    plan_lay_with_refresh(campaign_run.carried);
     f64 v = board_value_total();
     stage_economy.carried = (f32)std::max(earlier - v, 0.0);
     stage_globals.money = stage_start_money();
     if (board) {
         undo_clear_board();
-        lay_with_refresh(*board);
+        plan_lay_with_refresh(*board);
         stage_globals.money -= (f32)(board_value_total() - v);
     }
     stage_globals.start_money = stage_start_money();

@@ -38,6 +38,8 @@ f32 stage_crowd_grant();
 // The money planning starts with: the grant (half in co-op), the carried
 // share and its savings bonus.
 f32 stage_start_money();
+// The savings bonus on this side's share of the carried money (0 outside a campaign).
+f32 carry_money_bonus();
 // The money value a configuration reload compares: factor 0.5 in co-op,
 // keep 0.5 for a co-op host whose carried money was not earned in co-op.
 f32 stage_money_grant(f32 factor, f32 keep);

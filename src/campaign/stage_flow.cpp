@@ -1,4 +1,5 @@
 // Stage flow: planning, the stage restart and RETRY.
+#include "campaign/plan.h"
 #include "campaign/stage_flow.h"
 #include "campaign/stage_economy.h"
 

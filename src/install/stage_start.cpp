@@ -83,7 +83,7 @@ i64 resume_from(const Progress& p) {
         coop_run.budget_share = p.coop_share;
         coop_run.share_fixed = true;
     }
-    run.entry_fresh = laid || (run.carried.lines.empty() && run.stage_money == 0);
+    run.entry_fresh = laid || (plan_snapshot_empty(run.carried) && run.stage_money == 0);
     run.entry_plan_laid = laid;
     run.tallies = p.tallies_present ? p.tallies : Run_Tallies{};
     run.resume_pending = true;

@@ -1,3 +1,4 @@
+#include "campaign/plan.h"
 #include "menus/loadout_input.h"
 
 #include <algorithm>

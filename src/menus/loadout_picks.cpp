@@ -1,3 +1,5 @@
+#include "campaign/plan.h"
+#include "install/install.h"
 #include "menus/loadout_picks.h"
 
 #include <algorithm>
@@ -265,7 +267,7 @@ void loadout_open() {
         flash_raise(lang_get("loadout.flash.set_during_planning"), false);
         return;
     }
-    snapshot_placements();
+    snapshot_placements(&stage_flow.ready_plan, install_world.crop_offset);
     stage_flow.ready_money = stage_globals.money;
     persist_prep();
     tool_disarm_all();

@@ -198,10 +198,13 @@ bool bldg_pick_set(i64 b, Bldg_Ability a) {
 }
 
 bool bldg_pick_lay(V2 stand_point, u8 ability, bool pursue) {
+    return bldg_pick_lay_on(bldg_at_stand_point(stand_point), ability, pursue);
+}
+
+bool bldg_pick_lay_on(i64 b, u8 ability, bool pursue) {
     Building_Classes& bc = building_classes;
     // Plans and the co-op host's board come from outside: the building and
     // the ability are checked before anything is stored.
-    i64 b = bldg_at_stand_point(stand_point);
     if (b < 0 || b >= (i64)bc.bldg_pick.size() || b >= (i64)bc.bldg_class.size()) return false;
     if (ability == 0 || ability >= BLDG_ABILITY_COUNT) return false;
     Class_List c = bc.bldg_class[(size_t)b];

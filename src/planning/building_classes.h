@@ -6,7 +6,7 @@
 // Entry points: building_classes_fill (the install's job) with
 // building_classes_finish (the frame thread after it), bldg_class_by_name,
 // class_names_match, bldg_class_of, bldg_ability_of,
-// class_choices, bldg_pick_set, bldg_pick_lay, bldg_picks_drop_left_out, bldg_picks_clear,
+// class_choices, bldg_pick_set, bldg_pick_lay, bldg_pick_lay_on, bldg_picks_drop_left_out, bldg_picks_clear,
 // bldg_unpickable_reason,
 // building_classes.
 #pragma once
@@ -65,6 +65,8 @@ bool bldg_pick_set(i64 building, Bldg_Ability a);
 // an ability the building's class does not offer lays no pick. False when
 // nothing was laid.
 bool bldg_pick_lay(V2 stand_point, u8 ability, bool pursue);
+// The same on a given building.
+bool bldg_pick_lay_on(i64 building, u8 ability, bool pursue);
 // Drops the picks of buildings no longer wholly inside the zones, charging the
 // change of the building units' value.
 void bldg_picks_drop_left_out();

@@ -1,5 +1,6 @@
 // READY checks, the battle start and the arming steps.
 // Sections: checks and dialogs / hints / battle start / arming / records.
+#include "campaign/plan.h"
 #include "planning/ready.h"
 #include "input/selection.h"
 
@@ -91,7 +92,7 @@ Ready_Block planning_can_finish() {
     zone_state_fresh();
     if (safezone_limit() < zone_state.land.group_count) return Ready_Block::Zone_Limit;
     if (zone_land_over_cap()) return Ready_Block::Land_Cap;
-    if (stage_globals.money < -0.5f && !carry_count()) return Ready_Block::Debt;
+    if (stage_globals.money < -0.5f && !carry_board_only()) return Ready_Block::Debt;
     safezone_refresh();
     bldg_glow_list();
     if (!special_reach.glow_list.empty()) return Ready_Block::Picks_Pending;
@@ -253,7 +254,7 @@ void ready_start() {
     building_classes_battle_begin();
     stage_grant_update();
     // The plan and its money are saved before the outbreak is rolled.
-    snapshot_placements();
+    snapshot_placements(&stage_flow.ready_plan, install_world.crop_offset);
     ready_records.money_at_start = stage_globals.money;
     stage_flow.ready_money = stage_globals.money;
     persist_prep();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/plan.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "config/config.h"

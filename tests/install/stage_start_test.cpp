@@ -338,11 +338,11 @@ TEST_F(Retry_Test, StageRetryLoadRestoresOrReadsTheMapWithItsCaption) {
 TEST_F(Retry_Test, MapOutsideACampaignIsRefusedAndTheKeyAsksFirstInABattle) {
     start(ONE_STAGE);
     // Ending the run drops the plan READY took and the battles' actions.
-    stage_flow.ready_plan.lines = {"a wall"};
+    stage_flow.ready_plan.gates = {{10, 20}};
     battle_replay.resize(2);
     stage_replay.resize(1);
     campaign_clear();
-    EXPECT_TRUE(stage_flow.ready_plan.lines.empty());
+    EXPECT_TRUE(plan_snapshot_empty(stage_flow.ready_plan));
     EXPECT_TRUE(battle_replay.empty());
     EXPECT_TRUE(stage_replay.empty());
     game_status.game_state = Game_State::Won;
