@@ -95,6 +95,11 @@
 //                         level}] (the two rosters' seven slots), levels {ability:
 //                         level} (those with levels), perks [{perk, filled,
 //                         locked}], picker (null, or {row, slot, entries}), flash}
+//              plan_file  null without a map key, else the plan file of the key as
+//                         the reader takes it: {key, path, present, read, bytes,
+//                         snipers, mortars, garrisons, turrets, mines, c4s, ships,
+//                         trap_runs, zones, zone_corners, gates, evacs, picks,
+//                         replays, loadout {ability: level}}
 //              bar        the toolbar: {rect, panel (the battle bar's grid), ui_scale,
 //                         buttons [{action, label, hotkey, rect, enabled, lit, badge,
 //                         badge_tone, and tool, speed, header, ability_tile where they
@@ -123,6 +128,7 @@
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
 #include "campaign/unlocks.h"
 #include "config/keybinds.h"
 #include "menus/loadout_geom.h"
@@ -586,6 +592,42 @@ nlohmann::json loadout_report() {
     return r;
 }
 
+// The plan file of the current map key as the reader takes it.
+nlohmann::json plan_file_report() {
+    using nlohmann::json;
+    const std::string key = game_status.map_key;
+    if (key.empty()) return nullptr;
+    const std::string path = prep_path(key);
+    std::string bytes;
+    const bool present = file_read_all(path, &bytes);
+    Prep_Contents c;
+    const bool ok = present && prep_decode(bytes, &c);
+    const Plan_Snapshot& s = c.plan;
+    json loadout = json::object();
+    for (int i = 0; i < LOADOUT_ITEM_COUNT; i++)
+        if (c.loadout[(size_t)i] != 0) loadout[LOADOUT_NAMES[i]] = c.loadout[(size_t)i];
+    return {{"key", key},
+            {"path", path},
+            {"present", present},
+            {"read", ok},
+            {"bytes", bytes.size()},
+            {"snipers", s.snipers.size()},
+            {"mortars", s.mortars.size()},
+            {"garrisons", s.garrisons.size()},
+            {"turrets", s.nests.size()},
+            {"mines", s.mines.size()},
+            {"c4s", s.c4s.size()},
+            {"ships", s.ships.size()},
+            {"trap_runs", s.trap_runs.size()},
+            {"zones", s.zone_sizes.size()},
+            {"zone_corners", s.zone_corners.size()},
+            {"gates", s.gates.size()},
+            {"evacs", s.evacs.size()},
+            {"picks", s.picks.size()},
+            {"replays", c.replays.size()},
+            {"loadout", loadout}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -672,6 +714,7 @@ nlohmann::json state_report() {
     r["stock"] = stock;
     r["roster"] = roster;
     r["loadout"] = loadout_report();
+    r["plan_file"] = plan_file_report();
     json refusals = json::array();
     for (const World_Label& l : world_labels)
         refusals.push_back({{"text", std::string(l.text, (size_t)l.len)}, {"x", l.position.x}, {"y", l.position.y},

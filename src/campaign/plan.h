@@ -22,13 +22,12 @@
 #include <span>
 #include <vector>
 
+#include "campaign/replay.h"
 #include "core/base.h"
 #include "core/loadout.h"
 #include "core/vec2.h"
 #include "sim/units.h"
 #include "world/evac_zones.h"
-
-struct Replay_Action;
 
 typedef std::array<i64, LOADOUT_ITEM_COUNT> Loadout_Counts;
 

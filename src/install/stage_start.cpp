@@ -143,6 +143,7 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
     bool challenge = daily_state.active;
     st.hardcore = !raw && !daily && (hardcore || ultra);
     st.ultra_hardcore = !raw && ultra;
+    ultra_locks = st.ultra_hardcore;  // what the stage was handed stays put
     st.custom_map = !raw && own;
     st.raw = raw;
 
