@@ -1,5 +1,5 @@
-#include "campaign/plan.h"
 #include "campaign/battle_end.h"
+#include "campaign/plan.h"
 
 #include <algorithm>
 #include <cmath>

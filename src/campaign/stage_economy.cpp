@@ -1,5 +1,5 @@
-#include "campaign/plan.h"
 #include "campaign/stage_economy.h"
+#include "campaign/plan.h"
 
 #include <algorithm>
 #include <cmath>

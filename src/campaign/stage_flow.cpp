@@ -1,6 +1,6 @@
 // Stage flow: planning, the stage restart and RETRY.
-#include "campaign/plan.h"
 #include "campaign/stage_flow.h"
+#include "campaign/plan.h"
 #include "campaign/stage_economy.h"
 
 #include <algorithm>

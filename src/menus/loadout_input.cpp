@@ -1,5 +1,5 @@
-#include "campaign/plan.h"
 #include "menus/loadout_input.h"
+#include "campaign/plan.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#include "campaign/plan.h"
 #include "install/install.h"
+#include "campaign/plan.h"
 #include "menus/loadout_picks.h"
 
 #include <algorithm>

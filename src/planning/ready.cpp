@@ -1,7 +1,7 @@
 // READY checks, the battle start and the arming steps.
 // Sections: checks and dialogs / hints / battle start / arming / records.
-#include "campaign/plan.h"
 #include "planning/ready.h"
+#include "campaign/plan.h"
 #include "input/selection.h"
 
 #include <algorithm>
