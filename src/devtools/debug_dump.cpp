@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/wire.h"
@@ -150,23 +151,12 @@ std::tm utc_now() {
     return tm;
 }
 
-// A map key as a file-name part: every byte but digits, ASCII letters, "_"
-// and "-" becomes "_"; an empty key is "map".
-std::string stem_key(std::string_view key) {
-    std::string s(key.empty() ? std::string_view("map") : key);
-    for (char& c : s) {
-        bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
-        if (!ok) c = '_';
-    }
-    return s;
-}
-
 }  // namespace
 
 std::string debug_dump_stem(const std::string& folder, const std::tm& utc, std::string_view map_key) {
     std::string s;
     put(&s, "%s/%04d%02d%02d-%02d%02d%02d-%s", folder.c_str(), utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-        utc.tm_hour, utc.tm_min, utc.tm_sec, stem_key(map_key).c_str());
+        utc.tm_hour, utc.tm_min, utc.tm_sec, sanitize_key(map_key.empty() ? std::string_view("map") : map_key).c_str());
     return s;
 }
 

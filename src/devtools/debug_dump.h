@@ -25,7 +25,7 @@ constexpr f32 DD_NEAR_METRES = 40;
 void debug_dump();
 // The same into the given folder; true when both files were written.
 bool debug_dump_to(const std::string& folder);
-// "<folder>/YYYYMMDD-HHMMSS-<map key made safe>" ("map" for an empty key).
+// "<folder>/YYYYMMDD-HHMMSS-<map key made safe for file names>" ("map" for an empty key).
 std::string debug_dump_stem(const std::string& folder, const std::tm& utc, std::string_view map_key);
 // The readable report for the state file at state_path (state_bytes < 0: not written).
 std::string debug_dump_report(const std::string& state_path, i64 state_bytes);

@@ -515,6 +515,24 @@ void put_danger(Dump_Writer* w, const Danger& d) {
     });
 }
 
+void put_vehicles(Dump_Writer* w, const Vehicles& v) {
+    rec(w, "vehicles", [&] {
+        list(w, "list", v.list, [&](const Vehicle& e) {
+            num(w, "pos", e.pos);
+            num(w, "rearm_t", e.rearm_t);
+            num(w, "alive", e.alive);
+        });
+        list(w, "apcs", v.apcs, [&](const Apc& e) {
+            num(w, "pos", e.pos);
+            num(w, "alive", e.alive);
+        });
+        list(w, "medevacs", v.medevacs, [&](const Medevac& e) {
+            num(w, "pos", e.pos);
+            num(w, "alive", e.alive);
+        });
+    });
+}
+
 }  // namespace
 
 Params dd_params() {
@@ -547,6 +565,7 @@ void put_state(Dump_Writer* w, const Dump_Clock& c, V2 world) {
     put_units(w, units);
     put_buildings(w, buildings);
     put_danger(w, danger);
+    put_vehicles(w, vehicles);
 }
 
 }  // namespace

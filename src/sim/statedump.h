@@ -5,7 +5,7 @@
 //
 // File: "QBSTATE1", a u32 format version (1), the u64 layout hash, then the
 // records in order: clock, world size, kind colours, a fresh Params from the
-// configuration, the unit table, the world record and the danger grid.
+// configuration, the unit table, the world record, the danger grid and the vehicles.
 // Numbers are little-endian. Every record is written field by field from its
 // schema (the visitors in statedump.cpp), so padding never reaches the file
 // and two dumps of one state are byte-identical. A growable array is its

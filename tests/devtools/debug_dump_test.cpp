@@ -63,7 +63,7 @@ TEST_F(Dump_Fixture, WritesTheStateAndTheReport) {
     ASSERT_EQ(files.size(), 2u);
     std::string state, report;
     for (const Dir_Entry& f : files) {
-        EXPECT_NE(f.name.find("-New_York__NY."), std::string::npos) << f.name;
+        EXPECT_NE(f.name.find("-New_York__NY"), std::string::npos) << f.name;
         std::string* into = f.name.ends_with(".state") ? &state : &report;
         ASSERT_TRUE(file_read_all(folder + "/" + f.name, into));
     }
