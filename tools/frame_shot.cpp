@@ -90,6 +90,10 @@
 //              effects    {fires [{x, y, r, cell}] (the burning patches, at most
 //                         64), gas (gas and cure clouds), rounds, beams,
 //                         flashes (shots in flight), rubble_cells, burnt_groups}
+//              blasts     {levelled (buildings levelled so far), toppled (falls
+//                         started), falling (falls not yet landed),
+//                         bridge_cells_sunk, fuel_blasts (fuel buildings gone
+//                         up), flashes (blast flashes made), flashes_live}
 //              loadout    {sp_total, sp_spent, sp_left, grant (the stage's money
 //                         grant), planning [tool] and battle [{key, tool, ability,
 //                         level}] (the two rosters' seven slots), levels {ability:
@@ -123,6 +127,9 @@
 #include "input/hover.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
+#include "abilities/blasts.h"
+#include "abilities/fuel_blast.h"
+#include "abilities/topple.h"
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/stage.h"
@@ -521,6 +528,13 @@ nlohmann::json battle_report() {
                     {"flashes", shot_effects.flashes.size()},
                     {"rubble_cells", rubble},
                     {"burnt_groups", burnt_ground.meshes.size()}};
+    r["blasts"] = {{"levelled", buildings.levelled},
+                   {"toppled", topple_state.toppled},
+                   {"falling", topple_state.falls.size()},
+                   {"bridge_cells_sunk", buildings.bridge_gaps.size()},
+                   {"fuel_blasts", fuel_state.explosions},
+                   {"flashes", blast_effects.flashes_made},
+                   {"flashes_live", blast_effects.flashes.size()}};
     return r;
 }
 

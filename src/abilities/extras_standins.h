@@ -1,25 +1,21 @@
 // Stand-ins for the per-tick battle steps whose abilities and effects come
-// with their own work: strike runs and bomb falls, the nuke, exploding
-// officers, fuel fuses, fallen and toppling buildings, the bridge ripple, the
-// simulation's blast lists and shell trails, the mosh-pit toast, transport
-// drops, shots, recorded actions due and the performance test's actions.
+// with their own work: strike runs and bomb falls, the nuke, the mosh-pit
+// toast, transport drops, recorded actions due, the performance test's
+// actions and the blasts' damage to ground vehicles.
 // Each is called in its place by tick_extras, does nothing and reports no change.
 // Entry points: the procedures below.
 #pragma once
+#include "core/base.h"
+#include "core/vec2.h"
 
 bool update_bomber();
 bool update_bomb_falls();
 bool nuke_update();
-bool perks_tick();
-bool fuel_update();
-void fallen_topple_try();
-bool topple_update();
-bool buildings_bridge_collapse_step();
-bool blast_lists_step();
-void shell_trail_record();
-bool zombie_blasts_step();
 void mosh_toast_and_tips();
-bool mine_blasts_step();
 bool update_parachutes();
 void battle_actions_due();
 void perftest_actions_step();
+// A blast on the ground vehicles: every live one within radius takes the
+// damage and is lost once worn past its health (their records come with the
+// ground vehicles).
+void ground_vehicles_blast(V2 p, f32 radius, f32 damage);

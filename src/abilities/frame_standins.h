@@ -1,5 +1,5 @@
 // Battle effects of the play frame that come with the abilities and vehicles:
-// bomb flashes, nuke-dried water, the gunship and rotors. Each is
+// nuke-dried water, the gunship and rotors. Each is
 // called in its place in the frame's order and does nothing until that work
 // lands (the draws draw nothing, the ageing has nothing to age).
 // Entry points: the procedures below.
@@ -9,7 +9,6 @@
 #include "core/mat4.h"
 #include "shell/camera_view.h"
 
-void age_bomb_flashes();
 void update_dried_water();             // water a nuke dried
 void ac130_shadow_draw(const Mat4& mvp, const Camera_View& view);
 void ac130_layer_draw(const Mat4& mvp, const Camera_View& view);
@@ -20,11 +19,10 @@ void rotors_spin(f32 dt);
 // At close: the vehicles (none are held yet).
 void vehicles_free();
 
-// What a new or restored world empties of the last battle (no bomber runs,
-// fuel fuses or transport drops are held yet).
+// What a new or restored world empties of the last battle (no bomber runs
+// or transport drops are held yet).
 // Raised when demolition or charges wreck ground in a battle; the snapshot
 // restore has the dead ground rebuilt when it finds it raised.
 extern bool buildings_changed;
 void clear_bomber();
-void fuel_blasts_clear();   // the fuel fuse list and the gone-up flags
 void clear_para_drops();

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/blasts.h"
+#include "abilities/bridge_blast.h"
 #include "abilities/extras_standins.h"
+#include "abilities/fuel_blast.h"
+#include "abilities/topple.h"
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
@@ -202,7 +206,7 @@ bool tick_extras(f32 dt) {
     fallen_topple_try();
     changed |= topple_update();
     if (units.hazards.fire_active > 0) e.units_recount_due = true;
-    changed |= buildings_bridge_collapse_step();
+    changed |= bridge_ripple_step();
     if (buildings.levelled != e.levelled_seen) {
         e.levelled_seen = buildings.levelled;
         e.buildings_changed = e.units_recount_due = true;

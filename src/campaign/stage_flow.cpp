@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "abilities/frame_standins.h"
+#include "abilities/fuel_blast.h"
 #include "abilities/tracers.h"
 #include "campaign/campaign.h"
 #include "campaign/battle_end.h"

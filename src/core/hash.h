@@ -23,3 +23,17 @@ inline u32 lowbias32(u32 x) {
     x ^= x >> 16;
     return x;
 }
+
+// The mix the drawn effects and the topple rolls share: lowbias32 without its
+// last shift. Its 24 top-mixed bits give effect_unit a value in [0, 1).
+inline u32 effect_mix(u32 x) {
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    return x;
+}
+inline f32 effect_unit(u32 x) {
+    const u32 m = effect_mix(x);
+    return (f32)((m >> 8) ^ (m >> 24)) * (1.0f / 16777216.0f);
+}

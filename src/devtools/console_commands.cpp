@@ -4,6 +4,7 @@
 #include <string>
 
 #include "abilities/mushroom.h"
+#include "abilities/topple.h"
 #include "campaign/battle_end.h"
 #include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
@@ -36,6 +37,8 @@ constexpr Console_Command COMMANDS[] = {
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
     {"debug dump", "write the whole simulation state and a readable report of this moment under debug_dumps",
      [](const Admin_Args&) { debug_dump(); }},
+    {"topple building", "battle: the standing building under the cursor falls over, away from the cursor",
+     [](const Admin_Args& a) { admin_topple(a.world); }},
     {"clear safe zones", "removes every safe zone and wall line, refunding them (planning only)",
      cmd_clear_safe_zones},
     {"zone limits", "the zone groups against the limit, each safe area's share of the land and price, the land paid",

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/blasts.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/bldg_view.h"
 #include "draw/overlay.h"
 #include "install/install.h"
+#include "menus/player_settings.h"
 #include "render/batches.h"
 #include "shell/camera_view.h"
 #include "sim/units.h"
@@ -24,6 +26,26 @@ u32 rgb_alpha(const f32 c[4], f32 alpha) {
 
 bool inside(Rect box, V2 p, f32 grow) {
     return p.x >= box.min.x - grow && p.x <= box.max.x + grow && p.y >= box.min.y - grow && p.y <= box.max.y + grow;
+}
+
+u32 white(f32 alpha) { return (u32)(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f) << 24 | 0xFFFFFFu; }
+
+// Every blast's white flash, widening by 15 % as it fades; with reduced
+// flashing a faint disc with a brighter rim.
+void blast_flashes(f32 zoom) {
+    for (const Bomb_Flash& f : blast_effects.flashes) {
+        const f32 F = std::clamp((f32)f.frames_left / (f32)std::max<i64>(f.frames_total, 1), 0.0f, 1.0f);
+        const f32 r = f.radius * (1.15f - 0.15f * F);
+        if (!player_settings.reduce_flashing) {
+            add_disc(f.pos, r, white(F), 24);
+            continue;
+        }
+        add_disc(f.pos, r, white(0.12f * F), 24);
+        const f32 band = std::max(2.0f / zoom, 0.04f * r), inner = std::max(r - band, 0.0f);
+        if (inner <= 0) add_disc(f.pos, r, white(0.55f * F), 48);
+        // A full turn from (1, 0): the band as 48 quads.
+        else add_wedge(f.pos, {-1, 0}, 3.14159265358979f, inner, r, white(0.55f * F), 48);
+    }
 }
 
 // The haze of gas and cure clouds, fading out over the last fifth of their life.
@@ -86,6 +108,7 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
     overlay_batch_clear(&fill_batch);
     const Camera_View view = camera_view_build();
     const f32 zoom = std::max(camera.zoom, 0.0001f);
+    blast_flashes(zoom);
     if (slot == 5) {
         gas_haze();
         explosive_glows(view, zoom);

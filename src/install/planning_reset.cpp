@@ -2,6 +2,7 @@
 #include "campaign/stage_economy.h"
 
 #include "abilities/frame_standins.h"
+#include "abilities/fuel_blast.h"
 #include "abilities/tracers.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"

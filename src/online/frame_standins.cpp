@@ -14,3 +14,4 @@ void bugreport_poll() {}
 void usage_poll() {}
 void usage_question_poll() {}
 void lb_screen_frame() { menus_render(); }
+bool achievement_unlock(std::string_view) { return false; }

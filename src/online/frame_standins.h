@@ -7,7 +7,7 @@
 // nothing.
 // Entry points: bugreport_draw, usage_state, usage_queue_append, usage_flush,
 // bugreport_state, bugreport_poll, usage_poll, usage_question_poll, lb_screen,
-// lb_screen_frame.
+// lb_screen_frame, achievement_unlock.
 #pragma once
 #include <string>
 #include <string_view>
@@ -42,3 +42,6 @@ void usage_poll();
 void usage_question_poll();
 // The leaderboard screen's frame; until it exists, the stand-in menu's.
 void lb_screen_frame();
+// Unlocks an achievement by its id ("ACH_CHOKE_POINT"); nothing until the
+// achievements land. The result tells whether it was newly unlocked.
+bool achievement_unlock(std::string_view id);

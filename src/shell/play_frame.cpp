@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "abilities/blasts.h"
 #include "abilities/collapse.h"
 #include "abilities/frame_standins.h"
 #include "abilities/mushroom.h"

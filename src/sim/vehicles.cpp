@@ -6,4 +6,5 @@ void vehicles_clear() {
     vehicles.list.clear();
     vehicles.apcs.clear();
     vehicles.medevacs.clear();
+    vehicles.tank_blasts.clear();
 }

@@ -34,6 +34,7 @@ struct Vehicles {
     std::vector<Vehicle> list;     // helicopters
     std::vector<Apc> apcs;
     std::vector<Medevac> medevacs;
+    std::vector<V2> tank_blasts;   // where tank shells went off this tick (the per-tick extras empty it)
 };
 extern Vehicles vehicles;
 
