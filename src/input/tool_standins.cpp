@@ -14,7 +14,6 @@
 void battleship_cache_invalidate() {}
 void evac_tool_arm(bool, std::string_view) {}
 void officer_paint_arm() {}
-bool right_pressed(i32, V2, bool) { return false; }
 // The release ends an aim, else the selection drag (a box or a click).
 void commit_paint(V2 pos) {
     aim_release(pos);

@@ -3,7 +3,7 @@
 // the least its callers rely on: the others find nothing to place or click,
 // and say so by their results.
 // Entry points: battleship_cache_invalidate, evac_tool_arm,
-// officer_paint_arm, right_pressed,
+// officer_paint_arm,
 // commit_paint (which ends an aim), spray_end, drag_path_extend, the brush and paint
 // beginnings, demolition_click.
 #pragma once
@@ -20,8 +20,6 @@ void battleship_cache_invalidate();
 // Arms the evacuation tool (hold: the Hold zone, else the Corridor) with its hint.
 void evac_tool_arm(bool hold, std::string_view hint);
 void officer_paint_arm();
-// A right or middle click in the world; true when it gave an order.
-bool right_pressed(i32 button, V2 pos, bool shift);
 void commit_paint(V2 pos);
 void spray_end();
 void drag_path_extend(V2 ground, bool force);

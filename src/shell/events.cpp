@@ -20,6 +20,7 @@
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
 #include "input/refund.h"
+#include "input/right_click.h"
 #include "input/tool_standins.h"
 #include "menus/loadout_input.h"
 #include "input/tool_state.h"

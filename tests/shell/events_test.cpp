@@ -355,4 +355,21 @@ TEST_F(Events_Test, EnterAndBackspaceWithALasso) {
     EXPECT_FALSE(tool_state.box_select);
 }
 
+// A still press and release of the camera-drag button is a right click: still
+// means under 5 UI units on each axis, whatever the UI scale.
+TEST_F(Events_Test, StillDragButtonReleaseIsARightClickInUiUnits) {
+    scale_now = 2;
+    game_status.game_state = Game_State::Planning;
+    binds_state.binds[(int)Bind::Cancel] = Key_Bind{KEY_CODE_MOUSE_MIDDLE, 0, {}};
+    tool_state.zone_draw = Play_Mode::Build;
+    zone_state.draft = {{1, 1}, {5, 1}, {5, 5}};
+    send(mouse(App_Event_Type::Mouse_Down, 100, 100, App_Mouse_Button::Middle));
+    ASSERT_TRUE(input.pan_drag);
+    send(mouse(App_Event_Type::Mouse_Up, 108, 100, App_Mouse_Button::Middle));  // 4 units
+    EXPECT_EQ(zone_state.draft.size(), 2u);
+    send(mouse(App_Event_Type::Mouse_Down, 100, 100, App_Mouse_Button::Middle));
+    send(mouse(App_Event_Type::Mouse_Up, 100, 110, App_Mouse_Button::Middle));  // 5 units: a drag
+    EXPECT_EQ(zone_state.draft.size(), 2u);
+}
+
 }  // namespace
