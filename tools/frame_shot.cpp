@@ -38,6 +38,7 @@
 //              walls      {lines, length_m}: the standalone wall lines
 //              board_total the money the whole board stands for (units,
 //                         walls, fees, fortify, gates, land, evacuation zones, traps)
+//              undo_depth the planning boards the undo can still go back to
 //              units      [{kind, level, building, x, y, price}]: the placed units
 //                         (building -1 when on none)
 //              civilians  {alive, safe (inside a zone), infected (so far),
@@ -124,6 +125,7 @@
 #include <vector>
 
 #include "draw/bldg_view.h"
+#include "input/undo.h"
 #include "input/hover.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
@@ -675,6 +677,7 @@ nlohmann::json state_report() {
     for (const Safe_Zone& z : zone_state.zones) wall_lines += z.corners.size() == 2;
     r["walls"] = {{"lines", wall_lines}, {"length_m", wall_lines_length(-1)}};
     r["board_total"] = board_value_total();
+    r["undo_depth"] = undo_depth();
     json placed = json::array();
     for (i64 i = 0; i < units.count; ++i) {
         Kind k = units.kinds[(size_t)i];

@@ -8,6 +8,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "draw/unit_colors.h"
+#include "input/undo.h"
 #include "input/frame_standins.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "campaign/campaign.h"
-#include "campaign/plan_standins.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
 #include "core/loadout.h"
 #include "draw/unit_colors.h"
 #include "globe/sandbox.h"
+#include "input/undo.h"
 #include "input/frame_standins.h"
 #include "install/install.h"
 #include "menus/loadout_picks.h"

@@ -24,6 +24,7 @@
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "draw/unit_colors.h"
+#include "input/undo.h"
 #include "input/selection.h"
 #include "input/frame_standins.h"
 #include "input/world_press.h"

@@ -10,6 +10,7 @@
 #include "devtools/dev_state.h"
 #include "input/refund.h"
 #include "input/selection.h"
+#include "input/undo.h"
 #include "menus/settings_commands.h"
 #include "planning/roster.h"
 #include "planning/special_reach.h"
@@ -68,6 +69,7 @@ constexpr Console_Command COMMANDS[] = {
      "planning: take every placement off the board, each refunded as X refunds it (the command bar's REFUND ALL, "
      "without its prompt; Ctrl+Z puts it back)",
      cmd_refund_all},
+    {"undo", "take back the last change to the planning board (Ctrl+Z)", cmd_undo},
     {"roster default", "the planning roster back to its seven defaults, then emptied of units not unlocked",
      cmd_roster_default},
     {"roster equip", "equip planning unit n (1-16 in the loadout's PLANNING order, default 1) into the first free slot",

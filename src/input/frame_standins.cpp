@@ -6,8 +6,5 @@ void trap_paint_drag() {}
 void garrison_brush_drag() {}
 void tower_brush_drag() {}
 void paint_brush_drag() {}
-void undo_track() {}
-
-void undo_reset_boards() {}
 
 void tool_state_flags_clear() {}

@@ -12,10 +12,6 @@ void trap_paint_drag();
 void garrison_brush_drag();
 void tower_brush_drag();
 void paint_brush_drag();
-// Before stepping.
-void undo_track();        // the planning undo stack follows the board
-// At close: the undo stack and both plan boards (none are kept yet).
-void undo_reset_boards();
 
 // What a new or restored world clears of the tools (no bridge pick is held yet).
 void tool_state_flags_clear();  // the two tool-state flags and the bridge selections

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/sfx.h"
-#include "campaign/carry_standin.h"
+#include "campaign/plan.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/coop_owned.h"

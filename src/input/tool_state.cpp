@@ -10,7 +10,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
-#include "coop/undo_standin.h"
+#include "coop/coop_undo.h"
 #include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
@@ -431,15 +431,7 @@ void bind_act(Bind b, bool repeat) {
         case Bind::Wall: wall_tool_toggle(); return;
         case Bind::Paint: officer_paint_arm(); return;
         case Bind::Refund: delete_pressed(); return;
-        case Bind::Undo:
-            // While the lasso draws, Undo takes back its last corner instead of a board step.
-            if (s.zone_draw == Play_Mode::Build && !zone_state.draft.empty()) {
-                zone_state.draft.pop_back();
-                sfx_play(Sfx::Unit_Refund);
-            } else {
-                coop_undo_step_impl();
-            }
-            return;
+        case Bind::Undo: coop_undo_step_impl(); return;
         case Bind::Loadout: loadout_open(); return;
         case Bind::Cancel:
             if (s.zone_draw == Play_Mode::Build && !zone_state.draft.empty()) {

@@ -24,6 +24,7 @@
 #include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
 #include "editor/frame_standins.h"
+#include "input/undo.h"
 #include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "draw/frame_standins.h"

@@ -16,6 +16,7 @@
 #include "campaign/campaign.h"
 #include "globe/difficulty_picker.h"
 #include "hud/endscreen.h"
+#include "input/undo.h"
 #include "input/frame_standins.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"

@@ -42,6 +42,7 @@
 #include "hud/battle_stats.h"
 #include "hud/frame_standins.h"
 #include "hud/hud_frame.h"
+#include "input/undo.h"
 #include "input/hover.h"
 #include "input/selection.h"
 #include "input/frame_standins.h"
@@ -542,7 +543,7 @@ void play_frame(f32 dt) {
     fire_cooldowns_take();
     if (map_install_steps()) return;
     perftest_frame();
-    if (game_status.game_state == Game_State::Planning) undo_track();
+    if (game_status.game_state == Game_State::Planning && !undo_stack.has_previous) undo_track();
     age_bomb_flashes();
     kill_marks_age(dt);
     bstats_recent_tick(dt);

@@ -1,3 +1,0 @@
-#include "campaign/plan_standins.h"
-
-void undo_clear_board() {}

@@ -1,3 +1,0 @@
-#include "coop/undo_standin.h"
-
-void coop_undo_step_impl() {}
