@@ -2,8 +2,9 @@
 // by cell in the rubble bitmap of the world record, turned into flat dark
 // ground meshes, one per group of tiles, rebuilt only for the groups whose
 // tiles changed (or all of them when the rubble colour changes). The frame
-// calls rubble_update once a frame; rubble_draw (draw/world_fx.h) draws every
-// group mesh that meets the view.
+// calls rubble_update once a frame (its steps: rubble_take_dirty, then
+// rubble_tile_build for each tile of a group to rebuild); rubble_draw
+// (draw/world_fx.h) draws every group mesh that meets the view.
 // Entry points: rubble_update, rubble_tiles_free, rubble_meshes (grouped as
 // dead_ground_group_side of render/batches.h).
 // Frame thread only.
