@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "abilities/topple.h"
 #include "campaign/scenario_veil.h"
 #include "config/config.h"
 #include "devtools/dev_state.h"
@@ -440,6 +441,13 @@ void collapse_start(i64 i) {
     a.lean_dir = {std::cos(lean), std::sin(lean)};
     a.perimeter = ring_length(ring);
     a.puffs = collapse_puff_quota(a.perimeter);
+    // A building already in its fall tips over instead of sinking in place,
+    // landing when the simulation has it land.
+    for (const Topple_Fall& f : topple_state.falls)
+        if (f.bldg == i) {
+            apply_topple(&a, f.hinge, f.fall_dir, f.time_left, f.fall_length, f.half_width);
+            break;
+        }
     ear_clip(ring, &a.roof);
     for (size_t k = 0; k + 2 < a.roof.size(); k += 3)
         if (cross(a.roof[k + 1] - a.roof[k], a.roof[k + 2] - a.roof[k]) < 0) std::swap(a.roof[k + 1], a.roof[k + 2]);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "abilities/collapse.h"
+#include "abilities/topple.h"
 #include "config/config.h"
 #include "draw/bldg_view.h"
 #include "install/install.h"
@@ -247,6 +248,23 @@ TEST_F(Collapse, ToppledRecordFallsAcrossItsStripThenSinks) {
     EXPECT_NEAR(far, 480 + 40, 0.01f);
     collapse_advance(10);
     EXPECT_TRUE(collapse_state.anims.empty());
+    // A building found in its fall when its collapse starts tips over at once.
+    Topple_Fall f;
+    f.bldg = 0;
+    f.time_left = 1.2f;
+    f.hinge = {480, 485};
+    f.fall_dir = {0, 1};
+    f.fall_length = 40;
+    f.half_width = 5;
+    topple_state.falls.push_back(f);
+    level(0, false);
+    level(0);
+    topple_state.falls.clear();
+    ASSERT_EQ(collapse_state.anims.size(), 1u);
+    EXPECT_TRUE(collapse_state.anims[0].toppled);
+    EXPECT_FLOAT_EQ(collapse_state.anims[0].fall_time, 1.2f);
+    EXPECT_EQ(collapse_state.anims[0].fall_dir.y, 1);
+    EXPECT_EQ(collapse_state.anims[0].puffs, 40);
 }
 
 }  // namespace
