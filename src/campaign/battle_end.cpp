@@ -15,7 +15,7 @@
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "hud/endscreen.h"
-#include "hud/statpanel_standin.h"
+#include "hud/statpanel.h"
 #include "input/tool_standins.h"
 #include "install/install.h"
 #include "install/stage_start.h"

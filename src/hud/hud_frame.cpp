@@ -14,6 +14,8 @@
 #include "hud/flash_box.h"
 #include "hud/hud_common.h"
 #include "hud/money_text.h"
+#include "hud/statpanel.h"
+#include "hud/statpanel_draw.h"
 #include "input/tool_state.h"
 #include "input/hud_hit.h"
 #include "input/toolbar_labels.h"
@@ -256,7 +258,10 @@ void hud_draw() {
     // 10. Tool crosshair.
     const bool cross = hud_crosshair_shown(bar, mouse);
     if (cross) crosshair_push(mouse, tool_armed());
-    // 11-12. The multi-selection and stat panels come with the stat panels.
+    // 11. The multi-selection panel comes with its panel.
+    // 12. Stat panel.
+    Stat_Panel statp;
+    if (statp_build(&statp)) statp_draw_boxes(statp, &ui_rects);
     // 13. First flush.
     ui_rects_flush(canvas);
     ui_rects.rects.clear();
@@ -311,7 +316,10 @@ void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
     // 4. Flash message.
     Flash_Layout flash;
     if (flash_layout(bar.y0, &flash)) flash_text_draw(flash);
-    // 5-6. The multi-selection and stat panels come with theirs.
+    // 5. The multi-selection panel comes with its panel.
+    // 6. Stat panel.
+    Stat_Panel statp;
+    if (statp_build(&statp)) statp_draw_text(statp);
     // 7. Layer 18, over the second batch.
     text_layer(18);
     // 8. The officer toggle comes with its panel.

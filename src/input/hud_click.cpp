@@ -5,6 +5,7 @@
 #include "core/game_status.h"
 #include "draw/bldg_tints.h"
 #include "hud/battle_stats.h"
+#include "hud/statpanel_actions.h"
 #include "input/hud_hit.h"
 #include "input/refund.h"
 #include "coop/coop_refund.h"
@@ -82,8 +83,9 @@ void bar_btn_act(const Bar_Button& b) {
 }
 
 void hud_click(V2 pos, bool right) {
-    // 1-4. The sandbox panel, the mosh-pit toast, the selection panel and
-    // the stat panel come with theirs.
+    // 1-3. The sandbox panel, the mosh-pit toast and the selection panel come with theirs.
+    // 4. Stat panel.
+    if (statp_click(pos.x, pos.y, right)) return;
     // 5. The battle-stats panel (the performance test's view label comes with it).
     if (bstats_click(pos, right ? 1 : 0)) return;
     // 6. The toolbar.

@@ -29,6 +29,7 @@
 #include "planning/loadout_standins.h"
 #include "planning/ready_standins.h"
 #include "planning/roster.h"
+#include "planning/tower_ups.h"
 #include "platform/app.h"
 #include "shell/flash.h"
 #include "shell/window_shell.h"

@@ -1,6 +1,5 @@
 #include "planning/loadout_standins.h"
 
-i64 tower_ups_sp(Kind, const std::array<u8, 4>&) { return 0; }
 bool coop_guest_owns_tower(i64) { return false; }
 Perk_Slot_View perk_slot_get(i64) { return {}; }
 bool perk_slot_toggle(i64) { return false; }

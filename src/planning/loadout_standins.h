@@ -1,8 +1,7 @@
 // Stand-ins for the planning extras the loadout reads, until their owners
-// are built: the SP a tower's upgrade levels cost (none yet), whether a tower
-// belongs to the co-op guest (no owned spots are kept yet), and the three perk
-// slots (all empty, none locked).
-// Entry points: tower_ups_sp, coop_guest_owns_tower, perk_slot_get, perk_slot_toggle,
+// are built: whether a tower belongs to the co-op guest (no owned spots are
+// kept yet), and the three perk slots (all empty, none locked).
+// Entry points: coop_guest_owns_tower, perk_slot_get, perk_slot_toggle,
 // perk_text.
 #pragma once
 #include <array>
@@ -11,9 +10,6 @@
 #include "core/base.h"
 #include "core/perks.h"
 
-enum class Kind : u8;
-// SP that a tower of that kind holds in its four upgrade levels.
-i64 tower_ups_sp(Kind kind, const std::array<u8, 4>& levels);
 // The tower (a unit row) stands on one of the co-op guest's owned unit spots.
 bool coop_guest_owns_tower(i64 unit);
 

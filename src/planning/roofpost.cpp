@@ -36,6 +36,8 @@ void roof_mark_set(i64 b, Roof_Mark m) {
     bldg_marks_publish();
 }
 
+}  // namespace
+
 Level_Set level_up_of(Kind kind, Payload payload) {
     const Config& c = config;
     switch (kind) {
@@ -48,8 +50,6 @@ Level_Set level_up_of(Kind kind, Payload payload) {
         default: return 0;
     }
 }
-
-}  // namespace
 
 Roof_Mark roof_mark_of(Kind kind, Payload payload) {
     if (kind == Kind::Sniper) return 1;

@@ -38,4 +38,6 @@ void roof_set_flags(const std::vector<i64>& list, bool all);
 f32 mortar_min_range(i64 unit);
 f32 unit_reach_on_bldg(Kind kind, i64 bldg, Payload payload);
 f32 unit_reload_seconds(i64 unit);
+// The stats stacking raises for a tower kind and payload (its level_up set).
+Level_Set level_up_of(Kind kind, Payload payload);
 

@@ -1,3 +1,0 @@
-#include "hud/statpanel_standin.h"
-
-void stat_panel_close() {}
