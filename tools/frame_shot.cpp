@@ -109,6 +109,14 @@
 //                         buttons [{action, label, hotkey, rect, enabled, lit, badge,
 //                         badge_tone, and tool, speed, header, ability_tile where they
 //                         apply}]}, rectangles [x0, y0, x1, y1] in window pixels
+//              stat_panel null, or the selection's stat panel: {subject ("unit",
+//                         "building", "gate", "wall", "zone", "charges", "bridge",
+//                         "oil", "other"), kind (a unit's kind), title, level,
+//                         level_max, upgrades_page, rows [{label, value}],
+//                         ammo [{label, value}], notes, options [{ability, state,
+//                         picked}], upgrades [{level, buy, refund, blocked}],
+//                         buttons [{caption, rect}], box and split (the second
+//                         column's box, null when one column)} in UI units
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -153,6 +161,12 @@
 #include "draw/ground_fx.h"
 #include "hud/battle_stats.h"
 #include "hud/flash_box.h"
+#include "hud/statpanel.h"
+#include "hud/statpanel_actions.h"
+#include "hud/statpanel_bldg.h"
+#include "hud/statpanel_ups.h"
+#include "lang/lang.h"
+#include "sim/placed_units.h"
 #include "input/toolbar.h"
 #include "input/toolbar_labels.h"
 #include "install/install.h"
@@ -561,6 +575,71 @@ nlohmann::json selection_report() {
             {"refs", refs}};
 }
 
+nlohmann::json stat_panel_report() {
+    using nlohmann::json;
+    Stat_Panel p;
+    if (!statp_build(&p)) return nullptr;
+    auto rect = [](const Statp_Rect& r) { return json{r.x0, r.y0, r.x1, r.y1}; };
+    auto str = [](std::string_view v) { return std::string(v); };
+    json r;
+    const char* subject = p.unit_index >= 0 ? "unit"
+                          : p.charge_count > 0 ? "charges"
+                          : p.gate_index >= 0 ? "gate"
+                          : p.edge_index >= 0 ? "wall"
+                          : p.zone_index >= 0 ? "zone"
+                          : p.building_index >= 0 ? "building"
+                          : p.is_bridge ? "bridge"
+                          : p.is_oil ? "oil"
+                                     : "other";
+    r["subject"] = subject;
+    r["kind"] = p.unit_index >= 0 && p.unit_index < units.count ? json(kind_name(units.kinds[(size_t)p.unit_index])) : json(nullptr);
+    r["title"] = str(p.title);
+    r["level"] = p.level;
+    r["level_max"] = p.level_max;
+    r["upgrades_page"] = p.upgrades_page;
+    json rows = json::array(), ammo = json::array(), notes = json::array(), options = json::array(),
+         ups = json::array(), buttons = json::array();
+    for (i64 i = 0; i < p.row_count; i++) {
+        const size_t k = (size_t)i;
+        if (p.row_kind[k] == ROW_AMMO) {
+            for (const Stat_Row& c : p.ammo_cells) ammo.push_back({{"label", str(c.label)}, {"value", str(c.value)}});
+            continue;
+        }
+        rows.push_back({{"label", str(p.rows[k].label)}, {"value", str(p.rows[k].value)}});
+    }
+    for (i64 i = 0; i < p.note_count; i++) notes.push_back(str(p.note_lines[(size_t)i]));
+    for (i64 k = 0; k < p.bldg_line_count; k++)
+        options.push_back({{"ability", str(lang_get(bldg_ability_key(p.bldg_facts[(size_t)k])))},
+                           {"state", p.bldg_facts[(size_t)(5 + k)]},
+                           {"picked", p.bldg_facts[(size_t)k] == p.bldg_facts[4]}});
+    for (i64 u = 0; u < p.upgrade_count; u++) {
+        std::string_view refund;
+        const std::string_view buy = statp_up_captions(p, u, &refund);
+        ups.push_back({{"level", unit_tower_up(p.unit_index, p.upgrade_slots[(size_t)u])},
+                       {"buy", str(buy)}, {"refund", str(refund)}, {"blocked", statp_up_blocked(p, u)}});
+    }
+    auto button = [&](bool on, std::string_view caption, const Statp_Rect& rc) {
+        if (on) buttons.push_back({{"caption", str(caption)}, {"rect", rect(rc)}});
+    };
+    button(p.target_toggle, lang_get(p.target_choice == 0 ? "statpanel.target_near" : "statpanel.target_far"), p.target_rect);
+    button(p.fire_tool != Tool::None, statp_fire_caption(p), p.fire_rect);
+    button(p.has_upgrades || p.upgrades_page, lang_get(p.upgrades_page ? "statpanel.ups_back" : "statpanel.sp_upgrades"),
+           p.upgrades_rect);
+    button(p.can_refund, p.refund_text, p.refund_rect);
+    button(p.can_level_up || p.at_max_level, p.level_text, p.level_rect);
+    button(p.next_unpicked, lang_get("statpanel.next_unpicked"), p.next_unpicked_rect);
+    r["rows"] = rows;
+    r["ammo"] = ammo;
+    r["notes"] = notes;
+    r["next_level"] = str(p.next_level_text);
+    r["options"] = options;
+    r["upgrades"] = ups;
+    r["buttons"] = buttons;
+    r["box"] = json{p.x0, p.y0, p.x1, p.y1};
+    r["split"] = p.split_row >= 0 ? json{p.x0 + p.col2_dx, p.y0, p.x1 + p.col2_dx, p.col2_y1} : json(nullptr);
+    return r;
+}
+
 nlohmann::json hover_report() {
     const Hover_State& h = hover_state;
     return {{"gate", h.gate_hovered},         {"wall", h.wall_hovered},     {"zone", h.zone_hovered},
@@ -716,6 +795,7 @@ nlohmann::json state_report() {
     r["armed_tool"] = (int)tool < TOOL_COUNT ? TOOL_NAMES[(int)tool] : "None";
     r["selection"] = selection_report();
     r["hover"] = hover_report();
+    r["stat_panel"] = stat_panel_report();
     r["board_value"] = board_value();
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();
