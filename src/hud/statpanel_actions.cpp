@@ -16,7 +16,7 @@
 #include "hud/statpanel_standins.h"
 #include "hud/statpanel_ups.h"
 #include "input/selection.h"
-#include "input/tool_standins.h"
+#include "input/refund.h"
 #include "lang/lang.h"
 #include "planning/building_classes.h"
 #include "planning/loadout_standins.h"
@@ -160,12 +160,12 @@ bool statp_click(f32 px, f32 py, bool right) {
     }
     if (p.can_refund && in(p.refund_rect, px, py)) {
         if (p.gate_index >= 0 || p.is_oil) {
-            delete_pressed();
+            refund_selection_flash();
         } else if (!unit_ok(p.unit_index)) {
-            if (p.refund_level < 2) delete_pressed();
+            if (p.refund_level < 2) zone_delete_ask(p.zone_index);
             else if (fortify_refund_level(p.zone_index)) sfx_play(Sfx::Unit_Refund);
         } else if (p.refund_level < 2) {
-            delete_pressed();
+            refund_selection_flash();
         } else if (unit_level_down(p.unit_index)) {
             sfx_play(Sfx::Unit_Refund);
         }
