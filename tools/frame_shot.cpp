@@ -116,7 +116,11 @@
 //                         ammo [{label, value}], notes, options [{ability, state,
 //                         picked}], upgrades [{level, buy, refund, blocked}],
 //                         buttons [{caption, rect}], box and split (the second
-//                         column's box, null when one column)} in UI units
+//                         column's box, null when one column)} in UI units;
+//                         upgrade rows add buy_rect and refund_rect
+//              sel_panel  null, or the multi-selection panel: {units, groups
+//                         [{kind, tool, count, value, upgradable, upgrade_cost,
+//                         upgrade_text, shown}], more, total_value, owner, box}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -161,6 +165,7 @@
 #include "draw/ground_fx.h"
 #include "hud/battle_stats.h"
 #include "hud/flash_box.h"
+#include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"
 #include "hud/statpanel_bldg.h"
@@ -615,8 +620,11 @@ nlohmann::json stat_panel_report() {
     for (i64 u = 0; u < p.upgrade_count; u++) {
         std::string_view refund;
         const std::string_view buy = statp_up_captions(p, u, &refund);
+        Statp_Rect refund_rect;
+        const Statp_Rect buy_rect = statp_ups_rows(p, u, &refund_rect);
         ups.push_back({{"level", unit_tower_up(p.unit_index, p.upgrade_slots[(size_t)u])},
-                       {"buy", str(buy)}, {"refund", str(refund)}, {"blocked", statp_up_blocked(p, u)}});
+                       {"buy", str(buy)}, {"refund", str(refund)}, {"blocked", statp_up_blocked(p, u)},
+                       {"buy_rect", rect(buy_rect)}, {"refund_rect", rect(refund_rect)}});
     }
     auto button = [&](bool on, std::string_view caption, const Statp_Rect& rc) {
         if (on) buttons.push_back({{"caption", str(caption)}, {"rect", rect(rc)}});
@@ -638,6 +646,21 @@ nlohmann::json stat_panel_report() {
     r["box"] = json{p.x0, p.y0, p.x1, p.y1};
     r["split"] = p.split_row >= 0 ? json{p.x0 + p.col2_dx, p.y0, p.x1 + p.col2_dx, p.col2_y1} : json(nullptr);
     return r;
+}
+
+nlohmann::json sel_panel_report() {
+    using nlohmann::json;
+    Sel_Panel p;
+    if (!selp_build(&p)) return nullptr;
+    json groups = json::array();
+    for (i64 i = 0; i < p.group_count; i++) {
+        const Sel_Group& g = p.groups[(size_t)i];
+        groups.push_back({{"kind", kind_name(g.kind)}, {"tool", TOOL_NAMES[(int)g.tool]}, {"count", g.count},
+                          {"value", g.value}, {"upgradable", g.upgradable}, {"upgrade_cost", g.upgrade_cost},
+                          {"upgrade_text", std::string(selp_upgrade_text(g))}, {"shown", i < p.shown}});
+    }
+    return {{"units", p.unit_count}, {"groups", groups}, {"more", p.more}, {"total_value", p.total_value},
+            {"owner", std::string(p.owner_text)}, {"box", json{p.x0, p.y0, p.x1, p.y1}}};
 }
 
 nlohmann::json hover_report() {
@@ -796,6 +819,7 @@ nlohmann::json state_report() {
     r["selection"] = selection_report();
     r["hover"] = hover_report();
     r["stat_panel"] = stat_panel_report();
+    r["sel_panel"] = sel_panel_report();
     r["board_value"] = board_value();
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();

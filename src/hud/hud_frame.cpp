@@ -13,8 +13,11 @@
 #include "hud/coop_marks.h"
 #include "hud/flash_box.h"
 #include "hud/hud_common.h"
+#include "hud/hud_labels.h"
 #include "hud/money_text.h"
+#include "hud/selpanel.h"
 #include "hud/statpanel.h"
+#include "hud/wall_tip.h"
 #include "hud/statpanel_draw.h"
 #include "input/tool_state.h"
 #include "input/hud_hit.h"
@@ -252,13 +255,18 @@ void hud_draw() {
     if (flash_layout(bar.y0, &flash)) flash_boxes_push(flash);
     // 6. Battle-stats panel.
     if (bstats_visible()) bstats_boxes_push(stats_meter_rows(W), mouse, world_free);
-    // 7-8. The sandbox panel and the world labels come with theirs.
+    // 7. The sandbox panel comes with its panel.
+    // 8. World labels.
+    hud_labels_build(bar);
+    hud_labels_draw_boxes(&ui_rects);
     // 9. The co-op partner's cursor and pings.
     coop_marks_push(W, H, bar.y0);
     // 10. Tool crosshair.
     const bool cross = hud_crosshair_shown(bar, mouse);
     if (cross) crosshair_push(mouse, tool_armed());
-    // 11. The multi-selection panel comes with its panel.
+    // 11. Multi-selection panel.
+    Sel_Panel selp;
+    if (selp_build(&selp)) selp_draw_boxes(selp, &ui_rects);
     // 12. Stat panel.
     Stat_Panel statp;
     if (statp_build(&statp)) statp_draw_boxes(statp, &ui_rects);
@@ -288,8 +296,15 @@ void hud_draw() {
         push_ui_rect(h.x0, h.y0, h.x1, h.y1, ui_pack_color(77 / 255.0f, 140 / 255.0f, 115 / 255.0f, 1));
         push_ui_rect(h.x0 + 2, h.y0 + 2, h.x1 - 2, h.y1 - 2, ui_pack_color(18 / 255.0f, 20 / 255.0f, 15 / 255.0f, 1));
     }
-    // 19-22. The wall tooltip, building hover card, view legend and class
-    // panel come with their features.
+    // 19. Wall tooltip.
+    Wall_Tip tip;
+    if (wall_tip_draw(bar, &tip)) {
+        const f32* c = config.col_barricade;
+        push_ui_rect(tip.x0, tip.y0, tip.x1, tip.y1, ui_pack_color(c[0], c[1], c[2], c[3]));
+        push_ui_rect(tip.x0 + 2, tip.y0 + 2, tip.x1 - 2, tip.y1 - 2, ui_pack_color(18 / 255.0f, 18 / 255.0f, 20 / 255.0f, 1));
+    }
+    // 20-22. The building hover card, view legend and class panel come with
+    // their features.
     // 23. Second batch, drawn with text layer 18 after the pass.
     if (!ui_rects.rects.empty()) {
         rect_batch_upload(&ui_layers.hud18, ui_rects);
@@ -307,7 +322,11 @@ void hud_draw() {
 }
 
 void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
-    // 1. The world labels come with theirs.
+    // 1. World labels.
+    if (!hud_labels.empty()) {
+        menu_text_begin();
+        hud_labels_draw_text();
+    }
     // 2. Canvas of 16-unit cells.
     menu_text_begin();
     text_layer(0);
@@ -316,7 +335,9 @@ void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
     // 4. Flash message.
     Flash_Layout flash;
     if (flash_layout(bar.y0, &flash)) flash_text_draw(flash);
-    // 5. The multi-selection panel comes with its panel.
+    // 5. Multi-selection panel.
+    Sel_Panel selp;
+    if (selp_build(&selp)) selp_draw_text(selp);
     // 6. Stat panel.
     Stat_Panel statp;
     if (statp_build(&statp)) statp_draw_text(statp);
@@ -326,7 +347,14 @@ void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
     // 9. Hint line.
     const Hint_Layout hint = bar_hint_layout(bar);
     if (hint.shown) hint_lines_draw(hint);
-    // 10-13. The wall tooltip, hover card, legend and class panel come with theirs.
+    // 10. Wall tooltip.
+    Wall_Tip tip;
+    if (wall_tip_draw(bar, &tip)) {
+        print_cells(tip.x0 + 8, tip.y0 + 4, tip.title, {190, 196, 205});
+        const Rgb8 c = tip.fraction > 0.66f ? Rgb8{222, 232, 200} : tip.fraction > 0.33f ? Rgb8{255, 190, 90} : Rgb8{240, 95, 80};
+        print_cells(tip.value_x, tip.y0 + 4, tip.value, c);
+    }
+    // 11-13. The hover card, legend and class panel come with theirs.
     // 14. Command bar captions.
     const Tile_Context ctx = hud_tile_context();
     captions_draw(ctx, hud_row_growth());

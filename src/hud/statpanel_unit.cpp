@@ -355,7 +355,3 @@ void statp_fill_unit(Stat_Panel* p, i64 unit) {
         }
     }
 }
-
-// The gate, wall and safe-zone fills come with those panels.
-bool statp_fill_gate(Stat_Panel*, i64) { return false; }
-bool statp_fill_zone_or_wall(Stat_Panel*, i64, i64) { return false; }

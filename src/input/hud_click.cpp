@@ -5,6 +5,7 @@
 #include "core/game_status.h"
 #include "draw/bldg_tints.h"
 #include "hud/battle_stats.h"
+#include "hud/selpanel.h"
 #include "hud/statpanel_actions.h"
 #include "input/hud_hit.h"
 #include "input/refund.h"
@@ -83,7 +84,9 @@ void bar_btn_act(const Bar_Button& b) {
 }
 
 void hud_click(V2 pos, bool right) {
-    // 1-3. The sandbox panel, the mosh-pit toast and the selection panel come with theirs.
+    // 1-2. The sandbox panel and the mosh-pit toast come with theirs.
+    // 3. Multi-selection panel.
+    if (selp_click(pos.x, pos.y, right)) return;
     // 4. Stat panel.
     if (statp_click(pos.x, pos.y, right)) return;
     // 5. The battle-stats panel (the performance test's view label comes with it).

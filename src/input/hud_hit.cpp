@@ -1,6 +1,7 @@
 #include "input/hud_hit.h"
 
 #include "hud/battle_stats.h"
+#include "hud/selpanel.h"
 #include "hud/statpanel.h"
 
 bool ui_rect_hit(const Bar_Rect& rect, V2 p) { return rect_holds(rect, p) || rect_holds(bar_panel, p); }
@@ -12,8 +13,9 @@ bool mouse_over_hud(V2 p) {
 }
 
 bool hud_panels_hit(V2 p) {
-    // In their order: the mosh-pit toast, the sandbox panel, the officer
-    // toggle and the selected units' card come with theirs.
+    // In their order: the mosh-pit toast, the sandbox panel and the officer
+    // toggle come with theirs.
+    if (selp_hit(p.x, p.y)) return true;
     if (statp_hit(p.x, p.y)) return true;
     if (bstats_hit(p)) return true;
     // The building view legend, the tips panel and the tutorial panel come with theirs.

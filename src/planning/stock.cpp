@@ -324,6 +324,14 @@ std::array<i64, STOCK_ITEM_COUNT> stock_counts() {
     return cache;
 }
 
+f64 stock_increase_sum(f64 inc, i64 count) {
+    if (count <= 0) return 0;
+    if (inc == std::floor(inc)) return (f64)(count - 1) * inc * (f64)count / 2;
+    f64 sum = 0;
+    for (i64 j = 0; j < count; ++j) sum += money_round((f64)j * inc);
+    return sum;
+}
+
 std::array<f32, STOCK_ITEM_COUNT> stock_increase_paid() {
     std::array<f32, STOCK_ITEM_COUNT> out{};
     std::array<i64, STOCK_ITEM_COUNT> n = stock_counts();
@@ -331,13 +339,7 @@ std::array<f32, STOCK_ITEM_COUNT> stock_increase_paid() {
         f64 inc = std::max(config.cost_increase[i], 0.0f);
         i64 k = n[(size_t)i];
         if (k <= 0 || inc == 0) continue;
-        if (inc == std::floor(inc)) {
-            out[(size_t)i] = (f32)((f64)(k - 1) * inc * (f64)k / 2);
-        } else {
-            f64 sum = 0;
-            for (i64 j = 0; j < k; ++j) sum += money_round((f64)j * inc);
-            out[(size_t)i] = (f32)sum;
-        }
+        out[(size_t)i] = (f32)stock_increase_sum(inc, k);
     }
     return out;
 }

@@ -61,6 +61,9 @@ std::array<i64, STOCK_ITEM_COUNT> stock_counts();
 // Forgets the kept counts (a new board within one frame).
 void stock_counts_drop();
 // The rising-price surcharge the units on the board have paid, per item.
+// The price increases paid for `count` of an item rising by `inc` each: the
+// sum of round(m x inc) for m = 0 .. count - 1.
+f64 stock_increase_sum(f64 inc, i64 count);
 std::array<f32, STOCK_ITEM_COUNT> stock_increase_paid();
 f32 stock_increase_paid(Stock_Item s);
 f32 stock_price(Stock_Item s);

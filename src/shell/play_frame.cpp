@@ -40,7 +40,7 @@
 #include "globe/frame_standins.h"
 #include "hud/endscreen.h"
 #include "hud/battle_stats.h"
-#include "hud/frame_standins.h"
+#include "hud/wall_tip.h"
 #include "hud/hud_frame.h"
 #include "input/undo.h"
 #include "input/hover.h"

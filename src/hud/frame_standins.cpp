@@ -1,3 +1,0 @@
-#include "hud/frame_standins.h"
-
-void horde_timer_draw() {}
