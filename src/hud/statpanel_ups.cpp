@@ -5,6 +5,7 @@
 
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
+#include "campaign/plan.h"
 #include "campaign/stage_economy.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
@@ -169,8 +170,9 @@ void statp_ups_click(const Stat_Panel& p, f32 px, f32 py) {
         }
         if (refund.x1 > refund.x0 && statp_under(refund, px, py)) {
             if (!allowed || !f.ok || f.level <= 0) return;
-            // Levels carried over from an earlier stage stay with the carried
-            // record; the carried-over plans keep no tower levels yet.
+            // Levels carried over from an earlier stage stay.
+            const Carry_Find carried = carry_find(unit);
+            if (carried.carried && carried.ups[(size_t)f.slot] >= f.level) return deny("hud.ultra.locked");
             store_level(unit, f.slot, f.level - 1);
             sfx_play(Sfx::Unit_Refund);
             return;
