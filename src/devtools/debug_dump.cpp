@@ -13,6 +13,7 @@
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/stage.h"
+#include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
@@ -258,6 +259,13 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
             "\nzombie_deaths = %" PRId64 "\n",
         buildings.barricades.size(), buildings.levelled, u.total_infections, u.total_wall_chews, u.total_zombie_deaths);
     for (i64 s = 0; s < KILL_SOURCE_COUNT; ++s) put(&r, "kills %s = %" PRId64 "\n", kill_source_name(s), u.kills[s]);
+
+    r += "\n[plan] (map file's frame)\n";
+    plan_snapshot_write(&r, "ready", stage_flow.ready_plan);
+    Plan_Snapshot board;
+    snapshot_placements(&board, origin);
+    plan_snapshot_write(&r, "board", board);
+    plan_snapshot_free(&board);
 
     r += "\n[walls] (live frame: barricade index, cells, a..b, level, gate)\n";
     for (size_t i = 0; i < buildings.barricades.size(); ++i)
