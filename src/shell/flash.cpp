@@ -11,6 +11,7 @@
 #include "audio/sfx.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
+#include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
 #include "core/game_status.h"
@@ -22,6 +23,7 @@
 #include "input/tool_standins.h"
 #include "install/install.h"
 #include "input/tool_state.h"
+#include "input/undo.h"
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
 #include "menus/settings_screen.h"
@@ -274,6 +276,10 @@ void stage_money_resync(f32 old_grant) {
     if (d == 0) return;
     stage_globals.money += d;
     stage_globals.start_money = std::max(stage_globals.start_money + d, 0.0f);
-    // The planning undo boards and the battle's recorded start money take d
-    // too once the undo stack and the battle records hold money.
+    // Every board undo could lay again, and the board the tracker compares
+    // with, hold the money of their moment: they move with the grant, so an
+    // undo after a grant change neither takes nor gives the difference.
+    for (Undo_Board& b : undo_stack.boards) b.money += d;
+    if (undo_stack.has_previous) undo_stack.previous.money += d;
+    if (!game_planning()) stage_flow.ready_money += d;
 }

@@ -7,8 +7,10 @@
 #include "campaign/stage_economy.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
+#include "campaign/stage_flow.h"
 #include "coop/coop_state.h"
 #include "core/game_status.h"
+#include "input/undo.h"
 #include "install/install.h"
 #include "render/scene.h"
 #include "shell/flash.h"
@@ -40,6 +42,33 @@ TEST(StageMoneyResync, AddsTheGrantsChangeWhereItMay) {
         EXPECT_EQ(stage_globals.money, c.money) << (int)c.mode << " " << c.old_grant;
         EXPECT_EQ(stage_globals.start_money, c.start) << (int)c.mode << " " << c.old_grant;
     }
+    game_status = Game_Status{};
+    stage_globals = Stage_Globals{};
+}
+
+TEST(StageMoneyResync, UndoBoardsAndTheReadyMoneyMoveToo) {
+    // An undo after a grant change must lay the board back with the money it
+    // had plus the change, or the change would be taken back by the undo.
+    const f32 now = stage_money_grant(1, 1);
+    game_status = Game_Status{};
+    game_status.app_mode = App_Mode::Play;
+    undo_stack.boards.resize(2);
+    undo_stack.boards[0].money = 10;
+    undo_stack.boards[1].money = 20;
+    undo_stack.previous.money = 30;
+    undo_stack.has_previous = true;
+    stage_flow.ready_money = 5;
+    stage_money_resync(now - 40);
+    EXPECT_EQ(undo_stack.boards[0].money, 50);
+    EXPECT_EQ(undo_stack.boards[1].money, 60);
+    EXPECT_EQ(undo_stack.previous.money, 70);
+    EXPECT_EQ(stage_flow.ready_money, 5);  // planning: no battle has started
+
+    game_status.game_state = Game_State::Playing;
+    stage_money_resync(now - 40);
+    EXPECT_EQ(stage_flow.ready_money, 45);
+    undo_stack = Undo_Stack{};
+    stage_flow.ready_money = 0;
     game_status = Game_Status{};
     stage_globals = Stage_Globals{};
 }
