@@ -421,7 +421,7 @@ nlohmann::json endscreen_report() {
             {"badge", std::string(badge_name(br.badge))},
             {"badge_label", badge_label(br.badge, br.share)},
             {"previous", {{"played", p.played}, {"won", p.won}, {"badge", std::string(badge_name((Badge)p.badge))},
-                          {"best", p.best}}},
+                          {"best", p.percent}}},
             {"saved", civilians_saved(units)},
             {"start_civilians", install_world.start_civilians[0]},
             {"battle_s", stage_globals.battle_clock},

@@ -1,6 +1,6 @@
 // Stand-ins for the per-tick battle steps whose abilities and effects come
 // with their own work: strike runs and bomb falls, the nuke, the mosh-pit
-// toast, transport drops, recorded actions due, the performance test's
+// toast, transport drops, the performance test's
 // actions and the blasts' damage to ground vehicles.
 // Each is called in its place by tick_extras, does nothing and reports no change.
 // Entry points: the procedures below.
@@ -13,7 +13,6 @@ bool update_bomb_falls();
 bool nuke_update();
 void mosh_toast_and_tips();
 bool update_parachutes();
-void battle_actions_due();
 void perftest_actions_step();
 // A blast on the ground vehicles: every live one within radius takes the
 // damage and is lost once worn past its health (their records come with the

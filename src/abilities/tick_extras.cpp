@@ -14,6 +14,7 @@
 #include "campaign/frame_standins.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"
+#include "campaign/replay.h"
 #include "text/ui_layers.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
@@ -228,7 +229,7 @@ bool tick_extras(f32 dt) {
     shots_step(dt);
     stage_globals.battle_clock += TICK;
     e.battle_ticks++;
-    if (playing) battle_actions_due();
+    if (playing) replay_fire_due();
     // Co-op commands due on this tick fire here, on both machines alike.
     if (coop_state.battle_live) coop_tick_impl();
     const bool perftest = dev_state.perftest_phase != 0;

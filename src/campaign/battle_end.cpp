@@ -171,12 +171,12 @@ void battle_end(bool won) {
         Stage_Result& s = progress_stage(&progress_current, campaign_run.active ? campaign_run.stage : 0);
         r.previous = s;
         s.played = true;
-        if (std::isnan(s.best) || r.share > s.best) s.best = r.share;
+        if (std::isnan(s.percent) || r.share > s.percent) s.percent = r.share;
         if (won) {
             s.won = true;
             if ((u8)r.badge > s.badge) s.badge = (u8)r.badge;
         }
-        progress_save(progress_current);
+        progress_save(&progress_current);
     }
     // 7, 8.
     usage_battle_end(won, r.share);
@@ -191,7 +191,7 @@ void battle_end(bool won) {
     sesslog_phase(won ? "win" : "lose");
     sfx_play(won ? Sfx::Game_Victory : Sfx::Game_Loss);
     // 12, 13.
-    replay_append_shifted(&stage_replay, battle_replay, install_world.crop_offset);
+    replay_append_shifted(&replay_stage, replay_battle, install_world.crop_offset);
     persist_prep();
     if (won) {
         // 14.

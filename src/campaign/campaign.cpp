@@ -24,8 +24,8 @@ void campaign_clear() {
     stage_layer_clear();
     // So do the plan READY took and the battles' actions.
     stage_flow.ready_plan = Plan_Snapshot{};
-    replay_list_clear(&battle_replay);
-    replay_list_clear(&stage_replay);
+    replay_list_clear(&replay_battle);
+    replay_list_clear(&replay_stage);
     replay_cursor = -1;
     // The snapshot and the measured crowds belong to the campaign that ends.
     worldsnap_clear();

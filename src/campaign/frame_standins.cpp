@@ -25,16 +25,13 @@ void campaign_data_free() {
     scenario_list = {};
     menu_selected = -1;
     campaign_run = Campaign_Run{};  // the campaign with its carried plan snapshot
-    battle_replay = {};
-    progress_current = Progress{};
-    menu_progress = {};
+    replay_list_free(&replay_battle);
+    replay_list_free(&replay_stage);
+    progress_free(&progress_current);
+    progress_lists_free();
+    std::vector<Progress>().swap(menu_progress);
+    std::vector<Progress>().swap(menu_progress_hardcore);
+    std::vector<Progress>().swap(menu_progress_ultra);
 }
 
 void unlocks_breach_restart() {}
-void capture_broken_wall_marks() {}
-void plant_broken_wall_flags() {}
-void stage_marks_clear() {}
-void flags_load() {}
-std::vector<V2> stage_flag_points() { return {}; }
-void stage_flag_remove(i64) {}
-void flags_save() {}

@@ -33,18 +33,6 @@ extern Stage_Money_Book stage_money_book;
 // record and the menu's progress list.
 void campaign_data_free();
 
-// Wall marks and plans that RETRY and the stage restart call: the
-// breach-restart count of the unlock order, the broken-wall marks kept and
-// planted as flags and the marker flags emptied (none of them is kept yet).
+// What RETRY and the stage restart call besides: the breach-restart count of
+// the unlock order (not kept yet).
 void unlocks_breach_restart();
-void capture_broken_wall_marks();
-void plant_broken_wall_flags();
-void stage_marks_clear();
-// The stage's flag positions.
-void flags_load();
-// The marker flags' world positions (their stored positions less the flags'
-// origin offset), one flag taken out keeping the others' order, and the
-// flags file written (no flag is kept yet: none).
-std::vector<V2> stage_flag_points();
-void stage_flag_remove(i64 index);
-void flags_save();

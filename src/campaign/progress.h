@@ -1,27 +1,43 @@
-// The progress record of the map being played, as stage start reads it: the
-// stage to resume at with its money, loadout and board, the co-op budget
-// split and the run's achievement tallies; and the per-entry records of the
-// menu list for the campaign lock. The progress file itself comes with the
-// progress records: until then every key loads an empty record.
-// Entry points: progress_current, progress_load, menu_progress,
-// progress_any_played, progress_stage.
+// A map's progress: the best result and badge of every stage, the resume
+// point CONTINUE picks up (money, loadout, the carried plan and its replays,
+// the board saved during planning), the history of every stage reached, the
+// home perk slots, the run flags, the co-op guest block and the run's
+// achievement tallies. One text file per progress key under the save tree.
+// The system holds the record of the map being played and three menu lists
+// (Normal, Hardcore, Ultra), index-aligned with scenario_list.
+//
+// Entry points:
+//   save_tree, plans_folder, progress_path     where the files lie
+//   progress_save, progress_load               the file (writer and reader)
+//   progress_text, progress_parse              the same on text (tests, fuzzing)
+//   replay_lines_write, replay_progress_parse, progress_perks_parse
+//   progress_reset, progress_free, progress_lists_free, progress_clear_resume
+//   progress_stage, progress_history_at, progress_history_record, progress_history_clear
+//   progress_forget, hardcore_forget, hardcore_on_loss, history_next_stage_fill
+//   stage_unlock_state, progress_any_played, progress_count_won_stages
 #pragma once
 #include <array>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
-#include "core/base.h"
-#include "campaign/plan.h"
-#include "core/loadout.h"
 
+#include "campaign/plan.h"
+#include "campaign/replay.h"
+#include "core/base.h"
+#include "core/loadout.h"
+#include "core/perks.h"
 
 struct Stage_Result {
+    u8 badge = 0;          // Badge; 0 = none
+    f32 percent = 0;       // the best share of civilians saved, 0..100
     bool played = false;
     bool won = false;
-    u8 badge = 0;                  // Badge; 0 = none
-    f32 best = 0;                  // best share saved, percent
 };
 
-// Tallies of a run that the achievements read.
+
+// Tallies of the run being played that the achievements read (restored from
+// the record's achievement tallies when a tracked run is continued).
 struct Run_Tallies {
     i64 run_starts = 0;
     bool clean[2] = {true, true};  // no friendly fire, no battle ability
@@ -30,33 +46,123 @@ struct Run_Tallies {
     bool abilities_now = false;
 };
 
-struct Progress {
-    std::string key;
-    std::vector<Stage_Result> stages;
-    i64 resume_stage = 0;
-    f32 resume_money = 0;
-    u8 resume_plan_laid = 0;
-    Loadout_Counts resume_loadout{};
-    Plan_Snapshot resume_board;
-    bool carry_present = false;    // a carried block is held
-    u8 carry_plan_laid = 0;
-    bool coop_split_present = false;
-    bool coop_separate_budget = false;
-    f32 coop_share = 0;
-    bool tallies_present = false;
-    Run_Tallies tallies;
-    bool hardcore_battle = false;  // a hardcore battle was begun and not finished
+// The state in which a reached stage began.
+struct History_Entry {
+    bool present = false;  // the stage was reached
+    f32 money = 0;
+    bool reprice = false;  // money saved under older prices
+    Loadout_Counts loadout{};
+    Plan_Snapshot plan;
+    Replay_List replays;   // map frame
 };
 
-extern Progress progress_current;
-// Normal-run records of the menu list, index-aligned with scenario_list;
-// past its end every entry has the empty record.
-extern std::vector<Progress> menu_progress;
+// Filled from the host's progress notes in co-op.
+struct Coop_Guest_Block {
+    bool on = false;
+    bool flag = false;     // the host's separate-budget choice
+    f32 first = 0;         // the guest's budget share
+    Plan_Snapshot plan;
+    f32 second = 0;
+    f32 third = 0;
+};
+void coop_guest_block_clear(Coop_Guest_Block* b);
+// Every array of the snapshot emptied, its storage kept.
+void plan_snapshot_clear(Plan_Snapshot* s);
 
-// Fills the record from the key's progress file; an empty key or a missing
-// file leaves it empty (with the key kept).
-void progress_load(Progress* p, const std::string& key);
-bool progress_any_played(i64 entry);
-// The record's result of a stage, zeroed results appended up to it (a
-// negative index is stage 0).
+// The run's tallies for achievements; the "achievements" line holds the
+// seven fields after tracking, in order.
+struct Achievement_Tallies {
+    bool tracking = false;
+    i64 run_friendly_fire = 0;
+    bool flawless = false;
+    bool abilities_used = false;
+    bool stage_pending = false;       // the finished stage is not yet folded into the run
+    i64 stage_friendly_fire = 0;
+    bool stage_abilities_used = false;
+    bool battle_begun = false;        // a battle started after the checkpoint while flawless
+};
+
+struct Progress {
+    std::string key;                   // empty: never saved
+    std::vector<Stage_Result> stages;  // index = stage index
+    i64 resume_stage = -1;             // where CONTINUE resumes; -1 = no resume point
+    f32 resume_money = 0;
+    bool resume_reprice = false;       // resume_money saved under older prices
+    Loadout_Counts resume_loadout{};
+    Plan_Snapshot carry;               // the plan carried into the resume stage
+    bool resume_board = false;         // a board was saved during the resume stage's planning
+    Plan_Snapshot board;
+    f32 board_money = 0;
+    bool board_reprice = false;
+    Replay_List replay_carry;          // map frame
+    Replay_List replay_board;
+    std::vector<History_Entry> history;  // index = stage index
+    bool hardcore_battle = false;      // a hardcore battle is in progress
+    Perk_Slot perks[3] = {};
+    bool edited = false;               // saved while a stock file differed from its built-in copy
+    Coop_Guest_Block coop_guest;
+    Achievement_Tallies achievements;
+};
+
+constexpr i64 PROGRESS_VERSION = 5;
+constexpr i64 PROGRESS_MAX_STAGE = 256;  // stage lines 1..256, history 0..256
+// A progress file is a few kilobytes to a few megabytes with replays.
+constexpr size_t PROGRESS_FILE_MAX = (size_t)64 << 20;
+
+extern Progress progress_current;
+// The menu lists by run mode (0 Normal, 1 Hardcore, 2 Ultra), index-aligned
+// with scenario_list; past the end of a list every entry has the empty record.
+extern std::vector<Progress> menu_progress;
+extern std::vector<Progress> menu_progress_hardcore;
+extern std::vector<Progress> menu_progress_ultra;
+
+// The save tree fixed for the current play (co-op): unset, or modded or not.
+struct Save_Tree_Fix {
+    bool fixed = false;
+    bool modded = false;
+};
+extern Save_Tree_Fix save_tree_fix;
+// "steam_cloud/sandbox", "steam_cloud/modded" or "steam_cloud".
+const char* save_tree();
+const char* plans_folder();
+std::string progress_path(std::string_view key);
+// A progress key made safe as a file name.
+std::string save_file_key(std::string_view key);
+
+// Writes the record's file (nothing for an empty key); a failed write keeps
+// the old file and says so on the console.
+void progress_save(Progress* p);
+// Resets the record, keeps the key and fills it from the key's file.
+void progress_load(Progress* p, std::string_view key);
+// The file's text for a record, and a record filled from text (after reset).
+std::string progress_text(Progress* p);
+void progress_parse(Progress* p, std::string_view text);
+
+void replay_lines_write(std::string* out, std::string_view key, std::span<const Replay_Action> list);
+void replay_progress_parse(Replay_List* list, std::span<const std::string_view> values);
+void progress_perks_parse(Progress* p, std::span<const std::string_view> values);
+
+void progress_reset(Progress* p);
+void progress_free(Progress* p);
+void progress_lists_free();
+void progress_clear_resume(Progress* p);
+// The result of a stage, zeroed results appended up to it.
 Stage_Result& progress_stage(Progress* p, i64 index);
+History_Entry& progress_history_at(Progress* p, i64 index);
+// The resume data recorded as the present history entry at the index.
+void progress_history_record(Progress* p, i64 index);
+void progress_history_clear(Progress* p);
+void progress_forget(std::string_view key);
+// The key's progress file and plan file deleted.
+void hardcore_forget(std::string_view key);
+
+// Battle end, won in a campaign with a progress key: the next stage's history entry.
+void history_next_stage_fill();
+// Battle end, a hardcore run lost: its progress, plan and flags forgotten.
+void hardcore_on_loss();
+
+// How the menus may offer a stage: 0 locked, 1 the first stage, 2 the
+// resume stage, 3 a stage reached before (replayed from its history).
+i64 stage_unlock_state(i64 entry, i64 stage);
+bool progress_any_played(i64 entry);
+i64 progress_count_won_stages();

@@ -12,6 +12,7 @@
 #include "campaign/campaign.h"
 #include "campaign/battle_end.h"
 #include "campaign/frame_standins.h"
+#include "campaign/marker_flags.h"
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"
@@ -65,8 +66,8 @@ bool hardcore_run() { return stage_start_state.hardcore; }
 void ready_plan_clear() { stage_flow.ready_plan = Plan_Snapshot{}; }
 
 void replays_clear() {
-    replay_list_clear(&battle_replay);
-    replay_list_clear(&stage_replay);
+    replay_list_clear(&replay_battle);
+    replay_list_clear(&replay_stage);
     replay_cursor = -1;
 }
 
@@ -134,7 +135,7 @@ void enter_planning() {
     // The battle's live spawn sites are rebuilt from the active spawns by the
     // outbreak, which reads them at READY.
     game_status.game_state = Game_State::Planning;
-    replay_list_clear(&battle_replay);
+    replay_list_clear(&replay_battle);
     replay_cursor = -1;
     stage_globals.stock = {};
     undo_reset_boards();
@@ -243,7 +244,7 @@ void stage_retry() {
     if (gs == Game_State::Playing && wall_broke) assist_after_battle(stage_share_saved());
     tut_actions |= TUT_RETRY;
     f.retry_running = true;
-    if (battle_begun) replay_append_shifted(&stage_replay, battle_replay, install_world.crop_offset);
+    if (battle_begun) replay_append_shifted(&replay_stage, replay_battle, install_world.crop_offset);
     capture_broken_wall_marks();
     if (battle_begun) {
         f32 bronze = std::clamp(config.bronze_percent, 0.0f, 100.0f);

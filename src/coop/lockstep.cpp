@@ -59,14 +59,14 @@ void coop_fire(std::vector<Lockstep_Cmd>& due) {
             bool own = cmd.side == c.lock.side;
             if (own) release_held(a);
             a.time = stage_globals.battle_clock;
-            a.fire_time = a.time;
+            a.arrival = replay_recorded_arrival(a.kind, a.time);
             c.applying = true;
             if (!own) stage_globals_swap();  // a peer's action spends the peer's stock
             replay_action_apply(a);
             if (!own) stage_globals_swap();
             c.applying = false;
-            a.applied = true;
-            battle_replay.push_back(std::move(a));
+            a.done = true;
+            replay_battle.push_back(std::move(a));
         }
         cmd.payload.clear();
         cmd.payload.shrink_to_fit();
@@ -81,10 +81,13 @@ bool deploy_read(std::span<const u8> p, Replay_Action* out) {
     if (p.size() < DEPLOY_HEADER || p[0] != (u8)Coop_Op::Deploy) return false;
     Msg_Reader r = msg_reader(p);
     Replay_Action a;
-    a.kind = get_u8(&r);
-    for (u64& arg : a.args) arg = get_u64(&r);
+    u8 kind = get_u8(&r);
+    a.kind = (Replay_Kind)kind;
+    a.point_a = get_u64(&r);
+    a.point_b = get_u64(&r);
+    a.extra = get_u64(&r);
     u32 n = get_u32(&r);
-    if (a.kind >= REPLAY_ACTION_KINDS || n > REPLAY_MAX_POINTS || (p.size() - DEPLOY_HEADER) / 8 < n) return false;
+    if (kind >= REPLAY_ACTION_KINDS || n > REPLAY_MAX_POINTS || (p.size() - DEPLOY_HEADER) / 8 < n) return false;
     a.points.resize(n);
     for (V2& pt : a.points) pt = get_point(&r);
     *out = std::move(a);

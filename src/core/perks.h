@@ -9,3 +9,10 @@ enum class Perk : u8 {
 constexpr int PERK_COUNT = 8;
 // The enum's names as files spell them, by Perk value.
 extern const char* const PERK_NAMES[PERK_COUNT];
+
+// A home perk slot of the run (kept in the progress file).
+struct Perk_Slot {
+    Perk perk = Perk::Extra_Zones;
+    bool filled = false;
+    bool locked = false;  // kept for the whole campaign (written "*")
+};

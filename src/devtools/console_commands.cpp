@@ -7,6 +7,8 @@
 #include "abilities/topple.h"
 #include "campaign/battle_end.h"
 #include "devtools/debug_dump.h"
+#include "campaign/marker_flags.h"
+#include "campaign/replay.h"
 #include "devtools/dev_state.h"
 #include "input/refund.h"
 #include "input/selection.h"
@@ -40,6 +42,13 @@ constexpr Console_Command COMMANDS[] = {
      [](const Admin_Args&) { debug_dump(); }},
     {"topple building", "battle: the standing building under the cursor falls over, away from the cursor",
      [](const Admin_Args& a) { admin_topple(a.world); }},
+    {"clear replay",
+     "forget the battle-replay recording (the deployments that would replay next battle) and this battle's "
+     "scheduled ones",
+     [](const Admin_Args&) { console_clear_replay(); }},
+    {"plant flag", "drop a broken-wall marker flag at the cursor (test the flag rendering)",
+     [](const Admin_Args& a) { console_plant_flag(a.world); }},
+    {"clear flags", "pull every broken-wall marker flag", [](const Admin_Args&) { console_clear_flags(); }},
     {"clear safe zones", "removes every safe zone and wall line, refunding them (planning only)",
      cmd_clear_safe_zones},
     {"zone limits", "the zone groups against the limit, each safe area's share of the land and price, the land paid",

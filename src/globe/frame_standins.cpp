@@ -22,3 +22,5 @@ void hardcore_ask_leave() {
     confirm_open(lang_get("confirm.hardcore_leave.title"), lang_get("confirm.hardcore_leave.body"), hardcore_leave_yes,
                  Bind::None);
 }
+
+Run_Mode mm_run_mode(i64) { return Run_Mode::Normal; }

@@ -5,9 +5,10 @@
 // first screen; the globe's frame is the stand-in menu's; the dive's clock
 // runs on while the loading screen shows it, the globe itself not drawn yet.
 // Entry points: sandbox_frame, sandbox_panel_draw, globe_parse, globe_enter,
-// globe_frame, globe_view_update, globe_draw_world.
+// globe_frame, globe_view_update, globe_draw_world, mm_run_mode.
 #pragma once
 #include "core/base.h"
+#include "core/game_status.h"
 #include "core/tools.h"
 
 void sandbox_frame();       // sandbox upkeep (money, spawn tool)
@@ -25,3 +26,5 @@ void globe_frame();
 // Advances the globe's camera by dt seconds (only the dive's clock so far).
 void globe_view_update(f32 dt);
 void globe_draw_world();
+// The run mode the menu tracks for an entry (no mode is tracked yet: Normal).
+Run_Mode mm_run_mode(i64 entry);

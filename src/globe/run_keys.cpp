@@ -6,7 +6,8 @@ std::string run_key_ultra(std::string_view k) { return std::string(k) + " (ultra
 
 void hardcore_settle_abandoned(Progress* p) {
     if (!p->hardcore_battle || p->key.empty()) return;
-    // The run is lost for good: its record is read again from its (now empty) key.
+    // The run is lost for good: its files go and its record is read again, empty.
     std::string key = p->key;
+    hardcore_forget(key);
     progress_load(p, key);
 }

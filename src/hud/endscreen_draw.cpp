@@ -373,9 +373,9 @@ void left_column(const Endscreen_Layout& L) {
     colour(WHITE);
     text_at(L, tx + 3 * c, T + r, fill("endscreen.pct_saved", {{"pct", pct_text(br.share)}}));
     if (!progress_current.key.empty()) {
-        if (br.previous.played && !(br.share > br.previous.best)) {
+        if (br.previous.played && !(br.share > br.previous.percent)) {
             colour(GREY);
-            right_at(L, tx + 26 * c, T + r, fill("endscreen.best_pct", {{"pct", pct_text(br.previous.best)}}));
+            right_at(L, tx + 26 * c, T + r, fill("endscreen.best_pct", {{"pct", pct_text(br.previous.percent)}}));
         } else {
             colour(GOLDEN);
             right_at(L, tx + 26 * c, T + r, lang_get("endscreen.new_best"));

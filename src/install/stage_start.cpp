@@ -76,16 +76,24 @@ i64 resume_from(const Progress& p) {
     i64 stage = p.resume_stage;
     run.stage_money = p.resume_money;
     run.loadout = p.resume_loadout;
-    plan_snapshot_copy(&run.carried, p.resume_board);
-    bool laid = (p.carry_present ? p.carry_plan_laid : p.resume_plan_laid) != 0;
-    if (p.coop_split_present && coop_state.phase == Coop_Phase::Connected && coop_state.side == Side::Host) {
-        coop_run.separate_budget = p.coop_separate_budget;
-        coop_run.budget_share = p.coop_share;
+    plan_snapshot_copy(&run.carried, p.carry);
+    // A board saved during the stage's planning: the stage was entered and its plan laid.
+    bool laid = p.resume_board;
+    if (p.coop_guest.on && coop_state.phase == Coop_Phase::Connected && coop_state.side == Side::Host) {
+        coop_run.separate_budget = p.coop_guest.flag;
+        coop_run.budget_share = p.coop_guest.first;
         coop_run.share_fixed = true;
     }
     run.entry_fresh = laid || (plan_snapshot_empty(run.carried) && run.stage_money == 0);
     run.entry_plan_laid = laid;
-    run.tallies = p.tallies_present ? p.tallies : Run_Tallies{};
+    run.tallies = Run_Tallies{};
+    const Achievement_Tallies& a = p.achievements;
+    if (a.tracking) {
+        run.tallies.friendly_fire = a.run_friendly_fire;
+        run.tallies.clean[0] = a.flawless && !a.battle_begun;
+        run.tallies.clean[1] = !a.abilities_used;
+        run.tallies.abilities_earlier = a.abilities_used;
+    }
     run.resume_pending = true;
     return stage;
 }
@@ -192,6 +200,7 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
     if (challenge) st.progress_key = "Daily Challenge";
     if (st.ultra_hardcore) st.progress_key = run_key_ultra(e.key);
 
+    save_tree_fix = Save_Tree_Fix{};
     progress_load(&progress_current, raw ? std::string() : st.progress_key);
     if (st.hardcore) hardcore_settle_abandoned(&progress_current);
     i64 stage = 0;

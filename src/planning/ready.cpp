@@ -14,6 +14,8 @@
 #include "audio/sfx_bank.h"
 #include "campaign/campaign.h"
 #include "campaign/frame_standins.h"
+#include "campaign/marker_flags.h"
+#include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
@@ -292,6 +294,7 @@ void ready_start() {
     battle_bar_sync();
     battle_stock_from_loadout();
     perk_slots_lock();
+    replay_battle_start();
     battle_extras_ready();
     battle_extras.head_count = units.n_civilian;
     game_status.game_state = Game_State::Playing;

@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "campaign/frame_standins.h"
+#include "campaign/marker_flags.h"
 #include "campaign/stage_flow.h"
 #include "campaign/scenario_list.h"
 #include "draw/frame_standins.h"

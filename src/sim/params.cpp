@@ -86,7 +86,7 @@ static Nest_Gun railgun_of(const Nest_Gun_Cfg& cfg, const Config& c) {
 
 static bool perk_equipped(const Params_Inputs& in, Perk perk) {
     for (const Perk_Slot& s : in.perks) {
-        if (s.occupied && s.perk == perk) return true;
+        if (s.filled && s.perk == perk) return true;
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <array>
 #include "core/base.h"
+#include "core/perks.h"
 #include "config/config.h"
 
 // Per-level value for stack levels 2, 3 and 4.
@@ -22,10 +23,6 @@ struct Params {
 
 // What params_from_config reads besides Config; the owners of these facts keep
 // them, this is only the hand-over.
-struct Perk_Slot {
-    Perk perk;
-    bool occupied;
-};
 struct Params_Inputs {
     bool hardcore = false;         // the battle belongs to a hardcore run
     bool ultra = false;            // ... to an ultra-hardcore run

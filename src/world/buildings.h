@@ -47,8 +47,8 @@ struct Cell_Box {  // inclusive cell coordinates
 };
 
 struct Broken_Cell {
-    i64 cell;  // grid cell index
-    i64 tick;  // Units.tick when it broke
+    i64 cell = 0;  // grid cell index
+    i64 tick = 0;  // Units.tick when it broke
 };
 
 struct Bar_Ref {

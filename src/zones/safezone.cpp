@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "campaign/frame_standins.h"
+#include "campaign/marker_flags.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"

@@ -167,6 +167,9 @@ constexpr i64 SAFEZONE_MAX_CORNERS = 200;
 i64 safezone_add(std::span<const V2> corners, std::span<const u8> levels, bool lay_walls);
 // Removes every wall that lies on an edge of any record; returns cells removed.
 i64 safezone_strip_walls();
+// Squared distance from p to the record's outline (every edge, the ring closed; an edge
+// shorter than 1 mm counts as its first corner).
+f32 outline_dist2(const Safe_Zone& z, V2 p);
 // Deletes record i with its walls, refunding its fee, fortify money and the
 // outline cells that go. The caller settles the land.
 void safezone_delete(i64 i);

@@ -159,7 +159,7 @@ TEST_F(BattleEndTest, WinRecordsResultAndNeverLowersTheBadge) {
     before.played = true;
     before.won = true;
     before.badge = (u8)Badge::Diamond;
-    before.best = 30;
+    before.percent = 30;
     progress_current.stages = {before};
     saved(100);  // 10 %: silver
     units.specials.bused = 20;  // riders count as saved: 12 %
@@ -171,10 +171,10 @@ TEST_F(BattleEndTest, WinRecordsResultAndNeverLowersTheBadge) {
     EXPECT_EQ(battle_result.badge, Badge::Silver);
     // The result as it was, then the stored one: best kept, badge kept.
     EXPECT_EQ(battle_result.previous.badge, (u8)Badge::Diamond);
-    EXPECT_EQ(battle_result.previous.best, 30.0f);
+    EXPECT_EQ(battle_result.previous.percent, 30.0f);
     const Stage_Result& now = progress_current.stages[0];
     EXPECT_EQ(now.badge, (u8)Badge::Diamond);
-    EXPECT_EQ(now.best, 30.0f);
+    EXPECT_EQ(now.percent, 30.0f);
     EXPECT_TRUE(now.played && now.won);
     // The end screen starts shown, unscrolled; without Steam no rank is sought.
     EXPECT_FALSE(endscreen_state.hidden);
@@ -198,14 +198,14 @@ TEST_F(BattleEndTest, WinRaisesTheBadgeAndBest) {
     EXPECT_FALSE(progress_current.stages[0].played);
     const Stage_Result& s = progress_current.stages[2];
     EXPECT_EQ(s.badge, (u8)Badge::Silver);
-    EXPECT_EQ(s.best, 15.0f);
+    EXPECT_EQ(s.percent, 15.0f);
     EXPECT_EQ(battle_result.previous.played, false);
 }
 
 TEST_F(BattleEndTest, LossKeepsBadgeAndMarksPlayed) {
     Stage_Result before;
     before.badge = (u8)Badge::Gold;
-    before.best = 20;
+    before.percent = 20;
     before.played = true;
     progress_current.stages = {before};
     saved(300);  // 30 % but lost
@@ -215,7 +215,7 @@ TEST_F(BattleEndTest, LossKeepsBadgeAndMarksPlayed) {
     const Stage_Result& s = progress_current.stages[0];
     EXPECT_EQ(s.badge, (u8)Badge::Gold);
     EXPECT_FALSE(s.won);
-    EXPECT_EQ(s.best, 30.0f);
+    EXPECT_EQ(s.percent, 30.0f);
 }
 
 TEST_F(BattleEndTest, NoProgressKeyWritesNoResult) {

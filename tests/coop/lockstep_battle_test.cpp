@@ -38,7 +38,7 @@ void swap_game(Game* g) {
     std::swap(stage_globals, g->stage);
     std::swap(game_status, g->status);
     std::swap(sim_stepper, g->stepper);
-    std::swap(battle_replay, g->replay);
+    std::swap(replay_battle, g->replay);
 }
 
 struct Lockstep_Battle : ::testing::Test {
@@ -164,8 +164,8 @@ TEST_F(Lockstep_Battle, RunsInStepThroughTheTickPath) {
     ASSERT_GE(host.coop.tick, due);
     ASSERT_EQ(host.replay.size(), 1u);
     ASSERT_EQ(guest.replay.size(), 1u);
-    EXPECT_EQ(host.replay[0].kind, 3);
-    EXPECT_EQ(guest.replay[0].kind, 3);
+    EXPECT_EQ(host.replay[0].kind, Replay_Kind::Stungas);
+    EXPECT_EQ(guest.replay[0].kind, Replay_Kind::Stungas);
     EXPECT_TRUE(host.stepper.debt >= 0);
 }
 

@@ -15,7 +15,7 @@ struct Lockstep_Test : Coop_Test {
     void SetUp() override {
         Coop_Test::SetUp();
         units_reset();
-        battle_replay.clear();
+        replay_battle.clear();
         game_status.app_mode = App_Mode::Play;
         game_status.game_state = Game_State::Playing;
         lockstep_begin();
@@ -64,13 +64,13 @@ TEST_F(Lockstep_Test, DueCommandsFireHostFirstThenBySequence) {
     action_stamp(1, 11, 0, 0, pts, 0);
     action_stamp(2, 22, 0, 0, {}, 0);
     for (int t = 0; t < 6; t++) coop_tick_impl();
-    ASSERT_EQ(battle_replay.size(), 3u);
-    EXPECT_EQ(battle_replay[0].kind, 1);
-    EXPECT_EQ(battle_replay[0].args[0], 11u);
-    EXPECT_EQ(battle_replay[0].points.size(), 2u);
-    EXPECT_EQ(battle_replay[0].points[1], (V2{3, 4}));
-    EXPECT_EQ(battle_replay[1].kind, 2);
-    EXPECT_EQ(battle_replay[2].kind, 9);  // the guest's
+    ASSERT_EQ(replay_battle.size(), 3u);
+    EXPECT_EQ(replay_battle[0].kind, Replay_Kind::Airstrike);
+    EXPECT_EQ(replay_battle[0].point_a, 11u);
+    EXPECT_EQ(replay_battle[0].points.size(), 2u);
+    EXPECT_EQ(replay_battle[0].points[1], (V2{3, 4}));
+    EXPECT_EQ(replay_battle[1].kind, Replay_Kind::Firebomb);
+    EXPECT_EQ(replay_battle[2].kind, Replay_Kind::Rally);  // the guest's
     EXPECT_TRUE(coop_state.lock.cmds.empty());
 }
 

@@ -293,7 +293,7 @@ void battle_under_way() {
     stage_globals.battle_clock = 95;
     stage_globals.stock[0] = 5;
     flash_raise("Bridge down!", false);
-    battle_replay.push_back(Replay_Action{});
+    replay_battle.push_back(Replay_Action{});
     buildings.evac_zones.push_back(Evac_Zone{});
     buildings.evac_active = 1;
     buildings.evac_cover = {1, 1};
@@ -312,7 +312,7 @@ void expect_fresh_planning(i64 start_civilians) {
     EXPECT_EQ(stage_globals.battle_clock, 0);
     EXPECT_EQ(stage_globals.stock[0], 0);
     EXPECT_TRUE(flash_text().empty());
-    EXPECT_TRUE(battle_replay.empty());
+    EXPECT_TRUE(replay_battle.empty());
     EXPECT_TRUE(buildings.evac_zones.empty());
     EXPECT_EQ(buildings.evac_active, 0);
     EXPECT_TRUE(buildings.evac_cover.empty());

@@ -276,12 +276,12 @@ TEST_F(Retry_Test, CampaignRetryRestoresTheSnapshotTwiceThenInstallsAfterACrowdC
     V2 crop = install_world.crop_offset;
     for (int k = 0; k < 2; ++k) {
         battle();
-        battle_replay.resize(1);
-        battle_replay[0].points = {{10, 20}};
+        replay_battle.resize(1);
+        replay_battle[0].points = {{10, 20}};
         stage_retry();
         // The battle's actions are kept for the next battle in the map file's frame.
-        ASSERT_EQ(stage_replay.size(), 1u);
-        EXPECT_EQ(stage_replay[0].points[0], (V2{10 + crop.x, 20 + crop.y}));
+        ASSERT_EQ(replay_stage.size(), 1u);
+        EXPECT_EQ(replay_stage[0].points[0], (V2{10 + crop.x, 20 + crop.y}));
         // No map is read again and no loading screen comes up: the snapshot is put back.
         EXPECT_TRUE(install_state.restore_request);
         EXPECT_FALSE(install_state.pending_present);
@@ -339,12 +339,12 @@ TEST_F(Retry_Test, MapOutsideACampaignIsRefusedAndTheKeyAsksFirstInABattle) {
     start(ONE_STAGE);
     // Ending the run drops the plan READY took and the battles' actions.
     stage_flow.ready_plan.gates = {{10, 20}};
-    battle_replay.resize(2);
-    stage_replay.resize(1);
+    replay_battle.resize(2);
+    replay_stage.resize(1);
     campaign_clear();
     EXPECT_TRUE(plan_snapshot_empty(stage_flow.ready_plan));
-    EXPECT_TRUE(battle_replay.empty());
-    EXPECT_TRUE(stage_replay.empty());
+    EXPECT_TRUE(replay_battle.empty());
+    EXPECT_TRUE(replay_stage.empty());
     game_status.game_state = Game_State::Won;
     bind_act(Bind::Retry, false);
     EXPECT_EQ(flash_text(), lang_get("loadout.flash.retry_needs_map"));
