@@ -146,6 +146,9 @@
 #include "abilities/topple.h"
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
+#include "campaign/marker_flags.h"
+#include "campaign/progress.h"
+#include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
 #include "campaign/campaign.h"
@@ -746,6 +749,46 @@ nlohmann::json plan_file_report() {
             {"loadout", loadout}};
 }
 
+// The run's files: the progress record and its file, the replay lists and the stage's flags.
+nlohmann::json run_files_report() {
+    using nlohmann::json;
+    const Progress& p = progress_current;
+    json stages = json::array();
+    for (const Stage_Result& s : p.stages)
+        stages.push_back({{"badge", std::string(badge_name((Badge)s.badge))}, {"percent", s.percent},
+                          {"played", s.played}, {"won", s.won}});
+    json history = json::array();
+    for (size_t i = 0; i < p.history.size(); i++)
+        if (p.history[i].present)
+            history.push_back({{"stage", i}, {"money", p.history[i].money}, {"replays", p.history[i].replays.size()}});
+    std::string path = p.key.empty() ? std::string() : progress_path(p.key);
+    auto actions = [](const Replay_List& list) {
+        json a = json::array();
+        for (const Replay_Action& r : list) {
+            V2 pa = replay_unpack(r.point_a);
+            a.push_back({{"kind", REPLAY_KIND_NAMES[(u8)r.kind < REPLAY_ACTION_KINDS ? (u8)r.kind : 0]},
+                         {"time", r.time}, {"x", pa.x}, {"y", pa.y}, {"done", r.done}, {"replay", r.replay},
+                         {"pending", r.pending}});
+        }
+        return a;
+    };
+    json flags = json::array();
+    for (const Marker_Flag& f : marker_flags) flags.push_back({{"x", f.pos.x}, {"y", f.pos.y}, {"alpha", f.alpha}});
+    std::string flags_path = flags_stage_path(game_status.map_key, campaign_run.active ? campaign_run.stage : 0);
+    return {{"progress_key", p.key},
+            {"progress_file", path},
+            {"progress_file_written", !path.empty() && path_is_file(path)},
+            {"stages", stages},
+            {"resume_stage", p.resume_stage},
+            {"history", history},
+            {"hardcore_battle", p.hardcore_battle},
+            {"replay_battle", actions(replay_battle)},
+            {"replay_stage", actions(replay_stage)},
+            {"flags", flags},
+            {"flags_file", flags_path},
+            {"flags_file_written", !flags_path.empty() && path_is_file(flags_path)}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -823,6 +866,7 @@ nlohmann::json state_report() {
     r["board_value"] = board_value();
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();
+    r["run_files"] = run_files_report();
     r.update(battle_report());
     json stock = json::object(), roster = json::array();
     for (i64 slot = 0; slot < ROSTER_SLOTS; ++slot) {
