@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "campaign/campaign.h"
+#include "campaign/plan.h"
 #include "campaign/progress.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -45,7 +46,7 @@ bool by_a_wall(V2 w) {
 
 std::string flags_stage_path(std::string_view key, i64 stage) {
     if (key.empty()) return "";
-    return flags_folder() + "/" + save_file_key(key) + "-" + std::to_string(stage) + ".flags";
+    return flags_folder() + "/" + sanitize_key(key) + "-" + std::to_string(stage) + ".flags";
 }
 
 std::string flags_text() {

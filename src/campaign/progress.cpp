@@ -11,6 +11,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/marker_flags.h"
+#include "campaign/plan.h"
 #include "campaign/save_text.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage_flow.h"
@@ -53,18 +54,8 @@ const char* plans_folder() {
     return play_saves_modded() ? "steam_cloud/modded/plans" : "steam_cloud/plans";
 }
 
-std::string save_file_key(std::string_view key) {
-    if (key.empty()) return "_";
-    std::string s(key);
-    for (char& c : s) {
-        bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
-        if (!ok) c = '_';
-    }
-    return s;
-}
-
 std::string progress_path(std::string_view key) {
-    return std::string(save_tree()) + "/progress/" + save_file_key(key) + ".progress";
+    return std::string(save_tree()) + "/progress/" + sanitize_key(key) + ".progress";
 }
 
 // ---- writer ----

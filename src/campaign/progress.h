@@ -126,8 +126,6 @@ extern Save_Tree_Fix save_tree_fix;
 const char* save_tree();
 const char* plans_folder();
 std::string progress_path(std::string_view key);
-// A progress key made safe as a file name.
-std::string save_file_key(std::string_view key);
 
 // Writes the record's file (nothing for an empty key); a failed write keeps
 // the old file and says so on the console.

@@ -264,6 +264,8 @@ TEST(ProgressFile, SaveAndLoadFiles) {
     std::string path = progress_path(p.key);
     EXPECT_EQ(path.rfind("steam_cloud/progress/paris__hardcore_", 0), 0u) << path;
     EXPECT_TRUE(path_is_file(path));
+    EXPECT_NE(progress_path("paris (hardcore)"), progress_path("paris _hardcore_"));
+    EXPECT_EQ(progress_path("paris"), "steam_cloud/progress/paris.progress");
 
     Progress q;
     progress_load(&q, "paris (hardcore)");
