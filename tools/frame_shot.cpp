@@ -4,7 +4,7 @@
 // frame written as a PNG.
 //
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
-//                      [--report FILE.json] [--game DIR] [--width W --height H]
+//                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -21,6 +21,8 @@
 //            their frame: wclick:X,Y@F wrclick:X,Y@F wmove:X,Y@F, wdown:X,Y@F and
 //            wup:X,Y@F (a left drag), look:X,Y@F (the camera centres there); a
 //            point off the window fails the run
+// --scenario starts a campaign or scenario file (its map from the game's maps
+//            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --report   the last frame's state as JSON. Keys (later work adds keys, never
 //            renames these):
@@ -69,6 +71,12 @@
 //                         battle_s, zombies_killed, tallies [{label, count}],
 //                         items (rows of the per-unit list), buttons [{action,
 //                         label, x0, y0, x1, y1}] in window pixels}
+//              run_files  {progress_key, progress_file, progress_file_written,
+//                         stages [{badge, percent, played, won}], resume_stage,
+//                         history [{stage, money, replays}], hardcore_battle,
+//                         replay_battle and replay_stage [{kind, time, x, y, done,
+//                         replay, pending}], flags [{x, y, alpha}], flags_file,
+//                         flags_file_written}
 //              battle_stats  the battle-stats panel's figures:
 //                         {civilians_left (the % shown), zombies (with those
 //                         turning), kills {source: n} for every source with
@@ -149,6 +157,8 @@
 #include "campaign/marker_flags.h"
 #include "campaign/progress.h"
 #include "campaign/replay.h"
+#include "campaign/scenario_list.h"
+#include "install/stage_start.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
 #include "campaign/campaign.h"
@@ -215,7 +225,7 @@
 namespace {
 
 struct Shot_Args {
-    std::string out, region, keys, game, report;
+    std::string out, region, keys, game, report, scenario;
     bool region_set = false;
     i64 frames = 300;
     i64 battle = -1;
@@ -246,6 +256,8 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
             a->region_set = true;
         } else if (k == "--keys") {
             a->keys = v;
+        } else if (k == "--scenario") {
+            a->scenario = v;
         } else if (k == "--report") {
             a->report = v;
         } else if (k == "--game") {
@@ -888,8 +900,29 @@ nlohmann::json state_report() {
     return r;
 }
 
+// A campaign or scenario file started as the menu starts an entry: its map
+// from the game's maps folder, its name the progress key.
+void scenario_start(const std::string& file) {
+    std::string text;
+    if (!file_read_all(file, &text, CAMPAIGN_FILE_MAX)) {
+        fprintf(stderr, "frame_shot: --scenario: cannot read %s\n", file.c_str());
+        return;
+    }
+    Campaign c = campaign_parse(text);
+    Scenario_Entry e;
+    e.display_name = e.key = c.name;
+    e.map_name = c.map;
+    e.map_path = "maps/" + c.map + ".map";
+    e.file_path = file;
+    e.map_exists = path_is_file(e.map_path);
+    e.stages = (i64)c.stages.size();
+    if (play_scenario(e, false, false, false, false, false) != Play_Outcome::Started)
+        fprintf(stderr, "frame_shot: --scenario: %s did not start\n", file.c_str());
+}
+
 void after_frame(i64 frame, void* user) {
     Shot* s = (Shot*)user;
+    if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
     if (s->installed_at < 0 && install_world.installed_map && !osm_load_running()) s->installed_at = frame;
     if (s->args->battle >= 0 && s->installed_at >= 0 && frame == s->installed_at + s->args->battle) {
         ready_press();
@@ -922,7 +955,7 @@ int main(int argc, char** argv) {
     if (!parse_args(argc, argv, &args)) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
-                " [--report FILE.json] [--width W --height H]\n"
+                " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
