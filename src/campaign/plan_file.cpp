@@ -9,6 +9,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/frame_standins.h"
+#include "campaign/marker_flags.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
 #include "campaign/replay.h"
@@ -201,9 +202,11 @@ bool decode(Reader& r, Prep_Contents* out) {
     out->replays.resize(n);
     for (Replay_Action& a : out->replays) {
         u8 kind = r.u8_();
-        a.kind = kind > 20 ? 21 : kind;
+        a.kind = (Replay_Kind)(kind > 20 ? 21 : kind);
         a.time = r.f32_();
-        for (u64& arg : a.args) arg = r.u64_();
+        a.point_a = r.u64_();
+        a.point_b = r.u64_();
+        a.extra = r.u64_();
         u32 pts = 0;
         if (!r.count(REPLAY_MAX_POINTS, 8, &pts)) return false;
         a.points.resize(pts);
@@ -387,13 +390,13 @@ std::string prep_encode(const Plan_Snapshot& s, const Loadout_Counts& loadout, s
     put_u32(&b, nr);
     for (u32 i = 0; i < nr; i++) {
         const Replay_Action& a = replays[i];
-        put_u8(&b, a.kind);
+        put_u8(&b, (u8)a.kind);
         put_f32(&b, a.time);
-        put_u32(&b, (u32)a.args[0]);
-        put_u32(&b, (u32)(a.args[0] >> 32));
-        put_u32(&b, (u32)a.args[1]);
-        put_u32(&b, (u32)(a.args[1] >> 32));
-        put_u64(&b, a.args[2]);
+        put_u32(&b, (u32)a.point_a);
+        put_u32(&b, (u32)(a.point_a >> 32));
+        put_u32(&b, (u32)a.point_b);
+        put_u32(&b, (u32)(a.point_b >> 32));
+        put_u64(&b, a.extra);
         const u32 np = cnt(a.points.size(), REPLAY_MAX_POINTS);
         put_u32(&b, np);
         for (u32 k = 0; k < np; k++) put_v2(&b, a.points[k]);
@@ -502,11 +505,7 @@ std::string sanitize_key(std::string_view key) {
 }
 
 std::string prep_path(std::string_view key) {
-    const bool guest = coop_state.phase != Coop_Phase::Off && coop_state.side == Side::Guest;
-    const bool modded = guest ? coop_run.host_modded : mods_modded_play(mods_state);
-    const char* folder = sandbox_state.sandbox_on ? "steam_cloud/sandbox/plans"
-                         : modded                 ? "steam_cloud/modded/plans"
-                                                  : "steam_cloud/plans";
+    const char* folder = plans_folder();
     dir_make_all(folder);
     std::string path = folder;
     path += '/';
@@ -520,7 +519,7 @@ void persist_prep() {
     if (campaign_run.active && campaign_run.stage >= 1) return;
     if (coop_state.phase == Coop_Phase::Connected) return;
     if (coop_guest_of_host_campaign()) return;
-    std::string bytes = prep_encode(stage_flow.ready_plan, campaign_run.loadout, stage_replay);
+    std::string bytes = prep_encode(stage_flow.ready_plan, campaign_run.loadout, replay_stage);
     std::string path = prep_path(game_status.map_key);
     if (!write_file_atomic(path, bytes)) save_failed(path);
 }
@@ -559,14 +558,14 @@ void load_prep_from_disk(std::string_view key) {
     map_key_set(key);
     plan_snapshot_free(&stage_flow.ready_plan);
     campaign_run.loadout = Loadout_Counts{};
-    replay_list_clear(&stage_replay);
+    replay_list_clear(&replay_stage);
     if (!key.empty()) {
         std::string bytes;
         Prep_Contents c;
         if (file_read_all(prep_path(key), &bytes) && prep_decode(bytes, &c)) {
             stage_flow.ready_plan = std::move(c.plan);
             campaign_run.loadout = c.loadout;
-            stage_replay = std::move(c.replays);
+            replay_stage = std::move(c.replays);
         }
     }
     // The co-op guest lays no plan of its own.

@@ -101,7 +101,7 @@ struct Prep_Files : ::testing::Test {
     void TearDown() override {
         campaign_run = Campaign_Run{};
         stage_flow.ready_plan = Plan_Snapshot{};
-        replay_list_clear(&stage_replay);
+        replay_list_clear(&replay_stage);
         game_status = Game_Status{};
     }
 };
@@ -239,12 +239,12 @@ TEST(PrepFile, RoundTripKeepsThePlanTheLoadoutAndTheReplays) {
     picks[0] = 3;
     picks[4] = -3;  // stored as 0
     std::vector<Replay_Action> replays(2);
-    replays[0].kind = 7;
+    replays[0].kind = Replay_Kind::Decoys;
     replays[0].time = 12.5f;
-    replays[0].args[0] = 0x1122334455667788ull;
-    replays[0].args[2] = 42;
+    replays[0].point_a = 0x1122334455667788ull;
+    replays[0].extra = 42;
     replays[0].points = {{1, 2}, {3, 4}};
-    replays[1].kind = 3;
+    replays[1].kind = Replay_Kind::Stungas;
     const std::string bytes = prep_encode(s, picks, replays);
     Prep_Contents c;
     ASSERT_TRUE(prep_decode(bytes, &c));
@@ -252,8 +252,8 @@ TEST(PrepFile, RoundTripKeepsThePlanTheLoadoutAndTheReplays) {
     EXPECT_EQ(c.loadout[0], 3);
     EXPECT_EQ(c.loadout[4], 0);
     ASSERT_EQ(c.replays.size(), 2u);
-    EXPECT_EQ(c.replays[0].args[0], 0x1122334455667788ull);
-    EXPECT_EQ(c.replays[0].args[2], 42u);
+    EXPECT_EQ(c.replays[0].point_a, 0x1122334455667788ull);
+    EXPECT_EQ(c.replays[0].extra, 42u);
     EXPECT_EQ(c.replays[0].points, (std::vector<V2>{{1, 2}, {3, 4}}));
     EXPECT_EQ(c.replays[0].time, 12.5f);
 
