@@ -6,7 +6,9 @@
 //   BM_ZoneRefresh      times the refresh itself (mask, regions, counts) and
 //                       the land measure that follows it;
 //   BM_LassoPriceMiss   times the open lasso's price when its preview ring
-//                       changed (the mouse moved), so nothing is cached.
+//                       changed (the mouse moved), so nothing is cached;
+//   BM_CornerDragPrice  times the corner drag's price preview of a frame
+//                       (µs) while the mouse moves, and held still (cached).
 // Run from the build folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,9 @@
 #include "zones/zone_glow.h"
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"
+#include "zones/drag_price.h"
+#include "zones/zone_shape.h"
+#include "core/game_status.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 
@@ -132,3 +137,30 @@ static void BM_LassoPriceMiss(benchmark::State& state) {
     buildings_free(&buildings);
 }
 BENCHMARK(BM_LassoPriceMiss)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arg 0: the mouse moves every frame; arg 1: it is held still.
+static void BM_CornerDragPrice(benchmark::State& state) {
+    if (!zone_bench_board(state)) return;
+    game_status.game_state = Game_State::Planning;
+    camera = Camera{};
+    camera.centre = zone_state.zones[7].corners[0];
+    camera.zoom = 0.5f;
+    safezone_refresh();
+    zone_land_refresh();
+    vertex_drag = Vertex_Drag{true, 7, 0, {640, 400}, false};
+    drag_price_clear();
+    const bool held = state.range(0) == 1;
+    f32 price = 0;
+    i64 move = 0;
+    for (auto _ : state) {
+        input.mouse_pos = {640 + (held ? 0.0f : (f32)(move % 40)), 410};
+        move++;
+        price = safezone_vdrag_cost_at();
+    }
+    state.counters["price"] = price;
+    vertex_drag = Vertex_Drag{};
+    drag_price_clear();
+    zone_state = Zone_State{};
+    buildings_free(&buildings);
+}
+BENCHMARK(BM_CornerDragPrice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -54,7 +54,6 @@
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/ammo.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 
 Stage_Flow stage_flow;

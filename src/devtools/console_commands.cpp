@@ -54,6 +54,11 @@ constexpr Console_Command COMMANDS[] = {
     {"zone limits", "the zone groups against the limit, each safe area's share of the land and price, the land paid",
      cmd_zone_limits},
     {"zone price", "what the zone outlines and fees cost, and how many outline cells are walled", cmd_zone_price},
+    {"move zone corner here", "planning: move the zone corner nearest the cursor to the cursor, as a drag would",
+     cmd_move_zone_corner_here},
+    {"add zone corner here", "planning: insert a corner into the zone edge nearest the cursor",
+     cmd_add_zone_corner_here},
+    {"delete zone corner", "planning: delete the zone corner nearest the cursor", cmd_delete_zone_corner},
     {"fortify zone here", "planning: raise the zone under the cursor n fortify levels for free (default 1)",
      cmd_fortify_zone_here},
     {"wall length", "the standalone walls' length against the cap; with a number, the level-1 cap until the next "

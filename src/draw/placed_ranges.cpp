@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "draw/overlay.h"
 #include "draw/bldg_tints.h"
 #include "input/hover.h"
+#include "input/hud_hit.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
 #include "planning/building_classes.h"
@@ -20,9 +22,12 @@
 #include "planning/special_reach.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
+#include "shell/input_state.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 #include "world/buildings.h"
+#include "zones/gate.h"
+#include "zones/wallline.h"
 
 void bldg_outline_add(i64 b, u32 colour) {
     const Bldg_Table& t = install_world.table;
@@ -191,9 +196,39 @@ void placed_ranges_overlay() {
         const f32 pale[3] = {1.0f, 0.96f, 0.82f};
         gate_box_lines(gates[(size_t)hg], pale);
     }
+    // The gate tool's gate where a click would put it.
+    V2 candidate;
+    if (tool_state.gate_tool && game_planning() && !mouse_over_hud(input.mouse_pos) &&
+        gate_wall_seg_at(screen_pick_point(input.mouse_pos), &candidate))
+        gate_box_lines(candidate, k.col_gate);
+    wall_line_overlay();
     const Game_State gs = game_status.game_state;
     if (hidden || gs == Game_State::Won || gs == Game_State::Lost) return;
     selected_building_rings(S);
+}
+
+void wall_line_overlay() {
+    V2 a, b, q;
+    bool shown = false;
+    const bool dragging = wall_line_preview(&a, &b, &q, &shown);
+    if (!shown) return;
+    u32 c = pack_color(config.col_safe_zone_edge);
+    if (dragging && (!wall_line_check(a, b, -1).empty() ||
+                     !(std::round(wall_line_price(a, b)) <= std::round(stage_globals.money))))
+        c = packed_rgba(0.95f, 0.3f, 0.25f, 1.0f);
+    const f32 z = std::max(camera.zoom, 0.0001f);
+    add_circle(a, 6 / z, c, 16);
+    if (!dragging) return;
+    add_line(a, b, c);
+    add_circle(b, 4 / z, c, 12);
+    if (!(q == b)) add_line(b, q, 0xFF404DF2u);
+    const f32 len = std::sqrt(v2_len2(b - a));
+    if (len > 0) {
+        const V2 n = {-(b.y - a.y) / len, (b.x - a.x) / len};
+        const u32 band = (c & 0x00FFFFFFu) | 0x73u << 24;
+        add_line(a + n * 2.5f, b + n * 2.5f, band);
+        add_line(a - n * 2.5f, b - n * 2.5f, band);
+    }
 }
 
 void tower_marks_overlay() {

@@ -4,7 +4,8 @@
 // ability reaches. Per-frame overlay builders appending to the shared line
 // and tool-circle batches (draw/overlay.h); nothing is kept.
 //
-// Entry points: bldg_outline_add, placed_ranges_overlay, tower_marks_overlay.
+// Entry points: bldg_outline_add, placed_ranges_overlay, wall_line_overlay,
+// tower_marks_overlay.
 // Frame thread.
 #pragma once
 #include "core/base.h"
@@ -14,6 +15,9 @@
 void bldg_outline_add(i64 building, u32 colour);
 // The garrison tool over a building: its outline and the reach it would get.
 void placed_ranges_overlay();
+// The wall tool's line under way: rings at its ends, the line and its 5 m
+// band, red when it is refused or dearer than the money.
+void wall_line_overlay();
 // The tower tools over a building while planning: its outline in the tool's
 // colour (red when it cannot take the unit) with the reach and dead-zone rings.
 void tower_marks_overlay();

@@ -478,3 +478,7 @@ void rebuild_bridge_gap_batch() {
     std::vector<u32> white(v.size(), 0xFFFFFFFFu);
     mesh = mesh_make_2d(v, white);
 }
+
+void zone_walls_draw(const Mat4& mvp) {
+    solid_slot_draw(mvp, wall_solid_batch.positions, wall_solid_batch.colors, Solid_Slot::Zone_Walls);
+}

@@ -16,7 +16,8 @@
 // Entry points: build_wall_verts (every frame: builds and draws slot 3),
 // wall_verts_build (the same without the draw), append_wall,
 // append_wall_band, wall_band_outline, breach_marks_build,
-// breach_marks_verts, wall_extras_draw, rebuild_bridge_gap_batch. Frame thread.
+// breach_marks_verts, wall_extras_draw, rebuild_bridge_gap_batch,
+// zone_walls_draw (the 3D prisms). Frame thread.
 #pragma once
 #include <span>
 #include <vector>
@@ -67,3 +68,5 @@ void breach_marks_build(const Mat4& mvp);
 void wall_extras_draw(const Mat4& mvp);
 // The water mesh over the sunk bridge cells (world_meshes.bridge_gaps).
 void rebuild_bridge_gap_batch();
+// Stands the walls up in the 3D view: draws the prisms wall_solid_batch holds.
+void zone_walls_draw(const Mat4& mvp);

@@ -36,9 +36,9 @@
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 #include "tips/frame_standins.h"
+#include "zones/drag_price.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 
 namespace {

@@ -23,7 +23,6 @@
 #include "world/buildings.h"
 #include "zones/gate.h"
 #include "zones/safezone.h"
-#include "zones/zone_standins.h"
 
 namespace {
 

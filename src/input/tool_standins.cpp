@@ -10,12 +10,15 @@
 #include "install/stage_start.h"
 #include "shell/input_state.h"
 #include "shell/view_tilted.h"
+#include "zones/zone_shape.h"
 
 void battleship_cache_invalidate() {}
 void evac_tool_arm(bool, std::string_view) {}
 void officer_paint_arm() {}
-// The release ends an aim, else the selection drag (a box or a click).
+// The release ends a zone corner drag, else an aim, else the selection drag
+// (a box or a click).
 void commit_paint(V2 pos) {
+    if (vertex_drag_release(pos)) return;
     aim_release(pos);
     sel_release(pos);
 }

@@ -40,7 +40,7 @@
 #include "zones/fortify.h"
 #include "zones/gate.h"
 #include "zones/safezone.h"
-#include "zones/zone_standins.h"
+#include "zones/zone_shape.h"
 
 Tool_State tool_state;
 
@@ -289,7 +289,8 @@ void tool_disarm() {
     s.gate_tool = s.wall_tool = s.wall_line = s.dozer_route = false;
     spray_end();
     s.paint = s.paint_stroke = false;
-    s.mine_drag = s.trap_drag = s.garrison_drag = s.tower_drag = s.upgrade_drag = s.zone_edge_drag = false;
+    s.mine_drag = s.trap_drag = s.garrison_drag = s.tower_drag = s.upgrade_drag = false;
+    vertex_drag_end();
 }
 
 void tool_disarm_all() {
@@ -310,7 +311,7 @@ bool cancel_pressed() {
         return true;
     };
     if (s.zone_edge_drag) {
-        s.zone_edge_drag = false;
+        vertex_drag_end();
         sfx_play(Sfx::Tool_Cancel);
         return true;
     }

@@ -40,7 +40,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/gate.h"
 #include "zones/wallline.h"
-#include "zones/zone_standins.h"
+#include "zones/zone_shape.h"
 
 std::vector<World_Label> world_labels;
 
@@ -336,7 +336,7 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
         return;
     }
     if (t == Tool::SafeZone) {
-        if (planning()) safezone_draft_click(ground);
+        if (planning() && !safezone_corner_drag_begin(ground, screen)) safezone_draft_click(ground);
         return;
     }
     if (t != Tool::None) {
@@ -390,7 +390,7 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
         m.strike_seed = 0;
     } else if (m.heli) {
         // The helicopter call comes with the vehicles.
-    } else if (safezone_edge_drag_begin(ground, screen)) {
+    } else if (safezone_corner_drag_begin(ground, screen)) {
     } else if (gate_drag_begin(pick, ground, screen)) {
     } else if (m.zone_draw == Play_Mode::Build) {
         if (planning()) safezone_draft_click(ground);

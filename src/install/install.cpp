@@ -25,7 +25,6 @@
 #include "sim/sim_driver.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 #include "map/dedupe.h"
 #include "map/mesh.h"

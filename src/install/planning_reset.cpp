@@ -26,7 +26,6 @@
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/ammo.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 
 void planning_reset(Planning_Reset_Road road) {

@@ -18,7 +18,6 @@
 #include "render/frame_standins.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 #include "map/dedupe.h"
 #include "planning/building_classes.h"

@@ -44,7 +44,6 @@
 #include "planning/special_reach.h"
 #include "planning/zone_standins.h"
 #include "zones/fortify.h"
-#include "zones/zone_standins.h"
 #include "planning/stage_scale.h"
 #include "render/dots.h"
 #include "shell/camera_view.h"

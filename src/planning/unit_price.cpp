@@ -14,6 +14,7 @@
 #include "sim/placed_units.h"
 #include "world/buildings.h"
 #include "world/walls.h"
+#include "zones/drag_price.h"
 #include "zones/safezone.h"
 
 i64 bldg_count() { return (i64)buildings.rects.size(); }
@@ -58,6 +59,8 @@ bool safezone_cell_in(V2 p) {
     if (b.cols <= 0 || !v2_finite(p) || !(b.cell_size > 0)) return false;
     f32 fx = p.x / b.cell_size, fy = p.y / b.cell_size;
     if (!(fx >= 0 && fy >= 0 && fx < (f32)b.cols && fy < (f32)b.rows)) return false;
+    // A corner drag prices the units against the zones as they would be.
+    if (drag_price_cache.price_zones) return zones_cell_inside(*drag_price_cache.price_zones, (i64)fx, (i64)fy);
     if (zone_state.dirty) safezone_refresh();
     return safe_cells_inside(b.safe, (i64)fx, (i64)fy);
 }

@@ -94,7 +94,6 @@
 #include "world/buildings.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 #include "lang/font_files.h"
 

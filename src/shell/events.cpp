@@ -48,7 +48,6 @@
 #include "text/ui_layers.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 
 Event_Queue event_queue;

@@ -37,8 +37,8 @@
 #include "world/safezone_records.h"
 #include "world/walls.h"
 #include "zones/safezone.h"
+#include "zones/zone_shape.h"
 #include "zones/safezone_lasso.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 
 Hud_Flash hud_flash;
@@ -218,7 +218,7 @@ static void tool_drags_clear() {
     m.garrison_drag = false;
     m.tower_drag = false;
     m.upgrade_drag = false;
-    m.zone_edge_drag = false;
+    vertex_drag_end();
     if (gate_slide.active) {
         std::vector<V2>& gates = gate_plan.gate_spots;
         i64 g = gate_slide.gate;

@@ -94,7 +94,6 @@
 #include "zones/zone_draw.h"
 #include "zones/zone_lines.h"
 #include "zones/zone_readout.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 
 Kill_Marks kill_marks;

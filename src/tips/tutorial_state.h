@@ -10,7 +10,10 @@
 enum : u32 {
     TUT_ZOOMED = 1u << 0,
     TUT_RETRY = 1u << 1,
+    TUT_FORTIFIED = 1u << 2,    // a zone's walls went up a fortify level
     TUT_LOADOUT = 1u << 6,  // the loadout screen was opened
+    TUT_ZONE_CORNER = 1u << 7,  // a corner was inserted into a zone edge
+    TUT_ZONE_DRAG = 1u << 8,    // a corner drag reshaped a zone
     TUT_PANNED = 1u << 9,
     TUT_TILTED = 1u << 10,
 };

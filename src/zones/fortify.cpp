@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "audio/sfx.h"
+#include "campaign/ultra_standins.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -14,9 +15,11 @@
 #include "lang/lang.h"
 #include "planning/stock.h"
 #include "shell/flash.h"
+#include "tips/tutorial_state.h"
 #include "world/buildings.h"
 #include "world/walls.h"
 #include "zones/safezone.h"
+#include "zones/zone_shape.h"
 #include "zones/zonesegs.h"
 
 i64 fortify_top_level() { return std::min<i64>(std::max<i64>(config.wall_max_level, 1), 7); }
@@ -114,6 +117,7 @@ bool fortify_zone_raise(i64 z, V2 at) {
         if (r.levels[i] < low + 1) r.levels[i] = (u8)(low + 1);
     zone_walls_relevel();
     money_take(price);
+    tut_actions |= TUT_FORTIFIED;
     std::string lv = whole((f64)(low + 1));
     std::string mult = whole(LEVEL_MULT[low] * config.barricade_hp / std::max(config.barricade_hp, 1.0f));
     flash_template("bar.flash.fortified", {{"lv", lv}, {"mult", mult}});
@@ -135,6 +139,21 @@ bool fortify_refund_level(i64 z) {
     zone_lv_fit(z);
     i64 top = zone_top_level(zone_state.zones[(size_t)z]);
     if (top <= 1) return false;
+    // An Ultra run keeps the levels the stage was handed; levels bought here
+    // can still be taken back.
+    if (i64 at = ultra_handed_ring(z); at >= 0) {
+        const Safe_Zone& r = zone_state.zones[(size_t)z];
+        for (size_t i = 0; i < level_edges(r); ++i) {
+            if (r.levels[i] < top) continue;
+            size_t k = (size_t)at + i;
+            i64 handed = k < handed_zones.levels.size() ? std::max<i64>(handed_zones.levels[k], 1) : 1;
+            if (handed >= top) {
+                flash_raise(lang_get("hud.ultra.locked"), true);
+                sfx_deny();
+                return false;
+            }
+        }
+    }
     f32 refund = -fortify_step_price(z, top, false);
     Safe_Zone& r = zone_state.zones[(size_t)z];
     for (size_t i = 0; i < level_edges(r); ++i)

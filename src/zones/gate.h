@@ -3,8 +3,11 @@
 // click and toggle, and adding a gate to the list the world marks.
 //
 // Entry points: gate_fit, gate_wall_seg_at, gate_add, gate_tool_click,
-// gate_tool_toggle.
+// gate_tool_toggle, gates_carry, gate_partner_wall, gate_labels_build.
 #pragma once
+#include <span>
+#include <vector>
+
 #include "core/base.h"
 #include "core/vec2.h"
 
@@ -22,3 +25,10 @@ bool gate_add(V2 g);
 void gate_tool_click(V2 ground);
 // Arms or disarms the gate tool.
 void gate_tool_toggle();
+// Carries the gates on the changed edges of a record from its old corners to
+// its new ones (moving entries of *gates); one moved flag per gate.
+std::vector<u8> gates_carry(std::span<const V2> old_ring, std::span<const V2> new_ring, std::vector<V2>* gates);
+// The zone wall at p belongs to the co-op partner (only in a linked session).
+bool gate_partner_wall(V2 p);
+// The gate tool's price label at the wall under the mouse (every frame).
+void gate_labels_build();

@@ -29,7 +29,7 @@
 #include "world/walls.h"
 #include "zones/fortify.h"
 #include "zones/zone_fill.h"
-#include "zones/zone_standins.h"
+#include "zones/zone_shape.h"
 #include "zones/zoneland.h"
 #include "zones/zonesegs.h"
 
@@ -90,6 +90,24 @@ bool segments_cross(V2 a1, V2 a2, V2 b1, V2 b2) {
     if (d2 == 0 && touches(b2, a1, a2)) return true;
     if (d3 == 0 && touches(a1, b1, b2)) return true;
     if (d4 == 0 && touches(a2, b1, b2)) return true;
+    return false;
+}
+
+V2 seg_nearest(V2 p, V2 a, V2 b, f32* t_out) {
+    V2 d = b - a;
+    f32 len2 = v2_len2(d);
+    f32 t = len2 > 0 ? std::clamp(v2_dot(p - a, d) / len2, 0.0f, 1.0f) : 0.0f;
+    if (t_out) *t_out = t;
+    return a + d * t;
+}
+
+bool ring_edge_crosses(std::span<const V2> ring, size_t i) {
+    const size_t n = ring.size();
+    const V2 a = ring[i], b = ring[(i + 1) % n];
+    for (size_t j = 0; j < n; ++j) {
+        if (j == i || (i + 1) % n == j || (j + 1) % n == i) continue;
+        if (segments_cross(a, b, ring[j], ring[(j + 1) % n])) return true;
+    }
     return false;
 }
 

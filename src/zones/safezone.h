@@ -248,5 +248,11 @@ f64 ring_area(std::span<const V2> ring);
 bool ring_inside_ring(std::span<const V2> a, std::span<const V2> b);
 // Segment a1-a2 meets segment b1-b2; sharing only an end point is no meeting.
 bool segments_cross(V2 a1, V2 a2, V2 b1, V2 b2);
+// The point of segment a-b nearest p (parameter clamped to 0..1, in *t when
+// asked; a zero-length segment gives a).
+V2 seg_nearest(V2 p, V2 a, V2 b, f32* t = nullptr);
+// Edge i of the closed ring (corner i to i + 1) meets an edge of the ring
+// that shares no corner with it.
+bool ring_edge_crosses(std::span<const V2> ring, size_t i);
 // The point clamped into the world grid (unchanged while there is no grid).
 V2 world_clamp(V2 p);

@@ -22,7 +22,7 @@
 #include "shell/flash.h"
 #include "shell/input_state.h"
 #include "world/buildings.h"
-#include "zones/zone_standins.h"
+#include "zones/zone_close.h"
 #include "zones/zoneland.h"
 #include "zones/zonesegs.h"
 
@@ -129,17 +129,19 @@ void safezone_draft_click(V2 p) {
     if (snapped && n >= 1 && snap == draft[n - 1]) return;
     V2 c = snapped ? snap : q;
     if (n >= 1) {
+        Zone_Close close;
         bool closed = false;
+        V2 meet = c;
         if (snapped) {
             std::vector<V2> ring = draft;
             ring.push_back(c);
-            closed = safezone_wall_close(&ring);
+            closed = safezone_wall_close(ring, &close);
         }
-        if (!closed) {
-            std::vector<V2> ring = draft;
-            closed = safezone_touch_close(&ring, &c);
+        if (!closed) closed = safezone_touch_close(draft, c, &close, &meet);
+        if (closed) {
+            safezone_close_commit(&close, meet);
+            return;
         }
-        if (closed) return;
     }
     if ((i64)n >= SAFEZONE_MAX_CORNERS) {
         error_flash("hud.safezone.too_many_points");
@@ -160,9 +162,8 @@ bool safezone_draft_undo() {
     return true;
 }
 
-bool safezone_draft_finish() {
+bool safezone_finish_check(std::span<const V2> draft) {
     Zone_State& zs = zone_state;
-    std::vector<V2>& draft = zs.draft;
     size_t n = draft.size();
     if (n < 3) {
         error_flash("hud.safezone.need_three");
@@ -193,6 +194,13 @@ bool safezone_draft_finish() {
             return false;
         }
     }
+    return true;
+}
+
+bool safezone_draft_finish() {
+    Zone_State& zs = zone_state;
+    std::vector<V2>& draft = zs.draft;
+    if (!safezone_finish_check(draft)) return false;
     safezone_refresh();
     f64 added = safezone_outline_added_by(draft);
     f32 gain = budget_change_gain(draft);
@@ -256,9 +264,9 @@ bool safezone_draft_ring(std::vector<V2>* ring, V2* point, bool* snapped) {
             return false;
         }
         ring->push_back(snap);
-        std::vector<V2> trial = *ring;
-        if (safezone_wall_close(&trial)) {
-            *ring = trial;
+        Zone_Close close;
+        if (safezone_wall_close(*ring, &close)) {
+            *ring = std::move(close.poly);
             *point = snap;
             *snapped = true;
             return true;
@@ -266,10 +274,10 @@ bool safezone_draft_ring(std::vector<V2>* ring, V2* point, bool* snapped) {
         ring->pop_back();
     }
     V2 c = did ? snap : m;
-    std::vector<V2> trial = draft;
+    Zone_Close close;
     V2 cross = c;
-    if (safezone_touch_close(&trial, &cross)) {
-        *ring = trial;
+    if (safezone_touch_close(draft, c, &close, &cross)) {
+        *ring = std::move(close.poly);
         *point = cross;
         *snapped = true;
         return true;

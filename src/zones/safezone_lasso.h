@@ -4,7 +4,7 @@
 // While it is open, the ring the next click would make is previewed with its
 // price (cached in draft_cost_cache until the ring changes).
 //
-// Entry points: safezone_draft_click, safezone_draft_finish,
+// Entry points: safezone_draft_click, safezone_draft_finish, safezone_finish_check,
 // safezone_draft_ring, safezone_draft_cost, safezone_draft_red,
 // safezone_snap_point, safezone_draft_next_crosses,
 // safezone_draft_close_crosses, safezone_draft_undo.
@@ -30,6 +30,9 @@ extern Draft_Cost_Cache draft_cost_cache;
 void safezone_draft_click(V2 p);
 // Closes the lasso into a zone; false (with a message) when refused.
 bool safezone_draft_finish();
+// The finish's checks (corners, crossing, size, planning, zone limit) for a
+// lasso of these corners, with the finish's messages; true when it would pass.
+bool safezone_finish_check(std::span<const V2> draft);
 // The ring the next click would make; true when it would close along a wall.
 bool safezone_draft_ring(std::vector<V2>* ring, V2* point, bool* snapped);
 // Price of the zone the next click would make or close.

@@ -22,10 +22,10 @@
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "world/world_config.h"
+#include "zones/drag_price.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/zone_prices.h"
-#include "zones/zone_standins.h"
 #include "zones/zoneland.h"
 
 namespace {
@@ -260,7 +260,7 @@ void safezone_refresh() {
         safezone_rebuild_regions();
         zs.civ_count_key = -1;
         draft_cost_cache = Draft_Cost_Cache{};
-        vertex_drag_baseline_clear();
+        drag_price_clear();
         zs.outline_cache_valid = false;
         zone_price_caches_clear();
         ability_counts_invalidate();

@@ -22,6 +22,7 @@
 #include "zones/safezone.h"
 #include "zones/wallline.h"
 #include "zones/zone_prices.h"
+#include "zones/zone_shape.h"
 #include "zones/zoneland.h"
 #include "zones/zonesegs.h"
 
@@ -152,4 +153,74 @@ void cmd_clear_gates(const Admin_Args&) {
     gate_plan.gates_dirty = true;
     gates_mark();
     reply("%d gates taken out", (int)n);
+}
+
+// ---- corners ----
+
+namespace {
+// The corner nearest p over every record, at any distance (the first of equals).
+bool corner_nearest(V2 p, i64* zone, i64* corner) {
+    f32 best = INFINITY;
+    *zone = *corner = -1;
+    const std::vector<Safe_Zone>& zones = zone_state.zones;
+    for (size_t z = 0; z < zones.size(); ++z)
+        for (size_t i = 0; i < zones[z].corners.size(); ++i) {
+            f32 d = v2_len2(zones[z].corners[i] - p);
+            if (d < best) {
+                best = d;
+                *zone = (i64)z;
+                *corner = (i64)i;
+            }
+        }
+    return *zone >= 0;
+}
+}  // namespace
+
+void cmd_move_zone_corner_here(const Admin_Args& a) {
+    if (!planning_only()) return;
+    i64 z, c;
+    if (!corner_nearest(a.world, &z, &c)) {
+        reply("no safe zone on the board");
+        return;
+    }
+    safezone_reshape(z, c, a.world);
+}
+
+void cmd_add_zone_corner_here(const Admin_Args& a) {
+    if (!planning_only()) return;
+    f32 best = INFINITY;
+    i64 zone = -1, edge = -1;
+    V2 at{};
+    const std::vector<Safe_Zone>& zones = zone_state.zones;
+    for (size_t z = 0; z < zones.size(); ++z) {
+        const std::vector<V2>& c = zones[z].corners;
+        size_t n = c.size();
+        if (n == 2) continue;
+        for (size_t j = 0; j < n; ++j) {
+            if (c[j] == c[(j + 1) % n]) continue;
+            V2 on = seg_nearest(a.world, c[j], c[(j + 1) % n]);
+            f32 dist = v2_len2(a.world - on);
+            if (dist < best) {
+                best = dist;
+                zone = (i64)z;
+                edge = (i64)j;
+                at = on;
+            }
+        }
+    }
+    if (zone < 0) {
+        reply("no safe zone on the board");
+        return;
+    }
+    safezone_insert_corner(zone, edge, at);
+}
+
+void cmd_delete_zone_corner(const Admin_Args& a) {
+    if (!planning_only()) return;
+    i64 z, c;
+    if (!corner_nearest(a.world, &z, &c)) {
+        reply("no safe zone on the board");
+        return;
+    }
+    safezone_delete_corner(z, c);
 }

@@ -1,8 +1,10 @@
 #include "zones/zone_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/zone_standins.h"
 #include "devtools/dev_state.h"
@@ -14,9 +16,11 @@
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
+#include "zones/drag_price.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/zone_fill.h"
+#include "zones/zone_shape.h"
 
 namespace {
 
@@ -33,7 +37,8 @@ void draw_zone_fill(const Mat4& mvp) {
     zone_mesh_draw(mvp, f.glow_mesh);
     zone_mesh_draw(mvp, f.core_mesh);
     if (bldg_view == Bldg_View::Ownership && !zone_state.zones.empty()) draw_zone_owner_fill(mvp);
-    if (!zone_state.draft.empty() && !camera_intro.running && !dev_state.cinematic) zone_preview_fill(mvp);
+    if ((!zone_state.draft.empty() || vertex_drag.active) && !camera_intro.running && !dev_state.cinematic)
+        zone_preview_fill(mvp);
 }
 
 void draw_zone_owner_fill(const Mat4& mvp) {
@@ -64,8 +69,41 @@ void draw_zone_owner_fill(const Mat4& mvp) {
     poly_draw(mvp, fill_batch.positions, fill_batch.colors, 1, false, false, 0);
 }
 
+namespace {
+
+// The rings of every record sharing the dragged corner, moved to the cursor;
+// none while the move breaks a ring rule.
+void corner_drag_fill(const Mat4& mvp) {
+    const Vertex_Drag& d = vertex_drag;
+    const V2 ground = screen_to_ground(input.mouse_pos);
+    std::vector<Corner_Link> links;
+    safezone_corner_links(d.zone, d.corner, &links);
+    if (links.empty() || !safezone_links_problem(links, ground).empty()) return;
+    const f32 cost = safezone_vdrag_cost_at();
+    const bool red = std::round(cost) > std::round(stage_globals.money) || drag_price_cache.over_cap;
+    const u32 colour = red ? PREVIEW_OVER_BUDGET : rgba8_pack(config.col_safe_zone_stripe);
+    std::vector<V2> tris;
+    for (const Corner_Link& l : links) {
+        std::vector<V2> ring = safezone_moved_ring(l.zone, l.corner, ground);
+        if (ring.size() < 3) continue;
+        tris.clear();
+        ear_clip(ring, &tris);
+        for (V2 p : tris) {
+            fill_batch.positions.push_back(p);
+            fill_batch.colors.push_back(colour);
+        }
+    }
+    poly_draw(mvp, fill_batch.positions, fill_batch.colors, 0, false, false, 0);
+}
+
+}  // namespace
+
 void zone_preview_fill(const Mat4& mvp) {
     overlay_batch_clear(&fill_batch);
+    if (vertex_drag.active) {
+        corner_drag_fill(mvp);
+        return;
+    }
     std::vector<V2> ring, tris;
     V2 point;
     bool snapped = false;
@@ -80,8 +118,4 @@ void zone_preview_fill(const Mat4& mvp) {
         fill_batch.colors.push_back(colour);
     }
     poly_draw(mvp, fill_batch.positions, fill_batch.colors, 0, false, false, 0);
-}
-
-void zone_walls_draw(const Mat4& mvp) {
-    solid_slot_draw(mvp, wall_solid_batch.positions, wall_solid_batch.colors, Solid_Slot::Zone_Walls);
 }

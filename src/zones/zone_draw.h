@@ -2,11 +2,10 @@
 // state and the tint and glow meshes up to date and draws them on the ground
 // (after the water and roads, under rubble, buildings and the crowd), then
 // the frame's own fills: every zone in its owner's colour in the co-op
-// ownership view, and the lasso's preview fill. zone_walls_draw stands the
-// zones' walls up in the 3D view. The thin outline lines are zones/zone_lines.h.
+// ownership view, and the lasso's and corner drag's preview fill. The thin
+// outline lines are zones/zone_lines.h.
 //
-// Entry points: draw_zone_fill, draw_zone_owner_fill, zone_preview_fill,
-// zone_walls_draw.
+// Entry points: draw_zone_fill, draw_zone_owner_fill, zone_preview_fill.
 #pragma once
 #include "core/base.h"
 #include "core/mat4.h"
@@ -15,4 +14,3 @@ void draw_zone_fill(const Mat4& mvp);
 void draw_zone_owner_fill(const Mat4& mvp);
 // The lasso's preview fill (poly slot 0); nothing without one.
 void zone_preview_fill(const Mat4& mvp);
-void zone_walls_draw(const Mat4& mvp);

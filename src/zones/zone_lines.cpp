@@ -10,6 +10,8 @@
 #include "input/hover.h"
 #include "input/frame_standins.h"
 #include "input/hud_hit.h"
+#include "input/selection.h"
+#include "shell/flash.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "draw/bldg_tints.h"
@@ -17,6 +19,7 @@
 #include "shell/input_state.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
+#include "zones/zone_shape.h"
 
 namespace {
 
@@ -69,6 +72,32 @@ void lasso_preview() {
     lines_to_alt = false;
 }
 
+// Every record that shares the dragged corner, moved to the cursor: its ring
+// in the edge colour (the edges at the corner in warning when the move is
+// refused) and rings on its corners.
+void corner_drag_preview(V2 ground, f32 reach_px) {
+    const Vertex_Drag& d = vertex_drag;
+    std::vector<Corner_Link> links;
+    safezone_corner_links(d.zone, d.corner, &links);
+    if (links.empty()) return;
+    const bool bad = !safezone_links_problem(links, ground).empty();
+    const u32 edge = rgba8_pack(config.col_safe_zone_edge);
+    for (const Corner_Link& l : links) {
+        std::vector<V2> ring = safezone_moved_ring(l.zone, l.corner, ground);
+        const size_t n = ring.size();
+        if (n < 2 || l.corner < 0 || (size_t)l.corner >= n) continue;
+        const size_t k = (size_t)l.corner;
+        for (size_t i = 0; i < n; i++) {
+            const bool at_corner = i == k || (i + 1) % n == k;
+            add_line(ring[i], ring[(i + 1) % n], bad && at_corner ? WARNING : edge);
+        }
+        lines_to_alt = true;
+        for (size_t i = 0; i < n; i++)
+            add_circle(ring[i], px_to_m(i == k ? reach_px * 0.5f : 3.0f), i == k && bad ? WARNING : edge, 12);
+        lines_to_alt = false;
+    }
+}
+
 }  // namespace
 
 i64 zone_outline_nearest(V2 p, f32 reach, V2* at) {
@@ -93,16 +122,22 @@ i64 zone_outline_nearest(V2 p, f32 reach, V2* at) {
 
 void append_safezone_lines() {
     if (game_status.game_state != Game_State::Planning) return;
-    const u32 selection = rgba8_pack(config.col_selection), hover_col = with_alpha(selection, 115);
+    const u32 sel_col = rgba8_pack(config.col_selection), hover_col = with_alpha(sel_col, 115);
     const Tool armed = tool_armed();
     const bool drafting = !zone_state.draft.empty();
-    const bool may_pick = !drafting && camera.tilt <= 0 && !mouse_over_hud(input.mouse_pos) &&
-                          (armed == Tool::None || armed == Tool::SafeZone);
+    const bool dragging = vertex_drag.active;
+    const bool zone_tools = armed == Tool::None || armed == Tool::SafeZone;
+    const bool may_pick = !drafting && !dragging && !drags_any_active() && camera.tilt <= 0 &&
+                          !mouse_over_hud(input.mouse_pos) && zone_tools;
     const V2 ground = screen_to_ground(input.mouse_pos);
+    const f32 reach = safezone_corner_reach_px();
     i64 hovered = hover_zone();
     bool near_point = false;
     V2 near_at{0, 0};
-    if (may_pick && armed == Tool::None) {
+    i64 corner_zone = -1, corner = -1;
+    if (may_pick && safezone_corner_pick(ground, &corner_zone, &corner)) {
+        hovered = corner_zone;
+    } else if (may_pick && armed == Tool::None) {
         V2 at;
         i64 z = zone_outline_nearest(ground, px_to_m(10), &at);
         if (z >= 0) {
@@ -111,8 +146,33 @@ void append_safezone_lines() {
             near_at = at;
         }
     }
-    if (hovered >= 0 && hovered < (i64)zone_state.zones.size()) closed_ring(zone_state.zones[(size_t)hovered].corners, hover_col);
-    if (near_point) add_circle(near_at, px_to_m(3), selection, 12);
+    const std::vector<i64>& selected = selection.zones;
+    const bool hovered_selected = std::find(selected.begin(), selected.end(), hovered) != selected.end();
+    if (hovered >= 0 && hovered < (i64)zone_state.zones.size() && !hovered_selected && !(dragging && hovered == vertex_drag.zone))
+        closed_ring(zone_state.zones[(size_t)hovered].corners, hover_col);
+    for (i64 z : selected)
+        if (z >= 0 && z < (i64)zone_state.zones.size() && !(dragging && z == vertex_drag.zone))
+            closed_ring(zone_state.zones[(size_t)z].corners, sel_col);
+    if (near_point) add_circle(near_at, px_to_m(3), sel_col, 12);
+    if (zone_tools && !drafting) {
+        std::vector<Corner_Link> links;
+        if (dragging) safezone_corner_links(vertex_drag.zone, vertex_drag.corner, &links);
+        lines_to_alt = true;
+        for (i64 z : selected) {
+            if (z < 0 || z >= (i64)zone_state.zones.size()) continue;
+            bool linked = false;
+            for (const Corner_Link& l : links) linked |= l.zone == z;
+            if (linked) continue;
+            for (V2 c : zone_state.zones[(size_t)z].corners) add_circle(c, px_to_m(reach * 0.5f), sel_col, 16);
+        }
+        if (corner_zone >= 0) {
+            V2 c = zone_state.zones[(size_t)corner_zone].corners[(size_t)corner];
+            add_circle(c, px_to_m(reach * 0.5f), sel_col, 16);
+            add_circle(c, px_to_m(reach), sel_col, 20);
+        }
+        lines_to_alt = false;
+    }
+    if (dragging) corner_drag_preview(ground, reach);
     if (armed == Tool::SafeZone && may_pick) {
         V2 snap;
         if (safezone_snap_point(ground, &snap)) {

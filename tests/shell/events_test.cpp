@@ -25,7 +25,6 @@
 #include "sim/sim_driver.h"
 #include "support/temp_dir.h"
 #include "zones/safezone.h"
-#include "zones/zone_standins.h"
 
 namespace {
 

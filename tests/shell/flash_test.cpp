@@ -25,7 +25,6 @@
 #include "world/buildings.h"
 #include "support/temp_dir.h"
 #include "world/safezone_records.h"
-#include "zones/zone_standins.h"
 
 namespace {
 
