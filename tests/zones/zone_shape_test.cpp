@@ -12,10 +12,12 @@
 #include "lang/lang.h"
 #include "shell/flash.h"
 #include "shell/input_state.h"
+#include "tips/tutorial_state.h"
 #include "world/safezone_records.h"
 #include "zone_fixture.h"
 #include "zones/drag_price.h"
 #include "zones/fortify.h"
+#include "zones/gate.h"
 #include "zones/zone_close.h"
 #include "zones/zone_prices.h"
 #include "zones/zone_shape.h"
@@ -61,7 +63,7 @@ TEST_F(Zone_Shape_T, SharedCornerMovesBothZonesACrossingDragMovesNeither) {
     ASSERT_TRUE(safezone_reshape(0, 1, {220, 90}));
     EXPECT_EQ(corners(0)[1], (V2{220, 90}));
     EXPECT_EQ(corners(1)[0], (V2{220, 90})) << "the linked corner of the second zone";
-    EXPECT_EQ(flashed().rfind("Safe zone reshaped.", 0), 0u);
+    EXPECT_EQ(flashed(), lang_fill("hud.safezone.reshaped", {{"pct", "0"}, {"gain", "+0"}}));
 
     // Moving the other shared corner far right folds the second zone over itself.
     const std::vector<V2> a = corners(0), b = corners(1);
@@ -127,8 +129,8 @@ TEST_F(Zone_Shape_T, DragPreviewEqualsTheMoneyAfterRelease) {
     zone_land_settle();
     const V2 press = world_to_screen({200, 200}, 0);
     ASSERT_TRUE(safezone_corner_drag_begin({200, 200}, press));
-    EXPECT_EQ(vertex_drag.zone, 0);
-    EXPECT_EQ(vertex_drag.corner, 2);
+    EXPECT_EQ(vertex_drag.zone, 1) << "the later of two corners at one spot";
+    EXPECT_EQ(vertex_drag.corner, 3);
     input.mouse_pos = world_to_screen({235, 240}, 0);
     const f32 cost = safezone_vdrag_cost_at();
     EXPECT_GT(cost, 0) << "longer walls, a fortified edge and more land";
