@@ -16,10 +16,12 @@
 #include "render/gfx.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
+#include "shell/input_state.h"
 #include "devtools/dev_state.h"
 #include "world/walls.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
+#include "zones/zone_shape.h"
 
 Overlay_Batch wall_outline_batch;
 
@@ -316,16 +318,35 @@ void wall_verts_build(f32 height) {
         for (const Barricade& w : B.barricades)
             if (wall_on_zone(w, zones[(size_t)h])) append_wall(w, true, height, &st, &scratch, &colours);
 
-    // The lasso's preview of the walls its ring would lay.
+    // The previews of the walls a corner drag or the lasso would lay.
     const bool lasso = tool_state.zone_draw == Play_Mode::Build && !zone_state.draft.empty();
-    if (!lasso || camera_intro.running || dev_state.cinematic) return;
+    if ((!lasso && !vertex_drag.active) || camera_intro.running || dev_state.cinematic) return;
+    const f32 hw = std::max(config.barricade_width_level1, 0.05f) / 2;
+    if (vertex_drag.active) {
+        // Only the two edges at the moved corner of every record sharing it.
+        const u32 colour = with_alpha(pack_color(config.col_barricade), 128.0f / 255.0f);
+        const V2 ground = screen_to_ground(input.mouse_pos);
+        std::vector<Corner_Link> links;
+        safezone_corner_links(vertex_drag.zone, vertex_drag.corner, &links);
+        for (const Corner_Link& l : links) {
+            const std::vector<V2> ring = safezone_moved_ring(l.zone, l.corner, ground);
+            const size_t n = ring.size(), k = (size_t)l.corner;
+            if (n < 2 || k >= n) continue;
+            if (n == 2) {
+                preview_edge(ring[0], ring[1], colour, hw, &st, &scratch);
+                continue;
+            }
+            preview_edge(ring[(k + n - 1) % n], ring[k], colour, hw, &st, &scratch);
+            preview_edge(ring[k], ring[(k + 1) % n], colour, hw, &st, &scratch);
+        }
+        return;
+    }
     std::vector<V2> ring;
     V2 point{};
     bool snapped = false;
     safezone_draft_ring(&ring, &point, &snapped);
     const bool over = safezone_draft_cost() > stage_globals.money;
     const u32 colour = over ? rgba(242, 77, 64, 153) : with_alpha(pack_color(config.col_barricade), 128.0f / 255.0f);
-    const f32 hw = std::max(config.barricade_width_level1, 0.05f) / 2;
     const size_t n = ring.size();
     const size_t edges = n > 2 ? n : (n == 2 ? 1 : 0);
     for (size_t i = 0; i < edges; ++i) preview_edge(ring[i], ring[(i + 1) % n], colour, hw, &st, &scratch);

@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include "audio/sfx.h"
-#include "campaign/ultra_standins.h"
+#include "campaign/campaign.h"
+#include "campaign/plan.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -146,7 +147,8 @@ bool fortify_refund_level(i64 z) {
         for (size_t i = 0; i < level_edges(r); ++i) {
             if (r.levels[i] < top) continue;
             size_t k = (size_t)at + i;
-            i64 handed = k < handed_zones.levels.size() ? std::max<i64>(handed_zones.levels[k], 1) : 1;
+            const std::vector<u8>& handed_levels = campaign_run.carried.zone_levels;
+            i64 handed = k < handed_levels.size() ? std::max<i64>(handed_levels[k], 1) : 1;
             if (handed >= top) {
                 flash_raise(lang_get("hud.ultra.locked"), true);
                 sfx_deny();

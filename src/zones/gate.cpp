@@ -9,14 +9,20 @@
 #include "audio/sfx.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
-#include "coop/zone_standins.h"
+#include "coop/coop_owned.h"
 #include "core/game_status.h"
+#include "campaign/stage.h"
+#include "hud/world_labels.h"
+#include "input/hud_hit.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "lang/lang.h"
 #include "planning/stock.h"
+#include "shell/camera_view.h"
 #include "shell/flash.h"
+#include "shell/input_state.h"
+#include "shell/view_tilted.h"
 #include "world/buildings.h"
 #include "world/safezone_records.h"
 #include "world/walls.h"
@@ -70,7 +76,7 @@ bool gate_partner_wall(V2 p) {
         if (n < 2) continue;
         for (size_t e = 0; e < (n == 2 ? 1 : n); ++e) {
             if (v2_len2(p - seg_nearest(p, c[e], c[(e + 1) % n])) > reach * reach) continue;
-            if (!coop_linked() || !coop_zone_partners((i64)z)) return false;
+            if (!coop_linked() || coop_zone_mine((i64)z)) return false;
             any = true;
             break;
         }
@@ -204,4 +210,25 @@ std::vector<u8> gates_carry(std::span<const V2> C, std::span<const V2> N, std::v
         moved[g] = 1;
     }
     return moved;
+}
+
+// ---- the price label ----
+
+void gate_labels_build(V2 keep_min, V2 keep_max) {
+    if (!tool_state.gate_tool || game_status.game_state != Game_State::Planning || input.pan_drag || input.tilt_drag ||
+        view_tilted() || mouse_over_hud(input.mouse_pos))
+        return;
+    V2 g;
+    if (!gate_wall_seg_at(screen_pick_point(input.mouse_pos), &g)) return;
+    bool ok = money_covers(config.gate_cost, stage_globals.money);
+    char buf[96];
+    if (coop_linked() && gate_partner_wall(g)) {
+        ok = false;
+        const std::string_view t = lang_fill("coop.owned_by", {{"name", coop_state.peer_name}});
+        snprintf(buf, sizeof buf, "%.*s", (int)t.size(), t.data());
+    } else {
+        const std::string_view name = lang_get("bar.label.gate");
+        snprintf(buf, sizeof buf, "%.*s $%.0f", (int)name.size(), name.data(), (f64)config.gate_cost);
+    }
+    world_label_put(keep_min, keep_max, buf, ok, g, 2.5f);
 }

@@ -30,5 +30,6 @@ void gate_tool_toggle();
 std::vector<u8> gates_carry(std::span<const V2> old_ring, std::span<const V2> new_ring, std::vector<V2>* gates);
 // The zone wall at p belongs to the co-op partner (only in a linked session).
 bool gate_partner_wall(V2 p);
-// The gate tool's price label at the wall under the mouse (every frame).
-void gate_labels_build();
+// The gate tool's price label at the wall under the mouse (every frame),
+// kept off the rectangle keep_min..keep_max (UI units).
+void gate_labels_build(V2 keep_min, V2 keep_max);

@@ -5,7 +5,8 @@
 //
 // Entry points: wall_line_snap, wall_line_measure, wall_lines_length,
 // wall_line_cap, wall_line_check, wall_line_clip, wall_line_price,
-// wall_line_price_cache_clear, wall_line_click, wall_line_preview.
+// wall_line_price_cache_clear, wall_line_click, wall_line_preview,
+// wall_line_labels_build.
 #pragma once
 #include <string_view>
 
@@ -33,3 +34,6 @@ void wall_line_click(V2 ground);
 // The line under way at the cursor: start, end (clipped) and cursor point;
 // *shown says whether anything is shown; true when a line is started.
 bool wall_line_preview(V2* start, V2* end, V2* cursor, bool* shown);
+// The wall tool's labels beside the line under way (its price, the length
+// the cap leaves), kept off the rectangle keep_min..keep_max (UI units).
+void wall_line_labels_build(V2 keep_min, V2 keep_max);

@@ -12,13 +12,14 @@
 #include "audio/sfx.h"
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
-#include "campaign/ultra_standins.h"
+#include "campaign/plan.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
+#include "install/install.h"
 #include "lang/lang.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"
@@ -72,14 +73,15 @@ bool ultra_zone_locked(i64 z) { return ultra_handed_ring(z) >= 0; }
 i64 ultra_handed_ring(i64 z) {
     if (!planning() || !ultra_locks || !campaign_run.active || campaign_run.stage < 1 || !zone_ok(z)) return -1;
     const std::vector<V2>& c = zone_state.zones[(size_t)z].corners;
-    const Handed_Zones& h = handed_zones;
+    const Plan_Snapshot& h = campaign_run.carried;
+    const V2 offset = install_world.crop_offset;
     size_t at = 0;
-    for (i64 len : h.ring_lengths) {
-        if (len < 0 || at + (size_t)len > h.points.size()) break;
+    for (i64 len : h.zone_sizes) {
+        if (len < 0 || at + (size_t)len > h.zone_corners.size()) break;
         if ((size_t)len == c.size()) {
             bool same = true;
             for (size_t i = 0; i < c.size() && same; ++i)
-                same = v2_len2(h.points[at + i] - (c[i] + h.offset)) <= 0.010000001f;
+                same = v2_len2(h.zone_corners[at + i] - (c[i] + offset)) <= 0.010000001f;
             if (same) return (i64)at;
         }
         at += (size_t)len;

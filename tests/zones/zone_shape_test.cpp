@@ -6,7 +6,8 @@
 #include <string>
 
 #include "campaign/campaign.h"
-#include "campaign/ultra_standins.h"
+#include "campaign/plan.h"
+#include "install/install.h"
 #include "devtools/console_commands.h"
 #include "input/tool_state.h"
 #include "lang/lang.h"
@@ -38,7 +39,8 @@ struct Zone_Shape_T : Zone_Board {
         stage_globals.money = 10000;
     }
     void TearDown() override {
-        handed_zones = Handed_Zones{};
+        campaign_run.carried = Plan_Snapshot{};
+        install_world.crop_offset = {0, 0};
         ultra_locks = false;
         campaign_run.active = false;
         campaign_run.stage = 0;
@@ -195,10 +197,11 @@ TEST_F(Zone_Shape_T, GatesRideAlongTheirEdge) {
 TEST_F(Zone_Shape_T, UltraLockKeepsHandedZones) {
     add(square(100, 100, 200, 200), {3, 3, 3, 3}, true);
     add(square(300, 300, 400, 400), {}, true);
-    handed_zones.ring_lengths = {4, -1};
-    handed_zones.points = square(110, 110, 210, 210);
-    handed_zones.levels = {3, 3, 1, 1};
-    handed_zones.offset = {10, 10};
+    Plan_Snapshot& handed = campaign_run.carried;
+    handed.zone_sizes = {4, -1};
+    handed.zone_corners = square(110, 110, 210, 210);
+    handed.zone_levels = {3, 3, 1, 1};
+    install_world.crop_offset = {10, 10};
     ultra_locks = true;
     campaign_run.active = true;
     campaign_run.stage = 1;
