@@ -5,7 +5,6 @@ void tool_preview_countdown() {}
 void brush_overlay(const Mat4&) {}
 void highlight_outline_draw(const Mat4&) {}
 void sel_brackets_overlay(const Mat4&) {}
-void age_shell_trails(f32) {}
 void bridge_sel_update() {}
 void oil_sel_lines() {}
 void world_marks_draw() {}

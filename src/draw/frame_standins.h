@@ -17,7 +17,6 @@ void tool_preview_countdown();    // the tool preview's frame countdown
 void brush_overlay(const Mat4& mvp);              // slot 7
 void highlight_outline_draw(const Mat4& mvp);
 void sel_brackets_overlay(const Mat4& mvp);       // slot 6
-void age_shell_trails(f32 game_dt);
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:
 void bridge_sel_update();

@@ -8,6 +8,7 @@
 #include "core/game_status.h"
 #include "draw/bldg_view.h"
 #include "draw/overlay.h"
+#include "draw/shelltrail.h"
 #include "install/install.h"
 #include "menus/player_settings.h"
 #include "render/batches.h"
@@ -115,6 +116,8 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
         giant_discs(view, zoom);
         // In a 3D view the selection brackets' builder draws the building overlays instead.
         if (!view.deep) bldg_overlays_draw(false);
+    } else if (slot == 8) {
+        shell_top_steps(view);
     }
     poly_draw(mvp, fill_batch.positions, fill_batch.colors, slot, slot == 5 && deep, false, 0);
 }

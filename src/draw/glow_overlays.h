@@ -3,7 +3,7 @@
 // 5, depth-tested in a 3D view) holds what lies on the ground: the haze of gas
 // and cure clouds, the glow round explosive zombies, the discs under giant
 // zombies and, in the flat view, the building overlays (kill heat). The top
-// pass (slot 8) runs only the steps both passes share.
+// pass (slot 8) adds the shells in flight and the shell trails over them all.
 //
 // Entry points: glow_overlays_build, add_explosive_glow. Frame thread.
 #pragma once

@@ -115,22 +115,23 @@ void add_wedge(V2 centre, V2 dir, f32 half, f32 inner, f32 outer, u32 color, i64
     }
 }
 
+V2 roof_lift(const Camera_View& view, V2 p, f32 h) {
+    if (!view.deep || h == 0) return p;
+    if (view.perspective) {
+        // The eye's ray through the raised point meets the ground here.
+        const f32 H = view.eye.z, k = std::isnan(h) ? H - 1 : std::min(h, H - 1);
+        const V2 eye = {view.eye.x, view.eye.y};
+        return eye + (p - eye) * (H / (H - k));
+    }
+    return p + view.ground_up * (h * std::tan(view.tilt));
+}
+
 void add_lifted_quad(const Camera_View& view, V2 o, V2 u, V2 v, f32 from_u, f32 to_u, f32 from_v, f32 to_v, f32 h,
                      u32 color) {
     V2 c[4] = {o + u * from_u + v * from_v, o + u * to_u + v * from_v, o + u * to_u + v * to_v,
                o + u * from_u + v * to_v};
-    if (h > 0 && view.deep) {
-        for (V2& p : c) {
-            if (view.perspective) {
-                // Where a point at height h above the corner shows on the ground.
-                f32 H = view.eye.z, k = std::min(h, H - 1);
-                V2 eye = {view.eye.x, view.eye.y};
-                p = eye + (p - eye) * (H / (H - k));
-            } else {
-                p = p + view.ground_up * (h * std::tan(view.tilt));
-            }
-        }
-    }
+    if (h > 0 && view.deep)
+        for (V2& p : c) p = roof_lift(view, p, h);
     add_quad(c[0], c[1], c[2], c[3], color);
 }
 

@@ -12,7 +12,7 @@
 // Colours are packed RGBA8 with red in the low byte (pack_color).
 //
 // Entry points: pack_color, add_line, add_circle, add_tool_circle, add_quad,
-// add_disc, add_wedge, add_lifted_quad, add_wall_prism,
+// add_disc, add_wedge, roof_lift, add_lifted_quad, add_wall_prism,
 // overlay_batch_clear, overlay_lines_reset, draw_ground_overlays. Frame
 // thread only.
 #pragma once
@@ -45,6 +45,10 @@ void add_tool_circle(V2 centre, f32 radius, u32 color, i64 segments, bool fill);
 void add_quad(V2 a, V2 b, V2 c, V2 d, u32 color);
 void add_disc(V2 centre, f32 radius, u32 color, i64 segments);
 void add_wedge(V2 centre, V2 dir, f32 half_angle, f32 inner, f32 outer, u32 color, i64 segments);
+// Where a point h metres above the ground point p shows on the ground in a 3D
+// view (a height that is not a number counts as just below the eye); p itself
+// in the flat view or for h = 0.
+V2 roof_lift(const Camera_View& view, V2 p, f32 h);
 void add_lifted_quad(const Camera_View& view, V2 o, V2 u, V2 v, f32 from_u, f32 to_u, f32 from_v, f32 to_v, f32 height,
                      u32 color);
 void add_wall_prism(V2 a, V2 b, V2 n, f32 half_width, f32 height, u32 color);

@@ -21,6 +21,7 @@
 #include "draw/placed_ranges.h"
 #include "draw/playarea_veil.h"
 #include "draw/range_fills.h"
+#include "draw/shelltrail.h"
 #include "draw/tool_previews.h"
 #include "draw/unit_rings.h"
 #include "draw/wall_mesh.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include "core/game_status.h"
+#include "abilities/blasts.h"
 #include "campaign/plan.h"
 #include "campaign/stage_outline.h"
 #include "config/stockfiles.h"
@@ -261,6 +262,8 @@ struct Retry_Test : Stage_Start_Test {
         buildings.cells[100] = Cell_Water;
         for (i64 i = 0; i < 3; ++i) append_unit({200, 9}, Kind::Zombie, 10.0f);
         units_recount();
+        // A shell landed just before the end: its trail must not outlive the battle.
+        blast_effects.trails.push_back({Mortar_Shell{}, 0.1f});
     }
 };
 
@@ -292,6 +295,7 @@ TEST_F(Retry_Test, CampaignRetryRestoresTheSnapshotTwiceThenInstallsAfterACrowdC
         EXPECT_EQ(world_hash(), fresh);
         EXPECT_EQ(units.count, crowd);
         EXPECT_EQ(stage_globals.battle_clock, 0);
+        EXPECT_TRUE(blast_effects.trails.empty());
         // Once the world stands the READY money comes back.
         EXPECT_TRUE(plan_restore_after_install());
         EXPECT_EQ(stage_globals.money, 700);
@@ -306,6 +310,7 @@ TEST_F(Retry_Test, CampaignRetryRestoresTheSnapshotTwiceThenInstallsAfterACrowdC
     EXPECT_EQ(install_state.loading_title, "Laying out your plan again...");
     drive_install();
     EXPECT_FALSE(install_state.pending_present);
+    EXPECT_TRUE(blast_effects.trails.empty());
     EXPECT_EQ(world_snapshot.settings[0], (f32)campaign_run.campaign.people_per_building_area);
     EXPECT_TRUE(plan_restore_after_install());
 }
@@ -418,7 +423,9 @@ TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
     stage_globals.battle_clock = 40;
     append_unit({10, 10}, Kind::Zombie, 10.0f);
     units_recount();
+    blast_effects.trails.push_back({Mortar_Shell{}, 0.1f});
     stage_retry();
+    EXPECT_TRUE(blast_effects.trails.empty());
     EXPECT_EQ(game_status.game_state, Game_State::Planning);
     EXPECT_EQ(units.n_zombie, 0);
     EXPECT_EQ(units.n_civilian, crowd);
