@@ -104,7 +104,7 @@ TEST_F(ShellTrail, RibbonTapersToAThirdAtTheTailAndKeepsItsPixelWidth) {
     // Quad j: P(j−1) − o, Pj − o, Pj + o, P(j−1), P(j−1) + o.
     EXPECT_NEAR(dist(p[0], p[5]), 1.2f / 3, 1e-4f);      // tail: a third
     EXPECT_NEAR(dist(p[p.size() - 5], p[p.size() - 4]), 1.2f, 1e-4f);  // head: full width
-    EXPECT_EQ(alpha(fill_batch.colors.back()), 255u);
+    EXPECT_EQ(alpha(fill_batch.colors[fill_batch.colors.size() - 5]), 255u);  // the head
     // The same trail at 8 px a metre is a quarter as wide on the ground.
     overlay_batch_clear(&fill_batch);
     camera.zoom = 8;
