@@ -9,6 +9,7 @@
 #include "draw/bldg_tints.h"
 #include "input/tool_state.h"
 #include "lang/lang.h"
+#include "menus/confirm.h"
 #include "shell/flash.h"
 #include "shell/input_state.h"
 #include "zones/safezone.h"
@@ -29,6 +30,8 @@ struct Tools : ::testing::Test {
     void TearDown() override {
         tool_state = Tool_State{};
         zone_state.draft.clear();
+        confirm_modal = Confirm_Modal{};
+        game_status = Game_Status{};
     }
 };
 
@@ -81,6 +84,8 @@ TEST_F(Tools, SafeZoneArmsTogglesAndStaysOffWhereZonesAreOff) {
     config.safezone_free_zones = 0;
     tool_select(Tool::SafeZone);
     EXPECT_EQ(tool_armed(), Tool::None);
+    EXPECT_TRUE(confirm_modal.open) << "the player is told zones are off here";
+    confirm_modal = Confirm_Modal{};
     game_status.game_state = Game_State::Won;
     config.safezone_free_zones = 4;
     tool_select(Tool::SafeZone);
