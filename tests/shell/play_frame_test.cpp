@@ -21,7 +21,9 @@
 #include "shell/camera_view.h"
 #include "shell/frame_figures.h"
 #include "shell/play_frame.h"
+#include "render/bldg3d.h"
 #include "sim/units.h"
+#include "world/buildings.h"
 
 namespace {
 
@@ -218,12 +220,17 @@ struct PlayFrame : Log_Gfx {
     std::vector<const char*> marks;
     void SetUp() override {
         Log_Gfx::SetUp();
+        // An earlier test's start-up may have left its place's buildings, and
+        // 3D walls made without a graphics device.
+        buildings = Buildings{};
+        b3d_release();
         units_reset();
         camera = Camera{};
         camera_window = Camera_Window{};
         camera_intro = Camera_Intro{};  // an install elsewhere may have started the intro flight
         dev_state = Dev_State{};
-        game_status.game_state = Game_State::Planning;
+        game_status = Game_Status{};  // an earlier test may have left the menus' mode, which draws flat
+        game_status.app_mode = App_Mode::Play;
         play_frame_marks = &marks;
     }
     void TearDown() override {
@@ -232,7 +239,7 @@ struct PlayFrame : Log_Gfx {
         confirm_modal.open = false;
         dev_state = Dev_State{};
         camera = Camera{};
-        game_status.game_state = Game_State::Planning;
+        game_status = Game_Status{};
         Log_Gfx::TearDown();
     }
     std::vector<std::string> run() {
