@@ -18,6 +18,7 @@
 #include "menus/widgets.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
+#include "planning/unit_level.h"
 #include "planning/unit_price.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
@@ -81,13 +82,7 @@ void upgrade_labels_build(const Bar_Rect& bar) {
         const i64 L = unit_level(row);
         if (L > 3) continue;
         const V2 pos = units.positions[(size_t)row];
-        i64 b = -1;
-        if (k == Kind::Garrison) {
-            const auto post = garrison_of_unit(row);
-            if (post) b = post->bldg;
-        } else {
-            b = bldg_at_stand_point(pos);
-        }
+        const i64 b = tower_price_site(row);
         const Payload pl = unit_payload(row);
         const f32 cost = unit_price(k, L + 1, b, pl) - unit_price(k, L, b, pl);
         Hud_Label l;

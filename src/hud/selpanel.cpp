@@ -18,7 +18,7 @@
 #include "hud/money_text.h"
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_rows.h"
-#include "hud/statpanel_standins.h"
+#include "planning/unit_level.h"
 #include "input/selection.h"
 #include "input/refund.h"
 #include "input/toolbar_labels.h"
@@ -66,16 +66,6 @@ std::string_view group_label(const Sel_Group& g) { return g.tool != Tool::None ?
 std::string_view row_text(const Sel_Group& g) {
     const std::string_view l = group_label(g);
     return frame_text_format("%.*s x%lld", (int)l.size(), l.data(), (long long)g.count);
-}
-
-// The building a tower's price counts (its stand point's, or its garrison post's).
-i64 price_site(i64 unit, Kind k) {
-    if (k == Kind::Garrison) {
-        const auto post = garrison_of_unit(unit);
-        return post ? post->bldg : -1;
-    }
-    if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) return bldg_at_stand_point(units.positions[(size_t)unit]);
-    return -1;
 }
 
 bool partner_unit(i64 unit) { return coop_guest_owns_tower(unit) != (coop_state.side == Side::Guest); }
@@ -135,7 +125,7 @@ bool selp_build(Sel_Panel* p) {
         if (levelled(k)) {
             const i64 lv = unit_level(row);
             if (lv < 4) {
-                const i64 site = price_site(row, k);
+                const i64 site = tower_price_site(row);
                 const Payload pl = unit_payload(row);
                 G.upgradable++;
                 G.upgrade_cost += std::max(unit_price(k, lv + 1, site, pl) - unit_price(k, lv, site, pl), 0.0f);

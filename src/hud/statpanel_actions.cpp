@@ -14,6 +14,7 @@
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_layout.h"
 #include "hud/statpanel_standins.h"
+#include "planning/unit_level.h"
 #include "hud/statpanel_ups.h"
 #include "input/selection.h"
 #include "input/refund.h"

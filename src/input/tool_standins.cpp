@@ -29,6 +29,5 @@ void drag_path_extend(V2 ground, bool) {
 void demolition_click(V2) {}
 void garrison_brush_begin(V2, V2) {}
 void tower_brush_begin(V2, V2) {}
-void paint_brush_begin(V2, V2) {}
 void mine_paint_begin() {}
 void trap_paint_begin(bool) {}

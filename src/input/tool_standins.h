@@ -26,6 +26,5 @@ void drag_path_extend(V2 ground, bool force);
 void demolition_click(V2 pick);
 void garrison_brush_begin(V2 pick, V2 ground);
 void tower_brush_begin(V2 pick, V2 ground);
-void paint_brush_begin(V2 pick, V2 ground);
 void mine_paint_begin();
 void trap_paint_begin(bool shift);

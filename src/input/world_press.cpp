@@ -16,6 +16,7 @@
 #include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
+#include "input/upgrade_brush.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"

@@ -15,7 +15,9 @@
 #include "input/world_press.h"
 #include "lang/lang.h"
 #include "planning/stock.h"
+#include "planning/unit_level.h"
 #include "shell/flash.h"
+#include "sim/units.h"
 #include "tips/tutorial_state.h"
 #include "world/buildings.h"
 #include "world/walls.h"
@@ -127,7 +129,13 @@ bool fortify_zone_raise(i64 z, V2 at) {
 }
 
 bool fortify_zone_step() {
-    if (!selection.units.empty()) return false;  // a unit's levels are the upgrade tool's
+    if (!selection.units.empty()) {
+        // A selected unit steps its own stacking level.
+        const i64 row = unit_index(selection.units[0]);
+        if (row < 0 || !unit_level_up(row, units.positions[(size_t)row])) return false;
+        sfx_play(Sfx::Unit_Place);
+        return true;
+    }
     if (selection.zones.empty()) return false;
     i64 z = selection.zones[0];
     if (z < 0 || z >= (i64)zone_state.zones.size()) return false;

@@ -35,8 +35,8 @@ f32 fortify_step_price(i64 z, i64 level, bool up);
 // Raises zone z's lowest walls one level, with the price and top checks and
 // their messages placed at `at`; true when it did.
 bool fortify_zone_raise(i64 z, V2 at);
-// The selected zone's walls one level up (a selected unit goes to its level
-// step); true when it did.
+// The selected zone's walls one level up (a selected unit instead steps its
+// stacking level); true when it did.
 bool fortify_zone_step();
 // Steps zone z's top walls down one level with a refund; true when it did.
 bool fortify_refund_level(i64 z);

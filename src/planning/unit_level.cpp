@@ -1,0 +1,110 @@
+#include "planning/unit_level.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "campaign/plan.h"
+#include "campaign/stage.h"
+#include "core/game_status.h"
+#include "input/world_press.h"
+#include "lang/lang.h"
+#include "planning/garrison.h"
+#include "planning/bldg_table.h"
+#include "planning/stock.h"
+#include "planning/tower_ups.h"
+#include "planning/unit_price.h"
+#include "shell/flash.h"
+#include "sim/placed_units.h"
+#include "sim/units.h"
+
+namespace {
+
+// Units already touched in the current drag, by id (ids outlive row moves).
+std::vector<i64> touched;
+
+bool stackable(Kind k) { return k == Kind::Sniper || k == Kind::Mortar || k == Kind::Garrison || k == Kind::Nest; }
+
+bool planning_now() { return game_status.game_state == Game_State::Planning; }
+
+// The price between level lv - 1 and lv of the unit, never negative.
+f32 step_price(i64 unit, i64 lv) {
+    const Kind k = units.kinds[(size_t)unit];
+    const i64 site = tower_price_site(unit);
+    const Payload pl = unit_payload(unit);
+    return std::max(unit_price(k, lv, site, pl) - unit_price(k, lv - 1, site, pl), 0.0f);
+}
+
+std::string whole(i64 n) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%lld", (long long)n);
+    return buf;
+}
+
+}  // namespace
+
+i64 tower_price_site(i64 unit) {
+    if (unit < 0 || unit >= units.count) return -1;
+    const Kind k = units.kinds[(size_t)unit];
+    if (k == Kind::Garrison) {
+        const auto post = garrison_of_unit(unit);
+        return post ? post->bldg : -1;
+    }
+    if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) return bldg_at_stand_point(units.positions[(size_t)unit]);
+    return -1;
+}
+
+bool unit_level_up(i64 unit, V2 point) {
+    if (!planning_now() || unit < 0 || unit >= units.count) return false;
+    const i64 c = unit_level(unit);
+    if (c >= 4) {
+        place_error(point, lang_fill("bar.err.max_level", {{"n", "4"}}));
+        return false;
+    }
+    const f32 price = step_price(unit, c + 1);
+    if (funds_check(price, point)) return false;
+    if (!tower_level_up(unit)) return false;
+    money_take(price);
+    const Kind k = units.kinds[(size_t)unit];
+    const std::string lv = whole(c + 1);
+    const std::string gains(stack_gains_text(k, c + 1, (u8)unit_payload(unit), true));
+    flash_template("bar.flash.stacked", {{"lv", lv}, {"gains", gains}});
+    return true;
+}
+
+bool unit_level_down(i64 unit) {
+    if (!planning_now() || unit < 0 || unit >= units.count) return false;
+    const i64 c = unit_level(unit);
+    const Carry_Find carried = carry_find(unit);
+    if (carried.carried && carried.level >= c) {
+        flash_ultra_locked();
+        return false;
+    }
+    const Kind k = units.kinds[(size_t)unit];
+    if (!stackable(k) || c <= 1) return false;
+    const f32 refund = step_price(unit, c);
+    const Payload pl = unit_payload(unit);
+    set_unit_level(unit, c - 1, tower_cooldown(k, c - 1, pl));
+    if (k == Kind::Garrison)
+        if (const auto post = garrison_of_unit(unit)) garrison_mark_set(post->bldg, c - 1);
+    stage_globals.money += refund;
+    char money[32];
+    std::snprintf(money, sizeof money, "%.0f", (double)refund);
+    const std::string lv = whole(c - 1);
+    flash_template("bar.flash.unstacked", {{"lv", lv}, {"money", money}});
+    return true;
+}
+
+bool upgrade_touch(i64 unit, V2 point, bool dragging) {
+    if (unit < 0 || unit >= units.count) {
+        if (!dragging) place_error(point, lang_get("bar.err.click_upgrade"));
+        return false;
+    }
+    const i64 id = units.ids[(size_t)unit];
+    if (std::find(touched.begin(), touched.end(), id) != touched.end()) return false;
+    touched.push_back(id);
+    if (dragging && unit_level(unit) >= 4) return false;
+    return unit_level_up(unit, point);
+}
+
+void upgrade_touch_reset() { touched.clear(); }

@@ -1,0 +1,21 @@
+// Stacking levels of the placed towers (sniper, mortar, garrison, turret):
+// one level up for money, one level down refunded, and the upgrade tool's
+// touch, which raises each unit at most once per drag.
+// Entry points: tower_price_site, unit_level_up, unit_level_down,
+// upgrade_touch, upgrade_touch_reset.
+#pragma once
+#include "core/base.h"
+#include "core/vec2.h"
+
+// The building a tower's price counts: a garrison's post, a roof unit's
+// building at its stand point; -1 for other kinds or none.
+i64 tower_price_site(i64 unit);
+// One stacking level up, paid; false when refused (told at the point).
+bool unit_level_up(i64 unit, V2 point);
+// One stacking level down, refunded; false when refused.
+bool unit_level_down(i64 unit);
+// The upgrade tool's and brush's action on unit (-1 for none) at the point;
+// true when it raised a level.
+bool upgrade_touch(i64 unit, V2 point, bool dragging);
+// Forgets the units touched in the last drag (a new press).
+void upgrade_touch_reset();
