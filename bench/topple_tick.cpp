@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "abilities/strikes.h"
 #include "abilities/blasts.h"
 #include "abilities/frame_standins.h"
 #include "abilities/fuel_blast.h"

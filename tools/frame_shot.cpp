@@ -5,6 +5,7 @@
 //
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
 //                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
+//                      [--sandbox]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -24,6 +25,8 @@
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
+// --sandbox  sandbox play: every battle ability is usable without waiting and
+//            its stock never runs out (a tool stays in hand after each use)
 // --report   the last frame's state as JSON. Keys (later work adds keys, never
 //            renames these):
 //              screen     the screen or dialog on top ("Play", "pause menu", ...)
@@ -87,6 +90,10 @@
 //              outbreak   {seed (the battle's outbreak seed, 0 before READY),
 //                         sites [{x, y, radius, zombies}] (the erupted sites),
 //                         edge {active, waves, waves_total, next_in_s}}
+//              strikes    {launched (strike runs), flying (runs still in the
+//                         air), falling (bombs), bombs_landed, levelled
+//                         (buildings levelled so far), nukes (detonated),
+//                         waves (shockwaves rolling), dried_ponds}
 //              breaches   {regions_breached, regions, marks [{x, y}]}
 //              guns_limited  the placed guns on limited magazines and all
 //                         guns: {limited, all}
@@ -136,6 +143,7 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +160,8 @@
 #include "abilities/blasts.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/topple.h"
+#include "abilities/nuke.h"
+#include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/marker_flags.h"
@@ -200,6 +210,8 @@
 #include "platform/files.h"
 #include "planning/budget_sites.h"
 #include "planning/edgespawn.h"
+#include "planning/stock.h"
+#include "globe/sandbox.h"
 #include "planning/outbreak.h"
 #include "planning/ready.h"
 #include "planning/special_reach.h"
@@ -227,6 +239,7 @@ namespace {
 struct Shot_Args {
     std::string out, region, keys, game, report, scenario;
     bool region_set = false;
+    bool sandbox = false;
     i64 frames = 300;
     i64 battle = -1;
     i32 width = 1280, height = 800;
@@ -246,6 +259,10 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
         if (k.rfind("--", 0) != 0) {
             if (!a->out.empty()) return false;
             a->out = k;
+            continue;
+        }
+        if (k == "--sandbox") {
+            a->sandbox = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -557,6 +574,14 @@ nlohmann::json battle_report() {
     i64 rubble = 0;
     for (const auto& t : buildings.rubble.tiles)
         if (t) rubble += std::count(std::begin(t->cell), std::end(t->cell), true);
+    r["strikes"] = {{"launched", strikes.runs_launched},
+                    {"flying", strikes.runs.size()},
+                    {"falling", strikes.falls.size()},
+                    {"bombs_landed", strikes.bombs_landed},
+                    {"levelled", buildings.levelled},
+                    {"nukes", nuke.detonations},
+                    {"waves", nuke.waves.size()},
+                    {"dried_ponds", nuke.ponds.size()}};
     r["effects"] = {{"fires", fires},
                     {"gas", gas},
                     {"rounds", shot_effects.bullets.size()},
@@ -928,6 +953,13 @@ void after_frame(i64 frame, void* user) {
         ready_press();
         s->tick_at_battle = units.tick;
     }
+    // Sandbox play: the battle abilities' stock is topped up, so none runs out.
+    if (s->args->sandbox && game_status.game_state == Game_State::Playing) {
+        sandbox_state.sandbox_on = true;
+        for (int i = 0; i < STOCK_ITEM_COUNT; ++i)
+            if (stock_is_battle_item((Stock_Item)i))
+                stage_globals.stock[(size_t)i] = std::max(stage_globals.stock[(size_t)i], 99.0f);
+    }
     if (frame != s->args->frames - 1 + scripted_run_delay()) return;
     s->mode = game_status.app_mode;
     s->installed = install_world.installed_map;
@@ -955,7 +987,7 @@ int main(int argc, char** argv) {
     if (!parse_args(argc, argv, &args)) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
-                " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp]\n"
+                " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
@@ -981,6 +1013,7 @@ int main(int argc, char** argv) {
     }
     startup_config_load();
     if (args.region_set) config.osm_region = args.region;
+    sandbox_state.sandbox_on = args.sandbox;
 
     Shot shot;
     shot.args = &args;

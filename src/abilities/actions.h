@@ -1,6 +1,7 @@
-// Battle actions: applying a recorded player action to the battle. The abilities themselves (strikes, drops,
-// vehicles) come with their own work; until then an applied action is only
-// counted, so the co-op and replay roads can be exercised end to end.
+// Battle actions: applying a recorded player action to the battle. The strike
+// kinds launch their strike runs; the other abilities (drops, vehicles) come
+// with their own work, and until then such an action is only counted, so the
+// co-op and replay roads can be exercised end to end.
 // Entry points: replay_action_apply, actions_applied.
 #pragma once
 #include "campaign/replay.h"
@@ -8,3 +9,6 @@
 void replay_action_apply(const Replay_Action& a);
 // Actions applied since start-up (tests).
 extern i64 actions_applied;
+// True while a recorded action is being applied (it is neither stamped for
+// co-op nor recorded again).
+extern bool actions_replaying;

@@ -1,16 +1,12 @@
 // Stand-ins for the per-tick battle steps whose abilities and effects come
-// with their own work: strike runs and bomb falls, the nuke, the mosh-pit
-// toast, transport drops, the performance test's
-// actions and the blasts' damage to ground vehicles.
+// with their own work: the mosh-pit toast, transport drops, the performance
+// test's actions and the blasts' damage to ground vehicles.
 // Each is called in its place by tick_extras, does nothing and reports no change.
 // Entry points: the procedures below.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
 
-bool update_bomber();
-bool update_bomb_falls();
-bool nuke_update();
 void mosh_toast_and_tips();
 bool update_parachutes();
 void perftest_actions_step();

@@ -9,7 +9,6 @@
 #include "core/mat4.h"
 #include "shell/camera_view.h"
 
-void update_dried_water();             // water a nuke dried
 void ac130_shadow_draw(const Mat4& mvp, const Camera_View& view);
 void ac130_layer_draw(const Mat4& mvp, const Camera_View& view);
 // Helicopter and medevac rotors turn 12 radians a second of real time, also
@@ -24,5 +23,4 @@ void vehicles_free();
 // Raised when demolition or charges wreck ground in a battle; the snapshot
 // restore has the dead ground rebuilt when it finds it raised.
 extern bool buildings_changed;
-void clear_bomber();
 void clear_para_drops();

@@ -8,6 +8,8 @@
 #include "abilities/extras_standins.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/topple.h"
+#include "abilities/nuke.h"
+#include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"

@@ -1,5 +1,6 @@
 #include "campaign/battle_end.h"
 #include "campaign/plan.h"
+#include "input/drag_paint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -31,7 +31,6 @@ void ship_aim_overlay_draw();
 void officer_marks_overlay();
 void drop_preview_overlay();
 void drag_path_overlay();
-void strike_markers_draw();
 void vehicle_rings_overlay();
 void para_rings_draw();
 void airdrop_ranges_overlay();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "abilities/blasts.h"
+#include "abilities/nuke.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/bldg_view.h"
@@ -92,6 +93,19 @@ void giant_discs(const Camera_View& view, f32 zoom) {
     }
 }
 
+// The shockwave of every rolling nuke: a band at the radius it has reached.
+void nuke_wave_rings(f32 zoom) {
+    if (nuke.waves.empty()) return;
+    const f32 R = std::max(config.nuke_radius, 1.0f);
+    const f32 speed = std::max(config.nuke_wave_speed, 1.0f);
+    const f32 band = 10.0f / zoom;
+    const u32 color = pack_color(config.col_nuke_wave);
+    for (const Nuke_Wave& w : nuke.waves) {
+        const f32 r = std::min(R, speed * w.seconds);
+        if (r > 0) add_wedge(w.center, {1, 0}, 3.14159265f, std::max(r - band, 0.0f), r, color, 96);
+    }
+}
+
 }  // namespace
 
 void add_explosive_glow(V2 c, f32 r, u32 centre_color, u32 rim_color) {
@@ -114,6 +128,7 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
         gas_haze();
         explosive_glows(view, zoom);
         giant_discs(view, zoom);
+        nuke_wave_rings(zoom);
         // In a 3D view the selection brackets' builder draws the building overlays instead.
         if (!view.deep) bldg_overlays_draw(false);
     } else if (slot == 8) {

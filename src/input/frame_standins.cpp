@@ -1,6 +1,5 @@
 #include "input/frame_standins.h"
 
-void update_spray(f32) {}
 void mine_paint_drag(f32) {}
 void trap_paint_drag() {}
 void garrison_brush_drag() {}

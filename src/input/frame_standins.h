@@ -6,7 +6,6 @@
 #include "core/base.h"
 
 // Drags and brushes, every frame.
-void update_spray(f32 dt);
 void mine_paint_drag(f32 dt);
 void trap_paint_drag();
 void garrison_brush_drag();

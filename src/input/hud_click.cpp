@@ -1,4 +1,5 @@
 #include "input/hud_click.h"
+#include "input/drag_paint.h"
 
 #include "campaign/stage_flow.h"
 #include "coop/coop_state.h"

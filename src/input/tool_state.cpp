@@ -2,6 +2,7 @@
 //
 // Sections: the armed tool / arming / disarming and cancelling / bindings.
 #include "input/selection.h"
+#include "input/drag_paint.h"
 #include "input/tool_state.h"
 
 #include <string>

@@ -1,6 +1,8 @@
 // World presses and placement checks.
 #include "input/hover.h"
+#include "input/drag_paint.h"
 #include "input/world_press.h"
+#include "shell/frame_rng.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +81,6 @@ bool mortar_family(Tool t) {
     return t == Tool::Mortar || t == Tool::GasMortar || t == Tool::FireMortar || t == Tool::Howitzer || t == Tool::MLRS;
 }
 
-bool in_play_area(V2 p) {
-    const std::vector<V2>& ring = install_world.ring;
-    return ring.size() < 3 || point_in_ring(ring, p);
-}
 
 // The obstacle cell under the point is open ground (not building, wall, water or sealed).
 bool open_ground(V2 p) {
@@ -110,6 +108,11 @@ f32 roof_discount(f32 base, i64 site) { return planning() ? base * (1 - bldg_pri
 bool site_valid(i64 site) { return site >= 0 && site < bldg_count() && !bldg_destroyed(site); }
 
 }  // namespace
+
+bool in_play_area(V2 p) {
+    const std::vector<V2>& ring = install_world.ring;
+    return ring.size() < 3 || point_in_ring(ring, p);
+}
 
 // ---- labels ----
 
@@ -325,11 +328,13 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
     }
     if (m.paint) {
         m.paint_stroke = true;
+        m.drag_path.clear();
+        drag_path_extend(ground, false);
         return;
     }
     Tool t = m.armed;
     if (t == Tool::Police || t == Tool::Decoy) {
-        m.spray_active = true;
+        spray_begin(t);
         return;
     }
     if (t == Tool::Demolition) {
@@ -385,10 +390,9 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
         m.call_arms_drag = true;
         m.call_arms_start = ground;
     } else if (m.strike) {
-        // No random generator comes with the press yet: the seed is 0.
         m.strike_drag = true;
         m.strike_start = ground;
-        m.strike_seed = 0;
+        m.strike_seed = frame_rng_u64();
     } else if (m.heli) {
         // The helicopter call comes with the vehicles.
     } else if (safezone_corner_drag_begin(ground, screen)) {

@@ -37,6 +37,8 @@ void aim_release(V2 screen);
 void tool_click(Tool t, V2 point);
 // The play area, the money and the stock; true when paid or a charge spent.
 bool place_check(V2 point, Stock_Item item, f32 discount);
+// Inside the play-area ring (even-odd rule); everywhere without a ring.
+bool in_play_area(V2 p);
 // True when the money does not cover the cost (and the player was told).
 bool funds_check(f32 cost, V2 point);
 void place_error(V2 point, std::string_view text);

@@ -1,6 +1,7 @@
 #include "install/install.h"
 #include "campaign/plan.h"
 #include "menus/loadout_picks.h"
+#include "input/drag_paint.h"
 
 #include <algorithm>
 #include <string>

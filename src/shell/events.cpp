@@ -1,6 +1,7 @@
 // Sections: the queue; held keys and helpers; the global keys; the settings
 // screen; the play screen (keys, mouse, world clicks); event_handle.
 #include "shell/events.h"
+#include "input/drag_paint.h"
 
 #include <cmath>
 #include <cstdio>
@@ -443,7 +444,8 @@ static void play_mouse_move(const App_Event* ev) {
     bool look = held_mod_matches(ev, input.pan_key_down);
     camera_mouse_move(input.mouse_pos, {ev->mouse_dx, ev->mouse_dy}, ev->modifiers, look,
                       held_modifier(Bind::TiltHold, ev->modifiers));
-    if (tool_state.drag_path_recording) drag_path_extend(screen_to_ground(input.mouse_pos), false);
+    if (tool_state.drag_path_recording || tool_state.paint_stroke)
+        drag_path_extend(screen_to_ground(input.mouse_pos), false);
 }
 
 static void play_event(App_Event* ev) {

@@ -1,4 +1,5 @@
 #include "shell/flash.h"
+#include "input/drag_paint.h"
 #include "campaign/stage_economy.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "shell/play_frame.h"
+#include "input/drag_paint.h"
 #include "campaign/stage_economy.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "abilities/collapse.h"
 #include "abilities/frame_standins.h"
 #include "abilities/mushroom.h"
+#include "abilities/nuke.h"
 #include "abilities/tracers.h"
 #include "abilities/tick_extras.h"
 #include "campaign/frame_standins.h"
@@ -29,6 +31,7 @@
 #include "draw/glow_frame.h"
 #include "draw/glow_overlays.h"
 #include "draw/frame_standins.h"
+#include "draw/strike_markers.h"
 #include "draw/smooth.h"
 #include "draw/world_fx.h"
 #include "abilities/rubble_tiles.h"

@@ -1,0 +1,144 @@
+// Drags that end on release: the paint stroke's path and targets, the spray's
+// rate and refunds, the evac tools' sizes and prices, the strike strip.
+#include "planning/placement_fixture.h"
+
+#include "abilities/strikes.h"
+#include "campaign/replay.h"
+#include "input/drag_paint.h"
+#include "lang/lang.h"
+#include "shell/input_state.h"
+#include "support/near2.h"
+
+using Drag_Paint = Placement_Board;
+
+TEST_F(Drag_Paint, PathSpreadsTargetsByLength) {
+    install_world.world_size = {400, 400};
+    const std::vector<V2> path = {{0, 0}, {30, 0}, {30, 10}};  // 40 m long
+    ASSERT_EQ(drag_path_spread(path, 1), 1);
+    EXPECT_TRUE(near2(drag_targets[0], {20, 0}, 1e-4f));  // the middle by length
+    ASSERT_EQ(drag_path_spread(path, 2), 2);
+    EXPECT_TRUE(near2(drag_targets[0], {0, 0}, 1e-4f));
+    EXPECT_TRUE(near2(drag_targets[1], {30, 10}, 1e-4f));
+    ASSERT_EQ(drag_path_spread(path, 5), 5);
+    const V2 want[5] = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 10}};
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(near2(drag_targets[(size_t)k], want[k], 1e-4f)) << k;
+    // A press without a drag sends everyone to one point; nothing for none; points clamp into the map.
+    ASSERT_EQ(drag_path_spread(std::vector<V2>{{5, 6}}, 3), 3);
+    for (V2 t : drag_targets) EXPECT_TRUE(near2(t, {5, 6}, 0));
+    EXPECT_EQ(drag_path_spread(path, 0), 0);
+    ASSERT_EQ(drag_path_spread(std::vector<V2>{{-5, 900}}, 1), 1);
+    EXPECT_TRUE(near2(drag_targets[0], {0, 400}, 0));
+}
+
+TEST_F(Drag_Paint, PathKeepsPointsTwoPixelsApartAndCapsItsLength) {
+    camera.zoom = 2;  // two pixels are one metre
+    tool_state.drag_path.clear();
+    drag_path_extend({0, 0}, false);
+    drag_path_extend({0.5f, 0}, false);  // closer than two pixels: ignored
+    drag_path_extend({1.5f, 0}, false);
+    EXPECT_EQ(tool_state.drag_path.size(), 2u);
+    drag_path_extend({1.5f, 0.0005f}, true);  // the release on the last point replaces it
+    EXPECT_EQ(tool_state.drag_path.size(), 2u);
+    for (int k = 0; k < 5000; ++k) drag_path_extend({2.0f + (f32)k, 0}, false);
+    EXPECT_EQ(tool_state.drag_path.size(), DRAG_PATH_MAX);
+    EXPECT_EQ(tool_state.drag_path.back().x, 2.0f + 4999);
+}
+
+TEST_F(Drag_Paint, OfficerPaintIsRefusedInBattle) {
+    game_status.game_state = Game_State::Playing;
+    officer_paint_arm();
+    EXPECT_EQ(flash_text(), "hud.no_command_outbreak");
+    EXPECT_FALSE(tool_state.paint);
+    game_status.game_state = Game_State::Planning;
+    officer_paint_arm();
+    EXPECT_EQ(flash_text(), "hud.select_officers_first");
+    EXPECT_FALSE(tool_state.paint);
+}
+
+TEST_F(Drag_Paint, SprayRateFollowsTheStockAndItsCap) {
+    lay({});
+    game_status.game_state = Game_State::Playing;
+    config.police_spray_rate = 10;
+    config.police_spray_rate_per_officer = 0.15f;
+    config.police_spray_rate_max = 100;
+    config.police_spray_radius = 3;
+    camera.zoom = 1;
+    camera.centre = {200, 200};
+    input.mouse_pos = {640, 400};
+    struct Case {
+        f32 stock;
+        i64 laid;  // in one second: the first spot at the press and the rate's
+    };
+    for (const Case& c : {Case{20, 1 + 13}, Case{1000, 1 + 100}}) {
+        stage_globals.stock[(size_t)Stock_Item::Police] = c.stock;
+        spray_begin(Tool::Police);
+        update_spray(1.0f);
+        EXPECT_EQ(spray_state.laid, c.laid) << c.stock;
+        EXPECT_NEAR(stage_globals.stock[(size_t)Stock_Item::Police], c.stock - (f32)c.laid, 1e-3f);
+        // Cancelled before release: every spot goes back.
+        spray_end();
+        EXPECT_NEAR(stage_globals.stock[(size_t)Stock_Item::Police], c.stock, 1e-3f);
+        EXPECT_TRUE(spray_state.queue.empty());
+    }
+    // Held over a building nothing is laid and nothing paid.
+    lay({{{150, 150}, {250, 250}}});
+    stage_globals.stock[(size_t)Stock_Item::Police] = 20;
+    spray_begin(Tool::Police);
+    update_spray(1.0f);
+    EXPECT_EQ(spray_state.laid, 0);
+    EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Police], 20);
+    spray_end();
+}
+
+TEST_F(Drag_Paint, HoldRadiusAndCorridorPrice) {
+    lay({});
+    config.evac_hold_radius_max = 200;
+    config.cost_evac_hold = 3.2f;
+    config.evac_corridor_width = 150;
+    config.cost_evac_corridor = 7;
+    config.evac_corridor_start_fee = 30;
+    EXPECT_NEAR(corridor_price(150, 100), 40.5f, 1e-4f);
+    // A hold dragged 350 m out is a 200 m hold.
+    evac_tool_arm(true, "hint");
+    ASSERT_TRUE(tool_state.evac);
+    evac_drag_commit({20, 200}, {370, 200});
+    ASSERT_EQ(buildings.evac_zones.size(), 1u);
+    EXPECT_NEAR(buildings.evac_zones[0].radius, 200, 1e-3f);
+    EXPECT_NEAR(stage_globals.money, 10000 - 3.2 * 200, 1e-3);
+    // In battle with 50 m of hold stock left it shrinks to 50 m.
+    game_status.game_state = Game_State::Playing;
+    stage_globals.stock[(size_t)Stock_Item::Hold] = 50;
+    evac_drag_commit({200, 200}, {370, 200});
+    ASSERT_EQ(buildings.evac_zones.size(), 2u);
+    EXPECT_NEAR(buildings.evac_zones[1].radius, 50, 1e-3f);
+    EXPECT_EQ(flash_text(), "hud.hold_shrunk");
+    // A 100 m corridor of 150 m width costs 40.5 while planning.
+    game_status.game_state = Game_State::Planning;
+    stage_globals.money = 1000;
+    evac_tool_arm(false, "hint");
+    evac_drag_commit({100, 100}, {200, 100});
+    ASSERT_EQ(buildings.evac_zones.size(), 3u);
+    EXPECT_NEAR(buildings.evac_zones[2].length, 100, 1e-3f);
+    EXPECT_NEAR(stage_globals.money, 1000 - 40.5, 1e-3);
+}
+
+TEST_F(Drag_Paint, StrikeStripLaunchesOnRelease) {
+    lay({});
+    clear_bomber();
+    replay_list_clear(&battle_replay);
+    game_status.game_state = Game_State::Playing;
+    config.bomber_unlock_seconds = 0;
+    stage_globals.stock[(size_t)Stock_Item::Bomber] = 1;
+    camera.zoom = 1;
+    camera.centre = {200, 200};
+    strike_arm(Bomb_Variant::Blast);
+    ASSERT_TRUE(tool_state.strike);
+    world_press(screen_to_ground({600, 400}), screen_to_ground({600, 400}), {600, 400}, false);
+    ASSERT_TRUE(tool_state.strike_drag);
+    commit_paint({700, 400});
+    ASSERT_EQ(strikes.runs.size(), 1u);
+    EXPECT_FALSE(tool_state.strike);  // put down after one use
+    EXPECT_EQ(battle_replay.size(), 1u);
+    clear_bomber();
+    replay_list_clear(&battle_replay);
+}
