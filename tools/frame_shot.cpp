@@ -26,7 +26,9 @@
 //            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --sandbox  sandbox play: every battle ability is usable without waiting and
-//            its stock never runs out (a tool stays in hand after each use)
+//            its stock never runs out (a tool stays in hand after each use);
+//            in battle the slot keys _1 .. _6 and T arm the airstrike, nuke, fire
+//            bomb, cruise missile, cluster bomb, stun gas and gunship
 // --report   the last frame's state as JSON. Keys (later work adds keys, never
 //            renames these):
 //              screen     the screen or dialog on top ("Play", "pause menu", ...)
@@ -956,6 +958,8 @@ void after_frame(i64 frame, void* user) {
     // Sandbox play: the battle abilities' stock is topped up, so none runs out.
     if (s->args->sandbox && game_status.game_state == Game_State::Playing) {
         sandbox_state.sandbox_on = true;
+        player_settings.roster_battle = {Tool::Bomber, Tool::Nuke, Tool::Firebomb, Tool::Missile,
+                                         Tool::Cluster, Tool::Stungas, Tool::AC130};
         for (int i = 0; i < STOCK_ITEM_COUNT; ++i)
             if (stock_is_battle_item((Stock_Item)i))
                 stage_globals.stock[(size_t)i] = std::max(stage_globals.stock[(size_t)i], 99.0f);

@@ -5,6 +5,7 @@
 
 #include "abilities/mushroom.h"
 #include "abilities/topple.h"
+#include "abilities/strikes.h"
 #include "campaign/battle_end.h"
 #include "campaign/marker_flags.h"
 #include "campaign/replay.h"
@@ -75,6 +76,8 @@ constexpr Console_Command COMMANDS[] = {
      cmd_stage_size},
     {"crowd cap", "the crowd cap the campaign's land allows, and this stage's natural and seeded crowds",
      cmd_crowd_cap},
+    {"nuke here", "battle: a nuke drops on the cursor, spending nothing",
+     [](const Admin_Args& a) { admin_nuke_here(a.world); }},
     {"select next deployable", "battle: focus the next helicopter, ground vehicle or medevac out on the map and centre the view on it",
      cmd_select_next_deployable},
     {"shift", "this stage's paid crowd, its share of the commander's game, its money grant and its skill points",
