@@ -3,6 +3,8 @@
 // detonation to its full radius (about 75 ticks); reports ms per tick.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "abilities/nuke.h"
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
@@ -20,6 +22,7 @@ static void BM_TickExtrasNukeWave(benchmark::State& state) {
     install_world.world_size = world;
     game_status.game_state = Game_State::Planning;  // the battle-end check stays out of the figure
     i64 ticks = 0;
+    f64 ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         lay_block_city(world);
@@ -32,12 +35,15 @@ static void BM_TickExtrasNukeWave(benchmark::State& state) {
         clear_bomber();
         nuke_detonate({2000, 2000});
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         while (!nuke.waves.empty()) {
             tick_extras(1.0f / 30);
             ticks++;
         }
+        ms += std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["ms_per_tick"] = benchmark::Counter((f64)ticks / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_tick"] = ms / (f64)std::max<i64>(ticks, 1);
+    state.counters["ticks_per_wave"] = (f64)ticks / (f64)std::max<i64>((i64)state.iterations(), 1);
     clear_bomber();
     units_reset();
     buildings_free(&buildings);
