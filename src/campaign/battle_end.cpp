@@ -1,6 +1,5 @@
 #include "campaign/battle_end.h"
 #include "campaign/plan.h"
-#include "input/drag_paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "devtools/frame_standins.h"
 #include "hud/endscreen.h"
 #include "hud/statpanel.h"
+#include "input/drag_paint.h"
 #include "input/tool_standins.h"
 #include "install/install.h"
 #include "install/stage_start.h"

@@ -1,5 +1,4 @@
 #include "input/hud_click.h"
-#include "input/drag_paint.h"
 
 #include "campaign/stage_flow.h"
 #include "coop/coop_state.h"
@@ -8,6 +7,7 @@
 #include "hud/battle_stats.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel_actions.h"
+#include "input/drag_paint.h"
 #include "input/hud_hit.h"
 #include "input/refund.h"
 #include "coop/coop_refund.h"

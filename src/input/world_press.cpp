@@ -2,7 +2,6 @@
 #include "input/hover.h"
 #include "input/drag_paint.h"
 #include "input/world_press.h"
-#include "shell/frame_rng.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +32,7 @@
 #include "shell/camera_view.h"
 #include "shell/events.h"
 #include "shell/flash.h"
+#include "shell/frame_rng.h"
 #include "shell/input_state.h"
 #include "shell/play_frame.h"
 #include "sim/placed_units.h"

@@ -1,7 +1,6 @@
 #include "install/install.h"
 #include "campaign/plan.h"
 #include "menus/loadout_picks.h"
-#include "input/drag_paint.h"
 
 #include <algorithm>
 #include <string>
@@ -19,6 +18,7 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
+#include "input/drag_paint.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "lang/lang.h"

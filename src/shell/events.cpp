@@ -1,7 +1,6 @@
 // Sections: the queue; held keys and helpers; the global keys; the settings
 // screen; the play screen (keys, mouse, world clicks); event_handle.
 #include "shell/events.h"
-#include "input/drag_paint.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "campaign/campaign.h"
 #include "globe/difficulty_picker.h"
 #include "hud/endscreen.h"
+#include "input/drag_paint.h"
 #include "input/undo.h"
 #include "input/frame_standins.h"
 #include "input/hud_click.h"

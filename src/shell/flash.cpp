@@ -1,5 +1,4 @@
 #include "shell/flash.h"
-#include "input/drag_paint.h"
 #include "campaign/stage_economy.h"
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "coop/coop_state.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
+#include "input/drag_paint.h"
 #include "input/hover.h"
 #include "input/bldg_at_point.h"
 #include "input/frame_standins.h"

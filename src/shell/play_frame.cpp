@@ -1,5 +1,4 @@
 #include "shell/play_frame.h"
-#include "input/drag_paint.h"
 #include "campaign/stage_economy.h"
 
 #include <algorithm>
@@ -46,6 +45,7 @@
 #include "hud/battle_stats.h"
 #include "hud/wall_tip.h"
 #include "hud/hud_frame.h"
+#include "input/drag_paint.h"
 #include "input/undo.h"
 #include "input/hover.h"
 #include "input/selection.h"
