@@ -1,6 +1,7 @@
 #include "abilities/actions.h"
 
 #include "abilities/strikes.h"
+#include "campaign/replay.h"
 
 i64 actions_applied = 0;
 bool actions_replaying = false;
@@ -26,12 +27,12 @@ int strike_variant_of(u8 kind) {
 
 void replay_action_apply(const Replay_Action& a) {
     actions_applied++;
-    const int v = strike_variant_of(a.kind);
+    const int v = strike_variant_of((u8)a.kind);
     if (v < 0) return;
     // The recorded variant and seed go to the launcher itself, so a replayed
     // or partner's strike leaves the player's armed strike tool as it is.
     const bool was = actions_replaying;
     actions_replaying = true;
-    launch_bomber(strike_point_unpack(a.args[0]), strike_point_unpack(a.args[1]), (Bomb_Variant)v, a.args[2]);
+    launch_bomber(replay_unpack(a.point_a), replay_unpack(a.point_b), (Bomb_Variant)v, a.extra);
     actions_replaying = was;
 }

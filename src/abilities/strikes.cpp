@@ -131,8 +131,8 @@ namespace {
 
 void hint(std::string_view key) { flash_raise(lang_get(key), false); }
 
-// Applying a recorded action (a replay) rather than the player's own.
-bool replay_applying() { return actions_replaying; }
+// Applying a recorded action (a replay or the partner's) rather than the player's own.
+bool applying_recorded() { return actions_replaying || replay_applying; }
 
 }  // namespace
 
@@ -151,21 +151,6 @@ f32 strike_blast_radius(Bomb_Variant v) {
         case Bomb_Variant::AC130: return config.ac130_radius;
     }
     return 1;
-}
-
-u64 strike_point_pack(V2 p) {
-    u32 x, y;
-    std::memcpy(&x, &p.x, 4);
-    std::memcpy(&y, &p.y, 4);
-    return (u64)x | ((u64)y << 32);
-}
-
-V2 strike_point_unpack(u64 bits) {
-    u32 x = (u32)bits, y = (u32)(bits >> 32);
-    V2 p{};
-    std::memcpy(&p.x, &x, 4);
-    std::memcpy(&p.y, &y, 4);
-    return p;
 }
 
 // ---- laying the bomb points ----
@@ -275,8 +260,8 @@ bool launch_bomber(V2 start, V2 end, Bomb_Variant variant, u64 seed) {
         return false;
     }
     if (!stock_spend(row.item, 1, 0, 0)) return false;
-    if (coop_state.battle_live && !coop_state.applying && !replay_applying()) {
-        action_stamp(row.kind, strike_point_pack(start), strike_point_pack(end), seed, {}, 0);
+    if (coop_state.battle_live && !coop_state.applying && !applying_recorded()) {
+        action_stamp(row.kind, replay_pack(start), replay_pack(end), seed, {}, 0);
         return true;
     }
     const bool playing = game_status.game_state == Game_State::Playing;
@@ -320,14 +305,8 @@ bool launch_bomber(V2 start, V2 end, Bomb_Variant variant, u64 seed) {
     sfx_play(Sfx::Unit_Place);
     strikes.runs.push_back(std::move(run));
     strikes.runs_launched++;
-    if (playing && !replay_applying() && !coop_state.applying) {
-        Replay_Action a;
-        a.kind = row.kind;
-        a.time = a.fire_time = stage_globals.battle_clock;
-        a.args[0] = strike_point_pack(start);
-        a.args[1] = strike_point_pack(end);
-        a.args[2] = seed;
-        battle_replay.push_back(std::move(a));
+    if (playing && !applying_recorded() && !coop_state.applying) {
+        replay_add((Replay_Kind)row.kind, replay_pack(start), replay_pack(end), seed, {});
     }
     std::string_view text = lang_get(row.inbound);
     flash_raise(text.substr(0, std::min<size_t>(text.size(), 256)), false);

@@ -98,6 +98,3 @@ f32 strike_blast_radius(Bomb_Variant v);
 // A replay or lockstep action's kind for a variant.
 u8 strike_action_kind(Bomb_Variant v);
 
-// Points travel in a recorded action's 64-bit arguments: x in the low half, y in the high.
-u64 strike_point_pack(V2 p);
-V2 strike_point_unpack(u64 bits);

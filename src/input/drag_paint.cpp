@@ -33,6 +33,7 @@
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "world/safezone_records.h"
+#include "zones/zone_shape.h"
 
 Spray_State spray_state;
 std::vector<V2> drag_targets;
@@ -264,7 +265,7 @@ void spray_release() {
         const u8 kind = decoy ? 7 : 0;
         const u64 guard = 0;  // the officers' behaviour is Seek until the Guard toggle comes
         if (coop_stamping()) {
-            action_stamp(kind, strike_point_pack(first), strike_point_pack(last), guard, s.queue, 0);
+            action_stamp(kind, replay_pack(first), replay_pack(last), guard, s.queue, 0);
         } else {
             launch_airdrop(s.queue, first, last, 0, decoy ? 4 : 0, decoy ? 1 : (i32)Squad_Mode::Seek);
             if (decoy) {
@@ -273,14 +274,7 @@ void spray_release() {
                 hint("hud.reinforcements_inbound");
                 battle_extras.battle_ability_used = true;
             }
-            Replay_Action a;
-            a.kind = kind;
-            a.time = a.fire_time = stage_globals.battle_clock;
-            a.args[0] = strike_point_pack(first);
-            a.args[1] = strike_point_pack(last);
-            a.args[2] = guard;
-            a.points = s.queue;
-            battle_replay.push_back(std::move(a));
+            replay_add((Replay_Kind)kind, replay_pack(first), replay_pack(last), guard, s.queue);
             sfx_play(Sfx::Unit_Place);
         }
         s.queue.clear();

@@ -17,7 +17,7 @@ struct Strike_Battle : Placement_Board {
         strikes = Strikes{};
         nuke = Nuke_State{};
         battle_extras = Battle_Extras{};
-        replay_list_clear(&battle_replay);
+        replay_list_clear(&replay_battle);
         sandbox_state.sandbox_on = false;
         install_world.world_size = {400, 400};
         game_status.game_state = Game_State::Playing;
@@ -30,7 +30,7 @@ struct Strike_Battle : Placement_Board {
     }
     void TearDown() override {
         clear_bomber();
-        replay_list_clear(&battle_replay);
+        replay_list_clear(&replay_battle);
         Placement_Board::TearDown();
     }
     // One completed tick of the strike steps.

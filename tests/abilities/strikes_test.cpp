@@ -98,22 +98,22 @@ TEST_F(Strikes_Test, ArrivalTimingWaitsOffTheMap) {
 TEST_F(Strikes_Test, LaunchSpendsRecordsAndARefusalRecordsNothing) {
     ASSERT_TRUE(launch_bomber({10, 10}, {50, 10}, Bomb_Variant::Fire, 42));
     EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Firebomb], 0);
-    ASSERT_EQ(battle_replay.size(), 1u);
-    EXPECT_EQ(battle_replay[0].kind, 2);
-    EXPECT_EQ(battle_replay[0].args[2], 42u);
+    ASSERT_EQ(replay_battle.size(), 1u);
+    EXPECT_EQ((int)replay_battle[0].kind, 2);
+    EXPECT_EQ(replay_battle[0].extra, 42u);
     EXPECT_TRUE(battle_extras.battle_ability_used);
     EXPECT_EQ(flash_text(), "hud.fire_bomber_inbound");
     // Out of stock: refused with its reason, nothing launched or recorded.
     EXPECT_FALSE(launch_bomber({10, 10}, {50, 10}, Bomb_Variant::Fire, 43));
     EXPECT_EQ(strikes.runs.size(), 1u);
-    EXPECT_EQ(battle_replay.size(), 1u);
+    EXPECT_EQ(replay_battle.size(), 1u);
     // A recorded strike applied again lays the same bombs and is not recorded twice,
     // whatever strike the player has armed meanwhile.
     tool_state.strike_variant = Bomb_Variant::Nuke;
     stage_globals.stock[(size_t)Stock_Item::Firebomb] = 1;
-    replay_action_apply(battle_replay[0]);
+    replay_action_apply(replay_battle[0]);
     ASSERT_EQ(strikes.runs.size(), 2u);
-    EXPECT_EQ(battle_replay.size(), 1u);
+    EXPECT_EQ(replay_battle.size(), 1u);
     EXPECT_EQ(tool_state.strike_variant, Bomb_Variant::Nuke);
     ASSERT_EQ(strikes.runs[0].points.size(), strikes.runs[1].points.size());
     for (size_t k = 0; k < strikes.runs[0].points.size(); ++k)

@@ -125,7 +125,7 @@ TEST_F(Drag_Paint, HoldRadiusAndCorridorPrice) {
 TEST_F(Drag_Paint, StrikeStripLaunchesOnRelease) {
     lay({});
     clear_bomber();
-    replay_list_clear(&battle_replay);
+    replay_list_clear(&replay_battle);
     game_status.game_state = Game_State::Playing;
     config.bomber_unlock_seconds = 0;
     stage_globals.stock[(size_t)Stock_Item::Bomber] = 1;
@@ -138,7 +138,7 @@ TEST_F(Drag_Paint, StrikeStripLaunchesOnRelease) {
     commit_paint({700, 400});
     ASSERT_EQ(strikes.runs.size(), 1u);
     EXPECT_FALSE(tool_state.strike);  // put down after one use
-    EXPECT_EQ(battle_replay.size(), 1u);
+    EXPECT_EQ(replay_battle.size(), 1u);
     clear_bomber();
-    replay_list_clear(&battle_replay);
+    replay_list_clear(&replay_battle);
 }
