@@ -1,10 +1,10 @@
 // The campaign file: reader and writer of the .cmp / .scn text format.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "campaign/campaign.h"
+#include "core/str_cat.h"
 #include "core/numparse.h"
 #include "mods/modkeys.h"
 
@@ -229,27 +229,10 @@ struct Reader {
     }
 };
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* f, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, f);
-    int n = std::vsnprintf(buf, sizeof buf, f, ap);
-    va_end(ap);
-    if (n < 0) return {};
-    if ((size_t)n < sizeof buf) return std::string(buf, (size_t)n);
-    std::string big((size_t)n + 1, 0);
-    va_start(ap, f);
-    std::vsnprintf(big.data(), big.size(), f, ap);
-    va_end(ap);
-    big.resize((size_t)n);
-    return big;
-}
-
 }  // namespace
 
 std::string campaign_number_text(f32 v) {
-    std::string t = fmt("%.6f", (double)v);
+    std::string t = str_format("%.6f", (double)v);
     while (!t.empty() && t.back() == '0') t.pop_back();
     if (!t.empty() && t.back() == '.') t.pop_back();
     return t;
@@ -304,29 +287,29 @@ Campaign campaign_parse(std::string_view text) {
 std::string campaign_write_text(const Campaign& c) {
     std::string s;
     size_t n = c.stages.size();
-    if (n >= 2) s += fmt("# Brindlemark campaign -- %d stages on %s.map.\n", (int)n, c.map.c_str());
-    else s += fmt("# Brindlemark scenario -- plays %s.map under these conditions.\n", c.map.c_str());
+    if (n >= 2) s += str_format("# Brindlemark campaign -- %d stages on %s.map.\n", (int)n, c.map.c_str());
+    else s += str_format("# Brindlemark scenario -- plays %s.map under these conditions.\n", c.map.c_str());
     s += "name = " + c.name + "\n";
     s += "map  = " + c.map + "\n";
     std::string_view sub = trim(c.subtitle);
     if (!sub.empty()) s += "subtitle = " + std::string(sub) + "\n";
     if (c.people_per_building_area > 0)
         s += "people_per_building_area = " + campaign_number_text(c.people_per_building_area) + "\n";
-    if (c.difficulty >= 1 && c.difficulty <= 5) s += fmt("difficulty = %d\n", (int)c.difficulty);
+    if (c.difficulty >= 1 && c.difficulty <= 5) s += str_format("difficulty = %d\n", (int)c.difficulty);
     if (c.ground != Map_Ground::Asphalt && (int)c.ground < MAP_GROUND_COUNT)
-        s += fmt("ground = %s\n", ground_words[(int)c.ground]);
+        s += str_format("ground = %s\n", ground_words[(int)c.ground]);
     if (c.buildings != Map_Buildings::Tan && (int)c.buildings < MAP_BUILDINGS_COUNT)
-        s += fmt("buildings = %s\n", building_words[(int)c.buildings]);
+        s += str_format("buildings = %s\n", building_words[(int)c.buildings]);
     if (!c.civilians.empty()) {
         s += "civilians =";
-        for (i64 v : c.civilians) s += fmt(" %lld", (long long)v);
+        for (i64 v : c.civilians) s += str_format(" %lld", (long long)v);
         s += "\n";
     }
-    if (c.land_km2 > 0) s += fmt("land_km2 = %.2f\n", (double)c.land_km2);
-    s += fmt("origin_lon = %.10f\n", c.origin_lon);
-    s += fmt("origin_lat = %.10f\n", c.origin_lat);
-    s += fmt("map_mx = %.6f\n", c.map_mx);
-    s += fmt("map_my = %.6f\n", c.map_my);
+    if (c.land_km2 > 0) s += str_format("land_km2 = %.2f\n", (double)c.land_km2);
+    s += str_format("origin_lon = %.10f\n", c.origin_lon);
+    s += str_format("origin_lat = %.10f\n", c.origin_lat);
+    s += str_format("map_mx = %.6f\n", c.map_mx);
+    s += str_format("map_my = %.6f\n", c.map_my);
     std::string_view w = trim(c.welcome);
     if (!w.empty()) {
         s += "\n[welcome]\n";
@@ -345,7 +328,7 @@ std::string campaign_write_text(const Campaign& c) {
     for (size_t i = 0; i < n; ++i) {
         const Campaign_Stage& st = c.stages[i];
         s += "\n";
-        if (n >= 2) s += fmt("[stage]\n# -- stage %d --\n", (int)(i + 1));
+        if (n >= 2) s += str_format("[stage]\n# -- stage %d --\n", (int)(i + 1));
         std::string_view ov = trim(st.override);
         if (!ov.empty()) s += "[override]\n" + std::string(ov) + "\n";
         if (!st.spawns.empty()) {
@@ -355,15 +338,15 @@ std::string campaign_write_text(const Campaign& c) {
                 // A radius too small for one decimal is written as the smallest one
                 // that reads back as a radius: "0.0" would read as no radius at all.
                 if (sp.radius > 0)
-                    s += fmt("%.2f %.2f %lld %.1f\n", (double)sp.pos.x, (double)sp.pos.y, (long long)cnt,
+                    s += str_format("%.2f %.2f %lld %.1f\n", (double)sp.pos.x, (double)sp.pos.y, (long long)cnt,
                              (double)std::fmax(sp.radius, 0.1f));
-                else if (sp.count < 1) s += fmt("%.2f %.2f\n", (double)sp.pos.x, (double)sp.pos.y);
-                else s += fmt("%.2f %.2f %lld\n", (double)sp.pos.x, (double)sp.pos.y, (long long)cnt);
+                else if (sp.count < 1) s += str_format("%.2f %.2f\n", (double)sp.pos.x, (double)sp.pos.y);
+                else s += str_format("%.2f %.2f %lld\n", (double)sp.pos.x, (double)sp.pos.y, (long long)cnt);
             }
         }
         if (st.outline.size() > 2) {
             s += "[playarea]\n";
-            for (V2 p : st.outline) s += fmt("%.2f %.2f\n", (double)p.x, (double)p.y);
+            for (V2 p : st.outline) s += str_format("%.2f %.2f\n", (double)p.x, (double)p.y);
         }
     }
     return s;

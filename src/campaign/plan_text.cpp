@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "campaign/plan.h"
+#include "core/str_cat.h"
 #include "config/config.h"
 #include "core/numparse.h"
 #include "planning/building_classes.h"
@@ -46,25 +46,6 @@ const char* mortar_name(Payload p) {
 const char* nest_name(Payload p) { return p == Payload::Railgun ? "railgun" : "nest"; }
 const char* mine_name(Charge c) { return c == Charge::Chemical ? "chemical_mine" : "mine"; }
 const char* c4_name(Charge c) { return c == Charge::Napalm ? "napalm_drum" : "c4"; }
-
-void put(std::string* out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void put(std::string* out, const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n < 0) return;
-    if ((size_t)n < sizeof buf) {
-        out->append(buf, (size_t)n);
-        return;
-    }
-    std::string big((size_t)n + 1, '\0');
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    out->append(big.data(), (size_t)n);
-}
 
 // Non-finite values would write words the reader refuses: they go out as 0.
 double fin(f32 v) { return std::isfinite(v) ? (double)v : 0.0; }
@@ -115,24 +96,24 @@ void plan_snapshot_write(std::string* out, std::string_view prefix_view, const P
     const std::string prefix(prefix_view);
     const char* p = prefix.c_str();
     for (const Plan_Sniper& t : s.snipers)
-        put(out, "%s sniper = %.3f %.3f %.5f %.5f %d%s%s\n", p, fin(t.pos.x), fin(t.pos.y), fin(t.dir.x), fin(t.dir.y),
+        str_appendf(out, "%s sniper = %.3f %.3f %.5f %.5f %d%s%s\n", p, fin(t.pos.x), fin(t.pos.y), fin(t.dir.x), fin(t.dir.y),
             (int)std::clamp<i64>(t.level, 1, 4), t.far ? " far" : "", tower_ups_format(t.ups).c_str());
     for (const Plan_Mortar& t : s.mortars)
-        put(out, "%s %s = %.3f %.3f %d%s\n", p, mortar_name(t.payload), fin(t.pos.x), fin(t.pos.y),
+        str_appendf(out, "%s %s = %.3f %.3f %d%s\n", p, mortar_name(t.payload), fin(t.pos.x), fin(t.pos.y),
             (int)std::clamp<i64>(t.level, 1, 4), tower_ups_format(t.ups).c_str());
     for (const Plan_Garrison& t : s.garrisons)
-        put(out, "%s garrison = %.3f %.3f %d%s%s\n", p, fin(t.pos.x), fin(t.pos.y), (int)std::clamp<i64>(t.level, 1, 4),
+        str_appendf(out, "%s garrison = %.3f %.3f %d%s%s\n", p, fin(t.pos.x), fin(t.pos.y), (int)std::clamp<i64>(t.level, 1, 4),
             t.far ? " far" : "", tower_ups_format(t.ups).c_str());
     for (const Plan_Nest& t : s.nests)
-        put(out, "%s %s = %.3f %.3f %.5f %.5f %d%s%s\n", p, nest_name(t.payload), fin(t.pos.x), fin(t.pos.y), fin(t.dir.x),
+        str_appendf(out, "%s %s = %.3f %.3f %.5f %.5f %d%s%s\n", p, nest_name(t.payload), fin(t.pos.x), fin(t.pos.y), fin(t.dir.x),
             fin(t.dir.y), (int)std::clamp<i64>(t.level, 1, 4), t.far ? " far" : "", tower_ups_format(t.ups).c_str());
-    for (const Plan_Charge& c : s.mines) put(out, "%s %s = %.3f %.3f\n", p, mine_name(c.charge), fin(c.pos.x), fin(c.pos.y));
-    for (const Plan_Charge& c : s.c4s) put(out, "%s %s = %.3f %.3f\n", p, c4_name(c.charge), fin(c.pos.x), fin(c.pos.y));
+    for (const Plan_Charge& c : s.mines) str_appendf(out, "%s %s = %.3f %.3f\n", p, mine_name(c.charge), fin(c.pos.x), fin(c.pos.y));
+    for (const Plan_Charge& c : s.c4s) str_appendf(out, "%s %s = %.3f %.3f\n", p, c4_name(c.charge), fin(c.pos.x), fin(c.pos.y));
     for (const Plan_Trap_Run& r : s.trap_runs)
-        put(out, "%s %s = %.3f %.3f %d\n", p, r.kind == Trap_Area::Oil ? "oil_slick" : "spike_strip", fin(r.pos.x),
+        str_appendf(out, "%s %s = %.3f %.3f %d\n", p, r.kind == Trap_Area::Oil ? "oil_slick" : "spike_strip", fin(r.pos.x),
             fin(r.pos.y), (int)std::clamp<i64>(r.count, 1, 100000));
     for (const Plan_Ship& sh : s.ships)
-        put(out, "%s battleship = %.3f %.3f %.5f %.5f%s\n", p, fin(sh.pos.x), fin(sh.pos.y), fin(sh.dir.x), fin(sh.dir.y),
+        str_appendf(out, "%s battleship = %.3f %.3f %.5f %.5f%s\n", p, fin(sh.pos.x), fin(sh.pos.y), fin(sh.dir.x), fin(sh.dir.y),
             tower_ups_format(sh.ups).c_str());
     // Zones: the records as the sizes cut the corners, stopping where they
     // run out; a record the reader would refuse (past 200 corners) is left
@@ -141,15 +122,15 @@ void plan_snapshot_write(std::string* out, std::string_view prefix_view, const P
     for (i64 n : s.zone_sizes) {
         if (n < 0 || (u64)n > s.zone_corners.size() - start) break;
         if (n >= 2 && n <= 200) {
-            put(out, "%s zone = %d", p, (int)n);
+            str_appendf(out, "%s zone = %d", p, (int)n);
             for (i64 k = 0; k < n; k++) {
                 V2 c = s.zone_corners[start + (size_t)k];
-                put(out, " %.3f %.3f", fin(c.x), fin(c.y));
+                str_appendf(out, " %.3f %.3f", fin(c.x), fin(c.y));
             }
             for (i64 k = 0; k < n; k++) {
                 size_t j = start + (size_t)k;
                 int l = j < s.zone_levels.size() ? std::clamp<int>(s.zone_levels[j], 1, 7) : 1;
-                put(out, " %d", l);
+                str_appendf(out, " %d", l);
             }
             out->push_back('\n');
         } else if (n > 200) {
@@ -157,17 +138,17 @@ void plan_snapshot_write(std::string* out, std::string_view prefix_view, const P
         }
         start += (size_t)n;
     }
-    for (V2 g : s.gates) put(out, "%s gate = %.3f %.3f\n", p, fin(g.x), fin(g.y));
+    for (V2 g : s.gates) str_appendf(out, "%s gate = %.3f %.3f\n", p, fin(g.x), fin(g.y));
     for (const Evac_Zone& e : s.evacs)
-        put(out, "%s evac = %d %.3f %.3f %.3f %.3f %.5f %.5f %.3f %.3f %.3f %.3f %.3f %.3f\n", p,
+        str_appendf(out, "%s evac = %d %.3f %.3f %.3f %.3f %.5f %.5f %.3f %.3f %.3f %.3f %.3f %.3f\n", p,
             e.kind == Evac_Kind::Hold ? 1 : 0, fin(e.a.x), fin(e.a.y), fin(e.b.x), fin(e.b.y), fin(e.dir.x), fin(e.dir.y),
             fin(e.length), fin(e.half_width), fin(e.radius), fin(e.attract_r), 0.0, fin(e.cost));
     for (const Plan_Pick& pk : s.picks) {
         if (pk.ability == 0 || pk.ability >= BLDG_ABILITY_COUNT) continue;
         if (pk.behaviour == 1)
-            put(out, "%s pick = %.3f %.3f %s %s\n", p, fin(pk.pos.x), fin(pk.pos.y), ABILITY_NAMES[pk.ability], "Kite");
+            str_appendf(out, "%s pick = %.3f %.3f %s %s\n", p, fin(pk.pos.x), fin(pk.pos.y), ABILITY_NAMES[pk.ability], "Kite");
         else
-            put(out, "%s pick = %.3f %.3f %s\n", p, fin(pk.pos.x), fin(pk.pos.y), ABILITY_NAMES[pk.ability]);
+            str_appendf(out, "%s pick = %.3f %.3f %s\n", p, fin(pk.pos.x), fin(pk.pos.y), ABILITY_NAMES[pk.ability]);
     }
 }
 

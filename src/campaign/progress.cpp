@@ -3,10 +3,10 @@
 //
 // Sections: save tree | writer | reader | records | history | battle end | queries
 #include "campaign/progress.h"
+#include "core/str_cat.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "campaign/campaign.h"
@@ -64,27 +64,8 @@ namespace {
 
 const char* const BADGE_WORDS[8] = {"none", "bronze", "silver", "gold", "diamond", "sapphire", "emerald", "ruby"};
 
-void appendf(std::string* out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string* out, const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n < 0) return;
-    if ((size_t)n < sizeof buf) {
-        out->append(buf, (size_t)n);
-        return;
-    }
-    std::string big((size_t)n + 1, '\0');
-    va_start(ap, fmt);
-    vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    out->append(big.data(), (size_t)n);
-}
-
 void loadout_write(std::string* out, const Loadout_Counts& l) {
-    for (i64 c : l) appendf(out, " %lld", (long long)c);
+    for (i64 c : l) str_appendf(out, " %lld", (long long)c);
     out->append("\n");
 }
 
@@ -94,9 +75,9 @@ void replay_lines_write(std::string* out, std::string_view key, std::span<const 
     std::string k(key);
     for (const Replay_Action& a : list) {
         V2 pa = replay_unpack(a.point_a), pb = replay_unpack(a.point_b);
-        appendf(out, "%s = %d %.3f %.3f %.3f %.3f %.3f %llu %d", k.c_str(), (int)a.kind, a.time, pa.x, pa.y, pb.x,
+        str_appendf(out, "%s = %d %.3f %.3f %.3f %.3f %.3f %llu %d", k.c_str(), (int)a.kind, a.time, pa.x, pa.y, pb.x,
                 pb.y, (unsigned long long)a.extra, (int)a.points.size());
-        for (V2 p : a.points) appendf(out, " %.3f %.3f", p.x, p.y);
+        for (V2 p : a.points) str_appendf(out, " %.3f %.3f", p.x, p.y);
         out->append("\n");
     }
 }
@@ -108,15 +89,15 @@ std::string progress_text(Progress* p) {
     t.append("# Brindlemark campaign progress for \"").append(p->key);
     t.append("\" -- written by the game: the badge and best\n");
     t.append("# result per scenario, and where CONTINUE picks the campaign up. Delete it to forget them.\n");
-    appendf(&t, "version = %lld\n", (long long)PROGRESS_VERSION);
+    str_appendf(&t, "version = %lld\n", (long long)PROGRESS_VERSION);
     for (size_t i = 0; i < p->stages.size(); i++) {
         const Stage_Result& r = p->stages[i];
         const char* word = r.badge < 8 ? BADGE_WORDS[r.badge] : "none";
         bool won = r.won || (r.badge != 0 && r.badge < 8);
-        appendf(&t, "stage %d = %s %.2f %s%s\n", (int)i + 1, word, r.percent, r.played ? "played" : "-",
+        str_appendf(&t, "stage %d = %s %.2f %s%s\n", (int)i + 1, word, r.percent, r.played ? "played" : "-",
                 won ? " won" : "");
     }
-    appendf(&t, "resume_stage = %lld\n", (long long)(p->resume_stage >= 0 ? p->resume_stage + 1 : 0));
+    str_appendf(&t, "resume_stage = %lld\n", (long long)(p->resume_stage >= 0 ? p->resume_stage + 1 : 0));
     if (p->hardcore_battle) t.append("hardcore_battle = 1\n");
     if (p->edited) t.append("edited = 1\n");
     bool any_perk = false;
@@ -124,17 +105,17 @@ std::string progress_text(Progress* p) {
     if (any_perk) {
         t.append("perks =");
         for (const Perk_Slot& s : p->perks) {
-            if (s.filled && (u8)s.perk < PERK_COUNT) appendf(&t, " %s%s", PERK_NAMES[(u8)s.perk], s.locked ? "*" : "");
+            if (s.filled && (u8)s.perk < PERK_COUNT) str_appendf(&t, " %s%s", PERK_NAMES[(u8)s.perk], s.locked ? "*" : "");
             else t.append(" -");
         }
         t.append("\n");
     }
     if (p->resume_stage >= 0) {
-        appendf(&t, "resume_money = %.3f\n", p->resume_money);
+        str_appendf(&t, "resume_money = %.3f\n", p->resume_money);
         t.append("resume_loadout =");
         loadout_write(&t, p->resume_loadout);
-        appendf(&t, "resume_board = %d\n", p->resume_board ? 1 : 0);
-        appendf(&t, "board_money = %.3f\n", p->board_money);
+        str_appendf(&t, "resume_board = %d\n", p->resume_board ? 1 : 0);
+        str_appendf(&t, "board_money = %.3f\n", p->board_money);
         if (p->resume_reprice) t.append("resume_reprice = 1\n");
         if (p->board_reprice) t.append("board_reprice = 1\n");
         plan_snapshot_write(&t, "carry", p->carry);
@@ -145,21 +126,21 @@ std::string progress_text(Progress* p) {
         }
         const Achievement_Tallies& a = p->achievements;
         if (a.tracking)
-            appendf(&t, "achievements = %lld %d %d %d %lld %d %d\n", (long long)a.run_friendly_fire, a.flawless,
+            str_appendf(&t, "achievements = %lld %d %d %d %lld %d %d\n", (long long)a.run_friendly_fire, a.flawless,
                     a.abilities_used, a.stage_pending, (long long)a.stage_friendly_fire, a.stage_abilities_used,
                     a.battle_begun);
         const Coop_Guest_Block& g = p->coop_guest;
         if (g.on) {
-            appendf(&t, "coop_guest = %d %.3f %.3f %.3f\n", g.flag ? 1 : 0, g.first, g.second, g.third);
+            str_appendf(&t, "coop_guest = %d %.3f %.3f %.3f\n", g.flag ? 1 : 0, g.first, g.second, g.third);
             plan_snapshot_write(&t, "coop_guest", g.plan);
         }
     }
     for (size_t i = 0; i < p->history.size(); i++) {
         const History_Entry& e = p->history[i];
         if (!e.present) continue;
-        appendf(&t, "hist %d = %.3f", (int)i, e.money);
+        str_appendf(&t, "hist %d = %.3f", (int)i, e.money);
         loadout_write(&t, e.loadout);
-        if (e.reprice) appendf(&t, "hist_reprice %d = 1\n", (int)i);
+        if (e.reprice) str_appendf(&t, "hist_reprice %d = 1\n", (int)i);
         char prefix[40];
         snprintf(prefix, sizeof prefix, "hist_carry %d", (int)i);
         plan_snapshot_write(&t, prefix, e.plan);

@@ -5,19 +5,21 @@
 #include <chrono>
 #include <cmath>
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
+#include "campaign/progress.h"
+#include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "core/loadout.h"
+#include "core/str_cat.h"
 #include "install/install.h"
 #include "menus/player_settings.h"
 #include "planning/outbreak.h"
@@ -34,26 +36,6 @@
 #include "world/buildings.h"
 
 namespace {
-
-void put(std::string* out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void put(std::string* out, const char* fmt, ...) {
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n < 0) return;
-    if ((size_t)n < sizeof buf) {
-        out->append(buf, (size_t)n);
-        return;
-    }
-    std::string big((size_t)n + 1, '\0');
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    big.resize((size_t)n);
-    *out += big;
-}
 
 const char* b(bool v) { return v ? "true" : "false"; }
 
@@ -123,12 +105,12 @@ std::string field_text(const Nest_Gun& g) {
 // A wall's one-line summary: its arrays by length, the rest by value.
 std::string wall_short(const Barricade& w) {
     std::string s;
-    put(&s, "cells=[%zu] under=[%zu] cell_hp=[%zu] ", w.cells.size(), w.under.size(), w.cell_hp.size());
-    put(&s, "a=[%s, %s] b=[%s, %s] ", field_text(w.a.x).c_str(), field_text(w.a.y).c_str(),
+    str_appendf(&s, "cells=[%zu] under=[%zu] cell_hp=[%zu] ", w.cells.size(), w.under.size(), w.cell_hp.size());
+    str_appendf(&s, "a=[%s, %s] b=[%s, %s] ", field_text(w.a.x).c_str(), field_text(w.a.y).c_str(),
         field_text(w.b.x).c_str(), field_text(w.b.y).c_str());
-    put(&s, "walk_first=%" PRId64 " walk_last=%" PRId64 " full_hp=%s level=%" PRId64 " ", w.walk_first,
+    str_appendf(&s, "walk_first=%" PRId64 " walk_last=%" PRId64 " full_hp=%s level=%" PRId64 " ", w.walk_first,
         w.walk_last, field_text(w.full_hp).c_str(), w.level);
-    put(&s, "build_left=%s build_total=%s last_chew=%" PRId64 " last_chew_slot=%" PRId64 " ",
+    str_appendf(&s, "build_left=%s build_total=%s last_chew=%" PRId64 " last_chew_slot=%" PRId64 " ",
         field_text(w.build_left).c_str(), field_text(w.build_total).c_str(), w.last_chew, w.last_chew_slot);
     return s;
 }
@@ -156,7 +138,7 @@ std::tm utc_now() {
 
 std::string debug_dump_stem(const std::string& folder, const std::tm& utc, std::string_view map_key) {
     std::string s;
-    put(&s, "%s/%04d%02d%02d-%02d%02d%02d-%s", folder.c_str(), utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+    str_appendf(&s, "%s/%04d%02d%02d-%02d%02d%02d-%s", folder.c_str(), utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
         utc.tm_hour, utc.tm_min, utc.tm_sec, sanitize_key(map_key.empty() ? std::string_view("map") : map_key).c_str());
     return s;
 }
@@ -175,7 +157,7 @@ void dd_write_near(std::string* out, V2 cursor) {
         if (d2 <= reach2) near.push_back({d2, i});
     }
     std::sort(near.begin(), near.end(), [](const Near& a, const Near& c) { return a.d2 < c.d2 || (a.d2 == c.d2 && a.i < c.i); });
-    put(out, "\n[near_cursor] %zu units within %.0f m of the cursor (live frame)\n", near.size(), (f64)DD_NEAR_METRES);
+    str_appendf(out, "\n[near_cursor] %zu units within %.0f m of the cursor (live frame)\n", near.size(), (f64)DD_NEAR_METRES);
     *out += "# index id kind x y dir_x dir_y dist hp timer contact converting cell obstacle level\n";
     i64 shown = std::min<i64>((i64)near.size(), DD_NEAR_MAX);
     for (i64 k = 0; k < shown; ++k) {
@@ -185,12 +167,12 @@ void dd_write_near(std::string* out, V2 cursor) {
         i64 obstacle = cell >= 0 ? (i64)buildings.cells[cell] : -1;
         auto lv = u.levels.find(u.ids[i]);
         i64 level = lv == u.levels.end() ? 0 : lv->second;
-        put(out, "%" PRId64 " %" PRId64 " %s %.3f %.3f %.4f %.4f %.2f %.3f %.3f %.3f %s %" PRId64 " %" PRId64 " %" PRId64 "\n",
+        str_appendf(out, "%" PRId64 " %" PRId64 " %s %.3f %.3f %.4f %.4f %.2f %.3f %.3f %.3f %s %" PRId64 " %" PRId64 " %" PRId64 "\n",
             i, u.ids[i], kind_name(u.kinds[i]), (f64)p.x, (f64)p.y, (f64)dir.x, (f64)dir.y,
             std::sqrt((f64)near[k].d2), (f64)u.hp[i], (f64)u.timers[i], (f64)u.contact[i], b(u.converting[i] != 0),
             cell, obstacle, level);
     }
-    if ((i64)near.size() > shown) put(out, "# ... %" PRId64 " more\n", (i64)near.size() - shown);
+    if ((i64)near.size() > shown) str_appendf(out, "# ... %" PRId64 " more\n", (i64)near.size() - shown);
 }
 
 std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
@@ -200,12 +182,12 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
     r += "# The .state file beside this one is the whole sim state at this tick: `tools/dumpreplay <file.state>`\n";
     r += "# steps it on headlessly. Positions are in the LIVE frame (the installed world); add map_origin for the map file's.\n\n";
     std::string version(coop_version_text().substr(0, 63));
-    put(&r, "[build]\nversion = %s\nos = %s\ndev = %s\n", version.c_str(), "linux", b(config.dev));
+    str_appendf(&r, "[build]\nversion = %s\nos = %s\ndev = %s\n", version.c_str(), "linux", b(config.dev));
     std::tm now = utc_now();
-    put(&r, "written_utc = %04d-%02d-%02d %02d:%02d:%02d\n", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+    str_appendf(&r, "written_utc = %04d-%02d-%02d %02d:%02d:%02d\n", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
         now.tm_hour, now.tm_min, now.tm_sec);
     if (state_bytes >= 0)
-        put(&r, "state_file = %s (%.1f MB)\n", state_path.c_str(), (f64)state_bytes / 1048576.0);
+        str_appendf(&r, "state_file = %s (%.1f MB)\n", state_path.c_str(), (f64)state_bytes / 1048576.0);
     else
         r += "state_file = (not written)\n";
 
@@ -213,52 +195,52 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
     const char* mode = (u8)gs.app_mode < 5 ? modes[(u8)gs.app_mode] : "unknown";
     static const char* const phases[] = {"planning", "playing", "won", "lost"};
     const char* phase = (u8)gs.game_state < 4 ? phases[(u8)gs.game_state] : "unknown";
-    put(&r, "\n[where]\napp_mode = %s\nphase = %s\nmode = %s\n", mode, phase,
+    str_appendf(&r, "\n[where]\napp_mode = %s\nphase = %s\nmode = %s\n", mode, phase,
         gs.play_mode == Play_Mode::Build ? "Build" : "Command");
-    put(&r, "map_key = %s\nmap_path = %s\n", gs.map_key, campaign_run.map_path.c_str());
+    str_appendf(&r, "map_key = %s\nmap_path = %s\n", gs.map_key, campaign_run.map_path.c_str());
     i64 stage_count = (i64)campaign_run.campaign.stages.size();
-    put(&r, "campaign = %s\ncampaign_active = %s\nstage = %" PRId64 " (stage %" PRId64 " of %" PRId64 ")\n",
+    str_appendf(&r, "campaign = %s\ncampaign_active = %s\nstage = %" PRId64 " (stage %" PRId64 " of %" PRId64 ")\n",
         campaign_run.campaign.name.c_str(), b(campaign_run.active), gs.stage_index, gs.stage_index + 1, stage_count);
-    put(&r, "custom_map = %s\nhardcore = %s\nultra_hardcore = %s\n", b(campaign_run.player_made),
+    str_appendf(&r, "custom_map = %s\nhardcore = %s\nultra_hardcore = %s\n", b(campaign_run.player_made),
         b(gs.run_mode == Run_Mode::Hardcore), b(gs.run_mode == Run_Mode::Ultra));
-    put(&r, "difficulty = %s\nassist_level = %" PRId64 "\ncrowd_keep_permille = %" PRId64 "\n",
+    str_appendf(&r, "difficulty = %s\nassist_level = %" PRId64 "\ncrowd_keep_permille = %" PRId64 "\n",
         difficulty_name(player_settings.difficulty), player_settings.assist_level, assist_crowd_keep_permille());
     V2 world = install_world.world_size, origin = install_world.crop_offset;
-    put(&r, "world = %.1f %.1f\nmap_origin = %.3f %.3f\n", (f64)world.x, (f64)world.y, (f64)origin.x, (f64)origin.y);
+    str_appendf(&r, "world = %.1f %.1f\nmap_origin = %.3f %.3f\n", (f64)world.x, (f64)world.y, (f64)origin.x, (f64)origin.y);
 
-    put(&r, "\n[clock]\noutbreak_seed = %u\noutbreak_repeat = %s\nsim_time = %.3f\ntick = %" PRId64 "\nhalf_done = %s\n",
+    str_appendf(&r, "\n[clock]\noutbreak_seed = %u\noutbreak_repeat = %s\nsim_time = %.3f\ntick = %" PRId64 "\nhalf_done = %s\n",
         stage_globals.outbreak_seed, b(outbreak_state.repeat), (f64)sim_stepper.sim_time, units.tick,
         b(units.half_done));
-    put(&r, "rng = %u\nroll_seed = %u\nspeed_mult = %d\npaused = %s\nhorde_coordination = %.4f\n", units.rng,
+    str_appendf(&r, "rng = %u\nroll_seed = %u\nspeed_mult = %d\npaused = %s\nhorde_coordination = %.4f\n", units.rng,
         units.roll_seed, gs.game_speed, b(gs.paused), (f64)horde_coordination());
 
     V2 cursor = screen_pick_point(input.mouse_pos);
-    put(&r, "\n[view]\ncursor = %.2f %.2f\ncursor_map = %.2f %.2f\n", (f64)cursor.x, (f64)cursor.y,
+    str_appendf(&r, "\n[view]\ncursor = %.2f %.2f\ncursor_map = %.2f %.2f\n", (f64)cursor.x, (f64)cursor.y,
         (f64)(cursor.x + origin.x), (f64)(cursor.y + origin.y));
-    put(&r, "camera_center = %.2f %.2f\ncamera_zoom = %.4f\ncamera_pitch = %.4f\ncamera_yaw = %.4f\n",
+    str_appendf(&r, "camera_center = %.2f %.2f\ncamera_zoom = %.4f\ncamera_pitch = %.4f\ncamera_yaw = %.4f\n",
         (f64)camera.centre.x, (f64)camera.centre.y, (f64)camera.zoom, (f64)camera.tilt, (f64)camera.turn);
     i64 cell = cell_at(cursor);
     if (cell >= 0)
-        put(&r, "cursor_cell = %" PRId64 " (col %" PRId64 " row %" PRId64 ") obstacle = %d\n", cell,
+        str_appendf(&r, "cursor_cell = %" PRId64 " (col %" PRId64 " row %" PRId64 ") obstacle = %d\n", cell,
             cell % buildings.cols, cell / buildings.cols, (int)buildings.cells[cell]);
 
-    put(&r, "\n[economy]\nmoney = %.2f\n", (f64)stage_globals.money);
+    str_appendf(&r, "\n[economy]\nmoney = %.2f\n", (f64)stage_globals.money);
     for (int i = 0; i < LOADOUT_ITEM_COUNT; ++i)
-        if (campaign_run.loadout[i] != 0) put(&r, "loadout %s = %" PRId64 "\n", LOADOUT_NAMES[i], campaign_run.loadout[i]);
+        if (campaign_run.loadout[i] != 0) str_appendf(&r, "loadout %s = %" PRId64 "\n", LOADOUT_NAMES[i], campaign_run.loadout[i]);
 
     const Units& u = units;
-    put(&r, "\n[counts]\ncount = %" PRId64 "\ncivilians = %" PRId64 "\nconverting = %" PRId64 "\nzombies = %" PRId64
+    str_appendf(&r, "\n[counts]\ncount = %" PRId64 "\ncivilians = %" PRId64 "\nconverting = %" PRId64 "\nzombies = %" PRId64
             "\npolice = %" PRId64 "\ncorpses = %" PRId64 "\n",
         u.count, u.n_civilian, u.n_converting, u.n_zombie, u.n_police, u.n_corpse);
     i64 apcs = 0;
     for (const Apc& a : vehicles.apcs) apcs += a.alive ? 1 : 0;
-    put(&r, "snipers = %" PRId64 "\nmortars = %" PRId64 "\ngarrisons = %" PRId64 "\nturrets = %" PRId64 "\nmines = %" PRId64
+    str_appendf(&r, "snipers = %" PRId64 "\nmortars = %" PRId64 "\ngarrisons = %" PRId64 "\nturrets = %" PRId64 "\nmines = %" PRId64
             "\nc4 = %" PRId64 "\nbattleships = %" PRId64 "\nhelicopters = %zu\napcs = %" PRId64 "\n",
         u.n_sniper, u.n_mortar, u.n_garrison, u.n_nest, u.n_mine, u.n_c4, u.n_battleship, vehicles.list.size(), apcs);
-    put(&r, "walls = %zu\nlevelled_buildings = %" PRId64 "\ninfections = %" PRId64 "\nwall_chews = %" PRId64
+    str_appendf(&r, "walls = %zu\nlevelled_buildings = %" PRId64 "\ninfections = %" PRId64 "\nwall_chews = %" PRId64
             "\nzombie_deaths = %" PRId64 "\n",
         buildings.barricades.size(), buildings.levelled, u.total_infections, u.total_wall_chews, u.total_zombie_deaths);
-    for (i64 s = 0; s < KILL_SOURCE_COUNT; ++s) put(&r, "kills %s = %" PRId64 "\n", kill_source_name(s), u.kills[s]);
+    for (i64 s = 0; s < KILL_SOURCE_COUNT; ++s) str_appendf(&r, "kills %s = %" PRId64 "\n", kill_source_name(s), u.kills[s]);
 
     r += "\n[plan] (map file's frame)\n";
     plan_snapshot_write(&r, "ready", stage_flow.ready_plan);
@@ -267,9 +249,13 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
     plan_snapshot_write(&r, "board", board);
     plan_snapshot_free(&board);
 
+    r += "\n[replay] (recording: map file's frame; live: the live frame)\n";
+    replay_lines_write(&r, "recording", replay_stage);
+    replay_lines_write(&r, "live", replay_battle);
+
     r += "\n[walls] (live frame: barricade index, cells, a..b, level, gate)\n";
     for (size_t i = 0; i < buildings.barricades.size(); ++i)
-        put(&r, "wall %zu = %s\n", i, wall_short(buildings.barricades[i]).c_str());
+        str_appendf(&r, "wall %zu = %s\n", i, wall_short(buildings.barricades[i]).c_str());
 
     dd_write_near(&r, cursor);
 

@@ -1,7 +1,7 @@
 #include "shell/gpu_lost.h"
+#include "core/str_cat.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -32,37 +32,27 @@ const char* gpu_lost_reason_text(u32 reason) {
     return "other";
 }
 
-static void append_f(std::string* out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-static void append_f(std::string* out, const char* fmt, ...) {
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    if (n > 0) out->append(buf, (size_t)n < sizeof buf ? (size_t)n : sizeof buf - 1);
-}
-
 std::string gpu_lost_report_text(const Gpu_Lost_Report& r) {
     constexpr u64 MB = 1 << 20;
     std::string t;
-    append_f(&t, "Brindlemark lost its graphics device, %s\n", r.stamp.c_str());
-    append_f(&t, "build %s\n", r.build_tag.c_str());
-    append_f(&t, "reason 0x%08X %s\n", r.reason, gpu_lost_reason_text(r.reason));
-    append_f(&t, "GPU %s, %" PRIu64 " MB own memory\n", r.adapter_name.empty() ? "(unknown)" : r.adapter_name.c_str(),
+    str_appendf(&t, "Brindlemark lost its graphics device, %s\n", r.stamp.c_str());
+    str_appendf(&t, "build %s\n", r.build_tag.c_str());
+    str_appendf(&t, "reason 0x%08X %s\n", r.reason, gpu_lost_reason_text(r.reason));
+    str_appendf(&t, "GPU %s, %" PRIu64 " MB own memory\n", r.adapter_name.empty() ? "(unknown)" : r.adapter_name.c_str(),
              r.adapter_memory / MB);
     if (!r.adapters_listed) {
         t += "GPUs (could not list them)\n";
     } else {
         for (size_t i = 0; i < r.adapters.size() && i < 16; i++) {
             const Gpu_Adapter_Line& a = r.adapters[i];
-            append_f(&t, "  GPU %zu: %s, %" PRIu64 " MB own memory, %" PRIu64 " MB shared%s%s\n", i, a.name.c_str(),
+            str_appendf(&t, "  GPU %zu: %s, %" PRIu64 " MB own memory, %" PRIu64 " MB shared%s%s\n", i, a.name.c_str(),
                      a.own_memory / MB, a.shared_memory / MB, a.software ? " (software)" : "",
                      a.is_game ? "  <- the game drew with this one" : "");
         }
     }
-    append_f(&t, "running %.0f minutes, window %dx%d, fullscreen %s\n", r.seconds_running / 60.0, r.window_width,
+    str_appendf(&t, "running %.0f minutes, window %dx%d, fullscreen %s\n", r.seconds_running / 60.0, r.window_width,
              r.window_height, r.fullscreen ? "true" : "false");
-    append_f(&t, "screen %s, game %s, stage %" PRId64 ", map %s\n", app_mode_name(r.app_mode),
+    str_appendf(&t, "screen %s, game %s, stage %" PRId64 ", map %s\n", app_mode_name(r.app_mode),
              game_state_name(r.game_state), r.stage_index, r.map_key.c_str());
     return t;
 }
