@@ -7,6 +7,7 @@
 #include "audio/sfx.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
+#include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
@@ -21,6 +22,7 @@
 #include "world/buildings.h"
 #include "world/map_finish.h"
 #include "zones/safezone.h"
+#include "zones/zone_shape.h"
 
 namespace {
 
@@ -138,8 +140,23 @@ bool right_pressed(i32 button, V2 screen, bool shift) {
         return false;
     if (game_status.game_state != Game_State::Planning) return false;
     const V2 pick = screen_pick_point(screen);
-    // Deleting the zone corner under the cursor and inserting one into a zone
-    // edge near it come here with the shape editing of placed zones.
+    // Zone editing: the corner under the cursor goes (a standalone wall's
+    // end stays, the click still taken), else a corner goes into the zone
+    // edge within 10 screen pixels.
+    if (zone_state.draft.empty() && !camera.glide_on && !dev_state.cinematic) {
+        const V2 ground = screen_to_ground(screen);
+        i64 z = -1, c = -1;
+        if (safezone_corner_pick(ground, &z, &c)) {
+            if (zone_state.zones[(size_t)z].corners.size() != 2) safezone_delete_corner(z, c);
+            return true;
+        }
+        i64 e = -1;
+        V2 at{};
+        if (safezone_edge_point_near(ground, 10.0f / std::max(camera.zoom, 0.0001f), &z, &e, &at)) {
+            safezone_insert_corner(z, e, at);
+            return true;
+        }
+    }
     // Orders to the selection.
     if (selection.units.empty() && selected_vehicles().empty()) return false;
     sesslog_command(pick);

@@ -12,6 +12,7 @@
 #include "shell/input_state.h"
 #include "sim/vehicles.h"
 #include "support/near2.h"
+#include "zones/safezone.h"
 
 namespace {
 
@@ -55,6 +56,24 @@ TEST_F(Right_Click, CancelButtonTakesALassoCornerFirst) {
     binds_state.binds[(int)Bind::Cancel] = Key_Bind{APP_KEY_Q, 0, {}};
     EXPECT_FALSE(right_pressed(1, screen({100, 100}), false));
     EXPECT_EQ(zone_state.draft.size(), 2u);
+}
+
+TEST_F(Right_Click, DeletesTheCornerUnderTheCursorElseInsertsOneOnANearEdge) {
+    const std::vector<V2> square = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
+    safezone_add(square, {}, true);
+    ASSERT_EQ(zone_state.zones.size(), 1u);
+    EXPECT_TRUE(right_pressed(1, screen({100, 100}), false));
+    ASSERT_EQ(zone_state.zones[0].corners.size(), 3u);
+    // 2 m off the right edge is 4 screen pixels at this zoom: a corner goes in there.
+    EXPECT_TRUE(right_pressed(1, screen({302, 200}), false));
+    ASSERT_EQ(zone_state.zones[0].corners.size(), 4u);
+    bool on_edge = false;
+    for (V2 c : zone_state.zones[0].corners) on_edge = on_edge || (std::fabs(c.x - 300) < 0.01f && std::fabs(c.y - 200) < 0.5f);
+    EXPECT_TRUE(on_edge);
+    // Far from every corner and edge, with nothing selected: not taken.
+    EXPECT_FALSE(right_pressed(1, screen({250, 280}), false));
+    EXPECT_EQ(zone_state.zones[0].corners.size(), 4u);
+    safezone_free();
 }
 
 TEST_F(Right_Click, GroupMovesTogetherOrNotAtAll) {
