@@ -761,14 +761,7 @@ int main(int argc, char** argv) {
         if (k > 0 && hashes.differ_at >= 0) agree = false;
     }
     if (a.dump) {
-        Dump_Clock clock;
-        clock.sim_time = sim_stepper.sim_time;
-        clock.dt = 1.0f / 30.0f;
-        clock.coord_ramp_start = config.coordination_ramp_start;
-        clock.coord_ramp_full = config.coordination_ramp_full;
-        clock.coord_max = config.coordination_max;
-        clock.bridge_collapse_seconds = config.bomber_bridge_collapse_seconds;
-        clock.map_origin = install_world.crop_offset;
+        Dump_Clock clock = dump_clock_now(install_world.crop_offset);
         i64 size = 0;
         bool ok = state_dump_save(a.dump, clock, world, &size);
         std::printf("dump %s: %" PRId64 " bytes, layout hash %016" PRIx64 "%s\n", a.dump, size,

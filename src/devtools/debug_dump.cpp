@@ -115,18 +115,6 @@ std::string wall_short(const Barricade& w) {
     return s;
 }
 
-Dump_Clock dump_clock() {
-    Dump_Clock c;
-    c.sim_time = sim_stepper.sim_time;
-    c.dt = 1.0f / 30.0f;
-    c.coord_ramp_start = config.coordination_ramp_start;
-    c.coord_ramp_full = config.coordination_ramp_full;
-    c.coord_max = config.coordination_max;
-    c.bridge_collapse_seconds = config.bomber_bridge_collapse_seconds;
-    c.map_origin = install_world.crop_offset;
-    return c;
-}
-
 std::tm utc_now() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -280,7 +268,7 @@ bool debug_dump_to(const std::string& folder) {
     dir_make_all(folder);
     std::string stem = debug_dump_stem(folder, utc_now(), game_status.map_key);
     std::string state_path = stem + ".state", report_path = stem + ".txt";
-    std::vector<u8> bytes = state_dump_write(dump_clock(), install_world.world_size);
+    std::vector<u8> bytes = state_dump_write(dump_clock_now(install_world.crop_offset), install_world.world_size);
     bool state_ok = file_write_all(state_path, std::string_view((const char*)bytes.data(), bytes.size()));
     std::string report = debug_dump_report(state_path, state_ok ? (i64)bytes.size() : -1);
     bool report_ok = file_write_all(report_path, report);

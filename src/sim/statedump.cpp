@@ -535,6 +535,18 @@ void put_vehicles(Dump_Writer* w, const Vehicles& v) {
 
 }  // namespace
 
+Dump_Clock dump_clock_now(V2 map_origin) {
+    Dump_Clock c;
+    c.sim_time = sim_stepper.sim_time;
+    c.dt = 1.0f / 30.0f;
+    c.coord_ramp_start = config.coordination_ramp_start;
+    c.coord_ramp_full = config.coordination_ramp_full;
+    c.coord_max = config.coordination_max;
+    c.bridge_collapse_seconds = config.bomber_bridge_collapse_seconds;
+    c.map_origin = map_origin;
+    return c;
+}
+
 Params dd_params() {
     Params p = params_from_config();
     p.horde_coordination = horde_coordination();

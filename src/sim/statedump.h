@@ -55,6 +55,10 @@ struct Params;
 // coordination and whether any vehicle needs the zombie grid.
 Params dd_params();
 
+// The clock record of this moment: the battle clock, the tick length, the
+// horde ramp settings and the given map origin.
+Dump_Clock dump_clock_now(V2 map_origin);
+
 // The whole state as bytes (header included).
 std::vector<u8> state_dump_write(const Dump_Clock& clock, V2 world);
 // Writes the dump to path through a .tmp file (its size into *size when
