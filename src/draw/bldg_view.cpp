@@ -134,10 +134,16 @@ void update_building_poly_colors() {
     const Install_World& w = install_world;
     if (w.building_tris.empty()) return;
     const u32 plain = rgba8_pack(config.col_building);
+    // A levelled building's vertices go fully transparent, which both the flat
+    // and the 3D drawing drop; the value is not 0 because the mesh reads 0 as
+    // the plain colour.
+    constexpr u32 LEVELLED = 0x00000001u;
+    const std::vector<u8>& gone = buildings.destroyed;
     std::vector<u32> cols(w.building_tris.size(), plain);
     for (size_t v = 0; v < cols.size() && v < w.bldg_vert_index.size(); ++v) {
         const i64 b = w.bldg_vert_index[v];
-        if (b >= 0 && b < (i64)bldg_view_tints.size() && bldg_view_tints[(size_t)b] != 0) cols[v] = bldg_view_tints[(size_t)b];
+        if (b >= 0 && b < (i64)gone.size() && gone[(size_t)b]) cols[v] = LEVELLED;
+        else if (b >= 0 && b < (i64)bldg_view_tints.size() && bldg_view_tints[(size_t)b] != 0) cols[v] = bldg_view_tints[(size_t)b];
     }
     if (cols != world_meshes.building_colors) world_meshes_buildings(w.building_tris, cols);
 }

@@ -192,6 +192,25 @@ TEST_F(Bldg_View_Test, MapMeshTakesTheTintsPerVertex) {
     EXPECT_EQ(cols[11], packed(config.col_class_rescue));
 }
 
+TEST_F(Bldg_View_Test, ALevelledBuildingsVerticesGoTransparent) {
+    Install_World& w = install_world;
+    for (int b = 0; b < 2; ++b)
+        for (int v = 0; v < 3; ++v) {
+            w.building_tris.push_back({20.0f * (f32)b + (f32)v, (f32)v});
+            w.bldg_vert_index.push_back(b);
+        }
+    bldg_tint_pass(true);
+    // Levelling sets the building's colour to 0 and queues it for a recolour.
+    buildings.destroyed[1] = 1;
+    buildings.colors[1] = 0;
+    buildings.recolor.push_back(1);
+    bldg_tint_pass(true);
+    const std::vector<u32> cols = words(world_meshes.buildings.col_buf);
+    ASSERT_EQ(cols.size(), 6u);
+    EXPECT_EQ(cols[0] >> 24, 255u) << "the standing building stays drawn";
+    for (int v = 3; v < 6; ++v) EXPECT_EQ(cols[(size_t)v] >> 24, 0u) << v;
+}
+
 TEST_F(Bldg_View_Test, LegendBoxAndShadowSwitch) {
     Legend_Layout l;
     EXPECT_FALSE(bldg_legend_draw(&l, 0, 1280, 800)) << "no legend in the plain view";
