@@ -13,6 +13,11 @@ struct Rect {
     V2 min, max;
 };
 
+// Whether the square of half side `half` around c overlaps the rectangle.
+inline bool rect_meets_square(Rect r, V2 c, f32 half) {
+    return c.x + half >= r.min.x && c.x - half <= r.max.x && c.y + half >= r.min.y && c.y - half <= r.max.y;
+}
+
 // The map file stores both byte for byte.
 static_assert(sizeof(V2) == 8 && alignof(V2) == 4);
 static_assert(sizeof(Rect) == 16);

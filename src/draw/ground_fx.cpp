@@ -27,18 +27,6 @@ u32 mix_packed(const f32 a[4], const f32 b[4], f32 t) {
     return pack4(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t, a[3] + (b[3] - a[3]) * t);
 }
 
-bool over_water(V2 p) {
-    const Buildings& b = buildings;
-    if (b.cols <= 0 || b.cells.empty()) return false;
-    const i64 x = (i64)std::floor(p.x * b.inv_cell), y = (i64)std::floor(p.y * b.inv_cell);
-    if (x < 0 || y < 0 || x >= b.cols || y >= b.rows) return false;
-    return b.cells[(size_t)(y * b.cols + x)] == Cell_Water;
-}
-
-bool meets(Rect r, V2 c, f32 reach) {
-    return c.x + reach >= r.min.x && c.x - reach <= r.max.x && c.y + reach >= r.min.y && c.y - reach <= r.max.y;
-}
-
 f32 fade_of(const Haz_Patch& p, f32 now) {
     return std::clamp((p.until - now) / (std::max(p.until - p.start, 0.001f) * 0.2f), 0.0f, 1.0f);
 }
@@ -76,7 +64,7 @@ void add_dry_blob(V2 centre, f32 radius, const f32 inner[4], const f32 outer[4],
         const V2 pk = rim[(size_t)k], pn = rim[(size_t)((k + 1) % n)];
         for (i64 j = 0; j < m; ++j) {
             const f32 t0 = (f32)j / (f32)m, t1 = (f32)(j + 1) / (f32)m;
-            if (grid && over_water(centre + (pk + pn) * ((t0 + t1) * 0.25f))) continue;
+            if (grid && point_over_water(buildings, centre + (pk + pn) * ((t0 + t1) * 0.25f))) continue;
             const u32 c0 = mix_packed(inner, outer, t0), c1 = mix_packed(inner, outer, t1);
             if (j == 0) {
                 add_fx_tri(centre, centre + pk * t1, centre + pn * t1, c0, c1, c1);
@@ -114,7 +102,7 @@ void add_cell_ground(const Camera_View& view, f32 clock) {
         if (p.kind != Haz_Kind::Fire || !p.cell) continue;
         const i64 cx = (i64)(p.center.x * 0.125f), cy = (i64)(p.center.y * 0.125f);
         if (cx % step != 0 || cy % step != 0) continue;
-        if (!meets(B, p.center, 16.4f * k)) continue;
+        if (!rect_meets_square(B, p.center, 16.4f * k)) continue;
         picked.push_back(&p);
     }
     auto cell_hash = [](const Haz_Patch& p) {
@@ -175,14 +163,14 @@ void add_cell_ground(const Camera_View& view, f32 clock) {
     }
     // Other fires: scorch blobs, then glow blobs over them.
     for (const Haz_Patch& p : hz.patches) {
-        if (p.kind != Haz_Kind::Fire || p.cell || !meets(B, p.center, 1.15f * p.radius)) continue;
+        if (p.kind != Haz_Kind::Fire || p.cell || !rect_meets_square(B, p.center, 1.15f * p.radius)) continue;
         const f32 e = fade_of(p, now);
         const Blob_Detail d = blob_detail(zoom * 1.15f * p.radius);
         const f32 in[4] = {Sc[0], Sc[1], Sc[2], 0.55f * e}, out[4] = {Sc[0], Sc[1], Sc[2], 0};
         add_dry_blob(p.center, 1.15f * p.radius, in, out, d.points, d.rings, 0.12f, p.center.x);
     }
     for (const Haz_Patch& p : hz.patches) {
-        if (p.kind != Haz_Kind::Fire || p.cell || !meets(B, p.center, 1.15f * p.radius)) continue;
+        if (p.kind != Haz_Kind::Fire || p.cell || !rect_meets_square(B, p.center, 1.15f * p.radius)) continue;
         const f32 e = fade_of(p, now);
         const f32 w = std::clamp((now - p.start) * 2 + 0.35f, 0.0f, 1.0f);
         const f32 rho = 1.05f * p.radius * w;

@@ -27,18 +27,6 @@ f32 byte_of(u32 h, int i) { return (f32)((h >> (8 * i)) & 255u) / 256.0f; }
 f32 unit_of(u32 h) { return (f32)(h >> 8) * (1.0f / 16777216.0f); }
 V2 dir_of(f32 u) { return hfx_dir((u32)(i64)std::trunc(u * 1024.0f)); }
 
-bool over_water(V2 p) {
-    const Buildings& b = buildings;
-    if (b.cols <= 0 || b.cells.empty()) return false;
-    const i64 x = (i64)std::floor(p.x * b.inv_cell), y = (i64)std::floor(p.y * b.inv_cell);
-    if (x < 0 || y < 0 || x >= b.cols || y >= b.rows) return false;
-    return b.cells[(size_t)(y * b.cols + x)] == Cell_Water;
-}
-
-bool square_meets(Rect r, V2 c, f32 half) {
-    return c.x + half >= r.min.x && c.x - half <= r.max.x && c.y + half >= r.min.y && c.y - half <= r.max.y;
-}
-
 u32 pack_rgba(f32 r, f32 g, f32 b, f32 a) {
     auto ch = [](f32 v) { return (u32)(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return ch(r) | ch(g) << 8 | ch(b) << 16 | ch(a) << 24;
@@ -90,8 +78,8 @@ Fire_Sums emit_fires(const Fire_Frame& ff, f32 flame_share, f32 smoke_share) {
         if (p.kind != Haz_Kind::Fire) continue;
         const V2 ctr = p.center;
         const f32 r = p.radius;
-        const bool fin = square_meets(ff.view, ctr, r + ff.flame_margin);
-        const bool sin_ = square_meets(ff.view, ctr, r + ff.smoke_margin);
+        const bool fin = rect_meets_square(ff.view, ctr, r + ff.flame_margin);
+        const bool sin_ = rect_meets_square(ff.view, ctr, r + ff.smoke_margin);
         if (!fin && !sin_) continue;
         if (fin) sums.flames += (f64)r * r;
         if (sin_) sums.smoke += (f64)r * r;
@@ -116,11 +104,11 @@ Fire_Sums emit_fires(const Fire_Frame& ff, f32 flame_share, f32 smoke_share) {
             const f32 f = ph - k;
             const u32 J = lowbias32(H ^ ((u32)(i64)k * 0x85EBCA6Bu));
             V2 pos = ctr + dir_of(byte_of(J, 0)) * (std::sqrt(byte_of(J, 1)) * 0.85f * r);
-            if (!p.cell && over_water(pos)) continue;
+            if (!p.cell && point_over_water(buildings, pos)) continue;
             const f32 size = (1 - 0.65f * f) * (0.4f + 0.6f * std::min(4 * f, 1.0f)) *
                              (0.6f + 0.8f * byte_of(J, 2)) * fsize;
             pos = pos + ff.drift * (L * f);
-            if (!square_meets(ff.view, pos, size)) continue;
+            if (!rect_meets_square(ff.view, pos, size)) continue;
             const f32 q = std::clamp(byte_of(J, 3) * 0.4f + 1.1f * f - 0.2f, 0.0f, 1.0f);
             const f32* hot = c.col_flame_hot;
             const f32* cool = c.col_flame_cool;
@@ -147,7 +135,7 @@ Fire_Sums emit_fires(const Fire_Frame& ff, f32 flame_share, f32 smoke_share) {
             const f32 f = ph - k;
             const u32 K = lowbias32(H ^ ((u32)(i64)k * 0x85EBCA6Bu));
             const V2 o = dir_of(byte_of(K, 0)) * (std::sqrt(byte_of(K, 1)) * 0.7f * r);
-            if (!p.cell && over_water(src + o)) continue;
+            if (!p.cell && point_over_water(buildings, src + o)) continue;
             const V2 wdir = dir_of(byte_of(K, 2) * 109.0f);
             const f32 wspeed = byte_of(K, 3) * c.fire_smoke_spread;
             const V2 pos = src + o + (ff.wind + wdir * wspeed) * (L * f);
@@ -164,7 +152,7 @@ Fire_Sums emit_fires(const Fire_Frame& ff, f32 flame_share, f32 smoke_share) {
             } else if (ff.tilted) {
                 cp = pos + ff.up * (h * ff.tan_tilt);
             }
-            if (!square_meets(ff.view, cp, cs)) continue;
+            if (!rect_meets_square(ff.view, cp, cs)) continue;
             const f32 rot = 2 * PI * byte_of(K2, 1) + (byte_of(K2, 2) - 0.5f) * f;
             const V2 axis = V2{std::cos(rot), std::sin(rot)} * (0.5f * N);
             const f32* dk = c.col_smoke_dark;
@@ -205,7 +193,7 @@ void emit_wisps(Rect view, f32 zoom) {
     const f32 margin = 1.7f * c.stungas_wisp_size;
     f64 S = 0;
     for (const Haz_Patch& p : hz.patches) {
-        if (p.kind == Haz_Kind::Fire || !square_meets(view, p.center, 1.25f * p.radius + margin)) continue;
+        if (p.kind == Haz_Kind::Fire || !rect_meets_square(view, p.center, 1.25f * p.radius + margin)) continue;
         if (on) S += std::ceil(PI * p.radius * p.radius * c.stungas_spawn_density * L);
     }
     if (S < 1 || c.stungas_max_particles < 1) return;
@@ -214,7 +202,7 @@ void emit_wisps(Rect view, f32 zoom) {
     const f32 walpha = std::clamp(c.stungas_wisp_alpha, 0.0f, 1.0f);
     size_t cursor = 0;
     for (const Haz_Patch& p : hz.patches) {
-        if (p.kind == Haz_Kind::Fire || !square_meets(view, p.center, 1.25f * p.radius + margin)) continue;
+        if (p.kind == Haz_Kind::Fire || !rect_meets_square(view, p.center, 1.25f * p.radius + margin)) continue;
         const f64 n = std::ceil(PI * p.radius * p.radius * c.stungas_spawn_density * L);
         const i64 count = (i64)std::trunc(n * share);
         const f32 a = hfx_age(p.start, &cursor);

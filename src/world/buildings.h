@@ -11,6 +11,7 @@
 // bldg_footprint_extents, buildings_health_reset, cell_blocks_at.
 // Walls live in walls.h / wall_wear.h, gates in gates.h.
 #pragma once
+#include <cmath>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -279,6 +280,14 @@ void buildings_free(Buildings* b);
 
 inline i64 grid_col(const Buildings* b, f32 x) { return (i64)(x * b->inv_cell); }
 inline i64 grid_clamp(i64 v, i64 n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); }
+// Whether the grid cell under a point is water; false off the grid.
+inline bool point_over_water(const Buildings& b, V2 p) {
+    if (b.cols <= 0 || b.cells.empty()) return false;
+    const f32 fx = std::floor(p.x * b.inv_cell), fy = std::floor(p.y * b.inv_cell);
+    if (!(fx >= 0 && fy >= 0 && fx < (f32)b.cols && fy < (f32)b.rows)) return false;
+    return b.cells[(size_t)((i64)fy * b.cols + (i64)fx)] == Cell_Water;
+}
+
 // Grid index of a coordinate, clamped before the cast so that far-off or
 // non-finite points land on the edge (NaN on 0) instead of overflowing.
 inline i64 grid_axis_clamped(f32 v, f32 inv_cell, i64 n) {
