@@ -4,7 +4,5 @@ void ac130_shadow_draw(const Mat4&, const Camera_View&) {}
 void ac130_layer_draw(const Mat4&, const Camera_View&) {}
 void rotors_spin(f32) {}
 
-void vehicles_free() {}
-
 bool buildings_changed = false;
 void clear_para_drops() {}

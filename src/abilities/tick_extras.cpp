@@ -254,4 +254,3 @@ bool tick_extras(f32 dt) {
     return changed;
 }
 
-bool vehicles_tick(const Params*, V2) { return false; }

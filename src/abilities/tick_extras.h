@@ -7,7 +7,7 @@
 // performance test's actions, the stalled-horde clean-up and the battle-end
 // check). Steps whose abilities come later are stand-ins
 // (abilities/extras_standins.h) called in their place.
-// Entry points: tick_extras, vehicles_tick, ability_recharge_tick,
+// Entry points: tick_extras, ability_recharge_tick,
 // ability_recharge_ticks, battle_extras (the flags and counters the frame and
 // READY read), battle_cleanup_step, battle_end_check, battle_extras_ready.
 #pragma once
@@ -43,8 +43,6 @@ extern Battle_Extras battle_extras;
 
 // True when the tick's extras changed units in a way drawing must pick up.
 bool tick_extras(f32 dt);
-// The vehicles' tick for a tick completed on the frame thread; true on a change.
-bool vehicles_tick(const Params* params, V2 world);
 // One tick of recharge of the battle abilities on the stock in
 // stage_globals.stock; partner: the co-op partner's counters (its stock
 // swapped in by the caller).

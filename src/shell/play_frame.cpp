@@ -10,6 +10,7 @@
 #include "abilities/nuke.h"
 #include "abilities/tracers.h"
 #include "abilities/tick_extras.h"
+#include "sim/vehicles.h"
 #include "campaign/frame_standins.h"
 #include "config/config.h"
 #include "coop/coop_state.h"

@@ -550,12 +550,7 @@ Dump_Clock dump_clock_now(V2 map_origin) {
 Params dd_params() {
     Params p = params_from_config();
     p.horde_coordination = horde_coordination();
-    bool zgrid = false;
-    for (const Vehicle& v : vehicles.list) zgrid = zgrid || v.alive;
-    // Every ground vehicle but the bus hunts with the zombie grid; the vehicle
-    // record does not tell the kinds apart yet, so every living one counts.
-    for (const Apc& a : vehicles.apcs) zgrid = zgrid || a.alive;
-    p.vehicle_zgrid = zgrid;
+    p.vehicle_zgrid = vehicles_any_active();
     return p;
 }
 

@@ -342,7 +342,10 @@ TEST_F(Tut_Gate, FlagsZonesAndTheRosterOpenTheirSteps) {
 TEST_F(Select_Board, NextDeployableCyclesTheValidVehiclesInBattle) {
     vehicles.list.push_back(Vehicle{{210, 210}, 0, true});
     vehicles.list.push_back(Vehicle{{220, 220}, 3, true});  // away rearming: skipped
-    vehicles.apcs.push_back(Apc{{230, 230}, true});
+    Apc apc;
+    apc.pos = {230, 230};
+    apc.alive = true;
+    vehicles.apcs.push_back(apc);
     cmd_select_next_deployable(Admin_Args{});
     EXPECT_EQ(selection.focus.kind, Deploy_Kind::None) << "planning: nothing";
     game_status.game_state = Game_State::Playing;

@@ -1,0 +1,30 @@
+// Stand-ins for the ground vehicles' route search and the four kinds' own
+// work, called in their places by apcs_update until that work lands: the
+// search finds nothing, the guns do not fire, the bus boards nobody and the
+// bulldozer neither plows nor crushes. Each reports no change.
+// Entry points: the procedures below.
+#pragma once
+#include "core/base.h"
+#include "core/vec2.h"
+
+struct Apc;
+struct Grid;
+struct Params;
+
+// Route search: one update's share of the shared search (work budget 5000).
+void apc_search_phase(const Grid& zgrid, const Params& params);
+// The open calm safe-zone cell nearest p; false with none.
+bool safe_calm_cell_nearest(V2 p, V2* centre);
+
+// Tank: its gun for one update (not leaving), and the turret's swing home.
+bool tank_gun(i64 tank, const Grid& zgrid, const Params& params);
+bool tank_turret_home(Apc& tank, f32 dt, const Params& params);
+// Bus: boarding, chasing and setting down (not leaving); true when riders were set down.
+bool bus_tick(i64 bus, const Params& params);
+// Bulldozer: the plowing drive (in place of apc_drive) and its per-kind step
+// (route end, crushing); true when units died or fell.
+bool dozer_plow_drive(i64 dozer, const Params& params, V2 world);
+bool dozer_step(i64 dozer, const Grid& zgrid, const Params& params);
+// APC: the rearm of a returning APC, and its four guns.
+bool apc_rearm(i64 apc, const Params& params);
+bool apc_guns(i64 apc, const Grid& zgrid, const Params& params);
