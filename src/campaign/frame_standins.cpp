@@ -12,14 +12,11 @@
 void unlock_notice_pop(f32) {}
 void planning_idle_timer(f32) {}
 void unlock_popup_draw() { modal_draw(); }
-void reset_progress_start(bool) {}
 void coop_hud_line() {}
 void replay_queue_draw() {}
 
 Stage_Money_Book stage_money_book;
 
-void reset_progress_poll() {}
-void reset_progress_abandon() {}
 
 void campaign_data_free() {
     scenario_list = {};

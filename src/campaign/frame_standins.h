@@ -1,10 +1,9 @@
 // Campaign steps of the play frame that come with the unlock notices, the
 // idle timer, the co-op progress line and the replay queue: each is called in
 // its place in the frame's order and does nothing until that work lands.
-// The frame loop's campaign steps besides: the progress-reset job's poll and
-// its wait at close (no reset job is built yet: none ever runs), the co-op
-// money flags of the money-share step, the stage's flags (none are kept yet), and the
-// frees of the campaign data at close (real).
+// The frame loop's campaign steps besides: the co-op money flags of the
+// money-share step, the stage's flags (none are kept yet), and the frees of
+// the campaign data at close (real).
 // Entry points: the procedures below, stage_money_book.
 #pragma once
 #include <vector>
@@ -15,14 +14,8 @@
 void unlock_notice_pop(f32 dt);   // the next queued unlock notice
 void planning_idle_timer(f32 dt); // the game-flow step after idle planning
 void unlock_popup_draw();         // the unlock reveal popup: until it lands, only the confirm dialog draws there
-// The progress reset or badge clearing of the settings screen (nothing runs yet).
-void reset_progress_start(bool badges_only);
 void coop_hud_line();             // the co-op progress text
 void replay_queue_draw();         // the queued replay actions
-
-void reset_progress_poll();
-// Waits for a running progress reset and frees it (at close).
-void reset_progress_abandon();
 
 struct Stage_Money_Book {
     bool coop_flags[2] = {};  // the co-op money flags; the first holds the host's savings scale at 1

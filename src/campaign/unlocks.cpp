@@ -248,6 +248,11 @@ void unlocks_parse(std::string_view text) {
             seen_upgrades |= (u16)(1u << u);
         }
     s.order_loaded = true;
+    unlocks_reset_to_start();
+}
+
+void unlocks_reset_to_start() {
+    Unlock_State& s = unlock_state;
     s.tools = 0;
     s.upgrades = 0;
     s.perks = 0;

@@ -52,6 +52,9 @@ void unlock_bit_set(const Unlock_Entry& e);
 bool unlock_next_pending(Unlock_Entry* out);
 // Writes steam_cloud/unlocks.ini; false when it could not be written.
 bool unlocks_save();
+// Everything held is dropped and the start set held again (the breach-retry
+// count too); nothing is saved.
+void unlocks_reset_to_start();
 
 // Start-up, in this order.
 void unlocks_init();

@@ -1,17 +1,41 @@
 #include "globe/daily.h"
 #include "campaign/campaign.h"
+#include "campaign/progress.h"
+#include "campaign/unlocks.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "mods/mods.h"
 
 Daily_State daily_state;
 
+namespace {
+
+// One of the game's own ".cmp" campaign entries: the ones the roll picks from.
+bool game_campaign(const Scenario_Entry& e) {
+    const std::string& f = e.file_path;
+    return !entry_is_own_map(e) && f.size() >= 4 && f.compare(f.size() - 4, 4, ".cmp") == 0;
+}
+
+}  // namespace
+
+bool daily_unlocked() {
+    if (!unlock_state.order_loaded) return true;
+    for (size_t i = 0; i < scenario_list.size() && i < menu_progress.size(); ++i) {
+        const Scenario_Entry& e = scenario_list[i];
+        const Progress& p = menu_progress[i];
+        if (!game_campaign(e) || e.stages < 1 || (i64)p.stages.size() < e.stages) continue;
+        bool all = true;
+        for (i64 s = 0; s < e.stages && all; ++s) all = p.stages[(size_t)s].badge != 0 || p.stages[(size_t)s].won;
+        if (all) return true;
+    }
+    return false;
+}
+
 i64 daily_campaign_entry(const Daily_Roll& roll) {
     for (size_t i = 0; i < scenario_list.size(); ++i) {
         const Scenario_Entry& e = scenario_list[i];
-        if (entry_is_own_map(e)) continue;
+        if (!game_campaign(e)) continue;
         const std::string& f = e.file_path;
-        if (f.size() < 4 || f.compare(f.size() - 4, 4, ".cmp") != 0) continue;
         size_t cut = f.find_last_of("/\\");
         std::string stem = f.substr(cut == std::string::npos ? 0 : cut + 1);
         stem.resize(stem.size() - 4);

@@ -1,6 +1,8 @@
-// The globe screen's view as stage start touches it: its pins, the turn to a
-// picked pin and the dive into a mission. The globe's drawing, input and
-// camera update come with the globe screen.
+// The globe screen's view as stage start and the menu widgets touch it: its
+// pins, the turn to a picked pin, the dive into a mission, the level (Home or
+// List) with its animated change, the tab and whether the selected entry's
+// panel shows. The globe's drawing, input and camera update come with the
+// globe screen.
 // Entry points: globe_view, globe_dive_start.
 #pragma once
 #include <vector>
@@ -11,7 +13,13 @@ struct Globe_Pin {
     f64 lon = 0, lat = 0;    // degrees
 };
 
+enum class Globe_Level : u8 { Home, List };
+
 struct Globe_View {
+    f32 level_t = 0;         // the level change: 0 at Home .. 1 at List
+    Globe_Level level = Globe_Level::Home;
+    i32 tab = 0;             // 0 CAMPAIGN, 1 FREE PLAY
+    bool show_info = false;  // the selected entry's panel is shown
     f64 view_lon = 0, view_lat = 0;
     f64 altitude = 1;        // globe radii above the surface
     bool turn_active = false;

@@ -7,6 +7,7 @@
 
 #include "audio/mixer.h"
 #include "audio/sfx.h"
+#include "campaign/progress_reset.h"
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "config/stockfiles.h"
@@ -491,7 +492,18 @@ void menu_screens_draw() {
     print_at(24, ui.y - 44, lang_get("settings.esc_back"), 150, 150, 156);
     // The dialog's texts go to layer 1 before the frame's text is uploaded.
     if (confirm_modal.open) modal_draw();
+    // A running progress reset covers the screen with its busy box on layer 15.
+    Progress_Reset_State& reset = progress_reset_state;
+    const bool busy = reset_progress_running();
+    if (busy) {
+        Ui_Rect_List rects;
+        busy_box_draw(&rects, 15, ui.x, ui.y, reset.box_age,
+                      lang_get(reset.job->badges_only ? "settings.clearing_badges_title" : "settings.resetting_title"),
+                      lang_get("settings.resetting_hint"));
+        rect_batch_upload(&reset.box_batch, rects);
+    }
     text_draw();
+    if (busy) ui_layer_flush(reset.box_batch, 15, canvas);
     if (confirm_modal.open) ui_layer_flush(ui_layers.endscreen, 1, canvas);
 }
 

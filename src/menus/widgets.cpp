@@ -288,8 +288,9 @@ void settings_stepper_texts(int row, std::string_view label, std::string_view va
     else print_at(x, y, value, 255, 220, 120);
 }
 
-std::array<f32, 2> menu_left_column() {
-    f32 w = ui_size().x;
+std::array<f32, 2> menu_left_column() { return menu_left_column(ui_size().x); }
+
+std::array<f32, 2> menu_left_column(f32 w) {
     f32 x0 = std::max(0.05f * w, 32.0f);
     return {x0, x0 + std::clamp(0.32f * w, 400.0f, 560.0f)};
 }

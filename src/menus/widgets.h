@@ -101,6 +101,8 @@ void settings_stepper(int row, Menu_Act prev, Menu_Act next, bool disabled);
 void settings_stepper_texts(int row, std::string_view label, std::string_view value, bool greyed);
 // The globe screens' left menu column: x0, x1.
 std::array<f32, 2> menu_left_column();
+// The same for a UI width.
+std::array<f32, 2> menu_left_column(f32 ui_width);
 // Appends the text's lines (broken at "\n", then wrapped to `width` cells)
 // from out[*count] on while out has room; returns how many were added.
 i64 wrap_to_lines(std::string_view text, f32 width, std::span<std::string_view> out, i64* count);

@@ -10,3 +10,4 @@ void workshop_poll() {}
 void publish_poll() {}
 void frame_mods_screen() { menus_render(); }
 void ws_frame() { menus_render(); }
+bool ws_unsubscribe(u64) { return false; }

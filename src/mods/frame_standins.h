@@ -6,8 +6,9 @@
 // screen opens, and each does nothing (a screen's frame is the stand-in
 // menu's) until the Workshop lands.
 // Entry points: tweak_panel, mod_screens, workshop_poll, publish_poll,
-// frame_mods_screen, ws_frame.
+// frame_mods_screen, ws_frame, ws_unsubscribe.
 #pragma once
+#include "core/base.h"
 
 void tweak_panel();
 
@@ -21,3 +22,6 @@ void workshop_poll();
 void publish_poll();
 void frame_mods_screen();
 void ws_frame();
+// Asks Steam to unsubscribe from a Workshop item; false when no call went out
+// (always, until the Workshop client lands: there is no Workshop interface).
+bool ws_unsubscribe(u64 item_id);

@@ -14,6 +14,7 @@
 #include "audio/mixer.h"
 #include "audio/sfx.h"
 #include "campaign/frame_standins.h"
+#include "campaign/progress_reset.h"
 #include "campaign/stage.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"

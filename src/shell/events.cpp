@@ -14,6 +14,7 @@
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "campaign/campaign.h"
+#include "campaign/progress_reset.h"
 #include "globe/difficulty_picker.h"
 #include "hud/endscreen.h"
 #include "input/drag_paint.h"
@@ -501,8 +502,9 @@ static void credits_event(const App_Event* ev) {
 // editor and globe screens by app mode.
 static void event_route(App_Event* ev) {
     if (settings_screen.open) {
+        // While a progress reset runs the screen takes no input: its box shows.
         if (confirm_modal.open) modal_key(ev);
-        else settings_event(ev);
+        else if (!reset_progress_running()) settings_event(ev);
         return;
     }
     if (confirm_modal.open) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "campaign/frame_standins.h"
+#include "campaign/progress_reset.h"
 #include "config/config.h"
 #include "config/stockfiles.h"
 #include "coop/coop_state.h"
@@ -60,7 +61,7 @@ void stock_prompt_poll(f32) {
 const std::vector<Job_Poll>& job_polls() {
     static const std::vector<Job_Poll> polls = {
         {"bug report", [](f32) { bugreport_poll(); }},
-        {"progress reset", [](f32) { reset_progress_poll(); }},
+        {"progress reset", reset_progress_poll},
         {"usage upload", [](f32) { usage_poll(); }},
         {"usage question", [](f32) { usage_question_poll(); }},
         {"stock files", stock_poll_files},

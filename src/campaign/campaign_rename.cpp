@@ -1,0 +1,109 @@
+// The developer's campaign rename: the target of a save under a new name and
+// the rewrites of order.txt and the [perks] block that follow the move.
+#include "campaign/campaign_rename.h"
+
+#include <vector>
+
+#include "campaign/save_text.h"
+#include "config/config.h"
+#include "platform/files.h"
+
+namespace {
+
+size_t last_separator(std::string_view path) { return path.find_last_of("/\\"); }
+
+std::string_view drop_cmp(std::string_view s) {
+    if (s.size() >= 4 && s.substr(s.size() - 4) == ".cmp") s.remove_suffix(4);
+    return s;
+}
+
+}  // namespace
+
+std::string_view path_stem(std::string_view path) {
+    size_t cut = last_separator(path);
+    std::string_view base = cut == std::string_view::npos ? path : path.substr(cut + 1);
+    size_t dot = base.rfind('.');
+    return dot == std::string_view::npos ? base : base.substr(0, dot);
+}
+
+void campaign_files_renamed(std::string_view old_path, std::string_view new_path) {
+    std::string_view old_stem = path_stem(old_path), new_stem = path_stem(new_path);
+    size_t cut = last_separator(new_path);
+    std::string folder = cut == std::string_view::npos ? std::string(".") : std::string(new_path.substr(0, cut));
+    std::string error;
+    // A missing order.txt or configuration file is left alone: nothing names the stem there.
+    text_file_rewrite(folder + "/order.txt", old_stem, new_stem, order_line_rename, &error);
+    std::string_view base = cut == std::string_view::npos ? new_path : new_path.substr(cut + 1);
+    if (base.size() >= 4 && base.substr(base.size() - 4) == ".cmp") {
+        const std::string& cfg = config_files.config_path.empty() ? std::string("config.ini") : config_files.config_path;
+        text_file_rewrite(cfg, old_stem, new_stem, perks_line_rename, &error);
+    }
+}
+
+bool text_file_rewrite(const std::string& path, std::string_view old_stem, std::string_view new_stem, Line_Rename proc,
+                       std::string* error) {
+    std::string text;
+    if (!file_read_all(path, &text, CONFIG_FILE_MAX_BYTES)) {
+        if (error) *error = "could not read " + path;
+        return false;
+    }
+    const char* newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::vector<std::string_view> lines;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        size_t e = rest.find('\n');
+        std::string_view line = rest.substr(0, e);
+        rest = e == std::string_view::npos ? std::string_view() : rest.substr(e + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    bool new_present = false;
+    for (std::string_view l : lines)
+        if (drop_cmp(save_trim(l)) == new_stem) new_present = true;
+    std::string out, section;
+    out.reserve(text.size() + 64);
+    bool changed = false;
+    for (std::string_view l : lines) {
+        std::string_view t = save_trim(l);
+        if (!t.empty() && t[0] == '[') section.assign(t);
+        Line_Rewrite r = proc(l, section, old_stem, new_stem, new_present);
+        if (!r.keep) {
+            changed = true;
+            continue;
+        }
+        if (r.line != l) changed = true;
+        out += r.line;
+        out += newline;
+    }
+    if (!changed) return true;
+    if (!write_file_atomic(path, out)) {
+        if (error) *error = "could not write " + path;
+        return false;
+    }
+    return true;
+}
+
+Line_Rewrite order_line_rename(std::string_view line, std::string_view, std::string_view old_stem,
+                               std::string_view new_stem, bool new_present) {
+    std::string_view t = save_trim(line);
+    if (t.empty() || t[0] == '#' || drop_cmp(t) != old_stem) return {true, std::string(line)};
+    // The file names the new stem once.
+    if (new_present) return {false, {}};
+    return {true, std::string(new_stem)};
+}
+
+Line_Rewrite perks_line_rename(std::string_view line, std::string_view section, std::string_view old_stem,
+                               std::string_view new_stem, bool) {
+    Line_Rewrite r{true, std::string(line)};
+    std::string_view t = save_trim(line);
+    if (section != "[perks]" || t.size() <= 8 || t.substr(0, 9) != "campaign_") return r;
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return r;
+    std::string_view after = line.substr(eq + 1);
+    size_t hash = after.find('#');
+    std::string_view value = save_trim(after.substr(0, hash));
+    if (value != old_stem) return r;
+    size_t at = after.find(old_stem);
+    r.line.replace(eq + 1 + at, old_stem.size(), new_stem);
+    return r;
+}

@@ -1,0 +1,76 @@
+// The campaign shipped for the bundled city: it reads as three stages on the
+// bundled map, its outlines lie inside that map and grow stage by stage, and
+// the campaign order lists it first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "campaign/campaign.h"
+#include "campaign/stage_outline.h"
+#include "map/osm.h"
+#include "platform/files.h"
+#include "world/map_finish.h"
+
+namespace {
+
+std::string source_file(const char* rel) {
+    std::string text;
+    EXPECT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/" + rel, &text)) << rel;
+    return text;
+}
+
+}  // namespace
+
+TEST(BundledCampaign, ThreeStagesGrowingFromTheOldTownInsideTheMap) {
+    Campaign c = campaign_parse(source_file("campaigns/neubrandenburg.cmp"));
+    EXPECT_EQ(c.name, "Neubrandenburg");
+    EXPECT_EQ(c.map, "neubrandenburg");
+    ASSERT_EQ(c.stages.size(), 3u);
+    EXPECT_TRUE(c.geo_valid);
+    EXPECT_FALSE(c.welcome.empty());
+
+    std::vector<std::vector<V2>> rings(3);
+    for (size_t s = 0; s < 3; ++s) {
+        EXPECT_GE(c.stages[s].outline.size(), 3u);
+        EXPECT_TRUE(c.stages[s].spawns.empty());
+        EXPECT_TRUE(c.stages[s].override.empty());
+        spline_sample_closed(c.stages[s].outline, &rings[s]);
+    }
+    // The market square of the old town is inside the first stage.
+    EXPECT_TRUE(point_in_ring(rings[0], V2{2509, 2482}));
+    for (size_t s = 1; s < 3; ++s)
+        for (V2 p : rings[s - 1]) EXPECT_TRUE(point_in_ring(rings[s], p)) << "stage " << s + 1;
+
+    std::string map_path = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
+    if (!path_is_file(map_path)) GTEST_SKIP() << "the bundled city is not built";
+    Osm_Map m;
+    ASSERT_TRUE(cache_read(map_path, false, &m).ok);
+    // The campaign's frame is the map's, so nothing is shifted when it is played.
+    EXPECT_LT(std::fabs((c.origin_lon - m.origin_lon) * m.mx), 0.5);
+    EXPECT_LT(std::fabs((c.origin_lat - m.origin_lat) * m.my), 0.5);
+    EXPECT_NEAR(c.map_mx, m.mx, 0.01);
+    EXPECT_NEAR(c.map_my, m.my, 0.01);
+    for (const std::vector<V2>& ring : rings)
+        for (V2 p : ring) {
+            EXPECT_GT(p.x, 100.0f);
+            EXPECT_GT(p.y, 100.0f);
+            EXPECT_LT(p.x, m.size[0] - 100.0f);
+            EXPECT_LT(p.y, m.size[1] - 100.0f);
+        }
+    osm_map_destroy(&m);
+}
+
+TEST(BundledCampaign, FirstInTheCampaignOrder) {
+    std::string order = source_file("campaigns/order.txt");
+    size_t at = 0;
+    std::string first;
+    while (at < order.size() && first.empty()) {
+        size_t e = order.find('\n', at);
+        if (e == std::string::npos) e = order.size();
+        std::string line = order.substr(at, e - at);
+        if (!line.empty() && line[0] != '#') first = line;
+        at = e + 1;
+    }
+    EXPECT_EQ(first, "neubrandenburg");
+}

@@ -1,0 +1,75 @@
+// The developer's campaign rename: order.txt and the [perks] block follow a
+// campaign file's new stem, line ends and untouched lines kept.
+#include <gtest/gtest.h>
+
+#include "campaign/campaign_rename.h"
+#include "config/config.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string read(const std::string& p) {
+    std::string s;
+    EXPECT_TRUE(file_read_all(p, &s)) << p;
+    return s;
+}
+
+}  // namespace
+
+TEST(CampaignRename, OrderAndPerksFollowTheNewStem) {
+    Temp_Cwd cwd;
+    put_file("campaigns/order.txt", "# first\nBoston_MA.cmp\n  Miami_FL  \nBoston_MA_2\n");
+    const std::string perks =
+        "[perks]\r\n"
+        "campaign_extra_zones  =  Boston_MA   # the perk's campaign\r\n"
+        "# campaign_quick_deploy = Boston_MA\r\n"
+        "campaign_weak_bridges = Boston_MA_2\r\n"
+        "[other]\r\n"
+        "campaign_extra_zones = Boston_MA\r\n";
+    put_file("my.ini", perks);
+    std::string saved_path = config_files.config_path;
+    config_files.config_path = "my.ini";
+    campaign_files_renamed("campaigns/Boston_MA.cmp", "campaigns/Boston_Massachusetts.cmp");
+    config_files.config_path = saved_path;
+
+    EXPECT_EQ(read("campaigns/order.txt"), "# first\nBoston_Massachusetts\n  Miami_FL  \nBoston_MA_2\n");
+    std::string want = perks;
+    want.replace(want.find("Boston_MA   #"), 9, "Boston_Massachusetts");
+    EXPECT_EQ(read("my.ini"), want);
+}
+
+TEST(CampaignRename, RewriteRules) {
+    Temp_Cwd cwd;
+    // The new stem listed already: the old line goes instead.
+    put_file("a/order.txt", "Old\nNew.cmp\n");
+    std::string err;
+    EXPECT_TRUE(text_file_rewrite("a/order.txt", "Old", "New", order_line_rename, &err));
+    EXPECT_EQ(read("a/order.txt"), "New.cmp\n");
+
+    // Windows line ends stay; a file without a final newline gains one.
+    put_file("b.txt", "x\r\nOld");
+    EXPECT_TRUE(text_file_rewrite("b.txt", "Old", "New", order_line_rename, &err));
+    EXPECT_EQ(read("b.txt"), "x\r\nNew\r\n");
+
+    // Nothing to change: the file is not written.
+    put_file("c.txt", "Other\nkeep", 1000);
+    i64 t = file_mtime_ns("c.txt");
+    EXPECT_TRUE(text_file_rewrite("c.txt", "Old", "New", order_line_rename, &err));
+    EXPECT_EQ(file_mtime_ns("c.txt"), t);
+
+    // A missing file reports and writes nothing.
+    EXPECT_FALSE(text_file_rewrite("none.txt", "Old", "New", order_line_rename, &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_FALSE(path_exists("none.txt"));
+
+    // A scenario rename touches its folder's order.txt but not the configuration.
+    put_file("s/order.txt", "Old\n");
+    put_file("cfg.ini", "[perks]\ncampaign_extra_zones = Old\n");
+    std::string saved_path = config_files.config_path;
+    config_files.config_path = "cfg.ini";
+    campaign_files_renamed("s/Old.scn", "s/New.scn");
+    config_files.config_path = saved_path;
+    EXPECT_EQ(read("s/order.txt"), "New\n");
+    EXPECT_EQ(read("cfg.ini"), "[perks]\ncampaign_extra_zones = Old\n");
+}
