@@ -14,6 +14,7 @@
 #include "render/cmd.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
+#include "render/outline.h"
 
 Sprite_Row sprite_rows[SPRITE_ROWS];
 Sprite3d_Row sprite3d_quads;
@@ -151,8 +152,13 @@ Sprite sprite_get(std::string_view path) {
     std::string bytes;
     std::vector<u8> px;
     i64 w = 0, h = 0;
-    if (!path_is_link(key) && file_read_all(key, &bytes, SPRITE_FILE_MAX) && sprite_png_decode(bytes, &px, &w, &h))
+    Sprite_Outline outline;
+    if (!path_is_link(key) && file_read_all(key, &bytes, SPRITE_FILE_MAX) && sprite_png_decode(bytes, &px, &w, &h)) {
         s = sprite_make(px.data(), px.size(), w, h);
+        // The silhouette the machine's 3D sides follow, traced once with the load.
+        if (s.ok) outline = sprite_outline_trace(px.data(), w, h);
+    }
+    sprite_outline_store(key, std::move(outline));
     sprite_cache.emplace(std::move(key), s);
     return s;
 }
@@ -337,6 +343,7 @@ void art_flush(const Mat4& m) {
 
 void sprites_reset() {
     sprite_cache.clear();
+    sprite_outlines_reset();
     for (auto& r : sprite_rows) r = Sprite_Row{};
     sprite3d_quads = Sprite3d_Row{};
     art_solid_pos.clear();

@@ -1,9 +1,10 @@
 // Sprites: textured quads drawn from PNG images under art/. sprite_get turns
 // an image path into a Sprite once (decoded with stb_image, uploaded with a
-// full mip chain, its opaque box measured) and caches it by path, failures
-// too. Drawers queue quads into one of nine 2D rows (sprite_quad,
-// sprite_quad_corners) or, through the art target, into the 3D sprite batch
-// (sprite3d_quad); sprite_flush and art_flush sort, upload and draw them.
+// full mip chain, its opaque box measured, its outline traced) and caches it
+// by path, failures too. Drawers queue quads into one of nine 2D rows
+// (sprite_quad, sprite_quad_corners) or, through the art target, into the 3D
+// sprite batch (sprite3d_quad); sprite_flush and art_flush sort, upload and
+// draw them.
 //
 // Entry points: sprite_get, art_sprite_get, sprite_png_decode, sprite_make, sprite_halve, sprite_release,
 // sprite_quad, sprite_quad_corners, sprite3d_quad, sprite_flush, art_flush,
