@@ -4,7 +4,6 @@
 void tool_preview_countdown() {}
 void brush_overlay(const Mat4&) {}
 void highlight_outline_draw(const Mat4&) {}
-void sel_brackets_overlay(const Mat4&) {}
 void bridge_sel_update() {}
 void oil_sel_lines() {}
 void world_marks_draw() {}
@@ -14,11 +13,8 @@ void garrison_cursor_draw() {}
 void hover_lines_draw() {}
 void ship_aim_overlay_draw() {}
 void officer_marks_overlay() {}
-void drop_preview_overlay() {}
-void drag_path_overlay() {}
 void vehicle_rings_overlay() {}
 void para_rings_draw() {}
-void airdrop_ranges_overlay() {}
 void strike_cursor_circle() {}
 void ability_aim_cursor() {}
 void replay_ghosts_draw() {}

@@ -14,9 +14,8 @@
 void tool_preview_countdown();    // the tool preview's frame countdown
 
 // World, in drawing order.
-void brush_overlay(const Mat4& mvp);              // slot 7
+void brush_overlay(const Mat4& mvp);              // slot 25
 void highlight_outline_draw(const Mat4& mvp);
-void sel_brackets_overlay(const Mat4& mvp);       // slot 6
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:
 void bridge_sel_update();
@@ -29,11 +28,8 @@ void garrison_cursor_draw();
 void hover_lines_draw();
 void ship_aim_overlay_draw();
 void officer_marks_overlay();
-void drop_preview_overlay();
-void drag_path_overlay();
 void vehicle_rings_overlay();
 void para_rings_draw();
-void airdrop_ranges_overlay();
 void strike_cursor_circle();
 void ability_aim_cursor();
 void replay_ghosts_draw();

@@ -7,12 +7,13 @@
 //
 // Slot owners (poly slots): 0 zone fills 2nd layer / editor; 1 zone fills;
 // 2 range fills (stencil cap); 3 wall mesh; 4 ground effect cells; 5 glow
-// overlays 1st set / editor / globe; 6 selection brackets / editor; 7 paint
-// brush; 8 glow overlays 2nd set; 9 play-area veil / editor; 10 flat shapes of
+// overlays 1st set / editor / globe; 6 selection brackets / editor; 7 C4
+// charge marks; 8 glow overlays 2nd set; 9 play-area veil / editor; 10 flat shapes of
 // the 3D sprite flush; 11 flat bullet tracers; 12 building debug cells; 13
 // hunt field; 14 armed-tool circles; 15 their hidden part; 16 wall extras; 17
 // breach marks; 18 AC-130 layer; 19 AC-130 shadow; 20 collapse debris; 21
-// flat collapse dust; 22 screen flash; 23 UI layer 12 shapes; 24 globe.
+// flat collapse dust; 22 screen flash; 23 UI layer 12 shapes; 24 globe; 25
+// paint brush (its own, so the C4 marks' slot is updated once a frame).
 // Line slots: 0 overlay lines; 1 second line batch; 2 the globe's third.
 //
 // Entry points: poly_draw, tracer_draw, solid3d_draw, mesh_upload,
@@ -74,7 +75,7 @@ struct Particle_Instance {
 };
 static_assert(sizeof(Particle_Instance) == 32);
 
-constexpr int POLY_SLOTS = 25, LINE_SLOTS = 3, FX3D_SLOTS = 4, PARTICLE_SLOTS = 3, SPRITE3D_SLOTS = 3, SOLID_SLOTS = 2;
+constexpr int POLY_SLOTS = 26, LINE_SLOTS = 3, FX3D_SLOTS = 4, PARTICLE_SLOTS = 3, SPRITE3D_SLOTS = 3, SOLID_SLOTS = 2;
 
 struct Batch_State {
     Poly_Slot poly_slots[POLY_SLOTS];

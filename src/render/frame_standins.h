@@ -1,5 +1,5 @@
 // Rendering steps of the play frame that come with the special buildings'
-// glow silhouettes, placed art, marker flags and the CRT tuning panel: each is
+// glow silhouettes, marker flags and the CRT tuning panel: each is
 // called in its place in the frame's order and draws nothing until that
 // work lands.
 // Entry points: the procedures below.
@@ -7,8 +7,6 @@
 #include "core/mat4.h"
 #include "render/view.h"
 
-void art_placed_draw(const Mat4& mvp, const Camera_View& view);
 void flag_sprites_draw(const Mat4& mvp);
-void sprite3d_flush(const Mat4& mvp);
 void draw_glow_max_stream(const Mat4& mvp);
 void crt_panel_draw();                // the CRT tuning panel (F8)

@@ -18,8 +18,10 @@
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "devtools/frame_standins.h"
+#include "draw/art_placed.h"
 #include "draw/bldg_view.h"
 #include "draw/dead_ground.h"
+#include "draw/drop_overlays.h"
 #include "draw/placed_ranges.h"
 #include "draw/playarea_veil.h"
 #include "draw/range_fills.h"
@@ -78,6 +80,7 @@
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "render/scene.h"
+#include "render/sprites.h"
 #include "render/water.h"
 #include "shell/after_reload.h"
 #include "shell/camera_motion.h"
@@ -248,6 +251,7 @@ struct Frame_View {
     Dot_Style dots;
     bool map_world = false;
     bool ui_hidden = false;  // cinematic mode or the camera intro
+    f32 dot_m = 0;           // a person's dot, metres
 };
 
 void world_draw(f32 dt, const Frame_View& fv, bool running) {
@@ -325,7 +329,11 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
         }
     }
     batches.out_tint_on = false;
-    if (units.n_c4 > 0) brush_overlay(mvp);
+    if (units.n_c4 > 0) {
+        c4_marks_overlay(view, fv.dot_m);
+        poly_draw(mvp, fill_batch.positions, fill_batch.colors, C4_MARKS_SLOT, false, false, 0);
+    }
+    brush_overlay(mvp);
     debug_overlays_draw(mvp);
     hazard_particles_draw(mvp, view);
     glow_overlays_build(mvp, 5, deep);
@@ -333,13 +341,14 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     mushroom_draw(mvp);
     highlight_outline_draw(mvp);
     if (!fv.ui_hidden) {
-        sel_brackets_overlay(mvp);
+        sel_brackets_overlay();
+        poly_draw(mvp, fill_batch.positions, fill_batch.colors, SEL_BRACKETS_SLOT, false, false, 0);
         mark("brackets");
     }
     rotors_spin(dt);
-    art_placed_draw(mvp, view);
+    art_placed_draw(view);
     flag_sprites_draw(mvp);
-    sprite3d_flush(mvp);
+    art_flush(mvp);
     // Effects age with game time, muzzle flashes with the frame's.
     const f32 game_dt = running ? (f32)game_status.game_speed * 0.5f * dt : 0;
     advance_bullets(game_dt);
@@ -600,10 +609,9 @@ void play_frame(f32 dt) {
     mushroom_build(fv.view);
     fig.draw.prep_ms = clock.take();
     Crt_Params crt = crt_params_fill();
-    f32 dot_m = 0;
-    fv.dots = unit_dot_style(fv.view, camera.zoom, player_settings.unit_size, &dot_m);
-    if (fv.view.deep) glow_params_fill(dot_m, fv.dots.size_px, fv.dots.depth_scale);
-    else glow_params_fill(dot_m, 0, 1);
+    fv.dots = unit_dot_style(fv.view, camera.zoom, player_settings.unit_size, &fv.dot_m);
+    if (fv.view.deep) glow_params_fill(fv.dot_m, fv.dots.size_px, fv.dots.depth_scale);
+    else glow_params_fill(fv.dot_m, 0, 1);
 
     // The scene.
     const bool draw = gpu_valid();

@@ -1,0 +1,152 @@
+// Sections: shared pieces; the line and circle builders; the fill builders.
+#include "draw/drop_overlays.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "abilities/strikes.h"
+#include "config/config.h"
+#include "config/tool_lookups.h"
+#include "draw/bldg_view.h"
+#include "draw/overlay.h"
+#include "input/bldg_at_point.h"
+#include "input/drag_paint.h"
+#include "input/placed_units.h"
+#include "input/selection.h"
+#include "input/tool_state.h"
+#include "planning/bldg_table.h"
+#include "shell/camera_view.h"
+#include "shell/input_state.h"
+#include "sim/units.h"
+
+namespace {
+
+constexpr f32 PI = 3.14159265358979f;
+
+u32 with_alpha(u32 c, u32 a) { return (c & 0x00FFFFFFu) | (a << 24); }
+
+u32 packed(const Tool_Color& c) {
+    const f32 v[4] = {c.r, c.g, c.b, c.a};
+    return pack_color(v);
+}
+
+// A 12-segment ring of a person's dot size round q.
+void dot_ring(V2 q, u32 color) {
+    const f32 r = std::max(config.unit_size, 2.0f);
+    for (int k = 1; k <= 12; k++) {
+        const f32 a0 = 2 * PI * (f32)(k - 1) / 12, a1 = 2 * PI * (f32)k / 12;
+        add_line(q + V2{std::cos(a0), std::sin(a0)} * r, q + V2{std::cos(a1), std::sin(a1)} * r, color);
+    }
+}
+
+// The live unit of a selected id, or -1.
+i64 live_row(i64 id) {
+    const i64 i = unit_index(id);
+    return i >= 0 && i < units.count ? i : -1;
+}
+
+}  // namespace
+
+void screen_axes(const Camera_View& view, V2* right, V2* up) {
+    const f32 zoom = std::max(view.zoom, 0.0001f);
+    *right = view.ground_right * (1 / zoom);
+    *up = view.ground_up * (1 / (zoom * std::max(std::cos(view.tilt), 0.05f)));
+}
+
+bool roof_height_at(V2 p, f32* height) {
+    const i64 b = bldg_near_point(p);
+    if (b < 0) return false;
+    *height = bldg_height(b);
+    return true;
+}
+
+// ---- the line and circle builders ----
+
+void drop_preview_overlay() {
+    const Tool t = tool_armed();
+    if (t != Tool::Police && t != Tool::Decoy) return;
+    const u32 c = packed(tool_color(t));
+    const V2 p = screen_to_ground(input.mouse_pos);
+    const f32 R = t == Tool::Decoy ? config.decoy_spray_radius : config.police_spray_radius;
+    add_tool_circle(p, std::max(R, 1.0f), c, 40, true);
+    if (!tool_state.spray_active) return;
+    for (V2 q : spray_state.queue) dot_ring(q, c);
+}
+
+void drag_path_overlay() {
+    const Tool_State& m = tool_state;
+    if (!m.paint_stroke && !m.drag_path_recording) return;
+    const u32 c = pack_color(config.col_police);
+    const std::vector<V2>& path = m.drag_path;
+    for (size_t i = 1; i < path.size(); i++) add_line(path[i - 1], path[i], c);
+    i64 n = 0;
+    for (i64 id : selection.units) {
+        const i64 i = live_row(id);
+        if (i >= 0 && units.kinds[(size_t)i] == Kind::Police) n++;
+    }
+    if (n == 0) return;
+    // The spread the release would order (the release lays its own again).
+    drag_path_spread(path, n);
+    for (V2 q : drag_targets) dot_ring(q, c);
+}
+
+void airdrop_ranges_overlay() {
+    for (const Bomber_Run& r : strikes.runs) {
+        const Bomb_Variant v = r.variant;
+        u32 c;
+        if (v == Bomb_Variant::Blast || v == Bomb_Variant::Cluster || v == Bomb_Variant::AC130)
+            c = 242u | (77u << 8) | (64u << 16);
+        else
+            c = packed(tool_color(strike_variant_tool(v))) & 0x00FFFFFFu;
+        c = with_alpha(c, 0x80);
+        if (v == Bomb_Variant::AC130) {
+            if (r.phase != 2) add_tool_circle(r.orbit_center, r.orbit_radius, c, 64, true);
+            continue;
+        }
+        const bool fine = v == Bomb_Variant::Fire || v == Bomb_Variant::Cluster;
+        const f32 rho = std::max(strike_blast_radius(v), 1.0f);
+        for (size_t k = (size_t)std::max<i64>(r.next_point, 0); k < r.points.size(); k++)
+            add_tool_circle(r.points[k].pos, rho, c, fine ? 12 : 20, true);
+    }
+}
+
+// ---- the fill builders ----
+
+void sel_brackets_overlay() {
+    overlay_batch_clear(&fill_batch);
+    const u32 c = pack_color(config.col_selection);
+    const Camera_View v = camera_view_build();
+    V2 R, U;
+    screen_axes(v, &R, &U);
+    for (i64 id : selection.units) {
+        const i64 i = live_row(id);
+        if (i < 0) continue;
+        const Kind k = units.kinds[(size_t)i];
+        if (k != Kind::Police && k != Kind::Mine && k != Kind::C4 && k != Kind::Battleship) continue;
+        const V2 p = units.positions[(size_t)i];
+        // A square 13 pixels across, 1.5 thick, whatever the zoom and tilt.
+        auto at = [&](f32 x, f32 y) { return p + R * x + U * y; };
+        add_quad(at(-6.5f, 5), at(6.5f, 5), at(6.5f, 6.5f), at(-6.5f, 6.5f), c);
+        add_quad(at(-6.5f, -6.5f), at(6.5f, -6.5f), at(6.5f, -5), at(-6.5f, -5), c);
+        add_quad(at(-6.5f, -5), at(-5, -5), at(-5, 5), at(-6.5f, 5), c);
+        add_quad(at(5, -5), at(6.5f, -5), at(6.5f, 5), at(5, 5), c);
+    }
+    // In the 3D view the building fills join the frames here; the flat
+    // view's ground pass draws them instead.
+    if (v.deep) bldg_overlays_draw(false);
+}
+
+void c4_marks_overlay(const Camera_View& view, f32 side) {
+    overlay_batch_clear(&fill_batch);
+    const u32 c = pack_color(config.col_c4);
+    const f32 h = side / 2;
+    sync_placed_units();
+    for (i64 i : placed_units) {
+        if (i < 0 || i >= units.count || units.kinds[(size_t)i] != Kind::C4) continue;
+        V2 p = units.positions[(size_t)i];
+        if (bldg_at_point(p) < 0) continue;  // a charge on no building gets no mark
+        f32 roof = 0;
+        if (view.deep && roof_height_at(p, &roof)) p = roof_lift(view, p, roof);
+        add_quad(p + V2{-h, -h}, p + V2{h, -h}, p + V2{h, h}, p + V2{-h, h}, c);
+    }
+}
