@@ -135,6 +135,12 @@
 //                         buttons [{caption, rect}], box and split (the second
 //                         column's box, null when one column)} in UI units;
 //                         upgrade rows add buy_rect and refund_rect
+//              vehicles   {ground [{index, kind ("APC", "Bus", "Dozer",
+//                         "Tank"), state ("driving", "idle", "chasing",
+//                         "plowing", "routing", "returning", "parked",
+//                         "leaving", "left", "dead"), x, y, speed, riders,
+//                         set_down, rounds (fired), mag, kills, levelled, dmg}],
+//                         shells (tank shells in flight)}
 //              sel_panel  null, or the multi-selection panel: {units, groups
 //                         [{kind, tool, count, value, upgradable, upgrade_cost,
 //                         upgrade_text, shown}], more, total_value, owner, box}
@@ -151,6 +157,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include "sim/vehicles.h"
 #include <string>
 #include <vector>
 
@@ -591,6 +598,15 @@ nlohmann::json battle_report() {
                     {"flashes", shot_effects.flashes.size()},
                     {"rubble_cells", rubble},
                     {"burnt_groups", burnt_ground.meshes.size()}};
+    json ground = json::array();
+    for (size_t i = 0; i < vehicles.apcs.size(); ++i) {
+        const Apc& a = vehicles.apcs[i];
+        ground.push_back({{"index", i}, {"kind", apc_kind_name(a.kind)}, {"state", apc_state_name(a)},
+                          {"x", a.pos.x}, {"y", a.pos.y}, {"speed", a.speed}, {"riders", a.carried},
+                          {"set_down", a.landed}, {"rounds", a.fired}, {"mag", a.mag}, {"kills", a.kills},
+                          {"levelled", a.levelled}, {"dmg", a.dmg}});
+    }
+    r["vehicles"] = {{"ground", ground}, {"shells", vehicles.tank_shells.size()}};
     r["blasts"] = {{"levelled", buildings.levelled},
                    {"toppled", topple_state.toppled},
                    {"falling", topple_state.falls.size()},

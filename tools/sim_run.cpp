@@ -82,6 +82,8 @@
 #include <ctime>
 #include <vector>
 #include "config/config.h"
+#include "core/sin_cos.h"
+#include "core/str_cat.h"
 #include "world/buildings.h"
 #include "install/install.h"
 #include "install/worldsnap.h"
@@ -102,6 +104,7 @@
 #include "sim/state_hash.h"
 #include "sim/statedump.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "sim/worker_pool.h"
 
 namespace {
@@ -120,6 +123,7 @@ struct Run_Args {
     i64 battles = 1;
     i64 guns = 0;
     i64 officers = 0;
+    i64 vehicles = 0;  // ground vehicles dropped at the start, kinds in turn
     const char* dump = nullptr;
 };
 
@@ -163,6 +167,7 @@ bool parse_args(int argc, char** argv, Run_Args* a) {
         else if (std::strcmp(k, "--battles") == 0 && v >= 1) a->battles = v;
         else if (std::strcmp(k, "--guns") == 0 && v >= 0) a->guns = v;
         else if (std::strcmp(k, "--officers") == 0 && v >= 0) a->officers = v;
+        else if (std::strcmp(k, "--vehicles") == 0 && v >= 0 && v <= 64) a->vehicles = v;
         else return false;
     }
     return true;
@@ -651,12 +656,41 @@ struct Battle_Hashes {
 };
 
 // Plays one battle of a.ticks ticks and prints its lines.
+// Ground vehicles of every kind in turn (tank, APC, bulldozer, bus), dropped
+// on a ring round the world's centre, each first heading for the centre.
+void drop_vehicles(i64 n, V2 world) {
+    const Apc_Kind kinds[4] = {Apc_Kind::Tank, Apc_Kind::APC, Apc_Kind::Dozer, Apc_Kind::Bus};
+    V2 c = world * 0.5f;
+    f32 r = std::min(world.x, world.y) * 0.3f;
+    for (i64 i = 0; i < n; i++) {
+        V2 dir = sin_cos(6.2831853f * (f32)i / (f32)std::max<i64>(n, 1));
+        V2 at = c + V2{dir.y, dir.x} * r;
+        i64 v = apc_spawn(at, c - at);
+        Apc& a = vehicles.apcs[(size_t)v];
+        a.kind = kinds[i % 4];
+        a.hops.assign(1, c);
+        a.goal = c;
+        a.target = 0;
+    }
+}
+
+void report_vehicles() {
+    std::string line = "vehicles";
+    for (const Apc& a : vehicles.apcs)
+        str_appendf(&line, " %s/%s/%.2f,%.2f/%" PRId64 "/%" PRId64 "/%" PRId64, apc_kind_name(a.kind),
+                    apc_state_name(a), (f64)a.pos.x, (f64)a.pos.y, a.fired, a.kills, a.carried);
+    str_appendf(&line, " shells %zu\n", vehicles.tank_shells.size());
+    std::fputs(line.c_str(), stdout);
+}
+
 void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
     danger_build(&danger, world, config.danger_cell_size);
     Params params = params_from_config();
     if (a.siege) stage_siege(world, &params, a.seed);
     if (a.guns > 0) place_guns(a.guns, params, a.map || a.procedural);
     if (a.officers > 0) place_officers(a.officers, world);
+    vehicles_clear();
+    if (a.vehicles > 0) drop_vehicles(a.vehicles, world);
     u64 grid_hash = grid_hash_of(buildings.cells);
     std::printf("world %.0fx%.0f m, %zu buildings, %" PRId64 " units, %" PRId64 " pool threads\n", world.x, world.y,
                 buildings.rects.size(), units.count, sim_pool.threads);
@@ -677,6 +711,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         if (a.guns > 0) report_guns();
         report_crowd();
         if (a.officers > 0) report_officers();
+        if (a.vehicles > 0) report_vehicles();
     };
     // With several battles every tick's hash is kept (the first battle) or
     // compared (the others).
@@ -699,12 +734,16 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         auto t0 = std::chrono::steady_clock::now();
         f64 cpu0 = process_cpu_secs();
         i64 count0 = units.count;
+        // The vehicles follow each tick on the thread that completed it.
+        params.vehicle_zgrid = vehicles_any_active();
         if (a.own_thread) {
             sim_thread_post(2, params, world);
             sim_thread_wait();
         } else {
             sim_half_step(world, &params);
+            params.vehicle_zgrid = vehicles_any_active();
             sim_half_step(world, &params);
+            vehicles_tick(&params, world);
         }
         sim_stepper.sim_time = (f32)units.tick / 30.0f;
         params.horde_coordination = horde_coordination();
@@ -742,7 +781,7 @@ int main(int argc, char** argv) {
     if (!parse_args(argc, argv, &a) || (a.siege && (a.map || a.procedural)) || (a.battles > 1 && !a.map)) {
         std::fprintf(stderr, "usage: sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]\n"
                              "               [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege] [--guns N]\n"
-                             "               [--officers N] [--dump FILE.state]\n");
+                             "               [--officers N] [--vehicles N] [--dump FILE.state]\n");
         return 2;
     }
     config_defaults(config);

@@ -6,6 +6,7 @@
 #include "abilities/blasts.h"
 #include "abilities/bridge_blast.h"
 #include "abilities/extras_standins.h"
+#include "sim/vehicles.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/mushroom.h"
 #include "abilities/strikes.h"

@@ -225,6 +225,15 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
     str_appendf(&r, "snipers = %" PRId64 "\nmortars = %" PRId64 "\ngarrisons = %" PRId64 "\nturrets = %" PRId64 "\nmines = %" PRId64
             "\nc4 = %" PRId64 "\nbattleships = %" PRId64 "\nhelicopters = %zu\napcs = %" PRId64 "\n",
         u.n_sniper, u.n_mortar, u.n_garrison, u.n_nest, u.n_mine, u.n_c4, u.n_battleship, vehicles.list.size(), apcs);
+    for (size_t i = 0; i < vehicles.apcs.size(); ++i) {
+        const Apc& a = vehicles.apcs[i];
+        str_appendf(&r,
+            "ground_vehicle %zu = %s %s at %.1f %.1f riders %" PRId64 " set_down %" PRId64 " rounds %" PRId64
+            " kills %" PRId64 " levelled %" PRId64 "\n",
+            i, apc_kind_name(a.kind), apc_state_name(a), (f64)a.pos.x, (f64)a.pos.y, a.carried,
+            a.landed, a.fired, a.kills, a.levelled);
+    }
+    str_appendf(&r, "tank_shells = %zu\n", vehicles.tank_shells.size());
     str_appendf(&r, "walls = %zu\nlevelled_buildings = %" PRId64 "\ninfections = %" PRId64 "\nwall_chews = %" PRId64
             "\nzombie_deaths = %" PRId64 "\n",
         buildings.barricades.size(), buildings.levelled, u.total_infections, u.total_wall_chews, u.total_zombie_deaths);

@@ -130,6 +130,8 @@ void mark(const char* step) {
 
 u16 hook_half_step(void*) {
     pf.step_params.horde_coordination = horde_coordination();
+    // Hunting vehicles need the zombie grid rebuilt every tick.
+    pf.step_params.vehicle_zgrid = vehicles_any_active();
     u16 r = sim_half_step(install_world.world_size, &pf.step_params);
     if (r & SIM_TICK_DONE) {
         // A tick completed on the frame thread: the vehicles and the battle's
@@ -478,6 +480,7 @@ void hand_off(const Step_Frame& f) {
     mark("handoff");
     Params p = pf.step_params;
     p.horde_coordination = horde_coordination();
+    p.vehicle_zgrid = vehicles_any_active();
     sim_thread_post(f.handed, p, install_world.world_size);
     frame_replay();
 }

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "sim/tick.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 
 Sim_Stepper sim_stepper;
 Sim_Request sim_request;
@@ -44,10 +45,12 @@ void sim_thread_proc() {
         if (q.quit.load()) return;
         i64 t0 = clock_steady_ns();
         for (i64 i = 0; i < q.half_steps; i++) {
+            if (i > 0) q.params.vehicle_zgrid = vehicles_any_active();
             u16 res = sim_half_step(q.world, &q.params);
             if (res & 0xFF) q.changed = true;
             if (res >= SIM_TICK_DONE) {
-                // Vehicles tick here once they exist (they change colours when they do).
+                // The vehicles follow the tick on the thread that completed it.
+                if (vehicles_tick(&q.params, q.world)) q.changed = true;
                 q.tick_complete = true;
             }
         }

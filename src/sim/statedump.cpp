@@ -524,12 +524,67 @@ void put_vehicles(Dump_Writer* w, const Vehicles& v) {
         });
         list(w, "apcs", v.apcs, [&](const Apc& e) {
             num(w, "pos", e.pos);
+            num(w, "dir", e.dir);
+            num(w, "speed", e.speed);
             num(w, "alive", e.alive);
+            num(w, "dmg", e.dmg);
+            arr(w, "gun_t", e.gun_t);
+            num(w, "mag", e.mag);
+            num(w, "mags_used", e.mags_used);
+            num(w, "reload_t", e.reload_t);
+            num(w, "kills", e.kills);
+            num(w, "levelled", e.levelled);
+            num(w, "fired", e.fired);
+            num(w, "target", e.target);
+            num(w, "goal", e.goal);
+            vec(w, "hops", e.hops);
+            num(w, "hop_i", e.hop_i);
+            vec(w, "path", e.path);
+            num(w, "path_i", e.path_i);
+            num(w, "leg_start", e.leg_start);
+            num(w, "plan_t", e.plan_t);
+            num(w, "blocked", e.blocked);
+            num(w, "watch_pos", e.watch_pos);
+            num(w, "watch_t", e.watch_t);
+            num(w, "stuck", e.stuck);
+            list(w, "bad", std::vector<Apc_Bad>(e.bad.begin(), e.bad.end()), [&](const Apc_Bad& b) {
+                num(w, "pos", b.pos);
+                num(w, "life", b.life);
+            });
+            num(w, "turret", e.turret);
+            num(w, "aim", e.aim);
+            num(w, "aim_age", e.aim_age);
+            num(w, "aiming", e.aiming);
+            num(w, "kind", e.kind);
+            num(w, "returning", e.returning);
+            num(w, "parked", e.parked);
+            num(w, "rearm_t", e.rearm_t);
+            num(w, "rearms", e.rearms);
+            num(w, "leaving", e.leaving);
+            num(w, "leave_t", e.leave_t);
+            num(w, "left", e.left);
+            num(w, "carried", e.carried);
+            num(w, "landed", e.landed);
+            num(w, "return_t", e.return_t);
+            num(w, "chase_t", e.chase_t);
+            num(w, "chasing", e.chasing);
+            num(w, "idle_t", e.idle_t);
+            num(w, "route", e.route);
+            num(w, "routing", e.routing);
+            num(w, "plowing", e.plowing);
+            num(w, "pushing", e.pushing);
         });
         list(w, "medevacs", v.medevacs, [&](const Medevac& e) {
             num(w, "pos", e.pos);
             num(w, "alive", e.alive);
         });
+        list(w, "tank_shells", v.tank_shells, [&](const Tank_Shell& e) {
+            num(w, "target", e.target);
+            num(w, "fuse", e.fuse);
+            num(w, "tank", e.tank);
+        });
+        vec(w, "tank_blasts", v.tank_blasts);
+        vec(w, "apc_dry", v.apc_dry);
     });
 }
 

@@ -1,5 +1,5 @@
-// Stand-ins for the ground vehicles' route search and the four kinds' own
-// work, called in their places by apcs_update until that work lands: the
+// Stand-ins for the ground vehicles' route search, the four kinds' own work
+// and the helicopters' and medevacs' steps, called in their places by apcs_update until that work lands: the
 // search finds nothing, the guns do not fire, the bus boards nobody and the
 // bulldozer neither plows nor crushes. Each reports no change.
 // Entry points: the procedures below.
@@ -25,6 +25,10 @@ bool bus_tick(i64 bus, const Params& params);
 // (route end, crushing); true when units died or fell.
 bool dozer_plow_drive(i64 dozer, const Params& params, V2 world);
 bool dozer_step(i64 dozer, const Grid& zgrid, const Params& params);
+// Helicopters and medevac runs (their records come later): one tick of one;
+// true when a unit died or riders were set down.
+bool vehicle_update_heli(i64 heli, const Grid& zgrid, const Params& params, V2 world);
+bool medevac_update(i64 run, const Params& params, V2 world);
 // APC: the rearm of a returning APC, and its four guns.
 bool apc_rearm(i64 apc, const Params& params);
 bool apc_guns(i64 apc, const Grid& zgrid, const Params& params);

@@ -15,7 +15,9 @@
 // apc_bad_add, apc_zone_reached, map_edge_near; vehicle_steer,
 // grid_zombie_centroid, friendly_fire_circle, map_edge_exit.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "core/base.h"
@@ -208,8 +210,36 @@ struct Friendly_Kills {
     i64 civilians = 0;
 };
 Friendly_Kills friendly_fire_circle(V2 centre, f32 radius, f32 corpse_fade);
+// A blast on the ground vehicles: every live one within radius of p takes
+// max(damage, 0) and is destroyed once worn to its kind's hp; a bus's riders
+// are lost with it. Runs on the frame thread, between half-steps.
+void ground_vehicles_blast(V2 p, f32 radius, f32 damage);
 // The point on the map border nearest p.
 V2 map_edge_exit(V2 p, V2 world);
+
+// Calls f(row) for every unit row in the grid cells a circle query of radius r
+// round p reads: the columns and rows within max(ceil(r * inv_cell), 1) of p's
+// cell. The caller tests the distance. A grid with no cells yields nothing.
+template <class F>
+void grid_circle_visit(const Grid& g, V2 p, f32 r, F&& f) {
+    if (!(g.inv_cell > 0) || g.ncells <= 0 || g.cols <= 0 || g.rows <= 0) return;
+    if (g.starts.size() < (size_t)g.ncells + 1 || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    const i64 span = std::max(g.cols, g.rows);
+    const f32 fe = std::ceil(std::max(r, 0.0f) * g.inv_cell);
+    const i64 e = fe >= (f32)span ? span : std::max<i64>((i64)fe, 1);
+    const f32 fx = p.x * g.inv_cell, fy = p.y * g.inv_cell;
+    const i64 cx = fx <= 0 ? 0 : (fx >= (f32)(g.cols - 1) ? g.cols - 1 : (i64)fx);
+    const i64 cy = fy <= 0 ? 0 : (fy >= (f32)(g.rows - 1) ? g.rows - 1 : (i64)fy);
+    const i64 x0 = std::max<i64>(cx - e, 0), x1 = std::min<i64>(cx + e, g.cols - 1);
+    const i64 y0 = std::max<i64>(cy - e, 0), y1 = std::min<i64>(cy + e, g.rows - 1);
+    for (i64 y = y0; y <= y1; y++)
+        for (i64 x = x0; x <= x1; x++) {
+            const size_t c = (size_t)(y * g.cols + x);
+            if (c + 1 >= g.starts.size()) continue;
+            for (i32 k = g.starts[c]; k < g.starts[c + 1]; k++)
+                if (k >= 0 && (size_t)k < g.order.size()) f((i64)g.order[(size_t)k]);
+        }
+}
 
 // ---------------------------------------------------------------------------
 // Ground vehicles
@@ -235,6 +265,11 @@ V2 vehicle_move_slide(V2 pos, V2 h, f32 dist, V2 world);
 bool apc_zone_reached(Apc& a);
 // True within 20 m of the map border or next to ground outside the play area.
 bool map_edge_near(V2 p);
+// Names for reports: the kind ("APC", "Bus", "Dozer", "Tank") and what the
+// vehicle is doing ("dead", "left", "leaving", "returning", "parked",
+// "plowing", "routing", "chasing", "driving", "idle").
+const char* apc_kind_name(Apc_Kind k);
+const char* apc_state_name(const Apc& a);
 // The kind's driving figures.
 f32 apc_kind_speed(const Params& p, Apc_Kind k);
 f32 apc_kind_turn_rate(const Params& p, Apc_Kind k);
