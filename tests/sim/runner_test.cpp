@@ -119,3 +119,19 @@ TEST(SimRunner, BundledCityHashesStayPinned) {
 }
 
 }  // namespace
+
+// Ground vehicles of every kind drive among the crowd: the battle, and where
+// each vehicle stands, are the same whatever the thread count and whether
+// the simulation thread or the frame ran the ticks.
+TEST(SimRunner, BattleWithVehiclesTheSameWhateverTheThreads) {
+    const std::string base = "--units 20000 --zombies 3000 --ticks 60 --seed 5 --vehicles 8";
+    std::vector<std::string> one = hash_lines(base + " --threads 1");
+    ASSERT_EQ(one.size(), 3u);
+    std::vector<std::string> cars = hash_lines(base + " --threads 1", "vehicles ");
+    ASSERT_EQ(cars.size(), 3u);
+    EXPECT_NE(cars.front(), cars.back()) << "they drove";
+    EXPECT_EQ(hash_lines(base + " --threads 8"), one);
+    EXPECT_EQ(hash_lines(base + " --threads 8 --own-thread"), one);
+    EXPECT_EQ(hash_lines(base + " --threads 8 --own-thread", "vehicles "), cars);
+    EXPECT_EQ(hash_lines(base + " --threads 3", "vehicles "), cars);
+}

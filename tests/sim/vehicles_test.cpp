@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/sin_cos.h"
 #include "sim/vehicles.h"
 #include "sim_fixture.h"
 
@@ -40,7 +41,7 @@ struct VehiclesTest : TickFixture {
         world = {(f32)w * CELL_SIZE, (f32)h * CELL_SIZE};
     }
     void set_cell(i64 x, i64 y, u8 kind) { buildings.cells[(size_t)(y * buildings.cols + x)] = kind; }
-    // A vehicle driving straight at goal (a goal set directly).
+    // A vehicle driving straight at goal (a goal set directly; no search replaces it).
     Apc& drop(V2 at, V2 heading, V2 goal, Apc_Kind kind = Apc_Kind::APC) {
         i64 i = apc_spawn(at, heading);
         Apc& a = vehicles.apcs[(size_t)i];
@@ -48,6 +49,7 @@ struct VehiclesTest : TickFixture {
         a.hops.assign(1, goal);
         a.goal = goal;
         a.target = 0;
+        a.plan_t = 1e9f;
         return a;
     }
 };
@@ -96,7 +98,7 @@ TEST_F(VehiclesTest, StallWatchRefusesAGoalItCannotReach) {
     const i64 given0 = vehicles.apc_scratch.given_up;
     i64 updates = 0;
     while (vehicles.apc_scratch.given_up == given0 && updates < 400) {
-        apc_drive(a, p, world);
+        apcs_update(Grid{}, p, world);
         updates++;
         if (updates == 100) EXPECT_EQ(a.stuck, 1);
     }
@@ -105,7 +107,7 @@ TEST_F(VehiclesTest, StallWatchRefusesAGoalItCannotReach) {
     EXPECT_LT(a.pos.x, 40.0f);  // never through the wall
     EXPECT_EQ(a.target, -1);
     EXPECT_TRUE(a.hops.empty());
-    EXPECT_EQ(a.plan_t, 0);
+    EXPECT_EQ(a.plan_t, 0);  // a new search at once
     EXPECT_EQ(a.stuck, 0);
     EXPECT_TRUE(apc_near_bad(a, {61, 21}));
     EXPECT_TRUE(apc_near_bad(a, {61, 60}));    // 39 m from it
