@@ -13,6 +13,7 @@
 #include "sim/placed_units.h"
 #include "sim/params.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "sim/worker_pool.h"
 #include "world/buildings.h"
 #include "world/rubble.h"
@@ -430,6 +431,10 @@ void stray_horde_check() {
 
 void ammo_drain() {
     Zone_State& zs = zone_state;
+    // Ground vehicles that ran dry this tick get a label where they stood.
+    for (V2 p : vehicles.apc_dry)
+        if ((i64)zs.ammo_labels.size() < AMMO_LABELS_MAX) zs.ammo_labels.push_back({p, -1, 0});
+    vehicles.apc_dry.clear();
     for (i64 id : units.dry_ids) {
         i64 row = unit_index(id);
         if (row < 0) continue;

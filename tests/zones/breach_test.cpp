@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "zone_fixture.h"
+#include "sim/vehicles.h"
 #include "world/rubble.h"
 #include "zones/ammo.h"
 
@@ -153,12 +154,16 @@ TEST_F(Breach_Board, DryGunDimsItsBuildingOnceAndLabelsAge) {
     append_unit({70, 70}, Kind::Garrison, 0);
     append_unit({72, 70}, Kind::Sniper, 0);
     units.dry_ids = {units.ids[1], units.ids[2], 999};
+    vehicles.apc_dry = {{10, 12}};
     ammo_drain();
     EXPECT_TRUE(units.dry_ids.empty());
-    EXPECT_EQ(zone_state.ammo_labels.size(), 2u);  // no building known: both labelled at the unit
+    EXPECT_TRUE(vehicles.apc_dry.empty());
+    ASSERT_EQ(zone_state.ammo_labels.size(), 3u);  // no building known: both labelled at the unit
+    EXPECT_EQ(zone_state.ammo_labels[0].pos, (V2{10, 12}));  // the dry vehicle's first
+    EXPECT_EQ(zone_state.ammo_labels[0].building, -1);
     config.out_of_ammo_text_seconds = 2;
     ammo_floats_advance(1.5f);
-    EXPECT_EQ(zone_state.ammo_labels.size(), 2u);
+    EXPECT_EQ(zone_state.ammo_labels.size(), 3u);
     ammo_floats_advance(0.5f);
     EXPECT_TRUE(zone_state.ammo_labels.empty());
 }
