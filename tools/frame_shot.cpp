@@ -116,7 +116,8 @@
 //                         grant), planning [tool] and battle [{key, tool, ability,
 //                         level}] (the two rosters' seven slots), levels {ability:
 //                         level} (those with levels), perks [{perk, filled,
-//                         locked}], picker (null, or {row, slot, entries}), flash}
+//                         locked}], picker (null, or {row, slot, entries}), flash,
+//                         panel (null, or the hover stat panel as stat_panel gives it)}
 //              plan_file  null without a map key, else the plan file of the key as
 //                         the reader takes it: {key, path, present, read, bytes,
 //                         snipers, mortars, garrisons, turrets, mines, c4s, ships,
@@ -128,8 +129,10 @@
 //                         apply}]}, rectangles [x0, y0, x1, y1] in window pixels
 //              stat_panel null, or the selection's stat panel: {subject ("unit",
 //                         "building", "gate", "wall", "zone", "charges", "bridge",
-//                         "oil", "other"), kind (a unit's kind), title, level,
-//                         level_max, upgrades_page, rows [{label, value}],
+//                         "oil", "vehicle" with vehicle (its kind), "group",
+//                         "other"), kind (a unit's kind), title, header_rgba, level,
+//                         level_max, upgrades_page, rows [{label, value, and heading
+//                         or warn when set}],
 //                         ammo [{label, value}], notes, options [{ability, state,
 //                         picked}], upgrades [{level, buy, refund, blocked}],
 //                         buttons [{caption, rect}], box and split (the second
@@ -144,6 +147,8 @@
 //              sel_panel  null, or the multi-selection panel: {units, groups
 //                         [{kind, tool, count, value, upgradable, upgrade_cost,
 //                         upgrade_text, shown}], more, total_value, owner, box}
+//              labels     [{text, x, y, size, ok, highlight, bright}]: the price
+//                         tags over the map this frame, UI units
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -188,6 +193,7 @@
 #include "menus/loadout_input.h"
 #include "menus/loadout_picker.h"
 #include "menus/loadout_picks.h"
+#include "menus/loadout_tooltip.h"
 #include "planning/loadout_standins.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
@@ -197,6 +203,7 @@
 #include "draw/ground_fx.h"
 #include "hud/battle_stats.h"
 #include "hud/flash_box.h"
+#include "hud/hud_labels.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"
@@ -638,10 +645,9 @@ nlohmann::json selection_report() {
             {"refs", refs}};
 }
 
-nlohmann::json stat_panel_report() {
+// A laid-out stat panel's texts and boxes (the HUD's or the loadout's).
+nlohmann::json panel_json(const Stat_Panel& p) {
     using nlohmann::json;
-    Stat_Panel p;
-    if (!statp_build(&p)) return nullptr;
     auto rect = [](const Statp_Rect& r) { return json{r.x0, r.y0, r.x1, r.y1}; };
     auto str = [](std::string_view v) { return std::string(v); };
     json r;
@@ -655,6 +661,7 @@ nlohmann::json stat_panel_report() {
                           : p.is_oil ? "oil"
                                      : "other";
     r["subject"] = subject;
+    r["header_rgba"] = json{p.header_rgba[0], p.header_rgba[1], p.header_rgba[2], p.header_rgba[3]};
     r["kind"] = p.unit_index >= 0 && p.unit_index < units.count ? json(kind_name(units.kinds[(size_t)p.unit_index])) : json(nullptr);
     r["title"] = str(p.title);
     r["level"] = p.level;
@@ -668,7 +675,10 @@ nlohmann::json stat_panel_report() {
             for (const Stat_Row& c : p.ammo_cells) ammo.push_back({{"label", str(c.label)}, {"value", str(c.value)}});
             continue;
         }
-        rows.push_back({{"label", str(p.rows[k].label)}, {"value", str(p.rows[k].value)}});
+        json row = {{"label", str(p.rows[k].label)}, {"value", str(p.rows[k].value)}};
+        if (p.row_kind[k] == ROW_HEADING) row["heading"] = true;
+        if (p.value_warn[k]) row["warn"] = true;
+        rows.push_back(row);
     }
     for (i64 i = 0; i < p.note_count; i++) notes.push_back(str(p.note_lines[(size_t)i]));
     for (i64 k = 0; k < p.bldg_line_count; k++)
@@ -704,6 +714,30 @@ nlohmann::json stat_panel_report() {
     r["box"] = json{p.x0, p.y0, p.x1, p.y1};
     r["split"] = p.split_row >= 0 ? json{p.x0 + p.col2_dx, p.y0, p.x1 + p.col2_dx, p.col2_y1} : json(nullptr);
     return r;
+}
+
+nlohmann::json stat_panel_report() {
+    static const char* const DEPLOY[] = {"none", "heli", "apc", "medevac", "ac130"};
+    Stat_Panel p;
+    if (!statp_build(&p)) return nullptr;
+    nlohmann::json r = panel_json(p);
+    // The battle's vehicle panels: one in focus, or a group under the click cycle.
+    const Sel_Ref focus = sel_current_ref();
+    if (focus.kind != Deploy_Kind::None) {
+        r["subject"] = "vehicle";
+        r["vehicle"] = DEPLOY[(int)focus.kind % 5];
+    } else if (sel_multi_count() > 0) {
+        r["subject"] = "group";
+    }
+    return r;
+}
+
+nlohmann::json labels_report() {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Hud_Label& l : hud_labels)
+        out.push_back({{"text", std::string(l.text, (size_t)l.text_len)}, {"x", l.x}, {"y", l.y}, {"size", l.size},
+                       {"ok", l.ok}, {"highlight", l.highlight}, {"bright", l.bright}});
+    return out;
 }
 
 nlohmann::json sel_panel_report() {
@@ -765,6 +799,7 @@ nlohmann::json loadout_report() {
         r["picker"] = nullptr;
     }
     r["flash"] = loadout_flash.seconds_left > 0 ? json(std::string(loadout_flash_view())) : json(nullptr);
+    r["panel"] = lo_panel.shown ? panel_json(lo_panel.panel) : json(nullptr);
     return r;
 }
 
@@ -918,6 +953,7 @@ nlohmann::json state_report() {
     r["hover"] = hover_report();
     r["stat_panel"] = stat_panel_report();
     r["sel_panel"] = sel_panel_report();
+    r["labels"] = labels_report();
     r["board_value"] = board_value();
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();

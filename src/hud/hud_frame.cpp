@@ -36,10 +36,7 @@
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 #include "tips/frame_standins.h"
-#include "hud/world_labels.h"
 #include "zones/drag_price.h"
-#include "zones/gate.h"
-#include "zones/wallline.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"
@@ -262,12 +259,6 @@ void hud_draw() {
     // 8. World labels.
     hud_labels_build(bar);
     hud_labels_draw_boxes(&ui_rects);
-    // 8. World labels: the wall line's and the gate tool's, kept off the bar.
-    hud_world_labels.clear();
-    if (gs == Game_State::Planning) {
-        wall_line_labels_build({bar.x0, bar.y0}, {bar.x1, bar.y1});
-        gate_labels_build({bar.x0, bar.y0}, {bar.x1, bar.y1});
-    }
     // 9. The co-op partner's cursor and pings.
     coop_marks_push(W, H, bar.y0);
     // 10. Tool crosshair.
@@ -336,8 +327,6 @@ void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
         menu_text_begin();
         hud_labels_draw_text();
     }
-    // The zone tools' price labels.
-    hud_world_labels_draw();
     // 2. Canvas of 16-unit cells.
     menu_text_begin();
     text_layer(0);

@@ -5,28 +5,36 @@
 #include <cstring>
 
 #include "campaign/stage.h"
+#include "coop/coop_owned.h"
+#include "coop/coop_state.h"
 #include "config/config.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
+#include "input/bldg_at_point.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
 #include "input/placed_units.h"
 #include "input/tool_state.h"
+#include "input/world_press.h"
 #include "lang/lang.h"
 #include "menus/menu_status.h"
 #include "menus/widgets.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
+#include "planning/stock.h"
 #include "planning/unit_level.h"
 #include "planning/unit_price.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
+#include "shell/view_tilted.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 #include "text/text.h"
 #include "text/text_measure.h"
+#include "zones/gate.h"
+#include "zones/wallline.h"
 
 std::vector<Hud_Label> hud_labels;
 std::vector<Upgrade_Label_Spot> upgrade_label_spots;
@@ -58,6 +66,45 @@ i64 hovered_tower() {
 
 f32 roof_of(i64 b, bool deep) { return deep && b >= 0 ? bldg_height(b) : 0; }
 
+bool list_full() { return (i64)hud_labels.size() >= HUD_LABELS_MAX; }
+
+// A label centred over the screen point, raised by `rows` of its size, kept
+// when it does not touch the command bar.
+void put_over(Hud_Label l, V2 screen, f32 rows, const Bar_Rect& bar) {
+    l.x = screen.x - (f32)l.text_len * l.size / 2;
+    l.y = screen.y - rows * l.size;
+    if (!over_bar(l, bar)) hud_labels.push_back(l);
+}
+
+// The planning tools that show a label at the cursor leave it off while the
+// view is being dragged or tilted, or the pointer is on the HUD.
+bool cursor_on_map() {
+    return !input.pan_drag && !input.tilt_drag && !view_tilted() && !mouse_over_hud(input.mouse_pos);
+}
+
+bool coop_on() { return coop_state.phase == Coop_Phase::Connected; }
+
+// "%s $%.0f" of a translated name and a price.
+std::string_view name_price(std::string_view key, f32 price) {
+    const std::string_view name = lang_get(key);
+    return frame_text_format("%.*s $%.0f", (int)name.size(), name.data(), (double)price);
+}
+
+// What a roof tower tool places: kind and variant; false for other tools.
+bool roof_kind(Tool t, Kind* kind, Payload* variant) {
+    switch (t) {
+        case Tool::Sniper: *kind = Kind::Sniper, *variant = Payload::Blast; return true;
+        case Tool::Mortar: *kind = Kind::Mortar, *variant = Payload::Blast; return true;
+        case Tool::GasMortar: *kind = Kind::Mortar, *variant = Payload::Gas; return true;
+        case Tool::FireMortar: *kind = Kind::Mortar, *variant = Payload::Fire; return true;
+        case Tool::Howitzer: *kind = Kind::Mortar, *variant = Payload::Howitzer; return true;
+        case Tool::MLRS: *kind = Kind::Mortar, *variant = Payload::MLRS; return true;
+        case Tool::Nest: *kind = Kind::Nest, *variant = Payload::Blast; return true;
+        case Tool::Railgun: *kind = Kind::Nest, *variant = Payload::Railgun; return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 void hud_label_text(Hud_Label* l, std::string_view text) {
@@ -66,7 +113,7 @@ void hud_label_text(Hud_Label* l, std::string_view text) {
     l->text_len = (i64)cut.size();
 }
 
-bool hud_label_affordable(f32 price, f32 money) { return std::round(std::max(price, 0.0f)) <= std::round(money); }
+bool hud_label_affordable(f32 price, f32 money) { return money_covers(std::max(price, 0.0f), money); }
 
 void upgrade_labels_build(const Bar_Rect& bar) {
     const i64 hovered = hovered_tower();
@@ -104,6 +151,77 @@ void upgrade_labels_build(const Bar_Rect& bar) {
     }
 }
 
+void gate_labels_build(const Bar_Rect& bar) {
+    if (!tool_state.gate_tool || list_full() || !cursor_on_map()) return;
+    V2 g;
+    if (!gate_wall_seg_at(screen_pick_point(input.mouse_pos), &g)) return;
+    Hud_Label l;
+    if (coop_on() && gate_partner_wall(g)) {
+        // The partner's name comes from the wire: one line, bounded.
+        const std::string name = text_one_line(coop_state.peer_name, 32);
+        hud_label_text(&l, lang_fill("coop.owned_by", {{"name", name}}));
+        l.ok = false;
+    } else {
+        hud_label_text(&l, name_price("bar.label.gate", config.gate_cost));
+        l.ok = hud_label_affordable(config.gate_cost, stage_globals.money);
+    }
+    l.highlight = true;
+    put_over(l, world_to_screen(g, 0), 2.5f, bar);
+}
+
+void roof_price_label_build(const Bar_Rect& bar) {
+    Kind kind = Kind::Sniper;
+    Payload variant = Payload::Blast;
+    const Tool t = tool_armed();
+    if (!roof_kind(t, &kind, &variant) || list_full()) return;
+    if (tool_state.tower_drag || tool_state.paint_stroke || !cursor_on_map()) return;
+    const i64 b = bldg_at_point(screen_pick_point(input.mouse_pos));
+    if (b < 0) return;
+    const i64 site = bldg_alias(b);
+    if (!paint_bldg_ok(site)) return;
+    const std::optional<Stock_Item> item = tool_stock_item(t);
+    if (!item) return;
+    const f32 d = unit_price(kind, 1, -1, variant) - unit_price(kind, 1, site, variant);
+    if (std::fabs(d) < 0.5f) return;
+    const f32 price = std::max(stock_price(*item) - d, 0.0f);
+    Hud_Label l;
+    hud_label_text(&l, frame_text_format("$%.0f", (double)price));
+    l.ok = hud_label_affordable(price, stage_globals.money);
+    l.highlight = true;
+    const Camera_View view = camera_view_build();
+    const Screen_Point sp = view_screen_project(view, bldg_stand(site), roof_of(site, view.deep));
+    if (sp.visible) put_over(l, sp.point, 0.5f, bar);
+}
+
+void wall_line_labels_build(const Bar_Rect& bar) {
+    V2 a, b, cursor;
+    bool shown = false;
+    const bool dragged = wall_line_preview(&a, &b, &cursor, &shown);
+    if (!shown) return;
+    std::string_view problem;
+    f32 row = 2.5f;
+    if (dragged) {
+        problem = wall_line_check(a, b, -1);
+        if (problem.empty()) {
+            const f32 price = wall_line_price(a, b);
+            Hud_Label l;
+            hud_label_text(&l, name_price("bar.label.wall", price));
+            l.ok = hud_label_affordable(price, stage_globals.money);
+            l.highlight = true;
+            wall_line_label_put(bar, l, b, 2.5f);
+            row = 4;
+        }
+    }
+    f32 budget = 0;
+    if (!wall_line_cap(&budget)) return;
+    const f32 left = budget - wall_lines_length(-1) - (dragged ? wall_line_measure(a, b) : 0.0f);
+    Hud_Label l;
+    hud_label_text(&l, lang_fill("bar.label.wall_left", {{"m", frame_text_format("%.0f", (double)std::max(left, 0.0f))}}));
+    l.ok = left >= 4 && problem != "hud.wallline.too_long";
+    l.highlight = l.bright = true;
+    wall_line_label_put(bar, l, b, row);
+}
+
 void hud_labels_build(const Bar_Rect& bar) {
     hud_labels.clear();
     if (game_status.game_state != Game_State::Planning || ingame_menu_open || camera_intro.running || dev_state.cinematic) {
@@ -112,7 +230,10 @@ void hud_labels_build(const Bar_Rect& bar) {
     }
     if (tool_state.upgrade_tool) upgrade_labels_build(bar);
     else upgrade_label_spots.clear();
-    // The gate, roof, wall-line and garrison tags come with their tools.
+    gate_labels_build(bar);
+    roof_price_label_build(bar);
+    wall_line_labels_build(bar);
+    // The garrison tags come with the garrison tool's labels.
 }
 
 void hud_labels_draw_boxes(Ui_Rect_List* list) {

@@ -2,13 +2,16 @@
 // while planning, one per-frame list of Hud_Label records. The HUD pass
 // empties the list, runs the builders, and draws a dark box (with a border
 // for a highlighted label) behind each; the text pass writes the texts.
-// Built here: the upgrade tool's next-level prices over the towers
-// (upgrade_labels_build, with the spot list the upgrade tool's hover pick
-// reads). The gate, roof, wall-line and garrison tags join the same list
-// with their tools.
+// Built here, in this order: the upgrade tool's next-level prices over the
+// towers (upgrade_labels_build, with the spot list the upgrade tool's hover
+// pick reads), the gate tool's price at the wall point under the cursor, the
+// price of a tower on the roof under the cursor, and the wall line's price
+// and the metres of wall left (placed by the wall tool's wall_line_label_put).
+// The garrison tags join the same list with the garrison tool's labels.
 // Entry points: hud_labels, upgrade_label_spots, hud_label_text,
 // hud_label_affordable, hud_labels_build, hud_labels_draw_boxes,
-// hud_labels_draw_text, upgrade_labels_build.
+// hud_labels_draw_text, upgrade_labels_build, gate_labels_build,
+// roof_price_label_build, wall_line_labels_build.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -47,5 +50,8 @@ bool hud_label_affordable(f32 price, f32 money);
 // The HUD pass's label step: empties the list and runs the builders.
 void hud_labels_build(const Bar_Rect& bar);
 void upgrade_labels_build(const Bar_Rect& bar);
+void gate_labels_build(const Bar_Rect& bar);
+void roof_price_label_build(const Bar_Rect& bar);
+void wall_line_labels_build(const Bar_Rect& bar);
 void hud_labels_draw_boxes(Ui_Rect_List* list);
 void hud_labels_draw_text();

@@ -48,10 +48,18 @@ bool several_placed_selected() {
 bool fill_subject(Stat_Panel* p) {
     const Game_State gs = game_status.game_state;
     const bool planning = gs == Game_State::Planning;
-    // Battle focus and click-cycle groups, bridges and oil slicks have their
-    // fills with the vehicle and hazard panels; until then they show none.
-    if (!planning && sel_current_ref().kind != Deploy_Kind::None) return false;
-    if (!planning && sel_multi_count() > 0) return false;
+    if (!planning) {
+        const Sel_Ref focus = sel_current_ref();
+        if (focus.kind != Deploy_Kind::None) {
+            statp_fill_focus(p, focus);
+            return true;
+        }
+        const i64 group = sel_multi_count();
+        if (group > 0) {
+            statp_fill_group(p, group);
+            return true;
+        }
+    }
     const i64 g = selection.gate;
     if (g >= 1 && g <= (i64)buildings.gate_list.size()) {
         p->gate_index = g - 1;
@@ -63,10 +71,18 @@ bool fill_subject(Stat_Panel* p) {
         statp_fill_bldg(p, b - 1);
         return true;
     }
-    if (selection.bridge_cell > 0) return false;
+    if (selection.bridge_cell > 0) {
+        statp_fill_bridge(p);
+        return true;
+    }
+    // An oil slick's panel comes with the oil selection's fill.
     if (selection.oil_on) return false;
     const i64 charges = sel_c4_count();
-    if (charges >= 1) return false;
+    if (charges >= 1) {
+        p->charge_count = charges;
+        statp_fill_charges(p, charges);
+        return true;
+    }
     const i64 u = sel_single_unit();
     if (u >= 0) {
         p->unit_index = u;
@@ -234,6 +250,10 @@ void statp_wrap(Stat_Panel* p, std::string_view text) {
         text.remove_prefix(next);
         while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     }
+}
+
+void statp_header_colour(Stat_Panel* p, const f32* rgba) {
+    for (size_t i = 0; i < 4; i++) p->header_rgba[i] = rgba[i];
 }
 
 void stat_panel_close() { ups_page.open = false; }

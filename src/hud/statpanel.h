@@ -7,7 +7,8 @@
 // the game state and lays it out.
 //
 // Entry points: statp_build, statp_place, statp_hit, tip_clear_of_panels,
-// command_bar_height, statp_wrap, stat_panel_close (the battle's end);
+// command_bar_height, statp_wrap, statp_header_colour, stat_panel_close (the
+// battle's end);
 // the fills and layout live beside it (statpanel_rows.h, statpanel_layout.h,
 // statpanel_draw.h, statpanel_bldg.h, statpanel_ups.h, statpanel_actions.h).
 #pragma once
@@ -135,6 +136,8 @@ bool tip_clear_of_panels(f32* x, f32* y, f32 w, f32 h);
 f32 command_bar_height();
 // Cuts a text into the panel's note lines (28 cells each, at most 3).
 void statp_wrap(Stat_Panel* p, std::string_view text);
+// The header colour from a 0..1 RGBA colour (a Config colour).
+void statp_header_colour(Stat_Panel* p, const f32* rgba);
 // The battle's end: the upgrades page closes.
 void stat_panel_close();
 

@@ -2,8 +2,12 @@
 // gun or trap with its combat, ammunition, building and info rows and its
 // action fields), and the gate, wall and safe-zone subjects.
 // Entry points: statp_fill_unit, statp_fill_gate, statp_fill_zone_or_wall,
-// statp_fill_wall, statp_fill_zone, statp_zone_levels.
+// statp_fill_wall, statp_fill_zone, statp_zone_levels; for vehicles, charges
+// and bridges statp_fill_focus, statp_fill_group, statp_fill_charges,
+// statp_hazard_rows, statp_fill_bridge, bridge_span_max_hp.
 #pragma once
+#include <string_view>
+
 #include "core/base.h"
 #include "hud/statpanel.h"
 
@@ -15,3 +19,29 @@ void statp_fill_wall(Stat_Panel* p, i64 zone, i64 edge);
 void statp_fill_zone(Stat_Panel* p, i64 zone);
 // The level block walls and zones share: refund, level-up price, next level.
 void statp_zone_levels(Stat_Panel* p, i64 zone);
+
+// Called-in vehicles, C4 charges, hazards and bridges.
+// The gunship run whose serial is given, or null once it has ended.
+struct Bomber_Run;
+const Bomber_Run* gunship_run(i64 serial);
+// One vehicle's line in a group: its label key, status text, whether the
+// status is drawn as a warning, and the kills it adds to the group's total.
+struct Sel_Ref;
+struct Group_Line {
+    std::string_view label;
+    std::string_view status;
+    bool alert = false;
+    i64 kills = 0;
+};
+Group_Line group_line(const Sel_Ref& ref);
+// Battle focus: one vehicle or gunship run.
+void statp_fill_focus(Stat_Panel* p, const Sel_Ref& ref);
+// count: the valid candidates under the click cycle.
+void statp_fill_group(Stat_Panel* p, i64 count);
+// count: the selected C4 charges. Answers the row count.
+i64 statp_fill_charges(Stat_Panel* p, i64 count);
+enum class Charge : u8;
+void statp_hazard_rows(Stat_Panel* p, Charge charge);
+void statp_fill_bridge(Stat_Panel* p);
+// The selected span's full health: its entry's, else worked out from its size.
+i64 bridge_span_max_hp();

@@ -19,10 +19,6 @@ namespace {
 
 f32 tw(std::string_view s) { return text_width(font_current_slot(), s); }
 
-void set_colour(Stat_Panel* p, const f32* c) {
-    for (size_t i = 0; i < 4; i++) p->header_rgba[i] = c[i];
-}
-
 const f32* unit_colour(i64 unit) {
     const Config& c = config;
     switch (units.kinds[(size_t)unit]) {
@@ -60,14 +56,14 @@ const f32* class_colour(Bldg_Class k) {
 
 void header_colour(Stat_Panel* p) {
     const Config& c = config;
-    if (p->unit_index >= 0 && p->unit_index < units.count) set_colour(p, unit_colour(p->unit_index));
-    else if (p->unit_index >= 0) set_colour(p, c.col_selection);
-    else if (p->charge_count > 0) set_colour(p, p->charge_total == p->charge_count ? c.col_napalm : c.col_c4);
-    else if (p->gate_index >= 0 || p->edge_index >= 0) set_colour(p, c.col_barricade);
-    else if (p->zone_index >= 0) set_colour(p, c.col_safe_zone_edge);
-    else if (p->is_bridge) set_colour(p, c.col_bridge);
-    else if (p->is_oil) set_colour(p, c.col_oil);
-    else if (p->building_index >= 0) set_colour(p, class_colour(bldg_class_of(p->building_index)));
+    if (p->unit_index >= 0 && p->unit_index < units.count) statp_header_colour(p, unit_colour(p->unit_index));
+    else if (p->unit_index >= 0) statp_header_colour(p, c.col_selection);
+    else if (p->charge_count > 0) statp_header_colour(p, p->charge_total == p->charge_count ? c.col_napalm : c.col_c4);
+    else if (p->gate_index >= 0 || p->edge_index >= 0) statp_header_colour(p, c.col_barricade);
+    else if (p->zone_index >= 0) statp_header_colour(p, c.col_safe_zone_edge);
+    else if (p->is_bridge) statp_header_colour(p, c.col_bridge);
+    else if (p->is_oil) statp_header_colour(p, c.col_oil);
+    else if (p->building_index >= 0) statp_header_colour(p, class_colour(bldg_class_of(p->building_index)));
 }
 
 // A button's share of the width: the caption's box and its margin, 16 for none.

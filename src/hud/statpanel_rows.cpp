@@ -20,7 +20,6 @@ Bar_Refs refs;
 
 constexpr f32 SQRT12 = 3.4641016f;
 
-std::string_view fmt0(f32 v) { return frame_text_format("%.0f", (double)v); }
 std::string_view fmt1(f32 v) { return frame_text_format("%.1f", (double)v); }
 
 f32 clamp01(f32 v) { return std::isnan(v) ? 0 : std::clamp(v, 0.0f, 1.0f); }
@@ -108,10 +107,14 @@ f32 statp_log_fill(f32 v, f32 lo, f32 hi) {
     return clamp01(std::log(v / lo) / std::log(hi / lo));
 }
 
-std::string_view statp_meters(f32 metres) { return lang_fill("statpanel.meters", {{"n", fmt0(metres)}}); }
+std::string_view statp_count(i64 n) { return frame_text_format("%lld", (long long)n); }
+
+std::string_view statp_whole(f32 v) { return frame_text_format("%.0f", (double)v); }
+
+std::string_view statp_meters(f32 metres) { return lang_fill("statpanel.meters", {{"n", statp_whole(metres)}}); }
 
 std::string_view statp_meters_range(f32 lo, f32 hi) {
-    return lang_fill("statpanel.meters_range", {{"lo", fmt0(lo)}, {"hi", fmt0(hi)}});
+    return lang_fill("statpanel.meters_range", {{"lo", statp_whole(lo)}, {"hi", statp_whole(hi)}});
 }
 
 std::string_view statp_seconds(f32 seconds) { return lang_fill("statpanel.seconds", {{"n", fmt1(seconds)}}); }
@@ -187,8 +190,8 @@ Statp_Span statp_find_span(std::string_view text, std::string_view part) {
 }
 
 i64 statp_damage_rows(Stat_Panel* p, f32 damage, f32 mult) {
-    std::string_view v = damage == std::floor(damage) ? fmt0(damage) : fmt1(damage);
-    if (mult > 1) v = lang_fill("statpanel.rate_mult", {{"rate", v}, {"mult", fmt0(mult)}});
+    std::string_view v = damage == std::floor(damage) ? statp_whole(damage) : fmt1(damage);
+    if (mult > 1) v = lang_fill("statpanel.rate_mult", {{"rate", v}, {"mult", statp_whole(mult)}});
     const f32 dmax = statp_bar_refs().damage_max;
     return statp_add_row(p, "statpanel.damage", v, ROW_BAR, 0, dmax > 0 ? damage / dmax : 0);
 }
@@ -203,10 +206,10 @@ i64 statp_range_rows(Stat_Panel* p, f32 min_range, f32 max_range, f32 reach_fact
     if (max_range > 0 && reach_factor > 1) {
         const f32 base = round_away((max_range - fixed) / reach_factor + fixed);
         const f32 extra = round_away(max_range) - base;
-        bonus = fmt0(extra);
+        bonus = statp_whole(extra);
         v = min_range <= 0
-                ? lang_fill("statpanel.meters_plus", {{"n", fmt0(base)}, {"bonus", bonus}})
-                : lang_fill("statpanel.meters_range_plus", {{"lo", fmt0(min_range)}, {"hi", fmt0(base)}, {"bonus", bonus}});
+                ? lang_fill("statpanel.meters_plus", {{"n", statp_whole(base)}, {"bonus", bonus}})
+                : lang_fill("statpanel.meters_range_plus", {{"lo", statp_whole(min_range)}, {"hi", statp_whole(base)}, {"bonus", bonus}});
     }
     f32 s = 0, e = 0;
     if (max_range > 0) {
@@ -252,7 +255,7 @@ i64 statp_rate_row(Stat_Panel* p, i64 unit, bool per_minute) {
     }
     const f32 at_level = tower_cooldown(kind, level, pay);
     const f32 ratio = at_level > 0 ? tower_cooldown(kind, 1, pay) / at_level : 0;
-    if (ratio > 1 && level > 1) v = lang_fill("statpanel.rate_mult", {{"rate", v}, {"mult", fmt0(ratio)}});
+    if (ratio > 1 && level > 1) v = lang_fill("statpanel.rate_mult", {{"rate", v}, {"mult", statp_whole(ratio)}});
     const i64 before = p->row_count;
     const i64 i = statp_fire_rate_row(p, v, cmd > 0 ? cd / cmd : cd);
     if (p->row_count > before && !bonus.empty()) p->value_spans[(size_t)i] = statp_find_span(v, bonus);

@@ -4,7 +4,7 @@
 // the row it wrote (or row_count when it wrote none). Texts go to the
 // frame's text scratch. Bars are scaled against reference values worked out
 // once per configuration load (statp_bar_refs).
-// Entry points: statp_meters, statp_meters_range, statp_seconds,
+// Entry points: statp_count, statp_whole, statp_meters, statp_meters_range, statp_seconds,
 // group_ammo_text, levelup_label, statp_bar_refs, statp_add_row and the
 // row builders below (tower_cooldown is the placed units').
 #pragma once
@@ -14,6 +14,9 @@
 #include "core/base.h"
 #include "hud/statpanel.h"
 
+// A count ("%d") and a whole number ("%.0f") as texts.
+std::string_view statp_count(i64 n);
+std::string_view statp_whole(f32 v);
 std::string_view statp_meters(f32 metres);
 std::string_view statp_meters_range(f32 lo, f32 hi);
 std::string_view statp_seconds(f32 seconds);

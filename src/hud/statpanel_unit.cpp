@@ -26,8 +26,6 @@
 
 namespace {
 
-std::string_view num(i64 n) { return frame_text_format("%lld", (long long)n); }
-
 bool levelled(Kind k) { return k == Kind::Sniper || k == Kind::Mortar || k == Kind::Garrison || k == Kind::Nest; }
 
 bool rail(Payload p) { return p == Payload::Railgun; }
@@ -93,7 +91,7 @@ void officer_fill(Stat_Panel* p, i64 unit) {
     if (game_status.game_state != Game_State::Planning) {
         statp_heading(p, "statpanel.sect_info");
         auto k = units.unit_kills.find(id);
-        tooltip_add_line(p, "statpanel.kills", num(k == units.unit_kills.end() ? 0 : k->second));
+        tooltip_add_line(p, "statpanel.kills", statp_count(k == units.unit_kills.end() ? 0 : k->second));
     }
 }
 
@@ -158,7 +156,7 @@ void ammo_section(Stat_Panel* p, i64 unit, Kind k, Payload pl, i64 level) {
         e = std::max<i64>((i64)std::round((f32)e * b->second.mag_mult), 1);
     const bool planning = game_status.game_state == Game_State::Planning;
     p->ammo_icon_cell = -1;
-    std::string_view mag = num(e);
+    std::string_view mag = statp_count(e);
     if (!planning && e > 0) {
         if (units.hp[r] < 0) mag = frame_text_format("0/%lld", (long long)e);
         else if (units.contact[r] >= 0)
@@ -276,8 +274,8 @@ void statp_fill_unit(Stat_Panel* p, i64 unit) {
             if (rail(pl)) {
                 const i64 pierce = rg().gun.pierce;
                 const std::string_view v = pierce < 1   ? lang_get("statpanel.pierce_all")
-                                           : pierce == 1 ? lang_fill("statpanel.pierce_one", {{"n", num(1)}})
-                                                         : lang_fill("statpanel.pierce_n", {{"n", num(pierce)}});
+                                           : pierce == 1 ? lang_fill("statpanel.pierce_one", {{"n", statp_count(1)}})
+                                                         : lang_fill("statpanel.pierce_n", {{"n", statp_count(pierce)}});
                 tooltip_add_line(p, "statpanel.pierce", v);
             }
             break;
@@ -293,10 +291,11 @@ void statp_fill_unit(Stat_Panel* p, i64 unit) {
                 tooltip_add_line(p, "statpanel.trigger", statp_meters(c.mine_trigger_radius));
                 tooltip_add_line(p, "statpanel.fuse", statp_seconds(c.mine_fuse_seconds));
             }
-            // A chemical or napalm charge's hazard rows come with the hazard panels.
+            else statp_hazard_rows(p, ch);
             break;
         case Kind::C4:
             if (ch == Charge::Plain) statp_radius_row(p, "statpanel.blast", std::max(c.c4_blast_radius, 0.0f));
+            else statp_hazard_rows(p, ch);
             break;
         default: break;
     }
@@ -331,7 +330,7 @@ void statp_fill_unit(Stat_Panel* p, i64 unit) {
         tooltip_add_line(p, "statpanel.reaim", lang_get("statpanel.reaim_how"));
     if (!planning && k != Kind::Mine && k != Kind::C4) {
         auto kk = units.unit_kills.find(id);
-        tooltip_add_line(p, "statpanel.kills", num(kk == units.unit_kills.end() ? 0 : kk->second));
+        tooltip_add_line(p, "statpanel.kills", statp_count(kk == units.unit_kills.end() ? 0 : kk->second));
     }
     // 8.
     if (k == Kind::Sniper || k == Kind::Garrison || k == Kind::Nest) {
@@ -349,7 +348,7 @@ void statp_fill_unit(Stat_Panel* p, i64 unit) {
             p->can_level_up = true;
             p->level_up_price = std::max(unit_price(k, level + 1, b, pl) - unit_price(k, level, b, pl), 0.0f);
             p->next_level_text = lang_fill("statpanel.next_level",
-                                           {{"lv", num(level + 1)}, {"gains", stack_gains_text(k, level + 1, (u8)pl, false)}});
+                                           {{"lv", statp_count(level + 1)}, {"gains", stack_gains_text(k, level + 1, (u8)pl, false)}});
         } else {
             p->at_max_level = true;
         }

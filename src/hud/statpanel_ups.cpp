@@ -65,7 +65,6 @@ std::string_view up_name_key(Upgrade u) {
     return "statpanel.up.rate";
 }
 
-std::string_view num(i64 n) { return frame_text_format("%lld", (long long)n); }
 
 f32 tw(std::string_view s) { return text_width(font_current_slot(), s); }
 
@@ -99,7 +98,8 @@ void statp_fill_ups(Stat_Panel* p, i64 unit) {
     p->title = lang_fill("statpanel.ups_title", {{"unit", name}});
     if (p->row_count < STATP_ROWS)
         tooltip_add_line(p, "statpanel.sp_free",
-                         lang_fill("statpanel.sp_of", {{"n", num(statp_free_sp())}, {"total", num(stage_skill_points())}}));
+                         lang_fill("statpanel.sp_of",
+                                   {{"n", statp_count(statp_free_sp())}, {"total", statp_count(stage_skill_points())}}));
     p->upgrade_count = 0;
     if (!is_tower(kind)) return;
     const std::span<const Upgrade> slots = tower_upgrade_slots(kind);
@@ -113,9 +113,9 @@ std::string_view statp_up_captions(const Stat_Panel& p, i64 r, std::string_view*
     *refund = {};
     const Row_Facts f = row_facts(p, r);
     if (!f.ok) return {};
-    if (f.level > 0) *refund = lang_fill("statpanel.up_refund", {{"n", num(tower_up_price(f.up, f.level))}});
+    if (f.level > 0) *refund = lang_fill("statpanel.up_refund", {{"n", statp_count(tower_up_price(f.up, f.level))}});
     std::string_view buy = f.level < config.upgrade_max_level
-                               ? lang_fill("statpanel.up_buy", {{"n", num(tower_up_price(f.up, f.level + 1))}})
+                               ? lang_fill("statpanel.up_buy", {{"n", statp_count(tower_up_price(f.up, f.level + 1))}})
                                : lang_get("statpanel.max_level");
     if (!upgrade_available(f.up)) buy = lang_get("statpanel.up_locked");
     return buy;
@@ -202,7 +202,7 @@ void statp_ups_draw_text(const Stat_Panel& p) {
         const f32 top = p.upgrades_y + (82 + 3 * e) * (f32)r;
         statp_print(x, top + off, lang_get(up_name_key(f.up)), {230, 232, 236});
         const std::string_view lv =
-            lang_fill("statpanel.up_level", {{"n", num(f.level)}, {"max", num(config.upgrade_max_level)}});
+            lang_fill("statpanel.up_level", {{"n", statp_count(f.level)}, {"max", statp_count(config.upgrade_max_level)}});
         statp_print(p.btn_x1 - 12 - tw(lv) * 16, top + off, lv,
                     f.level > 0 ? Statp_Rgb{170, 220, 170} : Statp_Rgb{150, 156, 166});
         const f32 pc = std::round(std::max(config.upgrade_percent[(int)f.up], 0.0f));

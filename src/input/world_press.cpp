@@ -164,6 +164,11 @@ bool place_check(V2 point, Stock_Item item, f32 discount) {
     return stock_spend(item, 1.0f, discount, 0);
 }
 
+bool paint_bldg_ok(i64 site) {
+    return site_valid(site) && bldg_unpickable_reason(site).empty() && bldg_in_play(site) &&
+           (!config.safezone_building_units_inside_only || safezone_cell_in(bldg_stand(site)));
+}
+
 i64 tower_site_check(V2 pick) {
     garrison_refresh_flags();
     i64 b = bldg_at_point(pick);

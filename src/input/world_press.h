@@ -6,7 +6,7 @@
 // release, and the building lookups the tools share.
 // Entry points: world_press (the event handler), aim_release (the left
 // release), tool_click, place_check, funds_check, place_error,
-// tower_site_check, tower_click, turret_place, sniper_place, mortar_place,
+// tower_site_check, paint_bldg_ok, tower_click, turret_place, sniper_place, mortar_place,
 // mine_place, charge_place, unit_on_bldg_at, tip_site_best,
 // tool_hover_index, world_labels (drawn by the label pass).
 #pragma once
@@ -43,6 +43,10 @@ bool in_play_area(V2 p);
 bool funds_check(f32 cost, V2 point);
 void place_error(V2 point, std::string_view text);
 // The roof site under the point (its building), or -1 (told why).
+// A tower may go on the site now: it exists and stands, no garrison or roof
+// unit holds it, it is in the play area and, where the zones must hold
+// building units, its stand point is inside them.
+bool paint_bldg_ok(i64 site);
 i64 tower_site_check(V2 pick);
 void tower_click(V2 pick, Tool tower);
 bool turret_place(i64 site, Tool t, V2 aim);

@@ -31,12 +31,6 @@ constexpr f32 DRAG_START = 6;
 
 i64 row_slots(u8 row) { return row == PERKS ? 3 : ROSTER_SLOTS; }
 
-Tool slot_tool(u8 row, i64 slot) {
-    if (row == BATTLE) return loadout_slot_tool(slot);
-    if (row == PLANNING) return roster_slot_tool(slot);
-    return Tool::None;
-}
-
 std::optional<u8> battle_item(i64 slot) {
     std::optional<Loadout_Item> it = loadout_item_of(loadout_slot_tool(slot));
     if (!it) return std::nullopt;
@@ -107,11 +101,11 @@ void key_down(const App_Event& e, V2 size) {
                           k != APP_KEY_RIGHT && k != APP_KEY_UP && k != APP_KEY_DOWN;
     if (slot_key) {
         if (u.focus_row == PERKS) return;
-        Tool t = slot_tool(u.focus_row, u.focus_col);
+        Tool t = lo_slot_tool(u.focus_row, u.focus_col);
         if (t == Tool::None) return;
         roster_card_place(u.focus_row, t, (i64)b - (i64)Bind::Slot1);
         for (i64 s = 0; s < ROSTER_SLOTS; s++)
-            if (slot_tool(u.focus_row, s) == t) u.focus_col = s;
+            if (lo_slot_tool(u.focus_row, s) == t) u.focus_col = s;
         u.keyboard = true;
         return;
     }
@@ -181,7 +175,7 @@ void mouse_down(const App_Event& e, V2 size) {
         else u.drag = {true, false, p, hit.row, hit.slot, Tool::None};
         return;
     }
-    const Tool t = slot_tool(hit.row, hit.slot);
+    const Tool t = lo_slot_tool(hit.row, hit.slot);
     if (t == Tool::None) {
         if (!right) u.drag = {true, false, p, hit.row, hit.slot, Tool::None};
         return;
@@ -270,4 +264,10 @@ void loadout_event_in(const App_Event& e, V2 size) {
             return;
         default: return;
     }
+}
+
+Tool lo_slot_tool(u8 row, i64 slot) {
+    if (row == BATTLE) return loadout_slot_tool(slot);
+    if (row == PLANNING) return roster_slot_tool(slot);
+    return Tool::None;
 }

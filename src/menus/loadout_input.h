@@ -1,7 +1,7 @@
 // The loadout screen's input: pointer, keys and wheel go to the cards, the
 // level steppers, the picker and the back button; the screen's drag, picker
 // and keyboard-focus state live here and the drawing reads them.
-// Entry points: loadout_event, loadout_ui, loadout_ui_reset.
+// Entry points: loadout_event, loadout_ui, loadout_ui_reset, lo_slot_tool.
 #pragma once
 #include "core/base.h"
 #include "core/tools.h"
@@ -43,6 +43,9 @@ struct App_Event;
 void loadout_event(const App_Event& e);
 // The same for a window of `size` UI units.
 void loadout_event_in(const App_Event& e, V2 size);
+// The Tool on a card: the battle bar's or the planning roster's (None for a
+// perk card or an empty slot).
+Tool lo_slot_tool(u8 row, i64 slot);
 // The back button's act: the screen's state cleared, the plan file written,
 // back to planning.
 void loadout_back();

@@ -9,6 +9,7 @@
 #include "campaign/stage_economy.h"
 #include "config/config.h"
 #include "config/keybinds.h"
+#include "hud/statpanel_draw.h"
 #include "core/loadout.h"
 #include "lang/lang.h"
 #include "menus/battle_order.h"
@@ -17,8 +18,8 @@
 #include "menus/loadout_input.h"
 #include "menus/loadout_picker.h"
 #include "menus/loadout_picks.h"
-#include "menus/loadout_standins.h"
 #include "menus/loadout_text.h"
+#include "menus/loadout_tooltip.h"
 #include "menus/player_settings.h"
 #include "menus/widgets.h"
 #include "planning/loadout_standins.h"
@@ -430,7 +431,7 @@ void loadout_draw(V2 size) {
     lo_print(24, size.y - 30 + (16 - help.size) / 2, help.size, 150, 151, 156, help.text, 0);
     if (u.picker.open) picker_draw(size);
     ghost_draw(size);
-    if (!confirm_modal.open) loadout_hover_panel(size);
+    loadout_hover_panel(size);
 }
 
 void loadout_frame() {
@@ -459,9 +460,21 @@ void loadout_frame() {
         lo_text_draw(size, 2);
         text_layer(0);
     }
+    // The hover panel over everything but the confirm dialog.
+    if (lo_panel.shown) {
+        ui_rects.rects.clear();
+        ui_rects.colors.clear();
+        statp_draw_boxes(lo_panel.panel, &ui_rects);
+        rect_batch_upload(&ui_layers.loadout_panel, ui_rects);
+        text_layer(13);
+        menu_text_begin();
+        statp_draw_text(lo_panel.panel);
+        text_layer(0);
+    }
     if (confirm_modal.open) modal_draw();
     text_draw();
     if (top) ui_layer_flush(ui_layers.loadout, 2, canvas);
+    if (lo_panel.shown) ui_layer_flush(ui_layers.loadout_panel, 13, canvas);
     if (confirm_modal.open) ui_layer_flush(ui_layers.endscreen, 1, canvas);
     crt_pass_end(crt);
     commit();

@@ -70,7 +70,7 @@ Mortar_Gun params_mortar_gun(const Mortar_Gun_Cfg& cfg, const Config& c) {
 }
 
 // The railgun: its block's keys, the Turret's otherwise; its own line keys always.
-static Nest_Gun railgun_of(const Nest_Gun_Cfg& cfg, const Config& c) {
+Nest_Gun params_railgun_gun(const Nest_Gun_Cfg& cfg, const Config& c) {
     Nest_Gun g = cfg.gun;
     if (!cfg.has(Nest_Gun_Key::Range)) g.range = c.nest_range;
     if (!cfg.has(Nest_Gun_Key::Fire_Cooldown)) g.fire_cooldown = c.nest_fire_cooldown;
@@ -154,7 +154,7 @@ Params params_build(const Config& c, const Params_Inputs& in) {
     p.fire_mortar_gun = params_mortar_gun(c.fire_mortar_gun, c);
     p.howitzer_gun = params_mortar_gun(c.howitzer_gun, c);
     p.mlrs_gun = params_mortar_gun(c.mlrs_gun, c);
-    p.railgun_gun = railgun_of(c.railgun_gun, c);
+    p.railgun_gun = params_railgun_gun(c.railgun_gun, c);
 
     // Perks.
     if (perk_equipped(in, Perk::Flammable_Gas)) p.perk_gas_fire_seconds = std::max(c.perk_gas_fire_seconds, 0.0f);

@@ -44,6 +44,9 @@ void params_level_tables(f32 fire_cooldown, f32 reload_seconds, Level_Set level_
 
 // A mortar-family gun: the keys its block gave, the plain mortar's otherwise.
 Mortar_Gun params_mortar_gun(const Mortar_Gun_Cfg& cfg, const Config& c);
+// The railgun's gun: each stat its key set does not hold is the nest's (an
+// empty set gives the plain nest's gun); pierce at least 0.
+Nest_Gun params_railgun_gun(const Nest_Gun_Cfg& cfg, const Config& c);
 
 // Builds the record from a configuration and the given outside inputs.
 Params params_build(const Config& c, const Params_Inputs& in);

@@ -91,6 +91,7 @@ struct Ui_Layers {
     Rect_Batch hud18;         // the world HUD's second batch, layer 18
     Rect_Batch endscreen;     // end screen (layer 3) and unlock popup (layer 1)
     Rect_Batch loadout;
+    Rect_Batch loadout_panel; // the loadout's hover stat panel, layer 13; made on first use
     Rect_Batch bugreport;     // the bug report dialog, layer 1
     Rect_Batch custom_map;    // the custom-map panel, layer 5
     Rect_Batch custom_map2;   // its second batch, layer 9

@@ -12,7 +12,6 @@
 #include "coop/coop_owned.h"
 #include "core/game_status.h"
 #include "campaign/stage.h"
-#include "hud/world_labels.h"
 #include "input/hud_hit.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
@@ -212,23 +211,3 @@ std::vector<u8> gates_carry(std::span<const V2> C, std::span<const V2> N, std::v
     return moved;
 }
 
-// ---- the price label ----
-
-void gate_labels_build(V2 keep_min, V2 keep_max) {
-    if (!tool_state.gate_tool || game_status.game_state != Game_State::Planning || input.pan_drag || input.tilt_drag ||
-        view_tilted() || mouse_over_hud(input.mouse_pos))
-        return;
-    V2 g;
-    if (!gate_wall_seg_at(screen_pick_point(input.mouse_pos), &g)) return;
-    bool ok = money_covers(config.gate_cost, stage_globals.money);
-    char buf[96];
-    if (coop_linked() && gate_partner_wall(g)) {
-        ok = false;
-        const std::string_view t = lang_fill("coop.owned_by", {{"name", coop_state.peer_name}});
-        snprintf(buf, sizeof buf, "%.*s", (int)t.size(), t.data());
-    } else {
-        const std::string_view name = lang_get("bar.label.gate");
-        snprintf(buf, sizeof buf, "%.*s $%.0f", (int)name.size(), name.data(), (f64)config.gate_cost);
-    }
-    world_label_put(keep_min, keep_max, buf, ok, g, 2.5f);
-}

@@ -3,7 +3,8 @@
 // click and toggle, and adding a gate to the list the world marks.
 //
 // Entry points: gate_fit, gate_wall_seg_at, gate_add, gate_tool_click,
-// gate_tool_toggle, gates_carry, gate_partner_wall, gate_labels_build.
+// gate_tool_toggle, gates_carry, gate_partner_wall (the gate tool's price
+// label is the HUD's, hud/hud_labels.h).
 #pragma once
 #include <span>
 #include <vector>
@@ -30,6 +31,3 @@ void gate_tool_toggle();
 std::vector<u8> gates_carry(std::span<const V2> old_ring, std::span<const V2> new_ring, std::vector<V2>* gates);
 // The zone wall at p belongs to the co-op partner (only in a linked session).
 bool gate_partner_wall(V2 p);
-// The gate tool's price label at the wall under the mouse (every frame),
-// kept off the rectangle keep_min..keep_max (UI units).
-void gate_labels_build(V2 keep_min, V2 keep_max);

@@ -12,7 +12,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
-#include "hud/world_labels.h"
+#include "hud/hud_labels.h"
 #include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
@@ -182,30 +182,14 @@ bool wall_line_preview(V2* start, V2* end, V2* cursor, bool* shown) {
     return true;
 }
 
-void wall_line_labels_build(V2 keep_min, V2 keep_max) {
-    V2 a, b, q;
-    bool shown = false;
-    const bool started = wall_line_preview(&a, &b, &q, &shown);
-    if (!shown) return;
-    char buf[96];
-    std::string_view problem;
-    bool priced = false;
-    if (started) {
-        problem = wall_line_check(a, b, -1);
-        if (problem.empty()) {
-            const f32 price = wall_line_price(a, b);
-            const std::string_view name = lang_get("bar.label.wall");
-            snprintf(buf, sizeof buf, "%.*s $%.0f", (int)name.size(), name.data(), (f64)price);
-            world_label_put(keep_min, keep_max, buf, money_covers(price, stage_globals.money), b, 2.5f);
-            priced = true;
-        }
-    }
-    f32 cap;
-    if (!wall_line_cap(&cap)) return;
-    const f32 left = cap - wall_lines_length(-1);
-    const bool too_long = problem == "hud.wallline.too_long";
-    const f32 value = too_long ? left : left - (started ? wall_line_measure(a, b) : 0.0f);
-    snprintf(buf, sizeof buf, "%.0f", (f64)std::max(value, 0.0f));
-    world_label_put(keep_min, keep_max, lang_fill("bar.label.wall_left", {{"m", buf}}), !too_long && left >= 4, b,
-                    priced ? 4.0f : 2.5f);
+void wall_line_label_put(const Bar_Rect& bar, Hud_Label label, V2 point, f32 offset) {
+    if ((i64)hud_labels.size() >= HUD_LABELS_MAX) return;
+    const V2 s = world_to_screen(point, 0);
+    const f32 w = (f32)label.text_len * label.size, h = label.size;
+    label.x = s.x - w / 2;
+    label.y = s.y - offset * label.size;
+    const V2 corners[4] = {{label.x, label.y}, {label.x + w, label.y}, {label.x, label.y + h}, {label.x + w, label.y + h}};
+    for (V2 c : corners)
+        if (rect_holds(bar, c) || rect_holds(bar_panel, c) || hud_panels_hit(c)) return;
+    hud_labels.push_back(label);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "campaign/campaign.h"
-#include "hud/world_labels.h"
+#include "hud/hud_labels.h"
 #include "input/tool_state.h"
 #include "lang/lang.h"
 #include "shell/camera_view.h"
@@ -211,22 +211,25 @@ TEST_F(Zone_Price_T, WallLineAndGateLabels) {
     tool_state.wall_line = true;
     tool_state.wall_start = {50, 101};
     input.mouse_pos = world_to_screen({150, 101}, 0);
-    hud_world_labels.clear();
-    wall_line_labels_build({0, 0}, {0, 0});
-    ASSERT_EQ(hud_world_labels.size(), 2u);
-    auto text = [](size_t i) { return std::string(hud_world_labels[i].text, (size_t)hud_world_labels[i].len); };
+    hud_labels.clear();
+    wall_line_labels_build(Bar_Rect{});
+    ASSERT_EQ(hud_labels.size(), 2u);
+    auto text = [](size_t i) { return std::string(hud_labels[i].text, (size_t)hud_labels[i].text_len); };
     char want[64];
     snprintf(want, sizeof want, "%s $%.0f", std::string(lang_get("bar.label.wall")).c_str(),
              (double)wall_line_price({50, 101}, {150, 101}));
     EXPECT_EQ(text(0), want);
-    EXPECT_TRUE(hud_world_labels[0].ok);
+    EXPECT_TRUE(hud_labels[0].ok);
+    EXPECT_TRUE(hud_labels[0].highlight);
+    EXPECT_FALSE(hud_labels[0].bright);
+    EXPECT_TRUE(hud_labels[1].bright) << "the wall left is white while within its limit";
     EXPECT_EQ(text(1), lang_fill("bar.label.wall_left", {{"m", "200"}})) << "300 m cap less the 100 m line";
-    EXPECT_LT(hud_world_labels[1].y0, hud_world_labels[0].y0) << "the length label sits above the price";
+    EXPECT_LT(hud_labels[1].y, hud_labels[0].y) << "the length label sits above the price";
     // Dearer than the money: the price label turns red.
     stage_globals.money = 10;
-    hud_world_labels.clear();
-    wall_line_labels_build({0, 0}, {0, 0});
-    EXPECT_FALSE(hud_world_labels[0].ok);
+    hud_labels.clear();
+    wall_line_labels_build(Bar_Rect{});
+    EXPECT_FALSE(hud_labels[0].ok);
 
     // The gate tool over a zone wall shows the gate's price there.
     tool_state = Tool_State{};
@@ -234,15 +237,15 @@ TEST_F(Zone_Price_T, WallLineAndGateLabels) {
     stage_globals.money = 1000;
     add(square(100, 100, 200, 200), {}, true);
     input.mouse_pos = world_to_screen({150, 100}, 0);
-    hud_world_labels.clear();
-    gate_labels_build({0, 0}, {0, 0});
-    ASSERT_EQ(hud_world_labels.size(), 1u);
+    hud_labels.clear();
+    gate_labels_build(Bar_Rect{});
+    ASSERT_EQ(hud_labels.size(), 1u);
     snprintf(want, sizeof want, "%s $50", std::string(lang_get("bar.label.gate")).c_str());
     EXPECT_EQ(text(0), want);
-    EXPECT_TRUE(hud_world_labels[0].ok);
+    EXPECT_TRUE(hud_labels[0].ok);
     // Off every wall: no label.
     input.mouse_pos = world_to_screen({150, 150}, 0);
-    hud_world_labels.clear();
-    gate_labels_build({0, 0}, {0, 0});
-    EXPECT_TRUE(hud_world_labels.empty());
+    hud_labels.clear();
+    gate_labels_build(Bar_Rect{});
+    EXPECT_TRUE(hud_labels.empty());
 }

@@ -1,0 +1,97 @@
+// The stat panel of the one called-in vehicle or gunship run the battle focus
+// names: title, header colour, status line, combat and ammunition rows, and a
+// closing count (kills, civilians saved or landed).
+#include <algorithm>
+#include <cmath>
+
+#include "abilities/strikes.h"
+#include "config/config.h"
+#include "core/frame_text.h"
+#include "hud/statpanel_fills.h"
+#include "hud/statpanel_rows.h"
+#include "input/selection.h"
+#include "lang/lang.h"
+#include "sim/vehicles.h"
+
+namespace {
+
+// A whole value without decimals, else one.
+std::string_view damage_text(f32 v) {
+    return v == std::floor(v) ? frame_text_format("%.0f", (double)v) : frame_text_format("%.1f", (double)v);
+}
+
+void status_row(Stat_Panel* p, std::string_view key) { tooltip_add_line(p, "statpanel.status", lang_get(key)); }
+
+void count_row(Stat_Panel* p, std::string_view key, i64 n) { tooltip_add_line(p, key, statp_count(n)); }
+
+void heli_fill(Stat_Panel* p, const Vehicle&) {
+    const Config& c = config;
+    p->title = lang_get("statpanel.title_heli");
+    statp_header_colour(p, c.col_heli);
+    // The status line, the magazine and the kills read the helicopter's own
+    // flight record, which comes with its tick; the figures below are the
+    // configuration's.
+    statp_heading(p, "statpanel.sect_combat");
+    const f32 rate = c.heli_fire_rate;
+    statp_fire_rate_row(p, lang_fill("statpanel.per_second", {{"n", frame_text_format("%.0f", (double)rate)}}),
+                        rate > 0 ? 1 / rate : 0);
+    tooltip_add_line(p, "statpanel.damage", damage_text(c.heli_damage));
+    tooltip_add_line(p, "statpanel.kill_circle", statp_meters(c.heli_reticle_radius));
+    tooltip_add_line(p, "statpanel.reach", statp_meters(c.heli_leash_radius));
+}
+
+void apc_fill(Stat_Panel* p, const Apc&) {
+    // The ground vehicle's kind and state come with its own record.
+    p->title = lang_get("statpanel.title_apc");
+    statp_header_colour(p, config.col_apc);
+}
+
+void medevac_fill(Stat_Panel* p, const Medevac&) {
+    // Its phase, passengers and landings come with the medevac's own run record.
+    p->title = lang_get("statpanel.title_medevac");
+}
+
+void ac130_fill(Stat_Panel* p, i64 serial) {
+    const Config& c = config;
+    const Bomber_Run* r = gunship_run(serial);
+    if (!r) return;
+    p->title = lang_get("statpanel.title_ac130");
+    statp_header_colour(p, c.col_ac130);
+    const bool circling = r->phase == 1;
+    if (r->phase == 0) status_row(p, "statpanel.status_flying_in");
+    else if (circling) status_row(p, "statpanel.status_circling");
+    else status_row(p, c.ac130_rearm_seconds > 0 ? "statpanel.status_to_resupply" : "statpanel.status_returning");
+    if (circling) tooltip_add_line(p, "statpanel.time_left", statp_seconds((f32)r->orbit_ticks / 30));
+    statp_heading(p, "statpanel.sect_combat");
+    count_row(p, "statpanel.barrage", std::max<i64>(c.ac130_salvo_count, 1));
+    std::string_view next = "statpanel.ready";
+    if (circling && r->salvo_left > 0) next = "statpanel.firing";
+    else if (circling && r->reloading) next = "statpanel.reloading";
+    tooltip_add_line(p, "statpanel.next_barrage", lang_get(next));
+    tooltip_add_line(p, "statpanel.reload", statp_seconds(c.ac130_reload_seconds));
+    statp_damage_rows(p, c.ac130_damage, 1);
+    tooltip_add_line(p, "statpanel.blast", statp_meters(c.ac130_radius));
+    tooltip_add_line(p, "statpanel.circle", statp_meters(r->orbit_radius));
+    statp_heading(p, "statpanel.sect_info");
+    count_row(p, "statpanel.kills", r->kills);
+}
+
+}  // namespace
+
+void statp_fill_focus(Stat_Panel* p, const Sel_Ref& ref) {
+    const Vehicles& v = vehicles;
+    const i64 i = ref.index;
+    switch (ref.kind) {
+        case Deploy_Kind::Heli:
+            if (i >= 0 && i < (i64)v.list.size()) heli_fill(p, v.list[(size_t)i]);
+            break;
+        case Deploy_Kind::Apc:
+            if (i >= 0 && i < (i64)v.apcs.size()) apc_fill(p, v.apcs[(size_t)i]);
+            break;
+        case Deploy_Kind::Medevac:
+            if (i >= 0 && i < (i64)v.medevacs.size()) medevac_fill(p, v.medevacs[(size_t)i]);
+            break;
+        case Deploy_Kind::AC130: ac130_fill(p, i); break;
+        case Deploy_Kind::None: break;
+    }
+}

@@ -1,3 +1,0 @@
-#include "menus/loadout_standins.h"
-
-void loadout_hover_panel(V2) {}
