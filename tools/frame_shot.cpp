@@ -96,6 +96,11 @@
 //                         air), falling (bombs), bombs_landed, levelled
 //                         (buildings levelled so far), nukes (detonated),
 //                         waves (shockwaves rolling), dried_ponds}
+//              drops      {planes [{kind, x, y, wait_ticks, spots, released}]
+//                         (transports in flight; kind: 0 officers, 1 sniper,
+//                         2 mortar, 3 Turret, 4 decoys, 5 APC, 6 bus, 7
+//                         bulldozer, 8 tank), parachutes [{kind, x, y (where it
+//                         lands), time_left}]}
 //              breaches   {regions_breached, regions, marks [{x, y}]}
 //              guns_limited  the placed guns on limited magazines and all
 //                         guns: {limited, all}
@@ -175,6 +180,7 @@
 #include "abilities/fuel_blast.h"
 #include "abilities/topple.h"
 #include "abilities/nuke.h"
+#include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
@@ -598,6 +604,13 @@ nlohmann::json battle_report() {
                     {"nukes", nuke.detonations},
                     {"waves", nuke.waves.size()},
                     {"dried_ponds", nuke.ponds.size()}};
+    json planes = json::array(), chutes = json::array();
+    for (const Para_Drop& d : para_drops.planes)
+        planes.push_back({{"kind", d.kind}, {"x", d.pos.x}, {"y", d.pos.y}, {"wait_ticks", d.wait_ticks},
+                          {"spots", d.points.size()}, {"released", d.next_point}});
+    for (const Parachute& c : para_drops.chutes)
+        chutes.push_back({{"kind", c.kind}, {"x", c.target.x}, {"y", c.target.y}, {"time_left", c.time_left}});
+    r["drops"] = {{"planes", planes}, {"parachutes", chutes}};
     r["effects"] = {{"fires", fires},
                     {"gas", gas},
                     {"rounds", shot_effects.bullets.size()},

@@ -1,6 +1,6 @@
 // Stand-in for the recorded battle actions' timing until the called-in
 // abilities are built: no action kind waits before it arrives yet.
-// Entry points: ability_arrival_seconds, replay_pending_apply, launch_airdrop.
+// Entry points: ability_arrival_seconds, replay_pending_apply.
 #pragma once
 #include <span>
 
@@ -13,7 +13,3 @@ f32 ability_arrival_seconds(i64 action_kind);
 // sent, the charges fired, the rally ...): none is built yet.
 struct Replay_Action;
 void replay_pending_apply(const Replay_Action& a);
-
-// A transport drop over the spots (the paratroopers' and decoys' spray):
-// nothing is flown in until the transports come.
-void launch_airdrop(std::span<const V2> spots, V2 first, V2 last, f32 aim, i32 kind, i32 mode);

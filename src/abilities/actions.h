@@ -1,7 +1,7 @@
 // Battle actions: applying a recorded player action to the battle. The strike
-// kinds launch their strike runs; the other abilities (drops, vehicles) come
-// with their own work, and until then such an action is only counted, so the
-// co-op and replay roads can be exercised end to end.
+// kinds launch their strike runs and the drops fly their transports; the
+// other abilities come with their own work, and until then such an action is
+// only counted, so the co-op and replay roads can be exercised end to end.
 // Entry points: replay_action_apply, actions_applied.
 #pragma once
 #include "campaign/replay.h"
@@ -12,3 +12,5 @@ extern i64 actions_applied;
 // True while a recorded action is being applied (it is neither stamped for
 // co-op nor recorded again).
 extern bool actions_replaying;
+// Applying a recorded action (a replay or the partner's) rather than the player's own.
+bool applying_recorded();

@@ -1,6 +1,5 @@
 // Stand-ins for the per-tick battle steps whose abilities and effects come
-// with their own work: the mosh-pit toast, transport drops and the
-// performance test's actions.
+// with their own work: the mosh-pit toast and the performance test's actions.
 // Each is called in its place by tick_extras, does nothing and reports no change.
 // Entry points: the procedures below.
 #pragma once
@@ -8,5 +7,4 @@
 #include "core/vec2.h"
 
 void mosh_toast_and_tips();
-bool update_parachutes();
 void perftest_actions_step();

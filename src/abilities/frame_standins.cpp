@@ -5,4 +5,3 @@ void ac130_layer_draw(const Mat4&, const Camera_View&) {}
 void rotors_spin(f32) {}
 
 bool buildings_changed = false;
-void clear_para_drops() {}

@@ -15,9 +15,6 @@ void ac130_layer_draw(const Mat4& mvp, const Camera_View& view);
 // while paused; there are no vehicles to turn yet.
 void rotors_spin(f32 dt);
 
-// What a new or restored world empties of the last battle (no bomber runs
-// or transport drops are held yet).
 // Raised when demolition or charges wreck ground in a battle; the snapshot
 // restore has the dead ground rebuilt when it finds it raised.
 extern bool buildings_changed;
-void clear_para_drops();

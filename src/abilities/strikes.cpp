@@ -94,8 +94,9 @@ f32 arrival_seconds(Bomb_Variant v) {
     }
 }
 
-// Distance from origin along dir to the map's edge, plus 200.
-f32 exit_dist(V2 origin, V2 dir) {
+}  // namespace
+
+f32 strike_exit_dist(V2 origin, V2 dir) {
     const V2 w = install_world.world_size;
     f32 best = std::numeric_limits<f32>::infinity();
     auto axis = [&](f32 o, f32 d, f32 hi) {
@@ -109,8 +110,6 @@ f32 exit_dist(V2 origin, V2 dir) {
     if (!(e >= 0) || !std::isfinite(e)) return 200;
     return e;
 }
-
-}  // namespace
 
 bool strike_walls_zero(V2 p, f32 r) {
     Buildings& b = buildings;
@@ -131,9 +130,6 @@ bool strike_walls_zero(V2 p, f32 r) {
 namespace {
 
 void hint(std::string_view key) { flash_raise(lang_get(key), false); }
-
-// Applying a recorded action (a replay or the partner's) rather than the player's own.
-bool applying_recorded() { return actions_replaying || replay_applying; }
 
 }  // namespace
 
@@ -297,7 +293,7 @@ bool launch_bomber(V2 start, V2 end, Bomb_Variant variant, u64 seed) {
         const f32 first = run.points.empty() ? 0 : run.points[0].along;
         run.dist = first - run.speed * std::min(B, std::max(A - E, 0.0f));
     }
-    run.end_dist = exit_dist(run.origin, run.dir);
+    run.end_dist = strike_exit_dist(run.origin, run.dir);
     if (variant == Bomb_Variant::Nuke) nuke_setup(&run, start, config.nuke_delay_seconds);
     if (variant == Bomb_Variant::Missile) missile_run_setup(&run, start, seed);
     run.pos = run.origin + run.dir * run.dist;
@@ -436,7 +432,7 @@ bool ac130_fly(Bomber_Run& g) {
             g.phase = 2;
             g.origin = g.pos;
             g.dist = 0;
-            g.end_dist = exit_dist(g.origin, g.dir);
+            g.end_dist = strike_exit_dist(g.origin, g.dir);
         }
         return true;
     }

@@ -76,6 +76,9 @@ extern Strikes strikes;
 // (end); the seed lays a scattered swath. True when launched or stamped for
 // co-op, false when a stock check refused it (nothing recorded then).
 bool launch_bomber(V2 start, V2 end, Bomb_Variant variant, u64 seed);
+// How far a plane flies from origin along dir until it is 200 m past the map
+// edge (200 when that is negative or not finite); transports share it.
+f32 strike_exit_dist(V2 origin, V2 dir);
 // Fills points (emptied first) with the variant's bomb points; their count.
 i64 strike_layout(Bomb_Variant v, V2 start, V2 end, u64 seed, std::vector<Strike_Point>* points);
 // Tick steps: true when something changed that drawing must pick up.

@@ -9,6 +9,7 @@
 #include "abilities/fuel_blast.h"
 #include "abilities/topple.h"
 #include "abilities/nuke.h"
+#include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"

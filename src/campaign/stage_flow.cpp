@@ -8,6 +8,7 @@
 
 #include "abilities/frame_standins.h"
 #include "abilities/fuel_blast.h"
+#include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "campaign/campaign.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "abilities/para_drops.h"
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
@@ -249,6 +250,15 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
     r += "\n[replay] (recording: map file's frame; live: the live frame)\n";
     replay_lines_write(&r, "recording", replay_stage);
     replay_lines_write(&r, "live", replay_battle);
+
+    r += "\n[drops] (live frame: transports in flight, parachutes coming down)\n";
+    for (const Para_Drop& d : para_drops.planes)
+        str_appendf(&r, "plane kind %u at %.1f %.1f heading %.3f %.3f wait_ticks %" PRId64 " spots %" PRId64 "/%zu\n",
+            (unsigned)d.kind, (f64)d.pos.x, (f64)d.pos.y, (f64)d.dir.x, (f64)d.dir.y, d.wait_ticks, d.next_point,
+            d.points.size());
+    for (const Parachute& c : para_drops.chutes)
+        str_appendf(&r, "parachute kind %u onto %.1f %.1f in %.2f s\n", (unsigned)c.kind, (f64)c.target.x,
+            (f64)c.target.y, (f64)c.time_left);
 
     r += "\n[walls] (live frame: barricade index, cells, a..b, level, gate)\n";
     for (size_t i = 0; i < buildings.barricades.size(); ++i)

@@ -29,7 +29,6 @@ void hover_lines_draw();
 void ship_aim_overlay_draw();
 void officer_marks_overlay();
 void vehicle_rings_overlay();
-void para_rings_draw();
 void strike_cursor_circle();
 void ability_aim_cursor();
 void replay_ghosts_draw();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "abilities/action_standins.h"
+#include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
@@ -267,7 +267,7 @@ void spray_release() {
         if (coop_stamping()) {
             action_stamp(kind, replay_pack(first), replay_pack(last), guard, s.queue, 0);
         } else {
-            launch_airdrop(s.queue, first, last, 0, decoy ? 4 : 0, decoy ? 1 : (i32)Squad_Mode::Seek);
+            launch_airdrop(decoy ? Drop_Decoy : Drop_Officers, s.queue, first, last, {0, 0}, decoy ? 1 : (i64)Squad_Mode::Seek);
             if (decoy) {
                 hint("hud.decoys_inbound");
             } else {

@@ -62,6 +62,7 @@ struct Tool_State {
     bool wall_line = false;        // the first point of a wall line is down
     V2 wall_start = {0, 0};        // that point
     bool dozer_route = false;
+    V2 dozer_point = {0, 0};       // where the bulldozer lands, while its route is laid
     bool demolish_pick = false;    // a building picked for demolition, its fall not yet given
     i64 demolish_building = -1;
     V2 demolish_point = {0, 0};

@@ -7,9 +7,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "abilities/actions.h"
+#include "abilities/para_drops.h"
+#include "abilities/tick_extras.h"
 #include "audio/sfx.h"
+#include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "config/config.h"
+#include "coop/coop_state.h"
+#include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "draw/unit_colors.h"
 #include "input/bldg_at_point.h"
@@ -106,6 +112,69 @@ void placed_follow_up(i64 site) {
 f32 roof_discount(f32 base, i64 site) { return planning() ? base * (1 - bldg_price_factor(site)) : 0; }
 
 bool site_valid(i64 site) { return site >= 0 && site < bldg_count() && !bldg_destroyed(site); }
+
+void hint(std::string_view key) { flash_raise(lang_get(key), false); }
+
+// A called-in ability goes to the co-op partner as a lockstep command (it
+// then runs on both machines), unless this press is itself being replayed.
+bool coop_routes() { return coop_state.battle_live && !coop_state.applying && !applying_recorded(); }
+
+// The APC, bus and tank: dropped on the clicked open ground.
+void vehicle_click(Tool t, V2 p) {
+    if (!open_ground(p)) {
+        place_error(p, lang_get("bar.err.open_ground"));
+        return;
+    }
+    const Stock_Item item = t == Tool::APC ? Stock_Item::APC : t == Tool::Bus ? Stock_Item::Bus : Stock_Item::Tank;
+    if (!place_check(p, item, 0)) return;
+    const Replay_Kind kind = t == Tool::APC ? Replay_Kind::Apc : t == Tool::Bus ? Replay_Kind::Bus : Replay_Kind::Tank;
+    if (coop_routes()) {
+        action_stamp((u8)kind, replay_pack(p), replay_pack(p), 0, {}, 0);
+    } else if (t == Tool::APC) {
+        apc_drop_click(p);
+        replay_add_kind8(p);
+    } else if (t == Tool::Bus) {
+        bus_drop_click(p);
+        replay_add_kind10(p);
+    } else {
+        tank_drop_click(p);
+        replay_add_kind14(p);
+    }
+    hint(t == Tool::APC ? "hud.apc_inbound" : t == Tool::Bus ? "hud.bus_inbound" : "hud.tank_inbound");
+    tool_disarm_all();
+}
+
+// The bulldozer: the first press picks where it lands, the second where its
+// route ends.
+void dozer_click(V2 p) {
+    Tool_State& m = tool_state;
+    if (!m.dozer_route) {
+        if (!open_ground(p)) {
+            place_error(p, lang_get("bar.err.open_ground"));
+            return;
+        }
+        if (!in_play_area(p)) {
+            refuse_at(p, "hud.outside_play_area");
+            return;
+        }
+        m.dozer_route = true;
+        m.dozer_point = p;
+        hint("bar.flash.bulldozer_route");
+        return;
+    }
+    const V2 a = m.dozer_point;
+    if (!place_check(a, Stock_Item::Dozer, 0)) return;
+    if (coop_routes()) {
+        action_stamp((u8)Replay_Kind::Dozer, replay_pack(a), replay_pack(p), 0, {}, 0);
+    } else {
+        launch_airdrop(Drop_Dozer, {&a, 1}, a, a, p, 1);
+        battle_extras.battle_ability_used = true;
+        if (game_status.game_state == Game_State::Playing && !applying_recorded())
+            replay_add(Replay_Kind::Dozer, replay_pack(a), replay_pack(p), 0, {});
+    }
+    hint("hud.bulldozer_inbound");
+    tool_disarm_all();
+}
 
 }  // namespace
 
@@ -208,8 +277,11 @@ bool turret_place(i64 site, Tool t, V2 aim) {
     if (railgun || planning()) {
         placed_unit_spawn(Kind::Nest, site, aim, railgun ? Payload::Railgun : Payload::Blast);
         placed_follow_up(site);
+    } else {
+        // A Turret called in during the battle comes by air.
+        airdrop_at(Drop_Turret, c, aim);
+        hint("hud.turret_inbound");
     }
-    // A Turret called in during the battle comes by air, with the drops.
     return true;
 }
 
@@ -235,6 +307,9 @@ bool sniper_place(i64 site, V2 aim) {
     if (planning()) {
         placed_unit_spawn(Kind::Sniper, site, aim, Payload::Blast);
         placed_follow_up(site);
+    } else {
+        airdrop_at(Drop_Sniper, c, aim);
+        hint("hud.sniper_inbound");
     }
     return true;
 }
@@ -254,6 +329,10 @@ bool mortar_place(i64 site, Tool t) {
     if (planning()) {
         placed_unit_spawn(Kind::Mortar, site, {0, 0}, payload);
         placed_follow_up(site);
+    } else {
+        // Dropped as the variant bought, so a gas mortar lands as one.
+        mortar_airdrop(c, (u8)payload);
+        hint("bar.flash.mortar_inbound");
     }
     return true;
 }
@@ -317,6 +396,8 @@ void tool_click(Tool t, V2 point) {
         case Tool::Napalm:
             if (place_check(point, Stock_Item::Napalm, 0)) charge_place(point, Tool::Napalm);
             return;
+        case Tool::APC: case Tool::Bus: case Tool::Tank: vehicle_click(t, point); return;
+        case Tool::Dozer: dozer_click(point); return;
         default: return;  // the others act in world_press, on release, or come with their own work
     }
 }

@@ -11,6 +11,7 @@
 #include "abilities/collapse.h"
 #include "abilities/frame_standins.h"
 #include "abilities/mushroom.h"
+#include "abilities/para_drops.h"
 #include "audio/mixer.h"
 #include "audio/sfx.h"
 #include "campaign/frame_standins.h"
@@ -479,6 +480,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
         {"vehicles and buildings", [] {
              vehicles_clear();
              vehicles_free();
+             para_drops_free();
              buildings_free(&buildings);
              bldg_table_free();  // the outlines the buildings' views borrowed
          }},

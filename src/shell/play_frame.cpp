@@ -7,6 +7,7 @@
 #include "abilities/collapse.h"
 #include "abilities/frame_standins.h"
 #include "abilities/mushroom.h"
+#include "abilities/para_drops.h"
 #include "abilities/nuke.h"
 #include "abilities/tracers.h"
 #include "abilities/tick_extras.h"

@@ -1,7 +1,7 @@
-// Stand-ins for the ground vehicles' route search, the four kinds' own work
-// and the helicopters' and medevacs' steps, called in their places by apcs_update until that work lands: the
-// search finds nothing, the guns do not fire, the bus boards nobody and the
-// bulldozer neither plows nor crushes. Each reports no change.
+// Stand-ins for the four ground vehicle kinds' own work and the helicopters'
+// and medevacs' steps, called in their places by apcs_update and the vehicles
+// tick until that work lands: the guns do not fire, the bus boards nobody and
+// the bulldozer neither plows nor crushes. Each reports no change.
 // Entry points: the procedures below.
 #pragma once
 #include "core/base.h"
@@ -11,16 +11,13 @@ struct Apc;
 struct Grid;
 struct Params;
 
-// Route search: one update's share of the shared search (work budget 5000).
-void apc_search_phase(const Grid& zgrid, const Params& params);
-// The open calm safe-zone cell nearest p; false with none.
-bool safe_calm_cell_nearest(V2 p, V2* centre);
-
 // Tank: its gun for one update (not leaving), and the turret's swing home.
 bool tank_gun(i64 tank, const Grid& zgrid, const Params& params);
 bool tank_turret_home(Apc& tank, f32 dt, const Params& params);
 // Bus: boarding, chasing and setting down (not leaving); true when riders were set down.
 bool bus_tick(i64 bus, const Params& params);
+// Bus: sends it to set its riders down in a calm zone (or off the map).
+void bus_go_unload(i64 bus, const Params& params);
 // Bulldozer: the plowing drive (in place of apc_drive) and its per-kind step
 // (route end, crushing); true when units died or fell.
 bool dozer_plow_drive(i64 dozer, const Params& params, V2 world);
