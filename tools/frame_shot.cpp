@@ -5,7 +5,7 @@
 //
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
 //                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
-//                      [--sandbox]
+//                      [--sandbox] [--roster TOOL,TOOL,...]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -29,6 +29,9 @@
 //            its stock never runs out (a tool stays in hand after each use);
 //            in battle the slot keys _1 .. _6 and T arm the airstrike, nuke, fire
 //            bomb, cruise missile, cluster bomb, stun gas and gunship
+// --roster   with --sandbox: the battle bar's slots (up to seven tool names as
+//            the settings spell them, e.g. APC,Bus,Dozer,Tank) in place of the
+//            strikes
 // --report   the last frame's state as JSON. Keys (later work adds keys, never
 //            renames these):
 //              screen     the screen or dialog on top ("Play", "pause menu", ...)
@@ -262,6 +265,7 @@ struct Shot_Args {
     std::string out, region, keys, game, report, scenario;
     bool region_set = false;
     bool sandbox = false;
+    std::vector<Tool> roster;  // the sandbox battle bar's slots; empty: the strikes
     i64 frames = 300;
     i64 battle = -1;
     i32 width = 1280, height = 800;
@@ -297,6 +301,15 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
             a->keys = v;
         } else if (k == "--scenario") {
             a->scenario = v;
+        } else if (k == "--roster") {
+            std::string_view list = v;
+            while (!list.empty()) {
+                const size_t comma = list.find(',');
+                Tool t = Tool::None;
+                if (!tool_from_name(list.substr(0, comma), &t) || a->roster.size() >= 7) return false;
+                a->roster.push_back(t);
+                list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+            }
         } else if (k == "--report") {
             a->report = v;
         } else if (k == "--game") {
@@ -1025,6 +1038,10 @@ void after_frame(i64 frame, void* user) {
         sandbox_state.sandbox_on = true;
         player_settings.roster_battle = {Tool::Bomber, Tool::Nuke, Tool::Firebomb, Tool::Missile,
                                          Tool::Cluster, Tool::Stungas, Tool::AC130};
+        if (!s->args->roster.empty()) {
+            player_settings.roster_battle.fill(Tool::None);
+            for (size_t i = 0; i < s->args->roster.size(); i++) player_settings.roster_battle[i] = s->args->roster[i];
+        }
         for (int i = 0; i < STOCK_ITEM_COUNT; ++i)
             if (stock_is_battle_item((Stock_Item)i))
                 stage_globals.stock[(size_t)i] = std::max(stage_globals.stock[(size_t)i], 99.0f);
@@ -1056,7 +1073,8 @@ int main(int argc, char** argv) {
     if (!parse_args(argc, argv, &args)) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
-                " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]\n"
+                " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
+                " [--roster TOOL,...]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"

@@ -8,6 +8,7 @@
 #include "abilities/tick_extras.h"
 #include "campaign/replay.h"
 #include "campaign/stage.h"
+#include "config/config.h"
 #include "input/world_press.h"
 #include "sim/specials.h"
 
@@ -63,6 +64,37 @@ void ground_drop_apply(const Replay_Action& a) {
 }
 
 }  // namespace
+
+f32 ability_arrival_seconds(i64 kind) {
+    const Config& c = config;
+    const f32 F = std::max(c.aircraft_flyin_seconds, 0.0f), T = std::max(c.bomber_fall_seconds, 0.0f);
+    // Dropped: the fly-in and the shortest parachute descent, unless the kind sets its own.
+    auto dropped = [&](f32 A) { return A > 0 ? std::max(A, 2.2f) : F + 2.2f; };
+    auto bombed = [&](f32 A) { return A > 0 ? std::max(A, T) : F + T; };
+    switch (kind) {
+        case 0: return dropped(c.police_arrival_seconds);
+        case 7: return dropped(c.decoy_arrival_seconds);
+        case 8: return dropped(c.apc_arrival_seconds);
+        case 10: return dropped(c.bus_arrival_seconds);
+        case 13: return dropped(c.dozer_arrival_seconds);
+        case 14: return dropped(c.tank_arrival_seconds);
+        case 1: return bombed(c.bomber_arrival_seconds);
+        case 2: return bombed(c.firebomb_arrival_seconds);
+        case 3: return bombed(c.stungas_arrival_seconds);
+        case 15: return bombed(c.cure_arrival_seconds);
+        case 20: return bombed(c.cluster_arrival_seconds);
+        case 4: return std::max(c.heli_arrival_seconds, 0.0f);
+        case 5: return std::max(c.callarms_arrival_seconds, 0.0f);
+        case 9: return std::max(c.rally_arrival_seconds, 0.0f);
+        case 12: return std::max(c.medevac_arrival_seconds, 0.0f);
+        case 18: return std::max(c.demolition_arrival_seconds, 0.0f);
+        case 19: return std::max(c.seek_destroy_arrival_seconds, 0.0f);
+        case 11: return std::max(c.missile_flight_seconds, 0.0f);
+        case 17: return std::max(c.nuke_delay_seconds, 0.0f);
+        case 21: return c.ac130_arrival_seconds > 0 ? c.ac130_arrival_seconds : F;
+        default: return 0;
+    }
+}
 
 void replay_action_apply(const Replay_Action& a) {
     actions_applied++;

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "abilities/action_standins.h"
+#include "abilities/actions.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/frame_text.h"

@@ -136,6 +136,20 @@ TEST_F(Para_Drops_Test, ArrivalTiming) {
     EXPECT_NEAR(para_drops.planes[0].dist, -5.0f * 300, 1e-2f);
 }
 
+TEST_F(Para_Drops_Test, ArrivalSecondsOfEachKind) {
+    config.bomber_fall_seconds = 0.75f;
+    struct Case {
+        i64 kind;
+        f32 own;       // the kind's arrival_seconds
+        f32 expected;
+    };
+    for (const Case& c : {Case{0, 0, 7.2f}, Case{0, 1, 2.2f}, Case{14, 8, 8}, Case{1, 0, 5.75f}, Case{1, 0.5f, 0.75f},
+                          Case{16, 9, 0}, Case{40, 9, 0}}) {
+        config.police_arrival_seconds = config.tank_arrival_seconds = config.bomber_arrival_seconds = c.own;
+        EXPECT_NEAR(ability_arrival_seconds(c.kind), c.expected, 1e-5f) << c.kind << " " << c.own;
+    }
+}
+
 TEST_F(Para_Drops_Test, DescentLastsTheDriftOffTheLineWithAFloor) {
     // Spots 90 m and 180 m off a west-east line over the map's middle.
     for (f32 off : {90.0f, 180.0f}) {
