@@ -1,9 +1,10 @@
 // The ground vehicles' shared route search: 20 vehicles (five of each kind)
-// hunting among 100,000 zombies on a 4 km block city with 12 m flow cells.
-// Each iteration is one update's search phase, with the vehicles' planning
-// clocks aged by a tick as apcs_update ages them. Reports the time per
-// update, the most work one update spent (never above the 5,000 budget
-// plus the last step's begin), and the searches finished per second of play.
+// hunting among 100,000 zombies and 20,000 civilians on a 4 km block city
+// with 12 m flow cells. Each iteration is one update's search phase, with the
+// vehicles' planning clocks aged by a tick as apcs_update ages them. Reports
+// the time per update, the most work one update spent (the walk stops at the
+// 5,000 budget; a search begun while budget is left charges its whole count
+// to that update) and the searches begun per second of play.
 #include <benchmark/benchmark.h>
 
 #include "block_city.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr i64 VEHICLES = 20, ZOMBIES = 100000;
+constexpr i64 VEHICLES = 20, ZOMBIES = 100000, CIVILIANS = 20000;
 
 void BM_ApcSearchPhase(benchmark::State& state) {
     const V2 world{4000, 4000};
@@ -35,8 +36,10 @@ void BM_ApcSearchPhase(benchmark::State& state) {
         if (i % 2) append_unit({along, street}, Kind::Zombie, 50);
         else append_unit({street, along}, Kind::Zombie, 50);
     }
+    for (i64 i = 0; i < CIVILIANS; i++) append_unit({80.0f * (f32)(i64)(draw() * 49) + 8, draw() * world.y}, Kind::Civilian, 0);
     Grid zgrid;
     grid_rebuild_set(zgrid, units, kind_bit((u8)Kind::Zombie), world, 40);
+    grid_rebuild_set(units.hgrid, units, kind_bit((u8)Kind::Civilian), world, 24);
     vehicles_clear();
     for (i64 i = 0; i < VEHICLES; i++) {
         Apc a;
