@@ -7,6 +7,7 @@
 
 #include "core/sin_cos.h"
 #include "platform/clock.h"
+#include "sim/apc_route.h"
 #include "sim/astar.h"
 #include "sim/grids.h"
 #include "sim/params.h"
@@ -170,6 +171,8 @@ void leave_step(i64 i, const Params& p, V2 world) {
 }
 
 }  // namespace
+
+bool ground_blocks_vehicle(V2 p) { return blocked_at(&buildings, p); }
 
 const char* apc_kind_name(Apc_Kind k) {
     switch (k) {
@@ -389,16 +392,14 @@ bool map_edge_near(V2 p) {
     const Buildings* b = &buildings;
     f32 w = (f32)b->cols * b->cell_size, h = (f32)b->rows * b->cell_size;
     if (std::min({p.x, p.y, w - p.x, h - p.y}) <= 20.0f) return true;
+    return edge_blocks_near(b, (i64)(p.x * b->inv_cell) / 8, (i64)(p.y * b->inv_cell) / 8, 1);
+}
+
+bool edge_blocks_near(const Buildings* b, i64 bx, i64 by, i64 reach) {
     if (b->edge_bcols <= 0 || b->edge_brows <= 0 || b->edge_bits.empty()) return false;
-    i64 bx = (i64)(p.x * b->inv_cell) / 8, by = (i64)(p.y * b->inv_cell) / 8;
-    for (i64 y = by - 1; y <= by + 1; y++) {
-        if (y < 0 || y >= b->edge_brows) continue;
-        for (i64 x = bx - 1; x <= bx + 1; x++) {
-            if (x < 0 || x >= b->edge_bcols) continue;
-            u64 bit = (u64)(y * b->edge_bcols + x);
-            if (bit / 64 < b->edge_bits.size() && ((b->edge_bits[bit / 64] >> (bit % 64)) & 1)) return true;
-        }
-    }
+    for (i64 y = std::max<i64>(by - reach, 0); y <= std::min<i64>(by + reach, b->edge_brows - 1); y++)
+        for (i64 x = std::max<i64>(bx - reach, 0); x <= std::min<i64>(bx + reach, b->edge_bcols - 1); x++)
+            if (bit_get(b->edge_bits, y * b->edge_bcols + x)) return true;
     return false;
 }
 

@@ -12,7 +12,6 @@
 #include "sim/vehicle_standins.h"
 #include "sim/vehicles.h"
 #include "world/buildings.h"
-#include "world/walls.h"
 
 namespace {
 
@@ -68,36 +67,6 @@ V2 flow_cell_centre(const Flow& f, i64 cell) {
 // The flow cell of a point (clamped into the grid).
 i64 flow_cell_at(const Flow& f, V2 p) {
     return grid_axis_clamped(p.y, f.inv_cell, f.rows) * f.cols + grid_axis_clamped(p.x, f.inv_cell, f.cols);
-}
-
-bool obstacle_cell_of(const Buildings& b, V2 p, i64* cx, i64* cy) {
-    const f32 fx = std::floor(p.x * b.inv_cell), fy = std::floor(p.y * b.inv_cell);
-    if (!(fx >= 0 && fy >= 0 && fx < (f32)b.cols && fy < (f32)b.rows)) return false;
-    *cx = (i64)fx;
-    *cy = (i64)fy;
-    return true;
-}
-
-// A civilian on a building, water, dead ground or a wall over water stands
-// where no bus can reach it (a roof or a river).
-bool blocked_for_bus(const Buildings& b, V2 p) {
-    i64 cx = 0, cy = 0;
-    if (!obstacle_cell_of(b, p, &cx, &cy)) return false;
-    const i64 cell = cy * b.cols + cx;
-    const u8 k = b.cells[(size_t)cell];
-    if (k == Cell_Building || k == Cell_Water || k == Cell_Sealed) return true;
-    return k == Cell_Wall && barricade_cell_on_bridge(&b, cell);
-}
-
-// Whether the 8x8 edge block at (bx, by) or one within `reach` blocks of it is marked.
-bool edge_block_near(const Buildings& b, i64 bx, i64 by, i64 reach) {
-    if (b.edge_bcols <= 0 || b.edge_brows <= 0) return false;
-    const i64 x0 = std::max<i64>(bx - reach, 0), x1 = std::min<i64>(bx + reach, b.edge_bcols - 1);
-    const i64 y0 = std::max<i64>(by - reach, 0), y1 = std::min<i64>(by + reach, b.edge_brows - 1);
-    for (i64 y = y0; y <= y1; y++)
-        for (i64 x = x0; x <= x1; x++)
-            if (bit_get(b.edge_bits, y * b.edge_bcols + x)) return true;
-    return false;
 }
 
 // The start node: the first open 2 m cell round the vehicle, ring by ring,
@@ -157,7 +126,8 @@ i64 fill_histogram(Apc_Scratch& s, const Apc& a, const Grid& zgrid) {
                 const V2 p = units.positions[(size_t)i];
                 if (bus) {
                     if (units.kinds[(size_t)i] != Kind::Civilian || units.converting[(size_t)i]) continue;
-                    if (safe_inside_at(&b, p) || blocked_for_bus(b, p) || apc_near_bad(a, p)) continue;
+                    // A civilian on a roof or in the water is out of a bus's reach.
+                    if (safe_inside_at(&b, p) || ground_blocks_vehicle(p) || apc_near_bad(a, p)) continue;
                 } else if (units.kinds[(size_t)i] != Kind::Zombie || !(units.hp[(size_t)i] > 0)) {
                     continue;
                 }
@@ -205,7 +175,7 @@ bool visit_goal(Apc_Scratch& s, const Apc& a, i64 node, i64 cx, i64 cy, V2 c) {
         bool edge = f.cell_size * (f32)h <= f.cell_size + 20;
         if (!edge && b.cols > 0) {
             const i64 ox = grid_axis_clamped(c.x, b.inv_cell, b.cols), oy = grid_axis_clamped(c.y, b.inv_cell, b.rows);
-            edge = edge_block_near(b, ox / 8, oy / 8, 2);
+            edge = edge_blocks_near(&b, ox / 8, oy / 8, 2);
         }
         if (edge && !bad) {
             V2 pt{};

@@ -25,6 +25,7 @@
 #include "sim/grids.h"
 #include "sim/specials.h"
 
+struct Buildings;
 struct Params;
 
 // One helicopter gunship.
@@ -265,6 +266,12 @@ V2 vehicle_move_slide(V2 pos, V2 h, f32 dist, V2 world);
 bool apc_zone_reached(Apc& a);
 // True within 20 m of the map border or next to ground outside the play area.
 bool map_edge_near(V2 p);
+// An 8x8-cell edge block within `reach` blocks of block (bx, by) holds ground
+// outside the stage's play area.
+bool edge_blocks_near(const Buildings* b, i64 bx, i64 by, i64 reach);
+// The 2 m cell under p is ground no vehicle drives on (building, water, dead
+// ground, a wall over water); false off the grid.
+bool ground_blocks_vehicle(V2 p);
 // Names for reports: the kind ("APC", "Bus", "Dozer", "Tank") and what the
 // vehicle is doing ("dead", "left", "leaving", "returning", "parked",
 // "plowing", "routing", "chasing", "driving", "idle").
