@@ -1087,11 +1087,16 @@ int main(int argc, char** argv) {
         fprintf(stderr, "frame_shot: --keys: %s\n", error.c_str());
         return 2;
     }
-    // The picture's path is taken before the game folder becomes the current one.
+    // The picture's and the report's paths are taken before the game folder
+    // becomes the current one.
     std::string out = args.out;
-    if (out[0] != '/') {
+    std::string report = args.report;
+    {
         char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) out = std::string(cwd) + "/" + out;
+        if (getcwd(cwd, sizeof cwd)) {
+            if (out[0] != '/') out = std::string(cwd) + "/" + out;
+            if (!report.empty() && report[0] != '/') report = std::string(cwd) + "/" + report;
+        }
     }
     std::string game = args.game.empty() ? exe_folder() + "/../game" : args.game;
     if (!path_is_dir(game) || chdir(game.c_str()) != 0) {
@@ -1104,11 +1109,6 @@ int main(int argc, char** argv) {
 
     Shot shot;
     shot.args = &args;
-    std::string report = args.report;
-    if (!report.empty() && report[0] != '/') {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) report = std::string(cwd) + "/" + report;
-    }
     std::string failure;
     Scripted_Run run;
     run.failure = &failure;
