@@ -12,6 +12,7 @@
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 
 Art_Fill art_fill;
 
@@ -28,6 +29,40 @@ u32 dimmed(u32 c) {
     u32 out = c & 0xFF000000u;
     for (int k = 0; k < 3; k++) out |= (u32)std::lround((f32)((c >> (8 * k)) & 0xFF) * d) << (8 * k);
     return out;
+}
+
+// Every ground vehicle on the map; one driving home or off the map is dimmed
+// (a bus never is).
+void vehicles_draw() {
+    const Config& k = config;
+    for (const Apc& a : vehicles.apcs) {
+        if (!a.alive) continue;
+        const bool full = a.kind == Apc_Kind::Bus || !(a.returning || a.leaving);
+        switch (a.kind) {
+            case Apc_Kind::Tank: {
+                const u32 c = pack_color(k.col_tank);
+                if (full) {
+                    tank_art_draw(a.pos, a.dir, a.turret, WHITE, c);
+                } else {
+                    const u32 g = dimmed(WHITE);
+                    tank_art_draw(a.pos, a.dir, a.turret, g, dimmed(c));
+                }
+                break;
+            }
+            case Apc_Kind::APC: {
+                const u32 c = pack_color(k.col_apc);
+                art_shape_draw(Art_Kind::Apc, a.pos, a.dir, full ? c : dimmed(c), 1, 0, WHITE);
+                break;
+            }
+            case Apc_Kind::Bus:
+            case Apc_Kind::Dozer: {
+                u32 c = pack_color(a.kind == Apc_Kind::Bus ? k.col_bus : k.col_dozer);
+                if (!full) c = dimmed(c);
+                art_shape_draw(Art_Kind::Apc, a.pos, a.dir, c, 1, 0, c);
+                break;
+            }
+        }
+    }
 }
 
 void battleships_draw() {
@@ -87,6 +122,7 @@ void art_placed_draw(const Camera_View& view) {
     t.row = 0;
     t.fill_pos = &art_fill.positions;
     t.fill_col = &art_fill.colors;
+    vehicles_draw();
     tool_ghost_draw();
     battleships_draw();
 }
