@@ -7,6 +7,7 @@
 #include "abilities/nuke.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "draw/battle_markers.h"
 #include "draw/bldg_view.h"
 #include "draw/overlay.h"
 #include "draw/shelltrail.h"
@@ -132,7 +133,9 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
         // In a 3D view the selection brackets' builder draws the building overlays instead.
         if (!view.deep) bldg_overlays_draw(false);
     } else if (slot == 8) {
+        battle_markers_first(view);
         shell_top_steps(view);
+        battle_markers_last(view);
     }
     poly_draw(mvp, fill_batch.positions, fill_batch.colors, slot, slot == 5 && deep, false, 0);
 }
