@@ -11,6 +11,7 @@
 #include "campaign/replay.h"
 #include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
+#include "hud/crt_panel.h"
 #include "input/refund.h"
 #include "input/selection.h"
 #include "input/undo.h"
@@ -39,6 +40,7 @@ constexpr Console_Command COMMANDS[] = {
      "badges.secret_tier_civilians, and the top tier it can award",
      [](const Admin_Args&) { console_badge_top(); }},
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
+    {"crt panel", "open or close the CRT tuning panel (F8)", [](const Admin_Args&) { crt_panel_toggle(); }},
     {"debug dump", "write the whole simulation state and a readable report of this moment under debug_dumps",
      [](const Admin_Args&) { debug_dump(); }},
     {"topple building", "battle: the standing building under the cursor falls over, away from the cursor",

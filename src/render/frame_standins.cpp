@@ -2,4 +2,3 @@
 
 void flag_sprites_draw(const Mat4&) {}
 void draw_glow_max_stream(const Mat4&) {}
-void crt_panel_draw() {}

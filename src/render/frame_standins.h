@@ -1,5 +1,5 @@
 // Rendering steps of the play frame that come with the special buildings'
-// glow silhouettes, marker flags and the CRT tuning panel: each is
+// glow silhouettes and marker flags: each is
 // called in its place in the frame's order and draws nothing until that
 // work lands.
 // Entry points: the procedures below.
@@ -9,4 +9,3 @@
 
 void flag_sprites_draw(const Mat4& mvp);
 void draw_glow_max_stream(const Mat4& mvp);
-void crt_panel_draw();                // the CRT tuning panel (F8)

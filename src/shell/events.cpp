@@ -16,6 +16,7 @@
 #include "campaign/campaign.h"
 #include "campaign/progress_reset.h"
 #include "globe/difficulty_picker.h"
+#include "hud/crt_panel.h"
 #include "hud/endscreen.h"
 #include "input/drag_paint.h"
 #include "input/undo.h"
@@ -520,7 +521,7 @@ static void event_route(App_Event* ev) {
         return;
     }
     if (game_status.app_mode == App_Mode::Loadout) loadout_event(*ev);
-    else if (game_status.app_mode == App_Mode::Play) play_event(ev);
+    else if (game_status.app_mode == App_Mode::Play && !crt_panel_event(ev)) play_event(ev);
 }
 
 void event_handle(App_Event* ev) {

@@ -45,6 +45,7 @@
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "globe/frame_standins.h"
+#include "hud/crt_panel.h"
 #include "hud/endscreen.h"
 #include "hud/battle_stats.h"
 #include "hud/wall_tip.h"
