@@ -33,8 +33,51 @@ Group_Line group_line(const Sel_Ref& ref) {
             // own tick; until then its line names it only.
             g.label = "statpanel.title_heli";
             break;
-        case Deploy_Kind::Apc: g.label = "statpanel.title_apc"; break;
-        case Deploy_Kind::Medevac: g.label = "statpanel.title_medevac"; break;
+        case Deploy_Kind::Apc: {
+            g.label = "statpanel.title_apc";
+            if (ref.index < 0 || ref.index >= (i64)vehicles.apcs.size()) break;
+            const Apc& a = vehicles.apcs[(size_t)ref.index];
+            g.kills = a.kills;
+            auto ammo = [&](i64 magazine, i64 reloads) {
+                g.alert = group_ammo_text(a.mag, a.mags_used, magazine, reloads, &g.status);
+            };
+            auto warn = [&](std::string_view key) {
+                g.status = lang_get(key);
+                g.alert = true;
+            };
+            switch (a.kind) {
+                case Apc_Kind::APC:
+                    g.label = "statpanel.title_apc";
+                    if (a.leaving) warn("statpanel.status_leaving");
+                    else if (a.parked) warn("statpanel.status_rearming");
+                    else if (a.returning) warn("statpanel.status_to_rearm");
+                    else ammo(c.apc_magazine, c.apc_max_reloads);
+                    break;
+                case Apc_Kind::Tank:
+                    g.label = "statpanel.title_tank";
+                    if (a.leaving) warn("statpanel.status_leaving");
+                    else ammo(c.tank_magazine, c.tank_max_reloads);
+                    break;
+                case Apc_Kind::Dozer:
+                    g.label = "statpanel.title_bulldozer";
+                    g.status = lang_get(a.pushing >= 0 ? "statpanel.status_pushing"
+                                        : a.routing    ? "statpanel.status_route"
+                                                       : "statpanel.status_hunting");
+                    break;
+                case Apc_Kind::Bus:
+                    g.label = "statpanel.title_bus";
+                    g.kills = 0;
+                    g.status = c.bus_capacity < 1 ? statp_count(a.carried)
+                                                  : frame_text_format("%lld/%lld", (long long)a.carried,
+                                                                      (long long)c.bus_capacity);
+                    break;
+            }
+            break;
+        }
+        case Deploy_Kind::Medevac:
+            // Its passengers come with the medevac's own run record.
+            g.label = "statpanel.title_medevac";
+            break;
         case Deploy_Kind::AC130: {
             g.label = "statpanel.title_ac130";
             const Bomber_Run* r = gunship_run(ref.index);

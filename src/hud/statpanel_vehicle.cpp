@@ -40,10 +40,65 @@ void heli_fill(Stat_Panel* p, const Vehicle&) {
     tooltip_add_line(p, "statpanel.reach", statp_meters(c.heli_leash_radius));
 }
 
-void apc_fill(Stat_Panel* p, const Apc&) {
-    // The ground vehicle's kind and state come with its own record.
-    p->title = lang_get("statpanel.title_apc");
-    statp_header_colour(p, config.col_apc);
+// "carried/capacity", or the plain count when the capacity is below 1.
+std::string_view aboard(i64 carried, i64 capacity) {
+    return capacity >= 1 ? frame_text_format("%lld/%lld", (long long)carried, (long long)capacity) : statp_count(carried);
+}
+
+void apc_fill(Stat_Panel* p, const Apc& a) {
+    const Config& c = config;
+    switch (a.kind) {
+        case Apc_Kind::Bus:
+            p->title = lang_get("statpanel.title_bus");
+            statp_header_colour(p, c.col_bus);
+            status_row(p, a.leaving     ? "statpanel.status_full"
+                          : a.returning ? "statpanel.status_bus_returning"
+                                        : "statpanel.status_collecting");
+            tooltip_add_line(p, "statpanel.civ_aboard", aboard(a.carried, c.bus_capacity));
+            count_row(p, "statpanel.civ_saved", a.landed);
+            break;
+        case Apc_Kind::Tank: {
+            p->title = lang_get("statpanel.title_tank");
+            tooltip_add_line(p, "statpanel.damage", damage_text(c.tank_damage));
+            const f32 per_min = c.tank_fire_cooldown > 0 ? 60 / c.tank_fire_cooldown : 0;
+            tooltip_add_line(p, "statpanel.fire_rate", lang_fill("statpanel.per_minute", {{"n", statp_whole(per_min)}}));
+            tooltip_add_line(p, "statpanel.blast", statp_meters(c.tank_blast_radius));
+            tooltip_add_line(p, "statpanel.range", statp_meters_range(c.tank_min_range, c.tank_range));
+            statp_ammo_cells(p, a.mag, a.mags_used, c.tank_magazine, c.tank_max_reloads, c.tank_reload_seconds);
+            status_row(p, a.leaving ? "statpanel.status_leaving" : "statpanel.status_hunting");
+            count_row(p, "statpanel.kills", a.kills);
+            break;
+        }
+        case Apc_Kind::Dozer:
+            p->title = lang_get("statpanel.title_bulldozer");
+            status_row(p, a.pushing >= 0 ? "statpanel.status_pushing"
+                          : a.routing    ? "statpanel.status_route"
+                                         : "statpanel.status_hunting");
+            tooltip_add_line(p, "statpanel.crush", statp_meters(c.dozer_crush_radius));
+            count_row(p, "statpanel.levelled", a.levelled);
+            count_row(p, "statpanel.kills", a.kills);
+            break;
+        case Apc_Kind::APC: {
+            p->title = lang_get("statpanel.title_apc");
+            statp_header_colour(p, c.col_apc);
+            status_row(p, a.leaving     ? "statpanel.status_leaving"
+                          : a.parked    ? "statpanel.status_rearming"
+                          : a.returning ? "statpanel.status_to_rearm"
+                                        : "statpanel.status_hunting");
+            statp_heading(p, "statpanel.sect_combat");
+            count_row(p, "statpanel.guns", 4);
+            statp_damage_rows(p, c.apc_damage, 1);
+            const f32 each = c.apc_fire_cooldown > 0 ? 1 / c.apc_fire_cooldown : 0;
+            statp_fire_rate_row(
+                p, lang_fill("statpanel.per_second_each", {{"n", frame_text_format("%.1f", (double)each)}}),
+                c.apc_fire_cooldown);
+            statp_range_rows(p, 0, c.apc_range, 1, 0);
+            statp_ammo_cells(p, a.mag, a.mags_used, c.apc_magazine, c.apc_max_reloads, c.apc_reload_seconds);
+            statp_heading(p, "statpanel.sect_info");
+            count_row(p, "statpanel.kills", a.kills);
+            break;
+        }
+    }
 }
 
 void medevac_fill(Stat_Panel* p, const Medevac&) {

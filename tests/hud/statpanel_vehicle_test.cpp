@@ -261,4 +261,124 @@ TEST_F(Vehicle_Panels, FullPanelDropsLaterRowsNeverOverwrites) {
     EXPECT_EQ(p.rows[0].label, lang_get("statpanel.value"));
 }
 
+TEST_F(Vehicle_Panels, GroundVehiclePanelsByKind) {
+    struct Case {
+        Apc_Kind kind;
+        const char* title;
+        bool coloured;
+    };
+    const Case cases[] = {{Apc_Kind::APC, "statpanel.title_apc", true},
+                          {Apc_Kind::Bus, "statpanel.title_bus", true},
+                          {Apc_Kind::Tank, "statpanel.title_tank", false},
+                          {Apc_Kind::Dozer, "statpanel.title_bulldozer", false}};
+    for (const Case& c : cases) {
+        vehicles_clear();
+        Apc& a = vehicles.apcs.emplace_back();
+        a.alive = true;
+        a.kind = c.kind;
+        a.kills = 9;
+        selection.focus = {Deploy_Kind::Apc, 0};
+        Stat_Panel p;
+        ASSERT_TRUE(statp_build(&p));
+        EXPECT_EQ(p.title, lang_get(c.title));
+        EXPECT_EQ(p.header_rgba[3] > 0, c.coloured) << c.title;
+    }
+    // A tank's figures are text rows; an APC's damage, rate and range are bars.
+    config.tank_min_range = 30;
+    config.tank_range = 250;
+    Stat_Panel t;
+    Apc tank;
+    tank.kind = Apc_Kind::Tank;
+    tank.alive = true;
+    vehicles.apcs = {tank};
+    statp_fill_focus(&t, {Deploy_Kind::Apc, 0});
+    for (const char* k : {"statpanel.damage", "statpanel.fire_rate", "statpanel.blast", "statpanel.range"})
+        EXPECT_EQ(t.row_kind[(size_t)find(t, lang_get(k))], ROW_TEXT) << k;
+    EXPECT_EQ(row(t, "statpanel.range"), s(statp_meters_range(30, 250)));
+    Apc apc;
+    apc.alive = true;
+    apc.mag = -1;
+    vehicles.apcs = {apc};
+    Stat_Panel a;
+    statp_fill_focus(&a, {Deploy_Kind::Apc, 0});
+    for (const char* k : {"statpanel.damage", "statpanel.fire_rate", "statpanel.range"})
+        EXPECT_EQ(a.row_kind[(size_t)find(a, lang_get(k))], ROW_BAR) << k;
+    EXPECT_EQ(row(a, "statpanel.guns"), "4");
+    EXPECT_EQ(s(a.ammo_cells[0].value), s(lang_get("statpanel.reloading")));
+    // A bus counts its riders against the capacity, or alone with none set.
+    Apc bus;
+    bus.alive = true;
+    bus.kind = Apc_Kind::Bus;
+    bus.carried = 12;
+    bus.landed = 30;
+    bus.leaving = true;
+    vehicles.apcs = {bus};
+    config.bus_capacity = 40;
+    Stat_Panel b;
+    statp_fill_focus(&b, {Deploy_Kind::Apc, 0});
+    EXPECT_EQ(row(b, "statpanel.civ_aboard"), "12/40");
+    EXPECT_EQ(row(b, "statpanel.civ_saved"), "30");
+    EXPECT_EQ(row(b, "statpanel.status"), s(lang_get("statpanel.status_full")));
+    config.bus_capacity = 0;
+    Stat_Panel b0;
+    statp_fill_focus(&b0, {Deploy_Kind::Apc, 0});
+    EXPECT_EQ(row(b0, "statpanel.civ_aboard"), "12");
+    // A bulldozer pushing a building says so whatever its route.
+    Apc dozer;
+    dozer.alive = true;
+    dozer.kind = Apc_Kind::Dozer;
+    dozer.routing = true;
+    dozer.pushing = 4;
+    dozer.levelled = 3;
+    vehicles.apcs = {dozer};
+    Stat_Panel d;
+    statp_fill_focus(&d, {Deploy_Kind::Apc, 0});
+    EXPECT_EQ(row(d, "statpanel.status"), s(lang_get("statpanel.status_pushing")));
+    EXPECT_EQ(row(d, "statpanel.levelled"), "3");
+}
+
+TEST_F(Vehicle_Panels, GroupLinesOfGroundVehicles) {
+    config.apc_magazine = 100;
+    config.apc_max_reloads = 10;
+    Apc a;
+    a.alive = true;
+    a.mag = 40;
+    a.mags_used = 8;  // 2 of 10 reloads left: low
+    a.kills = 5;
+    Apc bus;
+    bus.alive = true;
+    bus.kind = Apc_Kind::Bus;
+    bus.carried = 7;
+    bus.kills = 3;
+    Apc parked = a;
+    parked.parked = true;
+    vehicles.apcs = {a, bus, parked};
+    const Group_Line g = group_line({Deploy_Kind::Apc, 0});
+    EXPECT_EQ(g.label, "statpanel.title_apc");
+    EXPECT_TRUE(g.alert);
+    EXPECT_EQ(g.kills, 5);
+    std::string_view want;
+    group_ammo_text(40, 8, 100, 10, &want);
+    EXPECT_EQ(s(g.status), s(want));
+    // Buses add no kills; their line is the riders.
+    config.bus_capacity = 0;
+    const Group_Line gb = group_line({Deploy_Kind::Apc, 1});
+    EXPECT_EQ(gb.kills, 0);
+    EXPECT_EQ(s(gb.status), "7");
+    EXPECT_FALSE(gb.alert);
+    const Group_Line gp = group_line({Deploy_Kind::Apc, 2});
+    EXPECT_EQ(s(gp.status), s(lang_get("statpanel.status_rearming")));
+    EXPECT_TRUE(gp.alert);
+    // The group's kill total counts every valid candidate.
+    selection.refs = {{Deploy_Kind::Apc, 0}, {Deploy_Kind::Apc, 1}, {Deploy_Kind::Apc, 2}};
+    Stat_Panel p;
+    ASSERT_TRUE(statp_build(&p));
+    EXPECT_EQ(row(p, "statpanel.kills"), "10");
+    EXPECT_TRUE(p.value_warn[1]);
+    EXPECT_FALSE(p.value_warn[2]);
+    // Unlimited reloads never raise the alert through ammunition.
+    config.apc_max_reloads = -1;
+    EXPECT_FALSE(group_line({Deploy_Kind::Apc, 0}).alert);
+}
+
 }  // namespace
