@@ -203,7 +203,7 @@
 #include "menus/loadout_picker.h"
 #include "menus/loadout_picks.h"
 #include "menus/loadout_tooltip.h"
-#include "planning/loadout_standins.h"
+#include "planning/perks.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -809,8 +809,7 @@ nlohmann::json loadout_report() {
     }
     for (int i = 0; i < LOADOUT_ITEM_COUNT; i++)
         if (campaign_run.loadout[(size_t)i] != 0) levels[LOADOUT_NAMES[i]] = campaign_run.loadout[(size_t)i];
-    for (i64 s = 0; s < 3; s++) {
-        Perk_Slot_View v = perk_slot_get(s);
+    for (const Perk_Slot& v : perk_slots()) {
         perks.push_back({{"perk", v.filled ? PERK_NAMES[(int)v.perk] : ""}, {"filled", v.filled}, {"locked", v.locked}});
     }
     r["planning"] = planning;

@@ -6,7 +6,7 @@
 #include "abilities/frame_standins.h"
 #include "config/config.h"
 #include "online/frame_standins.h"
-#include "planning/zone_standins.h"
+#include "planning/perks.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "sim/world_step.h"

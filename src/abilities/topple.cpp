@@ -18,7 +18,7 @@
 #include "input/bldg_at_point.h"
 #include "install/install.h"
 #include "lang/lang.h"
-#include "planning/zone_standins.h"
+#include "planning/perks.h"
 #include "shell/flash.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"

@@ -24,6 +24,7 @@
 #include "menus/player_settings.h"
 #include "online/rank_standin.h"
 #include "planning/outbreak.h"
+#include "planning/perks.h"
 #include "planning/ready_standins.h"
 #include "platform/app.h"
 #include "platform/clock.h"

@@ -1,7 +1,6 @@
 #include "campaign/battle_end_standins.h"
 
 void run_tallies_stage_pending() {}
-void perks_on_campaign_won(bool) {}
 void achievements_grant(bool) {}
 void achievements_battle_over(bool) {}
 void campaign_continue() {}

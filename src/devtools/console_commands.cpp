@@ -16,6 +16,7 @@
 #include "input/selection.h"
 #include "input/undo.h"
 #include "menus/settings_commands.h"
+#include "planning/perks.h"
 #include "planning/roster.h"
 #include "planning/special_reach.h"
 #include "planning/stage_scale.h"
@@ -89,6 +90,10 @@ constexpr Console_Command COMMANDS[] = {
      "without its prompt; Ctrl+Z puts it back)",
      cmd_refund_all},
     {"undo", "take back the last change to the planning board (Ctrl+Z)", cmd_undo},
+    {"perk",
+     "perk n (1-8): put perk n into the first free slot (else slot 3), or take it out, whatever its unlock and the "
+     "slot locks; no number: free every slot's lock",
+     cmd_perk},
     {"roster default", "the planning roster back to its seven defaults, then emptied of units not unlocked",
      cmd_roster_default},
     {"roster equip", "equip planning unit n (1-16 in the loadout's PLANNING order, default 1) into the first free slot",

@@ -15,6 +15,7 @@
 #include "input/selection.h"
 #include "input/tool_state.h"
 #include "planning/bldg_table.h"
+#include "planning/garrison_labels.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "sim/units.h"
@@ -133,7 +134,10 @@ void sel_brackets_overlay() {
     }
     // In the 3D view the building fills join the frames here; the flat
     // view's ground pass draws them instead.
-    if (v.deep) bldg_overlays_draw(false);
+    if (v.deep) {
+        garrison_hover_fill();
+        bldg_overlays_draw(false);
+    }
 }
 
 void c4_marks_overlay(const Camera_View& view, f32 side) {

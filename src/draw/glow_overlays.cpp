@@ -13,6 +13,7 @@
 #include "draw/shelltrail.h"
 #include "install/install.h"
 #include "menus/player_settings.h"
+#include "planning/garrison_labels.h"
 #include "render/batches.h"
 #include "shell/camera_view.h"
 #include "sim/units.h"
@@ -130,8 +131,11 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
         explosive_glows(view, zoom);
         giant_discs(view, zoom);
         nuke_wave_rings(zoom);
-        // In a 3D view the selection brackets' builder draws the building overlays instead.
-        if (!view.deep) bldg_overlays_draw(false);
+        // In a 3D view the selection brackets' builder draws these fills instead.
+        if (!view.deep) {
+            garrison_hover_fill();
+            bldg_overlays_draw(false);
+        }
     } else if (slot == 8) {
         battle_markers_first(view);
         shell_top_steps(view);

@@ -14,7 +14,7 @@
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
 #include "menus/widgets.h"
-#include "planning/loadout_standins.h"
+#include "planning/perks.h"
 #include "planning/ready_standins.h"
 #include "planning/roster.h"
 #include "platform/app.h"

@@ -22,7 +22,7 @@
 #include "menus/loadout_tooltip.h"
 #include "menus/player_settings.h"
 #include "menus/widgets.h"
-#include "planning/loadout_standins.h"
+#include "planning/perks.h"
 #include "planning/roster.h"
 #include "planning/stock_count.h"
 #include "platform/app.h"
@@ -230,12 +230,14 @@ void slot_card(u8 row, i64 slot, V2 size, const Card_Sizes& cs, Hover hov, i64 h
 
 void perk_row(V2 size, Hover hov) {
     i64 filled = 0;
-    for (i64 s = 0; s < 3; s++) filled += perk_slot_get(s).filled;
+    const Perk_Slots slots = perk_slots();
+    const i64 home = perk_home_campaign_index();
+    for (const Perk_Slot& s : slots) filled += s.filled;
     row_header(PERKS, size, "perk.row", filled, 3, 120, 225, 140);
     for (i64 s = 0; s < 3; s++) {
         const Lo_Rect r = lo_slot_rect(PERKS, s, size);
         const f32 w = r.x1 - r.x0 - 16;
-        Perk_Slot_View v = perk_slot_get(s);
+        const Perk_Slot v = slots[(size_t)s];
         const bool is_hovered = hov.row == PERKS && hov.slot == s;
         Rgba border = v.filled ? Rgba{{0.36f, 0.8f, 0.46f, 1}} : Rgba{{0.19f, 0.38f, 0.24f, 1}};
         Rgba fill = v.filled ? Rgba{{0.06f, 0.16f, 0.09f, 1}} : EMPTY_FILL;
@@ -249,6 +251,8 @@ void perk_row(V2 size, Hover hov) {
             continue;
         }
         std::string_view tag = v.locked ? lang_get("loadout.locked") : std::string_view{};
+        // The campaign's own perk is marked as such in the first slot.
+        if (s == 0 && home >= 0 && (i64)v.perk == home) tag = lang_get("perk.home.tag");
         const f32 tag_size = w / 12 >= 24 ? 12 : 8;
         std::string pname = perk_name_key(v.perk);
         Lo_Fit nf = lo_fit(pname, tag.empty() ? w : w - tag_size * (cells(tag) + 1));

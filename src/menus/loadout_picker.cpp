@@ -20,7 +20,7 @@
 #include "menus/loadout_page.h"
 #include "menus/loadout_picks.h"
 #include "menus/player_settings.h"
-#include "planning/loadout_standins.h"
+#include "planning/perks.h"
 #include "planning/roster.h"
 #include "planning/stock_count.h"
 #include "shell/window_shell.h"
@@ -34,21 +34,6 @@ constexpr u8 BATTLE = (u8)Loadout_Row::Battle;
 constexpr u8 PERKS = (u8)Loadout_Row::Perks;
 
 Tool slot_tool(u8 row, i64 slot) { return row == BATTLE ? loadout_slot_tool(slot) : roster_slot_tool(slot); }
-
-bool perk_available(Perk p) {
-    return sandbox_state.sandbox_on || !unlock_state.order_loaded || ((unlock_state.perks >> (u8)p) & 1);
-}
-
-bool perk_in_slot(Perk p, i64* at) {
-    for (i64 s = 0; s < 3; s++) {
-        Perk_Slot_View v = perk_slot_get(s);
-        if (v.filled && v.perk == p) {
-            if (at) *at = s;
-            return true;
-        }
-    }
-    return false;
-}
 
 void deny(std::string_view key) {
     loadout_flash_show(key);
@@ -78,9 +63,11 @@ void loadout_picker_close() {
 }
 
 void perk_slot_action(u8 row, i64 slot) {
-    if (row == PERKS && perk_slot_get(slot).locked) {
-        deny("perk.flash.locked");
-        return;
+    if (row == PERKS && slot >= 0 && slot < 3) {
+        const Perk_Slot v = perk_slots()[(size_t)slot];
+        const i64 home = perk_home_campaign_index();
+        if (slot == 0 && home >= 0 && v.filled && (i64)v.perk == home) return perk_lock_flash();
+        if (v.locked) return deny("perk.flash.locked");
     }
     if (row == BATTLE) battle_order_load();
     Loadout_Picker& p = loadout_ui.picker;
@@ -89,6 +76,7 @@ void perk_slot_action(u8 row, i64 slot) {
     p.row = row;
     p.slot = slot;
     p.highlighted = 0;
+    sfx_click();
 }
 
 Picker_List loadout_picker_build(V2 size) {
@@ -120,10 +108,10 @@ Picker_List loadout_picker_build(V2 size) {
             for (Tool t : PLANNING_UNITS)
                 if (t != cur && tool_unlocked(t) == unlocked) add(pick_of_tool(t));
     } else {
-        if (perk_slot_get(p.slot).filled) add(0);
+        if (p.slot >= 0 && p.slot < 3 && perk_slots()[(size_t)p.slot].filled) add(0);
         for (bool available : {true, false})
             for (u8 k = 0; k < PERK_COUNT; k++)
-                if (!perk_in_slot((Perk)k, nullptr) && perk_available((Perk)k) == available) add(pick_of_perk((Perk)k));
+                if (perk_slot_of((Perk)k) < 0 && perk_available((Perk)k) == available) add(pick_of_perk((Perk)k));
     }
     // Every entry as high as the one with the most description lines.
     i64 m = 0;
@@ -222,16 +210,7 @@ void loadout_picker_apply(Pick_Entry e) {
             }
             return;
         }
-        if (coop_state.phase != Coop_Phase::Off && coop_guest_blocked()) return;
-        if (slot > 2) return;
-        Perk perk = pick_perk(e);
-        if (perk_slot_get(slot).locked) return deny("perk.flash.locked");
-        if (!perk_available(perk)) return deny("loadout.flash.locked");
-        i64 other = -1;
-        if (perk_in_slot(perk, &other) && other != slot && perk_slot_get(other).locked)
-            return deny("perk.flash.locked");
-        if (perk_slot_put(slot, perk)) {
-            sfx_play(Sfx::Unit_Place);
+        if (perk_slot_pick(slot, pick_perk(e))) {
             p = Loadout_Picker{};
             loadout_ui.focus_row = row;
             loadout_ui.focus_col = slot;

@@ -13,7 +13,7 @@
 #include "menus/loadout_picks.h"
 #include "menus/player_settings.h"
 #include "planning/garrison.h"
-#include "planning/loadout_standins.h"
+#include "planning/perks.h"
 #include "planning/roster.h"
 #include "planning/stock.h"
 
@@ -186,23 +186,13 @@ Loadout_Card_Text loadout_card_text(u8 kind, Tool tool, Perk perk) {
     }
     c.name = perk_name_key(perk);
     c.desc = perk_text(perk);
-    for (i64 s = 0; s < 3 && c.slot < 0; s++) {
-        Perk_Slot_View v = perk_slot_get(s);
-        if (v.filled && v.perk == perk) c.slot = s;
-    }
-    bool available = sandbox_state.sandbox_on || !unlock_state.order_loaded || ((unlock_state.perks >> (u8)perk) & 1);
-    if (available) {
+    c.slot = perk_slot_of(perk);
+    if (perk_available(perk)) {
         c.equipped = c.slot >= 0;
         c.can_add = true;
     } else {
         c.locked = c.dim = true;
-        std::string camp = config.perk_campaign[(u8)perk];
-        if (camp.empty()) {
-            c.status = lang_get("loadout.locked");
-        } else {
-            std::replace(camp.begin(), camp.end(), '_', ' ');
-            c.status = fill("perk.locked_beat", {{"campaign", camp}});
-        }
+        c.status = perk_campaign_name(perk);
     }
     return c;
 }

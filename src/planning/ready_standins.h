@@ -1,6 +1,6 @@
 // Stand-ins for what READY and the battle extras call of work not built yet:
-// the perk locks, the painted traps laid into the world and the session
-// log's outbreak event. Each does nothing.
+// the painted traps laid into the world and the session log's outbreak
+// event. Each does nothing.
 // Entry points: the procedures below.
 #pragma once
 #include <vector>
@@ -8,6 +8,5 @@
 #include "core/base.h"
 #include "core/stock.h"
 
-void perk_slots_lock();
 void traps_lay_battle();
 void sesslog_outbreak_event(u32 seed);

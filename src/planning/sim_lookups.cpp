@@ -1,10 +1,13 @@
 #include "planning/sim_lookups.h"
+#include <algorithm>
 #include <span>
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
+#include "planning/perks.h"
 #include "planning/special_reach.h"
+#include "sim/params.h"
 #include "sim/placed_units.h"
 #include "world/buildings.h"
 
@@ -38,6 +41,12 @@ static Armory_Pick armory_pick_of(i64 b) {
                                                                                  : Armory_Pick::None;
 }
 
+// The perk slots as the simulation parameters carry them.
+static void perks_fill(Params_Inputs* in) {
+    const Perk_Slots s = perk_slots();
+    std::copy(s.begin(), s.end(), std::begin(in->perks));
+}
+
 void sim_lookups_install() {
     Placed_Lookups& l = placed_lookups;
     l.bldg_at_stand_point = bldg_at_stand_point;
@@ -49,4 +58,5 @@ void sim_lookups_install() {
     l.armory_pick = armory_pick_of;
     l.radio_range_factor_at = radio_range_factor_at;
     l.garrison_mark_set = garrison_mark_set;
+    params_perks_fill = perks_fill;
 }

@@ -17,7 +17,7 @@
 #include "planning/garrison.h"
 #include "platform/app.h"
 #include "planning/stock_count.h"
-#include "planning/zone_standins.h"
+#include "planning/perks.h"
 #include "shell/flash.h"
 #include "sim/units.h"
 

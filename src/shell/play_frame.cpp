@@ -69,6 +69,7 @@
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"
 #include "planning/frame_standins.h"
+#include "planning/garrison_labels.h"
 #include "planning/garrison.h"
 #include "planning/stage_scale.h"
 #include "planning/ready.h"
@@ -390,6 +391,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     mine_rings_overlay();
     trap_brush_ring();
     garrison_cursor_draw();
+    paint_brush_ring_draw();
     hover_lines_draw();
     c4_rings_overlay();
     ship_aim_overlay_draw();

@@ -19,7 +19,6 @@
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
 #include "planning/special_reach.h"
-#include "planning/zone_standins.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"
 #include "shell/input_state.h"

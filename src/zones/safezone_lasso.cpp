@@ -16,7 +16,6 @@
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
 #include "planning/special_reach.h"
-#include "planning/zone_standins.h"
 #include "platform/app.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"

@@ -13,7 +13,6 @@
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
 #include "planning/special_reach.h"
-#include "planning/zone_standins.h"
 #include "planning/unit_price.h"
 #include "planning/garrison.h"
 #include "platform/app.h"

@@ -14,7 +14,7 @@
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
 #include "planning/special_reach.h"
-#include "planning/zone_standins.h"
+#include "planning/perks.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
 #include "zones/safezone_lasso.h"

@@ -1,5 +1,5 @@
 // Fuel buildings' radii, touches and chains; toppling buildings' rolls,
-// shapes, landings and the console's topple.
+// shapes, landings, the falling-gas perk's clouds and the console's topple.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "abilities/fuel_blast.h"
 #include "abilities/topple.h"
 #include "blast_world.h"
+#include "campaign/progress.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "shell/flash.h"
@@ -245,4 +246,45 @@ TEST_F(Toppling, TheConsoleToppleRefusesWhatCannotFall) {
     ASSERT_EQ(topple_state.falls.size(), 1u);
     EXPECT_EQ(flash_text().substr(0, 39), "toppling: 40 m tall, lands across 40 x ");
     game_status.game_state = Game_State::Planning;
+}
+
+TEST_F(Toppling, FallingGasPerkLeavesCloudsAlongTheFallOrWhereItSank) {
+    auto gas_clouds = [] {
+        std::vector<Haz_Patch> out;
+        for (const Haz_Patch& p : units.hazards.patches)
+            if (p.kind == Haz_Kind::Gas) out.push_back(p);
+        return out;
+    };
+    config.topple_fire_chance = 0;
+    config.perk_fall_gas_radius = 12;
+    config.perk_fall_gas_seconds = 10;
+    progress_current.perks[0] = Perk_Slot{Perk::Fall_Gas, true, false};
+    // A 100 m tower falls 100 m: floor(100 / 24) + 1 = 5 clouds, spaced along the strip.
+    // A 11 m block sinks: one cloud at its centre, as wide as half its shorter side or the radius.
+    city({{box(100, 100, 110, 110), 100}, {box(300, 300, 340, 330), 11}}, 1024);
+    ASSERT_TRUE(topple_try({0, {0, 105}, true, false, {Kill_Source::Bomber, true, false}}, false, true));
+    const Topple_Fall f = topple_state.falls.back();
+    for (int i = 0; i < 60 && !topple_state.falls.empty(); i++) topple_update();
+    std::vector<Haz_Patch> g = gas_clouds();
+    ASSERT_EQ(g.size(), 5u);
+    for (size_t k = 0; k < g.size(); k++) {
+        const V2 want = f.hinge + f.fall_dir * ((f32)(k + 0.5) * 20);
+        EXPECT_NEAR(g[k].center.x, want.x, 1e-3);
+        EXPECT_NEAR(g[k].center.y, want.y, 1e-3);
+        EXPECT_FLOAT_EQ(g[k].radius, 12);
+        EXPECT_NEAR(g[k].until - g[k].start, 10, 1e-4);
+    }
+    buildings.fallen.push_back({1, {0, 0}, true, false, {Kill_Source::Bomber, true, false}});
+    fallen_topple_try();
+    g = gas_clouds();
+    ASSERT_EQ(g.size(), 6u);
+    EXPECT_FLOAT_EQ(g.back().radius, 15);
+    EXPECT_FLOAT_EQ(g.back().center.x, 320);
+    EXPECT_FLOAT_EQ(g.back().center.y, 315);
+    // Without the perk, or with no seconds, nothing.
+    config.perk_fall_gas_seconds = 0;
+    buildings.fallen.push_back({1, {0, 0}, true, false, {Kill_Source::Bomber, true, false}});
+    fallen_topple_try();
+    EXPECT_EQ(gas_clouds().size(), 6u);
+    progress_current.perks[0] = Perk_Slot{};
 }

@@ -1,3 +1,0 @@
-#include "planning/zone_standins.h"
-
-bool perk_slotted(Perk) { return false; }
