@@ -16,6 +16,7 @@
 #include "input/selection.h"
 #include "input/undo.h"
 #include "menus/settings_commands.h"
+#include "planning/bldg_card.h"
 #include "planning/perks.h"
 #include "planning/roster.h"
 #include "planning/special_reach.h"
@@ -90,6 +91,12 @@ constexpr Console_Command COMMANDS[] = {
      "without its prompt; Ctrl+Z puts it back)",
      cmd_refund_all},
     {"undo", "take back the last change to the planning board (Ctrl+Z)", cmd_undo},
+    {"outside zone price",
+     "x the price of a unit placed outside every safe zone (default 1) until config.ini next loads; the board is "
+     "repriced without a charge",
+     cmd_outside_zone_price},
+    {"reset outside tip", "the outside-zone tip shows again the next time a unit is placed outside every safe zone",
+     cmd_reset_outside_tip},
     {"perk",
      "perk n (1-8): put perk n into the first free slot (else slot 3), or take it out, whatever its unlock and the "
      "slot locks; no number: free every slot's lock",

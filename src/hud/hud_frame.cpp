@@ -27,6 +27,7 @@
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
 #include "menus/loadout_picks.h"
+#include "planning/bldg_card.h"
 #include "planning/stock.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
@@ -303,8 +304,25 @@ void hud_draw() {
         push_ui_rect(tip.x0, tip.y0, tip.x1, tip.y1, ui_pack_color(c[0], c[1], c[2], c[3]));
         push_ui_rect(tip.x0 + 2, tip.y0 + 2, tip.x1 - 2, tip.y1 - 2, ui_pack_color(18 / 255.0f, 18 / 255.0f, 20 / 255.0f, 1));
     }
-    // 20-22. The building hover card, view legend and class panel come with
-    // their features.
+    // 20. Building hover card.
+    Hover_Card card;
+    if (bldg_hover_card(bar, &card)) {
+        const f32* c = config.col_building;
+        push_ui_rect(card.x0, card.y0, card.x1, card.y1, ui_pack_color(c[0], c[1], c[2], c[3]));
+        push_ui_rect(card.x0 + 2, card.y0 + 2, card.x1 - 2, card.y1 - 2, ui_pack_color(18 / 255.0f, 18 / 255.0f, 20 / 255.0f, 1));
+    }
+    // 21. The view legend comes with its feature.
+    // 22. Building class panel, with its category's swatch.
+    Class_Panel cp;
+    if (bldg_class_panel(bar, &cp)) {
+        const Config& k = config;
+        const f32* sw[] = {k.col_building, k.col_class_fuel, k.col_class_armory, k.col_class_civic, k.col_class_rescue,
+                           k.col_class_trade};
+        const f32* c = sw[std::min<size_t>((size_t)cp.cls, std::size(sw) - 1)];
+        push_ui_rect(cp.x0, cp.y0, cp.x1, cp.y1, ui_pack_color(77 / 255.0f, 140 / 255.0f, 115 / 255.0f, 1));
+        push_ui_rect(cp.x0 + 2, cp.y0 + 2, cp.x1 - 2, cp.y1 - 2, ui_pack_color(18 / 255.0f, 18 / 255.0f, 20 / 255.0f, 1));
+        push_ui_rect(cp.x0 + 8, cp.y0 + 6, cp.x0 + 20, cp.y0 + 18, ui_pack_color(c[0], c[1], c[2], 1));
+    }
     // 23. Second batch, drawn with text layer 18 after the pass.
     if (!ui_rects.rects.empty()) {
         rect_batch_upload(&ui_layers.hud18, ui_rects);
@@ -354,7 +372,21 @@ void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
         const Rgb8 c = tip.fraction > 0.66f ? Rgb8{222, 232, 200} : tip.fraction > 0.33f ? Rgb8{255, 190, 90} : Rgb8{240, 95, 80};
         print_cells(tip.value_x, tip.y0 + 4, tip.value, c);
     }
-    // 11-13. The hover card, legend and class panel come with theirs.
+    // 11. Building hover card.
+    Hover_Card card;
+    if (bldg_hover_card(bar, &card))
+        for (i64 i = 0; i < card.count; i++) {
+            const f32 y = card.y0 + 4 + 20 * (f32)i;
+            print_cells(card.x0 + 8, y, card.rows[(size_t)i].label, {190, 196, 205});
+            print_cells(card.value_x, y, card.rows[(size_t)i].value, {255, 220, 120});
+        }
+    // 12. The view legend comes with its feature.
+    // 13. Building class panel.
+    Class_Panel cp;
+    if (bldg_class_panel(bar, &cp)) {
+        print_cells(cp.title_x, cp.y0 + 4, cp.title, {220, 220, 226});
+        print_cells(cp.blurb_x, cp.y0 + 4, cp.blurb, {255, 220, 120});
+    }
     // 14. Command bar captions.
     const Tile_Context ctx = hud_tile_context();
     captions_draw(ctx, hud_row_growth());
