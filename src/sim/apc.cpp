@@ -12,18 +12,14 @@
 #include "sim/grids.h"
 #include "sim/params.h"
 #include "sim/units.h"
-#include "sim/vehicle_standins.h"
+#include "sim/apc_guns.h"
+#include "sim/bus.h"
+#include "sim/dozer.h"
+#include "sim/tank.h"
 #include "sim/vehicles.h"
 #include "world/buildings.h"
 #include "world/safezone_records.h"
 #include "world/walls.h"
-
-namespace {
-
-constexpr f32 TICK = 1.0f / 30.0f;
-
-// A* searches started in the current apcs_update, over all vehicles.
-i64 astar_runs = 0;
 
 // The obstacle cell under p, or -1 off the grid (and with no grid).
 i64 cell_index_at(const Buildings* b, V2 p) {
@@ -41,6 +37,13 @@ bool cell_blocks_vehicle(const Buildings* b, i64 cell) {
     if (k == Cell_Building || k == Cell_Water || k == Cell_Sealed) return true;
     return k == Cell_Wall && barricade_cell_on_bridge(b, cell);
 }
+
+namespace {
+
+constexpr f32 TICK = 1.0f / 30.0f;
+
+// A* searches started in the current apcs_update, over all vehicles.
+i64 astar_runs = 0;
 
 bool blocked_at(const Buildings* b, V2 p) { return cell_blocks_vehicle(b, cell_index_at(b, p)); }
 
@@ -246,6 +249,16 @@ void apc_route_clear(Apc& a) {
     a.path_i = 0;
 }
 
+void apc_leave(Apc& a) {
+    a.leaving = true;
+    a.returning = false;
+    a.parked = false;
+    a.leave_t = 0;
+    apc_route_clear(a);
+    a.plan_t = 0;
+    a.stuck = 0;
+}
+
 void apc_bad_add(Apc& a, V2 p) {
     size_t slot = 0;
     for (size_t k = 1; k < a.bad.size(); k++)
@@ -445,7 +458,7 @@ bool apcs_update(const Grid& zgrid, const Params& p, V2 world) {
             continue;
         }
         switch (a.kind) {
-            case Apc_Kind::Bus: changed |= bus_tick(i, p); break;
+            case Apc_Kind::Bus: changed |= bus_tick(i, p, world); break;
             case Apc_Kind::Dozer: changed |= dozer_step(i, zgrid, p); break;
             case Apc_Kind::Tank: changed |= tank_gun(i, zgrid, p); break;
             case Apc_Kind::APC:

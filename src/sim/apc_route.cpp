@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "sim/bus.h"
 #include "sim/flow.h"
 #include "sim/grids.h"
 #include "sim/homefield.h"
 #include "sim/params.h"
 #include "sim/units.h"
-#include "sim/vehicle_standins.h"
 #include "sim/vehicles.h"
 #include "world/buildings.h"
 
@@ -45,16 +45,6 @@ f32 score_box(const Params& p, Apc_Kind k) {
 
 f32 kind_range(const Params& p, Apc_Kind k) {
     return k == Apc_Kind::APC ? p.apc_range : k == Apc_Kind::Tank ? p.tank_range : 0;
-}
-
-// No calm zone to go to: the vehicle drives off the map instead.
-void start_leaving(Apc& a) {
-    a.leaving = true;
-    a.returning = a.parked = false;
-    a.leave_t = 0;
-    apc_route_clear(a);
-    a.plan_t = 0;
-    a.stuck = 0;
 }
 
 i64 cell_of_node(const Flow& f, i64 node) { return flow_node_cell(&f, node); }
@@ -273,7 +263,7 @@ void apc_search_begin(i64 v, bool far, i64* budget, const Grid& zgrid, const Par
     } else if (a.returning) {
         V2 c{};
         if (!safe_calm_cell_nearest(a.pos, &c)) {
-            start_leaving(a);
+            apc_leave(a);  // no calm zone to go to
             return;
         }
         radius = whole;
@@ -441,7 +431,7 @@ void apc_no_target(i64 v, bool far, i64* budget, const Grid& zgrid, const Params
     if (!vehicle_ok(v)) return;
     Apc& a = vehicles.apcs[(size_t)v];
     if (a.returning) {
-        start_leaving(a);
+        apc_leave(a);  // no calm zone to go to
         return;
     }
     if (far) {
@@ -476,7 +466,7 @@ void apc_plan_direct(i64 v, const Grid& zgrid, const Params& params) {
     V2 point = a.pos;
     if (a.returning) {
         if (!safe_calm_cell_nearest(a.pos, &point)) {
-            start_leaving(a);
+            apc_leave(a);  // no calm zone to go to
             return;
         }
         found = true;

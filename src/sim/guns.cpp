@@ -10,6 +10,7 @@
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "sim/railgun.h"
+#include "sim/rally.h"
 #include "sim/worker_pool.h"
 #include "sim/unit_blasts.h"
 #include "sim/zombie_targets.h"
@@ -67,12 +68,7 @@ Gun_Stats gun_stats(i64 row, const Gun_Base& b, const Params* p) {
             s.magazine = std::max<i64>(1, (i64)std::round(bo.mag_mult * (f32)s.magazine));
     }
     // 3. Rallies.
-    if (!u.rallies.empty()) {
-        f32 m = 1;
-        for (const Rally& ra : u.rallies)
-            if (v2_len2(pos - ra.center) <= ra.radius * ra.radius) m = std::min(m, ra.cooldown_mult);
-        s.cooldown *= m;
-    }
+    if (!u.rallies.empty()) s.cooldown *= rally_cooldown_mult(pos);
     // 4. Command posts.
     const Specials& sp = u.specials;
     if (!sp.command.empty()) {

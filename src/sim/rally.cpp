@@ -1,4 +1,5 @@
 #include "sim/rally.h"
+#include <algorithm>
 #include "sim/units.h"
 
 i64 rally_guns_near(V2 point, f32 radius) {
@@ -13,4 +14,11 @@ i64 rally_guns_near(V2 point, f32 radius) {
         if (gun && v2_len2(u.positions[(size_t)row] - point) <= r2) n++;
     }
     return n;
+}
+
+f32 rally_cooldown_mult(V2 pos) {
+    f32 m = 1;
+    for (const Rally& ra : units.rallies)
+        if (v2_len2(pos - ra.center) <= ra.radius * ra.radius) m = std::min(m, ra.cooldown_mult);
+    return m;
 }

@@ -38,10 +38,13 @@ struct Militia_Site {
     bool fired;
 };
 
+// A boarding candidate: squared distance and unit row.
 struct Lift_Pick {
-    f32 d2;
-    i64 idx;
+    f32 d2 = 0;
+    i64 idx = 0;
 };
+// Nearer first, then the lower row.
+inline bool lift_pick_less(const Lift_Pick& a, const Lift_Pick& b) { return a.d2 != b.d2 ? a.d2 < b.d2 : a.idx < b.idx; }
 
 struct Specials {
     std::vector<Site> supply, repair, medic, broadcast, radio, command;

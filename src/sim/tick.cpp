@@ -100,9 +100,7 @@ static bool airlift_step(const Params* p) {
             if (std::find(s.gone.begin(), s.gone.end(), i) != s.gone.end()) continue;
             s.lift.push_back(Lift_Pick{d2, i});
         }
-        std::sort(s.lift.begin(), s.lift.end(), [](const Lift_Pick& a, const Lift_Pick& b) {
-            return a.d2 != b.d2 ? a.d2 < b.d2 : a.idx < b.idx;
-        });
+        std::sort(s.lift.begin(), s.lift.end(), lift_pick_less);
         i64 take = std::min<i64>(p->evacuate_count, (i64)s.lift.size());
         for (i64 k = 0; k < take; k++) s.gone.push_back(s.lift[(size_t)k].idx);
         site.lifted += take;

@@ -254,6 +254,14 @@ bool apcs_update(const Grid& zgrid, const Params& params, V2 world);
 void apc_drive(Apc& a, const Params& params, V2 world);
 // Forgets the route: target -1, hops and path empty, not chasing.
 void apc_route_clear(Apc& a);
+// Sets off for the map's edge: leaving, neither returning nor parked, the
+// route dropped and a search for an exit at once.
+void apc_leave(Apc& a);
+// The obstacle cell under p, or -1 off the grid (and with no grid).
+i64 cell_index_at(const Buildings* b, V2 p);
+// Ground no vehicle drives on: a building, water, dead ground, or a wall on a
+// bridge over water (other walls the vehicles drive through); false for -1.
+bool cell_blocks_vehicle(const Buildings* b, i64 cell);
 // Refuses point for 20 s in the slot with the least life.
 void apc_bad_add(Apc& a, V2 p);
 // True while p lies within 40 m of a refused goal.
