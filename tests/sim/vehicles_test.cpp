@@ -267,6 +267,44 @@ TEST_F(VehiclesTest, BlastsWearVehiclesToTheirKindsHealth) {
     EXPECT_FLOAT_EQ(vehicles.apcs[0].dmg, 100);
 }
 
+// The arrival test of a returning vehicle: a calm goal is driven on to; a
+// goal whose zone was breached on the way is searched again; at the route's
+// end it has arrived in or beside a zone, else the goal is refused.
+TEST_F(VehiclesTest, ZoneArrivalFollowsTheZonesState) {
+    open_grid(20, 20);
+    Safe_Cells& s = buildings.safe;
+    s.x0 = 10;
+    s.y0 = 10;
+    s.w = 5;
+    s.h = 5;
+    s.inside.assign(1, (1ull << 25) - 1);  // all 25 cells
+    s.calm = s.inside;
+    Apc& a = drop({5, 5}, {1, 0}, {25, 25});
+    a.returning = true;
+    a.plan_t = 1e9f;
+    EXPECT_FALSE(apc_zone_reached(a));  // on its way to a calm cell
+    EXPECT_EQ(a.hops.size(), 1u);
+    s.calm.assign(1, 0);                // breached meanwhile
+    EXPECT_FALSE(apc_zone_reached(a));
+    EXPECT_TRUE(a.hops.empty());
+    EXPECT_EQ(a.target, -1);
+    EXPECT_EQ(a.plan_t, 0);
+    EXPECT_FALSE(apc_zone_reached(a));  // no target: nothing to test
+    // At the route's end: beside the zone (within 4 rings of an inside cell) it has arrived.
+    a.target = 7;
+    a.goal = {25, 25};
+    a.pos = {15, 21};
+    EXPECT_TRUE(apc_zone_reached(a));
+    EXPECT_EQ(a.target, -1);
+    // Too far from any zone: the goal is refused and a new search starts.
+    a.target = 7;
+    a.pos = {5, 5};
+    a.plan_t = 1e9f;
+    EXPECT_FALSE(apc_zone_reached(a));
+    EXPECT_TRUE(apc_near_bad(a, {25, 25}));
+    EXPECT_EQ(a.plan_t, 0);
+}
+
 TEST_F(VehiclesTest, SmallHelpers) {
     // Exits: the nearest border, x before y on ties.
     EXPECT_EQ(map_edge_exit({0, 0}, {100, 100}), (V2{0, 0}));
