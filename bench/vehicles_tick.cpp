@@ -41,7 +41,8 @@ V2 lay_scene(Params* p) {
     for (i64 k = 0; k < GROUND_VEHICLES; k++) {
         // Spread over the middle of the map, where the streets are.
         V2 at{world.x * (0.25f + 0.5f * (f32)(k % 5) / 4), world.y * (0.25f + 0.5f * (f32)(k / 5) / 3)};
-        i64 i = apc_spawn(bldg_nearest_empty_cell(b, at, 64), {1, 0});
+        // Off the lake: the nearest open ground within 1 km.
+        i64 i = apc_spawn(bldg_nearest_empty_cell(b, at, 500), {1, 0});
         vehicles.apcs[(size_t)i].kind = kinds[k % 4];
     }
     return world;
