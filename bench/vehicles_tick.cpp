@@ -2,7 +2,8 @@
 // zombies on the bundled city: the lures, the vehicles' own zombie grid, the
 // shared route search (5,000 work units an update), the drives with their A*
 // legs, the kinds' own work and the shells. Reported in microseconds per
-// tick, with the route search's largest update in work units. Zombies are too
+// tick, with the route search's largest update in work units, once with the
+// vehicles' own zombie grid rebuilt every tick and once on the simulation's. Zombies are too
 // tough to die, so every tick meets the same crowd. Run from the build folder.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "sim/params.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
+#include "sim/zombie_targets.h"
 #include "world/buildings.h"
 
 namespace {
@@ -48,7 +50,9 @@ V2 lay_scene(Params* p) {
     return world;
 }
 
-void BM_VehiclesTick(benchmark::State& state) {
+// own_grid: the vehicles rebuild their own zombie grid every tick (the
+// simulation's was not rebuilt this tick); else they take the simulation's.
+void vehicles_tick_bench(benchmark::State& state, bool own_grid) {
     if (!bench_bundled_city_install()) {
         state.SkipWithError("no game/maps/neubrandenburg.map here");
         return;
@@ -56,9 +60,11 @@ void BM_VehiclesTick(benchmark::State& state) {
     Params p;
     V2 world = lay_scene(&p);
     p.vehicle_zgrid = true;
+    if (!own_grid) zombie_grid_update(world, &p);
     i64 ticks = 0;
     for (auto _ : state) {
         units.tick++;
+        if (!own_grid) units.zgrid_tick = units.tick;
         benchmark::DoNotOptimize(vehicles_tick(&p, world));
         vehicles.tank_blasts.clear();
         vehicles.apc_dry.clear();
@@ -77,6 +83,10 @@ void BM_VehiclesTick(benchmark::State& state) {
     vehicles_clear();
 }
 
-BENCHMARK(BM_VehiclesTick)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(600);
+void BM_VehiclesTickOwnGrid(benchmark::State& state) { vehicles_tick_bench(state, true); }
+void BM_VehiclesTickSimGrid(benchmark::State& state) { vehicles_tick_bench(state, false); }
+
+BENCHMARK(BM_VehiclesTickOwnGrid)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(600);
+BENCHMARK(BM_VehiclesTickSimGrid)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(600);
 
 }  // namespace
