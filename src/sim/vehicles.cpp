@@ -222,10 +222,8 @@ void vehicles_clear() {
     v.list.clear();
     v.apcs.clear();
     v.zgrid = Grid{};
-    v.apc_scratch.search = Apc_Search{};
-    v.apc_scratch.rr = 0;
-    v.apc_scratch.cur.clear();
-    v.apc_scratch.next.clear();
+    // A new battle starts its searches, counters and stall ring afresh.
+    v.apc_scratch = Apc_Scratch{};
     v.bus_picks.clear();
     v.bus_gone.clear();
     v.apc_dry.clear();
