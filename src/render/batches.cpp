@@ -220,6 +220,25 @@ void zone_mesh_draw(const Mat4& mvp, const Zone_Mesh& z) {
     mesh_draw(mvp, {z.pos_buf, z.col_a, z.count}, o.under_mask_pip);
 }
 
+void draw_glow_max_stream(const Mat4& mvp, std::span<const V2> positions, std::span<const u32> colors_a,
+                          std::span<const u32> colors_b, std::span<const V2> mask_positions) {
+    const i64 n = (i64)std::min({positions.size(), colors_a.size(), colors_b.size()});
+    if (n == 0) return;
+    Batch_State& bs = batches;
+    const Gfx_Objects& o = gfx_objects;
+    poly_slot_fill(bs.glow_a, positions.data(), 8, colors_a.data(), n);
+    poly_slot_fill(bs.glow_b, positions.data(), 8, colors_b.data(), n);
+    draw_tinted(o.mask_alpha_pip, bs.glow_a.pos_buf, bs.glow_a.col_buf, mvp, n);
+    draw_tinted(o.mask_min_pip, bs.glow_b.pos_buf, bs.glow_b.col_buf, mvp, n);
+    if (!mask_positions.empty()) {
+        const i64 m = (i64)mask_positions.size();
+        if ((i64)bs.glow_white.size() < m) bs.glow_white.resize((size_t)m, 0xFFFFFFFFu);
+        poly_slot_fill(bs.glow_mask, mask_positions.data(), 8, bs.glow_white.data(), m);
+        draw_tinted(o.mask_alpha_pip, bs.glow_mask.pos_buf, bs.glow_mask.col_buf, mvp, m);
+    }
+    draw_tinted(o.under_mask_pip, bs.glow_a.pos_buf, bs.glow_a.col_buf, mvp, n);
+}
+
 i64 dead_ground_group_side(i64 cols, i64 rows) {
     i64 s = 256;
     auto groups = [&](i64 side) { return ((cols + side - 1) / side) * ((rows + side - 1) / side); };

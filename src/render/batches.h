@@ -18,11 +18,12 @@
 //
 // Entry points: poly_draw, tracer_draw, solid3d_draw, mesh_upload,
 // mesh_draw_solid, solid_slot_draw, mesh_draw, sprite3d_batch_draw,
-// particles_draw, zone_mesh_draw, dead_ground_draw, outside_tint_block,
+// particles_draw, zone_mesh_draw, draw_glow_max_stream, dead_ground_draw, outside_tint_block,
 // mesh_make_2d, zone_mesh_make, batches_reset. Frame thread, inside the scene pass (uploads run at once).
 #pragma once
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "core/base.h"
 #include "core/mat4.h"
@@ -84,6 +85,8 @@ struct Batch_State {
     Particle_Slot particle_slots[PARTICLE_SLOTS];
     Sprite3d_Slot_Bufs sprite3d_slots[SPRITE3D_SLOTS];
     Gpu_Mesh solid_meshes[SOLID_SLOTS];
+    Poly_Slot glow_a, glow_b, glow_mask;  // the special-building glow stream: colours, fades, silhouette
+    std::vector<u32> glow_white;          // opaque white for the silhouette
     u32 line_hidden_pipeline = 0;  // made on demand
     f32 line_hidden_alpha = -1;    // the alpha it was made with
     // outside tint
@@ -122,6 +125,12 @@ void sprite3d_batch_draw(const Mat4& mvp, std::span<const V3> positions, std::sp
 void particles_draw(const Mat4& mvp, std::span<const Particle_Instance> instances, int slot, const f32 right[3],
                     const f32 up[3], u32 pipeline);
 void zone_mesh_draw(const Mat4& mvp, const Zone_Mesh& mesh);
+// The special-building glow in the max-blend glow pass: positions with their
+// colours and fades (alpha = 1 - opacity), so that overlapping glow takes the
+// strongest opacity; the glow is kept off the mask triangles (the buildings'
+// silhouettes). Uses the scene target's alpha as scratch.
+void draw_glow_max_stream(const Mat4& mvp, std::span<const V2> positions, std::span<const u32> colors_a,
+                          std::span<const u32> colors_b, std::span<const V2> mask_positions);
 // The group side in cells for a grid: 256, 512, ... until at most 1024 groups.
 i64 dead_ground_group_side(i64 cols, i64 rows);
 // Draws the dead-ground groups that meet the view's world bounds.

@@ -55,7 +55,6 @@
 #include "mods/mods.h"
 #include "online/frame_standins.h"
 #include "planning/bldg_table.h"
-#include "planning/frame_standins.h"
 #include "planning/roster.h"
 #include "planning/sim_lookups.h"
 #include "platform/dialog.h"

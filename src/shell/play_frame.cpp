@@ -68,8 +68,8 @@
 #include "menus/player_settings.h"
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"
-#include "planning/frame_standins.h"
 #include "planning/garrison_labels.h"
+#include "planning/special_glow.h"
 #include "planning/garrison.h"
 #include "planning/stage_scale.h"
 #include "planning/ready.h"
@@ -364,8 +364,11 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     wall_extras_draw(mvp);
     if (!fv.ui_hidden) {
         breach_marks_build(mvp);
-        glow_silhouette_add();
-        draw_glow_max_stream(mvp);
+        // The unpicked special buildings: tinted bodies, then their glow kept off their silhouettes.
+        unpicked_glow_build();
+        const Special_Glow& sg = special_glow;
+        solid3d_draw(mvp, sg.body_tris, sg.body_colors, Fx3d_Slot::Bldg_Glow);
+        draw_glow_max_stream(mvp, sg.mesh.positions, sg.mesh.colors, sg.mesh.fades, sg.silhouette_tris);
         mark("breach_marks");
     }
     overlay_lines_reset();

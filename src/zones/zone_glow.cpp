@@ -38,6 +38,35 @@ Glow_Miter miter_at(V2 corner, V2 m, V2 D, bool start) {
     return g;
 }
 
+// A ring's turn s (+1 when its signed area is above 0), each edge's unit
+// direction and unit normal (into the ring, or out of it), and each corner's
+// bisector of the two normals meeting there (0 when they cancel).
+struct Ring_Frame {
+    f32 s = 1;
+    std::vector<V2> d, nrm, mit;
+};
+
+Ring_Frame ring_frame(std::span<const V2> ring, bool outward) {
+    const i64 n = (i64)ring.size();
+    Ring_Frame f;
+    f64 area2 = 0;
+    for (i64 i = 0; i < n; i++) {
+        V2 a = ring[(size_t)i], b = ring[(size_t)((i + 1) % n)];
+        area2 += (f64)a.x * b.y - (f64)b.x * a.y;
+    }
+    f.s = area2 > 0 ? 1.0f : -1.0f;
+    const f32 side = outward ? -f.s : f.s;
+    f.d.resize((size_t)n);
+    f.nrm.resize((size_t)n);
+    f.mit.resize((size_t)n);
+    for (i64 i = 0; i < n; i++) {
+        f.d[(size_t)i] = unit_or_zero(ring[(size_t)((i + 1) % n)] - ring[(size_t)i]);
+        f.nrm[(size_t)i] = V2{-f.d[(size_t)i].y, f.d[(size_t)i].x} * side;
+    }
+    for (i64 i = 0; i < n; i++) f.mit[(size_t)i] = unit_or_zero(f.nrm[(size_t)((i + n - 1) % n)] + f.nrm[(size_t)i]);
+    return f;
+}
+
 struct Layers {
     bool core, inner, outer;
 };
@@ -137,18 +166,9 @@ void zone_glow_ring(Glow_Mesh* glow, Glow_Mesh* core, std::span<const V2> ring, 
     if (n < 3) return;
     const Layers L = layers_of(key);
     if (!L.core && !L.inner && !L.outer) return;
-    f64 area2 = 0;
-    for (i64 i = 0; i < n; i++) {
-        V2 a = ring[(size_t)i], b = ring[(size_t)((i + 1) % n)];
-        area2 += (f64)a.x * b.y - (f64)b.x * a.y;
-    }
-    const f32 s = area2 > 0 ? 1.0f : -1.0f;
-    std::vector<V2> d((size_t)n), nrm((size_t)n), mit((size_t)n);
-    for (i64 i = 0; i < n; i++) {
-        d[(size_t)i] = unit_or_zero(ring[(size_t)((i + 1) % n)] - ring[(size_t)i]);
-        nrm[(size_t)i] = V2{-d[(size_t)i].y, d[(size_t)i].x} * s;
-    }
-    for (i64 i = 0; i < n; i++) mit[(size_t)i] = unit_or_zero(nrm[(size_t)((i + n - 1) % n)] + nrm[(size_t)i]);
+    const Ring_Frame f = ring_frame(ring, false);
+    const f32 s = f.s;
+    const std::vector<V2>&d = f.d, &nrm = f.nrm, &mit = f.mit;
     // Edges, in segments of at most four cells so the tint can change along them.
     std::vector<Glow_Tint> seg;
     for (i64 i = 0; i < n; i++) {
@@ -209,6 +229,35 @@ void zone_glow_wall(Glow_Mesh* glow, Glow_Mesh* core, V2 c0, V2 c1, const Zone_F
     if (L.core)
         zone_glow_band(core, c0, c1, n, -key.core_width / 2, key.core_width / 2, key.core_opacity, false, key.glow_rgb,
                        key.glow_rgb, none);
+}
+
+void glow_ring_outward(Glow_Mesh* m, std::span<const V2> ring, f32 solid_width, f32 solid_opacity, f32 fade_width,
+                       f32 fade_opacity, const f32 rgb[3]) {
+    const i64 n = (i64)ring.size();
+    const bool solid = solid_width > 0 && solid_opacity > 0, fade = fade_width > 0 && fade_opacity > 0;
+    if (n < 3 || (!solid && !fade)) return;
+    const Ring_Frame f = ring_frame(ring, true);
+    const f32 s = f.s;
+    const std::vector<V2>&d = f.d, &nrm = f.nrm, &mit = f.mit;
+    for (i64 i = 0; i < n; i++) {
+        const V2 ni = nrm[(size_t)i];
+        if (is_zero(ni)) continue;
+        const V2 a = ring[(size_t)i], b = ring[(size_t)((i + 1) % n)], D = b - a;
+        const Glow_Miter miters[2] = {miter_at(a, mit[(size_t)i], D, true),
+                                      miter_at(b, mit[(size_t)((i + 1) % n)], D, false)};
+        if (fade) zone_glow_band(m, a, b, ni, 0, fade_width, fade_opacity, true, rgb, rgb, miters);
+        if (solid) zone_glow_band(m, a, b, ni, 0, solid_width, solid_opacity, false, rgb, rgb, miters);
+    }
+    // Convex corners: arcs close the wedge the two edges' bands leave open.
+    for (i64 i = 0; i < n; i++) {
+        const V2 da = d[(size_t)((i + n - 1) % n)], db = d[(size_t)i];
+        if (is_zero(da) || is_zero(db)) continue;
+        const f32 theta = std::atan2(v2_cross(da, db), v2_dot(da, db));
+        if (std::fabs(theta) < 0.0001f || !(s * theta > 0)) continue;
+        const V2 na = nrm[(size_t)((i + n - 1) % n)];
+        if (fade) zone_glow_arc(m, ring[(size_t)i], na, theta, fade_width, fade_opacity, true, rgb);
+        if (solid) zone_glow_arc(m, ring[(size_t)i], na, theta, solid_width, solid_opacity, false, rgb);
+    }
 }
 
 void zone_glow_mesh_free(Glow_Mesh* m) {

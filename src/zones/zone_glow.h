@@ -9,7 +9,7 @@
 // overlap instead of their sum.
 //
 // Entry points: Glow_Mesh, Glow_Miter, zone_glow_build, zone_glow_ring,
-// zone_glow_wall, zone_glow_band, zone_glow_arc, zone_glow_vert,
+// glow_ring_outward, zone_glow_wall, zone_glow_band, zone_glow_arc, zone_glow_vert,
 // zone_glow_tint_at, zone_glow_mesh_free.
 #pragma once
 #include <span>
@@ -52,6 +52,12 @@ void zone_glow_arc(Glow_Mesh* m, V2 centre, V2 start, f32 angle, f32 radius, f32
 Glow_Tint zone_glow_tint_at(const Zone_Fill_Key& key, V2 point, V2 normal, f32 cell);
 // One zone ring's bands and corner arcs (three or more corners).
 void zone_glow_ring(Glow_Mesh* glow, Glow_Mesh* core, std::span<const V2> ring, const Zone_Fill_Key& key, f32 cell);
+// Bands and convex-corner arcs outward round a ring of three or more corners,
+// in one colour: a fading band (fade width and opacity) and a solid band
+// (solid width and opacity), each only when both its numbers are above 0.
+// The special building glow's rings.
+void glow_ring_outward(Glow_Mesh* m, std::span<const V2> ring, f32 solid_width, f32 solid_opacity, f32 fade_width,
+                       f32 fade_opacity, const f32 rgb[3]);
 // A standalone wall's halo on both sides and its core line.
 void zone_glow_wall(Glow_Mesh* glow, Glow_Mesh* core, V2 c0, V2 c1, const Zone_Fill_Key& key);
 // Every record's glow, uploaded into zone_fill's glow_mesh and core_mesh.

@@ -1,3 +1,0 @@
-#include "planning/frame_standins.h"
-
-void glow_silhouette_add() {}
