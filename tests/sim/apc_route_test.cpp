@@ -127,19 +127,26 @@ TEST_F(Apc_Route_Test, FarSearchAtOnceThenAWait) {
     EXPECT_EQ(a.plan_t, 3);
 }
 
-TEST_F(Apc_Route_Test, TwoVehiclesShareOutOnePack) {
-    corridor(360);
-    const i64 first = vehicle({6, 6}, Apc_Kind::Dozer);
-    zombies({126, 6}, 10);  // cell 10
-    zombies({246, 6}, 8);   // cell 20
+TEST_F(Apc_Route_Test, TwoApcsShareOutOnePack) {
+    // APCs score a box of 8 cells a side (0.6 x 160 m): a pack of 10 two
+    // cells ahead, another of 10 eight cells behind.
+    corridor(1200);
+    const i64 first = vehicle({486, 6}, Apc_Kind::APC);  // cell 40
+    zombies({606, 6}, 10);                                // cell 50: seen from cell 42 on
+    zombies({210, 6}, 10);                                // cell 17: seen up to cell 25
     grid();
     settle();
-    // Alone, the nearer, bigger pack wins.
-    EXPECT_EQ(vehicles.apcs[(size_t)first].target, 9);
-    // A second bulldozer finds the first one's pack halved and takes the other.
-    const i64 second = vehicle({6, 6}, Apc_Kind::Dozer);
+    EXPECT_EQ(vehicles.apcs[(size_t)first].target, 42);
+    // The second finds everything within 16 cells of the first one's target
+    // halved, and goes for the other pack.
+    const i64 second = vehicle({486, 6}, Apc_Kind::APC);
     settle();
-    EXPECT_EQ(vehicles.apcs[(size_t)second].target, 19);
+    EXPECT_EQ(vehicles.apcs[(size_t)second].target, 25);
+    // A bulldozer does not share out with the APCs.
+    const i64 dozer = vehicle({486, 6}, Apc_Kind::Dozer);
+    settle();
+    EXPECT_EQ(vehicles.apc_scratch.search.n_others, 0);
+    (void)dozer;
 }
 
 TEST_F(Apc_Route_Test, RefusedGoalsAndTheSameCellKeepOrChangeTheRoute) {
