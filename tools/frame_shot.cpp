@@ -21,7 +21,8 @@
 //            world words take world metres, made pixels through the camera at
 //            their frame: wclick:X,Y@F wrclick:X,Y@F wmove:X,Y@F, wdown:X,Y@F and
 //            wup:X,Y@F (a left drag), look:X,Y@F (the camera centres there); a
-//            point off the window fails the run
+//            point off the window fails the run; wait:end@F and wait:install@F
+//            hold later words until the battle ends / the map install ends
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
@@ -126,6 +127,11 @@
 //                         level} (those with levels), perks [{perk, filled,
 //                         locked}], picker (null, or {row, slot, entries}), flash,
 //                         panel (null, or the hover stat panel as stat_panel gives it)}
+//              menu       {entries [{name, key, stages, locked, map_present,
+//                         badges [badge per stage]}], selected (index), status
+//                         (the status line)}: the main menu's list
+//              campaign   null unless a campaign runs, else {name, progress_key,
+//                         stage (from 1), stages}
 //              plan_file  null without a map key, else the plan file of the key as
 //                         the reader takes it: {key, path, present, read, bytes,
 //                         snipers, mortars, garrisons, turrets, mines, c4s, ships,
@@ -226,6 +232,7 @@
 #include "install/map_load.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"
+#include "menus/main_menu.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
 #include "menus/settings_screen.h"
@@ -904,6 +911,36 @@ nlohmann::json run_files_report() {
             {"flags_file_written", !flags_path.empty() && path_is_file(flags_path)}};
 }
 
+// The main menu's list as the player sees it, the selection and the status line.
+nlohmann::json menu_report() {
+    using nlohmann::json;
+    json entries = json::array();
+    for (size_t i = 0; i < scenario_list.size(); ++i) {
+        const Scenario_Entry& e = scenario_list[i];
+        json badges = json::array();
+        const Progress* p = i < menu_progress.size() ? &menu_progress[i] : nullptr;
+        for (i64 st = 0; st < e.stages; ++st)
+            badges.push_back(p && st < (i64)p->stages.size() ? p->stages[(size_t)st].badge : 0);
+        entries.push_back({{"name", entry_display_name(e)},
+                           {"key", e.key},
+                           {"stages", e.stages},
+                           {"locked", campaign_entry_locked((i64)i)},
+                           {"map_present", e.map_present},
+                           {"badges", badges}});
+    }
+    return {{"entries", entries}, {"selected", menu_selected}, {"status", menu_status}};
+}
+
+// The campaign being played: its entry's key, its name and the stage (from 1).
+nlohmann::json campaign_report() {
+    const Campaign_Run& run = campaign_run;
+    if (!run.active) return nullptr;
+    return {{"name", run.campaign.name},
+            {"progress_key", stage_start_state.progress_key},
+            {"stage", run.stage + 1},
+            {"stages", (i64)run.campaign.stages.size()}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -983,6 +1020,8 @@ nlohmann::json state_report() {
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
+    r["menu"] = menu_report();
+    r["campaign"] = campaign_report();
     r.update(battle_report());
     json stock = json::object(), roster = json::array();
     for (i64 slot = 0; slot < ROSTER_SLOTS; ++slot) {
@@ -1014,11 +1053,11 @@ void scenario_start(const std::string& file) {
     }
     Campaign c = campaign_parse(text);
     Scenario_Entry e;
-    e.display_name = e.key = c.name;
-    e.map_name = c.map;
+    e.name = e.key = c.name;
+    e.map = c.map;
     e.map_path = "maps/" + c.map + ".map";
     e.file_path = file;
-    e.map_exists = path_is_file(e.map_path);
+    e.map_present = path_is_file(e.map_path);
     e.stages = (i64)c.stages.size();
     if (play_scenario(e, false, false, false, false, false) != Play_Outcome::Started)
         fprintf(stderr, "frame_shot: --scenario: %s did not start\n", file.c_str());
@@ -1077,7 +1116,8 @@ int main(int argc, char** argv) {
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
-                "  world metres: wclick:X,Y wrclick:X,Y wmove:X,Y wdown:X,Y wup:X,Y look:X,Y\n");
+                "  world metres: wclick:X,Y wrclick:X,Y wmove:X,Y wdown:X,Y wup:X,Y look:X,Y\n"
+                "  waits: wait:end (the battle's end), wait:install (the map install's end)\n");
         return 2;
     }
     std::vector<Script_Event> events;

@@ -21,6 +21,7 @@
 #include "core/game_status.h"
 #include "globe/daily.h"
 #include "globe/frame_standins.h"
+#include "globe/run_modes.h"
 #include "globe/sandbox.h"
 #include "mods/mods.h"
 #include "platform/files.h"

@@ -2,6 +2,14 @@
 #include "campaign/progress.h"
 #include "config/config.h"
 #include "globe/sandbox.h"
+#include "mods/workshop_items.h"
+#include "platform/files.h"
+#include "campaign/campaign.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 
 std::vector<Scenario_Entry> scenario_list;
 i64 menu_selected = -1;
@@ -43,4 +51,264 @@ bool campaign_entry_locked(i64 e) {
     }
     if (rank < open - beaten) return false;
     return !progress_any_played(e);
+}
+
+// ---- the scan ----------------------------------------------------------------
+
+namespace {
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string_view base_of(std::string_view path) {
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string_view trim(std::string_view s) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string fmt_label(std::string_view map, std::string_view name, i64 stages) {
+    char buf[512];
+    std::string m(map.substr(0, 200)), n(name.substr(0, 200));
+    if (stages >= 2) std::snprintf(buf, sizeof buf, "%-18s  %s [%lld stages]", m.c_str(), n.c_str(), (long long)stages);
+    else std::snprintf(buf, sizeof buf, "%-18s  %s", m.c_str(), n.c_str());
+    return buf;
+}
+
+// The folder's regular files with the extension (never through a link),
+// sorted by path byte by byte; at most SCENARIO_FOLDER_FILES_MAX of them.
+std::vector<std::string> folder_files(const std::string& folder, std::string_view ext) {
+    std::vector<std::string> paths;
+    std::vector<Dir_Entry> entries;
+    if (folder.empty() || !dir_list(folder, &entries)) return paths;
+    for (const Dir_Entry& e : entries) {
+        if (!e.is_file || e.is_link || e.name.size() <= ext.size() || !ends_with(e.name, ext)) continue;
+        paths.push_back(folder + "/" + e.name);
+    }
+    std::sort(paths.begin(), paths.end());
+    if (paths.size() > SCENARIO_FOLDER_FILES_MAX) paths.resize(SCENARIO_FOLDER_FILES_MAX);
+    return paths;
+}
+
+const Map_File_Info* find_map(std::span<const Map_File_Info> maps, std::string_view stem) {
+    for (const Map_File_Info& m : maps)
+        if (m.name == stem) return &m;
+    return nullptr;
+}
+
+void take_map(Scenario_Entry* e, const Map_File_Info* m) {
+    if (!m) return;
+    e->map_path = m->path;
+    e->width_m = std::isfinite(m->size[0]) ? m->size[0] : 0;
+    e->height_m = std::isfinite(m->size[1]) ? m->size[1] : 0;
+    e->buildings = m->buildings;
+    e->map_present = m->ok;
+    e->custom_data = m->source == 1;
+}
+
+// A stem the custom-map builder may make a file of: ASCII letters, digits, "_" and "-".
+bool stem_is_plain(std::string_view s) {
+    if (s.empty() || s.size() > 120) return false;
+    for (char ch : s) {
+        unsigned char c = (unsigned char)ch;
+        if (!std::isalnum(c) && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
+std::vector<Map_File_Info> maps_of(const std::string& folder) {
+    if (folder.empty()) return {};
+    std::vector<Map_File_Info> maps = list_maps(folder);
+    if (maps.size() > SCENARIO_FOLDER_FILES_MAX) maps.resize(SCENARIO_FOLDER_FILES_MAX);
+    return maps;
+}
+
+}  // namespace
+
+void campaign_order_apply(std::vector<std::string>* paths, std::string_view text, std::string_view ext) {
+    std::vector<std::string> placed;
+    std::vector<bool> used(paths->size(), false);
+    placed.reserve(paths->size());
+    size_t lines = 0;
+    while (!text.empty() && placed.size() < paths->size() && lines++ < 100000) {
+        size_t cut = text.find('\n');
+        std::string_view line = text.substr(0, cut);
+        text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line = trim(line);
+        if (line.empty() || line.front() == '#') continue;
+        if (ends_with(line, ext)) line.remove_suffix(ext.size());
+        for (size_t i = 0; i < paths->size(); ++i) {
+            if (used[i]) continue;
+            std::string_view b = base_of((*paths)[i]);
+            if (ends_with(b, ext)) b.remove_suffix(ext.size());
+            if (b != line) continue;
+            used[i] = true;
+            placed.push_back(std::move((*paths)[i]));
+            break;
+        }
+    }
+    for (size_t i = 0; i < paths->size(); ++i)
+        if (!used[i]) placed.push_back(std::move((*paths)[i]));
+    *paths = std::move(placed);
+}
+
+void scenario_scan(std::vector<Scenario_Entry>* out, std::span<const Map_File_Info> maps,
+                   std::unordered_set<std::string>* seen, const std::string& folder, std::string_view ext, bool order,
+                   const std::unordered_set<std::string>* skip) {
+    std::vector<std::string> paths = folder_files(folder, ext);
+    if (order && !paths.empty()) {
+        std::string text;
+        std::string order_path = folder + "/order.txt";
+        if (!path_is_link(order_path) && file_read_all(order_path, &text, CAMPAIGN_ORDER_FILE_MAX))
+            campaign_order_apply(&paths, text, ext);
+    }
+    for (const std::string& path : paths) {
+        if (out->size() >= SCENARIO_LIST_MAX) return;
+        std::string text;
+        if (!file_read_all(path, &text, CAMPAIGN_FILE_MAX)) continue;
+        Campaign c = campaign_parse(text);
+        if (skip && skip->count(c.map)) continue;
+        Scenario_Entry e;
+        take_map(&e, find_map(maps, c.map));
+        std::string_view stem = base_of(path);
+        stem.remove_suffix(ext.size());
+        e.name = c.name.empty() ? std::string(stem) : c.name;
+        e.key = e.name;
+        e.map = c.map;
+        e.file_path = path;
+        e.stages = (i64)c.stages.size();
+        e.difficulty = c.difficulty;
+        e.land_km2 = std::isfinite(c.land_km2) ? c.land_km2 : 0;
+        e.subtitle = c.subtitle;
+        e.civilians = c.civilians;
+        e.label = fmt_label(e.map, e.name, e.stages);
+        if (seen && !e.map.empty()) seen->insert(e.map);
+        out->push_back(std::move(e));
+    }
+}
+
+std::string scenario_sanitize(std::string_view name) {
+    std::string out;
+    bool run = false;
+    for (size_t i = 0; i < name.size();) {
+        unsigned char c = (unsigned char)name[i];
+        // One code point: an ASCII byte, or a lead byte and its continuation bytes.
+        size_t len = 1;
+        if (c >= 0xc0)
+            while (i + len < name.size() && ((unsigned char)name[i + len] & 0xc0) == 0x80) ++len;
+        if (c < 0x80 && (std::isalnum(c) || c == '-')) {
+            out += (char)c;
+            run = false;
+        } else if (!run) {
+            out += '_';
+            run = true;
+        }
+        i += len;
+    }
+    size_t a = out.find_first_not_of('_');
+    if (a == std::string::npos) return "scenario";
+    size_t b = out.find_last_not_of('_');
+    return out.substr(a, b - a + 1);
+}
+
+u64 coop_folder_id(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    u64 v = 0;
+    for (char ch : s) {
+        if (ch == '_') continue;
+        u64 d;
+        if (ch >= '0' && ch <= '9') d = (u64)(ch - '0');
+        else if (ch >= 'a' && ch <= 'f') d = (u64)(ch - 'a' + 10);
+        else if (ch >= 'A' && ch <= 'F') d = (u64)(ch - 'A' + 10);
+        else return 0;
+        if (v >> 60) return 0;  // more than 64 bits
+        v = v << 4 | d;
+    }
+    return v;
+}
+
+void scenario_entries_free(std::vector<Scenario_Entry>* list) { list->clear(); }
+
+std::vector<Scenario_Entry> list_scenarios() {
+    std::vector<Scenario_Entry> out;
+    std::unordered_set<std::string> stock;
+    std::vector<Map_File_Info> maps = maps_of(config.osm_maps_dir);
+    scenario_scan(&out, maps, &stock, config.osm_campaigns_dir, ".cmp", true, nullptr);
+    scenario_scan(&out, maps, &stock, config.osm_scenarios_dir, ".scn", false, nullptr);
+
+    std::vector<Map_File_Info> custom_maps = maps_of(config.custom_maps_dir);
+    size_t from = out.size();
+    scenario_scan(&out, custom_maps, nullptr, "steam_cloud/custom", ".cmp", false, &stock);
+    for (size_t i = from; i < out.size(); ++i) {
+        Scenario_Entry& e = out[i];
+        e.custom = e.custom_data = true;
+        // Only a plain stem names the file the custom-map builder makes again.
+        if (!e.map_present && e.map_path.empty() && stem_is_plain(e.map) && !config.custom_maps_dir.empty())
+            e.map_path = config.custom_maps_dir + "/" + e.map + ".map";
+    }
+
+    std::vector<Map_File_Info> mine = maps_of("steam_cloud/mymaps");
+    from = out.size();
+    scenario_scan(&out, mine, nullptr, "steam_cloud/mymaps", ".cmp", false, &stock);
+    for (size_t i = from; i < out.size(); ++i) {
+        Scenario_Entry& e = out[i];
+        e.user = true;
+        e.key = "mymap " + e.map;
+        const Map_File_Info* m = find_map(mine, e.map);
+        e.hand_drawn = m && m->source == 2;
+    }
+
+    // The player's own published maps are listed once, as their own maps; the
+    // Workshop record that names them comes with the publish dialog.
+    for (const Ws_Installed& w : workshop_installed()) {
+        if (out.size() >= SCENARIO_LIST_MAX) break;
+        workshop_scan_folder(w.id, w.folder, &out);
+    }
+
+    std::vector<Dir_Entry> dirs;
+    std::string coop_root = config.osm_cache_dir + "/coop";
+    if (!config.osm_cache_dir.empty() && !path_is_link(coop_root) && dir_list(coop_root, &dirs)) {
+        std::vector<std::pair<u64, std::string>> folders;
+        for (const Dir_Entry& d : dirs) {
+            if (!d.is_dir || d.is_link) continue;
+            u64 id = coop_folder_id(d.name);
+            if (id != 0) folders.push_back({id, coop_root + "/" + d.name});
+            if (folders.size() >= SCENARIO_COOP_FOLDERS_MAX) break;
+        }
+        for (const auto& [id, folder] : folders) {
+            if (out.size() >= SCENARIO_LIST_MAX) break;
+            from = out.size();
+            workshop_scan_folder(0, folder, &out);
+            for (size_t i = from; i < out.size(); ++i) {
+                out[i].workshop_id = 0;
+                out[i].coop_id = id;
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "coop %16llx ", (unsigned long long)id);
+                out[i].key = buf + out[i].map;
+            }
+        }
+    }
+
+    for (const Map_File_Info& m : maps) {
+        if (out.size() >= SCENARIO_LIST_MAX) break;
+        if (stock.count(m.name)) continue;
+        Scenario_Entry e;
+        e.name = "(default)";
+        e.key = m.name + " (default)";
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "%-18s  (default)", m.name.substr(0, 200).c_str());
+        e.label = buf;
+        e.map = m.name;
+        e.stages = 1;
+        take_map(&e, &m);
+        out.push_back(std::move(e));
+    }
+    return out;
 }

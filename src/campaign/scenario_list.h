@@ -1,28 +1,49 @@
-// The menu list of playable entries (campaigns, scenarios, plain maps, the
-// player's own maps, Workshop items, co-op maps) as stage start and the
-// campaign lock read it. The scan that fills it comes with the menus.
-// Entry points: scenario_list, menu_selected, campaign_entry_locked.
+// The one list of everything the player can start: the game's campaigns and
+// scenarios, the player's custom campaigns and own maps, installed Workshop
+// items, maps received in co-op, and the game's plain maps no campaign plays.
+// list_scenarios builds it from disk; the menu keeps its copy in
+// scenario_list (refresh_scenario_list rebuilds it), and stage start, the
+// campaign lock and the globe read that copy.
+// Entry points: list_scenarios, scenario_scan, campaign_order_apply,
+// scenario_sanitize, coop_folder_id, scenario_entries_free, scenario_list,
+// menu_selected, campaign_entry_locked.
 #pragma once
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
+
 #include "core/base.h"
+#include "map/osm.h"
 
 struct Scenario_Entry {
-    std::string display_name;
-    std::string key;             // progress key of a normal run
-    std::string map_name;
-    std::string map_path;
-    std::string file_path;       // the .cmp, .scn or .map the entry came from
-    bool map_exists = false;
-    bool from_place = false;     // a campaign made from a real place
-    bool own_map = false;        // one of the player's own maps (steam_cloud/mymaps)
+    std::string label;           // one-line summary: map, name and stage count
+    std::string name;            // the campaign's name, else the file's stem; "(default)" for a plain map
+    std::string key;             // progress key; the menu keeps its selection by it
+    std::string map;             // stem of the map file the entry plays
+    std::string map_path;        // full path of that map file, when known
+    std::string file_path;       // the .cmp or .scn file; empty for a plain map
+    i64 stages = 0;              // 1 for a plain map
+    i64 difficulty = 0;
+    f32 land_km2 = 0;
+    std::string subtitle;
+    std::vector<i64> civilians;  // per-stage civilian counts of the campaign
+    i64 buildings = 0;           // from the map file's header
+    f32 width_m = 0, height_m = 0;
+    bool map_present = false;    // the map file was found and its header read
+    bool custom = false;         // a custom campaign from steam_cloud/custom (made from a real place)
+    bool custom_data = false;    // the map came from the custom-map data service
+    bool user = false;           // the player's own map (steam_cloud/mymaps)
     u64 workshop_id = 0;
-    u64 coop_map_id = 0;
-    i64 stages = 0;              // stage count of its campaign
+    bool hand_drawn = false;     // the map was drawn without map data
+    u64 coop_id = 0;             // a map received in co-op
 };
 
+// A player map: not one of the game's own entries (no campaign unlocks; its
+// runs start over by run mode).
 inline bool entry_is_own_map(const Scenario_Entry& e) {
-    return e.from_place || e.own_map || e.workshop_id != 0 || e.coop_map_id != 0;
+    return e.custom || e.user || e.workshop_id != 0 || e.coop_id != 0;
 }
 
 extern std::vector<Scenario_Entry> scenario_list;
@@ -34,3 +55,32 @@ extern bool campaign_locks_off;
 // the first campaigns are open, each one beaten opens more, and one already
 // beaten or started stays open.
 bool campaign_entry_locked(i64 e);
+
+// Caps on what a scan takes: files per folder, co-op folders, entries in all.
+constexpr size_t SCENARIO_FOLDER_FILES_MAX = 4096;
+constexpr size_t SCENARIO_COOP_FOLDERS_MAX = 1024;
+constexpr size_t SCENARIO_LIST_MAX = 20000;
+// order.txt is a short list of names.
+constexpr size_t CAMPAIGN_ORDER_FILE_MAX = (size_t)256 << 10;
+
+// A fresh list from disk, in source order (campaigns by order.txt, scenarios,
+// custom campaigns, player maps, Workshop items, co-op maps, plain maps).
+std::vector<Scenario_Entry> list_scenarios();
+
+// Appends one entry per regular file "<folder>/*<ext>" (sorted by path, then
+// reordered by the folder's order.txt when `order` is set), finding each
+// campaign's map in `maps` and adding its map stem to `seen`; campaigns whose
+// map is in `skip` are left out.
+void scenario_scan(std::vector<Scenario_Entry>* out, std::span<const Map_File_Info> maps,
+                   std::unordered_set<std::string>* seen, const std::string& folder, std::string_view ext, bool order,
+                   const std::unordered_set<std::string>* skip);
+// Reorders sorted file paths by the lines of an order.txt text.
+void campaign_order_apply(std::vector<std::string>* paths, std::string_view order_text, std::string_view ext);
+// A name turned into a file-name stem: ASCII letters, digits and "-" kept,
+// every run of anything else one "_", "_" trimmed from the ends, "scenario"
+// when nothing is left.
+std::string scenario_sanitize(std::string_view name);
+// The id of a co-op map folder: its whole name read as a nonzero hexadecimal
+// number ("_" skipped, one leading "+"); 0 when it is not one.
+u64 coop_folder_id(std::string_view name);
+void scenario_entries_free(std::vector<Scenario_Entry>* list);

@@ -1,8 +1,11 @@
 // The map editor's share of the frame loop, before the editor is built: the
 // poll of its save job (and what follows a save) and the wait for that job at
 // close. No save job ever runs, so both do nothing until the editor lands.
-// Entry points: editor_save_poll, ed_save_job_abandon.
+// Entry points: editor_save_poll, ed_save_job_abandon, editor_load_game.
 #pragma once
+#include <string_view>
+
+#include "core/base.h"
 
 void editor_save_poll();
 // Waits for a running save and frees its job (at close).
@@ -11,3 +14,6 @@ void ed_save_job_abandon();
 // and the way back to it.
 extern bool editor_test_play;
 void editor_return_from_play();
+// Opens the editor on a player map by name, or on a menu entry's file (entry
+// >= 0), or on an empty map; false when it cannot (no editor yet: always).
+bool editor_load_game(std::string_view map_name, i64 entry);

@@ -4,7 +4,7 @@
 #include "globe/globe_view.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
-#include "menus/menu_standin.h"
+#include "menus/main_menu.h"
 
 void sandbox_frame() {}
 void sandbox_panel_draw() {}
@@ -23,4 +23,3 @@ void hardcore_ask_leave() {
                  Bind::None);
 }
 
-Run_Mode mm_run_mode(i64) { return Run_Mode::Normal; }

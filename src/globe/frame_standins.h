@@ -2,10 +2,10 @@
 // called in its place in the frame's order and does nothing until it lands.
 // And the globe's entry and frame, before the globe screen is built: there is
 // no globe file reader yet, so the globe never loads and the menu stays the
-// first screen; the globe's frame is the stand-in menu's; the dive's clock
+// first screen; the globe's frame is the main menu's; the dive's clock
 // runs on while the loading screen shows it, the globe itself not drawn yet.
 // Entry points: sandbox_frame, sandbox_panel_draw, globe_parse, globe_enter,
-// globe_frame, globe_view_update, globe_draw_world, mm_run_mode.
+// globe_frame, globe_view_update, globe_draw_world.
 #pragma once
 #include "core/base.h"
 #include "core/game_status.h"
@@ -26,5 +26,3 @@ void globe_frame();
 // Advances the globe's camera by dt seconds (only the dive's clock so far).
 void globe_view_update(f32 dt);
 void globe_draw_world();
-// The run mode the menu tracks for an entry (no mode is tracked yet: Normal).
-Run_Mode mm_run_mode(i64 entry);

@@ -1,6 +1,6 @@
 #include "install/frame_standins.h"
 
-#include "menus/menu_standin.h"
+#include "menus/main_menu.h"
 
 void custom_towns_poll() {}
 void custom_world_poll() {}

@@ -133,8 +133,8 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
             break;
         }
     }
-    if (!e.map_exists) {
-        if (e.from_place) return Play_Outcome::Rebuild;
+    if (!e.map_present) {
+        if (e.custom) return Play_Outcome::Rebuild;
         return refuse(lang_get("menu.status.map_missing"));
     }
 
@@ -179,9 +179,9 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
             std::snprintf(area, sizeof area, "%.0f", (double)h.size[0] * (double)h.size[1] / 1e6);
             std::snprintf(max_area, sizeof max_area, "%.0f", 2500.0);
             return refuse(lang_fill("menu.status.cant_open_too_big",
-                                    {{"name", e.map_name}, {"area", area}, {"max_area", max_area}}));
+                                    {{"name", e.map}, {"area", area}, {"max_area", max_area}}));
         }
-        return refuse(lang_fill("menu.status.cant_open", {{"name", e.map_name}}));
+        return refuse(lang_fill("menu.status.cant_open", {{"name", e.map}}));
     }
     if (e.map_path.rfind("maps/", 0) != 0) osm_dedupe_buildings(&m);
     if (!st.custom_map) stock_check_map(e.map_path, rr.hash);
@@ -194,7 +194,7 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
     if (!raw && !st.custom_map && ends_with(e.file_path, ".cmp")) run.stem = file_stem(e.file_path);
     campaign_shift(&c, m.origin_lon, m.origin_lat, m.mx, m.my);
 
-    if (raw) st.progress_key = e.map_name + " (raw)";
+    if (raw) st.progress_key = e.map + " (raw)";
     else if (st.hardcore) st.progress_key = run_key_hardcore(e.key);
     else st.progress_key = e.key;
     if (challenge) st.progress_key = "Daily Challenge";
@@ -217,7 +217,7 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
     if (!raw) welcome_state.map_welcome_pending = !c.welcome.empty();
 
     install_set_pending(std::move(m), e.map_path);
-    std::string title = own ? e.display_name : e.map_name;
+    std::string title = own ? e.name : e.map;
     if (resuming) {
         std::string n = std::to_string(stage + 1), total = std::to_string(c.stages.size());
         begin_map_loading(std::string(lang_fill("loading.resume_stage", {{"name", title}, {"n", n}, {"total", total}})));

@@ -5,7 +5,6 @@
 
 #include "config/config.h"
 #include "lang/lang.h"
-#include "menus/menu_standin.h"
 #include "menus/player_settings.h"
 #include "menus/widgets.h"
 #include "platform/app.h"

@@ -11,13 +11,16 @@
 #include "devtools/frame_standins.h"
 #include "editor/frame_standins.h"
 #include "globe/frame_standins.h"
+#include "globe/run_modes.h"
+#include "campaign/plan.h"
 #include "install/stage_start.h"
 #include "lang/font_files.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"
 #include "menus/loadout_input.h"
-#include "menus/menu_standin.h"
+#include "menus/main_menu.h"
+#include "menus/menu_actions.h"
 #include "menus/menu_status.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
@@ -63,6 +66,29 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Report_Bug: bugreport_open(); return;
         case Menu_Act::Loadout_Back: loadout_back(); return;
         case Menu_Act::Quit: app_request_quit(); return;
+        case Menu_Act::Continue_Selected: menu_continue_selected(); return;
+        case Menu_Act::Play_Selected: menu_play_selected(); return;
+        case Menu_Act::Start_Over_Selected: menu_ask_start_over(); return;
+        case Menu_Act::Mode_Normal:
+        case Menu_Act::Mode_Hardcore:
+        case Menu_Act::Mode_Ultra:
+            mm_pick_run_mode(menu_selected, (Run_Mode)((int)act - (int)Menu_Act::Mode_Normal));
+            return;
+        case Menu_Act::Dev_List_Open:
+            main_menu.admin_view = main_menu.dev_list = true;
+            return;
+        case Menu_Act::Dev_List_Close:
+            main_menu.admin_view = main_menu.dev_list = false;
+            return;
+        case Menu_Act::Dev_Edit_Map: menu_edit_selected(); return;
+        case Menu_Act::Dev_Procedural: procedural_play(); return;
+        case Menu_Act::Dev_Raw_Map: menu_play_map_raw(); return;
+        case Menu_Act::Globe_Play: mm_play_unless_guest(); return;
+        case Menu_Act::Edit_Map:
+            if (menu_selected >= 0 && menu_selected < (i64)scenario_list.size() &&
+                editor_load_game(scenario_list[(size_t)menu_selected].map, -1))
+                set_menu_status("");
+            return;
         case Menu_Act::World_Map: globe_enter(); return;
         case Menu_Act::Settings_Open:
             settings_screen.open = true;

@@ -1,6 +1,6 @@
 #include "mods/frame_standins.h"
 
-#include "menus/menu_standin.h"
+#include "menus/main_menu.h"
 
 void tweak_panel() {}
 

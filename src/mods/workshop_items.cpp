@@ -1,8 +1,87 @@
 #include "mods/workshop_items.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "campaign/campaign.h"
+#include "campaign/scenario_list.h"
+#include "map/osm.h"
+#include "platform/files.h"
+
 std::vector<Ws_Installed> workshop_installed() {
     // The Steam backend has no Workshop interface yet: no item is installed.
     return {};
 }
 
 bool workshop_item_downloading(u64) { return false; }
+
+namespace {
+
+constexpr i64 WS_MAP_FILE_MAX = (i64)256 << 20;
+constexpr size_t WS_CAMPAIGN_FILE_MAX = (size_t)1 << 20;
+
+bool has_ext(const std::string& name, std::string_view ext) {
+    return name.size() >= 4 && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+}  // namespace
+
+void workshop_scan_folder(u64 item, const std::string& folder, std::vector<Scenario_Entry>* out) {
+    std::vector<Dir_Entry> entries;
+    if (folder.empty() || !dir_list(folder, &entries)) return;
+    std::sort(entries.begin(), entries.end(), [](const Dir_Entry& a, const Dir_Entry& b) { return a.name < b.name; });
+    if (entries.size() > SCENARIO_FOLDER_FILES_MAX) entries.resize(SCENARIO_FOLDER_FILES_MAX);
+    std::vector<Map_File_Info> maps;
+    for (const Dir_Entry& e : entries) {
+        if (!e.is_file || e.is_link || !has_ext(e.name, ".map")) continue;
+        std::string path = folder + "/" + e.name;
+        i64 size = file_size(path);
+        if (size < 0 || size > WS_MAP_FILE_MAX) continue;
+        maps.push_back(map_file_info(path));
+    }
+    std::vector<bool> used(maps.size(), false);
+    auto fill = [&](Scenario_Entry* s, const Map_File_Info* m) {
+        s->workshop_id = item;
+        if (!m) return;
+        s->map_path = m->path;
+        s->buildings = m->buildings;
+        s->width_m = std::isfinite(m->size[0]) ? m->size[0] : 0;
+        s->height_m = std::isfinite(m->size[1]) ? m->size[1] : 0;
+        s->map_present = m->ok;
+        s->custom_data = m->source == 1;
+        s->hand_drawn = m->source == 2;
+    };
+    for (const Dir_Entry& e : entries) {
+        if (out->size() >= SCENARIO_LIST_MAX) return;
+        if (!e.is_file || e.is_link || !(has_ext(e.name, ".cmp") || has_ext(e.name, ".scn"))) continue;
+        std::string path = folder + "/" + e.name, text;
+        if (!file_read_all(path, &text, WS_CAMPAIGN_FILE_MAX)) continue;
+        Campaign c = campaign_parse(text);
+        std::string stem = e.name.substr(0, e.name.size() - 4);
+        Scenario_Entry s;
+        s.name = c.name.empty() ? stem : c.name;
+        s.label = s.name;
+        s.key = "workshop " + std::to_string(item) + " " + stem;
+        s.map = c.map;
+        s.file_path = path;
+        s.stages = (i64)c.stages.size();
+        s.subtitle = c.subtitle;
+        const Map_File_Info* m = nullptr;
+        for (size_t i = 0; i < maps.size() && !m; ++i)
+            if (maps[i].name == c.map) {
+                m = &maps[i];
+                used[i] = true;
+            }
+        fill(&s, m);
+        out->push_back(std::move(s));
+    }
+    for (size_t i = 0; i < maps.size(); ++i) {
+        if (used[i] || out->size() >= SCENARIO_LIST_MAX) continue;
+        Scenario_Entry s;
+        s.name = s.label = s.map = maps[i].name;
+        s.key = "workshop " + std::to_string(item) + " " + maps[i].name + " (default)";
+        s.stages = 1;
+        fill(&s, &maps[i]);
+        out->push_back(std::move(s));
+    }
+}

@@ -2,7 +2,8 @@
 // folder Steam installed it in, and whether Steam is still fetching an item.
 // Until the Workshop client exists (and whenever Steam is not running) there
 // are no installed items and nothing is being fetched.
-// Entry points: workshop_installed, workshop_item_downloading.
+// Also the listing of one item's folder (or a co-op map folder) as menu entries.
+// Entry points: workshop_installed, workshop_item_downloading, workshop_scan_folder.
 #pragma once
 #include <string>
 #include <vector>
@@ -18,3 +19,9 @@ std::vector<Ws_Installed> workshop_installed();
 // True when the player is subscribed to the item and Steam has not finished
 // installing it (the item state is subscribed but not installed-and-idle).
 bool workshop_item_downloading(u64 id);
+
+struct Scenario_Entry;
+// Appends one menu entry per campaign and scenario in the folder (one level)
+// and one per map no campaign there plays, keyed "workshop <id> <stem>"
+// (plain maps with " (default)"). Item id 0 is a co-op map folder.
+void workshop_scan_folder(u64 item, const std::string& folder, std::vector<Scenario_Entry>* out);

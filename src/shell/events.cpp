@@ -27,6 +27,7 @@
 #include "input/right_click.h"
 #include "input/tool_standins.h"
 #include "menus/loadout_input.h"
+#include "menus/main_menu.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "install/install.h"
@@ -522,6 +523,7 @@ static void event_route(App_Event* ev) {
     }
     if (game_status.app_mode == App_Mode::Loadout) loadout_event(*ev);
     else if (game_status.app_mode == App_Mode::Play && !crt_panel_event(ev)) play_event(ev);
+    else if (game_status.app_mode == App_Mode::Menu) mm_key(ev);
 }
 
 void event_handle(App_Event* ev) {

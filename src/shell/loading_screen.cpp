@@ -100,7 +100,7 @@ static std::string_view dive_entry_name() {
     if (g.dive_pin < 0 || g.dive_pin >= (i64)g.pins.size()) return {};
     i64 e = g.pins[(size_t)g.dive_pin].entry;
     if (e < 0 || e >= (i64)scenario_list.size()) return {};
-    return scenario_list[(size_t)e].display_name;
+    return scenario_list[(size_t)e].name;
 }
 
 void loading_screen_draw() {

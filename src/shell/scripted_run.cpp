@@ -9,8 +9,11 @@
 #include "config/keybinds.h"
 #include "core/game_status.h"
 #include "core/numparse.h"
+#include "install/install.h"
+#include "install/map_load.h"
 #include "shell/app_shell.h"
 #include "shell/camera_view.h"
+#include "shell/loading_screen.h"
 
 namespace {
 
@@ -92,8 +95,9 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
     up.frame = frame + 1;
     if (parse_world_word(action, arg, down, up, out)) return true;
     if (action == "wait") {
-        if (arg != "end") return false;
-        down.wait_end = true;
+        if (arg == "end") down.wait_end = true;
+        else if (arg == "install") down.wait_install = true;
+        else return false;
         out->push_back(down);
         return true;
     }
@@ -189,6 +193,17 @@ void run_frame() {
     // window layer delivers them.
     while (s.next < r.events.size() && r.events[s.next].frame + s.delay <= s.frame) {
         const Script_Event& se = r.events[s.next];
+        if (se.wait_install) {
+            const Install_State& is = install_state;
+            if (is.pending_present || is.loading_request || is.job || install_closing != 0 || osm_load_running()) {
+                if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
+                    *r.failure = "frame " + std::to_string(se.frame) + ": the map install never ended (wait:install)";
+                s.delay++;
+                break;
+            }
+            s.next++;
+            continue;
+        }
         if (se.wait_end) {
             Game_State gs = game_status.game_state;
             if (gs != Game_State::Won && gs != Game_State::Lost) {

@@ -18,6 +18,8 @@
 //   wait:end@F       from frame F on, later words wait until the battle has
 //                    ended (won or lost); their frames and the run's last frame
 //                    move back by the frames waited
+//   wait:install@F   the same until no map install is pending or running
+//                    (the loading screen has closed)
 // World words take points in world metres (decimals allowed), made pixels
 // through the live camera when their frame comes; a point off the window
 // fails the run:
@@ -45,6 +47,7 @@ struct Script_Event {
     bool look = false;       // no event: the camera centres on world_pt
     f32 world_x = 0, world_y = 0;  // world metres
     bool wait_end = false;   // no event: later events wait for the battle's end
+    bool wait_install = false;  // no event: later events wait until the map install has ended
 };
 
 // False, with a message naming the word, when a word does not parse; the
@@ -68,6 +71,6 @@ struct Scripted_Run {
 // the quit request and cleanup. The window layer's result (0 on a normal end).
 // The configuration must be loaded before (startup_config_load).
 int scripted_run(const Scripted_Run& run);
-// Frames the running script has waited so far (wait:end); its last frame is
+// Frames the running script has waited so far (wait:end, wait:install); its last frame is
 // frames - 1 plus this.
 i64 scripted_run_delay();

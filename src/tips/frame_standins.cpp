@@ -1,6 +1,6 @@
 #include "tips/frame_standins.h"
 
-#include "menus/menu_standin.h"
+#include "menus/main_menu.h"
 
 Game_State tut_seen_state = Game_State::Planning;
 

@@ -48,12 +48,12 @@ struct Stage_Start_Test : Install_Fixture {
     }
     Scenario_Entry entry(const std::string& map_path, const std::string& file = "") {
         Scenario_Entry e;
-        e.display_name = "Town";
+        e.name = "Town";
         e.key = "town";
-        e.map_name = "town";
+        e.map = "town";
         e.map_path = map_path;
         e.file_path = file;
-        e.map_exists = path_is_file(map_path);
+        e.map_present = path_is_file(map_path);
         return e;
     }
 };
@@ -64,7 +64,7 @@ TEST_F(Stage_Start_Test, Refusals) {
     Scenario_Entry missing = entry("gone.map");
     EXPECT_EQ(play_scenario(missing, false, false, false, false, false), Play_Outcome::Refused);
     EXPECT_EQ(menu_status, "The map file of this entry is missing.");
-    missing.from_place = true;
+    missing.custom = true;
     EXPECT_EQ(play_scenario(missing, false, false, false, false, false), Play_Outcome::Rebuild);
 
     // A header that reads with a size past the rule: the area in km², rounded.
@@ -193,7 +193,7 @@ TEST_F(Stage_Start_Test, StockCheckGlobeDiveCoopLogAndThePlanLaidAfterTheInstall
     // A player's own map is not checked against the stock maps.
     stock_files = Stock_Files_State{};
     Scenario_Entry own = entry(path);
-    own.own_map = true;
+    own.user = true;
     EXPECT_EQ(play_scenario(own, false, false, false, false, false), Play_Outcome::Started);
     EXPECT_FALSE(stock_files.changed & stock_bit(Stock_File::Map));
 }

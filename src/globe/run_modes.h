@@ -1,0 +1,31 @@
+// The run modes the menu tracks per entry: a finished campaign or a player's
+// map is played in Normal, Hardcore or Ultra, each with its own progress, plan
+// and flag files; the menu shows and plays the mode picked for the entry, or
+// the one whose saved run is newest.
+// Entry points: mm_run_mode, mm_pick_run_mode, run_modes_stale,
+// mm_mode_has_run, mm_mode_start_over, mm_stage_scroll.
+#pragma once
+#include "core/base.h"
+#include "core/game_status.h"
+
+// Normal for an invalid entry, a missing map, sandbox mode, a plain map and a
+// game campaign not yet finished; else the picked mode, or the mode with a
+// stage in progress whose progress file is newest.
+Run_Mode mm_run_mode(i64 entry);
+// Makes the mode the entry's (only where the entry has run modes).
+void mm_pick_run_mode(i64 entry, Run_Mode mode);
+// Forgets the cached answers (the progress lists were reloaded).
+void run_modes_stale();
+// The entry has a saved run in that mode: Normal asks mm_can_start_over; a
+// hard mode its progress's run or its plan file.
+bool mm_mode_has_run(i64 entry, Run_Mode mode);
+// Starts the entry over in its run mode (that mode's progress run, plan and
+// flag files dropped) and plays it.
+void mm_mode_start_over(i64 entry);
+// The stage rows shown and the first one: all from 0 when they fit, else the
+// menu's first stage row, centred on the stage in progress when the entry changes.
+struct Stage_Scroll {
+    i64 rows = 0;
+    i64 first = 0;
+};
+Stage_Scroll mm_stage_scroll(i64 entry, i64 stages, i64 rows);

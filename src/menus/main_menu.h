@@ -1,0 +1,89 @@
+// The main menu: the scenario list on the left, the selected entry's panel
+// (stages, badges, saved percentages and its buttons) on the right, the menu
+// bar, a status line, a help line and the map-data credit. Drawn each frame
+// by menus_render, fed input by mm_key. The panel's buttons and the bar come
+// from mm_build_widgets; what they do is menu_actions.h's.
+//
+// Entry points:
+//   menus_render, mm_key                     the frame and the input
+//   main_menu                                the screen's state
+//   menu_row_height, mm_list_rect, mm_list_rows, mm_list_peek_rect, mm_list_row_rect
+//   mm_build_widgets, mm_stage_window, mm_stage_list_rect, mm_stage_at, list_scrollbar_draw
+//   entry_display_name, mm_entry_is_default, run_mode_label_key, map_size_label,
+//   workshop_download_label, map_info_text, badge_rgb
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/base.h"
+#include "core/game_status.h"
+#include "core/vec2.h"
+#include "platform/app.h"
+
+struct Scenario_Entry;
+
+struct Main_Menu_State {
+    i64 top = 0;              // first entry row shown
+    i64 stage_top = 0;        // first stage row shown in the entry panel
+    i64 stage_entry = -1;     // the entry stage_top was kept for
+    bool drag = false;        // the stage list's thumb is held
+    bool dev_list = false;    // the developer map list is open
+    bool admin_view = false;  // the developer bar (with [features] dev)
+    V2 mouse{};               // UI units
+};
+extern Main_Menu_State main_menu;
+
+// Draws the menu and commits the frame.
+void menus_render();
+// The menu's input: keys, clicks, wheel and moves (positions in UI units).
+void mm_key(const App_Event* ev);
+
+// ---- list geometry (UI units) ----
+f32 menu_row_height();
+struct Mm_Rect {
+    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+Mm_Rect mm_list_rect();
+struct Mm_Rows {
+    i64 rows = 1;
+    f32 peek = 0;  // height of the partly shown row under them; 0 = none
+};
+// For a list of `entries` entries.
+Mm_Rows mm_list_rows(i64 entries);
+struct Mm_Row {
+    bool shown = false;
+    i64 index = -1;
+    Mm_Rect r;
+};
+Mm_Row mm_list_peek_rect();
+Mm_Row mm_list_row_rect(i64 index);
+
+// ---- the entry panel ----
+void mm_build_widgets();
+struct Mm_Stage_Window {
+    i64 rows = 0;
+    f32 first_y = 0;
+    i64 first = 0;
+};
+Mm_Stage_Window mm_stage_window(i64 entry, i64 stages);
+struct Mm_Stage_List {
+    bool found = false;
+    f32 x0 = 0, x1 = 0, first_y = 0;
+    i64 first = 0, rows = 0, stages = 0;
+};
+Mm_Stage_List mm_stage_list_rect();
+// The stage under the point or -1; with any_stage false, only stages that can be chosen.
+i64 mm_stage_at(bool any_stage, V2 p);
+void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y);
+
+// ---- labels ----
+std::string entry_display_name(const Scenario_Entry& e);
+bool mm_entry_is_default(const Scenario_Entry& e);
+std::string_view run_mode_label_key(Run_Mode m);
+std::string map_size_label(f32 km2);
+std::string workshop_download_label();
+// The panel's map line and whether it reports a missing map.
+std::pair<std::string, bool> map_info_text(const Scenario_Entry& e);
+// A badge's colour in the stage list.
+std::array<u8, 3> badge_rgb(u8 badge);

@@ -1,0 +1,301 @@
+// The main menu: list rows and the peek row, the keys, the actions on the
+// selected entry (continue or start fresh, a stage pick's question, start
+// over in Normal and in a hard mode), the selection kept across a refresh,
+// and the run files start over deletes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "campaign/marker_flags.h"
+#include "campaign/plan.h"
+#include "campaign/progress.h"
+#include "campaign/scenario_list.h"
+#include "config/config.h"
+#include "core/game_status.h"
+#include "globe/run_modes.h"
+#include "globe/sandbox.h"
+#include "lang/lang.h"
+#include "menus/confirm.h"
+#include "menus/main_menu.h"
+#include "menus/menu_actions.h"
+#include "menus/menu_status.h"
+#include "menus/widgets.h"
+#include "platform/app.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+#include "text/ui_layers.h"
+
+namespace {
+
+std::string cmp(const std::string& name, const std::string& map, int stages) {
+    std::string t = "name = " + name + "\nmap = " + map + "\n[playarea]\n0 0\n";
+    for (int i = 1; i < stages; ++i) t += "[stage]\n[playarea]\n0 0\n";
+    return t;
+}
+
+struct Main_Menu_Test : ::testing::Test {
+    Temp_Cwd cwd;
+    Config keep = config;
+    void SetUp() override {
+        config.osm_maps_dir = "maps";
+        config.osm_campaigns_dir = "campaigns";
+        config.osm_scenarios_dir = "scenarios";
+        config.art_logo_sprite.clear();
+        sandbox_state.sandbox_on = false;
+        main_menu = Main_Menu_State{};
+        confirm_modal = Confirm_Modal{};
+        set_menu_status("");
+        menu_selected = -1;
+        app_set_headless_size(1280, 800);
+    }
+    void TearDown() override {
+        config = keep;
+        sandbox_state.sandbox_on = false;
+        confirm_modal = Confirm_Modal{};
+        scenario_entries_free(&scenario_list);
+        progress_lists_free();
+        menu_selected = -1;
+    }
+    // One campaign of n stages on a map that is not there (play is refused).
+    void one_campaign(int stages) {
+        put_file("campaigns/c.cmp", cmp("Camp", "nomap", stages));
+        refresh_scenario_list();
+        ASSERT_EQ(scenario_list.size(), 1u);
+    }
+    void key(i32 code) {
+        App_Event ev;
+        ev.type = App_Event_Type::Key_Down;
+        ev.key_code = code;
+        mm_key(&ev);
+    }
+};
+
+TEST_F(Main_Menu_Test, RowsAndPeek) {
+    struct Case {
+        i32 height;    // list height = height - 218
+        i64 entries;
+        i64 rows;
+        f32 peek;
+    } cases[] = {
+        {688, 20, 7, 32.4f},  // (470 + 8) / 62 = 7.7: 7 rows, 36 left, cut to 32.4
+        {671, 20, 6, 32.4f},  // 7.4: under 26 left, so one row gives way to the peek
+        {688, 5, 7, 0},       // all fit
+        {688, 7, 7, 0},
+        {688, 8, 7, 32.4f},
+        {200, 3, 1, 0},       // never fewer than one row
+    };
+    for (const Case& c : cases) {
+        app_set_headless_size(1280, c.height);
+        Mm_Rows r = mm_list_rows(c.entries);
+        EXPECT_EQ(r.rows, c.rows) << c.height << " " << c.entries;
+        EXPECT_NEAR(r.peek, c.peek, 1e-3) << c.height << " " << c.entries;
+    }
+    app_set_headless_size(1280, 688);
+    scenario_list.assign(20, Scenario_Entry{});
+    main_menu.top = 3;
+    EXPECT_FALSE(mm_list_row_rect(2).shown);
+    EXPECT_FALSE(mm_list_row_rect(10).shown);
+    Mm_Row row = mm_list_row_rect(4);
+    EXPECT_TRUE(row.shown);
+    EXPECT_FLOAT_EQ(row.r.y0, 88 + 62);
+    Mm_Row peek = mm_list_peek_rect();
+    EXPECT_TRUE(peek.shown);
+    EXPECT_EQ(peek.index, 10);
+    EXPECT_NEAR(peek.r.y1 - peek.r.y0, 32.4f, 1e-3);
+}
+
+TEST_F(Main_Menu_Test, KeysWrapAroundTheList) {
+    key(APP_KEY_DOWN);  // an empty list: nothing
+    EXPECT_EQ(menu_selected, -1);
+    scenario_list.assign(3, Scenario_Entry{});
+    menu_selected = 2;
+    key(APP_KEY_DOWN);
+    EXPECT_EQ(menu_selected, 0);
+    key(APP_KEY_UP);
+    EXPECT_EQ(menu_selected, 2);
+    key(APP_KEY_HOME);
+    EXPECT_EQ(menu_selected, 0);
+    key(APP_KEY_END);
+    EXPECT_EQ(menu_selected, 2);
+}
+
+TEST_F(Main_Menu_Test, PlayContinuesOrStartsFresh) {
+    one_campaign(5);
+    struct Case {
+        i64 resume;
+        i64 after;  // the saved run after PLAY
+    } cases[] = {{2, 2}, {0, -1}, {5, -1}, {-1, -1}};
+    for (const Case& c : cases) {
+        menu_progress[0].resume_stage = c.resume;
+        menu_play_selected();
+        EXPECT_EQ(menu_progress[0].resume_stage, c.after) << c.resume;
+        // The map is missing: the start is refused and says so.
+        EXPECT_EQ(menu_status, lang_get("menu.status.map_missing"));
+    }
+    // An empty list says there is nothing to play.
+    scenario_entries_free(&scenario_list);
+    menu_play_selected();
+    EXPECT_EQ(menu_status, lang_get("menu.no_maps"));
+}
+
+TEST_F(Main_Menu_Test, StagePickAsksBeforeDroppingAWaitingRun) {
+    one_campaign(5);
+    Progress& p = menu_progress[0];
+    p.resume_stage = 3;
+    p.resume_board = true;
+    progress_history_at(&p, 1).present = true;
+    mm_start_selected(1);
+    ASSERT_TRUE(confirm_modal.open);
+    EXPECT_EQ(confirm_modal.title, std::string(lang_fill("menu.confirm.start_title", {{"n", "2"}})));
+    EXPECT_EQ(confirm_modal.body, std::string(lang_fill("menu.confirm.start_body", {{"n", "4"}})));
+    confirm_modal = Confirm_Modal{};
+    mm_start_selected(3);  // the waiting stage itself continues without a question
+    EXPECT_FALSE(confirm_modal.open);
+    mm_start_selected(2);  // never reached: refused
+    EXPECT_FALSE(confirm_modal.open);
+    // With the waiting stage already won there is nothing to lose.
+    progress_stage(&p, 3).won = true;
+    mm_start_selected(1);
+    EXPECT_FALSE(confirm_modal.open);
+}
+
+TEST_F(Main_Menu_Test, StartOverDeletesTheRunFilesOfTheCurrentTree) {
+    one_campaign(3);
+    const std::string& k = scenario_list[0].key;
+    auto plant = [&]() {
+        for (const char* tree : {"steam_cloud", "steam_cloud/sandbox"}) {
+            put_file(std::string(tree) + "/plans/" + sanitize_key(k) + ".prep", "x");
+            for (int i = 0; i < 3; ++i)
+                put_file(std::string(tree) + "/flags/" + sanitize_key(k) + "-" + std::to_string(i) + ".flags", "x");
+        }
+    };
+    plant();
+    sandbox_state.sandbox_on = true;
+    EXPECT_TRUE(mm_can_start_over(0));  // the plan file alone is a run
+    mm_start_over(0);
+    EXPECT_FALSE(path_exists("steam_cloud/sandbox/plans/" + sanitize_key(k) + ".prep"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(path_exists(flags_stage_path(k, i)));
+        EXPECT_TRUE(path_exists("steam_cloud/flags/" + sanitize_key(k) + "-" + std::to_string(i) + ".flags"));
+    }
+    EXPECT_TRUE(path_exists("steam_cloud/plans/" + sanitize_key(k) + ".prep"));
+    EXPECT_FALSE(mm_can_start_over(0));
+
+    // Normal: the saved run goes too, and the question comes first.
+    sandbox_state.sandbox_on = false;
+    menu_progress[0].resume_stage = 2;
+    menu_ask_start_over();
+    ASSERT_TRUE(confirm_modal.open);
+    confirm_answer((i32)Menu_Act::Confirm_Yes);
+    EXPECT_EQ(menu_progress[0].resume_stage, -1);
+    EXPECT_FALSE(path_exists("steam_cloud/plans/" + sanitize_key(k) + ".prep"));
+    EXPECT_FALSE(path_exists("steam_cloud/flags/" + sanitize_key(k) + "-2.flags"));
+}
+
+TEST_F(Main_Menu_Test, HardcoreStartOverLeavesTheOtherModes) {
+    put_file("steam_cloud/mymaps/town.map", "not a map");
+    put_file("steam_cloud/mymaps/town.cmp", cmp("Mine", "town", 2));
+    refresh_scenario_list();
+    ASSERT_EQ(scenario_list.size(), 1u);
+    ASSERT_TRUE(scenario_list[0].user);
+    menu_selected = 0;
+    // The header cannot be read: a player map with a present map is what has run modes.
+    scenario_list[0].map_present = true;
+    menu_progress_reload();
+    ASSERT_TRUE(mm_entry_run_phase(0));
+    const std::string hk = scenario_list[0].key + " (hardcore)";
+    put_file("steam_cloud/plans/" + sanitize_key(hk) + ".prep", "x");
+    put_file("steam_cloud/plans/" + sanitize_key(scenario_list[0].key) + ".prep", "x");
+    put_file(flags_stage_path(hk, 1), "x");
+    mm_pick_run_mode(0, Run_Mode::Hardcore);
+    EXPECT_EQ(mm_run_mode(0), Run_Mode::Hardcore);
+    EXPECT_TRUE(mm_mode_has_run(0, Run_Mode::Hardcore));
+    // The Hardcore run exists: START OVER asks; yes starts over in Hardcore only.
+    menu_ask_start_over();
+    ASSERT_TRUE(confirm_modal.open);
+    confirm_answer((i32)Menu_Act::Confirm_Yes);
+    EXPECT_FALSE(path_exists("steam_cloud/plans/" + sanitize_key(hk) + ".prep"));
+    EXPECT_FALSE(path_exists(flags_stage_path(hk, 1)));
+    EXPECT_TRUE(path_exists("steam_cloud/plans/" + sanitize_key(scenario_list[0].key) + ".prep"));
+    // In Hardcore the first stage asks to start over; a stage never reached is refused.
+    confirm_modal = Confirm_Modal{};
+    mm_start_selected(0);
+    EXPECT_TRUE(confirm_modal.open);
+    confirm_modal = Confirm_Modal{};
+    mm_start_selected(1);
+    EXPECT_FALSE(confirm_modal.open);
+}
+
+TEST_F(Main_Menu_Test, RefreshKeepsTheSelectionByKey) {
+    put_file("campaigns/m.cmp", cmp("Em", "x", 1));
+    put_file("campaigns/t.cmp", cmp("Tee", "x", 1));
+    refresh_scenario_list();
+    EXPECT_EQ(menu_selected, 0);
+    menu_selected = 1;  // "Tee"
+    put_file("campaigns/a.cmp", cmp("Ay", "x", 1));
+    refresh_scenario_list();
+    ASSERT_EQ(scenario_list.size(), 3u);
+    EXPECT_EQ(scenario_list[(size_t)menu_selected].key, "Tee");
+    // The key gone: the index stays, or moves to the last entry past the end.
+    file_delete("campaigns/t.cmp");
+    refresh_scenario_list();
+    EXPECT_EQ(menu_selected, 1);
+    menu_selected = 1;
+    file_delete("campaigns/m.cmp");
+    refresh_scenario_list();
+    EXPECT_EQ(menu_selected, 0);
+    EXPECT_EQ(menu_progress.size(), scenario_list.size());
+    EXPECT_EQ(menu_progress_ultra.size(), scenario_list.size());
+}
+
+TEST_F(Main_Menu_Test, PanelButtonsFollowTheRun) {
+    one_campaign(5);
+    menu_selected = 0;
+    auto acts = [] {
+        mm_build_widgets();
+        std::vector<Menu_Act> out;
+        for (const Widget& w : widgets) out.push_back(w.act);
+        return out;
+    };
+    auto has = [](const std::vector<Menu_Act>& v, Menu_Act a) { return std::find(v.begin(), v.end(), a) != v.end(); };
+    std::vector<Menu_Act> fresh = acts();
+    EXPECT_TRUE(has(fresh, Menu_Act::Play_Selected));
+    EXPECT_FALSE(has(fresh, Menu_Act::Start_Over_Selected));
+    EXPECT_FALSE(has(fresh, Menu_Act::Continue_Selected));
+    EXPECT_TRUE(has(fresh, Menu_Act::Settings_Open));  // the menu bar is always there
+    menu_progress[0].resume_stage = 3;
+    std::vector<Menu_Act> running = acts();
+    EXPECT_TRUE(has(running, Menu_Act::Continue_Selected));
+    EXPECT_TRUE(has(running, Menu_Act::Start_Over_Selected));
+    EXPECT_FALSE(has(running, Menu_Act::Play_Selected));
+    for (const Widget& w : widgets)
+        if (w.act == Menu_Act::Continue_Selected)
+            EXPECT_EQ(w.label, std::string(lang_fill("menu.continue_scenario", {{"n", "4"}})));
+    menu_selected = -1;
+    std::vector<Menu_Act> none = acts();
+    EXPECT_FALSE(has(none, Menu_Act::Play_Selected));
+    EXPECT_TRUE(has(none, Menu_Act::Quit));
+}
+
+TEST(Main_Menu_Labels, BadgeColoursAndDefaultEntry) {
+    EXPECT_EQ(badge_rgb((u8)Badge::Ruby), (std::array<u8, 3>{204, 26, 64}));
+    EXPECT_EQ(badge_rgb((u8)Badge::Bronze), (std::array<u8, 3>{204, 128, 56}));
+    EXPECT_EQ(badge_rgb(0), (std::array<u8, 3>{82, 87, 102}));
+    EXPECT_EQ(badge_rgb(200), (std::array<u8, 3>{82, 87, 102}));
+    Scenario_Entry plain;
+    plain.name = "(default)";
+    plain.map = "town";
+    EXPECT_EQ(entry_display_name(plain), std::string(lang_get("menu.default_entry")));
+    Config keep = config;
+    config.dev = false;
+    EXPECT_FALSE(mm_entry_is_default(plain));
+    config.dev = true;
+    EXPECT_TRUE(mm_entry_is_default(plain));
+    plain.coop_id = 5;
+    EXPECT_FALSE(mm_entry_is_default(plain));
+    config = keep;
+}
+
+}  // namespace
