@@ -12,7 +12,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
-#include "menus/menu_standin.h"
+#include "menus/menu_actions.h"
 #include "planning/roster.h"
 #include "platform/files.h"
 #include "platform/threads.h"
