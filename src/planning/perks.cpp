@@ -21,6 +21,7 @@
 #include "lang/lang.h"
 #include "menus/loadout_picks.h"
 #include "menus/loadout_text.h"
+#include "menus/main_menu.h"
 #include "shell/flash.h"
 
 Perk_State perk_state;
@@ -136,7 +137,7 @@ std::string perk_campaign_name(Perk p) {
         const size_t slash = f.find_last_of("/\\");
         if (slash != std::string_view::npos) f.remove_prefix(slash + 1);
         if (f == key) {
-            title = e.display_name;
+            title = entry_display_name(e);
             break;
         }
     }
