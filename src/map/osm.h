@@ -165,6 +165,7 @@ void osm_map_destroy(Osm_Map* map);
 
 Map_Header map_header_read(const std::string& path);
 Map_File_Info map_file_info(const std::string& path);
+// The folder's regular ".map" files (any case; links left out), sorted by path.
 std::vector<Map_File_Info> list_maps(const std::string& folder);
 
 std::string osm_sanitize(std::string_view name);

@@ -484,7 +484,7 @@ std::vector<Map_File_Info> list_maps(const std::string& folder) {
     std::vector<std::string> paths;
     // The name match ignores case, as the file search of the game's first platform did.
     for (const Dir_Entry& e : entries)
-        if (e.is_file && ends_with_map_any_case(e.name)) paths.push_back(folder + "/" + e.name);
+        if (e.is_file && !e.is_link && ends_with_map_any_case(e.name)) paths.push_back(folder + "/" + e.name);
     std::sort(paths.begin(), paths.end());
     for (const std::string& p : paths) out.push_back(map_file_info(p));
     return out;

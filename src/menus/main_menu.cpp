@@ -253,7 +253,7 @@ void menu_bar() {
 
 }  // namespace
 
-void mm_build_widgets() {
+void mm_entry_buttons() {
     widgets_clear();
     if (valid(menu_selected)) entry_buttons(menu_selected);
     menu_bar();
@@ -622,7 +622,7 @@ void menus_render() {
     Crt_Params crt = crt_params_fill();
     crt_pass_begin(crt);
     menu_text_begin();
-    mm_build_widgets();
+    mm_entry_buttons();
     widgets_flush_backs(0xff140f0du, menu_rects);
     menu_texts();
     text_draw();
@@ -680,7 +680,7 @@ void mouse_down(V2 p) {
             return mm_start_selected(s);
         }
     }
-    mm_build_widgets();
+    mm_entry_buttons();
     widget_click(p);
 }
 

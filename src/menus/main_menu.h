@@ -2,13 +2,13 @@
 // (stages, badges, saved percentages and its buttons) on the right, the menu
 // bar, a status line, a help line and the map-data credit. Drawn each frame
 // by menus_render, fed input by mm_key. The panel's buttons and the bar come
-// from mm_build_widgets; what they do is menu_actions.h's.
+// from mm_entry_buttons; what they do is menu_actions.h's.
 //
 // Entry points:
 //   menus_render, mm_key                     the frame and the input
 //   main_menu                                the screen's state
 //   menu_row_height, mm_list_rect, mm_list_rows, mm_list_peek_rect, mm_list_row_rect
-//   mm_build_widgets, mm_stage_window, mm_stage_list_rect, mm_stage_at, list_scrollbar_draw
+//   mm_entry_buttons, mm_stage_window, mm_stage_list_rect, mm_stage_at, list_scrollbar_draw
 //   entry_display_name, mm_entry_is_default, run_mode_label_key, map_size_label,
 //   workshop_download_label, map_info_text, badge_rgb
 #pragma once
@@ -60,7 +60,8 @@ Mm_Row mm_list_peek_rect();
 Mm_Row mm_list_row_rect(i64 index);
 
 // ---- the entry panel ----
-void mm_build_widgets();
+// Empties the widget list and appends the selected entry's buttons and the menu bar.
+void mm_entry_buttons();
 struct Mm_Stage_Window {
     i64 rows = 0;
     f32 first_y = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <limits>
 
@@ -400,6 +401,8 @@ TEST(MapFile, HeaderPeekAndListing) {
     // Only regular files are listed: a FIFO would block the header peek for ever.
     ASSERT_EQ(mkfifo((t.path + "/x.map").c_str(), 0644), 0);
     ASSERT_TRUE(dir_make(t.path + "/folder.map"));
+    // Nor a link: the listing never reaches outside its folder.
+    ASSERT_EQ(symlink((t.path + "/zeta.map").c_str(), (t.path + "/link.map").c_str()), 0);
 
     Map_Header h = map_header_read(t.path + "/zeta.map");
     EXPECT_TRUE(h.ok);

@@ -254,7 +254,7 @@ TEST_F(Main_Menu_Test, PanelButtonsFollowTheRun) {
     one_campaign(5);
     menu_selected = 0;
     auto acts = [] {
-        mm_build_widgets();
+        mm_entry_buttons();
         std::vector<Menu_Act> out;
         for (const Widget& w : widgets) out.push_back(w.act);
         return out;

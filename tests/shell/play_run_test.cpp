@@ -189,7 +189,10 @@ TEST(Script, WordsBecomeEventsInFrameOrder) {
     EXPECT_TRUE(ev[0].wait_end);
     EXPECT_EQ(ev[0].frame, 3);
     EXPECT_FALSE(ev[1].wait_end);
-    for (const char* bad : {"wait:start@1", "wait:@2", "wait:end"}) {
+    ASSERT_TRUE(script_parse("wait:install@4 key:H@5", &ev, &err)) << err;
+    EXPECT_TRUE(ev[0].wait_install);
+    EXPECT_FALSE(ev[0].wait_end);
+    for (const char* bad : {"wait:start@1", "wait:@2", "wait:end", "wait:install"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(script_parse(bad, &ev, &err));
     }
