@@ -17,11 +17,13 @@
 #include "input/placed_units.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
+#include "install/install.h"
 #include "lang/lang.h"
 #include "menus/menu_status.h"
 #include "menus/widgets.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
+#include "planning/garrison_labels.h"
 #include "planning/stock.h"
 #include "planning/unit_level.h"
 #include "planning/unit_price.h"
@@ -222,6 +224,42 @@ void wall_line_labels_build(const Bar_Rect& bar) {
     wall_line_label_put(bar, l, b, row);
 }
 
+void garrison_tags_build(const Bar_Rect& bar) {
+    const Bldg_Table& t = install_world.table;
+    if (tool_armed() != Tool::Garrison || t.cols <= 0 || t.rows <= 0) return;
+    const i64 first = (i64)hud_labels.size();
+    const i64 hovered = garrison_state.garrison_hover_bldg;
+    const Camera_View view = camera_view_build();
+    const Rect seen = view_world_bounds(view, install_world.world_size);
+    const Bucket_Range r = bldg_table_cells(t, seen.min, seen.max);
+    const i64 n = (i64)std::min({t.box_min.size(), t.box_max.size(), t.stand.size()});
+    const f32 zoom = camera.zoom;
+    auto add = [&](i64 b, bool hover) {
+        const V2 extent = t.box_max[(size_t)b] - t.box_min[(size_t)b];
+        return garrison_label_add(b, extent * zoom, hover, bar);
+    };
+    for (i64 by = r.y0; by <= r.y1 && !list_full(); by++)
+        for (i64 bx = r.x0; bx <= r.x1 && !list_full(); bx++) {
+            const i64 c = by * t.cols + bx;
+            if (c < 0 || c + 1 >= (i64)t.starts.size()) continue;
+            for (i32 k = t.starts[(size_t)c]; k < t.starts[(size_t)c + 1] && !list_full(); k++) {
+                if (k < 0 || (size_t)k >= t.idx.size()) break;
+                const i64 b = t.idx[(size_t)k];
+                if (b < 0 || b >= n) continue;
+                // A building spans several buckets: it is tried in the one holding its position.
+                const Bucket_Range own = bldg_table_cells(t, t.stand[(size_t)b], t.stand[(size_t)b]);
+                if (own.x0 != bx || own.y0 != by) continue;
+                add(b, b == hovered);
+            }
+        }
+    if (hovered >= 0 && hovered < n && !list_full()) {
+        bool lit = false;
+        for (size_t i = (size_t)first; i < hud_labels.size(); i++) lit = lit || hud_labels[i].highlight;
+        if (!lit) add(hovered, true);
+    }
+    garrison_labels_declutter(first);
+}
+
 void hud_labels_build(const Bar_Rect& bar) {
     hud_labels.clear();
     if (game_status.game_state != Game_State::Planning || ingame_menu_open || camera_intro.running || dev_state.cinematic) {
@@ -233,7 +271,7 @@ void hud_labels_build(const Bar_Rect& bar) {
     gate_labels_build(bar);
     roof_price_label_build(bar);
     wall_line_labels_build(bar);
-    // The garrison tags come with the garrison tool's labels.
+    garrison_tags_build(bar);
 }
 
 void hud_labels_draw_boxes(Ui_Rect_List* list) {

@@ -7,11 +7,13 @@
 // pick reads), the gate tool's price at the wall point under the cursor, the
 // price of a tower on the roof under the cursor, and the wall line's price
 // and the metres of wall left (placed by the wall tool's wall_line_label_put).
-// The garrison tags join the same list with the garrison tool's labels.
+// Last, with the garrison tool armed, the garrison price tags of the
+// buildings in view (garrison_label_add and garrison_labels_declutter, the
+// garrison tool's).
 // Entry points: hud_labels, upgrade_label_spots, hud_label_text,
 // hud_label_affordable, hud_labels_build, hud_labels_draw_boxes,
 // hud_labels_draw_text, upgrade_labels_build, gate_labels_build,
-// roof_price_label_build, wall_line_labels_build.
+// roof_price_label_build, wall_line_labels_build, garrison_tags_build.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -53,5 +55,6 @@ void upgrade_labels_build(const Bar_Rect& bar);
 void gate_labels_build(const Bar_Rect& bar);
 void roof_price_label_build(const Bar_Rect& bar);
 void wall_line_labels_build(const Bar_Rect& bar);
+void garrison_tags_build(const Bar_Rect& bar);
 void hud_labels_draw_boxes(Ui_Rect_List* list);
 void hud_labels_draw_text();

@@ -1,5 +1,6 @@
 // The HUD's price tags over the map: the upgrade tool's level prices, the
-// roof price of a tower under the cursor, the rules that drop a tag.
+// roof price of a tower under the cursor, the garrison tool's tags, the
+// rules that drop a tag.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "input/placed_units.h"
 #include "input/tool_state.h"
 #include "lang/lang.h"
+#include "planning/garrison.h"
 #include "planning/roofpost.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"
@@ -109,6 +111,23 @@ TEST_F(Hud_Labels_T, RoofPriceOfTheTowerUnderTheCursor) {
     tool_state.armed = Tool::Mine;
     hud_labels_build(Bar_Rect{});
     EXPECT_TRUE(hud_labels.empty());
+}
+
+TEST_F(Hud_Labels_T, GarrisonTagsOnlyWithTheGarrisonTool) {
+    tool_state.armed = Tool::Garrison;
+    input.mouse_pos = world_to_screen({200, 200}, 0);
+    garrison_state.garrison_hover_bldg = 0;
+    hud_labels_build(Bar_Rect{});
+    ASSERT_EQ(hud_labels.size(), 1u);
+    EXPECT_TRUE(hud_labels[0].highlight);
+    EXPECT_EQ(text(hud_labels[0]).substr(0, 1), "$");
+    // Under the command bar: dropped like every other tag.
+    hud_labels_build(Bar_Rect{0, 0, 1280, 800});
+    EXPECT_TRUE(hud_labels.empty());
+    tool_state.armed = Tool::Mine;
+    hud_labels_build(Bar_Rect{});
+    EXPECT_TRUE(hud_labels.empty());
+    garrison_state.garrison_hover_bldg = -1;
 }
 
 }  // namespace
