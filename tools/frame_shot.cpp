@@ -163,6 +163,9 @@
 //                         upgrade_text, shown}], more, total_value, owner, box}
 //              labels     [{text, x, y, size, ok, highlight, bright}]: the price
 //                         tags over the map this frame, UI units
+//              building_card {card: null or {building, rows [{label, value}],
+//                         box}, class_panel: null or {building, title, blurb,
+//                         box}}: the hovered building's card and class strip
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -219,6 +222,7 @@
 #include "hud/battle_stats.h"
 #include "hud/flash_box.h"
 #include "hud/hud_labels.h"
+#include "planning/bldg_card.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"
@@ -773,6 +777,28 @@ nlohmann::json labels_report() {
     return out;
 }
 
+// The hovered building's card and the inspected building's class strip, as the HUD lays them out.
+nlohmann::json card_report() {
+    using nlohmann::json;
+    const Bar_Rect bar = layout_toolbar();
+    json r;
+    Hover_Card c;
+    if (bldg_hover_card(bar, &c)) {
+        json rows = json::array();
+        for (i64 i = 0; i < c.count; i++) rows.push_back({{"label", c.rows[(size_t)i].label}, {"value", c.rows[(size_t)i].value}});
+        r["card"] = {{"building", hover_state.tool_hovered}, {"rows", rows}, {"box", json{c.x0, c.y0, c.x1, c.y1}}};
+    } else {
+        r["card"] = nullptr;
+    }
+    Class_Panel p;
+    if (bldg_class_panel(bar, &p))
+        r["class_panel"] = {{"building", hover_state.building_hovered}, {"title", p.title}, {"blurb", p.blurb},
+                            {"box", json{p.x0, p.y0, p.x1, p.y1}}};
+    else
+        r["class_panel"] = nullptr;
+    return r;
+}
+
 nlohmann::json sel_panel_report() {
     using nlohmann::json;
     Sel_Panel p;
@@ -1016,6 +1042,7 @@ nlohmann::json state_report() {
     r["stat_panel"] = stat_panel_report();
     r["sel_panel"] = sel_panel_report();
     r["labels"] = labels_report();
+    r["building_card"] = card_report();
     r["board_value"] = board_value();
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();

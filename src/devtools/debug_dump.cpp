@@ -23,7 +23,11 @@
 #include "core/str_cat.h"
 #include "install/install.h"
 #include "menus/player_settings.h"
+#include "input/hover.h"
+#include "input/toolbar.h"
+#include "planning/bldg_card.h"
 #include "planning/outbreak.h"
+#include "planning/perks.h"
 #include "platform/files.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"
@@ -196,6 +200,18 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
         difficulty_name(player_settings.difficulty), player_settings.assist_level, assist_crowd_keep_permille());
     V2 world = install_world.world_size, origin = install_world.crop_offset;
     str_appendf(&r, "world = %.1f %.1f\nmap_origin = %.3f %.3f\n", (f64)world.x, (f64)world.y, (f64)origin.x, (f64)origin.y);
+    // The perk slots as the simulation takes them, and the hovered building's card.
+    r += "\n[perks]\n";
+    const Perk_Slots slots = perk_slots();
+    for (size_t i = 0; i < slots.size(); ++i)
+        str_appendf(&r, "slot%zu = %s%s\n", i + 1, slots[i].filled ? PERK_NAMES[(u8)slots[i].perk % PERK_COUNT] : "-",
+                    slots[i].filled && slots[i].locked ? " (locked)" : "");
+    Hover_Card card;
+    if (bldg_hover_card(layout_toolbar(), &card)) {
+        str_appendf(&r, "\n[building_card]\nbuilding = %" PRId64 "\n", hover_state.tool_hovered);
+        for (i64 i = 0; i < card.count; ++i)
+            str_appendf(&r, "%s = %s\n", card.rows[(size_t)i].label.c_str(), card.rows[(size_t)i].value.c_str());
+    }
 
     str_appendf(&r, "\n[clock]\noutbreak_seed = %u\noutbreak_repeat = %s\nsim_time = %.3f\ntick = %" PRId64 "\nhalf_done = %s\n",
         stage_globals.outbreak_seed, b(outbreak_state.repeat), (f64)sim_stepper.sim_time, units.tick,
