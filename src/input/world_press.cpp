@@ -547,6 +547,7 @@ i64 tool_hover_index() {
     V2 m = input.mouse_pos;
     if (mouse_over_hud(m)) return -1;
     i64 b = bldg_at_point(screen_to_ground(m));
-    if (b >= 0 && bldg_class_of(b) != Bldg_Class::None) return b;
+    // A roof unit's tool asks about any building (its reach there); with no tool only a special one has a card.
+    if (b >= 0 && (t != Tool::None || bldg_class_of(b) != Bldg_Class::None)) return b;
     return -1;
 }
