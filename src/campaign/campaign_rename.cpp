@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "campaign/save_text.h"
+#include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "platform/files.h"
 
@@ -24,6 +25,24 @@ std::string_view path_stem(std::string_view path) {
     std::string_view base = cut == std::string_view::npos ? path : path.substr(cut + 1);
     size_t dot = base.rfind('.');
     return dot == std::string_view::npos ? base : base.substr(0, dot);
+}
+
+Rename_Target dev_cmp_rename_target(std::string_view path, std::string_view name) {
+    std::string stem = scenario_sanitize(name);
+    if (stem == path_stem(path)) return {std::string(path), false};
+    size_t cut = last_separator(path);
+    std::string_view folder = cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+    std::string_view base = cut == std::string_view::npos ? path : path.substr(cut + 1);
+    size_t dot = base.rfind('.');
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : base.substr(dot);
+    return {std::string(folder) + stem + std::string(ext), true};
+}
+
+bool dev_cmp_rename_clash(std::string_view path, std::string_view name) {
+    Rename_Target t = dev_cmp_rename_target(path, name);
+    // This file system tells names apart by case: only a file of exactly the
+    // target's name is in the way (a dangling link counts, it would be replaced).
+    return t.rename && (path_exists(t.path) || path_is_link(t.path));
 }
 
 void campaign_files_renamed(std::string_view old_path, std::string_view new_path) {

@@ -1,9 +1,9 @@
 #include "globe/daily.h"
 #include "campaign/campaign.h"
-#include "campaign/progress.h"
 #include "campaign/unlocks.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
+#include "menus/menu_actions.h"
 #include "mods/mods.h"
 
 Daily_State daily_state;
@@ -20,14 +20,8 @@ bool game_campaign(const Scenario_Entry& e) {
 
 bool daily_unlocked() {
     if (!unlock_state.order_loaded) return true;
-    for (size_t i = 0; i < scenario_list.size() && i < menu_progress.size(); ++i) {
-        const Scenario_Entry& e = scenario_list[i];
-        const Progress& p = menu_progress[i];
-        if (!game_campaign(e) || e.stages < 1 || (i64)p.stages.size() < e.stages) continue;
-        bool all = true;
-        for (i64 s = 0; s < e.stages && all; ++s) all = p.stages[(size_t)s].badge != 0 || p.stages[(size_t)s].won;
-        if (all) return true;
-    }
+    for (size_t i = 0; i < scenario_list.size(); ++i)
+        if (game_campaign(scenario_list[i]) && mm_entry_finished((i64)i)) return true;
     return false;
 }
 

@@ -20,6 +20,7 @@
 #include "menus/credits.h"
 #include "menus/loadout_input.h"
 #include "menus/main_menu.h"
+#include "menus/map_delete.h"
 #include "menus/menu_actions.h"
 #include "menus/menu_status.h"
 #include "menus/settings.h"
@@ -89,6 +90,9 @@ void activate_widget(Menu_Act act) {
                 editor_load_game(scenario_list[(size_t)menu_selected].map, -1))
                 set_menu_status("");
             return;
+        case Menu_Act::Delete_User_Map: menu_ask_delete_user_map(menu_selected); return;
+        case Menu_Act::Unsubscribe: menu_ask_unsubscribe(menu_selected); return;
+        case Menu_Act::Delete_Default_Map: menu_ask_delete_default_map(menu_selected); return;
         case Menu_Act::World_Map: globe_enter(); return;
         case Menu_Act::Settings_Open:
             settings_screen.open = true;

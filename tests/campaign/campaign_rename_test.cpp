@@ -73,3 +73,32 @@ TEST(CampaignRename, RewriteRules) {
     EXPECT_EQ(read("s/order.txt"), "New\n");
     EXPECT_EQ(read("cfg.ini"), "[perks]\ncampaign_extra_zones = Old\n");
 }
+
+TEST(CampaignRename, TargetFollowsTheSanitizedNameAndClashesOnlyWithTheExactName) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* target;
+        bool rename;
+    } cases[] = {
+        {"campaigns/Boston_MA.cmp", "Boston, Massachusetts", "campaigns/Boston_Massachusetts.cmp", true},
+        {"campaigns/Boston_MA.cmp", "Boston MA!", "campaigns/Boston_MA.cmp", false},
+        {"c:\\maps\\Old.scn", "New one", "c:\\maps\\New_one.scn", true},
+        {"Old", "New", "New", true},
+        {"a.b/Old.cmp", "?", "a.b/scenario.cmp", true},
+    };
+    for (const Case& c : cases) {
+        Rename_Target t = dev_cmp_rename_target(c.path, c.name);
+        EXPECT_EQ(t.path, c.target) << c.path << " " << c.name;
+        EXPECT_EQ(t.rename, c.rename) << c.path << " " << c.name;
+    }
+
+    Temp_Cwd cwd;
+    put_file("campaigns/Boston_MA.cmp", "x");
+    put_file("campaigns/Boston_Massachusetts.cmp", "x");
+    EXPECT_TRUE(dev_cmp_rename_clash("campaigns/Boston_MA.cmp", "Boston Massachusetts"));
+    // Another case is another file here, so no clash.
+    EXPECT_FALSE(dev_cmp_rename_clash("campaigns/Boston_MA.cmp", "boston massachusetts"));
+    // Saving under its own stem is no clash with itself.
+    EXPECT_FALSE(dev_cmp_rename_clash("campaigns/Boston_MA.cmp", "Boston MA"));
+}
