@@ -178,3 +178,32 @@ TEST(ProgressResetJob, FullResetOnItsThreadRelocksAndCloseWaitsForIt) {
     EXPECT_TRUE(path_is_file(UNLOCKS_PLAYER_PATH));
     game_status.app_mode = App_Mode::Menu;
 }
+
+TEST(ProgressResetJob, FullResetThatCannotDeleteEverythingSaysSo) {
+    Temp_Cwd cwd;
+    game_status.app_mode = App_Mode::Menu;
+    put_file("steam_cloud/progress/a.progress", "stage 1 = gold 80.00 played won\n");
+    // A folder nested deeper than any path can name: it cannot be deleted through its path.
+    ASSERT_TRUE(dir_make_all("steam_cloud/plans"));
+    ASSERT_EQ(chdir("steam_cloud/plans"), 0);
+    const std::string step(200, 'd');
+    const int depth = 25;
+    for (int i = 0; i < depth; ++i) ASSERT_TRUE(dir_make(step) && chdir(step.c_str()) == 0);
+    ASSERT_EQ(chdir(cwd.path.c_str()), 0);
+
+    thread_start_refusals = 1;
+    reset_progress_start(false);
+    thread_start_refusals = 0;
+    EXPECT_EQ(finish_job(), lang_get("settings.reset_failed"));
+    EXPECT_NE(lang_get("settings.reset_failed"), lang_get("settings.reset_done"));
+    EXPECT_FALSE(path_exists("steam_cloud/progress"));  // the rest went all the same
+
+    // Clear the deep folders from the inside out.
+    ASSERT_EQ(chdir("steam_cloud/plans"), 0);
+    for (int i = 0; i < depth; ++i) ASSERT_EQ(chdir(step.c_str()), 0);
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(chdir(".."), 0);
+        rmdir(step.c_str());
+    }
+    ASSERT_EQ(chdir(cwd.path.c_str()), 0);
+}
