@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/para_drops.h"
 #include "config/config.h"
 #include "draw/overlay.h"
 #include "input/tool_state.h"
@@ -77,6 +78,26 @@ void battleships_draw() {
     }
 }
 
+// Vehicles still coming down from a transport, as ghosts over their spots.
+void airdrops_draw() {
+    const Config& k = config;
+    const u32 ghost_white = with_alpha(WHITE, 128);
+    for (const Para_Drop& d : para_drops.planes) {
+        if (d.kind < Drop_Apc || d.kind > Drop_Tank) continue;
+        for (size_t i = (size_t)std::max<i64>(d.next_point, 0); i < d.points.size(); i++) {
+            const Drop_Point& pt = d.points[i];
+            const V2 dir = pt.pos - (d.origin + d.dir * pt.along);
+            if (d.kind == Drop_Tank) {
+                tank_art_draw(pt.pos, dir, dir, ghost_white, with_alpha(pack_color(k.col_tank), 128));
+                continue;
+            }
+            const f32* c = d.kind == Drop_Apc ? k.col_apc : d.kind == Drop_Bus ? k.col_bus : k.col_dozer;
+            const u32 col = with_alpha(pack_color(c), 128);
+            art_shape_draw(Art_Kind::Apc, pt.pos, dir, col, 1, 0, d.kind == Drop_Apc ? ghost_white : col);
+        }
+    }
+}
+
 // The armed vehicle tool's ghost under the cursor.
 void tool_ghost_draw() {
     const Tool t = tool_armed();
@@ -123,6 +144,7 @@ void art_placed_draw(const Camera_View& view) {
     t.fill_pos = &art_fill.positions;
     t.fill_col = &art_fill.colors;
     vehicles_draw();
+    airdrops_draw();
     tool_ghost_draw();
     battleships_draw();
 }

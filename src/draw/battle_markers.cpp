@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/para_drops.h"
 #include "campaign/replay.h"
 #include "campaign/scenario_veil.h"
 #include "config/config.h"
@@ -16,6 +17,9 @@
 #include "input/placed_units.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
+#include "planning/bldg_table.h"
+#include "planning/garrison_reach.h"
+#include "planning/special_reach.h"
 #include "planning/roofpost.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
@@ -130,6 +134,33 @@ void reload_bars(const Camera_View& view) {
     }
 }
 
+// Troops and guns still coming down: a dot on each spot, a sniper's sector
+// and a Turret's reach.
+void airdrop_previews() {
+    const Config& k = config;
+    const f32 r = dot_world_size();
+    for (const Para_Drop& d : para_drops.planes) {
+        if (d.kind > Drop_Decoy) continue;
+        const f32* cols[5] = {k.col_police, k.col_sniper, k.col_mortar, k.col_nest, k.col_civilian};
+        const u32 dot = rgb_alpha(cols[d.kind], 0x80 / 255.0f);
+        for (size_t i = (size_t)std::max<i64>(d.next_point, 0); i < d.points.size(); i++) {
+            const V2 p = d.points[i].pos;
+            add_disc(p, r, dot, 12);
+            if (d.kind != Drop_Sniper && d.kind != Drop_Turret) continue;
+            const f32 x = bldg_radius(bldg_at_stand_point(p));
+            if (d.kind == Drop_Turret) {
+                add_disc(p, k.nest_range + x, rgb_alpha(k.col_nest, 0x26 / 255.0f), 24);
+                continue;
+            }
+            const f32 h = std::clamp(bldg_height_at(p), 0.0f, std::max(k.sniper_height_cap, 0.0f));
+            const f32 reach = k.sniper_range_per_roof_m > 0 ? k.sniper_range + k.sniper_range_per_roof_m * h : k.sniper_range;
+            const f32 near = std::max(k.sniper_min_range + k.sniper_min_range_per_roof_m * h, 0.0f);
+            add_wedge(p, d.aim, k.sniper_cone_angle * 0.5f * PI / 180, std::min(0.9f * std::max(reach, 0.0f), near) + x,
+                      radio_range_factor_at(p) * reach + x, rgb_alpha(k.col_sniper, 0x1A / 255.0f), 20);
+        }
+    }
+}
+
 // The officer and decoy drops a replay has queued and not yet fired.
 void pending_drops() {
     if (game_status.game_state != Game_State::Playing) return;
@@ -205,6 +236,7 @@ void battle_markers_first(const Camera_View& view) {
 void battle_markers_last(const Camera_View& view) {
     bldg_overlays_draw(true);
     reload_bars(view);
+    airdrop_previews();
     pending_drops();
     play_area_edge();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "config/config.h"
 #include "config/tool_lookups.h"
@@ -16,6 +17,8 @@
 #include "input/tool_state.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison_labels.h"
+#include "planning/garrison_reach.h"
+#include "planning/special_reach.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "sim/units.h"
@@ -92,6 +95,27 @@ void drag_path_overlay() {
 }
 
 void airdrop_ranges_overlay() {
+    const Config& k = config;
+    const u32 apc = with_alpha(pack_color(k.col_apc), 0x66), mortar = with_alpha(pack_color(k.col_mortar), 0x66);
+    for (const Para_Drop& d : para_drops.planes) {
+        if (d.kind != Drop_Apc && d.kind != Drop_Mortar) continue;
+        for (size_t i = (size_t)std::max<i64>(d.next_point, 0); i < d.points.size(); i++) {
+            const V2 P = d.points[i].pos;
+            if (d.kind == Drop_Apc) {
+                add_tool_circle(P, std::max(k.apc_range, 1.0f), apc, 40, true);
+                continue;
+            }
+            // The gun's reach from the roof it will land on.
+            const f32 H = bldg_height_at(P);
+            const f32 x = bldg_radius(bldg_at_stand_point(P));
+            const f32 roof = std::min(std::max(H, 0.0f), std::max(k.building_height_cap, 0.0f));
+            const f32 reach = radio_range_factor_at(P) * (k.mortar_range + k.mortar_range_per_roof_m * roof) + x;
+            add_tool_circle(P, std::max(reach, 1.0f), mortar, 40, true);
+            if (k.mortar_min_range > 0) add_tool_circle(P, k.mortar_min_range + x, mortar, 32, false);
+        }
+    }
+    for (const Parachute& p : para_drops.chutes)
+        if (p.kind == Drop_Apc) add_tool_circle(p.target, std::max(k.apc_range, 1.0f), apc, 40, true);
     for (const Bomber_Run& r : strikes.runs) {
         const Bomb_Variant v = r.variant;
         u32 c;

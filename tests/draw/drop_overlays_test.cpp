@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "devtools/dev_state.h"
 #include "draw/art_placed.h"
+#include "draw/battle_markers.h"
 #include "draw/drop_overlays.h"
 #include "draw/overlay.h"
 #include "input/drag_paint.h"
@@ -27,6 +29,7 @@ struct Drop_Overlays : Placement_Board {
         selection = Selection{};
         spray_state = Spray_State{};
         strikes = Strikes{};
+        clear_para_drops();
         camera.zoom = 2;
         overlay_batch_clear(&fill_batch);
         overlay_lines_reset();
@@ -35,6 +38,7 @@ struct Drop_Overlays : Placement_Board {
         selection = Selection{};
         spray_state = Spray_State{};
         strikes = Strikes{};
+        clear_para_drops();
         tool_state = Tool_State{};
         Placement_Board::TearDown();
     }
@@ -144,6 +148,42 @@ TEST_F(Drop_Overlays, StrikeReachUntilTheBombsAreDown) {
     for (V2 p : tool_circle_batch.positions) EXPECT_LT(std::sqrt(v2_len2(p - V2{100, 100})), 2.0f);
     strikes.runs[0].phase = 2;  // leaving
     EXPECT_EQ(circles(), 0u);
+}
+
+TEST_F(Drop_Overlays, DropsStillOnTheirWayShowTheirReach) {
+    lay({ROOF});
+    auto plane = [](u8 kind, std::vector<V2> spots, i64 next) {
+        Para_Drop d;
+        d.kind = kind;
+        d.aim = {1, 0};
+        for (V2 p : spots) d.points.push_back({p, 0, 0});
+        d.next_point = next;
+        para_drops.planes = {d};
+    };
+    // An APC drop: its gun's range round each spot not yet landed.
+    plane(Drop_Apc, {{20, 20}, {300, 300}}, 1);
+    airdrop_ranges_overlay();
+    ASSERT_FALSE(tool_circle_batch.positions.empty());
+    for (V2 p : tool_circle_batch.positions) EXPECT_GT(p.x, 100.0f);
+    // A Turret on the roof: a dot and its range plus the building's reach in the top pass.
+    overlay_lines_reset();
+    plane(Drop_Turret, {{120, 120}}, 0);
+    airdrop_ranges_overlay();
+    EXPECT_TRUE(tool_circle_batch.positions.empty());
+    Camera_View flat;
+    battle_markers_last(flat);
+    f32 far = 0;
+    for (V2 p : fill_batch.positions) far = std::max(far, std::sqrt(v2_len2(p - V2{120, 120})));
+    EXPECT_NEAR(far, config.nest_range + std::sqrt(2.0f) * 20, 1e-2f);
+    // A vehicle drop shows no dot, but its ghost comes down in the art pass.
+    overlay_batch_clear(&fill_batch);
+    plane(Drop_Bus, {{60, 60}}, 0);
+    battle_markers_last(flat);
+    EXPECT_TRUE(fill_batch.positions.empty());
+    config.art_apc_sprite = "";
+    art_placed_draw(flat);
+    ASSERT_FALSE(art_fill.colors.empty());
+    EXPECT_EQ(art_fill.colors[0] >> 24, 128u);
 }
 
 // Whole play frames with a C4 charge, a selected officer, a battleship and
