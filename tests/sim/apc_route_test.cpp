@@ -227,6 +227,26 @@ TEST_F(Apc_Route_Test, LeavingAndReturning) {
     EXPECT_EQ(c.y, 65);
 }
 
+TEST_F(Apc_Route_Test, LeavingWithNoEdgeInReachTakesTheNodeNearestTheBorder) {
+    // Open ground only in the middle (x 120..240 m, y 36..84 m): no node lies
+    // near the border, so it drives toward the nearest one and looks again in 2 s.
+    world = {360, 120};
+    buildings_grid_alloc(&buildings, world);
+    for (i64 y = 0; y < buildings.rows; y++)
+        for (i64 x = 0; x < buildings.cols; x++)
+            if (x < 60 || x >= 120 || y < 18 || y >= 42) buildings.cells[(size_t)(y * buildings.cols + x)] = Cell_Building;
+    flow_build(&units.flow, &buildings, world, 12, nullptr, true);
+    const i64 v = vehicle({186, 66}, Apc_Kind::Tank);
+    vehicles.apcs[(size_t)v].leaving = true;
+    grid();
+    settle();
+    const Apc& a = vehicles.apcs[(size_t)v];
+    ASSERT_GE(a.target, 0);
+    EXPECT_EQ(a.target / units.flow.cols, 3);  // the lowest open row: 3 cells from the border
+    EXPECT_FALSE(vehicles.apc_scratch.search.exit);
+    EXPECT_EQ(a.plan_t, 2);
+}
+
 TEST_F(Apc_Route_Test, DirectPlanWithoutAFlowGraph) {
     world = {400, 400};
     buildings_grid_alloc(&buildings, world);  // an obstacle grid but no flow graph
