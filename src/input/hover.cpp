@@ -56,15 +56,18 @@ static bool screens_over() {
     return dev_state.console_open;
 }
 
-bool hover_blocked() {
+bool hover_gesture_blocked() {
     if (screens_over()) return true;
+    const Tool_State& m = tool_state;
+    return m.mine_drag || m.spray_active || m.paint_stroke || m.box_select || input.pan_drag || input.tilt_drag ||
+           m.gate_tool || m.wall_tool || m.upgrade_tool || m.trap_drag || m.garrison_drag || m.tower_drag ||
+           m.upgrade_drag;
+}
+
+bool hover_blocked() {
     if (buildings.cols <= 0 || buildings.barricades.empty()) return true;
     if (tool_armed() != Tool::None) return true;
-    const Tool_State& m = tool_state;
-    if (m.mine_drag || m.spray_active || m.paint_stroke || m.box_select || input.pan_drag || input.tilt_drag ||
-        m.gate_tool || m.wall_tool || m.upgrade_tool || m.trap_drag || m.garrison_drag || m.tower_drag ||
-        m.upgrade_drag)
-        return true;
+    if (hover_gesture_blocked()) return true;
     if (view_tilted()) return true;
     return mouse_over_hud(input.mouse_pos);
 }

@@ -28,7 +28,13 @@ extern Hover_State hover_state;
 
 // The frame's pickers after the unit pick, in their order.
 void hover_picks_take();
+// The wall and zone hovers' guard: no walls, a tool armed, a screen over the
+// play view, a gesture under way, a tilted view or the cursor over the HUD.
 bool hover_blocked();
+// Only a screen over the play view or a gesture under way (drags, strokes,
+// camera pan or tilt, the gate, wall and upgrade tools): the building card
+// asks no more, since a roof unit's tool in hand still wants it.
+bool hover_gesture_blocked();
 i64 hover_wall_part();
 i64 hover_zone();
 struct Wall_Weakest {

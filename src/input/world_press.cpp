@@ -543,7 +543,7 @@ i64 tool_hover_index() {
         case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS: case Tool::Railgun: break;
         default: return -1;
     }
-    if (hover_blocked() || drags_any_active() || hover_state.wall_hovered >= 0 || hover_state.zone_hovered >= 0) return -1;
+    if (hover_gesture_blocked() || drags_any_active() || hover_state.wall_hovered >= 0 || hover_state.zone_hovered >= 0) return -1;
     V2 m = input.mouse_pos;
     if (mouse_over_hud(m)) return -1;
     i64 b = bldg_at_point(screen_to_ground(m));
