@@ -166,6 +166,11 @@
 //              building_card {card: null or {building, rows [{label, value}],
 //                         box}, class_panel: null or {building, title, blurb,
 //                         box}}: the hovered building's card and class strip
+//              mines      {plain, chemical, napalm}: placed mines by charge
+//                         (napalm drums are C4-kind charges, counted apart)
+//              trap_cells {spikes, oil}: the painted 4 m trap cells
+//              oil_slick  null, or the selected slick: {cell [x, y], cells,
+//                         runs, edges}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -186,6 +191,7 @@
 #include "draw/bldg_view.h"
 #include "input/undo.h"
 #include "input/hover.h"
+#include "input/patch_select.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
 #include "abilities/blasts.h"
@@ -1019,6 +1025,25 @@ nlohmann::json state_report() {
                           {"price", unit_value(i)}});
     }
     r["units"] = placed;
+    i64 mines_plain = 0, mines_chem = 0, drums = 0;
+    for (i64 i = 0; i < units.count; ++i) {
+        const Kind k = units.kinds[(size_t)i];
+        if (k != Kind::Mine && k != Kind::C4) continue;
+        const Charge c = unit_charge(i);
+        if (k == Kind::C4) drums += c == Charge::Napalm;
+        else if (c == Charge::Chemical) mines_chem++;
+        else mines_plain++;
+    }
+    r["mines"] = {{"plain", mines_plain}, {"chemical", mines_chem}, {"napalm", drums}};
+    r["trap_cells"] = {{"spikes", units.trap_paint_n[(size_t)Trap_Area::Spikes]},
+                       {"oil", units.trap_paint_n[(size_t)Trap_Area::Oil]}};
+    if (const Oil_Site* oil = oil_sel_current())
+        r["oil_slick"] = {{"cell", {oil->cell[0], oil->cell[1]}},
+                          {"cells", oil->cells.size()},
+                          {"runs", oil->runs.size()},
+                          {"edges", oil->edges.size()}};
+    else
+        r["oil_slick"] = nullptr;
     i64 inside = 0;
     safezone_count_civilians(nullptr, false, &inside);
     i64 start = install_world.start_civilians[0];

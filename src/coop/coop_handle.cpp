@@ -16,6 +16,7 @@
 #include "core/game_status.h"
 #include "core/hash.h"
 #include "lang/lang.h"
+#include "planning/perks.h"
 #include "platform/clock.h"
 
 namespace {
@@ -282,6 +283,8 @@ void coop_handle(std::span<const u8> m) {
             if (!guest) return;
             // Kept whole for the follow code; its fields are checked where read.
             c.where_raw.assign(m.begin() + 1, m.end());
+            // The host's perk slots stand in for ours; perk_host_slots_take checks them.
+            if (std::span<const u8> perks = where_perks(c.where_raw); !perks.empty()) perk_host_slots_take(perks);
             coop_log("guest: got Where (%zu bytes)", len);
             break;
         }

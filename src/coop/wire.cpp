@@ -170,6 +170,19 @@ bool read_map_head(Msg_Reader* r, Map_Head* out) {
     return r->ok;
 }
 
+std::span<const u8> where_perks(std::span<const u8> record) {
+    Msg_Reader r{record, 0, true};
+    get_u32(&r);     // version
+    get_string(&r);  // key
+    get_u32(&r);     // stage
+    get_u8(&r);      // flags
+    get_u32(&r);     // assist
+    get_u32(&r);     // carry
+    get_string(&r);  // unlocks and items
+    std::span<const u8> perks = get_string(&r);
+    return r.ok && perks.size() == 9 ? perks : std::span<const u8>{};
+}
+
 void coop_note_send(u8 code) {
     msg_u64(Msg_Kind::Note, code);
     coop_send();

@@ -89,6 +89,10 @@ void coop_board_msg(Msg_Kind kind, const Board_Msg& m);
 void coop_map_head_msg(const Map_Head& h);
 bool read_board_msg(Msg_Reader* r, Board_Msg* out);
 bool read_map_head(Msg_Reader* r, Map_Head* out);
+// The host's perk slots in a Where record (the message after its kind byte):
+// the 9-byte blob, or empty when the record is cut short or the blob there
+// is not 9 bytes long. The bytes are the peer's: check them before use.
+std::span<const u8> where_perks(std::span<const u8> record);
 void coop_note_send(u8 code);
 void coop_hello_send();
 

@@ -14,6 +14,7 @@
 #include "hud/crt_panel.h"
 #include "input/refund.h"
 #include "input/selection.h"
+#include "input/trap_paint.h"
 #include "input/undo.h"
 #include "menus/settings_commands.h"
 #include "planning/bldg_card.h"
@@ -91,6 +92,9 @@ constexpr Console_Command COMMANDS[] = {
      "without its prompt; Ctrl+Z puts it back)",
      cmd_refund_all},
     {"undo", "take back the last change to the planning board (Ctrl+Z)", cmd_undo},
+    {"spawn spike strip", "paint one spike strip dab at the cursor, free", cmd_spawn_spike_strip},
+    {"spawn oil slick", "paint one oil slick dab at the cursor, free", cmd_spawn_oil_slick},
+    {"light oil", "battle: set every oil slick alight on the next tick", cmd_light_oil},
     {"outside zone price",
      "x the price of a unit placed outside every safe zone (default 1) until config.ini next loads; the board is "
      "repriced without a charge",

@@ -4,8 +4,6 @@
 void tool_preview_countdown() {}
 void brush_overlay(const Mat4&) {}
 void highlight_outline_draw(const Mat4&) {}
-void bridge_sel_update() {}
-void oil_sel_lines() {}
 void world_marks_draw() {}
 void weak_point_ring() {}
 void sel_cells_overlay() {}

@@ -18,8 +18,6 @@ void brush_overlay(const Mat4& mvp);              // slot 25
 void highlight_outline_draw(const Mat4& mvp);
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:
-void bridge_sel_update();
-void oil_sel_lines();
 void world_marks_draw();
 void weak_point_ring();
 // Always:

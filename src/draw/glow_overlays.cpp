@@ -11,6 +11,10 @@
 #include "draw/bldg_view.h"
 #include "draw/overlay.h"
 #include "draw/shelltrail.h"
+#include "devtools/dev_state.h"
+#include "input/patch_select.h"
+#include "shell/camera_motion.h"
+#include "world/buildings.h"
 #include "install/install.h"
 #include "menus/player_settings.h"
 #include "planning/garrison_labels.h"
@@ -108,6 +112,31 @@ void nuke_wave_rings(f32 zoom) {
     }
 }
 
+// The selected bridge span (its cells and a glow fading out from its edges)
+// and the selected oil slick's cells, as faint white fills.
+void selected_patch_fills(f32 zoom) {
+    if (dev_state.cinematic || camera_intro.running) return;
+    constexpr u32 FILL = 0x38FFFFFFu, GLOW = 0x73FFFFFFu, CLEAR = 0x00FFFFFFu;
+    auto cells = [](const std::vector<Cell_Run>& runs, f32 s) {
+        for (const Cell_Run& r : runs) {
+            const f32 x0 = (f32)r.c0 * s, x1 = (f32)(r.c1 + 1) * s, y0 = (f32)r.row * s, y1 = y0 + s;
+            add_quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, FILL);
+        }
+    };
+    const i64 bridge = bridge_sel_cell();
+    if (bridge >= 0) {
+        bridge_outline_for(&bridge_sel_outline, bridge);
+        cells(bridge_sel_outline.runs, buildings.cell_size);
+        Overlay_Batch& b = fill_batch;
+        for (const Bridge_Edge& e : bridge_sel_outline.edges) {
+            const V2 o = e.normal * (9 / zoom);
+            b.positions.insert(b.positions.end(), {e.a, e.b, e.b + o, e.a, e.b + o, e.a + o});
+            b.colors.insert(b.colors.end(), {GLOW, GLOW, CLEAR, GLOW, CLEAR, CLEAR});
+        }
+    }
+    if (const Oil_Site* oil = oil_sel_current()) cells(oil->runs, 4.0f);
+}
+
 }  // namespace
 
 void add_explosive_glow(V2 c, f32 r, u32 centre_color, u32 rim_color) {
@@ -131,6 +160,7 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
         explosive_glows(view, zoom);
         giant_discs(view, zoom);
         nuke_wave_rings(zoom);
+        selected_patch_fills(zoom);
         // In a 3D view the selection brackets' builder draws these fills instead.
         if (!view.deep) {
             garrison_hover_fill();

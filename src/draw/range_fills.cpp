@@ -11,6 +11,7 @@
 #include "draw/overlay.h"
 #include "draw/unit_rings.h"
 #include "input/tool_state.h"
+#include "input/trap_paint.h"
 #include "planning/special_reach.h"
 #include "render/batches.h"
 #include "shell/camera_motion.h"
@@ -30,10 +31,6 @@ struct Trap_Fill {
 };
 Trap_Fill trap_fill;
 
-struct Trap_Cell {
-    u8 area;
-    i32 x, y;
-};
 
 constexpr f32 TRAP_CELL = 4.0f;
 
@@ -100,13 +97,9 @@ void trap_fill_rebuild() {
     for (const auto& [key, area] : units.trap_paint) {
         const i32 x = (i32)(u32)(key & 0xFFFFFFFFu), y = (i32)(u32)(key >> 32);
         if (battle && area == Trap_Area::Oil && oil_burning(x, y)) continue;
-        cells.push_back({(u8)area, x, y});
+        cells.push_back({area, x, y});
     }
-    std::sort(cells.begin(), cells.end(), [](const Trap_Cell& a, const Trap_Cell& b) {
-        if (a.area != b.area) return a.area < b.area;
-        if (a.y != b.y) return a.y < b.y;
-        return a.x < b.x;
-    });
+    std::sort(cells.begin(), cells.end(), trap_cell_less);
     for (size_t i = 0; i < cells.size();) {
         size_t j = i + 1;
         while (j < cells.size() && cells[j].area == cells[i].area && cells[j].y == cells[i].y &&
@@ -114,7 +107,7 @@ void trap_fill_rebuild() {
             ++j;
         const f32 X0 = TRAP_CELL * (f32)cells[i].x, X1 = TRAP_CELL * (f32)(cells[j - 1].x + 1);
         const f32 Y0 = TRAP_CELL * (f32)cells[i].y, Y1 = Y0 + TRAP_CELL;
-        const u32 c = trap_colour(cells[i].area);
+        const u32 c = trap_colour((u8)cells[i].area);
         for (V2 v : {V2{X0, Y0}, V2{X1, Y0}, V2{X1, Y1}, V2{X0, Y0}, V2{X1, Y1}, V2{X0, Y1}}) {
             f.positions.push_back(v);
             f.colors.push_back(c);

@@ -12,6 +12,7 @@
 #include "hud/statpanel_fills.h"
 #include "hud/statpanel_layout.h"
 #include "hud/statpanel_ups.h"
+#include "input/patch_select.h"
 #include "input/selection.h"
 #include "input/toolbar_state.h"
 #include "menus/confirm.h"
@@ -75,8 +76,10 @@ bool fill_subject(Stat_Panel* p) {
         statp_fill_bridge(p);
         return true;
     }
-    // An oil slick's panel comes with the oil selection's fill.
-    if (selection.oil_on) return false;
+    if (const Oil_Site* oil = oil_sel_current()) {
+        statp_fill_oil(p, *oil);
+        return true;
+    }
     const i64 charges = sel_c4_count();
     if (charges >= 1) {
         p->charge_count = charges;

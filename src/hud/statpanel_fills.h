@@ -4,7 +4,7 @@
 // Entry points: statp_fill_unit, statp_fill_gate, statp_fill_zone_or_wall,
 // statp_fill_wall, statp_fill_zone, statp_zone_levels; for vehicles, charges
 // and bridges statp_fill_focus, statp_fill_group, statp_fill_charges,
-// statp_hazard_rows, statp_fill_bridge, bridge_span_max_hp.
+// statp_hazard_rows, statp_fill_bridge, bridge_span_max_hp, statp_fill_oil.
 #pragma once
 #include <string_view>
 
@@ -43,5 +43,8 @@ i64 statp_fill_charges(Stat_Panel* p, i64 count);
 enum class Charge : u8;
 void statp_hazard_rows(Stat_Panel* p, Charge charge);
 void statp_fill_bridge(Stat_Panel* p);
+// A selected oil slick: its area, burn time and value, and its refund button.
+struct Oil_Site;
+void statp_fill_oil(Stat_Panel* p, const Oil_Site& site);
 // The selected span's full health: its entry's, else worked out from its size.
 i64 bridge_span_max_hp();

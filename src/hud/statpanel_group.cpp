@@ -8,8 +8,10 @@
 #include "abilities/strikes.h"
 #include "config/config.h"
 #include "core/frame_text.h"
+#include "hud/money_text.h"
 #include "hud/statpanel_fills.h"
 #include "hud/statpanel_rows.h"
+#include "input/patch_select.h"
 #include "input/selection.h"
 #include "lang/lang.h"
 #include "sim/placed_units.h"
@@ -187,4 +189,17 @@ void statp_fill_bridge(Stat_Panel* p) {
     if (full <= 0) return;
     const Bridge_Hp* h = span_entry(selection.bridge_key);
     statp_health_row(p, (f32)(h ? std::max<i64>(h->hp, 0) : full), (f32)full);
+}
+
+void statp_fill_oil(Stat_Panel* p, const Oil_Site& site) {
+    const f32 n = (f32)site.cells.size();
+    p->is_oil = true;
+    p->title = lang_get("statpanel.oil_slick");
+    // Each cell is 4 m x 4 m.
+    tooltip_add_line(p, "statpanel.area",
+                     lang_fill("statpanel.square_meters", {{"n", frame_text_format("%.0f", (double)(n * 16))}}));
+    tooltip_add_line(p, "statpanel.burns", statp_seconds(config.oil_burn_seconds));
+    tooltip_add_line(p, "statpanel.value", money_text(n * config.cost_oil));
+    p->can_refund = true;
+    p->refund_level = 1;
 }

@@ -35,6 +35,10 @@ extern Spray_State spray_state;
 // The targets drag_path_spread produced last.
 extern std::vector<V2> drag_targets;
 
+// Blocked ground for a drop, a painted mine or a trap cell: a building, wall,
+// water or dead-ground cell of the obstacle grid (nothing is blocked off the
+// grid or without one).
+bool spot_blocked(V2 p);
 void drag_path_extend(V2 point, bool force);
 // Fills drag_targets with n points spread along the path by length; their count.
 i64 drag_path_spread(std::span<const V2> path, i64 n);

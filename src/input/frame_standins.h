@@ -6,11 +6,6 @@
 #include "core/base.h"
 
 // Drags and brushes, every frame.
-void mine_paint_drag(f32 dt);
-void trap_paint_drag();
 void garrison_brush_drag();
 void tower_brush_drag();
 void paint_brush_drag();
-
-// What a new or restored world clears of the tools (no bridge pick is held yet).
-void tool_state_flags_clear();  // the two tool-state flags and the bridge selections

@@ -17,7 +17,9 @@
 #include "devtools/console_commands.h"
 #include "devtools/frame_standins.h"
 #include "draw/unit_colors.h"
+#include "input/patch_select.h"
 #include "input/selection.h"
+#include "input/trap_paint.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
@@ -154,9 +156,20 @@ Refund_Result refund_selection() {
         evacs++;
     }
 
-    // 7. An oil slick is selected only once slicks can be picked out; none yet.
+    // 7. The oil slick, but for its carried-over cells.
+    i64 oil = 0;
+    if (const Oil_Site* site = oil_sel_current()) {
+        std::vector<u64> cells(site->cells.begin(), site->cells.end());
+        for (u64 key : cells) {
+            const i32 x = (i32)(u32)(key & 0xFFFFFFFFu), y = (i32)(u32)(key >> 32);
+            if (carry_trap_at(x, y, Trap_Area::Oil)) continue;
+            trap_paint_set(x, y, Trap_Area::None);
+            oil++;
+        }
+        stage_globals.money += (f32)oil * config.cost_oil;
+    }
     sel_clear();
-    r.count = (i64)zones.size() + gates + counted + helis + evacs;
+    r.count = (i64)zones.size() + gates + counted + helis + evacs + (oil > 0 ? 1 : 0);
     return r;
 }
 
@@ -317,28 +330,6 @@ i64 coop_refund_keep_zones_impl() {
     return kept;
 }
 
-// Erases every painted trap cell that was not carried over, refunding it;
-// how many it erased.
-i64 traps_refund() {
-    Units& u = units;
-    i64 erased[3] = {0, 0, 0};
-    for (auto it = u.trap_paint.begin(); it != u.trap_paint.end();) {
-        const i32 x = (i32)(u32)(it->first & 0xFFFFFFFFu), y = (i32)(u32)(it->first >> 32);
-        if (it->second != Trap_Area::None && carry_trap_at(x, y, it->second)) {
-            ++it;
-            continue;
-        }
-        erased[(size_t)it->second]++;
-        u.trap_paint_n[(size_t)it->second]--;
-        it = u.trap_paint.erase(it);
-    }
-    const i64 all = erased[(size_t)Trap_Area::Spikes] + erased[(size_t)Trap_Area::Oil];
-    stage_globals.money += (f32)erased[(size_t)Trap_Area::Oil] * config.cost_oil +
-                           (f32)erased[(size_t)Trap_Area::Spikes] * config.cost_spike;
-    if (all > 0) u.trap_paint_gen++;
-    return all;
-}
-
 }  // namespace
 
 i64 refund_all() {
@@ -362,7 +353,7 @@ i64 refund_all() {
     const Refund_Result r = refund_selection();
     i64 n = r.count;
     // In co-op the traps stay: paint has no owner.
-    if (!coop) n += traps_refund();
+    if (!coop) n += trap_paint_refund(Trap_Area::Spikes) + trap_paint_refund(Trap_Area::Oil);
     // Picks on buildings no longer wholly inside the zones go (every pick without zones).
     bldg_picks_drop_left_out();
     if (r.units_removed) unit_colors_refresh();

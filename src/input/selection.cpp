@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "input/bldg_at_point.h"
+#include "input/patch_select.h"
 #include "input/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -24,7 +25,9 @@
 #include "planning/building_classes.h"
 #include "shell/camera_view.h"
 #include "shell/play_frame.h"
+#include "sim/grids.h"
 #include "sim/placed_units.h"
+#include "sim/traps.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "world/buildings.h"
@@ -214,9 +217,9 @@ bool sel_cand_equal(const Sel_Cand& a, const Sel_Cand& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
         case Sel_Cand_Kind::Vehicle: return a.ref == b.ref;
-        // One oil slick or bridge span may be picked at several cells; until
-        // their own lookups come a cell stands for itself.
-        case Sel_Cand_Kind::Oil: return a.index == b.index && a.sub == b.sub;
+        // One oil slick or bridge span may be picked at any of its cells.
+        case Sel_Cand_Kind::Oil: return oil_site_same((i32)a.index, (i32)a.sub, (i32)b.index, (i32)b.sub);
+        case Sel_Cand_Kind::Bridge: return bridge_span_key(a.index) == bridge_span_key(b.index);
         default: return a.index == b.index;
     }
 }
@@ -341,8 +344,7 @@ i64 evac_at_point(V2 w) {
 void sel_click(V2 w, V2 s) {
     static thread_local std::vector<Sel_Cand> list;
     list.clear();
-    const f32 r = 10 / std::max(camera.zoom, 0.0001f);
-    (void)r;  // the bridge pick's reach, with the bridge spans' selection
+    const f32 r = 10 / std::max(camera.zoom, 0.0001f);  // the bridge pick's reach
     if (!game_planning()) {
         Sel_Ref ref;
         if (vehicle_under(w, s, r, &ref)) sel_cand_add(&list, Sel_Cand{Sel_Cand_Kind::Vehicle, 0, 0, ref});
@@ -351,6 +353,7 @@ void sel_click(V2 w, V2 s) {
         add_index(&list, Sel_Cand_Kind::Unit, unit_on_bldg_at(w));
         add_index(&list, Sel_Cand_Kind::Zone, safezone_at_point(w), -1);
         add_index(&list, Sel_Cand_Kind::Building, bldg_at_point(w));
+        add_index(&list, Sel_Cand_Kind::Bridge, bridge_cell_near(w, r));
     } else {
         sel_near_add(&list, s, false);
         add_index(&list, Sel_Cand_Kind::Unit, ship_at_point(w));
@@ -360,6 +363,12 @@ void sel_click(V2 w, V2 s) {
         if (b >= 0 && bldg_class_of(b) != Bldg_Class::None) add_index(&list, Sel_Cand_Kind::Building, b);
         add_index(&list, Sel_Cand_Kind::Building, screen_pick_object(s));
         add_index(&list, Sel_Cand_Kind::Evac, evac_at_point(w));
+        const f32 ox = std::floor(w.x / 4), oy = std::floor(w.y / 4);
+        if (std::fabs(ox) < 1e9f && std::fabs(oy) < 1e9f) {
+            auto it = units.trap_paint.find(trap_paint_key((i32)ox, (i32)oy));
+            if (it != units.trap_paint.end() && it->second == Trap_Area::Oil)
+                add_index(&list, Sel_Cand_Kind::Oil, (i64)ox, (i64)oy);
+        }
         i64 z = safezone_at_point(w);
         if (z >= 0) {
             i64 ez = -1;
@@ -367,6 +376,7 @@ void sel_click(V2 w, V2 s) {
             add_index(&list, Sel_Cand_Kind::Zone, z, ez == z ? edge : -1);
         }
         add_index(&list, Sel_Cand_Kind::Building, b);
+        add_index(&list, Sel_Cand_Kind::Bridge, bridge_cell_near(w, r));
     }
     sel_cand_apply(list, s);
 }
@@ -384,9 +394,10 @@ static bool cand_selected(const Sel_Cand& c) {
         case Sel_Cand_Kind::Zone: return only(s.zones, c.index);
         case Sel_Cand_Kind::Gate: return s.gate == c.index + 1;
         case Sel_Cand_Kind::Building: return s.building == c.index + 1;
-        case Sel_Cand_Kind::Bridge: return s.bridge_cell > 0 && s.bridge_key == c.index;
+        case Sel_Cand_Kind::Bridge: return s.bridge_cell > 0 && s.bridge_key == bridge_span_key(c.index);
         case Sel_Cand_Kind::Vehicle: return s.focus == c.ref;
-        case Sel_Cand_Kind::Oil: return s.oil_on && s.oil_cell[0] == c.index && s.oil_cell[1] == c.sub;
+        case Sel_Cand_Kind::Oil:
+            return oil_sel_current() && oil_site_same(s.oil_cell[0], s.oil_cell[1], (i32)c.index, (i32)c.sub);
         case Sel_Cand_Kind::None: return false;
     }
     return false;
@@ -420,10 +431,7 @@ void sel_cand_apply(const std::vector<Sel_Cand>& list, V2 screen) {
             s.zones.push_back(c.index);
             if (c.sub >= 0) s.zone_edge[0] = c.index, s.zone_edge[1] = c.sub;
             break;
-        case Sel_Cand_Kind::Bridge:
-            s.bridge_cell = c.index + 1;
-            s.bridge_key = c.index;
-            break;
+        case Sel_Cand_Kind::Bridge: bridge_select(c.index); break;
         case Sel_Cand_Kind::Vehicle: s.focus = c.ref; break;
         case Sel_Cand_Kind::Oil:
             s.oil_cell[0] = (i32)c.index;

@@ -19,5 +19,3 @@ void battleship_cache_invalidate();
 void demolition_click(V2 pick);
 void garrison_brush_begin(V2 pick, V2 ground);
 void tower_brush_begin(V2 pick, V2 ground);
-void mine_paint_begin();
-void trap_paint_begin(bool shift);

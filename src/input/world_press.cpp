@@ -21,6 +21,8 @@
 #include "input/bldg_at_point.h"
 #include "input/frame_standins.h"
 #include "input/hud_hit.h"
+#include "input/mine_paint.h"
+#include "input/trap_paint.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
 #include "input/upgrade_brush.h"

@@ -15,6 +15,7 @@
 #include "draw/playarea_veil.h"
 #include "input/selection.h"
 #include "input/frame_standins.h"
+#include "input/patch_select.h"
 #include "input/world_press.h"
 #include "install/install.h"
 #include "planning/building_classes.h"

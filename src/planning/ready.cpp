@@ -39,6 +39,7 @@
 #include "input/placed_units.h"
 #include "planning/perks.h"
 #include "planning/ready_standins.h"
+#include "planning/battle_traps.h"
 #include "menus/loadout_picks.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"

@@ -8,5 +8,4 @@
 #include "core/base.h"
 #include "core/stock.h"
 
-void traps_lay_battle();
 void sesslog_outbreak_event(u32 seed);

@@ -12,6 +12,7 @@
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
 #include "globe/sandbox.h"
+#include "input/trap_paint.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/player_settings.h"
@@ -155,18 +156,8 @@ void plan_unit_refund() {
     if (t == Tool::None || at < 0) return;
     f64 back = 0;
     if (trap_tool(t)) {
-        Trap_Area area = trap_area_of(t);
-        i64 cells = 0;
-        for (auto it = units.trap_paint.begin(); it != units.trap_paint.end();)
-            if (it->second == area) {
-                it = units.trap_paint.erase(it);
-                cells++;
-            } else {
-                ++it;
-            }
-        units.trap_paint_n[(size_t)area] = 0;
-        units.trap_paint_gen++;
-        back = (f64)cells * trap_cost(t);
+        // Cells carried over from the last stage stay; the refund pays for the rest.
+        back = (f64)trap_paint_refund(trap_area_of(t)) * trap_cost(t);
     } else {
         // One step: every unit of it goes, each returning its value and the
         // board's drop in rising-price surcharge.
@@ -181,8 +172,8 @@ void plan_unit_refund() {
         stock_counts_drop();
         f64 paid_after = item ? stock_increase_paid()[(size_t)*item] : 0;
         back += paid_before - paid_after;
+        stage_globals.money += (f32)back;
     }
-    stage_globals.money += (f32)back;
     rs.last_slot[(size_t)t] = at + 1;
     for (Tool& s : r)
         if (s == t) s = Tool::None;

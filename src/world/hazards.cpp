@@ -207,3 +207,14 @@ void hazards_clear(Hazards* hz) {
     hz->fire_active = hz->gas_active = hz->credited_fires = 0;
     hz->spike_active = false;
 }
+
+void spikes_stamp(Hazards* hz, i32 x, i32 y) {
+    if (hz->tiles.empty()) return;
+    for (int k = 0; k < 4; ++k) {
+        const i64 cx = (i64)x * 2 + (k % 2), cy = (i64)y * 2 + (k / 2);
+        if (cx < 0 || cy < 0 || cx >= hz->tcols * HAZ_TILE_CELLS || cy >= hz->trows * HAZ_TILE_CELLS) continue;
+        i64 e;
+        haz_tile_make(hz, haz_cell_tile(hz, cx, cy, &e))->spike[e] = true;
+        hz->spike_active = true;
+    }
+}

@@ -145,3 +145,7 @@ i64 hazard_tile_index(const Hazards* hz, V2 p, i64* entry);
 const Haz_Tile* hazard_tile_at(const Hazards* hz, V2 p, i64* entry);
 bool hazard_fire_at(const Hazards* hz, V2 p, bool civilian);
 bool hazard_gas_at(const Hazards* hz, V2 p);
+// Stamps the painted 4 m trap cell (column x, row y) into the spike cells
+// under it (tiles made on demand) and marks the spike layer in use; cells
+// beyond the tiles are left out. hazards_ensure first.
+void spikes_stamp(Hazards* hz, i32 x, i32 y);

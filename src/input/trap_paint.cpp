@@ -1,0 +1,201 @@
+#include "input/trap_paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "audio/sfx.h"
+#include "campaign/plan.h"
+#include "campaign/stage.h"
+#include "config/config.h"
+#include "core/game_status.h"
+#include "devtools/console_commands.h"
+#include "devtools/dev_state.h"
+#include "input/drag_paint.h"
+#include "input/hud_hit.h"
+#include "input/tool_state.h"
+#include "input/world_press.h"
+#include "install/install.h"
+#include "menus/menu_status.h"
+#include "shell/camera_view.h"
+#include "shell/flash.h"
+#include "shell/input_state.h"
+#include "sim/traps.h"
+#include "world/hazards.h"
+
+Trap_Brush trap_brush;
+
+namespace {
+
+constexpr f32 CELL = 4.0f;
+constexpr i64 DRAG_DABS_MAX = 64;
+
+f32 cost_of(Trap_Area k) { return k == Trap_Area::Oil ? config.cost_oil : config.cost_spike; }
+
+Trap_Area held_at(i32 x, i32 y) {
+    auto it = units.trap_paint.find(trap_paint_key(x, y));
+    return it == units.trap_paint.end() ? Trap_Area::None : it->second;
+}
+
+Trap_Area kind_of(Tool t) {
+    return t == Tool::Spikes ? Trap_Area::Spikes : t == Tool::Oil ? Trap_Area::Oil : Trap_Area::None;
+}
+
+// Open ground for a painted cell: on the map, inside the play area, and not
+// a building, wall, water or dead-ground cell.
+bool paintable(V2 c) {
+    const V2 world = install_world.world_size;
+    if (c.x < 0 || c.y < 0 || c.x > world.x || c.y > world.y) return false;
+    return in_play_area(c) && !spot_blocked(c);
+}
+
+// The rows or columns a dab covers, clipped to the map (cells beyond it are
+// never painted, and a huge configured radius must not walk millions).
+bool cell_span(f32 p, f32 r, f32 extent, i32* lo, i32* hi) {
+    const f32 a = std::max(std::floor((p - r) / CELL), 0.0f);
+    const f32 b = std::min(std::floor((p + r) / CELL), std::floor(extent / CELL));
+    if (!(a <= b)) return false;
+    *lo = (i32)a;
+    *hi = (i32)b;
+    return true;
+}
+
+}  // namespace
+
+f32 trap_dab_radius(Trap_Area kind, bool erase) {
+    if (kind == Trap_Area::Oil) return std::max(erase ? config.oil_erase_radius : config.oil_brush_radius, 2.0f);
+    return std::max(config.spike_brush_radius, 2.0f);
+}
+
+bool trap_paint_dab(V2 p, Trap_Area kind, bool erase) {
+    if (kind != Trap_Area::Spikes && kind != Trap_Area::Oil) return true;
+    if (!v2_finite(p)) return true;
+    const f32 r = trap_dab_radius(kind, erase);
+    const V2 world = install_world.world_size;
+    i32 y0, y1, x0, x1;
+    if (!cell_span(p.y, r, world.y, &y0, &y1) || !cell_span(p.x, r, world.x, &x0, &x1)) return true;
+    f32& money = stage_globals.money;
+    bool changed = false;
+    for (i32 y = y0; y <= y1; ++y)
+        for (i32 x = x0; x <= x1; ++x) {
+            const V2 c = {((f32)x + 0.5f) * CELL, ((f32)y + 0.5f) * CELL};
+            if (v2_len2(c - p) > r * r) continue;
+            const Trap_Area held = held_at(x, y);
+            f32 credit = 0;
+            if (held != Trap_Area::None && held != kind) {
+                // The other kind: erasing leaves it, and a carried-over strip stays.
+                if (erase || carry_trap_at(x, y, held)) continue;
+                credit = cost_of(held);
+            }
+            if (erase) {
+                if (held != kind || carry_trap_at(x, y, kind)) continue;
+                trap_paint_set(x, y, Trap_Area::None);
+                money += cost_of(kind);
+                changed = true;
+                continue;
+            }
+            if (held == kind || !paintable(c)) continue;
+            const f32 price = cost_of(kind) - credit;
+            if (funds_check(price, c)) {
+                trap_brush.stopped = true;
+                if (changed) sfx_play(Sfx::Unit_Place);
+                return false;
+            }
+            const bool was_solvent = money >= 0;
+            money -= price;
+            if (was_solvent && money < 0 && money > -1) money = 0;
+            trap_paint_set(x, y, kind);
+            changed = true;
+        }
+    if (changed) sfx_play(erase ? Sfx::Unit_Refund : Sfx::Unit_Place);
+    return true;
+}
+
+void trap_paint_begin(bool shift) {
+    const Trap_Area kind = kind_of(tool_armed());
+    if (!game_planning() || kind == Trap_Area::None) return;
+    tool_state.trap_drag = true;
+    trap_brush = Trap_Brush{shift, false, screen_to_ground(input.mouse_pos)};
+    trap_paint_dab(trap_brush.centre, kind, shift);
+}
+
+void trap_paint_drag() {
+    Tool_State& ts = tool_state;
+    if (!ts.trap_drag) return;
+    const Trap_Area kind = kind_of(tool_armed());
+    if (!game_planning() || ingame_menu_open || kind == Trap_Area::None) {
+        ts.trap_drag = false;
+        return;
+    }
+    Trap_Brush& b = trap_brush;
+    if (b.stopped) return;
+    if (!camera.glide_on && !dev_state.cinematic && mouse_over_hud(input.mouse_pos)) return;
+    const f32 step = trap_dab_radius(kind, b.erase) / 2;
+    const V2 q = screen_to_ground(input.mouse_pos);
+    const V2 v = q - b.centre;
+    const f32 m = std::sqrt(v2_len2(v));
+    if (!(m >= step)) return;
+    const V2 s = v * (step / m);
+    f32 n = std::floor(m / step);
+    if (n > (f32)DRAG_DABS_MAX) {
+        // A long jump in one frame paints only the last stretch up to the cursor.
+        b.centre = q - s * (f32)DRAG_DABS_MAX;
+        n = (f32)DRAG_DABS_MAX;
+    }
+    for (i64 i = 0; i < (i64)n; ++i) {
+        b.centre = b.centre + s;
+        if (!trap_paint_dab(b.centre, kind, b.erase)) break;
+    }
+}
+
+i64 trap_paint_refund(Trap_Area kind) {
+    if (kind != Trap_Area::Spikes && kind != Trap_Area::Oil) return 0;
+    if (units.trap_paint_n[(size_t)kind] == 0) return 0;
+    std::vector<u64> cells;
+    for (const auto& [key, area] : units.trap_paint) {
+        const i32 x = (i32)(u32)(key & 0xFFFFFFFFu), y = (i32)(u32)(key >> 32);
+        if (area == kind && !carry_trap_at(x, y, kind)) cells.push_back(key);
+    }
+    for (u64 key : cells) trap_paint_set((i32)(u32)(key & 0xFFFFFFFFu), (i32)(u32)(key >> 32), Trap_Area::None);
+    stage_globals.money += (f32)cells.size() * cost_of(kind);
+    return (i64)cells.size();
+}
+
+// ---- console ----
+
+namespace {
+
+// One free dab at the cursor: the money is made plenty for it and put back.
+void spawn_dab(const Admin_Args& a, Trap_Area kind, const char* what) {
+    f32& money = stage_globals.money;
+    const f32 kept = money;
+    const i64 before = units.trap_paint_n[(size_t)kind];
+    money = 1e12f;
+    trap_paint_dab(a.world, kind, false);
+    money = kept;
+    char line[96];
+    snprintf(line, sizeof line, "painted %lld %s cell(s)", (long long)(units.trap_paint_n[(size_t)kind] - before),
+             what);
+    flash_raise(line, false);
+}
+
+}  // namespace
+
+void cmd_spawn_spike_strip(const Admin_Args& a) { spawn_dab(a, Trap_Area::Spikes, "spike strip"); }
+void cmd_spawn_oil_slick(const Admin_Args& a) { spawn_dab(a, Trap_Area::Oil, "oil slick"); }
+
+void cmd_light_oil(const Admin_Args&) {
+    Fire_Spread& s = units.hazards.spread;
+    constexpr f32 TILE = FUEL_CELL * 32;  // a fuel tile's side, metres
+    i64 lit = 0;
+    for (i64 t : s.oil_tiles) {
+        if (s.tcols <= 0 || t < 0) continue;
+        const V2 c = {((f32)(t % s.tcols) + 0.5f) * TILE, ((f32)(t / s.tcols) + 0.5f) * TILE};
+        s.ignites.push_back({c, 192.0f, -1, Kill_Source::Oil, true});
+        lit++;
+    }
+    char line[64];
+    snprintf(line, sizeof line, "sparked oil in %lld tile(s)", (long long)lit);
+    flash_raise(line, false);
+}
