@@ -158,6 +158,11 @@
 //                         "leaving", "left", "dead"), x, y, speed, riders,
 //                         set_down, rounds (fired), mag, kills, levelled, dmg}],
 //                         shells (tank shells in flight)}
+//              actions    {recorded (battle actions taken this battle, the
+//                         co-op partner's included), kinds {kind: n} of those,
+//                         scheduled (recorded re-fires still to come), queued
+//                         (actions waiting for their delayed effect), applied
+//                         (actions carried out from a recording or the lockstep)}
 //              sel_panel  null, or the multi-selection panel: {units, groups
 //                         [{kind, tool, count, value, upgradable, upgrade_cost,
 //                         upgrade_text, shown}], more, total_value, owner, box}
@@ -194,6 +199,7 @@
 #include "input/patch_select.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
+#include "abilities/actions.h"
 #include "abilities/blasts.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/topple.h"
@@ -657,6 +663,24 @@ nlohmann::json battle_report() {
                           {"levelled", a.levelled}, {"dmg", a.dmg}});
     }
     r["vehicles"] = {{"ground", ground}, {"shells", vehicles.tank_shells.size()}};
+    {
+        i64 recorded = 0, scheduled = 0, queued = 0;
+        json kinds = json::object();
+        for (const Replay_Action& a : replay_battle) {
+            if (a.replay) {
+                scheduled += !a.done;
+            } else if (a.pending) {
+                queued += !a.done;
+            } else {
+                recorded++;
+                const size_t k = (size_t)a.kind;
+                const char* name = k < REPLAY_ACTION_KINDS ? REPLAY_KIND_NAMES[k] : "?";
+                kinds[name] = kinds.value(name, 0) + 1;
+            }
+        }
+        r["actions"] = {{"recorded", recorded}, {"kinds", kinds}, {"scheduled", scheduled}, {"queued", queued},
+                        {"applied", action_counts.total}};
+    }
     r["blasts"] = {{"levelled", buildings.levelled},
                    {"toppled", topple_state.toppled},
                    {"falling", topple_state.falls.size()},

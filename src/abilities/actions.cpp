@@ -9,13 +9,14 @@
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "config/config.h"
+#include "coop/coop_state.h"
 #include "input/world_press.h"
+#include "install/install.h"
 #include "sim/specials.h"
 
-i64 actions_applied = 0;
-bool actions_replaying = false;
+Action_Counts action_counts;
 
-bool applying_recorded() { return actions_replaying || replay_applying; }
+bool applying_recorded() { return replay_applying || coop_state.applying; }
 
 namespace {
 
@@ -32,6 +33,33 @@ int strike_variant_of(u8 kind) {
         case 21: return (int)Bomb_Variant::AC130;
         default: return -1;
     }
+}
+
+// Which of the action's arguments hold points that the kind reads.
+bool uses_point_a(u8 kind) { return kind < REPLAY_ACTION_KINDS && kind != 0 && kind != 7 && kind != 16; }
+bool uses_point_b(u8 kind) {
+    switch (kind) {
+        case 1: case 2: case 3: case 4: case 5: case 11: case 12: case 13: case 15: case 17: case 18: case 20: case 21:
+            return true;
+        default:
+            return false;
+    }
+}
+bool uses_points(u8 kind) { return kind == 0 || kind == 6 || kind == 7; }
+
+// Into the map; a world of no size (nothing installed) leaves the point as it is.
+V2 map_clamp(V2 p) {
+    const V2 w = install_world.world_size;
+    if (w.x > 0) p.x = std::clamp(p.x, 0.0f, w.x);
+    if (w.y > 0) p.y = std::clamp(p.y, 0.0f, w.y);
+    return p;
+}
+
+bool clamp_packed(u64* v) {
+    const V2 p = replay_unpack(*v);
+    if (!v2_finite(p)) return false;
+    *v = replay_pack(map_clamp(p));
+    return true;
 }
 
 // Officers or decoys over the recorded spots, cut to the charges left.
@@ -63,7 +91,160 @@ void ground_drop_apply(const Replay_Action& a) {
     battle_extras.battle_ability_used = true;
 }
 
+// The strike with its recorded variant and seed; the launcher checks and
+// spends the stock itself and leaves the player's armed strike tool alone.
+void strike_apply(const Replay_Action& a, int variant) {
+    launch_bomber(replay_unpack(a.point_a), replay_unpack(a.point_b), (Bomb_Variant)variant, a.extra);
+}
+
+void apply_by_kind(const Replay_Action& a) {
+    const u8 k = (u8)a.kind;
+    action_counts.applied[k]++;
+    if (const int v = strike_variant_of(k); v >= 0) {
+        strike_apply(a, v);
+        return;
+    }
+    switch (a.kind) {
+        case Replay_Kind::Paratroopers: case Replay_Kind::Decoys:
+            spray_drop_apply(a);
+            return;
+        case Replay_Kind::Apc: case Replay_Kind::Bus: case Replay_Kind::Dozer: case Replay_Kind::Tank:
+            ground_drop_apply(a);
+            return;
+
+        // Stand-in until the helicopter call-in lands: counted only. It is to
+        // take place_check(a, Heli), the entry b (from the camera when c is
+        // not 1 and b equals a) and the call-in without its wait.
+        case Replay_Kind::Heli:
+            return;
+
+        // Stand-in until call to arms lands: counted only (call_to_arms_apply(a, b)).
+        case Replay_Kind::Callarms:
+            return;
+
+        // Stand-in until the detonation lands: counted only (detonate_pressed(a)
+        // with no points, else the state and unlock checks and the volley).
+        case Replay_Kind::Detonate:
+            return;
+
+        // Stand-in until rallies land: counted only (rally_place_check(a),
+        // one Rally charge, rally_add(a)).
+        case Replay_Kind::Rally:
+            return;
+
+        // Stand-in until the medevac call-in lands: counted only.
+        case Replay_Kind::Medevac:
+            return;
+
+        // Stand-in until medevac runs land: counted only (the run at index c,
+        // alive, not yet ordered and not leaving for good, is ordered off).
+        case Replay_Kind::Medevac_Leave:
+            return;
+
+        // Stand-in until controlled demolition lands: counted only
+        // (demolition_use_check(a, b), one charge, demolition_apply(a, b)).
+        case Replay_Kind::Demolition:
+            return;
+
+        // Stand-in until seek-and-destroy lands: counted only
+        // (seek_destroy_use_check(a), one charge, seek_destroy_ring(a)).
+        case Replay_Kind::Seek_Destroy:
+            return;
+
+        default:
+            return;
+    }
+}
+
+void pending_by_kind(const Replay_Action& a) {
+    action_counts.pending[(u8)a.kind]++;
+    switch (a.kind) {
+        // Stand-in until the helicopter call-in lands: counted only
+        // (vehicles_spawn_heli from b to a).
+        case Replay_Kind::Heli:
+            return;
+
+        // Stand-in until call to arms lands: counted only (at a, reaching b).
+        case Replay_Kind::Callarms:
+            return;
+
+        // Stand-in until the detonation lands: counted only (c4_detonate near a,
+        // or c4_volley_apply over the points).
+        case Replay_Kind::Detonate:
+            return;
+
+        // Stand-in until rallies land: counted only (rally_add(a)).
+        case Replay_Kind::Rally:
+            return;
+
+        // Stand-in until the medevac call-in lands: counted only (medevac_spawn(a, b)).
+        case Replay_Kind::Medevac:
+            return;
+
+        // Stand-in until medevac runs land: counted only (the run at index
+        // extra ordered off when it still can be).
+        case Replay_Kind::Medevac_Leave:
+            return;
+
+        // Stand-in until controlled demolition lands: counted only (demolition_apply(a, b)).
+        case Replay_Kind::Demolition:
+            return;
+
+        // Stand-in until seek-and-destroy lands: counted only (seek_destroy_ring(a)).
+        case Replay_Kind::Seek_Destroy:
+            return;
+
+        default:  // the other kinds take effect when applied
+            return;
+    }
+}
+
+// Sanitises a copy and runs fn on it with the applying flag raised, so that
+// the launchers neither record nor stamp it again.
+template <typename Fn>
+void run_applying(const Replay_Action& src, Fn fn) {
+    if ((u8)src.kind >= REPLAY_ACTION_KINDS) return;
+    Replay_Action a = src;
+    if (!replay_action_sanitize(&a)) {
+        action_counts.refused++;
+        return;
+    }
+    action_counts.total++;
+    const bool was = replay_applying;
+    replay_applying = true;
+    fn(a);
+    replay_applying = was;
+}
+
 }  // namespace
+
+bool replay_action_sanitize(Replay_Action* a) {
+    const u8 k = (u8)a->kind;
+    if (k >= REPLAY_ACTION_KINDS) return false;
+    if (uses_point_a(k) && !clamp_packed(&a->point_a)) return false;
+    if (uses_point_b(k) && !clamp_packed(&a->point_b)) return false;
+    if (uses_points(k)) {
+        for (const V2& p : a->points)
+            if (!v2_finite(p)) return false;
+        for (V2& p : a->points) p = map_clamp(p);
+    }
+    return true;
+}
+
+bool action_stock_item(u8 kind, Stock_Item* item) {
+    static constexpr Stock_Item ITEMS[REPLAY_ACTION_KINDS] = {
+        Stock_Item::Police,   Stock_Item::Bomber,     Stock_Item::Firebomb, Stock_Item::Stungas,
+        Stock_Item::Heli,     Stock_Item::CallArms,   Stock_Item::C4,       Stock_Item::Decoy,
+        Stock_Item::APC,      Stock_Item::Rally,      Stock_Item::Bus,      Stock_Item::Missile,
+        Stock_Item::Medevac,  Stock_Item::Dozer,      Stock_Item::Tank,     Stock_Item::Cure,
+        Stock_Item::Medevac,  Stock_Item::Nuke,       Stock_Item::Demolition, Stock_Item::SeekDestroy,
+        Stock_Item::Cluster,  Stock_Item::AC130,
+    };
+    if (kind >= REPLAY_ACTION_KINDS || kind == (u8)Replay_Kind::Detonate || kind == (u8)Replay_Kind::Medevac_Leave)
+        return false;
+    *item = ITEMS[kind];
+    return true;
+}
 
 f32 ability_arrival_seconds(i64 kind) {
     const Config& c = config;
@@ -96,21 +277,6 @@ f32 ability_arrival_seconds(i64 kind) {
     }
 }
 
-void replay_action_apply(const Replay_Action& a) {
-    actions_applied++;
-    switch (a.kind) {
-        case Replay_Kind::Paratroopers: case Replay_Kind::Decoys: spray_drop_apply(a); return;
-        case Replay_Kind::Apc: case Replay_Kind::Bus: case Replay_Kind::Dozer: case Replay_Kind::Tank:
-            ground_drop_apply(a);
-            return;
-        default: break;
-    }
-    const int v = strike_variant_of((u8)a.kind);
-    if (v < 0) return;
-    // The recorded variant and seed go to the launcher itself, so a replayed
-    // or partner's strike leaves the player's armed strike tool as it is.
-    const bool was = actions_replaying;
-    actions_replaying = true;
-    launch_bomber(replay_unpack(a.point_a), replay_unpack(a.point_b), (Bomb_Variant)v, a.extra);
-    actions_replaying = was;
-}
+void replay_action_apply(const Replay_Action& a) { run_applying(a, apply_by_kind); }
+
+void replay_pending_apply(const Replay_Action& a) { run_applying(a, pending_by_kind); }

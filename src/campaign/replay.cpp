@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "abilities/action_standins.h"
 #include "abilities/actions.h"
 #include "campaign/campaign.h"
 #include "campaign/progress.h"

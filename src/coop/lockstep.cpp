@@ -30,9 +30,15 @@ void payload_u64(std::vector<u8>* p, u64 v) {
 
 Side other_side(Side s) { return s == Side::Host ? Side::Guest : Side::Host; }
 
-// Stock items whose amounts a Deploy of the given action kind holds while in
-// flight, and how many; none until the action model names them.
-void release_held(const Replay_Action&) {}
+// Our own command fired: the stock it reserved when stamped is spent for real
+// now (the launcher takes it from the stock), so the hold goes.
+void release_held(const Replay_Action& a) {
+    Stock_Item item;
+    if (!action_stock_item((u8)a.kind, &item)) return;
+    const bool drop = a.kind == Replay_Kind::Paratroopers || a.kind == Replay_Kind::Decoys;
+    f32& held = stage_globals.held[(size_t)item];
+    held = std::max(held - (drop ? (f32)a.points.size() : 1.0f), 0.0f);
+}
 
 void coop_fire(std::vector<Lockstep_Cmd>& due) {
     Coop_State& c = coop_state;
@@ -58,6 +64,11 @@ void coop_fire(std::vector<Lockstep_Cmd>& due) {
             if (!deploy_read(cmd.payload, &a)) continue;  // skipped alike on both machines
             bool own = cmd.side == c.lock.side;
             if (own) release_held(a);
+            // Points that are not finite are refused alike on both machines.
+            if (!replay_action_sanitize(&a)) {
+                action_counts.refused++;
+                continue;
+            }
             a.time = stage_globals.battle_clock;
             a.arrival = replay_recorded_arrival(a.kind, a.time);
             c.applying = true;

@@ -111,16 +111,16 @@ TEST_F(Replay_Fixture, BattleStartAndFiring) {
     EXPECT_TRUE(replay_battle[0].replay);
     EXPECT_FALSE(replay_battle[0].done);
 
-    i64 before = actions_applied;
+    i64 before = action_counts.total;
     stage_globals.battle_clock = 1.0f / 30;
     replay_fire_due();
-    EXPECT_EQ(actions_applied, before + 1);
+    EXPECT_EQ(action_counts.total, before + 1);
     EXPECT_TRUE(replay_battle[0].done);
     EXPECT_TRUE(replay_battle[0].replay) << "kept for the next copy";
     EXPECT_FALSE(replay_battle[1].done);
     EXPECT_EQ(replay_battle.size(), 2u) << "firing records nothing new";
     replay_fire_due();
-    EXPECT_EQ(actions_applied, before + 1) << "fired once";
+    EXPECT_EQ(action_counts.total, before + 1) << "fired once";
 }
 
 TEST_F(Replay_Fixture, ConsoleClear) {

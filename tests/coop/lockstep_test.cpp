@@ -1,7 +1,9 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "abilities/actions.h"
+#include "abilities/para_drops.h"
 #include "campaign/replay.h"
 #include "coop/coop_hash.h"
 #include "coop_fixture.h"
@@ -75,7 +77,7 @@ TEST_F(Lockstep_Test, DueCommandsFireHostFirstThenBySequence) {
 }
 
 TEST_F(Lockstep_Test, MalformedDeployIsSkippedAndOutOfOrderCommandsBreak) {
-    i64 before = actions_applied;
+    i64 before = action_counts.total;
     std::vector<u8> bad_kind(DEPLOY_HEADER, 0);
     bad_kind[1] = 22;
     std::vector<u8> too_many(DEPLOY_HEADER, 0);
@@ -84,7 +86,7 @@ TEST_F(Lockstep_Test, MalformedDeployIsSkippedAndOutOfOrderCommandsBreak) {
     receive(cmd_msg(7, 1, too_many));
     receive(cmd_msg(7, 2, {0, 1}));  // shorter than the header
     for (int t = 0; t < 7; t++) coop_tick_impl();
-    EXPECT_EQ(actions_applied, before);
+    EXPECT_EQ(action_counts.total, before);
     EXPECT_FALSE(coop_state.lock.broken);
 
     receive(cmd_msg(20, 5, {1}));  // 3 expected
@@ -93,6 +95,80 @@ TEST_F(Lockstep_Test, MalformedDeployIsSkippedAndOutOfOrderCommandsBreak) {
     EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
     EXPECT_NE(log_text().find("the lockstep is broken: the other machine sent a command out of order"),
               std::string::npos);
+}
+
+// A Deploy payload: the head with n points announced and `present` of them there.
+std::vector<u8> deploy_bytes(u8 op, u8 kind, u32 n, u32 present, V2 pt = {1, 2}) {
+    std::vector<u8> p = {op, kind};
+    p.resize(DEPLOY_HEADER, 0);
+    for (int i = 0; i < 4; i++) p[26 + (size_t)i] = (u8)(n >> (8 * i));
+    for (u32 k = 0; k < present; k++) {
+        u32 w[2];
+        memcpy(w, &pt, 8);
+        for (u32 v : w)
+            for (int i = 0; i < 4; i++) p.push_back((u8)(v >> (8 * i)));
+    }
+    return p;
+}
+
+TEST(DeployPayload, TruncatedOversizedOrGarbledPayloadsAreDropped) {
+    struct Case {
+        const char* what;
+        std::vector<u8> bytes;
+        bool ok;
+    };
+    std::vector<u8> short_head = deploy_bytes(0, 1, 0, 0);
+    short_head.pop_back();
+    std::vector<u8> trailing = deploy_bytes(0, 1, 1, 1);
+    trailing.push_back(9);
+    const Case cases[] = {
+        {"no points", deploy_bytes(0, 21, 0, 0), true},
+        {"two points", deploy_bytes(0, 0, 2, 2), true},
+        {"bytes past the last point", trailing, true},
+        {"the head cut short", short_head, false},
+        {"empty", {}, false},
+        {"a point missing", deploy_bytes(0, 0, 3, 2), false},
+        {"half a point", [] { auto p = deploy_bytes(0, 0, 1, 1); p.pop_back(); return p; }(), false},
+        {"a kind past the last", deploy_bytes(0, 22, 0, 0), false},
+        {"a pause's op", deploy_bytes(1, 1, 0, 0), false},
+        {"an unknown op", deploy_bytes(7, 1, 0, 0), false},
+        {"more than 100000 points, all there", deploy_bytes(0, 0, 100001, 100001), false},
+        {"4 billion points announced", deploy_bytes(0, 0, 0xFFFFFFFFu, 1), false},
+    };
+    for (const Case& c : cases) {
+        Replay_Action a;
+        a.extra = 99;
+        EXPECT_EQ(deploy_read(c.bytes, &a), c.ok) << c.what;
+        if (!c.ok) EXPECT_EQ(a.extra, 99u) << c.what << ": nothing filled";
+    }
+    Replay_Action a;
+    ASSERT_TRUE(deploy_read(deploy_bytes(0, 0, 100000, 100000, {3, 4}), &a));
+    EXPECT_EQ(a.points.size(), 100000u);
+    EXPECT_EQ(a.points.back(), (V2{3, 4}));
+}
+
+TEST_F(Lockstep_Test, OwnDeployReleasesItsHoldAndNonFinitePointsAreRefused) {
+    // Twelve spots of a paratrooper drop stamped here: held while in flight.
+    stage_globals.stock[(size_t)Stock_Item::Police] = 12;
+    stage_globals.held[(size_t)Stock_Item::Police] = 12;
+    std::vector<V2> spots;
+    for (int i = 0; i < 12; i++) spots.push_back({10.0f + 5 * (f32)i, 20});
+    coop_state.lock.delay = 6;
+    action_stamp(0, replay_pack(spots.front()), replay_pack(spots.back()), 0, spots, 0);
+    // The partner sends an airstrike aimed at a point that is no number.
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    std::vector<u8> bad = deploy_bytes(0, 1, 0, 0);
+    const u64 a = replay_pack({nan, 5});
+    for (int i = 0; i < 8; i++) bad[2 + (size_t)i] = (u8)(a >> (8 * i));
+    receive(cmd_msg(6, 0, bad));
+    const i64 refused = action_counts.refused;
+    for (int t = 0; t < 6; t++) coop_tick_impl();
+    EXPECT_EQ(stage_globals.held[(size_t)Stock_Item::Police], 0);
+    EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Police], 0) << "spent when it fired";
+    ASSERT_EQ(replay_battle.size(), 1u) << "the refused strike is not recorded";
+    EXPECT_EQ(replay_battle[0].kind, Replay_Kind::Paratroopers);
+    EXPECT_EQ(action_counts.refused, refused + 1);
+    clear_para_drops();
 }
 
 TEST_F(Lockstep_Test, CommandForASealedTickBreaks) {

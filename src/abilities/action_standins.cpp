@@ -1,3 +1,0 @@
-#include "abilities/action_standins.h"
-
-void replay_pending_apply(const Replay_Action&) {}
