@@ -246,6 +246,17 @@ bool action_stock_item(u8 kind, Stock_Item* item) {
     return true;
 }
 
+f32 actions_waiting_use(Stock_Item item) {
+    f32 n = 0;
+    for (const Replay_Action& a : replay_battle) {
+        Stock_Item it;
+        if (a.done || !(a.replay || a.pending) || !action_stock_item((u8)a.kind, &it) || it != item) continue;
+        const bool drop = a.kind == Replay_Kind::Paratroopers || a.kind == Replay_Kind::Decoys;
+        n += drop ? (f32)a.points.size() : 1.0f;
+    }
+    return n;
+}
+
 f32 ability_arrival_seconds(i64 kind) {
     const Config& c = config;
     const f32 F = std::max(c.aircraft_flyin_seconds, 0.0f), T = std::max(c.bomber_fall_seconds, 0.0f);

@@ -8,7 +8,7 @@
 // stamp it for the partner again.
 // Entry points: replay_action_apply (the apply table), replay_pending_apply
 // (the delayed effects by kind), replay_action_sanitize,
-// ability_arrival_seconds, action_stock_item, applying_recorded,
+// ability_arrival_seconds, action_stock_item, actions_waiting_use, applying_recorded,
 // action_counts (what ran, by kind: tests and the frame report).
 #pragma once
 #include <array>
@@ -31,6 +31,9 @@ f32 ability_arrival_seconds(i64 action_kind);
 // The stock item an action of that kind spends; false for the kinds that
 // spend none of their own (detonation, medevac order, unknown kinds).
 bool action_stock_item(u8 kind, Stock_Item* item);
+// What the actions still waiting in the battle list (scheduled re-fires and
+// queued ones) will take of the item: a drop's spots, else one per action.
+f32 actions_waiting_use(Stock_Item item);
 // Applying an action from the recording or from the co-op lockstep rather
 // than the player's own click.
 bool applying_recorded();

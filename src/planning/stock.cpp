@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "abilities/actions.h"
 #include "audio/sfx.h"
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
@@ -200,9 +201,11 @@ void stock_use_check(Tool t, Stock_Status status) {
 f32 stock_left(Stock_Item s) {
     const Stage_Globals& st = stage_globals;
     size_t i = (size_t)s;
-    if (coop_state.applying) return std::max(st.stock[i], 0.0f);
-    // Recorded actions held pending would count here too; no action is held pending yet.
-    return std::max(st.stock[i] - st.held[i], 0.0f);
+    if (applying_recorded()) return std::max(st.stock[i], 0.0f);
+    f32 left = st.stock[i] - st.held[i];
+    // The battle abilities keep recharging; of the rest, what waiting actions will take is spoken for.
+    if (!stock_loadout_item(s)) left -= actions_waiting_use(s);
+    return std::max(left, 0.0f);
 }
 
 f32 stock_unlock_seconds(Stock_Item s) {

@@ -116,6 +116,23 @@ TEST_F(Actions_Test, QueuedActionRunsItsDelayedEffectOnceWhenDue) {
     EXPECT_EQ(action_counts.pending[(size_t)Replay_Kind::Demolition], 0);
 }
 
+TEST_F(Actions_Test, WaitingDecoysAreSpokenForButTheRechargingAbilitiesAreNot) {
+    Replay_Action decoys = action(7, {0, 0}, {0, 0}, {{10, 10}, {20, 10}, {30, 10}});
+    decoys.replay = true;
+    replay_battle.push_back(decoys);
+    Replay_Action officers = action(0, {0, 0}, {0, 0}, {{10, 10}, {20, 10}});
+    officers.replay = true;
+    replay_battle.push_back(officers);
+    EXPECT_EQ(actions_waiting_use(Stock_Item::Decoy), 3);
+    EXPECT_EQ(stock_left(Stock_Item::Decoy), 2);
+    EXPECT_EQ(stock_left(Stock_Item::Police), 5) << "a battle ability recharges: nothing held back";
+    replay_applying = true;
+    EXPECT_EQ(stock_left(Stock_Item::Decoy), 5) << "the re-fire itself takes from the whole stock";
+    replay_applying = false;
+    replay_battle[0].done = true;
+    EXPECT_EQ(stock_left(Stock_Item::Decoy), 5);
+}
+
 TEST(ActionStockItem, EachKindSpendsItsOwnItem) {
     struct Case {
         u8 kind;

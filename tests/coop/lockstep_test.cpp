@@ -4,6 +4,7 @@
 
 #include "abilities/actions.h"
 #include "abilities/para_drops.h"
+#include "abilities/strikes.h"
 #include "campaign/replay.h"
 #include "coop/coop_hash.h"
 #include "coop_fixture.h"
@@ -169,6 +170,23 @@ TEST_F(Lockstep_Test, OwnDeployReleasesItsHoldAndNonFinitePointsAreRefused) {
     EXPECT_EQ(replay_battle[0].kind, Replay_Kind::Paratroopers);
     EXPECT_EQ(action_counts.refused, refused + 1);
     clear_para_drops();
+}
+
+TEST_F(Lockstep_Test, PartnersAirstrikeSpendsThePartnersStock) {
+    config.bomber_unlock_seconds = 0;
+    stage_globals.stock[(size_t)Stock_Item::Bomber] = 1;
+    stage_globals.other_stock[(size_t)Stock_Item::Bomber] = 2;
+    std::vector<u8> strike = deploy_bytes(0, 1, 0, 0);
+    const u64 a = replay_pack({10, 10}), b = replay_pack({60, 10});
+    for (int i = 0; i < 8; i++) strike[2 + (size_t)i] = (u8)(a >> (8 * i)), strike[10 + (size_t)i] = (u8)(b >> (8 * i));
+    receive(cmd_msg(6, 0, strike));
+    for (int t = 0; t < 6; t++) coop_tick_impl();
+    EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Bomber], 1);
+    EXPECT_EQ(stage_globals.other_stock[(size_t)Stock_Item::Bomber], 1);
+    ASSERT_EQ(replay_battle.size(), 1u);
+    EXPECT_EQ(replay_battle[0].kind, Replay_Kind::Airstrike);
+    EXPECT_TRUE(replay_battle[0].done);
+    clear_bomber();
 }
 
 TEST_F(Lockstep_Test, CommandForASealedTickBreaks) {
