@@ -132,6 +132,11 @@
 //                         (the status line)}: the main menu's list
 //              campaign   null unless a campaign runs, else {name, progress_key,
 //                         stage (from 1), stages}
+//              unlocks    {granted [entry] (order entries held, e.g. "unit Mortar"),
+//                         queued [entry] (notices waiting), notice (null, or the
+//                         open notice {entry, name}), left, breach_restarts}
+//              stage_label null, or the stage label shown: {text, y, box [x0, y0,
+//                         x1, y1]} in UI units
 //              plan_file  null without a map key, else the plan file of the key as
 //                         the reader takes it: {key, path, present, read, bytes,
 //                         snipers, mortars, garrisons, turrets, mines, c4s, ships,
@@ -218,6 +223,7 @@
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/unlocks.h"
+#include "campaign/stage_label.h"
 #include "config/keybinds.h"
 #include "menus/loadout_geom.h"
 #include "menus/loadout_input.h"
@@ -997,6 +1003,30 @@ nlohmann::json campaign_report() {
             {"stages", (i64)run.campaign.stages.size()}};
 }
 
+// The unlocks: what the player holds beyond the start set, the notices still
+// queued, the one open, how many are left, and the stage label shown.
+nlohmann::json unlocks_report() {
+    using nlohmann::json;
+    const Unlock_State& u = unlock_state;
+    json granted = json::array(), queued = json::array();
+    for (const Unlock_Entry& e : u.order)
+        if (unlock_held(e)) granted.push_back(unlock_entry_text(e));
+    for (const Unlock_Entry& e : u.notices) queued.push_back(unlock_entry_text(e));
+    json notice = nullptr;
+    if (confirm_modal.open && confirm_modal.notice)
+        notice = {{"entry", unlock_entry_text(u.notice)}, {"name", unlock_entry_name(u.notice)}};
+    return {{"granted", granted}, {"queued", queued}, {"notice", notice}, {"left", unlocks_left()},
+            {"breach_restarts", u.breach_restarts}};
+}
+
+nlohmann::json stage_label_report() {
+    if (!stage_label_shown()) return nullptr;
+    const std::string text = stage_label_text();
+    Hud_Box b;
+    const f32 y = stage_label_rect(text, &b);
+    return {{"text", text}, {"y", y}, {"box", {b.left, b.top, b.right, b.bottom}}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -1098,6 +1128,8 @@ nlohmann::json state_report() {
     r["run_files"] = run_files_report();
     r["menu"] = menu_report();
     r["campaign"] = campaign_report();
+    r["unlocks"] = unlocks_report();
+    r["stage_label"] = stage_label_report();
     r.update(battle_report());
     json stock = json::object(), roster = json::array();
     for (i64 slot = 0; slot < ROSTER_SLOTS; ++slot) {

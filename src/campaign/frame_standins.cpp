@@ -9,11 +9,8 @@
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"
 
-void unlock_notice_pop(f32) {}
 void planning_idle_timer(f32) {}
-void unlock_popup_draw() { modal_draw(); }
 void coop_hud_line() {}
-void replay_queue_draw() {}
 
 Stage_Money_Book stage_money_book;
 
@@ -31,4 +28,3 @@ void campaign_data_free() {
     std::vector<Progress>().swap(menu_progress_ultra);
 }
 
-void unlocks_breach_restart() {}

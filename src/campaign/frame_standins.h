@@ -1,5 +1,5 @@
-// Campaign steps of the play frame that come with the unlock notices, the
-// idle timer, the co-op progress line and the replay queue: each is called in
+// Campaign steps of the play frame that come with the idle timer and the
+// co-op progress line: each is called in
 // its place in the frame's order and does nothing until that work lands.
 // The frame loop's campaign steps besides: the co-op money flags of the
 // money-share step, the stage's flags (none are kept yet), and the frees of
@@ -11,11 +11,8 @@
 #include "core/base.h"
 #include "core/vec2.h"
 
-void unlock_notice_pop(f32 dt);   // the next queued unlock notice
 void planning_idle_timer(f32 dt); // the game-flow step after idle planning
-void unlock_popup_draw();         // the unlock reveal popup: until it lands, only the confirm dialog draws there
 void coop_hud_line();             // the co-op progress text
-void replay_queue_draw();         // the queued replay actions
 
 struct Stage_Money_Book {
     bool coop_flags[2] = {};  // the co-op money flags; the first holds the host's savings scale at 1
@@ -25,7 +22,3 @@ extern Stage_Money_Book stage_money_book;
 // At close: the scenario list, the campaign, the plan snapshots, the progress
 // record and the menu's progress list.
 void campaign_data_free();
-
-// What RETRY and the stage restart call besides: the breach-restart count of
-// the unlock order (not kept yet).
-void unlocks_breach_restart();

@@ -59,9 +59,7 @@ void reset_progress_poll(f32 dt) {
     delete s.job;
     s.job = nullptr;
     if (!badges_only) {
-        unlocks_reset_to_start();
-        unlocks_save();
-        roster_default_slots();
+        unlocks_reset();
     }
     refresh_scenario_list();
     const char* key = badges_only ? (ok ? "settings.badges_cleared" : "settings.badges_clear_failed")

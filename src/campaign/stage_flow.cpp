@@ -18,6 +18,7 @@
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"
+#include "campaign/unlocks.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
 #include "coop/link.h"

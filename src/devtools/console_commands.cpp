@@ -9,6 +9,7 @@
 #include "campaign/battle_end.h"
 #include "campaign/marker_flags.h"
 #include "campaign/replay.h"
+#include "campaign/unlocks.h"
 #include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
 #include "hud/crt_panel.h"
@@ -111,6 +112,14 @@ constexpr Console_Command COMMANDS[] = {
      cmd_roster_equip},
     {"roster unequip", "take the unit in slot n (1-7, default 7) off the planning roster, refunding its placements",
      cmd_roster_unequip},
+    {"unlock next", "grant the next n unlocks of the unlock order (default 1), each with its notice", cmd_unlock_next},
+    {"unlock all", "every unit, ability, upgrade and perk unlocked, and every campaign open", cmd_unlock_all},
+    {"reset unlocks", "back to the unlock order's first units and abilities; the planning roster to its defaults",
+     cmd_reset_unlocks},
+    {"unlock status", "how many unlocks are left, the next one, and the breached RETRYs counted toward it",
+     cmd_unlock_status},
+    {"unlock campaign maps", "every campaign open on the menu and the globe, or locked again (this run only)",
+     cmd_unlock_campaign_maps},
     {"special buildings",
      "planning: the special buildings in force inside the zones by ability, and the Budget cut; battle: the sites "
      "laid at READY",

@@ -19,7 +19,7 @@ bool game_campaign(const Scenario_Entry& e) {
 }  // namespace
 
 bool daily_unlocked() {
-    if (!unlock_state.order_loaded) return true;
+    if (!unlock_state.active) return true;
     for (size_t i = 0; i < scenario_list.size(); ++i)
         if (game_campaign(scenario_list[i]) && mm_entry_finished((i64)i)) return true;
     return false;

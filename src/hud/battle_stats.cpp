@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "campaign/stage_label.h"
 #include "campaign/battle_end.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
@@ -426,9 +427,13 @@ f32 hud_top_stack_height() {
         Stats_Meter m = stats_meter_rows();
         return std::max(72.0f, 6 + (player_settings.battle_stats ? m.panel_rect[3] : m.button_rect[3]));
     }
+    case Game_State::Planning: {
+        if (!stage_label_shown()) return 72;
+        Hud_Box b;
+        stage_label_rect(stage_label_text(), &b);
+        return std::max(72.0f, b.bottom + 6);
+    }
     default:
-        // The campaign's stage label (planning, several stages) joins the
-        // stack when the stage label is built.
         return 72;
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "campaign/stage_label.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
@@ -249,8 +250,14 @@ void hud_draw() {
     const bool world_free = hud_world_free();
     const V2 mouse = input.mouse_pos;
     const f64 t = app_time_s();
-    // 2-4. The diagnostics background, the zone readout box and the stage
-    // label box come with those panels.
+    // 2-3. The diagnostics background and the zone readout box come with
+    // those panels.
+    // 4. Stage label box.
+    if (stage_label_shown()) {
+        Hud_Box b;
+        stage_label_rect(stage_label_text(), &b);
+        push_ui_rect(b.left, b.top, b.right, b.bottom, ui_pack_color(0, 0, 0, 184 / 255.0f));
+    }
     // 5. Flash box.
     Flash_Layout flash;
     if (flash_layout(bar.y0, &flash)) flash_boxes_push(flash);

@@ -85,8 +85,7 @@ void store_level(i64 unit, i64 slot, i64 level) {
 i64 statp_free_sp() { return std::max<i64>(stage_skill_points() - loadout_sp_spent(), 0); }
 
 bool upgrade_available(Upgrade u) {
-    if (sandbox_state.sandbox_on || !unlock_state.order_loaded) return true;
-    return (unlock_state.upgrades >> (u32)u) & 1;
+    return upgrade_unlocked(u);
 }
 
 void statp_fill_ups(Stat_Panel* p, i64 unit) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/replay.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
@@ -69,6 +70,7 @@ bool hover_blocked() {
     if (tool_armed() != Tool::None) return true;
     if (hover_gesture_blocked()) return true;
     if (view_tilted()) return true;
+    if (replay_cursor >= 0) return true;  // over a scheduled re-fire's label
     return mouse_over_hud(input.mouse_pos);
 }
 

@@ -6,6 +6,7 @@
 #include "campaign/battle_end.h"
 #include "campaign/frame_standins.h"
 #include "campaign/progress_reset.h"
+#include "campaign/unlock_notice.h"
 #include "coop/lobby_standin.h"
 #include "core/game_status.h"
 #include "hud/endscreen.h"
@@ -101,6 +102,16 @@ void confirm_open(std::string_view title, std::string_view body, void (*yes)(), 
 }
 
 Modal_Layout modal_layout_for(V2 ui) {
+    if (confirm_modal.notice) {
+        const Notice_Rect r = unlock_notice_layout(ui);
+        Modal_Layout l{};
+        l.x0 = r.x0;
+        l.y0 = r.y0;
+        l.x1 = r.x1;
+        l.bottom = r.y1;
+        l.cell = 16;
+        return l;
+    }
     confirm_wrap(&wrapped, ui);
     return layout_of(wrapped, ui);
 }
@@ -115,7 +126,8 @@ void confirm_widgets() {
     if (m.ok_only) {
         std::string_view label = m.yes_label.empty() ? lang_get("confirm.ok") : std::string_view(m.yes_label);
         f32 w = std::max(label_width(label) + 24, 150.0f);
-        w_button(cx - w / 2, yb, w, 40, Menu_Act::Confirm_No, label, {0.24f, 0.40f, 0.58f, 1});
+        const Widget_Rgba c = m.notice ? Widget_Rgba{0.96f, 0.78f, 0.26f, 1} : Widget_Rgba{0.24f, 0.40f, 0.58f, 1};
+        w_button(cx - w / 2, yb, w, 40, Menu_Act::Confirm_No, label, c);
         return;
     }
     std::string yes;
@@ -197,6 +209,10 @@ void modal_key(const App_Event* ev) {
 void modal_draw() {
     const Confirm_Modal& m = confirm_modal;
     if (!m.open) return;
+    if (m.notice) {
+        unlock_popup_draw();
+        return;
+    }
     confirm_widgets();
     V2 ui = ui_size();
     Modal_Layout l = layout_of(wrapped, ui);

@@ -21,6 +21,7 @@ struct Confirm_Modal {
     bool open = false;
     bool ok_only = false;     // one OK button (it answers no)
     bool battle_tip = false;  // over a running battle: no veil, in the upper third
+    bool notice = false;      // the unlock notice panel instead of title and body
     std::string title, body;  // the dialog's own copies
     Bind yes_bind = Bind::None;  // a bound key that answers yes and is named on the yes button
     std::string yes_label, no_label;  // replace the usual labels when not empty
@@ -60,7 +61,8 @@ void confirm_widgets();
 void modal_key(const App_Event* ev);
 // The dialog's answers: 119 yes, 120 no, 121 third, 122 check box.
 void confirm_answer(i32 act);
-// Draws the dialog over the current screen and flushes it.
+// Draws the dialog over the current screen and flushes it: the unlock
+// notice's form while notice is set, else the confirm form.
 void modal_draw();
 
 // The settings screen's two progress questions (menu and globe only).

@@ -110,7 +110,7 @@ i64 perk_slot_of(Perk p) {
 
 bool perk_available(Perk p) {
     if (!perk_ok(p)) return false;
-    return sandbox_state.sandbox_on || !unlock_state.order_loaded || ((unlock_state.perks >> (u8)p) & 1);
+    return sandbox_state.sandbox_on || !unlock_state.active || ((unlock_state.unlocked_perks >> (u8)p) & 1);
 }
 
 std::string perk_text(Perk p) {
@@ -150,7 +150,7 @@ std::string perk_campaign_name(Perk p) {
 
 void perk_lock_flash() {
     const i64 h = perk_home_campaign_index();
-    const bool open = !unlock_state.order_loaded || sandbox_state.sandbox_on || (h >= 0 && perk_available((Perk)h));
+    const bool open = !unlock_state.active || sandbox_state.sandbox_on || (h >= 0 && perk_available((Perk)h));
     deny(open ? "perk.flash.home" : "perk.flash.home_locked");
 }
 
@@ -227,7 +227,7 @@ void perk_slots_lock() {
 
 void perks_on_campaign_won(bool won) {
     if (!won) return;
-    const bool order = unlock_state.order_loaded && !sandbox_state.sandbox_on;
+    const bool order = unlock_state.active && !sandbox_state.sandbox_on;
     if (!order) return;
     const i64 stages = (i64)campaign_run.campaign.stages.size();
     if (campaign_run.active && campaign_run.stage + 1 >= stages) {
@@ -239,6 +239,7 @@ void perks_on_campaign_won(bool won) {
             e.perk = (u8)k;
             if (!unlock_held(e)) {
                 unlock_bit_set(e);
+                unlock_state.notices.push_back(e);
                 unlocks_save();
             }
             break;
@@ -246,13 +247,7 @@ void perks_on_campaign_won(bool won) {
     }
     // A first win of a stage earns the next unlock of the order.
     const Stage_Result& before = battle_result.previous;
-    if (!progress_current.key.empty() && !before.won && before.badge == 0) {
-        Unlock_Entry next;
-        if (unlock_next_pending(&next)) {
-            unlock_bit_set(next);
-            unlocks_save();
-        }
-    }
+    if (!progress_current.key.empty() && !before.won && before.badge == 0) unlocks_grant(true);
 }
 
 Perk_Slots perk_slots_read(std::span<const u8> bytes) {

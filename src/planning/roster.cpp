@@ -55,11 +55,6 @@ f32 trap_cost(Tool t) { return t == Tool::Spikes ? config.cost_spike : config.co
 
 }  // namespace
 
-bool tool_unlocked(Tool t) {
-    if (sandbox_state.sandbox_on || !unlock_state.order_loaded) return true;
-    return (unlock_state.tools >> (u32)t) & 1;
-}
-
 Tool roster_slot_tool(i64 slot) {
     if (slot < 0 || slot >= ROSTER_SLOTS) return Tool::None;
     return plan_roster()[(size_t)slot];

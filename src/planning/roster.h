@@ -11,6 +11,7 @@
 
 #include "core/base.h"
 #include "core/tools.h"
+#include "campaign/unlocks.h"
 
 struct Roster_State {
     std::array<i64, 42> last_slot{};  // per Tool: the slot 1..7 it had when last unequipped, 0 none
@@ -27,9 +28,7 @@ constexpr Tool PLANNING_UNITS[16] = {Tool::Garrison,   Tool::Sniper,   Tool::Mor
                                      Tool::FireMortar, Tool::Railgun,  Tool::Howitzer, Tool::MLRS,
                                      Tool::ChemMine,   Tool::Spikes,   Tool::Oil,    Tool::Napalm};
 
-// The player has the unit or ability (everything while sandbox play is on or
-// the unlock order is not loaded).
-bool tool_unlocked(Tool t);
+// tool_unlocked: the unlock order's test (campaign/unlocks.h).
 // The planning roster's tool in slot 0..6 (the daily's units while a daily is played).
 Tool roster_slot_tool(i64 slot);
 // Puts t into slot 0..6 of the battle or planning list; 0 (None), or the tool

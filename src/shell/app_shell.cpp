@@ -188,9 +188,7 @@ static bool init_key_bindings() {
 // file is granted one unlock per stage already won.
 static bool init_unlocks() {
     unlocks_init();
-    bool loaded = unlocks_load();
-    if (!loaded) unlocks_count_won_scenarios();
-    return loaded;
+    return unlocks_load();
 }
 
 static bool init_roster() {

@@ -15,6 +15,7 @@
 #include "devtools/dev_state.h"
 #include "campaign/campaign.h"
 #include "campaign/progress_reset.h"
+#include "campaign/replay_queue.h"
 #include "globe/difficulty_picker.h"
 #include "hud/crt_panel.h"
 #include "hud/endscreen.h"
@@ -407,6 +408,8 @@ static void play_mouse_down(const App_Event* ev) {
         return;
     }
     if (mb != App_Mouse_Button::Left) return;
+    // A click on a scheduled re-fire's label cancels it.
+    if (game_status.game_state == Game_State::Playing && replay_cancel_at_cursor(pos)) return;
     // A click with the CoopPing modifier held places a co-op map mark.
     if (held_modifier(Bind::CoopPing, ev->modifiers) && coop_mark_send(pos)) return;
     world_press(screen_pick_point(pos), screen_to_ground(pos), pos, input.shift_down);
@@ -444,6 +447,7 @@ static void play_scroll(const App_Event* ev) {
 
 static void play_mouse_move(const App_Event* ev) {
     input.mouse_pos = event_pos(ev);
+    replay_cursor = replay_action_at_cursor(input.mouse_pos);
     bool look = held_mod_matches(ev, input.pan_key_down);
     camera_mouse_move(input.mouse_pos, {ev->mouse_dx, ev->mouse_dy}, ev->modifiers, look,
                       held_modifier(Bind::TiltHold, ev->modifiers));

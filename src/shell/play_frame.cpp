@@ -13,6 +13,9 @@
 #include "abilities/tick_extras.h"
 #include "sim/vehicles.h"
 #include "campaign/frame_standins.h"
+#include "campaign/replay_queue.h"
+#include "campaign/stage_label.h"
+#include "campaign/unlock_notice.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
 #include "coop/lockstep.h"
@@ -427,6 +430,7 @@ void hud_draw_all(bool ui_hidden, bool perftest) {
     mark("hud");
     diag_panel_draw();
     zone_readout_draw();
+    stage_label_draw();
     coop_hud_line();
     bstats_draw();
     sandbox_panel_draw();
@@ -439,7 +443,7 @@ void hud_draw_all(bool ui_hidden, bool perftest) {
     tut_draw();
     tips_draw();
     endscreen_draw();
-    if (confirm_modal.open) unlock_popup_draw();
+    if (confirm_modal.open) modal_draw();
 }
 
 void ui_layers_draw(const Ui_Canvas& canvas, bool ui_hidden, bool perftest, f32 dt) {
@@ -476,7 +480,7 @@ void game_menu_draw(const Ui_Canvas& canvas) {
         player_settings.cursor_hidden = false;
     }
     game_menu_layer();
-    if (confirm_modal.open) unlock_popup_draw();
+    if (confirm_modal.open) modal_draw();
     bugreport_draw();
     text_draw();
     if (confirm_modal.open) ui_layer1_flush(canvas);

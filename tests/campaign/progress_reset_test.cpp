@@ -156,7 +156,7 @@ TEST(ProgressResetJob, FullResetOnItsThreadRelocksAndCloseWaitsForIt) {
     put_file("steam_cloud/plans/a/a.prep", "p");
     put_file("steam_cloud/outbreaks/a.seed", "s");
     unlocks_parse("[start]\nunit Sniper\n");
-    unlock_state.tools = ~0ull;
+    unlock_state.unlocked_tools = ~0ull;
     unlock_state.breach_restarts = 3;
 
     reset_progress_start(false);
@@ -174,7 +174,7 @@ TEST(ProgressResetJob, FullResetOnItsThreadRelocksAndCloseWaitsForIt) {
     ASSERT_TRUE(unlock_kind_parse("unit Sniper", &sniper));
     EXPECT_TRUE(unlock_held(sniper));
     EXPECT_EQ(unlock_state.breach_restarts, 0);
-    EXPECT_NE(unlock_state.tools, ~0ull);
+    EXPECT_NE(unlock_state.unlocked_tools, ~0ull);
     EXPECT_TRUE(path_is_file(UNLOCKS_PLAYER_PATH));
     game_status.app_mode = App_Mode::Menu;
 }

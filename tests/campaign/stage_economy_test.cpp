@@ -233,8 +233,9 @@ TEST_F(Economy, ClampTrimsLockedCappedAndUnaffordableLevels) {
     EXPECT_EQ(loadout_slot_tool(0), Tool::Tank);
     EXPECT_EQ(loadout_slot_tool(1), Tool::None);
     // A locked ability loses its levels even with SP to spare.
-    unlock_state.order_loaded = true;
-    unlock_state.tools = 1ull << (u32)Tool::Bomber;
+    unlock_state.active = true;
+    unlock_state.unlockable_tools = ~0ull;
+    unlock_state.unlocked_tools = 1ull << (u32)Tool::Bomber;
     l[(size_t)Loadout_Item::Bomber] = 1;
     loadout_clamp();
     EXPECT_EQ(l[(size_t)Loadout_Item::Tank], 0);

@@ -17,7 +17,7 @@
 #include "platform/files.h"
 
 static i64 held_count() {
-    return std::popcount(unlock_state.tools) + std::popcount(unlock_state.upgrades) + std::popcount(unlock_state.perks);
+    return std::popcount(unlock_state.unlocked_tools) + std::popcount(unlock_state.unlocked_upgrades) + std::popcount(unlock_state.unlocked_perks);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     unlocks_parse(unlocks_builtin_ini());
+    unlocks_reset_to_start();
     i64 before = held_count();
     unlocks_count_won_scenarios();
     i64 gained = held_count() - before;

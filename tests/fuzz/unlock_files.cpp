@@ -16,7 +16,7 @@
 
 static bool entry_reads_back(const Unlock_Entry& e) {
     Unlock_Entry back;
-    return unlock_kind_parse(unlock_entry_text(e), &back) && back.kind == e.kind && back.item == e.item &&
+    return unlock_kind_parse(unlock_entry_text(e), &back) && back.kind == e.kind && back.tool == e.tool &&
            back.upgrade == e.upgrade && back.perk == e.perk;
 }
 
@@ -29,7 +29,7 @@ struct Held {
 };
 
 static Held held() {
-    return {unlock_state.tools, unlock_state.upgrades, unlock_state.perks, unlock_state.breach_restarts};
+    return {unlock_state.unlocked_tools, unlock_state.unlocked_upgrades, unlock_state.unlocked_perks, unlock_state.breach_restarts};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,10 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (upgrades >> e.upgrade & 1) abort();
             upgrades |= (u16)(1u << e.upgrade);
         } else {
-            if (tools >> e.item & 1) abort();
-            tools |= 1ull << e.item;
+            if (tools >> e.tool & 1) abort();
+            tools |= 1ull << e.tool;
         }
     }
+    unlocks_reset_to_start();
     for (const Unlock_Entry& e : s.start)
         if (!entry_reads_back(e) || !unlock_held(e)) abort();
 

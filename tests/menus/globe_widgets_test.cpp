@@ -207,7 +207,7 @@ TEST_F(Globe_Widgets, EntryPanelPlayButton) {
 
 TEST_F(Globe_Widgets, DailyButtonOpensWithAFinishedGameCampaign) {
     Unlock_State saved = unlock_state;
-    unlock_state.order_loaded = true;
+    unlock_state.active = true;
     Scenario_Entry game, own;
     game.name = game.key = "A";
     game.file_path = "campaigns/A.cmp";
@@ -229,7 +229,7 @@ TEST_F(Globe_Widgets, DailyButtonOpensWithAFinishedGameCampaign) {
     globe_menu_widgets_for(UI, false);
     EXPECT_EQ(find(Menu_Act::Daily_Open)->color[0], 0.50f);
     // Without an unlock order in force it is always open.
-    unlock_state.order_loaded = false;
+    unlock_state.active = false;
     menu_progress.clear();
     EXPECT_TRUE(daily_unlocked());
     unlock_state = saved;

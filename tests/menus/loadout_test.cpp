@@ -85,11 +85,12 @@ TEST_F(Loadout, PurchaseRefusalsComeInOrder) {
     config.loadout_tank_max = 2;
     const u8 tank = item(Loadout_Item::Tank);
     // Locked first, even when also unaffordable.
-    unlock_state.order_loaded = true;
+    unlock_state.active = true;
+    unlock_state.unlockable_tools = ~0ull;
     sp(0);
     EXPECT_FALSE(loadout_pick(tank));
     EXPECT_EQ(flash(), "loadout.flash.locked");
-    unlock_state.order_loaded = false;
+    unlock_state.active = false;
     // At the cap before the SP.
     level(Loadout_Item::Tank) = 2;
     EXPECT_FALSE(loadout_pick(tank));
@@ -189,7 +190,8 @@ TEST_F(Loadout, CardsPlacedRemovedAndDropped) {
     EXPECT_EQ(bar()[0], Tool::Bomber);
     EXPECT_EQ(bar()[1], Tool::Tank);  // placed on slot 4, then the bar closes up
     // Planning: a locked unit is refused.
-    unlock_state.order_loaded = true;
+    unlock_state.active = true;
+    unlock_state.unlockable_tools = ~0ull;
     roster_card_place(0, Tool::Railgun, 0);
     EXPECT_EQ(flash(), "loadout.flash.locked");
     EXPECT_EQ(player_settings.roster_plan[0], Tool::Garrison);
@@ -272,7 +274,8 @@ TEST_F(Loadout, CardAndRechargeTexts) {
     EXPECT_FALSE(c.dim);
     EXPECT_TRUE(c.equipped);
     // Locked: no price, locked status.
-    unlock_state.order_loaded = true;
+    unlock_state.active = true;
+    unlock_state.unlockable_tools = ~0ull;
     c = loadout_card_text(1, Tool::Tank, Perk::Extra_Zones);
     EXPECT_TRUE(c.locked);
     EXPECT_TRUE(c.cost.empty());
@@ -493,8 +496,9 @@ TEST_F(Loadout_Input, PickerHeightsAndPeek) {
     EXPECT_EQ(l.count, 19);
     EXPECT_EQ(l.entries[0], 0u);
     // A locked ability comes after every unlocked one.
-    unlock_state.order_loaded = true;
-    unlock_state.tools = 1ull << (u32)Tool::Cure;
+    unlock_state.active = true;
+    unlock_state.unlockable_tools = ~0ull;
+    unlock_state.unlocked_tools = 1ull << (u32)Tool::Cure;
     l = loadout_picker_build(REF);
     EXPECT_EQ(pick_tool(l.entries[1]), Tool::Cure);
 }

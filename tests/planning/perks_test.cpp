@@ -34,7 +34,7 @@ struct Perks : ::testing::Test {
         daily_state = Daily_State{};
         sandbox_state = Sandbox_State{};
         unlock_state = Unlock_State{};
-        unlock_state.order_loaded = true;
+        unlock_state.active = true;
         battle_result = Battle_Result{};
         perk_state = Perk_State{};
     }
@@ -54,7 +54,7 @@ struct Perks : ::testing::Test {
         for (const Perk_Slot& s : slots) progress_current.perks[i++] = s;
     }
     static Perk_Slot on(Perk p, bool locked = false) { return Perk_Slot{p, true, locked}; }
-    static void unlock(Perk p) { unlock_state.perks |= (u8)(1u << (u8)p); }
+    static void unlock(Perk p) { unlock_state.unlocked_perks |= (u8)(1u << (u8)p); }
 };
 
 bool same(const Perk_Slots& s, std::initializer_list<Perk_Slot> want) {
@@ -138,7 +138,7 @@ TEST_F(Perks, PicksLocksAndTheirRefusals) {
     console_run("perk 9");
     EXPECT_FALSE(perk_slotted(Perk::Blast_Gas));
     // Without the unlock order (or in the sandbox) every perk may be picked.
-    unlock_state.order_loaded = false;
+    unlock_state.active = false;
     EXPECT_TRUE(perk_slot_pick(2, Perk::Quick_Deploy));
 }
 
@@ -157,9 +157,9 @@ TEST_F(Perks, OnlyTheLastStageUnlocksTheCampaignsPerk) {
     sandbox_state.sandbox_on = false;
     perks_on_campaign_won(true);
     EXPECT_TRUE(unlock_held(boston));
-    EXPECT_EQ(unlock_state.perks, 1u << (u8)Perk::Extra_Zones);
+    EXPECT_EQ(unlock_state.unlocked_perks, 1u << (u8)Perk::Extra_Zones);
     perks_on_campaign_won(true);
-    EXPECT_EQ(unlock_state.perks, 1u << (u8)Perk::Extra_Zones);
+    EXPECT_EQ(unlock_state.unlocked_perks, 1u << (u8)Perk::Extra_Zones);
 }
 
 TEST_F(Perks, StoredBytesAreCheckedBeforeUse) {
