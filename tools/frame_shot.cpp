@@ -5,7 +5,7 @@
 //
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
 //                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
-//                      [--sandbox] [--roster TOOL,TOOL,...]
+//                      [--sandbox] [--roster TOOL,TOOL,...] [--console "LINE@F;..."]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -26,6 +26,8 @@
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
+// --console  developer console lines run at frames counted like --battle's:
+//            "unlock next 2@10;unlock status@12"
 // --sandbox  sandbox play: every battle ability is usable without waiting and
 //            its stock never runs out (a tool stays in hand after each use);
 //            in battle the slot keys _1 .. _6 and T arm the airstrike, nuke, fire
@@ -252,6 +254,7 @@
 #include "input/toolbar_labels.h"
 #include "install/install.h"
 #include "install/map_load.h"
+#include "devtools/console_commands.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"
 #include "menus/main_menu.h"
@@ -295,6 +298,7 @@ struct Shot_Args {
     bool region_set = false;
     bool sandbox = false;
     std::vector<Tool> roster;  // the sandbox battle bar's slots; empty: the strikes
+    std::vector<std::pair<std::string, i64>> console;  // developer console lines and their frames after the install
     i64 frames = 300;
     i64 battle = -1;
     i32 width = 1280, height = 800;
@@ -338,6 +342,17 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
                 if (!tool_from_name(list.substr(0, comma), &t) || a->roster.size() >= 7) return false;
                 a->roster.push_back(t);
                 list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+            }
+        } else if (k == "--console") {
+            std::string_view list = v;
+            while (!list.empty()) {
+                const size_t semi = list.find(';');
+                const std::string_view word = list.substr(0, semi);
+                const size_t at = word.rfind('@');
+                if (at == std::string_view::npos || !number_arg(std::string(word.substr(at + 1)).c_str(), 0, 1000000, &n))
+                    return false;
+                a->console.emplace_back(std::string(word.substr(0, at)), n);
+                list = semi == std::string_view::npos ? std::string_view{} : list.substr(semi + 1);
             }
         } else if (k == "--report") {
             a->report = v;
@@ -1175,6 +1190,10 @@ void after_frame(i64 frame, void* user) {
     Shot* s = (Shot*)user;
     if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
     if (s->installed_at < 0 && install_world.installed_map && !osm_load_running()) s->installed_at = frame;
+    for (const auto& [line, at] : s->args->console)
+        if (s->installed_at >= 0 && frame == s->installed_at + at && !console_run(line)) {
+            fprintf(stderr, "frame_shot: --console: no command \"%s\"\n", line.c_str());
+        }
     if (s->args->battle >= 0 && s->installed_at >= 0 && frame == s->installed_at + s->args->battle) {
         ready_press();
         s->tick_at_battle = units.tick;
@@ -1220,7 +1239,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
                 " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
-                " [--roster TOOL,...]\n"
+                " [--roster TOOL,...] [--console \"LINE@F;...\"]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"

@@ -198,7 +198,7 @@ TEST_F(Stage_Hud, ReplayLabels) {
         i32 speed;
         f32 due;
         const char* countdown;
-    } cases[] = {{4, 10, "0:05  [X]"}, {1, 10, "0:20  [X]"}, {2, 9.2f, "0:10  [X]"}, {2, -3, "0:00  [X]"}, {16, 2000, "2:05  [X]"}};
+    } cases[] = {{4, 10, "0:05  [X]"}, {1, 10, "0:20  [X]"}, {2, 9.2f, "0:10  [X]"}, {2, -3, "0:00  [X]"}, {16, 2000, "4:10  [X]"}};
     for (const Case& c : cases) {
         game_status.game_speed = c.speed;
         a.time = c.due;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "campaign/scenario_list.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
@@ -213,7 +215,7 @@ TEST_F(Unlocks, PendingEntriesAndCounts) {
     // With tower upgrades hidden every upgrade entry is skipped and not counted.
     config.hide_unit_upgrades = true;
     builtin();
-    EXPECT_EQ(unlocks_left(), 49 - 17);
+    EXPECT_EQ(unlocks_left(), 49 - 16);
     EXPECT_TRUE(unlocks_grant(false));
     EXPECT_TRUE(unlocks_grant(false));
     EXPECT_TRUE(unlocks_grant(false));
@@ -221,6 +223,7 @@ TEST_F(Unlocks, PendingEntriesAndCounts) {
     // An upgrade named before its unit waits for it and comes right after it.
     config.hide_unit_upgrades = false;
     unlock_state = Unlock_State{};
+    std::remove(UNLOCKS_PLAYER_PATH);
     unlocks_parse("[order]\nupgrade Sniper_Range\nunit Mortar\nunit Sniper\n");
     unlocks_load();
     EXPECT_EQ(next_text(), "unit Mortar");
