@@ -52,8 +52,12 @@
 //              board_total the money the whole board stands for (units,
 //                         walls, fees, fortify, gates, land, evacuation zones, traps)
 //              undo_depth the planning boards the undo can still go back to
-//              units      [{kind, level, building, x, y, price}]: the placed units
-//                         (building -1 when on none)
+//              units      [{kind, level, building, x, y, price, upgrades, variant}]:
+//                         the placed units (building -1 when on none; upgrades
+//                         the four SP upgrade levels, variant the gun's payload:
+//                         "Blast", "Gas", "Fire", "Howitzer", "MLRS", "Railgun")
+//              place_mode "click" or "paint"
+//              price_labels the upgrade tool's price tags drawn this frame
 //              civilians  {alive, safe (inside a zone), infected (so far),
 //                         dead (lost since the stage began)}
 //              zombies    zombies now
@@ -212,6 +216,7 @@
 #include "abilities/topple.h"
 #include "abilities/nuke.h"
 #include "abilities/para_drops.h"
+#include "abilities/payloads.h"
 #include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
@@ -1084,6 +1089,7 @@ nlohmann::json state_report() {
         auto lv = units.levels.find(id);
         auto bl = units.roof_bldg.find(id);
         auto post = units.garrison_posts.find(id);
+        auto ups = units.tower_ups.find(id);
         i64 building = bl != units.roof_bldg.end() ? bl->second : post != units.garrison_posts.end() ? post->second.bldg : -1;
         V2 p = units.positions[(size_t)i];
         placed.push_back({{"kind", kind_name(k)},
@@ -1091,7 +1097,9 @@ nlohmann::json state_report() {
                           {"building", building},
                           {"x", p.x},
                           {"y", p.y},
-                          {"price", unit_value(i)}});
+                          {"price", unit_value(i)},
+                          {"upgrades", ups == units.tower_ups.end() ? std::array<u8, 4>{} : ups->second},
+                          {"variant", payload_name(unit_payload(i))}});
     }
     r["units"] = placed;
     i64 mines_plain = 0, mines_chem = 0, drums = 0;
@@ -1113,6 +1121,8 @@ nlohmann::json state_report() {
                           {"edges", oil->edges.size()}};
     else
         r["oil_slick"] = nullptr;
+    r["place_mode"] = tool_state.place_paint ? "paint" : "click";
+    r["price_labels"] = (i64)upgrade_label_spots.size();
     i64 inside = 0;
     safezone_count_civilians(nullptr, false, &inside);
     i64 start = install_world.start_civilians[0];

@@ -9,7 +9,6 @@
 #include "config/config.h"
 #include "draw/unit_colors.h"
 #include "input/undo.h"
-#include "input/frame_standins.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"

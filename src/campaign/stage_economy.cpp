@@ -12,7 +12,6 @@
 #include "draw/unit_colors.h"
 #include "globe/sandbox.h"
 #include "input/undo.h"
-#include "input/frame_standins.h"
 #include "install/install.h"
 #include "menus/loadout_picks.h"
 #include "planning/roster.h"

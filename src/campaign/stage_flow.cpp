@@ -30,7 +30,6 @@
 #include "draw/unit_colors.h"
 #include "input/undo.h"
 #include "input/selection.h"
-#include "input/frame_standins.h"
 #include "input/world_press.h"
 #include "install/install.h"
 #include "install/map_load.h"

@@ -1,28 +1,36 @@
 #include "devtools/console_commands.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "abilities/mushroom.h"
+#include "abilities/payloads.h"
 #include "abilities/topple.h"
 #include "abilities/strikes.h"
 #include "campaign/battle_end.h"
 #include "campaign/marker_flags.h"
 #include "campaign/replay.h"
 #include "campaign/unlocks.h"
+#include "campaign/stage_economy.h"
 #include "devtools/debug_dump.h"
 #include "devtools/dev_state.h"
 #include "hud/crt_panel.h"
+#include "input/brushes.h"
 #include "input/refund.h"
 #include "input/selection.h"
 #include "input/trap_paint.h"
 #include "input/undo.h"
+#include "input/world_press.h"
+#include "menus/loadout_picks.h"
 #include "menus/settings_commands.h"
 #include "planning/bldg_card.h"
 #include "planning/perks.h"
 #include "planning/roster.h"
 #include "planning/special_reach.h"
 #include "planning/stage_scale.h"
+#include "planning/unit_level.h"
 #include "shell/flash.h"
 #include "zones/safezone.h"
 #include "zones/zone_console.h"
@@ -33,6 +41,22 @@ void cmd_cinematic_mode(const Admin_Args&) {
     dev_state.cinematic = !dev_state.cinematic;
     flash_raise(dev_state.cinematic ? "cinematic mode on" : "cinematic mode off", false);
 }
+
+void tower_upgrades_report(bool max) {
+    const i64 towers = admin_tower_upgrades(max);
+    const i64 total = stage_skill_points(), spent = loadout_sp_spent();
+    char buf[96];
+    if (max)
+        std::snprintf(buf, sizeof buf, "%lld tower(s) maxed: %lld SP spent of %lld", (long long)towers,
+                      (long long)spent, (long long)total);
+    else
+        std::snprintf(buf, sizeof buf, "%lld tower(s) reset: %lld SP unspent", (long long)towers,
+                      (long long)std::max<i64>(total - spent, 0));
+    flash_raise(buf, false);
+}
+
+void cmd_tower_upgrades_max(const Admin_Args&) { tower_upgrades_report(true); }
+void cmd_tower_upgrades_reset(const Admin_Args&) { tower_upgrades_report(false); }
 
 constexpr Console_Command COMMANDS[] = {
     {"badge lines",
@@ -88,6 +112,10 @@ constexpr Console_Command COMMANDS[] = {
      cmd_select_next_deployable},
     {"shift", "this stage's paid crowd, its share of the commander's game, its money grant and its skill points",
      cmd_shift},
+    {"refund unit level",
+     "planning: step the one selected garrison / sniper / mortar / Turret down a level, refunding what that level "
+     "cost (the stats panel's REFUND LVn)",
+     [](const Admin_Args&) { admin_refund_unit_level(); }},
     {"refund all",
      "planning: take every placement off the board, each refunded as X refunds it (the command bar's REFUND ALL, "
      "without its prompt; Ctrl+Z puts it back)",
@@ -102,6 +130,10 @@ constexpr Console_Command COMMANDS[] = {
      cmd_outside_zone_price},
     {"reset outside tip", "the outside-zone tip shows again the next time a unit is placed outside every safe zone",
      cmd_reset_outside_tip},
+    {"reset price tip",
+     "the rising-price tip shows again the next time a second unit of an escalating kind (mortar.cost_increase ...) "
+     "is placed",
+     [](const Admin_Args&) { admin_reset_price_tip(); }},
     {"perk",
      "perk n (1-8): put perk n into the first free slot (else slot 3), or take it out, whatever its unlock and the "
      "slot locks; no number: free every slot's lock",
@@ -120,6 +152,35 @@ constexpr Console_Command COMMANDS[] = {
      cmd_unlock_status},
     {"unlock campaign maps", "every campaign open on the menu and the globe, or locked again (this run only)",
      cmd_unlock_campaign_maps},
+    {"tower upgrades max",
+     "planning: the selected tower's own upgrades (every tower's, with none selected) to their top levels, granting "
+     "the skill points that takes",
+     cmd_tower_upgrades_max},
+    {"tower upgrades reset",
+     "planning: the selected tower's own upgrades (every tower's, with none selected) back to level 0; their skill "
+     "points come back",
+     cmd_tower_upgrades_reset},
+    {"tower upgrades hide",
+     "toggle upgrades.hide_unit_upgrades: no tower's SP upgrades (Level Up stays), until config.ini next reloads",
+     [](const Admin_Args&) { admin_tower_upgrades_hide(); }},
+    {"gas mortar here",
+     "make the mortar under the cursor a gas mortar (its shells lay stun gas), or a plain one again (payloadmortar)",
+     [](const Admin_Args& a) { admin_set_payload(a.world, Payload::Gas); }},
+    {"fire mortar here",
+     "make the mortar under the cursor a fire mortar (its shells lay a burning patch), or a plain one again "
+     "(payloadmortar)",
+     [](const Admin_Args& a) { admin_set_payload(a.world, Payload::Fire); }},
+    {"howitzer here", "make the mortar under the cursor a howitzer battery, or a plain mortar again (payloadmortar)",
+     [](const Admin_Args& a) { admin_set_payload(a.world, Payload::Howitzer); }},
+    {"mlrs here", "make the mortar under the cursor an MLRS battery, or a plain mortar again (payloadmortar)",
+     [](const Admin_Args& a) { admin_set_payload(a.world, Payload::MLRS); }},
+    {"railgun here",
+     "make the Turret nearest the cursor a railgun (one shot kills a line), or a plain Turret again (railgun)",
+     [](const Admin_Args& a) { admin_railgun_here(a.world); }},
+    {"toggle place mode",
+     "switch the planning bar's PLACE MODE between CLICK and PAINT: the garrison, mortar and UPGRADE tools take one "
+     "per click, or paint with the brush",
+     [](const Admin_Args&) { admin_toggle_place_mode(); }},
     {"special buildings",
      "planning: the special buildings in force inside the zones by ability, and the Budget cut; battle: the sites "
      "laid at READY",

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "config/tool_lookups.h"
 #include "draw/bldg_view.h"
+#include "draw/brush_overlay.h"
 #include "draw/overlay.h"
 #include "input/bldg_at_point.h"
 #include "input/drag_paint.h"
@@ -160,6 +161,7 @@ void sel_brackets_overlay() {
     // view's ground pass draws them instead.
     if (v.deep) {
         garrison_hover_fill();
+        brush_overlay();
         bldg_overlays_draw(false);
     }
 }

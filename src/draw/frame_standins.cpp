@@ -2,7 +2,6 @@
 
 
 void tool_preview_countdown() {}
-void brush_overlay(const Mat4&) {}
 void highlight_outline_draw(const Mat4&) {}
 void world_marks_draw() {}
 void weak_point_ring() {}

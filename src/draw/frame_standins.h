@@ -14,7 +14,6 @@
 void tool_preview_countdown();    // the tool preview's frame countdown
 
 // World, in drawing order.
-void brush_overlay(const Mat4& mvp);              // slot 25
 void highlight_outline_draw(const Mat4& mvp);
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:

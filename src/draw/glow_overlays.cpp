@@ -9,6 +9,7 @@
 #include "core/game_status.h"
 #include "draw/battle_markers.h"
 #include "draw/bldg_view.h"
+#include "draw/brush_overlay.h"
 #include "draw/overlay.h"
 #include "draw/shelltrail.h"
 #include "devtools/dev_state.h"
@@ -164,6 +165,7 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
         // In a 3D view the selection brackets' builder draws these fills instead.
         if (!view.deep) {
             garrison_hover_fill();
+        brush_overlay();
             bldg_overlays_draw(false);
         }
     } else if (slot == 8) {

@@ -8,7 +8,6 @@
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
 #include "input/hover.h"
-#include "input/frame_standins.h"
 #include "input/tool_state.h"
 #include "install/install.h"
 #include "platform/clock.h"

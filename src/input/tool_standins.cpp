@@ -13,5 +13,3 @@
 
 void battleship_cache_invalidate() {}
 void demolition_click(V2) {}
-void garrison_brush_begin(V2, V2) {}
-void tower_brush_begin(V2, V2) {}

@@ -2,8 +2,7 @@
 // handler hands clicks to and the arming routes of later tools. Each does
 // the least its callers rely on: the others find nothing to place or click,
 // and say so by their results.
-// Entry points: battleship_cache_invalidate, the brush and paint
-// beginnings, demolition_click.
+// Entry points: battleship_cache_invalidate, demolition_click.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -15,7 +14,4 @@
 
 // The battleship placement cache is built again on its next use.
 void battleship_cache_invalidate();
-// Entry points: battleship_cache_invalidate, the brush and paint
 void demolition_click(V2 pick);
-void garrison_brush_begin(V2 pick, V2 ground);
-void tower_brush_begin(V2 pick, V2 ground);

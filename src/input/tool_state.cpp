@@ -19,7 +19,6 @@
 #include "globe/frame_standins.h"
 #include "globe/sandbox.h"
 #include "hud/endscreen.h"
-#include "input/frame_standins.h"
 #include "input/refund.h"
 #include "input/tool_standins.h"
 #include "input/toolbar_state.h"

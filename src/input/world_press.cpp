@@ -19,20 +19,23 @@
 #include "core/game_status.h"
 #include "draw/unit_colors.h"
 #include "input/bldg_at_point.h"
-#include "input/frame_standins.h"
 #include "input/hud_hit.h"
 #include "input/mine_paint.h"
 #include "input/trap_paint.h"
 #include "input/tool_standins.h"
 #include "input/tool_state.h"
-#include "input/upgrade_brush.h"
+#include "input/brushes.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
+#include "menus/player_settings.h"
+#include "menus/settings.h"
+#include "devtools/dev_state.h"
 #include "planning/bldg_table.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
+#include "planning/ready.h"
 #include "planning/roofpost.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"
@@ -100,14 +103,19 @@ bool open_ground(V2 p) {
     return k != Cell_Building && k != Cell_Wall && k != Cell_Water && k != Cell_Sealed;
 }
 
-// What follows a unit put on the board while planning.
+}  // namespace
+
 void placed_follow_up(i64 site) {
     if (site >= 0) garrison_state.last_placed_bldg = site;
     units_recount();
     stock_counts_drop();
     if (gpu_valid()) unit_buffers_reserve(std::max<i64>(units.count, 1));
     unit_colors_refresh();
+    // A unit put into a building outside every zone explains its dearer price once.
+    if (site >= 0 && planning()) outside_zone_confirm(site);
 }
+
+namespace {
 
 // The planning discount of a roof unit: its base cost less the building's factor
 // (negative outside the zones, a dearer unit).
@@ -316,6 +324,36 @@ bool sniper_place(i64 site, V2 aim) {
     return true;
 }
 
+std::string escalate_step_fmt(f32 step) {
+    char buf[48];
+    const bool whole = std::isfinite(step) && step == std::round(step);
+    std::snprintf(buf, sizeof buf, whole ? "%.0f" : "%.2f", (double)step);
+    return buf;
+}
+
+void escalate_tip(Stock_Item item) {
+    if (player_settings.escalate_tip_seen || !planning()) return;
+    if (camera.glide_on || dev_state.cinematic || dev_state.console_open || confirm_modal.open || menu_captures_input())
+        return;
+    const f32 step = config.cost_increase[(int)item];
+    if (!(step > 0) || stock_counts()[(size_t)item] != 2) return;
+    player_settings.escalate_tip_seen = true;
+    settings_save();
+    char next[48];
+    std::snprintf(next, sizeof next, "%.0f", (double)stock_price(item));
+    const std::string step_text = escalate_step_fmt(step);
+    const std::string_view body = lang_fill("confirm.escalate_tip.body",
+                                       {{"units", lang_get("tips.units.mortar")}, {"step", step_text}, {"next", next}});
+    confirm_open(lang_get("confirm.escalate_tip.title"), body, nullptr, Bind::None);
+    confirm_modal.ok_only = true;
+}
+
+void admin_reset_price_tip() {
+    player_settings.escalate_tip_seen = false;
+    settings_save();
+    flash_raise("price tip reset -- it shows the next time a second mortar is placed", false);
+}
+
 bool mortar_place(i64 site, Tool t) {
     if (!site_valid(site)) return false;
     Payload payload = t == Tool::GasMortar    ? Payload::Gas
@@ -331,6 +369,7 @@ bool mortar_place(i64 site, Tool t) {
     if (planning()) {
         placed_unit_spawn(Kind::Mortar, site, {0, 0}, payload);
         placed_follow_up(site);
+        escalate_tip(*item);
     } else {
         // Dropped as the variant bought, so a gas mortar lands as one.
         mortar_airdrop(c, (u8)payload);
@@ -438,7 +477,8 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
             garrison_brush_begin(pick, ground);
             return;
         }
-        if (mortar_family(t) && m.place_paint) {
+        // Brushes paint only while planning; in battle a press calls one gun in.
+        if (mortar_family(t) && m.place_paint && planning()) {
             tower_brush_begin(pick, ground);
             return;
         }
@@ -469,7 +509,7 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
         wall_line_click(ground);
     } else if (m.turret) {
         if (m.turret_tool == Tool::Railgun) aim_begin(true);
-        else if (m.place_paint) tower_brush_begin(pick, ground);
+        else if (m.place_paint && planning()) tower_brush_begin(pick, ground);
         else tower_click(pick, Tool::Nest);
     } else if (m.evac) {
         m.evac_drag = true;

@@ -10,6 +10,7 @@
 // mine_place, charge_place, unit_on_bldg_at, tip_site_best,
 // tool_hover_index, world_labels (drawn by the label pass).
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,15 @@ void tower_click(V2 pick, Tool tower);
 bool turret_place(i64 site, Tool t, V2 aim);
 bool sniper_place(i64 site, V2 aim);
 bool mortar_place(i64 site, Tool t);
+// The once-per-player tip on rising prices, opened when the item's second
+// one stands on the board; the step written "%.0f" when whole, else "%.2f".
+void escalate_tip(Stock_Item item);
+std::string escalate_step_fmt(f32 step);
+// The console's "reset price tip": the tip shows again.
+void admin_reset_price_tip();
+// What follows a unit put on the board while planning (the site -1 for none):
+// the last placed site, recount, unit buffers and colours, the outside-zone tip.
+void placed_follow_up(i64 site);
 void mine_place(V2 point, Tool t);
 void charge_place(V2 point, Tool t);
 i64 unit_on_bldg_at(V2 point);

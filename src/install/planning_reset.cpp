@@ -14,7 +14,6 @@
 #include "draw/unit_colors.h"
 #include "draw/playarea_veil.h"
 #include "input/selection.h"
-#include "input/frame_standins.h"
 #include "input/patch_select.h"
 #include "input/world_press.h"
 #include "install/install.h"

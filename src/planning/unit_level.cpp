@@ -6,6 +6,11 @@
 
 #include "campaign/plan.h"
 #include "campaign/stage.h"
+#include "campaign/stage_economy.h"
+#include "config/config.h"
+#include "input/placed_units.h"
+#include "input/selection.h"
+#include "menus/loadout_picks.h"
 #include "core/game_status.h"
 #include "input/world_press.h"
 #include "lang/lang.h"
@@ -108,3 +113,56 @@ bool upgrade_touch(i64 unit, V2 point, bool dragging) {
 }
 
 void upgrade_touch_reset() { touched.clear(); }
+
+i64 admin_tower_upgrades(bool max) {
+    if (!planning_now()) return 0;
+    auto tower = [](i64 row) {
+        const Kind k = units.kinds[(size_t)row];
+        return k == Kind::Sniper || k == Kind::Mortar || k == Kind::Garrison || k == Kind::Nest || k == Kind::Battleship;
+    };
+    // The selected towers when there are any, else every tower.
+    std::vector<i64> scope;
+    for (i64 id : selection.units) {
+        const i64 row = unit_index(id);
+        if (row >= 0 && tower(row)) scope.push_back(row);
+    }
+    if (scope.empty())
+        for (i64 row = 0; row < units.count; ++row)
+            if (tower(row)) scope.push_back(row);
+    std::sort(scope.begin(), scope.end());
+    const u8 top = (u8)std::clamp<i64>(config.upgrade_max_level, 0, 255);
+    for (i64 row : scope) {
+        const Kind k = units.kinds[(size_t)row];
+        std::array<u8, 4> levels = {0, 0, 0, 0};
+        if (max) {
+            const std::span<const Upgrade> slots = tower_upgrade_slots(k);
+            for (size_t s = 0; s < slots.size() && s < 4; ++s)
+                if (slots[s] != Upgrade::Turret_Reload || unit_payload(row) == Payload::Railgun) levels[s] = top;
+            const auto old = units.tower_ups.find(units.ids[(size_t)row]);
+            const i64 before = old == units.tower_ups.end() ? 0 : tower_ups_sp(k, old->second);
+            // Maxing never leaves the loadout short: the dearer levels come with their points.
+            const i64 more = tower_ups_sp(k, levels) - before;
+            if (more > 0) stage_economy.extra_sp += more;
+        }
+        set_tower_ups(row, levels);
+    }
+    return (i64)scope.size();
+}
+
+bool admin_refund_unit_level() {
+    const i64 row = sel_single_unit();
+    if (row < 0 || !stackable(units.kinds[(size_t)row])) {
+        flash_raise("select one garrison, sniper, mortar or Turret first", false);
+        return false;
+    }
+    return unit_level_down(row);
+}
+
+void admin_tower_upgrades_hide() {
+    config.hide_unit_upgrades = !config.hide_unit_upgrades;
+    unit_boosts_rebuild();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "tower upgrades %s: %lld SP unspent", config.hide_unit_upgrades ? "hidden" : "shown",
+                  (long long)std::max<i64>(stage_skill_points() - loadout_sp_spent(), 0));
+    flash_raise(buf, false);
+}

@@ -2,7 +2,8 @@
 // one level up for money, one level down refunded, and the upgrade tool's
 // touch, which raises each unit at most once per drag.
 // Entry points: tower_price_site, unit_level_up, unit_level_down,
-// upgrade_touch, upgrade_touch_reset.
+// upgrade_touch, upgrade_touch_reset, admin_tower_upgrades,
+// admin_refund_unit_level, admin_tower_upgrades_hide.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -19,3 +20,12 @@ bool unit_level_down(i64 unit);
 bool upgrade_touch(i64 unit, V2 point, bool dragging);
 // Forgets the units touched in the last drag (a new press).
 void upgrade_touch_reset();
+// The console's tower upgrades: the selected towers' SP upgrades (every
+// tower's with none selected) to their top levels, the points that takes
+// granted, or (max false) back to 0; planning only. The towers touched.
+i64 admin_tower_upgrades(bool max);
+// The console's "refund unit level": the one selected tower a level down.
+bool admin_refund_unit_level();
+// The console's "tower upgrades hide": the SP upgrades hidden or shown
+// until config.ini next loads, the placed units' boosts rebuilt.
+void admin_tower_upgrades_hide();

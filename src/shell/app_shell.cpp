@@ -37,7 +37,6 @@
 #include "globe/frame_standins.h"
 #include "globe/difficulty_picker.h"
 #include "globe/sandbox.h"
-#include "input/frame_standins.h"
 #include "input/toolbar_state.h"
 #include "install/frame_standins.h"
 #include "install/install.h"

@@ -21,7 +21,6 @@
 #include "hud/endscreen.h"
 #include "input/drag_paint.h"
 #include "input/undo.h"
-#include "input/frame_standins.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
 #include "input/refund.h"

@@ -19,7 +19,6 @@
 #include "input/drag_paint.h"
 #include "input/hover.h"
 #include "input/bldg_at_point.h"
-#include "input/frame_standins.h"
 #include "input/hud_hit.h"
 #include "input/tool_standins.h"
 #include "install/install.h"

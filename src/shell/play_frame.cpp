@@ -57,7 +57,7 @@
 #include "input/undo.h"
 #include "input/hover.h"
 #include "input/selection.h"
-#include "input/frame_standins.h"
+#include "input/brushes.h"
 #include "input/world_press.h"
 #include "input/tool_standins.h"
 #include "input/mine_paint.h"
@@ -344,7 +344,6 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
         c4_marks_overlay(view, fv.dot_m);
         poly_draw(mvp, fill_batch.positions, fill_batch.colors, C4_MARKS_SLOT, false, false, 0);
     }
-    brush_overlay(mvp);
     debug_overlays_draw(mvp);
     hazard_particles_draw(mvp, view);
     glow_overlays_build(mvp, 5, deep);

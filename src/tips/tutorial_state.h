@@ -16,6 +16,7 @@ enum : u32 {
     TUT_ZONE_DRAG = 1u << 8,    // a corner drag reshaped a zone
     TUT_PANNED = 1u << 9,
     TUT_TILTED = 1u << 10,
+    TUT_DRAG_PLACE = 1u << 11,  // a brush placed a unit (paint place mode)
 };
 
 extern u32 tut_actions;

@@ -8,7 +8,6 @@
 #include "core/game_status.h"
 #include "draw/overlay.h"
 #include "input/hover.h"
-#include "input/frame_standins.h"
 #include "input/hud_hit.h"
 #include "input/selection.h"
 #include "shell/flash.h"

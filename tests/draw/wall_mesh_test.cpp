@@ -10,7 +10,6 @@
 #include "core/game_status.h"
 #include "draw/wall_mesh.h"
 #include "input/hover.h"
-#include "input/frame_standins.h"
 #include "install/install.h"
 #include "render/log_fixture.h"
 #include "world/buildings.h"

@@ -55,6 +55,9 @@ struct Placement_Board : ::testing::Test {
         hud_flash = Hud_Flash{};
         confirm_modal = Confirm_Modal{};
         player_settings.roster_set = false;
+        // Seen: the one-time tips would open dialogs and save the settings file.
+        player_settings.outside_tip_seen = true;
+        player_settings.escalate_tip_seen = true;
         roster_state = Roster_State{};
         placement_errors_clear();
         sim_lookups_install();

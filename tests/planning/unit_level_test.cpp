@@ -6,7 +6,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
-#include "input/upgrade_brush.h"
+#include "input/brushes.h"
 #include "planning/unit_level.h"
 #include "planning/unit_price.h"
 

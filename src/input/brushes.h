@@ -1,0 +1,66 @@
+// The planning brushes of paint place mode: a held left button with the
+// Garrison tool garrisons, with a mortar-family or Turret tool puts a roof
+// unit on, and with the Upgrade toggle raises one stacking level of, every
+// building or placed tower that the brush circle ([paint_brush] radius)
+// touches along the cursor's path. Stamps lie half a radius apart; a frame
+// paints at most the last 64 of them. Each building or unit is tried once a
+// stroke, and only the stroke's first refusal stays on the map as a label.
+// Entry points: garrison_brush_begin, tower_brush_begin, paint_brush_begin
+// (the presses, from world_press), garrison_brush_drag, tower_brush_drag,
+// paint_brush_drag (the play frame, each frame); the release ends a stroke
+// (commit_paint); admin_toggle_place_mode (the console). The queries and single steps below serve the tests and
+// the brush overlay.
+#pragma once
+#include <vector>
+
+#include "core/base.h"
+#include "core/tools.h"
+#include "core/vec2.h"
+
+struct Brush_Hit {
+    f32 d2;     // squared distance from the stamp centre (0 inside the footprint)
+    i64 index;  // building or unit index
+};
+
+// The one stroke under way, shared by the three brushes.
+struct Brush_Stroke {
+    bool awake = false;         // paints along the path
+    V2 press = {0, 0};          // cursor at the press, UI units
+    V2 centre = {0, 0};         // world point of the last stamp
+    bool hush = false;          // a refusal already stands on the map this stroke
+    std::vector<i64> tried;     // buildings already tried this stroke
+    std::vector<Brush_Hit> hits;  // the last brush query, reused
+};
+extern Brush_Stroke brush_stroke;
+
+// Most stamps one frame paints: a cursor that jumped further paints only the
+// last ones up to it.
+constexpr i64 BRUSH_STAMPS_MAX = 64;
+
+// The stamps of a move from *centre to target with brush radius r: half a
+// radius apart, the remainder carried over (centre stays on the last stamp).
+// Appends their centres to out; returns how many.
+i64 brush_stamp_path(V2* centre, V2 target, f32 r, std::vector<V2>* out);
+
+// The standing buildings the brush circle at c touches, nearest first (ties
+// to the lower index); empty with no radius or no building grid.
+const std::vector<Brush_Hit>& paint_brush_bldgs(V2 c);
+// One upgrade stamp: every placed sniper, mortar, garrison or Turret the
+// circle touches goes one level up (once a stroke).
+void paint_brush_units(V2 c);
+void garrison_brush_paint(V2 c);
+void tower_brush_paint(V2 c);
+// One building, without the stroke's tried list and hush; true when placed.
+bool garrison_brush_place(i64 bldg);
+bool tower_brush_place(i64 bldg, Tool t);
+
+void garrison_brush_begin(V2 pick, V2 ground);
+void tower_brush_begin(V2 pick, V2 ground);
+void paint_brush_begin(V2 pick, V2 ground);
+
+void garrison_brush_drag();
+void tower_brush_drag();
+void paint_brush_drag();
+
+// The console's "toggle place mode": click and paint swap, saved.
+void admin_toggle_place_mode();
