@@ -308,39 +308,32 @@ void tower_brush_paint(V2 c) {
         if (brush_try(h.index)) hushed([&] { return tower_brush_place(h.index, t); });
 }
 
-void garrison_brush_begin(V2 pick, V2 ground) {
+namespace {
+
+// The garrison and tower presses: the building under the cursor is tried at
+// once (no signal), then the whole circle round the press.
+void bldg_brush_begin(Brush which, V2 pick, V2 ground) {
     if (!game_planning()) return;
-    tool_state.garrison_drag = true;
-    stroke_start(Brush_Garrison, pick, ground);
+    drag_flag(which) = true;
+    stroke_start(which, pick, ground);
     const i64 b = bldg_at_point(pick);
-    follow[Brush_Garrison].last_bldg = b;
+    follow[which].last_bldg = b;
     if (b >= 0) {
         brush_stroke.tried.push_back(b);
-        garrison_brush_place(b);
+        if (which == Brush_Garrison) garrison_brush_place(b);
+        else tower_try(b, tower_tool());
     }
     if (brush_radius() > 0) {
         brush_stroke.awake = true;
         brush_stroke.centre = ground;
-        garrison_brush_paint(ground);
+        stamp(which, ground);
     }
 }
 
-void tower_brush_begin(V2 pick, V2 ground) {
-    if (!game_planning()) return;
-    tool_state.tower_drag = true;
-    stroke_start(Brush_Tower, pick, ground);
-    const i64 b = bldg_at_point(pick);
-    follow[Brush_Tower].last_bldg = b;
-    if (b >= 0) {
-        brush_stroke.tried.push_back(b);
-        tower_try(b, tower_tool());
-    }
-    if (brush_radius() > 0) {
-        brush_stroke.awake = true;
-        brush_stroke.centre = ground;
-        tower_brush_paint(ground);
-    }
-}
+}  // namespace
+
+void garrison_brush_begin(V2 pick, V2 ground) { bldg_brush_begin(Brush_Garrison, pick, ground); }
+void tower_brush_begin(V2 pick, V2 ground) { bldg_brush_begin(Brush_Tower, pick, ground); }
 
 void paint_brush_begin(V2 pick, V2 ground) {
     if (!game_planning()) return;
