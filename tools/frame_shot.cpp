@@ -168,12 +168,18 @@
 //                         "plowing", "routing", "returning", "parked",
 //                         "leaving", "left", "dead"), x, y, speed, riders,
 //                         set_down, rounds (fired), mag, kills, levelled, dmg}],
-//                         shells (tank shells in flight)}
+//                         shells (tank shells in flight), medevacs [{index,
+//                         phase ("inbound", "loading", "carrying", "leaving",
+//                         "gone"), x, y, spot, riders, landed, seeks, back,
+//                         ordered}], medevac_counts {aboard, landed, flown}}
 //              actions    {recorded (battle actions taken this battle, the
 //                         co-op partner's included), kinds {kind: n} of those,
 //                         scheduled (recorded re-fires still to come), queued
 //                         (actions waiting for their delayed effect), applied
 //                         (actions carried out from a recording or the lockstep)}
+//              call_to_arms {enlisted (civilians enlisted this battle),
+//                         militia_alive (those officers still standing)}
+//              rallies    [{x, y, radius, factor, left_s, guns}]: the rallies in force
 //              sel_panel  null, or the multi-selection panel: {units, groups
 //                         [{kind, tool, count, value, upgradable, upgrade_cost,
 //                         upgrade_text, shown}], more, total_value, owner, box}
@@ -200,6 +206,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include "sim/medevac.h"
+#include "sim/rally.h"
 #include "sim/vehicles.h"
 #include <string>
 #include <vector>
@@ -707,6 +715,31 @@ nlohmann::json battle_report() {
         r["actions"] = {{"recorded", recorded}, {"kinds", kinds}, {"scheduled", scheduled}, {"queued", queued},
                         {"applied", action_counts.total}};
     }
+    json medevacs = json::array();
+    for (size_t i = 0; i < vehicles.medevacs.size(); ++i) {
+        const Medevac& m = vehicles.medevacs[i];
+        medevacs.push_back({{"index", i}, {"phase", medevac_phase_name(m)}, {"x", m.pos.x}, {"y", m.pos.y},
+                            {"spot", {m.spot.x, m.spot.y}}, {"riders", m.carried}, {"landed", m.landed},
+                            {"seeks", m.seeks}, {"back", m.back}, {"ordered", m.ordered}});
+    }
+    r["vehicles"]["medevacs"] = medevacs;
+    r["vehicles"]["medevac_counts"] = {{"aboard", units.specials.medevac_aboard},
+                                       {"landed", units.specials.medevac_landed},
+                                       {"flown", units.specials.medevac_flown}};
+    i64 militia = 0;
+    for (i64 i = 0; i < units.count; i++) {
+        auto o = units.specials.officers.find(units.ids[(size_t)i]);
+        militia += units.kinds[(size_t)i] == Kind::Police && o != units.specials.officers.end() &&
+                   o->second == (u8)Kill_Source::Call_To_Arms;
+    }
+    json rallies = json::array();
+    for (const Rally& ra : units.rallies)
+        rallies.push_back({{"x", ra.center.x}, {"y", ra.center.y}, {"radius", ra.radius},
+                           {"factor", ra.cooldown_mult}, {"left_s", ra.until - units.rally_time},
+                           {"guns", rally_guns_near(ra.center, ra.radius)}});
+    r["call_to_arms"] = {{"enlisted", battle_extras.ability_use_counts[(size_t)Stock_Item::CallArms]},
+                         {"militia_alive", militia}};
+    r["rallies"] = rallies;
     r["blasts"] = {{"levelled", buildings.levelled},
                    {"toppled", topple_state.toppled},
                    {"falling", topple_state.falls.size()},

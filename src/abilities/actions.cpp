@@ -1,5 +1,8 @@
 #include "abilities/actions.h"
 
+#include "abilities/call_arms.h"
+#include "abilities/medevac_call.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -118,8 +121,8 @@ void apply_by_kind(const Replay_Action& a) {
         case Replay_Kind::Heli:
             return;
 
-        // Stand-in until call to arms lands: counted only (call_to_arms_apply(a, b)).
         case Replay_Kind::Callarms:
+            call_to_arms_apply(replay_unpack(a.point_a), replay_unpack(a.point_b));
             return;
 
         // Stand-in until the detonation lands: counted only (detonate_pressed(a)
@@ -127,18 +130,15 @@ void apply_by_kind(const Replay_Action& a) {
         case Replay_Kind::Detonate:
             return;
 
-        // Stand-in until rallies land: counted only (rally_place_check(a),
-        // one Rally charge, rally_add(a)).
         case Replay_Kind::Rally:
+            rally_action_apply(replay_unpack(a.point_a));
             return;
 
-        // Stand-in until the medevac call-in lands: counted only.
         case Replay_Kind::Medevac:
+            medevac_action_apply(replay_unpack(a.point_a), replay_unpack(a.point_b), a.extra);
             return;
-
-        // Stand-in until medevac runs land: counted only (the run at index c,
-        // alive, not yet ordered and not leaving for good, is ordered off).
         case Replay_Kind::Medevac_Leave:
+            medevac_order((i64)a.extra);
             return;
 
         // Stand-in until controlled demolition lands: counted only
@@ -164,8 +164,8 @@ void pending_by_kind(const Replay_Action& a) {
         case Replay_Kind::Heli:
             return;
 
-        // Stand-in until call to arms lands: counted only (at a, reaching b).
         case Replay_Kind::Callarms:
+            call_to_arms_at(replay_unpack(a.point_a), replay_unpack(a.point_b));
             return;
 
         // Stand-in until the detonation lands: counted only (c4_detonate near a,
@@ -173,17 +173,15 @@ void pending_by_kind(const Replay_Action& a) {
         case Replay_Kind::Detonate:
             return;
 
-        // Stand-in until rallies land: counted only (rally_add(a)).
         case Replay_Kind::Rally:
+            rally_add(replay_unpack(a.point_a));
             return;
 
-        // Stand-in until the medevac call-in lands: counted only (medevac_spawn(a, b)).
         case Replay_Kind::Medevac:
+            medevac_spawn(replay_unpack(a.point_a), replay_unpack(a.point_b));
             return;
-
-        // Stand-in until medevac runs land: counted only (the run at index
-        // extra ordered off when it still can be).
         case Replay_Kind::Medevac_Leave:
+            medevac_order((i64)a.extra);
             return;
 
         // Stand-in until controlled demolition lands: counted only (demolition_apply(a, b)).

@@ -6,6 +6,7 @@
 #include "abilities/blasts.h"
 #include "abilities/bridge_blast.h"
 #include "abilities/extras_standins.h"
+#include "sim/medevac.h"
 #include "sim/vehicles.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/mushroom.h"
@@ -233,6 +234,7 @@ bool nuke_update() {
         i64 dead = out.zombies + out.civilians + out.others;
         fuel_touch(p, r, Kill_Source::Nuke);
         ground_vehicles_blast(p, r, 1e9f);
+        medevacs_blast(p, r, 1e9f, config.medevac_hp);
         if (wave_buildings(p, q, r) > 0) {
             battle_extras.buildings_changed = true;
             dead += units_fall_with_buildings(&buildings, fade);

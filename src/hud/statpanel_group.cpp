@@ -77,8 +77,11 @@ Group_Line group_line(const Sel_Ref& ref) {
             break;
         }
         case Deploy_Kind::Medevac:
-            // Its passengers come with the medevac's own run record.
             g.label = "statpanel.title_medevac";
+            g.kills = 0;
+            if (ref.index >= 0 && ref.index < (i64)vehicles.medevacs.size())
+                g.status = frame_text_format("%lld/%lld", (long long)vehicles.medevacs[(size_t)ref.index].carried,
+                                             (long long)std::max<i64>(c.medevac_capacity, 0));
             break;
         case Deploy_Kind::AC130: {
             g.label = "statpanel.title_ac130";

@@ -101,9 +101,19 @@ void apc_fill(Stat_Panel* p, const Apc& a) {
     }
 }
 
-void medevac_fill(Stat_Panel* p, const Medevac&) {
-    // Its phase, passengers and landings come with the medevac's own run record.
+void medevac_fill(Stat_Panel* p, const Medevac& m) {
     p->title = lang_get("statpanel.title_medevac");
+    std::string_view status = "statpanel.status_flying_in";
+    switch (m.phase) {
+        case Medevac_Phase::Inbound: break;
+        case Medevac_Phase::Loading: status = "statpanel.status_loading"; break;
+        case Medevac_Phase::Carrying: status = "statpanel.status_carrying"; break;
+        case Medevac_Phase::Leaving: status = m.back ? "statpanel.status_medevac_out" : "statpanel.status_returning"; break;
+    }
+    status_row(p, status);
+    const i64 cap = std::max<i64>(config.medevac_capacity, 0);
+    tooltip_add_line(p, "statpanel.civ_aboard", frame_text_format("%lld/%lld", (long long)m.carried, (long long)cap));
+    count_row(p, "statpanel.civ_landed", m.landed);
 }
 
 void ac130_fill(Stat_Panel* p, i64 serial) {

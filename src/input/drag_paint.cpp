@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/call_arms.h"
 #include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
@@ -437,6 +438,11 @@ void commit_paint(V2 cursor) {
     if (m.evac_drag) {
         m.evac_drag = false;
         evac_drag_commit(m.evac_start, ground);
+        return;
+    }
+    if (m.call_arms_drag) {
+        m.call_arms_drag = false;
+        if (call_to_arms_drag(m.call_arms_start, ground)) tool_disarm_all();
         return;
     }
     if (m.strike_drag) {

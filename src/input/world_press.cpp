@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "abilities/actions.h"
+#include "abilities/call_arms.h"
+#include "abilities/medevac_call.h"
 #include "abilities/para_drops.h"
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
@@ -439,6 +441,8 @@ void tool_click(Tool t, V2 point) {
             return;
         case Tool::APC: case Tool::Bus: case Tool::Tank: vehicle_click(t, point); return;
         case Tool::Dozer: dozer_click(point); return;
+        case Tool::Medevac: medevac_call(point); return;
+        case Tool::Rally: rally_click(point); return;
         default: return;  // the others act in world_press, on release, or come with their own work
     }
 }

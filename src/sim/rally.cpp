@@ -1,6 +1,7 @@
 #include "sim/rally.h"
 #include <algorithm>
 #include "sim/units.h"
+#include "sim/vehicles.h"
 
 i64 rally_guns_near(V2 point, f32 radius) {
     const Units& u = units;
@@ -13,6 +14,10 @@ i64 rally_guns_near(V2 point, f32 radius) {
                    k == Kind::Nest || k == Kind::Battleship;
         if (gun && v2_len2(u.positions[(size_t)row] - point) <= r2) n++;
     }
+    // The called-in guns: helicopters, APCs and tanks (not buses or bulldozers).
+    for (const Vehicle& h : vehicles.list) n += h.alive && v2_len2(h.pos - point) <= r2;
+    for (const Apc& a : vehicles.apcs)
+        n += a.alive && (a.kind == Apc_Kind::APC || a.kind == Apc_Kind::Tank) && v2_len2(a.pos - point) <= r2;
     return n;
 }
 

@@ -8,7 +8,8 @@
 #include "core/vec2.h"
 
 // Guns within radius of point (edge included): police, snipers, mortars,
-// garrisons, nests and battleships on the shooter list; mines do not count.
+// garrisons, nests and battleships on the shooter list, living helicopters,
+// APCs and tanks; mines, buses and bulldozers do not count.
 i64 rally_guns_near(V2 point, f32 radius);
 
 // The factor on a gun's cooldown at `pos`: the smallest of the rallies whose

@@ -576,6 +576,20 @@ void put_vehicles(Dump_Writer* w, const Vehicles& v) {
         });
         list(w, "medevacs", v.medevacs, [&](const Medevac& e) {
             num(w, "pos", e.pos);
+            num(w, "dir", e.dir);
+            num(w, "vel", e.vel);
+            num(w, "phase", (i64)e.phase);
+            num(w, "spot", e.spot);
+            num(w, "drop", e.drop);
+            num(w, "exit", e.exit);
+            num(w, "ordered", e.ordered);
+            num(w, "carried", e.carried);
+            num(w, "landed", e.landed);
+            num(w, "retried", e.retried);
+            num(w, "idle", e.idle);
+            num(w, "seeks", e.seeks);
+            num(w, "back", e.back);
+            num(w, "dmg", e.dmg);
             num(w, "alive", e.alive);
         });
         list(w, "tank_shells", v.tank_shells, [&](const Tank_Shell& e) {

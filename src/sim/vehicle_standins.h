@@ -1,6 +1,5 @@
-// Stand-ins for the helicopters' and medevacs' steps, called in their places
-// by the vehicles tick until that work lands: helicopters and medevacs do
-// nothing and report no change.
+// Stand-in for the helicopters' step, called in its place by the vehicles
+// tick until that work lands: helicopters do nothing and report no change.
 // Entry points: the procedures below.
 #pragma once
 #include "core/base.h"
@@ -9,7 +8,5 @@
 struct Grid;
 struct Params;
 
-// Helicopters and medevac runs (their records come later): one tick of one;
-// true when a unit died or riders were set down.
+// Helicopters (their records come later): one tick of one; true when a unit died.
 bool vehicle_update_heli(i64 heli, const Grid& zgrid, const Params& params, V2 world);
-bool medevac_update(i64 run, const Params& params, V2 world);

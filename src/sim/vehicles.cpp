@@ -13,6 +13,7 @@
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"
+#include "sim/medevac.h"
 #include "sim/vehicle_standins.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
@@ -40,13 +41,18 @@ void lures_publish(const Params& p) {
     u.n_bus_lure = 0;
     u.bus_lure_lo = {FLT_MAX, FLT_MAX};
     u.bus_lure_hi = {-FLT_MAX, -FLT_MAX};
-    if (!(p.bus_lure_radius > 0) || !(p.bus_lure_strength > 0)) return;
-    for (const Apc& a : vehicles.apcs) {
-        if (a.kind != Apc_Kind::Bus || !a.alive || a.leaving || a.returning) continue;
-        if (p.bus_capacity > 0 && a.carried >= p.bus_capacity) continue;
-        lure_add(u, a.pos, p.bus_lure_radius, p.bus_lure_strength);
-    }
-    // Hovering medevacs lure too once their runs carry a phase.
+    if (p.bus_lure_radius > 0 && p.bus_lure_strength > 0)
+        for (const Apc& a : vehicles.apcs) {
+            if (a.kind != Apc_Kind::Bus || !a.alive || a.leaving || a.returning) continue;
+            if (p.bus_capacity > 0 && a.carried >= p.bus_capacity) continue;
+            lure_add(u, a.pos, p.bus_lure_radius, p.bus_lure_strength);
+        }
+    // Hovering medevacs with room take the slots the buses left.
+    if (p.medevac_lure_radius > 0 && p.medevac_lure_strength > 0)
+        for (const Medevac& m : vehicles.medevacs) {
+            if (!m.alive || m.phase != Medevac_Phase::Loading || m.ordered || m.carried >= p.medevac_capacity) continue;
+            lure_add(u, m.pos, p.medevac_lure_radius, p.medevac_lure_strength);
+        }
 }
 
 // The reach of a ground vehicle's zombie queries (0 for a bus).
@@ -201,7 +207,7 @@ bool vehicles_tick(const Params* params, V2 world) {
     // 7. Medevacs.
     if (medevac_alive)
         for (i64 i = 0; i < (i64)v.medevacs.size(); i++)
-            if (v.medevacs[(size_t)i].alive) changed |= medevac_update(i, p, world);
+            if (v.medevacs[(size_t)i].alive) changed |= medevac_step(i, p, world);
     // 8. Boarding.
     changed |= vehicles_board();
     return changed;

@@ -152,10 +152,28 @@ struct Apc_Scratch {
     i64 stall_n = 0;
 };
 
-// One medevac run.
+// What a medevac run is doing.
+enum class Medevac_Phase : u8 { Inbound = 0, Loading = 1, Carrying = 2, Leaving = 3 };
+
+// One medevac run (sim/medevac.h flies it).
 struct Medevac {
     V2 pos = {0, 0};
-    bool alive = false;
+    V2 dir = {1, 0};                 // unit heading
+    V2 vel = {0, 0};
+    f32 spin = 0;                    // rotor angle for drawing, radians within one turn
+    Medevac_Phase phase = Medevac_Phase::Inbound;
+    V2 spot = {0, 0};                // the hot spot it loads at; moved when it seeks new civilians
+    V2 drop = {0, 0};                // where it sets its riders down
+    V2 exit = {0, 0};                // the map-border point it leaves through
+    bool ordered = false;            // ordered off for good: no coming back
+    i64 carried = 0;                 // riders aboard
+    i64 landed = 0;                  // riders set down so far
+    bool retried = false;            // already looked once for another drop after a breach
+    f32 idle = 0;                    // seconds loading with nobody boarding
+    i64 seeks = 0;                   // moves in a row to a new spot without a boarding
+    bool back = false;               // comes back after flying its riders off the map
+    f32 dmg = 0;                     // blast damage taken
+    bool alive = false;              // false once gone for good or shot down
 };
 
 // One tank shell in flight.
