@@ -201,6 +201,7 @@ TEST_F(MedevacTest, SeeksTheKnotThenLeavesAfterThreeEmptyMoves) {
     medevac_step(0, p, world);
     EXPECT_EQ(m.seeks, 3);
     m.phase = Medevac_Phase::Loading;
+    m.spot = {100, 100};
     medevac_step(0, p, world);
     EXPECT_EQ(m.phase, Medevac_Phase::Leaving);
     EXPECT_FALSE(m.back);
