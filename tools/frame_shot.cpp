@@ -143,6 +143,11 @@
 //                         open notice {entry, name}), left, breach_restarts}
 //              stage_label null, or the stage label shown: {text, y, box [x0, y0,
 //                         x1, y1]} in UI units
+//              stage      null unless a campaign runs, else {campaign (its name),
+//                         n (from 1), total, money, sp (the stage's skill points),
+//                         sp_left, carried_money (carried in from the stage
+//                         before), carried_plan (anything carried), result (null
+//                         until the stage's battle ends, then {won, share, badge})}
 //              plan_file  null without a map key, else the plan file of the key as
 //                         the reader takes it: {key, path, present, read, bytes,
 //                         snipers, mortars, garrisons, turrets, mines, c4s, ships,
@@ -1080,6 +1085,28 @@ nlohmann::json stage_label_report() {
     return {{"text", text}, {"y", y}, {"box", {b.left, b.top, b.right, b.bottom}}};
 }
 
+// The stage being played: where it stands in its campaign, its money and SP, and its result.
+nlohmann::json stage_report() {
+    const Campaign_Run& run = campaign_run;
+    if (!run.active) return nullptr;
+    nlohmann::json result = nullptr;
+    Game_State gs = game_status.game_state;
+    if (gs == Game_State::Won || gs == Game_State::Lost)
+        result = {{"won", gs == Game_State::Won},
+                  {"share", battle_result.share},
+                  {"badge", std::string(badge_name(battle_result.badge))}};
+    i64 sp = stage_skill_points();
+    return {{"campaign", run.campaign.name},
+            {"n", run.stage + 1},
+            {"total", (i64)run.campaign.stages.size()},
+            {"money", stage_globals.money},
+            {"sp", sp},
+            {"sp_left", sp - loadout_sp_spent()},
+            {"carried_money", stage_economy.carried},
+            {"carried_plan", !plan_snapshot_empty(run.carried)},
+            {"result", result}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -1188,6 +1215,7 @@ nlohmann::json state_report() {
     r["campaign"] = campaign_report();
     r["unlocks"] = unlocks_report();
     r["stage_label"] = stage_label_report();
+    r["stage"] = stage_report();
     r.update(battle_report());
     json stock = json::object(), roster = json::array();
     for (i64 slot = 0; slot < ROSTER_SLOTS; ++slot) {

@@ -3,4 +3,3 @@
 void run_tallies_stage_pending() {}
 void achievements_grant(bool) {}
 void achievements_battle_over(bool) {}
-void campaign_continue() {}

@@ -24,6 +24,8 @@ void campaign_clear() {
     stage_layer_clear();
     // So do the plan READY took and the battles' actions.
     stage_flow.ready_plan = Plan_Snapshot{};
+    // No plan waits for the next install any more.
+    stage_flow.relay_pending = stage_flow.carry_pending = false;
     replay_list_clear(&replay_battle);
     replay_list_clear(&replay_stage);
     replay_cursor = -1;

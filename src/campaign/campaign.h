@@ -7,6 +7,7 @@
 //   campaign_subtitle_clean, override_allowed   the small rules both share with the editor
 //   campaign_shift                          lays a campaign's points onto a map's frame
 //   campaign_run, campaign_clear            the campaign being played
+//   campaign_apply_stage, campaign_continue, campaign_stage_load   its stages
 #pragma once
 #include <span>
 #include <string>
@@ -102,6 +103,13 @@ void stage_layer_clear();
 // stage's fit rectangle) and its fixed outbreak points. An index out of range
 // only empties the settings layer.
 void campaign_apply_stage(i64 stage);
+// After a won stage: the next stage with the won stage's READY plan and money
+// carried in, its resume point saved and its map read; the map is read first,
+// and when it cannot be, nothing changes and the end screen stays.
+void campaign_continue();
+// Jumps to a stage with a fresh board (the developer console); reason goes to
+// the session log. False when the map cannot be read.
+bool campaign_stage_load(i64 stage, const char* reason);
 // A player-made stage's settings text with only the lines override_allowed
 // accepts; each dropped line is reported on the console.
 std::string campaign_filter_overrides(std::string_view text);

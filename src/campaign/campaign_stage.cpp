@@ -1,5 +1,19 @@
-// Applying a campaign stage: its settings layer, play area and fixed outbreak points.
+// Applying a campaign stage: its settings layer, play area and fixed outbreak
+// points; moving on to the next stage, jumping to a stage.
 #include <cstdio>
+#include <string>
+#include "campaign/stage.h"
+#include "campaign/stage_economy.h"
+#include "campaign/stage_flow.h"
+#include "campaign/replay.h"
+#include "coop/coop_play.h"
+#include "coop/coop_state.h"
+#include "devtools/frame_standins.h"
+#include "lang/lang.h"
+#include "shell/camera_view.h"
+#include "shell/camera_motion.h"
+#include "shell/flash.h"
+#include "sim/units.h"
 #include "campaign/campaign.h"
 #include "campaign/stage_outline.h"
 #include "config/config.h"
@@ -62,4 +76,67 @@ void campaign_apply_stage(i64 stage) {
     install_world.spawns.clear();
     if (!run.player_made)
         for (const Stage_Spawn& s : st.spawns) install_world.spawns.push_back({s.pos, s.count, s.radius, 0});
+}
+
+void campaign_continue() {
+    Campaign_Run& run = campaign_run;
+    if (coop_state.phase != Coop_Phase::Off && coop_guest_blocked()) return;
+    i64 won = run.stage;
+    if (won + 1 >= (i64)run.campaign.stages.size()) return;
+    // The next stage's map is read before anything of the won stage is given
+    // up: a map that cannot be read leaves the end screen as it was, the
+    // stage and its settings layer put back and no resume point saved, so
+    // Continue never skips a stage.
+    campaign_apply_stage(won + 1);
+    if (!campaign_reload_map()) {
+        campaign_apply_stage(won);
+        game_status.game_state = Game_State::Won;
+        return;
+    }
+    // The run's tallies take the finished battle in.
+    Run_Tallies& t = run.tallies;
+    t.friendly_fire += units.player_civ_kills;
+    if (t.abilities_now) t.abilities_earlier = true;
+    t.abilities_now = false;
+    // The next stage opens on the view the player left.
+    camera_carry.on = true;
+    camera_carry.centre_in_file = camera.centre + install_world.crop_offset;
+    camera_carry.zoom = camera.zoom;
+    // The READY plan and money of the won stage are carried in.
+    Stage_Flow& f = stage_flow;
+    run.carried = std::move(f.ready_plan);
+    f.ready_plan = Plan_Snapshot{};
+    stage_economy.carried = f.ready_money;
+    stage_economy.carried_in_coop = coop_state.phase == Coop_Phase::Connected;
+    stage_economy.cumulative_grant = false;
+    stage_economy.reprice = false;
+    run.resume_pending = false;
+    stage_enter_save();
+    sesslog_phase("continue");
+    f.carry_pending = true;
+    f.relay_pending = false;
+    game_status.game_state = Game_State::Planning;
+    flash_raise(lang_get("campaign.stage_clear"), false);
+}
+
+bool campaign_stage_load(i64 stage, const char* reason) {
+    Campaign_Run& run = campaign_run;
+    Stage_Flow& f = stage_flow;
+    plan_snapshot_clear(&f.ready_plan);
+    plan_snapshot_clear(&run.carried);
+    replay_list_clear(&replay_battle);
+    replay_list_clear(&replay_stage);
+    replay_cursor = -1;
+    stage_economy.carried = 0;
+    stage_economy.cumulative_grant = true;
+    stage_economy.reprice = false;
+    f.carry_pending = f.relay_pending = false;
+    run.resume_pending = false;
+    campaign_apply_stage(stage);
+    sesslog_phase(reason);
+    if (!campaign_reload_map()) return false;
+    game_status.game_state = Game_State::Planning;
+    std::string n = std::to_string(run.stage + 1), total = std::to_string(run.campaign.stages.size());
+    begin_map_loading(std::string(lang_fill("loading.stage", {{"n", n}, {"total", total}})));
+    return true;
 }

@@ -9,7 +9,6 @@
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"
 
-void planning_idle_timer(f32) {}
 void coop_hud_line() {}
 
 Stage_Money_Book stage_money_book;

@@ -1,5 +1,5 @@
-// Campaign steps of the play frame that come with the idle timer and the
-// co-op progress line: each is called in
+// Campaign steps of the play frame that come with the co-op progress line:
+// each is called in
 // its place in the frame's order and does nothing until that work lands.
 // The frame loop's campaign steps besides: the co-op money flags of the
 // money-share step, the stage's flags (none are kept yet), and the frees of
@@ -11,7 +11,6 @@
 #include "core/base.h"
 #include "core/vec2.h"
 
-void planning_idle_timer(f32 dt); // the game-flow step after idle planning
 void coop_hud_line();             // the co-op progress text
 
 struct Stage_Money_Book {

@@ -44,6 +44,9 @@ bool by_a_wall(V2 w) {
 
 }  // namespace
 
+// A flags file is a line per flag; anything far bigger is not one.
+static constexpr size_t FLAGS_FILE_MAX = (size_t)16 << 20;
+
 std::string flags_stage_path(std::string_view key, i64 stage) {
     if (key.empty()) return "";
     return flags_folder() + "/" + sanitize_key(key) + "-" + std::to_string(stage) + ".flags";
@@ -68,6 +71,24 @@ void flags_save() {
     }
     if (!dir_make_all(flags_folder()) || !write_file_atomic(path, flags_text()))
         std::printf("flags: could not save %s; the previous file is kept\n", path.c_str());
+}
+
+void flags_renumber(std::string_view key, std::span<const i64> old_of_new, i64 old_count) {
+    if (key.empty() || old_count <= 0) return;
+    // Every old file is read before any is written: stages may swap places.
+    std::vector<std::string> texts((size_t)old_count);
+    std::vector<u8> found((size_t)old_count, 0);
+    for (i64 i = 0; i < old_count; ++i) {
+        std::string path = flags_stage_path(key, i);
+        found[(size_t)i] = !path_is_link(path) && file_read_all(path, &texts[(size_t)i], FLAGS_FILE_MAX);
+    }
+    for (size_t w = 0; w < old_of_new.size(); ++w) {
+        i64 from = old_of_new[w];
+        if (from < 0 || from >= old_count || !found[(size_t)from] || from == (i64)w) continue;
+        std::string path = flags_stage_path(key, (i64)w);
+        if (!dir_make_all(flags_folder()) || !write_file_atomic(path, texts[(size_t)from]))
+            std::printf("flags: could not move the flags of stage %lld to %s\n", (long long)from + 1, path.c_str());
+    }
 }
 
 void flags_parse(std::string_view text, V2 offset) {
@@ -101,8 +122,7 @@ void flags_load() {
     std::string path = current_path();
     if (path.empty()) return;
     std::string text;
-    // A flags file is a line per flag; anything far bigger is not one.
-    if (!file_read_all(path, &text, (size_t)16 << 20)) return;
+    if (!file_read_all(path, &text, FLAGS_FILE_MAX)) return;
     flags_parse(text, install_world.crop_offset);
 }
 

@@ -7,11 +7,13 @@
 // Entry points:
 //   marker_flags, broken_wall_marks            the stage's flags (map frame) and the marks waiting
 //   flags_stage_path, flags_save, flags_load   the file
+//   flags_renumber                             the files follow the editor's stage order
 //   flags_parse, flags_text                    the same on text (tests, fuzzing)
 //   capture_broken_wall_marks, plant_broken_wall_flags, stage_marks_clear
 //   stage_flag_points, stage_flag_remove       the flags in the world frame (zone deletion)
 //   console_plant_flag, console_clear_flags
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,10 @@ std::string flags_stage_path(std::string_view key, i64 stage);
 // The current stage's file: written from the list, deleted when the list is
 // empty; a failed write keeps the old file and says so on the console.
 void flags_save();
+// The editor renumbered a campaign's stages: new stage w takes the file of old
+// stage old_of_new[w] (old indices 0..old_count-1; -1 for a new stage). Files
+// no stage uses any more are left as they are.
+void flags_renumber(std::string_view key, std::span<const i64> old_of_new, i64 old_count);
 // Empties the list and reads the current stage's file; flags no longer by a wall are dropped.
 void flags_load();
 // Appends the flags of a file's text (offset: the map offset; only flags

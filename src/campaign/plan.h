@@ -11,7 +11,7 @@
 // Entry points: snapshot_placements, plan_lay, plan_lay_again,
 // plan_snapshot_copy, plan_snapshot_free (the snapshot);
 // plan_snapshot_write, plan_snapshot_read_line, plan_line_legacy_cost (text);
-// persist_prep, load_prep_from_disk, prep_path, sanitize_key,
+// persist_prep, load_prep_from_disk, set_map_key, prep_path, sanitize_key,
 // procedural_play, prep_encode, prep_decode (the plan file);
 // carry_find, carry_trap_at, carry_unselect, carry_board_only (carried
 // placements; the savings bonus is stage_economy.h's carry_money_bonus); set_fresh_load_key, fresh_load_lay.
@@ -171,8 +171,15 @@ std::string prep_path(std::string_view key);
 // non-Latin names of one length, never share a file. Every per-map save path
 // (plans, progress, flags, outbreak seeds) goes through it.
 std::string sanitize_key(std::string_view key);
+// A resumed campaign stage once its map stands: its saved board (or the plan
+// carried into it) laid from the progress record with its money and replays;
+// the map key becomes the progress key.
+void set_map_key();
 // The procedural city started afresh from its own plan file.
 void procedural_play();
+// A co-op guest playing the host's campaign: it keeps no plan file, resume
+// point or board of its own.
+bool coop_guest_of_host_campaign();
 
 // ---- carried placements (ultra-hardcore locks) ----
 

@@ -329,12 +329,12 @@ std::vector<Zone_Cut> zones_to_write(const Plan_Snapshot& s) {
     return out;
 }
 
+}  // namespace
+
 bool coop_guest_of_host_campaign() {
     return coop_state.phase != Coop_Phase::Off && coop_state.side == Side::Guest && coop_run.coop_run &&
            campaign_run.active;
 }
-
-}  // namespace
 
 std::string prep_encode(const Plan_Snapshot& s, const Loadout_Counts& loadout, std::span<const Replay_Action> replays) {
     std::string b;
@@ -575,6 +575,36 @@ void load_prep_from_disk(std::string_view key) {
     plan_refund = 0;
     stage_globals.money = stage_start_money() - board_value_total();
     enter_play("loadout.flash.sp_to_spend");
+}
+
+void set_map_key() {
+    Progress& p = progress_current;
+    campaign_run.resume_pending = false;
+    const Replay_List* replays = &p.replay_carry;
+    if (p.resume_board) {
+        // A board saved during the stage's planning or battle.
+        replays = &p.replay_board;
+        if (stage_economy.reprice) {
+            stage_money_apply(&p.board);
+        } else {
+            plan_lay_with_refresh(p.board);
+            f32 money = coop_state.phase == Coop_Phase::Connected ? coop_money_from_solo(p.board_money) : p.board_money;
+            stage_globals.money = money + plan_refund;
+            plan_refund = 0;
+        }
+    } else if (stage_economy.reprice) {
+        stage_money_apply(nullptr);
+    } else {
+        // The stage's start: the plan carried in lies free, the carried money
+        // is already in the stage's money.
+        plan_lay_with_refresh(campaign_run.carried);
+        stage_globals.money += plan_refund;
+        plan_refund = 0;
+    }
+    replay_list_clear(&replay_stage);
+    replay_append_shifted(&replay_stage, *replays, V2{0, 0});
+    map_key_set(p.key);
+    enter_play("hud.sp_to_spend");
 }
 
 void procedural_play() {

@@ -15,6 +15,7 @@
 //   progress_stage, progress_history_at, progress_history_record, progress_history_clear
 //   progress_forget, hardcore_forget, hardcore_on_loss, history_next_stage_fill
 //   stage_unlock_state, progress_any_played, progress_count_won_stages
+//   progress_history_play, sandbox_level_ask, sandbox_level_confirmed (stage_jumps.cpp)
 #pragma once
 #include <array>
 #include <span>
@@ -158,6 +159,17 @@ void hardcore_forget(std::string_view key);
 void history_next_stage_fill();
 // Battle end, a hardcore run lost: its progress, plan and flags forgotten.
 void hardcore_on_loss();
+
+// The main menu's jump to a stage reached before (history_jump_stage, kept
+// by the stage list's pick): stage 0 starts afresh; another stage's history
+// entry becomes the resume point and the entry is continued there.
+extern i64 history_jump_stage;
+void progress_history_play();
+// The sandbox panel's level choice: asks, then (yes) saves the stage being
+// played and starts the campaign again at that level.
+extern i64 sandbox_level_pick;
+void sandbox_level_ask(i64 level);
+void sandbox_level_confirmed();
 
 // How the menus may offer a stage: 0 locked, 1 the first stage, 2 the
 // resume stage, 3 a stage reached before (replayed from its history).

@@ -1,8 +1,8 @@
 // Stage life cycle and the stage's globals: what the shell and co-op need of
 // them so far. The battle stock of both players and the battle clock live here
 // so that co-op can swap and hash them.
-// Entry points: stage_checkpoint (saves the current stage's plan so that it
-// survives a forced close), stage_globals, stage_globals_swap.
+// Entry points: stage_checkpoint (saves the current stage so that it survives
+// a forced close), stage_globals, stage_globals_swap.
 #pragma once
 #include <array>
 
@@ -23,7 +23,8 @@ struct Stage_Globals {
 
 extern Stage_Globals stage_globals;
 
-// Saves the current stage. Does nothing until the stage and plan records land.
+// The stage checkpoint (stage_flow.cpp): the plan file, and in a campaign the
+// resume point of a won stage's next stage or the board of a later stage.
 void stage_checkpoint();
 // Swaps this player's stock with the other player's copy, so that code that
 // spends or recharges "the" stock works on the other player's.

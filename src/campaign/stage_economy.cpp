@@ -160,3 +160,18 @@ f32 stage_money_apply(const Plan_Snapshot* board) {
     stage_globals.start_money = stage_start_money();
     return stage_globals.start_money;
 }
+
+namespace {
+
+// The co-op share kept: half for a host whose carried money was not earned in co-op.
+f32 coop_keep() { return coop_state.side == Side::Host && !stage_economy.carried_in_coop ? 0.5f : 1.0f; }
+
+}  // namespace
+
+f32 coop_money_to_solo(f32 money) {
+    return (f32)((f64)money - stage_money_grant(0.5f, coop_keep()) + stage_crowd_grant() + savings_bonus(carried()));
+}
+
+f32 coop_money_from_solo(f32 money) {
+    return (f32)((f64)money - savings_bonus(carried()) - stage_crowd_grant() + stage_money_grant(0.5f, coop_keep()));
+}

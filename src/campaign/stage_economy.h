@@ -7,7 +7,8 @@
 // Entry points: stage_crowd_cap, stage_capped_crowd, crowd_grant,
 // stage_crowd_grant, stage_start_money, stage_money_grant,
 // player_money_grant, stage_shift_share, stage_skill_points_shown,
-// stage_skill_points, loadout_clamp, stage_money_apply, stage_economy.
+// stage_skill_points, loadout_clamp, stage_money_apply, stage_economy,
+// coop_money_to_solo, coop_money_from_solo.
 #pragma once
 #include "core/base.h"
 
@@ -61,3 +62,8 @@ void loadout_clamp();
 // holds, the money is the start money less what the board holds beyond that
 // plan. Clears the cumulative-grant and reprice flags; returns the start money.
 f32 stage_money_apply(const Plan_Snapshot* board);
+
+// A co-op stage's money as a solo player would hold it, and back: the board a
+// checkpoint saves keeps solo money, so that the stage resumes alone or in co-op.
+f32 coop_money_to_solo(f32 money);
+f32 coop_money_from_solo(f32 money);

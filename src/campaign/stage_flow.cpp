@@ -4,6 +4,7 @@
 #include "campaign/stage_economy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "abilities/frame_standins.h"
@@ -29,6 +30,7 @@
 #include "devtools/frame_standins.h"
 #include "draw/unit_colors.h"
 #include "input/undo.h"
+#include "input/tool_state.h"
 #include "input/selection.h"
 #include "input/world_press.h"
 #include "install/install.h"
@@ -122,6 +124,39 @@ bool hardcore_start_over() {
         }
     coop_on_leave_run_impl();
     return true;
+}
+
+// The campaign keeps no resume point or board: no key, or a co-op guest on the host's campaign.
+bool progress_blocked() { return progress_current.key.empty() || coop_guest_of_host_campaign(); }
+
+bool run_tracked() { return campaign_run.active && !stage_start_state.raw; }
+
+// The run's achievement tallies as a checkpoint leaves them: friendly fire
+// and abilities of the stages before (won: this one's folded in).
+void achievements_block_take(bool won) {
+    Achievement_Tallies& a = progress_current.achievements;
+    if (!run_tracked()) {
+        a = Achievement_Tallies{};
+        return;
+    }
+    const Run_Tallies& t = campaign_run.tallies;
+    bool battle = game_status.game_state == Game_State::Playing;
+    a.tracking = true;
+    a.run_friendly_fire = t.friendly_fire + (won ? units.player_civ_kills : 0);
+    a.flawless = t.clean[0] && !battle;
+    a.abilities_used = t.abilities_earlier || (won && t.abilities_now);
+    a.stage_pending = a.stage_abilities_used = false;
+    a.stage_friendly_fire = 0;
+    a.battle_begun = false;
+}
+
+void board_save_clear(Progress* p) {
+    p->resume_board = false;
+    plan_snapshot_clear(&p->board);
+    p->board_money = 0;
+    p->board_reprice = false;
+    replay_list_clear(&p->replay_board);
+    coop_guest_block_clear(&p->coop_guest);
 }
 
 }  // namespace
@@ -298,12 +333,134 @@ void retry_confirm_yes() {
 
 bool plan_restore_after_install() {
     Stage_Flow& f = stage_flow;
-    if (!f.relay_pending) return false;
-    f.relay_pending = false;
-    plan_lay_again();
-    plant_broken_wall_flags();
-    stage_globals.money = f.ready_money;
-    tips_debrief_build();
-    camera_view_restore();
-    return true;
+    if (f.relay_pending) {
+        f.relay_pending = false;
+        f.carry_pending = false;
+        campaign_run.resume_pending = false;
+        plan_lay_again();
+        plant_broken_wall_flags();
+        stage_globals.money = f.ready_money + plan_refund;
+        plan_refund = 0;
+        tips_debrief_build();
+        camera_view_restore();
+        return true;
+    }
+    if (f.carry_pending) {
+        // A continued stage: the won stage's plan stands again for free, the
+        // money it left is carried in (already in the stage's money).
+        f.carry_pending = false;
+        campaign_run.resume_pending = false;
+        if (stage_economy.reprice) {
+            stage_money_apply(nullptr);
+        } else {
+            plan_lay_with_refresh(campaign_run.carried);
+            stage_globals.money += plan_refund;
+            plan_refund = 0;
+        }
+        loadout_clamp();
+        return false;
+    }
+    if (campaign_run.resume_pending) set_map_key();
+    return false;
+}
+
+// ---- checkpoints ----
+
+void stage_resume_record() {
+    Progress& p = progress_current;
+    p.resume_stage = campaign_run.stage;
+    p.resume_money = stage_economy.carried;
+    p.resume_reprice = stage_economy.reprice;
+    p.resume_loadout = campaign_run.loadout;
+    plan_snapshot_copy(&p.carry, campaign_run.carried);
+    replay_append_shifted(&p.replay_carry, replay_stage, V2{0, 0});
+    progress_history_record(&p, p.resume_stage);
+    achievements_block_take(false);
+}
+
+void stage_checkpoint() {
+    Stage_Flow& f = stage_flow;
+    Game_State gs = game_status.game_state;
+    V2 offset = install_world.crop_offset;
+    if (gs != Game_State::Planning) {
+        replay_append_shifted(&replay_stage, replay_battle, offset);
+    } else {
+        snapshot_placements(&f.ready_plan, offset);
+        f.ready_money = stage_globals.money;
+    }
+    persist_prep();
+    const Campaign_Run& run = campaign_run;
+    if (!run.active) return;
+    // A lost hardcore battle was settled by the battle's end.
+    if (hardcore_run() && gs == Game_State::Lost) return;
+    Progress& p = progress_current;
+    if (gs == Game_State::Won) {
+        if (run.stage + 1 >= (i64)run.campaign.stages.size()) {
+            // The campaign is done: nothing is left to continue.
+            if (!progress_blocked()) progress_clear_resume(&p);
+        } else {
+            if (progress_blocked()) return;
+            p.resume_stage = run.stage + 1;
+            p.resume_money = f.ready_money;
+            p.resume_reprice = false;
+            p.resume_loadout = run.loadout;
+            plan_snapshot_copy(&p.carry, f.ready_plan);
+            replay_append_shifted(&p.replay_carry, replay_stage, V2{0, 0});
+            progress_history_record(&p, p.resume_stage);
+            achievements_block_take(true);
+            board_save_clear(&p);
+        }
+    } else {
+        // The first stage needs no board: its start is the resume point and
+        // the plan file holds its plan.
+        if (progress_blocked() || run.stage <= 0) return;
+        stage_resume_record();
+        p.resume_board = true;
+        plan_snapshot_copy(&p.board, f.ready_plan);
+        replay_append_shifted(&p.replay_board, replay_stage, V2{0, 0});
+        p.board_money = gs == Game_State::Planning ? stage_globals.money : f.ready_money;
+        if (coop_state.phase == Coop_Phase::Connected) p.board_money = coop_money_to_solo(p.board_money);
+        p.board_reprice = false;
+        coop_guest_block_clear(&p.coop_guest);
+    }
+    progress_save(&p);
+}
+
+void stage_enter_save() {
+    if (progress_blocked() || !campaign_run.active) return;
+    stage_resume_record();
+    board_save_clear(&progress_current);
+    progress_save(&progress_current);
+}
+
+bool planning_gesture_open() {
+    const Tool_State& m = tool_state;
+    return drags_any_active() || !zone_state.draft.empty() || m.wall_line || m.dozer_route || m.strike_drag ||
+           m.evac_drag || m.call_arms_drag;
+}
+
+void autosave_tick(f32 dt) {
+    Stage_Flow& f = stage_flow;
+    // Every change to the board starts the wait again.
+    if (board_touched) {
+        board_touched = false;
+        f.autosave_pending = true;
+        f.autosave_timer = 0;
+    }
+    if (!f.autosave_pending) return;
+    if (game_status.app_mode != App_Mode::Play || game_status.game_state != Game_State::Planning) {
+        f.autosave_pending = false;
+        f.autosave_timer = 0;
+        return;
+    }
+    f32 wait = config.autosave_planning_seconds;
+    if (!(wait > 0)) return;
+    if (std::isfinite(dt) && dt > 0) f.autosave_timer += dt;
+    if (f.autosave_timer < wait) return;
+    if (planning_gesture_open()) return;
+    f.autosave_pending = false;
+    f.autosave_timer = 0;
+    // The install job owns the world while it runs: that save is dropped.
+    if (install_state.job) return;
+    stage_checkpoint();
 }

@@ -1,6 +1,7 @@
 // Stage outlines: the closed curve through a stage's control points and the
 // outline fitted round a map's buildings.
 #include "campaign/stage_outline.h"
+#include <algorithm>
 #include <cmath>
 
 void spline_sample_closed(std::span<const V2> p, std::vector<V2>* out) {
@@ -178,4 +179,80 @@ Fit_Result stage_fit_rings(const Osm_Map& map, f32 margin, std::span<const V2> p
     }
     stage_fit_ring(s, lo, hi, margin, previous, out);
     return r;
+}
+
+// ---- containment ----
+
+namespace {
+
+constexpr f32 CONTAIN_TOLERANCE = 0.05f;
+
+f32 dist(V2 a) { return std::sqrt(v2_len2(a)); }
+
+bool inside_even_odd(std::span<const V2> poly, V2 r) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        V2 a = poly[j], b = poly[i];
+        if ((a.y > r.y) != (b.y > r.y)) {
+            f32 x = a.x + (r.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (x > r.x) in = !in;
+        }
+    }
+    return in;
+}
+
+f32 segment_distance(V2 p, V2 a, V2 b) {
+    V2 e = b - a;
+    f32 len2 = e.x * e.x + e.y * e.y;
+    if (len2 <= 1e-6f) return dist(p - a);
+    f32 t = std::clamp(((p.x - a.x) * e.x + (p.y - a.y) * e.y) / len2, 0.0f, 1.0f);
+    return dist(p - (a + e * t));
+}
+
+// Inside, or within the tolerance of the outline.
+bool held(std::span<const V2> outer, V2 r) {
+    if (inside_even_odd(outer, r)) return true;
+    f32 best = 3.4028235e38f;
+    for (size_t i = 0; i < outer.size(); ++i)
+        best = std::min(best, segment_distance(r, outer[i], outer[(i + 1) % outer.size()]));
+    return best <= CONTAIN_TOLERANCE;
+}
+
+}  // namespace
+
+bool stage_contains(std::span<const V2> outer, std::span<const V2> inner) {
+    if (outer.size() <= 2) return true;
+    if (inner.size() < 3) return false;
+    std::vector<f32> ts;
+    for (size_t k = 0; k < inner.size(); ++k) {
+        V2 r = inner[k], s = inner[(k + 1) % inner.size()];
+        if (!held(outer, r)) return false;
+        if (s.x == r.x && s.y == r.y) continue;
+        V2 d = s - r;
+        f32 f = d.x * d.x + d.y * d.y;
+        ts.clear();
+        ts.push_back(0);
+        ts.push_back(1);
+        for (size_t i = 0; i < outer.size(); ++i) {
+            V2 a = outer[i], b = outer[(i + 1) % outer.size()];
+            V2 e = b - a, ar = a - r;
+            f32 v = d.x * e.y - d.y * e.x;
+            if (std::fabs(v) > 1e-6f * std::sqrt((e.x * e.x + e.y * e.y) * f)) {
+                f32 t = (e.y * ar.x - e.x * ar.y) / v;
+                f32 u = (ar.x * d.y - ar.y * d.x) / v;
+                if (t > 0 && t < 1 && u >= -1e-4f && u <= 1.0001f) ts.push_back(t);
+                continue;
+            }
+            // Parallel: where the edge's ends fall along the segment, when they lie on its line.
+            for (V2 p : {a, b}) {
+                f32 t = ((p.x - r.x) * d.x + (p.y - r.y) * d.y) / f;
+                if (!(t > 0 && t < 1)) continue;
+                if (dist(p - (r + d * t)) <= CONTAIN_TOLERANCE) ts.push_back(t);
+            }
+        }
+        std::sort(ts.begin(), ts.end());
+        for (size_t i = 0; i + 1 < ts.size(); ++i)
+            if (!held(outer, r + d * ((ts[i] + ts[i + 1]) * 0.5f))) return false;
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 //                          previous stage's outline), cut to its streets
 //   stage_fit_ring         the fit itself, over support values already measured
 //   outline_clamp          holds sampled points inside a fit rectangle
+//   stage_contains         whether one outline lies inside another (the editor's save check)
 // All coordinates are map metres; the arithmetic is single precision.
 #pragma once
 #include <span>
@@ -45,3 +46,9 @@ void fit_support_box(Fit_Support* s, V2 min, V2 max);
 // Empties out and appends the fitted ring, or nothing when none comes out.
 void stage_fit_ring(const Fit_Support& s, V2 lo, V2 hi, f32 margin, std::span<const V2> previous, std::vector<V2>* out);
 Fit_Result stage_fit_rings(const Osm_Map& map, f32 margin, std::span<const V2> previous, std::vector<V2>* out);
+
+// The inner outline lies inside the outer one, within 5 cm: every vertex and
+// every stretch of its edges between crossings of the outer edges. An outer
+// outline of at most 2 points holds everything; an inner one of fewer than 3
+// points is held by no real outline.
+bool stage_contains(std::span<const V2> outer, std::span<const V2> inner);

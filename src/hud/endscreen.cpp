@@ -9,7 +9,6 @@
 
 #include "audio/sfx.h"
 #include "campaign/battle_end.h"
-#include "campaign/battle_end_standins.h"
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"

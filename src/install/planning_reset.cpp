@@ -6,6 +6,7 @@
 #include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "abilities/tracers.h"
+#include "campaign/campaign.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
@@ -52,8 +53,10 @@ void planning_reset(Planning_Reset_Road road) {
     bullets_clear();
     stage_globals.battle_clock = 0;
     // A stage restored for repricing recomputes its money from the present
-    // settings; any other stage starts with its money.
-    if (stage_economy.reprice) stage_money_apply(nullptr);
+    // settings; any other stage starts with its money. A plan still to be
+    // laid after the install (a continued or resumed stage) reprices there.
+    bool plan_waits = stage_flow.carry_pending || stage_flow.relay_pending || campaign_run.resume_pending;
+    if (stage_economy.reprice && !plan_waits) stage_money_apply(nullptr);
     else stage_globals.money = stage_globals.start_money = stage_start_money();
     // The restore brings back the snapshot's starting civilians itself.
     if (install) w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;

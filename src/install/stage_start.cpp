@@ -6,6 +6,7 @@
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
+#include "campaign/stage_economy.h"
 #include "config/stockfiles.h"
 #include "coop/coop_log.h"
 #include "coop/coop_play.h"
@@ -75,6 +76,10 @@ i64 resume_from(const Progress& p) {
     Campaign_Run& run = campaign_run;
     i64 stage = p.resume_stage;
     run.stage_money = p.resume_money;
+    // The money the stage was entered with is carried in; saved under older
+    // prices it is recomputed once the stage's world stands.
+    stage_economy.carried = p.resume_money;
+    stage_economy.reprice = p.resume_board ? p.board_reprice : p.resume_reprice;
     run.loadout = p.resume_loadout;
     plan_snapshot_copy(&run.carried, p.carry);
     // A board saved during the stage's planning: the stage was entered and its plan laid.

@@ -28,9 +28,6 @@
 
 namespace {
 
-// The stage a stage-list pick jumps to once the player confirms.
-i64 jump_stage = -1;
-
 // The one-entry caches of the plan-file checks: frame, entry and answer.
 struct Plan_Check {
     u64 frame = ~0ull;
@@ -63,18 +60,6 @@ void play(i64 e, bool raw, bool resume, bool hardcore, bool ultra) {
 
 std::string plan_file_of(std::string_view key) {
     return std::string(plans_folder()) + "/" + sanitize_key(key) + ".prep";
-}
-
-void history_play() {
-    i64 e = menu_selected, s = jump_stage;
-    if (s == 0) return menu_start_fresh_selected();
-    if (!valid(e) || e >= (i64)menu_progress.size() || s < 0 || s > PROGRESS_MAX_STAGE) return;
-    Progress* r = &menu_progress[(size_t)e];
-    if (sandbox_state.sandbox_on) progress_history_at(r, s).present = true;
-    if (s >= (i64)r->history.size() || !r->history[(size_t)s].present) return;
-    replay_history_load(r, s);
-    progress_save(r);
-    play(e, false, true, false, false);
 }
 
 }  // namespace
@@ -207,7 +192,7 @@ void mm_start_selected(i64 stage) {
     }
     if (state == 0) return sfx_deny();
     if (state == 2) return menu_continue_selected();
-    jump_stage = stage;
+    history_jump_stage = stage;
     const Progress& p = normal_of(e);
     i64 r = p.resume_stage;
     bool run_waits = continuable(p, scenario_list[(size_t)e].stages) && p.resume_board &&
@@ -216,10 +201,10 @@ void mm_start_selected(i64 stage) {
         // The filled texts share one buffer: each is copied before the next is filled.
         std::string title(lang_fill("menu.confirm.start_title", {{"n", std::to_string(stage + 1)}}));
         std::string body(lang_fill("menu.confirm.start_body", {{"n", std::to_string(r + 1)}}));
-        confirm_open(title, body, history_play, Bind::None);
+        confirm_open(title, body, progress_history_play, Bind::None);
         return;
     }
-    history_play();
+    progress_history_play();
 }
 
 void mm_ask_start_over() {

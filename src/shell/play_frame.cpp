@@ -16,6 +16,7 @@
 #include "campaign/replay_queue.h"
 #include "campaign/stage_label.h"
 #include "campaign/unlock_notice.h"
+#include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
 #include "coop/lockstep.h"
@@ -560,7 +561,7 @@ void play_frame(f32 dt) {
     safezone_civilians_tick();
     stage_grant_update();
     low_fps_watchdog(dt);
-    planning_idle_timer(dt);
+    autosave_tick(dt);
     frame_totals_step(dt, play_running(), game_status.game_speed);
     // Configuration hot reload, outside a co-op session.
     pf.reload_timer += dt;

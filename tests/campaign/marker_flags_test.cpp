@@ -137,3 +137,25 @@ TEST_F(Flags_Fixture, FileNamesAndConsole) {
 }
 
 }  // namespace
+
+TEST(FlagsRenumber, FilesFollowTheirStagesToTheNewOrder) {
+    Temp_Cwd cwd;
+    // Three stages; the editor swaps the first two and adds a new third before the old third.
+    for (i64 s = 0; s < 3; ++s) {
+        std::string p = flags_stage_path("town", s);
+        ASSERT_TRUE(dir_make_all(p.substr(0, p.rfind('/'))));
+        ASSERT_TRUE(file_write_all(p, "stage " + std::to_string(s) + "\n"));
+    }
+    const i64 old_of_new[] = {1, 0, -1, 2};
+    flags_renumber("town", old_of_new, 3);
+    std::string text;
+    auto read = [&](i64 s) {
+        text.clear();
+        return file_read_all(flags_stage_path("town", s), &text) ? text : std::string("(none)");
+    };
+    EXPECT_EQ(read(0), "stage 1\n");
+    EXPECT_EQ(read(1), "stage 0\n");
+    EXPECT_EQ(read(2), "stage 2\n");  // a new stage leaves the old file where it was
+    EXPECT_EQ(read(3), "stage 2\n");
+    flags_renumber("", old_of_new, 3);  // no key: nothing
+}

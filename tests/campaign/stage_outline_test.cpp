@@ -96,3 +96,24 @@ TEST(StageFit, NoBuildingsNoRingAndDrawnMapsAreNotClamped) {
         EXPECT_GE(p.x, 750.0f - 0.01f);
     }
 }
+
+TEST(StageContains, OutlinesInsideOutsideAndOnTheEdge) {
+    const std::vector<V2> square = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    // A concave outer outline: a notch cut down into the top from (40..60, 100) to y = 50.
+    const std::vector<V2> notched = {{0, 0}, {100, 0}, {100, 100}, {60, 100}, {60, 50}, {40, 50}, {40, 100}, {0, 100}};
+    struct Case {
+        const char* what;
+        std::vector<V2> outer, inner;
+        bool inside;
+    } cases[] = {
+        {"inside", square, {{10, 10}, {90, 10}, {90, 90}, {10, 90}}, true},
+        {"the same outline", square, square, true},
+        {"along an edge within 5 cm", square, {{-0.04f, 10}, {50, 10}, {50, 50}, {-0.04f, 50}}, true},
+        {"a vertex out", square, {{10, 10}, {110, 10}, {90, 90}}, false},
+        {"an edge dipping into the notch", notched, {{10, 70}, {90, 70}, {90, 90}, {10, 90}}, false},
+        {"beside the notch", notched, {{10, 10}, {90, 10}, {90, 40}, {10, 40}}, true},
+        {"an outer outline of two points holds everything", {{0, 0}, {1, 1}}, {{-50, -50}, {500, 0}, {0, 500}}, true},
+        {"an inner outline of two points", square, {{10, 10}, {20, 20}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stage_contains(c.outer, c.inner), c.inside) << c.what;
+}

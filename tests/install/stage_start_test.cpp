@@ -24,6 +24,10 @@
 #include "shell/flash.h"
 #include "lang/lang.h"
 #include "platform/threads.h"
+#include "campaign/progress.h"
+#include "campaign/stage_economy.h"
+#include "input/undo.h"
+#include "zones/safezone.h"
 
 namespace {
 
@@ -445,4 +449,244 @@ TEST(MapLoadBundled, NeubrandenburgComesFromThePlaceCache) {
     Osm_Build_Result r = osm_load(p);
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_GT(r.map.buildings.size(), 1000u);
+}
+
+// ---- the stage road: checkpoints, autosave, continue, resume, stage jump ----
+
+namespace {
+
+constexpr const char* TWO_STAGES = "name = Town\nmap = town\n[stage]\n[stage]\n";
+
+struct Road_Test : Retry_Test {
+    void TearDown() override {
+        progress_current = Progress{};
+        tool_state = Tool_State{};
+        zone_state.draft.clear();
+        stage_economy = Stage_Economy{};
+        board_touched = false;
+        Retry_Test::TearDown();
+    }
+    // One zone in the map file's frame, as READY would have taken it.
+    static Plan_Snapshot zone_plan() {
+        Plan_Snapshot p;
+        V2 o = install_world.crop_offset;
+        p.zone_sizes = {4};
+        p.zone_corners = {{50 + o.x, 40 + o.y}, {150 + o.x, 40 + o.y}, {150 + o.x, 120 + o.y}, {50 + o.x, 120 + o.y}};
+        p.zone_levels = {1, 1, 1, 1};
+        return p;
+    }
+    static Progress saved() {
+        Progress p;
+        progress_load(&p, "town");
+        return p;
+    }
+    // A won first stage with its READY plan and money.
+    void win_first_stage() {
+        start(TWO_STAGES);
+        stage_flow.ready_plan = zone_plan();
+        stage_flow.ready_money = 700;
+        game_status.game_state = Game_State::Won;
+    }
+};
+
+}  // namespace
+
+TEST_F(Road_Test, CheckpointTable) {
+    start(TWO_STAGES);
+    ASSERT_EQ(std::string(game_status.map_key), "town");
+    // Stage 1 in planning: the plan file holds the board; no progress file.
+    stage_flow.ready_plan = zone_plan();
+    plan_lay_with_refresh(stage_flow.ready_plan);
+    stage_globals.money = 321;
+    stage_checkpoint();
+    EXPECT_TRUE(path_is_file(prep_path("town")));
+    EXPECT_FALSE(path_is_file(progress_path("town")));
+    EXPECT_EQ(stage_flow.ready_plan.zone_sizes.size(), 1u);
+    EXPECT_EQ(stage_flow.ready_money, 321);
+
+    // Stage 1 won: the next stage's resume point carries the READY plan and money.
+    game_status.game_state = Game_State::Won;
+    stage_checkpoint();
+    Progress p = saved();
+    EXPECT_EQ(p.resume_stage, 1);
+    EXPECT_EQ(p.resume_money, 321);
+    EXPECT_EQ(p.carry.zone_sizes.size(), 1u);
+    ASSERT_GE(p.history.size(), 2u);
+    EXPECT_TRUE(p.history[1].present);
+    EXPECT_FALSE(p.resume_board);
+
+    // Stage 2 in a battle: a board with the READY money, the resume point at its start.
+    campaign_run.stage = 1;
+    stage_economy.carried = 321;
+    game_status.game_state = Game_State::Playing;
+    stage_flow.ready_money = 55;
+    stage_globals.money = 9;
+    stage_checkpoint();
+    p = saved();
+    EXPECT_EQ(p.resume_stage, 1);
+    EXPECT_EQ(p.resume_money, 321);
+    EXPECT_TRUE(p.resume_board);
+    EXPECT_EQ(p.board_money, 55);
+
+    // The last stage won: nothing is left to continue.
+    game_status.game_state = Game_State::Won;
+    stage_checkpoint();
+    EXPECT_EQ(saved().resume_stage, -1);
+
+    // A lost hardcore battle writes the plan file and nothing else.
+    ASSERT_TRUE(file_delete(progress_path("town")));
+    ASSERT_TRUE(file_delete(prep_path("town")));
+    stage_start_state.hardcore = true;
+    game_status.game_state = Game_State::Lost;
+    stage_checkpoint();
+    stage_start_state.hardcore = false;
+    EXPECT_FALSE(path_is_file(progress_path("town")));
+    EXPECT_FALSE(path_is_file(prep_path("town")));  // a later stage keeps no plan file
+    campaign_run.stage = 0;
+    stage_start_state.hardcore = true;
+    stage_checkpoint();
+    stage_start_state.hardcore = false;
+    EXPECT_TRUE(path_is_file(prep_path("town")));
+    EXPECT_FALSE(path_is_file(progress_path("town")));
+}
+
+TEST_F(Road_Test, AutosaveWaitsForQuietAndForOpenGestures) {
+    start(TWO_STAGES);
+    config.autosave_planning_seconds = 30;
+    board_touched = true;
+    autosave_tick(20);
+    EXPECT_FALSE(path_is_file(prep_path("town")));
+    // Another change starts the wait again.
+    board_touched = true;
+    autosave_tick(20);
+    EXPECT_FALSE(path_is_file(prep_path("town")));
+    // A wall line still open after the wait holds the save back ...
+    tool_state.wall_line = true;
+    autosave_tick(20);
+    EXPECT_TRUE(stage_flow.autosave_pending);
+    EXPECT_FALSE(path_is_file(prep_path("town")));
+    // ... to the first frame after it ends.
+    tool_state.wall_line = false;
+    autosave_tick(0.016f);
+    EXPECT_FALSE(stage_flow.autosave_pending);
+    EXPECT_TRUE(path_is_file(prep_path("town")));
+
+    // Off: the change stays pending and nothing is saved.
+    ASSERT_TRUE(file_delete(prep_path("town")));
+    config.autosave_planning_seconds = 0;
+    board_touched = true;
+    autosave_tick(1000);
+    EXPECT_TRUE(stage_flow.autosave_pending);
+    EXPECT_FALSE(path_is_file(prep_path("town")));
+    // Leaving planning drops it.
+    config.autosave_planning_seconds = 30;
+    game_status.game_state = Game_State::Playing;
+    autosave_tick(1000);
+    EXPECT_FALSE(stage_flow.autosave_pending);
+    EXPECT_FALSE(path_is_file(prep_path("town")));
+}
+
+TEST_F(Road_Test, ContinueCarriesThePlanAndMoneyIntoTheNextStage) {
+    shipped_english();
+    win_first_stage();
+    campaign_continue();
+    EXPECT_EQ(campaign_run.stage, 1);
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    EXPECT_EQ(flash_text(), lang_get("campaign.stage_clear"));
+    EXPECT_TRUE(plan_snapshot_empty(stage_flow.ready_plan));
+    EXPECT_EQ(stage_economy.carried, 700);
+    // The resume point of the new stage is saved on entering it.
+    Progress p = saved();
+    EXPECT_EQ(p.resume_stage, 1);
+    EXPECT_EQ(p.resume_money, 700);
+    EXPECT_EQ(p.carry.zone_sizes.size(), 1u);
+    // Once the world stands the carried zone is laid free; the money carried is in the stage's money.
+    drive_install();
+    EXPECT_FALSE(plan_restore_after_install());
+    ASSERT_EQ(zone_state.zones.size(), 1u);
+    EXPECT_EQ(stage_globals.money, stage_start_money());
+    EXPECT_GE(stage_globals.money, 700);
+    EXPECT_FALSE(stage_flow.carry_pending);
+}
+
+TEST_F(Road_Test, ContinueWhoseMapCannotBeReadSkipsNoStage) {
+    win_first_stage();
+    campaign_run.campaign.stages[1].override = "civilian.people_per_building_area = 0.5\n";
+    std::string layer = config_files.stage_text;
+    ASSERT_TRUE(file_delete(path));
+    campaign_continue();
+    EXPECT_EQ(campaign_run.stage, 0);
+    EXPECT_EQ(game_status.game_state, Game_State::Won);
+    EXPECT_EQ(config_files.stage_text, layer);
+    EXPECT_FALSE(stage_flow.carry_pending);
+    EXPECT_EQ(stage_flow.ready_plan.zone_sizes.size(), 1u);  // still the won stage's, for a later try
+    EXPECT_FALSE(path_is_file(progress_path("town")));
+}
+
+TEST_F(Road_Test, ResumedStageLaysItsBoardOrItsCarriedPlan) {
+    win_first_stage();
+    campaign_continue();
+    drive_install();
+    plan_restore_after_install();
+    // Planning the second stage: a board with some money left is saved on leaving.
+    stage_globals.money = 444;
+    stage_checkpoint();
+    ASSERT_TRUE(saved().resume_board);
+
+    // Continued from the menu: the board comes back with its money.
+    scenario_list.push_back(entry(path, "town.cmp"));
+    ASSERT_EQ(play_scenario(scenario_list[0], false, true, false, false, false), Play_Outcome::Started);
+    EXPECT_EQ(campaign_run.stage, 1);
+    EXPECT_TRUE(campaign_run.resume_pending);
+    drive_install();
+    EXPECT_FALSE(plan_restore_after_install());
+    EXPECT_FALSE(campaign_run.resume_pending);
+    EXPECT_EQ(zone_state.zones.size(), 1u);
+    EXPECT_EQ(stage_globals.money, 444);
+    EXPECT_EQ(std::string(game_status.map_key), "town");
+
+    // Without a board the carried plan is laid and the carried money is the stage's.
+    Progress p = saved();
+    p.resume_board = false;
+    progress_save(&p);
+    ASSERT_EQ(play_scenario(scenario_list[0], false, true, false, false, false), Play_Outcome::Started);
+    drive_install();
+    plan_restore_after_install();
+    EXPECT_EQ(zone_state.zones.size(), 1u);
+    EXPECT_EQ(stage_economy.carried, 700);
+    EXPECT_EQ(stage_globals.money, stage_start_money());
+}
+
+TEST_F(Road_Test, RetryLaysTheReadyPlanAgainWithItsMoney) {
+    start(TWO_STAGES);
+    stage_flow.ready_plan = zone_plan();
+    stage_flow.ready_money = 650;
+    battle();
+    stage_retry();
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    drive_install();
+    EXPECT_TRUE(plan_restore_after_install());
+    EXPECT_EQ(zone_state.zones.size(), 1u);
+    EXPECT_EQ(stage_globals.money, 650);
+}
+
+TEST_F(Road_Test, StageJumpStartsTheStageWithAFreshBoard) {
+    shipped_english();
+    win_first_stage();
+    campaign_run.carried = zone_plan();
+    stage_economy.carried = 50;
+    EXPECT_TRUE(campaign_stage_load(1, "go_to_stage"));
+    EXPECT_EQ(campaign_run.stage, 1);
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    EXPECT_TRUE(plan_snapshot_empty(campaign_run.carried));
+    EXPECT_TRUE(plan_snapshot_empty(stage_flow.ready_plan));
+    EXPECT_EQ(stage_economy.carried, 0);
+    EXPECT_TRUE(stage_economy.cumulative_grant);
+    EXPECT_EQ(install_state.loading_title, "Stage 2 of 2");
+    drive_install();
+    EXPECT_FALSE(plan_restore_after_install());
+    EXPECT_TRUE(zone_state.zones.empty());
+    // A map gone missing fails.
+    ASSERT_TRUE(file_delete(path));
+    EXPECT_FALSE(campaign_stage_load(0, "previous_stage"));
 }
