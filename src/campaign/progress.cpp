@@ -392,19 +392,23 @@ void coop_guest_block_clear(Coop_Guest_Block* b) {
     plan_snapshot_clear(&b->plan);
 }
 
+void progress_clear_board(Progress* p) {
+    p->resume_board = false;
+    plan_snapshot_clear(&p->board);
+    p->board_money = 0;
+    p->board_reprice = false;
+    replay_list_clear(&p->replay_board);
+    coop_guest_block_clear(&p->coop_guest);
+}
+
 void progress_clear_resume(Progress* p) {
     p->resume_stage = -1;
     p->resume_money = 0;
     p->resume_reprice = false;
     p->resume_loadout = {};
     plan_snapshot_clear(&p->carry);
-    p->resume_board = false;
-    plan_snapshot_clear(&p->board);
-    p->board_money = 0;
-    p->board_reprice = false;
     replay_list_clear(&p->replay_carry);
-    replay_list_clear(&p->replay_board);
-    coop_guest_block_clear(&p->coop_guest);
+    progress_clear_board(p);
     p->achievements = Achievement_Tallies{};
 }
 

@@ -11,7 +11,7 @@
 //   progress_save, progress_load               the file (writer and reader)
 //   progress_text, progress_parse              the same on text (tests, fuzzing)
 //   replay_lines_write, replay_progress_parse, progress_perks_parse
-//   progress_reset, progress_free, progress_lists_free, progress_clear_resume
+//   progress_reset, progress_free, progress_lists_free, progress_clear_resume, progress_clear_board
 //   progress_stage, progress_history_at, progress_history_record, progress_history_clear
 //   progress_forget, hardcore_forget, hardcore_on_loss, history_next_stage_fill
 //   stage_unlock_state, progress_any_played, progress_count_won_stages
@@ -145,6 +145,8 @@ void progress_reset(Progress* p);
 void progress_free(Progress* p);
 void progress_lists_free();
 void progress_clear_resume(Progress* p);
+// The board saved during the resume stage emptied (with the co-op guest block).
+void progress_clear_board(Progress* p);
 // The result of a stage, zeroed results appended up to it.
 Stage_Result& progress_stage(Progress* p, i64 index);
 History_Entry& progress_history_at(Progress* p, i64 index);

@@ -150,15 +150,6 @@ void achievements_block_take(bool won) {
     a.battle_begun = false;
 }
 
-void board_save_clear(Progress* p) {
-    p->resume_board = false;
-    plan_snapshot_clear(&p->board);
-    p->board_money = 0;
-    p->board_reprice = false;
-    replay_list_clear(&p->replay_board);
-    coop_guest_block_clear(&p->coop_guest);
-}
-
 }  // namespace
 
 f32 stage_share_saved() {
@@ -408,7 +399,7 @@ void stage_checkpoint() {
             replay_append_shifted(&p.replay_carry, replay_stage, V2{0, 0});
             progress_history_record(&p, p.resume_stage);
             achievements_block_take(true);
-            board_save_clear(&p);
+            progress_clear_board(&p);
         }
     } else {
         // The first stage needs no board: its start is the resume point and
@@ -429,7 +420,7 @@ void stage_checkpoint() {
 void stage_enter_save() {
     if (progress_blocked() || !campaign_run.active) return;
     stage_resume_record();
-    board_save_clear(&progress_current);
+    progress_clear_board(&progress_current);
     progress_save(&progress_current);
 }
 
