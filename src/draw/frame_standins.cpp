@@ -3,7 +3,6 @@
 
 void tool_preview_countdown() {}
 void highlight_outline_draw(const Mat4&) {}
-void world_marks_draw() {}
 void weak_point_ring() {}
 void sel_cells_overlay() {}
 void garrison_cursor_draw() {}

@@ -17,7 +17,6 @@ void tool_preview_countdown();    // the tool preview's frame countdown
 void highlight_outline_draw(const Mat4& mvp);
 // The overlay builders: they add to the frame's line and tool-circle batches.
 // Hidden in cinematic mode and during the camera intro:
-void world_marks_draw();
 void weak_point_ring();
 // Always:
 void sel_cells_overlay();

@@ -20,6 +20,7 @@
 #include "hud/statpanel.h"
 #include "hud/wall_tip.h"
 #include "hud/statpanel_draw.h"
+#include "hud/statpanel_layout.h"
 #include "input/tool_state.h"
 #include "input/hud_hit.h"
 #include "input/toolbar_labels.h"
@@ -34,6 +35,7 @@
 #include "platform/app.h"
 #include "shell/input_state.h"
 #include "text/font_slots.h"
+#include "text/logo_icons.h"
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
@@ -343,7 +345,31 @@ void hud_draw() {
         app_show_mouse(!cross);
         player_settings.cursor_hidden = cross;
     }
-    // 27-28. The ability tooltip and the needs-a-unit hint come with theirs.
+    // 27. The ability tooltip comes with its feature.
+    // 28. Locks on the building options not open now; over the one under the
+    // mouse that waits for a unit, a dark veil and the reason.
+    if (statp.bldg_line_count > 0) statp_lock_hints(statp, mouse);
+}
+
+void statp_lock_hints(const Stat_Panel& p, V2 mouse) {
+    for (i64 k = 0; k < std::min<i64>(p.bldg_line_count, 4); k++) {
+        const u8 state = p.bldg_facts[(size_t)(5 + k)];
+        if (state == 0) continue;
+        const Statp_Rect r = statp_row_rect(p, k);
+        const f32 mid_y = (r.y0 + r.y1) / 2;
+        lock_icon_draw({r.x0 + 8 + config.globe_lock_px / 2, mid_y}, 7, 0.8f);
+        if (state != 2 || !statp_under(r, mouse.x, mouse.y)) continue;
+        Ui_Rect_List veil;
+        veil.rects.push_back({(r.x0 + r.x1) / 2, mid_y, r.x1 - r.x0, r.y1 - r.y0});
+        veil.colors.push_back(ui_pack_color(0, 0, 0, 219 / 255.0f));
+        rect_batch_upload(&ui_layers.hud14, veil);
+        ui_layers.drew14 = true;
+        menu_text_begin();
+        text_layer(14);
+        const std::string_view hint = lang_get("statpanel.needs_unit");
+        print_cells((r.x0 + r.x1) / 2 - cells(hint) * 16 / 2, mid_y - 8, hint, {255, 120, 105});
+        text_layer(0);
+    }
 }
 
 void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {

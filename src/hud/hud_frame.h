@@ -17,6 +17,10 @@
 void hud_draw();
 // The text pass, with the command bar's rectangle and the window in UI units.
 void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H);
+struct Stat_Panel;
+// The stat panel's locks on building options not open now and, under the
+// mouse, the needs-a-unit veil and hint (layer 14, sprite row 7).
+void statp_lock_hints(const Stat_Panel& p, V2 mouse);
 // The tool crosshair shows at the mouse (and the system cursor hides).
 bool hud_crosshair_shown(const Bar_Rect& bar, V2 mouse);
 // A tile caption's colour (R, G, B).

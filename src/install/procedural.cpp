@@ -15,7 +15,6 @@
 #include "planning/bldg_table.h"
 #include "render/dots.h"
 #include "render/bldg3d.h"
-#include "render/frame_standins.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"

@@ -13,6 +13,7 @@
 #include "render/gfx_objects.h"
 #include "render/scene.h"
 #include "shell/window_shell.h"
+#include "text/logo_icons.h"
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
@@ -149,6 +150,13 @@ void credits_draw() {
     widgets_flush_backs(0xff140f0du);
     Credits_Layout l = credits_layout(ui.x, ui.y);
     f32 s = l.scale;
+    // The logo in the left margin when there is room, centred on the title row.
+    if (l.left - 64 >= 120) {
+        const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+        const f32 h = std::min(0.1f * ui.y, (l.left - 64) / 6.425703f);
+        const Logo_Drawn m = logo_measure(canvas, h);
+        if (m.ok) logo_draw(canvas, l.left / 2, l.title_y - m.height / 2, h, true, 1);
+    }
     text_canvas(ui.x * 8 / s, ui.y * 8 / s);
     text_color((u8)120, (u8)230, (u8)140);
     text_pos(l.left / s, l.title_y / s);

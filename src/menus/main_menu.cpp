@@ -31,6 +31,7 @@
 #include "shell/flash.h"
 #include "shell/window_shell.h"
 #include "text/font_slots.h"
+#include "text/logo_icons.h"
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
@@ -556,10 +557,19 @@ void menu_texts() {
     Mm_Rect l = mm_list_rect();
     f32 px0 = l.x1 + 24, px1 = std::max(l.x1 + 224, ui.x - 32);
     // The title line.
-    std::string_view title = lang_get("game.title");
+    const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+    const Logo_Drawn logo = config.art_logo_sprite.empty()
+                                ? Logo_Drawn{}
+                                : logo_draw(canvas, 32, 16, std::clamp(0.07f * ui.y, 48.0f, 96.0f), false, 1);
     f32 title_y = 32;
-    print_big(32, title_y - 8, title, 120, 230, 140);
-    print_at(32 + label_width(title) * 2 + 24, title_y, lang_get("menu.pick_campaign"), 150, 155, 165);
+    if (logo.ok && logo.width > 0) {
+        title_y = 16 + logo.height / 2 - 8;
+        print_at(32 + logo.width + 24, title_y, lang_get("menu.pick_campaign"), 150, 155, 165);
+    } else {
+        std::string_view title = lang_get("game.title");
+        print_big(32, title_y - 8, title, 120, 230, 140);
+        print_at(32 + label_width(title) * 2 + 24, title_y, lang_get("menu.pick_campaign"), 150, 155, 165);
+    }
     print_right(ui.x - 32, title_y, "v0.44.0", 150, 155, 165);
     i64 n = (i64)scenario_list.size();
     if (n == 0) {

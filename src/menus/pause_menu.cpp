@@ -1,6 +1,7 @@
 // The pause menu: two centred rows of buttons over the frozen play view.
 #include "menus/pause_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "campaign/campaign.h"
@@ -14,6 +15,7 @@
 #include "menus/player_settings.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
+#include "text/logo_icons.h"
 #include "text/text.h"
 #include "text/ui_layers.h"
 
@@ -60,6 +62,8 @@ void game_menu_layer() {
     pause_menu_widgets();
     widgets_flush_backs(0);
     widgets_draw_labels();
+    const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+    logo_draw(canvas, canvas.w / 2, 20, std::min(0.7f * canvas.w / 6.425703f, 110.0f), true, 1);
 }
 
 void menu_click(V2 pos) {

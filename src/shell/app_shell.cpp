@@ -62,7 +62,6 @@
 #include "render/cmd.h"
 #include "render/bldg3d.h"
 #include "render/glow.h"
-#include "render/frame_standins.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "render/particles.h"

@@ -24,13 +24,14 @@
 #include "render/cmd.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
-#include "render/frame_standins.h"
 #include "draw/bldg3d_frame.h"
 #include "render/water_banks.h"
 #include "render/scene.h"
 #include "shell/camera_view.h"
 #include "world/buildings.h"
+#include "text/logo_icons.h"
 #include "text/text.h"
+#include "menus/player_settings.h"
 #include "shell/window_shell.h"
 #include "tips/frame_standins.h"
 #include "draw/unit_colors.h"
@@ -177,13 +178,18 @@ static bool scene_pass_begin(Crt_Params* crt) {
 }
 
 static void title_text_begin() {
+    const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+    const f32 logo_h = std::min(0.7f * canvas.w / 6.425703f, 0.15f * canvas.h);
+    const bool logo = logo_draw(canvas, canvas.w / 2, (canvas.h - logo_h) / 2, logo_h, true, 1).ok;
     text_set_ui_canvas((f32)app_width(), (f32)app_height());
     text_frame_begin(1.0f, 1.0f);
     text_origin(2, 2);
     text_pos(0, 0);
-    // The title stands where the logo goes until the logo art is drawn.
-    text_color((u8)120, (u8)230, (u8)140);
-    text_print(lang_get("game.title"));
+    // Without the logo art the title is written in its place.
+    if (!logo) {
+        text_color((u8)120, (u8)230, (u8)140);
+        text_print(lang_get("game.title"));
+    }
 }
 
 bool title_screen_begin(Crt_Params* crt) {

@@ -85,7 +85,7 @@
 #include "render/batches.h"
 #include "render/cmd.h"
 #include "render/dots.h"
-#include "render/frame_standins.h"
+#include "draw/flag_marks.h"
 #include "render/water_banks.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
@@ -358,7 +358,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     }
     rotors_spin(dt);
     art_placed_draw(view);
-    flag_sprites_draw(mvp);
+    flag_sprites_draw();
     art_flush(mvp);
     // Effects age with game time, muzzle flashes with the frame's.
     const f32 game_dt = running ? (f32)game_status.game_speed * 0.5f * dt : 0;
