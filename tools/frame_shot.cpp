@@ -176,7 +176,10 @@
 //                         shells (tank shells in flight), medevacs [{index,
 //                         phase ("inbound", "loading", "carrying", "leaving",
 //                         "gone"), x, y, spot, riders, landed, seeks, back,
-//                         ordered}], medevac_counts {aboard, landed, flown}}
+//                         ordered}], medevac_counts {aboard, landed, flown},
+//                         helis [{index, state ("flying_in", "hunting",
+//                         "leaving", "rearming", "gone"), x, y, mag (-1
+//                         reloading), mags_used, kills, reticle [x, y]}]}
 //              actions    {recorded (battle actions taken this battle, the
 //                         co-op partner's included), kinds {kind: n} of those,
 //                         scheduled (recorded re-fires still to come), queued
@@ -211,6 +214,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include "sim/heli.h"
 #include "sim/medevac.h"
 #include "sim/rally.h"
 #include "sim/vehicles.h"
@@ -701,7 +705,14 @@ nlohmann::json battle_report() {
                           {"set_down", a.landed}, {"rounds", a.fired}, {"mag", a.mag}, {"kills", a.kills},
                           {"levelled", a.levelled}, {"dmg", a.dmg}});
     }
-    r["vehicles"] = {{"ground", ground}, {"shells", vehicles.tank_shells.size()}};
+    json helis = json::array();
+    for (size_t i = 0; i < vehicles.list.size(); ++i) {
+        const Vehicle& h = vehicles.list[i];
+        helis.push_back({{"index", i}, {"state", heli_state_name(h)}, {"x", h.pos.x}, {"y", h.pos.y},
+                         {"mag", h.mag}, {"mags_used", h.mags_used}, {"kills", h.kills},
+                         {"reticle", {h.ret_pos.x, h.ret_pos.y}}});
+    }
+    r["vehicles"] = {{"ground", ground}, {"shells", vehicles.tank_shells.size()}, {"helis", helis}};
     {
         i64 recorded = 0, scheduled = 0, queued = 0;
         json kinds = json::object();

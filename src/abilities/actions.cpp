@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/heli_call.h"
 #include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
@@ -115,10 +116,8 @@ void apply_by_kind(const Replay_Action& a) {
             ground_drop_apply(a);
             return;
 
-        // Stand-in until the helicopter call-in lands: counted only. It is to
-        // take place_check(a, Heli), the entry b (from the camera when c is
-        // not 1 and b equals a) and the call-in without its wait.
         case Replay_Kind::Heli:
+            heli_action_apply(a);
             return;
 
         case Replay_Kind::Callarms:
@@ -159,9 +158,8 @@ void apply_by_kind(const Replay_Action& a) {
 void pending_by_kind(const Replay_Action& a) {
     action_counts.pending[(u8)a.kind]++;
     switch (a.kind) {
-        // Stand-in until the helicopter call-in lands: counted only
-        // (vehicles_spawn_heli from b to a).
         case Replay_Kind::Heli:
+            heli_pending_apply(a);
             return;
 
         case Replay_Kind::Callarms:

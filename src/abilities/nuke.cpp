@@ -235,6 +235,7 @@ bool nuke_update() {
         fuel_touch(p, r, Kill_Source::Nuke);
         ground_vehicles_blast(p, r, 1e9f);
         medevacs_blast(p, r, 1e9f, config.medevac_hp);
+        helis_blast(p, r, 1e9f);
         if (wave_buildings(p, q, r) > 0) {
             battle_extras.buildings_changed = true;
             dead += units_fall_with_buildings(&buildings, fade);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/para_drops.h"
+#include "abilities/strikes.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
@@ -13,6 +15,7 @@
 #include "menus/settings_screen.h"
 #include "shell/camera_view.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "world/buildings.h"
 
 World_Audio world_audio;
@@ -315,10 +318,24 @@ void world_audio_step(const World_Audio_Frame& f) {
     frame_candidates();
     const f32 t = std::clamp(f.dt, 0.0f, 0.25f);
     play_events(t);
-    // Loops. No helicopter or aircraft flies yet, so their loops stay off.
+    // Loops: the rotor at the nearest helicopter on the map, the engines at
+    // the nearest plane in flight.
     const bool battle = f.state == Game_State::Playing;
-    sfx_loop_keep(&w.heli_loop, Sfx::Heli_Loop, {}, false);
-    sfx_loop_keep(&w.plane_loop, Sfx::Plane_Loop, {}, false);
+    V2 heli{}, plane{};
+    f32 heli_d2 = -1, plane_d2 = -1;
+    auto nearer = [&](V2 p, V2* best, f32* best_d2) {
+        const f32 d2 = v2_len2(p - f.centre);
+        if (*best_d2 < 0 || d2 < *best_d2) *best = p, *best_d2 = d2;
+    };
+    for (const Vehicle& h : vehicles.list)
+        if (h.alive && h.rearm_t <= 0) nearer(h.pos, &heli, &heli_d2);
+    for (const Bomber_Run& r : strikes.runs)
+        if (r.wait_ticks <= 0 && r.variant != Bomb_Variant::Missile && r.variant != Bomb_Variant::Nuke)
+            nearer(r.pos, &plane, &plane_d2);
+    for (const Para_Drop& d : para_drops.planes)
+        if (d.wait_ticks <= 0) nearer(d.pos, &plane, &plane_d2);
+    sfx_loop_keep(&w.heli_loop, Sfx::Heli_Loop, heli, battle && heli_d2 >= 0);
+    sfx_loop_keep(&w.plane_loop, Sfx::Plane_Loop, plane, battle && plane_d2 >= 0);
     gun_loop(&w.gatling_loop, &w.gatling, &w.gatling_timer, Sfx::Heli_Gatling, battle, t);
     gun_loop(&w.mg_loop, &w.machine_gun, &w.mg_timer, Sfx::Machine_Gun, battle, t);
     crowd_scan(f);

@@ -112,6 +112,9 @@ f32 share_done(f32 timer, f32 reload) { return reload <= 0 ? 1.0f : std::clamp(1
 void reload_bars(const Camera_View& view) {
     if (ui_hidden() || game_planning()) return;
     const Config& k = config;
+    for (const Vehicle& h : vehicles.list)
+        if (h.alive && h.rearm_t <= 0 && !h.leaving && h.mag < 0)
+            reload_bar(view, h.pos, 16, share_done(h.cooldown, k.heli_reload_seconds));
     for (const Apc& a : vehicles.apcs) {
         if (!a.alive || a.leaving || a.parked || a.mag >= 0) continue;
         if (a.kind == Apc_Kind::APC) reload_bar(view, a.pos, 16, share_done(a.reload_t, k.apc_reload_seconds));

@@ -23,6 +23,7 @@
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 
 namespace {
 
@@ -134,6 +135,11 @@ void airdrop_ranges_overlay() {
         for (size_t k = (size_t)std::max<i64>(r.next_point, 0); k < r.points.size(); k++)
             add_tool_circle(r.points[k].pos, rho, c, fine ? 12 : 20, true);
     }
+    // Helicopters still flying in: the spot they were called to.
+    const u32 heli = with_alpha(pack_color(k.col_heli), 0x80);
+    for (const Vehicle& h : vehicles.list)
+        if (h.alive && !h.leaving && h.heli_has_order && h.flyin_speed > 0)
+            add_tool_circle(h.heli_target, std::max(k.heli_reticle_radius, 1.0f), heli, 20, true);
 }
 
 // ---- the fill builders ----

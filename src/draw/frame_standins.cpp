@@ -1,7 +1,6 @@
 #include "draw/frame_standins.h"
 
 
-void tool_preview_countdown() {}
 void highlight_outline_draw(const Mat4&) {}
 void weak_point_ring() {}
 void sel_cells_overlay() {}
@@ -9,7 +8,6 @@ void garrison_cursor_draw() {}
 void hover_lines_draw() {}
 void ship_aim_overlay_draw() {}
 void officer_marks_overlay() {}
-void vehicle_rings_overlay() {}
 void strike_cursor_circle() {}
 void ability_aim_cursor() {}
 void replay_ghosts_draw() {}

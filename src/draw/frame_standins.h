@@ -10,9 +10,6 @@
 #include "shell/camera_view.h"
 
 
-// After stepping.
-void tool_preview_countdown();    // the tool preview's frame countdown
-
 // World, in drawing order.
 void highlight_outline_draw(const Mat4& mvp);
 // The overlay builders: they add to the frame's line and tool-circle batches.
@@ -24,7 +21,6 @@ void garrison_cursor_draw();
 void hover_lines_draw();
 void ship_aim_overlay_draw();
 void officer_marks_overlay();
-void vehicle_rings_overlay();
 void strike_cursor_circle();
 void ability_aim_cursor();
 void replay_ghosts_draw();

@@ -63,6 +63,13 @@ void tool_preview_overlay() {
         for (int i = 0; i < 4; ++i) add_line(g[i], g[(i + 1) % 4], S);
     }
     lines_to_alt = false;
+    if (ts.order_marker_frames > 0) {
+        // An X where the last call or move order went.
+        const f32 h = 8 / zoom_now();
+        const V2 p = ts.order_marker;
+        add_line(p - V2{h, h}, p + V2{h, h}, S);
+        add_line(p + V2{-h, h}, p + V2{h, -h}, S);
+    }
     const V2 q = pointer_ground();
     if (ts.call_arms_drag) {
         const f32 r = std::min(std::sqrt(v2_len2(q - ts.call_arms_start)), std::max(k.callarms_radius_max, 1.0f));
@@ -105,6 +112,10 @@ void tool_preview_overlay() {
         add_tool_circle(q, std::max(k.heli_reticle_radius, 1.0f), pack_color(k.col_heli), 20, true);
         add_tool_circle(q, std::max(k.heli_leash_radius, 1.0f), pack_color(k.col_heli), 48, true);
     }
+}
+
+void tool_preview_countdown() {
+    if (tool_state.order_marker_frames > 0) tool_state.order_marker_frames--;
 }
 
 void bomb_aim_preview() {

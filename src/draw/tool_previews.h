@@ -7,13 +7,15 @@
 // run in the frame's overlay-builder step and append to line_batch,
 // line_batch_alt and tool_circle_batch (draw/overlay.h).
 //
-// Entry points: tool_preview_overlay, bomb_aim_preview, shell_landing_rings,
+// Entry points: tool_preview_overlay, tool_preview_countdown, bomb_aim_preview, shell_landing_rings,
 // evac_zones_overlay, rally_rings_overlay, trap_brush_ring. Frame thread.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
 
 void tool_preview_overlay();
+// Counts the order marker's frames down (once a frame, after stepping).
+void tool_preview_countdown();
 void bomb_aim_preview();
 void shell_landing_rings();
 void evac_zones_overlay();

@@ -30,11 +30,19 @@ Group_Line group_line(const Sel_Ref& ref) {
     const Config& c = config;
     Group_Line g;
     switch (ref.kind) {
-        case Deploy_Kind::Heli:
-            // The helicopter's ammunition, leaving flag and kills come with its
-            // own tick; until then its line names it only.
+        case Deploy_Kind::Heli: {
             g.label = "statpanel.title_heli";
+            if (ref.index < 0 || ref.index >= (i64)vehicles.list.size()) break;
+            const Vehicle& h = vehicles.list[(size_t)ref.index];
+            g.kills = h.kills;
+            if (h.leaving) {
+                g.status = lang_get("statpanel.status_leaving");
+                g.alert = true;
+            } else {
+                g.alert = group_ammo_text(h.mag, h.mags_used, c.heli_magazine, c.heli_max_reloads, &g.status);
+            }
             break;
+        }
         case Deploy_Kind::Apc: {
             g.label = "statpanel.title_apc";
             if (ref.index < 0 || ref.index >= (i64)vehicles.apcs.size()) break;

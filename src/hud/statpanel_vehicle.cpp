@@ -24,13 +24,13 @@ void status_row(Stat_Panel* p, std::string_view key) { tooltip_add_line(p, "stat
 
 void count_row(Stat_Panel* p, std::string_view key, i64 n) { tooltip_add_line(p, key, statp_count(n)); }
 
-void heli_fill(Stat_Panel* p, const Vehicle&) {
+void heli_fill(Stat_Panel* p, const Vehicle& h) {
     const Config& c = config;
     p->title = lang_get("statpanel.title_heli");
     statp_header_colour(p, c.col_heli);
-    // The status line, the magazine and the kills read the helicopter's own
-    // flight record, which comes with its tick; the figures below are the
-    // configuration's.
+    status_row(p, h.leaving          ? "statpanel.status_leaving"
+                  : h.heli_has_order ? "statpanel.status_flying_in"
+                                     : "statpanel.status_hunting");
     statp_heading(p, "statpanel.sect_combat");
     const f32 rate = c.heli_fire_rate;
     statp_fire_rate_row(p, lang_fill("statpanel.per_second", {{"n", frame_text_format("%.0f", (double)rate)}}),
@@ -38,6 +38,9 @@ void heli_fill(Stat_Panel* p, const Vehicle&) {
     tooltip_add_line(p, "statpanel.damage", damage_text(c.heli_damage));
     tooltip_add_line(p, "statpanel.kill_circle", statp_meters(c.heli_reticle_radius));
     tooltip_add_line(p, "statpanel.reach", statp_meters(c.heli_leash_radius));
+    statp_ammo_cells(p, h.mag, h.mags_used, c.heli_magazine, c.heli_max_reloads, c.heli_reload_seconds);
+    statp_heading(p, "statpanel.sect_info");
+    count_row(p, "statpanel.kills", h.kills);
 }
 
 // "carried/capacity", or the plain count when the capacity is below 1.

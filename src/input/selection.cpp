@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/strikes.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "input/bldg_at_point.h"
@@ -75,8 +76,18 @@ bool sel_ref_pos(const Sel_Ref& r, V2* pos) {
             if (r.index < 0 || r.index >= (i64)v.medevacs.size() || !v.medevacs[(size_t)r.index].alive) return false;
             *pos = v.medevacs[(size_t)r.index].pos;
             return true;
-        // The gunship's strike runs come with the strikes: no run is ever found yet.
-        case Deploy_Kind::AC130:
+        case Deploy_Kind::AC130: {
+            if (r.index <= 0) return false;
+            const V2 world = install_world.world_size;
+            for (const Bomber_Run& run : strikes.runs) {
+                if (run.variant != Bomb_Variant::AC130 || run.serial != r.index) continue;
+                if (run.wait_ticks > 0 || !(run.pos.x >= 0 && run.pos.x <= world.x && run.pos.y >= 0 && run.pos.y <= world.y))
+                    return false;
+                *pos = run.pos;
+                return true;
+            }
+            return false;
+        }
         case Deploy_Kind::None: return false;
     }
     return false;
@@ -88,6 +99,8 @@ template <typename F> static void refs_each(F f) {
     for (size_t i = 0; i < v.list.size(); ++i) f(Sel_Ref{Deploy_Kind::Heli, (i64)i});
     for (size_t i = 0; i < v.apcs.size(); ++i) f(Sel_Ref{Deploy_Kind::Apc, (i64)i});
     for (size_t i = 0; i < v.medevacs.size(); ++i) f(Sel_Ref{Deploy_Kind::Medevac, (i64)i});
+    for (const Bomber_Run& run : strikes.runs)
+        if (run.variant == Bomb_Variant::AC130) f(Sel_Ref{Deploy_Kind::AC130, run.serial});
 }
 
 Sel_Ref sel_current_ref() {

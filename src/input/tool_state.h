@@ -78,6 +78,8 @@ struct Tool_State {
     bool box_select = false;
     V2 box_ground = {0, 0};
     V2 box_screen = {0, 0};
+    V2 order_marker = {0, 0};      // the X where a call or a move order went
+    i64 order_marker_frames = 0;   // frames it still shows; the frame counts it down
 
     // The player's place mode: false = click, true = paint (kept in the settings).
     bool place_paint = false;

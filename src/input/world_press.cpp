@@ -10,6 +10,7 @@
 #include "abilities/actions.h"
 #include "abilities/call_arms.h"
 #include "abilities/medevac_call.h"
+#include "abilities/heli_call.h"
 #include "abilities/para_drops.h"
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
@@ -526,7 +527,7 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
         m.strike_start = ground;
         m.strike_seed = frame_rng_u64();
     } else if (m.heli) {
-        // The helicopter call comes with the vehicles.
+        heli_call_click(ground);
     } else if (safezone_corner_drag_begin(ground, screen)) {
     } else if (gate_drag_begin(pick, ground, screen)) {
     } else if (m.zone_draw == Play_Mode::Build) {

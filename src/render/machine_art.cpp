@@ -10,6 +10,18 @@
 #include "render/outline.h"
 #include "render/sprites.h"
 
+// A lifted point: as sprite3d_quad lifts a quad at that height.
+V2 art_lift(V2 p, f32 height) {
+    const Camera_View& v = art_target.view;
+    if (!(height > 0) || !v.deep) return p;
+    if (v.perspective) {
+        const f32 H = v.eye.z;
+        const V2 eye = {v.eye.x, v.eye.y};
+        return eye + (p - eye) * (H / (H - std::min(height, H - 1)));
+    }
+    return p + v.ground_up * (height * std::tan(v.tilt));
+}
+
 namespace {
 
 constexpr f32 PI = 3.14159265358979f;
@@ -40,17 +52,7 @@ Sprite image_of(const std::string& path) { return path.empty() ? Sprite{} : art_
 
 f32 u_span(const Sprite& s) { return std::max(s.uv_max[0] - s.uv_min[0], 0.0001f); }
 
-// A lifted point: as sprite3d_quad lifts a quad at that height.
-V2 lift(V2 p, f32 height) {
-    const Camera_View& v = art_target.view;
-    if (!(height > 0) || !v.deep) return p;
-    if (v.perspective) {
-        const f32 H = v.eye.z;
-        const V2 eye = {v.eye.x, v.eye.y};
-        return eye + (p - eye) * (H / (H - std::min(height, H - 1)));
-    }
-    return p + v.ground_up * (height * std::tan(v.tilt));
-}
+V2 lift(V2 p, f32 height) { return art_lift(p, height); }
 
 // A rectangle centred at c, `along` long on the unit axis d and `across` wide.
 void art_rect(V2 c, V2 d, f32 along, f32 across, u32 color) {

@@ -10,7 +10,7 @@
 // into its fill batch (art_tri), 3D sides into art_solid_pos/col, images
 // through sprite3d_quad; art_flush draws them.
 //
-// Entry points: art_shape_draw, tank_art_draw, art_stand, art_tri, art_spec.
+// Entry points: art_shape_draw, tank_art_draw, art_stand, art_tri, art_lift, art_spec.
 // Frame thread only.
 #pragma once
 #include <string>
@@ -49,5 +49,8 @@ void tank_art_draw(V2 pos, V2 hull_dir, V2 turret_dir, u32 tint, u32 color);
 // The sides under an image quad (centre, unit dir, length, width); returns
 // the height to draw the image at.
 f32 art_stand(Art_Kind kind, const std::string& image, V2 centre, V2 dir, f32 length, f32 width, f32 size, u32 tint);
+// Where a ground point at `height` metres shows in the art target's view, on
+// the ground plane (the point itself in the flat view or at height 0).
+V2 art_lift(V2 p, f32 height);
 // One flat triangle into the art target's fill batch.
 void art_tri(V2 a, V2 b, V2 c, u32 color);

@@ -5,6 +5,7 @@
 
 #include "abilities/blasts.h"
 #include "abilities/collapse.h"
+#include "abilities/aircraft_layer.h"
 #include "abilities/frame_standins.h"
 #include "abilities/mushroom.h"
 #include "abilities/para_drops.h"
@@ -32,6 +33,7 @@
 #include "draw/range_fills.h"
 #include "draw/shelltrail.h"
 #include "draw/tool_previews.h"
+#include "draw/vehicle_marks.h"
 #include "draw/unit_rings.h"
 #include "draw/wall_mesh.h"
 #include "draw/bldg3d_frame.h"
@@ -410,7 +412,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     bomb_aim_preview();
     shell_landing_rings();
     strike_markers_draw();
-    vehicle_rings_overlay();
+    vehicle_marks_overlay();
     para_rings_draw();
     evac_zones_overlay();
     rally_rings_overlay();

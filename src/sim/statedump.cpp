@@ -519,7 +519,26 @@ void put_vehicles(Dump_Writer* w, const Vehicles& v) {
     rec(w, "vehicles", [&] {
         list(w, "list", v.list, [&](const Vehicle& e) {
             num(w, "pos", e.pos);
+            num(w, "dir", e.dir);
+            num(w, "vel", e.vel);
+            num(w, "cooldown", e.cooldown);
+            num(w, "mode", (i64)e.mode);
+            num(w, "mag", e.mag);
+            num(w, "mags_used", e.mags_used);
+            num(w, "leaving", e.leaving);
             num(w, "rearm_t", e.rearm_t);
+            num(w, "exit", e.exit);
+            num(w, "home", e.home);
+            num(w, "spin", e.spin);
+            num(w, "kills", e.kills);
+            num(w, "ret_pos", e.ret_pos);
+            num(w, "ret_dir", e.ret_dir);
+            num(w, "ret_aim", e.ret_aim);
+            num(w, "ret_retarget_t", e.ret_retarget_t);
+            num(w, "heli_target", e.heli_target);
+            num(w, "heli_has_order", e.heli_has_order);
+            num(w, "flyin_speed", e.flyin_speed);
+            num(w, "dmg", e.dmg);
             num(w, "alive", e.alive);
         });
         list(w, "apcs", v.apcs, [&](const Apc& e) {

@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "config/config.h"
+#include "sim/heli.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"
 #include "sim/medevac.h"
-#include "sim/vehicle_standins.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
 #include "world/rubble.h"
@@ -172,7 +172,10 @@ bool vehicles_tick(const Params* params, V2 world) {
     // 2. What is active.
     bool heli_hunting = false, heli_alive = false, ground_alive = false, hunters = false, medevac_alive = false;
     f32 reach = 0;
-    for (const Vehicle& h : v.list) heli_alive = heli_hunting = heli_hunting || h.alive;
+    for (const Vehicle& h : v.list) {
+        heli_alive = heli_alive || h.alive;
+        heli_hunting = heli_hunting || (h.alive && !h.leaving);
+    }
     for (const Apc& a : v.apcs) {
         if (!a.alive) continue;
         ground_alive = true;
@@ -217,7 +220,7 @@ bool vehicles_any_active() {
     const Vehicles& v = vehicles;
     if (!v.tank_shells.empty()) return true;
     for (const Vehicle& h : v.list)
-        if (h.alive) return true;
+        if (h.alive && !h.leaving) return true;
     for (const Apc& a : v.apcs)
         if (a.alive && a.kind != Apc_Kind::Bus) return true;
     return false;
@@ -318,6 +321,16 @@ void ground_vehicles_blast(V2 p, f32 radius, f32 damage) {
             units.specials.bused -= a.carried;
             a.carried = 0;
         }
+    }
+}
+
+void helis_blast(V2 p, f32 radius, f32 damage) {
+    const f32 r2 = radius * radius, d = std::max(damage, 0.0f);
+    for (Vehicle& h : vehicles.list) {
+        if (!h.alive || !(v2_len2(h.pos - p) <= r2)) continue;
+        h.dmg += d;
+        if (config.heli_hp > 0 && config.heli_hp > h.dmg) continue;
+        h.alive = false;
     }
 }
 

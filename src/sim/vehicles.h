@@ -28,10 +28,29 @@
 struct Buildings;
 struct Params;
 
-// One helicopter gunship.
+// One helicopter gunship (sim/heli.h steps it).
 struct Vehicle {
     V2 pos = {0, 0};
-    f32 rearm_t = 0;     // seconds of rearming left; above 0 only while off the map
+    V2 dir = {1, 0};                 // unit heading of the nose
+    V2 vel = {0, 0};
+    f32 cooldown = 0;                // seconds until the gatling may fire; a reload adds to it
+    Squad_Mode mode = Squad_Mode::Seek;
+    i32 mag = 0;                     // rounds fired from the current magazine; -1 while reloading
+    i64 mags_used = 0;               // magazines emptied since the last rearm
+    bool leaving = false;            // flying off the map, or rearming off it
+    f32 rearm_t = 0;                 // seconds of rearming left; above 0 only while off the map
+    V2 exit = {0, 0};                // the map-edge point it leaves through
+    V2 home = {0, 0};                // the clicked point, centre of the circle it hunts round
+    f32 spin = 0;                    // rotor angle for drawing, [0, 2 pi)
+    i64 kills = 0;
+    V2 ret_pos = {0, 0};             // the gun reticle
+    V2 ret_dir = {1, 0};             // the reticle's last direction of travel
+    V2 ret_aim = {0, 0};             // where the reticle is heading
+    f32 ret_retarget_t = 0;          // seconds until the reticle picks a new aim
+    V2 heli_target = {0, 0};         // the point of its current order (the fly-in destination)
+    bool heli_has_order = false;     // flying to heli_target, not hunting yet
+    f32 flyin_speed = 0;             // speed of the fly-in leg; 0 = cruise speed
+    f32 dmg = 0;                     // blast damage taken; shot down at [helicopter] hp
     bool alive = false;
 };
 
@@ -233,6 +252,8 @@ Friendly_Kills friendly_fire_circle(V2 centre, f32 radius, f32 corpse_fade);
 // max(damage, 0) and is destroyed once worn to its kind's hp; a bus's riders
 // are lost with it. Runs on the frame thread, between half-steps.
 void ground_vehicles_blast(V2 p, f32 radius, f32 damage);
+// The same blast on the helicopters on the map: shot down at [helicopter] hp.
+void helis_blast(V2 p, f32 radius, f32 damage);
 // The point on the map border nearest p.
 V2 map_edge_exit(V2 p, V2 world);
 

@@ -1,0 +1,151 @@
+// The aircraft layer: which helicopters are drawn and how (dim when flying
+// off dry, not at all when rearming or gone), the shadows only in a 3D view
+// and faded with the zoom, the perspective camera's height cap, the planes
+// and the gunship missiles' trails, and the rotors' wrap.
+#include <cmath>
+
+#include "abilities/aircraft_layer.h"
+#include "abilities/strikes.h"
+#include "draw/overlay.h"
+#include "render/log_fixture.h"
+#include "sim/vehicles.h"
+
+namespace {
+
+struct Aircraft : Log_Gfx {
+    void SetUp() override {
+        Log_Gfx::SetUp();
+        vehicles_clear();
+        strikes = Strikes{};
+        config.art_heli_sprite = config.art_heli_blades_sprite = "";
+        config.art_bomber_sprite = config.art_missile_sprite = "";
+    }
+    void TearDown() override {
+        vehicles_clear();
+        strikes = Strikes{};
+        art_target = Art_Target{};
+        Log_Gfx::TearDown();
+    }
+    static Vehicle& heli(V2 at) {
+        Vehicle h;
+        h.alive = true;
+        h.pos = at;
+        vehicles.list.push_back(h);
+        return vehicles.list.back();
+    }
+    static Camera_View tilted() {
+        Camera_View v;
+        v.tilted = v.deep = true;
+        v.tilt = 0.5f;
+        v.zoom = 1;
+        return v;
+    }
+    static u32 first_colour() { return aircraft_layer.colors.empty() ? 0 : aircraft_layer.colors[0]; }
+};
+
+TEST_F(Aircraft, HelicoptersOnTheMapDrawnDimWhenDryNotWhenAway) {
+    const u32 c = pack_color(config.col_heli);
+    Vehicle& h = heli({100, 100});
+    ac130_layer_draw(Mat4{}, Camera_View{});
+    EXPECT_EQ(first_colour(), c);
+    ASSERT_FALSE(aircraft_layer.positions.empty());
+    EXPECT_NEAR(aircraft_layer.positions[0].x, 100, 30);
+    h.leaving = true;
+    ac130_layer_draw(Mat4{}, Camera_View{});
+    u32 half = 0xFF000000u;
+    for (int k = 0; k < 3; k++) half |= (((c >> (8 * k)) & 0xFF) / 2) << (8 * k);
+    EXPECT_EQ(first_colour(), half);
+    h.rearm_t = 3;  // off the map
+    ac130_layer_draw(Mat4{}, Camera_View{});
+    EXPECT_TRUE(aircraft_layer.positions.empty());
+    h.rearm_t = 0;
+    h.alive = false;
+    ac130_layer_draw(Mat4{}, Camera_View{});
+    EXPECT_TRUE(aircraft_layer.positions.empty());
+}
+
+// Lifted in the tilted view: the body moves up the screen by h tan(tilt).
+TEST_F(Aircraft, BodiesLiftAndShadowsLieFlatInBlack) {
+    heli({100, 100});
+    const Camera_View v = tilted();
+    ac130_layer_draw(Mat4{}, Camera_View{});
+    const V2 flat = aircraft_layer.positions[0];
+    ac130_layer_draw(Mat4{}, v);
+    const V2 lifted = aircraft_layer.positions[0];
+    EXPECT_NEAR(lifted.y - flat.y, config.view3d_heli_altitude * std::tan(0.5f), 0.01f);
+    EXPECT_NEAR(lifted.x, flat.x, 1e-4f);
+
+    config.view3d_shadows = true;
+    config.view3d_shadow_strength = 0.3f;
+    config.view3d_shadow_off_zoom = 0.3f;
+    config.view3d_shadow_fade_zoom = 0.4f;
+    ac130_shadow_draw(Mat4{}, v);
+    ASSERT_FALSE(aircraft_layer.positions.empty());
+    EXPECT_EQ(aircraft_layer.positions[0].y, flat.y);
+    EXPECT_EQ(first_colour(), (u32)std::lround(0.3f * 255) << 24);
+    ac130_shadow_draw(Mat4{}, Camera_View{});  // the flat view has none
+    EXPECT_TRUE(aircraft_layer.positions.empty());
+    config.view3d_shadows = false;
+    ac130_shadow_draw(Mat4{}, v);
+    EXPECT_TRUE(aircraft_layer.positions.empty());
+}
+
+TEST_F(Aircraft, ShadowOpacityFadesWithTheZoomAndHeightsAreCapped) {
+    config.view3d_shadow_strength = 1;
+    config.view3d_shadow_off_zoom = 0.3f;
+    config.view3d_shadow_fade_zoom = 0.4f;
+    EXPECT_EQ(aircraft_shadow_alpha(0.2f), 0);
+    EXPECT_NEAR(aircraft_shadow_alpha(0.35f), 0.5f, 1e-4f);
+    EXPECT_NEAR(aircraft_shadow_alpha(2.0f), 0.6f, 1e-6f);  // never above 0.6
+    config.view3d_shadow_fade_zoom = 0.3f;                  // no fade band: on or off
+    EXPECT_EQ(aircraft_shadow_alpha(0.29f), 0);
+    EXPECT_NEAR(aircraft_shadow_alpha(0.3f), 0.6f, 1e-6f);
+
+    Camera_View v = tilted();
+    EXPECT_EQ(aircraft_height(Camera_View{}, 180), 0);
+    EXPECT_EQ(aircraft_height(v, 180), 180);
+    EXPECT_EQ(aircraft_height(v, -5), 0);
+    v.perspective = true;
+    v.eye.z = 100;
+    EXPECT_FLOAT_EQ(aircraft_height(v, 180), 60);
+}
+
+// A strike plane once it sets off; a gunship missile's trail and head.
+TEST_F(Aircraft, PlanesWhenSetOffAndGunshipMissileTrails) {
+    Bomber_Run r;
+    r.pos = {50, 50};
+    r.wait_ticks = 5;
+    strikes.runs.push_back(r);
+    ac130_layer_draw(Mat4{}, Camera_View{});
+    EXPECT_TRUE(aircraft_layer.positions.empty());
+    strikes.runs[0].wait_ticks = 0;
+    ac130_layer_draw(Mat4{}, Camera_View{});
+    EXPECT_EQ(first_colour(), pack_color(config.col_bomber));
+    strikes.runs.clear();
+
+    Bomb_Fall f;
+    f.variant = Bomb_Variant::AC130;
+    f.release = {0, 0};
+    f.target = {100, 0};
+    f.fall_total = 2;
+    f.fall_left = 1;
+    strikes.falls.push_back(f);
+    ac130_layer_draw(Mat4{}, Camera_View{});
+    // Eight trail segments of two triangles, then two fans of ten.
+    EXPECT_EQ(aircraft_layer.positions.size(), (size_t)3 * (16 + 20));
+    EXPECT_EQ(aircraft_layer.positions[3 * 16].x, 50);  // the head at half way
+    ac130_shadow_draw(Mat4{}, tilted());
+    EXPECT_TRUE(aircraft_layer.positions.empty());  // trails cast no shadow
+}
+
+TEST_F(Aircraft, RotorsTurnTwelveRadiansASecondWrapped) {
+    Vehicle& h = heli({0, 0});
+    rotors_spin(0.25f);
+    EXPECT_NEAR(h.spin, 3, 1e-5f);
+    rotors_spin(0.5f);
+    EXPECT_NEAR(h.spin, 9 - 6.2831853f, 1e-4f);
+    rotors_spin(NAN);
+    EXPECT_TRUE(h.spin >= 0 && h.spin < 6.2831853f);
+}
+
+}  // namespace
