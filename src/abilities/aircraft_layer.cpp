@@ -1,6 +1,6 @@
 // Sections: heights and the shadow fade; the layer build (helicopters and
-// medevacs, planes, gunship missiles, gunships, transports, cruise missiles);
-// the two passes; the rotors.
+// medevacs, planes, gunship missiles, gunships, transports, cruise missiles,
+// lobbed shells); the two passes; the rotors.
 #include "abilities/aircraft_layer.h"
 
 #include <algorithm>
@@ -11,9 +11,11 @@
 #include "abilities/strikes.h"
 #include "config/config.h"
 #include "draw/overlay.h"
+#include "draw/shelltrail.h"
 #include "render/batches.h"
 #include "render/machine_art.h"
 #include "render/sprites.h"
+#include "sim/units.h"
 #include "sim/vehicles.h"
 
 Aircraft_Layer aircraft_layer;
@@ -119,6 +121,23 @@ void missile_images(const Pass& ps, const Sprite& img) {
     }
 }
 
+// Lobbed shells in flight, their image swelling toward the top of the arc
+// (lifted pass only).
+void shells_in_flight(const Sprite& img) {
+    const Config& k = config;
+    const f32 base = std::max(k.art_shell_scale, 0.05f) * 6;
+    const f32 aspect = (f32)img.height / (f32)std::max<i64>(img.width, 1);
+    for (const Mortar_Shell& s : units.mortar_shells) {
+        const Shell_Arc arc = shell_arc(s);
+        const f32 t = std::clamp((arc.total - s.fuse) / arc.total, 0.0f, 1.0f);
+        const V2 d = s.target - s.origin;
+        const f32 l = std::sqrt(v2_len2(d));
+        const V2 dir = l > 1e-4f ? d * (1.0f / l) : V2{1, 0};
+        const f32 len = base * (std::sin(t * 3.14159265f) * (k.mortar_apex_scale - 1) + 1);
+        sprite3d_quad(s.origin + d * t, dir, len, len * aspect, WHITE, img, shell_arc_height(arc, t), 0);
+    }
+}
+
 void layer_build(const Pass& ps) {
     const Config& k = config;
     Art_Target& t = art_target;
@@ -164,6 +183,11 @@ void layer_build(const Pass& ps) {
         for (const Bomber_Run& r : strikes.runs)
             if (r.wait_ticks <= 0 && r.variant == Bomb_Variant::Missile)
                 art_shape_draw(Art_Kind::Missile, r.pos, r.dir, bomber, scale, 0, WHITE);
+    }
+    // 8. Shells in flight.
+    if (ps.lifted && !k.art_shell_sprite.empty()) {
+        const Sprite shell = art_sprite_get(k.art_shell_sprite);
+        if (shell.ok) shells_in_flight(shell);
     }
 }
 

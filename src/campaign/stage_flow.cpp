@@ -51,6 +51,7 @@
 #include "shell/camera_view.h"
 #include "shell/flash.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "tips/frame_standins.h"
 #include "tips/tutorial_state.h"
 #include "world/buildings.h"

@@ -258,8 +258,10 @@ static bool vehicle_under(V2 w, V2 s, f32 r, Sel_Ref* out) {
         if (ref.kind == Deploy_Kind::Apc) {
             score = v2_len2(pos - w) / (g * g);
         } else {
-            f32 R = std::max(11 * std::max(config.art_heli_scale, 0.05f), g);
-            f32 h = flying_altitude(v, config.view3d_heli_altitude);
+            const bool gunship = ref.kind == Deploy_Kind::AC130;
+            f32 R = gunship ? std::max(13.6f * std::max(config.art_ac130_scale, 0.05f), g)
+                            : std::max(11 * std::max(config.art_heli_scale, 0.05f), g);
+            f32 h = flying_altitude(v, gunship ? config.view3d_plane_altitude : config.view3d_heli_altitude);
             Screen_Point c = view_screen_project(v, pos, h);
             if (!c.visible) return;
             Screen_Point e = view_screen_project(v, pos + V2{v.right.x, v.right.y} * R, h);
@@ -533,7 +535,9 @@ void select_box(V2 s) {
         refs_each([&](const Sel_Ref& r) {
             V2 pos;
             if (!sel_ref_pos(r, &pos)) return;
-            f32 h = r.kind == Deploy_Kind::Apc ? 0 : flying_altitude(v, config.view3d_heli_altitude);
+            f32 h = r.kind == Deploy_Kind::Apc     ? 0
+                    : r.kind == Deploy_Kind::AC130 ? flying_altitude(v, config.view3d_plane_altitude)
+                                                   : flying_altitude(v, config.view3d_heli_altitude);
             V2 at;
             if (h > 0) {
                 Screen_Point sp = view_screen_project(v, pos, h);

@@ -24,6 +24,7 @@
 #include "shell/camera_motion.h"
 #include "shell/flash.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "world/buildings.h"
 #include "world/evac_zones.h"
 #include "zones/safezone.h"

@@ -85,6 +85,7 @@
 #include "shell/window_shell.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "sim/worker_pool.h"
 #include "steam/steam.h"
 #include "text/text.h"

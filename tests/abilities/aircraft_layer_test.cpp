@@ -40,27 +40,38 @@ struct Aircraft : Log_Gfx {
         v.zoom = 1;
         return v;
     }
+    // One frame's pass of each kind.
+    static void layer(const Camera_View& v) {
+        begin();
+        ac130_layer_draw(Mat4{}, v);
+        end();
+    }
+    static void shadows(const Camera_View& v) {
+        begin();
+        ac130_shadow_draw(Mat4{}, v);
+        end();
+    }
     static u32 first_colour() { return aircraft_layer.colors.empty() ? 0 : aircraft_layer.colors[0]; }
 };
 
 TEST_F(Aircraft, HelicoptersOnTheMapDrawnDimWhenDryNotWhenAway) {
     const u32 c = pack_color(config.col_heli);
     Vehicle& h = heli({100, 100});
-    ac130_layer_draw(Mat4{}, Camera_View{});
+    layer(Camera_View{});
     EXPECT_EQ(first_colour(), c);
     ASSERT_FALSE(aircraft_layer.positions.empty());
     EXPECT_NEAR(aircraft_layer.positions[0].x, 100, 30);
     h.leaving = true;
-    ac130_layer_draw(Mat4{}, Camera_View{});
+    layer(Camera_View{});
     u32 half = 0xFF000000u;
     for (int k = 0; k < 3; k++) half |= (((c >> (8 * k)) & 0xFF) / 2) << (8 * k);
     EXPECT_EQ(first_colour(), half);
     h.rearm_t = 3;  // off the map
-    ac130_layer_draw(Mat4{}, Camera_View{});
+    layer(Camera_View{});
     EXPECT_TRUE(aircraft_layer.positions.empty());
     h.rearm_t = 0;
     h.alive = false;
-    ac130_layer_draw(Mat4{}, Camera_View{});
+    layer(Camera_View{});
     EXPECT_TRUE(aircraft_layer.positions.empty());
 }
 
@@ -68,9 +79,9 @@ TEST_F(Aircraft, HelicoptersOnTheMapDrawnDimWhenDryNotWhenAway) {
 TEST_F(Aircraft, BodiesLiftAndShadowsLieFlatInBlack) {
     heli({100, 100});
     const Camera_View v = tilted();
-    ac130_layer_draw(Mat4{}, Camera_View{});
+    layer(Camera_View{});
     const V2 flat = aircraft_layer.positions[0];
-    ac130_layer_draw(Mat4{}, v);
+    layer(v);
     const V2 lifted = aircraft_layer.positions[0];
     EXPECT_NEAR(lifted.y - flat.y, config.view3d_heli_altitude * std::tan(0.5f), 0.01f);
     EXPECT_NEAR(lifted.x, flat.x, 1e-4f);
@@ -79,14 +90,14 @@ TEST_F(Aircraft, BodiesLiftAndShadowsLieFlatInBlack) {
     config.view3d_shadow_strength = 0.3f;
     config.view3d_shadow_off_zoom = 0.3f;
     config.view3d_shadow_fade_zoom = 0.4f;
-    ac130_shadow_draw(Mat4{}, v);
+    shadows(v);
     ASSERT_FALSE(aircraft_layer.positions.empty());
     EXPECT_EQ(aircraft_layer.positions[0].y, flat.y);
     EXPECT_EQ(first_colour(), (u32)std::lround(0.3f * 255) << 24);
-    ac130_shadow_draw(Mat4{}, Camera_View{});  // the flat view has none
+    shadows(Camera_View{});  // the flat view has none
     EXPECT_TRUE(aircraft_layer.positions.empty());
     config.view3d_shadows = false;
-    ac130_shadow_draw(Mat4{}, v);
+    shadows(v);
     EXPECT_TRUE(aircraft_layer.positions.empty());
 }
 
@@ -116,10 +127,10 @@ TEST_F(Aircraft, PlanesWhenSetOffAndGunshipMissileTrails) {
     r.pos = {50, 50};
     r.wait_ticks = 5;
     strikes.runs.push_back(r);
-    ac130_layer_draw(Mat4{}, Camera_View{});
+    layer(Camera_View{});
     EXPECT_TRUE(aircraft_layer.positions.empty());
     strikes.runs[0].wait_ticks = 0;
-    ac130_layer_draw(Mat4{}, Camera_View{});
+    layer(Camera_View{});
     EXPECT_EQ(first_colour(), pack_color(config.col_bomber));
     strikes.runs.clear();
 
@@ -130,11 +141,11 @@ TEST_F(Aircraft, PlanesWhenSetOffAndGunshipMissileTrails) {
     f.fall_total = 2;
     f.fall_left = 1;
     strikes.falls.push_back(f);
-    ac130_layer_draw(Mat4{}, Camera_View{});
+    layer(Camera_View{});
     // Eight trail segments of two triangles, then two fans of ten.
     EXPECT_EQ(aircraft_layer.positions.size(), (size_t)3 * (16 + 20));
     EXPECT_EQ(aircraft_layer.positions[3 * 16].x, 50);  // the head at half way
-    ac130_shadow_draw(Mat4{}, tilted());
+    shadows(tilted());
     EXPECT_TRUE(aircraft_layer.positions.empty());  // trails cast no shadow
 }
 

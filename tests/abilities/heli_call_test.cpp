@@ -88,7 +88,7 @@ TEST_F(Heli_Call, ReplayedCallsAreChargedAndChecked) {
     a.extra = 0;
     replay_action_apply(a);
     ASSERT_EQ(vehicles.list.size(), 1u);
-    EXPECT_FALSE(vehicles.list[0].pos == V2{200, 200});  // came in from the edge
+    EXPECT_FALSE((vehicles.list[0].pos == V2{200, 200}));  // came in from the edge
     EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Heli], 1);
     a.point_a = replay_pack({NAN, 5});
     replay_action_apply(a);

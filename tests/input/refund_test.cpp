@@ -145,7 +145,7 @@ TEST_F(Refund_Board, SelectionRefundsEachZoneOnceHighestFirstAndRisingPrices) {
 
     // A selected gate and a helicopter waiting on the board.
     ASSERT_TRUE(gate_add({30, 10}));
-    vehicles.list.push_back(Vehicle{{5, 5}, 0, true});
+    vehicles.list.push_back(Vehicle{.pos = {5, 5}, .rearm_t = 0, .alive = true});
     selection.gate = 1;
     selection.helis = {0, 3};
     const f32 money = stage_globals.money;

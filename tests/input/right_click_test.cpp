@@ -78,7 +78,7 @@ TEST_F(Right_Click, DeletesTheCornerUnderTheCursorElseInsertsOneOnANearEdge) {
 
 TEST_F(Right_Click, GroupMovesTogetherOrNotAtAll) {
     const i64 a = unit({50, 200}, Kind::Police), b = unit({150, 200}, Kind::Police);
-    vehicles.list.push_back(Vehicle{{100, 260}, 0, true});
+    vehicles.list.push_back(Vehicle{.pos = {100, 260}, .rearm_t = 0, .alive = true});
     selection.units = {units.ids[(size_t)a], units.ids[(size_t)b]};
     selection.helis = {0};
     // The mean (100, 220) goes to (40, 220): officer a would stand at -10.

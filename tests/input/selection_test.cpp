@@ -103,7 +103,7 @@ TEST_F(Select_Board, BoxInBattleTakesChargesOverVehicles) {
     game_status.game_state = Game_State::Playing;
     const i64 c4 = add_unit({200, 200}, Kind::C4);
     units.n_c4 = 1;
-    vehicles.list.push_back(Vehicle{{205, 200}, 0, true});
+    vehicles.list.push_back(Vehicle{.pos = {205, 200}, .rearm_t = 0, .alive = true});
     tool_state.box_ground = {150, 150};
     const V2 release = screen({250, 250});
     select_box(release);
@@ -116,8 +116,8 @@ TEST_F(Select_Board, BoxInBattleTakesChargesOverVehicles) {
     EXPECT_TRUE(selection.units.empty());
     EXPECT_EQ(selection.focus, (Sel_Ref{Deploy_Kind::Heli, 0}));
     EXPECT_EQ(sel_current_ref(), (Sel_Ref{Deploy_Kind::Heli, 0}));
-    vehicles.list.push_back(Vehicle{{210, 210}, 0, true});
-    vehicles.list.push_back(Vehicle{{220, 220}, 5, true});  // away rearming
+    vehicles.list.push_back(Vehicle{.pos = {210, 210}, .rearm_t = 0, .alive = true});
+    vehicles.list.push_back(Vehicle{.pos = {220, 220}, .rearm_t = 5, .alive = true});  // away rearming
     select_box(release);
     EXPECT_EQ(selection.focus.kind, Deploy_Kind::None);
     EXPECT_EQ(selection.refs.size(), 2u);
@@ -340,8 +340,8 @@ TEST_F(Tut_Gate, FlagsZonesAndTheRosterOpenTheirSteps) {
 }
 
 TEST_F(Select_Board, NextDeployableCyclesTheValidVehiclesInBattle) {
-    vehicles.list.push_back(Vehicle{{210, 210}, 0, true});
-    vehicles.list.push_back(Vehicle{{220, 220}, 3, true});  // away rearming: skipped
+    vehicles.list.push_back(Vehicle{.pos = {210, 210}, .rearm_t = 0, .alive = true});
+    vehicles.list.push_back(Vehicle{.pos = {220, 220}, .rearm_t = 3, .alive = true});  // away rearming: skipped
     Apc apc;
     apc.pos = {230, 230};
     apc.alive = true;

@@ -75,7 +75,7 @@ TEST_F(HeliTest, RoundsPerTickFollowTheRateUpToTheCap) {
     hunter();
     target();
     for (int t = 0; t < 3; t++) EXPECT_EQ(tick_rounds(), 128);
-    EXPECT_LT(vehicles.list[0].cooldown, -0.05f);  // the unspent interval stays owed
+    EXPECT_NEAR(vehicles.list[0].cooldown, -3 * (1.0f / 30 - 128.0f / 6000), 1e-4f);  // the rest stays owed
     for (f32 rate : {50.0f, 0.0f}) {
         vehicles_clear();
         units_reset();
