@@ -14,8 +14,11 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/coop_state.h"
+#include "input/c4_detonate.h"
+#include "input/demolition.h"
 #include "input/world_press.h"
 #include "install/install.h"
+#include "planning/stock.h"
 #include "sim/specials.h"
 
 Action_Counts action_counts;
@@ -124,9 +127,10 @@ void apply_by_kind(const Replay_Action& a) {
             call_to_arms_apply(replay_unpack(a.point_a), replay_unpack(a.point_b));
             return;
 
-        // Stand-in until the detonation lands: counted only (detonate_pressed(a)
-        // with no points, else the state and unlock checks and the volley).
+        // A replay runs in a battle of its own: the click's checks again.
         case Replay_Kind::Detonate:
+            if (a.points.empty()) detonate_pressed(replay_unpack(a.point_a));
+            else detonate_volley_pressed(a.points);
             return;
 
         case Replay_Kind::Rally:
@@ -140,14 +144,18 @@ void apply_by_kind(const Replay_Action& a) {
             medevac_order((i64)a.extra);
             return;
 
-        // Stand-in until controlled demolition lands: counted only
-        // (demolition_use_check(a, b), one charge, demolition_apply(a, b)).
         case Replay_Kind::Demolition:
+            if (!demolition_use_check(replay_unpack(a.point_a), replay_unpack(a.point_b))) return;
+            if (!stock_spend(Stock_Item::Demolition, 1, 0, 0)) return;
+            battle_extras.battle_ability_used = true;
+            demolition_apply(replay_unpack(a.point_a), replay_unpack(a.point_b));
             return;
 
-        // Stand-in until seek-and-destroy lands: counted only
-        // (seek_destroy_use_check(a), one charge, seek_destroy_ring(a)).
         case Replay_Kind::Seek_Destroy:
+            if (!seek_destroy_use_check(replay_unpack(a.point_a))) return;
+            if (!stock_spend(Stock_Item::SeekDestroy, 1, 0, 0)) return;
+            battle_extras.battle_ability_used = true;
+            seek_destroy_ring(replay_unpack(a.point_a));
             return;
 
         default:
@@ -166,9 +174,9 @@ void pending_by_kind(const Replay_Action& a) {
             call_to_arms_at(replay_unpack(a.point_a), replay_unpack(a.point_b));
             return;
 
-        // Stand-in until the detonation lands: counted only (c4_detonate near a,
-        // or c4_volley_apply over the points).
         case Replay_Kind::Detonate:
+            if (a.points.empty()) c4_detonate(replay_unpack(a.point_a));
+            else c4_volley_apply(a.points);
             return;
 
         case Replay_Kind::Rally:
@@ -182,13 +190,9 @@ void pending_by_kind(const Replay_Action& a) {
             medevac_order((i64)a.extra);
             return;
 
-        // Stand-in until controlled demolition lands: counted only (demolition_apply(a, b)).
-        case Replay_Kind::Demolition:
-            return;
+        case Replay_Kind::Demolition: demolition_apply(replay_unpack(a.point_a), replay_unpack(a.point_b)); return;
 
-        // Stand-in until seek-and-destroy lands: counted only (seek_destroy_ring(a)).
-        case Replay_Kind::Seek_Destroy:
-            return;
+        case Replay_Kind::Seek_Destroy: seek_destroy_ring(replay_unpack(a.point_a)); return;
 
         default:  // the other kinds take effect when applied
             return;

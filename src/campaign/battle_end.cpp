@@ -17,7 +17,7 @@
 #include "hud/endscreen.h"
 #include "hud/statpanel.h"
 #include "input/drag_paint.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "install/install.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"

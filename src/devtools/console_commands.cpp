@@ -18,6 +18,8 @@
 #include "devtools/dev_state.h"
 #include "hud/crt_panel.h"
 #include "input/brushes.h"
+#include "input/c4_detonate.h"
+#include "input/demolition.h"
 #include "input/refund.h"
 #include "input/selection.h"
 #include "input/trap_paint.h"
@@ -32,6 +34,7 @@
 #include "planning/stage_scale.h"
 #include "planning/unit_level.h"
 #include "shell/flash.h"
+#include "sim/units.h"
 #include "zones/safezone.h"
 #include "zones/zone_console.h"
 
@@ -73,6 +76,17 @@ constexpr Console_Command COMMANDS[] = {
      [](const Admin_Args&) { debug_dump(); }},
     {"topple building", "battle: the standing building under the cursor falls over, away from the cursor",
      [](const Admin_Args& a) { admin_topple(a.world); }},
+    {"controlled demolition",
+     "battle: fell the building under the cursor toward the bearing in degrees (0 = east, 90 = south; default 0), "
+     "free, whatever its height",
+     [](const Admin_Args& a) { admin_controlled_demolition(a.world, a.has_number ? (f32)a.number : 0.0f); }},
+    {"seek and destroy", "battle: the garrison in the building under the cursor turns out to hunt, free",
+     [](const Admin_Args& a) { admin_seek_and_destroy(a.world); }},
+    {"detonate c4", "battle: set off the planted C4 charge nearest the cursor, as the Detonate tool does",
+     [](const Admin_Args& a) {
+         if (units.n_c4 > 0) detonate_pressed(a.world);
+         else flash_raise("no C4 planted", false);
+     }},
     {"clear replay",
      "forget the battle-replay recording (the deployments that would replay next battle) and this battle's "
      "scheduled ones",

@@ -6,7 +6,6 @@ void weak_point_ring() {}
 void sel_cells_overlay() {}
 void garrison_cursor_draw() {}
 void hover_lines_draw() {}
-void ship_aim_overlay_draw() {}
 void officer_marks_overlay() {}
 void strike_cursor_circle() {}
 void ability_aim_cursor() {}

@@ -9,8 +9,9 @@
 #include "devtools/dev_state.h"
 #include "draw/overlay.h"
 #include "draw/range_fills.h"
+#include "input/demolition.h"
 #include "input/hud_hit.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "menus/menu_status.h"
 #include "shell/camera_motion.h"
@@ -107,6 +108,17 @@ void tool_preview_overlay() {
                 add_circle(q, 6 / zoom_now(), pack_color(k.col_dozer), 16);
             break;
         default: break;
+    }
+    if (!ingame_menu_open) {
+        if (ts.demolish_pick) demolition_preview_lines(ts.demolish_point, q, pack_color(k.col_demolition));
+        if (t == Tool::SeekDestroy) {
+            const Seek_Target st = seek_destroy_target(q);
+            if (st.garrison >= 0) {
+                const std::span<const V2> ring = bldg_footprint_ring(&buildings, st.bldg);
+                const u32 c = pack_color(k.col_seek_destroy);
+                for (size_t i = 0; i < ring.size(); i++) add_line(ring[i], ring[(i + 1) % ring.size()], c);
+            }
+        }
     }
     if (ts.heli) {
         add_tool_circle(q, std::max(k.heli_reticle_radius, 1.0f), pack_color(k.col_heli), 20, true);

@@ -9,7 +9,7 @@
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
 #include "input/hud_hit.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "install/install.h"
 #include "menus/menu_status.h"

@@ -13,7 +13,7 @@
 #include "globe/sandbox.h"
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_layout.h"
-#include "hud/statpanel_standins.h"
+#include "input/c4_detonate.h"
 #include "planning/unit_level.h"
 #include "hud/statpanel_ups.h"
 #include "input/selection.h"
@@ -78,7 +78,7 @@ void statp_fire(const Stat_Panel& p) {
         if (!ids.empty()) detonate_group_queue(ids);
         return;
     }
-    if (unit_ok(p.unit_index)) c4_detonate_cmd(units.ids[(size_t)p.unit_index]);
+    if (unit_ok(p.unit_index)) c4_detonate_cmd(units.positions[(size_t)p.unit_index]);
 }
 
 bool statp_unit_mine(i64 unit) {

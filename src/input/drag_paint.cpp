@@ -17,6 +17,7 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "globe/sandbox.h"
+#include "input/demolition.h"
 #include "input/hud_hit.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
@@ -435,6 +436,10 @@ void commit_paint(V2 cursor) {
         return;
     }
     const V2 ground = screen_to_ground(cursor);
+    if (m.demolish_pick) {
+        if (demolition_commit(ground)) tool_disarm_all();
+        return;
+    }
     if (m.evac_drag) {
         m.evac_drag = false;
         evac_drag_commit(m.evac_start, ground);

@@ -14,7 +14,7 @@
 #include "input/hud_hit.h"
 #include "input/placed_units.h"
 #include "input/selection.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "menus/confirm.h"

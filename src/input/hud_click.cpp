@@ -11,7 +11,7 @@
 #include "input/hud_hit.h"
 #include "input/refund.h"
 #include "coop/coop_refund.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"
 #include "lang/lang.h"

@@ -21,11 +21,14 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "draw/unit_colors.h"
+#include "input/battleship.h"
 #include "input/bldg_at_point.h"
+#include "input/c4_detonate.h"
+#include "input/demolition.h"
 #include "input/hud_hit.h"
 #include "input/mine_paint.h"
 #include "input/trap_paint.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/brushes.h"
 #include "install/install.h"
@@ -440,6 +443,11 @@ void tool_click(Tool t, V2 point) {
         case Tool::Napalm:
             if (place_check(point, Stock_Item::Napalm, 0)) charge_place(point, Tool::Napalm);
             return;
+        case Tool::Detonate: c4_detonate_cmd(point); return;
+        case Tool::Battleship:
+            if (battleship_click(point)) placed_follow_up(-1);
+            return;
+        case Tool::SeekDestroy: seek_destroy_click(point); return;
         case Tool::APC: case Tool::Bus: case Tool::Tank: vehicle_click(t, point); return;
         case Tool::Dozer: dozer_click(point); return;
         case Tool::Medevac: medevac_call(point); return;
@@ -470,7 +478,7 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
         return;
     }
     if (t == Tool::Demolition) {
-        demolition_click(pick);
+        demolition_press(pick);
         return;
     }
     if (t == Tool::SafeZone) {

@@ -19,7 +19,7 @@
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "input/drag_paint.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "lang/lang.h"
 #include "menus/loadout_geom.h"

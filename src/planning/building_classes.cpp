@@ -3,7 +3,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/world_press.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"

@@ -8,7 +8,7 @@
 #include "draw/bldg_tints.h"
 #include "core/game_status.h"
 #include "input/hud_hit.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/bldg_at_point.h"
 #include "input/world_press.h"

@@ -28,7 +28,7 @@
 #include "editor/frame_standins.h"
 #include "input/undo.h"
 #include "input/hud_hit.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "draw/frame_standins.h"
 #include "draw/ground_fx.h"
 #include "abilities/rubble_tiles.h"

@@ -25,7 +25,7 @@
 #include "input/hud_hit.h"
 #include "input/refund.h"
 #include "input/right_click.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "menus/loadout_input.h"
 #include "menus/main_menu.h"
 #include "input/tool_state.h"

@@ -20,7 +20,7 @@
 #include "input/hover.h"
 #include "input/bldg_at_point.h"
 #include "input/hud_hit.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "install/install.h"
 #include "input/tool_state.h"
 #include "input/undo.h"

@@ -56,13 +56,14 @@
 #include "hud/battle_stats.h"
 #include "hud/wall_tip.h"
 #include "hud/hud_frame.h"
+#include "input/battleship.h"
 #include "input/drag_paint.h"
 #include "input/undo.h"
 #include "input/hover.h"
 #include "input/selection.h"
 #include "input/brushes.h"
 #include "input/world_press.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/mine_paint.h"
 #include "input/patch_select.h"
 #include "input/trap_paint.h"
@@ -405,7 +406,7 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     paint_brush_ring_draw();
     hover_lines_draw();
     c4_rings_overlay();
-    ship_aim_overlay_draw();
+    ship_overlays_build();
     officer_marks_overlay();
     drop_preview_overlay();
     drag_path_overlay();

@@ -309,6 +309,45 @@ i64 call_to_arms(V2 c, f32 radius, f32 share, Kill_Source source) {
     return turned;
 }
 
+// An officer turned out by Seek & Destroy: at its spot (or the nearest open
+// cell), hunting, its kills credited to the ability.
+static void seek_officer_set(size_t r, V2 spot) {
+    Units& u = units;
+    u.positions[r] = spawn_blocked(&buildings, spot) ? bldg_nearest_empty_cell(&buildings, spot, OPEN_SEARCH_CELLS)
+                                                     : spot;
+    u.kinds[r] = Kind::Police;
+    u.colors[r] = kind_colors[(u8)Kind::Police];
+    u.timers[r] = 0;
+    u.contact[r] = 0;
+    u.hp[r] = 0;
+    const i64 id = u.ids[r];
+    clear_path(id);
+    u.reaims.erase(id);
+    Officer_AI ai{};
+    ai.mode = Squad_Mode::Seek;
+    u.ai[id] = ai;
+    u.specials.officers[id] = (u8)Kill_Source::Seek_Destroy;
+}
+
+i64 seek_destroy(i64 g, std::span<const V2> spots) {
+    Units& u = units;
+    if (g < 0 || g >= u.count || u.kinds[(size_t)g] != Kind::Garrison || spots.empty()) return 0;
+    const i64 id = u.ids[(size_t)g];
+    u.garrison_posts.erase(id);
+    u.levels.erase(id);
+    u.far_first.erase(id);
+    u.boosts.erase(id);
+    u.tower_ups.erase(id);
+    u.n_garrison = std::max<i64>(u.n_garrison - 1, 0);
+    u.n_police++;
+    seek_officer_set((size_t)g, spots[0]);
+    for (size_t k = 1; k < spots.size(); k++) {
+        spawn_unit(spots[k], Kind::Police, 0);
+        seek_officer_set((size_t)(u.count - 1), spots[k]);
+    }
+    return (i64)spots.size();
+}
+
 i64 units_fall_with_buildings(const Buildings* b, f32 corpse_seconds) {
     Units& u = units;
     if (u.roof_bldg.empty() && u.garrison_posts.empty()) return 0;

@@ -13,7 +13,7 @@
 //
 // Entry points: respawn, spawn_zombie_clusters, spawn_point_in_annulus,
 // spawn_point_valid, police_spawn_scatter, units_spawn_scatter,
-// units_spawn_near, spawn_battleship, call_to_arms,
+// units_spawn_near, spawn_battleship, call_to_arms, seek_destroy,
 // units_fall_with_buildings, c4_detonate_unit.
 #pragma once
 #include <span>
@@ -60,6 +60,11 @@ void spawn_battleship(V2 p, V2 heading);
 
 // Turns a share of the civilians within radius into officers; how many.
 i64 call_to_arms(V2 centre, f32 radius, f32 share, Kill_Source source);
+// Seek & Destroy: garrison row g turns out as the first officer at spots[0],
+// a new officer stands at each further spot (blocked spots move to the
+// nearest open cell); all hunt (Seek), their kills credited to Seek_Destroy.
+// Nothing when g is not a garrison or there are no spots; how many officers.
+i64 seek_destroy(i64 g, std::span<const V2> spots);
 // Roof guns and garrisons whose building is destroyed become corpses; how many.
 i64 units_fall_with_buildings(const Buildings* b, f32 corpse_seconds);
 

@@ -15,7 +15,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "input/hover.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
 #include "planning/special_reach.h"

@@ -10,7 +10,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/world_press.h"
 #include "lang/lang.h"
 #include "planning/budget_sites.h"

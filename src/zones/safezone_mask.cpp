@@ -8,7 +8,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "install/install.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"

@@ -14,7 +14,7 @@
 #include "devtools/frame_standins.h"
 #include "hud/hud_labels.h"
 #include "input/hud_hit.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "lang/lang.h"

@@ -11,7 +11,7 @@
 #include "input/hud_hit.h"
 #include "input/selection.h"
 #include "shell/flash.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "draw/bldg_tints.h"
 #include "shell/camera_view.h"

@@ -9,7 +9,7 @@
 #include "campaign/stage.h"
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "install_fixture.h"
 #include "planning/bldg_table.h"

@@ -16,7 +16,7 @@
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "install/procedural.h"
 #include "install_fixture.h"

@@ -9,7 +9,7 @@
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "menus/confirm.h"
 #include "menus/menu_status.h"

@@ -14,7 +14,7 @@
 #include "config/config.h"
 #include "menus/menu_status.h"
 #include "menus/settings.h"
-#include "input/tool_standins.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "lang/lang.h"
 #include "platform/files.h"
