@@ -74,6 +74,25 @@ void ring_span(std::span<const V2> ring, V2 o, V2 d, f32* lo, f32* hi) {
     }
 }
 
+// A building standing under from, with an outline to fall with, and a drag
+// of at least 1 m: the building, the fall's unit direction and its outline.
+struct Fall_Aim {
+    i64 bldg = -1;
+    V2 u{};
+    std::span<const V2> ring;
+};
+bool fall_aim(V2 from, V2 to, Fall_Aim* out) {
+    const i64 b = bldg_under(from);
+    if (b < 0 || !v2_finite(to)) return false;
+    const V2 d = to - from;
+    const f32 len = std::sqrt(v2_len2(d));
+    if (!(len >= 1)) return false;
+    out->bldg = b;
+    out->u = d * (1.0f / len);
+    out->ring = bldg_footprint_ring(&buildings, b);
+    return out->ring.size() >= 3;
+}
+
 // Tall enough for the tool and slender along one of eight directions.
 bool fellable(i64 b) {
     const std::vector<Building_Info>& info = install_world.building_info;
@@ -209,15 +228,11 @@ bool demolition_commit(V2 g) {
 }
 
 void demolition_apply(V2 from, V2 to) {
-    const i64 b = bldg_under(from);
-    if (b < 0 || !v2_finite(to)) return;
-    const V2 d = to - from;
-    const f32 len = std::sqrt(v2_len2(d));
-    if (!(len >= 1)) return;
-    const std::span<const V2> ring = bldg_footprint_ring(&buildings, b);
-    // A building with no outline has nothing to fall with: it stays.
-    if (ring.size() < 3) return;
-    const V2 u = d * (1.0f / len), n = {-u.y, u.x};
+    Fall_Aim f;
+    if (!fall_aim(from, to, &f)) return;
+    const i64 b = f.bldg;
+    const std::span<const V2> ring = f.ring;
+    const V2 u = f.u, n = {-u.y, u.x};
     f32 lo, hi, wlo, whi;
     ring_span(ring, {0, 0}, u, &lo, &hi);
     ring_span(ring, {0, 0}, n, &wlo, &whi);
@@ -238,14 +253,11 @@ void demolition_apply(V2 from, V2 to) {
 }
 
 void demolition_preview_lines(V2 from, V2 to, u32 colour) {
-    const i64 b = bldg_under(from);
-    if (b < 0 || !v2_finite(to)) return;
-    const V2 d = to - from;
-    const f32 len = std::sqrt(v2_len2(d));
-    if (!(len >= 1)) return;
-    const std::span<const V2> ring = bldg_footprint_ring(&buildings, b);
-    if (ring.empty()) return;
-    const V2 u = d * (1.0f / len), n = {-u.y, u.x}, c = rect_mid(b);
+    Fall_Aim f;
+    if (!fall_aim(from, to, &f)) return;
+    const i64 b = f.bldg;
+    const std::span<const V2> ring = f.ring;
+    const V2 u = f.u, n = {-u.y, u.x}, c = rect_mid(b);
     f32 along_lo, along_hi, across_lo, across_hi;
     ring_span(ring, c, u, &along_lo, &along_hi);
     ring_span(ring, c, n, &across_lo, &across_hi);
