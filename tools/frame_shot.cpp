@@ -6,6 +6,7 @@
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
 //                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
 //                      [--sandbox] [--roster TOOL,TOOL,...] [--console "LINE@F;..."]
+//                      [--plan-roster TOOL,...]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -35,6 +36,8 @@
 // --roster   with --sandbox: the battle bar's slots (up to seven tool names as
 //            the settings spell them, e.g. APC,Bus,Dozer,Tank) in place of the
 //            strikes
+// --plan-roster  the planning bar's slots (up to seven tool names, e.g.
+//            Garrison,C4,Battleship), whatever the progress has unlocked
 // --report   the last frame's state as JSON. Keys (later work adds keys, never
 //            renames these):
 //              screen     the screen or dialog on top ("Play", "pause menu", ...)
@@ -127,6 +130,12 @@
 //                         started), falling (falls not yet landed),
 //                         bridge_cells_sunk, fuel_blasts (fuel buildings gone
 //                         up), flashes (blast flashes made), flashes_live}
+//              charges    {planted (C4 and drums on the map), detonations (C4
+//                         charges gone off), drums_lit, zombies (their kills)}
+//              demolition {felled (buildings felled along a drag), turned_out
+//                         (garrisons Seek & Destroy turned out), officers_out}
+//              battleships {placed (by the tool), ships [{x, y, hx, hy}] (centre
+//                         and heading), preview (null, or {fits, x, y, hx, hy})}
 //              loadout    {sp_total, sp_spent, sp_left, grant (the stage's money
 //                         grant), planning [tool] and battle [{key, tool, ability,
 //                         level}] (the two rosters' seven slots), levels {ability:
@@ -222,6 +231,9 @@
 #include <vector>
 
 #include "draw/bldg_view.h"
+#include "input/battleship.h"
+#include "input/c4_detonate.h"
+#include "input/demolition.h"
 #include "input/undo.h"
 #include "input/hover.h"
 #include "input/patch_select.h"
@@ -321,6 +333,7 @@ struct Shot_Args {
     bool sandbox = false;
     std::vector<Tool> roster;  // the sandbox battle bar's slots; empty: the strikes
     std::vector<std::pair<std::string, i64>> console;  // developer console lines and their frames after the install
+    std::vector<Tool> plan_roster;  // the planning bar's slots; empty: as the settings say
     i64 frames = 300;
     i64 battle = -1;
     i32 width = 1280, height = 800;
@@ -356,13 +369,14 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
             a->keys = v;
         } else if (k == "--scenario") {
             a->scenario = v;
-        } else if (k == "--roster") {
+        } else if (k == "--roster" || k == "--plan-roster") {
+            std::vector<Tool>& out = k == "--roster" ? a->roster : a->plan_roster;
             std::string_view list = v;
             while (!list.empty()) {
                 const size_t comma = list.find(',');
                 Tool t = Tool::None;
-                if (!tool_from_name(list.substr(0, comma), &t) || a->roster.size() >= 7) return false;
-                a->roster.push_back(t);
+                if (!tool_from_name(list.substr(0, comma), &t) || out.size() >= 7) return false;
+                out.push_back(t);
                 list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
             }
         } else if (k == "--console") {
@@ -763,6 +777,25 @@ nlohmann::json battle_report() {
                    {"fuel_blasts", fuel_state.explosions},
                    {"flashes", blast_effects.flashes_made},
                    {"flashes_live", blast_effects.flashes.size()}};
+    r["charges"] = {{"planted", units.n_c4},
+                    {"detonations", c4_state.detonations},
+                    {"drums_lit", c4_state.drums_lit},
+                    {"zombies", c4_state.zombies}};
+    r["demolition"] = {{"felled", demolition_state.felled},
+                       {"turned_out", demolition_state.turned_out},
+                       {"officers_out", demolition_state.officers_out}};
+    json ships = json::array();
+    for (i64 i = 0; i < units.count; ++i)
+        if (units.kinds[(size_t)i] == Kind::Battleship) {
+            const V2 p = units.positions[(size_t)i], d = units.dirs[(size_t)i];
+            ships.push_back({{"x", p.x}, {"y", p.y}, {"hx", d.x}, {"hy", d.y}});
+        }
+    const Ship_Preview pv = ship_preview();
+    r["battleships"] = {{"placed", ship_state.placed},
+                        {"ships", ships},
+                        {"preview", pv.shown ? json{{"fits", pv.fits}, {"x", pv.centre.x}, {"y", pv.centre.y},
+                                                    {"hx", pv.heading.x}, {"hy", pv.heading.y}}
+                                             : json(nullptr)}};
     return r;
 }
 
@@ -1280,6 +1313,11 @@ void after_frame(i64 frame, void* user) {
         ready_press();
         s->tick_at_battle = units.tick;
     }
+    // The planning bar's slots, whatever the progress has unlocked.
+    if (!s->args->plan_roster.empty() && game_status.game_state == Game_State::Planning) {
+        player_settings.roster_plan.fill(Tool::None);
+        for (size_t i = 0; i < s->args->plan_roster.size(); i++) player_settings.roster_plan[i] = s->args->plan_roster[i];
+    }
     // Sandbox play: the battle abilities' stock is topped up, so none runs out.
     if (s->args->sandbox && game_status.game_state == Game_State::Playing) {
         sandbox_state.sandbox_on = true;
@@ -1321,7 +1359,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
                 " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
-                " [--roster TOOL,...] [--console \"LINE@F;...\"]\n"
+                " [--roster TOOL,...] [--console \"LINE@F;...\"] [--plan-roster TOOL,...]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
