@@ -12,7 +12,6 @@
 
 #include "abilities/strikes.h"
 #include "abilities/blasts.h"
-#include "abilities/frame_standins.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "abilities/topple.h"

@@ -1,6 +1,6 @@
 // Sections: heights and the shadow fade; the layer build (helicopters and
 // medevacs, planes, gunship missiles, gunships, transports, cruise missiles,
-// lobbed shells); the two passes; the rotors.
+// lobbed shells, a nuke in its last fall); the two passes; the rotors.
 #include "abilities/aircraft_layer.h"
 
 #include <algorithm>
@@ -138,6 +138,28 @@ void shells_in_flight(const Sprite& img) {
     }
 }
 
+// A nuke in the last fall_seconds before it lands: the shell image over its
+// target, nose down the screen, dropping from fall_height and shrinking to
+// its plain size as it nears the ground (lifted pass only).
+void nukes_falling(const Pass& ps, const Sprite& img) {
+    const Config& k = config;
+    const f32 F = k.nuke_fall_seconds;
+    if (!(F > 0)) return;
+    const f32 px = 1.0f / std::max(ps.view.zoom, 0.0001f);
+    const f32 base = std::max(std::max(k.art_shell_scale, 0.05f) * 6, 19 * px);
+    const f32 aspect = (f32)img.height / (f32)std::max<i64>(img.width, 1);
+    const V2 down = ps.view.ground_up * -1.0f;
+    for (const Bomber_Run& r : strikes.runs) {
+        if (r.variant != Bomb_Variant::Nuke || r.points.empty()) continue;
+        // Seconds until it lands: any wait off the map, then the run's own countdown.
+        const f32 remaining =
+            (f32)std::max<i64>(r.wait_ticks, 0) / 30.0f + (r.points[0].along - r.dist) / std::max(r.speed, 1e-4f);
+        if (!(remaining >= 0) || remaining > F) continue;
+        const f32 len = base * ((k.mortar_apex_scale - 1) * remaining / F + 1);
+        sprite3d_quad(r.points[0].pos, down, len, len * aspect, WHITE, img, remaining / F * k.nuke_fall_height, 0);
+    }
+}
+
 void layer_build(const Pass& ps) {
     const Config& k = config;
     Art_Target& t = art_target;
@@ -187,7 +209,10 @@ void layer_build(const Pass& ps) {
     // 8. Shells in flight.
     if (ps.lifted && !k.art_shell_sprite.empty()) {
         const Sprite shell = art_sprite_get(k.art_shell_sprite);
-        if (shell.ok) shells_in_flight(shell);
+        if (shell.ok) {
+            shells_in_flight(shell);
+            nukes_falling(ps, shell);
+        }
     }
 }
 

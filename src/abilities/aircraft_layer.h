@@ -1,6 +1,7 @@
 // The aircraft layer: everything that flies, drawn above the ground and the
 // crowd (helicopter gunships, medevacs, strike planes, gunships, transport
-// planes, gunship missiles with their smoke, cruise missiles, lobbed shells),
+// planes, gunship missiles with their smoke, cruise missiles, lobbed shells,
+// a nuke in its last fall),
 // lifted to its flying height in the 3D views; and the same shapes laid flat on the ground
 // in black as their shadows (3D views with shadows on, faded out with the zoom).
 // Reads the vehicle, strike and drop records; changes none of them.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "abilities/tick_extras.h"
-#include "abilities/frame_standins.h"
 #include "config/config.h"
 #include "online/frame_standins.h"
 #include "planning/perks.h"
@@ -49,7 +48,7 @@ void bridges_sunk(i64 gaps_before) {
         }
         b.ground_dirty.push_back(box);
     }
-    buildings_changed = battle_extras.buildings_changed = true;
+    battle_extras.buildings_changed = true;
     battle_extras.units_recount_due = true;
     achievement_unlock("ACH_CHOKE_POINT");
 }
@@ -57,7 +56,7 @@ void bridges_sunk(i64 gaps_before) {
 bool bridge_ripple_step() {
     if (buildings.bridge_collapse.empty()) return false;
     if (!world_bridge_collapse_step(config.bomber_bridge_collapse_seconds)) return false;
-    buildings_changed = battle_extras.buildings_changed = true;
+    battle_extras.buildings_changed = true;
     battle_extras.units_recount_due = true;
     return true;
 }

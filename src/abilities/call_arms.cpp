@@ -9,6 +9,7 @@
 #include "campaign/replay.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "devtools/sesslog_standins.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "lang/lang.h"
@@ -95,11 +96,12 @@ bool call_to_arms_drag(V2 centre, V2 edge) {
 }
 
 i64 call_to_arms_at(V2 centre, V2 edge) {
-    const i64 n = call_to_arms(centre, call_to_arms_radius(centre, edge), config.callarms_fraction,
-                               Kill_Source::Call_To_Arms);
+    const f32 r = call_to_arms_radius(centre, edge);
+    const i64 n = call_to_arms(centre, r, config.callarms_fraction, Kill_Source::Call_To_Arms);
     if (n <= 0) return 0;
     if (game_status.game_state == Game_State::Playing)
         battle_extras.ability_use_counts[(size_t)Stock_Item::CallArms] += n;
+    sesslog_deploy_circle("call_to_arms", r, "enlisted", n, centre);
     sfx_play(Sfx::Unit_Place);
     units_recount();
     battle_extras.unit_colors_dirty = true;
@@ -144,6 +146,7 @@ void rally_add(V2 point) {
     if (c.rally_duration > 0 && c.rally_attack_speed_percent > 0)
         u.rallies.push_back(Rally{point, a, 100.0f / (c.rally_attack_speed_percent + 100.0f), u.rally_time,
                                   u.rally_time + c.rally_duration});
+    sesslog_deploy_circle("rally", a, "guns", guns, point);
     flash_raise(lang_fill(guns == 1 ? "hud.rally_called_one" : "hud.rally_called_many",
                           {{"n", std::to_string(guns)}}),
                 false);

@@ -8,7 +8,6 @@
 #include "abilities/bridge_blast.h"
 #include "abilities/extras_standins.h"
 #include "sim/vehicles.h"
-#include "abilities/frame_standins.h"
 #include "abilities/tick_extras.h"
 #include "audio/world_audio.h"
 #include "config/config.h"
@@ -105,13 +104,13 @@ bool fuel_explode(const Fuel_Fuse& f) {
     if (!((size_t)f.bldg < b->destroyed.size() && b->destroyed[(size_t)f.bldg])) {
         // Blown up from inside: nothing pushes it, so a topple takes any way.
         bomb_clear_cells(b, f.bldg, {0, 0}, false, cause, false);
-        buildings_changed = battle_extras.buildings_changed = true;
+        battle_extras.buildings_changed = true;
         lost += units_fall_with_buildings(b, k.corpse_fade_seconds);
     }
     battle_extras.units_recount_due = true;
     fuel_touch(c, R, f.source);
     if (buildings_blast(b, c, R, k.fuel_blast_damage, k.building_hp, cause, {}) > 0) {
-        buildings_changed = battle_extras.buildings_changed = true;
+        battle_extras.buildings_changed = true;
         lost += units_fall_with_buildings(b, k.corpse_fade_seconds);
     }
     barricades_blast(b, c, R, k.fuel_blast_damage, k.barricade_breach_radius, u.tick, 0);

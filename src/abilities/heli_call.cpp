@@ -12,6 +12,7 @@
 #include "coop/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
+#include "devtools/sesslog_standins.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "install/install.h"
@@ -78,6 +79,7 @@ void heli_call_click(V2 g) {
         spawn(g, entry);
         if (playing() && !applying_recorded()) replay_add_heli(g, entry);
     }
+    sesslog_unit(Tool::Heli, g, {0, 0});
     sfx_play(Sfx::Unit_Place);
     tool_state.order_marker = g;
     tool_state.order_marker_frames = 30;

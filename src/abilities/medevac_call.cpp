@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "abilities/actions.h"
 #include "abilities/entry_dir.h"
@@ -11,6 +13,7 @@
 #include "coop/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
+#include "devtools/sesslog_standins.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "install/install.h"
@@ -51,6 +54,7 @@ bool medevac_call(V2 spot) {
         medevac_spawn(spot, entry);
         if (!applying_recorded()) replay_add_kind12(spot, entry);
     }
+    sesslog_unit(Tool::Medevac, spot, {0, 0});
     flash_raise(lang_get("hud.medevac_inbound"), false);
     tool_disarm_all();
     return true;
@@ -66,4 +70,19 @@ bool medevac_order(i64 index) {
     if (!medevac_order_ok(index)) return false;
     vehicles.medevacs[(size_t)index].ordered = true;
     return true;
+}
+
+i64 admin_medevac_leave() {
+    i64 n = 0;
+    const std::vector<Medevac>& runs = vehicles.medevacs;
+    for (size_t i = 0; i < runs.size(); i++) {
+        if (!medevac_order_ok((i64)i)) continue;
+        const u64 at = replay_pack(runs[i].pos);
+        replay_enqueue_pending(Replay_Kind::Medevac_Leave, at, at, {}, (u64)i, 0);
+        n++;
+    }
+    flash_raise(n == 1 ? lang_get("console.medevac_leave_one")
+                       : lang_fill("console.medevac_leave_many", {{"n", std::to_string(n)}}),
+                false);
+    return n;
 }

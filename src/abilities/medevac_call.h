@@ -3,7 +3,8 @@
 // battle's counters, and the two recorded actions that name medevacs (a call
 // and the order off for good). The run itself flies in sim/medevac.h.
 // Entry points: medevac_call (the click), medevac_spawn, medevac_entry_point,
-// medevac_action_apply (a recorded call), medevac_order (the order).
+// medevac_action_apply (a recorded call), medevac_order (the order),
+// admin_medevac_leave (the console's "medevac leave").
 // Frame thread only.
 #pragma once
 #include "core/base.h"
@@ -23,3 +24,7 @@ void medevac_action_apply(V2 a, V2 b, u64 c);
 // Orders run `index` off for good once it has set its riders down; ignored
 // for a run that is gone or already leaving for good. True when set.
 bool medevac_order(i64 index);
+// The console's "medevac leave": issues the order off (action 16, through the
+// action road, so a co-op partner and the recording see it) for every run
+// that may still take it, and flashes how many. Answers that number.
+i64 admin_medevac_leave();

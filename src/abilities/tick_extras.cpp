@@ -105,7 +105,8 @@ f32 battle_saved_percent() {
 void battle_extras_ready() {
     Battle_Extras& e = battle_extras;
     e.battle_ticks = 0;
-    e.units_recount_due = e.unit_colors_dirty = e.buildings_changed = e.bridge_gaps_dirty = false;
+    // buildings_changed stays: only the snapshot restore reads and clears it.
+    e.units_recount_due = e.unit_colors_dirty = e.bridge_gaps_dirty = false;
     e.levelled_seen = buildings.levelled;
     e.ability_use_counts.fill(0);
     e.battle_ability_used = false;

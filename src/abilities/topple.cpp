@@ -7,7 +7,6 @@
 
 #include "abilities/bridge_blast.h"
 #include "abilities/collapse.h"
-#include "abilities/frame_standins.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "audio/world_audio.h"
@@ -133,7 +132,7 @@ i64 topple_land(const Topple_Fall& f, bool* sank) {
                 }
         }
         if (levelled) {
-            buildings_changed = battle_extras.buildings_changed = true;
+            battle_extras.buildings_changed = true;
             lost += units_fall_with_buildings(b, k.corpse_fade_seconds);
         }
     }
@@ -400,7 +399,7 @@ void admin_topple_bldg(i64 b, V2 cursor) {
     // The console's own fall takes the place of the one the levelling queued.
     if (buildings.fallen.size() > before) buildings.fallen.resize(before);
     topple_try({b, cursor, true, false, none}, true, false);
-    buildings_changed = battle_extras.buildings_changed = true;
+    battle_extras.buildings_changed = true;
     if (units_fall_with_buildings(&buildings, config.corpse_fade_seconds) > 0) battle_extras.unit_colors_dirty = true;
     battle_extras.units_recount_due = true;
     const Topple_Fall& f = topple_state.falls.back();

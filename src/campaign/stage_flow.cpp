@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "abilities/frame_standins.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/para_drops.h"
 #include "abilities/strikes.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "abilities/medevac_call.h"
 #include "abilities/mushroom.h"
 #include "abilities/payloads.h"
 #include "abilities/topple.h"
@@ -134,6 +135,8 @@ constexpr Console_Command COMMANDS[] = {
      "planning: take every placement off the board, each refunded as X refunds it (the command bar's REFUND ALL, "
      "without its prompt; Ctrl+Z puts it back)",
      cmd_refund_all},
+    {"medevac leave", "order every medevac off for good now (dev only: players can't; it runs itself until then)",
+     [](const Admin_Args&) { admin_medevac_leave(); }},
     {"undo", "take back the last change to the planning board (Ctrl+Z)", cmd_undo},
     {"spawn spike strip", "paint one spike strip dab at the cursor, free", cmd_spawn_spike_strip},
     {"spawn oil slick", "paint one oil slick dab at the cursor, free", cmd_spawn_oil_slick},

@@ -6,7 +6,6 @@
 
 #include "abilities/blasts.h"
 #include "abilities/bridge_blast.h"
-#include "abilities/frame_standins.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
@@ -16,6 +15,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "devtools/sesslog_standins.h"
 #include "globe/sandbox.h"
 #include "input/world_press.h"
 #include "lang/lang.h"
@@ -85,6 +85,7 @@ Charge_Out charge_fire(i64 row, f32 r) {
     const C4_Out o = c4_detonate_unit(row, r, config.corpse_fade_seconds, config.c4_damage);
     Charge_Out out{o.zombies, o.civilians, o.others};
     out.police += c4_wreck(c, r);
+    sesslog_c4(c, r, out.civilians, out.police, out.zombies);
     c4_state.detonations++;
     c4_state.zombies += o.zombies;
     return out;
@@ -208,7 +209,7 @@ i64 c4_wreck(V2 c, f32 r) {
     i64 lost = 0;
     if (bldg_level_covered(&buildings, c, r, config.bomber_building_destroy_fraction,
                            Fall_Cause{Kill_Source::C4, true, false})) {
-        buildings_changed = battle_extras.buildings_changed = true;
+        battle_extras.buildings_changed = true;
         lost = units_fall_with_buildings(&buildings, config.corpse_fade_seconds);
     }
     barricades_blast(&buildings, c, r, damage, config.barricade_breach_radius, units.tick, 0);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "abilities/blasts.h"
-#include "abilities/frame_standins.h"
 #include "abilities/tick_extras.h"
 #include "abilities/topple.h"
 #include "audio/sfx.h"
@@ -16,6 +15,7 @@
 #include "campaign/replay.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "devtools/sesslog_standins.h"
 #include "core/sin_cos.h"
 #include "draw/overlay.h"
 #include "input/tool_state.h"
@@ -244,12 +244,13 @@ void demolition_apply(V2 from, V2 to) {
     if (buildings.fallen.size() > before) buildings.fallen.resize(before);
     topple_try({b, A, true, true, cause}, true, true);
     Battle_Extras& e = battle_extras;
-    buildings_changed = e.buildings_changed = true;
+    e.buildings_changed = true;
     if (units_fall_with_buildings(&buildings, config.corpse_fade_seconds) > 0) e.unit_colors_dirty = true;
     e.units_recount_due = true;
     bomb_flash_add(A, std::clamp(0.3f * std::max(whi - wlo, 0.0f), 6.0f, 30.0f), FLASH_FRAMES);
     sfx_event_at(Sfx_Event::Blast_C4, A, 1);
     demolition_state.felled++;
+    sesslog_unit(Tool::Demolition, from, to - from);
 }
 
 void demolition_preview_lines(V2 from, V2 to, u32 colour) {
@@ -329,6 +330,7 @@ i64 seek_destroy_ring(V2 p) {
     if (seek_destroy(t.garrison, spots) <= 0) return 0;
     garrison_refresh_flags();
     battle_extras.unit_colors_dirty = battle_extras.units_recount_due = true;
+    sesslog_unit(Tool::SeekDestroy, p, {0, 0});
     demolition_state.turned_out++;
     demolition_state.officers_out += n;
     const std::string count = std::to_string(n);

@@ -1,7 +1,6 @@
 #include "install/planning_reset.h"
 #include "campaign/stage_economy.h"
 
-#include "abilities/frame_standins.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/para_drops.h"
 #include "abilities/strikes.h"

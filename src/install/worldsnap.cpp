@@ -5,7 +5,7 @@
 #include "campaign/stage_economy.h"
 #include "campaign/campaign.h"
 #include "config/config.h"
-#include "abilities/frame_standins.h"
+#include "abilities/tick_extras.h"
 #include "draw/dead_ground.h"
 #include "draw/frame_standins.h"
 #include "draw/wall_mesh.h"
@@ -75,11 +75,11 @@ void worldsnap_take() {
     if (!scent_clone(&s.scent, units.scent) || !flow_clone(&s.flow, units.flow) || !crowd_snapshot_take(&s.crowd)) {
         std::fprintf(stderr, "world snapshot: out of memory copying the fields and crowd; no snapshot kept\n");
         s = World_Snapshot{};
-        buildings_changed = false;
+        battle_extras.buildings_changed = false;
         return;
     }
     s.taken = true;
-    buildings_changed = false;
+    battle_extras.buildings_changed = false;
 }
 
 bool worldsnap_restore() {
@@ -145,9 +145,9 @@ bool worldsnap_restore() {
     bldg_tints_rebuild();
     rebuild_bridge_gap_batch();
     bridge_gaps_changed = false;
-    if (buildings_changed) {
+    if (battle_extras.buildings_changed) {
         dead_ground.rebuild_all = true;
-        buildings_changed = false;
+        battle_extras.buildings_changed = false;
     }
     // Both starting counters take the one value the snapshot keeps.
     w.start_civilians[0] = w.start_civilians[1] = s.start_civilians;

@@ -9,7 +9,6 @@
 #include <random>
 
 #include "abilities/collapse.h"
-#include "abilities/frame_standins.h"
 #include "abilities/mushroom.h"
 #include "abilities/para_drops.h"
 #include "audio/mixer.h"

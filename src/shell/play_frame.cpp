@@ -6,7 +6,6 @@
 #include "abilities/blasts.h"
 #include "abilities/collapse.h"
 #include "abilities/aircraft_layer.h"
-#include "abilities/frame_standins.h"
 #include "abilities/mushroom.h"
 #include "abilities/para_drops.h"
 #include "abilities/nuke.h"

@@ -2,13 +2,18 @@
 // off dry, not at all when rearming or gone), the shadows only in a 3D view
 // and faded with the zoom, the perspective camera's height cap, the planes
 // and the gunship missiles' trails, and the rotors' wrap.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "abilities/aircraft_layer.h"
 #include "abilities/strikes.h"
 #include "draw/overlay.h"
 #include "render/log_fixture.h"
 #include "sim/vehicles.h"
+#include "support/temp_dir.h"
+
+#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -160,3 +165,66 @@ TEST_F(Aircraft, RotorsTurnTwelveRadiansASecondWrapped) {
 }
 
 }  // namespace
+
+// A nuke in its last fall: the shell image over the target, nose down the
+// screen, lifted by the share of fall_seconds still to go and swelling with
+// it; nothing before its last fall, nothing once it has landed, no shadow.
+TEST_F(Aircraft, FallingNukeShowsTheShellImageInItsLastSeconds) {
+    Temp_Cwd cwd;
+    dir_make_all("art");
+    std::vector<u8> px(16 * 4 * 4, 255);
+    ASSERT_TRUE(stbi_write_png("art/shell.png", 16, 4, 4, px.data(), 16 * 4));
+    config.art_shell_sprite = "art/shell.png";
+    config.nuke_fall_seconds = 1.5f;
+    config.nuke_fall_height = 1500;
+    config.art_shell_scale = 2;
+    config.mortar_apex_scale = 2.2f;
+    Bomber_Run r;
+    r.variant = Bomb_Variant::Nuke;
+    r.points.assign(1, {{300, 400}, 0});
+    r.speed = 1;
+    strikes.runs.push_back(r);
+    struct Case {
+        f32 dist;       // seconds to go, negated
+        i64 wait;       // ticks still off the map
+        f32 zoom;       // pixels a metre
+        bool drawn;
+        f32 length;     // along the screen's vertical
+        f32 height;     // metres up
+    };
+    const f32 base = 12;  // shell_scale 2 x 6 m
+    const Case cases[] = {
+        {-2.0f, 0, 1, false, 0, 0},                          // not yet in its last fall
+        {-1.0f, 18, 1, false, 0, 0},                         // the wait counts too: 1.6 s to go
+        {-0.75f, 0, 4, true, base * (1.2f * 0.5f + 1), 750},  // half way down, half way swollen
+        {0.0f, 0, 4, true, base, 0},                         // at the ground, its plain size
+        {0.0f, 0, 1, true, 19, 0},                           // 19 px at 1 px a metre
+        {0.0f, 0, 0.1f, true, 190, 0},                       // zoomed out: never under 19 px
+        {0.5f, 0, 1, false, 0, 0},                           // landed
+    };
+    for (const Case& k : cases) {
+        strikes.runs[0].dist = k.dist;
+        strikes.runs[0].wait_ticks = k.wait;
+        Camera_View v = tilted();
+        v.zoom = k.zoom;
+        begin();
+        ac130_layer_draw(Mat4{}, v);
+        const auto& q = sprite_rows[1].quads;
+        ASSERT_EQ(q.size(), k.drawn ? 1u : 0u) << k.dist;
+        if (k.drawn) {
+            f32 lo = 1e9f, hi = -1e9f, xl = 1e9f, xh = -1e9f;
+            for (const V2& p : q[0].pos) {
+                lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+                xl = std::min(xl, p.x), xh = std::max(xh, p.x);
+            }
+            EXPECT_NEAR(hi - lo, k.length, 1e-3f) << k.dist;
+            EXPECT_NEAR(xh - xl, k.length / 4, 1e-3f) << k.dist;  // the image's proportions
+            EXPECT_NEAR((lo + hi) / 2, 400 + k.height * std::tan(0.5f), 1e-2f) << k.dist;
+            EXPECT_NEAR((xl + xh) / 2, 300, 1e-3f);
+        }
+        end();
+        config.view3d_shadows = true;
+        shadows(v);
+        EXPECT_TRUE(sprite_rows[2].quads.empty());  // no shadow of its own
+    }
+}

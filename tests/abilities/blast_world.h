@@ -9,7 +9,6 @@
 
 #include "abilities/blasts.h"
 #include "abilities/fuel_blast.h"
-#include "abilities/frame_standins.h"
 #include "abilities/tick_extras.h"
 #include "abilities/topple.h"
 #include "audio/world_audio.h"

@@ -1,14 +1,18 @@
 // Call to Arms and rallies: the enlisting share and its gate, the drag's
 // refusals and circle, one charge rule for a live and a replayed call, the
 // rally's gun check, its factor and the strongest of two; the medevac's
-// recorded call and order through the action roads.
+// recorded call and order through the action roads, and the console's
+// "medevac leave" issuing that order.
 #include "strike_fixture.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "abilities/actions.h"
 #include "abilities/call_arms.h"
 #include "abilities/medevac_call.h"
+#include "devtools/console_commands.h"
 #include "sim/rally.h"
 #include "sim/vehicles.h"
 
@@ -161,6 +165,52 @@ TEST_F(Call_Arms_Test, RecordedMedevacCallAndOrder) {
     replay_action_apply(order);
     EXPECT_TRUE(vehicles.medevacs[0].ordered);
     EXPECT_FALSE(medevac_order(0));  // already ordered
+}
+
+// "medevac leave" issues the order as an action for each run that may still
+// take it; the runs are marked when the action falls due, on the next tick,
+// and the battle's recording keeps one action per run.
+TEST_F(Call_Arms_Test, ConsoleMedevacLeaveOrdersEveryRunThatMayStillGo) {
+    struct Run {
+        bool alive, ordered;
+        Medevac_Phase phase;
+        bool back;
+        bool takes;  // issued and marked
+    };
+    const Run runs[] = {
+        {true, false, Medevac_Phase::Loading, false, true},
+        {true, false, Medevac_Phase::Leaving, true, true},    // off to unload; it would come back
+        {true, false, Medevac_Phase::Leaving, false, false},  // leaving for good already
+        {true, true, Medevac_Phase::Inbound, false, false},   // ordered already
+        {false, false, Medevac_Phase::Carrying, false, false},
+        {true, false, Medevac_Phase::Carrying, false, true},
+    };
+    for (const Run& r : runs) {
+        Medevac m;
+        m.alive = r.alive;
+        m.ordered = r.ordered;
+        m.phase = r.phase;
+        m.back = r.back;
+        m.pos = {50 + 10 * (f32)vehicles.medevacs.size(), 60};
+        vehicles.medevacs.push_back(m);
+    }
+    ASSERT_TRUE(console_run("medevac leave"));
+    EXPECT_EQ(flash(), lang_fill("console.medevac_leave_many", {{"n", "3"}}));
+    for (const Medevac& m : vehicles.medevacs) EXPECT_EQ(m.ordered, &m == &vehicles.medevacs[3]);
+    tick();
+    std::vector<u64> issued;
+    for (const Replay_Action& a : replay_battle) {
+        EXPECT_EQ(a.kind, Replay_Kind::Medevac_Leave);
+        EXPECT_EQ(a.point_a, replay_pack(vehicles.medevacs[(size_t)a.extra].pos));
+        issued.push_back(a.extra);
+    }
+    EXPECT_EQ(issued, (std::vector<u64>{0, 1, 5}));
+    for (size_t i = 0; i < std::size(runs); i++)
+        EXPECT_EQ(vehicles.medevacs[i].ordered, runs[i].takes || runs[i].ordered) << i;
+    // Nothing left to order: the count says so and nothing is queued.
+    ASSERT_TRUE(console_run("medevac leave"));
+    EXPECT_EQ(flash(), lang_fill("console.medevac_leave_many", {{"n", "0"}}));
+    EXPECT_EQ(replay_battle.size(), 3u);
 }
 
 }  // namespace

@@ -260,6 +260,79 @@ TEST_F(SeekDestroy, ASniperRoofIsNoGarrison) {
     EXPECT_EQ(label(), "bar.err.seek_destroy_not_garrison");
 }
 
+// ---- recorded actions refused by the live tools' checks ----
+
+// A replayed or partner's rally, demolition or seek-and-destroy that its use
+// check refuses shows the tool's refusal and changes nothing: no stock spent,
+// no unit, building, rally or recording touched, no ability counted as used.
+TEST_F(Battle_Tools, RefusedRecordedActionsChangeNothing) {
+    city({{box(300, 300, 320, 320), 100}, {box(200, 200, 260, 240), 20}}, 512);
+    install_world.ring = box(0, 0, 450, 450);
+    const i64 g = add({230, 220}, Kind::Garrison, 0);
+    units.garrison_posts[units.ids[(size_t)g]] = Garrison_Post{1, 50};
+    config.rally_unlock_seconds = 0;
+    struct Case {
+        const char* why;
+        u8 kind;
+        V2 a, b;
+        f32 stock;           // of the kind's item
+        Game_State state;
+        const char* label;   // the refusal shown at the point ("" = none)
+    };
+    const Case cases[] = {
+        {"rally without a gun in reach", 9, {100, 100}, {100, 100}, 1, Game_State::Playing, "bar.err.rally_no_guns"},
+        {"rally outside the play area", 9, {480, 480}, {480, 480}, 1, Game_State::Playing, "hud.outside_play_area"},
+        {"demolition of open ground", 18, {50, 50}, {50, 100}, 1, Game_State::Playing,
+         "bar.err.demolition_no_building"},
+        {"demolition of a squat block", 18, {230, 220}, {230, 300}, 1, Game_State::Playing,
+         "bar.err.demolition_too_short"},
+        {"demolition dragged under 1 m", 18, {310, 310}, {310.5f, 310}, 1, Game_State::Playing,
+         "bar.err.demolition_drag"},
+        {"demolition with no charge left", 18, {310, 310}, {310, 400}, 0, Game_State::Playing, ""},
+        {"demolition after the battle", 18, {310, 310}, {310, 400}, 1, Game_State::Won, ""},
+        {"seek and destroy on a tower with no garrison", 19, {310, 310}, {310, 310}, 1, Game_State::Playing,
+         "bar.err.seek_destroy_not_garrison"},
+        {"seek and destroy outside the play area", 19, {480, 480}, {480, 480}, 1, Game_State::Playing,
+         "hud.outside_play_area"},
+        {"seek and destroy with no charge left", 19, {230, 220}, {230, 220}, 0, Game_State::Playing, ""},
+        {"seek and destroy after the battle", 19, {230, 220}, {230, 220}, 1, Game_State::Lost, ""},
+        {"rally after the battle", 9, {230, 220}, {230, 220}, 1, Game_State::Won, ""},
+    };
+    for (const Case& k : cases) {
+        Stock_Item item;
+        ASSERT_TRUE(action_stock_item(k.kind, &item));
+        stage_globals.stock[(size_t)item] = k.stock;
+        game_status.game_state = k.state;
+        placement_errors_clear();
+        const std::vector<Kind> kinds = units.kinds;
+        const std::vector<V2> at = units.positions;
+        Replay_Action a;
+        a.kind = (Replay_Kind)k.kind;
+        a.point_a = replay_pack(k.a);
+        a.point_b = replay_pack(k.b);
+        replay_action_apply(a);
+        EXPECT_EQ(label(), k.label) << k.why;
+        EXPECT_FLOAT_EQ(stage_globals.stock[(size_t)item], k.stock) << k.why;
+        EXPECT_EQ(units.kinds, kinds) << k.why;
+        EXPECT_EQ(units.positions, at) << k.why;
+        EXPECT_FALSE(buildings.destroyed[0] || buildings.destroyed[1]) << k.why;
+        EXPECT_TRUE(topple_state.falls.empty()) << k.why;
+        EXPECT_TRUE(units.rallies.empty()) << k.why;
+        EXPECT_TRUE(replay_battle.empty()) << k.why;
+        EXPECT_FALSE(battle_extras.battle_ability_used) << k.why;
+        EXPECT_EQ(demolition_state.felled + demolition_state.turned_out, 0) << k.why;
+    }
+    // The same actions pass once their checks do: the control for the table.
+    game_status.game_state = Game_State::Playing;
+    stage_globals.stock[(size_t)Stock_Item::SeekDestroy] = 1;
+    Replay_Action seek;
+    seek.kind = Replay_Kind::Seek_Destroy;
+    seek.point_a = seek.point_b = replay_pack({230, 220});
+    replay_action_apply(seek);
+    EXPECT_EQ(demolition_state.turned_out, 1);
+    EXPECT_FLOAT_EQ(stage_globals.stock[(size_t)Stock_Item::SeekDestroy], 0);
+}
+
 // ---- the battleship ----
 
 using Battleship = Battle_Tools;

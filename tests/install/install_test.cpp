@@ -3,11 +3,12 @@
 #include <cmath>
 #include <unistd.h>
 #include "campaign/stage_economy.h"
-#include "abilities/frame_standins.h"
+#include "abilities/tick_extras.h"
 #include "campaign/frame_standins.h"
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "core/game_status.h"
+#include "draw/dead_ground.h"
 #include "draw/world_meshes.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
@@ -302,7 +303,7 @@ void battle_under_way() {
     install_world.start_civilians[0] = install_world.start_civilians[1] = 1;
     install_world.installed_map = false;
     bridge_gaps_changed = true;
-    buildings_changed = true;
+    battle_extras.buildings_changed = true;
 }
 
 void expect_fresh_planning(i64 start_civilians) {
@@ -339,9 +340,12 @@ TEST_F(Install_Fixture, SecondInstallOrRestoreDuringABattleLeavesNoBattleState) 
     battle_under_way();
     append_unit({200, 9}, Kind::Civilian, 0.0f);
     units_recount();
+    dead_ground.rebuild_all = false;
     ASSERT_TRUE(worldsnap_restore());
     expect_fresh_planning(seeded);
-    EXPECT_FALSE(buildings_changed);
+    // The battle's levelled ground is drawn afresh, once.
+    EXPECT_TRUE(dead_ground.rebuild_all);
+    EXPECT_FALSE(battle_extras.buildings_changed);
     game_status = Game_Status{};
 }
 

@@ -1,3 +1,0 @@
-#include "abilities/frame_standins.h"
-
-bool buildings_changed = false;
