@@ -107,7 +107,7 @@ f32 log_share(f64 n, f64 full) {
     return std::clamp((f32)(std::log(n + 1) / std::log(full + 1)), 0.0f, 1.0f);
 }
 
-// Step 5: breaches and wall chews the frame turns into sound candidates.
+// Breaches, wall chews and new mosh pits the frame turns into sound candidates.
 void frame_candidates() {
     World_Audio& w = world_audio;
     const Buildings& b = buildings;
@@ -131,6 +131,16 @@ void frame_candidates() {
             offer_nearest(Sfx_Event::Wall_Pound, p, listener_dist2(p), 1);
         }
         w.chews_seen = chews;
+    }
+    // A new mosh pit: its zombies are about to mutate, heard at the newest pit.
+    const i64 pits = units.mosh_started;
+    if (pits < w.mosh_seen) w.mosh_seen = pits;
+    if (pits > w.mosh_seen) {
+        if (!units.pits.empty()) {
+            const V2 p = units.pits.back().center;
+            offer_nearest(Sfx_Event::Mutation, p, listener_dist2(p), 1);
+        }
+        w.mosh_seen = pits;
     }
 }
 
@@ -318,8 +328,8 @@ void world_audio_step(const World_Audio_Frame& f) {
     frame_candidates();
     const f32 t = std::clamp(f.dt, 0.0f, 0.25f);
     play_events(t);
-    // Loops: the rotor at the nearest helicopter on the map, the engines at
-    // the nearest plane in flight.
+    // Loops: the rotor at the nearest helicopter on the map (gunship or
+    // medevac), the engines at the nearest plane in flight.
     const bool battle = f.state == Game_State::Playing;
     V2 heli{}, plane{};
     f32 heli_d2 = -1, plane_d2 = -1;
@@ -329,6 +339,9 @@ void world_audio_step(const World_Audio_Frame& f) {
     };
     for (const Vehicle& h : vehicles.list)
         if (h.alive && h.rearm_t <= 0) nearer(h.pos, &heli, &heli_d2);
+    // A medevac is a helicopter too: its rotor is heard the same way.
+    for (const Medevac& m : vehicles.medevacs)
+        if (m.alive) nearer(m.pos, &heli, &heli_d2);
     for (const Bomber_Run& r : strikes.runs)
         if (r.wait_ticks <= 0 && r.variant != Bomb_Variant::Missile && r.variant != Bomb_Variant::Nuke)
             nearer(r.pos, &plane, &plane_d2);

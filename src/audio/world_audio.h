@@ -54,7 +54,7 @@ struct World_Audio {
     Voice_Handle beds[4];                       // Sfx_Bed order
     f32 bed_levels[4] = {};
     Crowd_Scan scan;
-    i64 breaches_seen = 0, chews_seen = 0;
+    i64 breaches_seen = 0, chews_seen = 0, mosh_seen = 0;  // counters already turned into sound candidates
 };
 extern World_Audio world_audio;
 

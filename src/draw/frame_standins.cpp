@@ -10,4 +10,3 @@ void officer_marks_overlay() {}
 void strike_cursor_circle() {}
 void ability_aim_cursor() {}
 void replay_ghosts_draw() {}
-void screen_flash_draw() {}

@@ -79,4 +79,15 @@ const std::vector<V2>& smooth_positions(f32 since, i32 speed, bool playing) {
     return s.out;
 }
 
+const std::vector<V2>& display_positions() {
+    const Smooth_State& s = smooth_state;
+    const Units& u = units;
+    const i32 speed = game_status.game_speed;
+    const i64 behind = u.tick - s.tick;
+    if (config.unit_smooth && speed >= 1 && speed <= 2 && game_status.game_state == Game_State::Playing &&
+        s.tick >= 0 && behind >= 0 && behind <= 1 && (i64)s.out.size() == u.count)
+        return s.out;
+    return u.positions;
+}
+
 void smooth_reset() { smooth_state = Smooth_State{}; }

@@ -3,7 +3,8 @@
 // them; the dots are drawn one tick behind the battle. A unit that steps only
 // every few ticks glides over its whole step.
 // Entry points: smooth_capture (after every completed tick), smooth_positions
-// (the positions to draw), smooth_reset. Frame thread only.
+// (the positions to draw), display_positions (the overlays' copy of the
+// last), smooth_reset. Frame thread only.
 #pragma once
 #include <vector>
 
@@ -31,4 +32,7 @@ void smooth_capture_at(i32 speed);
 // The positions to draw the dots at: the smoothed array, or Units.positions.
 // since: simulated seconds stepped since the capture, plus the owed time.
 const std::vector<V2>& smooth_positions(f32 since, i32 speed, bool playing);
+// The positions the dots were last drawn at, for the overlays that sit on
+// them: the smoothed set while it is current and whole, else Units.positions.
+const std::vector<V2>& display_positions();
 void smooth_reset();

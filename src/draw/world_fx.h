@@ -3,7 +3,8 @@
 // mushroom clouds' puffs and their added glow (after the hazard smoke), the
 // placement error labels (the short red text a refused click leaves over the
 // spot, fading out), and the reveal fade (after the globe's dive the planning
-// view fades in out of the globe's ocean colour).
+// view fades in out of the globe's ocean colour; it is the frame's screen
+// flash, drawn between the UI layers in poly slot 22).
 // Entry points: rubble_draw, mushroom_draw, error_labels_draw, error_label_alpha,
 // reveal_fade_draw, reveal_fade. Frame thread only.
 #pragma once

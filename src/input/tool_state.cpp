@@ -147,6 +147,12 @@ Tool tool_armed() {
     return Tool::None;
 }
 
+bool tool_modes_idle() {
+    const Tool_State& s = tool_state;
+    return !s.wall_tool && !s.gate_tool && !s.upgrade_tool && !s.upgrade_brush && !s.drag_path_armed &&
+           !s.drag_path_recording && !s.wall_line && !s.box_select;
+}
+
 // ---- arming ----
 
 void tool_arm(Tool t) {

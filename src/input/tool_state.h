@@ -88,6 +88,9 @@ extern Tool_State tool_state;
 
 // The Tool in hand (None while only a planning toggle is on).
 Tool tool_armed();
+// True when none of the free drawing modes is on (the wall, gate and upgrade
+// toggles, the upgrade brush, a drag path, a wall line or a box selection).
+bool tool_modes_idle();
 // Arms a tool from the toolbar, a binding, a HUD button or the console.
 void tool_select(Tool t);
 void tool_arm(Tool t);

@@ -12,7 +12,7 @@
 // the 3D sprite flush; 11 flat bullet tracers; 12 building debug cells; 13
 // hunt field; 14 armed-tool circles; 15 their hidden part; 16 wall extras; 17
 // breach marks; 18 AC-130 layer; 19 AC-130 shadow; 20 collapse debris; 21
-// flat collapse dust; 22 screen flash; 23 UI layer 12 shapes; 24 globe; 25
+// flat collapse dust; 22 screen flash (the reveal fade); 23 UI layer 12 shapes; 24 globe; 25
 // paint brush (its own, so the C4 marks' slot is updated once a frame).
 // Line slots: 0 overlay lines; 1 second line batch; 2 the globe's third.
 //

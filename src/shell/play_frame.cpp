@@ -460,7 +460,7 @@ void ui_layers_draw(const Ui_Canvas& canvas, bool ui_hidden, bool perftest, f32 
     ui_layer12_flush(canvas);
     ui_layer13_flush(canvas);
     ui_layer16_flush(canvas);
-    screen_flash_draw();
+    // The screen flash: the planning view fading in out of the globe's ocean.
     reveal_fade_draw(dt, canvas.w, canvas.h);
     ui_layer3_flush(canvas);
     ui_layer6_flush(canvas);

@@ -6,11 +6,14 @@
 
 #include <cmath>
 
+#include "abilities/para_drops.h"
+#include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "audio/world_audio.h"
 #include "audio_test_util.h"
 #include "shell/camera_view.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 
 namespace {
 
@@ -36,6 +39,9 @@ struct WorldAudio : ::testing::Test {
         world_audio = World_Audio{};
         units_reset();
         bullets_clear();
+        vehicles_clear();
+        clear_bomber();
+        clear_para_drops();
         sfx_bank_free(&sfx_bank);
     }
     static World_Audio_Frame frame(Game_State s = Game_State::Playing) {
@@ -47,6 +53,9 @@ struct WorldAudio : ::testing::Test {
         f.half_view = {320, 200};
         f.box[0] = -400, f.box[1] = -250, f.box[2] = 400, f.box[3] = 250;
         return f;
+    }
+    static const Voice* voice_of(Voice_Handle h) {
+        return voice_is_current(h) ? &audio_mixer.voices[h.slot] : nullptr;
     }
     static int active_voices() {
         int n = 0;
@@ -201,6 +210,92 @@ TEST_F(WorldAudio, MutingPlanningAndLeavingThePlayView) {
     world_audio_step(f);
     EXPECT_FALSE(audio_mixer.paused);
     EXPECT_FALSE(world_audio.muted);
+}
+
+TEST_F(WorldAudio, AircraftLoopsFollowTheNearestHelicopterAndPlane) {
+    auto heli = [](V2 p, bool alive, f32 rearm) {
+        Vehicle v;
+        v.pos = p, v.alive = alive, v.rearm_t = rearm;
+        vehicles.list.push_back(v);
+    };
+    heli({300, 0}, true, 0);
+    heli({20, 0}, true, 5);   // rearming off the map: silent
+    heli({10, 0}, false, 0);  // shot down
+    Medevac m;
+    m.pos = {0, 120};
+    m.alive = true;
+    vehicles.medevacs.push_back(m);
+    auto run = [](V2 p, Bomb_Variant v, i64 wait) {
+        Bomber_Run r;
+        r.pos = p, r.variant = v, r.wait_ticks = wait;
+        strikes.runs.push_back(r);
+    };
+    run({0, 500}, Bomb_Variant::Blast, 0);
+    run({5, 0}, Bomb_Variant::Missile, 0);  // no engines heard
+    run({0, 6}, Bomb_Variant::Nuke, 0);
+    run({0, 7}, Bomb_Variant::Blast, 30);   // not in flight yet
+    Para_Drop d;
+    d.pos = {-400, 0};
+    para_drops.planes.push_back(d);
+    world_audio_step(frame());
+    const Voice* rotor = voice_of(world_audio.heli_loop);
+    const Voice* engines = voice_of(world_audio.plane_loop);
+    ASSERT_TRUE(rotor && engines);
+    EXPECT_TRUE(rotor->loop && rotor->world && engines->loop);
+    EXPECT_EQ(rotor->world_pos.y, 120);  // the medevac is the nearest helicopter
+    EXPECT_EQ(rotor->range, config.audio_range_aircraft);
+    EXPECT_EQ(engines->world_pos.x, -400);  // the transport is nearer than the bomber
+    EXPECT_EQ(engines->range, config.audio_range_plane);
+    EXPECT_EQ(engines->floor, config.audio_floor_plane);
+    // The loops follow their aircraft; one voice each however many fly.
+    vehicles.medevacs[0].alive = false;
+    para_drops.planes.clear();
+    world_audio_step(frame());
+    ASSERT_EQ(voice_of(world_audio.heli_loop), rotor);
+    EXPECT_EQ(rotor->world_pos.x, 300);
+    EXPECT_EQ(voice_of(world_audio.plane_loop)->world_pos.y, 500);
+    int loops = 0;
+    for (const Voice& v : audio_mixer.voices) loops += v.active && !v.release && v.loop;
+    EXPECT_EQ(loops, 2);
+    // Only in battle: a won battle silences them.
+    world_audio_step(frame(Game_State::Won));
+    EXPECT_EQ(world_audio.heli_loop.generation, 0);
+    EXPECT_EQ(world_audio.plane_loop.generation, 0);
+    EXPECT_TRUE(rotor->release || !rotor->active);
+}
+
+TEST_F(WorldAudio, ANewMoshPitSoundsTheMutationAtThePit) {
+    auto pit = [](V2 c) {
+        Mosh_Pit p{};
+        p.center = c;
+        units.pits.push_back(p);
+        units.mosh_started++;
+    };
+    pit({400, 0});
+    pit({-90, 30});  // the newest pit is heard
+    world_audio_step(frame());
+    std::vector<const Voice*> v = one_shots();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0]->range, config.audio_range_mutation);
+    EXPECT_EQ(v[0]->floor, config.audio_floor_mutation);
+    EXPECT_EQ(v[0]->world_pos.x, -90);
+    EXPECT_FLOAT_EQ(v[0]->volume, config.audio_vol_zombie_mutation);
+    EXPECT_EQ(world_audio.mosh_seen, 2);
+    // Within its second of cooldown another pit stays quiet; after it, one sounds.
+    pit({10, 10});
+    world_audio_step(frame());
+    EXPECT_EQ(one_shots().size(), 1u);
+    for (int i = 0; i < 60; i++) world_audio_step(frame());
+    pit({20, 20});
+    world_audio_step(frame());
+    EXPECT_EQ(one_shots().size(), 2u);
+    // A battle reset lowers the counter: nothing sounds, the count starts over.
+    units_reset();
+    for (int i = 0; i < 60; i++) world_audio_step(frame());
+    const size_t before = one_shots().size();
+    world_audio_step(frame());
+    EXPECT_EQ(world_audio.mosh_seen, 0);
+    EXPECT_EQ(one_shots().size(), before);
 }
 
 }  // namespace

@@ -1,15 +1,25 @@
 // Glow overlays' ground pass: gas haze fading over the last fifth of a cloud's
-// life, explosive-zombie glows (in view, capped), giant discs; drawn into the
-// pass's slot.
+// life, explosive-zombie glows (in view, capped), giant discs, nuke
+// shockwaves, blast flashes and parachute discs by pass and view, evacuation
+// zones hovered, selected and painted; drawn into the pass's slot.
 #include <vector>
 
+#include <algorithm>
+
+#include "abilities/blasts.h"
+#include "abilities/nuke.h"
+#include "abilities/para_drops.h"
 #include "core/game_status.h"
 #include "draw/glow_overlays.h"
 #include "draw/overlay.h"
+#include "input/selection.h"
+#include "input/tool_state.h"
 #include "install/install.h"
 #include "render/log_fixture.h"
 #include "shell/camera_view.h"
+#include "shell/input_state.h"
 #include "sim/units.h"
+#include "world/buildings.h"
 
 namespace {
 
@@ -25,6 +35,13 @@ struct GlowOverlays : Log_Gfx {
     }
     void TearDown() override {
         units_reset();
+        blast_effects.flashes.clear();
+        nuke.waves.clear();
+        clear_para_drops();
+        buildings.evac_zones.clear();
+        selection = Selection{};
+        tool_state = Tool_State{};
+        input = Input_State{};
         game_status.game_state = Game_State::Planning;
         install_world.world_size = {};
         camera = Camera{};
@@ -34,9 +51,9 @@ struct GlowOverlays : Log_Gfx {
         append_unit(p, Kind::Zombie, 1);
         units.ztypes.back() = t;
     }
-    static void build() {
+    static void build(int slot = 5) {
         begin();
-        glow_overlays_build(mat4_identity(), 5, false);
+        glow_overlays_build(mat4_identity(), slot, false);
         end();
     }
 };
@@ -90,6 +107,109 @@ TEST_F(GlowOverlays, GiantDiscsKeepTheirSmallestSizeOnScreen) {
     build();
     ASSERT_EQ(fill_batch.positions.size(), 12u * 3);
     EXPECT_NEAR(fill_batch.positions[1].x, 503, 1e-4f);
+}
+
+TEST_F(GlowOverlays, NukeShockwaveWidensFadesAndStopsAtItsReach) {
+    config.nuke_radius = 1000;
+    config.nuke_wave_speed = 100;
+    struct Case {
+        f32 seconds;
+        size_t verts;   // 96 quads, or a 96-segment disc while the band covers the radius
+        f32 outer;      // the ring's outer radius
+        f32 alpha;      // share of the colour's own alpha
+    } cases[] = {
+        {0.05f, 96 * 3, 5, 1 - 0.7f * 5 / 1000},
+        {3, 96 * 6, 300, 1 - 0.7f * 0.3f},
+        {50, 96 * 6, 1000, 0.3f},  // past its reach: held at the radius
+    };
+    for (const Case& c : cases) {
+        nuke.waves = {{{500, 500}, c.seconds, -1}};
+        build();
+        ASSERT_EQ(fill_batch.positions.size(), c.verts) << c.seconds;
+        f32 far = 0;
+        for (V2 p : fill_batch.positions) far = std::max(far, std::abs(p.x - 500));
+        EXPECT_NEAR(far, c.outer, c.outer * 1e-3f) << c.seconds;
+        const u32 a = (u32)(std::clamp(c.alpha * config.col_nuke_wave[3], 0.0f, 1.0f) * 255 + 0.5f);
+        EXPECT_NEAR((f32)(fill_batch.colors[0] >> 24), (f32)a, 1) << c.seconds;
+    }
+    build(8);  // the top pass has no shockwave
+    EXPECT_TRUE(fill_batch.positions.empty());
+}
+
+TEST_F(GlowOverlays, FlashesInBothPassesParachutesByView) {
+    blast_effects.flashes = {{{500, 500}, 20, 6, 12}};
+    Parachute p;
+    p.release = p.target = {400, 400};
+    p.time_left = p.time_total = 4;
+    para_drops.chutes.push_back(p);
+    config.camera_fov = 0;  // untilted is flat at any zoom
+    struct Case {
+        f32 tilt;
+        int slot;
+        size_t chute_verts;
+    } cases[] = {{0, 5, 60}, {0, 8, 60}, {0.6f, 5, 0}, {0.6f, 8, 60}};
+    for (const Case& c : cases) {
+        camera.tilt = c.tilt;
+        build(c.slot);
+        // The flash's 24 triangles come first, the parachute's 20 after them.
+        ASSERT_GE(fill_batch.positions.size(), 72u + c.chute_verts) << c.tilt << " " << c.slot;
+        EXPECT_EQ(fill_batch.colors[0], 0x80FFFFFFu);  // half its frames left
+        const size_t chute = (size_t)std::count(fill_batch.colors.begin(), fill_batch.colors.end(), 0xFFFFFFFFu);
+        EXPECT_EQ(chute, c.chute_verts) << c.tilt << " " << c.slot;
+    }
+}
+
+TEST_F(GlowOverlays, EvacuationZonesHoveredSelectedAndPainted) {
+    game_status.game_state = Game_State::Planning;
+    Evac_Zone hold{Evac_Kind::Hold, {100, 100}, {}, {}, 0, 0, 30, 120, 0};
+    Evac_Zone corridor{Evac_Kind::Corridor, {400, 500}, {600, 500}, {1, 0}, 200, 10, 0, 0, 0};
+    buildings.evac_zones = {hold, corridor};
+    input.mouse_pos = {640, 400};  // the middle of the screen: over the corridor
+    const u32 fill = 0x33u << 24 | (pack_color(config.col_evac) & 0xFFFFFFu);
+    struct Case {
+        const char* what;
+        Game_State state;
+        bool select_hold, armed;
+        size_t verts;
+    } cases[] = {
+        {"hovered", Game_State::Planning, false, false, 6},
+        {"hover while playing", Game_State::Playing, false, false, 0},
+        {"hover with a tool armed", Game_State::Planning, false, true, 0},
+        {"selected hold and hovered corridor", Game_State::Planning, true, false, 2 * 32 * 3 + 6},
+        {"selected in battle", Game_State::Playing, true, false, 2 * 32 * 3},
+    };
+    for (const Case& c : cases) {
+        game_status.game_state = c.state;
+        selection.evacs.clear();
+        if (c.select_hold) selection.evacs.push_back(0);
+        tool_state = Tool_State{};
+        if (c.armed) tool_state.armed = Tool::Mine;
+        build();
+        EXPECT_EQ(fill_batch.positions.size(), c.verts) << c.what;
+        if (c.verts) EXPECT_EQ(fill_batch.colors.back(), fill) << c.what;
+    }
+    // A hold being painted: its pull reach faint under its circle, no wider than the most it may be.
+    game_status.game_state = Game_State::Playing;
+    selection.evacs.clear();
+    tool_state = Tool_State{};
+    tool_state.evac_drag = tool_state.evac_hold = true;
+    tool_state.evac_start = {500, 800};
+    config.evac_hold_radius_max = 50;
+    config.evac_hold_attract_factor = 4;
+    build();
+    ASSERT_EQ(fill_batch.positions.size(), 2u * 32 * 3);
+    EXPECT_NEAR(fill_batch.positions[1].x, 500 + 200, 1e-3f);
+    EXPECT_EQ(fill_batch.colors[0] >> 24, 0x0Fu);
+    EXPECT_NEAR(fill_batch.positions.back().x, 500 + 50, 1e-3f);
+    // A corridor being painted: a band of the corridor width from the start to the pointer.
+    tool_state.evac_hold = false;
+    config.evac_corridor_width = 40;
+    build();
+    ASSERT_EQ(fill_batch.positions.size(), 6u);
+    f32 ymin = 1e9f, ymax = -1e9f;
+    for (V2 p : fill_batch.positions) ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    EXPECT_NEAR(ymax - 800, 0, 1e-3f);  // from the start ...
+    EXPECT_NEAR(ymin, 500, 1e-3f);      // ... to the pointer at (500, 500)
 }
 
 }  // namespace
