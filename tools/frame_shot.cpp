@@ -122,6 +122,8 @@
 //              stock      {item: {placed, price}}: the planning roster's items,
 //                         how many stand on the board and what the next costs
 //              roster     [tool]: the planning roster's seven slots ("None" empty)
+//              tutorial_new {name, place_key, use_key}: the new-unit rows'
+//                         arguments (the queue head's name and its slot keys)
 //              refusals   [{text, x, y, seconds}]: the refusal labels still shown
 //              effects    {fires [{x, y, r, cell}] (the burning patches, at most
 //                         64), gas (gas and cure clouds), rounds, beams,
@@ -321,6 +323,7 @@
 #include "input/world_press.h"
 #include "menus/player_settings.h"
 #include "planning/roster.h"
+#include "tips/frame_standins.h"
 #include "planning/stock.h"
 #include "planning/stock_count.h"
 #include "planning/unit_price.h"
@@ -1271,6 +1274,8 @@ nlohmann::json state_report() {
     }
     r["stock"] = stock;
     r["roster"] = roster;
+    Tut_New_Args tut = tut_new_args();
+    r["tutorial_new"] = {{"name", tut.name}, {"place_key", tut.place_key}, {"use_key", tut.use_key}};
     r["loadout"] = loadout_report();
     r["plan_file"] = plan_file_report();
     json refusals = json::array();

@@ -246,9 +246,13 @@ void menu_bar() {
         bar_button(Menu_Act::Credits_Open, lang_get("menu.credits"), {0.30f, 0.42f, 0.36f, 1});
         bar_button(Menu_Act::Quit, lang_get("menu.quit"), {0.50f, 0.24f, 0.24f, 1});
     }
+    // The community button ends the row, its logo (when the image loads) left of the label.
+    std::string_view chat = lang_get("discord.button");
+    f32 cw = button_w(chat) + (chat_logo_available() ? 38.0f : 0.0f);
+    w_button(ui.x - 32 - cw, y, cw, 36, Menu_Act::Community_Link, chat, BLUE);
     if (config.dev && !main_menu.admin_view) {
         f32 w = button_w("ADMIN");
-        w_button(ui.x - 32 - w, y, w, 36, Menu_Act::Dev_List_Open, "ADMIN", DEV);
+        w_button(ui.x - 32 - cw - 8 - w, y, w, 36, Menu_Act::Dev_List_Open, "ADMIN", DEV);
     }
 }
 

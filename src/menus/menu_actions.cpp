@@ -25,6 +25,7 @@
 #include "menus/menu_status.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "shell/window_shell.h"
 
 namespace {
 
@@ -297,4 +298,11 @@ void menu_progress_reload() {
             hardcore_settle_abandoned(&menu_progress_hardcore[i]);
         if (!(hard_now && st.ultra_hardcore && st.progress_key == uk)) hardcore_settle_abandoned(&menu_progress_ultra[i]);
     }
+}
+
+void community_link_open() {
+    if (open_folder_windows(COMMUNITY_URL)) return;
+    confirm_open(lang_get("discord.no_browser"), lang_fill("discord.type_url", {{"url", COMMUNITY_URL}}), nullptr,
+                 Bind::None);
+    confirm_modal.ok_only = true;
 }

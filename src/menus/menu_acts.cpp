@@ -64,6 +64,7 @@ void activate_widget(Menu_Act act) {
                              coop_on_leave_run_impl, Bind::None);
             }
             return;
+        case Menu_Act::Community_Link: community_link_open(); return;
         case Menu_Act::Report_Bug: bugreport_open(); return;
         case Menu_Act::Loadout_Back: loadout_back(); return;
         case Menu_Act::Quit: app_request_quit(); return;
@@ -104,6 +105,10 @@ void activate_widget(Menu_Act act) {
             show_cursor();
             return;
         case Menu_Act::Credits_Back: credits.open = false; return;
+        case Menu_Act::Leaderboard_Open:
+            leaderboard_open();
+            show_cursor();
+            return;
         case Menu_Act::Settings_Back: settings_back(); return;
         case Menu_Act::Fullscreen:
             startup.fullscreen = !app_is_fullscreen();
@@ -172,6 +177,7 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Usage_Sharing: usage_sharing_toggle(!usage_state.sharing); return;
         case Menu_Act::Privacy_Policy: privacy_policy_open(); return;
         default:
+            if (act >= Menu_Act::Board_Back && act <= Menu_Act::Board_Friends) return lb_view_act((u8)act);
             if (act >= Menu_Act::Tab_Gameplay && act <= Menu_Act::Tab_Admin)
                 settings_screen.tab = (Settings_Tab)((int)act - (int)Menu_Act::Tab_Gameplay);
             return;

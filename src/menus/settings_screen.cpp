@@ -257,6 +257,9 @@ void layout_tab(Settings_Tab tab) {
                 Widget& w = w_button(x, y, 394, 34, Menu_Act::Language_Row, t.entries[(size_t)k].name,
                                      k == t.current ? TAB_ON : TAB_OFF);
                 w.value = (f32)k;
+                // Each name in a font that has its letters, whatever the current language.
+                const Lang_Entry& e = t.entries[(size_t)k];
+                w.font = font_slot_for_text(e.name, e.name_codepage, e.script) + 1;
             }
             return;
         }
@@ -338,6 +341,12 @@ void draw_admin_texts(f32 col) {
                        {{"losses", losses}, {"losses_need", losses_need}, {"wins", wins}, {"wins_need", wins_need}}),
              222, 224, 230);
     const bool play = game_status.app_mode == App_Mode::Play;
+    if (play) {
+        // The crowd this board kept after the assist's thinning, of the crowd it was laid with.
+        std::string kept = std::to_string(install_world.start_civilians[0]);
+        std::string total = std::to_string(install_world.start_civilians[1]);
+        print_at(col + 8, 208, lang_fill("settings.admin_board", {{"kept", kept}, {"total", total}}), 222, 224, 230);
+    }
     const char* key = "settings.admin_no_board";
     if (p.difficulty != Difficulty::Adaptive) key = "settings.admin_off_fixed";
     else if (game_status.run_mode == Run_Mode::Hardcore) key = "settings.admin_off_hardcore";

@@ -7,10 +7,13 @@
 // nothing.
 // Entry points: bugreport_draw, usage_state, usage_queue_append, usage_flush,
 // bugreport_state, bugreport_poll, usage_poll, usage_question_poll, lb_screen,
-// lb_screen_frame, achievement_unlock.
+// lb_screen_frame, achievement_unlock, leaderboard_open, lb_view_act,
+// lb_stage_step.
 #pragma once
 #include <string>
 #include <string_view>
+
+#include "core/base.h"
 
 void bugreport_draw();
 
@@ -31,6 +34,8 @@ extern Bugreport_State bugreport_state;
 
 struct Lb_Screen {
     bool open = false;  // the leaderboard screen is shown
+    i64 stage = 0;      // the board's stage index
+    i64 stages = 0;     // stages of the board's map entry (0 until a map is picked)
 };
 extern Lb_Screen lb_screen;
 
@@ -42,6 +47,15 @@ void usage_poll();
 void usage_question_poll();
 // The leaderboard screen's frame; until it exists, the stand-in menu's.
 void lb_screen_frame();
+// The menu's LEADERBOARD button (act 51): the screen does not open until it
+// is built.
+void leaderboard_open();
+// The leaderboard screen's own acts (52 back .. 65 friends, as u8): 52 closes
+// the screen; 57/58 step the board's stage; the others wait for the screen.
+void lb_view_act(u8 act);
+// The stage one step back (dir -1) or on (+1), wrapping over a map entry of
+// `stages` stages; an entry without stages keeps the stage as it is.
+i64 lb_stage_step(i64 stage, i64 stages, i64 dir);
 // Unlocks an achievement by its id ("ACH_CHOKE_POINT"); nothing until the
 // achievements land. The result tells whether it was newly unlocked.
 bool achievement_unlock(std::string_view id);

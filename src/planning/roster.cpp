@@ -9,12 +9,15 @@
 #include "campaign/unlocks.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
+#include "config/keybinds.h"
+#include "core/loadout.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
 #include "globe/sandbox.h"
 #include "input/trap_paint.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
+#include "menus/loadout_text.h"
 #include "menus/player_settings.h"
 #include "menus/settings.h"
 #include "sim/placed_units.h"
@@ -58,6 +61,31 @@ f32 trap_cost(Tool t) { return t == Tool::Spikes ? config.cost_spike : config.co
 Tool roster_slot_tool(i64 slot) {
     if (slot < 0 || slot >= ROSTER_SLOTS) return Tool::None;
     return plan_roster()[(size_t)slot];
+}
+
+std::string roster_slot_key(bool battle, Tool t) {
+    if (t == Tool::None) return {};
+    const Roster& r = battle ? player_settings.roster_battle : plan_roster();
+    i64 k = slot_of(r, t);
+    if (k < 0) return {};
+    if (!binds_state.labels_valid) binds_format_all();
+    const Bind_Label& l = binds_state.labels[(size_t)Bind::Slot1 + (size_t)k];
+    return std::string(l.text, l.len);
+}
+
+std::string battle_slot_marker(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return "?";
+    std::string key = roster_slot_key(true, loadout_item_tool((Loadout_Item)item));
+    return key.empty() ? "?" : key;
+}
+
+std::string scenario_featured_unit() {
+    const Player_Settings& p = player_settings;
+    if (p.tutorial_new_count <= 0) return {};
+    Tool t = p.tutorial_new[0];
+    std::optional<Loadout_Item> item = loadout_item_of(t);
+    if (!roster_plan_allows(t) && item) return loadout_item_name((u8)*item);
+    return unit_name_key(t);
 }
 
 Tool roster_slot_check(bool battle, Tool t, i64 s) {

@@ -5,9 +5,11 @@
 // unit is no longer unlocked, and the console commands.
 // Entry points: roster_slot_tool (the slot keys), roster_slot_check,
 // roster_kind_available, roster_slot_click, plan_unit_refund,
-// roster_default_slots, tool_unlocked, and the console's roster commands.
+// roster_default_slots, tool_unlocked, roster_slot_key, battle_slot_marker,
+// scenario_featured_unit, and the console's roster commands.
 #pragma once
 #include <array>
+#include <string>
 
 #include "core/base.h"
 #include "core/tools.h"
@@ -40,6 +42,16 @@ bool roster_kind_available(i64 unit, Tool t);
 void roster_slot_click(Tool t, Tool replacement, i64 slot);
 void plan_unit_refund();
 void roster_default_slots();
+
+// The label of the key bound to the slot holding t in the battle or planning
+// roster; empty when t is in none of the seven slots.
+std::string roster_slot_key(bool battle, Tool t);
+// The key label of the battle-roster slot holding the ability's tool (a
+// Loadout_Item value), or "?" when it is on no slot or is no ability.
+std::string battle_slot_marker(u8 item);
+// The display name of the head of the new-units list (a planning unit's
+// name, else its battle ability's); empty when the list is empty.
+std::string scenario_featured_unit();
 
 // Console: "roster default", "roster equip [n]" (1-16 of PLANNING_UNITS),
 // "roster unequip [slot]" (1-7, default 7).

@@ -55,6 +55,8 @@ bool install_closing_begin() {
 
 bool install_finished() {
     if (thin_crowd(assist_crowd_keep_permille()) > 0) unit_colors_dirty = true;
+    // Saved shares count against the thinned crowd; the second counter keeps the crowd as laid.
+    install_world.start_civilians[0] = units.n_civilian;
     if (!plan_restore_after_install()) flags_load();
     return install_closing_begin();
 }

@@ -182,6 +182,15 @@ i64 font_pick_slot(i64 font_index, Codepage cp, const std::array<bool, 256>& use
     return -1;
 }
 
+i64 font_slot_for_text(std::string_view text, Codepage cp, int wide_kind) {
+    if (cp == Codepage::Unicode) return cjk_font_slot(wide_kind);
+    std::array<bool, 256> used{};
+    for (char c : text) used[(u8)c] = true;
+    i64 slot = 4;
+    font_pick_slot(font_files.index, cp, used, &slot);
+    return slot;
+}
+
 i64 font_current_slot() {
     if (caches.current_valid && caches.current_index == font_files.index &&
         caches.current_generation == lang_table.generation)

@@ -4,9 +4,11 @@
 // Unicode languages use the wide font of their script; a file that lacks the
 // language's letters gives way to the first listed file that has them.
 // Entry points: font_current_slot, font_slot_in, cjk_font_slot,
-// font_pick_slot, font_fill_advances, font_cp_advance, font_slot_get.
+// font_pick_slot, font_slot_for_text, font_fill_advances, font_cp_advance,
+// font_slot_get.
 #pragma once
 #include <array>
+#include <string_view>
 
 #include "core/base.h"
 #include "lang/glyphs.h"
@@ -24,6 +26,11 @@ i64 cjk_font_slot(int kind);
 // The slot for a font index and code page with the letters the language uses
 // (256 flags by byte); returns the fallback font index used or -1.
 i64 font_pick_slot(i64 font_index, Codepage cp, const std::array<bool, 256>& used, i64* out_slot);
+// The slot that shows a text written in a code page other than the current
+// language's (a language's own name): a Unicode text takes the wide font of
+// its script kind; otherwise the player's font when it has every letter the
+// text uses, else the first font file that has them.
+i64 font_slot_for_text(std::string_view text, Codepage cp, int wide_kind);
 // The slot for the player's font setting and the current language (cached
 // per setting and language load).
 i64 font_current_slot();

@@ -55,6 +55,11 @@ bool chat_logo_draw(f32 x0, f32 y0, f32 x1, f32 y1, f32 label_w) {
     return true;
 }
 
+bool chat_logo_available() {
+    const Sprite s = art_sprite_get(config.art_discord_sprite);
+    return s.ok && s.height > 0;
+}
+
 void lock_icon_draw(V2 centre, int row, f32 alpha) {
     const Sprite s = art_sprite_get(config.art_lock_sprite);
     if (!s.ok || s.height <= 0 || row < 0 || row >= SPRITE_ROWS) return;

@@ -7,6 +7,8 @@
 // player counts as having chosen a difficulty, until the tips land.
 // Entry points: the procedures below, tut_seen_state, welcome_panel.
 #pragma once
+#include <string>
+
 #include "core/base.h"
 #include "core/game_status.h"
 
@@ -53,3 +55,14 @@ void tips_restart_clear();
 // 0). Neither runs until the tutorial and the tips land.
 extern f32 ready_nudge;
 extern f32 retry_nudge;
+
+// The arguments of the tutorial's new-unit rows until its panel is built:
+// the queue head's name, the planning-roster key that places it and the
+// battle-roster key that uses it ("tutorial.on_loadout" when it is on no
+// slot). All empty while the queue is empty. Shown in frame_shot's report.
+struct Tut_New_Args {
+    std::string name;       // {name} of New_Place, New_Buy, New_Use
+    std::string place_key;  // {key} of New_Place
+    std::string use_key;    // {key} of New_Use
+};
+Tut_New_Args tut_new_args();

@@ -22,6 +22,7 @@
 #include "menus/menu_actions.h"
 #include "menus/menu_status.h"
 #include "menus/widgets.h"
+#include "online/frame_standins.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -277,6 +278,59 @@ TEST_F(Main_Menu_Test, PanelButtonsFollowTheRun) {
     std::vector<Menu_Act> none = acts();
     EXPECT_FALSE(has(none, Menu_Act::Play_Selected));
     EXPECT_TRUE(has(none, Menu_Act::Quit));
+}
+
+TEST_F(Main_Menu_Test, CommunityButtonEndsTheBarAndFallsBackToTheAddress) {
+    config.dev = true;
+    mm_entry_buttons();
+    const Widget* chat = nullptr;
+    const Widget* admin = nullptr;
+    for (const Widget& w : widgets) {
+        if (w.act == Menu_Act::Community_Link) chat = &w;
+        if (w.act == Menu_Act::Dev_List_Open) admin = &w;
+    }
+    ASSERT_TRUE(chat && admin);
+    EXPECT_FLOAT_EQ(chat->x1, 1280 - 32);
+    EXPECT_FLOAT_EQ(admin->x1, chat->x0 - 8);
+    EXPECT_FLOAT_EQ(chat->y0, admin->y0);
+
+    // No browser to start: the address is shown so it can be typed.
+    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_discover();
+    lang_select("en");
+    lang_load();
+    Temp_Dir empty;
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", empty.path.c_str(), 1);
+    activate_widget(Menu_Act::Community_Link);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(confirm_modal.open);
+    EXPECT_TRUE(confirm_modal.ok_only);
+    EXPECT_EQ(confirm_modal.title, std::string(lang_get("discord.no_browser")));
+    EXPECT_NE(confirm_modal.body.find(COMMUNITY_URL), std::string::npos) << confirm_modal.body;
+}
+
+TEST(Leaderboard_Acts, StageStepsWrapAndAnEntryWithoutStagesStays) {
+    struct Case {
+        i64 stage, stages, dir, want;
+    } cases[] = {
+        {0, 5, -1, 4}, {4, 5, 1, 0}, {2, 5, 1, 3}, {2, 5, -1, 1}, {0, 1, 1, 0}, {3, 0, 1, 3}, {3, 0, -1, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lb_stage_step(c.stage, c.stages, c.dir), c.want) << c.stage << " of " << c.stages << " by " << c.dir;
+    lb_screen = Lb_Screen{};
+    lb_screen.open = true;
+    lb_screen.stage = 2;
+    activate_widget(Menu_Act::Board_Stage_Next);  // a map entry of 0 stages
+    EXPECT_EQ(lb_screen.stage, 2);
+    lb_screen.stages = 3;
+    activate_widget(Menu_Act::Board_Stage_Next);
+    EXPECT_EQ(lb_screen.stage, 0);
+    activate_widget(Menu_Act::Board_Stage_Prev);
+    EXPECT_EQ(lb_screen.stage, 2);
+    activate_widget(Menu_Act::Board_Back);
+    EXPECT_FALSE(lb_screen.open);
+    lb_screen = Lb_Screen{};
 }
 
 TEST(Main_Menu_Labels, BadgeColoursAndDefaultEntry) {

@@ -3,6 +3,7 @@
 // the placed units' first-shot timers.
 #include "placement_fixture.h"
 
+#include "abilities/para_drops.h"
 #include "planning/unit_price.h"
 
 namespace {
@@ -123,4 +124,57 @@ TEST_F(Placements, SniperAimsOnRelease) {
     ASSERT_EQ(units.n_sniper, 1);
     EXPECT_NEAR(units.dirs[0].x, 1, 1e-3f);
     EXPECT_FLOAT_EQ(stage_globals.money, 10000 - 50);
+}
+
+// Taken from the battle stock during the battle (no money), the Turret and
+// the mortar come by parachute as the kind bought, a railgun goes on its
+// roof at once; with the stock spent the tool is refused.
+TEST_F(Placements, BattlePurchasesComeByAir) {
+    game_status.game_state = Game_State::Playing;
+    clear_para_drops();
+    camera.centre = {120, 120};
+    camera_window = {1280, 800, 1};
+    struct Case {
+        const char* what;
+        bool (*buy)();
+        Stock_Item item;
+        u8 drop;
+        u8 payload;
+        const char* hint;
+    } cases[] = {
+        {"a Turret", [] { return turret_place(2, Tool::Nest, {1, 0}); }, Stock_Item::Nest, Drop_Turret, 0,
+         "hud.turret_inbound"},
+        {"a gas mortar", [] { return mortar_place(1, Tool::GasMortar); }, Stock_Item::GasMortar, Drop_Mortar,
+         (u8)Payload::Gas, "bar.flash.mortar_inbound"},
+    };
+    for (const Case& c : cases) {
+        clear_para_drops();
+        stage_globals.stock[(size_t)c.item] = 1;
+        ASSERT_TRUE(c.buy()) << c.what;
+        EXPECT_FLOAT_EQ(stage_globals.money, 10000) << c.what;
+        EXPECT_FLOAT_EQ(stage_globals.stock[(size_t)c.item], 0) << c.what;
+        EXPECT_EQ(units.count, 0) << c.what;  // not on the roof yet
+        ASSERT_EQ(para_drops.planes.size(), 1u) << c.what;
+        EXPECT_EQ(para_drops.planes[0].kind, c.drop) << c.what;
+        EXPECT_EQ(para_drops.planes[0].payload, c.payload) << c.what;
+        EXPECT_EQ(flash_text(), c.hint) << c.what;
+        clear_para_drops();
+        EXPECT_FALSE(c.buy()) << c.what << ": none left";
+        EXPECT_TRUE(para_drops.planes.empty()) << c.what;
+    }
+    stage_globals.stock[(size_t)Stock_Item::GasMortar] = 1;
+    ASSERT_TRUE(mortar_place(1, Tool::GasMortar));
+    // The last one bought (the gas mortar) lands on its roof as a gas mortar.
+    for (int t = 0; t < 4000 && !(para_drops.planes.empty() && para_drops.chutes.empty()); ++t) update_parachutes();
+    ASSERT_EQ(units.count, 1);
+    EXPECT_EQ(units.kinds[0], Kind::Mortar);
+    EXPECT_EQ(units.payloads.at(units.ids[0]), Payload::Gas);
+    EXPECT_LT(v2_len2(units.positions[0] - V2{70, 30}), 12.0f * 12.0f);
+    // A railgun is never dropped.
+    clear_para_drops();
+    stage_globals.stock[(size_t)Stock_Item::Railgun] = 1;
+    ASSERT_TRUE(turret_place(0, Tool::Railgun, {0, 1}));
+    EXPECT_TRUE(para_drops.planes.empty());
+    EXPECT_EQ(units.count, 2);
+    clear_para_drops();
 }

@@ -2,7 +2,13 @@
 // taking a unit with placements off the roster (asked, then refunded).
 #include "placement_fixture.h"
 
+#include "config/keybinds.h"
+#include "core/loadout.h"
+#include "lang/lang.h"
+#include "menus/loadout_text.h"
+#include "planning/roster.h"
 #include "planning/unit_price.h"
+#include "tips/frame_standins.h"
 
 using Roster_Slots = Placement_Board;
 
@@ -57,4 +63,38 @@ TEST_F(Roster_Slots, UnequipAsksThenRefunds) {
     // A unit not on the roster is refused.
     roster_slot_click(Tool::Howitzer, Tool::None, 0);
     EXPECT_EQ(flash_text(), "loadout.flash.not_equipped");
+}
+
+TEST_F(Roster_Slots, SlotKeysAndTheFeaturedUnit) {
+    binds_reset_defaults();
+    Player_Settings& p = player_settings;
+    p.roster_battle = {Tool::Bomber, Tool::Police, Tool::None, Tool::APC, Tool::None, Tool::None, Tool::None};
+    struct Case {
+        u8 item;
+        const char* marker;
+    } cases[] = {
+        {(u8)Loadout_Item::Bomber, "1"}, {(u8)Loadout_Item::Police, "2"}, {(u8)Loadout_Item::APC, "4"},
+        {(u8)Loadout_Item::Nuke, "?"},  // on no slot
+        {19, "?"},                      // no such ability
+        {255, "?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(battle_slot_marker(c.item), c.marker) << (int)c.item;
+
+    // The head of the new-units list: a planning unit by its name, an ability by the ability's.
+    p.tutorial_new_count = 0;
+    EXPECT_EQ(scenario_featured_unit(), "");
+    EXPECT_EQ(tut_new_args().name, "");
+    p.tutorial_new[0] = Tool::Sniper;
+    p.tutorial_new_count = 1;
+    EXPECT_EQ(scenario_featured_unit(), unit_name_key(Tool::Sniper));
+    Tut_New_Args a = tut_new_args();
+    EXPECT_EQ(a.place_key, "2");  // the default planning roster holds Sniper in slot 2
+    EXPECT_EQ(a.use_key, std::string(lang_get("tutorial.on_loadout")));
+    p.tutorial_new[0] = Tool::APC;
+    EXPECT_EQ(scenario_featured_unit(), loadout_item_name((u8)Loadout_Item::APC));
+    a = tut_new_args();
+    EXPECT_EQ(a.name, loadout_item_name((u8)Loadout_Item::APC));
+    EXPECT_EQ(a.place_key, std::string(lang_get("tutorial.on_loadout")));
+    EXPECT_EQ(a.use_key, "4");
+    p.tutorial_new_count = 0;
 }

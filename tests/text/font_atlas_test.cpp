@@ -36,6 +36,27 @@ TEST_F(Font_Slots, BuiltInAndFileSlotsByLanguage) {
     EXPECT_GT(s->advances['W'], s->advances['i']);
 }
 
+TEST_F(Font_Slots, LanguageNamesEachInAFontThatHasTheirLetters) {
+    // The current language stays English; each name picks its own font.
+    font_files.index = 2;
+    EXPECT_EQ(font_slot_for_text("English", Codepage::Latin, 0), 2);
+    EXPECT_EQ(font_slot_for_text("Fran\xe7" "ais", Codepage::Latin, 0), 2);  // the built-in fonts draw Latin letters
+    // A Cyrillic name in a built-in font: the first file that has its letters.
+    i64 cyr = font_slot_for_text("\xd0\xf3\xf1\xf1\xea\xe8\xe9", Codepage::Cyrillic, 0);
+    EXPECT_EQ(cyr, font_slot_in(dejavu_index(), Codepage::Cyrillic));
+    EXPECT_GE(cyr, FIRST_FONT_SLOT);
+    // A name in a wide script: that script's font, whatever the setting.
+    i64 thai = font_slot_for_text("\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2", Codepage::Unicode, 3);
+    EXPECT_EQ(thai, cjk_font_slot(3));
+    ASSERT_GE(thai, FIRST_FONT_SLOT);
+    EXPECT_TRUE(font_slot_get(thai)->unicode);
+    // With a font file chosen, a Latin name uses it.
+    font_files.index = dejavu_index();
+    EXPECT_EQ(font_slot_for_text("Deutsch", Codepage::Latin, 0), font_slot_in(dejavu_index(), Codepage::Latin));
+    // The current language's own slot is not disturbed.
+    EXPECT_EQ(font_current_slot(), font_slot_in(dejavu_index(), Codepage::Latin));
+}
+
 TEST_F(Font_Slots, MissingFilesAnswerTheBuiltInFontOnce) {
     Temp_Dir tmp;
     text_state.fonts_folder = tmp.path;
