@@ -5,8 +5,9 @@ art/vehicles/APC.png (light, so the bus and bulldozer tints read on it),
 tank_body.png and tank_top.png (one canvas; the turret turns about the
 pixel (370, 400) of both, the [art] tank_turret_pivot default),
 battleship.png, helicopter-body.png and helicopter-blades.png,
-b2-bomber.png, paratrooper-plane.png, ac-130.png and art/cruise-missile.png.
-Shells in flight stay plain dots: no shell image is drawn here. Plain maths
+b2-bomber.png, paratrooper-plane.png, ac-130.png, art/cruise-missile.png and
+art/mortar-shell.png (the canvas is the shell itself, tail to nose, since the
+flying shell's image is sized by the whole canvas). Plain maths
 over signed distances, no libraries beyond the standard ones; run from the
 repository root to redraw them."""
 import math
@@ -261,6 +262,19 @@ def missile():
     c.save("art/cruise-missile.png")
 
 
+def shell():
+    c = Canvas(96, 24)
+    cy = 12
+    fin = (70, 74, 70)
+    c.paint(polygon(mirrored([(1, cy - 11), (10, cy - 11), (24, cy - 4), (24, cy)], cy)), fin)  # tail fins
+    c.paint(box(16, cy, 12, 3, 1), (90, 94, 88))  # tail boom
+    c.paint(polygon(mirrored([(26, cy - 5), (40, cy - 9), (66, cy - 9), (84, cy - 6), (95, cy - 1)], cy)),
+            (92, 108, 70), across(cy, 9, 0.7, 1.25))  # body and ogive nose
+    c.paint(box(72, cy, 3, 8, 1), (196, 160, 70), across(cy, 8, 0.8, 1.2))  # brass driving band
+    c.paint(box(92, cy, 3, 2, 1), (176, 170, 150))  # fuze tip
+    c.save("art/mortar-shell.png")
+
+
 if __name__ == "__main__":
     apc()
     tank()
@@ -268,3 +282,4 @@ if __name__ == "__main__":
     helicopter()
     planes()
     missile()
+    shell()

@@ -7,6 +7,7 @@
 #include "abilities/para_drops.h"
 #include "config/config.h"
 #include "draw/overlay.h"
+#include "input/battleship.h"
 #include "input/tool_state.h"
 #include "render/machine_art.h"
 #include "render/sprites.h"
@@ -114,8 +115,11 @@ void tool_ghost_draw() {
             break;
         }
         case Tool::Dozer: {
+            // Once the route's start is set the ghost waits there, facing the cursor.
             const u32 c = with_alpha(pack_color(config.col_dozer), 128);
-            art_shape_draw(Art_Kind::Apc, at, {1, 0}, c, 1, 0, c);
+            const Tool_State& m = tool_state;
+            if (m.dozer_route) art_shape_draw(Art_Kind::Apc, m.dozer_point, at - m.dozer_point, c, 1, 0, c);
+            else art_shape_draw(Art_Kind::Apc, at, {1, 0}, c, 1, 0, c);
             break;
         }
         case Tool::Tank:
@@ -147,4 +151,9 @@ void art_placed_draw(const Camera_View& view) {
     airdrops_draw();
     tool_ghost_draw();
     battleships_draw();
+    // The battleship tool's ghost, where a click would moor it.
+    const Ship_Preview ghost = ship_preview();
+    if (ghost.shown && ghost.fits)
+        art_shape_draw(Art_Kind::Battleship, ghost.centre, ghost.heading,
+                       with_alpha(pack_color(config.col_battleship), 115), 1, 0, with_alpha(WHITE, 128));
 }

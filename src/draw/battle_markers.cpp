@@ -25,6 +25,7 @@
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "shell/play_frame.h"
+#include "sim/placed_units.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 
@@ -150,7 +151,8 @@ void airdrop_previews() {
             const V2 p = d.points[i].pos;
             add_disc(p, r, dot, 12);
             if (d.kind != Drop_Sniper && d.kind != Drop_Turret) continue;
-            const f32 x = bldg_radius(bldg_at_stand_point(p));
+            const i64 b = bldg_at_stand_point(p);
+            const f32 x = bldg_radius(b);
             if (d.kind == Drop_Turret) {
                 add_disc(p, k.nest_range + x, rgb_alpha(k.col_nest, 0x26 / 255.0f), 24);
                 continue;
@@ -159,7 +161,8 @@ void airdrop_previews() {
             const f32 reach = k.sniper_range_per_roof_m > 0 ? k.sniper_range + k.sniper_range_per_roof_m * h : k.sniper_range;
             const f32 near = std::max(k.sniper_min_range + k.sniper_min_range_per_roof_m * h, 0.0f);
             add_wedge(p, d.aim, k.sniper_cone_angle * 0.5f * PI / 180, std::min(0.9f * std::max(reach, 0.0f), near) + x,
-                      radio_range_factor_at(p) * reach + x, rgb_alpha(k.col_sniper, 0x1A / 255.0f), 20);
+                      bldg_range_mult(b) * radio_range_factor_at(p) * reach + x, rgb_alpha(k.col_sniper, 0x1A / 255.0f),
+                      20);
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "planning/special_reach.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
+#include "sim/placed_units.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 
@@ -109,9 +110,11 @@ void airdrop_ranges_overlay() {
             }
             // The gun's reach from the roof it will land on.
             const f32 H = bldg_height_at(P);
-            const f32 x = bldg_radius(bldg_at_stand_point(P));
+            const i64 b = bldg_at_stand_point(P);
+            const f32 x = bldg_radius(b);
             const f32 roof = std::min(std::max(H, 0.0f), std::max(k.building_height_cap, 0.0f));
-            const f32 reach = radio_range_factor_at(P) * (k.mortar_range + k.mortar_range_per_roof_m * roof) + x;
+            const f32 reach =
+                radio_range_factor_at(P) * bldg_range_mult(b) * (k.mortar_range + k.mortar_range_per_roof_m * roof) + x;
             add_tool_circle(P, std::max(reach, 1.0f), mortar, 40, true);
             if (k.mortar_min_range > 0) add_tool_circle(P, k.mortar_min_range + x, mortar, 32, false);
         }

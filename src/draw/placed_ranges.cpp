@@ -251,16 +251,18 @@ void tower_marks_overlay() {
     if (!allowed) return;
     const u32 ring = (pack_color(tt.colour) & 0xFFFFFFu) | (0x66u << 24);
     const V2 O = stand_of(b);
-    const f32 rb = bldg_reach_from(b, O), f = radio_range_factor_at(O);
+    // The Armory's Range pick on the building's complex lengthens the reach
+    // before the roof's extent is added.
+    const f32 rb = bldg_reach_from(b, O), f = radio_range_factor_at(O), pick = bldg_range_mult(b);
     if (tt.kind == Kind::Mortar) {
-        const f32 reach = unit_reach_on_bldg(Kind::Mortar, b, tt.payload);
+        const f32 reach = unit_reach_on_bldg(Kind::Mortar, b, tt.payload) * pick;
         add_tool_circle(O, std::max(1.0f, reach * f + rb), ring, 40, true);
         const f32 m = mortar_stats(tt.payload).min_range;
         if (m > 0) add_tool_circle(O, rb + m, ring, 32, false);
     } else if (tt.kind == Kind::Nest) {
         const Config& k = config;
         const bool own = tt.payload == Payload::Railgun && k.railgun_gun.has(Nest_Gun_Key::Range);
-        const f32 range = own ? k.railgun_gun.gun.range : k.nest_range;
+        const f32 range = (own ? k.railgun_gun.gun.range : k.nest_range) * pick;
         add_tool_circle(O, std::max(1.0f, f * range + rb), ring, 24, true);
     }
 }

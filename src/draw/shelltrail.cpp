@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "abilities/blasts.h"
+#include "abilities/strikes.h"
 #include "config/config.h"
 #include "draw/overlay.h"
 #include "planning/bldg_table.h"
@@ -180,7 +181,12 @@ void shell_top_steps(const Camera_View& view) {
         }
         add_shell_trail(view, arc, e, lead);
     }
-    if (image) return;
+    if (!image) shell_dots(view);
+    missile_streaks();
+}
+
+void shell_dots(const Camera_View& view) {
+    const Config& c = config;
     const f32 zoom = std::max(camera.zoom, 0.0001f);
     const u32 color = pack_color(c.col_mortar_shell);
     for (const Mortar_Shell& s : units.mortar_shells) {
@@ -189,5 +195,19 @@ void shell_top_steps(const Camera_View& view) {
         const f32 sw = std::sin(p * PI);
         const f32 r = std::max(c.mortar_shell_size / zoom / 2.5f, 1.0f) * 2.5f * (sw * (c.mortar_apex_scale - 1) + 1);
         add_disc(arc_point(view, arc, p), r, color, 16);
+    }
+}
+
+void missile_streaks() {
+    const f32 w = 2 / std::max(camera.zoom, 0.0001f);
+    const f32 F = std::max(config.missile_flight_seconds, 0.0f);
+    for (const Bomber_Run& r : strikes.runs) {
+        if (r.variant != Bomb_Variant::Missile) continue;
+        // As long as 0.6 s of flight, or what it has flown so far if less.
+        const f32 L = std::min(0.6f * r.speed, std::max(F * r.speed + r.dist, 0.0f));
+        if (!(L > 0)) continue;
+        const V2 n = V2{-r.dir.y, r.dir.x} * w, tail = r.pos - r.dir * L;
+        add_quad_cols(r.pos + n, r.pos - n, tail - n * 0.2f, tail + n * 0.2f, 0xD9FFFFFFu, 0xD9FFFFFFu, 0x00FFFFFFu,
+                      0x00FFFFFFu);
     }
 }

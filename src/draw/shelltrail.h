@@ -10,7 +10,8 @@
 // frame with battle seconds and drops the expired ones.
 //
 // Entry points: shell_arc, age_shell_trails, add_shell_trail, trail_ribbon,
-// add_quad_cols, trail_color, trail_project, shell_top_steps. Frame thread.
+// add_quad_cols, trail_color, trail_project, shell_top_steps (with its steps
+// shell_dots and missile_streaks). Frame thread.
 #pragma once
 #include <span>
 
@@ -59,5 +60,12 @@ struct Trail_Point {
 Trail_Point trail_project(const Camera_View& view, V3 point);
 
 // The shell steps of the glow overlays' top pass: the landed trails, the
-// shells in flight with their trails and, without a shell image, their dots.
+// shells in flight with their trails, without a shell image their dots, and
+// the cruise missiles' streaks.
 void shell_top_steps(const Camera_View& view);
+// The shells in flight as dots of [projectiles] shell_size pixels (at least
+// 2.5 m), swelling by shell_apex_scale at the top of the arc.
+void shell_dots(const Camera_View& view);
+// A white streak behind each cruise missile: 0.6 s of flight long (or what it
+// has flown), 4 pixels wide at its head and fading out at its tail.
+void missile_streaks();

@@ -12,6 +12,7 @@
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "devtools/frame_standins.h"
+#include "draw/chat_logos.h"
 #include "globe/run_modes.h"
 #include "globe/sandbox.h"
 #include "lang/lang.h"
@@ -638,6 +639,7 @@ void menus_render() {
     menu_text_begin();
     mm_entry_buttons();
     widgets_flush_backs(0xff140f0du, menu_rects);
+    chat_logos_draw(ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale));
     menu_texts();
     text_draw();
     font_banner_draw();

@@ -10,6 +10,7 @@
 #include "menus/player_settings.h"
 #include "menus/settings_screen.h"
 #include "platform/app.h"
+#include "render/sprites.h"
 #include "shell/window_shell.h"
 #include "text/font_slots.h"
 #include "text/text.h"
@@ -224,6 +225,8 @@ void widgets_draw_labels() {
                 i64 slot = w.font >= 1 ? w.font - 1 : cur;
                 if (slot != cur) text_font(slot);
                 f32 tx = w.x0 + ((w.x1 - w.x0) - text_width(slot, w.label) * 16) / 2;
+                // Room for the chat logo that chat_logos_draw puts left of the label.
+                if (w.act == Menu_Act::Community_Link && art_sprite_get(config.art_discord_sprite).ok) tx += 19;
                 if (w.kind == Widget_Kind::Button) {
                     if (w.disabled) print_at(tx, ty, w.label, 110, 114, 124);
                     else print_at(tx, ty, w.label, 240, 244, 250);

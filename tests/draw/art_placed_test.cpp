@@ -3,10 +3,14 @@
 // by their ids, and the batches emptied at the start of every pass.
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <vector>
 
 #include "draw/art_placed.h"
 #include "draw/overlay.h"
+#include "input/tool_state.h"
+#include "shell/camera_view.h"
+#include "shell/input_state.h"
 #include "render/log_fixture.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
@@ -99,6 +103,32 @@ TEST_F(Art_Pass, BattleshipsByIdDimmedBelowZeroHealth) {
     const u32 base = (pack_color(config.col_battleship) & 0x00FFFFFFu) | (230u << 24);
     EXPECT_EQ(art_fill.colors[0], base);
     EXPECT_EQ(art_fill.colors[6], half(base));
+}
+
+TEST_F(Art_Pass, BulldozerGhostWaitsOnItsRouteStartFacingTheCursor) {
+    tool_state.armed = Tool::Dozer;
+    const V2 at = screen_to_ground(input.mouse_pos);
+    auto ghost = [&](V2* centre, V2* facing) {
+        art_placed_draw(Camera_View{});
+        ASSERT_EQ(art_fill.positions.size(), 16u * 3 + 6);  // the disc, then its heading bar
+        *centre = art_fill.positions[0];
+        V2 bar{};
+        for (size_t i = 48; i < 54; i++) bar = bar + art_fill.positions[i] * (1.0f / 6);
+        *facing = bar - *centre;
+        *facing = *facing * (1 / std::sqrt(v2_len2(*facing)));
+    };
+    V2 centre, facing;
+    ghost(&centre, &facing);  // no route yet: on the cursor, facing +x
+    EXPECT_NEAR(centre.x, at.x, 1e-3f);
+    EXPECT_NEAR(facing.x, 1, 1e-4f);
+    tool_state.dozer_route = true;
+    tool_state.dozer_point = at + V2{-30, 40};
+    ghost(&centre, &facing);
+    EXPECT_NEAR(centre.x, at.x - 30, 1e-3f);
+    EXPECT_NEAR(centre.y, at.y + 40, 1e-3f);
+    EXPECT_NEAR(facing.x, 0.6f, 1e-4f);
+    EXPECT_NEAR(facing.y, -0.8f, 1e-4f);
+    tool_state = Tool_State{};
 }
 
 }  // namespace

@@ -88,6 +88,31 @@ TEST_F(Drop_Overlays, BracketsFrameOfficersMinesChargesAndShipsOnly) {
     EXPECT_FLOAT_EQ(hi - lo, 6.5f);
 }
 
+// The garrison tool's building fill joins the brackets in the 3D view (so it
+// is drawn with them, over the standing buildings); in the flat view the
+// glow overlays' ground pass draws it instead.
+TEST_F(Drop_Overlays, GarrisonFillJoinsTheBracketsOnlyIn3D) {
+    lay({ROOF});
+    tool_state.armed = Tool::Garrison;
+    garrison_state.garrison_hover_bldg = 0;
+    const u32 fill = (pack_color(config.col_garrison) & 0x00FFFFFFu) | (115u << 24);
+    auto fills = [&] {
+        sel_brackets_overlay();
+        return std::count(fill_batch.colors.begin(), fill_batch.colors.end(), fill);
+    };
+    camera.centre = {120, 120};
+    camera.tilt = 0;
+    ASSERT_FALSE(camera_view_build().deep);
+    EXPECT_EQ(fills(), 0);
+    camera.tilt = 0.6f;
+    ASSERT_TRUE(camera_view_build().deep);
+    EXPECT_EQ(fills(), 6);  // the square roof: two triangles, lifted off the ground
+    for (size_t i = 0; i < fill_batch.positions.size(); i++)
+        if (fill_batch.colors[i] == fill) EXPECT_NE(fill_batch.positions[i].y, 100.0f);
+    garrison_state.garrison_hover_bldg = -1;
+    EXPECT_EQ(fills(), 0);
+}
+
 TEST_F(Drop_Overlays, SprayPreviewOnlyForTheSprayTools) {
     lay({ROOF});
     tool_state.armed = Tool::Sniper;
@@ -184,6 +209,47 @@ TEST_F(Drop_Overlays, DropsStillOnTheirWayShowTheirReach) {
     art_placed_draw(flat);
     ASSERT_FALSE(art_fill.colors.empty());
     EXPECT_EQ(art_fill.colors[0] >> 24, 128u);
+}
+
+// An Armory with the Range pick lengthens the reach shown for a mortar or a
+// sniper coming down on its roof; the building's own extent is not stretched.
+TEST_F(Drop_Overlays, RangePickLengthensTheDropsReach) {
+    lay({ROOF});
+    config.class_range_percent = 50;
+    const V2 spot = {120, 120};
+    struct Case {
+        u8 kind;
+        f32 base;  // the reach before the building's extent is added
+    };
+    const f32 roof = 20;
+    const Case cases[] = {
+        {Drop_Mortar, config.mortar_range + config.mortar_range_per_roof_m * roof},
+        {Drop_Sniper, config.sniper_range + config.sniper_range_per_roof_m * std::min(roof, config.sniper_height_cap)},
+    };
+    for (const Case& c : cases) {
+        Para_Drop d;
+        d.kind = c.kind;
+        d.aim = {1, 0};
+        d.points.push_back({spot, 0, 0});
+        para_drops.planes = {d};
+        auto farthest = [&] {
+            overlay_lines_reset();
+            overlay_batch_clear(&fill_batch);
+            airdrop_ranges_overlay();
+            battle_markers_last(Camera_View{});
+            const std::vector<V2>& v = c.kind == Drop_Mortar ? tool_circle_batch.positions : fill_batch.positions;
+            f32 far = 0;
+            for (V2 p : v) far = std::max(far, std::sqrt(v2_len2(p - spot)));
+            return far;
+        };
+        building_classes.bldg_class[0] = Class_List::Armory;
+        building_classes.bldg_pick[0] = (u8)Bldg_Ability::Speed;  // the other pick: no change
+        const f32 plain = farthest();
+        building_classes.bldg_pick[0] = (u8)Bldg_Ability::Range;
+        EXPECT_NEAR(farthest() - plain, 0.5f * c.base, 0.05f) << (int)c.kind;
+        building_classes.bldg_class[0] = Class_List::Civic;  // a Range pick only counts on an Armory
+        EXPECT_NEAR(farthest(), plain, 1e-3f) << (int)c.kind;
+    }
 }
 
 // Whole play frames with a C4 charge, a selected officer, a battleship and

@@ -2,15 +2,20 @@
 // ribbon's points, fade and taper, the trail colours, and the shell steps of
 // the glow overlays' top pass (landed trails, shells in flight, dots).
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <cmath>
+#include <vector>
 
 #include "abilities/blasts.h"
+#include "abilities/strikes.h"
 #include "config/config.h"
 #include "draw/overlay.h"
 #include "draw/shelltrail.h"
+#include "render/log_fixture.h"
 #include "shell/camera_view.h"
 #include "sim/units.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -175,6 +180,100 @@ TEST_F(ShellTrail, ArcLaunchHeightAndTiltedLift) {
     add_shell_trail(tilted, b, 1.0f, 0);
     ASSERT_EQ(quads(), 24u);
     EXPECT_GT(fill_batch.positions[fill_batch.positions.size() - 4].y, 110);
+}
+
+TEST_F(ShellTrail, MissileStreaksGrowToSixTenthsOfASecondAndFadeBehind) {
+    config.missile_flight_seconds = 2.5f;
+    Bomber_Run r;
+    r.variant = Bomb_Variant::Missile;
+    r.dir = {1, 0};
+    r.pos = {500, 500};
+    r.speed = 800;
+    struct Case {
+        f32 dist;   // along its track: -flight_seconds × speed at launch
+        f32 length;  // 0: no streak
+    };
+    const Case cases[] = {{-2000, 0}, {-1900, 100}, {-100, 480}, {0, 480}};
+    for (const Case& c : cases) {
+        r.dist = c.dist;
+        strikes.runs = {r};
+        overlay_batch_clear(&fill_batch);
+        missile_streaks();
+        if (c.length == 0) {
+            EXPECT_TRUE(fill_batch.positions.empty()) << c.dist;
+            continue;
+        }
+        ASSERT_EQ(fill_batch.positions.size(), 6u) << c.dist;
+        const std::vector<V2>& v = fill_batch.positions;
+        // 4 px wide at the head (1 m each side at 2 px a metre), 0.8 px at the tail.
+        EXPECT_EQ(v[0].x, 500);
+        EXPECT_FLOAT_EQ(v[0].y - v[1].y, 2);
+        EXPECT_FLOAT_EQ(v[2].x, 500 - c.length) << c.dist;
+        EXPECT_NEAR(v[5].y - v[2].y, 0.4f, 1e-4f);
+        EXPECT_EQ(fill_batch.colors[0], 0xD9FFFFFFu);
+        EXPECT_EQ(fill_batch.colors[2], 0x00FFFFFFu);
+    }
+    // Other strike runs leave no streak.
+    r.variant = Bomb_Variant::Blast;
+    strikes.runs = {r};
+    overlay_batch_clear(&fill_batch);
+    missile_streaks();
+    EXPECT_TRUE(fill_batch.positions.empty());
+    strikes = Strikes{};
+}
+
+// With a shell image the shells are pictures drawn by the aircraft layer: the
+// top pass draws no dots and starts each flying shell's trail at the tail of
+// the image, half its swollen length behind the shell.
+struct ShellImage : Log_Gfx {
+    Temp_Cwd cwd;
+    void SetUp() override {
+        Log_Gfx::SetUp();
+        blast_effects_clear();
+        units_reset();
+        overlay_batch_clear(&fill_batch);
+        camera = Camera{};
+        camera.zoom = 2;
+        dir_make_all("art");
+        std::vector<u8> px(16 * 4 * 4, 200);
+        ASSERT_TRUE(stbi_write_png("art/shell.png", 16, 4, 4, px.data(), 16 * 4));
+        config.art_shell_sprite = "art/shell.png";
+        config.art_shell_scale = 2;
+        config.mortar_apex_scale = 2.2f;
+        config.shell_trail_seconds = 0.6f;
+        config.shell_trail_glow_alpha = 0;
+        strikes = Strikes{};
+    }
+    void TearDown() override {
+        blast_effects_clear();
+        units_reset();
+        overlay_batch_clear(&fill_batch);
+        camera = Camera{};
+        Log_Gfx::TearDown();
+    }
+};
+
+TEST_F(ShellImage, TrailStopsAtTheImagesTailAndNoDotIsDrawn) {
+    Mortar_Shell s{};
+    s.origin = {100, 100};
+    s.target = {300, 100};
+    s.total = 2;
+    s.fuse = 1;  // at the top of its arc, over x = 200
+    units.mortar_shells.push_back(s);
+    const Camera_View flat = view_make({500, 500}, 2, 0, 0, 1280, 800, 0, {1000, 1000});
+    shell_top_steps(flat);
+    // The image is 2 × 6 = 12 m long, swollen 2.2 times at the top: the trail's
+    // head is 13.2 m behind the shell; 0.4 .. 0.868 s of flight in 19 steps.
+    ASSERT_EQ(fill_batch.positions.size(), 19u * 6);
+    f32 head = 0;
+    for (V2 p : fill_batch.positions) head = std::max(head, p.x);
+    EXPECT_NEAR(head, 200 - 13.2f, 1e-2f);
+    for (u32 c : fill_batch.colors) EXPECT_NE(c, pack_color(config.col_mortar_shell));
+    // A blank image key brings the dot back.
+    config.art_shell_sprite.clear();
+    overlay_batch_clear(&fill_batch);
+    shell_top_steps(flat);
+    EXPECT_EQ(fill_batch.colors.back(), pack_color(config.col_mortar_shell));
 }
 
 }  // namespace
