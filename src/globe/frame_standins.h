@@ -2,8 +2,11 @@
 // called in its place in the frame's order and does nothing until it lands.
 // And the globe's entry and frame, before the globe screen is built: there is
 // no globe file reader yet, so the globe never loads and the menu stays the
-// first screen; the globe's frame is the main menu's; the dive's clock
-// runs on while the loading screen shows it, the globe itself not drawn yet.
+// first screen; the globe's frame is the main menu's (which draws its own
+// title logo and the chat logos of its chat buttons); the globe's title logo,
+// the locks on its locked campaign rows and its chat button come with the
+// globe menu's drawing; the dive's clock runs on while the loading screen
+// shows it, the globe itself not drawn yet.
 // Entry points: sandbox_frame, sandbox_panel_draw, globe_parse, globe_enter,
 // globe_frame, globe_view_update, globe_draw_world.
 #pragma once
