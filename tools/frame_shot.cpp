@@ -138,6 +138,9 @@
 //                         (garrisons Seek & Destroy turned out), officers_out}
 //              battleships {placed (by the tool), ships [{x, y, hx, hy}] (centre
 //                         and heading), preview (null, or {fits, x, y, hx, hy})}
+//              shells     {flying (lobbed shells in the air), trails (landed
+//                         shells' trails still shown), image (the shell image
+//                         loads: shells drawn as pictures, else as dots)}
 //              loadout    {sp_total, sp_spent, sp_left, grant (the stage's money
 //                         grant), planning [tool] and battle [{key, tool, ability,
 //                         level}] (the two rosters' seven slots), levels {ability:
@@ -309,6 +312,7 @@
 #include "planning/ready.h"
 #include "planning/special_reach.h"
 #include "render/gfx.h"
+#include "render/sprites.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"
 #include "shell/scripted_run.h"
@@ -799,6 +803,9 @@ nlohmann::json battle_report() {
                         {"preview", pv.shown ? json{{"fits", pv.fits}, {"x", pv.centre.x}, {"y", pv.centre.y},
                                                     {"hx", pv.heading.x}, {"hy", pv.heading.y}}
                                              : json(nullptr)}};
+    const bool shell_image = !config.art_shell_sprite.empty() && art_sprite_get(config.art_shell_sprite).ok;
+    r["shells"] = {{"flying", units.mortar_shells.size()}, {"trails", blast_effects.trails.size()},
+                   {"image", shell_image}};
     return r;
 }
 
