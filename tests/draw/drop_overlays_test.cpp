@@ -102,8 +102,10 @@ TEST_F(Drop_Overlays, GarrisonFillJoinsTheBracketsOnlyIn3D) {
     };
     camera.centre = {120, 120};
     camera.tilt = 0;
+    camera.zoom = camera.zoom_target = 0.05f;  // far out: the flat view
     ASSERT_FALSE(camera_view_build().deep);
     EXPECT_EQ(fills(), 0);
+    camera.zoom = camera.zoom_target = 2;
     camera.tilt = 0.6f;
     ASSERT_TRUE(camera_view_build().deep);
     EXPECT_EQ(fills(), 6);  // the square roof: two triangles, lifted off the ground

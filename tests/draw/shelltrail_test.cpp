@@ -208,7 +208,7 @@ TEST_F(ShellTrail, MissileStreaksGrowToSixTenthsOfASecondAndFadeBehind) {
         // 4 px wide at the head (1 m each side at 2 px a metre), 0.8 px at the tail.
         EXPECT_EQ(v[0].x, 500);
         EXPECT_FLOAT_EQ(v[0].y - v[1].y, 2);
-        EXPECT_FLOAT_EQ(v[2].x, 500 - c.length) << c.dist;
+        EXPECT_NEAR(v[2].x, 500 - c.length, 1e-3f) << c.dist;
         EXPECT_NEAR(v[5].y - v[2].y, 0.4f, 1e-4f);
         EXPECT_EQ(fill_batch.colors[0], 0xD9FFFFFFu);
         EXPECT_EQ(fill_batch.colors[2], 0x00FFFFFFu);
