@@ -18,16 +18,28 @@ Bldg_View bldg_view_held = Bldg_View::None;
 f32 tallest_height = 0;
 Bldg_Unit_Marks bldg_unit_marks;
 
-u32 bldg_class_colour(Bldg_Class c) {
+const f32* bldg_class_key(Bldg_Class c) {
     const Config& k = config;
     switch (c) {
-        case Bldg_Class::Fuel: return rgba8_pack(k.col_class_fuel);
-        case Bldg_Class::Armory: return rgba8_pack(k.col_class_armory);
-        case Bldg_Class::Civic: return rgba8_pack(k.col_class_civic);
-        case Bldg_Class::Rescue: return rgba8_pack(k.col_class_rescue);
-        case Bldg_Class::Trade: return rgba8_pack(k.col_class_trade);
-        default: return rgba8_pack(k.col_class_view_other);
+        case Bldg_Class::Fuel: return k.col_class_fuel;
+        case Bldg_Class::Armory: return k.col_class_armory;
+        case Bldg_Class::Civic: return k.col_class_civic;
+        case Bldg_Class::Rescue: return k.col_class_rescue;
+        case Bldg_Class::Trade: return k.col_class_trade;
+        default: return k.col_class_view_other;
     }
+}
+
+u32 bldg_class_colour(Bldg_Class c) { return rgba8_pack(bldg_class_key(c)); }
+
+u32 height_ramp_colour(f32 p) {
+    p = std::clamp(std::isnan(p) ? 0.0f : p, 0.0f, 1.0f);
+    const int s = std::min((int)(4 * p), 3);
+    const f32 q = 4 * p - (f32)s;
+    Rgba c;
+    for (int k = 0; k < 3; ++k) c[k] = config.col_height_ramp[s][k] * (1 - q) + config.col_height_ramp[s + 1][k] * q;
+    c[3] = 1;
+    return rgba8_pack(c);
 }
 
 namespace {
@@ -50,12 +62,7 @@ void height_tints(Buildings* b, size_t n) {
             f32 h = std::max((f32)t / 10.0f, 0.01f);
             f32 p = 1;
             if (tallest > floor_m) p = std::clamp(std::log(std::max(h, floor_m) / floor_m) / std::log(tallest / floor_m), 0.0f, 1.0f);
-            int s = std::min((int)(4 * p), 3);
-            f32 q = 4 * p - (f32)s;
-            Rgba c;
-            for (int k = 0; k < 3; ++k) c[k] = config.col_height_ramp[s][k] * (1 - q) + config.col_height_ramp[s + 1][k] * q;
-            c[3] = 1;
-            table.push_back(rgba8_pack(c));
+            table.push_back(height_ramp_colour(p));
         }
     }
     u32 unknown = rgba8_pack(config.col_height_unknown);

@@ -25,8 +25,13 @@ extern Bldg_View bldg_view_held;
 extern f32 tallest_height;  // metres: the tallest building, found by the last Height rebuild
 
 enum class Bldg_Class : u8;
-// A building class's colour (the classes view's other colour for None).
+// A building class's [colors] key, and that colour packed (the classes
+// view's other colour for None).
+const f32* bldg_class_key(Bldg_Class c);
 u32 bldg_class_colour(Bldg_Class c);
+// The height view's ramp at p (0 lowest .. 1 tallest) through its five
+// stops, opaque; the tints and the legend's bar share it.
+u32 height_ramp_colour(f32 p);
 
 // The colours bldg_view_tint picks from, built every tint pass.
 struct Bldg_Tint_Palette {

@@ -12,6 +12,7 @@
 #include "draw/overlay.h"
 #include "draw/world_meshes.h"
 #include "input/tool_state.h"
+#include "input/toolbar.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/player_settings.h"
@@ -22,6 +23,7 @@
 #include "shell/camera_view.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
+#include "text/font_slots.h"
 #include "text/text_measure.h"
 #include "world/buildings.h"
 
@@ -172,7 +174,9 @@ bool bldg_legend_draw(Legend_Layout* out, i64 font, f32 canvas_w, f32 canvas_h) 
     out->view = (u8)bldg_view;
     out->tallest = tallest_height;
     if (bldg_view == Bldg_View::Ownership) {
-        width = std::max(w(lang_get("view.legend.owner_you")), w(lang_get("view.legend.owner"))) + 20;
+        // The partner's name is a row too: a long one widens the box.
+        width = std::max({w(lang_get("view.legend.owner_you")), w(lang_get("view.legend.owner")),
+                          w(legend_partner_name())}) + 20;
         height = 72;
     } else if (tallest_height > 0) {
         char text[32];
@@ -188,14 +192,37 @@ bool bldg_legend_draw(Legend_Layout* out, i64 font, f32 canvas_w, f32 canvas_h) 
     width += 16;
     out->right = canvas_w - 16;
     out->bottom = canvas_h - 48;
+    // With view buttons on the command bar the legend stands over them.
+    f32 vx0 = INFINITY, vx1 = -INFINITY;
+    for (const Bar_Button& b : bar_buttons)
+        if (b.action == Bar_Action::View && !b.header && !b.hidden && b.x1 > b.x0) {
+            vx0 = std::min(vx0, b.x0);
+            vx1 = std::max(vx1, b.x1);
+        }
+    if (vx1 > vx0) {
+        f32 top = INFINITY;
+        for (const Bar_Button& b : bar_buttons)
+            if (!b.header && b.x1 > b.x0 && b.x0 < vx1 && b.x1 > vx0) top = std::min(top, b.y0);
+        f32 gap = 24;
+        if (font >= 8 && font_slot_get(font) && player_settings.font_size > 1)
+            gap += hud_text_growth(hud_scale_for(canvas_h, true));
+        out->right = vx1;
+        out->bottom = top - gap;
+        out->gap = gap;
+    }
     out->left = out->right - width;
     out->top = out->bottom - height;
     return true;
 }
 
+std::string_view legend_partner_name() {
+    const std::string& name = coop_state.peer_name;
+    return name.empty() ? lang_get("view.legend.partner") : std::string_view(name);
+}
+
 bool bldg_view_text(V2 p, f32 canvas_w, f32 canvas_h) {
     Legend_Layout l;
-    if (!bldg_legend_draw(&l, 0, canvas_w, canvas_h)) return false;
+    if (!bldg_legend_draw(&l, font_current_slot(), canvas_w, canvas_h)) return false;
     return l.left <= p.x && p.x <= l.right && l.top <= p.y && p.y <= l.bottom;
 }
 

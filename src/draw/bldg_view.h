@@ -10,10 +10,11 @@
 //
 // Entry points: bldg_view_mode_update and bldg_tint_pass (once per play
 // frame, in that order), bldg_owner_marks, bldg_tints_upload,
-// bldg_legend_draw, bldg_view_text, b3d_active, bldg_overlays_draw,
+// bldg_legend_draw, legend_partner_name, bldg_view_text, b3d_active, bldg_overlays_draw,
 // bldg_view_name. Frame thread.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base.h"
@@ -48,6 +49,9 @@ void update_building_poly_colors();
 // True when a legend shows (HEIGHT and OWNERSHIP views), with its layout on
 // a canvas of that many UI pixels; font: the text slot it is measured in.
 bool bldg_legend_draw(Legend_Layout* out, i64 font, f32 canvas_w, f32 canvas_h);
+// The ownership legend's partner row: the partner's name, or a plain word
+// while none is known.
+std::string_view legend_partner_name();
 // True when a legend shows and the UI point lies in its box.
 bool bldg_view_text(V2 p, f32 canvas_w, f32 canvas_h);
 // Whether the building shadows are drawn at this zoom.

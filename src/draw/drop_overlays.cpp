@@ -11,6 +11,7 @@
 #include "draw/bldg_view.h"
 #include "draw/brush_overlay.h"
 #include "draw/overlay.h"
+#include "draw/tool_previews.h"
 #include "input/bldg_at_point.h"
 #include "input/drag_paint.h"
 #include "input/placed_units.h"
@@ -171,6 +172,7 @@ void sel_brackets_overlay() {
     if (v.deep) {
         garrison_hover_fill();
         brush_overlay();
+        armed_tool_preview();
         bldg_overlays_draw(false);
     }
 }

@@ -2,11 +2,8 @@
 
 
 void highlight_outline_draw(const Mat4&) {}
-void weak_point_ring() {}
 void sel_cells_overlay() {}
 void garrison_cursor_draw() {}
 void hover_lines_draw() {}
 void officer_marks_overlay() {}
-void strike_cursor_circle() {}
-void ability_aim_cursor() {}
 void replay_ghosts_draw() {}

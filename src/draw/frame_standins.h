@@ -13,13 +13,9 @@
 // World, in drawing order.
 void highlight_outline_draw(const Mat4& mvp);
 // The overlay builders: they add to the frame's line and tool-circle batches.
-// Hidden in cinematic mode and during the camera intro:
-void weak_point_ring();
 // Always:
 void sel_cells_overlay();
 void garrison_cursor_draw();
 void hover_lines_draw();
 void officer_marks_overlay();
-void strike_cursor_circle();
-void ability_aim_cursor();
 void replay_ghosts_draw();

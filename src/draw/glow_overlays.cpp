@@ -12,6 +12,7 @@
 #include "draw/bldg_view.h"
 #include "draw/brush_overlay.h"
 #include "draw/overlay.h"
+#include "draw/tool_previews.h"
 #include "draw/shelltrail.h"
 #include "draw/smooth.h"
 #include "devtools/dev_state.h"
@@ -243,7 +244,8 @@ void glow_overlays_build(const Mat4& mvp, int slot, bool deep) {
         // In a 3D view the selection brackets' builder draws these fills instead.
         if (!view.deep) {
             garrison_hover_fill();
-        brush_overlay();
+            brush_overlay();
+            armed_tool_preview();
             bldg_overlays_draw(false);
         }
     } else if (slot == 8) {

@@ -9,6 +9,8 @@
 #include "devtools/dev_state.h"
 #include "draw/overlay.h"
 #include "draw/bldg_tints.h"
+#include "draw/tool_previews.h"
+#include "input/brushes.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
 #include "input/selection.h"
@@ -23,6 +25,7 @@
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
+#include "tips/abtip_standins.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 #include "world/buildings.h"
@@ -145,8 +148,19 @@ static void selected_building_rings(u32 S) {
         return;
     }
     // Abilities with no area (speed, range, police, cheaper units) draw none.
-    const f32 R = class_radius_for_stage(bldg_ability_of(t));
+    const Bldg_Ability a = bldg_ability_of(t);
+    const f32 R = class_radius_for_stage(a);
     if (R > 0) add_tool_circle(c, rt + R, K, 64, true);
+    // The ability row the cursor rests on in the building's tooltip: a paler
+    // ring for the pick being considered.
+    const Abtip_Hover tip = abtip_hover();
+    if (tip.building != t || tip.ability == a) return;
+    const f32 Rh = class_radius_for_stage(tip.ability);
+    if (!(Rh > 0)) return;
+    const Bldg_Class cls = bldg_class_of(t);
+    const f32* kc = bldg_class_key(cls);
+    const f32 pale[4] = {kc[0] * 0.5f + 0.5f, kc[1] * 0.5f + 0.5f, kc[2] * 0.5f + 0.5f, kc[3] * 0.5f + 0.5f};
+    add_tool_circle(c, rt + Rh, pack_color(pale), 64, true);
 }
 
 void placed_ranges_overlay() {
@@ -187,6 +201,12 @@ void placed_ranges_overlay() {
             const f32 radius = std::max(bldg_reach_from(b, O) + k.garrison_range_base, reach) * radio_range_factor_at(O);
             add_tool_circle(O, radius, G, 48, true);
         }
+    }
+    // The tower the upgrade tool points at: its building outlined.
+    const i64 up = upgrade_hover_tower();
+    if (up >= 0 && up < units.count) {
+        const i64 ub = unit_building(up);
+        if (ub >= 0) bldg_outline_add(ub, G);
     }
     // Gates: the selected one, and the hovered one when another.
     const std::vector<V2>& gates = gate_plan.gate_spots;
@@ -246,7 +266,7 @@ void tower_marks_overlay() {
     const i64 b = garrison_state.tower_hover_bldg;
     Tower_Tool tt;
     if (b < 0 || !tower_tool(tool_armed(), &tt)) return;
-    const bool allowed = tool_state.tower_drag || bldg_takes_unit(b);
+    const bool allowed = tower_bldg_allowed(b);
     bldg_outline_add(b, allowed ? pack_color(tt.colour) : packed_rgba(0.9f, 0.3f, 0.25f, 1.0f));
     if (!allowed) return;
     const u32 ring = (pack_color(tt.colour) & 0xFFFFFFu) | (0x66u << 24);

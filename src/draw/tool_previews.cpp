@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/strikes.h"
+#include "campaign/replay.h"
+#include "campaign/stage.h"
 #include "config/config.h"
 #include "config/tool_lookups.h"
 #include "core/game_status.h"
@@ -14,6 +17,10 @@
 #include "input/selection.h"
 #include "input/tool_state.h"
 #include "menus/menu_status.h"
+#include "planning/garrison.h"
+#include "planning/garrison_labels.h"
+#include "planning/unit_price.h"
+#include "input/world_press.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
@@ -45,6 +52,33 @@ void corridor(V2 a, V2 dir, f32 length, f32 half_width, u32 c) {
     if (std::isnan(hs)) hs = 1.4f * half_width;
     add_line(m, m + (perp - dir) * hs, c);
     add_line(m, m + (perp * -1.0f - dir) * hs, c);
+}
+
+// The bulldozer: a ring where it would land; once the landing is chosen, the
+// route to the pointer with the swath it crushes.
+void dozer_route_preview(V2 q) {
+    const bool tilt_key = input.tilt_hold_down && max_tilt() > 0;
+    if (ingame_menu_open || input.tilt_drag || camera_intro.running || tilt_key || mouse_over_hud(input.mouse_pos))
+        return;
+    const u32 D = pack_color(config.col_dozer);
+    const f32 u = 1 / zoom_now();
+    const Tool_State& ts = tool_state;
+    if (!ts.dozer_route) {
+        add_circle(q, 6 * u, D, 16);
+        return;
+    }
+    const V2 L = ts.dozer_point;
+    add_circle(L, 6 * u, D, 16);
+    add_line(L, q, D);
+    add_circle(q, 4 * u, D, 12);
+    const V2 d = q - L;
+    const f32 len = std::sqrt(v2_len2(d));
+    if (!(len > 0)) return;
+    const V2 n = V2{-d.y, d.x} * (1 / len);
+    const f32 w = std::max(u, config.dozer_crush_radius);
+    const u32 swath = (D & 0xFFFFFFu) | 0x73u << 24;
+    add_line(L + n * w, q + n * w, swath);
+    add_line(L - n * w, q - n * w, swath);
 }
 
 }  // namespace
@@ -103,10 +137,7 @@ void tool_preview_overlay() {
         case Tool::Medevac:
             add_tool_circle(q, std::max(k.medevac_pickup_radius, 1.0f), pack_color(k.col_medevac), 40, true);
             break;
-        case Tool::Dozer:
-            if (!ingame_menu_open && !camera_intro.running && !mouse_over_hud(input.mouse_pos))
-                add_circle(q, 6 / zoom_now(), pack_color(k.col_dozer), 16);
-            break;
+        case Tool::Dozer: dozer_route_preview(q); break;
         default: break;
     }
     if (!ingame_menu_open) {
@@ -173,11 +204,16 @@ void bomb_aim_preview() {
             add_line(P, q, colour);
             add_tool_circle(P, r, colour, n, true);
             break;
-        default:
-            // The bomb run's layout of strike points comes with the strike
-            // abilities; until then the first point shows its one ring.
-            add_tool_circle(P, r, colour, n, true);
+        case Bomb_Variant::Missile:
+        case Bomb_Variant::Nuke: add_tool_circle(P, r, colour, n, true); break;
+        default: {
+            // Where each bomb of the run would fall.
+            static std::vector<Strike_Point> points;
+            strike_layout(v, P, q, ts.strike_seed, &points);
+            const i64 segs = v == Bomb_Variant::Blast ? 20 : 12;
+            for (const Strike_Point& sp : points) add_tool_circle(sp.pos, r, colour, segs, true);
             break;
+        }
     }
 }
 
@@ -249,4 +285,65 @@ void evac_zones_overlay() {
     } else if (ts.evac) {
         add_circle(q, 8 / zoom_now(), E, 16);
     }
+}
+
+void queued_ability_previews() {
+    const Config& k = config;
+    const f32 now = stage_globals.battle_clock;
+    for (const Replay_Action& a : replay_battle) {
+        if (!a.pending || a.done || !(a.time > now + 0.05f)) continue;
+        const V2 p = replay_unpack(a.point_a);
+        f32 r;
+        const f32* c;
+        i64 segs = 48;
+        switch (a.kind) {
+            case Replay_Kind::Heli: r = std::max(k.heli_reticle_radius, 1.0f), c = k.col_heli, segs = 20; break;
+            case Replay_Kind::Callarms:
+                r = std::min(std::sqrt(v2_len2(replay_unpack(a.point_b) - p)), std::max(k.callarms_radius_max, 1.0f));
+                c = k.col_police;
+                break;
+            case Replay_Kind::Rally: r = std::max(k.rally_radius, 1.0f), c = k.col_rally; break;
+            case Replay_Kind::Medevac: r = std::max(k.medevac_pickup_radius, 1.0f), c = k.col_medevac, segs = 32; break;
+            default: continue;
+        }
+        if (!v2_finite(p) || !std::isfinite(r)) continue;
+        add_tool_circle(p, r, rgb_alpha(c, 0x80), segs, true);
+    }
+}
+
+u32 tower_tool_colour(Tool t) {
+    const Config& k = config;
+    const f32* c = nullptr;
+    switch (t) {
+        case Tool::Sniper: c = k.col_sniper; break;
+        case Tool::Nest: c = k.col_nest; break;
+        case Tool::Railgun: c = k.col_railgun; break;
+        case Tool::Mortar: c = k.col_mortar; break;
+        case Tool::GasMortar: c = k.col_gas_mortar; break;
+        case Tool::FireMortar: c = k.col_fire_mortar; break;
+        case Tool::Howitzer: c = k.col_howitzer; break;
+        case Tool::MLRS: c = k.col_mlrs; break;
+        default: return 0;
+    }
+    return pack_color(c);
+}
+
+bool tower_bldg_allowed(i64 b) { return tool_state.tower_drag || paint_bldg_ok(bldg_alias(b)); }
+
+void armed_tool_preview() {
+    if (!game_planning()) return;
+    const Garrison_State& g = garrison_state;
+    const i64 b = g.tower_hover_bldg;
+    if (b < 0 || b == g.last_placed_bldg) return;
+    const Tool t = tool_armed();
+    const u32 c = tower_tool_colour(t);
+    if (c == 0) return;
+    if (tower_bldg_allowed(b)) {
+        add_bldg_fill(b, (c & 0xFFFFFFu) | 0x73u << 24);
+        return;
+    }
+    // A building that cannot take the tower: red, except while painting
+    // (the brush passes over such buildings), where only the sniper warns.
+    if (tool_state.place_paint && t != Tool::Sniper) return;
+    add_bldg_fill(b, 0x59404DE6u);
 }

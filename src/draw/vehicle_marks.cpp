@@ -67,6 +67,13 @@ void vehicle_marks_overlay() {
             reach = kind == Apc_Kind::APC ? k.apc_range : kind == Apc_Kind::Tank ? k.tank_range : 0;
             break;
         }
+        case Deploy_Kind::Medevac: {
+            // Where it picks people up, while it is on its way or loading.
+            const Medevac& m = vehicles.medevacs[(size_t)r.index];
+            if ((m.phase == Medevac_Phase::Inbound || m.phase == Medevac_Phase::Loading) && k.medevac_pickup_radius > 0)
+                add_circle(m.spot, k.medevac_pickup_radius, S, 48);
+            return;
+        }
         case Deploy_Kind::AC130:
             for (const Bomber_Run& run : strikes.runs)
                 if (run.variant == Bomb_Variant::AC130 && run.serial == r.index && run.phase != 2) {

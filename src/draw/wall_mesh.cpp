@@ -502,3 +502,17 @@ void rebuild_bridge_gap_batch() {
 void zone_walls_draw(const Mat4& mvp) {
     solid_slot_draw(mvp, wall_solid_batch.positions, wall_solid_batch.colors, Solid_Slot::Zone_Walls);
 }
+
+void weak_point_ring() {
+    Wall_Weakest w;
+    if (!hover_zone_weakest(&w) || w.cell < 0 || !w.damaged) return;
+    const Buildings& B = buildings;
+    if (B.cols <= 0) return;
+    const f32 s = B.cell_size;
+    const V2 c = {((f32)(w.cell % B.cols) + 0.5f) * s, ((f32)(w.cell / B.cols) + 0.5f) * s};
+    const f32 r = std::max(s * 0.75f, 14 / std::max(camera.zoom, 0.0001f));
+    // Over everything else, so the weak spot shows through units and roofs.
+    lines_to_alt = true;
+    add_circle(c, r, 255u | 82u << 8 | 66u << 16 | 255u << 24, 24);
+    lines_to_alt = false;
+}

@@ -17,7 +17,8 @@
 // wall_verts_build (the same without the draw), append_wall,
 // append_wall_band, wall_band_outline, breach_marks_build,
 // breach_marks_verts, wall_extras_draw, rebuild_bridge_gap_batch,
-// zone_walls_draw (the 3D prisms). Frame thread.
+// zone_walls_draw (the 3D prisms), weak_point_ring (an overlay builder).
+// Frame thread.
 #pragma once
 #include <span>
 #include <vector>
@@ -70,3 +71,7 @@ void wall_extras_draw(const Mat4& mvp);
 void rebuild_bridge_gap_batch();
 // Stands the walls up in the 3D view: draws the prisms wall_solid_batch holds.
 void zone_walls_draw(const Mat4& mvp);
+
+// The ring round the weakest cell of the hovered zone's (or wall part's)
+// worn walls, in the alternate line batch so it shows above everything.
+void weak_point_ring();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "campaign/stage_label.h"
@@ -9,7 +10,10 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "config/tool_lookups.h"
+#include "coop/coop_state.h"
 #include "core/game_status.h"
+#include "draw/bldg_tints.h"
+#include "draw/bldg_view.h"
 #include "hud/battle_stats.h"
 #include "hud/coop_marks.h"
 #include "hud/flash_box.h"
@@ -40,6 +44,7 @@
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 #include "tips/frame_standins.h"
+#include "tips/hud_rules.h"
 #include "zones/drag_price.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
@@ -167,6 +172,65 @@ void captions_draw(const Tile_Context& ctx, f32 e) {
                                    b.count);
         if (!bd.text.empty()) print_right(b.x1 - 8, Y, bd.text, badge_rgb(bd.tone));
     }
+}
+
+// The heights the legend's bar marks.
+constexpr i64 LEGEND_TICKS[4] = {10, 30, 100, 300};
+
+u32 rgb_pack(const f32 c[4]) { return ui_pack_color(c[0], c[1], c[2], 1); }
+
+void legend_rects_push(const Legend_Layout& l) {
+    const f32 x0 = l.left, y0 = l.top;
+    push_ui_rect(l.left, l.top, l.right, l.bottom, ui_pack_color(77 / 255.0f, 140 / 255.0f, 115 / 255.0f, 1));
+    push_ui_rect(l.left + 2, l.top + 2, l.right - 2, l.bottom - 2, ui_pack_color(18 / 255.0f, 20 / 255.0f, 23 / 255.0f, 1));
+    if (l.view == (u8)Bldg_View::Ownership) {
+        // This machine's colour first, then the partner's.
+        const bool host = coop_state.side == Side::Host;
+        const f32* mine = host ? config.col_coop_host : config.col_coop_guest;
+        const f32* theirs = host ? config.col_coop_guest : config.col_coop_host;
+        push_ui_rect(x0 + 8, y0 + 30, x0 + 20, y0 + 42, rgb_pack(mine));
+        push_ui_rect(x0 + 8, y0 + 50, x0 + 20, y0 + 62, rgb_pack(theirs));
+        return;
+    }
+    if (!(l.tallest > 0)) return;
+    for (int k = 0; k < 64; ++k) {
+        const f32 a = x0 + 8 + 5.5f * (f32)k, b = x0 + 8 + 5.5f * (f32)(k + 1) + 0.5f;
+        push_ui_rect(a, y0 + 29, b, y0 + 43, height_ramp_colour(((f32)k + 0.5f) / 64));
+    }
+    // Ticks even where their labels do not fit, but none at or past the top.
+    for (i64 h : LEGEND_TICKS) {
+        if (!((f32)h < l.tallest)) continue;
+        const f32 x = height_legend_tick(h, x0, l.tallest, font_current_slot()).x;
+        push_ui_rect(x - 1, y0 + 29, x + 1, y0 + 43, ui_pack_color(18 / 255.0f, 20 / 255.0f, 23 / 255.0f, 1));
+    }
+    push_ui_rect(x0 + 8, y0 + 70, x0 + 20, y0 + 82, rgb_pack(config.col_height_unknown));
+}
+
+void legend_text_draw(const Legend_Layout& l) {
+    const f32 P = l.left + 8, Q = l.top + 8, R = l.left + 28;
+    const Rgb8 dim = {140, 140, 150}, text = {220, 220, 226};
+    if (l.view == (u8)Bldg_View::Ownership) {
+        print_cells(P, Q, lang_get("view.legend.owner"), dim);
+        print_cells(R, Q + 20, lang_get("view.legend.owner_you"), text);
+        print_cells(R, Q + 40, legend_partner_name(), text);
+        return;
+    }
+    print_cells(P, Q, lang_get("view.legend.height"), dim);
+    if (!(l.tallest > 0)) {
+        print_cells(P, Q + 20, lang_get("view.legend.no_heights"), text);
+        return;
+    }
+    print_cells(P, Q + 40, "0 M", text);
+    print_right(l.left + 8 + HEIGHT_LEGEND_BAR, Q, l.height_text, text);
+    const i64 font = font_current_slot();
+    for (i64 h : LEGEND_TICKS) {
+        const Legend_Tick t = height_legend_tick(h, l.left, l.tallest, font);
+        if (!t.fits) continue;
+        char label[24];
+        std::snprintf(label, sizeof label, "%lld", (long long)h);
+        print_cells(t.x - 8 * cells(label), Q + 40, label, text);
+    }
+    print_cells(R, Q + 60, lang_get("building.unknown"), text);
 }
 
 void hint_lines_draw(const Hint_Layout& h) {
@@ -320,7 +384,9 @@ void hud_draw() {
         push_ui_rect(card.x0, card.y0, card.x1, card.y1, ui_pack_color(c[0], c[1], c[2], c[3]));
         push_ui_rect(card.x0 + 2, card.y0 + 2, card.x1 - 2, card.y1 - 2, ui_pack_color(18 / 255.0f, 18 / 255.0f, 20 / 255.0f, 1));
     }
-    // 21. The view legend comes with its feature.
+    // 21. The building view legend.
+    Legend_Layout legend;
+    if (bldg_legend_draw(&legend, font_current_slot(), W, H)) legend_rects_push(legend);
     // 22. Building class panel, with its category's swatch.
     Class_Panel cp;
     if (bldg_class_panel(bar, &cp)) {
@@ -413,7 +479,9 @@ void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
             print_cells(card.x0 + 8, y, card.rows[(size_t)i].label, {190, 196, 205});
             print_cells(card.value_x, y, card.rows[(size_t)i].value, {255, 220, 120});
         }
-    // 12. The view legend comes with its feature.
+    // 12. The building view legend.
+    Legend_Layout legend;
+    if (bldg_legend_draw(&legend, font_current_slot(), W, H)) legend_text_draw(legend);
     // 13. Building class panel.
     Class_Panel cp;
     if (bldg_class_panel(bar, &cp)) {

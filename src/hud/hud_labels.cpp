@@ -1,5 +1,7 @@
 #include "hud/hud_labels.h"
 
+#include "input/brushes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
 #include "input/bldg_at_point.h"
+#include "input/brushes.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
 #include "input/placed_units.h"
@@ -53,17 +56,6 @@ bool over_bar(const Hud_Label& l, const Bar_Rect& bar) {
         for (f32 y : ys)
             if (corner_in(bar, x, y) || corner_in(bar_panel, x, y)) return true;
     return false;
-}
-
-// The tower the upgrade tool points at: a tag of the last frame under the
-// cursor, else the tower the hover picks.
-i64 hovered_tower() {
-    const V2 m = input.mouse_pos;
-    for (const Upgrade_Label_Spot& s : upgrade_label_spots)
-        if (m.x >= s.x0 && m.x <= s.x1 && m.y >= s.y0 && m.y <= s.y1 && s.row >= 0 && s.row < units.count &&
-            (u64)units.ids[(size_t)s.row] == s.id)
-            return s.row;
-    return hover_state.unit_hovered;
 }
 
 f32 roof_of(i64 b, bool deep) { return deep && b >= 0 ? bldg_height(b) : 0; }
@@ -118,7 +110,7 @@ void hud_label_text(Hud_Label* l, std::string_view text) {
 bool hud_label_affordable(f32 price, f32 money) { return money_covers(std::max(price, 0.0f), money); }
 
 void upgrade_labels_build(const Bar_Rect& bar) {
-    const i64 hovered = hovered_tower();
+    const i64 hovered = upgrade_hover_tower();
     upgrade_label_spots.clear();
     sync_placed_units();
     const Camera_View view = camera_view_build();

@@ -14,12 +14,14 @@
 #include "input/placed_units.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
+#include "menus/confirm.h"
 #include "menus/menu_status.h"
 #include "menus/settings.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
 #include "planning/unit_level.h"
 #include "planning/unit_price.h"
+#include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"
 #include "shell/input_state.h"
@@ -27,6 +29,7 @@
 #include "tips/tutorial_state.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
+#include "shell/view_tilted.h"
 
 Brush_Stroke brush_stroke;
 
@@ -360,4 +363,18 @@ void admin_toggle_place_mode() {
     tool_state.place_paint = !tool_state.place_paint;
     settings_save();
     flash_raise(tool_state.place_paint ? "place mode: PAINT" : "place mode: CLICK", false);
+}
+
+i64 upgrade_hover_tower() {
+    const Tool_State& m = tool_state;
+    if (!m.upgrade_tool || !game_planning() || ingame_menu_open || camera_intro.running || input.tilt_drag ||
+        view_tilted())
+        return -1;
+    const V2 p = input.mouse_pos;
+    if (mouse_over_hud(p)) return -1;
+    if (confirm_modal.open) {
+        const Modal_Layout l = modal_layout();
+        if (p.x >= l.x0 && p.x <= l.x1 && p.y >= l.y0 && p.y <= l.bottom) return -1;
+    }
+    return tower_under(screen_pick_point(p));
 }

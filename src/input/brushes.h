@@ -8,7 +8,8 @@
 // Entry points: garrison_brush_begin, tower_brush_begin, paint_brush_begin
 // (the presses, from world_press), garrison_brush_drag, tower_brush_drag,
 // paint_brush_drag (the play frame, each frame); the release ends a stroke
-// (commit_paint); admin_toggle_place_mode (the console). The queries and single steps below serve the tests and
+// (commit_paint); upgrade_hover_tower (the upgrade tool's pick);
+// admin_toggle_place_mode (the console). The queries and single steps below serve the tests and
 // the brush overlay.
 #pragma once
 #include <vector>
@@ -61,6 +62,12 @@ void paint_brush_begin(V2 pick, V2 ground);
 void garrison_brush_drag();
 void tower_brush_drag();
 void paint_brush_drag();
+
+// The placed sniper, mortar, garrison or Turret the upgrade tool points at
+// (its price tag of the last frame, else the tower on the building under
+// the cursor), or -1: only with the upgrade tool on in planning and the
+// cursor on the map.
+i64 upgrade_hover_tower();
 
 // The console's "toggle place mode": click and paint swap, saved.
 void admin_toggle_place_mode();

@@ -1,8 +1,10 @@
 #include "input/hud_hit.h"
 
+#include "draw/bldg_view.h"
 #include "hud/battle_stats.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
+#include "menus/widgets.h"
 
 bool ui_rect_hit(const Bar_Rect& rect, V2 p) { return rect_holds(rect, p) || rect_holds(bar_panel, p); }
 
@@ -18,6 +20,9 @@ bool hud_panels_hit(V2 p) {
     if (selp_hit(p.x, p.y)) return true;
     if (statp_hit(p.x, p.y)) return true;
     if (bstats_hit(p)) return true;
-    // The building view legend, the tips panel and the tutorial panel come with theirs.
+    // A click on the building view legend reaches no tool.
+    const V2 ui = ui_size();
+    if (bldg_view_text(p, ui.x, ui.y)) return true;
+    // The tips panel and the tutorial panel come with theirs.
     return false;
 }

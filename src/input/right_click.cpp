@@ -119,6 +119,8 @@ void move_selection_to(V2 p) {
     for (size_t k = 0; k < officers.size(); ++k)
         units.positions[(size_t)officers[k]] = bldg_nearest_empty_cell(&buildings, clamp_to_map(from[k] + offset), 128);
     for (size_t k = 0; k < refs.size(); ++k) vehicle_move(refs[k], clamp_to_map(from[officers.size() + k] + offset));
+    tool_state.order_marker = p;
+    tool_state.order_marker_frames = 30;
 }
 
 bool right_pressed(i32 button, V2 screen, bool shift) {

@@ -415,10 +415,9 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     vehicle_marks_overlay();
     para_rings_draw();
     evac_zones_overlay();
+    queued_ability_previews();
     rally_rings_overlay();
     airdrop_ranges_overlay();
-    strike_cursor_circle();
-    ability_aim_cursor();
     replay_ghosts_draw();
     mark("range_overlays");
     draw_ground_overlays(mvp, deep);

@@ -12,6 +12,7 @@
 #include "draw/bldg_view.h"
 #include "draw/world_meshes.h"
 #include "input/tool_state.h"
+#include "input/toolbar.h"
 #include "install/install.h"
 #include "menus/player_settings.h"
 #include "planning/building_classes.h"
@@ -224,6 +225,25 @@ TEST_F(Bldg_View_Test, LegendBoxAndShadowSwitch) {
     EXPECT_TRUE(l.height_text.empty());
     EXPECT_TRUE(bldg_view_text({l.left + 1, l.top + 1}, 1280, 800));
     EXPECT_FALSE(bldg_view_text({l.left - 1, l.top + 1}, 1280, 800));
+
+    // With heights, and with the views on the command bar: over their
+    // buttons, 24 above the highest button overlapping them.
+    tallest_height = 472.4f;
+    Bar_Button views, above, aside;
+    views.action = Bar_Action::View;
+    views.x0 = 900, views.y0 = 700, views.x1 = 1000, views.y1 = 730;
+    above.x0 = 950, above.y0 = 660, above.x1 = 1100, above.y1 = 690;
+    aside.x0 = 1010, aside.y0 = 500, aside.x1 = 1100, aside.y1 = 520;  // not over the views
+    bar_buttons = {views, above, aside};
+    ASSERT_TRUE(bldg_legend_draw(&l, 0, 1280, 800));
+    EXPECT_EQ(l.height_text, "472 M");
+    EXPECT_FLOAT_EQ(l.bottom - l.top, 92);
+    EXPECT_GE(l.right - l.left, 352 + 16);
+    EXPECT_FLOAT_EQ(l.right, 1000);
+    EXPECT_FLOAT_EQ(l.bottom, 660 - 24);
+    EXPECT_FLOAT_EQ(l.gap, 24);
+    bar_buttons.clear();
+    tallest_height = 0;
 
     camera.zoom = 0.35f;
     EXPECT_TRUE(b3d_active());

@@ -87,8 +87,11 @@ TEST_F(Right_Click, GroupMovesTogetherOrNotAtAll) {
     EXPECT_EQ(pos(b), (V2{150, 200}));
     EXPECT_EQ(vehicles.list[0].pos, (V2{100, 260}));
     EXPECT_EQ(flash_text(), lang_get("hud.outside_play_area"));
+    EXPECT_EQ(tool_state.order_marker_frames, 0) << "a refused move marks nothing";
     // To (250, 220): each moves by (150, 0), officers onto open cells.
     EXPECT_TRUE(right_pressed(1, screen({250, 220}), false));
+    EXPECT_EQ(tool_state.order_marker_frames, 30) << "the X where the group went";
+    EXPECT_TRUE(near2(tool_state.order_marker, (V2{250, 220}), 0.5f));
     EXPECT_TRUE(near2(pos(a), (V2{200, 200}), 1.5f));
     EXPECT_TRUE(near2(pos(b), (V2{300, 200}), 1.5f));
     EXPECT_TRUE(near2(vehicles.list[0].pos, (V2{250, 260}), 0.01f));
