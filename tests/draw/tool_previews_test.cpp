@@ -213,7 +213,9 @@ TEST_F(Previews, SelectedMedevacRingsItsPickupWhileInboundOrLoading) {
         vehicle_marks_overlay();
         const bool ring = ph != Medevac_Phase::Carrying;
         ASSERT_EQ(lines(), 4u + (ring ? 48 : 0)) << "its box, and the ring round its spot";
-        if (ring) EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[8] - m.spot)), config.medevac_pickup_radius, 1e-3f);
+        if (ring) {
+            EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[8] - m.spot)), config.medevac_pickup_radius, 1e-3f);
+        }
     }
 }
 

@@ -31,7 +31,9 @@ TEST(Legend_Ticks, LogScaleFitAndTheTop) {
         }
         const f32 expect = start + HEIGHT_LEGEND_BAR * std::log((f32)c.v) / std::log(c.top);
         EXPECT_NEAR(t.x, expect, 1e-3f) << c.v;
-        if (t.fits) EXPECT_GE(t.x - text_width(0, std::to_string(c.v)) * 8, clear) << c.v;
+        if (t.fits) {
+            EXPECT_GE(t.x - text_width(0, std::to_string(c.v)) * 8, clear) << c.v;
+        }
     }
     // A floor of 0 reads as 0.1; a top at or below the floor puts every
     // label at the bar's end.
