@@ -82,7 +82,7 @@ void fire_step(benchmark::State& state, i64 threads) {
         units.fires.clear();
         i64 t0 = now_ns();
         guns_fire(world, &p);
-        pending_deaths_step(&p);
+        credit_kill(&p);
         ns += now_ns() - t0;
         shots += (i64)units.fires.size();
         steps++;

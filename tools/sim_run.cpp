@@ -4,7 +4,7 @@
 //
 //   sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]
 //           [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege] [--guns N]
-//           [--officers N] [--dump FILE.state]
+//           [--officers N] [--dump FILE.state] [--mosh P]
 //
 // --map installs that map file as a stage start would (crop, obstacle grid from
 // the bake cache in DIR/grid or baked into it, world build, crowd seeding) and
@@ -54,6 +54,10 @@
 //
 // --dump FILE.state writes the state dump at the end (after the last
 // battle) and prints its size and layout hash.
+//
+// --mosh P forces mosh pits outside a campaign: the [mosh_pit] settings
+// buffer_stages 0 and chance_percent_last_stage P, so every start check rolls
+// a pit at P percent.
 //
 // Ticks per second time the steps alone (the reports, the distance figures
 // and the hashes run outside the clock) and leave out the ticks up to the
@@ -125,6 +129,7 @@ struct Run_Args {
     i64 officers = 0;
     i64 vehicles = 0;  // ground vehicles dropped at the start, kinds in turn
     const char* dump = nullptr;
+    i64 mosh = -1;     // --mosh: forced pit chance in percent; -1 leaves the settings
 };
 
 bool parse_args(int argc, char** argv, Run_Args* a) {
@@ -167,6 +172,7 @@ bool parse_args(int argc, char** argv, Run_Args* a) {
         else if (std::strcmp(k, "--battles") == 0 && v >= 1) a->battles = v;
         else if (std::strcmp(k, "--guns") == 0 && v >= 0) a->guns = v;
         else if (std::strcmp(k, "--officers") == 0 && v >= 0) a->officers = v;
+        else if (std::strcmp(k, "--mosh") == 0 && v >= 0 && v <= 100) a->mosh = v;
         else if (std::strcmp(k, "--vehicles") == 0 && v >= 0 && v <= 64) a->vehicles = v;
         else return false;
     }
@@ -781,11 +787,15 @@ int main(int argc, char** argv) {
     if (!parse_args(argc, argv, &a) || (a.siege && (a.map || a.procedural)) || (a.battles > 1 && !a.map)) {
         std::fprintf(stderr, "usage: sim_run [--units N] [--zombies Z] [--ticks T] [--threads W] [--seed S] [--own-thread]\n"
                              "               [--map FILE.map [--cache DIR] [--battles N]] [--procedural] [--stage siege] [--guns N]\n"
-                             "               [--officers N] [--vehicles N] [--dump FILE.state]\n");
+                             "               [--officers N] [--vehicles N] [--dump FILE.state] [--mosh P]\n");
         return 2;
     }
     config_defaults(config);
     if (a.cache) config.osm_cache_dir = a.cache;
+    if (a.mosh >= 0) {
+        config.mosh_buffer_stages = 0;
+        config.mosh_chance_percent_last_stage = (f32)a.mosh;
+    }
     V2 world{1600, 1200};
     sim_pool_init_with(a.threads, false);
     Battle_Hashes hashes;

@@ -8,7 +8,7 @@
 #include "world/rubble.h"
 #include "world/wall_wear.h"
 
-bool explosive_update(V2, const Params* p) {
+bool explosive_detonate(V2, const Params* p) {
     Units& u = units;
     if (u.explosive_due.empty()) return false;
     size_t first = u.explosive_blasts.size();

@@ -4,7 +4,7 @@
 // stun gas, and the placed units on a building it levels fall with it. The
 // wall step queues the leaning ones (Units.explosive_due); this step, right
 // after it, sets them off.
-// Entry points: explosive_update.
+// Entry points: explosive_detonate.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -12,4 +12,4 @@
 struct Params;
 
 // True when a zombie went off.
-bool explosive_update(V2 world, const Params* params);
+bool explosive_detonate(V2 world, const Params* params);

@@ -44,8 +44,8 @@ void field_upkeep(V2 world, const Params* p) {
     swim_upkeep(&u.swim, &u, &buildings, world, p, pool_runner(&sim_pool));
 }
 
-// Folds the world's new bridge gaps and opened ground into the scent and
-// flow fields: the first step of the upkeep. Not while a collapse still
+// Folds the world's new bridge gaps, opened ground and broken shut walls into
+// the scent and flow fields: the first step of the upkeep. Not while a collapse still
 // spreads or the world holds the sync. Opened ground waits while a flow
 // rebuild runs (so the rebuild is not thrown away for it) unless gaps already
 // dropped that rebuild in this tick.
@@ -76,4 +76,8 @@ void fields_world_sync() {
                         scent_reopen_cell(&u.scent, &b, y * b.cols + x);
         if (grids && u.flow.cols > 0) flow_open_boxes(&u.flow, &b, fresh);
     }
+    // A wall cell shut for the flow that broke is open ground too: it leaves
+    // the shut list and its cells are laid again, under the same wait.
+    if (grids && u.flow.cols > 0 && !u.flow.shut.empty() && (gaps || !u.flow.building))
+        flow_shut_release(&u.flow, &b);
 }

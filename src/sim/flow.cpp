@@ -947,6 +947,8 @@ void flow_rederive_local(Flow* f, const Buildings* b, std::span<const i64> cells
     f->since = 1e9f;
 }
 
+static void flow_rederive_fine(Flow* f, const Buildings* b, std::span<const i64> cells);
+
 void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Worker_Pool*) {
     if (cells.empty() || f->cols <= 0) return;
     // Wall cells join the shut list; other cells (a sunk bridge span) are
@@ -955,6 +957,11 @@ void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Wo
         if (c >= 0 && c < (i64)b->cells.size() && b->cells[(size_t)c] == Cell_Wall) f->shut.push_back(c);
     std::sort(f->shut.begin(), f->shut.end());
     f->shut.erase(std::unique(f->shut.begin(), f->shut.end()), f->shut.end());
+    flow_rederive_fine(f, b, cells);
+}
+
+// Re-derives the flow cells holding the given fine cells.
+static void flow_rederive_fine(Flow* f, const Buildings* b, std::span<const i64> cells) {
     if (b->cols <= 0 || f->ox_lo.empty()) return;
     std::vector<i64> list;
     list.reserve(cells.size());
@@ -963,6 +970,19 @@ void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Wo
         list.push_back(fine_to_cell(f, c / b->cols, f->rows) * f->cols + fine_to_cell(f, c % b->cols, f->cols));
     }
     flow_rederive_local(f, b, list);
+}
+
+i64 flow_shut_release(Flow* f, const Buildings* b) {
+    if (f->shut.empty() || f->cols <= 0) return 0;
+    const i64 n = (i64)b->cells.size();
+    std::vector<i64> gone;
+    auto wall = [&](i64 c) { return c >= 0 && c < n && b->cells[(size_t)c] == Cell_Wall; };
+    for (i64 c : f->shut)
+        if (!wall(c)) gone.push_back(c);
+    if (gone.empty()) return 0;
+    f->shut.erase(std::remove_if(f->shut.begin(), f->shut.end(), [&](i64 c) { return !wall(c); }), f->shut.end());
+    flow_rederive_fine(f, b, gone);
+    return (i64)gone.size();
 }
 
 void flow_open_boxes(Flow* f, const Buildings* b, std::span<const Cell_Box> boxes) {

@@ -103,6 +103,9 @@ void flow_rebuild_mask(Flow* f, const Buildings* b, Worker_Pool* pool);
 // Fine (grid) cells became impassable: wall cells among them join `shut`
 // (kept sorted), and the flow cells holding them are re-derived.
 void flow_shut_local(Flow* f, const Buildings* b, std::span<const i64> cells, Worker_Pool* pool);
+// Shut cells that are walls no more (broken, or cleared with a breach) leave
+// `shut`, and the flow cells holding them are re-derived. Returns how many left.
+i64 flow_shut_release(Flow* f, const Buildings* b);
 // Boxes of opened ground (fine cells, inclusive): the flow cells they cover
 // are re-derived.
 struct Cell_Box;

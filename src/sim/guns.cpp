@@ -369,7 +369,7 @@ static void sniper_pass(const Params* p) {
 // ---------------------------------------------------------------------------
 // Queued deaths
 
-bool pending_deaths_step(const Params* p) {
+bool credit_kill(const Params* p) {
     Units& u = units;
     bool changed = false;
     size_t keep = 0;

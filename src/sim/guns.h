@@ -1,12 +1,12 @@
 // Gun fire step: once a tick, in the resolve half-step after the officers,
 // garrisons, Turrets (and the railgun), mines and snipers fire over the shooter
 // list in that fixed pass order; lethal rounds queue deaths that land a few
-// ticks later (pending_deaths_step). Everything runs on the half-step's thread
+// ticks later (credit_kill). Everything runs on the half-step's thread
 // and draws from Units.rng in visit order, so the order is the battle's result.
 //
 // The shared cycle lives here (hold fire, effective stats, fire loop, one
 // round) so that every pass, the officers and the mines use one copy.
-// Entry points: guns_fire, pending_deaths_step; for the other passes
+// Entry points: guns_fire, credit_kill; for the other passes
 // gun_in_gas, gun_stats, gun_fire_loop, gun_round.
 #pragma once
 #include <span>
@@ -19,7 +19,7 @@ struct Params;
 
 bool guns_fire(V2 world, const Params* params);
 // Counts queued shot deaths down and lands the due ones; true when one died.
-bool pending_deaths_step(const Params* params);
+bool credit_kill(const Params* params);
 // The mine pass (third of the four); owned by the mines.
 bool mine_pass(V2 world, const Params* params);
 

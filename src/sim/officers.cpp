@@ -83,6 +83,21 @@ static void step_order(i64 row, i64 id, f32 s, V2 world) {
 
 // Every officer in row order: its ordered path, its fire at the nearest
 // zombie in reach, and its own behaviour when it had no path.
+// The officer's own behaviour for the tick: a seeker steps; a guard steps
+// only inside its zone and never out of it; a guard outside every zone holds.
+static void officer_mode_move(i64 row, Officer_AI& ai, const Params* p, V2 world, i64 target, f32 d2) {
+    Units& u = units;
+    V2 pos = u.positions[(size_t)row];
+    if (ai.mode == Squad_Mode::Seek) {
+        officer_mode_step(row, p, world, target, d2);
+    } else if (officer_inside(pos)) {
+        officer_mode_step(row, p, world, target, d2);
+        if (!officer_inside(u.positions[(size_t)row])) u.positions[(size_t)row] = pos;
+    } else {
+        ai.mode = Squad_Mode::Hold;
+    }
+}
+
 static void officers_loop(V2 world, const Params* p) {
     Units& u = units;
     if (u.shooters.empty() || u.n_police <= 0) return;
@@ -125,16 +140,7 @@ static void officers_loop(V2 world, const Params* p) {
             return Fire{pos, u.positions[(size_t)t], Fire_Source::Default, src, hit, hit ? u.ids[(size_t)t] : -1, false};
         });
 
-        if (!behaves) continue;
-        if (own->second.mode == Squad_Mode::Seek) {
-            officer_mode_step(row, p, world, target, d2);
-        } else if (officer_inside(pos)) {
-            officer_mode_step(row, p, world, target, d2);
-            // A guard never walks out of its zone by itself.
-            if (!officer_inside(u.positions[r])) u.positions[r] = pos;
-        } else {
-            own->second.mode = Squad_Mode::Hold;
-        }
+        if (behaves) officer_mode_move(row, own->second, p, world, target, d2);
     }
 }
 

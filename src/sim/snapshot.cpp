@@ -5,7 +5,7 @@ namespace {
 
 // Spare capacity past the length.
 template <typename T>
-void room(std::vector<T>& v, size_t extra) {
+void clone_room(std::vector<T>& v, size_t extra) {
     v.reserve(v.size() + extra);
 }
 
@@ -48,21 +48,21 @@ bool flow_clone(Flow* dst, const Flow& src) {
     try {
         c = src;  // the whole record: graph, completed fields and any rebuild in progress
         // Room for a local re-derive to append without reallocating.
-        room(c.dist, 4096);
-        room(c.back, 4096);
-        room(c.prev, 4096);
-        room(c.aux, 4096);
-        room(c.xaux, 4096);
-        room(c.mix_base, 4096);
-        room(c.mix_patch, 4096 * (size_t)(c.sub_w * c.sub_h));
-        room(c.xl, 32768);
-        room(c.src_n, 4096);
+        clone_room(c.dist, 4096);
+        clone_room(c.back, 4096);
+        clone_room(c.prev, 4096);
+        clone_room(c.aux, 4096);
+        clone_room(c.xaux, 4096);
+        clone_room(c.mix_base, 4096);
+        clone_room(c.mix_patch, 4096 * (size_t)(c.sub_w * c.sub_h));
+        clone_room(c.xl, 32768);
+        clone_room(c.src_n, 4096);
         for (Touch_List& t : c.src_touched) t.c.clear();
         // The direction cache starts cold: every direction is recomputed.
         size_t n = src.dir_gen.size();
-        room(c.dir_val, 4096);
-        room(c.dir_mask, 4096);
-        room(c.dir_gen, 4096);
+        clone_room(c.dir_val, 4096);
+        clone_room(c.dir_mask, 4096);
+        clone_room(c.dir_gen, 4096);
         c.dir_val.assign(n, V2{0, 0});
         c.dir_mask.assign(n, 0);
         c.dir_gen.assign(n, 0);

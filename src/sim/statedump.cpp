@@ -4,7 +4,10 @@
 #include "sim/statedump.h"
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <type_traits>
+#include <unordered_map>
 #include "config/config.h"
 #include "platform/files.h"
 #include "sim/danger.h"
@@ -30,11 +33,60 @@ u64 dump_describe_hash(const std::string& desc) {
 }
 
 // ---------------------------------------------------------------------------
-// Encoders. Each names its field once in the description ("name:size:type;")
-// and appends the value's bytes; an array, list or map describes its
-// element once, whatever its length.
+// Encoders. dump_field() names a field once in the description ("name:what;")
+// and appends the value's bytes; dump_put() is the "what" and the bytes of any type:
+// a flat value (number, enum, point, box, fixed array of those) field by
+// field, a growable array or span as its length then its elements, a fixed
+// array element by element, a map as its entry count then key and value in
+// ascending key order, an owned tile as a presence byte then its contents, a
+// borrowed pointer as nothing, and a record through its fields() schema. A
+// container describes its element once, whatever its length.
 
 namespace {
+
+// The records' schemas, declared here so the encoders below find them.
+#define DUMP_RECORDS(X)                                                                                            \
+    X(Mortar_Gun) X(Nest_Gun) X(Params) X(Path) X(Reaim) X(Officer_AI) X(Gate_Share) X(Garrison_Post)              \
+    X(Unit_Boost) X(Ship) X(Battle_Tally) X(Infection) X(Fire) X(Line_Hit) X(Rail_Strike) X(Pending_Death)         \
+    X(Mortar_Shell) X(Payload_Landing) X(Unit_Scratch) X(Grid) X(Haz_Patch) X(Haz_Tile) X(Fuel_Tile) X(Fire_Front) \
+    X(Fire_Ignite) X(Fire_Spread) X(Haz_Circle) X(Hazards) X(Corpses) X(Flow_Aux) X(Touch_List) X(Flow) X(Scent)   \
+    X(Swim_Track) X(Swim_Field) X(Prey) X(Flock) X(Pursuit) X(Zombie_Lod) X(Sep_Grid) X(Site) X(Airlift_Site)      \
+    X(Police_Site) X(Militia_Site) X(Lift_Pick) X(Home_Buf) X(Home_Field) X(Specials) X(Rally) X(Mosh_Pit)         \
+    X(Mosh_Cand) X(Cured) X(Cure_Block) X(Units) X(Rubble_Tile) X(Rubble) X(Fall_Cause) X(Fallen) X(Bldg_Grid)     \
+    X(Wall_Pressure) X(Bridge_Collapse) X(Bridge_Hp) X(Barricade) X(Bar_Ref) X(Chew) X(Chew_Span) X(Chew_List)     \
+    X(Broken_Cell) X(Evac_Zone) X(Evac_Field) X(Safe_Cells) X(Gate) X(Gate_Lure) X(Buildings) X(Danger)            \
+    X(Vehicle) X(Apc_Bad) X(Apc) X(Apc_Stall) X(Apc_Search) X(Apc_Scratch) X(Medevac) X(Tank_Shell) X(Vehicles)    \
+    X(Dump_Clock)
+#define DUMP_DECLARE(T) void fields(Dump_Writer* w, const T& v);
+DUMP_RECORDS(DUMP_DECLARE)
+#undef DUMP_DECLARE
+
+// A record's name in the description.
+template <class T>
+const char* dump_name();
+#define DUMP_NAME(T) \
+    template <>      \
+    const char* dump_name<T>() { return #T; }
+DUMP_RECORDS(DUMP_NAME)
+#undef DUMP_NAME
+
+template <class T> struct is_vec : std::false_type {};
+template <class T, class A> struct is_vec<std::vector<T, A>> : std::true_type {};
+template <class T> struct is_std_arr : std::false_type {};
+template <class T, size_t N> struct is_std_arr<std::array<T, N>> : std::true_type {};
+template <class T> struct is_span : std::false_type {};
+template <class T, size_t E> struct is_span<std::span<T, E>> : std::true_type {};
+template <class T> struct is_map : std::false_type {};
+template <class K, class V, class H, class E, class A>
+struct is_map<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+template <class T> struct is_owned : std::false_type {};
+template <class T, class D> struct is_owned<std::unique_ptr<T, D>> : std::true_type {};
+
+// Whether a type's value is written as plain numbers, whatever its place.
+template <class T>
+struct dump_is_flat : std::bool_constant<std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, V2> ||
+                                 std::is_same_v<T, Cell_Box> || std::is_same_v<T, Rect>> {};
+template <class T, size_t N> struct dump_is_flat<std::array<T, N>> : dump_is_flat<T> {};
 
 template <class T>
 const char* type_name() {
@@ -45,22 +97,16 @@ const char* type_name() {
     else return sizeof(T) == 1 ? "u8" : sizeof(T) == 2 ? "u16" : sizeof(T) == 4 ? "u32" : "u64";
 }
 
-void text(Dump_Writer* w, const char* name, const std::string& what) {
-    if (!w->text) return;
-    w->desc += name;
-    w->desc += ':';
-    w->desc += what;
-    w->desc += ';';
-}
-
 template <class T>
 std::string flat_desc() {
     if constexpr (std::is_same_v<T, V2>) return "8:V2";
     else if constexpr (std::is_same_v<T, Cell_Box>) return "32:Cell_Box{x0 y0 x1 y1:i64}";
+    else if constexpr (std::is_same_v<T, Rect>) return "16:Rect{min max:V2}";
+    else if constexpr (is_std_arr<T>::value)
+        return "[" + std::to_string(std::tuple_size_v<T>) + "]" + flat_desc<typename T::value_type>();
     else return std::to_string(sizeof(T)) + ":" + type_name<T>();
 }
 
-// A flat value: a number, an enum, a point or a cell box, field by field.
 template <class T>
 void flat_bytes(Dump_Writer* w, const T& v) {
     if constexpr (std::is_same_v<T, V2>) {
@@ -68,22 +114,19 @@ void flat_bytes(Dump_Writer* w, const T& v) {
         dump_bytes(w, &v.y, 4);
     } else if constexpr (std::is_same_v<T, Cell_Box>) {
         for (i64 c : {v.x0, v.y0, v.x1, v.y1}) dump_bytes(w, &c, 8);
+    } else if constexpr (std::is_same_v<T, Rect>) {
+        flat_bytes(w, v.min);
+        flat_bytes(w, v.max);
+    } else if constexpr (is_std_arr<T>::value) {
+        for (const auto& e : v) flat_bytes(w, e);
     } else {
         static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
         dump_bytes(w, &v, sizeof v);
     }
 }
 
-template <class T>
-void num(Dump_Writer* w, const char* name, const T& v) {
-    text(w, name, flat_desc<T>());
-    flat_bytes(w, v);
-}
-
-template <class T, size_t N>
-void arr(Dump_Writer* w, const char* name, const std::array<T, N>& a) {
-    text(w, name, "[" + std::to_string(N) + "]" + flat_desc<T>());
-    for (const T& e : a) flat_bytes(w, e);
+void desc_add(Dump_Writer* w, const std::string& s) {
+    if (w->text) w->desc += s;
 }
 
 void count(Dump_Writer* w, size_t n) {
@@ -91,535 +134,391 @@ void count(Dump_Writer* w, size_t n) {
     dump_bytes(w, &c, 8);
 }
 
-template <class T>
-void vec(Dump_Writer* w, const char* name, const std::vector<T>& v) {
-    text(w, name, "[dyn]" + flat_desc<T>());
-    if (!w->bytes) return;
-    count(w, v.size());
-    if constexpr (std::is_same_v<T, bool>) {
-        for (bool e : v) flat_bytes(w, e);
-    } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-        dump_bytes(w, v.data(), (i64)(v.size() * sizeof(T)));
-    } else {
-        for (const T& e : v) flat_bytes(w, e);
-    }
-}
-
-// A record: its fields through fn, between braces.
+// Runs fn with only the description (element types) or only the bytes on.
 template <class F>
-void rec(Dump_Writer* w, const char* name, F fn) {
-    if (w->text) {
-        w->desc += name;
-        w->desc += ":{";
-    }
+void text_only(Dump_Writer* w, F fn) {
+    if (!w->text) return;
+    bool b = w->bytes;
+    w->bytes = false;
     fn();
-    if (w->text) w->desc += "};";
+    w->bytes = b;
 }
-
-// A list of records: the element described once, then length and elements.
-template <class T, class F>
-void list(Dump_Writer* w, const char* name, const std::vector<T>& v, F fn) {
-    if (w->text) {
-        w->desc += name;
-        w->desc += ":[dyn]{";
-        bool b = w->bytes;
-        w->bytes = false;
-        fn(T{});
-        w->bytes = b;
-        w->desc += "};";
-    }
+template <class F>
+void bytes_only(Dump_Writer* w, F fn) {
     if (!w->bytes) return;
     bool t = w->text;
     w->text = false;
-    count(w, v.size());
-    for (const T& e : v) fn(e);
+    fn();
     w->text = t;
 }
 
-// A map: entry count, then key and value in ascending key order.
-template <class K, class V, class F>
-void map(Dump_Writer* w, const char* name, const std::unordered_map<K, V>& m, F fn) {
+template <class T>
+void dump_put(Dump_Writer* w, const T& v);
+
+// The description of a type (a container's element, described once) from a
+// blank value.
+template <class E>
+void dump_describe(Dump_Writer* w) {
+    text_only(w, [&] {
+        static const E blank{};
+        dump_put(w, blank);
+    });
+}
+
+// A run of elements: flat numbers in one copy, anything else one by one.
+template <class E>
+void elems(Dump_Writer* w, const E* p, size_t n) {
+    bytes_only(w, [&] {
+        if constexpr ((std::is_arithmetic_v<E> && !std::is_same_v<E, bool>) || std::is_enum_v<E>)
+            dump_bytes(w, p, (i64)(n * sizeof(E)));
+        else
+            for (size_t k = 0; k < n; k++) dump_put(w, p[k]);
+    });
+}
+
+template <class T>
+void dump_put(Dump_Writer* w, const T& v) {
+    if constexpr (dump_is_flat<T>::value) {
+        desc_add(w, flat_desc<T>());
+        flat_bytes(w, v);
+    } else if constexpr (std::is_pointer_v<T>) {
+        desc_add(w, "8:ptr");  // a borrowed pointer: a reader sets it again
+    } else if constexpr (std::is_array_v<T>) {
+        using E = std::remove_cv_t<std::remove_extent_t<T>>;
+        desc_add(w, "[" + std::to_string(std::extent_v<T>) + "]");
+        dump_describe<E>(w);
+        elems(w, &v[0], std::extent_v<T>);
+    } else if constexpr (is_std_arr<T>::value) {
+        desc_add(w, "[" + std::to_string(std::tuple_size_v<T>) + "]");
+        dump_describe<typename T::value_type>(w);
+        elems(w, v.data(), v.size());
+    } else if constexpr (is_vec<T>::value || is_span<T>::value) {
+        using E = std::remove_cv_t<typename T::value_type>;
+        desc_add(w, is_span<T>::value ? "[]" : "[dyn]");
+        dump_describe<E>(w);
+        bytes_only(w, [&] {
+            count(w, v.size());
+            if constexpr (std::is_same_v<E, bool>) {
+                for (bool e : v) flat_bytes(w, e);
+            } else {
+                elems(w, v.data(), v.size());
+            }
+        });
+    } else if constexpr (is_map<T>::value) {
+        using K = typename T::key_type;
+        desc_add(w, "map[" + flat_desc<K>() + "]");
+        dump_describe<typename T::mapped_type>(w);
+        bytes_only(w, [&] {
+            std::vector<K> keys;
+            keys.reserve(v.size());
+            for (const auto& e : v) keys.push_back(e.first);
+            std::sort(keys.begin(), keys.end());
+            count(w, keys.size());
+            for (const K& k : keys) {
+                flat_bytes(w, k);
+                dump_put(w, v.at(k));
+            }
+        });
+    } else if constexpr (is_owned<T>::value) {
+        desc_add(w, "*");
+        dump_describe<typename T::element_type>(w);
+        bytes_only(w, [&] {
+            u8 present = v ? 1 : 0;
+            dump_bytes(w, &present, 1);
+            if (v) dump_put(w, *v);
+        });
+    } else {
+        // A record: "size:Name={fields}" the first time, "size:Name" after.
+        bool full = false;
+        if (w->text) {
+            const char* name = dump_name<T>();
+            w->desc += std::to_string(sizeof(T)) + ":" + name;
+            full = std::find(w->seen.begin(), w->seen.end(), name) == w->seen.end();
+            if (full) {
+                w->seen.push_back(name);
+                w->desc += "={";
+            }
+        }
+        if (full) {
+            fields(w, v);
+            desc_add(w, "}");
+        } else {
+            bytes_only(w, [&] { fields(w, v); });
+        }
+    }
+}
+
+template <class T>
+void dump_field(Dump_Writer* w, const char* name, const T& v) {
     if (w->text) {
         w->desc += name;
-        w->desc += ":map[" + flat_desc<K>() + "]{";
-        bool b = w->bytes;
-        w->bytes = false;
-        fn(V{});
-        w->bytes = b;
-        w->desc += "};";
+        w->desc += ':';
     }
-    if (!w->bytes) return;
-    bool t = w->text;
-    w->text = false;
-    std::vector<K> keys;
-    keys.reserve(m.size());
-    for (const auto& e : m) keys.push_back(e.first);
-    std::sort(keys.begin(), keys.end());
-    count(w, keys.size());
-    for (const K& k : keys) {
-        flat_bytes(w, k);
-        fn(m.at(k));
-    }
-    w->text = t;
-}
-
-template <class K, class V>
-void map_flat(Dump_Writer* w, const char* name, const std::unordered_map<K, V>& m) {
-    map(w, name, m, [&](const V& v) { num(w, "value", v); });
+    dump_put(w, v);
+    desc_add(w, ";");
 }
 
 // ---------------------------------------------------------------------------
-// Schemas
+// Schemas: every field of each record, in declaration order. A field left
+// out says why.
 
-void put_field(Dump_Writer* w, const char* name, f32 v) { num(w, name, v); }
-void put_field(Dump_Writer* w, const char* name, i64 v) { num(w, name, v); }
-void put_field(Dump_Writer* w, const char* name, u32 v) { num(w, name, v); }
-void put_field(Dump_Writer* w, const char* name, bool v) { num(w, name, v); }
-void put_field(Dump_Writer* w, const char* name, u8 v) { num(w, name, v); }
-void put_field(Dump_Writer* w, const char* name, const Level_Table& v) { arr(w, name, v); }
-void put_field(Dump_Writer* w, const char* name, const Mortar_Gun& g) {
-    rec(w, name, [&] {
-        num(w, "range", g.range);
-        num(w, "min_range", g.min_range);
-        num(w, "range_per_roof_m", g.range_per_roof_m);
-        num(w, "fire_cooldown", g.fire_cooldown);
-        num(w, "reload_seconds", g.reload_seconds);
-        num(w, "flight_seconds", g.flight_seconds);
-        num(w, "magazine", g.magazine);
-        num(w, "max_reloads", g.max_reloads);
-        num(w, "level_up", g.level_up);
-        for (i64 k = 0; k < 3; k++) num(w, "level_fire_cooldown", g.level_fire_cooldown[k]);
-        for (i64 k = 0; k < 3; k++) num(w, "level_reload_seconds", g.level_reload_seconds[k]);
-    });
-}
-void put_field(Dump_Writer* w, const char* name, const Nest_Gun& g) {
-    rec(w, name, [&] {
-        num(w, "range", g.range);
-        num(w, "fire_cooldown", g.fire_cooldown);
-        num(w, "reload_seconds", g.reload_seconds);
-        num(w, "damage", g.damage);
-        num(w, "accuracy", g.accuracy);
-        num(w, "magazine", g.magazine);
-        num(w, "max_reloads", g.max_reloads);
-        num(w, "pierce", g.pierce);
-        num(w, "line_width", g.line_width);
-        num(w, "round_speed", g.round_speed);
-        num(w, "retarget_seconds", g.retarget_seconds);
-        num(w, "cone_angle", g.cone_angle);
-        num(w, "level_up", g.level_up);
-        for (i64 k = 0; k < 3; k++) num(w, "level_fire_cooldown", g.level_fire_cooldown[k]);
-        for (i64 k = 0; k < 3; k++) num(w, "level_reload_seconds", g.level_reload_seconds[k]);
-    });
+#define F(x) dump_field(w, #x, v.x);
+
+void fields(Dump_Writer* w, const Dump_Clock& v) {
+    F(sim_time) F(dt) F(coord_ramp_start) F(coord_ramp_full) F(coord_max) F(bridge_collapse_seconds) F(map_origin)
 }
 
-void put_params(Dump_Writer* w, const Params& p) {
-    rec(w, "params", [&] {
-#define P(type, name) put_field(w, #name, p.name);
-#define D(type, name) put_field(w, #name, p.name);
+void fields(Dump_Writer* w, const Mortar_Gun& v) {
+    F(range) F(min_range) F(range_per_roof_m) F(fire_cooldown) F(reload_seconds) F(flight_seconds) F(magazine)
+    F(max_reloads) F(level_up) F(level_fire_cooldown) F(level_reload_seconds)
+}
+void fields(Dump_Writer* w, const Nest_Gun& v) {
+    F(range) F(fire_cooldown) F(reload_seconds) F(damage) F(accuracy) F(magazine) F(max_reloads) F(pierce)
+    F(line_width) F(round_speed) F(retarget_seconds) F(cone_angle) F(level_up) F(level_fire_cooldown)
+    F(level_reload_seconds)
+}
+void fields(Dump_Writer* w, const Params& v) {
+#define P(type, name) F(name)
+#define D(type, name) F(name)
 #include "sim/params_fields.inc"
 #undef P
 #undef D
-    });
 }
 
-void put_grid(Dump_Writer* w, const char* name, const Grid& g) {
-    rec(w, name, [&] {
-        num(w, "cell_size", g.cell_size);
-        num(w, "cols", g.cols);
-        num(w, "rows", g.rows);
-        num(w, "ncells", g.ncells);
-        vec(w, "starts", g.starts);
-        vec(w, "order", g.order);
-        num(w, "drift", g.drift);
-    });
-}
+// ---- the unit table
 
-void put_shell(Dump_Writer* w, const Mortar_Shell& s) {
-    num(w, "payload", s.payload);
-    num(w, "origin", s.origin);
-    num(w, "target", s.target);
-    num(w, "vel", s.vel);
-    num(w, "fuse", s.fuse);
-    num(w, "total", s.total);
-    num(w, "ship", s.ship);
-    num(w, "blast", s.blast);
-    num(w, "shooter", s.shooter);
-    num(w, "damage", s.damage);
+void fields(Dump_Writer* w, const Path& v) { F(points) F(cursor) F(goal) F(partial) }
+void fields(Dump_Writer* w, const Reaim& v) { F(target) F(remaining) }
+void fields(Dump_Writer* w, const Officer_AI& v) {
+    F(mode) F(unstick) F(unstick_t) F(way) F(way_t) F(way_d) F(gate_next) F(walled) F(fire_turn) F(fire_until)
 }
-
-void put_units(Dump_Writer* w, const Units& u) {
-    rec(w, "units", [&] {
-#define U(type, name, hash) vec(w, #name, u.name);
+void fields(Dump_Writer* w, const Gate_Share& v) {
+    F(from) F(goal) F(points) F(until) F(searched) F(dead_goal) F(dead_until)
+}
+void fields(Dump_Writer* w, const Garrison_Post& v) { F(bldg) F(reach) }
+void fields(Dump_Writer* w, const Unit_Boost& v) {
+    F(range_mult) F(cooldown_mult) F(reload_mult) F(mag_mult) F(blast_mult)
+}
+void fields(Dump_Writer* w, const Ship& v) { F(id) }
+void fields(Dump_Writer* w, const Battle_Tally& v) {
+    F(bldg_blasts) F(bldgs_levelled) F(units_fallen) F(wall_cells_broken) F(spawned) F(spawn_skipped) F(converted)
+}
+void fields(Dump_Writer* w, const Infection& v) { F(zombie) F(prey) }
+void fields(Dump_Writer* w, const Fire& v) { F(from) F(to) F(source) F(killer) F(homing) F(target) F(reload) }
+void fields(Dump_Writer* w, const Line_Hit& v) { F(t) F(idx) }
+void fields(Dump_Writer* w, const Rail_Strike& v) { F(at) F(from) F(damage) F(shooter) }
+void fields(Dump_Writer* w, const Pending_Death& v) { F(id) F(ticks) F(killer) F(shooter) }
+void fields(Dump_Writer* w, const Mortar_Shell& v) {
+    F(payload) F(origin) F(target) F(vel) F(fuse) F(total) F(ship) F(blast) F(shooter) F(damage)
+}
+void fields(Dump_Writer* w, const Payload_Landing& v) { F(pos) F(radius) F(payload) F(source) }
+void fields(Dump_Writer* w, const Unit_Scratch& v) {
+#define U(type, name, hash) F(name)
 #include "sim/unit_columns.inc"
-        num(w, "count", u.count);
-        num(w, "next_id", u.next_id);
-        vec(w, "index_by_id", u.index_by_id);
-        map(w, "paths", u.paths, [&](const Path& p) {
-            vec(w, "points", p.points);
-            num(w, "cursor", p.cursor);
-            num(w, "goal", p.goal);
-            num(w, "partial", p.partial);
-        });
-        map(w, "reaims", u.reaims, [&](const Reaim& r) {
-            num(w, "target", r.target);
-            num(w, "remaining", r.remaining);
-        });
-        map_flat(w, "roof_h", u.roof_h);
-        num(w, "roof_h_max", u.roof_h_max);
-        map_flat(w, "roof_bldg", u.roof_bldg);
-        map_flat(w, "roof_pad", u.roof_pad);
-        map(w, "ai", u.ai, [&](const Officer_AI& a) {
-            num(w, "mode", a.mode);
-            num(w, "unstick", a.unstick);
-            num(w, "unstick_t", a.unstick_t);
-            num(w, "way", a.way);
-            num(w, "way_t", a.way_t);
-            num(w, "way_d", a.way_d);
-            num(w, "gate_next", a.gate_next);
-            num(w, "walled", a.walled);
-            num(w, "fire_turn", a.fire_turn);
-            num(w, "fire_until", a.fire_until);
-        });
-        rec(w, "gate_share", [&] {
-            const Gate_Share& g = u.gate_share;
-            num(w, "from", g.from);
-            num(w, "goal", g.goal);
-            vec(w, "points", g.points);
-            num(w, "until", g.until);
-            num(w, "searched", g.searched);
-            num(w, "dead_goal", g.dead_goal);
-            num(w, "dead_until", g.dead_until);
-        });
-        map(w, "garrison_posts", u.garrison_posts, [&](const Garrison_Post& g) {
-            num(w, "bldg", g.bldg);
-            num(w, "reach", g.reach);
-        });
-        map_flat(w, "levels", u.levels);
-        map_flat(w, "far_first", u.far_first);
-        map(w, "boosts", u.boosts, [&](const Unit_Boost& b) {
-            num(w, "range_mult", b.range_mult);
-            num(w, "cooldown_mult", b.cooldown_mult);
-            num(w, "reload_mult", b.reload_mult);
-            num(w, "mag_mult", b.mag_mult);
-            num(w, "blast_mult", b.blast_mult);
-        });
-        map(w, "tower_ups", u.tower_ups, [&](const std::array<u8, 4>& t) { arr(w, "ups", t); });
-        map_flat(w, "payloads", u.payloads);
-        map_flat(w, "charges", u.charges);
-        map_flat(w, "burn_taken", u.burn_taken);
-        map_flat(w, "unit_kills", u.unit_kills);
-        list(w, "ships", u.ships, [&](const Ship& s) { num(w, "id", s.id); });
-        for (auto [name, v] : {std::pair{"n_civilian", u.n_civilian}, {"n_zombie", u.n_zombie}, {"n_police", u.n_police},
-                               {"n_corpse", u.n_corpse}, {"n_sniper", u.n_sniper}, {"n_mortar", u.n_mortar},
-                               {"n_mortar_ready", u.n_mortar_ready}, {"n_mortar_idle", u.n_mortar_idle},
-                               {"n_garrison", u.n_garrison}, {"n_nest", u.n_nest}, {"n_mine", u.n_mine},
-                               {"n_c4", u.n_c4}, {"n_battleship", u.n_battleship}, {"n_panicked", u.n_panicked},
-                               {"n_converting", u.n_converting}})
-            num(w, name, v);
-        arr(w, "kills", u.kills);
-        num(w, "bridge_killer", u.bridge_killer);
-        num(w, "player_civ_kills", u.player_civ_kills);
-        num(w, "total_infections", u.total_infections);
-        num(w, "total_wall_chews", u.total_wall_chews);
-        num(w, "total_zombie_deaths", u.total_zombie_deaths);
-        num(w, "reachable_zombie_deaths", u.reachable_zombie_deaths);
-        arr(w, "shots", u.shots);
-        arr(w, "hits", u.hits);
-        rec(w, "tally", [&] {
-            const Battle_Tally& t = u.tally;
-            num(w, "bldg_blasts", t.bldg_blasts);
-            num(w, "bldgs_levelled", t.bldgs_levelled);
-            num(w, "units_fallen", t.units_fallen);
-            num(w, "wall_cells_broken", t.wall_cells_broken);
-            num(w, "spawned", t.spawned);
-            num(w, "spawn_skipped", t.spawn_skipped);
-            num(w, "converted", t.converted);
-        });
-        list(w, "infections", u.infections, [&](const Infection& f) {
-            num(w, "zombie", f.zombie);
-            num(w, "prey", f.prey);
-        });
-        vec(w, "removals", u.removals);
-        vec(w, "shooters", u.shooters);
-        list(w, "fires", u.fires, [&](const Fire& f) {
-            num(w, "from", f.from);
-            num(w, "to", f.to);
-            num(w, "source", f.source);
-            num(w, "killer", f.killer);
-            num(w, "homing", f.homing);
-            num(w, "target", f.target);
-            num(w, "reload", f.reload);
-        });
-        list(w, "pending_deaths", u.pending_deaths, [&](const Pending_Death& d) {
-            num(w, "id", d.id);
-            num(w, "ticks", d.ticks);
-            num(w, "killer", d.killer);
-            num(w, "shooter", d.shooter);
-        });
-        vec(w, "dry_ids", u.dry_ids);
-        vec(w, "mine_blasts", u.mine_blasts);
-        vec(w, "mortar_blasts", u.mortar_blasts);
-        vec(w, "ship_blasts", u.ship_blasts);
-        list(w, "mortar_shells", u.mortar_shells, [&](const Mortar_Shell& s) { put_shell(w, s); });
-        list(w, "landed_shells", u.landed_shells, [&](const Mortar_Shell& s) { put_shell(w, s); });
-        num(w, "tick", u.tick);
-        num(w, "half_done", u.half_done);
-        num(w, "flow_swap_tick", u.flow_swap_tick);
-        num(w, "rng", u.rng);
-        num(w, "roll_seed", u.roll_seed);
-        num(w, "sort_age", u.sort_age);
-        num(w, "tick_scale", u.tick_scale);
-        num(w, "hunt_acc", u.hunt_acc);
-        num(w, "crowd_acc", u.crowd_acc);
-        arr(w, "fire_cooldowns", u.fire_cooldowns);
-        put_grid(w, "hgrid", u.hgrid);
-        num(w, "hgrid_age", u.hgrid_age);
-        num(w, "hgrid_count", u.hgrid_count);
-        put_grid(w, "zgrid", u.zgrid);
-        num(w, "zgrid_tick", u.zgrid_tick);
-        num(w, "zgrid_count", u.zgrid_count);
-        num(w, "zgrid_removed", u.zgrid_removed);
-        num(w, "removed_total", u.removed_total);
-        rec(w, "hazards", [&] {
-            num(w, "time", u.hazards.time);
-            num(w, "fire_active", u.hazards.fire_active);
-            num(w, "gas_active", u.hazards.gas_active);
-            num(w, "credited_fires", u.hazards.credited_fires);
-        });
-        rec(w, "corpses", [&] {
-            vec(w, "positions", u.corpses.positions);
-            vec(w, "colors", u.corpses.colors);
-            vec(w, "fade", u.corpses.fade);
-            num(w, "fading", u.corpses.fading);
-        });
-        rec(w, "flow", [&] {
-            const Flow& f = u.flow;
-            num(w, "cell_size", f.cell_size);
-            num(w, "cols", f.cols);
-            num(w, "rows", f.rows);
-            vec(w, "open", f.open);
-            vec(w, "dist", f.dist);
-            num(w, "n_nodes", f.n_nodes);
-            num(w, "open_count", f.open_count);
-            num(w, "building", f.building);
-            num(w, "level", f.level);
-            num(w, "since", f.since);
-            num(w, "graph_gen", f.graph_gen);
-            vec(w, "shut", f.shut);
-            num(w, "rebuilds", f.rebuilds);
-        });
-        rec(w, "scent", [&] {
-            num(w, "cell_size", u.scent.cell_size);
-            num(w, "cols", u.scent.cols);
-            num(w, "rows", u.scent.rows);
-            vec(w, "score", u.scent.score);
-            num(w, "acc", u.scent.acc);
-        });
-        rec(w, "pursuit", [&] {
-            vec(w, "dist", u.pursuit.dist);
-            num(w, "built", u.pursuit.built);
-        });
-        rec(w, "guard_field", [&] {
-            vec(w, "dist", u.guard_field.dist);
-            num(w, "built", u.guard_field.built);
-        });
-        map_flat(w, "officers", u.specials.officers);
-        list(w, "rallies", u.rallies, [&](const Rally& r) {
-            num(w, "center", r.center);
-            num(w, "radius", r.radius);
-            num(w, "cooldown_mult", r.cooldown_mult);
-            num(w, "start", r.start);
-            num(w, "until", r.until);
-        });
-        num(w, "rally_time", u.rally_time);
-        map_flat(w, "trap_paint", u.trap_paint);
-        vec(w, "origins", u.origins);
-        list(w, "origin_zombie_ids", u.origin_zombie_ids, [&](const std::array<i64, 2>& a) { arr(w, "ids", a); });
-        num(w, "zombie_hp_now", u.zombie_hp_now);
-        list(w, "pits", u.pits, [&](const Mosh_Pit& m) {
-            num(w, "center", m.center);
-            num(w, "radius", m.radius);
-            num(w, "start", m.start);
-            num(w, "until", m.until);
-            num(w, "members", m.members);
-            num(w, "kind", m.kind);
-        });
-        num(w, "mosh_clock", u.mosh_clock);
-        num(w, "mosh_checks", u.mosh_checks);
-        num(w, "mosh_started", u.mosh_started);
-        num(w, "mosh_boost", u.mosh_boost);
-        vec(w, "explosive_blasts", u.explosive_blasts);
-        num(w, "explosive_count", u.explosive_count);
-        list(w, "cured", u.cured, [&](const Cured& c) {
-            num(w, "id", c.id);
-            num(w, "born", c.born);
-            num(w, "cast_at", c.cast_at);
-            num(w, "die", c.die);
-            num(w, "next", c.next);
-            num(w, "gen", c.gen);
-            num(w, "shade", c.shade);
-        });
-        num(w, "shielded_count", u.shielded_count);
-        num(w, "giant_count", u.giant_count);
-        num(w, "swimmer_count", u.swimmer_count);
-        num(w, "zombie_shield", u.zombie_shield);
-    });
+    F(perm) F(starts) F(keys) F(keys2) F(idx) F(idx2) F(counts) F(chunk_live) F(corpse_base) F(order_ready)
+    F(order_count) F(order_removed) F(order_cols) F(order_rows)
+}
+void fields(Dump_Writer* w, const Grid& v) {
+    F(cell_size) F(inv_cell) F(cols) F(rows) F(ncells) F(starts) F(order) F(cursor) F(drift)
+}
+void fields(Dump_Writer* w, const Haz_Patch& v) {
+    F(kind) F(center) F(radius) F(start) F(until) F(shooter) F(source) F(tick) F(cell)
+}
+void fields(Dump_Writer* w, const Haz_Tile& v) { F(fire) F(fire_civ) F(gas) F(spike) }
+void fields(Dump_Writer* w, const Fuel_Tile& v) { F(state) F(green) F(burnt) F(oil) F(lit) F(dirty) }
+void fields(Dump_Writer* w, const Fire_Front& v) { F(fx) F(fy) F(mask) F(at) F(shooter) F(source) }
+void fields(Dump_Writer* w, const Fire_Ignite& v) { F(center) F(radius) F(shooter) F(source) F(oil_only) }
+void fields(Dump_Writer* w, const Fire_Spread& v) {
+    F(cols) F(rows) F(tcols) F(trows) F(tiles) F(cells) F(oil_cells) F(oil_tiles) F(any_lit) F(reset_gen)
+    F(dirty) F(front) F(ignites)
+}
+void fields(Dump_Writer* w, const Haz_Circle& v) { F(center) F(radius) }
+void fields(Dump_Writer* w, const Hazards& v) {
+    F(world) F(tcols) F(trows) F(tiles) F(patches) F(time) F(fire_active) F(gas_active) F(credited_fires)
+    F(spike_active) F(spread) F(gas_fire_seconds) F(igniting) F(ignite_q) F(gas_idx)
+}
+void fields(Dump_Writer* w, const Corpses& v) {
+    F(positions) F(colors) F(fade) F(fading) F(cells) F(cell_cols) F(cell_rows) F(cell_inv) F(gen)
+}
+void fields(Dump_Writer* w, const Flow_Aux& v) { F(cell) F(mix) F(xl_start) F(xl_count) }
+void fields(Dump_Writer* w, const Touch_List& v) { F(c) }
+void fields(Dump_Writer* w, const Flow& v) {
+    F(cell_size) F(inv_cell) F(cols) F(rows) F(world) F(open) F(dist) F(back) F(prev) F(prev_ok) F(open_count)
+    F(n_nodes) F(ocs) F(inv_ocs) F(ox_lo) F(oy_lo) F(ox_hi) F(oy_hi) F(sub_w) F(sub_h) F(cell_aux) F(aux) F(xaux)
+    F(mix_patch) F(mix_base) F(xl) F(building) F(cur) F(next) F(head) F(level) F(seeds) F(seed_at) F(budget)
+    F(since) F(expanded) F(pending) F(slice_done) F(src_n) F(src_touched) F(dir_val) F(dir_mask) F(dir_gen)
+    F(dir_gen_cur) F(graph_gen) F(shut) F(rebuilds) F(last_secs) F(last_reached) F(mixed_cells)
+}
+void fields(Dump_Writer* w, const Scent& v) {
+    F(cell_size) F(inv_cell) F(cols) F(rows) F(world) F(score) F(scratch) F(acc) F(dep) F(dep_active) F(touched)
+    F(act) F(act_scratch) F(bcols)
+}
+void fields(Dump_Writer* w, const Swim_Track& v) { F(anchor) F(since) F(landlocked) }
+void fields(Dump_Writer* w, const Swim_Field& v) {
+    F(cell_size) F(inv_cell) F(cols) F(rows) F(world) F(ocols) F(orows) F(open) F(open_count) F(dist) F(back)
+    F(queue) F(head) F(building) F(ready) F(since) F(retry) F(budget) F(searches) F(track) F(slot) F(step)
+    F(seed_c) F(seed_v) F(seed_head) F(counts) F(shore_ci) F(shore_wc) F(sh_dist) F(sh_back) F(sh_cur) F(sh_next)
+    F(sh_wait) F(sh_waiting) F(sh_stop) F(sh_head) F(sh_level) F(sh_building) F(sh_ready) F(sh_gen) F(sh_budget)
+}
+void fields(Dump_Writer* w, const Prey& v) {
+    F(cell_size) F(inv_cell) F(cols) F(rows) F(pos_sum) F(count) F(dep_x) F(dep_y) F(dep_n) F(dep_active)
+}
+void fields(Dump_Writer* w, const Flock& v) {
+    F(cell_size) F(inv_cell) F(cols) F(rows) F(dir_sum) F(count) F(dep_x) F(dep_y) F(dep_n) F(dep_active)
+}
+void fields(Dump_Writer* w, const Pursuit& v) {
+    F(dist) F(back) F(cur) F(next) F(seekers) F(waiting) F(stop) F(head) F(level) F(searching) F(budget) F(since)
+    F(graph_gen) F(built) F(guard)
+}
+void fields(Dump_Writer* w, const Zombie_Lod& v) {
+    F(on) F(every) F(cols) F(rows) F(inv_cell) F(reach) F(near) F(tmp) F(walls) F(wall_gen) F(src) F(cure)
+    F(cure_tick)
+}
+void fields(Dump_Writer* w, const Sep_Grid& v) {
+    F(spacing) F(inv_cell) F(gate_cols) F(gate_rows) F(gate_count) F(stretch) F(zlist) F(zgate) F(zn) F(bcols)
+    F(brows) F(starts) F(pos) F(idx) F(active) F(listing) F(list_count) F(list_removed) F(built_count)
+    F(built_removed)
+}
+void fields(Dump_Writer* w, const Site& v) { F(pos) F(size) }
+void fields(Dump_Writer* w, const Airlift_Site& v) { F(pos) F(size) F(timer) F(ground) F(bldg) F(lifted) }
+void fields(Dump_Writer* w, const Police_Site& v) { F(pos) F(timer) F(sent) F(overrun) F(mode) }
+void fields(Dump_Writer* w, const Militia_Site& v) { F(pos) F(site) F(fired) }
+void fields(Dump_Writer* w, const Lift_Pick& v) { F(d2) F(idx) }
+void fields(Dump_Writer* w, const Home_Buf& v) { F(tx0) F(ty0) F(tw) F(th) F(tile) F(dist) F(gate) }
+void fields(Dump_Writer* w, const Home_Field& v) {
+    F(sig) F(refuge) F(built) F(gen) F(front) F(back) F(phase) F(cursor) F(d) F(head) F(pending) F(circ) F(q)
+}
+void fields(Dump_Writer* w, const Specials& v) {
+    F(supply) F(repair) F(medic) F(broadcast) F(radio) F(command) F(airlift) F(police) F(militia) F(cmd_r)
+    F(cmd_pct) F(cmd_stack) F(medic_spent) F(officers) F(militia_armed) F(evacuated) F(bused) F(bus_landed)
+    F(medevac_aboard) F(medevac_landed) F(medevac_flown) F(lift) F(gone) F(bcast_cover) F(bcast_x0) F(bcast_y0)
+    F(bcast_w) F(bcast_h) F(bcast_r) F(home) F(refuge)
+}
+void fields(Dump_Writer* w, const Rally& v) { F(center) F(radius) F(cooldown_mult) F(start) F(until) }
+void fields(Dump_Writer* w, const Mosh_Pit& v) { F(center) F(radius) F(start) F(until) F(members) F(kind) }
+void fields(Dump_Writer* w, const Mosh_Cand& v) { F(d2) F(i) }
+void fields(Dump_Writer* w, const Cured& v) { F(id) F(born) F(cast_at) F(die) F(next) F(gen) F(shade) }
+void fields(Dump_Writer* w, const Cure_Block& v) { F(stamp) F(any) }
+
+void fields(Dump_Writer* w, const Units& v) {
+#define U(type, name, hash) F(name)
+#include "sim/unit_columns.inc"
+    F(count) F(next_id) F(index_by_id)
+    F(paths) F(reaims) F(roof_h) F(roof_h_max) F(roof_bldg) F(roof_pad) F(ai) F(gate_share) F(garrison_posts)
+    F(levels) F(far_first) F(boosts) F(tower_ups) F(payloads) F(charges) F(burn_taken) F(unit_kills) F(ships)
+    F(n_civilian) F(n_zombie) F(n_police) F(n_corpse) F(n_sniper) F(n_mortar) F(n_mortar_ready) F(n_mortar_idle)
+    F(n_garrison) F(n_nest) F(n_mine) F(n_c4) F(n_battleship) F(n_panicked) F(n_converting)
+    F(kills) F(bridge_killer) F(player_civ_kills) F(total_infections) F(total_wall_chews) F(total_zombie_deaths)
+    F(reachable_zombie_deaths) F(shots) F(hits) F(watch_on) F(watch_id) F(watch_kills) F(watch_n) F(watch_total)
+    F(tally)
+    F(infections) F(bite_claim) F(removals) F(shooters) F(fires) F(pending_deaths) F(dry_ids) F(line_hits)
+    F(rail_strikes) F(held_bldgs) F(mine_blasts) F(mortar_blasts) F(mortar_blast_shooters) F(mortar_blast_radii)
+    F(mortar_blast_damages) F(mortar_blast_payloads) F(ship_blasts) F(ship_blast_shooters) F(ship_blast_radii)
+    F(payload_landings) F(mortar_shells) F(landed_shells) F(heavy_landed)
+    F(tick) F(half_done) F(flow_swap_tick) F(rng) F(roll_seed) F(sort_age) F(sort_scratch) F(tick_scale)
+    F(hunt_acc) F(crowd_acc) F(fire_cooldowns)
+    F(hgrid) F(hgrid_age) F(hgrid_count) F(zgrid) F(zgrid_tick) F(zgrid_count) F(zgrid_removed) F(mgrid)
+    F(removed_total)
+    F(hazards) F(corpses) F(flow) F(scent) F(swim) F(prey) F(flock) F(crowd) F(pursuit) F(guard_field) F(lod)
+    F(sep)
+    F(specials) F(rallies) F(rally_time) F(trap_paint) F(trap_paint_n) F(trap_paint_gen) F(bus_lure)
+    F(bus_lure_r2) F(bus_lure_k) F(n_bus_lure) F(bus_lure_lo) F(bus_lure_hi) F(origins) F(origin_zombie_ids)
+    F(zombie_hp_now) F(zombie_hp_waited) F(zombie_hp_clock) F(zombie_hp_grow) F(blast_gas_seconds)
+    F(blast_gas_world) F(officer_blasts) F(officer_due) F(pits) F(mosh_clock) F(shielded_count) F(giant_count)
+    F(swimmer_count) F(mosh_checks) F(mosh_started) F(mosh_boost) F(mosh_cands) F(explosive_due)
+    F(explosive_blasts) F(explosive_count) F(cured) F(cure_touch) F(cure_blk) F(zombie_shield)
 }
 
-void put_buildings(Dump_Writer* w, const Buildings& b) {
-    rec(w, "buildings", [&] {
-        num(w, "cell_size", b.cell_size);
-        num(w, "cols", b.cols);
-        num(w, "rows", b.rows);
-        vec(w, "cells", b.cells);
-        vec(w, "bridge", b.bridge);
-        vec(w, "bridge_gaps", b.bridge_gaps);
-        num(w, "fields_synced", b.fields_synced);
-        vec(w, "ground_opened", b.ground_opened);
-        num(w, "fields_opened", b.fields_opened);
-        vec(w, "colors", b.colors);
-        vec(w, "destroyed", b.destroyed);
-        vec(w, "bldg_dmg", b.bldg_dmg);
-        vec(w, "max_hp", b.max_hp);
-        num(w, "levelled", b.levelled);
-        list(w, "barricades", b.barricades, [&](const Barricade& r) {
-            vec(w, "cells", r.cells);
-            vec(w, "under", r.under);
-            vec(w, "cell_hp", r.cell_hp);
-            num(w, "a", r.a);
-            num(w, "b", r.b);
-            num(w, "full_hp", r.full_hp);
-            num(w, "level", r.level);
-            num(w, "build_left", r.build_left);
-            num(w, "last_chew", r.last_chew);
-        });
-        list(w, "broken_cells", b.broken_cells, [&](const Broken_Cell& c) {
-            num(w, "cell", c.cell);
-            num(w, "tick", c.tick);
-        });
-        map_flat(w, "gates", b.gates);
-        vec(w, "gate_cells", b.gate_cells);
-        // The A* scratch (Buildings.astar) is left out: a search rebuilds it.
-    });
+// ---- the world record
+
+void fields(Dump_Writer* w, const Rubble_Tile& v) { F(cell) F(queued) }
+void fields(Dump_Writer* w, const Rubble& v) { F(tiles) F(tcols) F(trows) F(active) F(gen) F(reset_gen) F(dirty) }
+void fields(Dump_Writer* w, const Fall_Cause& v) { F(src) F(credited) F(horde) }
+void fields(Dump_Writer* w, const Fallen& v) { F(bldg) F(from) F(aimed) F(toward) F(cause) }
+void fields(Dump_Writer* w, const Bldg_Grid& v) { F(cols) F(rows) F(starts) F(idx) F(mark) F(query) F(built_for) }
+void fields(Dump_Writer* w, const Wall_Pressure& v) { F(origin) F(cols) F(rows) F(count) F(disk) F(radius) }
+void fields(Dump_Writer* w, const Bridge_Collapse& v) { F(ci) F(t) }
+void fields(Dump_Writer* w, const Bridge_Hp& v) { F(key) F(hp) F(full) }
+void fields(Dump_Writer* w, const Barricade& v) {
+    F(cells) F(under) F(cell_hp) F(a) F(b) F(walk_first) F(walk_last) F(full_hp) F(level) F(build_left)
+    F(build_total) F(last_chew) F(last_chew_slot)
+}
+void fields(Dump_Writer* w, const Bar_Ref& v) { F(id) F(slot) }
+void fields(Dump_Writer* w, const Chew& v) { F(zombie) F(ref) F(face) }
+void fields(Dump_Writer* w, const Chew_Span& v) { F(chunk) F(exec) F(lo) F(hi) }
+void fields(Dump_Writer* w, const Chew_List& v) { F(c) F(spans) }
+void fields(Dump_Writer* w, const Broken_Cell& v) { F(cell) F(tick) }
+void fields(Dump_Writer* w, const Evac_Zone& v) {
+    F(kind) F(a) F(b) F(dir) F(length) F(half_width) F(radius) F(attract_r) F(cost)
+}
+void fields(Dump_Writer* w, const Evac_Field& v) { F(x0) F(y0) F(w) F(h) F(dist) F(gate) F(length) F(built) F(stale) }
+void fields(Dump_Writer* w, const Safe_Cells& v) { F(x0) F(y0) F(w) F(h) F(inside) F(calm) F(gen) }
+void fields(Dump_Writer* w, const Gate& v) { F(spot) F(dir) F(inward) F(cell) }
+void fields(Dump_Writer* w, const Gate_Lure& v) {
+    F(radius) F(half) F(x0) F(y0) F(inv) F(cols) F(rows) F(start) F(ids)
+}
+void fields(Dump_Writer* w, const Buildings& v) {
+    F(rects) F(colors) F(colors_dirty) F(destroyed) F(changes) F(bldg_dmg) F(max_hp) F(levelled) F(rubble)
+    F(fallen) F(recolor) F(ground_dirty) F(bgrid) F(fp_verts) F(fp_start) F(fp_count) F(fp_own) F(fp_mask)
+    F(fp_xs) F(fp_flood) F(pressure) F(cell_size) F(inv_cell) F(cols) F(rows) F(cells) F(bridge) F(bridge_gaps)
+    F(fields_synced) F(fields_sync_hold) F(ground_opened) F(fields_opened) F(bridge_collapse) F(bridge_hp)
+    F(bridge_span) F(bridge_span_stale) F(outline) F(edge_bits) F(edge_bcols) F(edge_brows) F(blank_bits)
+    F(blank_bcols) F(blank_brows) F(barricades) F(barricade_cell) F(barricades_dirty) F(bar_gen) F(bar_tiles)
+    F(bar_tiles_cols) F(bar_tiles_gen) F(chews) F(chew_all) F(chew_spans) F(chew_extra) F(chew_off) F(chew_acc)
+    F(chew_seen) F(hotspot_cells) F(broken_cells) F(evac_zones) F(evac_active) F(evac_cover) F(evac_cx0)
+    F(evac_cy0) F(evac_cw) F(evac_ch) F(evac_fields) F(evac_field_sig) F(evac_hold_sig) F(evac_seen) F(safe)
+    F(gates) F(gate_cells) F(gate_list) F(gate_lure) F(gate_gen) F(gate_seen_bar_gen) F(gate_seen_width)
+    F(gate_seen_lure)
+    // astar: the A* scratch, left out; a search rebuilds it.
+    F(max_hp_config_loads)
 }
 
-void put_danger(Dump_Writer* w, const Danger& d) {
-    rec(w, "danger", [&] {
-        num(w, "cell_size", d.cell_size);
-        num(w, "cols", d.cols);
-        num(w, "rows", d.rows);
-        vec(w, "score", d.score);
-        vec(w, "zscore", d.zscore);
-        vec(w, "zcount", d.zcount);
-        num(w, "acc", d.acc);
-    });
+void fields(Dump_Writer* w, const Danger& v) {
+    F(cell_size) F(inv_cell) F(cols) F(rows) F(score) F(scratch) F(zscore) F(zscratch) F(zcount) F(zseen) F(acc)
+    F(dep) F(dep_active) F(pending_edt) F(coarse)
 }
 
-void put_vehicles(Dump_Writer* w, const Vehicles& v) {
-    rec(w, "vehicles", [&] {
-        list(w, "list", v.list, [&](const Vehicle& e) {
-            num(w, "pos", e.pos);
-            num(w, "dir", e.dir);
-            num(w, "vel", e.vel);
-            num(w, "cooldown", e.cooldown);
-            num(w, "mode", (i64)e.mode);
-            num(w, "mag", e.mag);
-            num(w, "mags_used", e.mags_used);
-            num(w, "leaving", e.leaving);
-            num(w, "rearm_t", e.rearm_t);
-            num(w, "exit", e.exit);
-            num(w, "home", e.home);
-            num(w, "spin", e.spin);
-            num(w, "kills", e.kills);
-            num(w, "ret_pos", e.ret_pos);
-            num(w, "ret_dir", e.ret_dir);
-            num(w, "ret_aim", e.ret_aim);
-            num(w, "ret_retarget_t", e.ret_retarget_t);
-            num(w, "heli_target", e.heli_target);
-            num(w, "heli_has_order", e.heli_has_order);
-            num(w, "flyin_speed", e.flyin_speed);
-            num(w, "dmg", e.dmg);
-            num(w, "alive", e.alive);
-        });
-        list(w, "apcs", v.apcs, [&](const Apc& e) {
-            num(w, "pos", e.pos);
-            num(w, "dir", e.dir);
-            num(w, "speed", e.speed);
-            num(w, "alive", e.alive);
-            num(w, "dmg", e.dmg);
-            arr(w, "gun_t", e.gun_t);
-            num(w, "mag", e.mag);
-            num(w, "mags_used", e.mags_used);
-            num(w, "reload_t", e.reload_t);
-            num(w, "kills", e.kills);
-            num(w, "levelled", e.levelled);
-            num(w, "fired", e.fired);
-            num(w, "target", e.target);
-            num(w, "goal", e.goal);
-            vec(w, "hops", e.hops);
-            num(w, "hop_i", e.hop_i);
-            vec(w, "path", e.path);
-            num(w, "path_i", e.path_i);
-            num(w, "leg_start", e.leg_start);
-            num(w, "plan_t", e.plan_t);
-            num(w, "blocked", e.blocked);
-            num(w, "watch_pos", e.watch_pos);
-            num(w, "watch_t", e.watch_t);
-            num(w, "stuck", e.stuck);
-            list(w, "bad", std::vector<Apc_Bad>(e.bad.begin(), e.bad.end()), [&](const Apc_Bad& b) {
-                num(w, "pos", b.pos);
-                num(w, "life", b.life);
-            });
-            num(w, "turret", e.turret);
-            num(w, "aim", e.aim);
-            num(w, "aim_age", e.aim_age);
-            num(w, "aiming", e.aiming);
-            num(w, "kind", e.kind);
-            num(w, "returning", e.returning);
-            num(w, "parked", e.parked);
-            num(w, "rearm_t", e.rearm_t);
-            num(w, "rearms", e.rearms);
-            num(w, "leaving", e.leaving);
-            num(w, "leave_t", e.leave_t);
-            num(w, "left", e.left);
-            num(w, "carried", e.carried);
-            num(w, "landed", e.landed);
-            num(w, "return_t", e.return_t);
-            num(w, "chase_t", e.chase_t);
-            num(w, "chasing", e.chasing);
-            num(w, "idle_t", e.idle_t);
-            num(w, "route", e.route);
-            num(w, "routing", e.routing);
-            num(w, "plowing", e.plowing);
-            num(w, "pushing", e.pushing);
-        });
-        list(w, "medevacs", v.medevacs, [&](const Medevac& e) {
-            num(w, "pos", e.pos);
-            num(w, "dir", e.dir);
-            num(w, "vel", e.vel);
-            num(w, "phase", (i64)e.phase);
-            num(w, "spot", e.spot);
-            num(w, "drop", e.drop);
-            num(w, "exit", e.exit);
-            num(w, "ordered", e.ordered);
-            num(w, "carried", e.carried);
-            num(w, "landed", e.landed);
-            num(w, "retried", e.retried);
-            num(w, "idle", e.idle);
-            num(w, "seeks", e.seeks);
-            num(w, "back", e.back);
-            num(w, "dmg", e.dmg);
-            num(w, "alive", e.alive);
-        });
-        list(w, "tank_shells", v.tank_shells, [&](const Tank_Shell& e) {
-            num(w, "target", e.target);
-            num(w, "fuse", e.fuse);
-            num(w, "tank", e.tank);
-        });
-        vec(w, "tank_blasts", v.tank_blasts);
-        vec(w, "apc_dry", v.apc_dry);
-    });
+// ---- the vehicles
+
+void fields(Dump_Writer* w, const Vehicle& v) {
+    F(pos) F(dir) F(vel) F(cooldown) F(mode) F(mag) F(mags_used) F(leaving) F(rearm_t) F(exit) F(home) F(spin)
+    F(kills) F(ret_pos) F(ret_dir) F(ret_aim) F(ret_retarget_t) F(heli_target) F(heli_has_order) F(flyin_speed)
+    F(dmg) F(alive)
 }
+void fields(Dump_Writer* w, const Apc_Bad& v) { F(pos) F(life) }
+void fields(Dump_Writer* w, const Apc& v) {
+    F(pos) F(dir) F(speed) F(alive) F(dmg) F(gun_t) F(mag) F(mags_used) F(reload_t) F(kills) F(levelled) F(fired)
+    F(target) F(goal) F(hops) F(hop_i) F(path) F(path_i) F(leg_start) F(plan_t) F(blocked) F(watch_pos) F(watch_t)
+    F(stuck) F(bad) F(turret) F(aim) F(aim_age) F(aiming) F(kind) F(returning) F(parked) F(rearm_t) F(rearms)
+    F(leaving) F(leave_t) F(left) F(carried) F(landed) F(return_t) F(chase_t) F(chasing) F(idle_t) F(route)
+    F(routing) F(plowing) F(pushing)
+}
+void fields(Dump_Writer* w, const Apc_Stall& v) {
+    F(way) F(goal) F(path_i) F(path_len) F(hop_i) F(hops) F(speed) F(dir) F(stuck)
+}
+void fields(Dump_Writer* w, const Apc_Search& v) {
+    F(active) F(owner) F(far) F(start) F(graph_gen) F(gen) F(bx0) F(by0) F(bx1) F(by1) F(sw) F(k) F(falloff)
+    F(leave) F(exit) F(returning) F(total) F(level) F(qi) F(visited) F(best) F(best_score) F(target) F(others)
+    F(n_others)
+}
+void fields(Dump_Writer* w, const Apc_Scratch& v) {
+    F(seen) F(parent) F(gen) F(cur) F(next) F(hist) F(sat) F(search) F(rr) F(searches) F(visited) F(stalls)
+    F(given_up) F(paths) F(replans) F(paths_short)
+    // search_ns, search_max, path_ns, path_max, guns_ns: clock readings of
+    // the route search's cost, not simulation state; left out.
+    F(work_max) F(stall_pos) F(stall_info) F(stall_n)
+}
+void fields(Dump_Writer* w, const Medevac& v) {
+    F(pos) F(dir) F(vel) F(spin) F(phase) F(spot) F(drop) F(exit) F(ordered) F(carried) F(landed) F(retried)
+    F(idle) F(seeks) F(back) F(dmg) F(alive)
+}
+void fields(Dump_Writer* w, const Tank_Shell& v) { F(target) F(fuse) F(tank) }
+void fields(Dump_Writer* w, const Vehicles& v) {
+    F(list) F(apcs) F(zgrid) F(apc_scratch) F(bus_picks) F(bus_gone) F(apc_dry) F(medevacs) F(medevac_gone)
+    F(seek_bins) F(tank_shells) F(tank_blasts)
+}
+
+#undef F
 
 }  // namespace
 
@@ -645,22 +544,14 @@ Params dd_params() {
 namespace {
 
 void put_state(Dump_Writer* w, const Dump_Clock& c, V2 world) {
-    rec(w, "clock", [&] {
-        num(w, "sim_time", c.sim_time);
-        num(w, "dt", c.dt);
-        num(w, "coord_ramp_start", c.coord_ramp_start);
-        num(w, "coord_ramp_full", c.coord_ramp_full);
-        num(w, "coord_max", c.coord_max);
-        num(w, "bridge_collapse_seconds", c.bridge_collapse_seconds);
-        num(w, "map_origin", c.map_origin);
-    });
-    num(w, "world", world);
-    arr(w, "kind_colors", kind_colors);
-    put_params(w, dd_params());
-    put_units(w, units);
-    put_buildings(w, buildings);
-    put_danger(w, danger);
-    put_vehicles(w, vehicles);
+    dump_field(w, "clock", c);
+    dump_field(w, "world", world);
+    dump_field(w, "kind_colors", kind_colors);
+    dump_field(w, "params", dd_params());
+    dump_field(w, "units", units);
+    dump_field(w, "buildings", buildings);
+    dump_field(w, "danger", danger);
+    dump_field(w, "vehicles", vehicles);
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 // records in order: clock, world size, kind colours, a fresh Params from the
 // configuration, the unit table, the world record, the danger grid and the vehicles.
 // Numbers are little-endian. Every record is written field by field from its
-// schema (the visitors in statedump.cpp), so padding never reaches the file
-// and two dumps of one state are byte-identical. A growable array is its
-// length (i64) then its elements; a map its entry count then its entries in
-// ascending key order. The A* scratch is left out.
+// schema (the fields() visitors in statedump.cpp, one per record, every field
+// in declaration order), so padding never reaches the file and two dumps of
+// one state are byte-identical. A growable array or span is its length (i64)
+// then its elements; a map its entry count then its entries in ascending key
+// order; an owned tile a presence byte then its contents; a borrowed pointer
+// nothing. Left out: the A* scratch and the vehicles' route-search clock
+// readings (wall-clock costs, not simulation state).
 //
-// The layout description names every field with its byte size and type,
-// each record's fields in order; an array or map describes its element once.
+// The layout description names every field with its byte size and type; a
+// record is "size:Name={fields}" the first time it occurs and "size:Name"
+// after; an array or map describes its element once.
 // Entry points: state_dump_write (to memory), state_dump_save (to a file),
 // state_dump_read_header (checks a dump read back), state_dump_layout_hash,
 // state_dump_describe; Dump_Writer with dump_bytes and dump_describe_hash
@@ -34,6 +38,7 @@ struct Dump_Writer {
     std::string desc;     // layout description
     bool bytes = true;    // append encoded values
     bool text = true;     // append the description
+    std::vector<const char*> seen;  // records already described in full
 };
 
 // Appends count raw bytes (nothing for count <= 0).

@@ -59,7 +59,7 @@ void open_rows(i64 first, i64 end, i64, i32, void* user) {
     }
 }
 
-void shore_bands(i64 first, i64 end, i64, i32, void* user) {
+void swim_shore_rows(i64 first, i64 end, i64, i32, void* user) {
     Swim_Job* j = (Swim_Job*)user;
     const Swim_Field* s = j->s;
     const Buildings* b = j->b;
@@ -124,6 +124,19 @@ void swim_searches_reset(Swim_Field* s) {
     *s = std::move(f);
 }
 
+// The shore list: the land fine cells beside water with the coarse water
+// cell beside each, listed band by band of fine rows and joined in band order.
+static void swim_shore_list(Swim_Field* s, Swim_Job* j, const Buildings* b, const Par_Runner& pool) {
+    i64 bands = (b->rows + SHORE_BAND_ROWS - 1) / SHORE_BAND_ROWS;
+    j->band_ci.resize((size_t)bands);
+    j->band_wc.resize((size_t)bands);
+    par_run(pool, bands, 4, j, swim_shore_rows);
+    for (i64 k = 0; k < bands; ++k) {
+        s->shore_ci.insert(s->shore_ci.end(), j->band_ci[(size_t)k].begin(), j->band_ci[(size_t)k].end());
+        s->shore_wc.insert(s->shore_wc.end(), j->band_wc[(size_t)k].begin(), j->band_wc[(size_t)k].end());
+    }
+}
+
 void swim_build(Swim_Field* s, const Buildings* b, V2 world, f32 cell_size, const Par_Runner& pool) {
     *s = Swim_Field{};
     s->cell_size = std::max(cell_size, 4.0f);
@@ -145,14 +158,7 @@ void swim_build(Swim_Field* s, const Buildings* b, V2 world, f32 cell_size, cons
     par_run(pool, s->rows, 4, &j, open_rows);
     for (u8 o : s->open) s->open_count += (o & Swim_Open_Cell) ? 1 : 0;
 
-    i64 bands = (b->rows + SHORE_BAND_ROWS - 1) / SHORE_BAND_ROWS;
-    j.band_ci.resize((size_t)bands);
-    j.band_wc.resize((size_t)bands);
-    par_run(pool, bands, 4, &j, shore_bands);
-    for (i64 k = 0; k < bands; ++k) {
-        s->shore_ci.insert(s->shore_ci.end(), j.band_ci[(size_t)k].begin(), j.band_ci[(size_t)k].end());
-        s->shore_wc.insert(s->shore_wc.end(), j.band_wc[(size_t)k].begin(), j.band_wc[(size_t)k].end());
-    }
+    swim_shore_list(s, &j, b, pool);
 }
 
 // ---------------------------------------------------------------------------
@@ -271,7 +277,7 @@ void swim_start(Swim_Field* s, const Units* u, const Params* p, const Par_Runner
     }
 }
 
-void shore_inject(Swim_Field* s) {
+void swim_shore_inject(Swim_Field* s) {
     while (s->seed_head < (i64)s->seed_c.size()) {
         u16 v = s->seed_v[(size_t)s->seed_head];
         if (v > s->sh_level) break;
@@ -297,7 +303,7 @@ void shore_wait_list(Swim_Field* s, const Units* u, const Buildings* b) {
     }
 }
 
-void shore_start(Swim_Field* s, const Units* u, const Buildings* b) {
+void swim_shore_start(Swim_Field* s, const Units* u, const Buildings* b) {
     const Flow* f = &u->flow;
     if ((i64)s->sh_dist.size() != f->n_nodes || s->sh_gen != f->graph_gen) {
         s->sh_dist.assign((size_t)f->n_nodes, SWIM_UNREACHED);
@@ -341,7 +347,7 @@ void shore_start(Swim_Field* s, const Units* u, const Buildings* b) {
     swim_sort_seeds(s, s->sh_back, &listed);
     shore_wait_list(s, u, b);
     s->sh_level = s->seed_v[0];
-    shore_inject(s);
+    swim_shore_inject(s);
 }
 
 void shore_finish(Swim_Field* s) {
@@ -385,7 +391,7 @@ void shore_step(Swim_Field* s, const Flow* f, f32 T) {
                 if (s->seed_head >= (i64)s->seed_c.size()) return shore_finish(s);
                 s->sh_level = s->seed_v[(size_t)s->seed_head];
             }
-            shore_inject(s);
+            swim_shore_inject(s);
             continue;
         }
         if (done >= budget) return;
@@ -470,7 +476,7 @@ void swim_upkeep(Swim_Field* s, Units* u, const Buildings* b, V2 world, const Pa
     if (!s->building && !s->sh_building &&
         (s->since >= p->swimmer_field_seconds || (!s->retry && !s->ready)))
         swim_start(s, u, p, pool);
-    if (s->building && swim_step(s, T) && flow_on && s->step > 0) shore_start(s, u, b);
+    if (s->building && swim_step(s, T) && flow_on && s->step > 0) swim_shore_start(s, u, b);
     if (shore_running && s->sh_building) shore_step(s, f, T);
 }
 

@@ -398,7 +398,7 @@ bool tick_resolve(V2 world, const Params* p) {
     if (mortars_update(world, p)) changed = true;
     if (bldg_blasts_update(world, p, mine_blasts0, mortar_blasts0, ship_blasts0)) changed = true;
     world_walls_step(world, p);  // walls change no unit
-    if (explosive_update(world, p)) changed = true;
+    if (explosive_detonate(world, p)) changed = true;
     if (mosh_update(world, p)) changed = true;
     phase_add(Phase_Combat, &t0);
     phase_add(Phase_Bldg, &t0);
@@ -406,7 +406,7 @@ bool tick_resolve(V2 world, const Params* p) {
     field_upkeep(world, p);
     phase_add(Phase_Fields, &t0);
     // 18. Pending deaths.
-    if (pending_deaths_step(p)) changed = true;
+    if (credit_kill(p)) changed = true;
     phase_add(Phase_Combat, &t0);
     // 19. Spatial order for the next prepare, when it will sort.
     if (u.sort_age + 1 >= sort_period(u.tick_scale) && u.count >= 2) sort_radix(world);

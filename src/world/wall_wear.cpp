@@ -168,6 +168,16 @@ void wall_pressure_job(i64 lo, i64 hi, i64, i32, void* ctx_) {
 // ---------------------------------------------------------------------------
 // The wall step
 
+// Queues the explosive zombies that leaned on a wall this tick (every chew
+// they made, in chew order); the explosive step sets them off.
+static void explosive_collect(const Buildings* b, const Wall_Units& u) {
+    if (!(u.explosive_count > 0) || !u.explosive_due) return;
+    for (const Chew& c : b->chew_all) {
+        i64 i = c.zombie;
+        if (u.kinds[i] == KIND_ZOMBIE && u.ztypes[i] == ZTYPE_EXPLOSIVE && u.hp[i] > 0) u.explosive_due->push_back(i);
+    }
+}
+
 void barricades_update(Buildings* b, const World_Params& p, const Wall_Units& u, const Par_Runner& par) {
     if (b->barricades.empty()) {
         b->hotspot_cells.clear();
@@ -243,13 +253,7 @@ void barricades_update(Buildings* b, const World_Params& p, const Wall_Units& u,
         b->barricades[(size_t)c.ref.id].cell_hp[(size_t)c.ref.slot] -= m;
         acc = {0, 0, 0, 0};
     }
-    if (u.explosive_count > 0 && u.explosive_due) {
-        for (const Chew& c : b->chew_all) {
-            i64 i = c.zombie;
-            if (u.kinds[i] == KIND_ZOMBIE && u.ztypes[i] == ZTYPE_EXPLOSIVE && u.hp[i] > 0)
-                u.explosive_due->push_back(i);
-        }
-    }
+    explosive_collect(b, u);
     // Hotspots: the distinct cells bitten this tick, ascending.
     b->hotspot_cells.clear();
     b->chew_seen.assign((size_t)total, 0);

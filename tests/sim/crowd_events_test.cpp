@@ -173,7 +173,7 @@ TEST_F(CrowdEventsTest, ExplosiveZombiesGoOffOnceEachAndHarmNoUnit) {
     units.blast_gas_seconds = 4;
     units.blast_gas_world = world;
     units.explosive_due = {(i64)row(e1), (i64)row(e2), (i64)row(e1)};  // a repeat is passed over
-    EXPECT_TRUE(explosive_update(world, &p));
+    EXPECT_TRUE(explosive_detonate(world, &p));
     EXPECT_EQ(kind(e1), Kind::Corpse);
     EXPECT_EQ(kind(e2), Kind::Corpse);
     EXPECT_EQ(kind(civ), Kind::Civilian);
@@ -190,7 +190,7 @@ TEST_F(CrowdEventsTest, ExplosiveZombiesGoOffOnceEachAndHarmNoUnit) {
     units.blast_gas_seconds = 0;
     i64 e3 = zombie({20, 20});
     units.explosive_due = {(i64)row(e3)};
-    EXPECT_TRUE(explosive_update(world, &p));
+    EXPECT_TRUE(explosive_detonate(world, &p));
     EXPECT_EQ(kind(e3), Kind::Corpse);
     EXPECT_EQ(units.total_zombie_deaths, 3);
     EXPECT_EQ(units.hazards.spread.ignites.size(), 2u);

@@ -1,8 +1,10 @@
-// Field upkeep and the flow field's local re-derive: walls shut for the flow,
-// ground opened by a levelled building and a sunk bridge span are folded into
-// the graph locally, and a fresh search on it gives the same distances as a
-// full layout of the changed grid; opened ground waits for a running rebuild.
+// Field upkeep and the flow field's local re-derive: walls shut for the flow
+// (and broken again), ground opened by a levelled building and a sunk bridge
+// span are folded into the graph locally, and a fresh search on it gives the same distances as a
+// full layout of the changed grid; opened ground and broken shut walls wait
+// for a running rebuild.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include "sim/field_upkeep.h"
 #include "sim/flow.h"
@@ -131,6 +133,46 @@ TEST_F(FieldUpkeepTest, UpkeepFollowsOpenedGroundAndSunkBridges) {
     EXPECT_EQ(buildings.fields_opened, 2);
     EXPECT_TRUE(f.shut.empty());  // water closes by its kind, not the shut list
     expect_same_as_full_layout(&f);
+}
+
+// Shut wall cells that break (one at the wall's foot, two in its middle) are
+// open ground again: they wait while a rebuild runs, then leave the shut list
+// and the graph searches like a full layout; unbroken shut cells stay shut.
+TEST_F(FieldUpkeepTest, BrokenShutWallIsRederivedLocally) {
+    Flow& f = units.flow;
+    units.positions[1] = {3, 40};  // every seed left of the wall
+    units.positions[2] = {10, 20};
+    std::vector<i64> wall;
+    for (i64 y = 0; y < buildings.rows; y++) {
+        fine(20, y, Cell_Wall);  // across the whole map: the right side is cut off
+        wall.push_back(y * buildings.cols + 20);
+    }
+    layout_and_search(&f);
+    flow_shut_local(&f, &buildings, wall, nullptr);
+    search(&f);
+    const V2 right{90, 10};
+    ASSERT_GE(flow_dist_at(&f, {3, 10}), 0);
+    ASSERT_EQ(flow_dist_at(&f, right), -1);  // unreached
+    i64 graph = f.graph_gen;
+    for (i64 y : {0, 11, 12}) fine(20, y, Cell_Open);
+    flow_start(&f, &units, &p, nullptr);  // a rebuild is running
+    fields_world_sync();
+    EXPECT_EQ(f.shut.size(), wall.size());
+    EXPECT_EQ(f.graph_gen, graph);
+    f.pending = 1 << 30;
+    flow_expand(&f);
+    ASSERT_TRUE(flow_swap_if_done(&f));
+    fields_world_sync();
+    EXPECT_EQ(f.shut.size(), wall.size() - 3);
+    EXPECT_FALSE(std::binary_search(f.shut.begin(), f.shut.end(), 11 * buildings.cols + 20));
+    EXPECT_TRUE(std::binary_search(f.shut.begin(), f.shut.end(), 10 * buildings.cols + 20));
+    EXPECT_GT(f.graph_gen, graph);
+    expect_same_as_full_layout(&f);
+    EXPECT_GE(flow_dist_at(&f, right), 0);
+    // Nothing more broke: the next sync leaves the graph alone.
+    graph = f.graph_gen;
+    fields_world_sync();
+    EXPECT_EQ(f.graph_gen, graph);
 }
 
 }  // namespace

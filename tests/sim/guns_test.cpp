@@ -47,7 +47,7 @@ struct GunsTest : TickFixture {
         units.zgrid_tick = -1;
         ASSERT_TRUE(zombie_grid_update(world, &p));
         guns_fire(world, &p);
-        pending_deaths_step(&p);
+        credit_kill(&p);
     }
     Kind kind_of(i64 id) { return units.kinds[row(id)]; }
     f32 hp_of(i64 id) { return units.hp[row(id)]; }
@@ -396,16 +396,16 @@ TEST_F(GunsTest, QueuedDeathsLandAfterTheirFlight) {
     fire_once();
     ASSERT_EQ(units.pending_deaths.size(), 1u);
     EXPECT_EQ(units.pending_deaths[0].ticks, 29);  // 30 counting the tick it was fired in
-    for (int t = 0; t < 28; t++) pending_deaths_step(&p);
+    for (int t = 0; t < 28; t++) credit_kill(&p);
     EXPECT_EQ(kind_of(z), Kind::Zombie);
-    pending_deaths_step(&p);
+    credit_kill(&p);
     EXPECT_EQ(kind_of(z), Kind::Corpse);
     // A victim healed meanwhile is dropped without credit.
     i64 z2 = zombie({10, 0.5f});
     units.hp[row(z2)] = -1;
     queue_shot_death((i64)row(z2), {0, 0}, 0, Kill_Source::Sniper, -1);
     units.hp[row(z2)] = 3;
-    pending_deaths_step(&p);
+    credit_kill(&p);
     EXPECT_TRUE(units.pending_deaths.empty());
     EXPECT_EQ(kind_of(z2), Kind::Zombie);
     EXPECT_EQ(units.kills[(size_t)Kill_Source::Sniper], 0);
@@ -486,7 +486,7 @@ TEST_F(GunsTest, OfficersCreditTheirOwnSource) {
     removals_apply();
     units.zgrid_tick = -1;
     officers_update(world, &p);
-    pending_deaths_step(&p);
+    credit_kill(&p);
     ASSERT_EQ(units.fires.size(), 1u);
     EXPECT_EQ(units.fires[0].killer, Kill_Source::Militia);
     EXPECT_EQ(units.kills[(size_t)Kill_Source::Militia], 1);

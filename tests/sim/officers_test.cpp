@@ -2,7 +2,8 @@
 // when cut off, goals moved off buildings, corners never cut, a straight
 // corridor), and officers in the tick: an ordered walk through a gate, a
 // seeker that walks the pursuit field and fires, guards that keep to their
-// zone, stun gas, and a walled-in seeker finding its gate.
+// zone, stun gas, a walled-in seeker finding its gate, a gate target without
+// a path resting, and the escape from fire.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -199,6 +200,95 @@ TEST_F(OfficersTest, WalledSeekerFindsTheGate) {
     EXPECT_FALSE(units.gate_share.points.empty());
     EXPECT_LT(pos(cop).y, 40);  // out through the gate
     EXPECT_GT(units.shots[(size_t)Kill_Source::Paratrooper], 0);
+}
+
+// A gate target A* cannot reach rests 299 ticks, whoever asks: an officer
+// boxed into its cell searches and fails; another one asking for the same
+// target waits 59 ticks each time while it rests, and searches (and finds
+// the way) once the rest is over.
+TEST_F(OfficersTest, FailedGateTargetRestsWhoeverAsks) {
+    zone_world_lay(&buildings, Zone_Layout{});
+    i64 a = officer({91, 71}, Squad_Mode::Seek);
+    i64 b = officer({81, 71}, Squad_Mode::Seek);
+    i64 z = add({90, 10}, Kind::Zombie);
+    units.hp[row(z)] = 1000;
+    for (i64 t = 0; t < 30 * 30 && !units.pursuit.built; t++) ticks(1);
+    ASSERT_TRUE(units.pursuit.built);
+    units.positions[row(a)] = {91, 71};
+    units.positions[row(b)] = {81, 71};
+    units.gate_share = Gate_Share{};
+    units.ai[a] = units.ai[b] = Officer_AI{Squad_Mode::Seek};
+    units.paths.clear();
+    block(44, 34, 46, 36);
+    block(45, 35, 45, 35, Cell_Open);  // a's cell, walled round
+    const Gate_Share& sh = units.gate_share;
+    units.tick = 1000;
+    EXPECT_FALSE(officer_gate_search(row(a), pos(a)));
+    EXPECT_EQ(sh.searched, 1001);
+    EXPECT_EQ(sh.dead_until, 1000 + 299);
+    EXPECT_TRUE(sh.points.empty());
+    EXPECT_EQ(units.ai[a].gate_next, 1000 + 59);
+    const V2 dead = sh.dead_goal;
+    for (i64 t : {1001, 1150, 1298}) {
+        units.tick = t;
+        units.ai[b].gate_next = 0;
+        EXPECT_FALSE(officer_gate_search(row(b), pos(b))) << t;
+        EXPECT_EQ(sh.searched, 1001) << t;
+        EXPECT_EQ(units.ai[b].gate_next, t + 59) << t;
+        EXPECT_FALSE(units.paths.count(b)) << t;
+    }
+    units.tick = 1299;
+    units.ai[b].gate_next = 0;
+    EXPECT_TRUE(officer_gate_search(row(b), pos(b)));
+    EXPECT_EQ(sh.searched, 1300);
+    EXPECT_FALSE(sh.points.empty());
+    ASSERT_TRUE(units.paths.count(b));
+    EXPECT_TRUE(units.paths[b].goal == dead);
+}
+
+// An officer standing in fire steps out toward the nearest ring point (6 m
+// apart, ten rings) that neither burns nor is blocked, trying its heading
+// first, then +-45, +-90, +-135 and 180 degrees; with every ring point
+// burning, or no lookahead, it does its normal step (a holding officer stands).
+TEST_F(OfficersTest, OfficerEscapesTheFireItStandsIn) {
+    p.police_fire_lookahead = 4;
+    const V2 at{50, 50};
+    struct Case {
+        const char* what;
+        f32 fire_r;      // fire circle round the officer
+        f32 lookahead;
+        i64 wall_x;      // a building column at this cell (-1: none)
+        V2 expect_dir;   // (0, 0): the officer stays
+    };
+    const f32 r2 = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"straight ahead, past the first ring", 8, 4, -1, {1, 0}},
+        {"ahead blocked: 45 degrees left", 8, 4, 31, {r2, r2}},
+        {"every ring point burns", 90, 4, -1, {0, 0}},
+        {"no lookahead: walks through fire", 8, 0, -1, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        units_reset();
+        hazards_clear(&units.hazards);
+        buildings_grid_alloc(&buildings, world);
+        if (c.wall_x >= 0) block(c.wall_x, 24, c.wall_x, 25);  // x 62..64 at y 48..52: the 12 m point ahead
+        p.police_fire_lookahead = c.lookahead;
+        i64 cop = officer(at, Squad_Mode::Hold);
+        hazard_add(&units.hazards, Haz_Kind::Fire, at, c.fire_r, 100, world, -1, Kill_Source::Fire);
+        ASSERT_TRUE(hazard_fire_at(&units.hazards, at, false)) << c.what;
+        officer_mode_step(row(cop), &p, world, -1, p.police_range * p.police_range);
+        V2 moved = pos(cop) - at;
+        if (c.expect_dir.x == 0 && c.expect_dir.y == 0) {
+            EXPECT_TRUE(moved.x == 0 && moved.y == 0) << c.what;
+            continue;
+        }
+        f32 step = p.police_speed / 30.0f;
+        EXPECT_NEAR(moved.x, c.expect_dir.x * step, 1e-3f) << c.what;
+        EXPECT_NEAR(moved.y, c.expect_dir.y * step, 1e-3f) << c.what;
+        V2 h = units.dirs[row(cop)];
+        EXPECT_NEAR(h.x, c.expect_dir.x, 1e-3f) << c.what;
+        EXPECT_NEAR(h.y, c.expect_dir.y, 1e-3f) << c.what;
+    }
 }
 
 // A step past the world's edge is mirrored back inside and turns round.

@@ -2,14 +2,16 @@
 // mid-battle and put back plays on to the same state hash; the restore clears
 // the side maps and continues the ids; a restored flow field keeps its
 // rebuild in progress and room for a local re-derive. Two dumps of one state
-// are byte-identical; a dump read back is refused when short or damaged; the
+// are byte-identical and every section of the state reaches them; a dump read back is refused when short or damaged; the
 // layout description does not depend on the data and its hash follows it.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include "sim/flow.h"
 #include "sim/snapshot.h"
 #include "sim/state_hash.h"
 #include "sim/statedump.h"
+#include "sim/vehicles.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -133,6 +135,75 @@ TEST_F(SnapshotTest, DumpsAreByteIdenticalAndReadBackSafely) {
     EXPECT_EQ(std::memcmp(c.data(), a.data(), STATE_DUMP_HEADER), 0);
 }
 
+// Each part of the state reaches the dump: one field changed in place changes
+// the bytes but neither the length nor the header.
+TEST_F(SnapshotTest, EverySectionOfTheStateReachesTheDump) {
+    ticks(10);
+    Units& u = units;
+    hazards_ensure(&u.hazards, world);
+    hazard_add(&u.hazards, Haz_Kind::Gas, {30, 30}, 6, 5, world, -1, Kill_Source::Mine);
+    u.swim.track.push_back(Swim_Track{{3, 4}, 2, false});
+    u.swim.slot[7] = 0;
+    u.specials.supply.push_back(Site{{10, 10}, 4});
+    u.specials.home.front.dist.assign(256, 9);
+    u.mosh_cands.push_back(Mosh_Cand{2.5f, 3});
+    u.cure_touch.push_back(4);
+    u.cure_blk.push_back(Cure_Block{5, true});
+    u.officer_blasts.push_back({1, 1});
+    u.mortar_blast_radii.push_back(3);
+    u.line_hits.push_back(Line_Hit{1, 2});
+    buildings.fallen.push_back(Fallen{2, {1, 1}, false, false, Fall_Cause{Kill_Source::Mine, true, false}});
+    vehicles.apcs.push_back(Apc{});
+    vehicles.apc_scratch.hist.assign(4, 1);
+    Haz_Tile* tile = nullptr;
+    for (auto& t : u.hazards.tiles)
+        if (t && !tile) tile = t.get();
+    ASSERT_NE(tile, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"hazard patch", [&] { u.hazards.patches[0].radius += 1; }},
+        {"hazard tile", [&] { tile->gas[5] += 1; }},
+        {"hazard clock", [&] { u.hazards.gas_fire_seconds += 1; }},
+        {"swim track", [&] { u.swim.track[0].landlocked = true; }},
+        {"swim slot", [&] { u.swim.slot[7] = 5; }},
+        {"swim search", [&] { u.swim.sh_level += 1; }},
+        {"prey", [&] { u.prey.inv_cell += 1; }},
+        {"flock", [&] { u.flock.dep_active = !u.flock.dep_active; }},
+        {"crowd headings", [&] { u.crowd.cell_size += 1; }},
+        {"level of detail", [&] { u.lod.every += 1; }},
+        {"separation", [&] { u.sep.list_removed += 1; }},
+        {"special sites", [&] { u.specials.supply[0].size += 1; }},
+        {"special counters", [&] { u.specials.medevac_flown += 1; }},
+        {"home field", [&] { u.specials.home.front.dist[3] = 1; }},
+        {"mosh scratch", [&] { u.mosh_cands[0].d2 = 9; }},
+        {"cure touch", [&] { u.cure_touch[0] = 8; }},
+        {"cure blocks", [&] { u.cure_blk[0].stamp = 6; }},
+        {"officer blasts", [&] { u.officer_blasts[0].x = 2; }},
+        {"blast radii", [&] { u.mortar_blast_radii[0] = 4; }},
+        {"railgun scratch", [&] { u.line_hits[0].t = 7; }},
+        {"zombie health clock", [&] { u.zombie_hp_clock += 1; }},
+        {"bus lure", [&] { u.bus_lure_k[3] = 1; }},
+        {"sort scratch", [&] { u.sort_scratch.order_cols += 1; }},
+        {"falling building", [&] { buildings.fallen[0].cause.horde = true; }},
+        {"wall pressure", [&] { buildings.pressure.radius += 1; }},
+        {"danger scratch", [&] { danger.pending_edt += 1; }},
+        {"vehicle", [&] { vehicles.apcs[0].bad[2].life = 3; }},
+        {"vehicle scratch", [&] { vehicles.apc_scratch.hist[1] = 2; }},
+    };
+    Dump_Clock clock{};
+    for (const Case& c : cases) {
+        std::vector<u8> before = state_dump_write(clock, world);
+        c.change();
+        std::vector<u8> after = state_dump_write(clock, world);
+        ASSERT_EQ(after.size(), before.size()) << c.what;
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_EQ(std::memcmp(after.data(), before.data(), STATE_DUMP_HEADER), 0) << c.what;
+    }
+}
+
 TEST_F(SnapshotTest, LayoutHashFollowsTheDescriptionNotTheData) {
     std::string empty_desc = state_dump_describe();
     ticks(5);
@@ -141,9 +212,25 @@ TEST_F(SnapshotTest, LayoutHashFollowsTheDescriptionNotTheData) {
     EXPECT_EQ(state_dump_layout_hash(), dump_describe_hash(empty_desc));
     EXPECT_EQ(dump_describe_hash(""), 0xcbf29ce484222325ull);
     // Every record names its fields with their sizes and types.
-    for (const char* field : {"units:{positions:[dyn]8:V2;", "ids:[dyn]8:i64;", "paths:map[8:i64]{points:[dyn]8:V2;",
-                              "ai:map[8:i64]{mode:1:enum;", "params:{", "buildings:{", "danger:{", "clock:{sim_time:4:f32;"})
+    for (const char* field : {"units:", "Units={positions:[dyn]8:V2;", "ids:[dyn]8:i64;", "paths:map[8:i64]",
+                              "Path={points:[dyn]8:V2;", "ai:map[8:i64]", "Officer_AI={mode:1:enum;", "Params={",
+                              "Buildings={", "Danger={", "Dump_Clock={sim_time:4:f32;", "tiles:[dyn]*",
+                              "Haz_Tile={fire:[1024]4:f32;", "Swim_Field={", "Swim_Track={anchor:8:V2;", "Prey={",
+                              "Flock={", "Zombie_Lod={on:1:bool;", "src:8:ptr;", "Sep_Grid={", "Specials={supply:[dyn]",
+                              "mosh_cands:[dyn]", "Mosh_Cand={d2:4:f32;i:8:i64;}", "cure_touch:[dyn]8:i64;",
+                              "Cure_Block={", "src_touched:[33]", "Touch_List={c:[dyn]4:i32;}"})
         EXPECT_NE(empty_desc.find(field), std::string::npos) << field;
+    // A record that occurs again (four grids, the crowd's heading grid) is
+    // named with its size only.
+    auto occurs = [&](const std::string& what) {
+        i64 n = 0;
+        for (size_t at = empty_desc.find(what); at != std::string::npos; at = empty_desc.find(what, at + 1)) n++;
+        return n;
+    };
+    const std::string grid = std::to_string(sizeof(Grid)) + ":Grid";
+    EXPECT_EQ(occurs(grid + "={"), 1);
+    EXPECT_EQ(occurs(grid + ";"), 3);
+    EXPECT_EQ(occurs("crowd:" + std::to_string(sizeof(Flock)) + ":Flock;"), 1);
     EXPECT_EQ(empty_desc.find("astar"), std::string::npos);
     // A field that changes its size or name changes the hash.
     std::string wider = empty_desc, renamed = empty_desc;
