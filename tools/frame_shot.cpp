@@ -6,7 +6,7 @@
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
 //                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
 //                      [--sandbox] [--roster TOOL,TOOL,...] [--console "LINE@F;..."]
-//                      [--plan-roster TOOL,...]
+//                      [--plan-roster TOOL,...] [--until-shots]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -29,6 +29,9 @@
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --console  developer console lines run at frames counted like --battle's:
 //            "unlock next 2@10;unlock status@12"
+// --until-shots  from the last frame on, the run goes on (at most 900 frames
+//            more) until a round or rail beam is in flight in the camera's view,
+//            and pictures that frame
 // --sandbox  sandbox play: every battle ability is usable without waiting and
 //            its stock never runs out (a tool stays in hand after each use);
 //            in battle the slot keys _1 .. _6 and T arm the airstrike, nuke, fire
@@ -338,6 +341,7 @@ struct Shot_Args {
     std::string out, region, keys, game, report, scenario;
     bool region_set = false;
     bool sandbox = false;
+    bool until_shots = false;  // the picture waits for shots in flight in view
     std::vector<Tool> roster;  // the sandbox battle bar's slots; empty: the strikes
     std::vector<std::pair<std::string, i64>> console;  // developer console lines and their frames after the install
     std::vector<Tool> plan_roster;  // the planning bar's slots; empty: as the settings say
@@ -364,6 +368,10 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
         }
         if (k == "--sandbox") {
             a->sandbox = true;
+            continue;
+        }
+        if (k == "--until-shots") {
+            a->until_shots = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -422,6 +430,7 @@ struct Shot {
     i32 w = 0, h = 0;
     bool read = false;
     i64 installed_at = -1;  // first frame with the map in play
+    i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
     i64 tick_at_battle = 0;
     // What the last frame showed.
     App_Mode mode = App_Mode::Menu;
@@ -1313,6 +1322,17 @@ void scenario_start(const std::string& file) {
         fprintf(stderr, "frame_shot: --scenario: %s did not start\n", file.c_str());
 }
 
+// A round or rail beam in flight inside the camera's ground box.
+bool shots_in_view() {
+    const Rect box = view_world_bounds(camera_view_build(), install_world.world_size);
+    auto in = [&](V2 p) { return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y; };
+    for (const Bullet_Tracer& b : shot_effects.bullets)
+        if (in(b.head)) return true;
+    for (const Rail_Beam& b : shot_effects.beams)
+        if (in(b.start) || in(b.start + b.dir * b.head)) return true;
+    return false;
+}
+
 void after_frame(i64 frame, void* user) {
     Shot* s = (Shot*)user;
     if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
@@ -1344,6 +1364,11 @@ void after_frame(i64 frame, void* user) {
                 stage_globals.stock[(size_t)i] = std::max(stage_globals.stock[(size_t)i], 99.0f);
     }
     if (frame != s->args->frames - 1 + scripted_run_delay()) return;
+    if (s->args->until_shots && s->shot_wait < 900 && !shots_in_view()) {
+        s->shot_wait++;
+        scripted_run_extend(1);
+        return;
+    }
     s->mode = game_status.app_mode;
     s->installed = install_world.installed_map;
     s->count = units.count;

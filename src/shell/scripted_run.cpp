@@ -296,6 +296,10 @@ bool script_parse(std::string_view text, std::vector<Script_Event>* out, std::st
 
 i64 scripted_run_delay() { return run_state.delay; }
 
+void scripted_run_extend(i64 n) {
+    if (n > 0) run_state.delay += n;
+}
+
 int scripted_run(const Scripted_Run& run) {
     run_state = Run_State{};
     run_state.run = &run;

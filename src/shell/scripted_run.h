@@ -31,7 +31,7 @@
 // reports them, every event carries the bits of the modifier keys and mouse
 // buttons held at that moment (a held middle button and LEFT_ALT: a tilt drag).
 //
-// Entry points: script_parse, scripted_run, scripted_run_delay.
+// Entry points: script_parse, scripted_run, scripted_run_delay, scripted_run_extend.
 #pragma once
 #include <string>
 #include <string_view>
@@ -74,3 +74,6 @@ int scripted_run(const Scripted_Run& run);
 // Frames the running script has waited so far (wait:end, wait:install); its last frame is
 // frames - 1 plus this.
 i64 scripted_run_delay();
+// Moves the run's end (and any later word) n frames later: a tool that waits
+// for a moment worth picturing calls it from after_frame at the last frame.
+void scripted_run_extend(i64 n);
