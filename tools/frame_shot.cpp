@@ -27,7 +27,8 @@
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
-// --console  developer console lines run at frames counted like --battle's:
+// --console  developer console lines run at frames counted like --battle's,
+//            with the mouse's world point as the cursor (move it there first):
 //            "unlock next 2@10;unlock status@12"
 // --until-shots  from the last frame on, the run goes on (at most 900 frames
 //            more) until a round or rail beam is in flight in the camera's view,
@@ -317,6 +318,7 @@
 #include "render/gfx.h"
 #include "render/sprites.h"
 #include "shell/camera_view.h"
+#include "shell/input_state.h"
 #include "shell/flash.h"
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
@@ -1338,7 +1340,8 @@ void after_frame(i64 frame, void* user) {
     if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
     if (s->installed_at < 0 && install_world.installed_map && !osm_load_running()) s->installed_at = frame;
     for (const auto& [line, at] : s->args->console)
-        if (s->installed_at >= 0 && frame == s->installed_at + at && !console_run(line)) {
+        if (s->installed_at >= 0 && frame == s->installed_at + at &&
+            !console_run(line, screen_pick_point(input.mouse_pos))) {
             fprintf(stderr, "frame_shot: --console: no command \"%s\"\n", line.c_str());
         }
     if (s->args->battle >= 0 && s->installed_at >= 0 && frame == s->installed_at + s->args->battle) {
