@@ -22,6 +22,7 @@
 #include "render/gfx_objects.h"
 #include "shell/camera_motion.h"
 #include "shell/flash.h"
+#include "sim/traps.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "world/buildings.h"
@@ -66,4 +67,13 @@ void planning_reset(Planning_Reset_Road road) {
     enter_planning();
     camera_fit_play_area();
     if (install) camera_after_install(w.crop_offset, stage_flow.relay_pending);
+}
+
+i64 planning_thin_crowd(i64 keep_permille) {
+    i64 dropped = thin_crowd(keep_permille);
+    if (dropped > 0) {
+        unit_colors_dirty = true;
+        install_world.start_civilians[0] = units.n_civilian;
+    }
+    return dropped;
 }

@@ -5,9 +5,16 @@
 // in planning with the camera fitted to the play area. Install step 4 runs
 // it whole; the snapshot restore runs it without the play-area veil (its
 // play area is the install's) and without the camera's glide or intro.
-// Entry point: planning_reset.
+// Entry points: planning_reset, planning_thin_crowd.
 #pragma once
+#include "core/base.h"
 
 enum class Planning_Reset_Road { Install, Restore };
 
 void planning_reset(Planning_Reset_Road road);
+
+// Thins the board's civilians for the crowd-size assist (thin_crowd) once the
+// board is set up: the colours are rebuilt and the saved share is measured
+// against the thinned crowd (start_civilians[0]); start_civilians[1] keeps the
+// crowd before thinning. Returns the civilians dropped.
+i64 planning_thin_crowd(i64 keep_permille);

@@ -14,6 +14,7 @@
 #include "globe/globe_view.h"
 #include "install/install.h"
 #include "install/map_load.h"
+#include "install/planning_reset.h"
 #include "install/view_matrix.h"
 #include "render/batches.h"
 #include "render/water.h"
@@ -35,7 +36,6 @@
 #include "shell/window_shell.h"
 #include "tips/frame_standins.h"
 #include "draw/unit_colors.h"
-#include "sim/traps.h"
 
 u8 install_closing = 0;
 
@@ -54,7 +54,7 @@ bool install_closing_begin() {
 }
 
 bool install_finished() {
-    if (thin_crowd(assist_crowd_keep_permille()) > 0) unit_colors_dirty = true;
+    planning_thin_crowd(assist_crowd_keep_permille());
     // Saved shares count against the thinned crowd; the second counter keeps the crowd as laid.
     install_world.start_civilians[0] = units.n_civilian;
     if (!plan_restore_after_install()) flags_load();

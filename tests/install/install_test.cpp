@@ -9,9 +9,11 @@
 #include "campaign/stage.h"
 #include "core/game_status.h"
 #include "draw/dead_ground.h"
+#include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
+#include "install/planning_reset.h"
 #include "install_fixture.h"
 #include "planning/bldg_table.h"
 #include "shell/flash.h"
@@ -495,4 +497,21 @@ TEST_F(Install_Fixture, BackgroundBakeOfASavedMap) {
     ASSERT_TRUE(grid_bake_background("junk.map", config.osm_maps_dir, "cache"));
     wait_for([] { return !grid_bake_background_running(); }, 60);
     EXPECT_FALSE(path_exists(grid_cache_path("junk.map", config.osm_maps_dir, "cache")));
+}
+
+// The crowd-size assist thins the installed board: the saved share then counts
+// against the thinned crowd, the secret tier against the crowd as seeded.
+TEST_F(Install_Fixture, ThinnedCrowdIsWhatTheSavedShareCounts) {
+    install(path);
+    i64 seeded = units.n_civilian;
+    ASSERT_GT(seeded, 20);
+    EXPECT_EQ(planning_thin_crowd(1000), 0);
+    EXPECT_EQ(install_world.start_civilians[0], seeded);
+    unit_colors_dirty = false;
+    i64 dropped = planning_thin_crowd(500);
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(units.n_civilian, seeded - dropped);
+    EXPECT_EQ(install_world.start_civilians[0], units.n_civilian);
+    EXPECT_EQ(install_world.start_civilians[1], seeded);
+    EXPECT_TRUE(unit_colors_dirty);
 }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include "sim/flow.h"
 #include "sim/snapshot.h"
 #include "sim/state_hash.h"
 #include "sim/statedump.h"
 #include "sim/vehicles.h"
+#include "world/hazards.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -202,6 +204,48 @@ TEST_F(SnapshotTest, EverySectionOfTheStateReachesTheDump) {
         EXPECT_NE(after, before) << c.what;
         EXPECT_EQ(std::memcmp(after.data(), before.data(), STATE_DUMP_HEADER), 0) << c.what;
     }
+}
+
+// A growable array is its length then its entries, a map its entry count then
+// key and value per entry (in ascending key order, however it was filled),
+// an owned tile a presence byte then its contents: adding entries grows the
+// dump by exactly their encoding.
+TEST_F(SnapshotTest, ArraysMapsAndTilesGrowTheDumpByTheirEntries) {
+    ticks(5);
+    hazards_ensure(&units.hazards, world);
+    struct Case {
+        const char* what;
+        std::function<void()> add;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"three points", [&] { units.officer_blasts.assign(3, V2{1, 2}); }, 3 * 8},
+        {"a number in a map", [&] { units.roof_h[12345] = 3; }, 8 + 4},
+        {"a record in a map", [&] { units.reaims[777] = Reaim{{1, 2}, 3}; }, 8 + 8 + 4},
+        {"a record in a list", [&] { units.infections.push_back({1, 2}); }, 8 + 8},
+        {"a path in a map", [&] { units.paths[999999].points = {{1, 1}, {2, 2}}; }, 8 + (8 + 2 * 8) + 8 + 8 + 1},
+        {"a hazard tile",
+         [&] {
+             for (auto& t : units.hazards.tiles)
+                 if (!t) {
+                     t = std::make_unique<Haz_Tile>();
+                     break;
+                 }
+         },
+         3 * 4096 + 1024},
+    };
+    Dump_Clock clock{};
+    for (const Case& c : cases) {
+        std::vector<u8> before = state_dump_write(clock, world);
+        c.add();
+        EXPECT_EQ(state_dump_write(clock, world).size(), before.size() + c.bytes) << c.what;
+    }
+    auto fill = [&](std::initializer_list<i64> keys) {
+        units.levels.clear();
+        for (i64 k : keys) units.levels[k] = k * 2;
+        return state_dump_write(clock, world);
+    };
+    EXPECT_EQ(fill({5, 1, 9, 1000, 33}), fill({33, 1000, 9, 1, 5}));
 }
 
 TEST_F(SnapshotTest, LayoutHashFollowsTheDescriptionNotTheData) {
