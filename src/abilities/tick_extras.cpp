@@ -27,7 +27,6 @@
 #include "globe/sandbox.h"
 #include "lang/lang.h"
 #include "planning/edgespawn.h"
-#include "planning/ready_standins.h"
 #include "planning/stock.h"
 #include "shell/flash.h"
 #include "shell/play_frame.h"

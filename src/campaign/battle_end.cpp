@@ -25,7 +25,6 @@
 #include "online/rank_standin.h"
 #include "planning/outbreak.h"
 #include "planning/perks.h"
-#include "planning/ready_standins.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "shell/flash.h"

@@ -100,6 +100,7 @@ void handle_hello(std::span<const u8> m) {
     c.peer_name = kept;
     c.greeted = true;
     link_host_greeted(&c.link);
+    c.where_sent_once = false;  // a new guest hears where the host is at once
     c.board_changed = true;
     c.edit_queue.clear();
     c.cursor_on_map = false;

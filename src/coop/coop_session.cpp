@@ -1,20 +1,34 @@
 #include "coop/coop_session.h"
 
 #include <algorithm>
+#include <string>
 #include <cstdio>
 
+#include "campaign/campaign.h"
+#include "campaign/plan.h"
+#include "campaign/replay.h"
 #include "campaign/stage.h"
+#include "campaign/stage_flow.h"
+#include "coop/coop_board.h"
 #include "config/config.h"
 #include "coop/coop_handle.h"
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
 #include "coop/coop_state.h"
+#include "coop/coop_where.h"
 #include "coop/link.h"
 #include "coop/lockstep.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "install/install.h"
 #include "install/map_load.h"
+#include "install/worldsnap.h"
+#include "input/undo.h"
+#include "menus/loadout_input.h"
+#include "menus/loadout_picks.h"
+#include "draw/unit_colors.h"
+#include "sim/traps.h"
+#include "tips/frame_standins.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "planning/outbreak.h"
@@ -114,6 +128,12 @@ void coop_cursor_frame(f32 dt, bool on_map, V2 point) {
     coop_send();
 }
 
+bool coop_busy() {
+    const Install_State& i = install_state;
+    return i.job != nullptr || i.pending_present || i.loading_request || i.restore_request || osm_load_running() ||
+           stage_flow.relay_pending || stage_flow.carry_pending;
+}
+
 bool coop_can_plan() {
     return game_status.app_mode == App_Mode::Play && game_status.game_state == Game_State::Planning;
 }
@@ -128,19 +148,27 @@ void coop_unready() {
 
 void coop_try_start() {
     // The host decides the moment: both READY on the same settings, nobody in
-    // debt, the planning screen idle. The shared plan's text rides in the
-    // start block once the planning board writes it; until then it is empty
-    // and each machine keeps the plan it has.
+    // debt, every amount handed over taken, the planning screen idle.
     const Coop_State& c = coop_state;
     if (c.side != Side::Host || !c.my_ready || !c.peer_ready) return;
-    if (!coop_can_plan()) return;
+    if (!coop_can_plan() || coop_busy()) return;
+    if (!c.edit_queue.empty()) return;
     if (c.peer_params_hash != coop_params_hash()) return;
-    if (stage_globals.money < -0.5f) return;
+    if (!coop_money_clear()) return;
+    const std::string block = coop_start_block();
     const u32 seed = outbreak_stage_seed();
-    coop_log("both players are READY: starting with seed %u", seed);
-    coop_start_msg(seed, {});
+    coop_log("both players are READY: starting with seed %u (start block %zu bytes)", seed, block.size());
+    const std::span<const u8> bytes{(const u8*)block.data(), block.size()};
+    coop_start_msg(seed, bytes);
     coop_send();
-    coop_battle_begin(seed, {});
+    coop_battle_begin(seed, bytes);
+}
+
+bool coop_money_clear() {
+    const Coop_State& c = coop_state;
+    if (!(c.gift <= c.gtook_peer + 0.001f)) return false;
+    if (stage_globals.money < -0.5f) return false;
+    return !c.guest_money_set || c.guest_money >= -0.5f;
 }
 
 std::string coop_stage_key() {
@@ -155,9 +183,14 @@ void stage_retry_from_peer() {
 void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
     Coop_State& c = coop_state;
     c.my_ready = c.peer_ready = false;
+    const bool guest = c.side == Side::Guest;
     coop_log("battle start: seed %u, start block %zu bytes", seed, start_block.size());
-    if (!coop_can_plan()) {
-        if (c.side == Side::Guest) {
+    // A guest still choosing its loadout is taken into the battle.
+    if (guest && game_status.game_state == Game_State::Planning && game_status.app_mode == App_Mode::Loadout &&
+        !coop_busy())
+        loadout_back();
+    if (!coop_can_plan() || coop_busy()) {
+        if (guest) {
             coop_log("guest: the host's battle started while I could not start it (game_state %d, app_mode %d): leaving",
                      (int)game_status.game_state, (int)game_status.app_mode);
             coop_say_deny(lang_get("coop.flash.start_missed"));
@@ -165,6 +198,43 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
         }
         return;
     }
+    Plan_Snapshot plan;
+    Coop_Plan_Values v;
+    const std::string_view text{(const char*)start_block.data(), start_block.size()};
+    f32 money = 0;
+    if (!coop_plan_read(text, &plan, &v) || !coop_money_of(v.money, &money)) {
+        coop_log("the start block could not be read (%zu bytes)", start_block.size());
+        coop_say_deny(lang_get("coop.flash.bad_plan"));
+        if (guest) coop_leave();
+        return;
+    }
+    // Each side takes its own loadout from the block; a count past what the
+    // loadout allows is the peer's error and is cut to it.
+    Loadout_Counts mine = guest ? v.gitems : v.items;
+    Loadout_Counts theirs = guest ? v.items : v.gitems;
+    for (u8 k = 0; k < LOADOUT_ITEM_COUNT; k++) {
+        mine[k] = std::clamp<i64>(mine[k], 0, loadout_item_cap(k));
+        theirs[k] = std::clamp<i64>(theirs[k], 0, loadout_item_cap(k));
+    }
+    campaign_run.loadout = mine;
+    f32 gmoney = 0;
+    const bool gmoney_ok = v.gmoney_set && coop_money_of(v.gmoney, &gmoney);
+    if (guest) {
+        money = gmoney_ok ? gmoney : stage_globals.money;
+    } else {
+        c.guest_start_money = gmoney_ok ? gmoney : 0;
+        c.guest_start_money_set = gmoney_ok;
+    }
+    // Both machines lay the same plan on the same fresh world; the view stays.
+    const Camera view = camera;
+    if (!worldsnap_restore()) undo_clear_board();
+    if (thin_crowd(assist_crowd_keep_permille()) > 0) unit_colors_dirty = true;
+    plan_lay_with_refresh(plan);
+    camera = view;
+    stage_globals.money = money + plan_refund;
+    plan_refund = 0;
+    battle_bar_sync();
+    replay_list_clear(&replay_stage);
     // The host's seed, given: READY's roll returns it on both machines.
     outbreak_state.last_seed = seed;
     outbreak_state.repeat = true;
@@ -172,6 +242,9 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
     ready_start();
     coop_start_requested = false;
     if (game_status.game_state != Game_State::Playing) return;
+    // The partner's actions spend the partner's stock: it starts from the
+    // partner's loadout, as the partner's own machine fills it.
+    stage_globals.other_stock = battle_stock_of(theirs);
     coop_lockstep_start();
 }
 
@@ -213,6 +286,7 @@ static void battle_frame() {
 void coop_frame(f32 dt) {
     Coop_State& c = coop_state;
     if (c.phase == Coop_Phase::Off) return;
+    coop_host_frame();
     Link_State before = c.link.state;
     link_pump();
     if (c.link.state != before) {

@@ -4,7 +4,8 @@
 // marks, and the hooks into planning and the battle that later work fills
 // (READY, retry, the battle start, the host's rules).
 // Entry points: coop_frame, coop_round_trip_sample, coop_mark_add,
-// coop_marks_age, coop_marks_allowed, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_unready, coop_try_start, coop_stage_key,
+// coop_marks_age, coop_marks_allowed, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_busy,
+// coop_money_clear, coop_unready, coop_try_start, coop_stage_key,
 // stage_retry_from_peer, coop_battle_begin, coop_lockstep_start, coop_rules_apply.
 #pragma once
 #include <span>
@@ -40,6 +41,11 @@ void coop_cursor_frame(f32 dt, bool on_map, V2 point);
 
 // Planning and battle hooks.
 bool coop_can_plan();
+// A map load, an install or a stage change is still to be carried out.
+bool coop_busy();
+// Nobody is in debt (money below -0.5, the guest's as last heard) and the
+// guest has taken every amount the host handed over: the start may go.
+bool coop_money_clear();
 void coop_unready();
 void coop_try_start();
 std::string coop_stage_key();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base.h"
+#include "core/loadout.h"
 #include "core/vec2.h"
 
 enum class Coop_Phase : u8 { Off, Waiting, Connected };
@@ -147,6 +148,27 @@ struct Coop_State {
     std::string host_settings;        // the host's Rules text, guest only
     bool host_settings_ready = false;
     std::vector<u8> where_raw;        // the host's last Where record, guest only
+
+    // Money share: what each player handed the other in this planning phase
+    // and what was taken of it, and each side's view of the other's money.
+    f32 gift = 0;                     // this player handed over in total
+    f32 gtook = 0;                    // this player took of the other's gift
+    f32 gtook_peer = 0;               // the largest gtook the other player reported
+    f32 guest_money = 0;              // host: the guest's money from its last edit
+    bool guest_money_set = false;
+    f32 host_money = 0;               // guest: the host's money from its last board
+    f32 restored_gmoney = 0;          // host: the guest's money from a saved co-op run
+    bool restored_gmoney_set = false;
+    std::array<i64, LOADOUT_ITEM_COUNT> guest_items{};  // host: the guest's loadout counts
+    // Host: the guest's money at the last co-op battle start (its carry when
+    // the campaign advances).
+    f32 guest_start_money = 0;
+    bool guest_start_money_set = false;
+
+    // Following the host: the Where last sent (host) with its version.
+    std::vector<u8> where_sent;       // the record after the kind byte
+    bool where_sent_once = false;
+    u32 where_version = 0;
 
     // Round trip, cursor and marks.
     f32 round_trip = 0;

@@ -36,3 +36,8 @@ void sesslog_c4(V2 at, f32 radius, i64 civilians, i64 police, i64 zombies);
 // A "deploy" record of a circle ability ("call_to_arms", "rally"): its radius,
 // the count it reached under count_key ("enlisted", "guns") and its centre.
 void sesslog_deploy_circle(const char* what, f32 radius, const char* count_key, i64 count, V2 centre);
+// Whether a session log is being written (never, yet).
+bool sesslog_recording();
+// READY's "outbreak" event: the battle's seed, the difficulty, the zones, the
+// share sheltered and the erupted sites.
+void sesslog_outbreak_event(u32 seed);

@@ -7,17 +7,22 @@
 // the locks on its locked campaign rows and its chat button come with the
 // globe menu's drawing; the dive's clock runs on while the loading screen
 // shows it, the globe itself not drawn yet.
-// Entry points: sandbox_frame, sandbox_panel_draw, globe_parse, globe_enter,
+// Entry points: sandbox_frame, sandbox_panel_draw, daily_roster_slot,
+// daily_perk_rolled, globe_parse, globe_enter,
 // globe_frame, globe_view_update, globe_draw_world.
 #pragma once
 #include "core/base.h"
 #include "core/game_status.h"
+#include "core/perks.h"
 #include "core/tools.h"
 
 void sandbox_frame();       // sandbox upkeep (money, spawn tool)
 void sandbox_panel_draw();
 // The daily challenge's planning roster, tool in slot 0..6 (no roster is rolled yet: None).
 Tool daily_roster_slot(i64 slot);
+// The perk is one of the three the day's challenge hands out (no perks are
+// rolled yet: none is).
+bool daily_perk_rolled(Perk p);
 
 // Loads maps/world.globe; true when the globe loaded.
 bool globe_parse();

@@ -17,7 +17,7 @@
 #include "menus/player_settings.h"
 #include "menus/settings.h"
 #include "menus/widgets.h"
-#include "planning/tally_standin.h"
+#include "planning/ready.h"
 #include "shell/camera_motion.h"
 #include "shell/input_state.h"
 #include "text/font_slots.h"

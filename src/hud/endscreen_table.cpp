@@ -82,10 +82,7 @@ std::string_view endscreen_item_label(const Endscreen_Item& item) {
 i64 endscreen_item_deployed(const Endscreen_Item& item) {
     if (item.by_source) return bstats_unit_count(item.source);
     if (item.stock >= STOCK_ITEM_COUNT) return 0;
-    i64 n = ready_records.placed[item.stock];
-    if (std::optional<Loadout_Item> l = stock_loadout_item((Stock_Item)item.stock))
-        n += (i64)stock_state.used[(size_t)*l];
-    return n;
+    return battle_stock_deployed((Stock_Item)item.stock);
 }
 
 f32 endscreen_item_money(const Endscreen_Item& item) {

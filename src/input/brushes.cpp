@@ -1,4 +1,5 @@
 #include "input/brushes.h"
+#include "devtools/sesslog_standins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -286,6 +287,7 @@ bool garrison_brush_place(i64 bldg) {
     const i64 site = garrison_place(bldg);
     if (site < 0) return false;
     tut_actions |= TUT_DRAG_PLACE;
+    sesslog_unit(Tool::Garrison, bldg_stand(site), {0, 0});
     sfx_play(Sfx::Unit_Place);
     placed_follow_up(site);
     return true;
@@ -294,6 +296,7 @@ bool garrison_brush_place(i64 bldg) {
 bool tower_brush_place(i64 bldg, Tool t) {
     if (!tower_try(bldg, t)) return false;
     tut_actions |= TUT_DRAG_PLACE;
+    sesslog_unit(t, bldg_stand(bldg_alias(bldg)), {0, 0});
     return true;
 }
 

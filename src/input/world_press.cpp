@@ -2,6 +2,7 @@
 #include "input/hover.h"
 #include "input/drag_paint.h"
 #include "input/world_press.h"
+#include "devtools/sesslog_standins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -392,6 +393,7 @@ void tower_click(V2 pick, Tool tower) {
 // ---- ground placements ----
 
 void mine_place(V2 point, Tool t) {
+    sesslog_unit(t, point, {0, 0});
     sfx_play(Sfx::Unit_Place);
     append_unit(point, Kind::Mine, 0);
     i64 row = units.count - 1;
@@ -402,6 +404,7 @@ void mine_place(V2 point, Tool t) {
 }
 
 void charge_place(V2 point, Tool t) {
+    sesslog_unit(t, point, {0, 0});
     sfx_play(Sfx::Unit_Place);
     append_unit(point, Kind::C4, 0);
     set_charge(units.ids.back(), t);
@@ -426,6 +429,7 @@ void tool_click(Tool t, V2 point) {
             }
             i64 site = garrison_place(b);
             if (site < 0) return;
+            sesslog_unit(Tool::Garrison, bldg_stand(site), {0, 0});
             sfx_play(Sfx::Unit_Place);
             placed_follow_up(site);
             return;

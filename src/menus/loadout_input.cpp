@@ -15,7 +15,6 @@
 #include "menus/player_settings.h"
 #include "menus/widgets.h"
 #include "planning/perks.h"
-#include "planning/ready_standins.h"
 #include "planning/roster.h"
 #include "platform/app.h"
 

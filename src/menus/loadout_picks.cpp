@@ -28,7 +28,6 @@
 #include "menus/player_settings.h"
 #include "menus/settings.h"
 #include "planning/loadout_standins.h"
-#include "planning/ready_standins.h"
 #include "planning/roster.h"
 #include "planning/tower_ups.h"
 #include "platform/app.h"

@@ -17,6 +17,7 @@
 #include "coop/coop_state.h"
 #include "devtools/console_commands.h"
 #include "globe/daily.h"
+#include "globe/frame_standins.h"
 #include "globe/sandbox.h"
 #include "lang/lang.h"
 #include "menus/loadout_picks.h"
@@ -110,6 +111,7 @@ i64 perk_slot_of(Perk p) {
 
 bool perk_available(Perk p) {
     if (!perk_ok(p)) return false;
+    if (daily_state.active) return daily_perk_rolled(p);
     return sandbox_state.sandbox_on || !unlock_state.active || ((unlock_state.unlocked_perks >> (u8)p) & 1);
 }
 
@@ -150,6 +152,10 @@ std::string perk_campaign_name(Perk p) {
 
 void perk_lock_flash() {
     const i64 h = perk_home_campaign_index();
+    if (daily_state.active) {
+        deny(h >= 0 && daily_perk_rolled((Perk)h) ? "perk.flash.home" : "perk.flash.home_locked");
+        return;
+    }
     const bool open = !unlock_state.active || sandbox_state.sandbox_on || (h >= 0 && perk_available((Perk)h));
     deny(open ? "perk.flash.home" : "perk.flash.home_locked");
 }

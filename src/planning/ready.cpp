@@ -2,6 +2,7 @@
 // Sections: checks and dialogs / hints / battle start / arming / records.
 #include "planning/ready.h"
 #include "campaign/plan.h"
+#include "campaign/progress.h"
 #include "input/selection.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@
 #include "planning/outbreak.h"
 #include "input/placed_units.h"
 #include "planning/perks.h"
-#include "planning/ready_standins.h"
+#include "devtools/sesslog_standins.h"
 #include "planning/battle_traps.h"
 #include "menus/loadout_picks.h"
 #include "planning/stock.h"
@@ -58,6 +59,14 @@
 #include "zones/zoneland.h"
 
 Ready_Records ready_records;
+
+i64 battle_stock_deployed(Stock_Item item) {
+    const size_t s = (size_t)item;
+    if (s >= STOCK_ITEM_COUNT) return 0;
+    i64 n = ready_records.placed[s];
+    if (std::optional<Loadout_Item> l = stock_loadout_item(item)) n += (i64)stock_state.used[(size_t)*l];
+    return n;
+}
 
 namespace {
 
@@ -213,7 +222,7 @@ namespace {
 void coop_ready_toggle() {
     Coop_State& c = coop_state;
     if (c.link.state == Link_State::Up && c.greeted) {
-        if (install_state.pending_present || install_state.job || game_status.app_mode != App_Mode::Play) return;
+        if (coop_busy() || game_status.app_mode != App_Mode::Play) return;
         c.my_ready = !c.my_ready;
         coop_ready_send(coop_params_hash(), 0, c.my_ready);
         coop_send();
@@ -237,6 +246,20 @@ i64 wall_cells_total() {
 }
 
 }  // namespace
+
+void ready_progress_marks() {
+    Progress& p = progress_current;
+    if (game_status.run_mode != Run_Mode::Normal && !p.key.empty()) {
+        p.hardcore_battle = true;
+        progress_save(&p);
+    }
+    Achievement_Tallies& a = p.achievements;
+    const bool coop_guest = coop_state.phase != Coop_Phase::Off && coop_state.side == Side::Guest;
+    if (a.tracking && a.flawless && !a.battle_begun && campaign_run.active && !coop_guest) {
+        a.battle_begun = true;
+        progress_save(&p);
+    }
+}
 
 bool coop_start_requested = false;
 
@@ -298,9 +321,10 @@ void ready_start() {
     battle_extras_ready();
     battle_extras.head_count = units.n_civilian;
     game_status.game_state = Game_State::Playing;
+    ready_progress_marks();
     sesslog_phase("ready");
     sfx_play(Sfx::Game_Start);
-    sesslog_outbreak_event(seed);
+    if (sesslog_recording()) sesslog_outbreak_event(seed);
     battle_arm(seed);
     ready_records_write();
 }
@@ -316,13 +340,17 @@ void walls_full_strength() {
     buildings.barricades_dirty = true;
 }
 
-void battle_stock_from_loadout() {
-    Stock_Counts& st = stage_globals.stock;
-    st.fill(0);
+std::array<f32, STOCK_ITEM_COUNT> battle_stock_of(const std::array<i64, LOADOUT_ITEM_COUNT>& levels) {
+    Stock_Counts st{};
     for (int li = 0; li < LOADOUT_ITEM_COUNT; li++) {
         const Stock_Item s = loadout_stock_item((Loadout_Item)li);
-        st[(size_t)s] = sandbox_state.sandbox_on ? 1000000 : loadout_item_charges((Loadout_Item)li);
+        st[(size_t)s] = sandbox_state.sandbox_on ? 1000000 : loadout_charges_at((Loadout_Item)li, levels[(size_t)li]);
     }
+    return st;
+}
+
+void battle_stock_from_loadout() {
+    stage_globals.stock = battle_stock_of(campaign_run.loadout);
     battle_extras.recharge.fill(0);
 }
 

@@ -10,11 +10,12 @@
 // ready_debt_confirm, debt_hint_confirm, outside_zone_confirm,
 // coop_leave_and_ready, walls_full_strength,
 // battle_stock_from_loadout, battle_arm, first_shot_waits, ready_records_write,
-// ready_records.
+// ready_records, battle_stock_deployed, ready_progress_marks.
 #pragma once
 #include <array>
 
 #include "core/base.h"
+#include "core/loadout.h"
 #include "core/stock.h"
 
 enum class Ready_Block : u8 {
@@ -37,6 +38,9 @@ struct Ready_Records {
     bool edge_spawn = false;                     // this battle spawns from the edges
 };
 extern Ready_Records ready_records;
+// The battle's deployed count of an item: what stood at READY plus each
+// charge of its battle ability used since.
+i64 battle_stock_deployed(Stock_Item item);
 // Set by the co-op battle start around its own call of ready_start.
 extern bool coop_start_requested;
 
@@ -51,6 +55,11 @@ void coop_leave_and_ready();
 // The arming steps of the battle start.
 void walls_full_strength();
 void battle_stock_from_loadout();
+// The battle stock a player with these loadout levels starts with.
+std::array<f32, STOCK_ITEM_COUNT> battle_stock_of(const std::array<i64, LOADOUT_ITEM_COUNT>& levels);
 void first_shot_waits(u32 seed);
 void battle_arm(u32 seed);
 void ready_records_write();
+// The progress marks of a battle begun, each saved: a hardcore run's battle
+// (leaving it loses the run) and the flawless campaign's battle under way.
+void ready_progress_marks();

@@ -26,8 +26,9 @@ Stock_State stock_state;
 
 i64 loadout_level(Loadout_Item l) { return campaign_run.loadout[(size_t)l]; }
 
-f32 loadout_item_charges(Loadout_Item l) {
-    const i64 n = loadout_level(l);
+f32 loadout_item_charges(Loadout_Item l) { return loadout_charges_at(l, loadout_level(l)); }
+
+f32 loadout_charges_at(Loadout_Item l, i64 n) {
     if (n < 1) return 0;
     if (l == Loadout_Item::Police) return (f32)(std::max<i64>(config.police_squad_size, 1) * n);
     if (config.ability_cooldown[(size_t)l] > 0) return 1;

@@ -35,6 +35,8 @@ bool stock_is_battle_item(Stock_Item s);
 // the battle (a recharging ability starts with one).
 i64 loadout_level(Loadout_Item l);
 f32 loadout_item_charges(Loadout_Item l);
+// The charges an ability brings into the battle at loadout level n.
+f32 loadout_charges_at(Loadout_Item l, i64 n);
 
 Stock_Status tool_stock_status(Tool t);
 // Flashes the reason of a status other than Usable, with the deny sound.

@@ -20,6 +20,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/player_settings.h"
+#include "planning/ready.h"
 #include "shell/flash.h"
 #include "sim/units.h"
 #include "text/text_measure.h"
@@ -172,6 +173,7 @@ struct BattleStats : ::testing::Test {
         install_world.start_civilians[0] = 100;
         game_status.game_state = Game_State::Playing;
         bstats_state = Bstats_State{};
+        ready_records = Ready_Records{};
     }
     void TearDown() override {
         units_reset();
@@ -179,6 +181,7 @@ struct BattleStats : ::testing::Test {
         install_world.start_civilians[0] = 0;
         game_status.game_state = Game_State::Planning;
         bstats_state = Bstats_State{};
+        ready_records = Ready_Records{};
     }
 };
 
@@ -194,8 +197,9 @@ TEST_F(BattleStats, NoUnitsNoRowsAndTheBoxEndsAt114) {
 }
 
 TEST_F(BattleStats, RowsSortByKeyThenKillsAndTiesKeepSourceOrder) {
-    units.n_sniper = 2;   // Sniper
-    units.n_garrison = 2; // Garrison
+    // Deployed: what stood at READY (plus ability uses, none here).
+    ready_records.placed[(size_t)Stock_Item::Sniper] = 2;
+    ready_records.placed[(size_t)Stock_Item::Garrison] = 2;
     units.specials.militia_armed = 4;
     units.specials.medic.push_back({{0, 0}, 1});
     units.kills[(size_t)Kill_Source::Sniper] = 10;
@@ -281,7 +285,7 @@ TEST_F(BattleStats, TheMeterShowsPlusN) {
     config.kills_meter_max_hold = 4;
     config.kills_meter_shrink = 1;
     player_settings.battle_stats_total = true;
-    units.n_mine = 4;
+    ready_records.placed[(size_t)Stock_Item::Mine] = 4;
     const size_t M = (size_t)Kill_Source::Mine;
     units.kills[M] = 30;
     bstats_recent_tick(0.1f);  // the first look: a burst of 30

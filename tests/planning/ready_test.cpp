@@ -6,6 +6,9 @@
 #include "../zones/zone_fixture.h"
 #include "abilities/tick_extras.h"
 #include "campaign/campaign.h"
+#include "campaign/progress.h"
+#include "coop/coop_state.h"
+#include "support/temp_dir.h"
 #include "globe/sandbox.h"
 #include "planning/edgespawn.h"
 #include "planning/ready.h"
@@ -88,6 +91,12 @@ TEST_F(Ready_Board, BattleStockFromTheLoadout) {
     EXPECT_EQ(st[(size_t)Stock_Item::Police], 40.0f);
     EXPECT_EQ(st[(size_t)Stock_Item::Nuke], 1.0f);
     EXPECT_EQ(st[(size_t)Stock_Item::Sniper], 0.0f);
+    // A co-op partner's stock comes from its own levels, not ours.
+    std::array<i64, LOADOUT_ITEM_COUNT> partner{};
+    partner[police] = 1;
+    const auto other = battle_stock_of(partner);
+    EXPECT_EQ(other[(size_t)Stock_Item::Police], 20.0f);
+    EXPECT_EQ(other[(size_t)Stock_Item::Bomber], 0.0f);
     sandbox_state.sandbox_on = true;
     battle_stock_from_loadout();
     EXPECT_EQ(st[(size_t)Stock_Item::Heli], 1000000.0f);
@@ -262,4 +271,44 @@ TEST_F(Ready_Board, SamePlanAndSeedSameOutbreakAtAnyThreadCount) {
     }
     ASSERT_EQ(eight.size(), one.size());
     for (size_t t = 0; t < one.size(); t++) ASSERT_EQ(eight[t], one[t]) << "tick " << t + 1;
+}
+
+TEST_F(Ready_Board, BattleBeginMarksHardcoreAndFlawlessRuns) {
+    Temp_Cwd cwd;
+    struct Case {
+        const char* name;
+        Run_Mode mode;
+        const char* key;
+        bool flawless, campaign, guest;
+        bool hardcore_mark, begun_mark;
+    };
+    const Case cases[] = {
+        {"normal run marks nothing", Run_Mode::Normal, "Town", false, true, false, false, false},
+        {"hardcore run", Run_Mode::Hardcore, "Town (hardcore)", false, true, false, true, false},
+        {"ultra run", Run_Mode::Ultra, "Town (ultra hardcore)", false, true, false, true, false},
+        {"hardcore without a record", Run_Mode::Hardcore, "", false, true, false, false, false},
+        {"flawless campaign", Run_Mode::Normal, "Town", true, true, false, false, true},
+        {"flawless outside a campaign", Run_Mode::Normal, "Town", true, false, false, false, false},
+        {"flawless co-op guest", Run_Mode::Normal, "Town", true, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress_current = Progress{};
+        progress_current.key = c.key;
+        progress_current.achievements.tracking = true;
+        progress_current.achievements.flawless = c.flawless;
+        game_status.run_mode = c.mode;
+        campaign_run.active = c.campaign;
+        coop_state = Coop_State{};
+        if (c.guest) {
+            coop_state.phase = Coop_Phase::Connected;
+            coop_state.side = Side::Guest;
+        }
+        ready_progress_marks();
+        EXPECT_EQ(progress_current.hardcore_battle, c.hardcore_mark);
+        EXPECT_EQ(progress_current.achievements.battle_begun, c.begun_mark);
+    }
+    coop_state = Coop_State{};
+    progress_current = Progress{};
+    game_status.run_mode = Run_Mode::Normal;
 }

@@ -1,3 +1,0 @@
-#include "planning/ready_standins.h"
-
-void sesslog_outbreak_event(u32) {}
