@@ -1,7 +1,8 @@
 // What the tools and orders show before and after the click: the bulldozer's
 // landing and route, the strike run's bomb rings, the rings of abilities
 // queued to fire, the building a tower tool points at, the weakest wall
-// ring, and the reach of a selected medevac.
+// ring, the reach of a selected medevac and the tower the upgrade tool
+// points at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +12,11 @@
 #include "abilities/strikes.h"
 #include "campaign/replay.h"
 #include "draw/overlay.h"
+#include "draw/placed_ranges.h"
 #include "draw/tool_previews.h"
 #include "draw/vehicle_marks.h"
 #include "draw/wall_mesh.h"
+#include "input/brushes.h"
 #include "input/hover.h"
 #include "input/selection.h"
 #include "shell/input_state.h"
@@ -217,6 +220,25 @@ TEST_F(Previews, SelectedMedevacRingsItsPickupWhileInboundOrLoading) {
             EXPECT_NEAR(std::sqrt(v2_len2(line_batch.positions[8] - m.spot)), config.medevac_pickup_radius, 1e-3f);
         }
     }
+}
+
+TEST_F(Previews, UpgradeToolOutlinesTheTowerItPointsAt) {
+    const V2 q = screen_to_ground(input.mouse_pos);
+    lay({{q - V2{10, 10}, q + V2{10, 10}}});
+    zone(q.x - 50, q.y - 50, q.x + 50, q.y + 50);
+    ASSERT_TRUE(mortar_place(0, Tool::Mortar));
+    tool_state.upgrade_tool = true;
+    ASSERT_EQ(upgrade_hover_tower(), 0);
+    overlay_lines_reset();
+    placed_ranges_overlay();
+    ASSERT_EQ(lines(), 4u) << "the tower's building outlined";
+    EXPECT_EQ(line_batch.colors[0], pack_color(config.col_garrison));
+    // Off in battle, and with the upgrade tool put down.
+    game_status.game_state = Game_State::Playing;
+    EXPECT_EQ(upgrade_hover_tower(), -1);
+    game_status.game_state = Game_State::Planning;
+    tool_state.upgrade_tool = false;
+    EXPECT_EQ(upgrade_hover_tower(), -1);
 }
 
 }  // namespace
