@@ -639,12 +639,16 @@ void menus_render() {
     menu_text_begin();
     mm_entry_buttons();
     widgets_flush_backs(0xff140f0du, menu_rects);
-    chat_logos_draw(ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale));
+    const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+    chat_logos_draw(canvas);
     menu_texts();
+    // The dialog's texts go to layer 1 before the frame's text is uploaded; its
+    // panel and the layer are drawn over the menu after it.
+    if (confirm_modal.open) modal_draw();
     text_draw();
     font_banner_draw();
     bugreport_draw();
-    if (confirm_modal.open) modal_draw();
+    if (confirm_modal.open) ui_layer1_flush(canvas);
     crt_pass_end(crt);
     commit();
 }
