@@ -28,6 +28,7 @@
 #include "menus/loadout_picks.h"
 #include "menus/menu_status.h"
 #include "mods/mods.h"
+#include "planning/budget_sites.h"
 #include "platform/files.h"
 #include "shell/flash.h"
 #include "text/text_measure.h"
@@ -600,6 +601,7 @@ void set_map_key() {
         plan_lay_with_refresh(campaign_run.carried);
         stage_globals.money += plan_refund;
         plan_refund = 0;
+        budget_carry_settle();
     }
     replay_list_clear(&replay_stage);
     replay_append_shifted(&replay_stage, *replays, V2{0, 0});

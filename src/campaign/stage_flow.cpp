@@ -34,6 +34,7 @@
 #include "input/world_press.h"
 #include "install/install.h"
 #include "install/map_load.h"
+#include "install/planning_reset.h"
 #include "install/procedural.h"
 #include "install/stage_start.h"
 #include "install/worldsnap.h"
@@ -43,12 +44,18 @@
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
 #include "menus/player_settings.h"
+#include "planning/budget_sites.h"
 #include "platform/app.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "shell/camera_motion.h"
 #include "shell/camera_view.h"
 #include "shell/flash.h"
+#include "sim/pursuit.h"
+#include "sim/snapshot.h"
+#include "sim/traps.h"
+#include "input/toolbar.h"
+#include "render/dots.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "tips/frame_standins.h"
@@ -309,6 +316,30 @@ void stage_retry() {
     f.retry_running = false;
 }
 
+void stage_rebuild() {
+    if (game_status.app_mode != App_Mode::Play || !game_planning() || !install_world.installed_map ||
+        !world_snapshot.taken)
+        return;
+    Plan_Snapshot board;
+    snapshot_placements(&board, V2{0, 0});
+    const f32 money = stage_globals.money;
+    undo_clear_board();
+    crowd_snapshot_restore(world_snapshot.crowd);
+    pursuit_reset(&units.pursuit);
+    pursuit_reset(&units.guard_field);
+    install_world.start_civilians[0] = install_world.start_civilians[1] = world_snapshot.start_civilians;
+    planning_thin_crowd(assist_crowd_keep_permille());
+    plan_lay(board, V2{0, 0});
+    plan_refund = 0;
+    stage_globals.money = money;
+    toolbar_slots_sync();
+    tool_disarm();
+    unit_colors_refresh();
+    unit_colors_dirty = true;
+    undo_rebaseline();
+    unit_buffers_reserve(units.count);
+}
+
 void retry_confirm_open() {
     if (hardcore_run() && game_status.game_state == Game_State::Playing)
         confirm_open(lang_get("confirm.hardcore_retry.title"), lang_get("confirm.hardcore_retry.body"), retry_confirm_yes,
@@ -347,6 +378,7 @@ bool plan_restore_after_install() {
             plan_lay_with_refresh(campaign_run.carried);
             stage_globals.money += plan_refund;
             plan_refund = 0;
+            budget_carry_settle();
         }
         loadout_clamp();
         return false;

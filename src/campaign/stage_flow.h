@@ -21,6 +21,7 @@
 //   retry_confirm_open    the question before RETRY in a running battle
 //   retry_confirm_yes     its yes
 //   stage_share_saved     the share of the starting civilians still saved
+//   stage_rebuild         the planning board laid again over the install's crowd
 //   plan_restore_after_install   once the world stands: the retried stage's
 //                         READY plan, the carried plan of a continued stage or
 //                         a resumed stage's saved plan (set_map_key)
@@ -60,6 +61,10 @@ void retry_confirm_open();
 void retry_confirm_yes();
 // 100 × civilians_saved / the civilians at the battle's start; 100 with none at the start.
 f32 stage_share_saved();
+// While planning an installed map: the crowd comes back from the install's
+// snapshot, thinned to the assist's share again, under the same plan and
+// money (the assist level moved between battles).
+void stage_rebuild();
 // After an install or a restore: a retried stage's READY plan laid again with
 // its money and camera view (true: the stage's flags are not loaded); else a
 // continued stage's carried plan, or a resumed stage's saved plan (false).

@@ -46,7 +46,8 @@ void progress_history_play() {
 
 void sandbox_level_ask(i64 level) {
     sandbox_level_pick = level;
-    confirm_open(lang_get("confirm.sandbox_level.title"), lang_get("confirm.sandbox_level.body"),
+    const std::string n = std::to_string(level + 1);
+    confirm_open(lang_get("confirm.sandbox_level.title"), lang_fill("confirm.sandbox_level.body", {{"n", n}}),
                  sandbox_level_confirmed, Bind::None);
 }
 

@@ -10,6 +10,8 @@
 #include "core/perks.h"
 #include "core/str_cat.h"
 #include "devtools/console_commands.h"
+#include "coop/wire.h"
+#include "globe/frame_standins.h"
 #include "globe/sandbox.h"
 #include "lang/lang.h"
 #include "menus/loadout_text.h"
@@ -111,12 +113,21 @@ bool entry_seen(const Unlock_Entry& e, u64 tools, u16 ups) {
 }
 
 // The player lacks the entry (the unit rule for upgrades aside).
+template <typename T>
+bool listed(const std::vector<T>& list, T v) {
+    for (T x : list)
+        if (x == v) return true;
+    return false;
+}
+
 bool entry_lacking(const Unlock_Entry& e) {
     switch ((Unlock_Kind)e.kind) {
         case Unlock_Kind::Unit:
         case Unlock_Kind::Ability: return !tool_unlocked((Tool)e.tool);
         case Unlock_Kind::Upgrade: return e.upgrade < UPGRADE_COUNT && !upgrade_unlocked((Upgrade)e.upgrade);
-        case Unlock_Kind::Perk: return unlock_state.active && !sandbox() && !unlock_held(e);
+        case Unlock_Kind::Perk:
+            if (const Challenge_Lists* c = challenge_lists()) return !listed(c->perks, (Perk)e.perk);
+            return unlock_state.active && !sandbox() && !unlock_held(e);
     }
     return false;
 }
@@ -251,16 +262,31 @@ bool unlock_entry_valid(const Unlock_Entry& e) {
 }
 
 bool tool_unlocked(Tool t) {
-    const Unlock_State& s = unlock_state;
     const u8 b = (u8)t;
+    // An armed daily challenge allows exactly its own units and battle items.
+    if (const Challenge_Lists* c = challenge_lists()) {
+        if (t == Tool::None) return true;
+        if (unit_unlockable(b)) return listed(c->units, t);
+        if (std::optional<Loadout_Item> item = loadout_item_of(t)) return listed(c->items, *item);
+        return true;
+    }
+    const Unlock_State& s = unlock_state;
     if (!s.active || sandbox() || b >= 64 || !(s.unlockable_tools >> b & 1)) return true;
+    // A co-op guest plays with what its host has unlocked.
+    u64 host_tools = 0;
+    u16 host_upgrades = 0;
+    if (coop_host_unlocks(&host_tools, &host_upgrades)) return host_tools >> b & 1;
     return s.unlocked_tools >> b & 1;
 }
 
 bool upgrade_unlocked(Upgrade u) {
-    const Unlock_State& s = unlock_state;
     const u8 b = (u8)u;
+    if (const Challenge_Lists* c = challenge_lists()) return b < UPGRADE_COUNT && listed(c->units, upgrade_unit(u));
+    const Unlock_State& s = unlock_state;
     if (!s.active || sandbox() || b >= 16 || !(s.unlockable_upgrades >> b & 1)) return true;
+    u64 host_tools = 0;
+    u16 host_upgrades = 0;
+    if (coop_host_unlocks(&host_tools, &host_upgrades)) return host_upgrades >> b & 1;
     return s.unlocked_upgrades >> b & 1;
 }
 

@@ -67,7 +67,8 @@ Tool upgrade_unit(Upgrade u);
 bool unlock_held(const Unlock_Entry& e);
 // The entry exists in this build (upgrades only while towers have upgrades).
 bool unlock_entry_valid(const Unlock_Entry& e);
-// The player may use the tool / upgrade now.
+// The player may use the tool / upgrade now: an armed daily challenge's lists
+// decide alone; else a co-op guest asks its host's bits, everyone else their own.
 bool tool_unlocked(Tool t);
 bool upgrade_unlocked(Upgrade u);
 // Gives the player the entry; a placeable unit also takes a free slot of the

@@ -7,7 +7,8 @@
 void coop_lobby_join(u64 lobby);
 
 // Leaving a battle or a run: nothing of co-op to leave until the co-op run's
-// stages are built; leaving the run returns to the menu.
+// stages are built. Leaving the battle saves the stage and ends the campaign;
+// leaving the run does that and returns to the menu.
 void coop_on_leave_battle();
 void coop_on_leave_run_impl();
 // Continue to the next stage in co-op (nothing to tell a peer yet: no co-op run).

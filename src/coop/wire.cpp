@@ -170,7 +170,10 @@ bool read_map_head(Msg_Reader* r, Map_Head* out) {
     return r->ok;
 }
 
-std::span<const u8> where_perks(std::span<const u8> record) {
+namespace {
+
+// A reader of a Where record placed at its unlock bits.
+Msg_Reader where_at_unlocks(std::span<const u8> record) {
     Msg_Reader r{record, 0, true};
     get_u32(&r);     // version
     get_string(&r);  // key
@@ -178,9 +181,33 @@ std::span<const u8> where_perks(std::span<const u8> record) {
     get_u8(&r);      // flags
     get_u32(&r);     // assist
     get_u32(&r);     // carry
+    return r;
+}
+
+}  // namespace
+
+std::span<const u8> where_perks(std::span<const u8> record) {
+    Msg_Reader r = where_at_unlocks(record);
     get_string(&r);  // unlocks and items
     std::span<const u8> perks = get_string(&r);
     return r.ok && perks.size() == 9 ? perks : std::span<const u8>{};
+}
+
+bool where_unlocks(std::span<const u8> record, u64* tools, u16* upgrades) {
+    Msg_Reader r = where_at_unlocks(record);
+    std::span<const u8> bits = get_string(&r);
+    if (!r.ok || bits.size() != 10) return false;
+    u64 t = 0;
+    for (int i = 0; i < 8; ++i) t |= (u64)bits[(size_t)i] << (8 * i);
+    *tools = t;
+    *upgrades = (u16)(bits[8] | bits[9] << 8);
+    return true;
+}
+
+bool coop_host_unlocks(u64* tools, u16* upgrades) {
+    const Coop_State& c = coop_state;
+    if (c.phase == Coop_Phase::Off || c.side != Side::Guest || c.where_raw.empty()) return false;
+    return where_unlocks(c.where_raw, tools, upgrades);
 }
 
 void coop_note_send(u8 code) {

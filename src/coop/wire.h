@@ -93,6 +93,12 @@ bool read_map_head(Msg_Reader* r, Map_Head* out);
 // the 9-byte blob, or empty when the record is cut short or the blob there
 // is not 9 bytes long. The bytes are the peer's: check them before use.
 std::span<const u8> where_perks(std::span<const u8> record);
+// The host's unlocked tool and upgrade bits from a Where record; false when the
+// record is cut short or their field is not 10 bytes.
+bool where_unlocks(std::span<const u8> record, u64* tools, u16* upgrades);
+// A co-op guest whose host's unlock bits have arrived: those bits (what the
+// guest may use is what the host may).
+bool coop_host_unlocks(u64* tools, u16* upgrades);
 void coop_note_send(u8 code);
 void coop_hello_send();
 

@@ -18,4 +18,3 @@ void sel_cells_overlay();
 void garrison_cursor_draw();
 void hover_lines_draw();
 void officer_marks_overlay();
-void replay_ghosts_draw();

@@ -11,6 +11,7 @@
 
 struct Sandbox_State {
     bool sandbox_on = false;
+    bool panel_open = false;           // the HUD's SANDBOX panel is unfolded
     std::string sandbox_rules_text;    // lines of steam_cloud/sandbox/rules.ini, as read
     std::string sandbox_rules_applied; // the lines of it a mod could apply, "key = value\n"
 };

@@ -1,5 +1,7 @@
 #include "input/hud_click.h"
 
+#include "globe/sandbox_panel.h"
+
 #include "campaign/stage_flow.h"
 #include "coop/coop_state.h"
 #include "core/game_status.h"
@@ -84,7 +86,8 @@ void bar_btn_act(const Bar_Button& b) {
 }
 
 void hud_click(V2 pos, bool right) {
-    // 1-2. The sandbox panel and the mosh-pit toast come with theirs.
+    // 1. The sandbox panel (the mosh-pit toast comes with its own).
+    if (sandbox_panel_click(pos, right)) return;
     // 3. Multi-selection panel.
     if (selp_click(pos.x, pos.y, right)) return;
     // 4. Stat panel.

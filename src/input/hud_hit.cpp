@@ -1,6 +1,7 @@
 #include "input/hud_hit.h"
 
 #include "draw/bldg_view.h"
+#include "globe/sandbox_panel.h"
 #include "hud/battle_stats.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
@@ -15,8 +16,9 @@ bool mouse_over_hud(V2 p) {
 }
 
 bool hud_panels_hit(V2 p) {
-    // In their order: the mosh-pit toast, the sandbox panel and the officer
-    // toggle come with theirs.
+    // In their order: the mosh-pit toast, the sandbox panel, the officer
+    // toggle (the toast and the toggle come with theirs).
+    if (sandbox_panel_hit(p)) return true;
     if (selp_hit(p.x, p.y)) return true;
     if (statp_hit(p.x, p.y)) return true;
     if (bstats_hit(p)) return true;

@@ -105,6 +105,11 @@ void undo_reset_boards() {
     coop_undo_free();
 }
 
+void undo_rebaseline() {
+    Undo_Stack& u = undo_stack;
+    if (u.has_previous) take(&u.previous);
+}
+
 void undo_track() {
     if (install_state.job || game_status.app_mode == App_Mode::Loadout) return;
     if (game_status.app_mode != App_Mode::Play || game_status.game_state != Game_State::Planning) {

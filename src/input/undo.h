@@ -7,7 +7,7 @@
 // cleared board and restores the money it had.
 // Entry points: undo_track (after every press and release, and each frame
 // until the first snapshot exists), undo_step, undo_action (the Undo
-// binding's solo road), undo_reset_boards, undo_clear_board, undo_depth, the
+// binding's solo road), undo_reset_boards, undo_rebaseline, undo_clear_board, undo_depth, the
 // console's "undo".
 #pragma once
 #include <vector>
@@ -38,6 +38,10 @@ void undo_track();
 bool undo_step();
 // Frees the whole stack (and the co-op undo history).
 void undo_reset_boards();
+// The board as it stands becomes the one the next change is measured from
+// (after the board was laid again outside an undo); nothing while the
+// tracker has no board yet.
+void undo_rebaseline();
 // Clears the board for a restore: placed units, walls, zones, gates, traps,
 // evacuation zones.
 void undo_clear_board();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/campaign.h"
 #include "campaign/stage.h"
+#include "campaign/stage_outline.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"
@@ -13,9 +15,11 @@
 #include "planning/garrison.h"
 #include "planning/unit_price.h"
 #include "sim/units.h"
+#include "sim/worker_pool.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
 #include "zones/safezone.h"
+#include "zones/zoneland.h"
 
 std::vector<Site> budget_sites;
 
@@ -136,4 +140,28 @@ void budget_sites_store() {
 void budget_sites_clear() {
     budget_sites.clear();
     pending_sites.clear();
+}
+
+void budget_carry_settle() {
+    const Campaign_Run& run = campaign_run;
+    std::vector<V2> area;
+    if (run.active && run.stage >= 0 && run.stage < (i64)run.campaign.stages.size()) {
+        const Campaign_Stage& st = run.campaign.stages[(size_t)run.stage];
+        spline_sample_closed(st.outline, &area);
+        if (st.fit_clamp) outline_clamp(&area, st.fit_lo, st.fit_hi);
+        for (V2& p : area) p = p - install_world.crop_offset;
+    }
+    if (area.size() > 2 && game_planning()) {
+        std::vector<Site> sites;
+        budget_sites_build(zone_state.zones, &sites, {}, area);
+        f32 land = -1;
+        if (install_world.stage_land_km2 > 0 && (!sites.empty() || !budget_sites.empty())) {
+            const f64 cell = buildings.cell_size;
+            land = (f32)((f64)buildings_land_cells(&buildings, area, pool_runner(&sim_pool)) * cell * cell / 1e6);
+        }
+        stage_globals.money -= budget_gain_with(sites, land);
+    }
+    // The land the carried zones hold is taken as paid.
+    zone_land_refresh();
+    zone_state.land_paid = zone_state.land.price;
 }

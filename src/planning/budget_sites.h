@@ -5,7 +5,7 @@
 // a difference of.
 // Entry points: budget_sites, budget_sites_build, budget_sites_set,
 // budget_sync, budget_discount_factor, budget_gain_with, budget_change_gain,
-// board_value, and for the zone refresh budget_sites_changed,
+// board_value, budget_carry_settle, and for the zone refresh budget_sites_changed,
 // budget_sites_store, budget_sites_clear.
 #pragma once
 #include <span>
@@ -37,6 +37,10 @@ f32 budget_discount_factor(V2 p);
 f32 budget_gain_with(const std::vector<Site>& sites, f32 land_km2);
 // What a zone drawn as that ring would give back.
 f32 budget_change_gain(std::span<const V2> ring);
+// After a plan carried from the previous stage is laid: the money pays what
+// the Budget sites and the land inside the current stage's outline change in
+// the board's value; then the land the zones hold counts as paid.
+void budget_carry_settle();
 // The summed unit_value of every placed unit (snipers to battleships).
 f64 board_value();
 // The zone refresh's two halves: the sites the zone list makes are measured

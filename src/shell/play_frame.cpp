@@ -50,6 +50,7 @@
 #include "draw/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "globe/frame_standins.h"
+#include "globe/sandbox_panel.h"
 #include "hud/crt_panel.h"
 #include "hud/endscreen.h"
 #include "hud/battle_stats.h"

@@ -97,6 +97,7 @@ struct Ui_Layers {
     Rect_Batch custom_map2;   // its second batch, layer 9
     Rect_Batch editor[3];     // the map editor
     Rect_Batch replay_queue;
+    Rect_Batch sandbox_panel; // made on first use
     Rect_Batch console;       // the developer console, layer 1
     Rect_Batch crt_panel;     // the CRT tuning panel, layer 2
     Rect_Batch hud14, hud13;  // made on first use

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "campaign/stage_flow.h"
 #include "menus/settings.h"
+#include "tips/frame_standins.h"
 
 void tutorial_reset_yes() {
     Player_Settings& p = player_settings;
@@ -21,6 +23,9 @@ void difficulty_set() {
 }
 
 void assist_set_level(i64 level) {
+    const i64 keep = assist_crowd_keep_permille();
     player_settings.assist_level = std::clamp<i64>(level, -3, 100);
     settings_save();
+    // A new crowd share shows on the board being planned at once.
+    if (assist_crowd_keep_permille() != keep) stage_rebuild();
 }

@@ -8,5 +8,6 @@
 void tutorial_reset_yes();
 // Adaptive unless it is Adaptive, then Challenging.
 void difficulty_set();
-// The assist level, held to -3..100.
+// The assist level, held to -3..100; a changed crowd share rebuilds the
+// board being planned.
 void assist_set_level(i64 level);

@@ -1,6 +1,7 @@
 // The unlock notice, the stage label and the replay queue's labels.
 #include <gtest/gtest.h>
 
+#include "abilities/strikes.h"
 #include "campaign/campaign.h"
 #include "campaign/replay_queue.h"
 #include "campaign/stage.h"
@@ -9,6 +10,7 @@
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "draw/overlay.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
@@ -270,6 +272,59 @@ TEST_F(Stage_Hud, ReplayCancel) {
     ASSERT_TRUE(replay_cancel_at_cursor(on));
     EXPECT_FALSE(replay_cancel_at_cursor(on)) << "nothing left under the cursor";
     EXPECT_EQ(replay_battle.size(), 1u);
+}
+
+// The ghosts of the scheduled re-fires: one aim ring per blast point in the
+// kind's colour; fired actions, kinds without a ghost and any phase but the
+// battle draw nothing.
+TEST_F(Stage_Hud, ReplayGhosts) {
+    config.tool_ring_width_px = 2;
+    config.tool_ring_fill_alpha = 0.3f;
+    auto rgba = [](u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; };
+    auto col = [](const Rgba c, u32 a) { return (rgba8_pack(c) & 0xFFFFFFu) | a << 24; };
+    std::vector<Strike_Point> bombs;
+    const i64 strike_bombs = strike_layout(Bomb_Variant::Blast, {100, 100}, {400, 100}, 7, &bombs);
+    ASSERT_GT(strike_bombs, 1);
+    struct Case {
+        const char* name;
+        Replay_Action action;
+        u32 ring;       // the ring's colour
+        i64 rings;      // rings drawn (48 segments or fewer each)
+        i64 lines;      // line vertices
+    };
+    auto act = [](Replay_Kind k, std::vector<V2> points = {}, bool done = false, V2 b = {100, 100}) {
+        Replay_Action a = scheduled(k, {100, 100}, 30);
+        a.point_b = replay_pack(b);
+        a.points = std::move(points);
+        a.done = done;
+        a.extra = 7;
+        return a;
+    };
+    const u32 orange = rgba(255, 128, 26, 153), red = rgba(242, 77, 64, 128);
+    const Case cases[] = {
+        {"three charges", act(Replay_Kind::Detonate, {{10, 10}, {50, 10}, {90, 10}}), orange, 3, 0},
+        {"one charge at its point", act(Replay_Kind::Detonate), orange, 1, 0},
+        {"airstrike", act(Replay_Kind::Airstrike, {}, false, {400, 100}), red, strike_bombs, 0},
+        {"rally", act(Replay_Kind::Rally), col(config.col_rally, 128), 1, 0},
+        {"call to arms", act(Replay_Kind::Callarms, {}, false, {130, 100}), col(config.col_police, 102), 1, 0},
+        {"dozer with its route", act(Replay_Kind::Dozer, {}, false, {160, 100}), col(config.col_dozer, 128), 1, 2},
+        {"paratroopers", act(Replay_Kind::Paratroopers, {{10, 10}}), 0, 0, 0},
+        {"already fired", act(Replay_Kind::Detonate, {{10, 10}}, true), orange, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (Game_State gs : {Game_State::Playing, Game_State::Planning}) {
+            game_status.game_state = gs;
+            replay_battle = {c.action};
+            overlay_lines_reset();
+            replay_ghosts_draw();
+            i64 ring_verts = 0;
+            for (u32 v : tool_circle_batch.colors) ring_verts += v == c.ring;
+            const bool battle = gs == Game_State::Playing;
+            EXPECT_EQ(ring_verts, battle ? c.rings * 48 * 6 : 0) << c.name;
+            if (c.rings == 0 || !battle) EXPECT_TRUE(tool_circle_batch.positions.empty()) << c.name;
+            EXPECT_EQ((i64)line_batch.positions.size(), battle ? c.lines : 0) << c.name;
+        }
+    }
 }
 
 }  // namespace

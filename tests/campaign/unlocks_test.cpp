@@ -6,6 +6,7 @@
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "config/stockfiles.h"
+#include "coop/coop_state.h"
 #include "core/tools.h"
 #include "core/upgrades.h"
 #include "devtools/console_commands.h"
@@ -254,6 +255,51 @@ TEST_F(Unlocks, ToolAndUpgradeTests) {
     sandbox_state.sandbox_on = true;
     EXPECT_TRUE(tool_unlocked(Tool::Nuke));
     EXPECT_TRUE(upgrade_unlocked(Upgrade::Ship_Blast));
+}
+
+// A co-op guest holding the host's Where plays with the host's bits; a record
+// cut short, or one arriving on the host's side, leaves the player's own.
+TEST_F(Unlocks, CoopGuestUsesTheHostsBits) {
+    builtin();
+    auto u32le = [](std::vector<u8>* b, u32 v) {
+        for (int i = 0; i < 4; ++i) b->push_back((u8)(v >> (8 * i)));
+    };
+    const u64 host_tools = 1ull << (u8)Tool::Nuke;
+    const u16 host_upgrades = (u16)(1u << (u8)Upgrade::Ship_Blast);
+    std::vector<u8> where;
+    u32le(&where, 3);  // version
+    u32le(&where, 4);
+    for (char ch : std::string("town")) where.push_back((u8)ch);
+    u32le(&where, 0);      // stage
+    where.push_back(0);    // flags
+    u32le(&where, 0);      // assist
+    u32le(&where, 0);      // carry
+    u32le(&where, 10);
+    for (int i = 0; i < 8; ++i) where.push_back((u8)(host_tools >> (8 * i)));
+    where.push_back((u8)host_upgrades);
+    where.push_back((u8)(host_upgrades >> 8));
+    u32le(&where, 9);
+    where.insert(where.end(), 9, 0);
+
+    coop_state.phase = Coop_Phase::Connected;
+    coop_state.side = Side::Guest;
+    coop_state.where_raw = where;
+    EXPECT_TRUE(tool_unlocked(Tool::Nuke));
+    EXPECT_FALSE(tool_unlocked(Tool::Garrison)) << "held here, not by the host";
+    EXPECT_TRUE(upgrade_unlocked(Upgrade::Ship_Blast));
+    EXPECT_TRUE(tool_unlocked(Tool::SafeZone)) << "never locked";
+    struct Case {
+        const char* name;
+        Side side;
+        size_t keep;  // bytes of the record kept
+    };
+    for (const Case& c : {Case{"host side", Side::Host, where.size()}, Case{"cut short", Side::Guest, 30}}) {
+        coop_state.side = c.side;
+        coop_state.where_raw.assign(where.begin(), where.begin() + (i64)c.keep);
+        EXPECT_FALSE(tool_unlocked(Tool::Nuke)) << c.name;
+        EXPECT_TRUE(tool_unlocked(Tool::Garrison)) << c.name;
+    }
+    coop_state = Coop_State{};
 }
 
 TEST_F(Unlocks, BreachedRetriesGrant) {

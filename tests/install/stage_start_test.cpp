@@ -7,6 +7,7 @@
 #include "config/stockfiles.h"
 #include "coop/coop_log.h"
 #include "coop/coop_state.h"
+#include "coop/lobby_standin.h"
 #include "globe/daily.h"
 #include "globe/globe_view.h"
 #include "menus/menu_status.h"
@@ -689,4 +690,68 @@ TEST_F(Road_Test, StageJumpStartsTheStageWithAFreshBoard) {
     // A map gone missing fails.
     ASSERT_TRUE(file_delete(path));
     EXPECT_FALSE(campaign_stage_load(0, "previous_stage"));
+}
+
+// The assist's new crowd share rebuilds the board being planned: the crowd
+// comes back from the install's snapshot under the same plan and money.
+TEST_F(Road_Test, RebuildLaysTheInstallsCrowdUnderTheSamePlanAndMoney) {
+    start(TWO_STAGES);
+    Plan_Snapshot plan = zone_plan();
+    plan.mines = {{{100 + install_world.crop_offset.x, 80 + install_world.crop_offset.y}, Charge::Plain}};
+    plan_lay_with_refresh(plan);
+    stage_globals.money = 432;
+    const i64 crowd = units.n_civilian;
+    ASSERT_GT(crowd, 2);
+    // Since the install two civilians went and a zombie came; the start count is off.
+    for (int k = 0; k < 2; ++k)
+        for (i64 i = 0; i < units.count; ++i)
+            if (units.kinds[(size_t)i] == Kind::Civilian) {
+                unit_remove(i);
+                break;
+            }
+    append_unit({200, 9}, Kind::Zombie, 10.0f);
+    units_recount();
+    install_world.start_civilians[0] = 1;
+
+    // Only a board being planned is rebuilt.
+    for (Game_State gs : {Game_State::Playing, Game_State::Won}) {
+        game_status.game_state = gs;
+        stage_rebuild();
+        EXPECT_EQ(units.n_civilian, crowd - 2);
+    }
+    game_status.game_state = Game_State::Planning;
+    stage_rebuild();
+    EXPECT_EQ(units.n_civilian, crowd);
+    EXPECT_EQ(units.n_zombie, 0);
+    EXPECT_EQ(units.n_mine, 1);
+    EXPECT_EQ(install_world.start_civilians[0], crowd);
+    EXPECT_EQ(zone_state.zones.size(), 1u);
+    EXPECT_EQ(stage_globals.money, 432);
+    // Undo measures the next change from the rebuilt board: nothing to take back yet.
+    EXPECT_EQ(undo_depth(), 0);
+}
+
+// Leaving for the main menu saves the stage and ends the campaign: the next
+// entry played starts from its own map, not the campaign's stage.
+TEST_F(Road_Test, LeavingForTheMenuSavesTheStageAndEndsTheCampaign) {
+    start(TWO_STAGES);
+    campaign_run.campaign.stages[0].override = "civilian.people_per_building_area = 0.5\n";
+    campaign_apply_stage(0);
+    ASSERT_FALSE(config_files.stage_text.empty());
+    stage_flow.ready_plan = zone_plan();
+    plan_lay_with_refresh(stage_flow.ready_plan);
+    coop_on_leave_run_impl();
+    EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
+    EXPECT_TRUE(path_is_file(prep_path("town"))) << "the checkpoint ran before the campaign ended";
+    EXPECT_FALSE(campaign_run.active);
+    EXPECT_TRUE(campaign_run.campaign.stages.empty());
+    EXPECT_TRUE(config_files.stage_text.empty());
+    EXPECT_TRUE(plan_snapshot_empty(stage_flow.ready_plan));
+
+    // PLAY on a plain map entry: nothing of the campaign's stage carries over.
+    ASSERT_EQ(play_scenario(entry(path), false, false, false, false, false), Play_Outcome::Started);
+    drive_install();
+    EXPECT_EQ(campaign_run.stage, 0);
+    EXPECT_TRUE(campaign_run.stem.empty());
+    EXPECT_EQ(config_files.stage_text.find("people_per_building_area = 0.5"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 // Supply factors, the Budget factor and the battle sites laid at READY.
 #include <cmath>
 
+#include "campaign/campaign.h"
 #include "input/selection.h"
 #include "planning/safe_area.h"
 #include "shell/camera_view.h"
@@ -346,7 +347,9 @@ TEST_F(Specials_Test, ClassFillLeavesPlanningStateToTheFinish) {
 
 namespace {
 
-TEST_F(Specials_Test, BudgetSettlementsFollowTheBoardValue) {
+// A Budget bank at (100, 100) 20 m wide, a 50-mine 15 m from it and the
+// Money reach 100 m at 20% off: the mine is worth 10 less inside the reach.
+void bank_and_mine(Town* t) {
     config.class_money_radius = 100;
     config.class_money_radius_large = 0;
     config.class_money_discount_percent = 20;
@@ -354,9 +357,13 @@ TEST_F(Specials_Test, BudgetSettlementsFollowTheBoardValue) {
     config.cost_mine = 50;
     units_reset();
     append_unit({115, 160}, Kind::Mine, 0);  // in the bank's reach
-    append_unit({900, 900}, Kind::Mine, 0);  // out of it
-    i64 bank = add({100, 100}, 20);
-    special(bank, Class_List::Trade, Bldg_Ability::Money);
+    const i64 bank = t->add({100, 100}, 20);
+    t->special(bank, Class_List::Trade, Bldg_Ability::Money);
+}
+
+TEST_F(Specials_Test, BudgetSettlementsFollowTheBoardValue) {
+    bank_and_mine(this);
+    append_unit({900, 900}, Kind::Mine, 0);  // out of its reach
     index();
     EXPECT_DOUBLE_EQ(board_value(), 100);
     // What a drafted zone round the bank would give back, before it is drawn.
@@ -382,6 +389,49 @@ TEST_F(Specials_Test, BudgetSettlementsFollowTheBoardValue) {
 }  // namespace
 
 namespace {
+
+// A plan carried into the next stage is settled against the Budget sites
+// inside that stage's outline (in the map file's frame, moved by the crop);
+// whatever the sites, the zones' land then counts as paid.
+TEST_F(Specials_Test, CarriedPlanSettlesTheBudgetInsideTheStageOutline) {
+    bank_and_mine(this);
+    index();
+    zone({{50, 50}, {200, 50}, {200, 200}, {50, 200}});
+    safezone_refresh();
+    ASSERT_EQ(budget_sites.size(), 1u);
+    install_world.crop_offset = {1000, 2000};
+    auto square = [](V2 lo, V2 hi) { return std::vector<V2>{lo, {hi.x, lo.y}, hi, {lo.x, hi.y}}; };
+    struct Case {
+        const char* name;
+        bool campaign;
+        std::vector<V2> outline;  // control points, map file frame
+        Game_State state;
+        f32 money;                // after settling 1000
+    };
+    const Case cases[] = {
+        {"no campaign", false, {}, Game_State::Planning, 1000},
+        {"outline of two points", true, {{0, 0}, {5000, 5000}}, Game_State::Planning, 1000},
+        {"outline holding the bank", true, square({1000, 2000}, {1400, 2400}), Game_State::Planning, 1000},
+        // Without the bank the mine is worth 10 more than the board holds it at.
+        {"outline leaving the bank out", true, square({1500, 2500}, {1900, 2900}), Game_State::Planning, 1010},
+        {"outside planning", true, square({1500, 2500}, {1900, 2900}), Game_State::Playing, 1000},
+    };
+    for (const Case& c : cases) {
+        campaign_run = Campaign_Run{};
+        campaign_run.active = c.campaign;
+        campaign_run.campaign.stages.resize(1);
+        campaign_run.campaign.stages[0].outline = c.outline;
+        game_status.game_state = c.state;
+        stage_globals.money = 1000;
+        zone_state.land_paid = 0;
+        budget_carry_settle();
+        EXPECT_FLOAT_EQ(stage_globals.money, c.money) << c.name;
+        EXPECT_EQ(zone_state.land_paid, zone_state.land.price) << c.name;
+        EXPECT_EQ(budget_sites.size(), 1u) << c.name << ": the sites in force stay";
+    }
+    campaign_run = Campaign_Run{};
+    units_reset();
+}
 
 // The next-unpicked shortcut steps through the glowing buildings in list
 // order after the selected one and wraps; READY's "show me" takes the first.

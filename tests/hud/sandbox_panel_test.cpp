@@ -1,0 +1,122 @@
+// The SANDBOX panel at the top left of a sandbox stage: when it shows, its
+// fold button, and the level choice that asks before moving the run to the
+// previous or next stage.
+#include <gtest/gtest.h>
+
+#include "campaign/campaign.h"
+#include "campaign/progress.h"
+#include "core/game_status.h"
+#include "globe/sandbox.h"
+#include "globe/sandbox_panel.h"
+#include "input/hud_click.h"
+#include "input/hud_hit.h"
+#include "lang/lang.h"
+#include "menus/confirm.h"
+#include "menus/menu_status.h"
+
+namespace {
+
+struct Sandbox_Panel : testing::Test {
+    void SetUp() override {
+        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_discover();
+        lang_select("en");
+        lang_load();
+        sandbox_state.sandbox_on = true;
+        game_status.app_mode = App_Mode::Play;
+        game_status.game_state = Game_State::Planning;
+        campaign_run.active = true;
+        campaign_run.campaign.stages.resize(3);
+        campaign_run.stage = 0;
+    }
+    void TearDown() override {
+        sandbox_state = Sandbox_State{};
+        game_status = Game_Status{};
+        campaign_run = Campaign_Run{};
+        confirm_modal = Confirm_Modal{};
+        ingame_menu_open = false;
+    }
+    static V2 centre(const Sandbox_Button& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
+};
+
+}  // namespace
+
+TEST_F(Sandbox_Panel, ShownOnlyInSandboxPlayBeforeTheBattleEnds) {
+    struct Case {
+        const char* name;
+        bool sandbox;
+        Game_State state;
+        bool menu;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"planning", true, Game_State::Planning, false, true},
+        {"battle", true, Game_State::Playing, false, true},
+        {"won", true, Game_State::Won, false, false},
+        {"lost", true, Game_State::Lost, false, false},
+        {"pause menu", true, Game_State::Planning, true, false},
+        {"not sandbox", false, Game_State::Planning, false, false},
+    };
+    for (const Case& c : cases) {
+        sandbox_state.sandbox_on = c.sandbox;
+        game_status.game_state = c.state;
+        ingame_menu_open = c.menu;
+        const Sandbox_Panel_Layout l = sandbox_panel_layout();
+        EXPECT_EQ(l.shown, c.shown) << c.name;
+        EXPECT_EQ(sandbox_panel_hit({20, 20}), c.shown) << c.name;
+    }
+}
+
+TEST_F(Sandbox_Panel, FoldButtonOpensTheLevelChoice) {
+    Sandbox_Panel_Layout l = sandbox_panel_layout();
+    ASSERT_EQ(l.buttons.size(), 1u);
+    EXPECT_FALSE(sandbox_panel_hit({100, 60})) << "folded: the panel's area is the world's";
+    hud_click(centre(l.buttons[0]), false);
+    EXPECT_TRUE(sandbox_state.panel_open);
+    l = sandbox_panel_layout();
+    ASSERT_EQ(l.buttons.size(), 3u);
+    EXPECT_TRUE(l.buttons[0].lit);
+    EXPECT_TRUE(sandbox_panel_hit({100, 60}));
+    EXPECT_TRUE(mouse_over_hud({100, 60}));
+    // A right press is taken and does nothing.
+    hud_click(centre(l.buttons[0]), true);
+    EXPECT_TRUE(sandbox_state.panel_open);
+}
+
+TEST_F(Sandbox_Panel, LevelChoiceAsksBeforeMovingToANeighbourStage) {
+    sandbox_state.panel_open = true;
+    struct Case {
+        const char* name;
+        bool campaign;
+        i64 stage;
+        bool prev_enabled, next_enabled;
+    };
+    const Case cases[] = {
+        {"first stage", true, 0, false, true},
+        {"middle stage", true, 1, true, true},
+        {"last stage", true, 2, true, false},
+        {"no campaign", false, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        confirm_modal = Confirm_Modal{};
+        campaign_run.active = c.campaign;
+        campaign_run.stage = c.stage;
+        const Sandbox_Panel_Layout l = sandbox_panel_layout();
+        ASSERT_EQ(l.buttons.size(), 3u) << c.name;
+        const Sandbox_Button &prev = l.buttons[1], &next = l.buttons[2];
+        EXPECT_EQ(prev.value, c.stage - 1) << c.name;
+        EXPECT_EQ(next.value, c.stage + 1) << c.name;
+        EXPECT_EQ(!prev.disabled, c.prev_enabled) << c.name;
+        EXPECT_EQ(!next.disabled, c.next_enabled) << c.name;
+        for (const Sandbox_Button* b : {&prev, &next}) {
+            confirm_modal = Confirm_Modal{};
+            hud_click(centre(*b), false);
+            EXPECT_EQ(confirm_modal.open, !b->disabled) << c.name;
+            if (!confirm_modal.open) continue;
+            EXPECT_EQ(confirm_modal.title, lang_get("confirm.sandbox_level.title"));
+            EXPECT_EQ(confirm_modal.body, "Play stage " + std::to_string(b->value + 1) +
+                                              " instead? The stage you are on is saved first.");
+            EXPECT_EQ(confirm_modal.yes, &sandbox_level_confirmed);
+        }
+    }
+}
