@@ -5,12 +5,15 @@
 #include <cmath>
 #include <tuple>
 
+#include "campaign/campaign.h"
+#include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "draw/unit_colors.h"
 #include "input/undo.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"
+#include "planning/budget_sites.h"
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
 #include "planning/roofpost.h"
@@ -342,6 +345,13 @@ void plan_lay_with_refresh(const Plan_Snapshot& s) {
 }
 
 void plan_lay_again() { plan_lay_with_refresh(stage_flow.ready_plan); }
+
+void plan_lay_carried() {
+    plan_lay_with_refresh(campaign_run.carried);
+    stage_globals.money += plan_refund;
+    plan_refund = 0;
+    budget_carry_settle();
+}
 
 bool plan_laying() { return laying; }
 

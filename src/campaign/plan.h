@@ -115,6 +115,10 @@ void plan_lay(const Plan_Snapshot& s, V2 offset);
 void plan_lay_with_refresh(const Plan_Snapshot& s);
 // The READY plan laid again after an install or a retry.
 void plan_lay_again();
+// The plan carried over from the won stage laid free at the next stage's
+// start: its refund joins the money (the carried money is already in it) and
+// the Budget gains are settled against the new outline.
+void plan_lay_carried();
 // A plan is being laid: a zone change then moves no money for the units it takes in or out.
 bool plan_laying();
 void plan_snapshot_copy(Plan_Snapshot* dst, const Plan_Snapshot& src);

@@ -598,10 +598,7 @@ void set_map_key() {
     } else {
         // The stage's start: the plan carried in lies free, the carried money
         // is already in the stage's money.
-        plan_lay_with_refresh(campaign_run.carried);
-        stage_globals.money += plan_refund;
-        plan_refund = 0;
-        budget_carry_settle();
+        plan_lay_carried();
     }
     replay_list_clear(&replay_stage);
     replay_append_shifted(&replay_stage, *replays, V2{0, 0});

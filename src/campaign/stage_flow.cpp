@@ -375,10 +375,7 @@ bool plan_restore_after_install() {
         if (stage_economy.reprice) {
             stage_money_apply(nullptr);
         } else {
-            plan_lay_with_refresh(campaign_run.carried);
-            stage_globals.money += plan_refund;
-            plan_refund = 0;
-            budget_carry_settle();
+            plan_lay_carried();
         }
         loadout_clamp();
         return false;
