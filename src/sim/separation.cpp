@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "sim/lod.h"
 #include "sim/params.h"
 #include "sim/radix_sort.h"
@@ -249,7 +252,114 @@ void for_neighbour_slots(const Sep_Grid* g, i64 cu, i64 cv, Fn fn) {
     }
 }
 
+// What the neighbours of one zombie add up to: the push, those on its very
+// spot and those that push it.
+struct Push_Sum {
+    V2 W{0, 0};
+    i32 n0 = 0, n1 = 0;
+};
+
+struct Push_Shape {
+    V2 p, h;      // the zombie's position and heading
+    f32 c, c2, side2;
+};
+
+// Adds the neighbours in slots [s0, s1) in slot order. A neighbour straight
+// ahead within the spacing pushes by (c - d) / d of the gap, one to the side
+// within 0.85 c by half that, one on the spot only counts.
+inline void push_scan_scalar(const V2* pos, i32 s0, i32 s1, const Push_Shape& z, Push_Sum* a) {
+    for (i32 s = s0; s < s1; s++) {
+        V2 dl = z.p - pos[s];
+        f32 d2 = v2_len2(dl);
+        if (d2 <= 1e-8f) {
+            a->n0++;
+        } else if (d2 < z.c2 && v2_dot(z.h, dl) < 0) {
+            f32 d = std::sqrt(d2);
+            a->W = a->W + dl * ((z.c - d) / d);
+            a->n1++;
+        } else if (d2 < z.side2) {
+            f32 d = std::sqrt(d2);
+            a->W = a->W + dl * (0.5f * (z.c - d) / d);
+            a->n1++;
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// The same four slots at a time: every lane makes the scalar sum's own
+// products and quotients, and the terms are added to the sum one by one in
+// slot order, so the sum keeps its bits. A lane that adds nothing adds +0,
+// which leaves any sum but -0 unchanged, and the sum starts at +0 and only
+// ever adds, so it is never -0. pos must be readable 3 slots past s1.
+inline void push_scan(const V2* pos, i32 s0, i32 s1, const Push_Shape& z, Push_Sum* a) {
+    const __m128 px = _mm_set1_ps(z.p.x), py = _mm_set1_ps(z.p.y);
+    const __m128 hx = _mm_set1_ps(z.h.x), hy = _mm_set1_ps(z.h.y);
+    const __m128 c = _mm_set1_ps(z.c), c2 = _mm_set1_ps(z.c2), side2 = _mm_set1_ps(z.side2);
+    const __m128 tiny = _mm_set1_ps(1e-8f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    __m128 W = _mm_setzero_ps();  // (x, y, -, -)
+    W = _mm_castpd_ps(_mm_load_sd((const double*)&a->W));
+    for (i32 s = s0; s < s1; s += 4) {
+        __m128 lo = _mm_loadu_ps(&pos[s].x), hi = _mm_loadu_ps(&pos[s + 2].x);
+        __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+        __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+        __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(lane, _mm_set1_epi32(s1 - s)));
+        __m128 dlx = _mm_sub_ps(px, xs), dly = _mm_sub_ps(py, ys);
+        __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
+        __m128 dot = _mm_add_ps(_mm_mul_ps(hx, dlx), _mm_mul_ps(hy, dly));
+        __m128 on_spot = _mm_and_ps(valid, _mm_cmple_ps(d2, tiny));
+        __m128 rest = _mm_andnot_ps(on_spot, valid);
+        __m128 front = _mm_and_ps(rest, _mm_and_ps(_mm_cmplt_ps(d2, c2), _mm_cmplt_ps(dot, zero)));
+        __m128 side = _mm_andnot_ps(front, _mm_and_ps(rest, _mm_cmplt_ps(d2, side2)));
+        __m128 push = _mm_or_ps(front, side);
+        i32 spot_bits = _mm_movemask_ps(on_spot), push_bits = _mm_movemask_ps(push);
+        a->n0 += __builtin_popcount((u32)spot_bits);
+        if (!push_bits) continue;
+        a->n1 += __builtin_popcount((u32)push_bits);
+        __m128 d = _mm_sqrt_ps(d2), cd = _mm_sub_ps(c, d);
+        __m128 k = _mm_or_ps(_mm_and_ps(front, _mm_div_ps(cd, d)), _mm_and_ps(side, _mm_div_ps(_mm_mul_ps(half, cd), d)));
+        __m128 tx = _mm_and_ps(push, _mm_mul_ps(dlx, k)), ty = _mm_and_ps(push, _mm_mul_ps(dly, k));
+        __m128 t01 = _mm_unpacklo_ps(tx, ty), t23 = _mm_unpackhi_ps(tx, ty);
+        W = _mm_add_ps(W, t01);
+        W = _mm_add_ps(W, _mm_movehl_ps(t01, t01));
+        W = _mm_add_ps(W, t23);
+        W = _mm_add_ps(W, _mm_movehl_ps(t23, t23));
+    }
+    _mm_store_sd((double*)&a->W, _mm_castps_pd(W));
+}
+#else
+inline void push_scan(const V2* pos, i32 s0, i32 s1, const Push_Shape& z, Push_Sum* a) {
+    push_scan_scalar(pos, s0, s1, z, a);
+}
+#endif
+
 }  // namespace
+
+// The neighbours of a zombie at p with heading h in the 3 x 3 cells round its
+// own, cells in the order of for_neighbour_slots; cells of one bin row that
+// follow each other in key order are scanned as one run of slots.
+static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, i64 cu, i64 cv, bool simd) {
+    Push_Sum a;
+    const i32* starts = g->starts.data();
+    const V2* pos = g->pos.data();
+    for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
+        i64 k0 = sep_cell_key(g, cu - 1, vv), k1 = sep_cell_key(g, cu, vv), k2 = sep_cell_key(g, cu + 1, vv);
+        i64 runs[3][2];
+        i32 n = 0;
+        runs[n][0] = k0, runs[n][1] = k0 + 1;
+        if (k1 == runs[n][1]) runs[n][1]++;
+        else n++, runs[n][0] = k1, runs[n][1] = k1 + 1;
+        if (k2 == runs[n][1]) runs[n][1]++;
+        else n++, runs[n][0] = k2, runs[n][1] = k2 + 1;
+        for (i32 r = 0; r <= n; r++) {
+            i32 s0 = starts[runs[r][0]], s1 = starts[runs[r][1]];
+            if (s0 >= s1) continue;
+            if (simd) push_scan(pos, s0, s1, z, &a);
+            else push_scan_scalar(pos, s0, s1, z, &a);
+        }
+    }
+    return a;
+}
 
 void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     Sep_Job* j = (Sep_Job*)user;
@@ -260,7 +370,17 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     bool gas_on = hz.gas_active > 0 && !hz.tiles.empty();
     const f32 c = g->spacing;
     const f32 c2 = c * c, side2 = (0.85f * c) * (0.85f * c);
+    // The four-wide scan reads up to three slots past a run.
+    const bool simd = g->pos.size() >= g->idx.size() + 3;
+    const i64 n_idx = (i64)g->idx.size();
     for (i64 a = first; a < end; a++) {
+        // The rows' unit data are scattered: ask for a later zombie's early.
+        if (a + 8 < n_idx) {
+            size_t ahead = (size_t)g->idx[(size_t)(a + 8)];
+            __builtin_prefetch(&u.timers[ahead]);
+            __builtin_prefetch(&u.kinds[ahead]);
+            __builtin_prefetch(&u.dirs[ahead]);
+        }
         i32 i = g->idx[(size_t)a];
         if (u.timers[(size_t)i] > 0) continue;
         V2 p = g->pos[(size_t)a];
@@ -268,23 +388,9 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
         if (u.kinds[(size_t)i] != Kind::Zombie) continue;
         V2 h = u.dirs[(size_t)i];
         i64 cu = (i64)(p.x * g->inv_cell), cv = (i64)(p.y * g->inv_cell);
-        V2 W{0, 0};
-        i32 n0 = 0, n1 = 0;
-        for_neighbour_slots(g, cu, cv, [&](i32 s) {
-            V2 dl = p - g->pos[(size_t)s];
-            f32 d2 = v2_len2(dl);
-            if (d2 <= 1e-8f) {
-                n0++;
-            } else if (d2 < c2 && v2_dot(h, dl) < 0) {
-                f32 d = std::sqrt(d2);
-                W = W + dl * ((c - d) / d);
-                n1++;
-            } else if (d2 < side2) {
-                f32 d = std::sqrt(d2);
-                W = W + dl * (0.5f * (c - d) / d);
-                n1++;
-            }
-        });
+        Push_Sum sum = push_neighbours(g, Push_Shape{p, h, c, c2, side2}, cu, cv, simd);
+        V2 W = sum.W;
+        i32 n0 = sum.n0, n1 = sum.n1;
         if (n1 == 0 && n0 < 2) continue;
         if (n0 >= 2) {
             // Those on the very same spot step apart along a direction set by their rows.

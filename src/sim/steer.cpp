@@ -1,6 +1,9 @@
 #include "sim/steer.h"
 #include <array>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "core/sin_cos.h"
 #include "sim/flow.h"
 #include "world/buildings.h"
@@ -27,11 +30,18 @@ static bool safe_bit(const Safe_Cells& s, const std::vector<u64>& bits, i64 cx, 
     return (bits[bit / 64] >> (bit % 64)) & 1;
 }
 
+// (i64)std::floor(v) without the library call: the same value for every v
+// that (i64) converts.
+static inline i64 floor_i(f32 v) {
+    i64 i = (i64)v;
+    return (f32)i > v ? i - 1 : i;
+}
+
 bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
     if (std::fabs(dir.x) <= 1e-6f && std::fabs(dir.y) <= 1e-6f) return true;
     const f32 cs = b->cell_size;
     const f32 big = 1e30f;
-    i64 x = (i64)std::floor(pos.x * b->inv_cell), y = (i64)std::floor(pos.y * b->inv_cell);
+    i64 x = floor_i(pos.x * b->inv_cell), y = floor_i(pos.y * b->inv_cell);
     i64 sx0 = x, sy0 = y;
     i64 step_x = dir.x > 0 ? 1 : -1, step_y = dir.y > 0 ? 1 : -1;
     f32 tdx = dir.x != 0 ? cs / std::fabs(dir.x) : big;
@@ -52,6 +62,24 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
             if (x - kx >= 0 && y - ky >= 0 && x + kx < b->cols && y + ky < b->rows) {
                 const u8* cells = b->cells.data();
                 i64 cell = y * b->cols + x, row_step = step_y * b->cols;
+#if defined(__SSE2__)
+                // Which axis steps is a coin toss along most rays: the step is
+                // chosen by masks rather than a branch. min_ss(a, b) is
+                // a < b ? a : b, and the axis not stepping adds -0, which
+                // leaves every value as it was.
+                const __m128 lim = _mm_set_ss(limit), ddx = _mm_set_ss(tdx), ddy = _mm_set_ss(tdy);
+                const __m128 keep = _mm_set_ss(-0.0f);
+                __m128 mx = _mm_set_ss(tmx), my = _mm_set_ss(tmy);
+                const i64 cell_dx = step_x - row_step;
+                for (;;) {
+                    __m128 along_x = _mm_cmplt_ss(mx, my);
+                    if (_mm_comigt_ss(_mm_min_ss(mx, my), lim)) return true;
+                    cell += row_step + (cell_dx & -(i64)(_mm_movemask_ps(along_x) & 1));
+                    mx = _mm_add_ss(mx, _mm_or_ps(_mm_and_ps(along_x, ddx), _mm_andnot_ps(along_x, keep)));
+                    my = _mm_add_ss(my, _mm_or_ps(_mm_andnot_ps(along_x, ddy), _mm_and_ps(along_x, keep)));
+                    if (cells[cell] != Cell_Open) return false;
+                }
+#else
                 for (;;) {
                     f32 t;
                     if (tmx < tmy) {
@@ -66,6 +94,7 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
                     if (t > limit) return true;
                     if (cells[cell] != Cell_Open) return false;
                 }
+#endif
             }
         }
     }

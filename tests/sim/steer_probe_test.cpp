@@ -1,0 +1,109 @@
+// The steering probe's stepped march (no edge tests, the stepping axis chosen
+// by masks) answers exactly as a plain cell-by-cell march with edge tests:
+// random grids of every density, starts on and off the grid and on cell
+// edges, rays along the axes, the diagonals and Pythagorean slopes that end
+// on cell edges, far from and near the grid's edges.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "sim/steer.h"
+#include "world/buildings.h"
+
+namespace {
+
+// The plain march: cells entered at t <= 10 must all be on the grid and open.
+bool plain_march(const Buildings* b, V2 pos, V2 dir) {
+    if (std::fabs(dir.x) <= 1e-6f && std::fabs(dir.y) <= 1e-6f) return true;
+    const f32 cs = b->cell_size, big = 1e30f;
+    i64 x = (i64)std::floor(pos.x * b->inv_cell), y = (i64)std::floor(pos.y * b->inv_cell);
+    i64 sx = dir.x > 0 ? 1 : -1, sy = dir.y > 0 ? 1 : -1;
+    f32 tdx = dir.x != 0 ? cs / std::fabs(dir.x) : big, tdy = dir.y != 0 ? cs / std::fabs(dir.y) : big;
+    f32 tmx = dir.x != 0 ? ((f32)(dir.x > 0 ? x + 1 : x) * cs - pos.x) / dir.x : big;
+    f32 tmy = dir.y != 0 ? ((f32)(dir.y > 0 ? y + 1 : y) * cs - pos.y) / dir.y : big;
+    for (;;) {
+        f32 t;
+        if (tmx < tmy) t = tmx, x += sx, tmx += tdx;
+        else t = tmy, y += sy, tmy += tdy;
+        if (t > 10.0f) return true;
+        if (x < 0 || y < 0 || x >= b->cols || y >= b->rows) return false;
+        if (b->cells[(size_t)(y * b->cols + x)] != Cell_Open) return false;
+    }
+}
+
+struct Probe_Rng {
+    u32 s;
+    u32 next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    }
+    f32 unit() { return (f32)(next() >> 8) * (1.0f / 16777216.0f); }
+};
+
+TEST(SteerProbe, SteppedMarchAgreesWithThePlainMarch) {
+    const f32 shares[] = {0.0f, 0.01f, 0.05f, 0.2f, 0.6f};  // share of cells that are not open
+    // Directions: the axes, the diagonals, 3-4-5 and 5-12-13 slopes (10 m
+    // along them ends on cell edges from an edge start), near-axis rays.
+    const V2 fixed[] = {{1, 0},     {-1, 0},    {0, 1},      {0, -1},    {0.6f, 0.8f}, {-0.8f, 0.6f},
+                        {0.6f, -0.8f}, {-0.6f, -0.8f}, {0.70710678f, 0.70710678f}, {-0.70710678f, 0.70710678f},
+                        {5.0f / 13, -12.0f / 13}, {1, 1e-7f}, {-1, -3e-6f}, {2e-6f, 1}, {0.3f, 0}};
+    i64 clear_rays = 0;
+    for (f32 share : shares) {
+        Buildings b;
+        buildings_grid_alloc(&b, {64, 48});
+        Probe_Rng rng{0x2545F491u + (u32)(share * 1000)};
+        for (i64 cell = 0; cell < b.cols * b.rows; cell++) {
+            if (rng.unit() >= share) continue;
+            b.cells[(size_t)cell] = (u8)(rng.next() % 3 == 0 ? Cell_Wall : (rng.next() % 2 ? Cell_Building : Cell_Water));
+        }
+        for (i32 n = 0; n < 20000; n++) {
+            V2 pos, dir;
+            if (n % 2 == 0) {
+                // On a half-metre lattice, so starts and ends meet cell edges.
+                pos = {(f32)(rng.next() % 150) * 0.5f - 5.0f, (f32)(rng.next() % 120) * 0.5f - 5.0f};
+            } else {
+                pos = {rng.unit() * 74.0f - 5.0f, rng.unit() * 58.0f - 5.0f};
+            }
+            if (n % 3 == 0) {
+                dir = fixed[rng.next() % (sizeof fixed / sizeof fixed[0])];
+            } else {
+                f32 a = rng.unit() * 6.2831853f;
+                dir = {std::cos(a), std::sin(a)};
+            }
+            bool want = plain_march(&b, pos, dir);
+            // Without gate cells the zones play no part either way.
+            ASSERT_EQ(probe_ahead(&b, pos, dir, n % 4 == 1), want)
+                << "pos " << pos.x << "," << pos.y << " dir " << dir.x << "," << dir.y << " share " << share;
+            clear_rays += want;
+        }
+    }
+    EXPECT_GT(clear_rays, 0);
+}
+
+TEST(SteerProbe, EdgesOfTheReach) {
+    Buildings b;
+    buildings_grid_alloc(&b, {40, 40});  // 20 x 20 cells
+    auto set = [&](i64 x, i64 y, u8 k) { b.cells[(size_t)(y * b.cols + x)] = k; };
+    struct Case {
+        V2 pos, dir;
+        i64 bx, by;  // the one solid cell
+        bool clear;
+    };
+    const Case cases[] = {
+        {{20.0f, 21.0f}, {-1, 0}, 4, 10, false},   // entered exactly at t = 10 still counts
+        {{20.0f, 21.0f}, {-1, 0}, 3, 10, true},
+        {{20.5f, 21.0f}, {1, 0}, 15, 10, false},   // entered at t = 9.5
+        {{20.5f, 21.0f}, {1, 0}, 16, 10, true},
+        {{21.0f, 21.0f}, {0.6f, 0.8f}, 13, 14, false},
+        {{21.0f, 21.0f}, {0.6f, 0.8f}, 10, 10, true},  // the start cell is never looked at
+        {{37.0f, 21.0f}, {1, 0}, 0, 0, false},     // runs off the grid
+        {{-1.0f, 21.0f}, {1, 0}, 0, 0, true},      // starts off the grid, marches onto it
+    };
+    for (const Case& c : cases) {
+        std::fill(b.cells.begin(), b.cells.end(), (u8)Cell_Open);
+        set(c.bx, c.by, Cell_Building);
+        EXPECT_EQ(probe_ahead(&b, c.pos, c.dir, false), c.clear) << c.pos.x << "," << c.pos.y;
+    }
+}
+
+}  // namespace
