@@ -3,6 +3,10 @@
 #include "campaign/stage_outline.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "config/config.h"
+#include "install/builder_standins.h"
 
 void spline_sample_closed(std::span<const V2> p, std::vector<V2>* out) {
     if (!out) return;
@@ -179,6 +183,74 @@ Fit_Result stage_fit_rings(const Osm_Map& map, f32 margin, std::span<const V2> p
     }
     stage_fit_ring(s, lo, hi, margin, previous, out);
     return r;
+}
+
+namespace {
+
+u64 fold(u64 h, u64 v) { return (h ^ v) * 0x100000001b3ull; }
+u64 fold_f32(u64 h, f32 v) {
+    u32 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return fold(h, bits);
+}
+
+}  // namespace
+
+std::span<const V2> builder_stage_fit(i64 stage) {
+    Builder_State& b = builder;
+    Stage_Fit_Cache& cache = b.stage_fit;
+    std::span<const V2> previous;
+    if (stage >= 1 && stage - 1 < (i64)b.stages.size() && b.stages[(size_t)(stage - 1)].outline.size() >= 3)
+        previous = b.stages[(size_t)(stage - 1)].outline;
+    f32 margin = config.stage_fit_margin;
+
+    u64 key = 0xcbf29ce484222325ull;
+    key = fold_f32(key, margin);
+    key = fold(key, (u64)b.buildings.size());
+    key = fold(key, b.geometry_version);
+    for (V2 p : previous) key = fold_f32(fold_f32(key, p.x), p.y);
+    key = fold(key, (u64)previous.size());
+    if (cache.valid && cache.key == key) return cache.outline;
+    cache.key = key;
+    cache.valid = true;
+    cache.outline.clear();
+
+    builder_bounds_update();
+    Fit_Support s = fit_support_empty();
+    for (const Ed_Building& e : b.buildings) {
+        if (e.points.size() < 3) continue;
+        V2 lo = e.points[0], hi = e.points[0];
+        for (V2 p : e.points) {
+            lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)};
+            hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)};
+        }
+        fit_support_box(&s, lo, hi);
+        s.any = true;
+    }
+    V2 lo = b.bounds.min, hi = b.bounds.max;
+    bool clamp = false;
+    if (b.source != MAP_SOURCE_NONE) {
+        V2 slo{INFINITY, INFINITY}, shi{-INFINITY, -INFINITY};
+        for (const Ed_Road& r : b.roads)
+            for (V2 p : r.points) {
+                slo = {std::fmin(slo.x, p.x), std::fmin(slo.y, p.y)};
+                shi = {std::fmax(shi.x, p.x), std::fmax(shi.y, p.y)};
+            }
+        V2 clo{std::fmax(slo.x, lo.x), std::fmax(slo.y, lo.y)};
+        V2 chi{std::fmin(shi.x, hi.x), std::fmin(shi.y, hi.y)};
+        if (chi.x > clo.x && chi.y > clo.y) {
+            lo = clo;
+            hi = chi;
+            clamp = true;
+        }
+    }
+    std::vector<V2> ring;
+    stage_fit_ring(s, lo, hi, margin, previous, &ring);
+    if (ring.size() > 2) {
+        spline_sample_closed(ring, &cache.outline);
+        if (clamp) outline_clamp(&cache.outline, lo, hi);
+    }
+    return cache.outline;
 }
 
 // ---- containment ----

@@ -7,6 +7,8 @@
 //   stage_fit_rings        fits an outline round a map's buildings (and the
 //                          previous stage's outline), cut to its streets
 //   stage_fit_ring         the fit itself, over support values already measured
+//   builder_stage_fit      the editor's fitted outline for a stage without a
+//                          boundary, kept until the editor's geometry changes
 //   outline_clamp          holds sampled points inside a fit rectangle
 //   stage_contains         whether one outline lies inside another (the editor's save check)
 // All coordinates are map metres; the arithmetic is single precision.
@@ -46,6 +48,13 @@ void fit_support_box(Fit_Support* s, V2 min, V2 max);
 // Empties out and appends the fitted ring, or nothing when none comes out.
 void stage_fit_ring(const Fit_Support& s, V2 lo, V2 hi, f32 margin, std::span<const V2> previous, std::vector<V2>* out);
 Fit_Result stage_fit_rings(const Osm_Map& map, f32 margin, std::span<const V2> previous, std::vector<V2>* out);
+// The outline the editor's stage (0-based) plays when it has no boundary of
+// its own: fitted round the editor's buildings and the previous stage's
+// outline, sampled as a curve and held to the streets' box. The points stay
+// valid until the next call; empty when no outline comes out. Asked every
+// frame, so it refits only when the margin, the buildings' count, the
+// geometry edit counter or the previous outline changed.
+std::span<const V2> builder_stage_fit(i64 stage);
 
 // The inner outline lies inside the outer one, within 5 cm: every vertex and
 // every stretch of its edges between crossings of the outer edges. An outer

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include "campaign/stage_outline.h"
+#include "config/config.h"
+#include "install/builder_standins.h"
 #include "world/map_finish.h"
 
 namespace {
@@ -116,4 +118,160 @@ TEST(StageContains, OutlinesInsideOutsideAndOnTheEdge) {
         {"an inner outline of two points", square, {{10, 10}, {20, 20}}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(stage_contains(c.outer, c.inner), c.inside) << c.what;
+}
+
+// ---- the editor's fit ----
+
+namespace {
+
+Ed_Building square_building(V2 c, f32 half) {
+    return {{{c.x - half, c.y - half}, {c.x + half, c.y - half}, {c.x + half, c.y + half}, {c.x - half, c.y + half}}};
+}
+
+// A street grid from (0, 0) to (1000, 800) round a block of buildings near
+// (500, 400); one stage, no boundary.
+void editor_town(i32 source) {
+    builder = {};
+    config.stage_fit_margin = 150;
+    builder.source = source;
+    builder.roads.push_back({{{0, 0}, {1000, 0}, {1000, 800}}, 8});
+    builder.roads.push_back({{{0, 800}, {0, 0}}, 8});
+    builder.buildings.push_back(square_building({450, 380}, 20));
+    builder.buildings.push_back(square_building({560, 430}, 15));
+    builder.stages.push_back({});
+}
+
+Rect box_of(std::span<const V2> pts) {
+    Rect r{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+    for (V2 p : pts) {
+        r.min = {std::fmin(r.min.x, p.x), std::fmin(r.min.y, p.y)};
+        r.max = {std::fmax(r.max.x, p.x), std::fmax(r.max.y, p.y)};
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(BuilderStageFit, RefitsOnlyWhenItsKeyChanges) {
+    editor_town(MAP_SOURCE_OSM);
+    std::vector<V2> first(builder_stage_fit(0).begin(), builder_stage_fit(0).end());
+    ASSERT_GT(first.size(), 30u);
+    Rect r = box_of(first);
+    // The margin reaches 150 m past the outermost buildings.
+    EXPECT_NEAR(r.min.x, 430 - 150, 2);
+    EXPECT_NEAR(r.max.x, 575 + 150, 2);
+
+    // A building moved without a rebuild of the geometry: the cached outline.
+    for (V2& p : builder.buildings[1].points) p.x += 100;
+    std::vector<V2> again(builder_stage_fit(0).begin(), builder_stage_fit(0).end());
+    EXPECT_EQ(again, first);
+
+    // Each part of the key on its own brings a new fit.
+    struct Case {
+        const char* what;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"geometry edit counter", [] { builder.geometry_version++; }},
+        {"margin", [] { config.stage_fit_margin = 60; }},
+        {"building count", [] { builder.buildings.push_back(square_building({300, 300}, 5)); }},
+        {"previous outline", [] {
+             builder.stages.insert(builder.stages.begin(), Builder_Stage{{{100, 100}, {900, 100}, {900, 700}}, 1});
+         }},
+    };
+    for (const Case& c : cases) {
+        editor_town(MAP_SOURCE_OSM);
+        i64 stage = 0;
+        builder_stage_fit(stage);
+        for (V2& p : builder.buildings[1].points) p.x += 100;  // seen only by a refit
+        c.change();
+        if (builder.stages.size() == 2) stage = 1;
+        std::vector<V2> now(builder_stage_fit(stage).begin(), builder_stage_fit(stage).end());
+        ASSERT_FALSE(now.empty()) << c.what;
+        EXPECT_GT(box_of(now).max.x, 660 + std::fmin(config.stage_fit_margin, 150.0f) - 2) << c.what;
+    }
+}
+
+TEST(BuilderStageFit, PreviousStageIsHeldAndTheStreetsCutTheMargin) {
+    editor_town(MAP_SOURCE_OSM);
+    builder.stages.insert(builder.stages.begin(), Builder_Stage{{{420, 360}, {600, 360}, {600, 520}, {420, 520}}, 1});
+    builder.buildings.push_back(square_building({60, 50}, 10));  // near the streets' corner
+    std::vector<V2> fit(builder_stage_fit(1).begin(), builder_stage_fit(1).end());
+    ASSERT_FALSE(fit.empty());
+    for (V2 p : fit) {
+        EXPECT_GE(p.x, 0);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.x, 1000);
+        EXPECT_LE(p.y, 800);
+    }
+    for (V2 p : builder.stages[0].outline) EXPECT_TRUE(point_in_ring(fit, p)) << p.x << "," << p.y;
+
+    // A drawn map has no street box: the margin runs to the bounds of
+    // everything drawn, and the curve is not held to it.
+    editor_town(MAP_SOURCE_NONE);
+    builder.buildings.push_back(square_building({60, 50}, 10));
+    builder.greens.push_back({{{-400, -400}, {-390, -400}, {-390, -390}}});
+    Rect r = box_of(builder_stage_fit(0));
+    EXPECT_LT(r.min.x, -20);
+    EXPECT_LT(r.min.y, -20);
+}
+
+TEST(BuilderStageFit, NothingToFitGivesNoOutline) {
+    editor_town(MAP_SOURCE_OSM);
+    builder.buildings.clear();
+    builder.buildings.push_back({{{10, 10}, {20, 10}}});  // two points: not a building outline
+    EXPECT_TRUE(builder_stage_fit(0).empty());
+    builder = {};
+    EXPECT_TRUE(builder_stage_fit(0).empty());
+    EXPECT_TRUE(builder_stage_fit(5).empty());
+}
+
+TEST(BuilderStageSampled, CurveThroughControlPointsElseTheFit) {
+    editor_town(MAP_SOURCE_OSM);
+    std::vector<V2> out;
+    builder.stages[0].outline = {{400, 300}, {700, 300}};
+    builder_stage_sampled(&out);
+    std::span<const V2> fit = builder_stage_fit(0);
+    EXPECT_EQ(out, std::vector<V2>(fit.begin(), fit.end()));
+    builder.stages[0].outline.push_back({550, 600});
+    builder_stage_sampled(&out);
+    ASSERT_EQ(out.size(), 36u);
+    EXPECT_EQ(out[0], (V2{400, 300}));
+    builder = {};
+    builder_stage_sampled(&out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(BuilderBounds, ExtentSnapsTheLowerCornerAndWaterCountsOnlyWhenDrawnOrAlone) {
+    struct Case {
+        i32 source;
+        bool extent;
+        V2 first;      // a road's first point
+        V2 want_min;
+    };
+    const Case cases[] = {
+        {MAP_SOURCE_OSM, true, {3.5f, 7.2f}, {0, 0}},
+        {MAP_SOURCE_OSM, true, {-5.3f, 1}, {-6, 0}},
+        {MAP_SOURCE_NONE, true, {3.5f, 7.2f}, {-50, -50}},  // a drawn map: no extent, the water counts
+        {MAP_SOURCE_OSM, false, {3.5f, 7.2f}, {3.5f, 7.2f}},
+    };
+    for (const Case& c : cases) {
+        builder = {};
+        builder.source = c.source;
+        builder.extent_known = c.extent;
+        builder.extent = {{0, 0}, {400, 300}};
+        builder.roads.push_back({{c.first, {200, 100}}, 6});
+        builder.water_areas.push_back({{{-50, -50}, {-40, -50}, {-40, -40}}});
+        builder_bounds_update();
+        EXPECT_EQ(builder.bounds.min, c.want_min) << c.source << " " << c.first.x;
+    }
+    // Water alone on a map from data still has bounds; nothing at all has none.
+    builder = {};
+    builder.source = MAP_SOURCE_OSM;
+    builder.water_lines.push_back({{{10, 20}, {30, 40}}});
+    builder_bounds_update();
+    EXPECT_EQ(builder.bounds.max, (V2{30, 40}));
+    builder.water_lines.clear();
+    builder_bounds_update();
+    EXPECT_EQ(builder.bounds.max, (V2{0, 0}));
 }
