@@ -761,6 +761,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
             timed++;
         } else if (units.sort_age == 0) {
             sorted = true;  // this tick ran the first sort: the clock starts after it
+            for (i64& v : sim_stepper.step_ns) v = 0;
         }
         if (units.tick % 30 == 0) report();
         keep_hash();
@@ -769,6 +770,11 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
                 " (cpu %.1f ns per unit per tick)\n",
                 timed, step_secs, step_secs > 0 ? (f64)timed / step_secs : 0.0,
                 unit_ticks > 0 ? step_secs * 1e9 / unit_ticks : 0.0, unit_ticks > 0 ? step_cpu * 1e9 / unit_ticks : 0.0);
+    // Where the timed ticks' time went, step by step (ms per tick).
+    std::printf("steps ms per tick:");
+    for (i64 st = 0; st < TICK_STEP_COUNT; st++)
+        std::printf(" %s %.3f", tick_step_names[st], timed ? (f64)sim_stepper.step_ns[st] / 1e6 / (f64)timed : 0.0);
+    std::printf("\n");
     if (k > 0) {
         if (hashes->differ_at < 0)
             std::printf("battle %" PRId64 ": the same hash as battle 1 at every tick (0 to %" PRId64 ")\n", k + 1,

@@ -146,6 +146,17 @@ i64 tri_clip_rect(const V2 t[3], Rect box, std::vector<V2>* out) {
 }
 
 void tris_clip_rect(std::vector<V2>* tris, Rect box, std::vector<u32>* colors) {
+    // Mostly nothing lies outside: then the list stays as it is, uncopied.
+    bool inside = tris->size() % 3 == 0;
+    for (size_t i = 0; inside && i < tris->size(); i++) {
+        V2 p = (*tris)[i];
+        inside = p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
+    }
+    if (inside) {
+        if (colors && colors->size() == tris->size())
+            for (size_t i = 0; i < colors->size(); i += 3) (*colors)[i + 1] = (*colors)[i + 2] = (*colors)[i];
+        return;
+    }
     std::vector<V2> out;
     std::vector<u32> cols;
     out.reserve(tris->size());

@@ -142,6 +142,9 @@ struct Gl_Fbo {
     GLuint name = 0;
 };
 
+constexpr size_t UBO_START_BYTES = 256 << 10;
+constexpr size_t UBO_MAX_BYTES = 64 << 20;
+
 struct Gl_State {
     Gl_Funcs f;
     bool loaded = false;
@@ -153,9 +156,14 @@ struct Gl_State {
     std::vector<Gl_Pipeline> pipelines;
     std::vector<Gl_Fbo> fbos;
     GLuint vao = 0;
+    // The uniform ring: each draw's block goes after the last one, frame after
+    // frame; the store is orphaned (a fresh one, the old kept for draws still
+    // reading it) only when the ring is full, so no store is made per frame.
+    // A frame that fills more than a quarter of it doubles the next store.
     GLuint ubo = 0;
-    size_t ubo_size = 4 << 20;
+    size_t ubo_size = UBO_START_BYTES;
     size_t ubo_offset = 0;
+    size_t ubo_frame_bytes = 0;   // taken since the frame began
     GLint ubo_align = 256;
     std::vector<u8> ubo_scratch;
     // current pass
@@ -732,12 +740,30 @@ static void gl_apply_bindings(const Gpu_Bindings& b) {
     gl_note_error();
 }
 
+// A fresh uniform store, larger when this frame's blocks need it (at most
+// UBO_MAX_BYTES); writing restarts at its start.
+static void gl_ubo_orphan(size_t need) {
+    size_t size = gl.ubo_size;
+    while (size < UBO_MAX_BYTES && size < 4 * need) size *= 2;
+    gl.ubo_size = size;
+    gl.f.BindBuffer(GL_UNIFORM_BUFFER, gl.ubo);
+    gl.f.BufferData(GL_UNIFORM_BUFFER, (GLsizeiptr)gl.ubo_size, nullptr, GL_STREAM_DRAW);
+    gl.ubo_offset = 0;
+}
+
 static void gl_apply_uniforms(i32 slot, Gpu_Range data) {
-    size_t off = (gl.ubo_offset + (size_t)gl.ubo_align - 1) / (size_t)gl.ubo_align * (size_t)gl.ubo_align;
-    if (off + data.size > gl.ubo_size) return;
+    size_t align = (size_t)gl.ubo_align;
+    size_t from = gl.ubo_offset;
+    size_t off = (from + align - 1) / align * align;
+    if (off + data.size > gl.ubo_size) {
+        gl_ubo_orphan(gl.ubo_frame_bytes + data.size + align);
+        from = off = 0;
+        if (data.size > gl.ubo_size) return;
+    }
     gl.f.BindBuffer(GL_UNIFORM_BUFFER, gl.ubo);
     gl.f.BufferSubData(GL_UNIFORM_BUFFER, (GLintptr)off, (GLsizeiptr)data.size, data.ptr);
     gl.f.BindBufferRange(GL_UNIFORM_BUFFER, (GLuint)slot, gl.ubo, (GLintptr)off, (GLsizeiptr)data.size);
+    gl.ubo_frame_bytes += off + data.size - from;
     gl.ubo_offset = off + data.size;
 }
 
@@ -776,10 +802,10 @@ static void gl_commit() {
     f.ClearColor(0, 0, 0, 1);
     f.Clear(GL_COLOR_BUFFER_BIT);
     f.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // A fresh store for the next frame's uniforms.
-    gl.f.BindBuffer(GL_UNIFORM_BUFFER, gl.ubo);
-    gl.f.BufferData(GL_UNIFORM_BUFFER, (GLsizeiptr)gl.ubo_size, nullptr, GL_STREAM_DRAW);
-    gl.ubo_offset = 0;
+    // The next frame's uniforms go on in the ring; a frame that took more
+    // than a quarter of it gets a larger store now.
+    if (gl.ubo_frame_bytes * 4 > gl.ubo_size && gl.ubo_size < UBO_MAX_BYTES) gl_ubo_orphan(gl.ubo_frame_bytes);
+    gl.ubo_frame_bytes = 0;
     gl.f.Flush();
     gl_note_error();
 }

@@ -15,6 +15,15 @@
 // Labels of the tick's phase time totals (the diagnostics readout's names).
 enum Sim_Phase : u8 { Phase_Grid, Phase_Move, Phase_Infect, Phase_Fields, Phase_Danger, Phase_Combat, Phase_Bldg, PHASE_COUNT };
 
+// The tick's steps as timed one by one (benchmarks and sim_run show where a
+// tick's time goes, and which steps stay serial on many threads).
+enum Tick_Step : u8 {
+    Step_Hazards, Step_Sort, Step_Windows, Step_SepPrepare, Step_HomeFields, Step_Move, Step_Removals,
+    Step_SepBuild, Step_SepRefresh, Step_Push, Step_Cure, Step_Hunt, Step_Infect, Step_Bites, Step_Deposits,
+    Step_Danger, Step_Combat, Step_Upkeep, Step_Credit, Step_Order, TICK_STEP_COUNT
+};
+extern const char* const tick_step_names[TICK_STEP_COUNT];
+
 // The frame's stepping state (frame thread, except the phase totals, which the
 // thread running a half-step adds to).
 struct Sim_Stepper {
@@ -29,6 +38,7 @@ struct Sim_Stepper {
     i64 prepare_ns = 0;        // time in prepare half-steps since last read
     i64 resolve_ns = 0;        // time in resolve half-steps since last read
     i64 phase_ns[PHASE_COUNT] = {};
+    i64 step_ns[TICK_STEP_COUNT] = {};  // per step since the last reset (readers clear it)
 };
 
 // The block the frame and the simulation thread meet through.

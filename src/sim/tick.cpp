@@ -36,6 +36,17 @@
 
 constexpr f32 TICK_DT = 1.0f / 30.0f;
 
+const char* const tick_step_names[TICK_STEP_COUNT] = {
+    "hazards", "sort", "windows", "sep_prepare", "home_fields", "move", "removals", "sep_build", "sep_refresh",
+    "push", "cure", "hunt", "infect", "bites", "deposits", "danger", "combat", "upkeep", "credit", "order"};
+
+// Adds the time since *t0 to a step's total and restarts the clock.
+static void step_add(Tick_Step step, i64* t0) {
+    i64 t = clock_steady_ns();
+    sim_stepper.step_ns[step] += t - *t0;
+    *t0 = t;
+}
+
 // Adds the time since *t0 to a phase total and restarts the clock.
 static void phase_add(Sim_Phase phase, i64* t0) {
     i64 t = clock_steady_ns();
@@ -304,7 +315,7 @@ bool tick_prepare(V2 world, const Params* p) {
     u.fires.clear();
     u.tick++;
     u.tick_scale = 2;
-    i64 t0 = clock_steady_ns();
+    i64 t0 = clock_steady_ns(), ts = t0;
     // 2-4. Perk copies, hazard patches and the greenspace fire.
     world_hazards_step(world, p);
     // 5. Rallies.
@@ -318,6 +329,7 @@ bool tick_prepare(V2 world, const Params* p) {
     u.specials.cmd_stack = p->command_stack_percent;
     // 8. Special buildings.
     if (specials_tick(p, world)) changed = true;
+    step_add(Step_Hazards, &ts);
     // 9. Spatial sort.
     t0 = clock_steady_ns();
     u.sort_age++;
@@ -327,22 +339,27 @@ bool tick_prepare(V2 world, const Params* p) {
         if (u.count >= 2) changed = true;
     }
     phase_add(Phase_Grid, &t0);
+    step_add(Step_Sort, &ts);
     // 10-11. Danger and scent windows.
     danger_window(p);
     scent_window(p);
     phase_add(Phase_Danger, &t0);
+    step_add(Step_Windows, &ts);
     // 12. Separation listing.
     sep_prepare(world, p);
+    step_add(Step_SepPrepare, &ts);
     // 13. Broadcast cover.
     broadcast_cover_update(p);
     // 14-15. Home, refuge and evacuation fields.
     home_field_step(&u.specials.home, false, &buildings, &u.specials, p);
     home_field_step(&u.specials.refuge, true, &buildings, nullptr, p);
     evac_field_update(&buildings);
+    step_add(Step_HomeFields, &ts);
     // 16. Move pass, with the flow field expanding on this thread meanwhile.
     Side_Task side{[](void* f) { flow_expand((Flow*)f); }, &u.flow};
     if (par_dispatch(Dispatch_Move, p, world, u.count, &danger, kind_colors, &side)) changed = true;
     if (flow_swap_if_done(&u.flow)) u.flow_swap_tick = u.tick;
+    step_add(Step_Move, &ts);
     // 17. Removals and the shooter list.
     if (!u.removals.empty()) {
         removals_apply();
@@ -351,9 +368,11 @@ bool tick_prepare(V2 world, const Params* p) {
     // 18. Corpse fading.
     corpses_fade_step();
     phase_add(Phase_Move, &t0);
+    step_add(Step_Removals, &ts);
     // 19. Separation grid.
     sep_build(world, p->zombie_spacing);
     phase_add(Phase_Grid, &t0);
+    step_add(Step_SepBuild, &ts);
     return changed;
 }
 
@@ -361,36 +380,44 @@ bool tick_resolve(V2 world, const Params* p) {
     Units& u = units;
     bool changed = false;
     // 1. Start: the blast lists' lengths, so the building step reads this half-step's blasts.
-    i64 t0 = clock_steady_ns();
+    i64 t0 = clock_steady_ns(), ts = t0;
     i64 mine_blasts0 = (i64)u.mine_blasts.size(), mortar_blasts0 = (i64)u.mortar_blasts.size();
     i64 ship_blasts0 = (i64)u.ship_blasts.size();
     // 2-3. Separation rebuild and push.
     sep_refresh(world, p);
     phase_add(Phase_Grid, &t0);
+    step_add(Step_SepRefresh, &ts);
     sep_push(world, p);
     phase_add(Phase_Move, &t0);
+    step_add(Step_Push, &ts);
     // 4. Cure.
     if (cure_update(world, p)) changed = true;
     t0 = clock_steady_ns();
+    step_add(Step_Cure, &ts);
     // 5. Hunt grid.
     hunt_grid_update(world, p);
     phase_add(Phase_Grid, &t0);
+    step_add(Step_Hunt, &ts);
     // 6-8. Infection scan, bites, exploding officers.
     u.infections.clear();
     par_dispatch(Dispatch_Infect, p, world, u.count, nullptr, kind_colors, nullptr);
+    step_add(Step_Infect, &ts);
     if (apply_bites(world, p)) changed = true;
     if (officers_explode(world, p)) changed = true;
     phase_add(Phase_Infect, &t0);
+    step_add(Step_Bites, &ts);
     // 9-11. Prey deposits, level of detail, flock and crowd deposits.
     prey_dep_flush(&u.prey, &sim_pool);
     lod_update(&u.lod, &u.prey, &buildings, p, &sim_pool);
     flock_dep_flush(&u.flock, &sim_pool);
     flock_dep_flush(&u.crowd, &sim_pool);
     phase_add(Phase_Fields, &t0);
+    step_add(Step_Deposits, &ts);
     // 12. Danger: corpse cells, then the field update when armed.
     corpses_danger_cells();
     danger_update(p);
     phase_add(Phase_Danger, &t0);
+    step_add(Step_Danger, &ts);
     // 13-16. Officers, placed guns, mortars and the battleship, blasts on
     // buildings, walls, explosive zombies and mosh pits.
     if (officers_update(world, p)) changed = true;
@@ -402,14 +429,18 @@ bool tick_resolve(V2 world, const Params* p) {
     if (mosh_update(world, p)) changed = true;
     phase_add(Phase_Combat, &t0);
     phase_add(Phase_Bldg, &t0);
+    step_add(Step_Combat, &ts);
     // 17. Field upkeep.
     field_upkeep(world, p);
     phase_add(Phase_Fields, &t0);
+    step_add(Step_Upkeep, &ts);
     // 18. Pending deaths.
     if (credit_kill(p)) changed = true;
     phase_add(Phase_Combat, &t0);
+    step_add(Step_Credit, &ts);
     // 19. Spatial order for the next prepare, when it will sort.
     if (u.sort_age + 1 >= sort_period(u.tick_scale) && u.count >= 2) sort_radix(world);
     phase_add(Phase_Grid, &t0);
+    step_add(Step_Order, &ts);
     return changed;
 }

@@ -241,21 +241,50 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
     p->busy_ns += now - t0;
 }
 
+// The form picks of the jobs this thread has run on the pool, one per
+// callback (a job's cost per item is its callback's); per thread, so the
+// frame thread and the simulation thread never share one.
+struct Job_Pick {
+    Par_Callback callback;
+    Par_Pick pick;
+};
+static thread_local std::vector<Job_Pick> job_picks;
+
+static Par_Pick* job_pick_of(Par_Callback callback) {
+    for (Job_Pick& j : job_picks)
+        if (j.callback == callback) return &j.pick;
+    job_picks.push_back(Job_Pick{callback, {}});
+    return &job_picks.back().pick;
+}
+
+static void par_for_serial(i64 count, i64 chunk, i64 n, void* user, Par_Callback callback) {
+    for (i64 c = 0; c < n; c++) {
+        i64 first = c * chunk;
+        callback(first, std::min(first + chunk, count), c, 0, user);
+    }
+}
+
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback) {
     if (count < 1) return;
     i64 chunk = chunk_size < 1 ? 1 : chunk_size;
     i64 n = (count + chunk - 1) / chunk;
     if (pool) pool->dispatches++;
     if (pool && pool->ready && n != 1) {
+        // A small job runs faster on this thread than the pool's wake-up and
+        // hand-over take: each job times both forms and runs the faster.
+        Par_Pick* pick = job_pick_of(callback);
+        bool parallel = par_pick(pick, pool, count, 0);
         i64 t0 = clock_steady_ns();
-        pool_publish(pool, callback, user, count, chunk, n);
-        pool_finish(pool, n, t0);
+        if (parallel) {
+            pool_publish(pool, callback, user, count, chunk, n);
+            pool_finish(pool, n, t0);
+        } else {
+            par_for_serial(count, chunk, n, user, callback);
+        }
+        par_pick_note(pick, count, parallel, clock_steady_ns() - t0);
         return;
     }
-    for (i64 c = 0; c < n; c++) {
-        i64 first = c * chunk;
-        callback(first, std::min(first + chunk, count), c, 0, user);
-    }
+    par_for_serial(count, chunk, n, user, callback);
 }
 
 static void pool_run(void* ctx, i64 count, i64 chunk_size, void* user, Par_Callback callback) {

@@ -96,7 +96,9 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority);
 void sim_pool_destroy();
 
 // Runs callback over [0, count) in chunks of chunk_size and returns when every
-// chunk is done. With no pool (or a pool that is not ready) it runs serially.
+// chunk is done. With no pool (or a pool that is not ready) it runs serially;
+// with one, it runs the faster of its serial and parallel forms, timed per
+// callback and size as par_pick does (a pinned path: parallel).
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback);
 // Whether the pool's threads were lately kept off their cores by other work.
 bool pool_crowded(const Worker_Pool* pool);

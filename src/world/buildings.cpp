@@ -53,7 +53,8 @@ void buildings_grid_alloc(Buildings* b, V2 size) {
     b->fp_start = {};
     b->fp_count = {};
     rubble_clear(&b->rubble);
-    astar_scratch_ensure(&b->astar);
+    // A scratch not made yet is made by the first search that needs it.
+    if (!b->astar.gen.empty()) astar_scratch_ensure(&b->astar);
 }
 
 void buildings_health_reset(Buildings* b) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include "world/map_finish.h"
 
 i64 water_depth_factor(i64 cols, i64 rows) {
@@ -17,7 +18,7 @@ namespace {
 
 struct Depth_Job {
     const Buildings* b;
-    std::vector<u8>* scratch;
+    u8* scratch;
     Water_Depth_Map* out;
     i64 s;
 };
@@ -25,7 +26,7 @@ struct Depth_Job {
 void water_cols(i64 x0, i64 x1, i64, i32, void* user) {
     Depth_Job* j = (Depth_Job*)user;
     const Buildings* b = j->b;
-    u8* d = j->scratch->data();
+    u8* d = j->scratch;
     i64 cols = b->cols, rows = b->rows;
     for (i64 x = x0; x < x1; ++x) {
         for (i64 y = 0; y < rows; ++y) {
@@ -52,7 +53,7 @@ void water_rows_edt(i64 y0, i64 y1, i64, i32, void* user) {
     std::vector<i64> v((size_t)n);
     std::vector<f32> z((size_t)n + 1);
     for (i64 y = y0; y < y1; ++y) {
-        u8* row = j->scratch->data() + y * n;
+        u8* row = j->scratch + y * n;
         bool any = false;
         for (i64 x = 0; x < n; ++x) {
             f[(size_t)x] = (i64)row[x] * row[x];
@@ -96,7 +97,7 @@ static void water_downsample(i64 t0, i64 t1, i64, i32, void* user) {
             i64 sum = 0, count = 0;
             for (i64 y = ty * j->s; y < std::min(b->rows, (ty + 1) * j->s); ++y)
                 for (i64 x = tx * j->s; x < std::min(b->cols, (tx + 1) * j->s); ++x) {
-                    sum += (*j->scratch)[(size_t)(y * b->cols + x)];
+                    sum += j->scratch[(size_t)(y * b->cols + x)];
                     count += 1;
                 }
             o->depth[(size_t)(ty * o->w + tx)] = count ? (u8)((sum + count / 2) / count) : 0;
@@ -111,8 +112,10 @@ void buildings_water_depth_map(const Buildings* b, const Par_Runner& pool, Water
     out->h = (b->rows + s - 1) / s;
     out->texel = (f32)s * b->cell_size;
     out->depth.assign((size_t)(out->w * out->h), 0);
-    std::vector<u8> scratch(b->cells.size(), 0);
-    Depth_Job job{b, &scratch, out, s};
+    // The column pass writes every cell: no zero fill, and the first touch of
+    // the pages happens on the pool.
+    std::unique_ptr<u8[]> scratch(new u8[b->cells.size()]);
+    Depth_Job job{b, scratch.get(), out, s};
     par_run(pool, b->cols, 256, &job, water_cols);
     par_run(pool, b->rows, 64, &job, water_rows_edt);
     par_run(pool, out->h, 16, &job, water_downsample);

@@ -266,3 +266,31 @@ TEST(Mesh, AssembleDoorsAndFrame) {
 }
 
 }  // namespace
+
+// Clipping a triangle list to a box: a list wholly inside stays as it is (each
+// triangle's colour its first vertex's), a triangle across an edge is cut at
+// the edge, one wholly outside goes, and a trailing part-triangle is dropped.
+TEST(TrisClip, InsideKeptCrossingCutOutsideDropped) {
+    const Rect box{{0, 0}, {10, 10}};
+    std::vector<V2> tris{{1, 1}, {5, 1}, {1, 5}, {2, 2}, {9, 2}, {2, 9}};
+    std::vector<u32> cols{7, 7, 7, 8, 9, 9};
+    std::vector<V2> want = tris;
+    tris_clip_rect(&tris, box, &cols);
+    EXPECT_EQ(tris, want);
+    EXPECT_EQ(cols, (std::vector<u32>{7, 7, 7, 8, 8, 8}));
+
+    std::vector<V2> cut{{1, 1}, {5, 1}, {1, 5}, {8, 8}, {12, 8}, {8, 12}, {20, 20}, {30, 20}, {20, 30}};
+    std::vector<u32> cut_cols{1, 1, 1, 2, 2, 2, 3, 3, 3};
+    tris_clip_rect(&cut, box, &cut_cols);
+    // The first as it was; of the second the 2 x 2 square at the box's corner.
+    ASSERT_GT(cut.size(), 3u);
+    EXPECT_EQ(std::vector<V2>(cut.begin(), cut.begin() + 3), (std::vector<V2>{{1, 1}, {5, 1}, {1, 5}}));
+    for (V2 p : cut) EXPECT_TRUE(p.x >= 0 && p.x <= 10 && p.y >= 0 && p.y <= 10);
+    EXPECT_NEAR(tris_area2(cut), 16 + 8, 1e-4);
+    ASSERT_EQ(cut_cols.size(), cut.size());
+    for (size_t i = 3; i < cut_cols.size(); i++) EXPECT_EQ(cut_cols[i], 2u);
+
+    std::vector<V2> ragged{{1, 1}, {5, 1}, {1, 5}, {2, 2}};
+    tris_clip_rect(&ragged, box);
+    EXPECT_EQ(ragged, (std::vector<V2>{{1, 1}, {5, 1}, {1, 5}}));
+}

@@ -131,6 +131,45 @@ TEST_F(Gl_Fixture, FrameInAnImageKeepsRowsTopFirst) {
     EXPECT_EQ(gpu_take_device_error(), 0u);
 }
 
+// A frame with far more draws than the uniform store first holds: the store
+// is replaced by a larger one mid-frame, the draws before keep their own
+// uniforms and the last one its own; later frames go on in the ring.
+TEST_F(Gl_Fixture, ManyDrawsInAFrameKeepTheirUniforms) {
+    const f32 bg[4] = {33 / 255.0f, 33 / 255.0f, 41 / 255.0f, 1};
+    scene_action_set(bg);
+    unit_buffers_reserve(1);
+    f32 pos[2] = {40.5f, 75.5f};
+    u32 col = 0x000000FFu;
+    Dot_Style ds;
+    ds.size_px = 6;
+    ds.min_px = 1;
+    ds.viewport[0] = W;
+    ds.viewport[1] = H;
+    ds.round = true;
+    const Mat4 here = mat4_ortho(0, (f32)W, 0, (f32)H, -1, 1);
+    const Mat4 away = mat4_ortho(1000, 1000 + (f32)W, 0, (f32)H, -1, 1);   // the dot off the picture
+    const Mat4 right = mat4_ortho(-60, (f32)W - 60, 0, (f32)H, -1, 1);   // the dot 60 px right
+    for (int frame = 0; frame < 3; frame++) {
+        gpu_update_buffer(dots.unit_pos_buf, {pos, sizeof pos});
+        gpu_update_buffer(dots.unit_col_buf, {&col, sizeof col});
+        Gpu_Pass pass;
+        pass.action = scene_action;
+        gfx_begin_pass(pass);
+        units_draw(here, ds, 1);
+        for (int k = 0; k < 6000; k++) units_draw(away, ds, 1);
+        units_draw(right, ds, 1);
+        gfx_end_pass();
+        commit();
+        std::vector<u8> img((size_t)W * H * 4);
+        ASSERT_TRUE(gpu_read_pixels(0, 0, 0, W, H, img.data()));
+        EXPECT_EQ(pixel_at(img, W, 40, 24).r, 255) << "frame " << frame;
+        EXPECT_EQ(pixel_at(img, W, 100, 24).r, 255) << "frame " << frame;
+        EXPECT_EQ(pixel_at(img, W, 70, 24).r, 33) << "frame " << frame;
+    }
+    EXPECT_EQ(gpu_error_count(), 0) << gpu_last_error();
+    EXPECT_EQ(gpu_take_device_error(), 0u);
+}
+
 // Water from a level map, then the CRT pass over the whole frame: every
 // shader runs without a device error and the water shows its shallow colour.
 TEST_F(Gl_Fixture, WaterAndCrtPassDrawWithoutError) {

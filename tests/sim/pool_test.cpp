@@ -92,6 +92,7 @@ TEST_F(PoolFixture, PoolChunksMatchSerial) {
 
 TEST_F(PoolFixture, SleepingThreadsWakeForNewJobs) {
     start_pool(3);
+    sim_pool.crowd_watch = false;  // the pool's path, however the forms time
     run_ranges(&sim_pool, 10000, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the short spin: threads sleep
     EXPECT_EQ(run_ranges(&sim_pool, 10000, 100).size(), 100u);
@@ -132,6 +133,26 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
 }
 
+void tally_range(i64 first, i64 end, i64, i32, void* user) {
+    ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
+}
+
+// A job on the pool times its parallel form first, then its serial form (the
+// pool's busy time grows only for the parallel one), and every form covers
+// every item once.
+TEST_F(PoolFixture, JobsTimeBothForms) {
+    start_pool(3);
+    std::atomic<i64> items{0};
+    i64 busy = sim_pool.busy_ns;
+    par_for(&sim_pool, 5000, 100, &items, tally_range);
+    EXPECT_GT(sim_pool.busy_ns, busy);
+    busy = sim_pool.busy_ns;
+    par_for(&sim_pool, 5000, 100, &items, tally_range);
+    EXPECT_EQ(sim_pool.busy_ns, busy);
+    for (int k = 0; k < 40; k++) par_for(&sim_pool, 5000, 100, &items, tally_range);
+    EXPECT_EQ(items.load(), 42 * 5000);
+}
+
 TEST_F(PoolFixture, OneWorkerThreadMeansNoPool) {
     start_pool(1);
     EXPECT_FALSE(sim_pool.ready);
@@ -166,6 +187,7 @@ TEST_F(PoolFixture, ShutdownWithChunksInFlightNeverHangs) {
     });
     for (; round < 600; round++) {
         start_pool(round % 16 == 0 ? 32 : 2 + round % 7);
+        sim_pool.crowd_watch = false;  // every job on the pool
         // Long jobs keep every thread claiming; two-chunk jobs end before
         // most threads have even woken for them.
         i64 count = round % 2 ? 2 : 600;
