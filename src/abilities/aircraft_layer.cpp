@@ -121,20 +121,31 @@ void missile_images(const Pass& ps, const Sprite& img) {
     }
 }
 
-// Lobbed shells in flight, their image swelling toward the top of the arc
-// (lifted pass only).
-void shells_in_flight(const Sprite& img) {
+// The side of an image laid along `forward` at `at` that turns its face to
+// the camera: square to the nose and to the line of sight.
+V3 facing_side(const Camera_View& v, V3 at, V3 forward) {
+    const V3 to_eye = v.perspective ? v.eye - at : v.forward * -1.0f;
+    return v3_cross(to_eye, forward);
+}
+
+// Lobbed shells in flight, nose along the arc (up while climbing, down when
+// falling), swelling toward the top of the arc (lifted pass only).
+void shells_in_flight(const Pass& ps, const Sprite& img) {
     const Config& k = config;
     const f32 base = std::max(k.art_shell_scale, 0.05f) * 6;
-    const f32 aspect = (f32)img.height / (f32)std::max<i64>(img.width, 1);
     for (const Mortar_Shell& s : units.mortar_shells) {
         const Shell_Arc arc = shell_arc(s);
         const f32 t = std::clamp((arc.total - s.fuse) / arc.total, 0.0f, 1.0f);
         const V2 d = s.target - s.origin;
-        const f32 l = std::sqrt(v2_len2(d));
-        const V2 dir = l > 1e-4f ? d * (1.0f / l) : V2{1, 0};
+        auto at = [&](f32 p) {
+            const V2 g = s.origin + d * p;
+            return V3{g.x, g.y, shell_arc_height(arc, p)};
+        };
+        const V3 centre = at(t);
+        V3 forward = at(std::min(t + 0.01f, 1.0f)) - at(std::max(t - 0.01f, 0.0f));
+        if (!(v3_dot(forward, forward) > 1e-12f)) forward = {1, 0, 0};  // a shell fired at its own feet
         const f32 len = base * (std::sin(t * 3.14159265f) * (k.mortar_apex_scale - 1) + 1);
-        sprite3d_quad(s.origin + d * t, dir, len, len * aspect, WHITE, img, shell_arc_height(arc, t), 0);
+        sprite3d_oriented_quad(centre, forward, facing_side(ps.view, centre, forward), len, img, WHITE, 0);
     }
 }
 
@@ -147,8 +158,6 @@ void nukes_falling(const Pass& ps, const Sprite& img) {
     if (!(F > 0)) return;
     const f32 px = 1.0f / std::max(ps.view.zoom, 0.0001f);
     const f32 base = std::max(std::max(k.art_shell_scale, 0.05f) * 6, 19 * px);
-    const f32 aspect = (f32)img.height / (f32)std::max<i64>(img.width, 1);
-    const V2 down = ps.view.ground_up * -1.0f;
     for (const Bomber_Run& r : strikes.runs) {
         if (r.variant != Bomb_Variant::Nuke || r.points.empty()) continue;
         // Seconds until it lands: any wait off the map, then the run's own countdown.
@@ -156,7 +165,10 @@ void nukes_falling(const Pass& ps, const Sprite& img) {
             (f32)std::max<i64>(r.wait_ticks, 0) / 30.0f + (r.points[0].along - r.dist) / std::max(r.speed, 1e-4f);
         if (!(remaining >= 0) || remaining > F) continue;
         const f32 len = base * ((k.mortar_apex_scale - 1) * remaining / F + 1);
-        sprite3d_quad(r.points[0].pos, down, len, len * aspect, WHITE, img, remaining / F * k.nuke_fall_height, 0);
+        const V2 p = r.points[0].pos;
+        // Down the screen and square to the line of sight, so it never shows end on.
+        sprite3d_oriented_quad({p.x, p.y, remaining / F * k.nuke_fall_height}, ps.view.up * -1.0f, ps.view.right,
+                               len, img, WHITE, 0);
     }
 }
 
@@ -210,7 +222,7 @@ void layer_build(const Pass& ps) {
     if (ps.lifted && !k.art_shell_sprite.empty()) {
         const Sprite shell = art_sprite_get(k.art_shell_sprite);
         if (shell.ok) {
-            shells_in_flight(shell);
+            shells_in_flight(ps, shell);
             nukes_falling(ps, shell);
         }
     }

@@ -96,7 +96,7 @@ bool fuel_explode(const Fuel_Fuse& f) {
     sfx_event_at(Sfx_Event::Blast_Bomb, c, 1.0f);
     Blast_Opts opts;
     opts.lay_gas = true;
-    const Blast_Out o = blast_units(c, R, k.corpse_fade_seconds, k.fuel_blast_damage, opts);
+    const Blast_Out o = blast_kill(c, R, k.corpse_fade_seconds, k.fuel_blast_damage, opts);
     u.kills[(size_t)f.source] += o.zombies;
     ground_vehicles_blast(c, R, std::max((f32)k.fuel_blast_damage, 0.0f));
     const Fall_Cause cause{f.source, true, false};

@@ -93,8 +93,6 @@ void Layout::add(V3 offset, f32 size, f32 shade, f32 opacity, f32 cool, const Co
     out->push_back(pf);
 }
 
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
 void cap_puffs(const Layout& L) {
     const Config& c = config;
     const i64 n = L.count(c.mushroom_cap_puffs);

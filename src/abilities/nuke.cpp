@@ -229,7 +229,7 @@ bool nuke_update() {
         wave.seconds += TICK;
         const f32 r = std::min(R, std::max(config.nuke_wave_speed, 1.0f) * wave.seconds);
         const f32 q = wave.reached;
-        const Blast_Out out = blast_units(p, r, fade, 1e9f, Blast_Opts{});
+        const Blast_Out out = blast_kill(p, r, fade, 1e9f, Blast_Opts{});
         units.kills[(size_t)Kill_Source::Nuke] += out.zombies;
         i64 dead = out.zombies + out.civilians + out.others;
         fuel_touch(p, r, Kill_Source::Nuke);

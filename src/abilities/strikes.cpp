@@ -499,7 +499,7 @@ bool strike_blast(Bomb_Variant v, V2 p, f32 r, f32 damage, f32 fraction) {
     Blast_Opts opts;
     opts.lay_gas = true;
     const f32 fade = config.corpse_fade_seconds;
-    const Blast_Out out = blast_units(p, r, fade, damage, opts);
+    const Blast_Out out = blast_kill(p, r, fade, damage, opts);
     const Kill_Source src = v == Bomb_Variant::Missile   ? Kill_Source::Missile
                             : v == Bomb_Variant::Cluster ? Kill_Source::Cluster
                                                          : Kill_Source::Bomber;
@@ -545,7 +545,7 @@ bool ac130_blast(const Bomb_Fall& f) {
     opts.spare_civilians = !ff;
     opts.hit_officers = ff;
     const f32 fade = config.corpse_fade_seconds;
-    const Blast_Out out = blast_units(p, r, fade, D, opts);
+    const Blast_Out out = blast_kill(p, r, fade, D, opts);
     units.kills[(size_t)Kill_Source::AC130] += out.zombies;
     for (Bomber_Run& run : strikes.runs)
         if (run.variant == Bomb_Variant::AC130 && run.serial == f.serial) {

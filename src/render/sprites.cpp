@@ -220,6 +220,20 @@ void sprite_quad(V2 centre, V2 dir, f32 length, f32 width, u32 color, const Spri
     sprite_quad_corners(q.bl, q.br, q.tr, q.tl, color, sprite, row, 0);
 }
 
+// Where a point at height h shows on the ground plane of the art target's
+// view: the eye's ray through it meets the ground there.
+static V2 lift_to_view(V2 p, f32 h) {
+    const Camera_View& v = art_target.view;
+    if (!v.deep || h == 0) return p;
+    if (v.perspective) {
+        // Scale about the camera's ground point, as a point at that height appears.
+        const f32 H = v.eye.z;
+        const V2 eye = {v.eye.x, v.eye.y};
+        return eye + (p - eye) * (H / (H - std::min(h, H - 1)));
+    }
+    return p + v.ground_up * (h * std::tan(v.tilt));
+}
+
 void sprite3d_quad(V2 centre, V2 dir, f32 length, f32 width, u32 color, const Sprite& sprite, f32 height, u8 layer) {
     const Art_Target& t = art_target;
     Quad_Corners q = corners_of(centre, dir, length, width);
@@ -235,20 +249,59 @@ void sprite3d_quad(V2 centre, V2 dir, f32 length, f32 width, u32 color, const Sp
         return;
     }
     if (t.shadow) color = t.shadow_color;
-    if (t.view.deep && height != 0) {
-        V2* cs[4] = {&q.bl, &q.br, &q.tr, &q.tl};
-        if (t.view.perspective) {
-            // Scale about the camera's ground point, as a point at that height appears.
-            f32 H = t.view.eye.z;
-            V2 eye = {t.view.eye.x, t.view.eye.y};
-            f32 k = H / (H - std::min(height, H - 1));
-            for (V2* c : cs) *c = eye + (*c - eye) * k;
-        } else {
-            V2 shift = t.view.ground_up * (height * std::tan(t.view.tilt));
-            for (V2* c : cs) *c = *c + shift;
+    for (V2* c : {&q.bl, &q.br, &q.tr, &q.tl}) *c = lift_to_view(*c, height);
+    sprite_quad_corners(q.bl, q.br, q.tr, q.tl, color, sprite, (int)t.row, layer);
+}
+
+bool sprite3d_oriented_corners(V3 centre, V3 forward, V3 side, f32 length, const Sprite& sprite, V3 out[4]) {
+    if (!v3_finite(centre) || !v3_finite(forward) || !v3_finite(side) || !(length > 0) || !std::isfinite(length))
+        return false;
+    if (sprite.width <= 0 || sprite.height <= 0) return false;
+    const f32 fl = std::sqrt(v3_dot(forward, forward));
+    if (!(fl > 1e-6f)) return false;
+    const V3 f = forward * (1 / fl);
+    // The side keeps only its part square to the nose; one along the nose
+    // (or none) gives way to the level side, then to the one pointing up.
+    V3 s = side - f * v3_dot(side, f);
+    f32 sl = std::sqrt(v3_dot(s, s));
+    if (!(sl > 1e-4f * std::max(std::sqrt(v3_dot(side, side)), 1.0f))) {
+        s = v3_cross(V3{0, 0, 1}, f);
+        sl = std::sqrt(v3_dot(s, s));
+        if (!(sl > 1e-4f)) {
+            s = v3_cross(f, V3{1, 0, 0});
+            sl = std::sqrt(v3_dot(s, s));
         }
     }
-    sprite_quad_corners(q.bl, q.br, q.tr, q.tl, color, sprite, (int)t.row, layer);
+    s = s * (1 / sl);
+    const f32 width = length * (f32)sprite.height / (f32)sprite.width;
+    const V3 half = f * (length / 2), across = s * (width / 2);
+    const V3 back = centre - half, front = centre + half;
+    out[0] = back - across;
+    out[1] = front - across;
+    out[2] = front + across;
+    out[3] = back + across;
+    return true;
+}
+
+bool sprite3d_oriented_quad(V3 centre, V3 forward, V3 side, f32 length, const Sprite& sprite, u32 color, u8 layer) {
+    V3 c[4];
+    if (!sprite3d_oriented_corners(centre, forward, side, length, sprite, c)) return false;
+    const Art_Target& t = art_target;
+    if (t.sprites3d) {
+        Sprite3d_Quad s;
+        s.sprite = sprite;
+        const V3 p[6] = {c[0], c[1], c[2], c[0], c[2], c[3]};
+        std::copy(p, p + 6, s.pos);
+        std::copy(QUAD_UV, QUAD_UV + 6, s.uv);
+        s.color = color;
+        s.layer = layer;
+        sprite3d_quads.quads.push_back(s);
+        return true;
+    }
+    V2 g[4];
+    for (int i = 0; i < 4; i++) g[i] = lift_to_view({c[i].x, c[i].y}, c[i].z);
+    sprite_quad_corners(g[0], g[1], g[2], g[3], t.shadow ? t.shadow_color : color, sprite, (int)t.row, layer);
+    return true;
 }
 
 // ---- flushing ----

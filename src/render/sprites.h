@@ -7,7 +7,7 @@
 // draw them.
 //
 // Entry points: sprite_get, art_sprite_get, sprite_png_decode, sprite_make, sprite_halve, sprite_release,
-// sprite_quad, sprite_quad_corners, sprite3d_quad, sprite_flush, art_flush,
+// sprite_quad, sprite_quad_corners, sprite3d_quad, sprite3d_oriented_quad, sprite_flush, art_flush,
 // sprites_reset. Frame thread only.
 #pragma once
 #include <string_view>
@@ -103,6 +103,16 @@ void sprite_quad(V2 centre, V2 dir, f32 length, f32 width, u32 color, const Spri
 // a takes the image's bottom-left, b its bottom-right, c top-right, d top-left.
 void sprite_quad_corners(V2 a, V2 b, V2 c, V2 d, u32 color, const Sprite& sprite, int row, u8 layer);
 void sprite3d_quad(V2 centre, V2 dir, f32 length, f32 width, u32 color, const Sprite& sprite, f32 height, u8 layer);
+// An image laid along a direction in 3D (x, y on the ground, z the height):
+// nose along `forward`, `length` long, as wide as the image's proportions
+// make it, its top edge toward `side` (only the part of it square to the
+// nose counts; with none, the level side). Each corner is raised to its own
+// height through the art target's camera, or queued in 3D when the target
+// takes 3D sprites. False, and nothing queued, for a forward of no length,
+// a length not above 0, an image without pixels or a value not finite.
+bool sprite3d_oriented_quad(V3 centre, V3 forward, V3 side, f32 length, const Sprite& sprite, u32 color, u8 layer);
+// Its corners in 3D: image bottom-left, bottom-right, top-right, top-left.
+bool sprite3d_oriented_corners(V3 centre, V3 forward, V3 side, f32 length, const Sprite& sprite, V3 out[4]);
 // Draws one row with the matrix; does not empty it.
 void sprite_flush(const Mat4& m, int row);
 // The battle frame's one draw of the art layer: its flat triangles, its 3D

@@ -160,7 +160,7 @@ bool officers_explode(V2, const Params* p) {
     if (radius > 0) {
         bool one = std::all_of(sources.begin(), sources.end(), [&](Kill_Source s) { return s == sources[0]; });
         if (one) {
-            Blast_Out o = blasts_hit_units(points, radius, p->corpse_fade_seconds, 1e30f, {}, {}, {}, spare, false);
+            Blast_Out o = blasts_kill(points, radius, p->corpse_fade_seconds, 1e30f, {}, {}, {}, spare, false);
             u.kills[(u8)sources[0]] += o.zombies;
         } else {
             for (i64 s = 0; s < 32 && s < KILL_SOURCE_COUNT; s++) {
@@ -168,7 +168,7 @@ bool officers_explode(V2, const Params* p) {
                 for (size_t k = 0; k < points.size(); k++)
                     if ((i64)sources[k] == s) pts.push_back(points[k]);
                 if (pts.empty()) continue;
-                Blast_Out o = blasts_hit_units(pts, radius, p->corpse_fade_seconds, 1e30f, {}, {}, {}, spare, false);
+                Blast_Out o = blasts_kill(pts, radius, p->corpse_fade_seconds, 1e30f, {}, {}, {}, spare, false);
                 u.kills[(size_t)s] += o.zombies;
             }
         }

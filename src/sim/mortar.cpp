@@ -424,7 +424,7 @@ bool mortars_update(V2 world, const Params* p) {
         std::span<const f32> radii = tail(u.mortar_blast_radii, radii_from);
         std::span<const f32> dmgs = own_damage ? tail(u.mortar_blast_damages, u.mortar_blast_damages.size() - std::min(u.mortar_blast_damages.size(), pts.size())) : std::span<const f32>();
         std::span<const i64> shooters = tail(u.mortar_blast_shooters, u.mortar_blast_shooters.size() - std::min(u.mortar_blast_shooters.size(), pts.size()));
-        Blast_Out o = blasts_hit_units(pts, radius, fade, damage, shooters, radii, dmgs, spare, officers);
+        Blast_Out o = blasts_kill(pts, radius, fade, damage, shooters, radii, dmgs, spare, officers);
         u.kills[(size_t)src] += o.zombies;
         u.hits[(size_t)src] += o.hit;
         died += o.zombies + o.civilians + o.officers;
@@ -447,7 +447,7 @@ bool mortars_update(V2 world, const Params* p) {
     u.heavy_landed.clear();
     std::span<const V2> ships = tail(u.ship_blasts, ship0);
     if (!ships.empty()) {
-        Blast_Out o = blasts_hit_units(ships, p->battleship_blast_radius, fade, p->battleship_damage,
+        Blast_Out o = blasts_kill(ships, p->battleship_blast_radius, fade, p->battleship_damage,
                                        u.ship_blast_shooters, tail(u.ship_blast_radii, sradii0), {}, spare, officers);
         u.kills[(size_t)Kill_Source::Battleship] += o.zombies;
         u.hits[(size_t)Kill_Source::Battleship] += o.hit;

@@ -380,7 +380,7 @@ C4_Out c4_detonate_unit(i64 row, f32 radius, f32 corpse_seconds, f32 damage) {
     if (row < 0 || row >= u.count) return out;
     Blast_Opts o;
     o.lay_gas = true;
-    Blast_Out r = blast_units(u.positions[(size_t)row], radius, corpse_seconds, damage, o);
+    Blast_Out r = blast_kill(u.positions[(size_t)row], radius, corpse_seconds, damage, o);
     u.kills[(size_t)Kill_Source::C4] += r.zombies;
     out = {r.zombies, r.civilians, r.others};
     if (u.kinds[(size_t)row] == Kind::C4) {

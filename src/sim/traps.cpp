@@ -22,7 +22,7 @@ static void mine_burst(Units& u, i64 row, bool chemical, V2 world, const Params*
     Blast_Opts o;
     o.lay_gas = true;
     o.spare_civilians = !p->autonomous_friendly_fire;
-    Blast_Out r = blast_units(pos, p->mine_blast_radius, p->corpse_fade_seconds, p->mine_damage, o);
+    Blast_Out r = blast_kill(pos, p->mine_blast_radius, p->corpse_fade_seconds, p->mine_damage, o);
     u.kills[(size_t)Kill_Source::Mine] += r.zombies;
     u.hits[(size_t)Kill_Source::Mine] += r.hit;
     u.mine_blasts.push_back(pos);

@@ -91,13 +91,13 @@ constexpr i64 BLAST_BLOCK = 1024;
 
 }  // namespace
 
-Blast_Out blast_units(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts) {
+Blast_Out blast_kill(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts) {
     Units& u = units;
     blast_spark(u, centre, radius, opts.lay_gas);
     return blast_units_only(u, centre, radius, corpse_hp, damage, opts);
 }
 
-Blast_Out blasts_hit_units(std::span<const V2> points, f32 radius, f32 fade, f32 damage, std::span<const i64> shooters,
+Blast_Out blasts_kill(std::span<const V2> points, f32 radius, f32 fade, f32 damage, std::span<const i64> shooters,
                            std::span<const f32> radii, std::span<const f32> damages, bool spare_civilians,
                            bool hit_officers) {
     Units& u = units;

@@ -1,7 +1,7 @@
 // Deaths in the unit table: one procedure turns a row into a corpse with the
 // counters and statistics kept in step (fire, bites, medics and blasts all use
-// it), and blasts_hit_units applies a list of blasts to the units in them.
-// Entry points: unit_to_corpse, blasts_hit_units, blast_units.
+// it), and blasts_kill applies a list of blasts to the units in them.
+// Entry points: unit_to_corpse, blasts_kill, blast_kill.
 #pragma once
 #include <span>
 #include "core/base.h"
@@ -16,7 +16,7 @@ struct Blast_Out {
     i64 zombies = 0;    // zombies killed
     i64 civilians = 0;  // civilians killed
     i64 officers = 0;   // officers killed
-    i64 others = 0;     // other units killed (blast_units: officers and placed guns)
+    i64 others = 0;     // other units killed (blast_kill: officers and placed guns)
     i64 hit = 0;        // zombies the blasts reached
 };
 
@@ -30,12 +30,12 @@ struct Blast_Opts {
 // One blast on the units within radius (edge included): zombies lose the
 // damage (10^30 or more kills outright), anyone else hit dies; corpses, mines
 // and charges are never touched. Credits no kill source: the caller does.
-Blast_Out blast_units(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts);
+Blast_Out blast_kill(V2 centre, f32 radius, f32 corpse_hp, f32 damage, const Blast_Opts& opts);
 
 // Blasts at `points` (own radii / damages when those lists match the points,
 // else `radius` / `damage`; shooters: unit ids or empty). Civilians die unless
 // spared, officers only when hit; placed units, corpses, mines and charges are
 // never touched. Kills are credited to the shooters.
-Blast_Out blasts_hit_units(std::span<const V2> points, f32 radius, f32 fade, f32 damage, std::span<const i64> shooters,
+Blast_Out blasts_kill(std::span<const V2> points, f32 radius, f32 fade, f32 damage, std::span<const i64> shooters,
                            std::span<const f32> radii, std::span<const f32> damages, bool spare_civilians,
                            bool hit_officers);

@@ -10,6 +10,7 @@
 #include "abilities/strikes.h"
 #include "draw/overlay.h"
 #include "render/log_fixture.h"
+#include "sim/units.h"
 #include "sim/vehicles.h"
 #include "support/temp_dir.h"
 
@@ -43,6 +44,8 @@ struct Aircraft : Log_Gfx {
         v.tilted = v.deep = true;
         v.tilt = 0.5f;
         v.zoom = 1;
+        v.up = {0, std::cos(0.5f), std::sin(0.5f)};
+        v.forward = {0, std::sin(0.5f), -std::cos(0.5f)};
         return v;
     }
     // One frame's pass of each kind.
@@ -166,6 +169,53 @@ TEST_F(Aircraft, RotorsTurnTwelveRadiansASecondWrapped) {
 
 }  // namespace
 
+// Shells in flight turn their image along the arc: the nose above the tail
+// while climbing, level at the top, below it falling; the image swells
+// toward the top; no shadow.
+TEST_F(Aircraft, ShellsInFlightPointAlongTheirArc) {
+    Temp_Cwd cwd;
+    dir_make_all("art");
+    std::vector<u8> px(16 * 4 * 4, 255);
+    ASSERT_TRUE(stbi_write_png("art/shell.png", 16, 4, 4, px.data(), 16 * 4));
+    config.art_shell_sprite = "art/shell.png";
+    config.art_shell_scale = 2;
+    config.mortar_apex_scale = 2.2f;
+    config.shell_arc_height = 0.3f;
+    Mortar_Shell s{};
+    s.origin = {0, 0};
+    s.target = {100, 0};  // flying east, across a view that looks north
+    s.total = 4;
+    s.ship = true;         // launched from the water: no roof under it
+    struct Case {
+        f32 t;      // flight fraction
+        int rise;   // sign of the nose's height over the tail's
+        f32 swell;  // length over the plain 12 m
+    };
+    const f32 sw = std::sin(0.25f * 3.14159265f) * 1.2f + 1;
+    for (const Case k : {Case{0.25f, 1, sw}, Case{0.5f, 0, 2.2f}, Case{0.75f, -1, sw}, Case{1.0f, -1, 1}}) {
+        units.mortar_shells.assign(1, s);
+        units.mortar_shells[0].fuse = s.total * (1 - k.t);
+        const Camera_View v = tilted();
+        begin();
+        ac130_layer_draw(Mat4{}, v);
+        const auto& q = sprite_rows[1].quads;
+        ASSERT_EQ(q.size(), 1u) << k.t;
+        // Raised points move up the screen (+y here): the nose end is b and c.
+        const f32 nose = (q[0].pos[1].y + q[0].pos[2].y) / 2, tail = (q[0].pos[0].y + q[0].pos[5].y) / 2;
+        if (k.rise == 0) EXPECT_NEAR(nose, tail, 1e-3f) << k.t;
+        else EXPECT_GT((nose - tail) * (f32)k.rise, 1.0f) << k.t;
+        EXPECT_GT(q[0].pos[1].x, q[0].pos[0].x) << k.t;  // nose toward the target
+        const f32 dx = q[0].pos[1].x - q[0].pos[0].x;
+        const f32 dz = (nose - tail) / std::tan(0.5f);  // height apart, where the side is level
+        EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 12 * k.swell, 0.05f) << k.t;
+        end();
+        config.view3d_shadows = true;
+        shadows(v);
+        EXPECT_TRUE(sprite_rows[2].quads.empty());
+    }
+    units.mortar_shells.clear();
+}
+
 // A nuke in its last fall: the shell image over the target, nose down the
 // screen, lifted by the share of fall_seconds still to go and swelling with
 // it; nothing before its last fall, nothing once it has landed, no shadow.
@@ -189,7 +239,7 @@ TEST_F(Aircraft, FallingNukeShowsTheShellImageInItsLastSeconds) {
         i64 wait;       // ticks still off the map
         f32 zoom;       // pixels a metre
         bool drawn;
-        f32 length;     // along the screen's vertical
+        f32 length;     // along the screen's vertical, on screen
         f32 height;     // metres up
     };
     const f32 base = 12;  // shell_scale 2 x 6 m
@@ -217,7 +267,8 @@ TEST_F(Aircraft, FallingNukeShowsTheShellImageInItsLastSeconds) {
                 lo = std::min(lo, p.y), hi = std::max(hi, p.y);
                 xl = std::min(xl, p.x), xh = std::max(xh, p.x);
             }
-            EXPECT_NEAR(hi - lo, k.length, 1e-3f) << k.dist;
+            // Square to the line of sight: the ground plane shows it shortened by cos(tilt).
+            EXPECT_NEAR(hi - lo, k.length / std::cos(0.5f), 1e-3f) << k.dist;
             EXPECT_NEAR(xh - xl, k.length / 4, 1e-3f) << k.dist;  // the image's proportions
             EXPECT_NEAR((lo + hi) / 2, 400 + k.height * std::tan(0.5f), 1e-2f) << k.dist;
             EXPECT_NEAR((xl + xh) / 2, 300, 1e-3f);

@@ -114,7 +114,7 @@ TEST_F(BlastKillTest, OneBlastHitsByKindAndTheShield) {
     i64 civ = put({9, 10}, Kind::Civilian), sniper = put({11, 11}, Kind::Sniper), mine = put({10, 11}, Kind::Mine);
     i64 c4 = put({11, 9}, Kind::C4), out = put({20, 10}, Kind::Zombie, 1);
     Blast_Opts o;
-    Blast_Out r = blast_units({10, 10}, 5, 7, 60, o);
+    Blast_Out r = blast_kill({10, 10}, 5, 7, 60, o);
     EXPECT_EQ(kind(z), Kind::Corpse);
     EXPECT_EQ(hp(z), 7.0f);
     EXPECT_EQ(hp(tough), 440.0f);
@@ -130,9 +130,9 @@ TEST_F(BlastKillTest, OneBlastHitsByKindAndTheShield) {
     EXPECT_EQ(units.player_civ_kills, 1);
     EXPECT_EQ(units.total_zombie_deaths, 1);
     // Damage below the shield does nothing; 1e30 kills whatever the health.
-    blast_units({10, 10}, 5, 7, 15, o);
+    blast_kill({10, 10}, 5, 7, 15, o);
     EXPECT_EQ(hp(weak), 10.0f);
-    blast_units({10, 10}, 5, 7, 1e30f, o);
+    blast_kill({10, 10}, 5, 7, 1e30f, o);
     EXPECT_EQ(kind(tough), Kind::Corpse);
     EXPECT_EQ(kind(weak), Kind::Corpse);
 }
@@ -152,7 +152,7 @@ TEST_F(BlastKillTest, BatchAddsUpOverlapsAndCreditsTheKillingShell) {
     std::vector<f32> dmg = {30, 30, 30};
     units.watch_on = true;
     units.watch_id = 103;
-    Blast_Out r = blasts_hit_units(pts, 3, 4, 0, shooters, {}, dmg, true, false);
+    Blast_Out r = blasts_kill(pts, 3, 4, 0, shooters, {}, dmg, true, false);
     EXPECT_EQ(kind(z), Kind::Corpse);  // 30 + 30 on health 50
     EXPECT_EQ(kind(sniper), Kind::Sniper);  // placed guns are never hit by a batch
     EXPECT_EQ(kind(officer), Kind::Police);
@@ -178,7 +178,7 @@ TEST_F(BlastKillTest, OilSparkAndBlastGasOncePerBlast) {
     units.blast_gas_world = {200, 200};
     units.hazards.spread.oil_cells = 4;
     std::vector<V2> one = {{50, 50}};
-    Blast_Out r = blasts_hit_units(one, 20, 4, 100, std::vector<i64>{7}, {}, {}, true, false);
+    Blast_Out r = blasts_kill(one, 20, 4, 100, std::vector<i64>{7}, {}, {}, true, false);
     EXPECT_EQ(r.zombies, 1);
     EXPECT_EQ(units.unit_kills.at(7), 1);
     ASSERT_EQ(units.hazards.spread.ignites.size(), 1u);
@@ -187,13 +187,13 @@ TEST_F(BlastKillTest, OilSparkAndBlastGasOncePerBlast) {
     ASSERT_EQ(units.hazards.patches.size(), 1u);
     EXPECT_EQ(units.hazards.patches[0].radius, 20.0f);
     std::vector<V2> two = {{10, 10}, {90, 90}};
-    blasts_hit_units(two, 5, 4, 100, {}, {}, {}, true, false);
+    blasts_kill(two, 5, 4, 100, {}, {}, {}, true, false);
     EXPECT_EQ(units.hazards.spread.ignites.size(), 3u);
     EXPECT_EQ(units.hazards.patches.size(), 3u);
     // Without oil on the map and without the perk, neither.
     units.hazards.spread.oil_cells = 0;
     units.blast_gas_seconds = 0;
-    blasts_hit_units(one, 20, 4, 100, {}, {}, {}, true, false);
+    blasts_kill(one, 20, 4, 100, {}, {}, {}, true, false);
     EXPECT_EQ(units.hazards.spread.ignites.size(), 3u);
     EXPECT_EQ(units.hazards.patches.size(), 3u);
 }
