@@ -59,6 +59,15 @@ struct Aircraft : Log_Gfx {
         ac130_shadow_draw(Mat4{}, v);
         end();
     }
+    // A 16 x 4 white shell image in the current folder, 12 m long plain, 2.2 times at the top.
+    static void shell_image() {
+        dir_make_all("art");
+        std::vector<u8> px(16 * 4 * 4, 255);
+        ASSERT_TRUE(stbi_write_png("art/shell.png", 16, 4, 4, px.data(), 16 * 4));
+        config.art_shell_sprite = "art/shell.png";
+        config.art_shell_scale = 2;
+        config.mortar_apex_scale = 2.2f;
+    }
     static u32 first_colour() { return aircraft_layer.colors.empty() ? 0 : aircraft_layer.colors[0]; }
 };
 
@@ -174,12 +183,7 @@ TEST_F(Aircraft, RotorsTurnTwelveRadiansASecondWrapped) {
 // toward the top; no shadow.
 TEST_F(Aircraft, ShellsInFlightPointAlongTheirArc) {
     Temp_Cwd cwd;
-    dir_make_all("art");
-    std::vector<u8> px(16 * 4 * 4, 255);
-    ASSERT_TRUE(stbi_write_png("art/shell.png", 16, 4, 4, px.data(), 16 * 4));
-    config.art_shell_sprite = "art/shell.png";
-    config.art_shell_scale = 2;
-    config.mortar_apex_scale = 2.2f;
+    shell_image();
     config.shell_arc_height = 0.3f;
     Mortar_Shell s{};
     s.origin = {0, 0};
@@ -221,14 +225,9 @@ TEST_F(Aircraft, ShellsInFlightPointAlongTheirArc) {
 // it; nothing before its last fall, nothing once it has landed, no shadow.
 TEST_F(Aircraft, FallingNukeShowsTheShellImageInItsLastSeconds) {
     Temp_Cwd cwd;
-    dir_make_all("art");
-    std::vector<u8> px(16 * 4 * 4, 255);
-    ASSERT_TRUE(stbi_write_png("art/shell.png", 16, 4, 4, px.data(), 16 * 4));
-    config.art_shell_sprite = "art/shell.png";
+    shell_image();
     config.nuke_fall_seconds = 1.5f;
     config.nuke_fall_height = 1500;
-    config.art_shell_scale = 2;
-    config.mortar_apex_scale = 2.2f;
     Bomber_Run r;
     r.variant = Bomb_Variant::Nuke;
     r.points.assign(1, {{300, 400}, 0});
