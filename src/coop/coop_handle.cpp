@@ -7,6 +7,7 @@
 #include "campaign/stage.h"
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
+#include "coop/coop_plan.h"
 #include "coop/coop_session.h"
 #include "coop/coop_state.h"
 #include "coop/link.h"
@@ -101,8 +102,7 @@ void handle_hello(std::span<const u8> m) {
     c.greeted = true;
     link_host_greeted(&c.link);
     c.where_sent_once = false;  // a new guest hears where the host is at once
-    c.board_changed = true;
-    c.edit_queue.clear();
+    coop_plan_edits_clear();
     c.cursor_on_map = false;
     c.mark_count = 0;
     coop_say(lang_fill("coop.flash.joined", {{"name", c.peer_name}}));
@@ -143,24 +143,24 @@ void handle_board(Msg_Kind kind, std::span<const u8> m) {
         return;
     }
     c.peer_other_stage = false;
-    if (!coop_can_plan()) return;
+    if (!coop_board_live()) return;
     if (kind == Msg_Kind::Plan_Want) {
-        c.board_wanted = true;
+        c.plan_wanted = true;
     } else if (kind == Msg_Kind::Plan_Edit) {
         size_t bytes = b.text.size();
-        for (const auto& e : c.edit_queue) bytes += e.second.size();
+        for (const Coop_Edit& e : c.edit_queue) bytes += e.text.size();
         if (c.edit_queue.size() >= COOP_EDITS_HELD_MAX || bytes > COOP_EDIT_BYTES_HELD_MAX) {
             protocol_break("more board edits than the host holds");
             return;
         }
-        c.edit_queue.emplace_back(b.number, std::move(b.text));
-        c.board_changed = true;
+        c.edit_queue.push_back({b.number, std::move(b.text)});
+        c.board_pending = true;
     } else {
-        c.board_version = b.number;
-        c.edits_taken = b.acked;
-        if (b.flag) c.full_board = true;
-        c.board_text = std::move(b.text);
-        c.board_changed = true;
+        c.board_number = b.number;
+        c.edit_acked = b.acked;
+        if (b.flag) c.board_refused = true;
+        c.board_in = std::move(b.text);
+        c.board_pending = true;
     }
 }
 

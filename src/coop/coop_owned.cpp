@@ -1,10 +1,66 @@
 #include "coop/coop_owned.h"
 
+#include <vector>
+
+#include "config/config.h"
+#include "coop/coop_board.h"
+#include "draw/bldg_tints.h"
 #include "install/install.h"
 #include "zones/safezone.h"
 
 namespace {
 constexpr f32 OWN_REACH2 = 0.25f;  // 0.5 m, squared
+
+// By the last word of the line's key.
+Coop_Spot_Kind spot_kind(std::string_view line) {
+    std::string_view key = line.substr(0, line.find('='));
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+    const size_t sp = key.rfind(' ');
+    const std::string_view kind = sp == std::string_view::npos ? key : key.substr(sp + 1);
+    if (kind == "gate") return Coop_Spot_Kind::Gate;
+    if (kind == "evac") return Coop_Spot_Kind::Evac;
+    if (kind == "pick") return Coop_Spot_Kind::Pick;
+    if (kind == "oil_slick" || kind == "spike_strip") return Coop_Spot_Kind::Trap;
+    return Coop_Spot_Kind::Unit;
+}
+}  // namespace
+
+void coop_owned_set_on(std::span<const std::string> lines, std::string_view board) {
+    Coop_State& c = coop_state;
+    const std::vector<std::string> wanted(lines.begin(), lines.end());
+    c.guest_lines.clear();
+    std::vector<std::string_view> candidates = coop_board_parse(board).lines;
+    for (const std::string& l : wanted) {
+        const i64 at = coop_line_find(std::span<const std::string_view>(candidates), l);
+        if (at < 0) continue;
+        c.guest_lines.emplace_back(candidates[(size_t)at]);
+        candidates.erase(candidates.begin() + at);
+    }
+    coop_owned_spots();
+}
+
+void coop_owned_set(std::span<const std::string> lines) { coop_owned_set_on(lines, coop_plan_blob()); }
+
+void coop_owned_spots() {
+    Coop_State& c = coop_state;
+    c.owned_spots.clear();
+    c.owned_zone_counts.clear();
+    c.owned_zone_points.clear();
+    for (const std::string& l : c.guest_lines) {
+        if (coop_line_zone(l, &c.owned_zone_counts, &c.owned_zone_points)) continue;
+        V2 p;
+        if (!coop_line_spot(l, &p)) continue;
+        c.owned_spots.push_back({p, spot_kind(l)});
+    }
+    if (bldg_view == Bldg_View::Ownership) bldg_tints_rebuild();
+}
+
+u32 coop_zone_owned(i64 z, f32 alpha) {
+    const Coop_State& c = coop_state;
+    const bool guest = c.phase == Coop_Phase::Connected ? coop_zone_guest(z) : c.side == Side::Guest;
+    const Rgba& col = guest ? config.col_coop_guest : config.col_coop_host;
+    const f32 v[4] = {col[0], col[1], col[2], alpha};
+    return rgba8_pack(v);
 }
 
 bool coop_spot_mine(V2 p, Coop_Spot_Kind kind) {

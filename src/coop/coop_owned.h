@@ -3,8 +3,15 @@
 // (coop_state.owned_spots, owned_zone_counts, owned_zone_points); everything
 // else is the host's. The lists are in board coordinates, so every test adds
 // the map's crop offset to the world point first.
-// Entry points: coop_spot_mine, coop_zone_guest, coop_zone_mine.
+// The lists derive from coop_state.guest_lines, the owned board lines, and
+// are rebuilt whole whenever that list changes.
+// Entry points: coop_owned_set_on, coop_owned_set, coop_owned_spots,
+// coop_spot_mine, coop_zone_guest, coop_zone_mine, coop_zone_owned.
 #pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "coop/coop_state.h"
 #include "core/base.h"
 #include "core/vec2.h"
@@ -18,3 +25,14 @@ bool coop_spot_mine(V2 p, Coop_Spot_Kind kind);
 bool coop_zone_guest(i64 z);
 // Zone record z is this player's, by the same rule as coop_spot_mine.
 bool coop_zone_mine(i64 z);
+// Re-anchors ownership on a board: guest_lines becomes the board's own text
+// of each given line found on it (each board line claimed once); a line the
+// board no longer has is dropped. The lines may be guest_lines itself.
+void coop_owned_set_on(std::span<const std::string> lines, std::string_view board);
+// coop_owned_set_on with this machine's current plan blob.
+void coop_owned_set(std::span<const std::string> lines);
+// Rebuilds the spot and zone lists from guest_lines.
+void coop_owned_spots();
+// The packed colour (red in the low byte) of zone z's owner with the given
+// alpha; outside a connected session, this machine's own colour.
+u32 coop_zone_owned(i64 zone, f32 alpha);

@@ -14,6 +14,7 @@
 #include "coop/coop_handle.h"
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
+#include "coop/coop_plan.h"
 #include "coop/coop_state.h"
 #include "coop/coop_where.h"
 #include "coop/link.h"
@@ -336,4 +337,6 @@ void coop_frame(f32 dt) {
     coop_marks_age(dt);
     if (c.phase != Coop_Phase::Connected || !c.greeted) c.cursor_on_map = false;
     if (c.battle_live) battle_frame();
+    // The shared board: kept in step while planning, reset once when planning ends.
+    if (c.phase == Coop_Phase::Connected && c.greeted) coop_plan_take(dt);
 }

@@ -89,6 +89,18 @@ struct Owned_Spot {
     Coop_Spot_Kind kind = Coop_Spot_Kind::Unit;
 };
 
+// A guest's board edit as the host queued it.
+struct Coop_Edit {
+    u32 number = 0;     // the guest's edit number
+    std::string text;   // the edit text
+};
+// One recorded change of this player's on the shared board.
+struct Coop_Undo_Entry {
+    std::string diff;   // the edit text of the change
+    f32 money = 0;      // what it spent: money before minus money after
+    f32 spare = 0;      // always 0
+};
+
 struct Coop_State {
     // Session (ending it zeroes everything but play_key and play_raw).
     Coop_Phase phase = Coop_Phase::Off;
@@ -133,18 +145,32 @@ struct Coop_State {
     bool desync_handled = false;
     bool applying = false;           // a fired command is being applied (actions are not stamped again)
 
-    // Planning: the peer's READY and the board messages.
+    // Planning: the peer's READY and the shared board's exchange.
     bool my_ready = false;
     bool peer_ready = false;
     u64 peer_params_hash = 0;
     bool peer_other_stage = false;
-    bool board_wanted = false;
-    bool board_changed = false;
-    u32 board_version = 0;
-    u32 edits_taken = 0;
-    bool full_board = false;
-    std::string board_text;
-    std::vector<std::pair<u32, std::string>> edit_queue;
+    u32 board_number = 0;             // host: its last changed board; guest: the last Plan's number
+    u32 edit_acked = 0;               // host: highest guest edit taken; guest: the last Plan's acked
+    u32 edit_number = 0;              // guest: its last edit sent (0 after a reset)
+    f32 edit_wait = 0;                // guest: seconds since the last edit went
+    std::vector<Coop_Edit> edit_queue;  // host: guest edits not yet merged, arrival order
+    std::string board_last;           // the last plan blob sent or taken; empty after a reset
+    std::string board_in;             // guest: the last Plan's text
+    bool board_pending = false;       // a Plan (guest) or Plan_Edit (host) waits to be taken
+    bool board_refused = false;       // guest: a Plan said an edit was refused
+    bool plan_wanted = false;         // host: the guest asked for the whole board
+    bool board_synced = false;        // guest: a host board was taken since the reset
+    f32 look_timer = 0;               // seconds since the last look at the plan
+    bool look_now = false;            // look on the next frame
+    bool own_input = false;           // the next change seen comes from the player's input
+    bool undo_replaying = false;      // a co-op undo step is being applied
+    bool undo_drop = false;           // the undo history goes at the next look
+    std::vector<Coop_Undo_Entry> undo_log;  // this player's changes, oldest first, at most 100
+    bool share_checked = false;       // the money-share notice was considered this phase
+    // The board lines the guest owns, in their "p " form; both machines keep
+    // the same list. Everything else on the board is the host's.
+    std::vector<std::string> guest_lines;
     std::string host_settings;        // the host's Rules text, guest only
     bool host_settings_ready = false;
     std::vector<u8> where_raw;        // the host's last Where record, guest only

@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "coop/coop_session.h"
+#include "coop/coop_state.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
 #include "devtools/dev_state.h"
@@ -545,5 +546,11 @@ void event_handle(App_Event* ev) {
     App_Event_Type t = ev->type;
     bool press = (t == App_Event_Type::Key_Down && !ev->key_repeat) || t == App_Event_Type::Key_Up ||
                  t == App_Event_Type::Mouse_Down || t == App_Event_Type::Mouse_Up;
-    if (press) undo_track();
+    if (!press) return;
+    undo_track();
+    // The co-op board looks at the plan after every press: a change seen then is the player's own.
+    if (coop_state.phase != Coop_Phase::Off) {
+        coop_state.look_now = true;
+        coop_state.own_input = true;
+    }
 }

@@ -6,7 +6,7 @@
 
 #include "campaign/stage.h"
 #include "config/config.h"
-#include "coop/zone_standins.h"
+#include "coop/coop_owned.h"
 #include "devtools/dev_state.h"
 #include "draw/overlay.h"
 #include "map/mesh.h"

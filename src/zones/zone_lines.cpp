@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "coop/zone_standins.h"
+#include "coop/coop_owned.h"
 #include "core/game_status.h"
 #include "draw/overlay.h"
 #include "input/hover.h"

@@ -131,15 +131,15 @@ TEST_F(Handle_Test, SmallMessagesFollowTheirRules) {
     Bytes plan = coop_state.send;
     coop_state.side = Side::Host;
     receive(plan);
-    EXPECT_TRUE(coop_state.board_text.empty());
+    EXPECT_TRUE(coop_state.board_in.empty());
     coop_state.side = Side::Guest;
     coop_board_msg(Msg_Kind::Plan, {1, 0, "elsewhere:9", false, "board"});
     receive(coop_state.send);
     EXPECT_TRUE(coop_state.peer_other_stage);
-    EXPECT_TRUE(coop_state.board_text.empty());
+    EXPECT_TRUE(coop_state.board_in.empty());
     receive(plan);
     EXPECT_FALSE(coop_state.peer_other_stage);
-    EXPECT_EQ(coop_state.board_text, "board");
+    EXPECT_EQ(coop_state.board_in, "board");
 }
 
 // A hostile peer: what ends the session ends it with the right status, and
@@ -210,7 +210,7 @@ TEST_F(Handle_Test, BoardEditQueueIsBounded) {
         for (int i = 0; i < 2000 && !coop_state.protocol_broken; i++) receive(edit);
         EXPECT_TRUE(coop_state.protocol_broken);
         size_t bytes = 0;
-        for (const auto& e : coop_state.edit_queue) bytes += e.second.size();
+        for (const Coop_Edit& e : coop_state.edit_queue) bytes += e.text.size();
         EXPECT_LE(coop_state.edit_queue.size(), 1024u);
         EXPECT_LE(bytes, 5u << 20);
         coop_frame(0.016f);

@@ -1,18 +1,27 @@
-// Fuzz target: a co-op board text or start block as a peer sends it. The
-// reader never fails, keeps its limits (counts by index 0..18 only, zones of
-// 2..200 corners), and money it accepts is a finite amount.
+// Fuzz target: a co-op board text, edit or start block as a peer sends it.
+// The readers never fail and keep their limits (counts by index 0..18 only,
+// zones of 2..200 corners, finite positions), money they accept is a finite
+// amount, the diff of a text with itself holds no line change, and the
+// host's merge of the text as a guest edit either refuses it or leaves a
+// board that reads back.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "campaign/plan.h"
 #include "coop/coop_board.h"
+#include "coop/coop_plan.h"
+#include "coop/coop_state.h"
+#include "coop/coop_trespass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 20) return 0;
+    const std::string_view text((const char*)data, size);
     Plan_Snapshot s;
     Coop_Plan_Values v;
-    const bool ok = coop_plan_read(std::string_view((const char*)data, size), &s, &v);
+    const bool ok = coop_plan_read(text, &s, &v);
     if (ok != v.money_set) abort();
     f32 m = 0;
     for (u32 bits : {v.money, v.gmoney, v.gift, v.gtook})
@@ -23,5 +32,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sum += n;
     }
     if ((size_t)sum != s.zone_corners.size()) abort();
+
+    const Coop_Board b = coop_board_parse(text);
+    for (std::string_view l : b.lines)
+        if (!l.starts_with("p ")) abort();
+    std::vector<i64> counts;
+    std::vector<V2> points;
+    for (std::string_view l : b.lines) {
+        const size_t had = points.size();
+        if (coop_line_zone(l, &counts, &points)) {
+            if (counts.back() < 1 || counts.back() > 200 || points.size() != had + (size_t)counts.back()) abort();
+        } else if (points.size() != had) {
+            abort();
+        }
+        V2 p;
+        if (coop_line_spot(l, &p) && !(std::isfinite(p.x) && std::isfinite(p.y))) abort();
+        if (coop_line_find(std::span<const std::string_view>(b.lines), l) < 0) abort();
+    }
+    for (const V2& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) abort();
+    if (coop_plan_diff(text, text).find("\n- ") != std::string::npos) abort();
+
+    // The text as a guest's edit merged into a small host board.
+    coop_state = Coop_State{};
+    coop_state.guest_lines = {"p mine = 1.000 1.000", "p zone = 2 0 0 0 20 1 1"};
+    Coop_Merge merge{"money = 0\np mine = 1.000 1.000\np zone = 2 0 0 0 20 1 1\np mortar = 9 9 1\n",
+                     coop_state.guest_lines, {}};
+    if (coop_plan_merge(&merge, text)) {
+        Plan_Snapshot after;
+        Coop_Plan_Values av;
+        if (!coop_plan_read(merge.board, &after, &av)) abort();
+        for (i64 n : merge.items)
+            if (n < 0) abort();
+    }
+    (void)coop_plan_trespass(merge.board, text);
+    coop_state = Coop_State{};
     return 0;
 }

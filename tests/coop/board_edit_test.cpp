@@ -1,0 +1,186 @@
+// The board texts' comparison and search: edits as the difference of two
+// texts, lines matched field by field within 0.05, zone and spot readers,
+// the host's board marking the guest's lines "g ", and the trespass checks
+// that keep each player's hands off the other's share.
+#include "coop/coop_board.h"
+#include "coop/coop_owned.h"
+#include "coop/coop_trespass.h"
+#include "coop_fixture.h"
+
+namespace {
+
+const std::string HEAD = [] {
+    std::string s = "money = 1153138688\n";
+    for (int k = 0; k < LOADOUT_ITEM_COUNT; k++) s += "item = " + std::to_string(k) + " 0\n";
+    return s;
+}();
+
+std::string blob(std::initializer_list<const char*> lines) {
+    std::string s = HEAD;
+    for (const char* l : lines) s += std::string(l) + "\n";
+    return s;
+}
+
+// A host zone square at the origin and a guest zone square 8 m east of it.
+const char* HOST_ZONE = "p zone = 4 0.000 0.000 20.000 0.000 20.000 20.000 0.000 20.000 1 1 1 1";
+const char* GUEST_ZONE = "p zone = 4 28.000 0.000 48.000 0.000 48.000 20.000 28.000 20.000 1 1 1 1";
+
+}  // namespace
+
+TEST(Coop_Board_Edit, DiffCarriesValuesAndLineChangesOnly) {
+    EXPECT_EQ(coop_plan_diff(blob({"p mine = 1.000 2.000"}), blob({"p mine = 1.000 2.000"})), HEAD);
+    // Two equal mines, one taken away: one removal.
+    EXPECT_EQ(coop_plan_diff(blob({"p mine = 1.000 2.000", "p mine = 1.000 2.000"}), blob({"p mine = 1.000 2.000"})),
+              HEAD + "- p mine = 1.000 2.000\n");
+    // A move is a removal of the old line and an addition of the new one;
+    // the new text's money and items are carried whole.
+    std::string moved = blob({"p sniper = 5.000 5.000 1.00000 0.00000 1"});
+    moved.replace(moved.find("item = 4 0"), 10, "item = 4 7");
+    const std::string d = coop_plan_diff(blob({"p sniper = 1.000 1.000 1.00000 0.00000 1"}), moved);
+    EXPECT_NE(d.find("item = 4 7\n"), std::string::npos);
+    EXPECT_NE(d.find("\n- p sniper = 1.000 1.000"), std::string::npos);
+    EXPECT_NE(d.find("\n+ p sniper = 5.000 5.000"), std::string::npos);
+    EXPECT_LT(d.find("\n- p"), d.find("\n+ p"));
+    const Coop_Board b = coop_board_parse(d);
+    EXPECT_TRUE(b.money_set);
+    EXPECT_EQ(b.items[4], 7);
+    EXPECT_TRUE(b.lines.empty());  // "- p" and "+ p" lines are no plan lines
+}
+
+TEST(Coop_Board_Edit, LinesMatchFieldByFieldWithinFiveCentimetres) {
+    const std::vector<std::string> list = {"p mortar = 10.000 10.000 1", "p sniper = 10.000 10.000 1.00000 0.00000 1"};
+    struct Case {
+        const char* line;
+        i64 found;
+    };
+    const Case cases[] = {
+        {"p sniper = 10.000 10.000 1.00000 0.00000 1", 1},
+        {"p sniper = 10.040 9.960 1.00000 0.00000 1", 1},
+        {"p sniper = 10.060 10.000 1.00000 0.00000 1", -1},
+        {"p mine = 10.000 10.000", -1},                      // another kind at the same place
+        {"p sniper = 10.000 10.000 1.00000 0.00000 1 far", -1},  // another field count
+        {"p sniper = nan 10.000 1.00000 0.00000 1", -1},
+        {"no equals sign", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(coop_line_find(list, c.line), c.found) << c.line;
+}
+
+TEST(Coop_Board_Edit, ZoneAndSpotReaders) {
+    std::vector<i64> counts = {9};
+    std::vector<V2> points = {{7, 7}};
+    EXPECT_TRUE(coop_line_zone("p zone = 2 0 0 10 0 1 1", &counts, &points));  // a wall line, 7 fields
+    EXPECT_EQ(counts, (std::vector<i64>{9, 2}));
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[2].x, 10.0f);
+    for (const char* bad : {"p zone = 201 0 0", "p zone = 3 0 0 1 1 2", "p zone = 2 0 0 x 0 1 1", "p zone = 2 0 0 inf 0 1 1",
+                            "p gate = 1 2", "p zone = 0"}) {
+        EXPECT_FALSE(coop_line_zone(bad, &counts, &points)) << bad;
+        EXPECT_EQ(counts.size(), 2u);
+        EXPECT_EQ(points.size(), 3u);
+    }
+    struct Case {
+        const char* line;
+        bool ok;
+        V2 at;
+    };
+    const Case cases[] = {
+        {"p evac = 3 12.5 7.25 1 1", true, {12.5f, 7.25f}},
+        {"p zone = 4 1 2 3 4 5 6 7 8 1 1 1 1", true, {1, 2}},
+        {"p mine = -4.5 6", true, {-4.5f, 6}},
+        {"p mine = 4.5", false, {0, 0}},
+        {"p mine = 4.5 nan", false, {0, 0}},
+        {"p mine 4.5 6", false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        V2 p{99, 99};
+        EXPECT_EQ(coop_line_spot(c.line, &p), c.ok) << c.line;
+        EXPECT_EQ(p.x, c.at.x) << c.line;
+        EXPECT_EQ(p.y, c.at.y) << c.line;
+    }
+}
+
+struct Coop_Board_Owned : Coop_Test {};
+
+TEST_F(Coop_Board_Owned, HostBoardMarksEachOwnedLineOnce) {
+    const std::string b = blob({"p mine = 1.000 1.000", "p mine = 1.000 1.000", "p mine = 2.000 2.000"});
+    struct Case {
+        std::vector<std::string> owned;
+        i64 marked;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{"p mine = 1.000 1.000"}, 1},
+        {{"p mine = 1.000 1.000", "p mine = 1.000 1.000"}, 2},
+        {{"p mine = 2.030 2.000"}, 1},  // within 0.05
+        {{"p mine = 9.000 9.000"}, 0},
+    };
+    for (const Case& c : cases) {
+        coop_state.guest_lines = c.owned;
+        const std::string t = coop_board_text(b);
+        i64 g = 0;
+        for (size_t at = 0; (at = t.find("\ng mine = ", at)) != std::string::npos; at++) g++;
+        EXPECT_EQ(g, c.marked) << t;
+        EXPECT_EQ(coop_board_parse(t).lines.size(), (size_t)(3 - c.marked));
+    }
+    // Ownership re-anchors on the board's own text; a line no longer there goes.
+    const std::vector<std::string> want = {"p mine = 2.030 2.000", "p mine = 1.000 1.000", "p mine = 1.000 1.000",
+                                           "p mine = 1.000 1.000", "p gate = 5.000 5.000"};
+    coop_owned_set_on(want, b);
+    EXPECT_EQ(coop_state.guest_lines,
+              (std::vector<std::string>{"p mine = 2.000 2.000", "p mine = 1.000 1.000", "p mine = 1.000 1.000"}));
+    ASSERT_EQ(coop_state.owned_spots.size(), 3u);
+    EXPECT_EQ(coop_state.owned_spots[0].kind, Coop_Spot_Kind::Unit);
+    coop_state.guest_lines = {GUEST_ZONE, "p gate = 5 5", "p oil_slick = 1 1 3", "p evac = 2 8 9 1 1", "p pick = 3 4 1"};
+    coop_owned_spots();
+    EXPECT_EQ(coop_state.owned_zone_counts, (std::vector<i64>{4}));
+    ASSERT_EQ(coop_state.owned_spots.size(), 4u);
+    EXPECT_EQ(coop_state.owned_spots[0].kind, Coop_Spot_Kind::Gate);
+    EXPECT_EQ(coop_state.owned_spots[1].kind, Coop_Spot_Kind::Trap);
+    EXPECT_EQ(coop_state.owned_spots[2].kind, Coop_Spot_Kind::Evac);
+    EXPECT_EQ(coop_state.owned_spots[2].pos.x, 8.0f);
+    EXPECT_EQ(coop_state.owned_spots[3].kind, Coop_Spot_Kind::Pick);
+}
+
+TEST_F(Coop_Board_Owned, TrespassChecksBothSides) {
+    const char* host_unit = "p mortar = 5.000 5.000 1";
+    const char* guest_unit = "p mine = 40.000 5.000";
+    struct Case {
+        const char* name;
+        Side side;
+        std::string old_blob, new_blob;
+        i64 result;
+    };
+    const Case cases[] = {
+        {"guest refunds a host unit", Side::Guest, blob({host_unit, guest_unit}), blob({guest_unit}), 1},
+        {"host refunds its own unit", Side::Host, blob({host_unit, guest_unit}), blob({guest_unit}), 0},
+        {"host removes a guest unit", Side::Host, blob({host_unit, guest_unit}), blob({host_unit}), 1},
+        {"guest moves its own unit", Side::Guest, blob({guest_unit}), blob({"p mine = 45.000 5.000"}), 0},
+        {"host fortifies a guest zone", Side::Host, blob({GUEST_ZONE}),
+         blob({"p zone = 4 28.000 0.000 48.000 0.000 48.000 20.000 28.000 20.000 2 1 1 1"}), 1},
+        // 4.2 m inside the host zone's east wall, 12.2 m from the guest's west wall.
+        {"guest gate on host walls alone", Side::Guest, blob({HOST_ZONE, GUEST_ZONE}),
+         blob({HOST_ZONE, GUEST_ZONE, "p gate = 15.800 10.000"}), 2},
+        // 4.2 m from the host's wall and 3.8 m from the guest's.
+        {"guest gate on both players' walls", Side::Guest, blob({HOST_ZONE, GUEST_ZONE}),
+         blob({HOST_ZONE, GUEST_ZONE, "p gate = 24.200 10.000"}), 0},
+        {"the same, zones the other way", Side::Guest, blob({GUEST_ZONE, HOST_ZONE}),
+         blob({GUEST_ZONE, HOST_ZONE, "p gate = 24.200 10.000"}), 0},
+        {"guest gate on a wall it adds", Side::Guest, blob({HOST_ZONE}),
+         blob({HOST_ZONE, "p zone = 2 16.000 0.000 16.000 20.000 1 1", "p gate = 15.800 10.000"}), 0},
+        {"host gate on guest walls alone", Side::Host, blob({HOST_ZONE, GUEST_ZONE}),
+         blob({HOST_ZONE, GUEST_ZONE, "p gate = 52.000 10.000"}), 2},
+        {"gate touching no wall", Side::Guest, blob({HOST_ZONE}), blob({HOST_ZONE, "p gate = 80.000 80.000"}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        coop_state.side = c.side;
+        coop_state.guest_lines = {guest_unit, GUEST_ZONE};
+        EXPECT_EQ(coop_plan_trespass(c.old_blob, c.new_blob), c.result);
+    }
+    // A two-corner wall line is one segment: no closing edge back.
+    const std::vector<std::string_view> wall = {"p zone = 2 0 0 0 20 1 1"};
+    const std::vector<std::string> none;
+    EXPECT_TRUE(coop_gates_trespass("+ p gate = 4.0 10.0\n", wall, none, true));
+    EXPECT_FALSE(coop_gates_trespass("+ p gate = 4.0 25.0\n", wall, none, true));
+    EXPECT_FLOAT_EQ(coop_gate_reach(), 4.25f);
+}

@@ -1,0 +1,238 @@
+// Two games in this one process, a host and a guest, joined by the real
+// direct link on 127.0.0.1 and planning one shared board: the guest's own
+// placements and loadout reach the host (and its start block), the host's
+// board comes back with the guest's lines marked as the guest's, a change
+// that takes away the other player's things is undone where it was made,
+// and an edit the host cannot take is refused and answered with its board.
+#include <algorithm>
+#include <utility>
+
+#include "campaign/campaign.h"
+#include "coop/coop_board.h"
+#include "coop/coop_plan.h"
+#include "coop_fixture.h"
+#include "menus/loadout_picks.h"
+#include "platform/net.h"
+#include "sim/units.h"
+#include "support/wait_for.h"
+#include "zones/safezone.h"
+
+namespace {
+
+struct Game {
+    Coop_State coop;
+    Units u;
+    Stage_Globals stage;
+    Game_Status status;
+    Campaign_Run run;
+    Zone_State zones;
+};
+
+void swap_game(Game* g) {
+    std::swap(coop_state, g->coop);
+    std::swap(units, g->u);
+    std::swap(stage_globals, g->stage);
+    std::swap(game_status, g->status);
+    std::swap(campaign_run, g->run);
+    std::swap(zone_state, g->zones);
+}
+
+i64 mines() {
+    i64 n = 0;
+    for (i64 i = 0; i < units.count; i++) n += units.kinds[(size_t)i] == Kind::Mine;
+    return n;
+}
+
+constexpr u8 HELI = (u8)Loadout_Item::Heli;
+
+struct Plan_Share : ::testing::Test {
+    Temp_Cwd cwd;
+    Game host, guest;
+
+    void SetUp() override {
+        coop_log_reset();
+        config_defaults(config);
+        config_layers_install();
+        config.coop_bind_address = "127.0.0.1";
+        for (Game* g : {&host, &guest}) {
+            swap_game(g);
+            coop_state = Coop_State{};
+            stage_globals = Stage_Globals{};
+            game_status = Game_Status{};
+            game_status.app_mode = App_Mode::Play;
+            game_status.game_state = Game_State::Planning;
+            campaign_run = Campaign_Run{};
+            zone_state = Zone_State{};
+            units_reset();
+            swap_game(g);
+        }
+        in(&host, [] {
+            stage_globals.money = 1000;
+            append_unit({10, 10}, Kind::Mine, 0);
+        });
+        in(&guest, [] { stage_globals.money = 500; });
+    }
+    void TearDown() override {
+        for (Game* g : {&host, &guest}) {
+            swap_game(g);
+            link_close();
+            coop_state = Coop_State{};
+            units_reset();
+            zone_state = Zone_State{};
+            swap_game(g);
+        }
+        units_reset();
+        coop_log_reset();
+    }
+    template <class F>
+    void in(Game* g, F f) {
+        swap_game(g);
+        f();
+        swap_game(g);
+    }
+    void frames(i64 n) {
+        for (i64 i = 0; i < n; i++)
+            for (Game* g : {&host, &guest}) in(g, [] { coop_frame(1.0f / 60.0f); });
+    }
+    bool until(const std::function<bool()>& ok) {
+        return wait_for(
+            [&] {
+                frames(4);
+                return ok();
+            },
+            20);
+    }
+    std::string log_text() const {
+        std::string s;
+        if (!coop_log_path().empty()) file_read_all(coop_log_path(), &s);
+        return s;
+    }
+    // The guest has taken the host's last board.
+    bool guest_caught_up() const {
+        return guest.coop.edit_acked == host.coop.edit_acked && guest.coop.board_number == host.coop.board_number &&
+               !guest.coop.board_pending && host.coop.edit_queue.empty();
+    }
+    // A press on one machine: its plan is looked at on the next frame.
+    void pressed(Game* g) {
+        g->coop.look_now = true;
+        g->coop.own_input = true;
+    }
+    void connect() {
+        int probe = net_listen("127.0.0.1", 0);
+        i64 port = net_local_port(probe);
+        net_close(probe);
+        std::string code;
+        in(&host, [&] {
+            link_tcp_host(port);
+            code = coop_state.session_code;
+        });
+        in(&guest, [&] {
+            link_set_join_code(code);
+            link_tcp_up("127.0.0.1:" + std::to_string(port));
+        });
+        ASSERT_TRUE(until([&] { return host.coop.greeted && guest.coop.greeted; }));
+        // The guest asks for the board, takes it and tells the host its money and loadout.
+        ASSERT_TRUE(until([&] { return guest.coop.board_synced && host.coop.guest_money_set; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(Plan_Share, GuestPlacementsAndLoadoutReachTheHost) {
+    ASSERT_GE(loadout_item_cap(HELI), 2);
+    connect();
+    EXPECT_EQ(host.coop.guest_money, 500.0f);
+    in(&guest, [] { EXPECT_EQ(mines(), 1); });  // the host's board laid
+    EXPECT_EQ(guest.stage.money, 500.0f);        // the guest's money stays its own
+
+    in(&guest, [] {
+        append_unit({50, 50}, Kind::Mine, 0);
+        campaign_run.loadout[HELI] = 2;
+    });
+    pressed(&guest);
+    ASSERT_TRUE(until([&] {
+        return host.coop.guest_items[HELI] == 2 && host.u.count == 2 && guest.coop.edit_acked == guest.coop.edit_number &&
+               !guest.coop.board_pending;
+    }));
+    const std::vector<std::string> owned = {"p mine = 50.000 50.000"};
+    EXPECT_EQ(host.coop.guest_lines, owned);
+    EXPECT_EQ(guest.coop.guest_lines, owned);
+    EXPECT_EQ(host.stage.money, 1000.0f);        // the merge keeps the host's own money
+    EXPECT_EQ(host.run.loadout[HELI], 0);        // and the host's own loadout
+    in(&host, [] {
+        EXPECT_EQ(mines(), 2);
+        const std::string block = coop_start_block();
+        EXPECT_NE(block.find("\ng mine = 50.000 50.000\n"), std::string::npos) << block;
+        EXPECT_NE(block.find("\np mine = 10.000 10.000\n"), std::string::npos) << block;
+        EXPECT_NE(block.find("\ngitem = " + std::to_string(HELI) + " 2\n"), std::string::npos) << block;
+        Plan_Snapshot s;
+        Coop_Plan_Values v;
+        ASSERT_TRUE(coop_plan_read(block, &s, &v));
+        EXPECT_EQ(s.mines.size(), 2u);
+        EXPECT_EQ(v.gitems[HELI], 2);
+    });
+
+    // The guest takes away the host's mine: undone on the guest, nothing sent.
+    const u32 edits = guest.coop.edit_number;
+    in(&guest, [] {
+        for (i64 i = 0; i < units.count; i++)
+            if (units.positions[(size_t)i].x == 10.0f) unit_remove(i);
+        units_recount();
+    });
+    pressed(&guest);
+    frames(3);
+    in(&guest, [] { EXPECT_EQ(mines(), 2); });
+    EXPECT_EQ(guest.coop.edit_number, edits);
+    EXPECT_NE(log_text().find("a change of mine touched"), std::string::npos);
+
+    // The guest takes away its own mine: the host's board loses it too.
+    in(&guest, [] {
+        for (i64 i = 0; i < units.count; i++)
+            if (units.positions[(size_t)i].x == 50.0f) unit_remove(i);
+        units_recount();
+    });
+    pressed(&guest);
+    ASSERT_TRUE(until([&] { return host.u.count == 1 && host.coop.guest_lines.empty(); }));
+    EXPECT_TRUE(guest.coop.guest_lines.empty());
+}
+
+TEST_F(Plan_Share, HostRefusesAnEditItCannotTake) {
+    connect();
+    // Edits no fair guest sends, each handed to the host as if it had come in.
+    struct Case {
+        const char* name;
+        std::string edit;
+    };
+    const std::string money = "money = " + std::to_string(coop_money_bits(500)) + "\n";
+    const Case cases[] = {
+        {"takes away the host's mine", money + "- p mine = 10.000 10.000\n"},
+        {"takes away a mine nobody has", money + "- p mine = 77.000 77.000\n"},
+    };
+    u32 number = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        in(&host, [&] {
+            coop_board_msg(Msg_Kind::Plan_Edit, {++number, 0, coop_stage_key(), false, c.edit});
+            std::vector<u8> m = coop_state.send;
+            coop_state.send.clear();
+            coop_handle(m);
+        });
+        frames(2);
+        in(&host, [] { EXPECT_EQ(mines(), 1); });
+        EXPECT_NE(log_text().find("refused"), std::string::npos);
+        EXPECT_EQ(host.coop.edit_acked, number);
+        ASSERT_TRUE(until([&] { return guest_caught_up(); }));
+        in(&guest, [] { EXPECT_EQ(mines(), 1); });
+    }
+    // A count past the loadout's cap is cut to it.
+    const i64 cap = loadout_item_cap(HELI);
+    in(&host, [&] {
+        const std::string edit = money + "item = " + std::to_string(HELI) + " 999999999\n";
+        coop_board_msg(Msg_Kind::Plan_Edit, {++number, 0, coop_stage_key(), false, edit});
+        std::vector<u8> m = coop_state.send;
+        coop_state.send.clear();
+        coop_handle(m);
+    });
+    frames(2);
+    EXPECT_EQ(host.coop.guest_items[HELI], std::min<i64>(cap, 999999999));
+}
