@@ -6,8 +6,11 @@
 // of that many threads besides the calling one, none for 1): ns per unit per tick, ticks per second and the
 // speed-up over one thread. Every run starts from the install's snapshot
 // with the same outbreak, settles for 30 ticks and times the next 90.
+// Then one thread's ns per unit per tick at 300,000 units (the city's crowd
+// made up to 285,000 civilians and 15,000 zombies).
 // Run from the build folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -46,6 +49,37 @@ void BM_Triad(benchmark::State& state) {
     state.counters["threads"] = (f64)threads;
 }
 
+// Adds n units of a kind at random open cells of the installed grid.
+void add_on_open_ground(Kind kind, i64 n, u32* s) {
+    const Buildings* b = &buildings;
+    V2 world = install_world.world_size;
+    while (n > 0) {
+        V2 q{(f32)(xorshift32_next(*s) >> 8) * (1.0f / 16777216.0f) * world.x,
+             (f32)(xorshift32_next(*s) >> 8) * (1.0f / 16777216.0f) * world.y};
+        i64 cx = (i64)(q.x * b->inv_cell), cy = (i64)(q.y * b->inv_cell);
+        if (cx < 0 || cy < 0 || cx >= b->cols || cy >= b->rows || b->cells[(size_t)(cy * b->cols + cx)] != Cell_Open)
+            continue;
+        append_unit(q, kind, 10);
+        n--;
+    }
+}
+
+// Runs `settle` ticks, then times `timed` more: their ns, ticks and unit-ticks
+// added to the totals.
+void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64* unit_ticks, i64* ns) {
+    Params q = p;
+    for (int t = 0; t < settle + timed; t++) {
+        i64 t0 = now_ns(), n = units.count;
+        sim_half_step(world, &q);
+        sim_half_step(world, &q);
+        sim_stepper.sim_time = (f32)units.tick / 30.0f;
+        if (t < settle) continue;
+        *ns += now_ns() - t0;
+        *unit_ticks += n;
+        (*ticks)++;
+    }
+}
+
 std::map<i64, f64> one_thread_ns;  // ns per unit per tick on one thread
 
 void BM_BundledCityTick(benchmark::State& state) {
@@ -65,28 +99,9 @@ void BM_BundledCityTick(benchmark::State& state) {
         V2 world = install_world.world_size;
         Params p = params_from_config();
         u32 s = 3;
-        i64 zombies = units.count / 20;
-        const Buildings* b = &buildings;
-        while (zombies > 0) {
-            V2 q{(f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.x,
-                 (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.y};
-            i64 cx = (i64)(q.x * b->inv_cell), cy = (i64)(q.y * b->inv_cell);
-            if (cx < 0 || cy < 0 || cx >= b->cols || cy >= b->rows || b->cells[(size_t)(cy * b->cols + cx)] != Cell_Open)
-                continue;
-            append_unit(q, Kind::Zombie, 10);
-            zombies--;
-        }
+        add_on_open_ground(Kind::Zombie, units.count / 20, &s);
         units_recount();
-        for (int t = 0; t < 120; t++) {
-            i64 t0 = now_ns(), n = units.count;
-            sim_half_step(world, &p);
-            sim_half_step(world, &p);
-            sim_stepper.sim_time = (f32)units.tick / 30.0f;
-            if (t < 30) continue;
-            ns += now_ns() - t0;
-            unit_ticks += n;
-            ticks++;
-        }
+        run_ticks(world, p, 30, 90, &ticks, &unit_ticks, &ns);
     }
     f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
     state.counters["ns_per_unit_tick"] = per;
@@ -98,6 +113,35 @@ void BM_BundledCityTick(benchmark::State& state) {
 
 }  // namespace
 
+// One thread's cost per unit at 300,000 units: the bundled city's crowd made
+// up to 285,000 civilians with 15,000 zombies at random open cells, 30 ticks
+// to settle, 60 timed.
+void BM_Tick300kOneThread(benchmark::State& state) {
+    if (!bench_bundled_city_install()) {
+        state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
+        return;
+    }
+    sim_thread_stop();
+    sim_pool_init_with(1, false);
+    i64 ticks = 0, unit_ticks = 0, ns = 0;
+    for (auto _ : state) {
+        if (!worldsnap_restore()) {
+            state.SkipWithError("the install's snapshot did not restore");
+            break;
+        }
+        V2 world = install_world.world_size;
+        Params p = params_from_config();
+        u32 s = 5;
+        add_on_open_ground(Kind::Civilian, std::max<i64>(0, 285000 - units.count), &s);
+        add_on_open_ground(Kind::Zombie, 15000, &s);
+        units_recount();
+        run_ticks(world, p, 30, 60, &ticks, &unit_ticks, &ns);
+    }
+    state.counters["ns_per_unit_tick"] = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
+    state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
+    state.counters["units"] = ticks ? (f64)unit_ticks / (f64)ticks : 0;
+}
+
 // 0: every core.
 BENCHMARK(BM_Triad)->Arg(1)->Arg(0)->ArgName("threads")->Iterations(10)->Unit(benchmark::kMillisecond);
 // The worker_threads setting: 1 runs without a pool, k > 1 a pool of k threads.
@@ -106,3 +150,4 @@ BENCHMARK(BM_BundledCityTick)
     ->ArgName("worker_threads")
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tick300kOneThread)->Iterations(1)->Unit(benchmark::kMillisecond);
