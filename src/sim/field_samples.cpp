@@ -29,12 +29,25 @@ bool danger_flee_dir(const Danger* d, V2 pos, V2* out) {
     f32 tx = fx - flx, ty = fy - fly;
     // Far outside the grid the corner cell answers; keep the index in range first.
     i64 i = (i64)std::clamp(flx, -1.0f, (f32)d->cols), j = (i64)std::clamp(fly, -1.0f, (f32)d->rows);
-    i64 c0 = clampi(i, C), c1 = clampi(i + 1, C), r0 = clampi(j, R), r1 = clampi(j + 1, R);
-    auto gx = [&](i64 c, i64 r) { return z(c + 1, r) - z(c - 1, r); };
-    auto gy = [&](i64 c, i64 r) { return z(c, r + 1) - z(c, r - 1); };
     f32 w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-    f32 x = w00 * gx(c0, r0) + w10 * gx(c1, r0) + w01 * gx(c0, r1) + w11 * gx(c1, r1);
-    f32 y = w00 * gy(c0, r0) + w10 * gy(c1, r0) + w01 * gy(c0, r1) + w11 * gy(c1, r1);
+    f32 x, y;
+    if (i >= 1 && j >= 1 && i + 2 <= C && j + 2 <= R) {
+        // Away from the edges no index needs clamping: the 4 x 4 cells round
+        // the point are read straight from their row.
+        const f32* a = d->zscore.data() + (j - 1) * d->cols + (i - 1);
+        const i64 w = d->cols;
+        auto at = [a, w](i64 c, i64 r) { return a[r * w + c]; };  // c, r in 0..3
+        f32 gx00 = at(2, 1) - at(0, 1), gx10 = at(3, 1) - at(1, 1), gx01 = at(2, 2) - at(0, 2), gx11 = at(3, 2) - at(1, 2);
+        f32 gy00 = at(1, 2) - at(1, 0), gy10 = at(2, 2) - at(2, 0), gy01 = at(1, 3) - at(1, 1), gy11 = at(2, 3) - at(2, 1);
+        x = w00 * gx00 + w10 * gx10 + w01 * gx01 + w11 * gx11;
+        y = w00 * gy00 + w10 * gy10 + w01 * gy01 + w11 * gy11;
+    } else {
+        i64 c0 = clampi(i, C), c1 = clampi(i + 1, C), r0 = clampi(j, R), r1 = clampi(j + 1, R);
+        auto gx = [&](i64 c, i64 r) { return z(c + 1, r) - z(c - 1, r); };
+        auto gy = [&](i64 c, i64 r) { return z(c, r + 1) - z(c, r - 1); };
+        x = w00 * gx(c0, r0) + w10 * gx(c1, r0) + w01 * gx(c0, r1) + w11 * gx(c1, r1);
+        y = w00 * gy(c0, r0) + w10 * gy(c1, r0) + w01 * gy(c0, r1) + w11 * gy(c1, r1);
+    }
     f32 l2 = x * x + y * y;
     if (!(l2 >= 1e-24f)) return false;
     f32 inv = 1.0f / std::sqrt(l2);

@@ -103,7 +103,8 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
 
 // One move of `dist` along d from p: world edges reflect, obstacles per axis,
 // the hunting slide.
-Move_Result move_once(const Move_Chunk& k, V2 p, V2 d, f32 dist, bool swimmer, bool hunting) {
+// Inlined: it runs once or more for every moving unit, and its result travels in registers.
+[[gnu::always_inline]] inline Move_Result move_once(const Move_Chunk& k, V2 p, V2 d, f32 dist, bool swimmer, bool hunting) {
     Move_Result r{p, d, false, false};
     V2 d0 = d;
     V2 q = p + d * dist;

@@ -44,10 +44,26 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
     i64 x = floor_i(pos.x * b->inv_cell), y = floor_i(pos.y * b->inv_cell);
     i64 sx0 = x, sy0 = y;
     i64 step_x = dir.x > 0 ? 1 : -1, step_y = dir.y > 0 ? 1 : -1;
-    f32 tdx = dir.x != 0 ? cs / std::fabs(dir.x) : big;
-    f32 tdy = dir.y != 0 ? cs / std::fabs(dir.y) : big;
-    f32 tmx = dir.x != 0 ? ((f32)(dir.x > 0 ? x + 1 : x) * cs - pos.x) / dir.x : big;
-    f32 tmy = dir.y != 0 ? ((f32)(dir.y > 0 ? y + 1 : y) * cs - pos.y) / dir.y : big;
+    f32 tdx, tdy, tmx, tmy;
+    {
+        f32 ex = (f32)(dir.x > 0 ? x + 1 : x) * cs - pos.x, ey = (f32)(dir.y > 0 ? y + 1 : y) * cs - pos.y;
+#if defined(__SSE2__)
+        // The four quotients in one division: each lane rounds as its own
+        // scalar division would.
+        alignas(16) f32 q[4];
+        _mm_store_ps(q, _mm_div_ps(_mm_setr_ps(cs, cs, ex, ey),
+                                   _mm_setr_ps(std::fabs(dir.x), std::fabs(dir.y), dir.x, dir.y)));
+        tdx = dir.x != 0 ? q[0] : big;
+        tdy = dir.y != 0 ? q[1] : big;
+        tmx = dir.x != 0 ? q[2] : big;
+        tmy = dir.y != 0 ? q[3] : big;
+#else
+        tdx = dir.x != 0 ? cs / std::fabs(dir.x) : big;
+        tdy = dir.y != 0 ? cs / std::fabs(dir.y) : big;
+        tmx = dir.x != 0 ? ex / dir.x : big;
+        tmy = dir.y != 0 ? ey / dir.y : big;
+#endif
+    }
     f32 limit = 10.0f;
     bool in_gates = false, met = false, acc = true;
     bool use_gates = gates && !b->gates.empty();
@@ -64,19 +80,19 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
                 i64 cell = y * b->cols + x, row_step = step_y * b->cols;
 #if defined(__SSE2__)
                 // Which axis steps is a coin toss along most rays: the step is
-                // chosen by masks rather than a branch. min_ss(a, b) is
-                // a < b ? a : b, and the axis not stepping adds -0, which
-                // leaves every value as it was.
+                // chosen by masks rather than a branch, and both crossing
+                // times are summed ahead so only the choice waits on the
+                // compare. min_ss(a, b) is a < b ? a : b.
                 const __m128 lim = _mm_set_ss(limit), ddx = _mm_set_ss(tdx), ddy = _mm_set_ss(tdy);
-                const __m128 keep = _mm_set_ss(-0.0f);
                 __m128 mx = _mm_set_ss(tmx), my = _mm_set_ss(tmy);
                 const i64 cell_dx = step_x - row_step;
                 for (;;) {
                     __m128 along_x = _mm_cmplt_ss(mx, my);
                     if (_mm_comigt_ss(_mm_min_ss(mx, my), lim)) return true;
                     cell += row_step + (cell_dx & -(i64)(_mm_movemask_ps(along_x) & 1));
-                    mx = _mm_add_ss(mx, _mm_or_ps(_mm_and_ps(along_x, ddx), _mm_andnot_ps(along_x, keep)));
-                    my = _mm_add_ss(my, _mm_or_ps(_mm_andnot_ps(along_x, ddy), _mm_and_ps(along_x, keep)));
+                    __m128 nx = _mm_add_ss(mx, ddx), ny = _mm_add_ss(my, ddy);
+                    mx = _mm_or_ps(_mm_and_ps(along_x, nx), _mm_andnot_ps(along_x, mx));
+                    my = _mm_or_ps(_mm_andnot_ps(along_x, ny), _mm_and_ps(along_x, my));
                     if (cells[cell] != Cell_Open) return false;
                 }
 #else

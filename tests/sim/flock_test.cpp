@@ -1,6 +1,7 @@
 // The flock, crowd and prey grids through whole ticks (deposits, publish,
 // rates, re-layout), and the field samples the move pass reads on small grids.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include "sim/danger.h"
 #include "sim/field_samples.h"
@@ -139,6 +140,42 @@ TEST(FieldSamples, DangerFleeDirection) {
     EXPECT_FALSE(danger_flee_dir(&d, {NAN, 50}, &out));
     Danger empty;
     EXPECT_FALSE(danger_flee_dir(&empty, {50, 50}, &out));
+}
+
+// Inside the grid and on its rims alike, the direction is the bilinear blend
+// of the four central differences round the point, the grid's edge cells
+// standing in for cells past it: same bits as that sum, term by term.
+TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
+    Danger d;
+    danger_build(&d, {100, 80}, 10);  // 11 x 9 cells
+    u32 s = 12345;
+    auto draw = [&s] {
+        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
+        return (f32)(s >> 8) * (1.0f / 16777216.0f);
+    };
+    for (f32& v : d.zscore) v = draw() * 50.0f;
+    const i64 C = d.cols - 1, R = d.rows - 1;
+    auto z = [&](i64 c, i64 r) {
+        return d.zscore[(size_t)(std::clamp<i64>(r, 0, R) * d.cols + std::clamp<i64>(c, 0, C))];
+    };
+    for (i32 n = 0; n < 4000; n++) {
+        V2 p{draw() * 130.0f - 15.0f, draw() * 110.0f - 15.0f};
+        f32 fx = p.x * d.inv_cell - 0.5f, fy = p.y * d.inv_cell - 0.5f;
+        f32 tx = fx - std::floor(fx), ty = fy - std::floor(fy);
+        i64 i = (i64)std::floor(fx), j = (i64)std::floor(fy);
+        i64 c0 = std::clamp<i64>(i, 0, C), c1 = std::clamp<i64>(i + 1, 0, C);
+        i64 r0 = std::clamp<i64>(j, 0, R), r1 = std::clamp<i64>(j + 1, 0, R);
+        auto gx = [&](i64 c, i64 r) { return z(c + 1, r) - z(c - 1, r); };
+        auto gy = [&](i64 c, i64 r) { return z(c, r + 1) - z(c, r - 1); };
+        f32 w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
+        f32 x = w00 * gx(c0, r0) + w10 * gx(c1, r0) + w01 * gx(c0, r1) + w11 * gx(c1, r1);
+        f32 y = w00 * gy(c0, r0) + w10 * gy(c1, r0) + w01 * gy(c0, r1) + w11 * gy(c1, r1);
+        f32 inv = 1.0f / std::sqrt(x * x + y * y);
+        V2 out;
+        ASSERT_TRUE(danger_flee_dir(&d, p, &out));
+        ASSERT_EQ(out.x, -x * inv) << p.x << "," << p.y;
+        ASSERT_EQ(out.y, -y * inv) << p.x << "," << p.y;
+    }
 }
 
 TEST(FieldSamples, FlockSampleHeadingAndDensity) {
