@@ -217,6 +217,9 @@
 //              mines      {plain, chemical, napalm}: placed mines by charge
 //                         (napalm drums are C4-kind charges, counted apart)
 //              trap_cells {spikes, oil}: the painted 4 m trap cells
+//              traps_at_work {oil_fires (oil fires burning now), oil_fuel_cells
+//                         (8 m fuel cells holding oil), spike_layer (the strip is
+//                         laid), zombies_on_spikes (zombies slowed on it now)}
 //              oil_slick  null, or the selected slick: {cell [x, y], cells,
 //                         runs, edges}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
@@ -324,6 +327,7 @@
 #include "shell/startup.h"
 #include "sim/units.h"
 #include "world/buildings.h"
+#include "world/hazards.h"
 #include "zones/safezone.h"
 #include "zones/wallline.h"
 #include "zones/zone_prices.h"
@@ -1239,6 +1243,25 @@ nlohmann::json state_report() {
     r["mines"] = {{"plain", mines_plain}, {"chemical", mines_chem}, {"napalm", drums}};
     r["trap_cells"] = {{"spikes", units.trap_paint_n[(size_t)Trap_Area::Spikes]},
                        {"oil", units.trap_paint_n[(size_t)Trap_Area::Oil]}};
+    {
+        // The traps at work in battle: oil fires burning now, the oil fuel
+        // left, and the zombies standing on the spike strip (slowed) now.
+        const Hazards& hz = units.hazards;
+        i64 oil_fires = 0, on_spikes = 0;
+        for (const Haz_Patch& p : hz.patches)
+            oil_fires += p.kind == Haz_Kind::Fire && p.source == Kill_Source::Oil && hz.time < p.until;
+        if (hz.spike_active)
+            for (i64 i = 0; i < units.count; ++i) {
+                if (units.kinds[(size_t)i] != Kind::Zombie) continue;
+                i64 e;
+                const Haz_Tile* t = hazard_tile_at(&hz, units.positions[(size_t)i], &e);
+                on_spikes += t && t->spike[e];
+            }
+        r["traps_at_work"] = {{"oil_fires", oil_fires},
+                              {"oil_fuel_cells", hz.spread.oil_cells},
+                              {"spike_layer", hz.spike_active},
+                              {"zombies_on_spikes", on_spikes}};
+    }
     if (const Oil_Site* oil = oil_sel_current())
         r["oil_slick"] = {{"cell", {oil->cell[0], oil->cell[1]}},
                           {"cells", oil->cells.size()},

@@ -97,7 +97,7 @@ Carry_Find carry_find(i64 row) {
     return out;
 }
 
-bool carry_trap_at(i32 cx, i32 cy, Trap_Area kind) {
+bool stage_carry_active(i32 cx, i32 cy, Trap_Area kind) {
     if (!carry_locks_in_force() || kind == Trap_Area::None) return false;
     const V2 off = install_world.crop_offset;
     for (const Plan_Trap_Run& r : campaign_run.carried.trap_runs) {
@@ -158,6 +158,6 @@ bool carry_board_only() {
     for (const Evac_Zone& e : buildings.evac_zones)
         if (!evac_carried(e)) return false;
     for (const auto& [key, area] : units.trap_paint)
-        if (area != Trap_Area::None && !carry_trap_at((i32)(u32)key, (i32)(u32)(key >> 32), area)) return false;
+        if (area != Trap_Area::None && !stage_carry_active((i32)(u32)key, (i32)(u32)(key >> 32), area)) return false;
     return true;
 }

@@ -13,7 +13,7 @@
 // plan_snapshot_write, plan_snapshot_read_line, plan_line_legacy_cost (text);
 // persist_prep, load_prep_from_disk, set_map_key, prep_path, sanitize_key,
 // procedural_play, prep_encode, prep_decode (the plan file);
-// carry_find, carry_trap_at, carry_unselect, carry_board_only (carried
+// carry_find, stage_carry_active, carry_unselect, carry_board_only (carried
 // placements; the savings bonus is stage_economy.h's carry_money_bonus); set_fresh_load_key, fresh_load_lay.
 #pragma once
 #include <array>
@@ -196,6 +196,6 @@ struct Carry_Find {
 };
 bool carry_locks_in_force();
 Carry_Find carry_find(i64 row);
-bool carry_trap_at(i32 cx, i32 cy, Trap_Area kind);
+bool stage_carry_active(i32 cx, i32 cy, Trap_Area kind);
 i64 carry_unselect();
 bool carry_board_only();

@@ -8,6 +8,7 @@
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
+#include "coop/coop_where.h"
 #include "coop/coop_session.h"
 #include "coop/coop_state.h"
 #include "coop/link.h"
@@ -282,11 +283,7 @@ void coop_handle(std::span<const u8> m) {
         case Msg_Kind::Plan_Want: handle_board(kind, m); break;
         case Msg_Kind::Where: {
             if (!guest) return;
-            // Kept whole for the follow code; its fields are checked where read.
-            c.where_raw.assign(m.begin() + 1, m.end());
-            // The host's perk slots stand in for ours; perk_host_slots_take checks them.
-            if (std::span<const u8> perks = where_perks(c.where_raw); !perks.empty()) perk_host_slots_take(perks);
-            coop_log("guest: got Where (%zu bytes)", len);
+            coop_on_where(std::span<const u8>(m).subspan(1));
             break;
         }
         case Msg_Kind::Rules: {

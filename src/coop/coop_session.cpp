@@ -288,6 +288,7 @@ void coop_frame(f32 dt) {
     Coop_State& c = coop_state;
     if (c.phase == Coop_Phase::Off) return;
     coop_host_frame();
+    coop_follow_alias();
     Link_State before = c.link.state;
     link_pump();
     if (c.link.state != before) {

@@ -101,6 +101,22 @@ struct Coop_Undo_Entry {
     f32 spare = 0;      // always 0
 };
 
+// What the host plays, as its Where message says it (field meanings in
+// coop/coop_where.h).
+constexpr i32 WHERE_ASSIST_NONE = (i32)0x80000000u;
+struct Coop_Where {
+    std::string key;                // the host's play key; empty: on the menu
+    i32 stage = 0;
+    u8 flags = 0;                   // bit n = Where_Flag n
+    i32 assist = WHERE_ASSIST_NONE; // the host's assist level, or none
+    f32 carry = 0;                  // the carried money the guest gets
+    u64 unlocks = 0;                // tool bits
+    u16 items = 0;                  // loadout item bits
+    std::array<u8, 9> perks{};      // three slots of (perk, filled, locked)
+    u64 print = 0;                  // the map's fingerprint; 0 for stock maps
+    u64 workshop = 0;               // the map's Workshop item; 0 for none
+};
+
 struct Coop_State {
     // Session (ending it zeroes everything but play_key and play_raw).
     Coop_Phase phase = Coop_Phase::Off;
@@ -194,7 +210,22 @@ struct Coop_State {
     // Following the host: the Where last sent (host) with its version.
     std::vector<u8> where_sent;       // the record after the kind byte
     bool where_sent_once = false;
-    u32 where_version = 0;
+    u32 where_version = 0;            // host: last sent; guest: last received
+    // Guest: the host's Where as read (fields checked), the version last
+    // acted on, whether the stage's carry mirrors the host's, and the alias
+    // of the map last started for the host.
+    Coop_Where where_got;
+    bool where_have = false;
+    u32 where_acted = 0;
+    bool carry_mirrored = false;
+    std::string alias_local;          // the guest's entry key
+    std::string alias_host;           // the host's key for it
+    u64 alias_print = 0;
+    // Host: the fingerprint and Workshop item of the play, cached by key.
+    std::string print_key;
+    bool print_cached = false;
+    u64 print_value = 0;
+    u64 print_workshop = 0;
 
     // Round trip, cursor and marks.
     f32 round_trip = 0;

@@ -1,15 +1,53 @@
-// The host's Where message: where the host is playing (its play key and
-// stage, the run's mode flags, its unlocks and items, its three perk slots)
-// so that the guest can follow and use the host's perks. The host sends it
-// again whenever any of it changes, and at once to a newly greeted guest.
-// Entry points: coop_where_record, coop_host_frame.
+// Following the host. The host's Where message says where the host is playing
+// (its play key and stage, the run's mode flags, its assist level, the
+// carried money the guest gets, its unlocks and items, its three perk slots,
+// and its map's fingerprint and Workshop item). The host sends it again
+// whenever any of it changes, and at once to a newly greeted guest. The guest
+// keeps the last one it could read and, once a frame outside a battle,
+// brings its own play in line: it leaves its run when the host is on the
+// menu, starts the host's map and stage, and mirrors the host's carry.
+// Entry points: coop_where_now, coop_where_bytes, coop_where_record,
+// coop_where_read, coop_where_text, coop_guest_carry, coop_entry_print,
+// coop_play_print, coop_host_frame, coop_on_where, coop_follow_alias.
 #pragma once
+#include <span>
+#include <string>
 #include <vector>
 
+#include "coop/coop_state.h"
 #include "core/base.h"
 
-// The Where record as it follows the message's kind and version bytes.
+struct Scenario_Entry;
+
+// The host's Where as it stands now.
+Coop_Where coop_where_now();
+// The record as it follows the message's kind and version.
+std::vector<u8> coop_where_bytes(const Coop_Where& w);
 std::vector<u8> coop_where_record();
+// Reads a Where message after its kind byte (version first). False, with
+// nothing kept, when it is cut short or a string is over the length limit.
+// The carry is kept only above 0 and below 10^12; unlocks and items only
+// from a 10-byte field and the perks only from a 9-byte one (a perk id of 8
+// or more leaves its slot empty, its flags read as booleans).
+bool coop_where_read(std::span<const u8> message, u32* version, Coop_Where* out);
+// "key %q stage %d flags %v assist %d print %16x workshop %d", for the log.
+std::string coop_where_text(const Coop_Where& w);
+// The carried money the guest gets for this stage: on the host of a
+// connected session in a campaign whose carry came from solo play, half of
+// it rounded down; else 0.
+f32 coop_guest_carry();
+// The fingerprint of an entry's map (with its campaign or scenario file):
+// only player maps (custom, own, Workshop, received) have one, never 0; 0
+// for the game's own maps and when a file cannot be read.
+u64 coop_entry_print(const Scenario_Entry& e);
+// The fingerprint and Workshop item of the current play (0 and 0 with no
+// play key or a raw play), cached by play key.
+void coop_play_print(u64* print, u64* workshop);
 // Host, once a frame outside a battle: sends a Where when it changed or was
 // never sent to this guest. Nothing goes to a peer that has not greeted.
 void coop_host_frame();
+// Guest: takes a received Where (the message after its kind byte). False
+// when it was ignored (cut short, too long, or this side is the host).
+bool coop_on_where(std::span<const u8> message);
+// Guest, once a frame outside a battle: follows the host's last Where.
+void coop_follow_alias();

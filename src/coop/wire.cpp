@@ -186,13 +186,6 @@ Msg_Reader where_at_unlocks(std::span<const u8> record) {
 
 }  // namespace
 
-std::span<const u8> where_perks(std::span<const u8> record) {
-    Msg_Reader r = where_at_unlocks(record);
-    get_string(&r);  // unlocks and items
-    std::span<const u8> perks = get_string(&r);
-    return r.ok && perks.size() == 9 ? perks : std::span<const u8>{};
-}
-
 bool where_unlocks(std::span<const u8> record, u64* tools, u16* upgrades) {
     Msg_Reader r = where_at_unlocks(record);
     std::span<const u8> bits = get_string(&r);

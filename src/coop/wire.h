@@ -89,10 +89,6 @@ void coop_board_msg(Msg_Kind kind, const Board_Msg& m);
 void coop_map_head_msg(const Map_Head& h);
 bool read_board_msg(Msg_Reader* r, Board_Msg* out);
 bool read_map_head(Msg_Reader* r, Map_Head* out);
-// The host's perk slots in a Where record (the message after its kind byte):
-// the 9-byte blob, or empty when the record is cut short or the blob there
-// is not 9 bytes long. The bytes are the peer's: check them before use.
-std::span<const u8> where_perks(std::span<const u8> record);
 // The host's unlocked tool and upgrade bits from a Where record; false when the
 // record is cut short or their field is not 10 bytes.
 bool where_unlocks(std::span<const u8> record, u64* tools, u16* upgrades);

@@ -1,6 +1,7 @@
 #include "devtools/console_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,6 +58,21 @@ void tower_upgrades_report(bool max) {
         std::snprintf(buf, sizeof buf, "%lld tower(s) reset: %lld SP unspent", (long long)towers,
                       (long long)std::max<i64>(total - spent, 0));
     flash_raise(buf, false);
+}
+
+// Free chemical mines or napalm drums at the cursor: the typed count, 1 when
+// none was typed, held to 1..100 so a stray number cannot flood the board.
+void admin_plant_traps(const Admin_Args& a, Tool t) {
+    const f64 want = a.has_number && std::isfinite(a.number) ? std::floor(a.number) : 1;
+    const i64 n = (i64)std::clamp(want, 1.0, 100.0);
+    for (i64 i = 0; i < n; i++) {
+        if (t == Tool::ChemMine) mine_place(a.world, t);
+        else charge_place(a.world, t);
+    }
+    char line[64];
+    snprintf(line, sizeof line, "planted %lld %s", (long long)n,
+             t == Tool::ChemMine ? "chemical mine(s)" : "napalm drum(s)");
+    flash_raise(line, false);
 }
 
 void cmd_tower_upgrades_max(const Admin_Args&) { tower_upgrades_report(true); }
@@ -140,6 +156,10 @@ constexpr Console_Command COMMANDS[] = {
     {"undo", "take back the last change to the planning board (Ctrl+Z)", cmd_undo},
     {"spawn spike strip", "paint one spike strip dab at the cursor, free", cmd_spawn_spike_strip},
     {"spawn oil slick", "paint one oil slick dab at the cursor, free", cmd_spawn_oil_slick},
+    {"spawn chemical mine", "plant n (default 1) chemical mines at the cursor, free",
+     [](const Admin_Args& a) { admin_plant_traps(a, Tool::ChemMine); }},
+    {"spawn napalm drum", "plant n (default 1) napalm drums at the cursor, free",
+     [](const Admin_Args& a) { admin_plant_traps(a, Tool::Napalm); }},
     {"light oil", "battle: set every oil slick alight on the next tick", cmd_light_oil},
     {"outside zone price",
      "x the price of a unit placed outside every safe zone (default 1) until config.ini next loads; the board is "

@@ -77,12 +77,12 @@ f32 ring_dist2(std::span<const V2> ring, V2 c) {
     return best;
 }
 
-bool hit_less(const Brush_Hit& a, const Brush_Hit& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.index < b.index); }
+bool brush_hit_less(const Brush_Hit& a, const Brush_Hit& b) { return a.d2 < b.d2 || (a.d2 == b.d2 && a.index < b.index); }
 
 // A try that may leave a refusal label: the stroke's first one stays, every
 // later one goes the moment it appears.
 template <class F>
-bool hushed(F&& attempt) {
+bool paint_brush_hush(F&& attempt) {
     const size_t before = world_labels.size();
     const bool ok = attempt();
     if (world_labels.size() > before) {
@@ -93,7 +93,7 @@ bool hushed(F&& attempt) {
 }
 
 // Once a stroke: false when the building was tried already, else noted.
-bool brush_try(i64 b) {
+bool paint_brush_try(i64 b) {
     std::vector<i64>& t = brush_stroke.tried;
     if (std::find(t.begin(), t.end(), b) != t.end()) return false;
     t.push_back(b);
@@ -174,7 +174,7 @@ void brush_drag(Brush which) {
         const i64 b = bldg_at_point(pick);
         if (b != f.last_bldg) {
             f.last_bldg = b;
-            if (b >= 0 && brush_try(b)) {
+            if (b >= 0 && paint_brush_try(b)) {
                 if (which == Brush_Garrison) garrison_brush_place(b);
                 else tower_brush_place(b, tower_tool());
             }
@@ -245,7 +245,7 @@ const std::vector<Brush_Hit>& paint_brush_bldgs(V2 c) {
                 if (d <= r * r) hits.push_back({d, i});
             }
         }
-    std::sort(hits.begin(), hits.end(), hit_less);
+    std::sort(hits.begin(), hits.end(), brush_hit_less);
     return hits;
 }
 
@@ -268,13 +268,13 @@ void paint_brush_units(V2 c) {
         const f32 d = ring.empty() ? v2_len2(c - p) : ring_dist2(ring, c);
         if (d <= r * r) hits.push_back({d, i});
     }
-    std::sort(hits.begin(), hits.end(), hit_less);
+    std::sort(hits.begin(), hits.end(), brush_hit_less);
     bool raised = false;
     // Copied: a level up may refresh the placed lists, never the units' order.
     const std::vector<Brush_Hit> order = hits;
     for (const Brush_Hit& h : order) {
         const V2 p = units.positions[(size_t)h.index];
-        raised |= hushed([&] { return upgrade_touch(h.index, p, true); });
+        raised |= paint_brush_hush([&] { return upgrade_touch(h.index, p, true); });
     }
     if (raised) {
         painted = true;
@@ -304,14 +304,14 @@ void garrison_brush_paint(V2 c) {
     // Copied: a placement adds units, and the hit list is the stroke's scratch.
     const std::vector<Brush_Hit> hits = paint_brush_bldgs(c);
     for (const Brush_Hit& h : hits)
-        if (brush_try(h.index)) hushed([&] { return garrison_brush_place(h.index); });
+        if (paint_brush_try(h.index)) paint_brush_hush([&] { return garrison_brush_place(h.index); });
 }
 
 void tower_brush_paint(V2 c) {
     const Tool t = tower_tool();
     const std::vector<Brush_Hit> hits = paint_brush_bldgs(c);
     for (const Brush_Hit& h : hits)
-        if (brush_try(h.index)) hushed([&] { return tower_brush_place(h.index, t); });
+        if (paint_brush_try(h.index)) paint_brush_hush([&] { return tower_brush_place(h.index, t); });
 }
 
 namespace {

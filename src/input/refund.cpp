@@ -162,7 +162,7 @@ Refund_Result refund_selection() {
         std::vector<u64> cells(site->cells.begin(), site->cells.end());
         for (u64 key : cells) {
             const i32 x = (i32)(u32)(key & 0xFFFFFFFFu), y = (i32)(u32)(key >> 32);
-            if (carry_trap_at(x, y, Trap_Area::Oil)) continue;
+            if (stage_carry_active(x, y, Trap_Area::Oil)) continue;
             trap_paint_set(x, y, Trap_Area::None);
             oil++;
         }

@@ -85,11 +85,11 @@ bool trap_paint_dab(V2 p, Trap_Area kind, bool erase) {
             f32 credit = 0;
             if (held != Trap_Area::None && held != kind) {
                 // The other kind: erasing leaves it, and a carried-over strip stays.
-                if (erase || carry_trap_at(x, y, held)) continue;
+                if (erase || stage_carry_active(x, y, held)) continue;
                 credit = cost_of(held);
             }
             if (erase) {
-                if (held != kind || carry_trap_at(x, y, kind)) continue;
+                if (held != kind || stage_carry_active(x, y, kind)) continue;
                 trap_paint_set(x, y, Trap_Area::None);
                 money += cost_of(kind);
                 changed = true;
@@ -155,7 +155,7 @@ i64 trap_paint_refund(Trap_Area kind) {
     std::vector<u64> cells;
     for (const auto& [key, area] : units.trap_paint) {
         const i32 x = (i32)(u32)(key & 0xFFFFFFFFu), y = (i32)(u32)(key >> 32);
-        if (area == kind && !carry_trap_at(x, y, kind)) cells.push_back(key);
+        if (area == kind && !stage_carry_active(x, y, kind)) cells.push_back(key);
     }
     for (u64 key : cells) trap_paint_set((i32)(u32)(key & 0xFFFFFFFFu), (i32)(u32)(key >> 32), Trap_Area::None);
     stage_globals.money += (f32)cells.size() * cost_of(kind);

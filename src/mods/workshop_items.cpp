@@ -5,6 +5,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/scenario_list.h"
+#include "coop/coop_where.h"
 #include "map/osm.h"
 #include "platform/files.h"
 
@@ -84,4 +85,20 @@ void workshop_scan_folder(u64 item, const std::string& folder, std::vector<Scena
         fill(&s, &maps[i]);
         out->push_back(std::move(s));
     }
+}
+
+i64 workshop_record_read(const std::string& key, u64 print, u64 workshop) {
+    const std::vector<Scenario_Entry>& list = scenario_list;
+    for (size_t i = 0; i < list.size(); i++) {
+        const Scenario_Entry& e = list[i];
+        if (e.key != key) continue;
+        if (print == 0 || (e.map_present && coop_entry_print(e) == print)) return (i64)i;
+    }
+    if (print == 0) return -1;
+    for (size_t i = 0; i < list.size(); i++)
+        if (list[i].coop_id == print && list[i].map_present) return (i64)i;
+    if (workshop == 0) return -1;
+    for (size_t i = 0; i < list.size(); i++)
+        if (list[i].workshop_id == workshop && list[i].map_present && coop_entry_print(list[i]) == print) return (i64)i;
+    return -1;
 }

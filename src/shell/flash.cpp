@@ -272,7 +272,10 @@ void stage_money_resync(f32 old_grant) {
     if ((m != App_Mode::Loadout && m != App_Mode::Play) || install_state.job) return;
     f32 share, scale;
     coop_money_factors(&share, &scale);
-    f32 d = stage_money_grant(share, scale) - old_grant;
+    stage_money_shift(stage_money_grant(share, scale) - old_grant);
+}
+
+void stage_money_shift(f32 d) {
     if (d == 0) return;
     stage_globals.money += d;
     stage_globals.start_money = std::max(stage_globals.start_money + d, 0.0f);

@@ -5,7 +5,7 @@
 // the hit tests and thumb drag of the menu and globe screens' scrolling
 // lists; the bridge cell under the cursor; sliding a gate along its wall
 // while planning; and letting go of every drag.
-// Entry points: hud_flash, stage_money_resync, coop_money_factors, flash_raise, flash_template, tell_player,
+// Entry points: hud_flash, stage_money_resync, stage_money_shift, coop_money_factors, flash_raise, flash_template, tell_player,
 // save_failed, flash_ultra_locked, flash_advance,
 // scroll_bar_hit, scroll_list_hit, scroll_bar_drag, hover_bridge_cell, gate_drag_begin,
 // gate_drag_update, gate_slide_range, drags_cancel, drags_any_active,
@@ -38,6 +38,9 @@ void coop_money_factors(f32* share, f32* scale);
 // present co-op factors) to the money and the stage's starting money; only
 // in the loadout and play screens and while no map install job runs.
 void stage_money_resync(f32 old_grant);
+// Moves the money, the stage's starting money (not below 0), every undo
+// board's money and, past READY, the READY money by d.
+void stage_money_shift(f32 d);
 
 // Raises a flash: the text cut at 256 bytes (on a whole UTF-8 character),
 // shown for warning_line_seconds. The flash box (hud/flash_box.h) lays it out.

@@ -45,6 +45,12 @@ void assist_after_battle(f32 share_saved);
 // Civilians in a thousand the next board keeps under the adaptive assist;
 // 1000 (all) until the assist is built.
 i64 assist_crowd_keep_permille();
+// The assist level that applies, or ASSIST_LEVEL_NONE: a co-op guest holding
+// the host's Where takes the host's; otherwise the player's level, only on
+// the Adaptive difficulty outside hardcore, sandbox, daily and
+// performance-test runs. What the level does waits on the assist itself.
+constexpr i64 ASSIST_LEVEL_NONE = -2147483648LL;
+i64 assist_level_now();
 void tips_debrief_mark(bool lost, bool won);
 void tips_debrief_build();
 void tips_restart_clear();

@@ -78,11 +78,11 @@ TEST_F(Carry, TrapRunsZonesAndTheSelection) {
     install_world.crop_offset = {0, 0};
     Plan_Snapshot& c = campaign_run.carried;
     c.trap_runs.push_back({{42, 22}, 3, Trap_Area::Spikes});  // cell (10, 5)
-    EXPECT_TRUE(carry_trap_at(10, 5, Trap_Area::Spikes));
-    EXPECT_TRUE(carry_trap_at(12, 5, Trap_Area::Spikes));
-    EXPECT_FALSE(carry_trap_at(13, 5, Trap_Area::Spikes));
-    EXPECT_FALSE(carry_trap_at(10, 6, Trap_Area::Spikes));
-    EXPECT_FALSE(carry_trap_at(11, 5, Trap_Area::Oil));
+    EXPECT_TRUE(stage_carry_active(10, 5, Trap_Area::Spikes));
+    EXPECT_TRUE(stage_carry_active(12, 5, Trap_Area::Spikes));
+    EXPECT_FALSE(stage_carry_active(13, 5, Trap_Area::Spikes));
+    EXPECT_FALSE(stage_carry_active(10, 6, Trap_Area::Spikes));
+    EXPECT_FALSE(stage_carry_active(11, 5, Trap_Area::Oil));
 
     c.zone_sizes = {4};
     c.zone_corners = {{0, 0}, {50, 0}, {50, 50}, {0, 50}};

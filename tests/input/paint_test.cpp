@@ -12,6 +12,7 @@
 #include "../planning/placement_fixture.h"
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
+#include "devtools/console_commands.h"
 #include "hud/statpanel.h"
 #include "hud/statpanel_fills.h"
 #include "input/mine_paint.h"
@@ -181,6 +182,34 @@ TEST_F(Paint_Board, CarriedOverCellsStayThroughPaintEraseAndRefund) {
     EXPECT_EQ(trap_paint_refund(Trap_Area::Spikes), 0);
     EXPECT_EQ(cells(Trap_Area::Spikes), 3);
     EXPECT_FLOAT_EQ(stage_globals.money, before + 26);
+}
+
+// The console plants free chemical mines and napalm drums at the cursor: the
+// typed count, 1 without one, never more than 100.
+TEST_F(Paint_Board, ConsolePlantsFreeTraps) {
+    const V2 c = {200, 200};
+    const f32 money = stage_globals.money;
+    struct Case {
+        const char* line;
+        i64 mines, drums;
+    };
+    const Case cases[] = {
+        {"spawn chemical mine", 1, 0},
+        {"spawn chemical mine 3", 4, 0},
+        {"spawn napalm drum 2", 4, 2},
+        {"spawn napalm drum 1000000000", 4, 102},
+        {"spawn chemical mine -5", 5, 102},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(console_run(k.line, c)) << k.line;
+        EXPECT_EQ((i64)mines(Charge::Chemical).size(), k.mines) << k.line;
+        i64 drums = 0;
+        for (i64 i = 0; i < units.count; ++i)
+            drums += units.kinds[(size_t)i] == Kind::C4 && unit_charge(i) == Charge::Napalm;
+        EXPECT_EQ(drums, k.drums) << k.line;
+    }
+    for (V2 p : mines(Charge::Chemical)) EXPECT_EQ(p, c);
+    EXPECT_EQ(stage_globals.money, money) << "free";
 }
 
 TEST_F(Paint_Board, TrapStrokePaintsAlongTheDrag) {
