@@ -22,8 +22,7 @@
 namespace {
 
 struct Coop_Where_Test : Coop_Test {
-    void SetUp() override {
-        Coop_Test::SetUp();
+    static void reset() {
         progress_current = Progress{};
         campaign_run = Campaign_Run{};
         perk_state = Perk_State{};
@@ -31,13 +30,12 @@ struct Coop_Where_Test : Coop_Test {
         player_settings = Player_Settings{};
         scenario_list.clear();
     }
+    void SetUp() override {
+        Coop_Test::SetUp();
+        reset();
+    }
     void TearDown() override {
-        progress_current = Progress{};
-        campaign_run = Campaign_Run{};
-        perk_state = Perk_State{};
-        stage_economy = Stage_Economy{};
-        player_settings = Player_Settings{};
-        scenario_list.clear();
+        reset();
         Coop_Test::TearDown();
     }
     // A whole Where message after its kind byte.
