@@ -25,6 +25,7 @@
 #include "install/map_load.h"
 #include "install/worldsnap.h"
 #include "input/undo.h"
+#include "menus/confirm.h"
 #include "menus/loadout_input.h"
 #include "menus/loadout_picks.h"
 #include "draw/unit_colors.h"
@@ -147,13 +148,29 @@ void coop_unready() {
     coop_send();
 }
 
+static void coop_leave_said() {
+    coop_leave();
+    coop_say(lang_get("coop.flash.left"));
+}
+
+void coop_leave_confirm() {
+    // Inviting again needs a Steam lobby, which this build does not open: no third button.
+    const Coop_State& c = coop_state;
+    const std::string body = c.greeted && !c.peer_name.empty()
+                                 ? std::string(lang_fill("coop.leave.body_with", {{"name", c.peer_name}}))
+                                 : std::string(lang_get("coop.leave.body"));
+    confirm_open(lang_get("coop.leave.title"), body, coop_leave_said, Bind::None);
+    confirm_modal.yes_label = std::string(lang_get("coop.leave.yes"));
+    confirm_modal.no_label = std::string(lang_get("coop.leave.no"));
+}
+
 void coop_try_start() {
     // The host decides the moment: both READY on the same settings, nobody in
     // debt, every amount handed over taken, the planning screen idle.
     const Coop_State& c = coop_state;
     if (c.side != Side::Host || !c.my_ready || !c.peer_ready) return;
     if (!coop_can_plan() || coop_busy()) return;
-    if (!c.edit_queue.empty()) return;
+    if (!c.edit_queue.empty() || c.board_pending) return;
     if (c.peer_params_hash != coop_params_hash()) return;
     if (!coop_money_clear()) return;
     const std::string block = coop_start_block();

@@ -5,7 +5,7 @@
 // (READY, retry, the battle start, the host's rules).
 // Entry points: coop_frame, coop_round_trip_sample, coop_mark_add,
 // coop_marks_age, coop_marks_allowed, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_busy,
-// coop_money_clear, coop_unready, coop_try_start, coop_stage_key,
+// coop_money_clear, coop_unready, coop_leave_confirm, coop_try_start, coop_stage_key,
 // stage_retry_from_peer, coop_battle_begin, coop_lockstep_start, coop_rules_apply.
 #pragma once
 #include <span>
@@ -47,6 +47,9 @@ bool coop_busy();
 // guest has taken every amount the host handed over: the start may go.
 bool coop_money_clear();
 void coop_unready();
+// The leave dialog: PLAY ALONE leaves the session and says so, STAY closes
+// it. The caller may replace the yes action right after.
+void coop_leave_confirm();
 void coop_try_start();
 std::string coop_stage_key();
 void stage_retry_from_peer();

@@ -4,6 +4,7 @@
 // Works on the walking-distance field's 12 m nodes, labelled twice.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "config/config.h"
 #include "install/install.h"
@@ -71,6 +72,28 @@ struct Site_Needs {
     i32 piece = -1;  // need index of its piece
     bool added = false;
 };
+
+// The spot for one need from its candidates (unit rows in the low 32 bits,
+// sorted): five tries of (zone gap, site separation), each over the first 96
+// candidates; when none fits, the first candidate.
+V2 outbreak_need_spot(std::span<const u64> cl, const std::vector<Outbreak_Site>& sites, f32 Q, f32 G) {
+    const Units& u = units;
+    const f32 tries[5][2] = {{Q, G}, {Q / 2, G}, {0, G}, {0, G / 2}, {0, 0}};
+    for (const auto& t : tries) {
+        for (size_t c = 0; c < cl.size() && c < 96; c++) {
+            V2 p = u.positions[(size_t)(cl[c] & 0xFFFFFFFFull)];
+            if (t[0] > 0 && outbreak_zone_edge_dist(p) < t[0]) continue;
+            bool apart = true;
+            if (t[1] > 0)
+                for (const Outbreak_Site& s : sites) {
+                    f32 dx = p.x - s.position.x, dy = p.y - s.position.y;
+                    if (dx * dx + dy * dy < t[1] * t[1]) apart = false;
+                }
+            if (apart) return p;
+        }
+    }
+    return u.positions[(size_t)(cl[0] & 0xFFFFFFFFull)];
+}
 
 }  // namespace
 
@@ -201,28 +224,8 @@ void outbreak_guarantee(u32 seed, std::vector<Outbreak_Site>* sites) {
         std::vector<u64>& cl = cand[k];
         if (!cl.empty()) {
             std::sort(cl.begin(), cl.end());
-            const f32 tries[5][2] = {{Q, G}, {Q / 2, G}, {0, G}, {0, G / 2}, {0, 0}};
-            for (const auto& t : tries) {
-                for (size_t c = 0; c < cl.size() && c < 96; c++) {
-                    V2 p = u.positions[(size_t)(cl[c] & 0xFFFFFFFFull)];
-                    if (t[0] > 0 && outbreak_zone_edge_dist(p) < t[0]) continue;
-                    bool apart = true;
-                    if (t[1] > 0)
-                        for (const Outbreak_Site& s : *sites) {
-                            f32 dx = p.x - s.position.x, dy = p.y - s.position.y;
-                            if (dx * dx + dy * dy < t[1] * t[1]) apart = false;
-                        }
-                    if (!apart) continue;
-                    spot = p;
-                    found = true;
-                    break;
-                }
-                if (found) break;
-            }
-            if (!found) {
-                spot = u.positions[(size_t)(cl[0] & 0xFFFFFFFFull)];
-                found = true;
-            }
+            spot = outbreak_need_spot(cl, *sites, Q, G);
+            found = true;
         } else {
             const std::vector<i32>& labels = needs[k].landmass ? land : piece;
             std::vector<V2> open;

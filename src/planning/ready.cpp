@@ -22,6 +22,7 @@
 #include "config/config.h"
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
+#include "coop/coop_plan.h"
 #include "coop/coop_session.h"
 #include "coop/coop_state.h"
 #include "coop/wire.h"
@@ -223,6 +224,8 @@ void coop_ready_toggle() {
     Coop_State& c = coop_state;
     if (c.link.state == Link_State::Up && c.greeted) {
         if (coop_busy() || game_status.app_mode != App_Mode::Play) return;
+        // A change not yet sent goes before READY, so the host starts from it.
+        if (!c.my_ready) coop_plan_look(false);
         c.my_ready = !c.my_ready;
         coop_ready_send(coop_params_hash(), 0, c.my_ready);
         coop_send();
@@ -232,11 +235,8 @@ void coop_ready_toggle() {
     }
     coop_say(lang_get("coop.flash.no_partner"));
     sfx_deny();
-    std::string body = c.peer_name.empty() ? std::string(lang_get("coop.leave.body"))
-                                           : std::string(lang_fill("coop.leave.body_with", {{"name", c.peer_name}}));
-    confirm_open(lang_get("coop.leave.title"), body, coop_leave_and_ready, Bind::None);
-    confirm_modal.yes_label = std::string(lang_get("coop.leave.yes"));
-    confirm_modal.no_label = std::string(lang_get("coop.leave.no"));
+    coop_leave_confirm();
+    confirm_modal.yes = coop_leave_and_ready;
 }
 
 i64 wall_cells_total() {

@@ -12,6 +12,7 @@
 #include "coop/coop_plan.h"
 #include "coop_fixture.h"
 #include "menus/loadout_picks.h"
+#include "planning/ready.h"
 #include "platform/net.h"
 #include "sim/units.h"
 #include "support/wait_for.h"
@@ -194,6 +195,17 @@ TEST_F(Plan_Share, GuestPlacementsAndLoadoutReachTheHost) {
     pressed(&guest);
     ASSERT_TRUE(until([&] { return host.u.count == 1 && host.coop.guest_lines.empty(); }));
     EXPECT_TRUE(guest.coop.guest_lines.empty());
+
+    // READY pressed right after a change: the change goes first, so the host
+    // has it by the time it hears the guest is ready.
+    in(&guest, [] {
+        append_unit({60, 60}, Kind::Mine, 0);
+        ready_start();
+        EXPECT_TRUE(coop_state.my_ready);
+    });
+    EXPECT_EQ(guest.coop.edit_number, edits + 2);
+    ASSERT_TRUE(until([&] { return host.coop.peer_ready; }));
+    EXPECT_EQ(host.u.count, 2);
 }
 
 TEST_F(Plan_Share, HostRefusesAnEditItCannotTake) {
