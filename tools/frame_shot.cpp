@@ -31,7 +31,7 @@
 //            with the mouse's world point as the cursor (move it there first):
 //            "unlock next 2@10;unlock status@12"
 // --until-shots  from the last frame on, the run goes on (at most 900 frames
-//            more) until a round or rail beam is in flight in the camera's view,
+//            more) until a round, rail beam or lobbed shell (mid-flight) is in flight in the camera's view,
 //            and pictures that frame
 // --sandbox  sandbox play: every battle ability is usable without waiting and
 //            its stock never runs out (a tool stays in hand after each use);
@@ -1355,6 +1355,10 @@ bool shots_in_view() {
         if (in(b.head)) return true;
     for (const Rail_Beam& b : shot_effects.beams)
         if (in(b.start) || in(b.start + b.dir * b.head)) return true;
+    for (const Mortar_Shell& m : units.mortar_shells) {
+        const f32 t = std::clamp((m.total - m.fuse) / std::max(m.total, 0.0001f), 0.0f, 1.0f);
+        if (t >= 0.2f && t <= 0.8f && in(m.origin + (m.target - m.origin) * t)) return true;  // mid-flight
+    }
     return false;
 }
 
