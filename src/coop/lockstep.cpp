@@ -303,7 +303,7 @@ f32 coop_pace() {
     return std::max(f, 0.25f);
 }
 
-void coop_stall_meter(i64 wanted, i64 allowed, f32 frame_time) {
+void coop_stall_update(i64 wanted, i64 allowed, f32 frame_time) {
     Coop_State& c = coop_state;
     c.stall_since += std::max(frame_time, 0.0f);
     if (wanted > 0) {

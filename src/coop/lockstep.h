@@ -7,7 +7,7 @@
 // speed is shared, and a pacing factor keeps the two machines close in time.
 // Entry points: lockstep_begin (battle start), action_stamp, lockstep_stamp,
 // lockstep_remote_cmd, lockstep_seal_received, coop_tick_impl, coop_hold_frame,
-// lockstep_frame, coop_ahead_limit, coop_pace, coop_stall_meter,
+// lockstep_frame, coop_ahead_limit, coop_pace, coop_stall_update,
 // lockstep_destroy, lockstep_delay_for.
 #pragma once
 #include <span>
@@ -46,7 +46,7 @@ i64 lockstep_delay_for(f32 round_trip, i64 game_speed);
 i64 coop_ahead_limit();
 // Factor on the frame's game-time gain.
 f32 coop_pace();
-void coop_stall_meter(i64 wanted, i64 allowed, f32 frame_time);
+void coop_stall_update(i64 wanted, i64 allowed, f32 frame_time);
 
 // Reads a Deploy payload; false (and nothing filled) when it is malformed.
 struct Replay_Action;

@@ -94,7 +94,7 @@ void drag_path_overlay() {
     }
     if (n == 0) return;
     // The spread the release would order (the release lays its own again).
-    drag_path_spread(path, n);
+    drag_spread_points(path, n);
     for (V2 q : drag_targets) dot_ring(q, c);
 }
 

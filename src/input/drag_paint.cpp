@@ -109,7 +109,7 @@ void drag_path_extend(V2 point, bool force) {
     else path.push_back(point);
 }
 
-i64 drag_path_spread(std::span<const V2> path, i64 n) {
+i64 drag_spread_points(std::span<const V2> path, i64 n) {
     drag_targets.clear();
     if (n <= 0 || path.empty()) return 0;
     f32 L = 0;
@@ -165,7 +165,7 @@ void officer_paint_commit(V2 cursor) {
         const i64 i = unit_index(id);
         if (i >= 0 && units.kinds[(size_t)i] == Kind::Police) officers.push_back(id);
     }
-    if (!officers.empty() && drag_path_spread(m.drag_path, (i64)officers.size()) > 0)
+    if (!officers.empty() && drag_spread_points(m.drag_path, (i64)officers.size()) > 0)
         order_move_line(officers, drag_targets, install_world.world_size);
     m.paint = m.paint_stroke = false;
     m.drag_path.clear();

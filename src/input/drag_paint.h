@@ -6,7 +6,7 @@
 // under way in a fixed order or turns the release into a click selection.
 //
 // Entry points: commit_paint (the event handler's left release),
-// drag_path_extend (mouse moves of a stroke), drag_path_spread,
+// drag_path_extend (mouse moves of a stroke), drag_spread_points,
 // officer_paint_arm, update_spray (first of the frame's drags), spray_begin
 // (the press), spray_end (tool_disarm), evac_tool_arm, evac_drag_commit,
 // corridor_price; spray_state and drag_targets.
@@ -32,7 +32,7 @@ struct Spray_State {
 };
 extern Spray_State spray_state;
 
-// The targets drag_path_spread produced last.
+// The targets drag_spread_points produced last.
 extern std::vector<V2> drag_targets;
 
 // Blocked ground for a drop, a painted mine or a trap cell: a building, wall,
@@ -41,7 +41,7 @@ extern std::vector<V2> drag_targets;
 bool spot_blocked(V2 p);
 void drag_path_extend(V2 point, bool force);
 // Fills drag_targets with n points spread along the path by length; their count.
-i64 drag_path_spread(std::span<const V2> path, i64 n);
+i64 drag_spread_points(std::span<const V2> path, i64 n);
 void officer_paint_arm();
 void commit_paint(V2 cursor);
 void update_spray(f32 dt_real);

@@ -201,7 +201,7 @@ Step_Frame play_stepping(f32 dt, bool running) {
     if (s.running) pf.step_params = params_from_config();
     Step_Hooks h = {hook_now, hook_half_step, hook_half_done, hook_playing, nullptr};
     Step_Frame f = sim_stepping_run(&sim_stepper, s, h);
-    if (lockstep && s.running) coop_stall_meter(f.wanted, f.owed, dt);
+    if (lockstep && s.running) coop_stall_update(f.wanted, f.owed, dt);
     if (bridge_gaps_changed) rebuild_bridge_gap_batch();
     sim_after_steps();
     return f;

@@ -229,9 +229,9 @@ TEST_F(Lockstep_Test, PaceAndStallMeter) {
         coop_state.lock.their_tick = 100 - c.ahead;
         EXPECT_FLOAT_EQ(coop_pace(), c.pace) << c.ahead;
     }
-    for (int i = 0; i < 10; i++) coop_stall_meter(4, 0, 0.1f);
+    for (int i = 0; i < 10; i++) coop_stall_update(4, 0, 0.1f);
     EXPECT_TRUE(coop_state.stalled);
-    for (int i = 0; i < 10; i++) coop_stall_meter(4, 4, 0.1f);
+    for (int i = 0; i < 10; i++) coop_stall_update(4, 4, 0.1f);
     EXPECT_FALSE(coop_state.stalled);
 }
 

@@ -14,19 +14,19 @@ using Drag_Paint = Placement_Board;
 TEST_F(Drag_Paint, PathSpreadsTargetsByLength) {
     install_world.world_size = {400, 400};
     const std::vector<V2> path = {{0, 0}, {30, 0}, {30, 10}};  // 40 m long
-    ASSERT_EQ(drag_path_spread(path, 1), 1);
+    ASSERT_EQ(drag_spread_points(path, 1), 1);
     EXPECT_TRUE(near2(drag_targets[0], {20, 0}, 1e-4f));  // the middle by length
-    ASSERT_EQ(drag_path_spread(path, 2), 2);
+    ASSERT_EQ(drag_spread_points(path, 2), 2);
     EXPECT_TRUE(near2(drag_targets[0], {0, 0}, 1e-4f));
     EXPECT_TRUE(near2(drag_targets[1], {30, 10}, 1e-4f));
-    ASSERT_EQ(drag_path_spread(path, 5), 5);
+    ASSERT_EQ(drag_spread_points(path, 5), 5);
     const V2 want[5] = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 10}};
     for (int k = 0; k < 5; ++k) EXPECT_TRUE(near2(drag_targets[(size_t)k], want[k], 1e-4f)) << k;
     // A press without a drag sends everyone to one point; nothing for none; points clamp into the map.
-    ASSERT_EQ(drag_path_spread(std::vector<V2>{{5, 6}}, 3), 3);
+    ASSERT_EQ(drag_spread_points(std::vector<V2>{{5, 6}}, 3), 3);
     for (V2 t : drag_targets) EXPECT_TRUE(near2(t, {5, 6}, 0));
-    EXPECT_EQ(drag_path_spread(path, 0), 0);
-    ASSERT_EQ(drag_path_spread(std::vector<V2>{{-5, 900}}, 1), 1);
+    EXPECT_EQ(drag_spread_points(path, 0), 0);
+    ASSERT_EQ(drag_spread_points(std::vector<V2>{{-5, 900}}, 1), 1);
     EXPECT_TRUE(near2(drag_targets[0], {0, 400}, 0));
 }
 
