@@ -438,6 +438,7 @@ struct Shot {
     i64 installed_at = -1;  // first frame with the map in play
     i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
     i64 tick_at_battle = 0;
+    i64 frames_run = 0;     // frames the game ran, counting those spent in waits
     // What the last frame showed.
     App_Mode mode = App_Mode::Menu;
     bool installed = false;
@@ -1364,6 +1365,7 @@ bool shots_in_view() {
 
 void after_frame(i64 frame, void* user) {
     Shot* s = (Shot*)user;
+    s->frames_run = frame + 1;
     if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
     if (s->installed_at < 0 && install_world.installed_map && !osm_load_running()) s->installed_at = frame;
     for (const auto& [line, at] : s->args->console)
@@ -1481,7 +1483,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!shot.read) {
-        fprintf(stderr, "frame_shot: the last frame could not be read back\n");
+        // A run stopped before its last frame (a signal or time limit from
+        // outside, or the game quitting) took no picture; a wait:end or
+        // wait:install adds to the frames it needs.
+        const i64 last = args.frames + scripted_run_delay();
+        if (shot.frames_run < last)
+            fprintf(stderr, "frame_shot: the game stopped after %lld of %lld frames (%lld of them waits), before the picture\n",
+                    (long long)shot.frames_run, (long long)last, (long long)scripted_run_delay());
+        else fprintf(stderr, "frame_shot: the last frame could not be read back\n");
         return 1;
     }
     for (size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;  // a picture, not a mask

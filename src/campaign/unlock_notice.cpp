@@ -182,7 +182,7 @@ void unlock_popup_draw() {
     const f32 w = (text_width(font_current_slot(), label) * 16 + 32) / 2;
     push_rect(&rects, cx - w, r.y0 + 74, cx + w, r.y0 + 102, kind_color(s.notice.kind));
     widgets_draw_backs(&rects);
-    rect_batch_upload(&ui_layers.endscreen, rects);
+    rect_batch_upload(&ui_layers.modal, rects);
     text_layer(1);
     menu_text_begin();
     // 5-9. Title, name, kind, description and the loadout hint.

@@ -221,7 +221,7 @@ void modal_draw() {
     push_rect(&rects, l.x0, l.y0, l.x1, l.bottom, 0xff362b29u);
     push_rect(&rects, l.x0 + 2, l.y0 + 2, l.x1 - 2, l.bottom - 2, 0xff241c1au);
     widgets_draw_backs(&rects);
-    rect_batch_upload(&ui_layers.endscreen, rects);
+    rect_batch_upload(&ui_layers.modal, rects);
     text_layer(1);
     menu_text_begin();
     f32 s = l.cell, d = (16 - s) / 2;

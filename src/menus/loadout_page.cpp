@@ -479,7 +479,7 @@ void loadout_frame() {
     text_draw();
     if (top) ui_layer_flush(ui_layers.loadout, 2, canvas);
     if (lo_panel.shown) ui_layer_flush(ui_layers.loadout_panel, 13, canvas);
-    if (confirm_modal.open) ui_layer_flush(ui_layers.endscreen, 1, canvas);
+    if (confirm_modal.open) ui_layer1_flush(canvas);
     crt_pass_end(crt);
     commit();
 }

@@ -513,7 +513,7 @@ void menu_screens_draw() {
     }
     text_draw();
     if (busy) ui_layer_flush(reset.box_batch, 15, canvas);
-    if (confirm_modal.open) ui_layer_flush(ui_layers.endscreen, 1, canvas);
+    if (confirm_modal.open) ui_layer1_flush(canvas);
 }
 
 std::array<Palette_Swatch, 8> palette_swatches() {

@@ -207,7 +207,7 @@ void ui_batches_make() {
         i64 capacity;
     };
     const Start starts[] = {
-        {&ui_main_batch, 256}, {&l.hud18, 256},       {&l.endscreen, 64},    {&l.loadout, 128},
+        {&ui_main_batch, 256}, {&l.hud18, 256},       {&l.endscreen, 64},    {&l.modal, 64},        {&l.loadout, 128},
         {&l.bugreport, 64},    {&l.custom_map, 64},   {&l.custom_map2, 16},  {&l.editor[0], 256},
         {&l.editor[1], 16},    {&l.editor[2], 32},    {&l.replay_queue, 128}, {&l.console, 512},
         {&l.crt_panel, 128},
@@ -250,7 +250,7 @@ void ui_layer6_flush(const Ui_Canvas& canvas) {
     if (ui_layers.perftest_shown) ui_layer_flush(ui_layers.perftest, 6, canvas);
 }
 
-void ui_layer1_flush(const Ui_Canvas& canvas) { ui_layer_flush(ui_layers.endscreen, 1, canvas); }
+void ui_layer1_flush(const Ui_Canvas& canvas) { ui_layer_flush(ui_layers.modal, 1, canvas); }
 
 void ui_layer1_flush_menu(const Ui_Canvas& canvas) {
     if (ui_layers.bugreport_open) ui_layer_flush(ui_layers.bugreport, 1, canvas);

@@ -85,11 +85,13 @@ void ui_layer_flush(const Rect_Batch& batch, i64 layer, const Ui_Canvas& canvas)
 // The UI batches besides the main one and the fixed layers they feed. Each
 // owner fills its batch (rect_batch_upload) and its text layer, then marks the
 // layer drawn or shown; the flushes draw what is marked. Start-up makes the
-// first twelve with their first buffers; the rest are made by their first
-// upload.
+// batches ui_batches_make lists with their first buffers; the rest are made
+// by their first upload.
 struct Ui_Layers {
     Rect_Batch hud18;         // the world HUD's second batch, layer 18
-    Rect_Batch endscreen;     // end screen (layer 3) and unlock popup (layer 1)
+    Rect_Batch endscreen;     // end screen, layer 3
+    Rect_Batch modal;         // the modal dialog and the unlock notice, layer 1: apart from
+                              // the end screen's, since a buffer takes one upload a frame
     Rect_Batch loadout;
     Rect_Batch loadout_panel; // the loadout's hover stat panel, layer 13; made on first use
     Rect_Batch bugreport;     // the bug report dialog, layer 1
@@ -133,7 +135,7 @@ void ui_layer13_flush(const Ui_Canvas& canvas);
 void ui_layer16_flush(const Ui_Canvas& canvas);
 void ui_layer3_flush(const Ui_Canvas& canvas);
 void ui_layer6_flush(const Ui_Canvas& canvas);
-void ui_layer1_flush(const Ui_Canvas& canvas);   // the unlock popup: the frame decides when
+void ui_layer1_flush(const Ui_Canvas& canvas);   // the modal dialog: the frame decides when
 void ui_layer1_flush_menu(const Ui_Canvas& canvas);
 void ui_layer10_flush(const Ui_Canvas& canvas);  // window pixels, no UI scale
 void ui_layer1_flush_hud(const Ui_Canvas& canvas);

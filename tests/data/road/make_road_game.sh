@@ -12,9 +12,13 @@
 #   wclick:1365,1066@30 wclick:1365,1366@35 wclick:1065,1366@40
 #   wclick:1065,1066@45 key:ESCAPE@50 key:SPACE@60 key:F4@70 wait:end@71
 #   click:796,514@80 wait:install@81 key:ESCAPE@120 click:887,166@125"
-# A lost stage and RETRY (Road Siege: the READY zone is laid again):
-#   the same with "click:260,177@5" first and, after wait:end, "click:448,514@80
-#   wait:install@81".
+# A lost stage and RETRY (Road Siege with a small zone: the READY question
+# answered with a second SPACE, the end screen's Retry, the zone laid again):
+#   frame_shot lost.png --game DEST --frames 120 --report lost.json --keys
+#   "click:260,177@5 click:680,616@10 wait:install@11 key:B@20
+#   wclick:1160,1140@25 wclick:1210,1140@30 wclick:1210,1190@35
+#   wclick:1160,1190@40 wclick:1160,1140@45 key:ESCAPE@50 key:SPACE@60
+#   key:SPACE@63 key:F4@70 wait:end@71 click:640,514@80 wait:install@81"
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 bash /work/mkgame.sh "$1" "$2" >/dev/null
