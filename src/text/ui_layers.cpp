@@ -207,7 +207,7 @@ void ui_batches_make() {
         i64 capacity;
     };
     const Start starts[] = {
-        {&ui_main_batch, 256}, {&l.hud18, 256},       {&l.endscreen, 64},    {&l.modal, 64},        {&l.loadout, 128},
+        {&ui_main_batch, 256}, {&l.hud18, 256},       {&l.endscreen, 64},    {&l.loadout, 128},
         {&l.bugreport, 64},    {&l.custom_map, 64},   {&l.custom_map2, 16},  {&l.editor[0], 256},
         {&l.editor[1], 16},    {&l.editor[2], 32},    {&l.replay_queue, 128}, {&l.console, 512},
         {&l.crt_panel, 128},
