@@ -7,8 +7,10 @@
 
 #include "config/config.h"
 #include "install/install.h"
+#include "install/worldsnap.h"
 #include "map/mesh.h"
 #include "sim/sim_driver.h"
+#include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
@@ -30,6 +32,28 @@ inline bool bench_bundled_city_install() {
     });
     ok = true;
     return ok;
+}
+
+// The install's snapshot back, with the same outbreak every time: one zombie
+// for every twenty units, on open cells drawn from a fixed seed. False when
+// the snapshot does not restore.
+inline bool bench_bundled_outbreak() {
+    if (!worldsnap_restore()) return false;
+    V2 world = install_world.world_size;
+    u32 s = 3;
+    i64 zombies = units.count / 20;
+    const Buildings* b = &buildings;
+    while (zombies > 0) {
+        V2 q{(f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.x,
+             (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f) * world.y};
+        i64 cx = (i64)(q.x * b->inv_cell), cy = (i64)(q.y * b->inv_cell);
+        if (cx < 0 || cy < 0 || cx >= b->cols || cy >= b->rows || b->cells[(size_t)(cy * b->cols + cx)] != Cell_Open)
+            continue;
+        append_unit(q, Kind::Zombie, 10);
+        zombies--;
+    }
+    units_recount();
+    return true;
 }
 
 // 20 walled safe zones of about 220 m by 200 m in a 5 x 4 lattice over the

@@ -15,8 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
+#include "bundled_city.h"
 #include "load_gen.h"
 #include "config/config.h"
 #include "sim/grids.h"
@@ -157,6 +159,60 @@ void BM_HuntGridRebuild(benchmark::State& state) {
     teardown();
 }
 
+// Every step of whole ticks of the bundled city (35,000 civilians, an
+// outbreak of one in twenty), in its serial form (the pool set aside: every
+// step runs on the calling thread, as without a pool) against the parallel
+// form (the pool in use, each step picking its form as the game does), with
+// `load` spinning threads beside it (load_gen.h). Each iteration times both
+// forms from the same state: the snapshot restored, the outbreak placed, 30
+// ticks to settle, then 60 timed. speedup_<step>: the serial form's ms over
+// the parallel form's for that step (at 1 or more the parallel form is never
+// slower); ms_<step>: the parallel form's ms per tick; speedup: the tick's.
+// Steps under 5 us a tick are left out (nothing to split).
+void BM_TickSteps(benchmark::State& state) {
+    if (!bench_bundled_city_install()) {
+        state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
+        return;
+    }
+    i64 threads = state.range(0);
+    load_start(&load, state.range(1));
+    sim_thread_stop();
+    sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
+    i64 step_ns[2][TICK_STEP_COUNT] = {}, tick_ns[2] = {}, ticks = 0;
+    for (auto _ : state) {
+        for (int parallel = 0; parallel < 2; parallel++) {
+            sim_pool.ready = parallel == 1;
+            if (!bench_bundled_outbreak()) {
+                state.SkipWithError("the install's snapshot did not restore");
+                break;
+            }
+            V2 world = install_world.world_size;
+            Params p = params_from_config();
+            for (int t = 0; t < 90; t++) {
+                if (t == 30)
+                    for (i64& v : sim_stepper.step_ns) v = 0;
+                i64 t0 = now_ns();
+                sim_half_step(world, &p);
+                sim_half_step(world, &p);
+                sim_stepper.sim_time = (f32)units.tick / 30.0f;
+                if (t >= 30) tick_ns[parallel] += now_ns() - t0;
+            }
+            for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[parallel][k] += sim_stepper.step_ns[k];
+        }
+        sim_pool.ready = true;
+        ticks += 60;
+    }
+    for (i64 k = 0; k < TICK_STEP_COUNT; k++) {
+        if (step_ns[1][k] < 5000 * ticks) continue;
+        std::string name = tick_step_names[k];
+        state.counters["ms_" + name] = (f64)step_ns[1][k] / 1e6 / (f64)ticks;
+        state.counters["speedup_" + name] = (f64)step_ns[0][k] / (f64)std::max<i64>(step_ns[1][k], 1);
+    }
+    state.counters["speedup"] = (f64)tick_ns[0] / (f64)std::max<i64>(tick_ns[1], 1);
+    state.counters["threads"] = (f64)(sim_pool.threads + 1);
+    teardown();
+}
+
 }  // namespace
 
 // The "threads" argument counts the calling thread (0: every core).
@@ -171,3 +227,8 @@ static void forms_args(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_SpatialSort)->Apply(forms_args);
 BENCHMARK(BM_HuntGridRebuild)->Apply(forms_args);
+BENCHMARK(BM_TickSteps)
+    ->ArgsProduct({{3, 0}, {0, 10}})
+    ->ArgNames({"threads", "load"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

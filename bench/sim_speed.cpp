@@ -4,7 +4,8 @@
 // (35,000 civilians) with an outbreak of one zombie in twenty among them, on
 // 1, 3, 4 and 8 threads (the worker_threads settings 1, 2, 3 and 7: a pool
 // of that many threads besides the calling one, none for 1): ns per unit per tick, ticks per second and the
-// speed-up over one thread. Every run starts from the install's snapshot
+// speed-up over one thread, and each step's ms per tick (ms_<step>, as
+// sim_run names them). Every run starts from the install's snapshot
 // with the same outbreak, settles for 30 ticks and times the next 90.
 // Then one thread's ns per unit per tick at 300,000 units (the city's crowd
 // made up to 285,000 civilians and 15,000 zombies).
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 #include "bundled_city.h"
@@ -69,6 +71,8 @@ void add_on_open_ground(Kind kind, i64 n, u32* s) {
 void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64* unit_ticks, i64* ns) {
     Params q = p;
     for (int t = 0; t < settle + timed; t++) {
+        if (t == settle)
+            for (i64& v : sim_stepper.step_ns) v = 0;  // each step's time over the timed ticks
         i64 t0 = now_ns(), n = units.count;
         sim_half_step(world, &q);
         sim_half_step(world, &q);
@@ -91,6 +95,7 @@ void BM_BundledCityTick(benchmark::State& state) {
     sim_thread_stop();
     sim_pool_init_with(threads, false);
     i64 ticks = 0, unit_ticks = 0, ns = 0;
+    i64 step_ns[TICK_STEP_COUNT] = {};
     for (auto _ : state) {
         if (!worldsnap_restore()) {
             state.SkipWithError("the install's snapshot did not restore");
@@ -102,7 +107,10 @@ void BM_BundledCityTick(benchmark::State& state) {
         add_on_open_ground(Kind::Zombie, units.count / 20, &s);
         units_recount();
         run_ticks(world, p, 30, 90, &ticks, &unit_ticks, &ns);
+        for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
     }
+    for (i64 k = 0; k < TICK_STEP_COUNT; k++)
+        if (ticks) state.counters[std::string("ms_") + tick_step_names[k]] = (f64)step_ns[k] / 1e6 / (f64)ticks;
     f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;

@@ -222,6 +222,9 @@
 //                         laid), zombies_on_spikes (zombies slowed on it now)}
 //              oil_slick  null, or the selected slick: {cell [x, y], cells,
 //                         runs, edges}
+//              install    {bake, ms}: how the last install got its obstacle
+//                         grid ("hit": from the cache, "baked": baked and
+//                         written, "unfit", "none": no file) and its time
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -1185,6 +1188,16 @@ nlohmann::json state_report() {
     r["money"] = stage_globals.money;
     V2 ws = install_world.world_size;
     r["world"] = {{"w_m", ws.x}, {"h_m", ws.y}};
+    {
+        const Bake_Outcome b = install_world.bake;
+        f64 ms = 0;
+        for (f64 m : install_world.install_ms) ms += m;
+        r["install"] = {{"bake", b == Bake_Outcome::Hit     ? "hit"
+                                 : b == Bake_Outcome::Baked ? "baked"
+                                 : b == Bake_Outcome::Unfit ? "unfit"
+                                                            : "none"},
+                        {"ms", ms}};
+    }
     Rect vb = view_world_bounds(camera_view_build(), ws);
     r["view"] = {{"x0", vb.min.x}, {"y0", vb.min.y}, {"x1", vb.max.x}, {"y1", vb.max.y}};
     safezone_refresh();

@@ -119,6 +119,20 @@ void osm_crop(Osm_Map* m, const Crop_Box& c) {
 void osm_crop_land(Osm_Map* m) {
     Rect box{{0, 0}, {m->size[0], m->size[1]}};
     tris_clip_rect(&m->road_mesh, box);
+    // Buildings whose triangles follow one another in order, all inside the
+    // box, come out as they went in: nothing to copy.
+    i64 at = 0;
+    bool as_is = true;
+    for (const Osm_Building& b : m->buildings) {
+        as_is = as_is && b.tri_first == at && b.tri_count >= 0 && b.tri_count % 3 == 0;
+        at += b.tri_count;
+    }
+    as_is = as_is && at == (i64)m->building_tris.size();
+    for (size_t i = 0; as_is && i < m->building_tris.size(); i++) {
+        V2 p = m->building_tris[i];
+        as_is = p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y;
+    }
+    if (as_is) return;
     std::vector<V2> tris;
     tris.reserve(m->building_tris.size());
     for (Osm_Building& b : m->buildings) {

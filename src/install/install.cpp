@@ -467,6 +467,8 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     r->phase.exchange(5);
     grid_bake_free(&bake);
     lap.to(r, Timed_Crowd);
+    w.bake = r->bake;
+    for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) w.install_ms[k] = r->ms[k];
 }
 
 // ---------------------------------------------------------------------------

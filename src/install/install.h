@@ -118,6 +118,9 @@ struct Install_World {
     std::vector<i64> stage_crowds;        // per campaign stage, -1 = unmeasured
     std::vector<i64> earlier_crowds;
     bool installed_map = false;
+    // How the last install got its obstacle grid, and its steps' times (ms).
+    Bake_Outcome bake = Bake_Outcome::No_Path;
+    f64 install_ms[INSTALL_TIMED_STEPS] = {};
 };
 extern Install_World install_world;
 

@@ -464,17 +464,23 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     }
 
     i64 n = (count + TICK_CHUNK - 1) / TICK_CHUNK;
-    if (count > TICK_CHUNK && p->ready) {
+    // The move pass times its two forms as the other jobs do (a machine
+    // crowded enough can make the parallel one the slower).
+    static Par_Pick move_pick;  // the thread that runs the half-step only
+    bool parallel = par_pick(&move_pick, p, count, TICK_CHUNK + 1);
+    i64 t0 = clock_steady_ns();
+    if (parallel) {
         // The side task runs on this thread while the pool moves units.
-        i64 t0 = clock_steady_ns();
         p->dispatches++;
         pool_publish(p, par_move_range, &tj, count, TICK_CHUNK, n);
         if (side) side->callback(side->user);
         pool_finish(p, n, t0);
     } else {
-        par_for(p, count, TICK_CHUNK, &tj, par_move_range);
+        p->dispatches++;
+        for (i64 c = 0; c < n; c++) par_move_range(c * TICK_CHUNK, std::min((c + 1) * TICK_CHUNK, count), c, 0, &tj);
         if (side) side->callback(side->user);
     }
+    if (p->ready && count > TICK_CHUNK) par_pick_note(&move_pick, count, parallel, clock_steady_ns() - t0);
 
     bool changed = false;
     i64 sums[TALLY_COUNT] = {};

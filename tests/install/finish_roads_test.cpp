@@ -223,3 +223,24 @@ TEST(CropLand, TrianglesEndAtTheMapsBox) {
     EXPECT_EQ(total, (i64)m.building_tris.size());
     osm_map_destroy(&m);
 }
+
+// Land wholly inside the box comes out exactly as it went in.
+TEST(CropLand, LandInsideTheBoxIsKeptAsItIs) {
+    Osm_Assemble_Input in;
+    in.building_rings = {ring_box(50, 50, 20, 20), ring_box(120, 40, 10, 30)};
+    in.roads = {{{10, 10}, {190, 10}}};
+    in.road_widths = {6};
+    in.road_bridges = {0};
+    in.has_frame = true;
+    in.frame = {{0, 0}, {200, 100}};
+    Osm_Map m = osm_assemble(in);
+    ASSERT_EQ(m.buildings.size(), 2u);
+    const std::vector<V2> tris = m.building_tris, roads = m.road_mesh;
+    const i64 first1 = m.buildings[1].tri_first, count1 = m.buildings[1].tri_count;
+    osm_crop_land(&m);
+    EXPECT_EQ(m.building_tris, tris);
+    EXPECT_EQ(m.road_mesh, roads);
+    EXPECT_EQ(m.buildings[1].tri_first, first1);
+    EXPECT_EQ(m.buildings[1].tri_count, count1);
+    osm_map_destroy(&m);
+}
