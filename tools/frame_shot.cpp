@@ -597,7 +597,7 @@ nlohmann::json endscreen_report() {
                           {"best", p.percent}}},
             {"saved", civilians_saved(units)},
             {"start_civilians", install_world.start_civilians[0]},
-            {"battle_s", stage_globals.battle_clock},
+            {"battle_s", stage_globals.battle_time},
             {"zombies_killed", kills},
             {"tallies", tallies},
             {"items", items},
@@ -1293,7 +1293,7 @@ nlohmann::json state_report() {
                       {"infected", units.total_infections},
                       {"dead", std::max<i64>(0, start - units.n_civilian)}};
     r["zombies"] = units.n_zombie;
-    r["battle_s"] = stage_globals.battle_clock;
+    r["battle_s"] = stage_globals.battle_time;
     r["battle_stats"] = battle_stats_report();
     r["flash"] = flash_report();
     r["bar"] = bar_report();

@@ -81,7 +81,7 @@ void ability_recharge_tick(bool partner) {
         f32& stock = stage_globals.stock[(size_t)s];
         i64& counter = counters[(size_t)li];
         if (level < 1 || !(config.ability_cooldown[li] > 0) || stock >= cap - 0.0001f ||
-            (locks && stock_unlock_seconds(s) - stage_globals.battle_clock > 0)) {
+            (locks && stock_unlock_seconds(s) - stage_globals.battle_time > 0)) {
             counter = 0;
             continue;
         }
@@ -117,7 +117,7 @@ void battle_extras_ready() {
     e.seen_infections = units.total_infections;
     e.seen_chews = units.total_wall_chews;
     e.seen_reachable_deaths = units.reachable_zombie_deaths;
-    stage_globals.battle_clock = 0;
+    stage_globals.battle_time = 0;
 }
 
 void battle_cleanup_step() {
@@ -230,7 +230,7 @@ bool tick_extras(f32 dt) {
         battle_hints_step();
     }
     shots_step(dt);
-    stage_globals.battle_clock += TICK;
+    stage_globals.battle_time += TICK;
     e.battle_ticks++;
     if (playing) replay_fire_due();
     // Co-op commands due on this tick fire here, on both machines alike.

@@ -72,7 +72,7 @@ bool replay_kind_arrives(Replay_Kind kind) {
 void replay_add(Replay_Kind kind, u64 point_a, u64 point_b, u64 extra, std::span<const V2> points) {
     Replay_Action a;
     a.kind = kind;
-    a.time = stage_globals.battle_clock;
+    a.time = stage_globals.battle_time;
     a.point_a = point_a;
     a.point_b = point_b;
     a.extra = extra;
@@ -105,7 +105,7 @@ void replay_enqueue_pending(Replay_Kind kind, u64 point_a, u64 point_b, std::spa
         action_stamp((u8)kind, point_a, point_b, extra, points, delay);
         return;
     }
-    f32 now = stage_globals.battle_clock;
+    f32 now = stage_globals.battle_time;
     Replay_Action a;
     a.kind = kind;
     a.time = now + (f32)std::max<i64>(delay, 1) / 30.0f;
@@ -163,7 +163,7 @@ void replay_battle_start() {
 
 void replay_fire_due() {
     if (game_status.game_state != Game_State::Playing) return;
-    f32 now = stage_globals.battle_clock;
+    f32 now = stage_globals.battle_time;
     // Applying may append to the list (co-op fires, queued effects): the
     // length is read again each step and the action is copied out first.
     for (size_t i = 0; i < replay_battle.size(); i++) {

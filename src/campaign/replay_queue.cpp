@@ -38,7 +38,7 @@ const char* const NAME_KEYS[REPLAY_ACTION_KINDS] = {
 
 bool scheduled(const Replay_Action& a) { return a.replay && !a.done; }
 
-f32 battle_now() { return stage_globals.battle_clock; }
+f32 battle_now() { return stage_globals.battle_time; }
 
 bool zoomed_in() { return camera.zoom >= 0.2f; }
 

@@ -15,7 +15,7 @@ struct Stage_Globals {
     Stock_Counts stock = {};        // this player's battle stock
     Stock_Counts other_stock = {};  // co-op: the other player's
     Stock_Counts held = {};         // own amounts reserved by co-op commands in flight
-    f32 battle_clock = 0;           // seconds of battle
+    f32 battle_time = 0;            // seconds of battle
     f32 money = 0;
     f32 start_money = 0;            // the stage's money at start
     u32 outbreak_seed = 0;

@@ -252,7 +252,7 @@ void stage_restart() {
     camera_fit_play_area();
     stage_globals.money = stage_globals.start_money = stage_start_money();
     // The next battle's clock starts from 0, as after an install.
-    stage_globals.battle_clock = 0;
+    stage_globals.battle_time = 0;
     install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
     hud_flash = Hud_Flash{};
     placement_errors_clear();

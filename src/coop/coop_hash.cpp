@@ -116,7 +116,7 @@ std::array<u64, COOP_HASH_PARTS> coop_hash_parts() {
         in.host_stock[i] = host ? own[i] : other[i];
         in.guest_stock[i] = host ? other[i] : own[i];
     }
-    in.clock = stage_globals.battle_clock;
+    in.clock = stage_globals.battle_time;
     in.grid_hash = battle_grid_hash;
     return state_hash_parts(in);
 }

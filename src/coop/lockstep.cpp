@@ -69,7 +69,7 @@ void coop_fire(std::vector<Lockstep_Cmd>& due) {
                 action_counts.refused++;
                 continue;
             }
-            a.time = stage_globals.battle_clock;
+            a.time = stage_globals.battle_time;
             a.arrival = replay_recorded_arrival(a.kind, a.time);
             c.applying = true;
             if (!own) stage_globals_swap();  // a peer's action spends the peer's stock

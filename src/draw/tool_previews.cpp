@@ -289,7 +289,7 @@ void evac_zones_overlay() {
 
 void queued_ability_previews() {
     const Config& k = config;
-    const f32 now = stage_globals.battle_clock;
+    const f32 now = stage_globals.battle_time;
     for (const Replay_Action& a : replay_battle) {
         if (!a.pending || a.done || !(a.time > now + 0.05f)) continue;
         const V2 p = replay_unpack(a.point_a);

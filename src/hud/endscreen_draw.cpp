@@ -386,7 +386,7 @@ void left_column(const Endscreen_Layout& L) {
 
     std::string saved = commas(civilians_saved(units)) + " / " + commas(install_world.start_civilians[0]);
     stat_row(L, T + 6 * r, lang_get("endscreen.saved"), saved);
-    i64 secs = (i64)std::max(0.0f, stage_globals.battle_clock);
+    i64 secs = (i64)std::max(0.0f, stage_globals.battle_time);
     char clock[32];
     snprintf(clock, sizeof clock, "%lld:%02lld", (long long)(secs / 60), (long long)(secs % 60));
     stat_row(L, T + 7 * r, lang_get("endscreen.survived"), clock);

@@ -73,7 +73,7 @@ void statp_fire(const Stat_Panel& p) {
             return;
         }
         if (!sandbox_state.sandbox_on && !campaign_locks_off &&
-            stock_unlock_seconds(Stock_Item::C4) - stage_globals.battle_clock > 0)
+            stock_unlock_seconds(Stock_Item::C4) - stage_globals.battle_time > 0)
             return stock_use_check(Tool::Detonate, Stock_Status::Locked);
         if (!ids.empty()) detonate_group_queue(ids);
         return;

@@ -53,7 +53,7 @@ bool detonate_allowed() {
         return false;
     }
     if (!sandbox_state.sandbox_on && !campaign_locks_off &&
-        stock_unlock_seconds(Stock_Item::C4) - stage_globals.battle_clock > 0) {
+        stock_unlock_seconds(Stock_Item::C4) - stage_globals.battle_time > 0) {
         stock_use_check(Tool::Detonate, Stock_Status::Locked);
         return false;
     }

@@ -52,7 +52,7 @@ void planning_reset(Planning_Reset_Road road) {
     sel_clear();
     drags_cancel();
     bullets_clear();
-    stage_globals.battle_clock = 0;
+    stage_globals.battle_time = 0;
     // A stage restored for repricing recomputes its money from the present
     // settings; any other stage starts with its money. A plan still to be
     // laid after the install (a continued or resumed stage) reprices there.

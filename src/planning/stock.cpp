@@ -160,7 +160,7 @@ Stock_Status tool_stock_status(Tool t) {
         if (g == Game_State::Planning) return Stock_Status::Battle_Only;
         if (units.n_c4 < 1) return Stock_Status::Out_Of_Stock;
         if (sandbox() || timers_skipped()) return Stock_Status::Usable;
-        return stock_unlock_seconds(Stock_Item::C4) - stage_globals.battle_clock > 0 ? Stock_Status::Locked
+        return stock_unlock_seconds(Stock_Item::C4) - stage_globals.battle_time > 0 ? Stock_Status::Locked
                                                                                       : Stock_Status::Usable;
     }
     std::optional<Stock_Item> item = tool_stock_item(t);
@@ -172,7 +172,7 @@ Stock_Status tool_stock_status(Tool t) {
     if (stock_left(*item) + SLACK < 1)
         return stage_globals.stock[(size_t)*item] + SLACK < 1 ? Stock_Status::Out_Of_Stock : Stock_Status::Queued;
     if (sandbox() || timers_skipped()) return Stock_Status::Usable;
-    return std::max(stock_unlock_seconds(*item) - stage_globals.battle_clock, 0.0f) > 0 ? Stock_Status::Locked
+    return std::max(stock_unlock_seconds(*item) - stage_globals.battle_time, 0.0f) > 0 ? Stock_Status::Locked
                                                                                        : Stock_Status::Usable;
 }
 
@@ -220,7 +220,7 @@ f32 stock_recharge_left(Stock_Item s) {
     std::optional<Loadout_Item> l = stock_loadout_item(s);
     if (!l || game_status.game_state != Game_State::Playing || sandbox()) return 0;
     if (loadout_level(*l) < 1 || !(config.ability_cooldown[(size_t)*l] > 0)) return 0;
-    if (!timers_skipped() && stock_unlock_seconds(s) - stage_globals.battle_clock > 0) return 0;
+    if (!timers_skipped() && stock_unlock_seconds(s) - stage_globals.battle_time > 0) return 0;
     if (stage_globals.stock[(size_t)s] >= recharge_bank(*l) - SLACK) return 0;
     return (f32)std::max<i64>(recharge_period_ticks(*l) - stock_state.recharge_ticks[(size_t)*l], 0) / 30;
 }
@@ -232,7 +232,7 @@ std::optional<Loadout_Item> stock_first_ready_slot(bool fresh_only) {
     for (L l : ORDER) {
         std::optional<Stock_Item> item = tool_stock_item(loadout_item_tool(l));
         if (!item || stock_left(*item) < 1) continue;
-        if (!sandbox() && !timers_skipped() && stock_unlock_seconds(*item) - stage_globals.battle_clock > 0) continue;
+        if (!sandbox() && !timers_skipped() && stock_unlock_seconds(*item) - stage_globals.battle_time > 0) continue;
         if (fresh_only && stock_state.used[(size_t)l] > 0) continue;
         return l;
     }
@@ -241,7 +241,7 @@ std::optional<Loadout_Item> stock_first_ready_slot(bool fresh_only) {
 
 Stock_Wait stock_wait_left(Stock_Item s) {
     if (!sandbox() && !timers_skipped()) {
-        f32 left = std::max(stock_unlock_seconds(s) - stage_globals.battle_clock, 0.0f);
+        f32 left = std::max(stock_unlock_seconds(s) - stage_globals.battle_time, 0.0f);
         if (left > 0) {
             bool c4_on_board = s == Stock_Item::C4 && units.n_c4 >= 1;
             if (stock_left(s) <= SLACK && !c4_on_board) return {};

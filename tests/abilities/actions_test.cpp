@@ -94,14 +94,14 @@ TEST_F(Actions_Test, PointsFromOutsideAreRefusedWhenNotFiniteAndClampedIntoTheMa
 }
 
 TEST_F(Actions_Test, QueuedActionRunsItsDelayedEffectOnceWhenDue) {
-    stage_globals.battle_clock = 2;
+    stage_globals.battle_time = 2;
     replay_enqueue_pending(Replay_Kind::Rally, replay_pack({50, 50}), replay_pack({50, 50}), {}, 0, 45);
     ASSERT_EQ(replay_battle.size(), 1u);
     EXPECT_NEAR(replay_battle[0].time, 3.5f, 1e-5f);
-    stage_globals.battle_clock = 3.4f;
+    stage_globals.battle_time = 3.4f;
     replay_fire_due();
     EXPECT_EQ(action_counts.pending[(size_t)Replay_Kind::Rally], 0);
-    stage_globals.battle_clock = 3.5f;
+    stage_globals.battle_time = 3.5f;
     replay_fire_due();
     replay_fire_due();
     EXPECT_EQ(action_counts.pending[(size_t)Replay_Kind::Rally], 1);
@@ -111,7 +111,7 @@ TEST_F(Actions_Test, QueuedActionRunsItsDelayedEffectOnceWhenDue) {
     // A queued action is never due before the battle runs.
     game_status.game_state = Game_State::Won;
     replay_enqueue_pending(Replay_Kind::Demolition, 0, 0, {}, 0, 0);
-    stage_globals.battle_clock = 10;
+    stage_globals.battle_time = 10;
     replay_fire_due();
     EXPECT_EQ(action_counts.pending[(size_t)Replay_Kind::Demolition], 0);
 }

@@ -47,7 +47,7 @@ struct Call_Arms_Test : Strike_Battle {
     }
     // One battle tick of the clock and the actions due.
     static void tick() {
-        stage_globals.battle_clock += 1.0f / 30;
+        stage_globals.battle_time += 1.0f / 30;
         replay_fire_due();
     }
 };

@@ -30,7 +30,7 @@ struct Battle_Tools : Blast_World {
         Blast_World::SetUp();
         game_status.game_state = Game_State::Playing;
         stage_globals = Stage_Globals{};
-        stage_globals.battle_clock = 100;
+        stage_globals.battle_time = 100;
         sandbox_state.sandbox_on = false;
         campaign_locks_off = false;
         replay_list_clear(&replay_battle);
@@ -104,7 +104,7 @@ TEST_F(Charges, AClickFiresOnlyTheNearestChargeWithinItsRadius) {
 TEST_F(Charges, TheUnlockWaitHoldsUnlessSandbox) {
     city({}, 512);
     const i64 c = charge({200, 200});
-    stage_globals.battle_clock = 10;  // 5 s before the 15 s unlock
+    stage_globals.battle_time = 10;  // 5 s before the 15 s unlock
     c4_detonate_cmd({200, 200});
     EXPECT_TRUE(replay_battle.empty());
     EXPECT_NE(std::string(flash_text()), "");
@@ -185,7 +185,7 @@ TEST_F(Demolition, ShortSquatAndEmptyPressesAreRefused) {
     EXPECT_FLOAT_EQ(stage_globals.stock[(size_t)Stock_Item::Demolition], 2);
     EXPECT_TRUE(replay_battle.empty());
     // Before its unlock time the stock refuses it.
-    stage_globals.battle_clock = 5;
+    stage_globals.battle_time = 5;
     EXPECT_FALSE(demolition_use_check({310, 310}, {400, 310}));
 }
 

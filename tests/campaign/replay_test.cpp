@@ -19,12 +19,12 @@ struct Replay_Fixture : testing::Test {
         replay_list_clear(&replay_stage);
         replay_applying = false;
         game_status.game_state = Game_State::Playing;
-        stage_globals.battle_clock = 10;
+        stage_globals.battle_time = 10;
         install_world.crop_offset = V2{0, 0};
     }
     void TearDown() override {
         game_status.game_state = Game_State::Planning;
-        stage_globals.battle_clock = 0;
+        stage_globals.battle_time = 0;
         install_world.crop_offset = V2{0, 0};
         config.battle_replay = false;
         replay_list_clear(&replay_battle);
@@ -112,7 +112,7 @@ TEST_F(Replay_Fixture, BattleStartAndFiring) {
     EXPECT_FALSE(replay_battle[0].done);
 
     i64 before = action_counts.total;
-    stage_globals.battle_clock = 1.0f / 30;
+    stage_globals.battle_time = 1.0f / 30;
     replay_fire_due();
     EXPECT_EQ(action_counts.total, before + 1);
     EXPECT_TRUE(replay_battle[0].done);

@@ -43,7 +43,7 @@ struct Stage_Hud : testing::Test {
         campaign_run = Campaign_Run{};
         replay_list_free(&replay_battle);
         replay_cursor = -1;
-        stage_globals.battle_clock = 0;
+        stage_globals.battle_time = 0;
         camera.zoom = 1;
     }
     void TearDown() override {

@@ -107,7 +107,7 @@ TEST_F(Previews, StrikeRunShowsOneRingPerBombOfItsLayout) {
 }
 
 TEST_F(Previews, QueuedAbilitiesRingedUntilTheyFire) {
-    stage_globals.battle_clock = 10;
+    stage_globals.battle_time = 10;
     auto queue = [](Replay_Kind k, f32 due, V2 a, V2 b, bool done = false) {
         Replay_Action x;
         x.kind = k;

@@ -242,7 +242,7 @@ TEST_F(Toolbar, BattleBarSpeedsRestartAndAbilityGrid) {
     EXPECT_EQ(det->stock_item, Stock_Item::C4);
     EXPECT_EQ(badge(*det), "x2");
     EXPECT_FALSE(det->enabled);
-    stage_globals.battle_clock = 16;
+    stage_globals.battle_time = 16;
     layout_toolbar();
     EXPECT_TRUE(find(Bar_Action::Tool, Tool::Detonate)->enabled);
 }

@@ -293,7 +293,7 @@ void battle_under_way() {
     game_status.game_state = Game_State::Playing;
     stage_globals.money = 12;
     stage_globals.start_money = 34;
-    stage_globals.battle_clock = 95;
+    stage_globals.battle_time = 95;
     stage_globals.stock[0] = 5;
     flash_raise("Bridge down!", false);
     replay_battle.push_back(Replay_Action{});
@@ -312,7 +312,7 @@ void expect_fresh_planning(i64 start_civilians) {
     EXPECT_EQ(game_status.game_state, Game_State::Planning);
     EXPECT_EQ(stage_globals.money, stage_start_money());
     EXPECT_EQ(stage_globals.start_money, stage_start_money());
-    EXPECT_EQ(stage_globals.battle_clock, 0);
+    EXPECT_EQ(stage_globals.battle_time, 0);
     EXPECT_EQ(stage_globals.stock[0], 0);
     EXPECT_TRUE(flash_text().empty());
     EXPECT_TRUE(replay_battle.empty());

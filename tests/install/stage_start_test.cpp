@@ -263,7 +263,7 @@ struct Retry_Test : Stage_Start_Test {
     void battle() {
         game_status.game_state = Game_State::Won;
         stage_globals.money = 3;
-        stage_globals.battle_clock = 80;
+        stage_globals.battle_time = 80;
         buildings.cells[100] = Cell_Water;
         for (i64 i = 0; i < 3; ++i) append_unit({200, 9}, Kind::Zombie, 10.0f);
         units_recount();
@@ -299,7 +299,7 @@ TEST_F(Retry_Test, CampaignRetryRestoresTheSnapshotTwiceThenInstallsAfterACrowdC
         EXPECT_FALSE(install_state.restore_request);
         EXPECT_EQ(world_hash(), fresh);
         EXPECT_EQ(units.count, crowd);
-        EXPECT_EQ(stage_globals.battle_clock, 0);
+        EXPECT_EQ(stage_globals.battle_time, 0);
         EXPECT_TRUE(blast_effects.trails.empty());
         // Once the world stands the READY money comes back.
         EXPECT_TRUE(plan_restore_after_install());
@@ -425,7 +425,7 @@ TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
     ASSERT_GT(crowd, 0);
     stage_flow.ready_money = 250;
     game_status.game_state = Game_State::Lost;
-    stage_globals.battle_clock = 40;
+    stage_globals.battle_time = 40;
     append_unit({10, 10}, Kind::Zombie, 10.0f);
     units_recount();
     blast_effects.trails.push_back({Mortar_Shell{}, 0.1f});
@@ -435,7 +435,7 @@ TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
     EXPECT_EQ(units.n_zombie, 0);
     EXPECT_EQ(units.n_civilian, crowd);
     EXPECT_EQ(stage_globals.money, 250);
-    EXPECT_EQ(stage_globals.battle_clock, 0);
+    EXPECT_EQ(stage_globals.battle_time, 0);
     EXPECT_FALSE(stage_flow.retry_running);
 }
 

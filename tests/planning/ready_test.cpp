@@ -248,7 +248,7 @@ std::vector<u64> battle_hashes(i64 threads, std::vector<Erupted_Site>* erupted) 
         sim_half_step(world, &p);
         tick_extras(1.0f / 30);
         State_Hash_Inputs in;
-        in.clock = stage_globals.battle_clock;
+        in.clock = stage_globals.battle_time;
         out.push_back(coop_state_hash(state_hash_parts(in)));
     }
     sim_thread_stop();

@@ -49,7 +49,7 @@ TEST_F(Stock_Checks, StatusesAndTheirReasons) {
         const char* flashed;  // null: the status text of the item
     };
     stage_globals.stock[(size_t)Stock_Item::Bomber] = 1;
-    stage_globals.battle_clock = 0;
+    stage_globals.battle_time = 0;
     config.bomber_unlock_seconds = 45;
     const Case cases[] = {
         {Game_State::Planning, Tool::Bomber, Stock_Status::Battle_Only, "stock.start_outbreak_first"},
@@ -112,7 +112,7 @@ TEST_F(Stock_Checks, RisingPricesCountTheBoard) {
 // unlocked, and with fresh_only not yet used.
 TEST_F(Stock_Checks, FirstReadySlotInTheBarsOrder) {
     game_status.game_state = Game_State::Playing;
-    stage_globals.battle_clock = 10;
+    stage_globals.battle_time = 10;
     EXPECT_FALSE(stock_first_ready_slot(false).has_value());
     config.heli_unlock_seconds = 0;
     config.police_unlock_seconds = 0;
@@ -124,7 +124,7 @@ TEST_F(Stock_Checks, FirstReadySlotInTheBarsOrder) {
     stock_state.used[(size_t)Loadout_Item::Heli] = 1;
     EXPECT_EQ(stock_first_ready_slot(false), Loadout_Item::Heli);
     EXPECT_EQ(stock_first_ready_slot(true), Loadout_Item::Police);
-    stage_globals.battle_clock = 30;  // the missile's wait is over
+    stage_globals.battle_time = 30;  // the missile's wait is over
     EXPECT_EQ(stock_first_ready_slot(true), Loadout_Item::Missile);
     stage_globals.stock[(size_t)Stock_Item::Missile] = 0.5f;  // less than a whole charge
     EXPECT_EQ(stock_first_ready_slot(true), Loadout_Item::Police);
