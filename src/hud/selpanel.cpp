@@ -9,6 +9,7 @@
 #include "audio/sfx_bank.h"
 #include "campaign/stage.h"
 #include "config/config.h"
+#include "coop/coop_owned.h"
 #include "coop/coop_state.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
@@ -28,7 +29,6 @@
 #include "menus/widgets.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
-#include "planning/loadout_standins.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"
 #include "shell/camera_motion.h"
@@ -68,7 +68,7 @@ std::string_view row_text(const Sel_Group& g) {
     return frame_text_format("%.*s x%lld", (int)l.size(), l.data(), (long long)g.count);
 }
 
-bool partner_unit(i64 unit) { return coop_guest_owns_tower(unit) != (coop_state.side == Side::Guest); }
+bool partner_unit(i64 unit) { return !coop_spot_mine(units.positions[(size_t)unit], Coop_Spot_Kind::Unit); }
 
 bool unit_of_group(i64 id, const Sel_Group& g, i64* row_out) {
     const i64 row = unit_index(id);

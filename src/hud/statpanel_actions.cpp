@@ -7,6 +7,7 @@
 #include "audio/sfx_bank.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"
+#include "coop/coop_owned.h"
 #include "coop/coop_state.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -20,7 +21,6 @@
 #include "input/refund.h"
 #include "lang/lang.h"
 #include "planning/building_classes.h"
-#include "planning/loadout_standins.h"
 #include "planning/stock.h"
 #include "shell/flash.h"
 #include "sim/placed_units.h"
@@ -83,7 +83,7 @@ void statp_fire(const Stat_Panel& p) {
 
 bool statp_unit_mine(i64 unit) {
     if (!coop_on()) return true;
-    return coop_guest_owns_tower(unit) == (coop_state.side == Side::Guest);
+    return coop_spot_mine(units.positions[(size_t)unit], Coop_Spot_Kind::Unit);
 }
 
 void statp_owner_check(Stat_Panel* p) {

@@ -14,6 +14,7 @@
 #include "config/config.h"
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
+#include "coop/coop_owned.h"
 #include "coop/coop_state.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
@@ -27,7 +28,6 @@
 #include "menus/loadout_text.h"
 #include "menus/player_settings.h"
 #include "menus/settings.h"
-#include "planning/loadout_standins.h"
 #include "planning/roster.h"
 #include "planning/tower_ups.h"
 #include "platform/app.h"
@@ -108,11 +108,10 @@ i64 loadout_sp_spent() {
     for (u8 i = 0; i < LOADOUT_ITEM_COUNT; i++) sum += level_of(i) * loadout_item_cost(i);
     if (config.hide_unit_upgrades) return sum;
     const bool coop = coop_state.phase == Coop_Phase::Connected;
-    const bool guest = coop_state.side == Side::Guest;
     for (const auto& [id, ups] : units.tower_ups) {
         i64 row = unit_index(id);
         if (row < 0) continue;
-        if (coop && coop_guest_owns_tower(row) != guest) continue;
+        if (coop && !coop_spot_mine(units.positions[(size_t)row], Coop_Spot_Kind::Unit)) continue;
         sum += tower_ups_sp(units.kinds[(size_t)row], ups);
     }
     return sum;

@@ -4,15 +4,24 @@
 // board comes back with the guest's lines marked as the guest's, a change
 // that takes away the other player's things is undone where it was made,
 // and an edit the host cannot take is refused and answered with its board.
+// A tower the guest placed is the guest's own on both machines: its upgrades
+// count in the guest's skill points, the guest alone opens its upgrades page,
+// and on the host the panels name the guest as its owner.
 #include <algorithm>
 #include <utility>
 
+#include "../planning/placement_fixture.h"
 #include "campaign/campaign.h"
 #include "coop/coop_board.h"
 #include "coop/coop_plan.h"
 #include "coop_fixture.h"
+#include "hud/selpanel.h"
+#include "hud/statpanel.h"
+#include "hud/statpanel_actions.h"
+#include "input/selection.h"
 #include "menus/loadout_picks.h"
 #include "planning/ready.h"
+#include "planning/tower_ups.h"
 #include "platform/net.h"
 #include "sim/units.h"
 #include "support/wait_for.h"
@@ -247,4 +256,93 @@ TEST_F(Plan_Share, HostRefusesAnEditItCannotTake) {
     });
     frames(2);
     EXPECT_EQ(host.coop.guest_items[HELI], std::min<i64>(cap, 999999999));
+}
+
+namespace {
+// The same two games on a board with two buildings to stand towers on.
+struct Plan_Share_Towers : Plan_Share {
+    void SetUp() override {
+        Plan_Share::SetUp();
+        install_world = Install_World{};
+        building_classes = Building_Classes{};
+        garrison_state = Garrison_State{};
+        roof_state = Roof_State{};
+        sim_lookups_install();
+        board_lay({{{0, 20}, {20, 40}}, {{40, 40}, {60, 60}}});
+    }
+    void TearDown() override {
+        Plan_Share::TearDown();
+        selection = Selection{};
+        ups_page = Ups_Page{};
+        buildings_free(&buildings);
+        buildings = Buildings{};
+        install_world = Install_World{};
+        placed_lookups = Placed_Lookups{};
+    }
+};
+}  // namespace
+
+TEST_F(Plan_Share_Towers, GuestTowersAreTheGuestsOwnOnBothSides) {
+    const std::array<u8, 4> host_ups = {1, 0, 0, 0}, guest_ups = {2, 1, 0, 0};
+    ASSERT_NE(tower_ups_sp(Kind::Sniper, host_ups), tower_ups_sp(Kind::Sniper, guest_ups));
+    in(&host, [&] {
+        append_unit({10, 30}, Kind::Sniper, 0);
+        units.tower_ups[units.ids[(size_t)units.count - 1]] = host_ups;
+    });
+    connect();
+    in(&guest, [&] {
+        append_unit({50, 50}, Kind::Sniper, 0);
+        units.tower_ups[units.ids[(size_t)units.count - 1]] = guest_ups;
+        append_unit({60, 60}, Kind::Mine, 0);
+    });
+    pressed(&guest);
+    ASSERT_TRUE(until([&] { return host.u.count == 4 && guest.coop.guest_lines.size() == 2 && !guest.coop.board_pending; }))
+        << log_text();
+    EXPECT_EQ(host.coop.guest_lines.size(), 2u);
+
+    struct Side_Case {
+        const char* name;
+        Game* game;
+        bool guest_side;
+    };
+    for (const Side_Case& c : {Side_Case{"host", &host, false}, Side_Case{"guest", &guest, true}}) {
+        SCOPED_TRACE(c.name);
+        in(c.game, [&] {
+            auto id_at = [](V2 at) {
+                for (i64 i = 0; i < units.count; i++)
+                    if (units.positions[(size_t)i] == at) return units.ids[(size_t)i];
+                return (i64)-1;
+            };
+            const i64 host_tower = id_at({10, 30}), guest_tower = id_at({50, 50}), guest_mine = id_at({60, 60});
+            ASSERT_GE(host_tower, 0);
+            ASSERT_GE(guest_tower, 0);
+            ASSERT_GE(guest_mine, 0);
+            EXPECT_EQ(units.tower_ups[guest_tower], guest_ups);
+            EXPECT_EQ(statp_unit_mine(unit_index(guest_tower)), c.guest_side);
+            EXPECT_EQ(statp_unit_mine(unit_index(host_tower)), !c.guest_side);
+            // Each player pays for the upgrades of its own towers only.
+            EXPECT_EQ(loadout_sp_spent(), tower_ups_sp(Kind::Sniper, c.guest_side ? guest_ups : host_ups));
+
+            // The upgrades page opens for one's own tower; the partner's shows its owner.
+            for (const i64 tower : {host_tower, guest_tower}) {
+                const bool mine = (tower == guest_tower) == c.guest_side;
+                selection = Selection{};
+                selection.units = {tower};
+                ups_page = Ups_Page{true, tower};
+                Stat_Panel p;
+                ASSERT_TRUE(statp_build(&p));
+                EXPECT_EQ(p.upgrades_page, mine);
+                EXPECT_EQ(p.owner_text.empty(), mine);
+            }
+            // The guest's two units together: on the host they are the partner's.
+            selection.units = {guest_tower, guest_mine};
+            Sel_Panel sp;
+            ASSERT_TRUE(selp_build(&sp));
+            EXPECT_EQ(sp.owner_text.empty(), c.guest_side);
+            // One unit of the host's among them gives the buttons back on the host.
+            selection.units = {guest_tower, guest_mine, host_tower};
+            ASSERT_TRUE(selp_build(&sp));
+            EXPECT_TRUE(sp.owner_text.empty());
+        });
+    }
 }

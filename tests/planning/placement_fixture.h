@@ -35,6 +35,40 @@ struct Bldg_Spec {
     u16 height_dm = 0;
 };
 
+// Lays the buildings on a 400 m world, as the install lays them.
+inline void board_lay(const std::vector<Bldg_Spec>& specs) {
+    V2 size = {400, 400};
+    install_world.world_size = size;
+    buildings_free(&buildings);
+    buildings = Buildings{};
+    buildings_grid_alloc(&buildings, size);
+    Bldg_Table& t = install_world.table;
+    std::vector<Rect> rects;
+    for (const Bldg_Spec& s : specs) {
+        rects.push_back({s.lo, s.hi});
+        t.fp_start.push_back((i32)t.fp_verts.size());
+        t.fp_count.push_back(4);
+        for (V2 p : {s.lo, V2{s.hi.x, s.lo.y}, s.hi, V2{s.lo.x, s.hi.y}}) t.fp_verts.push_back(p);
+        t.area.push_back((s.hi.x - s.lo.x) * (s.hi.y - s.lo.y));
+        t.box_min.push_back(s.lo);
+        t.box_max.push_back(s.hi);
+        t.stand.push_back({(s.lo.x + s.hi.x) / 2, (s.lo.y + s.hi.y) / 2});
+        t.in_play.push_back(1);
+        install_world.building_info.push_back({s.height_dm, 0, 0});
+        for (i64 y = (i64)(s.lo.y / 2); y < (i64)(s.hi.y / 2); ++y)
+            for (i64 x = (i64)(s.lo.x / 2); x < (i64)(s.hi.x / 2); ++x)
+                buildings.cells[(size_t)(y * buildings.cols + x)] = Cell_Building;
+    }
+    buildings_setup_meta(&buildings, rects);
+    building_classes.bldg_class.assign(specs.size(), Class_List::None);
+    building_classes.bldg_pick.assign(specs.size(), 0);
+    buildings.fp_verts = t.fp_verts;
+    buildings.fp_start = t.fp_start;
+    buildings.fp_count = t.fp_count;
+    bldg_table_index(size);
+    garrison_refresh_flags();
+}
+
 struct Placement_Board : ::testing::Test {
     void SetUp() override {
         config_defaults(config);
@@ -72,38 +106,7 @@ struct Placement_Board : ::testing::Test {
         placed_lookups = Placed_Lookups{};
     }
     // Lays the buildings on a 400 m world.
-    void lay(const std::vector<Bldg_Spec>& specs) {
-        V2 size = {400, 400};
-        install_world.world_size = size;
-        buildings_free(&buildings);
-        buildings = Buildings{};
-        buildings_grid_alloc(&buildings, size);
-        Bldg_Table& t = install_world.table;
-        std::vector<Rect> rects;
-        for (const Bldg_Spec& s : specs) {
-            rects.push_back({s.lo, s.hi});
-            t.fp_start.push_back((i32)t.fp_verts.size());
-            t.fp_count.push_back(4);
-            for (V2 p : {s.lo, V2{s.hi.x, s.lo.y}, s.hi, V2{s.lo.x, s.hi.y}}) t.fp_verts.push_back(p);
-            t.area.push_back((s.hi.x - s.lo.x) * (s.hi.y - s.lo.y));
-            t.box_min.push_back(s.lo);
-            t.box_max.push_back(s.hi);
-            t.stand.push_back({(s.lo.x + s.hi.x) / 2, (s.lo.y + s.hi.y) / 2});
-            t.in_play.push_back(1);
-            install_world.building_info.push_back({s.height_dm, 0, 0});
-            for (i64 y = (i64)(s.lo.y / 2); y < (i64)(s.hi.y / 2); ++y)
-                for (i64 x = (i64)(s.lo.x / 2); x < (i64)(s.hi.x / 2); ++x)
-                    buildings.cells[(size_t)(y * buildings.cols + x)] = Cell_Building;
-        }
-        buildings_setup_meta(&buildings, rects);
-        building_classes.bldg_class.assign(specs.size(), Class_List::None);
-        building_classes.bldg_pick.assign(specs.size(), 0);
-        buildings.fp_verts = t.fp_verts;
-        buildings.fp_start = t.fp_start;
-        buildings.fp_count = t.fp_count;
-        bldg_table_index(size);
-        garrison_refresh_flags();
-    }
+    void lay(const std::vector<Bldg_Spec>& specs) { board_lay(specs); }
     static V2 centre(const Bldg_Spec& s) { return {(s.lo.x + s.hi.x) / 2, (s.lo.y + s.hi.y) / 2}; }
     // A zone over the box, with its mask built.
     static void zone(f32 x0, f32 y0, f32 x1, f32 y1) {
