@@ -86,6 +86,7 @@
 #include <ctime>
 #include <vector>
 #include "config/config.h"
+#include "core/hash.h"
 #include "core/sin_cos.h"
 #include "core/str_cat.h"
 #include "world/buildings.h"
@@ -99,6 +100,7 @@
 #include "world/walls.h"
 #include "sim/astar.h"
 #include "sim/danger.h"
+#include "sim/flow.h"
 #include "sim/grids.h"
 #include "sim/params.h"
 #include "planning/sim_lookups.h"
@@ -278,6 +280,29 @@ void stage_siege(V2 world, Params* params, u32 seed) {
     hazard_add(&units.hazards, Haz_Kind::Gas, {240, lo}, 14, 20, world, -1, Kill_Source::Fire);
 }
 
+// One hash over what an install builds (grid, water depth, fields, tables,
+// crowd), so a change to how it is built can show it built the same.
+u64 install_digest() {
+    u64 h = HASH_SEED_GRID;
+    auto add = [&h](const auto& v) {
+        h = hash_bytes(v.data(), v.size() * sizeof(v[0]), h ^ (u64)v.size());
+    };
+    const Buildings* b = &buildings;
+    add(b->cells), add(b->bridge), add(b->outline), add(b->edge_bits), add(b->fp_start), add(b->fp_verts);
+    add(install_world.water_depth.depth);
+    const Flow& f = units.flow;
+    add(f.open), add(f.cell_aux), add(f.xaux), add(f.mix_patch), add(f.mix_base), add(f.xl), add(f.dist);
+    for (const Flow_Aux& x : f.aux) h = hash_bytes(&x, sizeof x, h);
+    add(units.scent.score), add(units.scent.act);
+    add(units.swim.open), add(units.swim.shore_ci), add(units.swim.shore_wc);
+    const Fire_Spread& fs = units.hazards.spread;
+    h = hash_bytes(&fs.cells, sizeof fs.cells, h);
+    for (const auto& t : fs.tiles)
+        if (t) h = hash_bytes(t.get(), sizeof *t, h);
+    add(units.positions), add(units.kinds);
+    return h;
+}
+
 // Installs the map file (or the generated city) and prints the install figures.
 bool install_for_run(const Run_Args& a, V2* world) {
     Install_Result fig;
@@ -321,6 +346,7 @@ bool install_for_run(const Run_Args& a, V2* world) {
                 buildings_sealed_regions(b));
     std::printf("install: %zu buildings, %" PRId64 " civilians seeded (potential %" PRId64 ")\n", b->rects.size(),
                 units.n_civilian, install_world.civilians_potential);
+    std::printf("install: digest %016" PRIx64 "\n", install_digest());
     if (a.map) {
         std::printf("install: ms");
         for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) std::printf(" %s %.1f", install_timed_names[k], fig.ms[k]);
