@@ -23,22 +23,27 @@ struct Depth_Job {
     i64 s;
 };
 
+// Cells counted from the nearest dry cell up or down the column (255 at most;
+// the map's top edge is not a shore). The columns of a block are walked row by
+// row, so every step reads and writes neighbouring bytes.
 void water_cols(i64 x0, i64 x1, i64, i32, void* user) {
     Depth_Job* j = (Depth_Job*)user;
     const Buildings* b = j->b;
     u8* d = j->scratch;
     i64 cols = b->cols, rows = b->rows;
-    for (i64 x = x0; x < x1; ++x) {
-        for (i64 y = 0; y < rows; ++y) {
-            i64 ci = y * cols + x;
-            if (!water_class_cell(b, ci)) d[ci] = 0;
-            else if (y == 0) d[ci] = 255;  // the map's edge is not a shore
-            else d[ci] = (u8)std::min(255, d[ci - cols] + 1);
+    for (i64 y = 0; y < rows; ++y) {
+        u8* row = d + y * cols;
+        for (i64 x = x0; x < x1; ++x) {
+            if (!water_class_cell(b, y * cols + x)) row[x] = 0;
+            else if (y == 0) row[x] = 255;
+            else row[x] = (u8)std::min(255, row[x - cols] + 1);
         }
-        for (i64 y = rows - 2; y >= 0; --y) {
-            i64 ci = y * cols + x;
-            u8 below = d[ci + cols];
-            if (below <= 253 && below + 1 < d[ci]) d[ci] = (u8)(below + 1);
+    }
+    for (i64 y = rows - 2; y >= 0; --y) {
+        u8* row = d + y * cols;
+        for (i64 x = x0; x < x1; ++x) {
+            u8 below = row[x + cols];
+            if (below <= 253 && below + 1 < row[x]) row[x] = (u8)(below + 1);
         }
     }
 }
@@ -116,7 +121,7 @@ void buildings_water_depth_map(const Buildings* b, const Par_Runner& pool, Water
     // the pages happens on the pool.
     std::unique_ptr<u8[]> scratch(new u8[b->cells.size()]);
     Depth_Job job{b, scratch.get(), out, s};
-    par_run(pool, b->cols, 256, &job, water_cols);
+    par_run(pool, b->cols, 128, &job, water_cols);
     par_run(pool, b->rows, 64, &job, water_rows_edt);
     par_run(pool, out->h, 16, &job, water_downsample);
 }
