@@ -3,6 +3,7 @@
 #include "world/buildings.h"
 #include <algorithm>
 #include <cmath>
+#include "platform/memory.h"
 #include "world/walls.h"
 
 Buildings buildings;
@@ -31,7 +32,7 @@ void buildings_grid_alloc(Buildings* b, V2 size) {
     b->cols = buildings_grid_cols(size.x);
     b->rows = buildings_grid_cols(size.y);
     i64 n = b->cols * b->rows;
-    b->cells.assign((size_t)n, Cell_Open);
+    vec_assign_huge(&b->cells, (size_t)n, (u8)Cell_Open);
     b->bridge.assign((size_t)((n + 63) / 64), 0);
     b->bridge_gaps.clear();
     b->ground_opened.clear();

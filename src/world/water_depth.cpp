@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include "platform/memory.h"
 #include "world/map_finish.h"
 
 i64 water_depth_factor(i64 cols, i64 rows) {
@@ -120,6 +121,7 @@ void buildings_water_depth_map(const Buildings* b, const Par_Runner& pool, Water
     // The column pass writes every cell: no zero fill, and the first touch of
     // the pages happens on the pool.
     std::unique_ptr<u8[]> scratch(new u8[b->cells.size()]);
+    mem_advise_huge(scratch.get(), b->cells.size());
     Depth_Job job{b, scratch.get(), out, s};
     par_run(pool, b->cols, 128, &job, water_cols);
     par_run(pool, b->rows, 64, &job, water_rows_edt);
