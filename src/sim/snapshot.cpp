@@ -3,10 +3,11 @@
 
 namespace {
 
-// Spare capacity past the length.
+// Storage for src's length plus spare room, made before the copy so the copy
+// fills it in place (a reserve after the copy would allocate and copy again).
 template <typename T>
-void clone_room(std::vector<T>& v, size_t extra) {
-    v.reserve(v.size() + extra);
+void clone_room(std::vector<T>& v, const std::vector<T>& src, size_t extra) {
+    v.reserve(src.size() + extra);
 }
 
 }  // namespace
@@ -46,23 +47,23 @@ void crowd_snapshot_restore(const Crowd_Snapshot& s) {
 bool flow_clone(Flow* dst, const Flow& src) {
     Flow c;
     try {
-        c = src;  // the whole record: graph, completed fields and any rebuild in progress
         // Room for a local re-derive to append without reallocating.
-        clone_room(c.dist, 4096);
-        clone_room(c.back, 4096);
-        clone_room(c.prev, 4096);
-        clone_room(c.aux, 4096);
-        clone_room(c.xaux, 4096);
-        clone_room(c.mix_base, 4096);
-        clone_room(c.mix_patch, 4096 * (size_t)(c.sub_w * c.sub_h));
-        clone_room(c.xl, 32768);
-        clone_room(c.src_n, 4096);
+        clone_room(c.dist, src.dist, 4096);
+        clone_room(c.back, src.back, 4096);
+        clone_room(c.prev, src.prev, 4096);
+        clone_room(c.aux, src.aux, 4096);
+        clone_room(c.xaux, src.xaux, 4096);
+        clone_room(c.mix_base, src.mix_base, 4096);
+        clone_room(c.mix_patch, src.mix_patch, 4096 * (size_t)(src.sub_w * src.sub_h));
+        clone_room(c.xl, src.xl, 32768);
+        clone_room(c.src_n, src.src_n, 4096);
+        clone_room(c.dir_val, src.dir_val, 4096);
+        clone_room(c.dir_mask, src.dir_mask, 4096);
+        clone_room(c.dir_gen, src.dir_gen, 4096);
+        c = src;  // the whole record: graph, completed fields and any rebuild in progress
         for (Touch_List& t : c.src_touched) t.c.clear();
         // The direction cache starts cold: every direction is recomputed.
         size_t n = src.dir_gen.size();
-        clone_room(c.dir_val, 4096);
-        clone_room(c.dir_mask, 4096);
-        clone_room(c.dir_gen, 4096);
         c.dir_val.assign(n, V2{0, 0});
         c.dir_mask.assign(n, 0);
         c.dir_gen.assign(n, 0);
