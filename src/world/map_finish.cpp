@@ -491,13 +491,6 @@ bool dead_ground_cell(const Buildings* b, i64 x, i64 y) {
     return true;
 }
 
-bool water_class_cell(const Buildings* b, i64 ci) {
-    u8 k = b->cells[(size_t)ci];
-    if (k == Cell_Water) return true;
-    if (k == Cell_Open) return bridge_bits_valid(b) && bit_get(b->bridge, ci);
-    return k == Cell_Wall && barricade_cell_on_bridge(b, ci);
-}
-
 struct Quads_Job {
     const Buildings* b;
     Quads_Mode mode;

@@ -26,6 +26,7 @@
 #include "core/par.h"
 #include "core/vec2.h"
 #include "world/buildings.h"
+#include "world/walls.h"
 
 // One shape of a map layer: a run of the layer's point pool.
 struct Shape_Ref {
@@ -107,7 +108,13 @@ i64 buildings_land_cells(const Buildings* b, std::span<const V2> polygon, const 
 void buildings_outline_mark(Buildings* b, std::span<const std::span<const V2>> rings);
 
 // Water for drawing and depth: water cells, bridge decks, walls standing on water.
-bool water_class_cell(const Buildings* b, i64 ci);
+// Inline: the depth map and the water quads ask it of every cell.
+inline bool water_class_cell(const Buildings* b, i64 ci) {
+    u8 k = b->cells[(size_t)ci];
+    if (k == Cell_Water) return true;
+    if (k == Cell_Open) return bridge_bits_valid(b) && bit_get(b->bridge, ci);
+    return k == Cell_Wall && barricade_cell_on_bridge(b, ci);
+}
 // Root of x in a union-find parent array, compressing the path.
 i64 union_find_root(std::vector<i64>* parent, i64 x);
 // Joins the sets of a and c; the smaller root becomes the root of both.

@@ -60,12 +60,11 @@ void water_rows_edt(i64 y0, i64 y1, i64, i32, void* user) {
     std::vector<f32> z((size_t)n + 1);
     for (i64 y = y0; y < y1; ++y) {
         u8* row = j->scratch + y * n;
+        // The column pass left 0 exactly on the cells that are not water.
         bool any = false;
-        for (i64 x = 0; x < n; ++x) {
-            f[(size_t)x] = (i64)row[x] * row[x];
-            any = any || water_class_cell(b, y * n + x);
-        }
+        for (i64 x = 0; x < n; ++x) any |= row[x] != 0;
         if (!any) continue;
+        for (i64 x = 0; x < n; ++x) f[(size_t)x] = (i64)row[x] * row[x];
         i64 k = 0;
         v[0] = 0;
         z[0] = -FLT_MAX;
@@ -85,7 +84,7 @@ void water_rows_edt(i64 y0, i64 y1, i64, i32, void* user) {
         k = 0;
         for (i64 x = 0; x < n; ++x) {
             while (z[(size_t)k + 1] < (f32)x) ++k;
-            if (!water_class_cell(b, y * n + x)) continue;
+            if (f[(size_t)x] == 0) continue;
             i64 p = v[(size_t)k], dx = x - p;
             f32 dist = std::sqrt((f32)(dx * dx + f[(size_t)p]));
             f32 m = std::clamp((dist - 0.5f) * b->cell_size + 0.5f, 0.0f, 255.0f);
