@@ -154,6 +154,24 @@ void flow_label_cell(const Flow* f, const Buildings* b, i64 cx, i64 cy, std::vec
     i64 y0 = f->oy_lo[(size_t)cy], y1 = f->oy_hi[(size_t)cy];
     std::fill(map->begin(), map->end(), (u8)255);
     sizes->clear();
+    // Most cells are open ground throughout (one patch, the whole cell) or
+    // hold nothing passable (no patch): the flood below gives just that.
+    if (x0 < 0 || y0 < 0) return;  // a line of cells over no fine cells
+    bool all_open = true, none = true;
+    for (i64 fy = y0; fy <= y1; fy++) {
+        const u8* row = b->cells.data() + fy * b->cols;
+        for (i64 fx = x0; fx <= x1; fx++) {
+            all_open &= row[fx] == Cell_Open;
+            none &= row[fx] != Cell_Open && row[fx] != Cell_Wall;
+        }
+    }
+    if (none) return;
+    if (all_open) {
+        for (i64 fy = y0; fy <= y1; fy++)
+            std::fill_n(map->begin() + (fy - y0) * f->sub_w, x1 - x0 + 1, (u8)0);
+        sizes->push_back((x1 - x0 + 1) * (y1 - y0 + 1));
+        return;
+    }
     for (i64 fy = y0; fy <= y1; fy++) {
         for (i64 fx = x0; fx <= x1; fx++) {
             u8& m = (*map)[(size_t)((fy - y0) * f->sub_w + (fx - x0))];
