@@ -1,0 +1,128 @@
+// The first install of the bundled city in a process, as a game start or a
+// `sim_run --map` pays it: each iteration forks a child that has installed
+// nothing yet (none of the install's grids touched), which starts its worker
+// pool, reads the map and installs it as a stage start does, then sends the
+// install's step times to the parent through a pipe and exits. Iteration time
+// is the install's own (the sum of its steps); counters give each step's ms.
+// Arguments: cached (1: the bake is on disk, written by an untimed child
+// first; 0: every child bakes afresh) and threads (the worker_threads setting,
+// 1 = no pool). Run from the build folder (it reads
+// game/maps/neubrandenburg.map and keeps its bake in a folder of its own
+// under /tmp).
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include "config/config.h"
+#include "install/install.h"
+#include "platform/files.h"
+#include "sim/sim_driver.h"
+#include "sim/worker_pool.h"
+
+namespace {
+
+const char* const MAP_PATH = "game/maps/neubrandenburg.map";
+
+struct Child_Report {
+    f64 ms[INSTALL_TIMED_STEPS];
+    u8 bake;  // Bake_Outcome
+    u8 ok;
+};
+
+// In the child: one install, its report written to fd. Never returns.
+[[noreturn]] void child_install(int fd, i64 threads) {
+    Child_Report rep{};
+    Osm_Map m;
+    if (cache_read(MAP_PATH, false, &m).ok) {
+        sim_pool_init_with(threads, false);
+        set_pending_map_path(MAP_PATH);
+        Install_Result fig;
+        osm_install_now(&m, &fig);
+        for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) rep.ms[k] = fig.ms[k];
+        rep.bake = (u8)fig.bake;
+        rep.ok = 1;
+    }
+    ssize_t w = write(fd, &rep, sizeof rep);
+    _exit(w == (ssize_t)sizeof rep ? 0 : 1);
+}
+
+// Forks a child for one install and collects its report; false when the fork
+// or the child failed.
+bool fresh_install(i64 threads, Child_Report* out) {
+    int p[2];
+    if (pipe(p) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(p[0]);
+        close(p[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(p[0]);
+        child_install(p[1], threads);
+    }
+    close(p[1]);
+    size_t got = 0;
+    char* at = (char*)out;
+    while (got < sizeof *out) {
+        ssize_t r = read(p[0], at + got, sizeof *out - got);
+        if (r <= 0) break;
+        got += (size_t)r;
+    }
+    close(p[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got == sizeof *out && out->ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_InstallFreshProcess(benchmark::State& state) {
+    if (access(MAP_PATH, R_OK) != 0) {
+        state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
+        return;
+    }
+    bool cached = state.range(0) != 0;
+    i64 threads = state.range(1);
+    config_defaults(config);
+    config.osm_cache_dir = "/tmp/bm_install_fresh_" + std::to_string((long)getpid());
+    std::string grid = grid_cache_path(MAP_PATH, config.osm_maps_dir, config.osm_cache_dir);
+    Child_Report rep{};
+    if (cached && !fresh_install(threads, &rep)) {  // writes the bake the timed children read
+        state.SkipWithError("the first install failed");
+        return;
+    }
+    f64 ms[INSTALL_TIMED_STEPS] = {};
+    for (auto _ : state) {
+        if (!cached) file_delete(grid);
+        if (!fresh_install(threads, &rep)) {
+            state.SkipWithError("the child's install failed");
+            break;
+        }
+        Bake_Outcome want = cached ? Bake_Outcome::Hit : Bake_Outcome::Baked;
+        if ((Bake_Outcome)rep.bake != want) {
+            state.SkipWithError(cached ? "the bake was not read from the cache" : "the install did not bake");
+            break;
+        }
+        f64 total = 0;
+        for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) {
+            ms[k] += rep.ms[k];
+            total += rep.ms[k];
+        }
+        state.SetIterationTime(total / 1000.0);
+    }
+    for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k)
+        state.counters[std::string("ms_") + install_timed_names[k]] = ms[k] / (f64)std::max<i64>(1, state.iterations());
+    dir_remove_tree(config.osm_cache_dir);
+}
+
+}  // namespace
+
+BENCHMARK(BM_InstallFreshProcess)
+    ->ArgNames({"cached", "threads"})
+    ->Args({1, 8})
+    ->Args({0, 8})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
