@@ -79,6 +79,7 @@ static void raise_thread_priority() {
 // on a crowded machine they sleep almost at once.
 constexpr i64 SPIN_NS = 50000;
 constexpr i64 CROWDED_SPIN_NS = 5000;
+constexpr i64 OVERSUBSCRIBED_SPIN_NS = 2000;
 constexpr i64 CROWD_WINDOW_NS = 20000000;
 constexpr i64 CROWD_HOLD_NS = 100000000;  // one crowded window keeps the mode this long
 
@@ -170,7 +171,9 @@ static u32 claim_chunks(Worker_Pool* p, i32 worker) {
         i64 first = c * chunk;
         i64 end = std::min(first + chunk, count);
         job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
-        p->done.fetch_add(1, std::memory_order_release);
+        i64 finished = p->done.fetch_add(1, std::memory_order_seq_cst) + 1;
+        if (finished == job.chunks.load(std::memory_order_relaxed) && p->caller_asleep.load(std::memory_order_seq_cst))
+            p->done.notify_all();
     }
 }
 
@@ -187,7 +190,8 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
             cpu_pause();
             if ((++spins & 31) != 0) continue;
             i64 t = clock_steady_ns();
-            if (t - spin_start > (crowded(p, t) ? CROWDED_SPIN_NS : SPIN_NS)) {
+            i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS : crowded(p, t) ? CROWDED_SPIN_NS : SPIN_NS;
+            if (t - spin_start > limit) {
                 p->sleepers.fetch_add(1);
                 p->generation.wait(seen);
                 p->sleepers.fetch_sub(1);
@@ -226,6 +230,19 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
     claim_chunks(p, 0);
     u32 spins = 0;
     bool yield = false;
+    // With more threads than processors the holders of the last chunks may
+    // be waiting for this thread's core: sleep until the last one is done.
+    for (i64 d = p->done.load(std::memory_order_acquire); p->oversubscribed && d < n;
+         d = p->done.load(std::memory_order_acquire)) {
+        if ((++spins & 63) != 0) {
+            cpu_pause();
+            continue;
+        }
+        p->caller_asleep.store(1, std::memory_order_seq_cst);
+        d = p->done.load(std::memory_order_seq_cst);
+        if (d < n) p->done.wait(d, std::memory_order_acquire);
+        p->caller_asleep.store(0, std::memory_order_relaxed);
+    }
     while (p->done.load(std::memory_order_acquire) < n) {
         if (yield) {
             sched_yield();
@@ -305,6 +322,9 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     bool failed = false;
     if (worker_threads <= 0) failed = !topology_query(&logical, &physical);
     p->threads = pool_thread_count(worker_threads, logical, physical, failed);
+    if (logical == 0 && !topology_query(&logical, &physical)) logical = 0;
+    p->oversubscribed = logical > 0 && p->threads + 1 > logical;
+    p->caller_asleep.store(0);
     p->cursor.store(0);
     p->done.store(0);
     p->generation.store(0);

@@ -69,6 +69,11 @@ struct Worker_Pool {
     alignas(128) Job_Slot jobs[2];               // job of generation g in entry g & 1
     alignas(128) std::atomic<u32> generation{0};
     alignas(128) std::atomic<i64> sleepers{0};
+    // More threads than the processors we may run on (a pool of two beside
+    // the caller on two cores): a thread that waits gives its core back at
+    // once, since the one it waits for may need it.
+    bool oversubscribed = false;
+    std::atomic<i32> caller_asleep{0};            // the caller waits on `done`
     // Crowding: the share of the time our threads were ready to run but
     // waited for a core, summed over a window of about 20 ms. Above a tenth,
     // the machine counts as crowded until crowded_until (ns): idle threads

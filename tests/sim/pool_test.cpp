@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -151,6 +152,36 @@ TEST_F(PoolFixture, JobsTimeBothForms) {
     EXPECT_EQ(sim_pool.busy_ns, busy);
     for (int k = 0; k < 40; k++) par_for(&sim_pool, 5000, 100, &items, tally_range);
     EXPECT_EQ(items.load(), 42 * 5000);
+}
+
+void slow_last_range(i64 first, i64 end, i64 chunk, i32, void* user) {
+    // The last chunk outlasts the others, so the caller runs out of chunks
+    // and must be woken by whoever finishes it.
+    if (chunk == 9) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
+}
+
+// More pool threads than processors: waiting threads sleep at once, the
+// caller included, and every job still covers every item once, in the
+// serial form's chunks.
+TEST_F(PoolFixture, OversubscribedPoolSleepsWhileItWaits) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    start_pool(64);
+    EXPECT_EQ(sim_pool.oversubscribed, sim_pool.threads + 1 > CPU_COUNT(&set));
+    start_pool(2);
+    EXPECT_EQ(sim_pool.oversubscribed, CPU_COUNT(&set) < 3);
+    sim_pool.oversubscribed = true;
+    sim_pool.crowd_watch = false;  // every job on the pool
+    for (int round = 0; round < 20; round++) {
+        std::atomic<i64> items{0};
+        par_for(&sim_pool, 1000, 100, &items, slow_last_range);
+        EXPECT_EQ(items.load(), 1000);
+        EXPECT_EQ(run_ranges(&sim_pool, 100000, 777), run_ranges(nullptr, 100000, 777));
+        if (round % 5 == 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // threads asleep
+    }
+    EXPECT_EQ(sim_pool.caller_asleep.load(), 0);
 }
 
 TEST_F(PoolFixture, OneWorkerThreadMeansNoPool) {
