@@ -50,6 +50,18 @@
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"
 
+Money_Line money_line_place(f32 W, i64 n) {
+    Money_Line m;
+    const f32 room = bar_money_x1 - bar_money_x0;
+    for (f32 c : {32.0f, 24.0f, 16.0f}) {
+        m.cell = c;
+        if (c * (f32)n <= room) break;
+    }
+    const f32 w = m.cell * (f32)n;
+    m.x = std::max(std::min((W - w) / 2, bar_money_x1 - w), bar_money_x0);
+    return m;
+}
+
 namespace {
 
 constexpr f64 TWO_PI = 6.283185307179586;
@@ -73,14 +85,15 @@ f32 money_line_top(const Bar_Rect& bar, f32 e) { return bar.y0 + 16 + (16 + e) +
 void debt_warning_push(const Bar_Rect& bar, f32 W, f32 money_left, f64 t) {
     const f32 e = hud_row_growth();
     const f32 y = money_line_top(bar, e);
-    const f32 w = 32.0f * (f32)money_text(money_left).size();
-    const f32 x = (W - w) / 2;
+    const i64 n = (i64)money_text(money_left).size();
+    const Money_Line ml = money_line_place(W, n);
+    const f32 w = ml.cell * (f32)n, x = ml.x;
     const f32 p = (f32)(0.5 + 0.5 * std::sin(TWO_PI * t / 1.25)), q = 0.55f + 0.45f * p;
     const f32 r = 230 / 255.0f, g = 31 / 255.0f, b = 26 / 255.0f;
     const f32 margins[3] = {16 + 4 * p, 10 + 4 * p, 4 + 4 * p}, alphas[3] = {0.1f * q, 0.15f * q, 0.2f * q};
     for (int i = 0; i < 3; i++) {
         f32 m = margins[i];
-        push_ui_rect(x - 1.6f * m, y - m, x + w + 1.6f * m, y + 32 + m, ui_pack_color(r, g, b, alphas[i]));
+        push_ui_rect(x - 1.6f * m, y - m, x + w + 1.6f * m, y + ml.cell + m, ui_pack_color(r, g, b, alphas[i]));
     }
 }
 
@@ -255,9 +268,10 @@ void money_line_draw(const Bar_Rect& bar, f32 W, f32 H, f64 t) {
     } else {
         std::string_view M = money_text(m);
         Rgb8 c = money_line_rgb(m, t);
-        text_canvas(W / 4, H / 4);
+        const Money_Line ml = money_line_place(W, (i64)M.size());
+        text_canvas(W * 8 / ml.cell, H * 8 / ml.cell);
         text_color(c.r, c.g, c.b);
-        text_pos((W - 32.0f * (f32)M.size()) / 2 / 32, y / 32);
+        text_pos(ml.x / ml.cell, y / ml.cell);
         text_print(M);
     }
     text_canvas(W / 2, H / 2);

@@ -7,7 +7,7 @@
 // money line). Panels whose features are not built yet keep their steps as
 // comments in order.
 // Entry points: hud_draw (once per play frame), hud_text_draw,
-// hud_crosshair_shown, bar_caption_rgb, money_line_rgb.
+// hud_crosshair_shown, bar_caption_rgb, money_line_rgb, money_line_place.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -30,5 +30,14 @@ struct Rgb8 {
 Rgb8 bar_caption_rgb(const Bar_Button& b, const Tile_Context& c);
 // The planning money line's colour: warm yellow, or a 1.25 s red pulse in debt.
 Rgb8 money_line_rgb(f32 money_left, f64 seconds);
+// Where the planning money line of n characters stands: cells of 32 units
+// centred on the window, moved left of the view group when they would reach
+// it, never onto the deploy group; cells of 24 or 16 when the free stretch
+// between them is too narrow for 32.
+struct Money_Line {
+    f32 x = 0;
+    f32 cell = 32;
+};
+Money_Line money_line_place(f32 W, i64 n);
 // The tile rules' context of this frame.
 Tile_Context hud_tile_context();

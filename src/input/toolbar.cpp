@@ -28,6 +28,7 @@ const char* const BAR_ACTION_NAMES[BAR_ACTION_COUNT] = {
 std::vector<Bar_Button> bar_buttons;
 Bar_Rect bar_panel;
 f32 bar_build_x = 0, bar_build_bottom = 0;
+f32 bar_money_x0 = 0, bar_money_x1 = 0;
 
 namespace {
 

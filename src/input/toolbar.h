@@ -83,6 +83,10 @@ extern std::vector<Bar_Button> bar_buttons;  // the latest layout's buttons, hea
 extern Bar_Rect bar_panel;  // behind the battle bar's ability grid; x1 <= x0 = none
 // Where the planning bar's build group begins and the y below its fourth row.
 extern f32 bar_build_x, bar_build_bottom;
+// The stretch of the planning bar's lower rows the money line may use: from
+// where the deploy group ends to the view group dropped under the build group
+// (or the READY column), gaps included.
+extern f32 bar_money_x0, bar_money_x1;
 
 // Rebuilds bar_buttons and bar_panel; returns the bar's rectangle (UI units),
 // empty (x1 <= x0) after the battle. It does not cover bar_panel.

@@ -158,6 +158,7 @@ f32 layout_planning_bar() {
                                    t == ts.armed || t == in_hand);
     }
     f32 x = push_group(16, Y0, lang_get("bar.group.deploy"), std::span<const Bar_Tile>(tiles, n));
+    bar_money_x0 = x;
 
     // 2. The civilians' evacuation tools.
     const Bar_Tile civ[2] = {evac_tile(Bind::Corridor, "bar.btn.corridor", Tool::Corridor, Stock_Item::Corridor),
@@ -230,6 +231,7 @@ f32 layout_planning_bar() {
         vx = std::max(A, B);
         vy = bar_build_bottom + 4;
     }
+    bar_money_x1 = crowded ? vx - 16 : R;
     push_group(vx, vy, lang_get("bar.group.view"), view_span);
     const f32 px = vx + wv - wp, py = vy + (16 + g) + (f32)nv * (22 + g);
     if (split) {

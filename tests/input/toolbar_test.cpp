@@ -8,10 +8,12 @@
 
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
+#include "campaign/stage_economy.h"
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
+#include "hud/hud_frame.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
 #include "input/tool_state.h"
@@ -51,6 +53,7 @@ struct Toolbar : ::testing::Test {
         zone_state.zones.clear();
         zone_state.draft.clear();
         stage_globals = Stage_Globals{};
+        stage_economy = Stage_Economy{};
         campaign_run.loadout = {};
         toolbar_hidden = false;
         binds_state.labels_valid = false;
@@ -175,6 +178,40 @@ TEST_F(Toolbar, PlanningBarGroupsReadyColumnAndClicks) {
     const Bar_Button* data = bar_buttons.data();
     for (int i = 0; i < 3; i++) layout_toolbar();
     EXPECT_EQ(bar_buttons.data(), data);
+}
+
+// The money line (in the rows under the build group) never lies on a tile:
+// a wide READY column pushes the view group down and left into those rows,
+// and the money then stands left of it, in smaller cells when it must.
+TEST_F(Toolbar, MoneyLineStandsClearOfTheTiles) {
+    struct Case {
+        const char* name;
+        i64 extra_sp;  // a long skill-points text widens the READY column
+        i64 chars;     // the money text's length
+    };
+    const Case cases[] = {
+        {"short money, narrow column", 0, 4},  {"long money, narrow column", 0, 7},
+        {"short money, wide column", 99999, 4}, {"long money, wide column", 99999, 7},
+        {"huge money, wide column", 99999, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage_economy.extra_sp = c.extra_sp;
+        const Bar_Rect bar = layout_toolbar();
+        const Money_Line m = money_line_place(W, c.chars);
+        const f32 w = m.cell * (f32)c.chars, x = m.x, y = bar.y0 + 16 + 16 + 5 * 22 + 2;
+        f32 deploy_x1 = 0;
+        for (const Bar_Button& b : bar_buttons) {
+            if (b.header) continue;
+            if (b.action == Bar_Action::Tool && b.tool == Tool::Garrison) deploy_x1 = b.x1;
+            const bool apart = x + w <= b.x0 || b.x1 <= x || y + m.cell <= b.y0 || b.y1 <= y;
+            EXPECT_TRUE(apart) << "on the tile " << b.label << " at " << b.x0 << ", " << b.y0;
+        }
+        EXPECT_GT(x, deploy_x1);
+        // Where the middle of the window is free, the line stays centred and full size.
+        if (c.extra_sp == 0 && c.chars == 4) EXPECT_FLOAT_EQ(x, (W - w) / 2);
+        EXPECT_EQ(m.cell, c.chars <= 7 ? 32 : 24);
+    }
 }
 
 TEST_F(Toolbar, BattleBarSpeedsRestartAndAbilityGrid) {
