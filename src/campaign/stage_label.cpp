@@ -9,7 +9,6 @@
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "zones/zone_readout.h"
-#include "zones/zoneland.h"
 
 bool stage_label_shown() {
     return game_status.app_mode == App_Mode::Play && game_status.game_state == Game_State::Planning &&
@@ -33,11 +32,9 @@ f32 stage_label_rect_for(std::string_view text, f32 W, const Hud_Box& zone_box, 
 }
 
 f32 stage_label_rect(std::string_view text, Hud_Box* box) {
-    std::string draft, cover;
-    u8 rgb[3] = {0, 0, 0};
-    safezone_draft_pct(rgb, &draft);
-    const bool two = zone_land_readout(&cover, rgb);
-    return stage_label_rect_for(text, ui_size().x, hud_box_layout(draft, cover, two), box);
+    Hud_Box zone_box;
+    zone_readout_box(&zone_box);
+    return stage_label_rect_for(text, ui_size().x, zone_box, box);
 }
 
 void stage_label_draw() {

@@ -22,6 +22,7 @@
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
+#include "zones/zone_readout.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ u32 colour(f32 r, f32 g, f32 b, f32 a) { return ui_pack_color(r, g, b, a); }
 
 }  // namespace
 
+f32 sandbox_panel_top(bool readout_shown, const Hud_Box& readout) {
+    if (!readout_shown || readout.left > RIGHT + 6 || readout.bottom + 6 <= TOP) return TOP;
+    return readout.bottom + 6;
+}
+
 Sandbox_Panel_Layout sandbox_panel_layout() {
     Sandbox_Panel_Layout l;
     l.shown = panel_shown();
@@ -71,7 +77,9 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
 
     // The level choice: the stages either side of this one.
     const Campaign_Run& run = campaign_run;
-    const f32 top = 46;
+    Hud_Box readout;
+    const bool readout_shown = zone_readout_box(&readout);
+    const f32 y0 = sandbox_panel_top(readout_shown, readout), top = y0 + 6;
     const char* keys[2] = {"sandbox.level.prev", "sandbox.level.next"};
     for (i64 i = 0; i < 2; ++i) {
         Sandbox_Button b = grid_cell(i, top);
@@ -82,7 +90,7 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
         l.buttons.push_back(b);
     }
     l.x0 = LEFT;
-    l.y0 = TOP;
+    l.y0 = y0;
     l.x1 = RIGHT;
     l.y1 = l.buttons.back().y1 + 2;
     return l;

@@ -3,7 +3,7 @@
 // previous and the next stage of the campaign, each asking before the run
 // moves there through its progress history. Layout, hit test, drawing and
 // clicks all come from one layout built afresh each time, so they agree.
-// Entry points: sandbox_panel_layout, sandbox_panel_hit, sandbox_panel_click
+// Entry points: sandbox_panel_layout (sandbox_panel_top), sandbox_panel_hit, sandbox_panel_click
 // (the HUD click router), sandbox_panel_draw (the frame's HUD pass).
 #pragma once
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
+#include "hud/money_text.h"
 
 enum class Sandbox_Button_Kind : u8 { Fold = 0, Level = 14 };
 
@@ -31,6 +32,9 @@ struct Sandbox_Panel_Layout {
 };
 
 Sandbox_Panel_Layout sandbox_panel_layout();
+// The unfolded panel's top: 40, or 6 below the zone readout's box while that
+// box is shown and reaches over the panel's columns, so the two never touch.
+f32 sandbox_panel_top(bool readout_shown, const Hud_Box& readout);
 // On the fold button, or inside the unfolded panel.
 bool sandbox_panel_hit(V2 p);
 // A press on the panel (taken: true); a right press does nothing more.

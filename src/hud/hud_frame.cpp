@@ -48,6 +48,7 @@
 #include "zones/drag_price.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
+#include "zones/zone_readout.h"
 #include "zones/zoneland.h"
 
 Money_Line money_line_place(f32 W, i64 n) {
@@ -330,8 +331,11 @@ void hud_draw() {
     const bool world_free = hud_world_free();
     const V2 mouse = input.mouse_pos;
     const f64 t = app_time_s();
-    // 2-3. The diagnostics background and the zone readout box come with
-    // those panels.
+    // 2. The diagnostics background comes with that panel.
+    // 3. Zone readout box.
+    Hud_Box readout;
+    if (zone_readout_box(&readout))
+        push_ui_rect(readout.left, readout.top, readout.right, readout.bottom, ui_pack_color(0, 0, 0, 184 / 255.0f));
     // 4. Stage label box.
     if (stage_label_shown()) {
         Hud_Box b;

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
+#include "menus/menu_status.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
 #include "sim/units.h"
@@ -159,4 +160,14 @@ void zone_readout_draw() {
     u8 rgb[3] = {0, 0, 0};
     safezone_draft_pct(rgb, &text);
     line(y, text, rgb);
+}
+
+bool zone_readout_box(Hud_Box* box) {
+    std::string draft, cover;
+    u8 rgb[3] = {0, 0, 0};
+    safezone_draft_pct(rgb, &draft);
+    const bool two = zone_land_readout(&cover, rgb);
+    *box = hud_box_layout(draft, cover, two);
+    return game_status.game_state == Game_State::Planning && game_status.app_mode == App_Mode::Play &&
+           !ingame_menu_open;
 }

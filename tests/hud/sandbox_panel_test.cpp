@@ -83,6 +83,33 @@ TEST_F(Sandbox_Panel, FoldButtonOpensTheLevelChoice) {
     EXPECT_TRUE(sandbox_state.panel_open);
 }
 
+TEST_F(Sandbox_Panel, StandsClearOfTheZoneReadout) {
+    struct Case {
+        const char* name;
+        bool shown;
+        Hud_Box box;
+        f32 top;
+    };
+    const Case cases[] = {
+        {"no readout", false, {300, 6, 980, 56}, 40},
+        {"one line", true, {300, 6, 980, 34}, 40},
+        {"two lines over the panel", true, {442, 6, 838, 56}, 62},
+        {"two lines just clear to the right", true, {503, 6, 777, 56}, 40},
+        {"two lines just reaching it", true, {502, 6, 778, 56}, 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const f32 top = sandbox_panel_top(c.shown, c.box);
+        EXPECT_FLOAT_EQ(top, c.top);
+        if (c.shown && c.box.left <= 496) EXPECT_GE(top, c.box.bottom + 6);
+    }
+    // The unfolded panel's rows start 6 below its top.
+    sandbox_state.panel_open = true;
+    const Sandbox_Panel_Layout l = sandbox_panel_layout();
+    ASSERT_EQ(l.buttons.size(), 3u);
+    EXPECT_FLOAT_EQ(l.buttons[1].y0, l.y0 + 6);
+}
+
 TEST_F(Sandbox_Panel, LevelChoiceAsksBeforeMovingToANeighbourStage) {
     sandbox_state.panel_open = true;
     struct Case {
