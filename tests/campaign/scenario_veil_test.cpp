@@ -21,7 +21,7 @@ struct Scenario_Veil : testing::Test {
     }
     void TearDown() override {
         overlay_batch_clear(&veil_batch);
-        config = Config{};
+        config_defaults(config);
     }
 };
 

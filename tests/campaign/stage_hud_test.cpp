@@ -38,6 +38,7 @@ struct Stage_Hud : testing::Test {
         confirm_modal = Confirm_Modal{};
         game_status = Game_Status{};
         game_status.app_mode = App_Mode::Play;
+        config_defaults(config);
         settings_screen.open = false;
         ingame_menu_open = false;
         campaign_run = Campaign_Run{};
@@ -49,7 +50,7 @@ struct Stage_Hud : testing::Test {
     void TearDown() override {
         unlock_state = Unlock_State{};
         confirm_modal = Confirm_Modal{};
-        config = Config{};
+        config_defaults(config);
         game_status = Game_Status{};
         campaign_run = Campaign_Run{};
         replay_list_free(&replay_battle);

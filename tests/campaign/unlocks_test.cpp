@@ -50,7 +50,7 @@ struct Unlocks : testing::Test {
     void TearDown() override {
         unlock_state = Unlock_State{};
         player_settings = Player_Settings{};
-        config = Config{};
+        config_defaults(config);
         campaign_locks_off = false;
     }
     // The built-in order in force, with no player file.

@@ -18,6 +18,7 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
+#include "menus/confirm.h"
 #include "platform/files.h"
 #include "shell/config_layers.h"
 #include "support/temp_dir.h"
@@ -36,6 +37,7 @@ struct Coop_Test : ::testing::Test {
         coop_state = Coop_State{};
         game_status = Game_Status{};
         stage_globals = Stage_Globals{};
+        confirm_modal = Confirm_Modal{};
         link_loopback_pair(&coop_state.link, &partner);
         coop_state.phase = Coop_Phase::Connected;
         coop_state.greeted = true;  // tests of HELLO itself clear it
@@ -45,6 +47,7 @@ struct Coop_Test : ::testing::Test {
         partner.peer_link = nullptr;
         coop_state = Coop_State{};
         partner = Link{};
+        confirm_modal = Confirm_Modal{};  // a desync opens its dialog
         coop_log_reset();
     }
 

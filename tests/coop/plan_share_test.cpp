@@ -19,6 +19,7 @@
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"
 #include "input/selection.h"
+#include "menus/confirm.h"
 #include "menus/loadout_picks.h"
 #include "planning/ready.h"
 #include "planning/tower_ups.h"
@@ -64,6 +65,7 @@ struct Plan_Share : ::testing::Test {
         config_defaults(config);
         config_layers_install();
         config.coop_bind_address = "127.0.0.1";
+        confirm_modal = Confirm_Modal{};  // an open dialog holds the co-op frame back
         for (Game* g : {&host, &guest}) {
             swap_game(g);
             coop_state = Coop_State{};
