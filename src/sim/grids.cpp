@@ -36,24 +36,8 @@ static inline bool in_set(u32 kinds, Kind k) {
     return (u8)k < 16 && (kinds & (1u << (u8)k));
 }
 
-void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
-    grid_size(g, world, cell);
-    std::fill(g.starts.begin(), g.starts.end(), 0);
-    for (i64 i = 0; i < u.count; i++) {
-        if (in_set(kinds, u.kinds[(size_t)i])) g.starts[(size_t)cell_at(g, u.positions[(size_t)i]) + 1]++;
-    }
-    for (i64 c = 0; c < g.ncells; c++) g.starts[(size_t)c + 1] += g.starts[(size_t)c];
-    g.order.resize((size_t)g.starts[(size_t)g.ncells]);
-    std::copy(g.starts.begin(), g.starts.begin() + g.ncells, g.cursor.begin());
-    for (i64 i = 0; i < u.count; i++) {
-        if (!in_set(kinds, u.kinds[(size_t)i])) continue;
-        i64 c = cell_at(g, u.positions[(size_t)i]);
-        g.order[(size_t)g.cursor[(size_t)c]++] = (i32)i;
-    }
-}
-
-// Scratch of the parallel rebuild. Rebuilds run one at a time, on the thread
-// that runs the half-step, so the grids share it.
+// Scratch of the rebuilds. Rebuilds run one at a time, on the thread that
+// runs the half-step, so the grids share it.
 struct Grid_Scratch {
     std::vector<u32> keys, keys2, idx, idx2;
     std::vector<u32> counts;
@@ -66,14 +50,46 @@ struct Grid_Job {
     u32 kinds;
 };
 
-// Each row's cell, or ncells (left out of the sort) when its kind is not in the set.
+// Each row's cell, or ncells (left out) when its kind is not in the set. The
+// cell is worked out for every row and then chosen, so the loop does not
+// branch on the kind (kinds lie mixed in the table).
 static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
     const Grid_Job* j = (const Grid_Job*)user;
     const Grid& g = *j->g;
     const Kind* kinds = j->u->kinds.data();
     const V2* pos = j->u->positions.data();
     const u32 outside = (u32)g.ncells;
-    for (i64 i = first; i < end; i++) keys[i] = in_set(j->kinds, kinds[i]) ? (u32)cell_at(g, pos[i]) : outside;
+    for (i64 i = first; i < end; i++) {
+        u32 c = (u32)cell_at(g, pos[i]);
+        keys[i] = in_set(j->kinds, kinds[i]) ? c : outside;
+    }
+}
+
+// A counting sort on the rows' keys. The rows left out count in one more
+// bucket past the last cell and are placed past the grid's end, which is cut
+// off afterwards: no loop branches on whether a row is in the set.
+void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+    grid_size(g, world, cell);
+    const i64 n = u.count, nc = g.ncells;
+    std::vector<u32>& keys = grid_scratch.keys;
+    keys.resize((size_t)n);
+    Grid_Job j{&g, &u, kinds};
+    grid_keys_fill(0, n, keys.data(), &j);
+    const u32* k = keys.data();
+    g.starts.assign((size_t)nc + 2, 0);
+    i32* starts = g.starts.data();
+    for (i64 i = 0; i < n; i++) starts[k[i] + 1]++;
+    for (i64 c = 0; c < nc; c++) starts[c + 1] += starts[c];
+    const i32 kept = starts[nc];
+    g.order.resize((size_t)n);
+    g.cursor.resize((size_t)nc + 1);
+    i32* cursor = g.cursor.data();
+    std::copy(starts, starts + nc + 1, cursor);
+    i32* order = g.order.data();
+    for (i64 i = 0; i < n; i++) order[cursor[k[i]]++] = (i32)i;
+    g.order.resize((size_t)kept);
+    g.starts.resize((size_t)nc + 1);
+    g.cursor.resize((size_t)nc);
 }
 
 // Below this many rows the parallel form is not tried; above it the faster
