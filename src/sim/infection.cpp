@@ -43,40 +43,55 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     i64 last_cell = -1;
     i32 ranges[9][2];
     i32 n_ranges = 0;
-    for (i64 i = first; i < end && g.ncells > 0; i++) {
-        size_t r = (size_t)i;
-        if (u.kinds[r] != Kind::Zombie || u.timers[r] > 0) continue;
-        if (half && ((i ^ u.tick) & 1)) continue;
-        V2 pos = u.positions[r];
-        if (gas_on && hazard_gas_at(&hz, pos)) continue;
-        if (lod_zombie_far(&lod, pos, u.ztypes[r] == Zombie_Type::Normal, u.contact[r], u.tick)) continue;
-        i64 cx = std::clamp<i64>((i64)(pos.x * g.inv_cell), 0, g.cols - 1);
-        i64 cy = std::clamp<i64>((i64)(pos.y * g.inv_cell), 0, g.rows - 1);
-        i64 cell = cy * g.cols + cx;
-        if (cell != last_cell) {
-            last_cell = cell;
-            n_ranges = 0;
-            for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g.rows - 1); y++)
-                for (i64 x = std::max<i64>(cx - 1, 0); x <= std::min(cx + 1, g.cols - 1); x++) {
-                    i64 c = y * g.cols + x;
-                    if (g.starts[(size_t)c] < g.starts[(size_t)c + 1])
-                        ranges[n_ranges][0] = g.starts[(size_t)c], ranges[n_ranges++][1] = g.starts[(size_t)c + 1];
-                }
+    const Kind* kinds = u.kinds.data();
+    const f32* timers = u.timers.data();
+    const V2* positions = u.positions.data();
+    const i64 count = u.count, tick = u.tick;
+    // The rows that may bite are picked a block at a time without a branch
+    // (kinds lie mixed in the table), then scanned in row order.
+    constexpr i64 BLOCK = 256;
+    i64 biters[BLOCK];
+    for (i64 b0 = first; b0 < end && g.ncells > 0; b0 += BLOCK) {
+        const i64 b1 = std::min(b0 + BLOCK, end);
+        i64 n = 0;
+        for (i64 i = b0; i < b1; i++) {
+            biters[n] = i;
+            n += (kinds[i] == Kind::Zombie) & !(timers[i] > 0) & !(half & (((i ^ tick) & 1) != 0));
         }
-        f32 best = touch2;
-        i64 prey = -1;
-        for (i32 k = 0; k < n_ranges; k++) {
-            for (i32 s = ranges[k][0]; s < ranges[k][1]; s++) {
-                i64 j = g.order[(size_t)s];
-                if (j >= u.count) continue;
-                f32 d2 = v2_len2(u.positions[(size_t)j] - pos);
-                if (!(d2 < best || (d2 == best && prey >= 0 && j < prey))) continue;
-                if (bldg_segment_blocked_walls(b, pos, u.positions[(size_t)j])) continue;
-                best = d2;
-                prey = j;
+        for (i64 e = 0; e < n; e++) {
+            const i64 i = biters[e];
+            size_t r = (size_t)i;
+            V2 pos = positions[r];
+            if (gas_on && hazard_gas_at(&hz, pos)) continue;
+            if (lod_zombie_far(&lod, pos, u.ztypes[r] == Zombie_Type::Normal, u.contact[r], tick)) continue;
+            i64 cx = std::clamp<i64>((i64)(pos.x * g.inv_cell), 0, g.cols - 1);
+            i64 cy = std::clamp<i64>((i64)(pos.y * g.inv_cell), 0, g.rows - 1);
+            i64 cell = cy * g.cols + cx;
+            if (cell != last_cell) {
+                last_cell = cell;
+                n_ranges = 0;
+                for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g.rows - 1); y++)
+                    for (i64 x = std::max<i64>(cx - 1, 0); x <= std::min(cx + 1, g.cols - 1); x++) {
+                        i64 c = y * g.cols + x;
+                        if (g.starts[(size_t)c] < g.starts[(size_t)c + 1])
+                            ranges[n_ranges][0] = g.starts[(size_t)c], ranges[n_ranges++][1] = g.starts[(size_t)c + 1];
+                    }
             }
+            f32 best = touch2;
+            i64 prey = -1;
+            for (i32 k = 0; k < n_ranges; k++) {
+                for (i32 s = ranges[k][0]; s < ranges[k][1]; s++) {
+                    i64 j = g.order[(size_t)s];
+                    if (j >= count) continue;
+                    f32 d2 = v2_len2(positions[(size_t)j] - pos);
+                    if (!(d2 < best || (d2 == best && prey >= 0 && j < prey))) continue;
+                    if (bldg_segment_blocked_walls(b, pos, positions[(size_t)j])) continue;
+                    best = d2;
+                    prey = j;
+                }
+            }
+            if (prey >= 0 && !u.converting[(size_t)prey]) slot.infections.push_back(Infection{i, prey});
         }
-        if (prey >= 0 && !u.converting[(size_t)prey]) slot.infections.push_back(Infection{i, prey});
     }
     slot.spans.push_back(Chunk_Span{chunk, 0, 0, 0, 0, 0, 0, (u32)lo, (u32)slot.infections.size()});
 }

@@ -94,24 +94,37 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
     i32 n = 0;
     i64 fk = 0;
     i32 run_gate = -1, run = 0;
-    for (i64 i = first; i < end; i++) {
-        if (u->kinds[(size_t)i] != Kind::Zombie) continue;
-        while (fk < fire_n && fire[fk] < i) fk++;
-        if (fk < fire_n && fire[fk] == i) continue;
-        V2 p = u->positions[(size_t)i];
-        if (lod_zombie_far(lod, p, u->ztypes[(size_t)i] == Zombie_Type::Normal, u->contact[(size_t)i], u->tick)) continue;
-        i64 gx = std::min<i64>(g->gate_cols - 1, std::max<i64>(0, (i64)(p.x / GATE_CELL)));
-        i64 gy = std::min<i64>(g->gate_rows - 1, std::max<i64>(0, (i64)(p.y / GATE_CELL)));
-        i32 gate = (i32)(gx + g->gate_cols * gy);
-        g->zlist[(size_t)(first + n)] = (i32)i;
-        g->zgate[(size_t)(first + n)] = gate;
-        n++;
-        if (gate != run_gate) {
-            if (run) std::atomic_ref<i32>(g->gate_count[(size_t)run_gate]).fetch_add(run, std::memory_order_relaxed);
-            run_gate = gate;
-            run = 0;
+    const Kind* kinds = u->kinds.data();
+    // The zombies are picked a block at a time without a branch (kinds lie
+    // mixed in the table), then listed in row order.
+    constexpr i64 BLOCK = 256;
+    i64 zs[BLOCK];
+    for (i64 b0 = first; b0 < end; b0 += BLOCK) {
+        const i64 b1 = std::min(b0 + BLOCK, end);
+        i64 m = 0;
+        for (i64 i = b0; i < b1; i++) {
+            zs[m] = i;
+            m += kinds[i] == Kind::Zombie;
         }
-        run++;
+        for (i64 e = 0; e < m; e++) {
+            const i64 i = zs[e];
+            while (fk < fire_n && fire[fk] < i) fk++;
+            if (fk < fire_n && fire[fk] == i) continue;
+            V2 p = u->positions[(size_t)i];
+            if (lod_zombie_far(lod, p, u->ztypes[(size_t)i] == Zombie_Type::Normal, u->contact[(size_t)i], u->tick)) continue;
+            i64 gx = std::min<i64>(g->gate_cols - 1, std::max<i64>(0, (i64)(p.x / GATE_CELL)));
+            i64 gy = std::min<i64>(g->gate_rows - 1, std::max<i64>(0, (i64)(p.y / GATE_CELL)));
+            i32 gate = (i32)(gx + g->gate_cols * gy);
+            g->zlist[(size_t)(first + n)] = (i32)i;
+            g->zgate[(size_t)(first + n)] = gate;
+            n++;
+            if (gate != run_gate) {
+                if (run) std::atomic_ref<i32>(g->gate_count[(size_t)run_gate]).fetch_add(run, std::memory_order_relaxed);
+                run_gate = gate;
+                run = 0;
+            }
+            run++;
+        }
     }
     if (run) std::atomic_ref<i32>(g->gate_count[(size_t)run_gate]).fetch_add(run, std::memory_order_relaxed);
     g->zn[(size_t)chunk] = n;
