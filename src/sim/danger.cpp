@@ -118,6 +118,22 @@ static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
     }
 }
 
+static void danger_grad_rows(i64 first, i64 end, i64, i32, void* user) {
+    Danger& d = *(Danger*)user;
+    const i64 cols = d.cols, R = d.rows - 1;
+    const f32* z = d.zscore.data();
+    V2* g = d.grad.data();
+    for (i64 y = first; y < end; y++) {
+        const f32* row = z + y * cols;
+        const f32* up = z + (y > 0 ? y - 1 : 0) * cols;
+        const f32* down = z + (y < R ? y + 1 : R) * cols;
+        for (i64 x = 0; x < cols; x++) {
+            f32 gx = row[x + 1 < cols ? x + 1 : x] - row[x > 0 ? x - 1 : 0];
+            g[y * cols + x] = V2{gx, down[x] - up[x]};
+        }
+    }
+}
+
 static void danger_add(Danger* d, i64 cx, i64 cy, f32 a) {
     cx = std::clamp<i64>(cx, 0, d->cols - 1);
     cy = std::clamp<i64>(cy, 0, d->rows - 1);
@@ -195,4 +211,12 @@ void danger_update(const Params* p) {
     par_for(&sim_pool, d.rows, 8, &j, danger_blur_rows);
     d.score.swap(d.scratch);
     d.zscore.swap(d.zscratch);
+    danger_grad_update(&d);
+}
+
+void danger_grad_update(Danger* d) {
+    if (d->cols <= 0 || (i64)d->zscore.size() != d->cols * d->rows) return;
+    d->grad.resize(d->zscore.size());
+    par_for(&sim_pool, d->rows, 16, d, danger_grad_rows);
+    d->grad_ok = true;
 }

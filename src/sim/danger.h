@@ -5,7 +5,8 @@
 // neighbouring cells and fade. A second channel counts only zombies and fire.
 // The record is a global of its own (`danger`) beside the unit table.
 // Entry points: danger_build, danger_free, danger_window (prepare half-step),
-// corpses_danger_cells and danger_update (resolve half-step), danger_cell_of,
+// corpses_danger_cells and danger_update (resolve half-step), danger_grad_update,
+// danger_cell_of,
 // field_deposit_bilinear, Danger_Cache (the move pass's deposits).
 #pragma once
 #include <atomic>
@@ -35,6 +36,11 @@ struct Danger {
     bool dep_active = false;     // the move pass deposits in this tick
     f32 pending_edt = 0;         // sim seconds the armed update covers
     bool coarse = false;         // the armed update runs at danger_update_hz
+    // Per cell, zscore's central differences along x and y (edge cells repeat
+    // themselves), made after each update so a fleeing civilian reads four
+    // pairs rather than sixteen cells. Valid while grad_ok.
+    std::vector<V2> grad;
+    bool grad_ok = false;
 };
 
 extern Danger danger;
@@ -50,6 +56,8 @@ void danger_window(const Params* params);
 void corpses_danger_cells();
 // Folds the deposits in and decays the field when armed.
 void danger_update(const Params* params);
+// Remakes the gradient cells from zscore (danger_update does it after each update).
+void danger_grad_update(Danger* d);
 // Splats an amount bilinearly over the four cells round a point, into both
 // the total and the zombie channel.
 void field_deposit_bilinear(Danger* d, V2 p, f32 amount);

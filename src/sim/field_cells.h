@@ -21,15 +21,25 @@ struct Deposit_Cache {
     i64 cell[8];
     T val[8];
     i32 cursor = 0;
+    i32 last = 0;  // the entry hit last: units come sorted by place, so most adds land there
     Deposit_Cache() {
         for (i64& c : cell) c = -1;
     }
     // Adds v to cell c; flush(cell, value) receives an entry that makes room.
     template <class F>
     void add(i64 c, T v, F&& flush) {
+        if (cell[last] == c) {
+            val[last] += v;
+            return;
+        }
+        add_miss(c, v, flush);
+    }
+    template <class F>
+    [[gnu::noinline]] void add_miss(i64 c, T v, F&& flush) {
         for (i32 e = 0; e < 8; e++) {
             if (cell[e] == c) {
                 val[e] += v;
+                last = e;
                 return;
             }
         }
@@ -37,6 +47,7 @@ struct Deposit_Cache {
         cursor = (cursor + 1) & 7;
         if (cell[e] >= 0) flush(cell[e], val[e]);
         cell[e] = c, val[e] = v;
+        last = e;
     }
     // Hands every held entry to flush and empties the cache.
     template <class F>

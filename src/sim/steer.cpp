@@ -8,20 +8,6 @@
 #include "sim/flow.h"
 #include "world/buildings.h"
 
-// v turned by the angle whose (sine, cosine) is sc.
-static inline V2 v2_turn(V2 v, V2 sc) {
-    f32 s = sc.x, c = sc.y;
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
-}
-
-V2 v2_rotate(V2 v, f32 angle) { return v2_turn(v, sin_cos(angle)); }
-
-V2 rotate_random(u32* state, V2 v, f32 x) {
-    if (!(x > 0)) return v;
-    f32 u = chunk_draw(state);
-    return v2_rotate(v, x * (2.0f * u - 1.0f));
-}
-
 static bool safe_bit(const Safe_Cells& s, const std::vector<u64>& bits, i64 cx, i64 cy) {
     i64 x = cx - s.x0, y = cy - s.y0;
     if (x < 0 || y < 0 || x >= s.w || y >= s.h) return false;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 #include "core/base.h"
+#include "core/sin_cos.h"
 #include "core/vec2.h"
 #include "world/buildings.h"
 struct Flow;
@@ -35,9 +36,18 @@ inline f32 chunk_draw(u32* state) {
     *state = x;
     return (f32)(x >> 8) * (1.0f / 16777216.0f);
 }
+// v turned by the angle whose (sine, cosine) is sc.
+inline V2 v2_turn(V2 v, V2 sc) {
+    f32 s = sc.x, c = sc.y;
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+inline V2 v2_rotate(V2 v, f32 angle) { return v2_turn(v, sin_cos(angle)); }
 // v turned by a uniform angle in [-x, x]; no draw when x <= 0.
-V2 rotate_random(u32* state, V2 v, f32 x);
-V2 v2_rotate(V2 v, f32 angle);
+inline V2 rotate_random(u32* state, V2 v, f32 x) {
+    if (!(x > 0)) return v;
+    f32 u = chunk_draw(state);
+    return v2_rotate(v, x * (2.0f * u - 1.0f));
+}
 // v scaled to length 1; (0, 0) when it has no length. Inline: the move pass
 // normalises several headings per unit.
 inline V2 v2_normalise(V2 v) {

@@ -144,7 +144,9 @@ TEST(FieldSamples, DangerFleeDirection) {
 
 // Inside the grid and on its rims alike, the direction is the bilinear blend
 // of the four central differences round the point, the grid's edge cells
-// standing in for cells past it: same bits as that sum, term by term.
+// standing in for cells past it: same bits as that sum, term by term, whether
+// it reads the gradient cells made after an update or the field itself. The
+// points include cell edges, negative zero and points far off the grid.
 TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
     Danger d;
     danger_build(&d, {100, 80}, 10);  // 11 x 9 cells
@@ -158,11 +160,15 @@ TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
     auto z = [&](i64 c, i64 r) {
         return d.zscore[(size_t)(std::clamp<i64>(r, 0, R) * d.cols + std::clamp<i64>(c, 0, C))];
     };
-    for (i32 n = 0; n < 4000; n++) {
-        V2 p{draw() * 130.0f - 15.0f, draw() * 110.0f - 15.0f};
+    const V2 fixed[] = {{5, 5}, {-0.0f, 5}, {5, -0.0f}, {0, 0}, {10, 20}, {15, 25}, {99.999f, 79.999f},
+                        {-4.9999f, 3}, {1e7f, 40}, {-1e7f, -1e7f}, {3e9f, -3e9f}, {5.0000005f, 14.999999f}};
+    for (i32 n = 0; n < 8000; n++) {
+        if (n == 4000) danger_grad_update(&d);  // the second half reads the gradient cells
+        size_t nf = sizeof fixed / sizeof fixed[0];
+        V2 p = n % 4000 < (i32)nf ? fixed[n % 4000] : V2{draw() * 130.0f - 15.0f, draw() * 110.0f - 15.0f};
         f32 fx = p.x * d.inv_cell - 0.5f, fy = p.y * d.inv_cell - 0.5f;
         f32 tx = fx - std::floor(fx), ty = fy - std::floor(fy);
-        i64 i = (i64)std::floor(fx), j = (i64)std::floor(fy);
+        i64 i = (i64)std::clamp(std::floor(fx), -1.0f, (f32)d.cols), j = (i64)std::clamp(std::floor(fy), -1.0f, (f32)d.rows);
         i64 c0 = std::clamp<i64>(i, 0, C), c1 = std::clamp<i64>(i + 1, 0, C);
         i64 r0 = std::clamp<i64>(j, 0, R), r1 = std::clamp<i64>(j + 1, 0, R);
         auto gx = [&](i64 c, i64 r) { return z(c + 1, r) - z(c - 1, r); };
@@ -170,8 +176,12 @@ TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
         f32 w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
         f32 x = w00 * gx(c0, r0) + w10 * gx(c1, r0) + w01 * gx(c0, r1) + w11 * gx(c1, r1);
         f32 y = w00 * gy(c0, r0) + w10 * gy(c1, r0) + w01 * gy(c0, r1) + w11 * gy(c1, r1);
-        f32 inv = 1.0f / std::sqrt(x * x + y * y);
         V2 out;
+        if (!(x * x + y * y >= 1e-24f)) {
+            ASSERT_FALSE(danger_flee_dir(&d, p, &out)) << p.x << "," << p.y;
+            continue;
+        }
+        f32 inv = 1.0f / std::sqrt(x * x + y * y);
         ASSERT_TRUE(danger_flee_dir(&d, p, &out));
         ASSERT_EQ(out.x, -x * inv) << p.x << "," << p.y;
         ASSERT_EQ(out.y, -y * inv) << p.x << "," << p.y;
