@@ -7,10 +7,12 @@
 // speed-up over one thread, and each step's ms per tick (ms_<step>, as
 // sim_run names them). Every run starts from the install's snapshot
 // with the same outbreak, settles for 30 ticks and times the next 90.
-// Then one thread's ns per unit per tick at 300,000 units (the city's crowd
-// made up to 285,000 civilians and 15,000 zombies).
+// Then 300,000 units (the city's crowd made up to 285,000 civilians and
+// 15,000 zombies): one thread's ns per unit per tick, eight threads, and two
+// cores with and without a pool.
 // Run from the build folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -119,18 +121,28 @@ void BM_BundledCityTick(benchmark::State& state) {
     else if (one_thread_ns.count(0) && per > 0) state.counters["speedup"] = one_thread_ns[0] / per;
 }
 
-}  // namespace
-
-// One thread's cost per unit at 300,000 units: the bundled city's crowd made
-// up to 285,000 civilians with 15,000 zombies at random open cells, 30 ticks
-// to settle, 60 timed.
-void BM_Tick300kOneThread(benchmark::State& state) {
+// 300,000 units: the bundled city's crowd made up to 285,000 civilians with
+// 15,000 zombies at random open cells, 30 ticks to settle, 60 timed, with the
+// worker_threads setting given and the process held to the first `cores`
+// processors it may use (0: all of them) while the pool starts and runs, as
+// `taskset` would.
+void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
     if (!bench_bundled_city_install()) {
         state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
         return;
     }
+    cpu_set_t all, some;
+    CPU_ZERO(&all);
+    bool pinned = false;
+    if (cores > 0 && sched_getaffinity(0, sizeof all, &all) == 0 && CPU_COUNT(&all) >= cores) {
+        CPU_ZERO(&some);
+        i64 k = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && k < cores; cpu++)
+            if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &some), k++;
+        pinned = sched_setaffinity(0, sizeof some, &some) == 0;
+    }
     sim_thread_stop();
-    sim_pool_init_with(1, false);
+    sim_pool_init_with(worker_threads, false);
     i64 ticks = 0, unit_ticks = 0, ns = 0;
     for (auto _ : state) {
         if (!worldsnap_restore()) {
@@ -145,10 +157,30 @@ void BM_Tick300kOneThread(benchmark::State& state) {
         units_recount();
         run_ticks(world, p, 30, 60, &ticks, &unit_ticks, &ns);
     }
-    state.counters["ns_per_unit_tick"] = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
+    f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
+    state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
     state.counters["units"] = ticks ? (f64)unit_ticks / (f64)ticks : 0;
+    state.counters["threads"] = (f64)(sim_pool.threads + 1);
+    if (worker_threads == 1 && cores == 0) one_thread_ns[300000] = per;
+    else if (one_thread_ns.count(300000) && per > 0) state.counters["speedup"] = one_thread_ns[300000] / per;
+    // The pool's threads keep the affinity they started with: a fresh pool
+    // for whatever runs next.
+    if (pinned) {
+        sim_pool_destroy();
+        sched_setaffinity(0, sizeof all, &all);
+    }
 }
+
+}  // namespace
+
+// One thread's cost per unit at 300,000 units.
+void BM_Tick300kOneThread(benchmark::State& state) { tick_300k(state, 1, 0); }
+
+// 300,000 units on eight threads (worker_threads 7) and on two cores: the
+// default sizing (no pool on two processors) and a pool of two beside the
+// caller (worker_threads 2). speedup: over BM_Tick300kOneThread.
+void BM_Tick300k(benchmark::State& state) { tick_300k(state, state.range(0), state.range(1)); }
 
 // 0: every core.
 BENCHMARK(BM_Triad)->Arg(1)->Arg(0)->ArgName("threads")->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -159,3 +191,8 @@ BENCHMARK(BM_BundledCityTick)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tick300kOneThread)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tick300k)
+    ->Args({7, 0})->Args({0, 2})->Args({2, 2})
+    ->ArgNames({"worker_threads", "cores"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
