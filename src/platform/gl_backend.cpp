@@ -258,7 +258,14 @@ static void gl_update_buffer(u32 id, Gpu_Range data) {
     Gl_Buffer& b = at(gl.buffers, id);
     gl.f.BindBuffer(b.target, b.name);
     // Orphan the old storage so a draw still reading it does not stall us.
-    gl.f.BufferData(b.target, (GLsizeiptr)b.size, nullptr, b.usage);
+    // The fresh store holds this upload (rounded up to a power of two, at
+    // most the buffer's size), not the whole buffer: the driver keeps every
+    // orphaned store until the frames reading it are done, and a 2 MB store
+    // per update of a few kilobytes added up to megabytes every frame.
+    size_t store = 4096;
+    while (store < data.size && store < b.size) store *= 2;
+    if (store > b.size) store = b.size;
+    gl.f.BufferData(b.target, (GLsizeiptr)store, nullptr, b.usage);
     gl.f.BufferSubData(b.target, 0, (GLsizeiptr)data.size, data.ptr);
     gl_note_error();
 }

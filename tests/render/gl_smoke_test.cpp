@@ -170,6 +170,46 @@ TEST_F(Gl_Fixture, ManyDrawsInAFrameKeepTheirUniforms) {
     EXPECT_EQ(gpu_take_device_error(), 0u);
 }
 
+// A large crowd buffer updated with crowds of every size, frame after frame:
+// each upload gets a store of its own size, and every frame draws exactly
+// the units it uploaded (the last of them red, at the dot's place; the
+// others off the picture), without a device error.
+TEST_F(Gl_Fixture, CrowdBuffersUpdatedWithAnySizeDrawWhatWasUploaded) {
+    const f32 bg[4] = {33 / 255.0f, 33 / 255.0f, 41 / 255.0f, 1};
+    scene_action_set(bg);
+    const i64 cap = 300000;  // 2.4 MB of positions
+    unit_buffers_reserve(cap);
+    Dot_Style ds;
+    ds.size_px = 6;
+    ds.min_px = 1;
+    ds.viewport[0] = W;
+    ds.viewport[1] = H;
+    ds.round = true;
+    for (i64 n : {(i64)1, (i64)600, cap, (i64)3, (i64)70000, (i64)1}) {
+        std::vector<f32> pos((size_t)n * 2, -500.0f);
+        std::vector<u32> col((size_t)n, 0x0000FF00u);  // green, off the picture
+        pos[(size_t)(n - 1) * 2] = 40.5f;
+        pos[(size_t)(n - 1) * 2 + 1] = 75.5f;
+        col[(size_t)(n - 1)] = 0x000000FFu;
+        gpu_update_buffer(dots.unit_pos_buf, {pos.data(), pos.size() * 4});
+        gpu_update_buffer(dots.unit_col_buf, {col.data(), col.size() * 4});
+        Gpu_Pass pass;
+        pass.action = scene_action;
+        gfx_begin_pass(pass);
+        units_draw(mat4_ortho(0, (f32)W, 0, (f32)H, -1, 1), ds, n);
+        gfx_end_pass();
+        commit();
+        std::vector<u8> img((size_t)W * H * 4);
+        ASSERT_TRUE(gpu_read_pixels(0, 0, 0, W, H, img.data()));
+        Px dot = pixel_at(img, W, 40, 24);
+        EXPECT_EQ(dot.r, 255) << n << " units";
+        EXPECT_EQ(dot.g, 0) << n << " units";
+        EXPECT_EQ(pixel_at(img, W, 5, 5).r, 33) << n << " units";
+    }
+    EXPECT_EQ(gpu_error_count(), 0) << gpu_last_error();
+    EXPECT_EQ(gpu_take_device_error(), 0u);
+}
+
 // Water from a level map, then the CRT pass over the whole frame: every
 // shader runs without a device error and the water shows its shallow colour.
 TEST_F(Gl_Fixture, WaterAndCrtPassDrawWithoutError) {
