@@ -1,6 +1,8 @@
 // The world snapshot: taken at the end of an install, put back by a retry.
 #include "install/worldsnap.h"
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include "campaign/stage_economy.h"
 #include "campaign/campaign.h"
@@ -38,6 +40,34 @@ void world_fields_copy(To& to, const From& from) {
     to.spawns = from.spawns;
     to.no_civ = from.no_civ;
 }
+// The grid as runs of one kind: each run's kind and the index past its end.
+// Runs are long (open ground, water), so their ends are found eight cells at
+// a time: the first byte of a word that differs from the run's kind.
+void cell_runs(const std::vector<u8>& cells, std::vector<u8>* values, std::vector<u32>* ends) {
+    const u8* c = cells.data();
+    const size_t n = cells.size();
+    for (size_t i = 0; i < n;) {
+        const u8 v = c[i];
+        const u64 fill = 0x0101010101010101ull * v;
+        size_t e = i + 1;
+        while (e + 8 <= n) {
+            u64 w;
+            std::memcpy(&w, c + e, 8);
+            u64 diff = w ^ fill;
+            if (diff) {
+                int bit = std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+                e += (size_t)(bit / 8);
+                break;
+            }
+            e += 8;
+        }
+        if (e + 8 > n)
+            while (e < n && c[e] == v) ++e;
+        values->push_back(v);
+        ends->push_back((u32)e);
+        i = e;
+    }
+}
 }  // namespace
 
 void worldsnap_clear() { world_snapshot = World_Snapshot{}; }
@@ -55,13 +85,7 @@ void worldsnap_take() {
     world_fields_copy(s, w);
     s.start_civilians = units.n_civilian;
     s.cell_count = (i64)b->cells.size();
-    for (size_t i = 0; i < b->cells.size();) {
-        size_t e = i + 1;
-        while (e < b->cells.size() && b->cells[e] == b->cells[i]) ++e;
-        s.run_values.push_back(b->cells[i]);
-        s.run_ends.push_back((u32)e);
-        i = e;
-    }
+    cell_runs(b->cells, &s.run_values, &s.run_ends);
     s.bridge_words = (i64)b->bridge.size();
     for (size_t i = 0; i < b->bridge.size(); ++i)
         if (b->bridge[i]) {

@@ -398,8 +398,15 @@ TEST_F(Install_Fixture, SnapshotRestoreEqualsAFreshInstall) {
         run_ticks(20);
         fresh_later = world_hash();
     }
-    // Wreck the world, then restore twice in a row.
-    buildings.cells[10] = Cell_Water;
+    // Wreck the world, then restore twice in a row. The wrecked cells fall
+    // at run ends inside, across and at the end of the snapshot's 8-cell
+    // words, and at the grid's first and last cells.
+    std::vector<u8>& cells = buildings.cells;
+    const size_t n = cells.size();
+    ASSERT_GT(n, 200u);
+    for (size_t i : {(size_t)0, (size_t)7, (size_t)8, (size_t)10, (size_t)63, (size_t)64, (size_t)65, n / 2, n - 9,
+                     n - 8, n - 2, n - 1})
+        cells[i] = cells[i] == Cell_Water ? (u8)Cell_Open : (u8)Cell_Water;
     buildings.bldg_dmg[3] = 50;
     for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(worldsnap_restore());
