@@ -68,6 +68,17 @@ TEST_F(Gl_Fixture, SetUpMakesEveryObjectWithoutError) {
     EXPECT_EQ(o.glow_format, Gpu_Pixel_Format::R16F);
 }
 
+// The dots the tests draw: 6 px and round, on the W x H picture.
+Dot_Style test_dot_style() {
+    Dot_Style ds;
+    ds.size_px = 6;
+    ds.min_px = 1;
+    ds.viewport[0] = W;
+    ds.viewport[1] = H;
+    ds.round = true;
+    return ds;
+}
+
 // One red square dot at world (40, 75) on a world of W x H metres, one metre
 // a pixel, drawn as the frame draws the crowd.
 void draw_dot_scene(const Gpu_Pass& pass) {
@@ -77,12 +88,7 @@ void draw_dot_scene(const Gpu_Pass& pass) {
     gpu_update_buffer(dots.unit_pos_buf, {pos, sizeof pos});
     gpu_update_buffer(dots.unit_col_buf, {&col, sizeof col});
     gfx_begin_pass(pass);
-    Dot_Style ds;
-    ds.size_px = 6;
-    ds.min_px = 1;
-    ds.viewport[0] = W;
-    ds.viewport[1] = H;
-    ds.round = true;
+    const Dot_Style ds = test_dot_style();
     units_draw(mat4_ortho(0, (f32)W, 0, (f32)H, -1, 1), ds, 1);
     gfx_end_pass();
     commit();
@@ -140,12 +146,7 @@ TEST_F(Gl_Fixture, ManyDrawsInAFrameKeepTheirUniforms) {
     unit_buffers_reserve(1);
     f32 pos[2] = {40.5f, 75.5f};
     u32 col = 0x000000FFu;
-    Dot_Style ds;
-    ds.size_px = 6;
-    ds.min_px = 1;
-    ds.viewport[0] = W;
-    ds.viewport[1] = H;
-    ds.round = true;
+    const Dot_Style ds = test_dot_style();
     const Mat4 here = mat4_ortho(0, (f32)W, 0, (f32)H, -1, 1);
     const Mat4 away = mat4_ortho(1000, 1000 + (f32)W, 0, (f32)H, -1, 1);   // the dot off the picture
     const Mat4 right = mat4_ortho(-60, (f32)W - 60, 0, (f32)H, -1, 1);   // the dot 60 px right
@@ -179,12 +180,7 @@ TEST_F(Gl_Fixture, CrowdBuffersUpdatedWithAnySizeDrawWhatWasUploaded) {
     scene_action_set(bg);
     const i64 cap = 300000;  // 2.4 MB of positions
     unit_buffers_reserve(cap);
-    Dot_Style ds;
-    ds.size_px = 6;
-    ds.min_px = 1;
-    ds.viewport[0] = W;
-    ds.viewport[1] = H;
-    ds.round = true;
+    const Dot_Style ds = test_dot_style();
     for (i64 n : {(i64)1, (i64)600, cap, (i64)3, (i64)70000, (i64)1}) {
         std::vector<f32> pos((size_t)n * 2, -500.0f);
         std::vector<u32> col((size_t)n, 0x0000FF00u);  // green, off the picture
