@@ -202,6 +202,11 @@ void ui_rects_flush(const Ui_Canvas& canvas) {
 void ui_batches_make() {
     if (!gpu_valid()) return;
     Ui_Layers& l = ui_layers;
+    // The batches made by their first upload start again without buffers: a
+    // handle from an earlier graphics layer names nothing in this one.
+    for (Rect_Batch* b : {&l.modal, &l.loadout_panel, &l.sandbox_panel, &l.hud14, &l.hud13, &l.hint16, &l.perftest,
+                          &l.tweak, &l.publish})
+        *b = Rect_Batch{};
     struct Start {
         Rect_Batch* batch;
         i64 capacity;

@@ -14,6 +14,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "globe/sandbox.h"
 #include "platform/files.h"
 
 namespace {
@@ -94,6 +95,7 @@ Plan_Snapshot full_plan() {
 struct Prep_Files : ::testing::Test {
     void SetUp() override {
         config_defaults(config);
+        sandbox_state = Sandbox_State{};  // the plans folder follows the sandbox
         game_status = Game_Status{};
         campaign_run = Campaign_Run{};
         stage_flow.ready_plan = Plan_Snapshot{};

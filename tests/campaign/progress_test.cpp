@@ -358,6 +358,7 @@ TEST(ProgressHistory, Operations) {
 }
 
 TEST(ProgressHistory, StageUnlockState) {
+    sandbox_state = Sandbox_State{};  // the sandbox opens every stage
     scenario_list.assign(1, Scenario_Entry{});
     scenario_list[0].stages = 5;
     scenario_list[0].key = "c";

@@ -15,6 +15,7 @@ namespace {
 
 struct Replay_Fixture : testing::Test {
     void SetUp() override {
+        config_defaults(config);
         replay_list_clear(&replay_battle);
         replay_list_clear(&replay_stage);
         replay_applying = false;

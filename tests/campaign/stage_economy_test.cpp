@@ -25,7 +25,10 @@ struct Economy : ::testing::Test {
         config_parse(config_builtin_ini());
         reset();
     }
-    void TearDown() override { reset(); }
+    void TearDown() override {
+        reset();
+        config_defaults(config);
+    }
     static void reset() {
         campaign_run = Campaign_Run{};
         stage_economy = Stage_Economy{};

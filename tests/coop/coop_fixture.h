@@ -38,6 +38,7 @@ struct Coop_Test : ::testing::Test {
         game_status = Game_Status{};
         stage_globals = Stage_Globals{};
         confirm_modal = Confirm_Modal{};
+        lang_table = Lang_Table{};  // no language loaded: the flashes read as their keys
         link_loopback_pair(&coop_state.link, &partner);
         coop_state.phase = Coop_Phase::Connected;
         coop_state.greeted = true;  // tests of HELLO itself clear it
