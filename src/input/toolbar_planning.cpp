@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "coop/coop_owned.h"
 #include "coop/coop_state.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
@@ -57,6 +58,35 @@ Bar_Tile evac_tile(Bind bind, const char* key, Tool tool, Stock_Item item) {
 }
 
 bool coop_connected() { return coop_state.phase == Coop_Phase::Connected; }
+
+// In a connected session only this player's pieces may be refunded: the tile
+// shows as soon as one selected piece is this player's, and when no selected
+// id resolves any more. Helicopters and oil slicks have no owner.
+bool refund_tile_shown(const Selection& sel) {
+    if (!coop_connected() || !sel.helis.empty() || sel.oil_on) return true;
+    bool checked = false;
+    for (i64 id : sel.units) {
+        const i64 row = unit_index(id);
+        if (row < 0) continue;
+        checked = true;
+        if (coop_spot_mine(units.positions[(size_t)row], Coop_Spot_Kind::Unit)) return true;
+    }
+    for (i64 z : sel.zones) {
+        if (z < 0 || z >= (i64)zone_state.zones.size()) continue;
+        checked = true;
+        if (coop_zone_mine(z)) return true;
+    }
+    for (i64 e : sel.evacs) {
+        if (e < 0 || e >= (i64)buildings.evac_zones.size()) continue;
+        checked = true;
+        if (coop_spot_mine(buildings.evac_zones[(size_t)e].a, Coop_Spot_Kind::Evac)) return true;
+    }
+    if (sel.gate >= 1 && sel.gate <= (i64)buildings.gate_list.size()) {
+        checked = true;
+        if (coop_spot_mine(buildings.gate_list[(size_t)(sel.gate - 1)].spot, Coop_Spot_Kind::Gate)) return true;
+    }
+    return !checked;
+}
 
 // REFUND ALL has something to take back.
 bool refund_all_enabled() {
@@ -190,10 +220,8 @@ f32 layout_planning_bar() {
         size_t k = 0;
         if (selection_has_kind(Kind::Police))
             sel_tiles[k++] = plain_tile(Bind::Paint, "bar.btn.paint", Bar_Action::Officer_Paint, true, in_hand == Tool::Paint);
-        // In a connected session only this player's pieces may be refunded;
-        // the board's ownership test comes with the shared planning board,
-        // so until then every selected piece counts as this player's.
-        sel_tiles[k++] = plain_tile(Bind::Refund, "bar.btn.refund", Bar_Action::Refund, true, false);
+        if (refund_tile_shown(sel))
+            sel_tiles[k++] = plain_tile(Bind::Refund, "bar.btn.refund", Bar_Action::Refund, true, false);
         x = push_group(x, Y0, lang_get("bar.group.selected"), std::span<const Bar_Tile>(sel_tiles, k));
     }
 

@@ -5,8 +5,8 @@
 // that takes away the other player's things is undone where it was made,
 // and an edit the host cannot take is refused and answered with its board.
 // A tower the guest placed is the guest's own on both machines: its upgrades
-// count in the guest's skill points, the guest alone opens its upgrades page,
-// and on the host the panels name the guest as its owner.
+// count in the guest's skill points, the guest alone opens its upgrades page
+// and refunds it, and on the host the panels name the guest as its owner.
 #include <algorithm>
 #include <utility>
 
@@ -19,6 +19,7 @@
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"
 #include "input/selection.h"
+#include "input/toolbar.h"
 #include "menus/confirm.h"
 #include "menus/loadout_picks.h"
 #include "planning/ready.h"
@@ -335,6 +336,12 @@ TEST_F(Plan_Share_Towers, GuestTowersAreTheGuestsOwnOnBothSides) {
                 ASSERT_TRUE(statp_build(&p));
                 EXPECT_EQ(p.upgrades_page, mine);
                 EXPECT_EQ(p.owner_text.empty(), mine);
+                // The planning bar offers a refund of one's own pieces only.
+                layout_toolbar();
+                const bool refund = std::any_of(bar_buttons.begin(), bar_buttons.end(), [](const Bar_Button& b) {
+                    return !b.header && b.action == Bar_Action::Refund;
+                });
+                EXPECT_EQ(refund, mine);
             }
             // The guest's two units together: on the host they are the partner's.
             selection.units = {guest_tower, guest_mine};
