@@ -225,6 +225,9 @@
 //              install    {bake, ms}: how the last install got its obstacle
 //                         grid ("hit": from the cache, "baked": baked and
 //                         written, "unfit", "none": no file) and its time
+//              widgets    [{act, label, rect [x0, y0, x1, y1] (window pixels),
+//                         disabled}]: the menu and dialog widgets the last
+//                         frame laid out (none once a dialog is answered)
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -450,6 +453,7 @@ struct Shot {
     Camera cam;
     std::string screen;            // the screen or dialog on top
     std::vector<Widget> widgets;   // the last frame's widgets, UI units
+    u64 widgets_laid = 0;          // widgets_laid after the frame before
     f32 ui_scale = 1;              // window pixels per UI unit
     nlohmann::json report;
 };
@@ -1378,6 +1382,9 @@ bool shots_in_view() {
 
 void after_frame(i64 frame, void* user) {
     Shot* s = (Shot*)user;
+    // A frame that laid out no widgets leaves the list of a screen it no longer shows.
+    const bool widgets_fresh = widgets_laid != s->widgets_laid;
+    s->widgets_laid = widgets_laid;
     s->frames_run = frame + 1;
     if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
     if (s->installed_at < 0 && install_world.installed_map && !osm_load_running()) s->installed_at = frame;
@@ -1424,9 +1431,20 @@ void after_frame(i64 frame, void* user) {
     s->vertices = m.greens.count + m.water.count + m.roads.count + m.buildings.count;
     s->cam = camera;
     s->screen = screen_name();
-    s->widgets = widgets;
+    s->widgets = widgets_fresh ? widgets : std::vector<Widget>{};
     s->ui_scale = ui_scale_factor();
-    if (!s->args->report.empty()) s->report = state_report();
+    if (!s->args->report.empty()) {
+        s->report = state_report();
+        nlohmann::json list = nlohmann::json::array();
+        for (const Widget& w : s->widgets) {
+            const f32 k = s->ui_scale;
+            list.push_back({{"act", std::string(menu_act_name(w.act))},
+                            {"label", w.label},
+                            {"rect", {w.x0 * k, w.y0 * k, w.x1 * k, w.y1 * k}},
+                            {"disabled", w.disabled}});
+        }
+        s->report["widgets"] = list;
+    }
     s->w = app_width();
     s->h = app_height();
     s->pixels.assign((size_t)s->w * (size_t)s->h * 4, 0);

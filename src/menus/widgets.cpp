@@ -115,7 +115,12 @@ void print_at(f32 x, f32 y, std::string_view s, u8 r, u8 g, u8 b) {
 
 std::string_view menu_act_name(Menu_Act act) { return (size_t)act < 125 ? ACT_NAMES[(size_t)act] : ""; }
 
-void widgets_clear() { widgets.clear(); }
+u64 widgets_laid = 0;
+
+void widgets_clear() {
+    widgets.clear();
+    widgets_laid++;
+}
 
 Widget& w_button(f32 x, f32 y, f32 w, f32 h, Menu_Act act, std::string_view label, Widget_Rgba color) {
     Widget& b = append(Widget_Kind::Button, x, y, x + w, y + h, act, label);

@@ -67,6 +67,9 @@ struct Widget {
 
 // The list; its capacity is kept from frame to frame.
 extern std::vector<Widget> widgets;
+// Counts widgets_clear calls: a frame in which it does not move laid out no
+// widgets, so the list still holds those of a screen no longer shown.
+extern u64 widgets_laid;
 
 void widgets_clear();
 Widget& w_button(f32 x, f32 y, f32 w, f32 h, Menu_Act act, std::string_view label, Widget_Rgba color);
