@@ -14,6 +14,7 @@
 #include "core/game_status.h"
 #include "draw/bldg_tints.h"
 #include "draw/bldg_view.h"
+#include "globe/sandbox.h"
 #include "hud/battle_stats.h"
 #include "hud/coop_marks.h"
 #include "hud/flash_box.h"
@@ -63,6 +64,10 @@ Money_Line money_line_place(f32 W, i64 n) {
     return m;
 }
 
+std::string_view money_line_text(f32 money_left) {
+    return sandbox_state.sandbox_on ? lang_get("sandbox.money") : money_text(money_left);
+}
+
 namespace {
 
 constexpr f64 TWO_PI = 6.283185307179586;
@@ -86,7 +91,7 @@ f32 money_line_top(const Bar_Rect& bar, f32 e) { return bar.y0 + 16 + (16 + e) +
 void debt_warning_push(const Bar_Rect& bar, f32 W, f32 money_left, f64 t) {
     const f32 e = hud_row_growth();
     const f32 y = money_line_top(bar, e);
-    const i64 n = (i64)money_text(money_left).size();
+    const i64 n = (i64)money_line_text(money_left).size();
     const Money_Line ml = money_line_place(W, n);
     const f32 w = ml.cell * (f32)n, x = ml.x;
     const f32 p = (f32)(0.5 + 0.5 * std::sin(TWO_PI * t / 1.25)), q = 0.55f + 0.45f * p;
@@ -267,7 +272,7 @@ void money_line_draw(const Bar_Rect& bar, f32 W, f32 H, f64 t) {
         text_pos((W - 20 * cells(warn)) / 2 / 20, (y + 6) / 20);
         text_print(warn);
     } else {
-        std::string_view M = money_text(m);
+        std::string_view M = money_line_text(m);
         Rgb8 c = money_line_rgb(m, t);
         const Money_Line ml = money_line_place(W, (i64)M.size());
         text_canvas(W * 8 / ml.cell, H * 8 / ml.cell);

@@ -7,8 +7,10 @@
 // money line). Panels whose features are not built yet keep their steps as
 // comments in order.
 // Entry points: hud_draw (once per play frame), hud_text_draw,
-// hud_crosshair_shown, bar_caption_rgb, money_line_rgb, money_line_place.
+// hud_crosshair_shown, bar_caption_rgb, money_line_text, money_line_rgb, money_line_place.
 #pragma once
+#include <string_view>
+
 #include "core/base.h"
 #include "core/vec2.h"
 #include "hud/bar_tiles.h"
@@ -28,6 +30,9 @@ struct Rgb8 {
     u8 r, g, b;
 };
 Rgb8 bar_caption_rgb(const Bar_Button& b, const Tile_Context& c);
+// The planning money line's text: the money left, or in a sandbox run (where
+// money never runs out) the sandbox's own word for it.
+std::string_view money_line_text(f32 money_left);
 // The planning money line's colour: warm yellow, or a 1.25 s red pulse in debt.
 Rgb8 money_line_rgb(f32 money_left, f64 seconds);
 // Where the planning money line of n characters stands: cells of 32 units

@@ -11,6 +11,7 @@
 #include "campaign/battle_end.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "globe/sandbox.h"
 #include "hud/bar_tiles.h"
 #include "hud/battle_stats.h"
 #include "hud/coop_marks.h"
@@ -375,6 +376,18 @@ TEST(MoneyLine, DebtPulsesPastHalfAUnit) {
     EXPECT_EQ(a.r, 255);  // the crest
     EXPECT_EQ(a.r, b.r);
     EXPECT_EQ(a.g, b.g);
+}
+
+TEST(MoneyLine, SandboxShowsItsWordForMoney) {
+    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_discover();
+    sandbox_state.sandbox_on = false;
+    EXPECT_EQ(money_line_text(385), money(385));
+    sandbox_state.sandbox_on = true;
+    EXPECT_EQ(money_line_text(10000000), lang_get("sandbox.money"));
+    EXPECT_NE(lang_get("sandbox.money"), "sandbox.money");  // the key is in the English table
+    sandbox_state.sandbox_on = false;
+    lang_table.folder = "lang";
 }
 
 TEST(CoopPings, RingGrowsAndFades) {
