@@ -94,9 +94,20 @@ struct Control_Row {
     f32 x, y0, y1;
 };
 
+// Key rows are 27 apart (21 with the developer rows). A window shorter than
+// the 800-unit reference closes them up, down to 21, so that the message line
+// and the buttons under them stay on screen.
+f32 controls_row_height() {
+    if (config.dev) return 21.0f;
+    f32 fit = std::floor((ui_size().y - 72 - 34 - 36 - 8) / 22);
+    return std::clamp(fit, 21.0f, 27.0f);
+}
+// The top of the button row: 700 at the reference spacing.
+f32 controls_buttons_y() { return config.dev ? 700.0f : 72 + 22 * controls_row_height() + 34; }
+
 template <typename Fn>
 void each_control_row(Fn fn) {
-    f32 col = column_left(960), h = config.dev ? 21.0f : 27.0f;
+    f32 col = column_left(960), h = controls_row_height();
     for (int c = 0; c < 2; c++) {
         f32 x = col + 492.0f * (f32)c;
         for (int i = 0; i < 22; i++) fn(Control_Row{CONTROL_COLUMNS[c][i], x, 72 + (f32)i * h, 72 + (f32)(i + 1) * h - 4});
@@ -152,7 +163,7 @@ void layout_controls() {
     f32 x = col + (960 - total) / 2;
     for (const Row_Button& b : row) {
         f32 w = std::max(130.0f, label_width(b.label) + 20);
-        w_button(x, 700, w, 36, b.act, b.label, b.color);
+        w_button(x, controls_buttons_y(), w, 36, b.act, b.label, b.color);
         x += w + 12;
     }
 }
@@ -167,7 +178,7 @@ void draw_controls_texts() {
     });
     f32 col = column_left(960);
     if (config.dev) print_at(col + 8, 538, lang_get("controls.dev_header"), 255, 200, 110);
-    f32 y = config.dev ? 666.0f : 672.0f;
+    f32 y = controls_buttons_y() - (config.dev ? 34.0f : 28.0f);
     std::string line;
     u8 r = 170, g = 174, b = 184;
     if (cap.conflict.other != Bind::None) {
@@ -481,7 +492,11 @@ void settings_widgets() {
         w_button(24, 72 + 42.0f * (f32)i, tw, 36, (Menu_Act)(101 + i), lang_get(TAB_KEYS[i]),
                  i == (int)s.tab ? TAB_ON : TAB_OFF);
     }
-    w_button(24, 700, tw, 36, Menu_Act::Settings_Back, lang_get("settings.back"), GREEN);
+    // BACK sits at 700 on the 800-unit reference canvas; a shorter window lifts
+    // it above the "Esc" hint instead of cutting it off, never onto the tabs.
+    const f32 tabs_end = 72 + 42.0f * SETTINGS_TAB_COUNT;
+    f32 back_y = std::min(700.0f, std::max(ui_size().y - 100, tabs_end + 12));
+    w_button(24, back_y, tw, 36, Menu_Act::Settings_Back, lang_get("settings.back"), GREEN);
     layout_tab(s.tab);
 }
 
@@ -494,7 +509,8 @@ void menu_screens_draw() {
     print_at(24, 26, lang_get("settings.title"), 120, 230, 140);
     if (mods_state.mods_on) {
         std::string_view m = lang_get("settings.mods_on");
-        print_at(column_left(800) + 800 - label_width(m), 710, m, 255, 210, 120);
+        // On the hint's row when the window is too short for 710, so it stays on screen.
+        print_at(column_left(800) + 800 - label_width(m), std::min(710.0f, ui.y - 44), m, 255, 210, 120);
     }
     draw_tab_texts(settings_screen.tab);
     widgets_draw_labels();

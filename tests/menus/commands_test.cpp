@@ -8,6 +8,7 @@
 #include "menus/low_fps.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
+#include "platform/app.h"
 #include "platform/files.h"
 #include "shell/flash.h"
 #include "shell/startup.h"
@@ -18,6 +19,8 @@ namespace {
 struct Console : ::testing::Test {
     Temp_Cwd cwd;  // every command but "controls" saves
     void SetUp() override {
+        // A short window: the UI cannot grow past 100 % and the text stays at 100 %.
+        app_set_headless_size(1280, 360);
         player_settings = Player_Settings{};
         startup = Startup_State{};
         settings_screen = Settings_Screen_State{};

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "config/stockfiles.h"
 #include "lang/lang.h"
+#include "platform/app.h"
 #include "platform/files.h"
 #include "menus/confirm.h"
 #include "menus/player_settings.h"
@@ -264,6 +266,42 @@ TEST(Settings_Screen, RevertOnlyWhileAFileCanStillBeFixed) {
         EXPECT_EQ(revert_enabled(), c.enabled) << (int)c.changed << " " << (int)c.after_run << " " << (int)c.restart;
     }
     stock_files = keep;
+    settings_screen = Settings_Screen_State{};
+}
+
+// BACK and the Controls tab's button row keep their places on a tall window
+// and stay whole on a short one: BACK above the Esc hint and below the tabs,
+// the key rows closing up (never under 21 apart) above the buttons.
+TEST(Settings_Screen, ButtonsStayOnAShortWindow) {
+    settings_screen = Settings_Screen_State{};
+    player_settings = Player_Settings{};
+    config_defaults(config);
+    settings_screen.tab = Settings_Tab::Controls;
+    struct Case {
+        i32 height;
+        f32 back_top, reset_top, row_pitch;
+    } cases[] = {
+        {800, 700, 700, 27}, {1080, 700, 700, 27}, {720, 620, 656, 25},
+        {600, 500, 568, 21}, {400, 72 + 42 * 9 + 12, 568, 21},
+    };
+    for (const Case& c : cases) {
+        app_set_headless_size(1280, c.height);
+        settings_widgets();
+        const Widget *back = nullptr, *reset = nullptr;
+        std::vector<f32> rows;
+        for (const Widget& w : widgets) {
+            if (w.act == Menu_Act::Settings_Back) back = &w;
+            if (w.act == Menu_Act::Bind_Reset_All) reset = &w;
+            if (w.act == Menu_Act::Bind_Row) rows.push_back(w.y0);
+        }
+        ASSERT_TRUE(back && reset && rows.size() > 2) << c.height;
+        EXPECT_FLOAT_EQ(back->y0, c.back_top) << c.height;
+        EXPECT_FLOAT_EQ(reset->y0, c.reset_top) << c.height;
+        EXPECT_FLOAT_EQ(rows[1] - rows[0], c.row_pitch) << c.height;
+        if (c.height >= 600) EXPECT_LE(back->y1, ui_size().y - 44) << "clear of the Esc hint at " << c.height;
+        if (c.height >= 720) EXPECT_LE(reset->y1, ui_size().y) << c.height;
+    }
+    app_set_headless_size(0, 0);
     settings_screen = Settings_Screen_State{};
 }
 
