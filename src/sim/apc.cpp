@@ -294,6 +294,8 @@ V2 vehicle_move_slide(V2 pos, V2 h, f32 dist, V2 world) {
     return p;
 }
 
+void apc_search_budget_reset() { astar_runs = 0; }
+
 void apc_drive(Apc& a, const Params& prm, V2 world) {
     const f32 S = std::max(apc_kind_speed(prm, a.kind), 0.0f);
     const f32 T = std::max(apc_kind_turn_rate(prm, a.kind), 0.0f);

@@ -233,6 +233,7 @@ void vehicles_clear() {
     v.zgrid = Grid{};
     // A new battle starts its searches, counters and stall ring afresh.
     v.apc_scratch = Apc_Scratch{};
+    apc_search_budget_reset();
     v.bus_picks.clear();
     v.bus_gone.clear();
     v.apc_dry.clear();

@@ -291,6 +291,8 @@ i64 apc_spawn(V2 p, V2 heading);
 bool apcs_update(const Grid& zgrid, const Params& params, V2 world);
 // The shared drive of every kind but a plowing bulldozer.
 void apc_drive(Apc& a, const Params& params, V2 world);
+// Starts the A* searches' per-update budget afresh (a new battle, or a drive outside the update).
+void apc_search_budget_reset();
 // Forgets the route: target -1, hops and path empty, not chasing.
 void apc_route_clear(Apc& a);
 // Sets off for the map's edge: leaving, neither returning nor parked, the

@@ -21,6 +21,8 @@ void set_key(const char* key) { snprintf(game_status.map_key, sizeof game_status
 struct Flags_Fixture : testing::Test {
     Temp_Cwd cwd;
     void SetUp() override {
+        sandbox_state = Sandbox_State{};  // the file names read the sandbox flag
+        campaign_run = Campaign_Run{};
         marker_flags.clear();
         broken_wall_marks.clear();
         zone_state.zones.clear();
@@ -46,6 +48,8 @@ struct Flags_Fixture : testing::Test {
         buildings.barricades.clear();
         buildings.cols = buildings.rows = 0;
         install_world.crop_offset = V2{0, 0};
+        sandbox_state = Sandbox_State{};
+        campaign_run = Campaign_Run{};
         set_key("");
     }
 };

@@ -249,6 +249,7 @@ TEST(ProgressFile, WholeRecordRoundTrip) {
 
 TEST(ProgressFile, SaveAndLoadFiles) {
     Temp_Cwd t;
+    sandbox_state = Sandbox_State{};  // the paths read the sandbox flag
     // An empty key writes nothing.
     Progress none;
     progress_save(&none);

@@ -50,6 +50,7 @@ struct Unlocks : testing::Test {
     void TearDown() override {
         unlock_state = Unlock_State{};
         player_settings = Player_Settings{};
+        sandbox_state = Sandbox_State{};  // some tests turn the sandbox on
         config_defaults(config);
         campaign_locks_off = false;
     }

@@ -7,11 +7,13 @@
 #include "config/config.h"
 #include "hud/endscreen_table.h"
 #include "install/install.h"
+#include "lang/lang.h"
 #include "planning/ready.h"
 
 namespace {
 
 TEST(Endscreen_Table, CostPerKillAndValue) {
+    lang_table = Lang_Table{};  // no language loaded: texts read as their keys
     struct Case {
         f32 money;
         i64 sp, kills;

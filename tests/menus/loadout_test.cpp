@@ -15,6 +15,7 @@
 #include "core/game_status.h"
 #include "globe/sandbox.h"
 #include "install/install.h"
+#include "lang/lang.h"
 #include "menus/battle_order.h"
 #include "menus/loadout_geom.h"
 #include "menus/loadout_picks.h"
@@ -34,6 +35,7 @@ i64& level(Loadout_Item i) { return campaign_run.loadout[(size_t)i]; }
 struct Loadout : ::testing::Test {
     Temp_Cwd cwd;  // settings_save writes here
     void SetUp() override {
+        lang_table = Lang_Table{};  // no language loaded: texts read as their keys
         config_defaults(config);
         config_parse(config_builtin_ini());
         campaign_run = Campaign_Run{};
