@@ -163,12 +163,17 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // outbreak of one in twenty), in its serial form (the pool set aside: every
 // step runs on the calling thread, as without a pool) against the parallel
 // form (the pool in use, each step picking its form as the game does), with
-// `load` spinning threads beside it (load_gen.h). Each iteration times both
-// forms from the same state: the snapshot restored, the outbreak placed, 30
-// ticks to settle, then 60 timed. speedup_<step>: the serial form's ms over
-// the parallel form's for that step (at 1 or more the parallel form is never
-// slower); ms_<step>: the parallel form's ms per tick; speedup: the tick's.
-// Steps under 5 us a tick are left out (nothing to split).
+// `load` spinning threads beside it (load_gen.h). Each iteration restores
+// the snapshot, places the outbreak and runs 30 ticks to settle, then 120
+// timed ticks in blocks of TICK_BLOCK that take turns at the two forms, so
+// that other programs on the machine slow both forms alike (the spatial
+// sort's 15-tick period falls in both forms' blocks in turn).
+// speedup_<step>: the serial form's ms over the parallel form's for that
+// step (at 1 or more the parallel form is never slower); ms_<step>: the
+// parallel form's ms per tick; speedup: the tick's. Steps under 5 us a tick
+// are left out (nothing to split).
+constexpr int TICK_BLOCK = 5;
+
 void BM_TickSteps(benchmark::State& state) {
     if (!bench_bundled_city_install()) {
         state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
@@ -179,28 +184,33 @@ void BM_TickSteps(benchmark::State& state) {
     sim_thread_stop();
     sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
     i64 step_ns[2][TICK_STEP_COUNT] = {}, tick_ns[2] = {}, ticks = 0;
+    i64 round = 0;
     for (auto _ : state) {
-        for (int parallel = 0; parallel < 2; parallel++) {
+        sim_pool.ready = true;
+        if (!bench_bundled_outbreak()) {
+            state.SkipWithError("the install's snapshot did not restore");
+            break;
+        }
+        V2 world = install_world.world_size;
+        Params p = params_from_config();
+        for (int t = 0; t < 150; t++) {
+            const bool timed = t >= 30;
+            const int parallel = timed ? (int)(((t - 30) / TICK_BLOCK + round) % 2) : 1;
             sim_pool.ready = parallel == 1;
-            if (!bench_bundled_outbreak()) {
-                state.SkipWithError("the install's snapshot did not restore");
-                break;
-            }
-            V2 world = install_world.world_size;
-            Params p = params_from_config();
-            for (int t = 0; t < 90; t++) {
-                if (t == 30)
-                    for (i64& v : sim_stepper.step_ns) v = 0;
-                i64 t0 = now_ns();
-                sim_half_step(world, &p);
-                sim_half_step(world, &p);
-                sim_stepper.sim_time = (f32)units.tick / 30.0f;
-                if (t >= 30) tick_ns[parallel] += now_ns() - t0;
-            }
-            for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[parallel][k] += sim_stepper.step_ns[k];
+            i64 before[TICK_STEP_COUNT];
+            std::copy(sim_stepper.step_ns, sim_stepper.step_ns + TICK_STEP_COUNT, before);
+            i64 t0 = now_ns();
+            sim_half_step(world, &p);
+            sim_half_step(world, &p);
+            i64 t1 = now_ns();
+            sim_stepper.sim_time = (f32)units.tick / 30.0f;
+            if (!timed) continue;
+            tick_ns[parallel] += t1 - t0;
+            for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[parallel][k] += sim_stepper.step_ns[k] - before[k];
         }
         sim_pool.ready = true;
         ticks += 60;
+        round++;
     }
     for (i64 k = 0; k < TICK_STEP_COUNT; k++) {
         if (step_ns[1][k] < 5000 * ticks) continue;

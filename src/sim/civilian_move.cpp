@@ -166,7 +166,8 @@ void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c) {
         if (!c->lured && !c->in_cover && k.C > 1 && cc.bcast_steer) c->bcast = broadcast_covered(k, pos);
         c->steered = c->in_cover || c->lured || c->bcast;
     }
-    // 3. The calm stagger.
+    // 3. The calm stagger (par_move_range takes the same turn itself when no
+    // steering flag is in force: keep the two in step).
     f32& panic = u.contact[r];
     if (panic <= 0 && !c->steered && k.C > 1) {
         c->staggered = true;
@@ -393,14 +394,14 @@ void broadcast_call(Civ_Ctx& x) {
 
 }  // namespace
 
-bool civilian_steer(Move_Chunk& k, i64 i, Civilian_Step* c, f32* speed_out, V2* heading_out) {
+void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t) {
     Units& u = *k.u;
     const Params& p = *k.p;
     const Buildings* b = k.b;
     const Civilian_Chunk& cc = k.civ;
     size_t r = (size_t)i;
     f32 panic = u.contact[r];
-    Civ_Ctx x{k, i, c, u.positions[r], u.dirs[r], p.calm_speed, false};
+    Civ_Ctx x{k, i, nullptr, u.positions[r], u.dirs[r], p.calm_speed, false};
     // Speed: the walk, rising to its own flee speed with panic.
     if (panic > 0) {
         f32 v = flee_speed(k, u.ids[r]);
@@ -411,13 +412,20 @@ bool civilian_steer(Move_Chunk& k, i64 i, Civilian_Step* c, f32* speed_out, V2* 
         x.called = broadcast_covered(k, x.pos) && !safe_inside_at(b, x.pos);
         if (x.called && p.broadcast_civilian_speed > 0) x.speed = p.broadcast_civilian_speed;
     }
-    bool staggered = c->staggered && panic <= 0;
+    bool staggered = c.staggered && panic <= 0;
     if (staggered) x.speed *= (f32)k.C;
     if (p.rubble_slow > 0 && move_rubble_at(b, x.pos)) x.speed *= 1.0f - p.rubble_slow;
     f32 turn = staggered ? k.calm_turn : 1.0f - move_ipow(1.0f - std::min(0.02f + p.panic_wander * panic, 1.0f), k.n);
     if (chunk_draw(&k.rng) < turn)
         x.heading = v2_rotate(x.heading, 0.35f * (3.0f * panic + 1.0f) * (2.0f * chunk_draw(&k.rng) - 1.0f));
-    // Heading.
+    *t = Civilian_Turn{x.speed, x.heading, x.called};
+}
+
+void civilian_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t) {
+    const Params& p = *k.p;
+    const Buildings* b = k.b;
+    const Civilian_Chunk& cc = k.civ;
+    Civ_Ctx x{k, i, c, k.u->positions[(size_t)i], t->heading, t->speed, t->called};
     if (c->panicked) {
         if (cc.flee_on && ((i ^ k.tick) & (k.R - 1)) == 0) flee(x);
     } else {
@@ -444,9 +452,8 @@ bool civilian_steer(Move_Chunk& k, i64 i, Civilian_Step* c, f32* speed_out, V2* 
             if (h.found && (f32)h.dist <= p.gate_calm_lure_radius) blend(&x.heading, h.dir, cc.refuge_w);
         }
     }
-    *speed_out = x.speed;
-    *heading_out = x.heading;
-    return true;
+    t->speed = x.speed;
+    t->heading = x.heading;
 }
 
 // ---------------------------------------------------------------------------

@@ -64,6 +64,9 @@ struct Danger_Job {
     f32 s, k;
 };
 
+// Below this many cells the field's update is not tried on the pool.
+constexpr i64 DANGER_PARALLEL_MIN_CELLS = 8192;
+
 static void danger_fold_range(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
     Danger& d = *j->d;
@@ -190,6 +193,8 @@ static void danger_fire_deposits(Danger* d, const Hazards& hz, f32 weight, f32 e
     }
 }
 
+static void danger_grad_on(Danger* d, Worker_Pool* pool);
+
 void danger_update(const Params* p) {
     Danger& d = danger;
     if (!d.dep_active) return;
@@ -201,22 +206,31 @@ void danger_update(const Params* p) {
                          (i64)cs.cells.size() == d.cols * d.rows;
     Danger_Job j{&d, corpses_match ? cs.cells.data() : nullptr, p->danger_zombie_weight * e,
                  p->danger_corpse_weight * e, p->danger_panic_weight * e, 0, 0};
-    par_for(&sim_pool, d.cols * d.rows, 16384, &j, danger_fold_range);
+    // One form for the fold, the blur and the gradients together.
+    static Par_Pick pick;  // used on the thread that runs the half-step only
+    Par_Step step;
+    Worker_Pool* pool = par_step_begin(&step, &pick, &sim_pool, d.cols * d.rows, DANGER_PARALLEL_MIN_CELLS);
+    par_for(pool, d.cols * d.rows, 16384, &j, danger_fold_range);
     const Hazards& hz = units.hazards;
     if (hz.fire_active > 0 && p->danger_fire_weight > 0) danger_fire_deposits(&d, hz, p->danger_fire_weight, e);
     f32 s = p->danger_spread;
     if (d.coarse && p->danger_update_hz > 0) s *= p->danger_update_hz * e;
     j.s = std::clamp(s, 0.0f, 1.0f);
     j.k = std::clamp(1.0f - e * p->danger_decay_per_second, 0.0f, 1.0f);
-    par_for(&sim_pool, d.rows, 8, &j, danger_blur_rows);
+    par_for(pool, d.rows, 8, &j, danger_blur_rows);
     d.score.swap(d.scratch);
     d.zscore.swap(d.zscratch);
-    danger_grad_update(&d);
+    danger_grad_on(&d, pool);
+    par_step_end(&step);
+}
+
+static void danger_grad_on(Danger* d, Worker_Pool* pool) {
+    if (d->cols <= 0 || (i64)d->zscore.size() != d->cols * d->rows) return;
+    d->grad.resize(d->zscore.size());
+    par_for(pool, d->rows, 16, d, danger_grad_rows);
+    d->grad_ok = true;
 }
 
 void danger_grad_update(Danger* d) {
-    if (d->cols <= 0 || (i64)d->zscore.size() != d->cols * d->rows) return;
-    d->grad.resize(d->zscore.size());
-    par_for(&sim_pool, d->rows, 16, d, danger_grad_rows);
-    d->grad_ok = true;
+    danger_grad_on(d, &sim_pool);
 }

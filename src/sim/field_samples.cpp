@@ -16,46 +16,13 @@ inline V2 unit_or_zero(V2 v, f32 min2) {
     return {v.x * inv, v.y * inv};
 }
 
-// std::floor(v) without the library call: exact for every float (integers,
-// infinities and NaN come back as they are, -0 stays -0).
-inline f32 floor_f(f32 v) {
-    if (!(std::fabs(v) < 8388608.0f) || v == 0) return v;
-    f32 t = (f32)(i32)v;
-    return t > v ? t - 1.0f : t;
-}
-
 }  // namespace
 
-bool danger_flee_dir(const Danger* d, V2 pos, V2* out) {
-    *out = {0, 0};
-    if (d->cols <= 0 || (i64)d->zscore.size() != d->cols * d->rows) return false;
+void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4]) {
     const i64 C = d->cols - 1, R = d->rows - 1;
-    f32 fx = pos.x * d->inv_cell - 0.5f, fy = pos.y * d->inv_cell - 0.5f;
-    f32 flx = floor_f(fx), fly = floor_f(fy);
-    if (!std::isfinite(flx) || !std::isfinite(fly)) return false;
-    f32 tx = fx - flx, ty = fy - fly;
-    // Far outside the grid the corner cell answers; keep the index in range first.
-    i64 i = (i64)std::clamp(flx, -1.0f, (f32)d->cols), j = (i64)std::clamp(fly, -1.0f, (f32)d->rows);
-    f32 w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-    // The gradient at the four cells round the point (clamped into the grid),
-    // each the central difference of zscore with clamped neighbours.
-    i64 c0 = clampi(i, C), c1 = clampi(i + 1, C), r0 = clampi(j, R), r1 = clampi(j + 1, R);
-    V2 g00, g10, g01, g11;
-    if (d->grad_ok && d->grad.size() == d->zscore.size()) {
-        const V2* g = d->grad.data();
-        g00 = g[r0 * d->cols + c0], g10 = g[r0 * d->cols + c1], g01 = g[r1 * d->cols + c0], g11 = g[r1 * d->cols + c1];
-    } else {
-        auto z = [d, C, R](i64 c, i64 r) { return d->zscore[(size_t)(clampi(r, R) * d->cols + clampi(c, C))]; };
-        auto g = [&](i64 c, i64 r) { return V2{z(c + 1, r) - z(c - 1, r), z(c, r + 1) - z(c, r - 1)}; };
-        g00 = g(c0, r0), g10 = g(c1, r0), g01 = g(c0, r1), g11 = g(c1, r1);
-    }
-    f32 x = w00 * g00.x + w10 * g10.x + w01 * g01.x + w11 * g11.x;
-    f32 y = w00 * g00.y + w10 * g10.y + w01 * g01.y + w11 * g11.y;
-    f32 l2 = x * x + y * y;
-    if (!(l2 >= 1e-24f)) return false;
-    f32 inv = 1.0f / std::sqrt(l2);
-    *out = {-x * inv, -y * inv};
-    return true;
+    auto z = [d, C, R](i64 c, i64 r) { return d->zscore[(size_t)(clampi(r, R) * d->cols + clampi(c, C))]; };
+    auto at = [&](i64 c, i64 r) { return V2{z(c + 1, r) - z(c - 1, r), z(c, r + 1) - z(c, r - 1)}; };
+    g[0] = at(c0, r0), g[1] = at(c1, r0), g[2] = at(c0, r1), g[3] = at(c1, r1);
 }
 
 Flock_Sample flock_sample(const Flock* g, V2 pos) {

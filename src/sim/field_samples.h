@@ -6,17 +6,61 @@
 // gradient), prey_sample (the civilians' centroid nearby), scent_gradient (up
 // the scent).
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include "core/base.h"
 #include "core/vec2.h"
+#include "sim/danger.h"
 
-struct Danger;
 struct Flock;
 struct Prey;
 struct Scent;
 
+// std::floor(v) without the library call: exact for every float (integers,
+// infinities and NaN come back as they are, -0 stays -0).
+inline f32 field_floor(f32 v) {
+    if (!(std::fabs(v) < 8388608.0f) || v == 0) return v;
+    f32 t = (f32)(i32)v;
+    return t > v ? t - 1.0f : t;
+}
+
+// The gradients of cells (c0, r0), (c1, r0), (c0, r1), (c1, r1) read from
+// zscore itself (central differences, neighbours clamped into the grid): the
+// answer when the per-cell gradients are not made.
+void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4]);
+
 // Unit direction down the zombie danger (bilinear central differences); false
-// on flat ground.
-bool danger_flee_dir(const Danger* d, V2 pos, V2* out);
+// on flat ground. Inline: every fleeing civilian asks on each of its moves.
+[[gnu::always_inline]] inline bool danger_flee_dir(const Danger* d, V2 pos, V2* out) {
+    *out = {0, 0};
+    if (d->cols <= 0 || (i64)d->zscore.size() != d->cols * d->rows) return false;
+    const i64 C = d->cols - 1, R = d->rows - 1;
+    f32 fx = pos.x * d->inv_cell - 0.5f, fy = pos.y * d->inv_cell - 0.5f;
+    f32 flx = field_floor(fx), fly = field_floor(fy);
+    if (!std::isfinite(flx) || !std::isfinite(fly)) return false;
+    f32 tx = fx - flx, ty = fy - fly;
+    // Far outside the grid the corner cell answers; keep the index in range first.
+    i64 i = (i64)std::clamp(flx, -1.0f, (f32)d->cols), j = (i64)std::clamp(fly, -1.0f, (f32)d->rows);
+    f32 w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
+    // The gradient at the four cells round the point (clamped into the grid).
+    i64 c0 = std::clamp<i64>(i, 0, C), c1 = std::clamp<i64>(i + 1, 0, C);
+    i64 r0 = std::clamp<i64>(j, 0, R), r1 = std::clamp<i64>(j + 1, 0, R);
+    V2 g[4];
+    if (d->grad_ok && d->grad.size() == d->zscore.size()) {
+        const V2* gr = d->grad.data();
+        g[0] = gr[r0 * d->cols + c0], g[1] = gr[r0 * d->cols + c1], g[2] = gr[r1 * d->cols + c0];
+        g[3] = gr[r1 * d->cols + c1];
+    } else {
+        danger_grad_cells(d, c0, c1, r0, r1, g);
+    }
+    f32 x = w00 * g[0].x + w10 * g[1].x + w01 * g[2].x + w11 * g[3].x;
+    f32 y = w00 * g[0].y + w10 * g[1].y + w01 * g[2].y + w11 * g[3].y;
+    f32 l2 = x * x + y * y;
+    if (!(l2 >= 1e-24f)) return false;
+    f32 inv = 1.0f / std::sqrt(l2);
+    *out = {-x * inv, -y * inv};
+    return true;
+}
 
 struct Flock_Sample {
     V2 gradient;  // unit direction toward more units, or zero

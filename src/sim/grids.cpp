@@ -2,7 +2,6 @@
 #include "sim/grids.h"
 #include <algorithm>
 #include <cmath>
-#include "platform/clock.h"
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
@@ -101,13 +100,12 @@ static Par_Pick grid_pick;  // used on the thread that runs the half-step only
 // lists its rows in ascending order as the serial form does, without an
 // atomic operation or a lock per unit.
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
-    Worker_Pool* pool = &sim_pool;
     grid_size(g, world, cell);
-    bool parallel = par_pick(&grid_pick, pool, u.count, GRID_PARALLEL_MIN_ROWS);
-    i64 t0 = clock_steady_ns();
-    if (!parallel) {
+    Par_Step step;
+    Worker_Pool* pool = par_step_begin(&step, &grid_pick, &sim_pool, u.count, GRID_PARALLEL_MIN_ROWS);
+    if (!pool) {
         grid_rebuild_serial(g, u, kinds, world, cell);
-        par_pick_note(&grid_pick, u.count, false, clock_steady_ns() - t0);
+        par_step_end(&step);
         return;
     }
     Grid_Scratch& s = grid_scratch;
@@ -123,7 +121,7 @@ void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     rs.perm = (u32*)g.order.data();
     rs.starts = g.starts.data();
     g.order.resize((size_t)radix_sort(pool, rs, b));
-    par_pick_note(&grid_pick, u.count, true, clock_steady_ns() - t0);
+    par_step_end(&step);
 }
 
 bool unit_reachable(i64 row) {

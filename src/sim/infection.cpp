@@ -3,6 +3,10 @@
 #include "sim/infection.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "sim/grids.h"
 #include "sim/lod.h"
 #include "sim/params.h"
@@ -11,6 +15,70 @@
 #include "sim/worker_pool.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
+
+namespace {
+
+// Adds the rows order[s0, s1) to the search for the nearest prey: a row below
+// `count`, nearer than *best (a tie goes to the lower row) and with no wall
+// between it and pos becomes the prey. The result does not depend on the order
+// the rows are tried in: it is the least (distance, row) of them all.
+inline void prey_scan_scalar(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1,
+                             i64 count, V2 pos, f32* best, i64* prey) {
+    for (i32 s = s0; s < s1; s++) {
+        i64 j = order[(size_t)s];
+        if (j >= count) continue;
+        f32 d2 = v2_len2(positions[(size_t)j] - pos);
+        if (!(d2 < *best || (d2 == *best && *prey >= 0 && j < *prey))) continue;
+        if (bldg_segment_blocked_walls(b, pos, positions[(size_t)j])) continue;
+        *best = d2;
+        *prey = j;
+    }
+}
+
+#if defined(__SSE2__)
+// Four rows at a time: each lane's distance is the scalar one (the same
+// subtractions, products and sum), and only lanes within *best go on to the
+// scalar test, in slot order. Rows at or past `count` are read as row 0 and
+// left out. count must be at least 1.
+inline void prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count,
+                      V2 pos, f32* best, i64* prey) {
+    const __m128 px = _mm_set1_ps(pos.x), py = _mm_set1_ps(pos.y);
+    const __m128i rows = _mm_set1_epi32((i32)std::min<i64>(count, INT32_MAX));
+    i32 s = s0;
+    for (; s + 4 <= s1; s += 4) {
+        __m128i jv = _mm_loadu_si128((const __m128i*)(order + s));
+        __m128i live = _mm_cmplt_epi32(jv, rows);
+        alignas(16) i32 j[4];
+        _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
+        __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[0]]), (const double*)&positions[j[1]]));
+        __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[2]]), (const double*)&positions[j[3]]));
+        __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
+        __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
+        __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        __m128 near = _mm_and_ps(_mm_cmple_ps(d2, _mm_set1_ps(*best)), _mm_castsi128_ps(live));
+        i32 bits = _mm_movemask_ps(near);
+        while (bits) {
+            i32 l = __builtin_ctz((u32)bits);
+            bits &= bits - 1;
+            prey_scan_scalar(b, positions, order, s + l, s + l + 1, count, pos, best, prey);
+        }
+    }
+    prey_scan_scalar(b, positions, order, s, s1, count, pos, best, prey);
+}
+#else
+inline void prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count,
+                      V2 pos, f32* best, i64* prey) {
+    prey_scan_scalar(b, positions, order, s0, s1, count, pos, best, prey);
+}
+#endif
+
+}  // namespace
+
+void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count, V2 pos,
+                      bool simd, f32* best, i64* prey) {
+    if (simd && count > 0) prey_scan(b, positions, order, s0, s1, count, pos, best, prey);
+    else prey_scan_scalar(b, positions, order, s0, s1, count, pos, best, prey);
+}
 
 void hunt_grid_update(V2 world, const Params* p) {
     Units& u = units;
@@ -46,12 +114,13 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const Kind* kinds = u.kinds.data();
     const f32* timers = u.timers.data();
     const V2* positions = u.positions.data();
+    const i32* order = g.order.data();
     const i64 count = u.count, tick = u.tick;
     // The rows that may bite are picked a block at a time without a branch
     // (kinds lie mixed in the table), then scanned in row order.
     constexpr i64 BLOCK = 256;
     i64 biters[BLOCK];
-    for (i64 b0 = first; b0 < end && g.ncells > 0; b0 += BLOCK) {
+    for (i64 b0 = first; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK) {
         const i64 b1 = std::min(b0 + BLOCK, end);
         i64 n = 0;
         for (i64 i = b0; i < b1; i++) {
@@ -79,17 +148,7 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             }
             f32 best = touch2;
             i64 prey = -1;
-            for (i32 k = 0; k < n_ranges; k++) {
-                for (i32 s = ranges[k][0]; s < ranges[k][1]; s++) {
-                    i64 j = g.order[(size_t)s];
-                    if (j >= count) continue;
-                    f32 d2 = v2_len2(positions[(size_t)j] - pos);
-                    if (!(d2 < best || (d2 == best && prey >= 0 && j < prey))) continue;
-                    if (bldg_segment_blocked_walls(b, pos, positions[(size_t)j])) continue;
-                    best = d2;
-                    prey = j;
-                }
-            }
+            for (i32 k = 0; k < n_ranges; k++) prey_scan(b, positions, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
             if (prey >= 0 && !u.converting[(size_t)prey]) slot.infections.push_back(Infection{i, prey});
         }
     }

@@ -6,14 +6,21 @@
 // freezes both and starts the turn; the move pass completes it. Officers near
 // a medic survive their first bite (medic_shield); with the exploding-officer
 // perk a bitten officer blows up instead (officers_explode).
-// Entry points: hunt_grid_update, par_infect_range, apply_bites, officers_explode.
+// Entry points: hunt_grid_update, par_infect_range, apply_bites, officers_explode
+// (infect_prey_scan: the scan's inner step, for tests).
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
 
+struct Buildings;
 struct Params;
 
 void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
 void hunt_grid_update(V2 world, const Params* params);
 bool apply_bites(V2 world, const Params* params);
 bool officers_explode(V2 world, const Params* params);
+// The scan's inner step, for tests: the rows order[s0, s1) below count tried
+// as prey of a zombie at pos (the four-wide form when simd), lowering *best
+// (a squared distance) and setting *prey.
+void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count, V2 pos,
+                      bool simd, f32* best, i64* prey);

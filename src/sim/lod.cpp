@@ -107,13 +107,3 @@ void lod_mark_cure(Zombie_Lod* l, V2 p, f32 r, i32 t) {
     l->cure_tick = std::max(l->cure_tick, t);
 }
 
-bool lod_zombie_far(const Zombie_Lod* l, V2 pos, bool normal, f32 contact, i64 tick) {
-    if (!l->on || !normal || contact > 0 || l->cols <= 0) return false;
-    i64 c = std::min(l->cols - 1, std::max<i64>(0, (i64)(pos.x * l->inv_cell)));
-    i64 r = std::min(l->rows - 1, std::max<i64>(0, (i64)(pos.y * l->inv_cell)));
-    i64 cell = r * l->cols + c;
-    if (l->near[(size_t)cell]) return false;
-    bool stamped = l->cure_tick == (i32)tick && (i64)l->cure.size() == l->cols * l->rows &&
-                   l->cure[(size_t)cell] == l->cure_tick;
-    return !stamped;
-}

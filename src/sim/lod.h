@@ -6,6 +6,7 @@
 // spreading cure full detail for one tick; lod_zombie_far is the readers' test.
 // Entry points: lod_update, lod_mark_cure, lod_zombie_far.
 #pragma once
+#include <algorithm>
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
@@ -34,4 +35,15 @@ void lod_update(Zombie_Lod* lod, const Prey* prey, const Buildings* b, const Par
 void lod_mark_cure(Zombie_Lod* lod, V2 p, f32 radius, i32 stamp);
 // The far test: `on`, a Normal zombie with contact <= 0 in a cell that is not
 // near and not cure-stamped for `tick`.
-bool lod_zombie_far(const Zombie_Lod* lod, V2 pos, bool normal, f32 contact, i64 tick);
+// Inline: the move pass, the infection scan and the separation listing ask it
+// for every zombie every tick, mostly to hear that the level of detail is off.
+inline bool lod_zombie_far(const Zombie_Lod* l, V2 pos, bool normal, f32 contact, i64 tick) {
+    if (!l->on || !normal || contact > 0 || l->cols <= 0) return false;
+    i64 c = std::min(l->cols - 1, std::max<i64>(0, (i64)(pos.x * l->inv_cell)));
+    i64 r = std::min(l->rows - 1, std::max<i64>(0, (i64)(pos.y * l->inv_cell)));
+    i64 cell = r * l->cols + c;
+    if (l->near[(size_t)cell]) return false;
+    bool stamped = l->cure_tick == (i32)tick && (i64)l->cure.size() == l->cols * l->rows &&
+                   l->cure[(size_t)cell] == l->cure_tick;
+    return !stamped;
+}

@@ -1,12 +1,13 @@
 // What the branches of the unit movement pass share: the chunk record (the
 // generator, cadences, powers and grid pointers computed once per chunk of
 // rows), the move step's result, and the branch entry points. Only the move
-// pass's own files include it.
+// pass's own files and its dispatch (worker_pool.cpp) include it.
 // Entry points: zombie_steer and zombie_stuck_account (zombie_steer.cpp),
-// civilian_chunk_setup, civilian_tick, civilian_steer and civilian_after_move
-// (civilian_move.cpp), the cell helpers move_rubble_at and move_cell_kind_at
-// (movement.cpp).
+// civilian_chunk_setup, civilian_tick, civilian_turn, civilian_head and
+// civilian_after_move (civilian_move.cpp), the cell helpers move_rubble_at and
+// move_cell_kind_at (movement.cpp).
 #pragma once
+#include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
 
@@ -105,12 +106,41 @@ struct Civilian_Step {
     f32 hold_radius = 0;
 };
 
+// A civilian's speed and heading on their way to the move step.
+struct Civilian_Turn {
+    f32 speed;
+    V2 heading;
+    bool called;  // a broadcast site calls it
+};
+
+// A civilian whose heading and move step are left to the move pass's second
+// job (see move_pass_finish).
+struct Civilian_Defer {
+    i64 row;
+    Civilian_Step civ;
+    Civilian_Turn turn;
+};
+
+// The move pass in two jobs (worker_pool.cpp picks it when the pass has few
+// chunks per thread): the first runs every unit's step up to each civilian's
+// last draw, in chunks, one generator per chunk; the second finishes those
+// civilians (heading and move step, which draw nothing) in small ranges over
+// every thread, so the pass no longer waits on its few longest chunks.
+struct Move_Split {
+    std::vector<std::vector<Civilian_Defer>> defer;  // per chunk, in row order
+    std::vector<i64> start;                          // per chunk: its first deferred index overall; one past the end last
+    Move_Chunk k;                                    // the chunk values the second job reads (it draws nothing)
+};
+constexpr i64 MOVE_FINISH_CHUNK = 256;  // deferred civilians per range of the second job
+
 void civilian_chunk_setup(Move_Chunk* k);
 // Tallies aside, the civilian's per-tick bookkeeping: flags, the calm
 // stagger, danger and panic.
 void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c);
-// Its speed and heading for the move step.
-bool civilian_steer(Move_Chunk& k, i64 i, Civilian_Step* c, f32* speed, V2* heading);
+// Its speed and random turn: every draw a civilian takes this tick.
+void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t);
+// Its heading for the move step, from the turn on; draws nothing.
+void civilian_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t);
 // After the move step: through a gate where it was blocked, kept in its hold.
 void civilian_after_move(Move_Chunk& k, const Civilian_Step& c, V2 start, V2 heading, Move_Result* m);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include "platform/clock.h"
 #include "sim/danger.h"
 #include "sim/flock.h"
 #include "sim/flow.h"
@@ -128,6 +129,21 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     return r;
 }
 
+// A civilian's move step: the move, a gate crossing or its hold, and the
+// write-back (a bad number never reaches the grids: it stays where it was).
+[[gnu::always_inline]] inline void civilian_move_step(Move_Chunk& k, i64 i, const Civilian_Step& civ, f32 speed,
+                                                      V2 heading) {
+    if (!std::isfinite(speed) || !finite2(heading)) return;
+    Units& u = *k.u;
+    size_t r = (size_t)i;
+    V2 start = u.positions[r];
+    Move_Result m = move_once(k, start, heading, k.dt * speed, false, false);
+    civilian_after_move(k, civ, start, heading, &m);
+    if (!finite2(m.pos) || !finite2(m.dir)) return;
+    u.positions[r] = m.pos;
+    u.dirs[r] = m.dir;
+}
+
 }  // namespace
 
 u8 move_cell_kind_at(const Buildings* b, V2 q) {
@@ -149,6 +165,7 @@ bool move_rubble_at(const Buildings* b, V2 q) {
 
 void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Tick_Job* tj = (Tick_Job*)user;
+    i64 t_start = tj->chunk_ns ? clock_steady_ns() : 0;
     Units& u = *tj->units;
     Thread_Slot& slot = tj->pool->slots[worker];
     Move_Chunk k;
@@ -166,6 +183,11 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Scent_Cache scent_cache;
     Touch_List* scent_list = k.scent_dep ? &k.scent_dep->touched[worker] : nullptr;
     const f32 dt = k.dt;
+    // The split form: civilians stop after their last draw; the second job finishes them.
+    std::vector<Civilian_Defer>* defer = tj->split ? &tj->split->defer[(size_t)chunk] : nullptr;
+    // A calm civilian off its stagger tick only does its bookkeeping, unless
+    // some steering flag (evacuation cover, broadcast, bus lure) may hold it.
+    const bool civ_plain_stagger = k.C > 1 && !(k.civ.evac_on || k.civ.bcast_steer || k.civ.lures);
 
     for (i64 i = first; i < end; i++) {
         size_t r = (size_t)i;
@@ -242,6 +264,14 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             case Kind::Civilian: {
                 tallies[Tally_Civilian]++;
                 if (u.converting[r]) tallies[Tally_Converting]++;
+                if (civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
+                    // civilian_tick's calm stagger without the call: it stands this
+                    // tick and deposits no panic.
+                    staggered_skip = true;
+                    if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
+                    if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+                    break;
+                }
                 civilian_tick(k, i, &civ);
                 staggered_skip = civ.skip;
                 if (civ.panicked) tallies[Tally_Panicked]++;
@@ -274,17 +304,22 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         if (kind != Kind::Civilian && kind != Kind::Zombie) continue;
         if (u.timers[r] > 0 || staggered_skip) continue;
 
-        V2 pos = u.positions[r];
-        V2 heading = u.dirs[r];
-        f32 speed = 0;
-        Zombie_Step zs{0, heading, false, false, false, false};
-        if (kind == Kind::Zombie) {
-            if (!zombie_steer(k, i, &zs)) continue;
-            speed = zs.speed;
-            heading = zs.heading;
-        } else {
-            civilian_steer(k, i, &civ, &speed, &heading);
+        if (kind == Kind::Civilian) {
+            Civilian_Turn t;
+            civilian_turn(k, i, civ, &t);
+            if (defer) {
+                defer->push_back(Civilian_Defer{i, civ, t});
+            } else {
+                civilian_head(k, i, &civ, &t);
+                civilian_move_step(k, i, civ, t.speed, t.heading);
+            }
+            continue;
         }
+        V2 pos = u.positions[r];
+        Zombie_Step zs;
+        if (!zombie_steer(k, i, &zs)) continue;
+        f32 speed = zs.speed;
+        V2 heading = zs.heading;
 
         // 9. The move step.
         if (!std::isfinite(speed) || !finite2(heading)) continue;
@@ -299,14 +334,13 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         } else {
             m = move_once(k, pos, heading, dt * speed, zs.swimmer, zs.hunting);
         }
-        if (kind == Kind::Civilian) civilian_after_move(k, civ, start, heading, &m);
         // A bad number never reaches the grids: the unit stays where it was.
         if (!finite2(m.pos) || !finite2(m.dir)) continue;
         u.positions[r] = m.pos;
         u.dirs[r] = m.dir;
 
-        // 10. Stuck accounting of zombies.
-        if (kind == Kind::Zombie) zombie_stuck_account(k, i, zs, start, m);
+        // 10. Stuck accounting.
+        zombie_stuck_account(k, i, zs, start, m);
         if (zs.swimmer && zs.reaim_tick) swimmer_stall_watch(k, i);
     }
 
@@ -323,4 +357,37 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     if (u.sep.listing)
         sep_list_chunk(&u.sep, &u, &u.lod, first, end, chunk, slot.burning.data() + burn0,
                        (i64)(slot.burning.size() - burn0));
+    if (tj->chunk_ns) tj->chunk_ns[chunk] = clock_steady_ns() - t_start;
+}
+
+void move_split_begin(Tick_Job* tj, Move_Split* s, i64 n) {
+    s->defer.resize((size_t)n);
+    for (std::vector<Civilian_Defer>& d : s->defer) d.clear();
+    chunk_setup(&s->k, tj, 0);
+    s->k.rng = 0;  // the second job draws nothing
+    tj->split = s;
+}
+
+i64 move_split_count(Move_Split* s) {
+    s->start.resize(s->defer.size() + 1);
+    i64 at = 0;
+    for (size_t c = 0; c < s->defer.size(); c++) {
+        s->start[c] = at;
+        at += (i64)s->defer[c].size();
+    }
+    s->start.back() = at;
+    return at;
+}
+
+void par_move_finish_range(i64 first, i64 end, i64, i32, void* user) {
+    Tick_Job* tj = (Tick_Job*)user;
+    Move_Split& s = *tj->split;
+    Move_Chunk k = s.k;
+    size_t c = (size_t)(std::upper_bound(s.start.begin(), s.start.end(), first) - s.start.begin()) - 1;
+    for (i64 f = first; f < end; f++) {
+        while (f >= s.start[c + 1]) c++;
+        Civilian_Defer& d = s.defer[c][(size_t)(f - s.start[c])];
+        civilian_head(k, d.row, &d.civ, &d.turn);
+        civilian_move_step(k, d.row, d.civ, d.turn.speed, d.turn.heading);
+    }
 }

@@ -189,13 +189,25 @@ void sep_gather_range(i64 first, i64 end, i64, i32, void* user) {
 
 }  // namespace
 
+// The build's form is picked once for its listing, sort and gather together.
+static Par_Pick sep_pick;  // used on the thread that runs the half-step only
+constexpr i64 SEP_PARALLEL_MIN_ROWS = 8192;
+
+static void sep_build_in(V2 world, f32 c, Worker_Pool* pool);
+
 // The binned zombies in key order, by a stable sort of the listing: the
 // listing runs through the rows in order, so each cell lists its zombies in
 // row order.
 void sep_build(V2 world, f32 c) {
+    Par_Step step;
+    Worker_Pool* pool = par_step_begin(&step, &sep_pick, &sim_pool, units.count, SEP_PARALLEL_MIN_ROWS);
+    sep_build_in(world, c, pool);
+    par_step_end(&step);
+}
+
+static void sep_build_in(V2 world, f32 c, Worker_Pool* pool) {
     Units& u = units;
     Sep_Grid* g = &u.sep;
-    Worker_Pool* pool = &sim_pool;
     g->active = false;
     g->built_count = u.count;
     g->built_removed = u.removed_total;
@@ -393,6 +405,12 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
             __builtin_prefetch(&u.timers[ahead]);
             __builtin_prefetch(&u.kinds[ahead]);
             __builtin_prefetch(&u.dirs[ahead]);
+            // ... and the obstacle cell it will most likely test (a push moves it less than a cell).
+            V2 q = g->pos[(size_t)(a + 8)];
+            if (b->cols > 0 && q.x >= 0 && q.y >= 0) {
+                i64 qc = (i64)(q.x * b->inv_cell), qr = (i64)(q.y * b->inv_cell);
+                if (qc < b->cols && qr < b->rows) __builtin_prefetch(&b->cells[(size_t)(qr * b->cols + qc)]);
+            }
         }
         i32 i = g->idx[(size_t)a];
         if (u.timers[(size_t)i] > 0) continue;

@@ -1,7 +1,6 @@
 // Spatial sort of the unit table by 32 m cell, with corpse compaction.
 #include "sim/spatial_sort.h"
 #include <algorithm>
-#include "platform/clock.h"
 #include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -67,12 +66,11 @@ static void sort_keys_fill(i64 first, i64 end, u32* keys, void* user) {
 void sort_radix(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
-    Worker_Pool* pool = &sim_pool;
-    bool parallel = par_pick(&order_pick, pool, u.count, PARALLEL_MIN_UNITS);
-    i64 t0 = clock_steady_ns();
-    if (!parallel) {
+    Par_Step step;
+    Worker_Pool* pool = par_step_begin(&step, &order_pick, &sim_pool, u.count, PARALLEL_MIN_UNITS);
+    if (!pool) {
         sort_counting(world);
-        par_pick_note(&order_pick, u.count, false, clock_steady_ns() - t0);
+        par_step_end(&step);
         return;
     }
     Key_Job j{};
@@ -87,7 +85,7 @@ void sort_radix(V2 world) {
     rs.perm = s.perm.data();
     radix_sort(pool, rs, b);
     order_mark(j.cols, j.rows);
-    par_pick_note(&order_pick, u.count, true, clock_steady_ns() - t0);
+    par_step_end(&step);
 }
 
 static void sort_live_count(i64 first, i64 end, i64 chunk, i32, void*) {
@@ -151,9 +149,8 @@ void units_sort_spatial(V2 world) {
 
     // The copy is bound by memory traffic: where the pool does not win (a
     // crowded machine, a small table) its chunks run on this thread alone.
-    bool parallel = par_pick(&copy_pick, &sim_pool, u.count, PARALLEL_MIN_UNITS);
-    Worker_Pool* pool = parallel ? &sim_pool : nullptr;
-    i64 t0 = clock_steady_ns();
+    Par_Step step;
+    Worker_Pool* pool = par_step_begin(&step, &copy_pick, &sim_pool, u.count, PARALLEL_MIN_UNITS);
     i64 count = u.count;
     i64 chunks = (count + TICK_CHUNK - 1) / TICK_CHUNK;
     s.chunk_live.resize((size_t)chunks);
@@ -176,7 +173,7 @@ void units_sort_spatial(V2 world) {
 #define U(type, name, hash) s.name.resize(L);
 #include "sim/unit_columns.inc"
     par_for(pool, count, TICK_CHUNK, nullptr, sort_copy);
-    par_pick_note(&copy_pick, count, parallel, clock_steady_ns() - t0);
+    par_step_end(&step);
 #define U(type, name, hash) u.name.swap(s.name);
 #include "sim/unit_columns.inc"
     u.count = live;

@@ -1,7 +1,9 @@
 #include "sim/steer.h"
 #include <array>
 #include <cmath>
-#if defined(__SSE2__)
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include "core/sin_cos.h"
@@ -141,36 +143,168 @@ static const f32 TURN_STEP = 0.39269908f;
 
 // (sine, cosine) of k x TURN_STEP for k in -8..8, made by the same sin_cos
 // calls on the same angles as turning by (f32)k * TURN_STEP, so a turn by the
-// table gives the same bits.
-static V2 turn_sc(i32 k) {
-    static const auto table = [] {
-        std::array<V2, 17> t{};
-        for (i32 j = -8; j <= 8; j++) t[(size_t)(j + 8)] = sin_cos((f32)j * TURN_STEP);
+// table gives the same bits. The same values again by side for the probe
+// lanes: [0] left (k = 1..8), [1] right (k = -1..-8).
+struct Turn_Table {
+    std::array<V2, 17> sc;
+    alignas(16) f32 s[2][8];
+    alignas(16) f32 c[2][8];
+};
+static const Turn_Table& turn_table() {
+    static const Turn_Table table = [] {
+        Turn_Table t{};
+        for (i32 j = -8; j <= 8; j++) t.sc[(size_t)(j + 8)] = sin_cos((f32)j * TURN_STEP);
+        for (i32 k = 1; k <= 8; k++) {
+            V2 l = t.sc[(size_t)(8 + k)], r = t.sc[(size_t)(8 - k)];
+            t.s[0][k - 1] = l.x, t.c[0][k - 1] = l.y;
+            t.s[1][k - 1] = r.x, t.c[1][k - 1] = r.y;
+        }
         return t;
     }();
-    return table[(size_t)(k + 8)];
+    return table;
+}
+static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
+
+#if defined(__SSE4_1__)
+// Up to four probes from one start at once, without gates. Each lane runs the
+// stepped march of probe_ahead with the same arithmetic (the same operations
+// in the same order, so the same bits); the lanes share the start cell.
+// Returns the first lane among the first n whose way is clear, -1 when all n
+// are blocked, or -2 when lanes cannot be used here (a direction that is not
+// finite, a reach leaving the grid, a grid too big for 32-bit cell indices):
+// the caller then probes one by one. Lanes after the first clear one may be
+// left unfinished. One loop exit per batch instead of one per probe: the exit
+// is the march's hard-to-predict branch.
+static i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
+    const f32 cs = b->cell_size, limit = 10.0f;
+    const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+    const __m128 adx = _mm_andnot_ps(sign, dx), ady = _mm_andnot_ps(sign, dy);
+    __m128 m = _mm_max_ps(adx, ady);
+    // NaN and infinities fail the compare.
+    if (_mm_movemask_ps(_mm_cmplt_ps(m, _mm_set1_ps(3.0e38f))) != 15) return -2;
+    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+    // A lane's steps with t <= 10 number at most 10 |dx| / cell + 2 along x
+    // and as many along y, and the loop ends by the time every lane is past
+    // its limit; a lane keeps stepping after it is decided (its answer is
+    // kept aside), so each lane stays within 2 f + 8 cells of the start,
+    // f from the largest component. When that box lies on the grid, no look-up
+    // leaves it.
+    const f32 f = limit * _mm_cvtss_f32(m) * b->inv_cell;
+    if (!(f < 64)) return -2;
+    const i64 kk = 2 * (i64)f + 8;
+    const i64 x = floor_i(pos.x * b->inv_cell), y = floor_i(pos.y * b->inv_cell);
+    if (x - kk < 0 || y - kk < 0 || x + kk >= b->cols || y + kk >= b->rows) return -2;
+    if (b->cols * b->rows > (i64)0x7FFFFFFF) return -2;
+    const i32 lanes = (1 << n) - 1;
+    // Both components within 1e-6: clear at once.
+    const __m128 eps = _mm_set1_ps(1e-6f);
+    i32 clear = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(adx, eps), _mm_cmple_ps(ady, eps))) & lanes;
+    i32 active = lanes & ~clear;
+    if (clear & 1) return 0;
+    const __m128 px = _mm_cmpgt_ps(dx, zero), py = _mm_cmpgt_ps(dy, zero);
+    const __m128 vcs = _mm_set1_ps(cs), big = _mm_set1_ps(1e30f);
+    const __m128 ex = _mm_sub_ps(
+        _mm_mul_ps(_mm_blendv_ps(_mm_set1_ps((f32)x), _mm_set1_ps((f32)(x + 1)), px), vcs), _mm_set1_ps(pos.x));
+    const __m128 ey = _mm_sub_ps(
+        _mm_mul_ps(_mm_blendv_ps(_mm_set1_ps((f32)y), _mm_set1_ps((f32)(y + 1)), py), vcs), _mm_set1_ps(pos.y));
+    const __m128 nzx = _mm_cmpneq_ps(dx, zero), nzy = _mm_cmpneq_ps(dy, zero);
+    const __m128 tdx = _mm_blendv_ps(big, _mm_div_ps(vcs, adx), nzx);
+    const __m128 tdy = _mm_blendv_ps(big, _mm_div_ps(vcs, ady), nzy);
+    __m128 mx = _mm_blendv_ps(big, _mm_div_ps(ex, dx), nzx);
+    __m128 my = _mm_blendv_ps(big, _mm_div_ps(ey, dy), nzy);
+    // Cell steps: +-1 along x, +-cols along y. Every lane steps on each
+    // round, decided or not, so the next cells never wait on this round's
+    // look-ups.
+    const i32 cols = (i32)b->cols;
+    const __m128i step_x = _mm_blendv_epi8(_mm_set1_epi32(-1), _mm_set1_epi32(1), _mm_castps_si128(px));
+    const __m128i row_step = _mm_blendv_epi8(_mm_set1_epi32(-cols), _mm_set1_epi32(cols), _mm_castps_si128(py));
+    const __m128i cell_dx = _mm_sub_epi32(step_x, row_step);
+    __m128i cell = _mm_set1_epi32((i32)(y * b->cols + x));
+    const __m128 lim = _mm_set1_ps(limit);
+    const u8* cells = b->cells.data();
+    for (;;) {
+        // min_ps(a, b) is a < b ? a : b: the scalar march's t; past the
+        // limit the lane is clear.
+        const __m128 along_x = _mm_cmplt_ps(mx, my);
+        const i32 over = _mm_movemask_ps(_mm_cmpgt_ps(_mm_min_ps(mx, my), lim)) & active;
+        clear |= over;
+        active &= ~over;
+        const __m128i inc = _mm_add_epi32(row_step, _mm_and_si128(cell_dx, _mm_castps_si128(along_x)));
+        cell = _mm_add_epi32(cell, inc);
+        mx = _mm_blendv_ps(mx, _mm_add_ps(mx, tdx), along_x);
+        my = _mm_blendv_ps(_mm_add_ps(my, tdy), my, along_x);
+        const i32 hit = (i32)(cells[(u32)_mm_cvtsi128_si32(cell)] != Cell_Open) |
+                        (i32)(cells[(u32)_mm_extract_epi32(cell, 1)] != Cell_Open) << 1 |
+                        (i32)(cells[(u32)_mm_extract_epi32(cell, 2)] != Cell_Open) << 2 |
+                        (i32)(cells[(u32)_mm_extract_epi32(cell, 3)] != Cell_Open) << 3;
+        active &= ~hit;
+        // Decided when the first lane not blocked is clear (or none is left).
+        const i32 open = clear | active;
+        if (open == 0) return -1;
+        const i32 low = open & -open;
+        if (low & clear) return __builtin_ctz((u32)low);
+    }
+}
+#endif
+
+// The eight turns of d to one side (0: left by 22.5, 45 ... degrees; 1:
+// right), each exactly v2_turn(d, turn_sc(+-k)).
+[[gnu::always_inline]] static inline void side_turns(V2 d, i32 s, f32* ox, f32* oy) {
+    const Turn_Table& t = turn_table();
+    for (i32 k = 0; k < 8; k++) {
+        ox[k] = t.c[s][k] * d.x - t.s[s][k] * d.y;
+        oy[k] = t.s[s][k] * d.x + t.c[s][k] * d.y;
+    }
+}
+
+// The first of n directions (components apart) whose way is clear, as probing
+// each in order would find it; -1 when none is.
+static i32 first_clear(const Buildings* b, V2 pos, const f32* dx, const f32* dy, i32 n, bool gates) {
+    i32 i = 0;
+#if defined(__SSE4_1__)
+    if (!gates || b->gates.empty()) {
+        for (; i + 4 <= n; i += 4) {
+            const i32 j = probe_first_clear4(b, pos, _mm_loadu_ps(dx + i), _mm_loadu_ps(dy + i), 4);
+            if (j == -2) break;
+            if (j >= 0) return i + j;
+        }
+    }
+#endif
+    for (; i < n; i++)
+        if (probe_ahead(b, pos, V2{dx[i], dy[i]}, gates)) return i;
+    return -1;
 }
 
 Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
-    if (b->cols <= 0 || probe_ahead(b, pos, desired, gates)) return {desired, 0};
-    // A kept side whose eight turns are all blocked needs no second look.
+    if (b->cols <= 0) return {desired, 0};
+    f32 dx[9], dy[9];
     bool left_blocked = false, right_blocked = false;
     if (side != 0) {
-        for (i32 k = 1; k <= 8; k++) {
-            V2 c = v2_turn(desired, turn_sc(side > 0 ? k : -k));
-            if (probe_ahead(b, pos, c, gates)) return {c, side};
-        }
+        // A kept side is kept along a wall, where the desired way is nearly
+        // always blocked: it and the side's turns are probed together, in
+        // order.
+        dx[0] = desired.x, dy[0] = desired.y;
+        side_turns(desired, side > 0 ? 0 : 1, dx + 1, dy + 1);
+        i32 j = first_clear(b, pos, dx, dy, 9, gates);
+        if (j == 0) return {desired, 0};
+        if (j > 0) return {V2{dx[j], dy[j]}, side};
+        // A kept side whose eight turns are all blocked needs no second look.
         (side > 0 ? left_blocked : right_blocked) = true;
+    } else if (probe_ahead(b, pos, desired, gates)) {
+        return {desired, 0};
     }
     bool has_l = false, has_r = false;
     V2 l{}, r{};
-    for (i32 k = 1; k <= 8 && !has_l && !left_blocked; k++) {
-        V2 c = v2_turn(desired, turn_sc(k));
-        if (probe_ahead(b, pos, c, gates)) l = c, has_l = true;
+    if (!left_blocked) {
+        side_turns(desired, 0, dx, dy);
+        i32 j = first_clear(b, pos, dx, dy, 8, gates);
+        if (j >= 0) l = V2{dx[j], dy[j]}, has_l = true;
     }
-    for (i32 k = 1; k <= 8 && !has_r && !right_blocked; k++) {
-        V2 c = v2_turn(desired, turn_sc(-k));
-        if (probe_ahead(b, pos, c, gates)) r = c, has_r = true;
+    if (!right_blocked) {
+        side_turns(desired, 1, dx, dy);
+        i32 j = first_clear(b, pos, dx, dy, 8, gates);
+        if (j >= 0) r = V2{dx[j], dy[j]}, has_r = true;
     }
     if (has_l && has_r) {
         V2 want = heading + desired;

@@ -19,6 +19,7 @@
 #include "world/buildings.h"
 #include "sim/grids.h"
 #include "sim/infection.h"
+#include "sim/move_pass.h"
 #include "sim/movement.h"
 #include "sim/unit_blasts.h"
 #include "sim/sim_driver.h"
@@ -127,10 +128,11 @@ static i64 pick_class(i64 n) {
 
 // The median ns per item of a form's held runs in a class (0: none).
 static f32 pick_median(const Par_Pick* pick, i64 form, i64 c) {
-    i64 n = pick->held[form][c];
+    const i64 r = pick->crowded;
+    i64 n = pick->held[r][form][c];
     if (n == 0) return 0;
     f32 v[PAR_PICK_KEEP];
-    std::copy(pick->ns[form][c], pick->ns[form][c] + n, v);
+    std::copy(pick->ns[r][form][c], pick->ns[r][form][c] + n, v);
     std::sort(v, v + n);
     return v[n / 2];
 }
@@ -139,21 +141,26 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     if (!pool->ready || n < min_items) return false;
     if (!pool->crowd_watch) return true;
     i64 c = pick_class(n);
+    pick->crowded = crowded(pool, clock_steady_ns()) ? 1 : 0;
     f32 serial = pick_median(pick, 0, c), parallel = pick_median(pick, 1, c);
-    u32 k = pick->picks[c]++;
+    u32 k = pick->picks[pick->crowded][c]++;
     if (parallel == 0) return true;
     if (serial == 0) return false;
     bool faster = parallel <= serial;
-    return k % PAR_PICK_RETRY == PAR_PICK_RETRY - 1 ? !faster : faster;
+    // The slower form's retries cost what it loses: one many times slower
+    // (the pool on a crowded machine) is tried again that many times less often.
+    f32 ratio = faster ? serial / parallel : parallel / serial;
+    u32 every = PAR_PICK_RETRY * (u32)std::clamp(ratio, 1.0f, (f32)PAR_PICK_BACKOFF);
+    return k % every == every - 1 ? !faster : faster;
 }
 
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) {
     if (n < 1) return;
-    i64 form = parallel ? 1 : 0, c = pick_class(n);
-    u8& at = pick->next[form][c];
-    pick->ns[form][c][at] = std::max((f32)ns / (f32)n, 1e-3f);
+    i64 form = parallel ? 1 : 0, c = pick_class(n), r = pick->crowded;
+    u8& at = pick->next[r][form][c];
+    pick->ns[r][form][c][at] = std::max((f32)ns / (f32)n, 1e-3f);
     at = (u8)((at + 1) % PAR_PICK_KEEP);
-    if (pick->held[form][c] < PAR_PICK_KEEP) pick->held[form][c]++;
+    if (pick->held[r][form][c] < PAR_PICK_KEEP) pick->held[r][form][c]++;
 }
 
 // Claims chunks of the current job until its cursor passes the chunk count.
@@ -168,6 +175,7 @@ static u32 claim_chunks(Worker_Pool* p, i32 worker) {
         if (!p->cursor.compare_exchange_weak(cur, cur + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) continue;
         i64 chunk = job.chunk.load(std::memory_order_relaxed);
         i64 count = job.count.load(std::memory_order_relaxed);
+        if (const i32* order = job.order.load(std::memory_order_relaxed)) c = order[c];
         i64 first = c * chunk;
         i64 end = std::min(first + chunk, count);
         job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
@@ -209,7 +217,8 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
 }
 
 // Publishes a job as the next generation and wakes sleeping threads.
-static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count, i64 chunk, i64 n) {
+static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count, i64 chunk, i64 n,
+                         const i32* order = nullptr) {
     u32 g = (u32)((u64)p->cursor.load(std::memory_order_relaxed) >> 32) + 1;
     Job_Slot& job = p->jobs[g & 1];
     job.callback.store(cb, std::memory_order_relaxed);
@@ -217,39 +226,36 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     job.count.store(count, std::memory_order_relaxed);
     job.chunk.store(chunk, std::memory_order_relaxed);
     job.chunks.store(n, std::memory_order_relaxed);
+    job.order.store(order, std::memory_order_relaxed);
     p->done.store(0, std::memory_order_release);
     p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
     p->generation.exchange(g);
     if (p->sleepers.load() > 0) p->generation.notify_all();
 }
 
-// The calling thread helps, then waits for chunks other threads still hold;
-// on a crowded machine it yields its core while it waits, which may be the
-// one the holder needs.
+// The calling thread helps, then waits for chunks other threads still hold.
+// With more threads than processors, or on a crowded machine, the holder of
+// the last chunk may be waiting for a core (this one, perhaps): after a short
+// spin the caller sleeps until the last chunk is done, and whoever finishes
+// it wakes the caller. A caller that yielded instead would stand behind other
+// programs for a whole time slice after the job was done.
 static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
     claim_chunks(p, 0);
     u32 spins = 0;
-    bool yield = false;
-    // With more threads than processors the holders of the last chunks may
-    // be waiting for this thread's core: sleep until the last one is done.
-    for (i64 d = p->done.load(std::memory_order_acquire); p->oversubscribed && d < n;
-         d = p->done.load(std::memory_order_acquire)) {
-        if ((++spins & 63) != 0) {
-            cpu_pause();
+    u32 spin_mask = p->oversubscribed ? 63 : crowded(p, clock_steady_ns()) ? 1023 : 0;
+    for (i64 d = p->done.load(std::memory_order_acquire); d < n; d = p->done.load(std::memory_order_acquire)) {
+        cpu_pause();
+        ++spins;
+        if (spin_mask == 0) {
+            // Not crowded when the job began: spin, but look again now and then.
+            if ((spins & 255) == 0 && crowded(p, clock_steady_ns())) spin_mask = 1023;
             continue;
         }
+        if ((spins & spin_mask) != 0) continue;
         p->caller_asleep.store(1, std::memory_order_seq_cst);
         d = p->done.load(std::memory_order_seq_cst);
         if (d < n) p->done.wait(d, std::memory_order_acquire);
         p->caller_asleep.store(0, std::memory_order_relaxed);
-    }
-    while (p->done.load(std::memory_order_acquire) < n) {
-        if (yield) {
-            sched_yield();
-            continue;
-        }
-        cpu_pause();
-        if ((++spins & 255) == 0) yield = crowded(p, clock_steady_ns());
     }
     static thread_local Sched_Sample sample;
     i64 now = clock_steady_ns();
@@ -261,17 +267,42 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
 // The form picks of the jobs this thread has run on the pool, one per
 // callback (a job's cost per item is its callback's); per thread, so the
 // frame thread and the simulation thread never share one.
+// Timings taken on an earlier pool (another size) are dropped when a pool is made.
 struct Job_Pick {
     Par_Callback callback;
+    u32 made;
     Par_Pick pick;
 };
 static thread_local std::vector<Job_Pick> job_picks;
+static std::atomic<u32> pools_made{0};
 
 static Par_Pick* job_pick_of(Par_Callback callback) {
+    const u32 made = pools_made.load(std::memory_order_relaxed);
     for (Job_Pick& j : job_picks)
-        if (j.callback == callback) return &j.pick;
-    job_picks.push_back(Job_Pick{callback, {}});
+        if (j.callback == callback) {
+            if (j.made != made) j.made = made, j.pick = Par_Pick{};
+            return &j.pick;
+        }
+    job_picks.push_back(Job_Pick{callback, made, {}});
     return &job_picks.back().pick;
+}
+
+// Steps in their parallel form on this thread (par_step_begin).
+static thread_local i32 steps_held = 0;
+
+Worker_Pool* par_step_begin(Par_Step* step, Par_Pick* pick, Worker_Pool* pool, i64 n, i64 min_items) {
+    step->pick = pick;
+    step->n = n;
+    step->timed = steps_held == 0;
+    step->parallel = step->timed ? par_pick(pick, pool, n, min_items) : pool->ready && n >= min_items;
+    if (step->parallel) steps_held++;
+    step->t0 = clock_steady_ns();
+    return step->parallel ? pool : nullptr;
+}
+
+void par_step_end(Par_Step* step) {
+    if (step->parallel) steps_held--;
+    if (step->timed) par_pick_note(step->pick, step->n, step->parallel, clock_steady_ns() - step->t0);
 }
 
 static void par_for_serial(i64 count, i64 chunk, i64 n, void* user, Par_Callback callback) {
@@ -288,10 +319,17 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
     if (pool) pool->dispatches++;
     if (pool && pool->ready && n != 1) {
         // A small job runs faster on this thread than the pool's wake-up and
-        // hand-over take: each job times both forms and runs the faster.
+        // hand-over take: each job times both forms and runs the faster,
+        // unless a step in its parallel form made the choice for it.
+        i64 t0 = clock_steady_ns();
+        if (steps_held > 0) {
+            pool_publish(pool, callback, user, count, chunk, n);
+            pool_finish(pool, n, t0);
+            return;
+        }
         Par_Pick* pick = job_pick_of(callback);
         bool parallel = par_pick(pick, pool, count, 0);
-        i64 t0 = clock_steady_ns();
+        t0 = clock_steady_ns();
         if (parallel) {
             pool_publish(pool, callback, user, count, chunk, n);
             pool_finish(pool, n, t0);
@@ -318,6 +356,7 @@ Par_Runner pool_runner(Worker_Pool* pool) {
 void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     Worker_Pool* p = &sim_pool;
     if (p->ready) sim_pool_destroy();
+    pools_made.fetch_add(1, std::memory_order_relaxed);
     i64 logical = 0, physical = 0;
     bool failed = false;
     if (worker_threads <= 0) failed = !topology_query(&logical, &physical);
@@ -337,6 +376,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->crowded_until.store(0);
     p->window_start = clock_steady_ns();
     p->crowd_watch = true;
+    p->claim_order = 0;
     for (Job_Slot& j : p->jobs) j.chunks.store(0);
     for (i64 k = 1; k <= p->threads; k++) {
         p->thread_list.emplace_back([p, k, raise_priority] {
@@ -457,6 +497,37 @@ bool par_burning_apply(const Params& params, const Kind_Colors& colors) {
     return changed;
 }
 
+// The move pass's chunks cost unlike amounts (sorted space: some hold only
+// zombies, some civilians fleeing past walls), and with a few chunks per
+// thread the last ones to finish decide the pass's time: the pool claims the
+// costliest first, by each chunk's time in the last pass. The thread that
+// runs the half-step only.
+struct Move_Order {
+    std::vector<i64> ns;     // last time of each chunk
+    std::vector<i32> order;  // claim order
+    u32 shuffle = 1;         // claim_order 2's generator
+};
+static Move_Order move_order;
+
+// Below this many chunks per thread the move pass runs split.
+constexpr i64 MOVE_SPLIT_CHUNKS_PER_THREAD = 4;
+
+static const i32* move_order_make(Worker_Pool* p, i64 n) {
+    Move_Order& m = move_order;
+    m.ns.resize((size_t)n, 0);
+    m.order.resize((size_t)n);
+    for (i64 c = 0; c < n; c++) m.order[(size_t)c] = (i32)c;
+    if (p->claim_order == 1) {
+        std::reverse(m.order.begin(), m.order.end());
+    } else if (p->claim_order == 2) {
+        for (i64 c = n - 1; c > 0; c--) std::swap(m.order[(size_t)c], m.order[xorshift32_next(m.shuffle) % (u32)(c + 1)]);
+    } else {
+        const i64* ns = m.ns.data();
+        std::stable_sort(m.order.begin(), m.order.end(), [ns](i32 a, i32 b) { return ns[a] > ns[b]; });
+    }
+    return m.order.data();
+}
+
 bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* danger,
                   const Kind_Colors& colors, const Side_Task* side) {
     Worker_Pool* p = &sim_pool;
@@ -488,19 +559,42 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     // crowded enough can make the parallel one the slower).
     static Par_Pick move_pick;  // the thread that runs the half-step only
     bool parallel = par_pick(&move_pick, p, count, TICK_CHUNK + 1);
+    const i32* claim = p->ready ? move_order_make(p, n) : nullptr;
+    if (claim) tj.chunk_ns = move_order.ns.data();
+    // With few chunks per thread the pass may run split (Move_Split): its
+    // civilians' draw-free remainder as a second job in small ranges. That
+    // shortens the pass's last round but costs more in all (the civilians
+    // are handed over, their rows touched twice), so it is timed against the
+    // whole form as the pool's other jobs are and the faster runs.
+    static Move_Split move_split;  // the thread that runs the half-step only
+    static Par_Pick split_pick;
+    bool split = parallel && n < MOVE_SPLIT_CHUNKS_PER_THREAD * (p->threads + 1) && par_pick(&split_pick, p, count, 0);
+    if (split) move_split_begin(&tj, &move_split, n);
     i64 t0 = clock_steady_ns();
     if (parallel) {
         // The side task runs on this thread while the pool moves units.
         p->dispatches++;
-        pool_publish(p, par_move_range, &tj, count, TICK_CHUNK, n);
+        pool_publish(p, par_move_range, &tj, count, TICK_CHUNK, n, claim);
         if (side) side->callback(side->user);
         pool_finish(p, n, t0);
+        if (split) {
+            i64 civs = move_split_count(&move_split);
+            i64 m = (civs + MOVE_FINISH_CHUNK - 1) / MOVE_FINISH_CHUNK;
+            if (m > 1) {
+                pool_publish(p, par_move_finish_range, &tj, civs, MOVE_FINISH_CHUNK, m);
+                pool_finish(p, m, clock_steady_ns());
+            } else if (m == 1) {
+                par_move_finish_range(0, civs, 0, 0, &tj);
+            }
+        }
     } else {
         p->dispatches++;
         for (i64 c = 0; c < n; c++) par_move_range(c * TICK_CHUNK, std::min((c + 1) * TICK_CHUNK, count), c, 0, &tj);
         if (side) side->callback(side->user);
     }
-    if (p->ready && count > TICK_CHUNK) par_pick_note(&move_pick, count, parallel, clock_steady_ns() - t0);
+    i64 pass_ns = clock_steady_ns() - t0;
+    if (p->ready && count > TICK_CHUNK) par_pick_note(&move_pick, count, parallel, pass_ns);
+    if (parallel && n < MOVE_SPLIT_CHUNKS_PER_THREAD * (p->threads + 1)) par_pick_note(&split_pick, count, split, pass_ns);
 
     bool changed = false;
     i64 sums[TALLY_COUNT] = {};

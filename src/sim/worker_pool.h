@@ -55,6 +55,7 @@ struct Job_Slot {
     std::atomic<i64> count{0};
     std::atomic<i64> chunk{1};
     std::atomic<i64> chunks{0};
+    std::atomic<const i32*> order{nullptr};  // claim k runs chunk order[k]; null: chunk k
 };
 
 struct Worker_Pool {
@@ -78,13 +79,18 @@ struct Worker_Pool {
     // waited for a core, summed over a window of about 20 ms. Above a tenth,
     // the machine counts as crowded until crowded_until (ns): idle threads
     // then sleep after a short spin instead of taking cores the busy ones
-    // need, the caller yields while it waits, and steps whose parallel form
-    // does more work in all take their serial form.
+    // need, the caller sleeps while it waits, the form picks (par_pick) use
+    // timings taken while crowded, and steps whose parallel form does more
+    // work in all take their serial form.
     alignas(128) std::atomic<i64> sched_run{0};   // ns run in this window
     std::atomic<i64> sched_wait{0};               // ns waited for a core in this window
     std::atomic<i64> crowded_until{0};
     i64 window_start = 0;                         // caller only
     bool crowd_watch = true;                      // false: never crowded (tests that time or pin a path)
+    // The order the move pass's chunks are claimed in: 0 costliest first (by
+    // their last times), 1 last chunk first, 2 shuffled. Results merge by
+    // chunk index, so no order changes one; tests run the others to show it.
+    i32 claim_order = 0;
     Thread_Slot slots[POOL_SLOTS];
 };
 
@@ -115,22 +121,49 @@ bool pool_crowded(const Worker_Pool* pool);
 // form's last PAR_PICK_KEEP runs (a median, so that one run whose thread was
 // kept off its core does not decide). An untimed form is tried first; the
 // slower form is tried again every PAR_PICK_RETRY picks, so a change of load
-// is seen; otherwise the faster form runs. Without crowd watching (tests that
-// pin a path) the parallel form always runs.
+// is seen (k times less often when it took k times as long, up to
+// PAR_PICK_BACKOFF); otherwise the faster form runs. A crowded machine (pool_crowded)
+// keeps timings of its own, so that when other programs come and go each
+// state picks from what it measured itself at once, instead of from runs
+// of the other state. Without crowd watching (tests that pin a path) the
+// parallel form always runs.
 constexpr i64 PAR_PICK_CLASSES = 40;
 constexpr i64 PAR_PICK_KEEP = 5;
 constexpr u32 PAR_PICK_RETRY = 32;
+constexpr u32 PAR_PICK_BACKOFF = 16;
 struct Par_Pick {
-    f32 ns[2][PAR_PICK_CLASSES][PAR_PICK_KEEP] = {};  // [parallel][class]: ns per item of the last runs
-    u8 held[2][PAR_PICK_CLASSES] = {};                // runs held (up to PAR_PICK_KEEP)
-    u8 next[2][PAR_PICK_CLASSES] = {};                // where the next run goes
-    u32 picks[PAR_PICK_CLASSES] = {};                 // picks made in each class
+    // [crowded][parallel][class]: ns per item of the last runs
+    f32 ns[2][2][PAR_PICK_CLASSES][PAR_PICK_KEEP] = {};
+    u8 held[2][2][PAR_PICK_CLASSES] = {};  // runs held (up to PAR_PICK_KEEP)
+    u8 next[2][2][PAR_PICK_CLASSES] = {};  // where the next run goes
+    u32 picks[2][PAR_PICK_CLASSES] = {};   // picks made in each class
+    u8 crowded = 0;                        // the machine's state at the last pick
 };
 // Whether to run the parallel form over n items (false without a ready pool
 // or below min_items).
 bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items);
-// Records the time (ns) a form took over n items.
+// Records the time (ns) a form took over n items (in the machine state of
+// the last pick).
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns);
+// One choice of form for a whole step whose parallel form runs several jobs
+// (a radix sort's passes, a field's fold, blur and gradients): the step is
+// timed as one, and while its parallel form runs, this thread's par_for
+// calls run on the pool without picks of their own (a pass picked serial
+// inside the parallel form would make that form a slow serial one and its
+// time meaningless). Inside another step's parallel form a step runs
+// parallel and is not timed.
+struct Par_Step {
+    Par_Pick* pick = nullptr;
+    i64 n = 0;
+    i64 t0 = 0;
+    bool parallel = false;
+    bool timed = false;
+};
+// Picks the form (par_pick over n items) and returns the pool to hand the
+// step's jobs: `pool` for the parallel form, null for the serial one.
+Worker_Pool* par_step_begin(Par_Step* step, Par_Pick* pick, Worker_Pool* pool, i64 n, i64 min_items);
+// Ends the step begun last on this thread and notes its time.
+void par_step_end(Par_Step* step);
 // The pool as a runner for the world's jobs (par_for on it).
 Par_Runner pool_runner(Worker_Pool* pool);
 
@@ -145,6 +178,8 @@ struct Tick_Job {
     f32 dt;                 // 1/30
     i32 step;               // job + 2 * tick: even for the move pass, odd for infection
     Kind_Colors kind_colors;  // zeros for the infection pass
+    i64* chunk_ns = nullptr;  // move pass: each chunk's time (ns) by chunk index; null: untimed
+    struct Move_Split* split = nullptr;  // move pass: its split form (move_pass.h); null: whole
 };
 
 struct Side_Task {

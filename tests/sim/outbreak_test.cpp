@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 #include "config/config.h"
 #include "sim/danger.h"
 #include "sim/evac.h"
 #include "sim/flow.h"
+#include "sim/infection.h"
 #include "sim/params.h"
 #include "sim/sim_driver.h"
 #include "sim/state_hash.h"
@@ -168,6 +170,60 @@ TEST_F(OutbreakTest, WhoBitesWhom) {
     }
 }
 
+// The scan's four-wide form picks the same prey as the one-at-a-time form:
+// ties on distance, rows past the table's end, rows behind a wall, bad
+// numbers and runs of every length up to a few blocks.
+TEST_F(OutbreakTest, PreyScanFormsAgree) {
+    world = {40, 40};
+    grid();
+    for (i64 y = 0; y < buildings.rows; y++) buildings.cells[(size_t)(y * buildings.cols + 10)] = Cell_Wall;  // x 20..22
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    std::vector<V2> pos;
+    u32 rng = 12345;
+    auto draw = [&] {
+        rng = rng * 1664525u + 1013904223u;
+        return (f32)(rng >> 8) * (1.0f / 16777216.0f);
+    };
+    for (i32 k = 0; k < 200; k++) pos.push_back({18.0f + 6.0f * draw(), 10.0f + 6.0f * draw()});
+    pos[7] = pos[3];                   // same spot: a tie on distance
+    pos[11] = {19.0f, 13.0f};
+    pos[12] = {19.0f, 13.0f};
+    pos[20] = {nan, 12.0f};
+    pos[21] = {std::numeric_limits<f32>::infinity(), 12.0f};
+    std::vector<i32> order;
+    for (i32 k = 0; k < 200; k++) order.push_back((k * 37) % 200);
+    order[5] = 300;  // a row past the end (removed since the grid was built)
+    order[9] = 199;
+    const i64 count = 199;
+    struct Case {
+        V2 at;
+        f32 reach;
+    };
+    const Case cases[] = {{{19.0f, 12.0f}, 3}, {{21.5f, 12.0f}, 3}, {{23.0f, 14.0f}, 1.5f}, {pos[3], 2}, {{19.0f, 13.0f}, 0.5f},
+                          {{10.0f, 10.0f}, 3}};
+    for (const Case& c : cases) {
+        for (i32 s0 = 0; s0 < 6; s0++) {
+            for (i32 s1 : {s0, s0 + 1, s0 + 3, s0 + 4, s0 + 7, s0 + 13, 200}) {
+                f32 best[2] = {c.reach * c.reach, c.reach * c.reach};
+                i64 prey[2] = {-1, -1};
+                for (int simd = 0; simd < 2; simd++)
+                    infect_prey_scan(&buildings, pos.data(), order.data(), s0, s1, count, c.at, simd == 1, &best[simd], &prey[simd]);
+                EXPECT_EQ(prey[0], prey[1]) << c.at.x << "," << c.at.y << " slots " << s0 << ".." << s1;
+                EXPECT_EQ(best[0], best[1]);
+            }
+        }
+    }
+    // Either side of the wall: nothing across it, and the tie goes to the lower row.
+    f32 best = 9;
+    i64 prey = -1;
+    std::vector<i32> two = {12, 11, 3, 7};
+    infect_prey_scan(&buildings, pos.data(), two.data(), 0, 4, count, {19.0f, 12.0f}, true, &best, &prey);
+    EXPECT_EQ(prey, 11);
+    best = 9, prey = -1;
+    infect_prey_scan(&buildings, pos.data(), two.data(), 0, 2, count, {23.0f, 13.0f}, true, &best, &prey);
+    EXPECT_EQ(prey, -1);
+}
+
 TEST_F(OutbreakTest, SeparationOnlyWhereSevenCrowd) {
     p.zombie_spacing = 2;
     for (i64 n : {6, 7}) {
@@ -284,6 +340,9 @@ u64 fields_hash() {
     return h;
 }
 
+// Set by a test: the order the pool claims the move pass's chunks in.
+i32 forced_claim_order = 0;
+
 // A real outbreak: blocks, a river with a bridge gap, a wall line, a fire,
 // hunting zombies on the flow field, bites and separation, with the scent and
 // danger fields.
@@ -343,6 +402,10 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
     units_recount();
     hazard_add(&units.hazards, Haz_Kind::Fire, {300, 300}, 30, 100, world, -1, Kill_Source::Fire);
     sim_pool_init_with(threads, false);
+    if (forced_claim_order) {
+        sim_pool.claim_order = forced_claim_order;
+        sim_pool.crowd_watch = false;  // every move pass on the pool
+    }
     std::vector<u64> out;
     u64 gh = grid_hash_of(b.cells);
     for (i64 t = 0; t < ticks; t++) {
@@ -399,6 +462,16 @@ TEST_F(OutbreakTest, SameOutbreakAtAnyThreadCount) {
         for (size_t t = 0; t < h.size(); t++) ASSERT_EQ(h[t], one[t]) << threads << " threads, tick " << t + 1;
         EXPECT_EQ(inf, inf1);
         EXPECT_EQ(reb, reb1);
+    }
+    // At 3 and 8 threads its five move chunks run split (the civilians
+    // finished by a second job). The chunks run in any order, on any thread:
+    // last first, shuffled.
+    for (i32 order : {1, 2}) {
+        forced_claim_order = order;
+        std::vector<u64> h = outbreak_hashes(8, 120, &inf, &reb);
+        forced_claim_order = 0;
+        ASSERT_EQ(h.size(), one.size());
+        for (size_t t = 0; t < h.size(); t++) ASSERT_EQ(h[t], one[t]) << "claim order " << order << ", tick " << t + 1;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <tuple>
 #include <vector>
+#include "platform/clock.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
 #include "sim_fixture.h"
@@ -123,15 +124,110 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     par_pick_note(&pick, n, true, n);
     parallel = 0;
     for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
-    EXPECT_EQ(parallel, picks - 3);
+    EXPECT_EQ(parallel, picks - 2);  // the serial form, now twice as slow: every 64th pick
     // Another size class knows nothing yet; a pinned path is always parallel.
     EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
     par_pick_note(&pick, 300000, true, 300000 * 100);
     EXPECT_FALSE(par_pick(&pick, &sim_pool, 300000, 8192));
     par_pick_note(&pick, 300000, false, 300000);
     EXPECT_FALSE(par_pick(&pick, &sim_pool, 300000, 8192));
+    // A hundred times slower: retried every PAR_PICK_RETRY * PAR_PICK_BACKOFF picks.
+    parallel = 0;
+    for (u32 k = 0; k < 2 * PAR_PICK_RETRY * PAR_PICK_BACKOFF; k++) parallel += par_pick(&pick, &sim_pool, 300000, 8192);
+    EXPECT_EQ(parallel, 2);
     sim_pool.crowd_watch = false;
     EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
+}
+
+// A crowded machine picks from timings of its own: what the quiet machine
+// measured does not decide there, and back on a quiet machine its own
+// timings decide at once.
+TEST_F(PoolFixture, CrowdedMachineKeepsTimingsOfItsOwn) {
+    start_pool(3);
+    Par_Pick pick;
+    const i64 n = 100000;
+    par_pick_note(&pick, n, true, 3 * n);  // quiet: parallel slower
+    par_pick_note(&pick, n, false, n);
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
+    sim_pool.crowded_until.store(clock_steady_ns() + 3600000000000ll);
+    ASSERT_TRUE(pool_crowded(&sim_pool));
+    EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 8192));  // nothing timed while crowded
+    par_pick_note(&pick, n, true, n);
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
+    par_pick_note(&pick, n, false, 4 * n);  // crowded: serial slower
+    EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 8192));
+    sim_pool.crowded_until.store(0);
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
+}
+
+void held_range(i64 first, i64 end, i64, i32, void* user) {
+    ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
+}
+
+// A step picks one form for all its jobs: in its parallel form every job
+// runs on the pool (the pool's busy time grows) whatever the job's own
+// timings say, and the job's own choice is left as it was; a step inside it
+// runs parallel untimed; the serial form hands its jobs no pool.
+TEST_F(PoolFixture, StepPicksOneFormForItsJobs) {
+    start_pool(3);
+    std::atomic<i64> items{0};
+    par_for(&sim_pool, 5000, 100, &items, held_range);  // the job's parallel form, timed
+    i64 busy = sim_pool.busy_ns;
+    Par_Pick step_pick, inner_pick;
+    Par_Step step;
+    ASSERT_EQ(par_step_begin(&step, &step_pick, &sim_pool, 5000, 1000), &sim_pool);  // untimed: parallel
+    par_for(&sim_pool, 5000, 100, &items, held_range);  // the job alone would now time its serial form
+    EXPECT_GT(sim_pool.busy_ns, busy);
+    Par_Step inner;
+    EXPECT_EQ(par_step_begin(&inner, &inner_pick, &sim_pool, 5000, 1000), &sim_pool);
+    par_step_end(&inner);
+    par_step_end(&step);
+    busy = sim_pool.busy_ns;
+    par_for(&sim_pool, 5000, 100, &items, held_range);  // outside: the job's serial form
+    EXPECT_EQ(sim_pool.busy_ns, busy);
+    // The step's parallel run was timed (its serial form comes next); the
+    // inner step's was not (still untimed: parallel).
+    EXPECT_EQ(par_step_begin(&inner, &inner_pick, &sim_pool, 5000, 1000), &sim_pool);
+    par_step_end(&inner);
+    EXPECT_EQ(par_step_begin(&step, &step_pick, &sim_pool, 5000, 1000), nullptr);
+    par_for(nullptr, 5000, 100, &items, held_range);
+    par_step_end(&step);
+    EXPECT_EQ(sim_pool.busy_ns, busy);
+    EXPECT_EQ(par_step_begin(&step, &step_pick, &sim_pool, 500, 1000), nullptr);  // too few items
+    par_step_end(&step);
+    EXPECT_EQ(items.load(), 4 * 5000);
+}
+
+struct Stall_Job {
+    std::atomic<i32> runs[64];
+    std::atomic<bool> stalled{false};
+};
+
+void stall_range(i64, i64, i64 chunk, i32 worker, void* user) {
+    Stall_Job* j = (Stall_Job*)user;
+    // One pool thread stops for a long while in its first chunk, as one
+    // that the machine took off its core: the others take the rest.
+    if (worker == 1 && !j->stalled.exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    else std::this_thread::sleep_for(std::chrono::microseconds(200));  // long enough for the pool to join in
+    j->runs[chunk].fetch_add(1, std::memory_order_relaxed);
+}
+
+// Every chunk runs exactly once while a thread holding one stalls, with a
+// pool of every kind (a pool of more threads than processors included).
+TEST_F(PoolFixture, StalledWorkerEveryChunkOnce) {
+    for (i64 threads : {2, 4, 7}) {
+        for (bool over : {false, true}) {
+            start_pool(threads);
+            sim_pool.crowd_watch = false;  // every job on the pool
+            sim_pool.oversubscribed = over;
+            for (int round = 0; round < 3; round++) {
+                Stall_Job j;
+                for (auto& r : j.runs) r.store(0);
+                par_for(&sim_pool, 64 * 50, 50, &j, stall_range);
+                for (i64 c = 0; c < 64; c++) EXPECT_EQ(j.runs[c].load(), 1) << threads << " " << over << " " << c;
+            }
+        }
+    }
 }
 
 void tally_range(i64 first, i64 end, i64, i32, void* user) {

@@ -2,7 +2,8 @@
 // by masks) answers exactly as a plain cell-by-cell march with edge tests:
 // random grids of every density, starts on and off the grid and on cell
 // edges, rays along the axes, the diagonals and Pythagorean slopes that end
-// on cell edges, far from and near the grid's edges.
+// on cell edges, far from and near the grid's edges. The turn search, which
+// probes several turns at once, answers exactly as probing them one by one.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "sim/steer.h"
@@ -27,6 +28,33 @@ bool plain_march(const Buildings* b, V2 pos, V2 dir) {
         if (x < 0 || y < 0 || x >= b->cols || y >= b->rows) return false;
         if (b->cells[(size_t)(y * b->cols + x)] != Cell_Open) return false;
     }
+}
+
+// The turn search probing one candidate at a time, in order.
+Steer one_by_one_steer(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates) {
+    if (b->cols <= 0 || probe_ahead(b, pos, desired, gates)) return {desired, 0};
+    auto turned = [&](i32 k) { return v2_rotate(desired, (f32)k * 0.39269908f); };
+    bool left_blocked = false, right_blocked = false;
+    if (side != 0) {
+        for (i32 k = 1; k <= 8; k++) {
+            V2 c = turned(side > 0 ? k : -k);
+            if (probe_ahead(b, pos, c, gates)) return {c, side};
+        }
+        (side > 0 ? left_blocked : right_blocked) = true;
+    }
+    bool has_l = false, has_r = false;
+    V2 l{}, r{};
+    for (i32 k = 1; k <= 8 && !has_l && !left_blocked; k++)
+        if (probe_ahead(b, pos, turned(k), gates)) l = turned(k), has_l = true;
+    for (i32 k = 1; k <= 8 && !has_r && !right_blocked; k++)
+        if (probe_ahead(b, pos, turned(-k), gates)) r = turned(-k), has_r = true;
+    if (has_l && has_r) {
+        V2 want = heading + desired;
+        return v2_dot(l, want) >= v2_dot(r, want) ? Steer{l, 1} : Steer{r, -1};
+    }
+    if (has_l) return {l, 1};
+    if (has_r) return {r, -1};
+    return {desired, 0};
 }
 
 struct Probe_Rng {
@@ -78,6 +106,54 @@ TEST(SteerProbe, SteppedMarchAgreesWithThePlainMarch) {
         }
     }
     EXPECT_GT(clear_rays, 0);
+}
+
+TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
+    // Walls of cells (runs along the rows and columns) besides scattered
+    // ones, so that many searches turn several times; starts far inside (the
+    // lanes) and near or off the edges (one by one); kept sides and none; gates
+    // allowed with and without gate cells on the map.
+    const f32 shares[] = {0.02f, 0.1f, 0.3f, 0.55f};
+    i64 turned = 0, kept = 0;
+    for (f32 share : shares) {
+        Buildings b;
+        buildings_grid_alloc(&b, {200, 160});  // 100 x 80 cells
+        Probe_Rng rng{0x9E3779B9u ^ (u32)(share * 1000)};
+        const u8 kinds[] = {Cell_Building, Cell_Wall, Cell_Water, Cell_Sealed};
+        for (i64 cell = 0; cell < b.cols * b.rows; cell++)
+            if (rng.unit() < share) b.cells[(size_t)cell] = kinds[rng.next() % 4];
+        for (i32 w = 0; w < 30; w++) {
+            i64 x = rng.next() % b.cols, y = rng.next() % b.rows, len = 3 + rng.next() % 12;
+            bool across = rng.next() & 1;
+            for (i64 j = 0; j < len; j++) {
+                i64 cx = across ? x + j : x, cy = across ? y : y + j;
+                if (cx < b.cols && cy < b.rows) b.cells[(size_t)(cy * b.cols + cx)] = kinds[rng.next() % 4];
+            }
+        }
+        for (i32 n = 0; n < 40000; n++) {
+            b.gates.clear();
+            if (n % 7 == 3) b.gates[(i64)(rng.next() % (u32)(b.cols * b.rows))] = true;
+            V2 pos = n % 5 == 0 ? V2{rng.unit() * 220.0f - 10.0f, rng.unit() * 180.0f - 10.0f}
+                                : V2{40.0f + rng.unit() * 120.0f, 40.0f + rng.unit() * 80.0f};
+            if (n % 11 == 0) pos = {(f32)(rng.next() % 200), (f32)(rng.next() % 160)};  // on cell edges
+            f32 a = rng.unit() * 6.2831853f;
+            V2 desired = n % 13 == 0 ? V2{(f32)(i32)(rng.next() % 3) - 1, (f32)(i32)(rng.next() % 3) - 1}
+                                     : V2{std::cos(a), std::sin(a)};
+            V2 heading = {rng.unit() * 2 - 1, rng.unit() * 2 - 1};
+            i32 side = (i32)(rng.next() % 3) - 1;
+            bool gates = n % 2 == 1;
+            Steer want = one_by_one_steer(&b, pos, desired, heading, side, gates);
+            Steer got = steer_around(&b, pos, desired, heading, side, gates, 0.0f);
+            ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y && got.side == want.side)
+                << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y << " side "
+                << side << " share " << share << ": " << got.dir.x << "," << got.dir.y << "/" << got.side
+                << " want " << want.dir.x << "," << want.dir.y << "/" << want.side;
+            turned += want.side != 0;
+            kept += side != 0 && want.side == side;
+        }
+    }
+    EXPECT_GT(turned, 10000);
+    EXPECT_GT(kept, 5000);
 }
 
 TEST(SteerProbe, EdgesOfTheReach) {
