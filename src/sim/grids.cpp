@@ -66,29 +66,33 @@ static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
 
 // A counting sort on the rows' keys. The rows left out count in one more
 // bucket past the last cell and are placed past the grid's end, which is cut
-// off afterwards: no loop branches on whether a row is in the set.
+// off afterwards: no loop branches on whether a row is in the set. Each key is
+// counted as it is made, and the counts sit two places up so that the place
+// pass moves every cell's start onto the next cell's: starts needs no copy.
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     const i64 n = u.count, nc = g.ncells;
     std::vector<u32>& keys = grid_scratch.keys;
     keys.resize((size_t)n);
-    Grid_Job j{&g, &u, kinds};
-    grid_keys_fill(0, n, keys.data(), &j);
-    const u32* k = keys.data();
-    g.starts.assign((size_t)nc + 2, 0);
+    u32* k = keys.data();
+    g.starts.assign((size_t)nc + 3, 0);
     i32* starts = g.starts.data();
-    for (i64 i = 0; i < n; i++) starts[k[i] + 1]++;
-    for (i64 c = 0; c < nc; c++) starts[c + 1] += starts[c];
-    const i32 kept = starts[nc];
+    const Kind* kind = u.kinds.data();
+    const V2* pos = u.positions.data();
+    const u32 outside = (u32)nc;
+    for (i64 i = 0; i < n; i++) {
+        const u32 c = (u32)cell_at(g, pos[i]);
+        const u32 key = in_set(kinds, kind[i]) ? c : outside;
+        k[i] = key;
+        starts[key + 2]++;
+    }
+    for (i64 c = 2; c <= nc + 1; c++) starts[c] += starts[c - 1];
+    const i32 kept = starts[nc + 1];
     g.order.resize((size_t)n);
-    g.cursor.resize((size_t)nc + 1);
-    i32* cursor = g.cursor.data();
-    std::copy(starts, starts + nc + 1, cursor);
     i32* order = g.order.data();
-    for (i64 i = 0; i < n; i++) order[cursor[k[i]]++] = (i32)i;
+    for (i64 i = 0; i < n; i++) order[starts[k[i] + 1]++] = (i32)i;
     g.order.resize((size_t)kept);
     g.starts.resize((size_t)nc + 1);
-    g.cursor.resize((size_t)nc);
 }
 
 // Below this many rows the parallel form is not tried; above it the faster

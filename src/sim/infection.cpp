@@ -107,14 +107,18 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     bool half = std::lround(60.0f * tj->dt) <= 1;
     const Zombie_Lod& lod = u.lod;
     f32 touch2 = p.infection_touch_radius * p.infection_touch_radius;
-    // Candidate ranges of the last hunt cell, reused while zombies share it.
+    // Candidate ranges of the last hunt cell, reused while zombies share it:
+    // one per row of the 3 x 3 cells round it, whose cells lie side by side
+    // in the grid's order (the scan's answer does not depend on how its rows
+    // are grouped).
     i64 last_cell = -1;
-    i32 ranges[9][2];
+    i32 ranges[3][2];
     i32 n_ranges = 0;
     const Kind* kinds = u.kinds.data();
     const f32* timers = u.timers.data();
     const V2* positions = u.positions.data();
     const i32* order = g.order.data();
+    const i32* starts = g.starts.data();
     const i64 count = u.count, tick = u.tick;
     // The rows that may bite are picked a block at a time without a branch
     // (kinds lie mixed in the table), then scanned in row order.
@@ -139,12 +143,11 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (cell != last_cell) {
                 last_cell = cell;
                 n_ranges = 0;
-                for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g.rows - 1); y++)
-                    for (i64 x = std::max<i64>(cx - 1, 0); x <= std::min(cx + 1, g.cols - 1); x++) {
-                        i64 c = y * g.cols + x;
-                        if (g.starts[(size_t)c] < g.starts[(size_t)c + 1])
-                            ranges[n_ranges][0] = g.starts[(size_t)c], ranges[n_ranges++][1] = g.starts[(size_t)c + 1];
-                    }
+                const i64 x0 = std::max<i64>(cx - 1, 0), x1 = std::min(cx + 1, g.cols - 1);
+                for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g.rows - 1); y++) {
+                    const i32 s0 = starts[y * g.cols + x0], s1 = starts[y * g.cols + x1 + 1];
+                    if (s0 < s1) ranges[n_ranges][0] = s0, ranges[n_ranges++][1] = s1;
+                }
             }
             f32 best = touch2;
             i64 prey = -1;

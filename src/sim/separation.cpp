@@ -1,6 +1,7 @@
 // Separation. Sections: listing and gate counts / the build (a radix sort of
 // the listing by cell) / the push.
 #include "sim/separation.h"
+#include "sim/separation_runs.h"
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -94,7 +95,17 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
     i32 n = 0;
     i64 fk = 0;
     i32 run_gate = -1, run = 0;
+    // Everything the loop reads once is held in locals: the gate counts'
+    // atomic adds would otherwise make the compiler read it all again.
     const Kind* kinds = u->kinds.data();
+    const V2* positions = u->positions.data();
+    const Zombie_Type* ztypes = u->ztypes.data();
+    const f32* contact = u->contact.data();
+    const i64 tick = u->tick;
+    i32* zlist = g->zlist.data() + first;
+    i32* zgate = g->zgate.data() + first;
+    i32* gate_count = g->gate_count.data();
+    const i64 gate_cols = g->gate_cols, gate_rows = g->gate_rows;
     // The zombies are picked a block at a time without a branch (kinds lie
     // mixed in the table), then listed in row order.
     constexpr i64 BLOCK = 256;
@@ -110,23 +121,23 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
             const i64 i = zs[e];
             while (fk < fire_n && fire[fk] < i) fk++;
             if (fk < fire_n && fire[fk] == i) continue;
-            V2 p = u->positions[(size_t)i];
-            if (lod_zombie_far(lod, p, u->ztypes[(size_t)i] == Zombie_Type::Normal, u->contact[(size_t)i], u->tick)) continue;
-            i64 gx = std::min<i64>(g->gate_cols - 1, std::max<i64>(0, (i64)(p.x / GATE_CELL)));
-            i64 gy = std::min<i64>(g->gate_rows - 1, std::max<i64>(0, (i64)(p.y / GATE_CELL)));
-            i32 gate = (i32)(gx + g->gate_cols * gy);
-            g->zlist[(size_t)(first + n)] = (i32)i;
-            g->zgate[(size_t)(first + n)] = gate;
+            V2 p = positions[i];
+            if (lod_zombie_far(lod, p, ztypes[i] == Zombie_Type::Normal, contact[i], tick)) continue;
+            i64 gx = std::min<i64>(gate_cols - 1, std::max<i64>(0, (i64)(p.x / GATE_CELL)));
+            i64 gy = std::min<i64>(gate_rows - 1, std::max<i64>(0, (i64)(p.y / GATE_CELL)));
+            i32 gate = (i32)(gx + gate_cols * gy);
+            zlist[n] = (i32)i;
+            zgate[n] = gate;
             n++;
             if (gate != run_gate) {
-                if (run) std::atomic_ref<i32>(g->gate_count[(size_t)run_gate]).fetch_add(run, std::memory_order_relaxed);
+                if (run) std::atomic_ref<i32>(gate_count[run_gate]).fetch_add(run, std::memory_order_relaxed);
                 run_gate = gate;
                 run = 0;
             }
             run++;
         }
     }
-    if (run) std::atomic_ref<i32>(g->gate_count[(size_t)run_gate]).fetch_add(run, std::memory_order_relaxed);
+    if (run) std::atomic_ref<i32>(gate_count[run_gate]).fetch_add(run, std::memory_order_relaxed);
     g->zn[(size_t)chunk] = n;
 }
 
@@ -172,6 +183,56 @@ void sep_keys_fill(i64 first, i64 end, u32* keys, void* user) {
         }
         for (; e < block_end; e++) keys[e] = j->none;
     }
+}
+
+// The serial form of the sort and gather in one: the binned entries, picked
+// from the listed places in order with their keys counted as they are made,
+// then dealt straight into their slots; the empty places of the listing's
+// blocks are never visited. The counts sit two places up so that dealing
+// moves every key's start onto the next key's, leaving starts as the radix
+// sort leaves it. Returns the zombies binned.
+i64 sep_sort_direct(Sep_Grid* g, const Units* u, i64 nkeys) {
+    Sep_Scratch& s = sep_scratch;
+    const i64 n = (i64)g->zlist.size();
+    s.keys.resize((size_t)n);
+    s.idx.resize((size_t)n);
+    u32* __restrict keys = s.keys.data();
+    u32* __restrict rows = s.idx.data();
+    g->starts.assign((size_t)(nkeys + 2), 0);
+    i32* __restrict starts = g->starts.data();
+    const V2* pos = u->positions.data();
+    const i32* zlist = g->zlist.data();
+    const i32* zgate = g->zgate.data();
+    const i32* gates = g->gate_count.data();
+    const i32* zn = g->zn.data();
+    const i64 blocks = (i64)g->zn.size(), stretch = g->stretch;
+    i64 m = 0;
+    for (i64 b = 0; b < blocks; b++) {
+        const i64 e0 = b * stretch, e1 = e0 + zn[b];
+        for (i64 e = e0; e < e1; e++) {
+            if (gates[zgate[e]] <= 6) continue;
+            const i32 row = zlist[e];
+            const u32 key = (u32)sep_key(g, pos[row]);
+            keys[m] = key;
+            rows[m] = (u32)row;
+            m++;
+            starts[key + 2]++;
+        }
+    }
+    g->starts.resize((size_t)(nkeys + 1));
+    if (m <= 0) return 0;
+    for (i64 k = 2; k <= nkeys; k++) starts[k] += starts[k - 1];
+    g->pos.resize((size_t)(m + 3));
+    std::fill(g->pos.begin() + m, g->pos.end(), V2{0, 0});
+    g->idx.resize((size_t)m);
+    i32* __restrict idx = g->idx.data();
+    V2* __restrict spos = g->pos.data();
+    for (i64 t = 0; t < m; t++) {
+        const i32 slot = starts[keys[t] + 1]++;
+        idx[slot] = (i32)rows[t];
+        spos[slot] = pos[rows[t]];
+    }
+    return m;
 }
 
 // Slot s takes the zombie of the s-th entry in key order.
@@ -228,6 +289,10 @@ static void sep_build_in(V2 world, f32 c, Worker_Pool* pool) {
     g->bcols = std::min(pow2_ceil((i64)(world.x / (8 * c)) + 2), L);
     g->brows = std::min(pow2_ceil((i64)(world.y / (8 * c)) + 2), std::max<i64>(1, (gz / 64) / g->bcols));
     i64 K = g->bcols * g->brows * 64;
+    if (!pool) {
+        g->active = sep_sort_direct(g, &u, K) > 0;
+        return;
+    }
     g->starts.resize((size_t)(K + 1));
     i64 n = (i64)g->zlist.size();
     Sep_Scratch& s = sep_scratch;
@@ -360,13 +425,26 @@ inline void push_scan(const V2* pos, i32 s0, i32 s1, const Push_Shape& z, Push_S
 
 }  // namespace
 
-// The neighbours of a zombie at p with heading h in the 3 x 3 cells round its
-// own, cells in the order of for_neighbour_slots; cells of one bin row that
-// follow each other in key order are scanned as one run of slots.
-static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, i64 cu, i64 cv, bool simd) {
-    Push_Sum a;
+// The runs in the order of for_neighbour_slots. A cell off its bin's edges
+// has its three rows in its own bin, each row three keys in a row and the
+// rows 8 keys apart, so its runs come from its own key alone.
+static inline void neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     const i32* starts = g->starts.data();
-    const V2* pos = g->pos.data();
+    auto add = [&](i64 k0, i64 k1) {
+        const i32 s0 = starts[k0], s1 = starts[k1];
+        if (s0 >= s1) return;
+        r->s[r->n][0] = s0, r->s[r->n][1] = s1;
+        r->n++;
+        r->slots += s1 - s0;
+    };
+    const i64 iu = cu & 7, iv = cv & 7;
+    if (iu != 0 && iu != 7 && iv != 0 && iv != 7) {
+        const i64 k = sep_cell_key(g, cu, cv);
+        add(k - 9, k - 6);
+        add(k - 1, k + 2);
+        add(k + 7, k + 10);
+        return;
+    }
     for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
         i64 k0 = sep_cell_key(g, cu - 1, vv), k1 = sep_cell_key(g, cu, vv), k2 = sep_cell_key(g, cu + 1, vv);
         i64 runs[3][2];
@@ -376,12 +454,22 @@ static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, i64 cu, 
         else n++, runs[n][0] = k1, runs[n][1] = k1 + 1;
         if (k2 == runs[n][1]) runs[n][1]++;
         else n++, runs[n][0] = k2, runs[n][1] = k2 + 1;
-        for (i32 r = 0; r <= n; r++) {
-            i32 s0 = starts[runs[r][0]], s1 = starts[runs[r][1]];
-            if (s0 >= s1) continue;
-            if (simd) push_scan(pos, s0, s1, z, &a);
-            else push_scan_scalar(pos, s0, s1, z, &a);
-        }
+        for (i32 q = 0; q <= n; q++) add(runs[q][0], runs[q][1]);
+    }
+}
+
+void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
+    *r = Slot_Runs{};
+    neighbour_runs(g, cu, cv, r);
+}
+
+// The neighbours of a zombie at p with heading h over the runs round its cell.
+static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Slot_Runs& runs, bool simd) {
+    Push_Sum a;
+    const V2* pos = g->pos.data();
+    for (i32 r = 0; r < runs.n; r++) {
+        if (simd) push_scan(pos, runs.s[r][0], runs.s[r][1], z, &a);
+        else push_scan_scalar(pos, runs.s[r][0], runs.s[r][1], z, &a);
     }
     return a;
 }
@@ -419,7 +507,12 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
         if (u.kinds[(size_t)i] != Kind::Zombie) continue;
         V2 h = u.dirs[(size_t)i];
         i64 cu = (i64)(p.x * g->inv_cell), cv = (i64)(p.y * g->inv_cell);
-        Push_Sum sum = push_neighbours(g, Push_Shape{p, h, c, c2, side2}, cu, cv, simd);
+        Slot_Runs runs;
+        neighbour_runs(g, cu, cv, &runs);
+        // Alone in its 3 x 3 cells (its own slot is in its own cell): nothing
+        // pushes it and it stands on no one's spot.
+        if (runs.slots <= 1) continue;
+        Push_Sum sum = push_neighbours(g, Push_Shape{p, h, c, c2, side2}, runs, simd);
         V2 W = sum.W;
         i32 n0 = sum.n0, n1 = sum.n1;
         if (n1 == 0 && n0 < 2) continue;

@@ -68,6 +68,34 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
     EXPECT_TRUE(std::all_of(g.starts.begin(), g.starts.end(), [](i32 s) { return s == 0; }));
 }
 
+// Small tables at the edges, serial against parallel: no rows, one row, every
+// row in one cell, every row off the grid (clamped into its edge cells).
+TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;
+    const struct {
+        const char* name;
+        i64 n;
+        V2 at, step;
+    } cases[] = {
+        {"empty", 0, {0, 0}, {0, 0}},
+        {"one row", 1, {55, 33}, {0, 0}},
+        {"one cell", 20000, {47.5f, 12.5f}, {0, 0}},
+        {"off the grid", 20000, {-40, 1300}, {0.25f, -0.125f}},
+    };
+    for (const auto& c : cases) {
+        units_reset();
+        for (i64 i = 0; i < c.n; i++) append_unit(c.at + c.step * (f32)(i % 997), (Kind)(i % 4), 1);
+        Grid serial, parallel;
+        grid_rebuild_serial(serial, units, PREY, {200, 120}, 5);
+        grid_rebuild_set(parallel, units, PREY, {200, 120}, 5);
+        SCOPED_TRACE(c.name);
+        expect_same(serial, parallel);
+        EXPECT_EQ((i64)serial.order.size(), (c.n + 1) / 2);  // the civilians and officers
+        EXPECT_EQ(serial.starts.back(), (i32)serial.order.size());
+    }
+}
+
 }  // namespace
 
 namespace {

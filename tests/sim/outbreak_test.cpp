@@ -224,6 +224,44 @@ TEST_F(OutbreakTest, PreyScanFormsAgree) {
     EXPECT_EQ(prey, -1);
 }
 
+// The infection pass pairs every zombie free to bite with its nearest prey in
+// reach (the lower row on a tie), wherever it stands among the hunt grid's
+// cells: reaches from well inside one cell to almost a whole cell across.
+TEST_F(OutbreakTest, InfectionFindsTheNearestPreyAcrossHuntCells) {
+    u32 rng = 99;
+    auto draw = [&](f32 size) { return (f32)(xorshift32_next(rng) % 100000) * 1e-5f * size; };
+    for (f32 reach : {0.5f, 2.5f, 5.4f}) {
+        units_reset();
+        for (i64 k = 0; k < 900; k++) {
+            Kind kind = k % 3 == 0 ? Kind::Zombie : (k % 3 == 1 ? Kind::Civilian : Kind::Police);
+            add({draw(world.x), draw(world.y)}, kind);
+            if (k % 50 == 0) add(units.positions[(size_t)(units.count - 1)], Kind::Civilian);  // a tie
+        }
+        units.timers[0] = 1;  // a zombie still paused does not bite
+        p.infection_touch_radius = reach;
+        hunt_grid_update(world, &p);
+        units.infections.clear();
+        par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
+        std::vector<std::pair<i64, i64>> want, got;
+        for (i64 z = 0; z < units.count; z++) {
+            if (units.kinds[(size_t)z] != Kind::Zombie || units.timers[(size_t)z] > 0) continue;
+            f32 best = reach * reach;
+            i64 prey = -1;
+            for (i64 j = 0; j < units.count; j++) {
+                Kind k = units.kinds[(size_t)j];
+                if (k != Kind::Civilian && k != Kind::Police) continue;
+                f32 d2 = v2_len2(units.positions[(size_t)j] - units.positions[(size_t)z]);
+                if (d2 < best) best = d2, prey = j;
+            }
+            if (prey >= 0) want.push_back({z, prey});
+        }
+        for (const Infection& inf : units.infections) got.push_back({inf.zombie, inf.prey});
+        EXPECT_GT(units.hgrid.ncells, 20) << reach;
+        EXPECT_FALSE(want.empty()) << reach;
+        EXPECT_EQ(got, want) << reach;
+    }
+}
+
 TEST_F(OutbreakTest, SeparationOnlyWhereSevenCrowd) {
     p.zombie_spacing = 2;
     for (i64 n : {6, 7}) {

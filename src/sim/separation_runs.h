@@ -1,0 +1,16 @@
+// The push's neighbourhood in the separation grid: the slot runs of the
+// 3 x 3 cells round a cell, for the push and its tests.
+#pragma once
+#include "core/base.h"
+
+struct Sep_Grid;
+
+// Runs of slots [s[r][0], s[r][1]) in scan order: rows of cells from low v to
+// high, each row's cells from low u to high, the cells of a row that follow
+// each other in key order as one run; empty runs are left out.
+struct Slot_Runs {
+    i32 n = 0, slots = 0;  // runs, and slots in all of them
+    i32 s[9][2];
+};
+
+void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r);

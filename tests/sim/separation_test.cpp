@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include <vector>
+#include "sim/separation.h"
+#include "sim/separation_runs.h"
+#include "sim_fixture.h"
+
+namespace {
+
+struct Sep_Copy {
+    bool active;
+    std::vector<i32> starts, idx;
+    std::vector<V2> pos;
+};
+
+Sep_Copy sep_copy() {
+    const Sep_Grid& g = units.sep;
+    Sep_Copy c{g.active, g.starts, {}, {}};
+    if (g.active) c.idx = g.idx, c.pos = g.pos;
+    return c;
+}
+
+// The counting sort on this thread and the radix sort on the pool bin the
+// same zombies into the same slots, with the same starts, on crowds that
+// reach every edge: nothing to bin, a lone zombie (its gate cell too thin),
+// a crowd on one spot, zombies off the world (the bins wrap), and a dense
+// crowd among thin ones and civilians.
+TEST_F(PoolFixture, SeparationBuildFormsAgree) {
+    start_pool(4);
+    sim_pool.crowd_watch = false;  // a busy machine would choose the serial form
+    const V2 world{600, 400};
+    u32 seed = 7;
+    auto rnd = [&](u32 m) { return (f32)(xorshift32_next(seed) % m); };
+    const struct {
+        const char* name;
+        bool binned;
+        std::function<void()> add;
+    } cases[] = {
+        {"none", false, [] {}},
+        {"one zombie", false, [] { append_unit({50, 50}, Kind::Zombie, 1); }},
+        {"one spot", true,
+         [] {
+             for (int i = 0; i < 40; i++) {
+                 append_unit({100.25f, 100.25f}, Kind::Zombie, 1);
+                 append_unit({100.25f, 100.25f}, Kind::Civilian, 1);
+             }
+         }},
+        {"off the world", true,
+         [&] {
+             for (int i = 0; i < 60; i++) append_unit({-3 - rnd(5), 700 + rnd(9) * 0.25f}, Kind::Zombie, 1);
+             for (int i = 0; i < 60; i++) append_unit({620 + rnd(7), -2 - rnd(3)}, Kind::Zombie, 1);
+         }},
+        {"dense and thin", true,
+         [&] {
+             for (int i = 0; i < 30000; i++) {
+                 if (i % 3 == 0) append_unit({rnd(6000) * 0.1f, rnd(4000) * 0.1f}, Kind::Zombie, 1);
+                 else if (i % 3 == 1) append_unit({200 + rnd(600) * 0.1f, 150 + rnd(600) * 0.1f}, Kind::Zombie, 1);
+                 else append_unit({rnd(600), rnd(400)}, Kind::Civilian, 1);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        units_reset();
+        c.add();
+        // Civilians enough for the pool's form to run.
+        for (int i = 0; i < 8200; i++) append_unit({rnd(600), rnd(400)}, Kind::Civilian, 1);
+        units_recount();
+        sim_pool.ready = false;
+        sep_build(world, 0.8f);
+        Sep_Copy serial = sep_copy();
+        sim_pool.ready = true;
+        sep_build(world, 0.8f);
+        Sep_Copy pooled = sep_copy();
+        EXPECT_EQ(serial.active, c.binned) << c.name;
+        EXPECT_EQ(pooled.active, c.binned) << c.name;
+        EXPECT_EQ(serial.starts, pooled.starts) << c.name;
+        EXPECT_EQ(serial.idx, pooled.idx) << c.name;
+        EXPECT_EQ(serial.pos, pooled.pos) << c.name;
+    }
+}
+
+// The runs round every cell of a bin and its edges, in grids of one bin
+// (each row and column wrapping onto itself), two and four bins, match the
+// cells taken one by one in scan order with neighbours in key order merged.
+TEST(SeparationRuns, RunsMatchTheCellsOneByOne) {
+    const struct {
+        i64 bcols, brows;
+    } shapes[] = {{1, 1}, {2, 1}, {1, 2}, {4, 4}};
+    for (const auto& shape : shapes) {
+        Sep_Grid g;
+        g.bcols = shape.bcols;
+        g.brows = shape.brows;
+        const i64 keys = g.bcols * g.brows * 64;
+        g.starts.assign((size_t)keys + 1, 0);
+        u32 seed = 5;
+        for (i64 k = 1; k <= keys; k++) g.starts[(size_t)k] = g.starts[(size_t)k - 1] + (i32)(xorshift32_next(seed) % 3);
+        auto key = [&](i64 u, i64 v) {
+            i64 bx = (u >> 3) & (g.bcols - 1), by = (v >> 3) & (g.brows - 1);
+            return ((by * g.bcols + bx) << 6) + ((v & 7) << 3) + (u & 7);
+        };
+        for (i64 cv = -1; cv <= 17; cv++) {
+            for (i64 cu = -1; cu <= 17; cu++) {
+                std::vector<std::pair<i32, i32>> want;
+                i32 slots = 0;
+                for (i64 v = cv - 1; v <= cv + 1; v++) {
+                    i64 k0 = key(cu - 1, v), k1 = k0 + 1;
+                    for (i64 u = cu; u <= cu + 1; u++) {
+                        i64 k = key(u, v);
+                        if (k == k1) {
+                            k1++;
+                            continue;
+                        }
+                        if (g.starts[(size_t)k0] < g.starts[(size_t)k1]) want.push_back({g.starts[(size_t)k0], g.starts[(size_t)k1]});
+                        k0 = k, k1 = k + 1;
+                    }
+                    if (g.starts[(size_t)k0] < g.starts[(size_t)k1]) want.push_back({g.starts[(size_t)k0], g.starts[(size_t)k1]});
+                }
+                for (const auto& w : want) slots += w.second - w.first;
+                Slot_Runs r;
+                sep_neighbour_runs(&g, cu, cv, &r);
+                std::vector<std::pair<i32, i32>> got;
+                for (i32 q = 0; q < r.n; q++) got.push_back({r.s[q][0], r.s[q][1]});
+                ASSERT_EQ(got, want) << shape.bcols << "x" << shape.brows << " bins, cell " << cu << "," << cv;
+                ASSERT_EQ(r.slots, slots);
+            }
+        }
+    }
+}
+
+}  // namespace
