@@ -67,62 +67,167 @@ struct Danger_Job {
 // Below this many cells the field's update is not tried on the pool.
 constexpr i64 DANGER_PARALLEL_MIN_CELLS = 8192;
 
+// A cell's deposit word unpacked and weighted: what the fold adds to its
+// total and zombie scores, and its zombie count. False: nothing to add.
+static inline bool danger_fold_terms(const Danger_Job* j, size_t c, f32* add, f32* zadd, u16* n) {
+    u64 w = j->d->dep[c];
+    u64 stored = j->corpse_cells ? j->corpse_cells[c] : 0;
+    if (w == 0 && stored == 0) return false;
+    u64 z = w & DANGER_FIELD_MASK, panic = (w >> 42) & DANGER_FIELD_MASK;
+    u64 corpses = ((w >> 21) & DANGER_FIELD_MASK) + stored;
+    *zadd = (f32)z * j->zw;
+    *add = *zadd + (f32)corpses * j->cw + (f32)panic * j->pw;
+    *n = (u16)std::min<u64>(z, 0xFFFF);
+    return true;
+}
+
 static void danger_fold_range(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
     Danger& d = *j->d;
     for (i64 i = first; i < end; i++) {
         size_t c = (size_t)i;
-        u64 w = d.dep[c];
-        u64 stored = j->corpse_cells ? j->corpse_cells[c] : 0;
-        if (w == 0 && stored == 0) {
-            d.zcount[c] = 0;
-            continue;
+        f32 add, zadd;
+        u16 n = 0;
+        if (danger_fold_terms(j, c, &add, &zadd, &n)) {
+            d.score[c] += add;
+            d.zscore[c] += zadd;
+            d.dep[c] = 0;
         }
-        u64 z = w & DANGER_FIELD_MASK, panic = (w >> 42) & DANGER_FIELD_MASK;
-        u64 corpses = ((w >> 21) & DANGER_FIELD_MASK) + stored;
-        d.zcount[c] = (u16)std::min<u64>(z, 0xFFFF);
-        d.score[c] += (f32)z * j->zw + (f32)corpses * j->cw + (f32)panic * j->pw;
-        d.zscore[c] += (f32)z * j->zw;
-        d.dep[c] = 0;
+        d.zcount[c] = n;
     }
 }
 
+// One row of cells as the blur reads them.
+struct Danger_Row {
+    const f32* s;
+    const f32* z;
+    const u16* n;
+};
+
+// The blur of row y from its row and the rows above and below (s null at the
+// grid's edge).
+static void danger_blur_row(const Danger_Job* j, i64 y, Danger_Row up, Danger_Row row, Danger_Row down) {
+    Danger& d = *j->d;
+    const i64 cols = d.cols;
+    f32* __restrict out = d.scratch.data() + y * cols;
+    f32* __restrict zout = d.zscratch.data() + y * cols;
+    u16* __restrict seen_out = d.zseen.data() + y * cols;
+    const f32 s = j->s, k = j->k;
+    auto put = [&](i64 x, f32 sum, f32 zsum, u32 seen, f32 n) {
+        f32 own = row.s[x], zown = row.z[x];
+        out[x] = ((sum / n - own) * s + own) * k;
+        if (zsum > 0) {
+            f32 v = ((zsum / n - zown) * s + zown) * k;
+            zout[x] = v < 1e-30f ? 0.0f : v;
+            seen_out[x] = (u16)std::min<u32>(seen, 0xFFFF);
+        } else {
+            zout[x] = 0;
+            seen_out[x] = 0;
+        }
+    };
+    // Neighbours are summed left, right, above, below, as at the edges.
+    auto edge = [&](i64 x) {
+        f32 sum = row.s[x], zsum = row.z[x];
+        u32 seen = row.n[x];
+        f32 n = 1;
+        auto take = [&](const Danger_Row& r, i64 at) {
+            sum += r.s[at];
+            zsum += r.z[at];
+            seen += r.n[at];
+            n += 1;
+        };
+        if (x > 0) take(row, x - 1);
+        if (x + 1 < cols) take(row, x + 1);
+        if (up.s) take(up, x);
+        if (down.s) take(down, x);
+        put(x, sum, zsum, seen, n);
+    };
+    if (!up.s || !down.s || cols < 3) {
+        for (i64 x = 0; x < cols; x++) edge(x);
+        return;
+    }
+    edge(0);
+    const f32 *__restrict rs = row.s, *__restrict rz = row.z, *__restrict us = up.s, *__restrict uz = up.z;
+    const f32 *__restrict ds = down.s, *__restrict dz = down.z;
+    const u16 *__restrict rn = row.n, *__restrict un = up.n, *__restrict dn = down.n;
+    for (i64 x = 1; x + 1 < cols; x++) {
+        f32 sum = rs[x], zsum = rz[x];
+        sum += rs[x - 1];
+        sum += rs[x + 1];
+        sum += us[x];
+        sum += ds[x];
+        zsum += rz[x - 1];
+        zsum += rz[x + 1];
+        zsum += uz[x];
+        zsum += dz[x];
+        u32 seen = (u32)rn[x] + rn[x - 1] + rn[x + 1] + un[x] + dn[x];
+        // put() without branches, so that the loop vectorises.
+        f32 own = rs[x], zown = rz[x];
+        out[x] = ((sum / 5.0f - own) * s + own) * k;
+        f32 v = ((zsum / 5.0f - zown) * s + zown) * k;
+        bool live = zsum > 0;
+        zout[x] = live && !(v < 1e-30f) ? v : 0.0f;
+        seen_out[x] = live ? (u16)std::min<u32>(seen, 0xFFFF) : (u16)0;
+    }
+    edge(cols - 1);
+}
+
+// Three rows of folded cells per thread.
+struct Danger_Fold_Rows {
+    std::vector<f32> s, z;
+    std::vector<u16> n;
+};
+static thread_local Danger_Fold_Rows fold_rows;
+
+// The blur over rows [first, end). FOLD: the deposits are folded in as the
+// rows are read (each row's own zombie counts written), leaving score,
+// zscore and dep for danger_settle_rows; otherwise the fold has run.
+template <bool FOLD>
 static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
     Danger& d = *j->d;
     const i64 cols = d.cols, rows = d.rows;
-    for (i64 y = first; y < end; y++) {
+    Danger_Fold_Rows& b = fold_rows;
+    if (FOLD) {
+        b.s.resize((size_t)(3 * cols));
+        b.z.resize((size_t)(3 * cols));
+        b.n.resize((size_t)(3 * cols));
+    }
+    // Row y as the blur reads it; folded into buffer slot y % 3.
+    auto view = [&](i64 y) -> Danger_Row {
+        if (y < 0 || y >= rows) return Danger_Row{nullptr, nullptr, nullptr};
+        const size_t c0 = (size_t)(y * cols);
+        if (!FOLD) return Danger_Row{d.score.data() + c0, d.zscore.data() + c0, d.zcount.data() + c0};
+        const size_t o = (size_t)(y % 3 * cols);
+        return Danger_Row{b.s.data() + o, b.z.data() + o, b.n.data() + o};
+    };
+    auto load = [&](i64 y) {
+        if (!FOLD || y < 0 || y >= rows) return;
+        const size_t c0 = (size_t)(y * cols), o = (size_t)(y % 3 * cols);
+        f32* s = b.s.data() + o;
+        f32* z = b.z.data() + o;
+        u16* n = b.n.data() + o;
+        std::copy(d.score.begin() + (ptrdiff_t)c0, d.score.begin() + (ptrdiff_t)(c0 + (size_t)cols), s);
+        std::copy(d.zscore.begin() + (ptrdiff_t)c0, d.zscore.begin() + (ptrdiff_t)(c0 + (size_t)cols), z);
+        std::fill(n, n + cols, (u16)0);
         for (i64 x = 0; x < cols; x++) {
-            i64 c = y * cols + x;
-            f32 own = d.score[(size_t)c], zown = d.zscore[(size_t)c];
-            f32 sum = own, zsum = zown;
-            u32 seen = d.zcount[(size_t)c];
-            f32 n = 1;
-            auto take = [&](i64 o) {
-                sum += d.score[(size_t)o];
-                zsum += d.zscore[(size_t)o];
-                seen += d.zcount[(size_t)o];
-                n += 1;
-            };
-            if (x > 0) take(c - 1);
-            if (x + 1 < cols) take(c + 1);
-            if (y > 0) take(c - cols);
-            if (y + 1 < rows) take(c + cols);
-            d.scratch[(size_t)c] = ((sum / n - own) * j->s + own) * j->k;
-            if (zsum > 0) {
-                f32 v = ((zsum / n - zown) * j->s + zown) * j->k;
-                d.zscratch[(size_t)c] = v < 1e-30f ? 0.0f : v;
-                d.zseen[(size_t)c] = (u16)std::min<u32>(seen, 0xFFFF);
-            } else {
-                d.zscratch[(size_t)c] = 0;
-                d.zseen[(size_t)c] = 0;
+            f32 add, zadd;
+            if (danger_fold_terms(j, c0 + (size_t)x, &add, &zadd, &n[x])) {
+                s[x] += add;
+                z[x] += zadd;
             }
         }
+        if (y >= first && y < end) std::copy(n, n + cols, d.zcount.begin() + (ptrdiff_t)c0);
+    };
+    load(first - 1);
+    load(first);
+    for (i64 y = first; y < end; y++) {
+        load(y + 1);
+        danger_blur_row(j, y, view(y - 1), view(y), view(y + 1));
     }
 }
 
-static void danger_grad_rows(i64 first, i64 end, i64, i32, void* user) {
-    Danger& d = *(Danger*)user;
+static void danger_grad_range(Danger& d, i64 first, i64 end) {
     const i64 cols = d.cols, R = d.rows - 1;
     const f32* z = d.zscore.data();
     V2* g = d.grad.data();
@@ -134,6 +239,28 @@ static void danger_grad_rows(i64 first, i64 end, i64, i32, void* user) {
             f32 gx = row[x + 1 < cols ? x + 1 : x] - row[x > 0 ? x - 1 : 0];
             g[y * cols + x] = V2{gx, down[x] - up[x]};
         }
+    }
+}
+
+static void danger_grad_rows(i64 first, i64 end, i64, i32, void* user) {
+    danger_grad_range(*(Danger*)user, first, end);
+}
+
+// After the folding blur and the swap: the gradients of rows [first, end),
+// and their deposits folded into the scores the blur read (now in scratch
+// and zscratch, as a separate fold would have left them) and cleared.
+static void danger_settle_rows(i64 first, i64 end, i64, i32, void* user) {
+    const Danger_Job* j = (const Danger_Job*)user;
+    Danger& d = *j->d;
+    danger_grad_range(d, first, end);
+    for (i64 i = first * d.cols, e = end * d.cols; i < e; i++) {
+        size_t c = (size_t)i;
+        f32 add, zadd;
+        u16 n;
+        if (!danger_fold_terms(j, c, &add, &zadd, &n)) continue;
+        d.scratch[c] += add;
+        d.zscratch[c] += zadd;
+        d.dep[c] = 0;
     }
 }
 
@@ -206,21 +333,34 @@ void danger_update(const Params* p) {
                          (i64)cs.cells.size() == d.cols * d.rows;
     Danger_Job j{&d, corpses_match ? cs.cells.data() : nullptr, p->danger_zombie_weight * e,
                  p->danger_corpse_weight * e, p->danger_panic_weight * e, 0, 0};
-    // One form for the fold, the blur and the gradients together.
-    static Par_Pick pick;  // used on the thread that runs the half-step only
-    Par_Step step;
-    Worker_Pool* pool = par_step_begin(&step, &pick, &sim_pool, d.cols * d.rows, DANGER_PARALLEL_MIN_CELLS);
-    par_for(pool, d.cols * d.rows, 16384, &j, danger_fold_range);
-    const Hazards& hz = units.hazards;
-    if (hz.fire_active > 0 && p->danger_fire_weight > 0) danger_fire_deposits(&d, hz, p->danger_fire_weight, e);
     f32 s = p->danger_spread;
     if (d.coarse && p->danger_update_hz > 0) s *= p->danger_update_hz * e;
     j.s = std::clamp(s, 0.0f, 1.0f);
     j.k = std::clamp(1.0f - e * p->danger_decay_per_second, 0.0f, 1.0f);
-    par_for(pool, d.rows, 8, &j, danger_blur_rows);
-    d.score.swap(d.scratch);
-    d.zscore.swap(d.zscratch);
-    danger_grad_on(&d, pool);
+    // One form for the fold, the blur and the gradients together.
+    static Par_Pick pick;  // used on the thread that runs the half-step only
+    Par_Step step;
+    Worker_Pool* pool = par_step_begin(&step, &pick, &sim_pool, d.cols * d.rows, DANGER_PARALLEL_MIN_CELLS);
+    const Hazards& hz = units.hazards;
+    if (hz.fire_active > 0 && p->danger_fire_weight > 0) {
+        // Fire deposits land between the fold and the blur: three passes.
+        par_for(pool, d.cols * d.rows, 16384, &j, danger_fold_range);
+        danger_fire_deposits(&d, hz, p->danger_fire_weight, e);
+        par_for(pool, d.rows, 8, &j, danger_blur_rows<false>);
+        d.score.swap(d.scratch);
+        d.zscore.swap(d.zscratch);
+        danger_grad_on(&d, pool);
+    } else {
+        // Otherwise the blur folds the deposits in as it reads the cells,
+        // and the gradient pass leaves the scores and deposits as the fold
+        // would have: two passes, one wait between them.
+        par_for(pool, d.rows, 8, &j, danger_blur_rows<true>);
+        d.score.swap(d.scratch);
+        d.zscore.swap(d.zscratch);
+        d.grad.resize(d.zscore.size());
+        par_for(pool, d.rows, 8, &j, danger_settle_rows);
+        d.grad_ok = true;
+    }
     par_step_end(&step);
 }
 

@@ -18,16 +18,23 @@ bool bridge_gaps_changed = false;
 
 u16 sim_half_step(V2 world, const Params* params) {
     i64 t0 = clock_steady_ns();
+    // Only a table of more than one chunk gives the pool work.
+    const bool pooled = units.count > TICK_CHUNK;
+    if (pooled) pool_step_begin(&sim_pool);
+    u16 result;
     if (units.half_done) {
         bool r = tick_resolve(world, params);
         units.half_done = false;
         sim_stepper.resolve_ns += clock_steady_ns() - t0;
-        return (u16)((r ? 1 : 0) | SIM_TICK_DONE);
+        result = (u16)((r ? 1 : 0) | SIM_TICK_DONE);
+    } else {
+        bool r = tick_prepare(world, params);
+        units.half_done = true;
+        sim_stepper.prepare_ns += clock_steady_ns() - t0;
+        result = (u16)(r ? 1 : 0);
     }
-    bool r = tick_prepare(world, params);
-    units.half_done = true;
-    sim_stepper.prepare_ns += clock_steady_ns() - t0;
-    return (u16)(r ? 1 : 0);
+    if (pooled) pool_step_end(&sim_pool);
+    return result;
 }
 
 void sim_thread_proc() {

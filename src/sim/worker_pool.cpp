@@ -40,7 +40,13 @@ i64 pool_thread_count(i64 worker_threads, i64 logical, i64 physical, bool topolo
         i64 t = c + (l - c) / 2 - 1;
         return t < 2 ? 0 : std::min<i64>(t, POOL_MAX_THREADS);
     }
-    if (l <= 4) return l <= 2 ? 0 : l - 1;
+    // Two processors take a pool of two beside the caller (oversubscribed:
+    // its waiting threads give their cores back at once). At 300,000 units
+    // on two cores it ran the tick faster than no pool, quiet or loaded, and
+    // on a loaded machine faster than a pool of one, whose one thread holds
+    // up the whole job whenever it waits for a core.
+    if (l == 2) return 2;
+    if (l <= 4) return l <= 1 ? 0 : l - 1;
     return std::min<i64>(l - 2, POOL_MAX_THREADS);
 }
 
@@ -79,6 +85,7 @@ static void raise_thread_priority() {
 // the calling thread's serial steps, the frame or other programs could use);
 // on a crowded machine they sleep almost at once.
 constexpr i64 SPIN_NS = 50000;
+constexpr i64 STEP_SPIN_NS = 300000;  // inside a half-step (pool_step_begin)
 constexpr i64 CROWDED_SPIN_NS = 5000;
 constexpr i64 OVERSUBSCRIBED_SPIN_NS = 2000;
 constexpr i64 CROWD_WINDOW_NS = 20000000;
@@ -129,7 +136,7 @@ static i64 pick_class(i64 n) {
 // The median ns per item of a form's held runs in a class (0: none).
 static f32 pick_median(const Par_Pick* pick, i64 form, i64 c) {
     const i64 r = pick->crowded;
-    i64 n = pick->held[r][form][c];
+    i64 n = std::min<i64>(pick->held[r][form][c], PAR_PICK_KEEP);
     if (n == 0) return 0;
     f32 v[PAR_PICK_KEEP];
     std::copy(pick->ns[r][form][c], pick->ns[r][form][c] + n, v);
@@ -198,7 +205,10 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
             cpu_pause();
             if ((++spins & 31) != 0) continue;
             i64 t = clock_steady_ns();
-            i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS : crowded(p, t) ? CROWDED_SPIN_NS : SPIN_NS;
+            i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS
+                        : crowded(p, t)   ? CROWDED_SPIN_NS
+                        : p->in_step.load(std::memory_order_relaxed) ? STEP_SPIN_NS
+                                                                     : SPIN_NS;
             if (t - spin_start > limit) {
                 p->sleepers.fetch_add(1);
                 p->generation.wait(seen);
@@ -232,6 +242,16 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     p->generation.exchange(g);
     if (p->sleepers.load() > 0) p->generation.notify_all();
 }
+
+void pool_step_begin(Worker_Pool* p) {
+    if (!p->ready) return;
+    p->in_step.store(true, std::memory_order_relaxed);
+    // An empty job: sleeping threads wake, find nothing to claim and spin
+    // for the first real one; spinning ones start their spin afresh.
+    if (!p->oversubscribed && !crowded(p, clock_steady_ns())) pool_publish(p, nullptr, nullptr, 0, 1, 0);
+}
+
+void pool_step_end(Worker_Pool* p) { p->in_step.store(false, std::memory_order_relaxed); }
 
 // The calling thread helps, then waits for chunks other threads still hold.
 // With more threads than processors, or on a crowded machine, the holder of
@@ -368,6 +388,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->done.store(0);
     p->generation.store(0);
     p->sleepers.store(0);
+    p->in_step.store(false);
     p->quit.store(false);
     p->dispatches = 0;
     p->busy_ns = 0;

@@ -70,6 +70,11 @@ struct Worker_Pool {
     alignas(128) Job_Slot jobs[2];               // job of generation g in entry g & 1
     alignas(128) std::atomic<u32> generation{0};
     alignas(128) std::atomic<i64> sleepers{0};
+    // Set while a half-step runs (pool_step_begin / pool_step_end): its jobs
+    // come a few hundred microseconds apart at most, so idle threads spin
+    // longer between them than between half-steps, when none may come for
+    // a frame.
+    std::atomic<bool> in_step{false};
     // More threads than the processors we may run on (a pool of two beside
     // the caller on two cores): a thread that waits gives its core back at
     // once, since the one it waits for may need it.
@@ -111,6 +116,12 @@ void sim_pool_destroy();
 // with one, it runs the faster of its serial and parallel forms, timed per
 // callback and size as par_pick does (a pinned path: parallel).
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback);
+// Around a half-step whose per-unit jobs will reach the pool: begin wakes
+// sleeping threads at once, so that their wake-up overlaps the serial steps
+// before the first job, and lets idle threads spin through the gaps between
+// the step's jobs; end lets them sleep soon again.
+void pool_step_begin(Worker_Pool* pool);
+void pool_step_end(Worker_Pool* pool);
 // Whether the pool's threads were lately kept off their cores by other work.
 bool pool_crowded(const Worker_Pool* pool);
 

@@ -26,7 +26,7 @@ TEST(PoolThreads, CountRule) {
     const Case cases[] = {
         {0, 16, 8, false, 11},   // SMT: 8 + 4 - 1
         {0, 4, 4, false, 3},
-        {0, 2, 2, false, 0},
+        {0, 2, 2, false, 2},     // two processors: a pool of two beside the caller
         {0, 12, 12, false, 10},
         {0, 3, 3, false, 2},
         {0, 1, 1, false, 0},
@@ -92,12 +92,19 @@ TEST_F(PoolFixture, PoolChunksMatchSerial) {
     EXPECT_EQ(workers, std::vector<i32>{0});
 }
 
+// Threads asleep wake for a job, or for a half-step's start (an empty job
+// that rouses them) and then take the step's jobs whole.
 TEST_F(PoolFixture, SleepingThreadsWakeForNewJobs) {
     start_pool(3);
     sim_pool.crowd_watch = false;  // the pool's path, however the forms time
     run_ranges(&sim_pool, 10000, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the short spin: threads sleep
-    EXPECT_EQ(run_ranges(&sim_pool, 10000, 100).size(), 100u);
+    for (bool step : {false, true, true}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the short spin: threads sleep
+        if (step) pool_step_begin(&sim_pool);
+        EXPECT_EQ(run_ranges(&sim_pool, 10000, 100), run_ranges(nullptr, 10000, 100)) << step;
+        EXPECT_EQ(run_ranges(&sim_pool, 5000, 2048), run_ranges(nullptr, 5000, 2048)) << step;
+        if (step) pool_step_end(&sim_pool);
+    }
 }
 
 // The choice between a step's two forms: untimed forms first, then the
@@ -319,8 +326,10 @@ TEST_F(PoolFixture, ShutdownWithChunksInFlightNeverHangs) {
         // most threads have even woken for them.
         i64 count = round % 2 ? 2 : 600;
         std::atomic<i64> items{0};
+        if (round % 3 == 0) pool_step_begin(&sim_pool);  // a rousing empty job just before
         par_for(&sim_pool, count, round % 2 ? 1 : 1 + round % 5, &items, count_range);
         EXPECT_EQ(items.load(), count);
+        if (round % 4 == 1) pool_step_begin(&sim_pool);  // ... or just before shutdown
         sim_pool_destroy();
     }
     finished.store(true);
