@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
@@ -16,6 +17,7 @@
 #include "hud/hud_frame.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/toolbar.h"
 #include "input/toolbar_labels.h"
@@ -27,6 +29,8 @@
 #include "shell/flash.h"
 #include "shell/input_state.h"
 #include "sim/units.h"
+#include "text/font_slots.h"
+#include "text/text_measure.h"
 #include "zones/safezone.h"
 
 namespace {
@@ -212,6 +216,61 @@ TEST_F(Toolbar, MoneyLineStandsClearOfTheTiles) {
         if (c.extra_sp == 0 && c.chars == 4) EXPECT_FLOAT_EQ(x, (W - w) / 2);
         EXPECT_EQ(m.cell, c.chars <= 7 ? 32 : 24);
     }
+}
+
+// On every common window size the planning bar's tiles, captions and money
+// line stand apart and inside the bar, also when the groups on the left no
+// longer fit beside the READY column (a narrow window, a selection).
+TEST_F(Toolbar, PlanningBarNothingOverlapsOnCommonWindows) {
+    struct Case {
+        i32 w, h;
+        i64 tools;      // the roster's first tools
+        bool selected;  // brings the selected group
+    };
+    const Case cases[] = {
+        {1024, 600, 1, false}, {1024, 600, 1, true}, {1024, 600, 3, false}, {1024, 600, 3, true},
+        {1280, 720, 1, false}, {1280, 720, 3, true}, {1280, 720, 7, true},
+        {1920, 1080, 7, true}, {1920, 1080, 1, false},
+    };
+    const Tool order[7] = {Tool::Garrison, Tool::Sniper, Tool::Mortar, Tool::Nest, Tool::Mine, Tool::C4, Tool::Battleship};
+    struct Box {
+        f32 x0, y0, x1, y1;
+        std::string what;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << ", " << c.tools << " tools"
+                                        << (c.selected ? ", a selection" : ""));
+        app_set_headless_size(c.w, c.h);
+        player_settings.roster_plan.fill(Tool::None);
+        for (i64 k = 0; k < c.tools; k++) player_settings.roster_plan[(size_t)k] = order[k];
+        player_settings.roster_set = true;
+        selection = Selection{};
+        if (c.selected) selection.zones = {0};
+        const Bar_Rect bar = layout_toolbar();
+        const f32 w = (f32)c.w, h = (f32)c.h;
+        std::vector<Box> boxes;
+        for (const Bar_Button& b : bar_buttons) {
+            if (b.header) boxes.push_back({b.x0, b.y0, b.x0 + 16 * text_width(font_current_slot(), b.label), b.y0 + 16, std::string(b.label)});
+            else boxes.push_back({b.x0, b.y0, b.x1, b.y1, std::string(b.label)});
+        }
+        const i64 chars = 7;  // "$12,345"
+        const Money_Line m = money_line_place(w, chars);
+        const f32 my = bar.y0 + 16 + 16 + 5 * 22 + 2;
+        boxes.push_back({m.x, my, m.x + m.cell * chars, my + m.cell, "money"});
+        EXPECT_EQ(find(Bar_Action::Refund) != nullptr, c.selected);
+        for (size_t i = 0; i < boxes.size(); i++) {
+            const Box& a = boxes[i];
+            EXPECT_TRUE(a.x0 >= 0 && a.x1 <= w && a.y0 >= bar.y0 && a.y1 <= h) << a.what << " leaves the bar";
+            for (size_t j = i + 1; j < boxes.size(); j++) {
+                const Box& b = boxes[j];
+                const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+                EXPECT_TRUE(apart) << a.what << " on " << b.what;
+            }
+        }
+        EXPECT_GE(m.cell, 16);
+    }
+    selection = Selection{};
+    app_set_headless_size((i32)W, (i32)H);
 }
 
 TEST_F(Toolbar, BattleBarSpeedsRestartAndAbilityGrid) {
