@@ -140,6 +140,9 @@ namespace {
 
 f32 panel_right(f32 X0) { return std::max(X0 + 224, ui_size().x - 32); }
 
+// How far a wrapped info line pushes down what stands under it.
+f32 info_extra(i64 e) { return mm_info_rows(e).count > 1 ? 20 : 0; }
+
 constexpr Widget_Rgba CONTINUE_RGBA{0.24f, 0.54f, 0.40f, 1}, GREEN{0.22f, 0.66f, 0.34f, 1},
     GREY{0.36f, 0.38f, 0.41f, 1}, RED{0.50f, 0.26f, 0.26f, 1}, BLUE{0.24f, 0.42f, 0.66f, 1},
     DEV{0.52f, 0.34f, 0.20f, 1};
@@ -204,7 +207,7 @@ void entry_buttons(i64 e) {
                  green ? GREEN : GREY);
     }
     // Map management under the entry's title.
-    f32 x = X0 + 48, y = l.y0 + 94;
+    f32 x = X0 + 48, y = l.y0 + 94 + info_extra(e);
     auto row_button = [&](Menu_Act act, std::string_view key, Widget_Rgba color) {
         std::string_view label = lang_get(key);
         w_button(x, y, button_w(label), 36, act, label, color);
@@ -259,6 +262,35 @@ void menu_bar() {
 
 }  // namespace
 
+Mm_Info_Rows mm_info_rows(i64 e) {
+    Mm_Info_Rows r;
+    if (!valid(e)) return r;
+    const std::string s = map_info_text(scenario_list[(size_t)e]).first;
+    const Mm_Rect l = mm_list_rect();
+    r.cells = std::max<i64>(1, (i64)((panel_right(l.x1) - (l.x1 + 24) - 48) / 16));
+    const i64 slot = text_frame.font_slot;
+    auto fits = [&](std::string_view t) { return text_width(slot, t) <= (f32)r.cells; };
+    r.count = 1;
+    if (fits(s)) {
+        r.rows[0] = s;
+        return r;
+    }
+    const std::string_view v = s;
+    size_t cut = std::string_view::npos;
+    for (size_t at = v.find(", "); at != std::string_view::npos && fits(v.substr(0, at + 1)); at = v.find(", ", at + 1))
+        cut = at + 1;
+    if (cut == std::string_view::npos) {
+        const i64 b = text_wrap_break(v, r.cells);
+        cut = (size_t)(b >= 1 ? b : text_fit_len(v, r.cells));
+    }
+    r.rows[0] = std::string(text_trim(v.substr(0, cut)));
+    const std::string_view rest = text_trim(v.substr(cut));
+    if (rest.empty()) return r;
+    r.rows[1] = std::string(fits(rest) ? rest : rest.substr(0, (size_t)text_fit_len(rest, r.cells)));
+    r.count = 2;
+    return r;
+}
+
 void mm_entry_buttons() {
     widgets_clear();
     if (valid(menu_selected)) entry_buttons(menu_selected);
@@ -272,7 +304,7 @@ Mm_Stage_Window mm_stage_window(i64 e, i64 stages) {
     const Scenario_Entry& s = scenario_list[(size_t)e];
     f32 head = s.user || s.workshop_id != 0 || mm_entry_is_default(s) ? 48 : 0;
     f32 foot = mm_entry_run_phase(e) ? 56 : 0;
-    w.first_y = l.y0 + 24 + 108 + head;
+    w.first_y = l.y0 + 24 + 108 + head + info_extra(e);
     i64 fit = std::max<i64>(0, (i64)std::floor((l.y1 - 24 - 44 - foot - 20 - w.first_y) / 32));
     Stage_Scroll sc = mm_stage_scroll(e, stages, fit);
     w.rows = sc.rows;
@@ -518,9 +550,12 @@ void panel_texts(f32 px0, f32 px1) {
     std::string name = entry_display_name(s);
     if (label_width(name) * 2 <= px1 - px0 - 48) print_big(tx, name_y, name, 255, 240, 150);
     else print_at(tx, name_y, cut_to(name, px1 - px0 - 48), 255, 240, 150);
-    auto [info, missing] = map_info_text(s);
-    if (missing) print_at(tx, name_y + 44, cut_to(info, px1 - px0 - 48), 200, 110, 110);
-    else print_at(tx, name_y + 44, cut_to(info, px1 - px0 - 48), 150, 155, 165);
+    const bool missing = map_info_text(s).second;
+    const Mm_Info_Rows rows = mm_info_rows(e);
+    for (i64 i = 0; i < rows.count; i++) {
+        if (missing) print_at(tx, name_y + 44 + 20 * (f32)i, rows.rows[i], 200, 110, 110);
+        else print_at(tx, name_y + 44 + 20 * (f32)i, rows.rows[i], 150, 155, 165);
+    }
     Mm_Stage_List sl = mm_stage_list_rect();
     print_at(tx, sl.first_y - 32, lang_get("menu.scenarios"), 210, 200, 140);
     print_right(px1 - 24, sl.first_y - 32, lang_get("menu.best_saved"), 210, 200, 140);

@@ -8,7 +8,7 @@
 //   menus_render, mm_key                     the frame and the input
 //   main_menu                                the screen's state
 //   menu_row_height, mm_list_rect, mm_list_rows, mm_list_peek_rect, mm_list_row_rect
-//   mm_entry_buttons, mm_stage_window, mm_stage_list_rect, mm_stage_at, list_scrollbar_draw
+//   mm_entry_buttons, mm_stage_window, mm_stage_list_rect, mm_info_rows, mm_stage_at, list_scrollbar_draw
 //   entry_display_name, mm_entry_is_default, run_mode_label_key, map_size_label,
 //   workshop_download_label, map_info_text, badge_rgb
 #pragma once
@@ -74,6 +74,15 @@ struct Mm_Stage_List {
     i64 first = 0, rows = 0, stages = 0;
 };
 Mm_Stage_List mm_stage_list_rect();
+// The entry panel's map info line as drawn: one row, or two when the panel
+// is too narrow for it (broken after a comma where one fits); what stands
+// under it moves down by 20 for the second row.
+struct Mm_Info_Rows {
+    std::string rows[2];
+    i64 count = 0;
+    i64 cells = 0;  // the panel's text width in cells
+};
+Mm_Info_Rows mm_info_rows(i64 entry);
 // The stage under the point or -1; with any_stage false, only stages that can be chosen.
 i64 mm_stage_at(bool any_stage, V2 p);
 void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y);

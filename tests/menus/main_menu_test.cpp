@@ -25,7 +25,9 @@
 #include "online/frame_standins.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "shell/window_shell.h"
 #include "support/temp_dir.h"
+#include "text/text_measure.h"
 #include "text/ui_layers.h"
 
 namespace {
@@ -308,6 +310,50 @@ TEST_F(Main_Menu_Test, CommunityButtonEndsTheBarAndFallsBackToTheAddress) {
     EXPECT_TRUE(confirm_modal.ok_only);
     EXPECT_EQ(confirm_modal.title, std::string(lang_get("discord.no_browser")));
     EXPECT_NE(confirm_modal.body.find(COMMUNITY_URL), std::string::npos) << confirm_modal.body;
+}
+
+// The panel's map info line is never cut: on a panel too narrow for it, it
+// breaks after a comma into two rows and the stage list moves down under them.
+TEST_F(Main_Menu_Test, MapInfoLineWrapsInsteadOfBeingCut) {
+    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_discover();
+    lang_select("en");
+    lang_load();
+    struct Case {
+        i32 w, h;
+        const char* map;
+        i64 buildings;
+        i64 rows;
+    };
+    const Case cases[] = {
+        {1920, 1080, "neubrandenburg", 4949, 1},
+        {1280, 720, "neubrandenburg", 4949, 2},
+        {1024, 600, "neubrandenburg", 4949, 2},
+        {1280, 720, "a_much_longer_city_name_by_the_lake", 123456, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.map);
+        app_set_headless_size(c.w, c.h);
+        scenario_list.assign(1, Scenario_Entry{});
+        Scenario_Entry& e = scenario_list[0];
+        e.name = "City";
+        e.map = c.map;
+        e.width_m = e.height_m = 5000;
+        e.buildings = c.buildings;
+        e.map_present = true;
+        e.stages = 3;
+        menu_selected = 0;
+        const std::string full = map_info_text(e).first;
+        const Mm_Info_Rows r = mm_info_rows(0);
+        ASSERT_EQ(r.count, c.rows);
+        EXPECT_EQ(r.count == 1 ? r.rows[0] : r.rows[0] + " " + r.rows[1], full) << "nothing is cut";
+        if (r.count == 2) {
+            EXPECT_EQ(r.rows[0].back(), ',');
+        }
+        for (i64 i = 0; i < r.count; i++) EXPECT_LE(text_width(text_frame.font_slot, r.rows[i]), (f32)r.cells);
+        const f32 last_row_bottom = mm_list_rect().y0 + 20 + 44 + 20 * (f32)(r.count - 1) + 16;
+        EXPECT_GE(mm_stage_list_rect().first_y - 32, last_row_bottom + 4) << "the stage list's header clears the line";
+    }
 }
 
 TEST(Leaderboard_Acts, StageStepsWrapAndAnEntryWithoutStagesStays) {
