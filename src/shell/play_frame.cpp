@@ -474,7 +474,7 @@ void ui_layers_draw(const Ui_Canvas& canvas, bool ui_hidden, bool perftest, f32 
     mark("ui_layers");
 }
 
-// The in-game menu over the cleared scene, without the world.
+// The in-game menu over the frozen play view.
 void game_menu_draw(const Ui_Canvas& canvas) {
     mark("game_menu");
     if (player_settings.cursor_hidden) {
@@ -636,12 +636,14 @@ void play_frame(f32 dt) {
     const bool draw = gpu_valid();
     const Ui_Canvas canvas = ui_canvas(fv.view.width, fv.view.height, app_dpi_scale(), player_settings.ui_scale);
     if (draw) {
-        if (!ingame_menu_open) glow_gather(fv.mvp, units.positions, units.colors, units.count, glow_frame_params);
+        glow_gather(fv.mvp, units.positions, units.colors, units.count, glow_frame_params);
         crt_pass_begin(crt);
         font_banner_draw();
     }
     if (ingame_menu_open) {
         if (draw) {
+            // The menu stands over the play view as it froze, without the HUD.
+            world_draw(dt, fv, running);
             game_menu_draw(canvas);
             crt_pass_end(crt);
             commit();

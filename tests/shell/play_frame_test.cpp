@@ -256,7 +256,7 @@ struct PlayFrame : Log_Gfx {
     }
 };
 
-TEST_F(PlayFrame, GameMenuDrawsNoWorldHoldsTheBattleAndCommitsOnce) {
+TEST_F(PlayFrame, GameMenuStandsOverTheFrozenWorldHoldsTheBattleAndCommitsOnce) {
     game_status.game_state = Game_State::Playing;
     ingame_menu_open = true;
     const i64 tick = units.tick;
@@ -264,9 +264,12 @@ TEST_F(PlayFrame, GameMenuDrawsNoWorldHoldsTheBattleAndCommitsOnce) {
     for (bool confirm : {false, true}) {
         confirm_modal.open = confirm;
         std::vector<std::string> m = run();
-        EXPECT_EQ(m, (std::vector<std::string>{"game_menu", "commit"}));
+        // The world as it stood, then the menu over it; no HUD.
+        const auto world = std::find(m.begin(), m.end(), "world"), menu = std::find(m.begin(), m.end(), "game_menu");
+        EXPECT_TRUE(world < menu && menu != m.end());
+        EXPECT_FALSE(has(m, "hud"));
+        EXPECT_EQ(m.back(), "commit");
         EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Commit), 1);
-        EXPECT_FALSE(gpu_log_draws().empty());  // the pause menu's buttons, over the cleared scene
         EXPECT_EQ(units.tick, tick);
         EXPECT_EQ(sim_stepper.debt, 0);
     }
