@@ -6,7 +6,7 @@
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
 //                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
 //                      [--sandbox] [--roster TOOL,TOOL,...] [--console "LINE@F;..."]
-//                      [--plan-roster TOOL,...] [--until-shots]
+//                      [--plan-roster TOOL,...] [--until-shots] [--turbo N]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -30,6 +30,12 @@
 // --console  developer console lines run at frames counted like --battle's,
 //            with the mouse's world point as the cursor (move it there first):
 //            "unlock next 2@10;unlock status@12"
+// --turbo    each frame of a running, unpaused battle also steps it as N - 1
+//            more frames of 1/20 s would at the game speed in force (the
+//            simulation thread and the frame budget are off for the run), so a long battle reaches
+//            its end in fewer frames, e.g. the end screen of the bundled city:
+//            --battle 10 --turbo 8 --keys "wait:install@1 key:SPACE@16 key:F4@30
+//            wait:end@40" --frames 100
 // --until-shots  from the last frame on, the run goes on (at most 900 frames
 //            more) until a round, rail beam or lobbed shell (mid-flight) is in flight in the camera's view,
 //            and pictures that frame
@@ -328,6 +334,8 @@
 #include "render/sprites.h"
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
+#include "shell/play_frame.h"
+#include "draw/unit_colors.h"
 #include "shell/flash.h"
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
@@ -359,6 +367,7 @@ struct Shot_Args {
     std::vector<Tool> plan_roster;  // the planning bar's slots; empty: as the settings say
     i64 frames = 300;
     i64 battle = -1;
+    i64 turbo = 1;  // steppings of a running battle per frame
     i32 width = 1280, height = 800;
 };
 
@@ -425,6 +434,8 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
             a->frames = n;
         } else if (k == "--battle" && number_arg(v, 0, 1000000, &n)) {
             a->battle = n;
+        } else if (k == "--turbo" && number_arg(v, 1, 64, &n)) {
+            a->turbo = n;
         } else if (k == "--width" && number_arg(v, 16, 8192, &n)) {
             a->width = (i32)n;
         } else if (k == "--height" && number_arg(v, 16, 8192, &n)) {
@@ -1415,6 +1426,9 @@ void after_frame(i64 frame, void* user) {
             if (stock_is_battle_item((Stock_Item)i))
                 stage_globals.stock[(size_t)i] = std::max(stage_globals.stock[(size_t)i], 99.0f);
     }
+    // Turbo: more of the battle between two pictures, stepped as the frame steps it.
+    for (i64 i = 1; i < s->args->turbo && game_status.game_state == Game_State::Playing && play_running(); i++)
+        if (play_stepping(0.05f, true).changed) unit_colors_dirty = true;
     if (frame != s->args->frames - 1 + scripted_run_delay()) return;
     if (s->args->until_shots && s->shot_wait < 900 && !shots_in_view()) {
         s->shot_wait++;
@@ -1459,7 +1473,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
                 " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
-                " [--roster TOOL,...] [--console \"LINE@F;...\"] [--plan-roster TOOL,...]\n"
+                " [--roster TOOL,...] [--console \"LINE@F;...\"] [--plan-roster TOOL,...] [--turbo N]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
@@ -1491,6 +1505,13 @@ int main(int argc, char** argv) {
     }
     startup_config_load();
     if (args.region_set) config.osm_region = args.region;
+    // Turbo steps the battle after the frame, while a simulation thread
+    // could still be running the frame's last half-steps: none is used; and
+    // each stepping runs all its half-steps, whatever they cost.
+    if (args.turbo > 1) {
+        config.sim_own_thread = false;
+        config.sim_frame_budget_ms = 0;
+    }
     sandbox_state.sandbox_on = args.sandbox;
 
     Shot shot;
