@@ -376,50 +376,58 @@ inline void push_scan_scalar(const V2* pos, i32 s0, i32 s1, const Push_Shape& z,
 }
 
 #if defined(__SSE2__)
-// The same four slots at a time: every lane makes the scalar sum's own
-// products and quotients, and the terms are added to the sum one by one in
-// slot order, so the sum keeps its bits. A lane that adds nothing adds +0,
-// which leaves any sum but -0 unchanged, and the sum starts at +0 and only
-// ever adds, so it is never -0. pos must be readable 3 slots past s1.
-inline void push_scan(const V2* pos, i32 s0, i32 s1, const Push_Shape& z, Push_Sum* a) {
+// The same four slots at a time, over every run of a neighbourhood in turn:
+// every lane makes the scalar sum's own products and quotients, and the
+// terms are added to the sum one by one in slot order, so the sum keeps its
+// bits. A lane that adds nothing adds +0, which leaves any sum but -0
+// unchanged, and the sum starts at +0 and only ever adds, so it is never -0.
+// The sum's x and y are lanes 0 and 1; what the other two lanes gather is
+// never read. The shape is spread over the lanes once for all the runs. pos
+// must be readable 3 slots past each run.
+inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
     const __m128 px = _mm_set1_ps(z.p.x), py = _mm_set1_ps(z.p.y);
     const __m128 hx = _mm_set1_ps(z.h.x), hy = _mm_set1_ps(z.h.y);
     const __m128 c = _mm_set1_ps(z.c), c2 = _mm_set1_ps(z.c2), side2 = _mm_set1_ps(z.side2);
     const __m128 tiny = _mm_set1_ps(1e-8f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
     const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
-    __m128 W = _mm_setzero_ps();  // (x, y, -, -)
-    W = _mm_castpd_ps(_mm_load_sd((const double*)&a->W));
-    for (i32 s = s0; s < s1; s += 4) {
-        __m128 lo = _mm_loadu_ps(&pos[s].x), hi = _mm_loadu_ps(&pos[s + 2].x);
-        __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-        __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-        __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(lane, _mm_set1_epi32(s1 - s)));
-        __m128 dlx = _mm_sub_ps(px, xs), dly = _mm_sub_ps(py, ys);
-        __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
-        __m128 dot = _mm_add_ps(_mm_mul_ps(hx, dlx), _mm_mul_ps(hy, dly));
-        __m128 on_spot = _mm_and_ps(valid, _mm_cmple_ps(d2, tiny));
-        __m128 rest = _mm_andnot_ps(on_spot, valid);
-        __m128 front = _mm_and_ps(rest, _mm_and_ps(_mm_cmplt_ps(d2, c2), _mm_cmplt_ps(dot, zero)));
-        __m128 side = _mm_andnot_ps(front, _mm_and_ps(rest, _mm_cmplt_ps(d2, side2)));
-        __m128 push = _mm_or_ps(front, side);
-        i32 spot_bits = _mm_movemask_ps(on_spot), push_bits = _mm_movemask_ps(push);
-        a->n0 += __builtin_popcount((u32)spot_bits);
-        if (!push_bits) continue;
-        a->n1 += __builtin_popcount((u32)push_bits);
-        __m128 d = _mm_sqrt_ps(d2), cd = _mm_sub_ps(c, d);
-        __m128 k = _mm_or_ps(_mm_and_ps(front, _mm_div_ps(cd, d)), _mm_and_ps(side, _mm_div_ps(_mm_mul_ps(half, cd), d)));
-        __m128 tx = _mm_and_ps(push, _mm_mul_ps(dlx, k)), ty = _mm_and_ps(push, _mm_mul_ps(dly, k));
-        __m128 t01 = _mm_unpacklo_ps(tx, ty), t23 = _mm_unpackhi_ps(tx, ty);
-        W = _mm_add_ps(W, t01);
-        W = _mm_add_ps(W, _mm_movehl_ps(t01, t01));
-        W = _mm_add_ps(W, t23);
-        W = _mm_add_ps(W, _mm_movehl_ps(t23, t23));
+    __m128 W = _mm_castpd_ps(_mm_load_sd((const double*)&a->W));  // (x, y, -, -)
+    i32 n0 = a->n0, n1 = a->n1;
+    for (i32 r = 0; r < runs.n; r++) {
+        const i32 s1 = runs.s[r][1];
+        for (i32 s = runs.s[r][0]; s < s1; s += 4) {
+            __m128 lo = _mm_loadu_ps(&pos[s].x), hi = _mm_loadu_ps(&pos[s + 2].x);
+            __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+            __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+            __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(lane, _mm_set1_epi32(s1 - s)));
+            __m128 dlx = _mm_sub_ps(px, xs), dly = _mm_sub_ps(py, ys);
+            __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
+            __m128 dot = _mm_add_ps(_mm_mul_ps(hx, dlx), _mm_mul_ps(hy, dly));
+            __m128 on_spot = _mm_and_ps(valid, _mm_cmple_ps(d2, tiny));
+            __m128 rest = _mm_andnot_ps(on_spot, valid);
+            __m128 front = _mm_and_ps(rest, _mm_and_ps(_mm_cmplt_ps(d2, c2), _mm_cmplt_ps(dot, zero)));
+            __m128 side = _mm_andnot_ps(front, _mm_and_ps(rest, _mm_cmplt_ps(d2, side2)));
+            __m128 push = _mm_or_ps(front, side);
+            i32 spot_bits = _mm_movemask_ps(on_spot), push_bits = _mm_movemask_ps(push);
+            n0 += __builtin_popcount((u32)spot_bits);
+            if (!push_bits) continue;
+            n1 += __builtin_popcount((u32)push_bits);
+            __m128 d = _mm_sqrt_ps(d2), cd = _mm_sub_ps(c, d);
+            __m128 k = _mm_or_ps(_mm_and_ps(front, _mm_div_ps(cd, d)), _mm_and_ps(side, _mm_div_ps(_mm_mul_ps(half, cd), d)));
+            __m128 tx = _mm_and_ps(push, _mm_mul_ps(dlx, k)), ty = _mm_and_ps(push, _mm_mul_ps(dly, k));
+            __m128 t01 = _mm_unpacklo_ps(tx, ty), t23 = _mm_unpackhi_ps(tx, ty);
+            W = _mm_add_ps(W, t01);
+            W = _mm_add_ps(W, _mm_movehl_ps(t01, t01));
+            W = _mm_add_ps(W, t23);
+            W = _mm_add_ps(W, _mm_movehl_ps(t23, t23));
+        }
     }
     _mm_store_sd((double*)&a->W, _mm_castps_pd(W));
+    a->n0 = n0;
+    a->n1 = n1;
 }
 #else
-inline void push_scan(const V2* pos, i32 s0, i32 s1, const Push_Shape& z, Push_Sum* a) {
-    push_scan_scalar(pos, s0, s1, z, a);
+inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
+    for (i32 r = 0; r < runs.n; r++) push_scan_scalar(pos, runs.s[r][0], runs.s[r][1], z, a);
 }
 #endif
 
@@ -467,10 +475,11 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
 static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Slot_Runs& runs, bool simd) {
     Push_Sum a;
     const V2* pos = g->pos.data();
-    for (i32 r = 0; r < runs.n; r++) {
-        if (simd) push_scan(pos, runs.s[r][0], runs.s[r][1], z, &a);
-        else push_scan_scalar(pos, runs.s[r][0], runs.s[r][1], z, &a);
+    if (simd) {
+        push_scan_runs(pos, runs, z, &a);
+        return a;
     }
+    for (i32 r = 0; r < runs.n; r++) push_scan_scalar(pos, runs.s[r][0], runs.s[r][1], z, &a);
     return a;
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include "sim/separation.h"
+#include "sim/params.h"
 #include "sim/separation_runs.h"
 #include "sim_fixture.h"
 
@@ -76,6 +79,69 @@ TEST_F(PoolFixture, SeparationBuildFormsAgree) {
         EXPECT_EQ(serial.starts, pooled.starts) << c.name;
         EXPECT_EQ(serial.idx, pooled.idx) << c.name;
         EXPECT_EQ(serial.pos, pooled.pos) << c.name;
+    }
+}
+
+// The push's four-wide scan moves and rests every zombie exactly as the
+// one-at-a-time scan does (the grid without its padding past the last slot
+// takes the latter): a crowd packed closer than the spacing, piles on one
+// spot, a crowd across bin edges and a thin one.
+TEST_F(PoolFixture, PushFormsAgree) {
+    Params p;
+    std::memset(&p, 0, sizeof p);
+    p.zombie_spacing = 1;
+    p.zombie_speed = 1.2f;
+    p.zombie_move_every = 2;
+    p.zombie_pile_rest_ticks = 3;
+    const V2 world{300, 200};
+    u32 seed = 11;
+    auto rnd = [&](f32 size) { return (f32)(xorshift32_next(seed) % 100000) * 1e-5f * size; };
+    const struct {
+        const char* name;
+        V2 corner;
+        f32 size;
+        i64 n, same_spot_every;
+        bool pushes;
+    } cases[] = {
+        {"packed", {100.3f, 100.7f}, 6, 400, 0, true},
+        {"piles", {40, 40}, 3, 90, 3, true},
+        {"bin edges", {60, 60}, 20, 300, 7, true},
+        {"thin", {160.5f, 0.5f}, 30, 60, 0, false},
+    };
+    for (const auto& c : cases) {
+        units_reset();
+        for (i64 i = 0; i < c.n; i++) {
+            bool same = c.same_spot_every > 0 && i % c.same_spot_every != 0;
+            V2 at = same ? units.positions[(size_t)(units.count - 1)] : c.corner + V2{rnd(c.size), rnd(c.size)};
+            append_unit(at, Kind::Zombie, 1);
+            f32 a = rnd(6.2831853f);
+            units.dirs[(size_t)(units.count - 1)] = {std::cos(a), std::sin(a)};
+        }
+        units_recount();
+        const std::vector<V2> start = units.positions;
+        std::vector<V2> moved[2];
+        std::vector<f32> rests[2];
+        for (int scalar = 0; scalar < 2; scalar++) {
+            units.positions = start;
+            std::fill(units.timers.begin(), units.timers.end(), 0.0f);
+            sep_build(world, p.zombie_spacing);
+            ASSERT_TRUE(units.sep.active) << c.name;
+            if (scalar) units.sep.pos.resize(units.sep.idx.size());
+            sep_push(world, &p);
+            moved[scalar] = units.positions;
+            rests[scalar] = units.timers;
+        }
+        if (c.pushes) {
+            EXPECT_NE(moved[0], start) << c.name;
+        }
+        // The first row the forms disagree on (the count when none).
+        auto differ_at = [](const auto& a, const auto& b) {
+            size_t k = 0;
+            while (k < a.size() && a[k] == b[k]) k++;
+            return k;
+        };
+        EXPECT_EQ(differ_at(moved[0], moved[1]), start.size()) << c.name;
+        EXPECT_EQ(differ_at(rests[0], rests[1]), start.size()) << c.name;
     }
 }
 
