@@ -42,6 +42,11 @@ const Units& units_of(const Move_Chunk& k) { return *k.u; }
 // ---------------------------------------------------------------------------
 // Per-chunk values
 
+// The chance that an unstaggered civilian at this panic turns at random this tick.
+static f32 wander_turn(const Move_Chunk& k, f32 panic) {
+    return 1.0f - move_ipow(1.0f - std::min(0.02f + k.p->panic_wander * panic, 1.0f), k.n);
+}
+
 void civilian_chunk_setup(Move_Chunk* k) {
     const Params& p = *k->p;
     const Buildings* b = k->b;
@@ -72,6 +77,8 @@ void civilian_chunk_setup(Move_Chunk* k) {
     c.wary_on = c.danger && p.wary_strength > 0 && p.wary_danger > 0 && p.wary_danger < p.panic_danger;
     c.funnel = std::clamp(p.evac_funnel_strength, 0.0f, 1.0f);
     c.refuge_w = std::clamp(p.gate_calm_lure_strength, 0.0f, 1.0f);
+    c.full_panic_turn = wander_turn(*k, 1.0f);
+    c.calm_plain = !c.refuge && !(c.home && p.gate_calm_lure_strength > 0 && p.gate_calm_lure_radius > 0);
 }
 
 namespace {
@@ -405,7 +412,9 @@ void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* 
     // Speed: the walk, rising to its own flee speed with panic.
     if (panic > 0) {
         f32 v = flee_speed(k, u.ids[r]);
-        f32 share = p.panic_threshold > 0 ? std::min(panic / p.panic_threshold, 1.0f) : 1.0f;
+        // At or past the threshold the quotient is at least 1: no division.
+        f32 share = !(p.panic_threshold > 0) || panic >= p.panic_threshold ? 1.0f
+                                                                           : std::min(panic / p.panic_threshold, 1.0f);
         x.speed = p.calm_speed + share * (v - p.calm_speed);
     }
     if (cc.bcast_call) {
@@ -414,8 +423,8 @@ void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* 
     }
     bool staggered = c.staggered && panic <= 0;
     if (staggered) x.speed *= (f32)k.C;
-    if (p.rubble_slow > 0 && move_rubble_at(b, x.pos)) x.speed *= 1.0f - p.rubble_slow;
-    f32 turn = staggered ? k.calm_turn : 1.0f - move_ipow(1.0f - std::min(0.02f + p.panic_wander * panic, 1.0f), k.n);
+    if (k.rubble_on && move_rubble_at(b, x.pos)) x.speed *= 1.0f - p.rubble_slow;
+    f32 turn = staggered ? k.calm_turn : panic == 1.0f ? cc.full_panic_turn : wander_turn(k, panic);
     if (chunk_draw(&k.rng) < turn)
         x.heading = v2_rotate(x.heading, 0.35f * (3.0f * panic + 1.0f) * (2.0f * chunk_draw(&k.rng) - 1.0f));
     *t = Civilian_Turn{x.speed, x.heading, x.called};

@@ -46,6 +46,9 @@ struct Civilian_Chunk {
     bool wary_on;
     f32 funnel;                    // corridor funnel share
     f32 refuge_w;                  // the calm gate lure's and the refuge's blend share
+    f32 full_panic_turn;           // the random turn's chance at full panic (panic 1)
+    bool calm_plain;               // no refuge and no calm gate lure: a calm civilian
+                                   // without flags keeps its heading in civilian_head
 };
 
 struct Move_Chunk {
@@ -68,6 +71,7 @@ struct Move_Chunk {
     bool flow_on;
     bool lod_on;
     f32 coord;                      // horde coordination
+    bool rubble_on;                 // rubble slows units and some exists
     f32 grow[7];                    // zombie health growth per type
     i32 chase_steps;                // flow steps within which the chase counts
     i32 scent_steps;                // ... and the scent
@@ -141,7 +145,15 @@ void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c);
 void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t);
 // Its heading for the move step, from the turn on; draws nothing.
 void civilian_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t);
+// civilian_head would leave the civilian as it is: a panicked one off its
+// re-aim tick, a calm one with no flag that steers it. Inline, so most
+// civilians skip the call.
+inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& c, const Civilian_Turn& t) {
+    if (c.panicked) return !(k.civ.flee_on && ((i ^ k.tick) & (k.R - 1)) == 0);
+    return k.civ.calm_plain && !c.in_cover && !c.lured && !t.called && !c.wary;
+}
 // After the move step: through a gate where it was blocked, kept in its hold.
+// Nothing to do off a gated map for a civilian that is not held.
 void civilian_after_move(Move_Chunk& k, const Civilian_Step& c, V2 start, V2 heading, Move_Result* m);
 
 // A zombie's cadence, speed and heading for this tick.

@@ -79,6 +79,8 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
                          ? (i64)std::min(p.flow_react_delay / k->dt, 1048576.0f)
                          : 0;
     k->coord = p.horde_coordination;
+    // move_rubble_at is false everywhere while no rubble exists.
+    k->rubble_on = p.rubble_slow > 0 && k->b->rubble.active;
     // Reach of the chase and the scent in flow steps (clamped so a wild radius cannot overflow).
     f32 inv = k->flow->inv_cell;
     k->chase_steps = (i32)std::clamp(std::trunc(p.flock_chase_radius * inv), 0.0f, 1e9f) + 10;
@@ -138,7 +140,7 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     size_t r = (size_t)i;
     V2 start = u.positions[r];
     Move_Result m = move_once(k, start, heading, k.dt * speed, false, false);
-    civilian_after_move(k, civ, start, heading, &m);
+    if (k.civ.gated || civ.held) civilian_after_move(k, civ, start, heading, &m);
     if (!finite2(m.pos) || !finite2(m.dir)) return;
     u.positions[r] = m.pos;
     u.dirs[r] = m.dir;
@@ -310,7 +312,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (defer) {
                 defer->push_back(Civilian_Defer{i, civ, t});
             } else {
-                civilian_head(k, i, &civ, &t);
+                if (!civilian_head_idle(k, i, civ, t)) civilian_head(k, i, &civ, &t);
                 civilian_move_step(k, i, civ, t.speed, t.heading);
             }
             continue;
@@ -387,7 +389,7 @@ void par_move_finish_range(i64 first, i64 end, i64, i32, void* user) {
     for (i64 f = first; f < end; f++) {
         while (f >= s.start[c + 1]) c++;
         Civilian_Defer& d = s.defer[c][(size_t)(f - s.start[c])];
-        civilian_head(k, d.row, &d.civ, &d.turn);
+        if (!civilian_head_idle(k, d.row, d.civ, d.turn)) civilian_head(k, d.row, &d.civ, &d.turn);
         civilian_move_step(k, d.row, d.civ, d.turn.speed, d.turn.heading);
     }
 }

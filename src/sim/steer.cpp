@@ -1,4 +1,5 @@
 #include "sim/steer.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #if defined(__SSE4_1__)
@@ -293,6 +294,48 @@ Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
         (side > 0 ? left_blocked : right_blocked) = true;
     } else if (probe_ahead(b, pos, desired, gates)) {
         return {desired, 0};
+    }
+    // Both sides searched, no gate in the score: the side that want leans to
+    // is probed first, and the other is not probed at all when none of its
+    // turns could outscore the found one (each score below is the one the
+    // comparison further down would make, so the answer is the same).
+    if (!left_blocked && !right_blocked && (!(gate_seek > 0) || b->gate_list.empty())) {
+        const V2 want = heading + desired;
+        f32 lx[8], ly[8], rx[8], ry[8];
+        side_turns(desired, 0, lx, ly);
+        side_turns(desired, 1, rx, ry);
+        f32 sl[8], sr[8];
+        bool finite = true;
+        for (i32 k = 0; k < 8; k++) {
+            sl[k] = v2_dot(V2{lx[k], ly[k]}, want);
+            sr[k] = v2_dot(V2{rx[k], ry[k]}, want);
+            finite = finite && std::isfinite(sl[k]) && std::isfinite(sr[k]);
+        }
+        // Scores that are not all finite numbers: the full search decides.
+        if (finite) {
+            f32 best_l = sl[0], best_r = sr[0];
+            for (i32 k = 1; k < 8; k++) best_l = std::max(best_l, sl[k]), best_r = std::max(best_r, sr[k]);
+            const bool left_first = sl[0] >= sr[0];
+            const f32 *fx = left_first ? lx : rx, *fy = left_first ? ly : ry;
+            const f32 *ox = left_first ? rx : lx, *oy = left_first ? ry : ly;
+            const i32 first_side = left_first ? 1 : -1;
+            const i32 j = first_clear(b, pos, fx, fy, 8, gates);
+            if (j < 0) {
+                const i32 o = first_clear(b, pos, ox, oy, 8, gates);
+                if (o < 0) return {desired, 0};
+                return {V2{ox[o], oy[o]}, -first_side};
+            }
+            const V2 f{fx[j], fy[j]};
+            const f32 sf = (left_first ? sl : sr)[j];
+            // The left turn wins ties.
+            if (left_first ? sf >= best_r : sf > best_l) return {f, first_side};
+            const i32 o = first_clear(b, pos, ox, oy, 8, gates);
+            if (o < 0) return {f, first_side};
+            const V2 g{ox[o], oy[o]};
+            const f32 so = (left_first ? sr : sl)[o];
+            if (left_first) return sf >= so ? Steer{f, 1} : Steer{g, -1};
+            return so >= sf ? Steer{g, 1} : Steer{f, -1};
+        }
     }
     bool has_l = false, has_r = false;
     V2 l{}, r{};

@@ -263,7 +263,7 @@ bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z) {
         if (t && t->spike[e]) speed *= p.spike_speed_mult;
     }
     speed *= (f32)(z->lod ? k.L : k.M);
-    if (p.rubble_slow > 0 && move_rubble_at(k.b, pos)) speed *= 1.0f - p.rubble_slow;
+    if (k.rubble_on && move_rubble_at(k.b, pos)) speed *= 1.0f - p.rubble_slow;
     if (z->swimmer && move_cell_kind_at(k.b, pos) == Cell_Water)
         speed *= 1.0f - std::clamp(p.swimmer_water_slow, 0.0f, 1.0f);
     z->speed = speed;

@@ -3,7 +3,8 @@
 // random grids of every density, starts on and off the grid and on cell
 // edges, rays along the axes, the diagonals and Pythagorean slopes that end
 // on cell edges, far from and near the grid's edges. The turn search, which
-// probes several turns at once, answers exactly as probing them one by one.
+// probes several turns at once and leaves out a side that cannot outscore
+// the other, answers exactly as probing them one by one.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "sim/steer.h"
@@ -140,10 +141,14 @@ TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
             V2 desired = n % 13 == 0 ? V2{(f32)(i32)(rng.next() % 3) - 1, (f32)(i32)(rng.next() % 3) - 1}
                                      : V2{std::cos(a), std::sin(a)};
             V2 heading = {rng.unit() * 2 - 1, rng.unit() * 2 - 1};
+            // Scores that overflow or are not numbers: the search may not skip a side.
+            if (n % 17 == 5) heading = {std::nanf(""), 0.5f};
+            if (n % 17 == 9) heading = {3e38f, 3e38f};
             i32 side = (i32)(rng.next() % 3) - 1;
             bool gates = n % 2 == 1;
             Steer want = one_by_one_steer(&b, pos, desired, heading, side, gates);
-            Steer got = steer_around(&b, pos, desired, heading, side, gates, 0.0f);
+            // With no gate spots on the map a seek radius adds nothing to the scores.
+            Steer got = steer_around(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
             ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y && got.side == want.side)
                 << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y << " side "
                 << side << " share " << share << ": " << got.dir.x << "," << got.dir.y << "/" << got.side
