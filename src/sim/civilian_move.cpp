@@ -78,13 +78,16 @@ void civilian_chunk_setup(Move_Chunk* k) {
     c.funnel = std::clamp(p.evac_funnel_strength, 0.0f, 1.0f);
     c.refuge_w = std::clamp(p.gate_calm_lure_strength, 0.0f, 1.0f);
     c.full_panic_turn = wander_turn(*k, 1.0f);
+    // With no safe-zone window every safe-cell test is false.
+    c.safe_on = b->safe.w > 0 && b->safe.h > 0;
     c.calm_plain = !c.refuge && !(c.home && p.gate_calm_lure_strength > 0 && p.gate_calm_lure_radius > 0);
 }
 
 namespace {
 
-// The civilian's own flee speed, fixed for the battle by its id.
-f32 flee_speed(const Move_Chunk& k, i64 id) {
+// The civilian's own flee speed, fixed for the battle by its id. Inlined:
+// every panicked civilian asks on each of its moves.
+[[gnu::always_inline]] inline f32 flee_speed(const Move_Chunk& k, i64 id) {
     const Civilian_Chunk& c = k.civ;
     const Units& u = units_of(k);
     f32 lo = c.flee_lo, hi = c.flee_hi, S = c.slowest_zombie, q = c.fast_share;
@@ -195,7 +198,7 @@ void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c) {
     // 5. Panic rises and fades; a calm zone cell settles it.
     if (!calm_here || panic > 0) {
         f32 before = panic;
-        if (safe_calm_at(b, pos)) panic = 0;
+        if (cc.safe_on && safe_calm_at(b, pos)) panic = 0;
         else if (calm_here) panic = std::max(panic - p.panic_fade_per_second * k.dt, 0.0f);
         else panic = std::min(panic + p.panic_rise_per_second * k.dt, 1.0f);
         if (before >= p.panic_threshold && panic < p.panic_threshold) u.hp[r] = 0;
@@ -204,7 +207,7 @@ void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c) {
     c->panicked = panic >= p.panic_threshold;
     if (c->panicked) {
         c->danger_dep = !(c->in_cover && corridor_at(b, pos) >= 0);
-        c->crowd_dep = !safe_inside_at(b, pos);
+        c->crowd_dep = !(cc.safe_on && safe_inside_at(b, pos));
     }
     // 11. Wary: calm, but zombies are not far.
     c->wary = panic <= 0 && calm_here && cc.wary_on && s >= p.wary_danger;

@@ -8,6 +8,9 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 #include "core/base.h"
 #include "core/vec2.h"
 #include "sim/danger.h"
@@ -17,11 +20,16 @@ struct Prey;
 struct Scent;
 
 // std::floor(v) without the library call: exact for every float (integers,
-// infinities and NaN come back as they are, -0 stays -0).
+// infinities and NaN come back as they are, -0 stays -0). One instruction
+// where SSE4.1 rounds.
 inline f32 field_floor(f32 v) {
+#if defined(__SSE4_1__)
+    return _mm_cvtss_f32(_mm_floor_ss(_mm_setzero_ps(), _mm_set_ss(v)));
+#else
     if (!(std::fabs(v) < 8388608.0f) || v == 0) return v;
     f32 t = (f32)(i32)v;
     return t > v ? t - 1.0f : t;
+#endif
 }
 
 // The gradients of cells (c0, r0), (c1, r0), (c0, r1), (c1, r1) read from

@@ -5,7 +5,11 @@
 #include "sim/movement.h"
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "platform/clock.h"
 #include "sim/danger.h"
 #include "sim/flock.h"
@@ -30,6 +34,16 @@ inline i64 pow2_floor(i64 v) {
 }
 
 inline bool finite2(V2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+// finite2(a) && finite2(b) in one compare: |x| <= FLT_MAX is false for
+// infinities and NaN alone.
+inline bool finite4(V2 a, V2 b) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_setr_ps(a.x, a.y, b.x, b.y));
+    return _mm_movemask_ps(_mm_cmple_ps(v, _mm_set1_ps(FLT_MAX))) == 15;
+#else
+    return finite2(a) && finite2(b);
+#endif
+}
 
 void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     Units& u = *tj->units;
@@ -135,13 +149,13 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
 // write-back (a bad number never reaches the grids: it stays where it was).
 [[gnu::always_inline]] inline void civilian_move_step(Move_Chunk& k, i64 i, const Civilian_Step& civ, f32 speed,
                                                       V2 heading) {
-    if (!std::isfinite(speed) || !finite2(heading)) return;
+    if (!finite4(V2{speed, 0.0f}, heading)) return;
     Units& u = *k.u;
     size_t r = (size_t)i;
     V2 start = u.positions[r];
     Move_Result m = move_once(k, start, heading, k.dt * speed, false, false);
     if (k.civ.gated || civ.held) civilian_after_move(k, civ, start, heading, &m);
-    if (!finite2(m.pos) || !finite2(m.dir)) return;
+    if (!finite4(m.pos, m.dir)) return;
     u.positions[r] = m.pos;
     u.dirs[r] = m.dir;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include "sim/danger.h"
+#include "sim/field_samples.h"
 #include "sim/params.h"
 #include "sim/scent.h"
 #include "sim/sim_driver.h"
@@ -15,6 +16,18 @@
 #include "world/hazards.h"
 
 namespace {
+
+TEST(FieldFloor, SameBitsAsTheLibraryFloor) {
+    const f32 cases[] = {0.0f,       -0.0f,       0.5f,       -0.5f,        1.0f,         -1.0f,
+                         2.999999f,  -2.000001f,  8388607.5f, -8388607.5f,  8388608.0f,   -8388609.0f,
+                         1e30f,      -1e30f,      1e-45f,     -1e-45f,      -1e-38f,      123456.78f,
+                         INFINITY,   -INFINITY};
+    for (f32 v : cases) {
+        f32 got = field_floor(v), want = std::floor(v);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << v << ": " << got << " want " << want;
+    }
+    EXPECT_TRUE(std::isnan(field_floor(NAN)));
+}
 
 // The tick fixture, with the hazard layer and the corpse rows emptied too.
 struct FieldsTest : TickFixture {
