@@ -40,13 +40,7 @@ i64 pool_thread_count(i64 worker_threads, i64 logical, i64 physical, bool topolo
         i64 t = c + (l - c) / 2 - 1;
         return t < 2 ? 0 : std::min<i64>(t, POOL_MAX_THREADS);
     }
-    // Two processors take a pool of two beside the caller (oversubscribed:
-    // its waiting threads give their cores back at once). At 300,000 units
-    // on two cores it ran the tick faster than no pool, quiet or loaded, and
-    // on a loaded machine faster than a pool of one, whose one thread holds
-    // up the whole job whenever it waits for a core.
-    if (l == 2) return 2;
-    if (l <= 4) return l <= 1 ? 0 : l - 1;
+    if (l <= 4) return l <= 2 ? 0 : l - 1;
     return std::min<i64>(l - 2, POOL_MAX_THREADS);
 }
 

@@ -26,7 +26,7 @@ TEST(PoolThreads, CountRule) {
     const Case cases[] = {
         {0, 16, 8, false, 11},   // SMT: 8 + 4 - 1
         {0, 4, 4, false, 3},
-        {0, 2, 2, false, 2},     // two processors: a pool of two beside the caller
+        {0, 2, 2, false, 0},     // two processors: no pool (worker_threads = 2 makes one)
         {0, 12, 12, false, 10},
         {0, 3, 3, false, 2},
         {0, 1, 1, false, 0},
