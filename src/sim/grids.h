@@ -15,7 +15,7 @@ struct Grid {
     i64 ncells = 0;
     std::vector<i32> starts;  // ncells + 1: units of cell c are order[starts[c] .. starts[c+1])
     std::vector<i32> order;   // row indices grouped by cell, ascending within a cell
-    std::vector<i32> cursor;  // per-cell fill cursor of the serial rebuild
+    std::vector<i32> cursor;  // per-cell fill cursor: sized with the grid, left at zero (the rebuilds place rows through starts)
     f32 drift = 0;            // movement slack (m) the caller recorded at build time
 };
 

@@ -213,7 +213,9 @@ TEST_F(Toolbar, MoneyLineStandsClearOfTheTiles) {
         }
         EXPECT_GT(x, deploy_x1);
         // Where the middle of the window is free, the line stays centred and full size.
-        if (c.extra_sp == 0 && c.chars == 4) EXPECT_FLOAT_EQ(x, (W - w) / 2);
+        if (c.extra_sp == 0 && c.chars == 4) {
+            EXPECT_FLOAT_EQ(x, (W - w) / 2);
+        }
         EXPECT_EQ(m.cell, c.chars <= 7 ? 32 : 24);
     }
 }

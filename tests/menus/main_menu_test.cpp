@@ -273,9 +273,11 @@ TEST_F(Main_Menu_Test, PanelButtonsFollowTheRun) {
     EXPECT_TRUE(has(running, Menu_Act::Continue_Selected));
     EXPECT_TRUE(has(running, Menu_Act::Start_Over_Selected));
     EXPECT_FALSE(has(running, Menu_Act::Play_Selected));
-    for (const Widget& w : widgets)
-        if (w.act == Menu_Act::Continue_Selected)
+    for (const Widget& w : widgets) {
+        if (w.act == Menu_Act::Continue_Selected) {
             EXPECT_EQ(w.label, std::string(lang_fill("menu.continue_scenario", {{"n", "4"}})));
+        }
+    }
     menu_selected = -1;
     std::vector<Menu_Act> none = acts();
     EXPECT_FALSE(has(none, Menu_Act::Play_Selected));

@@ -74,7 +74,9 @@ TEST_F(BoardTest, ThinningDropsTheSameCiviliansByIdAndKeepsEveryoneElse) {
     std::vector<i64> kept;
     for (i64 i = 0; i < units.count; i++) {
         EXPECT_EQ(unit_index(units.ids[(size_t)i]), i);
-        if (i > 0) EXPECT_LT(units.ids[(size_t)(i - 1)], units.ids[(size_t)i]);  // order kept
+        if (i > 0) {
+            EXPECT_LT(units.ids[(size_t)(i - 1)], units.ids[(size_t)i]);  // order kept
+        }
         kept.push_back(units.ids[(size_t)i]);
     }
     EXPECT_EQ(thin_crowd(500), 0);  // a thinned board loses nothing more

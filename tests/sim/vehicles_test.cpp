@@ -100,7 +100,9 @@ TEST_F(VehiclesTest, StallWatchRefusesAGoalItCannotReach) {
     while (vehicles.apc_scratch.given_up == given0 && updates < 400) {
         apcs_update(Grid{}, p, world);
         updates++;
-        if (updates == 100) EXPECT_EQ(a.stuck, 1);
+        if (updates == 100) {
+            EXPECT_EQ(a.stuck, 1);
+        }
     }
     EXPECT_GE(updates, 179);
     EXPECT_LE(updates, 183);
