@@ -178,8 +178,8 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
 void BM_Tick300kOneThread(benchmark::State& state) { tick_300k(state, 1, 0); }
 
 // 300,000 units on eight threads (worker_threads 7) and on two cores: the
-// default sizing (a pool of two beside the caller on two processors) and no
-// pool (worker_threads 1). speedup: over BM_Tick300kOneThread.
+// default sizing (no pool on two processors) and a pool of two beside the
+// caller (worker_threads 2). speedup: over BM_Tick300kOneThread.
 void BM_Tick300k(benchmark::State& state) { tick_300k(state, state.range(0), state.range(1)); }
 
 // 0: every core.
@@ -192,7 +192,7 @@ BENCHMARK(BM_BundledCityTick)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tick300kOneThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tick300k)
-    ->Args({7, 0})->Args({0, 2})->Args({1, 2})
+    ->Args({7, 0})->Args({0, 2})->Args({2, 2})
     ->ArgNames({"worker_threads", "cores"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
