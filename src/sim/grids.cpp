@@ -64,29 +64,33 @@ static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
     }
 }
 
-// A counting sort on the rows' keys. The rows left out count in one more
-// bucket past the last cell and are placed past the grid's end, which is cut
-// off afterwards: no loop branches on whether a row is in the set. Each key is
-// counted as it is made, and the counts sit two places up so that the place
-// pass moves every cell's start onto the next cell's: starts needs no copy.
+// A counting sort on the rows' keys. The rows left out count in buckets past
+// the last cell and are placed past the grid's end, which is cut off
+// afterwards: no loop branches on whether a row is in the set. They are dealt
+// over OUTSIDE_WAYS buckets by row, so that rows in a row left out do not
+// wait on one another's count. Each key is counted as it is made, and the
+// counts sit two places up so that the place pass moves every cell's start
+// onto the next cell's: starts needs no copy.
+constexpr u32 OUTSIDE_WAYS = 8;
+
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     const i64 n = u.count, nc = g.ncells;
     std::vector<u32>& keys = grid_scratch.keys;
     keys.resize((size_t)n);
     u32* k = keys.data();
-    g.starts.assign((size_t)nc + 3, 0);
+    g.starts.assign((size_t)nc + OUTSIDE_WAYS + 2, 0);
     i32* starts = g.starts.data();
     const Kind* kind = u.kinds.data();
     const V2* pos = u.positions.data();
     const u32 outside = (u32)nc;
     for (i64 i = 0; i < n; i++) {
         const u32 c = (u32)cell_at(g, pos[i]);
-        const u32 key = in_set(kinds, kind[i]) ? c : outside;
+        const u32 key = in_set(kinds, kind[i]) ? c : outside + ((u32)i & (OUTSIDE_WAYS - 1));
         k[i] = key;
         starts[key + 2]++;
     }
-    for (i64 c = 2; c <= nc + 1; c++) starts[c] += starts[c - 1];
+    for (i64 c = 2; c <= nc + OUTSIDE_WAYS; c++) starts[c] += starts[c - 1];
     const i32 kept = starts[nc + 1];
     g.order.resize((size_t)n);
     i32* order = g.order.data();

@@ -85,7 +85,8 @@ TEST_F(PoolFixture, SeparationBuildFormsAgree) {
 // The push's four-wide scan moves and rests every zombie exactly as the
 // one-at-a-time scan does (the grid without its padding past the last slot
 // takes the latter): a crowd packed closer than the spacing, piles on one
-// spot, a crowd across bin edges and a thin one.
+// spot, a crowd across bin edges, a thin one, and a heap whose neighbourhoods
+// hold more pushing slots than the four-wide scan buffers at once.
 TEST_F(PoolFixture, PushFormsAgree) {
     Params p;
     std::memset(&p, 0, sizeof p);
@@ -107,6 +108,7 @@ TEST_F(PoolFixture, PushFormsAgree) {
         {"piles", {40, 40}, 3, 90, 3, true},
         {"bin edges", {60, 60}, 20, 300, 7, true},
         {"thin", {160.5f, 0.5f}, 30, 60, 0, false},
+        {"heap", {50.2f, 80.6f}, 1.5f, 1200, 0, true},
     };
     for (const auto& c : cases) {
         units_reset();
