@@ -30,11 +30,7 @@ Flock_Sample flock_sample(const Flock* g, V2 pos) {
     if (g->cols <= 0 || (i64)g->count.size() != g->cols * g->rows) return s;
     i64 cell = flock_cell_of(g, pos);
     i64 cx = cell % g->cols, cy = cell / g->cols;
-    V2 sum{0, 0};
-    for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g->rows - 1); y++)
-        for (i64 x = std::max<i64>(cx - 1, 0); x <= std::min(cx + 1, g->cols - 1); x++)
-            sum = sum + g->dir_sum[(size_t)(y * g->cols + x)];
-    s.heading = unit_or_zero(sum, 1e-6f);
+    s.heading = flock_heading(g, pos);
     // A neighbour outside the grid reads as the centre.
     f32 mid = g->count[(size_t)cell];
     auto at = [g, mid](i64 x, i64 y) {

@@ -3,7 +3,7 @@
 // so every pool thread may ask at once. A grid with no columns answers nothing.
 // Entry points: danger_flee_dir (away from the zombies, on the danger field's
 // zombie channel), flock_sample (a heading grid's average heading and density
-// gradient), prey_sample (the civilians' centroid nearby), scent_gradient (up
+// gradient; flock_heading, the heading alone), prey_sample (the civilians' centroid nearby), scent_gradient (up
 // the scent).
 #pragma once
 #include <algorithm>
@@ -14,8 +14,8 @@
 #include "core/base.h"
 #include "core/vec2.h"
 #include "sim/danger.h"
+#include "sim/flock.h"
 
-struct Flock;
 struct Prey;
 struct Scent;
 
@@ -75,6 +75,23 @@ struct Flock_Sample {
     V2 heading;   // unit average heading of the 3 x 3 block, or zero
 };
 Flock_Sample flock_sample(const Flock* g, V2 pos);
+
+// flock_sample's heading alone (the same sums in the same order, so the same
+// bits), for callers that never read the gradient. Inline: a fleeing
+// civilian asks on each of its re-aims.
+inline V2 flock_heading(const Flock* g, V2 pos) {
+    if (g->cols <= 0 || (i64)g->count.size() != g->cols * g->rows) return {0, 0};
+    i64 cell = flock_cell_of(g, pos);
+    i64 cx = cell % g->cols, cy = cell / g->cols;
+    V2 sum{0, 0};
+    for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g->rows - 1); y++)
+        for (i64 x = std::max<i64>(cx - 1, 0); x <= std::min(cx + 1, g->cols - 1); x++)
+            sum = sum + g->dir_sum[(size_t)(y * g->cols + x)];
+    f32 l2 = sum.x * sum.x + sum.y * sum.y;
+    if (!(l2 > 1e-6f)) return {0, 0};
+    f32 inv = 1.0f / std::sqrt(l2);
+    return {sum.x * inv, sum.y * inv};
+}
 
 struct Prey_Sample {
     V2 centroid;  // mean position of the 3 x 3 block (when count > 0)

@@ -2,10 +2,9 @@
 // generator, cadences, powers and grid pointers computed once per chunk of
 // rows), the move step's result, and the branch entry points. Only the move
 // pass's own files and its dispatch (worker_pool.cpp) include it.
-// Entry points: zombie_steer and zombie_stuck_account (zombie_steer.cpp),
-// civilian_chunk_setup, civilian_tick, civilian_turn, civilian_head and
-// civilian_after_move (civilian_move.cpp), the cell helpers move_rubble_at and
-// move_cell_kind_at (movement.cpp).
+// Entry points: zombie_steer and zombie_stuck_account (zombie_steer.cpp), the
+// cell helpers move_rubble_at and move_cell_kind_at (movement.cpp). The
+// civilian branch (civilian_move.h) is internal to movement.cpp.
 #pragma once
 #include <vector>
 #include "core/base.h"
@@ -25,7 +24,7 @@ struct Units;
 // Bits of a zombie's reaction word that hold the tick it keeps the old field until.
 constexpr i32 ZOMBIE_REACT_TICK_MASK = 0x7FFFFFF;
 
-// What the civilian branch computes once per chunk (civilian_move.cpp).
+// What the civilian branch computes once per chunk (civilian_move.h).
 struct Civilian_Chunk {
     const Danger* danger;          // the danger field, when it has cells
     f32 flee_mid, flee_lo, flee_hi;  // the flee-speed band round half the zombies' speed
@@ -137,25 +136,6 @@ struct Move_Split {
     Move_Chunk k;                                    // the chunk values the second job reads (it draws nothing)
 };
 constexpr i64 MOVE_FINISH_CHUNK = 256;  // deferred civilians per range of the second job
-
-void civilian_chunk_setup(Move_Chunk* k);
-// Tallies aside, the civilian's per-tick bookkeeping: flags, the calm
-// stagger, danger and panic.
-void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c);
-// Its speed and random turn: every draw a civilian takes this tick.
-void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t);
-// Its heading for the move step, from the turn on; draws nothing.
-void civilian_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t);
-// civilian_head would leave the civilian as it is: a panicked one off its
-// re-aim tick, a calm one with no flag that steers it. Inline, so most
-// civilians skip the call.
-inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& c, const Civilian_Turn& t) {
-    if (c.panicked) return !(k.civ.flee_on && ((i ^ k.tick) & (k.R - 1)) == 0);
-    return k.civ.calm_plain && !c.in_cover && !c.lured && !t.called && !c.wary;
-}
-// After the move step: through a gate where it was blocked, kept in its hold.
-// Nothing to do off a gated map for a civilian that is not held.
-void civilian_after_move(Move_Chunk& k, const Civilian_Step& c, V2 start, V2 heading, Move_Result* m);
 
 // A zombie's cadence, speed and heading for this tick.
 struct Zombie_Step {

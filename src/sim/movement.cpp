@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 #include "platform/clock.h"
+#include "sim/civilian_move.h"
 #include "sim/danger.h"
 #include "sim/flock.h"
 #include "sim/flow.h"

@@ -214,6 +214,11 @@ TEST(FieldSamples, FlockSampleHeadingAndDensity) {
     Flock none;
     s = flock_sample(&none, {5, 5});
     EXPECT_EQ(s.heading, (V2{0, 0}));
+    EXPECT_EQ(flock_heading(&none, {5, 5}), (V2{0, 0}));
+    // The heading alone (the fleeing civilians' crowd term) is the sample's
+    // heading bit for bit, at corners, edges, inside and off the grid.
+    for (V2 at : {V2{5, 5}, V2{70, 70}, V2{30, 10}, V2{99, 50}, V2{-40, 130}, V2{250, -3}, V2{45, 61}})
+        EXPECT_EQ(flock_heading(&g, at), flock_sample(&g, at).heading) << at.x << "," << at.y;
 }
 
 TEST(FieldSamples, PreySampleCentroid) {

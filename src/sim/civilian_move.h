@@ -3,6 +3,13 @@
 // speed / heading (flight, evacuation zones, bus lure, broadcast, refuge,
 // wariness, the calm gate lure) / after the move step (crossing at a gate,
 // hold circles).
+// Only the move pass (movement.cpp) includes it: everything here is internal
+// to that file, so the steps of a civilian's move compile into the pass's own
+// loop instead of calls across files (each call cost some tens of
+// instructions in saved registers and a step record kept in memory).
+// Entry points: civilian_chunk_setup, civilian_tick, civilian_turn,
+// civilian_head (with civilian_head_idle) and civilian_after_move.
+#pragma once
 #include <algorithm>
 #include <cmath>
 #include "sim/danger.h"
@@ -37,7 +44,6 @@ i32 side_of(f32 hp) { return hp > 0 ? 1 : (hp < 0 ? -1 : 0); }
 
 const Units& units_of(const Move_Chunk& k) { return *k.u; }
 
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Per-chunk values
@@ -47,6 +53,7 @@ static f32 wander_turn(const Move_Chunk& k, f32 panic) {
     return 1.0f - move_ipow(1.0f - std::min(0.02f + k.p->panic_wander * panic, 1.0f), k.n);
 }
 
+// The civilian branch's values for a chunk.
 void civilian_chunk_setup(Move_Chunk* k) {
     const Params& p = *k->p;
     const Buildings* b = k->b;
@@ -83,7 +90,6 @@ void civilian_chunk_setup(Move_Chunk* k) {
     c.calm_plain = !c.refuge && !(c.home && p.gate_calm_lure_strength > 0 && p.gate_calm_lure_radius > 0);
 }
 
-namespace {
 
 // The civilian's own flee speed, fixed for the battle by its id. Inlined:
 // every panicked civilian asks on each of its moves.
@@ -143,12 +149,13 @@ bool quiet_at(const Move_Chunk& k, V2 p) {
     return !(k.p->panic_zombies > 0 && d->zseen[(size_t)cell] >= k.p->panic_zombies);
 }
 
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Per-tick bookkeeping
 
-void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c) {
+// Tallies aside, the civilian's per-tick bookkeeping: flags, the calm
+// stagger, danger and panic. Inlined into the pass's loop, as is civilian_turn.
+[[gnu::always_inline]] inline void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c) {
     Units& u = *k.u;
     const Params& p = *k.p;
     const Buildings* b = k.b;
@@ -216,7 +223,6 @@ void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c) {
 // ---------------------------------------------------------------------------
 // Speed and heading
 
-namespace {
 
 struct Civ_Ctx {
     Move_Chunk& k;
@@ -281,8 +287,8 @@ void flee(Civ_Ctx& x) {
     }
     V2 h = t * w + x.heading * (1.0f - w);
     if (!inside && cc.crowd_on) {
-        Flock_Sample fs = flock_sample(&u.crowd, x.pos);
-        if (!(fs.heading.x == 0 && fs.heading.y == 0)) h = h + fs.heading * p.crowd_align;
+        V2 ch = flock_heading(&u.crowd, x.pos);
+        if (!(ch.x == 0 && ch.y == 0)) h = h + ch * p.crowd_align;
     }
     if (tiny(h)) return;
     Steer st = steer_around(b, x.pos, v2_normalise(h), x.heading, side_of(side), cc.gated,
@@ -402,9 +408,9 @@ void broadcast_call(Civ_Ctx& x) {
     if (!tiny(h)) x.heading = v2_normalise(h);
 }
 
-}  // namespace
 
-void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t) {
+// Its speed and random turn: every draw a civilian takes this tick.
+[[gnu::always_inline]] inline void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t) {
     Units& u = *k.u;
     const Params& p = *k.p;
     const Buildings* b = k.b;
@@ -433,6 +439,14 @@ void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* 
     *t = Civilian_Turn{x.speed, x.heading, x.called};
 }
 
+// civilian_head would leave the civilian as it is: a panicked one off its
+// re-aim tick, a calm one with no flag that steers it.
+inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& c, const Civilian_Turn& t) {
+    if (c.panicked) return !(k.civ.flee_on && ((i ^ k.tick) & (k.R - 1)) == 0);
+    return k.civ.calm_plain && !c.in_cover && !c.lured && !t.called && !c.wary;
+}
+
+// Its heading for the move step, from the turn on; draws nothing.
 void civilian_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t) {
     const Params& p = *k.p;
     const Buildings* b = k.b;
@@ -471,7 +485,6 @@ void civilian_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t) {
 // ---------------------------------------------------------------------------
 // After the move step
 
-namespace {
 
 // The ray from `from` along `d` through a run of gate cells to open ground
 // within 6 m, as the zones allow; the point just past the run on success.
@@ -520,8 +533,9 @@ bool gate_crossing(const Buildings* b, V2 from, V2 d, V2* to) {
     }
 }
 
-}  // namespace
 
+// After the move step: through a gate where it was blocked, kept in its hold.
+// Nothing to do off a gated map for a civilian that is not held.
 void civilian_after_move(Move_Chunk& k, const Civilian_Step& c, V2 start, V2 heading, Move_Result* m) {
     const Buildings* b = k.b;
     // Blocked at a wall: through a gate where the zones allow it.
@@ -537,3 +551,5 @@ void civilian_after_move(Move_Chunk& k, const Civilian_Step& c, V2 start, V2 hea
         if (v2_len2(d) > 1e-12f) m->dir = v2_normalise(d);
     }
 }
+
+}  // namespace
