@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #elif defined(__SSE2__)
@@ -32,10 +33,13 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
     const f32 big = 1e30f;
     i64 x = floor_i(pos.x * b->inv_cell), y = floor_i(pos.y * b->inv_cell);
     i64 sx0 = x, sy0 = y;
-    i64 step_x = dir.x > 0 ? 1 : -1, step_y = dir.y > 0 ? 1 : -1;
+    // The signs by arithmetic rather than branches: a ray's sign is a coin
+    // toss, so a branch on it would often be mispredicted.
+    const i64 pos_x = dir.x > 0, pos_y = dir.y > 0;
+    i64 step_x = 2 * pos_x - 1, step_y = 2 * pos_y - 1;
     f32 tdx, tdy, tmx, tmy;
     {
-        f32 ex = (f32)(dir.x > 0 ? x + 1 : x) * cs - pos.x, ey = (f32)(dir.y > 0 ? y + 1 : y) * cs - pos.y;
+        f32 ex = (f32)(x + pos_x) * cs - pos.x, ey = (f32)(y + pos_y) * cs - pos.y;
 #if defined(__SSE2__)
         // The four quotients in one division: each lane rounds as its own
         // scalar division would.
@@ -66,6 +70,27 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
             i64 kx = (i64)fx + 2, ky = (i64)fy + 2;
             if (x - kx >= 0 && y - ky >= 0 && x + kx < b->cols && y + ky < b->rows) {
                 const u8* cells = b->cells.data();
+                // Most ways are clear and most boxes open: when every cell of
+                // the box toward the ray is open (the start cell included,
+                // which the march never looks at), no cell the march could
+                // enter is solid. One eight-byte load per row, the rows
+                // repeated up to eight so that the loads do not branch; the
+                // loads stay on the grid's cells when the box's first column
+                // has eight columns to the grid's end.
+                if (kx < 8 && ky < 8) {
+                    const i64 bx = x - kx * (1 - pos_x), by = y - ky * (1 - pos_y);
+                    if (bx + 8 <= b->cols) {
+                        const u64 mask = ~(u64)0 >> (8 * (7 - kx));
+                        const u8* row0 = cells + by * b->cols + bx;
+                        u64 solid = 0;
+                        for (i64 r = 0; r < 8; r++) {
+                            u64 v;
+                            std::memcpy(&v, row0 + std::min(r, ky) * b->cols, sizeof v);
+                            solid |= v;
+                        }
+                        if (!(solid & mask)) return true;
+                    }
+                }
                 i64 cell = y * b->cols + x, row_step = step_y * b->cols;
 #if defined(__SSE2__)
                 // Which axis steps is a coin toss along most rays: the step is
@@ -172,31 +197,18 @@ static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 // in the same order, so the same bits); the lanes share the start cell.
 // Returns the first lane among the first n whose way is clear, -1 when all n
 // are blocked, or -2 when lanes cannot be used here (a direction that is not
-// finite, a reach leaving the grid, a grid too big for 32-bit cell indices):
-// the caller then probes one by one. Lanes after the first clear one may be
-// left unfinished. One loop exit per batch instead of one per probe: the exit
-// is the march's hard-to-predict branch.
-static i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
+// finite, a start too far off the grid, a grid too big for 32-bit cell
+// indices): the caller then probes one by one. Lanes after the first clear one
+// may be left unfinished. One loop exit per batch instead of one per probe:
+// the exit is the march's hard-to-predict branch.
+// Edge: the lanes also count their columns and rows and take a cell off the
+// grid as blocked, as probe_ahead does, reading cell 0 in its place; the
+// caller uses this form only where a reach may leave the grid.
+template <bool Edge>
+static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 dx, __m128 dy, __m128 adx,
+                              __m128 ady, i32 n) {
     const f32 cs = b->cell_size, limit = 10.0f;
-    const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
-    const __m128 adx = _mm_andnot_ps(sign, dx), ady = _mm_andnot_ps(sign, dy);
-    __m128 m = _mm_max_ps(adx, ady);
-    // NaN and infinities fail the compare.
-    if (_mm_movemask_ps(_mm_cmplt_ps(m, _mm_set1_ps(3.0e38f))) != 15) return -2;
-    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
-    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
-    // A lane's steps with t <= 10 number at most 10 |dx| / cell + 2 along x
-    // and as many along y, and the loop ends by the time every lane is past
-    // its limit; a lane keeps stepping after it is decided (its answer is
-    // kept aside), so each lane stays within 2 f + 8 cells of the start,
-    // f from the largest component. When that box lies on the grid, no look-up
-    // leaves it.
-    const f32 f = limit * _mm_cvtss_f32(m) * b->inv_cell;
-    if (!(f < 64)) return -2;
-    const i64 kk = 2 * (i64)f + 8;
-    const i64 x = floor_i(pos.x * b->inv_cell), y = floor_i(pos.y * b->inv_cell);
-    if (x - kk < 0 || y - kk < 0 || x + kk >= b->cols || y + kk >= b->rows) return -2;
-    if (b->cols * b->rows > (i64)0x7FFFFFFF) return -2;
+    const __m128 zero = _mm_setzero_ps();
     const i32 lanes = (1 << n) - 1;
     // Both components within 1e-6: clear at once.
     const __m128 eps = _mm_set1_ps(1e-6f);
@@ -218,10 +230,19 @@ static i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, 
     // round, decided or not, so the next cells never wait on this round's
     // look-ups.
     const i32 cols = (i32)b->cols;
-    const __m128i step_x = _mm_blendv_epi8(_mm_set1_epi32(-1), _mm_set1_epi32(1), _mm_castps_si128(px));
+    const __m128i one = _mm_set1_epi32(1), minus_one = _mm_set1_epi32(-1);
+    const __m128i step_x = _mm_blendv_epi8(minus_one, one, _mm_castps_si128(px));
     const __m128i row_step = _mm_blendv_epi8(_mm_set1_epi32(-cols), _mm_set1_epi32(cols), _mm_castps_si128(py));
     const __m128i cell_dx = _mm_sub_epi32(step_x, row_step);
-    __m128i cell = _mm_set1_epi32((i32)(y * b->cols + x));
+    __m128i cell = _mm_set1_epi32((i32)(u32)(u64)(y * b->cols + x));
+    // Edge: column and row plus 2^31 (mod 2^32), so that one signed compare
+    // against the count plus 2^31 tests 0 <= c < count.
+    [[maybe_unused]] const __m128i step_y = _mm_blendv_epi8(minus_one, one, _mm_castps_si128(py));
+    const i32 bias = (i32)0x80000000u;
+    [[maybe_unused]] __m128i col = _mm_set1_epi32((i32)((u32)(i32)x ^ 0x80000000u));
+    [[maybe_unused]] __m128i row = _mm_set1_epi32((i32)((u32)(i32)y ^ 0x80000000u));
+    [[maybe_unused]] const __m128i col_end = _mm_set1_epi32(cols + bias);
+    [[maybe_unused]] const __m128i row_end = _mm_set1_epi32((i32)b->rows + bias);
     const __m128 lim = _mm_set1_ps(limit);
     const u8* cells = b->cells.data();
     for (;;) {
@@ -235,17 +256,60 @@ static i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, 
         cell = _mm_add_epi32(cell, inc);
         mx = _mm_blendv_ps(mx, _mm_add_ps(mx, tdx), along_x);
         my = _mm_blendv_ps(_mm_add_ps(my, tdy), my, along_x);
-        const i32 hit = (i32)(cells[(u32)_mm_cvtsi128_si32(cell)] != Cell_Open) |
-                        (i32)(cells[(u32)_mm_extract_epi32(cell, 1)] != Cell_Open) << 1 |
-                        (i32)(cells[(u32)_mm_extract_epi32(cell, 2)] != Cell_Open) << 2 |
-                        (i32)(cells[(u32)_mm_extract_epi32(cell, 3)] != Cell_Open) << 3;
-        active &= ~hit;
+        __m128i at = cell;
+        i32 off = 0;
+        if constexpr (Edge) {
+            col = _mm_add_epi32(col, _mm_and_si128(step_x, _mm_castps_si128(along_x)));
+            row = _mm_add_epi32(row, _mm_andnot_si128(_mm_castps_si128(along_x), step_y));
+            const __m128i in = _mm_and_si128(_mm_cmplt_epi32(col, col_end), _mm_cmplt_epi32(row, row_end));
+            at = _mm_and_si128(cell, in);
+            off = ~_mm_movemask_ps(_mm_castsi128_ps(in)) & 15;
+        }
+        const i32 hit = (i32)(cells[(u32)_mm_cvtsi128_si32(at)] != Cell_Open) |
+                        (i32)(cells[(u32)_mm_extract_epi32(at, 1)] != Cell_Open) << 1 |
+                        (i32)(cells[(u32)_mm_extract_epi32(at, 2)] != Cell_Open) << 2 |
+                        (i32)(cells[(u32)_mm_extract_epi32(at, 3)] != Cell_Open) << 3;
+        active &= ~(hit | off);
         // Decided when the first lane not blocked is clear (or none is left).
         const i32 open = clear | active;
         if (open == 0) return -1;
         const i32 low = open & -open;
         if (low & clear) return __builtin_ctz((u32)low);
     }
+}
+
+// Near the grid's edge: out of line, so that the common case stays compact.
+[[gnu::noinline]] static i32 probe_lanes_edge(const Buildings* b, i64 x, i64 y, V2 pos, __m128 dx, __m128 dy,
+                                              __m128 adx, __m128 ady, i32 n) {
+    return probe_lanes<true>(b, x, y, pos, dx, dy, adx, ady, n);
+}
+
+static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 adx = _mm_andnot_ps(sign, dx), ady = _mm_andnot_ps(sign, dy);
+    __m128 m = _mm_max_ps(adx, ady);
+    // NaN and infinities fail the compare.
+    if (_mm_movemask_ps(_mm_cmplt_ps(m, _mm_set1_ps(3.0e38f))) != 15) return -2;
+    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+    // A lane's steps with t <= 10 number at most 10 |dx| / cell + 2 along x
+    // and as many along y, and the loop ends by the time every lane is past
+    // its limit; a lane keeps stepping after it is decided (its answer is
+    // kept aside), so each lane stays within 2 f + 8 cells of the start,
+    // f from the largest component. When that box lies on the grid, no look-up
+    // leaves it; otherwise the lanes test the grid's edges.
+    const f32 f = 10.0f * _mm_cvtss_f32(m) * b->inv_cell;
+    if (!(f < 64)) return -2;
+    if (b->cols <= 0 || b->rows <= 0 || b->cols * b->rows > (i64)0x7FFFFFFF) return -2;
+    const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
+    // A start far off the grid (or not a number): one by one.
+    const f32 reach = 268435456.0f;  // 2^28 cells
+    if (!(std::fabs(gx) < reach && std::fabs(gy) < reach)) return -2;
+    const i64 kk = 2 * (i64)f + 8;
+    const i64 x = floor_i(gx), y = floor_i(gy);
+    if (x - kk < 0 || y - kk < 0 || x + kk >= b->cols || y + kk >= b->rows)
+        return probe_lanes_edge(b, x, y, pos, dx, dy, adx, ady, n);
+    return probe_lanes<false>(b, x, y, pos, dx, dy, adx, ady, n);
 }
 #endif
 
@@ -261,7 +325,8 @@ static i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, 
 
 // The first of n directions (components apart) whose way is clear, as probing
 // each in order would find it; -1 when none is.
-static i32 first_clear(const Buildings* b, V2 pos, const f32* dx, const f32* dy, i32 n, bool gates) {
+[[gnu::always_inline]] static inline i32 first_clear(const Buildings* b, V2 pos, const f32* dx, const f32* dy, i32 n,
+                                                     bool gates) {
     i32 i = 0;
 #if defined(__SSE4_1__)
     if (!gates || b->gates.empty()) {

@@ -2,11 +2,15 @@
 // by masks) answers exactly as a plain cell-by-cell march with edge tests:
 // random grids of every density, starts on and off the grid and on cell
 // edges, rays along the axes, the diagonals and Pythagorean slopes that end
-// on cell edges, far from and near the grid's edges. The turn search, which
+// on cell edges, far from and near the grid's edges, and one solid cell put
+// on each cell around the start. The turn search, which
 // probes several turns at once and leaves out a side that cannot outscore
-// the other, answers exactly as probing them one by one.
+// the other, answers exactly as probing them one by one, on the grid's edges
+// and corners too.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include "sim/steer.h"
 #include "world/buildings.h"
 
@@ -109,6 +113,41 @@ TEST(SteerProbe, SteppedMarchAgreesWithThePlainMarch) {
     EXPECT_GT(clear_rays, 0);
 }
 
+TEST(SteerProbe, OneSolidCellAroundTheStart) {
+    // An open grid with one solid cell, put in turn on every cell within nine
+    // of the start cell: the probe may call a way clear without marching only
+    // when no cell it could enter is solid, so each placement must answer as
+    // the plain march does. Starts on a cell's corner, edges and inside it;
+    // directions all round, the axes and the diagonals.
+    Buildings b;
+    buildings_grid_alloc(&b, {80, 80});  // 40 x 40 cells
+    const V2 starts[] = {{40.0f, 40.0f}, {41.0f, 40.0f}, {40.0f, 41.5f}, {41.3f, 40.7f}, {41.999f, 41.999f}};
+    std::vector<V2> dirs = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.70710678f, 0.70710678f}, {-0.6f, 0.8f}};
+    for (i32 k = 0; k < 48; k++) {
+        const f32 a = (f32)k * 0.1309f + 0.05f;
+        dirs.push_back({std::cos(a), std::sin(a)});
+    }
+    i64 blocked = 0;
+    for (const V2& pos : starts) {
+        const i64 sx = (i64)(pos.x * b.inv_cell), sy = (i64)(pos.y * b.inv_cell);
+        for (i64 oy = -9; oy <= 9; oy++) {
+            for (i64 ox = -9; ox <= 9; ox++) {
+                const size_t at = (size_t)((sy + oy) * b.cols + sx + ox);
+                b.cells[at] = Cell_Building;
+                for (const V2& dir : dirs) {
+                    const bool want = plain_march(&b, pos, dir);
+                    ASSERT_EQ(probe_ahead(&b, pos, dir, false), want)
+                        << "pos " << pos.x << "," << pos.y << " dir " << dir.x << "," << dir.y << " solid at "
+                        << ox << "," << oy;
+                    blocked += !want;
+                }
+                b.cells[at] = Cell_Open;
+            }
+        }
+    }
+    EXPECT_GT(blocked, 1000);
+}
+
 TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
     // Walls of cells (runs along the rows and columns) besides scattered
     // ones, so that many searches turn several times; starts far inside (the
@@ -159,6 +198,62 @@ TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
     }
     EXPECT_GT(turned, 10000);
     EXPECT_GT(kept, 5000);
+}
+
+TEST(SteerProbe, TurnSearchAtTheGridEdges) {
+    // Grids narrower than a probe's reach, thin strips and small squares, so
+    // that nearly every start has a reach leaving the grid: starts on, just
+    // inside and just outside the edges and corners, far off the grid, and
+    // directions along the axes, tiny, huge and not numbers.
+    struct Grid_Case {
+        V2 size;    // metres
+        f32 share;  // share of cells that are not open
+    };
+    const Grid_Case grids[] = {{{2, 2}, 0.0f},    {{4, 60}, 0.1f},    {{60, 4}, 0.1f}, {{24, 24}, 0.05f},
+                               {{80, 50}, 0.25f}, {{140, 18}, 0.02f}, {{90, 90}, 0.4f}};
+    const V2 odd_dirs[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}, {0.70710678f, -0.70710678f}, {1e-7f, -3e-7f},
+                           {1e-7f, 0.5f}, {3e37f, 1}, {std::nanf(""), 1}, {1, INFINITY}, {-INFINITY, -INFINITY}};
+    i64 turned = 0;
+    for (const Grid_Case& g : grids) {
+        Buildings b;
+        buildings_grid_alloc(&b, g.size);
+        const f32 w = (f32)b.cols * b.cell_size, h = (f32)b.rows * b.cell_size;
+        Probe_Rng rng{0x51ED270Bu ^ (u32)(w * 131 + h)};
+        for (i64 cell = 0; cell < b.cols * b.rows; cell++)
+            if (rng.unit() < g.share) b.cells[(size_t)cell] = (u8)(rng.next() % 2 ? Cell_Building : Cell_Wall);
+        for (i32 n = 0; n < 12000; n++) {
+            b.gates.clear();
+            if (n % 9 == 4) b.gates[(i64)(rng.next() % (u32)(b.cols * b.rows))] = false;
+            // Near an edge or a corner, within a probe's reach either side.
+            const f32 along = rng.unit(), off = rng.unit() * 24.0f - 12.0f;
+            V2 pos;
+            switch (n % 6) {
+                case 0: pos = {off, along * h}; break;
+                case 1: pos = {w + off, along * h}; break;
+                case 2: pos = {along * w, off}; break;
+                case 3: pos = {along * w, h + off}; break;
+                case 4: pos = {(rng.next() & 1 ? 0.0f : w) + off * 0.5f, (rng.next() & 1 ? 0.0f : h) + off}; break;
+                default: pos = {(f32)(rng.next() % 5) * 0.5f * w, (f32)(rng.next() % 5) * 0.5f * h}; break;
+            }
+            if (n % 97 == 0) pos = {-3.0e8f, h * 0.5f};
+            if (n % 89 == 0) pos = {w * 0.5f, 6.0e8f};
+            f32 a = rng.unit() * 6.2831853f;
+            V2 desired = n % 7 == 0 ? odd_dirs[rng.next() % (sizeof odd_dirs / sizeof odd_dirs[0])]
+                                    : V2{std::cos(a), std::sin(a)};
+            V2 heading = {rng.unit() * 2 - 1, rng.unit() * 2 - 1};
+            i32 side = (i32)(rng.next() % 3) - 1;
+            bool gates = n % 2 == 1;
+            Steer want = one_by_one_steer(&b, pos, desired, heading, side, gates);
+            Steer got = steer_around(&b, pos, desired, heading, side, gates, 0.0f);
+            // Bit-equal, not-a-number components included.
+            ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
+                << "grid " << b.cols << "x" << b.rows << " pos " << pos.x << "," << pos.y << " desired "
+                << desired.x << "," << desired.y << " side " << side << ": " << got.dir.x << "," << got.dir.y
+                << "/" << got.side << " want " << want.dir.x << "," << want.dir.y << "/" << want.side;
+            turned += want.side != 0;
+        }
+    }
+    EXPECT_GT(turned, 5000);
 }
 
 TEST(SteerProbe, EdgesOfTheReach) {
