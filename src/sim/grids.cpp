@@ -2,6 +2,12 @@
 #include "sim/grids.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#include <tmmintrin.h>
+#endif
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
@@ -73,6 +79,49 @@ static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
 // onto the next cell's: starts needs no copy.
 constexpr u32 OUTSIDE_WAYS = 8;
 
+#if defined(__SSE4_1__)
+// One coordinate's cell column (or row) in four lanes, as cell_at clamps it:
+// the truncation of v * inv to a 64-bit integer, which is below zero for a
+// NaN, for -inf and for anything at or past 2^63 (+inf too), then clamped
+// into [0, last]. The lanes clamp before they truncate to 32 bits: a NaN
+// stays NaN through the minimum and truncates below zero, as do the values
+// below -2^31; those at or past 2^63 are made 0 apart.
+static inline __m128i cell_axis4(__m128 v, __m128 inv, i64 last) {
+    const __m128 f = _mm_mul_ps(v, inv);
+    const __m128i t = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps((f32)last), f));
+    const __m128i c = _mm_max_epi32(_mm_min_epi32(t, _mm_set1_epi32((i32)last)), _mm_setzero_si128());
+    const __m128 huge = _mm_cmpge_ps(f, _mm_set1_ps(9.2233720368547758e18f));
+    return _mm_andnot_si128(_mm_castps_si128(huge), c);
+}
+
+// A byte per kind below 16: all ones where the kind is in the set.
+static inline __m128i kind_table(u32 kinds) {
+    alignas(16) u8 table[16];
+    for (u32 b = 0; b < 16; b++) table[b] = (kinds >> b) & 1 ? 0xFF : 0;
+    return _mm_load_si128((const __m128i*)table);
+}
+
+// The keys of rows i .. i + 3 (pos and kind point at row i): their cells,
+// or outside4 + 0..3 for those whose kind is not in the set (table: kind_table).
+static inline __m128i keys4(const Grid& g, __m128i table, const V2* pos, const Kind* kind, u32 outside4) {
+    const __m128 lo = _mm_loadu_ps(&pos[0].x), hi = _mm_loadu_ps(&pos[2].x);
+    const __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 inv = _mm_set1_ps(g.inv_cell);
+    const __m128i cx = cell_axis4(xs, inv, g.cols - 1), cy = cell_axis4(ys, inv, g.rows - 1);
+    const __m128i cell = _mm_add_epi32(_mm_mullo_epi32(cy, _mm_set1_epi32((i32)g.cols)), cx);
+    // Kind bytes to lanes of all ones where the kind is in the set (kinds of 16 and up never are).
+    i32 kb;
+    std::memcpy(&kb, kind, 4);
+    const __m128i bytes = _mm_cvtsi32_si128(kb);
+    __m128i in = _mm_shuffle_epi8(table, bytes);
+    in = _mm_and_si128(in, _mm_cmpgt_epi8(_mm_set1_epi8(16), bytes));
+    const __m128i mask = _mm_cvtepi8_epi32(in);
+    const __m128i out = _mm_add_epi32(_mm_set1_epi32((i32)outside4), _mm_set_epi32(3, 2, 1, 0));
+    return _mm_blendv_epi8(out, cell, mask);
+}
+#endif
+
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     const i64 n = u.count, nc = g.ncells;
@@ -84,7 +133,21 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     const Kind* kind = u.kinds.data();
     const V2* pos = u.positions.data();
     const u32 outside = (u32)nc;
-    for (i64 i = 0; i < n; i++) {
+    i64 i = 0;
+#if defined(__SSE4_1__)
+    // Four rows at a time, where the cells' numbers fit the 32-bit lanes.
+    if (g.cols < (1 << 24) && g.rows < (1 << 24) && nc + OUTSIDE_WAYS < INT32_MAX) {
+        const __m128i table = kind_table(kinds);
+        for (; i + 4 <= n; i += 4) {
+            _mm_storeu_si128((__m128i*)(k + i), keys4(g, table, &pos[i], &kind[i], outside + ((u32)i & 4)));
+            starts[k[i] + 2]++;
+            starts[k[i + 1] + 2]++;
+            starts[k[i + 2] + 2]++;
+            starts[k[i + 3] + 2]++;
+        }
+    }
+#endif
+    for (; i < n; i++) {
         const u32 c = (u32)cell_at(g, pos[i]);
         const u32 key = in_set(kinds, kind[i]) ? c : outside + ((u32)i & (OUTSIDE_WAYS - 1));
         k[i] = key;

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -74,113 +72,26 @@ inline void prey_scan(const Buildings* b, const V2* positions, const i32* order,
 }
 #endif
 
-// The hunt grid's slots with their rows' positions beside them, gathered
-// once a tick before the scan: the scan then reads them in slot order
-// instead of looking each row up. A slot whose row is past the table's end
-// holds +inf there (and the row test leaves it out all the same).
-struct Hunt_Slots {
-    std::vector<V2> pos;
-    const i32* order = nullptr;  // the grid's order the slots were gathered from
-    i64 n = 0, count = -1, tick = -1, removed = -1;
-};
-Hunt_Slots hunt_slots;
-
-constexpr f32 FAR_AWAY = std::numeric_limits<f32>::infinity();
-
-void hunt_slots_range(i64 first, i64 end, i64, i32, void*) {
-    const Units& u = units;
-    const i32* order = u.hgrid.order.data();
-    const V2* positions = u.positions.data();
-    V2* spos = hunt_slots.pos.data();
-    const i64 count = u.count;
-    for (i64 s = first; s < end; s++) {
-        const i32 j = order[s];
-        spos[s] = j < count ? positions[j] : V2{FAR_AWAY, FAR_AWAY};
-    }
-}
-
-// One slot tried as prey: the row test of prey_scan_scalar on its gathered position.
-inline void prey_slot(const Buildings* b, const V2* spos, const i32* order, i32 s, i64 count, V2 pos, f32* best,
-                      i64* prey) {
-    i64 j = order[(size_t)s];
-    if (j >= count) return;
-    f32 d2 = v2_len2(spos[(size_t)s] - pos);
-    if (!(d2 < *best || (d2 == *best && *prey >= 0 && j < *prey))) return;
-    if (bldg_segment_blocked_walls(b, pos, spos[(size_t)s])) return;
-    *best = d2;
-    *prey = j;
-}
-
-// prey_scan over the gathered slots: the same distances (the same
-// subtractions, products and sum), the same row tests in slot order.
-inline void prey_scan_slots(const Buildings* b, const V2* spos, const i32* order, i32 s0, i32 s1, i64 count,
-                            V2 pos, f32* best, i64* prey) {
-    i32 s = s0;
-#if defined(__SSE2__)
-    const __m128 px = _mm_set1_ps(pos.x), py = _mm_set1_ps(pos.y);
-    for (; s + 4 <= s1; s += 4) {
-        __m128 lo = _mm_loadu_ps(&spos[s].x), hi = _mm_loadu_ps(&spos[s + 2].x);
-        __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
-        __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
-        __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-        i32 bits = _mm_movemask_ps(_mm_cmple_ps(d2, _mm_set1_ps(*best)));
-        while (bits) {
-            i32 l = __builtin_ctz((u32)bits);
-            bits &= bits - 1;
-            prey_slot(b, spos, order, s + l, count, pos, best, prey);
-        }
-    }
-#endif
-    for (; s < s1; s++) prey_slot(b, spos, order, s, count, pos, best, prey);
-}
-
 }  // namespace
 
 void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count, V2 pos,
-                      Prey_Scan form, f32* best, i64* prey) {
-    if (form == Prey_Scan::Rows && count > 0) {
-        prey_scan(b, positions, order, s0, s1, count, pos, best, prey);
-    } else if (form == Prey_Scan::Slots) {
-        std::vector<V2> spos((size_t)std::max(s1, 0));
-        for (i32 s = s0; s < s1; s++) spos[(size_t)s] = order[s] < count ? positions[order[s]] : V2{FAR_AWAY, FAR_AWAY};
-        prey_scan_slots(b, spos.data(), order, s0, s1, count, pos, best, prey);
-    } else {
-        prey_scan_scalar(b, positions, order, s0, s1, count, pos, best, prey);
-    }
+                      bool simd, f32* best, i64* prey) {
+    if (simd && count > 0) prey_scan(b, positions, order, s0, s1, count, pos, best, prey);
+    else prey_scan_scalar(b, positions, order, s0, s1, count, pos, best, prey);
 }
-
-static void hunt_slots_gather();
 
 void hunt_grid_update(V2 world, const Params* p) {
     Units& u = units;
     u.hgrid_age++;
     i64 ts = std::max<i64>(u.tick_scale, 1);
     i64 period = ts <= 4 ? 4 / ts : 1;
-    if (u.hgrid_age < period && u.hgrid_count == u.count && u.hgrid.ncells > 0) {
-        hunt_slots_gather();
-        return;
-    }
+    if (u.hgrid_age < period && u.hgrid_count == u.count && u.hgrid.ncells > 0) return;
     f32 base = std::max(p->infection_touch_radius + 2.5f, 8.0f);
     f32 ratio = std::clamp((f32)u.n_civilian / (f32)std::max<i64>(1, 8 * u.n_zombie), 0.05f, 1.0f);
     f32 cell = std::max(base, std::sqrt(4.0f * ratio * world.x * world.y / (f32)std::max<i64>(1, u.n_civilian)));
     grid_rebuild_set(u.hgrid, u, kind_bit((u8)Kind::Civilian) | kind_bit((u8)Kind::Police), world, cell);
     u.hgrid_age = 0;
     u.hgrid_count = u.count;
-    hunt_slots_gather();
-}
-
-// Gathers the slots' positions for this tick's scan (after the rebuild, the
-// push and the cure, which are all that move units before it).
-static void hunt_slots_gather() {
-    const Units& u = units;
-    Hunt_Slots& h = hunt_slots;
-    h.n = (i64)u.hgrid.order.size();
-    h.pos.resize((size_t)h.n);
-    h.order = u.hgrid.order.data();
-    h.count = u.count;
-    h.tick = u.tick;
-    h.removed = u.removed_total;
-    par_for(&sim_pool, h.n, 16384, nullptr, hunt_slots_range);
 }
 
 void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
@@ -209,12 +120,6 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const i32* order = g.order.data();
     const i32* starts = g.starts.data();
     const i64 count = u.count, tick = u.tick;
-    // The slots' gathered positions, when they were gathered for this grid this tick.
-    const Hunt_Slots& hs = hunt_slots;
-    const V2* spos = hs.order == order && hs.n == (i64)g.order.size() && hs.count == count && hs.tick == tick &&
-                             hs.removed == u.removed_total
-                         ? hs.pos.data()
-                         : nullptr;
     // The rows that may bite are picked a block at a time without a branch
     // (kinds lie mixed in the table), then scanned in row order.
     constexpr i64 BLOCK = 256;
@@ -246,13 +151,7 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             }
             f32 best = touch2;
             i64 prey = -1;
-            if (spos) {
-                for (i32 k = 0; k < n_ranges; k++)
-                    prey_scan_slots(b, spos, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
-            } else {
-                for (i32 k = 0; k < n_ranges; k++)
-                    prey_scan(b, positions, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
-            }
+            for (i32 k = 0; k < n_ranges; k++) prey_scan(b, positions, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
             if (prey >= 0 && !u.converting[(size_t)prey]) slot.infections.push_back(Infection{i, prey});
         }
     }

@@ -1,8 +1,7 @@
 // Bites and infection: how the outbreak spreads. In each resolve half-step
 // every zombie free to act looks for the nearest civilian or officer within
 // its touch radius with nothing between them (par_infect_range, job 1 of
-// par_dispatch, over the hunt grid of prey that hunt_grid_update keeps and
-// whose slots' positions it gathers each tick); each
+// par_dispatch, over the hunt grid of prey that hunt_grid_update keeps); each
 // prey is bitten by the lowest zombie row that found it (apply_bites), which
 // freezes both and starts the turn; the move pass completes it. Officers near
 // a medic survive their first bite (medic_shield); with the exploding-officer
@@ -21,10 +20,7 @@ void hunt_grid_update(V2 world, const Params* params);
 bool apply_bites(V2 world, const Params* params);
 bool officers_explode(V2 world, const Params* params);
 // The scan's inner step, for tests: the rows order[s0, s1) below count tried
-// as prey of a zombie at pos, lowering *best (a squared distance) and setting
-// *prey; one row at a time, four rows at a time, or four slots at a time on
-// positions gathered in slot order (the form the infection pass uses once
-// the hunt grid's slots are gathered for the tick).
-enum class Prey_Scan { Scalar, Rows, Slots };
+// as prey of a zombie at pos (the four-wide form when simd), lowering *best
+// (a squared distance) and setting *prey.
 void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count, V2 pos,
-                      Prey_Scan form, f32* best, i64* prey);
+                      bool simd, f32* best, i64* prey);

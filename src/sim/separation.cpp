@@ -376,19 +376,14 @@ inline void push_scan_scalar(const V2* pos, i32 s0, i32 s1, const Push_Shape& z,
 }
 
 #if defined(__SSE2__)
-// Terms a neighbourhood scan holds before it adds them to its sum.
-constexpr i32 PUSH_TERMS = 256;
-
 // The same four slots at a time, over every run of a neighbourhood in turn:
 // every lane makes the scalar sum's own products and quotients (one quotient
 // per lane: a side neighbour's numerator is halved before the division, as
 // the scalar form does), and the terms are added to the sum one by one in
-// slot order, so the sum keeps its bits. Only the terms of pushing lanes are
-// added: a lane that pushes nothing would add +0, which leaves any sum but
-// -0 unchanged, and the sum starts at +0 and only ever adds, so it is never
-// -0. The terms are first packed into a buffer, without a branch, and added
-// afterwards: the adds form one chain as long as the pushes, not four per
-// four slots. The shape is spread over the lanes once for all the runs. pos
+// slot order, so the sum keeps its bits. A lane that adds nothing adds +0, which leaves any sum but -0
+// unchanged, and the sum starts at +0 and only ever adds, so it is never -0.
+// The sum's x and y are lanes 0 and 1; what the other two lanes gather is
+// never read. The shape is spread over the lanes once for all the runs. pos
 // must be readable 3 slots past each run.
 inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
     const __m128 px = _mm_set1_ps(z.p.x), py = _mm_set1_ps(z.p.y);
@@ -396,16 +391,7 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
     const __m128 c = _mm_set1_ps(z.c), c2 = _mm_set1_ps(z.c2), side2 = _mm_set1_ps(z.side2);
     const __m128 tiny = _mm_set1_ps(1e-8f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
     const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
-    alignas(16) V2 terms[PUSH_TERMS + 4];
-    i32 nt = 0;
-    f32 wx = a->W.x, wy = a->W.y;
-    auto flush = [&] {
-        for (i32 t = 0; t < nt; t++) {
-            wx += terms[t].x;
-            wy += terms[t].y;
-        }
-        nt = 0;
-    };
+    __m128 W = _mm_castpd_ps(_mm_load_sd((const double*)&a->W));  // (x, y, -, -)
     i32 n0 = a->n0, n1 = a->n1;
     for (i32 r = 0; r < runs.n; r++) {
         const i32 s1 = runs.s[r][1];
@@ -429,21 +415,15 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
             __m128 d = _mm_sqrt_ps(d2), cd = _mm_sub_ps(c, d);
             __m128 num = _mm_or_ps(_mm_and_ps(front, cd), _mm_andnot_ps(front, _mm_mul_ps(half, cd)));
             __m128 k = _mm_div_ps(num, d);
-            __m128 tx = _mm_mul_ps(dlx, k), ty = _mm_mul_ps(dly, k);
+            __m128 tx = _mm_and_ps(push, _mm_mul_ps(dlx, k)), ty = _mm_and_ps(push, _mm_mul_ps(dly, k));
             __m128 t01 = _mm_unpacklo_ps(tx, ty), t23 = _mm_unpackhi_ps(tx, ty);
-            if (nt > PUSH_TERMS) flush();
-            _mm_storel_pi((__m64*)&terms[nt], t01);
-            nt += push_bits & 1;
-            _mm_storeh_pi((__m64*)&terms[nt], t01);
-            nt += (push_bits >> 1) & 1;
-            _mm_storel_pi((__m64*)&terms[nt], t23);
-            nt += (push_bits >> 2) & 1;
-            _mm_storeh_pi((__m64*)&terms[nt], t23);
-            nt += (push_bits >> 3) & 1;
+            W = _mm_add_ps(W, t01);
+            W = _mm_add_ps(W, _mm_movehl_ps(t01, t01));
+            W = _mm_add_ps(W, t23);
+            W = _mm_add_ps(W, _mm_movehl_ps(t23, t23));
         }
     }
-    flush();
-    a->W = V2{wx, wy};
+    _mm_store_sd((double*)&a->W, _mm_castps_pd(W));
     a->n0 = n0;
     a->n1 = n1;
 }

@@ -69,7 +69,8 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
 }
 
 // Small tables at the edges, serial against parallel: no rows, one row, every
-// row in one cell, every row off the grid (clamped into its edge cells).
+// row in one cell, every row off the grid (clamped into its edge cells), and
+// coordinates far past the world.
 TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
     start_pool(3);
     sim_pool.crowd_watch = false;
@@ -77,15 +78,24 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
         const char* name;
         i64 n;
         V2 at, step;
+        bool far;
     } cases[] = {
-        {"empty", 0, {0, 0}, {0, 0}},
-        {"one row", 1, {55, 33}, {0, 0}},
-        {"one cell", 20000, {47.5f, 12.5f}, {0, 0}},
-        {"off the grid", 20000, {-40, 1300}, {0.25f, -0.125f}},
+        {"empty", 0, {0, 0}, {0, 0}, false},
+        {"one row", 1, {55, 33}, {0, 0}, false},
+        {"one cell", 20000, {47.5f, 12.5f}, {0, 0}, false},
+        {"off the grid", 20000, {-40, 1300}, {0.25f, -0.125f}, false},
+        {"far coordinates", 20003, {0, 0}, {0, 0}, true},
     };
+    // Coordinates far past the world and past 32-bit integers, and those at
+    // the cells' edges: clamped into the edge cells as they truncate.
+    const f32 far[] = {9e18f, -9e18f, 1e12f, -1e12f, 3e9f, -3e9f, 2.2e9f, 199.99f, 120.0f, -0.5f, 4.99f, 5.0f, 0.0f};
     for (const auto& c : cases) {
         units_reset();
-        for (i64 i = 0; i < c.n; i++) append_unit(c.at + c.step * (f32)(i % 997), (Kind)(i % 4), 1);
+        for (i64 i = 0; i < c.n; i++) {
+            V2 at = c.at + c.step * (f32)(i % 997);
+            if (c.far) at = {far[i % 13], far[(i / 13) % 13]};
+            append_unit(at, (Kind)(i % 4), 1);
+        }
         Grid serial, parallel;
         grid_rebuild_serial(serial, units, PREY, {200, 120}, 5);
         grid_rebuild_set(parallel, units, PREY, {200, 120}, 5);
@@ -93,6 +103,10 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
         expect_same(serial, parallel);
         EXPECT_EQ((i64)serial.order.size(), (c.n + 1) / 2);  // the civilians and officers
         EXPECT_EQ(serial.starts.back(), (i32)serial.order.size());
+        // Every row sits in the cell the one-point look-up gives it.
+        for (i64 cell = 0; cell < serial.ncells; cell++)
+            for (i32 s = serial.starts[(size_t)cell]; s < serial.starts[(size_t)cell + 1]; s++)
+                ASSERT_EQ(grid_cell_of(serial, units.positions[(size_t)serial.order[(size_t)s]]), cell) << s;
     }
 }
 

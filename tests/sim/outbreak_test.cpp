@@ -170,10 +170,9 @@ TEST_F(OutbreakTest, WhoBitesWhom) {
     }
 }
 
-// The scan's four-wide forms (on the rows, and on positions gathered in slot
-// order) pick the same prey as the one-at-a-time form: ties on distance,
-// rows past the table's end, rows behind a wall, bad numbers and runs of
-// every length up to a few blocks.
+// The scan's four-wide form picks the same prey as the one-at-a-time form:
+// ties on distance, rows past the table's end, rows behind a wall, bad
+// numbers and runs of every length up to a few blocks.
 TEST_F(OutbreakTest, PreyScanFormsAgree) {
     world = {40, 40};
     grid();
@@ -205,17 +204,12 @@ TEST_F(OutbreakTest, PreyScanFormsAgree) {
     for (const Case& c : cases) {
         for (i32 s0 = 0; s0 < 6; s0++) {
             for (i32 s1 : {s0, s0 + 1, s0 + 3, s0 + 4, s0 + 7, s0 + 13, 200}) {
-                const Prey_Scan forms[3] = {Prey_Scan::Scalar, Prey_Scan::Rows, Prey_Scan::Slots};
-                f32 best[3];
-                i64 prey[3];
-                for (int f = 0; f < 3; f++) {
-                    best[f] = c.reach * c.reach, prey[f] = -1;
-                    infect_prey_scan(&buildings, pos.data(), order.data(), s0, s1, count, c.at, forms[f], &best[f], &prey[f]);
-                }
-                for (int f = 1; f < 3; f++) {
-                    EXPECT_EQ(prey[0], prey[f]) << c.at.x << "," << c.at.y << " slots " << s0 << ".." << s1 << " form " << f;
-                    EXPECT_EQ(best[0], best[f]) << f;
-                }
+                f32 best[2] = {c.reach * c.reach, c.reach * c.reach};
+                i64 prey[2] = {-1, -1};
+                for (int simd = 0; simd < 2; simd++)
+                    infect_prey_scan(&buildings, pos.data(), order.data(), s0, s1, count, c.at, simd == 1, &best[simd], &prey[simd]);
+                EXPECT_EQ(prey[0], prey[1]) << c.at.x << "," << c.at.y << " slots " << s0 << ".." << s1;
+                EXPECT_EQ(best[0], best[1]);
             }
         }
     }
@@ -223,10 +217,10 @@ TEST_F(OutbreakTest, PreyScanFormsAgree) {
     f32 best = 9;
     i64 prey = -1;
     std::vector<i32> two = {12, 11, 3, 7};
-    infect_prey_scan(&buildings, pos.data(), two.data(), 0, 4, count, {19.0f, 12.0f}, Prey_Scan::Slots, &best, &prey);
+    infect_prey_scan(&buildings, pos.data(), two.data(), 0, 4, count, {19.0f, 12.0f}, true, &best, &prey);
     EXPECT_EQ(prey, 11);
     best = 9, prey = -1;
-    infect_prey_scan(&buildings, pos.data(), two.data(), 0, 2, count, {23.0f, 13.0f}, Prey_Scan::Slots, &best, &prey);
+    infect_prey_scan(&buildings, pos.data(), two.data(), 0, 2, count, {23.0f, 13.0f}, true, &best, &prey);
     EXPECT_EQ(prey, -1);
 }
 

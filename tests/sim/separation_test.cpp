@@ -86,7 +86,7 @@ TEST_F(PoolFixture, SeparationBuildFormsAgree) {
 // one-at-a-time scan does (the grid without its padding past the last slot
 // takes the latter): a crowd packed closer than the spacing, piles on one
 // spot, a crowd across bin edges, a thin one, and a heap whose neighbourhoods
-// hold more pushing slots than the four-wide scan buffers at once.
+// each hold about a thousand slots.
 TEST_F(PoolFixture, PushFormsAgree) {
     Params p;
     std::memset(&p, 0, sizeof p);
