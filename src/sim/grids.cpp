@@ -55,30 +55,6 @@ struct Grid_Job {
     u32 kinds;
 };
 
-// Each row's cell, or ncells (left out) when its kind is not in the set. The
-// cell is worked out for every row and then chosen, so the loop does not
-// branch on the kind (kinds lie mixed in the table).
-static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
-    const Grid_Job* j = (const Grid_Job*)user;
-    const Grid& g = *j->g;
-    const Kind* kinds = j->u->kinds.data();
-    const V2* pos = j->u->positions.data();
-    const u32 outside = (u32)g.ncells;
-    for (i64 i = first; i < end; i++) {
-        u32 c = (u32)cell_at(g, pos[i]);
-        keys[i] = in_set(j->kinds, kinds[i]) ? c : outside;
-    }
-}
-
-// A counting sort on the rows' keys. The rows left out count in buckets past
-// the last cell and are placed past the grid's end, which is cut off
-// afterwards: no loop branches on whether a row is in the set. They are dealt
-// over OUTSIDE_WAYS buckets by row, so that rows in a row left out do not
-// wait on one another's count. Each key is counted as it is made, and the
-// counts sit two places up so that the place pass moves every cell's start
-// onto the next cell's: starts needs no copy.
-constexpr u32 OUTSIDE_WAYS = 8;
-
 #if defined(__SSE4_1__)
 // One coordinate's cell column (or row) in four lanes, as cell_at clamps it:
 // the truncation of v * inv to a 64-bit integer, which is below zero for a
@@ -102,8 +78,8 @@ static inline __m128i kind_table(u32 kinds) {
 }
 
 // The keys of rows i .. i + 3 (pos and kind point at row i): their cells,
-// or outside4 + 0..3 for those whose kind is not in the set (table: kind_table).
-static inline __m128i keys4(const Grid& g, __m128i table, const V2* pos, const Kind* kind, u32 outside4) {
+// or the lane of out for those whose kind is not in the set (table: kind_table).
+static inline __m128i keys4(const Grid& g, __m128i table, const V2* pos, const Kind* kind, __m128i out) {
     const __m128 lo = _mm_loadu_ps(&pos[0].x), hi = _mm_loadu_ps(&pos[2].x);
     const __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
@@ -117,10 +93,46 @@ static inline __m128i keys4(const Grid& g, __m128i table, const V2* pos, const K
     __m128i in = _mm_shuffle_epi8(table, bytes);
     in = _mm_and_si128(in, _mm_cmpgt_epi8(_mm_set1_epi8(16), bytes));
     const __m128i mask = _mm_cvtepi8_epi32(in);
-    const __m128i out = _mm_add_epi32(_mm_set1_epi32((i32)outside4), _mm_set_epi32(3, 2, 1, 0));
     return _mm_blendv_epi8(out, cell, mask);
 }
+
+// Whether keys4 serves the grid: its cells' numbers, and the keys past them, fit the 32-bit lanes.
+static inline bool keys4_fit(const Grid& g) {
+    return g.cols < (1 << 24) && g.rows < (1 << 24) && g.ncells + 16 < INT32_MAX;
+}
 #endif
+
+// Each row's cell, or ncells (left out) when its kind is not in the set,
+// four rows at a time where keys4 serves. The cell is worked out for every
+// row and then chosen, so the loop does not branch on the kind (kinds lie
+// mixed in the table).
+static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
+    const Grid_Job* j = (const Grid_Job*)user;
+    const Grid& g = *j->g;
+    const Kind* kinds = j->u->kinds.data();
+    const V2* pos = j->u->positions.data();
+    const u32 outside = (u32)g.ncells;
+    i64 i = first;
+#if defined(__SSE4_1__)
+    if (keys4_fit(g)) {
+        const __m128i table = kind_table(j->kinds), out = _mm_set1_epi32((i32)outside);
+        for (; i + 4 <= end; i += 4) _mm_storeu_si128((__m128i*)(keys + i), keys4(g, table, &pos[i], &kinds[i], out));
+    }
+#endif
+    for (; i < end; i++) {
+        u32 c = (u32)cell_at(g, pos[i]);
+        keys[i] = in_set(j->kinds, kinds[i]) ? c : outside;
+    }
+}
+
+// A counting sort on the rows' keys. The rows left out count in buckets past
+// the last cell and are placed past the grid's end, which is cut off
+// afterwards: no loop branches on whether a row is in the set. They are dealt
+// over OUTSIDE_WAYS buckets by row, so that rows in a row left out do not
+// wait on one another's count. Each key is counted as it is made, and the
+// counts sit two places up so that the place pass moves every cell's start
+// onto the next cell's: starts needs no copy.
+constexpr u32 OUTSIDE_WAYS = 8;
 
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
@@ -136,10 +148,12 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     i64 i = 0;
 #if defined(__SSE4_1__)
     // Four rows at a time, where the cells' numbers fit the 32-bit lanes.
-    if (g.cols < (1 << 24) && g.rows < (1 << 24) && nc + OUTSIDE_WAYS < INT32_MAX) {
+    if (keys4_fit(g)) {
         const __m128i table = kind_table(kinds);
+        const __m128i ways = _mm_add_epi32(_mm_set1_epi32((i32)outside), _mm_set_epi32(3, 2, 1, 0));
         for (; i + 4 <= n; i += 4) {
-            _mm_storeu_si128((__m128i*)(k + i), keys4(g, table, &pos[i], &kind[i], outside + ((u32)i & 4)));
+            const __m128i out = _mm_add_epi32(ways, _mm_set1_epi32((i32)i & 4));
+            _mm_storeu_si128((__m128i*)(k + i), keys4(g, table, &pos[i], &kind[i], out));
             starts[k[i] + 2]++;
             starts[k[i + 1] + 2]++;
             starts[k[i + 2] + 2]++;
