@@ -161,18 +161,27 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 
 // Every step of whole ticks of the bundled city (35,000 civilians, an
 // outbreak of one in twenty), in its serial form (the pool set aside: every
-// step runs on the calling thread, as without a pool) against the parallel
-// form (the pool in use, each step picking its form as the game does), with
-// `load` spinning threads beside it (load_gen.h). Each iteration restores
-// the snapshot, places the outbreak and runs 30 ticks to settle, then 120
-// timed ticks in blocks of TICK_BLOCK that take turns at the two forms, so
-// that other programs on the machine slow both forms alike (the spatial
-// sort's 15-tick period falls in both forms' blocks in turn).
-// speedup_<step>: the serial form's ms over the parallel form's for that
-// step (at 1 or more the parallel form is never slower); ms_<step>: the
-// parallel form's ms per tick; speedup: the tick's. Steps under 5 us a tick
-// are left out (nothing to split).
+// step runs on the calling thread, as without a pool) against the form the
+// game runs (the pool in use, each step picking its form by its own timings
+// as the game does), with `load` spinning threads beside it (load_gen.h).
+// Each iteration restores the snapshot, places the outbreak and runs 30
+// ticks to settle, then 120 timed ticks in blocks of TICK_BLOCK that take
+// turns at the two forms, so that other programs on the machine slow both
+// forms alike (the spatial sort's 15-tick period falls in both forms' blocks
+// in turn). Each step's figure is the median of its blocks' times, so that a
+// block in which a thread lost its core for a time slice does not decide.
+// speedup_<step>: the serial form's median over the game's (at 1 or more
+// the game's form is never slower); ms_<step>: the game's form's ms per tick
+// (median block); speedup: the whole tick's. Steps under 5 us a tick are left
+// out (nothing to split).
 constexpr int TICK_BLOCK = 5;
+
+f64 median_of(std::vector<i64> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t h = v.size() / 2;
+    return v.size() % 2 ? (f64)v[h] : 0.5 * ((f64)v[h - 1] + (f64)v[h]);
+}
 
 void BM_TickSteps(benchmark::State& state) {
     if (!bench_bundled_city_install()) {
@@ -183,7 +192,8 @@ void BM_TickSteps(benchmark::State& state) {
     load_start(&load, state.range(1));
     sim_thread_stop();
     sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
-    i64 step_ns[2][TICK_STEP_COUNT] = {}, tick_ns[2] = {}, ticks = 0;
+    // [form][step]: each timed block's ns; [form][TICK_STEP_COUNT]: the whole ticks'
+    std::vector<i64> blocks[2][TICK_STEP_COUNT + 1];
     i64 round = 0;
     for (auto _ : state) {
         sim_pool.ready = true;
@@ -193,6 +203,7 @@ void BM_TickSteps(benchmark::State& state) {
         }
         V2 world = install_world.world_size;
         Params p = params_from_config();
+        i64 block[TICK_STEP_COUNT + 1] = {};
         for (int t = 0; t < 150; t++) {
             const bool timed = t >= 30;
             const int parallel = timed ? (int)(((t - 30) / TICK_BLOCK + round) % 2) : 1;
@@ -205,20 +216,27 @@ void BM_TickSteps(benchmark::State& state) {
             i64 t1 = now_ns();
             sim_stepper.sim_time = (f32)units.tick / 30.0f;
             if (!timed) continue;
-            tick_ns[parallel] += t1 - t0;
-            for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[parallel][k] += sim_stepper.step_ns[k] - before[k];
+            block[TICK_STEP_COUNT] += t1 - t0;
+            for (i64 k = 0; k < TICK_STEP_COUNT; k++) block[k] += sim_stepper.step_ns[k] - before[k];
+            if ((t - 30) % TICK_BLOCK != TICK_BLOCK - 1) continue;
+            for (i64 k = 0; k <= TICK_STEP_COUNT; k++) blocks[parallel][k].push_back(block[k]), block[k] = 0;
         }
         sim_pool.ready = true;
-        ticks += 60;
         round++;
     }
-    for (i64 k = 0; k < TICK_STEP_COUNT; k++) {
-        if (step_ns[1][k] < 5000 * ticks) continue;
+    for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
+        f64 serial = median_of(blocks[0][k]), game = median_of(blocks[1][k]);
+        f64 ratio = serial / std::max(game, 1.0);
+        if (k == TICK_STEP_COUNT) {
+            state.counters["speedup"] = ratio;
+            state.counters["ms_tick"] = game / 1e6 / TICK_BLOCK;
+            continue;
+        }
+        if (std::max(serial, game) < 5000.0 * TICK_BLOCK) continue;
         std::string name = tick_step_names[k];
-        state.counters["ms_" + name] = (f64)step_ns[1][k] / 1e6 / (f64)ticks;
-        state.counters["speedup_" + name] = (f64)step_ns[0][k] / (f64)std::max<i64>(step_ns[1][k], 1);
+        state.counters["ms_" + name] = game / 1e6 / TICK_BLOCK;
+        state.counters["speedup_" + name] = ratio;
     }
-    state.counters["speedup"] = (f64)tick_ns[0] / (f64)std::max<i64>(tick_ns[1], 1);
     state.counters["threads"] = (f64)(sim_pool.threads + 1);
     teardown();
 }
@@ -240,5 +258,5 @@ BENCHMARK(BM_HuntGridRebuild)->Apply(forms_args);
 BENCHMARK(BM_TickSteps)
     ->ArgsProduct({{3, 0}, {0, 10}})
     ->ArgNames({"threads", "load"})
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

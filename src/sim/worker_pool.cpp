@@ -1,10 +1,13 @@
 // Worker pool: thread sizing, lock-free chunk claiming, par_for, the tick's
 // two per-unit jobs with their per-thread result gather, and field row ranges.
 #include "sim/worker_pool.h"
+#include <linux/futex.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +33,23 @@ static inline void cpu_pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
+}
+
+// Sleeps while *word holds `expected` (or until woken; callers look again).
+// The kernel call straight away: std::atomic::wait first yields the core a
+// dozen times, which on a busy machine hands it to other programs while the
+// job we wait for is done.
+template <typename T>
+static void futex_sleep(std::atomic<T>* word, T expected) {
+    static_assert(sizeof(T) == 4 && sizeof(std::atomic<T>) == 4, "a futex word is 32 bits");
+    (void)syscall(SYS_futex, (void*)word, FUTEX_WAIT_PRIVATE, (u32)expected, nullptr, nullptr, 0);
+}
+
+// Wakes up to `count` threads asleep on *word.
+template <typename T>
+static void futex_wake(std::atomic<T>* word, i64 count) {
+    static_assert(sizeof(T) == 4 && sizeof(std::atomic<T>) == 4, "a futex word is 32 bits");
+    (void)syscall(SYS_futex, (void*)word, FUTEX_WAKE_PRIVATE, (int)std::clamp<i64>(count, 1, INT_MAX), nullptr, nullptr, 0);
 }
 
 i64 pool_thread_count(i64 worker_threads, i64 logical, i64 physical, bool topology_failed) {
@@ -181,8 +201,9 @@ static u32 claim_chunks(Worker_Pool* p, i32 worker) {
         i64 end = std::min(first + chunk, count);
         job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
         i64 finished = p->done.fetch_add(1, std::memory_order_seq_cst) + 1;
-        if (finished == job.chunks.load(std::memory_order_relaxed) && p->caller_asleep.load(std::memory_order_seq_cst))
-            p->done.notify_all();
+        if (finished == job.chunks.load(std::memory_order_relaxed) && p->caller_asleep.load(std::memory_order_seq_cst) &&
+            p->caller_asleep.exchange(0, std::memory_order_seq_cst))
+            futex_wake(&p->caller_asleep, 1);
     }
 }
 
@@ -205,7 +226,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
                                                                      : SPIN_NS;
             if (t - spin_start > limit) {
                 p->sleepers.fetch_add(1);
-                p->generation.wait(seen);
+                futex_sleep(&p->generation, seen);
                 p->sleepers.fetch_sub(1);
                 spin_start = clock_steady_ns();
             }
@@ -234,7 +255,10 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     p->done.store(0, std::memory_order_release);
     p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
     p->generation.exchange(g);
-    if (p->sleepers.load() > 0) p->generation.notify_all();
+    // Threads enough for the chunks the caller leaves (every one for an
+    // empty job: it wakes them for what follows).
+    i64 asleep = p->sleepers.load();
+    if (asleep > 0) futex_wake(&p->generation, n > 0 ? std::min(asleep, n - 1) : asleep);
 }
 
 void pool_step_begin(Worker_Pool* p) {
@@ -268,7 +292,7 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
         if ((spins & spin_mask) != 0) continue;
         p->caller_asleep.store(1, std::memory_order_seq_cst);
         d = p->done.load(std::memory_order_seq_cst);
-        if (d < n) p->done.wait(d, std::memory_order_acquire);
+        if (d < n) futex_sleep<i32>(&p->caller_asleep, 1);
         p->caller_asleep.store(0, std::memory_order_relaxed);
     }
     static thread_local Sched_Sample sample;
@@ -307,7 +331,10 @@ static thread_local i32 steps_held = 0;
 Worker_Pool* par_step_begin(Par_Step* step, Par_Pick* pick, Worker_Pool* pool, i64 n, i64 min_items) {
     step->pick = pick;
     step->n = n;
-    step->timed = steps_held == 0;
+    // Only a pick is timed: without a ready pool (none, or one set aside)
+    // there is no choice, and what the serial form costs then (with the
+    // whole tick on this thread's caches) is not what it costs beside the pool.
+    step->timed = steps_held == 0 && pool->ready;
     step->parallel = step->timed ? par_pick(pick, pool, n, min_items) : pool->ready && n >= min_items;
     if (step->parallel) steps_held++;
     step->t0 = clock_steady_ns();
@@ -418,7 +445,7 @@ void sim_pool_destroy() {
     p->done.store(0);
     p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
     p->generation.exchange(g);
-    p->generation.notify_all();  // always: a missed wake-up here would hang the join
+    futex_wake(&p->generation, INT_MAX);  // always: a missed wake-up here would hang the join
     for (std::thread& t : p->thread_list) t.join();
     p->thread_list.clear();
     p->ready = false;
