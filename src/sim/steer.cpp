@@ -27,7 +27,36 @@ static inline i64 floor_i(f32 v) {
     return (f32)i > v ? i - 1 : i;
 }
 
-bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
+// Most ways are clear, and most of them through open ground: when every cell
+// of the box a probe's march can reach is open, no cell it could enter is
+// solid or a gate, so the way is clear without marching. The march takes at
+// most kx = 10 |dx| / cell + 2 columns and ky rows from the start toward the
+// ray; the box holds those columns and rows and the start cell (which the
+// march never looks at, so a solid start cell only sends the probe to the
+// march). One eight-byte load per row, the rows repeated up to eight so that
+// the loads do not branch. False when it cannot tell: the march decides.
+[[gnu::always_inline]] static inline bool open_box(const Buildings* b, V2 pos, V2 dir) {
+    const f32 fx = 10.0f * std::fabs(dir.x) * b->inv_cell, fy = 10.0f * std::fabs(dir.y) * b->inv_cell;
+    const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
+    // Not numbers fail these too.
+    if (!(fx < 6 && fy < 6 && gx >= 0 && gy >= 0 && gx < (f32)b->cols && gy < (f32)b->rows)) return false;
+    const i64 kx = (i64)fx + 2, ky = (i64)fy + 2;
+    const i64 bx = (i64)gx - kx * (i64)!(dir.x > 0), by = (i64)gy - ky * (i64)!(dir.y > 0);
+    // Eight bytes from the box's first column stay on the grid's cells.
+    if (bx < 0 || by < 0 || bx + 8 > b->cols || by + ky >= b->rows) return false;
+    const u64 mask = ~(u64)0 >> (8 * (7 - kx));
+    const u8* row0 = b->cells.data() + by * b->cols + bx;
+    u64 solid = 0;
+    for (i64 r = 0; r < 8; r++) {
+        u64 v;
+        std::memcpy(&v, row0 + std::min(r, ky) * b->cols, sizeof v);
+        solid |= v;
+    }
+    return !(solid & mask);
+}
+
+// probe_ahead past the open box: the march.
+static bool probe_march(const Buildings* b, V2 pos, V2 dir, bool gates) {
     if (std::fabs(dir.x) <= 1e-6f && std::fabs(dir.y) <= 1e-6f) return true;
     const f32 cs = b->cell_size;
     const f32 big = 1e30f;
@@ -70,27 +99,6 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
             i64 kx = (i64)fx + 2, ky = (i64)fy + 2;
             if (x - kx >= 0 && y - ky >= 0 && x + kx < b->cols && y + ky < b->rows) {
                 const u8* cells = b->cells.data();
-                // Most ways are clear and most boxes open: when every cell of
-                // the box toward the ray is open (the start cell included,
-                // which the march never looks at), no cell the march could
-                // enter is solid. One eight-byte load per row, the rows
-                // repeated up to eight so that the loads do not branch; the
-                // loads stay on the grid's cells when the box's first column
-                // has eight columns to the grid's end.
-                if (kx < 8 && ky < 8) {
-                    const i64 bx = x - kx * (1 - pos_x), by = y - ky * (1 - pos_y);
-                    if (bx + 8 <= b->cols) {
-                        const u64 mask = ~(u64)0 >> (8 * (7 - kx));
-                        const u8* row0 = cells + by * b->cols + bx;
-                        u64 solid = 0;
-                        for (i64 r = 0; r < 8; r++) {
-                            u64 v;
-                            std::memcpy(&v, row0 + std::min(r, ky) * b->cols, sizeof v);
-                            solid |= v;
-                        }
-                        if (!(solid & mask)) return true;
-                    }
-                }
                 i64 cell = y * b->cols + x, row_step = step_y * b->cols;
 #if defined(__SSE2__)
                 // Which axis steps is a coin toss along most rays: the step is
@@ -162,6 +170,10 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
         }
         return false;
     }
+}
+
+bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
+    return open_box(b, pos, dir) || probe_march(b, pos, dir, gates);
 }
 
 // Rotations of the obstacle turn: 22.5 to 180 degrees in steps of 22.5.
@@ -357,7 +369,7 @@ Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
         if (j > 0) return {V2{dx[j], dy[j]}, side};
         // A kept side whose eight turns are all blocked needs no second look.
         (side > 0 ? left_blocked : right_blocked) = true;
-    } else if (probe_ahead(b, pos, desired, gates)) {
+    } else if (open_box(b, pos, desired) || probe_march(b, pos, desired, gates)) {
         return {desired, 0};
     }
     // Both sides searched, no gate in the score: the side that want leans to

@@ -117,10 +117,11 @@ TEST(SteerProbe, OneSolidCellAroundTheStart) {
     // An open grid with one solid cell, put in turn on every cell within nine
     // of the start cell: the probe may call a way clear without marching only
     // when no cell it could enter is solid, so each placement must answer as
-    // the plain march does. Starts on a cell's corner, edges and inside it;
+    // the plain march does, with gates allowed or not. Starts on a cell's corner, edges and inside it;
     // directions all round, the axes and the diagonals.
     Buildings b;
     buildings_grid_alloc(&b, {80, 80});  // 40 x 40 cells
+    b.gates[0] = true;                    // a gate cell far from every start
     const V2 starts[] = {{40.0f, 40.0f}, {41.0f, 40.0f}, {40.0f, 41.5f}, {41.3f, 40.7f}, {41.999f, 41.999f}};
     std::vector<V2> dirs = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.70710678f, 0.70710678f}, {-0.6f, 0.8f}};
     for (i32 k = 0; k < 48; k++) {
@@ -136,9 +137,12 @@ TEST(SteerProbe, OneSolidCellAroundTheStart) {
                 b.cells[at] = Cell_Building;
                 for (const V2& dir : dirs) {
                     const bool want = plain_march(&b, pos, dir);
-                    ASSERT_EQ(probe_ahead(&b, pos, dir, false), want)
-                        << "pos " << pos.x << "," << pos.y << " dir " << dir.x << "," << dir.y << " solid at "
-                        << ox << "," << oy;
+                    // The gated march too: a building cell is never a gate.
+                    for (bool gated : {false, true}) {
+                        ASSERT_EQ(probe_ahead(&b, pos, dir, gated), want)
+                            << "pos " << pos.x << "," << pos.y << " dir " << dir.x << "," << dir.y << " solid at "
+                            << ox << "," << oy << (gated ? " gated" : "");
+                    }
                     blocked += !want;
                 }
                 b.cells[at] = Cell_Open;
