@@ -235,7 +235,7 @@ struct Civ_Ctx {
 };
 
 // Down the danger field, blended or turned along obstacles.
-void flee(Civ_Ctx& x) {
+[[gnu::always_inline]] inline void flee(Civ_Ctx& x) {
     Move_Chunk& k = x.k;
     const Civilian_Chunk& cc = k.civ;
     const Buildings* b = k.b;
@@ -446,8 +446,9 @@ inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& 
     return k.civ.calm_plain && !c.in_cover && !c.lured && !t.called && !c.wary;
 }
 
-// Its heading for the move step, from the turn on; draws nothing.
-void civilian_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t) {
+// Its heading for the move step, from the turn on; draws nothing. Inlined
+// too: a fleeing civilian comes here on each of its re-aims.
+[[gnu::always_inline]] inline void civilian_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t) {
     const Params& p = *k.p;
     const Buildings* b = k.b;
     const Civilian_Chunk& cc = k.civ;

@@ -9,8 +9,8 @@
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
+#include "world/buildings.h"
 
-struct Buildings;
 struct Danger;
 struct Flock;
 struct Flow;
@@ -72,6 +72,12 @@ struct Move_Chunk {
     bool lod_on;
     f32 coord;                      // horde coordination
     bool rubble_on;                 // rubble slows units and some exists
+    // The obstacle grid as the move step reads it (see move_solid in
+    // movement.cpp): no columns and a zero scale without a grid.
+    const u8* cells;
+    u64 cols, rows;
+    f32 inv_cell;
+    f32 world_x, world_y;
     f32 grow[7];                    // zombie health growth per type
     i32 chase_steps;                // flow steps within which the chase counts
     i32 scent_steps;                // ... and the scent
@@ -161,6 +167,33 @@ void zombie_stuck_account(Move_Chunk& k, i64 i, const Zombie_Step& z, V2 start, 
 bool move_rubble_at(const Buildings* b, V2 q);
 // Cell kind under q, or 255 off the grid.
 u8 move_cell_kind_at(const Buildings* b, V2 q);
+
+// The kinds the move step stops at: building, wall and dead ground, and water
+// for a walker (move_cell_solid's kinds, as bits).
+constexpr u32 MOVE_SOLID_SWIMMER = (1u << Cell_Building) | (1u << Cell_Wall) | (1u << Cell_Sealed);
+constexpr u32 MOVE_SOLID_WALKER = MOVE_SOLID_SWIMMER | (1u << Cell_Water);
+
+// The chunk's copy of the obstacle grid for move_solid: no columns and a
+// zero scale without a whole grid.
+inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
+    bool grid = b->cols > 0 && b->rows > 0 && (i64)b->cells.size() >= b->cols * b->rows;
+    k->cells = grid ? b->cells.data() : nullptr;
+    k->cols = grid ? (u64)b->cols : 0;
+    k->rows = grid ? (u64)b->rows : 0;
+    k->inv_cell = grid ? b->inv_cell : 0.0f;
+}
+
+// The move step's cell test: move_cell_solid (steer.h) on the chunk's copy of
+// the grid, with `solid` one of the masks above. The same answer for every
+// point (off the grid is open), with one bit test for the kind and fewer
+// loads. Inline: every move makes two.
+[[gnu::always_inline]] inline bool move_solid(const Move_Chunk& k, f32 x, f32 y, u32 solid) {
+    if (x < 0 || y < 0) return false;
+    u64 c = (u64)(i64)(x * k.inv_cell), r = (u64)(i64)(y * k.inv_cell);
+    if (c >= k.cols || r >= k.rows) return false;
+    u32 kind = k.cells[r * k.cols + c];
+    return kind < 32 && ((solid >> kind) & 1u) != 0;
+}
 
 inline f32 move_ipow(f32 b, i64 e) {
     f32 r = 1;

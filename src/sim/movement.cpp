@@ -94,6 +94,9 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
                          ? (i64)std::min(p.flow_react_delay / k->dt, 1048576.0f)
                          : 0;
     k->coord = p.horde_coordination;
+    move_grid_setup(k, k->b);
+    k->world_x = tj->world_x;
+    k->world_y = tj->world_y;
     // move_rubble_at is false everywhere while no rubble exists.
     k->rubble_on = p.rubble_slow > 0 && k->b->rubble.active;
     // Reach of the chase and the scent in flow steps (clamped so a wild radius cannot overflow).
@@ -126,15 +129,16 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     Move_Result r{p, d, false, false};
     V2 d0 = d;
     V2 q = p + d * dist;
-    f32 W = k.tj->world_x, H = k.tj->world_y;
+    f32 W = k.world_x, H = k.world_y;
     if (q.x < 0) q.x = -q.x, d.x = -d.x;
     if (q.x > W) q.x = 2 * W - q.x, d.x = -d.x;
     if (q.y < 0) q.y = -q.y, d.y = -d.y;
     if (q.y > H) q.y = 2 * H - q.y, d.y = -d.y;
     V2 reflected = d;
     f32 x = q.x, y = q.y;
-    if (move_cell_solid(k.b, {q.x, p.y}, swimmer)) x = p.x, d.x = -d.x;
-    if (move_cell_solid(k.b, {x, q.y}, swimmer)) y = p.y, d.y = -d.y;
+    const u32 solid = swimmer ? MOVE_SOLID_SWIMMER : MOVE_SOLID_WALKER;
+    if (move_solid(k, q.x, p.y, solid)) x = p.x, d.x = -d.x;
+    if (move_solid(k, x, q.y, solid)) y = p.y, d.y = -d.y;
     r.pos = {x, y};
     r.dir = d;
     if (hunting && !(d == reflected)) {

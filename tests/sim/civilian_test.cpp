@@ -8,8 +8,10 @@
 #include "config/config.h"
 #include "sim/danger.h"
 #include "sim/evac.h"
+#include "sim/move_pass.h"
 #include "sim/params.h"
 #include "sim/units.h"
+#include "sim/steer.h"
 #include "sim_fixture.h"
 #include "zone_world.h"
 
@@ -238,6 +240,39 @@ TEST_F(CivilianTest, CalmCiviliansMoveOnTheirOwnStaggeredTicks) {
         }
     }
     for (i64 m : moves) EXPECT_EQ(m, 3);
+}
+
+// The move step's cell test on its per-chunk copy of the grid answers as the
+// grid's own test for walkers and swimmers: every kind (the unused value 2 and
+// an out-of-range byte included), cell borders, points just below zero (which
+// truncate to column 0), and points past the last column and row. Without a
+// grid everything is open.
+TEST(MoveStep, CellTestMatchesTheGrid) {
+    Buildings b;
+    b.cols = 4;
+    b.rows = 3;
+    b.cell_size = CELL_SIZE;
+    b.inv_cell = INV_CELL;
+    const u8 kinds[12] = {Cell_Open, Cell_Building, 2, Cell_Wall, Cell_Water, Cell_Sealed,
+                          Cell_Open, 200,           Cell_Wall, Cell_Open, Cell_Water, Cell_Building};
+    b.cells.assign(kinds, kinds + 12);
+    Move_Chunk k{};
+    move_grid_setup(&k, &b);
+    std::vector<f32> xs = {-2.5f, -1.0f, -0.5f, -1e-30f, -0.0f, 0.0f, 1e-30f, 1.0f, 1.999f, 2.0f, 3.0f,
+                           4.0f, 5.5f, 6.0f, 7.999f, 8.0f, 9.0f, 1e6f};
+    for (f32 x : xs) {
+        for (f32 y : xs) {
+            for (bool swimmer : {false, true}) {
+                bool want = move_cell_solid(&b, {x, y}, swimmer);
+                bool got = move_solid(k, x, y, swimmer ? MOVE_SOLID_SWIMMER : MOVE_SOLID_WALKER);
+                ASSERT_EQ(got, want) << x << "," << y << (swimmer ? " swimmer" : " walker");
+            }
+        }
+    }
+    Buildings none;
+    Move_Chunk e{};
+    move_grid_setup(&e, &none);
+    for (f32 x : xs) EXPECT_FALSE(move_solid(e, x, x, MOVE_SOLID_WALKER)) << x;
 }
 
 }  // namespace
