@@ -160,20 +160,26 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 }
 
 // Every step of whole ticks of the bundled city (35,000 civilians, an
-// outbreak of one in twenty), in its serial form (the pool set aside: every
-// step runs on the calling thread, as without a pool) against the form the
-// game runs (the pool in use, each step picking its form by its own timings
-// as the game does), with `load` spinning threads beside it (load_gen.h).
+// outbreak of one in twenty) in three forms, with `load` spinning threads
+// beside it (load_gen.h): the game's (the pool in use, each step picking its
+// form by its own timings as the game does); every step serial beside the
+// pool (the pool's steps_serial: the move pass parallel as in the game, every
+// other step in its serial form, so it finds the unit table where the game's
+// step finds it, in the move pass's threads' caches); and all serial (the
+// pool set aside: the whole tick on the calling thread, as without a pool).
 // Each iteration restores the snapshot, places the outbreak and runs 30
 // ticks to settle, then 120 timed ticks in blocks of TICK_BLOCK that take
-// turns at the two forms, so that other programs on the machine slow both
-// forms alike (the spatial sort's 15-tick period falls in both forms' blocks
-// in turn). Each step's figure is the median of its blocks' times, so that a
-// block in which a thread lost its core for a time slice does not decide.
-// speedup_<step>: the serial form's median over the game's (at 1 or more
-// the game's form is never slower); ms_<step>: the game's form's ms per tick
-// (median block); speedup: the whole tick's. Steps under 5 us a tick are left
-// out (nothing to split).
+// turns at the three forms, so that other programs on the machine slow them
+// alike. Each figure is the median of the blocks' times, so that a block in
+// which a thread lost its core for a time slice does not decide.
+// speedup_<step>: the step's serial form beside the pool over the game's
+// form (at 1 or more the form the game runs is never slower than the serial
+// one); for the move pass, the all-serial form's over the game's.
+// cold_<step>: the all-serial form's over the game's (below 1 where the step
+// pays for reading what the parallel move pass left in other cores' caches,
+// whichever form it runs). ms_<step>: the game's form's ms per tick; speedup
+// and ms_tick: the whole tick's, against all serial. Steps under 5 us a tick
+// are left out (nothing to split).
 constexpr int TICK_BLOCK = 5;
 
 f64 median_of(std::vector<i64> v) {
@@ -182,6 +188,8 @@ f64 median_of(std::vector<i64> v) {
     size_t h = v.size() / 2;
     return v.size() % 2 ? (f64)v[h] : 0.5 * ((f64)v[h - 1] + (f64)v[h]);
 }
+
+enum Tick_Form { Form_Serial, Form_Game, Form_Steps_Serial, FORM_COUNT };
 
 void BM_TickSteps(benchmark::State& state) {
     if (!bench_bundled_city_install()) {
@@ -193,7 +201,7 @@ void BM_TickSteps(benchmark::State& state) {
     sim_thread_stop();
     sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
     // [form][step]: each timed block's ns; [form][TICK_STEP_COUNT]: the whole ticks'
-    std::vector<i64> blocks[2][TICK_STEP_COUNT + 1];
+    std::vector<i64> blocks[FORM_COUNT][TICK_STEP_COUNT + 1];
     i64 round = 0;
     for (auto _ : state) {
         sim_pool.ready = true;
@@ -206,8 +214,9 @@ void BM_TickSteps(benchmark::State& state) {
         i64 block[TICK_STEP_COUNT + 1] = {};
         for (int t = 0; t < 150; t++) {
             const bool timed = t >= 30;
-            const int parallel = timed ? (int)(((t - 30) / TICK_BLOCK + round) % 2) : 1;
-            sim_pool.ready = parallel == 1;
+            const int form = timed ? (int)(((t - 30) / TICK_BLOCK + round) % FORM_COUNT) : Form_Game;
+            sim_pool.ready = form != Form_Serial;
+            sim_pool.steps_serial = form == Form_Steps_Serial;
             i64 before[TICK_STEP_COUNT];
             std::copy(sim_stepper.step_ns, sim_stepper.step_ns + TICK_STEP_COUNT, before);
             i64 t0 = now_ns();
@@ -219,23 +228,26 @@ void BM_TickSteps(benchmark::State& state) {
             block[TICK_STEP_COUNT] += t1 - t0;
             for (i64 k = 0; k < TICK_STEP_COUNT; k++) block[k] += sim_stepper.step_ns[k] - before[k];
             if ((t - 30) % TICK_BLOCK != TICK_BLOCK - 1) continue;
-            for (i64 k = 0; k <= TICK_STEP_COUNT; k++) blocks[parallel][k].push_back(block[k]), block[k] = 0;
+            for (i64 k = 0; k <= TICK_STEP_COUNT; k++) blocks[form][k].push_back(block[k]), block[k] = 0;
         }
         sim_pool.ready = true;
+        sim_pool.steps_serial = false;
         round++;
     }
     for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
-        f64 serial = median_of(blocks[0][k]), game = median_of(blocks[1][k]);
-        f64 ratio = serial / std::max(game, 1.0);
+        f64 serial = median_of(blocks[Form_Serial][k]), game = median_of(blocks[Form_Game][k]);
+        f64 beside = median_of(blocks[Form_Steps_Serial][k]);
+        f64 cold = serial / std::max(game, 1.0);
         if (k == TICK_STEP_COUNT) {
-            state.counters["speedup"] = ratio;
+            state.counters["speedup"] = cold;
             state.counters["ms_tick"] = game / 1e6 / TICK_BLOCK;
             continue;
         }
-        if (std::max(serial, game) < 5000.0 * TICK_BLOCK) continue;
+        if (std::max({serial, game, beside}) < 5000.0 * TICK_BLOCK) continue;
         std::string name = tick_step_names[k];
         state.counters["ms_" + name] = game / 1e6 / TICK_BLOCK;
-        state.counters["speedup_" + name] = ratio;
+        state.counters["speedup_" + name] = k == Step_Move ? cold : beside / std::max(game, 1.0);
+        if (k != Step_Move) state.counters["cold_" + name] = cold;
     }
     state.counters["threads"] = (f64)(sim_pool.threads + 1);
     teardown();

@@ -334,8 +334,8 @@ Worker_Pool* par_step_begin(Par_Step* step, Par_Pick* pick, Worker_Pool* pool, i
     // Only a pick is timed: without a ready pool (none, or one set aside)
     // there is no choice, and what the serial form costs then (with the
     // whole tick on this thread's caches) is not what it costs beside the pool.
-    step->timed = steps_held == 0 && pool->ready;
-    step->parallel = step->timed ? par_pick(pick, pool, n, min_items) : pool->ready && n >= min_items;
+    step->timed = steps_held == 0 && pool->ready && !pool->steps_serial;
+    step->parallel = step->timed ? par_pick(pick, pool, n, min_items) : pool->ready && !pool->steps_serial && n >= min_items;
     if (step->parallel) steps_held++;
     step->t0 = clock_steady_ns();
     return step->parallel ? pool : nullptr;
@@ -358,7 +358,7 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
     i64 chunk = chunk_size < 1 ? 1 : chunk_size;
     i64 n = (count + chunk - 1) / chunk;
     if (pool) pool->dispatches++;
-    if (pool && pool->ready && n != 1) {
+    if (pool && pool->ready && !pool->steps_serial && n != 1) {
         // A small job runs faster on this thread than the pool's wake-up and
         // hand-over take: each job times both forms and runs the faster,
         // unless a step in its parallel form made the choice for it.
@@ -418,6 +418,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->crowded_until.store(0);
     p->window_start = clock_steady_ns();
     p->crowd_watch = true;
+    p->steps_serial = false;
     p->claim_order = 0;
     for (Job_Slot& j : p->jobs) j.chunks.store(0);
     for (i64 k = 1; k <= p->threads; k++) {

@@ -92,6 +92,11 @@ struct Worker_Pool {
     std::atomic<i64> crowded_until{0};
     i64 window_start = 0;                         // caller only
     bool crowd_watch = true;                      // false: never crowded (tests that time or pin a path)
+    // Every step in its serial form save the move pass (par_dispatch's),
+    // untimed: benchmarks that time a step's serial form in the same tick as
+    // its picked one (with the unit table left in the move pass's threads'
+    // caches, as the game leaves it).
+    bool steps_serial = false;
     // The order the move pass's chunks are claimed in: 0 costliest first (by
     // their last times), 1 last chunk first, 2 shuffled. Results merge by
     // chunk index, so no order changes one; tests run the others to show it.

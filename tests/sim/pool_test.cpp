@@ -203,6 +203,18 @@ TEST_F(PoolFixture, StepPicksOneFormForItsJobs) {
     EXPECT_EQ(par_step_begin(&step, &step_pick, &sim_pool, 500, 1000), nullptr);  // too few items
     par_step_end(&step);
     EXPECT_EQ(items.load(), 4 * 5000);
+    // Every step serial beside the pool: no step or job reaches it, and none
+    // is timed (the step's next pick is still its untimed parallel form).
+    Par_Pick fresh_pick;
+    sim_pool.steps_serial = true;
+    EXPECT_EQ(par_step_begin(&step, &fresh_pick, &sim_pool, 5000, 1000), nullptr);
+    par_for(&sim_pool, 5000, 100, &items, held_range);
+    par_step_end(&step);
+    EXPECT_EQ(sim_pool.busy_ns, busy);
+    sim_pool.steps_serial = false;
+    EXPECT_EQ(par_step_begin(&step, &fresh_pick, &sim_pool, 5000, 1000), &sim_pool);
+    par_step_end(&step);
+    EXPECT_EQ(items.load(), 5 * 5000);
 }
 
 struct Stall_Job {
