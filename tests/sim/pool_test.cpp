@@ -261,11 +261,17 @@ TEST_F(PoolFixture, JobsTimeBothForms) {
     std::atomic<i64> items{0};
     i64 busy = sim_pool.busy_ns;
     par_for(&sim_pool, 5000, 100, &items, tally_range);
-    EXPECT_GT(sim_pool.busy_ns, busy);
-    busy = sim_pool.busy_ns;
-    par_for(&sim_pool, 5000, 100, &items, tally_range);
-    EXPECT_EQ(sim_pool.busy_ns, busy);
-    for (int k = 0; k < 40; k++) par_for(&sim_pool, 5000, 100, &items, tally_range);
+    EXPECT_GT(sim_pool.busy_ns, busy);  // nothing timed yet: the pool's form first
+    // A later run times the serial form. A quiet and a busy machine keep
+    // timings of their own, and the pool may judge the machine busy between
+    // two runs, so the serial run need not be the second one: look for it.
+    i64 serial_runs = 0;
+    for (int k = 0; k < 41; k++) {
+        busy = sim_pool.busy_ns;
+        par_for(&sim_pool, 5000, 100, &items, tally_range);
+        if (sim_pool.busy_ns == busy) serial_runs++;
+    }
+    EXPECT_GT(serial_runs, 0);
     EXPECT_EQ(items.load(), 42 * 5000);
 }
 
