@@ -134,9 +134,74 @@ static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
 // onto the next cell's: starts needs no copy.
 constexpr u32 OUTSIDE_WAYS = 8;
 
+// About how many rows a set holds, from the table's counts by kind: all rows
+// for a set with kinds not counted. Only the choice of form rests on it.
+static i64 rows_in_set_about(const Units& u, u32 kinds) {
+    const u32 counted = kind_bit((u8)Kind::Civilian) | kind_bit((u8)Kind::Zombie) | kind_bit((u8)Kind::Police);
+    if (kinds & ~counted) return u.count;
+    i64 n = 0;
+    if (kinds & kind_bit((u8)Kind::Civilian)) n += u.n_civilian;
+    if (kinds & kind_bit((u8)Kind::Zombie)) n += u.n_zombie;
+    if (kinds & kind_bit((u8)Kind::Police)) n += u.n_police;
+    return n;
+}
+
+// The serial rebuild of a set that holds few of the rows (the zombies among
+// a city's people): the rows of the set are picked first, then only those
+// are keyed, counted and placed, in row order as the full form places them.
+static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
+    const i64 n = u.count, nc = g.ncells;
+    std::vector<u32>& pick = grid_scratch.idx;
+    std::vector<u32>& keys = grid_scratch.keys;
+    pick.resize((size_t)n);
+    u32* __restrict rows = pick.data();
+    const Kind* kind = u.kinds.data();
+    const V2* pos = u.positions.data();
+    i64 m = 0, i = 0;
+#if defined(__SSE4_1__)
+    // Sixteen kinds at a time; kinds of 16 and up are never in the set.
+    const __m128i table = kind_table(kinds), sixteen = _mm_set1_epi8(16);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128((const __m128i*)&kind[i]);
+        const __m128i in = _mm_and_si128(_mm_shuffle_epi8(table, bytes), _mm_cmpgt_epi8(sixteen, bytes));
+        u32 bits = (u32)_mm_movemask_epi8(in);
+        while (bits) {
+            rows[m++] = (u32)(i + __builtin_ctz(bits));
+            bits &= bits - 1;
+        }
+    }
+#endif
+    for (; i < n; i++) {
+        rows[m] = (u32)i;
+        m += in_set(kinds, kind[i]);
+    }
+    keys.resize((size_t)m);
+    u32* __restrict k = keys.data();
+    g.starts.assign((size_t)nc + 2, 0);
+    i32* starts = g.starts.data();
+    // The positions are read going up the table: ask for them a few rows ahead.
+    constexpr i64 AHEAD = 8;
+    for (i64 t = 0; t < std::min(m, AHEAD); t++) __builtin_prefetch(&pos[rows[t]]);
+    for (i64 t = 0; t < m; t++) {
+        if (t + AHEAD < m) __builtin_prefetch(&pos[rows[t + AHEAD]]);
+        const u32 c = (u32)cell_at(g, pos[rows[t]]);
+        k[t] = c;
+        starts[c + 2]++;
+    }
+    for (i64 c = 2; c <= nc; c++) starts[c] += starts[c - 1];
+    g.order.resize((size_t)m);
+    i32* order = g.order.data();
+    for (i64 t = 0; t < m; t++) order[starts[k[t] + 1]++] = (i32)rows[t];
+    g.starts.resize((size_t)nc + 1);
+}
+
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     const i64 n = u.count, nc = g.ncells;
+    if (rows_in_set_about(u, kinds) * 4 <= n) {
+        grid_rebuild_few(g, u, kinds);
+        return;
+    }
     std::vector<u32>& keys = grid_scratch.keys;
     keys.resize((size_t)n);
     u32* k = keys.data();

@@ -1,4 +1,4 @@
-// Separation. Sections: listing and gate counts / the build (a radix sort of
+// Separation. Sections: listing and gate counts / the build (a counting sort of
 // the listing by cell) / the push.
 #include "sim/separation.h"
 #include "sim/separation_runs.h"
@@ -10,7 +10,6 @@
 #endif
 #include "sim/lod.h"
 #include "sim/params.h"
-#include "sim/radix_sort.h"
 #include "sim/steer.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -153,71 +152,75 @@ i64 sep_key(const Sep_Grid* g, V2 p) { return sep_cell_key(g, (i64)(p.x * g->inv
 
 namespace {
 
-// Scratch of the build's sort; builds run one at a time, on the thread that
-// runs the half-step.
+// Scratch of the build; builds run one at a time, on the thread that runs
+// the half-step. Laid out as the listing: each block's binned entries packed
+// at its start.
 struct Sep_Scratch {
-    std::vector<u32> keys, keys2, idx, idx2, counts, perm;
+    std::vector<u32> keys, rows;
+    std::vector<V2> pos;
+    std::vector<i32> binned;  // per listing block
 };
 Sep_Scratch sep_scratch;
 
-struct Sep_Sort_Job {
+struct Sep_Gather_Job {
     Sep_Grid* g;
     const Units* u;
-    u32 none;  // the key of entries left out: the number of cell keys
 };
 
-// Each listing entry's cell key, or `none` for the places past its block's
-// listing and zombies whose gate cell holds 6 or fewer.
-void sep_keys_fill(i64 first, i64 end, u32* keys, void* user) {
-    const Sep_Sort_Job* j = (const Sep_Sort_Job*)user;
+// The binned entries of listing blocks [first, end): those whose gate cell
+// holds more than 6, with their cell keys and positions, packed in listing
+// order at their block's start. The listing runs through the rows in order,
+// so the positions are read going up the table; they are asked for a few
+// entries ahead, the read being what the build waits on.
+void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
+    const Sep_Gather_Job* j = (const Sep_Gather_Job*)user;
     const Sep_Grid* g = j->g;
-    const V2* pos = j->u->positions.data();
-    i64 e = first;
-    while (e < end) {
-        i64 b = e / g->stretch;
-        i64 block_end = std::min(end, (b + 1) * g->stretch);
-        i64 listed_end = std::min(block_end, b * g->stretch + g->zn[(size_t)b]);
-        for (; e < listed_end; e++) {
-            bool binned = g->gate_count[(size_t)g->zgate[(size_t)e]] > 6;
-            keys[e] = binned ? (u32)sep_key(g, pos[(size_t)g->zlist[(size_t)e]]) : j->none;
-        }
-        for (; e < block_end; e++) keys[e] = j->none;
-    }
-}
-
-// The serial form of the sort and gather in one: the binned entries, picked
-// from the listed places in order with their keys counted as they are made,
-// then dealt straight into their slots; the empty places of the listing's
-// blocks are never visited. The counts sit two places up so that dealing
-// moves every key's start onto the next key's, leaving starts as the radix
-// sort leaves it. Returns the zombies binned.
-i64 sep_sort_direct(Sep_Grid* g, const Units* u, i64 nkeys) {
     Sep_Scratch& s = sep_scratch;
-    const i64 n = (i64)g->zlist.size();
-    s.keys.resize((size_t)n);
-    s.idx.resize((size_t)n);
     u32* __restrict keys = s.keys.data();
-    u32* __restrict rows = s.idx.data();
-    g->starts.assign((size_t)(nkeys + 2), 0);
-    i32* __restrict starts = g->starts.data();
-    const V2* pos = u->positions.data();
+    u32* __restrict rows = s.rows.data();
+    V2* __restrict zp = s.pos.data();
+    const V2* pos = j->u->positions.data();
     const i32* zlist = g->zlist.data();
     const i32* zgate = g->zgate.data();
     const i32* gates = g->gate_count.data();
-    const i32* zn = g->zn.data();
-    const i64 blocks = (i64)g->zn.size(), stretch = g->stretch;
-    i64 m = 0;
-    for (i64 b = 0; b < blocks; b++) {
-        const i64 e0 = b * stretch, e1 = e0 + zn[b];
+    const i64 stretch = g->stretch;
+    constexpr i64 AHEAD = 8;
+    for (i64 b = first; b < end; b++) {
+        const i64 e0 = b * stretch, e1 = e0 + g->zn[(size_t)b];
+        for (i64 e = e0; e < std::min(e1, e0 + AHEAD); e++) __builtin_prefetch(&pos[zlist[e]]);
+        i64 m = e0;
         for (i64 e = e0; e < e1; e++) {
+            if (e + AHEAD < e1) __builtin_prefetch(&pos[zlist[e + AHEAD]]);
             if (gates[zgate[e]] <= 6) continue;
             const i32 row = zlist[e];
-            const u32 key = (u32)sep_key(g, pos[row]);
-            keys[m] = key;
+            const V2 p = pos[row];
+            keys[m] = (u32)sep_key(g, p);
             rows[m] = (u32)row;
+            zp[m] = p;
             m++;
-            starts[key + 2]++;
         }
+        s.binned[(size_t)b] = (i32)(m - e0);
+    }
+}
+
+// The binned entries into their slots, in listing order, so that each cell
+// lists its zombies in row order. The counts sit two places up so that
+// dealing moves every key's start onto the next key's, leaving starts as
+// the first slot of each key. Returns the zombies binned.
+i64 sep_deal(Sep_Grid* g, i64 nkeys) {
+    const Sep_Scratch& s = sep_scratch;
+    const u32* keys = s.keys.data();
+    const u32* rows = s.rows.data();
+    const V2* zp = s.pos.data();
+    const i32* binned = s.binned.data();
+    const i64 blocks = (i64)g->zn.size(), stretch = g->stretch;
+    g->starts.assign((size_t)(nkeys + 2), 0);
+    i32* __restrict starts = g->starts.data();
+    i64 m = 0;
+    for (i64 b = 0; b < blocks; b++) {
+        const i64 e0 = b * stretch, e1 = e0 + binned[b];
+        for (i64 e = e0; e < e1; e++) starts[keys[e] + 2]++;
+        m += e1 - e0;
     }
     g->starts.resize((size_t)(nkeys + 1));
     if (m <= 0) return 0;
@@ -227,38 +230,28 @@ i64 sep_sort_direct(Sep_Grid* g, const Units* u, i64 nkeys) {
     g->idx.resize((size_t)m);
     i32* __restrict idx = g->idx.data();
     V2* __restrict spos = g->pos.data();
-    for (i64 t = 0; t < m; t++) {
-        const i32 slot = starts[keys[t] + 1]++;
-        idx[slot] = (i32)rows[t];
-        spos[slot] = pos[rows[t]];
+    for (i64 b = 0; b < blocks; b++) {
+        const i64 e0 = b * stretch, e1 = e0 + binned[b];
+        for (i64 e = e0; e < e1; e++) {
+            const i32 slot = starts[keys[e] + 1]++;
+            idx[slot] = (i32)rows[e];
+            spos[slot] = zp[e];
+        }
     }
     return m;
 }
 
-// Slot s takes the zombie of the s-th entry in key order.
-void sep_gather_range(i64 first, i64 end, i64, i32, void* user) {
-    const Sep_Sort_Job* j = (const Sep_Sort_Job*)user;
-    Sep_Grid* g = j->g;
-    const u32* perm = sep_scratch.perm.data();
-    const V2* pos = j->u->positions.data();
-    for (i64 s = first; s < end; s++) {
-        i32 row = g->zlist[perm[s]];
-        g->idx[(size_t)s] = row;
-        g->pos[(size_t)s] = pos[(size_t)row];
-    }
-}
-
 }  // namespace
 
-// The build's form is picked once for its listing, sort and gather together.
+// The build's form is picked once for its listing and gather together.
 static Par_Pick sep_pick;  // used on the thread that runs the half-step only
 constexpr i64 SEP_PARALLEL_MIN_ROWS = 8192;
 
 static void sep_build_in(V2 world, f32 c, Worker_Pool* pool);
 
-// The binned zombies in key order, by a stable sort of the listing: the
-// listing runs through the rows in order, so each cell lists its zombies in
-// row order.
+// The binned zombies in key order. The positions are gathered by listing
+// blocks (on the pool in the parallel form), then dealt into their slots on
+// this thread: both forms bin alike.
 void sep_build(V2 world, f32 c) {
     Par_Step step;
     Worker_Pool* pool = par_step_begin(&step, &sep_pick, &sim_pool, units.count, SEP_PARALLEL_MIN_ROWS);
@@ -288,31 +281,17 @@ static void sep_build_in(V2 world, f32 c, Worker_Pool* pool) {
     i64 L = pow2_ceil((i64)std::sqrt((f64)(gz / 64)));
     g->bcols = std::min(pow2_ceil((i64)(world.x / (8 * c)) + 2), L);
     g->brows = std::min(pow2_ceil((i64)(world.y / (8 * c)) + 2), std::max<i64>(1, (gz / 64) / g->bcols));
-    i64 K = g->bcols * g->brows * 64;
-    if (!pool) {
-        g->active = sep_sort_direct(g, &u, K) > 0;
-        return;
-    }
-    g->starts.resize((size_t)(K + 1));
-    i64 n = (i64)g->zlist.size();
+    const i64 K = g->bcols * g->brows * 64;
+    const i64 n = (i64)g->zlist.size(), blocks = (i64)g->zn.size();
     Sep_Scratch& s = sep_scratch;
-    Radix_Buffers b = radix_buffers(n, &s.keys, &s.keys2, &s.idx, &s.idx2, &s.counts);
-    s.perm.resize((size_t)n);
-    Sep_Sort_Job j{g, &u, (u32)K};
-    Radix_Sort rs;
-    rs.n = n;
-    rs.nkeys = K;
-    rs.fill = sep_keys_fill;
-    rs.fill_user = &j;
-    rs.perm = s.perm.data();
-    rs.starts = g->starts.data();
-    i64 total = radix_sort(pool, rs, b);
-    if (total <= 0) return;
-    g->pos.resize((size_t)(total + 3));
-    std::fill(g->pos.begin() + total, g->pos.end(), V2{0, 0});
-    g->idx.resize((size_t)total);
-    par_for(pool, total, TICK_CHUNK, &j, sep_gather_range);
-    g->active = true;
+    s.keys.resize((size_t)n);
+    s.rows.resize((size_t)n);
+    s.pos.resize((size_t)n);
+    s.binned.resize((size_t)blocks);
+    Sep_Gather_Job j{g, &u};
+    if (pool) par_for(pool, blocks, 2, &j, sep_gather_blocks);
+    else sep_gather_blocks(0, blocks, 0, 0, &j);
+    g->active = sep_deal(g, K) > 0;
 }
 
 void sep_refresh(V2 world, const Params* p) {

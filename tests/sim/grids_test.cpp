@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <string>
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "sim/grids.h"
@@ -52,13 +53,18 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
         // Runs of rows in one cell, as after a spatial sort.
         if (i % 7 == 0) append_unit({x, y}, Kind::Civilian, 1);
     }
-    // Cell keys of one pass, of a top digit with a narrow and the widest rest, and one cell for all.
+    units_recount();
+    // Cell keys of one pass, of a top digit with a narrow and the widest rest,
+    // and one cell for all; the people, and the zombies (few enough to be
+    // picked before they are keyed).
     const f32 cells[] = {0.75f, 3.0f, 17.5f, 64.0f, 5000.0f};
-    for (f32 cell : cells) {
-        Grid serial, parallel;
-        grid_rebuild_serial(serial, units, PREY, {2000, 1200}, cell);
-        grid_rebuild_set(parallel, units, PREY, {2000, 1200}, cell);
-        expect_same(serial, parallel);
+    for (u32 set : {PREY, kind_bit((u8)Kind::Zombie)}) {
+        for (f32 cell : cells) {
+            Grid serial, parallel;
+            grid_rebuild_serial(serial, units, set, {2000, 1200}, cell);
+            grid_rebuild_set(parallel, units, set, {2000, 1200}, cell);
+            expect_same(serial, parallel);
+        }
     }
     // A set no unit belongs to, into a grid that held units before.
     Grid g;
@@ -70,7 +76,9 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
 
 // Small tables at the edges, serial against parallel: no rows, one row, every
 // row in one cell, every row off the grid (clamped into its edge cells), and
-// coordinates far past the world.
+// coordinates far past the world. Each table is binned for the people (most
+// rows) and for the zombies (one row in ten, which the serial form keys
+// after picking them).
 TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
     start_pool(3);
     sim_pool.crowd_watch = false;
@@ -89,24 +97,38 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
     // Coordinates far past the world and past 32-bit integers, and those at
     // the cells' edges: clamped into the edge cells as they truncate.
     const f32 far[] = {9e18f, -9e18f, 1e12f, -1e12f, 3e9f, -3e9f, 2.2e9f, 199.99f, 120.0f, -0.5f, 4.99f, 5.0f, 0.0f};
-    for (const auto& c : cases) {
-        units_reset();
-        for (i64 i = 0; i < c.n; i++) {
-            V2 at = c.at + c.step * (f32)(i % 997);
-            if (c.far) at = {far[i % 13], far[(i / 13) % 13]};
-            append_unit(at, (Kind)(i % 4), 1);
+    const struct {
+        const char* name;
+        u32 kinds;
+    } sets[] = {{"people", PREY}, {"zombies", kind_bit((u8)Kind::Zombie)}};
+    for (const auto& set : sets) {
+        for (const auto& c : cases) {
+            units_reset();
+            i64 in_set = 0;
+            for (i64 i = 0; i < c.n; i++) {
+                V2 at = c.at + c.step * (f32)(i % 997);
+                if (c.far) at = {far[i % 13], far[(i / 13) % 13]};
+                Kind k = set.kinds == PREY ? (Kind)(i % 4) : (i % 10 == 3 ? Kind::Zombie : Kind::Civilian);
+                in_set += (set.kinds >> (u8)k) & 1;
+                append_unit(at, k, 1);
+            }
+            units_recount();
+            Grid serial, parallel;
+            grid_rebuild_serial(serial, units, set.kinds, {200, 120}, 5);
+            grid_rebuild_set(parallel, units, set.kinds, {200, 120}, 5);
+            SCOPED_TRACE(std::string(set.name) + ": " + c.name);
+            expect_same(serial, parallel);
+            EXPECT_EQ((i64)serial.order.size(), in_set);
+            EXPECT_EQ(serial.starts.back(), (i32)serial.order.size());
+            // Every row sits in the cell the one-point look-up gives it, in row order.
+            for (i64 cell = 0; cell < serial.ncells; cell++)
+                for (i32 s = serial.starts[(size_t)cell]; s < serial.starts[(size_t)cell + 1]; s++) {
+                    ASSERT_EQ(grid_cell_of(serial, units.positions[(size_t)serial.order[(size_t)s]]), cell) << s;
+                    if (s > serial.starts[(size_t)cell]) {
+                        ASSERT_LT(serial.order[(size_t)s - 1], serial.order[(size_t)s]) << s;
+                    }
+                }
         }
-        Grid serial, parallel;
-        grid_rebuild_serial(serial, units, PREY, {200, 120}, 5);
-        grid_rebuild_set(parallel, units, PREY, {200, 120}, 5);
-        SCOPED_TRACE(c.name);
-        expect_same(serial, parallel);
-        EXPECT_EQ((i64)serial.order.size(), (c.n + 1) / 2);  // the civilians and officers
-        EXPECT_EQ(serial.starts.back(), (i32)serial.order.size());
-        // Every row sits in the cell the one-point look-up gives it.
-        for (i64 cell = 0; cell < serial.ncells; cell++)
-            for (i32 s = serial.starts[(size_t)cell]; s < serial.starts[(size_t)cell + 1]; s++)
-                ASSERT_EQ(grid_cell_of(serial, units.positions[(size_t)serial.order[(size_t)s]]), cell) << s;
     }
 }
 

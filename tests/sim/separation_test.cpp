@@ -23,7 +23,7 @@ Sep_Copy sep_copy() {
     return c;
 }
 
-// The counting sort on this thread and the radix sort on the pool bin the
+// The build on this thread and its gather on the pool bin the
 // same zombies into the same slots, with the same starts, on crowds that
 // reach every edge: nothing to bin, a lone zombie (its gate cell too thin),
 // a crowd on one spot, zombies off the world (the bins wrap), and a dense
