@@ -167,7 +167,10 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     u32 k = pick->picks[pick->crowded][c]++;
     if (parallel == 0) return true;
     if (serial == 0) return false;
-    bool faster = parallel <= serial;
+    u8& choice = pick->choice[pick->crowded][c];
+    if (choice) choice = parallel < serial;
+    else choice = parallel < serial * (1.0f - PAR_PICK_MARGIN);
+    const bool faster = choice != 0;
     // The slower form's retries cost what it loses: one many times slower
     // (the pool on a crowded machine) is tried again that many times less often.
     f32 ratio = faster ? serial / parallel : parallel / serial;

@@ -143,16 +143,22 @@ bool pool_crowded(const Worker_Pool* pool);
 // state picks from what it measured itself at once, instead of from runs
 // of the other state. Without crowd watching (tests that pin a path) the
 // parallel form always runs.
+// The choice holds until the other form's median beats it, and the parallel
+// form must beat the serial one by PAR_PICK_MARGIN to be taken: two forms
+// within noise of each other do not flap, and a tie goes to the serial form,
+// which leaves the other cores free.
 constexpr i64 PAR_PICK_CLASSES = 40;
 constexpr i64 PAR_PICK_KEEP = 5;
 constexpr u32 PAR_PICK_RETRY = 32;
 constexpr u32 PAR_PICK_BACKOFF = 16;
+constexpr f32 PAR_PICK_MARGIN = 0.05f;
 struct Par_Pick {
     // [crowded][parallel][class]: ns per item of the last runs
     f32 ns[2][2][PAR_PICK_CLASSES][PAR_PICK_KEEP] = {};
     u8 held[2][2][PAR_PICK_CLASSES] = {};  // runs held (up to PAR_PICK_KEEP)
     u8 next[2][2][PAR_PICK_CLASSES] = {};  // where the next run goes
     u32 picks[2][PAR_PICK_CLASSES] = {};   // picks made in each class
+    u8 choice[2][PAR_PICK_CLASSES] = {};   // the form picked last once both were timed (1: parallel)
     u8 crowded = 0;                        // the machine's state at the last pick
 };
 // Whether to run the parallel form over n items (false without a ready pool

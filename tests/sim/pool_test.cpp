@@ -146,6 +146,37 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
 }
 
+// Two forms within noise of each other do not flap: the parallel form must
+// win by the margin to be taken, and once taken it holds until the serial
+// form is the faster; a tie goes to the serial form.
+TEST_F(PoolFixture, FormPickHoldsItsChoiceWithinTheMargin) {
+    start_pool(3);
+    Par_Pick pick;
+    const i64 n = 100000;
+    const f32 serial = 100;
+    for (i64 k = 0; k < PAR_PICK_KEEP; k++) par_pick_note(&pick, n, false, (i64)(serial * (f32)n));
+    struct Case {
+        f32 parallel;  // ns per item of the parallel form's last runs
+        bool picked;   // the form most picks take (true: parallel)
+    };
+    const Case cases[] = {
+        {100, false},  // a tie: serial
+        {97, false},   // faster, but within the margin: serial holds
+        {90, true},    // past the margin
+        {97, true},    // within the margin: parallel holds
+        {99.9f, true},
+        {101, false},  // slower: serial at once
+        {97, false},
+        {100, false},
+    };
+    for (const Case& c : cases) {
+        for (i64 k = 0; k < PAR_PICK_KEEP; k++) par_pick_note(&pick, n, true, (i64)(c.parallel * (f32)n));
+        i64 parallel = 0;
+        for (u32 k = 0; k < PAR_PICK_RETRY; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
+        EXPECT_EQ(parallel > (i64)PAR_PICK_RETRY / 2, c.picked) << c.parallel;
+    }
+}
+
 // A crowded machine picks from timings of its own: what the quiet machine
 // measured does not decide there, and back on a quiet machine its own
 // timings decide at once.

@@ -119,6 +119,32 @@ TEST_F(TickTest, QuietResolveReportsNoChange) {
     EXPECT_EQ(sim_half_step(world, &p), SIM_TICK_DONE);
 }
 
+// A table of one chunk gives the pool nothing to split: whole ticks on it
+// publish no job (not even the half-step's rousing one), so no sleeping
+// thread wakes, and no step runs a parallel form. One more unit makes two
+// chunks, and the pool is used.
+TEST_F(TickTest, OneChunkTableNeverWakesThePool) {
+    start_pool(3);
+    ASSERT_TRUE(sim_pool.ready);
+    u32 s = 11;
+    p.zombie_spacing = 1;
+    p.infection_touch_radius = 1;
+    for (i64 i = 0; i < TICK_CHUNK; i++) {
+        V2 at{(f32)(xorshift32_next(s) % 4900) * 0.1f, (f32)(xorshift32_next(s) % 4900) * 0.1f};
+        append_unit(at, i % 10 ? Kind::Civilian : Kind::Zombie, 10);
+    }
+    units_recount();
+    const u32 generation = sim_pool.generation.load();
+    const i64 busy = sim_pool.busy_ns;
+    run_ticks(40);
+    EXPECT_EQ(sim_pool.generation.load(), generation);
+    EXPECT_EQ(sim_pool.busy_ns, busy);
+    append_unit({250, 250}, Kind::Civilian, 10);
+    units_recount();
+    run_ticks(1);
+    EXPECT_NE(sim_pool.generation.load(), generation);
+}
+
 }  // namespace
 
 namespace {
