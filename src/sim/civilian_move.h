@@ -198,6 +198,7 @@ bool quiet_at(const Move_Chunk& k, V2 p) {
     f32 s = 0;
     if (cc.danger) {
         i64 cell = danger_cell_of(cc.danger, pos);
+        c->danger_cell = cell;
         s = cc.danger->score[(size_t)cell];
         u16 z = cc.danger->zseen[(size_t)cell];
         calm_here = s < p.panic_danger && !(p.panic_zombies > 0 && (i64)z >= std::min<i64>(p.panic_zombies, 65535));

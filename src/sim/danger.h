@@ -65,9 +65,11 @@ void field_deposit_bilinear(Danger* d, V2 p, f32 amount);
 // The move pass's per-chunk cache of packed deposit words.
 struct Danger_Cache {
     Deposit_Cache<u64> c;
-    void add(Danger* d, V2 pos, u64 w) {
-        c.add(danger_cell_of(d, pos), w, [d](i64 cell, u64 v) {
-            std::atomic_ref<u64>(d->dep[(size_t)cell]).fetch_add(v, std::memory_order_relaxed);
+    void add(Danger* d, V2 pos, u64 w) { add_cell(d, danger_cell_of(d, pos), w); }
+    // The same for a position whose cell (danger_cell_of) the caller has.
+    void add_cell(Danger* d, i64 cell, u64 w) {
+        c.add(cell, w, [d](i64 at, u64 v) {
+            std::atomic_ref<u64>(d->dep[(size_t)at]).fetch_add(v, std::memory_order_relaxed);
         });
     }
     void flush(Danger* d) {

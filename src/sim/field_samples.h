@@ -45,14 +45,24 @@ void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4])
     const i64 C = d->cols - 1, R = d->rows - 1;
     f32 fx = pos.x * d->inv_cell - 0.5f, fy = pos.y * d->inv_cell - 0.5f;
     f32 flx = field_floor(fx), fly = field_floor(fy);
-    if (!std::isfinite(flx) || !std::isfinite(fly)) return false;
+    // The four cells round the point: (c0, r0) to (c1, r1).
+    i64 c0, c1, r0, r1;
+    if (flx >= 0 && fly >= 0 && flx < (f32)C && fly < (f32)R) {
+        // Well inside the grid (finite, and every clamp below would keep the
+        // cells as they are): the most common case, without the clamps.
+        c0 = (i64)flx, r0 = (i64)fly;
+        c1 = c0 + 1, r1 = r0 + 1;
+    } else {
+        if (!std::isfinite(flx) || !std::isfinite(fly)) return false;
+        // Far outside the grid the corner cell answers; keep the index in range first.
+        i64 i = (i64)std::clamp(flx, -1.0f, (f32)d->cols), j = (i64)std::clamp(fly, -1.0f, (f32)d->rows);
+        // Cells past the edge read as the edge cells.
+        c0 = std::clamp<i64>(i, 0, C), c1 = std::clamp<i64>(i + 1, 0, C);
+        r0 = std::clamp<i64>(j, 0, R), r1 = std::clamp<i64>(j + 1, 0, R);
+    }
     f32 tx = fx - flx, ty = fy - fly;
-    // Far outside the grid the corner cell answers; keep the index in range first.
-    i64 i = (i64)std::clamp(flx, -1.0f, (f32)d->cols), j = (i64)std::clamp(fly, -1.0f, (f32)d->rows);
     f32 w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-    // The gradient at the four cells round the point (clamped into the grid).
-    i64 c0 = std::clamp<i64>(i, 0, C), c1 = std::clamp<i64>(i + 1, 0, C);
-    i64 r0 = std::clamp<i64>(j, 0, R), r1 = std::clamp<i64>(j + 1, 0, R);
+    // The gradient at the four cells.
     V2 g[4];
     if (d->grad_ok && d->grad.size() == d->zscore.size()) {
         const V2* gr = d->grad.data();

@@ -97,23 +97,26 @@ struct Move_Result {
     bool leans;       // ... and it leans on a wall (it is chewing)
 };
 
-// One civilian's flags for this tick.
+// One civilian's flags for this tick. No member initialisers: the move pass
+// keeps one for every unit it visits and only civilian_tick fills it (with
+// Civilian_Step{}, all zero, first), so other units pay nothing for it.
 struct Civilian_Step {
-    bool skip = false;       // the calm stagger leaves it standing this tick
-    bool staggered = false;  // calm and unsteered: moves C ticks' worth on its tick
-    bool in_cover = false;   // near some evacuation zone
-    bool lured = false;      // a bus with room is in reach
-    V2 lure_dir{0, 0};
-    f32 lure_k = 0;
-    bool bcast = false;      // in broadcast cover (looked at only for the stagger)
-    bool steered = false;
-    bool panicked = false;
-    bool danger_dep = false; // deposits its panic into the danger field
-    bool crowd_dep = false;  // deposits its heading into the crowd grid
-    bool wary = false;
-    bool held = false;       // inside a hold circle
-    V2 hold_centre{0, 0};
-    f32 hold_radius = 0;
+    bool skip;         // the calm stagger leaves it standing this tick
+    bool staggered;    // calm and unsteered: moves C ticks' worth on its tick
+    bool in_cover;     // near some evacuation zone
+    bool lured;        // a bus with room is in reach
+    V2 lure_dir;
+    f32 lure_k;
+    bool bcast;        // in broadcast cover (looked at only for the stagger)
+    bool steered;
+    bool panicked;
+    bool danger_dep;   // deposits its panic into the danger field ...
+    i64 danger_cell;   // ... cell danger_cell_of(Civilian_Chunk.danger, its position); 0 without a field
+    bool crowd_dep;    // deposits its heading into the crowd grid
+    bool wary;
+    bool held;         // inside a hold circle
+    V2 hold_centre;
+    f32 hold_radius;
 };
 
 // A civilian's speed and heading on their way to the move step.

@@ -297,7 +297,11 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 staggered_skip = civ.skip;
                 if (civ.panicked) tallies[Tally_Panicked]++;
                 if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-                if (k.danger_dep && civ.danger_dep) danger_cache.add(k.danger_dep, u.positions[r], DANGER_DEP_PANIC);
+                if (k.danger_dep && civ.danger_dep) {
+                    // The tick worked the cell out on the same grid.
+                    i64 cell = k.danger_dep == k.civ.danger ? civ.danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
+                    danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
+                }
                 if (k.crowd_dep && civ.crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
                 if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
                 break;

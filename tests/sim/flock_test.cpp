@@ -145,8 +145,10 @@ TEST(FieldSamples, DangerFleeDirection) {
 // Inside the grid and on its rims alike, the direction is the bilinear blend
 // of the four central differences round the point, the grid's edge cells
 // standing in for cells past it: same bits as that sum, term by term, whether
-// it reads the gradient cells made after an update or the field itself. The
-// points include cell edges, negative zero and points far off the grid.
+// it reads the gradient cells made after an update or the field itself, and
+// whether the point lies well inside (no clamps) or near a rim. The points
+// include cell edges, negative zero, points far off the grid and the last
+// cells on either side of the no-clamp test's bounds.
 TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
     Danger d;
     danger_build(&d, {100, 80}, 10);  // 11 x 9 cells
@@ -161,7 +163,9 @@ TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
         return d.zscore[(size_t)(std::clamp<i64>(r, 0, R) * d.cols + std::clamp<i64>(c, 0, C))];
     };
     const V2 fixed[] = {{5, 5}, {-0.0f, 5}, {5, -0.0f}, {0, 0}, {10, 20}, {15, 25}, {99.999f, 79.999f},
-                        {-4.9999f, 3}, {1e7f, 40}, {-1e7f, -1e7f}, {3e9f, -3e9f}, {5.0000005f, 14.999999f}};
+                        {-4.9999f, 3}, {1e7f, 40}, {-1e7f, -1e7f}, {3e9f, -3e9f}, {5.0000005f, 14.999999f},
+                        {95, 75}, {94.99999f, 74.99999f}, {95.00001f, 75.00001f}, {105, 85}, {104.99999f, 84.99999f},
+                        {5, 85}, {105, 5}, {4.99999f, 5}, {5, 4.99999f}};
     for (i32 n = 0; n < 8000; n++) {
         if (n == 4000) danger_grad_update(&d);  // the second half reads the gradient cells
         size_t nf = sizeof fixed / sizeof fixed[0];
