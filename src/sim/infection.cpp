@@ -120,14 +120,27 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const i32* order = g.order.data();
     const i32* starts = g.starts.data();
     const i64 count = u.count, tick = u.tick;
-    // The rows that may bite are picked a block at a time without a branch
-    // (kinds lie mixed in the table), then scanned in row order.
+    // The rows that may bite are picked a block at a time, without a branch
+    // per row (kinds lie mixed in the table), then scanned in row order.
     constexpr i64 BLOCK = 256;
     i64 biters[BLOCK];
     for (i64 b0 = first; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK) {
         const i64 b1 = std::min(b0 + BLOCK, end);
-        i64 n = 0;
-        for (i64 i = b0; i < b1; i++) {
+        i64 n = 0, i = b0;
+#if defined(__SSE2__)
+        // Sixteen kinds at a time: only the zombies' timers are read.
+        const __m128i zombie = _mm_set1_epi8((char)Kind::Zombie);
+        for (; i + 16 <= b1; i += 16) {
+            u32 bits = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)&kinds[i]), zombie));
+            while (bits) {
+                const i64 z = i + __builtin_ctz(bits);
+                bits &= bits - 1;
+                biters[n] = z;
+                n += !(timers[z] > 0) & !(half & (((z ^ tick) & 1) != 0));
+            }
+        }
+#endif
+        for (; i < b1; i++) {
             biters[n] = i;
             n += (kinds[i] == Kind::Zombie) & !(timers[i] > 0) & !(half & (((i ^ tick) & 1) != 0));
         }

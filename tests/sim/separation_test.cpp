@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -79,6 +80,49 @@ TEST_F(PoolFixture, SeparationBuildFormsAgree) {
         EXPECT_EQ(serial.starts, pooled.starts) << c.name;
         EXPECT_EQ(serial.idx, pooled.idx) << c.name;
         EXPECT_EQ(serial.pos, pooled.pos) << c.name;
+    }
+}
+
+// A chunk's listing holds its zombies in row order, leaving out those on its
+// fire list, whatever the mix of kinds and wherever the chunk's bounds fall
+// against the sixteen-row steps of the pick: no zombie, all zombies, every
+// third row, runs across the steps' edges, and a fire list.
+TEST_F(PoolFixture, ListingPicksTheChunksZombiesInRowOrder) {
+    const V2 world{600, 400};
+    const i64 n = 700;
+    const struct {
+        const char* name;
+        std::function<bool(i64)> zombie;
+        i64 first, end;
+        std::vector<i64> fire;
+    } cases[] = {
+        {"none", [](i64) { return false; }, 0, n, {}},
+        {"all", [](i64) { return true; }, 3, n - 5, {}},
+        {"every third", [](i64 i) { return i % 3 == 0; }, 17, 17 + 257, {}},
+        {"runs at the edges", [](i64 i) { return i % 16 == 0 || i % 16 == 15 || (i / 40) % 2 == 1; }, 1, n, {}},
+        {"fire", [](i64 i) { return i % 2 == 0; }, 30, 600, {30, 31, 64, 200, 598, 650}},
+    };
+    for (const auto& c : cases) {
+        units_reset();
+        std::vector<i32> want;
+        for (i64 i = 0; i < n; i++) {
+            const bool z = c.zombie(i);
+            append_unit({(f32)(i % 300) * 2.0f, (f32)(i / 300) * 30.0f}, z ? Kind::Zombie : Kind::Civilian, 1);
+            if (z && i >= c.first && i < c.end && std::find(c.fire.begin(), c.fire.end(), i) == c.fire.end())
+                want.push_back((i32)i);
+        }
+        Sep_Grid g;
+        sep_gate_clear(&g, world);
+        g.stretch = n;
+        g.zlist.assign((size_t)n, -1);
+        g.zgate.assign((size_t)n, -1);
+        g.zn.assign(1, 0);
+        sep_list_chunk(&g, &units, &units.lod, c.first, c.end, 0, c.fire.data(), (i64)c.fire.size());
+        std::vector<i32> got(g.zlist.begin() + c.first, g.zlist.begin() + c.first + g.zn[0]);
+        EXPECT_EQ(got, want) << c.name;
+        i64 gated = 0;
+        for (i32 k : g.gate_count) gated += k;
+        EXPECT_EQ(gated, (i64)want.size()) << c.name;
     }
 }
 
