@@ -2,6 +2,9 @@
 #include "sim/zombie_targets.h"
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "sim/grids.h"
 #include "sim/params.h"
 #include "sim/units.h"
@@ -88,31 +91,77 @@ static void window_each(const Grid& g, const Window& w, V2 p, F f) {
     }
 }
 
-// The distance is tested before the kind and health: most rows of the window
-// lie out of range or farther than the best so far, and their kind and health
-// need not be read. The winner is the same in any order (ties go to the lower row).
+namespace {
+
+// The nearest-zombie test of one slot's row i at d2 from the point: within
+// range, nearer than the best so far (a tie goes to the lower row), and a
+// living zombie. The distance is tested before the kind and health: most
+// rows lie out of range or farther than the best, and their kind and health
+// need not be read. The winner is the same in any order.
+inline void nearest_try(const Units& u, i32 i, f32 d2, f32 r2, i64* best, f32* best_d2) {
+    if (!(d2 < r2)) return;
+    if (!(*best < 0 || d2 < *best_d2 || (d2 == *best_d2 && i < *best))) return;
+    if (u.kinds[(size_t)i] != Kind::Zombie || !(u.hp[(size_t)i] > 0)) return;
+    *best = i, *best_d2 = d2;
+}
+
+// The slots [s0, s1) of the grid's order: those of a window's row of cells.
+inline void nearest_scan(const Units& u, const i32* order, i32 s0, i32 s1, V2 p, f32 r2, i64* best, f32* best_d2) {
+    const V2* pos = u.positions.data();
+    const i64 count = u.count;
+    i32 s = s0;
+#if defined(__SSE2__)
+    // Four slots at a time: each lane's distance is the scalar one (the same
+    // subtractions, products and sum), and only lanes within range and not
+    // farther than the best go on to the scalar test, in slot order. Rows
+    // outside the table are read as row 0 and left out.
+    if (count > 0) {
+        const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), range2 = _mm_set1_ps(r2);
+        const __m128i rows = _mm_set1_epi32((i32)std::min<i64>(count, INT32_MAX));
+        for (; s + 4 <= s1; s += 4) {
+            const __m128i jv = _mm_loadu_si128((const __m128i*)(order + s));
+            const __m128i live = _mm_andnot_si128(_mm_cmplt_epi32(jv, _mm_setzero_si128()), _mm_cmplt_epi32(jv, rows));
+            alignas(16) i32 j[4];
+            _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
+            const __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&pos[j[0]]), (const double*)&pos[j[1]]));
+            const __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&pos[j[2]]), (const double*)&pos[j[3]]));
+            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
+            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            __m128 near = _mm_and_ps(_mm_cmplt_ps(d2, range2), _mm_castsi128_ps(live));
+            if (*best >= 0) near = _mm_and_ps(near, _mm_cmple_ps(d2, _mm_set1_ps(*best_d2)));
+            i32 bits = _mm_movemask_ps(near);
+            if (!bits) continue;
+            alignas(16) f32 d[4];
+            _mm_store_ps(d, d2);
+            while (bits) {
+                const i32 l = __builtin_ctz((u32)bits);
+                bits &= bits - 1;
+                nearest_try(u, j[l], d[l], r2, best, best_d2);
+            }
+        }
+    }
+#endif
+    for (; s < s1; s++) {
+        const i32 i = order[s];
+        if (i < 0 || i >= count) continue;
+        nearest_try(u, i, v2_len2(pos[i] - p), r2, best, best_d2);
+    }
+}
+
+}  // namespace
+
+// Each row of the window's cells is one run of the grid's order.
 i64 grid_nearest_zombie_at(const Grid& g, V2 p, f32 range) {
     Window w;
     if (!window_of(g, p, range, &w)) return -1;
     const Units& u = units;
-    const V2* pos = u.positions.data();
-    f32 r2 = range * range;
+    const f32 r2 = range * range;
     i64 best = -1;
     f32 best_d2 = 0;
-    for (i64 y = w.y0; y <= w.y1; y++) {
-        for (i64 x = w.x0; x <= w.x1; x++) {
-            i64 c = y * g.cols + x;
-            for (i32 j = g.starts[(size_t)c]; j < g.starts[(size_t)c + 1]; j++) {
-                i32 i = g.order[(size_t)j];
-                if (i < 0 || i >= u.count) continue;
-                f32 d2 = v2_len2(pos[i] - p);
-                if (!(d2 < r2)) continue;
-                if (!(best < 0 || d2 < best_d2 || (d2 == best_d2 && i < best))) continue;
-                if (u.kinds[(size_t)i] != Kind::Zombie || !(u.hp[(size_t)i] > 0)) continue;
-                best = i, best_d2 = d2;
-            }
-        }
-    }
+    const i32* starts = g.starts.data();
+    for (i64 y = w.y0; y <= w.y1; y++)
+        nearest_scan(u, g.order.data(), starts[y * g.cols + w.x0], starts[y * g.cols + w.x1 + 1], p, r2, &best, &best_d2);
     return best;
 }
 

@@ -1,16 +1,20 @@
 // A* routes on the obstacle grid (round a building, through a gate, partial
 // when cut off, goals moved off buildings, corners never cut, a straight
-// corridor), and officers in the tick: an ordered walk through a gate, a
-// seeker that walks the pursuit field and fires, guards that keep to their
-// zone, stun gas, a walled-in seeker finding its gate, a gate target without
-// a path resting, and the escape from fire.
+// corridor), the nearest zombie to a point, and officers in the tick: an
+// ordered walk through a gate, a seeker that walks the pursuit field and
+// fires, guards that keep to their zone, stun gas, a walled-in seeker
+// finding its gate, a gate target without a path resting, and the escape
+// from fire.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include "sim/astar.h"
 #include "sim/officer_ai.h"
+#include "sim/grids.h"
 #include "sim/officers.h"
 #include "sim/tick.h"
+#include "sim/zombie_targets.h"
 #include "sim_fixture.h"
 #include "world/hazards.h"
 #include "zone_world.h"
@@ -63,6 +67,78 @@ struct OfficersTest : TickFixture {
 // Round a building: a complete route whose legs stay on open ground, a
 // straight corridor gives one point, and a goal on a building is moved to
 // open ground within 8 cells while one deep inside gives no route.
+// The nearest living zombie within range of a point, as the officers and
+// guns ask the zombie grid, against a search of every row: the least
+// distance, a tie to the lower row; rows that died or turned since the
+// build left out. Crowds: none, one, a pile on one spot, a ring at one
+// distance, a wide crowd some of which died, and one off the world's edges;
+// points inside and outside the world, ranges from nothing to all of it.
+TEST_F(PoolFixture, NearestZombieIsTheLeastDistanceThenRow) {
+    const V2 world{300, 200};
+    u32 seed = 99;
+    auto rnd = [&](u32 m) { return (f32)(xorshift32_next(seed) % m); };
+    const struct {
+        const char* name;
+        std::function<void()> add;
+    } cases[] = {
+        {"none", [] {}},
+        {"one", [] { append_unit({40, 50}, Kind::Zombie, 1); }},
+        {"one spot",
+         [] {
+             for (int i = 0; i < 9; i++) {
+                 append_unit({120.5f, 80.25f}, Kind::Civilian, 1);
+                 append_unit({120.5f, 80.25f}, Kind::Zombie, 1);
+             }
+         }},
+        {"ring",
+         [] {
+             const V2 d[] = {{3, 4}, {-4, 3}, {0, -5}, {5, 0}, {-3, -4}, {4, -3}, {-5, 0}, {0, 5}};
+             for (V2 e : d) append_unit(V2{150, 100} + e, Kind::Zombie, 1);
+         }},
+        {"wide, some dead",
+         [&] {
+             for (int i = 0; i < 3000; i++)
+                 append_unit({rnd(3000) * 0.1f, rnd(2000) * 0.1f}, i % 4 ? Kind::Zombie : Kind::Civilian, 1);
+         }},
+        {"off the edges",
+         [&] {
+             for (int i = 0; i < 200; i++) append_unit({-rnd(40), rnd(200)}, Kind::Zombie, 1);
+             for (int i = 0; i < 200; i++) append_unit({rnd(300), 200 + rnd(40)}, Kind::Zombie, 1);
+         }},
+    };
+    const f32 ranges[] = {0, 2.5f, 5, 20, 1000};
+    for (const auto& c : cases) {
+        units_reset();
+        c.add();
+        units_recount();
+        Grid g;
+        grid_rebuild_set(g, units, kind_bit((u8)Kind::Zombie), world, 12);
+        // Some die or turn after the build.
+        for (i64 i = 0; i < units.count; i += 7) {
+            if (units.kinds[(size_t)i] != Kind::Zombie) continue;
+            if (i % 2) units.hp[(size_t)i] = 0;
+            else units.kinds[(size_t)i] = Kind::Corpse;
+        }
+        // A lattice of points, and the centres of the pile and the ring.
+        std::vector<V2> points = {{120.5f, 80.25f}, {150, 100}, {150, 97}};
+        for (f32 y = -30; y <= 230; y += 13)
+            for (f32 x = -30; x <= 330; x += 11.5f) points.push_back({x, y});
+        for (f32 range : ranges) {
+            for (V2 q : points) {
+                i64 want = -1;
+                f32 want_d2 = 0;
+                for (i64 i = 0; i < units.count; i++) {
+                    if (units.kinds[(size_t)i] != Kind::Zombie || !(units.hp[(size_t)i] > 0)) continue;
+                    const f32 d2 = v2_len2(units.positions[(size_t)i] - q);
+                    if (d2 < range * range && (want < 0 || d2 < want_d2)) want = i, want_d2 = d2;
+                }
+                ASSERT_EQ(grid_nearest_zombie_at(g, q, range), want)
+                    << c.name << " at " << q.x << ", " << q.y << " within " << range;
+            }
+        }
+    }
+}
+
 TEST_F(OfficersTest, AstarRoutesRoundABuilding) {
     block(20, 5, 25, 44);  // x 40..52 m, y 10..90 m
     std::vector<V2> out;
