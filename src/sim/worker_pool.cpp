@@ -130,7 +130,9 @@ static void crowding_judge(Worker_Pool* p, i64 now) {
     p->window_start = now;
     i64 run = p->sched_run.exchange(0, std::memory_order_relaxed);
     i64 wait = p->sched_wait.exchange(0, std::memory_order_relaxed);
-    if (wait * 10 > run + wait) p->crowded_until.store(now + CROWD_HOLD_NS, std::memory_order_relaxed);
+    // A crowded window extends the hold; it never shortens one set further out.
+    if (wait * 10 > run + wait && p->crowded_until.load(std::memory_order_relaxed) < now + CROWD_HOLD_NS)
+        p->crowded_until.store(now + CROWD_HOLD_NS, std::memory_order_relaxed);
 }
 
 static bool crowded(const Worker_Pool* p, i64 now) {

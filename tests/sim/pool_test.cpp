@@ -11,7 +11,9 @@
 #include <tuple>
 #include <vector>
 #include "platform/clock.h"
+#include "sim/infection.h"
 #include "sim/sim_driver.h"
+#include "sim/spatial_sort.h"
 #include "sim/worker_pool.h"
 #include "sim_fixture.h"
 
@@ -208,6 +210,10 @@ void held_range(i64 first, i64 end, i64, i32, void* user) {
 // runs parallel untimed; the serial form hands its jobs no pool.
 TEST_F(PoolFixture, StepPicksOneFormForItsJobs) {
     start_pool(3);
+    // The machine's state held fixed (crowded, for the whole test): a quiet
+    // and a crowded machine keep timings of their own, so a state that
+    // changed between two picks would start from untimed forms again.
+    sim_pool.crowded_until.store(clock_steady_ns() + 3600000000000ll);
     std::atomic<i64> items{0};
     par_for(&sim_pool, 5000, 100, &items, held_range);  // the job's parallel form, timed
     i64 busy = sim_pool.busy_ns;
@@ -383,6 +389,43 @@ TEST_F(PoolFixture, ShutdownWithChunksInFlightNeverHangs) {
     }
     finished.store(true);
     watchdog.join();
+}
+
+// The infection pass cuts the table into chunks by the pool's size; the
+// infections it lists, and their order, are the same on pools of every size
+// as without one, with the zombies bunched in a few chunks of the sorted
+// table as an outbreak leaves them.
+TEST_F(PoolFixture, InfectionPassSameOnEveryPool) {
+    const V2 world{400, 400};
+    Params p{};
+    std::memset(&p, 0, sizeof p);
+    p.infection_touch_radius = 1.5f;
+    u32 s = 21;
+    for (i64 i = 0; i < 20000; i++) {
+        V2 at{(f32)(xorshift32_next(s) % 40000) * 0.01f, (f32)(xorshift32_next(s) % 40000) * 0.01f};
+        append_unit(at, Kind::Civilian, 10);
+    }
+    for (i64 i = 0; i < 1500; i++) {  // a horde in one corner
+        V2 at{(f32)(xorshift32_next(s) % 6000) * 0.01f, (f32)(xorshift32_next(s) % 6000) * 0.01f};
+        append_unit(at, Kind::Zombie, 10);
+    }
+    units_recount();
+    units_sort_spatial(world);
+    hunt_grid_update(world, &p);
+    auto scan = [&] {
+        units.infections.clear();
+        par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
+        std::vector<std::pair<i64, i64>> got;
+        for (const Infection& inf : units.infections) got.push_back({inf.zombie, inf.prey});
+        return got;
+    };
+    const auto want = scan();  // no pool
+    ASSERT_GT(want.size(), 100u);
+    for (i64 threads : {2, 3, 7, 31}) {
+        start_pool(threads);
+        sim_pool.crowd_watch = false;  // every pass on the pool
+        for (int round = 0; round < 3; round++) EXPECT_EQ(scan(), want) << threads;
+    }
 }
 
 TEST(FieldRowRanges, CoarseRowsOverFineRows) {
