@@ -277,11 +277,13 @@ static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 d
             at = _mm_and_si128(cell, in);
             off = ~_mm_movemask_ps(_mm_castsi128_ps(in)) & 15;
         }
-        const i32 hit = (i32)(cells[(u32)_mm_cvtsi128_si32(at)] != Cell_Open) |
-                        (i32)(cells[(u32)_mm_extract_epi32(at, 1)] != Cell_Open) << 1 |
-                        (i32)(cells[(u32)_mm_extract_epi32(at, 2)] != Cell_Open) << 2 |
-                        (i32)(cells[(u32)_mm_extract_epi32(at, 3)] != Cell_Open) << 3;
-        active &= ~(hit | off);
+        // The four kinds side by side in one word, tested at once (open is 0).
+        static_assert(Cell_Open == 0);
+        const u32 kinds = (u32)cells[(u32)_mm_cvtsi128_si32(at)] | (u32)cells[(u32)_mm_extract_epi32(at, 1)] << 8 |
+                          (u32)cells[(u32)_mm_extract_epi32(at, 2)] << 16 |
+                          (u32)cells[(u32)_mm_extract_epi32(at, 3)] << 24;
+        const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_cvtsi32_si128((i32)kinds), _mm_setzero_si128()));
+        active &= open_now & ~off;
         // Decided when the first lane not blocked is clear (or none is left).
         const i32 open = clear | active;
         if (open == 0) return -1;
