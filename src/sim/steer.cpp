@@ -33,8 +33,9 @@ static inline i64 floor_i(f32 v) {
 // most kx = 10 |dx| / cell + 2 columns and ky rows from the start toward the
 // ray; the box holds those columns and rows and the start cell (which the
 // march never looks at, so a solid start cell only sends the probe to the
-// march). One eight-byte load per row, the rows repeated up to eight so that
-// the loads do not branch. False when it cannot tell: the march decides.
+// march). One eight-byte load per row: eight loads that cover the rows 0 to
+// ky (2 <= ky <= 7), some twice, so that the loads do not branch. False when
+// it cannot tell: the march decides.
 [[gnu::always_inline]] static inline bool open_box(const Buildings* b, V2 pos, V2 dir) {
     const f32 fx = 10.0f * std::fabs(dir.x) * b->inv_cell, fy = 10.0f * std::fabs(dir.y) * b->inv_cell;
     const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
@@ -45,11 +46,21 @@ static inline i64 floor_i(f32 v) {
     // Eight bytes from the box's first column stay on the grid's cells.
     if (bx < 0 || by < 0 || bx + 8 > b->cols || by + ky >= b->rows) return false;
     const u64 mask = ~(u64)0 >> (8 * (7 - kx));
-    const u8* row0 = b->cells.data() + by * b->cols + bx;
+    // Rows 0, 1, 2, then 3 and 4 (or ky when it is less), then ky - 2 to
+    // ky: every row from 0 to ky for each ky from 2 to 7.
+    const i64 cols = b->cols;
+    const u8* row0 = b->cells.data() + by * cols + bx;
+    const u8* rowk = row0 + ky * cols;
+    // min(ky, 3) and min(ky, 4) by arithmetic: a branch on ky would often
+    // be mispredicted.
+    const i64 d3 = ky - 3, d4 = ky - 4;
+    const i64 k3 = 3 + (d3 & (d3 >> 63)), k4 = 4 + (d4 & (d4 >> 63));
+    const u8* rows[8] = {row0, row0 + cols, row0 + 2 * cols, row0 + k3 * cols,
+                         row0 + k4 * cols, rowk - 2 * cols, rowk - cols, rowk};
     u64 solid = 0;
-    for (i64 r = 0; r < 8; r++) {
+    for (const u8* row : rows) {
         u64 v;
-        std::memcpy(&v, row0 + std::min(r, ky) * b->cols, sizeof v);
+        std::memcpy(&v, row, sizeof v);
         solid |= v;
     }
     return !(solid & mask);
