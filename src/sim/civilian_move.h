@@ -88,6 +88,13 @@ void civilian_chunk_setup(Move_Chunk* k) {
     // With no safe-zone window every safe-cell test is false.
     c.safe_on = b->safe.w > 0 && b->safe.h > 0;
     c.calm_plain = !c.refuge && !(c.home && p.gate_calm_lure_strength > 0 && p.gate_calm_lure_radius > 0);
+    c.flagged = c.evac_on || c.bcast_steer || c.lures;
+    c.panic_danger = p.panic_danger;
+    // The zombie count is a u16: 65536 is past every count.
+    c.panic_zombies = p.panic_zombies > 0 ? std::min<i64>(p.panic_zombies, 65535) : 65536;
+    c.panic_fade = p.panic_fade_per_second * k->dt;
+    c.panic_rise = p.panic_rise_per_second * k->dt;
+    c.panic_line = p.panic_threshold;
 }
 
 
@@ -164,7 +171,7 @@ bool quiet_at(const Move_Chunk& k, V2 p) {
     V2 pos = u.positions[r];
     *c = Civilian_Step{};
     // 2. Steering flags.
-    if (cc.evac_on || cc.bcast_steer || cc.lures) {
+    if (cc.flagged) {
         c->in_cover = cc.evac_on && in_evac_cover(b, pos);
         if (cc.lures && pos.x >= u.bus_lure_lo.x && pos.y >= u.bus_lure_lo.y && pos.x <= u.bus_lure_hi.x &&
             pos.y <= u.bus_lure_hi.y) {
@@ -201,18 +208,18 @@ bool quiet_at(const Move_Chunk& k, V2 p) {
         c->danger_cell = cell;
         s = cc.danger->score[(size_t)cell];
         u16 z = cc.danger->zseen[(size_t)cell];
-        calm_here = s < p.panic_danger && !(p.panic_zombies > 0 && (i64)z >= std::min<i64>(p.panic_zombies, 65535));
+        calm_here = s < cc.panic_danger && (i64)z < cc.panic_zombies;
     }
     // 5. Panic rises and fades; a calm zone cell settles it.
     if (!calm_here || panic > 0) {
         f32 before = panic;
         if (cc.safe_on && safe_calm_at(b, pos)) panic = 0;
-        else if (calm_here) panic = std::max(panic - p.panic_fade_per_second * k.dt, 0.0f);
-        else panic = std::min(panic + p.panic_rise_per_second * k.dt, 1.0f);
-        if (before >= p.panic_threshold && panic < p.panic_threshold) u.hp[r] = 0;
+        else if (calm_here) panic = std::max(panic - cc.panic_fade, 0.0f);
+        else panic = std::min(panic + cc.panic_rise, 1.0f);
+        if (before >= cc.panic_line && panic < cc.panic_line) u.hp[r] = 0;
     }
     // 6-9. What it deposits.
-    c->panicked = panic >= p.panic_threshold;
+    c->panicked = panic >= cc.panic_line;
     if (c->panicked) {
         c->danger_dep = !(c->in_cover && corridor_at(b, pos) >= 0);
         c->crowd_dep = !(cc.safe_on && safe_inside_at(b, pos));

@@ -49,6 +49,12 @@ struct Civilian_Chunk {
     bool safe_on;                  // the safe-zone window has cells
     bool calm_plain;               // no refuge and no calm gate lure: a calm civilian
                                    // without flags keeps its heading in civilian_head
+    bool flagged;                  // evac_on, bcast_steer or lures: civilian_tick looks for steering flags
+    // civilian_tick's panic rules for the chunk.
+    f32 panic_danger;              // danger at or above which panic rises
+    i64 panic_zombies;             // zombies seen at or above which panic rises (past every count when off)
+    f32 panic_fade, panic_rise;    // per tick
+    f32 panic_line;                // the panicked threshold
 };
 
 struct Move_Chunk {
@@ -190,12 +196,20 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
 // the grid, with `solid` one of the masks above. The same answer for every
 // point (off the grid is open), with one bit test for the kind and fewer
 // loads. Inline: every move makes two.
-[[gnu::always_inline]] inline bool move_solid(const Move_Chunk& k, f32 x, f32 y, u32 solid) {
-    if (x < 0 || y < 0) return false;
-    u64 c = (u64)(i64)(x * k.inv_cell), r = (u64)(i64)(y * k.inv_cell);
+// In two halves: the column of x (past every column when x < 0), then the
+// test at that column, so that a move's two tests can share a column.
+[[gnu::always_inline]] inline u64 move_col(const Move_Chunk& k, f32 x) {
+    return x < 0 ? ~(u64)0 : (u64)(i64)(x * k.inv_cell);
+}
+[[gnu::always_inline]] inline bool move_solid_col(const Move_Chunk& k, u64 c, f32 y, u32 solid) {
+    if (y < 0) return false;
+    u64 r = (u64)(i64)(y * k.inv_cell);
     if (c >= k.cols || r >= k.rows) return false;
     u32 kind = k.cells[r * k.cols + c];
     return kind < 32 && ((solid >> kind) & 1u) != 0;
+}
+[[gnu::always_inline]] inline bool move_solid(const Move_Chunk& k, f32 x, f32 y, u32 solid) {
+    return move_solid_col(k, move_col(k, x), y, solid);
 }
 
 inline f32 move_ipow(f32 b, i64 e) {

@@ -137,8 +137,10 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     V2 reflected = d;
     f32 x = q.x, y = q.y;
     const u32 solid = swimmer ? MOVE_SOLID_SWIMMER : MOVE_SOLID_WALKER;
-    if (move_solid(k, q.x, p.y, solid)) x = p.x, d.x = -d.x;
-    if (move_solid(k, x, q.y, solid)) y = p.y, d.y = -d.y;
+    // The second test shares the first one's column unless that one kept x.
+    u64 col = move_col(k, q.x);
+    if (move_solid_col(k, col, p.y, solid)) x = p.x, d.x = -d.x, col = move_col(k, x);
+    if (move_solid_col(k, col, q.y, solid)) y = p.y, d.y = -d.y;
     r.pos = {x, y};
     r.dir = d;
     if (hunting && !(d == reflected)) {
