@@ -19,6 +19,13 @@
 
 static std::atomic<long> allocations{0};
 
+// The counting allocator below hands out malloc'd blocks and frees them with
+// free; g++ 12 does not see that the replaced global operators pair them and
+// warns about each delete.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -104,7 +104,7 @@ std::string_view tool_name(Tool t) {
 }
 
 std::string_view tool_btn_label(Tool t) {
-    if ((int)t < 0 || (int)t >= TOOL_COUNT || !BTN_KEYS[(int)t]) return tool_name(t);
+    if ((int)t >= TOOL_COUNT || !BTN_KEYS[(int)t]) return tool_name(t);
     return lang_get(BTN_KEYS[(int)t]);
 }
 

@@ -145,7 +145,7 @@ TEST(ActionStockItem, EachKindSpendsItsOwnItem) {
     for (const Case& c : cases) {
         Stock_Item got = Stock_Item::Garrison;
         EXPECT_EQ(action_stock_item(c.kind, &got), c.spends) << (int)c.kind;
-        if (c.spends) EXPECT_EQ(got, c.item) << (int)c.kind;
+        if (c.spends) { EXPECT_EQ(got, c.item) << (int)c.kind; }
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(Strikes_Test, ScatterFollowsTheSeedAndStaysInItsBand) {
         differs |= a[k].pos.x != c[k].pos.x || a[k].pos.y != c[k].pos.y;
         // Across by at most the scatter, along by at most half a spacing (5 m).
         EXPECT_LE(std::fabs(a[k].pos.y - 100), 21.0f);
-        if (k > 0) EXPECT_LE(a[k - 1].along, a[k].along);  // released in the order flown over
+        if (k > 0) { EXPECT_LE(a[k - 1].along, a[k].along); }  // released in the order flown over
     }
     EXPECT_TRUE(differs);
     EXPECT_GE(a.front().pos.x, -5.0f);

@@ -263,7 +263,7 @@ TEST(PrepFile, RoundTripKeepsThePlanTheLoadoutAndTheReplays) {
     // plan; none crashes or reads past the end.
     for (size_t n = 0; n < bytes.size(); n++) {
         Prep_Contents part;
-        if (!prep_decode(std::string_view(bytes).substr(0, n), &part)) EXPECT_TRUE(plan_snapshot_empty(part.plan));
+        if (!prep_decode(std::string_view(bytes).substr(0, n), &part)) { EXPECT_TRUE(plan_snapshot_empty(part.plan)); }
     }
 }
 

@@ -322,7 +322,7 @@ TEST_F(Stage_Hud, ReplayGhosts) {
             for (u32 v : tool_circle_batch.colors) ring_verts += v == c.ring;
             const bool battle = gs == Game_State::Playing;
             EXPECT_EQ(ring_verts, battle ? c.rings * 48 * 6 : 0) << c.name;
-            if (c.rings == 0 || !battle) EXPECT_TRUE(tool_circle_batch.positions.empty()) << c.name;
+            if (c.rings == 0 || !battle) { EXPECT_TRUE(tool_circle_batch.positions.empty()) << c.name; }
             EXPECT_EQ((i64)line_batch.positions.size(), battle ? c.lines : 0) << c.name;
         }
     }

@@ -140,7 +140,7 @@ TEST(DeployPayload, TruncatedOversizedOrGarbledPayloadsAreDropped) {
         Replay_Action a;
         a.extra = 99;
         EXPECT_EQ(deploy_read(c.bytes, &a), c.ok) << c.what;
-        if (!c.ok) EXPECT_EQ(a.extra, 99u) << c.what << ": nothing filled";
+        if (!c.ok) { EXPECT_EQ(a.extra, 99u) << c.what << ": nothing filled"; }
     }
     Replay_Action a;
     ASSERT_TRUE(deploy_read(deploy_bytes(0, 0, 100000, 100000, {3, 4}), &a));

@@ -110,7 +110,7 @@ TEST_F(Drop_Overlays, GarrisonFillJoinsTheBracketsOnlyIn3D) {
     ASSERT_TRUE(camera_view_build().deep);
     EXPECT_EQ(fills(), 6);  // the square roof: two triangles, lifted off the ground
     for (size_t i = 0; i < fill_batch.positions.size(); i++)
-        if (fill_batch.colors[i] == fill) EXPECT_NE(fill_batch.positions[i].y, 100.0f);
+        if (fill_batch.colors[i] == fill) { EXPECT_NE(fill_batch.positions[i].y, 100.0f); }
     garrison_state.garrison_hover_bldg = -1;
     EXPECT_EQ(fills(), 0);
 }

@@ -186,7 +186,7 @@ TEST_F(GlowOverlays, EvacuationZonesHoveredSelectedAndPainted) {
         if (c.armed) tool_state.armed = Tool::Mine;
         build();
         EXPECT_EQ(fill_batch.positions.size(), c.verts) << c.what;
-        if (c.verts) EXPECT_EQ(fill_batch.colors.back(), fill) << c.what;
+        if (c.verts) { EXPECT_EQ(fill_batch.colors.back(), fill) << c.what; }
     }
     // A hold being painted: its pull reach faint under its circle, no wider than the most it may be.
     game_status.game_state = Game_State::Playing;

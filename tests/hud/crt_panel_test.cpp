@@ -109,7 +109,7 @@ TEST_F(Crt_Panel, SaveThatCannotKeepTheValuesFailsAndWritesNothing) {
         hud_flash = Hud_Flash{};
         EXPECT_FALSE(crt_panel_save()) << (text ? text : "(none)");
         EXPECT_TRUE(failed()) << flash_text();
-        if (text) EXPECT_EQ(read(), text);
+        if (text) { EXPECT_EQ(read(), text); }
     }
 }
 

@@ -101,7 +101,7 @@ TEST_F(Sandbox_Panel, StandsClearOfTheZoneReadout) {
         SCOPED_TRACE(c.name);
         const f32 top = sandbox_panel_top(c.shown, c.box);
         EXPECT_FLOAT_EQ(top, c.top);
-        if (c.shown && c.box.left <= 496) EXPECT_GE(top, c.box.bottom + 6);
+        if (c.shown && c.box.left <= 496) { EXPECT_GE(top, c.box.bottom + 6); }
     }
     // The unfolded panel's rows start 6 below its top.
     sandbox_state.panel_open = true;

@@ -149,7 +149,7 @@ TEST_F(Statp, RangeRowsShowTheRadioBonusAndTheMinimumRange) {
     const std::string hl = v.substr((size_t)sp.start, (size_t)(sp.end - sp.start));
     EXPECT_EQ(hl.back(), '0');
     EXPECT_NE(hl.find("20"), std::string::npos);
-    if (v.find('+') != std::string::npos) EXPECT_EQ(hl.front(), '+');  // the sign is highlighted with it
+    if (v.find('+') != std::string::npos) { EXPECT_EQ(hl.front(), '+'); }  // the sign is highlighted with it
 
     const i64 m = statp_range_rows(&p, 20, 200, 1, 0);
     EXPECT_EQ(s(p.rows[(size_t)m].value), s(statp_meters_range(20, 200)));
@@ -480,7 +480,7 @@ TEST_F(Statp_Board, UpgradesPageOpensAndRefusesWhatCannotBeBought) {
     // Back in battle the page is not shown.
     game_status.game_state = Game_State::Playing;
     Stat_Panel battle;
-    if (statp_build(&battle)) EXPECT_FALSE(battle.upgrades_page);
+    if (statp_build(&battle)) { EXPECT_FALSE(battle.upgrades_page); }
     game_status.game_state = Game_State::Planning;
 
     ASSERT_TRUE(statp_build(&p));

@@ -298,8 +298,8 @@ TEST(Settings_Screen, ButtonsStayOnAShortWindow) {
         EXPECT_FLOAT_EQ(back->y0, c.back_top) << c.height;
         EXPECT_FLOAT_EQ(reset->y0, c.reset_top) << c.height;
         EXPECT_FLOAT_EQ(rows[1] - rows[0], c.row_pitch) << c.height;
-        if (c.height >= 600) EXPECT_LE(back->y1, ui_size().y - 44) << "clear of the Esc hint at " << c.height;
-        if (c.height >= 720) EXPECT_LE(reset->y1, ui_size().y) << c.height;
+        if (c.height >= 600) { EXPECT_LE(back->y1, ui_size().y - 44) << "clear of the Esc hint at " << c.height; }
+        if (c.height >= 720) { EXPECT_LE(reset->y1, ui_size().y) << c.height; }
     }
     app_set_headless_size(0, 0);
     settings_screen = Settings_Screen_State{};

@@ -67,7 +67,7 @@ TEST_F(Unit_Levels, UpPaysThePriceStepAndDownGivesItBack) {
             EXPECT_NE(flash_text().find("bar.flash.stacked"), std::string_view::npos) << c.what;
         }
         EXPECT_GT(paid, 0) << c.what;
-        if (c.kind == Kind::Garrison) EXPECT_EQ(garrison_state.bldg_levels[(size_t)c.bldg], 4);
+        if (c.kind == Kind::Garrison) { EXPECT_EQ(garrison_state.bldg_levels[(size_t)c.bldg], 4); }
         // Level 4 is the top: refused at the point, nothing paid.
         placement_errors_clear();
         EXPECT_FALSE(unit_level_up(0, at)) << c.what;
@@ -80,7 +80,7 @@ TEST_F(Unit_Levels, UpPaysThePriceStepAndDownGivesItBack) {
             EXPECT_FLOAT_EQ(units.timers[0], tower_cooldown(c.kind, lv, Payload::Blast)) << c.what;
         }
         EXPECT_FLOAT_EQ(stage_globals.money, start) << c.what;
-        if (c.kind == Kind::Garrison) EXPECT_EQ(garrison_state.bldg_levels[(size_t)c.bldg], 1);
+        if (c.kind == Kind::Garrison) { EXPECT_EQ(garrison_state.bldg_levels[(size_t)c.bldg], 1); }
         EXPECT_FALSE(unit_level_down(0)) << c.what;  // level 1 is refunded as a unit, not a level
         EXPECT_FLOAT_EQ(stage_globals.money, start) << c.what;
     }

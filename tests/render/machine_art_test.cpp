@@ -64,7 +64,7 @@ TEST_F(Machine_Art, SilhouettesWithoutImages) {
     art_shape_draw(Art_Kind::Apc, {10, 0}, {0, 0}, col, 1, 0, 0xFFFFFFFFu);
     ASSERT_EQ(fill_pos.size(), 3u * 18);  // a 16-segment disc and the heading bar
     for (size_t i = 0; i < fill_pos.size(); i++)
-        if (fill_col[i] == dark) EXPECT_GE(fill_pos[i].x, 10.0f - 0.0001f);  // no direction: facing +x
+        if (fill_col[i] == dark) { EXPECT_GE(fill_pos[i].x, 10.0f - 0.0001f); }  // no direction: facing +x
     fill_pos.clear();
     fill_col.clear();
     config.art_missile_sprite = "";

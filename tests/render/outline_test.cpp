@@ -106,8 +106,8 @@ TEST(Outline, PointsTakeTheColourAroundThem) {
     Sprite_Outline o = im.trace();
     ASSERT_EQ(outline_ring_count(o), 1);
     for (size_t i = 0; i < o.points.size(); i++) {
-        if (o.points[i].x < 0.3f) EXPECT_EQ(o.colors[i], RED);
-        if (o.points[i].x > 0.7f) EXPECT_EQ(o.colors[i], BLUE);
+        if (o.points[i].x < 0.3f) { EXPECT_EQ(o.colors[i], RED); }
+        if (o.points[i].x > 0.7f) { EXPECT_EQ(o.colors[i], BLUE); }
     }
     // A large box is traced on blocks: at most 256 across it.
     Img big(1000, 8);
