@@ -216,8 +216,8 @@ static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 
 #if defined(__SSE4_1__)
 // Up to four probes from one start at once, without gates. Each lane runs the
-// stepped march of probe_ahead with the same arithmetic (the same operations
-// in the same order, so the same bits); the lanes share the start cell.
+// stepped march of probe_ahead with the same arithmetic (the same sums in
+// the same order, so the same crossing times); the lanes share the start cell.
 // Returns the first lane among the first n whose way is clear, -1 when all n
 // are blocked, or -2 when lanes cannot be used here (a direction that is not
 // finite, a start too far off the grid, a grid too big for 32-bit cell
@@ -272,13 +272,14 @@ static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 d
         // min_ps(a, b) is a < b ? a : b: the scalar march's t; past the
         // limit the lane is clear.
         const __m128 along_x = _mm_cmplt_ps(mx, my);
-        const i32 over = _mm_movemask_ps(_mm_cmpgt_ps(_mm_min_ps(mx, my), lim)) & active;
-        clear |= over;
-        active &= ~over;
+        const i32 over = _mm_movemask_ps(_mm_cmpgt_ps(_mm_min_ps(mx, my), lim));
         const __m128i inc = _mm_add_epi32(row_step, _mm_and_si128(cell_dx, _mm_castps_si128(along_x)));
         cell = _mm_add_epi32(cell, inc);
-        mx = _mm_blendv_ps(mx, _mm_add_ps(mx, tdx), along_x);
-        my = _mm_blendv_ps(_mm_add_ps(my, tdy), my, along_x);
+        // The crossing time that moves gains its step, the other gains +0,
+        // which leaves every value as it was (a -0 becomes +0, which no
+        // compare or sum tells apart).
+        mx = _mm_add_ps(mx, _mm_and_ps(tdx, along_x));
+        my = _mm_add_ps(my, _mm_andnot_ps(along_x, tdy));
         __m128i at = cell;
         i32 off = 0;
         if constexpr (Edge) {
@@ -288,18 +289,24 @@ static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 d
             at = _mm_and_si128(cell, in);
             off = ~_mm_movemask_ps(_mm_castsi128_ps(in)) & 15;
         }
-        // The four kinds side by side in one word, tested at once (open is 0).
+        // The four kinds in the low bytes of one register, tested at once
+        // (open is 0; the zero bytes above them test open and are masked off
+        // by the lanes).
         static_assert(Cell_Open == 0);
-        const u32 kinds = (u32)cells[(u32)_mm_cvtsi128_si32(at)] | (u32)cells[(u32)_mm_extract_epi32(at, 1)] << 8 |
-                          (u32)cells[(u32)_mm_extract_epi32(at, 2)] << 16 |
-                          (u32)cells[(u32)_mm_extract_epi32(at, 3)] << 24;
-        const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_cvtsi32_si128((i32)kinds), _mm_setzero_si128()));
-        active &= open_now & ~off;
-        // Decided when the first lane not blocked is clear (or none is left).
-        const i32 open = clear | active;
-        if (open == 0) return -1;
-        const i32 low = open & -open;
-        if (low & clear) return __builtin_ctz((u32)low);
+        __m128i kinds = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(at)]);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 1)], 1);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 2)], 2);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 3)], 3);
+        const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
+        clear |= over & active;
+        active &= ~over & open_now & ~off;
+        // Decided when no lane is still marching below the first clear one
+        // (lane 4 standing for none clear).
+        const i32 c = clear | 16;
+        if ((active & ((c & -c) - 1)) == 0) {
+            const i32 j = __builtin_ctz((u32)c);
+            return j < 4 ? j : -1;
+        }
     }
 }
 
