@@ -72,6 +72,17 @@ inline void prey_scan(const Buildings* b, const V2* positions, const i32* order,
 }
 #endif
 
+// lod_zombie_far with the zombie's cell tested first: most zombies stand
+// near prey, and then their type and contact need not be read.
+inline bool lod_far_row(const Zombie_Lod* l, V2 pos, const Zombie_Type* ztypes, const f32* contact, size_t r,
+                        i64 tick) {
+    if (!l->on || l->cols <= 0) return false;
+    const i64 c = std::min(l->cols - 1, std::max<i64>(0, (i64)(pos.x * l->inv_cell)));
+    const i64 w = std::min(l->rows - 1, std::max<i64>(0, (i64)(pos.y * l->inv_cell)));
+    if (l->near[(size_t)(w * l->cols + c)]) return false;
+    return lod_zombie_far(l, pos, ztypes[r] == Zombie_Type::Normal, contact[r], tick);
+}
+
 }  // namespace
 
 void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count, V2 pos,
@@ -119,6 +130,8 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const V2* positions = u.positions.data();
     const i32* order = g.order.data();
     const i32* starts = g.starts.data();
+    const Zombie_Type* ztypes = u.ztypes.data();
+    const f32* contact = u.contact.data();
     const i64 count = u.count, tick = u.tick;
     // The rows that may bite are picked a block at a time, without a branch
     // per row (kinds lie mixed in the table), then scanned in row order.
@@ -131,6 +144,8 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // Sixteen kinds at a time: only the zombies' timers are read.
         const __m128i zombie = _mm_set1_epi8((char)Kind::Zombie);
         for (; i + 16 <= b1; i += 16) {
+            // The zombies' timers are read going up the table: ask for them a few lines ahead.
+            if (i + 64 < end) __builtin_prefetch(&timers[i + 64]);
             u32 bits = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)&kinds[i]), zombie));
             while (bits) {
                 const i64 z = i + __builtin_ctz(bits);
@@ -149,7 +164,7 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             size_t r = (size_t)i;
             V2 pos = positions[r];
             if (gas_on && hazard_gas_at(&hz, pos)) continue;
-            if (lod_zombie_far(&lod, pos, u.ztypes[r] == Zombie_Type::Normal, u.contact[r], tick)) continue;
+            if (lod_far_row(&lod, pos, ztypes, contact, r, tick)) continue;
             i64 cx = std::clamp<i64>((i64)(pos.x * g.inv_cell), 0, g.cols - 1);
             i64 cy = std::clamp<i64>((i64)(pos.y * g.inv_cell), 0, g.rows - 1);
             i64 cell = cy * g.cols + cx;

@@ -30,6 +30,16 @@ static i64 pow2_ceil(i64 v) {
 
 namespace {
 
+// lod_zombie_far with the zombie's cell tested first: most zombies stand
+// near prey, and then their type and contact need not be read.
+inline bool lod_far_row(const Zombie_Lod* l, V2 pos, const Zombie_Type* ztypes, const f32* contact, i64 r, i64 tick) {
+    if (!l->on || l->cols <= 0) return false;
+    const i64 c = std::min(l->cols - 1, std::max<i64>(0, (i64)(pos.x * l->inv_cell)));
+    const i64 w = std::min(l->rows - 1, std::max<i64>(0, (i64)(pos.y * l->inv_cell)));
+    if (l->near[(size_t)(w * l->cols + c)]) return false;
+    return lod_zombie_far(l, pos, ztypes[r] == Zombie_Type::Normal, contact[r], tick);
+}
+
 struct Sep_Job {
     Sep_Grid* g;
     Units* u;
@@ -60,7 +70,13 @@ void sep_gate_clear(Sep_Grid* g, V2 world) {
     i64 gc = (i64)(world.x / GATE_CELL) + 1, gr = (i64)(world.y / GATE_CELL) + 1;
     Sep_Job j{g, &units, world, 0, 0, 0, 0};
     if (gc == g->gate_cols && gr == g->gate_rows && (i64)g->gate_count.size() == gc * gr) {
-        par_for(&sim_pool, (i64)g->zn.size(), 16, &j, sep_gates_zero);
+        // Only the gate cells of the last listing's entries hold counts: they
+        // are cleared one by one when they are few, else all cells at once
+        // (a few microseconds either way, on this thread).
+        i64 listed = 0;
+        for (i32 n : g->zn) listed += n;
+        if (gc * gr <= 8 * listed) std::fill(g->gate_count.begin(), g->gate_count.end(), 0);
+        else sep_gates_zero(0, (i64)g->zn.size(), 0, 0, &j);
         return;
     }
     g->gate_cols = gc;
@@ -132,7 +148,7 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
             while (fk < fire_n && fire[fk] < i) fk++;
             if (fk < fire_n && fire[fk] == i) continue;
             V2 p = positions[i];
-            if (lod_zombie_far(lod, p, ztypes[i] == Zombie_Type::Normal, contact[i], tick)) continue;
+            if (lod_far_row(lod, p, ztypes, contact, i, tick)) continue;
             i64 gx = std::min<i64>(gate_cols - 1, std::max<i64>(0, (i64)(p.x / GATE_CELL)));
             i64 gy = std::min<i64>(gate_rows - 1, std::max<i64>(0, (i64)(p.y / GATE_CELL)));
             i32 gate = (i32)(gx + gate_cols * gy);
@@ -172,6 +188,12 @@ struct Sep_Scratch {
     std::vector<i32> binned;  // per listing block
 };
 Sep_Scratch sep_scratch;
+
+// The push's order: the slots in listing order, which is row order, so that
+// the push reads and writes the rows' data going up the table. Each zombie's
+// push depends on the slots' positions and its own row alone and writes its
+// own row only, so any order of the slots gives the same result.
+std::vector<i32> push_order;
 
 struct Sep_Gather_Job {
     Sep_Grid* g;
@@ -239,20 +261,26 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
     g->pos.resize((size_t)(m + 3));
     std::fill(g->pos.begin() + m, g->pos.end(), V2{0, 0});
     g->idx.resize((size_t)m);
+    push_order.resize((size_t)m);
     i32* __restrict idx = g->idx.data();
     V2* __restrict spos = g->pos.data();
+    i32* __restrict order = push_order.data();
+    i64 t = 0;
     for (i64 b = 0; b < blocks; b++) {
         const i64 e0 = b * stretch, e1 = e0 + binned[b];
         for (i64 e = e0; e < e1; e++) {
             const i32 slot = starts[keys[e] + 1]++;
             idx[slot] = (i32)rows[e];
             spos[slot] = zp[e];
+            order[t++] = slot;
         }
     }
     return m;
 }
 
 }  // namespace
+
+std::vector<i32>& sep_push_order() { return push_order; }
 
 // The build's form is picked once for its listing and gather together.
 static Par_Pick sep_pick;  // used on the thread that runs the half-step only
@@ -366,6 +394,46 @@ inline void push_scan_scalar(const V2* pos, i32 s0, i32 s1, const Push_Shape& z,
 }
 
 #if defined(__SSE2__)
+// The zombie's shape spread over the lanes, once for all its runs.
+struct Push_Lanes {
+    __m128 px, py, hx, hy, c, c2, side2, tiny, half, zero;
+};
+
+// Four slots from s on; with TAIL, only the first `left` of them (1 to 3) are the run's.
+template <bool TAIL>
+inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, i32* n0, i32* n1) {
+    const __m128 lo = _mm_loadu_ps(&pos[s].x), hi = _mm_loadu_ps(&pos[s + 2].x);
+    const __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 dlx = _mm_sub_ps(z.px, xs), dly = _mm_sub_ps(z.py, ys);
+    const __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
+    const __m128 dot = _mm_add_ps(_mm_mul_ps(z.hx, dlx), _mm_mul_ps(z.hy, dly));
+    __m128 on_spot = _mm_cmple_ps(d2, z.tiny), rest;
+    if constexpr (TAIL) {
+        const __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(left)));
+        on_spot = _mm_and_ps(valid, on_spot);
+        rest = _mm_andnot_ps(on_spot, valid);
+    } else {
+        rest = _mm_cmpnle_ps(d2, z.tiny);  // not on the spot (a NaN distance pushes in neither test below)
+    }
+    // Ahead within the spacing (front), else to the side within 0.85 of it.
+    const __m128 ahead = _mm_and_ps(_mm_cmplt_ps(d2, z.c2), _mm_cmplt_ps(dot, z.zero));
+    const __m128 push = _mm_and_ps(rest, _mm_or_ps(ahead, _mm_cmplt_ps(d2, z.side2)));
+    const i32 spot_bits = _mm_movemask_ps(on_spot), push_bits = _mm_movemask_ps(push);
+    *n0 += __builtin_popcount((u32)spot_bits);
+    if (!push_bits) return;
+    *n1 += __builtin_popcount((u32)push_bits);
+    const __m128 d = _mm_sqrt_ps(d2), cd = _mm_sub_ps(z.c, d);
+    const __m128 num = _mm_or_ps(_mm_and_ps(ahead, cd), _mm_andnot_ps(ahead, _mm_mul_ps(z.half, cd)));
+    const __m128 k = _mm_div_ps(num, d);
+    const __m128 tx = _mm_and_ps(push, _mm_mul_ps(dlx, k)), ty = _mm_and_ps(push, _mm_mul_ps(dly, k));
+    const __m128 t01 = _mm_unpacklo_ps(tx, ty), t23 = _mm_unpackhi_ps(tx, ty);
+    __m128 w = _mm_add_ps(*W, t01);
+    w = _mm_add_ps(w, _mm_movehl_ps(t01, t01));
+    w = _mm_add_ps(w, t23);
+    *W = _mm_add_ps(w, _mm_movehl_ps(t23, t23));
+}
+
 // The same four slots at a time, over every run of a neighbourhood in turn:
 // every lane makes the scalar sum's own products and quotients (one quotient
 // per lane: a side neighbour's numerator is halved before the division, as
@@ -373,45 +441,20 @@ inline void push_scan_scalar(const V2* pos, i32 s0, i32 s1, const Push_Shape& z,
 // slot order, so the sum keeps its bits. A lane that adds nothing adds +0, which leaves any sum but -0
 // unchanged, and the sum starts at +0 and only ever adds, so it is never -0.
 // The sum's x and y are lanes 0 and 1; what the other two lanes gather is
-// never read. The shape is spread over the lanes once for all the runs. pos
-// must be readable 3 slots past each run.
+// never read. The shape is spread over the lanes once for all the runs; a
+// run's last slots short of four take the lanes' mask. pos must be readable
+// 3 slots past each run.
 inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
-    const __m128 px = _mm_set1_ps(z.p.x), py = _mm_set1_ps(z.p.y);
-    const __m128 hx = _mm_set1_ps(z.h.x), hy = _mm_set1_ps(z.h.y);
-    const __m128 c = _mm_set1_ps(z.c), c2 = _mm_set1_ps(z.c2), side2 = _mm_set1_ps(z.side2);
-    const __m128 tiny = _mm_set1_ps(1e-8f), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
-    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
+    const Push_Lanes lanes{_mm_set1_ps(z.p.x), _mm_set1_ps(z.p.y), _mm_set1_ps(z.h.x),  _mm_set1_ps(z.h.y),
+                           _mm_set1_ps(z.c),   _mm_set1_ps(z.c2),  _mm_set1_ps(z.side2), _mm_set1_ps(1e-8f),
+                           _mm_set1_ps(0.5f),  _mm_setzero_ps()};
     __m128 W = _mm_castpd_ps(_mm_load_sd((const double*)&a->W));  // (x, y, -, -)
     i32 n0 = a->n0, n1 = a->n1;
     for (i32 r = 0; r < runs.n; r++) {
         const i32 s1 = runs.s[r][1];
-        for (i32 s = runs.s[r][0]; s < s1; s += 4) {
-            __m128 lo = _mm_loadu_ps(&pos[s].x), hi = _mm_loadu_ps(&pos[s + 2].x);
-            __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-            __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
-            __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(lane, _mm_set1_epi32(s1 - s)));
-            __m128 dlx = _mm_sub_ps(px, xs), dly = _mm_sub_ps(py, ys);
-            __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
-            __m128 dot = _mm_add_ps(_mm_mul_ps(hx, dlx), _mm_mul_ps(hy, dly));
-            __m128 on_spot = _mm_and_ps(valid, _mm_cmple_ps(d2, tiny));
-            __m128 rest = _mm_andnot_ps(on_spot, valid);
-            __m128 front = _mm_and_ps(rest, _mm_and_ps(_mm_cmplt_ps(d2, c2), _mm_cmplt_ps(dot, zero)));
-            __m128 side = _mm_andnot_ps(front, _mm_and_ps(rest, _mm_cmplt_ps(d2, side2)));
-            __m128 push = _mm_or_ps(front, side);
-            i32 spot_bits = _mm_movemask_ps(on_spot), push_bits = _mm_movemask_ps(push);
-            n0 += __builtin_popcount((u32)spot_bits);
-            if (!push_bits) continue;
-            n1 += __builtin_popcount((u32)push_bits);
-            __m128 d = _mm_sqrt_ps(d2), cd = _mm_sub_ps(c, d);
-            __m128 num = _mm_or_ps(_mm_and_ps(front, cd), _mm_andnot_ps(front, _mm_mul_ps(half, cd)));
-            __m128 k = _mm_div_ps(num, d);
-            __m128 tx = _mm_and_ps(push, _mm_mul_ps(dlx, k)), ty = _mm_and_ps(push, _mm_mul_ps(dly, k));
-            __m128 t01 = _mm_unpacklo_ps(tx, ty), t23 = _mm_unpackhi_ps(tx, ty);
-            W = _mm_add_ps(W, t01);
-            W = _mm_add_ps(W, _mm_movehl_ps(t01, t01));
-            W = _mm_add_ps(W, t23);
-            W = _mm_add_ps(W, _mm_movehl_ps(t23, t23));
-        }
+        i32 s = runs.s[r][0];
+        for (; s + 4 <= s1; s += 4) push_group<false>(pos, s, 4, lanes, &W, &n0, &n1);
+        if (s < s1) push_group<true>(pos, s, s1 - s, lanes, &W, &n0, &n1);
     }
     _mm_store_sd((double*)&a->W, _mm_castps_pd(W));
     a->n0 = n0;
@@ -487,23 +530,33 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     // The four-wide scan reads up to three slots past a run.
     const bool simd = g->pos.size() >= g->idx.size() + 3;
     const i64 n_idx = (i64)g->idx.size();
+    const i32* order = (i64)push_order.size() == n_idx ? push_order.data() : nullptr;
+    const i32* idx = g->idx.data();
+    const V2* spos = g->pos.data();
     for (i64 a = first; a < end; a++) {
-        // The rows' unit data are scattered: ask for a later zombie's early.
-        if (a + 8 < n_idx) {
-            size_t ahead = (size_t)g->idx[(size_t)(a + 8)];
-            __builtin_prefetch(&u.timers[ahead]);
-            __builtin_prefetch(&u.kinds[ahead]);
-            __builtin_prefetch(&u.dirs[ahead]);
-            // ... and the obstacle cell it will most likely test (a push moves it less than a cell).
-            V2 q = g->pos[(size_t)(a + 8)];
+        // A later zombie's slot is asked for early, then its row's data and
+        // the obstacle cell it will most likely test (a push moves it less
+        // than a cell).
+        if (order && a + 16 < end) {
+            __builtin_prefetch(&idx[order[a + 16]]);
+            __builtin_prefetch(&spos[order[a + 16]]);
+        }
+        if (a + 8 < end) {
+            const i64 ahead = order ? order[a + 8] : a + 8;
+            const size_t row = (size_t)idx[ahead];
+            __builtin_prefetch(&u.timers[row]);
+            __builtin_prefetch(&u.kinds[row]);
+            __builtin_prefetch(&u.dirs[row]);
+            V2 q = spos[ahead];
             if (b->cols > 0 && q.x >= 0 && q.y >= 0) {
                 i64 qc = (i64)(q.x * b->inv_cell), qr = (i64)(q.y * b->inv_cell);
                 if (qc < b->cols && qr < b->rows) __builtin_prefetch(&b->cells[(size_t)(qr * b->cols + qc)]);
             }
         }
-        i32 i = g->idx[(size_t)a];
+        const i64 slot = order ? order[a] : a;
+        i32 i = idx[slot];
         if (u.timers[(size_t)i] > 0) continue;
-        V2 p = g->pos[(size_t)a];
+        V2 p = spos[slot];
         if (gas_on && hazard_gas_at(&hz, p)) continue;
         if (u.kinds[(size_t)i] != Kind::Zombie) continue;
         V2 h = u.dirs[(size_t)i];

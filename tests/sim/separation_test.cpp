@@ -191,6 +191,106 @@ TEST_F(PoolFixture, PushFormsAgree) {
     }
 }
 
+// Each zombie's push reads only the slots' positions and its own row, so the
+// order the zombies are taken in changes nothing: the build's (row order),
+// slot order, reversed, shuffled, and none (a stale length: slot order), on
+// piles, crowds across bin edges and a heap.
+TEST_F(PoolFixture, PushResultDoesNotDependOnTheOrder) {
+    Params p;
+    std::memset(&p, 0, sizeof p);
+    p.zombie_spacing = 1;
+    p.zombie_speed = 1.2f;
+    p.zombie_move_every = 2;
+    p.zombie_pile_rest_ticks = 3;
+    const V2 world{300, 200};
+    u32 seed = 23;
+    auto rnd = [&](f32 size) { return (f32)(xorshift32_next(seed) % 100000) * 1e-5f * size; };
+    const struct {
+        const char* name;
+        V2 corner;
+        f32 size;
+        i64 n, same_spot_every;
+    } crowds[] = {
+        {"piles", {40, 40}, 3, 120, 3},
+        {"bin edges", {60, 60}, 20, 400, 7},
+        {"heap", {150.2f, 80.6f}, 1.5f, 600, 0},
+    };
+    enum { Built, Slots, Reversed, Shuffled, None, ORDERS };
+    for (const auto& c : crowds) {
+        units_reset();
+        // Civilians between the zombies, so rows and slots differ in order.
+        for (i64 i = 0; i < c.n; i++) {
+            bool same = c.same_spot_every > 0 && i % c.same_spot_every != 0;
+            V2 at = same ? units.positions[(size_t)(units.count - 2)] : c.corner + V2{rnd(c.size), rnd(c.size)};
+            append_unit(at, Kind::Zombie, 1);
+            f32 a = rnd(6.2831853f);
+            units.dirs[(size_t)(units.count - 1)] = {std::cos(a), std::sin(a)};
+            append_unit(c.corner + V2{rnd(c.size), rnd(c.size)}, Kind::Civilian, 1);
+        }
+        units_recount();
+        const std::vector<V2> start = units.positions;
+        std::vector<V2> moved[ORDERS];
+        std::vector<f32> rests[ORDERS];
+        for (int o = 0; o < ORDERS; o++) {
+            units.positions = start;
+            std::fill(units.timers.begin(), units.timers.end(), 0.0f);
+            sep_build(world, p.zombie_spacing);
+            ASSERT_TRUE(units.sep.active) << c.name;
+            std::vector<i32>& order = sep_push_order();
+            const i32 n = (i32)units.sep.idx.size();
+            ASSERT_EQ((i32)order.size(), n) << c.name;
+            if (o == Built) {
+                for (i32 k = 1; k < n; k++) ASSERT_LT(units.sep.idx[(size_t)order[(size_t)(k - 1)]], units.sep.idx[(size_t)order[(size_t)k]]);
+            }
+            if (o == Slots)
+                for (i32 k = 0; k < n; k++) order[(size_t)k] = k;
+            if (o == Reversed) std::reverse(order.begin(), order.end());
+            if (o == Shuffled)
+                for (i32 k = n - 1; k > 0; k--) std::swap(order[(size_t)k], order[(size_t)(xorshift32_next(seed) % (u32)(k + 1))]);
+            if (o == None) order.clear();
+            sep_push(world, &p);
+            moved[o] = units.positions;
+            rests[o] = units.timers;
+        }
+        EXPECT_NE(moved[Built], start) << c.name;
+        for (int o = 1; o < ORDERS; o++) {
+            EXPECT_EQ(moved[o], moved[Built]) << c.name << " order " << o;
+            EXPECT_EQ(rests[o], rests[Built]) << c.name << " order " << o;
+        }
+    }
+}
+
+// The prepare leaves every gate cell at zero for the next listing, whether
+// the last listing's cells are cleared one by one (few listed) or all at once
+// (many).
+TEST_F(PoolFixture, PrepareClearsEveryGateCount) {
+    Params p;
+    std::memset(&p, 0, sizeof p);
+    p.zombie_spacing = 1;
+    const V2 world{900, 640};  // 29 x 21 gate cells
+    const struct {
+        const char* name;
+        i64 zombies;
+    } cases[] = {{"one", 1}, {"few", 20}, {"many", 5000}};
+    for (const auto& c : cases) {
+        units_reset();
+        u32 seed = 3;
+        for (i64 i = 0; i < c.zombies; i++)
+            append_unit({(f32)(xorshift32_next(seed) % 900), (f32)(xorshift32_next(seed) % 640)}, Kind::Zombie, 1);
+        units_recount();
+        sep_prepare(world, &p);
+        Sep_Grid& g = units.sep;
+        ASSERT_TRUE(g.listing) << c.name;
+        for (i64 b = 0; b < (i64)g.zn.size(); b++)
+            sep_list_chunk(&g, &units, &units.lod, b * g.stretch, std::min((b + 1) * g.stretch, units.count), b, nullptr, 0);
+        i64 listed = 0;
+        for (i32 k : g.gate_count) listed += k;
+        ASSERT_EQ(listed, c.zombies) << c.name;
+        sep_prepare(world, &p);
+        EXPECT_EQ(std::count(g.gate_count.begin(), g.gate_count.end(), 0), (i64)g.gate_count.size()) << c.name;
+    }
+}
+
 // The runs round every cell of a bin and its edges, in grids of one bin
 // (each row and column wrapping onto itself), two and four bins, match the
 // cells taken one by one in scan order with neighbours in key order merged.
