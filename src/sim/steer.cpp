@@ -39,8 +39,10 @@ static inline i64 floor_i(f32 v) {
 [[gnu::always_inline]] static inline bool open_box(const Buildings* b, V2 pos, V2 dir) {
     const f32 fx = 10.0f * std::fabs(dir.x) * b->inv_cell, fy = 10.0f * std::fabs(dir.y) * b->inv_cell;
     const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
-    // Not numbers fail these too.
-    if (!(fx < 6 && fy < 6 && gx >= 0 && gy >= 0 && gx < (f32)b->cols && gy < (f32)b->rows)) return false;
+    // Not numbers fail these too. The start's cell on the grid follows from
+    // the box's bounds below; the cap only keeps the conversions defined.
+    const f32 cap = 1073741824.0f;  // 2^30
+    if (!(fx < 6 && fy < 6 && gx >= 0 && gy >= 0 && gx < cap && gy < cap)) return false;
     const i64 kx = (i64)fx + 2, ky = (i64)fy + 2;
     const i64 bx = (i64)gx - kx * (i64)!(dir.x > 0), by = (i64)gy - ky * (i64)!(dir.y > 0);
     // Eight bytes from the box's first column stay on the grid's cells.

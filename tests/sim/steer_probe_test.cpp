@@ -278,6 +278,12 @@ TEST(SteerProbe, EdgesOfTheReach) {
         {{21.0f, 21.0f}, {0.6f, 0.8f}, 10, 10, true},  // the start cell is never looked at
         {{37.0f, 21.0f}, {1, 0}, 0, 0, false},     // runs off the grid
         {{-1.0f, 21.0f}, {1, 0}, 0, 0, true},      // starts off the grid, marches onto it
+        {{40.5f, 21.0f}, {-1, 0}, 0, 0, true},     // starts past the last column, marches onto it
+        {{21.0f, 40.5f}, {0, -1}, 0, 0, true},     // past the last row
+        {{21.0f, 40.5f}, {0, -1}, 10, 15, false},
+        {{39.5f, 39.5f}, {-0.6f, -0.8f}, 0, 0, true},  // the last cell, inward
+        {{39.5f, 21.0f}, {1, 0}, 0, 0, false},     // the last column, outward
+        {{3.0e9f, 21.0f}, {-1, 0}, 0, 0, false},   // far past the grid
     };
     for (const Case& c : cases) {
         std::fill(b.cells.begin(), b.cells.end(), (u8)Cell_Open);
