@@ -162,25 +162,31 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // Every step of whole ticks of the bundled city (35,000 civilians, an
 // outbreak of one in twenty) in three forms, with `load` spinning threads
 // beside it (load_gen.h): the game's (the pool in use, each step picking its
-// form by its own timings as the game does); every step serial beside the
-// pool (the pool's steps_serial: the move pass parallel as in the game, every
-// other step in its serial form, so it finds the unit table where the game's
-// step finds it, in the move pass's threads' caches); and all serial (the
-// pool set aside: the whole tick on the calling thread, as without a pool).
-// Each iteration restores the snapshot, places the outbreak and runs 30
-// ticks to settle, then 120 timed ticks in blocks of TICK_BLOCK that take
-// turns at the three forms, so that other programs on the machine slow them
-// alike. Each figure is the median of the blocks' times, so that a block in
-// which a thread lost its core for a time slice does not decide.
-// speedup_<step>: the step's serial form beside the pool over the game's
-// form (at 1 or more the form the game runs is never slower than the serial
-// one); for the move pass, the all-serial form's over the game's.
+// form by its own timings as the game does); one step held serial (the
+// pool's serial_steps: that step runs its serial form and every other step
+// runs as in the game's form, so the held step finds its data where the
+// game's step finds it, whatever forms the steps before it took); and all
+// serial (the pool set aside: the whole tick on the calling thread, as
+// without a pool). Each iteration restores the snapshot, places the
+// outbreak and runs 30 ticks to settle, then 270 timed ticks in blocks of
+// TICK_BLOCK that take turns at the three forms, so that other programs on
+// the machine slow them alike. A block spans whole periods of the steps that
+// do their work every few ticks (the sort, the order, the hunt grid, the
+// danger field), so its sums compare like with like. The held form holds one
+// step a block, in turn each step other than the move pass that took
+// 5 us a tick or more while settling. Each figure is the median of the
+// blocks' sums, so that a block in which a thread lost its core does not
+// decide.
+// speedup_<step>: the step's serial form over the game's form, both amid
+// game-form steps (at 1 or more the form the game runs is never slower than
+// the serial one); for the move pass, the all-serial form's over the game's.
 // cold_<step>: the all-serial form's over the game's (below 1 where the step
-// pays for reading what the parallel move pass left in other cores' caches,
-// whichever form it runs). ms_<step>: the game's form's ms per tick; speedup
-// and ms_tick: the whole tick's, against all serial. Steps under 5 us a tick
-// are left out (nothing to split).
-constexpr int TICK_BLOCK = 5;
+// pays for reading what the parallel steps before it left in other cores'
+// caches, whichever form it runs). ms_<step>: the game's form's ms per tick;
+// speedup and ms_tick: the whole tick's, against all serial. Steps under
+// 5 us a tick are left out (nothing to split).
+constexpr int TICK_BLOCK = 30;
+constexpr int TICK_BLOCKS = 9;  // timed blocks per iteration
 
 f64 median_of(std::vector<i64> v) {
     if (v.empty()) return 0;
@@ -189,7 +195,7 @@ f64 median_of(std::vector<i64> v) {
     return v.size() % 2 ? (f64)v[h] : 0.5 * ((f64)v[h - 1] + (f64)v[h]);
 }
 
-enum Tick_Form { Form_Serial, Form_Game, Form_Steps_Serial, FORM_COUNT };
+enum Tick_Form { Form_Serial, Form_Game, Form_Held, FORM_COUNT };
 
 void BM_TickSteps(benchmark::State& state) {
     if (!bench_bundled_city_install()) {
@@ -200,9 +206,11 @@ void BM_TickSteps(benchmark::State& state) {
     load_start(&load, state.range(1));
     sim_thread_stop();
     sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
-    // [form][step]: each timed block's ns; [form][TICK_STEP_COUNT]: the whole ticks'
+    // [form][step]: each block's ns (the held form: the held step's only);
+    // [form][TICK_STEP_COUNT]: the whole ticks'
     std::vector<i64> blocks[FORM_COUNT][TICK_STEP_COUNT + 1];
-    i64 round = 0;
+    std::vector<i64> held_steps;  // the steps the held form takes in turn
+    i64 round = 0, turn = 0;
     for (auto _ : state) {
         sim_pool.ready = true;
         if (!bench_bundled_outbreak()) {
@@ -212,11 +220,20 @@ void BM_TickSteps(benchmark::State& state) {
         V2 world = install_world.world_size;
         Params p = params_from_config();
         i64 block[TICK_STEP_COUNT + 1] = {};
-        for (int t = 0; t < 150; t++) {
+        i64 held = -1;
+        for (int t = 0; t < 30 + TICK_BLOCKS * TICK_BLOCK; t++) {
             const bool timed = t >= 30;
             const int form = timed ? (int)(((t - 30) / TICK_BLOCK + round) % FORM_COUNT) : Form_Game;
+            if (t == 30 && held_steps.empty()) {
+                for (i64 k = 0; k < TICK_STEP_COUNT; k++)
+                    if (k != Step_Move && block[k] >= 5000 * 30) held_steps.push_back(k);
+                if (held_steps.empty()) held_steps.push_back(Step_Sort);
+            }
+            if (t == 30) std::fill(block, block + TICK_STEP_COUNT + 1, 0);
+            if (timed && (t - 30) % TICK_BLOCK == 0)
+                held = form == Form_Held ? held_steps[(size_t)(turn++ % (i64)held_steps.size())] : -1;
             sim_pool.ready = form != Form_Serial;
-            sim_pool.steps_serial = form == Form_Steps_Serial;
+            sim_pool.serial_steps = held >= 0 ? 1u << held : 0u;
             i64 before[TICK_STEP_COUNT];
             std::copy(sim_stepper.step_ns, sim_stepper.step_ns + TICK_STEP_COUNT, before);
             i64 t0 = now_ns();
@@ -224,30 +241,32 @@ void BM_TickSteps(benchmark::State& state) {
             sim_half_step(world, &p);
             i64 t1 = now_ns();
             sim_stepper.sim_time = (f32)units.tick / 30.0f;
-            if (!timed) continue;
             block[TICK_STEP_COUNT] += t1 - t0;
             for (i64 k = 0; k < TICK_STEP_COUNT; k++) block[k] += sim_stepper.step_ns[k] - before[k];
-            if ((t - 30) % TICK_BLOCK != TICK_BLOCK - 1) continue;
-            for (i64 k = 0; k <= TICK_STEP_COUNT; k++) blocks[form][k].push_back(block[k]), block[k] = 0;
+            if (!timed || (t - 30) % TICK_BLOCK != TICK_BLOCK - 1) continue;
+            for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
+                if (form != Form_Held || k == held) blocks[form][k].push_back(block[k]);
+                block[k] = 0;
+            }
         }
         sim_pool.ready = true;
-        sim_pool.steps_serial = false;
+        sim_pool.serial_steps = 0;
         round++;
     }
     for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
         f64 serial = median_of(blocks[Form_Serial][k]), game = median_of(blocks[Form_Game][k]);
-        f64 beside = median_of(blocks[Form_Steps_Serial][k]);
-        f64 cold = serial / std::max(game, 1.0);
+        f64 held = median_of(blocks[Form_Held][k]);
         if (k == TICK_STEP_COUNT) {
-            state.counters["speedup"] = cold;
+            state.counters["speedup"] = serial / std::max(game, 1.0);
             state.counters["ms_tick"] = game / 1e6 / TICK_BLOCK;
             continue;
         }
-        if (std::max({serial, game, beside}) < 5000.0 * TICK_BLOCK) continue;
+        if (std::max({serial, game}) < 5000.0 * TICK_BLOCK) continue;
         std::string name = tick_step_names[k];
         state.counters["ms_" + name] = game / 1e6 / TICK_BLOCK;
-        state.counters["speedup_" + name] = k == Step_Move ? cold : beside / std::max(game, 1.0);
-        if (k != Step_Move) state.counters["cold_" + name] = cold;
+        if (k == Step_Move) state.counters["speedup_move"] = serial / std::max(game, 1.0);
+        else if (held > 0) state.counters["speedup_" + name] = held / std::max(game, 1.0);
+        if (k != Step_Move) state.counters["cold_" + name] = serial / std::max(game, 1.0);
     }
     state.counters["threads"] = (f64)(sim_pool.threads + 1);
     teardown();
@@ -270,5 +289,5 @@ BENCHMARK(BM_HuntGridRebuild)->Apply(forms_args);
 BENCHMARK(BM_TickSteps)
     ->ArgsProduct({{3, 0}, {0, 10}})
     ->ArgNames({"threads", "load"})
-    ->Iterations(5)
+    ->Iterations(12)
     ->Unit(benchmark::kMillisecond);

@@ -116,7 +116,7 @@ void BM_BundledCityTick(benchmark::State& state) {
     f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
-    state.counters["threads"] = (f64)(sim_pool.threads + 1);
+    state.counters["threads"] = (f64)(sim_pool.active + 1);  // threads that take jobs
     if (threads == 1) one_thread_ns[0] = per;
     else if (one_thread_ns.count(0) && per > 0) state.counters["speedup"] = one_thread_ns[0] / per;
 }
@@ -161,7 +161,7 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
     state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
     state.counters["units"] = ticks ? (f64)unit_ticks / (f64)ticks : 0;
-    state.counters["threads"] = (f64)(sim_pool.threads + 1);
+    state.counters["threads"] = (f64)(sim_pool.active + 1);  // threads that take jobs
     if (worker_threads == 1 && cores == 0) one_thread_ns[300000] = per;
     else if (one_thread_ns.count(300000) && per > 0) state.counters["speedup"] = one_thread_ns[300000] / per;
     // The pool's threads keep the affinity they started with: a fresh pool

@@ -169,6 +169,12 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     u32 k = pick->picks[pick->crowded][c]++;
     if (parallel == 0) return true;
     if (serial == 0) return false;
+    // Until each form has PAR_PICK_WARM runs they take turns: a form's first
+    // run is often its coldest (threads waking, pages first touched, other
+    // programs starting), and one such run would otherwise keep it from
+    // being tried again for hundreds of picks.
+    const u8 ns = pick->held[pick->crowded][0][c], np = pick->held[pick->crowded][1][c];
+    if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
     u8& choice = pick->choice[pick->crowded][c];
     if (choice) choice = parallel < serial;
     else choice = parallel < serial * (1.0f - PAR_PICK_MARGIN);
@@ -215,6 +221,11 @@ static u32 claim_chunks(Worker_Pool* p, i32 worker) {
 void (*sim_thread_start_hook)() = nullptr;
 
 static void pool_worker_proc(Worker_Pool* p, i32 k) {
+    if (k > p->active) {
+        // Parked: no job reaches this thread, only the shutdown.
+        while (!p->quit.load(std::memory_order_acquire)) futex_sleep<u32>(&p->parked, 0);
+        return;
+    }
     u32 seen = 0;
     Sched_Sample sample;
     for (;;) {
@@ -333,14 +344,22 @@ static Par_Pick* job_pick_of(Par_Callback callback) {
 // Steps in their parallel form on this thread (par_step_begin).
 static thread_local i32 steps_held = 0;
 
+// The tick step running now is held to its serial form.
+static bool step_held_serial(const Worker_Pool* p) {
+    if (p->serial_steps == 0) return false;
+    i32 s = p->step_now.load(std::memory_order_relaxed);
+    return s >= 0 && s < 32 && ((p->serial_steps >> s) & 1) != 0;
+}
+
 Worker_Pool* par_step_begin(Par_Step* step, Par_Pick* pick, Worker_Pool* pool, i64 n, i64 min_items) {
     step->pick = pick;
     step->n = n;
     // Only a pick is timed: without a ready pool (none, or one set aside)
     // there is no choice, and what the serial form costs then (with the
     // whole tick on this thread's caches) is not what it costs beside the pool.
-    step->timed = steps_held == 0 && pool->ready && !pool->steps_serial;
-    step->parallel = step->timed ? par_pick(pick, pool, n, min_items) : pool->ready && !pool->steps_serial && n >= min_items;
+    const bool held = step_held_serial(pool);
+    step->timed = steps_held == 0 && pool->ready && !held;
+    step->parallel = step->timed ? par_pick(pick, pool, n, min_items) : pool->ready && !held && n >= min_items;
     if (step->parallel) steps_held++;
     step->t0 = clock_steady_ns();
     return step->parallel ? pool : nullptr;
@@ -363,7 +382,7 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
     i64 chunk = chunk_size < 1 ? 1 : chunk_size;
     i64 n = (count + chunk - 1) / chunk;
     if (pool) pool->dispatches++;
-    if (pool && pool->ready && !pool->steps_serial && n != 1) {
+    if (pool && pool->ready && n != 1 && !step_held_serial(pool)) {
         // A small job runs faster on this thread than the pool's wake-up and
         // hand-over take: each job times both forms and runs the faster,
         // unless a step in its parallel form made the choice for it.
@@ -408,7 +427,9 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     if (worker_threads <= 0) failed = !topology_query(&logical, &physical);
     p->threads = pool_thread_count(worker_threads, logical, physical, failed);
     if (logical == 0 && !topology_query(&logical, &physical)) logical = 0;
-    p->oversubscribed = logical > 0 && p->threads + 1 > logical;
+    p->active = logical > 1 ? std::min(p->threads, logical - 1) : p->threads;
+    p->oversubscribed = logical > 0 && p->active + 1 > logical;
+    p->parked.store(0);
     p->caller_asleep.store(0);
     p->cursor.store(0);
     p->done.store(0);
@@ -423,7 +444,8 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->crowded_until.store(0);
     p->window_start = clock_steady_ns();
     p->crowd_watch = true;
-    p->steps_serial = false;
+    p->serial_steps = 0;
+    p->step_now.store(-1);
     p->claim_order = 0;
     for (Job_Slot& j : p->jobs) j.chunks.store(0);
     for (i64 k = 1; k <= p->threads; k++) {
@@ -452,10 +474,13 @@ void sim_pool_destroy() {
     p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
     p->generation.exchange(g);
     futex_wake(&p->generation, INT_MAX);  // always: a missed wake-up here would hang the join
+    p->parked.store(1, std::memory_order_release);
+    futex_wake(&p->parked, INT_MAX);
     for (std::thread& t : p->thread_list) t.join();
     p->thread_list.clear();
     p->ready = false;
     p->threads = 0;
+    p->active = 0;
 }
 
 // ---- par_dispatch ----
@@ -616,7 +641,7 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     // whole form as the pool's other jobs are and the faster runs.
     static Move_Split move_split;  // the thread that runs the half-step only
     static Par_Pick split_pick;
-    bool split = parallel && n < MOVE_SPLIT_CHUNKS_PER_THREAD * (p->threads + 1) && par_pick(&split_pick, p, count, 0);
+    bool split = parallel && n < MOVE_SPLIT_CHUNKS_PER_THREAD * (p->active + 1) && par_pick(&split_pick, p, count, 0);
     if (split) move_split_begin(&tj, &move_split, n);
     i64 t0 = clock_steady_ns();
     if (parallel) {
@@ -642,7 +667,7 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     }
     i64 pass_ns = clock_steady_ns() - t0;
     if (p->ready && count > TICK_CHUNK) par_pick_note(&move_pick, count, parallel, pass_ns);
-    if (parallel && n < MOVE_SPLIT_CHUNKS_PER_THREAD * (p->threads + 1)) par_pick_note(&split_pick, count, split, pass_ns);
+    if (parallel && n < MOVE_SPLIT_CHUNKS_PER_THREAD * (p->active + 1)) par_pick_note(&split_pick, count, split, pass_ns);
 
     bool changed = false;
     i64 sums[TALLY_COUNT] = {};

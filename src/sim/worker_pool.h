@@ -60,6 +60,12 @@ struct Job_Slot {
 
 struct Worker_Pool {
     i64 threads = 0;                    // pool threads (0 = no pool)
+    // Pool threads that take jobs: all of them, save on a machine with fewer
+    // processors than the pool and the caller need, where only one less than
+    // the processors do and the rest stay parked until shutdown (threads that
+    // take turns on a core hold chunks the others wait for).
+    i64 active = 0;
+    std::atomic<u32> parked{0};         // parked threads sleep on it; shutdown sets it
     std::vector<std::thread> thread_list;
     bool ready = false;                 // parallel paths are used only when set
     std::atomic<bool> quit{false};
@@ -75,9 +81,9 @@ struct Worker_Pool {
     // longer between them than between half-steps, when none may come for
     // a frame.
     std::atomic<bool> in_step{false};
-    // More threads than the processors we may run on (a pool of two beside
-    // the caller on two cores): a thread that waits gives its core back at
-    // once, since the one it waits for may need it.
+    // More threads taking jobs than the processors we may run on (only with
+    // one processor): a thread that waits gives its core back at once, since
+    // the one it waits for may need it.
     bool oversubscribed = false;
     std::atomic<i32> caller_asleep{0};            // the caller waits on `done`
     // Crowding: the share of the time our threads were ready to run but
@@ -92,11 +98,14 @@ struct Worker_Pool {
     std::atomic<i64> crowded_until{0};
     i64 window_start = 0;                         // caller only
     bool crowd_watch = true;                      // false: never crowded (tests that time or pin a path)
-    // Every step in its serial form save the move pass (par_dispatch's),
-    // untimed: benchmarks that time a step's serial form in the same tick as
-    // its picked one (with the unit table left in the move pass's threads'
-    // caches, as the game leaves it).
-    bool steps_serial = false;
+    // Tick steps (a bit per Tick_Step) held to their serial form, untimed,
+    // while they run (the move pass, par_dispatch's, is never held): a
+    // benchmark times a step's serial form in ticks whose other steps run as
+    // the game runs them, so that it finds the data where the game's step
+    // finds it. step_now: the tick step running now, marked by the half-step
+    // as it goes (-1 between steps' runs).
+    u32 serial_steps = 0;
+    std::atomic<i32> step_now{-1};
     // The order the move pass's chunks are claimed in: 0 costliest first (by
     // their last times), 1 last chunk first, 2 shuffled. Results merge by
     // chunk index, so no order changes one; tests run the others to show it.
@@ -138,7 +147,8 @@ bool pool_crowded(const Worker_Pool* pool);
 // kept off its core does not decide). An untimed form is tried first; the
 // slower form is tried again every PAR_PICK_RETRY picks, so a change of load
 // is seen (k times less often when it took k times as long, up to
-// PAR_PICK_BACKOFF); otherwise the faster form runs. A crowded machine (pool_crowded)
+// PAR_PICK_BACKOFF); otherwise the faster form runs. Until both forms have
+// PAR_PICK_WARM runs, they take turns. A crowded machine (pool_crowded)
 // keeps timings of its own, so that when other programs come and go each
 // state picks from what it measured itself at once, instead of from runs
 // of the other state. Without crowd watching (tests that pin a path) the
@@ -150,6 +160,7 @@ bool pool_crowded(const Worker_Pool* pool);
 constexpr i64 PAR_PICK_CLASSES = 40;
 constexpr i64 PAR_PICK_KEEP = 5;
 constexpr u32 PAR_PICK_RETRY = 32;
+constexpr u8 PAR_PICK_WARM = 3;
 constexpr u32 PAR_PICK_BACKOFF = 16;
 constexpr f32 PAR_PICK_MARGIN = 0.05f;
 struct Par_Pick {

@@ -109,9 +109,20 @@ TEST_F(PoolFixture, SleepingThreadsWakeForNewJobs) {
     }
 }
 
-// The choice between a step's two forms: untimed forms first, then the
-// faster one, with the slower one tried again now and then; each size class
-// on its own; no pool or too few items: serial; a pinned path: parallel.
+// Notes `runs` runs of a form, each after the pick that the warm-up turns
+// make (the form given).
+void warm_runs(Par_Pick* pick, i64 n, bool parallel, i64 ns, i64 runs) {
+    for (i64 k = 0; k < runs; k++) {
+        EXPECT_EQ(par_pick(pick, &sim_pool, n, 8192), parallel) << k;
+        par_pick_note(pick, n, parallel, ns);
+    }
+}
+
+// The choice between a step's two forms: untimed forms first, then both in
+// turns until each has PAR_PICK_WARM runs (a cold first run does not
+// decide), then the faster one, with the slower one tried again now and
+// then; each size class on its own; no pool or too few items: serial; a
+// pinned path: parallel.
 TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     Par_Pick pick;
     EXPECT_FALSE(par_pick(&pick, &sim_pool, 100000, 8192));  // no pool yet
@@ -123,22 +134,37 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     par_pick_note(&pick, n, true, 3 * n);               // 3 ns per item
     EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));  // the serial form untimed
     par_pick_note(&pick, n, false, 2 * n);              // 2 ns per item: faster
+    // A cold first parallel run, 30 ns per item, does not decide: the turns
+    // go on until each form has its warm runs.
+    Par_Pick cold;
+    warm_runs(&cold, n, true, 30 * n, 1);
+    warm_runs(&cold, n, false, 2 * n, 1);
+    for (i64 k = 1; k < PAR_PICK_WARM; k++) {
+        warm_runs(&cold, n, true, n, 1);
+        warm_runs(&cold, n, false, 2 * n, 1);
+    }
+    EXPECT_TRUE(par_pick(&cold, &sim_pool, n, 8192));
+    for (i64 k = 1; k < PAR_PICK_WARM; k++) {
+        warm_runs(&pick, n, true, 3 * n, 1);
+        warm_runs(&pick, n, false, 2 * n, 1);
+    }
     i64 parallel = 0, picks = 3 * PAR_PICK_RETRY;
     for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
     EXPECT_EQ(parallel, 3);  // one retry of the slower form in each round
     // The parallel form gets faster (the load went away): once most of its
     // last runs say so, it runs.
     par_pick_note(&pick, n, true, n);
-    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));  // one fast run of two: not yet
+    par_pick_note(&pick, n, true, n);
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));  // two fast runs of five: not yet
     par_pick_note(&pick, n, true, n);
     parallel = 0;
     for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
     EXPECT_EQ(parallel, picks - 2);  // the serial form, now twice as slow: every 64th pick
     // Another size class knows nothing yet; a pinned path is always parallel.
-    EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
-    par_pick_note(&pick, 300000, true, 300000 * 100);
-    EXPECT_FALSE(par_pick(&pick, &sim_pool, 300000, 8192));
-    par_pick_note(&pick, 300000, false, 300000);
+    for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+        warm_runs(&pick, 300000, true, 300000 * 100, 1);
+        warm_runs(&pick, 300000, false, 300000, 1);
+    }
     EXPECT_FALSE(par_pick(&pick, &sim_pool, 300000, 8192));
     // A hundred times slower: retried every PAR_PICK_RETRY * PAR_PICK_BACKOFF picks.
     parallel = 0;
@@ -186,8 +212,10 @@ TEST_F(PoolFixture, CrowdedMachineKeepsTimingsOfItsOwn) {
     start_pool(3);
     Par_Pick pick;
     const i64 n = 100000;
-    par_pick_note(&pick, n, true, 3 * n);  // quiet: parallel slower
-    par_pick_note(&pick, n, false, n);
+    for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+        par_pick_note(&pick, n, true, 3 * n);  // quiet: parallel slower
+        par_pick_note(&pick, n, false, n);
+    }
     EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
     sim_pool.crowded_until.store(clock_steady_ns() + 3600000000000ll);
     ASSERT_TRUE(pool_crowded(&sim_pool));
@@ -195,6 +223,10 @@ TEST_F(PoolFixture, CrowdedMachineKeepsTimingsOfItsOwn) {
     par_pick_note(&pick, n, true, n);
     EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
     par_pick_note(&pick, n, false, 4 * n);  // crowded: serial slower
+    for (i64 k = 1; k < PAR_PICK_WARM; k++) {
+        par_pick_note(&pick, n, true, n);
+        par_pick_note(&pick, n, false, 4 * n);
+    }
     EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 8192));
     sim_pool.crowded_until.store(0);
     EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
@@ -240,17 +272,26 @@ TEST_F(PoolFixture, StepPicksOneFormForItsJobs) {
     EXPECT_EQ(par_step_begin(&step, &step_pick, &sim_pool, 500, 1000), nullptr);  // too few items
     par_step_end(&step);
     EXPECT_EQ(items.load(), 4 * 5000);
-    // Every step serial beside the pool: no step or job reaches it, and none
-    // is timed (the step's next pick is still its untimed parallel form).
+    // A tick step held serial: while it runs no step or job reaches the
+    // pool, and none is timed (the step's next pick is still its untimed
+    // parallel form); other steps, and no step, are not held.
     Par_Pick fresh_pick;
-    sim_pool.steps_serial = true;
+    sim_pool.serial_steps = 1u << Step_Danger;
+    sim_pool.step_now.store(Step_Danger);
     EXPECT_EQ(par_step_begin(&step, &fresh_pick, &sim_pool, 5000, 1000), nullptr);
     par_for(&sim_pool, 5000, 100, &items, held_range);
     par_step_end(&step);
     EXPECT_EQ(sim_pool.busy_ns, busy);
-    sim_pool.steps_serial = false;
-    EXPECT_EQ(par_step_begin(&step, &fresh_pick, &sim_pool, 5000, 1000), &sim_pool);
-    par_step_end(&step);
+    for (i32 now : {(i32)Step_Danger, (i32)Step_Push, -1}) {
+        Par_Pick other_pick;
+        sim_pool.step_now.store(now);
+        Par_Pick* pick = now == Step_Danger ? &fresh_pick : &other_pick;
+        sim_pool.serial_steps = now == Step_Danger ? 0 : 1u << Step_Danger;
+        EXPECT_EQ(par_step_begin(&step, pick, &sim_pool, 5000, 1000), &sim_pool) << now;
+        par_step_end(&step);
+    }
+    sim_pool.serial_steps = 0;
+    sim_pool.step_now.store(-1);
     EXPECT_EQ(items.load(), 5 * 5000);
 }
 
@@ -319,17 +360,44 @@ void slow_last_range(i64 first, i64 end, i64 chunk, i32, void* user) {
     ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
 }
 
-// More pool threads than processors: waiting threads sleep at once, the
-// caller included, and every job still covers every item once, in the
+// A pool larger than the processors beside the caller: only one less than
+// the processors take jobs, the rest stay parked (no chunk runs on them)
+// and shutdown still ends them; on two processors a pool of three runs as
+// one thread beside the caller.
+TEST_F(PoolFixture, PoolBeyondTheProcessorsParksTheRest) {
+    cpu_set_t all, two;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const i64 cpus = CPU_COUNT(&all);
+    CPU_ZERO(&two);
+    for (int cpu = 0, k = 0; cpu < CPU_SETSIZE && k < 2; cpu++)
+        if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), k++;
+    for (bool pinned : {false, true}) {
+        if (pinned && (cpus < 2 || sched_setaffinity(0, sizeof two, &two) != 0)) continue;
+        const i64 n = pinned ? 2 : cpus;
+        for (i64 threads : {3, 64}) {
+            start_pool(threads);
+            EXPECT_EQ(sim_pool.active, n > 1 ? std::min<i64>(sim_pool.threads, n - 1) : sim_pool.threads);
+            EXPECT_EQ(sim_pool.oversubscribed, n == 1);
+            sim_pool.crowd_watch = false;  // every job on the pool
+            i32 most = 0;
+            for (int round = 0; round < 20; round++) {
+                std::vector<i32> workers;
+                EXPECT_EQ(run_ranges(&sim_pool, 20000, 100, &workers), run_ranges(nullptr, 20000, 100));
+                most = std::max(most, *std::max_element(workers.begin(), workers.end()));
+            }
+            EXPECT_LE(most, sim_pool.active) << pinned << " " << threads;
+            sim_pool_destroy();
+        }
+        if (pinned) sched_setaffinity(0, sizeof all, &all);
+    }
+}
+
+// More threads taking jobs than processors: waiting threads sleep at once,
+// the caller included, and every job still covers every item once, in the
 // serial form's chunks.
 TEST_F(PoolFixture, OversubscribedPoolSleepsWhileItWaits) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-    start_pool(64);
-    EXPECT_EQ(sim_pool.oversubscribed, sim_pool.threads + 1 > CPU_COUNT(&set));
     start_pool(2);
-    EXPECT_EQ(sim_pool.oversubscribed, CPU_COUNT(&set) < 3);
     sim_pool.oversubscribed = true;
     sim_pool.crowd_watch = false;  // every job on the pool
     for (int round = 0; round < 20; round++) {
