@@ -11,6 +11,7 @@
 // civilian_head (with civilian_head_idle) and civilian_after_move.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include "sim/danger.h"
 #include "sim/evac.h"
@@ -50,7 +51,7 @@ const Units& units_of(const Move_Chunk& k) { return *k.u; }
 
 // The chance that an unstaggered civilian at this panic turns at random this tick.
 static f32 wander_turn(const Move_Chunk& k, f32 panic) {
-    return 1.0f - move_ipow(1.0f - std::min(0.02f + k.p->panic_wander * panic, 1.0f), k.n);
+    return 1.0f - move_ipow(1.0f - std::min(0.02f + k.civ.panic_wander * panic, 1.0f), k.n);
 }
 
 // The civilian branch's values for a chunk.
@@ -84,6 +85,7 @@ void civilian_chunk_setup(Move_Chunk* k) {
     c.wary_on = c.danger && p.wary_strength > 0 && p.wary_danger > 0 && p.wary_danger < p.panic_danger;
     c.funnel = std::clamp(p.evac_funnel_strength, 0.0f, 1.0f);
     c.refuge_w = std::clamp(p.gate_calm_lure_strength, 0.0f, 1.0f);
+    c.panic_wander = p.panic_wander;
     c.full_panic_turn = wander_turn(*k, 1.0f);
     // With no safe-zone window every safe-cell test is false.
     c.safe_on = b->safe.w > 0 && b->safe.h > 0;
@@ -95,6 +97,10 @@ void civilian_chunk_setup(Move_Chunk* k) {
     c.panic_fade = p.panic_fade_per_second * k->dt;
     c.panic_rise = p.panic_rise_per_second * k->dt;
     c.panic_line = p.panic_threshold;
+    c.share_whole = !(p.panic_threshold > 0);
+    c.calm_speed = p.calm_speed;
+    c.wary_danger = p.wary_danger;
+    c.wary_w = std::clamp(p.wary_strength, 0.0f, 1.0f);
 }
 
 
@@ -108,7 +114,13 @@ void civilian_chunk_setup(Move_Chunk* k) {
     f32 x = hash_u01(unit_hash(id, SALT_FLEE_SPEED, u.roll_seed));
     f32 v;
     if (lo < S && S < hi) {
-        v = x < 1.0f - q ? lo + (x / (1.0f - q)) * (S - lo) : S + ((x - (1.0f - q)) / q) * (hi - S);
+        // Both parts of the band, then a bit select of the one x falls in:
+        // x is the civilian's own random value, so a branch on it is a coin
+        // toss for the predictor.
+        f32 slow = lo + (x / (1.0f - q)) * (S - lo);
+        f32 fast = S + ((x - (1.0f - q)) / q) * (hi - S);
+        u32 m = 0u - (u32)(x < 1.0f - q);
+        v = std::bit_cast<f32>((std::bit_cast<u32>(slow) & m) | (std::bit_cast<u32>(fast) & ~m));
     } else {
         v = lo + x * (hi - lo);
     }
@@ -164,7 +176,6 @@ bool quiet_at(const Move_Chunk& k, V2 p) {
 // stagger, danger and panic. Inlined into the pass's loop, as is civilian_turn.
 [[gnu::always_inline]] inline void civilian_tick(Move_Chunk& k, i64 i, Civilian_Step* c) {
     Units& u = *k.u;
-    const Params& p = *k.p;
     const Buildings* b = k.b;
     const Civilian_Chunk& cc = k.civ;
     size_t r = (size_t)i;
@@ -225,7 +236,7 @@ bool quiet_at(const Move_Chunk& k, V2 p) {
         c->crowd_dep = !(cc.safe_on && safe_inside_at(b, pos));
     }
     // 11. Wary: calm, but zombies are not far.
-    c->wary = panic <= 0 && calm_here && cc.wary_on && s >= p.wary_danger;
+    c->wary = panic <= 0 && calm_here && cc.wary_on && s >= cc.wary_danger;
 }
 
 // ---------------------------------------------------------------------------
@@ -425,14 +436,13 @@ void broadcast_call(Civ_Ctx& x) {
     const Civilian_Chunk& cc = k.civ;
     size_t r = (size_t)i;
     f32 panic = u.contact[r];
-    Civ_Ctx x{k, i, nullptr, u.positions[r], u.dirs[r], p.calm_speed, false};
+    Civ_Ctx x{k, i, nullptr, u.positions[r], u.dirs[r], cc.calm_speed, false};
     // Speed: the walk, rising to its own flee speed with panic.
     if (panic > 0) {
         f32 v = flee_speed(k, u.ids[r]);
-        // At or past the threshold the quotient is at least 1: no division.
-        f32 share = !(p.panic_threshold > 0) || panic >= p.panic_threshold ? 1.0f
-                                                                           : std::min(panic / p.panic_threshold, 1.0f);
-        x.speed = p.calm_speed + share * (v - p.calm_speed);
+        // At or past the threshold (c.panicked) the quotient is at least 1: no division.
+        f32 share = cc.share_whole || c.panicked ? 1.0f : std::min(panic / cc.panic_line, 1.0f);
+        x.speed = cc.calm_speed + share * (v - cc.calm_speed);
     }
     if (cc.bcast_call) {
         x.called = broadcast_covered(k, x.pos) && !safe_inside_at(b, x.pos);
@@ -478,7 +488,7 @@ inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& 
         } else if (free && c->wary) {
             V2 f;
             if (danger_flee_dir(cc.danger, x.pos, &f)) {
-                f32 w = std::clamp(p.wary_strength, 0.0f, 1.0f);
+                f32 w = cc.wary_w;
                 V2 h = x.heading * (1.0f - w) + f * w;
                 if (!tiny(h)) x.heading = steer_around(b, x.pos, v2_normalise(h), x.heading, 0, cc.gated, 0).dir;
             }

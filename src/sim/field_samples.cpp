@@ -28,11 +28,11 @@ void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4])
 Flock_Sample flock_sample(const Flock* g, V2 pos) {
     Flock_Sample s{{0, 0}, {0, 0}};
     if (g->cols <= 0 || (i64)g->count.size() != g->cols * g->rows) return s;
-    i64 cell = flock_cell_of(g, pos);
-    i64 cx = cell % g->cols, cy = cell / g->cols;
+    const Grid_Cxy c = grid_cxy(g->inv_cell, g->cols, g->rows, pos);
+    const i64 cx = c.x, cy = c.y;
     s.heading = flock_heading(g, pos);
     // A neighbour outside the grid reads as the centre.
-    f32 mid = g->count[(size_t)cell];
+    f32 mid = g->count[(size_t)(cy * g->cols + cx)];
     auto at = [g, mid](i64 x, i64 y) {
         if (x < 0 || y < 0 || x >= g->cols || y >= g->rows) return mid;
         return g->count[(size_t)(y * g->cols + x)];
@@ -44,8 +44,8 @@ Flock_Sample flock_sample(const Flock* g, V2 pos) {
 Prey_Sample prey_sample(const Prey* g, V2 pos, f32 radius) {
     Prey_Sample s{{0, 0}, {0, 0}, false, 0};
     if (!(radius > 0) || g->cols <= 0 || (i64)g->count.size() != g->cols * g->rows) return s;
-    i64 cell = prey_cell_of(g, pos);
-    i64 cx = cell % g->cols, cy = cell / g->cols;
+    const Grid_Cxy c = grid_cxy(g->inv_cell, g->cols, g->rows, pos);
+    const i64 cx = c.x, cy = c.y;
     V2 sum{0, 0};
     f32 n = 0;
     for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g->rows - 1); y++) {

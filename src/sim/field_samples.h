@@ -80,6 +80,16 @@ void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4])
     return true;
 }
 
+// The column and row of a point on a flock or prey grid with columns, each
+// clamped into the grid: the cell field_cell_of gives is y * cols + x. The
+// samples below read the pair straight, with no division to get it back.
+struct Grid_Cxy {
+    i64 x, y;
+};
+inline Grid_Cxy grid_cxy(f32 inv_cell, i64 cols, i64 rows, V2 p) {
+    return {std::clamp<i64>((i64)(p.x * inv_cell), 0, cols - 1), std::clamp<i64>((i64)(p.y * inv_cell), 0, rows - 1)};
+}
+
 struct Flock_Sample {
     V2 gradient;  // unit direction toward more units, or zero
     V2 heading;   // unit average heading of the 3 x 3 block, or zero
@@ -91,8 +101,8 @@ Flock_Sample flock_sample(const Flock* g, V2 pos);
 // civilian asks on each of its re-aims.
 inline V2 flock_heading(const Flock* g, V2 pos) {
     if (g->cols <= 0 || (i64)g->count.size() != g->cols * g->rows) return {0, 0};
-    i64 cell = flock_cell_of(g, pos);
-    i64 cx = cell % g->cols, cy = cell / g->cols;
+    const Grid_Cxy c = grid_cxy(g->inv_cell, g->cols, g->rows, pos);
+    const i64 cx = c.x, cy = c.y;
     V2 sum{0, 0};
     for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g->rows - 1); y++)
         for (i64 x = std::max<i64>(cx - 1, 0); x <= std::min(cx + 1, g->cols - 1); x++)

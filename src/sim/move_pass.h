@@ -55,6 +55,11 @@ struct Civilian_Chunk {
     i64 panic_zombies;             // zombies seen at or above which panic rises (past every count when off)
     f32 panic_fade, panic_rise;    // per tick
     f32 panic_line;                // the panicked threshold
+    bool share_whole;              // no threshold above zero: any panic runs at the full flee speed
+    f32 panic_wander;              // the random turn's rise with panic
+    f32 calm_speed;
+    f32 wary_danger;               // danger at or above which a calm civilian is wary
+    f32 wary_w;                    // the wary civilian's blend share down the danger
 };
 
 struct Move_Chunk {

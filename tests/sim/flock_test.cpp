@@ -225,6 +225,20 @@ TEST(FieldSamples, FlockSampleHeadingAndDensity) {
         EXPECT_EQ(flock_heading(&g, at), flock_sample(&g, at).heading) << at.x << "," << at.y;
 }
 
+// The samples' column and row are the cell the deposits use: inside, on
+// cell borders, on the last column and row, and clamped from off the grid.
+TEST(FieldSamples, ColumnAndRowAreTheDepositCell) {
+    Flock g;
+    flock_dep_begin(&g, {100, 60}, 20);  // 6 x 4
+    for (f32 x : {-30.0f, -0.5f, 0.0f, 19.999f, 20.0f, 55.0f, 100.0f, 119.9f, 120.0f, 400.0f}) {
+        for (f32 y : {-7.0f, 0.0f, 39.9f, 40.0f, 60.0f, 79.99f, 80.0f, 1e4f}) {
+            Grid_Cxy c = grid_cxy(g.inv_cell, g.cols, g.rows, {x, y});
+            EXPECT_EQ(c.y * g.cols + c.x, flock_cell_of(&g, {x, y})) << x << "," << y;
+            EXPECT_TRUE(c.x >= 0 && c.x < g.cols && c.y >= 0 && c.y < g.rows) << x << "," << y;
+        }
+    }
+}
+
 TEST(FieldSamples, PreySampleCentroid) {
     Prey g;
     prey_dep_begin(&g, {200, 200}, 45);  // 5 x 5
