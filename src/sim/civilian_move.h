@@ -8,7 +8,8 @@
 // loop instead of calls across files (each call cost some tens of
 // instructions in saved registers and a step record kept in memory).
 // Entry points: civilian_chunk_setup, civilian_tick, civilian_turn,
-// civilian_head (with civilian_head_idle) and civilian_after_move.
+// civilian_head (with civilian_head_idle), the held-back panicked rows
+// (panic_hold, panic_step, civilian_flee_head) and civilian_after_move.
 #pragma once
 #include <algorithm>
 #include <bit>
@@ -499,6 +500,59 @@ inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& 
     }
     t->speed = x.speed;
     t->heading = x.heading;
+}
+
+// A panicked civilian's flight for this tick, as civilian_head takes it on a
+// re-aim tick.
+[[gnu::always_inline]] inline void civilian_flee_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t) {
+    Civ_Ctx x{k, i, c, k.u->positions[(size_t)i], t->heading, t->speed, t->called};
+    flee(x);
+    t->heading = x.heading;
+}
+
+// Panicked civilians whose heading and move step wait until the end of a
+// window of rows: those on their re-aim tick fill it from the front, the
+// others from the back, so the pass takes no branch on the re-aim test (a
+// quarter of the rows, scattered, and the move pass's worst-predicted
+// branch). Neither half draws, and a civilian's heading and move read and
+// write only its own row, so the order of the moves changes nothing (the
+// split form, Move_Split, defers them further still).
+struct Panic_Row {
+    i64 row;
+    f32 speed;
+    V2 heading;
+    V2 lure_dir;
+    bool in_cover, lured, called;
+};
+constexpr i32 PANIC_WINDOW = 256;
+struct Panic_Rows {
+    Panic_Row e[PANIC_WINDOW];
+    i32 fleeing = 0;  // e[0, fleeing): on their re-aim tick
+    i32 walking = 0;  // e[PANIC_WINDOW - walking, PANIC_WINDOW): off it
+};
+
+// Holds back a panicked civilian (civilian_head_idle's test, with no branch).
+// True when the window is full.
+[[gnu::always_inline]] inline bool panic_hold(const Move_Chunk& k, Panic_Rows* w, i64 i, const Civilian_Step& c,
+                                              const Civilian_Turn& t) {
+    i32 reaim = (i32)(k.civ.flee_on & (((i ^ k.tick) & (k.R - 1)) == 0));
+    i32 m = -reaim;
+    i32 at = (w->fleeing & m) | ((PANIC_WINDOW - 1 - w->walking) & ~m);
+    w->e[at] = Panic_Row{i, t.speed, t.heading, c.lure_dir, c.in_cover, c.lured, t.called};
+    w->fleeing += reaim;
+    w->walking += 1 - reaim;
+    return w->fleeing + w->walking == PANIC_WINDOW;
+}
+
+// What civilian_tick leaves in a panicked civilian's step that its heading
+// and move read (it is never held: holding is for the calm).
+inline Civilian_Step panic_step(const Panic_Row& e) {
+    Civilian_Step c{};
+    c.panicked = true;
+    c.in_cover = e.in_cover;
+    c.lured = e.lured;
+    c.lure_dir = e.lure_dir;
+    return c;
 }
 
 // ---------------------------------------------------------------------------

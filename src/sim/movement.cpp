@@ -167,6 +167,24 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     u.dirs[r] = m.dir;
 }
 
+// The held-back panicked civilians: the fleeing ones' heading, then every
+// move step; the window is empty again.
+[[gnu::noinline]] void panic_run(Move_Chunk& k, Panic_Rows* w) {
+    for (i32 j = 0; j < w->fleeing; j++) {
+        const Panic_Row& e = w->e[j];
+        Civilian_Step c = panic_step(e);
+        Civilian_Turn t{e.speed, e.heading, e.called};
+        civilian_flee_head(k, e.row, &c, &t);
+        civilian_move_step(k, e.row, c, t.speed, t.heading);
+    }
+    static constexpr Civilian_Step none{};
+    for (i32 j = PANIC_WINDOW - w->walking; j < PANIC_WINDOW; j++) {
+        const Panic_Row& e = w->e[j];
+        civilian_move_step(k, e.row, none, e.speed, e.heading);
+    }
+    w->fleeing = w->walking = 0;
+}
+
 }  // namespace
 
 u8 move_cell_kind_at(const Buildings* b, V2 q) {
@@ -211,6 +229,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // A calm civilian off its stagger tick only does its bookkeeping, unless
     // some steering flag (evacuation cover, broadcast, bus lure) may hold it.
     const bool civ_plain_stagger = k.C > 1 && !(k.civ.evac_on || k.civ.bcast_steer || k.civ.lures);
+    Panic_Rows panic_rows;
 
     for (i64 i = first; i < end; i++) {
         size_t r = (size_t)i;
@@ -336,6 +355,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             civilian_turn(k, i, civ, &t);
             if (defer) {
                 defer->push_back(Civilian_Defer{i, civ, t});
+            } else if (civ.panicked) {
+                if (panic_hold(k, &panic_rows, i, civ, t)) panic_run(k, &panic_rows);
             } else {
                 if (!civilian_head_idle(k, i, civ, t)) civilian_head(k, i, &civ, &t);
                 civilian_move_step(k, i, civ, t.speed, t.heading);
@@ -371,6 +392,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         if (zs.swimmer && zs.reaim_tick) swimmer_stall_watch(k, i);
     }
 
+    panic_run(k, &panic_rows);
     // Chunk end: tallies, flushes, the chunk's span and its separation listing.
     for (i64 t = 0; t < TALLY_COUNT; t++) slot.tallies[t] += tallies[t];
     if (changed) slot.changed = true;

@@ -3,6 +3,7 @@
 // ways, and the calm stagger.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 #include "config/config.h"
@@ -240,6 +241,62 @@ TEST_F(CivilianTest, CalmCiviliansMoveOnTheirOwnStaggeredTicks) {
         }
     }
     for (i64 m : moves) EXPECT_EQ(m, 3);
+}
+
+// Panicked civilians, several hundred to a chunk and on every re-aim phase,
+// round zombies on a built-up map with a gated wall: the move pass, which
+// holds them back and moves them at the end of their window of rows, leaves
+// every position and heading with the bits of the split form (a pool with
+// its crowding check off), whose second job heads and moves each civilian in
+// row order. Two chunks: the window fills up several times in the first and
+// is left part full at the end of the second.
+TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
+    world = {240, 240};
+    p.civilian_flee_strength = 0.9f;
+    p.crowd_align = 0.5f;
+    auto run = [&](i64 crowd, i64 threads, i64* panicked) {
+        units_reset();
+        sim_fields_free();
+        buildings_free(&buildings);
+        buildings_grid_alloc(&buildings, world);
+        for (i64 y = 0; y < buildings.rows; y++)
+            for (i64 x = 0; x < buildings.cols; x++)
+                if (x % 24 >= 16 && y % 24 >= 16) zone_cell(&buildings, x, y, Cell_Building);
+        for (i64 x = 0; x < 60; x++) zone_cell(&buildings, x, 90, Cell_Wall);
+        zone_gate(&buildings, {61, 181}, {1, 0}, {0, 1}, 26, 90, 32, 90);
+        danger_build(&danger, world, 40);
+        if (threads > 0) {
+            start_pool(threads);
+            sim_pool.crowd_watch = false;
+        }
+        const V2 spot{120, 120};
+        for (i64 k = 0; k < 6; k++) zombie(spot + V2{(f32)k, 0});
+        u32 s = 99;
+        while (units.count < crowd) {
+            V2 at{24 + (f32)(xorshift32_next(s) % 19200) / 100.0f, 24 + (f32)(xorshift32_next(s) % 19200) / 100.0f};
+            if (move_cell_kind_at(&buildings, at) != Cell_Open) continue;
+            civilian(at, v2_normalise(at - spot + V2{0.5f, 0.25f}), 1.0f);
+        }
+        std::vector<u32> bits;
+        for (i64 t = 0; t < 20; t++) {
+            ticks(1);
+            for (i64 r = 0; r < units.count; r++) {
+                V2 a = units.positions[(size_t)r], d = units.dirs[(size_t)r];
+                for (f32 v : {a.x, a.y, d.x, d.y}) bits.push_back(std::bit_cast<u32>(v));
+            }
+        }
+        *panicked = units.n_panicked;
+        sim_pool_destroy();
+        return bits;
+    };
+    const i64 crowd = 2600;
+    i64 panicked = 0, pool_panicked = 0;
+    std::vector<u32> one = run(crowd, 0, &panicked);
+    std::vector<u32> split = run(crowd, 3, &pool_panicked);
+    EXPECT_GT(panicked, crowd / 2);
+    EXPECT_EQ(pool_panicked, panicked);
+    ASSERT_EQ(split.size(), one.size());
+    for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(split[k], one[k]) << "value " << k;
 }
 
 // The move step's cell test on its per-chunk copy of the grid answers as the
