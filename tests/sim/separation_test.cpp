@@ -24,6 +24,36 @@ Sep_Copy sep_copy() {
     return c;
 }
 
+// The push's settings in the tests below: one metre apart, piles rest three ticks.
+Params push_params() {
+    Params p;
+    std::memset(&p, 0, sizeof p);
+    p.zombie_spacing = 1;
+    p.zombie_speed = 1.2f;
+    p.zombie_move_every = 2;
+    p.zombie_pile_rest_ticks = 3;
+    return p;
+}
+
+// n zombies with random headings in a square of `size` at `corner`; all but
+// every `same_spot_every`-th stand on the zombie before (0: none do). With
+// `civilians_between` a civilian follows each zombie, so rows and slots differ
+// in order.
+void push_crowd(V2 corner, f32 size, i64 n, i64 same_spot_every, bool civilians_between, u32* seed) {
+    auto rnd = [&](f32 s) { return (f32)(xorshift32_next(*seed) % 100000) * 1e-5f * s; };
+    units_reset();
+    const i64 stride = civilians_between ? 2 : 1;
+    for (i64 i = 0; i < n; i++) {
+        bool same = same_spot_every > 0 && i % same_spot_every != 0;
+        V2 at = same ? units.positions[(size_t)(units.count - stride)] : corner + V2{rnd(size), rnd(size)};
+        append_unit(at, Kind::Zombie, 1);
+        f32 a = rnd(6.2831853f);
+        units.dirs[(size_t)(units.count - 1)] = {std::cos(a), std::sin(a)};
+        if (civilians_between) append_unit(corner + V2{rnd(size), rnd(size)}, Kind::Civilian, 1);
+    }
+    units_recount();
+}
+
 // The build on this thread and its gather on the pool bin the
 // same zombies into the same slots, with the same starts, on crowds that
 // reach every edge: nothing to bin, a lone zombie (its gate cell too thin),
@@ -132,15 +162,9 @@ TEST_F(PoolFixture, ListingPicksTheChunksZombiesInRowOrder) {
 // spot, a crowd across bin edges, a thin one, and a heap whose neighbourhoods
 // each hold about a thousand slots.
 TEST_F(PoolFixture, PushFormsAgree) {
-    Params p;
-    std::memset(&p, 0, sizeof p);
-    p.zombie_spacing = 1;
-    p.zombie_speed = 1.2f;
-    p.zombie_move_every = 2;
-    p.zombie_pile_rest_ticks = 3;
+    const Params p = push_params();
     const V2 world{300, 200};
     u32 seed = 11;
-    auto rnd = [&](f32 size) { return (f32)(xorshift32_next(seed) % 100000) * 1e-5f * size; };
     const struct {
         const char* name;
         V2 corner;
@@ -155,15 +179,7 @@ TEST_F(PoolFixture, PushFormsAgree) {
         {"heap", {50.2f, 80.6f}, 1.5f, 1200, 0, true},
     };
     for (const auto& c : cases) {
-        units_reset();
-        for (i64 i = 0; i < c.n; i++) {
-            bool same = c.same_spot_every > 0 && i % c.same_spot_every != 0;
-            V2 at = same ? units.positions[(size_t)(units.count - 1)] : c.corner + V2{rnd(c.size), rnd(c.size)};
-            append_unit(at, Kind::Zombie, 1);
-            f32 a = rnd(6.2831853f);
-            units.dirs[(size_t)(units.count - 1)] = {std::cos(a), std::sin(a)};
-        }
-        units_recount();
+        push_crowd(c.corner, c.size, c.n, c.same_spot_every, false, &seed);
         const std::vector<V2> start = units.positions;
         std::vector<V2> moved[2];
         std::vector<f32> rests[2];
@@ -196,15 +212,9 @@ TEST_F(PoolFixture, PushFormsAgree) {
 // slot order, reversed, shuffled, and none (a stale length: slot order), on
 // piles, crowds across bin edges and a heap.
 TEST_F(PoolFixture, PushResultDoesNotDependOnTheOrder) {
-    Params p;
-    std::memset(&p, 0, sizeof p);
-    p.zombie_spacing = 1;
-    p.zombie_speed = 1.2f;
-    p.zombie_move_every = 2;
-    p.zombie_pile_rest_ticks = 3;
+    const Params p = push_params();
     const V2 world{300, 200};
     u32 seed = 23;
-    auto rnd = [&](f32 size) { return (f32)(xorshift32_next(seed) % 100000) * 1e-5f * size; };
     const struct {
         const char* name;
         V2 corner;
@@ -217,17 +227,7 @@ TEST_F(PoolFixture, PushResultDoesNotDependOnTheOrder) {
     };
     enum { Built, Slots, Reversed, Shuffled, None, ORDERS };
     for (const auto& c : crowds) {
-        units_reset();
-        // Civilians between the zombies, so rows and slots differ in order.
-        for (i64 i = 0; i < c.n; i++) {
-            bool same = c.same_spot_every > 0 && i % c.same_spot_every != 0;
-            V2 at = same ? units.positions[(size_t)(units.count - 2)] : c.corner + V2{rnd(c.size), rnd(c.size)};
-            append_unit(at, Kind::Zombie, 1);
-            f32 a = rnd(6.2831853f);
-            units.dirs[(size_t)(units.count - 1)] = {std::cos(a), std::sin(a)};
-            append_unit(c.corner + V2{rnd(c.size), rnd(c.size)}, Kind::Civilian, 1);
-        }
-        units_recount();
+        push_crowd(c.corner, c.size, c.n, c.same_spot_every, true, &seed);
         const std::vector<V2> start = units.positions;
         std::vector<V2> moved[ORDERS];
         std::vector<f32> rests[ORDERS];
