@@ -32,6 +32,10 @@ namespace {
 
 constexpr u32 SALT_FLEE_SPEED = 0x510E527Fu;
 
+// Civilian_Chunk.flee_band: the band is empty (every civilian runs at its
+// middle), the slowest zombie splits it, or it is spread evenly.
+enum : u8 { Flee_Band_Fixed, Flee_Band_Split, Flee_Band_Even };
+
 bool tiny(V2 v) { return v2_len2(v) <= 1e-6f; }
 
 // heading <- normalise(w x + (1 - w) heading); false when the sum is too short.
@@ -42,7 +46,9 @@ bool blend(V2* heading, V2 x, f32 w) {
     return true;
 }
 
-i32 side_of(f32 hp) { return hp > 0 ? 1 : (hp < 0 ? -1 : 0); }
+// The turn side kept in hp: 1, -1, or 0 (also for NaN). Without a branch: the
+// side flips as civilians round obstacles, a poor bet for the predictor.
+i32 side_of(f32 hp) { return (i32)(hp > 0) - (i32)(hp < 0); }
 
 const Units& units_of(const Move_Chunk& k) { return *k.u; }
 
@@ -64,12 +70,20 @@ void civilian_chunk_setup(Move_Chunk* k) {
     Civilian_Chunk& c = k->civ;
     Danger* d = k->tj->danger;
     c.danger = d && d->cols > 0 && (i64)d->score.size() == d->cols * d->rows ? d : nullptr;
+    c.flee_field = flee_field_of(c.danger);
     // The flee-speed band round half the zombies' speed.
     c.flee_mid = 0.5f * p.zombie_speed;
     c.flee_lo = c.flee_mid - std::max(p.civilian_flee_below, 0.0f);
     c.flee_hi = c.flee_mid + std::max(p.civilian_flee_above, 0.0f);
     c.slowest_zombie = std::max(p.zombie_speed - std::max(p.zombie_speed_jitter, 0.0f), 0.0f);
     c.fast_share = std::clamp(p.civilian_flee_fast_percent / 100.0f, 0.0f, 1.0f);
+    c.flee_band = c.flee_hi <= c.flee_lo                                       ? Flee_Band_Fixed
+                  : c.flee_lo < c.slowest_zombie && c.slowest_zombie < c.flee_hi ? Flee_Band_Split
+                                                                               : Flee_Band_Even;
+    c.slow_share = 1.0f - c.fast_share;
+    c.slow_width = c.slowest_zombie - c.flee_lo;
+    c.fast_width = c.flee_hi - c.slowest_zombie;
+    c.band_width = c.flee_hi - c.flee_lo;
     c.gated = b->cols > 0 && !b->gates.empty();
     c.lure_on = c.gated && b->gate_lure.cols > 0 && b->gate_lure.rows > 0;
     c.home = c.gated && s.home.built ? &s.home : nullptr;
@@ -102,6 +116,9 @@ void civilian_chunk_setup(Move_Chunk* k) {
     c.calm_speed = p.calm_speed;
     c.wary_danger = p.wary_danger;
     c.wary_w = std::clamp(p.wary_strength, 0.0f, 1.0f);
+    c.reaim_mask = k->R - 1;
+    c.reaim_at = c.flee_on ? (k->tick & (k->R - 1)) : -1;
+    c.panic_flags = c.flagged || c.bcast_call;
 }
 
 
@@ -110,20 +127,21 @@ void civilian_chunk_setup(Move_Chunk* k) {
 [[gnu::always_inline]] inline f32 flee_speed(const Move_Chunk& k, i64 id) {
     const Civilian_Chunk& c = k.civ;
     const Units& u = units_of(k);
-    f32 lo = c.flee_lo, hi = c.flee_hi, S = c.slowest_zombie, q = c.fast_share;
-    if (hi <= lo) return std::max(c.flee_mid, 0.0f);
+    if (c.flee_band == Flee_Band_Fixed) return std::max(c.flee_mid, 0.0f);
     f32 x = hash_u01(unit_hash(id, SALT_FLEE_SPEED, u.roll_seed));
+    f32 lo = c.flee_lo;
     f32 v;
-    if (lo < S && S < hi) {
+    if (c.flee_band == Flee_Band_Split) {
         // Both parts of the band, then a bit select of the one x falls in:
         // x is the civilian's own random value, so a branch on it is a coin
         // toss for the predictor.
-        f32 slow = lo + (x / (1.0f - q)) * (S - lo);
-        f32 fast = S + ((x - (1.0f - q)) / q) * (hi - S);
-        u32 m = 0u - (u32)(x < 1.0f - q);
+        f32 S = c.slowest_zombie, q = c.fast_share, sq = c.slow_share;
+        f32 slow = lo + (x / sq) * c.slow_width;
+        f32 fast = S + ((x - sq) / q) * c.fast_width;
+        u32 m = 0u - (u32)(x < sq);
         v = std::bit_cast<f32>((std::bit_cast<u32>(slow) & m) | (std::bit_cast<u32>(fast) & ~m));
     } else {
-        v = lo + x * (hi - lo);
+        v = lo + x * c.band_width;
     }
     return std::max(v, 0.0f);
 }
@@ -263,7 +281,7 @@ struct Civ_Ctx {
     Units& u = *k.u;
     f32& side = u.hp[(size_t)x.i];
     V2 f;
-    bool has_f = danger_flee_dir(cc.danger, x.pos, &f);
+    bool has_f = flee_field_dir(cc.flee_field, x.pos, &f);
     bool inside = cc.gated && (cc.lure_on || cc.home) && safe_inside_at(b, x.pos);
     auto agrees = [&](V2 t) { return !has_f || v2_dot(t, f) > -0.5f; };
     V2 t{0, 0};
@@ -488,7 +506,7 @@ inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& 
             if (w.found) blend(&x.heading, w.dir, cc.refuge_w);
         } else if (free && c->wary) {
             V2 f;
-            if (danger_flee_dir(cc.danger, x.pos, &f)) {
+            if (flee_field_dir(cc.flee_field, x.pos, &f)) {
                 f32 w = cc.wary_w;
                 V2 h = x.heading * (1.0f - w) + f * w;
                 if (!tiny(h)) x.heading = steer_around(b, x.pos, v2_normalise(h), x.heading, 0, cc.gated, 0).dir;
@@ -503,11 +521,12 @@ inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& 
 }
 
 // A panicked civilian's flight for this tick, as civilian_head takes it on a
-// re-aim tick.
-[[gnu::always_inline]] inline void civilian_flee_head(Move_Chunk& k, i64 i, Civilian_Step* c, Civilian_Turn* t) {
-    Civ_Ctx x{k, i, c, k.u->positions[(size_t)i], t->heading, t->speed, t->called};
+// re-aim tick: from its flags c, its speed, heading and broadcast call.
+[[gnu::always_inline]] inline V2 civilian_flee_head(Move_Chunk& k, i64 i, Civilian_Step* c, f32 speed, V2 heading,
+                                                   bool called) {
+    Civ_Ctx x{k, i, c, k.u->positions[(size_t)i], heading, speed, called};
     flee(x);
-    t->heading = x.heading;
+    return x.heading;
 }
 
 // Panicked civilians whose heading and move step wait until the end of a
@@ -517,41 +536,48 @@ inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& 
 // branch). Neither half draws, and a civilian's heading and move read and
 // write only its own row, so the order of the moves changes nothing (the
 // split form, Move_Split, defers them further still).
+// A row keeps its speed and heading after the draws; the steering flags and
+// the broadcast call go beside it, and only in chunks where some civilian may
+// carry them (Civilian_Chunk.panic_flags): elsewhere they are all clear.
 struct Panic_Row {
-    i64 row;
+    i32 row;  // rows fit in 32 bits (the table's id index holds them so)
     f32 speed;
     V2 heading;
+};
+struct Panic_Flags {
     V2 lure_dir;
     bool in_cover, lured, called;
 };
 constexpr i32 PANIC_WINDOW = 256;
 struct Panic_Rows {
     Panic_Row e[PANIC_WINDOW];
-    i32 fleeing = 0;  // e[0, fleeing): on their re-aim tick
-    i32 walking = 0;  // e[PANIC_WINDOW - walking, PANIC_WINDOW): off it
+    Panic_Flags f[PANIC_WINDOW];
+    i32 fleeing = 0;                // e[0, fleeing): on their re-aim tick
+    i32 back = PANIC_WINDOW - 1;    // e(back, PANIC_WINDOW): off it
 };
 
 // Holds back a panicked civilian (civilian_head_idle's test, with no branch).
 // True when the window is full.
 [[gnu::always_inline]] inline bool panic_hold(const Move_Chunk& k, Panic_Rows* w, i64 i, const Civilian_Step& c,
                                               const Civilian_Turn& t) {
-    i32 reaim = (i32)(k.civ.flee_on & (((i ^ k.tick) & (k.R - 1)) == 0));
-    i32 m = -reaim;
-    i32 at = (w->fleeing & m) | ((PANIC_WINDOW - 1 - w->walking) & ~m);
-    w->e[at] = Panic_Row{i, t.speed, t.heading, c.lure_dir, c.in_cover, c.lured, t.called};
-    w->fleeing += reaim;
-    w->walking += 1 - reaim;
-    return w->fleeing + w->walking == PANIC_WINDOW;
+    const Civilian_Chunk& cc = k.civ;
+    bool reaim = (i & cc.reaim_mask) == cc.reaim_at;
+    i32 at = reaim ? w->fleeing : w->back;
+    w->e[at] = Panic_Row{(i32)i, t.speed, t.heading};
+    if (cc.panic_flags) w->f[at] = Panic_Flags{c.lure_dir, c.in_cover, c.lured, t.called};
+    w->fleeing += (i32)reaim;
+    w->back -= (i32)!reaim;
+    return w->fleeing > w->back;
 }
 
-// What civilian_tick leaves in a panicked civilian's step that its heading
-// and move read (it is never held: holding is for the calm).
-inline Civilian_Step panic_step(const Panic_Row& e) {
+// What civilian_tick left in a held-back civilian's step that its heading and
+// move read (it is never held: holding is for the calm).
+inline Civilian_Step panic_step(const Panic_Flags& f) {
     Civilian_Step c{};
     c.panicked = true;
-    c.in_cover = e.in_cover;
-    c.lured = e.lured;
-    c.lure_dir = e.lure_dir;
+    c.in_cover = f.in_cover;
+    c.lured = f.lured;
+    c.lure_dir = f.lure_dir;
     return c;
 }
 

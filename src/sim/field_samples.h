@@ -1,8 +1,8 @@
 // Field samples: the read-only queries through which the move pass looks at
 // the coarse steering grids. Each answers for one position and writes nothing,
 // so every pool thread may ask at once. A grid with no columns answers nothing.
-// Entry points: danger_flee_dir (away from the zombies, on the danger field's
-// zombie channel), flock_sample (a heading grid's average heading and density
+// Entry points: danger_flee_dir and flee_field_dir (away from the zombies, on
+// the danger field's zombie channel), flock_sample (a heading grid's average heading and density
 // gradient; flock_heading, the heading alone), prey_sample (the civilians' centroid nearby), scent_gradient (up
 // the scent).
 #pragma once
@@ -37,17 +37,38 @@ inline f32 field_floor(f32 v) {
 // answer when the per-cell gradients are not made.
 void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4]);
 
+// The danger field as a fleeing civilian reads it: what danger_flee_dir
+// checks and converts on every call, taken once (the move pass takes it once
+// per chunk; the field does not change during the pass).
+struct Flee_Field {
+    const Danger* d;   // null: no usable zombie channel, every answer is "flat"
+    const V2* grad;    // the per-cell gradients, or null when they are not made
+    i64 cols, rows;
+    f32 inv_cell;
+    f32 last_col, last_row;  // cols - 1 and rows - 1 as floats: the no-clamp test's bounds
+};
+inline Flee_Field flee_field_of(const Danger* d) {
+    Flee_Field f{nullptr, nullptr, 0, 0, 0, 0, 0};
+    if (!d || d->cols <= 0 || (i64)d->zscore.size() != d->cols * d->rows) return f;
+    f.d = d;
+    f.grad = d->grad_ok && d->grad.size() == d->zscore.size() ? d->grad.data() : nullptr;
+    f.cols = d->cols, f.rows = d->rows;
+    f.inv_cell = d->inv_cell;
+    f.last_col = (f32)(d->cols - 1), f.last_row = (f32)(d->rows - 1);
+    return f;
+}
+
 // Unit direction down the zombie danger (bilinear central differences); false
-// on flat ground. Inline: every fleeing civilian asks on each of its moves.
-[[gnu::always_inline]] inline bool danger_flee_dir(const Danger* d, V2 pos, V2* out) {
+// on flat ground. Inline: every fleeing civilian asks on each of its re-aims.
+[[gnu::always_inline]] inline bool flee_field_dir(const Flee_Field& ff, V2 pos, V2* out) {
     *out = {0, 0};
-    if (d->cols <= 0 || (i64)d->zscore.size() != d->cols * d->rows) return false;
-    const i64 C = d->cols - 1, R = d->rows - 1;
-    f32 fx = pos.x * d->inv_cell - 0.5f, fy = pos.y * d->inv_cell - 0.5f;
+    if (!ff.d) return false;
+    const i64 C = ff.cols - 1, R = ff.rows - 1;
+    f32 fx = pos.x * ff.inv_cell - 0.5f, fy = pos.y * ff.inv_cell - 0.5f;
     f32 flx = field_floor(fx), fly = field_floor(fy);
     // The four cells round the point: (c0, r0) to (c1, r1).
     i64 c0, c1, r0, r1;
-    if (flx >= 0 && fly >= 0 && flx < (f32)C && fly < (f32)R) {
+    if (flx >= 0 && fly >= 0 && flx < ff.last_col && fly < ff.last_row) {
         // Well inside the grid (finite, and every clamp below would keep the
         // cells as they are): the most common case, without the clamps.
         c0 = (i64)flx, r0 = (i64)fly;
@@ -55,7 +76,7 @@ void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4])
     } else {
         if (!std::isfinite(flx) || !std::isfinite(fly)) return false;
         // Far outside the grid the corner cell answers; keep the index in range first.
-        i64 i = (i64)std::clamp(flx, -1.0f, (f32)d->cols), j = (i64)std::clamp(fly, -1.0f, (f32)d->rows);
+        i64 i = (i64)std::clamp(flx, -1.0f, (f32)ff.cols), j = (i64)std::clamp(fly, -1.0f, (f32)ff.rows);
         // Cells past the edge read as the edge cells.
         c0 = std::clamp<i64>(i, 0, C), c1 = std::clamp<i64>(i + 1, 0, C);
         r0 = std::clamp<i64>(j, 0, R), r1 = std::clamp<i64>(j + 1, 0, R);
@@ -64,12 +85,12 @@ void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4])
     f32 w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
     // The gradient at the four cells.
     V2 g[4];
-    if (d->grad_ok && d->grad.size() == d->zscore.size()) {
-        const V2* gr = d->grad.data();
-        g[0] = gr[r0 * d->cols + c0], g[1] = gr[r0 * d->cols + c1], g[2] = gr[r1 * d->cols + c0];
-        g[3] = gr[r1 * d->cols + c1];
+    if (ff.grad) {
+        const V2* gr = ff.grad;
+        g[0] = gr[r0 * ff.cols + c0], g[1] = gr[r0 * ff.cols + c1], g[2] = gr[r1 * ff.cols + c0];
+        g[3] = gr[r1 * ff.cols + c1];
     } else {
-        danger_grad_cells(d, c0, c1, r0, r1, g);
+        danger_grad_cells(ff.d, c0, c1, r0, r1, g);
     }
     f32 x = w00 * g[0].x + w10 * g[1].x + w01 * g[2].x + w11 * g[3].x;
     f32 y = w00 * g[0].y + w10 * g[1].y + w01 * g[2].y + w11 * g[3].y;
@@ -79,6 +100,9 @@ void danger_grad_cells(const Danger* d, i64 c0, i64 c1, i64 r0, i64 r1, V2 g[4])
     *out = {-x * inv, -y * inv};
     return true;
 }
+
+// flee_field_dir on the field as it stands.
+inline bool danger_flee_dir(const Danger* d, V2 pos, V2* out) { return flee_field_dir(flee_field_of(d), pos, out); }
 
 // The column and row of a point on a flock or prey grid with columns, each
 // clamped into the grid: the cell field_cell_of gives is y * cols + x. The

@@ -9,6 +9,7 @@
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
+#include "sim/field_samples.h"
 #include "world/buildings.h"
 
 struct Danger;
@@ -27,9 +28,20 @@ constexpr i32 ZOMBIE_REACT_TICK_MASK = 0x7FFFFFF;
 // What the civilian branch computes once per chunk (civilian_move.h).
 struct Civilian_Chunk {
     const Danger* danger;          // the danger field, when it has cells
+    Flee_Field flee_field;         // ... as flee_field_dir reads it
     f32 flee_mid, flee_lo, flee_hi;  // the flee-speed band round half the zombies' speed
     f32 slowest_zombie;
     f32 fast_share;                // share of civilians faster than the slowest zombie
+    // How flee_speed spreads the band: Flee_Band_*, with the band's parts.
+    u8 flee_band;
+    f32 slow_share;                // 1 - fast_share
+    f32 slow_width, fast_width;    // slowest_zombie - flee_lo, flee_hi - slowest_zombie
+    f32 band_width;                // flee_hi - flee_lo
+    // A row is on its re-aim tick when (row & reaim_mask) == reaim_at (never
+    // while flight is off).
+    i64 reaim_mask, reaim_at;
+    bool panic_flags;              // a panicked civilian may carry steering flags or a
+                                   // broadcast call (flagged or bcast_call)
     bool gated;                    // the map has walls with gates
     bool lure_on;                  // ... and a gate lure grid
     const Home_Field* home;        // built home field, or null

@@ -170,19 +170,35 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
 // The held-back panicked civilians: the fleeing ones' heading, then every
 // move step; the window is empty again.
 [[gnu::noinline]] void panic_run(Move_Chunk& k, Panic_Rows* w) {
-    for (i32 j = 0; j < w->fleeing; j++) {
-        const Panic_Row& e = w->e[j];
-        Civilian_Step c = panic_step(e);
-        Civilian_Turn t{e.speed, e.heading, e.called};
-        civilian_flee_head(k, e.row, &c, &t);
-        civilian_move_step(k, e.row, c, t.speed, t.heading);
+    // A panicked civilian's step as civilian_tick leaves it with no flag set:
+    // all that its flight and move step read.
+    static constexpr Civilian_Step plain = [] {
+        Civilian_Step c{};
+        c.panicked = true;
+        return c;
+    }();
+    if (k.civ.panic_flags) {
+        for (i32 j = 0; j < w->fleeing; j++) {
+            const Panic_Row& e = w->e[j];
+            const Panic_Flags& f = w->f[j];
+            Civilian_Step c = panic_step(f);
+            V2 heading = civilian_flee_head(k, e.row, &c, e.speed, e.heading, f.called);
+            civilian_move_step(k, e.row, c, e.speed, heading);
+        }
+    } else {
+        for (i32 j = 0; j < w->fleeing; j++) {
+            const Panic_Row& e = w->e[j];
+            Civilian_Step c = plain;
+            V2 heading = civilian_flee_head(k, e.row, &c, e.speed, e.heading, false);
+            civilian_move_step(k, e.row, plain, e.speed, heading);
+        }
     }
-    static constexpr Civilian_Step none{};
-    for (i32 j = PANIC_WINDOW - w->walking; j < PANIC_WINDOW; j++) {
+    for (i32 j = w->back + 1; j < PANIC_WINDOW; j++) {
         const Panic_Row& e = w->e[j];
-        civilian_move_step(k, e.row, none, e.speed, e.heading);
+        civilian_move_step(k, e.row, plain, e.speed, e.heading);
     }
-    w->fleeing = w->walking = 0;
+    w->fleeing = 0;
+    w->back = PANIC_WINDOW - 1;
 }
 
 }  // namespace

@@ -51,13 +51,16 @@ TEST_F(CivilianTest, FleeSpeedsFromTheShippedValues) {
     world = {4000, 4000};
     p.zombie_speed = 26, p.zombie_speed_jitter = 12;
     p.civilian_flee_below = 1, p.civilian_flee_above = 3, p.civilian_flee_fast_percent = 15;
+    // The slowest zombie (speed less jitter) splits the band at 14; with a
+    // wider jitter it lies below the band, which then spreads evenly (half
+    // of 12 to 16 runs at 14 or more); an empty band runs at its middle.
     struct Case {
-        f32 below, above;
+        f32 below, above, jitter;
         f32 lo, hi, fast_share;
-    } cases[] = {{1, 3, 12, 16, 0.15f}, {0, 0, 13, 13, 0}};
+    } cases[] = {{1, 3, 12, 12, 16, 0.15f}, {1, 3, 20, 12, 16, 0.5f}, {0, 0, 12, 13, 13, 0}};
     for (const Case& c : cases) {
         units_reset();
-        p.civilian_flee_below = c.below, p.civilian_flee_above = c.above;
+        p.civilian_flee_below = c.below, p.civilian_flee_above = c.above, p.zombie_speed_jitter = c.jitter;
         const i64 n = 2000;
         for (i64 k = 0; k < n; k++) civilian({1000 + (f32)(k % 50) * 20, 1000 + (f32)(k / 50) * 20}, {1, 0}, 1.0f);
         std::vector<V2> before(units.positions.begin(), units.positions.end());
