@@ -201,37 +201,37 @@ struct Turn_Table {
     alignas(16) f32 s[2][8];
     alignas(16) f32 c[2][8];
 };
-static const Turn_Table& turn_table() {
-    static const Turn_Table table = [] {
-        Turn_Table t{};
-        for (i32 j = -8; j <= 8; j++) t.sc[(size_t)(j + 8)] = sin_cos((f32)j * TURN_STEP);
-        for (i32 k = 1; k <= 8; k++) {
-            V2 l = t.sc[(size_t)(8 + k)], r = t.sc[(size_t)(8 - k)];
-            t.s[0][k - 1] = l.x, t.c[0][k - 1] = l.y;
-            t.s[1][k - 1] = r.x, t.c[1][k - 1] = r.y;
-        }
-        return t;
-    }();
-    return table;
+static Turn_Table make_turn_table() {
+    Turn_Table t{};
+    for (i32 j = -8; j <= 8; j++) t.sc[(size_t)(j + 8)] = sin_cos((f32)j * TURN_STEP);
+    for (i32 k = 1; k <= 8; k++) {
+        V2 l = t.sc[(size_t)(8 + k)], r = t.sc[(size_t)(8 - k)];
+        t.s[0][k - 1] = l.x, t.c[0][k - 1] = l.y;
+        t.s[1][k - 1] = r.x, t.c[1][k - 1] = r.y;
+    }
+    return t;
 }
+// Made when the program starts, so that a use tests no guard: nothing turns
+// a unit before main.
+static const Turn_Table TURNS = make_turn_table();
+static const Turn_Table& turn_table() { return TURNS; }
 static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 
 #if defined(__SSE4_1__)
 // Up to four probes from one start at once, without gates. Each lane runs the
 // stepped march of probe_ahead with the same arithmetic (the same sums in
 // the same order, so the same crossing times); the lanes share the start cell.
-// Returns the first lane among the first n whose way is clear, -1 when all n
-// are blocked, or -2 when lanes cannot be used here (a direction that is not
-// finite, a start too far off the grid, a grid too big for 32-bit cell
-// indices): the caller then probes one by one. Lanes after the first clear one
-// may be left unfinished. One loop exit per batch instead of one per probe:
+// Returns the first lane among the first n whose way is clear, or -1 when all
+// n are blocked (probe_first_clear4 below adds -2: lanes cannot be used here,
+// and the caller probes one by one). Lanes after the first clear one may be
+// left unfinished. One loop exit per batch instead of one per probe:
 // the exit is the march's hard-to-predict branch.
 // Edge: the lanes also count their columns and rows and take a cell off the
 // grid as blocked, as probe_ahead does, reading cell 0 in its place; the
 // caller uses this form only where a reach may leave the grid.
 template <bool Edge>
-static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 dx, __m128 dy, __m128 adx,
-                              __m128 ady, i32 n) {
+[[gnu::always_inline]] static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 dx, __m128 dy,
+                                                     __m128 adx, __m128 ady, i32 n) {
     const f32 cs = b->cell_size, limit = 10.0f;
     const __m128 zero = _mm_setzero_ps();
     const i32 lanes = (1 << n) - 1;
@@ -270,7 +270,14 @@ static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 d
     [[maybe_unused]] const __m128i row_end = _mm_set1_epi32((i32)b->rows + bias);
     const __m128 lim = _mm_set1_ps(limit);
     const u8* cells = b->cells.data();
-    for (;;) {
+    // One crossing of every lane: the cell it enters, whether it was past the
+    // limit before the step (over) and, near the edge, whether the cell is off
+    // the grid (off).
+    struct Cross {
+        __m128i at;
+        i32 over, off;
+    };
+    auto cross = [&]() __attribute__((always_inline)) {
         // min_ps(a, b) is a < b ? a : b: the scalar march's t; past the
         // limit the lane is clear.
         const __m128 along_x = _mm_cmplt_ps(mx, my);
@@ -282,26 +289,40 @@ static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 d
         // compare or sum tells apart).
         mx = _mm_add_ps(mx, _mm_and_ps(tdx, along_x));
         my = _mm_add_ps(my, _mm_andnot_ps(along_x, tdy));
-        __m128i at = cell;
-        i32 off = 0;
+        Cross c{cell, over, 0};
         if constexpr (Edge) {
             col = _mm_add_epi32(col, _mm_and_si128(step_x, _mm_castps_si128(along_x)));
             row = _mm_add_epi32(row, _mm_andnot_si128(_mm_castps_si128(along_x), step_y));
             const __m128i in = _mm_and_si128(_mm_cmplt_epi32(col, col_end), _mm_cmplt_epi32(row, row_end));
-            at = _mm_and_si128(cell, in);
-            off = ~_mm_movemask_ps(_mm_castsi128_ps(in)) & 15;
+            c.at = _mm_and_si128(cell, in);
+            c.off = ~_mm_movemask_ps(_mm_castsi128_ps(in)) & 15;
         }
-        // The four kinds in the low bytes of one register, tested at once
+        return c;
+    };
+    static_assert(Cell_Open == 0);
+    for (;;) {
+        // Two crossings a round, one exit test: a lane decided at the first
+        // keeps its answer through the second (clear only gains lanes still
+        // active, active only loses lanes), so the answer is the one the
+        // first crossing would have given.
+        const Cross c1 = cross();
+        const Cross c2 = cross();
+        // The eight kinds in the low bytes of one register, tested at once
         // (open is 0; the zero bytes above them test open and are masked off
         // by the lanes).
-        static_assert(Cell_Open == 0);
-        __m128i kinds = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(at)]);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 1)], 1);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 2)], 2);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 3)], 3);
+        __m128i kinds = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(c1.at)]);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c1.at, 1)], 1);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c1.at, 2)], 2);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c1.at, 3)], 3);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_cvtsi128_si32(c2.at)], 4);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 1)], 5);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 2)], 6);
+        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 3)], 7);
         const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
-        clear |= over & active;
-        active &= ~over & open_now & ~off;
+        clear |= c1.over & active;
+        active &= ~c1.over & open_now & ~c1.off;
+        clear |= c2.over & active;
+        active &= ~c2.over & (open_now >> 4) & ~c2.off;
         // Decided when no lane is still marching below the first clear one
         // (lane 4 standing for none clear).
         const i32 c = clear | 16;
@@ -321,25 +342,28 @@ static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 d
 static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 adx = _mm_andnot_ps(sign, dx), ady = _mm_andnot_ps(sign, dy);
-    __m128 m = _mm_max_ps(adx, ady);
     // NaN and infinities fail the compare.
-    if (_mm_movemask_ps(_mm_cmplt_ps(m, _mm_set1_ps(3.0e38f))) != 15) return -2;
+    if (_mm_movemask_ps(_mm_cmplt_ps(_mm_max_ps(adx, ady), _mm_set1_ps(3.0e38f))) != 15) return -2;
+    __m128 m = _mm_add_ps(adx, ady);
     m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
     m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
-    // A lane's steps with t <= 10 number at most 10 |dx| / cell + 2 along x
-    // and as many along y, and the loop ends by the time every lane is past
-    // its limit; a lane keeps stepping after it is decided (its answer is
-    // kept aside), so each lane stays within 2 f + 8 cells of the start,
-    // f from the largest component. When that box lies on the grid, no look-up
-    // leaves it; otherwise the lanes test the grid's edges.
-    const f32 f = 10.0f * _mm_cvtss_f32(m) * b->inv_cell;
-    if (!(f < 64)) return -2;
+    // How far the lanes can reach. A lane crosses at most fx + 2 column
+    // boundaries with t <= 10 (fx = 10 |dx| / cell; the first crossing may come
+    // at a t just below 0 when the start lies on a column boundary), and as
+    // many rows, so it is decided by its crossing number fx + fy + 5. The loop
+    // takes two crossings a round and ends by the time every lane is decided; a
+    // lane keeps stepping after it is decided (its answer is kept aside), so
+    // no lane goes more than g + 6 cells along either axis, g the largest
+    // fx + fy. When that box lies on the grid, no look-up leaves it; otherwise
+    // the lanes test the grid's edges.
+    const f32 g = 10.0f * _mm_cvtss_f32(m) * b->inv_cell;
+    if (!(g < 128)) return -2;
     if (b->cols <= 0 || b->rows <= 0 || b->cols * b->rows > (i64)0x7FFFFFFF) return -2;
     const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
     // A start far off the grid (or not a number): one by one.
     const f32 reach = 268435456.0f;  // 2^28 cells
     if (!(std::fabs(gx) < reach && std::fabs(gy) < reach)) return -2;
-    const i64 kk = 2 * (i64)f + 8;
+    const i64 kk = (i64)g + 7;
     const i64 x = floor_i(gx), y = floor_i(gy);
     if (x - kk < 0 || y - kk < 0 || x + kk >= b->cols || y + kk >= b->rows)
         return probe_lanes_edge(b, x, y, pos, dx, dy, adx, ady, n);

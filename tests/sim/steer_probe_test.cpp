@@ -260,6 +260,50 @@ TEST(SteerProbe, TurnSearchAtTheGridEdges) {
     EXPECT_GT(turned, 5000);
 }
 
+TEST(SteerProbe, TurnSearchAtTheLanesReach) {
+    // The lanes run without edge tests only where every cell they can reach
+    // lies on the grid. Starts at every distance from each edge out to past
+    // that reach, on cell edges and inside cells, over open ground with few
+    // solid cells (so lanes march their whole length) and over busier ground,
+    // with kept sides and none: the search must answer as probing one by one
+    // does and never read past the grid.
+    const f32 shares[] = {0.0f, 0.01f, 0.15f};
+    i64 turned = 0;
+    for (f32 share : shares) {
+        Buildings b;
+        buildings_grid_alloc(&b, {100, 90});  // 50 x 45 cells
+        Probe_Rng rng{0x2545F491u ^ (u32)(share * 1000)};
+        for (i64 cell = 0; cell < b.cols * b.rows; cell++)
+            if (rng.unit() < share) b.cells[(size_t)cell] = Cell_Building;
+        const f32 w = (f32)b.cols * b.cell_size, h = (f32)b.rows * b.cell_size;
+        const f32 offs[] = {0.0f, 0.5f, 1.0f, 1.999f};
+        for (i32 d = 0; d <= 20; d++) {
+            for (f32 off : offs) {
+                const f32 in = (f32)d * b.cell_size + off;
+                const V2 starts[] = {{in, h * 0.5f}, {w - in, h * 0.5f}, {w * 0.5f, in}, {w * 0.5f, h - in},
+                                     {in, in},       {w - in, h - in}};
+                for (const V2& pos : starts) {
+                    for (i32 a = 0; a < 32; a++) {
+                        const f32 ang = (f32)a * 0.19634954f + 0.01f * off;
+                        const V2 desired = a % 8 == 0 ? V2{(f32)((a / 8) % 2 ? -1 : 1), 0.0f}
+                                                      : V2{std::cos(ang), std::sin(ang)};
+                        const V2 heading = {rng.unit() * 2 - 1, rng.unit() * 2 - 1};
+                        for (i32 side = -1; side <= 1; side++) {
+                            const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
+                            const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
+                            ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y && got.side == want.side)
+                                << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y
+                                << " side " << side << " share " << share;
+                            turned += want.side != 0;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(turned, 1000);
+}
+
 TEST(SteerProbe, EdgesOfTheReach) {
     Buildings b;
     buildings_grid_alloc(&b, {40, 40});  // 20 x 20 cells
