@@ -448,6 +448,10 @@ void broadcast_call(Civ_Ctx& x) {
 
 
 // Its speed and random turn: every draw a civilian takes this tick.
+// Panicked: the caller knows the civilian is panicked (c.panicked) under a
+// threshold above zero (!share_whole), so its panic is above zero too: it
+// runs at its whole flee speed and keeps no calm stagger.
+template <bool Panicked>
 [[gnu::always_inline]] inline void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t) {
     Units& u = *k.u;
     const Params& p = *k.p;
@@ -457,17 +461,17 @@ void broadcast_call(Civ_Ctx& x) {
     f32 panic = u.contact[r];
     Civ_Ctx x{k, i, nullptr, u.positions[r], u.dirs[r], cc.calm_speed, false};
     // Speed: the walk, rising to its own flee speed with panic.
-    if (panic > 0) {
+    if (Panicked || panic > 0) {
         f32 v = flee_speed(k, u.ids[r]);
         // At or past the threshold (c.panicked) the quotient is at least 1: no division.
-        f32 share = cc.share_whole || c.panicked ? 1.0f : std::min(panic / cc.panic_line, 1.0f);
+        f32 share = Panicked || cc.share_whole || c.panicked ? 1.0f : std::min(panic / cc.panic_line, 1.0f);
         x.speed = cc.calm_speed + share * (v - cc.calm_speed);
     }
     if (cc.bcast_call) {
         x.called = broadcast_covered(k, x.pos) && !safe_inside_at(b, x.pos);
         if (x.called && p.broadcast_civilian_speed > 0) x.speed = p.broadcast_civilian_speed;
     }
-    bool staggered = c.staggered && panic <= 0;
+    bool staggered = !Panicked && c.staggered && panic <= 0;
     if (staggered) x.speed *= (f32)k.C;
     if (k.rubble_on && move_rubble_at(b, x.pos)) x.speed *= 1.0f - p.rubble_slow;
     f32 turn = staggered ? k.calm_turn : panic == 1.0f ? cc.full_panic_turn : wander_turn(k, panic);
@@ -552,22 +556,26 @@ constexpr i32 PANIC_WINDOW = 256;
 struct Panic_Rows {
     Panic_Row e[PANIC_WINDOW];
     Panic_Flags f[PANIC_WINDOW];
-    i32 fleeing = 0;                // e[0, fleeing): on their re-aim tick
-    i32 back = PANIC_WINDOW - 1;    // e(back, PANIC_WINDOW): off it
+};
+// How far the window is filled: kept apart from the rows, in the pass's own
+// locals, so that they stay in registers.
+struct Panic_Ends {
+    i32 fleeing = 0;              // e[0, fleeing): on their re-aim tick
+    i32 back = PANIC_WINDOW - 1;  // e(back, PANIC_WINDOW): off it
 };
 
 // Holds back a panicked civilian (civilian_head_idle's test, with no branch).
 // True when the window is full.
-[[gnu::always_inline]] inline bool panic_hold(const Move_Chunk& k, Panic_Rows* w, i64 i, const Civilian_Step& c,
-                                              const Civilian_Turn& t) {
+[[gnu::always_inline]] inline bool panic_hold(const Move_Chunk& k, Panic_Rows* w, Panic_Ends* n, i64 i,
+                                              const Civilian_Step& c, const Civilian_Turn& t) {
     const Civilian_Chunk& cc = k.civ;
     bool reaim = (i & cc.reaim_mask) == cc.reaim_at;
-    i32 at = reaim ? w->fleeing : w->back;
+    i32 at = reaim ? n->fleeing : n->back;
     w->e[at] = Panic_Row{(i32)i, t.speed, t.heading};
     if (cc.panic_flags) w->f[at] = Panic_Flags{c.lure_dir, c.in_cover, c.lured, t.called};
-    w->fleeing += (i32)reaim;
-    w->back -= (i32)!reaim;
-    return w->fleeing > w->back;
+    n->fleeing += (i32)reaim;
+    n->back -= (i32)!reaim;
+    return n->fleeing > n->back;
 }
 
 // What civilian_tick left in a held-back civilian's step that its heading and

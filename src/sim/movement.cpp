@@ -168,8 +168,8 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
 }
 
 // The held-back panicked civilians: the fleeing ones' heading, then every
-// move step; the window is empty again.
-[[gnu::noinline]] void panic_run(Move_Chunk& k, Panic_Rows* w) {
+// move step. The caller empties the window (n) after.
+[[gnu::noinline]] void panic_run(Move_Chunk& k, const Panic_Rows* w, Panic_Ends n) {
     // A panicked civilian's step as civilian_tick leaves it with no flag set:
     // all that its flight and move step read.
     static constexpr Civilian_Step plain = [] {
@@ -178,7 +178,7 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
         return c;
     }();
     if (k.civ.panic_flags) {
-        for (i32 j = 0; j < w->fleeing; j++) {
+        for (i32 j = 0; j < n.fleeing; j++) {
             const Panic_Row& e = w->e[j];
             const Panic_Flags& f = w->f[j];
             Civilian_Step c = panic_step(f);
@@ -186,19 +186,17 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
             civilian_move_step(k, e.row, c, e.speed, heading);
         }
     } else {
-        for (i32 j = 0; j < w->fleeing; j++) {
+        for (i32 j = 0; j < n.fleeing; j++) {
             const Panic_Row& e = w->e[j];
             Civilian_Step c = plain;
             V2 heading = civilian_flee_head(k, e.row, &c, e.speed, e.heading, false);
             civilian_move_step(k, e.row, plain, e.speed, heading);
         }
     }
-    for (i32 j = w->back + 1; j < PANIC_WINDOW; j++) {
+    for (i32 j = n.back + 1; j < PANIC_WINDOW; j++) {
         const Panic_Row& e = w->e[j];
         civilian_move_step(k, e.row, plain, e.speed, e.heading);
     }
-    w->fleeing = 0;
-    w->back = PANIC_WINDOW - 1;
 }
 
 }  // namespace
@@ -246,6 +244,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // some steering flag (evacuation cover, broadcast, bus lure) may hold it.
     const bool civ_plain_stagger = k.C > 1 && !(k.civ.evac_on || k.civ.bcast_steer || k.civ.lures);
     Panic_Rows panic_rows;
+    Panic_Ends panic_ends;
 
     for (i64 i = first; i < end; i++) {
         size_t r = (size_t)i;
@@ -368,11 +367,24 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 
         if (kind == Kind::Civilian) {
             Civilian_Turn t;
-            civilian_turn(k, i, civ, &t);
+            if (civ.panicked && !k.civ.share_whole) {
+                civilian_turn<true>(k, i, civ, &t);
+                if (defer) {
+                    defer->push_back(Civilian_Defer{i, civ, t});
+                } else if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
+                    panic_run(k, &panic_rows, panic_ends);
+                    panic_ends = Panic_Ends{};
+                }
+                continue;
+            }
+            civilian_turn<false>(k, i, civ, &t);
             if (defer) {
                 defer->push_back(Civilian_Defer{i, civ, t});
             } else if (civ.panicked) {
-                if (panic_hold(k, &panic_rows, i, civ, t)) panic_run(k, &panic_rows);
+                if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
+                    panic_run(k, &panic_rows, panic_ends);
+                    panic_ends = Panic_Ends{};
+                }
             } else {
                 if (!civilian_head_idle(k, i, civ, t)) civilian_head(k, i, &civ, &t);
                 civilian_move_step(k, i, civ, t.speed, t.heading);
@@ -408,7 +420,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         if (zs.swimmer && zs.reaim_tick) swimmer_stall_watch(k, i);
     }
 
-    panic_run(k, &panic_rows);
+    panic_run(k, &panic_rows, panic_ends);
     // Chunk end: tallies, flushes, the chunk's span and its separation listing.
     for (i64 t = 0; t < TALLY_COUNT; t++) slot.tallies[t] += tallies[t];
     if (changed) slot.changed = true;
