@@ -34,15 +34,14 @@ inline i64 pow2_floor(i64 v) {
     return p;
 }
 
-inline bool finite2(V2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-// finite2(a) && finite2(b) in one compare: |x| <= FLT_MAX is false for
-// infinities and NaN alone.
+// All four components of a and b are finite, in one compare: |x| <= FLT_MAX
+// is false for infinities and NaN alone.
 inline bool finite4(V2 a, V2 b) {
 #if defined(__SSE2__)
     const __m128 v = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_setr_ps(a.x, a.y, b.x, b.y));
     return _mm_movemask_ps(_mm_cmple_ps(v, _mm_set1_ps(FLT_MAX))) == 15;
 #else
-    return finite2(a) && finite2(b);
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
 #endif
 }
 
@@ -398,7 +397,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         V2 heading = zs.heading;
 
         // 9. The move step.
-        if (!std::isfinite(speed) || !finite2(heading)) continue;
+        if (!finite4(V2{speed, 0.0f}, heading)) continue;
         V2 start = pos;
         Move_Result m{pos, heading, false, false};
         if (zs.lod && k.L > 1) {
@@ -411,12 +410,13 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             m = move_once(k, pos, heading, dt * speed, zs.swimmer, zs.hunting);
         }
         // A bad number never reaches the grids: the unit stays where it was.
-        if (!finite2(m.pos) || !finite2(m.dir)) continue;
+        if (!finite4(m.pos, m.dir)) continue;
         u.positions[r] = m.pos;
         u.dirs[r] = m.dir;
 
-        // 10. Stuck accounting.
-        zombie_stuck_account(k, i, zs, start, m);
+        // 10. Stuck accounting: only a zombie that re-aimed by the hunt or
+        // slid back while hunting counts.
+        if (zs.reaimed || (zs.hunting && m.slid_back)) zombie_stuck_account(k, i, zs, start, m);
         if (zs.swimmer && zs.reaim_tick) swimmer_stall_watch(k, i);
     }
 

@@ -276,11 +276,17 @@ bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z) {
         u.contact[r] = contact;
     }
     // 2. Re-aim ticks: a far zombie re-aims less often, with more wander and momentum.
+    // Without hunting, a zombie that is neither a pit member nor a swimmer
+    // does nothing on a re-aim tick: it skips the far test (a flow look-up)
+    // and the modes, and so two branches on the row and the tick that a
+    // predictor would often miss.
+    bool pit_member = zt == Zombie_Type::Moshing && !u.pits.empty();
+    const bool aims = pit_member || z->swimmer || !(k.coord <= 0);
     f32 A = k.a_near, mu = k.m_near;
     i64 e = 2;
     if (z->lod) {
         A = k.a_lod, mu = k.m_lod, e = k.n * k.P / 2;
-    } else if (reaim_tick && k.far_on && contact <= 0) {
+    } else if (aims && reaim_tick && k.far_on && contact <= 0) {
         i32 d = k.flow_on ? flow_dist_at(k.flow, pos) : -1;
         if (d < 0 || d > k.far_threshold) {
             A = k.a_far, mu = k.m_far, e = k.f / 2;
@@ -288,9 +294,8 @@ bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z) {
         }
     }
     // 3. Modes.
-    bool pit_member = zt == Zombie_Type::Moshing && !u.pits.empty();
     z->hunting = !z->swimmer && !pit_member && k.coord > 0 && contact <= 0;
-    if (reaim_tick) {
+    if (aims && reaim_tick) {
         if (pit_member) {
             heading = mosh_orbit(u, i, pos, heading);
         } else if (k.coord <= 0) {

@@ -51,6 +51,34 @@ TEST_F(ZombieSteerTest, WithoutCoordinationZombiesOnlyWander) {
     EXPECT_LE(widest, 0.35f * 3 + 1e-3f);
 }
 
+// Without coordination a pit member still circles its pit on its re-aim
+// ticks; other zombies only wander.
+TEST_F(ZombieSteerTest, PitMembersCircleWithoutCoordination) {
+    p.horde_coordination = 0;
+    const i64 n = 400;
+    std::vector<i64> ids;
+    for (i64 k = 0; k < n; k++) {
+        const f32 a = (f32)k * 0.0157f;
+        ids.push_back(add({100 + 8 * std::cos(a), 100 + 8 * std::sin(a)}, Kind::Zombie, {0, 1}));
+    }
+    for (size_t j = 0; j < ids.size(); j += 2) units.ztypes[row(ids[j])] = Zombie_Type::Moshing;
+    units.pits.push_back(Mosh_Pit{{100, 100}, 16, 0, 1e9f, n / 2, Zombie_Type::Explosive});
+    ticks(2);
+    i64 circling = 0, turned = 0;
+    for (size_t j = 0; j < ids.size(); j++) {
+        const V2 d = dir(ids[j]);
+        if (j % 2 == 0) {
+            // Along its lane round the pit: across the line from the centre.
+            const V2 off = units.positions[row(ids[j])] - V2{100, 100};
+            circling += std::fabs(v2_dot(d, off) / std::sqrt(v2_len2(off))) < 0.95f && !(d == V2{0, 1});
+        } else {
+            turned += !(d == V2{0, 1});
+        }
+    }
+    EXPECT_GT(circling, n / 2 * 8 / 10);
+    EXPECT_LT(turned, n / 2 / 5);
+}
+
 // A civilian crowd 40 m east pulls a zombie heading north, across a wall
 // line but not across water; with the pull the wander stays small.
 TEST_F(ZombieSteerTest, ChaseCrossesWallsNotWater) {
