@@ -287,9 +287,60 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 }
             }
         }
+        // 4-9 for a civilian: tallies and deposits, fire, gas, heading and move.
+        if (kind == Kind::Civilian) {
+            tallies[Tally_Civilian]++;
+            if (u.converting[r]) tallies[Tally_Converting]++;
+            bool skip;
+            Civilian_Step civ;
+            if (civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
+                // civilian_tick's calm stagger without the call: it stands this
+                // tick and deposits no panic.
+                skip = true;
+                if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
+                if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+            } else {
+                civilian_tick(k, i, &civ);
+                skip = civ.skip;
+                if (civ.panicked) tallies[Tally_Panicked]++;
+                if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
+                if (k.danger_dep && civ.danger_dep) {
+                    // The tick worked the cell out on the same grid.
+                    i64 cell = k.danger_dep == k.civ.danger ? civ.danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
+                    danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
+                }
+                if (k.crowd_dep && civ.crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
+                if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+            }
+            if (fire_on && hazard_fire_at(&hz, u.positions[r], !p.autonomous_friendly_fire)) slot.burning.push_back(i);
+            if (gas_on && hazard_gas_at(&hz, u.positions[r])) continue;
+            if (u.timers[r] > 0 || skip) continue;
+            Civilian_Turn t;
+            if (civ.panicked && !k.civ.share_whole) {
+                civilian_turn<true>(k, i, civ, &t);
+                if (defer) {
+                    defer->push_back(Civilian_Defer{i, civ, t});
+                } else if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
+                    panic_run(k, &panic_rows, panic_ends);
+                    panic_ends = Panic_Ends{};
+                }
+                continue;
+            }
+            civilian_turn<false>(k, i, civ, &t);
+            if (defer) {
+                defer->push_back(Civilian_Defer{i, civ, t});
+            } else if (civ.panicked) {
+                if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
+                    panic_run(k, &panic_rows, panic_ends);
+                    panic_ends = Panic_Ends{};
+                }
+            } else {
+                if (!civilian_head_idle(k, i, civ, t)) civilian_head(k, i, &civ, &t);
+                civilian_move_step(k, i, civ, t.speed, t.heading);
+            }
+            continue;
+        }
         // 4. Tallies, lists and deposits by kind.
-        bool staggered_skip = false;
-        Civilian_Step civ;
         switch (kind) {
             case Kind::Zombie:
                 if (k.flock_dep) flock_cache.add(k.flock_dep, u.positions[r], u.dirs[r]);
@@ -317,36 +368,12 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 }
                 break;
             case Kind::C4: tallies[Tally_C4]++; break;
-            case Kind::Civilian: {
-                tallies[Tally_Civilian]++;
-                if (u.converting[r]) tallies[Tally_Converting]++;
-                if (civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
-                    // civilian_tick's calm stagger without the call: it stands this
-                    // tick and deposits no panic.
-                    staggered_skip = true;
-                    if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-                    if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
-                    break;
-                }
-                civilian_tick(k, i, &civ);
-                staggered_skip = civ.skip;
-                if (civ.panicked) tallies[Tally_Panicked]++;
-                if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-                if (k.danger_dep && civ.danger_dep) {
-                    // The tick worked the cell out on the same grid.
-                    i64 cell = k.danger_dep == k.civ.danger ? civ.danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
-                    danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
-                }
-                if (k.crowd_dep && civ.crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
-                if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
-                break;
-            }
+            case Kind::Civilian:
             case Kind::Corpse: break;
         }
         // 5. Fire.
         if (fire_on) {
-            bool civ_layer = kind == Kind::Civilian && !p.autonomous_friendly_fire;
-            if (hazard_fire_at(&hz, u.positions[r], civ_layer)) {
+            if (hazard_fire_at(&hz, u.positions[r], false)) {
                 if (kind == Kind::Zombie) {
                     u.hp[r] -= std::max(p.fire_damage_per_second, 0.0f) * dt;
                     if (u.hp[r] <= 0) {
@@ -361,35 +388,9 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // 6. Stun gas.
         if (gas_on && hazard_gas_at(&hz, u.positions[r])) continue;
         // 7. Who moves.
-        if (kind != Kind::Civilian && kind != Kind::Zombie) continue;
-        if (u.timers[r] > 0 || staggered_skip) continue;
+        if (kind != Kind::Zombie) continue;
+        if (u.timers[r] > 0) continue;
 
-        if (kind == Kind::Civilian) {
-            Civilian_Turn t;
-            if (civ.panicked && !k.civ.share_whole) {
-                civilian_turn<true>(k, i, civ, &t);
-                if (defer) {
-                    defer->push_back(Civilian_Defer{i, civ, t});
-                } else if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
-                    panic_run(k, &panic_rows, panic_ends);
-                    panic_ends = Panic_Ends{};
-                }
-                continue;
-            }
-            civilian_turn<false>(k, i, civ, &t);
-            if (defer) {
-                defer->push_back(Civilian_Defer{i, civ, t});
-            } else if (civ.panicked) {
-                if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
-                    panic_run(k, &panic_rows, panic_ends);
-                    panic_ends = Panic_Ends{};
-                }
-            } else {
-                if (!civilian_head_idle(k, i, civ, t)) civilian_head(k, i, &civ, &t);
-                civilian_move_step(k, i, civ, t.speed, t.heading);
-            }
-            continue;
-        }
         V2 pos = u.positions[r];
         Zombie_Step zs;
         if (!zombie_steer(k, i, &zs)) continue;
