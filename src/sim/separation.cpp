@@ -349,17 +349,6 @@ const V2 E8[8] = {{1, 0}, {0.70710678f, 0.70710678f}, {0, 1}, {-0.70710678f, 0.7
                   {-1, 0}, {-0.70710678f, -0.70710678f}, {0, -1}, {0.70710678f, -0.70710678f}};
 
 
-// Calls fn(slot) for every slot in the 3 x 3 cells round cell (cu, cv), wrapping with the bins.
-template <typename Fn>
-void for_neighbour_slots(const Sep_Grid* g, i64 cu, i64 cv, Fn fn) {
-    for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
-        for (i64 uu = cu - 1; uu <= cu + 1; uu++) {
-            i64 key = sep_cell_key(g, uu, vv);
-            for (i32 s = g->starts[(size_t)key]; s < g->starts[(size_t)key + 1]; s++) fn(s);
-        }
-    }
-}
-
 // What the neighbours of one zombie add up to: the push, those on its very
 // spot and those that push it.
 struct Push_Sum {
@@ -468,7 +457,9 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
 
 }  // namespace
 
-// The runs in the order of for_neighbour_slots. A cell off its bin's edges
+// The slots of the 3 x 3 cells round cell (cu, cv), wrapping with the bins,
+// as runs in scan order: rows of cells from low v to high, each row's cells
+// from low u to high, each cell's slots in order. A cell off its bin's edges
 // has its three rows in its own bin, each row three keys in a row and the
 // rows 8 keys apart, so its runs come from its own key alone.
 static inline void neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
@@ -572,12 +563,16 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
         if (n1 == 0 && n0 < 2) continue;
         if (n0 >= 2) {
             // Those on the very same spot step apart along a direction set by their rows.
-            for_neighbour_slots(g, cu, cv, [&](i32 s) {
-                i32 jr = g->idx[(size_t)s];
-                if (jr == i || v2_len2(p - g->pos[(size_t)s]) > 1e-8f) return;
-                V2 e = E8[std::abs(jr - i) % 8] * (c / 2);
-                W = i < jr ? W + e : W - e;
-            });
+            // The runs hold the same slots in the same order as the cells
+            // one by one, so the steps add up in that order.
+            for (i32 r = 0; r < runs.n; r++) {
+                for (i32 s = runs.s[r][0]; s < runs.s[r][1]; s++) {
+                    const i32 jr = idx[s];
+                    if (jr == i || v2_len2(p - spos[s]) > 1e-8f) continue;
+                    V2 e = E8[std::abs(jr - i) % 8] * (c / 2);
+                    W = i < jr ? W + e : W - e;
+                }
+            }
         }
         f32 wl2 = v2_len2(W);
         if (wl2 > j->cap * j->cap) W = W * (j->cap / std::sqrt(wl2));
