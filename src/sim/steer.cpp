@@ -37,14 +37,26 @@ static inline i64 floor_i(f32 v) {
 // ky (2 <= ky <= 7), some twice, so that the loads do not branch. False when
 // it cannot tell: the march decides.
 [[gnu::always_inline]] static inline bool open_box(const Buildings* b, V2 pos, V2 dir) {
-    const f32 fx = 10.0f * std::fabs(dir.x) * b->inv_cell, fy = 10.0f * std::fabs(dir.y) * b->inv_cell;
-    const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
     // Not numbers fail these too. The start's cell on the grid follows from
     // the box's bounds below; the cap only keeps the conversions defined.
     const f32 cap = 1073741824.0f;  // 2^30
+#if defined(__SSE2__)
+    // fx, fy, gx and gy in the lanes of one register: one product, one test
+    // of all six bounds, one conversion.
+    const __m128 v = _mm_mul_ps(_mm_setr_ps(10.0f * std::fabs(dir.x), 10.0f * std::fabs(dir.y), pos.x, pos.y),
+                                _mm_set1_ps(b->inv_cell));
+    const __m128 in = _mm_and_ps(_mm_cmplt_ps(v, _mm_setr_ps(6.0f, 6.0f, cap, cap)), _mm_cmpge_ps(v, _mm_setzero_ps()));
+    if (_mm_movemask_ps(in) != 15) return false;
+    alignas(16) i32 q[4];
+    _mm_store_si128((__m128i*)q, _mm_cvttps_epi32(v));
+    const i64 kx = (i64)q[0] + 2, ky = (i64)q[1] + 2, gxi = q[2], gyi = q[3];
+#else
+    const f32 fx = 10.0f * std::fabs(dir.x) * b->inv_cell, fy = 10.0f * std::fabs(dir.y) * b->inv_cell;
+    const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
     if (!(fx < 6 && fy < 6 && gx >= 0 && gy >= 0 && gx < cap && gy < cap)) return false;
-    const i64 kx = (i64)fx + 2, ky = (i64)fy + 2;
-    const i64 bx = (i64)gx - kx * (i64)!(dir.x > 0), by = (i64)gy - ky * (i64)!(dir.y > 0);
+    const i64 kx = (i64)fx + 2, ky = (i64)fy + 2, gxi = (i64)gx, gyi = (i64)gy;
+#endif
+    const i64 bx = gxi - kx * (i64)!(dir.x > 0), by = gyi - ky * (i64)!(dir.y > 0);
     // Eight bytes from the box's first column stay on the grid's cells.
     if (bx < 0 || by < 0 || bx + 8 > b->cols || by + ky >= b->rows) return false;
     const u64 mask = ~(u64)0 >> (8 * (7 - kx));
