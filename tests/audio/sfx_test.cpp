@@ -9,6 +9,7 @@
 #include "audio_test_util.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(SfxBank, WorkerLoadsEveryGroupFromItsFolderThenSetsLoaded) {
 }
 
 TEST(SfxBank, OurSynthesisedSoundsAllLoad) {
-    std::string dir = std::string(BM_BINARY_DIR) + "/game/sounds";
+    std::string dir = std::string(test_binary_dir) + "/game/sounds";
     Sound_Clip clip;
     EXPECT_TRUE(wav_load(dir + "/ui_click.wav", 48000, &clip));
     EXPECT_TRUE(wav_load(dir + "/ui_deny.wav", 48000, &clip));

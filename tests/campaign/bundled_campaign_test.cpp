@@ -10,13 +10,14 @@
 #include "campaign/stage_outline.h"
 #include "map/osm.h"
 #include "platform/files.h"
+#include "support/test_paths.h"
 #include "world/map_finish.h"
 
 namespace {
 
 std::string source_file(const char* rel) {
     std::string text;
-    EXPECT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/" + rel, &text)) << rel;
+    EXPECT_TRUE(file_read_all(std::string(test_source_dir) + "/" + rel, &text)) << rel;
     return text;
 }
 
@@ -42,7 +43,7 @@ TEST(BundledCampaign, ThreeStagesGrowingFromTheOldTownInsideTheMap) {
     for (size_t s = 1; s < 3; ++s)
         for (V2 p : rings[s - 1]) EXPECT_TRUE(point_in_ring(rings[s], p)) << "stage " << s + 1;
 
-    std::string map_path = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
+    std::string map_path = std::string(test_binary_dir) + "/game/maps/neubrandenburg.map";
     if (!path_is_file(map_path)) GTEST_SKIP() << "the bundled city is not built";
     Osm_Map m;
     ASSERT_TRUE(cache_read(map_path, false, &m).ok);

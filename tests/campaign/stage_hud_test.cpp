@@ -21,13 +21,14 @@
 #include "shell/camera_view.h"
 #include "shell/flash.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
 struct Stage_Hud : testing::Test {
     Temp_Cwd cwd;
     static void SetUpTestSuite() {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
         lang_select("en");
         lang_load();

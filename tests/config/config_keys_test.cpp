@@ -8,6 +8,7 @@
 #include "sim/units.h"
 #include "config/tool_lookups.h"
 #include "planning/stock_count.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -241,12 +242,12 @@ TEST_F(ConfigKeys, AbilityKeys) {
 TEST(ConfigShipped, RepoFilesAreTheBuiltInTexts) {
     for (const Stock_Text& f : stock_builtin_ini_files()) {
         std::string disk;
-        ASSERT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/" + f.name, &disk)) << f.name;
+        ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/" + f.name, &disk)) << f.name;
         EXPECT_TRUE(disk == f.text) << f.name << " differs from the built-in text; run tools/write_stock_files";
     }
     for (const Stock_Text& f : stock_builtin_mutators()) {
         std::string disk;
-        ASSERT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/mutators/" + f.name, &disk)) << f.name;
+        ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/mutators/" + f.name, &disk)) << f.name;
         EXPECT_TRUE(disk == f.text) << f.name << " differs from the built-in text; run tools/write_stock_files";
     }
     // The overlay blocks close config.ini; the first of them is low graphics.

@@ -17,6 +17,7 @@
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
+#include "support/test_paths.h"
 #include "support/wait_for.h"
 #include "world/buildings.h"
 
@@ -51,7 +52,7 @@ struct Lockstep_Battle : ::testing::Test {
         config_layers_install();
         config.coop_bind_address = "127.0.0.1";
         config.sim_own_thread = false;  // every half-step on this thread: no hand-off to run
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
         confirm_modal = Confirm_Modal{};
         ingame_menu_open = false;

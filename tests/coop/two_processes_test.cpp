@@ -14,6 +14,7 @@
 
 #include "coop_fixture.h"
 #include "platform/net.h"
+#include "support/test_paths.h"
 #include "support/wait_for.h"
 
 extern char** environ;
@@ -24,7 +25,7 @@ namespace {
 std::string make_game_folder(const std::string& dir) {
     dir_make_all(dir);
     std::string exe;
-    EXPECT_TRUE(file_read_all(BM_GAME_EXE, &exe));
+    EXPECT_TRUE(file_read_all(test_game_exe, &exe));
     EXPECT_TRUE(file_write_all(dir + "/brindlemark", exe));
     chmod((dir + "/brindlemark").c_str(), 0755);
     EXPECT_TRUE(file_write_all(dir + "/config.ini", "[coop]\nbind_address = 127.0.0.1\n"));

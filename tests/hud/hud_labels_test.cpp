@@ -20,6 +20,7 @@
 #include "shell/camera_view.h"
 #include "shell/input_state.h"
 #include "sim/placed_units.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string text(const Hud_Label& l) { return std::string(l.text, (size_t)l.text
 
 struct Hud_Labels_T : Placement_Board {
     static void SetUpTestSuite() {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
     }
     static void TearDownTestSuite() { lang_table.folder = "lang"; }

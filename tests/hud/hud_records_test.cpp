@@ -24,6 +24,7 @@
 #include "planning/ready.h"
 #include "shell/flash.h"
 #include "sim/units.h"
+#include "support/test_paths.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 
@@ -164,7 +165,7 @@ TEST(BattleStatsNumbers, CommasAndRates) {
 
 struct BattleStats : ::testing::Test {
     static void SetUpTestSuite() {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
     }
     static void TearDownTestSuite() { lang_table.folder = "lang"; }
@@ -379,7 +380,7 @@ TEST(MoneyLine, DebtPulsesPastHalfAUnit) {
 }
 
 TEST(MoneyLine, SandboxShowsItsWordForMoney) {
-    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_table.folder = std::string(test_source_dir) + "/lang";
     lang_discover();
     sandbox_state.sandbox_on = false;
     EXPECT_EQ(money_line_text(385), money(385));

@@ -13,12 +13,13 @@
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/menu_status.h"
+#include "support/test_paths.h"
 
 namespace {
 
 struct Sandbox_Panel : testing::Test {
     void SetUp() override {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
         lang_select("en");
         lang_load();

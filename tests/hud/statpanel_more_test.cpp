@@ -18,6 +18,7 @@
 #include "shell/flash.h"
 #include "shell/input_state.h"
 #include "sim/placed_units.h"
+#include "support/test_paths.h"
 #include "world/walls.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::string s(std::string_view v) { return std::string(v); }
 
 struct Panels : Placement_Board {
     static void SetUpTestSuite() {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
     }
     static void TearDownTestSuite() { lang_table.folder = "lang"; }
@@ -195,7 +196,7 @@ TEST_F(Panels, WallTipShowsRoundedHealthAndFlipsAtTheRightEdge) {
 }
 
 TEST(HordeTimer, RoundsUpAndTurnsRedAtFive) {
-    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_table.folder = std::string(test_source_dir) + "/lang";
     lang_discover();
     const struct {
         f32 left;

@@ -24,13 +24,14 @@
 #include "shell/flash.h"
 #include "shell/input_state.h"
 #include "sim/placed_units.h"
+#include "support/test_paths.h"
 
 namespace {
 
 std::string s(std::string_view v) { return std::string(v); }
 
 void english() {
-    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_table.folder = std::string(test_source_dir) + "/lang";
     lang_discover();
 }
 

@@ -17,6 +17,7 @@
 #include "shell/input_state.h"
 #include "sim/placed_units.h"
 #include "sim/vehicles.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string s(std::string_view v) { return std::string(v); }
 
 struct Vehicle_Panels : Placement_Board {
     static void SetUpTestSuite() {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
     }
     static void TearDownTestSuite() { lang_table.folder = "lang"; }

@@ -29,6 +29,7 @@
 #include "shell/flash.h"
 #include "shell/input_state.h"
 #include "sim/units.h"
+#include "support/test_paths.h"
 #include "text/font_slots.h"
 #include "text/text_measure.h"
 #include "zones/safezone.h"
@@ -39,7 +40,7 @@ constexpr f32 W = 1280, H = 800;
 
 struct Toolbar : ::testing::Test {
     static void SetUpTestSuite() {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
     }
     static void TearDownTestSuite() {

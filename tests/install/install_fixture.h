@@ -17,6 +17,7 @@
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "world/buildings.h"
 
 inline std::vector<V2> ring_box(f32 x, f32 y, f32 w, f32 h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
@@ -69,7 +70,7 @@ struct Install_Fixture : ::testing::Test {
     }
     // The shipped English texts, for tests that check what the player is told.
     static void shipped_english() {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
         lang_select("en");
         lang_load();

@@ -9,6 +9,7 @@
 #include "install_fixture.h"
 #include "platform/process.h"
 #include "sim/danger.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void figures(const std::string& line, long* civilians, long* zombies) {
 }
 
 Process_Result sim_run(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{std::string(BM_BINARY_DIR) + "/tools/sim_run"};
+    std::vector<std::string> argv{std::string(test_binary_dir) + "/tools/sim_run"};
     argv.insert(argv.end(), args.begin(), args.end());
     Process_Result r;
     EXPECT_TRUE(process_run(argv, true, &r));

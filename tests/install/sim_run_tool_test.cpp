@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <string>
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
 std::string run(const std::string& args, int* code) {
-    std::string cmd = "cd " + std::string(BM_BINARY_DIR) + "/game && " + BM_BINARY_DIR + "/tools/sim_run " + args + " 2>&1";
+    std::string cmd = "cd " + std::string(test_binary_dir) + "/game && " + test_binary_dir + "/tools/sim_run " + args + " 2>&1";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;

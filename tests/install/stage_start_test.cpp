@@ -28,6 +28,7 @@
 #include "campaign/progress.h"
 #include "campaign/stage_economy.h"
 #include "input/undo.h"
+#include "support/test_paths.h"
 #include "zones/safezone.h"
 
 namespace {
@@ -440,7 +441,7 @@ TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
 }
 
 TEST(MapLoadBundled, NeubrandenburgComesFromThePlaceCache) {
-    std::string cache = std::string(BM_BINARY_DIR) + "/game/cache";
+    std::string cache = std::string(test_binary_dir) + "/game/cache";
     if (!path_is_file(cache + "/neubrandenburg.map")) GTEST_SKIP() << "the bundled city is not built";
     Osm_Load_Params p;
     p.place = "neubrandenburg";

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "lang_fixture.h"
+#include "support/test_paths.h"
 #include "text/text_utf8.h"
 
 namespace {
@@ -315,7 +316,7 @@ TEST_F(Lang_Test, BrokenFilesNeverCrash) {
 
 TEST_F(Lang_Test, ShippedEnglishFile) {
     std::string text;
-    ASSERT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/lang/en.lang", &text));
+    ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/lang/en.lang", &text));
     ASSERT_EQ(text.rfind("language.name = English\n", 0), 0u);
     put("en.lang", text);
     lang_discover();

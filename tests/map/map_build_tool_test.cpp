@@ -6,10 +6,11 @@
 #include <cstdio>
 
 #include "map_test_util.h"
+#include "support/test_paths.h"
 
 namespace {
 
-const std::string TOOL = std::string(BM_BINARY_DIR) + "/tools/map_build";
+const std::string TOOL = std::string(test_binary_dir) + "/tools/map_build";
 
 struct Tool_Run {
     int code;
@@ -36,7 +37,7 @@ long figure(const std::string& out, const std::string& name) {
 TEST(MapBuildTool, DemoCity) {
     Temp_Dir t;
     std::string map = t.path + "/nb.map";
-    Tool_Run r = run_tool(std::string(BM_SOURCE_DIR) + "/maps/src/neubrandenburg-center-5km.osm.bz2 " + map +
+    Tool_Run r = run_tool(std::string(test_source_dir) + "/maps/src/neubrandenburg-center-5km.osm.bz2 " + map +
                      " 13.2225,53.5348,13.2981,53.5801");
     ASSERT_EQ(r.code, 0) << r.out;
     long buildings = figure(r.out, "buildings");
@@ -60,7 +61,7 @@ TEST(MapBuildTool, DemoCity) {
     for (const Osm_Building& b : m.buildings) kinds += b.kind != 0;
     EXPECT_GT(kinds, 500u);
     // The copy the build put into the game folder is the same file.
-    std::string built = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
+    std::string built = std::string(test_binary_dir) + "/game/maps/neubrandenburg.map";
     if (path_is_file(built)) {
         Osm_Map g;
         EXPECT_EQ(cache_read(built, true, &g).hash, rr.hash);

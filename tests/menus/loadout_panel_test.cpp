@@ -24,6 +24,7 @@
 #include "menus/player_settings.h"
 #include "planning/stock.h"
 #include "platform/app.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string s(std::string_view v) { return std::string(v); }
 
 struct Loadout_Panel : ::testing::Test {
     static void SetUpTestSuite() {
-        lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
     }
     static void TearDownTestSuite() { lang_table.folder = "lang"; }

@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "shell/window_shell.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 
@@ -299,7 +300,7 @@ TEST_F(Main_Menu_Test, CommunityButtonEndsTheBarAndFallsBackToTheAddress) {
     EXPECT_FLOAT_EQ(chat->y0, admin->y0);
 
     // No browser to start: the address is shown so it can be typed.
-    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_table.folder = std::string(test_source_dir) + "/lang";
     lang_discover();
     lang_select("en");
     lang_load();
@@ -317,7 +318,7 @@ TEST_F(Main_Menu_Test, CommunityButtonEndsTheBarAndFallsBackToTheAddress) {
 // The panel's map info line is never cut: on a panel too narrow for it, it
 // breaks after a comma into two rows and the stage list moves down under them.
 TEST_F(Main_Menu_Test, MapInfoLineWrapsInsteadOfBeingCut) {
-    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_table.folder = std::string(test_source_dir) + "/lang";
     lang_discover();
     lang_select("en");
     lang_load();

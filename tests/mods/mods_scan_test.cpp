@@ -4,6 +4,7 @@
 
 #include "mods/workshop_items.h"
 #include "mods_test_util.h"
+#include "support/test_paths.h"
 
 struct ModsScan : Mods_Fixture {
     static std::vector<std::string> names() {
@@ -61,10 +62,10 @@ TEST_F(ModsScan, FoldersBrokenDuplicateAndUnreadable) {
 TEST_F(ModsScan, ShippedMutatorsAndExampleApplyEveryLine) {
     std::string text;
     for (const Stock_Text& t : stock_builtin_mutators()) {
-        ASSERT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/mutators/" + t.name, &text));
+        ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/mutators/" + t.name, &text));
         put(std::string("mutators/") + t.name, text);
     }
-    ASSERT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/mods/example.ini", &text));
+    ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/mods/example.ini", &text));
     put("steam_cloud/mods/example.ini", text);
     mods_scan();
     ASSERT_EQ(mods_state.mods.size(), stock_builtin_mutators().size() + 1);

@@ -17,6 +17,7 @@
 #include "shell/config_layers.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 inline void mods_reset_globals() {
     config_files = Config_Files{};
@@ -35,7 +36,7 @@ struct Mods_Fixture : ::testing::Test {
         mods_reset_globals();
         static bool lang_ready = false;
         if (!lang_ready) {
-            lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+            lang_table.folder = std::string(test_source_dir) + "/lang";
             lang_discover();
             lang_ready = true;
         }

@@ -17,6 +17,7 @@
 #include "planning/sim_lookups.h"
 #include "sim/params.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST_F(Perks, SlotsReachTheSimulationParameters) {
     EXPECT_EQ(p.perk_officer_blast_radius, config.perk_officer_blast_radius);
     EXPECT_EQ(p.perk_blast_gas_seconds, 0.0f);
     // Descriptions carry their numbers (the shipped English texts).
-    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_table.folder = std::string(test_source_dir) + "/lang";
     lang_discover();
     lang_select("en");
     lang_load();

@@ -8,6 +8,7 @@
 
 #include "log_fixture.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ TEST_F(Sprites, MissingFileIsTriedOnceAndCached) {
     }
     EXPECT_FALSE(sprite_get(path).ok);
     EXPECT_FALSE(sprite_get("").ok);
-    EXPECT_FALSE(sprite_get(std::string(BM_SOURCE_DIR) + "/config.ini").ok);  // not a PNG
-    EXPECT_TRUE(sprite_get(std::string(BM_SOURCE_DIR) + "/art/icon.png").ok);
+    EXPECT_FALSE(sprite_get(std::string(test_source_dir) + "/config.ini").ok);  // not a PNG
+    EXPECT_TRUE(sprite_get(std::string(test_source_dir) + "/art/icon.png").ok);
 }
 
 TEST_F(Sprites, ArtPathsStayInsideTheArtFolder) {

@@ -9,10 +9,11 @@
 #include "map/osm.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
-const std::string TOOL = std::string(BM_BINARY_DIR) + "/tools/world_shot";
+const std::string TOOL = std::string(test_binary_dir) + "/tools/world_shot";
 
 int run(const std::string& args, std::string* out) {
     FILE* p = popen((TOOL + " " + args + " 2>&1").c_str(), "r");
@@ -136,7 +137,7 @@ TEST(WorldShot, TextFlagPrintsEachFontLegibly) {
     // A copy to look at: build/.../world_shot_text.png.
     std::string keep;
     file_read_all(t.path + "/shot.png", &keep);
-    file_write_all(std::string(BM_BINARY_DIR) + "/world_shot_text.png", keep);
+    file_write_all(std::string(test_binary_dir) + "/world_shot_text.png", keep);
 }
 
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/appicon.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(Appicon, RefusesLowBitDepthsAndOversizedHeaders) {
 
 TEST(Appicon, ShippedIconLoads) {
     Icon_Image im;
-    ASSERT_TRUE(appicon_load(std::string(BM_SOURCE_DIR) + "/art/icon.png", &im));
+    ASSERT_TRUE(appicon_load(std::string(test_source_dir) + "/art/icon.png", &im));
     EXPECT_GE(im.width, 16);
     EXPECT_EQ(appicon_scaled(im).size(), 8u);
 }

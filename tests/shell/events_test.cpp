@@ -24,6 +24,7 @@
 #include "shell/loading_screen.h"
 #include "sim/sim_driver.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "zones/safezone.h"
 
 namespace {
@@ -59,7 +60,7 @@ App_Event chr(u32 c) {
 
 struct Events_Test : ::testing::Test {
     static void SetUpTestSuite() {
-        lang_table.folder = BM_SOURCE_DIR "/lang";
+        lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
     }
     static void TearDownTestSuite() { lang_table.folder = "lang"; }

@@ -23,6 +23,7 @@
 #include "shell/config_layers.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ TEST(FreePlay, StartUpPlaceAppliesTheEnabledMods) {
     put_file("balance.ini", balance_builtin_ini());
     put_file("performance.ini", performance_builtin_ini());
     std::string example;
-    ASSERT_TRUE(file_read_all(std::string(BM_SOURCE_DIR) + "/mods/example.ini", &example));
+    ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/mods/example.ini", &example));
     put_file("steam_cloud/mods/example.ini", example);
     put_file("steam_cloud/settings.ini", "mod = own example\n");
-    lang_table.folder = std::string(BM_SOURCE_DIR) + "/lang";
+    lang_table.folder = std::string(test_source_dir) + "/lang";
     mods_state = Mods_State{};
     sandbox_state = Sandbox_State{};
     startup = Startup_State{};

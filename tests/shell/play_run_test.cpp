@@ -25,11 +25,12 @@
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
 std::string game_dir() {
-    std::string exe = BM_GAME_EXE;
+    std::string exe = test_game_exe;
     return exe.substr(0, exe.rfind('/'));
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wait_for.h"
 
 extern char** environ;
@@ -22,7 +23,7 @@ namespace {
 // Copies the game executable into the current (temporary) folder.
 void copy_game_here() {
     std::string exe_bytes;
-    ASSERT_TRUE(file_read_all(BM_GAME_EXE, &exe_bytes));
+    ASSERT_TRUE(file_read_all(test_game_exe, &exe_bytes));
     ASSERT_TRUE(file_write_all("brindlemark", exe_bytes));
     chmod("brindlemark", 0755);
 }
@@ -64,7 +65,7 @@ TEST_P(Smoke_Start, GameStartsWritesMarkerAndQuitsCleanly) {
     Temp_Cwd t;
     copy_game_here();
     if (GetParam().bundled_region) {
-        std::string exe = BM_GAME_EXE;
+        std::string exe = test_game_exe;
         put_file("config.ini", "[osm]\nregion = neubrandenburg\ncache_dir = " + exe.substr(0, exe.rfind('/')) + "/cache\n");
     }
     put_file("logs/crash-2020-01-01-000000.txt", "old");

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ std::string hash_of(const std::string& line) {
 
 // Runs the headless runner and returns its lines that start with `prefix`.
 std::vector<std::string> hash_lines(const std::string& args, const char* prefix = "tick ") {
-    std::string cmd = std::string(BM_BINARY_DIR) + "/tools/sim_run " + args;
+    std::string cmd = std::string(test_binary_dir) + "/tools/sim_run " + args;
     FILE* f = popen(cmd.c_str(), "r");
     std::vector<std::string> lines;
     if (!f) return lines;
@@ -56,7 +57,7 @@ void figures(const std::string& line, long* civilians, long* zombies) {
 }
 
 TEST(SimRunner, OutbreakOnTheBundledCityGrows) {
-    std::string map = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
+    std::string map = std::string(test_binary_dir) + "/game/maps/neubrandenburg.map";
     if (FILE* f = std::fopen(map.c_str(), "rb")) {
         std::fclose(f);
     } else {
@@ -102,7 +103,7 @@ TEST(SimRunner, GunsFireAndKillTheSameWhateverTheThreads) {
 // The bundled city with guns firing, pinned at every report on one thread and
 // on eight.
 TEST(SimRunner, BundledCityHashesStayPinned) {
-    std::string map = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
+    std::string map = std::string(test_binary_dir) + "/game/maps/neubrandenburg.map";
     if (FILE* f = std::fopen(map.c_str(), "rb")) {
         std::fclose(f);
     } else {

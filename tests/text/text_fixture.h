@@ -9,6 +9,7 @@
 #include "render/gfx_log.h"
 #include "render/gfx_objects.h"
 #include "lang/lang.h"
+#include "support/test_paths.h"
 #include "text/font_slots.h"
 #include "text/glyph_atlas.h"
 #include "text/text.h"
@@ -19,7 +20,7 @@ struct Text_Test : ::testing::Test {
     void SetUp() override {
         // The call-log graphics backend: drawing is seen, nothing needs a GPU.
         ASSERT_TRUE(log_gfx_open());
-        text_state.fonts_folder = std::string(BM_SOURCE_DIR) + "/fonts";
+        text_state.fonts_folder = std::string(test_source_dir) + "/fonts";
         lang_table.codepage = Codepage::Latin;
         lang_table.entries.clear();
         lang_table.current = -1;

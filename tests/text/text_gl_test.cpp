@@ -14,6 +14,7 @@
 #include "render/cmd.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
+#include "support/test_paths.h"
 #include "text/font_slots.h"
 #include "text/glyph_atlas.h"
 #include "text/text.h"
@@ -29,7 +30,7 @@ TEST(Text_Gl, EachFontPrintsItsLine) {
     d.buffer_pool_size = GFX_BUFFER_POOL;
     ASSERT_TRUE(gpu_setup(d));
     gfx_objects_setup();
-    text_state.fonts_folder = std::string(BM_SOURCE_DIR) + "/fonts";
+    text_state.fonts_folder = std::string(test_source_dir) + "/fonts";
     font_slots_reset();
     text_setup();
     atlas_wipe();
@@ -73,7 +74,7 @@ TEST(Text_Gl, EachFontPrintsItsLine) {
     ASSERT_TRUE(gpu_read_pixels(0, 0, 0, W, H, px.data()));
     commit();
     EXPECT_EQ(gpu_error_count(), 0) << gpu_last_error();
-    stbi_write_png((std::string(BM_BINARY_DIR) + "/text_gl.png").c_str(), W, H, 4, px.data(), W * 4);
+    stbi_write_png((std::string(test_binary_dir) + "/text_gl.png").c_str(), W, H, 4, px.data(), W * 4);
 
     // Every line has lit pixels in its band of rows.
     auto lit_rows = [&](i32 y0, i32 y1) {

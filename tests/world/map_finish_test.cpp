@@ -8,6 +8,7 @@
 #include "install/map_world.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
+#include "support/test_paths.h"
 #include "world/bridges.h"
 #include "world/map_finish.h"
 #include "world/sealing.h"
@@ -516,7 +517,7 @@ TEST(MapFinishWaterDepth, WideLakeFadesToDeep) {
 // The bundled city
 
 TEST(MapFinishCity, BundledMapIsStableAcrossThreadCounts) {
-    std::string path = std::string(BM_BINARY_DIR) + "/game/maps/neubrandenburg.map";
+    std::string path = std::string(test_binary_dir) + "/game/maps/neubrandenburg.map";
     Osm_Map m;
     ASSERT_TRUE(cache_read(path, false, &m).ok) << path;
     // The map builder ships it finished: finishing it again changes nothing.
