@@ -388,8 +388,9 @@ struct Push_Lanes {
     __m128 px, py, hx, hy, c, c2, side2, tiny, half, zero;
 };
 
-// Four slots from s on; with TAIL, only the first `left` of them (1 to 3) are the run's.
-template <bool TAIL>
+// Four slots from s on, of which the first `left` (1 or more) are the run's.
+// Every group makes its square roots and quotients, pushing or not: which
+// groups push follows no pattern a branch could learn.
 inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, i32* n0, i32* n1) {
     const __m128 lo = _mm_loadu_ps(&pos[s].x), hi = _mm_loadu_ps(&pos[s + 2].x);
     const __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
@@ -397,21 +398,15 @@ inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m1
     const __m128 dlx = _mm_sub_ps(z.px, xs), dly = _mm_sub_ps(z.py, ys);
     const __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
     const __m128 dot = _mm_add_ps(_mm_mul_ps(z.hx, dlx), _mm_mul_ps(z.hy, dly));
-    __m128 on_spot = _mm_cmple_ps(d2, z.tiny), rest;
-    if constexpr (TAIL) {
-        const __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(left)));
-        on_spot = _mm_and_ps(valid, on_spot);
-        rest = _mm_andnot_ps(on_spot, valid);
-    } else {
-        rest = _mm_cmpnle_ps(d2, z.tiny);  // not on the spot (a NaN distance pushes in neither test below)
-    }
+    const __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(left)));
+    const __m128 on_spot = _mm_and_ps(valid, _mm_cmple_ps(d2, z.tiny));
+    // Not on the spot (a NaN distance pushes in neither test below).
+    const __m128 rest = _mm_andnot_ps(on_spot, valid);
     // Ahead within the spacing (front), else to the side within 0.85 of it.
     const __m128 ahead = _mm_and_ps(_mm_cmplt_ps(d2, z.c2), _mm_cmplt_ps(dot, z.zero));
     const __m128 push = _mm_and_ps(rest, _mm_or_ps(ahead, _mm_cmplt_ps(d2, z.side2)));
-    const i32 spot_bits = _mm_movemask_ps(on_spot), push_bits = _mm_movemask_ps(push);
-    *n0 += __builtin_popcount((u32)spot_bits);
-    if (!push_bits) return;
-    *n1 += __builtin_popcount((u32)push_bits);
+    *n0 += __builtin_popcount((u32)_mm_movemask_ps(on_spot));
+    *n1 += __builtin_popcount((u32)_mm_movemask_ps(push));
     const __m128 d = _mm_sqrt_ps(d2), cd = _mm_sub_ps(z.c, d);
     const __m128 num = _mm_or_ps(_mm_and_ps(ahead, cd), _mm_andnot_ps(ahead, _mm_mul_ps(z.half, cd)));
     const __m128 k = _mm_div_ps(num, d);
@@ -430,9 +425,9 @@ inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m1
 // slot order, so the sum keeps its bits. A lane that adds nothing adds +0, which leaves any sum but -0
 // unchanged, and the sum starts at +0 and only ever adds, so it is never -0.
 // The sum's x and y are lanes 0 and 1; what the other two lanes gather is
-// never read. The shape is spread over the lanes once for all the runs; a
-// run's last slots short of four take the lanes' mask. pos must be readable
-// 3 slots past each run.
+// never read. The shape is spread over the lanes once for all the runs; every
+// group takes the lanes' mask, so a run's last slots short of four need no
+// branch of their own. pos must be readable 3 slots past each run.
 inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
     const Push_Lanes lanes{_mm_set1_ps(z.p.x), _mm_set1_ps(z.p.y), _mm_set1_ps(z.h.x),  _mm_set1_ps(z.h.y),
                            _mm_set1_ps(z.c),   _mm_set1_ps(z.c2),  _mm_set1_ps(z.side2), _mm_set1_ps(1e-8f),
@@ -442,8 +437,10 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
     for (i32 r = 0; r < runs.n; r++) {
         const i32 s1 = runs.s[r][1];
         i32 s = runs.s[r][0];
-        for (; s + 4 <= s1; s += 4) push_group<false>(pos, s, 4, lanes, &W, &n0, &n1);
-        if (s < s1) push_group<true>(pos, s, s1 - s, lanes, &W, &n0, &n1);
+        do {
+            push_group(pos, s, s1 - s, lanes, &W, &n0, &n1);
+            s += 4;
+        } while (s < s1);
     }
     _mm_store_sd((double*)&a->W, _mm_castps_pd(W));
     a->n0 = n0;
@@ -509,8 +506,8 @@ static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Sl
     return a;
 }
 
-void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
-    Sep_Job* j = (Sep_Job*)user;
+// Pushes the zombies in slots live[0, m), each as its neighbours push it.
+static void push_zombies(const Sep_Job* j, const i32* live, i64 m) {
     Sep_Grid* g = j->g;
     Units& u = *j->u;
     const Buildings* b = &buildings;
@@ -520,22 +517,16 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     const f32 c2 = c * c, side2 = (0.85f * c) * (0.85f * c);
     // The four-wide scan reads up to three slots past a run.
     const bool simd = g->pos.size() >= g->idx.size() + 3;
-    const i64 n_idx = (i64)g->idx.size();
-    const i32* order = (i64)push_order.size() == n_idx ? push_order.data() : nullptr;
     const i32* idx = g->idx.data();
     const V2* spos = g->pos.data();
-    for (i64 a = first; a < end; a++) {
+    for (i64 e = 0; e < m; e++) {
         // A later zombie's slot is asked for early, then its row's data and
         // the obstacle cell it will most likely test (a push moves it less
         // than a cell).
-        if (order && a + 16 < end) {
-            __builtin_prefetch(&idx[order[a + 16]]);
-            __builtin_prefetch(&spos[order[a + 16]]);
-        }
-        if (a + 8 < end) {
-            const i64 ahead = order ? order[a + 8] : a + 8;
+        if (e + 16 < m) __builtin_prefetch(&spos[live[e + 16]]);
+        if (e + 8 < m) {
+            const i64 ahead = live[e + 8];
             const size_t row = (size_t)idx[ahead];
-            __builtin_prefetch(&u.timers[row]);
             __builtin_prefetch(&u.kinds[row]);
             __builtin_prefetch(&u.dirs[row]);
             V2 q = spos[ahead];
@@ -544,9 +535,8 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
                 if (qc < b->cols && qr < b->rows) __builtin_prefetch(&b->cells[(size_t)(qr * b->cols + qc)]);
             }
         }
-        const i64 slot = order ? order[a] : a;
+        const i64 slot = live[e];
         i32 i = idx[slot];
-        if (u.timers[(size_t)i] > 0) continue;
         V2 p = spos[slot];
         if (gas_on && hazard_gas_at(&hz, p)) continue;
         if (u.kinds[(size_t)i] != Kind::Zombie) continue;
@@ -569,8 +559,8 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
                 for (i32 s = runs.s[r][0]; s < runs.s[r][1]; s++) {
                     const i32 jr = idx[s];
                     if (jr == i || v2_len2(p - spos[s]) > 1e-8f) continue;
-                    V2 e = E8[std::abs(jr - i) % 8] * (c / 2);
-                    W = i < jr ? W + e : W - e;
+                    V2 e8 = E8[std::abs(jr - i) % 8] * (c / 2);
+                    W = i < jr ? W + e8 : W - e8;
                 }
             }
         }
@@ -584,6 +574,32 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
         if (move_cell_solid(b, {x, y}, swimmer)) y = p.y;
         u.positions[(size_t)i] = {x, y};
         if (-v2_dot(h, W) >= 0.9f * j->walk) u.timers[(size_t)i] = n1 >= 3 ? j->pile_rest : j->short_rest;
+    }
+}
+
+// Most binned zombies rest after a push or a bite: those that do not are
+// picked a block at a time, without a branch per zombie, and then pushed. A
+// zombie's push writes its own row alone, so the timers read for a block
+// ahead are those the zombies would read one by one.
+void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
+    const Sep_Job* j = (const Sep_Job*)user;
+    const Sep_Grid* g = j->g;
+    const i32* order = push_order.size() == g->idx.size() ? push_order.data() : nullptr;
+    const i32* idx = g->idx.data();
+    const f32* timers = j->u->timers.data();
+    constexpr i64 BLOCK = 256;
+    i32 live[BLOCK];
+    for (i64 a0 = first; a0 < end; a0 += BLOCK) {
+        const i64 a1 = std::min(a0 + BLOCK, end);
+        i64 m = 0;
+        for (i64 a = a0; a < a1; a++) {
+            if (order && a + 32 < end) __builtin_prefetch(&idx[order[a + 32]]);
+            if (a + 16 < end) __builtin_prefetch(&timers[idx[order ? order[a + 16] : a + 16]]);
+            const i32 slot = order ? order[a] : (i32)a;
+            live[m] = slot;
+            m += !(timers[idx[slot]] > 0);
+        }
+        push_zombies(j, live, m);
     }
 }
 

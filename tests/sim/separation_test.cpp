@@ -260,6 +260,52 @@ TEST_F(PoolFixture, PushResultDoesNotDependOnTheOrder) {
     }
 }
 
+// A zombie's push reads the binned positions and its own row alone, so a
+// resting zombie stays where it is with its rest, and every other zombie
+// moves and rests as it does when none rests: none, all, every other, a run
+// across the push's blocks of 256 and a random third rest, among civilians
+// (rows and slots in different orders).
+TEST_F(PoolFixture, RestingZombiesLeaveTheOthersPushesAlone) {
+    const Params p = push_params();
+    const V2 world{300, 200};
+    u32 seed = 31;
+    push_crowd({100.3f, 60.7f}, 9, 1500, 5, true, &seed);
+    const std::vector<V2> start = units.positions;
+    auto push_with = [&](const std::function<bool(i64)>& rests) {
+        units.positions = start;
+        for (i64 r = 0; r < units.count; r++) units.timers[(size_t)r] = rests(r) ? 0.5f : 0.0f;
+        sep_build(world, p.zombie_spacing);
+        EXPECT_TRUE(units.sep.active);
+        sep_push(world, &p);
+    };
+    push_with([](i64) { return false; });
+    const std::vector<V2> free_moved = units.positions;
+    const std::vector<f32> free_rests = units.timers;
+    EXPECT_NE(free_moved, start);
+    const struct {
+        const char* name;
+        std::function<bool(i64)> rests;
+    } cases[] = {
+        {"none", [](i64) { return false; }},
+        {"all", [](i64) { return true; }},
+        {"every other zombie", [](i64 r) { return r % 4 == 0; }},
+        {"a run across blocks", [](i64 r) { return r >= 400 && r < 1300; }},
+        {"a random third", [](i64 r) { return (r * 2654435761u) % 3 == 0; }},
+    };
+    for (const auto& c : cases) {
+        push_with(c.rests);
+        i64 wrong = 0, first_wrong = -1;
+        for (i64 r = 0; r < units.count; r++) {
+            const bool ok = c.rests(r) ? units.positions[(size_t)r] == start[(size_t)r] && units.timers[(size_t)r] == 0.5f
+                                       : units.positions[(size_t)r] == free_moved[(size_t)r] &&
+                                             units.timers[(size_t)r] == free_rests[(size_t)r];
+            if (!ok && first_wrong < 0) first_wrong = r;
+            wrong += !ok;
+        }
+        EXPECT_EQ(wrong, 0) << c.name << ", first at row " << first_wrong;
+    }
+}
+
 // The prepare leaves every gate cell at zero for the next listing, whether
 // the last listing's cells are cleared one by one (few listed) or all at once
 // (many).
