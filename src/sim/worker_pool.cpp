@@ -45,6 +45,14 @@ static void futex_sleep(std::atomic<T>* word, T expected) {
     (void)syscall(SYS_futex, (void*)word, FUTEX_WAIT_PRIVATE, (u32)expected, nullptr, nullptr, 0);
 }
 
+// The same for at most `ns` nanoseconds.
+template <typename T>
+static void futex_sleep_for(std::atomic<T>* word, T expected, i64 ns) {
+    static_assert(sizeof(T) == 4 && sizeof(std::atomic<T>) == 4, "a futex word is 32 bits");
+    timespec ts{(time_t)(ns / 1000000000), (long)(ns % 1000000000)};
+    (void)syscall(SYS_futex, (void*)word, FUTEX_WAIT_PRIVATE, (u32)expected, &ts, nullptr, 0);
+}
+
 // Wakes up to `count` threads asleep on *word.
 template <typename T>
 static void futex_wake(std::atomic<T>* word, i64 count) {
@@ -102,6 +110,11 @@ constexpr i64 SPIN_NS = 50000;
 constexpr i64 STEP_SPIN_NS = 300000;  // inside a half-step (pool_step_begin)
 constexpr i64 CROWDED_SPIN_NS = 5000;
 constexpr i64 OVERSUBSCRIBED_SPIN_NS = 2000;
+// Inside a half-step a thread past its spin naps this long at a time and
+// looks again, instead of sleeping until the caller wakes it: a wake costs
+// the caller more than the job often does (on a busy machine the woken
+// thread is put on the caller's own core and takes it for a time slice).
+constexpr i64 NAP_NS = 50000;
 constexpr i64 CROWD_WINDOW_NS = 20000000;
 constexpr i64 CROWD_HOLD_NS = 100000000;  // one crowded window keeps the mode this long
 
@@ -220,6 +233,14 @@ static u32 claim_chunks(Worker_Pool* p, i32 worker) {
 
 void (*sim_thread_start_hook)() = nullptr;
 
+// A thread back from sleep wakes up to two more of those the publisher
+// wanted woken, before it claims: the wake-ups spread as a tree, and the
+// publisher pays for one.
+static void pass_wake_on(Worker_Pool* p) {
+    for (int k = 0; k < 2; k++)
+        if (p->wake_left.fetch_sub(1, std::memory_order_relaxed) > 0) futex_wake(&p->generation, 1);
+}
+
 static void pool_worker_proc(Worker_Pool* p, i32 k) {
     if (k > p->active) {
         // Parked: no job reaches this thread, only the shutdown.
@@ -240,12 +261,16 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
                         : crowded(p, t)   ? CROWDED_SPIN_NS
                         : p->in_step.load(std::memory_order_relaxed) ? STEP_SPIN_NS
                                                                      : SPIN_NS;
-            if (t - spin_start > limit) {
-                p->sleepers.fetch_add(1);
-                futex_sleep(&p->generation, seen);
-                p->sleepers.fetch_sub(1);
-                spin_start = clock_steady_ns();
+            if (t - spin_start <= limit) continue;
+            if (!p->oversubscribed && p->in_step.load(std::memory_order_relaxed)) {
+                futex_sleep_for(&p->generation, seen, NAP_NS);
+                continue;
             }
+            p->sleepers.fetch_add(1);
+            futex_sleep(&p->generation, seen);
+            p->sleepers.fetch_sub(1);
+            pass_wake_on(p);
+            spin_start = clock_steady_ns();
         }
         if (p->quit.load(std::memory_order_acquire)) return;
         seen = claim_chunks(p, k);
@@ -272,9 +297,15 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
     p->generation.exchange(g);
     // Threads enough for the chunks the caller leaves (every one for an
-    // empty job: it wakes them for what follows).
+    // empty job: it wakes them for what follows). This thread wakes one, and
+    // each woken thread passes the wake on (pass_wake_on). A thread that
+    // napped (inside a half-step) is not counted and needs none.
     i64 asleep = p->sleepers.load();
-    if (asleep > 0) futex_wake(&p->generation, n > 0 ? std::min(asleep, n - 1) : asleep);
+    i64 wanted = n > 0 ? std::min(asleep, n - 1) : asleep;
+    if (wanted > 0) {
+        p->wake_left.store(wanted - 1, std::memory_order_relaxed);
+        futex_wake(&p->generation, 1);
+    }
 }
 
 void pool_step_begin(Worker_Pool* p) {
@@ -435,6 +466,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->done.store(0);
     p->generation.store(0);
     p->sleepers.store(0);
+    p->wake_left.store(0);
     p->in_step.store(false);
     p->quit.store(false);
     p->dispatches = 0;

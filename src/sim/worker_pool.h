@@ -75,11 +75,13 @@ struct Worker_Pool {
     alignas(128) std::atomic<i64> done{0};       // chunks finished in the current job
     alignas(128) Job_Slot jobs[2];               // job of generation g in entry g & 1
     alignas(128) std::atomic<u32> generation{0};
-    alignas(128) std::atomic<i64> sleepers{0};
+    alignas(128) std::atomic<i64> sleepers{0};       // threads asleep until woken
+    std::atomic<i64> wake_left{0};                   // wake-ups still to pass on (pass_wake_on)
     // Set while a half-step runs (pool_step_begin / pool_step_end): its jobs
     // come a few hundred microseconds apart at most, so idle threads spin
     // longer between them than between half-steps, when none may come for
-    // a frame.
+    // a frame, and past their spin they nap and look again rather than wait
+    // for the caller to wake them.
     std::atomic<bool> in_step{false};
     // More threads taking jobs than the processors we may run on (only with
     // one processor): a thread that waits gives its core back at once, since

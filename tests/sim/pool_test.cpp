@@ -109,6 +109,40 @@ TEST_F(PoolFixture, SleepingThreadsWakeForNewJobs) {
     }
 }
 
+struct Meet_Job {
+    std::atomic<u64> seen{0};  // a bit per thread that ran a chunk
+    i32 threads = 0;           // the threads that take jobs
+};
+
+// Each chunk waits (a few seconds at most) until every thread of the pool
+// has run one: the job ends at once only when all of them joined it.
+void meet_range(i64, i64, i64, i32 worker, void* user) {
+    Meet_Job* j = (Meet_Job*)user;
+    j->seen.fetch_or(1ull << worker);
+    const u64 all = (1ull << j->threads) - 1;
+    for (int k = 0; k < 5000 && j->seen.load() != all; k++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Every thread joins a job with a chunk for each, whether it slept between
+// half-steps (the caller wakes one and each woken thread wakes more) or
+// napped inside one (no one wakes it; it looks again after its nap).
+TEST_F(PoolFixture, EveryThreadJoinsAJobWithWorkForAll) {
+    for (i64 threads : {2, 5, 7}) {
+        start_pool(threads);
+        sim_pool.crowd_watch = false;  // every job on the pool
+        if (sim_pool.active < threads) continue;  // fewer processors than the pool: some stay parked
+        for (bool step : {false, true, false, true}) {
+            if (step) pool_step_begin(&sim_pool);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past every spin
+            Meet_Job j;
+            j.threads = (i32)threads + 1;
+            par_for(&sim_pool, threads + 1, 1, &j, meet_range);
+            EXPECT_EQ(j.seen.load(), (1ull << (threads + 1)) - 1) << threads << " " << step;
+            if (step) pool_step_end(&sim_pool);
+        }
+    }
+}
+
 // Notes `runs` runs of a form, each after the pick that the warm-up turns
 // make (the form given).
 void warm_runs(Par_Pick* pick, i64 n, bool parallel, i64 ns, i64 runs) {
