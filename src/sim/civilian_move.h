@@ -272,6 +272,22 @@ struct Civ_Ctx {
     bool called;
 };
 
+// The way a fleeing civilian at pos with this heading asks steering for when
+// it turns toward t: the blend, the crowd's heading outside a safe zone, made
+// a unit. False when the blend is too short (it keeps its heading).
+[[gnu::always_inline]] inline bool flee_aim(const Move_Chunk& k, V2 pos, V2 t, V2 heading, bool inside, V2* want) {
+    const Civilian_Chunk& cc = k.civ;
+    f32 w = cc.flee_w;
+    V2 h = t * w + heading * (1.0f - w);
+    if (!inside && cc.crowd_on) {
+        V2 ch = flock_heading(&k.u->crowd, pos);
+        if (!(ch.x == 0 && ch.y == 0)) h = h + ch * k.p->crowd_align;
+    }
+    if (tiny(h)) return false;
+    *want = v2_normalise(h);
+    return true;
+}
+
 // Down the danger field, blended or turned along obstacles.
 [[gnu::always_inline]] inline void flee(Civ_Ctx& x) {
     Move_Chunk& k = x.k;
@@ -318,19 +334,13 @@ struct Civ_Ctx {
     // 6. Away from the zombies.
     if (how == None && has_f) t = f, how = Turn;
     if (how == None) return;
-    f32 w = cc.flee_w;
     if (how == Direct) {
-        if (blend(&x.heading, t, w)) side = 0;
+        if (blend(&x.heading, t, cc.flee_w)) side = 0;
         return;
     }
-    V2 h = t * w + x.heading * (1.0f - w);
-    if (!inside && cc.crowd_on) {
-        V2 ch = flock_heading(&u.crowd, x.pos);
-        if (!(ch.x == 0 && ch.y == 0)) h = h + ch * p.crowd_align;
-    }
-    if (tiny(h)) return;
-    Steer st = steer_around(b, x.pos, v2_normalise(h), x.heading, side_of(side), cc.gated,
-                            inside ? 0.0f : p.gate_seek_radius);
+    V2 want;
+    if (!flee_aim(k, x.pos, t, x.heading, inside, &want)) return;
+    Steer st = steer_around(b, x.pos, want, x.heading, side_of(side), cc.gated, inside ? 0.0f : p.gate_seek_radius);
     x.heading = st.dir;
     side = (f32)st.side;
 }

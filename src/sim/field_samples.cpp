@@ -71,10 +71,11 @@ Prey_Sample prey_sample(const Prey* g, V2 pos, f32 radius) {
 bool scent_gradient(const Scent* s, V2 pos, V2* out) {
     *out = {0, 0};
     if (s->cols <= 0 || (i64)s->score.size() != s->cols * s->rows) return false;
-    i64 cell = scent_cell_of(s, pos);
-    f32 mid = s->score[(size_t)cell];
+    // scent_cell_of's column and row, without a division to get them back.
+    const Grid_Cxy c = grid_cxy(s->inv_cell, s->cols, s->rows, pos);
+    const i64 cx = c.x, cy = c.y;
+    f32 mid = s->score[(size_t)(cy * s->cols + cx)];
     if (mid < 0) return false;
-    i64 cx = cell % s->cols, cy = cell / s->cols;
     // Off the grid or closed reads as the centre.
     auto at = [s, mid](i64 x, i64 y) {
         if (x < 0 || y < 0 || x >= s->cols || y >= s->rows) return mid;

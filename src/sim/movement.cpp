@@ -184,6 +184,33 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
             V2 heading = civilian_flee_head(k, e.row, &c, e.speed, e.heading, f.called);
             civilian_move_step(k, e.row, c, e.speed, heading);
         }
+    } else if (!k.civ.gated) {
+        // No gates and no flags: a fleeing civilian turns down the danger
+        // field or keeps its heading (flee's last case). The way each asks
+        // steering for comes first, for the whole window: every one is a chain
+        // of loads, square roots and divisions that depends on nothing another
+        // civilian changes, so the chains of many civilians overlap instead of
+        // each waiting between two steering calls.
+        const Units& u = *k.u;
+        V2 want[PANIC_WINDOW];
+        bool aim[PANIC_WINDOW];
+        for (i32 j = 0; j < n.fleeing; j++) {
+            const Panic_Row& e = w->e[j];
+            V2 pos = u.positions[(size_t)e.row], f;
+            aim[j] = flee_field_dir(k.civ.flee_field, pos, &f) && flee_aim(k, pos, f, e.heading, false, &want[j]);
+        }
+        const f32 seek = k.p->gate_seek_radius;
+        for (i32 j = 0; j < n.fleeing; j++) {
+            const Panic_Row& e = w->e[j];
+            V2 heading = e.heading;
+            if (aim[j]) {
+                f32& side = k.u->hp[(size_t)e.row];
+                Steer st = steer_around(k.b, u.positions[(size_t)e.row], want[j], heading, side_of(side), false, seek);
+                heading = st.dir;
+                side = (f32)st.side;
+            }
+            civilian_move_step(k, e.row, plain, e.speed, heading);
+        }
     } else {
         for (i32 j = 0; j < n.fleeing; j++) {
             const Panic_Row& e = w->e[j];

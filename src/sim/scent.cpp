@@ -10,8 +10,6 @@ constexpr f32 SCENT_DT = 1.0f / 30.0f;
 
 void scent_free(Scent* s) { *s = Scent{}; }
 
-i64 scent_cell_of(const Scent* s, V2 p) { return field_cell_of(s->inv_cell, s->cols, s->rows, p); }
-
 // Scent column (or row) of a fine column (or row).
 static i64 scent_index_of_fine(const Scent* s, const Buildings* b, i64 fine, i64 n) {
     return std::clamp<i64>((i64)(((f32)fine + 0.5f) * b->cell_size * s->inv_cell), 0, n - 1);

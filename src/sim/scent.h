@@ -44,7 +44,8 @@ struct Scent {
 void scent_build(Scent* s, const Buildings* b, V2 world, f32 cell_size, Worker_Pool* pool);
 void scent_free(Scent* s);
 // Cell index of a point, clamped into the grid (-1 for a grid with no columns).
-i64 scent_cell_of(const Scent* s, V2 p);
+// Inline: the move pass asks for every civilian and officer it deposits.
+inline i64 scent_cell_of(const Scent* s, V2 p) { return field_cell_of(s->inv_cell, s->cols, s->rows, p); }
 // Empties the touched deposit cells and opens the window.
 void scent_window(const Params* params);
 // One upkeep tick: on its rate, deposits and blur passes.

@@ -247,7 +247,7 @@ TEST_F(CivilianTest, CalmCiviliansMoveOnTheirOwnStaggeredTicks) {
 }
 
 // Panicked civilians, several hundred to a chunk and on every re-aim phase,
-// round zombies on a built-up map with a gated wall: the move pass, which
+// round zombies on a built-up map with a wall, gated or not: the move pass, which
 // holds them back and moves them at the end of their window of rows, leaves
 // every position and heading with the bits of the split form (a pool with
 // its crowding check off), whose second job heads and moves each civilian in
@@ -257,7 +257,7 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
     world = {240, 240};
     p.civilian_flee_strength = 0.9f;
     p.crowd_align = 0.5f;
-    auto run = [&](i64 crowd, i64 threads, i64* panicked) {
+    auto run = [&](bool gate, i64 crowd, i64 threads, i64* panicked) {
         units_reset();
         sim_fields_free();
         buildings_free(&buildings);
@@ -266,7 +266,7 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
             for (i64 x = 0; x < buildings.cols; x++)
                 if (x % 24 >= 16 && y % 24 >= 16) zone_cell(&buildings, x, y, Cell_Building);
         for (i64 x = 0; x < 60; x++) zone_cell(&buildings, x, 90, Cell_Wall);
-        zone_gate(&buildings, {61, 181}, {1, 0}, {0, 1}, 26, 90, 32, 90);
+        if (gate) zone_gate(&buildings, {61, 181}, {1, 0}, {0, 1}, 26, 90, 32, 90);
         danger_build(&danger, world, 40);
         if (threads > 0) {
             start_pool(threads);
@@ -292,14 +292,19 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
         sim_pool_destroy();
         return bits;
     };
+    // With a gate the window runs each fleeing civilian's whole flight in
+    // turn; without one it aims the whole window first, then steers.
     const i64 crowd = 2600;
-    i64 panicked = 0, pool_panicked = 0;
-    std::vector<u32> one = run(crowd, 0, &panicked);
-    std::vector<u32> split = run(crowd, 3, &pool_panicked);
-    EXPECT_GT(panicked, crowd / 2);
-    EXPECT_EQ(pool_panicked, panicked);
-    ASSERT_EQ(split.size(), one.size());
-    for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(split[k], one[k]) << "value " << k;
+    for (bool gate : {true, false}) {
+        SCOPED_TRACE(gate ? "gated" : "no gate");
+        i64 panicked = 0, pool_panicked = 0;
+        std::vector<u32> one = run(gate, crowd, 0, &panicked);
+        std::vector<u32> split = run(gate, crowd, 3, &pool_panicked);
+        EXPECT_GT(panicked, crowd / 2);
+        EXPECT_EQ(pool_panicked, panicked);
+        ASSERT_EQ(split.size(), one.size());
+        for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(split[k], one[k]) << "value " << k;
+    }
 }
 
 // The move step's cell test on its per-chunk copy of the grid answers as the

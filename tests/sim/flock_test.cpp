@@ -298,6 +298,10 @@ TEST(FieldSamples, ScentGradient) {
     at(1, 0) = 3;
     ASSERT_TRUE(scent_gradient(&s, {5, 5}, &g));
     EXPECT_EQ(g, (V2{1, 0}));
+    // A point off the grid reads its clamped cell: (5, 0) here.
+    at(4, 0) = 2;
+    ASSERT_TRUE(scent_gradient(&s, {130, -7}, &g));
+    EXPECT_EQ(g, (V2{-1, 0}));
     scent_free(&s);
 }
 
