@@ -151,6 +151,28 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     return r;
 }
 
+// How many rows ahead a hunting zombie's cells are fetched.
+constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
+
+// Fetch the obstacle cells around row j when it re-aims on this tick: its
+// tests read cells up to 10 m (five cells) off in a direction not known
+// yet, so every row of the square six cells about it, at both ends (a
+// square row spans one or two cache lines).
+[[gnu::always_inline]] inline void zombie_fetch_ahead(const Move_Chunk& k, i64 j) {
+    const Buildings* b = k.b;
+    if (((j ^ k.tick) & (k.R - 1)) != 0 || b->cols <= 0) return;
+    const V2 p = k.u->positions[(size_t)j];
+    const i64 reach = 6;
+    const i64 x = grid_axis_clamped(p.x, b->inv_cell, b->cols), y = grid_axis_clamped(p.y, b->inv_cell, b->rows);
+    const i64 x0 = std::max<i64>(x - reach, 0), x1 = std::min<i64>(x + reach, b->cols - 1);
+    const i64 y0 = std::max<i64>(y - reach, 0), y1 = std::min<i64>(y + reach, b->rows - 1);
+    const u8* row = b->cells.data() + y0 * b->cols;
+    for (i64 r = y0; r <= y1; r++, row += b->cols) {
+        __builtin_prefetch(row + x0);
+        __builtin_prefetch(row + x1);
+    }
+}
+
 // A civilian's move step: the move, a gate crossing or its hold, and the
 // write-back (a bad number never reaches the grids: it stays where it was).
 [[gnu::always_inline]] inline void civilian_move_step(Move_Chunk& k, i64 i, const Civilian_Step& civ, f32 speed,
@@ -418,6 +440,11 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         if (kind != Kind::Zombie) continue;
         if (u.timers[r] > 0) continue;
 
+        // The hunt's re-aim tests cells 2.5 m, 5 m and 10 m ahead, on a
+        // large map often from memory: a zombie some rows on that re-aims
+        // this tick has the cells about it fetched now (a hint only; nothing
+        // read depends on it).
+        if (k.coord > 0 && i + ZOMBIE_FETCH_AHEAD < end) zombie_fetch_ahead(k, i + ZOMBIE_FETCH_AHEAD);
         V2 pos = u.positions[r];
         Zombie_Step zs;
         if (!zombie_steer(k, i, &zs)) continue;
