@@ -88,6 +88,14 @@ void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64
 
 std::map<i64, f64> one_thread_ns;  // ns per unit per tick on one thread
 
+// Each step's ms per tick (ms_<step>, as sim_run names them), for the steps
+// that took any time.
+void step_counters(benchmark::State& state, const i64* step_ns, i64 ticks) {
+    if (ticks == 0) return;
+    for (i64 k = 0; k < TICK_STEP_COUNT; k++)
+        if (step_ns[k] >= 1000 * ticks) state.counters[std::string("ms_") + tick_step_names[k]] = (f64)step_ns[k] / 1e6 / (f64)ticks;
+}
+
 void BM_BundledCityTick(benchmark::State& state) {
     i64 threads = state.range(0);
     if (!bench_bundled_city_install()) {
@@ -111,8 +119,7 @@ void BM_BundledCityTick(benchmark::State& state) {
         run_ticks(world, p, 30, 90, &ticks, &unit_ticks, &ns);
         for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
     }
-    for (i64 k = 0; k < TICK_STEP_COUNT; k++)
-        if (ticks) state.counters[std::string("ms_") + tick_step_names[k]] = (f64)step_ns[k] / 1e6 / (f64)ticks;
+    step_counters(state, step_ns, ticks);
     f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
@@ -122,7 +129,8 @@ void BM_BundledCityTick(benchmark::State& state) {
 }
 
 // 300,000 units: the bundled city's crowd made up to 285,000 civilians with
-// 15,000 zombies at random open cells, 30 ticks to settle, 60 timed, with the
+// 15,000 zombies at random open cells, 30 ticks to settle, 60 timed (each
+// step's ms per tick as ms_<step>, as in the city's runs), with the
 // worker_threads setting given and the process held to the first `cores`
 // processors it may use (0: all of them) while the pool starts and runs, as
 // `taskset` would.
@@ -144,6 +152,7 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
     sim_thread_stop();
     sim_pool_init_with(worker_threads, false);
     i64 ticks = 0, unit_ticks = 0, ns = 0;
+    i64 step_ns[TICK_STEP_COUNT] = {};
     for (auto _ : state) {
         if (!worldsnap_restore()) {
             state.SkipWithError("the install's snapshot did not restore");
@@ -156,7 +165,9 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
         add_on_open_ground(Kind::Zombie, 15000, &s);
         units_recount();
         run_ticks(world, p, 30, 60, &ticks, &unit_ticks, &ns);
+        for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
     }
+    step_counters(state, step_ns, ticks);
     f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;

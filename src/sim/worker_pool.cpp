@@ -114,7 +114,10 @@ constexpr i64 OVERSUBSCRIBED_SPIN_NS = 2000;
 // looks again, instead of sleeping until the caller wakes it: a wake costs
 // the caller more than the job often does (on a busy machine the woken
 // thread is put on the caller's own core and takes it for a time slice).
+// It naps too for the first NAP_WINDOW_NS of a pause between half-steps,
+// which often come back to back (several a frame, or a tick's two halves).
 constexpr i64 NAP_NS = 50000;
+constexpr i64 NAP_WINDOW_NS = 2000000;
 constexpr i64 CROWD_WINDOW_NS = 20000000;
 constexpr i64 CROWD_HOLD_NS = 100000000;  // one crowded window keeps the mode this long
 
@@ -262,7 +265,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
                         : p->in_step.load(std::memory_order_relaxed) ? STEP_SPIN_NS
                                                                      : SPIN_NS;
             if (t - spin_start <= limit) continue;
-            if (!p->oversubscribed && p->in_step.load(std::memory_order_relaxed)) {
+            if (!p->oversubscribed && (p->in_step.load(std::memory_order_relaxed) || t - spin_start < NAP_WINDOW_NS)) {
                 futex_sleep_for(&p->generation, seen, NAP_NS);
                 continue;
             }

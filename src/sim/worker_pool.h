@@ -80,8 +80,8 @@ struct Worker_Pool {
     // Set while a half-step runs (pool_step_begin / pool_step_end): its jobs
     // come a few hundred microseconds apart at most, so idle threads spin
     // longer between them than between half-steps, when none may come for
-    // a frame, and past their spin they nap and look again rather than wait
-    // for the caller to wake them.
+    // a frame; past their spin they nap and look again rather than wait for
+    // the caller to wake them (and between half-steps, for a short while).
     std::atomic<bool> in_step{false};
     // More threads taking jobs than the processors we may run on (only with
     // one processor): a thread that waits gives its core back at once, since
