@@ -127,22 +127,19 @@ void civilian_chunk_setup(Move_Chunk* k) {
 [[gnu::always_inline]] inline f32 flee_speed(const Move_Chunk& k, i64 id) {
     const Civilian_Chunk& c = k.civ;
     const Units& u = units_of(k);
+    // The even band first: the shipped values spread it so.
+    if (c.flee_band == Flee_Band_Even)
+        return std::max(c.flee_lo + hash_u01(unit_hash(id, SALT_FLEE_SPEED, u.roll_seed)) * c.band_width, 0.0f);
     if (c.flee_band == Flee_Band_Fixed) return std::max(c.flee_mid, 0.0f);
+    // Both parts of the split band, then a bit select of the one x falls in:
+    // x is the civilian's own random value, so a branch on it is a coin toss
+    // for the predictor.
     f32 x = hash_u01(unit_hash(id, SALT_FLEE_SPEED, u.roll_seed));
-    f32 lo = c.flee_lo;
-    f32 v;
-    if (c.flee_band == Flee_Band_Split) {
-        // Both parts of the band, then a bit select of the one x falls in:
-        // x is the civilian's own random value, so a branch on it is a coin
-        // toss for the predictor.
-        f32 S = c.slowest_zombie, q = c.fast_share, sq = c.slow_share;
-        f32 slow = lo + (x / sq) * c.slow_width;
-        f32 fast = S + ((x - sq) / q) * c.fast_width;
-        u32 m = 0u - (u32)(x < sq);
-        v = std::bit_cast<f32>((std::bit_cast<u32>(slow) & m) | (std::bit_cast<u32>(fast) & ~m));
-    } else {
-        v = lo + x * c.band_width;
-    }
+    f32 S = c.slowest_zombie, q = c.fast_share, sq = c.slow_share;
+    f32 slow = c.flee_lo + (x / sq) * c.slow_width;
+    f32 fast = S + ((x - sq) / q) * c.fast_width;
+    u32 m = 0u - (u32)(x < sq);
+    f32 v = std::bit_cast<f32>((std::bit_cast<u32>(slow) & m) | (std::bit_cast<u32>(fast) & ~m));
     return std::max(v, 0.0f);
 }
 
