@@ -151,13 +151,13 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     return r;
 }
 
-// How many rows ahead a hunting zombie's cells are fetched.
+// How many rows ahead a hunting zombie's cells and flow node are fetched.
 constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
 
-// Fetch the obstacle cells around row j when it re-aims on this tick: its
-// tests read cells up to 10 m (five cells) off in a direction not known
-// yet, so every row of the square six cells about it, at both ends (a
-// square row spans one or two cache lines).
+// Fetch the obstacle cells and the flow node of row j when it re-aims on
+// this tick. Its obstacle tests read cells up to 10 m (five cells) off in a
+// direction not known yet, so every row of the square six cells about it,
+// at both ends (a square row spans one or two cache lines).
 [[gnu::always_inline]] inline void zombie_fetch_ahead(const Move_Chunk& k, i64 j) {
     const Buildings* b = k.b;
     if (((j ^ k.tick) & (k.R - 1)) != 0 || b->cols <= 0) return;
@@ -170,6 +170,18 @@ constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
     for (i64 r = y0; r <= y1; r++, row += b->cols) {
         __builtin_prefetch(row + x0);
         __builtin_prefetch(row + x1);
+    }
+    // Its flow look-up: the node's distance and cached direction (the node
+    // is the flow cell unless the cell is mixed).
+    const Flow* f = k.flow;
+    if (k.flow_on && f->dir_gen.size() == f->dist.size() && f->dir_val.size() == f->dist.size()) {
+        const i64 cell =
+            grid_axis_clamped(p.y, f->inv_cell, f->rows) * f->cols + grid_axis_clamped(p.x, f->inv_cell, f->cols);
+        if (cell >= 0 && cell < (i64)f->dist.size()) {
+            __builtin_prefetch(f->dist.data() + cell);
+            __builtin_prefetch(f->dir_gen.data() + cell);
+            __builtin_prefetch(f->dir_val.data() + cell);
+        }
     }
 }
 
