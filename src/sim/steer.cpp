@@ -282,18 +282,21 @@ template <bool Edge>
     [[maybe_unused]] const __m128i row_end = _mm_set1_epi32((i32)b->rows + bias);
     const __m128 lim = _mm_set1_ps(limit);
     const u8* cells = b->cells.data();
-    // One crossing of every lane: the cell it enters, whether it was past the
-    // limit before the step (over) and, near the edge, whether the cell is off
-    // the grid (off).
+    // min_ps(a, b) is a < b ? a : b: the scalar march's t, the time of a
+    // lane's next crossing; past the limit the lane is clear.
+    auto past_limit = [&]() __attribute__((always_inline)) {
+        return _mm_movemask_ps(_mm_cmpgt_ps(_mm_min_ps(mx, my), lim));
+    };
+    // One crossing of every lane: the cell it enters, whether its next
+    // crossing is past the limit (over: once the cell it enters is open, the
+    // lane is clear, as the march would find at that next crossing) and,
+    // near the edge, whether the cell is off the grid (off).
     struct Cross {
         __m128i at;
         i32 over, off;
     };
     auto cross = [&]() __attribute__((always_inline)) {
-        // min_ps(a, b) is a < b ? a : b: the scalar march's t; past the
-        // limit the lane is clear.
         const __m128 along_x = _mm_cmplt_ps(mx, my);
-        const i32 over = _mm_movemask_ps(_mm_cmpgt_ps(_mm_min_ps(mx, my), lim));
         const __m128i inc = _mm_add_epi32(row_step, _mm_and_si128(cell_dx, _mm_castps_si128(along_x)));
         cell = _mm_add_epi32(cell, inc);
         // The crossing time that moves gains its step, the other gains +0,
@@ -301,7 +304,7 @@ template <bool Edge>
         // compare or sum tells apart).
         mx = _mm_add_ps(mx, _mm_and_ps(tdx, along_x));
         my = _mm_add_ps(my, _mm_andnot_ps(along_x, tdy));
-        Cross c{cell, over, 0};
+        Cross c{cell, past_limit(), 0};
         if constexpr (Edge) {
             col = _mm_add_epi32(col, _mm_and_si128(step_x, _mm_castps_si128(along_x)));
             row = _mm_add_epi32(row, _mm_andnot_si128(_mm_castps_si128(along_x), step_y));
@@ -312,11 +315,19 @@ template <bool Edge>
         return c;
     };
     static_assert(Cell_Open == 0);
+    // A first crossing past the limit: clear before any step.
+    {
+        const i32 over = past_limit();
+        clear |= over & active;
+        active &= ~over;
+    }
     for (;;) {
         // Two crossings a round, one exit test: a lane decided at the first
         // keeps its answer through the second (clear only gains lanes still
         // active, active only loses lanes), so the answer is the one the
-        // first crossing would have given.
+        // first crossing would have given. A lane is clear as soon as the
+        // cell it enters is open and its next crossing is past the limit,
+        // which often saves the round that would only find that crossing.
         const Cross c1 = cross();
         const Cross c2 = cross();
         // The eight kinds in the low bytes of one register, tested at once
@@ -331,10 +342,11 @@ template <bool Edge>
         kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 2)], 6);
         kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 3)], 7);
         const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
+        active &= open_now & ~c1.off;
         clear |= c1.over & active;
-        active &= ~c1.over & open_now & ~c1.off;
+        active &= ~c1.over & (open_now >> 4) & ~c2.off;
         clear |= c2.over & active;
-        active &= ~c2.over & (open_now >> 4) & ~c2.off;
+        active &= ~c2.over;
         // Decided when no lane is still marching below the first clear one
         // (lane 4 standing for none clear).
         const i32 c = clear | 16;
