@@ -211,6 +211,66 @@ void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) {
     if (pick->held[r][form][c] < PAR_PICK_KEEP) pick->held[r][form][c]++;
 }
 
+// Runs one claimed chunk and counts it done; whoever finishes the job's last
+// chunk wakes a sleeping caller.
+static void chunk_run(Worker_Pool* p, Job_Slot& job, i64 c, i32 worker) {
+    i64 chunk = job.chunk.load(std::memory_order_relaxed);
+    i64 count = job.count.load(std::memory_order_relaxed);
+    i64 first = c * chunk;
+    i64 end = std::min(first + chunk, count);
+    job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
+    i64 finished = p->done.fetch_add(1, std::memory_order_seq_cst) + 1;
+    if (finished == job.chunks.load(std::memory_order_relaxed) && p->caller_asleep.load(std::memory_order_seq_cst) &&
+        p->caller_asleep.exchange(0, std::memory_order_seq_cst))
+        futex_wake(&p->caller_asleep, 1);
+}
+
+constexpr u64 RUN_FIELD = 0xFFFFF;
+static u64 run_tag(u32 gen) { return (u64)(gen & 0xFFFFFF) << 40; }
+static u64 run_pack(u32 gen, i64 next, i64 end) { return run_tag(gen) | (u64)next << 20 | (u64)end; }
+static bool run_of(u64 w, u64 tag) { return (w & ~((1ull << 40) - 1)) == tag; }
+static i64 run_next(u64 w) { return (i64)((w >> 20) & RUN_FIELD); }
+static i64 run_end(u64 w) { return (i64)(w & RUN_FIELD); }
+
+// A job in runs (generation gen, `runs` runs): this thread's own run front
+// to back; when it is spent, the back half of whichever run has the most
+// left becomes its run, until none has any. A word tagged with another
+// generation belongs to a job that is over: nothing of this one is left.
+static void claim_runs(Worker_Pool* p, Job_Slot& job, u32 gen, i64 runs, i32 worker) {
+    const u64 tag = run_tag(gen);
+    if (worker >= runs) return;
+    std::atomic<u64>& own = p->runs[worker].w;
+    for (;;) {
+        u64 w = own.load(std::memory_order_acquire);
+        while (run_of(w, tag) && run_next(w) < run_end(w)) {
+            if (own.compare_exchange_weak(w, w + (1ull << 20), std::memory_order_acq_rel, std::memory_order_acquire)) {
+                chunk_run(p, job, run_next(w), worker);
+                w = own.load(std::memory_order_acquire);
+            }
+        }
+        if (!run_of(w, tag)) return;
+        // Only this thread changes its own spent word (thieves take from
+        // runs with chunks left), so the stolen half can be stored into it.
+        for (;;) {
+            i64 most = 0, at = -1;
+            u64 seen = 0;
+            for (i64 k = 0; k < runs; k++) {
+                u64 v = p->runs[k].w.load(std::memory_order_acquire);
+                if (!run_of(v, tag)) return;
+                i64 left = run_end(v) - run_next(v);
+                if (left > most) most = left, at = k, seen = v;
+            }
+            if (at < 0) return;
+            const i64 take = (most + 1) / 2;
+            if (p->runs[at].w.compare_exchange_strong(seen, seen - (u64)take, std::memory_order_acq_rel,
+                                                       std::memory_order_acquire)) {
+                own.store(run_pack(gen, run_end(seen) - take, run_end(seen)), std::memory_order_release);
+                break;
+            }
+        }
+    }
+}
+
 // Claims chunks of the current job until its cursor passes the chunk count.
 // Returns the generation seen last.
 static u32 claim_chunks(Worker_Pool* p, i32 worker) {
@@ -218,19 +278,15 @@ static u32 claim_chunks(Worker_Pool* p, i32 worker) {
         i64 cur = p->cursor.load(std::memory_order_acquire);
         u32 gen = (u32)((u64)cur >> 32);
         Job_Slot& job = p->jobs[gen & 1];
+        if (i64 runs = job.runs.load(std::memory_order_relaxed); runs > 0) {
+            claim_runs(p, job, gen, runs, worker);
+            return gen;
+        }
         i64 c = cur & 0xFFFFFFFFll;
         if (c >= job.chunks.load(std::memory_order_relaxed)) return gen;
         if (!p->cursor.compare_exchange_weak(cur, cur + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) continue;
-        i64 chunk = job.chunk.load(std::memory_order_relaxed);
-        i64 count = job.count.load(std::memory_order_relaxed);
         if (const i32* order = job.order.load(std::memory_order_relaxed)) c = order[c];
-        i64 first = c * chunk;
-        i64 end = std::min(first + chunk, count);
-        job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
-        i64 finished = p->done.fetch_add(1, std::memory_order_seq_cst) + 1;
-        if (finished == job.chunks.load(std::memory_order_relaxed) && p->caller_asleep.load(std::memory_order_seq_cst) &&
-            p->caller_asleep.exchange(0, std::memory_order_seq_cst))
-            futex_wake(&p->caller_asleep, 1);
+        chunk_run(p, job, c, worker);
     }
 }
 
@@ -285,11 +341,20 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
     }
 }
 
-// Publishes a job as the next generation and wakes sleeping threads.
+// Publishes a job as the next generation and wakes sleeping threads. Its
+// chunks are claimed in runs, one run of neighbouring chunks per thread that
+// takes jobs, unless a claim order is given (then from the cursor, in that
+// order). In runs a thread's chunks lie side by side in the sorted table, so
+// the grid cells and deposits one chunk leaves in its core's cache serve
+// the next, and two threads seldom write the same cache lines at once; from
+// one cursor the threads take neighbouring chunks by turns.
 static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count, i64 chunk, i64 n,
                          const i32* order = nullptr) {
     u32 g = (u32)((u64)p->cursor.load(std::memory_order_relaxed) >> 32) + 1;
     Job_Slot& job = p->jobs[g & 1];
+    const i64 runs = !order && n >= 2 && n <= RUN_MAX_CHUNKS ? std::min<i64>(p->active + 1, POOL_SLOTS) : 0;
+    for (i64 k = 0; k < runs; k++) p->runs[k].w.store(run_pack(g, n * k / runs, n * (k + 1) / runs), std::memory_order_relaxed);
+    job.runs.store((i32)runs, std::memory_order_relaxed);
     job.callback.store(cb, std::memory_order_relaxed);
     job.user.store(user, std::memory_order_relaxed);
     job.count.store(count, std::memory_order_relaxed);
@@ -482,7 +547,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->serial_steps = 0;
     p->step_now.store(-1);
     p->claim_order = 0;
-    for (Job_Slot& j : p->jobs) j.chunks.store(0);
+    for (Job_Slot& j : p->jobs) j.chunks.store(0), j.runs.store(0);
     for (i64 k = 1; k <= p->threads; k++) {
         p->thread_list.emplace_back([p, k, raise_priority] {
             if (sim_thread_start_hook) sim_thread_start_hook();
@@ -505,6 +570,7 @@ void sim_pool_destroy() {
     p->quit.store(true, std::memory_order_release);
     u32 g = (u32)((u64)p->cursor.load() >> 32) + 1;
     p->jobs[g & 1].chunks.store(0);
+    p->jobs[g & 1].runs.store(0);
     p->done.store(0);
     p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
     p->generation.exchange(g);
@@ -605,13 +671,10 @@ bool par_burning_apply(const Params& params, const Kind_Colors& colors) {
     return changed;
 }
 
-// The move pass's chunks cost unlike amounts (sorted space: some hold only
-// zombies, some civilians fleeing past walls), and with a few chunks per
-// thread the last ones to finish decide the pass's time: the pool claims the
-// costliest first, by each chunk's time in the last pass. The thread that
-// runs the half-step only.
+// The order the move pass's chunks are claimed in when a test asks for one
+// (claim_order 1: last chunk first, 2: shuffled); none by default (runs).
+// The thread that runs the half-step only.
 struct Move_Order {
-    std::vector<i64> ns;     // last time of each chunk
     std::vector<i32> order;  // claim order
     u32 shuffle = 1;         // claim_order 2's generator
 };
@@ -621,17 +684,14 @@ static Move_Order move_order;
 constexpr i64 MOVE_SPLIT_CHUNKS_PER_THREAD = 4;
 
 static const i32* move_order_make(Worker_Pool* p, i64 n) {
+    if (p->claim_order != 1 && p->claim_order != 2) return nullptr;
     Move_Order& m = move_order;
-    m.ns.resize((size_t)n, 0);
     m.order.resize((size_t)n);
     for (i64 c = 0; c < n; c++) m.order[(size_t)c] = (i32)c;
     if (p->claim_order == 1) {
         std::reverse(m.order.begin(), m.order.end());
-    } else if (p->claim_order == 2) {
-        for (i64 c = n - 1; c > 0; c--) std::swap(m.order[(size_t)c], m.order[xorshift32_next(m.shuffle) % (u32)(c + 1)]);
     } else {
-        const i64* ns = m.ns.data();
-        std::stable_sort(m.order.begin(), m.order.end(), [ns](i32 a, i32 b) { return ns[a] > ns[b]; });
+        for (i64 c = n - 1; c > 0; c--) std::swap(m.order[(size_t)c], m.order[xorshift32_next(m.shuffle) % (u32)(c + 1)]);
     }
     return m.order.data();
 }
@@ -668,7 +728,6 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     static Par_Pick move_pick;  // the thread that runs the half-step only
     bool parallel = par_pick(&move_pick, p, count, TICK_CHUNK + 1);
     const i32* claim = p->ready ? move_order_make(p, n) : nullptr;
-    if (claim) tj.chunk_ns = move_order.ns.data();
     // With few chunks per thread the pass may run split (Move_Split): its
     // civilians' draw-free remainder as a second job in small ranges. That
     // shortens the pass's last round but costs more in all (the civilians

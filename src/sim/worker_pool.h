@@ -1,7 +1,8 @@
 // Worker pool and parallel dispatch: the simulation's heavy loops are split
-// into equal chunks that the pool's threads and the calling thread claim from
-// one atomic cursor; each thread writes its results into its own Thread_Slot,
-// so no lock is taken inside a loop. Only one job runs at a time.
+// into equal chunks that the pool's threads and the calling thread claim
+// without a lock, each first from a run of neighbouring chunks of its own
+// (Run_Word); each thread writes its results into its own Thread_Slot, so no
+// lock is taken inside a loop. Only one job runs at a time.
 // Entry points: sim_pool_init / sim_pool_destroy (the pool `sim_pool`), par_for,
 // par_dispatch (the two per-unit jobs of a tick), field_row_ranges, and
 // pool_thread_count (the sizing rule).
@@ -56,7 +57,20 @@ struct Job_Slot {
     std::atomic<i64> chunk{1};
     std::atomic<i64> chunks{0};
     std::atomic<const i32*> order{nullptr};  // claim k runs chunk order[k]; null: chunk k
+    std::atomic<i32> runs{0};  // >0: claimed from that many runs (Run_Word); 0: from the cursor
 };
+
+// A job in runs: each thread that takes jobs (the caller's index 0, then the
+// pool's) owns one run of neighbouring chunks and claims them front to back;
+// a thread whose run is spent takes the back half of the run with the most
+// left as its own, so a thread that is late or kept off its core holds
+// nobody up.
+// Packed: tag (the job's generation, 24 bits) << 40 | next << 20 | end; a
+// job of more chunks than a run can hold is claimed from the cursor.
+struct alignas(128) Run_Word {
+    std::atomic<u64> w{0};
+};
+constexpr i64 RUN_MAX_CHUNKS = (1 << 20) - 1;
 
 struct Worker_Pool {
     i64 threads = 0;                    // pool threads (0 = no pool)
@@ -108,10 +122,12 @@ struct Worker_Pool {
     // as it goes (-1 between steps' runs).
     u32 serial_steps = 0;
     std::atomic<i32> step_now{-1};
-    // The order the move pass's chunks are claimed in: 0 costliest first (by
-    // their last times), 1 last chunk first, 2 shuffled. Results merge by
-    // chunk index, so no order changes one; tests run the others to show it.
+    // The order the move pass's chunks are claimed in: 0 in runs (as every
+    // job), 1 one at a time from the cursor, last chunk first, 2 the same,
+    // shuffled. Results merge by chunk index, so no order changes one; tests
+    // run the others to show it.
     i32 claim_order = 0;
+    Run_Word runs[POOL_SLOTS];
     Thread_Slot slots[POOL_SLOTS];
 };
 

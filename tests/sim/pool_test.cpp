@@ -361,6 +361,65 @@ TEST_F(PoolFixture, StalledWorkerEveryChunkOnce) {
     }
 }
 
+struct Run_Job {
+    std::mutex lock;
+    std::vector<i64> by[2];         // chunks in the order each thread ran them
+    std::atomic<bool> held{false};  // the pool thread is inside its first chunk
+    i64 n = 0;
+};
+
+// Waits (a few seconds at most) until `done` holds.
+template <class F>
+void wait_for(F&& done) {
+    for (int k = 0; k < 5000 && !done(); k++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void run_range(i64, i64, i64 chunk, i32 worker, void* user) {
+    Run_Job* j = (Run_Job*)user;
+    if (worker == 1) {
+        // The pool thread stays in its first chunk until the caller has run
+        // every other one.
+        j->held.store(true);
+        wait_for([j] {
+            std::lock_guard<std::mutex> g(j->lock);
+            return (i64)j->by[0].size() == j->n - 1;
+        });
+    } else if (chunk == 0) {
+        wait_for([j] { return j->held.load(); });  // the pool thread holds its first chunk
+    }
+    std::lock_guard<std::mutex> g(j->lock);
+    j->by[worker == 0 ? 0 : 1].push_back(chunk);
+}
+
+// Each thread claims a run of neighbouring chunks of its own, front to back;
+// one whose run is spent takes the back half of the run with the most left
+// and runs it front to back, so even a thread that does another's work walks
+// the table in long runs. On two processors a pool runs one thread beside
+// the caller: sixteen chunks make the runs 0-7 (the caller's) and 8-15.
+TEST_F(PoolFixture, ThreadsClaimRunsOfNeighbouringChunks) {
+    cpu_set_t all, two;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "needs two processors";
+    CPU_ZERO(&two);
+    for (int cpu = 0, k = 0; cpu < CPU_SETSIZE && k < 2; cpu++)
+        if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &two), k++;
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    start_pool(2);
+    sched_setaffinity(0, sizeof all, &all);
+    ASSERT_EQ(sim_pool.active, 1);
+    sim_pool.crowd_watch = false;  // every job on the pool
+    for (int round = 0; round < 3; round++) {
+        Run_Job j;
+        j.n = 16;
+        par_for(&sim_pool, j.n, 1, &j, run_range);
+        EXPECT_EQ(j.by[1], std::vector<i64>{8}) << round;
+        // The caller's own run, then halves of what the pool thread left:
+        // 12-15 of 9-15, 10-11 of 9-11, then 9.
+        EXPECT_EQ(j.by[0], (std::vector<i64>{0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 10, 11, 9})) << round;
+    }
+}
+
 void tally_range(i64 first, i64 end, i64, i32, void* user) {
     ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
 }
