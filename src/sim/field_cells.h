@@ -5,6 +5,10 @@
 // Entry points: field_cell_of, Deposit_Cache.
 #pragma once
 #include <algorithm>
+#include <bit>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 #include "core/base.h"
 #include "core/vec2.h"
 
@@ -21,33 +25,40 @@ struct Deposit_Cache {
     i64 cell[8];
     T val[8];
     i32 cursor = 0;
-    i32 last = 0;  // the entry hit last: units come sorted by place, so most adds land there
     Deposit_Cache() {
         for (i64& c : cell) c = -1;
+    }
+    // Bit e set where entry e holds cell c, with no branch per entry: units
+    // come sorted by place, yet the entry hit next is a poor bet for the
+    // predictor (neighbouring cells take turns), while "held somewhere" is a
+    // good one. Cells held are distinct, so at most one bit is set for c >= 0.
+    u32 held(i64 c) const {
+#if defined(__SSE4_1__)
+        const __m128i k = _mm_set1_epi64x(c);
+        const __m128i* at = (const __m128i*)cell;
+        __m128i e01 = _mm_cmpeq_epi64(_mm_loadu_si128(at), k), e23 = _mm_cmpeq_epi64(_mm_loadu_si128(at + 1), k);
+        __m128i e45 = _mm_cmpeq_epi64(_mm_loadu_si128(at + 2), k), e67 = _mm_cmpeq_epi64(_mm_loadu_si128(at + 3), k);
+        // Each entry's 64-bit lane packs down to two bytes of the mask.
+        __m128i b = _mm_packs_epi16(_mm_packs_epi32(e01, e23), _mm_packs_epi32(e45, e67));
+        return (u32)_mm_movemask_epi8(b) & 0x5555u;
+#else
+        u32 m = 0;
+        for (i32 e = 0; e < 8; e++) m |= (u32)(cell[e] == c) << (2 * e);
+        return m;
+#endif
     }
     // Adds v to cell c; flush(cell, value) receives an entry that makes room.
     template <class F>
     void add(i64 c, T v, F&& flush) {
-        if (cell[last] == c) {
-            val[last] += v;
+        u32 m = held(c);
+        if (m) {
+            val[std::countr_zero(m) >> 1] += v;
             return;
-        }
-        add_miss(c, v, flush);
-    }
-    template <class F>
-    [[gnu::noinline]] void add_miss(i64 c, T v, F&& flush) {
-        for (i32 e = 0; e < 8; e++) {
-            if (cell[e] == c) {
-                val[e] += v;
-                last = e;
-                return;
-            }
         }
         i32 e = cursor;
         cursor = (cursor + 1) & 7;
         if (cell[e] >= 0) flush(cell[e], val[e]);
         cell[e] = c, val[e] = v;
-        last = e;
     }
     // Hands every held entry to flush and empties the cache.
     template <class F>

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include "sim/danger.h"
+#include "sim/field_cells.h"
 #include "sim/field_samples.h"
 #include "sim/params.h"
 #include "sim/scent.h"
@@ -27,6 +29,61 @@ TEST(FieldFloor, SameBitsAsTheLibraryFloor) {
         EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << v << ": " << got << " want " << want;
     }
     EXPECT_TRUE(std::isnan(field_floor(NAN)));
+}
+
+// The move pass's write-combining cache hands the grid the same entries, in
+// the same order, as a plain eight-entry round-robin cache that looks each
+// cell up one entry at a time: runs on one cell, neighbours taking turns,
+// more cells than entries (evictions, a cell coming back after its eviction),
+// every entry slot hit, and a far cell index.
+TEST(DepositCache, FlushesAsAPlainRoundRobinCache) {
+    struct Flushed {
+        i64 cell;
+        u64 val;
+    };
+    const std::vector<std::vector<i64>> cases = {
+        {5, 5, 5, 5},
+        {3, 4, 3, 4, 3, 4, 4, 3},
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1, 2},
+        {7, 6, 5, 4, 3, 2, 1, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 8},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 9, 2, 8, 3, 7, 4, 6, 5, 10, 11, 12, 13, 14, 15, 16, 17, 1},
+        {(i64)1 << 40, 0, (i64)1 << 40, 3, ((i64)1 << 40) + 1},
+    };
+    for (size_t n = 0; n < cases.size(); n++) {
+        std::vector<Flushed> got, want;
+        auto keep = [&got](i64 c, u64 v) { got.push_back({c, v}); };
+        Deposit_Cache<u64> cache;
+        // The plain cache.
+        i64 cell[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        u64 val[8] = {};
+        i32 cursor = 0;
+        for (size_t j = 0; j < cases[n].size(); j++) {
+            const i64 c = cases[n][j];
+            const u64 v = 1 + j * 3;
+            cache.add(c, v, keep);
+            i32 e = 0;
+            while (e < 8 && cell[e] != c) e++;
+            if (e < 8) {
+                val[e] += v;
+                continue;
+            }
+            if (cell[cursor] >= 0) want.push_back({cell[cursor], val[cursor]});
+            cell[cursor] = c, val[cursor] = v;
+            cursor = (cursor + 1) & 7;
+        }
+        cache.flush_all(keep);
+        for (i32 e = 0; e < 8; e++)
+            if (cell[e] >= 0) want.push_back({cell[e], val[e]});
+        ASSERT_EQ(got.size(), want.size()) << "case " << n;
+        for (size_t j = 0; j < got.size(); j++) {
+            EXPECT_EQ(got[j].cell, want[j].cell) << "case " << n << " flush " << j;
+            EXPECT_EQ(got[j].val, want[j].val) << "case " << n << " flush " << j;
+        }
+        // Emptied: the next flush hands nothing.
+        got.clear();
+        cache.flush_all(keep);
+        EXPECT_TRUE(got.empty()) << "case " << n;
+    }
 }
 
 // The tick fixture, with the hazard layer and the corpse rows emptied too.
