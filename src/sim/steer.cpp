@@ -363,7 +363,7 @@ template <bool Edge>
     return probe_lanes<true>(b, x, y, pos, dx, dy, adx, ady, n);
 }
 
-static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
+[[gnu::always_inline]] static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 adx = _mm_andnot_ps(sign, dx), ady = _mm_andnot_ps(sign, dy);
     // NaN and infinities fail the compare.
@@ -405,6 +405,15 @@ static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m1
     }
 }
 
+// The first of the directions i to n - 1 (components apart) whose way is
+// clear, probed one by one; -1 when none is.
+static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, const f32* dy, i32 i, i32 n,
+                                   bool gates) {
+    for (; i < n; i++)
+        if (probe_ahead(b, pos, V2{dx[i], dy[i]}, gates)) return i;
+    return -1;
+}
+
 // The first of n directions (components apart) whose way is clear, as probing
 // each in order would find it; -1 when none is.
 [[gnu::always_inline]] static inline i32 first_clear(const Buildings* b, V2 pos, const f32* dx, const f32* dy, i32 n,
@@ -419,9 +428,47 @@ static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m1
         }
     }
 #endif
-    for (; i < n; i++)
-        if (probe_ahead(b, pos, V2{dx[i], dy[i]}, gates)) return i;
-    return -1;
+    return first_clear_from(b, pos, dx, dy, i, n, gates);
+}
+
+// A kept side's nine directions: d, then its eight turns to side s, into dx
+// and dy; returns the first whose way is clear, as first_clear would.
+[[gnu::always_inline]] static inline i32 kept_side_first_clear(const Buildings* b, V2 pos, V2 d, i32 s, f32* dx,
+                                                               f32* dy, bool gates) {
+    dx[0] = d.x, dy[0] = d.y;
+#if defined(__SSE4_1__)
+    if (!gates || b->gates.empty()) {
+        // The turns in registers, made as side_turns makes them. The batches
+        // {d, turns 1-3} and {turns 4-7} are put together from them rather
+        // than loaded back from dx and dy: a load that spans the store of d
+        // and the store of the turns cannot take its value from them and
+        // waits until both are written to the cache.
+        const Turn_Table& t = turn_table();
+        const __m128 X = _mm_set1_ps(d.x), Y = _mm_set1_ps(d.y);
+        const __m128 c0 = _mm_load_ps(t.c[s]), s0 = _mm_load_ps(t.s[s]);
+        const __m128 c1 = _mm_load_ps(t.c[s] + 4), s1 = _mm_load_ps(t.s[s] + 4);
+        const __m128 x0 = _mm_sub_ps(_mm_mul_ps(c0, X), _mm_mul_ps(s0, Y));
+        const __m128 y0 = _mm_add_ps(_mm_mul_ps(s0, X), _mm_mul_ps(c0, Y));
+        const __m128 x1 = _mm_sub_ps(_mm_mul_ps(c1, X), _mm_mul_ps(s1, Y));
+        const __m128 y1 = _mm_add_ps(_mm_mul_ps(s1, X), _mm_mul_ps(c1, Y));
+        _mm_storeu_ps(dx + 1, x0), _mm_storeu_ps(dx + 5, x1);
+        _mm_storeu_ps(dy + 1, y0), _mm_storeu_ps(dy + 5, y1);
+        auto first = [](__m128 v, f32 lead) {
+            return _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)), _mm_set_ss(lead));
+        };
+        auto across = [](__m128 lo, __m128 hi) {
+            return _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(hi), _mm_castps_si128(lo), 12));
+        };
+        i32 j = probe_first_clear4(b, pos, first(x0, d.x), first(y0, d.y), 4);
+        if (j >= 0) return j;
+        if (j == -2) return first_clear_from(b, pos, dx, dy, 0, 9, gates);
+        j = probe_first_clear4(b, pos, across(x0, x1), across(y0, y1), 4);
+        if (j >= 0) return 4 + j;
+        return first_clear_from(b, pos, dx, dy, j == -2 ? 4 : 8, 9, gates);
+    }
+#endif
+    side_turns(d, s, dx + 1, dy + 1);
+    return first_clear(b, pos, dx, dy, 9, gates);
 }
 
 Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
@@ -432,9 +479,7 @@ Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
         // A kept side is kept along a wall, where the desired way is nearly
         // always blocked: it and the side's turns are probed together, in
         // order.
-        dx[0] = desired.x, dy[0] = desired.y;
-        side_turns(desired, side > 0 ? 0 : 1, dx + 1, dy + 1);
-        i32 j = first_clear(b, pos, dx, dy, 9, gates);
+        i32 j = kept_side_first_clear(b, pos, desired, side > 0 ? 0 : 1, dx, dy, gates);
         if (j == 0) return {desired, 0};
         if (j > 0) return {V2{dx[j], dy[j]}, side};
         // A kept side whose eight turns are all blocked needs no second look.
