@@ -193,7 +193,7 @@ Sep_Scratch sep_scratch;
 // the push reads and writes the rows' data going up the table. Each zombie's
 // push depends on the slots' positions and its own row alone and writes its
 // own row only, so any order of the slots gives the same result.
-std::vector<i32> push_order;
+std::vector<Sep_Push_At> push_order;
 
 struct Sep_Gather_Job {
     Sep_Grid* g;
@@ -264,7 +264,7 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
     push_order.resize((size_t)m);
     i32* __restrict idx = g->idx.data();
     V2* __restrict spos = g->pos.data();
-    i32* __restrict order = push_order.data();
+    Sep_Push_At* __restrict order = push_order.data();
     i64 t = 0;
     for (i64 b = 0; b < blocks; b++) {
         const i64 e0 = b * stretch, e1 = e0 + binned[b];
@@ -272,7 +272,7 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
             const i32 slot = starts[keys[e] + 1]++;
             idx[slot] = (i32)rows[e];
             spos[slot] = zp[e];
-            order[t++] = slot;
+            order[t++] = Sep_Push_At{slot, (i32)rows[e]};
         }
     }
     return m;
@@ -280,7 +280,7 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
 
 }  // namespace
 
-std::vector<i32>& sep_push_order() { return push_order; }
+std::vector<Sep_Push_At>& sep_push_order() { return push_order; }
 
 // The build's form is picked once for its listing and gather together.
 static Par_Pick sep_pick;  // used on the thread that runs the half-step only
@@ -507,7 +507,7 @@ static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Sl
 }
 
 // Pushes the zombies in slots live[0, m), each as its neighbours push it.
-static void push_zombies(const Sep_Job* j, const i32* live, i64 m) {
+static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     Sep_Grid* g = j->g;
     Units& u = *j->u;
     const Buildings* b = &buildings;
@@ -523,10 +523,10 @@ static void push_zombies(const Sep_Job* j, const i32* live, i64 m) {
         // A later zombie's slot is asked for early, then its row's data and
         // the obstacle cell it will most likely test (a push moves it less
         // than a cell).
-        if (e + 16 < m) __builtin_prefetch(&spos[live[e + 16]]);
+        if (e + 16 < m) __builtin_prefetch(&spos[live[e + 16].slot]);
         if (e + 8 < m) {
-            const i64 ahead = live[e + 8];
-            const size_t row = (size_t)idx[ahead];
+            const i64 ahead = live[e + 8].slot;
+            const size_t row = (size_t)live[e + 8].row;
             __builtin_prefetch(&u.kinds[row]);
             __builtin_prefetch(&u.dirs[row]);
             V2 q = spos[ahead];
@@ -535,8 +535,8 @@ static void push_zombies(const Sep_Job* j, const i32* live, i64 m) {
                 if (qc < b->cols && qr < b->rows) __builtin_prefetch(&b->cells[(size_t)(qr * b->cols + qc)]);
             }
         }
-        const i64 slot = live[e];
-        i32 i = idx[slot];
+        const i64 slot = live[e].slot;
+        const i32 i = live[e].row;
         V2 p = spos[slot];
         if (gas_on && hazard_gas_at(&hz, p)) continue;
         if (u.kinds[(size_t)i] != Kind::Zombie) continue;
@@ -584,20 +584,19 @@ static void push_zombies(const Sep_Job* j, const i32* live, i64 m) {
 void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     const Sep_Job* j = (const Sep_Job*)user;
     const Sep_Grid* g = j->g;
-    const i32* order = push_order.size() == g->idx.size() ? push_order.data() : nullptr;
+    const Sep_Push_At* order = push_order.size() == g->idx.size() ? push_order.data() : nullptr;
     const i32* idx = g->idx.data();
     const f32* timers = j->u->timers.data();
     constexpr i64 BLOCK = 256;
-    i32 live[BLOCK];
+    Sep_Push_At live[BLOCK];
     for (i64 a0 = first; a0 < end; a0 += BLOCK) {
         const i64 a1 = std::min(a0 + BLOCK, end);
         i64 m = 0;
         for (i64 a = a0; a < a1; a++) {
-            if (order && a + 32 < end) __builtin_prefetch(&idx[order[a + 32]]);
-            if (a + 16 < end) __builtin_prefetch(&timers[idx[order ? order[a + 16] : a + 16]]);
-            const i32 slot = order ? order[a] : (i32)a;
-            live[m] = slot;
-            m += !(timers[idx[slot]] > 0);
+            if (a + 16 < end) __builtin_prefetch(&timers[order ? order[a + 16].row : idx[a + 16]]);
+            const Sep_Push_At at = order ? order[a] : Sep_Push_At{(i32)a, idx[a]};
+            live[m] = at;
+            m += !(timers[at.row] > 0);
         }
         push_zombies(j, live, m);
     }

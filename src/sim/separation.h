@@ -55,9 +55,13 @@ void sep_refresh(V2 world, const Params* params);
 void sep_push(V2 world, const Params* params);
 void sep_push_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
 // The order the push takes the binned zombies in: the build's slots in row
-// order. Any permutation of the slots pushes alike; one of another length
-// leaves the push to take them in slot order.
-std::vector<i32>& sep_push_order();
+// order, each with its zombie's row (the slot's idx entry). Any permutation
+// of the slots pushes alike; one of another length leaves the push to take
+// them in slot order.
+struct Sep_Push_At {
+    i32 slot, row;
+};
+std::vector<Sep_Push_At>& sep_push_order();
 // The cure's touch query: fills Units.cure_touch with the rows of the binned
 // zombies within r of p (the querying row excluded), rows of cells ascending,
 // then columns, then slot order; empty when no catchable zombie is binned in

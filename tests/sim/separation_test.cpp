@@ -236,14 +236,15 @@ TEST_F(PoolFixture, PushResultDoesNotDependOnTheOrder) {
             std::fill(units.timers.begin(), units.timers.end(), 0.0f);
             sep_build(world, p.zombie_spacing);
             ASSERT_TRUE(units.sep.active) << c.name;
-            std::vector<i32>& order = sep_push_order();
+            std::vector<Sep_Push_At>& order = sep_push_order();
             const i32 n = (i32)units.sep.idx.size();
             ASSERT_EQ((i32)order.size(), n) << c.name;
             if (o == Built) {
-                for (i32 k = 1; k < n; k++) ASSERT_LT(units.sep.idx[(size_t)order[(size_t)(k - 1)]], units.sep.idx[(size_t)order[(size_t)k]]);
+                for (i32 k = 0; k < n; k++) ASSERT_EQ(order[(size_t)k].row, units.sep.idx[(size_t)order[(size_t)k].slot]);
+                for (i32 k = 1; k < n; k++) ASSERT_LT(order[(size_t)(k - 1)].row, order[(size_t)k].row);
             }
             if (o == Slots)
-                for (i32 k = 0; k < n; k++) order[(size_t)k] = k;
+                for (i32 k = 0; k < n; k++) order[(size_t)k] = {k, units.sep.idx[(size_t)k]};
             if (o == Reversed) std::reverse(order.begin(), order.end());
             if (o == Shuffled)
                 for (i32 k = n - 1; k > 0; k--) std::swap(order[(size_t)k], order[(size_t)(xorshift32_next(seed) % (u32)(k + 1))]);
