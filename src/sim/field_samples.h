@@ -46,15 +46,17 @@ struct Flee_Field {
     i64 cols, rows;
     f32 inv_cell;
     f32 last_col, last_row;  // cols - 1 and rows - 1 as floats: the no-clamp test's bounds
+    bool grad4;              // flee_field_dir4 may answer: gradients made, cell indices fit in 31 bits
 };
 inline Flee_Field flee_field_of(const Danger* d) {
-    Flee_Field f{nullptr, nullptr, 0, 0, 0, 0, 0};
+    Flee_Field f{nullptr, nullptr, 0, 0, 0, 0, 0, false};
     if (!d || d->cols <= 0 || (i64)d->zscore.size() != d->cols * d->rows) return f;
     f.d = d;
     f.grad = d->grad_ok && d->grad.size() == d->zscore.size() ? d->grad.data() : nullptr;
     f.cols = d->cols, f.rows = d->rows;
     f.inv_cell = d->inv_cell;
     f.last_col = (f32)(d->cols - 1), f.last_row = (f32)(d->rows - 1);
+    f.grad4 = f.grad && d->cols * d->rows <= 0x7FFFFFFF;
     return f;
 }
 
@@ -100,6 +102,59 @@ inline Flee_Field flee_field_of(const Danger* d) {
     *out = {-x * inv, -y * inv};
     return true;
 }
+
+#if defined(__SSE4_1__)
+// flee_field_dir for four points at once, lane by lane (x and y in lanes),
+// on a field with grad4 set.
+struct Flee_Dir4 {
+    __m128 x, y;  // the answer's components (lanes in `done` that found one)
+    u32 done;     // lanes answered here: their four cells lie inside the grid
+    u32 found;    // ... and flee_field_dir would return true (its *out is x, y)
+};
+// A lane outside `done` (near or past the grid's edge, or not finite) is left
+// to flee_field_dir. The same operations in the same order as flee_field_dir,
+// so every answered lane has its bits.
+[[gnu::always_inline]] inline Flee_Dir4 flee_field_dir4(const Flee_Field& ff, __m128 px, __m128 py) {
+    Flee_Dir4 r{_mm_setzero_ps(), _mm_setzero_ps(), 0, 0};
+    const __m128 inv = _mm_set1_ps(ff.inv_cell), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
+    const __m128 fx = _mm_sub_ps(_mm_mul_ps(px, inv), half), fy = _mm_sub_ps(_mm_mul_ps(py, inv), half);
+    const __m128 flx = _mm_floor_ps(fx), fly = _mm_floor_ps(fy);
+    const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(flx, zero), _mm_cmpge_ps(fly, zero)),
+                                 _mm_and_ps(_mm_cmplt_ps(flx, _mm_set1_ps(ff.last_col)),
+                                            _mm_cmplt_ps(fly, _mm_set1_ps(ff.last_row))));
+    r.done = (u32)_mm_movemask_ps(in);
+    if (r.done == 0) return r;
+    // Lanes left out read cell 0 (the grid has two columns and rows when
+    // any lane is inside) and are not answered.
+    const __m128i c0 = _mm_cvttps_epi32(_mm_and_ps(flx, in)), r0 = _mm_cvttps_epi32(_mm_and_ps(fly, in));
+    const __m128i at = _mm_add_epi32(_mm_mullo_epi32(r0, _mm_set1_epi32((i32)ff.cols)), c0);
+    const __m128 tx = _mm_sub_ps(fx, flx), ty = _mm_sub_ps(fy, fly), one = _mm_set1_ps(1.0f);
+    const __m128 ux = _mm_sub_ps(one, tx), uy = _mm_sub_ps(one, ty);
+    const __m128 w00 = _mm_mul_ps(ux, uy), w10 = _mm_mul_ps(tx, uy), w01 = _mm_mul_ps(ux, ty), w11 = _mm_mul_ps(tx, ty);
+    // Each lane's cells (c0, r0), (c1, r0) and (c0, r1), (c1, r1) are two
+    // neighbouring gradient pairs: two loads per lane (one lane's pair to a
+    // register), then a transpose turns them into one component per register.
+    const f32* g = (const f32*)ff.grad;
+    const i64 down = 2 * ff.cols;
+    const i64 a0 = 2 * (i64)_mm_extract_epi32(at, 0), a1 = 2 * (i64)_mm_extract_epi32(at, 1);
+    const i64 a2 = 2 * (i64)_mm_extract_epi32(at, 2), a3 = 2 * (i64)_mm_extract_epi32(at, 3);
+    __m128 g0x = _mm_loadu_ps(g + a0), g0y = _mm_loadu_ps(g + a1), g1x = _mm_loadu_ps(g + a2), g1y = _mm_loadu_ps(g + a3);
+    __m128 g2x = _mm_loadu_ps(g + a0 + down), g2y = _mm_loadu_ps(g + a1 + down);
+    __m128 g3x = _mm_loadu_ps(g + a2 + down), g3y = _mm_loadu_ps(g + a3 + down);
+    _MM_TRANSPOSE4_PS(g0x, g0y, g1x, g1y);
+    _MM_TRANSPOSE4_PS(g2x, g2y, g3x, g3y);
+    const __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, g0x), _mm_mul_ps(w10, g1x)), _mm_mul_ps(w01, g2x)),
+                                _mm_mul_ps(w11, g3x));
+    const __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, g0y), _mm_mul_ps(w10, g1y)), _mm_mul_ps(w01, g2y)),
+                                _mm_mul_ps(w11, g3y));
+    const __m128 l2 = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
+    r.found = r.done & (u32)_mm_movemask_ps(_mm_cmpge_ps(l2, _mm_set1_ps(1e-24f)));
+    const __m128 k = _mm_div_ps(one, _mm_sqrt_ps(l2)), sign = _mm_set1_ps(-0.0f);
+    r.x = _mm_mul_ps(_mm_xor_ps(x, sign), k);
+    r.y = _mm_mul_ps(_mm_xor_ps(y, sign), k);
+    return r;
+}
+#endif
 
 // flee_field_dir on the field as it stands.
 inline bool danger_flee_dir(const Danger* d, V2 pos, V2* out) { return flee_field_dir(flee_field_of(d), pos, out); }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -200,6 +201,59 @@ constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
     u.dirs[r] = m.dir;
 }
 
+#if defined(__SSE4_1__)
+// Two V2 in one register: (a.x, a.y, b.x, b.y).
+[[gnu::always_inline]] inline __m128 v2_pair(const V2& a, const V2& b) {
+    return _mm_setr_ps(a.x, a.y, b.x, b.y);
+}
+
+// panic_run's first pass, four fleeing civilians at a time, on a field with
+// grad4 and the crowd pull off: each one's flee_field_dir and flee_aim (the
+// way it asks steering for, not inside a safe zone), lane by lane in the
+// same operations and order, so the same bits. A civilian near the field's
+// edge gets the one-at-a-time answer. The number of window rows done (a
+// multiple of four; the caller does the rest).
+[[gnu::noinline]] i32 flee_aim4(const Move_Chunk& k, const Panic_Rows* w, i32 fleeing, V2* want, bool* aim) {
+    const Units& u = *k.u;
+    const Flee_Field& ff = k.civ.flee_field;
+    const __m128 fw = _mm_set1_ps(k.civ.flee_w), kw = _mm_set1_ps(1.0f - k.civ.flee_w);
+    const __m128 tiny_len2 = _mm_set1_ps(1e-6f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    i32 j = 0;
+    for (; j + 4 <= fleeing; j += 4) {
+        const Panic_Row* e = w->e + j;
+        const V2* pos = u.positions.data();
+        const __m128 p01 = v2_pair(pos[e[0].row], pos[e[1].row]), p23 = v2_pair(pos[e[2].row], pos[e[3].row]);
+        const __m128 px = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+        const Flee_Dir4 f = flee_field_dir4(ff, px, py);
+        // flee_aim: h = f w + heading (1 - w), too short when its squared
+        // length is at most 1e-6, else made a unit ((0, 0) when not above 0).
+        const __m128 h01 = v2_pair(e[0].heading, e[1].heading), h23 = v2_pair(e[2].heading, e[3].heading);
+        const __m128 hx0 = _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 hy0 = _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 hx = _mm_add_ps(_mm_mul_ps(f.x, fw), _mm_mul_ps(hx0, kw));
+        const __m128 hy = _mm_add_ps(_mm_mul_ps(f.y, fw), _mm_mul_ps(hy0, kw));
+        const __m128 l2 = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hy, hy));
+        const u32 tiny = (u32)_mm_movemask_ps(_mm_cmple_ps(l2, tiny_len2));
+        const __m128 unit = _mm_cmpgt_ps(l2, zero);
+        const __m128 inv = _mm_div_ps(one, _mm_sqrt_ps(l2));
+        const __m128 wx = _mm_and_ps(_mm_mul_ps(hx, inv), unit), wy = _mm_and_ps(_mm_mul_ps(hy, inv), unit);
+        _mm_storeu_ps((f32*)(want + j), _mm_unpacklo_ps(wx, wy));
+        _mm_storeu_ps((f32*)(want + j + 2), _mm_unpackhi_ps(wx, wy));
+        const u32 a = f.found & ~tiny;
+        const u32 bytes = (a & 1u) | ((a & 2u) << 7) | ((a & 4u) << 14) | ((a & 8u) << 21);  // lane l to byte l
+        std::memcpy(aim + j, &bytes, 4);
+        if (f.done == 15) continue;
+        for (i32 l = 0; l < 4; l++) {
+            if ((f.done >> l) & 1) continue;
+            V2 p = pos[e[l].row], d;
+            aim[j + l] = flee_field_dir(ff, p, &d) && flee_aim(k, p, d, e[l].heading, false, &want[j + l]);
+        }
+    }
+    return j;
+}
+#endif
+
 // The held-back panicked civilians: the fleeing ones' heading, then every
 // move step. The caller empties the window (n) after.
 [[gnu::noinline]] void panic_run(Move_Chunk& k, const Panic_Rows* w, Panic_Ends n) {
@@ -228,13 +282,17 @@ constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
         const Units& u = *k.u;
         V2 want[PANIC_WINDOW];
         bool aim[PANIC_WINDOW];
-        for (i32 j = 0; j < n.fleeing; j++) {
+        i32 j = 0;
+#if defined(__SSE4_1__)
+        if (k.civ.flee_field.grad4 && !k.civ.crowd_on) j = flee_aim4(k, w, n.fleeing, want, aim);
+#endif
+        for (; j < n.fleeing; j++) {
             const Panic_Row& e = w->e[j];
             V2 pos = u.positions[(size_t)e.row], f;
             aim[j] = flee_field_dir(k.civ.flee_field, pos, &f) && flee_aim(k, pos, f, e.heading, false, &want[j]);
         }
         const f32 seek = k.p->gate_seek_radius;
-        for (i32 j = 0; j < n.fleeing; j++) {
+        for (j = 0; j < n.fleeing; j++) {
             const Panic_Row& e = w->e[j];
             V2 heading = e.heading;
             if (aim[j]) {

@@ -2,7 +2,9 @@
 // rates, re-layout), and the field samples the move pass reads on small grids.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <vector>
 #include "sim/danger.h"
 #include "sim/field_samples.h"
 #include "sim/flock.h"
@@ -191,6 +193,58 @@ TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
         ASSERT_EQ(out.y, -y * inv) << p.x << "," << p.y;
     }
 }
+
+#if defined(__SSE4_1__)
+// Four points at once: every lane answered has the one-at-a-time answer's
+// bits (found or flat, and its direction), and every point whose four cells
+// lie inside the grid is answered. The points: cell edges and centres, the
+// no-clamp bounds on either side, negative zero, off the grid, not finite,
+// and random ones over a field with a flat patch (flat lanes beside found ones).
+TEST(FieldSamples, DangerFleeDirectionFourAtOnceAsOneAtATime) {
+    Danger d;
+    danger_build(&d, {100, 80}, 10);  // 11 x 9 cells
+    u32 s = 777;
+    auto draw = [&s] {
+        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
+        return (f32)(s >> 8) * (1.0f / 16777216.0f);
+    };
+    for (f32& v : d.zscore) v = draw() * 50.0f;
+    for (i64 r = 2; r < 7; r++)
+        for (i64 c = 2; c < 7; c++) d.zscore[(size_t)(r * d.cols + c)] = 9;
+    danger_grad_update(&d);
+    const Flee_Field ff = flee_field_of(&d);
+    ASSERT_TRUE(ff.grad4);
+    std::vector<V2> pts = {{5, 5},          {-0.0f, 5},       {5, -0.0f},       {0, 0},           {10, 20},
+                           {15, 25},        {45, 45},         {50, 40},         {99.999f, 79.999f}, {95, 75},
+                           {94.99999f, 74.99999f}, {95.00001f, 75.00001f}, {4.99999f, 5}, {5, 4.99999f},
+                           {1e7f, 40},      {-1e7f, -1e7f},   {NAN, 40},        {40, INFINITY}};
+    while (pts.size() < 4000) pts.push_back({draw() * 130.0f - 15.0f, draw() * 110.0f - 15.0f});
+    i64 answered = 0;
+    for (size_t j = 0; j < pts.size(); j += 4) {
+        const V2* q = &pts[j];
+        Flee_Dir4 f = flee_field_dir4(ff, _mm_setr_ps(q[0].x, q[1].x, q[2].x, q[3].x),
+                                      _mm_setr_ps(q[0].y, q[1].y, q[2].y, q[3].y));
+        alignas(16) f32 ox[4], oy[4];
+        _mm_store_ps(ox, f.x);
+        _mm_store_ps(oy, f.y);
+        for (i32 l = 0; l < 4; l++) {
+            const V2 p = q[l];
+            const f32 fx = std::floor(p.x * d.inv_cell - 0.5f), fy = std::floor(p.y * d.inv_cell - 0.5f);
+            const bool inside = fx >= 0 && fy >= 0 && fx < (f32)(d.cols - 1) && fy < (f32)(d.rows - 1);
+            ASSERT_EQ(((f.done >> l) & 1) != 0, inside) << p.x << "," << p.y;
+            if (!inside) continue;
+            answered++;
+            V2 out;
+            const bool found = flee_field_dir(ff, p, &out);
+            ASSERT_EQ(((f.found >> l) & 1) != 0, found) << p.x << "," << p.y;
+            if (!found) continue;
+            EXPECT_EQ(std::bit_cast<u32>(ox[l]), std::bit_cast<u32>(out.x)) << p.x << "," << p.y;
+            EXPECT_EQ(std::bit_cast<u32>(oy[l]), std::bit_cast<u32>(out.y)) << p.x << "," << p.y;
+        }
+    }
+    EXPECT_GT(answered, 2000);
+}
+#endif
 
 TEST(FieldSamples, FlockSampleHeadingAndDensity) {
     Flock g;
