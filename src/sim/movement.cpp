@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "sim/civilian_move.h"
 #include "sim/danger.h"
+#include "sim/field_samples.h"
 #include "sim/flock.h"
 #include "sim/flow.h"
 #include "sim/lod.h"
@@ -155,14 +156,31 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
 // How many rows ahead a hunting zombie's cells and flow node are fetched.
 constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
 
-// Fetch the obstacle cells and the flow node of row j when it re-aims on
-// this tick. Its obstacle tests read cells up to 10 m (five cells) off in a
-// direction not known yet, so every row of the square six cells about it,
-// at both ends (a square row spans one or two cache lines).
+// The rows r - 1 to r + 1 of a field about column c (clamped as the samples
+// clamp them), one fetch a row: the samples read columns c - 1 to c + 1.
+template <typename T>
+[[gnu::always_inline]] inline void fetch_rows3(const T* cells, i64 cols, i64 rows, i64 c, i64 r) {
+    const T* mid = cells + r * cols + c;
+    __builtin_prefetch(mid);
+    if (r > 0) __builtin_prefetch(mid - cols);
+    if (r + 1 < rows) __builtin_prefetch(mid + cols);
+}
+
+// Fetch the obstacle cells and the flow node of row j when it is a zombie
+// that re-aims on this tick. Its obstacle tests read cells up to 10 m (five
+// cells) off in a direction not known yet, so every row of the square six
+// cells about it, at both ends (a square row spans one or two cache lines).
+// Its reaction mark and the scent about it too.
 [[gnu::always_inline]] inline void zombie_fetch_ahead(const Move_Chunk& k, i64 j) {
     const Buildings* b = k.b;
-    if (((j ^ k.tick) & (k.R - 1)) != 0 || b->cols <= 0) return;
+    if (((j ^ k.tick) & (k.R - 1)) != 0 || b->cols <= 0 || k.u->kinds[(size_t)j] != Kind::Zombie) return;
     const V2 p = k.u->positions[(size_t)j];
+    __builtin_prefetch(k.u->react.data() + j);
+    const Scent& sc = k.u->scent;
+    if (sc.cols > 0 && (i64)sc.score.size() == sc.cols * sc.rows) {
+        const Grid_Cxy c = grid_cxy(sc.inv_cell, sc.cols, sc.rows, p);
+        fetch_rows3(sc.score.data(), sc.cols, sc.rows, c.x, c.y);
+    }
     const i64 reach = 6;
     const i64 x = grid_axis_clamped(p.x, b->inv_cell, b->cols), y = grid_axis_clamped(p.y, b->inv_cell, b->rows);
     const i64 x0 = std::max<i64>(x - reach, 0), x1 = std::min<i64>(x + reach, b->cols - 1);
@@ -179,6 +197,7 @@ constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
         const i64 cell =
             grid_axis_clamped(p.y, f->inv_cell, f->rows) * f->cols + grid_axis_clamped(p.x, f->inv_cell, f->cols);
         if (cell >= 0 && cell < (i64)f->dist.size()) {
+            __builtin_prefetch(f->open.data() + cell);
             __builtin_prefetch(f->dist.data() + cell);
             __builtin_prefetch(f->dir_gen.data() + cell);
             __builtin_prefetch(f->dir_val.data() + cell);
