@@ -36,34 +36,51 @@ inline void prey_scan_scalar(const Buildings* b, const V2* positions, const i32*
 }
 
 #if defined(__SSE2__)
-// Four rows at a time: each lane's distance is the scalar one (the same
-// subtractions, products and sum), and only lanes within *best go on to the
-// scalar test, in slot order. Rows at or past `count` are read as row 0 and
-// left out. count must be at least 1.
+// The four rows of jv (those not live read as row 0): the lanes whose
+// distance from (px, py) is within *best, as a bit mask. Each lane's distance
+// is the scalar one (the same subtractions, products and sum).
+inline u32 prey_near4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py, f32 best) {
+    alignas(16) i32 j[4];
+    _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
+    __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[0]]), (const double*)&positions[j[1]]));
+    __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[2]]), (const double*)&positions[j[3]]));
+    __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
+    __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
+    __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    return (u32)_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(d2, _mm_set1_ps(best)), _mm_castsi128_ps(live)));
+}
+
+// Four rows at a time: only lanes within *best go on to the scalar test, in
+// slot order. Rows at or past `count` are read as row 0 and left out. The
+// last one to three slots make a group of their own, their last slot read
+// again in the lanes past the range and those lanes left out, so a range
+// ends without a scalar loop of its own. count must be at least 1.
 inline void prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count,
                       V2 pos, f32* best, i64* prey) {
     const __m128 px = _mm_set1_ps(pos.x), py = _mm_set1_ps(pos.y);
     const __m128i rows = _mm_set1_epi32((i32)std::min<i64>(count, INT32_MAX));
     i32 s = s0;
     for (; s + 4 <= s1; s += 4) {
-        __m128i jv = _mm_loadu_si128((const __m128i*)(order + s));
-        __m128i live = _mm_cmplt_epi32(jv, rows);
-        alignas(16) i32 j[4];
-        _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
-        __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[0]]), (const double*)&positions[j[1]]));
-        __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[2]]), (const double*)&positions[j[3]]));
-        __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
-        __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
-        __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-        __m128 near = _mm_and_ps(_mm_cmple_ps(d2, _mm_set1_ps(*best)), _mm_castsi128_ps(live));
-        i32 bits = _mm_movemask_ps(near);
+        const __m128i jv = _mm_loadu_si128((const __m128i*)(order + s));
+        u32 bits = prey_near4(positions, jv, _mm_cmplt_epi32(jv, rows), px, py, *best);
         while (bits) {
-            i32 l = __builtin_ctz((u32)bits);
+            i32 l = __builtin_ctz(bits);
             bits &= bits - 1;
             prey_scan_scalar(b, positions, order, s + l, s + l + 1, count, pos, best, prey);
         }
     }
-    prey_scan_scalar(b, positions, order, s, s1, count, pos, best, prey);
+    if (s < s1) {
+        const i32 left = s1 - s;
+        const __m128i jv = _mm_setr_epi32(order[s], order[s + std::min(1, left - 1)], order[s + std::min(2, left - 1)],
+                                          order[s + left - 1]);
+        const __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left));
+        u32 bits = prey_near4(positions, jv, _mm_and_si128(in, _mm_cmplt_epi32(jv, rows)), px, py, *best);
+        while (bits) {
+            i32 l = __builtin_ctz(bits);
+            bits &= bits - 1;
+            prey_scan_scalar(b, positions, order, s + l, s + l + 1, count, pos, best, prey);
+        }
+    }
 }
 #else
 inline void prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count,
