@@ -490,7 +490,7 @@ template <bool Panicked>
 // civilian_head would leave the civilian as it is: a panicked one off its
 // re-aim tick, a calm one with no flag that steers it.
 inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& c, const Civilian_Turn& t) {
-    if (c.panicked) return !(k.civ.flee_on && ((i ^ k.tick) & (k.R - 1)) == 0);
+    if (c.panicked) return !(k.civ.flee_on && move_reaim_tick(k, i));
     return k.civ.calm_plain && !c.in_cover && !c.lured && !t.called && !c.wary;
 }
 
@@ -502,7 +502,7 @@ inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& 
     const Civilian_Chunk& cc = k.civ;
     Civ_Ctx x{k, i, c, k.u->positions[(size_t)i], t->heading, t->speed, t->called};
     if (c->panicked) {
-        if (cc.flee_on && ((i ^ k.tick) & (k.R - 1)) == 0) flee(x);
+        if (cc.flee_on && move_reaim_tick(k, i)) flee(x);
     } else {
         bool steered = c->in_cover && evacuation(x);
         bool free = !steered && !c->held;

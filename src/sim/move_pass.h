@@ -229,6 +229,12 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
     return move_solid_col(k, move_col(k, x), y, solid);
 }
 
+// Row i re-aims on this tick: rows take turns every R ticks (R a power of
+// two), by the low bits of row and tick.
+[[gnu::always_inline]] inline bool move_reaim_tick(const Move_Chunk& k, i64 i) {
+    return ((i ^ k.tick) & (k.R - 1)) == 0;
+}
+
 inline f32 move_ipow(f32 b, i64 e) {
     f32 r = 1;
     for (i64 k = 0; k < e; k++) r *= b;
