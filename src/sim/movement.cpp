@@ -173,7 +173,7 @@ template <typename T>
 // Its reaction mark and the scent about it too.
 [[gnu::always_inline]] inline void zombie_fetch_ahead(const Move_Chunk& k, i64 j) {
     const Buildings* b = k.b;
-    if (((j ^ k.tick) & (k.R - 1)) != 0 || b->cols <= 0 || k.u->kinds[(size_t)j] != Kind::Zombie) return;
+    if (!move_reaim_tick(k, j) || b->cols <= 0 || k.u->kinds[(size_t)j] != Kind::Zombie) return;
     const V2 p = k.u->positions[(size_t)j];
     __builtin_prefetch(k.u->react.data() + j);
     const Scent& sc = k.u->scent;
@@ -357,7 +357,6 @@ bool move_rubble_at(const Buildings* b, V2 q) {
 
 void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Tick_Job* tj = (Tick_Job*)user;
-    i64 t_start = tj->chunk_ns ? clock_steady_ns() : 0;
     Units& u = *tj->units;
     Thread_Slot& slot = tj->pool->slots[worker];
     Move_Chunk k;
@@ -578,7 +577,6 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     if (u.sep.listing)
         sep_list_chunk(&u.sep, &u, &u.lod, first, end, chunk, slot.burning.data() + burn0,
                        (i64)(slot.burning.size() - burn0));
-    if (tj->chunk_ns) tj->chunk_ns[chunk] = clock_steady_ns() - t_start;
 }
 
 void move_split_begin(Tick_Job* tj, Move_Split* s, i64 n) {

@@ -229,7 +229,6 @@ struct Tick_Job {
     f32 dt;                 // 1/30
     i32 step;               // job + 2 * tick: even for the move pass, odd for infection
     Kind_Colors kind_colors;  // zeros for the infection pass
-    i64* chunk_ns = nullptr;  // move pass: each chunk's time (ns) by chunk index; null: untimed
     struct Move_Split* split = nullptr;  // move pass: its split form (move_pass.h); null: whole
 };
 

@@ -249,7 +249,7 @@ bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z) {
         reaim_tick = (phase & (u64)(k.P - 1)) == 0;
     } else {
         if (((i - k.tick) & (k.M - 1)) != 0) return false;
-        reaim_tick = ((i ^ k.tick) & (k.R - 1)) == 0;
+        reaim_tick = move_reaim_tick(k, i);
     }
     // Speed.
     f32 speed;
