@@ -144,6 +144,21 @@ TEST(FieldSamples, DangerFleeDirection) {
     EXPECT_FALSE(danger_flee_dir(&empty, {50, 50}, &out));
 }
 
+// Uniform draws in [0, 1) from a xorshift generator, for the field tests' random points.
+struct Draw01 {
+    u32 s;
+    f32 operator()() {
+        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
+        return (f32)(s >> 8) * (1.0f / 16777216.0f);
+    }
+};
+
+// A 100 x 80 m danger grid (11 x 9 cells) whose z-scores are drawn in [0, 50).
+void random_danger(Danger* d, Draw01& draw) {
+    danger_build(d, {100, 80}, 10);
+    for (f32& v : d->zscore) v = draw() * 50.0f;
+}
+
 // Inside the grid and on its rims alike, the direction is the bilinear blend
 // of the four central differences round the point, the grid's edge cells
 // standing in for cells past it: same bits as that sum, term by term, whether
@@ -153,13 +168,8 @@ TEST(FieldSamples, DangerFleeDirection) {
 // cells on either side of the no-clamp test's bounds.
 TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
     Danger d;
-    danger_build(&d, {100, 80}, 10);  // 11 x 9 cells
-    u32 s = 12345;
-    auto draw = [&s] {
-        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
-        return (f32)(s >> 8) * (1.0f / 16777216.0f);
-    };
-    for (f32& v : d.zscore) v = draw() * 50.0f;
+    Draw01 draw{12345};
+    random_danger(&d, draw);
     const i64 C = d.cols - 1, R = d.rows - 1;
     auto z = [&](i64 c, i64 r) {
         return d.zscore[(size_t)(std::clamp<i64>(r, 0, R) * d.cols + std::clamp<i64>(c, 0, C))];
@@ -202,13 +212,8 @@ TEST(FieldSamples, DangerFleeDirectionMatchesTheBlendEverywhere) {
 // and random ones over a field with a flat patch (flat lanes beside found ones).
 TEST(FieldSamples, DangerFleeDirectionFourAtOnceAsOneAtATime) {
     Danger d;
-    danger_build(&d, {100, 80}, 10);  // 11 x 9 cells
-    u32 s = 777;
-    auto draw = [&s] {
-        s ^= s << 13, s ^= s >> 17, s ^= s << 5;
-        return (f32)(s >> 8) * (1.0f / 16777216.0f);
-    };
-    for (f32& v : d.zscore) v = draw() * 50.0f;
+    Draw01 draw{777};
+    random_danger(&d, draw);
     for (i64 r = 2; r < 7; r++)
         for (i64 c = 2; c < 7; c++) d.zscore[(size_t)(r * d.cols + c)] = 9;
     danger_grad_update(&d);
