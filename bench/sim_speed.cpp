@@ -24,6 +24,7 @@
 #include "sim/params.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
+#include "sim/worker_pool.h"
 #include "world/buildings.h"
 
 namespace {
@@ -75,6 +76,7 @@ void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64
     for (int t = 0; t < settle + timed; t++) {
         if (t == settle)
             for (i64& v : sim_stepper.step_ns) v = 0;  // each step's time over the timed ticks
+        sim_pool.step_stats = t >= settle;  // the pool's step figures over the same ticks
         i64 t0 = now_ns(), n = units.count;
         sim_half_step(world, &q);
         sim_half_step(world, &q);
@@ -89,11 +91,31 @@ void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64
 std::map<i64, f64> one_thread_ns;  // ns per unit per tick on one thread
 
 // Each step's ms per tick (ms_<step>, as sim_run names them), for the steps
-// that took any time.
+// that took any time. With a pool, for the same steps: idle_<step>, the ms
+// per tick the pool's threads that take jobs spent outside the step's chunks
+// while it ran (summed over those threads), wait_<step>, the ms per tick the
+// calling thread waited for other threads' chunks, join_us_<step>, the mean
+// us from a job's publishing until a pool thread looked for its chunks, and
+// par_<step>, the share of the step's form picks that chose the parallel form.
 void step_counters(benchmark::State& state, const i64* step_ns, i64 ticks) {
     if (ticks == 0) return;
-    for (i64 k = 0; k < TICK_STEP_COUNT; k++)
-        if (step_ns[k] >= 1000 * ticks) state.counters[std::string("ms_") + tick_step_names[k]] = (f64)step_ns[k] / 1e6 / (f64)ticks;
+    const Worker_Pool& p = sim_pool;
+    for (i64 k = 0; k < TICK_STEP_COUNT; k++) {
+        if (step_ns[k] < 1000 * ticks) continue;
+        const std::string name = tick_step_names[k];
+        const f64 per_tick = 1e6 * (f64)ticks;
+        state.counters["ms_" + name] = (f64)step_ns[k] / per_tick;
+        if (!p.ready) continue;
+        i64 idle = 0;
+        for (i64 w = 1; w <= p.active; w++) idle += step_ns[k] - p.slots[w].work_ns[k];
+        state.counters["idle_" + name] = (f64)idle / per_tick;
+        i64 joins = 0, join_ns = 0;
+        for (i64 w = 1; w <= p.active; w++) joins += p.slots[w].joins[k], join_ns += p.slots[w].join_ns[k];
+        if (joins > 0) state.counters["join_us_" + name] = (f64)join_ns / 1e3 / (f64)joins;
+        if (p.wait_ns[k] > 0) state.counters["wait_" + name] = (f64)p.wait_ns[k] / per_tick;
+        if (i64 picks = p.picks_parallel[k] + p.picks_serial[k]; picks > 0)
+            state.counters["par_" + name] = (f64)p.picks_parallel[k] / (f64)picks;
+    }
 }
 
 void BM_BundledCityTick(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "sim/worker_pool.h"
 #include <linux/futex.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -159,6 +160,40 @@ bool pool_crowded(const Worker_Pool* pool) {
     return pool->ready && crowded(pool, clock_steady_ns());
 }
 
+// The step the figures of step_stats go to.
+static i64 stat_step(const Worker_Pool* p) {
+    i32 s = p->step_now.load(std::memory_order_relaxed);
+    return s >= 0 && s < POOL_STEP_NONE ? s : POOL_STEP_NONE;
+}
+
+// Counts a pick's form for the step running now (step_stats).
+static void stat_pick(Worker_Pool* p, bool parallel) {
+    if (!p->step_stats.load(std::memory_order_relaxed)) return;
+    (parallel ? p->picks_parallel : p->picks_serial)[stat_step(p)]++;
+}
+
+// A pool thread found a new job (step_stats): its wake-up, unless the job
+// is an empty one (pool_step_begin's).
+static void join_note(Worker_Pool* p, i32 worker) {
+    const u32 g = p->generation.load(std::memory_order_acquire);
+    if (p->jobs[g & 1].chunks.load(std::memory_order_relaxed) < 1) return;
+    Thread_Slot& s = p->slots[worker];
+    const i64 step = stat_step(p);
+    s.join_ns[step] += clock_steady_ns() - p->published_at.load(std::memory_order_relaxed);
+    s.joins[step]++;
+}
+
+void pool_stats_clear(Worker_Pool* pool) {
+    for (Thread_Slot& s : pool->slots) {
+        std::fill(s.work_ns, s.work_ns + POOL_STEP_STATS, 0);
+        std::fill(s.joins, s.joins + POOL_STEP_STATS, 0);
+        std::fill(s.join_ns, s.join_ns + POOL_STEP_STATS, 0);
+    }
+    std::fill(pool->wait_ns, pool->wait_ns + POOL_STEP_STATS, 0);
+    std::fill(pool->picks_parallel, pool->picks_parallel + POOL_STEP_STATS, 0);
+    std::fill(pool->picks_serial, pool->picks_serial + POOL_STEP_STATS, 0);
+}
+
 static i64 pick_class(i64 n) {
     i64 c = 0;
     while (c + 1 < PAR_PICK_CLASSES && (n >> (c + 1)) > 0) c++;
@@ -218,7 +253,13 @@ static void chunk_run(Worker_Pool* p, Job_Slot& job, i64 c, i32 worker) {
     i64 count = job.count.load(std::memory_order_relaxed);
     i64 first = c * chunk;
     i64 end = std::min(first + chunk, count);
-    job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
+    if (p->step_stats.load(std::memory_order_relaxed)) {
+        i64 t0 = clock_steady_ns();
+        job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
+        p->slots[worker].work_ns[stat_step(p)] += clock_steady_ns() - t0;
+    } else {
+        job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
+    }
     i64 finished = p->done.fetch_add(1, std::memory_order_seq_cst) + 1;
     if (finished == job.chunks.load(std::memory_order_relaxed) && p->caller_asleep.load(std::memory_order_seq_cst) &&
         p->caller_asleep.exchange(0, std::memory_order_seq_cst))
@@ -301,6 +342,9 @@ static void pass_wake_on(Worker_Pool* p) {
 }
 
 static void pool_worker_proc(Worker_Pool* p, i32 k) {
+    // A nap's timeout may otherwise run late by the default timer slack
+    // (50 us, as long as the nap): the thread would join a job that much later.
+    (void)prctl(PR_SET_TIMERSLACK, 1000ul, 0, 0, 0);
     if (k > p->active) {
         // Parked: no job reaches this thread, only the shutdown.
         while (!p->quit.load(std::memory_order_acquire)) futex_sleep<u32>(&p->parked, 0);
@@ -332,6 +376,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
             spin_start = clock_steady_ns();
         }
         if (p->quit.load(std::memory_order_acquire)) return;
+        if (p->step_stats.load(std::memory_order_relaxed)) join_note(p, k);
         seen = claim_chunks(p, k);
         // Shutdown publishes an empty job as the last generation. A thread
         // that checked quit before it and then read that job's cursor here
@@ -363,6 +408,8 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     job.order.store(order, std::memory_order_relaxed);
     p->done.store(0, std::memory_order_release);
     p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
+    if (n > 0 && p->step_stats.load(std::memory_order_relaxed))
+        p->published_at.store(clock_steady_ns(), std::memory_order_relaxed);
     p->generation.exchange(g);
     // Threads enough for the chunks the caller leaves (every one for an
     // empty job: it wakes them for what follows). This thread wakes one, and
@@ -394,6 +441,8 @@ void pool_step_end(Worker_Pool* p) { p->in_step.store(false, std::memory_order_r
 // programs for a whole time slice after the job was done.
 static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
     claim_chunks(p, 0);
+    const bool stats = p->step_stats.load(std::memory_order_relaxed);
+    const i64 wait0 = stats ? clock_steady_ns() : 0;
     u32 spins = 0;
     u32 spin_mask = p->oversubscribed ? 63 : crowded(p, clock_steady_ns()) ? 1023 : 0;
     for (i64 d = p->done.load(std::memory_order_acquire); d < n; d = p->done.load(std::memory_order_acquire)) {
@@ -412,6 +461,7 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
     }
     static thread_local Sched_Sample sample;
     i64 now = clock_steady_ns();
+    if (stats) p->wait_ns[stat_step(p)] += now - wait0;
     crowding_sample(p, &sample, now);
     crowding_judge(p, now);
     p->busy_ns += now - t0;
@@ -459,6 +509,7 @@ Worker_Pool* par_step_begin(Par_Step* step, Par_Pick* pick, Worker_Pool* pool, i
     const bool held = step_held_serial(pool);
     step->timed = steps_held == 0 && pool->ready && !held;
     step->parallel = step->timed ? par_pick(pick, pool, n, min_items) : pool->ready && !held && n >= min_items;
+    if (step->timed) stat_pick(pool, step->parallel);
     if (step->parallel) steps_held++;
     step->t0 = clock_steady_ns();
     return step->parallel ? pool : nullptr;
@@ -493,6 +544,7 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
         }
         Par_Pick* pick = job_pick_of(callback);
         bool parallel = par_pick(pick, pool, count, 0);
+        stat_pick(pool, parallel);
         t0 = clock_steady_ns();
         if (parallel) {
             pool_publish(pool, callback, user, count, chunk, n);
@@ -547,6 +599,8 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->serial_steps = 0;
     p->step_now.store(-1);
     p->claim_order = 0;
+    p->step_stats.store(false);
+    pool_stats_clear(p);
     for (Job_Slot& j : p->jobs) j.chunks.store(0), j.runs.store(0);
     for (i64 k = 1; k <= p->threads; k++) {
         p->thread_list.emplace_back([p, k, raise_priority] {
@@ -727,6 +781,7 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     // crowded enough can make the parallel one the slower).
     static Par_Pick move_pick;  // the thread that runs the half-step only
     bool parallel = par_pick(&move_pick, p, count, TICK_CHUNK + 1);
+    if (p->ready && count > TICK_CHUNK) stat_pick(p, parallel);
     const i32* claim = p->ready ? move_order_make(p, n) : nullptr;
     // With few chunks per thread the pass may run split (Move_Split): its
     // civilians' draw-free remainder as a second job in small ranges. That

@@ -22,6 +22,8 @@ struct Danger;
 constexpr i64 POOL_MAX_THREADS = 32;
 constexpr i64 POOL_SLOTS = POOL_MAX_THREADS + 1;  // slot 0: the calling thread
 constexpr i64 TICK_CHUNK = 2048;                  // rows per job of the per-unit passes
+constexpr i64 POOL_STEP_STATS = 33;               // tick steps (step_now < 32) and one for none
+constexpr i64 POOL_STEP_NONE = 32;
 
 // Order of Thread_Slot::tallies.
 enum Tally : u8 {
@@ -48,6 +50,13 @@ struct alignas(128) Thread_Slot {
     i64 tallies[TALLY_COUNT];           // move pass: per-kind counts
     bool changed;                       // move pass: some unit's colour changed
     std::vector<Chunk_Span> spans;      // per chunk this thread ran
+    // With Worker_Pool::step_stats set, per tick step (POOL_STEP_NONE:
+    // outside the steps): ns this thread spent running chunks, and (pool
+    // threads) the jobs it saw and the ns from each one's publishing until
+    // it looked for chunks (its wake-up).
+    i64 work_ns[POOL_STEP_STATS] = {};
+    i64 joins[POOL_STEP_STATS] = {};
+    i64 join_ns[POOL_STEP_STATS] = {};
 };
 
 struct Job_Slot {
@@ -127,11 +136,23 @@ struct Worker_Pool {
     // shuffled. Results merge by chunk index, so no order changes one; tests
     // run the others to show it.
     i32 claim_order = 0;
+    // Benchmarks: per step (step_now; POOL_STEP_NONE outside the steps),
+    // each thread's ns in chunks and wake-ups (Thread_Slot), the caller's ns
+    // waiting for other threads' chunks, and the forms the picks chose.
+    // Off by default: two clock reads per chunk.
+    std::atomic<bool> step_stats{false};
+    i64 wait_ns[POOL_STEP_STATS] = {};
+    i64 picks_parallel[POOL_STEP_STATS] = {};
+    i64 picks_serial[POOL_STEP_STATS] = {};
+    std::atomic<i64> published_at{0};  // clock time the last job with chunks was published
     Run_Word runs[POOL_SLOTS];
     Thread_Slot slots[POOL_SLOTS];
 };
 
 extern Worker_Pool sim_pool;
+
+// Clears the step figures (step_stats).
+void pool_stats_clear(Worker_Pool* pool);
 
 // Pool threads for a `worker_threads` setting and the processor's logical and
 // physical core counts (topology_failed: the query gave nothing).

@@ -329,6 +329,59 @@ TEST_F(PoolFixture, StepPicksOneFormForItsJobs) {
     EXPECT_EQ(items.load(), 5 * 5000);
 }
 
+void nap_range(i64 first, i64 end, i64, i32, void* user) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
+}
+
+// The step figures a benchmark reads: chunk time goes to the step running
+// now on the threads that ran the chunks, every pick counts its form there,
+// a pool thread's wake-up counts only for jobs with chunks, nothing counts
+// while the figures are off, and a clear empties them.
+TEST_F(PoolFixture, StepFiguresGoToTheRunningStep) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;  // every pick parallel
+    std::atomic<i64> items{0};
+    auto work = [](i64 step) {
+        i64 ns = 0;
+        for (const Thread_Slot& s : sim_pool.slots) ns += s.work_ns[step];
+        return ns;
+    };
+    auto joins = [](i64 step) {
+        i64 n = 0;
+        for (const Thread_Slot& s : sim_pool.slots) n += s.joins[step];
+        return n;
+    };
+    sim_pool.step_stats = true;
+    sim_pool.step_now.store(Step_Push);
+    pool_step_begin(&sim_pool);  // an empty job: no wake-up counted
+    par_for(&sim_pool, 16, 1, &items, nap_range);
+    pool_step_end(&sim_pool);
+    EXPECT_GE(work(Step_Push), 16 * 200000);
+    EXPECT_EQ(sim_pool.picks_parallel[Step_Push], 1);
+    EXPECT_LE(joins(Step_Push), sim_pool.active);
+    sim_pool.step_now.store(-1);
+    Par_Pick pick;
+    Par_Step step;
+    Worker_Pool* pool = par_step_begin(&step, &pick, &sim_pool, 16, 1);
+    par_for(pool, 16, 1, &items, nap_range);  // inside the step: no pick of its own
+    par_step_end(&step);
+    EXPECT_GE(work(POOL_STEP_NONE), 16 * 200000);
+    EXPECT_EQ(sim_pool.picks_parallel[POOL_STEP_NONE], 1);
+    for (i64 k = 0; k < POOL_STEP_STATS; k++) {
+        if (k == Step_Push || k == POOL_STEP_NONE) continue;
+        EXPECT_EQ(work(k) + joins(k) + sim_pool.picks_parallel[k] + sim_pool.picks_serial[k] + sim_pool.wait_ns[k], 0) << k;
+    }
+    sim_pool.step_stats = false;
+    const i64 before = work(POOL_STEP_NONE);
+    par_for(&sim_pool, 16, 1, &items, nap_range);
+    EXPECT_EQ(work(POOL_STEP_NONE), before);
+    EXPECT_EQ(sim_pool.picks_parallel[POOL_STEP_NONE], 1);
+    pool_stats_clear(&sim_pool);
+    EXPECT_EQ(work(Step_Push) + work(POOL_STEP_NONE) + joins(Step_Push) + sim_pool.picks_parallel[Step_Push], 0);
+    EXPECT_EQ(items.load(), 3 * 16);
+}
+
 struct Stall_Job {
     std::atomic<i32> runs[64];
     std::atomic<bool> stalled{false};
