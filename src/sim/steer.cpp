@@ -42,23 +42,33 @@ static inline i64 floor_i(f32 v) {
     const f32 cap = 1073741824.0f;  // 2^30
 #if defined(__SSE2__)
     // fx, fy, gx and gy in the lanes of one register: one product, one test
-    // of all six bounds, one conversion.
-    const __m128 v = _mm_mul_ps(_mm_setr_ps(10.0f * std::fabs(dir.x), 10.0f * std::fabs(dir.y), pos.x, pos.y),
-                                _mm_set1_ps(b->inv_cell));
+    // of all six bounds, one conversion; the box's corner in the same lanes.
+    const __m128 a = _mm_setr_ps(dir.x, dir.y, pos.x, pos.y);
+    const __m128 v = _mm_mul_ps(
+        _mm_mul_ps(_mm_and_ps(a, _mm_castsi128_ps(_mm_setr_epi32(0x7FFFFFFF, 0x7FFFFFFF, -1, -1))),
+                   _mm_setr_ps(10.0f, 10.0f, 1.0f, 1.0f)),
+        _mm_set1_ps(b->inv_cell));
     const __m128 in = _mm_and_ps(_mm_cmplt_ps(v, _mm_setr_ps(6.0f, 6.0f, cap, cap)), _mm_cmpge_ps(v, _mm_setzero_ps()));
     if (_mm_movemask_ps(in) != 15) return false;
-    alignas(16) i32 q[4];
-    _mm_store_si128((__m128i*)q, _mm_cvttps_epi32(v));
-    const i64 kx = (i64)q[0] + 2, ky = (i64)q[1] + 2, gxi = q[2], gyi = q[3];
+    // Lanes 0 and 1: kx and ky; lanes 2 and 3: the corner, the start's cell
+    // less kx (ky) where the ray does not head up the axis.
+    const __m128i q = _mm_cvttps_epi32(v);
+    const __m128i k = _mm_add_epi32(q, _mm_setr_epi32(2, 2, 0, 0));
+    const __m128i down = _mm_castps_si128(_mm_cmpngt_ps(_mm_movelh_ps(a, a), _mm_setzero_ps()));
+    const __m128i kb = _mm_sub_epi32(k, _mm_and_si128(down, _mm_slli_si128(k, 8)));
+    alignas(16) i32 qk[4];
+    _mm_store_si128((__m128i*)qk, kb);
+    const i64 kx = qk[0], ky = qk[1], bx = qk[2], by = qk[3];
 #else
     const f32 fx = 10.0f * std::fabs(dir.x) * b->inv_cell, fy = 10.0f * std::fabs(dir.y) * b->inv_cell;
     const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
     if (!(fx < 6 && fy < 6 && gx >= 0 && gy >= 0 && gx < cap && gy < cap)) return false;
     const i64 kx = (i64)fx + 2, ky = (i64)fy + 2, gxi = (i64)gx, gyi = (i64)gy;
-#endif
     const i64 bx = gxi - kx * (i64)!(dir.x > 0), by = gyi - ky * (i64)!(dir.y > 0);
-    // Eight bytes from the box's first column stay on the grid's cells.
-    if (bx < 0 || by < 0 || bx + 8 > b->cols || by + ky >= b->rows) return false;
+#endif
+    // Eight bytes from the box's first column stay on the grid's cells (one
+    // branch for the four tests: the box nearly always lies on the grid).
+    if ((bx < 0) | (by < 0) | (bx + 8 > b->cols) | (by + ky >= b->rows)) return false;
     const u64 mask = ~(u64)0 >> (8 * (7 - kx));
     // Rows 0, 1, 2, then 3 and 4 (or ky when it is less), then ky - 2 to
     // ky: every row from 0 to ky for each ky from 2 to 7.
