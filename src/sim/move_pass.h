@@ -6,10 +6,15 @@
 // cell helpers move_rubble_at and move_cell_kind_at (movement.cpp). The
 // civilian branch (civilian_move.h) is internal to movement.cpp.
 #pragma once
+#include <array>
 #include <vector>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 #include "core/base.h"
 #include "core/vec2.h"
 #include "sim/field_samples.h"
+#include "sim/steer.h"
 #include "world/buildings.h"
 
 struct Danger;
@@ -100,6 +105,7 @@ struct Move_Chunk {
     const u8* cells;
     u64 cols, rows;
     f32 inv_cell;
+    bool grid4;     // move_walk4 may answer: a grid whose cell indices fit in 31 bits
     f32 world_x, world_y;
     f32 grow[7];                    // zombie health growth per type
     i32 chase_steps;                // flow steps within which the chase counts
@@ -207,6 +213,7 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
     k->cols = grid ? (u64)b->cols : 0;
     k->rows = grid ? (u64)b->rows : 0;
     k->inv_cell = grid ? b->inv_cell : 0.0f;
+    k->grid4 = grid && b->cols * b->rows <= 0x7FFFFFFF;
 }
 
 // The move step's cell test: move_cell_solid (steer.h) on the chunk's copy of
@@ -228,6 +235,111 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
 [[gnu::always_inline]] inline bool move_solid(const Move_Chunk& k, f32 x, f32 y, u32 solid) {
     return move_solid_col(k, move_col(k, x), y, solid);
 }
+
+// One move of `dist` along d from p: world edges reflect, obstacles per axis,
+// the hunting slide.
+// Inlined: it runs once or more for every moving unit, and its result travels in registers.
+[[gnu::always_inline]] inline Move_Result move_once(const Move_Chunk& k, V2 p, V2 d, f32 dist, bool swimmer,
+                                                  bool hunting) {
+    Move_Result r{p, d, false, false};
+    V2 d0 = d;
+    V2 q = p + d * dist;
+    f32 W = k.world_x, H = k.world_y;
+    if (q.x < 0) q.x = -q.x, d.x = -d.x;
+    if (q.x > W) q.x = 2 * W - q.x, d.x = -d.x;
+    if (q.y < 0) q.y = -q.y, d.y = -d.y;
+    if (q.y > H) q.y = 2 * H - q.y, d.y = -d.y;
+    V2 reflected = d;
+    f32 x = q.x, y = q.y;
+    const u32 solid = swimmer ? MOVE_SOLID_SWIMMER : MOVE_SOLID_WALKER;
+    // The second test shares the first one's column unless that one kept x.
+    u64 col = move_col(k, q.x);
+    if (move_solid_col(k, col, p.y, solid)) x = p.x, d.x = -d.x, col = move_col(k, x);
+    if (move_solid_col(k, col, q.y, solid)) y = p.y, d.y = -d.y;
+    r.pos = {x, y};
+    r.dir = d;
+    if (hunting && !(d == reflected)) {
+        Slide s = slide_dir(k.b, k.flow, r.pos, d0, d, k.flow_on);
+        r.dir = s.heading;
+        r.leans = s.leans;
+        r.slid_back = s.heading == d0;
+    }
+    return r;
+}
+
+
+#if defined(__SSE4_1__)
+// Four moves' ends and headings, one per lane.
+struct Move4 {
+    __m128 x, y, dx, dy;
+};
+
+// Whether a cell byte stops a walker: MOVE_SOLID_WALKER's test for every byte.
+inline constexpr std::array<u8, 256> MOVE_WALKER_STOPS = [] {
+    std::array<u8, 256> t{};
+    for (u32 kind = 0; kind < 32; kind++) t[kind] = (u8)((MOVE_SOLID_WALKER >> kind) & 1u);
+    return t;
+}();
+
+// move_col for four points: -1 (past every column) where x < 0. A column
+// past 2^31 truncates to -2^31 here, past every column too, as the grid has
+// fewer (grid4).
+[[gnu::always_inline]] inline __m128i move_col4(const Move_Chunk& k, __m128 x) {
+    const __m128i c = _mm_cvttps_epi32(_mm_mul_ps(x, _mm_set1_ps(k.inv_cell)));
+    return _mm_or_si128(c, _mm_castps_si128(_mm_cmplt_ps(x, _mm_setzero_ps())));
+}
+
+// move_solid_col for four walkers, on a grid4 chunk: all ones in each lane
+// whose cell stops a walker. A lane off the grid reads no cell.
+[[gnu::always_inline]] inline __m128 move_solid4(const Move_Chunk& k, __m128i c, __m128 y) {
+    const __m128i r = _mm_or_si128(_mm_cvttps_epi32(_mm_mul_ps(y, _mm_set1_ps(k.inv_cell))),
+                                   _mm_castps_si128(_mm_cmplt_ps(y, _mm_setzero_ps())));
+    const __m128i none = _mm_set1_epi32(-1), cols = _mm_set1_epi32((i32)k.cols), rows = _mm_set1_epi32((i32)k.rows);
+    const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(c, none), _mm_cmpgt_epi32(cols, c)),
+                                     _mm_and_si128(_mm_cmpgt_epi32(r, none), _mm_cmpgt_epi32(rows, r)));
+    // Lanes off the grid read cell 0 and are masked out after.
+    const __m128i at = _mm_and_si128(_mm_add_epi32(_mm_mullo_epi32(r, cols), c), in);
+    const u8* cells = k.cells;
+    const u32 stops = (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_cvtsi128_si32(at)]] |
+                      (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_extract_epi32(at, 1)]] << 1 |
+                      (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_extract_epi32(at, 2)]] << 2 |
+                      (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_extract_epi32(at, 3)]] << 3;
+    const __m128i lane = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32((i32)stops), lane), lane);
+    return _mm_castsi128_ps(_mm_and_si128(hit, in));
+}
+
+// move_once for four walkers that do not hunt, on a grid4 chunk: lane l
+// moves dist_l along (dx_l, dy_l) from (px_l, py_l), with the same operations
+// in the same order, so the same bits.
+[[gnu::always_inline]] inline Move4 move_walk4(const Move_Chunk& k, __m128 px, __m128 py, __m128 dx, __m128 dy,
+                                               __m128 dist) {
+    const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+    const __m128 W = _mm_set1_ps(k.world_x), H = _mm_set1_ps(k.world_y);
+    const __m128 W2 = _mm_set1_ps(2 * k.world_x), H2 = _mm_set1_ps(2 * k.world_y);
+    __m128 qx = _mm_add_ps(px, _mm_mul_ps(dx, dist)), qy = _mm_add_ps(py, _mm_mul_ps(dy, dist));
+    // The world's edges reflect: a negation is a flip of the sign bit.
+    __m128 m = _mm_cmplt_ps(qx, zero);
+    qx = _mm_blendv_ps(qx, _mm_xor_ps(qx, sign), m), dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
+    m = _mm_cmpgt_ps(qx, W);
+    qx = _mm_blendv_ps(qx, _mm_sub_ps(W2, qx), m), dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
+    m = _mm_cmplt_ps(qy, zero);
+    qy = _mm_blendv_ps(qy, _mm_xor_ps(qy, sign), m), dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
+    m = _mm_cmpgt_ps(qy, H);
+    qy = _mm_blendv_ps(qy, _mm_sub_ps(H2, qy), m), dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
+    // Obstacles per axis; the second test shares the first one's column
+    // unless that one kept x.
+    __m128i col = move_col4(k, qx);
+    m = move_solid4(k, col, py);
+    const __m128 x = _mm_blendv_ps(qx, px, m);
+    dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
+    col = _mm_blendv_epi8(col, move_col4(k, px), _mm_castps_si128(m));
+    m = move_solid4(k, col, qy);
+    const __m128 y = _mm_blendv_ps(qy, py, m);
+    dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
+    return {x, y, dx, dy};
+}
+#endif
 
 // Row i re-aims on this tick: rows take turns every R ticks (R a power of
 // two), by the low bits of row and tick.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -121,36 +122,6 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     Scent* sc = &u.scent;
     k->scent_dep = sc->dep_active && sc->cols > 0 && (i64)sc->dep.size() == sc->cols * sc->rows ? sc : nullptr;
     civilian_chunk_setup(k);
-}
-
-// One move of `dist` along d from p: world edges reflect, obstacles per axis,
-// the hunting slide.
-// Inlined: it runs once or more for every moving unit, and its result travels in registers.
-[[gnu::always_inline]] inline Move_Result move_once(const Move_Chunk& k, V2 p, V2 d, f32 dist, bool swimmer, bool hunting) {
-    Move_Result r{p, d, false, false};
-    V2 d0 = d;
-    V2 q = p + d * dist;
-    f32 W = k.world_x, H = k.world_y;
-    if (q.x < 0) q.x = -q.x, d.x = -d.x;
-    if (q.x > W) q.x = 2 * W - q.x, d.x = -d.x;
-    if (q.y < 0) q.y = -q.y, d.y = -d.y;
-    if (q.y > H) q.y = 2 * H - q.y, d.y = -d.y;
-    V2 reflected = d;
-    f32 x = q.x, y = q.y;
-    const u32 solid = swimmer ? MOVE_SOLID_SWIMMER : MOVE_SOLID_WALKER;
-    // The second test shares the first one's column unless that one kept x.
-    u64 col = move_col(k, q.x);
-    if (move_solid_col(k, col, p.y, solid)) x = p.x, d.x = -d.x, col = move_col(k, x);
-    if (move_solid_col(k, col, q.y, solid)) y = p.y, d.y = -d.y;
-    r.pos = {x, y};
-    r.dir = d;
-    if (hunting && !(d == reflected)) {
-        Slide s = slide_dir(k.b, k.flow, r.pos, d0, d, k.flow_on);
-        r.dir = s.heading;
-        r.leans = s.leans;
-        r.slid_back = s.heading == d0;
-    }
-    return r;
 }
 
 // How many rows ahead a hunting zombie's cells and flow node are fetched.
@@ -273,25 +244,78 @@ template <typename T>
 }
 #endif
 
+// A panicked civilian's step as civilian_tick leaves it with no flag set: all
+// that its flight and move step read.
+constexpr Civilian_Step PANIC_PLAIN = [] {
+    Civilian_Step c{};
+    c.panicked = true;
+    return c;
+}();
+
+// Held-back rows e[0, n) take their move steps (civilian_move_step with no
+// flag set); the chunk has no gates, so nothing follows a move. Four rows at a
+// time in SSE lanes on a grid4 chunk (move_walk4), one at a time otherwise
+// and for the last rows and any group with a number that is not finite.
+[[gnu::always_inline]] inline void panic_moves(Move_Chunk& k, const Panic_Row* e, i32 n) {
+    i32 j = 0;
+#if defined(__SSE4_1__)
+    static_assert(sizeof(Panic_Row) == 16 && offsetof(Panic_Row, speed) == 4 && offsetof(Panic_Row, heading) == 8);
+    if (k.grid4) {
+        V2* pos = k.u->positions.data();
+        V2* dirs = k.u->dirs.data();
+        const __m128 dt = _mm_set1_ps(k.dt), mag = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        const __m128 lim = _mm_set1_ps(FLT_MAX);
+        for (; j + 4 <= n; j += 4) {
+            const Panic_Row* g = e + j;
+            // Each row's (row, speed, heading x, heading y) to one register a field.
+            __m128 rows = _mm_loadu_ps((const f32*)g), speed = _mm_loadu_ps((const f32*)(g + 1));
+            __m128 hx = _mm_loadu_ps((const f32*)(g + 2)), hy = _mm_loadu_ps((const f32*)(g + 3));
+            _MM_TRANSPOSE4_PS(rows, speed, hx, hy);
+            const __m128 ok = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(speed, mag), lim),
+                                         _mm_and_ps(_mm_cmple_ps(_mm_and_ps(hx, mag), lim),
+                                                    _mm_cmple_ps(_mm_and_ps(hy, mag), lim)));
+            if (_mm_movemask_ps(ok) != 15) {
+                for (i32 l = 0; l < 4; l++) civilian_move_step(k, g[l].row, PANIC_PLAIN, g[l].speed, g[l].heading);
+                continue;
+            }
+            const size_t r0 = (size_t)g[0].row, r1 = (size_t)g[1].row, r2 = (size_t)g[2].row, r3 = (size_t)g[3].row;
+            const __m128 p01 = v2_pair(pos[r0], pos[r1]), p23 = v2_pair(pos[r2], pos[r3]);
+            const __m128 px = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+            const Move4 m = move_walk4(k, px, py, hx, hy, _mm_mul_ps(dt, speed));
+            // A lane whose end or heading is not finite stays where it was.
+            const u32 fin = (u32)_mm_movemask_ps(_mm_and_ps(
+                _mm_and_ps(_mm_cmple_ps(_mm_and_ps(m.x, mag), lim), _mm_cmple_ps(_mm_and_ps(m.y, mag), lim)),
+                _mm_and_ps(_mm_cmple_ps(_mm_and_ps(m.dx, mag), lim), _mm_cmple_ps(_mm_and_ps(m.dy, mag), lim))));
+            const __m128 at01 = _mm_unpacklo_ps(m.x, m.y), at23 = _mm_unpackhi_ps(m.x, m.y);
+            const __m128 d01 = _mm_unpacklo_ps(m.dx, m.dy), d23 = _mm_unpackhi_ps(m.dx, m.dy);
+            if (fin & 1) _mm_storel_pi((__m64*)(pos + r0), at01), _mm_storel_pi((__m64*)(dirs + r0), d01);
+            if (fin & 2) _mm_storeh_pi((__m64*)(pos + r1), at01), _mm_storeh_pi((__m64*)(dirs + r1), d01);
+            if (fin & 4) _mm_storel_pi((__m64*)(pos + r2), at23), _mm_storel_pi((__m64*)(dirs + r2), d23);
+            if (fin & 8) _mm_storeh_pi((__m64*)(pos + r3), at23), _mm_storeh_pi((__m64*)(dirs + r3), d23);
+        }
+    }
+#endif
+    for (; j < n; j++) civilian_move_step(k, e[j].row, PANIC_PLAIN, e[j].speed, e[j].heading);
+}
+
 // The held-back panicked civilians: the fleeing ones' heading, then every
-// move step. The caller empties the window (n) after.
-[[gnu::noinline]] void panic_run(Move_Chunk& k, const Panic_Rows* w, Panic_Ends n) {
-    // A panicked civilian's step as civilian_tick leaves it with no flag set:
-    // all that its flight and move step read.
-    static constexpr Civilian_Step plain = [] {
-        Civilian_Step c{};
-        c.panicked = true;
-        return c;
-    }();
+// move step. The caller empties the window (n) after. Off a gated map the
+// fleeing rows keep their new heading in the window and all the rows move
+// after (panic_moves); each row's flight and move read and write only its
+// own row, so the order changes nothing.
+[[gnu::noinline]] void panic_run(Move_Chunk& k, Panic_Rows* w, Panic_Ends n) {
+    const bool gated = k.civ.gated;
     if (k.civ.panic_flags) {
         for (i32 j = 0; j < n.fleeing; j++) {
-            const Panic_Row& e = w->e[j];
+            Panic_Row& e = w->e[j];
             const Panic_Flags& f = w->f[j];
             Civilian_Step c = panic_step(f);
             V2 heading = civilian_flee_head(k, e.row, &c, e.speed, e.heading, f.called);
-            civilian_move_step(k, e.row, c, e.speed, heading);
+            if (gated) civilian_move_step(k, e.row, c, e.speed, heading);
+            else e.heading = heading;
         }
-    } else if (!k.civ.gated) {
+    } else if (!gated) {
         // No gates and no flags: a fleeing civilian turns down the danger
         // field or keeps its heading (flee's last case). The way each asks
         // steering for comes first, for the whole window: every one is a chain
@@ -312,28 +336,30 @@ template <typename T>
         }
         const f32 seek = k.p->gate_seek_radius;
         for (j = 0; j < n.fleeing; j++) {
-            const Panic_Row& e = w->e[j];
-            V2 heading = e.heading;
-            if (aim[j]) {
-                f32& side = k.u->hp[(size_t)e.row];
-                Steer st = steer_around(k.b, u.positions[(size_t)e.row], want[j], heading, side_of(side), false, seek);
-                heading = st.dir;
-                side = (f32)st.side;
-            }
-            civilian_move_step(k, e.row, plain, e.speed, heading);
+            Panic_Row& e = w->e[j];
+            if (!aim[j]) continue;
+            f32& side = k.u->hp[(size_t)e.row];
+            Steer st = steer_around(k.b, u.positions[(size_t)e.row], want[j], e.heading, side_of(side), false, seek);
+            e.heading = st.dir;
+            side = (f32)st.side;
         }
     } else {
         for (i32 j = 0; j < n.fleeing; j++) {
             const Panic_Row& e = w->e[j];
-            Civilian_Step c = plain;
+            Civilian_Step c = PANIC_PLAIN;
             V2 heading = civilian_flee_head(k, e.row, &c, e.speed, e.heading, false);
-            civilian_move_step(k, e.row, plain, e.speed, heading);
+            civilian_move_step(k, e.row, PANIC_PLAIN, e.speed, heading);
         }
     }
-    for (i32 j = n.back + 1; j < PANIC_WINDOW; j++) {
-        const Panic_Row& e = w->e[j];
-        civilian_move_step(k, e.row, plain, e.speed, e.heading);
+    if (gated) {
+        for (i32 j = n.back + 1; j < PANIC_WINDOW; j++) {
+            const Panic_Row& e = w->e[j];
+            civilian_move_step(k, e.row, PANIC_PLAIN, e.speed, e.heading);
+        }
+        return;
     }
+    panic_moves(k, w->e, n.fleeing);
+    panic_moves(k, w->e + (n.back + 1), PANIC_WINDOW - 1 - n.back);
 }
 
 }  // namespace

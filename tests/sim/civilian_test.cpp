@@ -307,12 +307,10 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
     }
 }
 
-// The move step's cell test on its per-chunk copy of the grid answers as the
-// grid's own test for walkers and swimmers: every kind (the unused value 2 and
-// an out-of-range byte included), cell borders, points just below zero (which
-// truncate to column 0), and points past the last column and row. Without a
-// grid everything is open.
-TEST(MoveStep, CellTestMatchesTheGrid) {
+// A 4 x 3 grid holding every kind (the unused value 2 and an out-of-range
+// byte included), and points about it: cell borders, points just below zero
+// (which truncate to column 0) and past the last column and row.
+Buildings kinds_grid() {
     Buildings b;
     b.cols = 4;
     b.rows = 3;
@@ -321,12 +319,20 @@ TEST(MoveStep, CellTestMatchesTheGrid) {
     const u8 kinds[12] = {Cell_Open, Cell_Building, 2, Cell_Wall, Cell_Water, Cell_Sealed,
                           Cell_Open, 200,           Cell_Wall, Cell_Open, Cell_Water, Cell_Building};
     b.cells.assign(kinds, kinds + 12);
+    return b;
+}
+const std::vector<f32> GRID_XS = {-2.5f, -1.0f, -0.5f, -1e-30f, -0.0f, 0.0f, 1e-30f, 1.0f, 1.999f, 2.0f, 3.0f,
+                                  4.0f,  5.5f,  6.0f,  7.999f,  8.0f,  9.0f, 1e6f};
+
+// The move step's cell test on its per-chunk copy of the grid answers as the
+// grid's own test for walkers and swimmers at every point. Without a grid
+// everything is open.
+TEST(MoveStep, CellTestMatchesTheGrid) {
+    const Buildings b = kinds_grid();
     Move_Chunk k{};
     move_grid_setup(&k, &b);
-    std::vector<f32> xs = {-2.5f, -1.0f, -0.5f, -1e-30f, -0.0f, 0.0f, 1e-30f, 1.0f, 1.999f, 2.0f, 3.0f,
-                           4.0f, 5.5f, 6.0f, 7.999f, 8.0f, 9.0f, 1e6f};
-    for (f32 x : xs) {
-        for (f32 y : xs) {
+    for (f32 x : GRID_XS) {
+        for (f32 y : GRID_XS) {
             for (bool swimmer : {false, true}) {
                 bool want = move_cell_solid(&b, {x, y}, swimmer);
                 bool got = move_solid(k, x, y, swimmer ? MOVE_SOLID_SWIMMER : MOVE_SOLID_WALKER);
@@ -337,7 +343,53 @@ TEST(MoveStep, CellTestMatchesTheGrid) {
     Buildings none;
     Move_Chunk e{};
     move_grid_setup(&e, &none);
-    for (f32 x : xs) EXPECT_FALSE(move_solid(e, x, x, MOVE_SOLID_WALKER)) << x;
+    for (f32 x : GRID_XS) EXPECT_FALSE(move_solid(e, x, x, MOVE_SOLID_WALKER)) << x;
 }
+
+#if defined(__SSE4_1__)
+// Four walkers moved at once land, lane by lane, with the bits of one move
+// each: from every point about the grid, along headings with -0 and zero
+// parts, over distances that stay put, cross a cell border, reflect off the
+// world's edges (here smaller than the grid) or overshoot it far.
+TEST(MoveStep, FourWalkersMoveAsOneEach) {
+    const Buildings b = kinds_grid();
+    Move_Chunk k{};
+    move_grid_setup(&k, &b);
+    ASSERT_TRUE(k.grid4);
+    k.world_x = 7.0f;
+    k.world_y = 5.0f;
+    const V2 heads[] = {{1, 0}, {-1, 0}, {0, 1}, {-0.0f, -1}, {0.6f, 0.8f}, {-0.6f, 0.8f}, {0.6f, -0.8f}, {0, 0}};
+    const f32 dists[] = {0.0f, 0.5f, 1.0f, 2.5f, 9.0f, 3e9f};
+    struct Lane {
+        V2 p, d;
+        f32 dist;
+    };
+    std::vector<Lane> lanes;
+    for (f32 x : GRID_XS)
+        for (f32 y : GRID_XS)
+            for (V2 d : heads)
+                for (f32 dist : dists) lanes.push_back({{x, y}, d, dist});
+    auto bits = [](f32 v) { return std::bit_cast<u32>(v); };
+    for (size_t g = 0; g + 4 <= lanes.size(); g += 4) {
+        const Lane* l = &lanes[g];
+        const Move4 m = move_walk4(k, _mm_setr_ps(l[0].p.x, l[1].p.x, l[2].p.x, l[3].p.x),
+                                   _mm_setr_ps(l[0].p.y, l[1].p.y, l[2].p.y, l[3].p.y),
+                                   _mm_setr_ps(l[0].d.x, l[1].d.x, l[2].d.x, l[3].d.x),
+                                   _mm_setr_ps(l[0].d.y, l[1].d.y, l[2].d.y, l[3].d.y),
+                                   _mm_setr_ps(l[0].dist, l[1].dist, l[2].dist, l[3].dist));
+        f32 got[4][4];
+        _mm_storeu_ps(got[0], m.x), _mm_storeu_ps(got[1], m.y), _mm_storeu_ps(got[2], m.dx), _mm_storeu_ps(got[3], m.dy);
+        for (size_t j = 0; j < 4; j++) {
+            const Move_Result want = move_once(k, l[j].p, l[j].d, l[j].dist, false, false);
+            SCOPED_TRACE(testing::Message() << "from " << l[j].p.x << "," << l[j].p.y << " along " << l[j].d.x << ","
+                                            << l[j].d.y << " by " << l[j].dist);
+            ASSERT_EQ(bits(got[0][j]), bits(want.pos.x));
+            ASSERT_EQ(bits(got[1][j]), bits(want.pos.y));
+            ASSERT_EQ(bits(got[2][j]), bits(want.dir.x));
+            ASSERT_EQ(bits(got[3][j]), bits(want.dir.y));
+        }
+    }
+}
+#endif
 
 }  // namespace
