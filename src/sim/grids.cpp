@@ -46,8 +46,16 @@ static inline bool in_set(u32 kinds, Kind k) {
 struct Grid_Scratch {
     std::vector<u32> keys, keys2, idx, idx2;
     std::vector<u32> counts;
+    std::vector<u32> part_counts;  // the parts form's counters, zero between rebuilds
 };
 static Grid_Scratch grid_scratch;
+
+// Sizes a scratch list to hold at least n entries: it never shrinks, so
+// that a rebuild after a smaller one clears nothing.
+template <typename T>
+static void scratch_fit(std::vector<T>& v, i64 n) {
+    if (v.size() < (size_t)n) v.resize((size_t)n);
+}
 
 struct Grid_Job {
     const Grid* g;
@@ -146,6 +154,12 @@ static i64 rows_in_set_about(const Units& u, u32 kinds) {
     return n;
 }
 
+// Picking the set's rows first wins while the set holds up to about 40 % of
+// the rows (280,000 rows: 0.36 against 0.53 ms at a quarter, even at 40 %).
+static bool few_in_set(const Units& u, u32 kinds) {
+    return rows_in_set_about(u, kinds) * 5 <= u.count * 2;
+}
+
 // The serial rebuild of a set that holds few of the rows (the zombies among
 // a city's people): the rows of the set are picked first, then only those
 // are keyed, counted and placed, in row order as the full form places them.
@@ -153,7 +167,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     const i64 n = u.count, nc = g.ncells;
     std::vector<u32>& pick = grid_scratch.idx;
     std::vector<u32>& keys = grid_scratch.keys;
-    pick.resize((size_t)n);
+    scratch_fit(pick, n);
     u32* __restrict rows = pick.data();
     const Kind* kind = u.kinds.data();
     const V2* pos = u.positions.data();
@@ -175,7 +189,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
         rows[m] = (u32)i;
         m += in_set(kinds, kind[i]);
     }
-    keys.resize((size_t)m);
+    scratch_fit(keys, m);
     u32* __restrict k = keys.data();
     g.starts.assign((size_t)nc + 2, 0);
     i32* starts = g.starts.data();
@@ -198,14 +212,12 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     const i64 n = u.count, nc = g.ncells;
-    // Picking first wins while the set holds up to about 40 % of the rows
-    // (280,000 rows: 0.36 against 0.53 ms at a quarter, even at 40 %).
-    if (rows_in_set_about(u, kinds) * 5 <= n * 2) {
+    if (few_in_set(u, kinds)) {
         grid_rebuild_few(g, u, kinds);
         return;
     }
     std::vector<u32>& keys = grid_scratch.keys;
-    keys.resize((size_t)n);
+    scratch_fit(keys, n);
     u32* k = keys.data();
     g.starts.assign((size_t)nc + OUTSIDE_WAYS + 2, 0);
     i32* starts = g.starts.data();
@@ -246,17 +258,236 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
 // Below this many rows the parallel form is not tried; above it the faster
 // form on this machine runs (timed as the battle goes).
 constexpr i64 GRID_PARALLEL_MIN_ROWS = 8192;
-static Par_Pick grid_pick;  // used on the thread that runs the half-step only
+// Used on the thread that runs the half-step only. A set of few rows has a
+// pick of its own, as its serial form costs far less than that of a set of
+// most rows over the same table (the hunt grid's people and the zombie grids
+// are rebuilt in the same ticks).
+static Par_Pick grid_pick[2];  // [few rows in the set]
 
-// The parallel form: a stable radix sort of the rows by cell, so every cell
-// lists its rows in ascending order as the serial form does, without an
-// atomic operation or a lock per unit.
+// The parallel form by parts: the rows are cut into one part per thread
+// that takes jobs. Each part keys its rows and counts them per cell into
+// counters of its own; every cell then gives its first slots to part 0's
+// rows, then part 1's and so on, and each part places its rows in row
+// order, so every cell lists its rows in ascending order as the serial
+// form does. The table is sorted by place, so each part's rows lie in a
+// band of cells, its window: the counters are summed and turned into slots
+// over the windows alone, and a part zeroes its window once it has placed
+// its rows, so the counters are all zero between rebuilds. Rows left out
+// are counted past the last cell, as in the serial form, and placed into
+// spare slots past the kept rows.
+struct Grid_Part {
+    i64 lo = 0, hi = -1;  // cells [lo, hi] hold all the part's rows of the set (lo > hi: none)
+};
+
+struct Grid_Parts_Job {
+    const Grid* g;
+    const Units* u;
+    u32 kinds;
+    i64 per_part;   // rows per part (a multiple of 8)
+    i64 parts;
+    i64 stride;     // counters per part: a cell each, then OUTSIDE_WAYS
+    i64 per_range;  // cells per range of the slot passes
+    u32* keys;
+    u32* counts;    // part p's at counts + p * stride
+    i32* starts;
+    i32* order;     // the kept rows' slots, then each part's spare slot per way for those left out
+    Grid_Part part[POOL_SLOTS];
+    u32 range_at[POOL_SLOTS];  // rows of the set in the range, then the range's first slot
+};
+
+// Part `chunk`: keys and counts its rows, and finds its window.
+static void grid_parts_count(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Grid_Parts_Job* j = (Grid_Parts_Job*)user;
+    const Grid& g = *j->g;
+    const i64 nc = g.ncells;
+    const Kind* kind = j->u->kinds.data();
+    const V2* pos = j->u->positions.data();
+    u32* __restrict k = j->keys;
+    u32* __restrict cnt = j->counts + chunk * j->stride;
+    const u32 outside = (u32)nc;
+    i64 lo = nc, hi = -1;
+    i64 i = first;
+#if defined(__SSE4_1__)
+    if (keys4_fit(g)) {
+        const __m128i table = kind_table(j->kinds), cells = _mm_set1_epi32((i32)nc);
+        const __m128i ways = _mm_add_epi32(_mm_set1_epi32((i32)outside), _mm_set_epi32(3, 2, 1, 0));
+        __m128i mn = cells, mx = _mm_set1_epi32(-1);
+        for (; i + 4 <= end; i += 4) {
+            const __m128i out = _mm_add_epi32(ways, _mm_set1_epi32((i32)i & 4));
+            const __m128i key = keys4(g, table, &pos[i], &kind[i], out);
+            _mm_storeu_si128((__m128i*)(k + i), key);
+            cnt[k[i]]++;
+            cnt[k[i + 1]]++;
+            cnt[k[i + 2]]++;
+            cnt[k[i + 3]]++;
+            // Lanes left out hold keys of nc and up: no lower bound, and 0 for the upper.
+            mn = _mm_min_epi32(mn, key);
+            mx = _mm_max_epi32(mx, _mm_and_si128(key, _mm_cmplt_epi32(key, cells)));
+        }
+        alignas(16) i32 m[8];
+        _mm_store_si128((__m128i*)m, mn);
+        _mm_store_si128((__m128i*)(m + 4), mx);
+        lo = std::min({(i64)m[0], (i64)m[1], (i64)m[2], (i64)m[3]});
+        hi = std::max({(i64)m[4], (i64)m[5], (i64)m[6], (i64)m[7]});
+    }
+#endif
+    for (; i < end; i++) {
+        const u32 c = (u32)cell_at(g, pos[i]);
+        const bool in = in_set(j->kinds, kind[i]);
+        const u32 key = in ? c : outside + ((u32)i & (OUTSIDE_WAYS - 1));
+        k[i] = key;
+        cnt[key]++;
+        if (in) lo = std::min<i64>(lo, c), hi = std::max<i64>(hi, c);
+    }
+    if (lo >= nc) lo = nc, hi = nc - 1;
+    j->part[chunk] = Grid_Part{lo, hi};
+}
+
+// The rows of the set in range `chunk` of the cells.
+static void grid_parts_sum(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Grid_Parts_Job* j = (Grid_Parts_Job*)user;
+    u32 sum = 0;
+    for (i64 p = 0; p < j->parts; p++) {
+        const u32* cnt = j->counts + p * j->stride;
+        const i64 a = std::max(first, j->part[p].lo), b = std::min(end, j->part[p].hi + 1);
+        for (i64 c = a; c < b; c++) sum += cnt[c];
+    }
+    j->range_at[chunk] = sum;
+}
+
+// The slots of range `chunk` of the cells: each cell's start, and in each
+// part's counter the part's first slot in that cell. The range is cut where
+// windows begin and end, so each piece is met by the same parts throughout:
+// most pieces by one part alone (the table is sorted by place) or by none.
+static void grid_parts_slots(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Grid_Parts_Job* j = (Grid_Parts_Job*)user;
+    i32* __restrict starts = j->starts;
+    i64 cut[2 * POOL_SLOTS + 2], ncut = 0;
+    cut[ncut++] = first;
+    cut[ncut++] = end;
+    for (i64 p = 0; p < j->parts; p++) {
+        const Grid_Part& w = j->part[p];
+        if (w.lo > w.hi) continue;
+        if (w.lo > first && w.lo < end) cut[ncut++] = w.lo;
+        if (w.hi + 1 > first && w.hi + 1 < end) cut[ncut++] = w.hi + 1;
+    }
+    std::sort(cut, cut + ncut);
+    u32 acc = j->range_at[chunk];
+    for (i64 q = 0; q + 1 < ncut; q++) {
+        const i64 a = cut[q], b = cut[q + 1];
+        if (a == b) continue;
+        i64 meet[POOL_SLOTS], m = 0;
+        for (i64 p = 0; p < j->parts; p++)
+            if (j->part[p].lo <= a && j->part[p].hi >= b - 1) meet[m++] = p;
+        if (m == 0) {
+            std::fill(starts + a, starts + b, (i32)acc);
+        } else if (m == 1) {
+            u32* __restrict cnt = j->counts + meet[0] * j->stride;
+            for (i64 c = a; c < b; c++) {
+                starts[c] = (i32)acc;
+                const u32 v = cnt[c];
+                cnt[c] = acc;
+                acc += v;
+            }
+        } else {
+            for (i64 c = a; c < b; c++) {
+                starts[c] = (i32)acc;
+                for (i64 e = 0; e < m; e++) {
+                    u32& k = j->counts[meet[e] * j->stride + c];
+                    const u32 v = k;
+                    k = acc;
+                    acc += v;
+                }
+            }
+        }
+    }
+}
+
+// Part `chunk` places its rows, then zeroes its counters.
+static void grid_parts_place(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Grid_Parts_Job* j = (Grid_Parts_Job*)user;
+    const u32 nc = (u32)j->g->ncells;
+    const u32* __restrict k = j->keys;
+    u32* __restrict cnt = j->counts + chunk * j->stride;
+    // A row left out is written to its way's spare slot past the kept rows,
+    // which its counter does not move on from: no branch on the row's kind.
+    i32* __restrict order = j->order;
+    for (i64 i = first; i < end; i++) {
+        const u32 key = k[i];
+        const u32 at = cnt[key];
+        order[at] = (i32)i;
+        cnt[key] = at + (key < nc);
+    }
+    const Grid_Part& w = j->part[chunk];
+    if (w.lo <= w.hi) std::fill(cnt + w.lo, cnt + w.hi + 1, 0u);
+    std::fill(cnt + nc, cnt + nc + OUTSIDE_WAYS, 0u);
+}
+
+// Spare slots per part: its ways', in 128 bytes of their own past a gap of
+// as much after the kept rows, so that no two parts write the same cache line.
+constexpr i64 GRID_SPARE_STRIDE = 32;
+
+// Whether the parts form serves: the counters of all parts fit beside the table.
+static bool grid_parts_fit(const Grid& g, i64 n, i64 parts) {
+    return parts >= 2 && parts <= POOL_SLOTS && (g.ncells + (i64)OUTSIDE_WAYS + 16) * parts <= std::max<i64>(4 * n, 1 << 20) &&
+           g.ncells + (i64)OUTSIDE_WAYS + 16 < INT32_MAX && n < INT32_MAX;
+}
+
+static void grid_rebuild_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* pool, i64 parts) {
+    Grid_Scratch& s = grid_scratch;
+    const i64 n = u.count, nc = g.ncells;
+    Grid_Parts_Job j{};
+    j.g = &g;
+    j.u = &u;
+    j.kinds = kinds;
+    j.per_part = ((n + parts - 1) / parts + 7) / 8 * 8;
+    j.parts = (n + j.per_part - 1) / j.per_part;
+    j.stride = (nc + (i64)OUTSIDE_WAYS + 15) / 16 * 16;
+    scratch_fit(s.keys, n);
+    // Counters at rest are zero: only new ones are set.
+    if (s.part_counts.size() < (size_t)(j.stride * j.parts)) s.part_counts.resize((size_t)(j.stride * j.parts), 0);
+    j.keys = s.keys.data();
+    j.counts = s.part_counts.data();
+    g.starts.resize((size_t)nc + 1);
+    j.starts = g.starts.data();
+    par_for(pool, n, j.per_part, &j, grid_parts_count);
+    // Ranges of cells for the slot passes, one per part.
+    j.per_range = std::max<i64>(1, (nc + j.parts - 1) / j.parts);
+    const i64 ranges = (nc + j.per_range - 1) / j.per_range;
+    par_for(pool, nc, j.per_range, &j, grid_parts_sum);
+    u32 kept = 0;
+    for (i64 r = 0; r < ranges; r++) {
+        const u32 v = j.range_at[r];
+        j.range_at[r] = kept;
+        kept += v;
+    }
+    g.order.resize((size_t)(kept + (j.parts + 1) * GRID_SPARE_STRIDE));
+    j.order = g.order.data();
+    par_for(pool, nc, j.per_range, &j, grid_parts_slots);
+    g.starts[(size_t)nc] = (i32)kept;
+    // The rows left out: each part a spare slot per way past the kept rows,
+    // the parts' slots in lines of their own.
+    for (i64 p = 0; p < j.parts; p++)
+        for (u32 w = 0; w < OUTSIDE_WAYS; w++) j.counts[p * j.stride + nc + w] = kept + (u32)((p + 1) * GRID_SPARE_STRIDE) + w;
+    par_for(pool, n, j.per_part, &j, grid_parts_place);
+    g.order.resize((size_t)kept);
+}
+
+// The parallel form: by parts where their counters fit, else a stable radix
+// sort of the rows by cell. Both list every cell's rows in ascending order
+// as the serial form does, without an atomic operation or a lock per unit.
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     Par_Step step;
-    Worker_Pool* pool = par_step_begin(&step, &grid_pick, &sim_pool, u.count, GRID_PARALLEL_MIN_ROWS);
+    Worker_Pool* pool = par_step_begin(&step, &grid_pick[few_in_set(u, kinds)], &sim_pool, u.count, GRID_PARALLEL_MIN_ROWS);
     if (!pool) {
         grid_rebuild_serial(g, u, kinds, world, cell);
+        par_step_end(&step);
+        return;
+    }
+    const i64 parts = std::min<i64>(pool->active + 1, POOL_SLOTS);
+    if (grid_parts_fit(g, u.count, parts)) {
+        grid_rebuild_parts(g, u, kinds, pool, parts);
         par_step_end(&step);
         return;
     }

@@ -4,6 +4,7 @@
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "sim/grids.h"
+#include "sim/spatial_sort.h"
 #include "world/hazards.h"
 #include "sim_fixture.h"
 
@@ -57,13 +58,19 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
     // Cell keys of one pass, of a top digit with a narrow and the widest rest,
     // and one cell for all; the people, and the zombies (few enough to be
     // picked before they are keyed).
+    // Then the same table sorted by place, as the tick keeps it, so that
+    // each thread's rows lie in a band of cells.
     const f32 cells[] = {0.75f, 3.0f, 17.5f, 64.0f, 5000.0f};
-    for (u32 set : {PREY, kind_bit((u8)Kind::Zombie)}) {
-        for (f32 cell : cells) {
-            Grid serial, parallel;
-            grid_rebuild_serial(serial, units, set, {2000, 1200}, cell);
-            grid_rebuild_set(parallel, units, set, {2000, 1200}, cell);
-            expect_same(serial, parallel);
+    for (bool sorted : {false, true}) {
+        if (sorted) units_sort_spatial({2000, 1200});
+        for (u32 set : {PREY, kind_bit((u8)Kind::Zombie)}) {
+            for (f32 cell : cells) {
+                Grid serial, parallel;
+                grid_rebuild_serial(serial, units, set, {2000, 1200}, cell);
+                grid_rebuild_set(parallel, units, set, {2000, 1200}, cell);
+                SCOPED_TRACE(testing::Message() << (sorted ? "sorted, " : "") << "cell " << cell);
+                expect_same(serial, parallel);
+            }
         }
     }
     // A set no unit belongs to, into a grid that held units before.
