@@ -291,8 +291,10 @@ struct Grid_Parts_Job {
     u32* counts;    // part p's at counts + p * stride
     i32* starts;
     i32* order;     // the kept rows' slots, then each part's spare slot per way for those left out
+    i64 ranges;
     Grid_Part part[POOL_SLOTS];
-    u32 range_at[POOL_SLOTS];  // rows of the set in the range, then the range's first slot
+    u32 in_range[POOL_SLOTS][POOL_SLOTS];  // [part][range]: the part's rows of the set in the range
+    u32 range_at[POOL_SLOTS];              // the range's first slot
 };
 
 // Part `chunk`: keys and counts its rows, and finds its window.
@@ -341,18 +343,15 @@ static void grid_parts_count(i64 first, i64 end, i64 chunk, i32, void* user) {
     }
     if (lo >= nc) lo = nc, hi = nc - 1;
     j->part[chunk] = Grid_Part{lo, hi};
-}
-
-// The rows of the set in range `chunk` of the cells.
-static void grid_parts_sum(i64 first, i64 end, i64 chunk, i32, void* user) {
-    Grid_Parts_Job* j = (Grid_Parts_Job*)user;
-    u32 sum = 0;
-    for (i64 p = 0; p < j->parts; p++) {
-        const u32* cnt = j->counts + p * j->stride;
-        const i64 a = std::max(first, j->part[p].lo), b = std::min(end, j->part[p].hi + 1);
+    // The part's rows in each range of cells of the slots pass, summed over
+    // its window while its counters are in this thread's cache.
+    u32* in_range = j->in_range[chunk];
+    for (i64 r = 0; r < j->ranges; r++) {
+        const i64 a = std::max(r * j->per_range, lo), b = std::min(std::min((r + 1) * j->per_range, nc), hi + 1);
+        u32 sum = 0;
         for (i64 c = a; c < b; c++) sum += cnt[c];
+        in_range[r] = sum;
     }
-    j->range_at[chunk] = sum;
 }
 
 // The slots of range `chunk` of the cells: each cell's start, and in each
@@ -450,16 +449,14 @@ static void grid_rebuild_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* pool, 
     j.counts = s.part_counts.data();
     g.starts.resize((size_t)nc + 1);
     j.starts = g.starts.data();
-    par_for(pool, n, j.per_part, &j, grid_parts_count);
-    // Ranges of cells for the slot passes, one per part.
+    // Ranges of cells for the slots pass, one per part.
     j.per_range = std::max<i64>(1, (nc + j.parts - 1) / j.parts);
-    const i64 ranges = (nc + j.per_range - 1) / j.per_range;
-    par_for(pool, nc, j.per_range, &j, grid_parts_sum);
+    j.ranges = (nc + j.per_range - 1) / j.per_range;
+    par_for(pool, n, j.per_part, &j, grid_parts_count);
     u32 kept = 0;
-    for (i64 r = 0; r < ranges; r++) {
-        const u32 v = j.range_at[r];
+    for (i64 r = 0; r < j.ranges; r++) {
         j.range_at[r] = kept;
-        kept += v;
+        for (i64 p = 0; p < j.parts; p++) kept += j.in_range[p][r];
     }
     g.order.resize((size_t)(kept + (j.parts + 1) * GRID_SPARE_STRIDE));
     j.order = g.order.data();

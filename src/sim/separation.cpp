@@ -236,6 +236,11 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     }
 }
 
+template <typename T>
+void room_for(std::vector<T>& v, size_t n) {
+    if (v.capacity() < n) v.reserve(n);
+}
+
 // The binned entries into their slots, in listing order, so that each cell
 // lists its zombies in row order. The counts sit two places up so that
 // dealing moves every key's start onto the next key's, leaving starts as
@@ -247,6 +252,15 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
     const V2* zp = s.pos.data();
     const i32* binned = s.binned.data();
     const i64 blocks = (i64)g->zn.size(), stretch = g->stretch;
+    // The lists get room for every row of the table at once (no more can be
+    // binned, and there are fewer keys than twice the zombies or 4,096): a
+    // growing horde then never moves them, which would copy them and touch
+    // fresh pages.
+    const size_t listed = g->zlist.size();
+    room_for(g->starts, std::max<size_t>(2 * listed, 4096) + 2);
+    room_for(g->pos, listed + 3);
+    room_for(g->idx, listed);
+    room_for(push_order, listed);
     g->starts.assign((size_t)(nkeys + 2), 0);
     i32* __restrict starts = g->starts.data();
     i64 m = 0;

@@ -165,6 +165,15 @@ void units_sort_spatial(V2 world) {
     s.corpse_base = (i64)cs.positions.size();
     i64 dead = count - live;
     if (dead > 0) {
+        // Room for the whole table's rows at once: corpses and the living
+        // together stay about as many as the rows, so the store is not moved
+        // (copied into fresh pages) each time it outgrows its room.
+        const size_t room = (size_t)(s.corpse_base + count);
+        if (cs.positions.capacity() < room) {
+            cs.positions.reserve(room);
+            cs.colors.reserve(room);
+            cs.fade.reserve(room);
+        }
         cs.positions.resize((size_t)(s.corpse_base + dead));
         cs.colors.resize((size_t)(s.corpse_base + dead));
         cs.fade.resize((size_t)(s.corpse_base + dead));
