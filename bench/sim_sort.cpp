@@ -15,8 +15,10 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include "bundled_city.h"
 #include "load_gen.h"
@@ -179,7 +181,10 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // decide.
 // speedup_<step>: the step's serial form over the game's form, both amid
 // game-form steps (at 1 or more the form the game runs is never slower than
-// the serial one); for the move pass, the all-serial form's over the game's.
+// the serial one), each held block against the game form's blocks at the
+// same place in the battle; for the move pass, the all-serial form's over
+// the game's. par_<step>: the share of the step's form picks in the game
+// form that took the parallel form.
 // cold_<step>: the all-serial form's over the game's (below 1 where the step
 // pays for reading what the parallel steps before it left in other cores'
 // caches, whichever form it runs). ms_<step>: the game's form's ms per tick;
@@ -209,6 +214,13 @@ void BM_TickSteps(benchmark::State& state) {
     // [form][step]: each block's ns (the held form: the held step's only);
     // [form][TICK_STEP_COUNT]: the whole ticks'
     std::vector<i64> blocks[FORM_COUNT][TICK_STEP_COUNT + 1];
+    // The game form's blocks by their place in the battle ([block][step]),
+    // and each held block's place and ns ([step]): a held step is compared
+    // with the game form's blocks at the same place, since a step's cost
+    // changes as the outbreak spreads and the held form visits each place
+    // with one step only.
+    std::vector<i64> game_at[TICK_BLOCKS][TICK_STEP_COUNT];
+    std::vector<std::pair<int, i64>> held_at[TICK_STEP_COUNT];
     std::vector<i64> held_steps;  // the steps the held form takes in turn
     i64 round = 0, turn = 0;
     for (auto _ : state) {
@@ -233,6 +245,7 @@ void BM_TickSteps(benchmark::State& state) {
             if (timed && (t - 30) % TICK_BLOCK == 0)
                 held = form == Form_Held ? held_steps[(size_t)(turn++ % (i64)held_steps.size())] : -1;
             sim_pool.ready = form != Form_Serial;
+            sim_pool.step_stats = timed && form == Form_Game;
             sim_pool.serial_steps = held >= 0 ? 1u << held : 0u;
             i64 before[TICK_STEP_COUNT];
             std::copy(sim_stepper.step_ns, sim_stepper.step_ns + TICK_STEP_COUNT, before);
@@ -244,8 +257,11 @@ void BM_TickSteps(benchmark::State& state) {
             block[TICK_STEP_COUNT] += t1 - t0;
             for (i64 k = 0; k < TICK_STEP_COUNT; k++) block[k] += sim_stepper.step_ns[k] - before[k];
             if (!timed || (t - 30) % TICK_BLOCK != TICK_BLOCK - 1) continue;
+            const int at = (t - 30) / TICK_BLOCK;
             for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
                 if (form != Form_Held || k == held) blocks[form][k].push_back(block[k]);
+                if (form == Form_Game && k < TICK_STEP_COUNT) game_at[at][k].push_back(block[k]);
+                if (form == Form_Held && k == held) held_at[k].push_back({at, block[k]});
                 block[k] = 0;
             }
         }
@@ -255,7 +271,13 @@ void BM_TickSteps(benchmark::State& state) {
     }
     for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
         f64 serial = median_of(blocks[Form_Serial][k]), game = median_of(blocks[Form_Game][k]);
-        f64 held = median_of(blocks[Form_Held][k]);
+        // The held step's ratio: the median of each held block's ns over the
+        // game form's median at its place (in thousandths, for median_of).
+        std::vector<i64> ratios;
+        if (k < TICK_STEP_COUNT)
+            for (const auto& [at, ns] : held_at[k])
+                if (f64 g = median_of(game_at[at][k]); g > 0) ratios.push_back((i64)std::llround(1000.0 * (f64)ns / g));
+        f64 held = median_of(ratios) / 1000.0;
         if (k == TICK_STEP_COUNT) {
             state.counters["speedup"] = serial / std::max(game, 1.0);
             state.counters["ms_tick"] = game / 1e6 / TICK_BLOCK;
@@ -265,8 +287,10 @@ void BM_TickSteps(benchmark::State& state) {
         std::string name = tick_step_names[k];
         state.counters["ms_" + name] = game / 1e6 / TICK_BLOCK;
         if (k == Step_Move) state.counters["speedup_move"] = serial / std::max(game, 1.0);
-        else if (held > 0) state.counters["speedup_" + name] = held / std::max(game, 1.0);
+        else if (held > 0) state.counters["speedup_" + name] = held;
         if (k != Step_Move) state.counters["cold_" + name] = serial / std::max(game, 1.0);
+        if (i64 picks = sim_pool.picks_parallel[k] + sim_pool.picks_serial[k]; picks > 0)
+            state.counters["par_" + name] = (f64)sim_pool.picks_parallel[k] / (f64)picks;
     }
     state.counters["threads"] = (f64)(sim_pool.threads + 1);
     teardown();

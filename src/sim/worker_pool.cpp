@@ -172,13 +172,14 @@ static void stat_pick(Worker_Pool* p, bool parallel) {
     (parallel ? p->picks_parallel : p->picks_serial)[stat_step(p)]++;
 }
 
-// A pool thread found a new job (step_stats): its wake-up, unless the job
-// is an empty one (pool_step_begin's).
+// A pool thread found a new job (step_stats): its wake-up, for the step
+// that published it, unless the job is an empty one (pool_step_begin's) or
+// was published while the figures were off.
 static void join_note(Worker_Pool* p, i32 worker) {
     const u32 g = p->generation.load(std::memory_order_acquire);
-    if (p->jobs[g & 1].chunks.load(std::memory_order_relaxed) < 1) return;
+    if (p->published_gen.load(std::memory_order_acquire) != g) return;
     Thread_Slot& s = p->slots[worker];
-    const i64 step = stat_step(p);
+    const i64 step = p->published_step.load(std::memory_order_relaxed);
     s.join_ns[step] += clock_steady_ns() - p->published_at.load(std::memory_order_relaxed);
     s.joins[step]++;
 }
@@ -233,7 +234,7 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     // The slower form's retries cost what it loses: one many times slower
     // (the pool on a crowded machine) is tried again that many times less often.
     f32 ratio = faster ? serial / parallel : parallel / serial;
-    u32 every = PAR_PICK_RETRY * (u32)std::clamp(ratio, 1.0f, (f32)PAR_PICK_BACKOFF);
+    u32 every = (u32)((f32)PAR_PICK_RETRY * std::clamp(ratio, 1.0f, (f32)PAR_PICK_BACKOFF));
     return k % every == every - 1 ? !faster : faster;
 }
 
@@ -408,8 +409,11 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     job.order.store(order, std::memory_order_relaxed);
     p->done.store(0, std::memory_order_release);
     p->cursor.store((i64)((u64)g << 32), std::memory_order_release);
-    if (n > 0 && p->step_stats.load(std::memory_order_relaxed))
+    if (n > 0 && p->step_stats.load(std::memory_order_relaxed)) {
         p->published_at.store(clock_steady_ns(), std::memory_order_relaxed);
+        p->published_step.store((i32)stat_step(p), std::memory_order_relaxed);
+        p->published_gen.store(g, std::memory_order_release);
+    }
     p->generation.exchange(g);
     // Threads enough for the chunks the caller leaves (every one for an
     // empty job: it wakes them for what follows). This thread wakes one, and

@@ -144,7 +144,11 @@ struct Worker_Pool {
     i64 wait_ns[POOL_STEP_STATS] = {};
     i64 picks_parallel[POOL_STEP_STATS] = {};
     i64 picks_serial[POOL_STEP_STATS] = {};
-    std::atomic<i64> published_at{0};  // clock time the last job with chunks was published
+    // The last job with chunks published while the figures were on: its
+    // generation, its step and the clock time.
+    std::atomic<u32> published_gen{0};
+    std::atomic<i32> published_step{0};
+    std::atomic<i64> published_at{0};
     Run_Word runs[POOL_SLOTS];
     Thread_Slot slots[POOL_SLOTS];
 };

@@ -184,7 +184,7 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     }
     i64 parallel = 0, picks = 3 * PAR_PICK_RETRY;
     for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
-    EXPECT_EQ(parallel, 3);  // one retry of the slower form in each round
+    EXPECT_EQ(parallel, 2);  // the parallel form, one and a half times as slow: every 48th pick
     // The parallel form gets faster (the load went away): once most of its
     // last runs say so, it runs.
     par_pick_note(&pick, n, true, n);
