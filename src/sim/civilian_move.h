@@ -119,6 +119,8 @@ void civilian_chunk_setup(Move_Chunk* k) {
     c.reaim_mask = k->R - 1;
     c.reaim_at = c.flee_on ? (k->tick & (k->R - 1)) : -1;
     c.panic_flags = c.flagged || c.bcast_call;
+    c.speed_later = c.flee_band == Flee_Band_Even && !c.bcast_call && !k->rubble_on && !c.share_whole && !c.gated &&
+                    k->grid4;
 }
 
 
@@ -142,6 +144,45 @@ void civilian_chunk_setup(Move_Chunk* k) {
     f32 v = std::bit_cast<f32>((std::bit_cast<u32>(slow) & m) | (std::bit_cast<u32>(fast) & ~m));
     return std::max(v, 0.0f);
 }
+
+// A panicked civilian's speed as civilian_turn<true> makes it from its flee
+// speed, with no broadcast speed and no rubble: the flee speed itself, in
+// the same operations (share 1).
+[[gnu::always_inline]] inline f32 panic_speed(const Move_Chunk& k, i64 id) {
+    const f32 share = 1.0f;
+    return k.civ.calm_speed + share * (flee_speed(k, id) - k.civ.calm_speed);
+}
+
+#if defined(__SSE4_1__)
+// The chunk's values panic_speed4 reads, made once per run of rows so that
+// they stay in registers.
+struct Speed4 {
+    __m128i seed;            // the outbreak seed's part of unit_hash
+    __m128 lo, width, calm;  // flee_lo, band_width, calm_speed
+};
+inline Speed4 speed4_of(const Move_Chunk& k) {
+    const Civilian_Chunk& c = k.civ;
+    return {_mm_set1_epi32((i32)(units_of(k).roll_seed * 0x85EBCA77u)), _mm_set1_ps(c.flee_lo), _mm_set1_ps(c.band_width),
+            _mm_set1_ps(c.calm_speed)};
+}
+
+// panic_speed on the even band for four civilians, from the low 32 bits of
+// their ids (all unit_hash reads), lane by lane in the same operations.
+[[gnu::always_inline]] inline __m128 panic_speed4(const Speed4& s, __m128i id) {
+    auto k32 = [](u32 v) { return _mm_set1_epi32((i32)v); };
+    __m128i h = _mm_mullo_epi32(_mm_xor_si128(id, k32(SALT_FLEE_SPEED)), k32(0x9E3779B1u));
+    h = _mm_xor_si128(h, s.seed);
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
+    h = _mm_mullo_epi32(h, k32(0x7FEB352Du));
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 15));
+    h = _mm_mullo_epi32(h, k32(0x846CA68Bu));
+    h = _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(h, 8), _mm_srli_epi32(h, 24)), k32(0xFFFFFFu));
+    // hash_u01 (24 bits convert exactly), then std::max(v, 0.0f): v unless v < 0.
+    const __m128 x = _mm_mul_ps(_mm_cvtepi32_ps(h), _mm_set1_ps(1.0f / 16777216.0f));
+    const __m128 v = _mm_max_ps(_mm_setzero_ps(), _mm_add_ps(s.lo, _mm_mul_ps(x, s.width)));
+    return _mm_add_ps(s.calm, _mm_sub_ps(v, s.calm));
+}
+#endif
 
 // The 32 m broadcast cover says the position is called by some site.
 bool broadcast_covered(const Move_Chunk& k, V2 pos) {
@@ -467,20 +508,26 @@ template <bool Panicked>
     size_t r = (size_t)i;
     f32 panic = u.contact[r];
     Civ_Ctx x{k, i, nullptr, u.positions[r], u.dirs[r], cc.calm_speed, false};
-    // Speed: the walk, rising to its own flee speed with panic.
-    if (Panicked || panic > 0) {
-        f32 v = flee_speed(k, u.ids[r]);
-        // At or past the threshold (c.panicked) the quotient is at least 1: no division.
-        f32 share = Panicked || cc.share_whole || c.panicked ? 1.0f : std::min(panic / cc.panic_line, 1.0f);
-        x.speed = cc.calm_speed + share * (v - cc.calm_speed);
-    }
-    if (cc.bcast_call) {
-        x.called = broadcast_covered(k, x.pos) && !safe_inside_at(b, x.pos);
-        if (x.called && p.broadcast_civilian_speed > 0) x.speed = p.broadcast_civilian_speed;
-    }
     bool staggered = !Panicked && c.staggered && panic <= 0;
-    if (staggered) x.speed *= (f32)k.C;
-    if (k.rubble_on && move_rubble_at(b, x.pos)) x.speed *= 1.0f - p.rubble_slow;
+    if (Panicked && cc.speed_later) {
+        // Its id instead: panic_moves works the speed out (panic_speed4).
+        // Neither a broadcast speed nor rubble changes it in such a chunk.
+        x.speed = std::bit_cast<f32>((u32)u.ids[r]);
+    } else {
+        // Speed: the walk, rising to its own flee speed with panic.
+        if (Panicked || panic > 0) {
+            f32 v = flee_speed(k, u.ids[r]);
+            // At or past the threshold (c.panicked) the quotient is at least 1: no division.
+            f32 share = Panicked || cc.share_whole || c.panicked ? 1.0f : std::min(panic / cc.panic_line, 1.0f);
+            x.speed = cc.calm_speed + share * (v - cc.calm_speed);
+        }
+        if (cc.bcast_call) {
+            x.called = broadcast_covered(k, x.pos) && !safe_inside_at(b, x.pos);
+            if (x.called && p.broadcast_civilian_speed > 0) x.speed = p.broadcast_civilian_speed;
+        }
+        if (staggered) x.speed *= (f32)k.C;
+        if (k.rubble_on && move_rubble_at(b, x.pos)) x.speed *= 1.0f - p.rubble_slow;
+    }
     f32 turn = staggered ? k.calm_turn : panic == 1.0f ? cc.full_panic_turn : wander_turn(k, panic);
     if (chunk_draw(&k.rng) < turn)
         x.heading = v2_rotate(x.heading, 0.35f * (3.0f * panic + 1.0f) * (2.0f * chunk_draw(&k.rng) - 1.0f));

@@ -47,6 +47,11 @@ struct Civilian_Chunk {
     i64 reaim_mask, reaim_at;
     bool panic_flags;              // a panicked civilian may carry steering flags or a
                                    // broadcast call (flagged or bcast_call)
+    // A held-back panicked row carries its civilian's id (the low 32 bits) in
+    // place of its speed, and panic_moves works the flee speeds out four at a
+    // time: the even band, no broadcast speed, no rubble, a panic threshold
+    // above zero, no gates, a grid4 grid, and not the split form.
+    bool speed_later;
     bool gated;                    // the map has walls with gates
     bool lure_on;                  // ... and a gate lure grid
     const Home_Field* home;        // built home field, or null
@@ -281,25 +286,37 @@ inline constexpr std::array<u8, 256> MOVE_WALKER_STOPS = [] {
     return t;
 }();
 
+// The chunk's world and grid as move_walk4 reads them, made once per run of
+// moves so that they stay in registers.
+struct Walk4 {
+    __m128 inv, w, h, w2, h2;  // 1 / cell, the world's size and twice it
+    __m128i cols, rows;
+    const u8* cells;
+};
+inline Walk4 walk4_of(const Move_Chunk& k) {
+    return {_mm_set1_ps(k.inv_cell),          _mm_set1_ps(k.world_x),          _mm_set1_ps(k.world_y),
+            _mm_set1_ps(2 * k.world_x),       _mm_set1_ps(2 * k.world_y),      _mm_set1_epi32((i32)k.cols),
+            _mm_set1_epi32((i32)k.rows),      k.cells};
+}
+
 // move_col for four points: -1 (past every column) where x < 0. A column
 // past 2^31 truncates to -2^31 here, past every column too, as the grid has
 // fewer (grid4).
-[[gnu::always_inline]] inline __m128i move_col4(const Move_Chunk& k, __m128 x) {
-    const __m128i c = _mm_cvttps_epi32(_mm_mul_ps(x, _mm_set1_ps(k.inv_cell)));
+[[gnu::always_inline]] inline __m128i move_col4(const Walk4& g, __m128 x) {
+    const __m128i c = _mm_cvttps_epi32(_mm_mul_ps(x, g.inv));
     return _mm_or_si128(c, _mm_castps_si128(_mm_cmplt_ps(x, _mm_setzero_ps())));
 }
 
 // move_solid_col for four walkers, on a grid4 chunk: all ones in each lane
 // whose cell stops a walker. A lane off the grid reads no cell.
-[[gnu::always_inline]] inline __m128 move_solid4(const Move_Chunk& k, __m128i c, __m128 y) {
-    const __m128i r = _mm_or_si128(_mm_cvttps_epi32(_mm_mul_ps(y, _mm_set1_ps(k.inv_cell))),
-                                   _mm_castps_si128(_mm_cmplt_ps(y, _mm_setzero_ps())));
-    const __m128i none = _mm_set1_epi32(-1), cols = _mm_set1_epi32((i32)k.cols), rows = _mm_set1_epi32((i32)k.rows);
-    const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(c, none), _mm_cmpgt_epi32(cols, c)),
-                                     _mm_and_si128(_mm_cmpgt_epi32(r, none), _mm_cmpgt_epi32(rows, r)));
+[[gnu::always_inline]] inline __m128 move_solid4(const Walk4& g, __m128i c, __m128 y) {
+    const __m128i r = _mm_or_si128(_mm_cvttps_epi32(_mm_mul_ps(y, g.inv)), _mm_castps_si128(_mm_cmplt_ps(y, _mm_setzero_ps())));
+    const __m128i none = _mm_set1_epi32(-1);
+    const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(c, none), _mm_cmpgt_epi32(g.cols, c)),
+                                     _mm_and_si128(_mm_cmpgt_epi32(r, none), _mm_cmpgt_epi32(g.rows, r)));
     // Lanes off the grid read cell 0 and are masked out after.
-    const __m128i at = _mm_and_si128(_mm_add_epi32(_mm_mullo_epi32(r, cols), c), in);
-    const u8* cells = k.cells;
+    const __m128i at = _mm_and_si128(_mm_add_epi32(_mm_mullo_epi32(r, g.cols), c), in);
+    const u8* cells = g.cells;
     const u32 stops = (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_cvtsi128_si32(at)]] |
                       (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_extract_epi32(at, 1)]] << 1 |
                       (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_extract_epi32(at, 2)]] << 2 |
@@ -309,32 +326,30 @@ inline constexpr std::array<u8, 256> MOVE_WALKER_STOPS = [] {
     return _mm_castsi128_ps(_mm_and_si128(hit, in));
 }
 
-// move_once for four walkers that do not hunt, on a grid4 chunk: lane l
-// moves dist_l along (dx_l, dy_l) from (px_l, py_l), with the same operations
-// in the same order, so the same bits.
-[[gnu::always_inline]] inline Move4 move_walk4(const Move_Chunk& k, __m128 px, __m128 py, __m128 dx, __m128 dy,
+// move_once for four walkers that do not hunt, on a grid4 chunk (g from
+// walk4_of): lane l moves dist_l along (dx_l, dy_l) from (px_l, py_l), with
+// the same operations in the same order, so the same bits.
+[[gnu::always_inline]] inline Move4 move_walk4(const Walk4& g, __m128 px, __m128 py, __m128 dx, __m128 dy,
                                                __m128 dist) {
     const __m128 sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
-    const __m128 W = _mm_set1_ps(k.world_x), H = _mm_set1_ps(k.world_y);
-    const __m128 W2 = _mm_set1_ps(2 * k.world_x), H2 = _mm_set1_ps(2 * k.world_y);
     __m128 qx = _mm_add_ps(px, _mm_mul_ps(dx, dist)), qy = _mm_add_ps(py, _mm_mul_ps(dy, dist));
     // The world's edges reflect: a negation is a flip of the sign bit.
     __m128 m = _mm_cmplt_ps(qx, zero);
     qx = _mm_blendv_ps(qx, _mm_xor_ps(qx, sign), m), dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
-    m = _mm_cmpgt_ps(qx, W);
-    qx = _mm_blendv_ps(qx, _mm_sub_ps(W2, qx), m), dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
+    m = _mm_cmpgt_ps(qx, g.w);
+    qx = _mm_blendv_ps(qx, _mm_sub_ps(g.w2, qx), m), dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
     m = _mm_cmplt_ps(qy, zero);
     qy = _mm_blendv_ps(qy, _mm_xor_ps(qy, sign), m), dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
-    m = _mm_cmpgt_ps(qy, H);
-    qy = _mm_blendv_ps(qy, _mm_sub_ps(H2, qy), m), dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
+    m = _mm_cmpgt_ps(qy, g.h);
+    qy = _mm_blendv_ps(qy, _mm_sub_ps(g.h2, qy), m), dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
     // Obstacles per axis; the second test shares the first one's column
     // unless that one kept x.
-    __m128i col = move_col4(k, qx);
-    m = move_solid4(k, col, py);
+    __m128i col = move_col4(g, qx);
+    m = move_solid4(g, col, py);
     const __m128 x = _mm_blendv_ps(qx, px, m);
     dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
-    col = _mm_blendv_epi8(col, move_col4(k, px), _mm_castps_si128(m));
-    m = move_solid4(k, col, qy);
+    col = _mm_blendv_epi8(col, move_col4(g, px), _mm_castps_si128(m));
+    m = move_solid4(g, col, qy);
     const __m128 y = _mm_blendv_ps(qy, py, m);
     dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
     return {x, y, dx, dy};

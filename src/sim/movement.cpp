@@ -5,6 +5,7 @@
 #include "sim/movement.h"
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -256,7 +257,10 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
 // flag set); the chunk has no gates, so nothing follows a move. Four rows at a
 // time in SSE lanes on a grid4 chunk (move_walk4), one at a time otherwise
 // and for the last rows and any group with a number that is not finite.
+// Rows that carry ids (speed_later) get their speeds here.
 [[gnu::always_inline]] inline void panic_moves(Move_Chunk& k, const Panic_Row* e, i32 n) {
+    const bool ids = k.civ.speed_later;
+    auto speed_of = [&](const Panic_Row& r) { return ids ? panic_speed(k, (i64)std::bit_cast<u32>(r.speed)) : r.speed; };
     i32 j = 0;
 #if defined(__SSE4_1__)
     static_assert(sizeof(Panic_Row) == 16 && offsetof(Panic_Row, speed) == 4 && offsetof(Panic_Row, heading) == 8);
@@ -265,24 +269,29 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         V2* dirs = k.u->dirs.data();
         const __m128 dt = _mm_set1_ps(k.dt), mag = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         const __m128 lim = _mm_set1_ps(FLT_MAX);
+        const Walk4 g4 = walk4_of(k);
+        const Speed4 s4 = speed4_of(k);
         for (; j + 4 <= n; j += 4) {
             const Panic_Row* g = e + j;
             // Each row's (row, speed, heading x, heading y) to one register a field.
             __m128 rows = _mm_loadu_ps((const f32*)g), speed = _mm_loadu_ps((const f32*)(g + 1));
             __m128 hx = _mm_loadu_ps((const f32*)(g + 2)), hy = _mm_loadu_ps((const f32*)(g + 3));
             _MM_TRANSPOSE4_PS(rows, speed, hx, hy);
+            if (ids) speed = panic_speed4(s4, _mm_castps_si128(speed));
             const __m128 ok = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(speed, mag), lim),
                                          _mm_and_ps(_mm_cmple_ps(_mm_and_ps(hx, mag), lim),
                                                     _mm_cmple_ps(_mm_and_ps(hy, mag), lim)));
             if (_mm_movemask_ps(ok) != 15) {
-                for (i32 l = 0; l < 4; l++) civilian_move_step(k, g[l].row, PANIC_PLAIN, g[l].speed, g[l].heading);
+                f32 v[4];
+                _mm_storeu_ps(v, speed);
+                for (i32 l = 0; l < 4; l++) civilian_move_step(k, g[l].row, PANIC_PLAIN, v[l], g[l].heading);
                 continue;
             }
             const size_t r0 = (size_t)g[0].row, r1 = (size_t)g[1].row, r2 = (size_t)g[2].row, r3 = (size_t)g[3].row;
             const __m128 p01 = v2_pair(pos[r0], pos[r1]), p23 = v2_pair(pos[r2], pos[r3]);
             const __m128 px = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
             const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
-            const Move4 m = move_walk4(k, px, py, hx, hy, _mm_mul_ps(dt, speed));
+            const Move4 m = move_walk4(g4, px, py, hx, hy, _mm_mul_ps(dt, speed));
             // A lane whose end or heading is not finite stays where it was.
             const u32 fin = (u32)_mm_movemask_ps(_mm_and_ps(
                 _mm_and_ps(_mm_cmple_ps(_mm_and_ps(m.x, mag), lim), _mm_cmple_ps(_mm_and_ps(m.y, mag), lim)),
@@ -296,7 +305,7 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         }
     }
 #endif
-    for (; j < n; j++) civilian_move_step(k, e[j].row, PANIC_PLAIN, e[j].speed, e[j].heading);
+    for (; j < n; j++) civilian_move_step(k, e[j].row, PANIC_PLAIN, speed_of(e[j]), e[j].heading);
 }
 
 // The held-back panicked civilians: the fleeing ones' heading, then every
@@ -405,6 +414,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // A calm civilian off its stagger tick only does its bookkeeping, unless
     // some steering flag (evacuation cover, broadcast, bus lure) may hold it.
     const bool civ_plain_stagger = k.C > 1 && !(k.civ.evac_on || k.civ.bcast_steer || k.civ.lures);
+    // The split form's second job moves the civilians: their speeds are made now.
+    if (defer) k.civ.speed_later = false;
     Panic_Rows panic_rows;
     Panic_Ends panic_ends;
 
@@ -430,14 +441,16 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             f32 g = k.grow[std::min<u8>((u8)u.ztypes[r], 6)];
             if (g > 0) u.hp[r] += g;
         }
-        // 3. Timer and the end of a turning.
-        if (u.timers[r] > 0) {
-            u.timers[r] -= dt;
-            if (u.timers[r] <= 0) {
+        // 3. Timer and the end of a turning. The timer stays in a register
+        // for the civilian's test below (nothing in between writes it).
+        f32 timer = u.timers[r];
+        if (timer > 0) {
+            u.timers[r] = timer -= dt;
+            if (timer <= 0) {
                 bool gun = kind == Kind::Police || kind == Kind::Sniper || kind == Kind::Mortar ||
                            kind == Kind::Garrison || kind == Kind::Nest || kind == Kind::Battleship;
                 if (!(gun && !u.converting[r])) {
-                    u.timers[r] = 0;
+                    u.timers[r] = timer = 0;
                     if (u.converting[r]) {
                         u.converting[r] = 0;
                         u.kinds[r] = kind = Kind::Zombie;
@@ -477,7 +490,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             }
             if (fire_on && hazard_fire_at(&hz, u.positions[r], !p.autonomous_friendly_fire)) slot.burning.push_back(i);
             if (gas_on && hazard_gas_at(&hz, u.positions[r])) continue;
-            if (u.timers[r] > 0 || skip) continue;
+            if (timer > 0 || skip) continue;
             Civilian_Turn t;
             if (civ.panicked && !k.civ.share_whole) {
                 civilian_turn<true>(k, i, civ, &t);

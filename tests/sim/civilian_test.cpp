@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include "config/config.h"
 #include "sim/danger.h"
@@ -293,10 +294,14 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
         return bits;
     };
     // With a gate the window runs each fleeing civilian's whole flight in
-    // turn; without one it aims the whole window first, then steers.
+    // turn; without one it aims the whole window first, then steers, and
+    // works the flee speeds out four at a time. The shipped flee band, then
+    // one reaching below zero (those speeds stop at zero).
     const i64 crowd = 2600;
-    for (bool gate : {true, false}) {
-        SCOPED_TRACE(gate ? "gated" : "no gate");
+    const f32 below = p.civilian_flee_below;
+    for (auto [gate, flee_below] : {std::pair{true, below}, std::pair{false, below}, std::pair{false, p.zombie_speed}}) {
+        SCOPED_TRACE(testing::Message() << (gate ? "gated" : "no gate") << ", band from " << flee_below << " below");
+        p.civilian_flee_below = flee_below;
         i64 panicked = 0, pool_panicked = 0;
         std::vector<u32> one = run(gate, crowd, 0, &panicked);
         std::vector<u32> split = run(gate, crowd, 3, &pool_panicked);
@@ -372,7 +377,7 @@ TEST(MoveStep, FourWalkersMoveAsOneEach) {
     auto bits = [](f32 v) { return std::bit_cast<u32>(v); };
     for (size_t g = 0; g + 4 <= lanes.size(); g += 4) {
         const Lane* l = &lanes[g];
-        const Move4 m = move_walk4(k, _mm_setr_ps(l[0].p.x, l[1].p.x, l[2].p.x, l[3].p.x),
+        const Move4 m = move_walk4(walk4_of(k), _mm_setr_ps(l[0].p.x, l[1].p.x, l[2].p.x, l[3].p.x),
                                    _mm_setr_ps(l[0].p.y, l[1].p.y, l[2].p.y, l[3].p.y),
                                    _mm_setr_ps(l[0].d.x, l[1].d.x, l[2].d.x, l[3].d.x),
                                    _mm_setr_ps(l[0].d.y, l[1].d.y, l[2].d.y, l[3].d.y),
