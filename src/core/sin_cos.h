@@ -7,10 +7,14 @@
 #include "core/base.h"
 #include "core/vec2.h"
 
-// (sine, cosine) of an angle in radians, as x = sine, y = cosine.
-// Cephes single-precision method: reduce by the nearest multiple of pi/2 in
-// three parts, then the minimax polynomials, swapped and signed by quadrant.
-inline V2 sin_cos(f32 x) {
+// The angle reduced by the nearest multiple of pi/2 (in three parts, Cephes
+// single-precision method) and the minimax polynomials on the remainder: the
+// quadrant j and the remainder's sine and cosine.
+struct Sin_Cos_Parts {
+    f32 s, c;
+    i32 j;
+};
+inline Sin_Cos_Parts sin_cos_parts(f32 x) {
     f32 t = x * 0.63661977236758134f + 12582912.0f;
     t = t - 12582912.0f;
     i32 j = (i32)t;
@@ -20,11 +24,19 @@ inline V2 sin_cos(f32 x) {
     f32 z = r * r;
     f32 s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
     f32 c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.0f;
+    return {s, c, j};
+}
+
+// (sine, cosine) of an angle in radians, as x = sine, y = cosine: the
+// remainder's pair swapped and signed by quadrant.
+inline V2 sin_cos(f32 x) {
+    const Sin_Cos_Parts p = sin_cos_parts(x);
     // The quadrant by masks, not a branch (it is a coin toss per call): odd
     // quadrants swap sine and cosine; bit 1 of j negates the first, bit 1 of
     // j + 1 the second (a negation flips only the sign bit).
-    const u32 sb = std::bit_cast<u32>(s), cb = std::bit_cast<u32>(c);
-    const u32 swap = (sb ^ cb) & (0u - ((u32)j & 1u));
-    const u32 xb = (sb ^ swap) ^ (((u32)j & 2u) << 30), yb = (cb ^ swap) ^ ((((u32)j + 1u) & 2u) << 30);
+    const u32 j = (u32)p.j;
+    const u32 sb = std::bit_cast<u32>(p.s), cb = std::bit_cast<u32>(p.c);
+    const u32 swap = (sb ^ cb) & (0u - (j & 1u));
+    const u32 xb = (sb ^ swap) ^ ((j & 2u) << 30), yb = (cb ^ swap) ^ (((j + 1u) & 2u) << 30);
     return V2{std::bit_cast<f32>(xb), std::bit_cast<f32>(yb)};
 }
