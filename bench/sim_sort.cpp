@@ -164,27 +164,26 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // Every step of whole ticks of the bundled city (35,000 civilians, an
 // outbreak of one in twenty) in three forms, with `load` spinning threads
 // beside it (load_gen.h): the game's (the pool in use, each step picking its
-// form by its own timings as the game does); one step held serial (the
-// pool's serial_steps: that step runs its serial form and every other step
-// runs as in the game's form, so the held step finds its data where the
-// game's step finds it, whatever forms the steps before it took); and all
-// serial (the pool set aside: the whole tick on the calling thread, as
-// without a pool). Each iteration restores the snapshot, places the
-// outbreak and runs 30 ticks to settle, then 270 timed ticks in blocks of
-// TICK_BLOCK that take turns at the three forms, so that other programs on
-// the machine slow them alike. A block spans whole periods of the steps that
-// do their work every few ticks (the sort, the order, the hunt grid, the
-// danger field), so its sums compare like with like. The held form holds one
-// step a block, in turn each step other than the move pass that took
-// 5 us a tick or more while settling. Each figure is the median of the
-// blocks' sums, so that a block in which a thread lost its core does not
-// decide.
+// form by its own timings as the game does); one step held (the pool's
+// serial_steps: each run of that step takes its serial form and the game's
+// form by turns, while every other step runs as in the game's form, so the
+// held step finds its data where the game's step finds it); and all serial
+// (the pool set aside: the whole tick on the calling thread, as without a
+// pool). Each iteration restores the snapshot, places the outbreak and runs
+// 30 ticks to settle, then 270 timed ticks in blocks of TICK_BLOCK that take
+// turns at the three forms, so that other programs on the machine slow them
+// alike. A block spans whole periods of the steps that do their work every
+// few ticks (the sort, the order, the hunt grid, the danger field), so its
+// sums compare like with like. The held form holds one step a block, in
+// turn each step other than the move pass that took 5 us a tick or more
+// while settling. Each figure is a median over blocks, so that a block in
+// which a thread lost its core does not decide.
 // speedup_<step>: the step's serial form over the game's form, both amid
 // game-form steps (at 1 or more the form the game runs is never slower than
-// the serial one), each held block against the game form's blocks at the
-// same place in the battle; for the move pass, the all-serial form's over
-// the game's. par_<step>: the share of the step's form picks in the game
-// form that took the parallel form.
+// the serial one): per held block, the mean of its serial runs over the
+// mean of its game-form runs, which met the same load a run apart; for the
+// move pass, the all-serial form's over the game's. par_<step>: the share of
+// the step's form picks in the game form that took the parallel form.
 // cold_<step>: the all-serial form's over the game's (below 1 where the step
 // pays for reading what the parallel steps before it left in other cores'
 // caches, whichever form it runs). ms_<step>: the game's form's ms per tick;
@@ -201,6 +200,8 @@ f64 median_of(std::vector<i64> v) {
 }
 
 enum Tick_Form { Form_Serial, Form_Game, Form_Held, FORM_COUNT };
+// A tick in which the held step took less than this did nothing worth a run.
+constexpr i64 HELD_RUN_MIN_NS = 2000;
 
 void BM_TickSteps(benchmark::State& state) {
     if (!bench_bundled_city_install()) {
@@ -211,16 +212,11 @@ void BM_TickSteps(benchmark::State& state) {
     load_start(&load, state.range(1));
     sim_thread_stop();
     sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
-    // [form][step]: each block's ns (the held form: the held step's only);
-    // [form][TICK_STEP_COUNT]: the whole ticks'
+    // [form][step]: each block's ns; [form][TICK_STEP_COUNT]: the whole ticks'
     std::vector<i64> blocks[FORM_COUNT][TICK_STEP_COUNT + 1];
-    // The game form's blocks by their place in the battle ([block][step]),
-    // and each held block's place and ns ([step]): a held step is compared
-    // with the game form's blocks at the same place, since a step's cost
-    // changes as the outbreak spreads and the held form visits each place
-    // with one step only.
-    std::vector<i64> game_at[TICK_BLOCKS][TICK_STEP_COUNT];
-    std::vector<std::pair<int, i64>> held_at[TICK_STEP_COUNT];
+    // [step]: each held block's ratio of its held runs' mean ns to its game
+    // runs' (in thousandths, for median_of).
+    std::vector<i64> held_ratio[TICK_STEP_COUNT];
     std::vector<i64> held_steps;  // the steps the held form takes in turn
     i64 round = 0, turn = 0;
     for (auto _ : state) {
@@ -233,6 +229,8 @@ void BM_TickSteps(benchmark::State& state) {
         Params p = params_from_config();
         i64 block[TICK_STEP_COUNT + 1] = {};
         i64 held = -1;
+        bool hold = false;
+        i64 held_ns[2] = {}, held_runs[2] = {};  // [held]: the held step's ns and runs in this block
         for (int t = 0; t < 30 + TICK_BLOCKS * TICK_BLOCK; t++) {
             const bool timed = t >= 30;
             const int form = timed ? (int)(((t - 30) / TICK_BLOCK + round) % FORM_COUNT) : Form_Game;
@@ -242,11 +240,14 @@ void BM_TickSteps(benchmark::State& state) {
                 if (held_steps.empty()) held_steps.push_back(Step_Sort);
             }
             if (t == 30) std::fill(block, block + TICK_STEP_COUNT + 1, 0);
-            if (timed && (t - 30) % TICK_BLOCK == 0)
-                held = form == Form_Held ? held_steps[(size_t)(turn++ % (i64)held_steps.size())] : -1;
+            if (timed && (t - 30) % TICK_BLOCK == 0) {
+                held = form == Form_Held ? held_steps[(size_t)(turn % (i64)held_steps.size())] : -1;
+                hold = form == Form_Held && (turn++ / (i64)held_steps.size()) % 2 == 0;
+                held_ns[0] = held_ns[1] = held_runs[0] = held_runs[1] = 0;
+            }
             sim_pool.ready = form != Form_Serial;
             sim_pool.step_stats = timed && form == Form_Game;
-            sim_pool.serial_steps = held >= 0 ? 1u << held : 0u;
+            sim_pool.serial_steps = held >= 0 && hold ? 1u << held : 0u;
             i64 before[TICK_STEP_COUNT];
             std::copy(sim_stepper.step_ns, sim_stepper.step_ns + TICK_STEP_COUNT, before);
             i64 t0 = now_ns();
@@ -256,14 +257,26 @@ void BM_TickSteps(benchmark::State& state) {
             sim_stepper.sim_time = (f32)units.tick / 30.0f;
             block[TICK_STEP_COUNT] += t1 - t0;
             for (i64 k = 0; k < TICK_STEP_COUNT; k++) block[k] += sim_stepper.step_ns[k] - before[k];
+            if (held >= 0) {
+                // The held step runs its serial form and the game's form by
+                // turns, a run of each, so that both meet the same load and the
+                // same place in the battle. A tick in which the step had
+                // nothing to do (a step that works every few ticks) is no run.
+                const i64 ns = sim_stepper.step_ns[held] - before[held];
+                if (ns >= HELD_RUN_MIN_NS) {
+                    held_ns[hold] += ns;
+                    held_runs[hold]++;
+                    hold = !hold;
+                }
+            }
             if (!timed || (t - 30) % TICK_BLOCK != TICK_BLOCK - 1) continue;
-            const int at = (t - 30) / TICK_BLOCK;
             for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
-                if (form != Form_Held || k == held) blocks[form][k].push_back(block[k]);
-                if (form == Form_Game && k < TICK_STEP_COUNT) game_at[at][k].push_back(block[k]);
-                if (form == Form_Held && k == held) held_at[k].push_back({at, block[k]});
+                if (form != Form_Held) blocks[form][k].push_back(block[k]);
                 block[k] = 0;
             }
+            if (held >= 0 && held_runs[0] > 0 && held_runs[1] > 0 && held_ns[0] > 0)
+                held_ratio[held].push_back((i64)std::llround(1000.0 * ((f64)held_ns[1] / (f64)held_runs[1]) /
+                                                             ((f64)held_ns[0] / (f64)held_runs[0])));
         }
         sim_pool.ready = true;
         sim_pool.serial_steps = 0;
@@ -271,13 +284,6 @@ void BM_TickSteps(benchmark::State& state) {
     }
     for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
         f64 serial = median_of(blocks[Form_Serial][k]), game = median_of(blocks[Form_Game][k]);
-        // The held step's ratio: the median of each held block's ns over the
-        // game form's median at its place (in thousandths, for median_of).
-        std::vector<i64> ratios;
-        if (k < TICK_STEP_COUNT)
-            for (const auto& [at, ns] : held_at[k])
-                if (f64 g = median_of(game_at[at][k]); g > 0) ratios.push_back((i64)std::llround(1000.0 * (f64)ns / g));
-        f64 held = median_of(ratios) / 1000.0;
         if (k == TICK_STEP_COUNT) {
             state.counters["speedup"] = serial / std::max(game, 1.0);
             state.counters["ms_tick"] = game / 1e6 / TICK_BLOCK;
@@ -286,6 +292,7 @@ void BM_TickSteps(benchmark::State& state) {
         if (std::max({serial, game}) < 5000.0 * TICK_BLOCK) continue;
         std::string name = tick_step_names[k];
         state.counters["ms_" + name] = game / 1e6 / TICK_BLOCK;
+        f64 held = median_of(held_ratio[k]) / 1000.0;
         if (k == Step_Move) state.counters["speedup_move"] = serial / std::max(game, 1.0);
         else if (held > 0) state.counters["speedup_" + name] = held;
         if (k != Step_Move) state.counters["cold_" + name] = serial / std::max(game, 1.0);
