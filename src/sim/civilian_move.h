@@ -7,13 +7,16 @@
 // to that file, so the steps of a civilian's move compile into the pass's own
 // loop instead of calls across files (each call cost some tens of
 // instructions in saved registers and a step record kept in memory).
-// Entry points: civilian_chunk_setup, civilian_tick, civilian_turn,
+// Entry points: civilian_chunk_setup, civilian_tick (and civilian_ticks4 with
+// civilian_step_of, four rows at a time), civilian_turn,
 // civilian_head (with civilian_head_idle), the held-back panicked rows
 // (panic_hold, panic_step, civilian_flee_head) and civilian_after_move.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include "sim/danger.h"
 #include "sim/evac.h"
 #include "sim/field_samples.h"
@@ -21,6 +24,7 @@
 #include "sim/flock.h"
 #include "sim/homefield.h"
 #include "sim/move_pass.h"
+#include "sim/movement.h"
 #include "sim/params.h"
 #include "sim/safety_samples.h"
 #include "sim/steer.h"
@@ -295,6 +299,150 @@ bool quiet_at(const Move_Chunk& k, V2 p) {
     // 11. Wary: calm, but zombies are not far.
     c->wary = panic <= 0 && calm_here && cc.wary_on && s >= cc.wary_danger;
 }
+
+// civilian_ticks4's flag byte for a row (the pass reads it with or without SSE4.1).
+enum : u8 {
+    Tick4_Done = 1,
+    Tick4_Skip = 2,       // Civilian_Step.skip
+    Tick4_Staggered = 4,  // .staggered
+    Tick4_Panicked = 8,   // .panicked, with .danger_dep and .crowd_dep
+    Tick4_Wary = 16,      // .wary
+};
+
+#if defined(__SSE4_1__)
+// civilian_tick four rows at a time, ahead of the pass's loop, for a block of
+// rows in a chunk where no steering flag, safe-zone cell or missing danger
+// field changes the bookkeeping (civilian_ticks4_on). A civilian row's tick
+// reads only its own row and the danger field, which the pass does not write,
+// and no step of the loop before the row writes the row, so the bookkeeping
+// may run first. A row whose unit is a civilian with no timer running (a
+// running one may end in conversion before the tick) gets Tick4_Done in its
+// flag byte, with what civilian_tick would have left (civilian_step_of); the
+// loop leaves the other rows to civilian_tick.
+constexpr i64 TICK4_BLOCK = 256;
+struct Civ_Ticks4 {
+    i64 base = 0, end = 0;      // rows [base, end) are in the block
+    u8 flag[TICK4_BLOCK];
+    i32 cell[TICK4_BLOCK];      // the danger cell of a row done and not skipped
+};
+
+// The chunk allows civilian_ticks4: no steering flag (so no steered stagger),
+// no safe-zone cells, a danger field whose cell indices and columns fit the
+// lanes' integers and floats exactly.
+inline bool civilian_ticks4_on(const Move_Chunk& k) {
+    const Civilian_Chunk& cc = k.civ;
+    const Danger* d = cc.danger;
+    return move_ticks4 && !cc.flagged && !cc.safe_on && d && d->cols < (1 << 24) && d->rows < (1 << 24) &&
+           d->cols * d->rows <= 0x7FFFFFFF;
+}
+
+// The bookkeeping of rows [from, to) (at most TICK4_BLOCK) into t; whole
+// groups of four only, the rows after them left to civilian_tick.
+inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t) {
+    Units& u = *k.u;
+    const Civilian_Chunk& cc = k.civ;
+    const Danger* d = cc.danger;
+    t->base = from;
+    t->end = to;
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 inv = _mm_set1_ps(d->inv_cell), past = _mm_set1_ps(9.2233720368547758e18f);
+    const __m128 last_col = _mm_set1_ps((f32)(d->cols - 1)), last_row = _mm_set1_ps((f32)(d->rows - 1));
+    const __m128i cols = _mm_set1_epi32((i32)d->cols);
+    const __m128 panic_danger = _mm_set1_ps(cc.panic_danger), fade = _mm_set1_ps(cc.panic_fade);
+    const __m128 rise = _mm_set1_ps(cc.panic_rise), line = _mm_set1_ps(cc.panic_line);
+    const __m128 wary_danger = _mm_set1_ps(cc.wary_danger);
+    const __m128i panic_zombies = _mm_set1_epi32((i32)cc.panic_zombies);
+    const __m128i wary_on = _mm_set1_epi32(cc.wary_on ? -1 : 0), stagger_on = _mm_set1_epi32(k.C > 1 ? -1 : 0);
+    const __m128i phase = _mm_set1_epi32((i32)(k.C - 1)), lane = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i civilian = _mm_set1_epi32((i32)Kind::Civilian);
+    const f32* score = d->score.data();
+    const u16* zseen = d->zseen.data();
+    f32* contact = u.contact.data();
+    i64 j = 0;
+    for (; from + j + 4 <= to; j += 4) {
+        const size_t r = (size_t)(from + j);
+        u32 kinds4;
+        std::memcpy(&kinds4, u.kinds.data() + r, 4);
+        const __m128i civ = _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((i32)kinds4)), civilian);
+        // timer > 0 false (NaN too): no timer running.
+        const __m128i idle = _mm_castps_si128(_mm_cmpngt_ps(_mm_loadu_ps(u.timers.data() + r), zero));
+        const __m128i done = _mm_and_si128(civ, idle);
+        if (_mm_testz_si128(done, done)) {
+            std::memset(t->flag + j, 0, 4);
+            continue;
+        }
+        const __m128 old = _mm_loadu_ps(contact + r);
+        // The calm stagger, by the low bits of row - tick.
+        const __m128i stag = _mm_and_si128(stagger_on, _mm_castps_si128(_mm_cmple_ps(old, zero)));
+        const __m128i off = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32((i32)(from + j - k.tick)), lane), phase);
+        const __m128i skip = _mm_andnot_si128(_mm_cmpeq_epi32(off, _mm_setzero_si128()), stag);
+        // danger_cell_of: (i64)(x * inv) clamped to [0, cols - 1] is x * inv
+        // clamped first (a NaN or a value past every i64, which converts to the
+        // smallest, clamps to 0).
+        const __m128 p01 = _mm_loadu_ps((const f32*)(u.positions.data() + r));
+        const __m128 p23 = _mm_loadu_ps((const f32*)(u.positions.data() + r + 2));
+        auto axis = [&](__m128 v, __m128 hi) {
+            v = _mm_and_ps(v, _mm_cmplt_ps(v, past));
+            return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), hi));
+        };
+        const __m128i cx = axis(_mm_mul_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)), inv), last_col);
+        const __m128i cy = axis(_mm_mul_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)), inv), last_row);
+        const __m128i cell = _mm_add_epi32(_mm_mullo_epi32(cy, cols), cx);
+        _mm_storeu_si128((__m128i*)(t->cell + j), cell);
+        const i32 c0 = _mm_cvtsi128_si32(cell), c1 = _mm_extract_epi32(cell, 1);
+        const i32 c2 = _mm_extract_epi32(cell, 2), c3 = _mm_extract_epi32(cell, 3);
+        const __m128 sc = _mm_setr_ps(score[c0], score[c1], score[c2], score[c3]);
+        const __m128i z = _mm_setr_epi32(zseen[c0], zseen[c1], zseen[c2], zseen[c3]);
+        // Panic rises and fades (std::max(a, b) is _mm_max_ps(b, a), and so
+        // for min, NaN included).
+        const __m128 calm = _mm_and_ps(_mm_cmplt_ps(sc, panic_danger), _mm_castsi128_ps(_mm_cmpgt_epi32(panic_zombies, z)));
+        const __m128 moves = _mm_or_ps(_mm_cmpgt_ps(old, zero), _mm_cmpeq_ps(calm, zero));
+        const __m128 faded = _mm_max_ps(zero, _mm_sub_ps(old, fade));
+        const __m128 risen = _mm_min_ps(one, _mm_add_ps(old, rise));
+        const __m128 now = _mm_blendv_ps(old, _mm_blendv_ps(risen, faded, calm), moves);
+        const __m128i act = _mm_andnot_si128(skip, done);
+        _mm_storeu_ps(contact + r, _mm_blendv_ps(old, now, _mm_castsi128_ps(act)));
+        // Below the line from at or above it: the turn side is forgotten.
+        const u32 drop = (u32)_mm_movemask_ps(
+            _mm_and_ps(_mm_castsi128_ps(act), _mm_and_ps(_mm_cmpge_ps(old, line), _mm_cmplt_ps(now, line))));
+        for (u32 m = drop; m; m &= m - 1) u.hp[r + (size_t)std::countr_zero(m)] = 0;
+        const __m128i panicked = _mm_castps_si128(_mm_cmpge_ps(now, line));
+        const __m128i wary = _mm_and_si128(
+            _mm_and_si128(wary_on, _mm_castps_si128(_mm_cmple_ps(now, zero))),
+            _mm_castps_si128(_mm_and_ps(calm, _mm_cmpge_ps(sc, wary_danger))));
+        __m128i f = _mm_or_si128(_mm_and_si128(skip, _mm_set1_epi32(Tick4_Skip)),
+                                 _mm_and_si128(stag, _mm_set1_epi32(Tick4_Staggered)));
+        f = _mm_or_si128(f, _mm_andnot_si128(skip, _mm_or_si128(_mm_and_si128(panicked, _mm_set1_epi32(Tick4_Panicked)),
+                                                                 _mm_and_si128(wary, _mm_set1_epi32(Tick4_Wary)))));
+        f = _mm_and_si128(done, _mm_or_si128(f, _mm_set1_epi32(Tick4_Done)));
+        const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(f, f), _mm_setzero_si128());
+        const u32 b4 = (u32)_mm_cvtsi128_si32(bytes);
+        std::memcpy(t->flag + j, &b4, 4);
+    }
+    for (; from + j < to; j++) t->flag[j] = 0;
+}
+
+// What civilian_tick leaves for a row civilian_ticks4 did, by the flag's
+// low five bits; civilian_step_of adds the danger cell.
+inline constexpr std::array<Civilian_Step, 32> TICK4_STEPS = [] {
+    std::array<Civilian_Step, 32> t{};
+    for (u32 f = 0; f < 32; f++) {
+        Civilian_Step& c = t[f];
+        c = Civilian_Step{};
+        c.skip = (f & Tick4_Skip) != 0;
+        c.staggered = (f & Tick4_Staggered) != 0;
+        c.panicked = (f & Tick4_Panicked) != 0;
+        c.danger_dep = c.panicked;
+        c.crowd_dep = c.panicked;
+        c.wary = (f & Tick4_Wary) != 0;
+    }
+    return t;
+}();
+[[gnu::always_inline]] inline void civilian_step_of(u8 f, i32 cell, Civilian_Step* c) {
+    *c = TICK4_STEPS[f & 31];
+    c->danger_cell = cell;
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Speed and heading

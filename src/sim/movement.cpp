@@ -29,6 +29,8 @@
 #include "world/buildings.h"
 #include "world/hazards.h"
 
+bool move_ticks4 = true;
+
 namespace {
 
 // Largest power of two not above v (v >= 1).
@@ -418,6 +420,11 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     if (defer) k.civ.speed_later = false;
     Panic_Rows panic_rows;
     Panic_Ends panic_ends;
+#if defined(__SSE4_1__)
+    // The civilians' bookkeeping four rows at a time, a block ahead.
+    const bool ticks4 = civilian_ticks4_on(k);
+    Civ_Ticks4 ticks;
+#endif
 
     for (i64 i = first; i < end; i++) {
         size_t r = (size_t)i;
@@ -469,14 +476,27 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (u.converting[r]) tallies[Tally_Converting]++;
             bool skip;
             Civilian_Step civ;
-            if (civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
+            u8 done4 = 0;
+#if defined(__SSE4_1__)
+            if (ticks4) {
+                if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks);
+                done4 = ticks.flag[i - ticks.base];
+            }
+#endif
+            if ((done4 & Tick4_Done) ? (done4 & Tick4_Skip) != 0
+                                     : civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
                 // civilian_tick's calm stagger without the call: it stands this
                 // tick and deposits no panic.
                 skip = true;
                 if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
                 if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
             } else {
+#if defined(__SSE4_1__)
+                if (done4 & Tick4_Done) civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
+                else civilian_tick(k, i, &civ);
+#else
                 civilian_tick(k, i, &civ);
+#endif
                 skip = civ.skip;
                 if (civ.panicked) tallies[Tally_Panicked]++;
                 if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);

@@ -11,6 +11,9 @@ struct Move_Split;
 struct Tick_Job;
 
 void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
+// False: every civilian's bookkeeping one row at a time, never four rows
+// together (tests that pin the plain path).
+extern bool move_ticks4;
 // Readies the split form for a pass of n chunks and points the job at it.
 void move_split_begin(Tick_Job* tj, Move_Split* s, i64 n);
 // After the first job: numbers the deferred civilians in chunk order; their count.

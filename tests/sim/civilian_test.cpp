@@ -11,6 +11,7 @@
 #include "sim/danger.h"
 #include "sim/evac.h"
 #include "sim/move_pass.h"
+#include "sim/movement.h"
 #include "sim/params.h"
 #include "sim/units.h"
 #include "sim/steer.h"
@@ -309,6 +310,62 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
         EXPECT_EQ(pool_panicked, panicked);
         ASSERT_EQ(split.size(), one.size());
         for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(split[k], one[k]) << "value " << k;
+    }
+}
+
+// The civilians' bookkeeping four rows at a time leaves every panic, turn
+// side, position, heading and kind with the bits of the one-row form: on
+// danger cell borders and just off them, at -0 and off the grid, from every
+// panic about the threshold and the calm stagger's zero (and below it), with
+// turn sides kept, with timers that run on or end in conversion, over more
+// rows than a block, with the calm stagger on and off.
+TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
+    world = {200, 200};
+    const f32 xs[] = {-3.0f, -0.0f, 0.0f, 1e-30f, 39.999f, 40.0f, 40.001f, 79.99f, 120.0f, 199.99f, 200.0f, 207.0f};
+    const f32 panics[] = {0.0f, -0.0f, 1e-30f, 0.2f, 0.4999f, 0.5f, 0.7f, 0.9999f, 1.0f, -1.0f};
+    auto run = [&](bool four, i64* panicked) {
+        units_reset();
+        sim_fields_free();
+        danger_build(&danger, world, 40);
+        for (i64 k = 0; k < 6; k++) zombie({100 + (f32)k, 100});
+        for (i64 k = 0; k < 3; k++) zombie({20, 180 + (f32)k});
+        i64 n = 0;
+        for (f32 x : xs) {
+            for (f32 y : xs) {
+                for (i64 t = 0; t < 3; t++, n++) {
+                    i64 id = civilian({x, y}, v2_normalise(V2{(f32)(n % 7) - 3, (f32)(n % 5) - 2}), panics[n % 10]);
+                    units.hp[row(id)] = (f32)(n % 3) - 1.0f;  // a turn side kept
+                    if (n % 23 == 0) units.timers[row(id)] = 0.5f / 30.0f, units.converting[row(id)] = 1;
+                    if (n % 29 == 0) units.timers[row(id)] = 2.0f;
+                    if (n % 31 == 0) zombie({x + 1, y});
+                }
+            }
+        }
+        move_ticks4 = four;
+        std::vector<u32> bits;
+        for (i64 t = 0; t < 12; t++) {
+            ticks(1);
+            for (i64 r = 0; r < units.count; r++) {
+                V2 a = units.positions[(size_t)r], d = units.dirs[(size_t)r];
+                for (f32 v : {units.contact[(size_t)r], units.hp[(size_t)r], a.x, a.y, d.x, d.y})
+                    bits.push_back(std::bit_cast<u32>(v));
+                bits.push_back((u32)units.kinds[(size_t)r]);
+            }
+        }
+        move_ticks4 = true;
+        *panicked = units.n_panicked;
+        return bits;
+    };
+    for (i64 every : {8, 1}) {
+        SCOPED_TRACE(testing::Message() << "calm move every " << every);
+        p.calm_move_every = every;
+        i64 panicked_four = 0, panicked_one = 0;
+        const std::vector<u32> four = run(true, &panicked_four);
+        const std::vector<u32> one = run(false, &panicked_one);
+        EXPECT_GT(panicked_one, 20);
+        EXPECT_EQ(panicked_four, panicked_one);
+        ASSERT_EQ(four.size(), one.size());
+        for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(four[k], one[k]) << "value " << k;
     }
 }
 
