@@ -8,7 +8,13 @@
 // flow_walk_dir, flow_window_search.
 #pragma once
 #include <cmath>
+#include <cstring>
 #include <vector>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "core/base.h"
 #include "core/sin_cos.h"
 #include "core/vec2.h"
@@ -88,6 +94,69 @@ inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
     i32 k = steer_kind_at(b, p);
     return k == Cell_Building || k == Cell_Wall || k == Cell_Sealed || (!swimmer && k == Cell_Water);
 }
+// Most ways are clear, and most of them through open ground: when every cell
+// of the box a probe's march can reach is open, no cell it could enter is
+// solid or a gate, so the way is clear without marching. The march takes at
+// most kx = 10 |dx| / cell + 2 columns and ky rows from the start toward the
+// ray; the box holds those columns and rows and the start cell (which the
+// march never looks at, so a solid start cell only sends the probe to the
+// march). One eight-byte load per row: eight loads that cover the rows 0 to
+// ky (2 <= ky <= 7), some twice, so that the loads do not branch. False when
+// it cannot tell: the march decides.
+[[gnu::always_inline]] inline bool steer_open_box(const Buildings* b, V2 pos, V2 dir) {
+    // Not numbers fail these too. The start's cell on the grid follows from
+    // the box's bounds below; the cap only keeps the conversions defined.
+    const f32 cap = 1073741824.0f;  // 2^30
+#if defined(__SSE2__)
+    // fx, fy, gx and gy in the lanes of one register: one product, one test
+    // of all six bounds, one conversion; the box's corner in the same lanes.
+    const __m128 a = _mm_setr_ps(dir.x, dir.y, pos.x, pos.y);
+    const __m128 v = _mm_mul_ps(
+        _mm_mul_ps(_mm_and_ps(a, _mm_castsi128_ps(_mm_setr_epi32(0x7FFFFFFF, 0x7FFFFFFF, -1, -1))),
+                   _mm_setr_ps(10.0f, 10.0f, 1.0f, 1.0f)),
+        _mm_set1_ps(b->inv_cell));
+    const __m128 in = _mm_and_ps(_mm_cmplt_ps(v, _mm_setr_ps(6.0f, 6.0f, cap, cap)), _mm_cmpge_ps(v, _mm_setzero_ps()));
+    if (_mm_movemask_ps(in) != 15) return false;
+    // Lanes 0 and 1: kx and ky; lanes 2 and 3: the corner, the start's cell
+    // less kx (ky) where the ray does not head up the axis.
+    const __m128i q = _mm_cvttps_epi32(v);
+    const __m128i k = _mm_add_epi32(q, _mm_setr_epi32(2, 2, 0, 0));
+    const __m128i down = _mm_castps_si128(_mm_cmpngt_ps(_mm_movelh_ps(a, a), _mm_setzero_ps()));
+    const __m128i kb = _mm_sub_epi32(k, _mm_and_si128(down, _mm_slli_si128(k, 8)));
+    alignas(16) i32 qk[4];
+    _mm_store_si128((__m128i*)qk, kb);
+    const i64 kx = qk[0], ky = qk[1], bx = qk[2], by = qk[3];
+#else
+    const f32 fx = 10.0f * std::fabs(dir.x) * b->inv_cell, fy = 10.0f * std::fabs(dir.y) * b->inv_cell;
+    const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
+    if (!(fx < 6 && fy < 6 && gx >= 0 && gy >= 0 && gx < cap && gy < cap)) return false;
+    const i64 kx = (i64)fx + 2, ky = (i64)fy + 2, gxi = (i64)gx, gyi = (i64)gy;
+    const i64 bx = gxi - kx * (i64)!(dir.x > 0), by = gyi - ky * (i64)!(dir.y > 0);
+#endif
+    // Eight bytes from the box's first column stay on the grid's cells (one
+    // branch for the four tests: the box nearly always lies on the grid).
+    if ((bx < 0) | (by < 0) | (bx + 8 > b->cols) | (by + ky >= b->rows)) return false;
+    const u64 mask = ~(u64)0 >> (8 * (7 - kx));
+    // Rows 0, 1, 2, then 3 and 4 (or ky when it is less), then ky - 2 to
+    // ky: every row from 0 to ky for each ky from 2 to 7.
+    const i64 cols = b->cols;
+    const u8* row0 = b->cells.data() + by * cols + bx;
+    const u8* rowk = row0 + ky * cols;
+    // min(ky, 3) and min(ky, 4) by arithmetic: a branch on ky would often
+    // be mispredicted.
+    const i64 d3 = ky - 3, d4 = ky - 4;
+    const i64 k3 = 3 + (d3 & (d3 >> 63)), k4 = 4 + (d4 & (d4 >> 63));
+    const u8* rows[8] = {row0, row0 + cols, row0 + 2 * cols, row0 + k3 * cols,
+                         row0 + k4 * cols, rowk - 2 * cols, rowk - cols, rowk};
+    u64 solid = 0;
+    for (const u8* row : rows) {
+        u64 v;
+        std::memcpy(&v, row, sizeof v);
+        solid |= v;
+    }
+    return !(solid & mask);
+}
+
 // A civilian's way ahead (10 units) is clear; gates may be passed as the zones allow.
 bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates);
 
@@ -95,7 +164,16 @@ struct Steer {
     V2 dir;
     i32 side;  // -1, 0, +1
 };
-Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek);
+// steer_around past the open box: the march, the kept side and the turns.
+Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek);
+// The way round an obstacle: desired itself when its way is clear, else the
+// first clear turn of the kept side, else the better of each side's first
+// clear turn. Inline for its common case, no kept side and the way ahead in
+// open ground, which the move pass meets most often.
+inline Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
+    if (b->cols <= 0 || (side == 0 && steer_open_box(b, pos, desired))) return {desired, 0};
+    return steer_search(b, pos, desired, heading, side, gates, gate_seek);
+}
 
 struct Slide {
     V2 heading;

@@ -6,7 +6,7 @@
 // on each cell around the start. The turn search, which
 // probes several turns at once and leaves out a side that cannot outscore
 // the other, answers exactly as probing them one by one, on the grid's edges
-// and corners too.
+// and corners too, with and without the inline open-ground answer.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -192,6 +192,9 @@ TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
             Steer want = one_by_one_steer(&b, pos, desired, heading, side, gates);
             // With no gate spots on the map a seek radius adds nothing to the scores.
             Steer got = steer_around(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
+            // The search without the inline open-ground answer agrees too.
+            Steer plain = steer_search(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
+            ASSERT_TRUE(plain.dir.x == want.dir.x && plain.dir.y == want.dir.y && plain.side == want.side);
             ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y && got.side == want.side)
                 << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y << " side "
                 << side << " share " << share << ": " << got.dir.x << "," << got.dir.y << "/" << got.side
@@ -249,7 +252,9 @@ TEST(SteerProbe, TurnSearchAtTheGridEdges) {
             bool gates = n % 2 == 1;
             Steer want = one_by_one_steer(&b, pos, desired, heading, side, gates);
             Steer got = steer_around(&b, pos, desired, heading, side, gates, 0.0f);
+            Steer plain = steer_search(&b, pos, desired, heading, side, gates, 0.0f);
             // Bit-equal, not-a-number components included.
+            ASSERT_TRUE(std::memcmp(&plain.dir, &want.dir, sizeof plain.dir) == 0 && plain.side == want.side);
             ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
                 << "grid " << b.cols << "x" << b.rows << " pos " << pos.x << "," << pos.y << " desired "
                 << desired.x << "," << desired.y << " side " << side << ": " << got.dir.x << "," << got.dir.y
@@ -291,6 +296,9 @@ TEST(SteerProbe, TurnSearchAtTheLanesReach) {
                         for (i32 side = -1; side <= 1; side++) {
                             const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
                             const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
+                            const Steer plain = steer_search(&b, pos, desired, heading, side, false, 0.0f);
+                            ASSERT_TRUE(plain.dir.x == want.dir.x && plain.dir.y == want.dir.y &&
+                                        plain.side == want.side);
                             ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y && got.side == want.side)
                                 << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y
                                 << " side " << side << " share " << share;
