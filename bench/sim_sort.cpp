@@ -1,11 +1,12 @@
 // Spatial sort (the order and the copy) and the hunt-grid rebuild at 35k (the
 // bundled city's crowd), 100k and 300k units, serial form against parallel
 // form on pools of 3 threads and of every core (the worker_threads settings 2
-// and all but one core, plus the calling thread). Every iteration times both forms on the same table, the
-// serial one first with the pool set aside (its threads asleep, so the same
-// code runs as without a pool), so a busy machine slows both alike: ns per
-// unit is the median of each form, speedup the ratio of the medians and
-// speedup_best that of the fastest runs. With watch:1 the pool judges the
+// and all but one core, plus the calling thread). Every iteration times both
+// forms on the same table, the serial one first with the pool set aside (its
+// threads asleep, so the same code runs as without a pool), so a busy machine
+// slows both alike: ns per unit is the median of each form, speedup the ratio
+// of the medians, speedup_best that of the fastest runs and speedup_mean that
+// of the means (the slow runs counted). With watch:1 the pool judges the
 // machine's crowding as in the game, and on a crowded machine the parallel
 // forms give way to the serial ones; crowded is the share of parallel runs
 // after which it counted the machine as crowded. With watch:0 the parallel
@@ -114,6 +115,11 @@ void compare_forms(benchmark::State& state, Prepare prepare, Work work) {
     f64 s_best = (f64)*std::min_element(serial.begin(), serial.end());
     f64 p_best = (f64)*std::min_element(parallel.begin(), parallel.end());
     state.counters["speedup_best"] = p_best > 0 ? s_best / p_best : 0;
+    // The ratio of the means, slow runs and all: what the forms cost over many runs.
+    f64 s_sum = 0, p_sum = 0;
+    for (i64 v : serial) s_sum += (f64)v;
+    for (i64 v : parallel) p_sum += (f64)v;
+    state.counters["speedup_mean"] = p_sum > 0 ? (s_sum / (f64)serial.size()) / (p_sum / (f64)parallel.size()) : 0;
     state.counters["threads"] = (f64)(sim_pool.threads + 1);
     state.counters["crowded"] = (f64)crowded / (f64)std::max<size_t>(serial.size(), 1);
 }
