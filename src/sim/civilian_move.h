@@ -392,7 +392,9 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t) {
         const i32 c0 = _mm_cvtsi128_si32(cell), c1 = _mm_extract_epi32(cell, 1);
         const i32 c2 = _mm_extract_epi32(cell, 2), c3 = _mm_extract_epi32(cell, 3);
         const __m128 sc = _mm_setr_ps(score[c0], score[c1], score[c2], score[c3]);
-        const __m128i z = _mm_setr_epi32(zseen[c0], zseen[c1], zseen[c2], zseen[c3]);
+        // The zombie counts into the low halves of zeroed 32-bit lanes.
+        __m128i z = _mm_cvtsi32_si128(zseen[c0]);
+        z = _mm_insert_epi16(z, zseen[c1], 2), z = _mm_insert_epi16(z, zseen[c2], 4), z = _mm_insert_epi16(z, zseen[c3], 6);
         // Panic rises and fades (std::max(a, b) is _mm_max_ps(b, a), and so
         // for min, NaN included).
         const __m128 calm = _mm_and_ps(_mm_cmplt_ps(sc, panic_danger), _mm_castsi128_ps(_mm_cmpgt_epi32(panic_zombies, z)));
