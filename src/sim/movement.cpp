@@ -259,9 +259,8 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
 // flag set); the chunk has no gates, so nothing follows a move. Four rows at a
 // time in SSE lanes on a grid4 chunk (move_walk4), one at a time otherwise
 // and for the last rows and any group with a number that is not finite.
-// Rows that carry ids (speed_later) get their speeds here.
-[[gnu::always_inline]] inline void panic_moves(Move_Chunk& k, const Panic_Row* e, i32 n) {
-    const bool ids = k.civ.speed_later;
+// Rows that carry ids (ids: panicked rows under speed_later) get their speeds here.
+[[gnu::always_inline]] inline void panic_moves(Move_Chunk& k, const Panic_Row* e, i32 n, bool ids) {
     auto speed_of = [&](const Panic_Row& r) { return ids ? panic_speed(k, (i64)std::bit_cast<u32>(r.speed)) : r.speed; };
     i32 j = 0;
 #if defined(__SSE4_1__)
@@ -369,8 +368,8 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         }
         return;
     }
-    panic_moves(k, w->e, n.fleeing);
-    panic_moves(k, w->e + (n.back + 1), PANIC_WINDOW - 1 - n.back);
+    panic_moves(k, w->e, n.fleeing, k.civ.speed_later);
+    panic_moves(k, w->e + (n.back + 1), PANIC_WINDOW - 1 - n.back, k.civ.speed_later);
 }
 
 }  // namespace
@@ -420,6 +419,15 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     if (defer) k.civ.speed_later = false;
     Panic_Rows panic_rows;
     Panic_Ends panic_ends;
+    // Calm civilians whose heading stays as it is move at the end of a window
+    // of rows too, four at a time (panic_moves), off a gated map: their move
+    // reads and writes only their own row.
+    const bool calm_later = !k.civ.gated && k.grid4;
+    Panic_Row calm_rows[PANIC_WINDOW];
+    i32 calm_n = 0;
+    // A civilian's step for this tick (civilian_tick's, or civilian_step_of's):
+    // made whole only where a later step reads it.
+    Civilian_Step civ{};
 #if defined(__SSE4_1__)
     // The civilians' bookkeeping four rows at a time, a block ahead.
     const bool ticks4 = civilian_ticks4_on(k);
@@ -474,8 +482,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         if (kind == Kind::Civilian) {
             tallies[Tally_Civilian]++;
             if (u.converting[r]) tallies[Tally_Converting]++;
-            bool skip;
-            Civilian_Step civ;
+            bool skip, panicked;
             u8 done4 = 0;
 #if defined(__SSE4_1__)
             if (ticks4) {
@@ -487,32 +494,47 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                                      : civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
                 // civilian_tick's calm stagger without the call: it stands this
                 // tick and deposits no panic.
-                skip = true;
+                skip = true, panicked = false;
                 if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
                 if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
             } else {
+                // What the deposits read of the tick's step.
+                bool danger_dep, crowd_dep;
+                i64 danger_cell;
 #if defined(__SSE4_1__)
-                if (done4 & Tick4_Done) civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
-                else civilian_tick(k, i, &civ);
-#else
-                civilian_tick(k, i, &civ);
+                if (done4 & Tick4_Done) {
+                    skip = false;
+                    panicked = danger_dep = crowd_dep = (done4 & Tick4_Panicked) != 0;
+                    danger_cell = ticks.cell[i - ticks.base];
+                } else
 #endif
-                skip = civ.skip;
-                if (civ.panicked) tallies[Tally_Panicked]++;
+                {
+                    civilian_tick(k, i, &civ);
+                    skip = civ.skip, panicked = civ.panicked;
+                    danger_dep = civ.danger_dep, crowd_dep = civ.crowd_dep, danger_cell = civ.danger_cell;
+                }
+                if (panicked) tallies[Tally_Panicked]++;
                 if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-                if (k.danger_dep && civ.danger_dep) {
+                if (k.danger_dep && danger_dep) {
                     // The tick worked the cell out on the same grid.
-                    i64 cell = k.danger_dep == k.civ.danger ? civ.danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
+                    i64 cell = k.danger_dep == k.civ.danger ? danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
                     danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
                 }
-                if (k.crowd_dep && civ.crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
+                if (k.crowd_dep && crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
                 if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
             }
             if (fire_on && hazard_fire_at(&hz, u.positions[r], !p.autonomous_friendly_fire)) slot.burning.push_back(i);
             if (gas_on && hazard_gas_at(&hz, u.positions[r])) continue;
             if (timer > 0 || skip) continue;
+#if defined(__SSE4_1__)
+            // A row done four at a time gets its whole step only where one is
+            // read: a panicked civilian's turn and hold read none of it
+            // unless the split form keeps it or a flag may be set.
+            if ((done4 & Tick4_Done) && !(panicked && !k.civ.share_whole && !defer && !k.civ.panic_flags))
+                civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
+#endif
             Civilian_Turn t;
-            if (civ.panicked && !k.civ.share_whole) {
+            if (panicked && !k.civ.share_whole) {
                 civilian_turn<true>(k, i, civ, &t);
                 if (defer) {
                     defer->push_back(Civilian_Defer{i, civ, t});
@@ -525,13 +547,19 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             civilian_turn<false>(k, i, civ, &t);
             if (defer) {
                 defer->push_back(Civilian_Defer{i, civ, t});
-            } else if (civ.panicked) {
+            } else if (panicked) {
                 if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
                     panic_run(k, &panic_rows, panic_ends);
                     panic_ends = Panic_Ends{};
                 }
             } else {
-                if (!civilian_head_idle(k, i, civ, t)) civilian_head(k, i, &civ, &t);
+                if (!civilian_head_idle(k, i, civ, t)) {
+                    civilian_head(k, i, &civ, &t);
+                } else if (calm_later) {
+                    calm_rows[calm_n++] = Panic_Row{(i32)i, t.speed, t.heading};
+                    if (calm_n == PANIC_WINDOW) panic_moves(k, calm_rows, calm_n, false), calm_n = 0;
+                    continue;
+                }
                 civilian_move_step(k, i, civ, t.speed, t.heading);
             }
             continue;
@@ -623,6 +651,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     }
 
     panic_run(k, &panic_rows, panic_ends);
+    panic_moves(k, calm_rows, calm_n, false);
     // Chunk end: tallies, flushes, the chunk's span and its separation listing.
     for (i64 t = 0; t < TALLY_COUNT; t++) slot.tallies[t] += tallies[t];
     if (changed) slot.changed = true;

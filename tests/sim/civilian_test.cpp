@@ -249,11 +249,12 @@ TEST_F(CivilianTest, CalmCiviliansMoveOnTheirOwnStaggeredTicks) {
 }
 
 // Panicked civilians, several hundred to a chunk and on every re-aim phase,
-// round zombies on a built-up map with a wall, gated or not: the move pass, which
-// holds them back and moves them at the end of their window of rows, leaves
-// every position and heading with the bits of the split form (a pool with
-// its crowding check off), whose second job heads and moves each civilian in
-// row order. Two chunks: the window fills up several times in the first and
+// and calm ones among them, round zombies on a built-up map with a wall,
+// gated or not: the move pass, which holds them back and moves them at the
+// end of their window of rows (the calm ones whose heading stays, off a gated
+// map, in a window of their own), leaves every position and heading with the
+// bits of the split form (a pool with its crowding check off), whose second
+// job heads and moves each civilian in row order. Two chunks: the window fills up several times in the first and
 // is left part full at the end of the second.
 TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
     world = {240, 240};
@@ -280,7 +281,7 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
         while (units.count < crowd) {
             V2 at{24 + (f32)(xorshift32_next(s) % 19200) / 100.0f, 24 + (f32)(xorshift32_next(s) % 19200) / 100.0f};
             if (move_cell_kind_at(&buildings, at) != Cell_Open) continue;
-            civilian(at, v2_normalise(at - spot + V2{0.5f, 0.25f}), 1.0f);
+            civilian(at, v2_normalise(at - spot + V2{0.5f, 0.25f}), units.count % 4 == 0 ? 0.0f : 1.0f);
         }
         std::vector<u32> bits;
         for (i64 t = 0; t < 20; t++) {
