@@ -418,22 +418,13 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
     return first_clear(b, pos, dx, dy, 9, gates);
 }
 
-Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
-    if (b->cols <= 0) return {desired, 0};
+// The turns of both sides (the blocked side's left out): the one that scores
+// best against heading + desired, desired itself when none is clear. Out of
+// line: the calls that find their way ahead or on their kept side save
+// none of the registers and stack it needs.
+[[gnu::noinline]] static Steer steer_turns(const Buildings* b, V2 pos, V2 desired, V2 heading, bool left_blocked,
+                                           bool right_blocked, bool gates, f32 gate_seek) {
     f32 dx[9], dy[9];
-    bool left_blocked = false, right_blocked = false;
-    if (side != 0) {
-        // A kept side is kept along a wall, where the desired way is nearly
-        // always blocked: it and the side's turns are probed together, in
-        // order.
-        i32 j = kept_side_first_clear(b, pos, desired, side > 0 ? 0 : 1, dx, dy, gates);
-        if (j == 0) return {desired, 0};
-        if (j > 0) return {V2{dx[j], dy[j]}, side};
-        // A kept side whose eight turns are all blocked needs no second look.
-        (side > 0 ? left_blocked : right_blocked) = true;
-    } else if (probe_march(b, pos, desired, gates)) {
-        return {desired, 0};
-    }
     // Both sides searched, no gate in the score: the side that want leans to
     // is probed first, and the other is not probed at all when none of its
     // turns could outscore the found one (each score below is the one the
@@ -518,6 +509,23 @@ Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
     if (has_l) return {l, 1};
     if (has_r) return {r, -1};
     return {desired, 0};
+}
+
+Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
+    if (b->cols <= 0) return {desired, 0};
+    if (side != 0) {
+        // A kept side is kept along a wall, where the desired way is nearly
+        // always blocked: it and the side's turns are probed together, in
+        // order.
+        f32 dx[9], dy[9];
+        i32 j = kept_side_first_clear(b, pos, desired, side > 0 ? 0 : 1, dx, dy, gates);
+        if (j == 0) return {desired, 0};
+        if (j > 0) return {V2{dx[j], dy[j]}, side};
+        // A kept side whose eight turns are all blocked needs no second look.
+        return steer_turns(b, pos, desired, heading, side > 0, side < 0, gates, gate_seek);
+    }
+    if (probe_march(b, pos, desired, gates)) return {desired, 0};
+    return steer_turns(b, pos, desired, heading, false, false, gates, gate_seek);
 }
 
 // The unit's flow cell is open and its node has a distance.
