@@ -404,8 +404,10 @@ struct Push_Lanes {
 
 // Four slots from s on, of which the first `left` (1 or more) are the run's.
 // Every group makes its square roots and quotients, pushing or not: which
-// groups push follows no pattern a branch could learn.
-inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, i32* n0, i32* n1) {
+// groups push follows no pattern a branch could learn. The lanes on the spot
+// and those that push are counted per lane in n0 and n1 (a true lane is -1,
+// so subtracting it counts one).
+inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, __m128i* n0, __m128i* n1) {
     const __m128 lo = _mm_loadu_ps(&pos[s].x), hi = _mm_loadu_ps(&pos[s + 2].x);
     const __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
@@ -419,10 +421,12 @@ inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m1
     // Ahead within the spacing (front), else to the side within 0.85 of it.
     const __m128 ahead = _mm_and_ps(_mm_cmplt_ps(d2, z.c2), _mm_cmplt_ps(dot, z.zero));
     const __m128 push = _mm_and_ps(rest, _mm_or_ps(ahead, _mm_cmplt_ps(d2, z.side2)));
-    *n0 += __builtin_popcount((u32)_mm_movemask_ps(on_spot));
-    *n1 += __builtin_popcount((u32)_mm_movemask_ps(push));
+    *n0 = _mm_sub_epi32(*n0, _mm_castps_si128(on_spot));
+    *n1 = _mm_sub_epi32(*n1, _mm_castps_si128(push));
+    // The numerator: c - d ahead, half of it to the side (times 1 or 0.5,
+    // both exact, as halving is).
     const __m128 d = _mm_sqrt_ps(d2), cd = _mm_sub_ps(z.c, d);
-    const __m128 num = _mm_or_ps(_mm_and_ps(ahead, cd), _mm_andnot_ps(ahead, _mm_mul_ps(z.half, cd)));
+    const __m128 num = _mm_mul_ps(cd, _mm_add_ps(z.half, _mm_and_ps(ahead, z.half)));
     const __m128 k = _mm_div_ps(num, d);
     const __m128 tx = _mm_and_ps(push, _mm_mul_ps(dlx, k)), ty = _mm_and_ps(push, _mm_mul_ps(dly, k));
     const __m128 t01 = _mm_unpacklo_ps(tx, ty), t23 = _mm_unpackhi_ps(tx, ty);
@@ -430,6 +434,13 @@ inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m1
     w = _mm_add_ps(w, _mm_movehl_ps(t01, t01));
     w = _mm_add_ps(w, t23);
     *W = _mm_add_ps(w, _mm_movehl_ps(t23, t23));
+}
+
+// The sum of the four lanes of a count.
+inline i32 lanes_sum(__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(v);
 }
 
 // The same four slots at a time, over every run of a neighbourhood in turn:
@@ -447,7 +458,7 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
                            _mm_set1_ps(z.c),   _mm_set1_ps(z.c2),  _mm_set1_ps(z.side2), _mm_set1_ps(1e-8f),
                            _mm_set1_ps(0.5f),  _mm_setzero_ps()};
     __m128 W = _mm_castpd_ps(_mm_load_sd((const double*)&a->W));  // (x, y, -, -)
-    i32 n0 = a->n0, n1 = a->n1;
+    __m128i n0 = _mm_setzero_si128(), n1 = _mm_setzero_si128();
     for (i32 r = 0; r < runs.n; r++) {
         const i32 s1 = runs.s[r][1];
         i32 s = runs.s[r][0];
@@ -457,8 +468,8 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
         } while (s < s1);
     }
     _mm_store_sd((double*)&a->W, _mm_castps_pd(W));
-    a->n0 = n0;
-    a->n1 = n1;
+    a->n0 += lanes_sum(n0);
+    a->n1 += lanes_sum(n1);
 }
 #else
 inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
@@ -473,7 +484,7 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
 // from low u to high, each cell's slots in order. A cell off its bin's edges
 // has its three rows in its own bin, each row three keys in a row and the
 // rows 8 keys apart, so its runs come from its own key alone.
-static inline void neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
+__attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     const i32* starts = g->starts.data();
     auto add = [&](i64 k0, i64 k1) {
         const i32 s0 = starts[k0], s1 = starts[k1];
@@ -488,6 +499,15 @@ static inline void neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* 
         add(k - 9, k - 6);
         add(k - 1, k + 2);
         add(k + 7, k + 10);
+        return;
+    }
+    // Off its bin's left and right edges, each row's three cells are three
+    // keys in a row (of its own bin or the one above or below).
+    if (iu != 0 && iu != 7) {
+        for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
+            const i64 k0 = sep_cell_key(g, cu - 1, vv);
+            add(k0, k0 + 3);
+        }
         return;
     }
     for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
