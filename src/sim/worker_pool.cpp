@@ -202,13 +202,19 @@ static i64 pick_class(i64 n) {
     return c;
 }
 
-// The median ns per item of a form's held runs in a class (0: none).
+// The median ns per item of a form's runs in a class (0: none): those noted
+// since its last retry began, or else its newest one. Of an even count, the
+// slower middle run.
 static f32 pick_median(const Par_Pick* pick, i64 form, i64 c) {
     const i64 r = pick->crowded;
-    i64 n = std::min<i64>(pick->held[r][form][c], PAR_PICK_KEEP);
-    if (n == 0) return 0;
+    const i64 held = std::min<i64>(pick->held[r][form][c], PAR_PICK_KEEP);
+    if (held == 0) return 0;
+    const u32 since = pick->since[r][form][c];
     f32 v[PAR_PICK_KEEP];
-    std::copy(pick->ns[r][form][c], pick->ns[r][form][c] + n, v);
+    i64 n = 0;
+    for (i64 k = 0; k < held; k++)
+        if (pick->at[r][form][c][k] > since) v[n++] = pick->ns[r][form][c][k];
+    if (n == 0) v[n++] = pick->ns[r][form][c][(pick->next[r][form][c] + PAR_PICK_KEEP - 1) % PAR_PICK_KEEP];
     std::sort(v, v + n);
     return v[n / 2];
 }
@@ -216,27 +222,41 @@ static f32 pick_median(const Par_Pick* pick, i64 form, i64 c) {
 bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     if (!pool->ready || n < min_items) return false;
     if (!pool->crowd_watch) return true;
-    i64 c = pick_class(n);
-    pick->crowded = crowded(pool, clock_steady_ns()) ? 1 : 0;
-    f32 serial = pick_median(pick, 0, c), parallel = pick_median(pick, 1, c);
-    u32 k = pick->picks[pick->crowded][c]++;
-    if (parallel == 0) return true;
-    if (serial == 0) return false;
+    const i64 c = pick_class(n);
+    const i64 r = pick->crowded = crowded(pool, clock_steady_ns()) ? 1 : 0;
+    const u32 k = pick->picks[r][c]++;
+    const u8 ns = pick->held[r][0][c], np = pick->held[r][1][c];
+    if (np == 0) return true;
+    if (ns == 0) return false;
     // Until each form has PAR_PICK_WARM runs they take turns: a form's first
     // run is often its coldest (threads waking, pages first touched, other
-    // programs starting), and one such run would otherwise keep it from
-    // being tried again for hundreds of picks.
-    const u8 ns = pick->held[pick->crowded][0][c], np = pick->held[pick->crowded][1][c];
+    // programs starting), and one such run must not decide.
     if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
-    u8& choice = pick->choice[pick->crowded][c];
+    const f32 serial = pick_median(pick, 0, c), parallel = pick_median(pick, 1, c);
+    u8& choice = pick->choice[r][c];
+    const u8 was = choice;
     if (choice) choice = parallel < serial;
     else choice = parallel < serial * (1.0f - PAR_PICK_MARGIN);
     const bool faster = choice != 0;
     // The slower form's retries cost what it loses: one many times slower
-    // (the pool on a crowded machine) is tried again that many times less often.
-    f32 ratio = faster ? serial / parallel : parallel / serial;
-    u32 every = (u32)((f32)PAR_PICK_RETRY * std::clamp(ratio, 1.0f, (f32)PAR_PICK_BACKOFF));
-    return k % every == every - 1 ? !faster : faster;
+    // (the pool on a crowded machine) is tried again that many times less
+    // often; and soon after a verdict, when it rests on few runs, more often.
+    const f32 ratio = std::clamp(faster ? serial / parallel : parallel / serial, 1.0f, (f32)PAR_PICK_BACKOFF);
+    u8& retries = pick->retries[r][c];
+    u32& due = pick->retry_at[r][c];
+    auto gap = [&] {
+        const u32 base = retries < 8 ? std::min<u32>(PAR_PICK_FIRST << retries, PAR_PICK_RETRY) : PAR_PICK_RETRY;
+        return std::max<u32>(1, (u32)((f32)base * ratio));
+    };
+    if (due == 0 || choice != was) {
+        retries = 0;
+        due = k + gap();
+    }
+    if (k < due) return faster;
+    if (retries < 255) retries++;
+    due = k + gap();
+    pick->since[r][faster ? 0 : 1][c] = k;
+    return !faster;
 }
 
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) {
@@ -244,6 +264,7 @@ void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) {
     i64 form = parallel ? 1 : 0, c = pick_class(n), r = pick->crowded;
     u8& at = pick->next[r][form][c];
     pick->ns[r][form][c][at] = std::max((f32)ns / (f32)n, 1e-3f);
+    pick->at[r][form][c][at] = pick->picks[r][c];
     at = (u8)((at + 1) % PAR_PICK_KEEP);
     if (pick->held[r][form][c] < PAR_PICK_KEEP) pick->held[r][form][c]++;
 }

@@ -186,33 +186,51 @@ bool pool_crowded(const Worker_Pool* pool);
 // forms give the same result (the radix sorts, the sort's copy), made by
 // timing both on this machine under its present load: per size class (the
 // power of two at or below the item count) the median ns per item of each
-// form's last PAR_PICK_KEEP runs (a median, so that one run whose thread was
-// kept off its core does not decide). An untimed form is tried first; the
-// slower form is tried again every PAR_PICK_RETRY picks, so a change of load
-// is seen (k times less often when it took k times as long, up to
-// PAR_PICK_BACKOFF); otherwise the faster form runs. Until both forms have
-// PAR_PICK_WARM runs, they take turns. A crowded machine (pool_crowded)
-// keeps timings of its own, so that when other programs come and go each
-// state picks from what it measured itself at once, instead of from runs
-// of the other state. Without crowd watching (tests that pin a path) the
-// parallel form always runs.
+// form's last PAR_PICK_KEEP runs (a median, so that one run whose thread
+// was kept off its core does not decide). An untimed form is tried first; until both
+// forms have PAR_PICK_WARM runs, they take turns; then the faster form runs
+// and the slower one is tried again now and then, so that a change of load
+// or of the work itself is seen.
+// A retry starts the slower form's timings afresh: it is judged by runs of
+// its own time against what the faster form takes now, not held back by
+// runs from another time (the first ticks of a battle, before its crowd is
+// sorted, cost several times what later ticks do and change from tick to
+// tick, so a verdict taken then is often wrong). A retry that wins by luck
+// costs one more run: the form it made the faster has only that run and its
+// next to show, and the other's median holds.
+// The slower form's first retry comes PAR_PICK_FIRST picks after a verdict
+// (a change of choice, or the end of the turns), and each later one twice
+// as far on, up to every PAR_PICK_RETRY picks: a verdict on thin evidence
+// is tested again soon, one that held is tested seldom. A form k times
+// slower is tried k times less often (up to PAR_PICK_BACKOFF): its retries
+// cost what it loses.
+// A crowded machine (pool_crowded) keeps timings of its own, so that when
+// other programs come and go each state picks from what it measured itself
+// at once, instead of from runs of the other state. Without crowd watching
+// (tests that pin a path) the parallel form always runs.
 // The choice holds until the other form's median beats it, and the parallel
 // form must beat the serial one by PAR_PICK_MARGIN to be taken: two forms
 // within noise of each other do not flap, and a tie goes to the serial form,
 // which leaves the other cores free.
 constexpr i64 PAR_PICK_CLASSES = 40;
 constexpr i64 PAR_PICK_KEEP = 5;
+constexpr u32 PAR_PICK_FIRST = 4;
 constexpr u32 PAR_PICK_RETRY = 32;
 constexpr u8 PAR_PICK_WARM = 3;
 constexpr u32 PAR_PICK_BACKOFF = 16;
 constexpr f32 PAR_PICK_MARGIN = 0.05f;
 struct Par_Pick {
-    // [crowded][parallel][class]: ns per item of the last runs
+    // [crowded][parallel][class]: ns per item of the last runs, and the
+    // count of picks in their state and class when each was noted
     f32 ns[2][2][PAR_PICK_CLASSES][PAR_PICK_KEEP] = {};
+    u32 at[2][2][PAR_PICK_CLASSES][PAR_PICK_KEEP] = {};
+    u32 since[2][2][PAR_PICK_CLASSES] = {};  // a form's runs count when noted after this pick
     u8 held[2][2][PAR_PICK_CLASSES] = {};  // runs held (up to PAR_PICK_KEEP)
     u8 next[2][2][PAR_PICK_CLASSES] = {};  // where the next run goes
     u32 picks[2][PAR_PICK_CLASSES] = {};   // picks made in each class
     u8 choice[2][PAR_PICK_CLASSES] = {};   // the form picked last once both were timed (1: parallel)
+    u8 retries[2][PAR_PICK_CLASSES] = {};  // the slower form's retries since the last verdict
+    u32 retry_at[2][PAR_PICK_CLASSES] = {};  // the pick that retries it (0: no verdict yet)
     u8 crowded = 0;                        // the machine's state at the last pick
 };
 // Whether to run the parallel form over n items (false without a ready pool

@@ -152,11 +152,23 @@ void warm_runs(Par_Pick* pick, i64 n, bool parallel, i64 ns, i64 runs) {
     }
 }
 
+// Runs `picks` picks over n items, each noted with its form's ns per item
+// as given; returns how many took the parallel form.
+i64 timed_picks(Par_Pick* pick, i64 n, f32 serial, f32 parallel, i64 picks) {
+    i64 taken = 0;
+    for (i64 k = 0; k < picks; k++) {
+        const bool p = par_pick(pick, &sim_pool, n, 8192);
+        par_pick_note(pick, n, p, (i64)((p ? parallel : serial) * (f32)n));
+        taken += p;
+    }
+    return taken;
+}
+
 // The choice between a step's two forms: untimed forms first, then both in
 // turns until each has PAR_PICK_WARM runs (a cold first run does not
-// decide), then the faster one, with the slower one tried again now and
-// then; each size class on its own; no pool or too few items: serial; a
-// pinned path: parallel.
+// decide), then the faster one, with the slower one tried again soon after
+// the verdict and then ever less often; each size class on its own; no
+// pool or too few items: serial; a pinned path: parallel.
 TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     Par_Pick pick;
     EXPECT_FALSE(par_pick(&pick, &sim_pool, 100000, 8192));  // no pool yet
@@ -182,30 +194,55 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
         warm_runs(&pick, n, true, 3 * n, 1);
         warm_runs(&pick, n, false, 2 * n, 1);
     }
-    i64 parallel = 0, picks = 3 * PAR_PICK_RETRY;
-    for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
-    EXPECT_EQ(parallel, 2);  // the parallel form, one and a half times as slow: every 48th pick
-    // The parallel form gets faster (the load went away): once most of its
-    // last runs say so, it runs.
-    par_pick_note(&pick, n, true, n);
-    par_pick_note(&pick, n, true, n);
-    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));  // two fast runs of five: not yet
-    par_pick_note(&pick, n, true, n);
-    parallel = 0;
-    for (i64 k = 0; k < picks; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
-    EXPECT_EQ(parallel, picks - 2);  // the serial form, now twice as slow: every 64th pick
+    // The parallel form, one and a half times as slow: tried again 6, 12 and
+    // 24 picks after the verdict, then every 48th pick.
+    EXPECT_EQ(timed_picks(&pick, n, 2, 3, 3 * PAR_PICK_RETRY), 4);
+    // It gets faster (the load went away): its next retry, 48 picks after the
+    // last, shows it, and from then on it runs, with the serial form, twice
+    // as slow, tried again 8, 16 and 32 picks on.
+    EXPECT_EQ(timed_picks(&pick, n, 2, 1, 42), 0);
+    EXPECT_EQ(timed_picks(&pick, n, 2, 1, 1), 1);
+    EXPECT_EQ(timed_picks(&pick, n, 2, 1, 96), 96 - 3);
     // Another size class knows nothing yet; a pinned path is always parallel.
     for (i64 k = 0; k < PAR_PICK_WARM; k++) {
         warm_runs(&pick, 300000, true, 300000 * 100, 1);
         warm_runs(&pick, 300000, false, 300000, 1);
     }
-    EXPECT_FALSE(par_pick(&pick, &sim_pool, 300000, 8192));
-    // A hundred times slower: retried every PAR_PICK_RETRY * PAR_PICK_BACKOFF picks.
-    parallel = 0;
-    for (u32 k = 0; k < 2 * PAR_PICK_RETRY * PAR_PICK_BACKOFF; k++) parallel += par_pick(&pick, &sim_pool, 300000, 8192);
-    EXPECT_EQ(parallel, 2);
+    // A hundred times slower: tried again PAR_PICK_BACKOFF times less often
+    // (64, 128, 256 picks on, then every 512th).
+    EXPECT_EQ(timed_picks(&pick, 300000, 1, 100, 2 * PAR_PICK_RETRY * PAR_PICK_BACKOFF), 4);
     sim_pool.crowd_watch = false;
     EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
+}
+
+// A verdict taken while the work changed from run to run (a battle's first
+// ticks, before its crowd is sorted) is undone at the slower form's first
+// retry, whatever its runs from that time said; a retry that wins by luck
+// costs one more run of that form, no more.
+TEST_F(PoolFixture, FormPickRetriesJudgeByRunsOfTheirOwnTime) {
+    start_pool(3);
+    const i64 n = 100000;
+    Par_Pick pick;
+    for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+        warm_runs(&pick, n, true, 3 * n, 1);
+        warm_runs(&pick, n, false, 2 * n, 1);
+    }
+    // The parallel form now takes half the serial one's time: serial until
+    // the first retry, 6 picks after the verdict, then parallel.
+    EXPECT_EQ(timed_picks(&pick, n, 2, 1, 7), 1);
+    EXPECT_EQ(timed_picks(&pick, n, 2, 1, 8), 8);
+
+    Par_Pick luck;
+    for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+        warm_runs(&luck, n, true, 3 * n, 1);
+        warm_runs(&luck, n, false, 2 * n, 1);
+    }
+    EXPECT_EQ(timed_picks(&luck, n, 2, 3, 6), 0);
+    EXPECT_TRUE(par_pick(&luck, &sim_pool, n, 8192));  // the retry
+    par_pick_note(&luck, n, true, n);                   // by luck, the faster
+    EXPECT_TRUE(par_pick(&luck, &sim_pool, n, 8192));   // so it runs again
+    par_pick_note(&luck, n, true, 3 * n);               // as slow as it was
+    EXPECT_EQ(timed_picks(&luck, n, 2, 3, 6), 0);       // the serial form again
 }
 
 // Two forms within noise of each other do not flap: the parallel form must
