@@ -2,7 +2,7 @@
 // generator, cadences, powers and grid pointers computed once per chunk of
 // rows), the move step's result, and the branch entry points. Only the move
 // pass's own files and its dispatch (worker_pool.cpp) include it.
-// Entry points: zombie_steer and zombie_stuck_account (zombie_steer.cpp), the
+// Entry points: zombie_steer and zombie_stuck_count (zombie_steer.cpp), the
 // cell helpers move_rubble_at and move_cell_kind_at (movement.cpp). The
 // civilian branch (civilian_move.h) is internal to movement.cpp.
 #pragma once
@@ -198,8 +198,19 @@ bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z);
 bool swimmer_heading(Move_Chunk& k, i64 i, V2 pos, V2 heading, V2* out);
 // After a swimmer's move on its re-aim tick: stuck too long in one spot, it walks for a while.
 void swimmer_stall_watch(Move_Chunk& k, i64 i);
-// After the move: a hunting zombie that failed to get anywhere goes into recovery.
-void zombie_stuck_account(Move_Chunk& k, i64 i, const Zombie_Step& z, V2 start, const Move_Result& m);
+// zombie_stuck_account's count for a zombie that re-aimed or slid back and
+// does not lean on a wall: it moved from start to end.
+void zombie_stuck_count(Move_Chunk& k, i64 i, f32 speed, bool lod, V2 start, V2 end);
+// After the move: a hunting zombie that failed to get anywhere goes into
+// recovery. Inline, so that the move's result stays in registers: held in
+// memory, its two flags were stored a byte each and copied on as one word,
+// a load that cannot take its value from the two stores.
+[[gnu::always_inline]] inline void zombie_stuck_account(Move_Chunk& k, i64 i, const Zombie_Step& z, V2 start,
+                                                        const Move_Result& m) {
+    // Leaning on a wall is chewing it, never being stuck.
+    if (!(z.reaimed || (z.hunting && m.slid_back)) || m.leans) return;
+    zombie_stuck_count(k, i, z.speed, z.lod, start, m.pos);
+}
 
 bool move_rubble_at(const Buildings* b, V2 q);
 // Cell kind under q, or 255 off the grid.
@@ -241,12 +252,32 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
     return move_solid_col(k, move_col(k, x), y, solid);
 }
 
+// The move's first cell test reads the cell under the zombie's row (and
+// nearly always the cache line of the cell under it): for the next zombie
+// within 32 rows after row i (kinds holding `zombie` there), that line is
+// fetched now, a hint only. Rows up to i + 32 must lie before end.
+[[gnu::always_inline]] inline void move_fetch_next_zombie(const Move_Chunk& k, const u8* kinds, const V2* positions,
+                                                          i64 i, u8 zombie) {
+#if defined(__SSE2__)
+    const __m128i z = _mm_set1_epi8((char)zombie);
+    const u32 m = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(kinds + i + 1)), z)) |
+                  (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(kinds + i + 17)), z)) << 16;
+    if (m == 0) return;
+    const V2 p = positions[i + 1 + __builtin_ctz(m)];
+    const u64 c = move_col(k, p.x);
+    if (p.y < 0 || c >= k.cols) return;
+    const u64 r = (u64)(i64)(p.y * k.inv_cell);
+    if (r < k.rows) __builtin_prefetch(k.cells + r * k.cols + c);
+#else
+    (void)k, (void)kinds, (void)positions, (void)i, (void)zombie;
+#endif
+}
+
 // One move of `dist` along d from p: world edges reflect, obstacles per axis,
 // the hunting slide.
 // Inlined: it runs once or more for every moving unit, and its result travels in registers.
 [[gnu::always_inline]] inline Move_Result move_once(const Move_Chunk& k, V2 p, V2 d, f32 dist, bool swimmer,
                                                   bool hunting) {
-    Move_Result r{p, d, false, false};
     V2 d0 = d;
     V2 q = p + d * dist;
     f32 W = k.world_x, H = k.world_y;
@@ -261,15 +292,11 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
     u64 col = move_col(k, q.x);
     if (move_solid_col(k, col, p.y, solid)) x = p.x, d.x = -d.x, col = move_col(k, x);
     if (move_solid_col(k, col, q.y, solid)) y = p.y, d.y = -d.y;
-    r.pos = {x, y};
-    r.dir = d;
     if (hunting && !(d == reflected)) {
-        Slide s = slide_dir(k.b, k.flow, r.pos, d0, d, k.flow_on);
-        r.dir = s.heading;
-        r.leans = s.leans;
-        r.slid_back = s.heading == d0;
+        Slide s = slide_dir(k.b, k.flow, {x, y}, d0, d, k.flow_on);
+        return {{x, y}, s.heading, s.heading == d0, s.leans};
     }
-    return r;
+    return {{x, y}, d, false, false};
 }
 
 

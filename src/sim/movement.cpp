@@ -620,6 +620,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // this tick has the cells about it fetched now (a hint only; nothing
         // read depends on it).
         if (k.coord > 0 && i + ZOMBIE_FETCH_AHEAD < end) zombie_fetch_ahead(k, i + ZOMBIE_FETCH_AHEAD);
+        if (i + 33 <= end) move_fetch_next_zombie(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie);
         V2 pos = u.positions[r];
         Zombie_Step zs;
         if (!zombie_steer(k, i, &zs)) continue;

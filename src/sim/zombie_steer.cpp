@@ -314,13 +314,11 @@ bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z) {
     return true;
 }
 
-void zombie_stuck_account(Move_Chunk& k, i64 i, const Zombie_Step& z, V2 start, const Move_Result& m) {
-    // Leaning on a wall is chewing it, never being stuck.
-    if (!(z.reaimed || (z.hunting && m.slid_back)) || m.leans) return;
-    f32 planned = z.speed * k.dt * 0.25f;
+void zombie_stuck_count(Move_Chunk& k, i64 i, f32 speed, bool lod, V2 start, V2 end) {
+    f32 planned = speed * k.dt * 0.25f;
     f32& contact = k.u->contact[(size_t)i];
-    if (v2_len2(m.pos - start) < planned * planned) {
-        contact -= z.lod ? k.dt * (f32)(k.P / k.R) : k.dt;
+    if (v2_len2(end - start) < planned * planned) {
+        contact -= lod ? k.dt * (f32)(k.P / k.R) : k.dt;
         if (contact <= -0.15f) contact = 1.5f;
     } else if (contact < 0) {
         contact = 0;
