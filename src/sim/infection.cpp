@@ -135,13 +135,21 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     bool half = std::lround(60.0f * tj->dt) <= 1;
     const Zombie_Lod& lod = u.lod;
     f32 touch2 = p.infection_touch_radius * p.infection_touch_radius;
-    // Candidate ranges of the last hunt cell, reused while zombies share it:
-    // one per row of the 3 x 3 cells round it, whose cells lie side by side
-    // in the grid's order (the scan's answer does not depend on how its rows
-    // are grouped).
+    // Candidate ranges: one per row of the 3 x 3 cells round the zombie's
+    // hunt cell, whose cells lie side by side in the grid's order (the scan's
+    // answer does not depend on how its rows are grouped), reused while
+    // zombies share the cell.
     i64 last_cell = -1;
     i32 ranges[3][2];
     i32 n_ranges = 0;
+    // A grid made this tick holds every prey in the cell of the position the
+    // scan reads. A prey the scan can take is nearer than the touch radius r
+    // (its squared distance as the scan works it out is below r * r, so
+    // each of its offsets is below r), and cells rise with the coordinates,
+    // so it stands in a cell of [x - r, x + r] by [y - r, y + r]: only those
+    // of the 3 x 3 cells are scanned, worked out for each zombie.
+    const f32 reach = std::fabs(p.infection_touch_radius);
+    const bool narrow = u.hgrid_age == 0 && reach * g.inv_cell < 1.0f;
     const Kind* kinds = u.kinds.data();
     const f32* timers = u.timers.data();
     const V2* positions = u.positions.data();
@@ -185,11 +193,20 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             i64 cx = std::clamp<i64>((i64)(pos.x * g.inv_cell), 0, g.cols - 1);
             i64 cy = std::clamp<i64>((i64)(pos.y * g.inv_cell), 0, g.rows - 1);
             i64 cell = cy * g.cols + cx;
-            if (cell != last_cell) {
-                last_cell = cell;
+            if (narrow || cell != last_cell) {
+                last_cell = narrow ? -1 : cell;
+                i64 x0 = std::max<i64>(cx - 1, 0), x1 = std::min(cx + 1, g.cols - 1);
+                i64 y0 = std::max<i64>(cy - 1, 0), y1 = std::min(cy + 1, g.rows - 1);
+                if (narrow) {
+                    auto within = [&](f32 v, i64 last, i64* lo, i64* hi) {
+                        *lo = std::max(*lo, std::clamp<i64>((i64)((v - reach) * g.inv_cell), 0, last));
+                        *hi = std::min(*hi, std::clamp<i64>((i64)((v + reach) * g.inv_cell), 0, last));
+                    };
+                    within(pos.x, g.cols - 1, &x0, &x1);
+                    within(pos.y, g.rows - 1, &y0, &y1);
+                }
                 n_ranges = 0;
-                const i64 x0 = std::max<i64>(cx - 1, 0), x1 = std::min(cx + 1, g.cols - 1);
-                for (i64 y = std::max<i64>(cy - 1, 0); y <= std::min(cy + 1, g.rows - 1); y++) {
+                for (i64 y = y0; y <= y1; y++) {
                     const i32 s0 = starts[y * g.cols + x0], s1 = starts[y * g.cols + x1 + 1];
                     if (s0 < s1) ranges[n_ranges][0] = s0, ranges[n_ranges++][1] = s1;
                 }
