@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -417,6 +418,9 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const bool civ_plain_stagger = k.C > 1 && !(k.civ.evac_on || k.civ.bcast_steer || k.civ.lures);
     // The split form's second job moves the civilians: their speeds are made now.
     if (defer) k.civ.speed_later = false;
+    // A panicked civilian's turn and hold read its step only in the split
+    // form, where some flag may be set, or where any panic runs at full speed.
+    const bool panic_step_read = k.civ.share_whole || defer || k.civ.panic_flags;
     Panic_Rows panic_rows;
     Panic_Ends panic_ends;
     // Calm civilians whose heading stays as it is move at the end of a window
@@ -434,7 +438,103 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Civ_Ticks4 ticks;
 #endif
 
+    // A civilian's steps 4-9 after its timer (timer): tallies and deposits,
+    // fire, gas, heading and move. Done: a row civilian_ticks4 did (done4, its
+    // flag; its timer runs no more); else one civilian_tick does.
+    auto civilian_row = [&](auto done_t, i64 i, u8 done4, f32 timer) __attribute__((always_inline)) {
+        constexpr bool Done = decltype(done_t)::value;
+        size_t r = (size_t)i;
+        tallies[Tally_Civilian]++;
+        if (u.converting[r]) tallies[Tally_Converting]++;
+        bool skip, panicked;
+        if (Done ? (done4 & Tick4_Skip) != 0
+                 : civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
+            // civilian_tick's calm stagger without the call: it stands this
+            // tick and deposits no panic.
+            skip = true, panicked = false;
+            if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
+            if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+        } else {
+            // What the deposits read of the tick's step.
+            bool danger_dep, crowd_dep;
+            i64 danger_cell;
+            if constexpr (Done) {
+#if defined(__SSE4_1__)
+                skip = false;
+                panicked = danger_dep = crowd_dep = (done4 & Tick4_Panicked) != 0;
+                danger_cell = ticks.cell[i - ticks.base];
+#endif
+            } else {
+                civilian_tick(k, i, &civ);
+                skip = civ.skip, panicked = civ.panicked;
+                danger_dep = civ.danger_dep, crowd_dep = civ.crowd_dep, danger_cell = civ.danger_cell;
+            }
+            if (panicked) tallies[Tally_Panicked]++;
+            if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
+            if (k.danger_dep && danger_dep) {
+                // The tick worked the cell out on the same grid.
+                i64 cell = k.danger_dep == k.civ.danger ? danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
+                danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
+            }
+            if (k.crowd_dep && crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
+            if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+        }
+        if (fire_on && hazard_fire_at(&hz, u.positions[r], !p.autonomous_friendly_fire)) slot.burning.push_back(i);
+        if (gas_on && hazard_gas_at(&hz, u.positions[r])) return;
+        if (timer > 0 || skip) return;
+        // A row done four at a time gets its whole step only where one is
+        // read: a panicked civilian's turn and hold read none of it
+        // unless the split form keeps it or a flag may be set.
+#if defined(__SSE4_1__)
+        if constexpr (Done) {
+            if (!panicked || panic_step_read)
+                civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
+        }
+#endif
+        Civilian_Turn t;
+        if (panicked && !k.civ.share_whole) {
+            civilian_turn<true>(k, i, civ, &t);
+            if (defer) {
+                defer->push_back(Civilian_Defer{i, civ, t});
+            } else if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
+                panic_run(k, &panic_rows, panic_ends);
+                panic_ends = Panic_Ends{};
+            }
+            return;
+        }
+        civilian_turn<false>(k, i, civ, &t);
+        if (defer) {
+            defer->push_back(Civilian_Defer{i, civ, t});
+        } else if (panicked) {
+            if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
+                panic_run(k, &panic_rows, panic_ends);
+                panic_ends = Panic_Ends{};
+            }
+        } else {
+            if (!civilian_head_idle(k, i, civ, t)) {
+                civilian_head(k, i, &civ, &t);
+            } else if (calm_later) {
+                calm_rows[calm_n++] = Panic_Row{(i32)i, t.speed, t.heading};
+                if (calm_n == PANIC_WINDOW) panic_moves(k, calm_rows, calm_n, false), calm_n = 0;
+                return;
+            }
+            civilian_move_step(k, i, civ, t.speed, t.heading);
+        }
+    };
+
     for (i64 i = first; i < end; i++) {
+#if defined(__SSE4_1__)
+        // Runs of rows the block did (civilians with no timer running) go
+        // straight to their civilian steps.
+        if (ticks4) {
+            if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks);
+            u8 f = ticks.flag[i - ticks.base];
+            if (f & Tick4_Done) {
+                civilian_row(std::true_type{}, i, f, 0.0f);
+                continue;
+            }
+        }
+#endif
         size_t r = (size_t)i;
         Kind kind = u.kinds[r];
         // 1. Corpses.
@@ -480,88 +580,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         }
         // 4-9 for a civilian: tallies and deposits, fire, gas, heading and move.
         if (kind == Kind::Civilian) {
-            tallies[Tally_Civilian]++;
-            if (u.converting[r]) tallies[Tally_Converting]++;
-            bool skip, panicked;
-            u8 done4 = 0;
-#if defined(__SSE4_1__)
-            if (ticks4) {
-                if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks);
-                done4 = ticks.flag[i - ticks.base];
-            }
-#endif
-            if ((done4 & Tick4_Done) ? (done4 & Tick4_Skip) != 0
-                                     : civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
-                // civilian_tick's calm stagger without the call: it stands this
-                // tick and deposits no panic.
-                skip = true, panicked = false;
-                if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-                if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
-            } else {
-                // What the deposits read of the tick's step.
-                bool danger_dep, crowd_dep;
-                i64 danger_cell;
-#if defined(__SSE4_1__)
-                if (done4 & Tick4_Done) {
-                    skip = false;
-                    panicked = danger_dep = crowd_dep = (done4 & Tick4_Panicked) != 0;
-                    danger_cell = ticks.cell[i - ticks.base];
-                } else
-#endif
-                {
-                    civilian_tick(k, i, &civ);
-                    skip = civ.skip, panicked = civ.panicked;
-                    danger_dep = civ.danger_dep, crowd_dep = civ.crowd_dep, danger_cell = civ.danger_cell;
-                }
-                if (panicked) tallies[Tally_Panicked]++;
-                if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-                if (k.danger_dep && danger_dep) {
-                    // The tick worked the cell out on the same grid.
-                    i64 cell = k.danger_dep == k.civ.danger ? danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
-                    danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
-                }
-                if (k.crowd_dep && crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
-                if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
-            }
-            if (fire_on && hazard_fire_at(&hz, u.positions[r], !p.autonomous_friendly_fire)) slot.burning.push_back(i);
-            if (gas_on && hazard_gas_at(&hz, u.positions[r])) continue;
-            if (timer > 0 || skip) continue;
-#if defined(__SSE4_1__)
-            // A row done four at a time gets its whole step only where one is
-            // read: a panicked civilian's turn and hold read none of it
-            // unless the split form keeps it or a flag may be set.
-            if ((done4 & Tick4_Done) && !(panicked && !k.civ.share_whole && !defer && !k.civ.panic_flags))
-                civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
-#endif
-            Civilian_Turn t;
-            if (panicked && !k.civ.share_whole) {
-                civilian_turn<true>(k, i, civ, &t);
-                if (defer) {
-                    defer->push_back(Civilian_Defer{i, civ, t});
-                } else if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
-                    panic_run(k, &panic_rows, panic_ends);
-                    panic_ends = Panic_Ends{};
-                }
-                continue;
-            }
-            civilian_turn<false>(k, i, civ, &t);
-            if (defer) {
-                defer->push_back(Civilian_Defer{i, civ, t});
-            } else if (panicked) {
-                if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
-                    panic_run(k, &panic_rows, panic_ends);
-                    panic_ends = Panic_Ends{};
-                }
-            } else {
-                if (!civilian_head_idle(k, i, civ, t)) {
-                    civilian_head(k, i, &civ, &t);
-                } else if (calm_later) {
-                    calm_rows[calm_n++] = Panic_Row{(i32)i, t.speed, t.heading};
-                    if (calm_n == PANIC_WINDOW) panic_moves(k, calm_rows, calm_n, false), calm_n = 0;
-                    continue;
-                }
-                civilian_move_step(k, i, civ, t.speed, t.heading);
-            }
+            civilian_row(std::false_type{}, i, 0, timer);
             continue;
         }
         // 4. Tallies, lists and deposits by kind.
