@@ -657,31 +657,34 @@ template <bool Panicked>
     const Civilian_Chunk& cc = k.civ;
     size_t r = (size_t)i;
     f32 panic = u.contact[r];
-    Civ_Ctx x{k, i, nullptr, u.positions[r], u.dirs[r], cc.calm_speed, false};
+    V2 heading = u.dirs[r];
+    f32 speed = cc.calm_speed;
+    bool called = false;
     bool staggered = !Panicked && c.staggered && panic <= 0;
     if (Panicked && cc.speed_later) {
         // Its id instead: panic_moves works the speed out (panic_speed4).
         // Neither a broadcast speed nor rubble changes it in such a chunk.
-        x.speed = std::bit_cast<f32>((u32)u.ids[r]);
+        speed = std::bit_cast<f32>((u32)u.ids[r]);
     } else {
         // Speed: the walk, rising to its own flee speed with panic.
         if (Panicked || panic > 0) {
             f32 v = flee_speed(k, u.ids[r]);
             // At or past the threshold (c.panicked) the quotient is at least 1: no division.
             f32 share = Panicked || cc.share_whole || c.panicked ? 1.0f : std::min(panic / cc.panic_line, 1.0f);
-            x.speed = cc.calm_speed + share * (v - cc.calm_speed);
+            speed = cc.calm_speed + share * (v - cc.calm_speed);
         }
         if (cc.bcast_call) {
-            x.called = broadcast_covered(k, x.pos) && !safe_inside_at(b, x.pos);
-            if (x.called && p.broadcast_civilian_speed > 0) x.speed = p.broadcast_civilian_speed;
+            V2 pos = u.positions[r];
+            called = broadcast_covered(k, pos) && !safe_inside_at(b, pos);
+            if (called && p.broadcast_civilian_speed > 0) speed = p.broadcast_civilian_speed;
         }
-        if (staggered) x.speed *= (f32)k.C;
-        if (k.rubble_on && move_rubble_at(b, x.pos)) x.speed *= 1.0f - p.rubble_slow;
+        if (staggered) speed *= (f32)k.C;
+        if (k.rubble_on && move_rubble_at(b, u.positions[r])) speed *= 1.0f - p.rubble_slow;
     }
     f32 turn = staggered ? k.calm_turn : panic == 1.0f ? cc.full_panic_turn : wander_turn(k, panic);
     if (chunk_draw(&k.rng) < turn)
-        x.heading = v2_rotate(x.heading, 0.35f * (3.0f * panic + 1.0f) * (2.0f * chunk_draw(&k.rng) - 1.0f));
-    *t = Civilian_Turn{x.speed, x.heading, x.called};
+        heading = v2_rotate(heading, 0.35f * (3.0f * panic + 1.0f) * (2.0f * chunk_draw(&k.rng) - 1.0f));
+    *t = Civilian_Turn{speed, heading, called};
 }
 
 // civilian_head would leave the civilian as it is: a panicked one off its

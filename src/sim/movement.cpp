@@ -530,7 +530,9 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks);
             u8 f = ticks.flag[i - ticks.base];
             if (f & Tick4_Done) {
-                civilian_row(std::true_type{}, i, f, 0.0f);
+                do civilian_row(std::true_type{}, i, f, 0.0f);
+                while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
+                i--;
                 continue;
             }
         }
