@@ -337,8 +337,10 @@ inline bool civilian_ticks4_on(const Move_Chunk& k) {
 }
 
 // The bookkeeping of rows [from, to) (at most TICK4_BLOCK) into t; whole
-// groups of four only, the rows after them left to civilian_tick.
-inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t) {
+// groups of four only, the rows after them left to civilian_tick. The rows
+// done are counted into tallies here (civilians, converting, panicked), as
+// the pass would count them one at a time.
+inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64* tallies) {
     Units& u = *k.u;
     const Civilian_Chunk& cc = k.civ;
     const Danger* d = cc.danger;
@@ -358,6 +360,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t) {
     const f32* score = d->score.data();
     const u16* zseen = d->zseen.data();
     f32* contact = u.contact.data();
+    i64 n_civilian = 0, n_converting = 0, n_panicked = 0;
     i64 j = 0;
     for (; from + j + 4 <= to; j += 4) {
         const size_t r = (size_t)(from + j);
@@ -420,8 +423,20 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t) {
         const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(f, f), _mm_setzero_si128());
         const u32 b4 = (u32)_mm_cvtsi128_si32(bytes);
         std::memcpy(t->flag + j, &b4, 4);
+        // The tallies: every lane done, those converting, those panicked.
+        u32 conv4;
+        std::memcpy(&conv4, u.converting.data() + r, 4);
+        const __m128i still = _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((i32)conv4)), _mm_setzero_si128());
+        const u32 lanes = (u32)_mm_movemask_ps(_mm_castsi128_ps(done));
+        n_civilian += std::popcount(lanes);
+        n_converting += std::popcount(lanes & ~(u32)_mm_movemask_ps(_mm_castsi128_ps(still)));
+        n_panicked += std::popcount((u32)_mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(f, 31 - 3))));
     }
+    static_assert(Tick4_Panicked == 1 << 3);
     for (; from + j < to; j++) t->flag[j] = 0;
+    tallies[Tally_Civilian] += n_civilian;
+    tallies[Tally_Converting] += n_converting;
+    tallies[Tally_Panicked] += n_panicked;
 }
 
 // What civilian_tick leaves for a row civilian_ticks4 did, by the flag's

@@ -444,8 +444,11 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     auto civilian_row = [&](auto done_t, i64 i, u8 done4, f32 timer) __attribute__((always_inline)) {
         constexpr bool Done = decltype(done_t)::value;
         size_t r = (size_t)i;
-        tallies[Tally_Civilian]++;
-        if (u.converting[r]) tallies[Tally_Converting]++;
+        // civilian_ticks4 counted the rows it did.
+        if constexpr (!Done) {
+            tallies[Tally_Civilian]++;
+            if (u.converting[r]) tallies[Tally_Converting]++;
+        }
         bool skip, panicked;
         if (Done ? (done4 & Tick4_Skip) != 0
                  : civ_plain_stagger && u.contact[r] <= 0 && ((i - k.tick) & (k.C - 1)) != 0) {
@@ -469,7 +472,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 skip = civ.skip, panicked = civ.panicked;
                 danger_dep = civ.danger_dep, crowd_dep = civ.crowd_dep, danger_cell = civ.danger_cell;
             }
-            if (panicked) tallies[Tally_Panicked]++;
+            if (!Done && panicked) tallies[Tally_Panicked]++;
             if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
             if (k.danger_dep && danger_dep) {
                 // The tick worked the cell out on the same grid.
@@ -527,7 +530,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // Runs of rows the block did (civilians with no timer running) go
         // straight to their civilian steps.
         if (ticks4) {
-            if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks);
+            if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks, tallies);
             u8 f = ticks.flag[i - ticks.base];
             if (f & Tick4_Done) {
                 do civilian_row(std::true_type{}, i, f, 0.0f);
