@@ -315,16 +315,17 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
 }
 
 // The civilians' bookkeeping four rows at a time leaves every panic, turn
-// side, position, heading and kind with the bits of the one-row form: on
-// danger cell borders and just off them, at -0 and off the grid, from every
-// panic about the threshold and the calm stagger's zero (and below it), with
-// turn sides kept, with timers that run on or end in conversion, over more
-// rows than a block, with the calm stagger on and off.
+// side, position, heading and kind with the bits of the one-row form, and the
+// same counts of civilians, panicked and converting: on danger cell borders
+// and just off them, at -0 and off the grid, from every panic about the
+// threshold and the calm stagger's zero (and below it), with turn sides kept,
+// with timers that run on or end in conversion, converting with no timer
+// running, over more rows than a block, with the calm stagger on and off.
 TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
     world = {200, 200};
     const f32 xs[] = {-3.0f, -0.0f, 0.0f, 1e-30f, 39.999f, 40.0f, 40.001f, 79.99f, 120.0f, 199.99f, 200.0f, 207.0f};
     const f32 panics[] = {0.0f, -0.0f, 1e-30f, 0.2f, 0.4999f, 0.5f, 0.7f, 0.9999f, 1.0f, -1.0f};
-    auto run = [&](bool four, i64* panicked) {
+    auto run = [&](bool four, std::vector<i64>* counts) {
         units_reset();
         sim_fields_free();
         danger_build(&danger, world, 40);
@@ -338,6 +339,7 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
                     units.hp[row(id)] = (f32)(n % 3) - 1.0f;  // a turn side kept
                     if (n % 23 == 0) units.timers[row(id)] = 0.5f / 30.0f, units.converting[row(id)] = 1;
                     if (n % 29 == 0) units.timers[row(id)] = 2.0f;
+                    if (n % 37 == 5) units.converting[row(id)] = 1;
                     if (n % 31 == 0) zombie({x + 1, y});
                 }
             }
@@ -352,19 +354,20 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
                     bits.push_back(std::bit_cast<u32>(v));
                 bits.push_back((u32)units.kinds[(size_t)r]);
             }
+            counts->insert(counts->end(), {units.n_civilian, units.n_panicked, units.n_converting});
         }
         move_ticks4 = true;
-        *panicked = units.n_panicked;
         return bits;
     };
     for (i64 every : {8, 1}) {
         SCOPED_TRACE(testing::Message() << "calm move every " << every);
         p.calm_move_every = every;
-        i64 panicked_four = 0, panicked_one = 0;
-        const std::vector<u32> four = run(true, &panicked_four);
-        const std::vector<u32> one = run(false, &panicked_one);
-        EXPECT_GT(panicked_one, 20);
-        EXPECT_EQ(panicked_four, panicked_one);
+        std::vector<i64> counts_four, counts_one;
+        const std::vector<u32> four = run(true, &counts_four);
+        const std::vector<u32> one = run(false, &counts_one);
+        EXPECT_GT(counts_one[counts_one.size() - 2], 20);  // panicked at the end
+        EXPECT_GT(counts_one.back(), 0);                    // converting at the end
+        EXPECT_EQ(counts_four, counts_one);
         ASSERT_EQ(four.size(), one.size());
         for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(four[k], one[k]) << "value " << k;
     }
