@@ -144,8 +144,92 @@ static bool probe_march(const Buildings* b, V2 pos, V2 dir, bool gates) {
     }
 }
 
+// steer_open_corridor's margins, in cells: columns within CORRIDOR_X of the
+// segment, the rows' bands widened by CORRIDOR_Y.
+constexpr f32 CORRIDOR_X = 1.0f / 16, CORRIDOR_Y = 1.0f / 64;
+
+bool steer_open_corridor(const Buildings* b, V2 pos, V2 dir) {
+    const f32 inv = b->inv_cell;
+    const f32 gx = pos.x * inv, gy = pos.y * inv;
+    const f32 ex = dir.x * 10.0f * inv, ey = dir.y * 10.0f * inv;
+    // Not numbers fail these too.
+    if (!(std::fabs(ex) < 6 && std::fabs(ey) < 6 && gx >= 0 && gy >= 0 && gx < 65536 && gy < 65536)) return false;
+    const f32 E = CORRIDOR_X;
+    const f32 xs0 = std::min(gx, gx + ex) - E, xs1 = std::max(gx, gx + ex) + E;
+    const f32 ys0 = std::min(gy, gy + ey) - E, ys1 = std::max(gy, gy + ey) + E;
+    if (!(xs0 >= 0 && ys0 >= 0)) return false;
+    // The segment spans at most seven columns and eight rows past the first
+    // (less than 6 + 2 E cells each way): eight bytes from column c0 on each
+    // of eight rows from r0, all on the grid.
+    const i64 c0 = (i64)xs0, r0 = (i64)ys0;
+    if (c0 + 8 > b->cols || r0 + 8 > b->rows) return false;
+    // A segment that stays within E of its row: every column of the segment
+    // in each row it can enter.
+    const bool flat = std::fabs(ey) < E;
+    const f32 slope = flat ? 0.0f : ex / ey;
+#if defined(__SSE4_1__)
+    // From column c0 and row r0 on: the line's x at height y is a + y * slope
+    // (only to well within the margins: nothing here needs the march's bits).
+    // A flat segment takes its whole span in every row (the line's term at
+    // -big and +big, clamped to the span).
+    const f32 ox = (f32)c0, oy = (f32)r0;
+    const f32 a = (gx - ox) - (gy - oy) * slope;
+    const f32 big = 1024.0f;
+    const __m128 k = _mm_set1_ps(slope);
+    const __m128 alo = _mm_set1_ps(flat ? -big : a - E), ahi = _mm_set1_ps(flat ? big : a + E);
+    const __m128 x0 = _mm_set1_ps(xs0 - ox), x1 = _mm_set1_ps(xs1 - ox);
+    const __m128 y0 = _mm_set1_ps(ys0 - oy), y1 = _mm_set1_ps(ys1 - oy);
+    // Each row's first and last column less c0: 0 to 7, or an empty range.
+    __m128i first[2], last[2];
+    for (i32 h = 0; h < 2; h++) {
+        const f32 j = (f32)(4 * h);
+        const __m128 r = _mm_setr_ps(j, j + 1, j + 2, j + 3);
+        const __m128 ya = _mm_max_ps(_mm_sub_ps(r, _mm_set1_ps(CORRIDOR_Y)), y0);
+        const __m128 yb = _mm_min_ps(_mm_add_ps(r, _mm_set1_ps(1.0f + CORRIDOR_Y)), y1);
+        const __m128 xa = _mm_mul_ps(ya, k), xb = _mm_mul_ps(yb, k);
+        const __m128 lo = _mm_max_ps(_mm_add_ps(_mm_min_ps(xa, xb), alo), x0);
+        const __m128 hi = _mm_min_ps(_mm_add_ps(_mm_max_ps(xa, xb), ahi), x1);
+        // Rows past the last the segment reaches are left empty.
+        const __m128i past = _mm_castps_si128(_mm_cmpgt_ps(r, y1));
+        first[h] = _mm_or_si128(_mm_cvttps_epi32(lo), _mm_and_si128(past, _mm_set1_epi32(64)));
+        last[h] = _mm_cvttps_epi32(hi);
+    }
+    // [first 0..7, last 0..7] as bytes; then two rows a register: the
+    // column bytes each row tests, against its cells.
+    const __m128i fl = _mm_packs_epi16(_mm_packs_epi32(first[0], first[1]), _mm_packs_epi32(last[0], last[1]));
+    const __m128i col = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const i64 cols = b->cols;
+    const u8* row = b->cells.data() + r0 * cols + c0;
+    __m128i solid = _mm_setzero_si128();
+    for (i32 j = 0; j < 4; j++, row += 2 * cols) {
+        const i64 ones = 0x0101010101010101LL;
+        const __m128i f = _mm_shuffle_epi8(fl, _mm_set_epi64x(ones * (2 * j + 1), ones * (2 * j)));
+        const __m128i l = _mm_shuffle_epi8(fl, _mm_set_epi64x(ones * (2 * j + 9), ones * (2 * j + 8)));
+        const __m128i out = _mm_or_si128(_mm_cmpgt_epi8(f, col), _mm_cmpgt_epi8(col, l));
+        u64 even, odd;
+        std::memcpy(&even, row, sizeof even);
+        std::memcpy(&odd, row + cols, sizeof odd);
+        solid = _mm_or_si128(solid, _mm_andnot_si128(out, _mm_set_epi64x((i64)odd, (i64)even)));
+    }
+    return _mm_testz_si128(solid, solid);
+#else
+    const u8* cells = b->cells.data();
+    for (i64 r = r0; (f32)r <= ys1; r++) {
+        f32 lo = xs0, hi = xs1;
+        if (!flat) {
+            const f32 ya = std::max((f32)r - CORRIDOR_Y, ys0), yb = std::min((f32)r + 1.0f + CORRIDOR_Y, ys1);
+            const f32 xa = gx + (ya - gy) * slope, xb = gx + (yb - gy) * slope;
+            lo = std::max(std::min(xa, xb) - E, xs0), hi = std::min(std::max(xa, xb) + E, xs1);
+        }
+        for (i64 c = (i64)lo; c <= (i64)hi; c++)
+            if (cells[r * b->cols + c] != Cell_Open) return false;
+    }
+    return true;
+#endif
+}
+
 bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
-    return steer_open_box(b, pos, dir) || probe_march(b, pos, dir, gates);
+    return steer_open_box(b, pos, dir) || steer_open_corridor(b, pos, dir) || probe_march(b, pos, dir, gates);
 }
 
 // Rotations of the obstacle turn: 22.5 to 180 degrees in steps of 22.5.
@@ -524,7 +608,7 @@ Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
         // A kept side whose eight turns are all blocked needs no second look.
         return steer_turns(b, pos, desired, heading, side > 0, side < 0, gates, gate_seek);
     }
-    if (probe_march(b, pos, desired, gates)) return {desired, 0};
+    if (steer_open_corridor(b, pos, desired) || probe_march(b, pos, desired, gates)) return {desired, 0};
     return steer_turns(b, pos, desired, heading, false, false, gates, gate_seek);
 }
 

@@ -159,6 +159,12 @@ inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
 
 // A civilian's way ahead (10 units) is clear; gates may be passed as the zones allow.
 bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates);
+// Where the open box cannot tell, most ways still pass near a solid cell
+// rather than through it: true when every cell within a sixteenth of a cell
+// of the way's segment (to t = 10) is open and on the grid, so that each cell
+// the march could enter (it enters a cell where the way meets it, to within
+// its rounding) is open. False when it cannot tell: the march decides.
+bool steer_open_corridor(const Buildings* b, V2 pos, V2 dir);
 
 struct Steer {
     V2 dir;

@@ -312,6 +312,58 @@ TEST(SteerProbe, TurnSearchAtTheLanesReach) {
     EXPECT_GT(turned, 1000);
 }
 
+TEST(SteerProbe, TheCorridorNeverCallsABlockedWayClear) {
+    // The corridor test answers true only where the plain march finds the way
+    // clear: one solid cell put in turn on every cell within eight of the
+    // start, starts on cell edges and corners, a float's step either side of
+    // them and inside cells, near the start of a wide grid and far along it
+    // (where a coordinate's rounding is coarser), directions along the axes,
+    // nearly along them, about the flat segment's limit, the diagonals and
+    // all round. It must also answer true for most of the clear ways, or it
+    // saves the march nothing.
+    Buildings b;
+    buildings_grid_alloc(&b, {131000, 40});  // 65500 x 20 cells
+    std::vector<V2> dirs = {{1, 0},         {-1, 0},       {0, 1},        {0, -1},           {1, 1e-7f},
+                            {-1, 3e-6f},    {2e-6f, -1},   {0.999f, 0.0125f}, {0.999f, -0.0126f}, {-0.9999f, 0.0124f},
+                            {0.70710678f, 0.70710678f},    {-0.6f, 0.8f}, {0.3f, 0}, {0, 0}};
+    for (i32 k = 0; k < 40; k++) {
+        const f32 a = (f32)k * 0.15708f + 0.013f;
+        dirs.push_back({std::cos(a), std::sin(a)});
+    }
+    const f32 xs[] = {20.0f, 2000.0f, 60000.0f, 130960.0f};
+    const f32 offs[] = {0.0f, 1.0f, 0.5f, 1.3f, 1.999999f};
+    i64 clear = 0, called = 0;
+    for (f32 x0 : xs) {
+        for (f32 ox : offs) {
+            for (f32 oy : offs) {
+                for (i32 nudge = -1; nudge <= 1; nudge++) {
+                    V2 pos{x0 + ox, 20.0f + oy};
+                    if (nudge != 0) pos.x = std::nextafter(pos.x, nudge > 0 ? INFINITY : -INFINITY);
+                    if (nudge != 0) pos.y = std::nextafter(pos.y, nudge > 0 ? -INFINITY : INFINITY);
+                    const i64 sx = (i64)(pos.x * b.inv_cell), sy = (i64)(pos.y * b.inv_cell);
+                    for (i64 cy = sy - 8; cy <= sy + 8; cy++) {
+                        for (i64 cx = sx - 8; cx <= sx + 8; cx++) {
+                            if (cx < 0 || cy < 0 || cx >= b.cols || cy >= b.rows) continue;
+                            const size_t at = (size_t)(cy * b.cols + cx);
+                            b.cells[at] = Cell_Building;
+                            for (const V2& dir : dirs) {
+                                const bool want = plain_march(&b, pos, dir);
+                                const bool got = steer_open_corridor(&b, pos, dir);
+                                ASSERT_TRUE(want || !got) << "pos " << pos.x << "," << pos.y << " dir " << dir.x << ","
+                                                          << dir.y << " solid at " << cx << "," << cy;
+                                clear += want;
+                                called += got;
+                            }
+                            b.cells[at] = Cell_Open;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(called, clear / 2);
+}
+
 TEST(SteerProbe, EdgesOfTheReach) {
     Buildings b;
     buildings_grid_alloc(&b, {40, 40});  // 20 x 20 cells
