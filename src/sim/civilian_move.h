@@ -762,21 +762,26 @@ inline bool civilian_head_idle(const Move_Chunk& k, i64 i, const Civilian_Step& 
 // branch). Neither half draws, and a civilian's heading and move read and
 // write only its own row, so the order of the moves changes nothing (the
 // split form, Move_Split, defers them further still).
-// A row keeps its speed and heading after the draws; the steering flags and
-// the broadcast call go beside it, and only in chunks where some civilian may
-// carry them (Civilian_Chunk.panic_flags): elsewhere they are all clear.
-struct Panic_Row {
-    i32 row;  // rows fit in 32 bits (the table's id index holds them so)
-    f32 speed;
-    V2 heading;
+// A row keeps its speed and heading after the draws, in columns (four
+// entries load into four registers); the steering flags and the broadcast
+// call go beside it, and only in chunks where some civilian may carry them
+// (Civilian_Chunk.panic_flags): elsewhere they are all clear.
+constexpr i32 PANIC_WINDOW = 256;
+struct Panic_Cols {
+    i32 row[PANIC_WINDOW];  // rows fit in 32 bits (the table's id index holds them so)
+    f32 speed[PANIC_WINDOW];
+    f32 hx[PANIC_WINDOW], hy[PANIC_WINDOW];  // the heading
+    void put(i32 at, i64 r, f32 v, V2 h) {
+        row[at] = (i32)r, speed[at] = v, hx[at] = h.x, hy[at] = h.y;
+    }
+    V2 heading(i32 at) const { return {hx[at], hy[at]}; }
 };
 struct Panic_Flags {
     V2 lure_dir;
     bool in_cover, lured, called;
 };
-constexpr i32 PANIC_WINDOW = 256;
 struct Panic_Rows {
-    Panic_Row e[PANIC_WINDOW];
+    Panic_Cols e;
     Panic_Flags f[PANIC_WINDOW];
 };
 // How far the window is filled: kept apart from the rows, in the pass's own
@@ -793,7 +798,7 @@ struct Panic_Ends {
     const Civilian_Chunk& cc = k.civ;
     bool reaim = (i & cc.reaim_mask) == cc.reaim_at;
     i32 at = reaim ? n->fleeing : n->back;
-    w->e[at] = Panic_Row{(i32)i, t.speed, t.heading};
+    w->e.put(at, i, t.speed, t.heading);
     if (cc.panic_flags) w->f[at] = Panic_Flags{c.lure_dir, c.in_cover, c.lured, t.called};
     n->fleeing += (i32)reaim;
     n->back -= (i32)!reaim;

@@ -213,18 +213,17 @@ template <typename T>
     const __m128 fw = _mm_set1_ps(k.civ.flee_w), kw = _mm_set1_ps(1.0f - k.civ.flee_w);
     const __m128 tiny_len2 = _mm_set1_ps(1e-6f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     i32 j = 0;
+    const Panic_Cols& e = w->e;
     for (; j + 4 <= fleeing; j += 4) {
-        const Panic_Row* e = w->e + j;
         const V2* pos = u.positions.data();
-        const __m128 p01 = v2_pair(pos[e[0].row], pos[e[1].row]), p23 = v2_pair(pos[e[2].row], pos[e[3].row]);
+        const i32* row = e.row + j;
+        const __m128 p01 = v2_pair(pos[row[0]], pos[row[1]]), p23 = v2_pair(pos[row[2]], pos[row[3]]);
         const __m128 px = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
         const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
         const Flee_Dir4 f = flee_field_dir4(ff, px, py);
         // flee_aim: h = f w + heading (1 - w), too short when its squared
         // length is at most 1e-6, else made a unit ((0, 0) when not above 0).
-        const __m128 h01 = v2_pair(e[0].heading, e[1].heading), h23 = v2_pair(e[2].heading, e[3].heading);
-        const __m128 hx0 = _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 hy0 = _mm_shuffle_ps(h01, h23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 hx0 = _mm_loadu_ps(e.hx + j), hy0 = _mm_loadu_ps(e.hy + j);
         const __m128 hx = _mm_add_ps(_mm_mul_ps(f.x, fw), _mm_mul_ps(hx0, kw));
         const __m128 hy = _mm_add_ps(_mm_mul_ps(f.y, fw), _mm_mul_ps(hy0, kw));
         const __m128 l2 = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hy, hy));
@@ -235,13 +234,15 @@ template <typename T>
         _mm_storeu_ps((f32*)(want + j), _mm_unpacklo_ps(wx, wy));
         _mm_storeu_ps((f32*)(want + j + 2), _mm_unpackhi_ps(wx, wy));
         const u32 a = f.found & ~tiny;
-        const u32 bytes = (a & 1u) | ((a & 2u) << 7) | ((a & 4u) << 14) | ((a & 8u) << 21);  // lane l to byte l
+        // Lane l to byte l: the shifted copies of a's four bits (at 0, 7, 14
+        // and 21) do not overlap, so the product carries nothing.
+        const u32 bytes = (a * 0x204081u) & 0x01010101u;
         std::memcpy(aim + j, &bytes, 4);
         if (f.done == 15) continue;
         for (i32 l = 0; l < 4; l++) {
             if ((f.done >> l) & 1) continue;
-            V2 p = pos[e[l].row], d;
-            aim[j + l] = flee_field_dir(ff, p, &d) && flee_aim(k, p, d, e[l].heading, false, &want[j + l]);
+            V2 p = pos[row[l]], d;
+            aim[j + l] = flee_field_dir(ff, p, &d) && flee_aim(k, p, d, e.heading(j + l), false, &want[j + l]);
         }
     }
     return j;
@@ -256,16 +257,16 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
     return c;
 }();
 
-// Held-back rows e[0, n) take their move steps (civilian_move_step with no
-// flag set); the chunk has no gates, so nothing follows a move. Four rows at a
-// time in SSE lanes on a grid4 chunk (move_walk4), one at a time otherwise
-// and for the last rows and any group with a number that is not finite.
-// Rows that carry ids (ids: panicked rows under speed_later) get their speeds here.
-[[gnu::always_inline]] inline void panic_moves(Move_Chunk& k, const Panic_Row* e, i32 n, bool ids) {
-    auto speed_of = [&](const Panic_Row& r) { return ids ? panic_speed(k, (i64)std::bit_cast<u32>(r.speed)) : r.speed; };
-    i32 j = 0;
+// Held-back rows e[from, to) take their move steps (civilian_move_step with
+// no flag set); the chunk has no gates, so nothing follows a move. Four rows
+// at a time in SSE lanes on a grid4 chunk (move_walk4), one at a time
+// otherwise and for the last rows and any group with a number that is not
+// finite. Rows that carry ids (ids: panicked rows under speed_later) get
+// their speeds here.
+[[gnu::always_inline]] inline void panic_moves(Move_Chunk& k, const Panic_Cols& e, i32 from, i32 to, bool ids) {
+    auto speed_of = [&](i32 j) { return ids ? panic_speed(k, (i64)std::bit_cast<u32>(e.speed[j])) : e.speed[j]; };
+    i32 j = from;
 #if defined(__SSE4_1__)
-    static_assert(sizeof(Panic_Row) == 16 && offsetof(Panic_Row, speed) == 4 && offsetof(Panic_Row, heading) == 8);
     if (k.grid4) {
         V2* pos = k.u->positions.data();
         V2* dirs = k.u->dirs.data();
@@ -273,12 +274,9 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         const __m128 lim = _mm_set1_ps(FLT_MAX);
         const Walk4 g4 = walk4_of(k);
         const Speed4 s4 = speed4_of(k);
-        for (; j + 4 <= n; j += 4) {
-            const Panic_Row* g = e + j;
-            // Each row's (row, speed, heading x, heading y) to one register a field.
-            __m128 rows = _mm_loadu_ps((const f32*)g), speed = _mm_loadu_ps((const f32*)(g + 1));
-            __m128 hx = _mm_loadu_ps((const f32*)(g + 2)), hy = _mm_loadu_ps((const f32*)(g + 3));
-            _MM_TRANSPOSE4_PS(rows, speed, hx, hy);
+        for (; j + 4 <= to; j += 4) {
+            __m128 speed = _mm_loadu_ps(e.speed + j);
+            const __m128 hx = _mm_loadu_ps(e.hx + j), hy = _mm_loadu_ps(e.hy + j);
             if (ids) speed = panic_speed4(s4, _mm_castps_si128(speed));
             const __m128 ok = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(speed, mag), lim),
                                          _mm_and_ps(_mm_cmple_ps(_mm_and_ps(hx, mag), lim),
@@ -286,10 +284,11 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
             if (_mm_movemask_ps(ok) != 15) {
                 f32 v[4];
                 _mm_storeu_ps(v, speed);
-                for (i32 l = 0; l < 4; l++) civilian_move_step(k, g[l].row, PANIC_PLAIN, v[l], g[l].heading);
+                for (i32 l = 0; l < 4; l++) civilian_move_step(k, e.row[j + l], PANIC_PLAIN, v[l], e.heading(j + l));
                 continue;
             }
-            const size_t r0 = (size_t)g[0].row, r1 = (size_t)g[1].row, r2 = (size_t)g[2].row, r3 = (size_t)g[3].row;
+            const size_t r0 = (size_t)e.row[j], r1 = (size_t)e.row[j + 1], r2 = (size_t)e.row[j + 2];
+            const size_t r3 = (size_t)e.row[j + 3];
             const __m128 p01 = v2_pair(pos[r0], pos[r1]), p23 = v2_pair(pos[r2], pos[r3]);
             const __m128 px = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
             const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
@@ -307,7 +306,7 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         }
     }
 #endif
-    for (; j < n; j++) civilian_move_step(k, e[j].row, PANIC_PLAIN, speed_of(e[j]), e[j].heading);
+    for (; j < to; j++) civilian_move_step(k, e.row[j], PANIC_PLAIN, speed_of(j), e.heading(j));
 }
 
 // The held-back panicked civilians: the fleeing ones' heading, then every
@@ -318,13 +317,13 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
 [[gnu::noinline]] void panic_run(Move_Chunk& k, Panic_Rows* w, Panic_Ends n) {
     const bool gated = k.civ.gated;
     if (k.civ.panic_flags) {
+        Panic_Cols& e = w->e;
         for (i32 j = 0; j < n.fleeing; j++) {
-            Panic_Row& e = w->e[j];
             const Panic_Flags& f = w->f[j];
             Civilian_Step c = panic_step(f);
-            V2 heading = civilian_flee_head(k, e.row, &c, e.speed, e.heading, f.called);
-            if (gated) civilian_move_step(k, e.row, c, e.speed, heading);
-            else e.heading = heading;
+            V2 heading = civilian_flee_head(k, e.row[j], &c, e.speed[j], e.heading(j), f.called);
+            if (gated) civilian_move_step(k, e.row[j], c, e.speed[j], heading);
+            else e.hx[j] = heading.x, e.hy[j] = heading.y;
         }
     } else if (!gated) {
         // No gates and no flags: a fleeing civilian turns down the danger
@@ -340,37 +339,35 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
 #if defined(__SSE4_1__)
         if (k.civ.flee_field.grad4 && !k.civ.crowd_on) j = flee_aim4(k, w, n.fleeing, want, aim);
 #endif
+        Panic_Cols& e = w->e;
         for (; j < n.fleeing; j++) {
-            const Panic_Row& e = w->e[j];
-            V2 pos = u.positions[(size_t)e.row], f;
-            aim[j] = flee_field_dir(k.civ.flee_field, pos, &f) && flee_aim(k, pos, f, e.heading, false, &want[j]);
+            V2 pos = u.positions[(size_t)e.row[j]], f;
+            aim[j] = flee_field_dir(k.civ.flee_field, pos, &f) && flee_aim(k, pos, f, e.heading(j), false, &want[j]);
         }
         const f32 seek = k.p->gate_seek_radius;
+        const V2* pos = u.positions.data();
+        f32* hp = k.u->hp.data();
         for (j = 0; j < n.fleeing; j++) {
-            Panic_Row& e = w->e[j];
             if (!aim[j]) continue;
-            f32& side = k.u->hp[(size_t)e.row];
-            Steer st = steer_around(k.b, u.positions[(size_t)e.row], want[j], e.heading, side_of(side), false, seek);
-            e.heading = st.dir;
+            f32& side = hp[e.row[j]];
+            Steer st = steer_around(k.b, pos[e.row[j]], want[j], e.heading(j), side_of(side), false, seek);
+            e.hx[j] = st.dir.x, e.hy[j] = st.dir.y;
             side = (f32)st.side;
         }
     } else {
+        const Panic_Cols& e = w->e;
         for (i32 j = 0; j < n.fleeing; j++) {
-            const Panic_Row& e = w->e[j];
             Civilian_Step c = PANIC_PLAIN;
-            V2 heading = civilian_flee_head(k, e.row, &c, e.speed, e.heading, false);
-            civilian_move_step(k, e.row, PANIC_PLAIN, e.speed, heading);
+            V2 heading = civilian_flee_head(k, e.row[j], &c, e.speed[j], e.heading(j), false);
+            civilian_move_step(k, e.row[j], PANIC_PLAIN, e.speed[j], heading);
         }
     }
     if (gated) {
-        for (i32 j = n.back + 1; j < PANIC_WINDOW; j++) {
-            const Panic_Row& e = w->e[j];
-            civilian_move_step(k, e.row, PANIC_PLAIN, e.speed, e.heading);
-        }
+        for (i32 j = n.back + 1; j < PANIC_WINDOW; j++) civilian_move_step(k, w->e.row[j], PANIC_PLAIN, w->e.speed[j], w->e.heading(j));
         return;
     }
-    panic_moves(k, w->e, n.fleeing, k.civ.speed_later);
-    panic_moves(k, w->e + (n.back + 1), PANIC_WINDOW - 1 - n.back, k.civ.speed_later);
+    panic_moves(k, w->e, 0, n.fleeing, k.civ.speed_later);
+    panic_moves(k, w->e, n.back + 1, PANIC_WINDOW, k.civ.speed_later);
 }
 
 }  // namespace
@@ -427,7 +424,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // of rows too, four at a time (panic_moves), off a gated map: their move
     // reads and writes only their own row.
     const bool calm_later = !k.civ.gated && k.grid4;
-    Panic_Row calm_rows[PANIC_WINDOW];
+    Panic_Cols calm_rows;
     i32 calm_n = 0;
     // A civilian's step for this tick (civilian_tick's, or civilian_step_of's):
     // made whole only where a later step reads it.
@@ -517,8 +514,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (!civilian_head_idle(k, i, civ, t)) {
                 civilian_head(k, i, &civ, &t);
             } else if (calm_later) {
-                calm_rows[calm_n++] = Panic_Row{(i32)i, t.speed, t.heading};
-                if (calm_n == PANIC_WINDOW) panic_moves(k, calm_rows, calm_n, false), calm_n = 0;
+                calm_rows.put(calm_n++, i, t.speed, t.heading);
+                if (calm_n == PANIC_WINDOW) panic_moves(k, calm_rows, 0, calm_n, false), calm_n = 0;
                 return;
             }
             civilian_move_step(k, i, civ, t.speed, t.heading);
@@ -676,7 +673,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     }
 
     panic_run(k, &panic_rows, panic_ends);
-    panic_moves(k, calm_rows, calm_n, false);
+    panic_moves(k, calm_rows, 0, calm_n, false);
     // Chunk end: tallies, flushes, the chunk's span and its separation listing.
     for (i64 t = 0; t < TALLY_COUNT; t++) slot.tallies[t] += tallies[t];
     if (changed) slot.changed = true;
