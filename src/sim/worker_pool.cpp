@@ -46,13 +46,11 @@ static void futex_sleep(std::atomic<T>* word, T expected) {
     (void)syscall(SYS_futex, (void*)word, FUTEX_WAIT_PRIVATE, (u32)expected, nullptr, nullptr, 0);
 }
 
-// The same for at most `ns` nanoseconds. True when a wake-up ended the
-// sleep (not the timeout, nor a word that had changed already).
-template <typename T>
-static bool futex_sleep_for(std::atomic<T>* word, T expected, i64 ns) {
-    static_assert(sizeof(T) == 4 && sizeof(std::atomic<T>) == 4, "a futex word is 32 bits");
+// Sleeps `ns` nanoseconds (a pool thread's nap). Not on the futex word the
+// sleepers wait on: a wake-up meant for a sleeper must reach a sleeper.
+static void nap_for(i64 ns) {
     timespec ts{(time_t)(ns / 1000000000), (long)(ns % 1000000000)};
-    return syscall(SYS_futex, (void*)word, FUTEX_WAIT_PRIVATE, (u32)expected, &ts, nullptr, 0) == 0;
+    (void)clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, nullptr);
 }
 
 // Wakes up to `count` threads asleep on *word.
@@ -389,11 +387,10 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
                                                                      : SPIN_NS;
             if (t - spin_start <= limit) continue;
             if (!p->oversubscribed && (p->in_step.load(std::memory_order_relaxed) || t - spin_start < NAP_WINDOW_NS)) {
-                // Nappers and sleepers wait on the same word, so a wake-up
-                // meant for a sleeper may reach a napper instead: it passes
-                // the wake-ups on as a sleeper would, or the sleepers after
-                // it in the tree would sleep through the job.
-                if (futex_sleep_for(&p->generation, seen, NAP_NS)) pass_wake_on(p);
+                // No one wakes a napper: a publisher wakes as many threads
+                // as sleep, and a napper that took one of those wake-ups
+                // would leave a sleeper asleep through the job.
+                nap_for(NAP_NS);
                 continue;
             }
             p->sleepers.fetch_add(1);

@@ -143,6 +143,33 @@ TEST_F(PoolFixture, EveryThreadJoinsAJobWithWorkForAll) {
     }
 }
 
+// A job in which pool thread 1 takes `us` microseconds longer than the rest.
+void stagger_range(i64, i64, i64, i32 worker, void* user) {
+    if (worker == 1) std::this_thread::sleep_for(std::chrono::microseconds(*(const i64*)user));
+}
+
+// Threads that came back from a job at different times wait for the next
+// in different ways when it comes: the early ones asleep, the late ones
+// still napping. Every one of them joins it: a napper never takes a wake-up
+// that a sleeper needed.
+TEST_F(PoolFixture, EveryThreadJoinsWhileOthersStillNap) {
+    const i64 threads = 3;
+    start_pool(threads);
+    sim_pool.crowd_watch = false;  // every job on the pool
+    if (sim_pool.active < threads) GTEST_SKIP() << "fewer processors than the pool";
+    u32 s = 1;
+    for (int round = 0; round < 100; round++) {
+        i64 late_us = xorshift32_next(s) % 4000;
+        par_for(&sim_pool, threads + 1, 1, &late_us, stagger_range);
+        // About the end of a thread's nap time after a job.
+        std::this_thread::sleep_for(std::chrono::microseconds(1500 + xorshift32_next(s) % 1000));
+        Meet_Job j;
+        j.threads = (i32)threads + 1;
+        par_for(&sim_pool, threads + 1, 1, &j, meet_range);
+        ASSERT_EQ(j.seen.load(), (1ull << (threads + 1)) - 1) << round << " " << late_us;
+    }
+}
+
 // Notes `runs` runs of a form, each after the pick that the warm-up turns
 // make (the form given).
 void warm_runs(Par_Pick* pick, i64 n, bool parallel, i64 ns, i64 runs) {
