@@ -232,13 +232,15 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
     const f32 serial = pick_median(pick, 0, c), parallel = pick_median(pick, 1, c);
     u8& choice = pick->choice[r][c];
-    const u8 was = choice;
     if (choice) choice = parallel < serial;
     else choice = parallel < serial * (1.0f - PAR_PICK_MARGIN);
     const bool faster = choice != 0;
     // The slower form's retries cost what it loses: one many times slower
     // (the pool on a crowded machine) is tried again that many times less
-    // often; and soon after a verdict, when it rests on few runs, more often.
+    // often; and soon after the turns end, when the verdict rests on few
+    // runs, more often. A change of choice keeps the schedule: on a noisy
+    // machine a retry that won by luck would otherwise bring the next ones
+    // close again, and again.
     const f32 ratio = std::clamp(faster ? serial / parallel : parallel / serial, 1.0f, (f32)PAR_PICK_BACKOFF);
     u8& retries = pick->retries[r][c];
     u32& due = pick->retry_at[r][c];
@@ -246,10 +248,7 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
         const u32 base = retries < 8 ? std::min<u32>(PAR_PICK_FIRST << retries, PAR_PICK_RETRY) : PAR_PICK_RETRY;
         return std::max<u32>(1, (u32)((f32)base * ratio));
     };
-    if (due == 0 || choice != was) {
-        retries = 0;
-        due = k + gap();
-    }
+    if (due == 0) due = k + gap();
     if (k < due) return faster;
     if (retries < 255) retries++;
     due = k + gap();

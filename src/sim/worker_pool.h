@@ -198,10 +198,10 @@ bool pool_crowded(const Worker_Pool* pool);
 // tick, so a verdict taken then is often wrong). A retry that wins by luck
 // costs one more run: the form it made the faster has only that run and its
 // next to show, and the other's median holds.
-// The slower form's first retry comes PAR_PICK_FIRST picks after a verdict
-// (a change of choice, or the end of the turns), and each later one twice
-// as far on, up to every PAR_PICK_RETRY picks: a verdict on thin evidence
-// is tested again soon, one that held is tested seldom. A form k times
+// The slower form's first retry comes PAR_PICK_FIRST picks after the turns
+// end, and each later one twice as far on, up to every PAR_PICK_RETRY
+// picks: the first verdict, on thin evidence, is tested again soon, one
+// that held is tested seldom. A form k times
 // slower is tried k times less often (up to PAR_PICK_BACKOFF): its retries
 // cost what it loses.
 // A crowded machine (pool_crowded) keeps timings of its own, so that when
@@ -229,7 +229,7 @@ struct Par_Pick {
     u8 next[2][2][PAR_PICK_CLASSES] = {};  // where the next run goes
     u32 picks[2][PAR_PICK_CLASSES] = {};   // picks made in each class
     u8 choice[2][PAR_PICK_CLASSES] = {};   // the form picked last once both were timed (1: parallel)
-    u8 retries[2][PAR_PICK_CLASSES] = {};  // the slower form's retries since the last verdict
+    u8 retries[2][PAR_PICK_CLASSES] = {};  // the slower form's retries since the turns ended
     u32 retry_at[2][PAR_PICK_CLASSES] = {};  // the pick that retries it (0: no verdict yet)
     u8 crowded = 0;                        // the machine's state at the last pick
 };

@@ -225,11 +225,11 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     // 24 picks after the verdict, then every 48th pick.
     EXPECT_EQ(timed_picks(&pick, n, 2, 3, 3 * PAR_PICK_RETRY), 4);
     // It gets faster (the load went away): its next retry, 48 picks after the
-    // last, shows it, and from then on it runs, with the serial form, twice
-    // as slow, tried again 8, 16 and 32 picks on.
+    // last, shows it, and from then on it runs, with the serial form tried
+    // again on the same schedule (48 picks on).
     EXPECT_EQ(timed_picks(&pick, n, 2, 1, 42), 0);
     EXPECT_EQ(timed_picks(&pick, n, 2, 1, 1), 1);
-    EXPECT_EQ(timed_picks(&pick, n, 2, 1, 96), 96 - 3);
+    EXPECT_EQ(timed_picks(&pick, n, 2, 1, 96), 96 - 1);
     // Another size class knows nothing yet; a pinned path is always parallel.
     for (i64 k = 0; k < PAR_PICK_WARM; k++) {
         warm_runs(&pick, 300000, true, 300000 * 100, 1);
