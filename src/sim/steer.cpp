@@ -290,8 +290,11 @@ template <bool Edge>
     const __m128 ey = _mm_sub_ps(
         _mm_mul_ps(_mm_blendv_ps(_mm_set1_ps((f32)y), _mm_set1_ps((f32)(y + 1)), py), vcs), _mm_set1_ps(pos.y));
     const __m128 nzx = _mm_cmpneq_ps(dx, zero), nzy = _mm_cmpneq_ps(dy, zero);
-    const __m128 tdx = _mm_blendv_ps(big, _mm_div_ps(vcs, adx), nzx);
-    const __m128 tdy = _mm_blendv_ps(big, _mm_div_ps(vcs, ady), nzy);
+    // A lane along an axis (dx 0) never steps along x: its crossing time
+    // stays at big, past any time its y crossings reach (the lane is cleared
+    // at once unless |dy| > 1e-6, so they stay below cell / 1e-6 per step).
+    // Its step there, cell / 0, is infinite and never added.
+    const __m128 tdx = _mm_div_ps(vcs, adx), tdy = _mm_div_ps(vcs, ady);
     __m128 mx = _mm_blendv_ps(big, _mm_div_ps(ex, dx), nzx);
     __m128 my = _mm_blendv_ps(big, _mm_div_ps(ey, dy), nzy);
     // Cell steps: +-1 along x, +-cols along y. Every lane steps on each
