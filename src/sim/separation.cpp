@@ -486,11 +486,12 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
 // rows 8 keys apart, so its runs come from its own key alone.
 __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     const i32* starts = g->starts.data();
+    // An empty run is written and not counted (which runs are empty follows
+    // no pattern a branch could learn).
     auto add = [&](i64 k0, i64 k1) {
         const i32 s0 = starts[k0], s1 = starts[k1];
-        if (s0 >= s1) return;
         r->s[r->n][0] = s0, r->s[r->n][1] = s1;
-        r->n++;
+        r->n += s0 < s1;
         r->slots += s1 - s0;
     };
     const i64 iu = cu & 7, iv = cv & 7;
