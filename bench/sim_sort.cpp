@@ -188,8 +188,12 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // game-form steps (at 1 or more the form the game runs is never slower than
 // the serial one): per held block, the mean of its serial runs over the
 // mean of its game-form runs, which met the same load a run apart; for the
-// move pass, the all-serial form's over the game's. par_<step>: the share of
-// the step's form picks in the game form that took the parallel form.
+// move pass, the all-serial form's over the game's. A step with no parallel
+// form (sep_prepare: both runs are the same code) shows how far the figure
+// strays by noise alone: for steps of a few microseconds a tick, and for
+// steps that work once in many ticks (the order: one pair of runs a held
+// block), a quarter or more either way. par_<step>: the share of the step's
+// form picks in the game form that took the parallel form.
 // cold_<step>: the all-serial form's over the game's (below 1 where the step
 // pays for reading what the parallel steps before it left in other cores'
 // caches, whichever form it runs). ms_<step>: the game's form's ms per tick;
