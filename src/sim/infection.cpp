@@ -198,9 +198,13 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 i64 x0 = std::max<i64>(cx - 1, 0), x1 = std::min(cx + 1, g.cols - 1);
                 i64 y0 = std::max<i64>(cy - 1, 0), y1 = std::min(cy + 1, g.rows - 1);
                 if (narrow) {
+                    // The bounds take a little more than r: v - r and the
+                    // scan's own distance are both rounded, and a prey a
+                    // rounding past v - r may still pass the scan's test.
                     auto within = [&](f32 v, i64 last, i64* lo, i64* hi) {
-                        *lo = std::max(*lo, std::clamp<i64>((i64)((v - reach) * g.inv_cell), 0, last));
-                        *hi = std::min(*hi, std::clamp<i64>((i64)((v + reach) * g.inv_cell), 0, last));
+                        const f32 e = reach + (reach + std::fabs(v)) * 0x1p-20f;
+                        *lo = std::max(*lo, std::clamp<i64>((i64)((v - e) * g.inv_cell), 0, last));
+                        *hi = std::min(*hi, std::clamp<i64>((i64)((v + e) * g.inv_cell), 0, last));
                     };
                     within(pos.x, g.cols - 1, &x0, &x1);
                     within(pos.y, g.rows - 1, &y0, &y1);
