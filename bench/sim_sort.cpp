@@ -175,32 +175,41 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // form by turns, while every other step runs as in the game's form, so the
 // held step finds its data where the game's step finds it); and all serial
 // (the pool set aside: the whole tick on the calling thread, as without a
-// pool). Each iteration restores the snapshot, places the outbreak and runs
-// 30 ticks to settle, then 270 timed ticks in blocks of TICK_BLOCK that take
-// turns at the three forms, so that other programs on the machine slow them
-// alike. A block spans whole periods of the steps that do their work every
-// few ticks (the sort, the order, the hunt grid, the danger field), so its
-// sums compare like with like. The held form holds one step a block, in
-// turn each step other than the move pass that took 5 us a tick or more
-// while settling. Each figure is a median over blocks, so that a block in
-// which a thread lost its core does not decide.
+// pool). Before the first iteration the battle runs WARM_TICKS ticks in the
+// game's form, so that every step's form picks have warmed up and retried on
+// a sorted crowd (the ticks before the first sort cost several times what
+// later ones do). Each iteration restores the snapshot, places the outbreak
+// and runs SETTLE_TICKS ticks to settle, then timed blocks of TICK_BLOCK
+// ticks that take turns at the forms (serial, game, then four held), so that
+// other programs on the machine slow them alike. A block spans whole periods
+// of the steps that do their work every few ticks (the sort, the order, the
+// hunt grid, the danger field), so its sums compare like with like. The held
+// form holds one step a block: of sep_prepare (the control, below) and every
+// step other than the move pass that took 5 us a tick or more while
+// settling, the one with the fewest pairs of runs so far, counting each
+// block it was held in as four (a step that works once in many ticks gives
+// a pair a block, one that works every tick fifteen: the latter's pairs
+// come from several blocks too, which met different loads).
 // speedup_<step>: the step's serial form over the game's form, both amid
 // game-form steps (at 1 or more the form the game runs is never slower than
-// the serial one): per held block, the mean of its serial runs over the
-// mean of its game-form runs, which met the same load a run apart; for the
-// move pass, the all-serial form's over the game's. A step with no parallel
-// form (sep_prepare: both runs are the same code) shows how far the figure
-// strays by noise alone: for steps of a few microseconds a tick, and for
-// steps that work once in many ticks (the order: one pair of runs a held
-// block), a quarter or more either way. par_<step>: the share of the step's
-// form picks in the game form that took the parallel form.
-// cold_<step>: the all-serial form's over the game's (below 1 where the step
-// pays for reading what the parallel steps before it left in other cores'
-// caches, whichever form it runs). ms_<step>: the game's form's ms per tick;
-// speedup and ms_tick: the whole tick's, against all serial. Steps under
-// 5 us a tick are left out (nothing to split).
+// the serial one): the median over pairs of runs, a run of each form back to
+// back (the first form drawn), of the serial run's ns over the game
+// run's. lo_<step> and hi_<step> bound that median (95 %, by the ranks of
+// the pairs' ratios): a step whose hi is below 1 truly runs slower in the
+// game's form; pairs_<step>: how many pairs. For the move pass, speedup_move
+// is the all-serial form's over the game's (block medians), with no bounds.
+// sep_prepare has no parallel form (both runs of a pair are the same code):
+// its figures show what noise alone gives.
+// par_<step>: the share of the step's form picks in the game form that took
+// the parallel form. cold_<step>: the all-serial form's over the game's
+// (below 1 where the step pays for reading what the parallel steps before it
+// left in other cores' caches, whichever form it runs). ms_<step>: the
+// game's form's ms per tick; speedup and ms_tick: the whole tick's, against
+// all serial. Other steps under 5 us a tick are left out (nothing to split).
 constexpr int TICK_BLOCK = 30;
-constexpr int TICK_BLOCKS = 9;  // timed blocks per iteration
+constexpr int SETTLE_TICKS = 30;
+constexpr int WARM_TICKS = 300;
+constexpr int TICK_BLOCKS = 12;  // timed blocks per iteration
 
 f64 median_of(std::vector<i64> v) {
     if (v.empty()) return 0;
@@ -209,9 +218,41 @@ f64 median_of(std::vector<i64> v) {
     return v.size() % 2 ? (f64)v[h] : 0.5 * ((f64)v[h - 1] + (f64)v[h]);
 }
 
+// The median of v and the ranks that bound it at 95 % (the k-th smallest
+// and largest with k the binomial's lower 2.5 % point, by its normal
+// approximation), sorted in place.
+struct Median_Bounds {
+    f64 median = 0, lo = 0, hi = 0;
+};
+Median_Bounds median_bounds(std::vector<f64>* v) {
+    Median_Bounds m;
+    const i64 n = (i64)v->size();
+    if (n == 0) return m;
+    std::sort(v->begin(), v->end());
+    const i64 h = n / 2;
+    m.median = n % 2 ? (*v)[(size_t)h] : 0.5 * ((*v)[(size_t)h - 1] + (*v)[(size_t)h]);
+    const i64 k = std::clamp<i64>((i64)std::floor(0.5 * (f64)n - 0.98 * std::sqrt((f64)n)), 0, h);
+    m.lo = (*v)[(size_t)k];
+    m.hi = (*v)[(size_t)(n - 1 - k)];
+    return m;
+}
+
 enum Tick_Form { Form_Serial, Form_Game, Form_Held, FORM_COUNT };
+// The blocks' forms in turn: the held form has the most, as each of its
+// blocks serves one step.
+const Tick_Form block_forms[6] = {Form_Serial, Form_Game, Form_Held, Form_Held, Form_Held, Form_Held};
 // A tick in which the held step took less than this did nothing worth a run.
 constexpr i64 HELD_RUN_MIN_NS = 2000;
+
+// One tick (both half-steps) of the battle; its ns.
+i64 whole_tick(V2 world, const Params* p) {
+    i64 t0 = now_ns();
+    sim_half_step(world, p);
+    sim_half_step(world, p);
+    i64 ns = now_ns() - t0;
+    sim_stepper.sim_time = (f32)units.tick / 30.0f;
+    return ns;
+}
 
 void BM_TickSteps(benchmark::State& state) {
     if (!bench_bundled_city_install()) {
@@ -222,13 +263,20 @@ void BM_TickSteps(benchmark::State& state) {
     load_start(&load, state.range(1));
     sim_thread_stop();
     sim_pool_init_with(threads == 0 ? all_cores() : threads - 1, false);
+    if (bench_bundled_outbreak()) {
+        V2 world = install_world.world_size;
+        Params p = params_from_config();
+        for (int t = 0; t < WARM_TICKS; t++) whole_tick(world, &p);
+    }
+    pool_stats_clear(&sim_pool);
     // [form][step]: each block's ns; [form][TICK_STEP_COUNT]: the whole ticks'
     std::vector<i64> blocks[FORM_COUNT][TICK_STEP_COUNT + 1];
-    // [step]: each held block's ratio of its held runs' mean ns to its game
-    // runs' (in thousandths, for median_of).
-    std::vector<i64> held_ratio[TICK_STEP_COUNT];
-    std::vector<i64> held_steps;  // the steps the held form takes in turn
-    i64 round = 0, turn = 0;
+    // [step]: each pair's serial ns over game ns
+    std::vector<f64> pairs[TICK_STEP_COUNT];
+    i64 held_blocks[TICK_STEP_COUNT] = {};
+    u32 coin = 7;  // which form a pair runs first
+    std::vector<i64> held_steps;  // the steps the held form takes
+    i64 round = 0;
     for (auto _ : state) {
         sim_pool.ready = true;
         if (!bench_bundled_outbreak()) {
@@ -240,53 +288,60 @@ void BM_TickSteps(benchmark::State& state) {
         i64 block[TICK_STEP_COUNT + 1] = {};
         i64 held = -1;
         bool hold = false;
-        i64 held_ns[2] = {}, held_runs[2] = {};  // [held]: the held step's ns and runs in this block
-        for (int t = 0; t < 30 + TICK_BLOCKS * TICK_BLOCK; t++) {
-            const bool timed = t >= 30;
-            const int form = timed ? (int)(((t - 30) / TICK_BLOCK + round) % FORM_COUNT) : Form_Game;
-            if (t == 30 && held_steps.empty()) {
+        i64 first_ns = -1;  // the held step's run that waits for its pair's second
+        for (int t = 0; t < SETTLE_TICKS + TICK_BLOCKS * TICK_BLOCK; t++) {
+            const bool timed = t >= SETTLE_TICKS;
+            const int b = (t - SETTLE_TICKS) / TICK_BLOCK;
+            const int form = timed ? block_forms[(b + round) % 6] : Form_Game;
+            if (t == SETTLE_TICKS && held_steps.empty()) {
                 for (i64 k = 0; k < TICK_STEP_COUNT; k++)
-                    if (k != Step_Move && block[k] >= 5000 * 30) held_steps.push_back(k);
-                if (held_steps.empty()) held_steps.push_back(Step_Sort);
+                    if (k == Step_SepPrepare || (k != Step_Move && block[k] >= 5000 * SETTLE_TICKS)) held_steps.push_back(k);
             }
-            if (t == 30) std::fill(block, block + TICK_STEP_COUNT + 1, 0);
-            if (timed && (t - 30) % TICK_BLOCK == 0) {
-                held = form == Form_Held ? held_steps[(size_t)(turn % (i64)held_steps.size())] : -1;
-                hold = form == Form_Held && (turn++ / (i64)held_steps.size()) % 2 == 0;
-                held_ns[0] = held_ns[1] = held_runs[0] = held_runs[1] = 0;
+            if (t == SETTLE_TICKS) std::fill(block, block + TICK_STEP_COUNT + 1, 0);
+            if (timed && (t - SETTLE_TICKS) % TICK_BLOCK == 0) {
+                held = -1;
+                if (form == Form_Held) {
+                    auto need = [&](i64 k) { return std::max<i64>((i64)pairs[k].size(), 4 * held_blocks[k]); };
+                    for (i64 k : held_steps)
+                        if (held < 0 || need(k) < need(held)) held = k;
+                    held_blocks[held]++;
+                    hold = (xorshift32_next(coin) & 1) != 0;
+                }
+                first_ns = -1;
             }
             sim_pool.ready = form != Form_Serial;
             sim_pool.step_stats = timed && form == Form_Game;
             sim_pool.serial_steps = held >= 0 && hold ? 1u << held : 0u;
             i64 before[TICK_STEP_COUNT];
             std::copy(sim_stepper.step_ns, sim_stepper.step_ns + TICK_STEP_COUNT, before);
-            i64 t0 = now_ns();
-            sim_half_step(world, &p);
-            sim_half_step(world, &p);
-            i64 t1 = now_ns();
-            sim_stepper.sim_time = (f32)units.tick / 30.0f;
-            block[TICK_STEP_COUNT] += t1 - t0;
+            block[TICK_STEP_COUNT] += whole_tick(world, &p);
             for (i64 k = 0; k < TICK_STEP_COUNT; k++) block[k] += sim_stepper.step_ns[k] - before[k];
             if (held >= 0) {
                 // The held step runs its serial form and the game's form by
-                // turns, a run of each, so that both meet the same load and the
-                // same place in the battle. A tick in which the step had
-                // nothing to do (a step that works every few ticks) is no run.
+                // turns, so that the two runs of a pair meet the same load
+                // and the same place in the battle; which runs first is
+                // drawn for each pair, so that neither form keeps to the odd
+                // or the even ticks (the hunt grid's rebuild, every other
+                // tick, leaves the next tick's steps other caches). A tick
+                // in which the step had nothing to do (a step that works
+                // every few ticks) is no run.
                 const i64 ns = sim_stepper.step_ns[held] - before[held];
                 if (ns >= HELD_RUN_MIN_NS) {
-                    held_ns[hold] += ns;
-                    held_runs[hold]++;
-                    hold = !hold;
+                    if (first_ns < 0) {
+                        first_ns = ns;
+                    } else {
+                        const i64 serial = hold ? ns : first_ns, game = hold ? first_ns : ns;
+                        pairs[held].push_back((f64)serial / (f64)game);
+                        first_ns = -1;
+                    }
+                    hold = first_ns < 0 ? (xorshift32_next(coin) & 1) != 0 : !hold;
                 }
             }
-            if (!timed || (t - 30) % TICK_BLOCK != TICK_BLOCK - 1) continue;
+            if (!timed || (t - SETTLE_TICKS) % TICK_BLOCK != TICK_BLOCK - 1) continue;
             for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
                 if (form != Form_Held) blocks[form][k].push_back(block[k]);
                 block[k] = 0;
             }
-            if (held >= 0 && held_runs[0] > 0 && held_runs[1] > 0 && held_ns[0] > 0)
-                held_ratio[held].push_back((i64)std::llround(1000.0 * ((f64)held_ns[1] / (f64)held_runs[1]) /
-                                                             ((f64)held_ns[0] / (f64)held_runs[0])));
         }
         sim_pool.ready = true;
         sim_pool.serial_steps = 0;
@@ -299,12 +354,18 @@ void BM_TickSteps(benchmark::State& state) {
             state.counters["ms_tick"] = game / 1e6 / TICK_BLOCK;
             continue;
         }
-        if (std::max({serial, game}) < 5000.0 * TICK_BLOCK) continue;
+        if (k != Step_SepPrepare && std::max({serial, game}) < 5000.0 * TICK_BLOCK) continue;
         std::string name = tick_step_names[k];
         state.counters["ms_" + name] = game / 1e6 / TICK_BLOCK;
-        f64 held = median_of(held_ratio[k]) / 1000.0;
-        if (k == Step_Move) state.counters["speedup_move"] = serial / std::max(game, 1.0);
-        else if (held > 0) state.counters["speedup_" + name] = held;
+        if (k == Step_Move) {
+            state.counters["speedup_move"] = serial / std::max(game, 1.0);
+        } else if (!pairs[k].empty()) {
+            Median_Bounds m = median_bounds(&pairs[k]);
+            state.counters["speedup_" + name] = m.median;
+            state.counters["lo_" + name] = m.lo;
+            state.counters["hi_" + name] = m.hi;
+            state.counters["pairs_" + name] = (f64)pairs[k].size();
+        }
         if (k != Step_Move) state.counters["cold_" + name] = serial / std::max(game, 1.0);
         if (i64 picks = sim_pool.picks_parallel[k] + sim_pool.picks_serial[k]; picks > 0)
             state.counters["par_" + name] = (f64)sim_pool.picks_parallel[k] / (f64)picks;
@@ -330,5 +391,5 @@ BENCHMARK(BM_HuntGridRebuild)->Apply(forms_args);
 BENCHMARK(BM_TickSteps)
     ->ArgsProduct({{3, 0}, {0, 10}})
     ->ArgNames({"threads", "load"})
-    ->Iterations(12)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
