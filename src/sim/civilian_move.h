@@ -31,6 +31,7 @@
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "world/buildings.h"
+#include "core/sin_cos4.h"
 
 namespace {
 
@@ -660,12 +661,24 @@ void broadcast_call(Civ_Ctx& x) {
 }
 
 
-// Its speed and random turn: every draw a civilian takes this tick.
+// A civilian's random turn, drawn and not yet made: turn its heading by
+// angle when take is set (turn_now, or a window's Turn_List).
+struct Turn_Draw {
+    f32 angle;
+    bool take;
+};
+inline void turn_now(Civilian_Turn* t, const Turn_Draw& d) {
+    if (d.take) t->heading = v2_rotate(t->heading, d.angle);
+}
+
+// Its speed and random turn: every draw a civilian takes this tick. The turn
+// is left to the caller (d), the heading in t is the one it had.
 // Panicked: the caller knows the civilian is panicked (c.panicked) under a
 // threshold above zero (!share_whole), so its panic is above zero too: it
 // runs at its whole flee speed and keeps no calm stagger.
 template <bool Panicked>
-[[gnu::always_inline]] inline void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t) {
+[[gnu::always_inline]] inline void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t,
+                                                 Turn_Draw* d) {
     Units& u = *k.u;
     const Params& p = *k.p;
     const Buildings* b = k.b;
@@ -697,8 +710,15 @@ template <bool Panicked>
         if (k.rubble_on && move_rubble_at(b, u.positions[r])) speed *= 1.0f - p.rubble_slow;
     }
     f32 turn = staggered ? k.calm_turn : panic == 1.0f ? cc.full_panic_turn : wander_turn(k, panic);
-    if (chunk_draw(&k.rng) < turn)
-        heading = v2_rotate(heading, 0.35f * (3.0f * panic + 1.0f) * (2.0f * chunk_draw(&k.rng) - 1.0f));
+    // Whether it turns is a coin toss for the predictor: both draws are
+    // made, and the generator keeps the second only when the first says turn,
+    // as a branch would leave it.
+    u32 g = k.rng;
+    const bool take = chunk_draw(&g) < turn;
+    const u32 one = g;
+    const f32 u2 = chunk_draw(&g);
+    k.rng = one ^ ((one ^ g) & (0u - (u32)take));
+    *d = Turn_Draw{0.35f * (3.0f * panic + 1.0f) * (2.0f * u2 - 1.0f), take};
     *t = Civilian_Turn{speed, heading, called};
 }
 
@@ -771,11 +791,46 @@ struct Panic_Cols {
     i32 row[PANIC_WINDOW];  // rows fit in 32 bits (the table's id index holds them so)
     f32 speed[PANIC_WINDOW];
     f32 hx[PANIC_WINDOW], hy[PANIC_WINDOW];  // the heading
+    // The rows that turn at random (their places in the window) and their
+    // angles, in the order drawn: every row's draw is written, and the count
+    // passes only those that turn, so no branch asks which (panic_turns
+    // makes the turns before anything reads the window's headings).
+    i32 turn_at[PANIC_WINDOW];
+    f32 turn_angle[PANIC_WINDOW];
     void put(i32 at, i64 r, f32 v, V2 h) {
         row[at] = (i32)r, speed[at] = v, hx[at] = h.x, hy[at] = h.y;
     }
+    void put_turn(i32* turns, i32 at, const Turn_Draw& d) {
+        turn_at[*turns] = at, turn_angle[*turns] = d.angle;
+        *turns += (i32)d.take;
+    }
     V2 heading(i32 at) const { return {hx[at], hy[at]}; }
 };
+
+// The turns listed in e (the first n): each heading turned by its angle,
+// with the bits of turn_now; four at a time, the last group filled up with
+// copies of the last turn (each lane reads before any writes).
+inline void panic_turns(Panic_Cols& e, i32 n) {
+#if defined(__SSE4_1__)
+    for (i32 j = 0; j < n; j += 4) {
+        i32 q[4], at[4];
+        for (i32 l = 0; l < 4; l++) q[l] = std::min(j + l, n - 1), at[l] = e.turn_at[q[l]];
+        __m128 x = _mm_setr_ps(e.hx[at[0]], e.hx[at[1]], e.hx[at[2]], e.hx[at[3]]);
+        __m128 y = _mm_setr_ps(e.hy[at[0]], e.hy[at[1]], e.hy[at[2]], e.hy[at[3]]);
+        const f32* a = e.turn_angle;
+        turn4(_mm_setr_ps(a[q[0]], a[q[1]], a[q[2]], a[q[3]]), &x, &y);
+        f32 tx[4], ty[4];
+        _mm_storeu_ps(tx, x), _mm_storeu_ps(ty, y);
+        for (i32 l = 0; l < 4; l++) e.hx[at[l]] = tx[l], e.hy[at[l]] = ty[l];
+    }
+#else
+    for (i32 j = 0; j < n; j++) {
+        const i32 at = e.turn_at[j];
+        const V2 h = v2_rotate(e.heading(at), e.turn_angle[j]);
+        e.hx[at] = h.x, e.hy[at] = h.y;
+    }
+#endif
+}
 struct Panic_Flags {
     V2 lure_dir;
     bool in_cover, lured, called;
@@ -789,16 +844,18 @@ struct Panic_Rows {
 struct Panic_Ends {
     i32 fleeing = 0;              // e[0, fleeing): on their re-aim tick
     i32 back = PANIC_WINDOW - 1;  // e(back, PANIC_WINDOW): off it
+    i32 turns = 0;                // e.turn_at[0, turns): the random turns
 };
 
 // Holds back a panicked civilian (civilian_head_idle's test, with no branch).
 // True when the window is full.
 [[gnu::always_inline]] inline bool panic_hold(const Move_Chunk& k, Panic_Rows* w, Panic_Ends* n, i64 i,
-                                              const Civilian_Step& c, const Civilian_Turn& t) {
+                                              const Civilian_Step& c, const Civilian_Turn& t, const Turn_Draw& d) {
     const Civilian_Chunk& cc = k.civ;
     bool reaim = (i & cc.reaim_mask) == cc.reaim_at;
     i32 at = reaim ? n->fleeing : n->back;
     w->e.put(at, i, t.speed, t.heading);
+    w->e.put_turn(&n->turns, at, d);
     if (cc.panic_flags) w->f[at] = Panic_Flags{c.lure_dir, c.in_cover, c.lured, t.called};
     n->fleeing += (i32)reaim;
     n->back -= (i32)!reaim;

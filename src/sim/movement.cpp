@@ -309,13 +309,14 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
     for (; j < to; j++) civilian_move_step(k, e.row[j], PANIC_PLAIN, speed_of(j), e.heading(j));
 }
 
-// The held-back panicked civilians: the fleeing ones' heading, then every
-// move step. The caller empties the window (n) after. Off a gated map the
+// The held-back panicked civilians: their random turns, the fleeing ones'
+// heading, then every move step. The caller empties the window (n) after. Off a gated map the
 // fleeing rows keep their new heading in the window and all the rows move
 // after (panic_moves); each row's flight and move read and write only its
 // own row, so the order changes nothing.
 [[gnu::noinline]] void panic_run(Move_Chunk& k, Panic_Rows* w, Panic_Ends n) {
     const bool gated = k.civ.gated;
+    panic_turns(w->e, n.turns);
     if (k.civ.panic_flags) {
         Panic_Cols& e = w->e;
         for (i32 j = 0; j < n.fleeing; j++) {
@@ -425,7 +426,12 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // reads and writes only their own row.
     const bool calm_later = !k.civ.gated && k.grid4;
     Panic_Cols calm_rows;
-    i32 calm_n = 0;
+    i32 calm_n = 0, calm_turns = 0;
+    auto calm_flush = [&] {
+        panic_turns(calm_rows, calm_turns);
+        panic_moves(k, calm_rows, 0, calm_n, false);
+        calm_n = calm_turns = 0;
+    };
     // A civilian's step for this tick (civilian_tick's, or civilian_step_of's):
     // made whole only where a later step reads it.
     Civilian_Step civ{};
@@ -491,32 +497,40 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
         }
 #endif
+        // Its random turn (d) is made now, or in a window with the others'.
         Civilian_Turn t;
+        Turn_Draw d;
         if (panicked && !k.civ.share_whole) {
-            civilian_turn<true>(k, i, civ, &t);
+            civilian_turn<true>(k, i, civ, &t, &d);
             if (defer) {
+                turn_now(&t, d);
                 defer->push_back(Civilian_Defer{i, civ, t});
-            } else if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
+            } else if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t, d)) {
                 panic_run(k, &panic_rows, panic_ends);
                 panic_ends = Panic_Ends{};
             }
             return;
         }
-        civilian_turn<false>(k, i, civ, &t);
+        civilian_turn<false>(k, i, civ, &t, &d);
         if (defer) {
+            turn_now(&t, d);
             defer->push_back(Civilian_Defer{i, civ, t});
         } else if (panicked) {
-            if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t)) {
+            if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t, d)) {
                 panic_run(k, &panic_rows, panic_ends);
                 panic_ends = Panic_Ends{};
             }
         } else {
             if (!civilian_head_idle(k, i, civ, t)) {
+                turn_now(&t, d);
                 civilian_head(k, i, &civ, &t);
             } else if (calm_later) {
-                calm_rows.put(calm_n++, i, t.speed, t.heading);
-                if (calm_n == PANIC_WINDOW) panic_moves(k, calm_rows, 0, calm_n, false), calm_n = 0;
+                calm_rows.put(calm_n, i, t.speed, t.heading);
+                calm_rows.put_turn(&calm_turns, calm_n, d);
+                if (++calm_n == PANIC_WINDOW) calm_flush();
                 return;
+            } else {
+                turn_now(&t, d);
             }
             civilian_move_step(k, i, civ, t.speed, t.heading);
         }
@@ -673,7 +687,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     }
 
     panic_run(k, &panic_rows, panic_ends);
-    panic_moves(k, calm_rows, 0, calm_n, false);
+    calm_flush();
     // Chunk end: tallies, flushes, the chunk's span and its separation listing.
     for (i64 t = 0; t < TALLY_COUNT; t++) slot.tallies[t] += tallies[t];
     if (changed) slot.changed = true;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 #include "config/config.h"
+#include "core/sin_cos4.h"
 #include "sim/danger.h"
 #include "sim/evac.h"
 #include "sim/move_pass.h"
@@ -453,6 +455,39 @@ TEST(MoveStep, FourWalkersMoveAsOneEach) {
             ASSERT_EQ(bits(got[1][j]), bits(want.pos.y));
             ASSERT_EQ(bits(got[2][j]), bits(want.dir.x));
             ASSERT_EQ(bits(got[3][j]), bits(want.dir.y));
+        }
+    }
+}
+
+// Four headings turned at once land, lane by lane, with the bits of one turn
+// each: at angles about every quadrant's border and zero (with -0), the
+// widest random turn and far past it, from headings with -0 and zero parts,
+// tiny, huge, infinite or not a number.
+TEST(MoveStep, FourTurnsMatchOneEach) {
+    const f32 quarter = 1.57079637f;
+    std::vector<f32> angles = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.35f, -0.35f, 1.4f, -1.4f, 3.14159274f, -3.14159274f,
+                               100.0f, -2500.5f, 1e6f};
+    for (f32 q : {0.5f, 1.0f, 1.5f, 2.0f, 3.0f, -0.5f, -1.0f, -2.0f})
+        for (f32 a : {q * quarter, std::nextafter(q * quarter, 0.0f), std::nextafter(q * quarter, 10.0f)})
+            angles.push_back(a);
+    const f32 inf = std::numeric_limits<f32>::infinity(), nan = std::numeric_limits<f32>::quiet_NaN();
+    const V2 heads[] = {{1, 0}, {-0.0f, -1}, {0, 0}, {-0.0f, 0.0f}, {0.6f, -0.8f}, {1e-30f, -1e30f}, {inf, 0}, {nan, 1}};
+    std::vector<std::pair<f32, V2>> lanes;
+    for (f32 a : angles)
+        for (V2 h : heads) lanes.push_back({a, h});
+    auto bits = [](f32 v) { return std::bit_cast<u32>(v); };
+    for (size_t g = 0; g + 4 <= lanes.size(); g += 4) {
+        const auto* l = &lanes[g];
+        __m128 x = _mm_setr_ps(l[0].second.x, l[1].second.x, l[2].second.x, l[3].second.x);
+        __m128 y = _mm_setr_ps(l[0].second.y, l[1].second.y, l[2].second.y, l[3].second.y);
+        turn4(_mm_setr_ps(l[0].first, l[1].first, l[2].first, l[3].first), &x, &y);
+        f32 got[2][4];
+        _mm_storeu_ps(got[0], x), _mm_storeu_ps(got[1], y);
+        for (size_t j = 0; j < 4; j++) {
+            const V2 want = v2_rotate(l[j].second, l[j].first);
+            SCOPED_TRACE(testing::Message() << l[j].second.x << "," << l[j].second.y << " by " << l[j].first);
+            ASSERT_EQ(bits(got[0][j]), bits(want.x));
+            ASSERT_EQ(bits(got[1][j]), bits(want.y));
         }
     }
 }
