@@ -238,19 +238,22 @@ static const f32 TURN_STEP = 0.39269908f;
 // (sine, cosine) of k x TURN_STEP for k in -8..8, made by the same sin_cos
 // calls on the same angles as turning by (f32)k * TURN_STEP, so a turn by the
 // table gives the same bits. The same values again by side for the probe
-// lanes: [0] left (k = 1..8), [1] right (k = -1..-8).
+// lanes: [0] left (k = 1..8), [1] right (k = -1..-8), each led by the turn by
+// nothing (sine 0, cosine 1) at index 0, so that d and its first three turns
+// come from one aligned load, as do turns 4 to 7.
 struct Turn_Table {
     std::array<V2, 17> sc;
-    alignas(16) f32 s[2][8];
-    alignas(16) f32 c[2][8];
+    alignas(16) f32 s[2][12];
+    alignas(16) f32 c[2][12];
 };
 static Turn_Table make_turn_table() {
     Turn_Table t{};
     for (i32 j = -8; j <= 8; j++) t.sc[(size_t)(j + 8)] = sin_cos((f32)j * TURN_STEP);
+    for (i32 side = 0; side < 2; side++) t.s[side][0] = 0.0f, t.c[side][0] = 1.0f;
     for (i32 k = 1; k <= 8; k++) {
         V2 l = t.sc[(size_t)(8 + k)], r = t.sc[(size_t)(8 - k)];
-        t.s[0][k - 1] = l.x, t.c[0][k - 1] = l.y;
-        t.s[1][k - 1] = r.x, t.c[1][k - 1] = r.y;
+        t.s[0][k] = l.x, t.c[0][k] = l.y;
+        t.s[1][k] = r.x, t.c[1][k] = r.y;
     }
     return t;
 }
@@ -391,18 +394,30 @@ template <bool Edge>
     }
 }
 
-// Near the grid's edge: out of line, so that the common case stays compact.
-[[gnu::noinline]] static i32 probe_lanes_edge(const Buildings* b, i64 x, i64 y, V2 pos, __m128 dx, __m128 dy,
-                                              __m128 adx, __m128 ady, i32 n) {
-    return probe_lanes<true>(b, x, y, pos, dx, dy, adx, ady, n);
+// probe_first_clear4 past its common case (kk as it works it out): the
+// start far off the grid, a grid too large for the lanes' 32-bit cell
+// numbers, or the box near or past the grid's edges. Out of line, so that
+// the common case stays compact.
+[[gnu::noinline]] static i32 probe_lanes_edge(const Buildings* b, V2 pos, __m128 dx, __m128 dy, __m128 adx,
+                                              __m128 ady, i32 n, i64 kk) {
+    if (b->cols <= 0 || b->rows <= 0 || b->cols * b->rows > (i64)0x7FFFFFFF) return -2;
+    const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
+    // A start far off the grid (or not a number): one by one.
+    const f32 reach = 268435456.0f;  // 2^28 cells
+    if (!(std::fabs(gx) < reach && std::fabs(gy) < reach)) return -2;
+    const i64 x = floor_i(gx), y = floor_i(gy);
+    if (x - kk < 0 || y - kk < 0 || x + kk >= b->cols || y + kk >= b->rows)
+        return probe_lanes<true>(b, x, y, pos, dx, dy, adx, ady, n);
+    return probe_lanes<false>(b, x, y, pos, dx, dy, adx, ady, n);
 }
 
 [[gnu::always_inline]] static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 adx = _mm_andnot_ps(sign, dx), ady = _mm_andnot_ps(sign, dy);
-    // NaN and infinities fail the compare.
-    if (_mm_movemask_ps(_mm_cmplt_ps(_mm_max_ps(adx, ady), _mm_set1_ps(3.0e38f))) != 15) return -2;
+    // NaN and infinities fail the compare (the sum is neither below the
+    // bound when either term is one).
     __m128 m = _mm_add_ps(adx, ady);
+    if (_mm_movemask_ps(_mm_cmplt_ps(m, _mm_set1_ps(3.0e38f))) != 15) return -2;
     m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
     m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
     // How far the lanes can reach. A lane crosses at most fx + 2 column
@@ -416,16 +431,18 @@ template <bool Edge>
     // the lanes test the grid's edges.
     const f32 g = 10.0f * _mm_cvtss_f32(m) * b->inv_cell;
     if (!(g < 128)) return -2;
-    if (b->cols <= 0 || b->rows <= 0 || b->cols * b->rows > (i64)0x7FFFFFFF) return -2;
-    const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
-    // A start far off the grid (or not a number): one by one.
-    const f32 reach = 268435456.0f;  // 2^28 cells
-    if (!(std::fabs(gx) < reach && std::fabs(gy) < reach)) return -2;
     const i64 kk = (i64)g + 7;
-    const i64 x = floor_i(gx), y = floor_i(gy);
-    if (x - kk < 0 || y - kk < 0 || x + kk >= b->cols || y + kk >= b->rows)
-        return probe_lanes_edge(b, x, y, pos, dx, dy, adx, ady, n);
-    return probe_lanes<false>(b, x, y, pos, dx, dy, adx, ady, n);
+    // The common case: the start's cell at least kk from the low edges (at
+    // or past kk the conversion is the floor) and the box short of the high
+    // ones, on a grid whose cells the lanes' 32-bit numbers reach. Not
+    // numbers fail the first compares; the cap keeps the conversions defined.
+    const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell, kf = (f32)kk, cap = 1073741824.0f;  // 2^30
+    if (gx >= kf && gy >= kf && gx < cap && gy < cap) {
+        const i64 x = (i64)gx, y = (i64)gy, cols = b->cols, rows = b->rows;
+        if (x + kk < cols && y + kk < rows && cols * rows <= (i64)0x7FFFFFFF)
+            return probe_lanes<false>(b, x, y, pos, dx, dy, adx, ady, n);
+    }
+    return probe_lanes_edge(b, pos, dx, dy, adx, ady, n, kk);
 }
 #endif
 
@@ -434,8 +451,8 @@ template <bool Edge>
 [[gnu::always_inline]] static inline void side_turns(V2 d, i32 s, f32* ox, f32* oy) {
     const Turn_Table& t = turn_table();
     for (i32 k = 0; k < 8; k++) {
-        ox[k] = t.c[s][k] * d.x - t.s[s][k] * d.y;
-        oy[k] = t.s[s][k] * d.x + t.c[s][k] * d.y;
+        ox[k] = t.c[s][k + 1] * d.x - t.s[s][k + 1] * d.y;
+        oy[k] = t.s[s][k + 1] * d.x + t.c[s][k + 1] * d.y;
     }
 }
 
@@ -463,46 +480,6 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
     }
 #endif
     return first_clear_from(b, pos, dx, dy, i, n, gates);
-}
-
-// A kept side's nine directions: d, then its eight turns to side s, into dx
-// and dy; returns the first whose way is clear, as first_clear would.
-[[gnu::always_inline]] static inline i32 kept_side_first_clear(const Buildings* b, V2 pos, V2 d, i32 s, f32* dx,
-                                                               f32* dy, bool gates) {
-    dx[0] = d.x, dy[0] = d.y;
-#if defined(__SSE4_1__)
-    if (!gates || b->gates.empty()) {
-        // The turns in registers, made as side_turns makes them. The batches
-        // {d, turns 1-3} and {turns 4-7} are put together from them rather
-        // than loaded back from dx and dy: a load that spans the store of d
-        // and the store of the turns cannot take its value from them and
-        // waits until both are written to the cache.
-        const Turn_Table& t = turn_table();
-        const __m128 X = _mm_set1_ps(d.x), Y = _mm_set1_ps(d.y);
-        const __m128 c0 = _mm_load_ps(t.c[s]), s0 = _mm_load_ps(t.s[s]);
-        const __m128 c1 = _mm_load_ps(t.c[s] + 4), s1 = _mm_load_ps(t.s[s] + 4);
-        const __m128 x0 = _mm_sub_ps(_mm_mul_ps(c0, X), _mm_mul_ps(s0, Y));
-        const __m128 y0 = _mm_add_ps(_mm_mul_ps(s0, X), _mm_mul_ps(c0, Y));
-        const __m128 x1 = _mm_sub_ps(_mm_mul_ps(c1, X), _mm_mul_ps(s1, Y));
-        const __m128 y1 = _mm_add_ps(_mm_mul_ps(s1, X), _mm_mul_ps(c1, Y));
-        _mm_storeu_ps(dx + 1, x0), _mm_storeu_ps(dx + 5, x1);
-        _mm_storeu_ps(dy + 1, y0), _mm_storeu_ps(dy + 5, y1);
-        auto first = [](__m128 v, f32 lead) {
-            return _mm_move_ss(_mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)), _mm_set_ss(lead));
-        };
-        auto across = [](__m128 lo, __m128 hi) {
-            return _mm_castsi128_ps(_mm_alignr_epi8(_mm_castps_si128(hi), _mm_castps_si128(lo), 12));
-        };
-        i32 j = probe_first_clear4(b, pos, first(x0, d.x), first(y0, d.y), 4);
-        if (j >= 0) return j;
-        if (j == -2) return first_clear_from(b, pos, dx, dy, 0, 9, gates);
-        j = probe_first_clear4(b, pos, across(x0, x1), across(y0, y1), 4);
-        if (j >= 0) return 4 + j;
-        return first_clear_from(b, pos, dx, dy, j == -2 ? 4 : 8, 9, gates);
-    }
-#endif
-    side_turns(d, s, dx + 1, dy + 1);
-    return first_clear(b, pos, dx, dy, 9, gates);
 }
 
 // The turns of both sides (the blocked side's left out): the one that scores
@@ -598,19 +575,80 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
     return {desired, 0};
 }
 
-Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
-    if (b->cols <= 0) return {desired, 0};
-    if (side != 0) {
-        // A kept side is kept along a wall, where the desired way is nearly
-        // always blocked: it and the side's turns are probed together, in
-        // order.
+// A kept side past d and its first three turns: lanes (true) when the lanes
+// found all four blocked, false when they could not be used (or were not
+// tried); then turns 4 to 8, and the search of both sides when all are
+// blocked. Out of line: most searches along a wall end at those four.
+[[gnu::noinline]] static Steer kept_side_rest(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                              f32 gate_seek, bool lanes) {
+    const i32 s = side > 0 ? 0 : 1;
+    const Turn_Table& t = turn_table();
+    i32 j = -2;
+#if defined(__SSE4_1__)
+    if (lanes) {
+        // Turns 4 to 7 in lanes, then turn 8 alone, made as side_turns makes
+        // them.
+        const __m128 X = _mm_set1_ps(desired.x), Y = _mm_set1_ps(desired.y);
+        const __m128 c = _mm_load_ps(t.c[s] + 4), sn = _mm_load_ps(t.s[s] + 4);
+        const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
+        j = probe_first_clear4(b, pos, x, y, 4);
+        if (j >= 0) {
+            alignas(16) f32 lx[4], ly[4];
+            _mm_store_ps(lx, x), _mm_store_ps(ly, y);
+            return {V2{lx[j], ly[j]}, side};
+        }
+        if (j == -1) {
+            const V2 last{t.c[s][8] * desired.x - t.s[s][8] * desired.y, t.s[s][8] * desired.x + t.c[s][8] * desired.y};
+            if (probe_ahead(b, pos, last, gates)) return {last, side};
+        }
+    }
+#endif
+    if (j == -2) {
         f32 dx[9], dy[9];
-        i32 j = kept_side_first_clear(b, pos, desired, side > 0 ? 0 : 1, dx, dy, gates);
+        dx[0] = desired.x, dy[0] = desired.y;
+        side_turns(desired, s, dx + 1, dy + 1);
+        j = lanes ? first_clear_from(b, pos, dx, dy, 4, 9, gates) : first_clear(b, pos, dx, dy, 9, gates);
         if (j == 0) return {desired, 0};
         if (j > 0) return {V2{dx[j], dy[j]}, side};
-        // A kept side whose eight turns are all blocked needs no second look.
-        return steer_turns(b, pos, desired, heading, side > 0, side < 0, gates, gate_seek);
     }
+    // A kept side whose eight turns are all blocked needs no second look.
+    return steer_turns(b, pos, desired, heading, side > 0, side < 0, gates, gate_seek);
+}
+
+// A kept side is kept along a wall, where the desired way is nearly always
+// blocked: it and the side's turns are probed together, in order. Without
+// gates, d and its first three turns go in one batch of lanes, made by the
+// table's leading turn by nothing and turns 1 to 3: the turn by nothing
+// gives d's components again, but for the sign of a zero, which no probe
+// tells apart (a lane of d is never handed back: d is). Out of line from
+// steer_search, so that it saves only the registers it uses.
+[[gnu::noinline]] static Steer steer_kept(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                          f32 gate_seek) {
+#if defined(__SSE4_1__)
+    if (!gates || b->gates.empty()) {
+        const Turn_Table& t = turn_table();
+        const i32 s = side > 0 ? 0 : 1;
+        const __m128 X = _mm_set1_ps(desired.x), Y = _mm_set1_ps(desired.y);
+        const __m128 c = _mm_load_ps(t.c[s]), sn = _mm_load_ps(t.s[s]);
+        const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
+        const i32 j = probe_first_clear4(b, pos, x, y, 4);
+        if (j == 0) return {desired, 0};
+        if (j > 0) {
+            alignas(16) f32 lx[4], ly[4];
+            _mm_store_ps(lx, x), _mm_store_ps(ly, y);
+            return {V2{lx[j], ly[j]}, side};
+        }
+        return kept_side_rest(b, pos, desired, heading, side, gates, gate_seek, j == -1);
+    }
+#endif
+    return kept_side_rest(b, pos, desired, heading, side, gates, gate_seek, false);
+}
+
+Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
+    if (b->cols <= 0) return {desired, 0};
+    if (side != 0) return steer_kept(b, pos, desired, heading, side, gates, gate_seek);
     if (steer_open_corridor(b, pos, desired) || probe_march(b, pos, desired, gates)) return {desired, 0};
     return steer_turns(b, pos, desired, heading, false, false, gates, gate_seek);
 }
