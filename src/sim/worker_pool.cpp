@@ -217,6 +217,14 @@ static f32 pick_median(const Par_Pick* pick, i64 form, i64 c) {
     return v[n / 2];
 }
 
+// The fastest of a form's kept runs in a class (ns per item): what the work
+// itself costs, as a run can be slowed but never sped up by other programs.
+static f32 pick_best(const Par_Pick* pick, i64 form, i64 c) {
+    const i64 r = pick->crowded;
+    const i64 held = std::min<i64>(pick->held[r][form][c], PAR_PICK_KEEP);
+    return held > 0 ? *std::min_element(pick->ns[r][form][c], pick->ns[r][form][c] + held) : 0;
+}
+
 bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     if (!pool->ready || n < min_items) return false;
     if (!pool->crowd_watch) return true;
@@ -231,6 +239,7 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     // programs starting), and one such run must not decide.
     if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
     const f32 serial = pick_median(pick, 0, c), parallel = pick_median(pick, 1, c);
+    if (r == 1 && pick_best(pick, 0, c) * (f32)n < PAR_PICK_CROWDED_SMALL_NS) return false;
     u8& choice = pick->choice[r][c];
     if (choice) choice = parallel < serial;
     else choice = parallel < serial * (1.0f - PAR_PICK_MARGIN);

@@ -206,7 +206,16 @@ bool pool_crowded(const Worker_Pool* pool);
 // cost what it loses.
 // A crowded machine (pool_crowded) keeps timings of its own, so that when
 // other programs come and go each state picks from what it measured itself
-// at once, instead of from runs of the other state. Without crowd watching
+// at once, instead of from runs of the other state. There, once both forms
+// are timed, a step whose serial form takes less than
+// PAR_PICK_CROWDED_SMALL_NS (its fastest kept run) keeps to it: its parallel form could save only
+// a part of that, while one of its threads kept off its core holds the
+// join for a scheduler slice, and runs of a few microseconds on a crowded
+// machine stray too far to show which form is the faster (at a load of ten
+// on four cores the separation build's serial runs took 14 to 48 us between
+// quartiles, its parallel runs 17 to 52; picked by their medians, it ran
+// parallel a quarter to a half of the time and 10 to 20 % slower than its
+// serial form). Without crowd watching
 // (tests that pin a path) the parallel form always runs.
 // The choice holds until the other form's median beats it, and the parallel
 // form must beat the serial one by PAR_PICK_MARGIN to be taken: two forms
@@ -219,6 +228,7 @@ constexpr u32 PAR_PICK_RETRY = 32;
 constexpr u8 PAR_PICK_WARM = 3;
 constexpr u32 PAR_PICK_BACKOFF = 16;
 constexpr f32 PAR_PICK_MARGIN = 0.05f;
+constexpr f32 PAR_PICK_CROWDED_SMALL_NS = 50000.0f;
 struct Par_Pick {
     // [crowded][parallel][class]: ns per item of the last runs, and the
     // count of picks in their state and class when each was noted

@@ -330,6 +330,42 @@ TEST_F(PoolFixture, CrowdedMachineKeepsTimingsOfItsOwn) {
     EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
 }
 
+// On a crowded machine a step whose serial form takes less than
+// PAR_PICK_CROWDED_SMALL_NS (its fastest kept run: slow runs among them,
+// here most of them, do not make it large) keeps to that form, however fast its parallel
+// runs were; a larger one, and any step on a quiet machine, picks the
+// faster form.
+TEST_F(PoolFixture, CrowdedMachineKeepsSmallStepsSerial) {
+    start_pool(3);
+    const i64 n = 10000;
+    const f32 small = PAR_PICK_CROWDED_SMALL_NS / (f32)n;  // ns per item at the bound
+    struct Case {
+        bool crowded;
+        f32 serial;     // ns per item of the serial runs
+        f32 slow_run;   // ns per item of three more serial runs (0: none)
+        bool picked;    // parallel picked, its runs a third of the serial ones
+    } cases[] = {
+        {true, 0.5f * small, 0, false},
+        {true, 0.5f * small, 40 * small, false},
+        {true, 0.99f * small, 0, false},
+        {true, 1.01f * small, 0, true},
+        {false, 0.5f * small, 0, true},
+    };
+    for (const Case& c : cases) {
+        sim_pool.crowded_until.store(c.crowded ? clock_steady_ns() + 3600000000000ll : 0);
+        ASSERT_EQ(pool_crowded(&sim_pool), c.crowded);
+        Par_Pick pick;
+        EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 0));  // untimed; the notes go to this state's timings
+        for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+            par_pick_note(&pick, n, true, (i64)(c.serial / 3 * (f32)n));
+            par_pick_note(&pick, n, false, (i64)(c.serial * (f32)n));
+        }
+        for (i64 k = 0; k < 3 && c.slow_run > 0; k++) par_pick_note(&pick, n, false, (i64)(c.slow_run * (f32)n));
+        EXPECT_EQ(par_pick(&pick, &sim_pool, n, 0), c.picked) << c.crowded << " " << c.serial / small;
+    }
+    sim_pool.crowded_until.store(0);
+}
+
 void held_range(i64 first, i64 end, i64, i32, void* user) {
     ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
 }
