@@ -183,6 +183,9 @@ TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
             f32 a = rng.unit() * 6.2831853f;
             V2 desired = n % 13 == 0 ? V2{(f32)(i32)(rng.next() % 3) - 1, (f32)(i32)(rng.next() % 3) - 1}
                                      : V2{std::cos(a), std::sin(a)};
+            // Negative zeros too: a kept side's first batch makes its lane of
+            // desired by a turn by nothing, which may flip a zero's sign.
+            if (n % 26 == 0) desired = {-desired.x, -desired.y};
             V2 heading = {rng.unit() * 2 - 1, rng.unit() * 2 - 1};
             // Scores that overflow or are not numbers: the search may not skip a side.
             if (n % 17 == 5) heading = {std::nanf(""), 0.5f};
@@ -194,8 +197,9 @@ TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
             Steer got = steer_around(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
             // The search without the inline open-ground answer agrees too.
             Steer plain = steer_search(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
-            ASSERT_TRUE(plain.dir.x == want.dir.x && plain.dir.y == want.dir.y && plain.side == want.side);
-            ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y && got.side == want.side)
+            // Bit-equal, the signs of zeros included.
+            ASSERT_TRUE(std::memcmp(&plain.dir, &want.dir, sizeof plain.dir) == 0 && plain.side == want.side);
+            ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
                 << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y << " side "
                 << side << " share " << share << ": " << got.dir.x << "," << got.dir.y << "/" << got.side
                 << " want " << want.dir.x << "," << want.dir.y << "/" << want.side;
