@@ -186,17 +186,19 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // hunt grid, the danger field), so its sums compare like with like. The held
 // form holds one step a block: of sep_prepare (the control, below) and every
 // step other than the move pass that took 5 us a tick or more while
-// settling, the one with the fewest pairs of runs so far, counting each
-// block it was held in as four (a step that works once in many ticks gives
-// a pair a block, one that works every tick fifteen: the latter's pairs
-// come from several blocks too, which met different loads).
+// settling, the one held in the fewest blocks so far.
 // speedup_<step>: the step's serial form over the game's form, both amid
 // game-form steps (at 1 or more the form the game runs is never slower than
-// the serial one): the median over pairs of runs, a run of each form back to
-// back (the first form drawn), of the serial run's ns over the game
-// run's. lo_<step> and hi_<step> bound that median (95 %, by the ranks of
-// the pairs' ratios): a step whose hi is below 1 truly runs slower in the
-// game's form; pairs_<step>: how many pairs. For the move pass, speedup_move
+// the serial one): over pairs of runs, a run of each form back to back (the
+// first form drawn), the serial run's ns over the game run's; per held
+// block the median of its pairs (a step that works once in many ticks gives
+// a pair a block, one that works every tick fifteen), and over the blocks
+// the median of those. lo_<step> and hi_<step> bound it (95 %, by the ranks
+// of the blocks' figures: the pairs of one block met the same load, so they
+// are not many draws but one, and bounds by their own ranks came out too
+// narrow, 0.947 [0.898, 0.992] for a step picked serial in both runs of its
+// pairs): a step whose hi is below 1 truly runs slower in the game's form;
+// pairs_<step> and blocks_<step>: how many of each. For the move pass, speedup_move
 // is the all-serial form's over the game's (block medians), with no bounds.
 // sep_prepare has no parallel form (both runs of a pair are the same code):
 // its figures show what noise alone gives.
@@ -271,9 +273,10 @@ void BM_TickSteps(benchmark::State& state) {
     pool_stats_clear(&sim_pool);
     // [form][step]: each block's ns; [form][TICK_STEP_COUNT]: the whole ticks'
     std::vector<i64> blocks[FORM_COUNT][TICK_STEP_COUNT + 1];
-    // [step]: each pair's serial ns over game ns
-    std::vector<f64> pairs[TICK_STEP_COUNT];
-    i64 held_blocks[TICK_STEP_COUNT] = {};
+    // [step]: per held block, the median of its pairs' serial ns over game ns
+    std::vector<f64> block_ratios[TICK_STEP_COUNT];
+    i64 pairs[TICK_STEP_COUNT] = {}, held_blocks[TICK_STEP_COUNT] = {};
+    std::vector<f64> ratios;  // the held block's pairs
     u32 coin = 7;  // which form a pair runs first
     std::vector<i64> held_steps;  // the steps the held form takes
     i64 round = 0;
@@ -301,13 +304,13 @@ void BM_TickSteps(benchmark::State& state) {
             if (timed && (t - SETTLE_TICKS) % TICK_BLOCK == 0) {
                 held = -1;
                 if (form == Form_Held) {
-                    auto need = [&](i64 k) { return std::max<i64>((i64)pairs[k].size(), 4 * held_blocks[k]); };
                     for (i64 k : held_steps)
-                        if (held < 0 || need(k) < need(held)) held = k;
+                        if (held < 0 || held_blocks[k] < held_blocks[held]) held = k;
                     held_blocks[held]++;
                     hold = (xorshift32_next(coin) & 1) != 0;
                 }
                 first_ns = -1;
+                ratios.clear();
             }
             sim_pool.ready = form != Form_Serial;
             sim_pool.step_stats = timed && form == Form_Game;
@@ -331,13 +334,15 @@ void BM_TickSteps(benchmark::State& state) {
                         first_ns = ns;
                     } else {
                         const i64 serial = hold ? ns : first_ns, game = hold ? first_ns : ns;
-                        pairs[held].push_back((f64)serial / (f64)game);
+                        ratios.push_back((f64)serial / (f64)game);
+                        pairs[held]++;
                         first_ns = -1;
                     }
                     hold = first_ns < 0 ? (xorshift32_next(coin) & 1) != 0 : !hold;
                 }
             }
             if (!timed || (t - SETTLE_TICKS) % TICK_BLOCK != TICK_BLOCK - 1) continue;
+            if (held >= 0 && !ratios.empty()) block_ratios[held].push_back(median_bounds(&ratios).median);
             for (i64 k = 0; k <= TICK_STEP_COUNT; k++) {
                 if (form != Form_Held) blocks[form][k].push_back(block[k]);
                 block[k] = 0;
@@ -359,12 +364,13 @@ void BM_TickSteps(benchmark::State& state) {
         state.counters["ms_" + name] = game / 1e6 / TICK_BLOCK;
         if (k == Step_Move) {
             state.counters["speedup_move"] = serial / std::max(game, 1.0);
-        } else if (!pairs[k].empty()) {
-            Median_Bounds m = median_bounds(&pairs[k]);
+        } else if (!block_ratios[k].empty()) {
+            Median_Bounds m = median_bounds(&block_ratios[k]);
             state.counters["speedup_" + name] = m.median;
             state.counters["lo_" + name] = m.lo;
             state.counters["hi_" + name] = m.hi;
-            state.counters["pairs_" + name] = (f64)pairs[k].size();
+            state.counters["pairs_" + name] = (f64)pairs[k];
+            state.counters["blocks_" + name] = (f64)block_ratios[k].size();
         }
         if (k != Step_Move) state.counters["cold_" + name] = serial / std::max(game, 1.0);
         if (i64 picks = sim_pool.picks_parallel[k] + sim_pool.picks_serial[k]; picks > 0)
