@@ -20,6 +20,7 @@
 #include "sim/danger.h"
 #include "sim/evac.h"
 #include "sim/field_samples.h"
+#include "sim/chunk_turn.h"
 #include "sim/field_steps.h"
 #include "sim/flock.h"
 #include "sim/homefield.h"
@@ -107,6 +108,8 @@ void civilian_chunk_setup(Move_Chunk* k) {
     c.refuge_w = std::clamp(p.gate_calm_lure_strength, 0.0f, 1.0f);
     c.panic_wander = p.panic_wander;
     c.full_panic_turn = wander_turn(*k, 1.0f);
+    c.full_turn_below = turn_threshold(c.full_panic_turn);
+    c.calm_turn_below = turn_threshold(k->calm_turn);
     // With no safe-zone window every safe-cell test is false.
     c.safe_on = b->safe.w > 0 && b->safe.h > 0;
     c.calm_plain = !c.refuge && !(c.home && p.gate_calm_lure_strength > 0 && p.gate_calm_lure_radius > 0);
@@ -661,12 +664,8 @@ void broadcast_call(Civ_Ctx& x) {
 }
 
 
-// A civilian's random turn, drawn and not yet made: turn its heading by
-// angle when take is set (turn_now, or a window's Turn_List).
-struct Turn_Draw {
-    f32 angle;
-    bool take;
-};
+// A drawn turn made now (the rows that wait in a window are turned there, in
+// panic_turns).
 inline void turn_now(Civilian_Turn* t, const Turn_Draw& d) {
     if (d.take) t->heading = v2_rotate(t->heading, d.angle);
 }
@@ -709,16 +708,10 @@ template <bool Panicked>
         if (staggered) speed *= (f32)k.C;
         if (k.rubble_on && move_rubble_at(b, u.positions[r])) speed *= 1.0f - p.rubble_slow;
     }
-    f32 turn = staggered ? k.calm_turn : panic == 1.0f ? cc.full_panic_turn : wander_turn(k, panic);
-    // Whether it turns is a coin toss for the predictor: both draws are
-    // made, and the generator keeps the second only when the first says turn,
-    // as a branch would leave it.
-    u32 g = k.rng;
-    const bool take = chunk_draw(&g) < turn;
-    const u32 one = g;
-    const f32 u2 = chunk_draw(&g);
-    k.rng = one ^ ((one ^ g) & (0u - (u32)take));
-    *d = Turn_Draw{0.35f * (3.0f * panic + 1.0f) * (2.0f * u2 - 1.0f), take};
+    const u32 below = staggered         ? cc.calm_turn_below
+                      : panic == 1.0f   ? cc.full_turn_below
+                                        : turn_threshold(wander_turn(k, panic));
+    *d = turn_draw(&k.rng, below, 0.35f * (3.0f * panic + 1.0f));
     *t = Civilian_Turn{speed, heading, called};
 }
 

@@ -68,6 +68,7 @@ struct Civilian_Chunk {
     f32 funnel;                    // corridor funnel share
     f32 refuge_w;                  // the calm gate lure's and the refuge's blend share
     f32 full_panic_turn;           // the random turn's chance at full panic (panic 1)
+    u32 full_turn_below, calm_turn_below;  // turn_threshold of full_panic_turn and of calm_turn
     bool safe_on;                  // the safe-zone window has cells
     bool calm_plain;               // no refuge and no calm gate lure: a calm civilian
                                    // without flags keeps its heading in civilian_head

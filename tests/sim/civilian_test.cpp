@@ -10,6 +10,7 @@
 #include <vector>
 #include "config/config.h"
 #include "core/sin_cos4.h"
+#include "sim/chunk_turn.h"
 #include "sim/danger.h"
 #include "sim/evac.h"
 #include "sim/move_pass.h"
@@ -412,6 +413,60 @@ TEST(MoveStep, CellTestMatchesTheGrid) {
     Move_Chunk e{};
     move_grid_setup(&e, &none);
     for (f32 x : GRID_XS) EXPECT_FALSE(move_solid(e, x, x, MOVE_SOLID_WALKER)) << x;
+}
+
+// The random turn's draws with no branch leave the generator, the choice and
+// the angle as the plain draws (a second draw only on a turn) leave them: for
+// chances of zero (and -0) or below, below, at and past one step of the draw
+// (2^-24), about 1 and past it, infinite or not a number, with first draws at
+// both ends and just below, at and just above each chance's step.
+TEST(MoveStep, TurnDrawMatchesThePlainDraws) {
+    // The state whose generator step gives x (each xorshift undone).
+    auto unstep = [](u32 x) {
+        auto undo_left = [](u32 y, int s) {
+            u32 v = y;
+            for (int i = 0; i < 32 / s + 1; i++) v = y ^ (v << s);
+            return v;
+        };
+        auto undo_right = [](u32 y, int s) {
+            u32 v = y;
+            for (int i = 0; i < 32 / s + 1; i++) v = y ^ (v >> s);
+            return v;
+        };
+        return undo_left(undo_right(undo_left(x, 5), 17), 13);
+    };
+    const f32 step = 1.0f / 16777216.0f, inf = std::numeric_limits<f32>::infinity();
+    const f32 turns[] = {0.0f, -0.0f, -1.0f, 1e-45f, 1e-30f, std::nextafter(step, 0.0f), step, std::nextafter(step, 1.0f),
+                         3 * step, 0.02f, 0.1492f, 0.5f, std::nextafter(1.0f, 0.0f), 1.0f, 1.5f, 1e30f, inf,
+                         std::numeric_limits<f32>::quiet_NaN()};
+    i64 taken = 0;
+    for (f32 turn : turns) {
+        const u32 below = turn_threshold(turn);
+        const f32 t = std::clamp(turn * 16777216.0f, 0.0f, 16777215.0f);
+        const i64 at = std::isnan(t) ? 0 : (i64)t;
+        for (i64 v : {(i64)0, (i64)1, at - 1, at, at + 1, (i64)std::ceil(t), (i64)16777215}) {
+            if (v < 0 || v > 16777215) continue;
+            for (u32 low : {0u, 0x5Au, 0xFFu}) {
+                const u32 first = (u32)v << 8 | low;
+                if (first == 0) continue;
+                const u32 state = unstep(first);
+                u32 plain = state, fast = state;
+                ASSERT_EQ(unstep(first), state);
+                bool want = chunk_draw(&plain) < turn;
+                ASSERT_EQ(plain, first);
+                f32 angle = 0;
+                if (want) angle = 1.4f * (2.0f * chunk_draw(&plain) - 1.0f);
+                const Turn_Draw got = turn_draw(&fast, below, 1.4f);
+                SCOPED_TRACE(testing::Message() << "turn " << turn << ", first draw's bits " << v);
+                ASSERT_EQ(got.take, want);
+                ASSERT_EQ(fast, plain);
+                if (!want) continue;
+                ASSERT_EQ(std::bit_cast<u32>(got.angle), std::bit_cast<u32>(angle));
+                taken++;
+            }
+        }
+    }
+    EXPECT_GT(taken, 20);
 }
 
 #if defined(__SSE4_1__)
