@@ -442,8 +442,9 @@ TEST(MoveStep, TurnDrawMatchesThePlainDraws) {
     i64 taken = 0;
     for (f32 turn : turns) {
         const u32 below = turn_threshold(turn);
-        const f32 t = std::clamp(turn * 16777216.0f, 0.0f, 16777215.0f);
-        const i64 at = std::isnan(t) ? 0 : (i64)t;
+        // The draw's bits about the chance's step (none for a chance that is not a number).
+        const f32 t = std::isnan(turn) ? 0.0f : std::clamp(turn * 16777216.0f, 0.0f, 16777215.0f);
+        const i64 at = (i64)t;
         for (i64 v : {(i64)0, (i64)1, at - 1, at, at + 1, (i64)std::ceil(t), (i64)16777215}) {
             if (v < 0 || v > 16777215) continue;
             for (u32 low : {0u, 0x5Au, 0xFFu}) {
