@@ -170,12 +170,26 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
 // ---------------------------------------------------------------------------
 // The build
 
-static inline i64 sep_cell_key(const Sep_Grid* g, i64 u, i64 v) {
-    i64 bx = (u >> 3) & (g->bcols - 1), by = (v >> 3) & (g->brows - 1);
-    return ((by * g->bcols + bx) << 6) + ((v & 7) << 3) + (u & 7);
-}
+// The cell keys of a grid, its figures held apart from the grid so that a
+// loop keeps them in registers. Bins across and down are powers of two, so a
+// bin's row is a shift.
+struct Sep_Keys {
+    f32 inv_cell;
+    i64 umask, vmask;
+    i32 ushift;
+    explicit Sep_Keys(const Sep_Grid* g)
+        : inv_cell(g->inv_cell), umask(g->bcols - 1), vmask(g->brows - 1),
+          ushift(g->bcols > 0 ? __builtin_ctzll((u64)g->bcols) : 0) {}
+    i64 cell(i64 u, i64 v) const {
+        const i64 bx = (u >> 3) & umask, by = (v >> 3) & vmask;
+        return (((by << ushift) | bx) << 6) + ((v & 7) << 3) + (u & 7);
+    }
+    i64 of(V2 p) const { return cell((i64)(p.x * inv_cell), (i64)(p.y * inv_cell)); }
+};
 
-i64 sep_key(const Sep_Grid* g, V2 p) { return sep_cell_key(g, (i64)(p.x * g->inv_cell), (i64)(p.y * g->inv_cell)); }
+static inline i64 sep_cell_key(const Sep_Grid* g, i64 u, i64 v) { return Sep_Keys(g).cell(u, v); }
+
+i64 sep_key(const Sep_Grid* g, V2 p) { return Sep_Keys(g).of(p); }
 
 namespace {
 
@@ -217,6 +231,7 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     const i32* zgate = g->zgate.data();
     const i32* gates = g->gate_count.data();
     const i64 stretch = g->stretch;
+    const Sep_Keys key(g);
     constexpr i64 AHEAD = 8;
     for (i64 b = first; b < end; b++) {
         const i64 e0 = b * stretch, e1 = e0 + g->zn[(size_t)b];
@@ -227,7 +242,7 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
             if (gates[zgate[e]] <= 6) continue;
             const i32 row = zlist[e];
             const V2 p = pos[row];
-            keys[m] = (u32)sep_key(g, p);
+            keys[m] = (u32)key.of(p);
             rows[m] = (u32)row;
             zp[m] = p;
             m++;
@@ -484,7 +499,8 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
 // from low u to high, each cell's slots in order. A cell off its bin's edges
 // has its three rows in its own bin, each row three keys in a row and the
 // rows 8 keys apart, so its runs come from its own key alone.
-__attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
+__attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid* g, const Sep_Keys& key, i64 cu, i64 cv,
+                                                                  Slot_Runs* r) {
     const i32* starts = g->starts.data();
     // An empty run is written and not counted (which runs are empty follows
     // no pattern a branch could learn).
@@ -496,7 +512,7 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
     };
     const i64 iu = cu & 7, iv = cv & 7;
     if (iu != 0 && iu != 7 && iv != 0 && iv != 7) {
-        const i64 k = sep_cell_key(g, cu, cv);
+        const i64 k = key.cell(cu, cv);
         add(k - 9, k - 6);
         add(k - 1, k + 2);
         add(k + 7, k + 10);
@@ -506,13 +522,13 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
     // keys in a row (of its own bin or the one above or below).
     if (iu != 0 && iu != 7) {
         for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
-            const i64 k0 = sep_cell_key(g, cu - 1, vv);
+            const i64 k0 = key.cell(cu - 1, vv);
             add(k0, k0 + 3);
         }
         return;
     }
     for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
-        i64 k0 = sep_cell_key(g, cu - 1, vv), k1 = sep_cell_key(g, cu, vv), k2 = sep_cell_key(g, cu + 1, vv);
+        i64 k0 = key.cell(cu - 1, vv), k1 = key.cell(cu, vv), k2 = key.cell(cu + 1, vv);
         i64 runs[3][2];
         i32 n = 0;
         runs[n][0] = k0, runs[n][1] = k0 + 1;
@@ -526,7 +542,7 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
 
 void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     *r = Slot_Runs{};
-    neighbour_runs(g, cu, cv, r);
+    neighbour_runs(g, Sep_Keys(g), cu, cv, r);
 }
 
 // The neighbours of a zombie at p with heading h over the runs round its cell.
@@ -554,6 +570,7 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     const bool simd = g->pos.size() >= g->idx.size() + 3;
     const i32* idx = g->idx.data();
     const V2* spos = g->pos.data();
+    const Sep_Keys key(g);
     for (i64 e = 0; e < m; e++) {
         // A later zombie's slot is asked for early, then its row's data and
         // the obstacle cell it will most likely test (a push moves it less
@@ -576,9 +593,9 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
         if (gas_on && hazard_gas_at(&hz, p)) continue;
         if (u.kinds[(size_t)i] != Kind::Zombie) continue;
         V2 h = u.dirs[(size_t)i];
-        i64 cu = (i64)(p.x * g->inv_cell), cv = (i64)(p.y * g->inv_cell);
+        i64 cu = (i64)(p.x * key.inv_cell), cv = (i64)(p.y * key.inv_cell);
         Slot_Runs runs;
-        neighbour_runs(g, cu, cv, &runs);
+        neighbour_runs(g, key, cu, cv, &runs);
         // Alone in its 3 x 3 cells (its own slot is in its own cell): nothing
         // pushes it and it stands on no one's spot.
         if (runs.slots <= 1) continue;

@@ -339,12 +339,14 @@ TEST_F(PoolFixture, PrepareClearsEveryGateCount) {
 }
 
 // The runs round every cell of a bin and its edges, in grids of one bin
-// (each row and column wrapping onto itself), two and four bins, match the
-// cells taken one by one in scan order with neighbours in key order merged.
+// (each row and column wrapping onto itself), two, four and eight bins across,
+// match the cells taken one by one in scan order with neighbours in key order
+// merged (their keys worked out here by the plain rule: bin row times bins
+// across plus bin column).
 TEST(SeparationRuns, RunsMatchTheCellsOneByOne) {
     const struct {
         i64 bcols, brows;
-    } shapes[] = {{1, 1}, {2, 1}, {1, 2}, {4, 4}};
+    } shapes[] = {{1, 1}, {2, 1}, {1, 2}, {4, 4}, {8, 2}};
     for (const auto& shape : shapes) {
         Sep_Grid g;
         g.bcols = shape.bcols;
