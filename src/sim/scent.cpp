@@ -1,6 +1,10 @@
 #include "sim/scent.h"
+#include "sim/scent_blur.h"
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 #include "sim/params.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -110,6 +114,85 @@ static void scent_deposit_lists(i64 first, i64 end, i64, i32, void* user) {
     }
 }
 
+// One cell of a blur pass from score into scratch: a closed cell stays -1,
+// an open one takes the mean of itself and its open neighbours (left, right,
+// above, below, added in that order), spread and kept. True when it holds
+// scent after.
+static inline bool scent_blur_cell(Scent& s, f32 spread, f32 keep, i64 x, i64 y) {
+    const i64 cols = s.cols, rows = s.rows, c = y * cols + x;
+    f32 t = s.score[(size_t)c];
+    if (t < 0) {
+        s.scratch[(size_t)c] = -1;
+        return false;
+    }
+    f32 sum = t, n = 1;
+    auto take = [&](i64 o) {
+        f32 v = s.score[(size_t)o];
+        if (v >= 0) sum += v, n += 1;
+    };
+    if (x > 0) take(c - 1);
+    if (x + 1 < cols) take(c + 1);
+    if (y > 0) take(c - cols);
+    if (y + 1 < rows) take(c + cols);
+    f32 v = ((sum / n - t) * spread + t) * keep;
+    if (v < 1e-6f) v = 0;
+    s.scratch[(size_t)c] = v;
+    return v > 0;
+}
+
+#if defined(__SSE2__)
+// Four cells of a row off the grid's edges, from c on: each lane makes the
+// cell's own sums, quotient and products. A closed neighbour adds +0 and
+// counts 0, which leaves the sum and the count as skipping it does (a sum
+// of open scent is never -0). The lanes holding scent after, as bits.
+static inline u32 scent_blur4(Scent& s, f32 spread, f32 keep, i64 c) {
+    const f32* score = s.score.data();
+    const i64 cols = s.cols;
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 t = _mm_loadu_ps(score + c);
+    __m128 sum = t, n = one;
+    auto take = [&](__m128 v) {
+        const __m128 open = _mm_cmpge_ps(v, zero);
+        sum = _mm_add_ps(sum, _mm_and_ps(open, v));
+        n = _mm_add_ps(n, _mm_and_ps(open, one));
+    };
+    take(_mm_loadu_ps(score + c - 1));
+    take(_mm_loadu_ps(score + c + 1));
+    take(_mm_loadu_ps(score + c - cols));
+    take(_mm_loadu_ps(score + c + cols));
+    __m128 v = _mm_div_ps(sum, n);
+    v = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(v, t), _mm_set1_ps(spread)), t), _mm_set1_ps(keep));
+    v = _mm_andnot_ps(_mm_cmplt_ps(v, _mm_set1_ps(1e-6f)), v);
+    const __m128 closed = _mm_cmplt_ps(t, zero);
+    _mm_storeu_ps(s.scratch.data() + c, _mm_or_ps(_mm_and_ps(closed, _mm_set1_ps(-1.0f)), _mm_andnot_ps(closed, v)));
+    return (u32)_mm_movemask_ps(_mm_andnot_ps(closed, _mm_cmpgt_ps(v, zero)));
+}
+#endif
+
+// Grid rows [first, end) of a blur pass over columns [x0, x1), cell by cell
+// or (simd) four cells at a time off the grid's edges. True when any cell
+// holds scent after.
+static bool scent_blur_span(Scent& s, f32 spread, f32 keep, i64 first, i64 end, i64 x0, i64 x1, bool simd) {
+    const i64 cols = s.cols, rows = s.rows;
+    bool any = false;
+    for (i64 y = first; y < end; y++) {
+        i64 x = x0;
+#if defined(__SSE2__)
+        if (simd && y > 0 && y + 1 < rows) {
+            if (x == 0) any |= scent_blur_cell(s, spread, keep, x++, y);
+            u32 bits = 0;
+            for (const i64 xe = std::min(x1, cols - 1); x + 4 <= xe; x += 4)
+                bits |= scent_blur4(s, spread, keep, y * cols + x);
+            any |= bits != 0;
+        }
+#else
+        (void)simd;
+#endif
+        for (; x < x1; x++) any |= scent_blur_cell(s, spread, keep, x, y);
+    }
+    return any;
+}
+
 // One block row (8 grid rows) of a blur pass from score into scratch.
 static void scent_blur_rows(i64 first, i64 end, i64, i32, void* user) {
     const Scent_Job* j = (const Scent_Job*)user;
@@ -130,32 +213,12 @@ static void scent_blur_rows(i64 first, i64 end, i64, i32, void* user) {
             }
             continue;
         }
-        bool any = false;
-        for (i64 y = first; y < end; y++) {
-            for (i64 x = x0; x < x1; x++) {
-                i64 c = y * cols + x;
-                f32 t = s.score[(size_t)c];
-                if (t < 0) {
-                    s.scratch[(size_t)c] = -1;
-                    continue;
-                }
-                f32 sum = t, n = 1;
-                auto take = [&](i64 o) {
-                    f32 v = s.score[(size_t)o];
-                    if (v >= 0) sum += v, n += 1;
-                };
-                if (x > 0) take(c - 1);
-                if (x + 1 < cols) take(c + 1);
-                if (y > 0) take(c - cols);
-                if (y + 1 < rows) take(c + cols);
-                f32 v = ((sum / n - t) * j->spread + t) * j->keep;
-                if (v < 1e-6f) v = 0;
-                s.scratch[(size_t)c] = v;
-                if (v > 0) any = true;
-            }
-        }
-        s.act_scratch[b] = any ? 1 : 0;
+        s.act_scratch[b] = scent_blur_span(s, j->spread, j->keep, first, end, x0, x1, true) ? 1 : 0;
     }
+}
+
+void scent_blur_pass(Scent* s, f32 spread, f32 keep, bool simd) {
+    for (i64 y = 0; y < s->rows; y++) scent_blur_span(*s, spread, keep, y, y + 1, 0, s->cols, simd);
 }
 
 void scent_update(Scent* s, const Units* u, const Params* p, Worker_Pool* pool) {

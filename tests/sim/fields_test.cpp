@@ -11,6 +11,7 @@
 #include "sim/field_samples.h"
 #include "sim/params.h"
 #include "sim/scent.h"
+#include "sim/scent_blur.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "sim_fixture.h"
@@ -247,6 +248,35 @@ TEST_F(FieldsTest, ScentDecaysOncePerUpdate) {
     scent_update(&s, &units, &p, nullptr);
     EXPECT_FLOAT_EQ(sc(5, 5), 1 - 0.6f * (2.0f / 30));
     EXPECT_EQ(sc(6, 5), 0);
+}
+
+// The blur four cells at a time gives the very bits of the blur cell by cell,
+// on grids two to sixty-five cells across and two to eleven down (edges, rows
+// short of four cells and their ends): closed cells among open ones and on the
+// edges, empty cells, traces either side of the 1e-6 floor and strong scent,
+// kept whole and decayed.
+TEST_F(FieldsTest, ScentBlurFormsAgree) {
+    u32 seed = 9;
+    auto rnd = [&](f32 top) { return (f32)(xorshift32_next(seed) % 100000) * 1e-5f * top; };
+    for (V2 w : {V2{12, 12}, V2{30, 40}, V2{50, 24}, V2{200, 130}, V2{770, 60}}) {
+        Scent& s = units.scent;
+        scent_build(&s, nullptr, w, 12, nullptr);
+        for (f32& v : s.score) {
+            const u32 r = xorshift32_next(seed) % 8;
+            v = r == 0 ? -1.0f : r == 1 ? 0.0f : r < 5 ? rnd(3e-6f) : rnd(100);
+        }
+        for (f32 keep : {1.0f, 0.97f}) {
+            std::vector<f32> out[2];
+            for (int simd = 0; simd < 2; simd++) {
+                std::fill(s.scratch.begin(), s.scratch.end(), 7.0f);
+                scent_blur_pass(&s, 0.7f, keep, simd == 1);
+                out[simd] = s.scratch;
+            }
+            size_t k = 0;
+            while (k < out[0].size() && std::memcmp(&out[0][k], &out[1][k], sizeof(f32)) == 0) k++;
+            EXPECT_EQ(k, out[0].size()) << s.cols << "x" << s.rows << " keep " << keep;
+        }
+    }
 }
 
 // Scent at the last column of one activity block crosses into the next
