@@ -9,7 +9,9 @@
 // with the same outbreak, settles for 30 ticks and times the next 90.
 // Then 300,000 units (the city's crowd made up to 285,000 civilians and
 // 15,000 zombies): one thread's ns per unit per tick, eight threads, and two
-// cores with and without a pool.
+// cores with and without a pool. With a pool, crowded: the share of timed
+// ticks after which the pool counted the machine as crowded (other programs
+// took its threads' cores), as a run's figures mean little without it.
 // Run from the build folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -70,8 +72,10 @@ void add_on_open_ground(Kind kind, i64 n, u32* s) {
 }
 
 // Runs `settle` ticks, then times `timed` more: their ns, ticks and unit-ticks
-// added to the totals.
-void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64* unit_ticks, i64* ns) {
+// added to the totals, and to *crowded the timed ticks after which the pool
+// counted the machine as crowded.
+void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64* unit_ticks, i64* ns,
+               i64* crowded) {
     Params q = p;
     for (int t = 0; t < settle + timed; t++) {
         if (t == settle)
@@ -83,6 +87,7 @@ void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64
         sim_stepper.sim_time = (f32)units.tick / 30.0f;
         if (t < settle) continue;
         *ns += now_ns() - t0;
+        *crowded += pool_crowded(&sim_pool);
         *unit_ticks += n;
         (*ticks)++;
     }
@@ -126,7 +131,7 @@ void BM_BundledCityTick(benchmark::State& state) {
     }
     sim_thread_stop();
     sim_pool_init_with(threads, false);
-    i64 ticks = 0, unit_ticks = 0, ns = 0;
+    i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
     i64 step_ns[TICK_STEP_COUNT] = {};
     for (auto _ : state) {
         if (!worldsnap_restore()) {
@@ -138,13 +143,14 @@ void BM_BundledCityTick(benchmark::State& state) {
         u32 s = 3;
         add_on_open_ground(Kind::Zombie, units.count / 20, &s);
         units_recount();
-        run_ticks(world, p, 30, 90, &ticks, &unit_ticks, &ns);
+        run_ticks(world, p, 30, 90, &ticks, &unit_ticks, &ns, &crowded);
         for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
     }
     step_counters(state, step_ns, ticks);
     f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
+    if (sim_pool.ready) state.counters["crowded"] = ticks ? (f64)crowded / (f64)ticks : 0;
     state.counters["threads"] = (f64)(sim_pool.active + 1);  // threads that take jobs
     if (threads == 1) one_thread_ns[0] = per;
     else if (one_thread_ns.count(0) && per > 0) state.counters["speedup"] = one_thread_ns[0] / per;
@@ -173,7 +179,7 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
     }
     sim_thread_stop();
     sim_pool_init_with(worker_threads, false);
-    i64 ticks = 0, unit_ticks = 0, ns = 0;
+    i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
     i64 step_ns[TICK_STEP_COUNT] = {};
     for (auto _ : state) {
         if (!worldsnap_restore()) {
@@ -186,13 +192,14 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
         add_on_open_ground(Kind::Civilian, std::max<i64>(0, 285000 - units.count), &s);
         add_on_open_ground(Kind::Zombie, 15000, &s);
         units_recount();
-        run_ticks(world, p, 30, 60, &ticks, &unit_ticks, &ns);
+        run_ticks(world, p, 30, 60, &ticks, &unit_ticks, &ns, &crowded);
         for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
     }
     step_counters(state, step_ns, ticks);
     f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
+    if (sim_pool.ready) state.counters["crowded"] = ticks ? (f64)crowded / (f64)ticks : 0;
     state.counters["units"] = ticks ? (f64)unit_ticks / (f64)ticks : 0;
     state.counters["threads"] = (f64)(sim_pool.active + 1);  // threads that take jobs
     if (worker_threads == 1 && cores == 0) one_thread_ns[300000] = per;
