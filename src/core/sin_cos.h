@@ -14,16 +14,26 @@ struct Sin_Cos_Parts {
     f32 s, c;
     i32 j;
 };
+// The constants, shared with the four-lane form (sin_cos4.h).
+namespace sin_cos_k {
+constexpr f32 two_over_pi = 0.63661977236758134f;
+constexpr f32 round_bias = 12582912.0f;  // 1.5 * 2^23: adding it rounds to an integer
+constexpr f32 pio2_1 = 1.5703125f, pio2_2 = 4.837512969970703125e-4f, pio2_3 = 7.54978995489188216e-8f;
+constexpr f32 s0 = -1.9515295891e-4f, s1 = 8.3321608736e-3f, s2 = 1.6666654611e-1f;
+constexpr f32 c0 = 2.443315711809948e-5f, c1 = 1.388731625493765e-3f, c2 = 4.166664568298827e-2f;
+}  // namespace sin_cos_k
+
 inline Sin_Cos_Parts sin_cos_parts(f32 x) {
-    f32 t = x * 0.63661977236758134f + 12582912.0f;
-    t = t - 12582912.0f;
+    using namespace sin_cos_k;
+    f32 t = x * two_over_pi + round_bias;
+    t = t - round_bias;
     i32 j = (i32)t;
-    f32 r = x - t * 1.5703125f;
-    r = r - t * 4.837512969970703125e-4f;
-    r = r - t * 7.54978995489188216e-8f;
+    f32 r = x - t * pio2_1;
+    r = r - t * pio2_2;
+    r = r - t * pio2_3;
     f32 z = r * r;
-    f32 s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
-    f32 c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.0f;
+    f32 s = ((s0 * z + s1) * z - s2) * z * r + r;
+    f32 c = ((c0 * z - c1) * z + c2) * z * z - 0.5f * z + 1.0f;
     return {s, c, j};
 }
 

@@ -6,26 +6,28 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #include "core/base.h"
+#include "core/sin_cos.h"
 
 // (sine, cosine) of four angles: sin_cos lane by lane.
 struct Sin_Cos4 {
     __m128 s, c;
 };
 [[gnu::always_inline]] inline Sin_Cos4 sin_cos4(__m128 x) {
+    using namespace sin_cos_k;
     auto k = [](f32 v) { return _mm_set1_ps(v); };
-    const __m128 round = k(12582912.0f);
-    __m128 t = _mm_add_ps(_mm_mul_ps(x, k(0.63661977236758134f)), round);
-    t = _mm_sub_ps(t, round);
+    const __m128 rnd = k(round_bias);
+    __m128 t = _mm_add_ps(_mm_mul_ps(x, k(two_over_pi)), rnd);
+    t = _mm_sub_ps(t, rnd);
     const __m128i j = _mm_cvttps_epi32(t);
-    __m128 r = _mm_sub_ps(x, _mm_mul_ps(t, k(1.5703125f)));
-    r = _mm_sub_ps(r, _mm_mul_ps(t, k(4.837512969970703125e-4f)));
-    r = _mm_sub_ps(r, _mm_mul_ps(t, k(7.54978995489188216e-8f)));
+    __m128 r = _mm_sub_ps(x, _mm_mul_ps(t, k(pio2_1)));
+    r = _mm_sub_ps(r, _mm_mul_ps(t, k(pio2_2)));
+    r = _mm_sub_ps(r, _mm_mul_ps(t, k(pio2_3)));
     const __m128 z = _mm_mul_ps(r, r);
-    __m128 s = _mm_add_ps(_mm_mul_ps(k(-1.9515295891e-4f), z), k(8.3321608736e-3f));
-    s = _mm_sub_ps(_mm_mul_ps(s, z), k(1.6666654611e-1f));
+    __m128 s = _mm_add_ps(_mm_mul_ps(k(s0), z), k(s1));
+    s = _mm_sub_ps(_mm_mul_ps(s, z), k(s2));
     s = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(s, z), r), r);
-    __m128 c = _mm_sub_ps(_mm_mul_ps(k(2.443315711809948e-5f), z), k(1.388731625493765e-3f));
-    c = _mm_add_ps(_mm_mul_ps(c, z), k(4.166664568298827e-2f));
+    __m128 c = _mm_sub_ps(_mm_mul_ps(k(c0), z), k(c1));
+    c = _mm_add_ps(_mm_mul_ps(c, z), k(c2));
     c = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(c, z), z), _mm_mul_ps(k(0.5f), z)), k(1.0f));
     // The quadrant: odd ones swap the pair; bit 1 of j negates the sine's
     // place, bit 1 of j + 1 the cosine's.
