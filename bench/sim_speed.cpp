@@ -12,6 +12,8 @@
 // cores with and without a pool. With a pool, crowded: the share of timed
 // ticks after which the pool counted the machine as crowded (other programs
 // took its threads' cores), as a run's figures mean little without it.
+// With a pool, each benchmark first runs its battle untimed (WARM_TICKS) so
+// that no form pick's warm-up turns fall in the timed ticks.
 // Run from the build folder (it reads game/maps/neubrandenburg.map).
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -93,6 +95,37 @@ void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64
     }
 }
 
+// With a pool, before the timed runs: the same battle run this many ticks
+// untimed, so that the form picks of the steps that work every few ticks
+// (the sort and the order, every fifteenth tick) have taken their warm-up
+// turns, each form run by turns whichever is faster, before the timed ticks
+// (as in a game that has run a while) and not inside them.
+constexpr int WARM_TICKS = 120;
+
+// Restores the install's snapshot and places the battle's units (place);
+// false when the snapshot did not restore.
+template <typename Place>
+bool battle_start(benchmark::State& state, Place place) {
+    if (!worldsnap_restore()) {
+        state.SkipWithError("the install's snapshot did not restore");
+        return false;
+    }
+    place();
+    units_recount();
+    return true;
+}
+
+// The warm-up run (WARM_TICKS), with a pool only.
+template <typename Place>
+bool battle_warm(benchmark::State& state, Place place) {
+    if (!sim_pool.ready) return true;
+    if (!battle_start(state, place)) return false;
+    Params p = params_from_config();
+    i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
+    run_ticks(install_world.world_size, p, WARM_TICKS, 0, &ticks, &unit_ticks, &ns, &crowded);
+    return true;
+}
+
 std::map<i64, f64> one_thread_ns;  // ns per unit per tick on one thread
 
 // Each step's ms per tick (ms_<step>, as sim_run names them), for the steps
@@ -133,16 +166,15 @@ void BM_BundledCityTick(benchmark::State& state) {
     sim_pool_init_with(threads, false);
     i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
     i64 step_ns[TICK_STEP_COUNT] = {};
-    for (auto _ : state) {
-        if (!worldsnap_restore()) {
-            state.SkipWithError("the install's snapshot did not restore");
-            break;
-        }
-        V2 world = install_world.world_size;
-        Params p = params_from_config();
+    auto place = [] {
         u32 s = 3;
         add_on_open_ground(Kind::Zombie, units.count / 20, &s);
-        units_recount();
+    };
+    bool ok = battle_warm(state, place);
+    for (auto _ : state) {
+        if (!ok || !battle_start(state, place)) break;
+        V2 world = install_world.world_size;
+        Params p = params_from_config();
         run_ticks(world, p, 30, 90, &ticks, &unit_ticks, &ns, &crowded);
         for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
     }
@@ -181,17 +213,16 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
     sim_pool_init_with(worker_threads, false);
     i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
     i64 step_ns[TICK_STEP_COUNT] = {};
-    for (auto _ : state) {
-        if (!worldsnap_restore()) {
-            state.SkipWithError("the install's snapshot did not restore");
-            break;
-        }
-        V2 world = install_world.world_size;
-        Params p = params_from_config();
+    auto place = [] {
         u32 s = 5;
         add_on_open_ground(Kind::Civilian, std::max<i64>(0, 285000 - units.count), &s);
         add_on_open_ground(Kind::Zombie, 15000, &s);
-        units_recount();
+    };
+    bool ok = battle_warm(state, place);
+    for (auto _ : state) {
+        if (!ok || !battle_start(state, place)) break;
+        V2 world = install_world.world_size;
+        Params p = params_from_config();
         run_ticks(world, p, 30, 60, &ticks, &unit_ticks, &ns, &crowded);
         for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
     }

@@ -389,12 +389,18 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
             cpu_pause();
             if ((++spins & 31) != 0) continue;
             i64 t = clock_steady_ns();
+            const bool in_step = p->in_step.load(std::memory_order_relaxed);
             i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS
                         : crowded(p, t)   ? CROWDED_SPIN_NS
-                        : p->in_step.load(std::memory_order_relaxed) ? STEP_SPIN_NS
-                                                                     : SPIN_NS;
-            if (t - spin_start <= limit) continue;
-            if (!p->oversubscribed && (p->in_step.load(std::memory_order_relaxed) || t - spin_start < NAP_WINDOW_NS)) {
+                        : in_step         ? STEP_SPIN_NS
+                                          : SPIN_NS;
+            // Between half-steps the spin counts from the last one's end: a
+            // thread whose last job lay far back in that half-step would
+            // otherwise nap through the few microseconds before the next one
+            // and join its first job (often the move pass) a nap late.
+            const i64 from = in_step ? spin_start : std::max(spin_start, p->step_ended_at.load(std::memory_order_relaxed));
+            if (t - from <= limit) continue;
+            if (!p->oversubscribed && (in_step || t - spin_start < NAP_WINDOW_NS)) {
                 // No one wakes a napper: a publisher wakes as many threads
                 // as sleep, and a napper that took one of those wake-ups
                 // would leave a sleeper asleep through the job.
@@ -466,7 +472,10 @@ void pool_step_begin(Worker_Pool* p) {
     if (!p->oversubscribed && !crowded(p, clock_steady_ns())) pool_publish(p, nullptr, nullptr, 0, 1, 0);
 }
 
-void pool_step_end(Worker_Pool* p) { p->in_step.store(false, std::memory_order_relaxed); }
+void pool_step_end(Worker_Pool* p) {
+    p->step_ended_at.store(clock_steady_ns(), std::memory_order_relaxed);
+    p->in_step.store(false, std::memory_order_relaxed);
+}
 
 // The calling thread helps, then waits for chunks other threads still hold.
 // With more threads than processors, or on a crowded machine, the holder of
@@ -623,6 +632,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->sleepers.store(0);
     p->wake_left.store(0);
     p->in_step.store(false);
+    p->step_ended_at.store(0);
     p->quit.store(false);
     p->dispatches = 0;
     p->busy_ns = 0;

@@ -106,6 +106,9 @@ struct Worker_Pool {
     // a frame; past their spin they nap and look again rather than wait for
     // the caller to wake them (and between half-steps, for a short while).
     std::atomic<bool> in_step{false};
+    // Clock time (ns) the last half-step ended: between half-steps a thread
+    // spins from then, not from its last job (see pool_worker_proc).
+    std::atomic<i64> step_ended_at{0};
     // More threads taking jobs than the processors we may run on (only with
     // one processor): a thread that waits gives its core back at once, since
     // the one it waits for may need it.
