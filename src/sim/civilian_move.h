@@ -675,7 +675,8 @@ inline void turn_now(Civilian_Turn* t, const Turn_Draw& d) {
 // Panicked: the caller knows the civilian is panicked (c.panicked) under a
 // threshold above zero (!share_whole), so its panic is above zero too: it
 // runs at its whole flee speed and keeps no calm stagger.
-template <bool Panicked>
+// Later: the caller knows the chunk makes the speeds later (speed_later).
+template <bool Panicked, bool Later = false>
 [[gnu::always_inline]] inline void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t,
                                                  Turn_Draw* d) {
     Units& u = *k.u;
@@ -688,7 +689,7 @@ template <bool Panicked>
     f32 speed = cc.calm_speed;
     bool called = false;
     bool staggered = !Panicked && c.staggered && panic <= 0;
-    if (Panicked && cc.speed_later) {
+    if (Panicked && (Later || cc.speed_later)) {
         // Its id instead: panic_moves works the speed out (panic_speed4).
         // Neither a broadcast speed nor rubble changes it in such a chunk.
         speed = std::bit_cast<f32>((u32)u.ids[r]);
@@ -841,7 +842,9 @@ struct Panic_Ends {
 };
 
 // Holds back a panicked civilian (civilian_head_idle's test, with no branch).
-// True when the window is full.
+// True when the window is full. Flagless: the caller knows the chunk keeps no
+// flags (!panic_flags).
+template <bool Flagless = false>
 [[gnu::always_inline]] inline bool panic_hold(const Move_Chunk& k, Panic_Rows* w, Panic_Ends* n, i64 i,
                                               const Civilian_Step& c, const Civilian_Turn& t, const Turn_Draw& d) {
     const Civilian_Chunk& cc = k.civ;
@@ -849,7 +852,7 @@ struct Panic_Ends {
     i32 at = reaim ? n->fleeing : n->back;
     w->e.put(at, i, t.speed, t.heading);
     w->e.put_turn(&n->turns, at, d);
-    if (cc.panic_flags) w->f[at] = Panic_Flags{c.lure_dir, c.in_cover, c.lured, t.called};
+    if (!Flagless && cc.panic_flags) w->f[at] = Panic_Flags{c.lure_dir, c.in_cover, c.lured, t.called};
     n->fleeing += (i32)reaim;
     n->back -= (i32)!reaim;
     return n->fleeing > n->back;

@@ -438,14 +438,21 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #if defined(__SSE4_1__)
     // The civilians' bookkeeping four rows at a time, a block ahead.
     const bool ticks4 = civilian_ticks4_on(k);
+    // The rows it does take the plain form in the common chunk: no fire, no
+    // gas, not split, a panicked civilian's step read by nothing, whole flee
+    // speeds only past the threshold, and those speeds made in the window.
+    const bool plain_rows = !fire_on && !gas_on && !defer && !panic_step_read && !k.civ.share_whole && k.civ.speed_later;
     Civ_Ticks4 ticks;
 #endif
 
     // A civilian's steps 4-9 after its timer (timer): tallies and deposits,
     // fire, gas, heading and move. Done: a row civilian_ticks4 did (done4, its
-    // flag; its timer runs no more); else one civilian_tick does.
-    auto civilian_row = [&](auto done_t, i64 i, u8 done4, f32 timer) __attribute__((always_inline)) {
+    // flag; its timer runs no more); else one civilian_tick does. Plain: the
+    // chunk's tests that the common chunk passes one way are taken as passed
+    // (plain_rows, below).
+    auto civilian_row = [&](auto done_t, auto plain_t, i64 i, u8 done4, f32 timer) __attribute__((always_inline)) {
         constexpr bool Done = decltype(done_t)::value;
+        constexpr bool Plain = decltype(plain_t)::value;
         size_t r = (size_t)i;
         // civilian_ticks4 counted the rows it did.
         if constexpr (!Done) {
@@ -485,34 +492,35 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (k.crowd_dep && crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
             if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
         }
-        if (fire_on && hazard_fire_at(&hz, u.positions[r], !p.autonomous_friendly_fire)) slot.burning.push_back(i);
-        if (gas_on && hazard_gas_at(&hz, u.positions[r])) return;
+        if (!Plain && fire_on && hazard_fire_at(&hz, u.positions[r], !p.autonomous_friendly_fire))
+            slot.burning.push_back(i);
+        if (!Plain && gas_on && hazard_gas_at(&hz, u.positions[r])) return;
         if (timer > 0 || skip) return;
         // A row done four at a time gets its whole step only where one is
         // read: a panicked civilian's turn and hold read none of it
         // unless the split form keeps it or a flag may be set.
 #if defined(__SSE4_1__)
         if constexpr (Done) {
-            if (!panicked || panic_step_read)
+            if (!panicked || (!Plain && panic_step_read))
                 civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
         }
 #endif
         // Its random turn (d) is made now, or in a window with the others'.
         Civilian_Turn t;
         Turn_Draw d;
-        if (panicked && !k.civ.share_whole) {
-            civilian_turn<true>(k, i, civ, &t, &d);
-            if (defer) {
+        if (panicked && (Plain || !k.civ.share_whole)) {
+            civilian_turn<true, Plain>(k, i, civ, &t, &d);
+            if (!Plain && defer) {
                 turn_now(&t, d);
                 defer->push_back(Civilian_Defer{i, civ, t});
-            } else if (panic_hold(k, &panic_rows, &panic_ends, i, civ, t, d)) {
+            } else if (panic_hold<Plain>(k, &panic_rows, &panic_ends, i, civ, t, d)) {
                 panic_run(k, &panic_rows, panic_ends);
                 panic_ends = Panic_Ends{};
             }
             return;
         }
         civilian_turn<false>(k, i, civ, &t, &d);
-        if (defer) {
+        if (!Plain && defer) {
             turn_now(&t, d);
             defer->push_back(Civilian_Defer{i, civ, t});
         } else if (panicked) {
@@ -544,8 +552,13 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks, tallies);
             u8 f = ticks.flag[i - ticks.base];
             if (f & Tick4_Done) {
-                do civilian_row(std::true_type{}, i, f, 0.0f);
-                while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
+                if (plain_rows) {
+                    do civilian_row(std::true_type{}, std::true_type{}, i, f, 0.0f);
+                    while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
+                } else {
+                    do civilian_row(std::true_type{}, std::false_type{}, i, f, 0.0f);
+                    while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
+                }
                 i--;
                 continue;
             }
@@ -596,7 +609,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         }
         // 4-9 for a civilian: tallies and deposits, fire, gas, heading and move.
         if (kind == Kind::Civilian) {
-            civilian_row(std::false_type{}, i, 0, timer);
+            civilian_row(std::false_type{}, std::false_type{}, i, 0, timer);
             continue;
         }
         // 4. Tallies, lists and deposits by kind.

@@ -323,14 +323,18 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
 // and just off them, at -0 and off the grid, from every panic about the
 // threshold and the calm stagger's zero (and below it), with turn sides kept,
 // with timers that run on or end in conversion, converting with no timer
-// running, over more rows than a block, with the calm stagger on and off.
+// running, over more rows than a block, with the calm stagger on and off; with
+// no obstacle grid, and on an open one (where the rows done four at a time
+// take the pass's plain form and their flee speeds are made in the window).
 TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
     world = {200, 200};
     const f32 xs[] = {-3.0f, -0.0f, 0.0f, 1e-30f, 39.999f, 40.0f, 40.001f, 79.99f, 120.0f, 199.99f, 200.0f, 207.0f};
     const f32 panics[] = {0.0f, -0.0f, 1e-30f, 0.2f, 0.4999f, 0.5f, 0.7f, 0.9999f, 1.0f, -1.0f};
-    auto run = [&](bool four, std::vector<i64>* counts) {
+    auto run = [&](bool four, bool grid, std::vector<i64>* counts) {
         units_reset();
         sim_fields_free();
+        buildings_free(&buildings);
+        if (grid) buildings_grid_alloc(&buildings, world);
         danger_build(&danger, world, 40);
         for (i64 k = 0; k < 6; k++) zombie({100 + (f32)k, 100});
         for (i64 k = 0; k < 3; k++) zombie({20, 180 + (f32)k});
@@ -362,12 +366,12 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
         move_ticks4 = true;
         return bits;
     };
-    for (i64 every : {8, 1}) {
-        SCOPED_TRACE(testing::Message() << "calm move every " << every);
+    for (auto [every, grid] : {std::pair{8, false}, std::pair{1, false}, std::pair{8, true}, std::pair{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "calm move every " << every << (grid ? ", open grid" : ""));
         p.calm_move_every = every;
         std::vector<i64> counts_four, counts_one;
-        const std::vector<u32> four = run(true, &counts_four);
-        const std::vector<u32> one = run(false, &counts_one);
+        const std::vector<u32> four = run(true, grid, &counts_four);
+        const std::vector<u32> one = run(false, grid, &counts_one);
         EXPECT_GT(counts_one[counts_one.size() - 2], 20);  // panicked at the end
         EXPECT_GT(counts_one.back(), 0);                    // converting at the end
         EXPECT_EQ(counts_four, counts_one);
