@@ -307,12 +307,16 @@ struct Move4 {
     __m128 x, y, dx, dy;
 };
 
-// Whether a cell byte stops a walker: MOVE_SOLID_WALKER's test for every byte.
-inline constexpr std::array<u8, 256> MOVE_WALKER_STOPS = [] {
-    std::array<u8, 256> t{};
-    for (u32 kind = 0; kind < 32; kind++) t[kind] = (u8)((MOVE_SOLID_WALKER >> kind) & 1u);
-    return t;
-}();
+// Whether a cell byte stops a walker, MOVE_SOLID_WALKER's test, by byte
+// shuffle: every kind that stops one is below 16, so a byte's answer is entry
+// min(byte, 16) of this table (all ones for a stop); the shuffle reads entry
+// 16 as entry 0, open ground.
+static_assert(MOVE_SOLID_WALKER < (1u << 16));
+[[gnu::always_inline]] inline __m128i move_walker_stops16() {
+    constexpr auto stop = [](u32 kind) { return (char)(((MOVE_SOLID_WALKER >> kind) & 1u) ? -1 : 0); };
+    return _mm_setr_epi8(stop(0), stop(1), stop(2), stop(3), stop(4), stop(5), stop(6), stop(7), stop(8), stop(9),
+                         stop(10), stop(11), stop(12), stop(13), stop(14), stop(15));
+}
 
 // The chunk's world and grid as move_walk4 reads them, made once per run of
 // moves so that they stay in registers.
@@ -344,13 +348,15 @@ inline Walk4 walk4_of(const Move_Chunk& k) {
                                      _mm_and_si128(_mm_cmpgt_epi32(r, none), _mm_cmpgt_epi32(g.rows, r)));
     // Lanes off the grid read cell 0 and are masked out after.
     const __m128i at = _mm_and_si128(_mm_add_epi32(_mm_mullo_epi32(r, g.cols), c), in);
+    // Each lane's cell byte in the low byte of its lane (the bytes above it
+    // are 0, open ground, which stops nothing), then its answer by shuffle.
     const u8* cells = g.cells;
-    const u32 stops = (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_cvtsi128_si32(at)]] |
-                      (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_extract_epi32(at, 1)]] << 1 |
-                      (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_extract_epi32(at, 2)]] << 2 |
-                      (u32)MOVE_WALKER_STOPS[cells[(u32)_mm_extract_epi32(at, 3)]] << 3;
-    const __m128i lane = _mm_setr_epi32(1, 2, 4, 8);
-    const __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32((i32)stops), lane), lane);
+    __m128i kinds = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(at)]);
+    kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 1)], 4);
+    kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 2)], 8);
+    kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(at, 3)], 12);
+    const __m128i stops = _mm_shuffle_epi8(move_walker_stops16(), _mm_min_epu8(kinds, _mm_set1_epi8(16)));
+    const __m128i hit = _mm_cmpgt_epi32(stops, _mm_setzero_si128());
     return _mm_castsi128_ps(_mm_and_si128(hit, in));
 }
 
