@@ -623,7 +623,7 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
 // gives d's components again, but for the sign of a zero, which no probe
 // tells apart (a lane of d is never handed back: d is). Out of line from
 // steer_search, so that it saves only the registers it uses.
-[[gnu::noinline]] static Steer steer_kept(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+[[gnu::noinline]] Steer steer_kept(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
                                           f32 gate_seek) {
 #if defined(__SSE4_1__)
     if (!gates || b->gates.empty()) {

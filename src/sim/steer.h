@@ -172,13 +172,18 @@ struct Steer {
 };
 // steer_around past the open box: the march, the kept side and the turns.
 Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek);
+// steer_search for a kept side (side != 0) on a grid with columns.
+Steer steer_kept(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek);
 // The way round an obstacle: desired itself when its way is clear, else the
 // first clear turn of the kept side, else the better of each side's first
 // clear turn. Inline for its common case, no kept side and the way ahead in
-// open ground, which the move pass meets most often.
+// open ground, which the move pass meets most often; a kept side goes
+// straight to its search.
 inline Steer steer_around(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
-    if (b->cols <= 0 || (side == 0 && steer_open_box(b, pos, desired))) return {desired, 0};
-    return steer_search(b, pos, desired, heading, side, gates, gate_seek);
+    if (b->cols <= 0) return {desired, 0};
+    if (side != 0) return steer_kept(b, pos, desired, heading, side, gates, gate_seek);
+    if (steer_open_box(b, pos, desired)) return {desired, 0};
+    return steer_search(b, pos, desired, heading, 0, gates, gate_seek);
 }
 
 struct Slide {
