@@ -201,7 +201,13 @@ void BM_HuntGridRebuild(benchmark::State& state) {
 // pairs_<step> and blocks_<step>: how many of each. For the move pass, speedup_move
 // is the all-serial form's over the game's (block medians), with no bounds.
 // sep_prepare has no parallel form (both runs of a pair are the same code):
-// its figures show what noise alone gives.
+// its figures show what noise alone gives. A step that picks its form and
+// runs serial in the game's form still reads a little below 1: the game's
+// form pays for the pick (par_pick before the run and the note after it,
+// their state and code out of cache after the move pass: a few hundred ns
+// in all), which the held form skips. On two cores at load 0 that was the
+// separation build's whole gap, its held runs 6 to 9 % faster than the
+// game's serial runs of 8 to 12 us beside them.
 // par_<step>: the share of the step's form picks in the game form that took
 // the parallel form. cold_<step>: the all-serial form's over the game's
 // (below 1 where the step pays for reading what the parallel steps before it

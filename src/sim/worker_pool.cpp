@@ -203,44 +203,42 @@ static i64 pick_class(i64 n) {
 // The median ns per item of a form's runs in a class (0: none): those noted
 // since its last retry began, or else its newest one. Of an even count, the
 // slower middle run.
-static f32 pick_median(const Par_Pick* pick, i64 form, i64 c) {
-    const i64 r = pick->crowded;
-    const i64 held = std::min<i64>(pick->held[r][form][c], PAR_PICK_KEEP);
+static f32 pick_median(const Par_Pick_Class& cl, i64 form) {
+    const i64 held = std::min<i64>(cl.held[form], PAR_PICK_KEEP);
     if (held == 0) return 0;
-    const u32 since = pick->since[r][form][c];
+    const u32 since = cl.since[form];
     f32 v[PAR_PICK_KEEP];
     i64 n = 0;
     for (i64 k = 0; k < held; k++)
-        if (pick->at[r][form][c][k] > since) v[n++] = pick->ns[r][form][c][k];
-    if (n == 0) v[n++] = pick->ns[r][form][c][(pick->next[r][form][c] + PAR_PICK_KEEP - 1) % PAR_PICK_KEEP];
+        if (cl.at[form][k] > since) v[n++] = cl.ns[form][k];
+    if (n == 0) v[n++] = cl.ns[form][(cl.next[form] + PAR_PICK_KEEP - 1) % PAR_PICK_KEEP];
     std::sort(v, v + n);
     return v[n / 2];
 }
 
 // The fastest of a form's kept runs in a class (ns per item): what the work
 // itself costs, as a run can be slowed but never sped up by other programs.
-static f32 pick_best(const Par_Pick* pick, i64 form, i64 c) {
-    const i64 r = pick->crowded;
-    const i64 held = std::min<i64>(pick->held[r][form][c], PAR_PICK_KEEP);
-    return held > 0 ? *std::min_element(pick->ns[r][form][c], pick->ns[r][form][c] + held) : 0;
+static f32 pick_best(const Par_Pick_Class& cl, i64 form) {
+    const i64 held = std::min<i64>(cl.held[form], PAR_PICK_KEEP);
+    return held > 0 ? *std::min_element(cl.ns[form], cl.ns[form] + held) : 0;
 }
 
 bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     if (!pool->ready || n < min_items) return false;
     if (!pool->crowd_watch) return true;
-    const i64 c = pick_class(n);
     const i64 r = pick->crowded = crowded(pool, clock_steady_ns()) ? 1 : 0;
-    const u32 k = pick->picks[r][c]++;
-    const u8 ns = pick->held[r][0][c], np = pick->held[r][1][c];
+    Par_Pick_Class& cl = pick->cls[r][pick_class(n)];
+    const u32 k = cl.picks++;
+    const u8 ns = cl.held[0], np = cl.held[1];
     if (np == 0) return true;
     if (ns == 0) return false;
     // Until each form has PAR_PICK_WARM runs they take turns: a form's first
     // run is often its coldest (threads waking, pages first touched, other
     // programs starting), and one such run must not decide.
     if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
-    const f32 serial = pick_median(pick, 0, c), parallel = pick_median(pick, 1, c);
-    if (r == 1 && pick_best(pick, 0, c) * (f32)n < PAR_PICK_CROWDED_SMALL_NS) return false;
-    u8& choice = pick->choice[r][c];
+    const f32 serial = pick_median(cl, 0), parallel = pick_median(cl, 1);
+    if (r == 1 && pick_best(cl, 0) * (f32)n < PAR_PICK_CROWDED_SMALL_NS) return false;
+    u8& choice = cl.choice;
     if (choice) choice = parallel < serial;
     else choice = parallel < serial * (1.0f - PAR_PICK_MARGIN);
     const bool faster = choice != 0;
@@ -251,8 +249,8 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     // machine a retry that won by luck would otherwise bring the next ones
     // close again, and again.
     const f32 ratio = std::clamp(faster ? serial / parallel : parallel / serial, 1.0f, (f32)PAR_PICK_BACKOFF);
-    u8& retries = pick->retries[r][c];
-    u32& due = pick->retry_at[r][c];
+    u8& retries = cl.retries;
+    u32& due = cl.retry_at;
     auto gap = [&] {
         const u32 base = retries < 8 ? std::min<u32>(PAR_PICK_FIRST << retries, PAR_PICK_RETRY) : PAR_PICK_RETRY;
         return std::max<u32>(1, (u32)((f32)base * ratio));
@@ -261,18 +259,19 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     if (k < due) return faster;
     if (retries < 255) retries++;
     due = k + gap();
-    pick->since[r][faster ? 0 : 1][c] = k;
+    cl.since[faster ? 0 : 1] = k;
     return !faster;
 }
 
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) {
     if (n < 1) return;
-    i64 form = parallel ? 1 : 0, c = pick_class(n), r = pick->crowded;
-    u8& at = pick->next[r][form][c];
-    pick->ns[r][form][c][at] = std::max((f32)ns / (f32)n, 1e-3f);
-    pick->at[r][form][c][at] = pick->picks[r][c];
+    const i64 form = parallel ? 1 : 0;
+    Par_Pick_Class& cl = pick->cls[pick->crowded][pick_class(n)];
+    u8& at = cl.next[form];
+    cl.ns[form][at] = std::max((f32)ns / (f32)n, 1e-3f);
+    cl.at[form][at] = cl.picks;
     at = (u8)((at + 1) % PAR_PICK_KEEP);
-    if (pick->held[r][form][c] < PAR_PICK_KEEP) pick->held[r][form][c]++;
+    if (cl.held[form] < PAR_PICK_KEEP) cl.held[form]++;
 }
 
 // Runs one claimed chunk and counts it done; whoever finishes the job's last

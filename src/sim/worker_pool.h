@@ -232,19 +232,25 @@ constexpr u8 PAR_PICK_WARM = 3;
 constexpr u32 PAR_PICK_BACKOFF = 16;
 constexpr f32 PAR_PICK_MARGIN = 0.05f;
 constexpr f32 PAR_PICK_CROWDED_SMALL_NS = 50000.0f;
+// One size class's figures in one machine state, together in two cache
+// lines: a pick reads them after the move pass has run through the caches,
+// and spread over the whole Par_Pick (an array per field) they cost a miss
+// each, a few hundred ns a pick, which a step of a few microseconds notices.
+struct alignas(64) Par_Pick_Class {
+    // [parallel]: ns per item of the last runs, and the count of picks when each was noted
+    f32 ns[2][PAR_PICK_KEEP] = {};
+    u32 at[2][PAR_PICK_KEEP] = {};
+    u32 since[2] = {};   // a form's runs count when noted after this pick
+    u32 picks = 0;       // picks made
+    u32 retry_at = 0;    // the pick that retries the slower form (0: no verdict yet)
+    u8 held[2] = {};     // runs held (up to PAR_PICK_KEEP)
+    u8 next[2] = {};     // where the next run goes
+    u8 choice = 0;       // the form picked last once both were timed (1: parallel)
+    u8 retries = 0;      // the slower form's retries since the turns ended
+};
 struct Par_Pick {
-    // [crowded][parallel][class]: ns per item of the last runs, and the
-    // count of picks in their state and class when each was noted
-    f32 ns[2][2][PAR_PICK_CLASSES][PAR_PICK_KEEP] = {};
-    u32 at[2][2][PAR_PICK_CLASSES][PAR_PICK_KEEP] = {};
-    u32 since[2][2][PAR_PICK_CLASSES] = {};  // a form's runs count when noted after this pick
-    u8 held[2][2][PAR_PICK_CLASSES] = {};  // runs held (up to PAR_PICK_KEEP)
-    u8 next[2][2][PAR_PICK_CLASSES] = {};  // where the next run goes
-    u32 picks[2][PAR_PICK_CLASSES] = {};   // picks made in each class
-    u8 choice[2][PAR_PICK_CLASSES] = {};   // the form picked last once both were timed (1: parallel)
-    u8 retries[2][PAR_PICK_CLASSES] = {};  // the slower form's retries since the turns ended
-    u32 retry_at[2][PAR_PICK_CLASSES] = {};  // the pick that retries it (0: no verdict yet)
-    u8 crowded = 0;                        // the machine's state at the last pick
+    Par_Pick_Class cls[2][PAR_PICK_CLASSES];  // [crowded][class]
+    u8 crowded = 0;                           // the machine's state at the last pick
 };
 // Whether to run the parallel form over n items (false without a ready pool
 // or below min_items).
