@@ -4,6 +4,7 @@
 #include "sim/separation_runs.h"
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -273,7 +274,8 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
     // fresh pages.
     const size_t listed = g->zlist.size();
     room_for(g->starts, std::max<size_t>(2 * listed, 4096) + 2);
-    room_for(g->pos, listed + 3);
+    room_for(g->px, listed + 3);
+    room_for(g->py, listed + 3);
     room_for(g->idx, listed);
     room_for(push_order, listed);
     g->starts.assign((size_t)(nkeys + 2), 0);
@@ -287,12 +289,15 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
     g->starts.resize((size_t)(nkeys + 1));
     if (m <= 0) return 0;
     for (i64 k = 2; k <= nkeys; k++) starts[k] += starts[k - 1];
-    g->pos.resize((size_t)(m + 3));
-    std::fill(g->pos.begin() + m, g->pos.end(), V2{0, 0});
+    g->px.resize((size_t)(m + 3));
+    g->py.resize((size_t)(m + 3));
+    std::fill(g->px.begin() + m, g->px.end(), 0.0f);
+    std::fill(g->py.begin() + m, g->py.end(), 0.0f);
     g->idx.resize((size_t)m);
     push_order.resize((size_t)m);
     i32* __restrict idx = g->idx.data();
-    V2* __restrict spos = g->pos.data();
+    f32* __restrict spx = g->px.data();
+    f32* __restrict spy = g->py.data();
     Sep_Push_At* __restrict order = push_order.data();
     i64 t = 0;
     for (i64 b = 0; b < blocks; b++) {
@@ -300,7 +305,8 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
         for (i64 e = e0; e < e1; e++) {
             const i32 slot = starts[keys[e] + 1]++;
             idx[slot] = (i32)rows[e];
-            spos[slot] = zp[e];
+            spx[slot] = zp[e].x;
+            spy[slot] = zp[e].y;
             order[t++] = Sep_Push_At{slot, (i32)rows[e]};
         }
     }
@@ -385,6 +391,13 @@ struct Push_Sum {
     i32 n0 = 0, n1 = 0;
 };
 
+// The slots' positions, x and y apart.
+struct Slot_Places {
+    const f32* x;
+    const f32* y;
+    V2 at(i64 s) const { return {x[s], y[s]}; }
+};
+
 struct Push_Shape {
     V2 p, h;      // the zombie's position and heading
     f32 c, c2, side2;
@@ -393,9 +406,9 @@ struct Push_Shape {
 // Adds the neighbours in slots [s0, s1) in slot order. A neighbour straight
 // ahead within the spacing pushes by (c - d) / d of the gap, one to the side
 // within 0.85 c by half that, one on the spot only counts.
-inline void push_scan_scalar(const V2* pos, i32 s0, i32 s1, const Push_Shape& z, Push_Sum* a) {
+inline void push_scan_scalar(const Slot_Places& pos, i32 s0, i32 s1, const Push_Shape& z, Push_Sum* a) {
     for (i32 s = s0; s < s1; s++) {
-        V2 dl = z.p - pos[s];
+        V2 dl = z.p - pos.at(s);
         f32 d2 = v2_len2(dl);
         if (d2 <= 1e-8f) {
             a->n0++;
@@ -422,10 +435,9 @@ struct Push_Lanes {
 // groups push follows no pattern a branch could learn. The lanes on the spot
 // and those that push are counted per lane in n0 and n1 (a true lane is -1,
 // so subtracting it counts one).
-inline void push_group(const V2* pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, __m128i* n0, __m128i* n1) {
-    const __m128 lo = _mm_loadu_ps(&pos[s].x), hi = _mm_loadu_ps(&pos[s + 2].x);
-    const __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+inline void push_group(const Slot_Places& pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, __m128i* n0,
+                       __m128i* n1) {
+    const __m128 xs = _mm_loadu_ps(pos.x + s), ys = _mm_loadu_ps(pos.y + s);
     const __m128 dlx = _mm_sub_ps(z.px, xs), dly = _mm_sub_ps(z.py, ys);
     const __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
     const __m128 dot = _mm_add_ps(_mm_mul_ps(z.hx, dlx), _mm_mul_ps(z.hy, dly));
@@ -468,7 +480,7 @@ inline i32 lanes_sum(__m128i v) {
 // never read. The shape is spread over the lanes once for all the runs; every
 // group takes the lanes' mask, so a run's last slots short of four need no
 // branch of their own. pos must be readable 3 slots past each run.
-inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
+inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
     const Push_Lanes lanes{_mm_set1_ps(z.p.x), _mm_set1_ps(z.p.y), _mm_set1_ps(z.h.x),  _mm_set1_ps(z.h.y),
                            _mm_set1_ps(z.c),   _mm_set1_ps(z.c2),  _mm_set1_ps(z.side2), _mm_set1_ps(1e-8f),
                            _mm_set1_ps(0.5f),  _mm_setzero_ps()};
@@ -487,7 +499,7 @@ inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shap
     a->n1 += lanes_sum(n1);
 }
 #else
-inline void push_scan_runs(const V2* pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
+inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
     for (i32 r = 0; r < runs.n; r++) push_scan_scalar(pos, runs.s[r][0], runs.s[r][1], z, a);
 }
 #endif
@@ -548,7 +560,7 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
 // The neighbours of a zombie at p with heading h over the runs round its cell.
 static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Slot_Runs& runs, bool simd) {
     Push_Sum a;
-    const V2* pos = g->pos.data();
+    const Slot_Places pos{g->px.data(), g->py.data()};
     if (simd) {
         push_scan_runs(pos, runs, z, &a);
         return a;
@@ -567,21 +579,25 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     const f32 c = g->spacing;
     const f32 c2 = c * c, side2 = (0.85f * c) * (0.85f * c);
     // The four-wide scan reads up to three slots past a run.
-    const bool simd = g->pos.size() >= g->idx.size() + 3;
+    const bool simd = g->px.size() >= g->idx.size() + 3 && g->py.size() >= g->idx.size() + 3;
     const i32* idx = g->idx.data();
-    const V2* spos = g->pos.data();
+    const Slot_Places spos{g->px.data(), g->py.data()};
     const Sep_Keys key(g);
+    const u32 pile_rest = std::bit_cast<u32>(j->pile_rest), short_rest = std::bit_cast<u32>(j->short_rest);
     for (i64 e = 0; e < m; e++) {
         // A later zombie's slot is asked for early, then its row's data and
         // the obstacle cell it will most likely test (a push moves it less
         // than a cell).
-        if (e + 16 < m) __builtin_prefetch(&spos[live[e + 16].slot]);
+        if (e + 16 < m) {
+            __builtin_prefetch(spos.x + live[e + 16].slot);
+            __builtin_prefetch(spos.y + live[e + 16].slot);
+        }
         if (e + 8 < m) {
             const i64 ahead = live[e + 8].slot;
             const size_t row = (size_t)live[e + 8].row;
             __builtin_prefetch(&u.kinds[row]);
             __builtin_prefetch(&u.dirs[row]);
-            V2 q = spos[ahead];
+            V2 q = spos.at(ahead);
             if (b->cols > 0 && q.x >= 0 && q.y >= 0) {
                 i64 qc = (i64)(q.x * b->inv_cell), qr = (i64)(q.y * b->inv_cell);
                 if (qc < b->cols && qr < b->rows) __builtin_prefetch(&b->cells[(size_t)(qr * b->cols + qc)]);
@@ -589,7 +605,7 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
         }
         const i64 slot = live[e].slot;
         const i32 i = live[e].row;
-        V2 p = spos[slot];
+        V2 p = spos.at(slot);
         if (gas_on && hazard_gas_at(&hz, p)) continue;
         if (u.kinds[(size_t)i] != Kind::Zombie) continue;
         V2 h = u.dirs[(size_t)i];
@@ -610,7 +626,7 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
             for (i32 r = 0; r < runs.n; r++) {
                 for (i32 s = runs.s[r][0]; s < runs.s[r][1]; s++) {
                     const i32 jr = idx[s];
-                    if (jr == i || v2_len2(p - spos[s]) > 1e-8f) continue;
+                    if (jr == i || v2_len2(p - spos.at(s)) > 1e-8f) continue;
                     V2 e8 = E8[std::abs(jr - i) % 8] * (c / 2);
                     W = i < jr ? W + e8 : W - e8;
                 }
@@ -625,7 +641,13 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
         f32 y = std::min(j->world.y, std::max(0.0f, p.y + W.y));
         if (move_cell_solid(b, {x, y}, swimmer)) y = p.y;
         u.positions[(size_t)i] = {x, y};
-        if (-v2_dot(h, W) >= 0.9f * j->walk) u.timers[(size_t)i] = n1 >= 3 ? j->pile_rest : j->short_rest;
+        // A zombie pushed is free (its timer not above 0) and keeps its timer
+        // unless pushed back hard: picked without a branch, as which zombies
+        // are follows no pattern.
+        f32& timer = u.timers[(size_t)i];
+        const u32 hard = 0u - (u32)(-v2_dot(h, W) >= 0.9f * j->walk);
+        const u32 rest = n1 >= 3 ? pile_rest : short_rest;
+        timer = std::bit_cast<f32>((rest & hard) | (std::bit_cast<u32>(timer) & ~hard));
     }
 }
 
@@ -734,7 +756,7 @@ void sep_touching_catchable(V2 p, f32 r, i64 self_row) {
             i64 key = sep_cell_key(g, cx, v);
             for (i32 s = g->starts[(size_t)key]; s < g->starts[(size_t)(key + 1)]; s++) {
                 i32 row = g->idx[(size_t)s];
-                if (row == self_row || !(v2_len2(g->pos[(size_t)s] - p) <= r2)) continue;
+                if (row == self_row || !(v2_len2(V2{g->px[(size_t)s], g->py[(size_t)s]} - p) <= r2)) continue;
                 u.cure_touch.push_back(row);
             }
         }

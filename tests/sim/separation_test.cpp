@@ -14,13 +14,13 @@ namespace {
 struct Sep_Copy {
     bool active;
     std::vector<i32> starts, idx;
-    std::vector<V2> pos;
+    std::vector<f32> px, py;
 };
 
 Sep_Copy sep_copy() {
     const Sep_Grid& g = units.sep;
-    Sep_Copy c{g.active, g.starts, {}, {}};
-    if (g.active) c.idx = g.idx, c.pos = g.pos;
+    Sep_Copy c{g.active, g.starts, {}, {}, {}};
+    if (g.active) c.idx = g.idx, c.px = g.px, c.py = g.py;
     return c;
 }
 
@@ -109,7 +109,8 @@ TEST_F(PoolFixture, SeparationBuildFormsAgree) {
         EXPECT_EQ(pooled.active, c.binned) << c.name;
         EXPECT_EQ(serial.starts, pooled.starts) << c.name;
         EXPECT_EQ(serial.idx, pooled.idx) << c.name;
-        EXPECT_EQ(serial.pos, pooled.pos) << c.name;
+        EXPECT_EQ(serial.px, pooled.px) << c.name;
+        EXPECT_EQ(serial.py, pooled.py) << c.name;
     }
 }
 
@@ -188,7 +189,7 @@ TEST_F(PoolFixture, PushFormsAgree) {
             std::fill(units.timers.begin(), units.timers.end(), 0.0f);
             sep_build(world, p.zombie_spacing);
             ASSERT_TRUE(units.sep.active) << c.name;
-            if (scalar) units.sep.pos.resize(units.sep.idx.size());
+            if (scalar) units.sep.px.resize(units.sep.idx.size());
             sep_push(world, &p);
             moved[scalar] = units.positions;
             rests[scalar] = units.timers;
