@@ -288,10 +288,16 @@ template <bool Edge>
     if (clear & 1) return 0;
     const __m128 px = _mm_cmpgt_ps(dx, zero), py = _mm_cmpgt_ps(dy, zero);
     const __m128 vcs = _mm_set1_ps(cs), big = _mm_set1_ps(1e30f);
+    // The column (row) of the lane's first crossing, x (y) or one past it
+    // where the lane heads up the axis, made in integer lanes (a true mask
+    // is -1) and converted: the values of converting x or x + 1 (callers
+    // keep |x| and |y| below 2^30).
     const __m128 ex = _mm_sub_ps(
-        _mm_mul_ps(_mm_blendv_ps(_mm_set1_ps((f32)x), _mm_set1_ps((f32)(x + 1)), px), vcs), _mm_set1_ps(pos.x));
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_set1_epi32((i32)x), _mm_castps_si128(px))), vcs),
+        _mm_set1_ps(pos.x));
     const __m128 ey = _mm_sub_ps(
-        _mm_mul_ps(_mm_blendv_ps(_mm_set1_ps((f32)y), _mm_set1_ps((f32)(y + 1)), py), vcs), _mm_set1_ps(pos.y));
+        _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_set1_epi32((i32)y), _mm_castps_si128(py))), vcs),
+        _mm_set1_ps(pos.y));
     const __m128 nzx = _mm_cmpneq_ps(dx, zero), nzy = _mm_cmpneq_ps(dy, zero);
     // A lane along an axis (dx 0) never steps along x: its crossing time
     // stays at big, past any time its y crossings reach (the lane is cleared
@@ -307,7 +313,6 @@ template <bool Edge>
     const __m128i one = _mm_set1_epi32(1), minus_one = _mm_set1_epi32(-1);
     const __m128i step_x = _mm_blendv_epi8(minus_one, one, _mm_castps_si128(px));
     const __m128i row_step = _mm_blendv_epi8(_mm_set1_epi32(-cols), _mm_set1_epi32(cols), _mm_castps_si128(py));
-    const __m128i cell_dx = _mm_sub_epi32(step_x, row_step);
     __m128i cell = _mm_set1_epi32((i32)(u32)(u64)(y * b->cols + x));
     // Edge: column and row plus 2^31 (mod 2^32), so that one signed compare
     // against the count plus 2^31 tests 0 <= c < count.
@@ -320,43 +325,44 @@ template <bool Edge>
     const __m128 lim = _mm_set1_ps(limit);
     const u8* cells = b->cells.data();
     // min_ps(a, b) is a < b ? a : b: the scalar march's t, the time of a
-    // lane's next crossing; past the limit the lane is clear.
-    auto past_limit = [&]() __attribute__((always_inline)) {
-        return _mm_movemask_ps(_mm_cmpgt_ps(_mm_min_ps(mx, my), lim));
+    // lane's next crossing; past the limit the lane is clear. The lanes whose
+    // next crossing is not past it (a time that is not a number never is).
+    auto within_limit = [&]() __attribute__((always_inline)) {
+        return _mm_movemask_ps(_mm_cmpngt_ps(_mm_min_ps(mx, my), lim));
     };
-    // One crossing of every lane: the cell it enters, whether its next
-    // crossing is past the limit (over: once the cell it enters is open, the
-    // lane is clear, as the march would find at that next crossing) and,
-    // near the edge, whether the cell is off the grid (off).
+    // One crossing of every lane: the cell it enters, the lanes whose next
+    // crossing is not past the limit (within; a lane outside it is clear once
+    // the cell it enters is open, as the march would find at that next
+    // crossing) and the lanes whose cell is on the grid (on; all of them but
+    // near the edge).
     struct Cross {
         __m128i at;
-        i32 over, off;
+        i32 within, on;
     };
     auto cross = [&]() __attribute__((always_inline)) {
         const __m128 along_x = _mm_cmplt_ps(mx, my);
-        const __m128i inc = _mm_add_epi32(row_step, _mm_and_si128(cell_dx, _mm_castps_si128(along_x)));
-        cell = _mm_add_epi32(cell, inc);
+        cell = _mm_add_epi32(cell, _mm_blendv_epi8(row_step, step_x, _mm_castps_si128(along_x)));
         // The crossing time that moves gains its step, the other gains +0,
         // which leaves every value as it was (a -0 becomes +0, which no
         // compare or sum tells apart).
         mx = _mm_add_ps(mx, _mm_and_ps(tdx, along_x));
         my = _mm_add_ps(my, _mm_andnot_ps(along_x, tdy));
-        Cross c{cell, past_limit(), 0};
+        Cross c{cell, within_limit(), -1};
         if constexpr (Edge) {
             col = _mm_add_epi32(col, _mm_and_si128(step_x, _mm_castps_si128(along_x)));
             row = _mm_add_epi32(row, _mm_andnot_si128(_mm_castps_si128(along_x), step_y));
             const __m128i in = _mm_and_si128(_mm_cmplt_epi32(col, col_end), _mm_cmplt_epi32(row, row_end));
             c.at = _mm_and_si128(cell, in);
-            c.off = ~_mm_movemask_ps(_mm_castsi128_ps(in)) & 15;
+            c.on = _mm_movemask_ps(_mm_castsi128_ps(in));
         }
         return c;
     };
     static_assert(Cell_Open == 0);
     // A first crossing past the limit: clear before any step.
     {
-        const i32 over = past_limit();
-        clear |= over & active;
-        active &= ~over;
+        const i32 within = within_limit();
+        clear |= active & ~within;
+        active &= within;
     }
     for (;;) {
         // Two crossings a round, one exit test: a lane decided at the first
@@ -379,16 +385,17 @@ template <bool Edge>
         kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 2)], 6);
         kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 3)], 7);
         const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
-        active &= open_now & ~c1.off;
-        clear |= c1.over & active;
-        active &= ~c1.over & (open_now >> 4) & ~c2.off;
-        clear |= c2.over & active;
-        active &= ~c2.over;
-        // Decided when no lane is still marching below the first clear one
-        // (lane 4 standing for none clear).
-        const i32 c = clear | 16;
-        if ((active & ((c & -c) - 1)) == 0) {
-            const i32 j = __builtin_ctz((u32)c);
+        // Lanes that entered an open cell at the first crossing, those of
+        // them still marching, the same two at the second; a lane that
+        // entered an open cell and stopped marching is clear.
+        const i32 a1 = active & open_now & c1.on, b1 = a1 & c1.within;
+        const i32 a2 = b1 & (open_now >> 4) & c2.on;
+        active = a2 & c2.within;
+        clear |= (a1 ^ b1) | (a2 ^ active);
+        // Decided when the lowest lane not blocked is clear, or none is left.
+        const i32 left = active | clear;
+        if ((left & -left & active) == 0) {
+            const i32 j = __builtin_ctz((u32)(left | 16));
             return j < 4 ? j : -1;
         }
     }
