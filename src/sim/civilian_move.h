@@ -834,11 +834,15 @@ struct Panic_Rows {
     Panic_Flags f[PANIC_WINDOW];
 };
 // How far the window is filled: kept apart from the rows, in the pass's own
-// locals, so that they stay in registers.
+// locals. The two ends in one array, indexed by the re-aim test: a row takes
+// the end its test names and moves it one place inward.
 struct Panic_Ends {
-    i32 fleeing = 0;              // e[0, fleeing): on their re-aim tick
-    i32 back = PANIC_WINDOW - 1;  // e(back, PANIC_WINDOW): off it
-    i32 turns = 0;                // e.turn_at[0, turns): the random turns
+    // end[1] = fleeing: e[0, fleeing) are on their re-aim tick; end[0] =
+    // back: e(back, PANIC_WINDOW) are off it.
+    i32 end[2] = {PANIC_WINDOW - 1, 0};
+    i32 turns = 0;  // e.turn_at[0, turns): the random turns
+    i32 fleeing() const { return end[1]; }
+    i32 back() const { return end[0]; }
 };
 
 // Holds back a panicked civilian (civilian_head_idle's test, with no branch).
@@ -848,14 +852,13 @@ template <bool Flagless = false>
 [[gnu::always_inline]] inline bool panic_hold(const Move_Chunk& k, Panic_Rows* w, Panic_Ends* n, i64 i,
                                               const Civilian_Step& c, const Civilian_Turn& t, const Turn_Draw& d) {
     const Civilian_Chunk& cc = k.civ;
-    bool reaim = (i & cc.reaim_mask) == cc.reaim_at;
-    i32 at = reaim ? n->fleeing : n->back;
+    const i32 reaim = (i32)((i & cc.reaim_mask) == cc.reaim_at);
+    const i32 at = n->end[reaim];
+    n->end[reaim] = at + 2 * reaim - 1;
     w->e.put(at, i, t.speed, t.heading);
     w->e.put_turn(&n->turns, at, d);
     if (!Flagless && cc.panic_flags) w->f[at] = Panic_Flags{c.lure_dir, c.in_cover, c.lured, t.called};
-    n->fleeing += (i32)reaim;
-    n->back -= (i32)!reaim;
-    return n->fleeing > n->back;
+    return n->end[1] > n->end[0];
 }
 
 // What civilian_tick left in a held-back civilian's step that its heading and

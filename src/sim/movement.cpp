@@ -319,7 +319,7 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
     panic_turns(w->e, n.turns);
     if (k.civ.panic_flags) {
         Panic_Cols& e = w->e;
-        for (i32 j = 0; j < n.fleeing; j++) {
+        for (i32 j = 0; j < n.fleeing(); j++) {
             const Panic_Flags& f = w->f[j];
             Civilian_Step c = panic_step(f);
             V2 heading = civilian_flee_head(k, e.row[j], &c, e.speed[j], e.heading(j), f.called);
@@ -338,17 +338,17 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         bool aim[PANIC_WINDOW];
         i32 j = 0;
 #if defined(__SSE4_1__)
-        if (k.civ.flee_field.grad4 && !k.civ.crowd_on) j = flee_aim4(k, w, n.fleeing, want, aim);
+        if (k.civ.flee_field.grad4 && !k.civ.crowd_on) j = flee_aim4(k, w, n.fleeing(), want, aim);
 #endif
         Panic_Cols& e = w->e;
-        for (; j < n.fleeing; j++) {
+        for (; j < n.fleeing(); j++) {
             V2 pos = u.positions[(size_t)e.row[j]], f;
             aim[j] = flee_field_dir(k.civ.flee_field, pos, &f) && flee_aim(k, pos, f, e.heading(j), false, &want[j]);
         }
         const f32 seek = k.p->gate_seek_radius;
         const V2* pos = u.positions.data();
         f32* hp = k.u->hp.data();
-        for (j = 0; j < n.fleeing; j++) {
+        for (j = 0; j < n.fleeing(); j++) {
             if (!aim[j]) continue;
             f32& side = hp[e.row[j]];
             Steer st = steer_around(k.b, pos[e.row[j]], want[j], e.heading(j), side_of(side), false, seek);
@@ -357,18 +357,18 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         }
     } else {
         const Panic_Cols& e = w->e;
-        for (i32 j = 0; j < n.fleeing; j++) {
+        for (i32 j = 0; j < n.fleeing(); j++) {
             Civilian_Step c = PANIC_PLAIN;
             V2 heading = civilian_flee_head(k, e.row[j], &c, e.speed[j], e.heading(j), false);
             civilian_move_step(k, e.row[j], PANIC_PLAIN, e.speed[j], heading);
         }
     }
     if (gated) {
-        for (i32 j = n.back + 1; j < PANIC_WINDOW; j++) civilian_move_step(k, w->e.row[j], PANIC_PLAIN, w->e.speed[j], w->e.heading(j));
+        for (i32 j = n.back() + 1; j < PANIC_WINDOW; j++) civilian_move_step(k, w->e.row[j], PANIC_PLAIN, w->e.speed[j], w->e.heading(j));
         return;
     }
-    panic_moves(k, w->e, 0, n.fleeing, k.civ.speed_later);
-    panic_moves(k, w->e, n.back + 1, PANIC_WINDOW, k.civ.speed_later);
+    panic_moves(k, w->e, 0, n.fleeing(), k.civ.speed_later);
+    panic_moves(k, w->e, n.back() + 1, PANIC_WINDOW, k.civ.speed_later);
 }
 
 }  // namespace
