@@ -340,8 +340,33 @@ inline bool civilian_ticks4_on(const Move_Chunk& k) {
            d->cols * d->rows <= 0x7FFFFFFF;
 }
 
+// field_cell_of for four points on a grid whose columns and rows are below
+// 2^24 and whose cell count fits an i32, lane by lane the same index:
+// (i64)(x * inv) clamped to [0, cols - 1] is x * inv clamped first (a NaN or
+// a value past every i64, which converts to the smallest, clamps to 0).
+struct Cells4 {
+    __m128 inv, last_col, last_row;
+    __m128i cols;
+};
+inline Cells4 cells4_of(f32 inv_cell, i64 cols, i64 rows) {
+    return {_mm_set1_ps(inv_cell), _mm_set1_ps((f32)(cols - 1)), _mm_set1_ps((f32)(rows - 1)),
+            _mm_set1_epi32((i32)cols)};
+}
+[[gnu::always_inline]] inline __m128i cell4(const Cells4& g, __m128 px, __m128 py) {
+    const __m128 zero = _mm_setzero_ps(), past = _mm_set1_ps(9.2233720368547758e18f);
+    auto axis = [&](__m128 v, __m128 hi) {
+        v = _mm_and_ps(v, _mm_cmplt_ps(v, past));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), hi));
+    };
+    const __m128i cx = axis(_mm_mul_ps(px, g.inv), g.last_col), cy = axis(_mm_mul_ps(py, g.inv), g.last_row);
+    return _mm_add_epi32(_mm_mullo_epi32(cy, g.cols), cx);
+}
+
 // The bookkeeping of rows [from, to) (at most TICK4_BLOCK) into t; whole
-// groups of four only, the rows after them left to civilian_tick. The rows
+// groups of four only, the rows after them left to civilian_tick. The
+// obstacle cells under the rows done are fetched too (a hint only): their
+// moves and steering read the cells about them at the end of a window, and
+// on a large map those are often not in the cache. The rows
 // done are counted into tallies here (civilians, converting, panicked), as
 // the pass would count them one at a time.
 inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64* tallies) {
@@ -351,9 +376,9 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     t->base = from;
     t->end = to;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    const __m128 inv = _mm_set1_ps(d->inv_cell), past = _mm_set1_ps(9.2233720368547758e18f);
-    const __m128 last_col = _mm_set1_ps((f32)(d->cols - 1)), last_row = _mm_set1_ps((f32)(d->rows - 1));
-    const __m128i cols = _mm_set1_epi32((i32)d->cols);
+    const Cells4 danger4 = cells4_of(d->inv_cell, d->cols, d->rows);
+    const bool fetch = k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
+    const Cells4 grid4 = fetch ? cells4_of(k.inv_cell, (i64)k.cols, (i64)k.rows) : danger4;
     const __m128 panic_danger = _mm_set1_ps(cc.panic_danger), fade = _mm_set1_ps(cc.panic_fade);
     const __m128 rise = _mm_set1_ps(cc.panic_rise), line = _mm_set1_ps(cc.panic_line);
     const __m128 wary_danger = _mm_set1_ps(cc.wary_danger);
@@ -383,18 +408,18 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
         const __m128i stag = _mm_and_si128(stagger_on, _mm_castps_si128(_mm_cmple_ps(old, zero)));
         const __m128i off = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32((i32)(from + j - k.tick)), lane), phase);
         const __m128i skip = _mm_andnot_si128(_mm_cmpeq_epi32(off, _mm_setzero_si128()), stag);
-        // danger_cell_of: (i64)(x * inv) clamped to [0, cols - 1] is x * inv
-        // clamped first (a NaN or a value past every i64, which converts to the
-        // smallest, clamps to 0).
         const __m128 p01 = _mm_loadu_ps((const f32*)(u.positions.data() + r));
         const __m128 p23 = _mm_loadu_ps((const f32*)(u.positions.data() + r + 2));
-        auto axis = [&](__m128 v, __m128 hi) {
-            v = _mm_and_ps(v, _mm_cmplt_ps(v, past));
-            return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, zero), hi));
-        };
-        const __m128i cx = axis(_mm_mul_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)), inv), last_col);
-        const __m128i cy = axis(_mm_mul_ps(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)), inv), last_row);
-        const __m128i cell = _mm_add_epi32(_mm_mullo_epi32(cy, cols), cx);
+        const __m128 px = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+        if (fetch) {
+            const __m128i at = cell4(grid4, px, py);
+            __builtin_prefetch(k.cells + (u32)_mm_cvtsi128_si32(at));
+            __builtin_prefetch(k.cells + (u32)_mm_extract_epi32(at, 1));
+            __builtin_prefetch(k.cells + (u32)_mm_extract_epi32(at, 2));
+            __builtin_prefetch(k.cells + (u32)_mm_extract_epi32(at, 3));
+        }
+        const __m128i cell = cell4(danger4, px, py);
         _mm_storeu_si128((__m128i*)(t->cell + j), cell);
         const i32 c0 = _mm_cvtsi128_si32(cell), c1 = _mm_extract_epi32(cell, 1);
         const i32 c2 = _mm_extract_epi32(cell, 2), c3 = _mm_extract_epi32(cell, 3);
