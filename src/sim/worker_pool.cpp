@@ -195,9 +195,7 @@ void pool_stats_clear(Worker_Pool* pool) {
 }
 
 static i64 pick_class(i64 n) {
-    i64 c = 0;
-    while (c + 1 < PAR_PICK_CLASSES && (n >> (c + 1)) > 0) c++;
-    return c;
+    return n <= 1 ? 0 : std::min<i64>(63 - __builtin_clzll((u64)n), PAR_PICK_CLASSES - 1);
 }
 
 // The median ns per item of a form's runs in a class (0: none): those noted
@@ -212,7 +210,13 @@ static f32 pick_median(const Par_Pick_Class& cl, i64 form) {
     for (i64 k = 0; k < held; k++)
         if (cl.at[form][k] > since) v[n++] = cl.ns[form][k];
     if (n == 0) v[n++] = cl.ns[form][(cl.next[form] + PAR_PICK_KEEP - 1) % PAR_PICK_KEEP];
-    std::sort(v, v + n);
+    // Five at most: sorted in place, in less code than std::sort's.
+    for (i64 a = 1; a < n; a++) {
+        const f32 x = v[a];
+        i64 b = a;
+        for (; b > 0 && v[b - 1] > x; b--) v[b] = v[b - 1];
+        v[b] = x;
+    }
     return v[n / 2];
 }
 
