@@ -364,9 +364,10 @@ inline Cells4 cells4_of(f32 inv_cell, i64 cols, i64 rows) {
 
 // The bookkeeping of rows [from, to) (at most TICK4_BLOCK) into t; whole
 // groups of four only, the rows after them left to civilian_tick. The
-// obstacle cells under the rows done are fetched too (a hint only): their
-// moves and steering read the cells about them at the end of a window, and
-// on a large map those are often not in the cache. The rows
+// obstacle cells under the rows done, and six rows above and below, are
+// fetched too (a hint only): their moves and steering read the cells about
+// them at the end of a window, and on a large map those are often not in the
+// cache. The rows
 // done are counted into tallies here (civilians, converting, panicked), as
 // the pass would count them one at a time.
 inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64* tallies) {
@@ -414,10 +415,16 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
         const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
         if (fetch) {
             const __m128i at = cell4(grid4, px, py);
-            __builtin_prefetch(k.cells + (u32)_mm_cvtsi128_si32(at));
-            __builtin_prefetch(k.cells + (u32)_mm_extract_epi32(at, 1));
-            __builtin_prefetch(k.cells + (u32)_mm_extract_epi32(at, 2));
-            __builtin_prefetch(k.cells + (u32)_mm_extract_epi32(at, 3));
+            // Its row and those six above and below (the open box reaches up
+            // to seven rows one way): addresses as integers, since rows past
+            // the grid's ends are no objects (a fetch of any address is harmless).
+            const uintptr_t base = (uintptr_t)k.cells, up = 6 * k.cols;
+            for (const u32 c : {(u32)_mm_cvtsi128_si32(at), (u32)_mm_extract_epi32(at, 1),
+                                (u32)_mm_extract_epi32(at, 2), (u32)_mm_extract_epi32(at, 3)}) {
+                __builtin_prefetch((const void*)(base + c));
+                __builtin_prefetch((const void*)(base + c - up));
+                __builtin_prefetch((const void*)(base + c + up));
+            }
         }
         const __m128i cell = cell4(danger4, px, py);
         _mm_storeu_si128((__m128i*)(t->cell + j), cell);
