@@ -90,9 +90,7 @@ void flow_reserve_spare(Flow* f) {
     f->back.reserve(n);
     f->prev.reserve(n);
     f->src_n.reserve(n);
-    f->dir_val.reserve(n);
-    f->dir_mask.reserve(n);
-    f->dir_gen.reserve(n);
+    f->dir.reserve(n);
     f->aux.reserve(f->aux.size() + 4096);
     f->xaux.reserve(f->xaux.size() + 4096);
     f->mix_base.reserve(f->mix_base.size() + 4096);
@@ -102,9 +100,7 @@ void flow_reserve_spare(Flow* f) {
 
 void flow_dir_cache_reset(Flow* f) {
     f->src_n.assign((size_t)f->n_nodes, 0);
-    f->dir_val.assign((size_t)f->n_nodes, V2{0, 0});
-    f->dir_mask.assign((size_t)f->n_nodes, 0);
-    f->dir_gen.assign((size_t)f->n_nodes, 0);
+    f->dir.assign((size_t)f->n_nodes, Flow_Dir_Entry{});
     f->dir_gen_cur = 1;
 }
 
@@ -699,23 +695,24 @@ Flow_Dir flow_dir_dist_at(Flow* f, V2 p) {
     i64 node = flow_node_at(f, p);
     u16 e = f->dist[(size_t)node];
     if (e == FLOW_UNREACHED) return none;
-    bool cached = f->dir_gen.size() == f->dist.size();
-    if (cached && std::atomic_ref<u32>(f->dir_gen[(size_t)node]).load(std::memory_order_acquire) == f->dir_gen_cur) {
+    bool cached = f->dir.size() == f->dist.size();
+    Flow_Dir_Entry* entry = cached ? &f->dir[(size_t)node] : nullptr;
+    if (cached && std::atomic_ref<u32>(entry->gen).load(std::memory_order_acquire) == f->dir_gen_cur) {
         Flow_Dir r;
-        r.dir = f->dir_val[(size_t)node];
+        r.dir = entry->val;
         r.found = r.dir.x != 0 || r.dir.y != 0;
         r.dist = e;
-        r.mask = f->dir_mask[(size_t)node];
+        r.mask = entry->mask;
         return r;
     }
     Flow_Dir r = flow_node_dir(f, f->dist, node, cell, col, row, e);
     if (cached) {
         // Many movers may fill one entry at once; they store the same values,
         // and the generation goes last.
-        std::atomic_ref<f32>(f->dir_val[(size_t)node].x).store(r.found ? r.dir.x : 0.0f, std::memory_order_relaxed);
-        std::atomic_ref<f32>(f->dir_val[(size_t)node].y).store(r.found ? r.dir.y : 0.0f, std::memory_order_relaxed);
-        std::atomic_ref<u8>(f->dir_mask[(size_t)node]).store(r.mask, std::memory_order_relaxed);
-        std::atomic_ref<u32>(f->dir_gen[(size_t)node]).store(f->dir_gen_cur, std::memory_order_release);
+        std::atomic_ref<f32>(entry->val.x).store(r.found ? r.dir.x : 0.0f, std::memory_order_relaxed);
+        std::atomic_ref<f32>(entry->val.y).store(r.found ? r.dir.y : 0.0f, std::memory_order_relaxed);
+        std::atomic_ref<u8>(entry->mask).store(r.mask, std::memory_order_relaxed);
+        std::atomic_ref<u32>(entry->gen).store(f->dir_gen_cur, std::memory_order_release);
     }
     return r;
 }
@@ -948,9 +945,7 @@ void flow_rederive_local(Flow* f, const Buildings* b, std::span<const i64> cells
     f->back.resize(n, FLOW_UNREACHED);
     f->prev.resize(n, FLOW_UNREACHED);
     f->src_n.resize(n, 0);
-    f->dir_val.resize(n, V2{0, 0});
-    f->dir_mask.resize(n, 0);
-    f->dir_gen.resize(n, 0);
+    f->dir.resize(n, Flow_Dir_Entry{});
 
     // The rebuild in progress searched the old graph: a fresh one starts next.
     f->dir_gen_cur++;

@@ -44,6 +44,14 @@ struct Flow_Aux {
     u32 xl_count;
 };
 
+// One node's cached walking direction, all in one 16-byte entry so that a
+// look-up reads one cache line.
+struct alignas(16) Flow_Dir_Entry {
+    V2 val{0, 0};  // unit walking direction; (0, 0) when there is none
+    u32 gen = 0;   // generation the entry was worked out in
+    u8 mask = 0;   // descending-neighbour mask
+};
+
 struct alignas(128) Touch_List {
     std::vector<i32> c;
 };
@@ -85,9 +93,7 @@ struct Flow {
     bool slice_done = false;      // the search has finished and waits for the swap
     std::vector<u32> src_n;       // per node: seeding units counted (zero between rebuilds)
     Touch_List src_touched[FLOW_SLOTS];
-    std::vector<V2> dir_val;      // direction cache: unit walking direction per node
-    std::vector<u8> dir_mask;     // direction cache: descending-neighbour mask
-    std::vector<u32> dir_gen;     // direction cache: generation of the entry
+    std::vector<Flow_Dir_Entry> dir;  // direction cache, per node
     u32 dir_gen_cur = 0;
     i64 graph_gen = 0;            // bumped by every layout
     std::vector<i64> shut;        // sorted fine-cell indices of wall cells closed for the flow

@@ -168,14 +168,13 @@ template <typename T>
     // Its flow look-up: the node's distance and cached direction (the node
     // is the flow cell unless the cell is mixed).
     const Flow* f = k.flow;
-    if (k.flow_on && f->dir_gen.size() == f->dist.size() && f->dir_val.size() == f->dist.size()) {
+    if (k.flow_on && f->dir.size() == f->dist.size()) {
         const i64 cell =
             grid_axis_clamped(p.y, f->inv_cell, f->rows) * f->cols + grid_axis_clamped(p.x, f->inv_cell, f->cols);
         if (cell >= 0 && cell < (i64)f->dist.size()) {
             __builtin_prefetch(f->open.data() + cell);
             __builtin_prefetch(f->dist.data() + cell);
-            __builtin_prefetch(f->dir_gen.data() + cell);
-            __builtin_prefetch(f->dir_val.data() + cell);
+            __builtin_prefetch(f->dir.data() + cell);
         }
     }
 }

@@ -57,16 +57,11 @@ bool flow_clone(Flow* dst, const Flow& src) {
         clone_room(c.mix_patch, src.mix_patch, 4096 * (size_t)(src.sub_w * src.sub_h));
         clone_room(c.xl, src.xl, 32768);
         clone_room(c.src_n, src.src_n, 4096);
-        clone_room(c.dir_val, src.dir_val, 4096);
-        clone_room(c.dir_mask, src.dir_mask, 4096);
-        clone_room(c.dir_gen, src.dir_gen, 4096);
+        clone_room(c.dir, src.dir, 4096);
         c = src;  // the whole record: graph, completed fields and any rebuild in progress
         for (Touch_List& t : c.src_touched) t.c.clear();
         // The direction cache starts cold: every direction is recomputed.
-        size_t n = src.dir_gen.size();
-        c.dir_val.assign(n, V2{0, 0});
-        c.dir_mask.assign(n, 0);
-        c.dir_gen.assign(n, 0);
+        c.dir.assign(src.dir.size(), Flow_Dir_Entry{});
         c.dir_gen_cur = 1;
     } catch (const std::bad_alloc&) {
         return false;

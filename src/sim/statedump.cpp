@@ -49,7 +49,7 @@ namespace {
     X(Mortar_Gun) X(Nest_Gun) X(Params) X(Path) X(Reaim) X(Officer_AI) X(Gate_Share) X(Garrison_Post)              \
     X(Unit_Boost) X(Ship) X(Battle_Tally) X(Infection) X(Fire) X(Line_Hit) X(Rail_Strike) X(Pending_Death)         \
     X(Mortar_Shell) X(Payload_Landing) X(Unit_Scratch) X(Grid) X(Haz_Patch) X(Haz_Tile) X(Fuel_Tile) X(Fire_Front) \
-    X(Fire_Ignite) X(Fire_Spread) X(Haz_Circle) X(Hazards) X(Corpses) X(Flow_Aux) X(Touch_List) X(Flow) X(Scent)   \
+    X(Fire_Ignite) X(Fire_Spread) X(Haz_Circle) X(Hazards) X(Corpses) X(Flow_Aux) X(Flow_Dir_Entry) X(Touch_List) X(Flow) X(Scent)   \
     X(Swim_Track) X(Swim_Field) X(Prey) X(Flock) X(Pursuit) X(Zombie_Lod) X(Sep_Grid) X(Site) X(Airlift_Site)      \
     X(Police_Site) X(Militia_Site) X(Lift_Pick) X(Home_Buf) X(Home_Field) X(Specials) X(Rally) X(Mosh_Pit)         \
     X(Mosh_Cand) X(Cured) X(Cure_Block) X(Units) X(Rubble_Tile) X(Rubble) X(Fall_Cause) X(Fallen) X(Bldg_Grid)     \
@@ -341,12 +341,13 @@ void fields(Dump_Writer* w, const Corpses& v) {
     F(positions) F(colors) F(fade) F(fading) F(cells) F(cell_cols) F(cell_rows) F(cell_inv) F(gen)
 }
 void fields(Dump_Writer* w, const Flow_Aux& v) { F(cell) F(mix) F(xl_start) F(xl_count) }
+void fields(Dump_Writer* w, const Flow_Dir_Entry& v) { F(val) F(gen) F(mask) }
 void fields(Dump_Writer* w, const Touch_List& v) { F(c) }
 void fields(Dump_Writer* w, const Flow& v) {
     F(cell_size) F(inv_cell) F(cols) F(rows) F(world) F(open) F(dist) F(back) F(prev) F(prev_ok) F(open_count)
     F(n_nodes) F(ocs) F(inv_ocs) F(ox_lo) F(oy_lo) F(ox_hi) F(oy_hi) F(sub_w) F(sub_h) F(cell_aux) F(aux) F(xaux)
     F(mix_patch) F(mix_base) F(xl) F(building) F(cur) F(next) F(head) F(level) F(seeds) F(seed_at) F(budget)
-    F(since) F(expanded) F(pending) F(slice_done) F(src_n) F(src_touched) F(dir_val) F(dir_mask) F(dir_gen)
+    F(since) F(expanded) F(pending) F(slice_done) F(src_n) F(src_touched) F(dir)
     F(dir_gen_cur) F(graph_gen) F(shut) F(rebuilds) F(last_secs) F(last_reached) F(mixed_cells)
 }
 void fields(Dump_Writer* w, const Scent& v) {
