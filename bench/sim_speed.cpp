@@ -156,6 +156,31 @@ void step_counters(benchmark::State& state, const i64* step_ns, i64 ticks) {
     }
 }
 
+// The battle both tick benchmarks time: the warm-up (with a pool), then each
+// iteration the install restored and the battle placed (place), 30 ticks to
+// settle and `timed` more timed, and the counters of those ticks. Returns the
+// ns per unit per tick (0: none timed).
+template <typename Place>
+f64 timed_battle(benchmark::State& state, Place place, int timed) {
+    i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
+    i64 step_ns[TICK_STEP_COUNT] = {};
+    bool ok = battle_warm(state, place);
+    for (auto _ : state) {
+        if (!ok || !battle_start(state, place)) break;
+        Params p = params_from_config();
+        run_ticks(install_world.world_size, p, 30, timed, &ticks, &unit_ticks, &ns, &crowded);
+        for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
+    }
+    step_counters(state, step_ns, ticks);
+    const f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
+    state.counters["ns_per_unit_tick"] = per;
+    state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
+    if (sim_pool.ready) state.counters["crowded"] = ticks ? (f64)crowded / (f64)ticks : 0;
+    state.counters["units"] = ticks ? (f64)unit_ticks / (f64)ticks : 0;
+    state.counters["threads"] = (f64)(sim_pool.active + 1);  // threads that take jobs
+    return per;
+}
+
 void BM_BundledCityTick(benchmark::State& state) {
     i64 threads = state.range(0);
     if (!bench_bundled_city_install()) {
@@ -164,26 +189,11 @@ void BM_BundledCityTick(benchmark::State& state) {
     }
     sim_thread_stop();
     sim_pool_init_with(threads, false);
-    i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
-    i64 step_ns[TICK_STEP_COUNT] = {};
     auto place = [] {
         u32 s = 3;
         add_on_open_ground(Kind::Zombie, units.count / 20, &s);
     };
-    bool ok = battle_warm(state, place);
-    for (auto _ : state) {
-        if (!ok || !battle_start(state, place)) break;
-        V2 world = install_world.world_size;
-        Params p = params_from_config();
-        run_ticks(world, p, 30, 90, &ticks, &unit_ticks, &ns, &crowded);
-        for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
-    }
-    step_counters(state, step_ns, ticks);
-    f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
-    state.counters["ns_per_unit_tick"] = per;
-    state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
-    if (sim_pool.ready) state.counters["crowded"] = ticks ? (f64)crowded / (f64)ticks : 0;
-    state.counters["threads"] = (f64)(sim_pool.active + 1);  // threads that take jobs
+    const f64 per = timed_battle(state, place, 90);
     if (threads == 1) one_thread_ns[0] = per;
     else if (one_thread_ns.count(0) && per > 0) state.counters["speedup"] = one_thread_ns[0] / per;
 }
@@ -211,28 +221,12 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
     }
     sim_thread_stop();
     sim_pool_init_with(worker_threads, false);
-    i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
-    i64 step_ns[TICK_STEP_COUNT] = {};
     auto place = [] {
         u32 s = 5;
         add_on_open_ground(Kind::Civilian, std::max<i64>(0, 285000 - units.count), &s);
         add_on_open_ground(Kind::Zombie, 15000, &s);
     };
-    bool ok = battle_warm(state, place);
-    for (auto _ : state) {
-        if (!ok || !battle_start(state, place)) break;
-        V2 world = install_world.world_size;
-        Params p = params_from_config();
-        run_ticks(world, p, 30, 60, &ticks, &unit_ticks, &ns, &crowded);
-        for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
-    }
-    step_counters(state, step_ns, ticks);
-    f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
-    state.counters["ns_per_unit_tick"] = per;
-    state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
-    if (sim_pool.ready) state.counters["crowded"] = ticks ? (f64)crowded / (f64)ticks : 0;
-    state.counters["units"] = ticks ? (f64)unit_ticks / (f64)ticks : 0;
-    state.counters["threads"] = (f64)(sim_pool.active + 1);  // threads that take jobs
+    const f64 per = timed_battle(state, place, 60);
     if (worker_threads == 1 && cores == 0) one_thread_ns[300000] = per;
     else if (one_thread_ns.count(300000) && per > 0) state.counters["speedup"] = one_thread_ns[300000] / per;
     // The pool's threads keep the affinity they started with: a fresh pool
