@@ -220,6 +220,17 @@ static f32 pick_median(const Par_Pick_Class& cl, i64 form) {
     return v[n / 2];
 }
 
+// Whether the form `left` kept PAR_PICK_KEEP runs, all since its last
+// retry began and all after the newest run of the other form: their medians
+// then compare runs of different times.
+static bool pick_apart(const Par_Pick_Class& cl, i64 left) {
+    const i64 taken = 1 - left;
+    if (cl.held[left] < PAR_PICK_KEEP || cl.held[taken] == 0) return false;
+    const u32 newest = *std::max_element(cl.at[taken], cl.at[taken] + std::min<i64>(cl.held[taken], PAR_PICK_KEEP));
+    const u32 oldest = *std::min_element(cl.at[left], cl.at[left] + PAR_PICK_KEEP);
+    return oldest > newest && oldest > cl.since[left];
+}
+
 // The fastest of a form's kept runs in a class (ns per item): what the work
 // itself costs, as a run can be slowed but never sped up by other programs.
 static f32 pick_best(const Par_Pick_Class& cl, i64 form) {
@@ -243,15 +254,16 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     const f32 serial = pick_median(cl, 0), parallel = pick_median(cl, 1);
     if (r == 1 && pick_best(cl, 0) * (f32)n < PAR_PICK_CROWDED_SMALL_NS) return false;
     u8& choice = cl.choice;
+    const u8 was = choice;
     if (choice) choice = parallel < serial;
     else choice = parallel < serial * (1.0f - PAR_PICK_MARGIN);
     const bool faster = choice != 0;
     // The slower form's retries cost what it loses: one many times slower
     // (the pool on a crowded machine) is tried again that many times less
     // often; and soon after the turns end, when the verdict rests on few
-    // runs, more often. A change of choice keeps the schedule: on a noisy
-    // machine a retry that won by luck would otherwise bring the next ones
-    // close again, and again.
+    // runs, more often. A change of choice on a retry's runs keeps the
+    // schedule: on a noisy machine a retry that won by luck would otherwise
+    // bring the next ones close again, and again.
     const f32 ratio = std::clamp(faster ? serial / parallel : parallel / serial, 1.0f, (f32)PAR_PICK_BACKOFF);
     u8& retries = cl.retries;
     u32& due = cl.retry_at;
@@ -259,6 +271,18 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
         const u32 base = retries < 8 ? std::min<u32>(PAR_PICK_FIRST << retries, PAR_PICK_RETRY) : PAR_PICK_RETRY;
         return std::max<u32>(1, (u32)((f32)base * ratio));
     };
+    // The choice changes between retries, not on a retry's runs: the form
+    // that ran got slower, so the work or the machine changed (a battle's
+    // first ticks, before its crowd is sorted, cost both forms several times
+    // what later ones do). The form left has only runs of that time, the one
+    // taken only runs of before it: a new verdict on thin evidence, tested
+    // again soon as the first one is. Otherwise the form left keeps the runs
+    // of that time until its next retry, up to PAR_PICK_RETRY picks on and
+    // long after the work is back to what it was.
+    if (choice != was && due != 0 && k < due && pick_apart(cl, was)) {
+        retries = 0;
+        due = k + gap();
+    }
     if (due == 0) due = k + gap();
     if (k < due) return faster;
     if (retries < 255) retries++;

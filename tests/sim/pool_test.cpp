@@ -272,6 +272,37 @@ TEST_F(PoolFixture, FormPickRetriesJudgeByRunsOfTheirOwnTime) {
     EXPECT_EQ(timed_picks(&luck, n, 2, 3, 6), 0);       // the serial form again
 }
 
+// The work changes under a verdict that held (a battle's first ticks, before
+// its crowd is sorted, cost both forms several times what later ones do and
+// the parallel form no less than the serial one): the parallel form that ran
+// gets slower than the serial form's runs from before, and the choice goes
+// to the serial form. Once the work is back to what it was, the parallel
+// form is tried again within a few picks, not at the retry the old verdict
+// had scheduled, up to PAR_PICK_RETRY times the ratio further on; a retry
+// that wins by luck still costs one run.
+TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
+    start_pool(3);
+    const i64 n = 300000;
+    struct Case {
+        i64 steady;   // picks before the change: the verdict held this long
+        i64 changed;  // picks while the work costs more
+    } cases[] = {{200, 4}, {200, 8}, {200, 12}, {200, 20}, {500, 8}, {333, 9}, {90, 10}};
+    for (const Case& c : cases) {
+        Par_Pick pick;
+        for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+            warm_runs(&pick, n, true, n, 1);
+            warm_runs(&pick, n, false, 2 * n, 1);
+        }
+        EXPECT_GT(timed_picks(&pick, n, 2, 1, c.steady), c.steady * 9 / 10);
+        EXPECT_LT(timed_picks(&pick, n, 3, 3.5f, c.changed), c.changed) << c.steady << " " << c.changed;
+        // Serial picks after the change: about as many as the change lasted
+        // (the retries after the new verdict come 4, 8, 16 ... picks apart,
+        // times the ratio), a few at least.
+        const i64 serial_max = std::max<i64>(2 * PAR_PICK_FIRST, c.changed);
+        EXPECT_LE(40 - timed_picks(&pick, n, 2, 1, 40), serial_max) << c.steady << " " << c.changed;
+    }
+}
+
 // Two forms within noise of each other do not flap: the parallel form must
 // win by the margin to be taken, and once taken it holds until the serial
 // form is the faster; a tie goes to the serial form.
