@@ -444,14 +444,25 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Civ_Ticks4 ticks;
 #endif
 
+#if defined(__SSE4_1__)
+    // ... and of those the chunks whose only deposits are the panic's into
+    // the field the bookkeeping reads (so into the cell it found): the
+    // common chunk outside the hunt.
+    const bool quiet_rows = plain_rows && k.danger_dep && k.danger_dep == k.civ.danger && !k.prey_dep &&
+                            !k.crowd_dep && !k.scent_dep;
+#endif
+
     // A civilian's steps 4-9 after its timer (timer): tallies and deposits,
     // fire, gas, heading and move. Done: a row civilian_ticks4 did (done4, its
     // flag; its timer runs no more); else one civilian_tick does. Plain: the
     // chunk's tests that the common chunk passes one way are taken as passed
-    // (plain_rows, below).
-    auto civilian_row = [&](auto done_t, auto plain_t, i64 i, u8 done4, f32 timer) __attribute__((always_inline)) {
+    // (plain_rows, below); Quiet: so are its deposit tests (quiet_rows).
+    auto civilian_row = [&](auto done_t, auto plain_t, auto quiet_t, i64 i, u8 done4, f32 timer)
+                            __attribute__((always_inline)) {
         constexpr bool Done = decltype(done_t)::value;
         constexpr bool Plain = decltype(plain_t)::value;
+        constexpr bool Quiet = decltype(quiet_t)::value;
+        static_assert(!Quiet || (Plain && Done));
         size_t r = (size_t)i;
         // civilian_ticks4 counted the rows it did.
         if constexpr (!Done) {
@@ -464,8 +475,14 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             // civilian_tick's calm stagger without the call: it stands this
             // tick and deposits no panic.
             skip = true, panicked = false;
-            if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-            if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+            if (!Quiet && k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
+            if (!Quiet && k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+        } else if constexpr (Quiet) {
+#if defined(__SSE4_1__)
+            skip = false;
+            panicked = (done4 & Tick4_Panicked) != 0;
+            if (panicked) danger_cache.add_cell(k.danger_dep, ticks.cell[i - ticks.base], DANGER_DEP_PANIC);
+#endif
         } else {
             // What the deposits read of the tick's step.
             bool danger_dep, crowd_dep;
@@ -551,11 +568,14 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks, tallies);
             u8 f = ticks.flag[i - ticks.base];
             if (f & Tick4_Done) {
-                if (plain_rows) {
-                    do civilian_row(std::true_type{}, std::true_type{}, i, f, 0.0f);
+                if (quiet_rows) {
+                    do civilian_row(std::true_type{}, std::true_type{}, std::true_type{}, i, f, 0.0f);
+                    while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
+                } else if (plain_rows) {
+                    do civilian_row(std::true_type{}, std::true_type{}, std::false_type{}, i, f, 0.0f);
                     while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
                 } else {
-                    do civilian_row(std::true_type{}, std::false_type{}, i, f, 0.0f);
+                    do civilian_row(std::true_type{}, std::false_type{}, std::false_type{}, i, f, 0.0f);
                     while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
                 }
                 i--;
@@ -608,7 +628,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         }
         // 4-9 for a civilian: tallies and deposits, fire, gas, heading and move.
         if (kind == Kind::Civilian) {
-            civilian_row(std::false_type{}, std::false_type{}, i, 0, timer);
+            civilian_row(std::false_type{}, std::false_type{}, std::false_type{}, i, 0, timer);
             continue;
         }
         // 4. Tallies, lists and deposits by kind.
