@@ -696,6 +696,15 @@ void broadcast_call(Civ_Ctx& x) {
 }
 
 
+// A civilian's random turn as civilian_turn draws it (the angle is made only
+// where the turn is made now), and what makes its angle again later
+// (turn_angle): the generator's state after the draws, which on a turn is the
+// second draw's, and the civilian's panic.
+struct Civilian_Draw : Turn_Draw {
+    u32 after;
+    f32 panic;
+};
+
 // A drawn turn made now (the rows that wait in a window are turned there, in
 // panic_turns).
 inline void turn_now(Civilian_Turn* t, const Turn_Draw& d) {
@@ -710,7 +719,7 @@ inline void turn_now(Civilian_Turn* t, const Turn_Draw& d) {
 // Later: the caller knows the chunk makes the speeds later (speed_later).
 template <bool Panicked, bool Later = false>
 [[gnu::always_inline]] inline void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t,
-                                                 Turn_Draw* d) {
+                                                 Civilian_Draw* d) {
     Units& u = *k.u;
     const Params& p = *k.p;
     const Buildings* b = k.b;
@@ -744,7 +753,9 @@ template <bool Panicked, bool Later = false>
     const u32 below = staggered         ? cc.calm_turn_below
                       : panic == 1.0f   ? cc.full_turn_below
                                         : turn_threshold(wander_turn(k, panic));
-    *d = turn_draw(&k.rng, below, 0.35f * (3.0f * panic + 1.0f));
+    static_cast<Turn_Draw&>(*d) = turn_draw(&k.rng, below, turn_reach(panic));
+    d->after = k.rng;
+    d->panic = panic;
     *t = Civilian_Turn{speed, heading, called};
 }
 
@@ -817,17 +828,20 @@ struct Panic_Cols {
     i32 row[PANIC_WINDOW];  // rows fit in 32 bits (the table's id index holds them so)
     f32 speed[PANIC_WINDOW];
     f32 hx[PANIC_WINDOW], hy[PANIC_WINDOW];  // the heading
-    // The rows that turn at random (their places in the window) and their
-    // angles, in the order drawn: every row's draw is written, and the count
-    // passes only those that turn, so no branch asks which (panic_turns
-    // makes the turns before anything reads the window's headings).
+    // The rows that turn at random (their places in the window) and what
+    // makes their angles (turn_angle), in the order drawn: every row's draw
+    // is written, and the count passes only those that turn, so no branch
+    // asks which (panic_turns makes the turns before anything reads the
+    // window's headings). The angles wait for panic_turns, which makes them
+    // four at a time and only for the rows that turn.
     i32 turn_at[PANIC_WINDOW];
-    f32 turn_angle[PANIC_WINDOW];
+    u32 turn_after[PANIC_WINDOW];
+    f32 turn_panic[PANIC_WINDOW];
     void put(i32 at, i64 r, f32 v, V2 h) {
         row[at] = (i32)r, speed[at] = v, hx[at] = h.x, hy[at] = h.y;
     }
-    void put_turn(i32* turns, i32 at, const Turn_Draw& d) {
-        turn_at[*turns] = at, turn_angle[*turns] = d.angle;
+    void put_turn(i32* turns, i32 at, const Civilian_Draw& d) {
+        turn_at[*turns] = at, turn_after[*turns] = d.after, turn_panic[*turns] = d.panic;
         *turns += (i32)d.take;
     }
     V2 heading(i32 at) const { return {hx[at], hy[at]}; }
@@ -843,8 +857,10 @@ inline void panic_turns(Panic_Cols& e, i32 n) {
         for (i32 l = 0; l < 4; l++) q[l] = std::min(j + l, n - 1), at[l] = e.turn_at[q[l]];
         __m128 x = _mm_setr_ps(e.hx[at[0]], e.hx[at[1]], e.hx[at[2]], e.hx[at[3]]);
         __m128 y = _mm_setr_ps(e.hy[at[0]], e.hy[at[1]], e.hy[at[2]], e.hy[at[3]]);
-        const f32* a = e.turn_angle;
-        turn4(_mm_setr_ps(a[q[0]], a[q[1]], a[q[2]], a[q[3]]), &x, &y);
+        const u32* a = e.turn_after;
+        const f32* p = e.turn_panic;
+        const __m128i after = _mm_setr_epi32((i32)a[q[0]], (i32)a[q[1]], (i32)a[q[2]], (i32)a[q[3]]);
+        turn4(turn_angle4(after, _mm_setr_ps(p[q[0]], p[q[1]], p[q[2]], p[q[3]])), &x, &y);
         f32 tx[4], ty[4];
         _mm_storeu_ps(tx, x), _mm_storeu_ps(ty, y);
         for (i32 l = 0; l < 4; l++) e.hx[at[l]] = tx[l], e.hy[at[l]] = ty[l];
@@ -852,7 +868,7 @@ inline void panic_turns(Panic_Cols& e, i32 n) {
 #else
     for (i32 j = 0; j < n; j++) {
         const i32 at = e.turn_at[j];
-        const V2 h = v2_rotate(e.heading(at), e.turn_angle[j]);
+        const V2 h = v2_rotate(e.heading(at), turn_angle(e.turn_after[j], e.turn_panic[j]));
         e.hx[at] = h.x, e.hy[at] = h.y;
     }
 #endif
@@ -882,7 +898,7 @@ struct Panic_Ends {
 // flags (!panic_flags).
 template <bool Flagless = false>
 [[gnu::always_inline]] inline bool panic_hold(const Move_Chunk& k, Panic_Rows* w, Panic_Ends* n, i64 i,
-                                              const Civilian_Step& c, const Civilian_Turn& t, const Turn_Draw& d) {
+                                              const Civilian_Step& c, const Civilian_Turn& t, const Civilian_Draw& d) {
     const Civilian_Chunk& cc = k.civ;
     const i32 reaim = (i32)((i & cc.reaim_mask) == cc.reaim_at);
     const i32 at = n->end[reaim];

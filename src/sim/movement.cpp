@@ -523,7 +523,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #endif
         // Its random turn (d) is made now, or in a window with the others'.
         Civilian_Turn t;
-        Turn_Draw d;
+        Civilian_Draw d;
         if (panicked && (Plain || !k.civ.share_whole)) {
             civilian_turn<true, Plain>(k, i, civ, &t, &d);
             if (!Plain && defer) {

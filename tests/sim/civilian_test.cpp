@@ -424,21 +424,22 @@ TEST(MoveStep, CellTestMatchesTheGrid) {
 // chances of zero (and -0) or below, below, at and past one step of the draw
 // (2^-24), about 1 and past it, infinite or not a number, with first draws at
 // both ends and just below, at and just above each chance's step.
-TEST(MoveStep, TurnDrawMatchesThePlainDraws) {
-    // The state whose generator step gives x (each xorshift undone).
-    auto unstep = [](u32 x) {
-        auto undo_left = [](u32 y, int s) {
-            u32 v = y;
-            for (int i = 0; i < 32 / s + 1; i++) v = y ^ (v << s);
-            return v;
-        };
-        auto undo_right = [](u32 y, int s) {
-            u32 v = y;
-            for (int i = 0; i < 32 / s + 1; i++) v = y ^ (v >> s);
-            return v;
-        };
-        return undo_left(undo_right(undo_left(x, 5), 17), 13);
+// The generator state whose step (chunk_draw) gives x: each xorshift undone.
+u32 unstep(u32 x) {
+    auto undo_left = [](u32 y, int s) {
+        u32 v = y;
+        for (int i = 0; i < 32 / s + 1; i++) v = y ^ (v << s);
+        return v;
     };
+    auto undo_right = [](u32 y, int s) {
+        u32 v = y;
+        for (int i = 0; i < 32 / s + 1; i++) v = y ^ (v >> s);
+        return v;
+    };
+    return undo_left(undo_right(undo_left(x, 5), 17), 13);
+}
+
+TEST(MoveStep, TurnDrawMatchesThePlainDraws) {
     const f32 step = 1.0f / 16777216.0f, inf = std::numeric_limits<f32>::infinity();
     const f32 turns[] = {0.0f, -0.0f, -1.0f, 1e-45f, 1e-30f, std::nextafter(step, 0.0f), step, std::nextafter(step, 1.0f),
                          3 * step, 0.02f, 0.1492f, 0.5f, std::nextafter(1.0f, 0.0f), 1.0f, 1.5f, 1e30f, inf,
@@ -472,6 +473,40 @@ TEST(MoveStep, TurnDrawMatchesThePlainDraws) {
         }
     }
     EXPECT_GT(taken, 20);
+}
+
+// A turn's angle made again after its draws (turn_angle, and turn_angle4 as
+// the held-back window makes them four at a time) from the generator's state
+// and the civilian's panic has the bits of the angle drawn: for second draws
+// at both ends of their range, about its middle and elsewhere, at panics
+// about zero (with -0), between, at one and past it.
+TEST(MoveStep, TurnAngleMadeAgainMatchesTheDraw) {
+    const f32 panics[] = {0.0f, -0.0f, 1e-30f, 0.2f, 0.5f, 0.7f, 0.9999f, 1.0f, 1.5f, -1.0f};
+    std::vector<u32> seconds = {0x1u, 0xFFu, 0x100u, 0x1FFu, 0x7FFFFF00u, 0x800000FFu, 0x80000000u, 0xFFFFFF00u, 0xFFFFFFFFu};
+    for (u32 x = 0x9E3779B9u; seconds.size() < 40;) seconds.push_back(x = x * 0x85EBCA6Bu + 0xC2B2AE35u);
+    auto bits = [](f32 v) { return std::bit_cast<u32>(v); };
+    std::vector<std::pair<u32, f32>> turns;  // each turn's state after its draws and its panic
+    for (u32 second : seconds) {
+        for (f32 panic : panics) {
+            // The state whose two steps give any first draw, then second.
+            u32 rng = unstep(unstep(second));
+            const Turn_Draw d = turn_draw(&rng, turn_threshold(1.0f), turn_reach(panic));
+            ASSERT_TRUE(d.take);
+            ASSERT_EQ(rng, second);
+            SCOPED_TRACE(testing::Message() << "second draw " << second << ", panic " << panic);
+            ASSERT_EQ(bits(turn_angle(rng, panic)), bits(d.angle));
+            turns.push_back({rng, panic});
+        }
+    }
+#if defined(__SSE4_1__)
+    for (size_t g = 0; g + 4 <= turns.size(); g += 4) {
+        const auto* t = &turns[g];
+        f32 got[4];
+        _mm_storeu_ps(got, turn_angle4(_mm_setr_epi32((i32)t[0].first, (i32)t[1].first, (i32)t[2].first, (i32)t[3].first),
+                                       _mm_setr_ps(t[0].second, t[1].second, t[2].second, t[3].second)));
+        for (size_t j = 0; j < 4; j++) ASSERT_EQ(bits(got[j]), bits(turn_angle(t[j].first, t[j].second))) << g + j;
+    }
+#endif
 }
 
 #if defined(__SSE4_1__)
