@@ -137,17 +137,15 @@ inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
     // branch for the four tests: the box nearly always lies on the grid).
     if ((bx < 0) | (by < 0) | (bx + 8 > b->cols) | (by + ky >= b->rows)) return false;
     const u64 mask = ~(u64)0 >> (8 * (7 - kx));
-    // Rows 0, 1, 2, then 3 and 4 (or ky when it is less), then ky - 2 to
-    // ky: every row from 0 to ky for each ky from 2 to 7.
+    // Rows 0, 1, 2, m, ky - m, ky - 2, ky - 1 and ky, m = min(ky, 3): every
+    // row from 0 to ky for each ky from 2 to 7, and no other.
     const i64 cols = b->cols;
     const u8* row0 = b->cells.data() + by * cols + bx;
     const u8* rowk = row0 + ky * cols;
-    // min(ky, 3) and min(ky, 4) by arithmetic: a branch on ky would often
-    // be mispredicted.
-    const i64 d3 = ky - 3, d4 = ky - 4;
-    const i64 k3 = 3 + (d3 & (d3 >> 63)), k4 = 4 + (d4 & (d4 >> 63));
-    const u8* rows[8] = {row0, row0 + cols, row0 + 2 * cols, row0 + k3 * cols,
-                         row0 + k4 * cols, rowk - 2 * cols, rowk - cols, rowk};
+    // min(ky, 3) by arithmetic: a branch on ky would often be mispredicted.
+    const i64 d3 = ky - 3;
+    const i64 m3 = (3 + (d3 & (d3 >> 63))) * cols;
+    const u8* rows[8] = {row0, row0 + cols, row0 + 2 * cols, row0 + m3, rowk - m3, rowk - 2 * cols, rowk - cols, rowk};
     u64 solid = 0;
     for (const u8* row : rows) {
         u64 v;
