@@ -278,8 +278,12 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     // taken only runs of before it: a new verdict on thin evidence, tested
     // again soon as the first one is. Otherwise the form left keeps the runs
     // of that time until its next retry, up to PAR_PICK_RETRY picks on and
-    // long after the work is back to what it was.
-    if (choice != was && due != 0 && k < due && pick_apart(cl, was)) {
+    // long after the work is back to what it was. Not on a crowded machine:
+    // there such changes are mostly runs kept off their cores (at a load of
+    // ten on two cores, about 200 in a BM_TickSteps run against none), and
+    // retries that soon, of a form up to PAR_PICK_BACKOFF times slower, cost
+    // more than the choices they mend.
+    if (r == 0 && choice != was && due != 0 && k < due && pick_apart(cl, was)) {
         retries = 0;
         due = k + gap();
     }

@@ -204,7 +204,7 @@ bool pool_crowded(const Worker_Pool* pool);
 // The slower form's first retry comes PAR_PICK_FIRST picks after the turns
 // end, and each later one twice as far on, up to every PAR_PICK_RETRY
 // picks: the first verdict, on thin evidence, is tested again soon, one
-// that held is tested seldom; so is a verdict that changes between retries
+// that held is tested seldom; so, on a quiet machine, is a verdict that changes between retries
 // because the form that ran got slower (the work or the machine changed,
 // and the other form's runs are from before). A form k times
 // slower is tried k times less often (up to PAR_PICK_BACKOFF): its retries

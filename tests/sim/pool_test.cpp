@@ -284,10 +284,13 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
     start_pool(3);
     const i64 n = 300000;
     struct Case {
-        i64 steady;   // picks before the change: the verdict held this long
-        i64 changed;  // picks while the work costs more
-    } cases[] = {{200, 4}, {200, 8}, {200, 12}, {200, 20}, {500, 8}, {333, 9}, {90, 10}};
+        i64 steady;    // picks before the change: the verdict held this long
+        i64 changed;   // picks while the work costs more
+        bool crowded;  // on a crowded machine: the old schedule holds
+    } cases[] = {{200, 4, false}, {200, 8, false}, {200, 12, false}, {200, 20, false}, {500, 8, false},
+                 {333, 9, false}, {90, 10, false}, {200, 8, true}};
     for (const Case& c : cases) {
+        sim_pool.crowded_until.store(c.crowded ? clock_steady_ns() + 3600000000000ll : 0);
         Par_Pick pick;
         for (i64 k = 0; k < PAR_PICK_WARM; k++) {
             warm_runs(&pick, n, true, n, 1);
@@ -299,8 +302,11 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
         // (the retries after the new verdict come 4, 8, 16 ... picks apart,
         // times the ratio), a few at least.
         const i64 serial_max = std::max<i64>(2 * PAR_PICK_FIRST, c.changed);
-        EXPECT_LE(40 - timed_picks(&pick, n, 2, 1, 40), serial_max) << c.steady << " " << c.changed;
+        const i64 serial = 40 - timed_picks(&pick, n, 2, 1, 40);
+        if (c.crowded) EXPECT_GT(serial, serial_max) << c.steady << " " << c.changed;
+        else EXPECT_LE(serial, serial_max) << c.steady << " " << c.changed;
     }
+    sim_pool.crowded_until.store(0);
 }
 
 // Two forms within noise of each other do not flap: the parallel form must
