@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -135,10 +136,18 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     bool half = std::lround(60.0f * tj->dt) <= 1;
     const Zombie_Lod& lod = u.lod;
     f32 touch2 = p.infection_touch_radius * p.infection_touch_radius;
-    // Candidate ranges: one per row of the 3 x 3 cells round the zombie's
-    // hunt cell, whose cells lie side by side in the grid's order (the scan's
-    // answer does not depend on how its rows are grouped), reused while
-    // zombies share the cell.
+    // The candidates: the grid entries of each row of the 3 x 3 cells round
+    // the zombie's hunt cell (a row's cells lie side by side in the grid's
+    // order), copied one row after another into a list the scan goes through
+    // at once (the scan's answer does not depend on how its rows are
+    // grouped, and one list has one end where the rows had three), and
+    // reused while zombies share the cell. A row of more than FIXED entries
+    // takes a loop for the rest; a list that would grow past its room is
+    // scanned from the grid a row at a time instead.
+    constexpr i32 FIXED = 16, ROOM = 1024;
+    alignas(16) i32 cand[ROOM + FIXED];
+    i32 n_cand = 0;
+    bool by_rows = false;
     i64 last_cell = -1;
     i32 ranges[3][2];
     i32 n_ranges = 0;
@@ -155,6 +164,7 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const V2* positions = u.positions.data();
     const i32* order = g.order.data();
     const i32* starts = g.starts.data();
+    const i64 order_n = (i64)g.order.size();
     const Zombie_Type* ztypes = u.ztypes.data();
     const f32* contact = u.contact.data();
     const i64 count = u.count, tick = u.tick;
@@ -209,15 +219,34 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                     within(pos.x, g.cols - 1, &x0, &x1);
                     within(pos.y, g.rows - 1, &y0, &y1);
                 }
-                n_ranges = 0;
+                n_ranges = 0, n_cand = 0;
                 for (i64 y = y0; y <= y1; y++) {
                     const i32 s0 = starts[y * g.cols + x0], s1 = starts[y * g.cols + x1 + 1];
-                    if (s0 < s1) ranges[n_ranges][0] = s0, ranges[n_ranges++][1] = s1;
+                    ranges[n_ranges][0] = s0, ranges[n_ranges][1] = s1;
+                    n_ranges++;
+                    const i32 len = s1 - s0;
+                    if (n_cand + len <= ROOM) {
+                        i32* to = cand + n_cand;
+                        if (s0 + FIXED <= order_n) {
+                            std::memcpy(to, order + s0, FIXED * sizeof(i32));
+                            for (i32 q = FIXED; q < len; q++) to[q] = order[s0 + q];
+                        } else {
+                            for (i32 q = 0; q < len; q++) to[q] = order[s0 + q];
+                        }
+                    }
+                    n_cand += len;
                 }
+                by_rows = n_cand > ROOM;
             }
             f32 best = touch2;
             i64 prey = -1;
-            for (i32 k = 0; k < n_ranges; k++) prey_scan(b, positions, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
+            if (by_rows) {
+                for (i32 k = 0; k < n_ranges; k++)
+                    if (ranges[k][0] < ranges[k][1])
+                        prey_scan(b, positions, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
+            } else if (n_cand > 0) {
+                prey_scan(b, positions, cand, 0, n_cand, count, pos, &best, &prey);
+            }
             if (prey >= 0 && !u.converting[(size_t)prey]) slot.infections.push_back(Infection{i, prey});
         }
     }

@@ -1,6 +1,7 @@
 // The infection scan's two ways of picking hunt cells: only those within the
 // touch radius of the zombie (a grid made this tick) and the whole 3 x 3
-// cells round it (a grid made ticks before).
+// cells round it (a grid made ticks before); and its candidate lists, from a
+// handful of prey to more than a list holds.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -76,6 +77,53 @@ TEST_F(InfectionScanTest, CellsWithinReachFindWhatTheWholeNeighbourhoodFinds) {
                     EXPECT_EQ(fresh, old) << reach << " at " << z.x << "," << z.y << " prey " << q.x << "," << q.y;
                     EXPECT_EQ(old, in ? 1 : -1) << reach << " at " << z.x << "," << z.y << " prey " << q.x << "," << q.y;
                 }
+            }
+        }
+    }
+}
+
+// Zombies in and round crowds of every size (fewer entries than one fixed
+// copy, rows longer than it, more than a list holds), several to a cell, bite
+// the nearest prey of all within reach (a tie to the lower row), with the
+// grid just made and with it taken as made a tick before.
+TEST_F(InfectionScanTest, CrowdsGiveEachZombieTheNearestPreyOfAll) {
+    p.infection_touch_radius = 3.0f;
+    u32 seed = 12345;
+    auto next = [&](f32 lo, f32 hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (f32)(seed >> 8) / (f32)(1u << 24);
+    };
+    for (i64 crowd : {3, 14, 200, 1500}) {
+        units_reset();
+        for (i64 k = 0; k < crowd; k++) append_unit({next(40, 60), next(30, 50)}, Kind::Civilian, 0);
+        // Two prey at one spot: the tie goes to the lower row.
+        append_unit({50.5f, 40.5f}, Kind::Civilian, 0);
+        append_unit({50.5f, 40.5f}, Kind::Civilian, 0);
+        const i64 zombies = units.count;
+        for (i64 k = 0; k < 40; k++) append_unit({next(36, 64), next(26, 54)}, Kind::Zombie, 0);
+        for (f32 dx : {0.0f, 0.25f, 0.5f}) append_unit({50 + dx, 40}, Kind::Zombie, 0);
+        units_recount();
+        std::vector<Infection> want;
+        for (i64 z = zombies; z < units.count; z++) {
+            f32 best = 9.0f;
+            i64 prey = -1;
+            for (i64 j = 0; j < zombies; j++) {
+                const f32 d2 = v2_len2(units.positions[(size_t)j] - units.positions[(size_t)z]);
+                if (d2 < best) best = d2, prey = j;
+            }
+            if (prey >= 0) want.push_back(Infection{z, prey});
+        }
+        ASSERT_FALSE(want.empty());
+        units.hgrid_count = -1;
+        hunt_grid_update(world, &p);
+        for (int old = 0; old < 2; old++) {
+            units.hgrid_age = old;
+            units.infections.clear();
+            par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
+            ASSERT_EQ(units.infections.size(), want.size()) << crowd << " old " << old;
+            for (size_t k = 0; k < want.size(); k++) {
+                EXPECT_EQ(units.infections[k].zombie, want[k].zombie) << crowd << " old " << old;
+                EXPECT_EQ(units.infections[k].prey, want[k].prey) << crowd << " old " << old;
             }
         }
     }
