@@ -416,12 +416,16 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
         if (fetch) {
             const __m128i at = cell4(grid4, px, py);
             // Its row and those six above and below (the open box reaches up
-            // to seven rows one way): addresses as integers, since rows past
-            // the grid's ends are no objects (a fetch of any address is harmless).
+            // to seven rows one way), and on its own row the line eight cells
+            // to the left too (a box toward -x starts up to seven cells left
+            // of it, across a line for about one cell in nine): addresses as
+            // integers, since rows past the grid's ends are no objects (a
+            // fetch of any address is harmless).
             const uintptr_t base = (uintptr_t)k.cells, up = 6 * k.cols;
             for (const u32 c : {(u32)_mm_cvtsi128_si32(at), (u32)_mm_extract_epi32(at, 1),
                                 (u32)_mm_extract_epi32(at, 2), (u32)_mm_extract_epi32(at, 3)}) {
                 __builtin_prefetch((const void*)(base + c));
+                __builtin_prefetch((const void*)(base + c - 8));
                 __builtin_prefetch((const void*)(base + c - up));
                 __builtin_prefetch((const void*)(base + c + up));
             }
