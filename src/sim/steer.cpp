@@ -502,16 +502,46 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
     // comparison further down would make, so the answer is the same).
     if (!left_blocked && !right_blocked && (!(gate_seek > 0) || b->gate_list.empty())) {
         const V2 want = heading + desired;
-        f32 lx[8], ly[8], rx[8], ry[8];
+        alignas(16) f32 lx[8], ly[8], rx[8], ry[8];
+        alignas(16) f32 sl[8], sr[8];
+#if defined(__SSE2__)
+        // Four turns a register, made and scored with side_turns' and
+        // v2_dot's operations in their order (the same bits); a score is a
+        // finite number when its magnitude is below infinity.
+        bool finite;
+        {
+            const Turn_Table& t = turn_table();
+            const __m128 X = _mm_set1_ps(desired.x), Y = _mm_set1_ps(desired.y);
+            const __m128 WX = _mm_set1_ps(want.x), WY = _mm_set1_ps(want.y);
+            const __m128 sign = _mm_set1_ps(-0.0f), inf = _mm_set1_ps(INFINITY);
+            __m128 ok = _mm_castsi128_ps(_mm_set1_epi32(-1));
+            f32* const ox[2] = {lx, rx};
+            f32* const oy[2] = {ly, ry};
+            f32* const os[2] = {sl, sr};
+            for (i32 side = 0; side < 2; side++) {
+                for (i32 h = 0; h < 8; h += 4) {
+                    const __m128 c = _mm_loadu_ps(t.c[side] + 1 + h), sn = _mm_loadu_ps(t.s[side] + 1 + h);
+                    const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
+                    const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
+                    const __m128 sc = _mm_add_ps(_mm_mul_ps(x, WX), _mm_mul_ps(y, WY));
+                    _mm_store_ps(ox[side] + h, x);
+                    _mm_store_ps(oy[side] + h, y);
+                    _mm_store_ps(os[side] + h, sc);
+                    ok = _mm_and_ps(ok, _mm_cmplt_ps(_mm_andnot_ps(sign, sc), inf));
+                }
+            }
+            finite = _mm_movemask_ps(ok) == 15;
+        }
+#else
         side_turns(desired, 0, lx, ly);
         side_turns(desired, 1, rx, ry);
-        f32 sl[8], sr[8];
         bool finite = true;
         for (i32 k = 0; k < 8; k++) {
             sl[k] = v2_dot(V2{lx[k], ly[k]}, want);
             sr[k] = v2_dot(V2{rx[k], ry[k]}, want);
             finite = finite && std::isfinite(sl[k]) && std::isfinite(sr[k]);
         }
+#endif
         // Scores that are not all finite numbers: the full search decides.
         if (finite) {
             f32 best_l = sl[0], best_r = sr[0];
