@@ -220,15 +220,17 @@ static f32 pick_median(const Par_Pick_Class& cl, i64 form) {
     return v[n / 2];
 }
 
-// Whether the form `left` kept PAR_PICK_KEEP runs, all since its last
-// retry began and all after the newest run of the other form: their medians
-// then compare runs of different times.
+// Whether most of the kept runs of the form `left` (enough to set its
+// median), all since its last retry began, are newer than the other form's
+// newest run: the two medians then compare runs of different times.
 static bool pick_apart(const Par_Pick_Class& cl, i64 left) {
     const i64 taken = 1 - left;
-    if (cl.held[left] < PAR_PICK_KEEP || cl.held[taken] == 0) return false;
+    const i64 held = std::min<i64>(cl.held[left], PAR_PICK_KEEP);
+    if (cl.held[taken] == 0) return false;
     const u32 newest = *std::max_element(cl.at[taken], cl.at[taken] + std::min<i64>(cl.held[taken], PAR_PICK_KEEP));
-    const u32 oldest = *std::min_element(cl.at[left], cl.at[left] + PAR_PICK_KEEP);
-    return oldest > newest && oldest > cl.since[left];
+    i64 later = 0;
+    for (i64 j = 0; j < held; j++) later += cl.at[left][j] > newest && cl.at[left][j] > cl.since[left];
+    return later > PAR_PICK_KEEP / 2;
 }
 
 // The fastest of a form's kept runs in a class (ns per item): what the work

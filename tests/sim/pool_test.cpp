@@ -278,8 +278,9 @@ TEST_F(PoolFixture, FormPickRetriesJudgeByRunsOfTheirOwnTime) {
 // gets slower than the serial form's runs from before, and the choice goes
 // to the serial form. Once the work is back to what it was, the parallel
 // form is tried again within a few picks, not at the retry the old verdict
-// had scheduled, up to PAR_PICK_RETRY times the ratio further on; a retry
-// that wins by luck still costs one run.
+// had scheduled, up to PAR_PICK_RETRY times the ratio further on, also when
+// the serial form was retried just before the change; a retry that wins by
+// luck still costs one run.
 TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
     start_pool(3);
     const i64 n = 300000;
@@ -287,8 +288,10 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
         i64 steady;    // picks before the change: the verdict held this long
         i64 changed;   // picks while the work costs more
         bool crowded;  // on a crowded machine: the old schedule holds
-    } cases[] = {{200, 4, false}, {200, 8, false}, {200, 12, false}, {200, 20, false}, {500, 8, false},
-                 {333, 9, false}, {90, 10, false}, {200, 8, true}};
+        i64 retried;   // >= 0: the change comes this many picks after the serial form's next retry
+    } cases[] = {{200, 4, false, -1}, {200, 8, false, -1}, {200, 12, false, -1}, {200, 20, false, -1},
+                 {500, 8, false, -1}, {333, 9, false, -1}, {90, 10, false, -1}, {200, 8, false, 0},
+                 {200, 8, false, 1},  {200, 8, false, 2},  {200, 8, true, -1}};
     for (const Case& c : cases) {
         sim_pool.crowded_until.store(c.crowded ? clock_steady_ns() + 3600000000000ll : 0);
         Par_Pick pick;
@@ -297,6 +300,11 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
             warm_runs(&pick, n, false, 2 * n, 1);
         }
         EXPECT_GT(timed_picks(&pick, n, 2, 1, c.steady), c.steady * 9 / 10);
+        if (c.retried >= 0) {
+            while (timed_picks(&pick, n, 2, 1, 1) == 1) {
+            }
+            EXPECT_EQ(timed_picks(&pick, n, 2, 1, c.retried), c.retried);
+        }
         EXPECT_LT(timed_picks(&pick, n, 3, 3.5f, c.changed), c.changed) << c.steady << " " << c.changed;
         // Serial picks after the change: about as many as the change lasted
         // (the retries after the new verdict come 4, 8, 16 ... picks apart,
@@ -304,7 +312,7 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
         const i64 serial_max = std::max<i64>(2 * PAR_PICK_FIRST, c.changed);
         const i64 serial = 40 - timed_picks(&pick, n, 2, 1, 40);
         if (c.crowded) EXPECT_GT(serial, serial_max) << c.steady << " " << c.changed;
-        else EXPECT_LE(serial, serial_max) << c.steady << " " << c.changed;
+        else EXPECT_LE(serial, serial_max) << c.steady << " " << c.changed << " " << c.retried;
     }
     sim_pool.crowded_until.store(0);
 }
