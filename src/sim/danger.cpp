@@ -11,7 +11,7 @@ constexpr f32 DANGER_DT = 1.0f / 30.0f;
 constexpr u64 DANGER_FIELD_MASK = (1ull << 21) - 1;
 
 void danger_build(Danger* d, V2 world, f32 cell_size) {
-    danger_free(d);
+    danger_free(d);  // and the deposits the thread slots hold for it
     d->cell_size = std::max(cell_size, 1.0f);
     d->inv_cell = 1.0f / d->cell_size;
     d->cols = std::max<i64>((i64)(world.x / d->cell_size) + 1, 1);
@@ -26,7 +26,48 @@ void danger_build(Danger* d, V2 world, f32 cell_size) {
     d->dep.assign(n, 0);
 }
 
-void danger_free(Danger* d) { *d = Danger{}; }
+// The deposit counters of the pool's thread slots, each for the grid it was
+// laid out for (owner); a slot in use holds deposits since owner's last
+// update. Each slot is touched by its own thread in the move pass and by
+// danger_update, danger_build and danger_free in between.
+namespace {
+struct Danger_Slots {
+    std::vector<u64> dep[DANGER_SLOTS];
+    const Danger* owner[DANGER_SLOTS] = {};
+    bool used[DANGER_SLOTS] = {};
+};
+Danger_Slots danger_slots;
+
+// Drops the deposits the slots hold for d.
+void danger_slots_drop(const Danger* d) {
+    Danger_Slots& s = danger_slots;
+    for (i64 k = 0; k < DANGER_SLOTS; k++) {
+        if (s.owner[k] != d) continue;
+        std::vector<u64>().swap(s.dep[k]);
+        s.owner[k] = nullptr;
+        s.used[k] = false;
+    }
+}
+}  // namespace
+
+static_assert(DANGER_SLOTS >= POOL_SLOTS, "a set of deposit counters for every pool thread slot");
+
+u64* danger_slot_counters(Danger* d, i32 slot) {
+    Danger_Slots& s = danger_slots;
+    std::vector<u64>& dep = s.dep[slot];
+    const size_t n = (size_t)(d->cols * d->rows);
+    if (s.owner[slot] != d || dep.size() != n) {
+        dep.assign(n, 0);
+        s.owner[slot] = d;
+    }
+    s.used[slot] = true;
+    return dep.data();
+}
+
+void danger_free(Danger* d) {
+    danger_slots_drop(d);
+    *d = Danger{};
+}
 
 
 void danger_window(const Params* p) {
@@ -62,6 +103,8 @@ struct Danger_Job {
     const u32* corpse_cells;  // null when the corpse counts do not match the grid
     f32 zw, cw, pw;           // weights times the update's seconds
     f32 s, k;
+    u64* slots[DANGER_SLOTS];  // the thread slots' counters in use for d
+    i32 n_slots;
 };
 
 // Below this many cells the field's update is not tried on the pool.
@@ -71,6 +114,7 @@ constexpr i64 DANGER_PARALLEL_MIN_CELLS = 8192;
 // total and zombie scores, and its zombie count. False: nothing to add.
 static inline bool danger_fold_terms(const Danger_Job* j, size_t c, f32* add, f32* zadd, u16* n) {
     u64 w = j->d->dep[c];
+    for (i32 k = 0; k < j->n_slots; k++) w += j->slots[k][c];
     u64 stored = j->corpse_cells ? j->corpse_cells[c] : 0;
     if (w == 0 && stored == 0) return false;
     u64 z = w & DANGER_FIELD_MASK, panic = (w >> 42) & DANGER_FIELD_MASK;
@@ -79,6 +123,12 @@ static inline bool danger_fold_terms(const Danger_Job* j, size_t c, f32* add, f3
     *add = *zadd + (f32)corpses * j->cw + (f32)panic * j->pw;
     *n = (u16)std::min<u64>(z, 0xFFFF);
     return true;
+}
+
+// Empties a folded cell's deposits.
+static inline void danger_fold_clear(const Danger_Job* j, size_t c) {
+    j->d->dep[c] = 0;
+    for (i32 k = 0; k < j->n_slots; k++) j->slots[k][c] = 0;
 }
 
 static void danger_fold_range(i64 first, i64 end, i64, i32, void* user) {
@@ -91,7 +141,7 @@ static void danger_fold_range(i64 first, i64 end, i64, i32, void* user) {
         if (danger_fold_terms(j, c, &add, &zadd, &n)) {
             d.score[c] += add;
             d.zscore[c] += zadd;
-            d.dep[c] = 0;
+            danger_fold_clear(j, c);
         }
         d.zcount[c] = n;
     }
@@ -260,7 +310,7 @@ static void danger_settle_rows(i64 first, i64 end, i64, i32, void* user) {
         if (!danger_fold_terms(j, c, &add, &zadd, &n)) continue;
         d.scratch[c] += add;
         d.zscratch[c] += zadd;
-        d.dep[c] = 0;
+        danger_fold_clear(j, c);
     }
 }
 
@@ -332,7 +382,13 @@ void danger_update(const Params* p) {
     bool corpses_match = cs.cell_cols == d.cols && cs.cell_rows == d.rows && cs.cell_inv == d.inv_cell &&
                          (i64)cs.cells.size() == d.cols * d.rows;
     Danger_Job j{&d, corpses_match ? cs.cells.data() : nullptr, p->danger_zombie_weight * e,
-                 p->danger_corpse_weight * e, p->danger_panic_weight * e, 0, 0};
+                 p->danger_corpse_weight * e, p->danger_panic_weight * e, 0, 0, {}, 0};
+    Danger_Slots& ds = danger_slots;
+    for (i64 k = 0; k < DANGER_SLOTS; k++) {
+        if (!ds.used[k] || ds.owner[k] != &d || (i64)ds.dep[k].size() != d.cols * d.rows) continue;
+        ds.used[k] = false;
+        j.slots[j.n_slots++] = ds.dep[k].data();
+    }
     f32 s = p->danger_spread;
     if (d.coarse && p->danger_update_hz > 0) s *= p->danger_update_hz * e;
     j.s = std::clamp(s, 0.0f, 1.0f);

@@ -7,9 +7,9 @@
 // Entry points: danger_build, danger_free, danger_window (prepare half-step),
 // corpses_danger_cells and danger_update (resolve half-step), danger_grad_update,
 // danger_cell_of,
-// field_deposit_bilinear, Danger_Cache (the move pass's deposits).
+// field_deposit_bilinear, Danger_Cache with danger_slot_counters (the move
+// pass's deposits).
 #pragma once
-#include <atomic>
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
@@ -62,19 +62,26 @@ void danger_grad_update(Danger* d);
 // the total and the zombie channel.
 void field_deposit_bilinear(Danger* d, V2 p, f32 amount);
 
-// The move pass's per-chunk cache of packed deposit words.
+// The move pass's deposits: each pool thread slot adds its packed words into
+// counters of its own, plain adds with no cache and no atomics (the sums are
+// whole numbers, so they come out the same however they are split);
+// danger_update folds every slot's counters in with dep and empties them.
+constexpr i64 DANGER_SLOTS = 33;  // one set of counters per pool thread slot
+
+// Slot `slot`'s counters for d (every cell zero but for its deposits since
+// d's last update), laid out for d's grid on first use.
+u64* danger_slot_counters(Danger* d, i32 slot);
+
 struct Danger_Cache {
-    Deposit_Cache<u64> c;
+    explicit Danger_Cache(i32 slot) : slot(slot) {}
     void add(Danger* d, V2 pos, u64 w) { add_cell(d, danger_cell_of(d, pos), w); }
     // The same for a position whose cell (danger_cell_of) the caller has.
     void add_cell(Danger* d, i64 cell, u64 w) {
-        c.add(cell, w, [d](i64 at, u64 v) {
-            std::atomic_ref<u64>(d->dep[(size_t)at]).fetch_add(v, std::memory_order_relaxed);
-        });
+        if (!own) own = danger_slot_counters(d, slot);
+        own[cell] += w;
     }
-    void flush(Danger* d) {
-        c.flush_all([d](i64 cell, u64 v) {
-            std::atomic_ref<u64>(d->dep[(size_t)cell]).fetch_add(v, std::memory_order_relaxed);
-        });
-    }
+
+  private:
+    i32 slot;
+    u64* own = nullptr;
 };

@@ -404,7 +404,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     size_t rem0 = slot.removals.size(), burn0 = slot.burning.size(), shoot0 = slot.shooters.size();
     Prey_Cache prey_cache;
     Flock_Cache flock_cache, crowd_cache;
-    Danger_Cache danger_cache;
+    Danger_Cache danger_cache(worker);
     Scent_Cache scent_cache;
     Touch_List* scent_list = k.scent_dep ? &k.scent_dep->touched[worker] : nullptr;
     const f32 dt = k.dt;
@@ -726,7 +726,6 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     if (k.prey_dep) prey_cache.flush(k.prey_dep);
     if (k.flock_dep) flock_cache.flush(k.flock_dep);
     if (k.crowd_dep) crowd_cache.flush(k.crowd_dep);
-    if (k.danger_dep) danger_cache.flush(k.danger_dep);
     if (k.scent_dep) scent_cache.flush(k.scent_dep, scent_list);
     slot.spans.push_back(Chunk_Span{chunk, (u32)rem0, (u32)slot.removals.size(), (u32)burn0,
                                     (u32)slot.burning.size(), (u32)shoot0, (u32)slot.shooters.size(), 0, 0});

@@ -2,7 +2,8 @@
 // deposits in as it reads them and the gradient pass clears them; with fire
 // the fold, the fire splats and the blur run as separate passes. On the same
 // field both must leave every array bit for bit alike, on the calling thread
-// and on the pool.
+// and on the pool; and deposits spread over the thread slots' counters must
+// update the field as the same words in dep do.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "sim/danger.h"
@@ -112,6 +113,65 @@ TEST_F(DangerUpdateTest, FoldingBlurMatchesSeparatePasses) {
         expect_same(updated(start, p, false), reference, "pool, folding blur");
         expect_same(updated(start, p, true), reference, "pool, separate passes");
     }
+}
+
+// The seeded deposits split over dep and the counters of four thread slots
+// (each word's three counters apart, and some words whole), by both routes,
+// on the calling thread and on the pool: the same field as the words in dep
+// alone, with every slot's counters emptied; and none left past danger_free.
+TEST_F(DangerUpdateTest, SlotDepositsUpdateAsTheSameWordsInDep) {
+    Params p{};
+    p.danger_zombie_weight = 1;
+    p.danger_corpse_weight = 0.3f;
+    p.danger_panic_weight = 0.7f;
+    p.danger_fire_weight = 2;
+    p.danger_update_hz = 20;
+    p.danger_spread = 0.25f;
+    p.danger_decay_per_second = 1.5f;
+    const i32 slots[4] = {0, 1, 5, (i32)POOL_SLOTS - 1};
+    const u64 field = (1ull << 21) - 1;
+    const Danger start = seeded_field(21, true);
+    const Danger reference = updated(start, p, false);
+    auto slot_words_zero = [&] {
+        for (i32 s : slots) {
+            const u64* w = danger_slot_counters(&danger, s);
+            if (!std::all_of(w, w + danger.cols * danger.rows, [](u64 v) { return v == 0; })) return false;
+        }
+        return true;
+    };
+    for (bool pool : {false, true}) {
+        if (pool) {
+            start_pool(4);
+            sim_pool.crowd_watch = false;  // the parallel form every time
+        }
+        for (bool fire_route : {false, true}) {
+            danger = start;
+            for (size_t c = 0; c < start.dep.size(); c++) {
+                const u64 w = start.dep[c];
+                if (w == 0) continue;
+                Danger_Cache a(slots[c % 4]), b(slots[(c + 1) % 4]);
+                if (c % 3 == 0) {
+                    danger.dep[c] = 0;
+                    a.add_cell(&danger, (i64)c, w);
+                    continue;
+                }
+                danger.dep[c] = w & (field << 42);
+                a.add_cell(&danger, (i64)c, w & field);
+                b.add_cell(&danger, (i64)c, w & (field << 21));
+            }
+            const Danger split = danger;
+            const char* what = pool ? (fire_route ? "pool, separate passes" : "pool, folding blur")
+                                    : (fire_route ? "calling thread, separate passes" : "calling thread, folding blur");
+            expect_same(updated(split, p, fire_route), reference, what);
+            EXPECT_TRUE(slot_words_zero()) << what;
+        }
+    }
+    // Deposits the slots hold for a grid go with it.
+    danger = start;
+    Danger_Cache(slots[2]).add_cell(&danger, 7, DANGER_DEP_ZOMBIE);
+    danger_free(&danger);
+    danger_build(&danger, {4000, 4000}, 40);
+    EXPECT_TRUE(slot_words_zero());
 }
 
 }  // namespace
