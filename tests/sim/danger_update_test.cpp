@@ -88,7 +88,8 @@ void expect_same(const Danger& a, const Danger& b, const char* what) {
     EXPECT_EQ(a.grad_ok, b.grad_ok) << what;
 }
 
-TEST_F(DangerUpdateTest, FoldingBlurMatchesSeparatePasses) {
+// Weights, rate, spread and decay of the updates below.
+Params update_params() {
     Params p{};
     p.danger_zombie_weight = 1;
     p.danger_corpse_weight = 0.3f;
@@ -97,6 +98,11 @@ TEST_F(DangerUpdateTest, FoldingBlurMatchesSeparatePasses) {
     p.danger_update_hz = 20;
     p.danger_spread = 0.25f;
     p.danger_decay_per_second = 1.5f;
+    return p;
+}
+
+TEST_F(DangerUpdateTest, FoldingBlurMatchesSeparatePasses) {
+    const Params p = update_params();
     struct Case {
         u32 seed;
         bool corpses;  // the corpse counts follow the grid's layout
@@ -120,14 +126,7 @@ TEST_F(DangerUpdateTest, FoldingBlurMatchesSeparatePasses) {
 // on the calling thread and on the pool: the same field as the words in dep
 // alone, with every slot's counters emptied; and none left past danger_free.
 TEST_F(DangerUpdateTest, SlotDepositsUpdateAsTheSameWordsInDep) {
-    Params p{};
-    p.danger_zombie_weight = 1;
-    p.danger_corpse_weight = 0.3f;
-    p.danger_panic_weight = 0.7f;
-    p.danger_fire_weight = 2;
-    p.danger_update_hz = 20;
-    p.danger_spread = 0.25f;
-    p.danger_decay_per_second = 1.5f;
+    const Params p = update_params();
     const i32 slots[4] = {0, 1, 5, (i32)POOL_SLOTS - 1};
     const u64 field = (1ull << 21) - 1;
     const Danger start = seeded_field(21, true);
