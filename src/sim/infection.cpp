@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 #include "sim/grids.h"
+#include "sim/kind_pick.h"
 #include "sim/lod.h"
 #include "sim/params.h"
 #include "sim/unit_blasts.h"
@@ -171,28 +172,16 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // The rows that may bite are picked a block at a time, without a branch
     // per row (kinds lie mixed in the table), then scanned in row order.
     constexpr i64 BLOCK = 256;
-    i64 biters[BLOCK];
+    i32 biters[BLOCK + 16];
     for (i64 b0 = first; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK) {
         const i64 b1 = std::min(b0 + BLOCK, end);
-        i64 n = 0, i = b0;
-#if defined(__SSE2__)
-        // Sixteen kinds at a time: only the zombies' timers are read.
-        const __m128i zombie = _mm_set1_epi8((char)Kind::Zombie);
-        for (; i + 16 <= b1; i += 16) {
-            // The zombies' timers are read going up the table: ask for them a few lines ahead.
-            if (i + 64 < end) __builtin_prefetch(&timers[i + 64]);
-            u32 bits = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)&kinds[i]), zombie));
-            while (bits) {
-                const i64 z = i + __builtin_ctz(bits);
-                bits &= bits - 1;
-                biters[n] = z;
-                n += !(timers[z] > 0) & !(half & (((z ^ tick) & 1) != 0));
-            }
-        }
-#endif
-        for (; i < b1; i++) {
-            biters[n] = i;
-            n += (kinds[i] == Kind::Zombie) & !(timers[i] > 0) & !(half & (((i ^ tick) & 1) != 0));
+        // The zombies, then those of them that bite this tick, kept in place.
+        const i64 m = pick_kind_rows(kinds, b0, b1, Kind::Zombie, biters);
+        i64 n = 0;
+        for (i64 e = 0; e < m; e++) {
+            const i32 z = biters[e];
+            biters[n] = z;
+            n += !(timers[z] > 0) & !(half & (((z ^ tick) & 1) != 0));
         }
         for (i64 e = 0; e < n; e++) {
             const i64 i = biters[e];

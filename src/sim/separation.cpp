@@ -2,6 +2,7 @@
 // the listing by cell) / the push.
 #include "sim/separation.h"
 #include "sim/separation_runs.h"
+#include "sim/kind_pick.h"
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -125,25 +126,10 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
     // The zombies are picked a block at a time, without a branch per row
     // (kinds lie mixed in the table), then listed in row order.
     constexpr i64 BLOCK = 256;
-    i64 zs[BLOCK];
+    i32 zs[BLOCK + 16];
     for (i64 b0 = first; b0 < end; b0 += BLOCK) {
         const i64 b1 = std::min(b0 + BLOCK, end);
-        i64 m = 0, i = b0;
-#if defined(__SSE2__)
-        // Sixteen kinds at a time.
-        const __m128i zombie = _mm_set1_epi8((char)Kind::Zombie);
-        for (; i + 16 <= b1; i += 16) {
-            u32 bits = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)&kinds[i]), zombie));
-            while (bits) {
-                zs[m++] = i + __builtin_ctz(bits);
-                bits &= bits - 1;
-            }
-        }
-#endif
-        for (; i < b1; i++) {
-            zs[m] = i;
-            m += kinds[i] == Kind::Zombie;
-        }
+        const i64 m = pick_kind_rows(kinds, b0, b1, Kind::Zombie, zs);
         for (i64 e = 0; e < m; e++) {
             const i64 i = zs[e];
             while (fk < fire_n && fire[fk] < i) fk++;
