@@ -11,6 +11,7 @@
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
+#include "sim/kind_pick.h"
 #include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -167,22 +168,24 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     const i64 n = u.count, nc = g.ncells;
     std::vector<u32>& pick = grid_scratch.idx;
     std::vector<u32>& keys = grid_scratch.keys;
-    scratch_fit(pick, n);
+    // Room for the sixteen rows the last group writes past the count.
+    scratch_fit(pick, n + 16);
     u32* __restrict rows = pick.data();
     const Kind* kind = u.kinds.data();
     const V2* pos = u.positions.data();
     i64 m = 0, i = 0;
 #if defined(__SSE4_1__)
-    // Sixteen kinds at a time; kinds of 16 and up are never in the set.
-    const __m128i table = kind_table(kinds), sixteen = _mm_set1_epi8(16);
+    // Sixteen kinds at a time; kinds of 16 and up are never in the set. Each
+    // group writes sixteen row numbers, those of the set first, and the list
+    // advances by their count: no branch per row picked (kind_pick.h).
+    const __m128i table = kind_table(kinds), sixteen = _mm_set1_epi8(16), eight = _mm_set1_epi32(8);
     for (; i + 16 <= n; i += 16) {
         const __m128i bytes = _mm_loadu_si128((const __m128i*)&kind[i]);
         const __m128i in = _mm_and_si128(_mm_shuffle_epi8(table, bytes), _mm_cmpgt_epi8(sixteen, bytes));
-        u32 bits = (u32)_mm_movemask_epi8(in);
-        while (bits) {
-            rows[m++] = (u32)(i + __builtin_ctz(bits));
-            bits &= bits - 1;
-        }
+        const u32 bits = (u32)_mm_movemask_epi8(in);
+        const __m128i base = _mm_set1_epi32((i32)i);
+        m += kind_pick_detail::put_byte(bits & 255, base, (i32*)rows + m);
+        m += kind_pick_detail::put_byte(bits >> 8, _mm_add_epi32(base, eight), (i32*)rows + m);
     }
 #endif
     for (; i < n; i++) {

@@ -84,8 +84,9 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
 // Small tables at the edges, serial against parallel: no rows, one row, every
 // row in one cell, every row off the grid (clamped into its edge cells), and
 // coordinates far past the world. Each table is binned for the people (most
-// rows) and for the zombies (one row in ten, which the serial form keys
-// after picking them).
+// rows) and for the zombies (one row in ten, or runs of sixteen in forty:
+// few enough that the serial form keys them after picking them, sixteen at
+// a time).
 TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
     start_pool(3);
     sim_pool.crowd_watch = false;
@@ -94,12 +95,14 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
         i64 n;
         V2 at, step;
         bool far;
+        bool runs;  // zombies in runs of sixteen rows of every forty
     } cases[] = {
-        {"empty", 0, {0, 0}, {0, 0}, false},
-        {"one row", 1, {55, 33}, {0, 0}, false},
-        {"one cell", 20000, {47.5f, 12.5f}, {0, 0}, false},
-        {"off the grid", 20000, {-40, 1300}, {0.25f, -0.125f}, false},
-        {"far coordinates", 20003, {0, 0}, {0, 0}, true},
+        {"empty", 0, {0, 0}, {0, 0}, false, false},
+        {"one row", 1, {55, 33}, {0, 0}, false, false},
+        {"one cell", 20000, {47.5f, 12.5f}, {0, 0}, false, false},
+        {"off the grid", 20000, {-40, 1300}, {0.25f, -0.125f}, false, false},
+        {"far coordinates", 20003, {0, 0}, {0, 0}, true, false},
+        {"zombies in runs", 20011, {3, 2}, {0.2f, 0.11f}, false, true},
     };
     // Coordinates far past the world and past 32-bit integers, and those at
     // the cells' edges: clamped into the edge cells as they truncate.
@@ -115,7 +118,8 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
             for (i64 i = 0; i < c.n; i++) {
                 V2 at = c.at + c.step * (f32)(i % 997);
                 if (c.far) at = {far[i % 13], far[(i / 13) % 13]};
-                Kind k = set.kinds == PREY ? (Kind)(i % 4) : (i % 10 == 3 ? Kind::Zombie : Kind::Civilian);
+                const bool zombie = c.runs ? (i + 5) % 40 < 16 : i % 10 == 3;
+                Kind k = set.kinds == PREY ? (Kind)(i % 4) : (zombie ? Kind::Zombie : Kind::Civilian);
                 in_set += (set.kinds >> (u8)k) & 1;
                 append_unit(at, k, 1);
             }
