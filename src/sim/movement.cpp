@@ -22,6 +22,7 @@
 #include "sim/flow.h"
 #include "sim/lod.h"
 #include "sim/move_pass.h"
+#include "sim/open_box4.h"
 #include "sim/scent.h"
 #include "sim/separation.h"
 #include "sim/steer.h"
@@ -248,6 +249,73 @@ template <typename T>
 }
 #endif
 
+#if defined(__SSE4_1__)
+// panic_run's steering of the fleeing rows e[0, fleeing) that aim (aim, the
+// way each asks for in want) on a grid4 chunk: each row's steer_around with
+// no gates, the rows sorted first by whether they keep a side, so that
+// neither kind's steps wait on a branch that flips from row to row. Those
+// with no kept side test their open boxes four at a time
+// (steer_open_box4): an open box keeps the way asked for and forgets the
+// side, as steer_around leaves it, and the rest go to steer_search, the rest
+// of steer_around; those with a kept side go straight to steer_kept. Each
+// row's steering reads and writes only its own row, so the order changes
+// nothing. The number of rows done (all).
+[[gnu::always_inline]] inline i32 flee_steer4(Move_Chunk& k, Panic_Cols& e, i32 fleeing, const V2* want,
+                                              const bool* aim) {
+    const Buildings* b = k.b;
+    const f32 seek = k.p->gate_seek_radius;
+    const V2* pos = k.u->positions.data();
+    f32* hp = k.u->hp.data();
+    // The window places of each kind, and the kept sides.
+    i32 plain[PANIC_WINDOW + 3], kept[PANIC_WINDOW];
+    i32 n_plain = 0, n_kept = 0;
+    for (i32 j = 0; j < fleeing; j++) {
+        // The bits as integers: a && would be a branch, a coin toss.
+        const i32 a = (i32)aim[j], s = (i32)(side_of(hp[e.row[j]]) == 0);
+        plain[n_plain] = j, kept[n_kept] = j;
+        n_plain += a & s;
+        n_kept += a & (s ^ 1);
+    }
+    // Four boxes at a time, the last group filled up with copies of the last
+    // row (which get its answer and write what it writes). Every row takes
+    // the way asked for and side 0; a closed box's row then steers.
+    if (n_plain > 0)
+        for (i32 l = 0; l < 3; l++) plain[n_plain + l] = plain[n_plain - 1];
+    const Box4 g = box4_of(b);
+    for (i32 j = 0; j < n_plain; j += 4) {
+        i32 q[4];
+        size_t r[4];
+        for (i32 l = 0; l < 4; l++) q[l] = plain[j + l], r[l] = (size_t)e.row[q[l]];
+        const __m128 p01 = v2_pair(pos[r[0]], pos[r[1]]), p23 = v2_pair(pos[r[2]], pos[r[3]]);
+        const __m128 w01 = v2_pair(want[q[0]], want[q[1]]), w23 = v2_pair(want[q[2]], want[q[3]]);
+        const u32 open = steer_open_box4(g, _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                         _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)),
+                                         _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                         _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(3, 1, 3, 1)));
+        const V2 heading[4] = {e.heading(q[0]), e.heading(q[1]), e.heading(q[2]), e.heading(q[3])};
+        for (i32 l = 0; l < 4; l++) {
+            e.hx[q[l]] = want[q[l]].x, e.hy[q[l]] = want[q[l]].y;
+            hp[r[l]] = 0.0f;
+        }
+        if (open == 15) continue;
+        for (u32 m = ~open & 15; m; m &= m - 1) {
+            const i32 l = std::countr_zero(m);
+            const Steer st = steer_search(b, pos[r[l]], want[q[l]], heading[l], 0, false, seek);
+            e.hx[q[l]] = st.dir.x, e.hy[q[l]] = st.dir.y;
+            hp[r[l]] = (f32)st.side;
+        }
+    }
+    for (i32 i = 0; i < n_kept; i++) {
+        const i32 j = kept[i];
+        f32& side = hp[e.row[j]];
+        const Steer st = steer_kept(b, pos[e.row[j]], want[j], e.heading(j), side_of(side), false, seek);
+        e.hx[j] = st.dir.x, e.hy[j] = st.dir.y;
+        side = (f32)st.side;
+    }
+    return fleeing;
+}
+#endif
+
 // A panicked civilian's step as civilian_tick leaves it with no flag set: all
 // that its flight and move step read.
 constexpr Civilian_Step PANIC_PLAIN = [] {
@@ -342,12 +410,17 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         Panic_Cols& e = w->e;
         for (; j < n.fleeing(); j++) {
             V2 pos = u.positions[(size_t)e.row[j]], f;
+            want[j] = V2{0, 0};  // read (not used) by the four-row steering where it does not aim
             aim[j] = flee_field_dir(k.civ.flee_field, pos, &f) && flee_aim(k, pos, f, e.heading(j), false, &want[j]);
         }
         const f32 seek = k.p->gate_seek_radius;
         const V2* pos = u.positions.data();
         f32* hp = k.u->hp.data();
-        for (j = 0; j < n.fleeing(); j++) {
+        j = 0;
+#if defined(__SSE4_1__)
+        if (k.grid4) j = flee_steer4(k, e, n.fleeing(), want, aim);
+#endif
+        for (; j < n.fleeing(); j++) {
             if (!aim[j]) continue;
             f32& side = hp[e.row[j]];
             Steer st = steer_around(k.b, pos[e.row[j]], want[j], e.heading(j), side_of(side), false, seek);

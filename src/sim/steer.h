@@ -94,6 +94,19 @@ inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
     i32 k = steer_kind_at(b, p);
     return k == Cell_Building || k == Cell_Wall || k == Cell_Sealed || (!swimmer && k == Cell_Water);
 }
+// The eight bytes from an open box's first column on its rows 0, 1, 2, m,
+// ky - m, ky - 2, ky - 1 and ky, ORed (row0 and rowk: rows 0 and ky; m3: m
+// rows of cols cells).
+[[gnu::always_inline]] inline u64 open_box_rows(const u8* row0, const u8* rowk, i64 m3, i64 cols) {
+    const u8* rows[8] = {row0, row0 + cols, row0 + 2 * cols, row0 + m3, rowk - m3, rowk - 2 * cols, rowk - cols, rowk};
+    u64 solid = 0;
+    for (const u8* row : rows) {
+        u64 v;
+        std::memcpy(&v, row, sizeof v);
+        solid |= v;
+    }
+    return solid;
+}
 // Most ways are clear, and most of them through open ground: when every cell
 // of the box a probe's march can reach is open, no cell it could enter is
 // solid or a gate, so the way is clear without marching. The march takes at
@@ -145,14 +158,7 @@ inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
     // min(ky, 3) by arithmetic: a branch on ky would often be mispredicted.
     const i64 d3 = ky - 3;
     const i64 m3 = (3 + (d3 & (d3 >> 63))) * cols;
-    const u8* rows[8] = {row0, row0 + cols, row0 + 2 * cols, row0 + m3, rowk - m3, rowk - 2 * cols, rowk - cols, rowk};
-    u64 solid = 0;
-    for (const u8* row : rows) {
-        u64 v;
-        std::memcpy(&v, row, sizeof v);
-        solid |= v;
-    }
-    return !(solid & mask);
+    return !(open_box_rows(row0, rowk, m3, cols) & mask);
 }
 
 // A civilian's way ahead (10 units) is clear; gates may be passed as the zones allow.
