@@ -1,6 +1,9 @@
 #include "sim/danger.h"
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 #include "sim/params.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -23,7 +26,6 @@ void danger_build(Danger* d, V2 world, f32 cell_size) {
     d->zscratch.assign(n, 0.0f);
     d->zcount.assign(n, 0);
     d->zseen.assign(n, 0);
-    d->dep.assign(n, 0);
 }
 
 // The deposit counters of the pool's thread slots, each for the grid it was
@@ -32,7 +34,8 @@ void danger_build(Danger* d, V2 world, f32 cell_size) {
 // danger_update, danger_build and danger_free in between.
 namespace {
 struct Danger_Slots {
-    std::vector<u64> dep[DANGER_SLOTS];
+    std::vector<u64> words[DANGER_SLOTS];
+    std::vector<u8> marks[DANGER_SLOTS];
     const Danger* owner[DANGER_SLOTS] = {};
     bool used[DANGER_SLOTS] = {};
 };
@@ -43,7 +46,8 @@ void danger_slots_drop(const Danger* d) {
     Danger_Slots& s = danger_slots;
     for (i64 k = 0; k < DANGER_SLOTS; k++) {
         if (s.owner[k] != d) continue;
-        std::vector<u64>().swap(s.dep[k]);
+        std::vector<u64>().swap(s.words[k]);
+        std::vector<u8>().swap(s.marks[k]);
         s.owner[k] = nullptr;
         s.used[k] = false;
     }
@@ -52,16 +56,19 @@ void danger_slots_drop(const Danger* d) {
 
 static_assert(DANGER_SLOTS >= POOL_SLOTS, "a set of deposit counters for every pool thread slot");
 
-u64* danger_slot_counters(Danger* d, i32 slot) {
+static size_t danger_mark_count(size_t cells) { return (cells + DANGER_MARK_CELLS - 1) >> DANGER_MARK_SHIFT; }
+
+Danger_Counters danger_slot_counters(Danger* d, i32 slot) {
     Danger_Slots& s = danger_slots;
-    std::vector<u64>& dep = s.dep[slot];
+    std::vector<u64>& dep = s.words[slot];
     const size_t n = (size_t)(d->cols * d->rows);
     if (s.owner[slot] != d || dep.size() != n) {
         dep.assign(n, 0);
+        s.marks[slot].assign(danger_mark_count(n), 0);
         s.owner[slot] = d;
     }
     s.used[slot] = true;
-    return dep.data();
+    return Danger_Counters{dep.data(), s.marks[slot].data()};
 }
 
 void danger_free(Danger* d) {
@@ -102,48 +109,109 @@ struct Danger_Job {
     Danger* d;
     const u32* corpse_cells;  // null when the corpse counts do not match the grid
     f32 zw, cw, pw;           // weights times the update's seconds
+    bool corpses_fit;         // every stored count is below 2^30
     f32 s, k;
-    u64* slots[DANGER_SLOTS];  // the thread slots' counters in use for d
+    Danger_Counters slots[DANGER_SLOTS];  // the thread slots' counters in use for d
     i32 n_slots;
 };
 
 // Below this many cells the field's update is not tried on the pool.
 constexpr i64 DANGER_PARALLEL_MIN_CELLS = 8192;
 
-// A cell's deposit word unpacked and weighted: what the fold adds to its
-// total and zombie scores, and its zombie count. False: nothing to add.
-static inline bool danger_fold_terms(const Danger_Job* j, size_t c, f32* add, f32* zadd, u16* n) {
-    u64 w = j->d->dep[c];
-    for (i32 k = 0; k < j->n_slots; k++) w += j->slots[k][c];
-    u64 stored = j->corpse_cells ? j->corpse_cells[c] : 0;
-    if (w == 0 && stored == 0) return false;
-    u64 z = w & DANGER_FIELD_MASK, panic = (w >> 42) & DANGER_FIELD_MASK;
-    u64 corpses = ((w >> 21) & DANGER_FIELD_MASK) + stored;
-    *zadd = (f32)z * j->zw;
-    *add = *zadd + (f32)corpses * j->cw + (f32)panic * j->pw;
-    *n = (u16)std::min<u64>(z, 0xFFFF);
-    return true;
+// The deposit words of cells [c0, c1) (one row or less), summed over the
+// slots' marked blocks into w[0, c1 - c0); TAKE: the words read are emptied
+// (the caller alone reads these cells). False: every word is zero.
+template <bool TAKE>
+static bool danger_row_words(const Danger_Job* j, size_t c0, size_t c1, u64* __restrict w) {
+    std::fill(w, w + (c1 - c0), (u64)0);
+    bool any = false;
+    const size_t b0 = c0 >> DANGER_MARK_SHIFT, b1 = (c1 - 1) >> DANGER_MARK_SHIFT;
+    for (i32 k = 0; k < j->n_slots; k++) {
+        u64* __restrict words = j->slots[k].words;
+        const u8* marks = j->slots[k].marks;
+        for (size_t b = b0; b <= b1; b++) {
+            if (!marks[b]) continue;
+            any = true;
+            const size_t lo = std::max(b << DANGER_MARK_SHIFT, c0);
+            const size_t hi = std::min((b + 1) << DANGER_MARK_SHIFT, c1);
+            for (size_t c = lo; c < hi; c++) w[c - c0] += words[c];
+            if (TAKE) std::fill(words + lo, words + hi, (u64)0);
+        }
+    }
+    return any;
 }
 
-// Empties a folded cell's deposits.
-static inline void danger_fold_clear(const Danger_Job* j, size_t c) {
-    j->d->dep[c] = 0;
-    for (i32 k = 0; k < j->n_slots; k++) j->slots[k][c] = 0;
+// Adds the deposit words w[0, len) of cells [c0, c0 + len) and the corpses
+// stored there into the scores s and z (one entry per cell, as w): a cell's
+// zombie term to both, its corpse and panic terms to s, and sets n to its
+// zombie count (0 for a cell with nothing to add). A cell whose word and
+// stored count are both zero keeps its scores as they were.
+static void danger_fold_row(const Danger_Job* j, size_t c0, size_t len, const u64* __restrict w, f32* __restrict s,
+                            f32* __restrict z, u16* __restrict n) {
+    const u32* stored = j->corpse_cells ? j->corpse_cells + c0 : nullptr;
+    size_t x = 0;
+#if defined(__SSE4_1__)
+    // Four cells at a time when each corpse count fits the lanes' signed
+    // conversion as it is (then it converts as the 64-bit count does).
+    if (j->corpses_fit) {
+        const __m128i field = _mm_set1_epi32((i32)DANGER_FIELD_MASK);
+        const __m128 zw = _mm_set1_ps(j->zw), cw = _mm_set1_ps(j->cw), pw = _mm_set1_ps(j->pw);
+        for (; x + 4 <= len; x += 4) {
+            const __m128 w01 = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(w + x)));
+            const __m128 w23 = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(w + x + 2)));
+            const __m128i lo = _mm_castps_si128(_mm_shuffle_ps(w01, w23, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128i hi = _mm_castps_si128(_mm_shuffle_ps(w01, w23, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128i st = stored ? _mm_loadu_si128((const __m128i*)(stored + x)) : _mm_setzero_si128();
+            const __m128i zc = _mm_and_si128(lo, field);
+            const __m128i cc = _mm_add_epi32(
+                _mm_and_si128(_mm_or_si128(_mm_srli_epi32(lo, 21), _mm_slli_epi32(hi, 11)), field), st);
+            const __m128i pc = _mm_and_si128(_mm_srli_epi32(hi, 10), field);
+            const __m128 live = _mm_castsi128_ps(
+                _mm_xor_si128(_mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(lo, hi), st), _mm_setzero_si128()),
+                              _mm_set1_epi32(-1)));
+            const __m128 zadd = _mm_mul_ps(_mm_cvtepi32_ps(zc), zw);
+            const __m128 add = _mm_add_ps(_mm_add_ps(zadd, _mm_mul_ps(_mm_cvtepi32_ps(cc), cw)),
+                                          _mm_mul_ps(_mm_cvtepi32_ps(pc), pw));
+            const __m128 s4 = _mm_loadu_ps(s + x), z4 = _mm_loadu_ps(z + x);
+            _mm_storeu_ps(s + x, _mm_blendv_ps(s4, _mm_add_ps(s4, add), live));
+            _mm_storeu_ps(z + x, _mm_blendv_ps(z4, _mm_add_ps(z4, zadd), live));
+            _mm_storel_epi64((__m128i*)(n + x), _mm_packus_epi32(zc, zc));
+        }
+    }
+#endif
+    for (; x < len; x++) {
+        const u64 wx = w[x], st = stored ? stored[x] : 0;
+        n[x] = 0;
+        if (wx == 0 && st == 0) continue;
+        const u64 zc = wx & DANGER_FIELD_MASK, pc = (wx >> 42) & DANGER_FIELD_MASK;
+        const u64 cc = ((wx >> 21) & DANGER_FIELD_MASK) + st;
+        const f32 zadd = (f32)zc * j->zw;
+        s[x] += zadd + (f32)cc * j->cw + (f32)pc * j->pw;
+        z[x] += zadd;
+        n[x] = (u16)std::min<u64>(zc, 0xFFFF);
+    }
 }
 
+// Deposit words of one row, and zombie counts nobody reads, per thread.
+static thread_local std::vector<u64> row_words;
+static thread_local std::vector<u16> row_counts;
+
+// Folds the deposits of rows [first, end) into score and zscore (zombie
+// counts set) and empties them.
 static void danger_fold_range(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
     Danger& d = *j->d;
-    for (i64 i = first; i < end; i++) {
-        size_t c = (size_t)i;
-        f32 add, zadd;
-        u16 n = 0;
-        if (danger_fold_terms(j, c, &add, &zadd, &n)) {
-            d.score[c] += add;
-            d.zscore[c] += zadd;
-            danger_fold_clear(j, c);
+    const size_t cols = (size_t)d.cols;
+    row_words.resize(cols);
+    u64* w = row_words.data();
+    for (i64 y = first; y < end; y++) {
+        const size_t c0 = (size_t)y * cols;
+        u16* n = d.zcount.data() + c0;
+        if (!danger_row_words<true>(j, c0, c0 + cols, w) && !j->corpse_cells) {
+            std::fill(n, n + cols, (u16)0);
+            continue;
         }
-        d.zcount[c] = n;
+        danger_fold_row(j, c0, cols, w, d.score.data() + c0, d.zscore.data() + c0, n);
     }
 }
 
@@ -231,7 +299,7 @@ static thread_local Danger_Fold_Rows fold_rows;
 
 // The blur over rows [first, end). FOLD: the deposits are folded in as the
 // rows are read (each row's own zombie counts written), leaving score,
-// zscore and dep for danger_settle_rows; otherwise the fold has run.
+// zscore and the deposits for danger_settle_rows; otherwise the fold has run.
 template <bool FOLD>
 static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
@@ -242,6 +310,7 @@ static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
         b.s.resize((size_t)(3 * cols));
         b.z.resize((size_t)(3 * cols));
         b.n.resize((size_t)(3 * cols));
+        row_words.resize((size_t)cols);
     }
     // Row y as the blur reads it; folded into buffer slot y % 3.
     auto view = [&](i64 y) -> Danger_Row {
@@ -259,14 +328,11 @@ static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
         u16* n = b.n.data() + o;
         std::copy(d.score.begin() + (ptrdiff_t)c0, d.score.begin() + (ptrdiff_t)(c0 + (size_t)cols), s);
         std::copy(d.zscore.begin() + (ptrdiff_t)c0, d.zscore.begin() + (ptrdiff_t)(c0 + (size_t)cols), z);
-        std::fill(n, n + cols, (u16)0);
-        for (i64 x = 0; x < cols; x++) {
-            f32 add, zadd;
-            if (danger_fold_terms(j, c0 + (size_t)x, &add, &zadd, &n[x])) {
-                s[x] += add;
-                z[x] += zadd;
-            }
-        }
+        u64* w = row_words.data();
+        if (danger_row_words<false>(j, c0, c0 + (size_t)cols, w) || j->corpse_cells)
+            danger_fold_row(j, c0, (size_t)cols, w, s, z, n);
+        else
+            std::fill(n, n + cols, (u16)0);
         if (y >= first && y < end) std::copy(n, n + cols, d.zcount.begin() + (ptrdiff_t)c0);
     };
     load(first - 1);
@@ -303,14 +369,14 @@ static void danger_settle_rows(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
     Danger& d = *j->d;
     danger_grad_range(d, first, end);
-    for (i64 i = first * d.cols, e = end * d.cols; i < e; i++) {
-        size_t c = (size_t)i;
-        f32 add, zadd;
-        u16 n;
-        if (!danger_fold_terms(j, c, &add, &zadd, &n)) continue;
-        d.scratch[c] += add;
-        d.zscratch[c] += zadd;
-        danger_fold_clear(j, c);
+    const size_t cols = (size_t)d.cols;
+    row_words.resize(cols);
+    row_counts.resize(cols);
+    u64* w = row_words.data();
+    for (i64 y = first; y < end; y++) {
+        const size_t c0 = (size_t)y * cols;
+        if (!danger_row_words<true>(j, c0, c0 + cols, w) && !j->corpse_cells) continue;
+        danger_fold_row(j, c0, cols, w, d.scratch.data() + c0, d.zscratch.data() + c0, row_counts.data());
     }
 }
 
@@ -376,18 +442,18 @@ void danger_update(const Params* p) {
     Danger& d = danger;
     if (!d.dep_active) return;
     d.dep_active = false;
-    if (d.cols <= 0 || (i64)d.dep.size() != d.cols * d.rows) return;
+    if (d.cols <= 0 || (i64)d.score.size() != d.cols * d.rows) return;
     f32 e = d.pending_edt;
     const Corpses& cs = units.corpses;
     bool corpses_match = cs.cell_cols == d.cols && cs.cell_rows == d.rows && cs.cell_inv == d.inv_cell &&
                          (i64)cs.cells.size() == d.cols * d.rows;
     Danger_Job j{&d, corpses_match ? cs.cells.data() : nullptr, p->danger_zombie_weight * e,
-                 p->danger_corpse_weight * e, p->danger_panic_weight * e, 0, 0, {}, 0};
+                 p->danger_corpse_weight * e, p->danger_panic_weight * e, cs.positions.size() < (1u << 30), 0, 0, {}, 0};
     Danger_Slots& ds = danger_slots;
     for (i64 k = 0; k < DANGER_SLOTS; k++) {
-        if (!ds.used[k] || ds.owner[k] != &d || (i64)ds.dep[k].size() != d.cols * d.rows) continue;
+        if (!ds.used[k] || ds.owner[k] != &d || (i64)ds.words[k].size() != d.cols * d.rows) continue;
         ds.used[k] = false;
-        j.slots[j.n_slots++] = ds.dep[k].data();
+        j.slots[j.n_slots++] = Danger_Counters{ds.words[k].data(), ds.marks[k].data()};
     }
     f32 s = p->danger_spread;
     if (d.coarse && p->danger_update_hz > 0) s *= p->danger_update_hz * e;
@@ -400,7 +466,7 @@ void danger_update(const Params* p) {
     const Hazards& hz = units.hazards;
     if (hz.fire_active > 0 && p->danger_fire_weight > 0) {
         // Fire deposits land between the fold and the blur: three passes.
-        par_for(pool, d.cols * d.rows, 16384, &j, danger_fold_range);
+        par_for(pool, d.rows, 8, &j, danger_fold_range);
         danger_fire_deposits(&d, hz, p->danger_fire_weight, e);
         par_for(pool, d.rows, 8, &j, danger_blur_rows<false>);
         d.score.swap(d.scratch);
@@ -417,6 +483,9 @@ void danger_update(const Params* p) {
         par_for(pool, d.rows, 8, &j, danger_settle_rows);
         d.grad_ok = true;
     }
+    // Every slot's words are empty again: so are its blocks.
+    for (i32 k = 0; k < j.n_slots; k++)
+        std::fill(j.slots[k].marks, j.slots[k].marks + danger_mark_count((size_t)(d.cols * d.rows)), (u8)0);
     par_step_end(&step);
 }
 

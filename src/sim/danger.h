@@ -32,7 +32,6 @@ struct Danger {
     std::vector<u16> zcount;     // zombies counted in the last deposit
     std::vector<u16> zseen;      // zombies in the cell and its four edge neighbours
     f32 acc = 0;                 // sim seconds since the last update
-    std::vector<u64> dep;        // packed deposit counters
     bool dep_active = false;     // the move pass deposits in this tick
     f32 pending_edt = 0;         // sim seconds the armed update covers
     bool coarse = false;         // the armed update runs at danger_update_hz
@@ -62,26 +61,36 @@ void danger_grad_update(Danger* d);
 // the total and the zombie channel.
 void field_deposit_bilinear(Danger* d, V2 p, f32 amount);
 
-// The move pass's deposits: each pool thread slot adds its packed words into
-// counters of its own, plain adds with no cache and no atomics (the sums are
-// whole numbers, so they come out the same however they are split);
-// danger_update folds every slot's counters in with dep and empties them.
+// The deposits: each pool thread slot adds its packed words into counters of
+// its own, plain adds with no cache and no atomics (the sums are whole
+// numbers, so they come out the same however they are split), and marks the
+// block of DANGER_MARK_CELLS cells it wrote in; danger_update folds the
+// marked blocks of every slot in and empties them. Deposits are few and lie
+// in clusters, so the update reads a small part of each slot's counters.
 constexpr i64 DANGER_SLOTS = 33;  // one set of counters per pool thread slot
+constexpr i64 DANGER_MARK_SHIFT = 6;
+constexpr i64 DANGER_MARK_CELLS = 1 << DANGER_MARK_SHIFT;
 
-// Slot `slot`'s counters for d (every cell zero but for its deposits since
-// d's last update), laid out for d's grid on first use.
-u64* danger_slot_counters(Danger* d, i32 slot);
+struct Danger_Counters {
+    u64* words;  // per cell
+    u8* marks;   // per block: 1 where the words may be other than zero
+};
+
+// Slot `slot`'s counters for d (every word zero and every block unmarked but
+// for its deposits since d's last update), laid out for d's grid on first use.
+Danger_Counters danger_slot_counters(Danger* d, i32 slot);
 
 struct Danger_Cache {
     explicit Danger_Cache(i32 slot) : slot(slot) {}
     void add(Danger* d, V2 pos, u64 w) { add_cell(d, danger_cell_of(d, pos), w); }
     // The same for a position whose cell (danger_cell_of) the caller has.
     void add_cell(Danger* d, i64 cell, u64 w) {
-        if (!own) own = danger_slot_counters(d, slot);
-        own[cell] += w;
+        if (!own.words) own = danger_slot_counters(d, slot);
+        own.words[cell] += w;
+        own.marks[cell >> DANGER_MARK_SHIFT] = 1;
     }
 
   private:
     i32 slot;
-    u64* own = nullptr;
+    Danger_Counters own{nullptr, nullptr};
 };

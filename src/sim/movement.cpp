@@ -123,7 +123,7 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     k->flock_dep = sized(u.flock) ? &u.flock : nullptr;
     k->crowd_dep = sized(u.crowd) ? &u.crowd : nullptr;
     Danger* d = tj->danger;
-    k->danger_dep = d && d->dep_active && d->cols > 0 && (i64)d->dep.size() == d->cols * d->rows ? d : nullptr;
+    k->danger_dep = d && d->dep_active && d->cols > 0 && (i64)d->score.size() == d->cols * d->rows ? d : nullptr;
     Scent* sc = &u.scent;
     k->scent_dep = sc->dep_active && sc->cols > 0 && (i64)sc->dep.size() == sc->cols * sc->rows ? sc : nullptr;
     civilian_chunk_setup(k);

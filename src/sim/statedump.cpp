@@ -476,7 +476,7 @@ void fields(Dump_Writer* w, const Buildings& v) {
 
 void fields(Dump_Writer* w, const Danger& v) {
     F(cell_size) F(inv_cell) F(cols) F(rows) F(score) F(scratch) F(zscore) F(zscratch) F(zcount) F(zseen) F(acc)
-    F(dep) F(dep_active) F(pending_edt) F(coarse)
+    F(dep_active) F(pending_edt) F(coarse)
     // grad, grad_ok: zscore's differences, remade after each update; left out.
 }
 

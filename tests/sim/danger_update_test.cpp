@@ -2,10 +2,13 @@
 // deposits in as it reads them and the gradient pass clears them; with fire
 // the fold, the fire splats and the blur run as separate passes. On the same
 // field both must leave every array bit for bit alike, on the calling thread
-// and on the pool; and deposits spread over the thread slots' counters must
-// update the field as the same words in dep do.
+// and on the pool, with deposits dense or only in a few blocks; the fold
+// must add every cell's words as a plain fold does; and deposits spread over
+// several thread slots' counters must update the field as the same words in
+// one slot do.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <vector>
 #include "sim/danger.h"
 #include "sim/params.h"
 #include "sim/units.h"
@@ -29,24 +32,42 @@ struct DangerUpdateTest : PoolFixture {
     }
 };
 
-// A field over 4 km (101 x 101 cells of 40 m, enough for the pool's form)
-// with scores, deposits on about one cell in five (counters up to their
-// 21-bit limit, zombie counts past 65,535 included) and stored corpses.
-Danger seeded_field(u32 seed, bool corpses) {
+// A field with its deposit words, one per cell.
+struct Seeded {
+    Danger d;
+    std::vector<u64> words;
+};
+
+// A field over 4 km (101 x 101 cells of 40 m, enough for the pool's form,
+// and a cell count that is no whole number of blocks, nor rows of a whole
+// number of groups of four) with scores, stored corpses, and deposits (each
+// counter up to its 21-bit limit, zombie counts past 65,535 included) either on about one cell in five or only on cells at
+// the edges of the counters' blocks and of the rows, so that most blocks
+// and rows hold none.
+Seeded seeded_field(u32 seed, bool corpses, bool sparse = false) {
     danger_build(&danger, {4000, 4000}, 40);
-    Danger d = danger;
+    Seeded f{danger, std::vector<u64>(danger.score.size(), 0)};
+    Danger& d = f.d;
     u32 s = seed;
     auto next = [&s] { return xorshift32_next(s); };
-    for (size_t c = 0; c < d.score.size(); c++) {
+    const size_t n = d.score.size(), cols = (size_t)d.cols;
+    for (size_t c = 0; c < n; c++) {
         if (next() % 3 == 0) {
             d.score[c] = (f32)(next() % 1000) * 0.01f;
             d.zscore[c] = next() % 2 ? d.score[c] * 0.5f : 0.0f;
         }
-        if (next() % 5 == 0) {
-            u64 z = next() % 4 == 0 ? (1ull << 21) - 1 : next() % 90;
-            d.dep[c] = z * DANGER_DEP_ZOMBIE + (next() % 7) * DANGER_DEP_CORPSE + (next() % 40) * DANGER_DEP_PANIC;
+        const size_t in_block = c % DANGER_MARK_CELLS;
+        const bool edge = in_block == 0 || in_block == DANGER_MARK_CELLS - 1 || c % cols == 0 ||
+                          c % cols == cols - 1 || c == n - 1;
+        const bool take = sparse ? edge && c % 7 < 2 : next() % 5 == 0;
+        if (take) {
+            const u64 full = (1ull << 21) - 1;
+            const u64 z = next() % 4 == 0 ? full : next() % 90;
+            const u64 corpse = next() % 8 == 0 ? full : next() % 7, panic = next() % 8 == 0 ? full : next() % 40;
+            f.words[c] = z * DANGER_DEP_ZOMBIE + corpse * DANGER_DEP_CORPSE + panic * DANGER_DEP_PANIC;
         }
     }
+    if (sparse) f.words[n - 1] = 3 * DANGER_DEP_ZOMBIE;
     Corpses& cs = units.corpses;
     cs = Corpses{};
     if (corpses) {
@@ -54,15 +75,25 @@ Danger seeded_field(u32 seed, bool corpses) {
         cs.cell_rows = d.rows;
         cs.cell_inv = d.inv_cell;
         cs.cells.assign(d.score.size(), 0);
-        for (u32& n : cs.cells) n = next() % 9 == 0 ? next() % 5 : 0;
+        for (u32& k : cs.cells) k = next() % 9 == 0 ? next() % 5 : 0;
     }
-    return d;
+    return f;
 }
 
-// One update of `start`; fire_route: burning ground is active (with no patch,
-// so it adds nothing) and the passes run apart.
-Danger updated(const Danger& start, const Params& p, bool fire_route) {
-    danger = start;
+// Hands every word to thread slot 0.
+void deposit_in_slot0(const std::vector<u64>& words) {
+    Danger_Cache a(0);
+    for (size_t c = 0; c < words.size(); c++)
+        if (words[c] != 0) a.add_cell(&danger, (i64)c, words[c]);
+}
+
+// One update of `start` with its words deposited by `deposit`; fire_route:
+// burning ground is active (with no patch, so it adds nothing) and the
+// passes run apart.
+template <class F = void (*)(const std::vector<u64>&)>
+Danger updated(const Seeded& start, const Params& p, bool fire_route, F&& deposit = deposit_in_slot0) {
+    danger = start.d;
+    deposit(start.words);
     danger.dep_active = true;
     danger.pending_edt = 2.0f / 30.0f;
     danger.coarse = true;
@@ -72,6 +103,17 @@ Danger updated(const Danger& start, const Params& p, bool fire_route) {
     return danger;
 }
 
+// Every thread slot's counters for `danger` are zero and unmarked.
+bool slots_empty() {
+    const size_t n = danger.score.size(), blocks = (n + DANGER_MARK_CELLS - 1) / DANGER_MARK_CELLS;
+    for (i32 s = 0; s < (i32)POOL_SLOTS; s++) {
+        const Danger_Counters k = danger_slot_counters(&danger, s);
+        if (!std::all_of(k.words, k.words + n, [](u64 v) { return v == 0; })) return false;
+        if (!std::all_of(k.marks, k.marks + blocks, [](u8 v) { return v == 0; })) return false;
+    }
+    return true;
+}
+
 void expect_same(const Danger& a, const Danger& b, const char* what) {
     EXPECT_TRUE(a.score == b.score) << what;
     EXPECT_TRUE(a.zscore == b.zscore) << what;
@@ -79,7 +121,6 @@ void expect_same(const Danger& a, const Danger& b, const char* what) {
     EXPECT_TRUE(a.zscratch == b.zscratch) << what;
     EXPECT_TRUE(a.zcount == b.zcount) << what;
     EXPECT_TRUE(a.zseen == b.zseen) << what;
-    EXPECT_TRUE(a.dep == b.dep) << what;
     ASSERT_EQ(a.grad.size(), b.grad.size()) << what;
     for (size_t c = 0; c < a.grad.size(); c++) {
         ASSERT_EQ(a.grad[c].x, b.grad[c].x) << what << " cell " << c;
@@ -101,76 +142,115 @@ Params update_params() {
     return p;
 }
 
+struct Field_Case {
+    u32 seed;
+    bool corpses;  // the corpse counts follow the grid's layout
+    bool sparse;   // deposits only at block and row edges
+};
+const Field_Case field_cases[] = {{11, true, false}, {12, false, false}, {13, true, false},
+                                  {14, false, true}, {15, true, true}};
+
 TEST_F(DangerUpdateTest, FoldingBlurMatchesSeparatePasses) {
     const Params p = update_params();
-    struct Case {
-        u32 seed;
-        bool corpses;  // the corpse counts follow the grid's layout
-    };
-    const Case cases[] = {{11, true}, {12, false}, {13, true}};
-    for (const Case& c : cases) {
+    for (const Field_Case& c : field_cases) {
+        SCOPED_TRACE(c.seed);
         sim_pool_destroy();
-        const Danger start = seeded_field(c.seed, c.corpses);
+        const Seeded start = seeded_field(c.seed, c.corpses, c.sparse);
         const Danger reference = updated(start, p, true);
-        EXPECT_TRUE(std::all_of(reference.dep.begin(), reference.dep.end(), [](u64 w) { return w == 0; }));
+        EXPECT_TRUE(slots_empty());
         expect_same(updated(start, p, false), reference, "calling thread");
+        EXPECT_TRUE(slots_empty());
         start_pool(4);
         sim_pool.crowd_watch = false;  // the parallel form every time
         expect_same(updated(start, p, false), reference, "pool, folding blur");
         expect_same(updated(start, p, true), reference, "pool, separate passes");
+        EXPECT_TRUE(slots_empty());
     }
 }
 
-// The seeded deposits split over dep and the counters of four thread slots
-// (each word's three counters apart, and some words whole), by both routes,
-// on the calling thread and on the pool: the same field as the words in dep
-// alone, with every slot's counters emptied; and none left past danger_free.
-TEST_F(DangerUpdateTest, SlotDepositsUpdateAsTheSameWordsInDep) {
+// The update reads only the counters' marked blocks: whatever the route,
+// the scores the blur read (left in scratch and zscratch) and the zombie
+// counts are those of a plain fold of every cell's word and stored corpses.
+TEST_F(DangerUpdateTest, FoldAddsEveryCellsWordsAsAPlainFold) {
+    const Params p = update_params();
+    const f32 e = 2.0f / 30.0f;
+    const f32 zw = p.danger_zombie_weight * e, cw = p.danger_corpse_weight * e, pw = p.danger_panic_weight * e;
+    const u64 field = (1ull << 21) - 1;
+    for (const Field_Case& c : field_cases) {
+        SCOPED_TRACE(c.seed);
+        sim_pool_destroy();
+        const Seeded start = seeded_field(c.seed, c.corpses, c.sparse);
+        const std::vector<u32>& stored = units.corpses.cells;
+        std::vector<f32> s = start.d.score, z = start.d.zscore;
+        std::vector<u16> n(s.size(), 0);
+        for (size_t k = 0; k < s.size(); k++) {
+            const u64 w = start.words[k], corpses = ((w >> 21) & field) + (stored.empty() ? 0 : stored[k]);
+            if (w == 0 && corpses == 0) continue;
+            const f32 zadd = (f32)(w & field) * zw;
+            s[k] += zadd + (f32)corpses * cw + (f32)((w >> 42) & field) * pw;
+            z[k] += zadd;
+            n[k] = (u16)std::min<u64>(w & field, 0xFFFF);
+        }
+        for (bool pool : {false, true}) {
+            if (pool) {
+                start_pool(4);
+                sim_pool.crowd_watch = false;  // the parallel form every time
+            }
+            for (bool fire_route : {false, true}) {
+                const Danger got = updated(start, p, fire_route);
+                EXPECT_TRUE(got.scratch == s) << pool << fire_route;
+                EXPECT_TRUE(got.zscratch == z) << pool << fire_route;
+                EXPECT_TRUE(got.zcount == n) << pool << fire_route;
+            }
+        }
+    }
+}
+
+// The seeded deposits split over the counters of four thread slots (each
+// word's three counters apart, and some words whole), by both routes, on the
+// calling thread and on the pool: the same field as the words in one slot,
+// with every slot's counters emptied; and none left past danger_free.
+TEST_F(DangerUpdateTest, SlotDepositsUpdateAsTheSameWordsInOneSlot) {
     const Params p = update_params();
     const i32 slots[4] = {0, 1, 5, (i32)POOL_SLOTS - 1};
     const u64 field = (1ull << 21) - 1;
-    const Danger start = seeded_field(21, true);
-    const Danger reference = updated(start, p, false);
-    auto slot_words_zero = [&] {
-        for (i32 s : slots) {
-            const u64* w = danger_slot_counters(&danger, s);
-            if (!std::all_of(w, w + danger.cols * danger.rows, [](u64 v) { return v == 0; })) return false;
-        }
-        return true;
-    };
-    for (bool pool : {false, true}) {
-        if (pool) {
-            start_pool(4);
-            sim_pool.crowd_watch = false;  // the parallel form every time
-        }
-        for (bool fire_route : {false, true}) {
-            danger = start;
-            for (size_t c = 0; c < start.dep.size(); c++) {
-                const u64 w = start.dep[c];
+    for (bool sparse : {false, true}) {
+        sim_pool_destroy();
+        const Seeded start = seeded_field(21, true, sparse);
+        const Danger reference = updated(start, p, false);
+        auto split = [&](const std::vector<u64>& words) {
+            for (size_t c = 0; c < words.size(); c++) {
+                const u64 w = words[c];
                 if (w == 0) continue;
-                Danger_Cache a(slots[c % 4]), b(slots[(c + 1) % 4]);
+                Danger_Cache a(slots[c % 4]), b(slots[(c + 1) % 4]), k(slots[(c + 2) % 4]);
                 if (c % 3 == 0) {
-                    danger.dep[c] = 0;
                     a.add_cell(&danger, (i64)c, w);
                     continue;
                 }
-                danger.dep[c] = w & (field << 42);
                 a.add_cell(&danger, (i64)c, w & field);
                 b.add_cell(&danger, (i64)c, w & (field << 21));
+                k.add_cell(&danger, (i64)c, w & (field << 42));
             }
-            const Danger split = danger;
-            const char* what = pool ? (fire_route ? "pool, separate passes" : "pool, folding blur")
-                                    : (fire_route ? "calling thread, separate passes" : "calling thread, folding blur");
-            expect_same(updated(split, p, fire_route), reference, what);
-            EXPECT_TRUE(slot_words_zero()) << what;
+        };
+        for (bool pool : {false, true}) {
+            if (pool) {
+                start_pool(4);
+                sim_pool.crowd_watch = false;  // the parallel form every time
+            }
+            for (bool fire_route : {false, true}) {
+                const char* what = pool ? (fire_route ? "pool, separate passes" : "pool, folding blur")
+                                        : (fire_route ? "calling thread, separate passes" : "calling thread, folding blur");
+                expect_same(updated(start, p, fire_route, split), reference, what);
+                EXPECT_TRUE(slots_empty()) << what << " sparse " << sparse;
+            }
         }
     }
     // Deposits the slots hold for a grid go with it.
-    danger = start;
+    danger_build(&danger, {4000, 4000}, 40);
     Danger_Cache(slots[2]).add_cell(&danger, 7, DANGER_DEP_ZOMBIE);
     danger_free(&danger);
     danger_build(&danger, {4000, 4000}, 40);
-    EXPECT_TRUE(slot_words_zero());
+    EXPECT_TRUE(slots_empty());
 }
 
 }  // namespace
