@@ -1,6 +1,9 @@
 #include "sim/danger.h"
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
@@ -268,7 +271,38 @@ static void danger_blur_row(const Danger_Job* j, i64 y, Danger_Row up, Danger_Ro
     const f32 *__restrict rs = row.s, *__restrict rz = row.z, *__restrict us = up.s, *__restrict uz = up.z;
     const f32 *__restrict ds = down.s, *__restrict dz = down.z;
     const u16 *__restrict rn = row.n, *__restrict un = up.n, *__restrict dn = down.n;
-    for (i64 x = 1; x + 1 < cols; x++) {
+    i64 x = 1;
+#if defined(__SSE4_1__)
+    // Four cells at a time, each as the loop below works it out.
+    {
+        const __m128 five = _mm_set1_ps(5.0f), sv = _mm_set1_ps(s), kv = _mm_set1_ps(k);
+        const __m128 zero = _mm_setzero_ps(), tiny = _mm_set1_ps(1e-30f);
+        auto counts = [](const u16* at) { return _mm_cvtepu16_epi32(_mm_loadl_epi64((const __m128i*)at)); };
+        for (; x + 4 < cols; x += 4) {
+            const __m128 own = _mm_loadu_ps(rs + x), zown = _mm_loadu_ps(rz + x);
+            __m128 sum = _mm_add_ps(own, _mm_loadu_ps(rs + x - 1));
+            sum = _mm_add_ps(sum, _mm_loadu_ps(rs + x + 1));
+            sum = _mm_add_ps(sum, _mm_loadu_ps(us + x));
+            sum = _mm_add_ps(sum, _mm_loadu_ps(ds + x));
+            __m128 zsum = _mm_add_ps(zown, _mm_loadu_ps(rz + x - 1));
+            zsum = _mm_add_ps(zsum, _mm_loadu_ps(rz + x + 1));
+            zsum = _mm_add_ps(zsum, _mm_loadu_ps(uz + x));
+            zsum = _mm_add_ps(zsum, _mm_loadu_ps(dz + x));
+            __m128i seen = _mm_add_epi32(counts(rn + x), counts(rn + x - 1));
+            seen = _mm_add_epi32(seen, counts(rn + x + 1));
+            seen = _mm_add_epi32(seen, counts(un + x));
+            seen = _mm_add_epi32(seen, counts(dn + x));
+            _mm_storeu_ps(out + x, _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_div_ps(sum, five), own), sv), own), kv));
+            const __m128 v =
+                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_div_ps(zsum, five), zown), sv), zown), kv);
+            const __m128 live = _mm_cmpgt_ps(zsum, zero);
+            _mm_storeu_ps(zout + x, _mm_and_ps(_mm_andnot_ps(_mm_cmplt_ps(v, tiny), live), v));
+            const __m128i n = _mm_and_si128(_mm_packus_epi32(seen, seen), _mm_packs_epi32(_mm_castps_si128(live), _mm_castps_si128(live)));
+            _mm_storel_epi64((__m128i*)(seen_out + x), n);
+        }
+    }
+#endif
+    for (; x + 1 < cols; x++) {
         f32 sum = rs[x], zsum = rz[x];
         sum += rs[x - 1];
         sum += rs[x + 1];
@@ -279,7 +313,7 @@ static void danger_blur_row(const Danger_Job* j, i64 y, Danger_Row up, Danger_Ro
         zsum += uz[x];
         zsum += dz[x];
         u32 seen = (u32)rn[x] + rn[x - 1] + rn[x + 1] + un[x] + dn[x];
-        // put() without branches, so that the loop vectorises.
+        // put() without branches.
         f32 own = rs[x], zown = rz[x];
         out[x] = ((sum / 5.0f - own) * s + own) * k;
         f32 v = ((zsum / 5.0f - zown) * s + zown) * k;
@@ -351,10 +385,22 @@ static void danger_grad_range(Danger& d, i64 first, i64 end) {
         const f32* row = z + y * cols;
         const f32* up = z + (y > 0 ? y - 1 : 0) * cols;
         const f32* down = z + (y < R ? y + 1 : R) * cols;
-        for (i64 x = 0; x < cols; x++) {
+        V2* gr = g + y * cols;
+        auto cell = [&](i64 x) {
             f32 gx = row[x + 1 < cols ? x + 1 : x] - row[x > 0 ? x - 1 : 0];
-            g[y * cols + x] = V2{gx, down[x] - up[x]};
+            gr[x] = V2{gx, down[x] - up[x]};
+        };
+        cell(0);
+        i64 x = 1;
+#if defined(__SSE2__)
+        for (; x + 4 < cols; x += 4) {
+            const __m128 gx = _mm_sub_ps(_mm_loadu_ps(row + x + 1), _mm_loadu_ps(row + x - 1));
+            const __m128 gy = _mm_sub_ps(_mm_loadu_ps(down + x), _mm_loadu_ps(up + x));
+            _mm_storeu_ps(&gr[x].x, _mm_unpacklo_ps(gx, gy));
+            _mm_storeu_ps(&gr[x + 2].x, _mm_unpackhi_ps(gx, gy));
         }
+#endif
+        for (; x < cols; x++) cell(x);
     }
 }
 

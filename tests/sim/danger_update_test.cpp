@@ -2,10 +2,10 @@
 // deposits in as it reads them and the gradient pass clears them; with fire
 // the fold, the fire splats and the blur run as separate passes. On the same
 // field both must leave every array bit for bit alike, on the calling thread
-// and on the pool, with deposits dense or only in a few blocks; the fold
-// must add every cell's words as a plain fold does; and deposits spread over
-// several thread slots' counters must update the field as the same words in
-// one slot do.
+// and on the pool, with deposits dense or only in a few blocks; plain loops
+// over every cell must give the same field; and deposits spread over several
+// thread slots' counters must update the field as the same words in one slot
+// do.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
@@ -55,6 +55,8 @@ Seeded seeded_field(u32 seed, bool corpses, bool sparse = false) {
         if (next() % 3 == 0) {
             d.score[c] = (f32)(next() % 1000) * 0.01f;
             d.zscore[c] = next() % 2 ? d.score[c] * 0.5f : 0.0f;
+        } else if (next() % 16 == 0) {
+            d.score[c] = d.zscore[c] = 1e-29f;  // blurs below 1e-30 in zscore
         }
         const size_t in_block = c % DANGER_MARK_CELLS;
         const bool edge = in_block == 0 || in_block == DANGER_MARK_CELLS - 1 || c % cols == 0 ||
@@ -168,19 +170,25 @@ TEST_F(DangerUpdateTest, FoldingBlurMatchesSeparatePasses) {
     }
 }
 
-// The update reads only the counters' marked blocks: whatever the route,
-// the scores the blur read (left in scratch and zscratch) and the zombie
-// counts are those of a plain fold of every cell's word and stored corpses.
-TEST_F(DangerUpdateTest, FoldAddsEveryCellsWordsAsAPlainFold) {
+// The update reads only the counters' marked blocks and works four cells at
+// a time: whatever the route, it leaves the field as plain loops over every
+// cell do: the fold of each cell's word and stored corpses (left in scratch
+// and zscratch, with the zombie counts), the blur with its clamps, and the
+// central differences.
+TEST_F(DangerUpdateTest, UpdateMatchesPlainLoops) {
     const Params p = update_params();
     const f32 e = 2.0f / 30.0f;
     const f32 zw = p.danger_zombie_weight * e, cw = p.danger_corpse_weight * e, pw = p.danger_panic_weight * e;
+    f32 spread = p.danger_spread;
+    spread *= p.danger_update_hz * e;
+    const f32 keep = 1.0f - e * p.danger_decay_per_second;
     const u64 field = (1ull << 21) - 1;
     for (const Field_Case& c : field_cases) {
         SCOPED_TRACE(c.seed);
         sim_pool_destroy();
         const Seeded start = seeded_field(c.seed, c.corpses, c.sparse);
         const std::vector<u32>& stored = units.corpses.cells;
+        const i64 cols = start.d.cols, rows = start.d.rows;
         std::vector<f32> s = start.d.score, z = start.d.zscore;
         std::vector<u16> n(s.size(), 0);
         for (size_t k = 0; k < s.size(); k++) {
@@ -191,16 +199,50 @@ TEST_F(DangerUpdateTest, FoldAddsEveryCellsWordsAsAPlainFold) {
             z[k] += zadd;
             n[k] = (u16)std::min<u64>(w & field, 0xFFFF);
         }
+        std::vector<f32> bs(s.size()), bz(s.size());
+        std::vector<u16> seen(s.size());
+        for (i64 y = 0; y < rows; y++) {
+            for (i64 x = 0; x < cols; x++) {
+                const size_t k = (size_t)(y * cols + x);
+                f32 sum = s[k], zsum = z[k], m = 1;
+                u32 nsum = n[k];
+                auto take = [&](i64 at) {
+                    sum += s[(size_t)at], zsum += z[(size_t)at], nsum += n[(size_t)at], m += 1;
+                };
+                if (x > 0) take((i64)k - 1);
+                if (x + 1 < cols) take((i64)k + 1);
+                if (y > 0) take((i64)k - cols);
+                if (y + 1 < rows) take((i64)k + cols);
+                bs[k] = ((sum / m - s[k]) * spread + s[k]) * keep;
+                const f32 v = ((zsum / m - z[k]) * spread + z[k]) * keep;
+                bz[k] = zsum > 0 && !(v < 1e-30f) ? v : 0.0f;
+                seen[k] = zsum > 0 ? (u16)std::min<u32>(nsum, 0xFFFF) : (u16)0;
+            }
+        }
+        auto at = [&](i64 x, i64 y) {
+            return bz[(size_t)(std::clamp<i64>(y, 0, rows - 1) * cols + std::clamp<i64>(x, 0, cols - 1))];
+        };
         for (bool pool : {false, true}) {
             if (pool) {
                 start_pool(4);
                 sim_pool.crowd_watch = false;  // the parallel form every time
             }
             for (bool fire_route : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "pool " << pool << " fire route " << fire_route);
                 const Danger got = updated(start, p, fire_route);
-                EXPECT_TRUE(got.scratch == s) << pool << fire_route;
-                EXPECT_TRUE(got.zscratch == z) << pool << fire_route;
-                EXPECT_TRUE(got.zcount == n) << pool << fire_route;
+                EXPECT_TRUE(got.scratch == s);
+                EXPECT_TRUE(got.zscratch == z);
+                EXPECT_TRUE(got.zcount == n);
+                EXPECT_TRUE(got.score == bs);
+                EXPECT_TRUE(got.zscore == bz);
+                EXPECT_TRUE(got.zseen == seen);
+                ASSERT_EQ(got.grad.size(), s.size());
+                for (i64 y = 0; y < rows; y++)
+                    for (i64 x = 0; x < cols; x++) {
+                        const V2 g = got.grad[(size_t)(y * cols + x)];
+                        ASSERT_EQ(g.x, at(x + 1, y) - at(x - 1, y)) << x << ", " << y;
+                        ASSERT_EQ(g.y, at(x, y + 1) - at(x, y - 1)) << x << ", " << y;
+                    }
             }
         }
     }
