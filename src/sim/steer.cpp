@@ -264,6 +264,16 @@ static const Turn_Table& turn_table() { return TURNS; }
 static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 
 #if defined(__SSE4_1__)
+// Where probe_lanes's lanes may leave the grid. None: nowhere they can reach
+// (every cell of the reach lies on the grid). Cols: only past the first or
+// last column (every row they can reach lies on the grid); the lanes count
+// their columns. Rows: only past the first or last row while they march
+// (every column a lane can enter before it is decided lies on the grid), so
+// that a cell number outside the grid's tells a row off it; decided lanes
+// may step off any side, and read nothing there. Both: anywhere; the lanes
+// count their columns and rows.
+enum class Lanes_Edge { None, Cols, Rows, Both };
+
 // Up to four probes from one start at once, without gates. Each lane runs the
 // stepped march of probe_ahead with the same arithmetic (the same sums in
 // the same order, so the same crossing times); the lanes share the start cell.
@@ -272,10 +282,10 @@ static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 // and the caller probes one by one). Lanes after the first clear one may be
 // left unfinished. One loop exit per batch instead of one per probe:
 // the exit is the march's hard-to-predict branch.
-// Edge: the lanes also count their columns and rows and take a cell off the
-// grid as blocked, as probe_ahead does, reading cell 0 in its place; the
-// caller uses this form only where a reach may leave the grid.
-template <bool Edge>
+// Near the grid's edges the lanes take a cell off the grid as blocked, as
+// probe_ahead does, and read cell 0 in its place; the caller picks the form
+// by where the lanes' reach may leave the grid (Lanes_Edge).
+template <Lanes_Edge Edge>
 [[gnu::always_inline]] static inline i32 probe_lanes(const Buildings* b, i64 x, i64 y, V2 pos, __m128 dx, __m128 dy,
                                                      __m128 adx, __m128 ady, i32 n) {
     const f32 cs = b->cell_size, limit = 10.0f;
@@ -314,14 +324,16 @@ template <bool Edge>
     const __m128i step_x = _mm_blendv_epi8(minus_one, one, _mm_castps_si128(px));
     const __m128i row_step = _mm_blendv_epi8(_mm_set1_epi32(-cols), _mm_set1_epi32(cols), _mm_castps_si128(py));
     __m128i cell = _mm_set1_epi32((i32)(u32)(u64)(y * b->cols + x));
-    // Edge: column and row plus 2^31 (mod 2^32), so that one signed compare
-    // against the count plus 2^31 tests 0 <= c < count.
+    // Cols and Both: column and row plus 2^31 (mod 2^32), so that one signed
+    // compare against the count plus 2^31 tests 0 <= c < count.
     [[maybe_unused]] const __m128i step_y = _mm_blendv_epi8(minus_one, one, _mm_castps_si128(py));
     const i32 bias = (i32)0x80000000u;
     [[maybe_unused]] __m128i col = _mm_set1_epi32((i32)((u32)(i32)x ^ 0x80000000u));
     [[maybe_unused]] __m128i row = _mm_set1_epi32((i32)((u32)(i32)y ^ 0x80000000u));
     [[maybe_unused]] const __m128i col_end = _mm_set1_epi32(cols + bias);
     [[maybe_unused]] const __m128i row_end = _mm_set1_epi32((i32)b->rows + bias);
+    // Rows: the last cell's number (the caller keeps the count below 2^31).
+    [[maybe_unused]] const __m128i last = _mm_set1_epi32((i32)(b->cols * b->rows - 1));
     const __m128 lim = _mm_set1_ps(limit);
     const u8* cells = b->cells.data();
     // min_ps(a, b) is a < b ? a : b: the scalar march's t, the time of a
@@ -348,10 +360,19 @@ template <bool Edge>
         mx = _mm_add_ps(mx, _mm_and_ps(tdx, along_x));
         my = _mm_add_ps(my, _mm_andnot_ps(along_x, tdy));
         Cross c{cell, within_limit(), -1};
-        if constexpr (Edge) {
-            col = _mm_add_epi32(col, _mm_and_si128(step_x, _mm_castps_si128(along_x)));
-            row = _mm_add_epi32(row, _mm_andnot_si128(_mm_castps_si128(along_x), step_y));
-            const __m128i in = _mm_and_si128(_mm_cmplt_epi32(col, col_end), _mm_cmplt_epi32(row, row_end));
+        if constexpr (Edge != Lanes_Edge::None) {
+            __m128i in;
+            if constexpr (Edge == Lanes_Edge::Rows) {
+                // A cell number from 0 to the last: min(c, last) == c unsigned.
+                in = _mm_cmpeq_epi32(_mm_min_epu32(cell, last), cell);
+            } else {
+                col = _mm_add_epi32(col, _mm_and_si128(step_x, _mm_castps_si128(along_x)));
+                in = _mm_cmplt_epi32(col, col_end);
+                if constexpr (Edge == Lanes_Edge::Both) {
+                    row = _mm_add_epi32(row, _mm_andnot_si128(_mm_castps_si128(along_x), step_y));
+                    in = _mm_and_si128(in, _mm_cmplt_epi32(row, row_end));
+                }
+            }
             c.at = _mm_and_si128(cell, in);
             c.on = _mm_movemask_ps(_mm_castsi128_ps(in));
         }
@@ -412,10 +433,19 @@ template <bool Edge>
     // A start far off the grid (or not a number): one by one.
     const f32 reach = 268435456.0f;  // 2^28 cells
     if (!(std::fabs(gx) < reach && std::fabs(gy) < reach)) return -2;
-    const i64 x = floor_i(gx), y = floor_i(gy);
-    if (x - kk < 0 || y - kk < 0 || x + kk >= b->cols || y + kk >= b->rows)
-        return probe_lanes<true>(b, x, y, pos, dx, dy, adx, ady, n);
-    return probe_lanes<false>(b, x, y, pos, dx, dy, adx, ady, n);
+    const i64 x = floor_i(gx), y = floor_i(gy), cols = b->cols, rows = b->rows;
+    const bool rows_in = y - kk >= 0 && y + kk < rows;
+    if (rows_in && x - kk >= 0 && x + kk < cols) return probe_lanes<Lanes_Edge::None>(b, x, y, pos, dx, dy, adx, ady, n);
+    if (rows_in) return probe_lanes<Lanes_Edge::Cols>(b, x, y, pos, dx, dy, adx, ady, n);
+    // A lane crosses at most 10 |dx| / cell + 2 column boundaries while it
+    // marches (each cell it enters before it is decided, it enters at t <= 10),
+    // and one more for good measure: when those columns lie on the grid, only
+    // a row can leave it.
+    __m128 m = _mm_max_ps(adx, _mm_shuffle_ps(adx, adx, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+    const i64 kx = (i64)(10.0f * _mm_cvtss_f32(m) * b->inv_cell) + 3;
+    if (x - kx >= 0 && x + kx < cols) return probe_lanes<Lanes_Edge::Rows>(b, x, y, pos, dx, dy, adx, ady, n);
+    return probe_lanes<Lanes_Edge::Both>(b, x, y, pos, dx, dy, adx, ady, n);
 }
 
 [[gnu::always_inline]] static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
@@ -447,7 +477,7 @@ template <bool Edge>
     if (gx >= kf && gy >= kf && gx < cap && gy < cap) {
         const i64 x = (i64)gx, y = (i64)gy, cols = b->cols, rows = b->rows;
         if (x + kk < cols && y + kk < rows && cols * rows <= (i64)0x7FFFFFFF)
-            return probe_lanes<false>(b, x, y, pos, dx, dy, adx, ady, n);
+            return probe_lanes<Lanes_Edge::None>(b, x, y, pos, dx, dy, adx, ady, n);
     }
     return probe_lanes_edge(b, pos, dx, dy, adx, ady, n, kk);
 }

@@ -289,8 +289,11 @@ TEST(SteerProbe, TurnSearchAtTheLanesReach) {
         for (i32 d = 0; d <= 20; d++) {
             for (f32 off : offs) {
                 const f32 in = (f32)d * b.cell_size + off;
+                // Edges and all four corners: near a corner the lanes may leave
+                // past a row while every column they march through lies on the
+                // grid, at each distance from a side edge.
                 const V2 starts[] = {{in, h * 0.5f}, {w - in, h * 0.5f}, {w * 0.5f, in}, {w * 0.5f, h - in},
-                                     {in, in},       {w - in, h - in}};
+                                     {in, in},       {w - in, h - in},   {in, h - in},   {w - in, in}};
                 for (const V2& pos : starts) {
                     for (i32 a = 0; a < 32; a++) {
                         const f32 ang = (f32)a * 0.19634954f + 0.01f * off;
