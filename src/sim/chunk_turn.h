@@ -24,25 +24,29 @@ inline u32 turn_threshold(f32 turn) {
 }
 
 // A random turn, drawn and not yet made: turn the heading by angle when take
-// is set.
+// is set. second: the generator's state after the second draw, its state
+// after a turn.
 struct Turn_Draw {
     f32 angle;
     bool take;
+    u32 second;
 };
 
 // Whether a civilian turns (chunk_draw(rng) < turn, with below =
 // turn_threshold(turn)) and, when it does, by how much (reach times a second
 // draw's 2u - 1): both draws are made, and the generator keeps the second
-// only on a turn, as a branch would leave it. angle is set either way.
+// only on a turn, as a branch would leave it. angle and second are set
+// either way.
 [[gnu::always_inline]] inline Turn_Draw turn_draw(u32* rng, u32 below, f32 reach) {
     u32 g = *rng;
     chunk_draw(&g);
     const u32 one = g;
     const f32 u = chunk_draw(&g);
     const bool take = (one >> 8) < below;
-    // A mask, not a select the compiler may make a branch of.
-    *rng = one ^ ((one ^ g) & (0u - (u32)take));
-    return {reach * (2.0f * u - 1.0f), take};
+    // A select with no branch (a conditional move): the hint that the choice
+    // is a coin toss keeps the compiler from making a branch of it.
+    *rng = __builtin_expect_with_probability(take, true, 0.5) ? g : one;
+    return {reach * (2.0f * u - 1.0f), take, g};
 }
 
 // The reach of a civilian's random turn at this panic: it turns by up to so

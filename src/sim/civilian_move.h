@@ -702,10 +702,9 @@ void broadcast_call(Civ_Ctx& x) {
 
 // A civilian's random turn as civilian_turn draws it (the angle is made only
 // where the turn is made now), and what makes its angle again later
-// (turn_angle): the generator's state after the draws, which on a turn is the
-// second draw's, and the civilian's panic.
+// (turn_angle): the second draw's state, the generator's state after a turn,
+// and the civilian's panic.
 struct Civilian_Draw : Turn_Draw {
-    u32 after;
     f32 panic;
 };
 
@@ -758,7 +757,6 @@ template <bool Panicked, bool Later = false>
                       : panic == 1.0f   ? cc.full_turn_below
                                         : turn_threshold(wander_turn(k, panic));
     static_cast<Turn_Draw&>(*d) = turn_draw(&k.rng, below, turn_reach(panic));
-    d->after = k.rng;
     d->panic = panic;
     *t = Civilian_Turn{speed, heading, called};
 }
@@ -845,7 +843,7 @@ struct Panic_Cols {
         row[at] = (i32)r, speed[at] = v, hx[at] = h.x, hy[at] = h.y;
     }
     void put_turn(i32* turns, i32 at, const Civilian_Draw& d) {
-        turn_at[*turns] = at, turn_after[*turns] = d.after, turn_panic[*turns] = d.panic;
+        turn_at[*turns] = at, turn_after[*turns] = d.second, turn_panic[*turns] = d.panic;
         *turns += (i32)d.take;
     }
     V2 heading(i32 at) const { return {hx[at], hy[at]}; }

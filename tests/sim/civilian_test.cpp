@@ -420,7 +420,8 @@ TEST(MoveStep, CellTestMatchesTheGrid) {
 }
 
 // The random turn's draws with no branch leave the generator, the choice and
-// the angle as the plain draws (a second draw only on a turn) leave them: for
+// the angle as the plain draws (a second draw only on a turn) leave them, and
+// hand back the second draw's state either way: for
 // chances of zero (and -0) or below, below, at and past one step of the draw
 // (2^-24), about 1 and past it, infinite or not a number, with first draws at
 // both ends and just below, at and just above each chance's step.
@@ -466,6 +467,10 @@ TEST(MoveStep, TurnDrawMatchesThePlainDraws) {
                 SCOPED_TRACE(testing::Message() << "turn " << turn << ", first draw's bits " << v);
                 ASSERT_EQ(got.take, want);
                 ASSERT_EQ(fast, plain);
+                // The second draw's state, made either way.
+                u32 second = first;
+                chunk_draw(&second);
+                ASSERT_EQ(got.second, second);
                 if (!want) continue;
                 ASSERT_EQ(std::bit_cast<u32>(got.angle), std::bit_cast<u32>(angle));
                 taken++;
@@ -493,6 +498,7 @@ TEST(MoveStep, TurnAngleMadeAgainMatchesTheDraw) {
             const Turn_Draw d = turn_draw(&rng, turn_threshold(1.0f), turn_reach(panic));
             ASSERT_TRUE(d.take);
             ASSERT_EQ(rng, second);
+            ASSERT_EQ(d.second, second);
             SCOPED_TRACE(testing::Message() << "second draw " << second << ", panic " << panic);
             ASSERT_EQ(bits(turn_angle(rng, panic)), bits(d.angle));
             turns.push_back({rng, panic});
