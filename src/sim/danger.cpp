@@ -27,6 +27,8 @@ void danger_build(Danger* d, V2 world, f32 cell_size) {
     d->scratch.assign(n, 0.0f);
     d->zscore.assign(n, 0.0f);
     d->zscratch.assign(n, 0.0f);
+    d->folded.assign(n, 0.0f);
+    d->zfolded.assign(n, 0.0f);
     d->zcount.assign(n, 0);
     d->zseen.assign(n, 0);
 }
@@ -195,9 +197,8 @@ static void danger_fold_row(const Danger_Job* j, size_t c0, size_t len, const u6
     }
 }
 
-// Deposit words of one row, and zombie counts nobody reads, per thread.
+// Deposit words of one row per thread.
 static thread_local std::vector<u64> row_words;
-static thread_local std::vector<u16> row_counts;
 
 // Folds the deposits of rows [first, end) into score and zscore (zombie
 // counts set) and empties them.
@@ -332,8 +333,9 @@ struct Danger_Fold_Rows {
 static thread_local Danger_Fold_Rows fold_rows;
 
 // The blur over rows [first, end). FOLD: the deposits are folded in as the
-// rows are read (each row's own zombie counts written), leaving score,
-// zscore and the deposits for danger_settle_rows; otherwise the fold has run.
+// rows are read, each row's own folded scores kept in folded and zfolded and
+// its zombie counts written, leaving score, zscore and the deposits as they
+// were; otherwise the fold has run.
 template <bool FOLD>
 static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
@@ -367,7 +369,10 @@ static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
             danger_fold_row(j, c0, (size_t)cols, w, s, z, n);
         else
             std::fill(n, n + cols, (u16)0);
-        if (y >= first && y < end) std::copy(n, n + cols, d.zcount.begin() + (ptrdiff_t)c0);
+        if (y < first || y >= end) return;
+        std::copy(n, n + cols, d.zcount.begin() + (ptrdiff_t)c0);
+        std::copy(s, s + cols, d.folded.begin() + (ptrdiff_t)c0);
+        std::copy(z, z + cols, d.zfolded.begin() + (ptrdiff_t)c0);
     };
     load(first - 1);
     load(first);
@@ -408,22 +413,29 @@ static void danger_grad_rows(i64 first, i64 end, i64, i32, void* user) {
     danger_grad_range(*(Danger*)user, first, end);
 }
 
-// After the folding blur and the swap: the gradients of rows [first, end),
-// and their deposits folded into the scores the blur read (now in scratch
-// and zscratch, as a separate fold would have left them) and cleared.
+// Empties the slots' words of cells [c0, c1) (the caller alone reads them).
+static void danger_words_clear(const Danger_Job* j, size_t c0, size_t c1) {
+    if (c0 >= c1) return;
+    const size_t b0 = c0 >> DANGER_MARK_SHIFT, b1 = (c1 - 1) >> DANGER_MARK_SHIFT;
+    for (i32 k = 0; k < j->n_slots; k++) {
+        u64* words = j->slots[k].words;
+        const u8* marks = j->slots[k].marks;
+        for (size_t b = b0; b <= b1; b++) {
+            if (!marks[b]) continue;
+            const size_t lo = std::max(b << DANGER_MARK_SHIFT, c0);
+            const size_t hi = std::min((b + 1) << DANGER_MARK_SHIFT, c1);
+            std::fill(words + lo, words + hi, (u64)0);
+        }
+    }
+}
+
+// After the folding blur: the gradients of rows [first, end), and their
+// deposits emptied.
 static void danger_settle_rows(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
     Danger& d = *j->d;
     danger_grad_range(d, first, end);
-    const size_t cols = (size_t)d.cols;
-    row_words.resize(cols);
-    row_counts.resize(cols);
-    u64* w = row_words.data();
-    for (i64 y = first; y < end; y++) {
-        const size_t c0 = (size_t)y * cols;
-        if (!danger_row_words<true>(j, c0, c0 + cols, w) && !j->corpse_cells) continue;
-        danger_fold_row(j, c0, cols, w, d.scratch.data() + c0, d.zscratch.data() + c0, row_counts.data());
-    }
+    danger_words_clear(j, (size_t)(first * d.cols), (size_t)(end * d.cols));
 }
 
 static void danger_add(Danger* d, i64 cx, i64 cy, f32 a) {
@@ -520,11 +532,16 @@ void danger_update(const Params* p) {
         danger_grad_on(&d, pool);
     } else {
         // Otherwise the blur folds the deposits in as it reads the cells,
-        // and the gradient pass leaves the scores and deposits as the fold
-        // would have: two passes, one wait between them.
+        // and keeps the folded scores, which take scratch's place as a
+        // separate fold would have left them; the gradient pass empties
+        // the deposits: two passes, one wait between them.
+        d.folded.resize(d.score.size());
+        d.zfolded.resize(d.score.size());
         par_for(pool, d.rows, 8, &j, danger_blur_rows<true>);
         d.score.swap(d.scratch);
         d.zscore.swap(d.zscratch);
+        d.scratch.swap(d.folded);
+        d.zscratch.swap(d.zfolded);
         d.grad.resize(d.zscore.size());
         par_for(pool, d.rows, 8, &j, danger_settle_rows);
         d.grad_ok = true;

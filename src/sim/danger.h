@@ -29,6 +29,8 @@ struct Danger {
     std::vector<f32> scratch;    // blur destination of score
     std::vector<f32> zscore;     // zombie-only danger (zombies and fire)
     std::vector<f32> zscratch;   // blur destination of zscore
+    std::vector<f32> folded;     // the folding blur's rows of score with the deposits in
+    std::vector<f32> zfolded;    // the same of zscore
     std::vector<u16> zcount;     // zombies counted in the last deposit
     std::vector<u16> zseen;      // zombies in the cell and its four edge neighbours
     f32 acc = 0;                 // sim seconds since the last update
