@@ -20,6 +20,7 @@
 #include "sim/field_samples.h"
 #include "sim/flock.h"
 #include "sim/flow.h"
+#include "sim/kind_pick.h"
 #include "sim/lod.h"
 #include "sim/move_pass.h"
 #include "sim/open_box4.h"
@@ -266,10 +267,27 @@ template <typename T>
     const f32 seek = k.p->gate_seek_radius;
     const V2* pos = k.u->positions.data();
     f32* hp = k.u->hp.data();
-    // The window places of each kind, and the kept sides.
-    i32 plain[PANIC_WINDOW + 3], kept[PANIC_WINDOW];
+    // The window places of each kind, eight rows at a time (each group
+    // writes eight places to each list, those of its rows first, and the
+    // list advances by their count), then one at a time.
+    i32 plain[PANIC_WINDOW + 8], kept[PANIC_WINDOW + 8];
     i32 n_plain = 0, n_kept = 0;
-    for (i32 j = 0; j < fleeing; j++) {
+    i32 j = 0;
+    const __m128 mag = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), zero = _mm_setzero_ps();
+    for (; j + 8 <= fleeing; j += 8) {
+        const i32* row = e.row + j;
+        // A kept side: above or below 0 (neither for NaN, side_of's 0).
+        const __m128 s0 = _mm_setr_ps(hp[row[0]], hp[row[1]], hp[row[2]], hp[row[3]]);
+        const __m128 s1 = _mm_setr_ps(hp[row[4]], hp[row[5]], hp[row[6]], hp[row[7]]);
+        const u32 sides = (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(s0, mag), zero)) |
+                          (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(s1, mag), zero)) << 4;
+        const u32 aims = (u32)_mm_movemask_epi8(
+                             _mm_cmpgt_epi8(_mm_loadl_epi64((const __m128i*)(aim + j)), _mm_setzero_si128())) & 255;
+        const __m128i base = _mm_set1_epi32(j);
+        n_plain += (i32)kind_pick_detail::put_byte(aims & ~sides, base, plain + n_plain);
+        n_kept += (i32)kind_pick_detail::put_byte(aims & sides, base, kept + n_kept);
+    }
+    for (; j < fleeing; j++) {
         // The bits as integers: a && would be a branch, a coin toss.
         const i32 a = (i32)aim[j], s = (i32)(side_of(hp[e.row[j]]) == 0);
         plain[n_plain] = j, kept[n_kept] = j;
