@@ -35,7 +35,10 @@ void danger_build(Danger* d, V2 world, f32 cell_size) {
 
 // The deposit counters of the pool's thread slots, each for the grid it was
 // laid out for (owner); a slot in use holds deposits since owner's last
-// update. Each slot is touched by its own thread in the move pass and by
+// update, a stale one the deposits an update has read, which its own thread
+// empties when it next takes the slot (in the move pass, where each thread
+// has its own), so that the update need not wait for them to be emptied.
+// Each slot is touched by its own thread in the move pass and by
 // danger_update, danger_build and danger_free in between.
 namespace {
 struct Danger_Slots {
@@ -43,6 +46,7 @@ struct Danger_Slots {
     std::vector<u8> marks[DANGER_SLOTS];
     const Danger* owner[DANGER_SLOTS] = {};
     bool used[DANGER_SLOTS] = {};
+    bool stale[DANGER_SLOTS] = {};
 };
 Danger_Slots danger_slots;
 
@@ -55,6 +59,7 @@ void danger_slots_drop(const Danger* d) {
         std::vector<u8>().swap(s.marks[k]);
         s.owner[k] = nullptr;
         s.used[k] = false;
+        s.stale[k] = false;
     }
 }
 }  // namespace
@@ -67,11 +72,21 @@ Danger_Counters danger_slot_counters(Danger* d, i32 slot) {
     Danger_Slots& s = danger_slots;
     std::vector<u64>& dep = s.words[slot];
     const size_t n = (size_t)(d->cols * d->rows);
+    u8* marks = s.marks[slot].data();
     if (s.owner[slot] != d || dep.size() != n) {
         dep.assign(n, 0);
         s.marks[slot].assign(danger_mark_count(n), 0);
+        marks = s.marks[slot].data();
         s.owner[slot] = d;
+    } else if (s.stale[slot]) {
+        for (size_t b = 0, nb = danger_mark_count(n); b < nb; b++) {
+            if (!marks[b]) continue;
+            marks[b] = 0;
+            const size_t lo = b << DANGER_MARK_SHIFT;
+            std::fill(dep.begin() + (ptrdiff_t)lo, dep.begin() + (ptrdiff_t)std::min(lo + DANGER_MARK_CELLS, n), (u64)0);
+        }
     }
+    s.stale[slot] = false;
     s.used[slot] = true;
     return Danger_Counters{dep.data(), s.marks[slot].data()};
 }
@@ -124,9 +139,7 @@ struct Danger_Job {
 constexpr i64 DANGER_PARALLEL_MIN_CELLS = 8192;
 
 // The deposit words of cells [c0, c1) (one row or less), summed over the
-// slots' marked blocks into w[0, c1 - c0); TAKE: the words read are emptied
-// (the caller alone reads these cells). False: every word is zero.
-template <bool TAKE>
+// slots' marked blocks into w[0, c1 - c0). False: every word is zero.
 static bool danger_row_words(const Danger_Job* j, size_t c0, size_t c1, u64* __restrict w) {
     std::fill(w, w + (c1 - c0), (u64)0);
     bool any = false;
@@ -140,7 +153,6 @@ static bool danger_row_words(const Danger_Job* j, size_t c0, size_t c1, u64* __r
             const size_t lo = std::max(b << DANGER_MARK_SHIFT, c0);
             const size_t hi = std::min((b + 1) << DANGER_MARK_SHIFT, c1);
             for (size_t c = lo; c < hi; c++) w[c - c0] += words[c];
-            if (TAKE) std::fill(words + lo, words + hi, (u64)0);
         }
     }
     return any;
@@ -201,7 +213,7 @@ static void danger_fold_row(const Danger_Job* j, size_t c0, size_t len, const u6
 static thread_local std::vector<u64> row_words;
 
 // Folds the deposits of rows [first, end) into score and zscore (zombie
-// counts set) and empties them.
+// counts set).
 static void danger_fold_range(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
     Danger& d = *j->d;
@@ -211,7 +223,7 @@ static void danger_fold_range(i64 first, i64 end, i64, i32, void* user) {
     for (i64 y = first; y < end; y++) {
         const size_t c0 = (size_t)y * cols;
         u16* n = d.zcount.data() + c0;
-        if (!danger_row_words<true>(j, c0, c0 + cols, w) && !j->corpse_cells) {
+        if (!danger_row_words(j, c0, c0 + cols, w) && !j->corpse_cells) {
             std::fill(n, n + cols, (u16)0);
             continue;
         }
@@ -226,14 +238,20 @@ struct Danger_Row {
     const u16* n;
 };
 
-// The blur of row y from its row and the rows above and below (s null at the
-// grid's edge).
-static void danger_blur_row(const Danger_Job* j, i64 y, Danger_Row up, Danger_Row row, Danger_Row down) {
-    Danger& d = *j->d;
-    const i64 cols = d.cols;
-    f32* __restrict out = d.scratch.data() + y * cols;
-    f32* __restrict zout = d.zscratch.data() + y * cols;
-    u16* __restrict seen_out = d.zseen.data() + y * cols;
+// One row of the blur's output.
+struct Danger_Out {
+    f32* s;
+    f32* z;
+    u16* seen;
+};
+
+// The blur of a row from its row and the rows above and below (s null at the
+// grid's edge) into o.
+static void danger_blur_row(const Danger_Job* j, Danger_Row up, Danger_Row row, Danger_Row down, Danger_Out o) {
+    const i64 cols = j->d->cols;
+    f32* __restrict out = o.s;
+    f32* __restrict zout = o.z;
+    u16* __restrict seen_out = o.seen;
     const f32 s = j->s, k = j->k;
     auto put = [&](i64 x, f32 sum, f32 zsum, u32 seen, f32 n) {
         f32 own = row.s[x], zown = row.z[x];
@@ -325,39 +343,78 @@ static void danger_blur_row(const Danger_Job* j, i64 y, Danger_Row up, Danger_Ro
     edge(cols - 1);
 }
 
-// Three rows of folded cells per thread.
+// Three rows of folded cells, and two blurred rows, per thread.
 struct Danger_Fold_Rows {
-    std::vector<f32> s, z;
-    std::vector<u16> n;
+    std::vector<f32> s, z, bs, bz;
+    std::vector<u16> n, bn;
 };
 static thread_local Danger_Fold_Rows fold_rows;
 
-// The blur over rows [first, end). FOLD: the deposits are folded in as the
-// rows are read, each row's own folded scores kept in folded and zfolded and
-// its zombie counts written, leaving score, zscore and the deposits as they
-// were; otherwise the fold has run.
-template <bool FOLD>
+// Into row y's place in scratch, zscratch and zseen.
+static Danger_Out danger_out_row(Danger& d, i64 y) {
+    const size_t c0 = (size_t)(y * d.cols);
+    return Danger_Out{d.scratch.data() + c0, d.zscratch.data() + c0, d.zseen.data() + c0};
+}
+
+// The blur of rows [first, end) of score and zscore, the fold having run.
 static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
     const Danger_Job* j = (const Danger_Job*)user;
     Danger& d = *j->d;
     const i64 cols = d.cols, rows = d.rows;
-    Danger_Fold_Rows& b = fold_rows;
-    if (FOLD) {
-        b.s.resize((size_t)(3 * cols));
-        b.z.resize((size_t)(3 * cols));
-        b.n.resize((size_t)(3 * cols));
-        row_words.resize((size_t)cols);
-    }
-    // Row y as the blur reads it; folded into buffer slot y % 3.
     auto view = [&](i64 y) -> Danger_Row {
         if (y < 0 || y >= rows) return Danger_Row{nullptr, nullptr, nullptr};
         const size_t c0 = (size_t)(y * cols);
-        if (!FOLD) return Danger_Row{d.score.data() + c0, d.zscore.data() + c0, d.zcount.data() + c0};
+        return Danger_Row{d.score.data() + c0, d.zscore.data() + c0, d.zcount.data() + c0};
+    };
+    for (i64 y = first; y < end; y++) danger_blur_row(j, view(y - 1), view(y), view(y + 1), danger_out_row(d, y));
+}
+
+// The gradients of one row of zscore from it and the rows above and below
+// (each the row itself at the grid's edge).
+static void danger_grad_row(i64 cols, const f32* up, const f32* row, const f32* down, V2* gr) {
+    auto cell = [&](i64 x) {
+        f32 gx = row[x + 1 < cols ? x + 1 : x] - row[x > 0 ? x - 1 : 0];
+        gr[x] = V2{gx, down[x] - up[x]};
+    };
+    cell(0);
+    i64 x = 1;
+#if defined(__SSE2__)
+    for (; x + 4 < cols; x += 4) {
+        const __m128 gx = _mm_sub_ps(_mm_loadu_ps(row + x + 1), _mm_loadu_ps(row + x - 1));
+        const __m128 gy = _mm_sub_ps(_mm_loadu_ps(down + x), _mm_loadu_ps(up + x));
+        _mm_storeu_ps(&gr[x].x, _mm_unpacklo_ps(gx, gy));
+        _mm_storeu_ps(&gr[x + 2].x, _mm_unpackhi_ps(gx, gy));
+    }
+#endif
+    for (; x < cols; x++) cell(x);
+}
+
+// The whole update of rows [first, end) in one go, the deposits folded in
+// as the rows are read: each row's folded scores kept in folded and zfolded
+// and its zombie counts written, its blur written to scratch, zscratch and
+// zseen, and its gradients from the blurred zombie scores, the rows just
+// above and below the range blurred here too (into buffers of this
+// thread's). score, zscore and the deposits are only read.
+static void danger_update_rows(i64 first, i64 end, i64, i32, void* user) {
+    const Danger_Job* j = (const Danger_Job*)user;
+    Danger& d = *j->d;
+    const i64 cols = d.cols, rows = d.rows;
+    Danger_Fold_Rows& b = fold_rows;
+    b.s.resize((size_t)(3 * cols));
+    b.z.resize((size_t)(3 * cols));
+    b.n.resize((size_t)(3 * cols));
+    b.bs.resize((size_t)(2 * cols));
+    b.bz.resize((size_t)(2 * cols));
+    b.bn.resize((size_t)(2 * cols));
+    row_words.resize((size_t)cols);
+    // Row y as the blur reads it; folded into buffer slot y % 3.
+    auto view = [&](i64 y) -> Danger_Row {
+        if (y < 0 || y >= rows) return Danger_Row{nullptr, nullptr, nullptr};
         const size_t o = (size_t)(y % 3 * cols);
         return Danger_Row{b.s.data() + o, b.z.data() + o, b.n.data() + o};
     };
     auto load = [&](i64 y) {
-        if (!FOLD || y < 0 || y >= rows) return;
+        if (y < 0 || y >= rows) return;
         const size_t c0 = (size_t)(y * cols), o = (size_t)(y % 3 * cols);
         f32* s = b.s.data() + o;
         f32* z = b.z.data() + o;
@@ -365,7 +422,7 @@ static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
         std::copy(d.score.begin() + (ptrdiff_t)c0, d.score.begin() + (ptrdiff_t)(c0 + (size_t)cols), s);
         std::copy(d.zscore.begin() + (ptrdiff_t)c0, d.zscore.begin() + (ptrdiff_t)(c0 + (size_t)cols), z);
         u64* w = row_words.data();
-        if (danger_row_words<false>(j, c0, c0 + (size_t)cols, w) || j->corpse_cells)
+        if (danger_row_words(j, c0, c0 + (size_t)cols, w) || j->corpse_cells)
             danger_fold_row(j, c0, (size_t)cols, w, s, z, n);
         else
             std::fill(n, n + cols, (u16)0);
@@ -374,68 +431,33 @@ static void danger_blur_rows(i64 first, i64 end, i64, i32, void* user) {
         std::copy(s, s + cols, d.folded.begin() + (ptrdiff_t)c0);
         std::copy(z, z + cols, d.zfolded.begin() + (ptrdiff_t)c0);
     };
-    load(first - 1);
-    load(first);
-    for (i64 y = first; y < end; y++) {
+    // The rows blurred: the range's, and one either side of it.
+    const i64 b0 = std::max<i64>(first - 1, 0), b1 = std::min(end + 1, rows);
+    auto out = [&](i64 y) {
+        if (y >= first && y < end) return danger_out_row(d, y);
+        const size_t o = y < first ? 0 : (size_t)cols;
+        return Danger_Out{b.bs.data() + o, b.bz.data() + o, b.bn.data() + o};
+    };
+    load(b0 - 1);
+    load(b0);
+    for (i64 y = b0; y < b1; y++) {
         load(y + 1);
-        danger_blur_row(j, y, view(y - 1), view(y), view(y + 1));
+        danger_blur_row(j, view(y - 1), view(y), view(y + 1), out(y));
     }
+    auto zrow = [&](i64 y) -> const f32* { return out(std::clamp<i64>(y, 0, rows - 1)).z; };
+    for (i64 y = first; y < end; y++) danger_grad_row(cols, zrow(y - 1), zrow(y), zrow(y + 1), d.grad.data() + y * cols);
 }
 
 static void danger_grad_range(Danger& d, i64 first, i64 end) {
     const i64 cols = d.cols, R = d.rows - 1;
     const f32* z = d.zscore.data();
-    V2* g = d.grad.data();
-    for (i64 y = first; y < end; y++) {
-        const f32* row = z + y * cols;
-        const f32* up = z + (y > 0 ? y - 1 : 0) * cols;
-        const f32* down = z + (y < R ? y + 1 : R) * cols;
-        V2* gr = g + y * cols;
-        auto cell = [&](i64 x) {
-            f32 gx = row[x + 1 < cols ? x + 1 : x] - row[x > 0 ? x - 1 : 0];
-            gr[x] = V2{gx, down[x] - up[x]};
-        };
-        cell(0);
-        i64 x = 1;
-#if defined(__SSE2__)
-        for (; x + 4 < cols; x += 4) {
-            const __m128 gx = _mm_sub_ps(_mm_loadu_ps(row + x + 1), _mm_loadu_ps(row + x - 1));
-            const __m128 gy = _mm_sub_ps(_mm_loadu_ps(down + x), _mm_loadu_ps(up + x));
-            _mm_storeu_ps(&gr[x].x, _mm_unpacklo_ps(gx, gy));
-            _mm_storeu_ps(&gr[x + 2].x, _mm_unpackhi_ps(gx, gy));
-        }
-#endif
-        for (; x < cols; x++) cell(x);
-    }
+    for (i64 y = first; y < end; y++)
+        danger_grad_row(cols, z + (y > 0 ? y - 1 : 0) * cols, z + y * cols, z + (y < R ? y + 1 : R) * cols,
+                        d.grad.data() + y * cols);
 }
 
 static void danger_grad_rows(i64 first, i64 end, i64, i32, void* user) {
     danger_grad_range(*(Danger*)user, first, end);
-}
-
-// Empties the slots' words of cells [c0, c1) (the caller alone reads them).
-static void danger_words_clear(const Danger_Job* j, size_t c0, size_t c1) {
-    if (c0 >= c1) return;
-    const size_t b0 = c0 >> DANGER_MARK_SHIFT, b1 = (c1 - 1) >> DANGER_MARK_SHIFT;
-    for (i32 k = 0; k < j->n_slots; k++) {
-        u64* words = j->slots[k].words;
-        const u8* marks = j->slots[k].marks;
-        for (size_t b = b0; b <= b1; b++) {
-            if (!marks[b]) continue;
-            const size_t lo = std::max(b << DANGER_MARK_SHIFT, c0);
-            const size_t hi = std::min((b + 1) << DANGER_MARK_SHIFT, c1);
-            std::fill(words + lo, words + hi, (u64)0);
-        }
-    }
-}
-
-// After the folding blur: the gradients of rows [first, end), and their
-// deposits emptied.
-static void danger_settle_rows(i64 first, i64 end, i64, i32, void* user) {
-    const Danger_Job* j = (const Danger_Job*)user;
-    Danger& d = *j->d;
-    danger_grad_range(d, first, end);
-    danger_words_clear(j, (size_t)(first * d.cols), (size_t)(end * d.cols));
 }
 
 static void danger_add(Danger* d, i64 cx, i64 cy, f32 a) {
@@ -511,6 +533,7 @@ void danger_update(const Params* p) {
     for (i64 k = 0; k < DANGER_SLOTS; k++) {
         if (!ds.used[k] || ds.owner[k] != &d || (i64)ds.words[k].size() != d.cols * d.rows) continue;
         ds.used[k] = false;
+        ds.stale[k] = true;  // emptied by its thread when next taken
         j.slots[j.n_slots++] = Danger_Counters{ds.words[k].data(), ds.marks[k].data()};
     }
     f32 s = p->danger_spread;
@@ -526,29 +549,26 @@ void danger_update(const Params* p) {
         // Fire deposits land between the fold and the blur: three passes.
         par_for(pool, d.rows, 8, &j, danger_fold_range);
         danger_fire_deposits(&d, hz, p->danger_fire_weight, e);
-        par_for(pool, d.rows, 8, &j, danger_blur_rows<false>);
+        par_for(pool, d.rows, 8, &j, danger_blur_rows);
         d.score.swap(d.scratch);
         d.zscore.swap(d.zscratch);
         danger_grad_on(&d, pool);
     } else {
-        // Otherwise the blur folds the deposits in as it reads the cells,
-        // and keeps the folded scores, which take scratch's place as a
-        // separate fold would have left them; the gradient pass empties
-        // the deposits: two passes, one wait between them.
+        // Otherwise one pass: each range of rows folds the deposits in as
+        // it reads the cells, blurs and takes the gradients, with no wait
+        // between; its folded scores take scratch's place, as a separate
+        // fold would have left them. On this thread the rows make one range.
         d.folded.resize(d.score.size());
         d.zfolded.resize(d.score.size());
-        par_for(pool, d.rows, 8, &j, danger_blur_rows<true>);
+        d.grad.resize(d.score.size());
+        if (pool) par_for(pool, d.rows, 8, &j, danger_update_rows);
+        else danger_update_rows(0, d.rows, 0, 0, &j);
         d.score.swap(d.scratch);
         d.zscore.swap(d.zscratch);
         d.scratch.swap(d.folded);
         d.zscratch.swap(d.zfolded);
-        d.grad.resize(d.zscore.size());
-        par_for(pool, d.rows, 8, &j, danger_settle_rows);
         d.grad_ok = true;
     }
-    // Every slot's words are empty again: so are its blocks.
-    for (i32 k = 0; k < j.n_slots; k++)
-        std::fill(j.slots[k].marks, j.slots[k].marks + danger_mark_count((size_t)(d.cols * d.rows)), (u8)0);
     par_step_end(&step);
 }
 

@@ -67,8 +67,9 @@ void field_deposit_bilinear(Danger* d, V2 p, f32 amount);
 // its own, plain adds with no cache and no atomics (the sums are whole
 // numbers, so they come out the same however they are split), and marks the
 // block of DANGER_MARK_CELLS cells it wrote in; danger_update folds the
-// marked blocks of every slot in and empties them. Deposits are few and lie
-// in clusters, so the update reads a small part of each slot's counters.
+// marked blocks of every slot in, and each slot's own thread empties them
+// when it next takes the slot. Deposits are few or lie in clusters, so the
+// update reads a small part of each slot's counters.
 constexpr i64 DANGER_SLOTS = 33;  // one set of counters per pool thread slot
 constexpr i64 DANGER_MARK_SHIFT = 6;
 constexpr i64 DANGER_MARK_CELLS = 1 << DANGER_MARK_SHIFT;

@@ -3,9 +3,9 @@
 // the fold, the fire splats and the blur run as separate passes. On the same
 // field both must leave every array bit for bit alike, on the calling thread
 // and on the pool, with deposits dense or only in a few blocks; plain loops
-// over every cell must give the same field; and deposits spread over several
-// thread slots' counters must update the field as the same words in one slot
-// do.
+// over every cell must give the same field, update after update; deposits
+// spread over several thread slots' counters must update the field as the
+// same words in one slot do; and no deposit is read twice.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
@@ -105,17 +105,6 @@ Danger updated(const Seeded& start, const Params& p, bool fire_route, F&& deposi
     return danger;
 }
 
-// Every thread slot's counters for `danger` are zero and unmarked.
-bool slots_empty() {
-    const size_t n = danger.score.size(), blocks = (n + DANGER_MARK_CELLS - 1) / DANGER_MARK_CELLS;
-    for (i32 s = 0; s < (i32)POOL_SLOTS; s++) {
-        const Danger_Counters k = danger_slot_counters(&danger, s);
-        if (!std::all_of(k.words, k.words + n, [](u64 v) { return v == 0; })) return false;
-        if (!std::all_of(k.marks, k.marks + blocks, [](u8 v) { return v == 0; })) return false;
-    }
-    return true;
-}
-
 void expect_same(const Danger& a, const Danger& b, const char* what) {
     EXPECT_TRUE(a.score == b.score) << what;
     EXPECT_TRUE(a.zscore == b.zscore) << what;
@@ -144,6 +133,67 @@ Params update_params() {
     return p;
 }
 
+// The field after one update of d with the given deposit words (and the
+// corpses stored in units.corpses), by plain loops over every cell: the fold
+// of each cell's word and stored corpses (left in scratch and zscratch, with
+// the zombie counts), the blur with its clamps, and the central differences.
+Danger plain_update(const Danger& d, const std::vector<u64>& words, const Params& p) {
+    const f32 e = 2.0f / 30.0f;
+    const f32 zw = p.danger_zombie_weight * e, cw = p.danger_corpse_weight * e, pw = p.danger_panic_weight * e;
+    f32 spread = p.danger_spread;
+    spread *= p.danger_update_hz * e;
+    const f32 keep = 1.0f - e * p.danger_decay_per_second;
+    const u64 field = (1ull << 21) - 1;
+    const std::vector<u32>& stored = units.corpses.cells;
+    const i64 cols = d.cols, rows = d.rows;
+    Danger r = d;
+    std::vector<f32>&s = r.scratch, &z = r.zscratch;
+    s = d.score, z = d.zscore;
+    std::vector<u16>& n = r.zcount;
+    n.assign(s.size(), 0);
+    for (size_t k = 0; k < s.size(); k++) {
+        const u64 w = words[k], corpses = ((w >> 21) & field) + (stored.empty() ? 0 : stored[k]);
+        if (w == 0 && corpses == 0) continue;
+        const f32 zadd = (f32)(w & field) * zw;
+        s[k] += zadd + (f32)corpses * cw + (f32)((w >> 42) & field) * pw;
+        z[k] += zadd;
+        n[k] = (u16)std::min<u64>(w & field, 0xFFFF);
+    }
+    for (i64 y = 0; y < rows; y++) {
+        for (i64 x = 0; x < cols; x++) {
+            const size_t k = (size_t)(y * cols + x);
+            f32 sum = s[k], zsum = z[k], m = 1;
+            u32 nsum = n[k];
+            auto take = [&](i64 at) { sum += s[(size_t)at], zsum += z[(size_t)at], nsum += n[(size_t)at], m += 1; };
+            if (x > 0) take((i64)k - 1);
+            if (x + 1 < cols) take((i64)k + 1);
+            if (y > 0) take((i64)k - cols);
+            if (y + 1 < rows) take((i64)k + cols);
+            r.score[k] = ((sum / m - s[k]) * spread + s[k]) * keep;
+            const f32 v = ((zsum / m - z[k]) * spread + z[k]) * keep;
+            r.zscore[k] = zsum > 0 && !(v < 1e-30f) ? v : 0.0f;
+            r.zseen[k] = zsum > 0 ? (u16)std::min<u32>(nsum, 0xFFFF) : (u16)0;
+        }
+    }
+    auto at = [&](i64 x, i64 y) {
+        return r.zscore[(size_t)(std::clamp<i64>(y, 0, rows - 1) * cols + std::clamp<i64>(x, 0, cols - 1))];
+    };
+    r.grad.resize(s.size());
+    for (i64 y = 0; y < rows; y++)
+        for (i64 x = 0; x < cols; x++)
+            r.grad[(size_t)(y * cols + x)] = V2{at(x + 1, y) - at(x - 1, y), at(x, y + 1) - at(x, y - 1)};
+    r.grad_ok = true;
+    return r;
+}
+
+// No deposit already read is read again: the next update with none is the
+// plain update of the field with none.
+void expect_nothing_pending(const Params& p, const char* what) {
+    const Danger before = danger;
+    const std::vector<u64> none(before.score.size(), 0);
+    expect_same(updated(Seeded{before, none}, p, false), plain_update(before, none, p), what);
+}
+
 struct Field_Case {
     u32 seed;
     bool corpses;  // the corpse counts follow the grid's layout
@@ -159,69 +209,28 @@ TEST_F(DangerUpdateTest, FoldingBlurMatchesSeparatePasses) {
         sim_pool_destroy();
         const Seeded start = seeded_field(c.seed, c.corpses, c.sparse);
         const Danger reference = updated(start, p, true);
-        EXPECT_TRUE(slots_empty());
         expect_same(updated(start, p, false), reference, "calling thread");
-        EXPECT_TRUE(slots_empty());
         start_pool(4);
         sim_pool.crowd_watch = false;  // the parallel form every time
         expect_same(updated(start, p, false), reference, "pool, folding blur");
         expect_same(updated(start, p, true), reference, "pool, separate passes");
-        EXPECT_TRUE(slots_empty());
+        expect_nothing_pending(p, "pool");
     }
 }
 
 // The update reads only the counters' marked blocks and works four cells at
-// a time: whatever the route, it leaves the field as plain loops over every
-// cell do: the fold of each cell's word and stored corpses (left in scratch
-// and zscratch, with the zombie counts), the blur with its clamps, and the
-// central differences.
+// a time: whatever the route, on the calling thread and on the pool, it
+// leaves the field as plain loops over every cell do; so does the next
+// update, with other deposits through the same slot (which its taking
+// empties of the words read before), and one with none.
 TEST_F(DangerUpdateTest, UpdateMatchesPlainLoops) {
     const Params p = update_params();
-    const f32 e = 2.0f / 30.0f;
-    const f32 zw = p.danger_zombie_weight * e, cw = p.danger_corpse_weight * e, pw = p.danger_panic_weight * e;
-    f32 spread = p.danger_spread;
-    spread *= p.danger_update_hz * e;
-    const f32 keep = 1.0f - e * p.danger_decay_per_second;
-    const u64 field = (1ull << 21) - 1;
     for (const Field_Case& c : field_cases) {
         SCOPED_TRACE(c.seed);
         sim_pool_destroy();
+        const std::vector<u64> other = seeded_field(c.seed + 100, c.corpses, !c.sparse).words;
         const Seeded start = seeded_field(c.seed, c.corpses, c.sparse);
-        const std::vector<u32>& stored = units.corpses.cells;
-        const i64 cols = start.d.cols, rows = start.d.rows;
-        std::vector<f32> s = start.d.score, z = start.d.zscore;
-        std::vector<u16> n(s.size(), 0);
-        for (size_t k = 0; k < s.size(); k++) {
-            const u64 w = start.words[k], corpses = ((w >> 21) & field) + (stored.empty() ? 0 : stored[k]);
-            if (w == 0 && corpses == 0) continue;
-            const f32 zadd = (f32)(w & field) * zw;
-            s[k] += zadd + (f32)corpses * cw + (f32)((w >> 42) & field) * pw;
-            z[k] += zadd;
-            n[k] = (u16)std::min<u64>(w & field, 0xFFFF);
-        }
-        std::vector<f32> bs(s.size()), bz(s.size());
-        std::vector<u16> seen(s.size());
-        for (i64 y = 0; y < rows; y++) {
-            for (i64 x = 0; x < cols; x++) {
-                const size_t k = (size_t)(y * cols + x);
-                f32 sum = s[k], zsum = z[k], m = 1;
-                u32 nsum = n[k];
-                auto take = [&](i64 at) {
-                    sum += s[(size_t)at], zsum += z[(size_t)at], nsum += n[(size_t)at], m += 1;
-                };
-                if (x > 0) take((i64)k - 1);
-                if (x + 1 < cols) take((i64)k + 1);
-                if (y > 0) take((i64)k - cols);
-                if (y + 1 < rows) take((i64)k + cols);
-                bs[k] = ((sum / m - s[k]) * spread + s[k]) * keep;
-                const f32 v = ((zsum / m - z[k]) * spread + z[k]) * keep;
-                bz[k] = zsum > 0 && !(v < 1e-30f) ? v : 0.0f;
-                seen[k] = zsum > 0 ? (u16)std::min<u32>(nsum, 0xFFFF) : (u16)0;
-            }
-        }
-        auto at = [&](i64 x, i64 y) {
-            return bz[(size_t)(std::clamp<i64>(y, 0, rows - 1) * cols + std::clamp<i64>(x, 0, cols - 1))];
-        };
+        const std::vector<u64> none(other.size(), 0);
         for (bool pool : {false, true}) {
             if (pool) {
                 start_pool(4);
@@ -229,20 +238,11 @@ TEST_F(DangerUpdateTest, UpdateMatchesPlainLoops) {
             }
             for (bool fire_route : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "pool " << pool << " fire route " << fire_route);
-                const Danger got = updated(start, p, fire_route);
-                EXPECT_TRUE(got.scratch == s);
-                EXPECT_TRUE(got.zscratch == z);
-                EXPECT_TRUE(got.zcount == n);
-                EXPECT_TRUE(got.score == bs);
-                EXPECT_TRUE(got.zscore == bz);
-                EXPECT_TRUE(got.zseen == seen);
-                ASSERT_EQ(got.grad.size(), s.size());
-                for (i64 y = 0; y < rows; y++)
-                    for (i64 x = 0; x < cols; x++) {
-                        const V2 g = got.grad[(size_t)(y * cols + x)];
-                        ASSERT_EQ(g.x, at(x + 1, y) - at(x - 1, y)) << x << ", " << y;
-                        ASSERT_EQ(g.y, at(x, y + 1) - at(x, y - 1)) << x << ", " << y;
-                    }
+                const Danger first = updated(start, p, fire_route);
+                expect_same(first, plain_update(start.d, start.words, p), "first");
+                const Danger second = updated(Seeded{first, other}, p, fire_route);
+                expect_same(second, plain_update(first, other, p), "second");
+                expect_same(updated(Seeded{second, none}, p, fire_route), plain_update(second, none, p), "none");
             }
         }
     }
@@ -283,7 +283,7 @@ TEST_F(DangerUpdateTest, SlotDepositsUpdateAsTheSameWordsInOneSlot) {
                 const char* what = pool ? (fire_route ? "pool, separate passes" : "pool, folding blur")
                                         : (fire_route ? "calling thread, separate passes" : "calling thread, folding blur");
                 expect_same(updated(start, p, fire_route, split), reference, what);
-                EXPECT_TRUE(slots_empty()) << what << " sparse " << sparse;
+                expect_nothing_pending(p, what);
             }
         }
     }
@@ -292,7 +292,7 @@ TEST_F(DangerUpdateTest, SlotDepositsUpdateAsTheSameWordsInOneSlot) {
     Danger_Cache(slots[2]).add_cell(&danger, 7, DANGER_DEP_ZOMBIE);
     danger_free(&danger);
     danger_build(&danger, {4000, 4000}, 40);
-    EXPECT_TRUE(slots_empty());
+    expect_nothing_pending(p, "after danger_free");
 }
 
 }  // namespace

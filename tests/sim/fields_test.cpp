@@ -145,8 +145,6 @@ TEST_F(FieldsTest, DangerCountsZombiesCorpsesAndUpdatesOnItsRate) {
         EXPECT_NEAR(danger.score[dcell(2, 2)], ((corpse / 5 - corpse) * c.s + corpse) * k, 1e-6f);
         EXPECT_FLOAT_EQ(danger.zscore[dcell(2, 2)], 0);  // corpses raise only the total
         EXPECT_FALSE(danger.dep_active);
-        const Danger_Counters left = danger_slot_counters(&danger, 0);
-        for (size_t q = 0; q < danger.score.size(); q++) EXPECT_EQ(left.words[q], 0u);
     }
 }
 
