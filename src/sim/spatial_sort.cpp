@@ -42,14 +42,22 @@ void sort_counting(V2 world) {
     Unit_Scratch& s = u.sort_scratch;
     i64 cols, rows;
     sort_grid_size(world, &cols, &rows);
-    s.starts.assign((size_t)(cols * rows + 1), 0);
-    s.perm.resize((size_t)u.count);
-    for (i64 i = 0; i < u.count; i++) s.starts[sort_key(u.positions[(size_t)i], cols, rows) + 1]++;
-    for (i64 c = 0; c < cols * rows; c++) s.starts[(size_t)c + 1] += s.starts[(size_t)c];
-    for (i64 i = 0; i < u.count; i++) {
-        u32 k = sort_key(u.positions[(size_t)i], cols, rows);
-        s.perm[(size_t)s.starts[k]++] = (u32)i;
+    const i64 n = u.count, cells = cols * rows;
+    s.starts.assign((size_t)(cells + 1), 0);
+    s.perm.resize((size_t)n);
+    if (s.keys.size() < (size_t)n) s.keys.resize((size_t)n);
+    // Each row's key is worked out once, as it is counted, and read again to place the row.
+    i64* __restrict starts = s.starts.data();
+    u32* __restrict keys = s.keys.data();
+    u32* __restrict perm = s.perm.data();
+    const V2* pos = u.positions.data();
+    for (i64 i = 0; i < n; i++) {
+        const u32 k = sort_key(pos[i], cols, rows);
+        keys[i] = k;
+        starts[k + 1]++;
     }
+    for (i64 c = 0; c < cells; c++) starts[c + 1] += starts[c];
+    for (i64 i = 0; i < n; i++) perm[starts[keys[i]]++] = (u32)i;
     order_mark(cols, rows);
 }
 
