@@ -26,18 +26,6 @@ static void grid_size(Grid& g, V2 world, f32 cell) {
     g.cursor.resize((size_t)g.ncells);
 }
 
-static inline i64 cell_at(const Grid& g, V2 p) {
-    i64 cx = (i64)(p.x * g.inv_cell);
-    i64 cy = (i64)(p.y * g.inv_cell);
-    cx = cx < 0 ? 0 : (cx > g.cols - 1 ? g.cols - 1 : cx);
-    cy = cy < 0 ? 0 : (cy > g.rows - 1 ? g.rows - 1 : cy);
-    return cy * g.cols + cx;
-}
-
-i64 grid_cell_of(const Grid& g, V2 p) {
-    return cell_at(g, p);
-}
-
 static inline bool in_set(u32 kinds, Kind k) {
     return (u8)k < 16 && (kinds & (1u << (u8)k));
 }
@@ -65,7 +53,7 @@ struct Grid_Job {
 };
 
 #if defined(__SSE4_1__)
-// One coordinate's cell column (or row) in four lanes, as cell_at clamps it:
+// One coordinate's cell column (or row) in four lanes, as grid_col_row clamps it:
 // the truncation of v * inv to a 64-bit integer, which is below zero for a
 // NaN, for -inf and for anything at or past 2^63 (+inf too), then clamped
 // into [0, last]. The lanes clamp before they truncate to 32 bits: a NaN
@@ -129,7 +117,7 @@ static void grid_keys_fill(i64 first, i64 end, u32* keys, void* user) {
     }
 #endif
     for (; i < end; i++) {
-        u32 c = (u32)cell_at(g, pos[i]);
+        u32 c = (u32)grid_cell_of(g, pos[i]);
         keys[i] = in_set(j->kinds, kinds[i]) ? c : outside;
     }
 }
@@ -201,7 +189,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     for (i64 t = 0; t < std::min(m, AHEAD); t++) __builtin_prefetch(&pos[rows[t]]);
     for (i64 t = 0; t < m; t++) {
         if (t + AHEAD < m) __builtin_prefetch(&pos[rows[t + AHEAD]]);
-        const u32 c = (u32)cell_at(g, pos[rows[t]]);
+        const u32 c = (u32)grid_cell_of(g, pos[rows[t]]);
         k[t] = c;
         starts[c + 2]++;
     }
@@ -244,7 +232,7 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     }
 #endif
     for (; i < n; i++) {
-        const u32 c = (u32)cell_at(g, pos[i]);
+        const u32 c = (u32)grid_cell_of(g, pos[i]);
         const u32 key = in_set(kinds, kind[i]) ? c : outside + ((u32)i & (OUTSIDE_WAYS - 1));
         k[i] = key;
         starts[key + 2]++;
@@ -337,7 +325,7 @@ static void grid_parts_count(i64 first, i64 end, i64 chunk, i32, void* user) {
     }
 #endif
     for (; i < end; i++) {
-        const u32 c = (u32)cell_at(g, pos[i]);
+        const u32 c = (u32)grid_cell_of(g, pos[i]);
         const bool in = in_set(j->kinds, kind[i]);
         const u32 key = in ? c : outside + ((u32)i & (OUTSIDE_WAYS - 1));
         k[i] = key;

@@ -28,8 +28,19 @@ constexpr u32 kind_bit(u8 kind) { return kind < 16 ? (1u << kind) : 0u; }
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // Same, always on the calling thread (the reference the parallel build matches).
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
-// Cell index of a point (clamped into the grid).
-i64 grid_cell_of(const Grid& g, V2 p);
+// Column and row of a point's cell (each clamped into the grid).
+inline void grid_col_row(const Grid& g, V2 p, i64* col, i64* row) {
+    i64 cx = (i64)(p.x * g.inv_cell);
+    i64 cy = (i64)(p.y * g.inv_cell);
+    *col = cx < 0 ? 0 : (cx > g.cols - 1 ? g.cols - 1 : cx);
+    *row = cy < 0 ? 0 : (cy > g.rows - 1 ? g.rows - 1 : cy);
+}
+// Cell index of a point (clamped into the grid): row * cols + column.
+inline i64 grid_cell_of(const Grid& g, V2 p) {
+    i64 cx, cy;
+    grid_col_row(g, p, &cx, &cy);
+    return cy * g.cols + cx;
+}
 
 struct Buildings;
 struct Hazards;

@@ -53,8 +53,9 @@ template <typename Fn>
 void grid_cells_within(const Grid& g, V2 c, f32 reach, Fn&& fn) {
     if (g.ncells <= 0 || g.starts.size() < (size_t)g.ncells + 1) return;
     f32 cs = g.cell_size;
-    i64 x0 = grid_cell_of(g, {c.x - reach, c.y}) % g.cols, x1 = grid_cell_of(g, {c.x + reach, c.y}) % g.cols;
-    i64 y0 = grid_cell_of(g, {c.x, c.y - reach}) / g.cols, y1 = grid_cell_of(g, {c.x, c.y + reach}) / g.cols;
+    i64 x0, y0, x1, y1;
+    grid_col_row(g, c - V2{reach, reach}, &x0, &y0);
+    grid_col_row(g, c + V2{reach, reach}, &x1, &y1);
     f32 r2 = reach * reach;
     for (i64 y = y0; y <= y1; y++) {
         f32 lo_y = y == 0 ? -INFINITY : (f32)y * cs, hi_y = y == g.rows - 1 ? INFINITY : (f32)(y + 1) * cs;
