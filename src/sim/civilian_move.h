@@ -421,13 +421,15 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
             // of it, across a line for about one cell in nine): addresses as
             // integers, since rows past the grid's ends are no objects (a
             // fetch of any address is harmless).
-            const uintptr_t base = (uintptr_t)k.cells, up = 6 * k.cols;
+            // The rows six above and below from bases of their own, so that
+            // each fetch is one instruction.
+            const uintptr_t base = (uintptr_t)k.cells, up = 6 * k.cols, above = base - up, below = base + up;
             for (const u32 c : {(u32)_mm_cvtsi128_si32(at), (u32)_mm_extract_epi32(at, 1),
                                 (u32)_mm_extract_epi32(at, 2), (u32)_mm_extract_epi32(at, 3)}) {
                 __builtin_prefetch((const void*)(base + c));
                 __builtin_prefetch((const void*)(base + c - 8));
-                __builtin_prefetch((const void*)(base + c - up));
-                __builtin_prefetch((const void*)(base + c + up));
+                __builtin_prefetch((const void*)(above + c));
+                __builtin_prefetch((const void*)(below + c));
             }
         }
         const __m128i cell = cell4(danger4, px, py);
