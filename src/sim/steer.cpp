@@ -274,6 +274,17 @@ static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 // count their columns and rows.
 enum class Lanes_Edge { None, Cols, Rows, Both };
 
+// The kinds of the cells at four lanes' cell numbers, in bytes 4K to 4K + 3
+// of v (byte 0 up: the bytes above zeroed).
+template <i32 K>
+[[gnu::always_inline]] static inline __m128i lane_kinds(__m128i v, const u8* cells, __m128i at) {
+    if constexpr (K == 0) v = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(at)]);
+    else v = _mm_insert_epi8(v, cells[(u32)_mm_cvtsi128_si32(at)], 4 * K);
+    v = _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 1)], 4 * K + 1);
+    v = _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 2)], 4 * K + 2);
+    return _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 3)], 4 * K + 3);
+}
+
 // Up to four probes from one start at once, without gates. Each lane runs the
 // stepped march of probe_ahead with the same arithmetic (the same sums in
 // the same order, so the same crossing times); the lanes share the start cell.
@@ -386,33 +397,30 @@ template <Lanes_Edge Edge>
         active &= within;
     }
     for (;;) {
-        // Two crossings a round, one exit test: a lane decided at the first
-        // keeps its answer through the second (clear only gains lanes still
+        // Four crossings a round, one exit test: a lane decided at one
+        // keeps its answer through the next (clear only gains lanes still
         // active, active only loses lanes), so the answer is the one the
-        // first crossing would have given. A lane is clear as soon as the
-        // cell it enters is open and its next crossing is past the limit,
-        // which often saves the round that would only find that crossing.
-        const Cross c1 = cross();
-        const Cross c2 = cross();
-        // The eight kinds in the low bytes of one register, tested at once
-        // (open is 0; the zero bytes above them test open and are masked off
-        // by the lanes).
-        __m128i kinds = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(c1.at)]);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c1.at, 1)], 1);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c1.at, 2)], 2);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c1.at, 3)], 3);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_cvtsi128_si32(c2.at)], 4);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 1)], 5);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 2)], 6);
-        kinds = _mm_insert_epi8(kinds, cells[(u32)_mm_extract_epi32(c2.at, 3)], 7);
+        // crossing that decided it would have given. A lane is clear as soon
+        // as the cell it enters is open and its next crossing is past the
+        // limit, which often saves the crossing that would only find that.
+        // Most batches are decided by their fifth to eighth crossing: two
+        // rounds, a loop whose exit is seldom mispredicted.
+        const Cross c[4] = {cross(), cross(), cross(), cross()};
+        // The sixteen kinds in the bytes of one register, tested at once
+        // (open is 0), crossing k's lanes in bytes 4k to 4k + 3.
+        const __m128i kinds = lane_kinds<3>(
+            lane_kinds<2>(lane_kinds<1>(lane_kinds<0>(_mm_setzero_si128(), cells, c[0].at), cells, c[1].at), cells,
+                          c[2].at),
+            cells, c[3].at);
         const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
-        // Lanes that entered an open cell at the first crossing, those of
-        // them still marching, the same two at the second; a lane that
-        // entered an open cell and stopped marching is clear.
-        const i32 a1 = active & open_now & c1.on, b1 = a1 & c1.within;
-        const i32 a2 = b1 & (open_now >> 4) & c2.on;
-        active = a2 & c2.within;
-        clear |= (a1 ^ b1) | (a2 ^ active);
+        // At each crossing: the lanes that entered an open cell, and those of
+        // them still marching; a lane that entered an open cell and stopped
+        // marching is clear.
+        for (i32 k = 0; k < 4; k++) {
+            const i32 entered = active & (open_now >> (4 * k)) & c[k].on;
+            active = entered & c[k].within;
+            clear |= entered ^ active;
+        }
         // Decided when the lowest lane not blocked is clear, or none is left.
         const i32 left = active | clear;
         if ((left & -left & active) == 0) {
@@ -461,14 +469,14 @@ template <Lanes_Edge Edge>
     // boundaries with t <= 10 (fx = 10 |dx| / cell; the first crossing may come
     // at a t just below 0 when the start lies on a column boundary), and as
     // many rows, so it is decided by its crossing number fx + fy + 5. The loop
-    // takes two crossings a round and ends by the time every lane is decided; a
-    // lane keeps stepping after it is decided (its answer is kept aside), so
-    // no lane goes more than g + 6 cells along either axis, g the largest
+    // takes four crossings a round and ends by the time every lane is decided;
+    // a lane keeps stepping after it is decided (its answer is kept aside), so
+    // no lane goes more than g + 8 cells along either axis, g the largest
     // fx + fy. When that box lies on the grid, no look-up leaves it; otherwise
     // the lanes test the grid's edges.
     const f32 g = 10.0f * _mm_cvtss_f32(m) * b->inv_cell;
     if (!(g < 128)) return -2;
-    const i64 kk = (i64)g + 7;
+    const i64 kk = (i64)g + 9;
     // The common case: the start's cell at least kk from the low edges (at
     // or past kk the conversion is the floor) and the box short of the high
     // ones, on a grid whose cells the lanes' 32-bit numbers reach. Not
