@@ -70,11 +70,11 @@ static size_t danger_mark_count(size_t cells) { return (cells + DANGER_MARK_CELL
 
 Danger_Counters danger_slot_counters(Danger* d, i32 slot) {
     Danger_Slots& s = danger_slots;
-    std::vector<u64>& dep = s.words[slot];
+    std::vector<u64>& words = s.words[slot];
     const size_t n = (size_t)(d->cols * d->rows);
     u8* marks = s.marks[slot].data();
-    if (s.owner[slot] != d || dep.size() != n) {
-        dep.assign(n, 0);
+    if (s.owner[slot] != d || words.size() != n) {
+        words.assign(n, 0);
         s.marks[slot].assign(danger_mark_count(n), 0);
         marks = s.marks[slot].data();
         s.owner[slot] = d;
@@ -83,12 +83,13 @@ Danger_Counters danger_slot_counters(Danger* d, i32 slot) {
             if (!marks[b]) continue;
             marks[b] = 0;
             const size_t lo = b << DANGER_MARK_SHIFT;
-            std::fill(dep.begin() + (ptrdiff_t)lo, dep.begin() + (ptrdiff_t)std::min(lo + DANGER_MARK_CELLS, n), (u64)0);
+            std::fill(words.begin() + (ptrdiff_t)lo, words.begin() + (ptrdiff_t)std::min(lo + DANGER_MARK_CELLS, n),
+                      (u64)0);
         }
     }
     s.stale[slot] = false;
     s.used[slot] = true;
-    return Danger_Counters{dep.data(), s.marks[slot].data()};
+    return Danger_Counters{words.data(), s.marks[slot].data()};
 }
 
 void danger_free(Danger* d) {

@@ -1,6 +1,6 @@
-// The danger update's two routes: without burning ground the blur folds the
-// deposits in as it reads them and the gradient pass clears them; with fire
-// the fold, the fire splats and the blur run as separate passes. On the same
+// The danger update's two routes: without burning ground one pass folds the
+// deposits in as it reads them, blurs and takes the gradients; with fire the
+// fold, the fire splats and the blur run as separate passes. On the same
 // field both must leave every array bit for bit alike, on the calling thread
 // and on the pool, with deposits dense or only in a few blocks; plain loops
 // over every cell must give the same field, update after update; deposits
