@@ -40,8 +40,11 @@ const char* const tick_step_names[TICK_STEP_COUNT] = {
     "hazards", "sort", "windows", "sep_prepare", "home_fields", "move", "removals", "sep_build", "sep_refresh",
     "push", "cure", "hunt", "infect", "bites", "deposits", "danger", "combat", "upkeep", "credit", "order"};
 
-// Marks the step that runs now for the pool (-1: none).
-static void step_mark(i32 step) { sim_pool.step_now.store(step, std::memory_order_relaxed); }
+// Marks the step that runs now for the pool (-1: none) and the clock time it began.
+static void step_mark(i32 step, i64 now) {
+    sim_pool.step_began_at = now;
+    sim_pool.step_now.store(step, std::memory_order_relaxed);
+}
 
 // Adds the time since *t0 to a step's total, restarts the clock and marks
 // the next step in order as running.
@@ -49,7 +52,7 @@ static void step_add(Tick_Step step, i64* t0) {
     i64 t = clock_steady_ns();
     sim_stepper.step_ns[step] += t - *t0;
     *t0 = t;
-    step_mark(step + 1 < TICK_STEP_COUNT ? step + 1 : -1);
+    step_mark(step + 1 < TICK_STEP_COUNT ? step + 1 : -1, t);
 }
 
 // Adds the time since *t0 to a phase total and restarts the clock.
@@ -321,7 +324,7 @@ bool tick_prepare(V2 world, const Params* p) {
     u.tick++;
     u.tick_scale = 2;
     i64 t0 = clock_steady_ns(), ts = t0;
-    step_mark(Step_Hazards);
+    step_mark(Step_Hazards, t0);
     // 2-4. Perk copies, hazard patches and the greenspace fire.
     world_hazards_step(world, p);
     // 5. Rallies.
@@ -379,7 +382,7 @@ bool tick_prepare(V2 world, const Params* p) {
     sep_build(world, p->zombie_spacing);
     phase_add(Phase_Grid, &t0);
     step_add(Step_SepBuild, &ts);
-    step_mark(-1);
+    step_mark(-1, ts);
     return changed;
 }
 
@@ -388,7 +391,7 @@ bool tick_resolve(V2 world, const Params* p) {
     bool changed = false;
     // 1. Start: the blast lists' lengths, so the building step reads this half-step's blasts.
     i64 t0 = clock_steady_ns(), ts = t0;
-    step_mark(Step_SepRefresh);
+    step_mark(Step_SepRefresh, t0);
     i64 mine_blasts0 = (i64)u.mine_blasts.size(), mortar_blasts0 = (i64)u.mortar_blasts.size();
     i64 ship_blasts0 = (i64)u.ship_blasts.size();
     // 2-3. Separation rebuild and push.

@@ -240,10 +240,16 @@ static f32 pick_best(const Par_Pick_Class& cl, i64 form) {
     return held > 0 ? *std::min_element(cl.ns[form], cl.ns[form] + held) : 0;
 }
 
-bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
+static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k);
+
+// par_pick at clock time `now`; *state: the machine's state it picked in
+// (the timings its run is noted with); *small set: the serial form, as a
+// small step on a crowded machine (left as it is otherwise).
+static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items, i64 now, u8* state,
+                    bool* small) {
     if (!pool->ready || n < min_items) return false;
     if (!pool->crowd_watch) return true;
-    const i64 r = pick->crowded = crowded(pool, clock_steady_ns()) ? 1 : 0;
+    const u8 r = *state = crowded(pool, now) ? 1 : 0;
     Par_Pick_Class& cl = pick->cls[r][pick_class(n)];
     const u32 k = cl.picks++;
     const u8 ns = cl.held[0], np = cl.held[1];
@@ -253,12 +259,23 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     // run is often its coldest (threads waking, pages first touched, other
     // programs starting), and one such run must not decide.
     if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
+    if (r == 1 && pick_best(cl, 0) * (f32)n < PAR_PICK_CROWDED_SMALL_NS) {
+        *small = true;
+        return false;
+    }
+    return pick_verdict(cl, r, k);
+}
+
+// The verdict of a pick once both forms are warm, in machine state r, at
+// the class's k-th pick. Out of line: the few instructions before it are
+// all that most picks of a small step run, and their code is out of cache
+// after the move pass, so it should be short.
+[[gnu::noinline]] static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k) {
     const f32 serial = pick_median(cl, 0), parallel = pick_median(cl, 1);
-    if (r == 1 && pick_best(cl, 0) * (f32)n < PAR_PICK_CROWDED_SMALL_NS) return false;
     u8& choice = cl.choice;
     const u8 was = choice;
     if (choice) choice = parallel < serial;
-    else choice = parallel < serial * (1.0f - PAR_PICK_MARGIN);
+    else choice = parallel < serial * (1.0f - (r == 1 ? PAR_PICK_CROWDED_MARGIN : PAR_PICK_MARGIN));
     const bool faster = choice != 0;
     // The slower form's retries cost what it loses: one many times slower
     // (the pool on a crowded machine) is tried again that many times less
@@ -297,16 +314,24 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
     return !faster;
 }
 
-void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) {
+bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
+    bool small = false;
+    return pick_at(pick, pool, n, min_items, clock_steady_ns(), &pick->crowded, &small);
+}
+
+// Notes a run's time in the timings of the machine state it was picked in.
+static void note_in(Par_Pick* pick, u8 state, i64 n, bool parallel, i64 ns) {
     if (n < 1) return;
     const i64 form = parallel ? 1 : 0;
-    Par_Pick_Class& cl = pick->cls[pick->crowded][pick_class(n)];
+    Par_Pick_Class& cl = pick->cls[state][pick_class(n)];
     u8& at = cl.next[form];
     cl.ns[form][at] = std::max((f32)ns / (f32)n, 1e-3f);
     cl.at[form][at] = cl.picks;
     at = (u8)((at + 1) % PAR_PICK_KEEP);
     if (cl.held[form] < PAR_PICK_KEEP) cl.held[form]++;
 }
+
+void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) { note_in(pick, pick->crowded, n, parallel, ns); }
 
 // Runs one claimed chunk and counts it done; whoever finishes the job's last
 // chunk wakes a sleeping caller.
@@ -584,17 +609,49 @@ Worker_Pool* par_step_begin(Par_Step* step, Par_Pick* pick, Worker_Pool* pool, i
     // there is no choice, and what the serial form costs then (with the
     // whole tick on this thread's caches) is not what it costs beside the pool.
     const bool held = step_held_serial(pool);
-    step->timed = steps_held == 0 && pool->ready && !held;
-    step->parallel = step->timed ? par_pick(pick, pool, n, min_items) : pool->ready && !held && n >= min_items;
-    if (step->timed) stat_pick(pool, step->parallel);
+    const bool picks = steps_held == 0 && pool->ready && !held;
+    // A pick must cost little beside a step of a few microseconds: inside a
+    // tick step it judges crowding by the step's start, not a clock read of
+    // its own, and a run it need not time reads no clock.
+    bool timed = picks;
+    if (picks) {
+        const i32 s = pool->step_now.load(std::memory_order_relaxed);
+        const i64 now = s >= 0 ? pool->step_began_at : clock_steady_ns();
+        const u8 cls = (u8)pick_class(n);
+        i64 q = 0;
+        while (q < POOL_QUICK_PICKS && pool->quick_pick[q] != pick) q++;
+        if (q < POOL_QUICK_PICKS && pool->quick_left[q] > 0 && pool->quick_class[q] == cls && n >= min_items &&
+            crowded(pool, now)) {
+            pool->quick_left[q]--;
+            step->parallel = timed = false;
+        } else {
+            bool small = false;
+            step->parallel = pick_at(pick, pool, n, min_items, now, &step->crowded, &small);
+            if (small) {
+                if (q == POOL_QUICK_PICKS) {
+                    q = pool->quick_next;
+                    pool->quick_next = (u8)((q + 1) % POOL_QUICK_PICKS);
+                    pool->quick_pick[q] = pick;
+                }
+                pool->quick_class[q] = cls;
+                pool->quick_left[q] = (u8)(PAR_PICK_CROWDED_SAMPLE - 1);
+            } else if (q < POOL_QUICK_PICKS) {
+                pool->quick_left[q] = 0;
+            }
+        }
+        stat_pick(pool, step->parallel);
+    } else {
+        step->parallel = pool->ready && !held && n >= min_items;
+    }
+    step->timed = timed;
     if (step->parallel) steps_held++;
-    step->t0 = clock_steady_ns();
+    if (timed) step->t0 = clock_steady_ns();
     return step->parallel ? pool : nullptr;
 }
 
 void par_step_end(Par_Step* step) {
     if (step->parallel) steps_held--;
-    if (step->timed) par_pick_note(step->pick, step->n, step->parallel, clock_steady_ns() - step->t0);
+    if (step->timed) note_in(step->pick, step->crowded, step->n, step->parallel, clock_steady_ns() - step->t0);
 }
 
 static void par_for_serial(i64 count, i64 chunk, i64 n, void* user, Par_Callback callback) {
@@ -676,6 +733,9 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->crowd_watch = true;
     p->serial_steps = 0;
     p->step_now.store(-1);
+    p->quick_next = 0;
+    std::fill(p->quick_pick, p->quick_pick + POOL_QUICK_PICKS, nullptr);
+    std::fill(p->quick_left, p->quick_left + POOL_QUICK_PICKS, 0);
     p->claim_order = 0;
     p->step_stats.store(false);
     pool_stats_clear(p);

@@ -8,6 +8,7 @@
 // pool_thread_count (the sizing rule).
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <thread>
 #include <vector>
 #include "core/base.h"
@@ -17,6 +18,7 @@
 
 struct Buildings;
 struct Danger;
+struct Par_Pick;
 
 
 constexpr i64 POOL_MAX_THREADS = 32;
@@ -24,6 +26,7 @@ constexpr i64 POOL_SLOTS = POOL_MAX_THREADS + 1;  // slot 0: the calling thread
 constexpr i64 TICK_CHUNK = 2048;                  // rows per job of the per-unit passes
 constexpr i64 POOL_STEP_STATS = 33;               // tick steps (step_now < 32) and one for none
 constexpr i64 POOL_STEP_NONE = 32;
+constexpr i64 POOL_QUICK_PICKS = 3;               // Worker_Pool::quick_pick
 
 // Order of Thread_Slot::tallies.
 enum Tally : u8 {
@@ -123,9 +126,15 @@ struct Worker_Pool {
     // work in all take their serial form.
     alignas(128) std::atomic<i64> sched_run{0};   // ns run in this window
     std::atomic<i64> sched_wait{0};               // ns waited for a core in this window
-    std::atomic<i64> crowded_until{0};
-    i64 window_start = 0;                         // caller only
-    bool crowd_watch = true;                      // false: never crowded (tests that time or pin a path)
+    // The pool's threads add to those; what follows, up to window_start, is
+    // one cache line that the caller alone writes, at every tick step, and
+    // so finds in its cache at the next: all that a step's form pick reads
+    // before a step of a few microseconds, which a miss or two would make a
+    // percent or more slower.
+    alignas(128) std::atomic<i64> crowded_until{0};
+    // Clock time (ns) the tick step running now began (caller only): a
+    // step's form pick judges crowding by it instead of reading the clock.
+    i64 step_began_at = 0;
     // Tick steps (a bit per Tick_Step) held to their serial form, untimed,
     // while they run (the move pass, par_dispatch's, is never held): a
     // benchmark times a step's serial form in ticks whose other steps run as
@@ -134,16 +143,27 @@ struct Worker_Pool {
     // as it goes (-1 between steps' runs).
     u32 serial_steps = 0;
     std::atomic<i32> step_now{-1};
-    // The order the move pass's chunks are claimed in: 0 in runs (as every
-    // job), 1 one at a time from the cursor, last chunk first, 2 the same,
-    // shuffled. Results merge by chunk index, so no order changes one; tests
-    // run the others to show it.
-    i32 claim_order = 0;
+    bool crowd_watch = true;                      // false: never crowded (tests that time or pin a path)
     // Benchmarks: per step (step_now; POOL_STEP_NONE outside the steps),
     // each thread's ns in chunks and wake-ups (Thread_Slot), the caller's ns
     // waiting for other threads' chunks, and the forms the picks chose.
     // Off by default: two clock reads per chunk.
     std::atomic<bool> step_stats{false};
+    // Steps kept serial on a crowded machine as small (par_step_begin): the
+    // pick, its size class, and how many more of its picks in that class
+    // keep the serial form untimed without reading the pick's figures
+    // (PAR_PICK_CROWDED_SAMPLE - 1 after each that looked); quick_next: the
+    // entry the next one takes.
+    u8 quick_next = 0;
+    u8 quick_class[POOL_QUICK_PICKS] = {};
+    u8 quick_left[POOL_QUICK_PICKS] = {};
+    const Par_Pick* quick_pick[POOL_QUICK_PICKS] = {};
+    i64 window_start = 0;                         // caller only
+    // The order the move pass's chunks are claimed in: 0 in runs (as every
+    // job), 1 one at a time from the cursor, last chunk first, 2 the same,
+    // shuffled. Results merge by chunk index, so no order changes one; tests
+    // run the others to show it.
+    i32 claim_order = 0;
     i64 wait_ns[POOL_STEP_STATS] = {};
     i64 picks_parallel[POOL_STEP_STATS] = {};
     i64 picks_serial[POOL_STEP_STATS] = {};
@@ -213,7 +233,11 @@ bool pool_crowded(const Worker_Pool* pool);
 // other programs come and go each state picks from what it measured itself
 // at once, instead of from runs of the other state. There, once both forms
 // are timed, a step whose serial form takes less than
-// PAR_PICK_CROWDED_SMALL_NS (its fastest kept run) keeps to it: its parallel form could save only
+// PAR_PICK_CROWDED_SMALL_NS (its fastest kept run) keeps to it, and a step
+// (par_step_begin) looks at its figures and times its run only every
+// PAR_PICK_CROWDED_SAMPLE-th time, enough to see it grow: the look (a cache
+// miss or two after the move pass), the clock reads and the note cost a step
+// of ten microseconds a few percent. Its parallel form could save only
 // a part of that, while one of its threads kept off its core holds the
 // join for a scheduler slice, and runs of a few microseconds on a crowded
 // machine stray too far to show which form is the faster (at a load of ten
@@ -225,7 +249,12 @@ bool pool_crowded(const Worker_Pool* pool);
 // The choice holds until the other form's median beats it, and the parallel
 // form must beat the serial one by PAR_PICK_MARGIN to be taken: two forms
 // within noise of each other do not flap, and a tie goes to the serial form,
-// which leaves the other cores free.
+// which leaves the other cores free. On a crowded machine the margin is
+// PAR_PICK_CROWDED_MARGIN: there a parallel run's time strays with every
+// thread kept off its core, and a median a little below the serial one's
+// promised less than it kept (at a load of ten on four cores the danger
+// field, picked parallel in 14 to 72 % of its runs, ran at 0.83 to 0.98 of
+// its serial form's speed; with the wider margin, 0.99 to 1.01).
 constexpr i64 PAR_PICK_CLASSES = 40;
 constexpr i64 PAR_PICK_KEEP = 5;
 constexpr u32 PAR_PICK_FIRST = 4;
@@ -233,23 +262,28 @@ constexpr u32 PAR_PICK_RETRY = 32;
 constexpr u8 PAR_PICK_WARM = 3;
 constexpr u32 PAR_PICK_BACKOFF = 16;
 constexpr f32 PAR_PICK_MARGIN = 0.05f;
+constexpr f32 PAR_PICK_CROWDED_MARGIN = 0.2f;
 constexpr f32 PAR_PICK_CROWDED_SMALL_NS = 50000.0f;
+constexpr u32 PAR_PICK_CROWDED_SAMPLE = 8;
 // One size class's figures in one machine state, together in two cache
 // lines: a pick reads them after the move pass has run through the caches,
 // and spread over the whole Par_Pick (an array per field) they cost a miss
 // each, a few hundred ns a pick, which a step of a few microseconds notices.
+// A pick that keeps a small step serial on a crowded machine reads the
+// first line alone.
 struct alignas(64) Par_Pick_Class {
-    // [parallel]: ns per item of the last runs, and the count of picks when each was noted
-    f32 ns[2][PAR_PICK_KEEP] = {};
-    u32 at[2][PAR_PICK_KEEP] = {};
-    u32 since[2] = {};   // a form's runs count when noted after this pick
     u32 picks = 0;       // picks made
-    u32 retry_at = 0;    // the pick that retries the slower form (0: no verdict yet)
     u8 held[2] = {};     // runs held (up to PAR_PICK_KEEP)
     u8 next[2] = {};     // where the next run goes
+    // [parallel]: ns per item of the last runs, and the count of picks when each was noted
+    f32 ns[2][PAR_PICK_KEEP] = {};
+    u32 since[2] = {};   // a form's runs count when noted after this pick
+    u32 retry_at = 0;    // the pick that retries the slower form (0: no verdict yet)
     u8 choice = 0;       // the form picked last once both were timed (1: parallel)
     u8 retries = 0;      // the slower form's retries since the turns ended
+    u32 at[2][PAR_PICK_KEEP] = {};
 };
+static_assert(offsetof(Par_Pick_Class, ns) + sizeof(f32) * PAR_PICK_KEEP <= 64, "the small-step pick's fields share a line");
 struct Par_Pick {
     Par_Pick_Class cls[2][PAR_PICK_CLASSES];  // [crowded][class]
     u8 crowded = 0;                           // the machine's state at the last pick
@@ -272,7 +306,8 @@ struct Par_Step {
     i64 n = 0;
     i64 t0 = 0;
     bool parallel = false;
-    bool timed = false;
+    bool timed = false;   // the run's time is noted
+    u8 crowded = 0;       // the machine's state at the pick
 };
 // Picks the form (par_pick over n items) and returns the pool to hand the
 // step's jobs: `pool` for the parallel form, null for the serial one.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <thread>
 #include <cstring>
 #include <mutex>
@@ -318,19 +319,16 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
 }
 
 // Two forms within noise of each other do not flap: the parallel form must
-// win by the margin to be taken, and once taken it holds until the serial
-// form is the faster; a tie goes to the serial form.
+// win by the margin to be taken (on a crowded machine, by the wider one),
+// and once taken it holds until the serial form is the faster; a tie goes
+// to the serial form.
 TEST_F(PoolFixture, FormPickHoldsItsChoiceWithinTheMargin) {
     start_pool(3);
-    Par_Pick pick;
-    const i64 n = 100000;
-    const f32 serial = 100;
-    for (i64 k = 0; k < PAR_PICK_KEEP; k++) par_pick_note(&pick, n, false, (i64)(serial * (f32)n));
     struct Case {
         f32 parallel;  // ns per item of the parallel form's last runs
         bool picked;   // the form most picks take (true: parallel)
     };
-    const Case cases[] = {
+    const Case quiet[] = {
         {100, false},  // a tie: serial
         {97, false},   // faster, but within the margin: serial holds
         {90, true},    // past the margin
@@ -340,12 +338,27 @@ TEST_F(PoolFixture, FormPickHoldsItsChoiceWithinTheMargin) {
         {97, false},
         {100, false},
     };
-    for (const Case& c : cases) {
-        for (i64 k = 0; k < PAR_PICK_KEEP; k++) par_pick_note(&pick, n, true, (i64)(c.parallel * (f32)n));
-        i64 parallel = 0;
-        for (u32 k = 0; k < PAR_PICK_RETRY; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
-        EXPECT_EQ(parallel > (i64)PAR_PICK_RETRY / 2, c.picked) << c.parallel;
+    const Case crowded[] = {
+        {90, false},  // past the quiet margin, within the crowded one
+        {75, true},
+        {90, true},   // parallel holds
+        {101, false},
+    };
+    for (bool busy : {false, true}) {
+        sim_pool.crowded_until.store(busy ? clock_steady_ns() + 3600000000000ll : 0);
+        Par_Pick pick;
+        const i64 n = 100000;
+        const f32 serial = 100;  // 10 ms a run: not small
+        par_pick(&pick, &sim_pool, n, 8192);  // the notes go to this state's timings
+        for (i64 k = 0; k < PAR_PICK_KEEP; k++) par_pick_note(&pick, n, false, (i64)(serial * (f32)n));
+        for (const Case& c : busy ? std::span<const Case>(crowded) : std::span<const Case>(quiet)) {
+            for (i64 k = 0; k < PAR_PICK_KEEP; k++) par_pick_note(&pick, n, true, (i64)(c.parallel * (f32)n));
+            i64 parallel = 0;
+            for (u32 k = 0; k < PAR_PICK_RETRY; k++) parallel += par_pick(&pick, &sim_pool, n, 8192);
+            EXPECT_EQ(parallel > (i64)PAR_PICK_RETRY / 2, c.picked) << busy << " " << c.parallel;
+        }
     }
+    sim_pool.crowded_until.store(0);
 }
 
 // A crowded machine picks from timings of its own: what the quiet machine
@@ -408,6 +421,40 @@ TEST_F(PoolFixture, CrowdedMachineKeepsSmallStepsSerial) {
         for (i64 k = 0; k < 3 && c.slow_run > 0; k++) par_pick_note(&pick, n, false, (i64)(c.slow_run * (f32)n));
         EXPECT_EQ(par_pick(&pick, &sim_pool, n, 0), c.picked) << c.crowded << " " << c.serial / small;
     }
+    sim_pool.crowded_until.store(0);
+}
+
+// A small step kept serial on a crowded machine times one run in
+// PAR_PICK_CROWDED_SAMPLE (the rest read no clock), and those runs still
+// show it when it grows past the bound: it then picks the faster form again.
+TEST_F(PoolFixture, CrowdedSmallStepTimesSomeRuns) {
+    start_pool(3);
+    sim_pool.crowded_until.store(clock_steady_ns() + 3600000000000ll);
+    const i64 n = 10000;
+    Par_Pick pick;
+    Par_Pick_Class& cl = pick.cls[1][13];  // 8192 <= n < 16384
+    EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 0));  // the notes go to the crowded timings
+    for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+        par_pick_note(&pick, n, true, 1000);  // parallel runs of 1 us
+        par_pick_note(&pick, n, false, 3000);  // serial ones of 3 us: small
+    }
+    const u8 noted = cl.next[0];
+    Par_Step step;
+    for (u32 k = 0; k < 2 * PAR_PICK_CROWDED_SAMPLE; k++) {
+        EXPECT_EQ(par_step_begin(&step, &pick, &sim_pool, n, 0), nullptr) << k;
+        par_step_end(&step);
+    }
+    EXPECT_EQ(cl.next[0], (noted + 2) % PAR_PICK_KEEP);
+    // The step's work now takes longer than the bound.
+    i64 serial_runs = 0;
+    for (u32 k = 0; k < 8 * PAR_PICK_CROWDED_SAMPLE && !par_step_begin(&step, &pick, &sim_pool, n, 0); k++) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds((i64)PAR_PICK_CROWDED_SMALL_NS * 3 / 2));
+        par_step_end(&step);
+        serial_runs++;
+    }
+    par_step_end(&step);
+    EXPECT_LE(serial_runs, (PAR_PICK_KEEP + 1) * PAR_PICK_CROWDED_SAMPLE);
+    EXPECT_GE(serial_runs, (PAR_PICK_KEEP - 1) * PAR_PICK_CROWDED_SAMPLE);
     sim_pool.crowded_until.store(0);
 }
 
