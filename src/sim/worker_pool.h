@@ -121,9 +121,8 @@ struct Worker_Pool {
     // waited for a core, summed over a window of about 20 ms. Above a tenth,
     // the machine counts as crowded until crowded_until (ns): idle threads
     // then sleep after a short spin instead of taking cores the busy ones
-    // need, the caller sleeps while it waits, the form picks (par_pick) use
-    // timings taken while crowded, and steps whose parallel form does more
-    // work in all take their serial form.
+    // need, the caller sleeps while it waits, and the form picks (par_pick)
+    // use timings taken while crowded, with rules of their own there.
     alignas(128) std::atomic<i64> sched_run{0};   // ns run in this window
     std::atomic<i64> sched_wait{0};               // ns waited for a core in this window
     // The pool's threads add to those; what follows, up to window_start, is
@@ -264,7 +263,7 @@ constexpr u32 PAR_PICK_BACKOFF = 16;
 constexpr f32 PAR_PICK_MARGIN = 0.05f;
 constexpr f32 PAR_PICK_CROWDED_MARGIN = 0.2f;
 constexpr f32 PAR_PICK_CROWDED_SMALL_NS = 50000.0f;
-constexpr u32 PAR_PICK_CROWDED_SAMPLE = 8;
+constexpr u32 PAR_PICK_CROWDED_SAMPLE = 32;
 // One size class's figures in one machine state, together in two cache
 // lines: a pick reads them after the move pass has run through the caches,
 // and spread over the whole Par_Pick (an array per field) they cost a miss
