@@ -240,17 +240,20 @@ static f32 pick_best(const Par_Pick_Class& cl, i64 form) {
     return held > 0 ? *std::min_element(cl.ns[form], cl.ns[form] + held) : 0;
 }
 
-static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k);
+static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k, u32* quick);
 
-// par_pick at clock time `now`; *state: the machine's state it picked in
-// (the timings its run is noted with); *small set: the serial form, as a
-// small step on a crowded machine (left as it is otherwise).
+// par_pick at clock time `now`, after `skipped` picks of the same class and
+// machine state that kept its serial verdict without a look (quick picks,
+// par_step_begin); *state: the machine's state it picked in (the timings
+// its run is noted with); *quick set: how many picks after this one may
+// keep its serial form untimed without a look (left as it is otherwise).
 static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items, i64 now, u8* state,
-                    bool* small) {
+                    u32 skipped, u32* quick) {
     if (!pool->ready || n < min_items) return false;
     if (!pool->crowd_watch) return true;
     const u8 r = *state = crowded(pool, now) ? 1 : 0;
     Par_Pick_Class& cl = pick->cls[r][pick_class(n)];
+    cl.picks += skipped;
     const u32 k = cl.picks++;
     const u8 ns = cl.held[0], np = cl.held[1];
     if (np == 0) return true;
@@ -260,17 +263,17 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     // programs starting), and one such run must not decide.
     if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
     if (r == 1 && pick_best(cl, 0) * (f32)n < PAR_PICK_CROWDED_SMALL_NS) {
-        *small = true;
+        *quick = PAR_PICK_CROWDED_SAMPLE - 1;
         return false;
     }
-    return pick_verdict(cl, r, k);
+    return pick_verdict(cl, r, k, quick);
 }
 
 // The verdict of a pick once both forms are warm, in machine state r, at
 // the class's k-th pick. Out of line: the few instructions before it are
 // all that most picks of a small step run, and their code is out of cache
 // after the move pass, so it should be short.
-[[gnu::noinline]] static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k) {
+[[gnu::noinline]] static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k, u32* quick) {
     const f32 serial = pick_median(cl, 0), parallel = pick_median(cl, 1);
     u8& choice = cl.choice;
     const u8 was = choice;
@@ -307,7 +310,14 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
         due = k + gap();
     }
     if (due == 0) due = k + gap();
-    if (k < due) return faster;
+    if (k < due) {
+        // A serial verdict holds until the retry unless new runs change it:
+        // picks up to then may keep it with a look at one run in
+        // PAR_PICK_QUIET_SAMPLE (a step that got slower shows it that many
+        // picks later at most).
+        if (!faster) *quick = std::min<u32>(r == 1 ? PAR_PICK_CROWDED_SAMPLE - 1 : PAR_PICK_QUIET_SAMPLE - 1, due - k - 1);
+        return faster;
+    }
     if (retries < 255) retries++;
     due = k + gap();
     cl.since[faster ? 0 : 1] = k;
@@ -315,8 +325,8 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
 }
 
 bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items) {
-    bool small = false;
-    return pick_at(pick, pool, n, min_items, clock_steady_ns(), &pick->crowded, &small);
+    u32 quick = 0;
+    return pick_at(pick, pool, n, min_items, clock_steady_ns(), &pick->crowded, 0, &quick);
 }
 
 // Notes a run's time in the timings of the machine state it was picked in.
@@ -617,26 +627,26 @@ Worker_Pool* par_step_begin(Par_Step* step, Par_Pick* pick, Worker_Pool* pool, i
     if (picks) {
         const i32 s = pool->step_now.load(std::memory_order_relaxed);
         const i64 now = s >= 0 ? pool->step_began_at : clock_steady_ns();
-        const u8 cls = (u8)pick_class(n);
+        // The size class, with the machine's state in the top bit.
+        const u8 cls = (u8)(pick_class(n) | (crowded(pool, now) ? 0x80 : 0));
         i64 q = 0;
         while (q < POOL_QUICK_PICKS && pool->quick_pick[q] != pick) q++;
-        if (q < POOL_QUICK_PICKS && pool->quick_left[q] > 0 && pool->quick_class[q] == cls && n >= min_items &&
-            crowded(pool, now)) {
+        if (q < POOL_QUICK_PICKS && pool->quick_left[q] > 0 && pool->quick_class[q] == cls && n >= min_items) {
             pool->quick_left[q]--;
             step->parallel = timed = false;
         } else {
-            bool small = false;
-            step->parallel = pick_at(pick, pool, n, min_items, now, &step->crowded, &small);
-            if (small) {
-                if (q == POOL_QUICK_PICKS) {
-                    q = pool->quick_next;
-                    pool->quick_next = (u8)((q + 1) % POOL_QUICK_PICKS);
-                    pool->quick_pick[q] = pick;
-                }
+            u32 skipped = 0, quick = 0;
+            if (q < POOL_QUICK_PICKS && pool->quick_class[q] == cls)
+                skipped = (u32)(pool->quick_given[q] - pool->quick_left[q]);
+            step->parallel = pick_at(pick, pool, n, min_items, now, &step->crowded, skipped, &quick);
+            if (quick > 0 && q == POOL_QUICK_PICKS) {
+                q = pool->quick_next;
+                pool->quick_next = (u8)((q + 1) % POOL_QUICK_PICKS);
+                pool->quick_pick[q] = pick;
+            }
+            if (q < POOL_QUICK_PICKS) {
                 pool->quick_class[q] = cls;
-                pool->quick_left[q] = (u8)(PAR_PICK_CROWDED_SAMPLE - 1);
-            } else if (q < POOL_QUICK_PICKS) {
-                pool->quick_left[q] = 0;
+                pool->quick_given[q] = pool->quick_left[q] = (u8)quick;
             }
         }
         stat_pick(pool, step->parallel);
@@ -736,6 +746,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->quick_next = 0;
     std::fill(p->quick_pick, p->quick_pick + POOL_QUICK_PICKS, nullptr);
     std::fill(p->quick_left, p->quick_left + POOL_QUICK_PICKS, 0);
+    std::fill(p->quick_given, p->quick_given + POOL_QUICK_PICKS, 0);
     p->claim_order = 0;
     p->step_stats.store(false);
     pool_stats_clear(p);

@@ -148,13 +148,14 @@ struct Worker_Pool {
     // waiting for other threads' chunks, and the forms the picks chose.
     // Off by default: two clock reads per chunk.
     std::atomic<bool> step_stats{false};
-    // Steps kept serial on a crowded machine as small (par_step_begin): the
-    // pick, its size class, and how many more of its picks in that class
-    // keep the serial form untimed without reading the pick's figures
-    // (PAR_PICK_CROWDED_SAMPLE - 1 after each that looked); quick_next: the
-    // entry the next one takes.
+    // Steps whose serial verdict holds for a while (par_step_begin): the
+    // pick, its size class with the machine's state in the top bit, how
+    // many picks after the last look were let keep the serial form untimed
+    // without reading the pick's figures, and how many still may;
+    // quick_next: the entry the next one takes.
     u8 quick_next = 0;
     u8 quick_class[POOL_QUICK_PICKS] = {};
+    u8 quick_given[POOL_QUICK_PICKS] = {};
     u8 quick_left[POOL_QUICK_PICKS] = {};
     const Par_Pick* quick_pick[POOL_QUICK_PICKS] = {};
     i64 window_start = 0;                         // caller only
@@ -245,6 +246,14 @@ bool pool_crowded(const Worker_Pool* pool);
 // parallel a quarter to a half of the time and 10 to 20 % slower than its
 // serial form). Without crowd watching
 // (tests that pin a path) the parallel form always runs.
+// A serial verdict that holds until the parallel form's next retry lets a
+// step (par_step_begin) keep it for up to PAR_PICK_QUIET_SAMPLE - 1 picks
+// after each look at its figures (PAR_PICK_CROWDED_SAMPLE - 1 on a crowded
+// machine), their runs untimed; those picks count toward the retry at the
+// next look. At a load of ten the machine is not always judged crowded (in
+// phases its threads get their cores), and there a step of ten
+// microseconds kept serial paid the full look, two cache lines of figures
+// and the median code, a few percent of its time.
 // The choice holds until the other form's median beats it, and the parallel
 // form must beat the serial one by PAR_PICK_MARGIN to be taken: two forms
 // within noise of each other do not flap, and a tie goes to the serial form,
@@ -264,6 +273,7 @@ constexpr f32 PAR_PICK_MARGIN = 0.05f;
 constexpr f32 PAR_PICK_CROWDED_MARGIN = 0.2f;
 constexpr f32 PAR_PICK_CROWDED_SMALL_NS = 50000.0f;
 constexpr u32 PAR_PICK_CROWDED_SAMPLE = 32;
+constexpr u32 PAR_PICK_QUIET_SAMPLE = 8;
 // One size class's figures in one machine state, together in two cache
 // lines: a pick reads them after the move pass has run through the caches,
 // and spread over the whole Par_Pick (an array per field) they cost a miss

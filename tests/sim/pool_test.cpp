@@ -458,6 +458,35 @@ TEST_F(PoolFixture, CrowdedSmallStepTimesSomeRuns) {
     sim_pool.crowded_until.store(0);
 }
 
+// On a quiet machine too, a serial verdict that holds until the parallel
+// form's next retry keeps the serial form with a look at one run in
+// PAR_PICK_QUIET_SAMPLE, and the picks without a look still count toward
+// the retry: a step picks its parallel form as often as a pick that looks
+// every time.
+TEST_F(PoolFixture, QuietSerialVerdictSkipsLooksOnSchedule) {
+    start_pool(3);
+    sim_pool.crowded_until.store(0);
+    const i64 n = 10000, picks = 300;
+    Par_Pick stepped, twin;
+    i64 stepped_parallel = 0, twin_parallel = 0;
+    for (i64 k = 0; k < picks; k++) {
+        Par_Step step;
+        const bool parallel = par_step_begin(&step, &stepped, &sim_pool, n, 0) != nullptr;
+        if (parallel) std::this_thread::sleep_for(std::chrono::microseconds(200));  // slow
+        par_step_end(&step);
+        stepped_parallel += parallel;
+        const bool p = par_pick(&twin, &sim_pool, n, 0);
+        par_pick_note(&twin, n, p, p ? 200000 : 100);
+        twin_parallel += p;
+    }
+    EXPECT_EQ(stepped_parallel, twin_parallel);
+    EXPECT_GT(twin_parallel, PAR_PICK_WARM);  // retries came
+    const Par_Pick_Class& cl = stepped.cls[0][13];
+    EXPECT_LE(cl.picks, (u32)picks);  // the picks since the last look count at the next
+    EXPECT_GT(cl.picks + PAR_PICK_QUIET_SAMPLE, (u32)picks);
+    EXPECT_LT(cl.at[0][(cl.next[0] + PAR_PICK_KEEP - 1) % PAR_PICK_KEEP], (u32)picks);  // noted now and then
+}
+
 void held_range(i64 first, i64 end, i64, i32, void* user) {
     ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
 }
