@@ -12,7 +12,7 @@
 #include "block_city.h"
 #include "config/config.h"
 #include "install/install.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 namespace {
 

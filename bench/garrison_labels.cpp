@@ -14,8 +14,8 @@
 #include "planning/garrison_labels.h"
 #include "planning/sim_lookups.h"
 #include "planning/unit_price.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "planning/roofpost.h"
 #include "planning/sim_lookups.h"
 #include "planning/unit_price.h"
-#include "shell/play_frame.h"
+#include "state/battle_marks.h"
 #include "sim/placed_units.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"

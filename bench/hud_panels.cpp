@@ -14,7 +14,7 @@
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_layout.h"
 #include "hud/statpanel_rows.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "lang/lang.h"
 #include "menus/loadout_picks.h"
 #include "platform/app.h"

@@ -13,7 +13,7 @@
 #include "core/game_status.h"
 #include "input/hud_hit.h"
 #include "lang/lang.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "platform/app.h"
 #include "platform/files.h"
 

@@ -27,8 +27,8 @@
 #include "zones/drag_price.h"
 #include "zones/zone_shape.h"
 #include "core/game_status.h"
-#include "shell/camera_view.h"
-#include "shell/input_state.h"
+#include "state/camera_view.h"
+#include "state/input_state.h"
 
 // The bundled city with the 20-zone lattice; false (the error given) when the
 // map is missing.

@@ -1,32 +1,72 @@
-# Layering check: the low folders of src/ may include only the folders beneath
-# them. Run as a build step (cmake -DSRC=<repo> -DSTAMP=<file> -P ...); fails
-# the build naming each include that runs the wrong way. Every form counts:
-# "sim/units.h", <sim/units.h> and "../sim/units.h" all reach src/sim/, since
-# src/ is on the include path; an include is judged by the file it reaches.
+# Layering check: every folder of src/ sits on a floor, and a file may include
+# its own floor (siblings on one floor include each other freely) and the floors
+# beneath it, never one above. src/main.cpp, directly in src/, may include
+# anything. Run as a build step (cmake -DSRC=<repo> -DSTAMP=<file> -P ...);
+# fails the build naming each include that runs the wrong way, and each folder
+# of src/ that has no floor. Every form counts: "sim/units.h", <sim/units.h>
+# and "../sim/units.h" all reach src/sim/, since src/ is on the include path;
+# an include is judged by the file it reaches.
+#
+# -DCHECK_FLOORS_UP_TO=N checks only the files on floors 1..N (all floors when
+# unset); every folder must still have a floor.
 cmake_minimum_required(VERSION 3.25)
-set(allowed_core core)
-set(allowed_platform core platform)
-set(allowed_config core platform config lang)
-set(allowed_lang core platform config lang)
-set(allowed_map core platform config map)
-set(allowed_world core platform config world)
-set(allowed_sim core platform config world sim)
-# The graphics layer and the text layers sit on the simulation's floors; the
-# game's screens (shell, planning, draw, ...) hand them records.
-set(allowed_render core platform config lang map world sim render)
-set(allowed_text core platform config lang map world sim render text)
-set(layers core platform config lang map world sim render text)
+
+# The floors, bottom first. A new folder under src/ gets a line here.
+set(floor_1  core)                                                # base types
+set(floor_2  platform steam)                                      # the platform and the Steam stand-in
+set(floor_3  config lang)                                         # configuration and language
+set(floor_4  map world)                                           # map data and the world
+set(floor_5  sim)                                                 # the simulation tick
+set(floor_6  render text audio)                                   # graphics, text and sound
+set(floor_7  install)                                             # a map made a world
+set(floor_8  state)                                               # records many subsystems read
+set(floor_9  zones planning abilities campaign coop mods online)  # rules: what the game decides
+set(floor_10 draw)                                                # drawing the world
+set(floor_11 hud input menus tips globe devtools editor)          # the screens
+set(floor_12 shell)                                               # the shell and the frame loop
+
+# floor_of_<folder>, and below_<n>: the folders on floor n and beneath it.
+set(top 0)
+set(below "")
+foreach(n RANGE 1 99)
+  if(NOT DEFINED floor_${n})
+    break()
+  endif()
+  foreach(folder ${floor_${n}})
+    if(DEFINED floor_of_${folder})
+      message(FATAL_ERROR "src/${folder} is on two floors (${floor_of_${folder}} and ${n})")
+    endif()
+    set(floor_of_${folder} ${n})
+  endforeach()
+  list(APPEND below ${floor_${n}})
+  set(below_${n} ${below})
+  set(top ${n})
+endforeach()
+
+if(NOT DEFINED CHECK_FLOORS_UP_TO OR CHECK_FLOORS_UP_TO STREQUAL "")
+  set(CHECK_FLOORS_UP_TO ${top})
+endif()
+if(NOT CHECK_FLOORS_UP_TO MATCHES "^[0-9]+$" OR CHECK_FLOORS_UP_TO LESS 1 OR CHECK_FLOORS_UP_TO GREATER top)
+  message(FATAL_ERROR "CHECK_FLOORS_UP_TO is '${CHECK_FLOORS_UP_TO}': it takes a floor from 1 to ${top}")
+endif()
 
 file(GLOB src_dirs LIST_DIRECTORIES true RELATIVE ${SRC}/src ${SRC}/src/*)
-set(ours "")
+set(homeless "")
+set(checked "")
 foreach(d ${src_dirs})
-  if(IS_DIRECTORY ${SRC}/src/${d})
-    list(APPEND ours ${d})
+  if(NOT IS_DIRECTORY ${SRC}/src/${d} OR d MATCHES "^\\.")
+    continue()
+  endif()
+  if(NOT DEFINED floor_of_${d})
+    string(APPEND homeless "  src/${d}/ is on no floor: give it one in the table at the top of cmake/check_layers.cmake\n")
+  elseif(NOT floor_of_${d} GREATER CHECK_FLOORS_UP_TO)
+    list(APPEND checked ${d})
   endif()
 endforeach()
 
 set(errors "")
-foreach(layer ${layers})
+foreach(layer ${checked})
+  set(floor ${floor_of_${layer}})
   file(GLOB_RECURSE files ${SRC}/src/${layer}/*.h ${SRC}/src/${layer}/*.hpp ${SRC}/src/${layer}/*.cpp
        ${SRC}/src/${layer}/*.inc)
   foreach(f ${files})
@@ -50,20 +90,27 @@ foreach(layer ${layers})
         continue()  # outside src/, or a file of src/ itself (a standard header such as <map>)
       endif()
       set(folder ${CMAKE_MATCH_1})
-      list(FIND ours "${folder}" is_ours)
-      list(FIND allowed_${layer} "${folder}" ok)
-      if(is_ours GREATER -1 AND ok EQUAL -1)
+      # A folder with no floor is reported above; a name that is no folder of
+      # ours (<sys/stat.h>, <nlohmann/json.hpp>) is a system or library header.
+      if(DEFINED floor_of_${folder} AND floor_of_${folder} GREATER floor)
         file(RELATIVE_PATH relf ${SRC} ${f})
         string(STRIP "${line}" line)
-        string(REPLACE ";" " " may "${allowed_${layer}}")
+        string(REPLACE ";" " " may "${below_${floor}}")
         string(APPEND errors "  ${relf}: ${line} (src/${layer} may include only: ${may})\n")
       endif()
     endforeach()
   endforeach()
 endforeach()
 
-if(errors)
-  message(FATAL_ERROR "Includes that run up the layers:\n${errors}")
+if(homeless OR errors)
+  set(report "")
+  if(homeless)
+    string(APPEND report "Folders of src/ with no floor:\n${homeless}")
+  endif()
+  if(errors)
+    string(APPEND report "Includes that run up the floors:\n${errors}")
+  endif()
+  message(FATAL_ERROR "${report}")
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})

@@ -35,7 +35,7 @@
 #include "core/mat4.h"
 #include "draw/bldg_view.h"
 #include "draw/overlay.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "install/install.h"
 #include "map/osm.h"

@@ -10,11 +10,12 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/sesslog_standins.h"
-#include "input/tool_state.h"
-#include "input/world_press.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
+#include "planning/place_checks.h"
 #include "lang/lang.h"
 #include "planning/stock.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "sim/rally.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
@@ -134,7 +135,7 @@ bool rally_click(V2 point) {
     sfx_play(Sfx::Unit_Place);
     replay_enqueue_pending(Replay_Kind::Rally, replay_pack(point), replay_pack(point), {}, 0,
                            delay_ticks(config.rally_arrival_seconds));
-    tool_disarm_all();
+    game_hooks.tool_disarm_all();
     return true;
 }
 

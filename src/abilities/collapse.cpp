@@ -7,13 +7,13 @@
 #include "abilities/topple.h"
 #include "campaign/scenario_veil.h"
 #include "config/config.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "draw/bldg_view.h"
 #include "draw/playarea_veil.h"
 #include "install/install.h"
 #include "map/mesh.h"
 #include "render/gfx_objects.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "world/buildings.h"
 
 Collapse_State collapse_state;

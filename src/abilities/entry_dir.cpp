@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "install/install.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 V2 edge_entry_dir_in(const Camera_View& v, V2 target) {
     // The projection's own near test leaves a target at or behind a

@@ -14,7 +14,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "planning/building_classes.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"

@@ -9,12 +9,13 @@
 #include "audio/sfx.h"
 #include "campaign/replay.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "devtools/sesslog_standins.h"
-#include "input/tool_state.h"
-#include "input/world_press.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
+#include "planning/place_checks.h"
 #include "install/install.h"
 #include "online/frame_standins.h"
 #include "sim/heli.h"
@@ -83,7 +84,7 @@ void heli_call_click(V2 g) {
     sfx_play(Sfx::Unit_Place);
     tool_state.order_marker = g;
     tool_state.order_marker_frames = 30;
-    tool_disarm_all();
+    game_hooks.tool_disarm_all();
 }
 
 void heli_pending_apply(const Replay_Action& a) {

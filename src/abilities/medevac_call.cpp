@@ -10,15 +10,16 @@
 #include "abilities/tick_extras.h"
 #include "campaign/replay.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "devtools/sesslog_standins.h"
-#include "input/tool_state.h"
-#include "input/world_press.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
+#include "planning/place_checks.h"
 #include "install/install.h"
 #include "lang/lang.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "sim/medevac.h"
 
 V2 medevac_entry_point(V2 spot) {
@@ -56,7 +57,7 @@ bool medevac_call(V2 spot) {
     }
     sesslog_unit(Tool::Medevac, spot, {0, 0});
     flash_raise(lang_get("hud.medevac_inbound"), false);
-    tool_disarm_all();
+    game_hooks.tool_disarm_all();
     return true;
 }
 

@@ -10,8 +10,8 @@
 #include "draw/hazard_fx.h"
 #include "install/install.h"
 #include "render/sprites.h"
-#include "shell/camera_view.h"
-#include "shell/flash.h"
+#include "state/camera_view.h"
+#include "state/flash.h"
 
 Mushroom_State mushroom_state;
 Mushroom_Batches mushroom_batches;

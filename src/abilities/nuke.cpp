@@ -16,7 +16,7 @@
 #include "config/config.h"
 #include "draw/world_meshes.h"
 #include "render/batches.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"

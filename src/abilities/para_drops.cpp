@@ -11,7 +11,7 @@
 #include "core/game_status.h"
 #include "draw/overlay.h"
 #include "install/install.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
 #include "sim/units.h"

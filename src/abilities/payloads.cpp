@@ -1,11 +1,10 @@
 #include "abilities/payloads.h"
 
 #include <string>
-
-#include "draw/unit_colors.h"
-#include "input/world_press.h"
+#include "state/unit_colors.h"
+#include "planning/place_checks.h"
 #include "planning/garrison.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "sim/placed_units.h"
 
 std::string_view payload_name(Payload p) {

@@ -16,7 +16,7 @@
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/vec2.h"
-#include "input/tool_state.h"
+#include "state/tool_state.h"
 
 struct Strike_Point {
     V2 pos{};

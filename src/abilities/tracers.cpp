@@ -9,7 +9,7 @@
 #include "core/game_status.h"
 #include "draw/overlay.h"
 #include "planning/bldg_table.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "world/buildings.h"

@@ -17,17 +17,19 @@
 #include "hud/endscreen.h"
 #include "hud/statpanel.h"
 #include "input/drag_paint.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "install/install.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "online/rank_standin.h"
 #include "planning/outbreak.h"
 #include "planning/perks.h"
 #include "platform/app.h"
 #include "platform/clock.h"
-#include "shell/flash.h"
+#include "state/flash.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
 #include "steam/steam.h"
 #include "tips/frame_standins.h"
 
@@ -148,7 +150,7 @@ void battle_end(bool won) {
     if (gs.game_state != Game_State::Playing) return;
     // 1. Every gesture ends; a gate being slid stays where it was slid to.
     gate_slide = Gate_Slide{};
-    drags_cancel();
+    game_hooks.drags_cancel();
     spray_end();
     if (player_settings.cursor_hidden) {
         app_show_mouse(true);

@@ -5,7 +5,7 @@
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "core/game_status.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "install/install.h"
 #include "sim/traps.h"
 #include "world/buildings.h"

@@ -1,6 +1,5 @@
 #include "campaign/frame_standins.h"
-
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
 
 #include "campaign/campaign.h"
 #include "config/config.h"

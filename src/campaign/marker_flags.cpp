@@ -11,10 +11,10 @@
 #include "campaign/progress.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "install/install.h"
 #include "platform/files.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "zones/safezone.h"
 
 std::vector<Marker_Flag> marker_flags;

@@ -9,7 +9,7 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "input/undo.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"

@@ -11,7 +11,7 @@
 #include "campaign/unlocks.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
 #include "menus/menu_actions.h"
 #include "planning/roster.h"
 #include "platform/files.h"

@@ -9,12 +9,12 @@
 #include "campaign/progress.h"
 #include "campaign/stage.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "install/install.h"
 #include "install/worldsnap.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 
 Replay_List replay_battle;
 Replay_List replay_stage;

@@ -1,7 +1,7 @@
 #include "campaign/scenario_list.h"
 #include "campaign/progress.h"
 #include "config/config.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "mods/workshop_items.h"
 #include "platform/files.h"
 #include "campaign/campaign.h"

@@ -7,15 +7,17 @@
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/loadout.h"
-#include "draw/unit_colors.h"
-#include "globe/sandbox.h"
+#include "state/unit_colors.h"
+#include "state/sandbox.h"
 #include "input/undo.h"
 #include "install/install.h"
+#include "campaign/frame_standins.h"
+#include "campaign/stage_flow.h"
+#include "core/game_status.h"
 #include "menus/loadout_picks.h"
 #include "planning/roster.h"
-#include "shell/flash.h"
 #include "zones/zone_prices.h"
 
 Stage_Economy stage_economy;
@@ -174,4 +176,31 @@ f32 coop_money_to_solo(f32 money) {
 
 f32 coop_money_from_solo(f32 money) {
     return (f32)((f64)money - savings_bonus(carried()) - stage_crowd_grant() + stage_money_grant(0.5f, coop_keep()));
+}
+
+void coop_money_factors(f32* share, f32* scale) {
+    const Coop_State& c = coop_state;
+    bool connected = c.phase == Coop_Phase::Connected;
+    *share = connected ? 0.5f : 1.0f;
+    *scale = connected && c.side == Side::Host && !stage_money_book.coop_flags[0] ? 0.5f : 1.0f;
+}
+
+void stage_money_resync(f32 old_grant) {
+    App_Mode m = game_status.app_mode;
+    if ((m != App_Mode::Loadout && m != App_Mode::Play) || install_state.job) return;
+    f32 share, scale;
+    coop_money_factors(&share, &scale);
+    stage_money_shift(stage_money_grant(share, scale) - old_grant);
+}
+
+void stage_money_shift(f32 d) {
+    if (d == 0) return;
+    stage_globals.money += d;
+    stage_globals.start_money = std::max(stage_globals.start_money + d, 0.0f);
+    // Every board undo could lay again, and the board the tracker compares
+    // with, hold the money of their moment: they move with the grant, so an
+    // undo after a grant change neither takes nor gives the difference.
+    for (Undo_Board& b : undo_stack.boards) b.money += d;
+    if (undo_stack.has_previous) undo_stack.previous.money += d;
+    if (!game_planning()) stage_flow.ready_money += d;
 }

@@ -67,3 +67,15 @@ f32 stage_money_apply(const Plan_Snapshot* board);
 // checkpoint saves keeps solo money, so that the stage resumes alone or in co-op.
 f32 coop_money_to_solo(f32 money);
 f32 coop_money_from_solo(f32 money);
+
+// This player's co-op money factors: share 0.5 while the co-op phase is
+// Connected (else 1); scale 0.5 while connected as the host with the first
+// co-op money flag clear (else 1).
+void coop_money_factors(f32* share, f32* scale);
+// Adds the change of the stage money grant since `old_grant` (under the
+// present co-op factors) to the money and the stage's starting money; only
+// in the loadout and play screens and while no map install job runs.
+void stage_money_resync(f32 old_grant);
+// Moves the money, the stage's starting money (not below 0), every undo
+// board's money and, past READY, the READY money by d.
+void stage_money_shift(f32 d);

@@ -20,18 +20,19 @@
 #include "campaign/stage.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/link.h"
 #include "coop/lobby_standin.h"
 #include "coop/coop_log.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "input/undo.h"
-#include "input/tool_state.h"
-#include "input/selection.h"
-#include "input/world_press.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
+#include "state/selection.h"
+#include "planning/place_checks.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/planning_reset.h"
@@ -41,16 +42,16 @@
 #include "lang/lang.h"
 #include "map/dedupe.h"
 #include "map/osm.h"
-#include "menus/confirm.h"
-#include "menus/menu_status.h"
-#include "menus/player_settings.h"
+#include "state/confirm_modal.h"
+#include "state/menu_status.h"
+#include "state/player_settings.h"
 #include "planning/budget_sites.h"
 #include "platform/app.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
-#include "shell/flash.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
+#include "state/flash.h"
 #include "sim/pursuit.h"
 #include "sim/snapshot.h"
 #include "sim/traps.h"
@@ -59,7 +60,7 @@
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "tips/frame_standins.h"
-#include "tips/tutorial_state.h"
+#include "state/tutorial_state.h"
 #include "world/buildings.h"
 #include "world/evac_zones.h"
 #include "zones/safezone.h"
@@ -173,7 +174,7 @@ void enter_planning() {
     replay_cursor = -1;
     stage_globals.stock = {};
     undo_reset_boards();
-    drags_cancel();
+    game_hooks.drags_cancel();
     zone_state.draft.clear();
     if (player_settings.cursor_hidden) {
         app_show_mouse(true);
@@ -333,7 +334,7 @@ void stage_rebuild() {
     plan_refund = 0;
     stage_globals.money = money;
     toolbar_slots_sync();
-    tool_disarm();
+    game_hooks.tool_disarm();
     unit_colors_refresh();
     unit_colors_dirty = true;
     undo_rebaseline();
@@ -455,7 +456,7 @@ void stage_enter_save() {
 
 bool planning_gesture_open() {
     const Tool_State& m = tool_state;
-    return drags_any_active() || !zone_state.draft.empty() || m.wall_line || m.dozer_route || m.strike_drag ||
+    return game_hooks.drags_any_active() || !zone_state.draft.empty() || m.wall_line || m.dozer_route || m.strike_drag ||
            m.evac_drag || m.call_arms_drag;
 }
 

@@ -9,13 +9,14 @@
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"
 #include "core/game_status.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
 #include "menus/menu_actions.h"
-#include "menus/menu_status.h"
-#include "shell/flash.h"
+#include "state/menu_status.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
 
 i64 history_jump_stage = -1;
 i64 sandbox_level_pick = -1;
@@ -65,7 +66,7 @@ void sandbox_level_confirmed() {
     if (found < 0) return;
     // The play is quiet before it is saved: no gesture, no menu.
     gate_slide = Gate_Slide{};
-    drags_cancel();
+    game_hooks.drags_cancel();
     ingame_menu_open = false;
     stage_checkpoint();
     Progress* p = &progress_current;

@@ -3,7 +3,7 @@
 #include "campaign/campaign.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "menus/widgets.h"
 #include "text/font_slots.h"
 #include "text/text.h"

@@ -12,14 +12,14 @@
 #include "devtools/console_commands.h"
 #include "coop/wire.h"
 #include "globe/frame_standins.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/loadout_text.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "menus/settings.h"
 #include "platform/files.h"
 #include "planning/roster.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 
 Unlock_State unlock_state;
 

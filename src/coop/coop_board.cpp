@@ -10,7 +10,7 @@
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/stage.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/numparse.h"
 #include "core/str_cat.h"
 #include "install/install.h"

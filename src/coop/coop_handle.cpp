@@ -10,7 +10,7 @@
 #include "coop/coop_plan.h"
 #include "coop/coop_where.h"
 #include "coop/coop_session.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/link.h"
 #include "text/text_measure.h"
 #include "coop/lockstep.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "audio/sfx.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/link.h"
 #include "coop/wire.h"
 #include "platform/files.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "shell/startup.h"
 
 namespace {

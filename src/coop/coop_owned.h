@@ -11,8 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/base.h"
 #include "core/vec2.h"
 

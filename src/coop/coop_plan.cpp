@@ -10,7 +10,7 @@
 #include "coop/coop_log.h"
 #include "coop/coop_owned.h"
 #include "coop/coop_session.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/coop_trespass.h"
 #include "coop/coop_undo.h"
 #include "coop/link.h"
@@ -18,12 +18,11 @@
 #include "core/game_status.h"
 #include "hud/money_text.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
 #include "menus/loadout_picks.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "campaign/stage_flow.h"
 #include "planning/ready.h"
-#include "shell/flash.h"
 
 namespace {
 

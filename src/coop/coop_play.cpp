@@ -1,6 +1,6 @@
 #include "coop/coop_play.h"
 #include "coop/coop_log.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "lang/lang.h"
 
 Coop_Run coop_run;

@@ -1,12 +1,11 @@
 #include "coop/coop_refund.h"
 
 #include <string>
-
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/game_status.h"
 #include "input/refund.h"
 #include "lang/lang.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 
 // The hand-over of money to even up the two players' shares needs both
 // balances, which the shared board does not carry yet: nothing is handed.

@@ -1,4 +1,5 @@
 #include "coop/coop_session.h"
+#include "state/coop_state.h"
 
 #include <algorithm>
 #include <string>
@@ -15,7 +16,6 @@
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
-#include "coop/coop_state.h"
 #include "coop/coop_where.h"
 #include "coop/link.h"
 #include "coop/lockstep.h"
@@ -25,10 +25,10 @@
 #include "install/map_load.h"
 #include "install/worldsnap.h"
 #include "input/undo.h"
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
 #include "menus/loadout_input.h"
 #include "menus/loadout_picks.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "sim/traps.h"
 #include "tips/frame_standins.h"
 #include "lang/lang.h"
@@ -36,9 +36,8 @@
 #include "planning/outbreak.h"
 #include "planning/ready.h"
 #include "platform/clock.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
-Coop_State coop_state;
 
 void coop_leave() {
     Coop_State& c = coop_state;

@@ -3,7 +3,7 @@
 // once-a-second Ping and the round trip, the remote cursor and the ring of map
 // marks, and the hooks into planning and the battle that later work fills
 // (READY, retry, the battle start, the host's rules).
-// Entry points: coop_frame, coop_round_trip_sample, coop_mark_add,
+// Entry points: coop_frame, coop_leave, coop_round_trip_sample, coop_mark_add,
 // coop_marks_age, coop_marks_allowed, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_busy,
 // coop_money_clear, coop_unready, coop_leave_confirm, coop_try_start, coop_stage_key,
 // stage_retry_from_peer, coop_battle_begin, coop_lockstep_start, coop_rules_apply.
@@ -17,6 +17,11 @@
 
 // Once a frame while the phase is not Off; frame_time in real seconds.
 void coop_frame(f32 frame_time);
+
+// Ends the session on this machine: closes the link, drops the lockstep and
+// clears the record but play_key and play_raw. A live battle's shared pause
+// becomes the local pause.
+void coop_leave();
 
 // A direct link's host whose connection failed or was refused before a valid
 // HELLO closes it and waits for the guest again, hosting on; false (nothing

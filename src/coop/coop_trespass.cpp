@@ -5,7 +5,7 @@
 
 #include "config/config.h"
 #include "coop/coop_board.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 
 namespace {
 

@@ -13,8 +13,7 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/base.h"
 
 struct Scenario_Entry;

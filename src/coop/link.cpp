@@ -1,3 +1,5 @@
+#include "coop/coop_session.h"
+#include "state/coop_state.h"
 #include "coop/link.h"
 
 #include <algorithm>

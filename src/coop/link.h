@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/base.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 
 constexpr i64 COOP_DEFAULT_PORT = 27015;
 constexpr f64 LINK_CONNECT_SECONDS = 10.0;  // a join that has not connected by then fails

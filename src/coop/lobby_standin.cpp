@@ -7,7 +7,7 @@
 #include "install/install.h"
 #include "install/stage_start.h"
 #include "menus/menu_actions.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 
 void coop_lobby_join(u64) {}
 // Until co-op runs exist there is no peer to tell. A hardcore battle left

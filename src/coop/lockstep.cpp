@@ -15,7 +15,7 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "sim/units.h"
 
 namespace {

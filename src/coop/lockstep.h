@@ -14,7 +14,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 
 constexpr i64 LOCKSTEP_MIN_DELAY = 6;
 constexpr i64 LOCKSTEP_MAX_DELAY = 90;

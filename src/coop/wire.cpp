@@ -4,7 +4,7 @@
 
 #include "build_tag.h"
 #include "coop/coop_log.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/link.h"
 #include "core/hash.h"
 #include "sim/state_hash.h"

@@ -10,7 +10,7 @@
 #include "draw/world_meshes.h"
 #include "install/install.h"
 #include "render/gfx.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/worker_pool.h"
 
 B3d_View b3d_frame_view;

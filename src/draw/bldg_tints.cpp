@@ -7,7 +7,7 @@
 #include "core/game_status.h"
 #include "install/install.h"
 #include "planning/building_classes.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/params.h"
 #include "sim/world_step.h"
 #include "world/buildings.h"
@@ -219,7 +219,7 @@ bool point_in_view(i64 key, V3 p) {
         const Camera_Ray ray = camera_ray(v, ui * camera_window.ui_scale);
         i64 hit_b = -1, face = -1;
         V3 hit{};
-        ray_building_hit(ray.origin, ray.direction, false, &hit_b, &hit, &face);
+        ray_building_hit(ray.origin, ray.direction, nullptr, &hit_b, &hit, &face);
         if (hit_b >= 0) {
             const V3 to_p = {p.x - ray.origin.x, p.y - ray.origin.y, p.z - ray.origin.z};
             const V3 to_hit = {hit.x - ray.origin.x, hit.y - ray.origin.y, hit.z - ray.origin.z};

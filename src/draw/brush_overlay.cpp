@@ -8,15 +8,15 @@
 #include "draw/tool_previews.h"
 #include "input/brushes.h"
 #include "input/hud_hit.h"
-#include "input/tool_state.h"
-#include "input/world_press.h"
-#include "menus/confirm.h"
-#include "menus/menu_status.h"
+#include "state/tool_state.h"
+#include "planning/place_checks.h"
+#include "state/confirm_modal.h"
+#include "state/menu_status.h"
 #include "planning/garrison.h"
 #include "planning/garrison_labels.h"
 #include "planning/unit_price.h"
-#include "shell/camera_motion.h"
-#include "shell/input_state.h"
+#include "state/camera_motion.h"
+#include "state/input_state.h"
 
 void brush_overlay() {
     const Tool_State& ts = tool_state;

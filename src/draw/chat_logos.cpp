@@ -2,7 +2,7 @@
 
 #include "menus/widgets.h"
 #include "render/sprites.h"
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 #include "text/logo_icons.h"
 #include "text/text_measure.h"
 

@@ -6,13 +6,13 @@
 #include "campaign/marker_flags.h"
 #include "config/config.h"
 #include "core/vec2.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "draw/overlay.h"
 #include "install/install.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "render/sprites.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/base.h"
 #include "core/mat4.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 
 // World, in drawing order.

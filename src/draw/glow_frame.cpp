@@ -1,8 +1,7 @@
 #include "draw/glow_frame.h"
-
-#include "draw/unit_colors.h"
-#include "menus/player_settings.h"
-#include "shell/camera_view.h"
+#include "state/unit_colors.h"
+#include "state/player_settings.h"
+#include "state/camera_view.h"
 
 Glow_Params glow_frame_params;
 

@@ -16,7 +16,7 @@
 #include "core/mat4.h"
 #include "core/vec2.h"
 #include "render/batches.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 struct Burnt_Ground {
     std::map<i64, Gpu_Mesh> meshes;  // tile group key -> mesh of its burnt ground

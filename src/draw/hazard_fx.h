@@ -20,7 +20,7 @@
 #include "core/vec2.h"
 #include "core/vec3.h"
 #include "render/batches.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 struct Hfx_Clock {
     f32 clock = 0;                   // effect seconds

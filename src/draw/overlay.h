@@ -22,7 +22,7 @@
 #include "core/mat4.h"
 #include "core/vec2.h"
 #include "core/vec3.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 struct Overlay_Batch {
     std::vector<V2> positions;  // world metres

@@ -5,11 +5,11 @@
 
 #include "campaign/scenario_veil.h"
 #include "config/config.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "install/install.h"
 #include "render/batches.h"
 #include "render/outside_mask.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/flow.h"
 #include "sim/units.h"
 

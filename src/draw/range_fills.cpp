@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "draw/bldg_tints.h"
 #include "draw/overlay.h"
 #include "draw/unit_rings.h"
@@ -14,7 +14,7 @@
 #include "input/trap_paint.h"
 #include "planning/special_reach.h"
 #include "render/batches.h"
-#include "shell/camera_motion.h"
+#include "state/camera_motion.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 #include "world/hazards.h"

@@ -10,7 +10,7 @@
 #include "draw/overlay.h"
 #include "planning/bldg_table.h"
 #include "render/sprites.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "world/buildings.h"
 
 namespace {

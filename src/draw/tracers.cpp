@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/overlay.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "render/batches.h"
 
 f32 tracer_heli_altitude = 0;

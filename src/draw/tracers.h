@@ -8,7 +8,7 @@
 #pragma once
 #include "core/base.h"
 #include "core/mat4.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 // The height at which helicopter rounds start (set by the frame before each build).
 extern f32 tracer_heli_altitude;

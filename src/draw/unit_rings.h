@@ -41,7 +41,7 @@ void mine_rings_overlay();
 void c4_rings_overlay();
 
 #include "input/hover.h"
-#include "input/selection.h"
+#include "state/selection.h"
 
 template <typename F> void for_ringed_units(Kind k, F f) {
     for (i64 id : selection.units) {

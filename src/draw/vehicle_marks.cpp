@@ -5,11 +5,11 @@
 #include "abilities/strikes.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "draw/overlay.h"
 #include "input/selection.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
 #include "sim/vehicles.h"
 
 namespace {

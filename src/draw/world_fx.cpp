@@ -7,7 +7,7 @@
 #include "abilities/rubble_tiles.h"
 #include "config/config.h"
 #include "draw/overlay.h"
-#include "input/world_press.h"
+#include "planning/place_checks.h"
 #include "install/install.h"
 #include "menus/widgets.h"
 #include "render/batches.h"

@@ -10,7 +10,7 @@
 #pragma once
 #include "core/base.h"
 #include "core/mat4.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 // The reveal's cover: 1 when it starts, 0 when done.
 extern f32 reveal_fade;

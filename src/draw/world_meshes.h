@@ -18,7 +18,7 @@
 #include "core/mat4.h"
 #include "core/vec2.h"
 #include "render/batches.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "text/ui_layers.h"
 
 // The packed [colors] the map's layers were built with.

@@ -13,3 +13,6 @@ struct Difficulty_Picker_State {
 extern Difficulty_Picker_State difficulty_picker;
 
 void difficulty_picker_click(const App_Event* ev);
+
+// Closes the difficulty picker and returns to the settings screen.
+void difficulty_picker_close();

@@ -8,11 +8,11 @@
 
 #include "campaign/scenario_list.h"
 #include "globe/globe_view.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 #include "text/text.h"
 #include "text/text_measure.h"
 

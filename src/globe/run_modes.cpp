@@ -10,12 +10,12 @@
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "coop/coop_play.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "globe/run_keys.h"
 #include "install/stage_start.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "platform/files.h"
 
 namespace {

@@ -5,10 +5,9 @@
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "platform/files.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "text/text_measure.h"
 
-Sandbox_State sandbox_state;
 
 void sandbox_rules_take(std::string_view text) {
     Sandbox_State& s = sandbox_state;

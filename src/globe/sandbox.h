@@ -3,20 +3,14 @@
 // The rules are read as a mod: only moddable keys within their ranges reach
 // the configuration, as for every other text from outside the game.
 // The sandbox screen and its rules editor come later.
-// Entry points: sandbox_state, sandbox_rules_take, sandbox_mod_text,
+// Entry points: sandbox_rules_take, sandbox_mod_text,
 // sandbox_save_as_mod.
 #pragma once
 #include <string>
 #include <string_view>
 
-struct Sandbox_State {
-    bool sandbox_on = false;
-    bool panel_open = false;           // the HUD's SANDBOX panel is unfolded
-    std::string sandbox_rules_text;    // lines of steam_cloud/sandbox/rules.ini, as read
-    std::string sandbox_rules_applied; // the lines of it a mod could apply, "key = value\n"
-};
+#include "state/sandbox.h"
 
-extern Sandbox_State sandbox_state;
 
 // Takes the rules file's text: keeps it and parses it as a mod into the
 // applied lines that config_load lays over the record.

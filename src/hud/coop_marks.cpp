@@ -5,9 +5,9 @@
 
 #include "config/config.h"
 #include "coop/coop_session.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "menus/widgets.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/text_measure.h"

@@ -13,7 +13,7 @@
 #include "menus/widgets.h"
 #include "platform/files.h"
 #include "render/scene.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "text/text.h"
 #include "text/ui_layers.h"
 

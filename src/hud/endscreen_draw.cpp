@@ -24,7 +24,7 @@
 #include "menus/widgets.h"
 #include "online/rank_standin.h"
 #include "platform/clock.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 #include "sim/units.h"
 #include "text/font_slots.h"
 #include "text/text.h"

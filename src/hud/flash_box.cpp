@@ -5,7 +5,7 @@
 
 #include "config/config.h"
 #include "menus/widgets.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"

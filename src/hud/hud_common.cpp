@@ -2,12 +2,12 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "hud/endscreen.h"
 #include "menus/confirm.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "menus/widgets.h"
-#include "shell/camera_motion.h"
+#include "state/camera_motion.h"
 #include "text/font_slots.h"
 #include "text/ui_layers.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "campaign/stage.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "hud/hud_common.h"
@@ -17,7 +17,7 @@
 #include "planning/special_reach.h"
 #include "planning/stock.h"
 #include "platform/app.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/text_measure.h"

@@ -7,7 +7,7 @@
 #include "hud/statpanel_bldg.h"
 #include "hud/statpanel_fills.h"
 #include "hud/statpanel_rows.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "input/toolbar_labels.h"
 #include "lang/lang.h"
 #include "planning/bldg_table.h"

@@ -9,7 +9,7 @@
 #include "core/frame_text.h"
 #include "hud/statpanel_fills.h"
 #include "hud/statpanel_rows.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "lang/lang.h"
 #include "sim/vehicles.h"
 

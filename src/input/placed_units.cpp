@@ -5,7 +5,7 @@
 #include "planning/garrison.h"
 #include "planning/roofpost.h"
 #include "planning/unit_price.h"
-#include "shell/play_frame.h"
+#include "state/battle_marks.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 

@@ -9,22 +9,24 @@
 #include "abilities/strikes.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "input/bldg_at_point.h"
+#include "state/bldg_at_point.h"
 #include "input/patch_select.h"
-#include "input/tool_state.h"
+#include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
 #include "planning/special_reach.h"
+#include "planning/safe_area.h"
 #include "planning/unit_price.h"
-#include "shell/camera_motion.h"
-#include "shell/flash.h"
+#include "state/camera_motion.h"
+#include "state/flash.h"
 #include "devtools/console_commands.h"
-#include "input/world_press.h"
-#include "menus/player_settings.h"
+#include "planning/place_checks.h"
+#include "state/player_settings.h"
 #include "planning/building_classes.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
+#include "state/battle_marks.h"
 #include "shell/play_frame.h"
 #include "sim/grids.h"
 #include "sim/placed_units.h"
@@ -35,23 +37,7 @@
 #include "world/safezone_records.h"
 #include "zones/safezone.h"
 
-Selection selection;
 
-void sel_clear() {
-    Selection& s = selection;
-    s.units.clear();
-    s.helis.clear();
-    s.zones.clear();
-    s.evacs.clear();
-    s.refs.clear();
-    s.zone_edge[0] = s.zone_edge[1] = -1;
-    s.gate = s.building = s.bridge_cell = 0;
-    s.bridge_key = 0;
-    s.bridge_size[0] = s.bridge_size[1] = 0;
-    s.oil_cell[0] = s.oil_cell[1] = 0;
-    s.oil_on = false;
-    s.focus = Sel_Ref{};
-}
 
 // ---- queries ----
 
@@ -125,13 +111,6 @@ i64 sel_multi_count() {
     return n >= 2 ? n : 0;
 }
 
-i64 sel_single_unit() {
-    const Selection& s = selection;
-    if (s.units.size() != 1 || !s.helis.empty() || !s.zones.empty() || !s.evacs.empty()) return -1;
-    i64 i = unit_index(s.units[0]);
-    if (i < 0 || i >= units.count || !placed_kind(units.kinds[(size_t)i])) return -1;
-    return i;
-}
 
 Sel_Zone_Edge sel_single_zone() {
     const Selection& s = selection;
@@ -340,21 +319,6 @@ static void add_index(std::vector<Sel_Cand>* list, Sel_Cand_Kind kind, i64 index
     if (index >= 0) sel_cand_add(list, Sel_Cand{kind, index, sub, {}});
 }
 
-i64 evac_at_point(V2 w) {
-    const std::vector<Evac_Zone>& ez = buildings.evac_zones;
-    for (size_t i = 0; i < ez.size(); ++i) {
-        const Evac_Zone& z = ez[i];
-        V2 d = w - z.a;
-        if (z.kind == Evac_Kind::Hold) {
-            if (v2_len2(d) <= z.radius * z.radius) return (i64)i;
-        } else {
-            f32 along = v2_dot(d, z.dir);
-            if (along >= 0 && along <= z.length && std::abs(d.x * z.dir.y - d.y * z.dir.x) <= z.half_width)
-                return (i64)i;
-        }
-    }
-    return -1;
-}
 
 void sel_click(V2 w, V2 s) {
     static thread_local std::vector<Sel_Cand> list;
@@ -675,9 +639,13 @@ void cmd_select_next_deployable(const Admin_Args&) {
 
 // ---- the zone code's view ----
 
-i64 zones_selected_count() { return (i64)selection.zones.size(); }
-i64 zone_selected_first() { return selection.zones.empty() ? -1 : selection.zones[0]; }
-void zone_selection_clear() {
-    selection.zones.clear();
-    selection.zone_edge[0] = selection.zone_edge[1] = -1;
+
+i64 screen_pick_object(V2 q) {
+    Camera_View v = camera_view_build();
+    if (!v.deep || buildings.rects.empty() || buildings.safe.w <= 0) return -1;
+    Camera_Ray ray = camera_ray(v, q * camera_window.ui_scale);
+    i64 bi, face;
+    V3 hit;
+    ray_building_hit(ray.origin, ray.direction, bldg_in_safe_area, &bi, &hit, &face);
+    return bi;
 }

@@ -5,7 +5,8 @@
 // through them on clicks at the same spot, the box selection of a drag, and
 // the small queries the panels, orders and overlays ask of the selection.
 //
-// Entry points: selection, sel_clear, sel_click (a left release that did not
+// The record and its plain queries are state/selection.h's.
+// Entry points: sel_click (a left release that did not
 // drag), select_box and sel_any_candidates (a release that dragged),
 // sel_release (the release's selection step), the queries sel_single_unit,
 // sel_single_zone, sel_current_ref, sel_multi_count, sel_ref_pos,
@@ -21,53 +22,7 @@
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/vec2.h"
-
-// A called-in vehicle: by kind and list index (the strike run's serial for a gunship).
-enum class Deploy_Kind : u8 { None = 0, Heli = 1, Apc = 2, Medevac = 3, AC130 = 4 };
-struct Sel_Ref {
-    Deploy_Kind kind = Deploy_Kind::None;
-    i64 index = 0;
-    bool operator==(const Sel_Ref&) const = default;
-};
-
-enum class Sel_Cand_Kind : u8 { None = 0, Unit, Heli, Gate, Building, Evac, Zone, Bridge, Vehicle, Oil };
-
-// One click candidate.
-struct Sel_Cand {
-    Sel_Cand_Kind kind = Sel_Cand_Kind::None;
-    i64 index = 0;   // unit index (not id) for a Unit; the cell column for Oil
-    i64 sub = 0;     // Zone: the clicked edge or -1; Oil: the cell row
-    Sel_Ref ref;     // Vehicle only
-};
-
-// The click-cycle memory.
-struct Sel_Last {
-    V2 point = {0, 0};  // screen point of the last click, UI units
-    Sel_Cand cand;      // what that click selected
-    bool valid = false;
-};
-
-struct Selection {
-    std::vector<i64> units;          // unit ids of selected placed units
-    std::vector<i64> helis;          // helicopter list indices (planning)
-    i64 zone_edge[2] = {-1, -1};     // zone and edge that came with a zone click
-    i64 gate = 0;                    // gate index + 1; 0 none
-    std::vector<i64> zones;          // safe-zone indices
-    std::vector<i64> evacs;          // evacuation-zone indices
-    Sel_Ref focus;                   // the focused called-in vehicle (battle)
-    std::vector<Sel_Ref> refs;       // vehicles picked together by a box
-    i64 building = 0;                // building index + 1; 0 none
-    i64 bridge_cell = 0;             // bridge cell index + 1; 0 none
-    i64 bridge_key = 0;              // smallest cell index of the selected span
-    f32 bridge_size[2] = {0, 0};     // the span's length and width
-    i32 oil_cell[2] = {0, 0};        // a cell of the selected oil slick
-    bool oil_on = false;
-    Sel_Last last;
-};
-extern Selection selection;
-
-// Empties everything but the click memory.
-void sel_clear();
+#include "state/selection.h"
 
 // A click at world point `world`, screen point `screen` (UI units).
 void sel_click(V2 world, V2 screen);
@@ -76,16 +31,11 @@ void sel_near_add(std::vector<Sel_Cand>* list, V2 screen, bool battle);
 void sel_cand_apply(const std::vector<Sel_Cand>& list, V2 screen);
 bool sel_cand_equal(const Sel_Cand& a, const Sel_Cand& b);
 
-// The first evacuation zone containing the world point (a hold within its
-// radius, a corridor within its band from tail to tip), or -1.
-i64 evac_at_point(V2 w);
 
 // Whether the reference names a vehicle on the map now, and where.
 bool sel_ref_pos(const Sel_Ref& r, V2* pos);
 Sel_Ref sel_current_ref();
 i64 sel_multi_count();
-// The one selected placed unit's index, or -1.
-i64 sel_single_unit();
 // The one selected zone and its edge (-1 when none), or both -1.
 struct Sel_Zone_Edge {
     i64 zone = -1;
@@ -115,10 +65,6 @@ void bldg_first_unpicked();
 struct Admin_Args;
 void cmd_select_next_deployable(const Admin_Args& args);
 
-// The safe-zone part of the selection, for the zone code.
-i64 zones_selected_count();
-i64 zone_selected_first();
-void zone_selection_clear();
 
 // A point in the UI at a height over the ground as the unit pickers see it:
 // snipers, mortars, garrisons and charges stand on their roofs in a deep
@@ -127,3 +73,7 @@ struct Camera_View;
 bool unit_screen_point(const Camera_View& view, i64 unit, V2* out);
 // The pick radius for units, squared, in UI units (argument: 1 / UI scale).
 f32 unit_pick_radius2(f32 inv_ui_scale);
+
+// The building under the cursor (UI units) that lies wholly inside the safe
+// zones, in a deep view; else −1.
+i64 screen_pick_object(V2 ui);

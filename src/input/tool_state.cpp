@@ -10,40 +10,40 @@
 #include "audio/sfx.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/coop_undo.h"
 #include "devtools/debug_dump.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "devtools/frame_standins.h"
 #include "globe/daily.h"
 #include "globe/frame_standins.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "hud/endscreen.h"
 #include "input/refund.h"
 #include "input/battleship.h"
 #include "input/selection.h"
-#include "input/toolbar_state.h"
+#include "state/toolbar_state.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "menus/settings.h"
 #include "menus/loadout_picks.h"
 #include "planning/ready.h"
 #include "planning/stock_count.h"
 #include "planning/roster.h"
 #include "planning/stock.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
-#include "shell/flash.h"
-#include "shell/input_state.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
+#include "state/flash.h"
+#include "input/drags.h"
+#include "state/input_state.h"
 #include "tips/officer_standin.h"
 #include "zones/fortify.h"
 #include "zones/gate.h"
 #include "zones/safezone.h"
 #include "zones/zone_shape.h"
 
-Tool_State tool_state;
 
 namespace {
 
@@ -59,8 +59,6 @@ void hint(std::string_view key) { flash_raise(lang_get(key), false); }
 // A literal text (the developer views' switches), shown as a hint.
 void hint_text(std::string_view text) { flash_raise(text, false); }
 
-constexpr Tool STRIKE_TOOL[8] = {Tool::Bomber, Tool::Firebomb, Tool::Stungas, Tool::Missile,
-                                 Tool::Cure,   Tool::Nuke,     Tool::Cluster, Tool::AC130};
 constexpr const char* STRIKE_HINT[8] = {"bar.flash.arm_bomber",  "bar.flash.arm_firebomb", "bar.flash.arm_stungas",
                                         "bar.flash.arm_missile", "bar.flash.arm_cure",     "bar.flash.arm_nuke",
                                         "bar.flash.arm_cluster", "bar.flash.arm_ac130"};
@@ -129,29 +127,6 @@ void own_route(Tool t, bool* field, const char* key) {
 
 // ---- the armed tool ----
 
-Tool tool_armed() {
-    const Tool_State& s = tool_state;
-    if (s.zone_draw == Play_Mode::Build) return Tool::SafeZone;
-    if (s.call_arms || s.call_arms_drag) return Tool::CallArms;
-    if (s.paint) return Tool::Paint;
-    if (s.armed != Tool::None) return s.armed;
-    if (s.aiming && s.aim_railgun) return Tool::Railgun;
-    if (s.sniper || s.aiming) return Tool::Sniper;
-    if (s.turret) return s.turret_tool == Tool::None ? Tool::Nest : s.turret_tool;
-    if (s.heli) return Tool::Heli;
-    if (s.strike || s.strike_drag) {
-        u8 v = (u8)s.strike_variant;
-        return v < 8 ? STRIKE_TOOL[v] : Tool::Bomber;
-    }
-    if (s.evac || s.evac_drag) return s.evac_hold ? Tool::Hold : Tool::Corridor;
-    return Tool::None;
-}
-
-bool tool_modes_idle() {
-    const Tool_State& s = tool_state;
-    return !s.wall_tool && !s.gate_tool && !s.upgrade_tool && !s.upgrade_brush && !s.drag_path_armed &&
-           !s.drag_path_recording && !s.wall_line && !s.box_select;
-}
 
 // ---- arming ----
 

@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "input/tool_state.h"
+#include "state/tool_state.h"
 #include "input/toolbar.h"
 #include "input/toolbar_labels.h"
 #include "install/stage_start.h"

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "coop/coop_owned.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "draw/bldg_tints.h"
 #include "globe/daily.h"
 #include "globe/frame_standins.h"
-#include "input/selection.h"
-#include "input/tool_state.h"
+#include "state/selection.h"
+#include "state/tool_state.h"
 #include "input/toolbar.h"
 #include "input/toolbar_labels.h"
 #include "lang/lang.h"

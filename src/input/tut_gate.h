@@ -3,6 +3,6 @@
 // planning roster, the safe zones and the tutorial's own flags). A pure
 // query the tutorial panel asks every frame. Entry point: tut_step_applies.
 #pragma once
-#include "tips/tutorial_state.h"
+#include "state/tutorial_state.h"
 
 bool tut_step_applies(Tut_Step step);

@@ -2,6 +2,7 @@
 #include "input/hover.h"
 #include "input/drag_paint.h"
 #include "input/world_press.h"
+#include "planning/place_checks.h"
 #include "devtools/sesslog_standins.h"
 
 #include <algorithm>
@@ -18,26 +19,26 @@
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "input/battleship.h"
-#include "input/bldg_at_point.h"
+#include "state/bldg_at_point.h"
 #include "input/c4_detonate.h"
 #include "input/demolition.h"
 #include "input/hud_hit.h"
 #include "input/mine_paint.h"
 #include "input/trap_paint.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "input/tool_state.h"
 #include "input/brushes.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "menus/settings.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "planning/bldg_table.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
@@ -47,12 +48,13 @@
 #include "planning/stock.h"
 #include "planning/unit_price.h"
 #include "render/dots.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "shell/events.h"
-#include "shell/flash.h"
-#include "shell/frame_rng.h"
-#include "shell/input_state.h"
-#include "shell/play_frame.h"
+#include "state/flash.h"
+#include "input/drags.h"
+#include "state/frame_rng.h"
+#include "state/input_state.h"
+#include "state/battle_marks.h"
 #include "sim/placed_units.h"
 #include "sim/traps.h"
 #include "world/buildings.h"
@@ -63,7 +65,6 @@
 #include "zones/wallline.h"
 #include "zones/zone_shape.h"
 
-std::vector<World_Label> world_labels;
 
 namespace {
 
@@ -195,65 +196,16 @@ void dozer_click(V2 p) {
 
 }  // namespace
 
-bool in_play_area(V2 p) {
-    const std::vector<V2>& ring = install_world.ring;
-    return ring.size() < 3 || point_in_ring(ring, p);
-}
 
 // ---- labels ----
 
-void place_error(V2 point, std::string_view text) {
-    sfx_deny();
-    World_Label l;
-    l.position = point;
-    l.len = (i64)std::min(text.size(), sizeof l.text);
-    std::memcpy(l.text, text.data(), (size_t)l.len);
-    l.ground = !roof_tool(tool_armed());
-    if (world_labels.capacity() < 8) world_labels.reserve(8);
-    world_labels.push_back(l);
-}
 
-void world_labels_age(f32 dt) {
-    for (World_Label& l : world_labels) l.seconds -= dt;
-    std::erase_if(world_labels, [](const World_Label& l) { return !(l.seconds > 0); });
-}
 
-void placement_errors_clear() { world_labels.clear(); }
 
 // ---- checks ----
 
-bool funds_check(f32 cost, V2 point) {
-    if (!planning()) return false;
-    if (money_covers(cost, stage_globals.money)) return false;
-    refuse_at(point, "bar.err.insufficient_funds");
-    sfx_deny();
-    return true;
-}
 
-bool place_check(V2 point, Stock_Item item, f32 discount) {
-    if (battle_over()) return false;
-    if (!in_play_area(point)) {
-        refuse_at(point, "hud.outside_play_area");
-        return false;
-    }
-    if (planning() && !budget_sites.empty()) {
-        switch (item) {
-            case Stock_Item::Mine: case Stock_Item::C4: case Stock_Item::Battleship: case Stock_Item::ChemMine:
-            case Stock_Item::Napalm:
-                discount += (1 - budget_discount_factor(point)) * stock_base_price(item);
-                break;
-            default: break;
-        }
-    }
-    f32 cost = std::max(stock_price(item) - discount, 0.0f);
-    if (funds_check(cost, point)) return false;
-    return stock_spend(item, 1.0f, discount, 0);
-}
 
-bool paint_bldg_ok(i64 site) {
-    return site_valid(site) && bldg_unpickable_reason(site).empty() && bldg_in_play(site) &&
-           (!config.safezone_building_units_inside_only || safezone_cell_in(bldg_stand(site)));
-}
 
 i64 tower_site_check(V2 pick) {
     garrison_refresh_flags();
@@ -564,20 +516,6 @@ void aim_release(V2 screen) {
 
 // ---- lookups ----
 
-i64 unit_on_bldg_at(V2 point) {
-    i64 b = bldg_at_point(point);
-    if (b < 0) return -1;
-    i64 site = bldg_alias(b);
-    sync_roof_units();
-    for (i64 i : roof_units) {
-        Kind k = units.kinds[(size_t)i];
-        if (k == Kind::Garrison) continue;
-        auto rb = units.roof_bldg.find(units.ids[(size_t)i]);
-        if ((rb != units.roof_bldg.end() && rb->second == site) || bldg_at_stand_point(units.positions[(size_t)i]) == site)
-            return i;
-    }
-    return -1;
-}
 
 Tip_Site tip_site_best(Kind kind) {
     Tip_Site best;

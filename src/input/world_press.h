@@ -5,10 +5,10 @@
 // the press (towers, mines, charges), the sniper and railgun aim that ends on
 // release, and the building lookups the tools share.
 // Entry points: world_press (the event handler), aim_release (the left
-// release), tool_click, place_check, funds_check, place_error,
-// tower_site_check, paint_bldg_ok, tower_click, turret_place, sniper_place, mortar_place,
-// mine_place, charge_place, unit_on_bldg_at, tip_site_best,
-// tool_hover_index, world_labels (drawn by the label pass).
+// release), tool_click,
+// tower_site_check, tower_click, turret_place, sniper_place, mortar_place,
+// mine_place, charge_place, tip_site_best, tool_hover_index. The checks
+// every placement passes are planning/place_checks.h's.
 #pragma once
 #include <string>
 #include <string_view>
@@ -19,35 +19,14 @@
 #include "core/vec2.h"
 #include "core/stock.h"
 #include "sim/units.h"
+#include "planning/place_checks.h"
 
-struct World_Label {
-    V2 position = {0, 0};
-    char text[160] = {};
-    i64 len = 0;
-    f32 seconds = 3;     // left; dropped at 0
-    bool ground = true;  // false: anchored on the roof of the building under the point
-};
-extern std::vector<World_Label> world_labels;
-// Every label's time runs down by dt; spent labels go.
-void world_labels_age(f32 dt);
-void placement_errors_clear();
 
 void world_press(V2 pick, V2 ground, V2 screen, bool shift);
 // The left release of an aim under way: places the sniper or railgun.
 void aim_release(V2 screen);
 void tool_click(Tool t, V2 point);
-// The play area, the money and the stock; true when paid or a charge spent.
-bool place_check(V2 point, Stock_Item item, f32 discount);
-// Inside the play-area ring (even-odd rule); everywhere without a ring.
-bool in_play_area(V2 p);
-// True when the money does not cover the cost (and the player was told).
-bool funds_check(f32 cost, V2 point);
-void place_error(V2 point, std::string_view text);
 // The roof site under the point (its building), or -1 (told why).
-// A tower may go on the site now: it exists and stands, no garrison or roof
-// unit holds it, it is in the play area and, where the zones must hold
-// building units, its stand point is inside them.
-bool paint_bldg_ok(i64 site);
 i64 tower_site_check(V2 pick);
 void tower_click(V2 pick, Tool tower);
 bool turret_place(i64 site, Tool t, V2 aim);
@@ -64,7 +43,6 @@ void admin_reset_price_tip();
 void placed_follow_up(i64 site);
 void mine_place(V2 point, Tool t);
 void charge_place(V2 point, Tool t);
-i64 unit_on_bldg_at(V2 point);
 struct Tip_Site {
     i64 site = -1;
     f32 value = 0;

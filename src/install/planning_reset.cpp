@@ -11,17 +11,19 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "draw/frame_standins.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "draw/playarea_veil.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "input/patch_select.h"
-#include "input/world_press.h"
+#include "planning/place_checks.h"
 #include "install/install.h"
 #include "planning/building_classes.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
-#include "shell/camera_motion.h"
-#include "shell/flash.h"
+#include "state/camera_motion.h"
+#include "state/flash.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
 #include "sim/traps.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
@@ -50,7 +52,7 @@ void planning_reset(Planning_Reset_Road road) {
     // The install's job filled the classes; what planning keeps of them follows here.
     building_classes_finish();
     sel_clear();
-    drags_cancel();
+    game_hooks.drags_cancel();
     bullets_clear();
     stage_globals.battle_time = 0;
     // A stage restored for repricing recomputes its money from the present

@@ -5,10 +5,10 @@
 #include <cmath>
 #include "campaign/campaign.h"
 #include "config/config.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "install/install.h"
-#include "shell/camera_motion.h"
+#include "state/camera_motion.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"

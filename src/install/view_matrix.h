@@ -3,7 +3,7 @@
 // Entry point: camera_view_matrix.
 #pragma once
 #include "core/mat4.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 // The flat view: the orthographic projection of the box the window shows
 // around the view's centre at its zoom (world y up the screen). A tilted or

@@ -12,16 +12,14 @@
 #include "hud/endscreen.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
-#include "shell/flash.h"
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 
-Confirm_Modal confirm_modal;
 Low_Fps_Watchdog low_fps_watch;
 
 namespace {
@@ -83,23 +81,6 @@ void answer(bool yes) {
 }
 
 }  // namespace
-
-void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind) {
-    Confirm_Modal& m = confirm_modal;
-    std::string_view t = text_cut_bytes(title, CONFIRM_TEXT_MAX);
-    std::string_view b = text_cut_bytes(body, CONFIRM_TEXT_MAX - t.size());
-    // The texts may point into the dialog's own copies (a dialog opened from
-    // its own answer), so the copies are made before the old ones go.
-    std::string tc(t), bc(b);
-    m = Confirm_Modal{};
-    m.open = true;
-    m.title = std::move(tc);
-    m.body = std::move(bc);
-    m.yes = yes;
-    m.yes_bind = yes_bind;
-    drags_cancel();
-    if (!app_mouse_shown()) app_show_mouse(true);
-}
 
 Modal_Layout modal_layout_for(V2 ui) {
     if (confirm_modal.notice) {

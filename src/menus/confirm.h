@@ -5,7 +5,8 @@
 // colour styles). Answering clears the whole dialog before the chosen
 // procedure runs, so that procedure may open the next one. While open it
 // takes every input event and is drawn over the current screen.
-// Entry points: confirm_modal, confirm_open, confirm_widgets, modal_layout,
+// The record and confirm_open are state/confirm_modal.h's.
+// Entry points: confirm_widgets, modal_layout,
 // modal_key, modal_draw, confirm_answer, reset_progress_confirm,
 // clear_badges_confirm, and the in-game menu's input (menu_click,
 // menu_captures_input) and the low-frame-rate watchdog's state.
@@ -16,35 +17,8 @@
 #include "config/keybinds.h"
 #include "core/vec2.h"
 #include "platform/app.h"
+#include "state/confirm_modal.h"
 
-struct Confirm_Modal {
-    bool open = false;
-    bool ok_only = false;     // one OK button (it answers no)
-    bool battle_tip = false;  // over a running battle: no veil, in the upper third
-    bool notice = false;      // the unlock notice panel instead of title and body
-    std::string title, body;  // the dialog's own copies
-    Bind yes_bind = Bind::None;  // a bound key that answers yes and is named on the yes button
-    std::string yes_label, no_label;  // replace the usual labels when not empty
-    void (*yes)() = nullptr;   // run after a yes; none for a notice
-    void (*on_no)() = nullptr; // run after a no (and after OK)
-    bool neutral = false;      // both buttons grey; Enter does not answer
-    bool yes_warning = false;  // destructive: yes takes the warning colour
-    std::string third_label;   // a third button; empty = none
-    void (*on_third)() = nullptr;  // the dialog stays open
-    std::string toggle_label;  // a check box; empty = none
-    bool toggle_on = false;
-    void (*on_toggle)(bool on) = nullptr;
-    V2 mouse{};                // the pointer, for hover effects
-};
-extern Confirm_Modal confirm_modal;
-
-// Most bytes of title and body together (the body gets what the title leaves).
-constexpr size_t CONFIRM_TEXT_MAX = 16384;
-
-// Opens the one dialog (replacing any open one): copies title and body (cut
-// on a character boundary), clears every other field, closes the play
-// screen's drags and shows a hidden mouse cursor.
-void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind);
 
 struct Modal_Layout {
     f32 x0, y0, x1, bottom;  // the panel, UI units

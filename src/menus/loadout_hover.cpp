@@ -10,7 +10,7 @@
 #include "hud/statpanel_rows.h"
 #include "input/toolbar_labels.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
 #include "menus/loadout_geom.h"
 #include "menus/loadout_input.h"
 #include "menus/loadout_picker.h"

@@ -4,14 +4,14 @@
 #include "menus/low_fps.h"
 
 #include "config/config.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "online/frame_standins.h"
-#include "shell/camera_motion.h"
+#include "state/camera_motion.h"
 #include "shell/startup.h"
 
 // Graphics low: its configuration overlay, the reload, saved.

@@ -8,9 +8,9 @@
 #include "editor/editor_files.h"
 #include "install/grid_bake.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
 #include "menus/menu_actions.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "mods/frame_standins.h"
 #include "platform/files.h"
 

@@ -22,7 +22,7 @@
 #include "menus/main_menu.h"
 #include "menus/map_delete.h"
 #include "menus/menu_actions.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"

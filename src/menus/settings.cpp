@@ -10,7 +10,7 @@
 #include "campaign/frame_standins.h"
 #include "config/config.h"
 #include "config/keybinds.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/numparse.h"
 #include "globe/difficulty_picker.h"
 #include "lang/font_files.h"
@@ -23,7 +23,7 @@
 #include "platform/files.h"
 #include "render/scene.h"
 #include "shell/after_reload.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "shell/startup.h"
 
 // ---- the key table ----------------------------------------------------------

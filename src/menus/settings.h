@@ -10,8 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 
 typedef void (*Settings_Key_Fn)(std::string_view key, std::string_view value, void* user);
 

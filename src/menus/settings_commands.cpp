@@ -10,9 +10,9 @@
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "shell/startup.h"
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 #include "text/font_slots.h"
 
 namespace {

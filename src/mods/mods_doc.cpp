@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "config/config.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "config/ini_walk.h"
 #include "mods/mods.h"
 #include "platform/files.h"

@@ -8,8 +8,8 @@
 #include "menus/settings.h"
 #include "online/frame_standins.h"
 #include "platform/files.h"
-#include "shell/flash.h"
-#include "shell/window_shell.h"
+#include "state/flash.h"
+#include "state/window_shell.h"
 
 void bugreport_open() {}
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "input/bldg_at_point.h"
+#include "state/bldg_at_point.h"
 #include "install/install.h"
 #include "map/dedupe.h"
 #include "planning/building_classes.h"

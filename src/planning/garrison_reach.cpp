@@ -7,8 +7,8 @@
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 

@@ -14,16 +14,16 @@
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "coop/coop_play.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "devtools/console_commands.h"
 #include "globe/daily.h"
 #include "globe/frame_standins.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/loadout_picks.h"
 #include "menus/loadout_text.h"
 #include "menus/main_menu.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 
 Perk_State perk_state;
 

@@ -24,17 +24,18 @@
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
 #include "coop/coop_session.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
-#include "draw/unit_colors.h"
-#include "globe/sandbox.h"
-#include "input/tool_state.h"
+#include "state/unit_colors.h"
+#include "state/sandbox.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "menus/settings.h"
 #include "planning/edgespawn.h"
 #include "planning/outbreak.h"
@@ -49,8 +50,8 @@
 #include "zones/fortify.h"
 #include "planning/stage_scale.h"
 #include "render/dots.h"
-#include "shell/camera_view.h"
-#include "shell/flash.h"
+#include "state/camera_view.h"
+#include "state/flash.h"
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "world/walls.h"
@@ -174,7 +175,7 @@ bool overlay_up() { return confirm_modal.open || menu_captures_input(); }
 
 void debt_hint_confirm() {
     if (player_settings.debt_hint_seen || !game_planning() || !(stage_globals.money < -0.5f)) return;
-    if (overlay_up() || drags_any_active()) return;
+    if (overlay_up() || game_hooks.drags_any_active()) return;
     player_settings.debt_hint_seen = true;
     settings_save();
     info_dialog(lang_get("confirm.debt_hint.title"), lang_get("confirm.debt_hint.body"));
@@ -313,7 +314,7 @@ void ready_start() {
     ammo_battle_begin();
     units.zombie_hp_now = units.zombie_hp_waited = units.zombie_hp_clock = units.zombie_hp_grow = 0;
     flags_save();
-    tool_disarm_all();
+    game_hooks.tool_disarm_all();
     battle_bar_sync();
     battle_stock_from_loadout();
     perk_slots_lock();

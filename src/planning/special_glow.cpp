@@ -5,15 +5,15 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "draw/overlay.h"
 #include "install/install.h"
 #include "map/mesh.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "planning/special_reach.h"
 #include "platform/app.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
 
 Special_Glow special_glow;
 

@@ -11,7 +11,7 @@
 #include "planning/bldg_table.h"
 #include "planning/budget_sites.h"
 #include "planning/safe_area.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "sim/grids.h"
 #include "sim/units.h"
 #include "world/buildings.h"

@@ -8,10 +8,10 @@
 #include "campaign/stage_economy.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "install/install.h"
 #include "planning/outbreak.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 
 f64 stage_grant_limit() {
     const std::vector<i64>& earlier = install_world.earlier_crowds;

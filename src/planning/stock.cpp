@@ -11,15 +11,15 @@
 #include "campaign/stage.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/game_status.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "lang/lang.h"
 #include "planning/garrison.h"
 #include "platform/app.h"
 #include "planning/stock_count.h"
 #include "planning/perks.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "sim/units.h"
 
 Stock_State stock_state;

@@ -7,7 +7,7 @@
 #include "core/game_status.h"
 #include "draw/dead_ground.h"
 #include "draw/overlay.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "draw/playarea_veil.h"
 #include "install/install.h"
@@ -18,7 +18,7 @@
 #include "render/gfx_objects.h"
 #include "render/particles.h"
 #include "render/scene.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "world/buildings.h"
 #include "zones/zoneland.h"
 

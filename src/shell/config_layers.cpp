@@ -1,8 +1,8 @@
 #include "shell/config_layers.h"
 
 #include "config/config.h"
-#include "coop/coop_state.h"
-#include "globe/sandbox.h"
+#include "state/coop_state.h"
+#include "state/sandbox.h"
 #include "mods/mods.h"
 
 static void top_layer_texts(std::vector<std::string_view>* out) {

@@ -19,7 +19,7 @@
 #include "core/tools.h"
 #include "core/vec2.h"
 #include "platform/app.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 
 // Full copies of the events that arrived while half-steps were in flight.
 struct Event_Queue {

@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/gpu_info.h"
 #include "campaign/stage.h"
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 
 Gpu_Lost_State gpu_lost;
 

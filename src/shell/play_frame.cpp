@@ -1,3 +1,4 @@
+#include "state/battle_marks.h"
 #include "shell/play_frame.h"
 #include "campaign/stage_economy.h"
 
@@ -18,10 +19,10 @@
 #include "campaign/unlock_notice.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "devtools/frame_standins.h"
 #include "draw/art_placed.h"
 #include "draw/bldg_view.h"
@@ -47,7 +48,7 @@
 #include "draw/ground_fx.h"
 #include "draw/tracers.h"
 #include "draw/overlay.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "globe/frame_standins.h"
 #include "globe/sandbox_panel.h"
@@ -62,20 +63,20 @@
 #include "input/hover.h"
 #include "input/selection.h"
 #include "input/brushes.h"
-#include "input/world_press.h"
+#include "planning/place_checks.h"
 #include "input/selection.h"
 #include "input/mine_paint.h"
 #include "input/patch_select.h"
 #include "input/trap_paint.h"
-#include "input/tool_state.h"
+#include "state/tool_state.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/view_matrix.h"
 #include "menus/confirm.h"
 #include "menus/low_fps.h"
 #include "menus/pause_menu.h"
-#include "menus/menu_status.h"
-#include "menus/player_settings.h"
+#include "state/menu_status.h"
+#include "state/player_settings.h"
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"
 #include "planning/garrison_labels.h"
@@ -96,9 +97,10 @@
 #include "render/sprites.h"
 #include "render/water.h"
 #include "shell/after_reload.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
-#include "shell/flash.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
+#include "state/flash.h"
+#include "input/drags.h"
 #include "shell/frame_figures.h"
 #include "shell/loading_screen.h"
 #include "shell/sim_stepping.h"
@@ -117,8 +119,6 @@
 #include "zones/zone_readout.h"
 #include "zones/zoneland.h"
 
-Kill_Marks kill_marks;
-std::vector<i64> roof_units;
 std::vector<const char*>* play_frame_marks = nullptr;
 
 namespace {
@@ -668,42 +668,4 @@ void play_frame(f32 dt) {
         fig.draw.pass_wait_ms = gfx_rec.pass_wait_ms;
     }
     fig.draw.total_ms = now_ms() - draw_start;
-}
-
-void kill_marks_push(V2 p) {
-    Kill_Marks& k = kill_marks;
-    if (k.count == KILL_MARKS) {
-        k.head = (k.head + 1) % KILL_MARKS;
-        k.count--;
-    }
-    k.marks[(k.head + k.count) % KILL_MARKS] = {p.x, p.y, 0};
-    k.count++;
-}
-
-i64 kill_marks_age(f32 dt) {
-    Kill_Marks& k = kill_marks;
-    for (i64 i = 0; i < k.count; i++) k.marks[(k.head + i) % KILL_MARKS].age += dt;
-    f32 limit = std::max(config.kill_marks_seconds, 0.001f);
-    while (k.count > 0 && k.marks[k.head].age >= limit) {
-        k.head = (k.head + 1) % KILL_MARKS;
-        k.count--;
-    }
-    return k.count;
-}
-
-static bool roof_kind(Kind k) {
-    return k == Kind::Sniper || k == Kind::Mortar || k == Kind::Garrison || k == Kind::Nest;
-}
-
-i64 sync_roof_units() {
-    i64 want = units.n_sniper + units.n_mortar + units.n_garrison + units.n_nest;
-    bool current = (i64)roof_units.size() == want;
-    for (size_t i = 0; current && i < roof_units.size(); i++)
-        current = roof_units[i] >= 0 && roof_units[i] < units.count && roof_kind(units.kinds[(size_t)roof_units[i]]);
-    if (!current) {
-        roof_units.clear();
-        for (i64 i = 0; i < units.count; i++)
-            if (roof_kind(units.kinds[(size_t)i])) roof_units.push_back(i);
-    }
-    return (i64)roof_units.size();
 }

@@ -2,15 +2,15 @@
 // frame, the per-frame updates, the map load and install steps, simulation
 // stepping, the drawing of the world, its overlays, the HUD and the UI
 // layers in their fixed order, the commit, and the hand-off of half-steps to
-// the simulation thread. Also three small helpers other code calls.
-// Entry points: play_frame, play_stepping, tick_completed, unit_dot_style, kill_marks_push,
-// kill_marks_age, sync_roof_units.
+// the simulation thread. The kill marks and rooftop units it keeps are
+// state/battle_marks.h's.
+// Entry points: play_frame, play_stepping, tick_completed, unit_dot_style.
 #pragma once
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
 #include "render/dots.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "shell/sim_stepping.h"
 
 void play_frame(f32 dt);
@@ -36,27 +36,3 @@ Dot_Style unit_dot_style(const Camera_View& view, f32 camera_zoom, f32 unit_size
 // "tool_overlays", "range_overlays", "hud", "ui_layers", "game_menu",
 // "commit", "handoff").
 extern std::vector<const char*>* play_frame_marks;
-
-// Kill marks: a ring of the last kills, aged by the frame and drawn by the
-// glow overlays.
-constexpr i64 KILL_MARKS = 1024;
-struct Kill_Mark {
-    f32 x, y;  // metres
-    f32 age;   // seconds
-};
-struct Kill_Marks {
-    Kill_Mark marks[KILL_MARKS] = {};
-    i64 head = 0;   // oldest
-    i64 count = 0;
-};
-extern Kill_Marks kill_marks;
-// A full ring drops its oldest mark.
-void kill_marks_push(V2 p);
-// Ages every mark by dt and drops those at least [battle] kill_marks_seconds
-// old (never less than 1 ms); the new count.
-i64 kill_marks_age(f32 dt);
-
-// The rooftop units (snipers, mortars, garrisons, nests) by row, rebuilt in
-// one pass when it no longer matches Units; its length.
-extern std::vector<i64> roof_units;
-i64 sync_roof_units();

@@ -12,7 +12,7 @@
 #include "install/install.h"
 #include "install/map_load.h"
 #include "shell/app_shell.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "shell/loading_screen.h"
 
 namespace {

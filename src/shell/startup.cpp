@@ -20,7 +20,7 @@
 #include "menus/settings.h"
 #include "sim/worker_pool.h"
 #include "steam/steam.h"
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 
 Startup_State startup;
 

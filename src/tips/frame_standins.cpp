@@ -1,13 +1,12 @@
 #include "tips/frame_standins.h"
-
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/loadout.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "globe/daily.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/main_menu.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "planning/roster.h"
 
 Game_State tut_seen_state = Game_State::Planning;

@@ -6,7 +6,7 @@
 #include "config/config.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/text_measure.h"

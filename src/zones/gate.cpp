@@ -8,20 +8,21 @@
 
 #include "audio/sfx.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/coop_owned.h"
 #include "core/game_status.h"
 #include "campaign/stage.h"
 #include "input/hud_hit.h"
-#include "input/selection.h"
-#include "input/tool_state.h"
-#include "input/world_press.h"
+#include "state/selection.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
+#include "planning/place_checks.h"
 #include "lang/lang.h"
 #include "planning/stock.h"
-#include "shell/camera_view.h"
-#include "shell/flash.h"
-#include "shell/input_state.h"
-#include "shell/view_tilted.h"
+#include "state/camera_view.h"
+#include "state/flash.h"
+#include "state/input_state.h"
+#include "state/view_tilted.h"
 #include "world/buildings.h"
 #include "world/safezone_records.h"
 #include "world/walls.h"
@@ -116,7 +117,7 @@ void gate_tool_click(V2 p) {
 void gate_tool_toggle() {
     if (game_status.game_state != Game_State::Planning) return;
     bool was = tool_state.gate_tool;
-    tool_disarm();
+    game_hooks.tool_disarm();
     sel_clear();
     if (tool_state.zone_draw == Play_Mode::Build) tool_state.zone_draw = Play_Mode::Command;
     zone_state.draft.clear();

@@ -6,11 +6,11 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "install/install.h"
 #include "map/mesh.h"
 #include "draw/bldg_tints.h"
-#include "shell/camera_motion.h"
+#include "state/camera_motion.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
 #include "zones/zone_fill_regions.h"

@@ -9,13 +9,13 @@
 #include "draw/overlay.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
-#include "input/selection.h"
-#include "shell/flash.h"
-#include "input/selection.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
+#include "state/selection.h"
 #include "input/tool_state.h"
 #include "draw/bldg_tints.h"
-#include "shell/camera_view.h"
-#include "shell/input_state.h"
+#include "state/camera_view.h"
+#include "state/input_state.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
 #include "zones/zone_shape.h"
@@ -126,7 +126,7 @@ void append_safezone_lines() {
     const bool drafting = !zone_state.draft.empty();
     const bool dragging = vertex_drag.active;
     const bool zone_tools = armed == Tool::None || armed == Tool::SafeZone;
-    const bool may_pick = !drafting && !dragging && !drags_any_active() && camera.tilt <= 0 &&
+    const bool may_pick = !drafting && !dragging && !game_hooks.drags_any_active() && camera.tilt <= 0 &&
                           !mouse_over_hud(input.mouse_pos) && zone_tools;
     const V2 ground = screen_to_ground(input.mouse_pos);
     const f32 reach = safezone_corner_reach_px();

@@ -9,7 +9,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
 #include "sim/units.h"

@@ -15,7 +15,7 @@
 #include "config/config.h"
 #include "install/install.h"
 #include "planning/building_classes.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "world/buildings.h"

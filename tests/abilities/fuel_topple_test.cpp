@@ -10,7 +10,7 @@
 #include "campaign/progress.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "world/rubble.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // its line over the spots, its timing, the parachutes' descent, what lands
 // (and what the water swallows), the rings, and the roads that call drops in
 // (the world click, the recorded actions).
+#include "input/world_press.h"
 #include "strike_fixture.h"
 
 #include <cmath>

@@ -2,12 +2,13 @@
 // a Turret back into a plain one in the plain colour; the mortar commands
 // switch the mortar under the cursor; "tower upgrades max" grants the points
 // it spends and keeps a plain Turret's reload at 0.
+#include "input/world_press.h"
 #include "../planning/placement_fixture.h"
 
 #include "abilities/payloads.h"
 #include "campaign/stage_economy.h"
-#include "draw/unit_colors.h"
-#include "input/selection.h"
+#include "state/unit_colors.h"
+#include "state/selection.h"
 #include "planning/tower_ups.h"
 #include "planning/unit_level.h"
 

@@ -7,7 +7,7 @@
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
 #include "campaign/replay.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 
 struct Strike_Battle : Placement_Board {
     void SetUp() override {

@@ -11,7 +11,7 @@
 #include "abilities/tracers.h"
 #include "audio/world_audio.h"
 #include "audio_test_util.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 

@@ -7,7 +7,7 @@
 #include "campaign/stage_economy.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "install/install.h"
 #include "sim/units.h"
 #include "world/safezone_records.h"

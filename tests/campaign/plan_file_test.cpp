@@ -14,7 +14,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "platform/files.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "campaign/unlocks.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
 #include "platform/files.h"
 #include "platform/threads.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 
 namespace {
 

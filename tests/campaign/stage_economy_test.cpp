@@ -7,15 +7,15 @@
 #include "campaign/stage_economy.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
-#include "globe/sandbox.h"
+#include "state/coop_state.h"
+#include "state/sandbox.h"
 #include "menus/loadout_picks.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
 #include "install/install.h"
 #include "planning/stage_scale.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "mods/mods.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "config/stockfiles.h"
 
 struct Config_Fixture : ::testing::Test {

@@ -5,10 +5,10 @@
 
 #include "coop/coop_hash.h"
 #include "coop_fixture.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "platform/clock.h"
 #include "mods/mods.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "coop/coop_session.h"
+#include "state/coop_state.h"
 #include "coop_fixture.h"
 #include "platform/net.h"
 

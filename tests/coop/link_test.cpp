@@ -7,8 +7,10 @@
 #include <chrono>
 #include <thread>
 
+#include "coop/coop_session.h"
+#include "state/coop_state.h"
 #include "coop_fixture.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "platform/net.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "campaign/replay.h"
 #include "coop/coop_hash.h"
 #include "coop_fixture.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "sim/units.h"
 #include "world/buildings.h"
 

@@ -5,7 +5,7 @@
 #include "audio/mixer.h"
 #include "audio/sfx.h"
 #include "coop_fixture.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "coop/coop_where.h"
 #include "coop_fixture.h"
 #include "core/hash.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "planning/perks.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "tips/frame_standins.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "install/install.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
 

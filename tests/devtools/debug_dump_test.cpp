@@ -9,7 +9,7 @@
 #include "devtools/console_commands.h"
 #include "devtools/debug_dump.h"
 #include "platform/files.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "sim/statedump.h"
 #include "sim/units.h"
 #include "support/temp_dir.h"

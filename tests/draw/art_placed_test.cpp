@@ -8,9 +8,9 @@
 
 #include "draw/art_placed.h"
 #include "draw/overlay.h"
-#include "input/tool_state.h"
-#include "shell/camera_view.h"
-#include "shell/input_state.h"
+#include "state/tool_state.h"
+#include "state/camera_view.h"
+#include "state/input_state.h"
 #include "render/log_fixture.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"

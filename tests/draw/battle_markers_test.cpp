@@ -10,9 +10,9 @@
 #include "core/game_status.h"
 #include "draw/battle_markers.h"
 #include "draw/overlay.h"
-#include "menus/player_settings.h"
-#include "shell/camera_view.h"
-#include "shell/play_frame.h"
+#include "state/player_settings.h"
+#include "state/camera_view.h"
+#include "state/battle_marks.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 

@@ -14,12 +14,12 @@
 #include "input/tool_state.h"
 #include "input/toolbar.h"
 #include "install/install.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
 #include "sim/units.h"
 #include "render/log_fixture.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "world/buildings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "config/config.h"
 #include "draw/bldg_view.h"
 #include "install/install.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "world/buildings.h"
 
 namespace {

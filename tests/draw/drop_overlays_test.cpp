@@ -6,16 +6,17 @@
 
 #include "abilities/para_drops.h"
 #include "abilities/strikes.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "draw/art_placed.h"
 #include "draw/battle_markers.h"
 #include "draw/drop_overlays.h"
 #include "draw/overlay.h"
 #include "input/drag_paint.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "planning/placement_fixture.h"
 #include "render/log_fixture.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
+#include "state/battle_marks.h"
 #include "shell/play_frame.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "campaign/marker_flags.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "draw/flag_marks.h"
 #include "draw/overlay.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "render/log_fixture.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
 #include "support/temp_dir.h"
 #include "text/logo_icons.h"
 

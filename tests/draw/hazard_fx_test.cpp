@@ -11,7 +11,7 @@
 #include "draw/hazard_fx.h"
 #include "install/install.h"
 #include "render/particles.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/units.h"
 #include "world/buildings.h"
 

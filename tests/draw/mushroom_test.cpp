@@ -9,8 +9,8 @@
 #include "config/config.h"
 #include "devtools/console_commands.h"
 #include "install/install.h"
-#include "shell/camera_view.h"
-#include "shell/flash.h"
+#include "state/camera_view.h"
+#include "state/flash.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "draw/overlay.h"
 #include "draw/shelltrail.h"
 #include "render/log_fixture.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/units.h"
 #include "support/temp_dir.h"
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "input/world_press.h"
 #include "../planning/placement_fixture.h"
 #include "abilities/strikes.h"
 #include "campaign/replay.h"
@@ -18,8 +19,8 @@
 #include "draw/wall_mesh.h"
 #include "input/brushes.h"
 #include "input/hover.h"
-#include "input/selection.h"
-#include "shell/input_state.h"
+#include "state/selection.h"
+#include "state/input_state.h"
 #include "sim/vehicles.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 #include "sim/units.h"
 
 namespace {

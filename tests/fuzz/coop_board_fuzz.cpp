@@ -13,7 +13,7 @@
 #include "campaign/plan.h"
 #include "coop/coop_board.h"
 #include "coop/coop_plan.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/coop_trespass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

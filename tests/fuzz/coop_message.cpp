@@ -13,7 +13,7 @@
 #include "config/config.h"
 #include "coop/coop_handle.h"
 #include "coop/coop_log.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "coop/link.h"
 #include "coop/lockstep.h"
 #include "coop/wire.h"

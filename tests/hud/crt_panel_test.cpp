@@ -15,7 +15,7 @@
 #include "menus/widgets.h"
 #include "platform/files.h"
 #include "render/scene.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "support/temp_dir.h"
 #include "text/ui_layers.h"
 

@@ -8,14 +8,14 @@
 
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "hud/endscreen.h"
 #include "install/stage_start.h"
 #include "lang/lang.h"
 #include "planning/ready.h"
-#include "shell/camera_motion.h"
+#include "state/camera_motion.h"
 #include "sim/units.h"
 #include "world/kill_source.h"
 

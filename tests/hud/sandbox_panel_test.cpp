@@ -6,13 +6,13 @@
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "core/game_status.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "globe/sandbox_panel.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
-#include "menus/menu_status.h"
+#include "state/confirm_modal.h"
+#include "state/menu_status.h"
 #include "support/test_paths.h"
 
 namespace {

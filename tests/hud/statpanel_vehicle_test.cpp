@@ -14,7 +14,7 @@
 #include "input/selection.h"
 #include "lang/lang.h"
 #include "platform/app.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 #include "sim/placed_units.h"
 #include "sim/vehicles.h"
 #include "support/test_paths.h"

@@ -2,6 +2,7 @@
 // frame; a press paints its whole circle; each building is tried once a
 // stroke and only the first refusal stays; the upgrade brush raises each
 // tower once; mortars bring the rising-price tip on the second one.
+#include "input/world_press.h"
 #include "../planning/placement_fixture.h"
 
 #include <cmath>

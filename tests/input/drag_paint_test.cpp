@@ -1,12 +1,14 @@
 // Drags that end on release: the paint stroke's path and targets, the spray's
 // rate and refunds, the evac tools' sizes and prices, the strike strip.
+#include "input/world_press.h"
+#include "input/tool_state.h"
 #include "planning/placement_fixture.h"
 
 #include "abilities/strikes.h"
 #include "campaign/replay.h"
 #include "input/drag_paint.h"
 #include "lang/lang.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 #include "support/near2.h"
 
 using Drag_Paint = Placement_Board;

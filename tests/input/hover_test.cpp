@@ -3,9 +3,10 @@
 // other tools, a gesture under way or a screen over the view name none.
 #include <gtest/gtest.h>
 
+#include "input/world_press.h"
 #include "../planning/placement_fixture.h"
 #include "input/hover.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/world_press.h"
 #include "../planning/placement_fixture.h"
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
@@ -18,11 +19,11 @@
 #include "input/mine_paint.h"
 #include "input/patch_select.h"
 #include "input/refund.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "input/trap_paint.h"
 #include "lang/lang.h"
-#include "shell/frame_rng.h"
-#include "shell/input_state.h"
+#include "state/frame_rng.h"
+#include "state/input_state.h"
 #include "sim/traps.h"
 
 namespace {

@@ -6,16 +6,18 @@
 
 #include <algorithm>
 
+#include "menus/confirm.h"
+#include "platform/app.h"
 #include "../planning/placement_fixture.h"
 #include "config/keybinds.h"
 #include "coop/coop_owned.h"
 #include "coop/coop_refund.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "input/refund.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "lang/lang.h"
 #include "planning/unit_price.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 #include "sim/evac.h"
 #include "sim/traps.h"
 #include "sim/vehicles.h"

@@ -4,12 +4,13 @@
 // turns the selected snipers, and in battle a right click only cancels.
 #include <gtest/gtest.h>
 
+#include "platform/app.h"
 #include "../planning/placement_fixture.h"
 #include "config/keybinds.h"
 #include "input/right_click.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "lang/lang.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 #include "sim/vehicles.h"
 #include "support/near2.h"
 #include "zones/safezone.h"

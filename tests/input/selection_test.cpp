@@ -5,14 +5,14 @@
 
 #include "../planning/placement_fixture.h"
 #include "devtools/console_commands.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "input/hover.h"
 #include "input/placed_units.h"
 #include "input/selection.h"
 #include "input/tut_gate.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 #include "sim/vehicles.h"
-#include "tips/tutorial_state.h"
+#include "state/tutorial_state.h"
 
 struct Select_Board : Placement_Board {
     void SetUp() override {

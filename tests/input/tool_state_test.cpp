@@ -5,13 +5,13 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "draw/bldg_tints.h"
 #include "input/tool_state.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
-#include "shell/flash.h"
-#include "shell/input_state.h"
+#include "state/confirm_modal.h"
+#include "state/flash.h"
+#include "state/input_state.h"
 #include "zones/safezone.h"
 
 struct Tools : ::testing::Test {

@@ -6,7 +6,7 @@
 
 #include "../planning/placement_fixture.h"
 #include "audio/sfx.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "input/undo.h"
 #include "lang/lang.h"
 #include "sim/traps.h"

@@ -10,7 +10,7 @@
 #include "menus/settings_screen.h"
 #include "platform/app.h"
 #include "platform/files.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
 

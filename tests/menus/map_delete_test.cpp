@@ -8,7 +8,7 @@
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/map_delete.h"
-#include "menus/menu_status.h"
+#include "state/menu_status.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "menus/confirm.h"
-#include "menus/player_settings.h"
+#include "state/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"

@@ -1,5 +1,6 @@
 // Switching mods on and off, the settings lines that keep the choice,
 // modded play, the hot reload of own mods and the edited mod.
+#include "globe/sandbox.h"
 #include "config/keybinds.h"
 #include "lang/font_files.h"
 #include "menus/settings.h"

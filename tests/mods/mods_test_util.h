@@ -8,10 +8,10 @@
 
 #include "config/config.h"
 #include "config/stockfiles.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "shell/config_layers.h"

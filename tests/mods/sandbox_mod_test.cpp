@@ -1,5 +1,6 @@
 // Saving the sandbox rules as a mod: the text written, and a file stem that
 // stays inside the mods folder whatever the translated name holds.
+#include "globe/sandbox.h"
 #include "mods_test_util.h"
 
 struct SandboxMod : Mods_Fixture {};

@@ -8,7 +8,7 @@
 #include "devtools/console_commands.h"
 #include "input/hover.h"
 #include "planning/bldg_card.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "draw/overlay.h"
 #include "hud/hud_labels.h"
 #include "planning/garrison_labels.h"
-#include "shell/input_state.h"
+#include "state/input_state.h"
 
 namespace {
 

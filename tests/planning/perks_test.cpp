@@ -11,7 +11,7 @@
 #include "config/config.h"
 #include "devtools/console_commands.h"
 #include "globe/daily.h"
-#include "globe/sandbox.h"
+#include "state/sandbox.h"
 #include "lang/lang.h"
 #include "planning/perks.h"
 #include "planning/sim_lookups.h"

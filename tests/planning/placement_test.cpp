@@ -1,6 +1,8 @@
 // Placements through the tools: roof units on buildings with their price
 // (x1.2 outside the zones), the refusals and what they leave unchanged, and
 // the placed units' first-shot timers.
+#include "input/world_press.h"
+#include "input/tool_state.h"
 #include "placement_fixture.h"
 
 #include "abilities/para_drops.h"

@@ -6,8 +6,8 @@
 #include "campaign/campaign.h"
 #include "input/selection.h"
 #include "planning/safe_area.h"
-#include "shell/camera_view.h"
-#include "shell/flash.h"
+#include "state/camera_view.h"
+#include "state/flash.h"
 #include "planning_fixture.h"
 
 namespace {

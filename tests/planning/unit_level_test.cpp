@@ -2,6 +2,7 @@
 // two levels' prices and a level down gives exactly that back; the top
 // level, the money check and the ultra-hardcore carry refuse; the upgrade
 // tool touches each unit once per drag.
+#include "input/world_press.h"
 #include "placement_fixture.h"
 
 #include "campaign/campaign.h"

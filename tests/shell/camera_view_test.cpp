@@ -7,12 +7,13 @@
 #include <random>
 #include <vector>
 
+#include "input/selection.h"
 #include "config/config.h"
 #include "support/near2.h"
 #include "core/game_status.h"
 #include "install/install.h"
-#include "menus/player_settings.h"
-#include "shell/camera_view.h"
+#include "state/player_settings.h"
+#include "state/camera_view.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
 #include "zones/safezone.h"
@@ -242,7 +243,7 @@ TEST_F(CameraView, RayHitsRoofOrWallWithOutwardNormal) {
         build({256, 256}, {{{{100, 100}, {120, 120}}, 200, c.clockwise}});
         i64 bi, face;
         V3 pt;
-        V2 n = ray_building_hit(c.origin, unit({0, 1, -1}), false, &bi, &pt, &face);
+        V2 n = ray_building_hit(c.origin, unit({0, 1, -1}), nullptr, &bi, &pt, &face);
         EXPECT_EQ(bi, c.building) << c.origin.y << "," << c.origin.z;
         EXPECT_EQ(face, c.face);
         EXPECT_NEAR(pt.x, c.point.x, 1e-3f);
@@ -272,7 +273,7 @@ TEST_F(CameraView, UnknownAndExtremeHeightsAreClamped) {
         i64 bi, face;
         V3 pt;
         // Level with the south wall's top edge region, steeply down so the roof is not reached first.
-        ray_building_hit({110, 99.99f, c.ray_z_at_wall + 0.0001f}, unit({0, 0.0001f, -0.0000001f}), false, &bi, &pt,
+        ray_building_hit({110, 99.99f, c.ray_z_at_wall + 0.0001f}, unit({0, 0.0001f, -0.0000001f}), nullptr, &bi, &pt,
                          &face);
         EXPECT_EQ(bi >= 0, c.hit) << c.height_dm << " " << c.unknown << " " << c.ray_z_at_wall;
     }
@@ -305,7 +306,7 @@ TEST_F(CameraView, GridWalkFindsTheNearestBuilding) {
         V3 d = unit({std::cos(a), std::sin(a), -down});
         i64 bi, face;
         V3 pt;
-        ray_building_hit(o, d, false, &bi, &pt, &face);
+        ray_building_hit(o, d, nullptr, &bi, &pt, &face);
         // March to the ground in 5 cm steps.
         i64 want = -1;
         f32 t_want = 0;
@@ -343,7 +344,7 @@ TEST_F(CameraView, PickLandsInsideTheWallAndFollowsBuildingChanges) {
     Camera_Ray r = camera_ray(v, mid);
     i64 bi, face;
     V3 pt;
-    ray_building_hit(r.origin, r.direction, false, &bi, &pt, &face);
+    ray_building_hit(r.origin, r.direction, nullptr, &bi, &pt, &face);
     ASSERT_EQ(bi, 0);
     V2 pick = screen_pick_point(mid);
     EXPECT_NEAR(pick.x, pt.x, 1e-3f);

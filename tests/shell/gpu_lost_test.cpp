@@ -6,7 +6,7 @@
 
 #include "core/game_status.h"
 #include "shell/gpu_lost.h"
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "platform/dialog.h"

@@ -8,12 +8,11 @@
 #include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/game_status.h"
 #include "input/undo.h"
 #include "install/install.h"
 #include "render/scene.h"
-#include "shell/flash.h"
 
 namespace {
 

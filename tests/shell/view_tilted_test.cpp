@@ -7,9 +7,9 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "shell/camera_motion.h"
-#include "shell/input_state.h"
-#include "shell/view_tilted.h"
+#include "state/camera_motion.h"
+#include "state/input_state.h"
+#include "state/view_tilted.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "menus/settings_screen.h"
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "zones/ammo_labels_draw.h"
 
 namespace {

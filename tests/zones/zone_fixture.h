@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"

@@ -6,10 +6,10 @@
 
 #include "campaign/campaign.h"
 #include "hud/hud_labels.h"
-#include "input/tool_state.h"
+#include "state/tool_state.h"
 #include "lang/lang.h"
-#include "shell/camera_view.h"
-#include "shell/input_state.h"
+#include "state/camera_view.h"
+#include "state/input_state.h"
 #include "world/safezone_records.h"
 #include "world/walls.h"
 #include "zone_fixture.h"

@@ -5,7 +5,7 @@
 
 #include "lang/lang.h"
 #include "platform/app.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "zone_fixture.h"
 
 struct Zone_Lasso : Zone_Board {

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "devtools/console_commands.h"
-#include "input/tool_state.h"
+#include "state/tool_state.h"
 #include "lang/lang.h"
-#include "shell/flash.h"
+#include "state/flash.h"
 #include "world/safezone_records.h"
 #include "zone_fixture.h"
 #include "zones/zone_readout.h"

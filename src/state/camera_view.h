@@ -3,7 +3,7 @@
 // orthographic and straight down by default; it turns about the vertical
 // axis, tilts toward the horizon, and becomes a perspective view when it is
 // tilted or zoomed in far enough. Motion (keys, drags, wheel, glide, fit,
-// intro) is camera_motion.h.
+// intro) is shell/camera_motion.h.
 //
 // Screen points given to and returned by the public conversions are in UI
 // units (window pixels ÷ UI scale); the view record and camera_ray work in
@@ -11,7 +11,7 @@
 // per metre; turn lies in [−π, π) with 0 north up, world y grows north.
 //
 // Entry points: camera_view_build, view_make, camera_ray, screen_to_ground,
-// screen_pick_point, screen_pick_object, ground_to_screen, world_to_screen,
+// screen_pick_point, ground_to_screen, world_to_screen,
 // point_screen_project, view_world_bounds, ray_building_hit,
 // sun_shadow_offset, view_light, view_shadow, max_tilt.
 //
@@ -88,8 +88,6 @@ V2 screen_to_ground(V2 ui);
 // The world point under the cursor, through building heights: 1 m inside a
 // wall that was hit, the roof point itself, else the ground.
 V2 screen_pick_point(V2 ui);
-// The building under the cursor that lies wholly inside the safe zones, or −1.
-i64 screen_pick_object(V2 ui);
 // UI point of a ground point; in a deep view, of the roof of the building there.
 V2 ground_to_screen(V2 ground);
 V2 world_to_screen(V2 point, f32 height);
@@ -106,10 +104,10 @@ f32 buildings_top();
 // Ground box the view covers.
 Rect view_world_bounds(const Camera_View& view, V2 world_size);
 
-// The nearest building face along a ray (filter: only buildings wholly in
-// the safe zones). Returns the hit wall's outward unit normal, (0, 0) for a
+// The nearest building face along a ray (keep, when given: only buildings
+// it keeps). Returns the hit wall's outward unit normal, (0, 0) for a
 // roof or no hit; building −1, point 0 and face −1 when nothing was hit.
-V2 ray_building_hit(V3 origin, V3 direction, bool filter, i64* building, V3* point, i64* face);
+V2 ray_building_hit(V3 origin, V3 direction, bool (*keep)(i64 building), i64* building, V3* point, i64* face);
 
 V2 sun_shadow_offset();
 View_Light view_light();

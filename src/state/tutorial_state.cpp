@@ -1,4 +1,4 @@
-#include "tips/tutorial_state.h"
+#include "state/tutorial_state.h"
 
 u32 tut_actions = 0;
 Tutorial_State tutorial_state;

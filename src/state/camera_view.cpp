@@ -1,6 +1,6 @@
 // Camera view and projections. Sections: small vector helpers / the view /
 // rays and conversions / picking through building heights / sun and shadow.
-#include "shell/camera_view.h"
+#include "state/camera_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,10 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "input/bldg_at_point.h"
+#include "state/bldg_at_point.h"
 #include "install/install.h"
-#include "menus/player_settings.h"
-#include "planning/safe_area.h"
-#include "devtools/dev_state.h"
+#include "state/player_settings.h"
+#include "state/dev_state.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
 
@@ -291,7 +290,7 @@ Rect view_world_bounds(const Camera_View& v, V2 S) {
 
 // ---- picking through building heights ----
 
-V2 ray_building_hit(V3 o, V3 d, bool filter, i64* building, V3* point, i64* face) {
+V2 ray_building_hit(V3 o, V3 d, bool (*keep)(i64 building), i64* building, V3* point, i64* face) {
     *building = -1;
     *point = {0, 0, 0};
     *face = -1;
@@ -332,7 +331,7 @@ V2 ray_building_hit(V3 o, V3 d, bool filter, i64* building, V3* point, i64* face
             if ((size_t)i < b.destroyed.size() && b.destroyed[(size_t)i]) continue;  // hidden: levelled
             std::span<const V2> ring = bldg_footprint_ring(&b, i);
             if (ring.empty()) continue;
-            if (filter && !bldg_in_safe_area(i)) continue;
+            if (keep && !keep(i)) continue;
             f32 h = bldg_height(i);
             const Rect& r = b.rects[(size_t)i];
             f32 t0 = 0, t1 = INFINITY;
@@ -409,21 +408,11 @@ V2 screen_pick_point(V2 q) {
     Camera_Ray ray = camera_ray(v, p);
     i64 bi, face;
     V3 hit;
-    V2 n = ray_building_hit(ray.origin, ray.direction, false, &bi, &hit, &face);
+    V2 n = ray_building_hit(ray.origin, ray.direction, nullptr, &bi, &hit, &face);
     V2 result = bi >= 0 ? V2{hit.x - n.x, hit.y - n.y} : ray_ground(ray);
     c = {true, v.eye, v.centre, v.right, v.up, v.forward, v.width, v.height, v.tan_half, p,
          buildings.rects.size(), buildings.changes, result};
     return result;
-}
-
-i64 screen_pick_object(V2 q) {
-    Camera_View v = camera_view_build();
-    if (!v.deep || buildings.rects.empty() || buildings.safe.w <= 0) return -1;
-    Camera_Ray ray = camera_ray(v, q * camera_window.ui_scale);
-    i64 bi, face;
-    V3 hit;
-    ray_building_hit(ray.origin, ray.direction, true, &bi, &hit, &face);
-    return bi;
 }
 
 // ---- sun and shadow ----

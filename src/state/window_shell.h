@@ -1,9 +1,8 @@
 // Small procedures between the game and the window or the desktop: the
 // localized window title, the per-panel text set-up, language texts for
-// native message boxes, opening a folder or web page, and the way back from
-// the difficulty picker to the settings screen.
+// native message boxes, and opening a folder or web page.
 // Entry points: window_title_update, text_frame_begin, gpu_lost_wide,
-// open_folder_windows, difficulty_picker_close.
+// open_folder_windows.
 // (The mouse's extra buttons need no procedure here: the window layer
 // delivers them as key codes 4098 and 4099 on mouse-down and mouse-up events.)
 #pragma once
@@ -35,5 +34,3 @@ bool gpu_lost_wide(std::string_view text, std::string* out);
 // Opens a folder or web page with the desktop's opener (xdg-open), never
 // through a shell. False for an empty path or when the opener cannot start.
 bool open_folder_windows(std::string_view path);
-// Closes the difficulty picker and returns to the settings screen.
-void difficulty_picker_close();

@@ -1,9 +1,9 @@
-#include "shell/view_tilted.h"
+#include "state/view_tilted.h"
 
 #include "core/game_status.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
-#include "shell/input_state.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
+#include "state/input_state.h"
 
 bool view_tilted() {
     if (input.tilt_drag || camera_intro.running) return true;

@@ -1,9 +1,8 @@
-#include "menus/menu_status.h"
-
-#include "coop/coop_state.h"
+#include "state/menu_status.h"
+#include "state/coop_state.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
-#include "menus/confirm.h"
+#include "state/dev_state.h"
+#include "state/confirm_modal.h"
 
 std::string menu_status;
 bool ingame_menu_open = false;

@@ -1,4 +1,4 @@
-#include "shell/frame_rng.h"
+#include "state/frame_rng.h"
 
 #include <chrono>
 

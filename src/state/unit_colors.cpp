@@ -1,4 +1,4 @@
-#include "draw/unit_colors.h"
+#include "state/unit_colors.h"
 
 #include <algorithm>
 

@@ -1,13 +1,11 @@
-#include "shell/window_shell.h"
+#include "state/window_shell.h"
 
 #include <cmath>
 #include <vector>
 
-#include "globe/difficulty_picker.h"
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "platform/process.h"
-#include "menus/settings_screen.h"
 #include "text/font_slots.h"
 #include "text/glyph_atlas.h"
 #include "text/text.h"
@@ -54,15 +52,4 @@ bool open_folder_windows(std::string_view path) {
     // A path starting with "-" would be read as an option by the opener.
     if (arg[0] == '-') arg = "./" + arg;
     return process_start_detached({"xdg-open", arg});
-}
-
-void difficulty_picker_close() {
-    app_set_default_cursor();
-    difficulty_picker.open = false;
-    settings_screen.open = true;
-    settings_screen.slider_grabbed = false;
-    if (pointer_hidden) {
-        app_show_mouse(true);
-        pointer_hidden = false;
-    }
 }

@@ -1,4 +1,4 @@
-#include "input/bldg_at_point.h"
+#include "state/bldg_at_point.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 // Camera motion. Sections: helpers / the frame's step / zoom / turn and tilt
 // / pan / glide / limits and framing / the intro.
-#include "shell/camera_motion.h"
+#include "state/camera_motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +8,14 @@
 #include "audio/sfx.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "input/toolbar_state.h"
+#include "state/toolbar_state.h"
 #include "install/install.h"
-#include "menus/menu_status.h"
-#include "menus/player_settings.h"
-#include "shell/camera_view.h"
-#include "shell/input_state.h"
+#include "state/menu_status.h"
+#include "state/player_settings.h"
+#include "state/camera_view.h"
+#include "state/input_state.h"
 #include "text/font_slots.h"
-#include "tips/tutorial_state.h"
+#include "state/tutorial_state.h"
 
 Camera_Intro camera_intro;
 Voice_Handle camera_intro_voice;

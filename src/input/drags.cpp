@@ -1,11 +1,6 @@
-#include "shell/flash.h"
-#include "campaign/stage_economy.h"
+#include "input/drags.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "audio/sfx.h"
@@ -13,24 +8,24 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
-#include "coop/coop_state.h"
+#include "state/coop_state.h"
 #include "core/game_status.h"
-#include "devtools/dev_state.h"
+#include "state/dev_state.h"
 #include "input/drag_paint.h"
 #include "input/hover.h"
-#include "input/bldg_at_point.h"
+#include "state/bldg_at_point.h"
 #include "input/hud_hit.h"
-#include "input/selection.h"
+#include "state/selection.h"
 #include "install/install.h"
-#include "input/tool_state.h"
+#include "state/tool_state.h"
 #include "input/undo.h"
-#include "menus/confirm.h"
-#include "menus/menu_status.h"
+#include "state/confirm_modal.h"
+#include "state/menu_status.h"
 #include "menus/settings_screen.h"
-#include "shell/camera_motion.h"
-#include "shell/camera_view.h"
-#include "shell/input_state.h"
-#include "shell/view_tilted.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
+#include "state/input_state.h"
+#include "state/view_tilted.h"
 #include "text/text_measure.h"
 #include "sim/grids.h"
 #include "world/buildings.h"
@@ -40,72 +35,6 @@
 #include "zones/zone_shape.h"
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"
-
-Hud_Flash hud_flash;
-Gate_Slide gate_slide;
-
-// ---- the flash ----
-
-void flash_raise(std::string_view text, bool jump) {
-    // A cut inside a character would leave half a glyph's bytes at the end.
-    u32 n = (u32)text_cut_bytes(text, FLASH_BYTES).size();
-    memcpy(hud_flash.buffer, text.data(), n);
-    hud_flash.len = n;
-    hud_flash.time_left = config.warning_line_seconds;
-    hud_flash.jump_age = jump ? 0.0f : -1.0f;
-}
-
-void flash_template(std::string_view key, std::initializer_list<Lang_Pair> args) {
-    flash_raise(lang_fill(key, args), false);
-}
-
-void tell_player(std::string_view text) {
-    if (game_status.app_mode == App_Mode::Menu || game_status.app_mode == App_Mode::Globe)
-        set_menu_status(text);
-    else
-        flash_raise(text, false);
-}
-
-void save_failed(std::string_view path) {
-    int err = errno;
-    printf("save: could not write %.*s: %s\n", (int)path.size(), path.data(), strerror(err ? err : EIO));
-    tell_player(lang_fill("save.failed", {{"file", path}}));
-}
-
-void flash_advance(f32 dt) {
-    if (hud_flash.time_left > 0) hud_flash.time_left = std::max(0.0f, hud_flash.time_left - dt);
-    if (hud_flash.jump_age >= 0) hud_flash.jump_age += dt;
-}
-
-void flash_ultra_locked() {
-    flash_raise(lang_get("hud.ultra.locked"), true);
-    sfx_deny();
-}
-
-// ---- scrolling lists ----
-
-static bool has_scroll_bar(const Scroll_List& l) { return l.visible > 0 && l.visible < l.total; }
-
-static bool rows_band_hit(const Scroll_List& l, f32 y) { return y >= l.top - 6 && y <= l.top + 32.0f * l.visible - 8; }
-
-bool scroll_bar_hit(const Scroll_List& l, V2 p) {
-    return has_scroll_bar(l) && p.x >= l.right - 10 && p.x <= l.right + 4 && rows_band_hit(l, p.y);
-}
-
-bool scroll_list_hit(const Scroll_List& l, V2 p) {
-    return has_scroll_bar(l) && p.x >= l.left && p.x <= l.right && rows_band_hit(l, p.y);
-}
-
-void scroll_bar_drag(Scroll_List* l, f32 y) {
-    f32 t0 = l->top - 6;
-    f32 len = 32.0f * l->visible - 2;
-    f32 n = l->total < 2 ? 1.0f : (f32)l->total;
-    f32 thumb = std::max(l->visible * len / n, 18.0f);
-    f32 free = len - thumb;
-    if (!(free > 0)) return;
-    f32 f = std::clamp((y - t0 - thumb / 2) / free, 0.0f, 1.0f);
-    l->first = (i64)std::floor((f32)(l->total - l->visible) * f + 0.5f);
-}
 
 // ---- the bridge under the cursor ----
 
@@ -260,29 +189,3 @@ void stuck_drag_release(f64 now) {
     input.pan_drag = pan;
 }
 
-void coop_money_factors(f32* share, f32* scale) {
-    const Coop_State& c = coop_state;
-    bool connected = c.phase == Coop_Phase::Connected;
-    *share = connected ? 0.5f : 1.0f;
-    *scale = connected && c.side == Side::Host && !stage_money_book.coop_flags[0] ? 0.5f : 1.0f;
-}
-
-void stage_money_resync(f32 old_grant) {
-    App_Mode m = game_status.app_mode;
-    if ((m != App_Mode::Loadout && m != App_Mode::Play) || install_state.job) return;
-    f32 share, scale;
-    coop_money_factors(&share, &scale);
-    stage_money_shift(stage_money_grant(share, scale) - old_grant);
-}
-
-void stage_money_shift(f32 d) {
-    if (d == 0) return;
-    stage_globals.money += d;
-    stage_globals.start_money = std::max(stage_globals.start_money + d, 0.0f);
-    // Every board undo could lay again, and the board the tracker compares
-    // with, hold the money of their moment: they move with the grant, so an
-    // undo after a grant change neither takes nor gives the difference.
-    for (Undo_Board& b : undo_stack.boards) b.money += d;
-    if (undo_stack.has_previous) undo_stack.previous.money += d;
-    if (!game_planning()) stage_flow.ready_money += d;
-}

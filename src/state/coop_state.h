@@ -1,7 +1,8 @@
-// The co-op session: one global record shared by every co-op file (phase,
-// side, link, peer, lockstep, round trip, cursor and marks, the message
-// buffers), and coop_leave, which ends a session on this machine.
-// Entry points: coop_state, coop_leave.
+// The co-op session: one global record shared by every co-op file and read
+// across the game (phase, side, link, peer, lockstep, round trip, cursor and
+// marks, the message buffers). Ending a session is coop/coop_session.h's
+// coop_leave.
+// Entry point: coop_state.
 #pragma once
 #include <array>
 #include <string>
@@ -247,8 +248,3 @@ struct Coop_State {
 
 extern Coop_State coop_state;
 
-// Ends the session on this machine: closes the link, drops the lockstep and
-// clears the record but play_key and play_raw. A live battle's shared pause
-// becomes the local pause.
-void coop_leave();
-// The deny sound of a refused co-op step.

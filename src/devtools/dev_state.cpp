@@ -1,3 +1,0 @@
-#include "devtools/dev_state.h"
-
-Dev_State dev_state;

@@ -1,3 +1,0 @@
-#include "input/toolbar_state.h"
-
-bool toolbar_hidden = false;

@@ -1,3 +1,0 @@
-#include "shell/input_state.h"
-
-Input_State input;

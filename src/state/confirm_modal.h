@@ -1,0 +1,42 @@
+// The one modal dialog's record: a question or a notice that stops the
+// player. Any floor may open it with a title, a body, the procedure to run on
+// yes and an optional key binding that also answers yes, then set further
+// fields (its own labels, a no procedure, a third button, a check box, OK
+// only, the colour styles). The dialog's screen (menus/confirm.h) lays it
+// out, draws it and takes its answers.
+// Entry points: confirm_modal, confirm_open.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "config/keybinds.h"
+#include "core/vec2.h"
+
+struct Confirm_Modal {
+    bool open = false;
+    bool ok_only = false;     // one OK button (it answers no)
+    bool battle_tip = false;  // over a running battle: no veil, in the upper third
+    bool notice = false;      // the unlock notice panel instead of title and body
+    std::string title, body;  // the dialog's own copies
+    Bind yes_bind = Bind::None;  // a bound key that answers yes and is named on the yes button
+    std::string yes_label, no_label;  // replace the usual labels when not empty
+    void (*yes)() = nullptr;   // run after a yes; none for a notice
+    void (*on_no)() = nullptr; // run after a no (and after OK)
+    bool neutral = false;      // both buttons grey; Enter does not answer
+    bool yes_warning = false;  // destructive: yes takes the warning colour
+    std::string third_label;   // a third button; empty = none
+    void (*on_third)() = nullptr;  // the dialog stays open
+    std::string toggle_label;  // a check box; empty = none
+    bool toggle_on = false;
+    void (*on_toggle)(bool on) = nullptr;
+    V2 mouse{};                // the pointer, for hover effects
+};
+extern Confirm_Modal confirm_modal;
+
+// Most bytes of title and body together (the body gets what the title leaves).
+constexpr size_t CONFIRM_TEXT_MAX = 16384;
+
+// Opens the one dialog (replacing any open one): copies title and body (cut
+// on a character boundary), clears every other field, closes the play
+// screen's drags and shows a hidden mouse cursor.
+void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind);

@@ -1,0 +1,3 @@
+#include "state/coop_state.h"
+
+Coop_State coop_state;

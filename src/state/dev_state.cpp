@@ -1,0 +1,3 @@
+#include "state/dev_state.h"
+
+Dev_State dev_state;

@@ -1,0 +1,51 @@
+#include "state/flash.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "audio/sfx.h"
+#include "config/config.h"
+#include "core/game_status.h"
+#include "state/menu_status.h"
+#include "text/text_measure.h"
+
+Hud_Flash hud_flash;
+
+void flash_raise(std::string_view text, bool jump) {
+    // A cut inside a character would leave half a glyph's bytes at the end.
+    u32 n = (u32)text_cut_bytes(text, FLASH_BYTES).size();
+    memcpy(hud_flash.buffer, text.data(), n);
+    hud_flash.len = n;
+    hud_flash.time_left = config.warning_line_seconds;
+    hud_flash.jump_age = jump ? 0.0f : -1.0f;
+}
+
+void flash_template(std::string_view key, std::initializer_list<Lang_Pair> args) {
+    flash_raise(lang_fill(key, args), false);
+}
+
+void tell_player(std::string_view text) {
+    if (game_status.app_mode == App_Mode::Menu || game_status.app_mode == App_Mode::Globe)
+        set_menu_status(text);
+    else
+        flash_raise(text, false);
+}
+
+void save_failed(std::string_view path) {
+    int err = errno;
+    printf("save: could not write %.*s: %s\n", (int)path.size(), path.data(), strerror(err ? err : EIO));
+    tell_player(lang_fill("save.failed", {{"file", path}}));
+}
+
+void flash_advance(f32 dt) {
+    if (hud_flash.time_left > 0) hud_flash.time_left = std::max(0.0f, hud_flash.time_left - dt);
+    if (hud_flash.jump_age >= 0) hud_flash.jump_age += dt;
+}
+
+void flash_ultra_locked() {
+    flash_raise(lang_get("hud.ultra.locked"), true);
+    sfx_deny();
+}
+

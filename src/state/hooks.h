@@ -1,0 +1,16 @@
+// The few ways a lower floor makes a higher one act at once. Each hook is a
+// procedure of a higher floor; shell/hooks.cpp fills the table when the
+// program loads, so every program that links the game (the game, its tools
+// and the tests) has them. Where acting a frame later will do, a lower floor
+// sets a request in its state record instead and the higher floor reads it.
+// Entry point: game_hooks.
+#pragma once
+
+struct Game_Hooks {
+    void (*drags_cancel)();      // lets go of every drag of the play screen (camera pans, tool drags, a gate slide)
+    bool (*drags_any_active)();  // whether any drag of the play screen is under way
+    void (*tool_disarm)();       // puts every tool down and ends every gesture (input/tool_state.h)
+    void (*tool_disarm_all)();   // the same after a called-in ability; sandbox play keeps the tool in hand
+};
+
+extern const Game_Hooks game_hooks;

@@ -1,0 +1,3 @@
+#include "state/input_state.h"
+
+Input_State input;

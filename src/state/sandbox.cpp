@@ -1,0 +1,3 @@
+#include "state/sandbox.h"
+
+Sandbox_State sandbox_state;

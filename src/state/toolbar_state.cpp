@@ -1,0 +1,3 @@
+#include "state/toolbar_state.h"
+
+bool toolbar_hidden = false;
