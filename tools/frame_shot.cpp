@@ -256,9 +256,9 @@
 
 #include "draw/bldg_view.h"
 #include "input/battleship.h"
-#include "input/c4_detonate.h"
-#include "input/demolition.h"
-#include "input/undo.h"
+#include "abilities/c4_detonate.h"
+#include "abilities/demolition.h"
+#include "campaign/undo.h"
 #include "input/hover.h"
 #include "input/patch_select.h"
 #include "input/selection.h"

@@ -10,7 +10,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "state/unit_colors.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/budget_sites.h"

@@ -11,7 +11,7 @@
 #include "core/loadout.h"
 #include "state/unit_colors.h"
 #include "state/sandbox.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "install/install.h"
 #include "campaign/frame_standins.h"
 #include "campaign/stage_flow.h"

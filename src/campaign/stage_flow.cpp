@@ -28,7 +28,7 @@
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "state/unit_colors.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"
 #include "state/selection.h"
@@ -55,7 +55,6 @@
 #include "sim/pursuit.h"
 #include "sim/snapshot.h"
 #include "sim/traps.h"
-#include "input/toolbar.h"
 #include "render/dots.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
@@ -333,7 +332,7 @@ void stage_rebuild() {
     plan_lay(board, V2{0, 0});
     plan_refund = 0;
     stage_globals.money = money;
-    toolbar_slots_sync();
+    game_hooks.toolbar_slots_sync();
     game_hooks.tool_disarm();
     unit_colors_refresh();
     unit_colors_dirty = true;

@@ -24,7 +24,7 @@
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/worldsnap.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "state/confirm_modal.h"
 #include "menus/loadout_input.h"
 #include "menus/loadout_picks.h"

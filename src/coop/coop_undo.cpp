@@ -11,7 +11,7 @@
 #include "coop/coop_plan.h"
 #include "state/coop_state.h"
 #include "state/selection.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "lang/lang.h"
 #include "menus/loadout_picks.h"
 #include "sim/units.h"

@@ -14,7 +14,7 @@
 #include "draw/drop_overlays.h"
 #include "draw/overlay.h"
 #include "draw/playarea_veil.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "planning/bldg_table.h"

@@ -14,7 +14,7 @@
 #include "draw/tool_previews.h"
 #include "state/bldg_at_point.h"
 #include "input/drag_paint.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "planning/bldg_table.h"

@@ -11,8 +11,8 @@
 #include "draw/bldg_tints.h"
 #include "draw/tool_previews.h"
 #include "input/brushes.h"
-#include "input/hover.h"
-#include "input/hud_hit.h"
+#include "state/hover_state.h"
+#include "state/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "planning/building_classes.h"
@@ -29,7 +29,9 @@
 #include "sim/placed_units.h"
 #include "sim/units.h"
 #include "world/buildings.h"
+#include "world/walls.h"
 #include "zones/gate.h"
+#include "zones/safezone.h"
 #include "zones/wallline.h"
 
 void bldg_outline_add(i64 b, u32 colour) {
@@ -101,6 +103,31 @@ bool tower_tool(Tool t, Tower_Tool* out) {
         case Tool::Railgun: *out = {Kind::Nest, Payload::Railgun, k.col_railgun}; return true;
         default: return false;
     }
+}
+
+// The gate's box round the gate point: across the wall it stands on, a gate
+// wide along it.
+void gate_box_lines(V2 g, const f32 rgb[3]) {
+    const i64 wall = barricade_id_near(&buildings, g);
+    if (wall < 0) return;
+    V2 o, d;
+    f32 lo, hi;
+    if (!barricade_extent(wall, &o, &d, &lo, &hi)) return;
+    const f32 t = v2_dot(g - o, d);
+    if (t < lo - 0.5f || t > hi + 0.5f) return;
+    const f32 w = std::max(config.gate_width, 0.5f);
+    const f32 a = std::max(lo, t - w / 2), b = std::min(hi, t + w / 2);
+    if (!(b > a)) return;
+    const f32 half = 3 / std::max(camera.zoom, 0.0001f) + 0.5f * std::max(config.barricade_width_level5, 0.05f) +
+                     std::max(config.gate_band_extra, 0.0f);
+    const f32 c[4] = {std::clamp(rgb[0], 0.0f, 1.0f), std::clamp(rgb[1], 0.0f, 1.0f), std::clamp(rgb[2], 0.0f, 1.0f), 1};
+    const u32 col = pack_color(c);
+    const V2 n = {-d.y, d.x};
+    const V2 p0 = o + d * a - n * half, p1 = o + d * b - n * half, p2 = o + d * b + n * half, p3 = o + d * a + n * half;
+    add_line(p0, p1, col);
+    add_line(p1, p2, col);
+    add_line(p2, p3, col);
+    add_line(p3, p0, col);
 }
 
 }  // namespace
@@ -185,7 +212,7 @@ void placed_ranges_overlay() {
         };
         const i64 h = hover_state.unit_hovered;
         if (h >= 0 && h < units.count && units.kinds[(size_t)h] == Kind::Garrison) ring_g(h);
-        for (i64 u : range_alt_units(Kind::Garrison)) ring_g(u);
+        for (i64 u : game_hooks.range_alt_units(Kind::Garrison)) ring_g(u);
     }
     // The garrison tool over a building: its outline and the reach it would get.
     const i64 b = garrison_state.garrison_hover_bldg;
@@ -218,7 +245,7 @@ void placed_ranges_overlay() {
     }
     // The gate tool's gate where a click would put it.
     V2 candidate;
-    if (tool_state.gate_tool && game_planning() && !mouse_over_hud(input.mouse_pos) &&
+    if (tool_state.gate_tool && game_planning() && !game_hooks.mouse_over_hud(input.mouse_pos) &&
         gate_wall_seg_at(screen_pick_point(input.mouse_pos), &candidate))
         gate_box_lines(candidate, k.col_gate);
     wall_line_overlay();

@@ -12,8 +12,9 @@
 #include "state/dev_state.h"
 #include "draw/overlay.h"
 #include "draw/range_fills.h"
-#include "input/demolition.h"
-#include "input/hud_hit.h"
+#include "abilities/demolition.h"
+#include "draw/demolition_preview.h"
+#include "state/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "state/menu_status.h"
@@ -58,7 +59,7 @@ void corridor(V2 a, V2 dir, f32 length, f32 half_width, u32 c) {
 // route to the pointer with the swath it crushes.
 void dozer_route_preview(V2 q) {
     const bool tilt_key = input.tilt_hold_down && max_tilt() > 0;
-    if (ingame_menu_open || input.tilt_drag || camera_intro.running || tilt_key || mouse_over_hud(input.mouse_pos))
+    if (ingame_menu_open || input.tilt_drag || camera_intro.running || tilt_key || game_hooks.mouse_over_hud(input.mouse_pos))
         return;
     const u32 D = pack_color(config.col_dozer);
     const f32 u = 1 / zoom_now();
@@ -241,7 +242,7 @@ void trap_brush_ring() {
     const Tool t = tool_armed();
     if (t != Tool::Spikes && t != Tool::Oil) return;
     if (dev_state.cinematic || camera_intro.running || ingame_menu_open || !game_planning() ||
-        mouse_over_hud(input.mouse_pos))
+        game_hooks.mouse_over_hud(input.mouse_pos))
         return;
     const Config& k = config;
     f32 r;

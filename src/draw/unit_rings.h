@@ -40,7 +40,8 @@ void mortar_rings_overlay();
 void mine_rings_overlay();
 void c4_rings_overlay();
 
-#include "input/hover.h"
+#include "state/hooks.h"
+#include "state/hover_state.h"
 #include "state/selection.h"
 
 template <typename F> void for_ringed_units(Kind k, F f) {
@@ -50,5 +51,5 @@ template <typename F> void for_ringed_units(Kind k, F f) {
     }
     const i64 h = hover_state.unit_hovered;
     if (h >= 0 && h < units.count && units.kinds[(size_t)h] == k) f(h);
-    for (i64 i : range_alt_units(k)) f(i);
+    for (i64 i : game_hooks.range_alt_units(k)) f(i);
 }

@@ -7,7 +7,7 @@
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "draw/overlay.h"
-#include "input/selection.h"
+#include "abilities/vehicle_refs.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "sim/vehicles.h"

@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/world_meshes.h"
-#include "input/hover.h"
+#include "state/hover_state.h"
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "platform/clock.h"
@@ -20,6 +20,7 @@
 #include "world/walls.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
+#include "zones/wall_weakest.h"
 #include "zones/zone_shape.h"
 
 Overlay_Batch wall_outline_batch;

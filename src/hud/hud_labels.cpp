@@ -17,7 +17,7 @@
 #include "input/brushes.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"

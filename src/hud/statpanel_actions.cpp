@@ -14,7 +14,7 @@
 #include "state/sandbox.h"
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_layout.h"
-#include "input/c4_detonate.h"
+#include "abilities/c4_detonate.h"
 #include "planning/unit_level.h"
 #include "hud/statpanel_ups.h"
 #include "input/selection.h"

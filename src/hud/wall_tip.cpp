@@ -9,6 +9,7 @@
 #include "core/game_status.h"
 #include "hud/statpanel.h"
 #include "input/hover.h"
+#include "zones/wall_weakest.h"
 #include "input/hud_hit.h"
 #include "input/toolbar_labels.h"
 #include "lang/lang.h"

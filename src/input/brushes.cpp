@@ -12,7 +12,7 @@
 #include "hud/hud_labels.h"
 #include "state/bldg_at_point.h"
 #include "input/hud_hit.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "state/tool_state.h"
 #include "input/world_press.h"
 #include "menus/confirm.h"

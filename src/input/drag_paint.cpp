@@ -17,7 +17,7 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
-#include "input/demolition.h"
+#include "abilities/demolition.h"
 #include "input/hud_hit.h"
 #include "input/selection.h"
 #include "input/tool_state.h"

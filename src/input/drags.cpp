@@ -18,7 +18,7 @@
 #include "state/selection.h"
 #include "install/install.h"
 #include "state/tool_state.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "menus/settings_screen.h"

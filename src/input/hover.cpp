@@ -12,7 +12,7 @@
 #include "hud/battle_stats.h"
 #include "hud/endscreen.h"
 #include "input/hud_hit.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "input/selection.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
@@ -31,8 +31,6 @@
 #include "world/buildings.h"
 #include "world/walls.h"
 #include "zones/safezone.h"
-
-Hover_State hover_state;
 
 void hover_picks_take() {
     Hover_State& h = hover_state;
@@ -119,63 +117,6 @@ i64 hover_zone() {
     return safezone_pick_at(w);
 }
 
-// The edge of a zone the wall lies on (edge k from corner k to k + 1; one edge for a two-corner wall).
-static bool wall_on_zone(const Barricade& w, const Safe_Zone& z) {
-    const size_t n = z.corners.size();
-    if (n < 2) return false;
-    for (size_t e = 0; e < (n == 2 ? 1 : n); ++e)
-        if (wall_on_edge(w.a, w.b, z.corners[e], z.corners[(e + 1) % n])) return true;
-    return false;
-}
-
-bool hover_zone_weakest(Wall_Weakest* out) {
-    *out = Wall_Weakest{};
-    const Hover_State& h = hover_state;
-    const std::vector<Barricade>& bars = buildings.barricades;
-    const i64 z = h.zone_hovered;
-    if (game_status.game_state == Game_State::Playing && z >= 0 && z < (i64)zone_state.zones.size()) {
-        const Safe_Zone& zone = zone_state.zones[(size_t)z];
-        i64 wall = -1, cell = -1;
-        f32 low = 0;
-        for (size_t i = 0; i < bars.size(); ++i) {
-            const Barricade& w = bars[i];
-            if (w.build_left > 0 || !wall_on_zone(w, zone)) continue;
-            for (size_t k = 0; k < w.cells.size() && k < w.cell_hp.size(); ++k)
-                if (wall < 0 || w.cell_hp[k] < low) {
-                    wall = (i64)i;
-                    cell = w.cells[k];
-                    low = w.cell_hp[k];
-                }
-        }
-        if (wall < 0) return false;
-        const Zone_State& zs = zone_state;
-        const u64 bit = 1ull << std::min<i64>(z, 63);
-        for (size_t r = 0; r < zs.region_breached.size() && r < zs.region_zones.size(); ++r)
-            if (zs.region_breached[r] && (zs.region_zones[r] & bit)) {
-                *out = {wall, bars[(size_t)wall].full_hp, 0, -1, false};
-                return true;
-            }
-        const f32 full = bars[(size_t)wall].full_hp;
-        *out = {wall, full, low, cell, full > low};
-        return true;
-    }
-    const i64 w = h.wall_hovered;
-    if (w < 0 || w >= (i64)bars.size()) return false;
-    const Barricade& bar = bars[(size_t)w];
-    f32 low = 0, high = 0;
-    i64 cell = -1;
-    for (size_t k = 0; k < bar.cells.size() && k < bar.cell_hp.size(); ++k) {
-        if (cell < 0 || bar.cell_hp[k] < low) {
-            low = bar.cell_hp[k];
-            if (cell < 0) high = low;
-            cell = bar.cells[k];
-        }
-        high = std::max(high, bar.cell_hp[k]);
-    }
-    *out = {w, bar.full_hp, low, cell, cell >= 0 && low < high};
-    return true;
-}
-
 // ---- units and buildings ----
 
 i64 unit_at_point_2d(V2 w) {
@@ -218,30 +159,7 @@ i64 hover_building() {
     return b >= 0 && bldg_class_of(b) != Bldg_Class::None ? b : -1;
 }
 
-// ---- the gate box and the alternate ranges ----
-
-void gate_box_lines(V2 g, const f32 rgb[3]) {
-    const i64 wall = barricade_id_near(&buildings, g);
-    if (wall < 0) return;
-    V2 o, d;
-    f32 lo, hi;
-    if (!barricade_extent(wall, &o, &d, &lo, &hi)) return;
-    const f32 t = v2_dot(g - o, d);
-    if (t < lo - 0.5f || t > hi + 0.5f) return;
-    const f32 w = std::max(config.gate_width, 0.5f);
-    const f32 a = std::max(lo, t - w / 2), b = std::min(hi, t + w / 2);
-    if (!(b > a)) return;
-    const f32 half = 3 / std::max(camera.zoom, 0.0001f) + 0.5f * std::max(config.barricade_width_level5, 0.05f) +
-                     std::max(config.gate_band_extra, 0.0f);
-    const f32 c[4] = {std::clamp(rgb[0], 0.0f, 1.0f), std::clamp(rgb[1], 0.0f, 1.0f), std::clamp(rgb[2], 0.0f, 1.0f), 1};
-    const u32 col = pack_color(c);
-    const V2 n = {-d.y, d.x};
-    const V2 p0 = o + d * a - n * half, p1 = o + d * b - n * half, p2 = o + d * b + n * half, p3 = o + d * a + n * half;
-    add_line(p0, p1, col);
-    add_line(p1, p2, col);
-    add_line(p2, p3, col);
-    add_line(p3, p0, col);
-}
+// ---- the alternate ranges ----
 
 const std::vector<i64>& range_alt_units(Kind k) {
     static std::vector<i64> list;

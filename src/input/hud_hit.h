@@ -5,13 +5,12 @@
 // HUD neither places, paints nor highlights anything behind it. Every test
 // lays its panel out again, so it always agrees with what this frame draws.
 // Every edge counts as inside; an empty rectangle (x1 <= x0) is never hit.
+// Rules and drawing below the screens ask through game_hooks.
 // Entry points: ui_rect_hit, mouse_over_hud, hud_panels_hit.
 #pragma once
 #include "core/vec2.h"
 #include "input/toolbar.h"
 
-// Inside x0 <= x <= x1, y0 <= y <= y1, for a rectangle with x1 > x0.
-inline bool rect_holds(const Bar_Rect& r, V2 p) { return r.x1 > r.x0 && r.x0 <= p.x && p.x <= r.x1 && r.y0 <= p.y && p.y <= r.y1; }
 // The point is inside the rectangle (the toolbar's) or inside bar_panel.
 bool ui_rect_hit(const Bar_Rect& rect, V2 p);
 bool mouse_over_hud(V2 p);

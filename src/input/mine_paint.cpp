@@ -8,7 +8,7 @@
 #include "state/dev_state.h"
 #include "input/drag_paint.h"
 #include "input/hud_hit.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "state/tool_state.h"
 #include "input/world_press.h"
 #include "install/install.h"

@@ -45,40 +45,6 @@ static bool placed_kind(Kind k) {
     return k == Kind::Police || (k >= Kind::Sniper && k <= Kind::Battleship);
 }
 
-bool sel_ref_pos(const Sel_Ref& r, V2* pos) {
-    *pos = {0, 0};
-    const Vehicles& v = vehicles;
-    switch (r.kind) {
-        case Deploy_Kind::Heli:
-            if (r.index < 0 || r.index >= (i64)v.list.size()) return false;
-            if (!v.list[(size_t)r.index].alive || v.list[(size_t)r.index].rearm_t > 0) return false;
-            *pos = v.list[(size_t)r.index].pos;
-            return true;
-        case Deploy_Kind::Apc:
-            if (r.index < 0 || r.index >= (i64)v.apcs.size() || !v.apcs[(size_t)r.index].alive) return false;
-            *pos = v.apcs[(size_t)r.index].pos;
-            return true;
-        case Deploy_Kind::Medevac:
-            if (r.index < 0 || r.index >= (i64)v.medevacs.size() || !v.medevacs[(size_t)r.index].alive) return false;
-            *pos = v.medevacs[(size_t)r.index].pos;
-            return true;
-        case Deploy_Kind::AC130: {
-            if (r.index <= 0) return false;
-            const V2 world = install_world.world_size;
-            for (const Bomber_Run& run : strikes.runs) {
-                if (run.variant != Bomb_Variant::AC130 || run.serial != r.index) continue;
-                if (run.wait_ticks > 0 || !(run.pos.x >= 0 && run.pos.x <= world.x && run.pos.y >= 0 && run.pos.y <= world.y))
-                    return false;
-                *pos = run.pos;
-                return true;
-            }
-            return false;
-        }
-        case Deploy_Kind::None: return false;
-    }
-    return false;
-}
-
 // Every valid vehicle reference, in the order Heli, Apc, Medevac, AC130.
 template <typename F> static void refs_each(F f) {
     const Vehicles& v = vehicles;
@@ -88,29 +54,6 @@ template <typename F> static void refs_each(F f) {
     for (const Bomber_Run& run : strikes.runs)
         if (run.variant == Bomb_Variant::AC130) f(Sel_Ref{Deploy_Kind::AC130, run.serial});
 }
-
-Sel_Ref sel_current_ref() {
-    if (game_planning()) return {};
-    V2 p;
-    if (sel_ref_pos(selection.focus, &p)) return selection.focus;
-    Sel_Ref only;
-    i64 n = 0;
-    for (const Sel_Ref& r : selection.refs)
-        if (sel_ref_pos(r, &p)) {
-            only = r;
-            ++n;
-        }
-    return n == 1 ? only : Sel_Ref{};
-}
-
-i64 sel_multi_count() {
-    if (game_planning()) return 0;
-    V2 p;
-    i64 n = 0;
-    for (const Sel_Ref& r : selection.refs) n += sel_ref_pos(r, &p) ? 1 : 0;
-    return n >= 2 ? n : 0;
-}
-
 
 Sel_Zone_Edge sel_single_zone() {
     const Selection& s = selection;
@@ -559,55 +502,6 @@ void kill_watch_sync() {
 void selection_check() { kill_watch_sync(); }
 
 // ---- shortcuts ----
-
-// Selects a special building and glides the camera to its stand point.
-static void building_focus(i64 b) {
-    sel_clear();
-    selection.building = b + 1;
-    const std::vector<V2>& stand = install_world.table.stand;
-    if (b >= 0 && b < (i64)stand.size()) {
-        camera.glide_target = stand[(size_t)b];
-        camera.glide_on = true;
-    }
-}
-
-void bldg_next_unpicked() {
-    if (!game_planning()) return;
-    const Selection& s = selection;
-    i64 a = s.building - 1;
-    if (!(bldg_index_ok(a) && !bldg_destroyed(a))) {
-        a = -1;
-        const i64 u = sel_single_unit();
-        if (u >= 0 && s.units.size() == 1 && s.helis.empty() && s.zones.empty() && s.evacs.empty()) {
-            const Kind k = units.kinds[(size_t)u];
-            if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) {
-                a = bldg_at_stand_point(units.positions[(size_t)u]);
-            } else if (k == Kind::Garrison) {
-                std::optional<Garrison_Post> post = garrison_of_unit(u);
-                a = post ? post->bldg : -1;
-            }
-        }
-    }
-    bldg_glow_list();
-    const std::vector<i32>& list = special_reach.glow_list;
-    if (list.empty()) {
-        flash_raise(lang_get("bar.flash.no_unpicked"), false);
-        return;
-    }
-    i64 next = list[0];
-    for (i32 b : list)
-        if (b > a) {
-            next = b;
-            break;
-        }
-    building_focus(next);
-}
-
-void bldg_first_unpicked() {
-    bldg_glow_list();
-    const std::vector<i32>& list = special_reach.glow_list;
-    if (!list.empty()) building_focus(list[0]);
-}
 
 void cmd_select_next_deployable(const Admin_Args&) {
     if (game_status.game_state != Game_State::Playing) {

@@ -5,7 +5,9 @@
 // through them on clicks at the same spot, the box selection of a drag, and
 // the small queries the panels, orders and overlays ask of the selection.
 //
-// The record and its plain queries are state/selection.h's.
+// The record and its plain queries are state/selection.h's, where a
+// selected vehicle stands abilities/vehicle_refs.h's, the unpicked-building
+// shortcuts planning/unpicked.h's.
 // Entry points: sel_click (a left release that did not
 // drag), select_box and sel_any_candidates (a release that dragged),
 // sel_release (the release's selection step), the queries sel_single_unit,
@@ -22,6 +24,8 @@
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/vec2.h"
+#include "abilities/vehicle_refs.h"
+#include "planning/unpicked.h"
 #include "state/selection.h"
 
 // A click at world point `world`, screen point `screen` (UI units).
@@ -32,10 +36,6 @@ void sel_cand_apply(const std::vector<Sel_Cand>& list, V2 screen);
 bool sel_cand_equal(const Sel_Cand& a, const Sel_Cand& b);
 
 
-// Whether the reference names a vehicle on the map now, and where.
-bool sel_ref_pos(const Sel_Ref& r, V2* pos);
-Sel_Ref sel_current_ref();
-i64 sel_multi_count();
 // The one selected zone and its edge (-1 when none), or both -1.
 struct Sel_Zone_Edge {
     i64 zone = -1;
@@ -56,11 +56,6 @@ void select_box(V2 screen);
 // more on either axis, else a click at the pick point under the cursor.
 void sel_release(V2 screen);
 
-// The next special building inside the zones still waiting for its pick
-// (after the selected one, wrapping), selected with the camera gliding there.
-void bldg_next_unpicked();
-// READY's unpicked-buildings question answered "show me": the first one.
-void bldg_first_unpicked();
 // Console "select next deployable": focuses the next called-in vehicle.
 struct Admin_Args;
 void cmd_select_next_deployable(const Admin_Args& args);

@@ -20,13 +20,6 @@
 #include "text/font_slots.h"
 #include "text/text_measure.h"
 
-const char* const BAR_ACTION_NAMES[BAR_ACTION_COUNT] = {
-    "tool", "officer_paint", "speed", "pause", "ready", "loadout", "toggle_bar", "refund",
-    "retry", "view", "upgrade_tool", "gate_tool", "wall_tool", "place_click", "place_paint", "refund_all",
-};
-
-std::vector<Bar_Button> bar_buttons;
-Bar_Rect bar_panel;
 f32 bar_build_x = 0, bar_build_bottom = 0;
 f32 bar_money_x0 = 0, bar_money_x1 = 0;
 

@@ -10,7 +10,8 @@
 // router, the HUD hit test, the world tools), many times a frame, so it
 // allocates nothing once the list has grown.
 //
-// Entry points: layout_toolbar, bar_buttons, bar_panel; the building blocks
+// The buttons' record (bar_buttons, bar_panel) is state/toolbar_buttons.h's.
+// Entry points: layout_toolbar; the building blocks
 // the two bars share (bar_font_growth, bar_hotkey, bar_tile_make,
 // bar_group_width, push_group); loadout_slot_of, toolbar_slots_sync.
 // The planning bar is toolbar_planning.cpp, the battle bar toolbar_battle.cpp.
@@ -23,38 +24,7 @@
 #include "core/base.h"
 #include "core/stock.h"
 #include "core/tools.h"
-
-enum class Bar_Action : u8 {
-    Tool = 0, Officer_Paint = 1, Speed = 2, Pause = 3, Ready = 4, Loadout = 5, Toggle_Bar = 6, Refund = 7,
-    Retry = 8, View = 9, Upgrade_Tool = 10, Gate_Tool = 11, Wall_Tool = 12, Place_Click = 13, Place_Paint = 14,
-    Refund_All = 15,
-};
-constexpr int BAR_ACTION_COUNT = 16;
-// The actions' names as the frame_shot report spells them.
-extern const char* const BAR_ACTION_NAMES[BAR_ACTION_COUNT];
-
-struct Bar_Button {
-    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // a group header has x1 = y1 = 0
-    std::string_view hotkey;             // the binding's short label, or empty
-    std::string_view label;
-    f32 price = 0;
-    bool has_price = false;
-    std::string_view price_unit;          // written after the price
-    Stock_Item stock_item = Stock_Item::Police;
-    bool stock_badge = false;             // shows a stock or charges badge
-    i64 count = 0;
-    bool count_badge = false;             // the badge shows count
-    Bar_Action action = Bar_Action::Tool;
-    Tool tool = Tool::None;
-    i64 argument = 0;                     // the speed of a Speed button
-    u8 view = 0;                          // the building view of a View button: 1 classes, 2 height, 5 owners
-    bool enabled = false;
-    bool lit = false;                     // drawn bright
-    bool header = false;                  // a group header's caption
-    bool centered = false;                // only the label, centred
-    bool ability_tile = false;            // a battle-bar ability tile
-    bool hidden = false;                  // not painted
-};
+#include "state/toolbar_buttons.h"
 
 // A button before it is placed.
 struct Bar_Tile {
@@ -75,12 +45,6 @@ struct Bar_Tile {
     bool lit = false;
 };
 
-struct Bar_Rect {
-    f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-extern std::vector<Bar_Button> bar_buttons;  // the latest layout's buttons, headers before their groups
-extern Bar_Rect bar_panel;  // behind the battle bar's ability grid; x1 <= x0 = none
 // Where the planning bar's build group begins and the y below its fourth row.
 extern f32 bar_build_x, bar_build_bottom;
 // The stretch of the planning bar's lower rows the money line may use: from

@@ -31,8 +31,6 @@ namespace {
 constexpr f32 CELL = 4.0f;
 constexpr i64 DRAG_DABS_MAX = 64;
 
-f32 cost_of(Trap_Area k) { return k == Trap_Area::Oil ? config.cost_oil : config.cost_spike; }
-
 Trap_Area held_at(i32 x, i32 y) {
     auto it = units.trap_paint.find(trap_paint_key(x, y));
     return it == units.trap_paint.end() ? Trap_Area::None : it->second;
@@ -86,17 +84,17 @@ bool trap_paint_dab(V2 p, Trap_Area kind, bool erase) {
             if (held != Trap_Area::None && held != kind) {
                 // The other kind: erasing leaves it, and a carried-over strip stays.
                 if (erase || stage_carry_active(x, y, held)) continue;
-                credit = cost_of(held);
+                credit = trap_cell_cost(held);
             }
             if (erase) {
                 if (held != kind || stage_carry_active(x, y, kind)) continue;
                 trap_paint_set(x, y, Trap_Area::None);
-                money += cost_of(kind);
+                money += trap_cell_cost(kind);
                 changed = true;
                 continue;
             }
             if (held == kind || !paintable(c)) continue;
-            const f32 price = cost_of(kind) - credit;
+            const f32 price = trap_cell_cost(kind) - credit;
             if (funds_check(price, c)) {
                 trap_brush.stopped = true;
                 if (changed) sfx_play(Sfx::Unit_Place);
@@ -147,19 +145,6 @@ void trap_paint_drag() {
         b.centre = b.centre + s;
         if (!trap_paint_dab(b.centre, kind, b.erase)) break;
     }
-}
-
-i64 trap_paint_refund(Trap_Area kind) {
-    if (kind != Trap_Area::Spikes && kind != Trap_Area::Oil) return 0;
-    if (units.trap_paint_n[(size_t)kind] == 0) return 0;
-    std::vector<u64> cells;
-    for (const auto& [key, area] : units.trap_paint) {
-        const i32 x = (i32)(u32)(key & 0xFFFFFFFFu), y = (i32)(u32)(key >> 32);
-        if (area == kind && !stage_carry_active(x, y, kind)) cells.push_back(key);
-    }
-    for (u64 key : cells) trap_paint_set((i32)(u32)(key & 0xFFFFFFFFu), (i32)(u32)(key >> 32), Trap_Area::None);
-    stage_globals.money += (f32)cells.size() * cost_of(kind);
-    return (i64)cells.size();
 }
 
 // ---- console ----

@@ -5,14 +5,14 @@
 // over the other pays only the difference; cells carried over from the
 // previous stage can be neither painted over nor erased. Money moves here
 // directly; no stock is involved.
+// The cells' record, price and refund are planning/trap_cells.h's.
 // Entry points: trap_paint_begin (world_press), trap_paint_drag (once a play
-// frame), trap_paint_dab, trap_paint_refund (REFUND ALL, the roster's
-// unequip), trap_cell_less (the fill overlay's order), trap_dab_radius,
-// trap_brush; the console's "spawn spike strip", "spawn oil slick" and
-// "light oil".
+// frame), trap_paint_dab, trap_dab_radius, trap_brush; the console's "spawn
+// spike strip", "spawn oil slick" and "light oil".
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
+#include "planning/trap_cells.h"
 #include "sim/units.h"
 
 struct Admin_Args;
@@ -30,19 +30,6 @@ void trap_paint_begin(bool shift);
 void trap_paint_drag();
 // Paints or erases one dab round p; false when a cell could not be paid.
 bool trap_paint_dab(V2 p, Trap_Area kind, bool erase);
-// Refunds every painted cell of the kind that was not carried over; how many.
-i64 trap_paint_refund(Trap_Area kind);
-
-struct Trap_Cell {
-    Trap_Area area = Trap_Area::None;
-    i32 x = 0, y = 0;  // 4 m cell column and row
-};
-// By kind, then row, then column, all ascending.
-inline bool trap_cell_less(const Trap_Cell& a, const Trap_Cell& b) {
-    if (a.area != b.area) return (u8)a.area < (u8)b.area;
-    if (a.y != b.y) return a.y < b.y;
-    return a.x < b.x;
-}
 
 void cmd_spawn_spike_strip(const Admin_Args& a);
 void cmd_spawn_oil_slick(const Admin_Args& a);

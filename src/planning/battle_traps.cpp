@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "input/trap_paint.h"
+#include "planning/trap_cells.h"
 #include "install/install.h"
 #include "sim/units.h"
 #include "world/fire.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/base.h"
-#include "input/toolbar.h"
+#include "state/toolbar_buttons.h"
 #include "planning/building_classes.h"
 
 struct Admin_Args;

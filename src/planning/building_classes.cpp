@@ -10,7 +10,7 @@
 #include "planning/budget_sites.h"
 #include "planning/safe_area.h"
 #include "planning/special_reach.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "lang/lang.h"
 #include "planning/garrison.h"
 #include "planning/roofpost.h"

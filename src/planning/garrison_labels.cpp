@@ -14,7 +14,8 @@
 #include "draw/tool_previews.h"
 #include "hud/endscreen.h"
 #include "hud/hud_labels.h"
-#include "input/hud_hit.h"
+#include "state/hooks.h"
+#include "state/toolbar_buttons.h"
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "map/mesh.h"
@@ -197,7 +198,7 @@ void paint_brush_ring_draw() {
     if (!stroke && !(game_planning() && ts.place_paint && armed)) return;
     if (ingame_menu_open || confirm_modal.open || camera_intro.running) return;
     if (!game_planning() && game_status.game_state != Game_State::Playing && !endscreen_state.hidden) return;
-    if (mouse_over_hud(input.mouse_pos)) return;
+    if (game_hooks.mouse_over_hud(input.mouse_pos)) return;
     const Config& k = config;
     const f32* c = mortar ? k.col_mortar : t == Tool::Nest ? k.col_nest : t == Tool::Railgun ? k.col_railgun : k.col_garrison;
     add_tool_circle(pointer_ground(), std::max(k.paint_brush_radius, 0.0f), pack_color(c), 48, true);

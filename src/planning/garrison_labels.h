@@ -11,7 +11,7 @@
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
-#include "input/toolbar.h"
+#include "state/toolbar_buttons.h"
 
 // Below this on-screen size (pixels) a building that is not hovered gets no tag.
 constexpr f32 GARRISON_LABEL_MIN_W = 28, GARRISON_LABEL_MIN_H = 12;

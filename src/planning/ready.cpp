@@ -3,7 +3,7 @@
 #include "planning/ready.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
-#include "input/selection.h"
+#include "planning/unpicked.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,7 @@
 #include "menus/settings.h"
 #include "planning/edgespawn.h"
 #include "planning/outbreak.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "planning/perks.h"
 #include "devtools/sesslog_standins.h"
 #include "planning/battle_traps.h"

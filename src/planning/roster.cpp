@@ -14,7 +14,7 @@
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
 #include "state/sandbox.h"
-#include "input/trap_paint.h"
+#include "planning/trap_cells.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "menus/loadout_text.h"

@@ -8,7 +8,7 @@
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
 #include "config/config.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "state/selection.h"
 #include "menus/loadout_picks.h"
 #include "core/game_status.h"

@@ -25,7 +25,7 @@
 #include "state/dev_state.h"
 #include "devtools/frame_standins.h"
 #include "editor/frame_standins.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "input/hud_hit.h"
 #include "state/selection.h"
 #include "draw/frame_standins.h"

@@ -21,7 +21,7 @@
 #include "hud/crt_panel.h"
 #include "hud/endscreen.h"
 #include "input/drag_paint.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
 #include "input/refund.h"

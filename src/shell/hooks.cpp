@@ -2,11 +2,22 @@
 #include "state/hooks.h"
 #include "state/flash.h"
 #include "input/drags.h"
+#include "input/hover.h"
+#include "input/hud_hit.h"
+#include "input/selection.h"
 #include "input/tool_state.h"
+#include "input/toolbar.h"
 
 const Game_Hooks game_hooks = {
     .drags_cancel = drags_cancel,
     .drags_any_active = drags_any_active,
     .tool_disarm = tool_disarm,
     .tool_disarm_all = tool_disarm_all,
+    .toolbar_slots_sync = toolbar_slots_sync,
+    .mouse_over_hud = mouse_over_hud,
+    .hud_panels_hit = hud_panels_hit,
+    .hover_blocked = hover_blocked,
+    .hover_zone = hover_zone,
+    .range_alt_units = range_alt_units,
+    .sel_click = sel_click,
 };

@@ -59,7 +59,7 @@
 #include "hud/hud_frame.h"
 #include "input/battleship.h"
 #include "input/drag_paint.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "input/hover.h"
 #include "input/selection.h"
 #include "input/brushes.h"

@@ -1,16 +1,29 @@
-// The few ways a lower floor makes a higher one act at once. Each hook is a
+// The few ways a lower floor makes a higher one act, or asks it, at once. Each hook is a
 // procedure of a higher floor; shell/hooks.cpp fills the table when the
 // program loads, so every program that links the game (the game, its tools
 // and the tests) has them. Where acting a frame later will do, a lower floor
 // sets a request in its state record instead and the higher floor reads it.
 // Entry point: game_hooks.
 #pragma once
+#include <vector>
+
+#include "core/base.h"
+#include "core/vec2.h"
+
+enum class Kind : u8;  // sim/units.h
 
 struct Game_Hooks {
     void (*drags_cancel)();      // lets go of every drag of the play screen (camera pans, tool drags, a gate slide)
     bool (*drags_any_active)();  // whether any drag of the play screen is under way
     void (*tool_disarm)();       // puts every tool down and ends every gesture (input/tool_state.h)
     void (*tool_disarm_all)();   // the same after a called-in ability; sandbox play keeps the tool in hand
+    void (*toolbar_slots_sync)();        // puts tools with pieces on the board back on the planning roster (input/toolbar.h)
+    bool (*mouse_over_hud)(V2 p);        // the screen point lies over the toolbar or a HUD panel (input/hud_hit.h)
+    bool (*hud_panels_hit)(V2 p);        // the same for the HUD panels alone
+    bool (*hover_blocked)();             // wall and zone hovers are off: a tool, a screen, a gesture, the HUD (input/hover.h)
+    i64 (*hover_zone)();                 // the safe zone under the cursor, or -1
+    const std::vector<i64>& (*range_alt_units)(Kind k);  // the units of kind k whose ranges show the alternate way
+    void (*sel_click)(V2 world, V2 screen);  // the click selection at a point (input/selection.h)
 };
 
 extern const Game_Hooks game_hooks;

@@ -12,7 +12,6 @@
 #include "coop/coop_owned.h"
 #include "core/game_status.h"
 #include "campaign/stage.h"
-#include "input/hud_hit.h"
 #include "state/selection.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"

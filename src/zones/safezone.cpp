@@ -14,7 +14,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "input/hover.h"
+#include "state/hooks.h"
 #include "state/selection.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
@@ -442,7 +442,7 @@ i64 gate_nearest(V2 p) {
 }
 
 i64 gate_under_cursor() {
-    if (game_status.game_state != Game_State::Planning || gate_plan.gate_spots.empty() || hover_blocked()) return -1;
+    if (game_status.game_state != Game_State::Planning || gate_plan.gate_spots.empty() || game_hooks.hover_blocked()) return -1;
     return gate_nearest(screen_pick_point(input.mouse_pos));
 }
 

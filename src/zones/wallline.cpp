@@ -13,7 +13,8 @@
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "hud/hud_labels.h"
-#include "input/hud_hit.h"
+#include "state/hooks.h"
+#include "state/toolbar_buttons.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
@@ -168,7 +169,7 @@ bool wall_line_preview(V2* start, V2* end, V2* cursor, bool* shown) {
     *shown = false;
     const Tool_State& t = tool_state;
     if (!t.wall_tool || game_status.game_state != Game_State::Planning || input.pan_drag || input.tilt_drag ||
-        view_tilted() || mouse_over_hud(input.mouse_pos))
+        view_tilted() || game_hooks.mouse_over_hud(input.mouse_pos))
         return false;
     V2 c = wall_line_snap(screen_to_ground(input.mouse_pos));
     *cursor = c;
@@ -190,6 +191,6 @@ void wall_line_label_put(const Bar_Rect& bar, Hud_Label label, V2 point, f32 off
     label.y = s.y - offset * label.size;
     const V2 corners[4] = {{label.x, label.y}, {label.x + w, label.y}, {label.x, label.y + h}, {label.x + w, label.y + h}};
     for (V2 c : corners)
-        if (rect_holds(bar, c) || rect_holds(bar_panel, c) || hud_panels_hit(c)) return;
+        if (rect_holds(bar, c) || rect_holds(bar_panel, c) || game_hooks.hud_panels_hit(c)) return;
     hud_labels.push_back(label);
 }

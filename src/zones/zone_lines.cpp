@@ -7,12 +7,10 @@
 #include "coop/coop_owned.h"
 #include "core/game_status.h"
 #include "draw/overlay.h"
-#include "input/hover.h"
-#include "input/hud_hit.h"
+#include "state/hover_state.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"
 #include "state/selection.h"
-#include "input/tool_state.h"
 #include "draw/bldg_tints.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
@@ -127,10 +125,10 @@ void append_safezone_lines() {
     const bool dragging = vertex_drag.active;
     const bool zone_tools = armed == Tool::None || armed == Tool::SafeZone;
     const bool may_pick = !drafting && !dragging && !game_hooks.drags_any_active() && camera.tilt <= 0 &&
-                          !mouse_over_hud(input.mouse_pos) && zone_tools;
+                          !game_hooks.mouse_over_hud(input.mouse_pos) && zone_tools;
     const V2 ground = screen_to_ground(input.mouse_pos);
     const f32 reach = safezone_corner_reach_px();
-    i64 hovered = hover_zone();
+    i64 hovered = game_hooks.hover_zone();
     bool near_point = false;
     V2 near_at{0, 0};
     i64 corner_zone = -1, corner = -1;

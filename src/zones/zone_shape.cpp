@@ -16,7 +16,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
-#include "input/selection.h"
+#include "state/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
@@ -157,7 +157,7 @@ bool vertex_drag_release(V2 screen) {
     } else if (d.tool_at_press) {
         if (tool_armed() == Tool::SafeZone && planning()) safezone_draft_click(ground);
     } else {
-        sel_click(screen_pick_point(screen), screen);
+        game_hooks.sel_click(screen_pick_point(screen), screen);
     }
     return true;
 }

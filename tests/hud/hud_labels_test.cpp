@@ -9,7 +9,7 @@
 #include "../planning/placement_fixture.h"
 #include "core/frame_text.h"
 #include "hud/hud_labels.h"
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 #include "state/tool_state.h"
 #include "lang/lang.h"
 #include "planning/garrison.h"

@@ -7,7 +7,7 @@
 #include "../planning/placement_fixture.h"
 #include "audio/sfx.h"
 #include "state/selection.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "lang/lang.h"
 #include "sim/traps.h"
 #include "world/safezone_records.h"

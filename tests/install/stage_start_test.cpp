@@ -27,7 +27,7 @@
 #include "platform/threads.h"
 #include "campaign/progress.h"
 #include "campaign/stage_economy.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "support/test_paths.h"
 #include "zones/safezone.h"
 

@@ -10,7 +10,7 @@
 #include "campaign/stage_flow.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
-#include "input/undo.h"
+#include "campaign/undo.h"
 #include "install/install.h"
 #include "render/scene.h"
 

@@ -1,4 +1,4 @@
-#include "input/undo.h"
+#include "campaign/undo.h"
 
 #include <utility>
 
@@ -8,17 +8,15 @@
 #include "state/coop_state.h"
 #include "coop/coop_undo.h"
 #include "core/game_status.h"
-#include "devtools/console_commands.h"
 #include "devtools/frame_standins.h"
 #include "state/unit_colors.h"
 #include "state/selection.h"
-#include "input/tool_state.h"
-#include "input/toolbar.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "render/dots.h"
 #include "state/flash.h"
-#include "input/drags.h"
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "world/evac_zones.h"
@@ -172,9 +170,9 @@ bool undo_step() {
     plan_lay(board.plan, V2{0, 0});
     stage_globals.money = board.money + plan_refund;
     plan_refund = 0;
-    toolbar_slots_sync();
+    game_hooks.toolbar_slots_sync();
     sel_clear();
-    if (tool_state.paint) tool_disarm();
+    if (tool_state.paint) game_hooks.tool_disarm();
     unit_colors_refresh();
     take(&u.previous);
     u.has_previous = true;

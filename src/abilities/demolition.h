@@ -10,7 +10,7 @@
 //
 // Entry points: demolition_press (the press), demolition_commit (the
 // release), demolition_target, demolition_use_check, demolition_apply (a due
-// action), demolition_preview_lines (the strip preview); seek_destroy_click
+// action), demolition_fall_strip (the strip its preview draws); seek_destroy_click
 // (the tool's click), seek_destroy_target, seek_destroy_use_check,
 // seek_destroy_ring (a due action); admin_controlled_demolition and
 // admin_seek_and_destroy (the console); demolition_state (report counts).
@@ -42,8 +42,9 @@ bool demolition_commit(V2 g);
 bool demolition_use_check(V2 from, V2 to);
 // Fells the building at from along to - from (nothing unless every test holds).
 void demolition_apply(V2 from, V2 to);
-// The strip the fall would land across, filled and outlined in the colour.
-void demolition_preview_lines(V2 from, V2 to, u32 colour);
+// The strip the fall would land across, its four corners; false when no
+// building would fall.
+bool demolition_fall_strip(V2 from, V2 to, V2 out[4]);
 
 struct Seek_Target {
     std::string_view error;    // a language key; empty on success

@@ -1,4 +1,4 @@
-#include "input/demolition.h"
+#include "abilities/demolition.h"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +17,8 @@
 #include "core/game_status.h"
 #include "devtools/sesslog_standins.h"
 #include "core/sin_cos.h"
-#include "draw/overlay.h"
-#include "input/tool_state.h"
+#include "state/hooks.h"
+#include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -136,12 +136,6 @@ void ability_queue(Replay_Kind kind, V2 a, V2 b, f32 arrival_seconds) {
     replay_enqueue_pending(kind, replay_pack(a), replay_pack(b), {}, 0, arrival_ticks(arrival_seconds));
 }
 
-void tri(V2 a, V2 b, V2 c, u32 colour) {
-    Overlay_Batch& t = tool_circle_batch;
-    t.positions.insert(t.positions.end(), {a, b, c});
-    t.colors.insert(t.colors.end(), {colour, colour, colour});
-}
-
 // Officer spots round the footprint: evenly along the closed outline, each 3 m
 // further out from the centre.
 std::vector<V2> ring_spots(std::span<const V2> ring, V2 c, i64 n) {
@@ -253,9 +247,9 @@ void demolition_apply(V2 from, V2 to) {
     sesslog_unit(Tool::Demolition, from, to - from);
 }
 
-void demolition_preview_lines(V2 from, V2 to, u32 colour) {
+bool demolition_fall_strip(V2 from, V2 to, V2 out[4]) {
     Fall_Aim f;
-    if (!fall_aim(from, to, &f)) return;
+    if (!fall_aim(from, to, &f)) return false;
     const i64 b = f.bldg;
     const std::span<const V2> ring = f.ring;
     const V2 u = f.u, n = {-u.y, u.x}, c = rect_mid(b);
@@ -264,26 +258,11 @@ void demolition_preview_lines(V2 from, V2 to, u32 colour) {
     ring_span(ring, c, n, &across_lo, &across_hi);
     const f32 H = topple_height(b), h = (across_hi - across_lo) * 0.5f;
     const V2 S = c + u * along_lo + n * ((across_lo + across_hi) * 0.5f);
-    const V2 q[4] = {S - n * h, S + n * h, S + u * H + n * h, S + u * H - n * h};
-    const Config& k = config;
-    const f32 fa = std::min(std::max(k.demolition_aim_fill_alpha, 0.0f), 1.0f) * (f32)(colour >> 24) / 255.0f;
-    if (fa > 0) {
-        const u32 fill = ((u32)std::lround(fa * 255) << 24) | (colour & 0xFFFFFFu);
-        tri(q[0], q[1], q[2], fill);
-        tri(q[0], q[2], q[3], fill);
-    }
-    const f32 t = std::max(k.demolition_aim_width_px, 0.0f) * 0.5f / std::max(camera.zoom, 0.0001f);
-    if (!(t > 0)) return;
-    for (int i = 0; i < 4; i++) {
-        const V2 a = q[i], e = q[(i + 1) % 4];
-        const V2 dir = e - a;
-        const f32 l = std::sqrt(v2_len2(dir));
-        if (!(l > 0)) continue;
-        const V2 w = dir * (1.0f / l), s = V2{-w.y, w.x} * t;
-        const V2 a0 = a - w * t, e0 = e + w * t;
-        tri(a0 - s, e0 - s, e0 + s, colour);
-        tri(a0 - s, e0 + s, a0 + s, colour);
-    }
+    out[0] = S - n * h;
+    out[1] = S + n * h;
+    out[2] = S + u * H + n * h;
+    out[3] = S + u * H - n * h;
+    return true;
 }
 
 // ---- seek and destroy ----
@@ -313,7 +292,7 @@ void seek_destroy_click(V2 p) {
     if (!seek_destroy_use_check(p)) return;
     if (!stock_spend(Stock_Item::SeekDestroy, 1, 0, 0)) return;
     ability_queue(Replay_Kind::Seek_Destroy, p, p, config.seek_destroy_arrival_seconds);
-    tool_disarm_all();
+    game_hooks.tool_disarm_all();
 }
 
 i64 seek_destroy_ring(V2 p) {

@@ -1,5 +1,5 @@
 // Placed-unit lists and the boosts' rebuild.
-#include "input/placed_units.h"
+#include "planning/placed_units.h"
 
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"

@@ -1,4 +1,4 @@
-#include "input/c4_detonate.h"
+#include "abilities/c4_detonate.h"
 
 #include <algorithm>
 #include <cmath>

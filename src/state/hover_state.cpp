@@ -1,0 +1,3 @@
+#include "state/hover_state.h"
+
+Hover_State hover_state;
