@@ -38,7 +38,7 @@
 #include "state/sandbox.h"
 #include "globe/sandbox.h"
 #include "state/toolbar_state.h"
-#include "install/frame_standins.h"
+#include "editor/builder_frame.h"
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/procedural.h"

@@ -15,7 +15,7 @@
 #include "install/install.h"
 #include "install/map_load.h"
 #include "install/planning_reset.h"
-#include "install/view_matrix.h"
+#include "draw/view_matrix.h"
 #include "render/batches.h"
 #include "render/water.h"
 #include "state/menu_status.h"

@@ -71,7 +71,7 @@
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "install/map_load.h"
-#include "install/view_matrix.h"
+#include "draw/view_matrix.h"
 #include "menus/confirm.h"
 #include "menus/low_fps.h"
 #include "menus/pause_menu.h"
