@@ -18,7 +18,7 @@
 #include "install/map_world.h"
 #include "install/water_level.h"
 #include "state/camera_motion.h"
-#include "install/planning_reset.h"
+#include "campaign/planning_reset.h"
 #include "install/worldsnap.h"
 #include "planning/bldg_table.h"
 #include "render/bldg3d.h"

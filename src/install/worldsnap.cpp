@@ -11,7 +11,7 @@
 #include "draw/dead_ground.h"
 #include "draw/frame_standins.h"
 #include "draw/wall_mesh.h"
-#include "install/planning_reset.h"
+#include "campaign/planning_reset.h"
 #include "draw/bldg_tints.h"
 #include "sim/sim_driver.h"
 #include "world/astar_scratch.h"

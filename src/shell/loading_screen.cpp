@@ -14,7 +14,7 @@
 #include "globe/globe_view.h"
 #include "install/install.h"
 #include "install/map_load.h"
-#include "install/planning_reset.h"
+#include "campaign/planning_reset.h"
 #include "draw/view_matrix.h"
 #include "render/batches.h"
 #include "render/water.h"

@@ -11,6 +11,9 @@ struct Game_Hooks {
     bool (*drags_any_active)();  // whether any drag of the play screen is under way
     void (*tool_disarm)();       // puts every tool down and ends every gesture (input/tool_state.h)
     void (*tool_disarm_all)();   // the same after a called-in ability; sandbox play keeps the tool in hand
+    void (*tool_flags_clear)();  // drops the tools' brushes, drags and picked outlines (input/patch_select.h)
+    void (*playarea_veil_build)();  // lays the stage's play-area veil and outside mask (draw/playarea_veil.h)
+    void (*globe_dive_to_start)();  // a stage started from the globe dives into its pin (globe/globe_view.h)
 };
 
 extern const Game_Hooks game_hooks;

@@ -13,7 +13,7 @@
 #include "state/menu_status.h"
 #include "mods/mods.h"
 #include "install/map_load.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"

@@ -1,4 +1,4 @@
-#include "install/planning_reset.h"
+#include "campaign/planning_reset.h"
 #include "campaign/stage_economy.h"
 
 #include "abilities/fuel_blast.h"
@@ -10,11 +10,8 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
-#include "draw/frame_standins.h"
 #include "state/unit_colors.h"
-#include "draw/playarea_veil.h"
 #include "state/selection.h"
-#include "input/patch_select.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
 #include "planning/building_classes.h"
@@ -40,14 +37,14 @@ void planning_reset(Planning_Reset_Road road) {
     unit_colors_refresh();
     unit_colors_dirty = true;
     if (gpu_valid()) scene_action_set(config.col_background);
-    if (install) build_playarea_veil();
+    if (install) game_hooks.playarea_veil_build();
     w.installed_map = true;
     vehicles_clear();
     clear_bomber();
     fuel_blasts_clear();
     clear_para_drops();
     evac_zones_clear(&buildings);
-    tool_state_flags_clear();
+    game_hooks.tool_flags_clear();
     safezone_reset();
     // The install's job filled the classes; what planning keeps of them follows here.
     building_classes_finish();
