@@ -10,17 +10,21 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
+#include "core/game_status.h"
 #include "state/unit_colors.h"
 #include "state/selection.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
+#include "install/procedural.h"
 #include "planning/building_classes.h"
+#include "render/dots.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "state/camera_motion.h"
 #include "state/flash.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"
+#include "sim/spawn.h"
 #include "sim/traps.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
@@ -75,4 +79,30 @@ i64 planning_thin_crowd(i64 keep_permille) {
         install_world.start_civilians[0] = units.n_civilian;
     }
     return dropped;
+}
+
+void city_respawn() {
+    V2 size = install_world.world_size;
+    i64 n = config.initial_civilians;
+    if (config.max_civilians > 0 && config.max_civilians < n) n = config.max_civilians;
+    sim_battle_reset();
+    respawn(n, size);
+    units_recount();
+    install_world.civilians_potential = units.n_civilian;
+    if (gpu_valid()) unit_buffers_reserve(std::max<i64>(units.count, 1));
+    unit_colors_dirty = true;
+}
+
+void fresh_planning_reset() {
+    campaign_clear();
+    rebuild_city_rects();
+    safezone_reset();
+    building_classes_finish();
+    city_respawn();
+    stage_globals.money = stage_globals.start_money = stage_start_money();
+    install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
+    enter_planning();
+    install_world.installed_map = false;
+    game_status.app_mode = App_Mode::Play;
+    camera_fit_play_area();
 }

@@ -34,7 +34,7 @@
 #include "state/selection.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include "campaign/planning_reset.h"
 #include "install/procedural.h"
 #include "campaign/stage_start.h"

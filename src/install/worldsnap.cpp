@@ -9,7 +9,6 @@
 #include "config/config.h"
 #include "abilities/tick_extras.h"
 #include "draw/dead_ground.h"
-#include "draw/frame_standins.h"
 #include "draw/wall_mesh.h"
 #include "campaign/planning_reset.h"
 #include "draw/bldg_tints.h"

@@ -13,7 +13,7 @@
 #include "globe/frame_standins.h"
 #include "globe/globe_view.h"
 #include "install/install.h"
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include "campaign/planning_reset.h"
 #include "draw/view_matrix.h"
 #include "render/batches.h"

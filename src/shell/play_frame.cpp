@@ -70,7 +70,7 @@
 #include "input/trap_paint.h"
 #include "state/tool_state.h"
 #include "install/install.h"
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include "draw/view_matrix.h"
 #include "menus/confirm.h"
 #include "menus/low_fps.h"
