@@ -92,7 +92,7 @@
 #include "world/buildings.h"
 #include "install/install.h"
 #include "install/worldsnap.h"
-#include "install/procedural.h"
+#include "campaign/planning_reset.h"
 #include "map/dedupe.h"
 #include "world/fire.h"
 #include "world/hazards.h"

@@ -9,7 +9,9 @@
 // Entry points: sfx_event_at and world_gun_request (the offers, filled by the
 // per-tick extras on the frame thread), world_audio_frame (the frame's step,
 // while the output is up and the bank is loaded), world_audio_step (the same
-// with the frame's facts given, for tests), world_audio_stop.
+// with the frame's facts given, for tests), world_audio_stop. They are
+// defined on the drawing floor (draw/world_audio.cpp): the listener is the
+// camera, and the aircraft loops follow the strikes' and drops' planes.
 #pragma once
 #include "audio/mixer.h"
 #include "audio/sfx.h"

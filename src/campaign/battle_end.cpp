@@ -19,7 +19,7 @@
 #include "input/drag_paint.h"
 #include "state/selection.h"
 #include "install/install.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/player_settings.h"
 #include "online/rank_standin.h"

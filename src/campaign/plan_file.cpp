@@ -23,7 +23,7 @@
 #include "core/hash.h"
 #include "state/sandbox.h"
 #include "install/install.h"
-#include "install/procedural.h"
+#include "campaign/planning_reset.h"
 #include "lang/lang.h"
 #include "menus/loadout_picks.h"
 #include "state/menu_status.h"

@@ -10,7 +10,7 @@
 #include "campaign/stage.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "menus/menu_actions.h"

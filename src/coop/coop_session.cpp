@@ -22,7 +22,7 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "install/install.h"
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include "install/worldsnap.h"
 #include "campaign/undo.h"
 #include "state/confirm_modal.h"

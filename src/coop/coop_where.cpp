@@ -20,7 +20,7 @@
 #include "globe/daily.h"
 #include "state/sandbox.h"
 #include "install/install.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "menus/menu_actions.h"
 #include "state/player_settings.h"

@@ -5,7 +5,7 @@
 #include "campaign/stage.h"
 #include "core/game_status.h"
 #include "install/install.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
 

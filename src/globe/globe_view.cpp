@@ -1,4 +1,8 @@
 #include "globe/globe_view.h"
+#include "audio/sfx.h"
+#include "campaign/scenario_list.h"
+#include "globe/daily.h"
+#include "state/player_settings.h"
 
 Globe_View globe_view;
 
@@ -18,4 +22,15 @@ bool globe_dive_start(i64 entry) {
         return true;
     }
     return false;
+}
+
+void globe_dive_to_start() {
+    i64 target = menu_selected;
+    if (daily_state.active) {
+        i64 d = daily_campaign_entry(daily_state.current);
+        if (d >= 0) target = d;
+    }
+    globe_view.turn_active = false;
+    // With the camera intro off, a start from the globe does not dive either.
+    if (player_settings.camera_intro && globe_dive_start(target)) sfx_play(Sfx::Worldmap_Whoosh);
 }

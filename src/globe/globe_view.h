@@ -3,7 +3,7 @@
 // List) with its animated change, the tab and whether the selected entry's
 // panel shows. The globe's drawing, input and camera update come with the
 // globe screen.
-// Entry points: globe_view, globe_dive_start.
+// Entry points: globe_view, globe_dive_start, globe_dive_to_start.
 #pragma once
 #include <vector>
 #include "core/base.h"
@@ -34,3 +34,6 @@ extern Globe_View globe_view;
 
 // Starts the dive toward the pin of a menu entry; false when it has none.
 bool globe_dive_start(i64 entry);
+// A stage started from the globe flies into its entry's pin (the daily
+// challenge's pin on a daily run), with its whoosh; not with the camera intro off.
+void globe_dive_to_start();

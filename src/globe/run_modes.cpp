@@ -12,7 +12,7 @@
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
 #include "globe/run_keys.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"

@@ -19,7 +19,7 @@
 #include "state/dev_state.h"
 #include "hud/battle_stats.h"
 #include "install/install.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
 #include "online/rank_standin.h"

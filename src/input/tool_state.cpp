@@ -23,7 +23,7 @@
 #include "input/battleship.h"
 #include "input/selection.h"
 #include "state/toolbar_state.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "state/player_settings.h"

@@ -9,7 +9,7 @@
 #include "state/tool_state.h"
 #include "input/toolbar.h"
 #include "input/toolbar_labels.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
 #include "planning/stock.h"

@@ -1,29 +1,15 @@
-// The generated city of blocks and the fresh planning state on it.
+// The generated city of blocks.
 #include "install/procedural.h"
-#include "campaign/stage_economy.h"
-#include "core/game_status.h"
 #include <cmath>
-#include "campaign/campaign.h"
 #include "config/config.h"
-#include "state/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "install/install.h"
-#include "state/camera_motion.h"
-#include "campaign/frame_standins.h"
-#include "campaign/stage.h"
-#include "campaign/stage_flow.h"
 #include "planning/bldg_table.h"
-#include "render/dots.h"
 #include "render/bldg3d.h"
-#include "zones/safezone.h"
-#include "zones/safezone_lasso.h"
-#include "zones/zoneland.h"
 #include "map/dedupe.h"
-#include "planning/building_classes.h"
 #include "draw/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
-#include "sim/spawn.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "world/fire.h"
@@ -114,30 +100,4 @@ void rebuild_city_rects() {
     flow_build(&units.flow, b, c.size, config.flow_cell_size, &sim_pool, false);
     swim_build(&units.swim, b, c.size, config.swimmer_field_cell, pool_runner(&sim_pool));
     // The drawing's ground and building batches are made by the graphics side.
-}
-
-void city_respawn() {
-    V2 size = install_world.world_size;
-    i64 n = config.initial_civilians;
-    if (config.max_civilians > 0 && config.max_civilians < n) n = config.max_civilians;
-    sim_battle_reset();
-    respawn(n, size);
-    units_recount();
-    install_world.civilians_potential = units.n_civilian;
-    if (gpu_valid()) unit_buffers_reserve(std::max<i64>(units.count, 1));
-    unit_colors_dirty = true;
-}
-
-void fresh_planning_reset() {
-    campaign_clear();
-    rebuild_city_rects();
-    safezone_reset();
-    building_classes_finish();
-    city_respawn();
-    stage_globals.money = stage_globals.start_money = stage_start_money();
-    install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
-    enter_planning();
-    install_world.installed_map = false;
-    game_status.app_mode = App_Mode::Play;
-    camera_fit_play_area();
 }

@@ -4,8 +4,8 @@
 // fixed chance. The same [city] keys always give the same city.
 //
 // Entry points: city_generate (the layout alone), rebuild_city_rects (the
-// world from a fresh layout), fresh_planning_reset (a fresh planning state on
-// a new city: the procedural play and its Backspace reset).
+// world from a fresh layout). The city's crowd and the fresh planning state
+// on it are campaign/planning_reset.h's city_respawn and fresh_planning_reset.
 #pragma once
 #include <vector>
 #include "core/base.h"
@@ -23,7 +23,3 @@ constexpr i64 CITY_MAX_BLOCKS = 1000;
 
 City city_generate(i64 blocks_x, i64 blocks_y, f32 block_size, f32 street_width, f32 density);
 void rebuild_city_rects();
-// Civilians over the open ground of the city (initial count, held to the cap);
-// the unit buffers grow to the crowd.
-void city_respawn();
-void fresh_planning_reset();

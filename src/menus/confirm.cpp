@@ -10,7 +10,7 @@
 #include "coop/lobby_standin.h"
 #include "core/game_status.h"
 #include "hud/endscreen.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/menu_status.h"
 #include "menus/settings_screen.h"

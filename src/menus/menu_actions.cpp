@@ -19,7 +19,7 @@
 #include "globe/run_keys.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"

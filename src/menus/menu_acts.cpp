@@ -13,7 +13,7 @@
 #include "globe/frame_standins.h"
 #include "globe/run_modes.h"
 #include "campaign/plan.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/font_files.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"

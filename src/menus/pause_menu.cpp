@@ -8,7 +8,7 @@
 #include "campaign/progress.h"
 #include "core/game_status.h"
 #include "editor/frame_standins.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"

@@ -32,7 +32,7 @@
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "install/install.h"
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"

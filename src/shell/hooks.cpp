@@ -1,10 +1,13 @@
 // Fills the hooks through which the floors below reach the screens.
 #include "state/hooks.h"
 #include "state/flash.h"
+#include "draw/playarea_veil.h"
+#include "globe/globe_view.h"
 #include "input/drags.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
 #include "input/selection.h"
+#include "input/patch_select.h"
 #include "input/tool_state.h"
 #include "input/toolbar.h"
 
@@ -20,4 +23,7 @@ const Game_Hooks game_hooks = {
     .hover_zone = hover_zone,
     .range_alt_units = range_alt_units,
     .sel_click = sel_click,
+    .tool_flags_clear = tool_state_flags_clear,
+    .playarea_veil_build = build_playarea_veil,
+    .globe_dive_to_start = globe_dive_to_start,
 };

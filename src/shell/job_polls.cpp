@@ -10,7 +10,7 @@
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "editor/frame_standins.h"
-#include "install/frame_standins.h"
+#include "editor/builder_frame.h"
 #include "state/confirm_modal.h"
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"

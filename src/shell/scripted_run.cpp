@@ -10,7 +10,7 @@
 #include "core/game_status.h"
 #include "core/numparse.h"
 #include "install/install.h"
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include "shell/app_shell.h"
 #include "state/camera_view.h"
 #include "shell/loading_screen.h"

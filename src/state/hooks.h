@@ -24,6 +24,9 @@ struct Game_Hooks {
     i64 (*hover_zone)();                 // the safe zone under the cursor, or -1
     const std::vector<i64>& (*range_alt_units)(Kind k);  // the units of kind k whose ranges show the alternate way
     void (*sel_click)(V2 world, V2 screen);  // the click selection at a point (input/selection.h)
+    void (*tool_flags_clear)();  // drops the tools' brushes, drags and picked outlines (input/patch_select.h)
+    void (*playarea_veil_build)();  // lays the stage's play-area veil and outside mask (draw/playarea_veil.h)
+    void (*globe_dive_to_start)();  // a stage started from the globe dives into its pin (globe/globe_view.h)
 };
 
 extern const Game_Hooks game_hooks;

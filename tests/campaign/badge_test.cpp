@@ -12,7 +12,7 @@
 #include "core/game_status.h"
 #include "hud/endscreen.h"
 #include "install/install.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "online/rank_standin.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "campaign/stage_outline.h"
 #include "config/config.h"
-#include "install/builder_standins.h"
+#include "campaign/builder_standins.h"
 #include "world/map_finish.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "hud/endscreen.h"
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "planning/ready.h"
 #include "state/camera_motion.h"

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include "install/map_world.h"
 #include "install_fixture.h"
 #include "lang/lang.h"

@@ -13,7 +13,7 @@
 #include "draw/world_meshes.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
-#include "install/planning_reset.h"
+#include "campaign/planning_reset.h"
 #include "install_fixture.h"
 #include "planning/bldg_table.h"
 #include "state/flash.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "install_fixture.h"
+#include "campaign/planning_reset.h"
 #include "install/procedural.h"
 
 TEST(ProceduralCity, Layout) {

@@ -13,7 +13,7 @@
 #include "state/coop_state.h"
 #include "coop/link.h"
 #include "state/sandbox.h"
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "platform/files.h"

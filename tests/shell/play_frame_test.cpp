@@ -13,7 +13,7 @@
 #include "state/coop_state.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
-#include "install/view_matrix.h"
+#include "draw/view_matrix.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "render/log_fixture.h"

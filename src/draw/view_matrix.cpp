@@ -1,4 +1,4 @@
-#include "install/view_matrix.h"
+#include "draw/view_matrix.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "install/builder_standins.h"
+#include "campaign/builder_standins.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The map-load job and its poll.
-#include "install/map_load.h"
+#include "campaign/map_load.h"
 #include <chrono>
 #include <cstdio>
 #include <thread>

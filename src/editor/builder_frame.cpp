@@ -1,6 +1,5 @@
-#include "install/frame_standins.h"
-
-#include "install/builder_standins.h"
+#include "editor/builder_frame.h"
+#include "campaign/builder_standins.h"
 #include "menus/main_menu.h"
 
 void custom_towns_poll() {}

@@ -1,3 +1,5 @@
+// The world's sounds (audio/world_audio.h), on the drawing floor: they follow
+// the camera and the battle's aircraft.
 #include "audio/world_audio.h"
 
 #include <algorithm>

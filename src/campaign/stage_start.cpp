@@ -1,8 +1,7 @@
 // play_scenario: from a menu entry to a pending install.
-#include "install/stage_start.h"
+#include "campaign/stage_start.h"
 #include <cmath>
 #include <cstdio>
-#include "audio/sfx.h"
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
@@ -11,9 +10,9 @@
 #include "coop/coop_log.h"
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
+#include "state/hooks.h"
 #include "core/game_status.h"
 #include "globe/daily.h"
-#include "globe/globe_view.h"
 #include "globe/run_keys.h"
 #include "state/sandbox.h"
 #include "install/install.h"
@@ -21,8 +20,6 @@
 #include "map/dedupe.h"
 #include "map/osm.h"
 #include "state/menu_status.h"
-#include "state/player_settings.h"
-#include "menus/settings.h"
 #include "mods/mods.h"
 #include "platform/files.h"
 #include "tips/welcome.h"
@@ -101,18 +98,6 @@ i64 resume_from(const Progress& p) {
     }
     run.resume_pending = true;
     return stage;
-}
-
-// A start from the globe flies into the entry's pin.
-void globe_dive_to_start() {
-    i64 target = menu_selected;
-    if (daily_state.active) {
-        i64 d = daily_campaign_entry(daily_state.current);
-        if (d >= 0) target = d;
-    }
-    globe_view.turn_active = false;
-    // With the camera intro off, a start from the globe does not dive either.
-    if (player_settings.camera_intro && globe_dive_start(target)) sfx_play(Sfx::Worldmap_Whoosh);
 }
 
 }  // namespace
@@ -230,7 +215,7 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
         begin_map_loading(title);
         set_fresh_load_key(st.progress_key);
     }
-    if (game_status.app_mode == App_Mode::Globe && !raw) globe_dive_to_start();
+    if (game_status.app_mode == App_Mode::Globe && !raw) game_hooks.globe_dive_to_start();
     game_status.app_mode = App_Mode::Play;
 
     coop_on_play_impl(e.key, raw);

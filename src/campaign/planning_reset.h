@@ -5,7 +5,10 @@
 // in planning with the camera fitted to the play area. Install step 4 runs
 // it whole; the snapshot restore runs it without the play-area veil (its
 // play area is the install's) and without the camera's glide or intro.
-// Entry points: planning_reset, planning_thin_crowd.
+// fresh_planning_reset is the generated city's own start: a new city, its
+// crowd and planning (the procedural play and its Backspace reset).
+// Entry points: planning_reset, planning_thin_crowd, city_respawn,
+// fresh_planning_reset.
 #pragma once
 #include "core/base.h"
 
@@ -18,3 +21,9 @@ void planning_reset(Planning_Reset_Road road);
 // against the thinned crowd (start_civilians[0]); start_civilians[1] keeps the
 // crowd before thinning. Returns the civilians dropped.
 i64 planning_thin_crowd(i64 keep_permille);
+
+// Civilians over the open ground of the generated city (initial count, held
+// to the cap); the unit buffers grow to the crowd.
+void city_respawn();
+// A new procedural city with its crowd, outside any campaign, in planning.
+void fresh_planning_reset();

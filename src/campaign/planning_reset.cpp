@@ -1,4 +1,4 @@
-#include "install/planning_reset.h"
+#include "campaign/planning_reset.h"
 #include "campaign/stage_economy.h"
 
 #include "abilities/fuel_blast.h"
@@ -10,20 +10,21 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
-#include "draw/frame_standins.h"
+#include "core/game_status.h"
 #include "state/unit_colors.h"
-#include "draw/playarea_veil.h"
 #include "state/selection.h"
-#include "input/patch_select.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
+#include "install/procedural.h"
 #include "planning/building_classes.h"
+#include "render/dots.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "state/camera_motion.h"
 #include "state/flash.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"
+#include "sim/spawn.h"
 #include "sim/traps.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
@@ -40,14 +41,14 @@ void planning_reset(Planning_Reset_Road road) {
     unit_colors_refresh();
     unit_colors_dirty = true;
     if (gpu_valid()) scene_action_set(config.col_background);
-    if (install) build_playarea_veil();
+    if (install) game_hooks.playarea_veil_build();
     w.installed_map = true;
     vehicles_clear();
     clear_bomber();
     fuel_blasts_clear();
     clear_para_drops();
     evac_zones_clear(&buildings);
-    tool_state_flags_clear();
+    game_hooks.tool_flags_clear();
     safezone_reset();
     // The install's job filled the classes; what planning keeps of them follows here.
     building_classes_finish();
@@ -78,4 +79,30 @@ i64 planning_thin_crowd(i64 keep_permille) {
         install_world.start_civilians[0] = units.n_civilian;
     }
     return dropped;
+}
+
+void city_respawn() {
+    V2 size = install_world.world_size;
+    i64 n = config.initial_civilians;
+    if (config.max_civilians > 0 && config.max_civilians < n) n = config.max_civilians;
+    sim_battle_reset();
+    respawn(n, size);
+    units_recount();
+    install_world.civilians_potential = units.n_civilian;
+    if (gpu_valid()) unit_buffers_reserve(std::max<i64>(units.count, 1));
+    unit_colors_dirty = true;
+}
+
+void fresh_planning_reset() {
+    campaign_clear();
+    rebuild_city_rects();
+    safezone_reset();
+    building_classes_finish();
+    city_respawn();
+    stage_globals.money = stage_globals.start_money = stage_start_money();
+    install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
+    enter_planning();
+    install_world.installed_map = false;
+    game_status.app_mode = App_Mode::Play;
+    camera_fit_play_area();
 }
