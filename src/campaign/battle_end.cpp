@@ -13,7 +13,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/frame_standins.h"
+#include "state/sesslog_standins.h"
 #include "hud/endscreen.h"
 #include "hud/statpanel.h"
 #include "input/drag_paint.h"

@@ -26,7 +26,7 @@
 #include "coop/coop_log.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
-#include "devtools/frame_standins.h"
+#include "state/sesslog_standins.h"
 #include "state/unit_colors.h"
 #include "input/undo.h"
 #include "state/hooks.h"

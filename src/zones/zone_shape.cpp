@@ -15,7 +15,7 @@
 #include "campaign/plan.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/frame_standins.h"
+#include "state/sesslog_standins.h"
 #include "input/selection.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
