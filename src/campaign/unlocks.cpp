@@ -9,7 +9,7 @@
 #include "core/numparse.h"
 #include "core/perks.h"
 #include "core/str_cat.h"
-#include "devtools/console_commands.h"
+#include "state/admin_args.h"
 #include "coop/wire.h"
 #include "globe/frame_standins.h"
 #include "state/sandbox.h"

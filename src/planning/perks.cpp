@@ -15,7 +15,7 @@
 #include "config/config.h"
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
-#include "devtools/console_commands.h"
+#include "state/admin_args.h"
 #include "globe/daily.h"
 #include "globe/frame_standins.h"
 #include "state/sandbox.h"
