@@ -54,7 +54,7 @@
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "world/walls.h"
-#include "tips/battle_hints.h"
+#include "zones/battle_hints.h"
 #include "zones/ammo.h"
 #include "zones/safezone.h"
 #include "zones/zoneland.h"
