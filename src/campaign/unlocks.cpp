@@ -11,7 +11,7 @@
 #include "core/str_cat.h"
 #include "state/admin_args.h"
 #include "coop/wire.h"
-#include "globe/frame_standins.h"
+#include "state/daily_state.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/loadout_text.h"

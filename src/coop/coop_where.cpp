@@ -17,7 +17,7 @@
 #include "core/hash.h"
 #include "core/loadout.h"
 #include "core/tools.h"
-#include "globe/daily.h"
+#include "state/daily_state.h"
 #include "state/sandbox.h"
 #include "install/install.h"
 #include "install/stage_start.h"

@@ -2,7 +2,7 @@
 #include "state/coop_state.h"
 #include "core/loadout.h"
 #include "state/dev_state.h"
-#include "globe/daily.h"
+#include "state/daily_state.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/main_menu.h"
