@@ -31,7 +31,7 @@
 #include "state/hooks.h"
 #include "state/tool_state.h"
 #include "steam/steam.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist_standins.h"
 
 Battle_Result battle_result;
 

@@ -59,7 +59,7 @@
 #include "render/dots.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist_standins.h"
 #include "state/tutorial_state.h"
 #include "world/buildings.h"
 #include "world/evac_zones.h"

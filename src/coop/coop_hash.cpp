@@ -17,7 +17,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist_standins.h"
 #include "platform/files.h"
 #include "sim/params.h"
 #include "sim/units.h"
