@@ -11,6 +11,7 @@ struct Game_Hooks {
     bool (*drags_any_active)();  // whether any drag of the play screen is under way
     void (*tool_disarm)();       // puts every tool down and ends every gesture (input/tool_state.h)
     void (*tool_disarm_all)();   // the same after a called-in ability; sandbox play keeps the tool in hand
+    void (*debug_dump)();        // writes the debug dump of this moment (devtools/debug_dump.h)
 };
 
 extern const Game_Hooks game_hooks;
