@@ -24,7 +24,7 @@
 #include "render/scene.h"
 #include "shell/after_reload.h"
 #include "state/flash.h"
-#include "shell/startup.h"
+#include "state/startup_state.h"
 
 // ---- the key table ----------------------------------------------------------
 //
