@@ -22,7 +22,7 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "render/scene.h"
-#include "shell/after_reload.h"
+#include "menus/after_reload.h"
 #include "state/flash.h"
 #include "state/startup_state.h"
 
