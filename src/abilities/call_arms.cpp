@@ -9,7 +9,7 @@
 #include "campaign/replay.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/sesslog_standins.h"
+#include "state/sesslog_standins.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"

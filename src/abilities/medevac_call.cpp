@@ -13,7 +13,7 @@
 #include "state/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
-#include "devtools/sesslog_standins.h"
+#include "state/sesslog_standins.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"

@@ -31,7 +31,7 @@
 #include "state/flash.h"
 #include "state/battle_marks.h"
 #include "sim/units.h"
-#include "tips/battle_hints.h"
+#include "zones/battle_hints.h"
 #include "world/buildings.h"
 #include "zones/ammo.h"
 #include "zones/safezone.h"

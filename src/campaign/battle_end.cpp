@@ -13,7 +13,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/frame_standins.h"
+#include "state/sesslog_standins.h"
 #include "hud/endscreen.h"
 #include "hud/statpanel.h"
 #include "input/drag_paint.h"
@@ -31,7 +31,7 @@
 #include "state/hooks.h"
 #include "state/tool_state.h"
 #include "steam/steam.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist_standins.h"
 
 Battle_Result battle_result;
 

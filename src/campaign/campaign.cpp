@@ -3,7 +3,7 @@
 #include "campaign/replay.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
-#include "globe/daily.h"
+#include "campaign/daily_run.h"
 #include "install/worldsnap.h"
 #include <cmath>
 

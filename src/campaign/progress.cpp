@@ -19,9 +19,6 @@
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
-#include "globe/daily.h"
-#include "globe/frame_standins.h"
-#include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "mods/mods.h"
 #include "platform/files.h"
@@ -503,32 +500,6 @@ void hardcore_on_loss() {
 }
 
 // ---- queries ----
-
-namespace {
-
-const Progress& record_of(const std::vector<Progress>& list, i64 entry) {
-    static const Progress empty;
-    return entry >= 0 && entry < (i64)list.size() ? list[(size_t)entry] : empty;
-}
-
-}  // namespace
-
-i64 stage_unlock_state(i64 entry, i64 s) {
-    if (entry < 0 || entry >= (i64)scenario_list.size()) return 0;
-    i64 n = scenario_list[(size_t)entry].stages;
-    Run_Mode mode = mm_run_mode(entry);
-    if (mode == Run_Mode::Hardcore || mode == Run_Mode::Ultra) {
-        const Progress& r = record_of(mode == Run_Mode::Hardcore ? menu_progress_hardcore : menu_progress_ultra, entry);
-        if (s == 0) return 1;
-        return s == r.resume_stage && s > 0 && s < n ? 2 : 0;
-    }
-    const Progress& r = record_of(menu_progress, entry);
-    if (s == 0) return 1;
-    if (s == r.resume_stage && s > 0 && s < n) return 2;
-    if (s <= 0 || s >= n) return 0;
-    if (sandbox_state.sandbox_on) return 3;
-    return s < (i64)r.history.size() && r.history[(size_t)s].present ? 3 : 0;
-}
 
 bool progress_any_played(i64 entry) {
     if (entry < 0 || entry >= (i64)menu_progress.size()) return false;

@@ -14,7 +14,7 @@
 //   progress_reset, progress_free, progress_lists_free, progress_clear_resume, progress_clear_board
 //   progress_stage, progress_history_at, progress_history_record, progress_history_clear
 //   progress_forget, hardcore_forget, hardcore_on_loss, history_next_stage_fill
-//   stage_unlock_state, progress_any_played, progress_count_won_stages
+//   progress_any_played, progress_count_won_stages
 //   progress_history_play, sandbox_level_ask, sandbox_level_confirmed (stage_jumps.cpp)
 #pragma once
 #include <array>
@@ -173,8 +173,5 @@ extern i64 sandbox_level_pick;
 void sandbox_level_ask(i64 level);
 void sandbox_level_confirmed();
 
-// How the menus may offer a stage: 0 locked, 1 the first stage, 2 the
-// resume stage, 3 a stage reached before (replayed from its history).
-i64 stage_unlock_state(i64 entry, i64 stage);
 bool progress_any_played(i64 entry);
 i64 progress_count_won_stages();

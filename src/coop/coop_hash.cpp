@@ -13,11 +13,11 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "core/hash.h"
-#include "devtools/debug_dump.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "tips/frame_standins.h"
+#include "state/hooks.h"
+#include "campaign/assist_standins.h"
 #include "platform/files.h"
 #include "sim/params.h"
 #include "sim/units.h"
@@ -200,5 +200,5 @@ void coop_desync() {
     std::string tick = std::to_string(c.lock.first_desync);
     coop_say_deny(lang_fill("coop.flash.desync", {{"tick", tick}}));
     confirm_open(lang_get("coop.desync.title"), lang_get("coop.desync.body"), nullptr, Bind::None);
-    debug_dump();  // both machines keep their state of the moment for the report
+    game_hooks.debug_dump();  // both machines keep their state of the moment for the report
 }

@@ -18,7 +18,7 @@
 #include "coop/wire.h"
 #include "platform/files.h"
 #include "state/flash.h"
-#include "shell/startup.h"
+#include "platform/logs_folder.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "menus/loadout_picks.h"
 #include "state/unit_colors.h"
 #include "sim/traps.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist_standins.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "planning/outbreak.h"

@@ -17,7 +17,7 @@
 #include "core/hash.h"
 #include "core/loadout.h"
 #include "core/tools.h"
-#include "globe/daily.h"
+#include "state/daily_state.h"
 #include "state/sandbox.h"
 #include "install/install.h"
 #include "campaign/stage_start.h"
@@ -29,7 +29,7 @@
 #include "planning/perks.h"
 #include "planning/roster.h"
 #include "platform/files.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist_standins.h"
 
 namespace {
 

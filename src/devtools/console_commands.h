@@ -1,22 +1,15 @@
 // The developer console's command table: every command's name, its help text
 // and its handler, in the order the console lists them. Subsystems add their
 // rows here; their handlers live with the features they change.
-// Entry points: Admin_Args, Console_Command, console_commands,
-// console_command_find, console_run.
+// Entry points: Console_Command, console_commands, console_command_find,
+// console_run. A handler takes an Admin_Args (state/admin_args.h).
 #pragma once
 #include <span>
 #include <string_view>
 
 #include "core/base.h"
 #include "core/vec2.h"
-
-// What a command gets: the number typed after its name, when there was one,
-// and the cursor's world position.
-struct Admin_Args {
-    bool has_number = false;
-    f64 number = 0;
-    V2 world{};
-};
+#include "state/admin_args.h"
 
 struct Console_Command {
     const char* name;

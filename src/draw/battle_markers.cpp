@@ -25,7 +25,7 @@
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "state/battle_marks.h"
-#include "shell/play_frame.h"
+#include "draw/unit_dot_style.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"

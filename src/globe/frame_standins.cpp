@@ -7,9 +7,6 @@
 #include "menus/main_menu.h"
 
 void sandbox_frame() {}
-Tool daily_roster_slot(i64) { return Tool::None; }
-bool daily_perk_rolled(Perk) { return false; }
-const Challenge_Lists* challenge_lists() { return nullptr; }
 
 bool globe_parse() { return false; }
 void globe_enter() { game_status.app_mode = App_Mode::Globe; }

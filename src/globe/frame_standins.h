@@ -7,34 +7,13 @@
 // the locks on its locked campaign rows and its chat button come with the
 // globe menu's drawing; the dive's clock runs on while the loading screen
 // shows it, the globe itself not drawn yet.
-// Entry points: sandbox_frame, daily_roster_slot,
-// daily_perk_rolled, challenge_lists, globe_parse, globe_enter,
+// Entry points: sandbox_frame, globe_parse, globe_enter, hardcore_ask_leave,
 // globe_frame, globe_view_update, globe_draw_world.
 #pragma once
 #include "core/base.h"
 #include "core/game_status.h"
-#include <vector>
-
-#include "core/loadout.h"
-#include "core/perks.h"
-#include "core/tools.h"
 
 void sandbox_frame();       // sandbox upkeep (money, spawn tool)
-// The daily challenge's planning roster, tool in slot 0..6 (no roster is rolled yet: None).
-Tool daily_roster_slot(i64 slot);
-// The perk is one of the three the day's challenge hands out (no perks are
-// rolled yet: none is).
-bool daily_perk_rolled(Perk p);
-
-// The armed daily challenge's lists, which replace the player's unlocks while
-// it is armed: the planning units, the battle items and the perks it allows.
-// Stand-in: no challenge is rolled yet, so none is ever armed (nullptr).
-struct Challenge_Lists {
-    std::vector<Tool> units;
-    std::vector<Loadout_Item> items;
-    std::vector<Perk> perks;
-};
-const Challenge_Lists* challenge_lists();
 
 // Loads maps/world.globe; true when the globe loaded.
 bool globe_parse();

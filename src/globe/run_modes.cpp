@@ -16,6 +16,7 @@
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
+#include "state/sandbox.h"
 #include "platform/files.h"
 
 namespace {
@@ -60,6 +61,11 @@ Run_Mode resolve(i64 e) {
         }
     }
     return best;
+}
+
+const Progress& record_of(const std::vector<Progress>& list, i64 entry) {
+    static const Progress empty;
+    return entry >= 0 && entry < (i64)list.size() ? list[(size_t)entry] : empty;
 }
 
 }  // namespace
@@ -125,4 +131,21 @@ Stage_Scroll mm_stage_scroll(i64 e, i64 stages, i64 rows) {
     }
     first = std::clamp<i64>(first, 0, stages - rows);
     return {rows, first};
+}
+
+i64 stage_unlock_state(i64 entry, i64 s) {
+    if (entry < 0 || entry >= (i64)scenario_list.size()) return 0;
+    i64 n = scenario_list[(size_t)entry].stages;
+    Run_Mode mode = mm_run_mode(entry);
+    if (mode == Run_Mode::Hardcore || mode == Run_Mode::Ultra) {
+        const Progress& r = record_of(mode == Run_Mode::Hardcore ? menu_progress_hardcore : menu_progress_ultra, entry);
+        if (s == 0) return 1;
+        return s == r.resume_stage && s > 0 && s < n ? 2 : 0;
+    }
+    const Progress& r = record_of(menu_progress, entry);
+    if (s == 0) return 1;
+    if (s == r.resume_stage && s > 0 && s < n) return 2;
+    if (s <= 0 || s >= n) return 0;
+    if (sandbox_state.sandbox_on) return 3;
+    return s < (i64)r.history.size() && r.history[(size_t)s].present ? 3 : 0;
 }

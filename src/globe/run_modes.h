@@ -3,7 +3,7 @@
 // and flag files; the menu shows and plays the mode picked for the entry, or
 // the one whose saved run is newest.
 // Entry points: mm_run_mode, mm_pick_run_mode, run_modes_stale,
-// mm_mode_has_run, mm_mode_start_over, mm_stage_scroll.
+// mm_mode_has_run, mm_mode_start_over, mm_stage_scroll, stage_unlock_state.
 #pragma once
 #include "core/base.h"
 #include "core/game_status.h"
@@ -29,3 +29,8 @@ struct Stage_Scroll {
     i64 first = 0;
 };
 Stage_Scroll mm_stage_scroll(i64 entry, i64 stages, i64 rows);
+
+// How the menus may offer a stage of the entry, in its run mode: 0 locked,
+// 1 the first stage, 2 the resume stage, 3 a stage reached before (replayed
+// from its history).
+i64 stage_unlock_state(i64 entry, i64 stage);

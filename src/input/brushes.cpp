@@ -1,5 +1,5 @@
 #include "input/brushes.h"
-#include "devtools/sesslog_standins.h"
+#include "state/sesslog_standins.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,7 +27,7 @@
 #include "planning/building_classes.h"
 #include "state/camera_view.h"
 #include "state/battle_marks.h"
-#include "shell/play_frame.h"
+#include "draw/unit_dot_style.h"
 #include "sim/grids.h"
 #include "sim/placed_units.h"
 #include "sim/traps.h"

@@ -3,7 +3,7 @@
 #include "input/drag_paint.h"
 #include "input/world_press.h"
 #include "planning/place_checks.h"
-#include "devtools/sesslog_standins.h"
+#include "state/sesslog_standins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,6 @@
 #include "planning/unit_price.h"
 #include "render/dots.h"
 #include "state/camera_view.h"
-#include "shell/events.h"
 #include "state/flash.h"
 #include "input/drags.h"
 #include "state/frame_rng.h"
@@ -74,6 +73,9 @@ bool battle_over() {
 }
 
 bool planning() { return game_status.game_state == Game_State::Planning; }
+
+// Both kinds of mine go down by painting a strip, not by single clicks.
+bool tool_is_mine(Tool t) { return t == Tool::Mine || t == Tool::ChemMine; }
 
 void error_flash(std::string_view text) {
     flash_raise(text, true);

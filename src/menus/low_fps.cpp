@@ -12,7 +12,7 @@
 #include "menus/settings_screen.h"
 #include "online/frame_standins.h"
 #include "state/camera_motion.h"
-#include "shell/startup.h"
+#include "state/startup_state.h"
 
 // Graphics low: its configuration overlay, the reload, saved.
 static void graphics_low_apply() {

@@ -30,7 +30,7 @@
 #include "online/menu_standin.h"
 #include "platform/app.h"
 #include "render/scene.h"
-#include "shell/startup.h"
+#include "state/startup_state.h"
 #include "tips/menu_standin.h"
 
 static void flip_and_save(bool* flag) {

@@ -22,9 +22,9 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "render/scene.h"
-#include "shell/after_reload.h"
+#include "menus/after_reload.h"
 #include "state/flash.h"
-#include "shell/startup.h"
+#include "state/startup_state.h"
 
 // ---- the key table ----------------------------------------------------------
 //

@@ -11,7 +11,7 @@
 #include "menus/widgets.h"
 #include "platform/app.h"
 #include "state/flash.h"
-#include "shell/startup.h"
+#include "state/startup_state.h"
 #include "state/window_shell.h"
 #include "text/font_slots.h"
 

@@ -24,7 +24,7 @@
 #include "platform/app.h"
 #include "render/cmd.h"
 #include "render/scene.h"
-#include "shell/startup.h"
+#include "state/startup_state.h"
 #include "state/window_shell.h"
 #include "text/font_slots.h"
 #include "text/text.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "config/config.h"
-#include "devtools/console_commands.h"
+#include "state/admin_args.h"
 #include "draw/bldg_view.h"
 #include "hud/statpanel.h"
 #include "hud/wall_tip.h"

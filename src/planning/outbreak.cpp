@@ -13,7 +13,7 @@
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
-#include "globe/daily.h"
+#include "state/daily_state.h"
 #include "state/sandbox.h"
 #include "install/install.h"
 #include "state/player_settings.h"

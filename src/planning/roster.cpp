@@ -12,7 +12,7 @@
 #include "config/keybinds.h"
 #include "core/loadout.h"
 #include "core/game_status.h"
-#include "devtools/console_commands.h"
+#include "state/admin_args.h"
 #include "state/sandbox.h"
 #include "planning/trap_cells.h"
 #include "lang/lang.h"

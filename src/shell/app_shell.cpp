@@ -66,7 +66,7 @@
 #include "render/gfx_objects.h"
 #include "render/particles.h"
 #include "render/scene.h"
-#include "shell/after_reload.h"
+#include "menus/after_reload.h"
 #include "shell/bind_migration.h"
 #include "shell/events.h"
 #include "shell/gpu_lost.h"

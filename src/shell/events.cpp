@@ -143,8 +143,6 @@ bool held_mod_matches(const App_Event* ev, bool pan_key_down) {
     return pan_key_down;
 }
 
-bool tool_is_mine(Tool t) { return t == Tool::Mine || t == Tool::ChemMine; }
-
 static void held_keys_update(const App_Event* ev) {
     App_Event_Type t = ev->type;
     i32 key = key_normalize(ev->key_code);

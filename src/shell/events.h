@@ -12,8 +12,7 @@
 //
 // Entry points: event (the window's callback), event_handle (one event, also
 // the replay), event_queue_replay and event_queue_free (frame and cleanup),
-// event_other_mods, held_key_matches, held_mod_matches,
-// tool_is_mine.
+// event_other_mods, held_key_matches, held_mod_matches.
 #pragma once
 #include "core/base.h"
 #include "core/tools.h"
@@ -50,4 +49,3 @@ u8 event_other_mods(const App_Event* ev);
 bool held_key_matches(const App_Event* ev, bool pan_key_down);
 // Does this mouse move continue a key-held pan?
 bool held_mod_matches(const App_Event* ev, bool pan_key_down);
-bool tool_is_mine(Tool t);

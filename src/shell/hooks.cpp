@@ -3,6 +3,7 @@
 #include "state/flash.h"
 #include "draw/playarea_veil.h"
 #include "globe/globe_view.h"
+#include "devtools/debug_dump.h"
 #include "input/drags.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
@@ -26,4 +27,5 @@ const Game_Hooks game_hooks = {
     .tool_flags_clear = tool_state_flags_clear,
     .playarea_veil_build = build_playarea_veil,
     .globe_dive_to_start = globe_dive_to_start,
+    .debug_dump = debug_dump,
 };

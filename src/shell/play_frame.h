@@ -4,7 +4,8 @@
 // layers in their fixed order, the commit, and the hand-off of half-steps to
 // the simulation thread. The kill marks and rooftop units it keeps are
 // state/battle_marks.h's.
-// Entry points: play_frame, play_stepping, tick_completed, unit_dot_style.
+// Entry points: play_frame, play_stepping, tick_completed. The unit dots'
+// look is draw/unit_dot_style.h's.
 #pragma once
 #include <vector>
 #include "core/base.h"
@@ -24,12 +25,6 @@ Step_Frame play_stepping(f32 dt, bool running);
 // the battle's extras, the tick count and the capture for drawing. True when
 // the extras changed units.
 bool tick_completed(f32 dt);
-
-// The unit dots' look for a view: s = the player's unit-size setting (1..3);
-// the dot is s x [dots] unit_min_pixels across at least, s x unit_size metres
-// otherwise, and at most s x unit_max_pixels when that is set. *size_m (when
-// given) gets the size in metres.
-Dot_Style unit_dot_style(const Camera_View& view, f32 camera_zoom, f32 unit_size_setting, f32* size_m);
 
 // Test probe: while set, the play frame appends the names of its main steps
 // as they run ("world", "veil", "buildings", "brackets", "breach_marks",

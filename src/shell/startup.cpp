@@ -22,40 +22,6 @@
 #include "steam/steam.h"
 #include "state/window_shell.h"
 
-Startup_State startup;
-
-const char RUNNING_MARKER_TEXT[] =
-    "This file is here while the game runs and is deleted when it closes normally. If the game starts and "
-    "finds it, the last run didn't close normally, and its logs are kept.\n";
-static_assert(sizeof(RUNNING_MARKER_TEXT) - 1 == 170, "the running marker is 170 bytes");
-
-bool log_file_stamp(std::string_view name, std::string_view prefix, std::string_view* stamp) {
-    if (name.size() < prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
-    std::string_view rest = name.substr(prefix.size());
-    if (rest.size() < 5) return false;
-    std::string_view ext = rest.substr(rest.size() - 4);
-    if (ext != ".txt" && ext != ".dmp") return false;
-    *stamp = rest.substr(0, rest.size() - 4);
-    return true;
-}
-
-bool log_name_is_ours(std::string_view name) {
-    // What the game itself writes into logs/: reports, the running marker,
-    // co-op and performance-test logs and session logs (named after the build
-    // tag, "git:..."). Anything else there belongs to someone else.
-    static const struct {
-        std::string_view prefix, ending;
-    } patterns[] = {
-        {"crash-", ".txt"}, {"crash-", ".dmp"},    {"gpu-lost-", ".txt"}, {"gpu-lost-", ".dmp"},
-        {"coop-", ".txt"},  {"perftest-", ".txt"}, {"git", ".jsonl"},
-    };
-    if (name == "game-running.txt") return true;
-    for (const auto& p : patterns)
-        if (name.size() >= p.prefix.size() + p.ending.size() && name.starts_with(p.prefix) && name.ends_with(p.ending))
-            return true;
-    return false;
-}
-
 void migrate_file(const std::string& src, const std::string& dst) {
     if (path_exists(dst)) return;
     dir_make_parent(dst);
@@ -85,62 +51,6 @@ void save_migration() {
     }
 }
 
-bool logs_own_files(std::vector<Dir_Entry>* out) {
-    out->clear();
-    // A logs/ that is a link leads somewhere else: nothing there is ours.
-    if (path_is_link(LOGS_DIR)) return false;
-    std::vector<Dir_Entry> entries;
-    if (!dir_list(LOGS_DIR, &entries)) return false;
-    // Only the game's own files: no folder, link, FIFO or file of another name.
-    for (Dir_Entry& e : entries)
-        if (e.is_file && !e.is_link && log_name_is_ours(e.name)) out->push_back(std::move(e));
-    return true;
-}
-
-void logs_housekeeping() {
-    std::vector<Dir_Entry> entries;
-    if (!logs_own_files(&entries)) return;
-    i64 marker_time = link_mtime_ns(RUNNING_MARKER_PATH);
-    bool marker = marker_time != 0;
-
-    std::string_view newest_crash, newest_lost;
-    bool have_crash = false, have_lost = false;
-    for (const Dir_Entry& e : entries) {
-        std::string_view s;
-        if (log_file_stamp(e.name, "crash-", &s) && (!have_crash || s > newest_crash)) {
-            newest_crash = s;
-            have_crash = true;
-        }
-        if (log_file_stamp(e.name, "gpu-lost-", &s) && (!have_lost || s > newest_lost)) {
-            newest_lost = s;
-            have_lost = true;
-        }
-    }
-    for (const Dir_Entry& e : entries) {
-        std::string_view s;
-        if (have_crash && log_file_stamp(e.name, "crash-", &s) && s == newest_crash) continue;
-        if (have_lost && log_file_stamp(e.name, "gpu-lost-", &s) && s == newest_lost) continue;
-        std::string path = std::string(LOGS_DIR "/") + e.name;
-        if (marker && e.name != "game-running.txt") {
-            i64 t = link_mtime_ns(path);
-            if (t != 0 && t >= marker_time) continue;
-        }
-        file_delete(path);
-    }
-}
-
-void running_marker_write() {
-    dir_make(LOGS_DIR);
-    // Through a linked logs/ the marker would land in another folder.
-    if (path_is_link(LOGS_DIR)) return;
-    // Replaced, never written through: a link planted under the marker's name
-    // must not get some other file truncated.
-    write_file_atomic(RUNNING_MARKER_PATH, std::string_view(RUNNING_MARKER_TEXT, sizeof(RUNNING_MARKER_TEXT) - 1));
-}
-
-void running_marker_delete() {
-    if (!path_is_link(LOGS_DIR)) file_delete(RUNNING_MARKER_PATH);
-}
 
 void early_key_window_mode(std::string_view key, std::string_view value, void*) {
     if (key == "window_mode") {
@@ -174,17 +84,6 @@ void startup_config_load() {
     // one line that says what stands in for it.
     if (config_load() && config_files.balance_mtime != 0) printf("balance.ini found: its keys override config.ini's\n");
 }
-
-const char* overlay_vision_block(u8 color_vision) {
-    switch (color_vision) {
-        case 1: return "color_vision_protanopia";
-        case 2: return "color_vision_deuteranopia";
-        case 3: return "color_vision_tritanopia";
-        default: return "";
-    }
-}
-
-const char* overlay_graphics_block(i64 graphics_level) { return graphics_level == 1 ? "graphics_low" : ""; }
 
 Command_Line command_line_parse(const std::vector<std::string_view>& args) {
     Command_Line cl;

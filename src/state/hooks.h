@@ -27,6 +27,7 @@ struct Game_Hooks {
     void (*tool_flags_clear)();  // drops the tools' brushes, drags and picked outlines (input/patch_select.h)
     void (*playarea_veil_build)();  // lays the stage's play-area veil and outside mask (draw/playarea_veil.h)
     void (*globe_dive_to_start)();  // a stage started from the globe dives into its pin (globe/globe_view.h)
+    void (*debug_dump)();        // writes the debug dump of this moment (devtools/debug_dump.h)
 };
 
 extern const Game_Hooks game_hooks;

@@ -1,9 +1,5 @@
 #include "tips/frame_standins.h"
-#include "state/coop_state.h"
 #include "core/loadout.h"
-#include "state/dev_state.h"
-#include "globe/daily.h"
-#include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/main_menu.h"
 #include "state/player_settings.h"
@@ -27,23 +23,6 @@ Welcome_Panel welcome_panel;
 void welcome_panel_draw() { menus_render(); }
 void difficulty_panel_draw() { menus_render(); }
 bool difficulty_unset() { return false; }
-
-void assist_after_battle(f32) {}
-i64 assist_crowd_keep_permille() { return 1000; }
-
-i64 assist_level_now() {
-    const Coop_State& c = coop_state;
-    if (c.phase != Coop_Phase::Off && c.side == Side::Guest && c.where_have)
-        return c.where_got.assist == WHERE_ASSIST_NONE ? ASSIST_LEVEL_NONE : (i64)c.where_got.assist;
-    if (player_settings.difficulty != Difficulty::Adaptive) return ASSIST_LEVEL_NONE;
-    if (game_status.run_mode != Run_Mode::Normal || sandbox_state.sandbox_on || daily_state.active ||
-        dev_state.perftest_phase != 0)
-        return ASSIST_LEVEL_NONE;
-    return player_settings.assist_level;
-}
-void tips_debrief_mark(bool, bool) {}
-void tips_debrief_build() {}
-void tips_restart_clear() {}
 
 f32 ready_nudge = 0;
 f32 retry_nudge = 0;

@@ -5,12 +5,14 @@
 // The early-access welcome panel (init raises it on the menu path) and the
 // difficulty choice panel: both frames are the stand-in menu's, and the
 // player counts as having chosen a difficulty, until the tips land.
-// Entry points: the procedures below, tut_seen_state, welcome_panel.
+// Entry points: the procedures below, tut_seen_state, welcome_panel. What the
+// rules tell the assist and the debrief is campaign/assist_standins.h's.
 #pragma once
 #include <string>
 
 #include "core/base.h"
 #include "core/game_status.h"
+#include "campaign/assist_standins.h"
 
 // The game state the tutorial compares against, stored by the frame while a
 // performance test runs.
@@ -36,24 +38,6 @@ void welcome_panel_draw();
 void difficulty_panel_draw();
 // The player has not picked a difficulty yet.
 bool difficulty_unset();
-
-// What RETRY tells the tips and the adaptive difficulty (neither is built):
-// a breached battle counted as lost with its share saved, the debrief marked
-// pending with the battle's outcome, the debrief built once the world
-// stands, and the two tip displays a stage restart clears.
-void assist_after_battle(f32 share_saved);
-// Civilians in a thousand the next board keeps under the adaptive assist;
-// 1000 (all) until the assist is built.
-i64 assist_crowd_keep_permille();
-// The assist level that applies, or ASSIST_LEVEL_NONE: a co-op guest holding
-// the host's Where takes the host's; otherwise the player's level, only on
-// the Adaptive difficulty outside hardcore, sandbox, daily and
-// performance-test runs. What the level does waits on the assist itself.
-constexpr i64 ASSIST_LEVEL_NONE = -2147483648LL;
-i64 assist_level_now();
-void tips_debrief_mark(bool lost, bool won);
-void tips_debrief_build();
-void tips_restart_clear();
 
 // The two attention timers the command bar's tiles read: the tutorial's
 // planning timer (seconds of planning; READY pulses past 45 while never

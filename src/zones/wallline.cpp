@@ -11,7 +11,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/frame_standins.h"
+#include "state/sesslog_standins.h"
 #include "hud/hud_labels.h"
 #include "state/hooks.h"
 #include "state/toolbar_buttons.h"

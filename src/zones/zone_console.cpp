@@ -9,7 +9,7 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "devtools/console_commands.h"
+#include "state/admin_args.h"
 #include "state/selection.h"
 #include "lang/lang.h"
 #include "state/flash.h"

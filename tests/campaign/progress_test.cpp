@@ -6,6 +6,7 @@
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "config/stockfiles.h"
+#include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"

@@ -20,7 +20,7 @@
 #include "install/worldsnap.h"
 #include "map/mesh.h"
 #include "render/log_fixture.h"
-#include "shell/after_reload.h"
+#include "menus/after_reload.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
 #include "support/temp_dir.h"

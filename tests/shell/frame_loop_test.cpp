@@ -9,7 +9,7 @@
 #include "core/game_status.h"
 #include "mods/mods.h"
 #include "platform/files.h"
-#include "shell/after_reload.h"
+#include "menus/after_reload.h"
 #include "shell/app_shell.h"
 #include "state/flash.h"
 #include "shell/sim_stepping.h"

@@ -22,6 +22,7 @@
 #include "shell/frame_figures.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
+#include "draw/unit_dot_style.h"
 #include "render/bldg3d.h"
 #include "sim/units.h"
 #include "world/buildings.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "install/install.h"
-#include "tips/battle_hints.h"
+#include "zones/battle_hints.h"
 #include "zone_fixture.h"
 #include "zones/ammo.h"
 

@@ -1,3 +1,3 @@
-#include "tips/abtip_standins.h"
+#include "draw/abtip_standins.h"
 
 Abtip_Hover abtip_hover() { return {}; }

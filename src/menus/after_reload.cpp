@@ -1,4 +1,4 @@
-#include "shell/after_reload.h"
+#include "menus/after_reload.h"
 #include "campaign/stage_economy.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "devtools/sesslog_standins.h"
+#include "state/sesslog_standins.h"
 
 void sesslog_shutdown() {}
 void sesslog_phase(const char*) {}

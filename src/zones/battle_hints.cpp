@@ -1,4 +1,4 @@
-#include "tips/battle_hints.h"
+#include "zones/battle_hints.h"
 
 #include <cmath>
 
