@@ -16,7 +16,7 @@
 #include "coop/link.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "menus/loadout_picks.h"

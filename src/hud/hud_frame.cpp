@@ -20,7 +20,7 @@
 #include "hud/flash_box.h"
 #include "hud/hud_common.h"
 #include "hud/hud_labels.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "hud/wall_tip.h"
