@@ -6,7 +6,7 @@
 #include "campaign/battle_end.h"
 #include "campaign/frame_standins.h"
 #include "campaign/progress_reset.h"
-#include "campaign/unlock_notice.h"
+#include "menus/unlock_notice.h"
 #include "coop/lobby_standin.h"
 #include "core/game_status.h"
 #include "hud/endscreen.h"

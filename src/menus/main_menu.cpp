@@ -12,7 +12,7 @@
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "devtools/frame_standins.h"
-#include "draw/chat_logos.h"
+#include "menus/chat_logos.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
