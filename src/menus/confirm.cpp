@@ -247,6 +247,3 @@ void hardcore_leave_yes() {
     coop_on_leave_run_impl();
 }
 
-bool menu_captures_input() {
-    return ingame_menu_open || confirm_modal.open || settings_screen.open || (endscreen_up() && !endscreen_state.hidden);
-}

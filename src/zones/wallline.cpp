@@ -12,7 +12,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
-#include "hud/hud_labels.h"
+#include "state/hud_label_list.h"
 #include "input/hud_hit.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
