@@ -14,7 +14,7 @@
 #include "globe/frame_standins.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
-#include "menus/loadout_text.h"
+#include "planning/loadout_names.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
 #include "platform/files.h"

@@ -19,7 +19,7 @@
 #include "state/money_text.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "menus/loadout_picks.h"
+#include "planning/loadout_levels.h"
 #include "state/menu_status.h"
 #include "campaign/stage_flow.h"
 #include "planning/ready.h"

@@ -27,7 +27,7 @@
 #include "input/undo.h"
 #include "state/confirm_modal.h"
 #include "menus/loadout_input.h"
-#include "menus/loadout_picks.h"
+#include "planning/loadout_levels.h"
 #include "state/unit_colors.h"
 #include "sim/traps.h"
 #include "tips/frame_standins.h"

@@ -20,8 +20,8 @@
 #include "globe/frame_standins.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
-#include "menus/loadout_picks.h"
-#include "menus/loadout_text.h"
+#include "state/loadout_flash.h"
+#include "planning/loadout_names.h"
 #include "menus/main_menu.h"
 #include "state/flash.h"
 

@@ -44,7 +44,7 @@
 #include "planning/perks.h"
 #include "devtools/sesslog_standins.h"
 #include "planning/battle_traps.h"
-#include "menus/loadout_picks.h"
+#include "planning/loadout_levels.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"
 #include "planning/special_reach.h"

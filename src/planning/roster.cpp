@@ -17,7 +17,7 @@
 #include "input/trap_paint.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "menus/loadout_text.h"
+#include "planning/loadout_names.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
 #include "sim/placed_units.h"
