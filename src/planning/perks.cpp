@@ -22,7 +22,6 @@
 #include "lang/lang.h"
 #include "state/loadout_flash.h"
 #include "planning/loadout_names.h"
-#include "menus/main_menu.h"
 #include "state/flash.h"
 
 Perk_State perk_state;

@@ -58,6 +58,30 @@ f32 trap_cost(Tool t) { return t == Tool::Spikes ? config.cost_spike : config.co
 
 }  // namespace
 
+bool roster_plan_allows(Tool t) {
+    switch (t) {
+        case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest: case Tool::Mine:
+        case Tool::C4: case Tool::Battleship: case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer:
+        case Tool::MLRS: case Tool::Railgun: case Tool::ChemMine: case Tool::Spikes: case Tool::Oil:
+        case Tool::Napalm: return true;
+        default: return false;
+    }
+}
+
+bool roster_battle_allows(Tool t) {
+    switch (t) {
+        case Tool::Bomber: case Tool::Police: case Tool::Heli: case Tool::Stungas: case Tool::Firebomb:
+        case Tool::CallArms: case Tool::APC: case Tool::Rally: case Tool::Bus: case Tool::Missile:
+        case Tool::Medevac: case Tool::Dozer: case Tool::Tank: case Tool::Cure: case Tool::Nuke:
+        case Tool::Demolition: case Tool::SeekDestroy: case Tool::Cluster: case Tool::AC130: return true;
+        default: return false;
+    }
+}
+
+Roster roster_plan_default() {
+    return {Tool::Garrison, Tool::Sniper, Tool::Mortar, Tool::Nest, Tool::Mine, Tool::C4, Tool::Battleship};
+}
+
 Tool roster_slot_tool(i64 slot) {
     if (slot < 0 || slot >= ROSTER_SLOTS) return Tool::None;
     return plan_roster()[(size_t)slot];
