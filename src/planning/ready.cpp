@@ -37,7 +37,6 @@
 #include "state/confirm_modal.h"
 #include "state/screens_open.h"
 #include "state/player_settings.h"
-#include "menus/settings.h"
 #include "planning/edgespawn.h"
 #include "planning/outbreak.h"
 #include "input/placed_units.h"
@@ -178,7 +177,7 @@ void debt_hint_confirm() {
     if (player_settings.debt_hint_seen || !game_planning() || !(stage_globals.money < -0.5f)) return;
     if (overlay_up() || game_hooks.drags_any_active()) return;
     player_settings.debt_hint_seen = true;
-    settings_save();
+    game_hooks.settings_save();
     info_dialog(lang_get("confirm.debt_hint.title"), lang_get("confirm.debt_hint.body"));
 }
 
@@ -195,7 +194,7 @@ void outside_zone_confirm(i64 building) {
         if ((size_t)(c >> 6) < m.size() && (m[(size_t)(c >> 6)] >> (c & 63) & 1)) return;
     }
     player_settings.outside_tip_seen = true;
-    settings_save();
+    game_hooks.settings_save();
     std::string price = fmt0(((f64)config.safezone_outside_price_mult - 1) * 100);
     std::string body;
     if (config.safezone_outside_first_shot_seconds > 0) {
