@@ -25,7 +25,7 @@
 #include "install/install.h"
 #include "campaign/planning_reset.h"
 #include "lang/lang.h"
-#include "menus/loadout_picks.h"
+#include "planning/loadout_levels.h"
 #include "state/menu_status.h"
 #include "mods/mods.h"
 #include "planning/budget_sites.h"

@@ -14,7 +14,7 @@
 #include "core/game_status.h"
 #include "input/toolbar_labels.h"
 #include "lang/lang.h"
-#include "menus/widgets.h"
+#include "state/window_shell.h"
 #include "platform/app.h"
 #include "state/player_settings.h"
 #include "state/camera_view.h"

@@ -1,6 +1,7 @@
 #include "campaign/scenario_list.h"
 #include "campaign/progress.h"
 #include "config/config.h"
+#include "lang/lang.h"
 #include "state/sandbox.h"
 #include "mods/workshop_items.h"
 #include "platform/files.h"
@@ -51,6 +52,20 @@ bool campaign_entry_locked(i64 e) {
     }
     if (rank < open - beaten) return false;
     return !progress_any_played(e);
+}
+
+std::string entry_display_name(const Scenario_Entry& e) {
+    if (e.file_path.empty() && e.name == "(default)") return std::string(lang_get("menu.default_entry"));
+    const std::string& f = e.file_path;
+    if (!entry_is_own_map(e) && f.size() >= 4 && f.compare(f.size() - 4, 4, ".cmp") == 0) {
+        size_t cut = f.find_last_of("/\\");
+        std::string stem = f.substr(cut == std::string::npos ? 0 : cut + 1);
+        stem.resize(stem.size() - 4);
+        std::string key = "campaign.title." + stem;
+        std::string_view text = lang_get(key);
+        if (text != key) return std::string(text);
+    }
+    return e.name;
 }
 
 // ---- the scan ----------------------------------------------------------------

@@ -6,7 +6,7 @@
 // campaign lock and the globe read that copy.
 // Entry points: list_scenarios, scenario_scan, campaign_order_apply,
 // scenario_sanitize, coop_folder_id, scenario_entries_free, scenario_list,
-// menu_selected, campaign_entry_locked.
+// menu_selected, campaign_entry_locked, entry_display_name.
 #pragma once
 #include <span>
 #include <string>
@@ -50,6 +50,10 @@ extern std::vector<Scenario_Entry> scenario_list;
 extern i64 menu_selected;
 // The developer's switch that opens every campaign.
 extern bool campaign_locks_off;
+
+// The entry's name as the menus show it: the default entry's, a game
+// campaign's title in the player's language, else its own name.
+std::string entry_display_name(const Scenario_Entry& e);
 
 // Whether the campaign entry at index e is still locked by the unlock order:
 // the first campaigns are open, each one beaten opens more, and one already

@@ -16,7 +16,7 @@
 #include "campaign/frame_standins.h"
 #include "campaign/stage_flow.h"
 #include "core/game_status.h"
-#include "menus/loadout_picks.h"
+#include "planning/loadout_levels.h"
 #include "planning/roster.h"
 #include "zones/zone_prices.h"
 

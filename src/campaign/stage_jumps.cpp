@@ -13,7 +13,6 @@
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "menus/menu_actions.h"
 #include "state/menu_status.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"
@@ -33,7 +32,7 @@ void start(const Scenario_Entry& e, bool resume) {
 
 void progress_history_play() {
     i64 e = menu_selected, s = history_jump_stage;
-    if (s == 0) return menu_start_fresh_selected();
+    if (s == 0) return game_hooks.menu_start_fresh_selected();
     if (e < 0 || e >= (i64)scenario_list.size() || e >= (i64)menu_progress.size()) return;
     if (s < 0 || s > PROGRESS_MAX_STAGE) return;
     Progress* r = &menu_progress[(size_t)e];

@@ -4,7 +4,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "state/menu_status.h"
-#include "menus/widgets.h"
+#include "state/window_shell.h"
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/text_measure.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/base.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 
 // A campaign of at least two stages is planned on the play screen, no menu open.
 bool stage_label_shown();

@@ -14,9 +14,9 @@
 #include "state/daily_state.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
-#include "menus/loadout_text.h"
+#include "planning/loadout_names.h"
 #include "state/player_settings.h"
-#include "menus/settings.h"
+#include "state/hooks.h"
 #include "platform/files.h"
 #include "planning/roster.h"
 #include "state/flash.h"
@@ -141,13 +141,13 @@ void roster_take(Tool t) {
     }
     for (Tool s : p.roster_plan)
         if (s == t) {
-            settings_save();
+            game_hooks.settings_save();
             return;
         }
     for (Tool& s : p.roster_plan)
         if (s == Tool::None) {
             s = t;
-            settings_save();
+            game_hooks.settings_save();
             return;
         }
 }
@@ -162,7 +162,7 @@ void tutorial_queue(Tool t) {
         if (p.tutorial_new[(size_t)i] == t) return;
     if (p.tutorial_new_count >= TUTORIAL_NEW_MAX) return;
     p.tutorial_new[(size_t)p.tutorial_new_count++] = t;
-    settings_save();
+    game_hooks.settings_save();
 }
 
 // Stages won in the plain save tree's progress files: "stage ..." lines
@@ -464,7 +464,7 @@ void unlocks_reset() {
     player_settings.roster_plan = roster_plan_default();
     player_settings.roster_set = true;
     roster_default_slots();
-    settings_save();
+    game_hooks.settings_save();
 }
 
 void unlocks_init() {

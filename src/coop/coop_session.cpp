@@ -26,8 +26,8 @@
 #include "install/worldsnap.h"
 #include "campaign/undo.h"
 #include "state/confirm_modal.h"
-#include "menus/loadout_input.h"
-#include "menus/loadout_picks.h"
+#include "state/hooks.h"
+#include "planning/loadout_levels.h"
 #include "state/unit_colors.h"
 #include "sim/traps.h"
 #include "campaign/assist_standins.h"
@@ -205,7 +205,7 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
     // A guest still choosing its loadout is taken into the battle.
     if (guest && game_status.game_state == Game_State::Planning && game_status.app_mode == App_Mode::Loadout &&
         !coop_busy())
-        loadout_back();
+        game_hooks.loadout_back();
     if (!coop_can_plan() || coop_busy()) {
         if (guest) {
             coop_log("guest: the host's battle started while I could not start it (game_state %d, app_mode %d): leaving",

@@ -13,7 +13,7 @@
 #include "state/selection.h"
 #include "campaign/undo.h"
 #include "lang/lang.h"
-#include "menus/loadout_picks.h"
+#include "planning/loadout_levels.h"
 #include "sim/units.h"
 #include "zones/safezone.h"
 

@@ -22,7 +22,7 @@
 #include "install/install.h"
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
-#include "menus/menu_actions.h"
+#include "state/hooks.h"
 #include "state/player_settings.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
@@ -342,7 +342,7 @@ void coop_follow_alias() {
     }
     i64 e = workshop_record_read(w.key, w.print, w.workshop);
     if (e < 0) {
-        refresh_scenario_list();
+        game_hooks.refresh_scenario_list();
         e = workshop_record_read(w.key, w.print, w.workshop);
     }
     const bool map_ok = e >= 0 && scenario_list[(size_t)e].map_present;

@@ -6,7 +6,7 @@
 #include "core/game_status.h"
 #include "install/install.h"
 #include "campaign/stage_start.h"
-#include "menus/menu_actions.h"
+#include "state/hooks.h"
 #include "state/menu_status.h"
 
 void coop_lobby_join(u64) {}
@@ -24,7 +24,7 @@ void coop_on_leave_run_impl() {
     coop_on_leave_battle();
     game_status.app_mode = App_Mode::Menu;
     ingame_menu_open = false;
-    menu_progress_reload();
+    game_hooks.menu_progress_reload();
 }
 
 void coop_continue() {}

@@ -9,7 +9,7 @@
 #include "draw/overlay.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
-#include "menus/widgets.h"
+#include "state/window_shell.h"
 #include "render/batches.h"
 #include "render/gfx_objects.h"
 #include "render/sprites.h"

@@ -11,7 +11,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 
 enum class Sandbox_Button_Kind : u8 { Fold = 0, Level = 14 };
 

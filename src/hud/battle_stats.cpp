@@ -1,4 +1,5 @@
 #include "hud/battle_stats.h"
+#include "state/money_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,24 +79,6 @@ i64 row_at(const Stats_Meter& m, V2 p) {
 }
 
 }  // namespace
-
-std::string_view commas_into(std::span<char> out, i64 value) {
-    char digits[32];
-    int n = 0;
-    u64 m = value < 0 ? (u64)0 - (u64)value : (u64)value;
-    do {
-        if (n > 0 && n % 4 == 3) digits[n++] = ',';
-        digits[n++] = (char)('0' + m % 10);
-        m /= 10;
-    } while (m > 0);
-    size_t at = 0;
-    auto put = [&](char c) {
-        if (at < out.size()) out[at++] = c;
-    };
-    if (value < 0) put('-');
-    while (n > 0) put(digits[--n]);
-    return {out.data(), at};
-}
 
 std::string_view bstats_rate_text(std::span<char> out, i64 kills, i64 units) {
     auto copy = [&](std::string_view s) {

@@ -8,7 +8,8 @@
 // file writes its texts and answers the pointer.
 // Entry points: stats_meter_rows, bstats_recent_tick, bstats_hover,
 // bstats_draw, bstats_boxes_push, bstats_hit, bstats_click,
-// hud_top_stack_height, bstats_unit_count, bstats_rate_text, commas_into,
+// hud_top_stack_height, bstats_unit_count, bstats_rate_text (commas_into is
+// state/money_text.h's),
 // bstats_row_key.
 #pragma once
 #include <array>
@@ -63,9 +64,6 @@ struct Bstats_State {
 };
 extern Bstats_State bstats_state;
 
-// Writes value with thousands commas ("-1,000") into out; what does not fit
-// is dropped. Returns what was written.
-std::string_view commas_into(std::span<char> out, i64 value);
 // Kills per unit: "-" without units or with negative kills, "<0.1" for any
 // kills below 0.05 a unit, "%.1f" below 99.95, else whole with commas.
 std::string_view bstats_rate_text(std::span<char> out, i64 kills, i64 units);

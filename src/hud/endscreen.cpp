@@ -33,14 +33,7 @@
 #include "text/ui_layers.h"
 #include "world/kill_source.h"
 
-Endscreen_State endscreen_state;
-
 // ---- state and inputs ----
-
-bool endscreen_up() {
-    Game_State gs = game_status.game_state;
-    return (gs == Game_State::Won || gs == Game_State::Lost) && !camera_intro.running && !dev_state.cinematic;
-}
 
 static bool next_stage_exists() {
     return campaign_run.active && campaign_run.stage + 1 < (i64)campaign_run.campaign.stages.size();

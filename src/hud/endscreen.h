@@ -7,7 +7,8 @@
 // window's foot. Every caller lays the screen out afresh (endscreen_layout,
 // endscreen_hint_layout): a resize, a language change or new kills show at
 // once. Everything is in UI units of the 1280 x 800 reference.
-// Entry points: endscreen_state, endscreen_up, endscreen_layout,
+// Its record and endscreen_up are state/screens_open.h's.
+// Entry points: endscreen_layout,
 // endscreen_hint_layout, endscreen_retry_label, endscreen_item_insert,
 // endscreen_item_kills, endscreen_draw, endscreen_click, endscreen_wheel,
 // endscreen_act, endscreen_toggle.
@@ -18,13 +19,7 @@
 #include "core/base.h"
 #include "core/stock.h"
 #include "core/vec2.h"
-
-struct Endscreen_State {
-    bool hidden = false;              // only the two hint buttons show; other screens get the input again
-    i64 scroll = 0;                   // first per-unit row shown when the list is longer than the panel
-    bool continue_requested = false;  // the co-op guest pressed continue and waits for the host
-};
-extern Endscreen_State endscreen_state;
+#include "state/screens_open.h"
 
 enum class Endscreen_Action : u8 { Retry = 0, Continue = 1, Main_Menu = 2, Hide = 3, Show = 4, Leaderboard = 5 };
 
@@ -75,8 +70,6 @@ struct Endscreen_Layout {
     Endscreen_Button board;  // valid only with leaderboard
 };
 
-// Game_State is Won or Lost, and neither the camera intro nor cinematic mode runs.
-bool endscreen_up();
 // The results panel for a window of ui.x x ui.y UI units.
 Endscreen_Layout endscreen_layout(V2 ui);
 // The two hint buttons of the hidden state; returns their cell size (16 or 8).

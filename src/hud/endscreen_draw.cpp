@@ -16,6 +16,7 @@
 #include "config/stockfiles.h"
 #include "core/game_status.h"
 #include "hud/battle_stats.h"
+#include "state/money_text.h"
 #include "hud/endscreen.h"
 #include "hud/endscreen_table.h"
 #include "install/install.h"

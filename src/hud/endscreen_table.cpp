@@ -10,6 +10,7 @@
 #include "campaign/stage_economy.h"
 #include "config/config.h"
 #include "hud/battle_stats.h"
+#include "state/money_text.h"
 #include "lang/lang.h"
 #include "menus/loadout_picks.h"
 #include "planning/ready.h"

@@ -41,7 +41,6 @@
 #include "zones/gate.h"
 #include "zones/wallline.h"
 
-std::vector<Hud_Label> hud_labels;
 std::vector<Upgrade_Label_Spot> upgrade_label_spots;
 
 namespace {
@@ -100,14 +99,6 @@ bool roof_kind(Tool t, Kind* kind, Payload* variant) {
 }
 
 }  // namespace
-
-void hud_label_text(Hud_Label* l, std::string_view text) {
-    const std::string_view cut = text_cut_bytes(text, (size_t)HUD_LABEL_TEXT);
-    std::memcpy(l->text, cut.data(), cut.size());
-    l->text_len = (i64)cut.size();
-}
-
-bool hud_label_affordable(f32 price, f32 money) { return money_covers(std::max(price, 0.0f), money); }
 
 void upgrade_labels_build(const Bar_Rect& bar) {
     const i64 hovered = upgrade_hover_tower();

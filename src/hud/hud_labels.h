@@ -1,7 +1,9 @@
 // World-anchored HUD labels: the small price tags that float over the map
-// while planning, one per-frame list of Hud_Label records. The HUD pass
-// empties the list, runs the builders, and draws a dark box (with a border
-// for a highlighted label) behind each; the text pass writes the texts.
+// while planning, one per-frame list of Hud_Label records (the list and
+// hud_label_text are state/hud_label_list.h's; hud_label_affordable is the
+// stock rules', planning/stock.h). The HUD pass empties the list, runs the
+// builders, and draws a dark box (with a border for a highlighted label)
+// behind each; the text pass writes the texts.
 // Built here, in this order: the upgrade tool's next-level prices over the
 // towers (upgrade_labels_build, with the spot list the upgrade tool's hover
 // pick reads), the gate tool's price at the wall point under the cursor, the
@@ -10,8 +12,7 @@
 // Last, with the garrison tool armed, the garrison price tags of the
 // buildings in view (garrison_label_add and garrison_labels_declutter, the
 // garrison tool's).
-// Entry points: hud_labels, upgrade_label_spots, hud_label_text,
-// hud_label_affordable, hud_labels_build, hud_labels_draw_boxes,
+// Entry points: upgrade_label_spots, hud_labels_build, hud_labels_draw_boxes,
 // hud_labels_draw_text, upgrade_labels_build, gate_labels_build,
 // roof_price_label_build, wall_line_labels_build, garrison_tags_build.
 #pragma once
@@ -20,23 +21,8 @@
 
 #include "core/base.h"
 #include "input/toolbar.h"
+#include "state/hud_label_list.h"
 #include "text/ui_layers.h"
-
-constexpr i64 HUD_LABEL_TEXT = 24;
-constexpr i64 HUD_LABELS_MAX = 2000;
-
-struct Hud_Label {
-    f32 x = 0, y = 0;   // top-left of the text, UI units
-    f32 size = 16;      // text cell: 16, or 8 for a small label
-    char text[HUD_LABEL_TEXT] = {};
-    i64 text_len = 0;
-    bool ok = false;         // affordable / within its limit
-    bool highlight = false;  // a border in the garrison colour
-    bool bright = false;     // with ok: white instead of yellow
-    u8 spare = 0;
-    f32 weight = 0;  // the labelled building's area on screen (garrison tags)
-};
-extern std::vector<Hud_Label> hud_labels;
 
 struct Upgrade_Label_Spot {
     f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the drawn box
@@ -45,10 +31,6 @@ struct Upgrade_Label_Spot {
 };
 extern std::vector<Upgrade_Label_Spot> upgrade_label_spots;
 
-// Copies the text into the label, cut at 24 bytes on a whole UTF-8 character.
-void hud_label_text(Hud_Label* l, std::string_view text);
-// round(max(price, 0)) <= round(money), halves away from zero.
-bool hud_label_affordable(f32 price, f32 money);
 // The HUD pass's label step: empties the list and runs the builders.
 void hud_labels_build(const Bar_Rect& bar);
 void upgrade_labels_build(const Bar_Rect& bar);

@@ -16,7 +16,7 @@
 #include "state/dev_state.h"
 #include "hud/battle_stats.h"
 #include "hud/hud_common.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_rows.h"
 #include "planning/unit_level.h"

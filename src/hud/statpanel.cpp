@@ -24,8 +24,6 @@
 #include "text/text_measure.h"
 #include "world/buildings.h"
 
-Ups_Page ups_page;
-
 namespace {
 
 bool is_tower(Kind k) {
@@ -259,4 +257,3 @@ void statp_header_colour(Stat_Panel* p, const f32* rgba) {
     for (size_t i = 0; i < 4; i++) p->header_rgba[i] = rgba[i];
 }
 
-void stat_panel_close() { ups_page.open = false; }

@@ -7,8 +7,8 @@
 // the game state and lays it out.
 //
 // Entry points: statp_build, statp_place, statp_hit, tip_clear_of_panels,
-// command_bar_height, statp_wrap, statp_header_colour, stat_panel_close (the
-// battle's end);
+// command_bar_height, statp_wrap, statp_header_colour (the upgrades page's
+// record and stat_panel_close are state/screens_open.h's);
 // the fills and layout live beside it (statpanel_rows.h, statpanel_layout.h,
 // statpanel_draw.h, statpanel_bldg.h, statpanel_ups.h, statpanel_actions.h).
 #pragma once
@@ -17,6 +17,7 @@
 
 #include "core/base.h"
 #include "core/tools.h"
+#include "state/screens_open.h"
 
 constexpr i64 STATP_ROWS = 20;
 constexpr i64 STATP_NOTE_LINES = 3;
@@ -138,15 +139,6 @@ f32 command_bar_height();
 void statp_wrap(Stat_Panel* p, std::string_view text);
 // The header colour from a 0..1 RGBA colour (a Config colour).
 void statp_header_colour(Stat_Panel* p, const f32* rgba);
-// The battle's end: the upgrades page closes.
-void stat_panel_close();
-
-// The upgrades page's state, kept by the click router.
-struct Ups_Page {
-    bool open = false;
-    i64 unit = -1;  // unit id the page is open for
-};
-extern Ups_Page ups_page;
 
 // The test the builder and tip placement apply, split out for tests: the
 // obstacles (up to four) and the cursor.

@@ -8,7 +8,7 @@
 #include "abilities/strikes.h"
 #include "config/config.h"
 #include "core/frame_text.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 #include "hud/statpanel_fills.h"
 #include "hud/statpanel_rows.h"
 #include "input/patch_select.h"

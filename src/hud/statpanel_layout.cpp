@@ -5,7 +5,7 @@
 #include "config/config.h"
 #include "core/frame_text.h"
 #include "hud/hud_common.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 #include "hud/statpanel_actions.h"
 #include "hud/statpanel_ups.h"
 #include "lang/lang.h"

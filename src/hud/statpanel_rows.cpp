@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 #include "lang/lang.h"
 #include "planning/special_reach.h"
 #include "sim/placed_units.h"

@@ -6,7 +6,7 @@
 #include "campaign/battle_end.h"
 #include "campaign/frame_standins.h"
 #include "campaign/progress_reset.h"
-#include "campaign/unlock_notice.h"
+#include "menus/unlock_notice.h"
 #include "coop/lobby_standin.h"
 #include "core/game_status.h"
 #include "hud/endscreen.h"
@@ -247,6 +247,3 @@ void hardcore_leave_yes() {
     coop_on_leave_run_impl();
 }
 
-bool menu_captures_input() {
-    return ingame_menu_open || confirm_modal.open || settings_screen.open || (endscreen_up() && !endscreen_state.hidden);
-}

@@ -8,8 +8,9 @@
 // The record and confirm_open are state/confirm_modal.h's.
 // Entry points: confirm_widgets, modal_layout,
 // modal_key, modal_draw, confirm_answer, reset_progress_confirm,
-// clear_badges_confirm, and the in-game menu's input (menu_click,
-// menu_captures_input) and the low-frame-rate watchdog's state.
+// clear_badges_confirm, and the in-game menu's input (menu_click;
+// menu_captures_input is state/screens_open.h's) and the low-frame-rate
+// watchdog's state.
 #pragma once
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "core/vec2.h"
 #include "platform/app.h"
 #include "state/confirm_modal.h"
+#include "state/screens_open.h"
 
 
 struct Modal_Layout {
@@ -45,8 +47,6 @@ void clear_badges_confirm();
 // Yes to leaving a hardcore battle: the battle is lost, then the run is left.
 void hardcore_leave_yes();
 
-// A menu, the confirm dialog or the settings screen takes the input.
-bool menu_captures_input();
 
 // The low-frame-rate watchdog's state; the event handler pauses it while the
 // window is away.

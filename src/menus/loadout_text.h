@@ -1,10 +1,9 @@
-// The texts of the loadout's cards: names and descriptions of the battle
-// abilities and planning units, the level and recharge lines, the price of a
-// planning unit, and the card record (name, description, price, status and
-// the flags that colour a card and say whether it can be taken).
-// Entry points: loadout_item_name, loadout_desc_key, unit_name_key,
-// loadout_unit_text, loadout_card_level_text, loadout_recharge_text,
-// tool_price_text, loadout_card_text, perk_name_key.
+// The texts of the loadout's cards: the level and recharge lines, the price
+// of a planning unit, and the card record (name, description, price, status
+// and the flags that colour a card and say whether it can be taken). The
+// items' names and descriptions are planning/loadout_names.h's.
+// Entry points: loadout_card_level_text, loadout_recharge_text,
+// tool_price_text, loadout_card_text.
 #pragma once
 #include <string>
 #include <string_view>
@@ -12,12 +11,8 @@
 #include "core/base.h"
 #include "core/perks.h"
 #include "core/tools.h"
+#include "planning/loadout_names.h"
 
-std::string loadout_item_name(u8 item);   // "?" past the last ability
-std::string loadout_desc_key(u8 item);    // the localized description; empty past the last
-std::string unit_name_key(Tool t);        // a planning unit's name, else its tool name
-std::string loadout_unit_text(Tool t);    // a planning unit's description, else empty
-std::string perk_name_key(Perk p);        // the perk's localized name
 // "n/max" style level text (card: the card's wording, else the list's).
 std::string loadout_card_level_text(u8 item, bool card);
 // What one charge gives: the recharge time, or the charges per battle.

@@ -12,7 +12,7 @@
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "devtools/frame_standins.h"
-#include "draw/chat_logos.h"
+#include "menus/chat_logos.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
@@ -60,8 +60,6 @@ bool stage_done(const Progress& p, i64 s) {
 }
 
 bool in_progress(const Progress& p, i64 stages) { return p.resume_stage > 0 && p.resume_stage < stages; }
-
-bool stock(const Scenario_Entry& e) { return !entry_is_own_map(e); }
 
 f32 button_w(std::string_view label) { return std::max(110.0f, label_width(label) + 16); }
 
@@ -373,20 +371,6 @@ void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y) {
 }
 
 // ---- labels -------------------------------------------------------------------
-
-std::string entry_display_name(const Scenario_Entry& e) {
-    if (e.file_path.empty() && e.name == "(default)") return std::string(lang_get("menu.default_entry"));
-    const std::string& f = e.file_path;
-    if (stock(e) && f.size() >= 4 && f.compare(f.size() - 4, 4, ".cmp") == 0) {
-        size_t cut = f.find_last_of("/\\");
-        std::string stem = f.substr(cut == std::string::npos ? 0 : cut + 1);
-        stem.resize(stem.size() - 4);
-        std::string key = "campaign.title." + stem;
-        std::string_view text = lang_get(key);
-        if (text != key) return std::string(text);
-    }
-    return e.name;
-}
 
 bool mm_entry_is_default(const Scenario_Entry& e) {
     return config.dev && e.file_path.empty() && e.name == "(default)" && !e.custom && !e.user &&

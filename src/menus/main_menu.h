@@ -9,8 +9,9 @@
 //   main_menu                                the screen's state
 //   menu_row_height, mm_list_rect, mm_list_rows, mm_list_peek_rect, mm_list_row_rect
 //   mm_entry_buttons, mm_stage_window, mm_stage_list_rect, mm_info_rows, mm_stage_at, list_scrollbar_draw
-//   entry_display_name, mm_entry_is_default, run_mode_label_key, map_size_label,
+//   mm_entry_is_default, run_mode_label_key, map_size_label,
 //   workshop_download_label, map_info_text, badge_rgb
+//   (an entry's display name is campaign/scenario_list.h's entry_display_name)
 #pragma once
 #include <array>
 #include <string>
@@ -88,7 +89,6 @@ i64 mm_stage_at(bool any_stage, V2 p);
 void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y);
 
 // ---- labels ----
-std::string entry_display_name(const Scenario_Entry& e);
 bool mm_entry_is_default(const Scenario_Entry& e);
 std::string_view run_mode_label_key(Run_Mode m);
 std::string map_size_label(f32 km2);

@@ -19,6 +19,7 @@
 #include "menus/settings_screen.h"
 #include "mods/mods.h"
 #include "online/frame_standins.h"
+#include "planning/roster.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "render/scene.h"
@@ -424,30 +425,6 @@ Difficulty difficulty_from_word(std::string_view t) {
     if (t == "normal") return Difficulty::Adaptive;
     if (t == "challenging") return Difficulty::Challenging;
     return Difficulty::Unset;
-}
-
-bool roster_plan_allows(Tool t) {
-    switch (t) {
-        case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest: case Tool::Mine:
-        case Tool::C4: case Tool::Battleship: case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer:
-        case Tool::MLRS: case Tool::Railgun: case Tool::ChemMine: case Tool::Spikes: case Tool::Oil:
-        case Tool::Napalm: return true;
-        default: return false;
-    }
-}
-
-bool roster_battle_allows(Tool t) {
-    switch (t) {
-        case Tool::Bomber: case Tool::Police: case Tool::Heli: case Tool::Stungas: case Tool::Firebomb:
-        case Tool::CallArms: case Tool::APC: case Tool::Rally: case Tool::Bus: case Tool::Missile:
-        case Tool::Medevac: case Tool::Dozer: case Tool::Tank: case Tool::Cure: case Tool::Nuke:
-        case Tool::Demolition: case Tool::SeekDestroy: case Tool::Cluster: case Tool::AC130: return true;
-        default: return false;
-    }
-}
-
-Roster roster_plan_default() {
-    return {Tool::Garrison, Tool::Sniper, Tool::Mortar, Tool::Nest, Tool::Mine, Tool::C4, Tool::Battleship};
 }
 
 Roster roster_parse(std::string_view text, bool (*allows)(Tool)) {

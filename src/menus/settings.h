@@ -51,11 +51,9 @@ void settings_change_difficulty();
 // Value readers of the file's forms.
 bool settings_bool(std::string_view text);       // exactly "1", "on", "yes" or "true"
 Difficulty difficulty_from_word(std::string_view text);  // "normal", "challenging", else Unset
-bool roster_plan_allows(Tool t);
-bool roster_battle_allows(Tool t);
+// A roster's seven names; what `allows` refuses (roster_plan_allows,
+// roster_battle_allows of planning/roster.h) leaves its slot empty.
 Roster roster_parse(std::string_view text, bool (*allows)(Tool));
-// The built-in planning roster: Garrison, Sniper, Mortar, Nest, Mine, C4, Battleship.
-Roster roster_plan_default();
 // tutorial_done: decimal digits into a u64; empty gives 0; any other
 // character, or more digits than fit, leaves *bits unchanged.
 void tut_done_parse(std::string_view text, u64* bits);

@@ -32,8 +32,6 @@
 #include "tips/frame_standins.h"
 #include "install/worldsnap.h"
 
-Settings_Screen_State settings_screen;
-
 namespace {
 
 constexpr const char* TAB_KEYS[SETTINGS_TAB_COUNT] = {

@@ -4,7 +4,8 @@
 // every frame and on every click; every change is saved at once (a slider
 // when it is let go). The Controls tab lists the key bindings and rebinds one
 // through the key capture of config/keybinds.
-// Entry points: settings_screen, settings_widgets, menu_screens_draw,
+// Its record (settings_screen) is state/screens_open.h's.
+// Entry points: settings_widgets, menu_screens_draw,
 // settings_click, settings_slider_drag, settings_content_span, the step
 // rules ui_scale_step, text_size_step, unit_size_step, color_vision_set.
 #pragma once
@@ -12,19 +13,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
-
-enum class Settings_Tab : u8 {
-    Gameplay, Audio, Display, Language, Accessibility, Controls, Privacy, Files, Admin,
-};
-constexpr int SETTINGS_TAB_COUNT = 9;
-
-struct Settings_Screen_State {
-    bool open = false;      // the screen is shown over the current mode
-    u8 slider_grabbed = 0;  // the grabbed slider's Menu_Act, 0 none; every opening and closing lets go
-    Settings_Tab tab = Settings_Tab::Gameplay;  // kept while the program runs
-};
-
-extern Settings_Screen_State settings_screen;
+#include "state/screens_open.h"
 
 // The content area right of the tab column: x0, x1 in UI units.
 std::array<f32, 2> settings_content_span();

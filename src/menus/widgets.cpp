@@ -326,22 +326,3 @@ i64 wrap_to_lines(std::string_view text, f32 width, std::span<std::string_view> 
 
 // ---- scale ------------------------------------------------------------------
 
-f32 ui_scale_factor() {
-    return ui_scale((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
-}
-
-V2 ui_size() {
-    f32 s = ui_scale_factor();
-    return {(f32)app_width() / s, (f32)app_height() / s};
-}
-
-void menu_text_begin() {
-    V2 ui = ui_size();
-    text_canvas(ui.x / 2, ui.y / 2);
-    bool file = font_current_slot() >= 8;
-    if (file) text_frame_begin(hud_scale_for(ui.y, true), config.font_file_height);
-    else text_frame_begin(1.0f, 1.0f);
-    text_canvas(ui.x / 2, ui.y / 2);
-    text_origin(0, 0);
-    text_pos(0, 0);
-}

@@ -7,7 +7,8 @@
 // Entry points: widgets, widgets_clear, w_button, w_toggle, w_slider,
 // w_choice, widget_hit, widget_click, activate_widget, widgets_draw_backs,
 // widgets_draw_labels, button_row, settings_stepper, settings_stepper_texts,
-// menu_left_column, wrap_to_lines, ui_scale_factor, ui_size, menu_text_begin, print_at.
+// menu_left_column, wrap_to_lines, print_at. The UI size and the menu text
+// canvas (ui_scale_factor, ui_size, menu_text_begin) are state/window_shell.h's.
 #pragma once
 #include <array>
 #include <span>
@@ -17,6 +18,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
+#include "state/window_shell.h"
 
 enum class Widget_Kind : u8 { Button, Toggle, Slider, Choice };
 
@@ -110,13 +112,6 @@ std::array<f32, 2> menu_left_column(f32 ui_width);
 // from out[*count] on while out has room; returns how many were added.
 i64 wrap_to_lines(std::string_view text, f32 width, std::span<std::string_view> out, i64* count);
 
-// The UI scale of the window now, with the player's UI scale setting.
-f32 ui_scale_factor();
-// The window in UI units.
-V2 ui_size();
-// The text canvas for a menu: half the UI size (16-unit cells), the frame's
-// text set-up, origin 0.
-void menu_text_begin();
 // The busy box over a screen while a long job runs: a veil, a box with a
 // spinner, a title and a hint, fading in over 0.15 s. `t` is the seconds
 // since it was first shown (the box keeps no state); W, H the window in UI

@@ -1,7 +1,5 @@
 #include "online/frame_standins.h"
 
-#include "menus/main_menu.h"
-
 void bugreport_draw() {}
 
 Usage_State usage_state;
@@ -13,7 +11,6 @@ void usage_flush() {}
 void bugreport_poll() {}
 void usage_poll() {}
 void usage_question_poll() {}
-void lb_screen_frame() { menus_render(); }
 void leaderboard_open() {}
 
 void lb_view_act(u8 act) {

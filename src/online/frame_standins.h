@@ -7,8 +7,8 @@
 // nothing.
 // Entry points: bugreport_draw, usage_state, usage_queue_append, usage_flush,
 // bugreport_state, bugreport_poll, usage_poll, usage_question_poll, lb_screen,
-// lb_screen_frame, achievement_unlock, leaderboard_open, lb_view_act,
-// lb_stage_step.
+// achievement_unlock, leaderboard_open, lb_view_act, lb_stage_step (the
+// leaderboard screen's stand-in frame is menus/screen_standins.h's).
 #pragma once
 #include <string>
 #include <string_view>
@@ -45,8 +45,6 @@ void bugreport_poll();
 void usage_poll();
 // The first usage-sharing question, once its due time has come.
 void usage_question_poll();
-// The leaderboard screen's frame; until it exists, the stand-in menu's.
-void lb_screen_frame();
 // The menu's LEADERBOARD button (act 51): the screen does not open until it
 // is built.
 void leaderboard_open();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lang/lang.h"
-#include "menus/settings.h"
+#include "state/hooks.h"
 #include "online/frame_standins.h"
 #include "platform/files.h"
 #include "state/flash.h"
@@ -19,7 +19,7 @@ void usage_sharing_toggle(bool on) {
         unlink(USAGE_QUEUE_PATH);
         unlink(USAGE_SENDING_PATH);
     }
-    settings_save();
+    game_hooks.settings_save();
 }
 
 void privacy_policy_open() {

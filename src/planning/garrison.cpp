@@ -12,7 +12,7 @@
 #include "state/tool_state.h"
 #include "state/bldg_at_point.h"
 #include "planning/place_checks.h"
-#include "menus/confirm.h"
+#include "state/screens_open.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
 #include "planning/garrison_reach.h"

@@ -19,9 +19,8 @@
 #include "state/daily_state.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
-#include "menus/loadout_picks.h"
-#include "menus/loadout_text.h"
-#include "menus/main_menu.h"
+#include "state/loadout_flash.h"
+#include "planning/loadout_names.h"
 #include "state/flash.h"
 
 Perk_State perk_state;

@@ -33,16 +33,16 @@
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"
-#include "menus/confirm.h"
+#include "state/confirm_modal.h"
+#include "state/screens_open.h"
 #include "state/player_settings.h"
-#include "menus/settings.h"
 #include "planning/edgespawn.h"
 #include "planning/outbreak.h"
 #include "planning/placed_units.h"
 #include "planning/perks.h"
 #include "state/sesslog_standins.h"
 #include "planning/battle_traps.h"
-#include "menus/loadout_picks.h"
+#include "planning/loadout_levels.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"
 #include "planning/special_reach.h"
@@ -176,7 +176,7 @@ void debt_hint_confirm() {
     if (player_settings.debt_hint_seen || !game_planning() || !(stage_globals.money < -0.5f)) return;
     if (overlay_up() || game_hooks.drags_any_active()) return;
     player_settings.debt_hint_seen = true;
-    settings_save();
+    game_hooks.settings_save();
     info_dialog(lang_get("confirm.debt_hint.title"), lang_get("confirm.debt_hint.body"));
 }
 
@@ -193,7 +193,7 @@ void outside_zone_confirm(i64 building) {
         if ((size_t)(c >> 6) < m.size() && (m[(size_t)(c >> 6)] >> (c & 63) & 1)) return;
     }
     player_settings.outside_tip_seen = true;
-    settings_save();
+    game_hooks.settings_save();
     std::string price = fmt0(((f64)config.safezone_outside_price_mult - 1) * 100);
     std::string body;
     if (config.safezone_outside_first_shot_seconds > 0) {

@@ -17,9 +17,9 @@
 #include "planning/trap_cells.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "menus/loadout_text.h"
+#include "planning/loadout_names.h"
 #include "state/player_settings.h"
-#include "menus/settings.h"
+#include "state/hooks.h"
 #include "sim/placed_units.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"
@@ -57,6 +57,30 @@ Trap_Area trap_area_of(Tool t) { return t == Tool::Spikes ? Trap_Area::Spikes : 
 f32 trap_cost(Tool t) { return t == Tool::Spikes ? config.cost_spike : config.cost_oil; }
 
 }  // namespace
+
+bool roster_plan_allows(Tool t) {
+    switch (t) {
+        case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest: case Tool::Mine:
+        case Tool::C4: case Tool::Battleship: case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer:
+        case Tool::MLRS: case Tool::Railgun: case Tool::ChemMine: case Tool::Spikes: case Tool::Oil:
+        case Tool::Napalm: return true;
+        default: return false;
+    }
+}
+
+bool roster_battle_allows(Tool t) {
+    switch (t) {
+        case Tool::Bomber: case Tool::Police: case Tool::Heli: case Tool::Stungas: case Tool::Firebomb:
+        case Tool::CallArms: case Tool::APC: case Tool::Rally: case Tool::Bus: case Tool::Missile:
+        case Tool::Medevac: case Tool::Dozer: case Tool::Tank: case Tool::Cure: case Tool::Nuke:
+        case Tool::Demolition: case Tool::SeekDestroy: case Tool::Cluster: case Tool::AC130: return true;
+        default: return false;
+    }
+}
+
+Roster roster_plan_default() {
+    return {Tool::Garrison, Tool::Sniper, Tool::Mortar, Tool::Nest, Tool::Mine, Tool::C4, Tool::Battleship};
+}
 
 Tool roster_slot_tool(i64 slot) {
     if (slot < 0 || slot >= ROSTER_SLOTS) return Tool::None;
@@ -202,7 +226,7 @@ void plan_unit_refund() {
         if (s == t) s = Tool::None;
     if (replacement != Tool::None) roster_slot_check(false, replacement, slot);
     sfx_play(Sfx::Unit_Refund);
-    settings_save();
+    game_hooks.settings_save();
     if (back > 0) {
         char money[32];
         snprintf(money, sizeof money, "%.0f", back);
@@ -218,7 +242,7 @@ void roster_default_slots() {
             s = Tool::None;
             changed = true;
         }
-    if (changed) settings_save();
+    if (changed) game_hooks.settings_save();
 }
 
 // ---- console ----
@@ -233,7 +257,7 @@ void cmd_roster_default(const Admin_Args&) {
     player_settings.roster_plan = roster_plan_default();
     player_settings.roster_set = true;
     roster_default_slots();
-    settings_save();
+    game_hooks.settings_save();
     roster_reply("planning roster reset");
 }
 
@@ -261,7 +285,7 @@ void cmd_roster_equip(const Admin_Args& a) {
         }
         r[(size_t)at] = t;
         sfx_play(Sfx::Unit_Place);
-        settings_save();
+        game_hooks.settings_save();
     }
     char line[64];
     snprintf(line, sizeof line, "equipped %s (slot %lld)", TOOL_NAMES[(size_t)t], (long long)(at + 1));

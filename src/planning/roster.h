@@ -5,7 +5,8 @@
 // unit is no longer unlocked, and the console commands.
 // Entry points: roster_slot_tool (the slot keys), roster_slot_check,
 // roster_kind_available, roster_slot_click, plan_unit_refund,
-// roster_default_slots, tool_unlocked, roster_slot_key, battle_slot_marker,
+// roster_default_slots, roster_plan_allows, roster_battle_allows,
+// roster_plan_default, tool_unlocked, roster_slot_key, battle_slot_marker,
 // scenario_featured_unit, and the console's roster commands.
 #pragma once
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "core/base.h"
 #include "core/tools.h"
+#include "state/player_settings.h"
 #include "campaign/unlocks.h"
 
 struct Roster_State {
@@ -31,6 +33,13 @@ constexpr Tool PLANNING_UNITS[16] = {Tool::Garrison,   Tool::Sniper,   Tool::Mor
                                      Tool::ChemMine,   Tool::Spikes,   Tool::Oil,    Tool::Napalm};
 
 // tool_unlocked: the unlock order's test (campaign/unlocks.h).
+// The tools each roster may hold (the settings file's rosters are read
+// through them) and the built-in planning roster: Garrison, Sniper, Mortar,
+// Nest, Mine, C4, Battleship.
+bool roster_plan_allows(Tool t);
+bool roster_battle_allows(Tool t);
+Roster roster_plan_default();
+
 // The planning roster's tool in slot 0..6 (the daily's units while a daily is played).
 Tool roster_slot_tool(i64 slot);
 // Puts t into slot 0..6 of the battle or planning list; 0 (None), or the tool

@@ -266,6 +266,8 @@ f64 money_round(f64 v) { return std::round(v); }
 
 bool money_covers(f64 cost, f64 money) { return money_round(cost) <= money_round(money); }
 
+bool hud_label_affordable(f32 price, f32 money) { return money_covers(std::max(price, 0.0f), money); }
+
 void money_take(f64 cost) {
     f32& money = stage_globals.money;
     bool was_solvent = money >= 0;

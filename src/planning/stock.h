@@ -5,7 +5,8 @@
 // Entry points: tool_stock_status and stock_use_check (the tools, before they
 // arm or act), stock_spend (the placements, once valid), stock_price,
 // stock_base_price, stock_counts, stock_increase_paid (the toolbar, the board
-// value), money_round and money_covers (every funds test).
+// value), money_round and money_covers (every funds test; hud_label_affordable
+// for the price tags).
 #pragma once
 #include <array>
 #include <optional>
@@ -74,6 +75,8 @@ f32 stock_base_price(Stock_Item s);
 f64 money_round(f64 v);
 // The money covers the cost once both are rounded to whole units.
 bool money_covers(f64 cost, f64 money);
+// A price tag's test: round(max(price, 0)) <= round(money), halves away from zero.
+bool hud_label_affordable(f32 price, f32 money);
 // Takes a cost from the money: a result between -1 and 0 from money that was
 // not below 0 becomes exactly 0.
 void money_take(f64 cost);

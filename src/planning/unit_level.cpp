@@ -10,7 +10,7 @@
 #include "config/config.h"
 #include "planning/placed_units.h"
 #include "state/selection.h"
-#include "menus/loadout_picks.h"
+#include "planning/loadout_levels.h"
 #include "core/game_status.h"
 #include "planning/place_checks.h"
 #include "lang/lang.h"

@@ -11,6 +11,9 @@
 #include "input/patch_select.h"
 #include "input/tool_state.h"
 #include "input/toolbar.h"
+#include "menus/loadout_input.h"
+#include "menus/menu_actions.h"
+#include "menus/settings.h"
 
 const Game_Hooks game_hooks = {
     .drags_cancel = drags_cancel,
@@ -28,4 +31,9 @@ const Game_Hooks game_hooks = {
     .playarea_veil_build = build_playarea_veil,
     .globe_dive_to_start = globe_dive_to_start,
     .debug_dump = debug_dump,
+    .settings_save = settings_save,
+    .refresh_scenario_list = refresh_scenario_list,
+    .menu_progress_reload = menu_progress_reload,
+    .menu_start_fresh_selected = menu_start_fresh_selected,
+    .loadout_back = loadout_back,
 };

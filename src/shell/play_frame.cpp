@@ -16,7 +16,7 @@
 #include "campaign/frame_standins.h"
 #include "campaign/replay_queue.h"
 #include "campaign/stage_label.h"
-#include "campaign/unlock_notice.h"
+#include "menus/unlock_notice.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "state/coop_state.h"

@@ -28,6 +28,11 @@ struct Game_Hooks {
     void (*playarea_veil_build)();  // lays the stage's play-area veil and outside mask (draw/playarea_veil.h)
     void (*globe_dive_to_start)();  // a stage started from the globe dives into its pin (globe/globe_view.h)
     void (*debug_dump)();        // writes the debug dump of this moment (devtools/debug_dump.h)
+    bool (*settings_save)();     // writes the player's settings file whole; false when the write failed (menus/settings.h)
+    void (*refresh_scenario_list)();  // the menu's scenario list rebuilt from disk, its progress lists read again (menus/menu_actions.h)
+    void (*menu_progress_reload)();   // the menu's progress lists read again (menus/menu_actions.h)
+    void (*menu_start_fresh_selected)();  // the menu's selected entry started afresh (menus/menu_actions.h)
+    void (*loadout_back)();      // the loadout screen closed back to planning (menus/loadout_input.h)
 };
 
 extern const Game_Hooks game_hooks;

@@ -3,13 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "config/config.h"
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "platform/process.h"
+#include "state/player_settings.h"
 #include "text/font_slots.h"
 #include "text/glyph_atlas.h"
 #include "text/text.h"
 #include "text/text_utf8.h"
+#include "text/ui_layers.h"
 
 Text_Frame_State text_frame;
 bool pointer_hidden = false;
@@ -52,4 +55,24 @@ bool open_folder_windows(std::string_view path) {
     // A path starting with "-" would be read as an option by the opener.
     if (arg[0] == '-') arg = "./" + arg;
     return process_start_detached({"xdg-open", arg});
+}
+
+f32 ui_scale_factor() {
+    return ui_scale((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+}
+
+V2 ui_size() {
+    f32 s = ui_scale_factor();
+    return {(f32)app_width() / s, (f32)app_height() / s};
+}
+
+void menu_text_begin() {
+    V2 ui = ui_size();
+    text_canvas(ui.x / 2, ui.y / 2);
+    bool file = font_current_slot() >= 8;
+    if (file) text_frame_begin(hud_scale_for(ui.y, true), config.font_file_height);
+    else text_frame_begin(1.0f, 1.0f);
+    text_canvas(ui.x / 2, ui.y / 2);
+    text_origin(0, 0);
+    text_pos(0, 0);
 }

@@ -5,7 +5,7 @@
 
 #include "config/config.h"
 #include "lang/lang.h"
-#include "menus/widgets.h"
+#include "state/window_shell.h"
 #include "state/camera_view.h"
 #include "text/font_slots.h"
 #include "text/text.h"

@@ -10,7 +10,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "state/menu_status.h"
-#include "menus/widgets.h"
+#include "state/window_shell.h"
 #include "platform/app.h"
 #include "sim/units.h"
 #include "text/font_slots.h"

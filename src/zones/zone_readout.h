@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/base.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 
 // The readout line and its colour.
 void safezone_draft_pct(u8 colour[3], std::string* text);

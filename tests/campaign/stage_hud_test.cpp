@@ -6,7 +6,7 @@
 #include "campaign/replay_queue.h"
 #include "campaign/stage.h"
 #include "campaign/stage_label.h"
-#include "campaign/unlock_notice.h"
+#include "menus/unlock_notice.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "core/game_status.h"

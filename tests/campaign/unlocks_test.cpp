@@ -15,6 +15,7 @@
 #include "menus/loadout_text.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
+#include "planning/roster.h"
 #include "state/flash.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "draw/chat_logos.h"
+#include "menus/chat_logos.h"
 #include "menus/widgets.h"
 #include "render/log_fixture.h"
 #include "support/temp_dir.h"

@@ -17,7 +17,7 @@
 #include "hud/coop_marks.h"
 #include "hud/flash_box.h"
 #include "hud/hud_frame.h"
-#include "hud/money_text.h"
+#include "state/money_text.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "state/player_settings.h"

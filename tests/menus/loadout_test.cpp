@@ -22,6 +22,7 @@
 #include "menus/loadout_text.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
+#include "planning/roster.h"
 #include "platform/files.h"
 #include "state/flash.h"
 #include "sim/units.h"

@@ -1,4 +1,4 @@
-#include "campaign/unlock_notice.h"
+#include "menus/unlock_notice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
 #include "planning/perks.h"
+#include "planning/roster.h"
 #include "state/camera_motion.h"
 #include "text/font_slots.h"
 #include "text/text.h"

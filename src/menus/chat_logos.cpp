@@ -1,4 +1,4 @@
-#include "draw/chat_logos.h"
+#include "menus/chat_logos.h"
 
 #include "menus/widgets.h"
 #include "render/sprites.h"

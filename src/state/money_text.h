@@ -1,8 +1,10 @@
-// Two small HUD helpers many panels share: the money text every price,
-// value, refund and balance is shown with ("$1,234", "-$5"), and the dark
-// box at the top centre of the play screen that holds the planning zone
-// readout's one or two lines (the stage label stands clear of it).
-// Entry points: money_text, hud_box_layout (hud_box_fit for a given width).
+// Small HUD helpers many panels share: the money text every price, value,
+// refund and balance is shown with ("$1,234", "-$5") and the thousands
+// commas under it, and the dark box at the top centre of the play screen
+// that holds the planning zone readout's one or two lines (the stage label
+// stands clear of it).
+// Entry points: money_text, commas_into, hud_box_layout (hud_box_fit for a
+// given width).
 #pragma once
 #include <span>
 #include <string_view>
@@ -15,6 +17,9 @@
 // buffer, into the frame's text scratch.
 std::string_view money_text(std::span<char> out, f32 amount);
 std::string_view money_text(f32 amount);
+// Writes value with thousands commas ("-1,000") into out; what does not fit
+// is dropped. Returns what was written.
+std::string_view commas_into(std::span<char> out, i64 value);
 
 struct Hud_Box {
     f32 left = 0, top = 0, right = 0, bottom = 0;  // UI units

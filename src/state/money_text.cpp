@@ -1,13 +1,30 @@
-#include "hud/money_text.h"
+#include "state/money_text.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/frame_text.h"
-#include "hud/battle_stats.h"
-#include "menus/widgets.h"
+#include "state/window_shell.h"
 #include "text/font_slots.h"
 #include "text/text_measure.h"
+
+std::string_view commas_into(std::span<char> out, i64 value) {
+    char digits[32];
+    int n = 0;
+    u64 m = value < 0 ? (u64)0 - (u64)value : (u64)value;
+    do {
+        if (n > 0 && n % 4 == 3) digits[n++] = ',';
+        digits[n++] = (char)('0' + m % 10);
+        m /= 10;
+    } while (m > 0);
+    size_t at = 0;
+    auto put = [&](char c) {
+        if (at < out.size()) out[at++] = c;
+    };
+    if (value < 0) put('-');
+    while (n > 0) put(digits[--n]);
+    return {out.data(), at};
+}
 
 std::string_view money_text(std::span<char> out, f32 amount) {
     // Rounded as a double so that halves go away from zero exactly; a

@@ -1,0 +1,70 @@
+#include "planning/loadout_names.h"
+
+#include <string_view>
+
+#include "core/loadout.h"
+#include "lang/lang.h"
+
+namespace {
+
+constexpr const char* ITEM_ENDINGS[LOADOUT_ITEM_COUNT] = {
+    "bomber", "police", "heli", "stungas", "firebomb", "callarms", "apc", "rally", "bus", "missile",
+    "medevac", "dozer", "tank", "cure", "nuke", "demolition", "seek_destroy", "cluster", "ac130",
+};
+constexpr const char* PERK_KEYS[PERK_COUNT] = {
+    "perk.name.extra_zones", "perk.name.flammable_gas", "perk.name.fall_gas", "perk.name.officer_blast",
+    "perk.name.weak_bridges", "perk.name.blast_gas", "perk.name.hot_fire", "perk.name.quick_deploy",
+};
+
+// The planning units' key endings.
+const char* unit_ending(Tool t) {
+    switch (t) {
+        case Tool::Sniper: return "sniper";
+        case Tool::Mortar: return "mortar";
+        case Tool::Garrison: return "garrison";
+        case Tool::Nest: return "turret";
+        case Tool::Mine: return "mine";
+        case Tool::C4: return "c4";
+        case Tool::Battleship: return "battleship";
+        case Tool::GasMortar: return "gas_mortar";
+        case Tool::FireMortar: return "fire_mortar";
+        case Tool::Howitzer: return "howitzer";
+        case Tool::MLRS: return "mlrs";
+        case Tool::Railgun: return "railgun";
+        case Tool::ChemMine: return "chemical_mine";
+        case Tool::Spikes: return "spike_strip";
+        case Tool::Oil: return "oil_slick";
+        case Tool::Napalm: return "napalm_drum";
+        default: return nullptr;
+    }
+}
+
+std::string keyed(std::string_view prefix, const char* ending) {
+    std::string key(prefix);
+    key += ending;
+    return std::string(lang_get(key));
+}
+
+}  // namespace
+
+std::string loadout_item_name(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return "?";
+    return keyed("loadout.item.", ITEM_ENDINGS[item]);
+}
+
+std::string loadout_desc_key(u8 item) {
+    if (item >= LOADOUT_ITEM_COUNT) return {};
+    return keyed("loadout.desc.", ITEM_ENDINGS[item]);
+}
+
+std::string unit_name_key(Tool t) {
+    if (const char* e = unit_ending(t)) return keyed("loadout.name.", e);
+    return (size_t)t < TOOL_COUNT ? TOOL_NAMES[(size_t)t] : "?";
+}
+
+std::string loadout_unit_text(Tool t) {
+    if (const char* e = unit_ending(t)) return keyed("loadout.unit.", e);
+    return {};
+}
+
+std::string perk_name_key(Perk p) { return std::string((u8)p < PERK_COUNT ? lang_get(PERK_KEYS[(u8)p]) : "?"); }
