@@ -1,6 +1,7 @@
-// Fills the hooks through which the floors below reach the screens.
+// Fills the hooks through which the floors below reach the screens and the drawing.
 #include "state/hooks.h"
 #include "state/flash.h"
+#include "draw/bldg_tints.h"
 #include "input/drags.h"
 #include "input/tool_state.h"
 
@@ -9,4 +10,5 @@ const Game_Hooks game_hooks = {
     .drags_any_active = drags_any_active,
     .tool_disarm = tool_disarm,
     .tool_disarm_all = tool_disarm_all,
+    .bldg_tints_rebuild = bldg_tints_rebuild,
 };

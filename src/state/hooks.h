@@ -11,6 +11,7 @@ struct Game_Hooks {
     bool (*drags_any_active)();  // whether any drag of the play screen is under way
     void (*tool_disarm)();       // puts every tool down and ends every gesture (input/tool_state.h)
     void (*tool_disarm_all)();   // the same after a called-in ability; sandbox play keeps the tool in hand
+    void (*bldg_tints_rebuild)();  // every standing building's base tint for the view now shown (draw/bldg_tints.h)
 };
 
 extern const Game_Hooks game_hooks;
