@@ -114,8 +114,8 @@
 #include "zones/ammo_labels_draw.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
-#include "zones/zone_draw.h"
-#include "zones/zone_lines.h"
+#include "draw/zone_draw.h"
+#include "draw/zone_lines.h"
 #include "zones/zone_readout.h"
 #include "zones/zoneland.h"
 
