@@ -300,7 +300,7 @@
 #include "hud/battle_stats.h"
 #include "hud/flash_box.h"
 #include "hud/hud_labels.h"
-#include "planning/bldg_card.h"
+#include "hud/bldg_card.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"

@@ -29,7 +29,7 @@
 #include "input/world_press.h"
 #include "menus/loadout_picks.h"
 #include "menus/settings_commands.h"
-#include "planning/bldg_card.h"
+#include "hud/bldg_card.h"
 #include "planning/perks.h"
 #include "planning/roster.h"
 #include "planning/special_reach.h"

@@ -25,7 +25,7 @@
 #include "state/player_settings.h"
 #include "input/hover.h"
 #include "input/toolbar.h"
-#include "planning/bldg_card.h"
+#include "hud/bldg_card.h"
 #include "planning/outbreak.h"
 #include "planning/perks.h"
 #include "platform/files.h"

@@ -24,7 +24,7 @@
 #include "install/install.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
-#include "planning/garrison_labels.h"
+#include "draw/garrison_fill.h"
 #include "render/batches.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"

@@ -34,7 +34,7 @@
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "menus/loadout_picks.h"
-#include "planning/bldg_card.h"
+#include "hud/bldg_card.h"
 #include "planning/stock.h"
 #include "menus/widgets.h"
 #include "platform/app.h"

@@ -7,7 +7,7 @@
 
 #include "devtools/console_commands.h"
 #include "input/hover.h"
-#include "planning/bldg_card.h"
+#include "hud/bldg_card.h"
 #include "state/input_state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "planning/bldg_card.h"
+#include "hud/bldg_card.h"
 
 #include <algorithm>
 #include <cmath>
