@@ -6,6 +6,7 @@
 #include "abilities/blasts.h"
 #include "abilities/nuke.h"
 #include "abilities/para_drops.h"
+#include "draw/para_rings.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "draw/battle_markers.h"

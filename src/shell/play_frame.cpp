@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "abilities/blasts.h"
-#include "abilities/collapse.h"
-#include "abilities/aircraft_layer.h"
-#include "abilities/mushroom.h"
+#include "draw/collapse.h"
+#include "draw/aircraft_layer.h"
+#include "draw/mushroom.h"
 #include "abilities/para_drops.h"
-#include "abilities/nuke.h"
+#include "draw/para_rings.h"
+#include "draw/dried_water.h"
 #include "abilities/tracers.h"
 #include "abilities/tick_extras.h"
 #include "sim/vehicles.h"
