@@ -16,6 +16,7 @@
 #include "sim/vehicles.h"
 #include "campaign/frame_standins.h"
 #include "campaign/replay_queue.h"
+#include "draw/replay_ghosts.h"
 #include "campaign/stage_label.h"
 #include "campaign/unlock_notice.h"
 #include "campaign/stage_flow.h"
