@@ -7,8 +7,8 @@
 //                     past the image check (mushroom_fill).
 #include <benchmark/benchmark.h>
 
-#include "abilities/collapse.h"
-#include "abilities/mushroom.h"
+#include "draw/collapse.h"
+#include "draw/mushroom.h"
 #include "block_city.h"
 #include "config/config.h"
 #include "install/install.h"

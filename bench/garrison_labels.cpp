@@ -11,7 +11,7 @@
 #include "hud/hud_labels.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
-#include "planning/garrison_labels.h"
+#include "hud/garrison_labels.h"
 #include "planning/sim_lookups.h"
 #include "planning/unit_price.h"
 #include "state/camera_motion.h"

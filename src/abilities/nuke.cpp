@@ -9,14 +9,13 @@
 #include "sim/medevac.h"
 #include "sim/vehicles.h"
 #include "abilities/fuel_blast.h"
-#include "abilities/mushroom.h"
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
 #include "audio/world_audio.h"
 #include "config/config.h"
-#include "draw/world_meshes.h"
 #include "render/batches.h"
 #include "state/camera_view.h"
+#include "state/hooks.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"
@@ -105,7 +104,7 @@ i64 wave_buildings(V2 p, f32 q, f32 r) {
 void nuke_detonate(V2 p) {
     bomb_flash_add(p, 175, 36);
     sfx_event_at(Sfx_Event::Blast_Nuke, p, 1);
-    mushroom_spawn(p, std::max(config.nuke_cloud_scale, 0.01f));
+    game_hooks.mushroom_spawn(p, std::max(config.nuke_cloud_scale, 0.01f));
     nuke.waves.push_back({p, 0, -1});
     nuke.detonations++;
     units.mosh_boost = true;
@@ -258,28 +257,4 @@ void nuke_clear() {
     nuke.runs.clear();
     nuke.ponds.clear();
     nuke.dried_water_dirty = false;
-    mesh_release(&world_meshes.dried_water);
-    world_meshes.dried_water = Gpu_Mesh{};
-}
-
-void update_dried_water() {
-    const u32 color = rgba8_pack(config.col_dried_water);
-    Gpu_Mesh& m = world_meshes.dried_water;
-    if (!nuke.dried_water_dirty && !(color != nuke.built_color && m.count > 0)) return;
-    nuke.dried_water_dirty = false;
-    nuke.built_color = color;
-    mesh_release(&m);
-    m = Gpu_Mesh{};
-    const f32 c = buildings.cell_size;
-    std::vector<V2> pos;
-    for (const Dried_Pond& pond : nuke.ponds)
-        for (i64 k = pond.first_run; k < pond.first_run + pond.run_count; ++k) {
-            const Dried_Run& run = nuke.runs[(size_t)k];
-            const f32 x0 = (f32)run.col_first * c, x1 = (f32)(run.col_last + 1) * c;
-            const f32 y0 = (f32)run.row * c, y1 = (f32)(run.row + 1) * c;
-            pos.insert(pos.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
-        }
-    if (pos.empty()) return;
-    const std::vector<u32> colors(pos.size(), color);
-    m = mesh_make_2d(pos, colors);
 }

@@ -5,10 +5,9 @@
 // destroyed, fuel buildings are lit, buildings take damage fading with the
 // distance and fall away from the blast, greenspace burns off without fire,
 // walls lose their health and bridges sink. The dried ponds are drawing only:
-// to the crowd their cells stay water.
+// to the crowd their cells stay water (their mesh is draw/dried_water.h).
 // Entry points: nuke_detonate (a nuke bomb lands), nuke_update (tick_extras'
-// step 4), update_dried_water (the frame), nuke_clear (clear_bomber), nuke
-// (the wave and pond lists).
+// step 4), nuke_clear (clear_bomber), nuke (the wave and pond lists).
 #pragma once
 #include <vector>
 
@@ -49,8 +48,5 @@ void nuke_detonate(V2 p);
 void nuke_dry_find(V2 p);
 // Rolls every wave on by one tick; true when anyone died or a bridge sank.
 bool nuke_update();
-// Empties the waves and ponds and lets the dried-water mesh go.
+// Empties the waves and ponds (clear_bomber then has the dried-water mesh let go).
 void nuke_clear();
-// Once a frame while the renderer is up: rebuilds the dried-water mesh when a
-// pond was added or its colour changed.
-void update_dried_water();

@@ -5,11 +5,12 @@
 // axis, or the edge entry direction for a single spot), times the arrival
 // and queues the plane; update_parachutes (a step of the per-tick extras)
 // flies the planes, lets a parachute go abeam each spot and lands each one
-// as a unit or a vehicle. The frame draws a white ring over every parachute.
+// as a unit or a vehicle. The rings drawn over the parachutes are
+// draw/para_rings.h.
 //
 // Entry points: launch_airdrop, airdrop_at, apc_drop_click, bus_drop_click,
-// tank_drop_click, update_parachutes, para_drop_pose, para_rings_draw,
-// clear_para_drops, para_drops_free. Frame thread only.
+// tank_drop_click, update_parachutes, clear_para_drops, para_drops_free.
+// Frame thread only.
 #pragma once
 #include <span>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "core/base.h"
 #include "core/vec2.h"
 
-struct Camera_View;
 
 // What a drop carries (stored in recordings as the spots' kind: values fixed).
 enum Drop_Kind : u8 {
@@ -88,14 +88,6 @@ void tank_drop_click(V2 p);
 // Step 20 of the per-tick extras: planes, releases and landings; true when
 // anything landed.
 bool update_parachutes();
-
-struct Para_Pose {
-    V2 point{};     // drawn ground point (lifted for the 3D view)
-    f32 radius = 0; // ring radius there
-};
-Para_Pose para_drop_pose(const Camera_View& view, const Parachute& p);
-// Per frame: a white ring over every parachute.
-void para_rings_draw();
 
 // A new world, a restart or a restored snapshot: no plane and no parachute.
 void clear_para_drops();

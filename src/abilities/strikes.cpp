@@ -14,8 +14,6 @@
 #include "abilities/extras_standins.h"
 #include "sim/vehicles.h"
 #include "abilities/fuel_blast.h"
-#include "abilities/collapse.h"
-#include "abilities/mushroom.h"
 #include "abilities/nuke.h"
 #include "abilities/tick_extras.h"
 #include "abilities/topple.h"
@@ -32,6 +30,7 @@
 #include "lang/lang.h"
 #include "planning/stock.h"
 #include "state/flash.h"
+#include "state/hooks.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
@@ -645,8 +644,7 @@ void clear_bomber() {
     strikes.falls.clear();
     strikes.gunship_serial = 0;
     nuke_clear();
-    collapse_clear();
-    mushroom_clear();
+    game_hooks.battle_fx_clear();
     blast_effects_clear();
     topple_clear();
     buildings.fallen.clear();

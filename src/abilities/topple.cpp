@@ -6,7 +6,6 @@
 #include <span>
 
 #include "abilities/bridge_blast.h"
-#include "abilities/collapse.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "audio/world_audio.h"
@@ -19,6 +18,7 @@
 #include "lang/lang.h"
 #include "planning/perks.h"
 #include "state/flash.h"
+#include "state/hooks.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"
@@ -303,8 +303,8 @@ bool topple_try(const Fallen& F, bool force, bool no_spread) {
     f.on_fire = fire < k.topple_fire_chance;
     topple_state.falls.push_back(f);
     topple_state.toppled++;
-    collapse_topple_start(b, f.hinge, f.fall_dir, std::max((f32)k.topple_fall_seconds, 0.05f), f.fall_length,
-                          f.half_width);
+    game_hooks.collapse_topple_start(b, f.hinge, f.fall_dir, std::max((f32)k.topple_fall_seconds, 0.05f),
+                                     f.fall_length, f.half_width);
     return true;
 }
 

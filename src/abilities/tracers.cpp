@@ -7,7 +7,6 @@
 #include "audio/world_audio.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "draw/overlay.h"
 #include "planning/bldg_table.h"
 #include "state/camera_view.h"
 #include "sim/sim_driver.h"
@@ -204,16 +203,6 @@ void age_muzzle_flashes(f32 dt) {
         list[n++] = f;
     }
     list.resize(n);
-}
-
-void bullet_vert(bool three_d, V2 p, f32 height, u32 color) {
-    if (three_d) {
-        shot_effects.solid_positions.push_back({p.x, p.y, height});
-        shot_effects.solid_colors.push_back(color);
-    } else {
-        fill_batch.positions.push_back(p);
-        fill_batch.colors.push_back(color);
-    }
 }
 
 void bullets_clear() {

@@ -4,7 +4,7 @@
 // ages them once a frame; the tracer builder (draw/tracers.h) turns them into
 // triangles through bullet_vert. Nothing here touches the simulation.
 // Entry points: shots_step, advance_bullets, advance_rail_beams,
-// age_muzzle_flashes, bullet_vert, bullets_clear, shot_hash. Frame thread only.
+// age_muzzle_flashes, bullets_clear, shot_hash. Frame thread only.
 #pragma once
 #include <vector>
 
@@ -68,7 +68,5 @@ u32 shot_hash(V2 from, i64 tick, i64 i);
 void advance_bullets(f32 game_dt);
 void advance_rail_beams(f32 game_dt);
 void age_muzzle_flashes(f32 dt);
-// Appends one tracer vertex: (x, y, height) to the 3D batch, or (x, y) to the fill batch.
-void bullet_vert(bool three_d, V2 p, f32 height, u32 color);
 // Empties the three lists (a new world, a restart).
 void bullets_clear();

@@ -5,7 +5,7 @@
 // Entry points: replay_label, replay_anchor, replay_label_box,
 // replay_action_at_cursor (the mouse move keeps replay_cursor with it),
 // replay_cancel_at_cursor (a left press in battle), replay_queue_draw (the
-// HUD pass), replay_ghosts_draw (the overlay builders).
+// HUD pass). The ghosts of the re-fires are draw/replay_ghosts.h.
 #pragma once
 #include <string>
 
@@ -39,6 +39,3 @@ i64 replay_action_at_cursor(V2 cursor);
 // click is spent).
 bool replay_cancel_at_cursor(V2 cursor);
 void replay_queue_draw();
-// The ghosts of the scheduled re-fires, where each will strike, in the colour
-// of its kind: appended to the frame's overlay batches while a battle runs.
-void replay_ghosts_draw();

@@ -4,8 +4,9 @@
 
 #include "config/config.h"
 #include "coop/coop_board.h"
-#include "draw/bldg_tints.h"
 #include "install/install.h"
+#include "state/bldg_view_state.h"
+#include "state/hooks.h"
 #include "zones/safezone.h"
 
 namespace {
@@ -52,7 +53,7 @@ void coop_owned_spots() {
         if (!coop_line_spot(l, &p)) continue;
         c.owned_spots.push_back({p, spot_kind(l)});
     }
-    if (bldg_view == Bldg_View::Ownership) bldg_tints_rebuild();
+    if (bldg_view == Bldg_View::Ownership) game_hooks.bldg_tints_rebuild();
 }
 
 u32 coop_zone_owned(i64 z, f32 alpha) {

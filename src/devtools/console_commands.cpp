@@ -7,7 +7,7 @@
 #include <string>
 
 #include "abilities/medevac_call.h"
-#include "abilities/mushroom.h"
+#include "draw/mushroom.h"
 #include "abilities/payloads.h"
 #include "abilities/topple.h"
 #include "abilities/strikes.h"

@@ -6,7 +6,7 @@
 
 #include "abilities/para_drops.h"
 #include "campaign/replay.h"
-#include "campaign/scenario_veil.h"
+#include "draw/scenario_veil.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"

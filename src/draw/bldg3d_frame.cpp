@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "campaign/scenario_veil.h"
+#include "draw/scenario_veil.h"
 #include "config/config.h"
 #include "draw/bldg_view.h"
 #include "draw/playarea_veil.h"

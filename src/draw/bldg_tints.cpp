@@ -12,11 +12,7 @@
 #include "sim/world_step.h"
 #include "world/buildings.h"
 
-Bldg_View bldg_view = Bldg_View::None;
-Bldg_View bldg_view_toggled = Bldg_View::None;
-Bldg_View bldg_view_held = Bldg_View::None;
 f32 tallest_height = 0;
-Bldg_Unit_Marks bldg_unit_marks;
 
 const f32* bldg_class_key(Bldg_Class c) {
     const Config& k = config;

@@ -8,20 +8,18 @@
 // palette (draw/bldg_view.h runs that pass). point_in_view tells whether a
 // labelled point can be seen past the buildings in the 3D view.
 //
-// Entry points: bldg_view, bldg_tints_rebuild, bldg_view_tint, point_in_view,
-// tallest_height, bldg_unit_marks.
+// The view shown and the marks of what holds each building are
+// state/bldg_view_state.h.
+//
+// Entry points: bldg_tints_rebuild, bldg_view_tint, point_in_view,
+// tallest_height.
 #pragma once
 #include <vector>
 
 #include "core/base.h"
 #include "core/vec3.h"
+#include "state/bldg_view_state.h"
 
-enum class Bldg_View : u8 { None, Classes, Height, Demolition, Seek_Destroy, Ownership };
-extern Bldg_View bldg_view;
-// The player's sources of a view (bldg_view_mode_update picks among them):
-// the view toggled on by its key or button, and the view held down.
-extern Bldg_View bldg_view_toggled;
-extern Bldg_View bldg_view_held;
 extern f32 tallest_height;  // metres: the tallest building, found by the last Height rebuild
 
 enum class Bldg_Class : u8;
@@ -40,21 +38,6 @@ struct Bldg_Tint_Palette {
     std::vector<u8> owners;   // Ownership view: per building 0 nobody, 1 local player, 2 partner
     u32 owner_color[2] = {};  // the local player's, the partner's
 };
-
-// What holds each building (bldg_unit_marks_collect fills it from the
-// garrisons and roof units at every view change and tint pass): per building the
-// garrison level (0 none), the code of the tower on it (0 none, 1 sniper,
-// 2 mortar, 3 gas mortar, 4 fire mortar, 5 howitzer, 6 MLRS, 7 Turret,
-// 8 railgun), the out-of-ammunition flag (set by the guns' side; kept), and
-// the garrisoned buildings that Seek & Destroy can turn out. Indices past the
-// end count as nothing.
-struct Bldg_Unit_Marks {
-    std::vector<u8> garrison_level;
-    std::vector<u8> tower;
-    std::vector<u8> out_of_ammo;
-    std::vector<i64> garrisoned;
-};
-extern Bldg_Unit_Marks bldg_unit_marks;
 
 void bldg_tints_rebuild();
 // The building's final tint (0: none).

@@ -13,7 +13,7 @@
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "planning/garrison.h"
-#include "planning/garrison_labels.h"
+#include "draw/garrison_fill.h"
 #include "planning/unit_price.h"
 #include "state/camera_motion.h"
 #include "state/input_state.h"

@@ -18,7 +18,7 @@
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "planning/bldg_table.h"
-#include "planning/garrison_labels.h"
+#include "draw/garrison_fill.h"
 #include "planning/garrison_reach.h"
 #include "planning/special_reach.h"
 #include "state/camera_view.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "campaign/scenario_veil.h"
+#include "draw/scenario_veil.h"
 #include "config/config.h"
 #include "state/dev_state.h"
 #include "install/install.h"

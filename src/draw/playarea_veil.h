@@ -1,7 +1,7 @@
 // The play-area veil, the outside mask and the hunt field.
 //
 // On a stage whose play area is an outline, build_playarea_veil has the veil
-// laid (campaign/scenario_veil.h: the city fades into the background past a
+// laid (draw/scenario_veil.h: the city fades into the background past a
 // ring round the play area) and builds the outside mask, 0 inside the play
 // area and rising to 255 over [play_area] outside_ramp metres past its edge,
 // which the world shaders read to drain the colour beyond it. Both are built

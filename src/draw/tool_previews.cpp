@@ -19,7 +19,7 @@
 #include "state/tool_state.h"
 #include "state/menu_status.h"
 #include "planning/garrison.h"
-#include "planning/garrison_labels.h"
+#include "draw/garrison_fill.h"
 #include "planning/unit_price.h"
 #include "planning/place_checks.h"
 #include "state/camera_motion.h"

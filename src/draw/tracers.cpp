@@ -12,6 +12,16 @@
 
 f32 tracer_heli_altitude = 0;
 
+void bullet_vert(bool three_d, V2 p, f32 height, u32 color) {
+    if (three_d) {
+        shot_effects.solid_positions.push_back({p.x, p.y, height});
+        shot_effects.solid_colors.push_back(color);
+    } else {
+        fill_batch.positions.push_back(p);
+        fill_batch.colors.push_back(color);
+    }
+}
+
 namespace {
 
 V2 normal(V2 d) { return {-d.y, d.x}; }

@@ -4,7 +4,8 @@
 // deep view (the Bullet 3D slot), so rounds fired from a roof come down
 // through the air to their target.
 // Entry points: tracers_build (the geometry, from the facts of the frame
-// given), tracers_draw (the frame's step: build and draw), tracer_heli_altitude.
+// given), tracers_draw (the frame's step: build and draw), bullet_vert,
+// tracer_heli_altitude.
 #pragma once
 #include "core/base.h"
 #include "core/mat4.h"
@@ -25,5 +26,7 @@ struct Tracer_Frame {
 // Empties the fill batch and the 3D tracer batch, then appends the beams,
 // streaks and flashes: (x, y) to the fill batch, or (x, y, z) when three_d.
 void tracers_build(bool three_d, const Tracer_Frame& f);
+// Appends one tracer vertex: (x, y, height) to the 3D batch, or (x, y) to the fill batch.
+void bullet_vert(bool three_d, V2 p, f32 height, u32 color);
 // The frame's step: the helicopter altitude for the view, the build, the draw.
 void tracers_draw(const Mat4& mvp, const Camera_View& view);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "abilities/mushroom.h"
+#include "draw/mushroom.h"
 #include "abilities/rubble_tiles.h"
 #include "config/config.h"
+#include "draw/collapse.h"
+#include "draw/dried_water.h"
 #include "draw/overlay.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
@@ -72,4 +74,10 @@ void reveal_fade_draw(f32 dt, f32 w, f32 h) {
     std::copy(m.begin(), m.end(), proj.m);
     poly_draw(proj, pos, cols, 22, false, false, 0);
     reveal_fade -= dt / std::max(config.globe_reveal_seconds, 0.01f);
+}
+
+void battle_fx_clear() {
+    dried_water_release();
+    collapse_clear();
+    mushroom_clear();
 }

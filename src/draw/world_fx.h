@@ -4,9 +4,10 @@
 // placement error labels (the short red text a refused click leaves over the
 // spot, fading out), and the reveal fade (after the globe's dive the planning
 // view fades in out of the globe's ocean colour; it is the frame's screen
-// flash, drawn between the UI layers in poly slot 22).
+// flash, drawn between the UI layers in poly slot 22). battle_fx_clear lets
+// the battle's drawings go when the battle's records are cleared.
 // Entry points: rubble_draw, mushroom_draw, error_labels_draw, error_label_alpha,
-// reveal_fade_draw, reveal_fade. Frame thread only.
+// reveal_fade_draw, reveal_fade, battle_fx_clear. Frame thread only.
 #pragma once
 #include "core/base.h"
 #include "core/mat4.h"
@@ -23,3 +24,6 @@ f32 error_label_alpha(f32 seconds_left);
 void error_labels_draw();
 // Draws the cover over the UI canvas (w × h UI units) and lowers it by the frame's dt.
 void reveal_fade_draw(f32 dt, f32 canvas_w, f32 canvas_h);
+// A restart or a new world (clear_bomber): the dried ponds' mesh, the
+// collapses and the mushroom clouds go.
+void battle_fx_clear();

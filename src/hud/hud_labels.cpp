@@ -26,7 +26,7 @@
 #include "menus/widgets.h"
 #include "planning/bldg_table.h"
 #include "planning/garrison.h"
-#include "planning/garrison_labels.h"
+#include "hud/garrison_labels.h"
 #include "planning/stock.h"
 #include "planning/unit_level.h"
 #include "planning/unit_price.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "config/config.h"
-#include "draw/bldg_tints.h"
+#include "state/bldg_view_state.h"
 #include "core/game_status.h"
 #include "state/hooks.h"
 #include "state/selection.h"

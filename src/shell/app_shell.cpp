@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <random>
 
-#include "abilities/collapse.h"
-#include "abilities/mushroom.h"
+#include "draw/collapse.h"
+#include "draw/mushroom.h"
 #include "abilities/para_drops.h"
 #include "audio/mixer.h"
 #include "audio/sfx.h"

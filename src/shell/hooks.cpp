@@ -1,9 +1,13 @@
-// Fills the hooks through which the floors below reach the screens.
+// Fills the hooks through which the floors below reach the screens and the drawing.
 #include "state/hooks.h"
 #include "state/flash.h"
 #include "draw/playarea_veil.h"
 #include "globe/globe_view.h"
 #include "devtools/debug_dump.h"
+#include "draw/bldg_tints.h"
+#include "draw/collapse.h"
+#include "draw/mushroom.h"
+#include "draw/world_fx.h"
 #include "input/drags.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
@@ -36,4 +40,8 @@ const Game_Hooks game_hooks = {
     .menu_progress_reload = menu_progress_reload,
     .menu_start_fresh_selected = menu_start_fresh_selected,
     .loadout_back = loadout_back,
+    .bldg_tints_rebuild = bldg_tints_rebuild,
+    .battle_fx_clear = battle_fx_clear,
+    .mushroom_spawn = mushroom_spawn,
+    .collapse_topple_start = collapse_topple_start,
 };

@@ -9,7 +9,6 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
-
 enum class Kind : u8;  // sim/units.h
 
 struct Game_Hooks {
@@ -33,6 +32,11 @@ struct Game_Hooks {
     void (*menu_progress_reload)();   // the menu's progress lists read again (menus/menu_actions.h)
     void (*menu_start_fresh_selected)();  // the menu's selected entry started afresh (menus/menu_actions.h)
     void (*loadout_back)();      // the loadout screen closed back to planning (menus/loadout_input.h)
+    void (*bldg_tints_rebuild)();  // every standing building's base tint for the view now shown (draw/bldg_tints.h)
+    void (*battle_fx_clear)();     // lets the battle's drawings go: dried ponds, collapses, mushroom clouds (draw/world_fx.h)
+    void (*mushroom_spawn)(V2 p, f32 scale);  // a mushroom cloud goes up at p (draw/mushroom.h)
+    void (*collapse_topple_start)(i64 building, V2 hinge, V2 fall_dir, f32 fall_time, f32 fall_length,
+                                  f32 half_width);  // a collapsing building tips over instead (draw/collapse.h)
 };
 
 extern const Game_Hooks game_hooks;

@@ -7,7 +7,7 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "draw/bldg_tints.h"
+#include "state/bldg_view_state.h"
 #include "install/install.h"
 #include "sim/flow.h"
 #include "sim/placed_units.h"

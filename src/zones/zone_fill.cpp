@@ -9,7 +9,7 @@
 #include "state/dev_state.h"
 #include "install/install.h"
 #include "map/mesh.h"
-#include "draw/bldg_tints.h"
+#include "state/bldg_view_state.h"
 #include "state/camera_motion.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "abilities/aircraft_layer.h"
+#include "draw/aircraft_layer.h"
 #include "abilities/strikes.h"
 #include "draw/overlay.h"
 #include "render/log_fixture.h"

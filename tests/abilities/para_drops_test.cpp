@@ -11,6 +11,7 @@
 #include "abilities/actions.h"
 #include "abilities/entry_dir.h"
 #include "abilities/para_drops.h"
+#include "draw/para_rings.h"
 #include "sim/specials.h"
 #include "sim/vehicles.h"
 #include "support/near2.h"

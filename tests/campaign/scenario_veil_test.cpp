@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "campaign/scenario_veil.h"
+#include "draw/scenario_veil.h"
 #include "config/config.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "abilities/strikes.h"
 #include "campaign/campaign.h"
 #include "campaign/replay_queue.h"
+#include "draw/replay_ghosts.h"
 #include "campaign/stage.h"
 #include "campaign/stage_label.h"
 #include "menus/unlock_notice.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "abilities/collapse.h"
+#include "draw/collapse.h"
 #include "abilities/topple.h"
 #include "config/config.h"
 #include "draw/bldg_view.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "abilities/mushroom.h"
+#include "draw/mushroom.h"
 #include "config/config.h"
 #include "devtools/console_commands.h"
 #include "install/install.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "campaign/scenario_veil.h"
+#include "draw/scenario_veil.h"
 #include "draw/playarea_veil.h"
 #include "install/install.h"
 #include "render/log_fixture.h"

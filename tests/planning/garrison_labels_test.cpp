@@ -7,7 +7,8 @@
 
 #include "draw/overlay.h"
 #include "hud/hud_labels.h"
-#include "planning/garrison_labels.h"
+#include "draw/garrison_fill.h"
+#include "hud/garrison_labels.h"
 #include "state/input_state.h"
 
 namespace {

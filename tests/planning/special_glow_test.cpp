@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "map/mesh.h"
-#include "planning/special_glow.h"
+#include "draw/special_glow.h"
 #include "planning/special_reach.h"
 #include "zones/zone_glow.h"
 

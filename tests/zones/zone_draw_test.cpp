@@ -18,9 +18,9 @@
 #include "world/buildings.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
-#include "zones/zone_draw.h"
+#include "draw/zone_draw.h"
 #include "zones/zone_fill.h"
-#include "zones/zone_lines.h"
+#include "draw/zone_lines.h"
 #include "zone_tris.h"
 
 namespace {

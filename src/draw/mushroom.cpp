@@ -1,10 +1,10 @@
-#include "abilities/mushroom.h"
+#include "draw/mushroom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "abilities/collapse.h"
+#include "draw/collapse.h"
 #include "config/config.h"
 #include "core/hash.h"
 #include "draw/hazard_fx.h"

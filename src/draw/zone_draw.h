@@ -3,7 +3,7 @@
 // (after the water and roads, under rubble, buildings and the crowd), then
 // the frame's own fills: every zone in its owner's colour in the co-op
 // ownership view, and the lasso's and corner drag's preview fill. The thin
-// outline lines are zones/zone_lines.h.
+// outline lines are draw/zone_lines.h.
 //
 // Entry points: draw_zone_fill, draw_zone_owner_fill, zone_preview_fill.
 #pragma once

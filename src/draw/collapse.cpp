@@ -1,11 +1,11 @@
-#include "abilities/collapse.h"
+#include "draw/collapse.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 
 #include "abilities/topple.h"
-#include "campaign/scenario_veil.h"
+#include "draw/scenario_veil.h"
 #include "config/config.h"
 #include "state/dev_state.h"
 #include "draw/bldg_view.h"

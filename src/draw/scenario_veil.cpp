@@ -1,4 +1,4 @@
-#include "campaign/scenario_veil.h"
+#include "draw/scenario_veil.h"
 
 #include <algorithm>
 #include <cmath>

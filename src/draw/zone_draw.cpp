@@ -1,4 +1,4 @@
-#include "zones/zone_draw.h"
+#include "draw/zone_draw.h"
 
 #include <algorithm>
 #include <cmath>

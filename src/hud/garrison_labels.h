@@ -1,12 +1,13 @@
-// Garrison price tags, building fills and the paint brush's ring. While the
-// garrison tool is armed every building shows what garrisoning it costs, on
-// the building itself; tags never overlap (the hovered building's wins, then
-// the one the money covers, then the bigger tag, then the bigger building).
+// Garrison price tags and the paint brush's ring. While the garrison tool is
+// armed every building shows what garrisoning it costs, on the building
+// itself; tags never overlap (the hovered building's wins, then the one the
+// money covers, then the bigger tag, then the bigger building).
 // The tags are Hud_Label records in the HUD's per-frame list: the HUD's
 // garrison pass calls garrison_label_add per building in view and then
 // garrison_labels_declutter over what it added.
+// The garrison tool's building fills are draw/garrison_fill.h.
 // Entry points: garrison_label_add, garrison_labels_declutter,
-// garrison_hover_fill, add_bldg_fill, paint_brush_ring_draw.
+// paint_brush_ring_draw.
 // Frame thread only.
 #pragma once
 #include "core/base.h"
@@ -24,12 +25,6 @@ bool garrison_label_add(i64 bldg, V2 size_px, bool hovered, const Bar_Rect& tool
 // Thins the tags from index `first` on so that no two padded boxes overlap,
 // keeping the better tag of every clash; the kept ones stay in rank order.
 void garrison_labels_declutter(i64 first);
-// The garrison tool's hovered building filled in the garrison colour, or
-// red when it cannot be garrisoned (not in paint mode).
-void garrison_hover_fill();
-// The building's footprint as triangles in fill_batch, lifted to its roof in
-// the 3D view.
-void add_bldg_fill(i64 bldg, u32 colour);
 // The paint brush's ring round the ground point under the mouse while a
 // brush stroke runs or a brushable tool is armed in paint mode.
 void paint_brush_ring_draw();

@@ -1,7 +1,7 @@
 // Sections: heights and the shadow fade; the layer build (helicopters and
 // medevacs, planes, gunship missiles, gunships, transports, cruise missiles,
 // lobbed shells, a nuke in its last fall); the two passes; the rotors.
-#include "abilities/aircraft_layer.h"
+#include "draw/aircraft_layer.h"
 
 #include <algorithm>
 #include <array>

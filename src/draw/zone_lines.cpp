@@ -1,4 +1,4 @@
-#include "zones/zone_lines.h"
+#include "draw/zone_lines.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "planning/special_glow.h"
+#include "draw/special_glow.h"
 
 #include <algorithm>
 #include <cmath>
