@@ -11,6 +11,7 @@
 #include "config/tool_lookups.h"
 #include "core/game_status.h"
 #include "draw/overlay.h"
+#include "abilities/demolition.h"
 #include "draw/demolition_preview.h"
 #include "world/buildings.h"
 
