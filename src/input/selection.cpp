@@ -41,10 +41,6 @@
 
 // ---- queries ----
 
-static bool placed_kind(Kind k) {
-    return k == Kind::Police || (k >= Kind::Sniper && k <= Kind::Battleship);
-}
-
 // Every valid vehicle reference, in the order Heli, Apc, Medevac, AC130.
 template <typename F> static void refs_each(F f) {
     const Vehicles& v = vehicles;

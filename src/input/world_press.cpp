@@ -89,15 +89,6 @@ void refuse_at(V2 p, std::string_view key) {
     flash_raise(text, true);
 }
 
-bool roof_tool(Tool t) {
-    switch (t) {
-        case Tool::C4: case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest:
-        case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS: case Tool::Railgun:
-            return true;
-        default: return false;
-    }
-}
-
 bool mortar_family(Tool t) {
     return t == Tool::Mortar || t == Tool::GasMortar || t == Tool::FireMortar || t == Tool::Howitzer || t == Tool::MLRS;
 }
@@ -454,7 +445,7 @@ void world_press(V2 pick, V2 ground, V2 screen, bool shift) {
             return;
         }
         bool roof = m.place_paint ? (t == Tool::Sniper || t == Tool::Garrison || t == Tool::Nest || t == Tool::Railgun)
-                                  : roof_tool(t);
+                                  : tool_on_roof(t);
         tool_click(t, roof || t == Tool::C4 ? pick : ground);
         if (tool_is_mine(t)) mine_paint_begin();
         if (t == Tool::Spikes || t == Tool::Oil) trap_paint_begin(shift);

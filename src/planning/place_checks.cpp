@@ -41,15 +41,6 @@ void refuse_at(V2 p, std::string_view key) {
 
 bool site_valid(i64 site) { return site >= 0 && site < bldg_count() && !bldg_destroyed(site); }
 
-bool roof_tool(Tool t) {
-    switch (t) {
-        case Tool::C4: case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest:
-        case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS: case Tool::Railgun:
-            return true;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 bool in_play_area(V2 p) {
@@ -63,7 +54,7 @@ void place_error(V2 point, std::string_view text) {
     l.position = point;
     l.len = (i64)std::min(text.size(), sizeof l.text);
     std::memcpy(l.text, text.data(), (size_t)l.len);
-    l.ground = !roof_tool(tool_armed());
+    l.ground = !tool_on_roof(tool_armed());
     if (world_labels.capacity() < 8) world_labels.reserve(8);
     world_labels.push_back(l);
 }
@@ -122,3 +113,12 @@ i64 unit_on_bldg_at(V2 point) {
 }
 
 void placement_errors_clear() { world_labels.clear(); }
+
+bool tool_on_roof(Tool t) {
+    switch (t) {
+        case Tool::C4: case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest:
+        case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS: case Tool::Railgun:
+            return true;
+        default: return false;
+    }
+}

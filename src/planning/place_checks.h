@@ -10,6 +10,7 @@
 
 #include "core/base.h"
 #include "core/stock.h"
+#include "core/tools.h"
 #include "core/vec2.h"
 
 struct World_Label {
@@ -36,3 +37,5 @@ void place_error(V2 point, std::string_view text);
 // building units, its stand point is inside them.
 bool paint_bldg_ok(i64 site);
 i64 unit_on_bldg_at(V2 point);
+// Tools whose piece stands on a roof (charges, snipers, mortars, garrisons, nests, railguns).
+bool tool_on_roof(Tool t);

@@ -7,7 +7,7 @@
 
 Selection selection;
 
-static bool placed_kind(Kind k) {
+bool placed_kind(Kind k) {
     return k == Kind::Police || (k >= Kind::Sniper && k <= Kind::Battleship);
 }
 

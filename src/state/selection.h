@@ -61,6 +61,9 @@ void sel_clear();
 // radius, a corridor within its band from tail to tip), or -1.
 i64 evac_at_point(V2 w);
 
+// The kinds the player places (police and every gun up to battleships).
+enum class Kind : u8;
+bool placed_kind(Kind k);
 // The one selected placed unit's index, or -1.
 i64 sel_single_unit();
 
