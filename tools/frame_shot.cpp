@@ -255,7 +255,8 @@
 #include <vector>
 
 #include "draw/bldg_view.h"
-#include "input/battleship.h"
+#include "draw/ship_overlays.h"
+#include "planning/battleship.h"
 #include "abilities/c4_detonate.h"
 #include "abilities/demolition.h"
 #include "campaign/undo.h"

@@ -20,7 +20,7 @@
 #include "state/sandbox.h"
 #include "hud/endscreen.h"
 #include "input/refund.h"
-#include "input/battleship.h"
+#include "planning/battleship.h"
 #include "input/selection.h"
 #include "state/toolbar_state.h"
 #include "campaign/stage_start.h"

@@ -60,7 +60,7 @@
 #include "hud/battle_stats.h"
 #include "hud/wall_tip.h"
 #include "hud/hud_frame.h"
-#include "input/battleship.h"
+#include "draw/ship_overlays.h"
 #include "input/drag_paint.h"
 #include "campaign/undo.h"
 #include "input/hover.h"
