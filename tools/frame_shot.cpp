@@ -261,7 +261,7 @@
 #include "abilities/demolition.h"
 #include "campaign/undo.h"
 #include "input/hover.h"
-#include "input/patch_select.h"
+#include "planning/patch_select.h"
 #include "input/selection.h"
 #include "state/tool_state.h"
 #include "abilities/actions.h"

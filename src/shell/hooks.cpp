@@ -13,7 +13,6 @@
 #include "input/hover.h"
 #include "input/hud_hit.h"
 #include "input/selection.h"
-#include "input/patch_select.h"
 #include "input/tool_state.h"
 #include "input/toolbar.h"
 #include "menus/loadout_input.h"

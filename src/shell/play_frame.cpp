@@ -69,7 +69,7 @@
 #include "planning/place_checks.h"
 #include "input/selection.h"
 #include "input/mine_paint.h"
-#include "input/patch_select.h"
+#include "draw/patch_lines.h"
 #include "input/trap_paint.h"
 #include "state/tool_state.h"
 #include "install/install.h"
