@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "input/battleship.h"
+#include "planning/battleship.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
 #include "world/buildings.h"

@@ -255,12 +255,13 @@
 #include <vector>
 
 #include "draw/bldg_view.h"
-#include "input/battleship.h"
+#include "draw/ship_overlays.h"
+#include "planning/battleship.h"
 #include "abilities/c4_detonate.h"
 #include "abilities/demolition.h"
 #include "campaign/undo.h"
 #include "input/hover.h"
-#include "input/patch_select.h"
+#include "planning/patch_select.h"
 #include "input/selection.h"
 #include "state/tool_state.h"
 #include "abilities/actions.h"

@@ -15,7 +15,7 @@
 #include "core/game_status.h"
 #include "state/sesslog_standins.h"
 #include "state/screens_open.h"
-#include "input/drag_paint.h"
+#include "abilities/spray.h"
 #include "state/selection.h"
 #include "install/install.h"
 #include "campaign/stage_start.h"

@@ -8,8 +8,8 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "config/tool_lookups.h"
+#include "core/frame_text.h"
 #include "core/game_status.h"
-#include "input/toolbar_labels.h"
 #include "lang/lang.h"
 #include "state/window_shell.h"
 #include "platform/app.h"
@@ -43,6 +43,13 @@ bool zoomed_in() { return camera.zoom >= 0.2f; }
 u32 rgba(u8 r, u8 g, u8 b, u8 a) { return (u32)r | (u32)g << 8 | (u32)b << 16 | (u32)a << 24; }
 
 f32 cells(std::string_view s) { return text_width(font_current_slot(), s); }
+
+// "Arrives in N s" for an inbound action, N the whole seconds rounded up.
+std::string_view eta_text(f32 seconds) {
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%.0f", std::ceil((double)seconds));
+    return lang_fill("bar.arrives_in", {{"s", frame_text_push(std::string_view(buf, (size_t)n))}});
+}
 
 void print_centred(std::string_view s, f32 x, f32 y, u8 r, u8 g, u8 b, u8 a) {
     text_color(r, g, b, a);

@@ -12,8 +12,8 @@
 #include "state/coop_state.h"
 #include "state/hooks.h"
 #include "core/game_status.h"
-#include "globe/daily.h"
-#include "globe/run_keys.h"
+#include "campaign/daily_run.h"
+#include "campaign/run_keys.h"
 #include "state/sandbox.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -22,7 +22,7 @@
 #include "state/menu_status.h"
 #include "mods/mods.h"
 #include "platform/files.h"
-#include "tips/welcome.h"
+#include "state/welcome.h"
 
 Stage_Start_State stage_start_state;
 

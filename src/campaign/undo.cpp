@@ -8,7 +8,7 @@
 #include "state/coop_state.h"
 #include "coop/coop_undo.h"
 #include "core/game_status.h"
-#include "devtools/frame_standins.h"
+#include "state/sesslog_standins.h"
 #include "state/unit_colors.h"
 #include "state/selection.h"
 #include "state/hooks.h"

@@ -7,7 +7,7 @@
 #include "abilities/para_drops.h"
 #include "config/config.h"
 #include "draw/overlay.h"
-#include "input/battleship.h"
+#include "draw/ship_overlays.h"
 #include "state/tool_state.h"
 #include "render/machine_art.h"
 #include "render/sprites.h"

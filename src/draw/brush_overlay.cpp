@@ -6,7 +6,7 @@
 #include "core/game_status.h"
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
-#include "input/brushes.h"
+#include "planning/brush_reach.h"
 #include "state/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"

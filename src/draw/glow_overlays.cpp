@@ -17,7 +17,7 @@
 #include "draw/shelltrail.h"
 #include "draw/smooth.h"
 #include "state/dev_state.h"
-#include "input/patch_select.h"
+#include "planning/patch_select.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "state/camera_motion.h"

@@ -10,7 +10,6 @@
 #include "draw/overlay.h"
 #include "draw/bldg_tints.h"
 #include "draw/tool_previews.h"
-#include "input/brushes.h"
 #include "state/hover_state.h"
 #include "state/hooks.h"
 #include "state/selection.h"
@@ -230,7 +229,7 @@ void placed_ranges_overlay() {
         }
     }
     // The tower the upgrade tool points at: its building outlined.
-    const i64 up = upgrade_hover_tower();
+    const i64 up = game_hooks.upgrade_hover_tower();
     if (up >= 0 && up < units.count) {
         const i64 ub = unit_building(up);
         if (ub >= 0) bldg_outline_add(ub, G);

@@ -14,7 +14,7 @@
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
-#include "menus/settings_screen.h"
+#include "state/screens_open.h"
 #include "state/camera_view.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"

@@ -11,7 +11,7 @@
 #include "campaign/scenario_list.h"
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
-#include "globe/run_keys.h"
+#include "campaign/run_keys.h"
 #include "campaign/stage_start.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"

@@ -12,7 +12,7 @@
 #include "hud/statpanel_fills.h"
 #include "hud/statpanel_layout.h"
 #include "hud/statpanel_ups.h"
-#include "input/patch_select.h"
+#include "planning/patch_select.h"
 #include "input/selection.h"
 #include "state/toolbar_state.h"
 #include "menus/confirm.h"

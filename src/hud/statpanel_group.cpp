@@ -11,7 +11,7 @@
 #include "state/money_text.h"
 #include "hud/statpanel_fills.h"
 #include "hud/statpanel_rows.h"
-#include "input/patch_select.h"
+#include "planning/patch_select.h"
 #include "input/selection.h"
 #include "lang/lang.h"
 #include "sim/placed_units.h"

@@ -9,43 +9,15 @@
 // (the presses, from world_press), garrison_brush_drag, tower_brush_drag,
 // paint_brush_drag (the play frame, each frame); the release ends a stroke
 // (commit_paint); upgrade_hover_tower (the upgrade tool's pick);
-// admin_toggle_place_mode (the console). The queries and single steps below serve the tests and
-// the brush overlay.
+// admin_toggle_place_mode (the console). The single steps below serve the
+// tests. What a brush reaches (the stroke, its stamps, the buildings under
+// the circle) is planning/brush_reach.h's and comes with this header.
 #pragma once
-#include <vector>
-
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/vec2.h"
+#include "planning/brush_reach.h"
 
-struct Brush_Hit {
-    f32 d2;     // squared distance from the stamp centre (0 inside the footprint)
-    i64 index;  // building or unit index
-};
-
-// The one stroke under way, shared by the three brushes.
-struct Brush_Stroke {
-    bool awake = false;         // paints along the path
-    V2 press = {0, 0};          // cursor at the press, UI units
-    V2 centre = {0, 0};         // world point of the last stamp
-    bool hush = false;          // a refusal already stands on the map this stroke
-    std::vector<i64> tried;     // buildings already tried this stroke
-    std::vector<Brush_Hit> hits;  // the last brush query, reused
-};
-extern Brush_Stroke brush_stroke;
-
-// Most stamps one frame paints: a cursor that jumped further paints only the
-// last ones up to it.
-constexpr i64 BRUSH_STAMPS_MAX = 64;
-
-// The stamps of a move from *centre to target with brush radius r: half a
-// radius apart, the remainder carried over (centre stays on the last stamp).
-// Appends their centres to out; returns how many.
-i64 brush_stamp_path(V2* centre, V2 target, f32 r, std::vector<V2>* out);
-
-// The standing buildings the brush circle at c touches, nearest first (ties
-// to the lower index); empty with no radius or no building grid.
-const std::vector<Brush_Hit>& paint_brush_bldgs(V2 c);
 // One upgrade stamp: every placed sniper, mortar, garrison or Turret the
 // circle touches goes one level up (once a stroke).
 void paint_brush_units(V2 c);

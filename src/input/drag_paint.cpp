@@ -1,4 +1,4 @@
-// Sections: the paint stroke's path and targets; officer paint; the spray;
+// Sections: the paint stroke's path; officer paint; the spray;
 // the evac tools; the release.
 #include "input/drag_paint.h"
 
@@ -38,9 +38,6 @@
 #include "world/safezone_records.h"
 #include "zones/zone_shape.h"
 
-Spray_State spray_state;
-std::vector<V2> drag_targets;
-
 namespace {
 
 bool game_over() {
@@ -51,31 +48,8 @@ bool game_over() {
 void hint(std::string_view key) { flash_raise(lang_get(key), false); }
 void error(std::string_view key) { flash_raise(lang_get(key), true); }
 
-V2 point_at(std::span<const V2> path, f32 s) {
-    if (s <= 0) return path.front();
-    f32 run = 0;
-    for (size_t i = 1; i < path.size(); ++i) {
-        const f32 seg = std::sqrt(v2_len2(path[i] - path[i - 1]));
-        if (seg < 0.000001f) continue;
-        if (run + seg >= s) return path[i - 1] + (path[i] - path[i - 1]) * ((s - run) / seg);
-        run += seg;
-    }
-    return path.back();
-}
-
-void put(V2 p) {
-    auto fix = [](f32 v, f32 hi) {
-        if (std::isnan(v) || v < 0) v = 0;
-        return std::min(v, hi);
-    };
-    const V2 w = install_world.world_size;
-    drag_targets.push_back({fix(p.x, w.x), fix(p.y, w.y)});
-}
-
 bool battle_running() { return game_status.game_state == Game_State::Playing; }
 bool coop_stamping() { return coop_state.battle_live && !coop_state.applying; }
-
-Stock_Item spray_item() { return spray_state.tool == Tool::Decoy ? Stock_Item::Decoy : Stock_Item::Police; }
 
 bool click_still(V2 a, V2 b) { return std::fabs(a.x - b.x) < 5 && std::fabs(a.y - b.y) < 5; }
 
@@ -108,21 +82,6 @@ void drag_path_extend(V2 point, bool force) {
     if (d2 < min * min) return;
     if (path.size() >= DRAG_PATH_MAX) path.back() = point;
     else path.push_back(point);
-}
-
-i64 drag_spread_points(std::span<const V2> path, i64 n) {
-    drag_targets.clear();
-    if (n <= 0 || path.empty()) return 0;
-    f32 L = 0;
-    for (size_t i = 1; i < path.size(); ++i) L += std::sqrt(v2_len2(path[i] - path[i - 1]));
-    if (path.size() == 1 || L < 0.000001f) {
-        for (i64 k = 0; k < n; ++k) put(path.front());
-    } else if (n == 1) {
-        put(point_at(path, L / 2));
-    } else {
-        for (i64 k = 0; k < n; ++k) put(point_at(path, (f32)k * L / (f32)(n - 1)));
-    }
-    return (i64)drag_targets.size();
 }
 
 // ---- officer paint ----
@@ -183,22 +142,6 @@ void spray_begin(Tool t) {
     s.accumulator = 1;
     s.laid = 0;
     s.hint_shown = false;
-    s.queue.clear();
-}
-
-void spray_end() {
-    Spray_State& s = spray_state;
-    if (!tool_state.spray_active) return;
-    tool_state.spray_active = false;
-    const f32 n = (f32)s.queue.size();
-    if (n > 0 && battle_running()) {
-        const size_t i = (size_t)spray_item();
-        Stage_Globals& st = stage_globals;
-        if (coop_stamping()) st.held[i] = std::max(st.held[i] - n, 0.0f);
-        else if (!sandbox_state.sandbox_on) st.stock[i] += n;
-        if (std::optional<Loadout_Item> l = stock_loadout_item(spray_item()))
-            stock_state.used[(size_t)*l] = std::max(stock_state.used[(size_t)*l] - n, 0.0f);
-    }
     s.queue.clear();
 }
 

@@ -12,7 +12,7 @@
 #include "input/drag_paint.h"
 #include "input/hud_hit.h"
 #include "input/refund.h"
-#include "coop/coop_refund.h"
+#include "input/coop_refund.h"
 #include "state/selection.h"
 #include "input/tool_state.h"
 #include "state/toolbar_state.h"

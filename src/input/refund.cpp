@@ -17,7 +17,7 @@
 #include "devtools/console_commands.h"
 #include "devtools/frame_standins.h"
 #include "state/unit_colors.h"
-#include "input/patch_select.h"
+#include "planning/patch_select.h"
 #include "state/selection.h"
 #include "input/trap_paint.h"
 #include "install/install.h"

@@ -10,7 +10,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "state/bldg_at_point.h"
-#include "input/patch_select.h"
+#include "planning/patch_select.h"
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"

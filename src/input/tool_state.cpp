@@ -3,6 +3,9 @@
 // Sections: the armed tool / arming / disarming and cancelling / bindings.
 #include "input/selection.h"
 #include "input/drag_paint.h"
+#include "input/mine_paint.h"
+#include "input/trap_paint.h"
+#include "planning/patch_select.h"
 #include "input/tool_state.h"
 
 #include <string>
@@ -20,7 +23,7 @@
 #include "state/sandbox.h"
 #include "hud/endscreen.h"
 #include "input/refund.h"
-#include "input/battleship.h"
+#include "planning/battleship.h"
 #include "input/selection.h"
 #include "state/toolbar_state.h"
 #include "campaign/stage_start.h"
@@ -506,4 +509,13 @@ void bind_act(Bind b, bool repeat) {
         case Bind::DebugView: player_settings.diagnostics = !player_settings.diagnostics; return;
         default: return;
     }
+}
+
+void tool_state_flags_clear() {
+    tool_state.mine_drag = tool_state.trap_drag = false;
+    mine_brush = Mine_Brush{};
+    trap_brush = Trap_Brush{};
+    oil_site = Oil_Site{};
+    bridge_sel_outline = Bridge_Outline{};
+    bridge_hover_outline = Bridge_Outline{};
 }

@@ -8,7 +8,8 @@
 // Entry points: tool_select
 // (toolbar, bindings, console), tool_arm, strike_arm, turret_arm,
 // wall_tool_toggle, upgrade_tool_toggle, tool_disarm, tool_disarm_all,
-// cancel_pressed, tool_change_sound, tool_tip_once; bind_act, view_toggle.
+// cancel_pressed, tool_change_sound, tool_tip_once; bind_act, view_toggle;
+// tool_state_flags_clear (a new or restored world).
 #pragma once
 #include <vector>
 
@@ -41,3 +42,7 @@ void tool_tip_once(Tool t);
 void bind_act(Bind b, bool repeat);
 // The building view switch of two bindings and the toolbar's view button.
 void view_toggle(Bldg_View v);
+
+// What a new or restored world clears of the tools: the mine and trap
+// drags and the cached patches.
+void tool_state_flags_clear();

@@ -213,12 +213,6 @@ Bar_Badge bar_badge_text(std::span<char> buf, bool stock_badge, Stock_Item item,
     return {buf_format(buf, "x%.0f", (double)c), (u8)(c > 0.0001f ? 2 : 1)};
 }
 
-std::string_view eta_text(f32 seconds) {
-    char buf[64];
-    std::string_view n = frame_text_push(buf_format(buf, "%.0f", std::ceil((double)seconds)));
-    return lang_fill("bar.arrives_in", {{"s", n}});
-}
-
 Delay ability_delay(Tool t) {
     i64 kind = -1;
     switch (t) {

@@ -1,15 +1,15 @@
 // The toolbar's words and the hint line: each tool's button label and
 // display name, a placed kind's label, the suffixes after planning prices,
 // the speed labels, a tile's badge (price, stock, count, the charges the
-// loadout brings, a wait timer) with the tone it is drawn in, arrival
-// texts, the breaking of an ability tile's label over two lines, and the
-// small box of up to four lines that follows the cursor to say what a drag
-// does, when the ability arrives, what the right button does and how oil
-// is erased. Nothing is kept between calls.
+// loadout brings, a wait timer) with the tone it is drawn in, the breaking
+// of an ability tile's label over two lines, and the small box of up to four
+// lines that follows the cursor to say what a drag does, when the ability
+// arrives, what the right button does and how oil is erased. Nothing is kept
+// between calls.
 // Entry points: tool_btn_label, tool_name, kind_btn_label, price_unit_label,
 // garrison_price_note, speed_label, stock_count_label, loadout_charges,
-// bar_item_labels, bar_badge_text, eta_text, ability_delay,
-// label_break_next, label_wrap, sel_order_kinds, bar_hint_layout.
+// bar_item_labels, bar_badge_text, ability_delay, label_break_next,
+// label_wrap, sel_order_kinds, bar_hint_layout.
 #pragma once
 #include <array>
 #include <span>
@@ -48,7 +48,6 @@ Bar_Badge bar_item_labels(std::span<char> buf, bool has_price, f32 price, std::s
 Bar_Badge bar_badge_text(std::span<char> buf, bool stock_badge, Stock_Item stock_item, bool count_badge, i64 count);
 // "%d:%02d" of the whole seconds (rounded up) into buf.
 std::string_view wait_clock_text(std::span<char> buf, f32 seconds);
-std::string_view eta_text(f32 seconds);
 struct Delay {
     f32 seconds = 0;
     bool has_delay = false;

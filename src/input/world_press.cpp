@@ -23,7 +23,7 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "state/unit_colors.h"
-#include "input/battleship.h"
+#include "planning/battleship.h"
 #include "state/bldg_at_point.h"
 #include "abilities/c4_detonate.h"
 #include "abilities/demolition.h"

@@ -16,7 +16,7 @@
 #include "core/game_status.h"
 #include "editor/frame_standins.h"
 #include "globe/globe_view.h"
-#include "globe/run_keys.h"
+#include "campaign/run_keys.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "campaign/stage_start.h"

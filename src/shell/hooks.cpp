@@ -8,11 +8,11 @@
 #include "draw/collapse.h"
 #include "draw/mushroom.h"
 #include "draw/world_fx.h"
+#include "input/brushes.h"
 #include "input/drags.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
 #include "input/selection.h"
-#include "input/patch_select.h"
 #include "input/tool_state.h"
 #include "input/toolbar.h"
 #include "menus/loadout_input.h"
@@ -30,6 +30,7 @@ const Game_Hooks game_hooks = {
     .hover_blocked = hover_blocked,
     .hover_zone = hover_zone,
     .range_alt_units = range_alt_units,
+    .upgrade_hover_tower = upgrade_hover_tower,
     .sel_click = sel_click,
     .tool_flags_clear = tool_state_flags_clear,
     .playarea_veil_build = build_playarea_veil,

@@ -13,7 +13,7 @@
 #include "campaign/stage.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
-#include "input/battleship.h"
+#include "planning/battleship.h"
 #include "abilities/c4_detonate.h"
 #include "abilities/demolition.h"
 #include "state/tool_state.h"

@@ -11,7 +11,7 @@
 #include "../planning/placement_fixture.h"
 #include "config/keybinds.h"
 #include "coop/coop_owned.h"
-#include "coop/coop_refund.h"
+#include "input/coop_refund.h"
 #include "state/coop_state.h"
 #include "input/refund.h"
 #include "state/selection.h"

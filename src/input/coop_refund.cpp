@@ -1,4 +1,4 @@
-#include "coop/coop_refund.h"
+#include "input/coop_refund.h"
 
 #include <string>
 #include "state/coop_state.h"

@@ -1,14 +1,9 @@
-#include "input/patch_select.h"
+#include "planning/patch_select.h"
 
 #include <algorithm>
 
 #include "core/game_status.h"
-#include "draw/overlay.h"
-#include "input/hover.h"
-#include "input/mine_paint.h"
 #include "state/selection.h"
-#include "state/tool_state.h"
-#include "input/trap_paint.h"
 #include "sim/traps.h"
 #include "sim/units.h"
 #include "world/bridge_damage.h"
@@ -20,8 +15,6 @@ Bridge_Outline bridge_sel_outline, bridge_hover_outline;
 namespace {
 
 constexpr f32 OIL_CELL = 4.0f;
-constexpr u32 WHITE = 0xFFFFFFFFu;
-constexpr u32 WHITE_HOVER = (140u << 24) | 0xFFFFFFu;
 
 bool oil_at(i32 x, i32 y) {
     auto it = units.trap_paint.find(trap_paint_key(x, y));
@@ -127,12 +120,6 @@ bool oil_site_same(i32 ax, i32 ay, i32 bx, i32 by) {
     return oil_outline_for(ax, ay).cells.count(trap_paint_key(bx, by)) > 0;
 }
 
-void oil_sel_lines() {
-    const Oil_Site* s = oil_sel_current();
-    if (!s) return;
-    for (const Oil_Edge& e : s->edges) add_line(e.a, e.b, WHITE);
-}
-
 // ---- bridge spans ----
 
 i64 bridge_span_key(i64 cell) {
@@ -236,27 +223,4 @@ void bridge_outline_for(Bridge_Outline* r, i64 cell) {
         r->edges.push_back({{x, (f32)a.row * s}, {x, (f32)(sides[j - 1].row + 1) * s}, {a.right ? 1.0f : -1.0f, 0}});
         i = j;
     }
-}
-
-void bridge_sel_update() {
-    const i64 hovered = hover_state.bridge_hovered;
-    const i64 sc = bridge_sel_cell();
-    if (sc >= 0) {
-        bridge_outline_for(&bridge_sel_outline, sc);
-        for (const Bridge_Edge& e : bridge_sel_outline.edges) add_line(e.a, e.b, WHITE);
-        if (hovered >= 0 && bridge_outline_holds(bridge_sel_outline, hovered)) return;
-    }
-    if (hovered >= 0) {
-        bridge_outline_for(&bridge_hover_outline, hovered);
-        for (const Bridge_Edge& e : bridge_hover_outline.edges) add_line(e.a, e.b, WHITE_HOVER);
-    }
-}
-
-void tool_state_flags_clear() {
-    tool_state.mine_drag = tool_state.trap_drag = false;
-    mine_brush = Mine_Brush{};
-    trap_brush = Trap_Brush{};
-    oil_site = Oil_Site{};
-    bridge_sel_outline = Bridge_Outline{};
-    bridge_hover_outline = Bridge_Outline{};
 }

@@ -1,4 +1,4 @@
-#include "globe/run_keys.h"
+#include "campaign/run_keys.h"
 #include "campaign/progress.h"
 
 std::string run_key_hardcore(std::string_view k) { return std::string(k) + " (hardcore)"; }

@@ -3,13 +3,12 @@
 // canal lines the ship up with it. The search (ship_fit_heading) tries 36
 // headings, keeps those whose whole hull lies on water clear of the moored
 // ships, and takes the one with the most water round it; its answer is cached
-// per 2 m cell. The preview follows the cursor while the tool is in hand;
-// selected, hovered and previewed ships get their outline and range rings.
+// per 2 m cell. The preview that follows the cursor and the ships' outlines
+// are draw/ship_overlays.h.
 //
 // Entry points: ship_fit_heading, ship_near_hulls, battleship_click (the
-// tool's click), ship_preview, ship_outline_draw, ship_overlays_build (the
-// frame's overlay builders), battleship_cache_invalidate (tool_disarm),
-// ship_state.
+// tool's click), battleship_cache_invalidate (tool_disarm), ship_length,
+// ship_beam, ship_state.
 #pragma once
 #include <vector>
 
@@ -51,15 +50,3 @@ void ship_near_hulls(V2 c, f32 length, f32 beam);
 void battleship_cache_invalidate();
 // The tool's click: fitted and paid, the ship spawned; true when placed.
 bool battleship_click(V2 point);
-
-struct Ship_Preview {
-    bool shown = false;
-    V2 centre{};
-    V2 heading{};
-    bool fits = false;
-};
-Ship_Preview ship_preview();
-// The hull outline (with a bow mark) and the range ring of the battleship at
-// row i.
-void ship_outline_draw(i64 i, u32 hull_colour, u32 range_colour);
-void ship_overlays_build();

@@ -6,10 +6,11 @@
 // cached and rebuilt only when the paint or the sunk bridge cells change or
 // the asked cell leaves the cached patch, so a selected or hovered patch
 // costs one look-up a frame.
+// Their outlines are drawn by draw/patch_lines.h.
 // Entry points: oil_sel_current, oil_outline_for, oil_site_same,
-// oil_sel_lines (once a frame), bridge_span_key, bridge_select,
-// bridge_sel_cell, bridge_outline_for, bridge_sel_update (once a frame),
-// tool_state_flags_clear (a new or restored world).
+// bridge_span_key, bridge_select, bridge_sel_cell, bridge_outline_for,
+// bridge_outline_holds; oil_site and the two bridge outlines (cleared with a
+// new or restored world).
 #pragma once
 #include <unordered_set>
 #include <vector>
@@ -55,7 +56,6 @@ const Oil_Site* oil_sel_current();
 const Oil_Site& oil_outline_for(i32 x, i32 y);
 // B is A, or belongs to A's slick.
 bool oil_site_same(i32 ax, i32 ay, i32 bx, i32 by);
-void oil_sel_lines();
 
 i64 bridge_span_key(i64 cell);
 void bridge_select(i64 cell);
@@ -64,8 +64,3 @@ i64 bridge_sel_cell();
 void bridge_outline_for(Bridge_Outline* r, i64 cell);
 // The span holds the cell (by its runs).
 bool bridge_outline_holds(const Bridge_Outline& r, i64 cell);
-void bridge_sel_update();
-
-// What a new or restored world clears of the tools: the mine and trap
-// drags and the cached patches.
-void tool_state_flags_clear();

@@ -1,3 +1,3 @@
-#include "tips/welcome.h"
+#include "state/welcome.h"
 
 Welcome_State welcome_state;
