@@ -29,7 +29,7 @@
 #include "state/sesslog_standins.h"
 #include "state/unit_colors.h"
 #include "campaign/undo.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "state/selection.h"
 #include "planning/place_checks.h"

@@ -12,7 +12,7 @@
 #include "draw/tool_previews.h"
 #include "input/brushes.h"
 #include "state/hover_state.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "planning/building_classes.h"

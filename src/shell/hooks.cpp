@@ -1,5 +1,5 @@
 // Fills the hooks through which the floors below reach the screens and the drawing.
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/flash.h"
 #include "draw/playarea_veil.h"
 #include "globe/globe_view.h"
