@@ -66,6 +66,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/ammo.h"
 #include "zones/zoneland.h"
+#include "campaign/stage_install.h"
 
 Stage_Flow stage_flow;
 
