@@ -10,7 +10,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "state/sesslog_standins.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "lang/lang.h"

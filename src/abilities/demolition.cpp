@@ -17,7 +17,7 @@
 #include "core/game_status.h"
 #include "state/sesslog_standins.h"
 #include "core/sin_cos.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"

@@ -15,7 +15,7 @@
 #include "config/config.h"
 #include "render/batches.h"
 #include "state/camera_view.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"

@@ -30,7 +30,7 @@
 #include "lang/lang.h"
 #include "planning/stock.h"
 #include "state/flash.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"

@@ -18,7 +18,7 @@
 #include "lang/lang.h"
 #include "planning/perks.h"
 #include "state/flash.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"

@@ -27,7 +27,7 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "state/flash.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "steam/steam.h"
 #include "campaign/assist_standins.h"

@@ -22,7 +22,7 @@
 #include "render/gfx_objects.h"
 #include "state/camera_motion.h"
 #include "state/flash.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "sim/spawn.h"
 #include "sim/traps.h"

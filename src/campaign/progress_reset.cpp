@@ -12,7 +12,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "planning/roster.h"
 #include "platform/files.h"
 #include "platform/threads.h"

@@ -15,6 +15,7 @@
 #include "install/install.h"
 #include "install/worldsnap.h"
 #include "state/flash.h"
+#include "campaign/stage_install.h"
 
 Replay_List replay_battle;
 Replay_List replay_stage;

@@ -29,7 +29,7 @@
 #include "state/sesslog_standins.h"
 #include "state/unit_colors.h"
 #include "campaign/undo.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "state/selection.h"
 #include "planning/place_checks.h"
@@ -66,6 +66,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/ammo.h"
 #include "zones/zoneland.h"
+#include "campaign/stage_install.h"
 
 Stage_Flow stage_flow;
 

@@ -14,7 +14,7 @@
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 
 i64 history_jump_stage = -1;

@@ -10,7 +10,7 @@
 #include "coop/coop_log.h"
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "core/game_status.h"
 #include "campaign/daily_run.h"
 #include "campaign/run_keys.h"

@@ -11,7 +11,7 @@
 #include "state/sesslog_standins.h"
 #include "state/unit_colors.h"
 #include "state/selection.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"

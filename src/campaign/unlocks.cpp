@@ -16,7 +16,7 @@
 #include "lang/lang.h"
 #include "planning/loadout_names.h"
 #include "state/player_settings.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "platform/files.h"
 #include "planning/roster.h"
 #include "state/flash.h"

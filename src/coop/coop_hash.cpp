@@ -16,7 +16,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "campaign/assist_standins.h"
 #include "platform/files.h"
 #include "sim/params.h"

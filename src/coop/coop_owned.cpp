@@ -6,7 +6,7 @@
 #include "coop/coop_board.h"
 #include "install/install.h"
 #include "state/bldg_view_state.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "zones/safezone.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "install/worldsnap.h"
 #include "campaign/undo.h"
 #include "state/confirm_modal.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "planning/loadout_levels.h"
 #include "state/unit_colors.h"
 #include "sim/traps.h"

@@ -22,7 +22,7 @@
 #include "install/install.h"
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/player_settings.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"

@@ -6,7 +6,7 @@
 #include "core/game_status.h"
 #include "install/install.h"
 #include "campaign/stage_start.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/menu_status.h"
 
 void coop_lobby_join(u64) {}

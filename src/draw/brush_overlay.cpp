@@ -7,7 +7,7 @@
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
 #include "planning/brush_reach.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "state/confirm_modal.h"

@@ -11,7 +11,7 @@
 #include "draw/bldg_tints.h"
 #include "draw/tool_previews.h"
 #include "state/hover_state.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "planning/building_classes.h"

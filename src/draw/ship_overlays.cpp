@@ -8,7 +8,7 @@
 #include "planning/special_reach.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/hover_state.h"
 #include "state/input_state.h"
 #include "state/menu_status.h"

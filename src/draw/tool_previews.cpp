@@ -14,7 +14,7 @@
 #include "draw/range_fills.h"
 #include "abilities/demolition.h"
 #include "draw/demolition_preview.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "state/menu_status.h"

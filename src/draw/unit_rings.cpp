@@ -8,7 +8,7 @@
 #include "state/dev_state.h"
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "install/install.h"

@@ -39,8 +39,7 @@ void nest_ranges_overlay();
 void mortar_rings_overlay();
 void mine_rings_overlay();
 void c4_rings_overlay();
-
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/hover_state.h"
 #include "state/selection.h"
 

@@ -8,7 +8,7 @@
 #include "core/game_status.h"
 #include "draw/overlay.h"
 #include "state/hover_state.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "state/selection.h"
 #include "draw/bldg_tints.h"

@@ -12,7 +12,7 @@
 #include "draw/bldg_tints.h"
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/toolbar_buttons.h"
 #include "state/screens_open.h"
 #include "state/hud_label_list.h"

@@ -1,34 +1,19 @@
 // The map install: the computing half (crop, obstacle grid, world build,
-// crowd, snapshot), the five frame steps, the install worker and the frame's
-// install drive. Sections: state / helpers / osm_install_cpu / steps /
-// worker and drive.
+// crowd, snapshot) and the install worker; the five frame steps and the
+// frame's install drive are shell/install_frame.cpp's. Sections: state /
+// helpers / osm_install_cpu / worker.
 #include "install/install.h"
 #include <chrono>
 #include <cmath>
 #include <thread>
-#include "campaign/stage_economy.h"
-#include "campaign/campaign.h"
-#include "campaign/plan.h"
-#include "campaign/stage_outline.h"
 #include "config/config.h"
-#include "config/ini_walk.h"
-#include "draw/dead_ground.h"
-#include "draw/world_meshes.h"
+#include "core/hooks.h"
 #include "install/map_world.h"
-#include "install/water_level.h"
-#include "campaign/planning_reset.h"
 #include "install/worldsnap.h"
-#include "planning/bldg_table.h"
-#include "render/bldg3d.h"
 #include "sim/sim_driver.h"
-#include "zones/zoneland.h"
-#include "map/dedupe.h"
 #include "map/mesh.h"
-#include "mods/mods.h"
 #include "platform/files.h"
-#include "planning/building_classes.h"
 #include "platform/threads.h"
-#include "draw/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
 #include "sim/units.h"
@@ -103,6 +88,8 @@ void buildings_apply_playarea(Buildings* b, std::span<const V2> ring, const Par_
     buildings_seal_grid(b, config.seal_erode_cells, pool);
 }
 
+}  // namespace
+
 bool in_no_civ(const std::vector<Circle>& circles, V2 p) {
     for (const Circle& c : circles) {
         f32 dx = p.x - c.centre.x, dy = p.y - c.centre.y;
@@ -112,6 +99,8 @@ bool in_no_civ(const std::vector<Circle>& circles, V2 p) {
 }
 
 i64 round_half_up(f64 x) { return (i64)(x + 0.5); }
+
+namespace {
 
 bool blocked_kind(u8 k) { return k == Cell_Building || k == Cell_Wall || k == Cell_Water || k == Cell_Sealed; }
 
@@ -145,7 +134,7 @@ void seed_crowd(const Osm_Map& m) {
     i64 potential = 0;
     for (const Osm_Building& bd : m.buildings)
         if (door_counts(bd)) potential += round_half_up((f64)bd.area * per_area);
-    i64 cap = stage_crowd_cap();
+    i64 cap = game_hooks.stage_crowd_cap();
     w.civilians_potential = potential;
     f64 s = (cap > 0 && cap < potential) ? (f64)cap / (f64)potential : 1.0;
     for (const Osm_Building& bd : m.buildings) {
@@ -181,89 +170,6 @@ void seed_crowd(const Osm_Map& m) {
         }
     }
     units_recount();
-}
-
-// The people per building area that stage s of the campaign would seed with.
-// When no mod or sandbox rule moved the live value off the stage's own, a
-// stage's value is the campaign's (or the configuration files') as its own
-// settings lines change it; otherwise the live value holds for every stage.
-f64 stage_people_per_area(const Campaign& c, const Campaign_Stage& st) {
-    f64 live = config.people_per_building_area;
-    if (live != config_files.people_per_area_stage) return live;
-    f64 v = c.people_per_building_area > 0 ? c.people_per_building_area : config_files.people_per_area_base;
-    bool modded = mods_modded_play(mods_state);
-    ini_walk(st.override, [&](const Ini_Line& l) {
-        if (l.key != "civilian.people_per_building_area") return;
-        if (modded && !override_allowed(l.key, l.value)) return;
-        f64 x = parse_number(l.value);
-        if (std::isfinite(x)) v = x;
-    });
-    return v < 0 ? live : v;
-}
-
-// Crowds the campaign's earlier stages would seed (their money is read off them).
-void stage_measure_earlier_crowds(const Osm_Map& m) {
-    Install_World& w = install_world;
-    w.earlier_crowds.clear();
-    if (!campaign_run.active) return;
-    const Campaign& c = campaign_run.campaign;
-    i64 cur = campaign_run.stage;
-    if (cur < 0 || cur >= (i64)c.stages.size()) return;
-    if ((i64)w.stage_crowds.size() < cur + 1) w.stage_crowds.resize((size_t)cur + 1, -1);
-    w.stage_crowds[(size_t)cur] = w.civilians_potential;
-    std::vector<V2> ring;
-    for (i64 s = 0; s < cur; ++s) {
-        if (w.stage_crowds[(size_t)s] < 0) {
-            const Campaign_Stage& st = c.stages[(size_t)s];
-            spline_sample_closed(st.outline, &ring);
-            if (st.fit_clamp) outline_clamp(&ring, st.fit_lo, st.fit_hi);
-            V2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
-            for (V2& p : ring) {
-                p = p - w.crop_offset;
-                lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)};
-                hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)};
-            }
-            i64 sum = 0;
-            if (ring.size() >= 3) {
-                f64 per_area = stage_people_per_area(c, st);
-                for (const Osm_Building& bd : m.buildings) {
-                    V2 d = bd.door;
-                    if (d.x < lo.x || d.x > hi.x || d.y < lo.y || d.y > hi.y) continue;
-                    if (point_in_ring(ring, d) && !in_no_civ(w.no_civ, d)) sum += round_half_up((f64)bd.area * per_area);
-                }
-            }
-            w.stage_crowds[(size_t)s] = sum;
-        }
-        w.earlier_crowds.push_back(w.stage_crowds[(size_t)s]);
-    }
-}
-
-// A stage of the campaign's own map without an outline gets one fitted round
-// the map's buildings (once: the outline is kept in the stage).
-void stage_fit_install(const Osm_Map& m) {
-    Campaign_Run& run = campaign_run;
-    if (install_world.ring.size() >= 3 || !run.active) return;
-    std::vector<Campaign_Stage>& stages = run.campaign.stages;
-    i64 cur = run.stage;
-    if (cur < 0 || cur >= (i64)stages.size() || install_state.pending_path != run.map_path) return;
-    Campaign_Stage& st = stages[(size_t)cur];
-    if (st.outline.size() >= 3) return;
-    std::span<const V2> prev;
-    if (cur > 0 && stages[(size_t)cur - 1].outline.size() > 2) prev = stages[(size_t)cur - 1].outline;
-    Fit_Result fit = stage_fit_rings(m, config.stage_fit_margin, prev, &st.outline);
-    st.fit_lo = fit.lo;
-    st.fit_hi = fit.hi;
-    st.fit_clamp = fit.clamp;
-    if (st.outline.size() > 2) {
-        std::vector<V2> ring;
-        spline_sample_closed(st.outline, &ring);
-        if (st.fit_clamp) outline_clamp(&ring, st.fit_lo, st.fit_hi);
-        set_playarea(ring);
-    } else {
-        st.outline.clear();
-        st.fit_lo = st.fit_hi = V2{};
-        st.fit_clamp = false;
-    }
 }
 
 // The bake of the whole map from the cache, or a fresh one written to it.
@@ -338,7 +244,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     lap.to(r, Timed_Bake);
 
     w.crop_offset = {0, 0};
-    stage_fit_install(*map);
+    game_hooks.stage_fit_install(*map);
     Crop_Box box;
     if (crop_box_for(w.ring, {map->size[0], map->size[1]}, config.scenario_crop_margin, config.scenario_view_percent,
                      config.scenario_fade_distance, &box))
@@ -349,7 +255,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     // World build.
     V2 ws{map->size[0], map->size[1]};
     w.world_size = ws;
-    building_info_reset();
+    game_hooks.building_info_reset();
     for (const Osm_Building& bd : map->buildings) w.building_info.push_back({bd.height_dm, bd.roof, bd.kind});
     w.type_names = map->place_types;
     w.building_types = building_types_match(*map, config.building_place_snap_m);
@@ -385,7 +291,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     std::vector<f32> areas;
     areas.reserve(map->buildings.size());
     for (const Osm_Building& bd : map->buildings) areas.push_back(bd.area);
-    bldg_table_build(rings, areas, w.ring, ws, pool);
+    game_hooks.bldg_table_build(rings, areas, w.ring, ws, pool);
     const Bldg_Table& t = w.table;
     if (t.fp_start.size() == b->rects.size()) {
         b->fp_verts = t.fp_verts;
@@ -396,8 +302,8 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
         b->fp_start = {};
         b->fp_count = {};
     }
-    building_classes_fill();
-    bldg_tints_rebuild();
+    game_hooks.building_classes_fill();
+    game_hooks.bldg_tints_rebuild();
     r->phase.exchange(2);
     lap.to(r, Timed_Tables);
 
@@ -419,10 +325,9 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     // Blank ground only on a stage whose outline was fitted to the map.
     b->blank_bits.clear();
     b->blank_bcols = b->blank_brows = 0;
-    if (campaign_run.active && campaign_run.stage >= 0 && campaign_run.stage < (i64)campaign_run.campaign.stages.size() &&
-        campaign_run.campaign.stages[(size_t)campaign_run.stage].fit_clamp)
+    if (game_hooks.stage_ground_blanked())
         blank_ground_mark(b, map->road_points, store.roads, config.stage_fit_margin, pool);
-    zone_land_stale();
+    game_hooks.zone_land_stale();
     w.stage_land_km2 = (f32)((f64)buildings_land_cells(b, w.ring, pool) * b->cell_size * b->cell_size / 1e6);
     buildings_apply_playarea(b, w.ring, pool);
     std::vector<std::span<const V2>> green_rings;
@@ -447,10 +352,10 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     lap.to(r, Timed_Fields);
 
     seed_crowd(*map);
-    stage_measure_earlier_crowds(*map);
+    game_hooks.stage_measure_earlier_crowds(*map);
     w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
     worldsnap_clear();
-    if (!install_state.pending_path.empty()) worldsnap_take();
+    if (!install_state.pending_path.empty()) game_hooks.stage_worldsnap_take();
     u32 block = rgba8_pack(config.col_block);
     r->road_colors.assign(map->road_mesh.size(), block);
     w.bldg_vert_index.clear();
@@ -467,44 +372,6 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) w.install_ms[k] = r->ms[k];
 }
 
-// ---------------------------------------------------------------------------
-// Frame steps: each hands its share of the result to the world and to the
-// drawing's GPU buffers (none are made without a graphics layer).
-
-void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
-    Install_World& w = install_world;
-    switch (step) {
-        case 0:  // water: the quads to draw, the depth map moves into the world, the level texture
-            // The last world's broken bridge spans are no longer drawn.
-            mesh_release(&world_meshes.bridge_gaps);
-            bridge_gaps_changed = false;
-            world_meshes_water(r->water_quads);
-            w.water_depth = std::move(r->water_depth);
-            r->water_depth = Water_Depth_Map{};
-            water_level_rebuild();
-            break;
-        case 1:  // greens and dead ground
-            world_meshes_greens(r->green_verts, r->green_colors);
-            dead_ground_from_verts(r->dead_quads);
-            break;
-        case 2:  // ground plane and roads
-            w.road_mesh = map->road_mesh;
-            world_meshes_ground(w.world_size, config.col_street);
-            world_meshes_roads(map->road_mesh, r->road_colors);
-            break;
-        case 3:  // buildings
-            w.building_tris = map->building_tris;
-            b3d_release();  // the last world's 3D buildings
-            world_meshes_buildings(map->building_tris, w.bldg_vert_colors);
-            break;
-        case 4:
-            planning_reset(Planning_Reset_Road::Install);
-            break;
-        default:
-            break;
-    }
-}
-
 void install_result_free(Install_Result* r) {
     r->water_quads = {};
     r->water_depth = Water_Depth_Map{};
@@ -518,7 +385,7 @@ void install_result_free(Install_Result* r) {
 void osm_install_now(Osm_Map* map, Install_Result* figures) {
     Install_Result r;
     osm_install_cpu(map, &r);
-    for (i64 s = 0; s < 5; ++s) osm_install_step(map, &r, s);
+    for (i64 s = 0; s < 5; ++s) game_hooks.install_step(map, &r, s);
     if (figures) {
         figures->bake = r.bake;
         for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) figures->ms[k] = r.ms[k];
@@ -528,7 +395,7 @@ void osm_install_now(Osm_Map* map, Install_Result* figures) {
 }
 
 // ---------------------------------------------------------------------------
-// Worker and drive
+// Worker
 
 namespace {
 void install_thread(void* p) {
@@ -552,7 +419,7 @@ Install_Job* install_start() {
 }
 
 bool install_finish_step(Install_Job* job) {
-    osm_install_step(job->map, &job->result, job->step);
+    game_hooks.install_step(job->map, &job->result, job->step);
     job->step += 1;
     if (job->step > 4) {
         install_result_free(&job->result);
@@ -560,50 +427,6 @@ bool install_finish_step(Install_Job* job) {
         return true;
     }
     return false;
-}
-
-Install_Drive install_frame_drive() {
-    Install_State& st = install_state;
-    if (st.job && !st.job->done.load()) return Install_Drive::Loading;
-    if (!st.restore_request && !st.pending_present) return Install_Drive::Idle;
-    if (st.loading_request) {
-        st.loading_request = false;
-        st.staged = true;
-        return Install_Drive::Loading;
-    }
-    if (st.restore_request) {
-        st.restore_request = false;
-        if (worldsnap_restore()) {
-            fresh_load_lay();
-            return Install_Drive::Installed;
-        }
-        // A snapshot that does not fit the world is not half-used: the map
-        // of the stage is read again and installed afresh.
-        if (!st.pending_present) {
-            Osm_Map m;
-            if (st.pending_path.empty() || !cache_read(st.pending_path, false, &m).ok) return Install_Drive::Idle;
-            if (st.pending_path.rfind("maps/", 0) != 0) osm_dedupe_buildings(&m);
-            st.pending = std::move(m);
-            st.pending_present = true;
-        }
-        st.staged = false;
-    }
-    if (st.staged) {
-        if (!st.job) {
-            st.job = install_start();
-            return Install_Drive::Loading;
-        }
-        if (!install_finish_step(st.job)) return Install_Drive::Loading;
-        st.job = nullptr;
-        st.staged = false;
-    } else {
-        osm_install_now(&st.pending);
-    }
-    osm_map_destroy(&st.pending);
-    st.pending_present = false;
-    // The plan saved for the stage's key goes down on the world just installed.
-    fresh_load_lay();
-    return Install_Drive::Installed;
 }
 
 const char* install_phase_text_key() {

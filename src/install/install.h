@@ -3,20 +3,21 @@
 // 2 m obstacle grid from the bake cache or builds it, fills the building
 // tables, water, dead ground, fire fuel and hunt fields, seeds the crowd and
 // snapshots the world; it touches no graphics object and may run on the
-// install worker. Five frame-thread steps (osm_install_step 0..4) then hand
-// the results to the drawing and reset the planning state.
+// install worker. What the campaign, planning and zones decide on the way
+// (the stage's fitted outline, the building tables and classes, the crowd
+// cap) it asks through game_hooks (core/hooks.h). Five frame-thread steps
+// (game_hooks.install_step 0..4, shell/install_frame.h) then hand the
+// results to the drawing and reset the planning state.
 //
-// Entry points for the frame loop:
+// Entry points for the frame loop (the drive itself is shell/install_frame.h):
 //   install_set_pending        hand a map record (and the file it came from) to the install
-//   install_frame_drive        once a frame of the play screen, after osm_job_finish:
-//                              returns Install_Drive_Loading while the loading screen
-//                              must be drawn instead of the play screen
 //   install_phase_text_key     the loading caption of the running install
 //   install_shutdown           waits for a running worker and frees everything
 // Entry points for code that installs directly:
 //   osm_install_now            the whole install in this frame
-//   osm_install_cpu / osm_install_step / install_result_free   the two halves
+//   osm_install_cpu / install_result_free                       the computing half
 //   install_start / install_finish_step                         the staged road
+//   in_no_civ / round_half_up  the crowd's rules for a building's door and size
 //   set_playarea               replace the play-area ring
 //
 // The world the install builds lives in `buildings` (world/buildings.h),
@@ -162,7 +163,6 @@ void install_set_pending(Osm_Map&& map, const std::string& path);
 void begin_map_loading(const std::string& title);
 
 void osm_install_cpu(Osm_Map* map, Install_Result* r);
-void osm_install_step(Osm_Map* map, Install_Result* r, i64 step);
 void install_result_free(Install_Result* r);
 // Zeroed result, osm_install_cpu, steps 0..4, freed. figures (optional) gets the result's report.
 void osm_install_now(Osm_Map* map, Install_Result* figures = nullptr);
@@ -170,10 +170,13 @@ void osm_install_now(Osm_Map* map, Install_Result* figures = nullptr);
 Install_Job* install_start();
 bool install_finish_step(Install_Job* job);
 
-enum class Install_Drive : u8 { Idle, Loading, Installed };
-Install_Drive install_frame_drive();
 const char* install_phase_text_key();
 void install_shutdown();
+
+// A door inside a no-civilian circle seeds nobody; a building seeds its
+// footprint area times the people per area, rounded half up.
+bool in_no_civ(const std::vector<Circle>& circles, V2 p);
+i64 round_half_up(f64 x);
 
 // The crop box of a ring on a map (metres, edges on the 2 m grid); false when
 // nothing is cut.

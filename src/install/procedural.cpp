@@ -2,12 +2,10 @@
 #include "install/procedural.h"
 #include <cmath>
 #include "config/config.h"
-#include "draw/world_meshes.h"
+#include "core/hooks.h"
 #include "install/install.h"
-#include "planning/bldg_table.h"
 #include "render/bldg3d.h"
 #include "map/dedupe.h"
-#include "draw/bldg_tints.h"
 #include "sim/danger.h"
 #include "sim/scent.h"
 #include "sim/units.h"
@@ -56,7 +54,7 @@ void rebuild_city_rects() {
                            config.building_density);
     w.world_size = c.size;
     b3d_release();  // the last world's 3D buildings
-    world_meshes_city(c.size, c.blocks, c.buildings);
+    game_hooks.world_meshes_city(c.size, c.blocks, c.buildings);
     w.crop_offset = {0, 0};
     w.content_min = {0, 0};
     w.content_max = c.size;
@@ -75,9 +73,9 @@ void rebuild_city_rects() {
     }
     bldg_grid_sync(b);
     // Classes belong to the map they were matched on: a generated city has none.
-    building_info_reset();
+    game_hooks.building_info_reset();
     w.building_info.assign(c.buildings.size(), Building_Info{0, 0, 0});
-    bldg_tints_rebuild();
+    game_hooks.bldg_tints_rebuild();
     // Each generated building is its rectangle as a four-corner outline.
     size_t n = c.buildings.size();
     std::vector<V2> corners;
@@ -89,7 +87,7 @@ void rebuild_city_rects() {
     }
     std::vector<std::span<const V2>> rings;
     for (size_t j = 0; j < n; ++j) rings.push_back(std::span<const V2>(corners.data() + 4 * j, 4));
-    bldg_table_build(rings, areas, {}, c.size, Par_Runner{});
+    game_hooks.bldg_table_build(rings, areas, {}, c.size, Par_Runner{});
     const Bldg_Table& t = w.table;
     b->fp_verts = t.fp_verts;
     b->fp_start = t.fp_start;

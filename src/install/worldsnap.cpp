@@ -4,14 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include "campaign/stage_economy.h"
-#include "campaign/campaign.h"
 #include "config/config.h"
-#include "abilities/tick_extras.h"
-#include "draw/dead_ground.h"
-#include "draw/wall_mesh.h"
-#include "campaign/planning_reset.h"
-#include "draw/bldg_tints.h"
+#include "core/hooks.h"
 #include "sim/sim_driver.h"
 #include "world/astar_scratch.h"
 #include "world/evac_zones.h"
@@ -20,13 +14,14 @@
 
 World_Snapshot world_snapshot;
 
-namespace {
-void settings_now(f32 out[4]) {
+void worldsnap_settings(f32 out[4]) {
     out[0] = config.people_per_building_area;
     out[1] = config.scent_cell_size;
     out[2] = config.flow_cell_size;
     out[3] = config.danger_cell_size;
 }
+
+namespace {
 // The installed world's frame and lists, which Install_World and
 // World_Snapshot name alike: the take copies them one way, the restore back.
 template <class To, class From>
@@ -71,15 +66,15 @@ void cell_runs(const std::vector<u8>& cells, std::vector<u8>* values, std::vecto
 
 void worldsnap_clear() { world_snapshot = World_Snapshot{}; }
 
-void worldsnap_take() {
+void worldsnap_take(i64 stage, i64 civilian_cap) {
     World_Snapshot& s = world_snapshot;
     const Install_World& w = install_world;
     const Buildings* b = &buildings;
     s = World_Snapshot{};
     s.key = install_state.pending_path;
-    s.stage = campaign_run.stage;
-    s.civilian_cap = stage_crowd_cap();
-    settings_now(s.settings);
+    s.stage = stage;
+    s.civilian_cap = civilian_cap;
+    worldsnap_settings(s.settings);
     for (V2 p : w.ring) s.ring_in_file.push_back({p.x + w.crop_offset.x, p.y + w.crop_offset.y});
     world_fields_copy(s, w);
     s.start_civilians = units.n_civilian;
@@ -98,11 +93,9 @@ void worldsnap_take() {
     if (!scent_clone(&s.scent, units.scent) || !flow_clone(&s.flow, units.flow) || !crowd_snapshot_take(&s.crowd)) {
         std::fprintf(stderr, "world snapshot: out of memory copying the fields and crowd; no snapshot kept\n");
         s = World_Snapshot{};
-        battle_extras.buildings_changed = false;
         return;
     }
     s.taken = true;
-    battle_extras.buildings_changed = false;
 }
 
 bool worldsnap_restore() {
@@ -164,32 +157,9 @@ bool worldsnap_restore() {
     units.scent = std::move(scent);
     units.flow = std::move(flow);
     crowd_snapshot_restore(s.crowd);
-
-    bldg_tints_rebuild();
-    rebuild_bridge_gap_batch();
-    bridge_gaps_changed = false;
-    if (battle_extras.buildings_changed) {
-        dead_ground.rebuild_all = true;
-        battle_extras.buildings_changed = false;
-    }
     // Both starting counters take the one value the snapshot keeps.
     w.start_civilians[0] = w.start_civilians[1] = s.start_civilians;
-    planning_reset(Planning_Reset_Road::Restore);
-    return true;
-}
-
-bool worldsnap_matches(const std::string& map_path, i64 stage, std::span<const V2> ring_in_file) {
-    const World_Snapshot& s = world_snapshot;
-    if (!s.taken || !campaign_run.active || s.key != map_path || s.stage != stage) return false;
-    if (s.civilian_cap != stage_crowd_cap()) return false;
-    f32 now[4];
-    settings_now(now);
-    for (int i = 0; i < 4; ++i)
-        if (now[i] != s.settings[i]) return false;
-    if (ring_in_file.size() != s.ring_in_file.size()) return false;
-    for (size_t i = 0; i < ring_in_file.size(); ++i)
-        if (std::fabs(ring_in_file[i].x - s.ring_in_file[i].x) > 0.01f ||
-            std::fabs(ring_in_file[i].y - s.ring_in_file[i].y) > 0.01f)
-            return false;
+    // The drawing and planning follow the world put back.
+    game_hooks.worldsnap_restored();
     return true;
 }

@@ -5,8 +5,10 @@
 //
 // Entry points: worldsnap_take (inside the install), worldsnap_clear,
 // worldsnap_restore (false, with nothing changed, when the snapshot does not
-// fit the live world: the caller then installs the map afresh),
-// worldsnap_matches (the retry's test).
+// fit the live world: the caller then installs the map afresh; on success the
+// drawing and planning follow through game_hooks.worldsnap_restored),
+// worldsnap_settings. The retry's test, worldsnap_matches, is the campaign's
+// (campaign/stage_install.h), as is the stage a take is tagged with.
 #pragma once
 #include <string>
 #include <vector>
@@ -44,8 +46,9 @@ struct World_Snapshot {
 };
 extern World_Snapshot world_snapshot;
 
-void worldsnap_take();
+// Tagged with the campaign stage and the crowd cap the world was seeded under.
+void worldsnap_take(i64 stage, i64 civilian_cap);
 void worldsnap_clear();
 bool worldsnap_restore();
-// The retry may restore: same map, stage, cap, settings and ring (within 0.01 m).
-bool worldsnap_matches(const std::string& map_path, i64 stage, std::span<const V2> ring_in_file);
+// The settings a snapshot keeps: people per area, scent, flow and danger cell sizes.
+void worldsnap_settings(f32 out[4]);

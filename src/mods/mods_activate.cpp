@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "core/numparse.h"
 #include "lang/lang.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "mods/mods.h"
 #include "platform/files.h"
 

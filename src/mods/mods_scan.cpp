@@ -10,7 +10,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "mods/workshop_items.h"
 #include "platform/files.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lang/lang.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "online/frame_standins.h"
 #include "platform/files.h"
 #include "state/flash.h"

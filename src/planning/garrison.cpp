@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "state/bldg_view_state.h"
 #include "core/game_status.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "state/bldg_at_point.h"

@@ -29,7 +29,7 @@
 #include "core/game_status.h"
 #include "state/unit_colors.h"
 #include "state/sandbox.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"

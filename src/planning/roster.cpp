@@ -19,7 +19,7 @@
 #include "state/confirm_modal.h"
 #include "planning/loadout_names.h"
 #include "state/player_settings.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "sim/placed_units.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"

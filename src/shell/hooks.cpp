@@ -1,5 +1,5 @@
-// Fills the hooks through which the floors below reach the screens and the drawing.
-#include "state/hooks.h"
+// Fills the hooks through which the floors below reach the rules, the drawing and the screens.
+#include "core/hooks.h"
 #include "state/flash.h"
 #include "draw/playarea_veil.h"
 #include "globe/globe_view.h"
@@ -9,6 +9,13 @@
 #include "draw/mushroom.h"
 #include "draw/world_fx.h"
 #include "input/brushes.h"
+#include "draw/world_meshes.h"
+#include "campaign/stage_economy.h"
+#include "campaign/stage_install.h"
+#include "planning/bldg_table.h"
+#include "planning/building_classes.h"
+#include "zones/zoneland.h"
+#include "shell/install_frame.h"
 #include "input/drags.h"
 #include "input/hover.h"
 #include "input/hud_hit.h"
@@ -45,4 +52,16 @@ const Game_Hooks game_hooks = {
     .battle_fx_clear = battle_fx_clear,
     .mushroom_spawn = mushroom_spawn,
     .collapse_topple_start = collapse_topple_start,
+    .stage_fit_install = stage_fit_install,
+    .building_info_reset = building_info_reset,
+    .bldg_table_build = bldg_table_build,
+    .building_classes_fill = building_classes_fill,
+    .stage_ground_blanked = stage_ground_blanked,
+    .zone_land_stale = zone_land_stale,
+    .stage_crowd_cap = stage_crowd_cap,
+    .stage_measure_earlier_crowds = stage_measure_earlier_crowds,
+    .stage_worldsnap_take = stage_worldsnap_take,
+    .install_step = osm_install_step,
+    .worldsnap_restored = worldsnap_restored,
+    .world_meshes_city = world_meshes_city,
 };

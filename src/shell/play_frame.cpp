@@ -121,6 +121,7 @@
 #include "draw/zone_lines.h"
 #include "zones/zone_readout.h"
 #include "zones/zoneland.h"
+#include "shell/install_frame.h"
 
 std::vector<const char*>* play_frame_marks = nullptr;
 

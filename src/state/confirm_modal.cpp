@@ -1,7 +1,7 @@
 #include "state/confirm_modal.h"
 
 #include "platform/app.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "text/text_measure.h"
 
 Confirm_Modal confirm_modal;

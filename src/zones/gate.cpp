@@ -13,7 +13,7 @@
 #include "core/game_status.h"
 #include "campaign/stage.h"
 #include "state/selection.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "lang/lang.h"

@@ -14,7 +14,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/selection.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"

@@ -12,7 +12,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "state/sesslog_standins.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/toolbar_buttons.h"
 #include "state/hud_label_list.h"
 #include "state/selection.h"

@@ -15,7 +15,7 @@
 #include "campaign/plan.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "state/hooks.h"
+#include "core/hooks.h"
 #include "state/sesslog_standins.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"

@@ -21,6 +21,8 @@
 #include "platform/threads.h"
 #include "sim/sim_driver.h"
 #include "support/wait_for.h"
+#include "shell/install_frame.h"
+#include "campaign/stage_install.h"
 
 namespace {
 

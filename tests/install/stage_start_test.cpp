@@ -30,6 +30,8 @@
 #include "campaign/undo.h"
 #include "support/test_paths.h"
 #include "zones/safezone.h"
+#include "shell/install_frame.h"
+#include "campaign/stage_install.h"
 
 namespace {
 
