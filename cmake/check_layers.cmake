@@ -6,9 +6,6 @@
 # of src/ that has no floor. Every form counts: "sim/units.h", <sim/units.h>
 # and "../sim/units.h" all reach src/sim/, since src/ is on the include path;
 # an include is judged by the file it reaches.
-#
-# -DCHECK_FLOORS_UP_TO=N checks only the files on floors 1..N (all floors when
-# unset); every folder must still have a floor.
 cmake_minimum_required(VERSION 3.25)
 
 # The floors, bottom first. A new folder under src/ gets a line here.
@@ -43,13 +40,6 @@ foreach(n RANGE 1 99)
   set(top ${n})
 endforeach()
 
-if(NOT DEFINED CHECK_FLOORS_UP_TO OR CHECK_FLOORS_UP_TO STREQUAL "")
-  set(CHECK_FLOORS_UP_TO ${top})
-endif()
-if(NOT CHECK_FLOORS_UP_TO MATCHES "^[0-9]+$" OR CHECK_FLOORS_UP_TO LESS 1 OR CHECK_FLOORS_UP_TO GREATER top)
-  message(FATAL_ERROR "CHECK_FLOORS_UP_TO is '${CHECK_FLOORS_UP_TO}': it takes a floor from 1 to ${top}")
-endif()
-
 file(GLOB src_dirs LIST_DIRECTORIES true RELATIVE ${SRC}/src ${SRC}/src/*)
 set(homeless "")
 set(checked "")
@@ -59,7 +49,7 @@ foreach(d ${src_dirs})
   endif()
   if(NOT DEFINED floor_of_${d})
     string(APPEND homeless "  src/${d}/ is on no floor: give it one in the table at the top of cmake/check_layers.cmake\n")
-  elseif(NOT floor_of_${d} GREATER CHECK_FLOORS_UP_TO)
+  else()
     list(APPEND checked ${d})
   endif()
 endforeach()

@@ -52,7 +52,6 @@ foreach(kind upward allowed)
     list(GET parts 0 rel)
     list(GET parts 1 line)
     file(WRITE ${WORK}/src/${rel} "${line}\n")
-    # No CHECK_FLOORS_UP_TO: every floor is checked.
     execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK} -P ${check}
       RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
     file(REMOVE ${WORK}/src/${rel})
