@@ -1,8 +1,11 @@
-// The few ways a lower floor makes a higher one act, or asks it, at once. Each hook is a
-// procedure of a higher floor; shell/hooks.cpp fills the table when the
-// program loads, so every program that links the game (the game, its tools
-// and the tests) has them. Where acting a frame later will do, a lower floor
-// sets a request in its state record instead and the higher floor reads it.
+// The ways a lower floor makes a higher one act, or asks it something, at
+// once: the rules and the drawing reaching the screens, and the map install
+// reaching the stage's rules and the drawing. Each hook is a procedure of a
+// higher floor; shell/hooks.cpp fills the table when the program loads, so
+// every program that links the game (the game, its tools and the tests) has
+// them. Where acting a frame later will do, a lower floor sets a request in
+// its state record instead and the higher floor reads it; a new hook is the
+// last resort, after moving the code to the floor of its nature.
 // Entry point: game_hooks.
 #pragma once
 #include <span>
@@ -11,11 +14,13 @@
 #include "core/base.h"
 #include "core/par.h"
 #include "core/vec2.h"
+
 enum class Kind : u8;  // sim/units.h
 struct Osm_Map;         // map/osm.h
 struct Install_Result;  // install/install.h
 
 struct Game_Hooks {
+    // The rules and the drawing reaching the screens.
     void (*drags_cancel)();      // lets go of every drag of the play screen (camera pans, tool drags, a gate slide)
     bool (*drags_any_active)();  // whether any drag of the play screen is under way
     void (*tool_disarm)();       // puts every tool down and ends every gesture (input/tool_state.h)
