@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (c.replays.size() > 100000) abort();
     for (const Replay_Action& a : c.replays)
-        if (a.kind > 21 || a.points.size() > REPLAY_MAX_POINTS) abort();
+        if ((u8)a.kind > (u8)Replay_Kind::Ac130 || a.points.size() > REPLAY_MAX_POINTS) abort();
     for (i64 n : c.plan.zone_sizes)
         if (n < 2 || n > 200) abort();
     const std::string once = prep_encode(c.plan, c.loadout, c.replays);
