@@ -10,3 +10,12 @@ i64 country_index(std::string_view code) {
 }
 
 std::string_view country_code(i64 index) { return COUNTRY_CODES[index >= 0 && index < COUNTRY_COUNT ? index : 0]; }
+
+bool country_code_plausible(std::string_view text) {
+    if (text.empty() || text.size() > 8) return false;
+    for (char ch : text) {
+        bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-';
+        if (!ok) return false;
+    }
+    return true;
+}

@@ -181,7 +181,10 @@ void apply_special(const Key_Row& r, std::string_view value) {
             p.roster_set = true;
             return;
         case Special::RosterBattle: p.roster_battle = roster_parse(value, roster_battle_allows); return;
-        case Special::CustomCountry: p.custom_country = country_index(value); return;
+        case Special::CustomCountry:
+            p.custom_country = country_index(value);
+            p.custom_country_read = p.custom_country < 0 && country_code_plausible(value) ? std::string(value) : "";
+            return;
         // The start-up pass's keys.
         case Special::WindowMode:
         case Special::ColorVision:
@@ -245,7 +248,10 @@ void write_special(std::string* out, const Key_Row& r) {
             return;
         case Special::RosterPlan: roster_line(out, r.key, p.roster_plan); return;
         case Special::RosterBattle: roster_line(out, r.key, p.roster_battle); return;
-        case Special::CustomCountry: line(out, r.key, country_code(p.custom_country)); return;
+        case Special::CustomCountry:
+            line(out, r.key, p.custom_country < 0 && !p.custom_country_read.empty() ? std::string_view(p.custom_country_read)
+                                                                                     : country_code(p.custom_country));
+            return;
         case Special::Volume: {
             Audio_Volumes v = audio_volumes();
             std::string_view k = r.key;

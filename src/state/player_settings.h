@@ -8,6 +8,7 @@
 // Entry points: the `player_settings` record, hud_scale_for.
 #pragma once
 #include <array>
+#include <string>
 
 #include "core/base.h"
 #include "core/tools.h"
@@ -66,6 +67,7 @@ struct Player_Settings {
     Roster roster_battle{};      // the battle bar's seven slots
     bool roster_set = false;     // roster_plan was read or written
     i64 custom_country = 0;      // the custom-map screen's country: index into the country table, -1 none
+    std::string custom_country_read;  // a saved code the table does not hold, written back as it was read
 
     bool cursor_hidden = false;  // the mouse cursor was hidden by the game (not saved)
 };

@@ -101,6 +101,13 @@ TEST_F(Settings_File, EachKeyByItsRule) {
         {"font_file", "gone.ttf", [] { return font_files.index == 2; }, "font", "2"},
         {"custom_country", "ZZ", [] { return ps.custom_country == -1; }},
         {"custom_country", "US", [] { return ps.custom_country == 0; }},
+        // A code the table does not hold is written back as read; one that is
+        // no plain word is not (the line must stay one line of one word).
+        {"custom_country", "DE", [] { return settings_text().find("\ncustom_country = DE\n") != std::string::npos; }},
+        {"custom_country", "US", [] { return settings_text().find("\ncustom_country = US\n") != std::string::npos; },
+         "custom_country", "DE"},
+        {"custom_country", "D E", [] { return settings_text().find("\ncustom_country = US\n") != std::string::npos; }},
+        {"custom_country", "TOOLONGCODE", [] { return settings_text().find("\ncustom_country = US\n") != std::string::npos; }},
         {"usage_id", "0123456789abcdef0123456789abcdef", [] { return usage_state.id.size() == 32; }},
         {"usage_id", "0123456789abcdef0123456789abcde", [] { return usage_state.id.empty(); }},
         {"usage_id", "0123456789abcdef0123456789abcdef0", [] { return usage_state.id.empty(); }},
