@@ -30,8 +30,6 @@ bool battle_over() {
     return g == Game_State::Won || g == Game_State::Lost;
 }
 
-bool planning() { return game_status.game_state == Game_State::Planning; }
-
 // Label and warning line: the refusals of the roof sites and the play area.
 void refuse_at(V2 p, std::string_view key) {
     std::string_view text = lang_get(key);
@@ -65,7 +63,7 @@ void world_labels_age(f32 dt) {
 }
 
 bool funds_check(f32 cost, V2 point) {
-    if (!planning()) return false;
+    if (!game_planning()) return false;
     if (money_covers(cost, stage_globals.money)) return false;
     refuse_at(point, "bar.err.insufficient_funds");
     sfx_deny();
@@ -78,7 +76,7 @@ bool place_check(V2 point, Stock_Item item, f32 discount) {
         refuse_at(point, "hud.outside_play_area");
         return false;
     }
-    if (planning() && !budget_sites.empty()) {
+    if (game_planning() && !budget_sites.empty()) {
         switch (item) {
             case Stock_Item::Mine: case Stock_Item::C4: case Stock_Item::Battleship: case Stock_Item::ChemMine:
             case Stock_Item::Napalm:
