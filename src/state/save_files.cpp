@@ -149,10 +149,13 @@ void save_notices_frame() {
     if (n.told_aside == n.set_aside.size() && n.told_failed == n.failed.size()) return;
     // Before the language is loaded the texts would show as their keys.
     if (lang_table.current < 0) return;
-    // News joins the text still on show; once something else took its place
-    // (or the flash ran out) the news starts a text of its own.
+    // News joins the text still on show where tell_player puts it; once
+    // something else took its place (or the flash ran out, or the screen
+    // changed) the news starts a text of its own.
+    App_Mode mode = game_status.app_mode;
+    bool on_menu = mode == App_Mode::Menu || mode == App_Mode::Globe;
     bool showing = !n.shown.empty() &&
-                   (menu_status == n.shown || (hud_flash.time_left > 0 && flash_text() == n.shown));
+                   (on_menu ? menu_status == n.shown : hud_flash.time_left > 0 && flash_text() == n.shown);
     if (!showing) {
         n.group_aside = n.told_aside;
         n.group_failed = n.told_failed;
@@ -161,5 +164,5 @@ void save_notices_frame() {
     n.told_failed = n.failed.size();
     std::string text = save_notices_text(n);
     tell_player(text);
-    n.shown = menu_status == text ? menu_status : std::string(flash_text());
+    n.shown = on_menu ? menu_status : std::string(flash_text());
 }

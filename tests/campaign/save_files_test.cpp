@@ -271,16 +271,20 @@ TEST_F(Save_Files, EveryFileIsNamedWithItsReason) {
     save_failed("steam_cloud/plans/town.prep");
     EXPECT_EQ(menu_status,
               "aside: settings.ini (over 1 MiB), town.progress (over 64 MiB) failed: town.prep");
-    // In play the flash tells it; the menu's old text is gone from view.
-    game_status.app_mode = App_Mode::Play;
+    // Once something else holds the status line, news starts a text of its own.
     set_menu_status("something else");
+    save_failed(UNLOCKS_PLAYER_PATH);
+    EXPECT_EQ(menu_status, "failed: unlocks.ini");
+    // In play the flash tells it, and the menu's line (out of view) is not added to.
+    game_status.app_mode = App_Mode::Play;
     save_failed(SETTINGS_PATH);
     EXPECT_EQ(flash_text(), "failed: settings.ini");
     save_failed(progress_path("town"));
     EXPECT_EQ(flash_text(), "failed: settings.ini, town.progress");
     hud_flash.time_left = 0;
-    save_failed(UNLOCKS_PLAYER_PATH);
-    EXPECT_EQ(flash_text(), "failed: unlocks.ini");
+    save_failed(flags_stage_path("town", 0));
+    EXPECT_EQ(flash_text(), "failed: town-0.flags");
+    EXPECT_EQ(menu_status, "failed: unlocks.ini");
 }
 
 // A full disk (here a child limited to 16-byte files): every save that fails

@@ -110,7 +110,9 @@ TEST(Files, ReadTellsWhyAFileWasNotTaken) {
         SCOPED_TRACE(c.path);
         std::string got = "stale";
         EXPECT_EQ(file_read_why(c.path, &got, c.cap), c.want);
-        if (c.want != File_Read::Ok) EXPECT_TRUE(got.empty());
+        if (c.want != File_Read::Ok) {
+            EXPECT_TRUE(got.empty());
+        }
     }
 }
 
