@@ -160,6 +160,12 @@
 //              menu       {entries [{name, key, stages, locked, map_present,
 //                         badges [badge per stage]}], selected (index), status
 //                         (the status line)}: the main menu's list
+//              saves      {set_aside [{file, aside, why}] (the save files this run
+//                         found but could not take, where they were moved to,
+//                         "" when they could not be moved; why: "too_big",
+//                         "not_file", "no_access", "read_error", "newer",
+//                         "damaged"), failed [file] (saves that did not reach
+//                         the disk), told (the last text the player was told)}
 //              campaign   null unless a campaign runs, else {name, progress_key,
 //                         stage (from 1), stages}
 //              unlocks    {granted [entry] (order entries held, e.g. "unit Mortar"),
@@ -318,6 +324,7 @@
 #include "menus/credits.h"
 #include "menus/main_menu.h"
 #include "state/menu_status.h"
+#include "state/save_files.h"
 #include "menus/settings_screen.h"
 #include "abilities/tick_extras.h"
 #include "menus/widgets.h"
@@ -1051,7 +1058,7 @@ nlohmann::json plan_file_report() {
     if (key.empty()) return nullptr;
     const std::string path = prep_path(key);
     std::string bytes;
-    const bool present = file_read_all(path, &bytes);
+    const bool present = file_read_all(path, &bytes, PREP_FILE_MAX);
     Prep_Contents c;
     const bool ok = present && prep_decode(bytes, &c);
     const Plan_Snapshot& s = c.plan;
@@ -1118,6 +1125,18 @@ nlohmann::json run_files_report() {
             {"flags", flags},
             {"flags_file", flags_path},
             {"flags_file_written", !flags_path.empty() && path_is_file(flags_path)}};
+}
+
+// The save files set aside and the saves that failed this run.
+nlohmann::json saves_report() {
+    using nlohmann::json;
+    static const char* const WHY[] = {"none", "too_big", "not_file", "no_access", "read_error", "newer", "damaged"};
+    const Save_Notices& n = save_notices;
+    json aside = json::array(), failed = json::array();
+    for (const Save_Set_Aside& e : n.set_aside)
+        aside.push_back({{"file", e.path}, {"aside", e.aside}, {"why", WHY[(size_t)e.why]}});
+    for (const std::string& f : n.failed) failed.push_back(f);
+    return {{"set_aside", aside}, {"failed", failed}, {"told", n.shown}};
 }
 
 // The main menu's list as the player sees it, the selection and the status line.
@@ -1330,6 +1349,7 @@ nlohmann::json state_report() {
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
     r["menu"] = menu_report();
+    r["saves"] = saves_report();
     r["campaign"] = campaign_report();
     r["unlocks"] = unlocks_report();
     r["stage_label"] = stage_label_report();

@@ -99,6 +99,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"
 #include "lang/font_files.h"
+#include "state/save_files.h"
 
 // ---- init ----
 
@@ -422,6 +423,8 @@ void shell_frame() {
     camera_frame(dt);
     sesslog_watchers();
     job_polls_run(dt);
+    // Saves set aside or failed before the language was loaded are told now.
+    save_notices_frame();
     screen_dispatch(dt);
 }
 
