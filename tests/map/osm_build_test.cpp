@@ -222,8 +222,16 @@ TEST(OsmBuild, QueryAndEncoding) {
     EXPECT_EQ(q.rfind("[out:json][timeout:30];(way[\"building\"](1,2,3,4);", 0), 0u);
     EXPECT_NE(q.find("way[\"landuse\"=\"reservoir\"](1,2,3,4);relation[\"natural\"=\"water\"](1,2,3,4);way[\"leisure\""),
               std::string::npos);
-    std::string tail = "relation[\"natural\"=\"wood\"](1,2,3,4););out geom;";
+    // The points of interest the place table reads close the query: a pattern
+    // of its values per key, or the key alone where any value counts.
+    size_t nodes = q.find("relation[\"natural\"=\"wood\"](1,2,3,4);node[\"amenity\"~\"^(fuel|police|courthouse|");
+    ASSERT_NE(nodes, std::string::npos) << q;
+    EXPECT_NE(q.find("node[\"military\"](1,2,3,4);", nodes), std::string::npos);
+    EXPECT_NE(q.find("node[\"railway\"~\"^(station|halt)$\"](1,2,3,4);", nodes), std::string::npos);
+    EXPECT_EQ(q.find("node[\"amenity\"", q.find("node[\"amenity\"") + 1), std::string::npos);  // one clause per key
+    const std::string tail = ");out geom;";
     EXPECT_EQ(q.substr(q.size() - tail.size()), tail);
+    EXPECT_EQ(q.substr(q.size() - tail.size() - 2, 2), ");");
     Geo_Box b = osm_square(0, 10, 0);  // 0 km is taken as 0.1 km
     EXPECT_NEAR((b.north - b.south) * 111.32, 0.1, 1e-9);
     EXPECT_NEAR((b.east - b.west) * 111.32, 0.1, 1e-9);
