@@ -312,6 +312,7 @@ namespace {
 
 struct Frame {
     f64 west, south, mx, my;
+    f64 east, north;
     V2 local(f64 lat, f64 lon) const { return {(f32)((lon - west) * mx), (f32)((lat - south) * my)}; }
 };
 
@@ -461,10 +462,15 @@ void read_way(const json& el, const json& tags, const Frame& f, Layers* L) {
     }
 }
 
-// A tagged point of interest becomes a place; other nodes are not used.
+// A tagged point of interest in the square (grown by 0.001 degrees) becomes a
+// place; other nodes are not used.
 void read_node(const json& el, const json& tags, const Frame& f, Layers* L) {
     std::string_view type = place_type_from_tags(lookup_of(tags));
-    if (!type.empty()) add_place(f.local(json_number(el, "lat"), json_number(el, "lon")), type, L);
+    if (type.empty()) return;
+    f64 lat = json_number(el, "lat"), lon = json_number(el, "lon");
+    const f64 m = 0.001;
+    if (lon < f.west - m || lon > f.east + m || lat < f.south - m || lat > f.north + m) return;
+    add_place(f.local(lat, lon), type, L);
 }
 
 void read_relation(const json& el, const json& tags, const Frame& f, Layers* L) {
@@ -499,6 +505,8 @@ Osm_Build_Result build_map(std::string_view answer, f64 west, f64 south, f64 eas
     Frame f;
     f.west = west;
     f.south = south;
+    f.east = east;
+    f.north = north;
     f.mx = std::cos((south + north) / 2 * M_PI / 180) * 111320.0;
     f.my = 111320.0;
     Layers L;
