@@ -194,7 +194,7 @@
 //                         level_max, upgrades_page, rows [{label, value, and heading
 //                         or warn when set}],
 //                         ammo [{label, value}], notes, options [{ability, state,
-//                         picked}], upgrades [{level, buy, refund, blocked}],
+//                         picked, rect}], upgrades [{level, buy, refund, blocked}],
 //                         buttons [{caption, rect}], box and split (the second
 //                         column's box, null when one column)} in UI units;
 //                         upgrade rows add buy_rect and refund_rect
@@ -312,6 +312,7 @@
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"
 #include "hud/statpanel_bldg.h"
+#include "hud/statpanel_layout.h"
 #include "hud/statpanel_ups.h"
 #include "lang/lang.h"
 #include "sim/placed_units.h"
@@ -911,7 +912,8 @@ nlohmann::json panel_json(const Stat_Panel& p) {
     for (i64 k = 0; k < p.bldg_line_count; k++)
         options.push_back({{"ability", str(lang_get(bldg_ability_key(p.bldg_facts[(size_t)k])))},
                            {"state", p.bldg_facts[(size_t)(5 + k)]},
-                           {"picked", p.bldg_facts[(size_t)k] == p.bldg_facts[4]}});
+                           {"picked", p.bldg_facts[(size_t)k] == p.bldg_facts[4]},
+                           {"rect", rect(statp_row_rect(p, k))}});
     for (i64 u = 0; u < p.upgrade_count; u++) {
         std::string_view refund;
         const std::string_view buy = statp_up_captions(p, u, &refund);
