@@ -66,6 +66,8 @@ void hello_refused_say(std::string_view text) {
         coop_log("not told the player again within a minute: %.*s", (int)text.size(), text.data());
         return;
     }
+    // What the player is told is in the log with the greeting that led to it.
+    coop_log_release(true);
     coop_say_deny(text);
 }
 

@@ -79,6 +79,11 @@ bool coop_host_listen_again(const char* why) {
     return true;
 }
 
+void coop_at_exit() {
+    coop_log_release(true);
+    hello_folds_write(steady_seconds(), true);
+}
+
 void coop_host_greeted() {
     Coop_State& c = coop_state;
     coop_log_release(true);
@@ -379,6 +384,9 @@ void coop_frame(f32 dt) {
         if (before == Link_State::Waiting && c.link.state == Link_State::Up) {
             c.phase = Coop_Phase::Connected;
             coop_hello_send();
+            // Off at once: a host flooded by strangers keeps a connection that
+            // has greeted, not one still silent a frame later.
+            link_pump();
         }
     }
     while (link_recv()) {

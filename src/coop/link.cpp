@@ -95,8 +95,9 @@ const char* pending_read(Link_Peer* p, f64 now) {
 
 // Makes room for a new connection from an address: at that address's cap its
 // oldest connection without a whole HELLO goes, else, with every place taken,
-// the oldest one without a whole HELLO. False when none may go (every place
-// holds a HELLO waiting its turn): then the newcomer is the one turned away.
+// the oldest one without a whole HELLO. One taken in this same frame has had
+// no time to greet and stays. False when none may go: then the newcomer is
+// the one turned away.
 bool pending_make_room(Link* L, const std::string& from, f64 now) {
     size_t same = 0;
     for (const Link_Peer& p : L->pending) same += p.from == from;
@@ -104,7 +105,7 @@ bool pending_make_room(Link* L, const std::string& from, f64 now) {
     if (!at_cap && L->pending.size() < LINK_PENDING_MAX) return true;
     for (size_t i = 0; i < L->pending.size(); i++) {
         const Link_Peer& p = L->pending[i];
-        if (pending_has_hello(p) || (at_cap && p.from != from)) continue;
+        if (pending_has_hello(p) || p.since >= now || (at_cap && p.from != from)) continue;
         const char* why =
             at_cap ? "turned away: a newer connection from the same address" : "turned away: the host is busy";
         pending_drop(L, i, why, true, now);

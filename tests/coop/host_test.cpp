@@ -314,8 +314,13 @@ TEST_F(Host_Test, FloodTurnsAwayTheOldestUngreetedWithACapPerAddress) {
     EXPECT_EQ(pending_from(host_side.link, "127.0.0.9"), LINK_PENDING_PER_ADDRESS);
     EXPECT_EQ(host_side.link.pending.size(), LINK_PENDING_MAX);
     still_hosting("the flood");
-    // The real guest still gets in, and the log holds a line per address, not per connection.
-    EXPECT_TRUE(guest_joins());
+    // The real guest still gets in, even with a flood from its own address
+    // going on (three connections a frame): its HELLO leaves with its connect,
+    // and a connection taken in the same frame as others is not pushed out by them.
+    EXPECT_TRUE(guest_joins([&] {
+        for (int i = 0; i < 3; i++) stranger_from("127.0.0.1");
+    }));
+    // The log holds a line per address, not per connection.
     std::string log = log_text();
     EXPECT_NE(log.find("a connection from 127.0.0.9 failed to greet: turned away"), std::string::npos) << log;
     // 148 turned away while the flood ran (the last two may also run out of time).
