@@ -128,7 +128,9 @@ TEST_F(Actions_Test, EachKindKeepsOnlyThePointsItReads) {
         EXPECT_EQ(replay_unpack(a.point_a), (r.a ? V2{400, 400} : V2{0, 0}));
         EXPECT_EQ(replay_unpack(a.point_b), (r.b ? V2{400, 400} : V2{0, 0}));
         EXPECT_EQ(a.points.size(), r.points ? 2u : 0u);
-        if (r.points) EXPECT_EQ(a.points[0], (V2{400, 400}));
+        if (r.points) {
+            EXPECT_EQ(a.points[0], (V2{400, 400}));
+        }
         EXPECT_EQ(a.extra, 7u) << "the extra word is no point";
         EXPECT_EQ(fix.moved + fix.dropped_odd, 3) << "each far value is either moved or dropped";
     }
