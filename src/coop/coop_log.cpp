@@ -32,6 +32,8 @@ struct Coop_Log {
     std::string last;         // the last message written
     i64 repeats = 0;          // times it came again since, not yet written
     i64 max_bytes = COOP_LOG_MAX_BYTES;
+    bool holding = false;     // lines are kept back (coop_log_hold)
+    std::vector<std::string> held;
 };
 Coop_Log coop_log_state;
 
@@ -145,14 +147,10 @@ void coop_log_repeats_write() {
 
 }  // namespace
 
-void coop_log(const char* fmt, ...) {
+// One formatted line to the file, a repeat of the line before counted.
+static void coop_log_line(const char* line) {
     if (!coop_log_open()) return;
     Coop_Log& L = coop_log_state;
-    char line[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(line, sizeof line, fmt, ap);
-    va_end(ap);
     // A line that comes again and again (a peer repeating itself) is counted,
     // not written again.
     if (!L.last.empty() && L.last == line) {
@@ -162,6 +160,31 @@ void coop_log(const char* fmt, ...) {
     coop_log_repeats_write();
     L.last = line;
     coop_log_write(line);
+}
+
+void coop_log(const char* fmt, ...) {
+    Coop_Log& L = coop_log_state;
+    char line[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    if (L.holding) {
+        if (L.held.size() < COOP_LOG_HELD_MAX) L.held.emplace_back(line);
+        return;
+    }
+    coop_log_line(line);
+}
+
+void coop_log_hold() { coop_log_state.holding = true; }
+
+void coop_log_release(bool write) {
+    Coop_Log& L = coop_log_state;
+    L.holding = false;
+    std::vector<std::string> held = std::move(L.held);
+    L.held.clear();
+    if (write)
+        for (const std::string& line : held) coop_log_line(line.c_str());
 }
 
 const std::string& coop_log_path() { return coop_log_state.path; }

@@ -447,6 +447,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              event_queue_free();
              sesslog_shutdown();
          }},
+        {"co-op log", coop_at_exit},
         {"running marker", running_marker_delete},
         {"steam", steam_shutdown},
         {"gpu objects", [] {
