@@ -1,6 +1,7 @@
 #include "editor/editor_load.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "config/config.h"
 #include "editor/editor_files.h"
@@ -17,11 +18,11 @@
 namespace {
 
 // Calls f(line) for each line of text (split at "\n", a trailing "\r"
-// dropped, trimmed), at most ED_SIDE_FILE_ENTRIES of them.
+// dropped, trimmed), at most max_lines of them.
 template <typename F>
-void each_line(std::string_view text, F f) {
+void each_line(std::string_view text, size_t max_lines, F f) {
     size_t lines = 0;
-    while (!text.empty() && lines < ED_SIDE_FILE_ENTRIES) {
+    while (!text.empty() && lines < max_lines) {
         size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
@@ -65,17 +66,11 @@ void builder_load_campaign(const Campaign& c) {
             sp.pos = {sp.pos.x + o.x, sp.pos.y + o.y};
             s.spawns.push_back(sp);
         }
-        std::string_view text = cs.override;
-        while (!text.empty()) {
-            size_t nl = text.find('\n');
-            std::string_view line = text.substr(0, nl);
-            text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            line = ini_trim(line);
+        each_line(cs.override, SIZE_MAX, [&](std::string_view line) {
             size_t eq = line.find('=');
-            if (line.empty() || eq == std::string_view::npos) continue;
+            if (eq == std::string_view::npos) return;
             s.settings.push_back({std::string(ini_trim(line.substr(0, eq))), std::string(ini_trim(line.substr(eq + 1)))});
-        }
+        });
         b.stages.push_back(std::move(s));
     }
     b.cur_stage = 0;
@@ -86,7 +81,7 @@ void builder_load_campaign(const Campaign& c) {
 
 Ed_Ref_File editor_ref_parse(std::string_view text) {
     Ed_Ref_File r;
-    each_line(text, [&](std::string_view line) {
+    each_line(text, ED_SIDE_FILE_ENTRIES, [&](std::string_view line) {
         if (line.empty() || line[0] == '#') return;
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) return;
@@ -141,7 +136,7 @@ void editor_ref_restore(std::string_view stem) {
 }
 
 void editor_warn_parse(std::string_view text, std::vector<std::pair<f64, f64>>* out) {
-    each_line(text, [&](std::string_view line) {
+    each_line(text, ED_SIDE_FILE_ENTRIES, [&](std::string_view line) {
         size_t eq = line.find('=');
         if (eq == std::string_view::npos || ini_trim(line.substr(0, eq)) != "bridge") return;
         std::string_view v = ini_trim(line.substr(eq + 1));
