@@ -160,6 +160,9 @@
 //              menu       {entries [{name, key, stages, locked, map_present,
 //                         badges [badge per stage]}], selected (index), status
 //                         (the status line)}: the main menu's list
+//              globe      {loaded (the world file), level ("Home"/"List"), tab,
+//                         show_info, view {lon, lat, altitude}, pins [{entry,
+//                         lon, lat}], dive (null, or {timer, pin})}
 //              saves      {set_aside [{file, aside, why}] (the save files this run
 //                         found but could not take, where they were moved to,
 //                         "" when they could not be moved; why: "too_big",
@@ -324,6 +327,8 @@
 #include "state/confirm_modal.h"
 #include "menus/credits.h"
 #include "menus/main_menu.h"
+#include "globe/globe_file.h"
+#include "globe/globe_view.h"
 #include "state/menu_status.h"
 #include "state/save_files.h"
 #include "menus/settings_screen.h"
@@ -1142,6 +1147,23 @@ nlohmann::json saves_report() {
 }
 
 // The main menu's list as the player sees it, the selection and the status line.
+// The globe screen's state and whether its world file loaded.
+nlohmann::json globe_report() {
+    using nlohmann::json;
+    const Globe_View& v = globe_view;
+    json pins = json::array();
+    for (const Globe_Pin& p : v.pins) pins.push_back({{"entry", p.entry}, {"lon", p.lon}, {"lat", p.lat}});
+    json dive = nullptr;
+    if (v.dive) dive = {{"timer", v.dive_timer}, {"pin", v.dive_pin}};
+    return {{"loaded", globe_data.loaded},
+            {"level", v.level == Globe_Level::List ? "List" : "Home"},
+            {"tab", v.tab},
+            {"show_info", v.show_info},
+            {"view", {{"lon", v.view_lon}, {"lat", v.view_lat}, {"altitude", v.altitude}}},
+            {"pins", pins},
+            {"dive", dive}};
+}
+
 nlohmann::json menu_report() {
     using nlohmann::json;
     json entries = json::array();
@@ -1351,6 +1373,7 @@ nlohmann::json state_report() {
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
     r["menu"] = menu_report();
+    r["globe"] = globe_report();
     r["saves"] = saves_report();
     r["campaign"] = campaign_report();
     r["unlocks"] = unlocks_report();

@@ -34,6 +34,7 @@
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "globe/frame_standins.h"
+#include "globe/globe_file.h"
 #include "globe/difficulty_picker.h"
 #include "state/sandbox.h"
 #include "globe/sandbox.h"
@@ -263,7 +264,7 @@ static bool init_first_screen() {
     } else {
         game_status.app_mode = App_Mode::Menu;
         refresh_scenario_list();
-        if (globe_parse()) globe_enter();
+        globe_ensure_loaded();
         welcome_panel.show = true;
     }
     command_line_coop_start();
