@@ -13,7 +13,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "state/screens_open.h"
 #include "abilities/spray.h"
 #include "state/selection.h"

@@ -8,7 +8,7 @@
 #include "campaign/replay.h"
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "lang/lang.h"
 #include "state/camera_view.h"
 #include "state/camera_motion.h"

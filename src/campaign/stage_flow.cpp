@@ -26,7 +26,7 @@
 #include "coop/coop_log.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "state/unit_colors.h"
 #include "campaign/undo.h"
 #include "core/hooks.h"

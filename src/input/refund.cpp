@@ -1,5 +1,6 @@
 // Sections: the selection's refund / the Refund action and its dialog /
 // REFUND ALL and the zones kept for the co-op partner.
+#include "campaign/sesslog_records.h"
 #include "input/refund.h"
 
 #include <algorithm>

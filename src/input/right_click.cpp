@@ -1,3 +1,4 @@
+#include "campaign/sesslog_records.h"
 #include "input/right_click.h"
 
 #include <algorithm>

@@ -40,7 +40,7 @@
 #include "planning/outbreak.h"
 #include "planning/placed_units.h"
 #include "planning/perks.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "planning/battle_traps.h"
 #include "planning/loadout_levels.h"
 #include "planning/stock.h"
