@@ -269,6 +269,7 @@
 #include "input/hover.h"
 #include "planning/patch_select.h"
 #include "input/selection.h"
+#include "state/sesslog.h"
 #include "state/tool_state.h"
 #include "abilities/actions.h"
 #include "abilities/blasts.h"
@@ -1356,6 +1357,14 @@ nlohmann::json state_report() {
     r["unlocks"] = unlocks_report();
     r["stage_label"] = stage_label_report();
     r["stage"] = stage_report();
+    {
+        // The session log: open, its path and the lines in its file now.
+        i64 lines = 0;
+        std::string text;
+        if (!session_log.path.empty() && file_read_all(session_log.path, &text))
+            lines = (i64)std::count(text.begin(), text.end(), '\n');
+        r["sesslog"] = {{"open", session_log.open}, {"path", session_log.path}, {"lines", lines}};
+    }
     r.update(battle_report());
     json stock = json::object(), roster = json::array();
     for (i64 slot = 0; slot < ROSTER_SLOTS; ++slot) {

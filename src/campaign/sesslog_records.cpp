@@ -157,11 +157,10 @@ void sl_session_fields(std::string* o) {
 
 // ---- the writers ----
 
-void sesslog_phase(const char* reason) {
+void sesslog_phase(const char* reason, Game_State to) {
     Session_Log& L = session_log;
     if (!L.open) return;
     Sl_Watch& w = L.watch;
-    Game_State to = game_status.game_state;
     std::string o;
     sl_begin(&o, "phase");
     o.append(",\"from\":\"").append(sl_phase_name((Game_State)w.phase));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/base.h"
+#include "core/game_status.h"
 #include "core/tools.h"
 #include "core/vec2.h"
 
@@ -22,10 +23,9 @@ void sl_session_fields(std::string* o);
 std::string sesslog_short_name();
 i64 sesslog_scenario();
 
-// The phase line: from the phase seen last to the present game state, with
-// the reason ("ready", "win", "lose", "retry", "continue", "fresh_restart",
+// The phase line: from the phase seen last to `to`, with the reason ("ready", "win", "lose", "retry", "continue", "fresh_restart",
 // "unlabelled", ...). A battle's start re-arms the first-infection watch.
-void sesslog_phase(const char* reason);
+void sesslog_phase(const char* reason, Game_State to);
 // The zone event ("place" or "delete") of zone record `zone` with the wall
 // cells the change laid.
 void sesslog_safezone(const char* event, i64 zone, i64 wall_cells);

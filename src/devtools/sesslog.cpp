@@ -332,7 +332,7 @@ void sesslog_frame() {
         sync_helis(w);
         w.broken_base = (i64)buildings.broken_cells.size();
     }
-    if ((u8)game_status.game_state != w.phase || game_status.stage_index != w.stage) sesslog_phase("unlabelled");
+    if ((u8)game_status.game_state != w.phase || game_status.stage_index != w.stage) sesslog_phase("unlabelled", game_status.game_state);
     if (game_status.paused != w.paused) {
         sl_simple(game_status.paused ? "pause" : "resume");
         w.paused = game_status.paused;

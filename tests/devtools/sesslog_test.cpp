@@ -14,6 +14,7 @@
 #include "core/game_status.h"
 #include "devtools/sesslog.h"
 #include "platform/files.h"
+#include "sim/units.h"
 #include "sim/vehicles.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
@@ -240,4 +241,37 @@ TEST(Sesslog_Watchers, ChangesWriteOneLineEach) {
     EXPECT_EQ(find("camera")["center"][0], 100.0);
     EXPECT_EQ(lines.back()["lines"], (int)lines.size());
     for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(lines[i]["seq"], (int)i + 1);
+}
+
+TEST(Sesslog_Watchers, FirstInfectionOnlyAfterABattleStartSeenByTheLog) {
+    std::string d = temp_dir("infection");
+    In_Folder in(d);
+    fresh_game();
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Playing;
+    units.total_infections = 3;
+    sesslog_start();  // mid-battle: no first infection to report
+    units.total_infections = 5;
+    sesslog_frame();
+    game_status.game_state = Game_State::Planning;
+    sesslog_frame();  // the phase watcher's own line
+    game_status.game_state = Game_State::Playing;
+    sesslog_phase("ready", Game_State::Playing);
+    units.total_infections = 9;
+    sesslog_frame();
+    units.total_infections = 12;
+    sesslog_frame();
+    sesslog_stop("F7");
+
+    std::vector<nlohmann::json> lines = read_lines(session_log.path);
+    std::vector<std::string> evs;
+    for (const auto& l : lines) evs.push_back(l["ev"]);
+    std::vector<std::string> want = {"header", "phase", "phase", "first_infection", "footer"};
+    EXPECT_EQ(evs, want);
+    EXPECT_EQ(lines[1]["reason"], "unlabelled");
+    EXPECT_EQ(lines[1]["to"], "planning");
+    EXPECT_EQ(lines[2]["from"], "planning");
+    EXPECT_EQ(lines[2]["reason"], "ready");
+    EXPECT_EQ(lines[3]["infections"], 4);
+    EXPECT_TRUE(lines[2]["stats"].contains("kills"));
 }
