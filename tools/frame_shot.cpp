@@ -240,6 +240,8 @@
 //              widgets    [{act, label, rect [x0, y0, x1, y1] (window pixels),
 //                         disabled}]: the menu and dialog widgets the last
 //                         frame laid out (none once a dialog is answered)
+//              sesslog    {open, path, lines}: the session log (Shift+F6 / F7),
+//                         its file and the lines in that file now
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,

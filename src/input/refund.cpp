@@ -1,6 +1,5 @@
 // Sections: the selection's refund / the Refund action and its dialog /
 // REFUND ALL and the zones kept for the co-op partner.
-#include "campaign/sesslog_records.h"
 #include "input/refund.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/sesslog_records.h"
 #include "audio/sfx.h"
 #include "campaign/plan.h"
 #include "campaign/stage.h"

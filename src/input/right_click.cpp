@@ -1,10 +1,10 @@
-#include "campaign/sesslog_records.h"
 #include "input/right_click.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "campaign/sesslog_records.h"
 #include "audio/sfx.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
