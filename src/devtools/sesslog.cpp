@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "campaign/sesslog_records.h"
+#include "campaign/stage.h"
 #include "core/game_status.h"
 #include "install/install.h"
 #include "platform/clock.h"
@@ -321,6 +322,7 @@ void sesslog_frame() {
     f64 dt = (f64)(now - L.last_frame_ns) * 1e-9;
     L.last_frame_ns = now;
     if (dt > 0) L.fps = L.fps <= 0 ? 1 / dt : 0.1 * (1 / dt) + 0.9 * L.fps;
+    L.battle_seconds = stage_globals.battle_time;
 
     if ((u8)game_status.app_mode != w.screen) {
         sl_simple("screen", "from", sl_screen_name((App_Mode)w.screen), "to", sl_screen_name(game_status.app_mode));

@@ -14,7 +14,6 @@
 #include "core/game_status.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "sim/sim_driver.h"
 #include "state/bldg_view_state.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
@@ -189,7 +188,7 @@ void sl_begin(std::string* o, const char* ev) {
     o->append("\",\"screen\":\"").append(sl_screen_name(game_status.app_mode));
     o->append("\",\"phase\":\"").append(sl_phase_name(game_status.game_state));
     o->append("\",\"sim\":");
-    sl_fixed(o, game_planning() ? 0.0 : (f64)sim_stepper.sim_time, 2);
+    sl_fixed(o, game_planning() ? 0.0 : L.battle_seconds, 2);
     o->append(",\"speed\":");
     sl_int(o, game_status.game_speed);
     o->append(game_status.paused ? ",\"paused\":true" : ",\"paused\":false");

@@ -70,6 +70,7 @@ struct Session_Log {
     bool write_failed = false;     // a write error was already told for this log
     std::unordered_map<std::string, i64> counts;  // lines per event name
     f64 fps = 0;                   // smoothed render rate
+    f64 battle_seconds = 0;        // the battle clock, taken by the watchers each frame
     Sl_Watch watch;
 };
 
