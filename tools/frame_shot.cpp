@@ -243,6 +243,8 @@
 //              widgets    [{act, label, rect [x0, y0, x1, y1] (window pixels),
 //                         disabled}]: the menu and dialog widgets the last
 //                         frame laid out (none once a dialog is answered)
+//              sesslog    {open, path, lines}: the session log (Shift+F6 / F7),
+//                         its file and the lines in that file now
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -272,6 +274,7 @@
 #include "input/hover.h"
 #include "planning/patch_select.h"
 #include "input/selection.h"
+#include "state/sesslog.h"
 #include "state/tool_state.h"
 #include "abilities/actions.h"
 #include "abilities/blasts.h"
@@ -1379,6 +1382,14 @@ nlohmann::json state_report() {
     r["unlocks"] = unlocks_report();
     r["stage_label"] = stage_label_report();
     r["stage"] = stage_report();
+    {
+        // The session log: open, its path and the lines in its file now.
+        i64 lines = 0;
+        std::string text;
+        if (!session_log.path.empty() && file_read_all(session_log.path, &text))
+            lines = (i64)std::count(text.begin(), text.end(), '\n');
+        r["sesslog"] = {{"open", session_log.open}, {"path", session_log.path}, {"lines", lines}};
+    }
     r.update(battle_report());
     json stock = json::object(), roster = json::array();
     for (i64 slot = 0; slot < ROSTER_SLOTS; ++slot) {

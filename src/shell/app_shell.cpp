@@ -74,7 +74,7 @@
 #include "shell/gpu_lost.h"
 #include "input/drags.h"
 #include "shell/frame_figures.h"
-#include "shell/frame_standins.h"
+#include "devtools/sesslog.h"
 #include "audio/world_audio.h"
 #include "shell/job_polls.h"
 #include "state/input_state.h"
@@ -422,7 +422,7 @@ void shell_frame() {
     }
     camera_intro_sound_start();
     camera_frame(dt);
-    sesslog_watchers();
+    sesslog_frame();
     job_polls_run(dt);
     // Saves set aside or failed before the language was loaded are told now.
     save_notices_frame();
