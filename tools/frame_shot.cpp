@@ -1484,7 +1484,12 @@ void after_frame(i64 frame, void* user) {
                 stage_globals.stock[(size_t)i] = std::max(stage_globals.stock[(size_t)i], 99.0f);
     }
     // Turbo: more of the battle between two pictures, stepped as the frame steps it.
-    for (i64 i = 1; i < s->args->turbo && game_status.game_state == Game_State::Playing && play_running(); i++)
+    // Never while a map is being loaded or installed (a stage change in the
+    // battle): the install rebuilds the world the half-steps would walk.
+    const Install_State& ins = install_state;
+    const bool installing = ins.job || ins.staged || ins.pending_present || ins.restore_request ||
+                            ins.loading_request || osm_load_running();
+    for (i64 i = 1; i < s->args->turbo && !installing && game_status.game_state == Game_State::Playing && play_running(); i++)
         if (play_stepping(0.05f, true).changed) unit_colors_dirty = true;
     if (frame != s->args->frames - 1 + scripted_run_delay()) return;
     if (s->args->until_shots && s->shot_wait < 900 && !shots_in_view()) {

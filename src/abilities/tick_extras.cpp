@@ -31,6 +31,7 @@
 #include "state/flash.h"
 #include "state/battle_marks.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "zones/battle_hints.h"
 #include "world/buildings.h"
 #include "zones/ammo.h"
@@ -94,6 +95,17 @@ void ability_recharge_tick(bool partner) {
 }
 
 i64 battle_saved_count() { return civilians_saved(units); }
+
+i64 civilians_in_play() {
+    i64 n = units.n_civilian;
+    // Riders still on their way to safety: a bus driving them to a zone, a
+    // medevac that has not set off for good.
+    for (const Apc& a : vehicles.apcs)
+        if (a.alive && a.kind == Apc_Kind::Bus && a.returning) n += a.carried;
+    for (const Medevac& m : vehicles.medevacs)
+        if (m.alive && m.phase != Medevac_Phase::Leaving) n += m.carried;
+    return n;
+}
 
 f32 battle_saved_percent() {
     const i64 head = battle_extras.head_count;
@@ -178,10 +190,7 @@ Battle_Verdict battle_end_check() {
         return Battle_Verdict::Lost;
     }
     const bool waves = edge_waves_pending();
-    if (units.n_zombie + units.n_converting > 0 || waves) {
-        // Riders of returning buses and loading medevacs come with the vehicles' work.
-        if (units.n_civilian > 0) return Battle_Verdict::Goes_On;
-    }
+    if ((units.n_zombie + units.n_converting > 0 || waves) && civilians_in_play() > 0) return Battle_Verdict::Goes_On;
     const bool won = badge_for(percent) != Badge::None;
     battle_end(won);
     return won ? Battle_Verdict::Won : Battle_Verdict::Lost;

@@ -57,5 +57,8 @@ Battle_Verdict battle_end_check();
 void battle_extras_ready();
 // The civilians saved so far: alive, evacuated, bused, aboard or flown out by medevac.
 i64 battle_saved_count();
+// The civilians still in play: those walking, the riders of every bus driving
+// back to a zone and of every medevac not yet leaving for good.
+i64 civilians_in_play();
 // The share saved in percent (100 with no head count).
 f32 battle_saved_percent();

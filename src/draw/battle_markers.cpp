@@ -158,12 +158,10 @@ void airdrop_previews() {
                 add_disc(p, k.nest_range + x, rgb_alpha(k.col_nest, 0x26 / 255.0f), 24);
                 continue;
             }
-            const f32 h = std::clamp(bldg_height_at(p), 0.0f, std::max(k.sniper_height_cap, 0.0f));
-            const f32 reach = k.sniper_range_per_roof_m > 0 ? k.sniper_range + k.sniper_range_per_roof_m * h : k.sniper_range;
-            const f32 near = std::max(k.sniper_min_range + k.sniper_min_range_per_roof_m * h, 0.0f);
-            add_wedge(p, d.aim, k.sniper_cone_angle * 0.5f * PI / 180, std::min(0.9f * std::max(reach, 0.0f), near) + x,
-                      bldg_range_mult(b) * radio_range_factor_at(p) * reach + x, rgb_alpha(k.col_sniper, 0x1A / 255.0f),
-                      20);
+            const Sniper_Roof_Band band = sniper_roof_band(sniper_roof_keys(k), bldg_height_at(p), x);
+            add_wedge(p, d.aim, k.sniper_cone_angle * 0.5f * PI / 180, band.inner,
+                      bldg_range_mult(b) * radio_range_factor_at(p) * band.reach + x,
+                      rgb_alpha(k.col_sniper, 0x1A / 255.0f), 20);
         }
     }
 }

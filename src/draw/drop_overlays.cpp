@@ -99,6 +99,19 @@ void drag_path_overlay() {
     for (V2 q : drag_targets) dot_ring(q, c);
 }
 
+void officer_marks_overlay() {
+    // Their frames are the selection brackets; here the ring where each
+    // walks to, as the drag path showed it, until it gets there.
+    const u32 c = pack_color(config.col_police);
+    for (i64 id : selection.units) {
+        const i64 i = live_row(id);
+        if (i < 0 || units.kinds[(size_t)i] != Kind::Police) continue;
+        auto it = units.paths.find(id);
+        if (it == units.paths.end() || it->second.cursor >= (i64)it->second.points.size()) continue;
+        dot_ring(it->second.goal, c);
+    }
+}
+
 void airdrop_ranges_overlay() {
     const Config& k = config;
     const u32 apc = with_alpha(pack_color(k.col_apc), 0x66), mortar = with_alpha(pack_color(k.col_mortar), 0x66);

@@ -1,6 +1,7 @@
 // Where things will land and what is selected: the spray preview of the
 // paratrooper and decoy tools, the officers' drag path with their spread
-// along it, the reach of strikes still on their way in, the fixed-size
+// along it and the rings where ordered officers walk to, the reach of
+// strikes still on their way in, the fixed-size
 // frames round selected officers, mines, charges and battleships, and the
 // marks on placed C4 charges. None keeps state: each builds from the world
 // and the tool state every time the frame runs it.
@@ -10,7 +11,7 @@
 // fill it, and the frame draws it into their own poly slots right after
 // (SEL_BRACKETS_SLOT, C4_MARKS_SLOT).
 //
-// Entry points: drop_preview_overlay, drag_path_overlay,
+// Entry points: drop_preview_overlay, drag_path_overlay, officer_marks_overlay,
 // airdrop_ranges_overlay, sel_brackets_overlay, c4_marks_overlay,
 // screen_axes, roof_height_at. Frame thread only.
 #pragma once
@@ -23,6 +24,8 @@ constexpr int C4_MARKS_SLOT = 7;
 
 void drop_preview_overlay();
 void drag_path_overlay();
+// A ring at the move target of every selected officer still walking to it.
+void officer_marks_overlay();
 void airdrop_ranges_overlay();
 void sel_brackets_overlay();
 // side: the world size of a person's dot.

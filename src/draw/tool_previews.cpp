@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "abilities/strikes.h"
 #include "campaign/replay.h"
@@ -22,6 +23,7 @@
 #include "draw/garrison_fill.h"
 #include "planning/unit_price.h"
 #include "planning/place_checks.h"
+#include "planning/trap_cells.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
@@ -238,25 +240,98 @@ void rally_rings_overlay() {
         add_tool_circle(pointer_ground(), std::max(k.rally_radius, 1.0f), pack_color(k.col_rally), 48, true);
 }
 
-void trap_brush_ring() {
+namespace {
+
+// Free to draw a pointer helper: no menu, intro or cinematic in the way, and
+// the pointer over the world.
+bool pointer_on_world() {
+    return !dev_state.cinematic && !camera_intro.running && !ingame_menu_open &&
+           !game_hooks.mouse_over_hud(input.mouse_pos);
+}
+
+// The trap brush in hand while planning over the world: its centre, radius
+// and colour.
+struct Trap_Brush_Shape {
+    V2 centre = {0, 0};
+    f32 radius = 0;
+    u32 color = 0;
+};
+
+bool trap_brush_shape(Trap_Brush_Shape* out) {
     const Tool t = tool_armed();
-    if (t != Tool::Spikes && t != Tool::Oil) return;
-    if (dev_state.cinematic || camera_intro.running || ingame_menu_open || !game_planning() ||
-        game_hooks.mouse_over_hud(input.mouse_pos))
-        return;
+    if ((t != Tool::Spikes && t != Tool::Oil) || !game_planning() || !pointer_on_world()) return false;
     const Config& k = config;
     f32 r;
-    u32 c;
     if (t == Tool::Spikes) {
         r = k.spike_brush_radius;
-        c = pack_color(k.col_spike);
+        out->color = pack_color(k.col_spike);
     } else {
         // Shift held: the eraser's wider ring.
         const bool erase = input.shift_down;
         r = erase ? k.oil_erase_radius : k.oil_brush_radius;
-        c = pack_color(k.col_oil);
+        out->color = pack_color(k.col_oil);
     }
-    add_circle(pointer_ground(), std::max(r, 2.0f), c, 48);
+    out->radius = std::max(r, 2.0f);
+    out->centre = pointer_ground();
+    return true;
+}
+
+// The outline of the square [x, x + s] x [y, y + s].
+void cell_outline(f32 x, f32 y, f32 s, u32 c) {
+    add_line({x, y}, {x + s, y}, c);
+    add_line({x + s, y}, {x + s, y + s}, c);
+    add_line({x + s, y + s}, {x, y + s}, c);
+    add_line({x, y + s}, {x, y}, c);
+}
+
+}  // namespace
+
+void trap_brush_ring() {
+    Trap_Brush_Shape b;
+    if (trap_brush_shape(&b)) add_circle(b.centre, b.radius, b.color, 48);
+}
+
+void sel_cells_overlay() {
+    // The obstacle-grid cell each selected unit stands on.
+    const Buildings& g = buildings;
+    if (g.cols > 0 && g.cell_size > 0) {
+        const u32 S = pack_color(config.col_selection);
+        for (i64 id : selection.units) {
+            const i64 i = unit_index(id);
+            if (i < 0 || i >= units.count) continue;
+            const V2 p = units.positions[(size_t)i];
+            const f32 cx = std::floor(p.x * g.inv_cell), cy = std::floor(p.y * g.inv_cell);
+            if (!(cx >= 0 && cy >= 0 && cx < (f32)g.cols && cy < (f32)g.rows)) continue;
+            cell_outline(cx * g.cell_size, cy * g.cell_size, g.cell_size, S);
+        }
+    }
+    // The painted cells the trap brush in hand covers: those a dab here
+    // would paint or erase, on open ground.
+    Trap_Brush_Shape b;
+    if (!trap_brush_shape(&b)) return;
+    static std::vector<Trap_Cell> cells;
+    trap_dab_cells(b.centre, b.radius, &cells);
+    const u32 c = (b.color & 0xFFFFFFu) | 0x80u << 24;
+    for (const Trap_Cell& cell : cells)
+        if (trap_cell_paintable(cell.x, cell.y))
+            cell_outline((f32)cell.x * TRAP_CELL_M, (f32)cell.y * TRAP_CELL_M, TRAP_CELL_M, c);
+}
+
+void garrison_cursor_draw() {
+    // In paint mode the brush ring is the cursor.
+    if (tool_armed() != Tool::Garrison || !game_planning() || tool_state.place_paint || !pointer_on_world()) return;
+    add_circle(pointer_ground(), 8 / zoom_now(), pack_color(config.col_garrison), 16);
+}
+
+void hover_lines_draw() {
+    // In battle, a small cross where the pointer meets the ground: what a
+    // click or an aimed ability takes, also under a roof in the tilted view.
+    if (game_status.game_state != Game_State::Playing || !pointer_on_world()) return;
+    const V2 q = pointer_ground();
+    const f32 h = 6 / zoom_now();
+    const u32 c = (pack_color(config.col_selection) & 0xFFFFFFu) | 0x80u << 24;
+    add_line(q - V2{h, 0}, q + V2{h, 0}, c);
+    add_line(q - V2{0, h}, q + V2{0, h}, c);
 }
 
 void evac_zones_overlay() {

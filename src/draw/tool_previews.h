@@ -13,6 +13,7 @@
 //
 // Entry points: tool_preview_overlay, tool_preview_countdown, bomb_aim_preview, shell_landing_rings,
 // evac_zones_overlay, queued_ability_previews, rally_rings_overlay, trap_brush_ring,
+// sel_cells_overlay, garrison_cursor_draw, hover_lines_draw,
 // armed_tool_preview, tower_tool_colour, tower_bldg_allowed. Frame thread.
 #pragma once
 #include "core/base.h"
@@ -28,6 +29,14 @@ void evac_zones_overlay();
 void queued_ability_previews();
 void rally_rings_overlay();
 void trap_brush_ring();
+// The obstacle-grid cells the selected units stand on, and the painted cells
+// the trap brush in hand would paint (line batch).
+void sel_cells_overlay();
+// The garrison tool's cursor ring while planning in click mode.
+void garrison_cursor_draw();
+// In battle, the pointer's cross on the ground, unless the pointer is over
+// the HUD.
+void hover_lines_draw();
 // The ground point under the pointer.
 V2 pointer_ground();
 // The colour of a roof tower tool (Sniper, Nest, Railgun, the mortar

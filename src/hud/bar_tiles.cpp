@@ -105,3 +105,49 @@ void bar_tiles_push(const Tile_Context& c) {
         push_ui_rect(b.x0 + 2, b.y0 + 2, b.x1 - 2, b.y1 - 2, p.fill_rgba);
     }
 }
+
+i64 cooldown_wedge(const Bar_Rect& t, f32 f, std::array<V2, COOLDOWN_WEDGE_MAX>& out) {
+    if (!(f > 0)) return 0;
+    f = std::min(f, 1.0f);
+    const f32 hw = (t.x1 - t.x0) * 0.5f, hh = (t.y1 - t.y0) * 0.5f;
+    if (!(hw > 0) || !(hh > 0)) return 0;
+    const V2 c = {(t.x0 + t.x1) * 0.5f, (t.y0 + t.y1) * 0.5f};
+    constexpr f32 PI = 3.14159265f;
+    // Clockwise from 12 o'clock, with y growing down the screen.
+    const f32 a = 2 * PI * (1 - f);
+    const V2 d = {std::sin(a), -std::cos(a)};
+    f32 reach = 1e30f;
+    if (std::fabs(d.x) > 1e-6f) reach = hw / std::fabs(d.x);
+    if (std::fabs(d.y) > 1e-6f) reach = std::min(reach, hh / std::fabs(d.y));
+    std::array<V2, 6> rim;
+    i64 n = 0;
+    rim[(size_t)n++] = {c.x + d.x * reach, c.y + d.y * reach};
+    const f32 phi = std::atan2(hw, hh);
+    if (a < phi) rim[(size_t)n++] = {t.x1, t.y0};
+    if (a < PI - phi) rim[(size_t)n++] = {t.x1, t.y1};
+    if (a < PI + phi) rim[(size_t)n++] = {t.x0, t.y1};
+    if (a < 2 * PI - phi) rim[(size_t)n++] = {t.x0, t.y0};
+    rim[(size_t)n++] = {c.x, t.y0};
+    i64 k = 0;
+    for (i64 i = 0; i + 1 < n; i++) {
+        out[(size_t)k++] = c;
+        out[(size_t)k++] = rim[(size_t)i];
+        out[(size_t)k++] = rim[(size_t)i + 1];
+    }
+    return k;
+}
+
+void cooldown_wedges_push(std::vector<V2>* verts, std::vector<u32>* colors) {
+    const f32* s = config.col_cooldown_shade;
+    const u32 shade = ui_pack_color(s[0], s[1], s[2], s[3]);
+    for (const Bar_Button& b : bar_buttons) {
+        if (b.hidden || b.header || !b.stock_badge) continue;
+        const Stock_Wait w = stock_wait_left(b.stock_item);
+        if (!(w.left > 0) || !(w.total > 0)) continue;
+        if ((i64)verts->size() + COOLDOWN_WEDGE_MAX > COOLDOWN_WEDGES_MAX) continue;
+        std::array<V2, COOLDOWN_WEDGE_MAX> tri;
+        const i64 n = cooldown_wedge({b.x0, b.y0, b.x1, b.y1}, std::clamp(w.left / w.total, 0.0f, 1.0f), tri);
+        verts->insert(verts->end(), tri.begin(), tri.begin() + n);
+        colors->insert(colors->end(), (size_t)n, shade);
+    }
+}

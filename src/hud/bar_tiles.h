@@ -3,8 +3,14 @@
 // calling for attention (READY when the player lingers, LOADOUT with skill
 // points left, RETRY while the battle goes badly or the tips suggest it),
 // and the officer toggle's two buttons. The HUD pass pushes the rectangles.
-// Entry points: bar_tile_paint, bar_pulse, bar_tiles_push.
+// Over a tile whose ability recharges in battle, a clock sweep shades the
+// share still to come.
+// Entry points: bar_tile_paint, bar_pulse, bar_tiles_push, cooldown_wedge,
+// cooldown_wedges_push.
 #pragma once
+#include <array>
+#include <vector>
+
 #include "core/base.h"
 #include "core/game_status.h"
 #include "core/vec2.h"
@@ -35,3 +41,17 @@ f32 bar_pulse(f64 t, f64 period);
 Tile_Paint bar_tile_paint(const Bar_Button& b, const Tile_Context& c, bool recharging);
 // Pushes every tile of bar_buttons, in list order, skipping hidden ones.
 void bar_tiles_push(const Tile_Context& c);
+
+// The recharge sweep of one tile with the share f (0..1) of its wait still to
+// come: the part of the tile clockwise from the hand at 2 pi (1 - f) (from 12
+// o'clock) round to 12 o'clock, as a fan of triangles from the tile's centre
+// (three vertices each, at most five). Returns the vertices written (0 when f
+// is not above 0).
+constexpr i64 COOLDOWN_WEDGE_MAX = 15;
+i64 cooldown_wedge(const Bar_Rect& tile, f32 f, std::array<V2, COOLDOWN_WEDGE_MAX>& out);
+// The sweeps of every shown tile whose stock item's recharge runs, in the
+// shade colour, appended as triangles; at most COOLDOWN_WEDGES_MAX vertices in
+// all (a tile is left out when a whole sweep would not fit). Battle only: the
+// caller checks.
+constexpr i64 COOLDOWN_WEDGES_MAX = 120;
+void cooldown_wedges_push(std::vector<V2>* verts, std::vector<u32>* colors);

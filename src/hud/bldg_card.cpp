@@ -84,12 +84,8 @@ std::string reach_text(Tool t, i64 b) {
     Payload pay = Payload::Blast;
     switch (t) {
         case Tool::Sniper: {
-            const f32 hc = std::min(std::max(h, 0.0f), std::max(k.sniper_height_cap, 0.0f));
-            f32 most = k.sniper_range;
-            if (k.sniper_range_per_roof_m > 0) most += k.sniper_range_per_roof_m * hc;
-            const f32 least =
-                std::min(0.9f * std::max(most, 0.0f), std::max(0.0f, hc * k.sniper_min_range_per_roof_m + k.sniper_min_range));
-            std::snprintf(buf, sizeof buf, "%lld-%lld M", whole(least + q + 0.5f), whole(F * D * most + q + 0.5f));
+            const Sniper_Roof_Band band = sniper_roof_band(sniper_roof_keys(k), h, q);
+            std::snprintf(buf, sizeof buf, "%lld-%lld M", whole(band.inner + 0.5f), whole(F * D * band.reach + q + 0.5f));
             return buf;
         }
         case Tool::Mortar: pay = Payload::Blast; break;

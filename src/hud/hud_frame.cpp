@@ -15,6 +15,7 @@
 #include "draw/bldg_tints.h"
 #include "draw/bldg_view.h"
 #include "state/sandbox.h"
+#include "hud/bar_tiles.h"
 #include "hud/battle_stats.h"
 #include "hud/coop_marks.h"
 #include "hud/flash_box.h"
@@ -426,7 +427,8 @@ void hud_draw() {
         rect_batch_upload(&ui_layers.hud18, ui_rects);
         ui_layers.drew18 = true;
     }
-    // 24. The recharge wedges come with the stock's recharge counters.
+    // 24. Recharge sweeps over the ability tiles, drawn by layer 12's flush.
+    if (gs == Game_State::Playing) cooldown_wedges_push(&ui_layers.shapes12, &ui_layers.shape_colors12);
     // 25. Text pass.
     hud_text_draw(bar, W, H);
     // 26. The system cursor hides while the crosshair shows.

@@ -74,9 +74,7 @@ void refs_compute() {
     r.rate_hi = std::max(hi, lo);
 
     auto scaled = [](f32 v, Level_Set up) { return has_bit(up, Level_Stat::Range) ? v * SQRT12 : v; };
-    const f32 sniper_reach = c.sniper_range_per_roof_m > 0
-                                 ? c.sniper_range + std::max(c.sniper_height_cap, 0.0f) * c.sniper_range_per_roof_m
-                                 : c.sniper_range;
+    const f32 sniper_reach = sniper_roof_band(sniper_roof_keys(c), std::max(c.sniper_height_cap, 0.0f), 0).reach;
     const Nest_Gun_Cfg& rg = c.railgun_gun;
     const f32 rail_range = rg.has(Nest_Gun_Key::Range) ? rg.gun.range : c.nest_range;
     const Level_Set rail_up = rg.has(Nest_Gun_Key::Level_Up) ? rg.gun.level_up : c.nest_level_up;

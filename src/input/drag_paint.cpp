@@ -25,6 +25,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "state/menu_status.h"
+#include "planning/place_checks.h"
 #include "planning/stock.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
@@ -54,15 +55,6 @@ bool coop_stamping() { return coop_state.battle_live && !coop_state.applying; }
 bool click_still(V2 a, V2 b) { return std::fabs(a.x - b.x) < 5 && std::fabs(a.y - b.y) < 5; }
 
 }  // namespace
-
-bool spot_blocked(V2 p) {
-    const Buildings& b = buildings;
-    if (b.cols <= 0 || !v2_finite(p)) return false;
-    const i64 cx = (i64)std::floor(p.x * b.inv_cell), cy = (i64)std::floor(p.y * b.inv_cell);
-    if (cx < 0 || cy < 0 || cx >= b.cols || cy >= b.rows) return false;
-    const u8 k = b.cells[(size_t)(cy * b.cols + cx)];
-    return k == Cell_Building || k == Cell_Wall || k == Cell_Water || k == Cell_Sealed;
-}
 
 // ---- the stroke's path ----
 

@@ -22,10 +22,6 @@
 
 constexpr size_t DRAG_PATH_MAX = 4096;
 
-// Blocked ground for a drop, a painted mine or a trap cell: a building, wall,
-// water or dead-ground cell of the obstacle grid (nothing is blocked off the
-// grid or without one).
-bool spot_blocked(V2 p);
 void drag_path_extend(V2 point, bool force);
 void officer_paint_arm();
 void commit_paint(V2 cursor);

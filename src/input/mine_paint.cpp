@@ -8,6 +8,7 @@
 #include "state/dev_state.h"
 #include "input/drag_paint.h"
 #include "input/hud_hit.h"
+#include "planning/place_checks.h"
 #include "planning/placed_units.h"
 #include "state/tool_state.h"
 #include "input/world_press.h"

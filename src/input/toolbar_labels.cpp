@@ -6,12 +6,14 @@
 #include <cstdio>
 
 #include "abilities/actions.h"
+#include "abilities/spray.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "state/sandbox.h"
+#include "hud/statpanel.h"
 #include "input/hud_hit.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
@@ -150,7 +152,8 @@ std::string_view speed_label(i64 m) {
 
 std::string_view stock_count_label(std::span<char> buf, Stock_Item s) {
     if (sandbox_state.sandbox_on) {
-        // While a spray lays spots the badge counts them; the spray comes with its tool.
+        // Stock never runs out here: while a spray lays this item the badge counts its spots.
+        if (tool_state.spray_active && spray_item() == s) return buf_format(buf, "x%lld", (long long)spray_state.laid);
         std::string_view u = lang_get("sandbox.stock_unlimited");
         return buf_format(buf, "%.*s", (int)u.size(), u.data());
     }
@@ -296,7 +299,7 @@ bool hint_box_place(const Hint_Lines& h, V2 m, f32 W, f32 H, const Bar_Rect& bar
     if (m.y + 16 + G > ylim) y = m.y - 16 - G;
     y = std::max(y, 0.0f);
     y = std::min(y, std::max(H - G, 0.0f));
-    // Moving the box clear of the stat panel comes with that panel.
+    if (!tip_clear_of_panels(&x, &y, F, G)) return false;
     *box = {x, y, x + F, y + G};
     return true;
 }

@@ -87,5 +87,6 @@ struct Hint_Layout {
 };
 // The hint line for the toolbar's rectangle (from layout_toolbar).
 Hint_Layout bar_hint_layout(const Bar_Rect& bar);
-// The box's place for the lines at the mouse; false when it cannot show.
+// The box's place for the lines at the mouse, kept clear of the stat panel
+// and the other side panels; false when it cannot show.
 bool hint_box_place(const Hint_Lines& h, V2 mouse, f32 W, f32 H, const Bar_Rect& bar, Bar_Rect* box);

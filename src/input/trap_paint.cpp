@@ -28,7 +28,6 @@ Trap_Brush trap_brush;
 
 namespace {
 
-constexpr f32 CELL = 4.0f;
 constexpr i64 DRAG_DABS_MAX = 64;
 
 Trap_Area held_at(i32 x, i32 y) {
@@ -38,25 +37,6 @@ Trap_Area held_at(i32 x, i32 y) {
 
 Trap_Area kind_of(Tool t) {
     return t == Tool::Spikes ? Trap_Area::Spikes : t == Tool::Oil ? Trap_Area::Oil : Trap_Area::None;
-}
-
-// Open ground for a painted cell: on the map, inside the play area, and not
-// a building, wall, water or dead-ground cell.
-bool paintable(V2 c) {
-    const V2 world = install_world.world_size;
-    if (c.x < 0 || c.y < 0 || c.x > world.x || c.y > world.y) return false;
-    return in_play_area(c) && !spot_blocked(c);
-}
-
-// The rows or columns a dab covers, clipped to the map (cells beyond it are
-// never painted, and a huge configured radius must not walk millions).
-bool cell_span(f32 p, f32 r, f32 extent, i32* lo, i32* hi) {
-    const f32 a = std::max(std::floor((p - r) / CELL), 0.0f);
-    const f32 b = std::min(std::floor((p + r) / CELL), std::floor(extent / CELL));
-    if (!(a <= b)) return false;
-    *lo = (i32)a;
-    *hi = (i32)b;
-    return true;
 }
 
 }  // namespace
@@ -69,43 +49,40 @@ f32 trap_dab_radius(Trap_Area kind, bool erase) {
 bool trap_paint_dab(V2 p, Trap_Area kind, bool erase) {
     if (kind != Trap_Area::Spikes && kind != Trap_Area::Oil) return true;
     if (!v2_finite(p)) return true;
-    const f32 r = trap_dab_radius(kind, erase);
-    const V2 world = install_world.world_size;
-    i32 y0, y1, x0, x1;
-    if (!cell_span(p.y, r, world.y, &y0, &y1) || !cell_span(p.x, r, world.x, &x0, &x1)) return true;
+    static std::vector<Trap_Cell> cells;
+    trap_dab_cells(p, trap_dab_radius(kind, erase), &cells);
     f32& money = stage_globals.money;
     bool changed = false;
-    for (i32 y = y0; y <= y1; ++y)
-        for (i32 x = x0; x <= x1; ++x) {
-            const V2 c = {((f32)x + 0.5f) * CELL, ((f32)y + 0.5f) * CELL};
-            if (v2_len2(c - p) > r * r) continue;
-            const Trap_Area held = held_at(x, y);
-            f32 credit = 0;
-            if (held != Trap_Area::None && held != kind) {
-                // The other kind: erasing leaves it, and a carried-over strip stays.
-                if (erase || stage_carry_active(x, y, held)) continue;
-                credit = trap_cell_cost(held);
-            }
-            if (erase) {
-                if (held != kind || stage_carry_active(x, y, kind)) continue;
-                trap_paint_set(x, y, Trap_Area::None);
-                money += trap_cell_cost(kind);
-                changed = true;
-                continue;
-            }
-            if (held == kind || !paintable(c)) continue;
-            const f32 price = trap_cell_cost(kind) - credit;
-            if (funds_check(price, c)) {
-                trap_brush.stopped = true;
-                if (changed) sfx_play(Sfx::Unit_Place);
-                return false;
-            }
-            const bool was_solvent = money >= 0;
-            money -= price;
-            if (was_solvent && money < 0 && money > -1) money = 0;
-            trap_paint_set(x, y, kind);
-            changed = true;
+    for (const Trap_Cell& cell : cells) {
+        const i32 x = cell.x, y = cell.y;
+        const V2 c = {((f32)x + 0.5f) * TRAP_CELL_M, ((f32)y + 0.5f) * TRAP_CELL_M};
+        const Trap_Area held = held_at(x, y);
+        f32 credit = 0;
+        if (held != Trap_Area::None && held != kind) {
+            // The other kind: erasing leaves it, and a carried-over strip stays.
+            if (erase || stage_carry_active(x, y, held)) continue;
+            credit = trap_cell_cost(held);
         }
+        if (erase) {
+            if (held != kind || stage_carry_active(x, y, kind)) continue;
+            trap_paint_set(x, y, Trap_Area::None);
+            money += trap_cell_cost(kind);
+            changed = true;
+            continue;
+        }
+        if (held == kind || !trap_cell_paintable(x, y)) continue;
+        const f32 price = trap_cell_cost(kind) - credit;
+        if (funds_check(price, c)) {
+            trap_brush.stopped = true;
+            if (changed) sfx_play(Sfx::Unit_Place);
+            return false;
+        }
+        const bool was_solvent = money >= 0;
+        money -= price;
+        if (was_solvent && money < 0 && money > -1) money = 0;
+        trap_paint_set(x, y, kind);
+        changed = true;
+    }
     if (changed) sfx_play(erase ? Sfx::Unit_Refund : Sfx::Unit_Place);
     return true;
 }

@@ -70,11 +70,10 @@ std::string_view combat_rows(Stat_Panel* p, const Card_Unit& u) {
         case Kind::Sniper: {
             damage(p, c.sniper_damage);
             statp_rate_and_first_shot(p, c.sniper_fire_cooldown, false);
-            const f32 reach = c.sniper_range_per_roof_m > 0
-                                  ? c.sniper_range + std::max(c.sniper_height_cap, 0.0f) * c.sniper_range_per_roof_m
-                                  : c.sniper_range;
-            const f32 minimum = std::min(0.9f * std::max(c.sniper_range, 0.0f), std::max(c.sniper_min_range, 0.0f));
-            loadout_min_range_row(p, c.sniper_range, reach, minimum);
+            // From a roof of no known height up to the tallest roof that counts.
+            const Sniper_Roof_Keys keys = sniper_roof_keys(c);
+            const f32 reach = sniper_roof_band(keys, std::max(c.sniper_height_cap, 0.0f), 0).reach;
+            loadout_min_range_row(p, c.sniper_range, reach, sniper_roof_band(keys, 0, 0).inner);
             statp_ammo_rows(p, c.sniper_magazine, c.sniper_max_reloads, c.sniper_reload_seconds);
             return "lotip.note.roof";
         }

@@ -1,6 +1,7 @@
 #include "planning/place_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "audio/sfx.h"
@@ -19,6 +20,7 @@
 #include "state/flash.h"
 #include "state/tool_state.h"
 #include "sim/units.h"
+#include "world/buildings.h"
 #include "world/map_finish.h"
 
 std::vector<World_Label> world_labels;
@@ -44,6 +46,15 @@ bool site_valid(i64 site) { return site >= 0 && site < bldg_count() && !bldg_des
 bool in_play_area(V2 p) {
     const std::vector<V2>& ring = install_world.ring;
     return ring.size() < 3 || point_in_ring(ring, p);
+}
+
+bool spot_blocked(V2 p) {
+    const Buildings& b = buildings;
+    if (b.cols <= 0 || !v2_finite(p)) return false;
+    const i64 cx = (i64)std::floor(p.x * b.inv_cell), cy = (i64)std::floor(p.y * b.inv_cell);
+    if (cx < 0 || cy < 0 || cx >= b.cols || cy >= b.rows) return false;
+    const u8 k = b.cells[(size_t)(cy * b.cols + cx)];
+    return k == Cell_Building || k == Cell_Wall || k == Cell_Water || k == Cell_Sealed;
 }
 
 void place_error(V2 point, std::string_view text) {

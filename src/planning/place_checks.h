@@ -1,7 +1,7 @@
 // The checks every placement passes before it spends anything (play area,
 // price and money, roof site), each refusal shown as a red label at the spot
 // with the deny sound, and the lookup of the rooftop unit on a building.
-// Entry points: place_check, funds_check, place_error, in_play_area,
+// Entry points: place_check, funds_check, place_error, in_play_area, spot_blocked,
 // paint_bldg_ok, unit_on_bldg_at, world_labels (drawn by the label pass),
 // world_labels_age, placement_errors_clear.
 #pragma once
@@ -29,6 +29,10 @@ void placement_errors_clear();
 bool place_check(V2 point, Stock_Item item, f32 discount);
 // Inside the play-area ring (even-odd rule); everywhere without a ring.
 bool in_play_area(V2 p);
+// Blocked ground for a drop, a painted mine or a trap cell: a building, wall,
+// water or dead-ground cell of the obstacle grid (nothing is blocked off the
+// grid or without one).
+bool spot_blocked(V2 p);
 // True when the money does not cover the cost (and the player was told).
 bool funds_check(f32 cost, V2 point);
 void place_error(V2 point, std::string_view text);

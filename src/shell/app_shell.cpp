@@ -28,7 +28,6 @@
 #include "campaign/undo.h"
 #include "input/hud_hit.h"
 #include "state/selection.h"
-#include "draw/frame_standins.h"
 #include "draw/ground_fx.h"
 #include "abilities/rubble_tiles.h"
 #include "core/frame_text.h"

@@ -7,7 +7,6 @@
 #include "campaign/marker_flags.h"
 #include "campaign/stage_flow.h"
 #include "campaign/scenario_list.h"
-#include "draw/frame_standins.h"
 #include "draw/world_fx.h"
 #include "draw/world_meshes.h"
 #include "globe/frame_standins.h"

@@ -42,7 +42,6 @@
 #include "draw/bldg3d_frame.h"
 #include "draw/glow_frame.h"
 #include "draw/glow_overlays.h"
-#include "draw/frame_standins.h"
 #include "draw/strike_markers.h"
 #include "draw/smooth.h"
 #include "draw/world_fx.h"
@@ -357,7 +356,6 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     glow_overlays_build(mvp, 5, deep);
     collapse_outline_draw(mvp, deep);
     mushroom_draw(mvp);
-    highlight_outline_draw(mvp);
     if (!fv.ui_hidden) {
         sel_brackets_overlay();
         poly_draw(mvp, fill_batch.positions, fill_batch.colors, SEL_BRACKETS_SLOT, false, false, 0);

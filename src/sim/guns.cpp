@@ -270,23 +270,20 @@ struct Sniper_Band {
 static Sniper_Band sniper_band(i64 row, const Params* p) {
     Units& u = units;
     i64 id = u.ids[(size_t)row];
-    f32 h = 0;
+    f32 h = 0, pad = 0;
     auto roof = u.roof_h.find(id);
-    if (roof != u.roof_h.end()) h = std::min(std::max(roof->second, 0.0f), std::max(p->sniper_height_cap, 0.0f));
-    f32 reach = p->sniper_range_per_roof_m > 0 ? p->sniper_range + p->sniper_range_per_roof_m * h : p->sniper_range;
-    Gun_Base b{reach, p->sniper_fire_cooldown, p->sniper_reload_seconds, p->sniper_damage, p->sniper_accuracy,
-               p->sniper_magazine, p->sniper_level_up, p->sniper_level_fire_cooldown.data(),
-               p->sniper_level_reload_seconds.data()};
-    f32 dead_cap = 0.9f * std::max(reach, 0.0f);
-    f32 dead = p->sniper_min_range + p->sniper_min_range_per_roof_m * h;
-    // The dead zone keeps out of the level, the boost and the sites.
-    Sniper_Band band;
-    band.s = gun_stats(row, b, p);
-    f32 pad = 0;
+    if (roof != u.roof_h.end()) h = roof->second;
     auto pd = u.roof_pad.find(id);
     if (pd != u.roof_pad.end()) pad = pd->second;
+    const Sniper_Roof_Band roof_band = sniper_roof_band(sniper_roof_keys(*p), h, pad);
+    Gun_Base b{roof_band.reach, p->sniper_fire_cooldown, p->sniper_reload_seconds, p->sniper_damage, p->sniper_accuracy,
+               p->sniper_magazine, p->sniper_level_up, p->sniper_level_fire_cooldown.data(),
+               p->sniper_level_reload_seconds.data()};
+    // The level, the boost and the sites lengthen the cone, never the dead zone.
+    Sniper_Band band;
+    band.s = gun_stats(row, b, p);
     band.outer = pad > 0 ? band.s.range + pad : band.s.range;
-    band.inner = std::min(dead_cap, std::max(dead, 0.0f)) + std::max(pad, 0.0f);
+    band.inner = roof_band.inner;
     return band;
 }
 

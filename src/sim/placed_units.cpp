@@ -375,10 +375,7 @@ f32 gun_range(i64 row) {
     f32 v = 0;
     Level_Set up = 0;
     if (k == Kind::Sniper) {
-        v = c.sniper_range;
-        if (c.sniper_range_per_roof_m > 0 && roof)
-            v += c.sniper_range_per_roof_m * std::min(std::max(h, 0.0f), std::max(c.sniper_height_cap, 0.0f));
-        up = c.sniper_level_up;
+        return sniper_ranges(row).range;
     } else if (k == Kind::Mortar) {
         Mortar_Gun g = mortar_stats(unit_payload(row));
         v = g.range;
@@ -398,18 +395,33 @@ f32 gun_range(i64 row) {
     return v + pad_of(row);
 }
 
+Sniper_Roof_Keys sniper_roof_keys(const Config& c) {
+    return {c.sniper_range, c.sniper_range_per_roof_m, c.sniper_height_cap, c.sniper_min_range, c.sniper_min_range_per_roof_m};
+}
+
+Sniper_Roof_Keys sniper_roof_keys(const Params& p) {
+    return {p.sniper_range, p.sniper_range_per_roof_m, p.sniper_height_cap, p.sniper_min_range, p.sniper_min_range_per_roof_m};
+}
+
+Sniper_Roof_Band sniper_roof_band(const Sniper_Roof_Keys& k, f32 roof_h, f32 pad) {
+    const f32 h = std::min(std::max(roof_h, 0.0f), std::max(k.height_cap, 0.0f));
+    Sniper_Roof_Band b;
+    b.reach = k.range_per_roof_m > 0 ? k.range + k.range_per_roof_m * h : k.range;
+    const f32 dead = k.min_range + k.min_range_per_roof_m * h;
+    b.inner = std::min(0.9f * std::max(b.reach, 0.0f), std::max(dead, 0.0f)) + std::max(pad, 0.0f);
+    return b;
+}
+
 Sniper_Ranges sniper_ranges(i64 row) {
     if (!row_ok(row)) return {0, 0};
     const Config& c = config;
-    f32 h = 0, t = 0;
-    if (roof_of(row, &h)) t = std::min(std::max(h, 0.0f), std::max(c.sniper_height_cap, 0.0f));
-    f32 v = c.sniper_range_per_roof_m > 0 ? c.sniper_range + c.sniper_range_per_roof_m * t : c.sniper_range;
-    f32 pad = pad_of(row);
-    f32 range = v * range_level_factor(c.sniper_level_up, unit_level(row)) * boost_of(row, &Unit_Boost::range_mult) *
-                    radio_range_factor(units.positions[(size_t)row]) + pad;
-    f32 dead = std::max(c.sniper_min_range + c.sniper_min_range_per_roof_m * t, 0.0f);
-    f32 min_range = std::min(0.9f * std::max(v, 0.0f), dead) + pad;
-    return {min_range, range};
+    f32 h = 0;
+    roof_of(row, &h);
+    const f32 pad = pad_of(row);
+    const Sniper_Roof_Band band = sniper_roof_band(sniper_roof_keys(c), h, pad);
+    const f32 range = band.reach * range_level_factor(c.sniper_level_up, unit_level(row)) *
+                          boost_of(row, &Unit_Boost::range_mult) * radio_range_factor(units.positions[(size_t)row]);
+    return {band.inner, pad > 0 ? range + pad : range};
 }
 
 bool placed_unit_stats(i64 row, Placed_Stats* out) {

@@ -14,7 +14,7 @@
 // Entry points: unit_payload, unit_charge, placed_unit_code, set_unit_level,
 // set_unit_payload, set_unit_charge, set_unit_targets_far, set_tower_ups,
 // unit_boost_set, unit_boost_refresh, unit_fire_cooldown, tower_cooldown,
-// gun_range, sniper_ranges, placed_unit_stats, unit_roof_sync,
+// gun_range, sniper_ranges, sniper_roof_band, placed_unit_stats, unit_roof_sync,
 // gun_reloads_refill, gun_run_dry, held_bldgs_collect, set_officer_mode,
 // spawn_garrison.
 #pragma once
@@ -92,6 +92,24 @@ struct Sniper_Ranges {
     f32 min_range, range;
 };
 Sniper_Ranges sniper_ranges(i64 row);
+
+// The sniper's band as its roof sets it, the one rule the firing pass and
+// every range shown go by. The roof counts up to height_cap; the cone's
+// length before level, boost and sites grows with it, and so does the dead
+// zone at its foot, which stays below 0.9 of that length so the band never
+// closes. Neither the level nor a boost nor a site moves the dead zone.
+struct Sniper_Roof_Keys {
+    f32 range = 0, range_per_roof_m = 0, height_cap = 0, min_range = 0, min_range_per_roof_m = 0;
+};
+Sniper_Roof_Keys sniper_roof_keys(const Config& c);
+Sniper_Roof_Keys sniper_roof_keys(const Params& p);
+struct Sniper_Roof_Band {
+    f32 reach = 0;  // the cone's length on this roof, before level, boost, sites and pad
+    f32 inner = 0;  // where the band starts: the capped dead zone plus the pad
+};
+// roof_h: the roof's height in metres (0 for a unit with no roof entry);
+// pad: the building's reach past the stand point (0 when none).
+Sniper_Roof_Band sniper_roof_band(const Sniper_Roof_Keys& k, f32 roof_h, f32 pad);
 
 struct Placed_Stats {
     Kind kind = Kind::Civilian;

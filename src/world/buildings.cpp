@@ -53,7 +53,11 @@ void buildings_grid_alloc(Buildings* b, V2 size) {
     b->fp_verts = {};
     b->fp_start = {};
     b->fp_count = {};
+    // The levelled count goes with the rubble and the fallen list: a grid
+    // laid afresh (a stage installed, the generated city rebuilt) has levelled
+    // nothing yet, whatever the last battle on the last grid did.
     rubble_clear(&b->rubble);
+    b->levelled = 0;
     // A scratch not made yet is made by the first search that needs it.
     if (!b->astar.gen.empty()) astar_scratch_ensure(&b->astar);
 }

@@ -11,6 +11,8 @@
 #include "draw/battle_markers.h"
 #include "draw/drop_overlays.h"
 #include "draw/overlay.h"
+#include "draw/tool_previews.h"
+#include "planning/trap_cells.h"
 #include "input/drag_paint.h"
 #include "state/selection.h"
 #include "planning/placement_fixture.h"
@@ -148,6 +150,57 @@ TEST_F(Drop_Overlays, DragPathAndTheOfficersSpreadAlongIt) {
     tool_state.drag_path = {{10, 10}, {50, 10}};
     drag_path_overlay();
     EXPECT_EQ(line_batch.positions.size(), 2u + 2 * 24);
+}
+
+// A ring where each selected officer still walks to; none once it is there,
+// none for officers not selected.
+TEST_F(Drop_Overlays, RingsWhereSelectedOfficersWalkTo) {
+    lay({ROOF});
+    const i64 a = add({10, 10}, Kind::Police), b = add({20, 10}, Kind::Police), c = add({30, 10}, Kind::Police);
+    units.paths[a] = Path{{{40, 40}, {60, 60}}, 0, {60, 60}, false};
+    units.paths[c] = Path{{{70, 10}}, 0, {70, 10}, false};
+    selection.units = {a, b};
+    officer_marks_overlay();
+    ASSERT_EQ(line_batch.positions.size(), 24u);
+    EXPECT_NEAR(centre_of(line_batch.positions).x, 60, 1e-3);
+    EXPECT_NEAR(centre_of(line_batch.positions).y, 60, 1e-3);
+    overlay_lines_reset();
+    units.paths[a].cursor = 2;  // arrived
+    officer_marks_overlay();
+    EXPECT_TRUE(line_batch.positions.empty());
+    units.paths.clear();
+}
+
+// The trap brush marks the 4 m cells a dab would paint: those whose centres
+// lie within its radius, on open ground only.
+TEST_F(Drop_Overlays, TrapBrushMarksTheCellsADabWouldPaint) {
+    lay({ROOF});
+    game_status.game_state = Game_State::Planning;
+    tool_state.armed = Tool::Spikes;
+    config.spike_brush_radius = 12;
+    input.mouse_pos = world_to_screen({60, 60}, 0);
+    const V2 q = screen_to_ground(input.mouse_pos);
+    std::vector<Trap_Cell> cells;
+    trap_dab_cells(q, 12, &cells);
+    i64 open = 0;
+    for (const Trap_Cell& t : cells) open += trap_cell_paintable(t.x, t.y);
+    ASSERT_GT(open, 20);
+    sel_cells_overlay();
+    EXPECT_EQ(line_batch.positions.size(), (size_t)open * 8);
+    // Over the building the cells under its roof are left out.
+    overlay_lines_reset();
+    input.mouse_pos = world_to_screen({104, 120}, 0);
+    sel_cells_overlay();
+    EXPECT_LT(line_batch.positions.size(), (size_t)open * 8);
+    EXPECT_GT(line_batch.positions.size(), 0u);
+    // With nothing in hand, the 2 m cell a selected unit stands on.
+    tool_state = Tool_State{};
+    overlay_lines_reset();
+    selection.units = {add({61, 33}, Kind::Mine)};
+    sel_cells_overlay();
+    ASSERT_EQ(line_batch.positions.size(), 8u);
+    EXPECT_NEAR(centre_of(line_batch.positions).x, 61, 1e-4);
+    EXPECT_NEAR(centre_of(line_batch.positions).y, 33, 1e-4);
 }
 
 TEST_F(Drop_Overlays, StrikeReachUntilTheBombsAreDown) {

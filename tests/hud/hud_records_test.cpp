@@ -9,6 +9,7 @@
 #include <string>
 
 #include "campaign/battle_end.h"
+#include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
@@ -369,6 +370,95 @@ TEST(BarTiles, PulsesRunInSecondsAndHiddenTilesPaintNothing) {
     bar_buttons.clear();
     ui_rects.rects.clear();
     ui_rects.colors.clear();
+}
+
+// The recharge sweep: the part of the tile clockwise from the hand round to
+// 12 o'clock, as a fan from the centre.
+TEST(BarTiles, CooldownWedgeSweepsClockwiseFromNoon) {
+    auto area = [](const std::array<V2, COOLDOWN_WEDGE_MAX>& v, i64 n) {
+        f64 a = 0;
+        for (i64 i = 0; i < n; i += 3) {
+            const V2 p = v[(size_t)i], q = v[(size_t)i + 1], r = v[(size_t)i + 2];
+            a += 0.5 * ((f64)(q.x - p.x) * (r.y - p.y) - (f64)(q.y - p.y) * (r.x - p.x));
+        }
+        return a;
+    };
+    const Bar_Rect square = {0, 0, 40, 40}, wide = {100, 700, 300, 750};
+    const struct {
+        Bar_Rect tile;
+        f32 f;
+        i64 verts;
+        f64 share;   // of the tile's area shaded; below 0 not checked
+        V2 start;    // where the hand meets the edge
+    } cases[] = {
+        {square, 1.0f, 15, 1.0, {20, 0}},       // all to come: the whole tile, through all four corners
+        {square, 0.5f, 9, 0.5, {20, 40}},       // the left half: bottom-left and top-left
+        {square, 0.25f, 6, 0.25, {0, 20}},      // the top-left quarter
+        {square, 0.1f, 3, -1, {5.4692f, 0}},    // past the last corner: one triangle
+        {wide, 0.75f, 12, 0.75, {300, 725}},    // hand at 3 o'clock, past the top-right corner
+        {wide, 0.9f, 15, -1, {218.16f, 700}},   // not yet at the top-right corner
+        {square, 2.0f, 15, 1.0, {20, 0}},       // more than the full time counts as full
+    };
+    for (const auto& c : cases) {
+        std::array<V2, COOLDOWN_WEDGE_MAX> v{};
+        const i64 n = cooldown_wedge(c.tile, c.f, v);
+        ASSERT_EQ(n, c.verts) << c.f;
+        const f64 full = (f64)(c.tile.x1 - c.tile.x0) * (c.tile.y1 - c.tile.y0);
+        // Clockwise on a screen whose y grows down: a positive signed area.
+        EXPECT_GT(area(v, n), 0) << c.f;
+        if (c.share >= 0) EXPECT_NEAR(area(v, n) / full, c.share, 1e-4) << c.f;
+        EXPECT_NEAR(v[1].x, c.start.x, 1e-2) << c.f;
+        EXPECT_NEAR(v[1].y, c.start.y, 1e-2) << c.f;
+        const V2 centre = {(c.tile.x0 + c.tile.x1) / 2, (c.tile.y0 + c.tile.y1) / 2};
+        for (i64 i = 0; i < n; i += 3) EXPECT_TRUE(v[(size_t)i].x == centre.x && v[(size_t)i].y == centre.y);
+        // The fan ends at the middle of the top edge.
+        EXPECT_FLOAT_EQ(v[(size_t)n - 1].x, centre.x);
+        EXPECT_FLOAT_EQ(v[(size_t)n - 1].y, c.tile.y0);
+    }
+    std::array<V2, COOLDOWN_WEDGE_MAX> v{};
+    EXPECT_EQ(cooldown_wedge(square, 0, v), 0) << "nothing left to recharge";
+    EXPECT_EQ(cooldown_wedge({0, 0, 0, 10}, 0.5f, v), 0) << "an empty tile";
+}
+
+// Every recharging tile gets its sweep, in the shade colour, until the
+// 120 vertices run out: the ninth full sweep is left out.
+TEST(BarTiles, CooldownWedgesStopAtTheirCap) {
+    game_status.game_state = Game_State::Playing;
+    sandbox_state = Sandbox_State{};
+    config.col_cooldown_shade[0] = config.col_cooldown_shade[1] = config.col_cooldown_shade[2] = 0;
+    config.col_cooldown_shade[3] = 0.4f;
+    config.bomber_unlock_seconds = 60;
+    stage_globals.battle_time = 0;
+    stage_globals.stock[(size_t)Stock_Item::Bomber] = 1;
+    bar_buttons.clear();
+    for (int i = 0; i < 9; i++) {
+        Bar_Button b = tile(Bar_Action::Tool);
+        b.x0 = 100.0f + 50 * (f32)i;
+        b.x1 = b.x0 + 40;
+        b.stock_badge = true;
+        b.stock_item = Stock_Item::Bomber;
+        bar_buttons.push_back(b);
+    }
+    Bar_Button plain = tile(Bar_Action::Tool);  // counts no recharge
+    bar_buttons.insert(bar_buttons.begin(), plain);
+    std::vector<V2> verts;
+    std::vector<u32> colors;
+    cooldown_wedges_push(&verts, &colors);
+    ASSERT_EQ(verts.size(), 120u);
+    ASSERT_EQ(colors.size(), 120u);
+    EXPECT_EQ(colors[0], ui_pack_color(0, 0, 0, 0.4f));
+    EXPECT_FLOAT_EQ(verts[0].x, 120) << "the first recharging tile's centre";
+    EXPECT_FLOAT_EQ(verts.back().x, 100 + 50 * 7 + 20) << "the eighth tile's top middle";
+    // Half the wait gone: half a tile each, so all nine fit.
+    stage_globals.battle_time = 30;
+    verts.clear();
+    colors.clear();
+    cooldown_wedges_push(&verts, &colors);
+    EXPECT_EQ(verts.size(), 9u * 9u);
+    bar_buttons.clear();
+    config_defaults(config);
+    stage_globals = Stage_Globals{};
+    game_status.game_state = Game_State::Planning;
 }
 
 TEST(MoneyLine, DebtPulsesPastHalfAUnit) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "abilities/spray.h"
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
@@ -15,6 +16,7 @@
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "hud/hud_frame.h"
+#include "hud/statpanel.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
 #include "state/selection.h"
@@ -25,6 +27,7 @@
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "state/player_settings.h"
+#include "state/sandbox.h"
 #include "platform/app.h"
 #include "state/flash.h"
 #include "state/input_state.h"
@@ -399,6 +402,19 @@ TEST_F(Toolbar, PricesBadgesTimersAndSpeedLabels) {
     EXPECT_EQ(wait_clock_text(buf, 61), "1:01");
     EXPECT_EQ(bar_item_labels(buf, false, 0, "", false, Stock_Item::C4, true, 0).text, "x0");
 
+    // Sandbox play: stock without end, except that a spray under way counts
+    // the spots it has laid on its own item's tile.
+    sandbox_state.sandbox_on = true;
+    EXPECT_EQ(stock_count_label(buf, Stock_Item::Police), lang_get("sandbox.stock_unlimited"));
+    spray_state.tool = Tool::Police;
+    spray_state.laid = 7;
+    tool_state.spray_active = true;
+    EXPECT_EQ(stock_count_label(buf, Stock_Item::Police), "x7");
+    EXPECT_EQ(stock_count_label(buf, Stock_Item::Decoy), lang_get("sandbox.stock_unlimited")) << "not this spray's item";
+    tool_state.spray_active = false;
+    spray_state = Spray_State{};
+    sandbox_state.sandbox_on = false;
+
     const struct {
         i64 m;
         const char* key;
@@ -475,6 +491,31 @@ TEST_F(Toolbar, HintLinesAndTheirBox) {
     tool_state = Tool_State{};
     game_status.game_state = Game_State::Playing;
     EXPECT_EQ(bar_hint_layout(layout_toolbar()).lines.line_count, 0);
+}
+
+TEST_F(Toolbar, HintBoxKeepsClearOfTheStatPanel) {
+    append_unit({10, 10}, Kind::Mine, 1);
+    units_recount();
+    selection = Selection{};
+    selection.units.push_back(units.ids[0]);
+    Stat_Panel p;
+    ASSERT_TRUE(statp_build(&p));
+    tool_select(Tool::Sniper);
+    const Bar_Rect bar = layout_toolbar();
+    auto overlaps = [&](const Bar_Rect& b) { return b.x0 < p.x1 && b.x1 > p.x0 && b.y0 < p.y1 && b.y1 > p.y0; };
+    // Just left of the panel the box would open over it: it flips to the
+    // cursor's other side.
+    input.mouse_pos = {p.x0 - 30, p.y0 + 10};
+    Hint_Layout h = bar_hint_layout(bar);
+    ASSERT_TRUE(h.shown);
+    EXPECT_FALSE(overlaps(h.box));
+    EXPECT_FLOAT_EQ(h.box.x1, input.mouse_pos.x - 18);
+    // Far from the panel it stays where the cursor puts it.
+    input.mouse_pos = {100, p.y0 + 10};
+    h = bar_hint_layout(bar);
+    ASSERT_TRUE(h.shown);
+    EXPECT_FLOAT_EQ(h.box.x0, 118);
+    selection = Selection{};
 }
 
 TEST_F(Toolbar, RefundAllOnAnEmptyBoardOnlySaysSo) {

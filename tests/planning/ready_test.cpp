@@ -16,6 +16,7 @@
 #include "sim/params.h"
 #include "sim/sim_driver.h"
 #include "sim/state_hash.h"
+#include "sim/vehicles.h"
 #include "sim/worker_pool.h"
 #include "world/walls.h"
 #include "zones/ammo.h"
@@ -150,17 +151,31 @@ TEST_F(Ready_Board, RechargeFollowsCooldownLevelAndCap) {
 TEST_F(Ready_Board, BattleEndCases) {
     game_status.game_state = Game_State::Playing;
     config.bronze_percent = 10;
+    // The vehicles a case may hold: a bus with its riders, driving back to a
+    // zone or not, and a medevac with its riders in some phase.
+    enum Ride : u8 { None, Bus_Back, Bus_Out, Bus_Back_Dead, Medevac_Loading, Medevac_Carrying, Medevac_Leaving };
     struct Case {
         i64 head, civilians, zombies;
         bool waves;
+        Ride ride;
         Battle_Verdict want;
     } cases[] = {
-        {0, 0, 5, false, Battle_Verdict::Won},       // nobody to save: not lost for saving none
-        {100, 0, 5, false, Battle_Verdict::Lost},    // the last civilian bitten
-        {100, 50, 5, false, Battle_Verdict::Goes_On},
-        {100, 50, 0, true, Battle_Verdict::Goes_On}, // edge waves still to come
-        {100, 50, 0, false, Battle_Verdict::Won},
-        {100, 5, 0, false, Battle_Verdict::Lost},    // below the badge line
+        {0, 0, 5, false, None, Battle_Verdict::Won},       // nobody to save: not lost for saving none
+        {100, 0, 5, false, None, Battle_Verdict::Lost},    // the last civilian bitten
+        {100, 50, 5, false, None, Battle_Verdict::Goes_On},
+        {100, 50, 0, true, None, Battle_Verdict::Goes_On}, // edge waves still to come
+        {100, 50, 0, false, None, Battle_Verdict::Won},
+        {100, 5, 0, false, None, Battle_Verdict::Lost},    // below the badge line
+        // The last civilians aboard: riders on their way keep the battle going
+        // while zombies remain; riders that are past saving or already safe do not.
+        {100, 0, 5, false, Bus_Back, Battle_Verdict::Goes_On},
+        {100, 0, 5, false, Bus_Out, Battle_Verdict::Won},       // still hunting: not on its way back yet
+        {100, 0, 5, false, Bus_Back_Dead, Battle_Verdict::Lost}, // its riders were lost with it
+        {100, 0, 5, false, Medevac_Loading, Battle_Verdict::Goes_On},
+        {100, 0, 5, false, Medevac_Carrying, Battle_Verdict::Goes_On},
+        {100, 0, 5, false, Medevac_Leaving, Battle_Verdict::Won},
+        {100, 0, 0, false, Bus_Back, Battle_Verdict::Won},      // no zombies left: the riders are saved
+        {100, 0, 0, true, Medevac_Loading, Battle_Verdict::Goes_On},
     };
     for (const Case& c : cases) {
         game_status.game_state = Game_State::Playing;  // each case ends a battle of its own
@@ -168,15 +183,44 @@ TEST_F(Ready_Board, BattleEndCases) {
         units.n_civilian = c.civilians;
         units.n_zombie = c.zombies;
         units.n_converting = 0;
+        units.specials.bused = units.specials.medevac_aboard = 0;
+        vehicles.apcs.clear();
+        vehicles.medevacs.clear();
+        const i64 riders = 40;
+        if (c.ride == Bus_Back || c.ride == Bus_Out || c.ride == Bus_Back_Dead) {
+            Apc bus;
+            bus.kind = Apc_Kind::Bus;
+            bus.alive = c.ride != Bus_Back_Dead;
+            bus.returning = c.ride != Bus_Out;
+            bus.carried = riders;
+            vehicles.apcs.push_back(bus);
+            units.specials.bused = bus.alive ? riders : 0;
+            // An APC driving back to rearm carries nobody and holds nothing up.
+            Apc apc;
+            apc.alive = apc.returning = true;
+            vehicles.apcs.push_back(apc);
+        } else if (c.ride != None) {
+            Medevac m;
+            m.alive = true;
+            m.phase = c.ride == Medevac_Loading    ? Medevac_Phase::Loading
+                      : c.ride == Medevac_Carrying ? Medevac_Phase::Carrying
+                                                   : Medevac_Phase::Leaving;
+            m.carried = riders;
+            vehicles.medevacs.push_back(m);
+            units.specials.medevac_aboard = riders;
+        }
         edge_spawn.active = c.waves;
         edge_spawn.waves_come = c.waves ? 1 : 0;
         config.edge_spawn_waves = 3;
-        EXPECT_EQ(battle_end_check(), c.want) << c.head << " " << c.civilians << " " << c.zombies;
+        EXPECT_EQ(battle_end_check(), c.want) << c.head << " " << c.civilians << " " << c.zombies << " ride " << (int)c.ride;
         Game_State state = c.want == Battle_Verdict::Won    ? Game_State::Won
                            : c.want == Battle_Verdict::Lost ? Game_State::Lost
                                                             : Game_State::Playing;
         EXPECT_EQ(game_status.game_state, state);
     }
+    vehicles.apcs.clear();
+    vehicles.medevacs.clear();
+    units.specials = Specials{};
     game_status.game_state = Game_State::Planning;
 }
 

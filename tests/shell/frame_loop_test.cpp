@@ -22,7 +22,6 @@
 #include "campaign/scenario_list.h"
 #include "config/stockfiles.h"
 #include "state/coop_state.h"
-#include "draw/frame_standins.h"
 #include "draw/world_fx.h"
 #include "globe/globe_view.h"
 #include "install/install.h"

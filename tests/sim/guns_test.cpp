@@ -236,6 +236,56 @@ TEST_F(GunsTest, SniperBandConeAndToughestTarget) {
     EXPECT_NEAR(sniper_cone_cos(-5), 1.0f, 1e-6);
 }
 
+// The dead zone as the firing pass keeps it: on each roof a tough zombie just
+// inside it is passed over for a weak one just outside, and the range the
+// panels show starts where the firing does.
+TEST_F(GunsTest, SniperDeadZoneGrowsWithTheRoofNotTheLevel) {
+    world = {600, 400};
+    p.sniper_range = config.sniper_range = 300;
+    p.sniper_range_per_roof_m = config.sniper_range_per_roof_m = 1;
+    p.sniper_min_range = config.sniper_min_range = 50;
+    p.sniper_min_range_per_roof_m = config.sniper_min_range_per_roof_m = 1;
+    p.sniper_height_cap = config.sniper_height_cap = 100;
+    p.sniper_level_up = config.sniper_level_up = level_bit(Level_Stat::Range);
+    p.sniper_cone_angle = 60;
+    p.sniper_fire_cooldown = 1;
+    p.sniper_damage = 1;
+    p.sniper_accuracy = 1;
+    const struct {
+        const char* name;
+        f32 roof;  // below 0: no roof entry
+        f32 pad;
+        i64 level;
+        f32 min_range;  // the [sniper] key, when not 50
+        f32 inner;      // where the band starts
+    } cases[] = {
+        {"no roof", -1, 0, 1, 50, 50},
+        {"81 m roof", 81, 0, 1, 50, 131},
+        {"roof above the height cap", 150, 0, 1, 50, 150},
+        {"pad past the stand point", 81, 20, 1, 50, 151},
+        {"level 3 lengthens only the cone", 81, 0, 3, 50, 131},
+        {"dead zone longer than the cone", 0, 0, 1, 400, 270},
+        {"cut on a tall roof too", 100, 10, 1, 400, 370},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        units_reset();
+        p.sniper_min_range = config.sniper_min_range = c.min_range;
+        i64 s = gun({10, 200}, Kind::Sniper, {1, 0});
+        if (c.roof >= 0) units.roof_h[s] = c.roof;
+        if (c.pad > 0) units.roof_pad[s] = c.pad;
+        if (c.level > 1) set_unit_level((i64)row(s), c.level, 0);
+        i64 tough = zombie({10 + c.inner - 2, 200}, 90);
+        i64 weak = zombie({10 + c.inner + 2, 200}, 10);
+        fire_once();
+        ASSERT_EQ(units.fires.size(), 1u);
+        EXPECT_EQ(units.fires[0].target, weak);
+        EXPECT_NEAR(hp_of(tough), 90, 1e-4);
+        EXPECT_NEAR(sniper_ranges((i64)row(s)).min_range, c.inner, 1e-3);
+    }
+    config_defaults(config);
+}
+
 TEST_F(GunsTest, SniperWithAWideConeNeverShootsBehind) {
     p.sniper_range = 400;
     p.sniper_cone_angle = 300;

@@ -1,5 +1,6 @@
 // Building blasts, levelling and rubble; bridge spans, damage and collapse.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include "world/bridge_damage.h"
@@ -74,6 +75,34 @@ TEST(BuildingBlasts, LevellingOpensGroundPocketsAndKeepsNeighbours) {
     EXPECT_TRUE(w.b.rubble.active);
     EXPECT_FALSE(w.b.rubble.dirty.empty());
     EXPECT_EQ(w.b.recolor, std::vector<i64>{0});
+}
+
+// Every building a strike levels leaves its rubble, and the count of levelled
+// buildings never outlives the grid they stood on: a stage laid afresh after a
+// battle (the next stage, a stage jump, a retry that installs the map again)
+// starts from no levelled building and no rubble, and its own strikes leave
+// rubble again.
+TEST(BuildingBlasts, LevelledCountAndRubbleStayTogetherAcrossAFreshGrid) {
+    const std::vector<Rect> town = {{{20, 20}, {40, 40}}, {{44, 20}, {60, 40}}, {{90, 90}, {110, 110}}};
+    Blast_World w(town);
+    auto rubble_cells = [&] {
+        i64 n = 0;
+        for (const auto& t : w.b.rubble.tiles)
+            if (t) n += std::count(std::begin(t->cell), std::end(t->cell), true);
+        return n;
+    };
+    ASSERT_TRUE(bldg_level_covered(&w.b, {40, 30}, 30, 0.3f, CAUSE));
+    EXPECT_EQ(w.b.levelled, 2);
+    EXPECT_EQ(rubble_cells(), 11 * 11 + 9 * 11) << "each levelled cell is rubble";
+    // The stage is laid again as an install lays it.
+    buildings_setup_meta(&w.b, town);
+    buildings_grid_alloc(&w.b, {128, 128});
+    for (const Rect& r : town) w.fill((i64)(r.min.x / 2), (i64)(r.min.y / 2), (i64)(r.max.x / 2), (i64)(r.max.y / 2), Cell_Building);
+    EXPECT_EQ(w.b.levelled, 0);
+    EXPECT_EQ(rubble_cells(), 0);
+    ASSERT_TRUE(bldg_level_covered(&w.b, {100, 100}, 20, 0.3f, CAUSE));
+    EXPECT_EQ(w.b.levelled, 1);
+    EXPECT_EQ(rubble_cells(), 11 * 11);
 }
 
 // ---------------------------------------------------------------------------
