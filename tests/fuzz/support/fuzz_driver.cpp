@@ -25,11 +25,6 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
-
 bool is_folder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -72,20 +67,28 @@ bool run_file(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every input is found before the first runs: some targets work in a
+    // folder of their own, where a relative path would lead elsewhere.
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; i++) {
+        char* full = realpath(argv[i], nullptr);
+        if (!full) continue;
+        const std::string path = full;
+        std::free(full);
+        if (!is_folder(path)) {
+            files.push_back(path);
+            continue;
+        }
+        for (const std::string& f : folder_files(path)) files.push_back(f);
+    }
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     run("(empty)", nullptr, 0);
-    size_t inputs = 1;
-    for (int i = 1; i < argc; i++) {
-        if (!exists(argv[i])) continue;
-        std::vector<std::string> files = is_folder(argv[i]) ? folder_files(argv[i]) : std::vector<std::string>{argv[i]};
-        for (const std::string& f : files) {
-            if (!run_file(f)) {
-                std::fprintf(stderr, "fuzz driver: cannot read %s\n", f.c_str());
-                return 1;
-            }
-            inputs++;
+    for (const std::string& f : files) {
+        if (!run_file(f)) {
+            std::fprintf(stderr, "fuzz driver: cannot read %s\n", f.c_str());
+            return 1;
         }
     }
-    std::fprintf(stderr, "fuzz driver: %zu inputs passed\n", inputs);
+    std::fprintf(stderr, "fuzz driver: %zu inputs passed\n", files.size() + 1);
     return 0;
 }
