@@ -12,21 +12,16 @@ target_link_libraries(map_build PRIVATE map_build_osm)
 
 set(BM_DEMO_MAP_SRC ${CMAKE_SOURCE_DIR}/maps/src/neubrandenburg-center-5km.osm.bz2)
 set(BM_DEMO_MAP ${BM_GAME_DIR}/maps/neubrandenburg.map)
-add_custom_command(OUTPUT ${BM_DEMO_MAP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${BM_GAME_DIR}/maps
-  COMMAND $<TARGET_FILE:map_build> ${BM_DEMO_MAP_SRC} ${BM_DEMO_MAP} 13.2225,53.5348,13.2981,53.5801
-  DEPENDS map_build ${BM_DEMO_MAP_SRC}
-  COMMENT "Building the demo city map neubrandenburg.map"
-  VERBATIM)
 # The same city as the place-map cache holds it for the region name
-# "neubrandenburg" ([osm] cache_dir, the sanitised place name), so loading that
-# place needs no network.
+# "neubrandenburg" ([osm] cache_dir, the sanitised place name), finished, with
+# the stamp that says so: loading that place needs no network and no finishing.
 set(BM_DEMO_PLACE_MAP ${BM_GAME_DIR}/cache/neubrandenburg.map)
-add_custom_command(OUTPUT ${BM_DEMO_PLACE_MAP}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${BM_GAME_DIR}/cache
-  COMMAND ${CMAKE_COMMAND} -E copy ${BM_DEMO_MAP} ${BM_DEMO_PLACE_MAP}
-  DEPENDS ${BM_DEMO_MAP}
-  COMMENT "Placing the demo city in the place-map cache"
+add_custom_command(OUTPUT ${BM_DEMO_MAP} ${BM_DEMO_PLACE_MAP} ${BM_DEMO_PLACE_MAP}.finish
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${BM_GAME_DIR}/maps ${BM_GAME_DIR}/cache
+  COMMAND $<TARGET_FILE:map_build> ${BM_DEMO_MAP_SRC} ${BM_DEMO_MAP} 13.2225,53.5348,13.2981,53.5801
+          --place-cache ${BM_DEMO_PLACE_MAP}
+  DEPENDS map_build ${BM_DEMO_MAP_SRC}
+  COMMENT "Building the demo city map neubrandenburg.map (and its place-cache copy)"
   VERBATIM)
 add_custom_target(demo_maps ALL DEPENDS ${BM_DEMO_MAP} ${BM_DEMO_PLACE_MAP})
 

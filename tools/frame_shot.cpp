@@ -160,6 +160,15 @@
 //              menu       {entries [{name, key, stages, locked, map_present,
 //                         badges [badge per stage]}], selected (index), status
 //                         (the status line)}: the main menu's list
+//              globe      {loaded (the world file), level ("Home"/"List"), tab,
+//                         show_info, view {lon, lat, altitude}, pins [{entry,
+//                         lon, lat}], dive (null, or {timer, pin})}
+//              saves      {set_aside [{file, aside, why}] (the save files this run
+//                         found but could not take, where they were moved to,
+//                         "" when they could not be moved; why: "too_big",
+//                         "not_file", "no_access", "read_error", "newer",
+//                         "damaged"), failed [file] (saves that did not reach
+//                         the disk), told (the last text the player was told)}
 //              campaign   null unless a campaign runs, else {name, progress_key,
 //                         stage (from 1), stages}
 //              unlocks    {granted [entry] (order entries held, e.g. "unit Mortar"),
@@ -188,7 +197,7 @@
 //                         level_max, upgrades_page, rows [{label, value, and heading
 //                         or warn when set}],
 //                         ammo [{label, value}], notes, options [{ability, state,
-//                         picked}], upgrades [{level, buy, refund, blocked}],
+//                         picked, rect}], upgrades [{level, buy, refund, blocked}],
 //                         buttons [{caption, rect}], box and split (the second
 //                         column's box, null when one column)} in UI units;
 //                         upgrade rows add buy_rect and refund_rect
@@ -234,6 +243,8 @@
 //              widgets    [{act, label, rect [x0, y0, x1, y1] (window pixels),
 //                         disabled}]: the menu and dialog widgets the last
 //                         frame laid out (none once a dialog is answered)
+//              sesslog    {open, path, lines}: the session log (Shift+F6 / F7),
+//                         its file and the lines in that file now
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -263,6 +274,7 @@
 #include "input/hover.h"
 #include "planning/patch_select.h"
 #include "input/selection.h"
+#include "state/sesslog.h"
 #include "state/tool_state.h"
 #include "abilities/actions.h"
 #include "abilities/blasts.h"
@@ -306,6 +318,7 @@
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"
 #include "hud/statpanel_bldg.h"
+#include "hud/statpanel_layout.h"
 #include "hud/statpanel_ups.h"
 #include "lang/lang.h"
 #include "sim/placed_units.h"
@@ -317,7 +330,10 @@
 #include "state/confirm_modal.h"
 #include "menus/credits.h"
 #include "menus/main_menu.h"
+#include "globe/globe_file.h"
+#include "globe/globe_view.h"
 #include "state/menu_status.h"
+#include "state/save_files.h"
 #include "menus/settings_screen.h"
 #include "abilities/tick_extras.h"
 #include "menus/widgets.h"
@@ -904,7 +920,8 @@ nlohmann::json panel_json(const Stat_Panel& p) {
     for (i64 k = 0; k < p.bldg_line_count; k++)
         options.push_back({{"ability", str(lang_get(bldg_ability_key(p.bldg_facts[(size_t)k])))},
                            {"state", p.bldg_facts[(size_t)(5 + k)]},
-                           {"picked", p.bldg_facts[(size_t)k] == p.bldg_facts[4]}});
+                           {"picked", p.bldg_facts[(size_t)k] == p.bldg_facts[4]},
+                           {"rect", rect(statp_row_rect(p, k))}});
     for (i64 u = 0; u < p.upgrade_count; u++) {
         std::string_view refund;
         const std::string_view buy = statp_up_captions(p, u, &refund);
@@ -1051,7 +1068,7 @@ nlohmann::json plan_file_report() {
     if (key.empty()) return nullptr;
     const std::string path = prep_path(key);
     std::string bytes;
-    const bool present = file_read_all(path, &bytes);
+    const bool present = file_read_all(path, &bytes, PREP_FILE_MAX);
     Prep_Contents c;
     const bool ok = present && prep_decode(bytes, &c);
     const Plan_Snapshot& s = c.plan;
@@ -1120,7 +1137,36 @@ nlohmann::json run_files_report() {
             {"flags_file_written", !flags_path.empty() && path_is_file(flags_path)}};
 }
 
+// The save files set aside and the saves that failed this run.
+nlohmann::json saves_report() {
+    using nlohmann::json;
+    static const char* const WHY[] = {"none", "too_big", "not_file", "no_access", "read_error", "newer", "damaged"};
+    const Save_Notices& n = save_notices;
+    json aside = json::array(), failed = json::array();
+    for (const Save_Set_Aside& e : n.set_aside)
+        aside.push_back({{"file", e.path}, {"aside", e.aside}, {"why", WHY[(size_t)e.why]}});
+    for (const std::string& f : n.failed) failed.push_back(f);
+    return {{"set_aside", aside}, {"failed", failed}, {"told", n.shown}};
+}
+
 // The main menu's list as the player sees it, the selection and the status line.
+// The globe screen's state and whether its world file loaded.
+nlohmann::json globe_report() {
+    using nlohmann::json;
+    const Globe_View& v = globe_view;
+    json pins = json::array();
+    for (const Globe_Pin& p : v.pins) pins.push_back({{"entry", p.entry}, {"lon", p.lon}, {"lat", p.lat}});
+    json dive = nullptr;
+    if (v.dive) dive = {{"timer", v.dive_timer}, {"pin", v.dive_pin}};
+    return {{"loaded", globe_data.loaded},
+            {"level", v.level == Globe_Level::List ? "List" : "Home"},
+            {"tab", v.tab},
+            {"show_info", v.show_info},
+            {"view", {{"lon", v.view_lon}, {"lat", v.view_lat}, {"altitude", v.altitude}}},
+            {"pins", pins},
+            {"dive", dive}};
+}
+
 nlohmann::json menu_report() {
     using nlohmann::json;
     json entries = json::array();
@@ -1330,10 +1376,20 @@ nlohmann::json state_report() {
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
     r["menu"] = menu_report();
+    r["globe"] = globe_report();
+    r["saves"] = saves_report();
     r["campaign"] = campaign_report();
     r["unlocks"] = unlocks_report();
     r["stage_label"] = stage_label_report();
     r["stage"] = stage_report();
+    {
+        // The session log: open, its path and the lines in its file now.
+        i64 lines = 0;
+        std::string text;
+        if (!session_log.path.empty() && file_read_all(session_log.path, &text))
+            lines = (i64)std::count(text.begin(), text.end(), '\n');
+        r["sesslog"] = {{"open", session_log.open}, {"path", session_log.path}, {"lines", lines}};
+    }
     r.update(battle_report());
     json stock = json::object(), roster = json::array();
     for (i64 slot = 0; slot < ROSTER_SLOTS; ++slot) {

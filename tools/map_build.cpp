@@ -1,25 +1,28 @@
 // map_build: builds a map file offline and prints its figures.
 //
-//   map_build INPUT OUTPUT.map [west,south,east,north]
+//   map_build INPUT OUTPUT.map [west,south,east,north] [--place-cache CACHE.map]
 //
 // INPUT is either an Overpass answer saved on disk (.json; handed to build_map
 // as it is) or an OpenStreetMap file (.osm, .osm.bz2, .osm.pbf). From an
 // OpenStreetMap file it makes the elements the place query would return for
 // the box (the same tag filters, ways with their geometry inline, relations
-// with their member ways' geometry) and hands them to build_map. Without a box
+// with their member ways' geometry, the points of interest as nodes) and
+// hands them to build_map. Without a box
 // an OpenStreetMap file's own bounds (<bounds> in its header) are the box, and
 // failing those the answer's or the file's extent is used. The built map is finished before
 // it is written (duplicate buildings removed, bridges settled, water pockets
 // filled, unreachable ground stored as sealed rectangles) with the
 // [map_editor] auto_bridge, auto_bridge_max_span and seal_erode_cells
 // defaults, so a map file ships finished and every install of it plays the
-// same world.
+// same world. --place-cache also writes it where the place load reads it,
+// with the stamp that says it is finished, so that load plays it as it is.
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "install/map_world.h"
@@ -75,18 +78,25 @@ bool ends_with(const std::string& s, const char* tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        fprintf(stderr, "usage: %s INPUT OUTPUT.map [west,south,east,north]\n"
-                        "  INPUT: an Overpass answer (.json) or an OpenStreetMap file (.osm, .osm.bz2, .osm.pbf)\n",
+    std::vector<std::string> args;
+    std::string place_cache;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--place-cache") == 0 && i + 1 < argc) place_cache = argv[++i];
+        else args.push_back(argv[i]);
+    }
+    if (args.size() < 2 || args.size() > 3) {
+        fprintf(stderr, "usage: %s INPUT OUTPUT.map [west,south,east,north] [--place-cache CACHE.map]\n"
+                        "  INPUT: an Overpass answer (.json) or an OpenStreetMap file (.osm, .osm.bz2, .osm.pbf)\n"
+                        "  --place-cache: also write the map as the place cache holds it (finished and stamped)\n",
                 argv[0]);
         return 2;
     }
-    std::string input = argv[1], output = argv[2];
+    std::string input = args[0], output = args[1];
     Box box;
-    bool have_box = argc == 4;
-    if (have_box && !parse_box(argv[3], &box)) {
+    bool have_box = args.size() == 3;
+    if (have_box && !parse_box(args[2].c_str(), &box)) {
         fprintf(stderr, "map_build: bad box \"%s\" (want west,south,east,north with west < east, south < north)\n",
-                argv[3]);
+                args[2].c_str());
         return 2;
     }
     if (have_box && !box_fits_a_map(box)) return 1;
@@ -114,7 +124,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     config_defaults(config);
-    Map_Finish_Report fin = map_finish(&built.map, map_finish_settings(config), Par_Runner{});
+    const Map_Finish_Settings finish = map_finish_settings(config);
+    Map_Finish_Report fin = map_finish(&built.map, finish, Par_Runner{});
     // Built and read back in memory; only a map that reads back replaces the file.
     std::string image = map_file_image(built.map);
     Osm_Map check;
@@ -127,6 +138,13 @@ int main(int argc, char** argv) {
     if (!folder_ok || !write_file_atomic(output, image)) {
         fprintf(stderr, "map_build: cannot write %s\n", output.c_str());
         return 1;
+    }
+    if (!place_cache.empty()) {
+        bool cache_ok = place_cache.find('/') == std::string::npos || dir_make_parent(place_cache);
+        if (!cache_ok || !place_cache_write(place_cache, built.map, map_finish_stamp(finish))) {
+            fprintf(stderr, "map_build: cannot write %s\n", place_cache.c_str());
+            return 1;
+        }
     }
     const Osm_Map& m = check;
     printf("map:         %s\n", output.c_str());

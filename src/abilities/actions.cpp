@@ -42,8 +42,12 @@ int strike_variant_of(u8 kind) {
     }
 }
 
-// Which of the action's arguments hold points that the kind reads.
-bool uses_point_a(u8 kind) { return kind < REPLAY_ACTION_KINDS && kind != 0 && kind != 7 && kind != 16; }
+// Which of the action's arguments hold points that the kind reads. A
+// detonation reads its one spot only when it carries no list of charges.
+bool uses_point_a(u8 kind, bool has_points) {
+    if (kind == (u8)Replay_Kind::Detonate) return !has_points;
+    return kind < REPLAY_ACTION_KINDS && kind != 0 && kind != 7 && kind != 16;
+}
 bool uses_point_b(u8 kind) {
     switch (kind) {
         case 1: case 2: case 3: case 4: case 5: case 11: case 12: case 13: case 15: case 17: case 18: case 20: case 21:
@@ -62,11 +66,28 @@ V2 map_clamp(V2 p) {
     return p;
 }
 
-bool clamp_packed(u64* v) {
-    const V2 p = replay_unpack(*v);
-    if (!v2_finite(p)) return false;
-    *v = replay_pack(map_clamp(p));
+// A point the kind reads: false when it is not finite, else moved into the map.
+bool point_take(V2* p, Action_Fix* fix) {
+    if (!v2_finite(*p)) {
+        fix->not_finite = true;
+        return false;
+    }
+    const V2 q = map_clamp(*p);
+    if (q.x != p->x || q.y != p->y) fix->moved++;
+    *p = q;
     return true;
+}
+
+bool packed_take(u64* v, Action_Fix* fix) {
+    V2 p = replay_unpack(*v);
+    if (!point_take(&p, fix)) return false;
+    *v = replay_pack(p);
+    return true;
+}
+
+// A point the kind does not read goes; one that was no place on the map is counted.
+void point_drop(V2 p, Action_Fix* fix) {
+    if (!v2_finite(p) || map_clamp(p).x != p.x || map_clamp(p).y != p.y) fix->dropped_odd++;
 }
 
 // Officers or decoys over the recorded spots, cut to the charges left.
@@ -218,16 +239,31 @@ void run_applying(const Replay_Action& src, Fn fn) {
 
 }  // namespace
 
-bool replay_action_sanitize(Replay_Action* a) {
+bool replay_action_sanitize(Replay_Action* a, Action_Fix* out) {
+    Action_Fix scratch;
+    Action_Fix* fix = out ? out : &scratch;
+    *fix = Action_Fix{};
     const u8 k = (u8)a->kind;
     if (k >= REPLAY_ACTION_KINDS) return false;
-    if (uses_point_a(k) && !clamp_packed(&a->point_a)) return false;
-    if (uses_point_b(k) && !clamp_packed(&a->point_b)) return false;
-    if (uses_points(k)) {
-        for (const V2& p : a->points)
-            if (!v2_finite(p)) return false;
-        for (V2& p : a->points) p = map_clamp(p);
+    // What the kind does not read is dropped first, so that nothing the
+    // action never used rides along into the battle's list or a saved file.
+    if (!uses_points(k)) {
+        for (V2 p : a->points) point_drop(p, fix);
+        a->points.clear();
+        a->points.shrink_to_fit();
     }
+    if (!uses_point_a(k, !a->points.empty())) {
+        if (a->point_a != 0) point_drop(replay_unpack(a->point_a), fix);
+        a->point_a = 0;
+    }
+    if (!uses_point_b(k)) {
+        if (a->point_b != 0) point_drop(replay_unpack(a->point_b), fix);
+        a->point_b = 0;
+    }
+    if (uses_point_a(k, !a->points.empty()) && !packed_take(&a->point_a, fix)) return false;
+    if (uses_point_b(k) && !packed_take(&a->point_b, fix)) return false;
+    for (V2& p : a->points)
+        if (!point_take(&p, fix)) return false;
     return true;
 }
 

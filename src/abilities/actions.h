@@ -22,9 +22,17 @@ void replay_action_apply(const Replay_Action& a);
 // A queued action that fell due: its delayed effect by kind (the checks and
 // the charge were taken when the player acted).
 void replay_pending_apply(const Replay_Action& a);
-// Points from a recording or the partner: false when a point the kind uses is
-// not finite (the action is refused); otherwise each is clamped into the map.
-bool replay_action_sanitize(Replay_Action* a);
+// What replay_action_sanitize found in an action from outside.
+struct Action_Fix {
+    bool not_finite = false;  // a point the kind reads is not finite: refused
+    i64 moved = 0;            // points the kind reads, moved from off the map onto its edge
+    i64 dropped_odd = 0;      // dropped values the kind does not read that were no place on the map
+};
+// Points from a recording or the partner: the ones the kind does not read are
+// dropped (a packed point becomes 0, an unread list is emptied); false when a
+// point it reads is not finite (the action is refused); otherwise each is
+// clamped into the map. fix, when given, says what was found.
+bool replay_action_sanitize(Replay_Action* a, Action_Fix* fix = nullptr);
 // Seconds from the call until an action of that kind takes effect in the
 // world (the recording's arrival time, the toolbar's arrival delay); 0 = at once.
 f32 ability_arrival_seconds(i64 action_kind);

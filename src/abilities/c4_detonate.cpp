@@ -15,7 +15,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "state/sandbox.h"
 #include "planning/place_checks.h"
 #include "lang/lang.h"

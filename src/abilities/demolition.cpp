@@ -15,7 +15,7 @@
 #include "campaign/replay.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "core/sin_cos.h"
 #include "core/hooks.h"
 #include "state/tool_state.h"

@@ -13,7 +13,7 @@
 #include "state/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"

@@ -13,7 +13,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "state/screens_open.h"
 #include "abilities/spray.h"
 #include "state/selection.h"
@@ -190,7 +190,7 @@ void battle_end(bool won) {
     r.board_known = r.modded = r.refused = 0;
     if (steam_is_up()) battle_leaderboard(won);
     // 10, 11.
-    sesslog_phase(won ? "win" : "lose");
+    sesslog_phase(won ? "win" : "lose", game_status.game_state);
     sfx_play(won ? Sfx::Game_Victory : Sfx::Game_Loss);
     // 12, 13.
     replay_append_shifted(&replay_stage, replay_battle, install_world.crop_offset);

@@ -18,12 +18,7 @@
 #include "core/base.h"
 #include "core/map_presets.h"
 #include "map/osm.h"
-
-struct Stage_Spawn {
-    V2 pos;       // map metres
-    i64 count;    // 0..5000; 0 = the configured zombies per spawn
-    f32 radius;   // 0..5000 m; 0 = the configured spawn radius rules
-};
+#include "map/stage_spawn.h"
 
 struct Campaign_Stage {
     std::string override;        // settings layer: trimmed lines, each ended with "\n"

@@ -8,7 +8,7 @@
 #include "campaign/replay.h"
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "lang/lang.h"
 #include "state/camera_view.h"
 #include "state/camera_motion.h"
@@ -112,7 +112,7 @@ void campaign_continue() {
     stage_economy.reprice = false;
     run.resume_pending = false;
     stage_enter_save();
-    sesslog_phase("continue");
+    sesslog_phase("continue", Game_State::Planning);
     f.carry_pending = true;
     f.relay_pending = false;
     game_status.game_state = Game_State::Planning;
@@ -133,7 +133,7 @@ bool campaign_stage_load(i64 stage, const char* reason) {
     f.carry_pending = f.relay_pending = false;
     run.resume_pending = false;
     campaign_apply_stage(stage);
-    sesslog_phase(reason);
+    sesslog_phase(reason, Game_State::Planning);
     if (!campaign_reload_map()) return false;
     game_status.game_state = Game_State::Planning;
     std::string n = std::to_string(run.stage + 1), total = std::to_string(run.campaign.stages.size());

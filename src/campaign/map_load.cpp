@@ -26,10 +26,11 @@ void osm_load_thread(void* p) {
     req.timeout_seconds = job->timeout_s;
     req.cache_dir = job->cache_dir;
     req.overpass_endpoints = job->endpoints;
-    Osm_Build_Result r = osm_load(req);
-    // Every road into play gets a finished map.
-    if (r.ok) map_finish(&r.map, job->finish, Par_Runner{});
-    job->result = std::move(r);
+    // Every road into play gets a finished map; the cache keeps it finished.
+    const Map_Finish_Settings finish = job->finish;
+    req.finish = [finish](Osm_Map* m) { map_finish(m, finish, Par_Runner{}); };
+    req.finish_stamp = map_finish_stamp(finish);
+    job->result = osm_load(req);
     // Nothing of the job is touched after this store.
     job->status.exchange((u32)(job->result.ok ? Osm_Status::Ready : Osm_Status::Error));
 }
@@ -74,17 +75,10 @@ bool osm_job_finish() {
     if (!job || job->status.load() == (u32)Osm_Status::Fetching) return false;
     bool installed = false;
     if (job->status.load() == (u32)Osm_Status::Ready) {
-        // No path: the install takes no snapshot. The grid bake is the place
-        // file's as finished with this job's settings, kept apart from the
-        // file's own bake by a tag naming them.
+        // No path: the install takes no snapshot. The place file holds the
+        // finished map, so the grid bake is that file's.
         set_pending_map_path("");
-        if (!job->result.file.empty()) {
-            const Map_Finish_Settings& f = job->finish;
-            char tag[96];
-            std::snprintf(tag, sizeof tag, "-finished-%d-%.9g-%lld", f.auto_bridge ? 1 : 0, (double)f.auto_bridge_max_span,
-                          (long long)f.seal_erode_cells);
-            set_pending_bake(job->result.file, tag);
-        }
+        if (!job->result.file.empty()) set_pending_bake(job->result.file);
         osm_install_now(&job->result.map);
         osm_map_destroy(&job->result.map);
         load_prep_from_disk(job->name);

@@ -1,10 +1,11 @@
 // The map-load job: brings a real place into play from its name. osm_load
 // (map/osm_load.h) reads the place's cached map file when there is one (the
 // bundled city is there under "neubrandenburg"), else fetches it from
-// OpenStreetMap, and finishes the map it got (install/map_world.h map_finish:
-// a fetched map is raw, and finishing a finished one changes nothing); that
-// runs on a thread of its own, and the frame installs the result at once when
-// the job has ended.
+// OpenStreetMap, and finishes a map it fetched before caching it
+// (install/map_world.h map_finish; the cache keeps the finished map with a
+// stamp naming the finishing, and a cache file stamped otherwise is finished
+// again); that runs on a thread of its own, and the frame installs the result
+// at once when the job has ended.
 //
 // Entry points for the frame loop:
 //   start_osm_load (name)   start-up with [osm] region, or the developer's place

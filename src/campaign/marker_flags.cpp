@@ -44,9 +44,6 @@ bool by_a_wall(V2 w) {
 
 }  // namespace
 
-// A flags file is a line per flag; anything far bigger is not one.
-static constexpr size_t FLAGS_FILE_MAX = (size_t)16 << 20;
-
 std::string flags_stage_path(std::string_view key, i64 stage) {
     if (key.empty()) return "";
     return flags_folder() + "/" + sanitize_key(key) + "-" + std::to_string(stage) + ".flags";
@@ -66,11 +63,10 @@ void flags_save() {
     std::string path = current_path();
     if (path.empty()) return;
     if (marker_flags.empty()) {
-        if (path_exists(path)) file_delete(path);
+        if (path_exists(path) && save_clear_way(FLAGS_FILE, path)) file_delete(path);
         return;
     }
-    if (!dir_make_all(flags_folder()) || !write_file_atomic(path, flags_text()))
-        std::printf("flags: could not save %s; the previous file is kept\n", path.c_str());
+    save_write(FLAGS_FILE, path, flags_text());
 }
 
 void flags_renumber(std::string_view key, std::span<const i64> old_of_new, i64 old_count) {
@@ -80,13 +76,13 @@ void flags_renumber(std::string_view key, std::span<const i64> old_of_new, i64 o
     std::vector<u8> found((size_t)old_count, 0);
     for (i64 i = 0; i < old_count; ++i) {
         std::string path = flags_stage_path(key, i);
-        found[(size_t)i] = !path_is_link(path) && file_read_all(path, &texts[(size_t)i], FLAGS_FILE_MAX);
+        found[(size_t)i] = !path_is_link(path) && save_read(FLAGS_FILE, path, &texts[(size_t)i]);
     }
     for (size_t w = 0; w < old_of_new.size(); ++w) {
         i64 from = old_of_new[w];
         if (from < 0 || from >= old_count || !found[(size_t)from] || from == (i64)w) continue;
         std::string path = flags_stage_path(key, (i64)w);
-        if (!dir_make_all(flags_folder()) || !write_file_atomic(path, texts[(size_t)from]))
+        if (!save_write(FLAGS_FILE, path, texts[(size_t)from]))
             std::printf("flags: could not move the flags of stage %lld to %s\n", (long long)from + 1, path.c_str());
     }
 }
@@ -122,7 +118,7 @@ void flags_load() {
     std::string path = current_path();
     if (path.empty()) return;
     std::string text;
-    if (!file_read_all(path, &text, FLAGS_FILE_MAX)) return;
+    if (!save_read(FLAGS_FILE, path, &text)) return;
     flags_parse(text, install_world.crop_offset);
 }
 

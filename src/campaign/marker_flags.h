@@ -20,6 +20,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
+#include "state/save_files.h"
 #include "world/buildings.h"
 
 struct Marker_Flag {
@@ -31,10 +32,17 @@ extern std::vector<Marker_Flag> marker_flags;
 // The battle's broken-wall marks kept by RETRY for the next planning.
 extern std::vector<Broken_Cell> broken_wall_marks;
 
+// A flags file is a line per flag; anything far bigger is not one.
+constexpr size_t FLAGS_FILE_MAX = (size_t)16 << 20;
+// The reader's and the save's kind (the save deletes through the same check).
+constexpr Save_Kind FLAGS_FILE{FLAGS_FILE_MAX};
+
 // "<folder>/<key>-<stage>.flags" for the current save tree; empty without a key.
 std::string flags_stage_path(std::string_view key, i64 stage);
 // The current stage's file: written from the list, deleted when the list is
-// empty; a failed write keeps the old file and says so on the console.
+// empty (save_write, save_clear_way: a file that cannot be read is moved
+// aside, never replaced or deleted); a failed write keeps the old file and
+// tells the player.
 void flags_save();
 // The editor renumbered a campaign's stages: new stage w takes the file of old
 // stage old_of_new[w] (old indices 0..old_count-1; -1 for a new stage). Files

@@ -26,6 +26,7 @@
 #include "core/base.h"
 #include "core/loadout.h"
 #include "core/vec2.h"
+#include "state/save_files.h"
 #include "sim/units.h"
 #include "world/evac_zones.h"
 
@@ -153,6 +154,13 @@ struct Prep_Contents {
 std::string prep_encode(const Plan_Snapshot& plan, const Loadout_Counts& loadout, std::span<const Replay_Action> replays);
 // Reads a file's bytes; false (and *out emptied) for anything short, foreign or corrupt.
 bool prep_decode(std::string_view bytes, Prep_Contents* out);
+// A plan file is a few kilobytes; anything past this is not one.
+constexpr size_t PREP_FILE_MAX = (size_t)64 << 20;
+// Newer for a plan file of a later version than this game writes, Damaged
+// for any other file prep_decode refuses.
+Save_Fault prep_judge(std::string_view bytes);
+// The reader's and the save's kind: one cap, and the bytes judged.
+constexpr Save_Kind PREP_FILE{PREP_FILE_MAX, prep_judge};
 
 // Keeps the key whose plan the frame lays after the next install.
 void set_fresh_load_key(std::string_view key);
@@ -164,7 +172,8 @@ void fresh_load_lay();
 // the loadout and the stage replays, lays the plan and enters play.
 void load_prep_from_disk(std::string_view key);
 // Writes the plan file of the current map key (nothing for a later campaign
-// stage or a co-op stage); a failed write keeps the old file and says so on the console.
+// stage or a co-op stage) through save_write: a failed write keeps the old
+// file and tells the player.
 void persist_prep();
 // The plan file's path for a key (its folder made when missing).
 std::string prep_path(std::string_view key);

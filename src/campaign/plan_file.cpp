@@ -485,6 +485,16 @@ bool prep_decode(std::string_view bytes, Prep_Contents* out) {
     return false;
 }
 
+Save_Fault prep_judge(std::string_view bytes) {
+    Reader r{bytes};
+    if (r.need(8) && bytes.substr(0, 4) == "QLPL") {
+        r.at = 4;
+        if (r.u32_() > PREP_VERSION) return Save_Fault::Newer;
+    }
+    Prep_Contents c;
+    return prep_decode(bytes, &c) ? Save_Fault::None : Save_Fault::Damaged;
+}
+
 std::string sanitize_key(std::string_view key) {
     if (key.empty()) return "_";
     std::string out(key);
@@ -521,8 +531,7 @@ void persist_prep() {
     if (coop_state.phase == Coop_Phase::Connected) return;
     if (coop_guest_of_host_campaign()) return;
     std::string bytes = prep_encode(stage_flow.ready_plan, campaign_run.loadout, replay_stage);
-    std::string path = prep_path(game_status.map_key);
-    if (!write_file_atomic(path, bytes)) save_failed(path);
+    save_write(PREP_FILE, prep_path(game_status.map_key), bytes);
 }
 
 void set_fresh_load_key(std::string_view key) { fresh_key.assign(key); }
@@ -563,7 +572,7 @@ void load_prep_from_disk(std::string_view key) {
     if (!key.empty()) {
         std::string bytes;
         Prep_Contents c;
-        if (file_read_all(prep_path(key), &bytes) && prep_decode(bytes, &c)) {
+        if (save_read(PREP_FILE, prep_path(key), &bytes) && prep_decode(bytes, &c)) {
             stage_flow.ready_plan = std::move(c.plan);
             campaign_run.loadout = c.loadout;
             replay_stage = std::move(c.replays);

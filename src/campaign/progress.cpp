@@ -150,12 +150,7 @@ std::string progress_text(Progress* p) {
 
 void progress_save(Progress* p) {
     if (p->key.empty()) return;
-    std::string text = progress_text(p);
-    std::string folder = std::string(save_tree()) + "/progress";
-    std::string path = progress_path(p->key);
-    // The old file stays whole when anything fails (the write goes to a temporary first).
-    if (!dir_make_all(folder) || !write_file_atomic(path, text))
-        std::printf("progress: could not save %s; the previous file is kept\n", path.c_str());
+    save_write(PROGRESS_FILE, progress_path(p->key), progress_text(p));
 }
 
 // ---- reader ----
@@ -369,12 +364,21 @@ void progress_parse(Progress* p, std::string_view text) {
     }
 }
 
+Save_Fault progress_judge(std::string_view text) {
+    bool newer = false;
+    save_text_lines(text, [&](Words k, Words v) {
+        i64 version = 0;
+        if (k[0] == "version" && !v.empty() && save_int(v[0], &version) && version > PROGRESS_VERSION) newer = true;
+    });
+    return newer ? Save_Fault::Newer : Save_Fault::None;
+}
+
 void progress_load(Progress* p, std::string_view key) {
     progress_reset(p);
     p->key.assign(key);
     if (key.empty()) return;
     std::string text;
-    if (!file_read_all(progress_path(key), &text, PROGRESS_FILE_MAX)) return;
+    if (!save_read(PROGRESS_FILE, progress_path(key), &text)) return;
     progress_parse(p, text);
 }
 

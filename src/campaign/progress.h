@@ -29,6 +29,7 @@
 #include "core/base.h"
 #include "core/loadout.h"
 #include "core/perks.h"
+#include "state/save_files.h"
 
 struct Stage_Result {
     u8 badge = 0;          // Badge; 0 = none
@@ -110,6 +111,11 @@ constexpr i64 PROGRESS_VERSION = 5;
 constexpr i64 PROGRESS_MAX_STAGE = 256;  // stage lines 1..256, history 0..256
 // A progress file is a few kilobytes to a few megabytes with replays.
 constexpr size_t PROGRESS_FILE_MAX = (size_t)64 << 20;
+// Newer when a "version" line says more than PROGRESS_VERSION: a later game's
+// file is not read as this one's (older versions are read and migrated).
+Save_Fault progress_judge(std::string_view text);
+// The reader's and the save's kind: one cap, and the version judged.
+constexpr Save_Kind PROGRESS_FILE{PROGRESS_FILE_MAX, progress_judge};
 
 extern Progress progress_current;
 // The menu lists by run mode (0 Normal, 1 Hardcore, 2 Ultra), index-aligned
@@ -129,10 +135,11 @@ const char* save_tree();
 const char* plans_folder();
 std::string progress_path(std::string_view key);
 
-// Writes the record's file (nothing for an empty key); a failed write keeps
-// the old file and says so on the console.
+// Writes the record's file (nothing for an empty key) through save_write: a
+// failed write keeps the old file and tells the player.
 void progress_save(Progress* p);
-// Resets the record, keeps the key and fills it from the key's file.
+// Resets the record, keeps the key and fills it from the key's file (a file
+// that cannot be read, or a newer game's, is moved aside: save_read).
 void progress_load(Progress* p, std::string_view key);
 // The file's text for a record, and a record filled from text (after reset).
 std::string progress_text(Progress* p);

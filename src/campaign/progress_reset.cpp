@@ -115,7 +115,8 @@ bool progress_clear_badges_files(const std::string& tree) {
         if (e.name.size() < ext.size() || e.name.compare(e.name.size() - ext.size(), ext.size(), ext) != 0) continue;
         if (++taken > PROGRESS_CLEAR_FILES_MAX) return false;
         std::string path = folder + "/" + e.name, text, out;
-        if (!file_read_all(path, &text, PROGRESS_FILE_MAX)) {
+        // A file the game cannot read, or a newer game's, is not its to rewrite.
+        if (!file_read_all(path, &text, PROGRESS_FILE_MAX) || progress_judge(text) != Save_Fault::None) {
             ok = false;
             continue;
         }

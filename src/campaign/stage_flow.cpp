@@ -26,7 +26,7 @@
 #include "coop/coop_log.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "state/unit_colors.h"
 #include "campaign/undo.h"
 #include "core/hooks.h"
@@ -220,7 +220,7 @@ bool stage_retry_load() {
 }
 
 void stage_restart() {
-    if (!stage_flow.retry_running) sesslog_phase("fresh_restart");
+    if (!stage_flow.retry_running) sesslog_phase("fresh_restart", Game_State::Planning);
     stage_marks_clear();
     tips_restart_clear();
     if (campaign_run.active) {
@@ -272,7 +272,7 @@ void stage_retry() {
     Game_State gs = game_status.game_state;
     bool battle_begun = gs != Game_State::Planning;
     bool map_installed = install_world.installed_map;
-    if (campaign_run.active || !map_installed) sesslog_phase("retry");
+    if (campaign_run.active || !map_installed) sesslog_phase("retry", Game_State::Planning);
     if (hardcore_run() && hardcore_start_over()) return;
     bool wall_broke = !buildings.broken_cells.empty();
     if (battle_begun && wall_broke && (campaign_run.active || !map_installed)) unlocks_breach_restart();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "config/config.h"
-#include "campaign/builder_standins.h"
+#include "install/builder.h"
 
 void spline_sample_closed(std::span<const V2> p, std::vector<V2>* out) {
     if (!out) return;

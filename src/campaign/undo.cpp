@@ -8,7 +8,7 @@
 #include "state/coop_state.h"
 #include "coop/coop_undo.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "state/unit_colors.h"
 #include "state/selection.h"
 #include "core/hooks.h"

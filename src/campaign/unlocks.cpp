@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "config/stockfiles.h"
@@ -174,7 +175,7 @@ i64 won_stages() {
     for (const Dir_Entry& d : entries) {
         if (!d.is_file || d.is_link || d.name.size() < 9 || !d.name.ends_with(".progress")) continue;
         std::string text;
-        if (!file_read_all(str_cat({PROGRESS_DIR, "/", d.name}), &text, 4 << 20)) continue;
+        if (!save_read(PROGRESS_FILE, str_cat({PROGRESS_DIR, "/", d.name}), &text)) continue;
         each_line(text, [&](std::string_view line) {
             if (!line.starts_with("stage ")) return;
             size_t eq = line.find('=');
@@ -384,11 +385,8 @@ bool unlocks_save() {
         if (s.unlocked_upgrades >> u & 1) text += std::string("unlock = upgrade ") + UPGRADE_NAMES[u] + "\n";
     for (i64 p = 0; p < PERK_COUNT; p++)
         if (s.unlocked_perks >> p & 1) text += std::string("unlock = perk ") + PERK_NAMES[p] + "\n";
-    dir_make_all("steam_cloud");
     // Written whole beside the old file and then swapped in: a failed write keeps the old one.
-    if (write_file_atomic(UNLOCKS_PLAYER_PATH, text)) return true;
-    save_failed(UNLOCKS_PLAYER_PATH);
-    return false;
+    return save_write(UNLOCKS_PLAYER_FILE, UNLOCKS_PLAYER_PATH, text);
 }
 
 void unlocks_parse(std::string_view text) {
@@ -483,7 +481,7 @@ bool unlocks_load() {
     unlocks_reset_to_start();
     std::string text;
     bool taken = false;
-    if (file_read_all(UNLOCKS_PLAYER_PATH, &text, UNLOCKS_FILE_MAX)) {
+    if (save_read(UNLOCKS_PLAYER_FILE, UNLOCKS_PLAYER_PATH, &text)) {
         each_line(text, [&](std::string_view raw) {
             std::string_view line = trim(raw);
             if (line.empty() || line[0] == '#') return;

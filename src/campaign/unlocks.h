@@ -20,6 +20,7 @@
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/upgrades.h"
+#include "state/save_files.h"
 
 enum class Unlock_Kind : u8 { Unit = 0, Ability = 1, Upgrade = 2, Perk = 3 };
 
@@ -55,6 +56,8 @@ constexpr const char* UNLOCKS_PLAYER_PATH = "steam_cloud/unlocks.ini";
 constexpr const char* PROGRESS_DIR = "steam_cloud/progress";
 // Neither unlock file is read past this many bytes.
 constexpr i64 UNLOCKS_FILE_MAX = 1 << 20;
+// The player's file: its reader and its save's check.
+constexpr Save_Kind UNLOCKS_PLAYER_FILE{(size_t)UNLOCKS_FILE_MAX};
 
 // Reads an entry's text (a kind word and a name; further words ignored);
 // false (and an all-zero entry) when it names nothing that can be unlocked.

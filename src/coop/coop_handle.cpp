@@ -10,6 +10,7 @@
 #include "coop/coop_plan.h"
 #include "coop/coop_where.h"
 #include "coop/coop_session.h"
+#include "coop/hello_folds.h"
 #include "state/coop_state.h"
 #include "coop/link.h"
 #include "text/text_measure.h"
@@ -34,9 +35,12 @@ constexpr size_t COOP_CMDS_HELD_MAX = 4096;
 constexpr size_t COOP_CMD_BYTES_HELD_MAX = 16u << 20;
 constexpr size_t COOP_HASHES_HELD_MAX = 4096;
 
-bool coord_ok(V2 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < COOP_COORD_LIMIT &&
-           std::fabs(p.y) < COOP_COORD_LIMIT;
+// Why a point read from a Cursor or a Mark is no place to show; null when it is one.
+const char* point_bad(const Msg_Reader& r, V2 p) {
+    if (!r.ok) return "cut short";
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "not a number";
+    if (std::fabs(p.x) >= COOP_COORD_LIMIT || std::fabs(p.y) >= COOP_COORD_LIMIT) return "too far off";
+    return nullptr;
 }
 
 // The u64 after the kind byte, with bytes the message lacks read as zero.
@@ -55,8 +59,24 @@ void protocol_break(const char* why) {
     coop_state.broken_why = why;
 }
 
+// A hosting game tells its player of a stranger's refused HELLO at most once
+// a minute; everyone else is told each time.
+void hello_refused_say(std::string_view text) {
+    if (coop_host_greeting() && !hello_flash_due((f64)clock_steady_ns() / 1e9)) {
+        coop_log("not told the player again within a minute: %.*s", (int)text.size(), text.data());
+        return;
+    }
+    // What the player is told is in the log with the greeting that led to it.
+    coop_log_release(true);
+    coop_say_deny(text);
+}
+
 void handle_hello(std::span<const u8> m) {
     Coop_State& c = coop_state;
+    if (c.greeted) {
+        coop_log("a second HELLO on a greeted link is ignored");
+        return;
+    }
     Msg_Reader r = msg_reader(m);
     u32 protocol = get_u32(&r);
     u64 build = get_u64(&r);
@@ -76,7 +96,7 @@ void handle_hello(std::span<const u8> m) {
              (unsigned)(name_hash & 0xffffffffu));
     if (!(ok && protocol == COOP_PROTOCOL && build == mine)) {
         std::string_view ver = version.starts_with("git:") ? version.substr(4) : version;
-        coop_say_deny(lang_fill("coop.flash.mismatch", {{"ver", ver}}));
+        hello_refused_say(lang_fill("coop.flash.mismatch", {{"ver", ver}}));
         if (!coop_host_listen_again("its HELLO was refused")) coop_leave();
         return;
     }
@@ -87,7 +107,7 @@ void handle_hello(std::span<const u8> m) {
         put_u8(BYE_BAD_CODE);
         coop_send();
         link_pump();
-        coop_say_deny(lang_get("coop.flash.bad_code_host"));
+        hello_refused_say(lang_get("coop.flash.bad_code_host"));
         if (coop_host_listen_again("wrong session code")) return;
         i64 port = c.link.listen_port;
         std::string code = c.session_code;
@@ -101,7 +121,7 @@ void handle_hello(std::span<const u8> m) {
     if (kept.empty()) kept = std::string(lang_get(c.side == Side::Guest ? "coop.name.host" : "coop.name.guest"));
     c.peer_name = kept;
     c.greeted = true;
-    link_host_greeted(&c.link);
+    coop_host_greeted();
     c.where_sent_once = false;  // a new guest hears where the host is at once
     coop_plan_edits_clear();
     c.cursor_on_map = false;
@@ -188,8 +208,10 @@ void coop_handle(std::span<const u8> m) {
     size_t len = m.size();
     Msg_Reader r = msg_reader(m);
     bool guest = c.side == Side::Guest;
-    // Until the peer has greeted, only its HELLO is read: anything else closes it.
-    if (!c.greeted && kind != Msg_Kind::Hello) {
+    // Until the peer has greeted, only its HELLO is read (and, on a guest, a
+    // host's Bye: a host too busy to keep us says so before any HELLO):
+    // anything else closes it.
+    if (!c.greeted && kind != Msg_Kind::Hello && !(guest && kind == Msg_Kind::Bye)) {
         coop_log("%s before HELLO: the peer is closed", msg_kind_name(m[0]));
         if (!coop_host_listen_again("a message before HELLO")) protocol_break("a message before HELLO");
         return;
@@ -231,10 +253,12 @@ void coop_handle(std::span<const u8> m) {
             break;
         }
         case Msg_Kind::Bye: {
-            // A host that refused our session code says so in the byte after the kind.
-            bool bad_code = guest && len > 1 && m[1] == BYE_BAD_CODE;
-            coop_say_deny(bad_code ? lang_get("coop.flash.bad_code")
-                                   : lang_fill("coop.flash.partner_left", {{"name", c.peer_name}}));
+            // A host that refused our session code, or had no room for us,
+            // says so in the byte after the kind.
+            u8 why = guest && len > 1 ? m[1] : 0;
+            coop_say_deny(why == BYE_BAD_CODE    ? lang_get("coop.flash.bad_code")
+                          : why == BYE_HOST_BUSY ? lang_get("coop.flash.host_busy")
+                                                 : lang_fill("coop.flash.partner_left", {{"name", c.peer_name}}));
             coop_leave();
             break;
         }
@@ -302,26 +326,22 @@ void coop_handle(std::span<const u8> m) {
             break;
         }
         case Msg_Kind::Cursor: {
-            if (len < 10) return;
             bool on = get_u8(&r) != 0;
             V2 p = get_point(&r);
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-                protocol_break("a cursor that is not a number");
+            if (const char* why = point_bad(r, p)) {
+                coop_log("the partner's cursor is dropped: %s", why);
                 return;
             }
-            if (!coord_ok(p)) return;
             c.cursor_on_map = on;
             c.cursor_point = p;
             break;
         }
         case Msg_Kind::Mark: {
-            if (len < 9) return;
             V2 p = get_point(&r);
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-                protocol_break("a map mark that is not a number");
+            if (const char* why = point_bad(r, p)) {
+                coop_log("the partner's map mark is dropped: %s", why);
                 return;
             }
-            if (!coord_ok(p)) return;
             handle_mark(p);
             break;
         }

@@ -32,6 +32,8 @@ struct Coop_Log {
     std::string last;         // the last message written
     i64 repeats = 0;          // times it came again since, not yet written
     i64 max_bytes = COOP_LOG_MAX_BYTES;
+    bool holding = false;     // lines are kept back (coop_log_hold)
+    std::vector<std::string> held;
 };
 Coop_Log coop_log_state;
 
@@ -49,40 +51,48 @@ bool coop_log_name(const std::string& name) {
 // Keeps the newest few co-op logs (the names sort by time), through the logs
 // housekeeping's own listing: never through a linked logs/, never a link or a
 // file that is not one of ours.
-void coop_logs_prune(const std::string& keep) {
+void coop_logs_prune(const char* folder, const std::string& keep) {
     std::vector<Dir_Entry> entries;
-    if (!logs_own_files(&entries)) return;
+    if (!logs_own_files(&entries, folder)) return;
     std::vector<std::string> logs;
     for (const Dir_Entry& e : entries)
         if (coop_log_name(e.name)) logs.push_back(e.name);
     std::sort(logs.begin(), logs.end());
     i64 extra = (i64)logs.size() - COOP_LOGS_KEPT;
-    for (i64 i = 0; i < extra; i++)
-        if ("logs/" + logs[(size_t)i] != keep) file_delete("logs/" + logs[(size_t)i]);
+    for (i64 i = 0; i < extra; i++) {
+        std::string path = std::string(folder) + "/" + logs[(size_t)i];
+        if (path != keep) file_delete(path);
+    }
 }
 
 bool coop_log_open() {
     Coop_Log& L = coop_log_state;
     if (L.file) return true;
     if (L.failed) return false;
-    dir_make("logs");
+    // Never into a linked logs/: its own folder beside it then (logs_dir_open).
+    const char* folder = LOGS_DIR;
+    int dir = logs_dir_open(&folder);
+    bool moved = strcmp(folder, LOGS_DIR) != 0;
+    if (moved) printf("co-op log: " LOGS_DIR "/ is a link and is not written through; the log goes to %s/\n", folder);
     time_t now = time(nullptr);
     struct tm t;
     gmtime_r(&now, &t);
     char base[64];
-    snprintf(base, sizeof base, "%s/coop-%04d%02d%02d-%02d%02d%02d", "logs", t.tm_year + 1900, t.tm_mon + 1,
-             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    snprintf(base, sizeof base, "coop-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+             t.tm_hour, t.tm_min, t.tm_sec);
     // A second game started in the same second must not truncate the first's
     // log: the name is taken only when it is new.
     int fd = -1;
-    std::string path;
-    int err = 0;
-    for (int n = 1; n <= 99 && fd < 0; n++) {
-        path = n == 1 ? std::string(base) + ".txt" : std::string(base) + "-" + std::to_string(n) + ".txt";
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::string name = std::string(base) + ".txt", path = std::string(folder) + "/" + name;
+    int err = dir < 0 ? errno : 0;
+    for (int n = 1; n <= 99 && fd < 0 && dir >= 0; n++) {
+        name = n == 1 ? std::string(base) + ".txt" : std::string(base) + "-" + std::to_string(n) + ".txt";
+        path = std::string(folder) + "/" + name;
+        fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         err = errno;
         if (fd < 0 && err != EEXIST) break;
     }
+    if (dir >= 0) close(dir);
     FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (!f) {
         if (fd >= 0) close(fd);
@@ -97,9 +107,10 @@ bool coop_log_open() {
     std::string_view v = coop_version_text();
     fprintf(f, "co-op log, build %.*s, protocol %u, started %04d-%02d-%02d %02d:%02d:%02d (UTC)\n", (int)v.size(),
             v.data(), COOP_PROTOCOL, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    if (moved) fprintf(f, LOGS_DIR "/ is a link and is not written through: this log is in %s/ instead\n", folder);
     L.written = ftell(f);
     fflush(f);
-    coop_logs_prune(path);
+    coop_logs_prune(folder, path);
     return true;
 }
 
@@ -136,14 +147,10 @@ void coop_log_repeats_write() {
 
 }  // namespace
 
-void coop_log(const char* fmt, ...) {
+// One formatted line to the file, a repeat of the line before counted.
+static void coop_log_line(const char* line) {
     if (!coop_log_open()) return;
     Coop_Log& L = coop_log_state;
-    char line[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(line, sizeof line, fmt, ap);
-    va_end(ap);
     // A line that comes again and again (a peer repeating itself) is counted,
     // not written again.
     if (!L.last.empty() && L.last == line) {
@@ -153,6 +160,31 @@ void coop_log(const char* fmt, ...) {
     coop_log_repeats_write();
     L.last = line;
     coop_log_write(line);
+}
+
+void coop_log(const char* fmt, ...) {
+    Coop_Log& L = coop_log_state;
+    char line[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    if (L.holding) {
+        if (L.held.size() < COOP_LOG_HELD_MAX) L.held.emplace_back(line);
+        return;
+    }
+    coop_log_line(line);
+}
+
+void coop_log_hold() { coop_log_state.holding = true; }
+
+void coop_log_release(bool write) {
+    Coop_Log& L = coop_log_state;
+    L.holding = false;
+    std::vector<std::string> held = std::move(L.held);
+    L.held.clear();
+    if (write)
+        for (const std::string& line : held) coop_log_line(line.c_str());
 }
 
 const std::string& coop_log_path() { return coop_log_state.path; }

@@ -2,8 +2,8 @@
 // line to logs/coop-YYYYMMDD-HHMMSS.txt (opened with its first line, one file
 // per run, the newest few kept) so that the two players' logs can be laid side
 // by side; what the player must know is said once through coop_say.
-// Entry points: coop_log, coop_say, coop_say_deny, coop_send, coop_log_path,
-// coop_log_reset (tests).
+// Entry points: coop_log, coop_say, coop_say_deny, coop_send, coop_log_hold,
+// coop_log_release, coop_log_path, coop_log_reset (tests).
 #pragma once
 #include <string>
 #include <string_view>
@@ -25,6 +25,14 @@ void coop_say(std::string_view text);
 void coop_say_deny(std::string_view text);
 // Sends the message in the send buffer: logged unless its kind is quiet.
 void coop_send();
+
+// Lines logged while held are kept back (a few dozen at most) until
+// coop_log_release writes or drops them: a hosting game holds the lines of a
+// connection from an address that already failed to greet, and writes them
+// only when that connection turns out to be the guest.
+constexpr size_t COOP_LOG_HELD_MAX = 64;
+void coop_log_hold();
+void coop_log_release(bool write);
 
 // The open log's path; empty before the first line.
 const std::string& coop_log_path();

@@ -17,6 +17,7 @@
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
 #include "coop/coop_where.h"
+#include "coop/hello_folds.h"
 #include "coop/link.h"
 #include "coop/lockstep.h"
 #include "coop/wire.h"
@@ -39,10 +40,18 @@
 #include "state/camera_view.h"
 
 
+static f64 steady_seconds() { return (f64)clock_steady_ns() / 1e9; }
+
 void coop_leave() {
     Coop_State& c = coop_state;
     if (c.battle_live) game_status.paused = c.session_paused;
-    if (c.phase != Coop_Phase::Off || c.link.kind != Link_Kind::None) coop_log("leaving the session");
+    // A greeting under way is over: its lines are written, and so are the
+    // counts of the strangers turned away while hosting.
+    coop_log_release(true);
+    if (c.phase != Coop_Phase::Off || c.link.kind != Link_Kind::None) {
+        hello_folds_write(steady_seconds(), true);
+        coop_log("leaving the session");
+    }
     link_close();
     std::string key = std::move(c.play_key);
     bool raw = c.play_raw;
@@ -51,12 +60,35 @@ void coop_leave() {
     c.play_raw = raw;
 }
 
+bool coop_host_greeting() {
+    const Coop_State& c = coop_state;
+    return c.side == Side::Host && c.link.kind == Link_Kind::Tcp && c.link.listen_socket >= 0 && !c.greeted;
+}
+
 bool coop_host_listen_again(const char* why) {
     Coop_State& c = coop_state;
-    if (c.greeted || !link_host_listen_again(&c.link)) return false;
+    if (!coop_host_greeting()) return false;
+    // A stranger that failed before leaves no lines of its own; each failure
+    // is counted against its address.
+    std::string from = c.link.from;
+    link_host_listen_again(&c.link);
     coop_log("the connection that had not greeted is closed (%s); waiting for the guest again", why);
+    coop_log_release(false);
+    hello_failed(from, why, steady_seconds());
     c.phase = Coop_Phase::Waiting;
     return true;
+}
+
+void coop_at_exit() {
+    coop_log_release(true);
+    hello_folds_write(steady_seconds(), true);
+}
+
+void coop_host_greeted() {
+    Coop_State& c = coop_state;
+    coop_log_release(true);
+    hello_folds_write(steady_seconds(), true);
+    link_host_greeted(&c.link);
 }
 
 void coop_round_trip_sample(i64 sent_ns) {
@@ -272,6 +304,30 @@ void coop_lockstep_start() {
     coop_file_hash("the battle starts");
 }
 
+// Lines of the host's rules that the log names one by one.
+constexpr i64 COOP_RULES_NAMED = 32;
+
+static std::string rules_held_why(const Mod_Line& l) {
+    switch (l.status) {
+        case Mod_Line_Status::Out_Of_Range: {
+            Mod_Key k;
+            if (!mod_key_info(l.key, &k)) return "out of its range";
+            char buf[96];
+            snprintf(buf, sizeof buf, "out of its range %g..%g", k.min, k.max);
+            return buf;
+        }
+        case Mod_Line_Status::Not_Moddable: return "not a key a host may set";
+        case Mod_Line_Status::Unknown: return "no such key";
+        case Mod_Line_Status::Not_Number: return "not a number";
+        case Mod_Line_Status::Not_Whole: return "not a whole number";
+        case Mod_Line_Status::Bad_Color: return "not a colour";
+        case Mod_Line_Status::Bad_Bool: return "not on or off";
+        case Mod_Line_Status::Overridden: return "a later line sets the key";
+        case Mod_Line_Status::Applied: break;
+    }
+    return "";
+}
+
 void coop_rules_apply(std::string_view text) {
     // The host's text is read as a mod: only moddable keys within their ranges
     // are applied, so a peer never sets a path, an address or a server.
@@ -280,8 +336,17 @@ void coop_rules_apply(std::string_view text) {
     Mod rules;
     rules.source = Mod_Source::Own;
     mod_parse(rules, text);
+    // Each line held back is named (up to a few dozen), so that a host's
+    // value past a key's limits shows in the log with the limits it broke.
     i64 held_back = 0;
-    for (const Mod_Line& l : rules.lines) held_back += l.status != Mod_Line_Status::Applied;
+    for (const Mod_Line& l : rules.lines) {
+        if (l.status == Mod_Line_Status::Applied) continue;
+        if (held_back++ >= COOP_RULES_NAMED) continue;
+        coop_log("guest: the host's %.80s = %.40s is held back: %s", l.key.c_str(), l.value.c_str(),
+                 rules_held_why(l).c_str());
+    }
+    if (held_back > COOP_RULES_NAMED)
+        coop_log("guest: %lld more of the host's lines held back", (long long)(held_back - COOP_RULES_NAMED));
     c.host_settings = std::move(rules.applied);
     c.host_settings_ready = true;
     coop_log("guest: the host's settings apply %zu lines; %lld held back (not moddable, unknown or out of range)",
@@ -307,12 +372,21 @@ void coop_frame(f32 dt) {
     coop_follow_alias();
     Link_State before = c.link.state;
     link_pump();
+    if (coop_host_greeting()) hello_folds_write(steady_seconds(), false);
     if (c.link.state != before) {
+        // A connection from an address that failed to greet before keeps its
+        // lines back until it turns out to be the guest.
+        if (before == Link_State::Waiting && c.link.state == Link_State::Up && coop_host_greeting() &&
+            hello_address_failed(c.link.from))
+            coop_log_hold();
         coop_log("link %s -> %s (%s) %s", link_state_name(before), link_state_name(c.link.state),
                  link_kind_name(c.link.kind), c.link.reason);
         if (before == Link_State::Waiting && c.link.state == Link_State::Up) {
             c.phase = Coop_Phase::Connected;
             coop_hello_send();
+            // Off at once: a host flooded by strangers keeps a connection that
+            // has greeted, not one still silent a frame later.
+            link_pump();
         }
     }
     while (link_recv()) {

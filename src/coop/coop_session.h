@@ -3,7 +3,8 @@
 // once-a-second Ping and the round trip, the remote cursor and the ring of map
 // marks, and the hooks into planning and the battle that later work fills
 // (READY, retry, the battle start, the host's rules).
-// Entry points: coop_frame, coop_leave, coop_round_trip_sample, coop_mark_add,
+// Entry points: coop_frame, coop_leave, coop_host_greeting, coop_host_listen_again,
+// coop_host_greeted, coop_at_exit, coop_round_trip_sample, coop_mark_add,
 // coop_marks_age, coop_marks_allowed, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_busy,
 // coop_money_clear, coop_unready, coop_leave_confirm, coop_try_start, coop_stage_key,
 // stage_retry_from_peer, coop_battle_begin, coop_lockstep_start, coop_rules_apply.
@@ -23,10 +24,20 @@ void coop_frame(f32 frame_time);
 // becomes the local pause.
 void coop_leave();
 
+// This machine hosts a direct link and its guest has not greeted yet: a
+// connection that greets now may be a stranger.
+bool coop_host_greeting();
 // A direct link's host whose connection failed or was refused before a valid
-// HELLO closes it and waits for the guest again, hosting on; false (nothing
-// done) for a greeted session or any other link.
+// HELLO closes it and waits for the guest again, hosting on; the failure is
+// counted against the connection's address. False (nothing done) for a
+// greeted session or any other link.
 bool coop_host_listen_again(const char* why);
+// The direct link's guest has greeted: hosting ends (the waiting connections
+// are closed) and the counts of the strangers turned away are written.
+void coop_host_greeted();
+// The program ends: what the co-op log still holds back (a greeting's lines,
+// the counts of strangers) is written.
+void coop_at_exit();
 
 // A Pong's echo of our monotonic clock (ns): updates the smoothed round trip.
 void coop_round_trip_sample(i64 sent_ns);

@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "coop/coop_log.h"
+#include "coop/hello_folds.h"
 #include "coop/wire.h"
 #include "lang/lang.h"
 #include "platform/net.h"
@@ -32,9 +33,22 @@ void put_frame_length(std::vector<u8>* out, u32 n) {
     for (int i = 0; i < 4; i++) out->push_back((u8)(n >> (8 * i)));
 }
 
-void pending_drop(Link* L, size_t i, const char* why) {
-    coop_log("a connection closed before its HELLO: %s", why);
-    net_close(L->pending[i].socket);
+// Closes an un-greeted connection; one turned away for want of room is told
+// first that the host is busy, so that its player reads that and not a closed
+// connection.
+void pending_close(Link_Peer* p, bool busy) {
+    if (busy) {
+        const u8 bye[] = {2, 0, 0, 0, (u8)Msg_Kind::Bye, BYE_HOST_BUSY};
+        net_close_with(p->socket, bye, sizeof bye);
+    } else {
+        net_close(p->socket);
+    }
+    p->socket = -1;
+}
+
+void pending_drop(Link* L, size_t i, const char* why, bool busy, f64 now) {
+    hello_failed(L->pending[i].from, why, now);
+    pending_close(&L->pending[i], busy);
     L->pending.erase(L->pending.begin() + (std::ptrdiff_t)i);
 }
 
@@ -43,10 +57,16 @@ void pending_close_all(Link* L) {
     L->pending.clear();
 }
 
-// Reads what an un-greeted connection sent. Null while it may still greet;
-// PENDING_READY once a whole first frame that is a HELLO is held; else why it
-// is closed.
-const char* const PENDING_READY = "ready";
+// Its first frame is a whole HELLO, waiting its turn to be read by the game.
+bool pending_has_hello(const Link_Peer& p) {
+    const std::vector<u8>& b = p.bytes;
+    if (b.size() < 5 || b[4] != (u8)Msg_Kind::Hello) return false;
+    u32 n = (u32)b[0] | (u32)b[1] << 8 | (u32)b[2] << 16 | (u32)b[3] << 24;
+    return n > 0 && n <= LINK_HELLO_MAX && b.size() >= 4 + (size_t)n;
+}
+
+// Reads what an un-greeted connection sent. Null while it may still greet
+// (or holds a whole HELLO); else why it is closed.
 const char* pending_read(Link_Peer* p, f64 now) {
     const char* ended = nullptr;
     while (p->bytes.size() < LINK_HELLO_MAX + 4) {
@@ -66,44 +86,73 @@ const char* pending_read(Link_Peer* p, f64 now) {
         u32 n = (u32)b[0] | (u32)b[1] << 8 | (u32)b[2] << 16 | (u32)b[3] << 24;
         if (n == 0 || n > LINK_HELLO_MAX) return "its first message is no HELLO (wrong length)";
         if (b.size() >= 5 && b[4] != (u8)Msg_Kind::Hello) return "its first message is no HELLO";
-        if (b.size() >= 4 + (size_t)n) return PENDING_READY;
+        if (pending_has_hello(*p)) return nullptr;
     }
     if (ended) return ended;
     if (now - p->since > (f64)config.coop_hello_seconds) return "no HELLO in time";
     return nullptr;
 }
 
-// The host while it waits: takes every new connection, keeps each un-greeted
-// one apart until its HELLO has come whole, and closes the ones that fail,
-// stall or send anything else. A connection with a whole HELLO becomes the
-// link's (Up); the listening socket stays open until the HELLO is accepted.
-bool pending_step(Link* L, size_t i, f64 now) {
-    const char* r = pending_read(&L->pending[i], now);
-    if (r == PENDING_READY) {
-        L->socket = L->pending[i].socket;
-        L->recv_bytes = std::move(L->pending[i].bytes);
-        L->recv_at = 0;
-        L->pending.erase(L->pending.begin() + (std::ptrdiff_t)i);
-        L->state = Link_State::Up;
+// Makes room for a new connection from an address: at that address's cap its
+// oldest connection without a whole HELLO goes, else, with every place taken,
+// the oldest one without a whole HELLO. One taken in this same frame has had
+// no time to greet and stays. False when none may go: then the newcomer is
+// the one turned away.
+bool pending_make_room(Link* L, const std::string& from, f64 now) {
+    size_t same = 0;
+    for (const Link_Peer& p : L->pending) same += p.from == from;
+    bool at_cap = same >= LINK_PENDING_PER_ADDRESS;
+    if (!at_cap && L->pending.size() < LINK_PENDING_MAX) return true;
+    for (size_t i = 0; i < L->pending.size(); i++) {
+        const Link_Peer& p = L->pending[i];
+        if (pending_has_hello(p) || p.since >= now || (at_cap && p.from != from)) continue;
+        const char* why =
+            at_cap ? "turned away: a newer connection from the same address" : "turned away: the host is busy";
+        pending_drop(L, i, why, true, now);
         return true;
     }
-    if (r) pending_drop(L, i, r);
     return false;
 }
 
+// The host while it waits: keeps each un-greeted connection apart until its
+// HELLO has come whole, and closes the ones that fail, stall or send anything
+// else. New connections are taken as they come (a few dozen a frame, so that
+// the system's queue stays short), room made as above; the oldest whole HELLO
+// then becomes the link's (Up), and the listening socket stays open until that
+// HELLO is accepted.
 void tcp_host_pump(Link* L) {
     f64 now = now_seconds();
-    // Those already waiting first, then each new one read as it is taken, so a
-    // guest whose HELLO is there at once is never pushed out by a crowd.
     for (size_t i = L->pending.size(); i-- > 0;)
-        if (pending_step(L, i, now)) return;
+        if (const char* why = pending_read(&L->pending[i], now)) pending_drop(L, i, why, false, now);
     for (int n = 0; n < LINK_ACCEPTS_PER_PUMP; n++) {
         Net_Result why;
-        int s = net_accept(L->listen_socket, &why);
-        if (s < 0) break;  // nobody yet (or a failed accept: try next frame)
-        if (L->pending.size() >= LINK_PENDING_MAX) pending_drop(L, 0, "too many connections waiting to greet");
-        L->pending.push_back({s, {}, now});
-        if (pending_step(L, L->pending.size() - 1, now)) return;
+        Link_Peer p;
+        p.socket = net_accept(L->listen_socket, &why, &p.from);
+        if (p.socket < 0) break;  // nobody yet (or a failed accept: try next frame)
+        p.since = now;
+        // Read at once: a guest's HELLO usually comes with its connect.
+        if (const char* failed = pending_read(&p, now)) {
+            hello_failed(p.from, failed, now);
+            pending_close(&p, false);
+            continue;
+        }
+        if (!pending_make_room(L, p.from, now)) {
+            hello_failed(p.from, "turned away: the host is busy", now);
+            pending_close(&p, true);
+            continue;
+        }
+        L->pending.push_back(std::move(p));
+    }
+    for (size_t i = 0; i < L->pending.size(); i++) {
+        if (!pending_has_hello(L->pending[i])) continue;
+        Link_Peer& p = L->pending[i];
+        L->socket = p.socket;
+        L->recv_bytes = std::move(p.bytes);
+        L->recv_at = 0;
+        L->from = std::move(p.from);
+        L->pending.erase(L->pending.begin() + (std::ptrdiff_t)i);
+        L->state = Link_State::Up;
+        return;
     }
 }
 
@@ -283,6 +332,7 @@ bool link_host_listen_again(Link* L) {
     L->send_bytes.clear();
     L->send_at = 0;
     L->reason = "";
+    L->from.clear();
     L->state = Link_State::Waiting;
     return true;
 }
@@ -342,7 +392,10 @@ static void tcp_host(i64 port, std::string code) {
     printf("co-op: hosting on port %lld, session code %s\n", (long long)port, c.session_code.c_str());
 }
 
-void link_tcp_host(i64 port) { tcp_host(port, {}); }
+void link_tcp_host(i64 port) {
+    hello_folds_reset();  // a new hosting counts its strangers afresh
+    tcp_host(port, {});
+}
 
 void link_tcp_host_again(i64 port, std::string code) { tcp_host(port, std::move(code)); }
 

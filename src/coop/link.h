@@ -15,10 +15,13 @@
 
 constexpr i64 COOP_DEFAULT_PORT = 27015;
 constexpr f64 LINK_CONNECT_SECONDS = 10.0;  // a join that has not connected by then fails
-// A hosting link keeps at most this many connections that have not greeted
-// (the oldest goes for a new one), takes at most LINK_ACCEPTS_PER_PUMP new ones
-// a frame, and reads at most LINK_HELLO_MAX bytes of a first message.
+// A hosting link keeps at most this many connections that have not greeted,
+// at most LINK_PENDING_PER_ADDRESS of them from one address (a new one turns
+// away the oldest that has sent no whole HELLO, with a "host busy" word), takes
+// at most LINK_ACCEPTS_PER_PUMP new ones a frame, and reads at most
+// LINK_HELLO_MAX bytes of a first message.
 constexpr size_t LINK_PENDING_MAX = 8;
+constexpr size_t LINK_PENDING_PER_ADDRESS = 2;
 constexpr int LINK_ACCEPTS_PER_PUMP = 32;
 constexpr size_t LINK_HELLO_MAX = 4096;
 

@@ -64,11 +64,22 @@ void coop_fire(std::vector<Lockstep_Cmd>& due) {
             if (!deploy_read(cmd.payload, &a)) continue;  // skipped alike on both machines
             bool own = cmd.side == c.lock.side;
             if (own) release_held(a);
-            // Points that are not finite are refused alike on both machines.
-            if (!replay_action_sanitize(&a)) {
+            // Checked alike on both machines: points the kind does not read
+            // go, points it reads must be numbers and are moved onto the map.
+            Action_Fix fix;
+            const bool ok = replay_action_sanitize(&a, &fix);
+            const char* who = own ? "my" : "the partner's";
+            const char* kind = REPLAY_KIND_NAMES[(size_t)a.kind];
+            if (!ok) {
+                coop_log("%s %s on tick %lld is refused: a point it uses is not a number", who, kind,
+                         (long long)c.tick);
                 action_counts.refused++;
                 continue;
             }
+            if (fix.moved > 0 || fix.dropped_odd > 0)
+                coop_log("%s %s on tick %lld: %lld points moved onto the map, %lld values it does not use dropped "
+                         "(no place on the map)",
+                         who, kind, (long long)c.tick, (long long)fix.moved, (long long)fix.dropped_odd);
             a.time = stage_globals.battle_time;
             a.arrival = replay_recorded_arrival(a.kind, a.time);
             c.applying = true;

@@ -34,8 +34,10 @@ enum class Where_Flag : u8 { Raw = 0, Hardcore = 1, Ultra = 2, Sandbox = 3, Modd
 enum class Note_Code : u8 { None = 0, Map_Missing = 1, Cant_Open = 2, Map_Failed = 3 };
 
 // Why a guest's Bye ends the session, when the host sends a reason byte after
-// the kind: a direct link refused for a wrong session code.
+// the kind: a direct link refused for a wrong session code, or a host too busy
+// with other connections to keep this one (sent before any HELLO).
 constexpr u8 BYE_BAD_CODE = 1;
+constexpr u8 BYE_HOST_BUSY = 2;
 
 // The board message record of Plan, Plan_Edit and Plan_Want.
 struct Board_Msg {

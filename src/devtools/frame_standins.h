@@ -1,13 +1,11 @@
 // Developer-tool steps of the play frame that come with the console, the
 // performance test and the diagnostics readout: each is called in its place
 // in the frame's order and does nothing until that work lands.
-// Entry points: the procedures below. The session log's stand-ins
-// (state/sesslog_standins.h) come with this header.
+// Entry points: the procedures below.
 #pragma once
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/vec2.h"
-#include "state/sesslog_standins.h"
 
 void perftest_watch_scene();   // the performance test's camera scenes
 void perftest_frame();         // the performance test's phases and report

@@ -1,5 +1,5 @@
 #include "editor/builder_frame.h"
-#include "campaign/builder_standins.h"
+#include "campaign/builder_view.h"
 #include "menus/main_menu.h"
 
 void custom_towns_poll() {}

@@ -8,7 +8,6 @@
 
 void sandbox_frame() {}
 
-bool globe_parse() { return false; }
 void globe_enter() { game_status.app_mode = App_Mode::Globe; }
 void globe_frame() { menus_render(); }
 void globe_view_update(f32 dt) {

@@ -1,13 +1,13 @@
 // Sandbox steps of the play frame that come with the sandbox screen: each is
 // called in its place in the frame's order and does nothing until it lands.
-// And the globe's entry and frame, before the globe screen is built: there is
-// no globe file reader yet, so the globe never loads and the menu stays the
-// first screen; the globe's frame is the main menu's (which draws its own
-// title logo and the chat logos of its chat buttons); the globe's title logo,
+// And the globe's entry and frame, before the globe screen is built: the
+// globe file loads at start-up (globe/globe_file.h) but the menu stays the
+// first screen until the globe screen draws it; the globe's frame is the main
+// menu's (which draws its own title logo and the chat logos of its chat buttons); the globe's title logo,
 // the locks on its locked campaign rows and its chat button come with the
 // globe menu's drawing; the dive's clock runs on while the loading screen
 // shows it, the globe itself not drawn yet.
-// Entry points: sandbox_frame, globe_parse, globe_enter, hardcore_ask_leave,
+// Entry points: sandbox_frame, globe_enter, hardcore_ask_leave,
 // globe_frame, globe_view_update, globe_draw_world.
 #pragma once
 #include "core/base.h"
@@ -15,8 +15,6 @@
 
 void sandbox_frame();       // sandbox upkeep (money, spawn tool)
 
-// Loads maps/world.globe; true when the globe loaded.
-bool globe_parse();
 // Switches to the globe screen.
 void globe_enter();
 // The question before a hardcore battle is left (yes: hardcore_leave_yes).

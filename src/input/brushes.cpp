@@ -1,5 +1,5 @@
 #include "input/brushes.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 
 #include <algorithm>
 #include <cmath>

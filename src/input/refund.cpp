@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/sesslog_records.h"
 #include "audio/sfx.h"
 #include "campaign/plan.h"
 #include "campaign/stage.h"

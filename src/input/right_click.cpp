@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "campaign/sesslog_records.h"
 #include "audio/sfx.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"

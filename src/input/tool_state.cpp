@@ -1,6 +1,7 @@
 // The tool in hand, its arming and cancelling, and the key-binding actions.
 //
 // Sections: the armed tool / arming / disarming and cancelling / bindings.
+#include "campaign/sesslog_records.h"
 #include "input/selection.h"
 #include "input/drag_paint.h"
 #include "input/mine_paint.h"

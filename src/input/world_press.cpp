@@ -3,7 +3,7 @@
 #include "input/drag_paint.h"
 #include "input/world_press.h"
 #include "planning/place_checks.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 
 #include <algorithm>
 #include <cmath>

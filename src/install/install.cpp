@@ -180,7 +180,6 @@ bool grid_bake_try_load(const Osm_Map& m, Grid_Bake* bake, Install_Result* r) {
     Map_Stamp st;
     if (!map_stamp_read(path, &st)) return false;
     std::string cache = grid_cache_path(path, config.osm_maps_dir, config.osm_cache_dir);
-    if (is.pending_path.empty() && !is.bake_tag.empty()) cache.insert(cache.size() - 5, is.bake_tag);  // before ".grid"
     i64 cols = buildings_grid_cols(m.size[0]), rows = buildings_grid_cols(m.size[1]);
     if (grid_bake_read(cache, st, bake) && bake->cols == cols && bake->rows == rows) {
         r->bake = Bake_Outcome::Hit;
@@ -210,13 +209,9 @@ void set_playarea(std::span<const V2> points) { install_world.ring.assign(points
 void set_pending_map_path(const std::string& path) {
     install_state.pending_path = path;
     install_state.bake_path.clear();
-    install_state.bake_tag.clear();
 }
 
-void set_pending_bake(const std::string& path, const std::string& tag) {
-    install_state.bake_path = path;
-    install_state.bake_tag = tag;
-}
+void set_pending_bake(const std::string& path) { install_state.bake_path = path; }
 
 void install_set_pending(Osm_Map&& map, const std::string& path) {
     osm_map_destroy(&install_state.pending);

@@ -132,7 +132,6 @@ struct Install_State {
     bool pending_present = false;
     std::string pending_path;             // "" for a map from no file
     std::string bake_path;                // with no pending path: the file whose grid bake the install may use
-    std::string bake_tag;                 // what was done to the file's map before the install (in the bake's name)
     bool loading_request = false;         // show the loading screen first (begin_map_loading)
     std::string loading_title;
     bool staged = false;
@@ -152,11 +151,10 @@ struct Install_Job {
 void set_playarea(std::span<const V2> points);
 // Also forgets any bake source set below.
 void set_pending_map_path(const std::string& path);
-// For a map with no pending path (a place load): the file it was read from
-// and a tag naming what was done to it since (the finishing and its
-// settings), so the install reads and writes the grid bake of that map under
-// its own name; no snapshot is taken. Call after set_pending_map_path.
-void set_pending_bake(const std::string& path, const std::string& tag);
+// For a map with no pending path (a place load): the file that holds it as
+// it is installed, so the install reads and writes that file's grid bake; no
+// snapshot is taken. Call after set_pending_map_path.
+void set_pending_bake(const std::string& path);
 // Moves the map into the pending slot (the path names its file, "" for none).
 void install_set_pending(Osm_Map&& map, const std::string& path);
 // Raises the loading screen for the next install (stage start).

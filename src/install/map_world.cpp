@@ -1,5 +1,6 @@
 // The map-finishing passes applied to a map record.
 #include "install/map_world.h"
+#include <cstdio>
 #include "config/config.h"
 #include "map/dedupe.h"
 #include "world/bridges.h"
@@ -63,6 +64,13 @@ Map_Finish_Settings map_finish_settings(const Config& c) {
     s.auto_bridge_max_span = c.auto_bridge_max_span;
     s.seal_erode_cells = c.seal_erode_cells;
     return s;
+}
+
+std::string map_finish_stamp(const Map_Finish_Settings& s) {
+    char text[96];
+    snprintf(text, sizeof text, "finish %d bridges %d span %.9g erode %lld", MAP_FINISH_VERSION, s.auto_bridge ? 1 : 0,
+             (double)s.auto_bridge_max_span, (long long)s.seal_erode_cells);
+    return text;
 }
 
 Map_Finish_Report map_finish(Osm_Map* m, const Map_Finish_Settings& s, const Par_Runner&) {

@@ -11,7 +11,8 @@
 //   map_bridges           settle the map's bridges (flags, jet bridges, piers dropped)
 //   map_seal_pockets      rebuild the map's sealed rectangles (and report bridge cuts)
 //   map_finish            the whole finishing pass: the map builder runs it on
-//                         every map it makes, the place load on the map it got
+//                         every map it makes, the place load on the map it
+//                         fetched (and caches it finished, map_finish_stamp)
 //
 // The install's order on the world record, after buildings_install (or a copy
 // of a baked grid): buildings_outline_mark, buildings_water_depth_map (then
@@ -20,6 +21,7 @@
 // outside become building cells), and buildings_seal_grid with
 // [map_editor] seal_erode_cells when the play area has 3 points or more.
 #pragma once
+#include <string>
 #include <vector>
 #include "core/par.h"
 #include "map/osm.h"
@@ -55,6 +57,12 @@ struct Map_Finish_Settings {  // copied from Config when the job is made
 struct Config;
 // The [map_editor] keys the finish reads.
 Map_Finish_Settings map_finish_settings(const Config& c);
+// Raised whenever a finishing pass comes to make another map of the same
+// input, so that maps cached finished by an older build are finished again.
+constexpr i32 MAP_FINISH_VERSION = 1;
+// Names a finishing: the version and the settings ("finish 1 bridges 1 span
+// 50 erode 0"); a place cached under another name is finished again.
+std::string map_finish_stamp(const Map_Finish_Settings& s);
 struct Map_Finish_Report {
     Map_Bridge_Counts bridges;
     i64 water_pockets = 0;     // rectangles added as water areas

@@ -1,12 +1,16 @@
 // An Overpass answer (JSON with full geometry) into a map record: what each
-// way is by its tags, building classes, road and waterway widths, and the
-// rings of water and park multipolygon relations.
+// way is by its tags, building classes, road and waterway widths, the rings
+// of water and park multipolygon relations, and the places (points of
+// interest and tagged buildings, typed by one table).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 
-#include "map/osm_load.h"
+#include "map/dedupe.h"
 #include "map/json_number.h"
+#include "map/osm_load.h"
 
 using json = nlohmann::json;
 
@@ -150,12 +154,165 @@ f32 highway_width(const std::string* value) {
     return 5;
 }
 
+// ---- places -----------------------------------------------------------------
+
+// What a point of interest is, by its tags: the names the [building_class]
+// lists and the building title read, as "category/type" paths. First match
+// wins, so the rows that make a special building come first (a fuel station
+// with a shop is a gas station).
+struct Place_Row {
+    std::string_view key, value;  // an empty value matches any value of the key
+    std::string_view type;
+};
+static const Place_Row PLACE_TABLE[] = {
+    // fuel
+    {"amenity", "fuel", "automotive/gas_station"},
+    {"shop", "gas", "retail/propane_supplier"},
+    {"shop", "fireworks", "retail/fireworks_store"},
+    {"power", "plant", "public_utility/b2b_power_plants_and_power_plant_service"},
+    // armory
+    {"shop", "weapons", "retail/gun_and_ammo_store"},
+    {"shop", "hunting", "retail/hunting_and_fishing_store"},
+    {"shop", "fishing", "retail/hunting_and_fishing_store"},
+    {"leisure", "shooting_ground", "active_life/shooting_range"},
+    {"military", "", "public_service_and_government/military_site"},
+    {"shop", "pawnbroker", "retail/pawn_shop"},
+    {"shop", "sports", "retail/sporting_goods_store"},
+    // civic
+    {"amenity", "police", "public_service_and_government/police_station"},
+    {"amenity", "courthouse", "public_service_and_government/courthouse"},
+    {"amenity", "prison", "public_service_and_government/jail_or_prison"},
+    {"office", "government", "public_service_and_government/government_office"},
+    {"amenity", "public_building", "public_service_and_government/government_office"},
+    {"amenity", "townhall", "public_service_and_government/town_hall"},
+    {"amenity", "community_centre", "public_service_and_government/community_center"},
+    {"amenity", "library", "public_service_and_government/library"},
+    {"amenity", "fire_station", "public_service_and_government/fire_station"},
+    {"studio", "radio", "mass_media/radio_station"},
+    {"studio", "television", "mass_media/television_station"},
+    // rescue
+    {"amenity", "hospital", "health_and_medical/hospital"},
+    {"healthcare", "hospital", "health_and_medical/hospital"},
+    {"emergency", "ambulance_station", "health_and_medical/emergency_or_urgent_care_facility"},
+    {"amenity", "clinic", "health_and_medical/primary_care_or_general_clinic"},
+    {"healthcare", "clinic", "health_and_medical/primary_care_or_general_clinic"},
+    {"amenity", "doctors", "health_and_medical/doctors_office"},
+    {"healthcare", "doctor", "health_and_medical/doctors_office"},
+    {"aeroway", "aerodrome", "travel/airport"},
+    {"aeroway", "terminal", "travel/airport"},
+    {"railway", "station", "travel/train_station"},
+    {"railway", "halt", "travel/train_station"},
+    {"amenity", "bus_station", "travel/bus_station"},
+    // trade
+    {"shop", "hardware", "retail/hardware_store"},
+    {"shop", "doityourself", "retail/building_supply_store"},
+    {"shop", "trade", "retail/building_supply_store"},
+    {"shop", "electrical", "retail/electrical_supply_store"},
+    {"office", "construction_company", "professional_services/building_or_construction_service"},
+    {"craft", "builder", "professional_services/building_or_construction_service"},
+    {"craft", "hvac", "professional_services/contractor"},
+    {"craft", "electrician", "professional_services/contractor"},
+    {"craft", "plumber", "professional_services/contractor"},
+    {"shop", "storage_rental", "professional_services/self_storage_facility"},
+    {"shop", "tool_hire", "professional_services/machine_and_tool_rental"},
+    {"shop", "wholesale", "retail/wholesaler"},
+    {"amenity", "bank", "financial_service/bank_or_credit_union"},
+    {"tourism", "hotel", "accommodation/hotel"},
+    {"shop", "mall", "retail/shopping_mall"},
+    {"shop", "department_store", "retail/department_store"},
+    // plain places: what a building is used for, in its title
+    {"amenity", "pharmacy", "health_and_medical/pharmacy"},
+    {"healthcare", "pharmacy", "health_and_medical/pharmacy"},
+    {"shop", "chemist", "retail/drugstore"},
+    {"shop", "car_parts", "automotive/auto_parts_store"},
+    {"shop", "supermarket", "retail/grocery_store/supermarket"},
+    {"shop", "convenience", "retail/convenience_store"},
+    {"shop", "bakery", "retail/bakery"},
+    {"shop", "butcher", "retail/butcher_shop"},
+    {"shop", "clothes", "retail/clothing_store"},
+    {"shop", "shoes", "retail/shoe_store"},
+    {"shop", "books", "retail/bookstore"},
+    {"shop", "electronics", "retail/electronics_store"},
+    {"shop", "furniture", "retail/furniture_store"},
+    {"shop", "florist", "retail/florist"},
+    {"shop", "optician", "retail/optician"},
+    {"shop", "car", "automotive/car_dealer"},
+    {"shop", "car_repair", "automotive/auto_repair"},
+    {"shop", "bicycle", "retail/bicycle_shop"},
+    {"shop", "hairdresser", "beauty_and_spa/hair_salon"},
+    {"amenity", "restaurant", "eat_and_drink/restaurant"},
+    {"amenity", "fast_food", "eat_and_drink/fast_food_restaurant"},
+    {"amenity", "cafe", "eat_and_drink/cafe"},
+    {"amenity", "pub", "eat_and_drink/pub"},
+    {"amenity", "bar", "eat_and_drink/bar"},
+    {"amenity", "dentist", "health_and_medical/dentist"},
+    {"amenity", "veterinary", "pets/veterinarian"},
+    {"amenity", "nursing_home", "health_and_medical/nursing_home"},
+    {"amenity", "kindergarten", "education/kindergarten"},
+    {"amenity", "school", "education/school"},
+    {"amenity", "college", "education/college_university"},
+    {"amenity", "university", "education/college_university"},
+    {"amenity", "place_of_worship", "religious_organization/place_of_worship"},
+    {"amenity", "post_office", "public_service_and_government/post_office"},
+    {"amenity", "cinema", "arts_and_entertainment/cinema"},
+    {"amenity", "theatre", "arts_and_entertainment/theatre"},
+    {"amenity", "arts_centre", "arts_and_entertainment/arts_centre"},
+    {"tourism", "museum", "arts_and_entertainment/museum"},
+    {"tourism", "guest_house", "accommodation/guest_house"},
+    {"tourism", "hostel", "accommodation/hostel"},
+    {"leisure", "sports_centre", "active_life/sports_centre"},
+    {"leisure", "fitness_centre", "active_life/gym"},
+    {"office", "", "professional_services/office"},
+};
+
+std::string_view place_type_from_tags(const Tag_Lookup& t) {
+    for (const Place_Row& r : PLACE_TABLE) {
+        const std::string* v = t(r.key);
+        if (v && (r.value.empty() || *v == r.value)) return r.type;
+    }
+    return {};
+}
+
+std::string place_node_clauses(std::string_view box) {
+    // One clause per key, in the table's order: the values the table reads
+    // as one pattern, or the key alone when a row takes any value.
+    std::string out;
+    std::vector<std::string_view> done;
+    for (const Place_Row& first : PLACE_TABLE) {
+        if (std::find(done.begin(), done.end(), first.key) != done.end()) continue;
+        done.push_back(first.key);
+        bool any = false;
+        std::vector<std::string_view> values;
+        for (const Place_Row& r : PLACE_TABLE) {
+            if (r.key != first.key) continue;
+            if (r.value.empty()) any = true;
+            else if (std::find(values.begin(), values.end(), r.value) == values.end()) values.push_back(r.value);
+        }
+        out += "node[\"";
+        out += first.key;
+        out += '"';
+        if (!any) {
+            out += "~\"^(";
+            for (size_t i = 0; i < values.size(); i++) {
+                if (i) out += '|';
+                out += values[i];
+            }
+            out += ")$\"";
+        }
+        out += "](";
+        out += box;
+        out += ");";
+    }
+    return out;
+}
+
 // ---- geometry ---------------------------------------------------------------
 
 namespace {
 
 struct Frame {
     f64 west, south, mx, my;
+    f64 east, north;
     V2 local(f64 lat, f64 lon) const { return {(f32)((lon - west) * mx), (f32)((lat - south) * my)}; }
 };
 
@@ -224,7 +381,14 @@ std::vector<std::vector<V2>> stitch_multipolygon(const std::vector<std::vector<V
 
 struct Layers {
     Osm_Assemble_Input in;
+    std::map<std::string_view, u32> type_index;  // place type -> index into in.place_types
 };
+
+void add_place(V2 pos, std::string_view type, Layers* L) {
+    auto [it, added] = L->type_index.try_emplace(type, (u32)L->in.place_types.size());
+    if (added) L->in.place_types.emplace_back(type);
+    L->in.places.push_back({pos, it->second, 0});
+}
 
 void stitch_role(const json& members, bool inner, const Frame& f, bool is_water, Green_Kind green, Layers* L) {
     std::vector<std::vector<V2>> ways;
@@ -260,6 +424,13 @@ void read_way(const json& el, const json& tags, const Frame& f, Layers* L) {
     if (tags.contains("building")) {
         if (tag_is(t, "location", "underground") || tag_is(t, "building", "underground")) return;
         if (!make_ring(&pts)) return;
+        // A tagged building is a place too, at a point inside its footprint.
+        std::string_view type = place_type_from_tags(t);
+        if (!type.empty()) {
+            V2 lo = pts[0], hi = pts[0];
+            for (V2 p : pts) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            add_place(footprint_inside_point(pts, lo, hi), type, L);
+        }
         in.building_rings.push_back(std::move(pts));
         in.building_classes.push_back(building_classify(t));
         return;
@@ -289,6 +460,17 @@ void read_way(const json& el, const json& tags, const Frame& f, Layers* L) {
         in.greens.push_back(std::move(pts));
         in.green_kinds.push_back((i32)g.kind);
     }
+}
+
+// A tagged point of interest in the square (grown by 0.001 degrees) becomes a
+// place; other nodes are not used.
+void read_node(const json& el, const json& tags, const Frame& f, Layers* L) {
+    std::string_view type = place_type_from_tags(lookup_of(tags));
+    if (type.empty()) return;
+    f64 lat = json_number(el, "lat"), lon = json_number(el, "lon");
+    const f64 m = 0.001;
+    if (lon < f.west - m || lon > f.east + m || lat < f.south - m || lat > f.north + m) return;
+    add_place(f.local(lat, lon), type, L);
 }
 
 void read_relation(const json& el, const json& tags, const Frame& f, Layers* L) {
@@ -323,6 +505,8 @@ Osm_Build_Result build_map(std::string_view answer, f64 west, f64 south, f64 eas
     Frame f;
     f.west = west;
     f.south = south;
+    f.east = east;
+    f.north = north;
     f.mx = std::cos((south + north) / 2 * M_PI / 180) * 111320.0;
     f.my = 111320.0;
     Layers L;
@@ -331,10 +515,10 @@ Osm_Build_Result build_map(std::string_view answer, f64 west, f64 south, f64 eas
         auto tags = el.find("tags");
         if (tags == el.end() || !tags->is_object()) continue;
         auto type = el.find("type");
-        if (type != el.end() && type->is_string() && type->get_ref<const std::string&>() == "relation")
-            read_relation(el, *tags, f, &L);
-        else
-            read_way(el, *tags, f, &L);
+        const std::string* kind = type != el.end() && type->is_string() ? &type->get_ref<const std::string&>() : nullptr;
+        if (kind && *kind == "relation") read_relation(el, *tags, f, &L);
+        else if (kind && *kind == "node") read_node(el, *tags, f, &L);
+        else read_way(el, *tags, f, &L);
     }
     Osm_Assemble_Input& in = L.in;
     in.base_lon = west;

@@ -45,19 +45,21 @@ std::string url_encode(std::string_view text) {
 }
 
 std::string osm_place_query(i64 timeout_s, std::string_view box) {
-    // Each "@" is the box; the one "%" marks the water-relation clause.
+    // Each "@" is the box; the one "%" marks the water-relation clause and
+    // the one "&" the points of interest the place table reads.
     static const char* tmpl =
         "[out:json][timeout:#];(way[\"building\"](@);way[\"highway\"](@);way[\"natural\"=\"water\"](@);"
         "way[\"natural\"=\"coastline\"](@);way[\"waterway\"~\"^(river|stream|canal|riverbank)$\"](@);"
         "way[\"landuse\"=\"reservoir\"](@);%way[\"leisure\"~\"^(park|garden|recreation_ground|pitch)$\"](@);"
         "way[\"landuse\"~\"^(forest|grass|meadow|recreation_ground|cemetery)$\"](@);"
         "way[\"natural\"~\"^(wood|scrub|grassland)$\"](@);relation[\"leisure\"=\"park\"](@);"
-        "relation[\"landuse\"~\"^(forest|grass|meadow)$\"](@);relation[\"natural\"=\"wood\"](@););out geom;";
+        "relation[\"landuse\"~\"^(forest|grass|meadow)$\"](@);relation[\"natural\"=\"wood\"](@);&);out geom;";
     std::string out;
     for (const char* p = tmpl; *p; p++) {
         if (*p == '#') out += std::to_string(timeout_s);
         else if (*p == '@') out += box;
         else if (*p == '%') out += "relation[\"natural\"=\"water\"](" + std::string(box) + ");";
+        else if (*p == '&') out += place_node_clauses(box);
         else out += *p;
     }
     return out;
@@ -198,16 +200,50 @@ static bool overpass_fetch(const Osm_Load_Params& p, const std::string& body_arg
     return false;
 }
 
+// ---- the place cache --------------------------------------------------------
+
+std::string place_stamp_path(const std::string& map_path) { return map_path + ".finish"; }
+
+// "<stamp> <file hash>": a stamp names the very file it was written with.
+static std::string stamp_line(const std::string& finish_stamp, u64 file_hash) {
+    char hash[24];
+    snprintf(hash, sizeof hash, " %016llx\n", (unsigned long long)file_hash);
+    return finish_stamp + hash;
+}
+
+bool place_cache_write(const std::string& path, const Osm_Map& map, const std::string& finish_stamp) {
+    const std::string image = map_file_image(map);
+    if (!write_file_atomic(path, image)) return false;
+    const std::string stamp = place_stamp_path(path);
+    if (finish_stamp.empty()) file_delete(stamp);
+    else write_file_atomic(stamp, stamp_line(finish_stamp, map_hash_bytes(image.data(), image.size())));
+    return true;
+}
+
+// The cached map of a place, finished: read as it is when its stamp says it
+// was finished this way, else finished now and written back.
+static bool place_cache_read(const Osm_Load_Params& p, const std::string& path, Osm_Build_Result* res) {
+    if (!path_is_file(path)) return false;
+    const bool stamped = p.finish && !p.finish_stamp.empty();
+    Map_Read_Result rr = cache_read(path, stamped, &res->map);
+    if (!rr.ok) return false;
+    res->ok = true;
+    res->message = "Loaded from cache";
+    res->file = path;
+    std::string stamp;
+    if (!p.finish || (stamped && file_read_all(place_stamp_path(path), &stamp) && stamp == stamp_line(p.finish_stamp, rr.hash)))
+        return true;
+    p.finish(&res->map);
+    // Only a file that now holds this map may key its grid bake.
+    if (!place_cache_write(path, res->map, p.finish_stamp)) res->file.clear();
+    return true;
+}
+
 Osm_Build_Result osm_load(const Osm_Load_Params& p) {
     Osm_Build_Result res;
     std::string stem = osm_sanitize(p.place);
     std::string path = p.cache_dir + "/" + stem + ".map";
-    if (path_is_file(path) && cache_read(path, false, &res.map).ok) {
-        res.ok = true;
-        res.message = "Loaded from cache";
-        res.file = path;
-        return res;
-    }
+    if (place_cache_read(p, path, &res)) return res;
     std::string t = std::to_string(std::max<i64>(1, p.timeout_seconds));
     f64 lat = 0, lon = 0;
     if (!geocode(p, t, &lat, &lon, &res.message)) return res;
@@ -219,12 +255,13 @@ Osm_Build_Result osm_load(const Osm_Load_Params& p) {
     if (!overpass_fetch(p, body, &answer, &res.message)) return res;
     Osm_Build_Result built = build_map(answer, box.west, box.south, box.east, box.north);
     if (!built.ok) return built;
-    dir_make(p.cache_dir);
-    // Only a file that now holds this map may key its grid bake.
-    if (cache_write(path, built.map)) built.file = path;
     char msg[160];
     snprintf(msg, sizeof msg, "%d buildings, %d road segments, %d water", (int)built.map.buildings.size(),
              (int)built.map.roads.size(), (int)(built.map.water_areas.size() + built.map.water_lines.size()));
     built.message = msg;
+    if (p.finish) p.finish(&built.map);
+    dir_make(p.cache_dir);
+    // Only a file that now holds this map may key its grid bake.
+    if (place_cache_write(path, built.map, p.finish_stamp)) built.file = path;
     return built;
 }

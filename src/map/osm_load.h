@@ -6,7 +6,8 @@
 // Entry points: osm_load (the whole job; call only from a background thread),
 // build_map (an Overpass answer into a map record; also used offline by the
 // map_build tool), the tag rules building_classify, water_kind_from_tags,
-// green_kind_from_tags, and the query text osm_place_query.
+// green_kind_from_tags, place_type_from_tags, and the query text
+// osm_place_query.
 #pragma once
 #include <functional>
 #include <string>
@@ -42,6 +43,13 @@ Water_Tags water_kind_from_tags(const Tag_Lookup& tags);
 f32 waterway_width(std::string_view value);
 Green_Tags green_kind_from_tags(const Tag_Lookup& tags);
 f32 highway_width(const std::string* value);
+// The place type of a point of interest or a tagged building ("category/type",
+// the names the special-building classes read); empty when it is none. The
+// one table behind it also gives the place query its node clauses.
+std::string_view place_type_from_tags(const Tag_Lookup& tags);
+// The node clauses of the place query for a box text: the tagged points the
+// place table reads.
+std::string place_node_clauses(std::string_view box);
 
 Osm_Build_Result build_map(std::string_view answer, f64 west, f64 south, f64 east, f64 north);
 
@@ -68,9 +76,23 @@ struct Osm_Load_Params {
     std::string overpass_endpoints = OSM_DEFAULT_ENDPOINTS;  // comma-separated interpreter URLs
     std::string geocoder = OSM_DEFAULT_GEOCODER;             // scheme and host of the geocoder
     Osm_Clock clock = osm_real_clock();
+    // The finishing every map gets before it is played, and the stamp naming
+    // it (its passes' version and settings). The cache keeps the finished map
+    // with the stamp and the file's hash beside it, so a cached place is read
+    // and played as it is; a cache file with no stamp, another stamp or
+    // another hash is finished again and rewritten. No finish: maps are
+    // cached and read as built.
+    std::function<void(Osm_Map*)> finish;
+    std::string finish_stamp;
 };
 
 Osm_Build_Result osm_load(const Osm_Load_Params& params);
+// The file beside a cached place map that names how it was finished.
+std::string place_stamp_path(const std::string& map_path);
+// Writes a place map to the cache and, with a stamp, the stamp file naming
+// it; false when the map could not be written (a stamp that could not be
+// written only makes the next load finish the map again).
+bool place_cache_write(const std::string& path, const Osm_Map& map, const std::string& finish_stamp);
 // Reads the geocoder's answer: the first result's point, or false with the
 // message that ends the load (a point off the globe is bad data).
 bool geocode_answer_read(std::string_view answer, f64* lat, f64* lon, std::string* msg);

@@ -1,3 +1,4 @@
+#include "campaign/sesslog_records.h"
 #include "install/install.h"
 #include "campaign/plan.h"
 #include "menus/loadout_picks.h"

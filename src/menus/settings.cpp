@@ -21,10 +21,8 @@
 #include "online/frame_standins.h"
 #include "planning/roster.h"
 #include "platform/app.h"
-#include "platform/files.h"
 #include "render/scene.h"
 #include "menus/after_reload.h"
-#include "state/flash.h"
 #include "state/startup_state.h"
 
 // ---- the key table ----------------------------------------------------------
@@ -289,7 +287,7 @@ void settings_parse_text(std::string_view text, Settings_Key_Fn fn, void* user) 
 
 void settings_read(Settings_Key_Fn fn, void* user) {
     std::string text;
-    if (!file_read_all(SETTINGS_PATH, &text, SETTINGS_FILE_MAX_BYTES)) return;
+    if (!save_read(SETTINGS_FILE, SETTINGS_PATH, &text)) return;
     settings_parse_text(text, fn, user);
 }
 
@@ -356,20 +354,7 @@ std::string settings_text() {
     return out;
 }
 
-bool settings_save() {
-    // A file that is there but cannot be read (not a plain file, no access)
-    // is not the game's to replace.
-    std::string old;
-    if (!file_read_all(SETTINGS_PATH, &old) && path_exists(SETTINGS_PATH)) {
-        save_failed(SETTINGS_PATH);
-        return false;
-    }
-    std::string text = settings_text();
-    if (dir_make_parent(SETTINGS_PATH) && write_file_atomic(SETTINGS_PATH, text)) return true;
-    // The write goes through a temporary file, so the last good file stays.
-    save_failed(SETTINGS_PATH);
-    return false;
-}
+bool settings_save() { return save_write(SETTINGS_FILE, SETTINGS_PATH, settings_text()); }
 
 // ---- restore defaults and difficulty ----------------------------------------
 

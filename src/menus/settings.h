@@ -11,15 +11,19 @@
 #include <string>
 #include <string_view>
 #include "state/player_settings.h"
+#include "state/save_files.h"
 
 typedef void (*Settings_Key_Fn)(std::string_view key, std::string_view value, void* user);
 
 #define SETTINGS_PATH "steam_cloud/settings.ini"
 // A settings file is a few hundred lines; anything past this is not one.
 constexpr size_t SETTINGS_FILE_MAX_BYTES = (size_t)1 << 20;
+// Its reader and its save's check (a larger file is moved aside, never replaced).
+constexpr Save_Kind SETTINGS_FILE{SETTINGS_FILE_MAX_BYTES};
 
 // Reads steam_cloud/settings.ini and calls fn once per key line, with key and
-// value trimmed. A missing file calls nothing.
+// value trimmed. A missing file calls nothing; one that cannot be read is
+// moved aside (save_read) and calls nothing.
 void settings_read(Settings_Key_Fn fn, void* user);
 // The same over a text already in memory.
 void settings_parse_text(std::string_view text, Settings_Key_Fn fn, void* user);
@@ -32,9 +36,9 @@ void settings_apply_key(std::string_view key, std::string_view value, void* user
 
 // The whole file's text as settings_save writes it.
 std::string settings_text();
-// Writes the whole file atomically (a temporary file moved over it). On a
-// failed write the old file stays as it was, a console line says so, and the
-// result is false.
+// Writes the whole file atomically (a temporary file moved over it), an old
+// file that cannot be read moved aside first (save_write). On a failed write
+// the old file stays as it was, the player is told, and the result is false.
 bool settings_save();
 
 // Every setting the restore-defaults question covers back to its default

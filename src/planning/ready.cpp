@@ -40,7 +40,7 @@
 #include "planning/outbreak.h"
 #include "planning/placed_units.h"
 #include "planning/perks.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "planning/battle_traps.h"
 #include "planning/loadout_levels.h"
 #include "planning/stock.h"
@@ -322,7 +322,7 @@ void ready_start() {
     battle_extras.head_count = units.n_civilian;
     game_status.game_state = Game_State::Playing;
     ready_progress_marks();
-    sesslog_phase("ready");
+    sesslog_phase("ready", Game_State::Playing);
     sfx_play(Sfx::Game_Start);
     if (sesslog_recording()) sesslog_outbreak_event(seed);
     battle_arm(seed);

@@ -19,6 +19,7 @@
 #include <ctime>
 
 #include "build_tag.h"
+#include "platform/logs_folder.h"
 
 // ---- install-time facts ----
 
@@ -172,18 +173,19 @@ bool fault_has_remark(u32 code) { return code == 0x80000003 || code == 0xC000001
 
 // ---- the report ----
 
-int open_new(const char* path, bool exclusive) {
+int open_new(int dir, const char* name, bool exclusive) {
     int how = exclusive ? O_EXCL : O_TRUNC;
-    return open(path, O_WRONLY | O_CREAT | how | O_CLOEXEC | O_NOFOLLOW, 0644);
+    return openat(dir, name, O_WRONLY | O_CREAT | how | O_CLOEXEC | O_NOFOLLOW, 0644);
 }
 
-// Opens a fresh "logs/crash-<stamp>.txt": a second crash in the same second
-// (another run, or a child process) takes "<stamp>-2", "-3" … "-9", so no
-// report replaces another; these stamps still sort after the plain one. After
-// nine in one second the last name is reused. *p holds the path opened.
-int open_report(Out* p, const char* stamp) {
+// Opens a fresh "crash-<stamp>.txt" in the logs folder dir: a second crash in
+// the same second (another run, or a child process) takes "<stamp>-2", "-3"
+// … "-9", so no report replaces another; these stamps still sort after the
+// plain one. After nine in one second the last name is reused. *p holds the
+// name opened.
+int open_report(int dir, Out* p, const char* stamp) {
     p->len = 0;
-    p->str("logs/crash-");
+    p->str("crash-");
     p->str(stamp);
     size_t stem = p->len;
     for (int n = 1; n <= 9; n++) {
@@ -194,10 +196,10 @@ int open_report(Out* p, const char* stamp) {
         }
         p->str(".txt");
         p->term();
-        int fd = open_new(p->buf, true);
+        int fd = open_new(dir, p->buf, true);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
-    return open_new(p->buf, false);
+    return open_new(dir, p->buf, false);
 }
 
 void write_all(int fd, const char* p, size_t n) {
@@ -213,7 +215,9 @@ void write_all(int fd, const char* p, size_t n) {
 void write_report(int sig, siginfo_t* si, void* uctx) {
     char stamp[32];
     local_stamp(stamp);
-    mkdir("logs", 0755);
+    const char* folder = LOGS_DIR;
+    int dir = logs_dir_open(&folder);
+    if (dir < 0) return;
 
     uintptr_t pc = 0, sp = 0;
     bool is_write = false, has_err = false;
@@ -307,20 +311,33 @@ void write_report(int sig, siginfo_t* si, void* uctx) {
     o.str("\n");
     o.str("the .dmp beside this file holds the crashed thread's raw backtrace; resolve its exe+0x offsets "
           "with addr2line -e and the exe that crashed\n");
+    char moved[160];
+    Out m{moved, sizeof moved, 0};
+    if (strcmp(folder, LOGS_DIR) != 0) {
+        m.str(LOGS_DIR "/ is a link and is not written through: this report is in ");
+        m.str(folder);
+        m.str("/ instead\n");
+        o.str(moved);
+    }
 
     // The text goes first: unwinding a smashed stack for the backtrace is the
     // step most likely to fault again.
     char path[64];
     Out p{path, 63, 0};
-    int fd = open_report(&p, stamp);
-    if (fd < 0) return;
+    int fd = open_report(dir, &p, stamp);
+    if (fd < 0) {
+        close(dir);
+        return;
+    }
     write_all(fd, text, o.len);
     close(fd);
+    if (m.len > 0) write_all(2, moved, m.len);
 
     path[p.len - 3] = 'd';
     path[p.len - 2] = 'm';
     path[p.len - 1] = 'p';
-    fd = open_new(path, false);
+    fd = open_new(dir, path, false);
+    close(dir);
     if (fd < 0) return;
     char head[256];
     Out h{head, sizeof head, 0};

@@ -1,8 +1,9 @@
 // Crash reports. A fatal signal on any thread (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGTRAP, SIGABRT, stack overflow included) writes logs/crash-<stamp>.txt,
 // a short report of the fault, the thread and the game's state, and
-// logs/crash-<stamp>.dmp, a raw backtrace; then the signal's default action
-// ends the process. The handler runs on an alternate stack and uses only
+// logs/crash-<stamp>.dmp, a raw backtrace (never through a linked logs/: then
+// into logs-local/, which the report and stderr name, see logs_dir_open);
+// then the signal's default action ends the process. The handler runs on an alternate stack and uses only
 // async-signal-safe calls: no heap, no stdio, fixed buffers.
 // Entry points: crash_install (once, on the main thread, early in start-up),
 // crash_thread_attach (each thread the game starts, so that its stack

@@ -8,18 +8,36 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 bool file_read_all(const std::string& path, std::string* out, size_t max_bytes) {
+    return file_read_why(path, out, max_bytes) == File_Read::Ok;
+}
+
+static File_Read read_failure(int err) {
+    if (err == ENOENT || err == ENOTDIR) return File_Read::Missing;
+    if (err == EACCES || err == EPERM) return File_Read::No_Access;
+    if (err == EISDIR || err == ENXIO || err == ENODEV) return File_Read::Not_File;
+    return File_Read::Failed;
+}
+
+File_Read file_read_why(const std::string& path, std::string* out, size_t max_bytes) {
     out->clear();
     // Non-blocking, so that a FIFO or device under the expected name is
     // opened and refused at once instead of waiting for a writer.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0) return read_failure(errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || (u64)st.st_size > max_bytes) {
+    if (fstat(fd, &st) != 0) {
+        int err = errno;
         close(fd);
-        return false;
+        return read_failure(err);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size < 0 || (u64)st.st_size > max_bytes) {
+        close(fd);
+        return S_ISREG(st.st_mode) ? File_Read::Too_Big : File_Read::Not_File;
     }
     // Read straight into the result: sized from the file's length, grown when
     // the file is longer than it said (files under /proc report 0), never
@@ -36,7 +54,7 @@ bool file_read_all(const std::string& path, std::string* out, size_t max_bytes) 
             if (n < 0 || (size_t)n > max_bytes - used) {
                 close(fd);
                 out->clear();
-                return false;
+                return n < 0 ? File_Read::Failed : File_Read::Too_Big;
             }
             out->resize(std::min(max_bytes, used * 2 + (size_t)n));
             memcpy(out->data() + used, probe, (size_t)n);
@@ -46,16 +64,17 @@ bool file_read_all(const std::string& path, std::string* out, size_t max_bytes) 
         ssize_t n = read(fd, out->data() + used, out->size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
+            int err = errno;
             close(fd);
             out->clear();
-            return false;
+            return err == EISDIR ? File_Read::Not_File : File_Read::Failed;
         }
         if (n == 0) break;
         used += (size_t)n;
     }
     close(fd);
     out->resize(used);
-    return true;
+    return File_Read::Ok;
 }
 
 static bool write_fd_all(int fd, std::string_view data) {
@@ -225,6 +244,38 @@ bool file_delete(const std::string& path) { return unlink(path.c_str()) == 0; }
 bool file_rename(const std::string& from, const std::string& to, std::string* err) {
     if (rename(from.c_str(), to.c_str()) == 0) return true;
     if (err) *err = strerror(errno);
+    return false;
+}
+
+std::string utc_stamp(i64 unix_seconds) {
+    time_t t = (time_t)unix_seconds;
+    struct tm tm {};
+    char buf[32];
+    if (!gmtime_r(&t, &tm) || strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm) == 0) return "00000000T000000Z";
+    return buf;
+}
+
+bool file_set_aside(const std::string& path, i64 unix_seconds, std::string* aside, std::string* err) {
+    std::string base = path + ".unreadable-" + utc_stamp(unix_seconds);
+    int e = EEXIST;
+    for (int n = 1; n <= 99 && e == EEXIST; n++) {
+        *aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) == 0) return true;
+        e = errno;
+        if (e == EINVAL || e == ENOSYS) {
+            // A file system without the no-replace rename: a hard link takes
+            // the new name only when it is free; a folder cannot be linked.
+            if (link(path.c_str(), aside->c_str()) == 0) {
+                if (unlink(path.c_str()) == 0) return true;
+                e = errno;
+                unlink(aside->c_str());
+                break;
+            }
+            e = errno;
+        }
+    }
+    aside->clear();
+    if (err) *err = strerror(e);
     return false;
 }
 

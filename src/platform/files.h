@@ -1,6 +1,8 @@
 // Files and folders: whole-file reads and writes, the atomic save every saved
-// file goes through, listing, modification times, and the executable's folder.
-// Entry points: file_read_all, write_file_atomic, dir_list, file_mtime_ns.
+// file goes through, setting a file aside beside itself, listing,
+// modification times, and the executable's folder.
+// Entry points: file_read_all, file_read_why, write_file_atomic,
+// file_set_aside, dir_list, file_mtime_ns.
 #pragma once
 #include <string>
 #include <string_view>
@@ -22,6 +24,18 @@ constexpr size_t FILE_READ_MAX_DEFAULT = (size_t)256 << 20;
 // opened or read, is no regular file (a folder, FIFO or device is refused
 // without blocking) or holds more than max_bytes.
 bool file_read_all(const std::string& path, std::string* out, size_t max_bytes = FILE_READ_MAX_DEFAULT);
+// What a whole-file read came to: read, nothing at the path, or there but
+// not taken (and why).
+enum class File_Read : u8 {
+    Ok,
+    Missing,    // nothing at the path (a dangling link counts), or a parent is no folder
+    Too_Big,    // more than the cap
+    Not_File,   // a folder, FIFO, device or socket
+    No_Access,  // the permissions refuse it
+    Failed,     // any other failure of the system
+};
+// file_read_all with the reason; out is empty unless Ok.
+File_Read file_read_why(const std::string& path, std::string* out, size_t max_bytes);
 // Writes a whole file in place (create or truncate). False on any failure.
 bool file_write_all(const std::string& path, std::string_view data);
 // Writes a fresh temporary file beside path (a unique name, created
@@ -58,6 +72,15 @@ bool dir_remove_tree(const std::string& path);
 bool file_delete(const std::string& path);
 // Renames; on failure *err (when given) gets the system's reason.
 bool file_rename(const std::string& from, const std::string& to, std::string* err = nullptr);
+// Moves what lies at path (a file, FIFO, folder or link) aside within its
+// folder, as "<path>.unreadable-<stamp>" with the UTC time unix_seconds in
+// the form YYYYMMDDTHHMMSSZ (ISO 8601 basic, 20261217T173300Z); when that name
+// is taken, "-2", "-3" ... follow the stamp. Never replaces anything: the
+// rename refuses an existing name. *aside gets the new path. False (and
+// *err the system's reason, when given) when nothing was moved.
+bool file_set_aside(const std::string& path, i64 unix_seconds, std::string* aside, std::string* err = nullptr);
+// The stamp file_set_aside puts into the name.
+std::string utc_stamp(i64 unix_seconds);
 
 // Full path of the running executable's folder; empty when it cannot be found.
 std::string exe_folder();

@@ -1,5 +1,9 @@
 #include "platform/logs_folder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 const char RUNNING_MARKER_TEXT[] =
     "This file is here while the game runs and is deleted when it closes normally. If the game starts and "
     "finds it, the last run didn't close normally, and its logs are kept.\n";
@@ -32,12 +36,12 @@ bool log_name_is_ours(std::string_view name) {
     return false;
 }
 
-bool logs_own_files(std::vector<Dir_Entry>* out) {
+bool logs_own_files(std::vector<Dir_Entry>* out, const char* folder) {
     out->clear();
     // A logs/ that is a link leads somewhere else: nothing there is ours.
-    if (path_is_link(LOGS_DIR)) return false;
+    if (path_is_link(folder)) return false;
     std::vector<Dir_Entry> entries;
-    if (!dir_list(LOGS_DIR, &entries)) return false;
+    if (!dir_list(folder, &entries)) return false;
     // Only the game's own files: no folder, link, FIFO or file of another name.
     for (Dir_Entry& e : entries)
         if (e.is_file && !e.is_link && log_name_is_ours(e.name)) out->push_back(std::move(e));
@@ -87,4 +91,18 @@ void running_marker_write() {
 
 void running_marker_delete() {
     if (!path_is_link(LOGS_DIR)) file_delete(RUNNING_MARKER_PATH);
+}
+
+int logs_dir_open(const char** folder) {
+    const int how = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    mkdir(LOGS_DIR, 0755);
+    int fd = open(LOGS_DIR, how);
+    if (fd >= 0) {
+        *folder = LOGS_DIR;
+        return fd;
+    }
+    // A linked logs/ leads into a folder that is not the game's to write into.
+    mkdir(LOGS_FALLBACK_DIR, 0755);
+    *folder = LOGS_FALLBACK_DIR;
+    return open(LOGS_FALLBACK_DIR, how);
 }

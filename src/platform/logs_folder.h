@@ -1,9 +1,11 @@
 // The game's logs/ folder: which names in it are the game's own, the listing
-// of those files, the housekeeping start-up runs over them and the running
-// marker that tells the next start whether this run closed normally. A
-// logs/ that is a link is never written through.
+// of those files, the housekeeping start-up runs over them, the running
+// marker that tells the next start whether this run closed normally, and the
+// folder a new log file goes into. A logs/ that is a link is never written
+// through: the crash report and the co-op log then go to the game folder's
+// own logs-local/ instead and say so.
 // Entry points: logs_own_files, logs_housekeeping, running_marker_write,
-// running_marker_delete, log_name_is_ours, log_file_stamp.
+// running_marker_delete, logs_dir_open, log_name_is_ours, log_file_stamp.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "platform/files.h"
 
 #define LOGS_DIR "logs"
+// Where new log files go while logs/ is a link (or anything but a folder).
+#define LOGS_FALLBACK_DIR "logs-local"
 #define RUNNING_MARKER_PATH "logs/game-running.txt"
 // Exactly one line of 169 characters and its line feed.
 extern const char RUNNING_MARKER_TEXT[];
@@ -25,8 +29,9 @@ bool log_file_stamp(std::string_view name, std::string_view prefix, std::string_
 bool log_name_is_ours(std::string_view name);
 
 // The game's own regular files in logs/ (log_name_is_ours), links left out;
-// false (and none) when logs/ is itself a link or cannot be read.
-bool logs_own_files(std::vector<Dir_Entry>* out);
+// false (and none) when logs/ is itself a link or cannot be read. The same for
+// another folder of logs (LOGS_FALLBACK_DIR).
+bool logs_own_files(std::vector<Dir_Entry>* out, const char* folder = LOGS_DIR);
 // Keeps the newest crash and lost-device reports and, after an abnormal end,
 // what the last run wrote; deletes every other of the game's own files in
 // logs/ (log_name_is_ours). Nothing when logs/ is a link; links inside it,
@@ -37,3 +42,9 @@ void logs_housekeeping();
 void running_marker_write();
 // Deletes the running marker (nothing when logs/ is a link).
 void running_marker_delete();
+// Opens the folder a new log file is created in (openat), never through a
+// link: logs/ (made when missing) when it is a real folder, else
+// LOGS_FALLBACK_DIR (made when missing, and no link either). *folder gets
+// LOGS_DIR or LOGS_FALLBACK_DIR. The folder's descriptor, or -1 when neither
+// opens. Async-signal-safe: the crash report calls it.
+int logs_dir_open(const char** folder);

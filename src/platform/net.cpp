@@ -132,11 +132,24 @@ int net_listen(std::string_view bind_host, u16 port) {
     return s;
 }
 
-int net_accept(int listen_socket, Net_Result* why) {
+// The numeric host of a socket address, without the port.
+static std::string address_host(const sockaddr_storage& a) {
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* at = nullptr;
+    if (a.ss_family == AF_INET) at = &((const sockaddr_in*)&a)->sin_addr;
+    if (a.ss_family == AF_INET6) at = &((const sockaddr_in6*)&a)->sin6_addr;
+    if (!at || !inet_ntop(a.ss_family, at, text, sizeof text)) return "";
+    return text;
+}
+
+int net_accept(int listen_socket, Net_Result* why, std::string* from) {
     for (;;) {
-        int s = accept4(listen_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        sockaddr_storage peer{};
+        socklen_t peer_len = sizeof peer;
+        int s = accept4(listen_socket, (sockaddr*)&peer, &peer_len, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (s >= 0) {
             set_nodelay(s);
+            if (from) *from = address_host(peer);
             *why = Net_Result::Ok;
             return s;
         }
@@ -190,6 +203,21 @@ Net_Result net_recv(int s, void* buf, size_t cap, size_t* got) {
 
 void net_close(int s) {
     if (s >= 0) close(s);
+}
+
+void net_close_with(int s, const void* bytes, size_t len) {
+    if (s < 0) return;
+    size_t sent = 0;
+    if (len > 0) net_send(s, bytes, len, &sent);
+    // At most a few reads: what a stranger sent before its close is small,
+    // and one that keeps sending is not waited for.
+    u8 scratch[4096];
+    for (int i = 0; i < 16; i++) {
+        size_t got = 0;
+        if (net_recv(s, scratch, sizeof scratch, &got) != Net_Result::Ok) break;
+    }
+    shutdown(s, SHUT_WR);
+    close(s);
 }
 
 u16 net_local_port(int s) {

@@ -2,7 +2,7 @@
 // that completes in the background, and non-blocking send and receive. Plain
 // POSIX sockets; every call reports would-block apart from real failures.
 // Entry points: net_listen, net_accept, net_connect_start, net_connect_poll,
-// net_send, net_recv, net_close, net_resolve.
+// net_send, net_recv, net_close, net_close_with, net_resolve.
 #pragma once
 #include <string>
 #include <string_view>
@@ -35,8 +35,9 @@ constexpr int NET_LISTEN_BACKLOG = 16;
 // A non-blocking listening socket on bind_host:port; -1 on failure.
 int net_listen(std::string_view bind_host, u16 port);
 // Accepts one connection: the new socket (non-blocking, no Nagle delay), or -1
-// with *why Would_Block (nobody yet) or Failed.
-int net_accept(int listen_socket, Net_Result* why);
+// with *why Would_Block (nobody yet) or Failed. *from, when given, receives
+// the peer's numeric address without the port ("" when unknown).
+int net_accept(int listen_socket, Net_Result* why, std::string* from = nullptr);
 // Starts a non-blocking connect; -1 when it failed at once.
 int net_connect_start(const Net_Address& to);
 // Would_Block while the connect is under way, Ok once connected (Nagle delay
@@ -47,6 +48,10 @@ Net_Result net_send(int socket, const void* bytes, size_t len, size_t* sent);
 // Receives into buf; *got receives the count.
 Net_Result net_recv(int socket, void* buf, size_t cap, size_t* got);
 void net_close(int socket);
+// Closes a connection with a last word: writes what the socket takes of bytes
+// now, reads away what the peer had sent (a close with unread input resets
+// the connection, and the peer may never see the last word), then closes.
+void net_close_with(int socket, const void* bytes, size_t len);
 // The port a listening socket is bound to (0 when unknown); tests bind port 0.
 u16 net_local_port(int socket);
 // Fills buf with cryptographically random bytes; false when the system cannot.

@@ -34,6 +34,7 @@
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "globe/frame_standins.h"
+#include "globe/globe_file.h"
 #include "globe/difficulty_picker.h"
 #include "state/sandbox.h"
 #include "globe/sandbox.h"
@@ -73,7 +74,7 @@
 #include "shell/gpu_lost.h"
 #include "input/drags.h"
 #include "shell/frame_figures.h"
-#include "shell/frame_standins.h"
+#include "devtools/sesslog.h"
 #include "audio/world_audio.h"
 #include "shell/job_polls.h"
 #include "state/input_state.h"
@@ -99,6 +100,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"
 #include "lang/font_files.h"
+#include "state/save_files.h"
 
 // ---- init ----
 
@@ -264,7 +266,7 @@ static bool init_first_screen() {
     } else {
         game_status.app_mode = App_Mode::Menu;
         refresh_scenario_list();
-        if (globe_parse()) globe_enter();
+        globe_ensure_loaded();
         welcome_panel.show = true;
     }
     command_line_coop_start();
@@ -422,8 +424,10 @@ void shell_frame() {
     }
     camera_intro_sound_start();
     camera_frame(dt);
-    sesslog_watchers();
+    sesslog_frame();
     job_polls_run(dt);
+    // Saves set aside or failed before the language was loaded are told now.
+    save_notices_frame();
     screen_dispatch(dt);
 }
 
@@ -446,6 +450,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              event_queue_free();
              sesslog_shutdown();
          }},
+        {"co-op log", coop_at_exit},
         {"running marker", running_marker_delete},
         {"steam", steam_shutdown},
         {"gpu objects", [] {

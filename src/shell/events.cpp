@@ -14,6 +14,7 @@
 #include "config/keybinds.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
+#include "devtools/sesslog.h"
 #include "campaign/campaign.h"
 #include "campaign/progress_reset.h"
 #include "campaign/replay_queue.h"
@@ -209,16 +210,16 @@ static bool global_keys(const App_Event* ev) {
     if (ev->key_code == APP_KEY_TAB && (ev->modifiers & MOD_SHIFT)) return true;
     if (!config.dev) return false;
     Bind b = bind_of_event(ev->key_code, ev->modifiers);
-    if (b == Bind::LogStop) {
-        // No session log is ever open in this build: say which key starts one.
-        if (!binds_state.labels_valid) binds_format_all();
-        const Bind_Label& l = binds_state.labels[(int)Bind::LogStart];
-        char text[FLASH_BYTES + 1];
-        snprintf(text, sizeof text, "NO SESSION LOG OPEN (%.*s starts one)", (int)l.len, l.text);
-        flash_raise(text, false);
+    if (b != Bind::LogStop && b != Bind::LogStart) return false;
+    if (b == Bind::LogStart) {
+        sesslog_start();
         return true;
     }
-    return b == Bind::LogStart;
+    if (!binds_state.labels_valid) binds_format_all();
+    const Bind_Label& stop = binds_state.labels[(int)Bind::LogStop];
+    const Bind_Label& start = binds_state.labels[(int)Bind::LogStart];
+    sesslog_stop_key(std::string(stop.text, stop.len).c_str(), std::string(start.text, start.len).c_str());
+    return true;
 }
 
 // ---- the settings screen ----

@@ -24,6 +24,7 @@ struct Link_Peer {
     int socket = -1;
     std::vector<u8> bytes;   // what it sent so far (at most one HELLO frame's worth)
     f64 since = 0;           // monotonic seconds when it was accepted
+    std::string from;        // its numeric address, without the port
 };
 
 struct Link {
@@ -34,7 +35,8 @@ struct Link {
     std::vector<std::vector<u8>> inbox;     // loopback and Steam: received messages, oldest first
     int listen_socket = -1;                 // TCP host while Waiting
     i64 listen_port = 0;                    // TCP host: the port it listens on
-    std::vector<Link_Peer> pending;         // TCP host: accepted, HELLO not yet sent
+    std::vector<Link_Peer> pending;         // TCP host: accepted, HELLO not yet sent (oldest first)
+    std::string from;                       // TCP host: the address of the connection now greeting
     int socket = -1;                        // TCP connection (or a connect under way)
     bool connecting = false;                // TCP guest: the connect has not finished yet
     f64 connect_started = 0;                // monotonic seconds when it began

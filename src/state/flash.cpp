@@ -1,8 +1,6 @@
 #include "state/flash.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "audio/sfx.h"
@@ -31,12 +29,6 @@ void tell_player(std::string_view text) {
         set_menu_status(text);
     else
         flash_raise(text, false);
-}
-
-void save_failed(std::string_view path) {
-    int err = errno;
-    printf("save: could not write %.*s: %s\n", (int)path.size(), path.data(), strerror(err ? err : EIO));
-    tell_player(lang_fill("save.failed", {{"file", path}}));
 }
 
 void flash_advance(f32 dt) {

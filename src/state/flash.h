@@ -3,7 +3,7 @@
 // frame counts its time down and the flash box draws it), and telling the
 // player through it or the menu's status line.
 // Entry points: hud_flash, flash_raise, flash_template, tell_player,
-// save_failed, flash_ultra_locked, flash_advance.
+// flash_ultra_locked, flash_advance.
 #pragma once
 #include <initializer_list>
 #include <string_view>
@@ -31,9 +31,6 @@ inline std::string_view flash_text() { return {hud_flash.buffer, hud_flash.len};
 // Tells the player: the menu's status line on the menu and globe screens, a
 // plain flash elsewhere.
 void tell_player(std::string_view text);
-// A save that did not reach the disk (full disk, unwritable folder): a console
-// line and the player told; the file it would have replaced is untouched.
-void save_failed(std::string_view path);
 // The play frame's step: the time left runs down to 0, a jump ages.
 void flash_advance(f32 dt);
 // "Walls cannot be removed" in an ultra-hardcore run: a jumping flash and the deny sound.

@@ -187,6 +187,21 @@ static f32 ring_area(std::span<const V2> ring) {
     return (f32)(std::fabs(s) / 2);
 }
 
+// Visits the segment a-c whole, or in equal pieces of at most 600 m when it is
+// longer, so a long straight coastline or canal leaves no gap.
+template <class Visit>
+static void segment_pieces(V2 a, V2 c, Visit visit) {
+    f32 len2 = v2_len2(c - a);
+    if (!std::isfinite(len2)) return;
+    if (!(len2 > LONGEST_SEGMENT2)) {
+        visit(a, c);
+        return;
+    }
+    i64 n = (i64)std::ceil(std::sqrt(len2) / 600.0f);
+    for (i64 k = 0; k < n; ++k)
+        visit(a + (c - a) * ((f32)k / (f32)n), a + (c - a) * ((f32)(k + 1) / (f32)n));
+}
+
 static void coastline_flood(Buildings* b, const Water_Shapes& w, const std::vector<i64>& shores, Water_Stats* stats) {
     i64 n = b->cols * b->rows;
     std::vector<u8> side((size_t)n, 0);  // 0 unknown, 1 land side, 2 water side
@@ -217,17 +232,18 @@ static void coastline_flood(Buildings* b, const Water_Shapes& w, const std::vect
     for (const Shape_Ref& l : w.lines) {
         std::span<const V2> pts = shape_points(w.line_points, l);
         if (l.flag != Water_Line_Coastline) continue;
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            V2 a = pts[i], c = pts[i + 1];
-            f32 len = std::sqrt(v2_len2(c - a));
-            if (!(len >= 0.001f) || len * len > LONGEST_SEGMENT2) continue;
-            f32 k = 3.0f * b->cell_size / len;
-            V2 p = (a + c) * 0.5f + V2{(c.y - a.y) * k, -(c.x - a.x) * k};
-            if (!(p.x >= 0 && p.y >= 0)) continue;
-            i64 x = (i64)(p.x * b->inv_cell), y = (i64)(p.y * b->inv_cell);
-            if (x >= b->cols || y >= b->rows) continue;
-            water_seed(y * b->cols + x);
-        }
+        // A seed beside every piece of at most 600 m, on the sea's side (the right).
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            segment_pieces(pts[i], pts[i + 1], [&](V2 a, V2 c) {
+                f32 len = std::sqrt(v2_len2(c - a));
+                if (!(len >= 0.001f)) return;
+                f32 k = 3.0f * b->cell_size / len;
+                V2 p = (a + c) * 0.5f + V2{(c.y - a.y) * k, -(c.x - a.x) * k};
+                if (!(p.x >= 0 && p.y >= 0)) return;
+                i64 x = (i64)(p.x * b->inv_cell), y = (i64)(p.y * b->inv_cell);
+                if (x >= b->cols || y >= b->rows) return;
+                water_seed(y * b->cols + x);
+            });
     }
     // Level by level, so each open cell joins the side of the nearest seed.
     while (!queue.empty()) {
@@ -294,23 +310,11 @@ void buildings_build_water(Buildings* b, const Water_Shapes& w, Water_Stats* sta
         bool is_coast = l.flag == Water_Line_Coastline;
         coast = coast || is_coast;
         f32 radius = is_coast ? 1.5f * b->cell_size : std::max(b->cell_size, l.width * 0.5f);
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            V2 a = pts[i], c = pts[i + 1];
-            f32 len2 = v2_len2(c - a);
-            if (!(len2 > LONGEST_SEGMENT2)) {
-                segment_paint(b, a, c, radius, Cell_Water, Cell_Open, false);
-                continue;
-            }
-            // A long coastline segment is no shore to trust; a long waterway
-            // segment (canals run straight for most of a kilometre) is painted
-            // in pieces of at most 600 m, so it leaves no dry gap.
-            if (is_coast || !std::isfinite(len2)) continue;
-            i64 n = (i64)std::ceil(std::sqrt(len2) / 600.0f);
-            for (i64 k = 0; k < n; ++k) {
-                V2 p0 = a + (c - a) * ((f32)k / (f32)n), p1 = a + (c - a) * ((f32)(k + 1) / (f32)n);
-                segment_paint(b, p0, p1, radius, Cell_Water, Cell_Open, false);
-            }
-        }
+        // A long segment (canals and coasts run straight for a kilometre and
+        // more) is painted in pieces, so it leaves no dry gap.
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            segment_pieces(pts[i], pts[i + 1],
+                           [&](V2 a, V2 c) { segment_paint(b, a, c, radius, Cell_Water, Cell_Open, false); });
     }
     if (coast && !b->cells.empty()) coastline_flood(b, w, shores, stats);
 }

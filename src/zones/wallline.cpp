@@ -11,7 +11,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "core/hooks.h"
 #include "state/toolbar_buttons.h"
 #include "state/hud_label_list.h"

@@ -16,7 +16,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "core/hooks.h"
-#include "state/sesslog_standins.h"
+#include "campaign/sesslog_records.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"

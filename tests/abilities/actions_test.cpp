@@ -60,25 +60,30 @@ TEST_F(Actions_Test, PointsFromOutsideAreRefusedWhenNotFiniteAndClampedIntoTheMa
         std::vector<V2> pts;
         bool ok;
         V2 a_out, b_out;
+        i64 moved, dropped_odd;
     };
     const Case cases[] = {
-        {1, {nan, 10}, {20, 20}, {}, false, {}, {}},
-        {1, {10, 10}, {20, inf}, {}, false, {}, {}},
-        {1, {1e30f, -5}, {-1e30f, 900}, {}, true, {400, 0}, {0, 400}},
-        {9, {50, 60}, {nan, nan}, {}, true, {50, 60}, {nan, nan}},  // a rally reads no second point
-        {16, {nan, nan}, {nan, nan}, {}, true, {nan, nan}, {nan, nan}},  // an order reads only its index
-        {0, {nan, nan}, {nan, nan}, {{10, 10}, {-50, 500}}, true, {nan, nan}, {nan, nan}},
-        {0, {1, 1}, {1, 1}, {{10, 10}, {10, -inf}}, false, {}, {}},
-        {6, {1, 1}, {1, 1}, {{nan, 10}}, false, {}, {}},
-        {22, {1, 1}, {1, 1}, {}, false, {}, {}},
+        {1, {nan, 10}, {20, 20}, {}, false, {}, {}, 0, 0},
+        {1, {10, 10}, {20, inf}, {}, false, {}, {}, 0, 0},
+        {1, {1e30f, -5}, {-1e30f, 900}, {}, true, {400, 0}, {0, 400}, 2, 0},
+        {9, {50, 60}, {nan, nan}, {}, true, {50, 60}, {0, 0}, 0, 1},    // a rally reads no second point
+        {16, {nan, nan}, {nan, nan}, {}, true, {0, 0}, {0, 0}, 0, 2},   // an order reads only its index
+        {0, {nan, nan}, {nan, nan}, {{10, 10}, {-50, 500}}, true, {0, 0}, {0, 0}, 1, 2},
+        {0, {1, 1}, {1, 1}, {{10, 10}, {10, -inf}}, false, {}, {}, 0, 0},
+        {6, {1, 1}, {1, 1}, {{nan, 10}}, false, {}, {}, 0, 0},
+        {22, {1, 1}, {1, 1}, {}, false, {}, {}, 0, 0},
     };
     auto same = [](V2 p, V2 q) { return (std::isnan(p.x) && std::isnan(q.x)) || (p.x == q.x && p.y == q.y); };
     for (const Case& c : cases) {
         Replay_Action a = action(c.kind, c.a, c.b, c.pts);
-        ASSERT_EQ(replay_action_sanitize(&a), c.ok) << (int)c.kind;
+        Action_Fix fix;
+        ASSERT_EQ(replay_action_sanitize(&a, &fix), c.ok) << (int)c.kind;
+        EXPECT_EQ(fix.not_finite, !c.ok && c.kind < REPLAY_ACTION_KINDS) << (int)c.kind;
         if (!c.ok) continue;
         EXPECT_TRUE(same(replay_unpack(a.point_a), c.a_out)) << (int)c.kind;
         EXPECT_TRUE(same(replay_unpack(a.point_b), c.b_out)) << (int)c.kind;
+        EXPECT_EQ(fix.moved, c.moved) << (int)c.kind;
+        EXPECT_EQ(fix.dropped_odd, c.dropped_odd) << (int)c.kind;
         for (V2 p : a.points) EXPECT_TRUE(p.x >= 0 && p.x <= 400 && p.y >= 0 && p.y <= 400);
     }
     // A refused action spends nothing and launches nothing.
@@ -91,6 +96,48 @@ TEST_F(Actions_Test, PointsFromOutsideAreRefusedWhenNotFiniteAndClampedIntoTheMa
     replay_action_apply(action(2, {-3000, 100}, {300, 100}));
     ASSERT_EQ(strikes.runs.size(), 1u);
     EXPECT_EQ(strikes.runs[0].origin.x, 0);
+}
+
+// Every kind keeps what it reads (moved onto the map) and loses what it does
+// not read, so that nothing a partner or a file slipped in rides along into the
+// battle's list: the fuzz finding was a point (1.44e17, 8.59e9) on kinds that
+// read none.
+TEST_F(Actions_Test, EachKindKeepsOnlyThePointsItReads) {
+    struct Reads {
+        const char* kind;
+        bool a, b, points;
+    };
+    const Reads reads[REPLAY_ACTION_KINDS] = {
+        {"Paratroopers", false, false, true}, {"Airstrike", true, true, false},  {"Firebomb", true, true, false},
+        {"Stungas", true, true, false},       {"Heli", true, true, false},       {"Callarms", true, true, false},
+        {"Detonate", false, false, true},     {"Decoys", false, false, true},    {"Apc", true, false, false},
+        {"Rally", true, false, false},        {"Bus", true, false, false},       {"Missile", true, true, false},
+        {"Medevac", true, true, false},       {"Dozer", true, true, false},      {"Tank", true, false, false},
+        {"Cure", true, true, false},          {"Medevac_Leave", false, false, false}, {"Nuke", true, true, false},
+        {"Demolition", true, true, false},    {"Seek_Destroy", true, false, false}, {"Cluster", true, true, false},
+        {"Ac130", true, true, false},
+    };
+    const V2 far = {1.44e17f, 8.59e9f};
+    for (u8 k = 0; k < REPLAY_ACTION_KINDS; k++) {
+        const Reads& r = reads[k];
+        SCOPED_TRACE(r.kind);
+        ASSERT_STREQ(REPLAY_KIND_NAMES[k], r.kind);
+        Replay_Action a = action(k, far, far, {far, {30, 40}});
+        Action_Fix fix;
+        ASSERT_TRUE(replay_action_sanitize(&a, &fix));
+        EXPECT_EQ(replay_unpack(a.point_a), (r.a ? V2{400, 400} : V2{0, 0}));
+        EXPECT_EQ(replay_unpack(a.point_b), (r.b ? V2{400, 400} : V2{0, 0}));
+        EXPECT_EQ(a.points.size(), r.points ? 2u : 0u);
+        if (r.points) {
+            EXPECT_EQ(a.points[0], (V2{400, 400}));
+        }
+        EXPECT_EQ(a.extra, 7u) << "the extra word is no point";
+        EXPECT_EQ(fix.moved + fix.dropped_odd, 3) << "each far value is either moved or dropped";
+    }
+    // A detonation with charges listed reads them, not its single spot.
+    Replay_Action d = action((u8)Replay_Kind::Detonate, {50, 50}, {50, 50});
+    ASSERT_TRUE(replay_action_sanitize(&d));
+    EXPECT_EQ(replay_unpack(d.point_a), (V2{50, 50}));
 }
 
 TEST_F(Actions_Test, QueuedActionRunsItsDelayedEffectOnceWhenDue) {

@@ -348,14 +348,15 @@ TEST_F(Prep_Files, WrittenForAFirstStageOnlyAndAFailedWriteKeepsWhatWasThere) {
     persist_prep();
     EXPECT_TRUE(path_exists(path));
 
-    // A failed write keeps the old file.
-    std::string before;
-    ASSERT_TRUE(file_read_all(path, &before));
+    // A folder where the file goes is moved aside, never written into.
     stage_flow.ready_plan.c4s.clear();
     ASSERT_TRUE(file_delete(path));
-    ASSERT_TRUE(dir_make(path));  // a folder where the file goes: the write fails
+    ASSERT_TRUE(dir_make(path));
     persist_prep();
-    EXPECT_TRUE(path_is_dir(path));
+    EXPECT_TRUE(path_is_file(path));
+    ASSERT_FALSE(save_notices.set_aside.empty());
+    EXPECT_TRUE(path_is_dir(save_notices.set_aside.back().aside));
+    save_notices = Save_Notices{};
 }
 
 TEST(SanitizeKey, SafeKeysKeepTheirNamesOthersGetAHashOfTheRawKey) {

@@ -311,7 +311,7 @@ TEST(ProgressFile, SaveAndLoadFiles) {
     ASSERT_TRUE(file_read_all(path, &after));
     if (geteuid() != 0) {
         EXPECT_EQ(after, before);
-        EXPECT_NE(said.find("could not save"), std::string::npos);
+        EXPECT_NE(said.find("could not write"), std::string::npos);
     }
 
     sandbox_state.sandbox_on = true;

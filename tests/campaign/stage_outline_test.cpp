@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "campaign/stage_outline.h"
 #include "config/config.h"
-#include "campaign/builder_standins.h"
+#include "campaign/builder_view.h"
 #include "world/map_finish.h"
 
 namespace {
@@ -176,7 +176,7 @@ TEST(BuilderStageFit, RefitsOnlyWhenItsKeyChanges) {
         {"margin", [] { config.stage_fit_margin = 60; }},
         {"building count", [] { builder.buildings.push_back(square_building({300, 300}, 5)); }},
         {"previous outline", [] {
-             builder.stages.insert(builder.stages.begin(), Builder_Stage{{{100, 100}, {900, 100}, {900, 700}}, 1});
+             builder.stages.insert(builder.stages.begin(), Builder_Stage{{{100, 100}, {900, 100}, {900, 700}}, {}, {}, 1});
          }},
     };
     for (const Case& c : cases) {
@@ -194,7 +194,7 @@ TEST(BuilderStageFit, RefitsOnlyWhenItsKeyChanges) {
 
 TEST(BuilderStageFit, PreviousStageIsHeldAndTheStreetsCutTheMargin) {
     editor_town(MAP_SOURCE_OSM);
-    builder.stages.insert(builder.stages.begin(), Builder_Stage{{{420, 360}, {600, 360}, {600, 520}, {420, 520}}, 1});
+    builder.stages.insert(builder.stages.begin(), Builder_Stage{{{420, 360}, {600, 360}, {600, 520}, {420, 520}}, {}, {}, 1});
     builder.buildings.push_back(square_building({60, 50}, 10));  // near the streets' corner
     std::vector<V2> fit(builder_stage_fit(1).begin(), builder_stage_fit(1).end());
     ASSERT_FALSE(fit.empty());

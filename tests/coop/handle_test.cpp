@@ -280,15 +280,70 @@ TEST_F(Handle_Test, CoopLogPruningFollowsNoLink) {
     for (int i = 0; i < 8; i++) EXPECT_TRUE(path_exists("other/coop-2000010" + std::to_string(i) + "-000000.txt"));
 }
 
-TEST_F(Handle_Test, NanCursorEndsTheSession) {
-    coop_state.greeted = true;
-    msg_begin(Msg_Kind::Cursor);
-    put_u8(1);
-    put_point({std::numeric_limits<f32>::quiet_NaN(), 0});
-    receive(coop_state.send);
-    EXPECT_FALSE(coop_state.cursor_on_map);
-    coop_frame(0.016f);
-    EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
+// A greeted partner's cursor or mark that is no place on the map is dropped
+// with a line; the session goes on.
+TEST_F(Handle_Test, MalformedCursorAndMarkAreDroppedWithALine) {
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+    game_status.app_mode = App_Mode::Play;
+    auto cursor = [](V2 p) {
+        msg_begin(Msg_Kind::Cursor);
+        put_u8(1);
+        put_point(p);
+        return coop_state.send;
+    };
+    auto mark = [](V2 p) {
+        msg_begin(Msg_Kind::Mark);
+        put_point(p);
+        return coop_state.send;
+    };
+    Bytes short_cursor = cursor({1, 2});
+    short_cursor.pop_back();
+    Bytes short_mark = mark({1, 2});
+    short_mark.resize(5);
+    struct Case {
+        const char* what;
+        Bytes m;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a cursor that is no number", cursor({nan, 0}), "the partner's cursor is dropped: not a number"},
+        {"a cursor at infinity", cursor({0, inf}), "the partner's cursor is dropped: not a number"},
+        {"a cursor too far off", cursor({0, -1e8f}), "the partner's cursor is dropped: too far off"},
+        {"a cursor cut short", short_cursor, "the partner's cursor is dropped: cut short"},
+        {"a mark that is no number", mark({nan, nan}), "the partner's map mark is dropped: not a number"},
+        {"a mark too far off", mark({1e7f, 0}), "the partner's map mark is dropped: too far off"},
+        {"a mark cut short", short_mark, "the partner's map mark is dropped: cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        game_status.app_mode = App_Mode::Play;
+        receive(c.m);
+        coop_frame(0.016f);
+        EXPECT_EQ(coop_state.phase, Coop_Phase::Connected);
+        EXPECT_FALSE(coop_state.protocol_broken);
+        EXPECT_FALSE(coop_state.cursor_on_map);
+        EXPECT_EQ(coop_state.mark_count, 0);
+        EXPECT_NE(log_text().find(c.line), std::string::npos) << log_text();
+        EXPECT_EQ(log_text().find("broke the protocol"), std::string::npos);
+        TearDown();
+    }
+}
+
+TEST_F(Handle_Test, SecondHelloOnAGreetedLinkIsIgnored) {
+    coop_state.side = Side::Host;
+    coop_state.greeted = false;
+    receive(hello(COOP_PROTOCOL, coop_build_hash(), "first", ""));
+    ASSERT_TRUE(coop_state.greeted);
+    coop_state.mark_count = 2;
+    // Neither a valid one (which would clear the plan and the marks) nor one
+    // of another build (which would end the session) does anything.
+    receive(hello(COOP_PROTOCOL, coop_build_hash(), "second", ""));
+    receive(hello(10, coop_build_hash() ^ 1, "third", ""));
+    EXPECT_EQ(coop_state.phase, Coop_Phase::Connected);
+    EXPECT_EQ(coop_state.peer_name, "first");
+    EXPECT_EQ(coop_state.mark_count, 2);
+    EXPECT_NE(log_text().find("a second HELLO on a greeted link is ignored"), std::string::npos) << log_text();
 }
 
 TEST_F(Handle_Test, ByeAndTheHostsRefusalOfABadCode) {
@@ -300,6 +355,20 @@ TEST_F(Handle_Test, ByeAndTheHostsRefusalOfABadCode) {
     coop_state.side = Side::Guest;
     receive({6});
     EXPECT_NE(menu_status.find("coop.flash.partner_left"), std::string::npos);
+    // A host with no room for us says so before any HELLO.
+    SetUp();
+    coop_state.side = Side::Guest;
+    coop_state.greeted = false;
+    receive({6, BYE_HOST_BUSY});
+    EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
+    EXPECT_NE(menu_status.find("coop.flash.host_busy"), std::string::npos);
+    // A host takes no Bye before its guest's HELLO: that closes the stranger.
+    SetUp();
+    coop_state.side = Side::Host;
+    coop_state.greeted = false;
+    receive({6, BYE_HOST_BUSY});
+    EXPECT_EQ(menu_status.find("coop.flash.host_busy"), std::string::npos);
+    EXPECT_TRUE(coop_state.protocol_broken);
 }
 
 TEST_F(Handle_Test, MarksKeepEightAndAge) {
@@ -362,3 +431,45 @@ TEST_F(Handle_Test, HostRulesApplyOnlyModdableKeys) {
 }
 
 }  // namespace
+
+// The [coop] keys a host may send are held to the limits of the key table: a
+// value past them is held back with a line naming the limits, and the guest's
+// own value stays.
+TEST_F(Handle_Test, HostCoopKeysKeepTheirLimits) {
+    coop_state.side = Side::Guest;
+    mods_doc_load_texts(config_builtin_ini(), "", "");
+    config_load();
+    const Config own = config;
+    struct Case {
+        const char* line;
+        f32 Config::*field;
+        bool taken;
+        f32 value;
+    };
+    const Case cases[] = {
+        {"hello_seconds = 600", &Config::coop_hello_seconds, false, 0},
+        {"hello_seconds = 10", &Config::coop_hello_seconds, true, 10},
+        {"cursor_send_hz = 1e9", &Config::coop_cursor_send_hz, false, 0},
+        {"cursor_send_hz = 30", &Config::coop_cursor_send_hz, true, 30},
+        {"ping_seconds = -1e6", &Config::coop_ping_seconds, false, 0},
+        {"ping_seconds = 4", &Config::coop_ping_seconds, true, 4},
+        {"ping_radius = 1e7", &Config::coop_ping_radius, false, 0},
+        {"owner_zone_opacity = 2", &Config::coop_owner_zone_opacity, false, 0},
+        {"share_notice_min = -50", &Config::coop_share_notice_min, false, 0},
+        {"share_notice_min = 40", &Config::coop_share_notice_min, true, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        msg_begin(Msg_Kind::Rules);
+        put_text(std::string("[coop]\n") + c.line + "\n");
+        receive(coop_state.send);
+        EXPECT_EQ(config.*c.field, c.taken ? c.value : own.*c.field);
+        if (!c.taken) {
+            std::string key(c.line, std::string_view(c.line).find(' '));
+            EXPECT_NE(log_text().find("guest: the host's coop." + key + " = "), std::string::npos) << log_text();
+        }
+    }
+    EXPECT_NE(log_text().find("guest: the host's coop.hello_seconds = 600 is held back: out of its range 1..30"),
+              std::string::npos)
+        << log_text();
+}

@@ -1,13 +1,22 @@
 // A hosting game on 127.0.0.1 against strangers: whatever a connection that
 // has not greeted sends (or does not send), the host closes it and goes on
 // waiting, and the real guest with the session code then joins within seconds.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
 #include "coop/coop_session.h"
+#include "coop/hello_folds.h"
 #include "state/coop_state.h"
 #include "coop_fixture.h"
 #include "platform/net.h"
+#include "state/flash.h"
+#include "state/menu_status.h"
 
 namespace {
 
@@ -75,6 +84,22 @@ struct Host_Test : Coop_Test {
         strangers.push_back(s);
         return s;
     }
+    // A connection from a source address of our choosing on the loopback net
+    // (127.0.0.2, ...), so that a test can play several strangers.
+    int stranger_from(const std::string& source) {
+        int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        EXPECT_GE(s, 0);
+        sockaddr_in from{}, to{};
+        from.sin_family = to.sin_family = AF_INET;
+        inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        to.sin_port = htons(port);
+        EXPECT_EQ(bind(s, (sockaddr*)&from, sizeof from), 0) << source;
+        int r = connect(s, (sockaddr*)&to, sizeof to);
+        EXPECT_TRUE(r == 0 || errno == EINPROGRESS) << source;
+        strangers.push_back(s);
+        return s;
+    }
     void still_hosting(const char* after) {
         SCOPED_TRACE(after);
         EXPECT_EQ(host_side.phase, Coop_Phase::Waiting);
@@ -134,9 +159,9 @@ TEST_F(Host_Test, StrangersNeverEndHosting) {
         EXPECT_TRUE(guest_joins());
     }
     std::string log = log_text();
-    EXPECT_NE(log.find("a connection closed before its HELLO: its first message is no HELLO"), std::string::npos);
-    EXPECT_NE(log.find("a connection closed before its HELLO: no HELLO in time"), std::string::npos);
-    EXPECT_NE(log.find("a connection closed before its HELLO: it closed the connection"), std::string::npos);
+    EXPECT_NE(log.find("a connection from 127.0.0.1 failed to greet: its first message is no HELLO"), std::string::npos);
+    EXPECT_NE(log.find("a connection from 127.0.0.1 failed to greet: no HELLO in time"), std::string::npos);
+    EXPECT_NE(log.find("a connection from 127.0.0.1 failed to greet: it closed the connection"), std::string::npos);
 }
 
 TEST_F(Host_Test, HelloRefusedThenTheRealGuest) {
@@ -199,7 +224,9 @@ TEST_F(Host_Test, ManyConnectionsAtOnce) {
     }
     frames(0.1);
     still_hosting("200 connections");
-    // The 200 stay open while the guest joins.
+    // All but the newest two from the address were turned away; the guest
+    // from the same address takes the older one's place.
+    EXPECT_EQ(host_side.link.pending.size(), LINK_PENDING_PER_ADDRESS);
     EXPECT_TRUE(guest_joins());
     frames(0.6);
     still_hosting("200 connections, later");
@@ -227,6 +254,181 @@ TEST_F(Host_Test, FloodBeforeHelloStaysSmall) {
     EXPECT_LE(most, LINK_PENDING_MAX * (LINK_HELLO_MAX + 4) * 2);
     EXPECT_TRUE(guest_joins());
     EXPECT_LE(log_text().size(), (size_t)COOP_LOG_MAX_BYTES);
+}
+
+// What a stranger's socket holds now: the bytes the host sent, and whether
+// the host has closed it.
+struct Heard {
+    Bytes bytes;
+    bool closed = false;
+};
+Heard heard(int s) {
+    Heard h;
+    for (;;) {
+        u8 buf[256];
+        ssize_t n = recv(s, buf, sizeof buf, 0);
+        if (n > 0) {
+            h.bytes.insert(h.bytes.end(), buf, buf + n);
+            continue;
+        }
+        h.closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        return h;
+    }
+}
+const Bytes BUSY = {2, 0, 0, 0, (u8)Msg_Kind::Bye, BYE_HOST_BUSY};
+
+size_t pending_from(const Link& L, const std::string& from) {
+    size_t n = 0;
+    for (const Link_Peer& p : L.pending) n += p.from == from;
+    return n;
+}
+
+TEST_F(Host_Test, FloodTurnsAwayTheOldestUngreetedWithACapPerAddress) {
+    // Five addresses, two bare connections each: the two oldest are turned
+    // away with the host's busy word and the other eight wait.
+    std::vector<int> s;
+    for (int i = 0; i < 10; i++) {
+        s.push_back(stranger_from("127.0.0." + std::to_string(2 + i / 2)));
+        host_frame();
+    }
+    ASSERT_EQ(host_side.link.pending.size(), LINK_PENDING_MAX);
+    for (int i = 0; i < 10; i++) {
+        SCOPED_TRACE(i);
+        Heard h = heard(s[(size_t)i]);
+        EXPECT_EQ(h.closed, i < 2);
+        EXPECT_EQ(h.bytes, i < 2 ? BUSY : Bytes{});
+    }
+    // A third from one address turns away that address's oldest, not the
+    // oldest of all.
+    stranger_from("127.0.0.6");
+    host_frame();
+    EXPECT_EQ(heard(s[8]).bytes, BUSY);
+    EXPECT_FALSE(heard(s[2]).closed);
+    EXPECT_EQ(pending_from(host_side.link, "127.0.0.6"), 2u);
+    // One address at 150 connections a second holds no more than its two places.
+    for (int i = 0; i < 150; i++) {
+        stranger_from("127.0.0.9");
+        if (i % 3 == 0) host_frame();
+    }
+    host_frame();
+    EXPECT_EQ(pending_from(host_side.link, "127.0.0.9"), LINK_PENDING_PER_ADDRESS);
+    EXPECT_EQ(host_side.link.pending.size(), LINK_PENDING_MAX);
+    still_hosting("the flood");
+    // The real guest still gets in, even with a flood from its own address
+    // going on (three connections a frame): its HELLO leaves with its connect,
+    // and a connection taken in the same frame as others is not pushed out by them.
+    EXPECT_TRUE(guest_joins([&] {
+        for (int i = 0; i < 3; i++) stranger_from("127.0.0.1");
+    }));
+    // The log holds a line per address, not per connection.
+    std::string log = log_text();
+    EXPECT_NE(log.find("a connection from 127.0.0.9 failed to greet: turned away"), std::string::npos) << log;
+    // 148 turned away while the flood ran (the last two may also run out of time).
+    size_t at = log.find("127.0.0.9: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_GE(atoi(log.c_str() + at + 11), 147) << log;
+    EXPECT_EQ(log.find("more failed greetings", at), log.find(' ', at + 11) + 1) << log;
+    EXPECT_LT(log.size(), 16000u) << log;
+}
+
+TEST_F(Host_Test, GuestWithNoPlaceLeftIsToldTheHostIsBusy) {
+    // Eight strangers from four addresses fill every place with a whole HELLO
+    // (of a wrong code) before the host looks; the guest comes ninth.
+    msg_begin(Msg_Kind::Hello);
+    put_u32(COOP_PROTOCOL);
+    put_u64(coop_build_hash());
+    put_text("");
+    put_text("WRONG1");
+    Bytes wrong = framed(coop_state.send);
+    for (int i = 0; i < 8; i++) poke(stranger_from("127.0.0." + std::to_string(2 + i / 2)), wrong);
+    menu_status.clear();
+    link_set_join_code(host_side.session_code);
+    link_tcp_up("127.0.0.1:" + std::to_string(port));
+    for (int i = 0; i < 3; i++) {
+        coop_frame(0.016f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(coop_state.link.state, Link_State::Up);
+    host_frame();
+    for (int i = 0; i < 20 && coop_state.phase != Coop_Phase::Off; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        coop_frame(0.016f);
+    }
+    EXPECT_EQ(coop_state.phase, Coop_Phase::Off);
+    EXPECT_NE(menu_status.find("coop.flash.host_busy"), std::string::npos) << menu_status;
+    EXPECT_EQ(menu_status.find("coop.flash.lost"), std::string::npos) << menu_status;
+    still_hosting("a full waiting room");
+    // Once the strangers' HELLOs have been refused, the guest gets in.
+    frames(0.2);
+    EXPECT_TRUE(guest_joins());
+}
+
+TEST_F(Host_Test, FailedHellosFoldIntoALinePerAddressAndFlashOncePerMinute) {
+    game_status.app_mode = App_Mode::Play;  // the host is told through the flash
+    msg_begin(Msg_Kind::Hello);
+    put_u32(COOP_PROTOCOL);
+    put_u64(coop_build_hash());
+    put_text("");
+    put_text("WRONG1");
+    Bytes wrong = framed(coop_state.send);
+    int flashes = 0;
+    for (int i = 0; i < 100; i++) {
+        int s = stranger();
+        poke(s, wrong);
+        host_frame();
+        host_frame();
+        if (!flash_text().empty()) flashes++;
+        hud_flash = Hud_Flash{};
+        net_close(s);
+        strangers.pop_back();
+    }
+    still_hosting("100 wrong codes");
+    EXPECT_EQ(flashes, 1);
+    std::string log = log_text();
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) n++;
+        return n;
+    };
+    EXPECT_EQ(count("HELLO: read ok"), 1u) << log;
+    EXPECT_EQ(count("a connection from 127.0.0.1 failed to greet: wrong session code"), 1u) << log;
+    EXPECT_LT(log.size(), 4000u) << log;
+    // The guest from the same address: its greeting's lines are written, and
+    // the hosting's end writes the count.
+    EXPECT_TRUE(guest_joins());
+    log = log_text();
+    EXPECT_NE(log.find("HELLO: read ok true"), std::string::npos) << log;
+    EXPECT_NE(log.find("127.0.0.1: 99 more failed greetings"), std::string::npos) << log;
+}
+
+TEST_F(Coop_Test, HelloFoldsWriteOnceAMinuteAndKeepATableOfAddresses) {
+    hello_folds_reset();
+    hello_failed("10.0.0.1", "wrong session code", 100);
+    for (int i = 0; i < 9; i++) hello_failed("10.0.0.1", "no HELLO in time", 101 + i);
+    EXPECT_TRUE(hello_address_failed("10.0.0.1"));
+    EXPECT_FALSE(hello_address_failed("10.0.0.2"));
+    hello_folds_write(160.5, false);  // the first count is 59.5 s old
+    EXPECT_EQ(log_text().find("more failed greetings"), std::string::npos);
+    hello_folds_write(161, false);
+    EXPECT_NE(log_text().find("10.0.0.1: 9 more failed greetings in 60 s (10 in all; the last: no HELLO in time)"),
+              std::string::npos)
+        << log_text();
+    // The host is told at most once a minute.
+    EXPECT_TRUE(hello_flash_due(0));
+    EXPECT_FALSE(hello_flash_due(59));
+    EXPECT_TRUE(hello_flash_due(60));
+    // Past the table's addresses, the rest share one count.
+    hello_folds_reset();
+    for (size_t i = 0; i < HELLO_FOLD_ADDRESSES + 6; i++) hello_failed("10.1.0." + std::to_string(i), "x", 0);
+    std::string log = log_text();
+    size_t firsts = 0;
+    for (size_t at = log.find("failed to greet: x"); at != std::string::npos; at = log.find("failed to greet: x", at + 1))
+        firsts++;
+    EXPECT_EQ(firsts, HELLO_FOLD_ADDRESSES);
+    EXPECT_TRUE(hello_address_failed("10.2.0.1"));
+    hello_folds_write(1, true);
+    EXPECT_NE(log_text().find("further addresses: 6 more failed greetings"), std::string::npos) << log_text();
+    hello_folds_reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "campaign/replay.h"
 #include "coop/coop_hash.h"
 #include "coop_fixture.h"
+#include "install/install.h"
 #include "state/menu_status.h"
 #include "sim/units.h"
 #include "world/buildings.h"
@@ -64,15 +65,15 @@ TEST_F(Lockstep_Test, DueCommandsFireHostFirstThenBySequence) {
     std::vector<V2> pts = {{1, 2}, {3, 4}};
     coop_state.lock.delay = 6;
     receive(cmd_msg(6, 0, {0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    action_stamp(1, 11, 0, 0, pts, 0);
+    action_stamp(0, 0, 0, 0, pts, 0);
     action_stamp(2, 22, 0, 0, {}, 0);
     for (int t = 0; t < 6; t++) coop_tick_impl();
     ASSERT_EQ(replay_battle.size(), 3u);
-    EXPECT_EQ(replay_battle[0].kind, Replay_Kind::Airstrike);
-    EXPECT_EQ(replay_battle[0].point_a, 11u);
+    EXPECT_EQ(replay_battle[0].kind, Replay_Kind::Paratroopers);
     EXPECT_EQ(replay_battle[0].points.size(), 2u);
     EXPECT_EQ(replay_battle[0].points[1], (V2{3, 4}));
     EXPECT_EQ(replay_battle[1].kind, Replay_Kind::Firebomb);
+    EXPECT_EQ(replay_battle[1].point_a, 22u);
     EXPECT_EQ(replay_battle[2].kind, Replay_Kind::Rally);  // the guest's
     EXPECT_TRUE(coop_state.lock.cmds.empty());
 }
@@ -169,7 +170,44 @@ TEST_F(Lockstep_Test, OwnDeployReleasesItsHoldAndNonFinitePointsAreRefused) {
     ASSERT_EQ(replay_battle.size(), 1u) << "the refused strike is not recorded";
     EXPECT_EQ(replay_battle[0].kind, Replay_Kind::Paratroopers);
     EXPECT_EQ(action_counts.refused, refused + 1);
+    EXPECT_NE(log_text().find("the partner's Airstrike on tick 6 is refused: a point it uses is not a number"),
+              std::string::npos);
     clear_para_drops();
+}
+
+TEST_F(Lockstep_Test, PartnersDeployKeepsNoPointItDoesNotRead) {
+    // The fuzz finding: a missile order and a medevac's leave order from the
+    // partner with (1.44e17, 8.59e9) in every point field. The missile reads
+    // its two points (moved onto the map), the order reads none: nothing far
+    // off reaches the battle's list, and the log says what was dropped.
+    const V2 saved = install_world.world_size;
+    install_world.world_size = {400, 400};
+    const u64 far = replay_pack({1.44e17f, 8.59e9f});
+    auto deploy = [&](Replay_Kind kind) {
+        std::vector<u8> p = deploy_bytes(0, (u8)kind, 1, 1, {1.44e17f, 8.59e9f});
+        for (int f = 0; f < 2; f++)
+            for (int i = 0; i < 8; i++) p[2 + 8 * (size_t)f + (size_t)i] = (u8)(far >> (8 * i));
+        return p;
+    };
+    receive(cmd_msg(6, 0, deploy(Replay_Kind::Missile)));
+    receive(cmd_msg(6, 1, deploy(Replay_Kind::Medevac_Leave)));
+    for (int t = 0; t < 6; t++) coop_tick_impl();
+    ASSERT_EQ(replay_battle.size(), 2u);
+    for (const Replay_Action& a : replay_battle) {
+        SCOPED_TRACE(REPLAY_KIND_NAMES[(size_t)a.kind]);
+        EXPECT_TRUE(a.points.empty());
+        for (u64 v : {a.point_a, a.point_b}) {
+            V2 p = replay_unpack(v);
+            EXPECT_TRUE(p.x >= 0 && p.x <= 400 && p.y >= 0 && p.y <= 400) << p.x << " " << p.y;
+        }
+    }
+    EXPECT_EQ(replay_unpack(replay_battle[1].point_a), (V2{0, 0}));
+    std::string log = log_text();
+    EXPECT_NE(log.find("the partner's Missile on tick 6: 2 points moved onto the map, 1 values it does not use dropped"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("the partner's Medevac_Leave on tick 6: 0 points moved onto the map, 3 values"),
+              std::string::npos) << log;
+    install_world.world_size = saved;
 }
 
 TEST_F(Lockstep_Test, PartnersAirstrikeSpendsThePartnersStock) {

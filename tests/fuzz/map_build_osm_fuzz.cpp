@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const json root = json::parse(answer);
     for (const json& el : root.at("elements")) {
         const std::string type = el.at("type").get<std::string>();
-        if (type == "way") {
+        if (type == "node") {
+            check_points(json::array({el}));
+        } else if (type == "way") {
             check_points(el.at("geometry"));
         } else if (type == "relation") {
             for (const json& m : el.at("members"))

@@ -1,8 +1,11 @@
 // Building classes from place types, their density thinning, and the base
 // tints of the building views.
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include "config/config.h"
 #include "install/install.h"
+#include "map/osm_load.h"
 #include "planning/building_classes.h"
 #include "draw/bldg_tints.h"
 #include "world/buildings.h"
@@ -45,6 +48,45 @@ TEST_F(Classes_Test, TypePathsGiveTheEarliestClass) {
     EXPECT_EQ(bldg_class_by_name("hospitals"), Class_List::None);
     config.class_trade += " gas_station";  // listed twice: fuel comes first
     EXPECT_EQ(bldg_class_by_name("gas_station"), Class_List::Fuel);
+}
+
+// The place table of the map builders types points of interest with the
+// names the class lists read: one tag of each kind lands in its class.
+TEST_F(Classes_Test, PlacesFromTagsFallIntoTheirClasses) {
+    struct Case {
+        std::map<std::string, std::string> tags;
+        Class_List cls;
+        bool place = true;  // some row of the table reads it
+    } cases[] = {
+        {{{"amenity", "fuel"}, {"shop", "convenience"}}, Class_List::Fuel},
+        {{{"shop", "weapons"}}, Class_List::Armory},
+        {{{"shop", "sports"}}, Class_List::Armory},
+        {{{"military", "barracks"}}, Class_List::Armory},
+        {{{"amenity", "police"}}, Class_List::Civic},
+        {{{"amenity", "townhall"}}, Class_List::Civic},
+        {{{"amenity", "library"}}, Class_List::Civic},
+        {{{"aeroway", "aerodrome"}}, Class_List::Airlift},
+        {{{"railway", "station"}}, Class_List::Evacuate},
+        {{{"amenity", "bus_station"}}, Class_List::Evacuate},
+        {{{"amenity", "hospital"}}, Class_List::Medic},
+        {{{"healthcare", "doctor"}}, Class_List::Medic},
+        {{{"amenity", "bank"}}, Class_List::Trade},
+        {{{"tourism", "hotel"}}, Class_List::Trade},
+        {{{"shop", "mall"}}, Class_List::Trade},
+        {{{"shop", "doityourself"}}, Class_List::Trade},
+        {{{"amenity", "pharmacy"}}, Class_List::None},
+        {{{"shop", "supermarket"}}, Class_List::None},
+        {{{"amenity", "bench"}}, Class_List::None, false},
+    };
+    for (const Case& c : cases) {
+        Tag_Lookup tags = [&c](std::string_view k) -> const std::string* {
+            auto it = c.tags.find(std::string(k));
+            return it == c.tags.end() ? nullptr : &it->second;
+        };
+        std::string_view type = place_type_from_tags(tags);
+        EXPECT_EQ(!type.empty(), c.place) << c.tags.begin()->second;
+        EXPECT_EQ(bldg_class_by_name(type), c.cls) << type;
+    }
 }
 
 TEST_F(Classes_Test, ThinnedToTheLargestOfEachSquareExceptFlaggedOnes) {

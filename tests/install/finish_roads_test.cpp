@@ -97,7 +97,8 @@ TEST_F(Finish_Roads, EveryRoadInstallsTheWorldBuildsGrid) {
     install("river.map");
     EXPECT_EQ(figures_of(&buildings), want);
 
-    // The place load of a raw map (as fetched) finishes it on its thread.
+    // The place load of a raw map (a cache from before stamps) finishes it on
+    // its thread and writes it back finished, with the stamp naming that.
     dir_make("cache");
     ASSERT_TRUE(cache_write("cache/river_town.map", river_town()));
     auto place_load = [] {
@@ -109,17 +110,24 @@ TEST_F(Finish_Roads, EveryRoadInstallsTheWorldBuildsGrid) {
     place_load();
     ASSERT_TRUE(install_world.installed_map);
     EXPECT_EQ(figures_of(&buildings), want);
-    // It baked the finished grid under the place file, apart from the file's own bake.
+    std::string on_disk, stamp;
+    ASSERT_TRUE(file_read_all("cache/river_town.map", &on_disk));
+    EXPECT_TRUE(map_file_image(m) == on_disk);
+    ASSERT_TRUE(file_read_all(place_stamp_path("cache/river_town.map"), &stamp));
+    EXPECT_EQ(stamp.rfind(map_finish_stamp(map_finish_settings(config)) + " ", 0), 0u) << stamp;
+    // It baked the grid under the place file, which holds the finished map.
     std::vector<std::filesystem::path> bakes;
     for (const auto& e : std::filesystem::directory_iterator(config.osm_cache_dir + "/grid"))
-        if (e.path().filename().string().rfind("river_town-", 0) == 0) bakes.push_back(e.path());
+        if (e.path().filename().string().rfind("river_town", 0) == 0) bakes.push_back(e.path());
     ASSERT_EQ(bakes.size(), 1u);
-    EXPECT_NE(bakes[0].filename().string().find("-finished-1-"), std::string::npos) << bakes[0];
     auto baked_at = std::filesystem::last_write_time(bakes[0]);
-    // The next load of the place reads that bake (unchanged) and builds the same grid.
+    auto written_at = std::filesystem::last_write_time("cache/river_town.map");
+    // The next load of the place plays the file as it is (not written again)
+    // with that bake (unchanged), and builds the same grid.
     place_load();
     ASSERT_TRUE(install_world.installed_map);
     EXPECT_EQ(figures_of(&buildings), want);
+    EXPECT_EQ(std::filesystem::last_write_time("cache/river_town.map"), written_at);
     EXPECT_EQ(std::filesystem::last_write_time(bakes[0]), baked_at);
     osm_map_destroy(&m);
 }

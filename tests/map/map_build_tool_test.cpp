@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "map/osm_load.h"
+#include "map/places.h"
 #include "map_test_util.h"
 #include "support/test_paths.h"
 
@@ -56,16 +58,54 @@ TEST(MapBuildTool, DemoCity) {
     char hash[32];
     snprintf(hash, sizeof hash, "%016llx", (unsigned long long)rr.hash);
     EXPECT_NE(r.out.find(std::string("file hash:   ") + hash), std::string::npos) << r.out;
+    // Its points of interest and tagged buildings are the map's places.
+    EXPECT_GT(figure(r.out, "places"), 300);
+    EXPECT_EQ((long)m.places.size(), figure(r.out, "places"));
     // Many buildings have a kind, a height or a roof from their tags.
     size_t kinds = 0;
     for (const Osm_Building& b : m.buildings) kinds += b.kind != 0;
     EXPECT_GT(kinds, 500u);
-    // The copy the build put into the game folder is the same file.
+    // The copies the build put into the game folder are the same file, the
+    // place cache's with the stamp that names it.
     std::string built = std::string(test_binary_dir) + "/game/maps/neubrandenburg.map";
+    std::string cached = std::string(test_binary_dir) + "/game/cache/neubrandenburg.map";
     if (path_is_file(built)) {
         Osm_Map g;
         EXPECT_EQ(cache_read(built, true, &g).hash, rr.hash);
+        EXPECT_EQ(cache_read(cached, true, &g).hash, rr.hash);
+        std::string stamp;
+        EXPECT_TRUE(file_read_all(place_stamp_path(cached), &stamp));
+        EXPECT_NE(stamp.find(std::string(" ") + hash), std::string::npos) << stamp;
     }
+}
+
+// The place table on a small extract: a node of interest is a place where it
+// stands, a tagged building one inside its footprint; the first row that
+// reads an element types it; points no row reads, or outside the box, are none.
+TEST(MapBuildTool, PlacesFromPointsAndTaggedBuildings) {
+    Temp_Dir t;
+    std::string map = t.path + "/places.map";
+    Tool_Run r = run_tool(std::string(test_source_dir) + "/tests/data/places/places.osm " + map);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(figure(r.out, "places"), 3);
+    Osm_Map m;
+    ASSERT_TRUE(cache_read(map, false, &m).ok);
+    // Nodes come first (by id), then ways.
+    EXPECT_EQ(m.place_types, (std::vector<std::string>{"public_service_and_government/police_station",
+                                                        "automotive/gas_station",
+                                                        "financial_service/bank_or_credit_union"}));
+    ASSERT_EQ(m.places.size(), 3u);
+    ASSERT_EQ(m.buildings.size(), 2u);
+    const f64 mx = std::cos(53.505 * M_PI / 180) * 111320.0;
+    EXPECT_NEAR(m.places[0].pos.x, 0.0031 * mx, 0.05);  // the police node where it stands
+    EXPECT_NEAR(m.places[0].pos.y, 0.0011 * 111320.0, 0.05);
+    Building_Types bt = building_types_match(m, 0);  // inside footprints only
+    ASSERT_EQ(bt.ranges.size(), 2u);
+    ASSERT_EQ(bt.ranges[0].count, 1u);  // the bank is its own place
+    EXPECT_EQ(bt.types[bt.ranges[0].first].type, 2);
+    ASSERT_EQ(bt.ranges[1].count, 1u);  // the plain building holds the police station
+    EXPECT_EQ(bt.types[bt.ranges[1].first].type, 0);
+    building_types_destroy(&bt);
 }
 
 TEST(MapBuildTool, OverpassAnswerAndRefusals) {

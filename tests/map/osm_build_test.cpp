@@ -216,14 +216,52 @@ TEST(OsmBuild, HostileNumbersNeverGiveAMapThatFailsItsCheck) {
     }
 }
 
+// An Overpass answer's places: tagged nodes in the square (a little beyond it
+// too) where they stand, a tagged building at a point inside it; nodes no
+// table row reads, and nodes far off the square, are none.
+TEST(OsmBuild, PlacesFromNodesAndTaggedBuildings) {
+    auto node = [](const std::string& tags, f64 x, f64 y) {
+        return "{\"type\":\"node\",\"lat\":\"" + deg(y / M) + "\",\"lon\":" + deg(x / M) + ",\"tags\":{" + tags + "}}";
+    };
+    Osm_Build_Result r = build_map(answer({
+                                       node("\"amenity\":\"hospital\"", 50, 60),
+                                       node("\"amenity\":\"bench\"", 70, 60),
+                                       node("\"amenity\":\"bank\"", 1113.2 + 50, 60),    // 0.0005 degrees past the square
+                                       node("\"amenity\":\"bank\"", 1113.2 + 500, 60),   // far past it
+                                       way("\"building\":\"yes\",\"tourism\":\"hotel\"", SQ),
+                                       node("\"amenity\":\"hospital\"", 80, 90),
+                                   }),
+                                   W, S, E, N);
+    ASSERT_TRUE(r.ok) << r.message;
+    const Osm_Map& m = r.map;
+    EXPECT_EQ(m.place_types, (std::vector<std::string>{"health_and_medical/hospital", "financial_service/bank_or_credit_union",
+                                                        "accommodation/hotel"}));
+    ASSERT_EQ(m.places.size(), 4u);
+    EXPECT_NEAR(m.places[0].pos.x, 50, 0.01);
+    EXPECT_NEAR(m.places[0].pos.y, 60, 0.01);
+    EXPECT_EQ(m.places[1].type_index, 1u);
+    EXPECT_EQ(m.places[2].type_index, 2u);  // the hotel, inside its 10 m square
+    EXPECT_TRUE(m.places[2].pos.x > 100 && m.places[2].pos.x < 110 && m.places[2].pos.y > 100 && m.places[2].pos.y < 110);
+    EXPECT_EQ(m.places[3].type_index, 0u);  // one type, listed once
+    EXPECT_EQ(m.places[3].flagged, 0);
+}
+
 TEST(OsmBuild, QueryAndEncoding) {
     EXPECT_EQ(url_encode("Neu Brandenburg-\xc3\xa4~x.y_z"), "Neu%20Brandenburg-%C3%A4~x.y_z");
     std::string q = osm_place_query(30, "1,2,3,4");
     EXPECT_EQ(q.rfind("[out:json][timeout:30];(way[\"building\"](1,2,3,4);", 0), 0u);
     EXPECT_NE(q.find("way[\"landuse\"=\"reservoir\"](1,2,3,4);relation[\"natural\"=\"water\"](1,2,3,4);way[\"leisure\""),
               std::string::npos);
-    std::string tail = "relation[\"natural\"=\"wood\"](1,2,3,4););out geom;";
+    // The points of interest the place table reads close the query: a pattern
+    // of its values per key, or the key alone where any value counts.
+    size_t nodes = q.find("relation[\"natural\"=\"wood\"](1,2,3,4);node[\"amenity\"~\"^(fuel|police|courthouse|");
+    ASSERT_NE(nodes, std::string::npos) << q;
+    EXPECT_NE(q.find("node[\"military\"](1,2,3,4);", nodes), std::string::npos);
+    EXPECT_NE(q.find("node[\"railway\"~\"^(station|halt)$\"](1,2,3,4);", nodes), std::string::npos);
+    EXPECT_EQ(q.find("node[\"amenity\"", q.find("node[\"amenity\"") + 1), std::string::npos);  // one clause per key
+    const std::string tail = ");out geom;";
     EXPECT_EQ(q.substr(q.size() - tail.size()), tail);
+    EXPECT_EQ(q.substr(q.size() - tail.size() - 2, 2), ");");
     Geo_Box b = osm_square(0, 10, 0);  // 0 km is taken as 0.1 km
     EXPECT_NEAR((b.north - b.south) * 111.32, 0.1, 1e-9);
     EXPECT_NEAR((b.east - b.west) * 111.32, 0.1, 1e-9);

@@ -192,6 +192,9 @@ TEST(OsmLoad, MirrorRoundsBackOffAndDownTable) {
     p.geocoder = "https://geo.example";
     p.timeout_seconds = 0;
     p.clock = fc.clock();
+    int finishes = 0;
+    p.finish = [&finishes](Osm_Map* m) { finishes++, m->sealed.push_back({{1, 1}, {3, 3}}); };
+    p.finish_stamp = "finish 1";
     // Round 1 records max(5, 2) = 5 and sleeps 6 s; the second round's first post succeeds.
     fake.answer("post.3", std::string(ANSWER) + "\n<<quillet-http 200>>");
     Osm_Build_Result r = osm_load(p);
@@ -212,14 +215,74 @@ TEST(OsmLoad, MirrorRoundsBackOffAndDownTable) {
     EXPECT_EQ(std::vector<std::string>(post.begin() + 15, post.end()),
               (std::vector<std::string>{"--max-filesize", std::to_string(CURL_OVERPASS_MAX_BYTES), "--url",
                                         "https://a.example/api/interpreter"}));
-    EXPECT_TRUE(path_is_file(p.cache_dir + "/test_town.map"));
+    // The fetched map was finished before the cache took it.
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(r.map.sealed.size(), 1u);
+    Osm_Map cached;
+    ASSERT_TRUE(cache_read(p.cache_dir + "/test_town.map", false, &cached).ok);
+    EXPECT_EQ(cached.sealed.size(), 1u);
 
-    // A second load reads the cache without running curl.
+    // A second load reads the cache without running curl, and plays it as it is.
     size_t before = fake.calls().size();
     Osm_Build_Result again = osm_load(p);
     EXPECT_TRUE(again.ok);
     EXPECT_EQ(again.message, "Loaded from cache");
+    EXPECT_EQ(again.file, p.cache_dir + "/test_town.map");
     EXPECT_EQ(fake.calls().size(), before);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(again.map.sealed.size(), 1u);
+}
+
+// The place cache holds the finished map: a cached file is played as it is
+// only when its stamp names this finishing and this very file; a cache from
+// before stamps, from another finishing, or replaced since is finished again
+// and written back (no network: the cache answers every load).
+TEST(OsmLoad, CacheKeepsTheFinishedMap) {
+    Temp_Dir cache;
+    const std::string file = cache.path + "/old_town.map", stamp = place_stamp_path(file);
+    int finishes = 0;
+    Osm_Load_Params p;
+    p.place = "Old Town";
+    p.cache_dir = cache.path;
+    p.overpass_endpoints = "";
+    p.geocoder = "http://127.0.0.1:1";  // never asked
+    // The stand-in finishing leaves its mark in the sealed rectangles.
+    p.finish = [&finishes](Osm_Map* m) { finishes++, m->sealed.assign(1, Rect{{5, 5}, {7, 7}}); };
+    auto finished = [](const Osm_Map& m) { return m.sealed.size() == 1 && m.sealed[0].min.x == 5; };
+    auto load = [&](const char* finish_stamp) {
+        p.finish_stamp = finish_stamp;
+        Osm_Build_Result r = osm_load(p);
+        EXPECT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(r.message, "Loaded from cache");
+        EXPECT_EQ(r.file, file);
+        EXPECT_TRUE(finished(r.map)) << "every load plays the finished map";
+        Osm_Map on_disk;
+        EXPECT_TRUE(cache_read(file, false, &on_disk).ok);
+        EXPECT_TRUE(finished(on_disk)) << "the file holds the finished map";
+    };
+    ASSERT_TRUE(cache_write(file, sample_map()));  // as a build without stamps left it
+    struct Step {
+        const char* what;
+        const char* stamp;
+        bool replace_file;  // a raw map written over the cached one
+        int finishes;       // finishing runs so far
+    } steps[] = {
+        {"a cache with no stamp is finished", "finish 1", false, 1},
+        {"then read as it is", "finish 1", false, 1},
+        {"another finishing redoes it", "finish 2", false, 2},
+        {"once", "finish 2", false, 2},
+        {"a file replaced under its stamp is finished", "finish 2", true, 3},
+        {"and read as it is after", "finish 2", false, 3},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.replace_file) ASSERT_TRUE(cache_write(file, sample_map()));
+        load(st.stamp);
+        EXPECT_EQ(finishes, st.finishes);
+        std::string text;
+        EXPECT_TRUE(file_read_all(stamp, &text));
+        EXPECT_EQ(text.rfind(std::string(st.stamp) + " ", 0), 0u) << text;
+    }
 }
 
 TEST(OsmLoad, FailuresEndWithTheirMessages) {

@@ -5,7 +5,7 @@ struct ModKeys : Mods_Fixture {};
 
 TEST_F(ModKeys, TableShapeAndFlags) {
     std::span<const Mod_Key> t = modkeys_table();
-    ASSERT_EQ(t.size(), 796u);
+    ASSERT_EQ(t.size(), 802u);
     int whole = 0, stage = 0, zero = 0, fallback = 0;
     for (const Mod_Key& k : t) {
         whole += k.kind == Mod_Key_Kind::Whole;

@@ -169,6 +169,29 @@ TEST(Crash, TwoCrashesInOneSecondKeepBothReports) {
     ADD_FAILURE() << "no two crashes fell in the same second";
 }
 
+// A linked logs/ leads out of the game folder: the report is not written
+// through it but into the game folder's own logs-local/, and says so.
+TEST(Crash, LinkedLogsFolderIsNotWrittenThrough) {
+    char tmpl[] = "/tmp/bm_crash_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    ASSERT_TRUE(dir_make(dir + "/elsewhere"));
+    ASSERT_EQ(symlink("elsewhere", (dir + "/logs").c_str()), 0);
+    pid_t pid;
+    int status = 0;
+    crash_child(dir, null_read, &pid, &status);
+    EXPECT_TRUE(names_in(dir + "/elsewhere").empty());
+    std::vector<std::string> names = names_in(dir + "/logs-local");
+    ASSERT_EQ(names.size(), 2u);
+    std::string text;
+    ASSERT_TRUE(file_read_all(dir + "/logs-local/" + names[1], &text));
+    std::vector<std::string> l = lines_of(text);
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l.back(), "logs/ is a link and is not written through: this report is in logs-local/ instead");
+    EXPECT_TRUE(path_is_link(dir + "/logs"));
+    dir_remove_tree(dir);
+}
+
 TEST(Crash, ChildThatCrashesWritesReport) {
     for (const Crash_Case& c : CASES) {
         SCOPED_TRACE(c.name);

@@ -80,6 +80,79 @@ TEST(Files, FailedAtomicWriteLeavesTheOldFileByteIdentical) {
     EXPECT_EQ(left.size(), 1u);
 }
 
+// A read that is refused says why, and only nothing at all counts as missing.
+TEST(Files, ReadTellsWhyAFileWasNotTaken) {
+    Temp_Cwd t;
+    ASSERT_TRUE(file_write_all("ten", "0123456789"));
+    ASSERT_TRUE(dir_make("folder"));
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    ASSERT_TRUE(file_write_all("locked", "x"));
+    ASSERT_EQ(chmod("locked", 0), 0);
+    struct Case {
+        const char* path;
+        size_t cap;
+        File_Read want;
+    } cases[] = {
+        {"ten", 10, File_Read::Ok},
+        {"ten", 9, File_Read::Too_Big},
+        {"missing", 10, File_Read::Missing},
+        {"dangling", 10, File_Read::Missing},
+        {"ten/below", 10, File_Read::Missing},
+        {"folder", 10, File_Read::Not_File},
+        {"fifo", 10, File_Read::Not_File},
+        {"/dev/zero", 10, File_Read::Not_File},
+        {"/proc/self/status", 64, File_Read::Too_Big},  // reports no size: cut off at the cap
+        // The permissions do not hold for root.
+        {"locked", 10, geteuid() == 0 ? File_Read::Ok : File_Read::No_Access},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string got = "stale";
+        EXPECT_EQ(file_read_why(c.path, &got, c.cap), c.want);
+        if (c.want != File_Read::Ok) {
+            EXPECT_TRUE(got.empty());
+        }
+    }
+}
+
+// A file moved aside keeps its bytes (it is the same file, renamed in its
+// folder) and never takes the place of anything already there.
+TEST(Files, SetAsideRenamesBesideAndNeverReplaces) {
+    Temp_Cwd t;
+    const i64 when = 1797528780;  // 2026-12-17 17:33:00 UTC
+    EXPECT_EQ(utc_stamp(when), "20261217T173300Z");
+    put_file("saves/settings.ini", "mine");
+    struct stat before;
+    ASSERT_EQ(stat("saves/settings.ini", &before), 0);
+    std::string aside, err;
+    ASSERT_TRUE(file_set_aside("saves/settings.ini", when, &aside, &err)) << err;
+    EXPECT_EQ(aside, "saves/settings.ini.unreadable-20261217T173300Z");
+    EXPECT_FALSE(path_exists("saves/settings.ini"));
+    struct stat after;
+    ASSERT_EQ(stat(aside.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // A second one in the same second, and a folder or a FIFO under the name.
+    put_file("saves/settings.ini", "second");
+    ASSERT_TRUE(file_set_aside("saves/settings.ini", when, &aside));
+    EXPECT_EQ(aside, "saves/settings.ini.unreadable-20261217T173300Z-2");
+    ASSERT_TRUE(dir_make("saves/settings.ini"));
+    ASSERT_TRUE(file_set_aside("saves/settings.ini", when, &aside));
+    EXPECT_EQ(aside, "saves/settings.ini.unreadable-20261217T173300Z-3");
+    EXPECT_TRUE(path_is_dir(aside));
+    std::string got;
+    ASSERT_TRUE(file_read_all("saves/settings.ini.unreadable-20261217T173300Z", &got));
+    EXPECT_EQ(got, "mine");
+    ASSERT_TRUE(file_read_all("saves/settings.ini.unreadable-20261217T173300Z-2", &got));
+    EXPECT_EQ(got, "second");
+
+    // Nothing to move: false with the reason, and no name given.
+    EXPECT_FALSE(file_set_aside("saves/none", when, &aside, &err));
+    EXPECT_TRUE(aside.empty());
+    EXPECT_FALSE(err.empty());
+}
+
 TEST(Files, ReadsRegularFilesOnlyAndWithinTheCap) {
     Temp_Dir t;
     std::string got = "stale";

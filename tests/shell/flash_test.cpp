@@ -30,60 +30,6 @@
 
 namespace {
 
-// A save that cannot reach the disk (here a child limited to 8-byte files, as a
-// full disk would stop it) says so on the console and to the player, and the
-// file it would have replaced stays as it was.
-TEST(Flash, FailedSaveTellsThePlayerAndKeepsTheOldFile) {
-    Temp_Cwd t;
-    ASSERT_TRUE(dir_make_all("steam_cloud"));
-    ASSERT_TRUE(file_write_all(SETTINGS_PATH, "old = 1\n"));
-    ASSERT_TRUE(file_write_all(UNLOCKS_PLAYER_PATH, "breach_restarts = 3\n"));
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(out[1], 1);
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim = {8, 8};
-        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(2);
-        game_status.app_mode = App_Mode::Menu;
-        menu_status.clear();
-        bool menu_told = !settings_save() && menu_status == lang_fill("save.failed", {{"file", SETTINGS_PATH}});
-        game_status.app_mode = App_Mode::Play;
-        flash_raise("", false);
-        bool flash_told = !unlocks_save() && flash_text() == lang_fill("save.failed", {{"file", UNLOCKS_PLAYER_PATH}});
-        fflush(stdout);
-        _exit(menu_told && flash_told ? 0 : 1);
-    }
-    close(out[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    std::string console;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) console.append(buf, (size_t)n);
-    close(out[0]);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the player was not told";
-    EXPECT_NE(console.find("save: could not write steam_cloud/settings.ini"), std::string::npos) << console;
-    EXPECT_NE(console.find("save: could not write steam_cloud/unlocks.ini"), std::string::npos) << console;
-    std::string text;
-    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
-    EXPECT_EQ(text, "old = 1\n");
-    ASSERT_TRUE(file_read_all(UNLOCKS_PLAYER_PATH, &text));
-    EXPECT_EQ(text, "breach_restarts = 3\n");
-
-    // A settings file that cannot be read is not replaced by one without its lines.
-    ASSERT_TRUE(file_delete(SETTINGS_PATH));
-    ASSERT_EQ(mkfifo(SETTINGS_PATH, 0644), 0);
-    game_status.app_mode = App_Mode::Menu;
-    EXPECT_FALSE(settings_save());
-    EXPECT_EQ(menu_status, lang_fill("save.failed", {{"file", SETTINGS_PATH}}));
-    struct stat st;
-    ASSERT_EQ(lstat(SETTINGS_PATH, &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-}
-
 TEST(Flash, CutTimedAndAged) {
     config.warning_line_seconds = 2.5f;
     flash_raise(std::string(300, 'x'), false);

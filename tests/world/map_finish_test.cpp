@@ -168,6 +168,25 @@ TEST(MapFinish, CoastlineFloodClosesOrLeaks) {
     }
 }
 
+// A coastline drawn as one straight segment of a kilometre and more is painted
+// and seeded in pieces, like a long waterway: the whole shore is water and the
+// sea behind it floods.
+TEST(MapFinish, LongCoastlineSegmentsAreKeptInPieces) {
+    Shapes s;
+    s.size = {1600, 128};
+    s.line({{0, 40}, {1600, 40}}, 0, Water_Line_Coastline);  // one 1600 m segment, sea to the south
+    s.road({{10, 100}, {1590, 100}}, 6, false);
+    Map_Grid g;
+    Water_Stats st;
+    buildings_install(&g.b, s.map(), Par_Runner{}, &st);
+    EXPECT_TRUE(st.flooded);
+    for (f32 x = 1; x < 1600; x += 2) {
+        ASSERT_EQ(g.at(x, 41), Cell_Water) << x;  // the shore, painted whole
+        ASSERT_EQ(g.at(x, 11), Cell_Water) << x;  // the sea
+        ASSERT_EQ(g.at(x, 71), Cell_Open) << x;   // the land
+    }
+}
+
 TEST(MapFinish, LandCellsAndLandLabels) {
     Test_World t(20, 20);  // 11 x 11 cells
     t.fill(0, 0, 10, 0, Cell_Water);

@@ -10,7 +10,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
 #include <vector>
+
+#include "map/osm_load.h"
 
 using json = nlohmann::json;
 
@@ -140,10 +143,22 @@ bool osm_file_answer(const std::string& path, Box* box, bool* have_box, std::str
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors();
         std::vector<Way_Out> ways;
+        std::vector<Way_Out> nodes;  // a node's one point as its geometry
         std::map<i64, std::vector<Geo>> member_geometry;
         osmium::io::Reader reader2(path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
         while (osmium::memory::Buffer buf = reader2.read()) {
             osmium::apply(buf, locations);
+            // The node filter of the place query: points of interest the place table reads.
+            for (const osmium::Node& n : buf.select<osmium::Node>()) {
+                if (!n.location().valid() || n.tags().empty()) continue;
+                json tags = tags_json(n.tags());
+                auto lookup = [&tags](std::string_view key) -> const std::string* {
+                    auto it = tags.find(key);
+                    return it == tags.end() ? nullptr : &it->get_ref<const std::string&>();
+                };
+                if (place_type_from_tags(lookup).empty()) continue;
+                nodes.push_back({n.id(), std::move(tags), {{n.location().lat(), n.location().lon()}}});
+            }
             for (const osmium::Way& w : buf.select<osmium::Way>()) {
                 bool wanted = way_wanted(w.tags());
                 bool member = member_ways.count(w.id()) != 0;
@@ -167,10 +182,17 @@ bool osm_file_answer(const std::string& path, Box* box, bool* have_box, std::str
                 return false;
             }
         }
-        // Out in the order the query service uses: ways, then relations, each by id.
-        std::sort(ways.begin(), ways.end(), [](const Way_Out& a, const Way_Out& b) { return a.id < b.id; });
+        // Out in the order the query service uses: nodes, ways, then relations, each by id.
+        auto by_id = [](const Way_Out& a, const Way_Out& b) { return a.id < b.id; };
+        std::sort(nodes.begin(), nodes.end(), by_id);
+        std::sort(ways.begin(), ways.end(), by_id);
         std::sort(relations.begin(), relations.end(), [](const Relation& a, const Relation& b) { return a.id < b.id; });
         json elements = json::array();
+        for (Way_Out& n : nodes) {
+            if (!way_hits_box(n.geometry, *box)) continue;
+            elements.push_back({{"type", "node"}, {"id", n.id}, {"lat", n.geometry[0].lat}, {"lon", n.geometry[0].lon},
+                                {"tags", n.tags}});
+        }
         for (Way_Out& w : ways) {
             if (!way_hits_box(w.geometry, *box)) continue;
             elements.push_back({{"type", "way"}, {"id", w.id}, {"geometry", geometry_json(w.geometry)}, {"tags", w.tags}});
@@ -214,6 +236,7 @@ bool answer_extent(const std::string& text, Box* box) {
     for (const json& el : root["elements"]) {
         if (!el.is_object()) continue;
         if (el.contains("geometry")) take(el["geometry"]);
+        if (el.contains("lat")) take(json::array({el}));  // a node's own point
         if (el.contains("members") && el["members"].is_array())
             for (const json& m : el["members"])
                 if (m.is_object() && m.contains("geometry")) take(m["geometry"]);

@@ -1,0 +1,55 @@
+// The session log's records that carry the rules' figures: the stats and
+// session objects, and the event writers the placements, abilities, stage
+// flow and screens call where their event happens. Every writer does nothing
+// while no log is open (state/sesslog.h holds the line format; starting,
+// stopping and the watchers are devtools/sesslog.h).
+// Entry points: sl_stats_fields, sl_session_fields, sesslog_recording and the
+// sesslog_* writers below.
+#pragma once
+#include <string>
+
+#include "core/base.h"
+#include "core/game_status.h"
+#include "core/tools.h"
+#include "core/vec2.h"
+
+// Whether a session log is being written.
+bool sesslog_recording();
+
+// The "stats" member (with its leading comma) and the "session" member.
+void sl_stats_fields(std::string* o);
+void sl_session_fields(std::string* o);
+// The session's short name (campaign name, else map name) and its stage from 1.
+std::string sesslog_short_name();
+i64 sesslog_scenario();
+
+// The phase line: from the phase seen last to `to`, with the reason ("ready", "win", "lose", "retry", "continue", "fresh_restart",
+// "unlabelled", ...). A battle's start re-arms the first-infection watch.
+void sesslog_phase(const char* reason, Game_State to);
+// The zone event ("place" or "delete") of zone record `zone` with the wall
+// cells the change laid.
+void sesslog_safezone(const char* event, i64 zone, i64 wall_cells);
+// The delete event: what started it ("selection", "evac_under_cursor",
+// "refund_all", ...) at a world point, with the selection's counts.
+void sesslog_delete(const char* what, V2 at);
+// The undo event with the steps left on the undo stack.
+void sesslog_undo(i64 steps_left);
+// A right-click order to the selection at a world point.
+void sesslog_command(V2 at);
+// The loadout event: an ability's levels changed by delta.
+void sesslog_loadout(u8 item, i64 delta);
+// The tool change from `previous` to what is armed now.
+void sesslog_watch_tool(Tool previous);
+// A "deploy" (in battle) or "place" line of what the tool put down at `at`;
+// aim is the drag from `at` ({0, 0}: not aimed).
+void sesslog_unit(Tool what, V2 at, V2 aim);
+// One C4 charge gone off at `at` with its radius and the civilians, police
+// and zombies it killed (with the charges still planted).
+void sesslog_c4(V2 at, f32 radius, i64 civilians, i64 police, i64 zombies);
+// A "deploy" line of a circle ability ("call_to_arms", "rally"): its radius,
+// the count it reached under count_key ("enlisted", "guns") and its centre.
+void sesslog_deploy_circle(const char* what, f32 radius, const char* count_key, i64 count, V2 centre);
+// READY's "outbreak" line: the battle's seed and the safe zones.
+void sesslog_outbreak_event(u32 seed);
+// The console's mark: a numbered line at a world point.
+void sesslog_mark(i64 number, V2 at);

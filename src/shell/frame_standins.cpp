@@ -1,3 +1,0 @@
-#include "shell/frame_standins.h"
-
-void sesslog_watchers() {}

@@ -1,0 +1,140 @@
+// The session log: a developer's play session written as JSON lines, one
+// event a line, each carrying the time since the log started, the wall clock,
+// the camera and the cursor, so the log can be laid beside a screen capture.
+// This file holds the log's record and file, the line format (common fields,
+// positions, strings, times) and the version and short-name texts; the
+// records that need the rules' figures are in campaign/sesslog_records.h, and
+// starting, stopping and the per-frame watchers in devtools/sesslog.h.
+// Entry points: session_log, sl_begin, sl_end, sl_simple, sl_str, sl_pos,
+// sesslog_git_version, sesslog_short_name_of, sesslog_path_choose.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/base.h"
+#include "core/tools.h"
+#include "core/vec2.h"
+
+struct Sl_Trail_Point {
+    f64 t = 0;          // seconds since the log started
+    V2 world = {0, 0};
+    V2 px = {0, 0};     // framebuffer pixels
+    i64 count = 0;      // units the spray had placed
+};
+
+// What the watchers saw last, so that they write only changes.
+struct Sl_Watch {
+    u8 screen = 0, phase = 0;  // App_Mode, Game_State
+    i64 stage = 0;
+    bool paused = false;
+    i32 speed = 2;
+    bool menu = false;
+    bool cleanup = false;
+    bool first_infection_pending = false;
+    i64 infections_base = 0;
+    i64 broken_base = 0;        // broken wall cells already reported
+    f64 snapshot_left = 5;      // seconds to the next snapshot
+    std::string map_key;
+    std::vector<std::array<bool, 3>> helis;  // present, on station, leaving
+    std::vector<bool> vehicles;              // alive
+    // The camera record.
+    V2 cam_centre = {0, 0};
+    f32 cam_zoom = 1, cam_tilt = 0, cam_turn = 0;
+    bool moved_since_line = false;
+    bool cam_moving = false;
+    f64 cam_still = 0;
+    V2 cam_vel = {0, 0};
+    f32 zoom_vel = 0;
+    // The spray record.
+    bool spray_logging = false;
+    f64 spray_start = 0;        // seconds since the log started
+    f64 spray_sample_left = 0;
+    i64 spray_count = 0;
+    V2 spray_sum = {0, 0};
+    f32 spray_x0 = 0, spray_y0 = 0, spray_x1 = 0, spray_y1 = 0;
+    std::vector<Sl_Trail_Point> trail;
+};
+
+struct Session_Log {
+    bool open = false;
+    FILE* stream = nullptr;
+    std::string path;              // kept for messages
+    i64 started_ns = 0;            // steady clock at start
+    i64 last_frame_ns = 0;         // steady clock at the watchers' last frame
+    i64 seq = 0;                   // lines written; the first line has 1
+    char git[16] = {};             // the build's version text
+    bool write_failed = false;     // a write error was already told for this log
+    std::unordered_map<std::string, i64> counts;  // lines per event name
+    f64 fps = 0;                   // smoothed render rate
+    f64 battle_seconds = 0;        // the battle clock, taken by the watchers each frame
+    Sl_Watch watch;
+};
+
+extern Session_Log session_log;
+
+// ---- the line format ----
+
+// A JSON string: UTF-8 decoded (an invalid byte becomes U+FFFD), control
+// characters escaped.
+void sl_str(std::string* o, std::string_view text);
+// A fixed-point number with the given decimals (0: rounded, no point).
+void sl_fixed(std::string* o, f64 v, int decimals);
+// An f64 in its shortest general form.
+void sl_general(std::string* o, f64 v);
+void sl_int(std::string* o, i64 v);
+// [a, b] in fixed point.
+void sl_pair(std::string* o, V2 v, int decimals);
+// A framebuffer point of a UI point, and uv = that point over the window size.
+V2 sl_px_of_ui(V2 ui);
+// {"px":[..],"uv":[..]} of a framebuffer point.
+void sl_px_uv(std::string* o, V2 px);
+// A position object of a world point: {"world":[..],"px":[..],"uv":[..]}.
+void sl_pos(std::string* o, V2 world);
+// The UTC time now as "YYYY-MM-DDTHH:MM:SSZ".
+void sl_utc_now(std::string* o);
+// Seconds since the log started.
+f64 sl_seconds();
+
+// Starts a line: the common fields, then the caller's members, each opened by
+// a comma. Counts the line and its event.
+void sl_begin(std::string* o, const char* ev);
+// Closes the line, writes and flushes it. The first failed write of a log is
+// told on the terminal and in the flash; later ones are silent.
+void sl_end(std::string* o);
+// A whole line with up to two string members; an empty key is left out.
+void sl_simple(const char* ev, const char* k1 = "", std::string_view v1 = {}, const char* k2 = "",
+               std::string_view v2 = {});
+
+// ---- names ----
+
+// The lower-case names the log writes for tools, kill sources, stock, badges.
+const char* sl_tool_name(Tool t);
+enum class App_Mode : u8;
+enum class Game_State : u8;
+const char* sl_screen_name(App_Mode m);  // "menu", "play", ... or "unknown"
+const char* sl_phase_name(Game_State s); // "planning", "playing", "won", "lost" or "unknown"
+
+// ---- the file ----
+
+// The build's version text: the stamp's 8 characters after "git:" kept to
+// letters, digits and dots; else the commit read from <root>/.git (only a
+// "refs/..." name made of letters, digits and "/-_." without ".." is
+// followed); else "nogit". Written into out (at most 15 characters).
+std::string sesslog_git_version_from(std::string_view stamp, const std::string& root);
+std::string sesslog_git_version();
+// An upper-case short name of at most 16 bytes: up to four letters of a
+// one-word name, the initials of a longer one.
+std::string sesslog_short_name_of(std::string_view campaign_name, std::string_view map_path, bool in_campaign);
+// "<dir>/<git>-<short>-<scenario>.jsonl", or with -2, -3 ... before ".jsonl"
+// when taken.
+std::string sesslog_path_choose(const std::string& dir, const std::string& git, const std::string& short_name,
+                                i64 scenario);
+// Opens path for writing (mode 0644) and sets the record's open state; false
+// with the error text in *error.
+bool sesslog_file_open(const std::string& path, std::string* error);
+// Closes the file; the log counts as closed whatever happens.
+void sesslog_file_close();
