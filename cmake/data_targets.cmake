@@ -2,8 +2,13 @@
 # the OpenStreetMap extract in maps/src/ into the game folder.
 find_package(EXPAT REQUIRED)
 find_package(BZip2 REQUIRED)
-# map_build reads OpenStreetMap files (XML, bzip2, PBF) through libosmium.
-target_link_libraries(map_build PRIVATE EXPAT::EXPAT BZip2::BZip2 ZLIB::ZLIB Threads::Threads)
+# map_build reads OpenStreetMap files (XML, bzip2, PBF) through libosmium; the
+# reader is a library of its own, which the tool and its fuzz target link.
+add_library(map_build_osm STATIC ${CMAKE_SOURCE_DIR}/tools/map_build/osm_file.cpp)
+target_include_directories(map_build_osm PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(map_build_osm PUBLIC brindlemark_core EXPAT::EXPAT BZip2::BZip2 ZLIB::ZLIB Threads::Threads)
+target_compile_options(map_build_osm PRIVATE $<$<CONFIG:Debug>:-O0>)
+target_link_libraries(map_build PRIVATE map_build_osm)
 
 set(BM_DEMO_MAP_SRC ${CMAKE_SOURCE_DIR}/maps/src/neubrandenburg-center-5km.osm.bz2)
 set(BM_DEMO_MAP ${BM_GAME_DIR}/maps/neubrandenburg.map)

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build/fuzz (the whole game library
 # instrumented, with the address and undefined-behaviour sanitizers) and runs
-# every target for SECONDS each (default 120), seeded from the repo's own data.
-# Not part of CI. Findings land in build/fuzz/findings/; a target that finds
-# something stops early and the script reports it and exits non-zero; with no
-# finding it ends with each target's coverage and exits 0. Every path handed
-# to a target is absolute: some targets work in a scratch folder of their own.
+# every target for SECONDS each (default 120), seeded from the repo's own data
+# and from tests/fuzz/regressions/ (inputs that once found a fault). CI does
+# not run this script: it runs every target once on its committed inputs
+# (tests/fuzz/seeds/ and tests/fuzz/regressions/, through a small driver under
+# ctest), which catches a target that stops compiling or a finding that comes
+# back, but explores nothing new. Findings land in build/fuzz/findings/; a
+# target that finds something stops early and the script reports it and exits
+# non-zero; with no finding it ends with each target's coverage and exits 0.
+# Every path handed to a target is absolute: some targets work in a scratch
+# folder of their own.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET ...]     (targets: tests/fuzz/*.cpp names)
 set -euo pipefail
@@ -31,17 +36,30 @@ seeds="$out/seeds"
 rm -rf "$seeds"
 for t in "${targets[@]}"; do
     mkdir -p "$seeds/$t"
-    if [ -d "tests/fuzz/seeds/$t" ]; then cp tests/fuzz/seeds/"$t"/* "$seeds/$t/" 2>/dev/null || true; fi
+    for d in "tests/fuzz/seeds/$t" "tests/fuzz/regressions/$t"; do
+        if [ -d "$d" ]; then cp "$d"/* "$seeds/$t/" 2>/dev/null || true; fi
+    done
 done
 add_seed() { if [ -d "$seeds/$1" ]; then cp "$2" "$seeds/$1/$3"; fi; }
-for f in *.ini; do add_seed config_ini_fuzz "$f" "$f"; done
-for f in lang/*.lang; do
-    add_seed lang_file_fuzz "$f" "$(basename "$f")"
-    # English, a NUL, then a second language.
-    if [ -d "$seeds/lang_file_fuzz" ]; then
-        { cat "$f"; printf '\0'; cat "$f"; } > "$seeds/lang_file_fuzz/two_$(basename "$f")"
-    fi
-done
+# The ini and language files go in as pieces (a block, a group of at most 30
+# lines): the readers do the same for every line, and a target runs slower
+# the longer its inputs are (the whole config.ini held config_ini_fuzz to a
+# few hundred runs a second).
+if [ -d "$seeds/config_ini_fuzz" ]; then
+    for f in *.ini; do
+        awk -v out="$seeds/config_ini_fuzz/$(basename "$f" .ini)_" \
+            'BEGIN { n = 0 } /^\[/ { n++ } { print > (out n ".ini") }' "$f"
+    done
+fi
+if [ -d "$seeds/lang_file_fuzz" ]; then
+    for f in lang/*.lang; do
+        piece="$seeds/lang_file_fuzz/$(basename "$f" .lang)_"
+        awk -v out="$piece" 'BEGIN { n = 0; l = 0 } /^$/ { n++; l = 0; next }
+            { if (++l > 30) { n++; l = 1 } print > (out n ".lang") }' "$f"
+        # English, a NUL, then a second language: the first piece twice.
+        { cat "${piece}0.lang"; printf '\0'; cat "${piece}0.lang"; } > "$seeds/lang_file_fuzz/two_$(basename "$f")"
+    done
+fi
 for f in mods/*.ini mutators/*.ini; do [ -f "$f" ] && add_seed mod_parse_fuzz "$f" "$(basename "$f")"; done
 for f in art/*.png; do
     [ -f "$f" ] || continue

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "campaign/save_text.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "platform/files.h"
@@ -13,9 +12,10 @@ namespace {
 
 size_t last_separator(std::string_view path) { return path.find_last_of("/\\"); }
 
-std::string_view drop_cmp(std::string_view s) {
-    if (s.size() >= 4 && s.substr(s.size() - 4) == ".cmp") s.remove_suffix(4);
-    return s;
+// The line names the stem as order.txt names a campaign.
+bool names_stem(std::string_view line, std::string_view stem) {
+    std::string_view named;
+    return campaign_order_line(line, ".cmp", &named) && named == stem;
 }
 
 }  // namespace
@@ -78,14 +78,17 @@ bool text_file_rewrite(const std::string& path, std::string_view old_stem, std::
     }
     bool new_present = false;
     for (std::string_view l : lines)
-        if (drop_cmp(save_trim(l)) == new_stem) new_present = true;
-    std::string out, section;
+        if (names_stem(l, new_stem)) new_present = true;
+    // The key lines as the configuration reads them, by line number (the
+    // walk cuts the text into the same lines).
+    std::vector<Ini_Line> keys(lines.size());
+    ini_walk(text, [&](const Ini_Line& l) { keys[(size_t)l.line - 1] = l; });
+    std::string out;
     out.reserve(text.size() + 64);
     bool changed = false;
-    for (std::string_view l : lines) {
-        std::string_view t = save_trim(l);
-        if (!t.empty() && t[0] == '[') section.assign(t);
-        Line_Rewrite r = proc(l, section, old_stem, new_stem, new_present);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string_view l = lines[i];
+        Line_Rewrite r = proc(l, keys[i].line != 0 ? &keys[i] : nullptr, old_stem, new_stem, new_present);
         if (!r.keep) {
             changed = true;
             continue;
@@ -102,27 +105,20 @@ bool text_file_rewrite(const std::string& path, std::string_view old_stem, std::
     return true;
 }
 
-Line_Rewrite order_line_rename(std::string_view line, std::string_view, std::string_view old_stem,
+Line_Rewrite order_line_rename(std::string_view line, const Ini_Line*, std::string_view old_stem,
                                std::string_view new_stem, bool new_present) {
-    std::string_view t = save_trim(line);
-    if (t.empty() || t[0] == '#' || drop_cmp(t) != old_stem) return {true, std::string(line)};
+    if (!names_stem(line, old_stem)) return {true, std::string(line)};
     // The file names the new stem once.
     if (new_present) return {false, {}};
     return {true, std::string(new_stem)};
 }
 
-Line_Rewrite perks_line_rename(std::string_view line, std::string_view section, std::string_view old_stem,
+Line_Rewrite perks_line_rename(std::string_view line, const Ini_Line* key, std::string_view old_stem,
                                std::string_view new_stem, bool) {
     Line_Rewrite r{true, std::string(line)};
-    std::string_view t = save_trim(line);
-    if (section != "[perks]" || t.size() <= 8 || t.substr(0, 9) != "campaign_") return r;
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return r;
-    std::string_view after = line.substr(eq + 1);
-    size_t hash = after.find('#');
-    std::string_view value = save_trim(after.substr(0, hash));
-    if (value != old_stem) return r;
-    size_t at = after.find(old_stem);
-    r.line.replace(eq + 1 + at, old_stem.size(), new_stem);
+    if (!key || key->value != old_stem) return r;
+    const bool perk = key->section.empty() ? key->key.starts_with("perks.campaign_")
+                                           : key->section == "perks" && key->key.starts_with("campaign_");
+    if (perk) r.line.replace((size_t)(key->value.data() - line.data()), key->value.size(), new_stem);
     return r;
 }

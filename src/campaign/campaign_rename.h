@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/ini_walk.h"
 #include "core/base.h"
 
 struct Rename_Target {
@@ -34,10 +35,11 @@ struct Line_Rewrite {
     bool keep = true;   // false: the line is dropped
     std::string line;   // the line to write when kept
 };
-// A line procedure: the line (without its line end), the current section
-// header (the whole trimmed "[...]" line, empty before any), the stems, and
-// whether some line of the file already names the new stem.
-using Line_Rename = Line_Rewrite (*)(std::string_view line, std::string_view section, std::string_view old_stem,
+// A line procedure: the line (without its line end), the key line it is as
+// the configuration reads the file (section, key and value as views into the
+// line; nullptr when it is none), the stems, and whether some line of the
+// file already names the new stem as order.txt names a campaign.
+using Line_Rename = Line_Rewrite (*)(std::string_view line, const Ini_Line* key, std::string_view old_stem,
                                      std::string_view new_stem, bool new_present);
 
 // Rewrites a text file line by line through `proc`, keeping its line ends
@@ -47,10 +49,12 @@ using Line_Rename = Line_Rewrite (*)(std::string_view line, std::string_view sec
 bool text_file_rewrite(const std::string& path, std::string_view old_stem, std::string_view new_stem, Line_Rename proc,
                        std::string* error);
 // order.txt: the old stem's line becomes the new stem, or goes when the new one is listed already.
-Line_Rewrite order_line_rename(std::string_view line, std::string_view section, std::string_view old_stem,
+Line_Rewrite order_line_rename(std::string_view line, const Ini_Line* key, std::string_view old_stem,
                                std::string_view new_stem, bool new_present);
-// [perks] campaign_* = <old stem>: the value becomes the new stem; key, spacing and comment stay.
-Line_Rewrite perks_line_rename(std::string_view line, std::string_view section, std::string_view old_stem,
+// Every line the configuration reads as a [perks] campaign_* key (or, before
+// the first header, as perks.campaign_*) whose value is the old stem: the
+// value becomes the new stem; key, spacing and comment stay.
+Line_Rewrite perks_line_rename(std::string_view line, const Ini_Line* key, std::string_view old_stem,
                                std::string_view new_stem, bool new_present);
 
 // The path's base name without its last extension.

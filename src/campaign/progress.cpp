@@ -206,6 +206,8 @@ void plan_line(Plan_Snapshot* s, Words rest, Words values, f32* refund) {
 
 }  // namespace
 
+u8 progress_badge_read(std::string_view word, i64 version) { return badge_of(word, version); }
+
 void replay_progress_parse(Replay_List* list, Words v) {
     if (v.size() < 8) return;
     i64 kind = 0;

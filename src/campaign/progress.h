@@ -10,6 +10,7 @@
 //   save_tree, plans_folder, progress_path     where the files lie
 //   progress_save, progress_load               the file (writer and reader)
 //   progress_text, progress_parse              the same on text (tests, fuzzing)
+//   progress_badge_read                        a stage line's badge word
 //   replay_lines_write, replay_progress_parse, progress_perks_parse
 //   progress_reset, progress_free, progress_lists_free, progress_clear_resume, progress_clear_board
 //   progress_stage, progress_history_at, progress_history_record, progress_history_clear
@@ -143,6 +144,9 @@ void progress_load(Progress* p, std::string_view key);
 // The file's text for a record, and a record filled from text (after reset).
 std::string progress_text(Progress* p);
 void progress_parse(Progress* p, std::string_view text);
+// The badge a stage line's word names in a file of the given version; 0 for
+// "none" and for any word no version wrote.
+u8 progress_badge_read(std::string_view word, i64 version);
 
 void replay_lines_write(std::string* out, std::string_view key, std::span<const Replay_Action> list);
 void replay_progress_parse(Replay_List* list, std::span<const std::string_view> values);

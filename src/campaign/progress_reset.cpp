@@ -129,20 +129,27 @@ bool progress_clear_badges_text(std::string_view text, std::string* out) {
     out->clear();
     out->reserve(text.size());
     bool changed = false;
-    std::vector<std::string_view> words;
+    std::vector<std::string_view> keys, words;
     size_t at = 0;
     while (at < text.size()) {
-        size_t e = text.find('\n', at);
-        if (e == std::string_view::npos) e = text.size();
-        std::string_view line = text.substr(at, e - at);
-        at = e + 1;
+        // The line with its own line end, which the copy keeps.
+        const size_t nl = text.find('\n', at);
+        const size_t stop = nl == std::string_view::npos ? text.size() : nl + 1;
+        const std::string_view whole = text.substr(at, stop - at);
+        at = stop;
+        std::string_view line = whole;
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A stage line as the progress reader takes it: "stage" the first
+        // key word, at least three value words.
         std::string_view t = save_trim(line);
         size_t eq = t.find('=');
-        if (eq != std::string_view::npos && eq > 0 && t.size() >= 6 && t.substr(0, 6) == "stage ") {
+        if (eq != std::string_view::npos && eq > 0) {
+            save_words(save_trim(t.substr(0, eq)), &keys);
             save_words(save_trim(t.substr(eq + 1)), &words);
-            if (words.size() >= 3) {
-                bool badged = words[0] != "none";
+            if (!keys.empty() && keys[0] == "stage" && words.size() >= 3) {
+                // A badge of any version was a win (a word no version wrote is none).
+                bool badged = progress_badge_read(words[0], PROGRESS_VERSION) != 0;
                 bool won = badged || (words.size() >= 4 && words[3] == "won");
                 f32 pct = 0;
                 if (badged || (save_real(words[1], &pct) && pct != 0)) changed = true;
@@ -150,12 +157,11 @@ bool progress_clear_badges_text(std::string_view text, std::string* out) {
                 out->append("= none 0.00 ");
                 out->append(words[2]);
                 if (won) out->append(" won");
-                out->push_back('\n');
+                out->append(whole.substr(line.size()));
                 continue;
             }
         }
-        out->append(line);
-        out->push_back('\n');
+        out->append(whole);
     }
     return changed;
 }

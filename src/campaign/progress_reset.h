@@ -61,6 +61,7 @@ bool progress_clear_badges_all();
 // One tree's "<tree>/progress" folder: regular files named "*.progress".
 bool progress_clear_badges_files(const std::string& tree);
 // Each stage line loses its badge and best percentage and keeps its played
-// state and win; every other line is copied. Returns whether anything of
-// worth changed (a file without badges or percentages is not rewritten).
+// state and win (a badge was a win); every other byte is copied, line ends
+// included. Returns whether anything of worth changed (a file without badges
+// or percentages is not rewritten).
 bool progress_clear_badges_text(std::string_view text, std::string* out);

@@ -16,7 +16,8 @@ size_t space_at_front(std::string_view s) {
     auto b = [&](size_t i) { return i < s.size() ? (u8)s[i] : 0; };
     if (b(0) == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
     if (b(0) == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;  // U+1680
-    if (b(0) == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF)) return 3;
+    if (b(0) == 0xE2 && b(1) == 0x80 && ((b(2) >= 0x80 && b(2) <= 0x8A) || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
+        return 3;  // U+2000-200A, 2028, 2029, 202F (a byte past the end reads 0: no space)
     if (b(0) == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F
     if (b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
     return 0;

@@ -146,6 +146,15 @@ std::vector<Map_File_Info> maps_of(const std::string& folder) {
 
 }  // namespace
 
+bool campaign_order_line(std::string_view line, std::string_view ext, std::string_view* stem) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = trim(line);
+    if (line.empty() || line.front() == '#') return false;
+    if (ends_with(line, ext)) line.remove_suffix(ext.size());
+    *stem = line;
+    return true;
+}
+
 void campaign_order_apply(std::vector<std::string>* paths, std::string_view text, std::string_view ext) {
     std::vector<std::string> placed;
     std::vector<bool> used(paths->size(), false);
@@ -155,10 +164,7 @@ void campaign_order_apply(std::vector<std::string>* paths, std::string_view text
         size_t cut = text.find('\n');
         std::string_view line = text.substr(0, cut);
         text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = trim(line);
-        if (line.empty() || line.front() == '#') continue;
-        if (ends_with(line, ext)) line.remove_suffix(ext.size());
+        if (!campaign_order_line(line, ext, &line)) continue;
         for (size_t i = 0; i < paths->size(); ++i) {
             if (used[i]) continue;
             std::string_view b = base_of((*paths)[i]);

@@ -4,7 +4,7 @@
 // list_scenarios builds it from disk; the menu keeps its copy in
 // scenario_list (refresh_scenario_list rebuilds it), and stage start, the
 // campaign lock and the globe read that copy.
-// Entry points: list_scenarios, scenario_scan, campaign_order_apply,
+// Entry points: list_scenarios, scenario_scan, campaign_order_apply, campaign_order_line,
 // scenario_sanitize, coop_folder_id, scenario_entries_free, scenario_list,
 // menu_selected, campaign_entry_locked, entry_display_name.
 #pragma once
@@ -80,6 +80,9 @@ void scenario_scan(std::vector<Scenario_Entry>* out, std::span<const Map_File_In
                    const std::unordered_set<std::string>* skip);
 // Reorders sorted file paths by the lines of an order.txt text.
 void campaign_order_apply(std::vector<std::string>* paths, std::string_view order_text, std::string_view ext);
+// The stem one line of order.txt names (its blanks trimmed, one ext dropped);
+// false for a blank or "#" line, which names none.
+bool campaign_order_line(std::string_view line, std::string_view ext, std::string_view* stem);
 // A name turned into a file-name stem: ASCII letters, digits and "-" kept,
 // every run of anything else one "_", "_" trimmed from the ends, "scenario"
 // when nothing is left.

@@ -5,8 +5,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "config/config.h"
+#include "config/ini_walk.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
@@ -75,12 +78,6 @@ void defaults() {
     c.crt_flip_y = d.crt_flip_y;
     set_enabled(d.crt_enabled);
     flash("hud.crt_defaults");
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
 }
 
 constexpr const char* CRT_KEYS[7] = {"warp", "flip_y", "enabled", "mask_dark", "mask_size", "mask_light", "brightness"};
@@ -183,33 +180,41 @@ i64 crt_panel_click(f32 x, f32 y) {
 // ---- SAVE ----
 
 bool crt_save_text(std::string_view in, std::string* out) {
-    std::string text;
-    bool in_crt = false, found[7] = {};
-    size_t at = 0;
-    while (at < in.size()) {
-        size_t end = in.find('\n', at);
-        const bool last = end == std::string_view::npos;
-        if (last) end = in.size();
-        std::string_view line = in.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        at = end + 1;
-        const std::string_view t = trim(line);
-        std::string emitted(line);
-        if (!t.empty() && t.front() == '[') {
-            in_crt = t == "[crt]";
-        } else if (in_crt && !t.empty() && t.front() != '#' && t.front() != ';' && t.find('=') != std::string_view::npos) {
-            const std::string_view name = trim(t.substr(0, t.find('=')));
-            for (int k = 0; k < 7; k++)
-                if (name == CRT_KEYS[k]) {
-                    emitted = crt_emit_line(line, k);
-                    found[k] = true;
-                }
-        }
-        text += emitted;
-        text += '\n';
-    }
+    // The lines the configuration reads as [crt] keys, by the grammar every
+    // ini reader shares: by line number, with the key each sets.
+    std::vector<std::pair<i64, int>> keyed;
+    bool found[7] = {};
+    ini_walk(in, [&](const Ini_Line& l) {
+        if (l.section != "crt") return;
+        for (int k = 0; k < 7; k++)
+            if (l.key == CRT_KEYS[k]) {
+                keyed.push_back({l.line, k});
+                found[k] = true;
+            }
+    });
     for (bool f : found)
         if (!f) return false;
+    // Every line as it was, with its own line end ("\r\n", "\n" or none at
+    // the end), but the value of each of those lines.
+    std::string text;
+    text.reserve(in.size() + 64);
+    size_t at = 0, next = 0;
+    for (i64 number = 1; at < in.size(); number++) {
+        const size_t nl = in.find('\n', at);
+        const size_t stop = nl == std::string_view::npos ? in.size() : nl + 1;
+        const std::string_view whole = in.substr(at, stop - at);
+        at = stop;
+        if (next == keyed.size() || keyed[next].first != number) {
+            text += whole;
+            continue;
+        }
+        std::string_view line = whole;
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        text += crt_emit_line(line, keyed[next].second);
+        text += whole.substr(line.size());
+        next++;
+    }
     *out = std::move(text);
     return true;
 }

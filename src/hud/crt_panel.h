@@ -24,9 +24,10 @@ i64 crt_panel_click(f32 x, f32 y);
 // The slider being dragged, -1 for none.
 i64 crt_panel_drag();
 
-// config.ini's text with the [crt] values rewritten; false (text untouched)
-// when the file has no [crt] block or lacks one of its seven keys, which the
-// save cannot then keep.
+// config.ini's text with the value of every line the configuration reads as
+// a [crt] key rewritten, each line keeping its own line end and every other
+// byte kept; false (text untouched) when the file has no [crt] block or
+// lacks one of its seven keys, which the save cannot then keep.
 bool crt_save_text(std::string_view in, std::string* out);
 // SAVE: rewrites config.ini in the current folder through an atomic write;
 // false, with the failure flashed, when it could not be read, lacks a [crt]

@@ -20,6 +20,9 @@ void bugreport_draw();
 // The queue of records waiting to be sent, and the batch being sent.
 constexpr const char* USAGE_QUEUE_PATH = "cache/usage/queue.jsonl";
 constexpr const char* USAGE_SENDING_PATH = "cache/usage/sending.jsonl";
+// The queue never grows past this (a record that would take it further is
+// dropped), so neither file is read when it is larger.
+constexpr size_t USAGE_QUEUE_MAX_BYTES = 262144;
 
 struct Usage_State {
     bool sharing = false;  // the player shares usage records (settings: usage_sharing)

@@ -205,6 +205,8 @@ static bool init_window_title() {
 
 // The records a run that ended mid-upload was sending go back in the queue
 // and the queue is sent; a player who does not share keeps no queue at all.
+// A sending file past the queue's cap is no batch the game took: it is not
+// read and stays where it is.
 static bool init_usage_launch() {
     if (!usage_state.sharing) {
         file_delete(USAGE_QUEUE_PATH);
@@ -212,7 +214,7 @@ static bool init_usage_launch() {
         return true;
     }
     std::string text;
-    if (file_read_all(USAGE_SENDING_PATH, &text)) {
+    if (file_read_all(USAGE_SENDING_PATH, &text, USAGE_QUEUE_MAX_BYTES)) {
         usage_queue_append(text);
         file_delete(USAGE_SENDING_PATH);
     }

@@ -568,7 +568,12 @@ std::string state_dump_describe() {
     return w.desc;
 }
 
-u64 state_dump_layout_hash() { return dump_describe_hash(state_dump_describe()); }
+// The layout is the build's own: described once, on first use (it walks every
+// record of the state, and a co-op greeting asks for it).
+u64 state_dump_layout_hash() {
+    static const u64 hash = dump_describe_hash(state_dump_describe());
+    return hash;
+}
 
 std::vector<u8> state_dump_write(const Dump_Clock& clock, V2 world) {
     Dump_Writer w;

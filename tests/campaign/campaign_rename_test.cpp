@@ -39,6 +39,38 @@ TEST(CampaignRename, OrderAndPerksFollowTheNewStem) {
     EXPECT_EQ(read("my.ini"), want);
 }
 
+TEST(CampaignRename, EveryLineTheReadersTakeFollowsAndNoOther) {
+    Temp_Cwd cwd;
+    // The configuration reads each of these as a perk's campaign: a header
+    // with blanks or a comment after it, a ";" comment, a dotted key before
+    // the first header; "[]" changes no section.
+    put_file("cfg.ini",
+             "perks.campaign_hot_fire = Old\n"
+             "[ perks ] # the perks\n"
+             "campaign_extra_zones = Old ; was Boston\n"
+             "[]\n"
+             "campaign_fall_gas=Old\n"
+             "campaign_blast_gas = Old#glued\n"
+             "[perks_old]\n"
+             "campaign_weak_bridges = Old\n");
+    std::string err;
+    ASSERT_TRUE(text_file_rewrite("cfg.ini", "Old", "New", perks_line_rename, &err));
+    EXPECT_EQ(read("cfg.ini"),
+              "perks.campaign_hot_fire = New\n"
+              "[ perks ] # the perks\n"
+              "campaign_extra_zones = New ; was Boston\n"
+              "[]\n"
+              "campaign_fall_gas=New\n"
+              "campaign_blast_gas = Old#glued\n"
+              "[perks_old]\n"
+              "campaign_weak_bridges = Old\n");
+    // order.txt lines as the campaign list reads them: blanks trimmed (a
+    // no-break space is no blank there), one ".cmp" dropped.
+    put_file("order.txt", " Old.cmp \nOld\xc2\xa0\nOld.cmp.cmp\n");
+    ASSERT_TRUE(text_file_rewrite("order.txt", "Old", "New", order_line_rename, &err));
+    EXPECT_EQ(read("order.txt"), "New\nOld\xc2\xa0\nOld.cmp.cmp\n");
+}
+
 TEST(CampaignRename, RewriteRules) {
     Temp_Cwd cwd;
     // The new stem listed already: the old line goes instead.

@@ -40,24 +40,28 @@ TEST(ClearBadgesText, StageLinesLoseBadgeAndPercentKeepPlayedAndWin) {
         const char* out;
         bool changed;
     } cases[] = {
-        {"stage 2 = gold 87.50 played won", "stage 2 = none 0.00 played won\n", true},
-        {"stage 3 = none 0.00 -", "stage 3 = none 0.00 -\n", false},
-        {"stage 4 = none 40.00 played", "stage 4 = none 0.00 played\n", true},
-        {"stage 5 = ruby 99.00 played", "stage 5 = none 0.00 played won\n", true},
-        {"stage 1 = gold", "stage 1 = gold\n", false},
-        {"  stage 6= none 0 played won\r", "stage 6= none 0.00 played won\n", false},
-        {"resume = 2 150.00", "resume = 2 150.00\n", false},
-        {"stages = gold 1 played", "stages = gold 1 played\n", false},
+        {"stage 2 = gold 87.50 played won", "stage 2 = none 0.00 played won", true},
+        {"stage 3 = none 0.00 -", "stage 3 = none 0.00 -", false},
+        {"stage 4 = none 40.00 played", "stage 4 = none 0.00 played", true},
+        {"stage 5 = ruby 99.00 played\n", "stage 5 = none 0.00 played won\n", true},
+        {"stage 1 = gold", "stage 1 = gold", false},
+        {"  stage 6= none 0 played won\r", "stage 6= none 0.00 played won\r", false},
+        {"resume = 2 150.00", "resume = 2 150.00", false},
+        {"stages = gold 1 played", "stages = gold 1 played", false},
+        // The key words as the reader splits them: a tab between them is a stage line too.
+        {"stage\t7 = sapphire 10.00 played\r\n", "stage\t7 = none 0.00 played won\r\n", true},
+        // A word that names no badge is none, and no win.
+        {"stage 8 = platinum 10.00 played", "stage 8 = none 0.00 played", true},
     };
     for (const Case& c : cases) {
         std::string out;
         EXPECT_EQ(progress_clear_badges_text(c.in, &out), c.changed) << c.in;
         EXPECT_EQ(out, c.out) << c.in;
     }
-    // A whole file: other lines kept byte for byte, "\r" dropped, no newline added at the end.
+    // A whole file: every other byte kept, each line's own line end and none after the last.
     std::string out;
-    EXPECT_TRUE(progress_clear_badges_text("version = 5\r\nstage 1 = silver 50.00 played\r\nperks = 1 2\r\n", &out));
-    EXPECT_EQ(out, "version = 5\nstage 1 = none 0.00 played won\nperks = 1 2\n");
+    EXPECT_TRUE(progress_clear_badges_text("version = 5\r\nstage 1 = silver 50.00 played\nperks = 1 2\r\nx = 1", &out));
+    EXPECT_EQ(out, "version = 5\r\nstage 1 = none 0.00 played won\nperks = 1 2\r\nx = 1");
 }
 
 TEST(ClearBadgesFiles, EveryTreeRegularProgressFilesOnly) {

@@ -4,6 +4,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
+#include "campaign/save_text.h"
 #include "campaign/scenario_list.h"
 #include "config/stockfiles.h"
 #include "globe/run_modes.h"
@@ -52,6 +53,23 @@ TEST(ProgressFile, StageLines) {
         EXPECT_EQ(r.won, c.won) << c.text;
         EXPECT_EQ(p.stages[0].badge, c.stages > 1 ? 0 : c.badge) << "grown results are zeroed";
     }
+}
+
+TEST(SaveText, TrimTakesWholeUnicodeSpacesOnly) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"\xe2\x80\x80x\xe2\x80\x8a", "x"},              // U+2000 and U+200A
+        {"\xc2\xa0x\xe3\x80\x80", "x"},                   // no-break space, ideographic space
+        {"x\xe2\x80", "x\xe2\x80"},                        // a space cut short at the end is none
+        {"\xe2\x80", "\xe2\x80"},
+        {"x\xe2\x80\x7f", "x\xe2\x80\x7f"},              // no continuation byte: no space
+    };
+    for (const Case& c : cases) EXPECT_EQ(save_trim(c.in), c.out) << c.in;
+    // A stage line whose value ends in such a cut reads its words.
+    Progress p = parsed("stage 1 = gold 10.00 played won\xe2\x80");
+    ASSERT_EQ(p.stages.size(), 1u);
+    EXPECT_EQ(p.stages[0].badge, 3);
 }
 
 TEST(ProgressFile, BadgeWordsRoundTrip) {

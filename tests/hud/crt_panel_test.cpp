@@ -73,19 +73,20 @@ TEST_F(Crt_Panel, SaveRewritesTheCrtLinesInPlaceAtomically) {
     crt_on = true;
     ASSERT_TRUE(crt_panel_save());
     EXPECT_EQ(flash_text(), lang_get("hud.crt_saved"));
+    // Each line keeps its own line end.
     EXPECT_EQ(read(),
-              "# top\n"
-              "[crt]\n"
-              "# The CRT post-effect.\n"
-              "enabled = true\n"
-              "warp = 0.0500   # screen curvature\n"
-              "mask_dark = 0.500\n"
-              "mask_light = 1.500\n"
-              "mask_size = 1.000   # output pixels per shadow-mask cell\n"
-              "brightness = 1.200\n"
-              "flip_y = true\n"
-              "[dots]\n"
-              "warp = 7\n");
+              "# top\r\n"
+              "[crt]\r\n"
+              "# The CRT post-effect.\r\n"
+              "enabled = true\r\n"
+              "warp = 0.0500   # screen curvature\r\n"
+              "mask_dark = 0.500\r\n"
+              "mask_light = 1.500\r\n"
+              "mask_size = 1.000   # output pixels per shadow-mask cell\r\n"
+              "brightness = 1.200\r\n"
+              "flip_y = true\r\n"
+              "[dots]\r\n"
+              "warp = 7\r\n");
     EXPECT_TRUE(config.crt_enabled);
     EXPECT_TRUE(crt_enabled_seen);
     // Written through a new file renamed over the old one, leaving nothing beside it.
@@ -95,6 +96,49 @@ TEST_F(Crt_Panel, SaveRewritesTheCrtLinesInPlaceAtomically) {
     std::vector<Dir_Entry> files;
     ASSERT_TRUE(dir_list(".", &files));
     EXPECT_EQ(files.size(), 1u);
+}
+
+TEST_F(Crt_Panel, SaveRewritesEveryLineTheConfigurationReadsAsACrtKeyAndKeepsLineEnds) {
+    // Mixed line ends and none after the last line; a header written with
+    // blanks, a key with blanks and a later [crt] block with its own warp: the
+    // configuration reads each of those, so each is rewritten. A "[]" line
+    // changes no section.
+    put_file("config.ini",
+             "[ crt ] # the effect\r\n"
+             "enabled = false\n"
+             "\twarp\t= 0\r\n"
+             "mask_dark = 0.5\n"
+             "[]\n"
+             "mask_light = 1.5\r\n"
+             "mask_size = 1\n"
+             "brightness = 1.2\n"
+             "flip_y = true\n"
+             "[dots]\r\n"
+             "warp = 7\n"
+             "[crt]\n"
+             "warp = 0.3");
+    config.crt_warp = 0.05f;
+    crt_on = true;
+    ASSERT_TRUE(crt_panel_save());
+    const std::string saved = read();
+    EXPECT_EQ(saved,
+              "[ crt ] # the effect\r\n"
+              "enabled = true\n"
+              "\twarp\t= 0.0500\r\n"
+              "mask_dark = 0.500\n"
+              "[]\n"
+              "mask_light = 1.500\r\n"
+              "mask_size = 1.000\n"
+              "brightness = 1.200\n"
+              "flip_y = true\n"
+              "[dots]\r\n"
+              "warp = 7\n"
+              "[crt]\n"
+              "warp = 0.0500");
+    config_defaults(config);
+    config_parse(saved);
+    EXPECT_FLOAT_EQ(config.crt_warp, 0.05f);
+    EXPECT_TRUE(config.crt_enabled);
 }
 
 TEST_F(Crt_Panel, SaveThatCannotKeepTheValuesFailsAndWritesNothing) {

@@ -228,6 +228,32 @@ TEST(Init, MissingFilesLeaveTheirPartsEmpty) {
     welcome_panel.show = false;
 }
 
+TEST(Init, UsageLaunchTakesBackOnlyABatchWithinTheQueueCap) {
+    Temp_Cwd t;
+    std::vector<Init_Step> launch;
+    for (const Init_Step& s : init_steps())
+        if (std::string(s.name) == "usage launch") launch.push_back(s);
+    ASSERT_EQ(launch.size(), 1u);
+    usage_state = Usage_State{};
+    usage_state.sharing = true;
+    usage_state.id = std::string(32, 'a');
+    // At the cap the batch is taken back (and its file goes); one byte past
+    // it the file is no batch the game took: never read, left as it is.
+    for (size_t size : {USAGE_QUEUE_MAX_BYTES, USAGE_QUEUE_MAX_BYTES + 1}) {
+        const std::string text = std::string(size - 3, 'x') + "{}\n";
+        put_file(USAGE_SENDING_PATH, text);
+        EXPECT_TRUE(init_run(launch).empty());
+        std::string left;
+        if (size <= USAGE_QUEUE_MAX_BYTES) {
+            EXPECT_FALSE(path_exists(USAGE_SENDING_PATH)) << size;
+        } else {
+            ASSERT_TRUE(file_read_all(USAGE_SENDING_PATH, &left)) << size;
+            EXPECT_EQ(left, text);
+        }
+    }
+    usage_state = Usage_State{};
+}
+
 TEST(Frame, JobPollsRunInTheirOrder) {
     std::vector<std::string> names;
     for (const Job_Poll& p : job_polls()) names.push_back(p.name);
