@@ -79,6 +79,22 @@ Widget& w_toggle(f32 x0, f32 y0, f32 x1, f32 y1, Menu_Act act, std::string_view 
 Widget& w_slider(f32 x0, f32 y0, f32 x1, f32 y1, Menu_Act act, std::string_view label, f32 value, f32 display_max);
 Widget& w_choice(f32 x0, f32 y0, f32 x1, f32 y1, Menu_Act act, std::string_view label, bool on, Widget_Rgba color);
 
+// Where a slider's parts go, in UI units: the track from `left` to `right`,
+// the label (cut to label_w when longer) before it, the value right-aligned
+// to value_right after it.
+struct Slider_Layout {
+    f32 left = 0, right = 0;  // the track
+    f32 label_w = 0;          // room for the label, from x0 + 8
+    f32 value_right = 0;      // the value's right end
+};
+// The track starts 260 in from the left edge, or further when the longest
+// label of the sliders in its column (the listed sliders with its edges)
+// needs the room (a track keeps 160 units); it ends 12 before the widest
+// value the slider shows, which ends 4 inside the right edge.
+Slider_Layout slider_layout(const Widget& w);
+// The value a slider shows: "%d%%" of its position times its display maximum.
+std::string slider_value_text(const Widget& w);
+
 // The first enabled widget whose rectangle holds the point, or -1.
 i64 widget_hit(V2 p);
 // The click sound and activate_widget for the widget under the point; false
