@@ -22,7 +22,7 @@ std::vector<Widget> widgets;
 namespace {
 
 constexpr const char* ACT_NAMES[] = {
-    "", "Resume", "Back_To_Editor", "Continue_Stage", "Main_Menu", "", "Community_Link", "Report_Bug", "Bug_Send",
+    "", "Resume", "Back_To_Editor", "Continue_Stage", "Main_Menu", "", "", "Report_Bug", "Bug_Send",
     "Bug_Close", "Loadout_Back", "Continue_Selected", "Play_Selected", "Start_Over_Selected", "Mode_Normal",
     "Mode_Hardcore", "Mode_Ultra", "Dev_List_Open", "Dev_List_Close", "Dev_Edit_Map", "Dev_Procedural", "Quit",
     "Dev_Raw_Map", "World_Map", "Globe_Play", "Globe_Start_Over", "Globe_Tab_Campaign", "Globe_Tab_Custom",
@@ -262,8 +262,6 @@ void widgets_draw_labels() {
                 i64 slot = w.font >= 1 ? w.font - 1 : cur;
                 if (slot != cur) text_font(slot);
                 f32 tx = w.x0 + ((w.x1 - w.x0) - text_width(slot, w.label) * 16) / 2;
-                // Room for the chat logo that chat_logos_draw puts left of the label.
-                if (w.act == Menu_Act::Community_Link && art_sprite_get(config.art_discord_sprite).ok) tx += 19;
                 if (w.kind == Widget_Kind::Button) {
                     if (w.disabled) print_at(tx, ty, w.label, 110, 114, 124);
                     else print_at(tx, ty, w.label, 240, 244, 250);

@@ -26,7 +26,7 @@ enum class Widget_Kind : u8 { Button, Toggle, Slider, Choice };
 // the binding clash answers 115..118 are passed on as they are).
 enum class Menu_Act : u8 {
     None = 0, Resume = 1, Back_To_Editor, Continue_Stage, Main_Menu,
-    Community_Link = 6, Report_Bug, Bug_Send, Bug_Close, Loadout_Back, Continue_Selected, Play_Selected,
+    Report_Bug = 7, Bug_Send, Bug_Close, Loadout_Back, Continue_Selected, Play_Selected,
     Start_Over_Selected, Mode_Normal, Mode_Hardcore, Mode_Ultra, Dev_List_Open, Dev_List_Close, Dev_Edit_Map,
     Dev_Procedural, Quit, Dev_Raw_Map, World_Map, Globe_Play, Globe_Start_Over, Globe_Tab_Campaign,
     Globe_Tab_Custom, Globe_Back, Custom_Map_Open, Sandbox_Switch, Coop_Invite, Coop_Leave, Mutators_Open,
