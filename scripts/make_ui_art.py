@@ -1,9 +1,7 @@
 #!/usr/bin/env python3
 """Draws the game's small UI images: the title logo (art/game-logo-horizontal.png,
 about 6.4 times as wide as tall, as the menus lay it out), the lock on a
-campaign not open yet (art/lock.png), the chat-community button's speech
-bubble (art/discord-logo.png, the [art] default name) and the broken-wall
-marker flag (art/red-flag.png: the pole's foot at 59 % of the width, 5.5 %
+campaign not open yet (art/lock.png) and the broken-wall marker flag (art/red-flag.png: the pole's foot at 59 % of the width, 5.5 %
 above the bottom). Plain maths over the machine art's signed-distance shapes;
 run from the repository root to redraw them."""
 import math
@@ -84,17 +82,6 @@ def lock():
     c.save("art/lock.png")
 
 
-def chat_bubble():
-    c = Canvas(64, 64)
-    c.paint(box(32, 28, 28, 21, 11), (70, 86, 150))
-    c.paint(polygon([(16, 44), (28, 44), (12, 60)]), (70, 86, 150))
-    c.paint(box(32, 27, 25, 18, 9), (120, 140, 235))
-    c.paint(polygon([(18, 42), (27, 42), (15, 55)]), (120, 140, 235))
-    for x in (20, 32, 44):
-        c.paint(ellipse(x, 27, 4.5, 4.5), (245, 248, 255))
-    c.save("art/discord-logo.png")
-
-
 def flag():
     c = Canvas(128, 128)
     foot_x, foot_y = 0.59 * 128, 128 - 0.055 * 128
@@ -112,5 +99,4 @@ def flag():
 if __name__ == "__main__":
     logo()
     lock()
-    chat_bubble()
     flag()

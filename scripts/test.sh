@@ -19,3 +19,19 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build/test -j "$jobs"
 cd build/test
 ctest --output-on-failure -j "$jobs" --timeout 900
+# Each test binary once more as one process, its tests in a shuffled order: a
+# test that leaves state behind for another fails here, not only in the order
+# that happens to hide it. The seed drawn is printed with any failure;
+# --gtest_random_seed=N repeats that order.
+shuffled() {
+    local log="shuffled-$1.log"
+    if timeout 1800 "./$1" --gtest_shuffle > "$log" 2>&1; then
+        rm -f "$log"
+        return 0
+    fi
+    echo "$1 run whole and shuffled failed (build/test/$log):"
+    grep -E "Randomizing tests' orders|^\[  FAILED  \]" "$log" || tail -n 20 "$log"
+    return 1
+}
+export -f shuffled
+find . -maxdepth 1 -type f -name 'test_*' -perm -u+x -printf '%f\n' | sort | xargs -P "$jobs" -I{} bash -c 'shuffled {}'

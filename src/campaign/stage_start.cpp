@@ -207,7 +207,7 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
     if (!raw) welcome_state.map_welcome_pending = !c.welcome.empty();
 
     install_set_pending(std::move(m), e.map_path);
-    std::string title = own ? e.name : e.map;
+    const std::string title = entry_display_name(e);
     if (resuming) {
         std::string n = std::to_string(stage + 1), total = std::to_string(c.stages.size());
         begin_map_loading(std::string(lang_fill("loading.resume_stage", {{"name", title}, {"n", n}, {"total", total}})));

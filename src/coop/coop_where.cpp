@@ -56,6 +56,7 @@ u8 where_flags(bool in_run) {
         if (game_status.run_mode == Run_Mode::Ultra) f |= flag_bit(Where_Flag::Ultra);
         if (campaign_run.entry_fresh) f |= flag_bit(Where_Flag::Fresh);
     }
+    if (!in_run && game_status.app_mode == App_Mode::Play) f |= flag_bit(Where_Flag::Free_Play);
     if (sandbox_state.sandbox_on) f |= flag_bit(Where_Flag::Sandbox);
     if (mods_modded_play(mods_state) && !daily_state.active) f |= flag_bit(Where_Flag::Modded);
     return f;
@@ -192,9 +193,9 @@ bool coop_where_read(std::span<const u8> message, u32* version, Coop_Where* out)
 }
 
 std::string coop_where_text(const Coop_Where& w) {
-    static const char* const names[] = {"Raw", "Hardcore", "Ultra", "Sandbox", "Modded", "Fresh"};
+    static const char* const names[] = {"Raw", "Hardcore", "Ultra", "Sandbox", "Modded", "Fresh", "Free_Play"};
     std::string flags = "[";
-    for (int i = 0; i < 6; i++)
+    for (int i = 0; i < 7; i++)
         if (w.flags & (1u << i)) {
             if (flags.size() > 1) flags += ' ';
             flags += names[i];
@@ -297,12 +298,22 @@ void coop_follow_alias() {
     const Coop_Where& w = c.where_got;
     const bool in_run = in_a_run();
     if (w.key.empty()) {
-        if (!in_run) return;
-        coop_log("guest: the host is on the menu, so I leave my run");
-        c.following = true;
-        coop_on_leave_run_impl();
-        c.following = false;
-        coop_say(lang_fill("coop.flash.host_menu", {{"name", c.peer_name}}));
+        // A place the host loaded by name is no menu entry here: the guest
+        // cannot follow it and is told so, once for each Where.
+        const bool free_play = has_flag(w, Where_Flag::Free_Play);
+        if (!in_run && !(free_play && c.where_version != c.where_acted)) return;
+        c.where_acted = c.where_version;
+        if (in_run) {
+            coop_log(free_play ? "guest: the host plays a place outside the campaigns, so I leave my run"
+                               : "guest: the host is on the menu, so I leave my run");
+            c.following = true;
+            coop_on_leave_run_impl();
+            c.following = false;
+        } else {
+            coop_log("guest: the host plays a place outside the campaigns, which I cannot follow");
+        }
+        if (free_play) coop_say_deny(lang_fill("coop.flash.host_free_play", {{"name", c.peer_name}}));
+        else coop_say(lang_fill("coop.flash.host_menu", {{"name", c.peer_name}}));
         return;
     }
     bool next_stage = false;

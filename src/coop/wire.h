@@ -30,7 +30,9 @@ enum class Msg_Kind : u8 {
 };
 constexpr u8 MSG_KIND_LAST = 25;
 
-enum class Where_Flag : u8 { Raw = 0, Hardcore = 1, Ultra = 2, Sandbox = 3, Modded = 4, Fresh = 5 };
+// Free_Play: the host is on a place it loaded by name, outside any campaign
+// (the key is empty as on the menu, but the guest has nowhere to follow it).
+enum class Where_Flag : u8 { Raw = 0, Hardcore = 1, Ultra = 2, Sandbox = 3, Modded = 4, Fresh = 5, Free_Play = 6 };
 enum class Note_Code : u8 { None = 0, Map_Missing = 1, Cant_Open = 2, Map_Failed = 3 };
 
 // Why a guest's Bye ends the session, when the host sends a reason byte after

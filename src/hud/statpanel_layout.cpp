@@ -151,10 +151,18 @@ void statp_place_split(Stat_Panel* p, f32 right, f32 top, i64 split) {
             W = std::max(W, a + b + 6);
         }
     }
-    // 6.
+    // 6. A label longer than the column allows moves the value column past
+    // it when the widest value still fits after it, so no value of the
+    // panel has to go under its label.
+    f32 widest_value = 0;
+    for (i64 i = 0; i < p->row_count; i++)
+        if (p->row_kind[(size_t)i] == ROW_TEXT) widest_value = std::max(widest_value, tw(p->rows[(size_t)i].value) * 16);
+    const f32 label_col_wanted = (f32)(n + 1) * 16 + 12;
+    const f32 value_col = label_col_wanted > label_col && label_col_wanted <= W - 12 - widest_value ? label_col_wanted
+                                                                                                     : label_col;
     p->x0 = std::max(right - W, 12.0f);
     p->y0 = top;
-    p->value_col_x = p->x0 + label_col;
+    p->value_col_x = p->x0 + value_col;
     p->btn_x0 = p->x0;
     p->btn_x1 = p->x1;
     // 7.

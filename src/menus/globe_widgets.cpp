@@ -187,11 +187,8 @@ void globe_menu_widgets_for(V2 ui, bool drawing) {
         list_x += lw + 8;
     }
 
-    // 5-7. The right end of the bottom row: the community button at the edge,
-    // the co-op button left of it, then ADMIN in developer mode.
-    std::string_view chat = lang_get("discord.button");
-    const f32 chat_w = label_w(chat) + (chat_logo_available() ? 38.0f : 0.0f);
-    w_button(W - 32 - chat_w, H - 68, chat_w, 36, Menu_Act::Community_Link, chat, BLUE);
+    // 5-6. The right end of the bottom row: the co-op button at the edge,
+    // then ADMIN left of it in developer mode.
     const Coop_State& c = coop_state;
     std::string coop;
     Menu_Act coop_act = Menu_Act::Coop_Invite;
@@ -209,7 +206,7 @@ void globe_menu_widgets_for(V2 ui, bool drawing) {
     } else {
         coop = lang_get("globe.invite_friend");
     }
-    const f32 coop_w = label_w(coop), coop_x = W - 32 - chat_w - 8 - coop_w;
+    const f32 coop_w = label_w(coop), coop_x = W - 32 - coop_w;
     w_button(coop_x, H - 68, coop_w, 36, coop_act, coop, coop_color);
     if (config.dev && !dev_list) {
         const f32 aw = label_w("ADMIN");

@@ -12,7 +12,6 @@
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "devtools/frame_standins.h"
-#include "menus/chat_logos.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
@@ -248,13 +247,10 @@ void menu_bar() {
         bar_button(Menu_Act::Credits_Open, lang_get("menu.credits"), {0.30f, 0.42f, 0.36f, 1});
         bar_button(Menu_Act::Quit, lang_get("menu.quit"), {0.50f, 0.24f, 0.24f, 1});
     }
-    // The community button ends the row, its logo (when the image loads) left of the label.
-    std::string_view chat = lang_get("discord.button");
-    f32 cw = button_w(chat) + (chat_logo_available() ? 38.0f : 0.0f);
-    w_button(ui.x - 32 - cw, y, cw, 36, Menu_Act::Community_Link, chat, BLUE);
+    // ADMIN ends the row in developer mode.
     if (config.dev && !main_menu.admin_view) {
         f32 w = button_w("ADMIN");
-        w_button(ui.x - 32 - cw - 8 - w, y, w, 36, Menu_Act::Dev_List_Open, "ADMIN", DEV);
+        w_button(ui.x - 32 - w, y, w, 36, Menu_Act::Dev_List_Open, "ADMIN", DEV);
     }
 }
 
@@ -295,13 +291,31 @@ void mm_entry_buttons() {
     menu_bar();
 }
 
+Mm_Foot_Rows mm_foot_rows(i64 e) {
+    Mm_Foot_Rows r;
+    if (!valid(e)) return r;
+    std::string_view text;
+    if (mm_entry_finished(e)) {
+        text = lang_get("menu.campaign_complete");
+        r.complete = true;
+    } else if (in_progress(record(menu_progress, e), scenario_list[(size_t)e].stages) && !mm_entry_run_phase(e)) {
+        text = lang_get("menu.click_restart");
+    } else {
+        return r;
+    }
+    const Mm_Rect l = mm_list_rect();
+    const f32 cells = std::max(1.0f, std::floor((panel_right(l.x1) - (l.x1 + 24) - 48) / 16));
+    wrap_to_lines(text, cells, r.rows, &r.count);
+    return r;
+}
+
 Mm_Stage_Window mm_stage_window(i64 e, i64 stages) {
     Mm_Rect l = mm_list_rect();
     Mm_Stage_Window w;
     if (!valid(e)) return w;
     const Scenario_Entry& s = scenario_list[(size_t)e];
     f32 head = s.user || s.workshop_id != 0 || mm_entry_is_default(s) ? 48 : 0;
-    f32 foot = mm_entry_run_phase(e) ? 56 : 0;
+    f32 foot = (mm_entry_run_phase(e) ? 56 : 0) + 20 * (f32)std::max<i64>(mm_foot_rows(e).count - 1, 0);
     w.first_y = l.y0 + 24 + 108 + head + info_extra(e);
     i64 fit = std::max<i64>(0, (i64)std::floor((l.y1 - 24 - 44 - foot - 20 - w.first_y) / 32));
     Stage_Scroll sc = mm_stage_scroll(e, stages, fit);
@@ -401,8 +415,9 @@ std::pair<std::string, bool> map_info_text(const Scenario_Entry& e) {
     std::snprintf(w, sizeof w, "%.1f", (double)e.width_m / 1000);
     std::snprintf(h, sizeof h, "%.1f", (double)e.height_m / 1000);
     std::snprintf(b, sizeof b, "%lld", (long long)e.buildings);
+    const std::string name = entry_display_name(e);
     auto info = [&](std::string_view key) {
-        return copy_fill(key, {{"buildings", b}, {"w", w}, {"h", h}, {"stem", e.map}});
+        return copy_fill(key, {{"buildings", b}, {"w", w}, {"h", h}, {"name", name}});
     };
     if (e.custom) return {e.map_present ? info("menu.custom_info") : std::string(lang_get("menu.custom_missing")), false};
     if (e.user) return {e.map_present ? info("menu.user_info") : std::string(lang_get("menu.player_map_missing")),
@@ -570,10 +585,13 @@ void panel_texts(f32 px0, f32 px1) {
             print_right(px1 - 24, y, lang_get("menu.not_played"), 110, 114, 124);
         }
     }
-    f32 foot_y = l.y1 - 24 - 44 - (mm_entry_run_phase(e) ? 56 : 0) - 30;
-    if (mm_entry_finished(e)) print_at(tx, foot_y, lang_get("menu.campaign_complete"), 255, 220, 120);
-    else if (in_progress(record(menu_progress, e), s.stages) && !mm_entry_run_phase(e))
-        print_at(tx, foot_y, lang_get("menu.click_restart"), 150, 155, 165);
+    const f32 foot_y = l.y1 - 24 - 44 - (mm_entry_run_phase(e) ? 56 : 0) - 30;
+    const Mm_Foot_Rows foot = mm_foot_rows(e);
+    for (i64 i = 0; i < foot.count; ++i) {
+        const f32 y = foot_y - 20 * (f32)(foot.count - 1 - i);
+        if (foot.complete) print_at(tx, y, foot.rows[(size_t)i], 255, 220, 120);
+        else print_at(tx, y, foot.rows[(size_t)i], 150, 155, 165);
+    }
 }
 
 void menu_texts() {
@@ -659,7 +677,6 @@ void menus_render() {
     mm_entry_buttons();
     widgets_flush_backs(0xff140f0du, menu_rects);
     const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
-    chat_logos_draw(canvas);
     menu_texts();
     // The dialog's texts go to layer 1 before the frame's text is uploaded; its
     // panel and the layer are drawn over the menu after it.

@@ -84,6 +84,16 @@ struct Mm_Info_Rows {
     i64 cells = 0;  // the panel's text width in cells
 };
 Mm_Info_Rows mm_info_rows(i64 entry);
+// The entry panel's foot line (the campaign is complete, or the hint on
+// starting a saved run over) wrapped to the panel: up to three rows rising
+// from the foot, so the last stays clear of the buttons; the stage list
+// keeps 20 more units above the foot for every row past the first.
+struct Mm_Foot_Rows {
+    std::array<std::string_view, 3> rows;
+    i64 count = 0;
+    bool complete = false;  // the campaign-complete line, else the start-over hint
+};
+Mm_Foot_Rows mm_foot_rows(i64 entry);
 // The stage under the point or -1; with any_stage false, only stages that can be chosen.
 i64 mm_stage_at(bool any_stage, V2 p);
 void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y);

@@ -299,10 +299,3 @@ void menu_progress_reload() {
         if (!(hard_now && st.ultra_hardcore && st.progress_key == uk)) hardcore_settle_abandoned(&menu_progress_ultra[i]);
     }
 }
-
-void community_link_open() {
-    if (open_folder_windows(COMMUNITY_URL)) return;
-    confirm_open(lang_get("discord.no_browser"), lang_fill("discord.type_url", {{"url", COMMUNITY_URL}}), nullptr,
-                 Bind::None);
-    confirm_modal.ok_only = true;
-}

@@ -11,8 +11,7 @@
 //   menu_edit_selected, menu_open_editor, menu_play_map_raw,
 //   refresh_scenario_list, menu_progress_reload
 //   mm_entry_run_phase, mm_entry_finished, mm_can_start_over, mm_start_over,
-//   mm_entry_can_play, mm_entry_has_run, mm_continue_run, mm_play_unless_guest,
-//   community_link_open
+//   mm_entry_can_play, mm_entry_has_run, mm_continue_run, mm_play_unless_guest
 #pragma once
 #include "core/base.h"
 
@@ -49,8 +48,3 @@ bool mm_entry_has_run(i64 entry);
 bool mm_continue_run(i64 entry);
 void mm_play_unless_guest();
 
-// The players' community page: one fixed address, never built from outside text.
-constexpr const char* COMMUNITY_URL = "https://community.brindlemark.example/invite";
-// Opens the community page in the browser; when no browser can be started,
-// a dialog shows the address so the player can type it.
-void community_link_open();

@@ -64,7 +64,6 @@ void activate_widget(Menu_Act act) {
                              coop_on_leave_run_impl, Bind::None);
             }
             return;
-        case Menu_Act::Community_Link: community_link_open(); return;
         case Menu_Act::Report_Bug: bugreport_open(); return;
         case Menu_Act::Loadout_Back: loadout_back(); return;
         case Menu_Act::Quit: app_request_quit(); return;

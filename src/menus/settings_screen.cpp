@@ -596,7 +596,8 @@ void settings_slider_drag(f32 x) {
     settings_widgets();
     for (const Widget& w : widgets) {
         if ((u8)w.act != act) continue;
-        f32 t = (x - (w.x0 + 260)) / ((w.x1 - 66) - (w.x0 + 260));
+        const Slider_Layout l = slider_layout(w);
+        f32 t = (x - l.left) / (l.right - l.left);
         t = std::isnan(t) ? 0 : std::clamp(t, 0.0f, 1.0f);
         Player_Settings& p = player_settings;
         Audio_Volumes v = audio_volumes();

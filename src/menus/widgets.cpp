@@ -22,7 +22,7 @@ std::vector<Widget> widgets;
 namespace {
 
 constexpr const char* ACT_NAMES[] = {
-    "", "Resume", "Back_To_Editor", "Continue_Stage", "Main_Menu", "", "Community_Link", "Report_Bug", "Bug_Send",
+    "", "Resume", "Back_To_Editor", "Continue_Stage", "Main_Menu", "", "", "Report_Bug", "Bug_Send",
     "Bug_Close", "Loadout_Back", "Continue_Selected", "Play_Selected", "Start_Over_Selected", "Mode_Normal",
     "Mode_Hardcore", "Mode_Ultra", "Dev_List_Open", "Dev_List_Close", "Dev_Edit_Map", "Dev_Procedural", "Quit",
     "Dev_Raw_Map", "World_Map", "Globe_Play", "Globe_Start_Over", "Globe_Tab_Campaign", "Globe_Tab_Custom",
@@ -185,7 +185,8 @@ void widgets_draw_backs(Ui_Rect_List* list) {
                 push_ui_rect(w.x1 - 80, w.y0 + 6, w.x1 - 10, w.y1 - 6, w.on ? rgb(71, 158, 102) : rgb(92, 56, 56));
                 break;
             case Widget_Kind::Slider: {
-                f32 cy = (w.y0 + w.y1) / 2, left = w.x0 + 260, right = w.x1 - 66;
+                const Slider_Layout l = slider_layout(w);
+                f32 cy = (w.y0 + w.y1) / 2, left = l.left, right = l.right;
                 f32 v = std::isnan(w.value) ? 0 : std::clamp(w.value, 0.0f, 1.0f);
                 f32 fx = left + v * (right - left);
                 push_ui_rect(left, cy - 3, right, cy + 3, rgb(51, 56, 69));
@@ -220,6 +221,37 @@ void widgets_flush_backs(u32 fill_rgba8, void (*under)()) {
 
 f32 label_width(std::string_view s) { return text_width(text_frame.font_slot, s) * 16; }
 
+namespace {
+
+std::string percent_text(f32 share, f32 display_max) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%d%%", (int)std::lround(share * (display_max > 0 ? display_max : 100)));
+    return buf;
+}
+
+}  // namespace
+
+std::string slider_value_text(const Widget& w) {
+    return percent_text(std::isnan(w.value) ? 0 : std::clamp(w.value, 0.0f, 1.0f), w.display_max);
+}
+
+Slider_Layout slider_layout(const Widget& w) {
+    Slider_Layout l;
+    l.value_right = w.x1 - 4;
+    // The widest value: the full slider's, or "100%" for sliders that show less.
+    const f32 value_w = std::max(label_width(percent_text(1, w.display_max)), label_width("100%"));
+    l.right = std::min(w.x1 - 66, l.value_right - value_w - 12);
+    // The sliders of one column share their track's start: the longest label decides.
+    f32 label_room = label_width(w.label);
+    for (const Widget& o : widgets)
+        if (o.kind == Widget_Kind::Slider && o.x0 == w.x0 && o.x1 == w.x1)
+            label_room = std::max(label_room, label_width(o.label));
+    const f32 wanted = w.x0 + 8 + label_room + 16;
+    l.left = std::max(w.x0 + 260, std::min(wanted, l.right - 160));
+    l.label_w = l.left - 16 - (w.x0 + 8);
+    return l;
+}
+
 void widgets_draw_labels() {
     i64 cur = text_frame.font_slot;
     for (const Widget& w : widgets) {
@@ -230,8 +262,6 @@ void widgets_draw_labels() {
                 i64 slot = w.font >= 1 ? w.font - 1 : cur;
                 if (slot != cur) text_font(slot);
                 f32 tx = w.x0 + ((w.x1 - w.x0) - text_width(slot, w.label) * 16) / 2;
-                // Room for the chat logo that chat_logos_draw puts left of the label.
-                if (w.act == Menu_Act::Community_Link && art_sprite_get(config.art_discord_sprite).ok) tx += 19;
                 if (w.kind == Widget_Kind::Button) {
                     if (w.disabled) print_at(tx, ty, w.label, 110, 114, 124);
                     else print_at(tx, ty, w.label, 240, 244, 250);
@@ -251,11 +281,13 @@ void widgets_draw_labels() {
                 break;
             }
             case Widget_Kind::Slider: {
-                print_at(w.x0 + 8, ty, w.label, 222, 224, 230);
-                f32 v = std::isnan(w.value) ? 0 : std::clamp(w.value, 0.0f, 1.0f);
-                char buf[32];
-                snprintf(buf, sizeof buf, "%d%%", (int)std::lround(v * (w.display_max > 0 ? w.display_max : 100)));
-                print_at(w.x1 - 54, ty, buf, 255, 220, 120);
+                const Slider_Layout l = slider_layout(w);
+                std::string_view label = w.label;
+                if (label_width(label) > l.label_w + 0.01f)
+                    label = label.substr(0, (size_t)text_fit_len(label, std::max<i64>(1, (i64)(l.label_w / 16))));
+                print_at(w.x0 + 8, ty, label, 222, 224, 230);
+                const std::string value = slider_value_text(w);
+                print_at(l.value_right - label_width(value), ty, value, 255, 220, 120);
                 break;
             }
         }

@@ -26,7 +26,7 @@ enum class Widget_Kind : u8 { Button, Toggle, Slider, Choice };
 // the binding clash answers 115..118 are passed on as they are).
 enum class Menu_Act : u8 {
     None = 0, Resume = 1, Back_To_Editor, Continue_Stage, Main_Menu,
-    Community_Link = 6, Report_Bug, Bug_Send, Bug_Close, Loadout_Back, Continue_Selected, Play_Selected,
+    Report_Bug = 7, Bug_Send, Bug_Close, Loadout_Back, Continue_Selected, Play_Selected,
     Start_Over_Selected, Mode_Normal, Mode_Hardcore, Mode_Ultra, Dev_List_Open, Dev_List_Close, Dev_Edit_Map,
     Dev_Procedural, Quit, Dev_Raw_Map, World_Map, Globe_Play, Globe_Start_Over, Globe_Tab_Campaign,
     Globe_Tab_Custom, Globe_Back, Custom_Map_Open, Sandbox_Switch, Coop_Invite, Coop_Leave, Mutators_Open,
@@ -78,6 +78,22 @@ Widget& w_button(f32 x, f32 y, f32 w, f32 h, Menu_Act act, std::string_view labe
 Widget& w_toggle(f32 x0, f32 y0, f32 x1, f32 y1, Menu_Act act, std::string_view label, bool on);
 Widget& w_slider(f32 x0, f32 y0, f32 x1, f32 y1, Menu_Act act, std::string_view label, f32 value, f32 display_max);
 Widget& w_choice(f32 x0, f32 y0, f32 x1, f32 y1, Menu_Act act, std::string_view label, bool on, Widget_Rgba color);
+
+// Where a slider's parts go, in UI units: the track from `left` to `right`,
+// the label (cut to label_w when longer) before it, the value right-aligned
+// to value_right after it.
+struct Slider_Layout {
+    f32 left = 0, right = 0;  // the track
+    f32 label_w = 0;          // room for the label, from x0 + 8
+    f32 value_right = 0;      // the value's right end
+};
+// The track starts 260 in from the left edge, or further when the longest
+// label of the sliders in its column (the listed sliders with its edges)
+// needs the room (a track keeps 160 units); it ends 12 before the widest
+// value the slider shows, which ends 4 inside the right edge.
+Slider_Layout slider_layout(const Widget& w);
+// The value a slider shows: "%d%%" of its position times its display maximum.
+std::string slider_value_text(const Widget& w);
 
 // The first enabled widget whose rectangle holds the point, or -1.
 i64 widget_hit(V2 p);

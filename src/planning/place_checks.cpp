@@ -76,8 +76,7 @@ void world_labels_age(f32 dt) {
 bool funds_check(f32 cost, V2 point) {
     if (!game_planning()) return false;
     if (money_covers(cost, stage_globals.money)) return false;
-    refuse_at(point, "bar.err.insufficient_funds");
-    sfx_deny();
+    refuse_at(point, "bar.err.insufficient_funds");  // the label plays the deny sound
     return true;
 }
 

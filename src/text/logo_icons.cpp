@@ -45,21 +45,6 @@ Logo_Drawn logo_draw(const Ui_Canvas& canvas, f32 x, f32 y, f32 height, bool cen
     return d;
 }
 
-bool chat_logo_draw(f32 x0, f32 y0, f32 x1, f32 y1, f32 label_w) {
-    const Sprite s = art_sprite_get(config.art_discord_sprite);
-    if (!s.ok || s.height <= 0) return false;
-    const f32 h = 28, w = 28.0f * (f32)s.width / (f32)s.height;
-    const f32 right = (x0 + x1) / 2 - label_w / 2 + 9;
-    const f32 top = (y0 + y1) / 2 - h / 2;
-    sprite_quad_corners({right - w, top + h}, {right, top + h}, {right, top}, {right - w, top}, 0xFFFFFFFFu, s, 8, 0);
-    return true;
-}
-
-bool chat_logo_available() {
-    const Sprite s = art_sprite_get(config.art_discord_sprite);
-    return s.ok && s.height > 0;
-}
-
 void lock_icon_draw(V2 centre, int row, f32 alpha) {
     const Sprite s = art_sprite_get(config.art_lock_sprite);
     if (!s.ok || s.height <= 0 || row < 0 || row >= SPRITE_ROWS) return;

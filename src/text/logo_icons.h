@@ -1,10 +1,9 @@
-// The game logo, the community-chat logo and the lock icon: small UI images
+// The game logo and the lock icon: small UI images
 // drawn from the [art] images through the sprite rows, each left out (the
 // logo reporting it) when its image is missing, so callers fall back to text.
 //
 // Entry points: logo_draw (the title on the menus, the loading screen and the
-// credits), logo_size (its measure alone), chat_logo_draw, chat_logo_available,
-// lock_icon_draw.
+// credits), logo_size (its measure alone), lock_icon_draw.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -26,14 +25,6 @@ Logo_Drawn logo_measure(const Ui_Canvas& canvas, f32 height);
 // The logo with its top-left (top-centre when centred) at (x, y) in UI units,
 // drawn at once on sprite row 3.
 Logo_Drawn logo_draw(const Ui_Canvas& canvas, f32 x, f32 y, f32 height, bool centred, f32 alpha);
-
-// The chat logo beside a button's label of label_w UI units (the caller draws
-// the label 19 units right of the box centre when this returns true); queued
-// on row 8, drawn by the UI sprite flush.
-bool chat_logo_draw(f32 x0, f32 y0, f32 x1, f32 y1, f32 label_w);
-
-// The chat logo's image loads (a button carrying it is 38 units wider).
-bool chat_logo_available();
 
 // The lock icon centred on a UI point, [globe] lock_px tall, queued on a row
 // (6 on the globe menu, 7 in the HUD).

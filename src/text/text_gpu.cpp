@@ -85,6 +85,9 @@ void text_gpu_release() {
     gpu_destroy_sampler(tg.bitmap_smp);
     tg = Text_Gpu{};
     text_state.ready = false;
+    // Unhooked too: text printed after the release draws nothing, as before the setup.
+    gfx_text_flush_layer = nullptr;
+    gfx_text_frame_reset = nullptr;
 }
 
 void text_gpu_draw(const std::vector<Text_Draw>& draws) {

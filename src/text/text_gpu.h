@@ -16,7 +16,7 @@ constexpr f32 BITMAP_TEX_H = 48;
 // makes the built-in fonts' texture and vertex buffer; true when font-file
 // text can be drawn (the graphics objects exist).
 bool text_gpu_setup();
-// Destroys the built-in fonts' objects (cleanup).
+// Destroys the built-in fonts' objects and unhooks the layer flush (cleanup).
 void text_gpu_release();
 // Draws the given runs of one layer (uploads the frame's vertices and a
 // changed atlas at the frame's first draw).

@@ -178,6 +178,10 @@ bool safezone_finish_check(std::span<const V2> draft) {
         return false;
     }
     if (!game_planning()) return false;
+    if (safezone_doubled_by(draft) >= 0) {
+        error_flash("hud.safezone.doubles");
+        return false;
+    }
     if (zs.dirty) safezone_refresh();
     zone_land_refresh();
     {
@@ -309,10 +313,12 @@ f32 safezone_draft_cost() {
             cc.over_cap = cc.land_pct > safezone_land_cap() + 0.0001f;
             cc.over_limit = scratch.group_count > zs.land.group_count && scratch.group_count > safezone_limit();
             cc.land_change = scratch.price - zs.land.price;
+            cc.doubles = safezone_doubled_by(ring) >= 0;
         } else {
             cc.land_pct = zone_land_pct();
             cc.over_cap = cc.land_pct > safezone_land_cap() + 0.0001f;
             cc.over_limit = false;
+            cc.doubles = false;
             cc.land_change = 0;
         }
         cc.ring = ring;
@@ -324,5 +330,5 @@ bool safezone_draft_red() {
     if (zone_state.draft.empty()) return false;
     f32 price = safezone_draft_cost();
     if (!(std::round(price) <= std::round(stage_globals.money))) return true;
-    return draft_cost_cache.over_limit || draft_cost_cache.over_cap;
+    return draft_cost_cache.over_limit || draft_cost_cache.over_cap || draft_cost_cache.doubles;
 }

@@ -23,6 +23,7 @@ struct Draft_Cost_Cache {
     f32 land_pct = 0;         // % of the stage's land the zones would cover
     bool over_cap = false;    // land_pct is above the land cap
     bool over_limit = false;  // the ring would start a zone group past the limit
+    bool doubles = false;     // the ring runs round a zone's whole outline (refused)
 };
 extern Draft_Cost_Cache draft_cost_cache;
 
@@ -30,14 +31,16 @@ extern Draft_Cost_Cache draft_cost_cache;
 void safezone_draft_click(V2 p);
 // Closes the lasso into a zone; false (with a message) when refused.
 bool safezone_draft_finish();
-// The finish's checks (corners, crossing, size, planning, zone limit) for a
-// lasso of these corners, with the finish's messages; true when it would pass.
+// The finish's checks (corners, crossing, size, planning, not a zone's double,
+// zone limit) for a lasso of these corners, with the finish's messages; true
+// when it would pass.
 bool safezone_finish_check(std::span<const V2> draft);
 // The ring the next click would make; true when it would close along a wall.
 bool safezone_draft_ring(std::vector<V2>* ring, V2* point, bool* snapped);
 // Price of the zone the next click would make or close.
 f32 safezone_draft_cost();
-// The preview is drawn red: unaffordable, past the zone limit or the land cap.
+// The preview is drawn red: unaffordable, past the zone limit or the land
+// cap, or a zone's double.
 bool safezone_draft_red();
 // p snapped onto a nearby corner (20 px) or zone edge (10 px), else clamped.
 bool safezone_snap_point(V2 p, V2* out);

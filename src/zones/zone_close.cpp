@@ -55,6 +55,15 @@ On_Outline outline_at(const std::vector<V2>& ring, V2 p) {
     return o;
 }
 
+// Every segment of the path (and, closed, the segment back to its start) has
+// its midpoint on the ring's outline: the path runs along the ring's wall.
+bool runs_along(const std::vector<V2>& ring, std::span<const V2> path, bool closed) {
+    const size_t n = path.size(), segs = closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i)
+        if (!outline_at(ring, (path[i] + path[(i + 1) % n]) * 0.5f).on) return false;
+    return true;
+}
+
 // None of the ring's first `edges` edges meets an edge sharing no corner with it.
 bool first_edges_clear(const std::vector<V2>& ring, size_t edges) {
     for (size_t i = 0; i < edges && i < ring.size(); ++i)
@@ -68,6 +77,23 @@ f64 cross64(f64 ax, f64 ay, f64 bx, f64 by) { return ax * by - ay * bx; }
 
 void zone_close_free(Zone_Close* c) { *c = Zone_Close{}; }
 
+i64 safezone_doubled_by(std::span<const V2> ring) {
+    if (ring.size() < 3) return -1;
+    const f64 area = ring_area(ring);
+    const std::vector<Safe_Zone>& zones = zone_state.zones;
+    for (size_t q = 0; q < zones.size(); ++q) {
+        const std::vector<V2>& z = zones[q].corners;
+        if (z.size() < 3) continue;
+        bool corners_on = true;
+        for (size_t i = 0; i < ring.size() && corners_on; ++i) corners_on = outline_at(z, ring[i]).on;
+        if (!corners_on || !runs_along(z, ring, true)) continue;
+        // A ring round the whole outline encloses what the zone does.
+        const f64 za = ring_area(z);
+        if (std::fabs(area - za) <= 0.001 * za) return (i64)q;
+    }
+    return -1;
+}
+
 bool safezone_wall_close(std::span<const V2> path, Zone_Close* out) {
     const size_t n = path.size();
     const std::vector<Safe_Zone>& zones = zone_state.zones;
@@ -80,9 +106,7 @@ bool safezone_wall_close(std::span<const V2> path, Zone_Close* out) {
         if (z.corners.size() == 2) continue;
         On_Outline oa = outline_at(z.corners, a), ob = outline_at(z.corners, b);
         if (!oa.on || !ob.on) continue;
-        bool along = true;
-        for (size_t i = 0; i + 1 < n && along; ++i) along = outline_at(z.corners, (path[i] + path[i + 1]) * 0.5f).on;
-        if (along) continue;
+        if (runs_along(z.corners, path, false)) continue;
         if (ultra_zone_locked((i64)q)) continue;
 
         std::vector<V2> ring = z.corners;

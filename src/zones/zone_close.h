@@ -6,7 +6,7 @@
 // that lies inside the zone it closed on splits it: the old zone keeps the
 // rest, the path becomes a shared wall of level 1.
 //
-// Entry points: safezone_wall_close, safezone_touch_close, zone_close_free,
+// Entry points: safezone_wall_close, safezone_touch_close, safezone_doubled_by, zone_close_free,
 // safezone_wall_close_apply, zone_close_split, safezone_close_commit.
 #pragma once
 #include <span>
@@ -31,6 +31,9 @@ struct Zone_Close {
     std::vector<u8> cut_levels;
 };
 
+// The zone whose whole outline the closed ring runs along (every corner and
+// every edge on it, the same area): a lasso over it would double it. -1 for none.
+i64 safezone_doubled_by(std::span<const V2> ring);
 // The path closes along a zone's wall; the best (smallest) close in *out.
 bool safezone_wall_close(std::span<const V2> path, Zone_Close* out);
 // The segment from the lasso's last corner to p crosses the wall of a zone

@@ -1,8 +1,8 @@
 // The host's Where message: what the host fills in (assist level, the
 // guest's share of the carried money, its map's fingerprint and Workshop
 // item), the guest's reading of it (hostile values, cut messages, the wrong
-// side) and the guest following it (the host on the menu, a carry change on
-// the same stage, a map this machine lacks).
+// side) and the guest following it (the host on the menu or on a place of its
+// own, a carry change on the same stage, a map this machine lacks).
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,6 +17,7 @@
 #include "state/player_settings.h"
 #include "planning/perks.h"
 #include "state/flash.h"
+#include "state/menu_status.h"
 #include "tips/frame_standins.h"
 
 namespace {
@@ -230,6 +231,38 @@ TEST_F(Coop_Where_Test, GuestFollowsTheHost) {
     coop_follow_alias();
     EXPECT_FALSE(campaign_run.active);
     EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
+
+    // The host on a place it loaded by name: the guest on the menu is told
+    // it cannot follow, once for that Where.
+    hud_flash = Hud_Flash{};
+    set_menu_status("");
+    w.flags = 1u << (u8)Where_Flag::Free_Play;
+    take(w);
+    coop_follow_alias();
+    const std::string told(lang_fill("coop.flash.host_free_play", {{"name", "Ana"}}));
+    EXPECT_EQ(menu_status, told);
+    set_menu_status("");
+    coop_follow_alias();
+    EXPECT_TRUE(menu_status.empty()) << "said once";
+    EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
+}
+
+// The host sends that it plays a place outside the campaigns: no key, as on
+// the menu, but the free-play mark, so its Where changes when it gets there.
+TEST_F(Coop_Where_Test, HostOnAPlaceOfItsOwnMarksFreePlay) {
+    coop_state.side = Side::Host;
+    game_status.app_mode = App_Mode::Menu;
+    const Coop_Where menu = coop_where_now();
+    EXPECT_FALSE(menu.flags & (1u << (u8)Where_Flag::Free_Play));
+    game_status.app_mode = App_Mode::Play;  // a place loaded with --region: no campaign
+    const Coop_Where place = coop_where_now();
+    EXPECT_TRUE(place.key.empty());
+    EXPECT_TRUE(place.flags & (1u << (u8)Where_Flag::Free_Play));
+    EXPECT_NE(coop_where_bytes(place), coop_where_bytes(menu));
+    EXPECT_NE(coop_where_text(place).find("Free_Play"), std::string::npos);
+    coop_state.play_key = "campaigns town";  // in a campaign: no mark
+    campaign_run.active = true;
+    EXPECT_FALSE(coop_where_now().flags & (1u << (u8)Where_Flag::Free_Play));
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ struct Bldg_View_Test : Log_Gfx {
         game_status.app_mode = App_Mode::Play;
         game_status.game_state = Game_State::Planning;
         tool_state = Tool_State{};
+        bar_buttons.clear();  // a frame drawn by another test lays out the command bar
         player_settings.height_auto = true;
         for (int i = 0; i < 4; ++i) rects.push_back({{20.0f * (f32)i, 0}, {20.0f * (f32)i + 10, 10}});
         buildings_setup_meta(&buildings, rects);

@@ -31,6 +31,7 @@ struct GlowOverlays : Log_Gfx {
         camera.centre = {500, 500};
         camera_window = Camera_Window{};  // 1280 x 800: the view shows x 0..1140, y 100..900
         install_world.world_size = {1000, 1000};
+        game_status.app_mode = App_Mode::Play;  // the menu's view is never tilted
         game_status.game_state = Game_State::Playing;
     }
     void TearDown() override {
@@ -142,6 +143,7 @@ TEST_F(GlowOverlays, FlashesInBothPassesParachutesByView) {
     p.release = p.target = {400, 400};
     p.time_left = p.time_total = 4;
     para_drops.chutes.push_back(p);
+    const f32 fov = config.camera_fov;
     config.camera_fov = 0;  // untilted is flat at any zoom
     struct Case {
         f32 tilt;
@@ -157,6 +159,7 @@ TEST_F(GlowOverlays, FlashesInBothPassesParachutesByView) {
         const size_t chute = (size_t)std::count(fill_batch.colors.begin(), fill_batch.colors.end(), 0xFFFFFFFFu);
         EXPECT_EQ(chute, c.chute_verts) << c.tilt << " " << c.slot;
     }
+    config.camera_fov = fov;
 }
 
 TEST_F(GlowOverlays, EvacuationZonesHoveredSelectedAndPainted) {

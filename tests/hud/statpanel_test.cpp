@@ -253,6 +253,20 @@ TEST_F(Statp, LayoutWidthsLabelColumnAndCaptions) {
     statp_place_split(&wide, 1268, 72, -1);
     EXPECT_FLOAT_EQ(wide.value_col_x - wide.x0, 288);
 
+    // A label past the widest column moves the values after it when the
+    // widest value still fits there: the medevac's rows stay one line each.
+    Stat_Panel medevac;
+    medevac.rows[0] = {"Status", "loading"};
+    medevac.rows[1] = {"Aboard", "10/200"};
+    medevac.rows[2] = {"Civilians flown out", "0"};
+    medevac.row_count = 3;
+    statp_place_split(&medevac, 1268, 72, -1);
+    EXPECT_FLOAT_EQ(medevac.value_col_x - medevac.x0, 20 * 16 + 12);
+    for (int k = 0; k < 3; k++) {
+        EXPECT_FALSE(medevac.value_below[k]) << k;
+        EXPECT_FLOAT_EQ(medevac.value_x[k], medevac.value_col_x) << k;
+    }
+
     // A value that does not fit beside its label goes under it, right-aligned.
     Stat_Panel below;
     below.rows[0] = {"Label", "a value that is far too long to sit on the same line"};

@@ -47,7 +47,8 @@ struct Toolbar : ::testing::Test {
         lang_discover();
     }
     static void TearDownTestSuite() {
-        lang_table.folder = "lang";
+        lang_table = Lang_Table{};  // the other suites read texts as their keys
+        bar_buttons.clear();
         app_set_headless_size(0, 0);
     }
     void SetUp() override {

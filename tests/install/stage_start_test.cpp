@@ -108,6 +108,7 @@ TEST_F(Stage_Start_Test, StartLaysTheStageAndInstallsBehindTheLoadingScreen) {
     EXPECT_EQ(game_status.app_mode, App_Mode::Play);
     EXPECT_TRUE(install_state.pending_present);
     EXPECT_TRUE(install_state.loading_request);
+    EXPECT_EQ(install_state.loading_title, "Town");  // the entry's name, not its map file's stem
     EXPECT_EQ(install_world.ring.size(), 4u * SPLINE_SAMPLES_PER_SEGMENT);  // the curve through the four corners
     EXPECT_EQ(install_world.spawns.size(), 1u);
 

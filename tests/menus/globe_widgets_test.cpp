@@ -61,13 +61,11 @@ TEST_F(Globe_Widgets, HomeAtZeroListAtOneSlidingBetween) {
     EXPECT_NEAR(quit->x1 - quit->x0, 199.8f, 1e-3f);
     EXPECT_TRUE(find(Menu_Act::Daily_Open));
     EXPECT_FALSE(find(Menu_Act::Globe_Back));  // no side panel at Home
-    // The community button ends the bottom row, the co-op button 8 left of it.
-    const Widget* chat = find(Menu_Act::Community_Link);
+    // The co-op button ends the bottom row.
     const Widget* coop = find(Menu_Act::Coop_Invite);
-    ASSERT_TRUE(chat && coop);
-    EXPECT_FLOAT_EQ(chat->x1, 1280 - 32);
-    EXPECT_FLOAT_EQ(chat->y0, 800 - 68);
-    EXPECT_FLOAT_EQ(coop->x1, chat->x0 - 8);
+    ASSERT_TRUE(coop);
+    EXPECT_FLOAT_EQ(coop->x1, 1280 - 32);
+    EXPECT_FLOAT_EQ(coop->y0, 800 - 68);
 
     globe_view.level = Globe_Level::List;
     globe_view.level_t = 1;

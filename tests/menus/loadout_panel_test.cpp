@@ -36,7 +36,7 @@ struct Loadout_Panel : ::testing::Test {
         lang_table.folder = std::string(test_source_dir) + "/lang";
         lang_discover();
     }
-    static void TearDownTestSuite() { lang_table.folder = "lang"; }
+    static void TearDownTestSuite() { lang_table = Lang_Table{}; }  // the other suites read keys
     void SetUp() override {
         config_defaults(config);
         config_parse(config_builtin_ini());

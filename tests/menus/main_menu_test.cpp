@@ -61,6 +61,7 @@ struct Main_Menu_Test : ::testing::Test {
         scenario_entries_free(&scenario_list);
         progress_lists_free();
         menu_selected = -1;
+        lang_table = Lang_Table{};  // a test that loaded English leaves the others reading keys
     }
     // One campaign of n stages on a map that is not there (play is refused).
     void one_campaign(int stages) {
@@ -285,38 +286,23 @@ TEST_F(Main_Menu_Test, PanelButtonsFollowTheRun) {
     EXPECT_TRUE(has(none, Menu_Act::Quit));
 }
 
-TEST_F(Main_Menu_Test, CommunityButtonEndsTheBarAndFallsBackToTheAddress) {
+TEST_F(Main_Menu_Test, AdminEndsTheBarInDeveloperMode) {
     config.dev = true;
     mm_entry_buttons();
-    const Widget* chat = nullptr;
     const Widget* admin = nullptr;
+    const Widget* quit = nullptr;
     for (const Widget& w : widgets) {
-        if (w.act == Menu_Act::Community_Link) chat = &w;
         if (w.act == Menu_Act::Dev_List_Open) admin = &w;
+        if (w.act == Menu_Act::Quit) quit = &w;
     }
-    ASSERT_TRUE(chat && admin);
-    EXPECT_FLOAT_EQ(chat->x1, 1280 - 32);
-    EXPECT_FLOAT_EQ(admin->x1, chat->x0 - 8);
-    EXPECT_FLOAT_EQ(chat->y0, admin->y0);
-
-    // No browser to start: the address is shown so it can be typed.
-    lang_table.folder = std::string(test_source_dir) + "/lang";
-    lang_discover();
-    lang_select("en");
-    lang_load();
-    Temp_Dir empty;
-    std::string path = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", empty.path.c_str(), 1);
-    activate_widget(Menu_Act::Community_Link);
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_TRUE(confirm_modal.open);
-    EXPECT_TRUE(confirm_modal.ok_only);
-    EXPECT_EQ(confirm_modal.title, std::string(lang_get("discord.no_browser")));
-    EXPECT_NE(confirm_modal.body.find(COMMUNITY_URL), std::string::npos) << confirm_modal.body;
+    ASSERT_TRUE(admin && quit);
+    EXPECT_FLOAT_EQ(admin->x1, 1280 - 32);
+    EXPECT_FLOAT_EQ(admin->y0, quit->y0);
 }
 
-// The panel's map info line is never cut: on a panel too narrow for it, it
-// breaks after a comma into two rows and the stage list moves down under them.
+// The panel's map info line names the entry as the list does (not by its map
+// file) and is never cut: on a panel too narrow for it, it breaks after a
+// comma into two rows and the stage list moves down under them.
 TEST_F(Main_Menu_Test, MapInfoLineWrapsInsteadOfBeingCut) {
     lang_table.folder = std::string(test_source_dir) + "/lang";
     lang_discover();
@@ -324,29 +310,30 @@ TEST_F(Main_Menu_Test, MapInfoLineWrapsInsteadOfBeingCut) {
     lang_load();
     struct Case {
         i32 w, h;
-        const char* map;
+        const char* name;
         i64 buildings;
         i64 rows;
     };
     const Case cases[] = {
-        {1920, 1080, "neubrandenburg", 4949, 1},
-        {1280, 720, "neubrandenburg", 4949, 2},
-        {1024, 600, "neubrandenburg", 4949, 2},
-        {1280, 720, "a_much_longer_city_name_by_the_lake", 123456, 2},
+        {1920, 1080, "Neubrandenburg", 4949, 1},
+        {1280, 720, "Neubrandenburg", 4949, 2},
+        {1024, 600, "Neubrandenburg", 4949, 2},
+        {1280, 720, "A much longer city name by the lake", 123456, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.map);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.name);
         app_set_headless_size(c.w, c.h);
         scenario_list.assign(1, Scenario_Entry{});
         Scenario_Entry& e = scenario_list[0];
-        e.name = "City";
-        e.map = c.map;
+        e.name = c.name;
+        e.map = "city";
         e.width_m = e.height_m = 5000;
         e.buildings = c.buildings;
         e.map_present = true;
         e.stages = 3;
         menu_selected = 0;
         const std::string full = map_info_text(e).first;
+        EXPECT_EQ(full.rfind(std::string(c.name) + ", ", 0), 0u) << full << ": the entry's name, not its map file's";
         const Mm_Info_Rows r = mm_info_rows(0);
         ASSERT_EQ(r.count, c.rows);
         EXPECT_EQ(r.count == 1 ? r.rows[0] : r.rows[0] + " " + r.rows[1], full) << "nothing is cut";
@@ -402,3 +389,37 @@ TEST(Main_Menu_Labels, BadgeColoursAndDefaultEntry) {
 }
 
 }  // namespace
+
+// The hint under a saved run wraps to the panel instead of running past it:
+// its rows rise from the foot, the stage list ends above the first and the
+// buttons stand below the last.
+TEST_F(Main_Menu_Test, StartOverHintWrapsInsideThePanel) {
+    lang_table.folder = std::string(test_source_dir) + "/lang";
+    lang_discover();
+    lang_select("en");
+    lang_load();
+    one_campaign(20);  // more stages than rows: the list runs down to the foot
+    menu_progress[0].resume_stage = 2;
+    menu_selected = 0;
+    const std::string hint(lang_get("menu.click_restart"));
+    for (V2 size : {V2{1920, 1080}, V2{1280, 800}, V2{1024, 600}}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        app_set_headless_size((i32)size.x, (i32)size.y);
+        const Mm_Foot_Rows r = mm_foot_rows(0);
+        ASSERT_GE(r.count, 1);
+        EXPECT_FALSE(r.complete);
+        std::string joined;
+        for (i64 i = 0; i < r.count; i++) joined += (i ? " " : "") + std::string(r.rows[(size_t)i]);
+        EXPECT_EQ(joined, hint) << "nothing is cut";
+        const Mm_Rect l = mm_list_rect();
+        const f32 panel_text = std::max(l.x1 + 224, ui_size().x - 32) - (l.x1 + 24) - 48;
+        for (i64 i = 0; i < r.count; i++) EXPECT_LE(label_width(r.rows[(size_t)i]), panel_text) << r.rows[(size_t)i];
+        const f32 foot_y = l.y1 - 24 - 44 - 30, first_top = foot_y - 20 * (f32)(r.count - 1);
+        const Mm_Stage_List sl = mm_stage_list_rect();
+        ASSERT_GT(sl.rows, 0);
+        EXPECT_LE(sl.first_y + 32 * (f32)(sl.rows - 1) + 24, first_top) << "the last stage row's fill ends above the hint";
+        mm_entry_buttons();
+        for (const Widget& w : widgets)
+            if (w.act == Menu_Act::Continue_Selected || w.act == Menu_Act::Start_Over_Selected) EXPECT_GE(w.y0, foot_y + 16);
+    }
+}

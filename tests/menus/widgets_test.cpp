@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "audio/mixer.h"
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "config/stockfiles.h"
@@ -83,6 +84,55 @@ TEST(Widgets, ButtonRowWidths) {
     EXPECT_FLOAT_EQ(widgets[2].x1 - widgets[2].x0, 130);
     EXPECT_FLOAT_EQ(widgets[2].x1 - widgets[0].x0, 464);
     EXPECT_FLOAT_EQ(widgets[0].y1 - widgets[0].y0, 36);
+}
+
+// A slider's track leaves its label and its value their room: 260 units in
+// after a short label, further after a longer one, and a label too long for
+// the row is cut while the track keeps 160 units; the value ends inside the
+// row. A drag maps the pointer onto the same track.
+TEST(Widgets, SliderTrackLeavesTheLabelAndTheValueTheirRoom) {
+    struct Case {
+        std::string label;
+        f32 display_max;
+        f32 left, label_w;  // the track starts at left; the label has label_w from x0 + 8
+    } cases[] = {
+        {"Music", 0, 360, 236},
+        {std::string(20, 'A'), 300, 444, 320},
+        {std::string(50, 'A'), 0, 660, 536},
+    };
+    for (const Case& c : cases) {
+        widgets_clear();
+        const Widget& w = w_slider(100, 10, 900, 40, Menu_Act::Vol_Music, c.label, 1, c.display_max);
+        const Slider_Layout l = slider_layout(w);
+        EXPECT_FLOAT_EQ(l.left, c.left) << c.label;
+        EXPECT_FLOAT_EQ(l.label_w, c.label_w) << c.label;
+        EXPECT_FLOAT_EQ(l.right, 820) << c.label;  // 12 before the 64-unit value, which ends at 896
+        EXPECT_FLOAT_EQ(l.value_right - label_width(slider_value_text(w)), 832) << c.label;
+    }
+    // A column of sliders starts its tracks after its longest label.
+    widgets_clear();
+    w_slider(100, 10, 900, 40, Menu_Act::Vol_Master, "Music", 1, 0);
+    w_slider(100, 50, 900, 80, Menu_Act::Vol_Music, std::string(20, 'A'), 1, 0);
+    EXPECT_FLOAT_EQ(slider_layout(widgets[0]).left, 444);
+
+    // The audio tab's labels read as their keys here, longer than 244 units.
+    const Audio_Volumes keep = audio_volumes();
+    settings_screen = Settings_Screen_State{};
+    settings_screen.tab = Settings_Tab::Audio;
+    settings_widgets();
+    const Widget* master = nullptr;
+    for (const Widget& w : widgets)
+        if (w.act == Menu_Act::Vol_Master) master = &w;
+    ASSERT_TRUE(master);
+    const Slider_Layout l = slider_layout(*master);
+    EXPECT_GT(l.left, master->x0 + 260);
+    settings_screen.slider_grabbed = (u8)Menu_Act::Vol_Master;
+    settings_slider_drag(l.left + 0.25f * (l.right - l.left));
+    EXPECT_NEAR(audio_volumes().master, 0.25f, 1e-4f);
+    settings_slider_drag(l.right + 30);
+    EXPECT_EQ(audio_volumes().master, 1.0f);
+    settings_screen = Settings_Screen_State{};
+    audio_set_volumes(keep.master, keep.music, keep.sfx);
 }
 
 struct Confirm : ::testing::Test {

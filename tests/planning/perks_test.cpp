@@ -43,6 +43,7 @@ struct Perks : ::testing::Test {
         campaign_run = Campaign_Run{};
         unlock_state = Unlock_State{};
         progress_reset(&progress_current);
+        lang_table = Lang_Table{};  // a test that loaded English leaves the others reading keys
     }
     static void play(const char* stem, i64 stage, i64 stages) {
         campaign_run.active = true;
@@ -194,5 +195,4 @@ TEST_F(Perks, SlotsReachTheSimulationParameters) {
     config.perk_extra_safe_zones = -2;
     EXPECT_NE(perk_text(Perk::Extra_Zones).find(" 0 "), std::string::npos);
     EXPECT_EQ(perk_campaign_name(Perk::Extra_Zones), "Beat Boston MA to unlock it.");
-    lang_table.folder = "lang";
 }

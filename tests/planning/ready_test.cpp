@@ -30,6 +30,10 @@ struct Ready_Board : Zone_Board {
         battle_extras = Battle_Extras{};
         edge_spawn = Edge_Spawn_State{};
     }
+    void TearDown() override {
+        sandbox_state = Sandbox_State{};
+        Zone_Board::TearDown();
+    }
 };
 }  // namespace
 

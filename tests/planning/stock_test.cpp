@@ -2,6 +2,8 @@
 // flashed for them, and the rising prices.
 #include "placement_fixture.h"
 
+#include "audio/mixer.h"
+#include "audio/sfx.h"
 #include "lang/lang.h"
 #include "planning/unit_price.h"
 
@@ -30,12 +32,24 @@ TEST_F(Stock_Checks, FundsCheckRoundsCostAndMoney) {
         EXPECT_NEAR(stage_globals.money, c.money_after, 1e-4f) << c.cost << " with " << c.money;
         config.cost_mine = 0;
     }
-    // The refusal is told at the spot and on the warning line.
+    // The refusal is told at the spot and on the warning line, with the deny sound once.
+    audio_mixer_reset(audio_mixer);
+    audio_mixer.audio_up = true;
+    sfx_play_state = Sfx_Play_State{};
+    sfx_bank.deny.samples.assign(480, 1000);
+    sfx_bank.deny.sample_count = 480;
+    placement_errors_clear();
     stage_globals.money = 0;
     EXPECT_TRUE(funds_check(5, {7, 8}));
-    ASSERT_FALSE(world_labels.empty());
+    ASSERT_EQ(world_labels.size(), 1u);
     EXPECT_EQ(std::string(world_labels.back().text, (size_t)world_labels.back().len), "bar.err.insufficient_funds");
     EXPECT_EQ(flash_text(), "bar.err.insufficient_funds");
+    i64 voices = 0;
+    for (const Voice& v : audio_mixer.voices) voices += v.active;
+    EXPECT_EQ(voices, 1);
+    audio_mixer_reset(audio_mixer);
+    sfx_play_state = Sfx_Play_State{};
+    sfx_bank.deny = Sound_Clip{};
     // In battle money decides nothing: the stock does.
     game_status.game_state = Game_State::Playing;
     EXPECT_FALSE(funds_check(1e6f, {0, 0}));

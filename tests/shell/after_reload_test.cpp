@@ -23,6 +23,7 @@
 #include "menus/after_reload.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
+#include "state/camera_motion.h"
 #include "support/temp_dir.h"
 #include "world/buildings.h"
 
@@ -80,6 +81,7 @@ struct WorldReload : Log_Gfx {
     void TearDown() override {
         world_meshes_release();
         install_world = Install_World{};
+        camera_intro = Camera_Intro{};  // the install starts the intro flight
         sim_thread_stop();
         sim_pool_destroy();
         Log_Gfx::TearDown();

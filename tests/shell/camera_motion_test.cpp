@@ -45,6 +45,14 @@ struct CameraMotion : ::testing::Test {
         install_world.world_size = {0, 0};
         install_world.ring.clear();
         game_status = Game_Status{};
+        ingame_menu_open = false;
+        input = Input_State{};
+        camera = Camera{};
+        camera_window = Camera_Window{};
+        camera_intro = Camera_Intro{};
+        screen_shake = Screen_Shake{};
+        player_settings = Player_Settings{};
+        config_defaults(config);
     }
     void play_area(Rect r) { install_world.ring = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}; }
 };

@@ -24,10 +24,22 @@
 #include "shell/startup.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"
+#include "state/camera_motion.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "tips/frame_standins.h"
 
 namespace {
+
+// A whole run leaves the game's records as its last frame had them; the
+// other tests of this program start from fresh ones.
+struct PlayRun : ::testing::Test {
+    void TearDown() override {
+        camera_intro = Camera_Intro{};
+        welcome_panel = Welcome_Panel{};
+        install_world = Install_World{};  // else a later reload rebuilds the old place's meshes
+    }
+};
 
 std::string game_dir() {
     std::string exe = test_game_exe;
@@ -92,7 +104,7 @@ void watch_frame(i64 frame, void* user) {
     }
 }
 
-TEST(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
+TEST_F(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
     Temp_Cwd t;
     ASSERT_TRUE(path_is_file(game_dir() + "/cache/neubrandenburg.map")) << "the build places the bundled city there";
     put_file("config.ini", "[osm]\nregion = neubrandenburg\ncache_dir = " + game_dir() + "/cache\n");
@@ -232,7 +244,7 @@ void tilt_frame(i64 frame, void* user) {
     }
 }
 
-TEST(PlayRun, ScriptedTiltTiltsTheCameraAndThePicture) {
+TEST_F(PlayRun, ScriptedTiltTiltsTheCameraAndThePicture) {
     Temp_Cwd t;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

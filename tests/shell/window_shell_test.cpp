@@ -62,6 +62,7 @@ TEST(Window_Shell, DifficultyPickerCloseReturnsToSettings) {
     EXPECT_FALSE(settings_screen.slider_grabbed);
     EXPECT_FALSE(pointer_hidden);
     EXPECT_TRUE(app_mouse_shown());
+    settings_screen = Settings_Screen_State{};
 }
 
 TEST(Window_Shell, OpenFolderSpawnsOpenerWithoutShell) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/files.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -30,10 +32,12 @@ std::vector<std::string> hash_lines(const std::string& args, const char* prefix 
 
 // The siege stage: walls worn through by the horde, a spreading fire and a
 // gas cloud, besides the moving crowd. Over 65,535 units so the sort takes
-// its parallel path with a pool.
+// its parallel path with a pool. The state dumps at the end are the same
+// bytes too: nothing a worker chunk leaves behind reaches them.
 TEST(SimRunner, SameHashesWhateverTheThreads) {
     const std::string base = "--units 70000 --ticks 60 --seed 7 --stage siege";
-    std::vector<std::string> one = hash_lines(base + " --threads 1");
+    Temp_Dir dir;
+    std::vector<std::string> one = hash_lines(base + " --threads 1 --dump " + dir.path + "/one.state");
     ASSERT_EQ(one.size(), 3u);  // ticks 0, 30, 60
     // The stage does what it is for: walls broken, fire and gas alive.
     long broken = 0, fires = 0, gas = 0;
@@ -45,7 +49,11 @@ TEST(SimRunner, SameHashesWhateverTheThreads) {
     EXPECT_GT(gas, 0) << one[1];
     // Pinned: work on the tick's speed leaves every result as it was.
     EXPECT_EQ(hash_of(one[2]), "539307960dc4e625");
-    EXPECT_EQ(hash_lines(base + " --threads 3"), one);
+    EXPECT_EQ(hash_lines(base + " --threads 3 --dump " + dir.path + "/three.state"), one);
+    std::string dump_one, dump_three;
+    ASSERT_TRUE(file_read_all(dir.path + "/one.state", &dump_one, (size_t)1 << 30));
+    ASSERT_TRUE(file_read_all(dir.path + "/three.state", &dump_three, (size_t)1 << 30));
+    EXPECT_TRUE(dump_one == dump_three) << dump_one.size() << " bytes against " << dump_three.size();
     EXPECT_EQ(hash_lines(base + " --threads 8"), one);
     EXPECT_EQ(hash_lines(base + " --threads 8 --own-thread"), one);
     EXPECT_NE(hash_lines("--units 70000 --ticks 60 --seed 8 --threads 1 --stage siege"), one);

@@ -172,6 +172,7 @@ TEST_F(Text_Draws, ScreenFlushesDrawOnlyWhileTheirScreenIsOpen) {
     EXPECT_EQ(gpu_error_count(), 0);
     commit();
     ui_layers = Ui_Layers{};
+    ui_main_batch = Rect_Batch{};  // its buffer goes with this test's backend
 }
 
 TEST_F(Text_Draws, StartUpBatchesAndLayersThatDrawOnlyWhenMarked) {

@@ -1,11 +1,12 @@
 // The lasso: closing by the first corner, by a double click and by Enter;
-// its refusals (three corners, crossing edges, 20 m2, the zone limit, 200
-// corners); what a closed zone costs; segment meeting rules.
+// its refusals (three corners, crossing edges, 20 m2, a zone's double, the
+// zone limit, 200 corners); what a closed zone costs; segment meeting rules.
 #include <cmath>
 
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "state/flash.h"
+#include "state/input_state.h"
 #include "zone_fixture.h"
 
 struct Zone_Lasso : Zone_Board {
@@ -95,6 +96,44 @@ TEST_F(Zone_Lasso, Refusals) {
     EXPECT_EQ(flashed(), lang_get("hud.safezone.too_many_points"));
     EXPECT_EQ(zone_state.draft.size(), 200u);
     EXPECT_TRUE(safezone_draft_finish());
+}
+
+// A lasso drawn round a zone's whole outline (the clicks snap onto its
+// corners and edges) would lay a second zone on the first: it is refused and
+// its preview is red, whatever corner it starts on and whichever way it runs.
+TEST_F(Zone_Lasso, ALassoRoundAZonesOutlineDoesNotDoubleIt) {
+    add(square(40, 40, 140, 140), {}, true);
+    stage_globals.money = 1e6f;  // red for the double alone
+    struct Case {
+        const char* what;
+        std::vector<V2> corners;  // clicked in order, then the first again
+    } cases[] = {
+        {"its corners", {{40, 40}, {140, 40}, {140, 140}, {40, 140}}},
+        {"the other way from another corner", {{140, 140}, {140, 40}, {40, 40}, {40, 140}}},
+        {"a corner on an edge too", {{40, 40}, {90, 41}, {140, 40}, {140, 140}, {41, 140}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zone_state.draft.clear();
+        zone_state.last_close_time = -10;
+        const f32 money = stage_globals.money;
+        for (V2 p : c.corners) safezone_draft_click(p);
+        ASSERT_EQ(zone_state.draft.size(), c.corners.size());
+        input.mouse_pos = ground_to_screen(c.corners[0]);
+        EXPECT_TRUE(safezone_draft_red());
+        safezone_draft_click(c.corners[0]);
+        EXPECT_EQ(zone_state.zones.size(), 1u);
+        EXPECT_EQ(flashed(), lang_get("hud.safezone.doubles"));
+        EXPECT_EQ(stage_globals.money, money);
+        EXPECT_EQ(zone_state.draft.size(), c.corners.size()) << "a refused lasso stays open";
+    }
+    // Three of its corners make half of it: a zone of its own, overlapping.
+    zone_state.draft = {{40, 40}, {140, 40}, {140, 140}};
+    input.mouse_pos = ground_to_screen({40, 40});
+    safezone_draft_cost();
+    EXPECT_FALSE(draft_cost_cache.doubles);
+    EXPECT_TRUE(safezone_draft_finish());
+    EXPECT_EQ(zone_state.zones.size(), 2u);
 }
 
 TEST_F(Zone_Lasso, ZoneLimitCountsGroups) {
