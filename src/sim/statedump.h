@@ -12,9 +12,9 @@
 // one state are byte-identical. A growable array or span is its length (i64)
 // then its elements; a map its entry count then its entries in ascending key
 // order; an owned tile a presence byte then its contents; a borrowed pointer
-// nothing. Left out: the A* scratch, the radix sort's working buffers (their
-// leftovers follow the thread count) and the vehicles' route-search clock
-// readings (wall-clock costs, not simulation state).
+// nothing. Left out: the A* scratch, the unit sorts' working buffers (their
+// leftovers follow the thread count and timing) and the vehicles'
+// route-search clock readings (wall-clock costs, not simulation state).
 //
 // The layout description names every field with its byte size and type; a
 // record is "size:Name={fields}" the first time it occurs and "size:Name"
