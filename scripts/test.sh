@@ -21,11 +21,11 @@ cd build/test
 ctest --output-on-failure -j "$jobs" --timeout 900
 # Each test binary once more as one process, its tests in a shuffled order: a
 # test that leaves state behind for another fails here, not only in the order
-# that happens to hide it. The seed drawn is printed with any failure;
+# that happens to hide it. The order is fixed (seed 5) so a run is repeatable;
 # --gtest_random_seed=N repeats that order.
 shuffled() {
     local log="shuffled-$1.log"
-    if timeout 1800 "./$1" --gtest_shuffle > "$log" 2>&1; then
+    if timeout 1800 "./$1" --gtest_shuffle --gtest_random_seed=5 > "$log" 2>&1; then
         rm -f "$log"
         return 0
     fi

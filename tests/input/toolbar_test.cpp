@@ -495,6 +495,8 @@ TEST_F(Toolbar, HintLinesAndTheirBox) {
 }
 
 TEST_F(Toolbar, HintBoxKeepsClearOfTheStatPanel) {
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Planning;
     append_unit({10, 10}, Kind::Mine, 1);
     units_recount();
     selection = Selection{};
