@@ -56,6 +56,7 @@ void ui_disc(f32 cx, f32 cy, f32 r, u32 color) {
 }
 
 void ui_ring(f32 cx, f32 cy, f32 r, f32 b, u32 color) {
+    if (!(r >= 1)) return;
     int n = (int)std::ceil(r);
     f32 inner = r - b;
     for (int k = -n; k <= n - 1; k++) {
