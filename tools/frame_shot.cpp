@@ -134,6 +134,10 @@
 //              roster     [tool]: the planning roster's seven slots ("None" empty)
 //              tutorial_new {name, place_key, use_key}: the new-unit rows'
 //                         arguments (the queue head's name and its slot keys)
+//              tutorial   {on, group (null while the checklist hides), title,
+//                         steps [{step, text, ticked}] (the rows shown), done
+//                         [step] (every step done), intro (seconds into the
+//                         first appearance, -1 none), box [x0, y0, x1, y1]}
 //              refusals   [{text, x, y, seconds}]: the refusal labels still shown
 //              effects    {fires [{x, y, r, cell}] (the burning patches, at most
 //                         64), gas (gas and cure clouds), rounds, beams,
@@ -368,6 +372,8 @@
 #include "state/player_settings.h"
 #include "planning/roster.h"
 #include "tips/frame_standins.h"
+#include "tips/tutorial.h"
+#include "tips/tutorial_panel.h"
 #include "planning/stock.h"
 #include "planning/stock_count.h"
 #include "planning/unit_price.h"
@@ -1014,6 +1020,25 @@ nlohmann::json sel_panel_report() {
             {"owner", std::string(p.owner_text)}, {"box", json{p.x0, p.y0, p.x1, p.y1}}};
 }
 
+// The tutorial's checklist as the panel lays it out this frame.
+nlohmann::json tutorial_report() {
+    using json = nlohmann::json;
+    const Tut_Layout l = tut_layout();
+    json steps = json::array(), done = json::array();
+    for (i64 i = 0; i < l.row_count; ++i) {
+        const Tut_Row& row = l.rows[(size_t)i];
+        std::string text;
+        for (i64 m = 0; m < row.line_count; ++m) text += (m ? " " : "") + row.lines[(size_t)m];
+        steps.push_back({{"step", tut_step_name(row.step)}, {"text", text}, {"ticked", row.done_age > 0}});
+    }
+    for (i64 s = 0; s < TUT_STEP_COUNT; ++s)
+        if (tut_done(player_settings.tutorial_done, (Tut_Step)s)) done.push_back(tut_step_name((Tut_Step)s));
+    json group = l.visible ? json(tut_group_name((Tut_Group)tutorial_state.group)) : json(nullptr);
+    return {{"on", player_settings.tutorial}, {"group", group},   {"title", l.title},
+            {"steps", steps},                 {"done", done},     {"intro", tutorial_state.intro_timer},
+            {"box", json{l.x0, l.y0, l.x1, l.y1}}};
+}
+
 nlohmann::json hover_report() {
     const Hover_State& h = hover_state;
     return {{"gate", h.gate_hovered},         {"wall", h.wall_hovered},     {"zone", h.zone_hovered},
@@ -1403,6 +1428,7 @@ nlohmann::json state_report() {
     r["roster"] = roster;
     Tut_New_Args tut = tut_new_args();
     r["tutorial_new"] = {{"name", tut.name}, {"place_key", tut.place_key}, {"use_key", tut.use_key}};
+    r["tutorial"] = tutorial_report();
     r["loadout"] = loadout_report();
     r["plan_file"] = plan_file_report();
     json refusals = json::array();

@@ -1,6 +1,7 @@
 // The plan snapshot: taking the board, laying it, copying and freeing.
 #include "campaign/plan.h"
 
+#include "state/tutorial_state.h"
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -208,6 +209,7 @@ bool tower_place_at(Kind kind, V2 point, V2 facing, Payload payload) {
 }
 
 void plan_lay(const Plan_Snapshot& s, V2 offset) {
+    tutorial_state.plan_laid = true;
     const bool was_laying = laying;
     laying = true;
     plan_refund = 0;

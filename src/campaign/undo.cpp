@@ -1,5 +1,6 @@
 #include "campaign/undo.h"
 
+#include "state/tutorial_state.h"
 #include <utility>
 
 #include "audio/sfx.h"
@@ -199,6 +200,7 @@ void undo_action() {
     // A co-op session undoes through the shared board, which is not built yet.
     if (coop_state.phase == Coop_Phase::Connected) return;
     if (undo_step()) {
+        tut_actions |= TUT_UNDO;
         unit_buffers_reserve(units.count);
         sfx_play(Sfx::Unit_Refund);
         sesslog_undo(undo_depth());

@@ -154,9 +154,11 @@ void roster_take(Tool t) {
 }
 
 // A newly announced tool joins the tutorial's queue of tools it introduces.
+// An unlock without a tool (an upgrade, a perk) has nothing to teach: its
+// checklist group could never be finished.
 void tutorial_queue(Tool t) {
     Player_Settings& p = player_settings;
-    if (!p.tutorial) return;
+    if (!p.tutorial || t == Tool::None) return;
     for (Tool k : TUTORIAL_KNOWN)
         if (k == t) return;
     for (i64 i = 0; i < p.tutorial_new_count; i++)

@@ -39,6 +39,7 @@
 #include "sim/units.h"
 #include "zones/safezone.h"
 #include "zones/zone_console.h"
+#include "tips/tutorial.h"
 
 namespace {
 
@@ -154,6 +155,10 @@ constexpr Console_Command COMMANDS[] = {
     {"medevac leave", "order every medevac off for good now (dev only: players can't; it runs itself until then)",
      [](const Admin_Args&) { admin_medevac_leave(); }},
     {"undo", "take back the last change to the planning board (Ctrl+Z)", cmd_undo},
+    {"reset tutorial", "the tutorial plays again from its first step (as the settings screen's reset)",
+     cmd_reset_tutorial},
+    {"skip tutorial", "every tutorial step done but the new-unit ones, and the new-unit list emptied",
+     cmd_skip_tutorial},
     {"spawn spike strip", "paint one spike strip dab at the cursor, free", cmd_spawn_spike_strip},
     {"spawn oil slick", "paint one oil slick dab at the cursor, free", cmd_spawn_oil_slick},
     {"spawn chemical mine", "plant n (default 1) chemical mines at the cursor, free",

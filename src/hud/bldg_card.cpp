@@ -29,6 +29,7 @@
 #include "sim/placed_units.h"
 #include "text/font_slots.h"
 #include "text/text_measure.h"
+#include "tips/ability_texts.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ constexpr const char* CLASS_KEYS[] = {"", "building.class.fuel", "building.class
 constexpr const char* BLURB_KEYS[] = {"", "building.class_blurb.fuel", "building.class_blurb.armory_command",
                                       "building.class_blurb.civic_radio", "building.class_blurb.rescue",
                                       "building.class_blurb.trade"};
-constexpr const char* ABILITY_KEYS[BLDG_ABILITY_COUNT] = {
-    "building.ability.none",     "building.ability.explosive",    "building.ability.supply",
-    "building.ability.speed",    "building.ability.range",        "building.ability.police",
-    "building.ability.militia",  "building.ability.broadcast",    "building.ability.medic",
-    "building.ability.airlift",  "building.ability.money",        "building.ability.reduced_cost",
-    "building.ability.repair",   "building.ability.evacuate",     "building.ability.radio_tower",
-    "building.ability.command_post",
-};
 
 // The screen in UI units, as the camera projects into it.
 V2 screen_ui() {
@@ -54,22 +47,12 @@ V2 screen_ui() {
 
 bool in_bars(const Bar_Rect& toolbar, V2 p) { return rect_holds(toolbar, p) || rect_holds(bar_panel, p); }
 
-std::string_view ability_name(Bldg_Ability a) {
-    return (size_t)a < BLDG_ABILITY_COUNT ? lang_get(ABILITY_KEYS[(size_t)a]) : std::string_view();
-}
 
-// What an armory, civic or trade building without a pick can become, cut at 64 bytes.
+// What an armory, civic or trade building without a pick can become, in 64 bytes.
 std::string choices_text(Class_List c) {
-    const std::span<const Bldg_Ability> ch = class_choices(c);
-    if (ch.size() < 3) return {};
-    std::string_view t;
-    if (ch.size() >= 4)
-        t = lang_fill("building.effect.choice4", {{"a", ability_name(ch[0])}, {"b", ability_name(ch[1])},
-                                                  {"c", ability_name(ch[2])}, {"d", ability_name(ch[3])}});
-    else
-        t = lang_fill("building.effect.choice",
-                      {{"a", ability_name(ch[0])}, {"b", ability_name(ch[1])}, {"c", ability_name(ch[2])}});
-    return std::string(t.substr(0, std::min<size_t>(t.size(), 63)));
+    if (class_choices(c).size() < 3) return {};
+    char buf[64];
+    return std::string(abtip_ability_text(buf, c));
 }
 
 // The reach a rooftop unit of the armed tool would have on the building; empty for other tools.
@@ -132,7 +115,7 @@ bool bldg_hover_card(const Bar_Rect& toolbar, Hover_Card* out) {
         row(lang_get("building.special"), lang_get(CLASS_KEYS[(size_t)cls]));
         const Bldg_Ability a = bldg_ability_of(b);
         if (a != Bldg_Ability::None) {
-            row(lang_get("building.ability"), ability_name(a));
+            row(lang_get("building.ability"), abtip_ability_name(a));
             if (ability_needs_zone(a))
                 row(lang_get("building.active"),
                     lang_get(bldg_in_safe_area(b) ? "building.active_yes" : "building.active_needs_zone"));

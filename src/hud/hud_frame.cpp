@@ -52,6 +52,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/zone_readout.h"
 #include "zones/zoneland.h"
+#include "state/tutorial_state.h"
 
 Money_Line money_line_place(f32 W, i64 n) {
     Money_Line m;
@@ -291,7 +292,7 @@ Tile_Context hud_tile_context() {
     c.state = game_status.game_state;
     c.seconds = app_time_s();
     c.has_zones = !zone_state.zones.empty();
-    c.ready_nudge = c.state == Game_State::Planning && !player_settings.readied_once && ready_nudge > 45;
+    c.ready_nudge = c.state == Game_State::Planning && !player_settings.readied_once && tutorial_state.planning_seconds > 45;
     c.share_alive = stage_share_saved();
     c.bronze_percent = config.bronze_percent;
     c.retry_nudge = retry_nudge > 0;

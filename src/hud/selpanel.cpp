@@ -39,25 +39,13 @@
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/text_measure.h"
+#include "tips/hud_rules.h"
 
 namespace {
 
 bool listed_kind(Kind k) { return k == Kind::Police || ((u8)k >= (u8)Kind::Sniper && (u8)k <= (u8)Kind::Battleship); }
 
 bool levelled(Kind k) { return k == Kind::Sniper || k == Kind::Mortar || k == Kind::Garrison || k == Kind::Nest; }
-
-i64 kind_rank(Kind k) {
-    switch (k) {
-        case Kind::Sniper: return 0;
-        case Kind::Mortar: return 1;
-        case Kind::Garrison: return 2;
-        case Kind::Nest: return 3;
-        case Kind::Mine: return 4;
-        case Kind::C4: return 5;
-        case Kind::Battleship: return 6;
-        default: return 7;
-    }
-}
 
 f32 tw(std::string_view s) { return text_width(font_current_slot(), s); }
 
@@ -67,6 +55,8 @@ std::string_view row_text(const Sel_Group& g) {
     const std::string_view l = group_label(g);
     return frame_text_format("%.*s x%lld", (int)l.size(), l.data(), (long long)g.count);
 }
+
+Statp_Rect row_box(const Row_Rect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
 
 bool partner_unit(i64 unit) { return !coop_spot_mine(units.positions[(size_t)unit], Coop_Spot_Kind::Unit); }
 
@@ -156,8 +146,7 @@ bool selp_build(Sel_Panel* p) {
     if (all_partner && p->unit_count > 0)
         p->owner_text = lang_fill("coop.owned_by", {{"name", text_one_line(coop_state.peer_name, 32)}});
     std::stable_sort(g.begin(), g.begin() + n, [](const Sel_Group& a, const Sel_Group& b) {
-        if (kind_rank(a.kind) != kind_rank(b.kind)) return kind_rank(a.kind) < kind_rank(b.kind);
-        return (u8)a.tool < (u8)b.tool;
+        return unit_card_row_less(a.kind, a.tool, b.kind, b.tool);
     });
     p->groups = g;
     p->group_count = n;
@@ -205,8 +194,7 @@ std::string_view selp_upgrade_text(const Sel_Group& g) {
 }
 
 Statp_Rect selp_refund_rect(const Sel_Panel& p, i64 row) {
-    const f32 r = 24 + hud_row_growth();
-    return {p.refund_x, p.rows_y + r * (f32)row + 1, p.x1 - 8, p.rows_y + r * (f32)(row + 1) - 2};
+    return row_box(panel_row_rect(p.rows_y, p.refund_x, p.x1, row));
 }
 
 Statp_Rect selp_upgrade_rect(const Sel_Panel& p, i64 row) {
@@ -265,8 +253,7 @@ bool selp_click(f32 px, f32 py, bool right) {
     Sel_Panel p;
     if (!selp_build(&p) || !(p.x0 <= px && px <= p.x1 && p.y0 <= py && py <= p.y1)) return false;
     if (right || !p.owner_text.empty()) return true;
-    const f32 r = 24 + hud_row_growth();
-    if (statp_under({p.refund_all_x, p.total_y + 1, p.x1 - 8, p.total_y + r - 2}, px, py)) {
+    if (statp_under(row_box(panel_row_rect(p.total_y, p.refund_all_x, p.x1, 0)), px, py)) {
         delete_pressed();
         return true;
     }
@@ -307,7 +294,7 @@ void selp_draw_boxes(const Sel_Panel& p, Ui_Rect_List* list) {
             box(selp_upgrade_rect(p, i), rgb(199, 158, 64), rgb(255, 219, 120), rgb(71, 56, 20));
     }
     push_rect(list, p.x0 + 8, p.total_y - 7, p.x1 - 8, p.total_y - 6, rgb(87, 92, 107));
-    if (buttons) box({p.refund_all_x, p.total_y + 1, p.x1 - 8, p.total_y + 22 + e}, rgb(219, 77, 66), rgb(255, 115, 102),
+    if (buttons) box(row_box(panel_row_rect(p.total_y, p.refund_all_x, p.x1, 0)), rgb(219, 77, 66), rgb(255, 115, 102),
                      rgb(107, 28, 26));
     (void)r;
 }

@@ -17,17 +17,9 @@
 #include "text/font_slots.h"
 #include "text/text_measure.h"
 #include "world/buildings.h"
+#include "tips/ability_texts.h"
 
 namespace {
-
-constexpr std::array<std::string_view, BLDG_ABILITY_COUNT> ABILITY_KEYS = {
-    "building.ability.none",      "building.ability.explosive", "building.ability.supply",
-    "building.ability.speed",     "building.ability.range",     "building.ability.police",
-    "building.ability.militia",   "building.ability.broadcast", "building.ability.medic",
-    "building.ability.airlift",   "building.ability.money",     "building.ability.reduced_cost",
-    "building.ability.repair",    "building.ability.evacuate",  "building.ability.radio_tower",
-    "building.ability.command_post",
-};
 
 constexpr std::array<std::string_view, 14> KIND_KEYS = {
     "",
@@ -110,7 +102,7 @@ i64 telling_type(i64 b) {
 }  // namespace
 
 std::string_view bldg_ability_key(u8 ability) {
-    return ability < ABILITY_KEYS.size() ? ABILITY_KEYS[ability] : ABILITY_KEYS[0];
+    return abtip_ability_key((Bldg_Ability)ability);
 }
 
 bool slash_list_has(std::string_view list, std::string_view item) {

@@ -2,6 +2,7 @@
 // the evac tools; the release.
 #include "input/drag_paint.h"
 
+#include "state/tutorial_state.h"
 #include <algorithm>
 #include <cmath>
 
@@ -368,6 +369,10 @@ void commit_paint(V2 cursor) {
         return;
     }
     if (m.aiming) {
+        if (!m.aim_railgun && game_status.game_state == Game_State::Planning) {
+            const V2 d = cursor - input.press_pos;
+            tut_actions |= std::fabs(d.x) < 5 && std::fabs(d.y) < 5 ? TUT_AIM_CLICK : TUT_AIM_DRAG;
+        }
         aim_release(cursor);
         return;
     }

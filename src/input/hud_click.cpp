@@ -26,6 +26,7 @@
 #include "world/buildings.h"
 #include "zones/gate.h"
 #include "zones/safezone.h"
+#include "tips/tutorial_panel.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ void bar_btn_act(const Bar_Button& b) {
 void hud_click(V2 pos, bool right) {
     // 1. The sandbox panel (the mosh-pit toast comes with its own).
     if (sandbox_panel_click(pos, right)) return;
+    // 2. The tutorial's checklist (its close button).
+    if (!right && tut_click(pos)) return;
     // 3. Multi-selection panel.
     if (selp_click(pos.x, pos.y, right)) return;
     // 4. Stat panel.

@@ -4,22 +4,28 @@
 #include "core/game_status.h"
 #include "planning/roster.h"
 #include "planning/stock.h"
+#include "state/player_settings.h"
 #include "zones/safezone.h"
+
+bool tut_tool_placeable(Tool t) {
+    switch (t) {
+        case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest: case Tool::Mine: case Tool::C4:
+        case Tool::Battleship: case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS:
+        case Tool::Railgun: case Tool::ChemMine: case Tool::Spikes: case Tool::Oil: case Tool::Napalm:
+            return true;
+        default: return false;
+    }
+}
 
 // Which of the three new-unit steps a featured tool leaves out: a unit placed
 // while planning is neither bought nor used in battle; anything else is not
 // placed.
 static bool new_unit_skips(Tool featured, Tut_Step step) {
-    switch (featured) {
-        case Tool::Sniper: case Tool::Mortar: case Tool::Garrison: case Tool::Nest: case Tool::Mine: case Tool::C4:
-        case Tool::Battleship: case Tool::GasMortar: case Tool::FireMortar: case Tool::Howitzer: case Tool::MLRS:
-        case Tool::Railgun: case Tool::ChemMine: case Tool::Spikes: case Tool::Oil: case Tool::Napalm:
-            return step == Tut_Step::New_Buy || step == Tut_Step::New_Use;
-        default: return step == Tut_Step::New_Place;
-    }
+    if (tut_tool_placeable(featured)) return step == Tut_Step::New_Buy || step == Tut_Step::New_Use;
+    return step == Tut_Step::New_Place;
 }
 
-static bool step_done(Tut_Step s) { return (tutorial_state.done >> (u32)s) & 1; }
+static bool step_done(Tut_Step s) { return tut_done(player_settings.tutorial_done, s); }
 
 static f32 stock_count(Stock_Item item) { return stage_globals.stock[(size_t)item]; }
 
@@ -28,8 +34,9 @@ bool tut_step_applies(Tut_Step step) {
     const Game_State gs = game_status.game_state;
     const bool planning = gs == Game_State::Planning;
     const bool new_step = step == Tut_Step::New_Place || step == Tut_Step::New_Buy || step == Tut_Step::New_Use;
-    const Tool featured = t.new_len > 0 ? t.new_queue[0] : Tool::None;
-    if (new_step && (t.new_len <= 0 || new_unit_skips(featured, step))) return false;
+    const Player_Settings& p = player_settings;
+    const Tool featured = p.tutorial_new_count > 0 ? p.tutorial_new[0] : Tool::None;
+    if (new_step && (p.tutorial_new_count <= 0 || new_unit_skips(featured, step))) return false;
     switch (step) {
         case Tut_Step::Garrison: {
             if (!planning) return false;

@@ -6,3 +6,5 @@
 #include "state/tutorial_state.h"
 
 bool tut_step_applies(Tut_Step step);
+// A newly unlocked tool the tutorial teaches by placing it (else by buying and using it).
+bool tut_tool_placeable(Tool t);

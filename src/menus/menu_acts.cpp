@@ -32,6 +32,7 @@
 #include "render/scene.h"
 #include "state/startup_state.h"
 #include "tips/menu_standin.h"
+#include "tips/tutorial.h"
 
 static void flip_and_save(bool* flag) {
     *flag = !*flag;
@@ -128,7 +129,7 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Crowd_Noise: flip_and_save(&p.crowd_noise); return;
         case Menu_Act::Reset_Tutorial:
             confirm_open(lang_get("settings.confirm.reset_tutorial_title"),
-                         lang_get("settings.confirm.reset_tutorial_body"), tutorial_reset_yes, Bind::None);
+                         lang_get("settings.confirm.reset_tutorial_body"), tut_reset, Bind::None);
             confirm_modal.yes_label = lang_get("settings.confirm.reset_yes");
             confirm_modal.no_label = lang_get("settings.confirm.reset_no");
             return;

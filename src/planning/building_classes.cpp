@@ -1,5 +1,6 @@
 #include "planning/building_classes.h"
 
+#include "state/tutorial_state.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -194,6 +195,7 @@ bool bldg_pick_set(i64 b, Bldg_Ability a) {
     stage_globals.money -= (f32)(board_value() - before);
     unit_boosts_rebuild();
     ability_counts_invalidate();
+    tut_actions |= TUT_ABILITY_PICK;
     return true;
 }
 

@@ -121,6 +121,8 @@
 #include "zones/zone_readout.h"
 #include "zones/zoneland.h"
 #include "shell/install_frame.h"
+#include "tips/tutorial.h"
+#include "tips/tutorial_panel.h"
 
 std::vector<const char*>* play_frame_marks = nullptr;
 
@@ -531,7 +533,7 @@ void play_frame(f32 dt) {
     tower_brush_drag();
     paint_brush_drag();
     if (perftest) {
-        tut_seen_state = game_status.game_state;
+        tutorial_state.prev_state = (u8)game_status.game_state;
         tut_snapshot();
     } else {
         tut_update(dt);

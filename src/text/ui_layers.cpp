@@ -56,6 +56,7 @@ void ui_disc(f32 cx, f32 cy, f32 r, u32 color) {
 }
 
 void ui_ring(f32 cx, f32 cy, f32 r, f32 b, u32 color) {
+    if (!(r >= 1)) return;
     int n = (int)std::ceil(r);
     f32 inner = r - b;
     for (int k = -n; k <= n - 1; k++) {
@@ -204,7 +205,7 @@ void ui_batches_make() {
     Ui_Layers& l = ui_layers;
     // The batches made by their first upload start again without buffers: a
     // handle from an earlier graphics layer names nothing in this one.
-    for (Rect_Batch* b : {&l.modal, &l.loadout_panel, &l.sandbox_panel, &l.hud14, &l.hud13, &l.hint16, &l.perftest,
+    for (Rect_Batch* b : {&l.modal, &l.loadout_panel, &l.sandbox_panel, &l.hud14, &l.hud13, &l.hint16, &l.tutorial, &l.perftest,
                           &l.tweak, &l.publish})
         *b = Rect_Batch{};
     struct Start {

@@ -14,20 +14,12 @@
 #include "core/game_status.h"
 #include "campaign/assist_standins.h"
 
-// The game state the tutorial compares against, stored by the frame while a
-// performance test runs.
-extern Game_State tut_seen_state;
-
-void tut_snapshot();             // the counters the tutorial's steps compare against
-void tut_update(f32 dt);         // the tutorial's steps
 void assist_change_notice();     // the developer notice after the assist level moved
 void map_welcome_check();        // the pending map welcome, once play is idle
 void tips_recheck(f32 dt);       // the debrief tips the player has dealt with
 void mosh_hint_draw();          // the mosh-pit hint, after the HUD pass
-void tut_draw();
 void tips_draw();
 void tips_text_flush();
-void tut_text_flush();
 
 struct Welcome_Panel {
     bool show = false;  // shown over the menu and the globe while set
@@ -39,20 +31,6 @@ void difficulty_panel_draw();
 // The player has not picked a difficulty yet.
 bool difficulty_unset();
 
-// The two attention timers the command bar's tiles read: the tutorial's
-// planning timer (seconds of planning; READY pulses past 45 while never
-// pressed) and the retry nudge (seconds left; RETRY pulses blue while above
-// 0). Neither runs until the tutorial and the tips land.
-extern f32 ready_nudge;
+// The retry nudge the command bar's tiles read (seconds left; RETRY pulses
+// blue while above 0). It does not run until the tips land.
 extern f32 retry_nudge;
-
-// The arguments of the tutorial's new-unit rows until its panel is built:
-// the queue head's name, the planning-roster key that places it and the
-// battle-roster key that uses it ("tutorial.on_loadout" when it is on no
-// slot). All empty while the queue is empty. Shown in frame_shot's report.
-struct Tut_New_Args {
-    std::string name;       // {name} of New_Place, New_Buy, New_Use
-    std::string place_key;  // {key} of New_Place
-    std::string use_key;    // {key} of New_Use
-};
-Tut_New_Args tut_new_args();

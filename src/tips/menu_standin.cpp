@@ -3,18 +3,8 @@
 #include <algorithm>
 
 #include "campaign/stage_flow.h"
+#include "campaign/assist_standins.h"
 #include "menus/settings.h"
-#include "tips/frame_standins.h"
-
-void tutorial_reset_yes() {
-    Player_Settings& p = player_settings;
-    p.tutorial_done = 0;
-    p.tutorial_intro = false;
-    p.readied_once = false;
-    p.tutorial_new = {};
-    p.tutorial_new_count = 0;
-    settings_save();
-}
 
 void difficulty_set() {
     Player_Settings& p = player_settings;

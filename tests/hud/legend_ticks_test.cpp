@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "config/config.h"
+#include "sim/units.h"
+#include "state/player_settings.h"
 #include "text/text_measure.h"
 #include "tips/hud_rules.h"
 
@@ -41,6 +43,31 @@ TEST(Legend_Ticks, LogScaleFitAndTheTop) {
     EXPECT_NEAR(height_legend_tick(1, left, 10, 0).x, start + HEIGHT_LEGEND_BAR * 0.5f, 1e-3f);
     config.height_ramp_floor = 20;
     EXPECT_FLOAT_EQ(height_legend_tick(5, left, 15, 0).x, start + HEIGHT_LEGEND_BAR);
+}
+
+TEST(Hud_Rules, ListRowsAndHoverCardOrder) {
+    // At the plain font size a row is 24 pixels whatever the font file's height.
+    player_settings.font_size = 1;
+    config.font_file_height = 3;
+    const Row_Rect r = panel_row_rect(100, 10, 210, 0);
+    EXPECT_FLOAT_EQ(r.y0, 101);
+    EXPECT_FLOAT_EQ(r.y1, 122);
+    EXPECT_FLOAT_EQ(r.x0, 10);
+    EXPECT_FLOAT_EQ(r.x1, 202);
+    EXPECT_FLOAT_EQ(panel_row_rect(100, 10, 210, 2).y0, 149);
+
+    struct Case {
+        Kind a;
+        u8 a_tool;
+        Kind b;
+        u8 b_tool;
+        bool less;
+    };
+    for (const Case& c : {Case{Kind::Battleship, 0, Kind::Police, 0, true}, Case{Kind::Police, 0, Kind::Battleship, 0, false},
+                          Case{Kind::Mortar, 3, Kind::Mortar, 5, true}, Case{Kind::Civilian, 9, Kind::Sniper, 0, true},
+                          Case{Kind::Sniper, 0, Kind::Mortar, 0, true}, Case{Kind::Mortar, 5, Kind::Mortar, 3, false}})
+        EXPECT_EQ(unit_card_row_less(c.a, (Tool)c.a_tool, c.b, (Tool)c.b_tool), c.less)
+            << (int)c.a << "/" << (int)c.a_tool << " vs " << (int)c.b << "/" << (int)c.b_tool;
 }
 
 }  // namespace

@@ -251,10 +251,12 @@ struct Tut_Gate : Select_Board {
     void SetUp() override {
         Select_Board::SetUp();
         tutorial_state = Tutorial_State{};
+        player_settings.tutorial_new_count = 0;
+        player_settings.tutorial_done = 0;
     }
     void feature(Tool t) {
-        tutorial_state.new_queue[0] = t;
-        tutorial_state.new_len = 1;
+        player_settings.tutorial_new[0] = t;
+        player_settings.tutorial_new_count = 1;
     }
     static void stock(Stock_Item item, f32 n) { stage_globals.stock[(size_t)item] = n; }
 };
@@ -296,6 +298,7 @@ TEST_F(Tut_Gate, StepsFollowPhaseFeaturedUnitAndCharges) {
     };
     for (const Row& r : rows) {
         tutorial_state = Tutorial_State{};
+        player_settings.tutorial_new_count = 0;
         if (r.featured != Tool::None) feature(r.featured);
         stage_globals.stock = {};
         stock(Stock_Item::Bomber, r.featured == Tool::Bomber ? 1 : 0);
@@ -317,7 +320,7 @@ TEST_F(Tut_Gate, FlagsZonesAndTheRosterOpenTheirSteps) {
     t.fortify_affordable = t.stack_affordable = true;
     EXPECT_TRUE(tut_step_applies(Tut_Step::Fortify));
     EXPECT_TRUE(tut_step_applies(Tut_Step::Stack));
-    t.done = 1ull << (u32)Tut_Step::Classes_View;
+    player_settings.tutorial_done = 1ull << (u32)Tut_Step::Classes_View;
     EXPECT_TRUE(tut_step_applies(Tut_Step::Fence_Special));
     EXPECT_FALSE(tut_step_applies(Tut_Step::Pick_Ability));
 

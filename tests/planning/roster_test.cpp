@@ -8,7 +8,7 @@
 #include "menus/loadout_text.h"
 #include "planning/roster.h"
 #include "planning/unit_price.h"
-#include "tips/frame_standins.h"
+#include "tips/tutorial_panel.h"
 
 using Roster_Slots = Placement_Board;
 

@@ -255,6 +255,9 @@ TEST_F(PlayRun, ScriptedTiltTiltsTheCameraAndThePicture) {
     config.camera_fov = 35;
     config.camera_tilt_drag_speed = 0.25f;
     config.camera_turn_drag_speed = 0.3f;
+    // The tutorial's first checklist arrives big in the middle of the window
+    // and would take the press.
+    put_file("steam_cloud/settings.ini", "tutorial = false\n");
 
     Tilt_Watch w;
     Scripted_Run run;

@@ -1,0 +1,21 @@
+// What special buildings say about themselves: each ability's translated
+// name, its effect sentence with the numbers of the current configuration and
+// stage filled in, and a class's ability text (the one ability's effect, or
+// the list of the abilities it can become). The tooltip, the stat panel, the
+// building hover card and the editor all read them, each into a buffer of its
+// own size; a text too long for it is cut on a whole character.
+// Entry points: abtip_ability_key, abtip_ability_name, abtip_effect_text, abtip_ability_text.
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "planning/building_classes.h"
+
+// The key of the ability's name ("building.ability.*"; the None key past the last ability).
+std::string_view abtip_ability_key(Bldg_Ability a);
+// The ability's name; empty past the last ability.
+std::string_view abtip_ability_name(Bldg_Ability a);
+// The effect sentence of the ability, written into out; empty for None.
+std::string_view abtip_effect_text(std::span<char> out, Bldg_Ability a);
+// The class's ability text, written into out; empty for None and past Trade.
+std::string_view abtip_ability_text(std::span<char> out, Class_List c);
