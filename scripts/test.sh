@@ -21,16 +21,19 @@ cd build/test
 ctest --output-on-failure -j "$jobs" --timeout 900
 # Each test binary once more as one process, its tests in a shuffled order: a
 # test that leaves state behind for another fails here, not only in the order
-# that happens to hide it. The order is fixed (seed 5) so a run is repeatable;
-# --gtest_random_seed=N repeats that order.
+# that happens to hide it. Each run draws a fresh order; the seed drawn is
+# printed with any failure, and --gtest_random_seed=N repeats that order.
 shuffled() {
     local log="shuffled-$1.log"
-    if timeout 1800 "./$1" --gtest_shuffle --gtest_random_seed=5 > "$log" 2>&1; then
+    if timeout 1800 "./$1" --gtest_shuffle > "$log" 2>&1; then
         rm -f "$log"
         return 0
     fi
     echo "$1 run whole and shuffled failed (build/test/$log):"
-    grep -E "Randomizing tests' orders|^\[  FAILED  \]" "$log" || tail -n 20 "$log"
+    grep -E "^\[  FAILED  \]" "$log" || tail -n 20 "$log"
+    local seed
+    seed=$(sed -n "s/.*Randomizing tests' orders with a seed of \([0-9]*\).*/\1/p" "$log")
+    echo "the same order again: build/test/$1 --gtest_shuffle --gtest_random_seed=${seed:-?}"
     return 1
 }
 export -f shuffled

@@ -12,6 +12,7 @@
 #include "state/confirm_modal.h"
 #include "state/flash.h"
 #include "state/input_state.h"
+#include "state/player_settings.h"
 #include "zones/safezone.h"
 
 struct Tools : ::testing::Test {
@@ -20,6 +21,7 @@ struct Tools : ::testing::Test {
         game_status = Game_Status{};
         game_status.app_mode = App_Mode::Play;
         game_status.game_state = Game_State::Planning;
+        player_settings = Player_Settings{};  // the default roster: slot 4 holds the nest
         tool_state = Tool_State{};
         zone_state.draft.clear();
         hud_flash = Hud_Flash{};
@@ -32,6 +34,11 @@ struct Tools : ::testing::Test {
         zone_state.draft.clear();
         confirm_modal = Confirm_Modal{};
         game_status = Game_Status{};
+        player_settings = Player_Settings{};
+        hud_flash = Hud_Flash{};
+        dev_state = Dev_State{};
+        bldg_view = bldg_view_toggled = Bldg_View::None;
+        input = Input_State{};
     }
 };
 

@@ -26,6 +26,7 @@
 #include "state/toolbar_state.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
+#include "menus/widgets.h"
 #include "state/player_settings.h"
 #include "state/sandbox.h"
 #include "platform/app.h"
@@ -67,13 +68,23 @@ struct Toolbar : ::testing::Test {
         toolbar_hidden = false;
         binds_state.labels_valid = false;
         input = Input_State{};
+        confirm_modal = Confirm_Modal{};
         frame_text_reset();
     }
     void TearDown() override {
+        config_defaults(config);
+        game_status = Game_Status{};
+        player_settings = Player_Settings{};
         tool_state = Tool_State{};
         units_reset();
-        game_status = Game_Status{};
+        selection = Selection{};
+        stage_globals = Stage_Globals{};
+        stage_economy = Stage_Economy{};
+        campaign_run.loadout = {};
         toolbar_hidden = false;
+        binds_state.labels_valid = false;
+        input = Input_State{};
+        confirm_modal = Confirm_Modal{};
     }
     static const Bar_Button* find(Bar_Action a, Tool t = Tool::None) {
         for (const Bar_Button& b : bar_buttons)
@@ -495,8 +506,6 @@ TEST_F(Toolbar, HintLinesAndTheirBox) {
 }
 
 TEST_F(Toolbar, HintBoxKeepsClearOfTheStatPanel) {
-    game_status.app_mode = App_Mode::Play;
-    game_status.game_state = Game_State::Planning;
     append_unit({10, 10}, Kind::Mine, 1);
     units_recount();
     selection = Selection{};
@@ -532,7 +541,8 @@ TEST_F(Toolbar, RefundAllOnAnEmptyBoardOnlySaysSo) {
     units_recount();
     bar_btn_act(all);
     EXPECT_TRUE(menu_captures_input()) << "the confirmation opens";
-    confirm_answer(0);
+    confirm_answer((i32)Menu_Act::Confirm_No);
+    EXPECT_FALSE(menu_captures_input());
 }
 
 }  // namespace

@@ -59,11 +59,15 @@ struct Install_Fixture : ::testing::Test {
         config.osm_cache_dir = "cache";
         sim_pool_init_with(3, false);
         campaign_clear();
+        install_state = Install_State{};
         install_world = Install_World{};
         worldsnap_clear();
         ASSERT_TRUE(cache_write(path, town_map()));
     }
     void TearDown() override {
+        // A map still pending or a drive under way would be picked up by the next test's first frame.
+        install_shutdown();
+        install_state = Install_State{};
         sim_thread_stop();
         sim_pool_destroy();
         lang_table.folder = "lang";
