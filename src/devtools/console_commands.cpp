@@ -17,6 +17,7 @@
 #include "campaign/unlocks.h"
 #include "campaign/stage_economy.h"
 #include "devtools/console.h"
+#include "devtools/console_economy.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
 #include "hud/crt_panel.h"
@@ -80,24 +81,24 @@ void cmd_tower_upgrades_max(const Admin_Args&) { tower_upgrades_report(true); }
 void cmd_tower_upgrades_reset(const Admin_Args&) { tower_upgrades_report(false); }
 
 constexpr Admin_Command COMMANDS[] = {
-    {"give budget", "add to the budget (default 1,000,000)", nullptr},
-    {"set budget", "set the budget to an amount (default 1,000,000)", nullptr},
+    {"give budget", "add to the budget (default 1,000,000)", admin_row_give_budget},
+    {"set budget", "set the budget to an amount (default 1,000,000)", admin_row_set_budget},
     {"go into debt",
      "set money to minus an amount (default 100): a safe zone may put planning money into debt, and READY then "
-     "refuses with a popup until it is paid back", nullptr},
+     "refuses with a popup until it is paid back", admin_row_go_into_debt},
     {"reset debt hint",
      "forget that the one-time \"you may go into debt while planning\" notice was seen: it shows again the "
-     "next time planning money drops below $0", nullptr},
+     "next time planning money drops below $0", admin_row_reset_debt_hint},
     {"reset paint tips",
      "forget that the one-time mine and paratrooper paint tips were seen: each shows again the next time its "
-     "tool is armed", nullptr},
+     "tool is armed", admin_row_reset_paint_tips},
     {"reset price tip",
      "the rising-price tip shows again the next time a second unit of an escalating kind (mortar.cost_increase ...) "
      "is placed",
      [](const Admin_Args&) { admin_reset_price_tip(); }},
     {"reset outside tip", "the outside-zone tip shows again the next time a unit is placed outside every safe zone",
      cmd_reset_outside_tip},
-    {"max budget", "fill the budget", nullptr},
+    {"max budget", "fill the budget", admin_row_max_budget},
     {"stage size",
      "this stage's land, paid crowd, money grant and carried money, and the outbreak it would roll now (sites x "
      "zombies @ radius)",
@@ -114,20 +115,22 @@ constexpr Admin_Command COMMANDS[] = {
      [](const Admin_Args&) { console_badge_top(); }},
     {"savings bonus",
      "show the savings bonus (economy.unspent_bonus_percent): the unspent money this campaign stage was "
-     "entered with and the bonus paid on it, and what the money left now would carry into the next stage", nullptr},
+     "entered with and the bonus paid on it, and what the money left now would carry into the next stage",
+     admin_row_savings_bonus},
     {"balance",
      "show how the balance levers (balance.ini) meet on this stage: the money, the meters of safe-zone outline "
-     "it buys at walls.cost per 2 m, and the civilians the bronze line needs", nullptr},
+     "it buys at walls.cost per 2 m, and the civilians the bronze line needs", admin_row_balance},
     {"give stock",
      "add N of EVERY item to the battle stock, free (default 5; police get N squads) -- also stocks the "
-     "planning-only items and decoys, which the loadout never does", nullptr},
+     "planning-only items and decoys, which the loadout never does", admin_row_give_stock},
     {"recharge abilities",
      "refill every battle ability on the bar now: one that recharges to its full bank of charges (cooldowns "
-     "start over), one that doesn't to what the loadout gave it at READY", nullptr},
+     "start over), one that doesn't to what the loadout gave it at READY", admin_row_recharge_abilities},
     {"shift", "this stage's paid crowd, its share of the commander's game, its money grant and its skill points",
      cmd_shift},
     {"give sp",
-     "grant N extra skill points for the loadout screen (default 10; U during planning to spend them)", nullptr},
+     "grant N extra skill points for the loadout screen (default 10; U during planning to spend them)",
+     admin_row_give_sp},
     {"unlock next [n]",
      "grant the next n unlocks of the unlock order (default 1), each with its notice", cmd_unlock_next},
     {"sandbox",
@@ -182,7 +185,8 @@ constexpr Admin_Command COMMANDS[] = {
     {"sharing dump",
      "print this battle's game-choice record to the terminal, as sharing would send it (usage)", nullptr},
     {"unlock strikes",
-     "skip the battle unlock timers (bomber / fire / gas / heli / APC / bus available at once)", nullptr},
+     "skip the battle unlock timers (bomber / fire / gas / heli / APC / bus available at once)",
+     admin_row_unlock_strikes},
     {"mushroom cloud",
      "put a mushroom cloud up at the cursor (drawing only; reshape it live from [mushroom] in config.ini)",
      [](const Admin_Args& a) { mushroom_console_cloud(a.world); }},
@@ -230,26 +234,27 @@ constexpr Admin_Command COMMANDS[] = {
     {"toggle screen shake", "turn the Screen shake setting on / off: the camera's jolt when a nuke goes off",
      cmd_toggle_screen_shake},
     {"shake screen",
-     "jolt the camera as a nuke does (nuke.shake_px for nuke.shake_seconds), to try the Screen shake setting", nullptr},
+     "jolt the camera as a nuke does (nuke.shake_px for nuke.shake_seconds), to try the Screen shake setting",
+     admin_row_shake_screen},
     {"test kill marks",
      "flash N kill markers (default 12) round the cursor, as if the selected gun had just killed there "
      "(kill_marks.max_per_tick does not apply)", nullptr},
     {"damage wall",
      "knock N HP (default 100) off the wall part nearest the cursor, never below 1 HP -- to test the wall "
      "hover readout's WEAKEST POINT and the weak-wall glow, which lights once a part is below "
-     "walls.weak_glow_below of its wall's full health (repeat it to watch the glow grow)", nullptr},
+     "walls.weak_glow_below of its wall's full health (repeat it to watch the glow grow)", admin_row_damage_wall},
     {"breach wall",
      "wear the wall part nearest the cursor through, so the next battle tick opens a hole there as if the "
      "horde had chewed through it -- the safe zone it belongs to turns its tint and glow red, its worn walls "
      "stop glowing, a red circle marks the hole (its first walls.breach_markers_per_zone breaches) and its "
-     "guns lose their endless ammo (battle only)", nullptr},
+     "guns lose their endless ammo (battle only)", admin_row_breach_wall},
     {"panic civilians here",
      "set every civilian within a radius of the cursor (default 100) to full panic: they run from the nearest "
      "zombies at their flee speed (half the zombies') -- and the ones inside an unbreached safe zone calm "
-     "straight back down", nullptr},
+     "straight back down", admin_row_panic_civilians_here},
     {"count sheltered",
      "count the civilians inside the safe zones, and how many of them are sheltered from panic (their part of "
-     "the zone not breached) -- civilians walk in through a zone's walls but never out", nullptr},
+     "the zone not breached) -- civilians walk in through a zone's walls but never out", admin_row_count_sheltered},
     {"zone ammo",
      "count the safe-zone regions drawn red because no zone they lie in holds a civilian (EMPTY: no safe zone, "
      "no endless ammo), and the guns on endless ammo -- in planning, those READY would leave endless; in "
