@@ -18,6 +18,7 @@
 #include "campaign/stage_economy.h"
 #include "devtools/console.h"
 #include "devtools/console_economy.h"
+#include "devtools/console_flow.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
 #include "hud/crt_panel.h"
@@ -541,43 +542,47 @@ constexpr Admin_Command COMMANDS[] = {
     {"infect everyone", "turn all street civilians into zombies", nullptr},
     {"instant win",
      "in a battle: win it now, as \"win now\" does (real win path: achievements, leaderboard); in planning: "
-     "skip to the next campaign stage", nullptr},
-    {"instant lose", "end the run as a defeat (recorded in the campaign's progress like a real loss)", nullptr},
+     "skip to the next campaign stage", admin_row_instant_win},
+    {"instant lose", "end the run as a defeat (recorded in the campaign's progress like a real loss)",
+     admin_row_instant_lose},
     {"win now",
      "end the battle as a win with the civilians alive now, through the real win path: progress, badge, "
      "unlocks, Steam achievements and the leaderboard upload (for Steam reviewers; needs the bronze share "
-     "alive)", nullptr},
+     "alive)", admin_row_win_now},
     {"game files",
      "show the changed-game-files prompt, as when config.ini or balance.ini differ from this version's", nullptr},
-    {"log start", "start a session log (same as Shift+F6): logs/<git>-<campaign>-<scenario>.jsonl", nullptr},
-    {"log stop", "finish the open session log (same as F7)", nullptr},
-    {"log mark", "drop a numbered marker at the cursor into the open session log (default 1)", nullptr},
+    {"log start", "start a session log (same as Shift+F6): logs/<git>-<campaign>-<scenario>.jsonl",
+     admin_row_log_start},
+    {"log stop", "finish the open session log (same as F7)", admin_row_log_stop},
+    {"log mark", "drop a numbered marker at the cursor into the open session log (default 1)", admin_row_log_mark},
     {"reset progress",
-     "forget this campaign's badges and resume point (deletes its progress/<key>.progress file)", nullptr},
+     "forget this campaign's badges and resume point (deletes its progress/<key>.progress file)",
+     admin_row_reset_progress},
     {"reset all progress",
      "the settings' ERASE ALL PROGRESS & UNLOCKS: forget every campaign's badges, plans and perks and lock "
-     "everything again (menus only; progress_reset_all)", nullptr},
+     "everything again (menus only; progress_reset_all)", admin_row_reset_all_progress},
     {"clear badges",
      "the settings' CLEAR BADGES: every map's badges and best % go, its wins stay (menus only; "
-     "progress_clear_badges_all)", nullptr},
+     "progress_clear_badges_all)", admin_row_clear_badges},
     {"restore default settings",
      "the settings' RESTORE DEFAULT SETTINGS: every settings-screen choice back to its default, progress "
-     "untouched (settings_restore_defaults)", nullptr},
+     "untouched (settings_restore_defaults)", admin_row_restore_default_settings},
     {"unlock hardcore",
      "mark every scenario of this campaign won (bronze where unbadged) so the menu's HARDCORE button shows for "
      "it", nullptr},
     {"ultra locks",
      "toggle ultra hardcore's locks on this run: what this scenario was handed can't be refunded or reshaped "
-     "(ultra; the save track stays this run's)", nullptr},
-    {"next scenario", "campaign: skip to the next stage (same as winning this one)", nullptr},
+     "(ultra; the save track stays this run's)", admin_row_ultra_locks},
+    {"next scenario", "campaign: skip to the next stage (same as winning this one)", admin_row_next_scenario},
     {"previous scenario",
-     "campaign: step back to the previous stage (replayed fresh -- earlier placements are not restored)", nullptr},
+     "campaign: step back to the previous stage (replayed fresh -- earlier placements are not restored)",
+     admin_row_previous_scenario},
     {"go to level [n]",
      "campaign: jump to stage n (1 = the first) on a fresh, empty board: no placements or money carried in, "
-     "the stage's money for all its civilians and its own SP (as \"previous scenario\" does)", nullptr},
+     "the stage's money for all its civilians and its own SP (as \"previous scenario\" does)", admin_row_go_to_level},
     {"reset scenario",
      "replay this stage fresh: drop your placements and refund the whole budget, as if you'd just reached it "
-     "(a campaign keeps only the free carry from earlier stages)", nullptr},
+     "(a campaign keeps only the free carry from earlier stages)", admin_row_reset_scenario},
     {"refund all",
      "planning: take every placement off the board, each refunded as X refunds it (the command bar's REFUND ALL, "
      "without its prompt; Ctrl+Z puts it back)",
@@ -592,18 +597,19 @@ constexpr Admin_Command COMMANDS[] = {
      [](const Admin_Args&) { admin_refund_unit_level(); }},
     {"refund zone level",
      "planning: step the one selected safe zone's highest walls down a fortify level, refunding what that "
-     "level cost (the stats panel's REFUND LVn)", nullptr},
+     "level cost (the stats panel's REFUND LVn)", admin_row_refund_zone_level},
     {"select all placements",
      "planning: select every placed unit (snipers, mortars, garrisons, Turrets, mines, C4) so the selection "
-     "panel lists them, each with its own REFUND", nullptr},
+     "panel lists them, each with its own REFUND", admin_row_select_all_placements},
     {"start outbreak",
-     "leave planning and begin the outbreak at once (the loadout fills the battle stock, as READY does)", nullptr},
-    {"restart", "restart the current session / stage", nullptr},
-    {"pause", "freeze the simulation", nullptr},
-    {"resume", "unfreeze the simulation", nullptr},
+     "leave planning and begin the outbreak at once (the loadout fills the battle stock, as READY does)",
+     admin_row_start_outbreak},
+    {"restart", "restart the current session / stage", admin_row_restart},
+    {"pause", "freeze the simulation", admin_row_pause},
+    {"resume", "unfreeze the simulation", admin_row_resume},
     {"game speed",
      "set speed to 0.5 / 1 / 2 / 4 / 8, the buttons' 1/2x / 1x / 2x / 4x / 8x (default 1; 1x is real time; 8x "
-     "is features.dev's)", nullptr},
+     "is features.dev's)", admin_row_game_speed},
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
     {"toggle battle stats",
      "show / hide the battle's top-right STATS panel (civilians left, zombies, zombie health, the kills "
@@ -631,7 +637,8 @@ constexpr Admin_Command COMMANDS[] = {
     {"workshop sample",
      "open the Steam Workshop screen filled with made-up items (no Steam needed; previews drawn from shipped "
      "maps): how the cards lay out (workshop.cpp)", nullptr},
-    {"show credits", "open the credits screen (the startup menu's CREDITS button); Esc returns", nullptr},
+    {"show credits", "open the credits screen (the startup menu's CREDITS button); Esc returns",
+     admin_row_show_credits},
     {"performance test",
      "run the settings screen's PERFORMANCE TEST: the New York City campaign's last scenario, defended and "
      "well into its outbreak, measured for perftest.seconds, then a summary (asks first: it leaves this game)",
