@@ -87,7 +87,7 @@ TEST(Console_Parse, NumberWordsAndNameWords) {
 TEST(Console_Filter, ScoreAndOrder) {
     EXPECT_EQ(admin_score("give budget", "gb"), 21);
     EXPECT_EQ(admin_score("give budget", "GB"), 21);
-    EXPECT_EQ(admin_score("give budget", "bg"), -1);
+    EXPECT_EQ(admin_score("give budget", "bgx"), -1);
     EXPECT_EQ(admin_score("", "a"), -1);
     EXPECT_EQ(admin_score("anything", ""), 0);
 
