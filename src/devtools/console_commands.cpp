@@ -293,7 +293,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"coop ping", "co-op: measure the round trip to the other player now", nullptr},
     {"coop status",
      "co-op: show the session -- the link, the battle tick, both machines' seals, the round trip, the shared "
-     "board's version, where the host is", nullptr},
+     "board's version, where the host is", admin_row_coop_status},
     {"coop share", "co-op: show the share of the shared board each player has placed", nullptr},
     {"edge spawn",
      "toggle outbreak.edge_spawn (zombies also walk in from the map's edges in waves) until config.ini next "

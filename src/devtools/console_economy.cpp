@@ -12,6 +12,8 @@
 #include "campaign/stage_economy.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
+#include "coop/coop_log.h"
+#include "coop/link.h"
 #include "core/game_status.h"
 #include "core/stock.h"
 #include "install/install.h"
@@ -19,6 +21,7 @@
 #include "planning/loadout_levels.h"
 #include "planning/stock.h"
 #include "sim/units.h"
+#include "state/coop_state.h"
 #include "state/flash.h"
 #include "state/player_settings.h"
 #include "world/buildings.h"
@@ -221,4 +224,21 @@ void admin_row_count_sheltered(const Admin_Args&) {
     }
     flashf("%lld of %lld civilians inside safe zones, %lld sheltered from panic", (long long)inside, (long long)total,
            (long long)sheltered);
+}
+
+void admin_row_coop_status(const Admin_Args&) {
+    const Coop_State& c = coop_state;
+    static constexpr const char* PHASES[3] = {"Off", "Waiting", "Connected"};
+    auto yes = [](bool b) { return b ? "true" : "false"; };
+    char line[FLASH_BYTES];
+    std::snprintf(line, sizeof line,
+                  "coop %s %s steam %s link %s peer %s battle %s tick %lld sealed %lld/%lld them at %lld rtt %.0f ms "
+                  "delay %lld plan v%u edit %u ack %u synced %s elsewhere %s where v%u host \"%s\" stage %d log %s",
+                  PHASES[(int)c.phase % 3], c.side == Side::Host ? "host" : "guest", yes(c.steam_session),
+                  link_state_name(c.link.state), yes(c.greeted), yes(c.battle_live), (long long)c.tick,
+                  (long long)c.lock.my_seal, (long long)c.lock.their_seal, (long long)c.lock.their_tick,
+                  (double)c.round_trip * 1000, (long long)c.lock.delay, c.board_number, c.edit_number, c.edit_acked,
+                  yes(c.board_synced), yes(c.peer_other_stage), c.where_version, c.where_got.key.c_str(),
+                  (int)c.where_got.stage, coop_log_path().c_str());
+    flash_raise(line, false);
 }

@@ -1,8 +1,9 @@
 // Console rows that bend the planning economy (the money, the one-time hints,
 // the battle stock, the ability charges, the skill points, the battle unlock
 // timers) and that try what the battle shows (a camera jolt, worn and
-// breached walls, panicking civilians, the zones' shelter count). Each takes
-// the run's Admin_Args and reports in the flash line; none asks first.
+// breached walls, panicking civilians, the zones' shelter count, the co-op
+// session). Each takes the run's Admin_Args and reports in the flash line;
+// none asks first.
 // Entry points: the admin_row_* handlers below, named for their rows.
 #pragma once
 #include "state/admin_args.h"
@@ -25,3 +26,5 @@ void admin_row_damage_wall(const Admin_Args& a);
 void admin_row_breach_wall(const Admin_Args& a);
 void admin_row_panic_civilians_here(const Admin_Args& a);
 void admin_row_count_sheltered(const Admin_Args& a);
+// One line of the co-op session: link, ticks, seals, round trip, board versions, the host's place.
+void admin_row_coop_status(const Admin_Args& a);
