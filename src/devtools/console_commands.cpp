@@ -19,6 +19,7 @@
 #include "devtools/console.h"
 #include "devtools/console_economy.h"
 #include "devtools/console_flow.h"
+#include "devtools/console_horde.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
 #include "hud/crt_panel.h"
@@ -313,26 +314,29 @@ constexpr Admin_Command COMMANDS[] = {
     {"remove spawn point",
      "delete the outbreak site nearest the cursor for THIS BATTLE only, and every zombie it spawned, wherever "
      "it stands (civilians it infected stay)", nullptr},
-    {"spawn zombie", "spawn zombies at the cursor (default 1)", nullptr},
-    {"spawn horde", "spawn a big zombie pack at the cursor (default 200)", nullptr},
+    {"spawn zombie", "spawn zombies at the cursor (default 1)", admin_row_spawn_zombie},
+    {"spawn horde", "spawn a big zombie pack at the cursor (default 200)", admin_row_spawn_horde},
     {"spawn explosive zombie",
-     "spawn explosive zombies (purple: they blow up on reaching a wall) at the cursor (default 1)", nullptr},
+     "spawn explosive zombies (purple: they blow up on reaching a wall) at the cursor (default 1)",
+     admin_row_spawn_explosive_zombie},
     {"spawn shielded zombie",
-     "spawn shielded zombies (yellow: shielded_zombie.shield comes off every hit) at the cursor (default 1)", nullptr},
+     "spawn shielded zombies (yellow: shielded_zombie.shield comes off every hit) at the cursor (default 1)",
+     admin_row_spawn_shielded_zombie},
     {"spawn swimmer zombie",
-     "spawn swimmer zombies (hot pink: they cross water, sim/swim) at the cursor (default 1)", nullptr},
+     "spawn swimmer zombies (hot pink: they cross water, sim/swim) at the cursor (default 1)",
+     admin_row_spawn_swimmer_zombie},
     {"start mosh pit",
      "start a mosh pit at the cursor now (1 explosive, 2 shielded, 3 giant, 4 swimmer; none = by the mosh_pit "
      "weights): it pulls in the nearest zombies (max_zombies within pull_radius), which turn that type when it "
-     "runs out (sim/moshpit)", nullptr},
+     "runs out (sim/moshpit)", admin_row_start_mosh_pit},
     {"mosh pit chance",
      "show this scenario's % chance a mosh pit starts at each check; with a number, set the last stage's "
-     "chance (mosh_pit.chance_percent_last_stage) until config.ini is edited", nullptr},
+     "chance (mosh_pit.chance_percent_last_stage) until config.ini is edited", admin_row_mosh_pit_chance},
     {"reset mosh pit tip",
      "show the first-mosh-pit and first-swimmer tips again the next time a pit starts or a swimmer turns "
      "(settings.ini's tips_mosh_seen / tips_swim_seen)",
      cmd_reset_mosh_tip},
-    {"spawn civilians", "spawn civilians at the cursor (default 50)", nullptr},
+    {"spawn civilians", "spawn civilians at the cursor (default 50)", admin_row_spawn_civilians},
     {"spawn paratroopers", "drop a free paratrooper squad at the cursor (default squad size)", nullptr},
     {"officers kite",
      "officer behavior: paratrooper drops and every Police building PURSUE; every officer now on the field too",
@@ -482,15 +486,18 @@ constexpr Admin_Command COMMANDS[] = {
      "version of the Y paint tool", nullptr},
     {"zombie health",
      "set the horde's health -- every live zombie's and the next one to turn -- to an amount (default 20); it "
-     "keeps growing from there", nullptr},
-    {"show zombie health", "flash the horde's health now and how many hits each gun needs", nullptr},
+     "keeps growing from there", admin_row_zombie_health},
+    {"show zombie health", "flash the horde's health now and how many hits each gun needs",
+     admin_row_show_zombie_health},
     {"guns run dry",
      "every garrison, sniper, Turret and mortar with limited ammo (outside the safe zones, or in an empty or "
      "breached one) runs out of ammo now (its building dims); with an argument, every gun on the map", nullptr},
-    {"kill all zombies", "turn every zombie into a corpse", nullptr},
-    {"kill zombies near cursor", "corpse every zombie within a radius (default 200)", nullptr},
+    {"kill all zombies", "turn every zombie into a corpse", admin_row_kill_all_zombies},
+    {"kill zombies near cursor", "corpse every zombie within a radius (default 200)",
+     admin_row_kill_zombies_near_cursor},
     {"arm cleanup timer",
-     "start the stalled-horde kill countdown now, skipping the quiet wait (seconds: default 5)", nullptr},
+     "start the stalled-horde kill countdown now, skipping the quiet wait (seconds: default 5)",
+     admin_row_arm_cleanup_timer},
     {"friendly fire",
      "toggle this run mode's battle.*autonomous_friendly_fire: mortars, howitzers, the battleship, tank, heli, "
      "Gunship, mines and their fire kill civilians (and the shells officers) too, until config.ini is next "
@@ -539,7 +546,7 @@ constexpr Admin_Command COMMANDS[] = {
      "level the building under the cursor outright, leaving rubble that slows everyone walking on it "
      "(building.rubble_speed_percent; sim/rubble)", nullptr},
     {"clear hazards", "put out every fire and clear every gas cloud", nullptr},
-    {"infect everyone", "turn all street civilians into zombies", nullptr},
+    {"infect everyone", "turn all street civilians into zombies", admin_row_infect_everyone},
     {"instant win",
      "in a battle: win it now, as \"win now\" does (real win path: achievements, leaderboard); in planning: "
      "skip to the next campaign stage", admin_row_instant_win},
@@ -682,15 +689,15 @@ constexpr Admin_Command COMMANDS[] = {
      "flat view over camera.intro_seconds", nullptr},
     {"zombie spacing",
      "set the horde's personal space in meters (zombie.spacing; 0 = off, zombies stack freely); with no "
-     "number, switch it off / back on (an edit of config.ini sets it back)", nullptr},
+     "number, switch it off / back on (an edit of config.ini sets it back)", admin_row_zombie_spacing},
     {"far zombies",
      "set the far-zombie distance in meters (zombie.lod_meters: a zombie with no civilian, officer or wall "
      "this near moves every zombie.lod_every ticks, keeps no personal space and runs no bite scan; 0 = off); "
-     "with no number, switch it off / back on (an edit of config.ini sets it back)", nullptr},
+     "with no number, switch it off / back on (an edit of config.ini sets it back)", admin_row_far_zombies},
     {"wall pressure",
      "set the horde's push on walls (walls.pressure_per_zombie_second: extra HP a second a wall-leaning zombie "
      "bites per other zombie within walls.pressure_radius; 0 = off); with no number, switch it off / back on "
-     "(an edit of config.ini sets it back)", nullptr},
+     "(an edit of config.ini sets it back)", admin_row_wall_pressure},
     {"crowd stats",
      "how tightly the zombies around the cursor are packed: the most one mortar blast could catch within "
      "mortar range of it, and the share standing almost on top of another", nullptr},

@@ -17,6 +17,7 @@
 #include "hud/endscreen.h"
 #include "install/install.h"
 #include "online/rank_standin.h"
+#include "sim/spawn.h"
 #include "sim/units.h"
 #include "state/flash.h"
 #include "world/buildings.h"
@@ -161,6 +162,48 @@ TEST_F(Console_Rows, ForcedWinNeedsTheBronzeLineAndCountsAnEmptyBaseAsAll) {
     run_rank = Run_Rank{};
     progress_current = Progress{};
     units_reset();
+}
+
+TEST_F(Console_Rows, HordeLeversHealthAndRefusals) {
+    // A bare toggle switches a lever off and back to what it had; a typed 0
+    // switches it off without remembering.
+    config.zombie_spacing = 2;
+    console_run("zombie spacing");
+    EXPECT_EQ(config.zombie_spacing, 0.0f);
+    EXPECT_EQ(flash_text(), "zombie spacing off: zombies stack freely");
+    console_run("zombie spacing");
+    EXPECT_EQ(config.zombie_spacing, 2.0f);
+    console_run("zombie spacing 0");
+    console_run("zombie spacing");
+    EXPECT_EQ(config.zombie_spacing, 2.0f);
+    config.zombie_lod_meters = 0;
+    console_run("far zombies");  // nothing remembered: the fallback
+    EXPECT_EQ(config.zombie_lod_meters, 250.0f);
+
+    units_reset();
+    units_spawn_scatter(Kind::Zombie, {50, 50}, 3, 7, 1, {100, 100});
+    units.hp[0] = 0;  // a zombie already at 0 stays there
+    console_run("zombie health 0");
+    EXPECT_EQ(units.zombie_hp_now, 0.01f);
+    EXPECT_EQ(units.hp[0], 0.0f);
+    EXPECT_EQ(units.hp[1], 0.01f);
+    console_run("spawn zombie -2");
+    EXPECT_EQ(units.count, 3);
+    EXPECT_EQ(flash_text(), "spawned -2 zombie(s)");
+    console_run("kill zombies near cursor 5", {50, 50});
+    EXPECT_EQ(units.n_zombie, 0);
+    EXPECT_EQ(flash_text(), "killed 3 nearby zombie(s)");
+    units_reset();
+
+    game_status.game_state = Game_State::Planning;
+    console_run("arm cleanup timer");
+    EXPECT_EQ(flash_text(), "start the outbreak first");
+    config.mosh_buffer_stages = 1;
+    console_run("mosh pit chance");
+    EXPECT_EQ(flash_text().substr(0, 21), "mosh pit chance 0.0% ");
+    config.mosh_buffer_stages = 0;
+    console_run("mosh pit chance 12");
+    EXPECT_EQ(flash_text().substr(0, 22), "mosh pit chance 12.0% ");
 }
 
 }  // namespace
