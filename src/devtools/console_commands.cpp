@@ -20,6 +20,7 @@
 #include "devtools/console_economy.h"
 #include "devtools/console_flow.h"
 #include "devtools/console_horde.h"
+#include "devtools/console_units.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
 #include "hud/crt_panel.h"
@@ -337,7 +338,8 @@ constexpr Admin_Command COMMANDS[] = {
      "(settings.ini's tips_mosh_seen / tips_swim_seen)",
      cmd_reset_mosh_tip},
     {"spawn civilians", "spawn civilians at the cursor (default 50)", admin_row_spawn_civilians},
-    {"spawn paratroopers", "drop a free paratrooper squad at the cursor (default squad size)", nullptr},
+    {"spawn paratroopers", "drop a free paratrooper squad at the cursor (default squad size)",
+     admin_row_spawn_paratroopers},
     {"officers kite",
      "officer behavior: paratrooper drops and every Police building PURSUE; every officer now on the field too",
      nullptr},
@@ -346,7 +348,7 @@ constexpr Admin_Command COMMANDS[] = {
      "field too", nullptr},
     {"airdrop decoys",
      "parachute free decoy civilians onto the cursor (default 20) -- the console version of the C spray", nullptr},
-    {"spawn mortar", "drop free mortar squad(s) at the cursor (snapped to open ground)", nullptr},
+    {"spawn mortar", "drop free mortar squad(s) at the cursor (snapped to open ground)", admin_row_spawn_mortar},
     {"gas mortar here",
      "make the mortar under the cursor a gas mortar (its shells lay stun gas), or a plain one again (payloadmortar)",
      [](const Admin_Args& a) { admin_set_payload(a.world, Payload::Gas); }},
@@ -394,13 +396,16 @@ constexpr Admin_Command COMMANDS[] = {
      "step the ability picked for the special building under the cursor to its next one (ARMORY: supply / "
      "speed / range / command post; CIVIC: police / militia / broadcast / radio tower; TRADE: money / reduced "
      "cost / repair), settled like the stats panel's buttons (planning only)", nullptr},
-    {"spawn turret", "drop free machine-gun nest(s) at the cursor (snapped to open ground, random aim)", nullptr},
+    {"spawn turret", "drop free machine-gun nest(s) at the cursor (snapped to open ground, random aim)",
+     admin_row_spawn_turret},
     {"reload guns",
      "empty every garrison's, sniper's, mortar's, Turret's and battleship's magazine now, so each holds fire "
      "for its reload (garrison / sniper / mortar / turret / battleship .reload_seconds) under the grey reload "
-     "bar", nullptr},
-    {"spawn mine", "plant free proximity mine(s) at the cursor (snapped to open ground, unarmed)", nullptr},
-    {"trip mines", "arm every planted mine's fuse right now, as if a zombie had walked up to each", nullptr},
+     "bar", admin_row_reload_guns},
+    {"spawn mine", "plant free proximity mine(s) at the cursor (snapped to open ground, unarmed)",
+     admin_row_spawn_mine},
+    {"trip mines", "arm every planted mine's fuse right now, as if a zombie had walked up to each",
+     admin_row_trip_mines},
     {"spawn chemical mine", "plant n (default 1) chemical mines at the cursor, free",
      [](const Admin_Args& a) { admin_plant_traps(a, Tool::ChemMine); }},
     {"toggle place mode",
@@ -412,7 +417,8 @@ constexpr Admin_Command COMMANDS[] = {
     {"spawn napalm drum", "plant n (default 1) napalm drums at the cursor, free",
      [](const Admin_Args& a) { admin_plant_traps(a, Tool::Napalm); }},
     {"light oil", "battle: set every oil slick alight on the next tick", cmd_light_oil},
-    {"spawn c4", "plant free C4 charge(s) at the cursor (snapped to open ground, inert until detonated)", nullptr},
+    {"spawn c4", "plant free C4 charge(s) at the cursor (snapped to open ground, inert until detonated)",
+     admin_row_spawn_c4},
     {"detonate c4", "battle: set off the planted C4 charge nearest the cursor, as the Detonate tool does",
      [](const Admin_Args& a) {
          if (units.n_c4 > 0) detonate_pressed(a.world);
@@ -480,10 +486,10 @@ constexpr Admin_Command COMMANDS[] = {
      nullptr},
     {"select all c4",
      "battle: select every planted C4 charge, as a box drawn round them all would -- the stats panel's "
-     "Detonate All then fires them together (statp_c4_group)", nullptr},
+     "Detonate All then fires them together (statp_c4_group)", admin_row_select_all_c4},
     {"paint officers along line",
      "spread the SELECTED officers along a horizontal line at the cursor (width default 300) -- the console "
-     "version of the Y paint tool", nullptr},
+     "version of the Y paint tool", admin_row_paint_officers_along_line},
     {"zombie health",
      "set the horde's health -- every live zombie's and the next one to turn -- to an amount (default 20); it "
      "keeps growing from there", admin_row_zombie_health},
@@ -491,7 +497,8 @@ constexpr Admin_Command COMMANDS[] = {
      admin_row_show_zombie_health},
     {"guns run dry",
      "every garrison, sniper, Turret and mortar with limited ammo (outside the safe zones, or in an empty or "
-     "breached one) runs out of ammo now (its building dims); with an argument, every gun on the map", nullptr},
+     "breached one) runs out of ammo now (its building dims); with an argument, every gun on the map",
+     admin_row_guns_run_dry},
     {"kill all zombies", "turn every zombie into a corpse", admin_row_kill_all_zombies},
     {"kill zombies near cursor", "corpse every zombie within a radius (default 200)",
      admin_row_kill_zombies_near_cursor},
@@ -501,14 +508,14 @@ constexpr Admin_Command COMMANDS[] = {
     {"friendly fire",
      "toggle this run mode's battle.*autonomous_friendly_fire: mortars, howitzers, the battleship, tank, heli, "
      "Gunship, mines and their fire kill civilians (and the shells officers) too, until config.ini is next "
-     "edited", nullptr},
+     "edited", admin_row_friendly_fire},
     {"shut empty zones",
      "make the walls of every safe zone with no civilian inside solid to the horde now, as when it dwindles to "
      "battle.stray_horde_percent", nullptr},
     {"fire bomb here", "lay a burning patch at the cursor (radius: default the fire bomb's)", nullptr},
     {"officer fire lookahead",
      "set how far ahead (m) officers look for fire to turn away from (officer.fire_lookahead; 0 = they walk "
-     "through fire; no number = toggle 0 / 6)", nullptr},
+     "through fire; no number = toggle 0 / 6)", admin_row_officer_fire_lookahead},
     {"burn greenspace here",
      "light the greenspace at the cursor (a small fire that spreads over the park: fire.spread_*) and say how "
      "much of the map can burn (optional number = radius)", nullptr},
@@ -597,7 +604,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"target near far",
      "flip the one selected garrison / sniper / Turret between nearest-first and farthest-first targeting (the "
      "stats panel's TARGET button); with none selected, set every one of them to the opposite of the first "
-     "one's", nullptr},
+     "one's", admin_row_target_near_far},
     {"refund unit level",
      "planning: step the one selected garrison / sniper / mortar / Turret down a level, refunding what that level "
      "cost (the stats panel's REFUND LVn)",
@@ -626,7 +633,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"credit kills",
      "battle: credit every officer, garrison, sniper, mortar, Turret and battleship a spread of 0 to N zombie "
      "kills (default 20) in their own and their type's tallies, to try the STATS panel's kills meter and its "
-     "hover heat", nullptr},
+     "hover heat", admin_row_credit_kills},
     {"toggle command bar", "show / hide the bottom command bar", nullptr},
     {"report bug", "open the bug-report modal (the REPORT BUG menu button)", nullptr},
     {"open map editor", "leave this run (as MAIN MENU does) and open the map editor on a new map", nullptr},

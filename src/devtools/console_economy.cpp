@@ -15,6 +15,7 @@
 #include "coop/coop_log.h"
 #include "coop/link.h"
 #include "core/game_status.h"
+#include "devtools/console_reply.h"
 #include "core/stock.h"
 #include "install/install.h"
 #include "menus/settings.h"
@@ -28,12 +29,6 @@
 
 namespace {
 
-void flashf(const char* fmt, auto... v) {
-    char line[FLASH_BYTES];
-    std::snprintf(line, sizeof line, fmt, v...);
-    flash_raise(line, false);
-}
-
 f32 amount_or(const Admin_Args& a, f32 fallback) { return a.has_number ? (f32)a.number : fallback; }
 
 i64 squad_size() { return std::max<i64>(config.police_squad_size, 1); }
@@ -45,20 +40,20 @@ i64 squad_size() { return std::max<i64>(config.police_squad_size, 1); }
 void admin_row_give_budget(const Admin_Args& a) {
     stage_economy.money_console_set = true;
     stage_globals.money += amount_or(a, 1000000);
-    flashf("budget now $%.0f", (double)stage_globals.money);
+    admin_flashf("budget now $%.0f", (double)stage_globals.money);
 }
 
 void admin_row_set_budget(const Admin_Args& a) {
     stage_economy.money_console_set = true;
     stage_globals.money = amount_or(a, 1000000);
-    flashf("budget set to $%.0f", (double)stage_globals.money);
+    admin_flashf("budget set to $%.0f", (double)stage_globals.money);
 }
 
 void admin_row_go_into_debt(const Admin_Args& a) {
     stage_economy.money_console_set = true;
     const f32 debt = std::fabs(amount_or(a, 100));
     stage_globals.money = -debt;
-    flashf("budget set to -$%.0f -- READY is refused until it is paid back", (double)debt);
+    admin_flashf("budget set to -$%.0f -- READY is refused until it is paid back", (double)debt);
 }
 
 void admin_row_max_budget(const Admin_Args&) {
@@ -90,7 +85,7 @@ void admin_row_savings_bonus(const Admin_Args&) {
     const f64 carried = campaign_run.active ? stage_economy.carried : 0;
     f64 next = std::round(std::max(now, 0.0) * std::max(percent, 0.0) / 100);
     if (std::isnan(next)) next = 0;
-    flashf("+%.0f%%: carried in $%.0f + bonus $%.0f; now $%.0f -> next +$%.0f", percent, carried,
+    admin_flashf("+%.0f%%: carried in $%.0f + bonus $%.0f; now $%.0f -> next +$%.0f", percent, carried,
            (double)carry_money_bonus(), now, next);
 }
 
@@ -100,7 +95,7 @@ void admin_row_balance(const Admin_Args&) {
     const f32 bronze = std::clamp(config.bronze_percent, 0.0f, 100.0f);
     const i64 base = install_world.start_civilians[0];
     const i64 needed = (i64)std::ceil((f64)base * bronze / 100);
-    flashf("$%.0f = %lld m of zone outline at $%.2f/2m; bronze %.0f%% = %lld of %lld civs", (double)money,
+    admin_flashf("$%.0f = %lld m of zone outline at $%.2f/2m; bronze %.0f%% = %lld of %lld civs", (double)money,
            (long long)metres, (double)cost, (double)bronze, (long long)needed, (long long)base);
 }
 
@@ -110,7 +105,7 @@ void admin_row_give_stock(const Admin_Args& a) {
     const i64 n = std::max<i64>(a.has_number ? (i64)a.number : 5, 1);
     for (int s = 0; s < STOCK_ITEM_COUNT; s++)
         stage_globals.stock[(size_t)s] += (f32)(s == (int)Stock_Item::Police ? n * squad_size() : n);
-    flashf("+%.0f of everything in the battle stock", (double)n);
+    admin_flashf("+%.0f of everything in the battle stock", (double)n);
 }
 
 void admin_row_recharge_abilities(const Admin_Args&) {
@@ -134,7 +129,7 @@ void admin_row_give_sp(const Admin_Args& a) {
     const i64 n = a.has_number ? (i64)a.number : 10;
     if (n > 0) stage_economy.extra_sp += n;
     const i64 total = stage_skill_points(), spent = loadout_sp_spent();
-    flashf("skill points: %lld unspent of %lld", (long long)std::max<i64>(total - spent, 0), (long long)total);
+    admin_flashf("skill points: %lld unspent of %lld", (long long)std::max<i64>(total - spent, 0), (long long)total);
 }
 
 void admin_row_unlock_strikes(const Admin_Args&) {
@@ -181,7 +176,7 @@ void admin_row_damage_wall(const Admin_Args& a) {
     Barricade& bar = buildings.barricades[(size_t)w];
     f32& hp = bar.cell_hp[(size_t)k];
     hp = std::max(hp - std::max(amount_or(a, 100), 0.0f), 1.0f);
-    flashf("wall part at %.0f / %.0f HP", (double)hp, (double)bar.full_hp);
+    admin_flashf("wall part at %.0f / %.0f HP", (double)hp, (double)bar.full_hp);
 }
 
 void admin_row_breach_wall(const Admin_Args& a) {
@@ -207,7 +202,7 @@ void admin_row_panic_civilians_here(const Admin_Args& a) {
         units.contact[(size_t)i] = 1;
         n++;
     }
-    flashf("%lld civilian(s) panicked", (long long)n);
+    admin_flashf("%lld civilian(s) panicked", (long long)n);
 }
 
 void admin_row_count_sheltered(const Admin_Args&) {
@@ -222,7 +217,7 @@ void admin_row_count_sheltered(const Admin_Args&) {
         inside++;
         sheltered += safe_cells_bit(s, s.calm, cx, cy);
     }
-    flashf("%lld of %lld civilians inside safe zones, %lld sheltered from panic", (long long)inside, (long long)total,
+    admin_flashf("%lld of %lld civilians inside safe zones, %lld sheltered from panic", (long long)inside, (long long)total,
            (long long)sheltered);
 }
 

@@ -17,6 +17,7 @@
 #include "campaign/unlocks.h"
 #include "coop/coop_play.h"
 #include "core/game_status.h"
+#include "devtools/console_reply.h"
 #include "devtools/sesslog.h"
 #include "install/install.h"
 #include "input/toolbar_labels.h"
@@ -36,12 +37,6 @@
 
 namespace {
 
-void flashf(const char* fmt, auto... v) {
-    char line[FLASH_BYTES];
-    std::snprintf(line, sizeof line, fmt, v...);
-    flash_raise(line, false);
-}
-
 bool playing() { return game_status.game_state == Game_State::Playing; }
 
 i64 stage_count() { return (i64)campaign_run.campaign.stages.size(); }
@@ -55,11 +50,11 @@ bool on_menus() { return game_status.app_mode == App_Mode::Menu || game_status.a
 void admin_win() {
     const f32 share = stage_share_saved();
     if (badge_for(share) == Badge::None) {
-        flashf("too few civilians alive to win (%.1f%%, below the bronze line)", (double)share);
+        admin_flashf("too few civilians alive to win (%.1f%%, below the bronze line)", (double)share);
         return;
     }
     battle_end(true);
-    flashf("victory forced with %.1f%% saved", (double)share);
+    admin_flashf("victory forced with %.1f%% saved", (double)share);
 }
 
 void admin_row_win_now(const Admin_Args&) {
@@ -103,7 +98,7 @@ void admin_row_next_scenario(const Admin_Args&) {
         game_status.game_state = was;
         return;
     }
-    flashf("skipped to stage %lld of %lld", (long long)run.stage + 1, (long long)stage_count());
+    admin_flashf("skipped to stage %lld of %lld", (long long)run.stage + 1, (long long)stage_count());
 }
 
 void admin_row_previous_scenario(const Admin_Args&) {
@@ -116,7 +111,7 @@ void admin_row_previous_scenario(const Admin_Args&) {
     const i64 to = run.stage - 1;
     // A map that cannot be read is reported by the load.
     if (!campaign_stage_load(to, "previous_stage")) return;
-    flashf("stepped back to stage %lld of %lld", (long long)to + 1, (long long)stage_count());
+    admin_flashf("stepped back to stage %lld of %lld", (long long)to + 1, (long long)stage_count());
 }
 
 void admin_row_go_to_level(const Admin_Args& a) {
@@ -128,11 +123,11 @@ void admin_row_go_to_level(const Admin_Args& a) {
     const i64 c = stage_count();
     const f64 n = a.has_number ? std::trunc(a.number) : 0;
     if (!(n >= 1 && n <= (f64)c)) {
-        flashf("go to level 1-%lld (now on %lld)", (long long)c, (long long)run.stage + 1);
+        admin_flashf("go to level 1-%lld (now on %lld)", (long long)c, (long long)run.stage + 1);
         return;
     }
     if (!campaign_stage_load((i64)n - 1, "go_to_stage")) return;
-    flashf("jumped to stage %lld of %lld -- fresh board", (long long)n, (long long)c);
+    admin_flashf("jumped to stage %lld of %lld -- fresh board", (long long)n, (long long)c);
 }
 
 void admin_row_reset_scenario(const Admin_Args&) {
@@ -173,7 +168,7 @@ void admin_row_select_all_placements(const Admin_Args&) {
         const Kind k = units.kinds[(size_t)i];
         if (k >= Kind::Sniper && k <= Kind::Battleship) selection.units.push_back(units.ids[(size_t)i]);
     }
-    flashf("selected %lld placement(s)", (long long)selection.units.size());
+    admin_flashf("selected %lld placement(s)", (long long)selection.units.size());
 }
 
 // ---- time ----
@@ -262,7 +257,7 @@ void admin_row_restore_default_settings(const Admin_Args&) {
 
 void admin_row_ultra_locks(const Admin_Args&) {
     ultra_locks = !ultra_locks;
-    flashf("ultra hardcore locks %s", ultra_locks ? "on" : "off");
+    admin_flashf("ultra hardcore locks %s", ultra_locks ? "on" : "off");
 }
 
 // ---- screens ----

@@ -10,6 +10,7 @@
 #include "campaign/campaign.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "devtools/console_reply.h"
 #include "install/install.h"
 #include "render/dots.h"
 #include "sim/moshpit.h"
@@ -22,12 +23,6 @@
 
 namespace {
 
-void flashf(const char* fmt, auto... v) {
-    char line[FLASH_BYTES];
-    std::snprintf(line, sizeof line, fmt, v...);
-    flash_raise(line, false);
-}
-
 // A count typed (truncated toward zero, held to what a count can be), else the default.
 i64 count_or(const Admin_Args& a, i64 fallback) {
     if (!a.has_number) return fallback;
@@ -35,13 +30,6 @@ i64 count_or(const Admin_Args& a, i64 fallback) {
 }
 
 f32 number_or(const Admin_Args& a, f32 fallback) { return a.has_number ? (f32)a.number : fallback; }
-
-// What drawing needs after units were added or changed.
-void spawn_tail() {
-    units_recount();
-    unit_buffers_reserve(units.count);
-    unit_colors_dirty = true;
-}
 
 // The horde's health now, else a fresh zombie's.
 f32 zombie_health() { return units.zombie_hp_now > 0 ? units.zombie_hp_now : params_from_config().zombie_hp; }
@@ -68,41 +56,47 @@ void spawn_typed(const Admin_Args& a, Zombie_Type type, u32 color, i64* counter)
         units.hp[i] = zombie_health() * p.mutated_hp_mult;
         (*counter)++;
     }
-    spawn_tail();
+    admin_spawn_tail();
 }
 
 }  // namespace
+
+void admin_spawn_tail() {
+    units_recount();
+    unit_buffers_reserve(units.count);
+    unit_colors_dirty = true;
+}
 
 // ---- spawns ----
 
 void admin_row_spawn_zombie(const Admin_Args& a) {
     const i64 n = count_or(a, 1);
     spawn_zombies(a, n, 8);
-    spawn_tail();
-    flashf("spawned %lld zombie(s)", (long long)n);
+    admin_spawn_tail();
+    admin_flashf("spawned %lld zombie(s)", (long long)n);
 }
 
 void admin_row_spawn_horde(const Admin_Args& a) {
     const i64 n = count_or(a, 200);
     spawn_zombies(a, n, 45);
-    spawn_tail();
-    flashf("spawned a horde of %lld", (long long)n);
+    admin_spawn_tail();
+    admin_flashf("spawned a horde of %lld", (long long)n);
 }
 
 void admin_row_spawn_explosive_zombie(const Admin_Args& a) {
     spawn_typed(a, Zombie_Type::Explosive, params_from_config().explosive_color, &units.explosive_count);
-    flashf("spawned %lld explosive zombie(s)", (long long)count_or(a, 1));
+    admin_flashf("spawned %lld explosive zombie(s)", (long long)count_or(a, 1));
 }
 
 void admin_row_spawn_shielded_zombie(const Admin_Args& a) {
     spawn_typed(a, Zombie_Type::Shielded, params_from_config().shielded_color, &units.shielded_count);
-    flashf("spawned %lld shielded zombie(s)", (long long)count_or(a, 1));
+    admin_flashf("spawned %lld shielded zombie(s)", (long long)count_or(a, 1));
 }
 
 void admin_row_spawn_swimmer_zombie(const Admin_Args& a) {
     i64 unused = 0;
     spawn_typed(a, Zombie_Type::Swimmer, 0, &unused);
-    flashf("spawned %lld swimmer zombie(s)", (long long)count_or(a, 1));
+    admin_flashf("spawned %lld swimmer zombie(s)", (long long)count_or(a, 1));
 }
 
 void admin_row_spawn_civilians(const Admin_Args& a) {
@@ -112,8 +106,8 @@ void admin_row_spawn_civilians(const Admin_Args& a) {
     for (i64& c : install_world.start_civilians) c = std::max<i64>(c + n, 0);
     if (game_status.game_state == Game_State::Playing)
         battle_extras.head_count = std::max<i64>(battle_extras.head_count + n, 0);
-    spawn_tail();
-    flashf("spawned %lld civilian(s)", (long long)n);
+    admin_spawn_tail();
+    admin_flashf("spawned %lld civilian(s)", (long long)n);
 }
 
 // ---- the mosh pit ----
@@ -140,11 +134,11 @@ void admin_row_start_mosh_pit(const Admin_Args& a) {
     if (a.has_number && pick >= 1 && pick <= 4) type = PICKS[pick - 1];
     const i64 members = mosh_start(&p, a.world, type);
     if (members <= 0) {
-        flashf("no zombie within %.0f m of the cursor", (double)p.mosh_pull_radius);
+        admin_flashf("no zombie within %.0f m of the cursor", (double)p.mosh_pull_radius);
         return;
     }
     static constexpr const char* NAMES[7] = {"Normal", "Explosive", "Moshing", "Shielded", "Giant", "Cured", "Swimmer"};
-    flashf("%s mosh pit of %lld zombies, %.0f s", NAMES[(size_t)type], (long long)members, (double)p.mosh_duration);
+    admin_flashf("%s mosh pit of %lld zombies, %.0f s", NAMES[(size_t)type], (long long)members, (double)p.mosh_duration);
 }
 
 void admin_row_mosh_pit_chance(const Admin_Args& a) {
@@ -159,7 +153,7 @@ void admin_row_mosh_pit_chance(const Admin_Args& a) {
         const f64 share = (f64)(std::min(scenario, stages) - buffer) * last / (f64)(stages - buffer) / 100;
         chance = std::clamp(share, 0.0, 1.0) * 100;
     }
-    flashf("mosh pit chance %.1f%% a check every %.0f s (scenario %lld)", chance, (double)config.mosh_check_seconds,
+    admin_flashf("mosh pit chance %.1f%% a check every %.0f s (scenario %lld)", chance, (double)config.mosh_check_seconds,
            (long long)scenario);
 }
 
@@ -184,16 +178,16 @@ i64 admin_corpse_zombies(V2 centre, f32 radius, bool use_radius) {
         u.contact[i] = 0;
         n++;
     }
-    spawn_tail();
+    admin_spawn_tail();
     return n;
 }
 
 void admin_row_kill_all_zombies(const Admin_Args&) {
-    flashf("killed %lld zombie(s)", (long long)admin_corpse_zombies({0, 0}, 0, false));
+    admin_flashf("killed %lld zombie(s)", (long long)admin_corpse_zombies({0, 0}, 0, false));
 }
 
 void admin_row_kill_zombies_near_cursor(const Admin_Args& a) {
-    flashf("killed %lld nearby zombie(s)", (long long)admin_corpse_zombies(a.world, number_or(a, 200), true));
+    admin_flashf("killed %lld nearby zombie(s)", (long long)admin_corpse_zombies(a.world, number_or(a, 200), true));
 }
 
 void admin_row_infect_everyone(const Admin_Args&) {
@@ -207,8 +201,8 @@ void admin_row_infect_everyone(const Admin_Args&) {
         units.hp[i] = hp;
         n++;
     }
-    spawn_tail();
-    flashf("infected %lld civilian(s)", (long long)n);
+    admin_spawn_tail();
+    admin_flashf("infected %lld civilian(s)", (long long)n);
 }
 
 // ---- the horde's health ----
@@ -222,13 +216,13 @@ void admin_row_zombie_health(const Admin_Args& a) {
     units.zombie_hp_now = v;
     for (i64 r = 0; r < units.count; r++)
         if (units.kinds[(size_t)r] == Kind::Zombie && units.hp[(size_t)r] > 0) units.hp[(size_t)r] = v;
-    flashf("zombie health now %.1f (garrison: %lld hit(s) to kill)", (double)v,
+    admin_flashf("zombie health now %.1f (garrison: %lld hit(s) to kill)", (double)v,
            (long long)hits_for(v, config.garrison_damage));
 }
 
 void admin_row_show_zombie_health(const Admin_Args&) {
     const f32 h = zombie_health();
-    flashf("zombie health %.1f: garrison %lld, Turret %lld, sniper %lld, mortar %lld hit(s)", (double)h,
+    admin_flashf("zombie health %.1f: garrison %lld, Turret %lld, sniper %lld, mortar %lld hit(s)", (double)h,
            (long long)hits_for(h, config.garrison_damage), (long long)hits_for(h, config.nest_damage),
            (long long)hits_for(h, config.sniper_damage), (long long)hits_for(h, config.mortar_damage));
 }
@@ -251,7 +245,7 @@ void admin_row_arm_cleanup_timer(const Admin_Args& a) {
     e.seen_infections = units.total_infections;
     e.seen_chews = units.total_wall_chews;
     e.seen_reachable_deaths = units.reachable_zombie_deaths;
-    flashf("cleanup timer armed: %.0fs (%lld zombie(s) remain; a bite, a chewed wall or a zombie death cancels it)",
+    admin_flashf("cleanup timer armed: %.0fs (%lld zombie(s) remain; a bite, a chewed wall or a zombie death cancels it)",
            (double)s, (long long)(units.n_zombie + units.n_converting));
 }
 
@@ -279,19 +273,19 @@ bool lever(const Admin_Args& a, f32* field, f32* kept, f32 fallback) {
 
 void admin_row_zombie_spacing(const Admin_Args& a) {
     if (lever(a, &config.zombie_spacing, &spacing_kept, 3))
-        flashf("zombie spacing %.1f m", (double)config.zombie_spacing);
+        admin_flashf("zombie spacing %.1f m", (double)config.zombie_spacing);
     else flash_raise("zombie spacing off: zombies stack freely", false);
 }
 
 void admin_row_far_zombies(const Admin_Args& a) {
     if (lever(a, &config.zombie_lod_meters, &far_kept, 250))
-        flashf("far zombies beyond %.0f m", (double)config.zombie_lod_meters);
+        admin_flashf("far zombies beyond %.0f m", (double)config.zombie_lod_meters);
     else flash_raise("far zombies off: every zombie runs in full", false);
 }
 
 void admin_row_wall_pressure(const Admin_Args& a) {
     if (lever(a, &config.barricade_pressure_per_zombie_second, &pressure_kept, 0.5f))
-        flashf("wall pressure %.2f HP/s per zombie within %.0f m (at most %.0f)",
+        admin_flashf("wall pressure %.2f HP/s per zombie within %.0f m (at most %.0f)",
                (double)config.barricade_pressure_per_zombie_second, (double)config.barricade_pressure_radius,
                (double)config.barricade_pressure_max_zombies);
     else flash_raise("wall pressure off: only the zombies touching a wall wear it", false);

@@ -206,4 +206,35 @@ TEST_F(Console_Rows, HordeLeversHealthAndRefusals) {
     EXPECT_EQ(flash_text().substr(0, 22), "mosh pit chance 12.0% ");
 }
 
+TEST_F(Console_Rows, GunsMagazinesAndFriendlyFire) {
+    units_reset();
+    const V2 world{200, 200};
+    units_spawn_scatter(Kind::Sniper, {20, 20}, 1, 0, 0, world);
+    units_spawn_scatter(Kind::Mortar, {40, 20}, 1, 0, 0, world);
+    units_spawn_scatter(Kind::Garrison, {60, 20}, 1, 0, 0, world);
+    units.hp = {-1, -1, 5};  // a dry sniper, a dry mortar, a garrison on limited ammo
+    units_recount();
+    console_run("reload guns");
+    EXPECT_EQ(flash_text(), "2 gun(s) reloading");  // the dry mortar is skipped, the dry sniper is not
+    EXPECT_EQ(units.contact[0], -1.0f);
+    EXPECT_NE(units.contact[1], -1.0f);
+    EXPECT_EQ(units.hp[0], -1.0f);
+    units.hp = {0, 0, 5};  // unlimited, unlimited, limited
+    console_run("guns run dry");
+    EXPECT_EQ(flash_text(), "1 gun(s) out of ammo");
+    EXPECT_EQ(units.hp[0], 0.0f);
+    console_run("guns run dry 1");
+    EXPECT_EQ(flash_text(), "2 gun(s) out of ammo");
+    console_run("trip mines");
+    EXPECT_EQ(flash_text(), "tripped 0 mine(s)");
+    units_reset();
+
+    game_status.run_mode = Run_Mode::Hardcore;
+    const bool normal = config.autonomous_friendly_fire, hard = config.hardcore_autonomous_friendly_fire;
+    console_run("friendly fire");
+    EXPECT_EQ(config.hardcore_autonomous_friendly_fire, !hard);
+    EXPECT_EQ(config.autonomous_friendly_fire, normal);
+    EXPECT_EQ(flash_text(), std::string("autonomous friendly fire ") + (hard ? "OFF" : "ON") + " (Hardcore run)");
+}
+
 }  // namespace
