@@ -21,6 +21,7 @@
 #include "devtools/console_flow.h"
 #include "devtools/console_horde.h"
 #include "devtools/console_units.h"
+#include "devtools/console_views.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
 #include "hud/crt_panel.h"
@@ -40,7 +41,9 @@
 #include "planning/special_reach.h"
 #include "planning/stage_scale.h"
 #include "planning/unit_level.h"
+#include "platform/app.h"
 #include "state/flash.h"
+#include "state/player_settings.h"
 #include "sim/units.h"
 #include "zones/safezone.h"
 #include "zones/zone_console.h"
@@ -49,6 +52,11 @@ namespace {
 
 void cmd_cinematic_mode(const Admin_Args&) {
     dev_state.cinematic = !dev_state.cinematic;
+    // With the UI gone a cursor the game had hidden would stay hidden.
+    if (dev_state.cinematic && player_settings.cursor_hidden) {
+        app_show_mouse(true);
+        player_settings.cursor_hidden = false;
+    }
     flash_raise(dev_state.cinematic ? "cinematic mode on" : "cinematic mode off", false);
 }
 
@@ -627,14 +635,15 @@ constexpr Admin_Command COMMANDS[] = {
     {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
     {"toggle battle stats",
      "show / hide the battle's top-right STATS panel (civilians left, zombies, zombie health, the kills "
-     "meter), as its button does", nullptr},
+     "meter), as its button does", admin_row_toggle_battle_stats},
     {"toggle kills meter total",
-     "flip the STATS panel's kills meter between its Per Unit and Total tabs, as the tabs do", nullptr},
+     "flip the STATS panel's kills meter between its Per Unit and Total tabs, as the tabs do",
+     admin_row_toggle_kills_meter_total},
     {"credit kills",
      "battle: credit every officer, garrison, sniper, mortar, Turret and battleship a spread of 0 to N zombie "
      "kills (default 20) in their own and their type's tallies, to try the STATS panel's kills meter and its "
      "hover heat", admin_row_credit_kills},
-    {"toggle command bar", "show / hide the bottom command bar", nullptr},
+    {"toggle command bar", "show / hide the bottom command bar", admin_row_toggle_command_bar},
     {"report bug", "open the bug-report modal (the REPORT BUG menu button)", nullptr},
     {"open map editor", "leave this run (as MAIN MENU does) and open the map editor on a new map", nullptr},
     {"expand map",
@@ -659,41 +668,50 @@ constexpr Admin_Command COMMANDS[] = {
      nullptr},
     {"toggle smooth motion",
      "draw dots between the sim's ticks at 1x / 2x, or as each tick left them (dots.smooth, until config.ini "
-     "next reloads)", nullptr},
-    {"toggle diagnostics", "show / hide the FPS / per-pass timing readout", nullptr},
+     "next reloads)", admin_row_toggle_smooth_motion},
+    {"toggle diagnostics", "show / hide the FPS / per-pass timing readout", admin_row_toggle_diagnostics},
     {"cycle font",
      "switch the text font (also on the settings screen): cycle the built-ins and fonts/ files, or give an "
      "index", nullptr},
     {"field view",
-     "cycle the hunt-field overlay (also Shift+F9): off / near scent / flow distance; or give 0-2", nullptr},
-    {"toggle walkable cells", "show / hide the F10 walkable-ground overlay (spots too-thin bridges)", nullptr},
+     "cycle the hunt-field overlay (also Shift+F9): off / near scent / flow distance; or give 0-2",
+     admin_row_field_view},
+    {"toggle walkable cells", "show / hide the F10 walkable-ground overlay (spots too-thin bridges)",
+     admin_row_toggle_walkable_cells},
     {"toggle low graphics", "switch the graphics quality between HIGH and LOW (the settings screen's Graphics)",
      cmd_toggle_low_graphics},
     {"low fps prompt",
-     "open the one-time Low graphics prompt a slow frame rate raises now, even if it has shown (lowfps)", nullptr},
-    {"toggle crt", "turn the CRT scanline/curvature effect on / off", nullptr},
-    {"toggle glow", "turn the zombie glow (bunched zombies shine, lone ones stay dark) on / off", nullptr},
+     "open the one-time Low graphics prompt a slow frame rate raises now, even if it has shown (lowfps)",
+     admin_row_low_fps_prompt},
+    {"toggle crt", "turn the CRT scanline/curvature effect on / off", admin_row_toggle_crt},
+    {"toggle glow", "turn the zombie glow (bunched zombies shine, lone ones stay dark) on / off",
+     admin_row_toggle_glow},
     {"toggle dead ground",
-     "show / hide the tint on the too-thin gaps between buildings (ground that looks open but is solid)", nullptr},
-    {"class view", "keep the building-class colours up without holding Tab (again to put them away)", nullptr},
-    {"height view", "keep the building-height heatmap up without holding H (again to put it away)", nullptr},
+     "show / hide the tint on the too-thin gaps between buildings (ground that looks open but is solid)",
+     admin_row_toggle_dead_ground},
+    {"class view", "keep the building-class colours up without holding Tab (again to put them away)",
+     admin_row_class_view},
+    {"height view", "keep the building-height heatmap up without holding H (again to put it away)",
+     admin_row_height_view},
     {"ownership view",
      "keep co-op's OWNERSHIP view up (each player's buildings and safe zones in their colour; a shared co-op "
-     "game only); again to put it away", nullptr},
+     "game only); again to put it away", admin_row_ownership_view},
     {"tilt camera",
      "tip the camera back this many degrees (default 45; 0 = flat) for the 3D buildings, keeping its turn -- "
-     "the same as Alt+drag", nullptr},
+     "the same as Alt+drag", admin_row_tilt_camera},
     {"turn camera",
-     "turn the camera to this compass heading in degrees (default 45; 0 = north up), keeping its tilt", nullptr},
+     "turn the camera to this compass heading in degrees (default 45; 0 = north up), keeping its tilt",
+     admin_row_turn_camera},
     {"toggle shadows",
-     "turn the buildings' shadows on / off (view3d.shadows; an edit of config.ini sets it back)", nullptr},
+     "turn the buildings' shadows on / off (view3d.shadows; an edit of config.ini sets it back)",
+     admin_row_toggle_shadows},
     {"sun from",
      "move the sun to this compass bearing in degrees (default 225 = south-west; 90 = east): the shadows and "
-     "the lit walls follow", nullptr},
-    {"flat camera", "ease the camera back to the flat, north-up top-down view", nullptr},
+     "the lit walls follow", admin_row_sun_from},
+    {"flat camera", "ease the camera back to the flat, north-up top-down view", admin_row_flat_camera},
     {"play intro",
      "replay the new-scenario camera intro: reframe the stage, then tip down, sweep round and come back to the "
-     "flat view over camera.intro_seconds", nullptr},
+     "flat view over camera.intro_seconds", admin_row_play_intro},
     {"zombie spacing",
      "set the horde's personal space in meters (zombie.spacing; 0 = off, zombies stack freely); with no "
      "number, switch it off / back on (an edit of config.ini sets it back)", admin_row_zombie_spacing},
@@ -708,10 +726,12 @@ constexpr Admin_Command COMMANDS[] = {
     {"crowd stats",
      "how tightly the zombies around the cursor are packed: the most one mortar blast could catch within "
      "mortar range of it, and the share standing almost on top of another", nullptr},
-    {"toggle green", "show / hide the aesthetic parks/grass/woodland fill drawn from OpenStreetMap land use", nullptr},
+    {"toggle green", "show / hide the aesthetic parks/grass/woodland fill drawn from OpenStreetMap land use",
+     admin_row_toggle_green},
     {"crt panel", "open or close the CRT tuning panel (F8)", [](const Admin_Args&) { crt_panel_toggle(); }},
-    {"reset camera", "fit the whole world in view", nullptr},
-    {"glide camera here", "smoothly center the view on the cursor (what a middle-click does)", nullptr},
+    {"reset camera", "fit the whole world in view", admin_row_reset_camera},
+    {"glide camera here", "smoothly center the view on the cursor (what a middle-click does)",
+     admin_row_glide_camera_here},
     {"unlock all achievements",
      "Steam: fire every achievement's unlock (test the toasts; no-op without a STEAM build + client)", nullptr},
     {"reset achievements",
