@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
+#include "devtools/console_reply.h"
 #include "input/drags.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
@@ -147,10 +148,7 @@ void admin_open() {
     s.selected = 0;
     // What the board was in the middle of ends here, as under any dialog.
     drags_cancel();
-    if (player_settings.cursor_hidden) {
-        app_show_mouse(true);
-        player_settings.cursor_hidden = false;
-    }
+    admin_cursor_show();
     admin_refresh();
     const auto at = std::find(s.list.begin(), s.list.end(), s.last_run);
     if (s.last_run >= 0 && at != s.list.end()) s.selected = at - s.list.begin();
@@ -325,6 +323,12 @@ void admin_draw() {
     print(left, h + 106, 110, 112, 122,
           "Enter run   Up/Down select   Tab fill   Esc / Ctrl+Space close   (numbers: 5k 1m 2x)");
     text_layer(0);
+}
+
+void admin_cursor_show() {
+    if (!player_settings.cursor_hidden) return;
+    app_show_mouse(true);
+    player_settings.cursor_hidden = false;
 }
 
 void console_free() {

@@ -17,6 +17,7 @@
 #include "campaign/unlocks.h"
 #include "campaign/stage_economy.h"
 #include "devtools/console.h"
+#include "devtools/console_reply.h"
 #include "devtools/console_economy.h"
 #include "devtools/console_flow.h"
 #include "devtools/console_horde.h"
@@ -53,10 +54,7 @@ namespace {
 void cmd_cinematic_mode(const Admin_Args&) {
     dev_state.cinematic = !dev_state.cinematic;
     // With the UI gone a cursor the game had hidden would stay hidden.
-    if (dev_state.cinematic && player_settings.cursor_hidden) {
-        app_show_mouse(true);
-        player_settings.cursor_hidden = false;
-    }
+    if (dev_state.cinematic) admin_cursor_show();
     flash_raise(dev_state.cinematic ? "cinematic mode on" : "cinematic mode off", false);
 }
 

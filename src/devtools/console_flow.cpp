@@ -264,8 +264,5 @@ void admin_row_ultra_locks(const Admin_Args&) {
 
 void admin_row_show_credits(const Admin_Args&) {
     credits.open = true;
-    if (player_settings.cursor_hidden) {
-        app_show_mouse(true);
-        player_settings.cursor_hidden = false;
-    }
+    admin_cursor_show();
 }

@@ -1,6 +1,6 @@
 // The console rows' one-line replies and the step every row that adds or
 // changes units ends with.
-// Entry points: admin_flashf, admin_spawn_tail.
+// Entry points: admin_flashf, admin_spawn_tail, admin_cursor_show.
 #pragma once
 #include <cstdio>
 
@@ -17,3 +17,6 @@ void admin_flashf(const char* fmt, T... v) {
 // After units were added or changed: recount, grow the instance buffers to
 // the unit count, mark the colours for upload.
 void admin_spawn_tail();
+
+// Shows the mouse cursor again when the game had hidden it.
+void admin_cursor_show();
