@@ -21,6 +21,7 @@
 #include "devtools/console_economy.h"
 #include "devtools/console_flow.h"
 #include "devtools/console_horde.h"
+#include "devtools/console_readouts.h"
 #include "devtools/console_units.h"
 #include "devtools/console_views.h"
 #include "devtools/debug_dump.h"
@@ -457,7 +458,8 @@ constexpr Admin_Command COMMANDS[] = {
      "fly in a free Security Bus and parachute it onto the cursor -- the console version of the BUS tool", nullptr},
     {"bus status",
      "list every Security Bus: where it is, how many civilians it carries and has set down in a zone, and "
-     "whether it is driving to a zone or leaving; plus the buses' riders and drop-offs this battle", nullptr},
+     "whether it is driving to a zone or leaving; plus the buses' riders and drop-offs this battle",
+     admin_row_bus_status},
     {"bus lure",
      "set how far civilians outside the zones walk to a Security Bus with room, world units (bus.lure_radius; "
      "0 = they ignore it); without a number, show it and how many civilians are in reach now", nullptr},
@@ -482,7 +484,7 @@ constexpr Admin_Command COMMANDS[] = {
      "(needs tank.magazine above 0 and tank.max_reloads 0 or more)", nullptr},
     {"vehicle status",
      "list every bulldozer, tank and medevac: where it is and what it is doing; plus their kills and the "
-     "civilians the medevacs carried this battle", nullptr},
+     "civilians the medevacs carried this battle", admin_row_vehicle_status},
     {"select next deployable",
      "battle: focus the next helicopter, ground vehicle or medevac out on the map and centre the view on it",
      cmd_select_next_deployable},
@@ -723,7 +725,7 @@ constexpr Admin_Command COMMANDS[] = {
      "(an edit of config.ini sets it back)", admin_row_wall_pressure},
     {"crowd stats",
      "how tightly the zombies around the cursor are packed: the most one mortar blast could catch within "
-     "mortar range of it, and the share standing almost on top of another", nullptr},
+     "mortar range of it, and the share standing almost on top of another", admin_row_crowd_stats},
     {"toggle green", "show / hide the aesthetic parks/grass/woodland fill drawn from OpenStreetMap land use",
      admin_row_toggle_green},
     {"crt panel", "open or close the CRT tuning panel (F8)", [](const Admin_Args&) { crt_panel_toggle(); }},

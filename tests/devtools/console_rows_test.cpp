@@ -237,4 +237,22 @@ TEST_F(Console_Rows, GunsMagazinesAndFriendlyFire) {
     EXPECT_EQ(flash_text(), std::string("autonomous friendly fire ") + (hard ? "OFF" : "ON") + " (Hardcore run)");
 }
 
+TEST_F(Console_Rows, CrowdStatsWindowAndPacking) {
+    units_reset();
+    config.mortar_range = 10;  // the window still spans 100 m
+    config.mortar_blast_radius = 40;
+    config.zombie_spacing = 0;  // close-packed below 1.5 m
+    console_run("crowd stats", {500, 500});
+    EXPECT_EQ(flash_text(), "crowd stats: no zombie within mortar range of the cursor");
+    const V2 world{2000, 2000};
+    units_spawn_scatter(Kind::Zombie, {450, 450}, 1, 5, 0, world);  // the near edge: inside
+    units_spawn_scatter(Kind::Zombie, {550, 500}, 1, 5, 0, world);  // the far edge: outside
+    console_run("crowd stats", {500, 500});
+    EXPECT_EQ(flash_text(), "1 zombies in 50 m: one 40 m blast catches 1, 0% within 1.5 m of another");
+    units_spawn_scatter(Kind::Zombie, {451, 450}, 1, 5, 0, world);
+    console_run("crowd stats", {500, 500});
+    EXPECT_EQ(flash_text(), "2 zombies in 50 m: one 40 m blast catches 2, 100% within 1.5 m of another");
+    units_reset();
+}
+
 }  // namespace
