@@ -38,6 +38,7 @@
 #include "menus/loadout_picks.h"
 #include "menus/settings_commands.h"
 #include "hud/bldg_card.h"
+#include "planning/outbreak_console.h"
 #include "planning/perks.h"
 #include "planning/roster.h"
 #include "planning/special_reach.h"
@@ -181,7 +182,7 @@ constexpr Admin_Command COMMANDS[] = {
      cmd_tower_upgrades_reset},
     {"building units zone rule",
      "toggle safe_zone.building_units_inside_only: garrisons, snipers, mortars and Turrets only into buildings "
-     "inside a safe zone, until config.ini next reloads (bldg_zone_ok)", nullptr},
+     "inside a safe zone, until config.ini next reloads (bldg_zone_ok)", admin_row_building_units_zone_rule},
     {"outside zone price",
      "x the price of a unit placed outside every safe zone (default 1) until config.ini next loads; the board is "
      "repriced without a charge",
@@ -289,7 +290,8 @@ constexpr Admin_Command COMMANDS[] = {
     {"delete zone corner", "planning: delete the zone corner nearest the cursor", cmd_delete_zone_corner},
     {"new outbreak",
      "forget this stage's outbreak seed, so the next READY rolls a new outbreak even on an unchanged plan "
-     "(normally the same plan meets the same outbreak until the stage is won, and any plan change moves it)", nullptr},
+     "(normally the same plan meets the same outbreak until the stage is won, and any plan change moves it)",
+     admin_row_new_outbreak},
     {"coop invite",
      "co-op: open a Steam lobby and Steam's invite dialog -- the globe's INVITE FRIEND button does the same (a "
      "COOP and STEAM build)", nullptr},
@@ -306,13 +308,13 @@ constexpr Admin_Command COMMANDS[] = {
     {"coop share", "co-op: show the share of the shared board each player has placed", nullptr},
     {"edge spawn",
      "toggle outbreak.edge_spawn (zombies also walk in from the map's edges in waves) until config.ini next "
-     "reloads; the next READY copies it", nullptr},
+     "reloads; the next READY copies it", admin_row_edge_spawn},
     {"edge wave",
      "bring the next edge-spawn wave in on the next tick (a battle READY started with outbreak.edge_spawn on)",
-     nullptr},
+     admin_row_edge_wave},
     {"repeat outbreak",
      "make the next READY roll the last battle's outbreak again, once, even on a changed plan (normally any "
-     "plan change moves the outbreak), so a plan change can be tried against it", nullptr},
+     "plan change moves the outbreak), so a plan change can be tried against it", admin_row_repeat_outbreak},
     {"debug dump", "write the whole simulation state and a readable report of this moment under debug_dumps",
      [](const Admin_Args&) { debug_dump(); }},
     {"crash test", "simulate losing the graphics device, to check the crash and lost-device reports (logs/)", nullptr},
