@@ -674,7 +674,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"toggle diagnostics", "show / hide the FPS / per-pass timing readout", admin_row_toggle_diagnostics},
     {"cycle font",
      "switch the text font (also on the settings screen): cycle the built-ins and fonts/ files, or give an "
-     "index", nullptr},
+     "index", admin_row_cycle_font},
     {"field view",
      "cycle the hunt-field overlay (also Shift+F9): off / near scent / flow distance; or give 0-2",
      admin_row_field_view},

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/console_reply.h"
+#include "lang/font_files.h"
 #include "menus/low_fps.h"
 #include "menus/settings.h"
 #include "render/scene.h"
@@ -54,6 +56,17 @@ void admin_row_toggle_smooth_motion(const Admin_Args&) {
 void admin_row_toggle_diagnostics(const Admin_Args&) { player_settings.diagnostics = !player_settings.diagnostics; }
 
 void admin_row_low_fps_prompt(const Admin_Args&) { low_fps_prompt_open(); }
+
+void admin_row_cycle_font(const Admin_Args& a) {
+    // Not saved: the settings screen's stepper is the player's way to keep one.
+    const i64 last = (i64)font_files.files.size() + 5;
+    i64& index = font_files.index;
+    if (a.has_number) index = (i64)std::clamp(std::trunc(a.number), 0.0, (f64)last);
+    else index = (index + 1) % (last + 1);
+    dev_state.font_banner_frames = 90;
+    const std::string name(font_name_of(index));
+    admin_flashf("font: %s", name.c_str());
+}
 
 // ---- overlays and effects ----
 
