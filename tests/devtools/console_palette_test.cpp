@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "config/config.h"
@@ -53,6 +55,30 @@ struct Console_Palette : ::testing::Test {
         return a.list.empty() ? "" : console_commands()[(size_t)a.list[(size_t)a.selected]].name;
     }
 };
+
+TEST(Console_Table, RowsAreNamedOnceInPlainWords) {
+    const std::span<const Admin_Command> rows = console_commands();
+    ASSERT_EQ(rows.size(), 272u);
+    EXPECT_STREQ(rows[0].name, "give budget");
+    EXPECT_STREQ(rows[271].name, "world map");
+    std::set<std::string> seen;
+    for (const Admin_Command& c : rows) {
+        const std::string n = c.name, bare = n.substr(0, n.find(" ["));
+        EXPECT_TRUE(seen.insert(bare).second) << n;
+        EXPECT_FALSE(bare.empty() || bare.front() == ' ' || bare.back() == ' ' || bare.find("  ") != std::string::npos)
+            << n;
+        for (char ch : bare) EXPECT_TRUE((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == ' ') << n;
+        EXPECT_GT(std::strlen(c.help), 0u) << n;
+        for (const char* h = c.help; *h; h++) EXPECT_TRUE(*h >= 32 && *h <= 126) << n;
+    }
+    // A row not built yet says so by name.
+    for (const Admin_Command& c : rows) {
+        if (c.handler) continue;
+        admin_call(c, Admin_Args{});
+        EXPECT_EQ(flash_text(), std::string(c.name) + ": not built yet");
+        break;
+    }
+}
 
 TEST(Console_Parse, NumberWordsAndNameWords) {
     struct Case {

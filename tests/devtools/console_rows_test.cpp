@@ -16,6 +16,8 @@
 #include "devtools/console_commands.h"
 #include "hud/endscreen.h"
 #include "install/install.h"
+#include "lang/font_files.h"
+#include "state/dev_state.h"
 #include "online/rank_standin.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
@@ -253,6 +255,23 @@ TEST_F(Console_Rows, CrowdStatsWindowAndPacking) {
     console_run("crowd stats", {500, 500});
     EXPECT_EQ(flash_text(), "2 zombies in 50 m: one 40 m blast catches 2, 100% within 1.5 m of another");
     units_reset();
+}
+
+TEST_F(Console_Rows, CycleFontClampsWithANumberAndWrapsWithout) {
+    const Font_Files_State saved = font_files;
+    font_files.files.resize(2);
+    font_files.files[1].display = "Second";
+    console_run("cycle font 99");
+    EXPECT_EQ(font_files.index, 7);
+    EXPECT_EQ(flash_text(), "font: Second");
+    console_run("cycle font");
+    EXPECT_EQ(font_files.index, 0);
+    EXPECT_EQ(flash_text(), "font: C64");
+    console_run("cycle font -1");
+    EXPECT_EQ(font_files.index, 0);
+    EXPECT_EQ(dev_state.font_banner_frames, 90);
+    font_files = saved;
+    dev_state = Dev_State{};
 }
 
 }  // namespace
