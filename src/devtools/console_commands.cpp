@@ -451,7 +451,8 @@ constexpr Admin_Command COMMANDS[] = {
     {"spawn apc", "put N free APCs down at the cursor at once, no plane (default 1); each hunts on its own", nullptr},
     {"apc run dry",
      "every APC still hunting fires its last round now: it dims, says Out of ammo and drives to a safe zone to "
-     "rearm, or off the map with none to reach (needs apc.magazine above 0 and apc.max_reloads 0 or more)", nullptr},
+     "rearm, or off the map with none to reach (needs apc.magazine above 0 and apc.max_reloads 0 or more)",
+     admin_row_apc_run_dry},
     {"airdrop apc", "fly in a free APC and parachute it onto the cursor -- the console version of the 8 tool", nullptr},
     {"spawn bus",
      "put N free Security Buses down at the cursor at once, no plane (default 1); each collects civilians on "
@@ -483,7 +484,7 @@ constexpr Admin_Command COMMANDS[] = {
      "helicopter / apc / tank .magazine above 0)", nullptr},
     {"tank run dry",
      "every tank still hunting fires its last shell now: it dims, says Out of ammo and drives off the map "
-     "(needs tank.magazine above 0 and tank.max_reloads 0 or more)", nullptr},
+     "(needs tank.magazine above 0 and tank.max_reloads 0 or more)", admin_row_tank_run_dry},
     {"vehicle status",
      "list every bulldozer, tank and medevac: where it is and what it is doing; plus their kills and the "
      "civilians the medevacs carried this battle", admin_row_vehicle_status},

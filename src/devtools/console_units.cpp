@@ -17,6 +17,7 @@
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "state/selection.h"
 #include "state/unit_colors.h"
 #include "world/kill_source.h"
@@ -232,4 +233,35 @@ void admin_row_credit_kills(const Admin_Args& a) {
         c++;
     }
     admin_flashf("credited kills to %lld units", (long long)c);
+}
+
+// ---- ground vehicles ----
+
+namespace {
+
+// Every hunting vehicle of a kind (alive, neither leaving nor going to a
+// zone) starts its last magazine; -1 when the kind never runs dry.
+i64 vehicles_run_dry(Apc_Kind kind, i64 magazine, i64 max_reloads) {
+    if (!(magazine > 0 && max_reloads >= 0)) return -1;
+    i64 n = 0;
+    for (Apc& v : vehicles.apcs) {
+        if (v.kind != kind || !v.alive || v.leaving || v.returning) continue;
+        v.mags_used = std::max(v.mags_used, max_reloads + 1);
+        n++;
+    }
+    return n;
+}
+
+}  // namespace
+
+void admin_row_apc_run_dry(const Admin_Args&) {
+    const i64 n = vehicles_run_dry(Apc_Kind::APC, config.apc_magazine, config.apc_max_reloads);
+    if (n < 0) flash_raise("apc.magazine 0 or apc.max_reloads -1: APCs never run dry", false);
+    else admin_flashf("%lld APC(s) out of ammo", (long long)n);
+}
+
+void admin_row_tank_run_dry(const Admin_Args&) {
+    const i64 n = vehicles_run_dry(Apc_Kind::Tank, config.tank_magazine, config.tank_max_reloads);
+    if (n < 0) flash_raise("tank.magazine 0 or tank.max_reloads -1: tanks never run dry", false);
+    else admin_flashf("%lld tank(s) out of ammo", (long long)n);
 }
