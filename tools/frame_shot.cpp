@@ -15,7 +15,8 @@
 //              key:NAME@F (a key-binding name: SPACE, SHIFT+W, F9, _7 ...),
 //              click:X,Y@F  rclick:X,Y@F  mclick:X,Y@F  move:X,Y@F  wheel:+N@F,
 //              down:NAME@F and up:NAME@F hold a key or MOUSE_LEFT/RIGHT/MIDDLE
-//              (pressed where the mouse is) from one frame to another
+//              (pressed where the mouse is) from one frame to another,
+//              type:TEXT@F types TEXT's characters ("%20" a blank)
 //            e.g. "wheel:+2@120 key:T@150 click:640,400@160" (pixels from the top left);
 //            a tilt: "move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202
 //            move:640,300@203 up:MOUSE_MIDDLE@204 up:LEFT_ALT@205";
@@ -249,6 +250,10 @@
 //                         frame laid out (none once a dialog is answered)
 //              sesslog    {open, path, lines}: the session log (Shift+F6 / F7),
 //                         its file and the lines in that file now
+//              console    {open, input, recalled, rows_shown, selected}: the
+//                         developer console (Ctrl+Space): its typed text, whether
+//                         that is the recalled last command, the names of the rows
+//                         it lists on screen and the highlighted row's name
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -330,6 +335,8 @@
 #include "input/toolbar_labels.h"
 #include "install/install.h"
 #include "campaign/map_load.h"
+#include "devtools/console.h"
+#include "state/dev_state.h"
 #include "devtools/console_commands.h"
 #include "state/confirm_modal.h"
 #include "menus/credits.h"
@@ -1414,6 +1421,17 @@ nlohmann::json state_report() {
         if (!session_log.path.empty() && file_read_all(session_log.path, &text))
             lines = (i64)std::count(text.begin(), text.end(), '\n');
         r["sesslog"] = {{"open", session_log.open}, {"path", session_log.path}, {"lines", lines}};
+    }
+    {
+        const Admin_State& a = admin_state;
+        json shown = json::array();
+        const i64 first = admin_first_shown();
+        for (i64 i = first; i < (i64)a.list.size() && i < first + ADMIN_ROWS_SHOWN; i++)
+            shown.push_back(console_commands()[(size_t)a.list[(size_t)i]].name);
+        json selected = nullptr;
+        if (!a.list.empty()) selected = console_commands()[(size_t)a.list[(size_t)a.selected]].name;
+        r["console"] = {{"open", dev_state.console_open}, {"input", a.input}, {"recalled", a.recalled},
+                        {"rows_shown", shown}, {"selected", selected}};
     }
     r.update(battle_report());
     json stock = json::object(), roster = json::array();

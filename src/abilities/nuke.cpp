@@ -108,13 +108,17 @@ void nuke_detonate(V2 p) {
     nuke.waves.push_back({p, 0, -1});
     nuke.detonations++;
     units.mosh_boost = true;
-    if (config.nuke_shake_px > 0 && config.nuke_shake_seconds > 0) {
-        Screen_Shake& s = screen_shake;
-        const f32 still = s.time_left > 0 && s.duration > 0 ? s.time_left * s.amplitude / s.duration : 0;
-        s.amplitude = std::max(still, config.nuke_shake_px);
-        s.time_left = s.duration = config.nuke_shake_seconds;
-    }
+    nuke_shake_start();
     nuke_dry_find(p);
+}
+
+void nuke_shake_start() {
+    if (!(config.nuke_shake_px > 0 && config.nuke_shake_seconds > 0)) return;
+    // A stronger shake still running keeps its strength.
+    Screen_Shake& s = screen_shake;
+    const f32 still = s.time_left > 0 && s.duration > 0 ? s.time_left * s.amplitude / s.duration : 0;
+    s.amplitude = std::max(still, config.nuke_shake_px);
+    s.time_left = s.duration = config.nuke_shake_seconds;
 }
 
 void nuke_dry_find(V2 p) {

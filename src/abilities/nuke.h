@@ -6,7 +6,7 @@
 // distance and fall away from the blast, greenspace burns off without fire,
 // walls lose their health and bridges sink. The dried ponds are drawing only:
 // to the crowd their cells stay water (their mesh is draw/dried_water.h).
-// Entry points: nuke_detonate (a nuke bomb lands), nuke_update (tick_extras'
+// Entry points: nuke_detonate (a nuke bomb lands), nuke_shake_start, nuke_update (tick_extras'
 // step 4), nuke_clear (clear_bomber), nuke (the wave and pond lists).
 #pragma once
 #include <vector>
@@ -44,6 +44,9 @@ struct Nuke_State {
 extern Nuke_State nuke;
 
 void nuke_detonate(V2 p);
+// The camera's jolt of a nuke ([nuke] shake_px for shake_seconds; a stronger
+// shake still running keeps its strength); nothing when either is 0 or less.
+void nuke_shake_start();
 // Appends the ponds wholly within the nuke's radius of p.
 void nuke_dry_find(V2 p);
 // Rolls every wave on by one tick; true when anyone died or a bridge sank.

@@ -374,3 +374,18 @@ void sesslog_mark(i64 number, V2 at) {
     snprintf(text, sizeof text, "log mark %lld", (long long)number);
     flash_raise(text, false);
 }
+
+void sesslog_admin(const char* command, bool has_number, f64 number, V2 at) {
+    if (!session_log.open) return;
+    std::string o;
+    sl_begin(&o, "admin");
+    o.append(",\"command\":");
+    sl_str(&o, command);
+    if (has_number) {
+        o.append(",\"number\":");
+        sl_general(&o, number);
+    }
+    o.append(",\"at\":");
+    sl_pos(&o, at);
+    sl_end(&o);
+}

@@ -53,3 +53,6 @@ void sesslog_deploy_circle(const char* what, f32 radius, const char* count_key, 
 void sesslog_outbreak_event(u32 seed);
 // The console's mark: a numbered line at a world point.
 void sesslog_mark(i64 number, V2 at);
+// The console's run: the command's name, its number when one was typed and
+// the cursor's world point.
+void sesslog_admin(const char* command, bool has_number, f64 number, V2 at);

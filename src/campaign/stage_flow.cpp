@@ -33,6 +33,7 @@
 #include "state/tool_state.h"
 #include "state/selection.h"
 #include "planning/place_checks.h"
+#include "planning/stock.h"
 #include "install/install.h"
 #include "campaign/map_load.h"
 #include "campaign/planning_reset.h"
@@ -170,6 +171,7 @@ void enter_planning() {
     // The battle's live spawn sites are rebuilt from the active spawns by the
     // outbreak, which reads them at READY.
     game_status.game_state = Game_State::Planning;
+    stock_state.unlocks_skipped = false;
     replay_list_clear(&replay_battle);
     replay_cursor = -1;
     stage_globals.stock = {};

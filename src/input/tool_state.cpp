@@ -500,13 +500,10 @@ void bind_act(Bind b, bool repeat) {
             hint_text(dev_state.walkable_view ? "WALKABLE VIEW ON" : "WALKABLE VIEW OFF");
             dev_state.debug_cells_rebuild = true;
             return;
-        case Bind::FieldView: {
-            static constexpr const char* names[3] = {"FIELD VIEW OFF", "FIELD VIEW: NEAR SCENT",
-                                                     "FIELD VIEW: FLOW DISTANCE"};
+        case Bind::FieldView:
             dev_state.hunt_field_mode = (u8)((dev_state.hunt_field_mode + 1) % 3);
-            hint_text(names[dev_state.hunt_field_mode]);
+            hint_text(FIELD_VIEW_NAMES[dev_state.hunt_field_mode]);
             return;
-        }
         case Bind::DebugView: player_settings.diagnostics = !player_settings.diagnostics; return;
         default: return;
     }

@@ -58,3 +58,10 @@ void font_settings_apply(std::string_view key, std::string_view value) {
             if (font_files.files[i].name == value) font_files.index = 6 + (i64)i;
     }
 }
+
+std::string_view font_name_of(i64 i) {
+    static constexpr const char* BUILTIN[] = {"C64", "AMSTRAD CPC", "KC85/3", "KC85/4", "Z1013", "ORIC"};
+    if (i >= 0 && i < 6) return BUILTIN[i];
+    if (i >= 6 && i - 6 < (i64)font_files.files.size()) return font_files.files[(size_t)(i - 6)].display;
+    return BUILTIN[FONT_INDEX_DEFAULT];
+}

@@ -2,7 +2,7 @@
 // six built-in bitmap fonts (index 0-5) or a TrueType/OpenType file (6 and
 // up, in name order). The text layer loads a file when it is first used.
 // Entry points: font_files_scan (init), font_cycle (settings screen),
-// font_settings_lines (what the settings file records).
+// font_settings_lines (what the settings file records), font_name_of.
 #pragma once
 #include <string>
 #include <string_view>
@@ -32,6 +32,9 @@ bool font_name_less(const Font_File& a, const Font_File& b);
 // Sets the font index to `index` wrapped into 0 .. 5 + file count, then
 // saves the player's settings (through font_files.save).
 void font_cycle(i64 index);
+// A font index's name: the built-in fonts by name, a font file by its name
+// without the extension; the default font's for an index out of range.
+std::string_view font_name_of(i64 index);
 // The settings-file lines of the font setting: "font = %d" (4 for a font
 // file) and, for a file, "font_file = %s" with its name.
 std::string font_settings_lines();

@@ -197,15 +197,6 @@ void draw_controls_texts() {
 
 // ---- the other tabs -------------------------------------------------------------
 
-// A font index's name: the built-in fonts by name, a font file by its name
-// without the extension.
-std::string_view font_name_of(i64 i) {
-    static constexpr const char* BUILTIN[] = {"C64", "AMSTRAD CPC", "KC85/3", "KC85/4", "Z1013", "ORIC"};
-    if (i >= 0 && i < 6) return BUILTIN[i];
-    if (i >= 6 && i - 6 < (i64)font_files.files.size()) return font_files.files[(size_t)(i - 6)].display;
-    return BUILTIN[FONT_INDEX_DEFAULT];
-}
-
 std::string_view font_name() { return font_name_of(font_files.index); }
 
 bool font_is_file() { return font_current_slot() >= 8; }

@@ -188,6 +188,10 @@ void edge_erupt(u32 seed, std::span<const Outbreak_Site> spots) {
     units_recount();
 }
 
+i64 edge_wave_interval() {
+    return std::max<i64>(1, (i64)std::round(config.edge_spawn_interval / (1.0f / 30.0f)));
+}
+
 bool edge_waves_pending() {
     return edge_spawn.active && edge_spawn.waves_come < std::max<i64>(config.edge_spawn_waves, 1);
 }
@@ -196,8 +200,7 @@ bool edge_spawn_tick() {
     edge_spawn.wave_now = false;
     if (game_status.game_state != Game_State::Playing || !edge_waves_pending()) return false;
     edge_spawn.wave_ticks++;
-    const i64 interval = std::max<i64>(1, (i64)std::round(config.edge_spawn_interval / (1.0f / 30.0f)));
-    if (edge_spawn.wave_ticks < interval) return false;
+    if (edge_spawn.wave_ticks < edge_wave_interval()) return false;
     edge_spawn.wave_ticks = 0;
     const u32 wave = (u32)edge_spawn.waves_come;
     edge_spawn.waves_come++;

@@ -4,7 +4,7 @@
 // seconds after, each wave's spots and zombies drawn from the outbreak seed.
 // Entry points: edge_row_spans, edge_span_minus, edge_cells_build,
 // edge_wave_sites, edge_lay_wave, edge_spawn_begin, edge_erupt,
-// edge_spawn_tick, edge_waves_pending, edge_hash_next.
+// edge_spawn_tick, edge_waves_pending, edge_wave_interval, edge_hash_next.
 #pragma once
 #include <span>
 #include <vector>
@@ -43,3 +43,5 @@ void edge_erupt(u32 seed, std::span<const Outbreak_Site> spots);
 bool edge_spawn_tick();
 // Waves still to come in an edge-spawn battle.
 bool edge_waves_pending();
+// Ticks from one wave to the next ([outbreak] edge_spawn_interval, at least 1).
+i64 edge_wave_interval();

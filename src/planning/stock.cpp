@@ -41,7 +41,7 @@ constexpr f32 SLACK = 0.0001f;
 
 bool sandbox() { return sandbox_state.sandbox_on; }
 // The developer tools' "unlock strikes" lifts the battle's first-use locks.
-bool timers_skipped() { return campaign_locks_off; }
+bool timers_skipped() { return campaign_locks_off || stock_state.unlocks_skipped; }
 
 void error_flash(std::string_view text) {
     flash_raise(text, true);

@@ -23,6 +23,7 @@ enum class Stock_Status : u8 { Usable, Battle_Ended, Battle_Only, Planning_Only,
 // are stage_globals.stock and .held, which co-op swaps and hashes.
 struct Stock_State {
     std::array<i64, LOADOUT_ITEM_COUNT> recharge_ticks{}; // ticks the running recharge has run
+    bool unlocks_skipped = false;  // the console's "unlock strikes": no item waits for its unlock time until planning
     std::array<f32, LOADOUT_ITEM_COUNT> used{};           // charges spent in this battle
 };
 extern Stock_State stock_state;

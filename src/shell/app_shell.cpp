@@ -23,6 +23,7 @@
 #include "state/coop_state.h"
 #include "coop/lobby_standin.h"
 #include "state/dev_state.h"
+#include "devtools/console.h"
 #include "devtools/frame_standins.h"
 #include "editor/frame_standins.h"
 #include "campaign/undo.h"

@@ -14,6 +14,7 @@
 #include "config/keybinds.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
+#include "devtools/console.h"
 #include "devtools/sesslog.h"
 #include "campaign/campaign.h"
 #include "campaign/progress_reset.h"
@@ -526,7 +527,7 @@ static void event_route(App_Event* ev) {
         return;
     }
     if (game_status.app_mode == App_Mode::Loadout) loadout_event(*ev);
-    else if (game_status.app_mode == App_Mode::Play && !crt_panel_event(ev)) play_event(ev);
+    else if (game_status.app_mode == App_Mode::Play && !admin_event(ev) && !crt_panel_event(ev)) play_event(ev);
     else if (game_status.app_mode == App_Mode::Menu) mm_key(ev);
 }
 

@@ -25,6 +25,7 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
+#include "devtools/console.h"
 #include "devtools/frame_standins.h"
 #include "draw/art_placed.h"
 #include "draw/bldg_view.h"

@@ -101,6 +101,23 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
         out->push_back(down);
         return true;
     }
+    if (action == "type") {
+        // One character event per character, "%20" a blank; printable ASCII only.
+        if (arg.empty()) return false;
+        for (size_t i = 0; i < arg.size(); i++) {
+            char c = arg[i];
+            if (arg.substr(i, 3) == "%20") {
+                c = ' ';
+                i += 2;
+            }
+            if (c < 32 || c > 126) return false;
+            Script_Event ch = down;
+            ch.ev.type = App_Event_Type::Char;
+            ch.ev.char_code = (u32)(u8)c;
+            out->push_back(ch);
+        }
+        return true;
+    }
     if (action == "key") {
         Key_Bind kb = {};
         // Only keyboard keys: the mouse's buttons are clicks.

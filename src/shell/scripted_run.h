@@ -15,6 +15,8 @@
 //                    key:) or MOUSE_LEFT, MOUSE_RIGHT, MOUSE_MIDDLE (pressed
 //                    where the mouse is)
 //   up:NAME@F        NAME is released
+//   type:TEXT@F      the characters of TEXT typed before frame F, one
+//                    character event each ("%20" types a blank)
 //   wait:end@F       from frame F on, later words wait until the battle has
 //                    ended (won or lost); their frames and the run's last frame
 //                    move back by the frames waited

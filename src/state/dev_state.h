@@ -20,3 +20,6 @@ struct Dev_State {
 };
 
 extern Dev_State dev_state;
+
+// What the hunt-field overlay shows, by mode.
+constexpr const char* FIELD_VIEW_NAMES[3] = {"FIELD VIEW OFF", "FIELD VIEW: NEAR SCENT", "FIELD VIEW: FLOW DISTANCE"};

@@ -45,7 +45,8 @@ TEST_F(Console, SettingCommandsClampSaveAndReply) {
         {"ui scale 0.1", &player_settings.ui_scale, 0.75f, "UI scale: 75% (showing 75%)"},
         {"flag size 0", &player_settings.flag_size, 0.25f, "flag size: 25%"},
         {"flag brightness 1.5", &player_settings.flag_brightness, 1.5f, "flag brightness: 150%"},
-        {"glow brightness nan", &player_settings.glow_brightness, 0.0f, "glow brightness: 0%"},
+        // "nan" is no number: the default applies.
+        {"glow brightness nan", &player_settings.glow_brightness, 1.0f, "glow brightness: 100%"},
         {"unit size 7", &player_settings.unit_size, 3.0f, "unit size: 300%"},
         {"font size 1.5", &player_settings.font_size, 1.5f, "Font size: 150% (showing 100%)"},
     };

@@ -1,0 +1,277 @@
+// Console rows: the money and stock rows, the nearest wall part and its HP
+// floor, the game speed steps, the stage bounds of "go to level" and the
+// forced win.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "campaign/battle_end.h"
+#include "campaign/campaign.h"
+#include "campaign/progress.h"
+#include "campaign/stage.h"
+#include "campaign/stage_economy.h"
+#include "campaign/stage_start.h"
+#include "config/config.h"
+#include "core/game_status.h"
+#include "devtools/console_commands.h"
+#include "hud/endscreen.h"
+#include "install/install.h"
+#include "lang/font_files.h"
+#include "state/dev_state.h"
+#include "online/rank_standin.h"
+#include "sim/spawn.h"
+#include "sim/units.h"
+#include "state/flash.h"
+#include "world/buildings.h"
+
+namespace {
+
+struct Console_Rows : ::testing::Test {
+    Game_Status saved_status = game_status;
+    void SetUp() override {
+        config_defaults(config);
+        stage_globals = Stage_Globals{};
+        stage_economy = Stage_Economy{};
+        campaign_run = Campaign_Run{};
+    }
+    void TearDown() override {
+        stage_globals = Stage_Globals{};
+        stage_economy = Stage_Economy{};
+        campaign_run = Campaign_Run{};
+        game_status = saved_status;
+        config_defaults(config);
+    }
+};
+
+TEST_F(Console_Rows, MoneyAndStock) {
+    stage_globals.money = 100;
+    console_run("give budget");
+    EXPECT_EQ(stage_globals.money, 1000100.0f);
+    EXPECT_EQ(flash_text(), "budget now $1000100");
+    EXPECT_TRUE(stage_economy.money_console_set);
+    console_run("go into debt -50");
+    EXPECT_EQ(stage_globals.money, -50.0f);
+    EXPECT_EQ(flash_text(), "budget set to -$50 -- READY is refused until it is paid back");
+
+    // 0 or less gives one of everything, and one squad of officers.
+    config.police_squad_size = 25;
+    for (const char* line : {"give stock -3", "give stock 0"}) {
+        stage_globals.stock = {};
+        console_run(line);
+        EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Police], 25.0f) << line;
+        EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Bomber], 1.0f) << line;
+        EXPECT_EQ(flash_text(), "+1 of everything in the battle stock") << line;
+    }
+    console_run("give sp -5");
+    EXPECT_EQ(stage_economy.extra_sp, 0);
+    console_run("give sp 2.9");
+    EXPECT_EQ(stage_economy.extra_sp, 2);
+}
+
+TEST_F(Console_Rows, DamageWallTakesTheNearestBuiltPartWithinThirtyMetres) {
+    buildings.cols = 100;
+    buildings.rows = 100;
+    Barricade unbuilt;
+    unbuilt.cells = {1};  // centre (3, 1): nearer, but still being built
+    unbuilt.cell_hp = {400};
+    unbuilt.build_left = 5;
+    Barricade wall;
+    wall.cells = {0, 2};  // centres (1, 1) and (5, 1)
+    wall.cell_hp = {400, 400};
+    wall.full_hp = 400;
+    buildings.barricades = {unbuilt, wall};
+
+    console_run("damage wall 1000", {3, 1});  // (1, 1) and (5, 1) are equally near: the first wins
+    EXPECT_EQ(buildings.barricades[1].cell_hp[0], 1.0f);
+    EXPECT_EQ(buildings.barricades[1].cell_hp[1], 400.0f);
+    EXPECT_EQ(flash_text(), "wall part at 1 / 400 HP");
+    console_run("damage wall -20", {1, 1});
+    EXPECT_EQ(buildings.barricades[1].cell_hp[0], 1.0f);
+    // Exactly 30 m from the nearest centre is too far.
+    console_run("damage wall", {35, 1});
+    EXPECT_EQ(flash_text(), "no wall within 30 m of the cursor");
+    EXPECT_EQ(buildings.barricades[1].cell_hp[1], 400.0f);
+    console_run("damage wall", {34.9f, 1});
+    EXPECT_EQ(buildings.barricades[1].cell_hp[1], 300.0f);
+
+    game_status.game_state = Game_State::Planning;
+    console_run("breach wall", {1, 1});
+    EXPECT_EQ(flash_text(), "walls can only be breached during the battle");
+    game_status.game_state = Game_State::Playing;
+    game_status.paused = true;
+    console_run("breach wall", {1, 1});
+    EXPECT_EQ(buildings.barricades[1].cell_hp[0], -400.0f);
+    EXPECT_EQ(flash_text(), "wall worn through: it breaks when the battle runs again");
+    buildings = Buildings{};
+}
+
+TEST_F(Console_Rows, GameSpeedStepsAndUnpauses) {
+    const struct {
+        const char* line;
+        i32 speed;
+    } cases[] = {{"game speed 0.5", 1}, {"game speed", 2}, {"game speed 3", 4}, {"game speed 4", 8},
+                 {"game speed 100", 16}};
+    for (const auto& c : cases) {
+        game_status.paused = true;
+        console_run(c.line);
+        EXPECT_EQ(game_status.game_speed, c.speed) << c.line;
+        EXPECT_FALSE(game_status.paused) << c.line;
+    }
+}
+
+TEST_F(Console_Rows, GoToLevelOnlyReportsTheRangeOutsideIt) {
+    console_run("go to level 1");
+    EXPECT_EQ(flash_text(), "go to level needs a campaign in play");
+    campaign_run.active = true;
+    campaign_run.campaign.stages.resize(3);
+    campaign_run.stage = 1;
+    for (const char* line : {"go to level", "go to level 0", "go to level 4", "go to level 0.5"}) {
+        console_run(line);
+        EXPECT_EQ(flash_text(), "go to level 1-3 (now on 2)") << line;
+        EXPECT_EQ(campaign_run.stage, 1) << line;
+    }
+    game_status.game_state = Game_State::Planning;
+    campaign_run.stage = 2;
+    console_run("instant win");
+    EXPECT_EQ(flash_text(), "no next scenario -- this is the final/only stage");
+}
+
+TEST_F(Console_Rows, ForcedWinNeedsTheBronzeLineAndCountsAnEmptyBaseAsAll) {
+    config_parse(config_builtin_ini(), {}, "badges");
+    units_reset();
+    progress_current = Progress{};
+    battle_result = Battle_Result{};
+    run_rank = Run_Rank{};
+    stage_start_state = Stage_Start_State{};
+    game_status.game_state = Game_State::Playing;
+
+    install_world.start_civilians[0] = 1000;
+    units.n_civilian = 10;  // 1 %: below bronze
+    console_run("win now");
+    EXPECT_EQ(flash_text(), "too few civilians alive to win (1.0%, below the bronze line)");
+    EXPECT_EQ(game_status.game_state, Game_State::Playing);
+
+    install_world.start_civilians[0] = 0;
+    console_run("win now");
+    EXPECT_EQ(flash_text(), "victory forced with 100.0% saved");
+    EXPECT_EQ(game_status.game_state, Game_State::Won);
+    console_run("win now");
+    EXPECT_EQ(flash_text(), "no battle to win -- press READY first");
+
+    install_world.start_civilians[0] = install_world.start_civilians[1] = 0;
+    endscreen_state = Endscreen_State{};
+    battle_result = Battle_Result{};
+    run_rank = Run_Rank{};
+    progress_current = Progress{};
+    units_reset();
+}
+
+TEST_F(Console_Rows, HordeLeversHealthAndRefusals) {
+    // A bare toggle switches a lever off and back to what it had; a typed 0
+    // switches it off without remembering.
+    config.zombie_spacing = 2;
+    console_run("zombie spacing");
+    EXPECT_EQ(config.zombie_spacing, 0.0f);
+    EXPECT_EQ(flash_text(), "zombie spacing off: zombies stack freely");
+    console_run("zombie spacing");
+    EXPECT_EQ(config.zombie_spacing, 2.0f);
+    console_run("zombie spacing 0");
+    console_run("zombie spacing");
+    EXPECT_EQ(config.zombie_spacing, 2.0f);
+    config.zombie_lod_meters = 0;
+    console_run("far zombies");  // nothing remembered: the fallback
+    EXPECT_EQ(config.zombie_lod_meters, 250.0f);
+
+    units_reset();
+    units_spawn_scatter(Kind::Zombie, {50, 50}, 3, 7, 1, {100, 100});
+    units.hp[0] = 0;  // a zombie already at 0 stays there
+    console_run("zombie health 0");
+    EXPECT_EQ(units.zombie_hp_now, 0.01f);
+    EXPECT_EQ(units.hp[0], 0.0f);
+    EXPECT_EQ(units.hp[1], 0.01f);
+    console_run("spawn zombie -2");
+    EXPECT_EQ(units.count, 3);
+    EXPECT_EQ(flash_text(), "spawned -2 zombie(s)");
+    console_run("kill zombies near cursor 5", {50, 50});
+    EXPECT_EQ(units.n_zombie, 0);
+    EXPECT_EQ(flash_text(), "killed 3 nearby zombie(s)");
+    units_reset();
+
+    game_status.game_state = Game_State::Planning;
+    console_run("arm cleanup timer");
+    EXPECT_EQ(flash_text(), "start the outbreak first");
+    config.mosh_buffer_stages = 1;
+    console_run("mosh pit chance");
+    EXPECT_EQ(flash_text().substr(0, 21), "mosh pit chance 0.0% ");
+    config.mosh_buffer_stages = 0;
+    console_run("mosh pit chance 12");
+    EXPECT_EQ(flash_text().substr(0, 22), "mosh pit chance 12.0% ");
+}
+
+TEST_F(Console_Rows, GunsMagazinesAndFriendlyFire) {
+    units_reset();
+    const V2 world{200, 200};
+    units_spawn_scatter(Kind::Sniper, {20, 20}, 1, 0, 0, world);
+    units_spawn_scatter(Kind::Mortar, {40, 20}, 1, 0, 0, world);
+    units_spawn_scatter(Kind::Garrison, {60, 20}, 1, 0, 0, world);
+    units.hp = {-1, -1, 5};  // a dry sniper, a dry mortar, a garrison on limited ammo
+    units_recount();
+    console_run("reload guns");
+    EXPECT_EQ(flash_text(), "2 gun(s) reloading");  // the dry mortar is skipped, the dry sniper is not
+    EXPECT_EQ(units.contact[0], -1.0f);
+    EXPECT_NE(units.contact[1], -1.0f);
+    EXPECT_EQ(units.hp[0], -1.0f);
+    units.hp = {0, 0, 5};  // unlimited, unlimited, limited
+    console_run("guns run dry");
+    EXPECT_EQ(flash_text(), "1 gun(s) out of ammo");
+    EXPECT_EQ(units.hp[0], 0.0f);
+    console_run("guns run dry 1");
+    EXPECT_EQ(flash_text(), "2 gun(s) out of ammo");
+    console_run("trip mines");
+    EXPECT_EQ(flash_text(), "tripped 0 mine(s)");
+    units_reset();
+
+    game_status.run_mode = Run_Mode::Hardcore;
+    const bool normal = config.autonomous_friendly_fire, hard = config.hardcore_autonomous_friendly_fire;
+    console_run("friendly fire");
+    EXPECT_EQ(config.hardcore_autonomous_friendly_fire, !hard);
+    EXPECT_EQ(config.autonomous_friendly_fire, normal);
+    EXPECT_EQ(flash_text(), std::string("autonomous friendly fire ") + (hard ? "OFF" : "ON") + " (Hardcore run)");
+}
+
+TEST_F(Console_Rows, CrowdStatsWindowAndPacking) {
+    units_reset();
+    config.mortar_range = 10;  // the window still spans 100 m
+    config.mortar_blast_radius = 40;
+    config.zombie_spacing = 0;  // close-packed below 1.5 m
+    console_run("crowd stats", {500, 500});
+    EXPECT_EQ(flash_text(), "crowd stats: no zombie within mortar range of the cursor");
+    const V2 world{2000, 2000};
+    units_spawn_scatter(Kind::Zombie, {450, 450}, 1, 5, 0, world);  // the near edge: inside
+    units_spawn_scatter(Kind::Zombie, {550, 500}, 1, 5, 0, world);  // the far edge: outside
+    console_run("crowd stats", {500, 500});
+    EXPECT_EQ(flash_text(), "1 zombies in 50 m: one 40 m blast catches 1, 0% within 1.5 m of another");
+    units_spawn_scatter(Kind::Zombie, {451, 450}, 1, 5, 0, world);
+    console_run("crowd stats", {500, 500});
+    EXPECT_EQ(flash_text(), "2 zombies in 50 m: one 40 m blast catches 2, 100% within 1.5 m of another");
+    units_reset();
+}
+
+TEST_F(Console_Rows, CycleFontClampsWithANumberAndWrapsWithout) {
+    const Font_Files_State saved = font_files;
+    font_files.files.resize(2);
+    font_files.files[1].display = "Second";
+    console_run("cycle font 99");
+    EXPECT_EQ(font_files.index, 7);
+    EXPECT_EQ(flash_text(), "font: Second");
+    console_run("cycle font");
+    EXPECT_EQ(font_files.index, 0);
+    EXPECT_EQ(flash_text(), "font: C64");
+    console_run("cycle font -1");
+    EXPECT_EQ(font_files.index, 0);
+    EXPECT_EQ(dev_state.font_banner_frames, 90);
+    font_files = saved;
+    dev_state = Dev_State{};
+}
+
+}  // namespace
