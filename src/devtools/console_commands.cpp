@@ -8,6 +8,7 @@
 
 #include "abilities/medevac_call.h"
 #include "draw/mushroom.h"
+#include "globe/globe_pins.h"
 #include "abilities/payloads.h"
 #include "abilities/topple.h"
 #include "abilities/strikes.h"
@@ -262,6 +263,12 @@ constexpr Console_Command COMMANDS[] = {
      [](const Admin_Args& a) { mushroom_console_repeat(a.world); }},
     {"clear mushroom clouds", "take every mushroom cloud down (and the repeat off)",
      [](const Admin_Args&) { mushroom_console_clear(); }},
+    {"globe satellites",
+     "circle the home globe with N satellites (no number: 3; 0: one for each campaign beaten again)",
+     [](const Admin_Args& a) {
+         const bool n = a.has_number && std::isfinite(a.number);
+         flash_raise(globe_satellites_command(n, n ? (i64)std::clamp(a.number, -1e9, 1e9) : 0), false);
+     }},
     {"reset mosh pit tip",
      "show the first-mosh-pit and first-swimmer tips again the next time a pit starts or a swimmer turns "
      "(settings.ini's tips_mosh_seen / tips_swim_seen)",
