@@ -34,8 +34,14 @@ std::vector<std::string> wrapped(std::string_view text, f32 cells) {
 void title_fit(std::string_view title, f32 u, Globe_Panel_Layout* l) {
     const i64 slot = text_frame.font_slot;
     for (f32 scale : {2.0f, 1.5f}) {
-        std::vector<std::string> lines = wrapped(title, std::floor(u / (16 * scale)));
+        const f32 cells = std::floor(u / (16 * scale));
+        std::vector<std::string> lines = wrapped(title, cells);
         bool fits = lines.size() <= 2;
+        // A word longer than a line would be broken inside: that scale does not fit.
+        for (size_t a = 0, b; a < title.size() && fits; a = b + 1) {
+            b = std::min(title.find(' ', a), title.size());
+            fits = text_width(slot, title.substr(a, b - a)) <= cells;
+        }
         for (size_t i = 0; i < lines.size() && fits; ++i) fits = text_width(slot, lines[i]) * 16 * scale <= u;
         if (fits) {
             l->title_scale = scale;
