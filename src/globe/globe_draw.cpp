@@ -9,12 +9,14 @@
 #include "campaign/scenario_list.h"
 #include "config/config.h"
 #include "core/mat4.h"
+#include "draw/mushroom.h"
 #include "globe/globe_camera.h"
 #include "globe/globe_file.h"
 #include "globe/globe_pins.h"
 #include "globe/globe_view.h"
 #include "platform/app.h"
 #include "render/batches.h"
+#include "render/sprites.h"
 #include "state/window_shell.h"
 #include "text/ui_layers.h"
 
@@ -246,6 +248,75 @@ void satellites_build(const Globe_Camera& cam, Globe_Draw_Batches& b) {
     }
 }
 
+constexpr int NUKE_ROW = 4;  // the sprite row of the globe's nuke puffs
+
+struct Nuke_Puff {
+    V2 at;
+    f32 r = 0, angle = 0;
+    u32 colour = 0;
+    f64 depth = 0;
+};
+
+// The clouds' puffs on the screen, farthest first.
+void nukes_queue(const Globe_Camera& cam) {
+    const std::vector<Globe_Nuke>& nukes = globe_pins_state.nukes;
+    if (nukes.empty()) return;
+    const Sprite sprite = art_sprite_get(config.art_mushroom_sprite);
+    if (!sprite.ok) return;
+    std::vector<Nuke_Puff> out;
+    std::vector<Mushroom_Puff> puffs;
+    const f64 mh = std::max<f64>(config.mushroom_height, 1);
+    for (const Globe_Nuke& n : nukes) {
+        const Globe_D3 p = n.pos;
+        const f64 depth = cam.forward.x * (p.x - cam.eye.x) + cam.forward.y * (p.y - cam.eye.y) + cam.forward.z * (p.z - cam.eye.z);
+        if (depth <= 1e-9) continue;
+        const f64 lo = config.globe_nuke_min_px, hi = std::max<f64>(lo, config.globe_nuke_max_px);
+        const f64 px = std::clamp(config.globe_nuke_height_km / 6371.0 * cam.focal / depth, lo, hi);
+        const f64 sc = px * depth / cam.focal / mh;
+        const f64 ep = cam.eye.x * p.x + cam.eye.y * p.y + cam.eye.z * p.z;
+        const f64 angle = std::acos(std::clamp(-(cam.forward.x * p.x + cam.forward.y * p.y + cam.forward.z * p.z), -1.0, 1.0));
+        if (!(ep > 1) && !(angle < std::acos(1 / (1 + mh * sc)) + std::acos(std::min(1 / cam.distance, 1.0)))) continue;
+        const f64 h = std::hypot(p.x, p.y);
+        const Globe_D3 east = h < 1e-6 ? Globe_D3{1, 0, 0} : Globe_D3{-p.y / h, p.x / h, 0};
+        const Globe_D3 north = {p.y * east.z - p.z * east.y, p.z * east.x - p.x * east.z, p.x * east.y - p.y * east.x};
+        Mushroom_Cloud cloud;
+        cloud.age = n.age;
+        cloud.seed = n.seed;
+        puffs.clear();
+        mushroom_emit(cloud, &puffs);
+        for (const Mushroom_Puff& q : puffs) {
+            const f64 ox = q.offset.x * sc, oy = q.offset.y * sc, oz = q.offset.z * sc;
+            const Globe_D3 w = {p.x + east.x * ox + north.x * oy + p.x * oz, p.y + east.y * ox + north.y * oy + p.y * oz,
+                                p.z + east.z * ox + north.z * oy + p.z * oz};
+            const Globe_D3 d = {w.x - cam.eye.x, w.y - cam.eye.y, w.z - cam.eye.z};
+            const f64 dep = cam.forward.x * d.x + cam.forward.y * d.y + cam.forward.z * d.z;
+            if (dep <= 1e-9) continue;
+            // A puff seen past the globe's edge fades as its line of sight grazes it.
+            f32 fade = 1;
+            const f64 dd = d.x * d.x + d.y * d.y + d.z * d.z;
+            const f64 t = -(cam.eye.x * d.x + cam.eye.y * d.y + cam.eye.z * d.z) / std::max(dd, 1e-18);
+            if (t > 0 && t < 1) {
+                const Globe_D3 c = {cam.eye.x + d.x * t, cam.eye.y + d.y * t, cam.eye.z + d.z * t};
+                const f64 f = (std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) - 1) / std::max(2 * sc * q.size, 1e-9) + 0.5;
+                fade = (f32)std::clamp(f, 0.0, 1.0);
+                if (fade <= 0) continue;
+            }
+            Nuke_Puff np;
+            np.at = {(f32)(cam.centre_x + cam.focal * (cam.east.x * d.x + cam.east.y * d.y + cam.east.z * d.z) / dep),
+                     (f32)(cam.centre_y - cam.focal * (cam.north.x * d.x + cam.north.y * d.y + cam.north.z * d.z) / dep)};
+            np.r = (f32)(q.size * cam.focal * sc / dep);
+            np.angle = q.angle;
+            const u32 a = (u32)((f32)(q.colour >> 24) * fade + 0.5f);
+            np.colour = (q.colour & 0x00FFFFFFu) | a << 24;
+            np.depth = dep;
+            out.push_back(np);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Nuke_Puff& a, const Nuke_Puff& b) { return a.depth > b.depth; });
+    for (const Nuke_Puff& q : out)
+        sprite_quad(q.at, {std::cos(q.angle), std::sin(q.angle)}, 2.5f * q.r, 2.5f * q.r, q.colour, sprite, NUKE_ROW);
+}
+
 }  // namespace
 
 u32 globe_mix(const f32 a[4], const f32 b[4], f32 t) {
@@ -316,6 +387,9 @@ void globe_draw_world() {
     poly_draw(proj, b.tris.pos, b.tris.col, GLOBE_POLY_SLOT, false, false, 0);
     tracer_draw(proj, b.lines.pos, b.lines.col, GLOBE_LINE_SLOT, false, 0);
     tracer_draw(proj, b.pin_lines.pos, b.pin_lines.col, GLOBE_PIN_LINE_SLOT, false, 0);
+    nukes_queue(globe_camera());
+    sprite_flush(proj, NUKE_ROW);
+    sprite_rows[NUKE_ROW].quads.clear();
     tracer_draw(proj, b.sat_lines.pos, b.sat_lines.col, GLOBE_TRAIL_LINE_SLOT, false, 0);
     poly_draw(proj, b.sat_dots.pos, b.sat_dots.col, GLOBE_DOT_POLY_SLOT, false, false, 0);
 }
