@@ -261,6 +261,10 @@ void globe_enter(Globe_Level level) {
     show_pointer();
 }
 
+void globe_home_enter() {
+    if (globe_data.loaded) globe_enter(Globe_Level::List);
+}
+
 void globe_tab_select(u8 tab) {
     Globe_View& g = globe_view;
     g.tab = tab;

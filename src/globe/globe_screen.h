@@ -17,6 +17,9 @@ void globe_enter(Globe_Level level);
 void globe_frame();
 // One window event (mouse positions in UI pixels). Ignored during a dive.
 void globe_event(const App_Event* ev);
+// Back to the home screen from a run: the globe at List when its file
+// loaded, else the plain menu stays.
+void globe_home_enter();
 // Picks a tab (0 CAMPAIGN, 1 FREE PLAY), focuses an entry of it and goes to List.
 void globe_tab_select(u8 tab);
 // Moves the selection to the next (+1) or previous (-1) row of the list.
