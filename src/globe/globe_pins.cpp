@@ -10,6 +10,7 @@
 #include "campaign/scenario_list.h"
 #include "campaign/stage_outline.h"
 #include "config/config.h"
+#include "core/hash.h"
 #include "globe/globe_file.h"
 #include "platform/files.h"
 
@@ -21,17 +22,8 @@ constexpr f64 DEG = M_PI / 180.0;
 
 bool finite_pair(const f64 v[2]) { return std::isfinite(v[0]) && std::isfinite(v[1]); }
 
-u32 hash_u(u32 g, u32 salt) {
-    u32 x = g ^ salt;
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
-
-f64 unit_draw(u32 g, u32 salt) { return (f64)(hash_u(g, salt) >> 8) * (1.0 / 16777216.0); }
+// A satellite's fixed draw in [0, 1) for one salt.
+f64 unit_draw(u32 g, u32 salt) { return (f64)(lowbias32(g ^ salt) >> 8) * (1.0 / 16777216.0); }
 
 Globe_D3 normalise(Globe_D3 v) {
     const f64 l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
