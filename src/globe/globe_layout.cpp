@@ -303,6 +303,22 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     return l;
 }
 
+i64 globe_stage_at(f32 W, f32 H, V2 p, bool any) {
+    const Globe_View& g = globe_view;
+    const i64 e = menu_selected;
+    if (!g.show_info || e < 0 || e >= (i64)scenario_list.size() || g.level_t <= 0 || campaign_entry_locked(e)) return -1;
+    const Globe_Panel_Layout l = globe_panel_layout(e, W, H);
+    const bool all = l.visible_stages >= scenario_list[(size_t)e].stages;
+    for (i64 r = 0; r < l.visible_stages; ++r) {
+        const i64 st = l.first_stage + r;
+        const f32 y = l.stage_rows_top + 32 * (f32)r;
+        if (!any && stage_unlock_state(e, st) == 0) continue;
+        if (l.reveal_bottom < y + 24) continue;
+        if (p.x >= l.left + 6 && p.x <= (all ? l.right - 6 : l.right - 16) && p.y >= y - 6 && p.y <= y + 24) return st;
+    }
+    return -1;
+}
+
 i64 globe_custom_hint_draw(f32 W, f32 H, f32 x_offset, bool draw) {
     Globe_Side_Panel side = globe_side_panel_width(W, H);
     std::array<std::string_view, 64> lines;

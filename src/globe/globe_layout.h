@@ -103,6 +103,9 @@ struct Globe_Panel_Layout {
     i64 first_stage = 0, visible_stages = 0;
 };
 Globe_Panel_Layout globe_panel_layout(i64 entry, f32 W, f32 H);
+// The stage row of the shown detail panel under a point, -1 for none; stages
+// locked in the run mode count only with `any`.
+i64 globe_stage_at(f32 W, f32 H, V2 p, bool any);
 
 // Draws (when draw is set) the empty FREE PLAY list's hint in the side panel (slid by x_offset)
 // and returns its line count.

@@ -126,8 +126,9 @@ void draw_rects(f32 W, f32 H, const std::vector<i64>& rows, Shown& s) {
 }
 
 // The stage rows' bars and badge dots, drawn over the widget backs.
-void draw_stage_rects(Shown& s) {
+void draw_stage_rects(f32 W, f32 H, Shown& s) {
     if (s.sel < 0) return;
+    const i64 hover = globe_stage_at(W, H, {globe_view.mouse[0], globe_view.mouse[1]}, false);
     const Globe_Panel_Layout& l = s.panel;
     const Progress* p = mode_progress(s.sel, mm_run_mode(s.sel));
     const i64 stages = scenario_list[(size_t)s.sel].stages;
@@ -138,6 +139,7 @@ void draw_stage_rects(Shown& s) {
         const f32 y = l.stage_rows_top + 32 * (f32)r;
         if (l.reveal_bottom < y + 24) break;
         if (st == cur) push_ui_rect(l.left + 6, y - 6, l.right - 6, y + 24, rgb(41, 77, 56));
+        else if (st == hover) push_ui_rect(l.left + 6, y - 6, l.right - 6, y + 24, rgb(36, 56, 77));
         const u8 b = badge_of(p, st);
         ui_pin_dot(l.left + 16 + 11, y + 8, 11, sandbox ? Badge::None : (Badge)b);
         if (sandbox && b != 0) ui_disc(l.left + 27, y + 8, 9.5f, rgb(255, 255, 255));
@@ -321,7 +323,7 @@ void globe_menu_draw() {
     ui_rects.colors.clear();
     draw_rects(W, H, rows, s);
     widgets_draw_backs();
-    draw_stage_rects(s);
+    draw_stage_rects(W, H, s);
     if (s.sel >= 0 && campaign_entry_locked(s.sel) && s.panel.reveal_bottom >= s.panel.play_y + 60) {
         const f32 lw = label_w(lang_get("globe.locked"));
         lock_icon_draw({(s.panel.left + s.panel.right) / 2 - lw / 2 - 10 - config.globe_lock_px / 2, s.panel.play_y + 30},

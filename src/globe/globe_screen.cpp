@@ -92,6 +92,12 @@ void mouse_down(const App_Event* ev) {
         globe_list_clamp(ui.x, ui.y, g.rows);
         return;
     }
+    const i64 stage = globe_stage_at(ui.x, ui.y, p, true);
+    if (stage >= 0) {
+        sfx_click();
+        mm_start_selected(stage);
+        return;
+    }
     if (globe_over_panel(ui.x, ui.y, p)) return;
     start_drag(p, 0);
 }
