@@ -16,6 +16,11 @@
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
 #include "platform/app.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -248,4 +253,46 @@ TEST_F(Globe_Screen, DiveIgnoresInputAndTabsGoToList) {
     esc.key_code = APP_KEY_ESCAPE;
     globe_event(&esc);
     EXPECT_EQ(globe_view.level, Globe_Level::Home);
+}
+
+TEST_F(Globe_Screen, EntryPlace) {
+    Temp_Dir dir;
+    // A map header: magic, version, size 4000 x 2000 m, origin (13, 53), 64000 / 111000 m a degree.
+    auto header = [](u32 version, f64 origin_lon, f64 scale_x) {
+        std::string h(48, '\0');
+        const f32 size[2] = {4000, 2000};
+        const f64 origin[2] = {origin_lon, 53}, scale[2] = {scale_x, 111000};
+        std::memcpy(h.data(), "QAM1", 4);
+        std::memcpy(h.data() + 4, &version, 4);
+        std::memcpy(h.data() + 8, size, 8);
+        std::memcpy(h.data() + 16, origin, 16);
+        std::memcpy(h.data() + 32, scale, 16);
+        return h;
+    };
+    Scenario_Entry e;
+    e.map_path = dir.path + "/m.map";
+    Globe_Pin pin;
+    EXPECT_FALSE(globe_entry_place(e, &pin));  // no map file
+    const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+    for (const std::string& bad : {header(1, 13, 64000), header(14, 13, 64000), header(5, 13, 0), header(5, nan, 64000)}) {
+        ASSERT_TRUE(file_write_all(e.map_path, bad));
+        EXPECT_FALSE(globe_entry_place(e, &pin));
+    }
+    ASSERT_TRUE(file_write_all(e.map_path, header(5, 13, 64000)));
+    ASSERT_TRUE(globe_entry_place(e, &pin));  // the map's centre
+    EXPECT_NEAR(pin.lon, 13 + 2000.0 / 64000, 1e-9);
+    EXPECT_NEAR(pin.lat, 53 + 1000.0 / 111000, 1e-9);
+    EXPECT_TRUE(pin.outline.empty());
+    // A campaign whose first stage has an outline: the pin stands at its mean.
+    e.file_path = dir.path + "/c.cmp";
+    ASSERT_TRUE(file_write_all(e.file_path, "name = C\nmap = m\n[stage]\n[playarea]\n0 0\n640 0\n640 1110\n0 1110\n"));
+    ASSERT_TRUE(globe_entry_place(e, &pin));
+    EXPECT_GE(pin.outline.size(), 3u);
+    EXPECT_NEAR(pin.lon, 13 + 320.0 / 64000, 1e-4);
+    EXPECT_NEAR(pin.lat, 53 + 555.0 / 111000, 1e-4);
+    // Two control points are no outline: the map's centre again.
+    ASSERT_TRUE(file_write_all(e.file_path, "name = C\nmap = m\n[stage]\n[playarea]\n0 0\n640 0\n"));
+    ASSERT_TRUE(globe_entry_place(e, &pin));
+    EXPECT_TRUE(pin.outline.empty());
+    EXPECT_NEAR(pin.lon, 13 + 2000.0 / 64000, 1e-9);
 }
