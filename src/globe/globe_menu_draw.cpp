@@ -241,7 +241,7 @@ void panel_texts(const Shown& s) {
                                      : progress ? std::string(lang_fill("globe.status_progress",
                                                             {{"won", std::to_string(won)}, {"n", std::to_string(n)}}))
                                                 : std::string(lang_get("globe.status_new"));
-            print_at(x, l.status_y, text, c255(c[0]), c255(c[1]), c255(c[2]));
+            print_at(x, l.status_y, cut_to(text, l.right - 16 - x), c255(c[0]), c255(c[1]), c255(c[2]));
         }
     }
     const f32 head_y = l.stage_rows_top - 32;
