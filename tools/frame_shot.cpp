@@ -166,8 +166,12 @@
 //                         badges [badge per stage]}], selected (index), status
 //                         (the status line)}: the main menu's list
 //              globe      {loaded (the world file), level ("Home"/"List"), tab,
-//                         show_info, view {lon, lat, altitude}, pins [{entry,
-//                         lon, lat}], dive (null, or {timer, pin})}
+//                         show_info, selected (the menu's index), view {lon, lat,
+//                         altitude}, pins [{entry, lon, lat, state, locked}],
+//                         hover_pin, rows [entry, -1 a heading], list_scroll,
+//                         nukes (clouds standing), satellites, land_triangles and
+//                         tiles_visible (the last drawn projection), dive (null,
+//                         or {timer, pin})}
 //              saves      {set_aside [{file, aside, why}] (the save files this run
 //                         found but could not take, where they were moved to,
 //                         "" when they could not be moved; why: "too_big",
@@ -342,6 +346,8 @@
 #include "menus/credits.h"
 #include "menus/main_menu.h"
 #include "globe/globe_file.h"
+#include "globe/globe_draw.h"
+#include "globe/globe_pins.h"
 #include "globe/globe_view.h"
 #include "state/menu_status.h"
 #include "state/save_files.h"
@@ -1187,13 +1193,22 @@ nlohmann::json globe_report() {
     using nlohmann::json;
     const Globe_View& v = globe_view;
     json pins = json::array();
-    for (const Globe_Pin& p : v.pins) pins.push_back({{"entry", p.entry}, {"lon", p.lon}, {"lat", p.lat}});
+    for (const Globe_Pin& p : v.pins)
+        pins.push_back({{"entry", p.entry}, {"lon", p.lon}, {"lat", p.lat}, {"state", p.state}, {"locked", p.locked}});
     json dive = nullptr;
     if (v.dive) dive = {{"timer", v.dive_timer}, {"pin", v.dive_pin}};
     return {{"loaded", globe_data.loaded},
             {"level", v.level == Globe_Level::List ? "List" : "Home"},
             {"tab", v.tab},
             {"show_info", v.show_info},
+            {"selected", menu_selected},
+            {"hover_pin", v.hover_pin},
+            {"rows", v.rows},
+            {"list_scroll", v.list_scroll},
+            {"nukes", globe_pins_state.nukes.size()},
+            {"satellites", globe_satellite_count()},
+            {"land_triangles", globe_draw_batches.land_tris},
+            {"tiles_visible", globe_draw_batches.tiles_visible},
             {"view", {{"lon", v.view_lon}, {"lat", v.view_lat}, {"altitude", v.altitude}}},
             {"pins", pins},
             {"dive", dive}};

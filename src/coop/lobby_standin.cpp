@@ -19,12 +19,13 @@ void coop_on_leave_battle() {
     if (game_status.app_mode == App_Mode::Play && !install_state.job) stage_checkpoint();
     campaign_clear();
 }
-// Leaving is the way back to the menu, whose badges and saved runs are read again.
+// Leaving is the way back to the home screen, whose badges and saved runs are read again.
 void coop_on_leave_run_impl() {
     coop_on_leave_battle();
     game_status.app_mode = App_Mode::Menu;
     ingame_menu_open = false;
     game_hooks.menu_progress_reload();
+    game_hooks.home_enter();
 }
 
 void coop_continue() {}

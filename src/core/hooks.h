@@ -36,6 +36,7 @@ struct Game_Hooks {
     void (*tool_flags_clear)();  // drops the tools' brushes, drags and picked outlines (input/tool_state.h)
     void (*playarea_veil_build)();  // lays the stage's play-area veil and outside mask (draw/playarea_veil.h)
     void (*globe_dive_to_start)();  // a stage started from the globe dives into its pin (globe/globe_view.h)
+    void (*home_enter)();  // back to the home screen from a run: the globe's list, the menu without a globe (globe/globe_screen.h)
     void (*debug_dump)();        // writes the debug dump of this moment (devtools/debug_dump.h)
     bool (*settings_save)();     // writes the player's settings file whole; false when the write failed (menus/settings.h)
     void (*refresh_scenario_list)();  // the menu's scenario list rebuilt from disk, its progress lists read again (menus/menu_actions.h)

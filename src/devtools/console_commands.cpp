@@ -8,6 +8,7 @@
 
 #include "abilities/medevac_call.h"
 #include "draw/mushroom.h"
+#include "globe/globe_pins.h"
 #include "abilities/payloads.h"
 #include "abilities/topple.h"
 #include "abilities/strikes.h"
@@ -211,7 +212,11 @@ constexpr Admin_Command COMMANDS[] = {
     {"unlock campaign maps", "every campaign open on the menu and the globe, or locked again (this run only)",
      cmd_unlock_campaign_maps},
     {"globe satellites",
-     "show N satellites round the campaign globe (default 3; 0 = one per beaten campaign again)", nullptr},
+     "show N satellites round the campaign globe (default 3; 0 = one per beaten campaign again)",
+     [](const Admin_Args& a) {
+         const bool n = a.has_number && std::isfinite(a.number);
+         flash_raise(globe_satellites_command(n, n ? (i64)std::clamp(a.number, -1e9, 1e9) : 0), false);
+     }},
     {"plant flag", "drop a broken-wall marker flag at the cursor (test the flag rendering)",
      [](const Admin_Args& a) { console_plant_flag(a.world); }},
     {"clear flags", "pull every broken-wall marker flag", [](const Admin_Args&) { console_clear_flags(); }},

@@ -69,6 +69,10 @@ bool globe_to_screen(const Globe_Camera& cam, Globe_D3 p, f32* sx, f32* sy) {
     return true;
 }
 
+bool globe_screen_ray(const Globe_Camera& cam, f32 x, f32 y, f64* lon, f64* lat) {
+    return ray_hit(cam, (x - cam.centre_x) / cam.focal, (cam.centre_y - y) / cam.focal, lon, lat);
+}
+
 void globe_pan(const Globe_Camera& cam, f64* lon, f64* lat, f64 altitude, f32 dx, f32 dy) {
     f64 k = std::min(altitude / cam.focal, std::sqrt(std::max(cam.distance * cam.distance - 1, 1e-12)) / cam.focal) / DEG;
     *lon = globe_wrap_lon(*lon - dx * k / std::max(std::cos(*lat * DEG), 0.2));
@@ -84,7 +88,7 @@ void globe_zoom_at(f32 ui_w, f32 ui_h, f64 cx, f64 cy, f64 lon, f64 lat, f64 alt
     Globe_Camera cam = globe_camera_at(lon, lat, altitude, ui_w, ui_h, cx, cy);
     f64 u = (x - cam.centre_x) / cam.focal, v = (cam.centre_y - y) / cam.focal;
     f64 tlon, tlat;
-    if (!ray_hit(cam, u, v, &tlon, &tlat)) return;
+    if (!globe_screen_ray(cam, x, y, &tlon, &tlat)) return;
     for (int round = 0; round < 8; round++) {
         Globe_Camera next = globe_camera_at(lon, lat, h, ui_w, ui_h, cx, cy);
         f64 hlon, hlat;

@@ -2,8 +2,8 @@
 // view centre, looking at the sphere's centre; the projection of points to
 // the screen (UI pixels), and the pan and the zoom about the pointer that the
 // globe screen's input calls.
-// Entry points: globe_camera_at, globe_to_screen, globe_pan, globe_zoom_at,
-// globe_wrap_lon.
+// Entry points: globe_camera_at, globe_to_screen, globe_screen_ray, globe_pan,
+// globe_zoom_at, globe_wrap_lon.
 #pragma once
 #include "core/base.h"
 
@@ -26,6 +26,9 @@ f64 globe_wrap_lon(f64 lon);
 Globe_Camera globe_camera_at(f64 lon, f64 lat, f64 altitude, f32 ui_w, f32 ui_h, f64 cx, f64 cy);
 // Projects a point; false when it is behind the camera or hidden by the globe.
 bool globe_to_screen(const Globe_Camera& cam, Globe_D3 p, f32* sx, f32* sy);
+// Where the ray through the screen point (x, y) first meets the globe, in
+// degrees; false when it misses or the hit lies behind the eye.
+bool globe_screen_ray(const Globe_Camera& cam, f32 x, f32 y, f64* lon, f64* lat);
 // Turns the view (lon, lat in degrees, altitude) by a screen movement in UI
 // pixels: less per pixel when zoomed in; latitude kept in [-80, 80].
 void globe_pan(const Globe_Camera& cam, f64* lon, f64* lat, f64 altitude, f32 dx, f32 dy);

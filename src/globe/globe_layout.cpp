@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "campaign/scenario_list.h"
+#include "config/config.h"
+#include "globe/globe_file.h"
 #include "globe/globe_view.h"
+#include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/main_menu.h"
@@ -20,25 +23,39 @@ namespace {
 
 constexpr f32 LINE_H = 22;  // a text line of the panels (no font growth yet)
 
-i64 wrapped_lines(std::string_view text, f32 cells) {
+std::vector<std::string> wrapped(std::string_view text, f32 cells) {
     std::array<std::string_view, 64> lines;
     i64 n = 0;
     wrap_to_lines(text, std::max(cells, 1.0f), lines, &n);
-    return n;
+    return std::vector<std::string>(lines.begin(), lines.begin() + n);
 }
 
-// The title's height: wrapped at scale 2 or 1.5 when it fits two lines, else one line at scale 1.
-f32 title_height(std::string_view title, f32 u) {
+// The title: wrapped at scale 2 or 1.5 when it fits two lines, else one line cut at scale 1.
+void title_fit(std::string_view title, f32 u, Globe_Panel_Layout* l) {
     const i64 slot = text_frame.font_slot;
     for (f32 scale : {2.0f, 1.5f}) {
-        std::array<std::string_view, 64> lines;
-        i64 n = 0;
-        wrap_to_lines(title, std::floor(u / (16 * scale)), lines, &n);
-        bool fits = n <= 2;
-        for (i64 i = 0; i < n && fits; ++i) fits = text_width(slot, lines[(size_t)i]) * 16 * scale <= u;
-        if (fits) return (16 * scale + 4) * (f32)std::max<i64>(n, 1);
+        const f32 cells = std::floor(u / (16 * scale));
+        std::vector<std::string> lines = wrapped(title, cells);
+        bool fits = lines.size() <= 2;
+        // A word longer than a line would be broken inside: that scale does not fit.
+        for (size_t a = 0, b; a < title.size() && fits; a = b + 1) {
+            b = std::min(title.find(' ', a), title.size());
+            fits = text_width(slot, title.substr(a, b - a)) <= cells;
+        }
+        for (size_t i = 0; i < lines.size() && fits; ++i) fits = text_width(slot, lines[i]) * 16 * scale <= u;
+        if (fits) {
+            l->title_scale = scale;
+            l->title_lines = std::move(lines);
+            return;
+        }
     }
-    return 16 + 4;
+    l->title_scale = 1;
+    l->title_lines = {std::string(text_fit(title, std::floor(u / 16)))};
+}
+
+f32 smooth_unit(f32 x) {
+    x = std::clamp(x, 0.0f, 1.0f);
+    return (3 - 2 * x) * x * x;
 }
 
 }  // namespace
@@ -48,6 +65,62 @@ Globe_Side_Panel globe_side_panel_width(f32 W, f32 H) {
     p.x1 = 32 + std::clamp(0.27f * W, 360.0f, 460.0f);
     p.bottom = std::max(H - 108, 296.0f);
     return p;
+}
+
+f32 globe_title_height(f32 W, f32 H) {
+    const f32 right = globe_side_panel_width(W, H).x1;
+    return std::max(0.0f, std::min(0.1f * H, (W - 2 * (right + 16)) / 6.425703f));
+}
+
+f32 globe_title_gap() { return globe_data.loaded && !globe_view.pins.empty() ? 12.0f : 52.0f; }
+
+static f32 smooth01(f32 x) {
+    x = std::clamp(x, 0.0f, 1.0f);
+    return (3 - 2 * x) * x * x;
+}
+
+Globe_Disc globe_disc_place(Globe_Level level, f32 W, f32 H) {
+    Globe_Disc d;
+    if (level == Globe_Level::List) {
+        const f32 a = globe_side_panel_width(W, H).x1 + 20 + std::clamp(0.22f * W, 320.0f, 440.0f) + 16;
+        d.x = (W - 32 + a) / 2;
+        d.y = H / 2;
+        d.r = std::max(60.0f, std::min(0.34f * H, (W - 32 - a) / 2 - 16));
+    } else if (level == Globe_Level::Home) {
+        const f32 e = menu_left_column(W)[1] + 24;
+        d.r = std::max(60.0f, std::min(0.42f * H, (W - 32 - e) / 2 - 8));
+        d.x = (W - 32 + e) / 2;
+        d.y = std::min(H - 12 - d.r, globe_title_height(W, H) + globe_title_gap() + 16 + d.r);
+    }
+    return d;
+}
+
+V2 globe_disc_centre(f32 W, f32 H) {
+    const Globe_Disc home = globe_disc_place(Globe_Level::Home, W, H), list = globe_disc_place(Globe_Level::List, W, H);
+    const f32 s = smooth01(globe_view.level_t);
+    V2 c = {home.x + s * (list.x - home.x), home.y + s * (list.y - home.y)};
+    if (globe_view.dive) {
+        const f32 u = std::clamp(globe_view.dive_timer / std::max(config.globe_dive_seconds, 0.1f), 0.0f, 1.0f);
+        const f32 k = smooth01(u / 0.6f);
+        c = {c.x + (W / 2 - c.x) * k, c.y + (H / 2 - c.y) * k};
+    }
+    return c;
+}
+
+f64 globe_altitude_for_radius(f32 H, f32 r) {
+    const f64 F = (H / 2.0) / 0.36397023426620234;
+    const f64 q = F / std::max<f64>(r, 1e-6);
+    return std::clamp(std::sqrt(q * q + 1) - 1, 0.03, 4.0);
+}
+
+f64 globe_fit_altitude(f32 W, f32 H) {
+    const f64 home = globe_altitude_for_radius(H, globe_disc_place(Globe_Level::Home, W, H).r);
+    const f64 list = globe_altitude_for_radius(H, globe_disc_place(Globe_Level::List, W, H).r);
+    return home + smooth01(globe_view.level_t) * (list - home);
+}
+
+f32 globe_panel_slide(f32 W, f32 H) {
+    return -(globe_side_panel_width(W, H).x1 + 8) * (1 - smooth01((globe_view.level_t - 0.4f) / 0.4f));
 }
 
 bool globe_entry_free_play(i64 e) {
@@ -67,6 +140,87 @@ std::vector<i64> globe_rows() {
     return rows;
 }
 
+Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
+    Globe_List_Fit f;
+    const f32 g = 0;  // font growth
+    f.top = globe_view.tab == 1 ? 254.0f : 112.0f;
+    f.row_h = 54 + 2 * g;
+    f.pitch = f.row_h + 8;
+    const f32 A = globe_side_panel_width(W, H).bottom - 10 - 22 - f.top;
+    const i64 fit = (i64)std::floor((A + 8) / f.pitch);
+    f.visible = std::max<i64>(fit, 1);
+    if (f.visible >= n) return f;
+    f32 rest = A - (f32)f.visible * f.pitch;
+    if (fit > 1 && rest < 26) {
+        f.visible -= 1;
+        rest += f.pitch;
+    }
+    f.leftover = std::min(std::max(rest, 0.0f), std::max(0.6f * f.row_h, 26.0f));
+    return f;
+}
+
+bool globe_row_rect(f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out) {
+    const Globe_List_Fit f = globe_list_visible(W, H, (i64)rows.size());
+    const i64 k = i - globe_view.list_scroll;
+    if (i < 0 || i >= (i64)rows.size() || k < 0 || k >= f.visible) return false;
+    const Globe_Side_Panel side = globe_side_panel_width(W, H);
+    const f32 o = globe_panel_slide(W, H);
+    out->x0 = side.x0 + o + 10;
+    out->x1 = side.x1 + o - 10;
+    out->y0 = f.top + f.pitch * (f32)k;
+    out->y1 = out->y0 + f.row_h;
+    return true;
+}
+
+bool globe_list_more_rect(f32 W, f32 H, const std::vector<i64>& rows, Globe_Box* out, i64* row) {
+    const Globe_List_Fit f = globe_list_visible(W, H, (i64)rows.size());
+    const i64 next = globe_view.list_scroll + f.visible;
+    if (!(f.leftover > 0) || next >= (i64)rows.size()) return false;
+    const Globe_Side_Panel side = globe_side_panel_width(W, H);
+    const f32 o = globe_panel_slide(W, H);
+    *out = {side.x0 + o + 10, f.top + f.pitch * (f32)f.visible, side.x1 + o - 10, 0};
+    out->y1 = out->y0 + f.leftover;
+    *row = next;
+    return true;
+}
+
+i64 globe_row_at(f32 W, f32 H, const std::vector<i64>& rows, V2 p) {
+    for (i64 i = globe_view.list_scroll; i < (i64)rows.size(); ++i) {
+        Globe_Box b;
+        if (!globe_row_rect(W, H, rows, i, &b)) break;
+        if (rows[(size_t)i] < 0) continue;
+        if (p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1) return rows[(size_t)i];
+    }
+    return -1;
+}
+
+void globe_list_clamp(f32 W, f32 H, const std::vector<i64>& rows) {
+    const i64 n = (i64)rows.size(), v = globe_list_visible(W, H, n).visible;
+    globe_view.list_scroll = std::min(std::max<i64>(globe_view.list_scroll, 0), std::max<i64>(n - v, 0));
+}
+
+void globe_list_scroll_to(f32 W, f32 H, const std::vector<i64>& rows, i64 entry) {
+    const i64 v = globe_list_visible(W, H, (i64)rows.size()).visible;
+    i64& s = globe_view.list_scroll;
+    for (i64 i = 0; i < (i64)rows.size() && entry >= 0; ++i) {
+        if (rows[(size_t)i] != entry) continue;
+        if (i < s) s = i;
+        else if (i >= s + v) s = i - v + 1;
+    }
+    globe_list_clamp(W, H, rows);
+}
+
+bool globe_over_panel(f32 W, f32 H, V2 p) {
+    const Globe_View& g = globe_view;
+    if (g.level_t <= 0) return false;
+    const Globe_Side_Panel side = globe_side_panel_width(W, H);
+    const f32 o = globe_panel_slide(W, H);
+    if (p.x >= side.x0 + o && p.x <= side.x1 + o && p.y >= side.y0 && p.y <= side.bottom) return true;
+    if (!g.show_info || menu_selected < 0 || menu_selected >= (i64)scenario_list.size()) return false;
+    const Globe_Panel_Layout l = globe_panel_layout(menu_selected, W, H);
+    return p.x >= l.left && p.x <= l.right && p.y >= l.top && p.y <= l.bottom;
+}
+
 Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     Globe_Panel_Layout l;
     if (e < 0 || e >= (i64)scenario_list.size()) return l;
@@ -75,18 +229,23 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     Globe_Side_Panel side = globe_side_panel_width(W, H);
     l.left = side.x1 + 20;
     l.right = l.left + std::clamp(0.22f * W, 320.0f, 440.0f);
-    // No globe data is loaded yet: the title keeps room for the line saying so.
-    const f32 G = globe_view.pins.empty() ? 52.0f : 12.0f;
-    const f32 title_h = std::max(0.0f, std::min(0.1f * H, (W - 2 * (side.x1 + 16)) / 6.425703f));
-    l.top = std::max(title_h + G + 16, 56.0f);
+    l.top = std::max(globe_title_height(W, H) + globe_title_gap() + 16, 56.0f);
     f32 bottom = std::max(H - 108, 296.0f);
     const f32 u = l.right - l.left - 32, cells = std::floor(u / 16);
 
-    f32 y = l.top + 16 + title_height(entry_display_name(s), u) + 10;
+    title_fit(entry_display_name(s), u, &l);
+    f32 y = l.top + 16 + (16 * l.title_scale + 4) * (f32)l.title_lines.size() + 10;
     std::pair<std::string, bool> info = map_info_text(s);
-    if (info.second) y += (f32)wrapped_lines(info.first, cells) * LINE_H + 6;
-    else if (!s.subtitle.empty()) y += (f32)wrapped_lines(s.subtitle, cells) * LINE_H + 6;
-    if (s.land_km2 > 0) y += 28;
+    if (info.second || !s.subtitle.empty()) {
+        l.info_is_notice = info.second;
+        l.info_y = y;
+        l.info_lines = wrapped(info.second ? std::string_view(info.first) : std::string_view(s.subtitle), cells);
+        y += (f32)l.info_lines.size() * LINE_H + 6;
+    }
+    if (s.land_km2 > 0) {
+        l.size_y = y;
+        y += 28;
+    }
 
     const Widget_Rgba RED = {0.50f, 0.26f, 0.26f, 1}, BLUE = {0.24f, 0.42f, 0.66f, 1};
     std::vector<std::pair<Menu_Act, std::pair<const char*, Widget_Rgba>>> kinds;
@@ -120,19 +279,44 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     }
     if (!l.buttons.empty()) y = by + 50;
 
-    const f32 stage_rows_top = y + 30 + 32;
+    l.status_y = y;
+    const f32 stage_rows_top = l.stage_rows_top = y + 30 + 32;
     const f32 list_end = (f32)s.stages * 32 + stage_rows_top + 20;
-    const i64 hint = campaign_entry_locked(e) ? wrapped_lines(lang_get("globe.locked_hint"), cells) : 0;
+    if (campaign_entry_locked(e)) l.hint_lines = wrapped(lang_get("globe.locked_hint"), cells);
+    const i64 hint = (i64)l.hint_lines.size();
     const bool finished = s.stages > 0 && mm_entry_finished(e);
     const bool has_run = mm_entry_has_run(e);
     const bool modes = !sandbox_state.sandbox_on && s.map_present && (globe_entry_free_play(e) || finished);
     const f32 P = (f32)hint * LINE_H + list_end + 62 + (finished ? 28.0f : 4.0f) + (has_run ? 44.0f : 0.0f) +
                   (modes ? 106.0f : 0.0f);
     l.bottom = std::min(bottom, P);
+    l.reveal_bottom = l.top + smooth_unit((globe_view.level_t - 0.65f) / 0.35f) * (l.bottom - l.top);
     f32 S = l.play_y = l.bottom - 16 - 60;
     if (has_run) l.start_over_y = S -= 44;
     if (modes) l.mode_y = S -= 106;
+    l.note_y = finished ? S - 28 : S - 4;
+    l.note_y -= (f32)hint * LINE_H;
+    const i64 fit = std::max<i64>((i64)std::floor((l.note_y - 4 - stage_rows_top) / 32), 0);
+    const Stage_Scroll sc = mm_stage_scroll(e, s.stages, fit);
+    l.first_stage = sc.first;
+    l.visible_stages = sc.rows;
     return l;
+}
+
+i64 globe_stage_at(f32 W, f32 H, V2 p, bool any) {
+    const Globe_View& g = globe_view;
+    const i64 e = menu_selected;
+    if (!g.show_info || e < 0 || e >= (i64)scenario_list.size() || g.level_t <= 0 || campaign_entry_locked(e)) return -1;
+    const Globe_Panel_Layout l = globe_panel_layout(e, W, H);
+    const bool all = l.visible_stages >= scenario_list[(size_t)e].stages;
+    for (i64 r = 0; r < l.visible_stages; ++r) {
+        const i64 st = l.first_stage + r;
+        const f32 y = l.stage_rows_top + 32 * (f32)r;
+        if (!any && stage_unlock_state(e, st) == 0) continue;
+        if (l.reveal_bottom < y + 24) continue;
+        if (p.x >= l.left + 6 && p.x <= (all ? l.right - 6 : l.right - 16) && p.y >= y - 6 && p.y <= y + 24) return st;
+    }
+    return -1;
 }
 
 i64 globe_custom_hint_draw(f32 W, f32 H, f32 x_offset, bool draw) {
@@ -140,6 +324,9 @@ i64 globe_custom_hint_draw(f32 W, f32 H, f32 x_offset, bool draw) {
     std::array<std::string_view, 64> lines;
     i64 n = 0;
     wrap_to_lines(lang_get("globe.custom_empty"), std::floor((side.x1 - side.x0 - 28) / 16), lines, &n);
-    for (i64 i = 0; i < n && draw; ++i) print_at(side.x0 + x_offset + 14, 210 + LINE_H * (f32)i, lines[(size_t)i], 190, 195, 205);
+    const f32 mid = (side.x0 + side.x1) / 2 + x_offset;
+    for (i64 i = 0; i < n && draw; ++i)
+        print_at(mid - text_width(text_frame.font_slot, lines[(size_t)i]) * 8, 216 + LINE_H * (f32)i, lines[(size_t)i], 200,
+                 215, 228);
     return n;
 }

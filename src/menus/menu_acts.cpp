@@ -11,6 +11,8 @@
 #include "devtools/frame_standins.h"
 #include "editor/frame_standins.h"
 #include "globe/frame_standins.h"
+#include "globe/globe_screen.h"
+#include "globe/globe_view.h"
 #include "globe/run_modes.h"
 #include "campaign/plan.h"
 #include "campaign/stage_start.h"
@@ -94,7 +96,12 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Delete_User_Map: menu_ask_delete_user_map(menu_selected); return;
         case Menu_Act::Unsubscribe: menu_ask_unsubscribe(menu_selected); return;
         case Menu_Act::Delete_Default_Map: menu_ask_delete_default_map(menu_selected); return;
-        case Menu_Act::World_Map: globe_enter(); return;
+        case Menu_Act::World_Map: globe_enter(Globe_Level::List); return;
+        case Menu_Act::Globe_Tab_Campaign: globe_tab_select(0); return;
+        case Menu_Act::Globe_Tab_Custom: globe_tab_select(1); return;
+        case Menu_Act::Globe_Back:
+            if (!globe_view.dive) globe_go_level(Globe_Level::Home);
+            return;
         case Menu_Act::Settings_Open:
             settings_screen.open = true;
             settings_screen.slider_grabbed = 0;

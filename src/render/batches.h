@@ -14,7 +14,8 @@
 // breach marks; 18 AC-130 layer; 19 AC-130 shadow; 20 collapse debris; 21
 // flat collapse dust; 22 screen flash (the reveal fade); 23 UI layer 12 shapes; 24 globe; 25
 // paint brush (its own, so the C4 marks' slot is updated once a frame).
-// Line slots: 0 overlay lines; 1 second line batch; 2 the globe's third.
+// Line slots: 0 overlay lines; 1 second line batch; 2 the globe's satellite
+// trails; 3 the globe's lines; 4 its pin lines.
 //
 // Entry points: poly_draw, tracer_draw, solid3d_draw, mesh_upload,
 // mesh_draw_solid, solid_slot_draw, mesh_draw, sprite3d_batch_draw,
@@ -61,6 +62,10 @@ struct Zone_Mesh {
     i64 count = 0;
 };
 
+// The globe's slots: its triangles, its satellite dots, its three line batches.
+constexpr int GLOBE_POLY_SLOT = 24, GLOBE_DOT_POLY_SLOT = 5;
+constexpr int GLOBE_TRAIL_LINE_SLOT = 2, GLOBE_LINE_SLOT = 3, GLOBE_PIN_LINE_SLOT = 4;
+
 enum class Fx3d_Slot : u8 { Bullet = 0, Smoke = 1, Machine = 2, Bldg_Glow = 3 };
 enum class Solid_Slot : u8 { Zone_Walls = 0, Collapse = 1 };
 
@@ -76,7 +81,7 @@ struct Particle_Instance {
 };
 static_assert(sizeof(Particle_Instance) == 32);
 
-constexpr int POLY_SLOTS = 26, LINE_SLOTS = 3, FX3D_SLOTS = 4, PARTICLE_SLOTS = 3, SPRITE3D_SLOTS = 3, SOLID_SLOTS = 2;
+constexpr int POLY_SLOTS = 26, LINE_SLOTS = 5, FX3D_SLOTS = 4, PARTICLE_SLOTS = 3, SPRITE3D_SLOTS = 3, SOLID_SLOTS = 2;
 
 struct Batch_State {
     Poly_Slot poly_slots[POLY_SLOTS];

@@ -35,6 +35,7 @@
 #include "core/game_status.h"
 #include "globe/frame_standins.h"
 #include "globe/globe_file.h"
+#include "globe/globe_screen.h"
 #include "globe/difficulty_picker.h"
 #include "state/sandbox.h"
 #include "globe/sandbox.h"
@@ -267,6 +268,8 @@ static bool init_first_screen() {
         game_status.app_mode = App_Mode::Menu;
         refresh_scenario_list();
         globe_ensure_loaded();
+        // The turning globe is the home screen; the plain menu stands in without its file.
+        if (globe_data.loaded) globe_enter(Globe_Level::Home);
         welcome_panel.show = true;
     }
     command_line_coop_start();

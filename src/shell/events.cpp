@@ -20,6 +20,7 @@
 #include "campaign/progress_reset.h"
 #include "campaign/replay_queue.h"
 #include "globe/difficulty_picker.h"
+#include "globe/globe_screen.h"
 #include "hud/crt_panel.h"
 #include "hud/endscreen.h"
 #include "input/drag_paint.h"
@@ -529,6 +530,7 @@ static void event_route(App_Event* ev) {
     if (game_status.app_mode == App_Mode::Loadout) loadout_event(*ev);
     else if (game_status.app_mode == App_Mode::Play && !admin_event(ev) && !crt_panel_event(ev)) play_event(ev);
     else if (game_status.app_mode == App_Mode::Menu) mm_key(ev);
+    else if (game_status.app_mode == App_Mode::Globe) globe_event(ev);
 }
 
 void event_handle(App_Event* ev) {

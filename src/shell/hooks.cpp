@@ -2,6 +2,7 @@
 #include "core/hooks.h"
 #include "state/flash.h"
 #include "draw/playarea_veil.h"
+#include "globe/globe_screen.h"
 #include "globe/globe_view.h"
 #include "devtools/debug_dump.h"
 #include "draw/bldg_tints.h"
@@ -42,6 +43,7 @@ const Game_Hooks game_hooks = {
     .tool_flags_clear = tool_state_flags_clear,
     .playarea_veil_build = build_playarea_veil,
     .globe_dive_to_start = globe_dive_to_start,
+    .home_enter = globe_home_enter,
     .debug_dump = debug_dump,
     .settings_save = settings_save,
     .refresh_scenario_list = refresh_scenario_list,

@@ -10,6 +10,7 @@
 #include "draw/world_fx.h"
 #include "draw/world_meshes.h"
 #include "globe/frame_standins.h"
+#include "globe/globe_draw.h"
 #include "globe/globe_view.h"
 #include "install/install.h"
 #include "campaign/map_load.h"
@@ -130,7 +131,7 @@ void loading_screen_draw() {
     Lang_Pair step_pair[] = {{"step", step}};
     if (globe_view.dive) {
         // The globe's dive goes on behind the text, over the world.
-        globe_view_update(std::min((f32)app_frame_duration(), 0.05f));
+        globe_view_update(std::min(app_frame_duration(), 0.05));
         globe_draw_world();
         text_set_ui_canvas((f32)app_width(), (f32)app_height());
         text_frame_begin(1.0f, 1.0f);

@@ -1,4 +1,8 @@
 #include "tips/frame_standins.h"
+#include "core/game_status.h"
+#include "core/loadout.h"
+#include "globe/globe_screen.h"
+#include "lang/lang.h"
 #include "menus/main_menu.h"
 
 void assist_change_notice() {}
@@ -10,8 +14,13 @@ void tips_text_flush() {}
 
 Welcome_Panel welcome_panel;
 
-void welcome_panel_draw() { menus_render(); }
-void difficulty_panel_draw() { menus_render(); }
+// Until the welcome panel and the difficulty picker are drawn, the home screen under them shows.
+static void home_screen_draw() {
+    if (game_status.app_mode == App_Mode::Globe) globe_frame();
+    else menus_render();
+}
+void welcome_panel_draw() { home_screen_draw(); }
+void difficulty_panel_draw() { home_screen_draw(); }
 bool difficulty_unset() { return false; }
 
 f32 retry_nudge = 0;

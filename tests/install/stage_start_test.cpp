@@ -175,7 +175,10 @@ TEST_F(Stage_Start_Test, StockCheckGlobeDiveCoopLogAndThePlanLaidAfterTheInstall
     game_status.app_mode = App_Mode::Globe;
     scenario_list.push_back(entry(path));
     menu_selected = 0;
-    globe_view.pins = {{0, 13.25, 53.55}};
+    globe_view.pins.assign(1, Globe_Pin{});
+    globe_view.pins[0].entry = 0;
+    globe_view.pins[0].lon = 13.25;
+    globe_view.pins[0].lat = 53.55;
     globe_view.turn_active = true;
     // A resume with nothing saved starts at stage 0 with the fresh-load key.
     EXPECT_EQ(play_scenario(entry(path), false, true, false, false, false), Play_Outcome::Started);

@@ -1,0 +1,298 @@
+// The globe screen: its layout at 1280x800, the list's cycling over
+// headings, the camera's update (turn, spin, hover), the pins' state, the
+// nuke list, the satellites' count, the drawing's sea and pins, and input
+// during a dive.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "campaign/progress.h"
+#include "campaign/scenario_list.h"
+#include "config/config.h"
+#include "globe/globe_draw.h"
+#include "globe/globe_file.h"
+#include "globe/globe_layout.h"
+#include "globe/globe_pins.h"
+#include "globe/globe_screen.h"
+#include "globe/globe_view.h"
+#include "platform/app.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr f32 W = 1280, H = 800;
+
+struct Globe_Screen : ::testing::Test {
+    Globe_View saved_view = globe_view;
+    Globe_Pins_State saved_pins = globe_pins_state;
+    bool saved_loaded = globe_data.loaded;
+    Config saved_config = config;
+    i32 saved_w = app_width(), saved_h = app_height();
+    void SetUp() override {
+        app_set_headless_size(1280, 800);
+        globe_view = Globe_View{};
+        globe_pins_state = Globe_Pins_State{};
+        scenario_list.clear();
+        menu_selected = -1;
+    }
+    void TearDown() override {
+        globe_view = saved_view;
+        globe_pins_state = saved_pins;
+        globe_data.loaded = saved_loaded;
+        config = saved_config;
+        app_set_headless_size(saved_w, saved_h);
+        scenario_list.clear();
+        menu_progress.clear();
+        menu_selected = -1;
+    }
+    static Scenario_Entry entry(bool own) {
+        Scenario_Entry e;
+        e.name = own ? "mine" : "stock";
+        e.stages = 3;
+        e.user = own;
+        return e;
+    }
+    static Globe_Pin pin(i64 entry, f64 lon, f64 lat) {
+        Globe_Pin p;
+        p.entry = entry;
+        p.lon = lon;
+        p.lat = lat;
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(Globe_Screen, LayoutAt1280x800) {
+    globe_data.loaded = true;
+    globe_view.pins = {pin(0, 13, 53)};
+    const Globe_Side_Panel side = globe_side_panel_width(W, H);
+    EXPECT_FLOAT_EQ(side.x1, 392);
+    EXPECT_FLOAT_EQ(side.bottom, 692);
+    EXPECT_NEAR(globe_title_height(W, H), 72.21f, 0.01f);
+    const Globe_Disc list = globe_disc_place(Globe_Level::List, W, H);
+    EXPECT_FLOAT_EQ(list.x, 998);
+    EXPECT_FLOAT_EQ(list.y, 400);
+    EXPECT_FLOAT_EQ(list.r, 234);
+    const Globe_Disc home = globe_disc_place(Globe_Level::Home, W, H);
+    EXPECT_FLOAT_EQ(home.r, 336);
+    EXPECT_NEAR(home.x, 872.8f, 1e-3f);
+    EXPECT_NEAR(home.y, 436.21f, 0.01f);
+    // No pins: the title keeps room for the line saying so.
+    globe_view.pins.clear();
+    EXPECT_NEAR(globe_disc_place(Globe_Level::Home, W, H).y, 452, 1e-3f);
+
+    // More rows than fit: 8 on CAMPAIGN, 6 on FREE PLAY, each with a more strip.
+    for (i32 tab : {0, 1}) {
+        globe_view.tab = tab;
+        const Globe_List_Fit f = globe_list_visible(W, H, 20);
+        EXPECT_EQ(f.visible, tab == 0 ? 8 : 6);
+        EXPECT_NEAR(f.leftover, 32.4f, 1e-4f);
+    }
+    // Every row fits: no strip, and the scroll clamps to 0.
+    globe_view.tab = 0;
+    EXPECT_EQ(globe_list_visible(W, H, 3).leftover, 0);
+    globe_view.list_scroll = 5;
+    globe_list_clamp(W, H, {0, 1, 2});
+    EXPECT_EQ(globe_view.list_scroll, 0);
+    // A narrow window never shrinks the disc below 60.
+    EXPECT_FLOAT_EQ(globe_disc_place(Globe_Level::List, 700, 800).r, 60);
+}
+
+TEST_F(Globe_Screen, CyclingSkipsHeadingsAndWraps) {
+    scenario_list = {entry(true), entry(false), entry(false)};
+    globe_view.tab = 1;  // rows: mine, heading, stock, stock
+    globe_view.level = Globe_Level::List;
+    ASSERT_EQ(globe_rows(), (std::vector<i64>{0, -1, 1, 2}));
+    globe_cycle_entry(-1);  // no selection: Up picks the last row
+    EXPECT_EQ(menu_selected, 2);
+    globe_cycle_entry(1);  // wraps to the first
+    EXPECT_EQ(menu_selected, 0);
+    globe_cycle_entry(1);  // the heading is stepped over
+    EXPECT_EQ(menu_selected, 1);
+    globe_cycle_entry(-1);
+    EXPECT_EQ(menu_selected, 0);
+    // The heading is never hit.
+    Globe_Box r;
+    globe_view.level_t = 1;
+    ASSERT_TRUE(globe_row_rect(W, H, globe_rows(), 1, &r));
+    EXPECT_EQ(globe_row_at(W, H, globe_rows(), {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}), -1);
+}
+
+TEST_F(Globe_Screen, TurnSpinAndHover) {
+    scenario_list = {entry(false), entry(false)};
+    // A focus on a pin at 85 degrees ends the turn at 80.
+    globe_view.pins = {pin(0, 20, 85)};
+    config.globe_select_seconds = 0;
+    globe_focus_entry(0);
+    EXPECT_TRUE(globe_view.show_info);
+    globe_view_update(0.016);
+    EXPECT_FALSE(globe_view.turn_active);
+    EXPECT_NEAR(globe_view.view_lat, 80, 1e-6);
+    EXPECT_NEAR(globe_view.view_lon, 20, 1e-6);
+
+    // A spin under 4 UI px per second stops at once; a faster one turns the globe.
+    globe_view.spin[0] = 3.9f;
+    globe_view_update(0.001);
+    EXPECT_EQ(globe_view.spin[0], 0);
+    const f64 lon = globe_view.view_lon;
+    globe_view.spin[0] = 400;
+    globe_view_update(0.05);
+    EXPECT_NE(globe_view.view_lon, lon);
+
+    // Of two pins on one spot the later is hovered; 17 px away none is.
+    globe_view.view_lat = 50;
+    globe_view.pins = {pin(0, 20, 50), pin(1, 20, 50)};
+    const Globe_Camera cam = globe_camera();
+    f32 x, y;
+    ASSERT_TRUE(globe_to_screen(cam, {std::cos(50 * M_PI / 180) * std::cos(20 * M_PI / 180),
+                                      std::cos(50 * M_PI / 180) * std::sin(20 * M_PI / 180), std::sin(50 * M_PI / 180)},
+                                &x, &y));
+    globe_view.spin[0] = 0;
+    globe_view.mouse[0] = x + 10;
+    globe_view.mouse[1] = y;
+    globe_view_update(0);
+    EXPECT_EQ(globe_view.hover_pin, 1);
+    globe_view.mouse[0] = x + 17;
+    globe_view_update(0);
+    EXPECT_EQ(globe_view.hover_pin, -1);
+}
+
+TEST_F(Globe_Screen, PinState) {
+    auto result = [](u8 badge, bool played, bool won) {
+        Stage_Result r;
+        r.badge = badge;
+        r.played = played;
+        r.won = won;
+        return r;
+    };
+    Progress p;
+    EXPECT_EQ(globe_pin_state(nullptr, 3), 0);
+    EXPECT_EQ(globe_pin_state(&p, 3), 0);
+    p.stages = {result(0, true, true), result(2, true, false), result(0, true, true)};
+    EXPECT_EQ(globe_pin_state(&p, 3), 2);
+    EXPECT_EQ(globe_pin_state(&p, 4), 1);  // a fourth stage not yet reached
+    p.stages = {result(0, false, false)};
+    p.resume_stage = 1;
+    EXPECT_EQ(globe_pin_state(&p, 3), 1);
+    p.resume_stage = 3;  // past the last stage: no resume point
+    EXPECT_EQ(globe_pin_state(&p, 3), 0);
+}
+
+TEST_F(Globe_Screen, NukesAndSatellites) {
+    const Globe_Camera cam = globe_camera_at(0, 0, 1, W, H, -1, -1);
+    EXPECT_FALSE(globe_nuke_at(cam, 5, 5));  // off the globe
+    for (int i = 0; i < 17; ++i) ASSERT_TRUE(globe_nuke_at(cam, W / 2, H / 2));
+    ASSERT_EQ(globe_pins_state.nukes.size(), 16u);
+    // The first cloud's seed is gone: the 17th dropped the oldest.
+    u32 s = 0;
+    s = s * 1664525u + 1013904223u;
+    EXPECT_NE(globe_pins_state.nukes.front().seed, s);
+    config.mushroom_duration = 1;
+    globe_nukes_age(0.6f);
+    globe_nuke_at(cam, W / 2, H / 2);
+    globe_nukes_age(0.5f);
+    EXPECT_EQ(globe_pins_state.nukes.size(), 1u);
+
+    globe_view.pins = {pin(0, 0, 0), pin(1, 10, 0)};
+    globe_view.pins[1].state = 2;
+    EXPECT_EQ(globe_satellite_count(), 1);
+    EXPECT_EQ(globe_satellites_command(false, 0), "globe satellites: 3");
+    EXPECT_EQ(globe_satellite_count(), 3);
+    EXPECT_EQ(globe_satellites_command(true, 0), "globe satellites: 0");
+    EXPECT_EQ(globe_satellite_count(), 1);
+}
+
+TEST_F(Globe_Screen, DrawingSeaRimAndPins) {
+    globe_data.loaded = false;
+    globe_view.altitude = 1;
+    globe_view_update(0);
+    globe_draw_build(W, H);
+    const Globe_Draw_Batches& b = globe_draw_batches;
+    // Without globe data: the backdrop, the sea's 96 triangles and three rim rings.
+    EXPECT_EQ(b.tris.pos.size(), 6u + 96 * 3);
+    EXPECT_EQ(b.lines.pos.size(), 3u * 128 * 2);
+    // So close that the sphere fills the screen: a full-screen sea and no rim.
+    globe_view.altitude = 0.0001;
+    globe_draw_build(W, H);
+    EXPECT_EQ(b.tris.pos.size(), 12u);
+    EXPECT_TRUE(b.lines.pos.empty());
+
+    // A pin: ring of 20, four ticks and a square; hovering it widens the ring from 7 to 9.
+    globe_view.altitude = 1;
+    globe_view.pins = {pin(-1, globe_view.view_lon, globe_view.view_lat)};
+    for (i64 hover : {-1, 0}) {
+        globe_view.hover_pin = hover;
+        globe_draw_build(W, H);
+        ASSERT_EQ(b.pin_lines.pos.size(), 20u * 2 + 8);
+        const V2 c = b.tris.pos.back();  // the square's lower left corner, 2 px off the centre
+        const V2 r = b.pin_lines.pos.front();
+        const f32 d = std::hypot(r.x - (c.x + 2), r.y - (c.y - 2));
+        EXPECT_NEAR(d, hover < 0 ? 7 : 9, 0.01f);
+    }
+}
+
+TEST_F(Globe_Screen, DiveIgnoresInputAndTabsGoToList) {
+    scenario_list = {entry(false)};
+    App_Event key;
+    key.type = App_Event_Type::Key_Down;
+    key.key_code = APP_KEY_ENTER;
+    globe_view.dive = true;
+    globe_event(&key);
+    EXPECT_EQ(globe_view.level, Globe_Level::Home);
+    globe_view.dive = false;
+    globe_event(&key);  // Enter at Home: the CAMPAIGN tab, its first entry, List
+    EXPECT_EQ(globe_view.level, Globe_Level::List);
+    EXPECT_EQ(menu_selected, 0);
+    EXPECT_TRUE(globe_view.show_info);
+    App_Event esc = key;
+    esc.key_code = APP_KEY_ESCAPE;
+    globe_event(&esc);
+    EXPECT_EQ(globe_view.level, Globe_Level::Home);
+}
+
+TEST_F(Globe_Screen, EntryPlace) {
+    Temp_Dir dir;
+    // A map header: magic, version, size 4000 x 2000 m, origin (13, 53), 64000 / 111000 m a degree.
+    auto header = [](u32 version, f64 origin_lon, f64 scale_x) {
+        std::string h(48, '\0');
+        const f32 size[2] = {4000, 2000};
+        const f64 origin[2] = {origin_lon, 53}, scale[2] = {scale_x, 111000};
+        std::memcpy(h.data(), "QAM1", 4);
+        std::memcpy(h.data() + 4, &version, 4);
+        std::memcpy(h.data() + 8, size, 8);
+        std::memcpy(h.data() + 16, origin, 16);
+        std::memcpy(h.data() + 32, scale, 16);
+        return h;
+    };
+    Scenario_Entry e;
+    e.map_path = dir.path + "/m.map";
+    Globe_Pin pin;
+    EXPECT_FALSE(globe_entry_place(e, &pin));  // no map file
+    const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+    for (const std::string& bad : {header(1, 13, 64000), header(14, 13, 64000), header(5, 13, 0), header(5, nan, 64000)}) {
+        ASSERT_TRUE(file_write_all(e.map_path, bad));
+        EXPECT_FALSE(globe_entry_place(e, &pin));
+    }
+    ASSERT_TRUE(file_write_all(e.map_path, header(5, 13, 64000)));
+    ASSERT_TRUE(globe_entry_place(e, &pin));  // the map's centre
+    EXPECT_NEAR(pin.lon, 13 + 2000.0 / 64000, 1e-9);
+    EXPECT_NEAR(pin.lat, 53 + 1000.0 / 111000, 1e-9);
+    EXPECT_TRUE(pin.outline.empty());
+    // A campaign whose first stage has an outline: the pin stands at its mean.
+    e.file_path = dir.path + "/c.cmp";
+    ASSERT_TRUE(file_write_all(e.file_path, "name = C\nmap = m\n[stage]\n[playarea]\n0 0\n640 0\n640 1110\n0 1110\n"));
+    ASSERT_TRUE(globe_entry_place(e, &pin));
+    EXPECT_GE(pin.outline.size(), 3u);
+    EXPECT_NEAR(pin.lon, 13 + 320.0 / 64000, 1e-4);
+    EXPECT_NEAR(pin.lat, 53 + 555.0 / 111000, 1e-4);
+    // Two control points are no outline: the map's centre again.
+    ASSERT_TRUE(file_write_all(e.file_path, "name = C\nmap = m\n[stage]\n[playarea]\n0 0\n640 0\n"));
+    ASSERT_TRUE(globe_entry_place(e, &pin));
+    EXPECT_TRUE(pin.outline.empty());
+    EXPECT_NEAR(pin.lon, 13 + 2000.0 / 64000, 1e-9);
+}
