@@ -7,6 +7,7 @@
 #include "campaign/builder_view.h"
 #include "config/config.h"
 #include "draw/view_matrix.h"
+#include "editor/builder_overlays.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
@@ -141,27 +142,6 @@ void mesh_show(const Mat4& mvp, const Builder_Mesh& m) {
     mesh_draw(mvp, g, gfx_objects.fill_pip);
 }
 
-void bounds_draw(const Mat4& mvp) {
-    const Builder_State& b = builder;
-    if (b.buildings.empty() && b.roads.empty() && b.water_areas.empty() && b.water_lines.empty() && b.greens.empty())
-        return;
-    if (editor.bounds_dirty) {
-        builder_bounds_update();
-        editor.bounds_dirty = false;
-    }
-    const Rgba& c = config.col_background;
-    const u32 col = pack(c[0] * 0.78f + 0.22f, c[1] * 0.78f + 0.22f, c[2] * 0.78f + 0.22f, c[3] * 0.78f + 0.22f);
-    const Rect& r = b.bounds;
-    const V2 p[5] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}, r.min};
-    std::vector<V2> pos;
-    for (int i = 0; i < 4; ++i) {
-        pos.push_back(p[i]);
-        pos.push_back(p[i + 1]);
-    }
-    std::vector<u32> cols(pos.size(), col);
-    tracer_draw(mvp, pos, cols, 1, false, 0);
-}
-
 void world_pass() {
     Camera_View view = camera_view_build();
     Mat4 mvp = camera_view_matrix(view);
@@ -172,7 +152,8 @@ void world_pass() {
     mesh_show(mvp, b.road_mesh);
     mesh_show(mvp, b.building_mesh);
     if (!b.sealed_positions.empty()) poly_draw(mvp, b.sealed_positions, b.sealed_colours, 9, false, false, 0);
-    bounds_draw(mvp);
+    editor_draw_veil(mvp);
+    editor_append_overlay(mvp);
 }
 
 // The toast's rectangles into its batch and its lines into text layer 10;
