@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "campaign/builder_view.h"
 #include "config/config.h"
 #include "draw/view_matrix.h"
 #include "editor/builder_overlays.h"
@@ -320,7 +319,6 @@ void builder_frame(f32 dt) {
         b.buildings_dirty = e.buildings_changed = false;
     }
     if (b.roads_dirty || b.water_dirty || b.greens_dirty || b.water_preview_dirty) builder_rebuild_batches();
-    builder_stage_view_refresh();
     if (!app_mouse_shown()) app_show_mouse(true);
     if (!gpu_valid()) return;
     const Ui_Canvas canvas =

@@ -188,10 +188,8 @@ void editor_draw_veil(const Mat4& mvp) {
     if (editor.tool != Ed_Tool::Stages) return;
     Builder_State& b = builder;
     if (b.stage_view_dirty && !editor_drag_active()) {
-        b.stage_view_dirty = false;
-        std::vector<V2> outline;
-        builder_stage_sampled(&outline);
-        builder_bounds_update();
+        builder_stage_view_refresh();  // the outline and the bounds
+        const std::vector<V2>& outline = b.stage_sampled;
         overlay_batch_clear(&veil_batch);
         if (outline.size() >= 3) {
             V2 lo = outline[0], hi = outline[0];
