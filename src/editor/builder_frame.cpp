@@ -8,6 +8,7 @@
 #include "draw/view_matrix.h"
 #include "editor/builder_overlays.h"
 #include "editor/editor_buildings.h"
+#include "editor/editor_ref.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
@@ -145,6 +146,7 @@ void world_pass() {
     Camera_View view = camera_view_build();
     Mat4 mvp = camera_view_matrix(view);
     grid_draw(mvp);
+    editor_ref_draw(mvp);
     const Builder_State& b = builder;
     mesh_show(mvp, b.green_mesh);
     mesh_show(mvp, b.water_mesh);
@@ -307,6 +309,8 @@ void builder_frame(f32 dt) {
     Editor_State& e = editor;
     Builder_State& b = builder;
     builder_frame_clocks(dt);
+    ed_ref_sweep();
+    editor_ref_poll();
     reload_step(dt);
     poll_water_job();
     if (b.buildings_dirty || e.buildings_changed) {
