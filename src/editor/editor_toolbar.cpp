@@ -6,6 +6,8 @@
 
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
+#include "config/config.h"
+#include "editor/editor_buildings.h"
 #include "editor/editor_files.h"
 #include "editor/editor_ui.h"
 #include "editor/editor_open.h"
@@ -269,6 +271,35 @@ bool editor_panel_click(V2 p) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+// Both presets into the loader's override pair, the configuration read again,
+// and what was built from the old colours built again.
+void apply_presets() {
+    const Ed_Map_Settings& m = editor.settings;
+    config_files.ground_style = (u8)m.ground;
+    config_files.building_style = (u8)m.buildings;
+    config_load();
+    builder.roads_dirty = true;
+    editor_rebuild_buildings();
+}
+
+}  // namespace
+
+void editor_cycle_ground(bool forward) {
+    Map_Ground& g = editor.settings.ground;
+    g = (Map_Ground)(((int)g + (forward ? 1 : 6)) % 7);
+    editor.dirty = true;
+    apply_presets();
+}
+
+void editor_cycle_buildings(bool forward) {
+    Map_Buildings& b = editor.settings.buildings;
+    b = (Map_Buildings)(((int)b + (forward ? 1 : 6)) % 7);
+    editor.dirty = true;
+    apply_presets();
 }
 
 namespace {

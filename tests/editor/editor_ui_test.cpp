@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "config/config.h"
 #include "editor/builder_frame.h"
 #include "editor/editor_state.h"
 #include "editor/editor_input.h"
@@ -165,4 +166,19 @@ TEST_F(Editor_Ui, GridStepsAndInterfaceBands) {
     EXPECT_TRUE(builder_ui_blocks({1280 - 371, 400}));
     editor.modal = Ed_Modal::Help;
     EXPECT_TRUE(builder_ui_blocks({600, 400}));
+}
+
+TEST_F(Editor_Ui, ColourPresetsWrapAndMarkTheMapChanged) {
+    const Config_Files saved = config_files;
+    editor.settings.ground = Map_Ground::Night;
+    editor_cycle_ground(true);
+    EXPECT_EQ(editor.settings.ground, Map_Ground::Asphalt);
+    editor_cycle_ground(false);
+    EXPECT_EQ(editor.settings.ground, Map_Ground::Night);
+    EXPECT_EQ(config_files.ground_style, (u8)Map_Ground::Night);
+    EXPECT_TRUE(editor.dirty);
+    editor_cycle_buildings(false);
+    EXPECT_EQ(editor.settings.buildings, Map_Buildings::Night);
+    config_files = saved;
+    config_load();
 }
