@@ -242,6 +242,7 @@ void screen_pass(const Ui_Canvas& canvas) {
     const f32 w = canvas.w, h = canvas.h;
     ui_rects.rects.clear();
     ui_rects.colors.clear();
+    ed_ref_handles_draw();
     push_ui_rect(0, 0, w, BAR_TOP, PANEL);
     push_ui_rect(0, BAR_TOP - 2, w, BAR_TOP, PANEL_LINE);
     push_ui_rect(0, BAR_TOP, PANEL_LEFT, h - BAR_BOTTOM, PANEL);

@@ -1,6 +1,7 @@
 #include "editor/builder_overlays.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "draw/overlay.h"
 #include "draw/scenario_veil.h"
 #include "editor/builder_frame.h"
+#include "editor/editor_ref.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
@@ -174,6 +176,13 @@ void editor_append_overlay(const Mat4& mvp) {
     }
     for (const Ed_Water_Line& l : b.water_lines)
         if (l.kind == (i32)Water_Kind::Coastline) coast_marks(l.points);
+    if (ed_ref_frame_shown()) {
+        const std::array<V2, 4> q = ed_ref_corners();
+        for (int i = 0; i < 4; ++i) tracer_line(q[(size_t)i], q[(size_t)(i + 1) % 4], 0xe64dd9ffu);
+        const V2 top = (q[2] + q[3]) * 0.5f, knob = ed_ref_knob();
+        tracer_line(top, knob, 0xe64dd9ffu);
+        circle(knob, px(7), 0xe64dd9ffu, 20);
+    }
     if (editor.tool == Ed_Tool::Stages) builder_append_scenario_overlay();
     // The snap ring, for the drawing tools.
     const Ed_Tool t = editor.tool;

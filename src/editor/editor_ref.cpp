@@ -9,6 +9,8 @@
 #include "editor/editor_ui.h"
 #include "editor/editor_view.h"
 #include "state/camera_view.h"
+#include "state/input_state.h"
+#include "text/ui_layers.h"
 
 Ed_Ref_State ed_ref;
 
@@ -113,4 +115,32 @@ void editor_ref_draw(const Mat4& mvp) {
     sprite_quad_corners(q[0], q[1], q[2], q[3], 0x00ffffffu | alpha << 24, ed_ref.texture, ROW, 0);
     sprite_flush(mvp, ROW);
     sprite_rows[ROW].quads.clear();
+}
+
+bool ed_ref_frame_shown() {
+    return editor.tool == Ed_Tool::Image && ed_ref.has_texture && ed_ref.px_w > 0 && ed_ref.px_h > 0 && editor.ref.shown;
+}
+
+V2 ed_ref_knob() {
+    const std::array<V2, 4> q = ed_ref_corners();
+    const f32 t = editor.ref.turn * (f32)M_PI / 180;
+    const V2 v{-std::sin(t), std::cos(t)};
+    return (q[2] + q[3]) * 0.5f + v * (30 / std::max(camera.zoom, 0.0001f));
+}
+
+void ed_ref_handles_draw() {
+    if (!ed_ref_frame_shown()) return;
+    const V2 m = input.mouse_pos;
+    auto near = [&](V2 s) { return std::fabs(s.x - m.x) <= 10 && std::fabs(s.y - m.y) <= 10; };
+    const V2 knob = ground_to_screen(ed_ref_knob());
+    const bool on_knob = near(knob);
+    auto square = [](V2 c, f32 h, u32 col) { push_ui_rect(c.x - h, c.y - h, c.x + h, c.y + h, col); };
+    for (V2 corner : ed_ref_corners()) {
+        V2 s = ground_to_screen(corner);
+        const bool hot = near(s) && !on_knob;
+        const f32 h = hot ? 7 : 5;
+        square(s, h + 1, 0xff120d0du);
+        square(s, h, hot ? 0xff4dd9ffu : 0xffffffffu);
+    }
+    square(knob, on_knob ? 5 : 3, 0xff4dd9ffu);
 }

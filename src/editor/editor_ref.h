@@ -4,7 +4,8 @@
 // drawing it under the map.
 // Entry points: Ed_Ref_Job, ed_ref (the texture and jobs), editor_ref_poll,
 // ed_ref_job_free, ed_ref_sweep, editor_ref_fit_view, ed_ref_file_label,
-// editor_ref_draw, ed_ref_corners.
+// editor_ref_draw, ed_ref_corners, ed_ref_frame_shown, ed_ref_knob,
+// ed_ref_handles_draw.
 #pragma once
 #include <array>
 #include <atomic>
@@ -50,5 +51,11 @@ void editor_ref_fit_view();
 // The image's corners in the order it is drawn: lower left, lower right,
 // upper right, upper left (world metres).
 std::array<V2, 4> ed_ref_corners();
+// The Image tool is armed and the picture shows: its frame and handles are drawn.
+bool ed_ref_frame_shown();
+// The end of the turn knob's stalk, 30 px beyond the middle of the upper edge.
+V2 ed_ref_knob();
+// Pushes the corner handles and the turn knob (screen squares) to the UI list.
+void ed_ref_handles_draw();
 // Draws the image under the map when it has a texture and is shown.
 void editor_ref_draw(const Mat4& mvp);
