@@ -10,6 +10,7 @@
 #include "install/builder.h"
 #include "install/builder_batches.h"
 #include "map/mesh.h"
+#include "world/map_finish.h"
 
 Ed_Play_Lists ed_play;
 u32 bldg_mesh_gen = 0;
@@ -43,18 +44,7 @@ u32 lighten(const Rgba c) {
 
 }  // namespace
 
-bool ed_inside_ring(std::span<const V2> ring, V2 p) {
-    if (ring.size() < 3) return false;
-    bool in = false;
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        V2 a = ring[i], b = ring[j];
-        if ((a.y > p.y) != (b.y > p.y)) {
-            f32 x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (x > p.x) in = !in;
-        }
-    }
-    return in;
-}
+bool ed_inside_ring(std::span<const V2> ring, V2 p) { return ring.size() >= 3 && point_in_ring(ring, p); }
 
 void editor_places_in(std::span<const i64> list, std::vector<i64>* out) {
     if (!out) return;

@@ -22,6 +22,24 @@ void builder_mesh_make(Builder_Mesh* m, std::span<const V2> positions, std::span
     m->vertices = n;
 }
 
+namespace {
+
+// A mesh of every item's triangles, each vertex in the colour `add` returns
+// for the item whose triangles it appended.
+template <class Item, class Add>
+void rebuild_mesh(Builder_Mesh* mesh, const std::vector<Item>& items, Add add) {
+    std::vector<V2> pos;
+    std::vector<u32> col;
+    for (const Item& it : items) {
+        size_t before = pos.size();
+        u32 c = add(it, &pos);
+        col.insert(col.end(), pos.size() - before, c);
+    }
+    builder_mesh_make(mesh, pos, col);
+}
+
+}  // namespace
+
 void builder_rebuild_batches() {
     Builder_State& b = builder;
     builder_bounds_update();
@@ -37,27 +55,19 @@ void builder_rebuild_batches() {
         }
     }
     if (b.roads_dirty) {
-        std::vector<V2> pos;
-        std::vector<u32> col;
         const u32 road = rgba8_pack(config.col_block), bridge = rgba8_pack(config.col_bridge);
-        for (const Ed_Road& r : b.roads) {
-            size_t before = pos.size();
-            road_expand(&pos, r.points, r.width);
-            col.insert(col.end(), pos.size() - before, r.bridge ? bridge : road);
-        }
-        builder_mesh_make(&b.road_mesh, pos, col);
+        rebuild_mesh(&b.road_mesh, b.roads, [&](const Ed_Road& r, std::vector<V2>* pos) {
+            road_expand(pos, r.points, r.width);
+            return r.bridge ? bridge : road;
+        });
         b.roads_dirty = false;
     }
     if (b.greens_dirty) {
-        std::vector<V2> pos;
-        std::vector<u32> col;
         const u32 forest = rgba8_pack(config.col_green_forest), grass = rgba8_pack(config.col_green_grass);
-        for (const Ed_Green& g : b.greens) {
-            size_t before = pos.size();
-            ear_clip(g.points, &pos);
-            col.insert(col.end(), pos.size() - before, g.kind == (i32)Green_Kind::Forest ? forest : grass);
-        }
-        builder_mesh_make(&b.green_mesh, pos, col);
+        rebuild_mesh(&b.green_mesh, b.greens, [&](const Ed_Green& g, std::vector<V2>* pos) {
+            ear_clip(g.points, pos);
+            return g.kind == (i32)Green_Kind::Forest ? forest : grass;
+        });
         b.greens_dirty = false;
     }
     if (b.water_preview_dirty) builder_dispatch_water_job();
