@@ -20,6 +20,7 @@
 namespace {
 
 Ed_Leave pending_leave = Ed_Leave::New;
+i64 pending_delete = -1;
 
 void toast_clear() {
     Editor_State& e = editor;
@@ -107,4 +108,11 @@ void editor_open_pick(i64 index) {
     const std::string name = editor_maps[(size_t)index].name;
     editor.modal = Ed_Modal::None;
     if (editor_load(name)) disarm();
+}
+
+void editor_ask_delete_map(i64 index) {
+    if (index < 0 || index >= (i64)editor_maps.size()) return;
+    pending_delete = index;
+    confirm_open(lang_get("editor.confirm.delete_title"), lang_get("editor.confirm.delete_body"),
+                 [] { editor_delete_map(pending_delete); }, Bind::None);
 }

@@ -2,7 +2,7 @@
 // document (a new map, another map, back to the menu), each asked about
 // first when the map has unsaved changes.
 // Entry points: Ed_Leave, editor_load_game, editor_ask_discard,
-// editor_leave_action, editor_open_pick.
+// editor_leave_action, editor_open_pick, editor_ask_delete_map.
 #pragma once
 #include <string_view>
 
@@ -16,5 +16,7 @@ bool editor_load_game(std::string_view map_name, i64 entry);
 // Runs the action at once when nothing is unsaved, else asks first.
 void editor_ask_discard(Ed_Leave action);
 void editor_leave_action(Ed_Leave action);
+// Asks before deleting the files of row `index` of the open dialog's list.
+void editor_ask_delete_map(i64 index);
 // Opens row `index` of the open dialog's list.
 void editor_open_pick(i64 index);

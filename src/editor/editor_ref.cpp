@@ -47,16 +47,16 @@ void editor_ref_poll() {
         if (job->path != img.path) return finish();
         if (job->error != 0) {
             img.missing = true;
-            editor_status_set("editor.status.ref_missing", {{"file", file}}, true);
+            editor_status_set("editor.status.ref_missing", true, {{"file", file}});
             return finish();
         }
     } else if (job->error != 0) {
         char w[24], h[24];
         snprintf(w, sizeof w, "%lld", (long long)job->file_w);
         snprintf(h, sizeof h, "%lld", (long long)job->file_h);
-        if (job->error == 1) editor_status_set("editor.status.ref_unreadable", {{"file", file}}, true);
-        else if (job->error == 2) editor_status_set("editor.status.ref_bad", {{"file", file}}, true);
-        else if (job->error == 3) editor_status_set("editor.status.ref_too_big", {{"w", w}, {"h", h}}, true);
+        if (job->error == 1) editor_status_set("editor.status.ref_unreadable", true, {{"file", file}});
+        else if (job->error == 2) editor_status_set("editor.status.ref_bad", true, {{"file", file}});
+        else if (job->error == 3) editor_status_set("editor.status.ref_too_big", true, {{"w", w}, {"h", h}});
         return finish();
     }
     Sprite s = sprite_make(job->pixels.data(), job->pixels.size(), job->width, job->height);
@@ -76,9 +76,9 @@ void editor_ref_poll() {
         snprintf(w, sizeof w, "%lld", (long long)job->width);
         snprintf(h, sizeof h, "%lld", (long long)job->height);
         if (job->width == job->file_w && job->height == job->file_h)
-            editor_status_set("editor.status.ref_loaded", {{"file", file}}, false);
+            editor_status_set("editor.status.ref_loaded", false, {{"file", file}});
         else
-            editor_status_set("editor.status.ref_shrunk", {{"file", file}, {"w", w}, {"h", h}}, false);
+            editor_status_set("editor.status.ref_shrunk", false, {{"file", file}, {"w", w}, {"h", h}});
     }
     finish();
 }

@@ -84,9 +84,9 @@ extern Editor_State editor;
 
 constexpr size_t ED_STATUS_MAX = 240;
 
-// Fills the text of `key` and shows it on the status line; an error also
+// Fills the text of `key` and shows it on the status line; a warning also
 // raises the toast (or shakes the one that is down).
-void editor_status_set(std::string_view key, std::initializer_list<Lang_Pair> pairs, bool error);
+void editor_status_set(std::string_view key, bool warning, std::initializer_list<Lang_Pair> pairs = {});
 void editor_map_settings_clear();
 // Forgets the reference image.
 void editor_ref_clear();

@@ -108,7 +108,7 @@ f32 editor_snap_m(i64 index) {
 
 std::string_view editor_len_text(f32 m) {
     char buf[32];
-    if (std::fabs(m) < 1000) {
+    if (!(m >= 1000)) {
         snprintf(buf, sizeof buf, "%.0f", m);
         return lang_fill("editor.len_m", {{"n", buf}});
     }
@@ -250,11 +250,11 @@ void editor_snap_cycle() {
     Editor_State& e = editor;
     e.snap_index = (e.snap_index + 1) % 5;
     if (e.snap_index == 0) {
-        editor_status_set("editor.status.snap_off", {}, false);
+        editor_status_set("editor.status.snap_off", false, {});
     } else {
         char m[16];
         snprintf(m, sizeof m, "%.0f", editor_snap_m(e.snap_index));
-        editor_status_set("editor.status.snap_on", {{"m", m}}, false);
+        editor_status_set("editor.status.snap_on", false, {{"m", m}});
     }
 }
 

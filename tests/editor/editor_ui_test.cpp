@@ -83,7 +83,7 @@ TEST_F(Editor_Ui, ThousandsAndFullArena) {
 }
 
 TEST_F(Editor_Ui, ToastGeometryAndClock) {
-    editor_status_set("editor.status.snap_off", {}, true);
+    editor_status_set("editor.status.snap_off", true, {});
     ASSERT_FALSE(editor.toast.empty());
     // No Save button: the toast hangs from the canvas's middle.
     editor.toast_age = 1;
