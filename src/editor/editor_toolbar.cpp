@@ -11,6 +11,7 @@
 #include "editor/editor_files.h"
 #include "editor/editor_ui.h"
 #include "editor/editor_open.h"
+#include "editor/editor_ref.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_view.h"
 #include "install/builder.h"
@@ -55,18 +56,20 @@ Ed_Widget& push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::st
 std::string_view hint_key() {
     const Editor_State& e = editor;
     if (e.expand_on) return "editor.hint.expand";
+    const bool some = editor_draft_points() > 0, pending = editor_draft_pending();
     switch (e.tool) {
         case Ed_Tool::Select: return "editor.hint.select";
-        case Ed_Tool::Box: return "editor.hint.box";
-        case Ed_Tool::Building: return "editor.hint.building";
-        case Ed_Tool::Road: return "editor.hint.road";
-        case Ed_Tool::Bridge: return "editor.hint.bridge";
-        case Ed_Tool::Water: return "editor.hint.lake";
-        case Ed_Tool::Green: return "editor.hint.green";
+        case Ed_Tool::Box: return pending ? "editor.hint.box_second" : "editor.hint.box";
+        case Ed_Tool::Building: return some ? "editor.hint.polygon_more" : "editor.hint.building";
+        case Ed_Tool::Road: return some ? "editor.hint.line_more" : "editor.hint.road";
+        case Ed_Tool::Bridge: return some ? "editor.hint.line_more" : "editor.hint.bridge";
+        case Ed_Tool::Water: return some ? "editor.hint.polygon_more" : "editor.hint.lake";
+        case Ed_Tool::Green: return some ? "editor.hint.polygon_more" : "editor.hint.green";
         case Ed_Tool::No_Civ: return "editor.hint.nociv";
         case Ed_Tool::Stages: return "editor.hint.stages";
-        case Ed_Tool::Image: return editor.ref.loaded ? "editor.hint.image" : "editor.hint.image_none";
-        case Ed_Tool::Slice: return "editor.hint.slice";
+        case Ed_Tool::Image:
+            return ed_ref.has_texture && ed_ref.px_w > 0 && ed_ref.px_h > 0 ? "editor.hint.image" : "editor.hint.image_none";
+        case Ed_Tool::Slice: return pending ? "editor.hint.slice_second" : "editor.hint.slice";
         case Ed_Tool::Move: return "editor.hint.move";
     }
     return "editor.hint.select";
