@@ -48,7 +48,7 @@ void editor_ref_toggle() {}
 void builder_mark_tiles_from_geometry() {}
 void editor_expand_toggle() {}
 void editor_save_or_act(u8) {}
-bool editor_save_running() { return false; }
+bool editor_save_running() { return editor.save_running; }
 void editor_check() {}
 void editor_do_other(u8, i64) {}
 void editor_layout_right_panel(f32) {}

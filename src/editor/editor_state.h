@@ -77,6 +77,7 @@ struct Editor_State {
     bool expand_on = false;
     i64 snap_index = 2;       // 0 off; 1..4: 1, 2, 5, 10 m
     bool heights_view = false, types_view = false;
+    bool save_running = false;       // a save job runs: the editor takes only releases and moves
     bool buildings_changed = false;  // the building mesh is drawn again next frame
     bool bounds_dirty = false;       // the builder's bounds are refreshed before use
 };

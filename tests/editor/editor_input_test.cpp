@@ -163,3 +163,29 @@ TEST_F(Editor_Input, CtrlNStartsAnEmptyMapAndExitGoesToTheMenu) {
     editor_do((u8)Ed_Act::Exit, 0);
     EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
 }
+
+TEST_F(Editor_Input, WhileASaveRunsOnlyReleasesAndMovesCount) {
+    editor_event(key(APP_KEY_D), {});
+    ASSERT_TRUE(editor.pan_right);
+    editor.save_running = true;
+    camera.zoom_target = 2;
+    editor_event(key(APP_KEY_3), {});
+    App_Event w;
+    w.type = App_Event_Type::Mouse_Scroll;
+    w.scroll_y = 1;
+    w.mouse_x = 640;
+    w.mouse_y = 400;
+    editor_event(w, {});
+    EXPECT_EQ(editor.tool, Ed_Tool::Select);
+    EXPECT_FLOAT_EQ(camera.zoom_target, 2);
+    App_Event up = key(APP_KEY_D);
+    up.type = App_Event_Type::Key_Up;
+    editor_event(up, {});
+    EXPECT_FALSE(editor.pan_right);
+    App_Event mv;
+    mv.type = App_Event_Type::Mouse_Move;
+    mv.mouse_x = 300;
+    mv.mouse_y = 200;
+    editor_event(mv, {});
+    EXPECT_EQ(input.mouse_pos.x, 300);
+}
