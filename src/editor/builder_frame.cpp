@@ -16,7 +16,9 @@
 #include "editor/editor_view.h"
 #include "install/builder.h"
 #include "install/builder_batches.h"
+#include "lang/lang.h"
 #include "menus/confirm.h"
+#include "menus/widgets.h"
 #include "planning/garrison_reach.h"
 #include "platform/app.h"
 #include "render/batches.h"
@@ -264,6 +266,14 @@ void screen_pass(const Ui_Canvas& canvas) {
     // Every text is queued before the first flush uploads them.
     const bool modal = modal_queue(canvas);
     const bool toast = toast_queue();
+    const bool saving = editor.save_running;
+    if (saving) {
+        static Ui_Rect_List list;
+        list.rects.clear();
+        list.colors.clear();
+        busy_box_draw(&list, 11, w, h, editor.saving_age, lang_get("editor.saving.title"), lang_get("editor.saving.hint"));
+        rect_batch_upload(&ui_layers.editor[2], list);
+    }
     if (confirm_modal.open) modal_draw();
     ui_rects_flush(canvas);
     ui_rects.rects.clear();
@@ -271,6 +281,7 @@ void screen_pass(const Ui_Canvas& canvas) {
     text_draw();
     if (modal) ui_layer_flush(ui_layers.editor[0], 6, canvas);
     if (toast) ui_layer_flush(ui_layers.editor[1], 10, canvas);
+    if (saving) ui_layer_flush(ui_layers.editor[2], 11, canvas);
     if (confirm_modal.open) ui_layer1_flush(canvas);
 }
 
@@ -301,6 +312,7 @@ void builder_frame_clocks(f32 dt) {
     e.clock += dt;
     e.status_age += dt;
     toast_step(dt);
+    e.saving_age = e.save_running ? e.saving_age + dt : 0;
     camera_zoom_ease(dt);
     camera_glide_ease(dt);
     pan_step(dt);

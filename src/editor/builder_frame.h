@@ -4,9 +4,9 @@
 // edits marked stale, the world pass (grid, reference image, map meshes,
 // sealed areas, stage veil, line overlays) and the screen pass (the frame of
 // bars and panels, the editor's buttons and texts, the dialog box, the toast,
-// the confirm dialog). Also the test of whether a screen point lies on the
-// interface, the grid's steps, and the custom-map jobs' polls (no such job
-// runs yet) and the builder stages' free.
+// the saving notice, the confirm dialog). Also the test of whether a screen
+// point lies on the interface, the grid's steps, and the custom-map jobs'
+// polls (no such job runs yet) and the builder stages' free.
 // Entry points: builder_frame, builder_frame_clocks, builder_ui_blocks,
 // ed_grid_step, ed_grid_major, builder_stages_free, custom_towns_poll,
 // custom_world_poll, custom_poll.

@@ -78,6 +78,7 @@ struct Editor_State {
     i64 snap_index = 2;       // 0 off; 1..4: 1, 2, 5, 10 m
     bool heights_view = false, types_view = false;
     bool save_running = false;       // a save job runs: the editor takes only releases and moves
+    f32 saving_age = 0;              // seconds the saving notice has shown
     bool buildings_changed = false;  // the building mesh is drawn again next frame
     bool bounds_dirty = false;       // the builder's bounds are refreshed before use
 };
