@@ -258,6 +258,15 @@
 //                         developer console (Ctrl+Space): its typed text, whether
 //                         that is the recalled last command, the names of the rows
 //                         it lists on screen and the highlighted row's name
+//              editor     null outside the map editor, else {map (its name,
+//                         "" when unnamed), title, counts {buildings, roads,
+//                         water_areas, water_lines, greens, no_civ, places},
+//                         stages, stage (current, from 0), tool, snap_m (0 off),
+//                         view ("plain", "heights", "types"), zoom, centre [x,
+//                         y], modal, status, status_error, dirty, meshes
+//                         {roads, greens, water, buildings} (vertex counts),
+//                         widgets [{rect [x0, y0, x1, y1] (UI units), act,
+//                         payload, label, enabled, active}]}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -369,6 +378,10 @@
 #include "state/input_state.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
+#include "editor/editor_state.h"
+#include "editor/editor_toolbar.h"
+#include "editor/editor_ui.h"
+#include "install/builder.h"
 #include "state/unit_colors.h"
 #include "state/flash.h"
 #include "shell/scripted_run.h"
@@ -1214,6 +1227,53 @@ nlohmann::json globe_report() {
             {"dive", dive}};
 }
 
+nlohmann::json editor_report() {
+    using nlohmann::json;
+    if (game_status.app_mode != App_Mode::Editor) return nullptr;
+    static constexpr const char* TOOLS[] = {"Select", "Box", "Building", "Road", "Bridge", "Water",
+                                            "Green", "No_Civ", "Stages", "Image", "Slice", "Move"};
+    static constexpr const char* MODALS[] = {"None", "Name", "Open", "Types", "Help",
+                                             "Setting", "Subtitle", "Welcome", "Height", "Ref_Width"};
+    const Editor_State& e = editor;
+    const Builder_State& b = builder;
+    editor_layout_toolbar();
+    json widgets = json::array();
+    for (const Ed_Widget& w : ed_widgets)
+        widgets.push_back({{"rect", {w.x0, w.y0, w.x1, w.y1}},
+                           {"act", (int)w.act},
+                           {"payload", w.payload},
+                           {"label", w.text},
+                           {"enabled", w.enabled},
+                           {"active", w.active}});
+    return {{"map", e.map_stem},
+            {"title", e.display_name},
+            {"counts",
+             {{"buildings", b.buildings.size()},
+              {"roads", b.roads.size()},
+              {"water_areas", b.water_areas.size()},
+              {"water_lines", b.water_lines.size()},
+              {"greens", b.greens.size()},
+              {"no_civ", b.no_civ.size()},
+              {"places", b.places.size()}}},
+            {"stages", b.stages.size()},
+            {"stage", b.cur_stage},
+            {"tool", TOOLS[(int)e.tool % 12]},
+            {"snap_m", editor_snap_m(e.snap_index)},
+            {"view", e.heights_view ? "heights" : e.types_view ? "types" : "plain"},
+            {"zoom", camera.zoom},
+            {"centre", {camera.centre.x, camera.centre.y}},
+            {"modal", MODALS[(int)e.modal % 10]},
+            {"status", e.status},
+            {"status_error", e.status_error},
+            {"dirty", e.dirty},
+            {"meshes",
+             {{"roads", b.road_mesh.vertices},
+              {"greens", b.green_mesh.vertices},
+              {"water", b.water_mesh.vertices},
+              {"buildings", b.building_mesh.vertices}}},
+            {"widgets", widgets}};
+}
+
 nlohmann::json menu_report() {
     using nlohmann::json;
     json entries = json::array();
@@ -1423,6 +1483,7 @@ nlohmann::json state_report() {
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
     r["menu"] = menu_report();
+    r["editor"] = editor_report();
     r["globe"] = globe_report();
     r["saves"] = saves_report();
     r["campaign"] = campaign_report();

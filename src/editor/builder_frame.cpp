@@ -1,17 +1,350 @@
 #include "editor/builder_frame.h"
-#include "campaign/builder_view.h"
-#include "menus/main_menu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "config/config.h"
+#include "draw/view_matrix.h"
+#include "editor/builder_overlays.h"
+#include "editor/editor_buildings.h"
+#include "editor/editor_ref.h"
+#include "editor/editor_standins.h"
+#include "editor/editor_state.h"
+#include "editor/editor_toolbar.h"
+#include "editor/editor_ui.h"
+#include "editor/editor_view.h"
+#include "install/builder.h"
+#include "install/builder_batches.h"
+#include "lang/lang.h"
+#include "menus/confirm.h"
+#include "menus/widgets.h"
+#include "planning/garrison_reach.h"
+#include "platform/app.h"
+#include "render/batches.h"
+#include "render/cmd.h"
+#include "render/gfx.h"
+#include "render/gfx_objects.h"
+#include "render/scene.h"
+#include "state/camera_motion.h"
+#include "state/camera_view.h"
+#include "state/confirm_modal.h"
+#include "state/input_state.h"
+#include "state/player_settings.h"
+#include "state/window_shell.h"
+#include "text/text.h"
+#include "text/text_measure.h"
+#include "text/ui_layers.h"
 
 void custom_towns_poll() {}
 void custom_world_poll() {}
 void custom_poll() {}
-void builder_frame(f32) {
-    builder_stage_view_refresh();
-    menus_render();
-}
+
 void builder_stages_free() {
     builder.stages.clear();
     builder.stage_sampled.clear();
     builder.stage_fit = {};
     builder.stage_view_dirty = true;
+}
+
+namespace {
+
+f32 reload_clock = 0;
+
+// UI units of the editor's bands.
+constexpr f32 BAR_TOP = ED_BAR_TOP, BAR_BOTTOM = ED_BAR_BOTTOM, PANEL_LEFT = ED_PANEL_LEFT, PANEL_RIGHT = ED_PANEL_RIGHT;
+constexpr u32 PANEL = 0xf5211a17u, PANEL_LINE = 0xff4d3d38u;
+
+u32 pack(f32 r, f32 g, f32 b, f32 a) {
+    const f32 c[4] = {r, g, b, a};
+    return rgba8_pack(c);
+}
+
+bool toast_down() { return !editor.toast.empty() && editor.toast_hide < 0 && editor.toast_age >= 0.32f; }
+
+void toast_step(f32 dt) {
+    Editor_State& e = editor;
+    if (e.toast.empty()) return;
+    e.toast_age += dt;
+    e.toast_since += dt;
+    e.toast_shake += dt;
+    if (e.toast_hide >= 0) {
+        e.toast_hide += dt;
+        if (e.toast_hide >= 0.24f) e.toast.clear();
+        return;
+    }
+    if (e.toast_age < 0.32f) return;
+    Ed_Toast_Rect r = editor_toast_rect();
+    V2 p = input.mouse_pos;
+    if (r.shown && p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1) return;
+    e.toast_hold += dt;
+    if (e.toast_hold >= ed_toast_hold_limit(e.toast.size())) e.toast_hide = 0;
+}
+
+void pan_step(f32 dt) {
+    Editor_State& e = editor;
+    if (e.modal != Ed_Modal::None) {
+        e.pan_up = e.pan_left = e.pan_down = e.pan_right = false;
+        return;
+    }
+    V2 d{(f32)e.pan_right - (f32)e.pan_left, (f32)e.pan_up - (f32)e.pan_down};
+    if (d.x == 0 && d.y == 0) return;
+    camera.glide_on = camera.glide_zoom_on = false;
+    camera.glide_delay = 0;
+    camera.centre = camera.centre + d * (700 / std::max(camera.zoom, 0.0001f) * config.camera_pan_speed * dt);
+}
+
+void reload_step(f32 dt) {
+    reload_clock += dt;
+    if (reload_clock < 0.5f) return;
+    reload_clock = 0;
+    if (!config_poll_reload()) return;
+    garrison_reprice_reaches();
+    editor.buildings_changed = true;
+    builder.roads_dirty = builder.greens_dirty = true;
+}
+
+void grid_draw(const Mat4& mvp) {
+    static std::vector<V2> pos;
+    static std::vector<u32> col;
+    pos.clear();
+    col.clear();
+    const f32 s = ed_grid_step(camera.zoom);
+    const i64 k = ed_grid_major(s);
+    V2 ui = ed_ui_size();
+    V2 a = screen_pick_point({0, ui.y}), b = screen_pick_point({ui.x, 0});
+    V2 lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+    const Rgba& c = config.col_background;
+    const u32 minor = pack(c[0] * 0.94f + 0.06f, c[1] * 0.94f + 0.06f, c[2] * 0.94f + 0.06f, c[3] * 0.94f + 0.06f);
+    const u32 major = pack(c[0] * 0.87f + 0.13f, c[1] * 0.87f + 0.13f, c[2] * 0.87f + 0.13f, c[3] * 0.87f + 0.13f);
+    const u32 axis = pack(c[0] * 0.7f + 0.165f, c[1] * 0.7f + 0.225f, c[2] * 0.7f + 0.3f, c[3] * 0.7f + 0.3f);
+    auto colour = [&](i64 i) { return i == 0 ? axis : i % k == 0 ? major : minor; };
+    i64 x0 = (i64)std::floor(lo.x / s), x1 = (i64)std::ceil(hi.x / s);
+    if (x1 - x0 <= 400) {
+        for (i64 i = x0; i <= x1; ++i) {
+            pos.push_back({(f32)i * s, lo.y});
+            pos.push_back({(f32)i * s, hi.y});
+            col.insert(col.end(), 2, colour(i));
+        }
+    }
+    i64 y0 = (i64)std::floor(lo.y / s), y1 = (i64)std::ceil(hi.y / s);
+    if (y1 - y0 <= 400) {
+        for (i64 j = y0; j <= y1; ++j) {
+            pos.push_back({lo.x, (f32)j * s});
+            pos.push_back({hi.x, (f32)j * s});
+            col.insert(col.end(), 2, colour(j));
+        }
+    }
+    tracer_draw(mvp, pos, col, 0, false, 0);
+}
+
+void mesh_show(const Mat4& mvp, const Builder_Mesh& m) {
+    if (m.vertices <= 0 || !m.pos_buf) return;
+    Gpu_Mesh g{m.pos_buf, m.col_buf, m.vertices};
+    mesh_draw(mvp, g, gfx_objects.fill_pip);
+}
+
+void world_pass() {
+    Camera_View view = camera_view_build();
+    Mat4 mvp = camera_view_matrix(view);
+    grid_draw(mvp);
+    editor_ref_draw(mvp);
+    const Builder_State& b = builder;
+    mesh_show(mvp, b.green_mesh);
+    mesh_show(mvp, b.water_mesh);
+    mesh_show(mvp, b.road_mesh);
+    mesh_show(mvp, b.building_mesh);
+    if (!b.sealed_positions.empty()) poly_draw(mvp, b.sealed_positions, b.sealed_colours, 9, false, false, 0);
+    editor_draw_veil(mvp);
+    editor_append_overlay(mvp);
+}
+
+// The toast's rectangles into its batch and its lines into text layer 10;
+// false when no toast shows.
+bool toast_queue() {
+    const Editor_State& e = editor;
+    Ed_Toast_Rect r = editor_toast_rect();
+    if (!r.shown) return false;
+    f32 k = std::max(1 - e.toast_since / 0.7f, 0.0f);
+    k *= k;
+    const f32 bw = 1 - 0.65f * k;
+    const f32 border[4] = {0.98f * bw + 0.65f * k, 0.32f * bw + 0.65f * k, 0.26f * bw + 0.65f * k, bw + 0.65f * k};
+    const f32 fill[4] = {0.85f * k + 0.3f * (1 - k), 0.22f * k + 0.06f * (1 - k), 0.16f * k + 0.05f * (1 - k),
+                         k + 0.97f * (1 - k)};
+    const u32 bc = rgba8_pack(border), fc = rgba8_pack(fill);
+    static Ui_Rect_List list;
+    list.rects.clear();
+    list.colors.clear();
+    push_rect(&list, r.x0 + 6, r.y0 + 7, r.x1 + 6, r.y1 + 7, 0x73000000u);
+    const f32 widths[4] = {24, 18, 12, 6};
+    for (int i = 0; i < 4; ++i) {
+        f32 y1 = r.y0 - 3 * (f32)i, y0 = y1 - 3;
+        push_rect(&list, r.pointer_x - widths[i] / 2, y0, r.pointer_x + widths[i] / 2, y1, bc);
+    }
+    push_rect(&list, r.x0, r.y0, r.x1, r.y1, bc);
+    push_rect(&list, r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3, fc);
+    if (e.toast_hide < 0) {
+        f32 left = 1 - std::min(std::max(e.toast_hold / ed_toast_hold_limit(e.toast.size()), 0.0f), 1.0f);
+        const f32 bar[4] = {fill[0] * 0.35f + 0.637f, fill[1] * 0.35f + 0.208f, fill[2] * 0.35f + 0.169f,
+                            fill[3] * 0.35f + 0.65f};
+        push_rect(&list, r.x0 + 3, r.y1 - 7, r.x0 + 3 + (r.x1 - r.x0 - 6) * left, r.y1 - 3, rgba8_pack(bar));
+    }
+    rect_batch_upload(&ui_layers.editor[1], list);
+    text_layer(10);
+    text_color(ED_TOAST.r, ED_TOAST.g, ED_TOAST.b);
+    for (const Ed_Text& t : toast_lines) {
+        f32 w = text_width(text_frame.font_slot, t.text) * 16;
+        ed_draw_label((r.x0 + r.x1) / 2 - w / 2, r.y0 + 18 + 22 * t.y, t.text, false);
+    }
+    text_layer(0);
+    return true;
+}
+
+// The open dialog's rectangles into its batch and its texts into layer 6;
+// false when no dialog is open.
+bool modal_queue(const Ui_Canvas& canvas) {
+    if (editor.modal == Ed_Modal::None) return false;
+    Ed_Modal_Box box = editor_layout_modal();
+    static Ui_Rect_List list;
+    list.rects.clear();
+    list.colors.clear();
+    push_rect(&list, 0, 0, canvas.w, canvas.h, 0x8c000000u);
+    push_rect(&list, box.x0, box.y0, box.x1, box.y1, 0xff453833u);
+    push_rect(&list, box.x0 + 2, box.y0 + 2, box.x1 - 2, box.y1 - 2, 0xff241c1au);
+    const Ed_Modal m = editor.modal;
+    const bool typed = m == Ed_Modal::Name || m == Ed_Modal::Setting || m == Ed_Modal::Subtitle ||
+                       m == Ed_Modal::Height || m == Ed_Modal::Ref_Width;
+    if (typed) {
+        push_rect(&list, box.x0 + 18, box.y0 + 108, box.x1 - 18, box.y0 + 148, 0xffd68a57u);
+        push_rect(&list, box.x0 + 20, box.y0 + 110, box.x1 - 20, box.y0 + 146, 0xff17120fu);
+    }
+    // The buttons go to the main list's drawing, so they reuse it here.
+    std::swap(list, ui_rects);
+    const V2 p = input.mouse_pos;
+    for (const Ed_Widget& w : ed_modal_widgets) ed_draw_button(w, p.x >= w.x0 && p.x <= w.x1 && p.y >= w.y0 && p.y <= w.y1);
+    std::swap(list, ui_rects);
+    rect_batch_upload(&ui_layers.editor[0], list);
+    text_layer(6);
+    for (const Ed_Text& t : ed_modal_texts) {
+        text_color(t.r, t.g, t.b);
+        ed_draw_label(t.x, t.y, t.text, t.small);
+    }
+    for (const Ed_Widget& w : ed_modal_widgets) ed_draw_label_block(w);
+    if (typed) {
+        text_color((u8)235, (u8)240, (u8)245);
+        std::string shown = editor.name_buf + "_";
+        ed_draw_label(box.x0 + 28, box.y0 + 120, ed_arena_text(shown), false);
+    }
+    text_layer(0);
+    return true;
+}
+
+void screen_pass(const Ui_Canvas& canvas) {
+    editor_layout_toolbar();
+    const f32 w = canvas.w, h = canvas.h;
+    ui_rects.rects.clear();
+    ui_rects.colors.clear();
+    ed_ref_handles_draw();
+    push_ui_rect(0, 0, w, BAR_TOP, PANEL);
+    push_ui_rect(0, BAR_TOP - 2, w, BAR_TOP, PANEL_LINE);
+    push_ui_rect(0, BAR_TOP, PANEL_LEFT, h - BAR_BOTTOM, PANEL);
+    push_ui_rect(PANEL_LEFT - 2, BAR_TOP, PANEL_LEFT, h - BAR_BOTTOM, PANEL_LINE);
+    push_ui_rect(w - PANEL_RIGHT, BAR_TOP, w, h - BAR_BOTTOM, PANEL);
+    push_ui_rect(w - PANEL_RIGHT, BAR_TOP, w - PANEL_RIGHT + 2, h - BAR_BOTTOM, PANEL_LINE);
+    push_ui_rect(0, h - BAR_BOTTOM, w, h, PANEL);
+    push_ui_rect(0, h - BAR_BOTTOM, w, h - BAR_BOTTOM + 2, PANEL_LINE);
+    const bool over_ok = editor.modal == Ed_Modal::None && !confirm_modal.open;
+    const V2 m = input.mouse_pos;
+    for (const Ed_Widget& wd : ed_widgets)
+        ed_draw_button(wd, over_ok && m.x >= wd.x0 && m.x <= wd.x1 && m.y >= wd.y0 && m.y <= wd.y1);
+    menu_text_begin();
+    for (const Ed_Text& t : ed_texts) {
+        text_color(t.r, t.g, t.b);
+        ed_draw_label(t.x, t.y, t.text, t.small);
+    }
+    for (const Ed_Widget& wd : ed_widgets) ed_draw_label_block(wd);
+    // Every text is queued before the first flush uploads them.
+    const bool modal = modal_queue(canvas);
+    const bool toast = toast_queue();
+    const bool saving = editor.save_running;
+    if (saving) {
+        static Ui_Rect_List list;
+        list.rects.clear();
+        list.colors.clear();
+        busy_box_draw(&list, 11, w, h, editor.saving_age, lang_get("editor.saving.title"), lang_get("editor.saving.hint"));
+        rect_batch_upload(&ui_layers.editor[2], list);
+    }
+    if (confirm_modal.open) modal_draw();
+    ui_rects_flush(canvas);
+    ui_rects.rects.clear();
+    ui_rects.colors.clear();
+    text_draw();
+    if (modal) ui_layer_flush(ui_layers.editor[0], 6, canvas);
+    if (toast) ui_layer_flush(ui_layers.editor[1], 10, canvas);
+    if (saving) ui_layer_flush(ui_layers.editor[2], 11, canvas);
+    if (confirm_modal.open) ui_layer1_flush(canvas);
+}
+
+}  // namespace
+
+f32 ed_grid_step(f32 zoom) {
+    constexpr f32 steps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
+    for (f32 s : steps)
+        if (zoom * s >= 22) return s;
+    return 10000;
+}
+
+i64 ed_grid_major(f32 s) { return (s == 5 || s == 50 || s == 500 || s == 5000) ? 2 : 5; }
+
+bool builder_ui_blocks(V2 p) {
+    if (editor.modal != Ed_Modal::None || confirm_modal.open) return true;
+    V2 ui = ed_ui_size();
+    if (p.y < BAR_TOP || p.y > ui.y - BAR_BOTTOM || p.x < PANEL_LEFT || p.x > ui.x - PANEL_RIGHT) return true;
+    if (toast_down()) {
+        Ed_Toast_Rect r = editor_toast_rect_on(ui.x);
+        if (r.shown && p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1) return true;
+    }
+    return false;
+}
+
+void builder_frame_clocks(f32 dt) {
+    Editor_State& e = editor;
+    e.clock += dt;
+    e.status_age += dt;
+    toast_step(dt);
+    e.saving_age = e.save_running ? e.saving_age + dt : 0;
+    camera_zoom_ease(dt);
+    camera_glide_ease(dt);
+    pan_step(dt);
+}
+
+void builder_frame(f32 dt) {
+    Editor_State& e = editor;
+    Builder_State& b = builder;
+    builder_frame_clocks(dt);
+    ed_ref_sweep();
+    editor_ref_poll();
+    reload_step(dt);
+    poll_water_job();
+    if (b.buildings_dirty || e.buildings_changed) {
+        if (b.buildings_dirty) {
+            b.water_preview_dirty = true;
+            b.sealed_positions.clear();
+            b.sealed_colours.clear();
+        }
+        editor_rebuild_buildings();
+        b.buildings_dirty = e.buildings_changed = false;
+    }
+    if (b.roads_dirty || b.water_dirty || b.greens_dirty || b.water_preview_dirty) builder_rebuild_batches();
+    if (!app_mouse_shown()) app_show_mouse(true);
+    if (!gpu_valid()) return;
+    const Ui_Canvas canvas =
+        ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
+    scene_action_set(config.col_background);
+    Crt_Params crt = crt_params_fill();
+    crt_pass_begin(crt);
+    world_pass();
+    screen_pass(canvas);
+    crt_pass_end(crt);
+    commit();
 }

@@ -1,16 +1,28 @@
-// The custom-map jobs' polls, the map builder's (editor) frame and the
-// builder stages' frees, called by the frame loop before the custom-map screen
-// and the builder are built: no towns, world-index or custom-build job ever
-// runs, and the builder's frame samples the current stage's outline (none
-// while the editor cannot fill the builder) and draws the menu until the
-// builder lands.
-// Entry points: custom_towns_poll, custom_world_poll, custom_poll,
-// builder_frame, builder_stages_free.
+// The map builder's whole frame while the app mode is Editor: the clocks and
+// the status toast, the reference image's loader poll, the camera's easing
+// and keyboard panning, the water preview's poll, the rebuild of what the
+// edits marked stale, the world pass (grid, reference image, map meshes,
+// sealed areas, stage veil, line overlays) and the screen pass (the frame of
+// bars and panels, the editor's buttons and texts, the dialog box, the toast,
+// the saving notice, the confirm dialog). Also the test of whether a screen
+// point lies on the interface, the grid's steps, and the custom-map jobs'
+// polls (no such job runs yet) and the builder stages' free.
+// Entry points: builder_frame, builder_frame_clocks, builder_ui_blocks,
+// ed_grid_step, ed_grid_major, builder_stages_free, custom_towns_poll,
+// custom_world_poll, custom_poll.
 #pragma once
 #include "core/base.h"
+#include "core/vec2.h"
 
 void custom_towns_poll();
 void custom_world_poll();
 void custom_poll();
 void builder_frame(f32 dt);
 void builder_stages_free();
+// The clock, toast and pan steps of the frame (they draw nothing).
+void builder_frame_clocks(f32 dt);
+// True when a point (UI units) lies on the editor's interface, not the map.
+bool builder_ui_blocks(V2 p);
+// The grid's minor step in metres at a zoom (pixels a metre), and the major stride.
+f32 ed_grid_step(f32 zoom);
+i64 ed_grid_major(f32 step);

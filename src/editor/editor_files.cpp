@@ -86,7 +86,7 @@ void editor_blank() {
     editor.dismissed_bridges.clear();
     camera = Camera{};
     camera.zoom = camera.zoom_target = ED_ZOOM_EMPTY;
-    editor_status_set("editor.status.new", {}, false);
+    editor_status_set("editor.status.new", false, {});
 }
 
 i64 editor_delete_files(std::string_view name) {
@@ -110,7 +110,7 @@ void editor_delete_map(i64 index) {
     }
     editor_list_maps();
     if (path_exists(mymaps_map_path(name)))
-        editor_status_set("editor.status.delete_failed", {{"name", name}}, true);
+        editor_status_set("editor.status.delete_failed", true, {{"name", name}});
     else
-        editor_status_set("editor.status.map_deleted", {{"name", name}}, false);
+        editor_status_set("editor.status.map_deleted", false, {{"name", name}});
 }

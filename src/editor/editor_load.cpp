@@ -169,7 +169,7 @@ bool editor_load_files(const std::string& map_path, const std::string& cmp_path,
     if (!cache_read(map_path, false, &map).ok) {
         std::string_view text = lang_fill("editor.open_failed", {{"name", stem}});
         set_menu_status(text);
-        editor_status_set("editor.open_failed", {{"name", stem}}, true);
+        editor_status_set("editor.open_failed", true, {{"name", stem}});
         return false;
     }
     if (map_path.rfind("maps/", 0) != 0) osm_dedupe_buildings(&map);
@@ -205,7 +205,7 @@ bool editor_load_files(const std::string& map_path, const std::string& cmp_path,
     editor_doc_reset();
     editor.dirty = false;
     builder_view_fit(0);
-    editor_status_set("editor.status.opened", {{"name", stem}}, false);
+    editor_status_set("editor.status.opened", false, {{"name", stem}});
     editor_ref_restore(stem);
     editor_warn_restore(stem);
     osm_map_destroy(&map);

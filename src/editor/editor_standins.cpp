@@ -1,7 +1,110 @@
 #include "editor/editor_standins.h"
 
+#include <algorithm>
+
+#include "editor/editor_files.h"
+#include "editor/editor_open.h"
 #include "editor/editor_state.h"
+#include "editor/editor_ui.h"
+#include "lang/lang.h"
 
 void editor_doc_reset() {}
+bool editor_can_undo() { return false; }
+bool editor_can_redo() { return false; }
+void editor_undo() {}
+void editor_redo() {}
+void editor_selection_clear() {}
+bool editor_selection_valid() { return false; }
+void editor_select_all() {}
+void editor_select_similar() {}
+void editor_select_invert() {}
+void editor_copy() {}
+void editor_duplicate() {}
+void editor_cut() {}
+void editor_paste(V2) {}
+void editor_nudge(V2) {}
+void editor_rotate_selection(f32) {}
+void editor_flip_selection(int) {}
+void editor_delete_pressed() {}
+void editor_draft_clear() {}
+void editor_draft_clear_points() {}
+i64 editor_draft_points() { return 0; }
+bool editor_draft_pending() { return false; }
+void editor_draft_pop() {}
+void editor_finish_draft() {}
+bool editor_drag_active() { return false; }
+void editor_drag_end() {}
+void editor_drag_cancel() {}
+void editor_left_down(V2) {}
+void editor_left_up(V2) {}
+void editor_right_click(V2) {}
+void builder_drag_update(V2) {}
 void editor_ref_load_start(bool) { editor.ref.loaded = true; }
+void editor_ref_start(std::string_view, bool) {}
+bool editor_ref_has_image() { return false; }
+void editor_ref_store() {}
+void editor_ref_rotate(f32) {}
+void editor_ref_toggle() {}
 void builder_mark_tiles_from_geometry() {}
+void editor_expand_toggle() {}
+void editor_save_or_act(u8) {}
+bool editor_save_running() { return editor.save_running; }
+void editor_check() {}
+void editor_do_other(u8, i64) {}
+void editor_layout_right_panel(f32) {}
+void editor_modal_ok() { editor.modal = Ed_Modal::None; }
+
+namespace {
+
+// The stand-in's acts on its own buttons (payload: the row).
+constexpr Ed_Act MODAL_CLOSE = (Ed_Act)200, MODAL_PICK = (Ed_Act)201;
+constexpr const char* TITLES[] = {"", "editor.dlg.name_title", "editor.dlg.open_title", "editor.dlg.types_title",
+                                  "editor.dlg.help_title", "editor.dlg.setting_title", "editor.dlg.subtitle_title",
+                                  "editor.dlg.welcome_title", "editor.dlg.height_title", "editor.dlg.ref_width_title"};
+
+}  // namespace
+
+Ed_Modal_Box editor_layout_modal() {
+    ed_arena_use(1, true);
+    ed_modal_widgets.clear();
+    ed_modal_texts.clear();
+    V2 ui = ed_ui_size();
+    const bool open = editor.modal == Ed_Modal::Open;
+    const i64 rows = open ? std::min<i64>((i64)editor_maps.size(), 10) : 0;
+    const f32 w = 520, h = 150 + 36 * (f32)rows;
+    Ed_Modal_Box box{(ui.x - w) / 2, (ui.y - h) / 2, (ui.x + w) / 2, (ui.y + h) / 2};
+    ed_txt(&ed_modal_texts, box.x0 + 20, box.y0 + 20, lang_get(TITLES[(int)editor.modal % 10]), ED_TITLE, false);
+    if (open && editor_maps.empty()) ed_txt(&ed_modal_texts, box.x0 + 20, box.y0 + 60, lang_get("editor.dlg.open_none"), ED_DIM, false);
+    i64 first = std::clamp<i64>(editor.modal_scroll, 0, std::max<i64>((i64)editor_maps.size() - rows, 0));
+    for (i64 i = 0; i < rows; ++i) {
+        Ed_Widget& b = ed_modal_widgets.emplace_back();
+        b.x0 = box.x0 + 20;
+        b.x1 = box.x1 - 20;
+        b.y0 = box.y0 + 56 + 36 * (f32)i;
+        b.y1 = b.y0 + 30;
+        b.act = MODAL_PICK;
+        b.payload = first + i;
+        b.text = ed_arena_text(editor_maps[(size_t)(first + i)].title);
+    }
+    Ed_Widget& c = ed_modal_widgets.emplace_back();
+    c.x0 = box.x1 - 140;
+    c.x1 = box.x1 - 20;
+    c.y0 = box.y1 - 50;
+    c.y1 = box.y1 - 20;
+    c.act = MODAL_CLOSE;
+    c.text = lang_get("editor.dlg.close");
+    ed_arena_use(0, false);
+    return box;
+}
+
+void editor_modal_click(V2 p) {
+    editor_layout_modal();
+    for (const Ed_Widget& w : ed_modal_widgets) {
+        if (p.x < w.x0 || p.x > w.x1 || p.y < w.y0 || p.y > w.y1) continue;
+        if (!w.enabled) return;
+        if (w.act == MODAL_CLOSE) editor.modal = Ed_Modal::None;
+        else if (w.act == MODAL_PICK) editor_open_pick(w.payload);
+        return;
+    }
+}
+Ed_Play_Match ed_play_match(i64) { return {}; }

@@ -13,7 +13,7 @@ std::string_view cut_utf8(std::string_view s, size_t n) {
 
 }  // namespace
 
-void editor_status_set(std::string_view key, std::initializer_list<Lang_Pair> pairs, bool error) {
+void editor_status_set(std::string_view key, bool error, std::initializer_list<Lang_Pair> pairs) {
     Editor_State& e = editor;
     e.status = cut_utf8(lang_fill(key, pairs), ED_STATUS_MAX);
     e.status_error = error;

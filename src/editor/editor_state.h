@@ -1,8 +1,9 @@
-// The editor's own record, apart from the builder's: what the map load, the
-// map files and the reference image and warning readers fill in so far (the
-// map's name and title, its map-level settings, the reference image's
-// placement, the dismissed warnings, the status line and the changed mark).
-// Entry points: editor (the record), editor_status_set, editor_map_settings_clear.
+// The editor's own record, apart from the builder's: the map's name and title,
+// its map-level settings, the reference image's placement, the dismissed
+// warnings, the status line and its toast, the changed mark, the armed tool,
+// the open dialog and its typed text, the held keys and the views.
+// Entry points: editor (the record), Ed_Tool, Ed_Modal, editor_status_set,
+// editor_map_settings_clear, editor_ref_clear.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -38,6 +39,14 @@ struct Ed_Ref_Image {
     bool loaded = false;   // the image of `path` is loaded (or being loaded)
 };
 
+// The armed tool; the number keys 1..9, 0, K and M arm them.
+enum class Ed_Tool : u8 { Select, Box, Building, Road, Bridge, Water, Green, No_Civ, Stages, Image, Slice, Move };
+constexpr i64 ED_TOOL_COUNT = 12;
+// The open modal dialog.
+enum class Ed_Modal : u8 { None, Name, Open, Types, Help, Setting, Subtitle, Welcome, Height, Ref_Width };
+
+constexpr size_t ED_NAME_MAX = 96, ED_WELCOME_MAX = 2000;
+
 struct Editor_State {
     std::string map_stem;      // name of the map being edited; empty = unnamed
     std::string display_name;  // the campaign's name, or the stem
@@ -53,15 +62,33 @@ struct Editor_State {
     f32 toast_age = 0, toast_since = 0, toast_shown = 0;
     f32 toast_hide = -1;   // seconds into sliding out; < 0 = not hiding
     f32 toast_shake = 0;   // seconds of shake left
+    f32 toast_hold = 0;    // seconds held fully shown with the pointer off it
     bool dirty = false;  // unsaved changes
+    f64 clock = 0;       // seconds since the editor started
+    // Input.
+    bool alt_held = false, shift_held = false, ctrl_held = false;
+    bool pan_up = false, pan_left = false, pan_down = false, pan_right = false;
+    Ed_Tool tool = Ed_Tool::Select;
+    Ed_Modal modal = Ed_Modal::None;
+    i64 modal_scroll = 0;
+    std::string name_buf;     // the one-line text typed in a dialog, at most ED_NAME_MAX bytes
+    u8 name_then = 0;         // what the Name dialog's OK goes on to do
+    std::string welcome_buf;  // at most ED_WELCOME_MAX bytes
+    bool expand_on = false;
+    i64 snap_index = 2;       // 0 off; 1..4: 1, 2, 5, 10 m
+    bool heights_view = false, types_view = false;
+    bool save_running = false;       // a save job runs: the editor takes only releases and moves
+    f32 saving_age = 0;              // seconds the saving notice has shown
+    bool buildings_changed = false;  // the building mesh is drawn again next frame
+    bool bounds_dirty = false;       // the builder's bounds are refreshed before use
 };
 extern Editor_State editor;
 
 constexpr size_t ED_STATUS_MAX = 240;
 
-// Fills the text of `key` and shows it on the status line; an error also
+// Fills the text of `key` and shows it on the status line; a warning also
 // raises the toast (or shakes the one that is down).
-void editor_status_set(std::string_view key, std::initializer_list<Lang_Pair> pairs, bool error);
+void editor_status_set(std::string_view key, bool warning, std::initializer_list<Lang_Pair> pairs = {});
 void editor_map_settings_clear();
 // Forgets the reference image.
 void editor_ref_clear();

@@ -5,4 +5,3 @@ void ed_save_job_abandon() {}
 
 bool editor_test_play = false;
 void editor_return_from_play() {}
-bool editor_load_game(std::string_view, i64) { return false; }

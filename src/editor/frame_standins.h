@@ -1,7 +1,8 @@
-// The map editor's share of the frame loop, before the editor is built: the
-// poll of its save job (and what follows a save) and the wait for that job at
-// close. No save job ever runs, so both do nothing until the editor lands.
-// Entry points: editor_save_poll, ed_save_job_abandon, editor_load_game.
+// The map editor's share of the frame loop before saving is built: the poll
+// of its save job (and what follows a save) and the wait for that job at
+// close. No save job ever runs, so both do nothing until saving lands.
+// Entry points: editor_save_poll, ed_save_job_abandon, editor_test_play,
+// editor_return_from_play.
 #pragma once
 #include <string_view>
 
@@ -14,6 +15,3 @@ void ed_save_job_abandon();
 // and the way back to it.
 extern bool editor_test_play;
 void editor_return_from_play();
-// Opens the editor on a player map by name, or on a menu entry's file (entry
-// >= 0), or on an empty map; false when it cannot (no editor yet: always).
-bool editor_load_game(std::string_view map_name, i64 entry);

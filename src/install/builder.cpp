@@ -69,13 +69,13 @@ void note_source(u64 id) {
     if (id != 0) builder.source_ids.insert(id);
 }
 
-void mesh_free(Builder_Mesh* m) {
+}  // namespace
+
+void builder_mesh_free(Builder_Mesh* m) {
     if (m->pos_buf) gpu_destroy_buffer(m->pos_buf);
     if (m->col_buf) gpu_destroy_buffer(m->col_buf);
     *m = {};
 }
-
-}  // namespace
 
 Builder_Stage* builder_cur_stage() {
     Builder_State& b = builder;
@@ -216,17 +216,17 @@ void builder_reset() {
     b.expand_state.clear();
     for (Builder_Job* j : b.frag_jobs) j->cancel = true;
     b.expand_clock = b.expand_last_dispatch = b.expand_anim_clock = 0;
-    mesh_free(&b.road_mesh);
-    mesh_free(&b.building_mesh);
-    mesh_free(&b.water_mesh);
-    mesh_free(&b.green_mesh);
+    builder_mesh_free(&b.road_mesh);
+    builder_mesh_free(&b.building_mesh);
+    builder_mesh_free(&b.water_mesh);
+    builder_mesh_free(&b.green_mesh);
     b.geo_known = false;
     b.source = MAP_SOURCE_NONE;
     b.tile_size = std::max(config.osm_bbox_km, 0.1f) * 1000.0f;
     b.extent_known = false;
     b.roads_dirty = b.buildings_dirty = b.water_dirty = b.water_preview_dirty = false;
     b.bounds = {};
-    if (!b.water_preview.cells.empty()) {
+    if (!b.water_preview.land.empty()) {
         b.water_preview = {};
         ++b.water_version;
     }

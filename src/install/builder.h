@@ -27,6 +27,7 @@
 #include "core/vec2.h"
 #include "map/osm.h"
 #include "map/stage_spawn.h"
+#include "world/map_finish.h"
 
 enum class Ed_Kind : u8 { Building, Road, Water_Area, Water_Line, Green, No_Civ };
 
@@ -96,11 +97,24 @@ struct Builder_Mesh {
     i64 vertices = 0;
 };
 
-// A job of the builder's that runs on a thread of its own: the frame thread
-// sets the flag, the job only reads it.
+// An EXPAND MAP fetch on a thread of its own: the frame thread sets the flag,
+// the job only reads it.
 struct Builder_Job {
-    std::atomic<bool> stale{false};   // the water preview's result is dropped
-    std::atomic<bool> cancel{false};  // an EXPAND MAP fetch stops
+    std::atomic<bool> cancel{false};  // the fetch stops
+};
+
+// One run of the water preview on a thread of its own. The frame fills the
+// inputs before the thread starts and reads the results only after `done`.
+struct Water_Job {
+    V2 size{}, origin{};  // the bounds' size and minimum corner; points are relative to it
+    std::vector<std::vector<V2>> buildings;
+    std::vector<V2> area_points, line_points, road_points;
+    std::vector<Shape_Ref> areas, lines, roads;
+    std::vector<V2> water;       // result: triangle list of the water surface
+    std::vector<u16> land;       // result: land cells per block of 16 x 16 cells
+    i64 blocks_across = 0, blocks_down = 0;
+    bool stale = false;          // frame thread only: the builder was reset meanwhile
+    std::atomic<i32> done{0};    // the thread's last act sets it
 };
 
 struct Expand_Entry {
@@ -114,9 +128,11 @@ struct Tile_Hash {
 };
 using Tile = std::pair<i64, i64>;
 
+// The adopted water preview's land counts (the crowd table reads them).
 struct Water_Preview {
-    std::vector<u8> cells;  // the last preview's cell grid
-    i64 w = 0, h = 0;
+    std::vector<u16> land;  // land cells per block of 16 x 16 preview cells
+    i64 blocks_across = 0, blocks_down = 0;
+    V2 origin{};
 };
 
 struct Builder_State {
@@ -140,7 +156,7 @@ struct Builder_State {
     Builder_Mesh road_mesh, building_mesh, water_mesh, green_mesh;
     bool roads_dirty = false, buildings_dirty = false, water_dirty = false, greens_dirty = false,
          water_preview_dirty = false;
-    Builder_Job* water_job = nullptr;
+    Water_Job* water_job = nullptr;
     Water_Preview water_preview;
     u64 water_version = 0;
     u64 geometry_version = 0;  // raised when a road or water change is rebuilt
@@ -184,5 +200,7 @@ i32 builder_place_cat(std::string_view name);
 void builder_bounds_update();
 i64 builder_set_sealed_overlay(std::span<const Rect> rects, V2 offset);
 void builder_reset();
+// Destroys a mesh's buffers and empties it.
+void builder_mesh_free(Builder_Mesh* m);
 // Fills the builder from a map record (after a reset); stem names the map.
 void builder_load_map(const Osm_Map& map, std::string_view stem);

@@ -14,6 +14,7 @@
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
+#include "editor/editor_open.h"
 #include "editor/frame_standins.h"
 #include "globe/globe_view.h"
 #include "campaign/run_keys.h"

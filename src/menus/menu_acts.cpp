@@ -9,6 +9,7 @@
 #include "coop/lobby_standin.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
+#include "editor/editor_open.h"
 #include "editor/frame_standins.h"
 #include "globe/frame_standins.h"
 #include "globe/globe_screen.h"

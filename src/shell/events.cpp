@@ -23,6 +23,7 @@
 #include "globe/globe_screen.h"
 #include "hud/crt_panel.h"
 #include "hud/endscreen.h"
+#include "editor/editor_input.h"
 #include "input/drag_paint.h"
 #include "campaign/undo.h"
 #include "input/hud_click.h"
@@ -507,7 +508,7 @@ static void credits_event(const App_Event* ev) {
 // yet take their places in this order when they come: credits, leaderboard
 // (after the settings screen); bug report, mods, custom map, publish,
 // Workshop, welcome panel (after the confirm dialog); and the menu, loadout,
-// editor and globe screens by app mode.
+// editor and globe screens by app mode (the globe's when it comes).
 static void event_route(App_Event* ev) {
     if (settings_screen.open) {
         // While a progress reset runs the screen takes no input: its box shows.
@@ -531,6 +532,12 @@ static void event_route(App_Event* ev) {
     else if (game_status.app_mode == App_Mode::Play && !admin_event(ev) && !crt_panel_event(ev)) play_event(ev);
     else if (game_status.app_mode == App_Mode::Menu) mm_key(ev);
     else if (game_status.app_mode == App_Mode::Globe) globe_event(ev);
+    else if (game_status.app_mode == App_Mode::Editor) {
+        Ed_Binding bind;
+        if (ev->type == App_Event_Type::Mouse_Down) bind.press_pans = held_key_matches(ev, input.pan_key_down);
+        if (ev->type == App_Event_Type::Mouse_Move) bind.move_pans = held_mod_matches(ev, input.pan_key_down);
+        editor_event(*ev, bind);
+    }
 }
 
 void event_handle(App_Event* ev) {

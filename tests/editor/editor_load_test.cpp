@@ -7,6 +7,9 @@
 
 #include "editor/editor_files.h"
 #include "editor/editor_load.h"
+#include "editor/editor_open.h"
+#include "campaign/scenario_list.h"
+#include "core/game_status.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
 #include "map/osm.h"
@@ -167,4 +170,33 @@ TEST_F(Editor_Load, WarnLinesDismissBridges) {
     ASSERT_TRUE(editor_load("town"));
     ASSERT_EQ(editor.dismissed_bridges.size(), 1u);
     EXPECT_EQ(editor.dismissed_bridges[0].first, 1);
+}
+
+TEST_F(Editor_Load, GameOpensOnAMenuEntryOrAnOwnMap) {
+    const std::vector<Scenario_Entry> saved_list = scenario_list;
+    const App_Mode saved_mode = game_status.app_mode;
+    dir_make_parent("maps/x.map");
+    ASSERT_TRUE(cache_write("maps/city.map", small_map()));
+    Scenario_Entry e;
+    e.name = "City";
+    e.map = "city";
+    e.map_path = "maps/city.map";
+    scenario_list = {e};
+    // One of the game's own maps: a developer save goes back to it, and it is
+    // not among the player's maps yet, so it counts as unsaved.
+    ASSERT_TRUE(editor_load_game("", 0));
+    EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
+    EXPECT_EQ(editor.dev_stem, "city");  // the entry's name as a file name
+    EXPECT_EQ(editor.display_name, "City");
+    EXPECT_TRUE(editor.dirty);
+    EXPECT_EQ(builder.buildings.size(), 1u);
+    EXPECT_FALSE(editor_load_game("", 5));
+    // An own map by name, a bad name, and an empty map.
+    ASSERT_TRUE(editor_load_game("town", -1));
+    EXPECT_FALSE(editor.dirty);
+    EXPECT_FALSE(editor_load_game("no such", -1));
+    ASSERT_TRUE(editor_load_game("", -1));
+    EXPECT_TRUE(builder.buildings.empty());
+    scenario_list = saved_list;
+    game_status.app_mode = saved_mode;
 }

@@ -164,9 +164,9 @@ TEST_F(Builder, ResetEmptiesAndLoadFillsFromARecord) {
     EXPECT_TRUE(builder.sealed_from_file);
     EXPECT_TRUE(builder.roads_dirty && builder.buildings_dirty && builder.water_dirty && builder.greens_dirty);
 
-    Builder_Job job;
+    Water_Job job;
     builder.water_job = &job;
-    builder.water_preview.cells = {1};
+    builder.water_preview.land = {1};
     u64 version = builder.water_version;
     builder_reset();
     builder.water_job = nullptr;

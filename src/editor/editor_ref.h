@@ -1,0 +1,61 @@
+// The reference image's share of the builder frame: taking a finished loader
+// job over (its texture, its size, the messages of a failed decode), freeing
+// replaced jobs once their threads end, placing a new image in the view and
+// drawing it under the map.
+// Entry points: Ed_Ref_Job, ed_ref (the texture and jobs), editor_ref_poll,
+// ed_ref_job_free, ed_ref_sweep, editor_ref_fit_view, ed_ref_file_label,
+// editor_ref_draw, ed_ref_corners, ed_ref_frame_shown, ed_ref_knob,
+// ed_ref_handles_draw.
+#pragma once
+#include <array>
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base.h"
+#include "core/mat4.h"
+#include "core/vec2.h"
+#include "render/sprites.h"
+
+// One run of the picture loader; its thread fills the result and sets done last.
+struct Ed_Ref_Job {
+    std::string path;
+    bool quiet = false;  // restores the map's saved picture rather than answering a pick
+    std::vector<u8> pixels;          // RGBA8 rows of the decoded image
+    i64 width = 0, height = 0;       // decoded size (after any shrinking)
+    i64 file_w = 0, file_h = 0;      // the file's own size
+    u8 error = 0;                    // 0 none, 1 unreadable, 2 bad, 3 too big
+    std::atomic<i32> done{0};
+};
+
+struct Ed_Ref_State {
+    Sprite texture;
+    bool has_texture = false;
+    i64 px_w = 0, px_h = 0;  // the image's pixel size
+    Ed_Ref_Job* job = nullptr;            // the current load
+    std::vector<Ed_Ref_Job*> retired;     // replaced loads whose threads may still run
+};
+extern Ed_Ref_State ed_ref;
+
+// The file name a message shows: after the last "/" or "\", "." when empty,
+// at most 96 bytes, bytes outside 32..126 as "?".
+std::string ed_ref_file_label(std::string_view path);
+void ed_ref_job_free(Ed_Ref_Job* job);
+// Frees the retired jobs whose threads have ended.
+void ed_ref_sweep();
+// Takes the current job over once it is done.
+void editor_ref_poll();
+// Places the image in the map view between the panels.
+void editor_ref_fit_view();
+// The image's corners in the order it is drawn: lower left, lower right,
+// upper right, upper left (world metres).
+std::array<V2, 4> ed_ref_corners();
+// The Image tool is armed and the picture shows: its frame and handles are drawn.
+bool ed_ref_frame_shown();
+// The end of the turn knob's stalk, 30 px beyond the middle of the upper edge.
+V2 ed_ref_knob();
+// Pushes the corner handles and the turn knob (screen squares) to the UI list.
+void ed_ref_handles_draw();
+// Draws the image under the map when it has a texture and is shown.
+void editor_ref_draw(const Mat4& mvp);
