@@ -30,6 +30,10 @@ constexpr size_t GEO_FETCH_MAX_BYTES = (size_t)64 << 20;
 constexpr size_t GEO_GUNZIP_MAX_BYTES = (size_t)256 << 20;
 constexpr size_t GEO_MANIFEST_MAX_BYTES = (size_t)1 << 20;
 
+// The licence texts that travel with the map data, beside its LICENSE.txt
+// (the data is OpenStreetMap's, under the Open Database License).
+constexpr const char* GEO_LICENCE_FILES[] = {"ODbL-1.0.txt"};
+
 // A relative path the store takes: names of ASCII letters, digits, "-", "."
 // and "_", joined by single "/", none of them "." or "..".
 bool geo_rel_ok(std::string_view rel);
