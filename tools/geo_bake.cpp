@@ -14,7 +14,8 @@
 //
 // OUT gets manifest.json, tiles/13/idx/*.bin and tiles/13/X/Y.btl (each
 // feature in the tile of its first point), postal/DE.tsv.gz from address
-// postcodes, and LICENSE.txt with the data's credit (the paragraph of
+// postcodes, towns/DE.tsv.gz and towns-world.tsv.gz (the file's town or
+// city, its suburbs as districts), and LICENSE.txt with the data's credit (the paragraph of
 // CREDIT.md that begins "Map data").
 #include <cinttypes>
 #include <cmath>
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::map<std::string, std::vector<Geo_Point>> postcodes;
-    std::map<std::string, std::map<std::string, int>> towns;  // postcode -> addr:city counts
+    std::map<std::string, std::map<std::string, int>> cities;  // postcode -> addr:city counts
     i64 roads = 0;
     for (const json& el : doc["elements"]) {
         if (!el.is_object() || !el.contains("tags") || !el["tags"].is_object()) continue;
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
         if (!postcode.empty() && postcode.find_first_of("\t\r\n") == std::string::npos) {
             postcodes[postcode].push_back(pts[0]);
             std::string city = tag("addr:city");
-            if (!city.empty() && city.find_first_of("\t\r\n") == std::string::npos) towns[postcode][city]++;
+            if (!city.empty() && city.find_first_of("\t\r\n") == std::string::npos) cities[postcode][city]++;
         }
         std::string highway = tag("highway");
         if (highway.empty() || pts.size() < 2 || tag("area") == "yes") continue;
@@ -256,7 +257,7 @@ int main(int argc, char** argv) {
         }
         std::string town;
         int town_n = 0;
-        for (auto& [city, n] : towns[code])
+        for (auto& [city, n] : cities[code])
             if (n > town_n) town = city, town_n = n;
         f64 km2 = (max_lon - min_lon) * mx * (max_lat - min_lat) * 111320.0 / 1e6;
         char line[512];
@@ -265,6 +266,50 @@ int main(int argc, char** argv) {
         tsv += line;
     }
     if (!write_gz(out + "/postal/DE.tsv.gz", tsv)) return 1;
+    // Towns: the file's town (or city) and its suburbs as districts of it.
+    std::vector<map_build::File_Place> places;
+    if (!map_build::osm_file_places(argv[1], &places, &error)) {
+        fprintf(stderr, "geo_bake: %s\n", error.c_str());
+        return 1;
+    }
+    const map_build::File_Place* town = nullptr;
+    for (const auto& p : places)
+        if (p.kind == "city" || p.kind == "town")
+            if (!town || p.population > town->population) town = &p;
+    std::string towns = "# kind\tname\talt\tregion\tregions\tsubregion\tlat\tlon\tsouth\twest\tnorth\teast\tarea\tradius"
+                        "\tpopulation\tbonus\tparent\n";
+    std::string world = "# country\trow\tkind\tname\talt\tregion\tpopulation\timportance\n";
+    auto clean = [](const std::string& t) { return t.find_first_of("\t\r\n") == std::string::npos; };
+    size_t districts = 0;
+    if (town && clean(town->name)) {
+        f64 w_m = (box.east - box.west) * mx, h_m = (box.north - box.south) * 111320.0;
+        char line[768];
+        snprintf(line, sizeof line, "%s\t%s\t\t\t\t\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.2f\t%.0f\t%lld\t0\t\n",
+                 town->kind.c_str(), town->name.c_str(), town->lat, town->lon, box.south, box.west, box.north, box.east,
+                 w_m * h_m / 1e6, std::sqrt(w_m * w_m + h_m * h_m) / 2, (long long)town->population);
+        towns += line;
+        snprintf(line, sizeof line, "DE\t0\t%s\t%s\t\t\t%lld\t%lld\n", town->kind.c_str(), town->name.c_str(),
+                 (long long)town->population, (long long)town->population);
+        world += line;
+        for (const auto& p : places) {
+            if ((p.kind != "suburb" && p.kind != "quarter") || !clean(p.name)) continue;
+            // Half the way to the nearest other district, at least 500 m.
+            f64 nearest = 1e9;
+            for (const auto& q : places) {
+                if (&q == &p || (q.kind != "suburb" && q.kind != "quarter")) continue;
+                f64 dx = (q.lon - p.lon) * mx, dy = (q.lat - p.lat) * 111320.0;
+                nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+            }
+            f64 r = std::max(500.0, std::min(nearest / 2, 3000.0));
+            f64 dlat = r / 111320.0, dlon = r / mx;
+            snprintf(line, sizeof line, "district\t%s\t\t\t\t\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.2f\t%.0f\t%lld\t0\t0\n",
+                     p.name.c_str(), p.lat, p.lon, p.lat - dlat, p.lon - dlon, p.lat + dlat, p.lon + dlon,
+                     M_PI * r * r / 1e6, r, (long long)p.population);
+            towns += line;
+            districts++;
+        }
+    }
+    if (!write_gz(out + "/towns/DE.tsv.gz", towns) || !write_gz(out + "/towns-world.tsv.gz", world)) return 1;
     std::string credit = argc == 4 ? credit_of(argv[3]) : std::string();
     if (credit.empty()) credit = "Map data (c) OpenStreetMap contributors, available under the Open Database License 1.0.\n";
     if (!write_file_atomic(out + "/LICENSE.txt", credit)) return 1;
@@ -272,7 +317,8 @@ int main(int argc, char** argv) {
     snprintf(manifest, sizeof manifest, "{\"format\":1,\"zoom\":13,\"tiles\":%zu,\"bounds\":[%.6f,%.6f,%.6f,%.6f]}\n",
              bk.tiles.size(), box.west, box.south, box.east, box.north);
     if (!write_file_atomic(out + "/manifest.json", manifest)) return 1;
-    printf("geo_bake: %zu tiles, %zu buildings, %" PRIi64 " roads, %zu postal codes into %s\n", bk.tiles.size(),
-           m.buildings.size(), roads, postcodes.size(), out.c_str());
+    printf("geo_bake: %zu tiles, %zu buildings, %" PRIi64 " roads, %zu postal codes, %s and %zu districts into %s\n",
+           bk.tiles.size(), m.buildings.size(), roads, postcodes.size(), town ? town->name.c_str() : "no town", districts,
+           out.c_str());
     return 0;
 }
