@@ -248,3 +248,57 @@ TEST(GeoTiles, ClipLine) {
 }
 
 }  // namespace
+
+#include "map/geofrag.h"
+
+namespace {
+
+TEST(GeoFragments, IdsAndSquares) {
+    Btl_Tile t;
+    Btl_Ring house;  // straddles the border of two squares at lon 0.01
+    house.pts = {{9900, 5000}, {10100, 5000}, {10100, 5100}};
+    t.layers[GEO_BUILDINGS].push_back(house);
+    Btl_Ring far;  // only in the margin of the first square
+    far.pts = {{-3000, 5000}, {-2900, 5000}, {-2900, 5100}};
+    t.layers[GEO_BUILDINGS].push_back(far);
+    Btl_Ring road;  // split into three pieces
+    for (int i = 0; i < 5; i++) road.pts.push_back({1000 + i * 1000, 2000});
+    road.road_id = 77;
+    road.stretches = {{1, 0.25f, 0.5f}};
+    t.layers[GEO_ROADS].push_back(road);
+    t.place_types = {"school"};
+    t.places = {{{50000, 50000}, 0}};  // far outside: places are all taken
+    Geo_Accum acc;
+    ASSERT_TRUE(btl_decode(btl_encode(t), &acc, false));
+    ASSERT_EQ(acc.layers[GEO_ROADS].size(), 3u);
+    Osm_Fragment a, b;
+    a.mx = b.mx = a.my = b.my = 100000;
+    geo_accum_fragment(acc, 0, 0, 0.01, 0.01, &a);
+    geo_accum_fragment(acc, 0, 0.01, 0.01, 0.02, &b);
+    ASSERT_EQ(a.buildings.size(), 1u);  // the one in the margin is left out
+    ASSERT_EQ(b.buildings.size(), 1u);
+    EXPECT_EQ(a.buildings[0].id, b.buildings[0].id);
+    ASSERT_EQ(a.roads.size(), 3u);
+    EXPECT_NE(a.roads[0].id, a.roads[1].id);
+    EXPECT_NE(a.roads[1].id, a.roads[2].id);
+    EXPECT_EQ(a.roads[1].bridge, 1u);
+    EXPECT_EQ(a.roads[0].width, 5);
+    EXPECT_EQ(a.places.size(), 1u);
+    EXPECT_TRUE(a.has_places);
+
+    Frag_Job none;
+    frag_worker(&none);
+    EXPECT_EQ(none.status.load(), (i32)Frag_Status::Error);
+    EXPECT_EQ(none.result.message,
+              "No map data location: set custom.data_url (a URL, or a local folder of the baked data).");
+    Temp_Dir empty;
+    Frag_Job outside;
+    outside.source.data_url = empty.path;
+    outside.min_lat = outside.min_lon = 0;
+    outside.max_lat = outside.max_lon = 0.01;
+    frag_worker(&outside);
+    EXPECT_EQ(outside.status.load(), (i32)Frag_Status::Ready);
+    EXPECT_TRUE(outside.result.outside_coverage);
+}
+
+}  // namespace
