@@ -9,6 +9,7 @@ target_include_directories(map_build_osm PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(map_build_osm PUBLIC brindlemark_core EXPAT::EXPAT BZip2::BZip2 ZLIB::ZLIB Threads::Threads)
 target_compile_options(map_build_osm PRIVATE $<$<CONFIG:Debug>:-O0>)
 target_link_libraries(map_build PRIVATE map_build_osm)
+target_link_libraries(geo_bake PRIVATE map_build_osm)
 
 set(BM_DEMO_MAP_SRC ${CMAKE_SOURCE_DIR}/maps/src/neubrandenburg-center-5km.osm.bz2)
 set(BM_DEMO_MAP ${BM_GAME_DIR}/maps/neubrandenburg.map)
@@ -24,6 +25,16 @@ add_custom_command(OUTPUT ${BM_DEMO_MAP} ${BM_DEMO_PLACE_MAP} ${BM_DEMO_PLACE_MA
   COMMENT "Building the demo city map neubrandenburg.map (and its place-cache copy)"
   VERBATIM)
 add_custom_target(demo_maps ALL DEPENDS ${BM_DEMO_MAP} ${BM_DEMO_PLACE_MAP})
+
+# The bundled geodata: the same extract baked in the data server's layout
+# into the game folder's geodata/, which [custom] data_url points at.
+set(BM_GEODATA_STAMP ${BM_GAME_DIR}/geodata/manifest.json)
+add_custom_command(OUTPUT ${BM_GEODATA_STAMP}
+  COMMAND $<TARGET_FILE:geo_bake> ${BM_DEMO_MAP_SRC} ${BM_GAME_DIR}/geodata ${CMAKE_SOURCE_DIR}/maps/src/README.md
+  DEPENDS geo_bake ${BM_DEMO_MAP_SRC} ${CMAKE_SOURCE_DIR}/maps/src/README.md
+  COMMENT "Baking the bundled geodata from the demo city's extract"
+  VERBATIM)
+add_custom_target(demo_geodata ALL DEPENDS ${BM_GEODATA_STAMP})
 
 # The game's sound effects, synthesised by sound_synth into the game folder's
 # sounds/ (our own sounds; none is recorded or shipped as a file in the repo).

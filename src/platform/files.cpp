@@ -23,12 +23,19 @@ static File_Read read_failure(int err) {
     return File_Read::Failed;
 }
 
+static File_Read read_open_file(int fd, std::string* out, size_t max_bytes);
+
 File_Read file_read_why(const std::string& path, std::string* out, size_t max_bytes) {
     out->clear();
     // Non-blocking, so that a FIFO or device under the expected name is
     // opened and refused at once instead of waiting for a writer.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return read_failure(errno);
+    return read_open_file(fd, out, max_bytes);
+}
+
+// Reads the whole regular file open as fd, and closes it.
+static File_Read read_open_file(int fd, std::string* out, size_t max_bytes) {
     struct stat st;
     if (fstat(fd, &st) != 0) {
         int err = errno;
@@ -75,6 +82,35 @@ File_Read file_read_why(const std::string& path, std::string* out, size_t max_by
     close(fd);
     out->resize(used);
     return File_Read::Ok;
+}
+
+File_Read file_read_under(const std::string& dir, std::string_view rel, std::string* out, size_t max_bytes) {
+    out->clear();
+    if (rel.empty() || rel.front() == '/') return File_Read::Missing;
+    int at = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return read_failure(errno);
+    // Walk the relative path one name at a time, refusing a link at every step.
+    for (;;) {
+        size_t slash = rel.find('/');
+        std::string name(rel.substr(0, slash));
+        if (name.empty() || name == "." || name == "..") {
+            close(at);
+            return File_Read::Missing;
+        }
+        bool last = slash == std::string_view::npos;
+        int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (last ? 0 : O_DIRECTORY);
+        int fd = openat(at, name.c_str(), flags);
+        int err = errno;
+        // A link asked to be a folder answers ENOTDIR, not ELOOP.
+        struct stat st;
+        bool link = fd < 0 && (err == ELOOP || (err == ENOTDIR && fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                                S_ISLNK(st.st_mode)));
+        close(at);
+        if (fd < 0) return link ? File_Read::Not_File : read_failure(err);
+        if (last) return read_open_file(fd, out, max_bytes);
+        at = fd;
+        rel = rel.substr(slash + 1);
+    }
 }
 
 static bool write_fd_all(int fd, std::string_view data) {

@@ -36,6 +36,10 @@ enum class File_Read : u8 {
 };
 // file_read_all with the reason; out is empty unless Ok.
 File_Read file_read_why(const std::string& path, std::string* out, size_t max_bytes);
+// file_read_why of a path relative to a folder, following no symbolic link
+// below the folder (a link at any step reads as Not_File); "", "." and ".."
+// steps and an absolute rel read as Missing.
+File_Read file_read_under(const std::string& dir, std::string_view rel, std::string* out, size_t max_bytes);
 // Writes a whole file in place (create or truncate). False on any failure.
 bool file_write_all(const std::string& path, std::string_view data);
 // Writes a fresh temporary file beside path (a unique name, created

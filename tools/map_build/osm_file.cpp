@@ -223,6 +223,39 @@ bool osm_file_answer(const std::string& path, Box* box, bool* have_box, std::str
     return true;
 }
 
+bool osm_file_places(const std::string& path, std::vector<File_Place>* out, std::string* error) {
+    out->clear();
+    try {
+        osmium::io::Reader reader(path, osmium::osm_entity_bits::node);
+        while (osmium::memory::Buffer buf = reader.read()) {
+            for (const osmium::Node& n : buf.select<osmium::Node>()) {
+                const char* kind = n.tags()["place"];
+                const char* name = n.tags()["name"];
+                if (!n.location().valid() || !name || !*name ||
+                    !value_in(kind, {"city", "town", "village", "hamlet", "suburb", "quarter"}))
+                    continue;
+                File_Place p;
+                p.kind = kind;
+                p.name = name;
+                p.lat = n.location().lat();
+                p.lon = n.location().lon();
+                const char* pop = n.tags()["population"];
+                if (pop) {
+                    char* end = nullptr;
+                    long long v = strtoll(pop, &end, 10);
+                    if (end != pop && *end == 0 && v > 0 && v < (1LL << 30)) p.population = v;
+                }
+                out->push_back(std::move(p));
+            }
+        }
+        reader.close();
+    } catch (const std::exception& e) {  // the reading library reports broken files by throwing
+        *error = "cannot read " + path + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
 bool answer_extent(const std::string& text, Box* box) {
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object() || !root.contains("elements") || !root["elements"].is_array())

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/base.h"
 
@@ -32,6 +33,17 @@ struct Box {
 // *box grows over every point read. False with *error set when the file
 // cannot be read or holds no map data.
 bool osm_file_answer(const std::string& path, Box* box, bool* have_box, std::string* answer, std::string* error);
+// A named place node of the file (place = city, town, village, hamlet,
+// suburb or quarter), for the towns indexes of a bake.
+struct File_Place {
+    std::string kind;  // the place tag's value
+    std::string name;
+    f64 lat = 0, lon = 0;
+    i64 population = 0;  // 0 when not tagged or not a number
+};
+// Every named place node of the file, in file order; false with *error set
+// when the file cannot be read.
+bool osm_file_places(const std::string& path, std::vector<File_Place>* out, std::string* error);
 // Grows *box over every point of an Overpass answer; false when the text is
 // no answer or the box is still not valid.
 bool answer_extent(const std::string& text, Box* box);

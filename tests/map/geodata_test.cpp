@@ -1,0 +1,293 @@
+// Downloads against a scripted local server, the geodata store (local folders,
+// the cache and its manifest check) and gzip.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "map/geodata.h"
+#include "map/http.h"
+#include "platform/files.h"
+#include "support/http_server.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::vector<long> g_waits;
+void count_wait(i64 ms) { g_waits.push_back((long)ms); }
+
+// Counts waits instead of sleeping for the test's lifetime.
+struct Counted_Waits {
+    Http_Sleep_Fn old;
+    Counted_Waits() {
+        g_waits.clear();
+        old = http_set_sleep(count_wait);
+    }
+    ~Counted_Waits() { http_set_sleep(old); }
+};
+
+// Names in a folder holding a download's work file.
+int work_files_in(const std::string& dir) {
+    std::vector<Dir_Entry> list;
+    dir_list(dir, &list);
+    int n = 0;
+    for (const Dir_Entry& e : list)
+        if (e.name.find(".part") != std::string::npos) n++;
+    return n;
+}
+
+TEST(Http, UrlSplit) {
+    struct Case {
+        const char* url;
+        bool ok, secure;
+        const char* host;
+        int port;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"http://example.org:8080/a/b", true, false, "example.org", 8080, "/a/b"},
+        {"https://example.org", true, true, "example.org", 443, "/"},
+        {"http://h/p?q=1", true, false, "h", 80, "/p?q=1"},
+        {"http://example.org:80x/a", false, false, "", 0, ""},
+        {"http://example.org:99999/a", false, false, "", 0, ""},
+        {"http://:8080/a", false, false, "", 0, ""},
+        {"ftp://example.org/a", false, false, "", 0, ""},
+        {"file:///etc/passwd", false, false, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Url_Parts u = url_split(c.url);
+        EXPECT_EQ(u.ok, c.ok) << c.url;
+        EXPECT_EQ(u.secure, c.secure) << c.url;
+        EXPECT_EQ(u.host, c.host) << c.url;
+        EXPECT_EQ(u.port, c.port) << c.url;
+        EXPECT_EQ(u.path, c.path) << c.url;
+    }
+}
+
+TEST(Http, DownloadAnswers) {
+    Counted_Waits waits;
+    std::atomic<int> busy{0};
+    Script_Server server([&](const Http_Request& r) -> std::string {
+        if (r.path == "/gone") return Script_Server::answer(404, "no");
+        if (r.path == "/busy") return Script_Server::answer(503, "later");
+        if (r.path == "/busy-once") return Script_Server::answer(busy++ == 0 ? 503 : 200, "fine");
+        if (r.path == "/empty") return Script_Server::answer(200, "");
+        if (r.path == "/moved") return "HTTP/1.1 302 Found\r\nLocation: /empty\r\nContent-Length: 0\r\n\r\n";
+        if (r.path == "/cut") return "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nhalf a bo";
+        if (r.path == "/big") return Script_Server::answer(200, std::string(5000, 'x'));
+        return Script_Server::answer(400, "?");
+    });
+    Temp_Dir dir;
+    const std::string target = dir.path + "/file.bin";
+    put_file(target, "old");
+    struct Case {
+        const char* path;
+        Fetch_Status want;
+        int hits;
+        std::vector<long> waits;
+        const char* left;  // the target afterwards
+    };
+    const Case cases[] = {
+        {"/gone", Fetch_Status::Not_Found, 1, {}, "old"},
+        {"/busy", Fetch_Status::Failed, 3, {1000, 2000}, "old"},
+        {"/busy-once", Fetch_Status::Ok, 2, {1000}, "fine"},
+        {"/cut", Fetch_Status::Failed, 1, {}, "fine"},
+        {"/moved", Fetch_Status::Failed, 1, {}, "fine"},  // a redirect is not followed
+        {"/big", Fetch_Status::Failed, 1, {}, "fine"},    // past the cap
+        {"/empty", Fetch_Status::Ok, 1, {}, ""},
+    };
+    for (const Case& c : cases) {
+        g_waits.clear();
+        EXPECT_EQ(http_get_to_file(server.base() + c.path, target, 5, 4096), c.want) << c.path;
+        EXPECT_EQ(server.hits_of(c.path), c.hits) << c.path;
+        EXPECT_EQ(g_waits, c.waits) << c.path;
+        std::string text;
+        EXPECT_TRUE(file_read_all(target, &text)) << c.path;
+        EXPECT_EQ(text, c.left) << c.path;
+        EXPECT_EQ(work_files_in(dir.path), 0) << c.path;
+    }
+    // A port that is no number: three failed attempts, no request sent.
+    g_waits.clear();
+    int before = server.total_hits();
+    EXPECT_EQ(http_get_to_file("http://127.0.0.1:80x/a", target, 5), Fetch_Status::Failed);
+    EXPECT_EQ(g_waits, (std::vector<long>{1000, 2000}));
+    EXPECT_EQ(server.total_hits(), before);
+    EXPECT_EQ(work_files_in(dir.path), 0);
+}
+
+TEST(Http, PostSucceedsOn2xxOnly) {
+    std::string seen_head, seen_body;
+    Script_Server server([&](const Http_Request& r) -> std::string {
+        seen_head = r.head;
+        seen_body = r.body;
+        int code = atoi(r.path.c_str() + 1);
+        return Script_Server::answer(code, "");
+    });
+    EXPECT_TRUE(http_post(server.base() + "/200", {"X-Key: 7"}, "{\"a\":1}", 5));
+    EXPECT_NE(seen_head.find("Content-Type: application/json"), std::string::npos);
+    EXPECT_NE(seen_head.find("X-Key: 7"), std::string::npos);
+    EXPECT_NE(seen_head.find("User-Agent: brindlemark/1\r\n"), std::string::npos);
+    EXPECT_EQ(seen_body, "{\"a\":1}");
+    for (const char* p : {"/302", "/400", "/500"}) EXPECT_FALSE(http_post(server.base() + p, {}, "{}", 5)) << p;
+    // A header line with a line break in it is refused before anything is sent.
+    int before = server.total_hits();
+    EXPECT_FALSE(http_post(server.base() + "/200", {"X-A: 1\r\nX-Evil: 2"}, "{}", 5));
+    EXPECT_EQ(server.total_hits(), before);
+}
+
+TEST(GeoStore, PathsAndNames) {
+    Geo_Source s;
+    s.data_url = "https://data.example/quillet-maps/v2/";
+    s.cache_dir = "cache/geo/";
+    std::string p;
+    EXPECT_TRUE(geo_cache_path(s, "tiles/13/idx/21_12.bin", &p));
+    EXPECT_EQ(p, "cache/geo/v2/tiles/13/idx/21_12.bin");
+    s.data_url = "https://data.example/maps/v 2\xC3\xA9";
+    EXPECT_TRUE(geo_cache_path(s, "manifest.json", &p));
+    EXPECT_EQ(p, "cache/geo/v_2_/manifest.json");
+    s.data_url = "https://data.example/..";
+    EXPECT_FALSE(geo_cache_path(s, "manifest.json", &p));
+    for (const char* local : {"", "some/folder", "file:///tmp/bake"}) {
+        s.data_url = local;
+        EXPECT_FALSE(geo_cache_path(s, "manifest.json", &p)) << local;
+    }
+    for (const char* rel : {"postal/DE.tsv.gz", "tiles/13/4400/2700.btl", "manifest.json"})
+        EXPECT_TRUE(geo_rel_ok(rel)) << rel;
+    for (const char* rel : {"", "/etc/passwd", "../x", "a/../b", "a//b", "a/", "postal/D E.tsv.gz", "a?b", "a%2fb",
+                            "x#y", "a\\b"})
+        EXPECT_FALSE(geo_rel_ok(rel)) << rel;
+}
+
+TEST(GeoStore, LocalFolder) {
+    Temp_Dir dir;
+    put_file(dir.path + "/bake/postal/DE.tsv.gz", "gz");
+    put_file(dir.path + "/outside.txt", "secret");
+    ASSERT_EQ(symlink((dir.path + "/outside.txt").c_str(), (dir.path + "/bake/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink(dir.path.c_str(), (dir.path + "/bake/up").c_str()), 0);
+    for (std::string url : {dir.path + "/bake/", "file://" + dir.path + "/bake"}) {
+        Geo_Source s;
+        s.data_url = url;
+        std::string out;
+        EXPECT_EQ(geo_fetch(s, "postal/DE.tsv.gz", &out), Fetch_Status::Ok) << url;
+        EXPECT_EQ(out, "gz");
+        EXPECT_EQ(geo_fetch(s, "postal/FR.tsv.gz", &out), Fetch_Status::Not_Found);
+        EXPECT_EQ(geo_fetch(s, "postal/DE.tsv.gz", &out, 1), Fetch_Status::Failed);  // past the cap
+        EXPECT_EQ(geo_fetch(s, "postal", &out), Fetch_Status::Failed);               // a folder
+        // Links below the folder are not followed; ".." never leaves it.
+        EXPECT_EQ(geo_fetch(s, "link.txt", &out), Fetch_Status::Failed);
+        EXPECT_EQ(geo_fetch(s, "up/outside.txt", &out), Fetch_Status::Failed);
+        EXPECT_EQ(geo_fetch(s, "../outside.txt", &out), Fetch_Status::Failed);
+        EXPECT_TRUE(out.empty());
+    }
+    Geo_Source none;
+    std::string out;
+    EXPECT_EQ(geo_fetch(none, "manifest.json", &out), Fetch_Status::Failed);
+}
+
+TEST(GeoStore, ServerCacheAndManifest) {
+    Counted_Waits waits;
+    std::string manifest;  // empty: the server has none
+    Script_Server server([&](const Http_Request& r) -> std::string {
+        if (r.path == "/maps/v2/manifest.json")
+            return manifest.empty() ? Script_Server::answer(404, "") : Script_Server::answer(200, manifest);
+        if (r.path == "/maps/v2/tiles/13/idx/1_1.bin") return Script_Server::answer(200, "index");
+        if (r.path == "/maps/v2/tiles/13/70/70.btl") return Script_Server::answer(200, "tile");
+        return Script_Server::answer(404, "");
+    });
+    Temp_Dir cache;
+    geo_index_check_reset();
+    Geo_Source s;
+    s.data_url = server.base() + "/maps/v2/";
+    s.cache_dir = cache.path + "/geo";
+    const std::string base = s.cache_dir + "/v2";
+    std::string out;
+    // No manifest to be had: files still come, and the check stays pending.
+    EXPECT_EQ(geo_fetch(s, "tiles/13/idx/1_1.bin", &out), Fetch_Status::Ok);
+    EXPECT_EQ(out, "index");
+    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
+    EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 2);
+    manifest = "{\"v\":1}";
+    EXPECT_EQ(geo_fetch(s, "tiles/13/idx/1_1.bin", &out), Fetch_Status::Ok);
+    EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 3);
+    std::string text;
+    EXPECT_TRUE(file_read_all(base + "/manifest.json", &text));
+    EXPECT_EQ(text, manifest);
+    // Checked once per run: cached files cost no request at all now.
+    int before = server.total_hits();
+    EXPECT_EQ(geo_fetch(s, "tiles/13/idx/1_1.bin", &out), Fetch_Status::Ok);
+    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
+    EXPECT_EQ(server.total_hits(), before);
+    EXPECT_EQ(geo_fetch(s, "postal/XX.tsv.gz", &out), Fetch_Status::Not_Found);
+    EXPECT_FALSE(path_exists(base + "/postal/XX.tsv.gz"));
+
+    // Same manifest next run: nothing goes. A changed one drops the indexes
+    // (and is written), but keeps the tiles.
+    put_file(base + "/postal/DE.tsv.gz", "p");
+    put_file(base + "/towns-world.tsv.gz", "w");
+    geo_index_check_reset();
+    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
+    EXPECT_TRUE(path_exists(base + "/tiles/13/idx/1_1.bin"));
+    manifest = "{\"v\":2}";
+    geo_index_check_reset();
+    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
+    for (const char* gone : {"/tiles/13/idx", "/postal", "/towns-world.tsv.gz"})
+        EXPECT_FALSE(path_exists(base + gone)) << gone;
+    EXPECT_TRUE(path_is_file(base + "/tiles/13/70/70.btl"));
+    EXPECT_TRUE(file_read_all(base + "/manifest.json", &text));
+    EXPECT_EQ(text, manifest);
+    EXPECT_FALSE(path_exists(base + "/manifest.json.new"));
+    EXPECT_EQ(work_files_in(base), 0);
+    // A hostile relative path never reaches the server.
+    before = server.total_hits();
+    EXPECT_EQ(geo_fetch(s, "../../etc/passwd", &out), Fetch_Status::Failed);
+    EXPECT_EQ(geo_fetch(s, "a?host=evil", &out), Fetch_Status::Failed);
+    EXPECT_EQ(server.total_hits(), before);
+    EXPECT_TRUE(g_waits.empty());
+    geo_index_check_reset();
+}
+
+TEST(GeoStore, Gunzip) {
+    std::string data;
+    for (int i = 0; i < 20000; i++) data += (char)(i * 7 % 251);
+    std::string gz = geo_gzip(data);
+    std::string out;
+    ASSERT_TRUE(geo_gunzip(gz, &out));
+    EXPECT_EQ(out, data);
+    EXPECT_FALSE(geo_gunzip(gz, &out, data.size() - 1));  // past the cap
+    EXPECT_TRUE(out.empty());
+    // A name field and a header CRC are skipped.
+    std::string named = gz.substr(0, 10) + "name.tsv" + std::string(1, '\0') + "hc" + gz.substr(10);
+    named[3] = 8 | 2;
+    EXPECT_TRUE(geo_gunzip(named, &out));
+    EXPECT_EQ(out, data);
+    struct Bad {
+        const char* what;
+        std::string gz;
+    };
+    std::string bad_crc = gz, bad_len = gz, reserved = gz, long_name = gz.substr(0, 10);
+    bad_crc[gz.size() - 8] ^= 1;
+    bad_len[gz.size() - 1] ^= 1;
+    reserved[3] = 0x20;
+    long_name[3] = 8;
+    long_name += std::string(1100, 'n') + '\0' + gz.substr(10);
+    const Bad bad[] = {
+        {"crc", bad_crc},
+        {"length", bad_len},
+        {"short trailer", gz.substr(0, gz.size() - 3)},
+        {"bytes after the member", gz + "x"},
+        {"two members", gz + gz},
+        {"reserved flag", reserved},
+        {"name past 1024 bytes", long_name},
+        {"cut deflate stream", gz.substr(0, gz.size() / 2)},
+        {"not gzip", "hello world, no gzip here"},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(geo_gunzip(b.gz, &out)) << b.what;
+        EXPECT_TRUE(out.empty()) << b.what;
+    }
+    ASSERT_TRUE(geo_gunzip(geo_gzip(""), &out));
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
