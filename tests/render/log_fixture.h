@@ -31,6 +31,13 @@ struct Log_Gfx : ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(gpu_error_count(), 0) << gpu_last_error();
+        // The buffers named in these records belong to the log backend, which
+        // goes now: a later test on the real GL path must not draw with them.
+        batches_reset();
+        dots_reset();
+        sprites_reset();
+        scene_target_reset();
+        water_level = Water_Level{};
         log_gfx_close();
     }
     // A swapchain pass to draw into.
