@@ -470,7 +470,9 @@ void abtip_draw(const Ability_Tip& t) {
     y += 10;
     for (i64 i = 0; i < t.note_line_count; i++, y += 22) print_cells(x, y, t.note_lines[(size_t)i], {150, 156, 168});
     if (t.note_line_count > 0) y += 10;
-    if (!t.footer.empty()) print_cells(x, y + 8, t.footer, {120, 230, 150});
+    // A footer that says what is missing reads as a warning; the pick's state as a go-ahead.
+    const bool missing = t.footer == lang_get("statpanel.needs_safezone") || t.footer == lang_get("statpanel.needs_unit");
+    if (!t.footer.empty()) print_cells(x, y + 8, t.footer, missing ? Rgb8{255, 120, 105} : Rgb8{120, 230, 150});
     text_layer(0);
 }
 
