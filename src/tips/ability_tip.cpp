@@ -8,6 +8,7 @@
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "draw/abtip_hover.h"
+#include "draw/bldg_tints.h"
 #include "hud/hud_common.h"
 #include "hud/statpanel_layout.h"
 #include "input/selection.h"
@@ -43,17 +44,8 @@ void filled(Ability_Tip* t, const char* key, const char* name, std::string_view 
 
 void colour(Ability_Tip* t, const f32* c) { std::copy(c, c + 4, t->title_color.begin()); }
 
-const f32* class_colour(Bldg_Class c) {
-    const Config& k = config;
-    switch (c) {
-        case Bldg_Class::Fuel: return k.col_class_fuel;
-        case Bldg_Class::Armory: return k.col_class_armory;
-        case Bldg_Class::Civic: return k.col_class_civic;
-        case Bldg_Class::Rescue: return k.col_class_rescue;
-        case Bldg_Class::Trade: return k.col_class_trade;
-        default: return k.col_building;
-    }
-}
+// The class's colour; a building of no class takes the plain building colour.
+const f32* class_colour(Bldg_Class c) { return c == Bldg_Class::None ? config.col_building : bldg_class_key(c); }
 
 f32 cells_of(std::string_view s) { return std::ceil(text_width(font_current_slot(), s)); }
 
