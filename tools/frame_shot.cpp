@@ -238,6 +238,10 @@
 //              building_card {card: null or {building, rows [{label, value}],
 //                         box}, class_panel: null or {building, title, blurb,
 //                         box}}: the hovered building's card and class strip
+//              tooltip    null, or the ability tooltip shown: {kind ("ability",
+//                         "safe_zone", "garrison", "placement", "evacuation"),
+//                         title, effect, rows [{label, value, warn}], note,
+//                         footer, box}
 //              mines      {plain, chemical, napalm}: placed mines by charge
 //                         (napalm drums are C4-kind charges, counted apart)
 //              trap_cells {spikes, oil}: the painted 4 m trap cells
@@ -294,6 +298,7 @@
 #include "abilities/demolition.h"
 #include "campaign/undo.h"
 #include "input/hover.h"
+#include "tips/ability_tip.h"
 #include "planning/patch_select.h"
 #include "input/selection.h"
 #include "state/sesslog.h"
@@ -1031,6 +1036,19 @@ nlohmann::json card_report() {
     return r;
 }
 
+// The ability tooltip as the HUD builds it this frame.
+nlohmann::json tooltip_report() {
+    using nlohmann::json;
+    Ability_Tip t;
+    if (!abtip_fill(layout_toolbar(), &t)) return nullptr;
+    json rows = json::array();
+    for (i64 i = 0; i < t.row_count; i++)
+        rows.push_back({{"label", t.row_labels[(size_t)i]}, {"value", t.row_values[(size_t)i]}, {"warn", t.row_flags[(size_t)i] != 0}});
+    return {{"kind", t.kind},  {"title", t.title},   {"effect", t.effect},
+            {"rows", rows},    {"note", t.note},     {"footer", t.footer},
+            {"box", json{t.x0, t.y0, t.x1, t.y1}}};
+}
+
 nlohmann::json sel_panel_report() {
     using nlohmann::json;
     Sel_Panel p;
@@ -1478,6 +1496,7 @@ nlohmann::json state_report() {
     r["sel_panel"] = sel_panel_report();
     r["labels"] = labels_report();
     r["building_card"] = card_report();
+    r["tooltip"] = tooltip_report();
     r["board_value"] = board_value();
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();

@@ -24,7 +24,7 @@
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
-#include "draw/abtip_standins.h"
+#include "draw/abtip_hover.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
 #include "world/buildings.h"

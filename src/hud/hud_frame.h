@@ -4,9 +4,9 @@
 // with its debt warning, the command bar's tiles), flushed in two batches,
 // then the HUD text pass that writes their texts where the same layouts put
 // them (the partner's name tag, the flash, the tile captions, the planning
-// money line). Panels whose features are not built yet keep their steps as
+// money line), and last the ability tooltip over all of it. Panels whose features are not built yet keep their steps as
 // comments in order.
-// Entry points: hud_draw (once per play frame), hud_text_draw,
+// Entry points: hud_draw (once per play frame), hud_text_draw, abtip_draw,
 // hud_crosshair_shown, bar_caption_rgb, money_line_text, money_line_rgb, money_line_place.
 #pragma once
 #include <string_view>
@@ -19,6 +19,9 @@
 void hud_draw();
 // The text pass, with the command bar's rectangle and the window in UI units.
 void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H);
+struct Ability_Tip;
+// The ability tooltip's box and texts, over the rest of the HUD (layer 13).
+void abtip_draw(const Ability_Tip& t);
 struct Stat_Panel;
 // The stat panel's locks on building options not open now and, under the
 // mouse, the needs-a-unit veil and hint (layer 14, sprite row 7).
