@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "draw/view_matrix.h"
+#include "editor/builder_expand.h"
 #include "editor/builder_overlays.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_ref.h"
@@ -324,6 +325,7 @@ void builder_frame(f32 dt) {
     builder_frame_clocks(dt);
     ed_ref_sweep();
     editor_ref_poll();
+    builder_expand_step(dt);
     reload_step(dt);
     poll_water_job();
     if (b.buildings_dirty || e.buildings_changed) {

@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
+#include "core/hooks.h"
 #include "editor/editor_files.h"
 #include "editor/editor_load.h"
 #include "editor/editor_standins.h"
@@ -91,6 +92,7 @@ void editor_leave_action(Ed_Leave action) {
                     break;
                 }
             }
+            game_hooks.home_enter();
             return;
         }
     }

@@ -214,7 +214,7 @@ void builder_reset() {
     b.expand_empty.clear();
     b.expand_queue.clear();
     b.expand_state.clear();
-    for (Builder_Job* j : b.frag_jobs) j->cancel = true;
+    for (Frag_Job* j : b.frag_jobs) j->cancel = 1;
     b.expand_clock = b.expand_last_dispatch = b.expand_anim_clock = 0;
     builder_mesh_free(&b.road_mesh);
     builder_mesh_free(&b.building_mesh);

@@ -25,6 +25,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
+#include "map/geofrag.h"
 #include "map/osm.h"
 #include "map/stage_spawn.h"
 #include "world/map_finish.h"
@@ -97,12 +98,6 @@ struct Builder_Mesh {
     i64 vertices = 0;
 };
 
-// An EXPAND MAP fetch on a thread of its own: the frame thread sets the flag,
-// the job only reads it.
-struct Builder_Job {
-    std::atomic<bool> cancel{false};  // the fetch stops
-};
-
 // One run of the water preview on a thread of its own. The frame fills the
 // inputs before the thread starts and reads the results only after `done`.
 struct Water_Job {
@@ -119,6 +114,9 @@ struct Water_Job {
 
 struct Expand_Entry {
     i64 x = 0, y = 0;
+    i64 attempts = 0;   // failed fetches so far
+    f32 next_try = 0;   // expand_clock time from which it may be dispatched
+    u8 state = 0;       // 0 queued, 1 fetching, 2 failed
 };
 
 struct Tile_Hash {
@@ -164,7 +162,7 @@ struct Builder_State {
     std::vector<V2> sealed_positions;  // triangle list of the sealed areas
     std::vector<u32> sealed_colours;
     bool sealed_from_file = false;
-    std::vector<Builder_Job*> frag_jobs;  // EXPAND MAP fetches in flight
+    std::vector<Frag_Job*> frag_jobs;  // EXPAND MAP fetches in flight
     std::vector<Expand_Entry> expand_queue;
     std::unordered_map<Tile, u8, Tile_Hash> expand_state;  // 0 queued, 1 fetching, 2 failed
     f32 expand_clock = 0, expand_last_dispatch = 0, expand_anim_clock = 0;
