@@ -166,7 +166,9 @@
 //                         badges [badge per stage]}], selected (index), status
 //                         (the status line)}: the main menu's list
 //              globe      {loaded (the world file), level ("Home"/"List"), tab,
-//                         show_info, selected (the menu's index), view {lon, lat,
+//                         show_info, selected (the menu's index), run_mode of the
+//                         selection ("Normal", "Hardcore", "Ultra"), run_modes_offered
+//                         (its panel shows the three mode buttons), view {lon, lat,
 //                         altitude}, pins [{entry, lon, lat, state, locked}],
 //                         hover_pin, rows [entry, -1 a heading], list_scroll,
 //                         nukes (clouds standing), satellites, land_triangles and
@@ -363,6 +365,8 @@
 #include "globe/globe_draw.h"
 #include "globe/globe_pins.h"
 #include "globe/globe_view.h"
+#include "globe/run_modes.h"
+#include "menus/menu_actions.h"
 #include "state/menu_status.h"
 #include "state/save_files.h"
 #include "menus/settings_screen.h"
@@ -1223,6 +1227,7 @@ nlohmann::json saves_report() {
 nlohmann::json globe_report() {
     using nlohmann::json;
     const Globe_View& v = globe_view;
+    static constexpr const char* RUN_MODES[] = {"Normal", "Hardcore", "Ultra"};
     json pins = json::array();
     for (const Globe_Pin& p : v.pins)
         pins.push_back({{"entry", p.entry}, {"lon", p.lon}, {"lat", p.lat}, {"state", p.state}, {"locked", p.locked}});
@@ -1233,6 +1238,8 @@ nlohmann::json globe_report() {
             {"tab", v.tab},
             {"show_info", v.show_info},
             {"selected", menu_selected},
+            {"run_mode", RUN_MODES[(size_t)mm_run_mode(menu_selected)]},
+            {"run_modes_offered", mm_entry_run_phase(menu_selected)},
             {"hover_pin", v.hover_pin},
             {"rows", v.rows},
             {"list_scroll", v.list_scroll},

@@ -600,7 +600,7 @@ constexpr Admin_Command COMMANDS[] = {
      "untouched (settings_restore_defaults)", admin_row_restore_default_settings},
     {"unlock hardcore",
      "mark every scenario of this campaign won (bronze where unbadged) so the menu's HARDCORE button shows for "
-     "it", nullptr},
+     "it", admin_row_unlock_hardcore},
     {"ultra locks",
      "toggle ultra hardcore's locks on this run: what this scenario was handed can't be refunded or reshaped "
      "(ultra; the save track stays this run's)", admin_row_ultra_locks},

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
@@ -14,6 +17,7 @@
 #include "campaign/sesslog_records.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
+#include "campaign/stage_start.h"
 #include "campaign/unlocks.h"
 #include "coop/coop_play.h"
 #include "core/game_status.h"
@@ -218,6 +222,35 @@ void admin_row_reset_progress(const Admin_Args&) {
     progress_reset(&p);
     p.key = key;
     flash_raise("progress forgotten for \"" + key + "\"", false);
+}
+
+void admin_row_unlock_hardcore(const Admin_Args&) {
+    if (!campaign_run.active || progress_current.key.empty()) {
+        flash_raise("no campaign progress is tracked for this session", false);
+        return;
+    }
+    // The hard modes hang off the normal run: unlock that key, whichever mode is playing.
+    std::string key = progress_current.key;
+    for (std::string_view suffix : {std::string_view(" (ultra hardcore)"), std::string_view(" (hardcore)")}) {
+        if (key.size() >= suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            key.resize(key.size() - suffix.size());
+            break;
+        }
+    }
+    const size_t n = (size_t)std::min<i64>(stage_count(), PROGRESS_MAX_STAGE);
+    auto unlock = [n](std::vector<Stage_Result>& stages) {
+        if (stages.size() < n) stages.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            stages[i].played = true;
+            if (stages[i].badge == (u8)Badge::None) stages[i].badge = (u8)Badge::Bronze;
+        }
+    };
+    Progress normal;
+    progress_load(&normal, key);
+    unlock(normal.stages);
+    progress_save(&normal);
+    if (!stage_start_state.hardcore && !stage_start_state.ultra_hardcore) unlock(progress_current.stages);
+    admin_flashf("hardcore unlocked for \"%s\"", key.c_str());
 }
 
 void admin_row_reset_all_progress(const Admin_Args&) {

@@ -19,6 +19,7 @@ void admin_row_log_stop(const Admin_Args& a);
 void admin_row_log_mark(const Admin_Args& a);
 void admin_row_reset_progress(const Admin_Args& a);
 void admin_row_reset_all_progress(const Admin_Args& a);
+void admin_row_unlock_hardcore(const Admin_Args& a);
 void admin_row_clear_badges(const Admin_Args& a);
 void admin_row_restore_default_settings(const Admin_Args& a);
 void admin_row_ultra_locks(const Admin_Args& a);

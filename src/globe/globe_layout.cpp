@@ -15,6 +15,7 @@
 #include "lang/lang.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
+#include "menus/scroll_list.h"
 #include "state/window_shell.h"
 #include "text/text.h"
 #include "text/text_measure.h"
@@ -301,6 +302,20 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     l.first_stage = sc.first;
     l.visible_stages = sc.rows;
     return l;
+}
+
+bool globe_info_layout(f32 W, f32 H, Globe_Panel_Layout* layout, Scroll_List* box) {
+    const Globe_View& g = globe_view;
+    const i64 e = menu_selected;
+    if (!g.show_info || e < 0 || e >= (i64)scenario_list.size() || g.level_t <= 0) return false;
+    *layout = globe_panel_layout(e, W, H);
+    box->left = layout->left + 6;
+    box->right = layout->right - 6;
+    box->top = layout->stage_rows_top;
+    box->first = layout->first_stage;
+    box->visible = layout->visible_stages;
+    box->total = scenario_list[(size_t)e].stages;
+    return true;
 }
 
 i64 globe_stage_at(f32 W, f32 H, V2 p, bool any) {

@@ -8,7 +8,7 @@
 // globe_disc_place, globe_disc_centre, globe_fit_altitude, globe_panel_slide,
 // globe_rows, globe_list_visible, globe_row_rect, globe_list_more_rect,
 // globe_row_at, globe_list_clamp, globe_list_scroll_to, globe_over_panel,
-// globe_panel_layout, globe_custom_hint_draw, globe_entry_free_play.
+// globe_panel_layout, globe_info_layout, globe_custom_hint_draw, globe_entry_free_play.
 #pragma once
 #include <array>
 #include <string>
@@ -103,6 +103,11 @@ struct Globe_Panel_Layout {
     i64 first_stage = 0, visible_stages = 0;
 };
 Globe_Panel_Layout globe_panel_layout(i64 entry, f32 W, f32 H);
+struct Scroll_List;
+// The selected entry's detail layout and its stage list's box (rows from
+// left + 6 to right - 6, the scroll bar at the box's right); false when no
+// detail panel is shown.
+bool globe_info_layout(f32 W, f32 H, Globe_Panel_Layout* layout, Scroll_List* box);
 // The stage row of the shown detail panel under a point, -1 for none; stages
 // locked in the run mode count only with `any`.
 i64 globe_stage_at(f32 W, f32 H, V2 p, bool any);

@@ -144,6 +144,15 @@ void draw_stage_rects(f32 W, f32 H, Shown& s) {
         ui_pin_dot(l.left + 16 + 11, y + 8, 11, sandbox ? Badge::None : (Badge)b);
         if (sandbox && b != 0) ui_disc(l.left + 27, y + 8, 9.5f, rgb(255, 255, 255));
     }
+    Mm_Stage_List bar;
+    bar.found = true;
+    bar.x0 = l.left + 6;
+    bar.x1 = l.right - 6;
+    bar.first_y = l.stage_rows_top;
+    bar.first = l.first_stage;
+    bar.rows = l.visible_stages;
+    bar.stages = stages;
+    list_scrollbar_draw(bar, l.reveal_bottom, {globe_view.mouse[0], globe_view.mouse[1]}, globe_view.stage_bar_drag);
 }
 
 void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {

@@ -15,6 +15,7 @@
 #include "menus/globe_widgets.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
+#include "menus/scroll_list.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
 #include "mods/frame_standins.h"
@@ -49,6 +50,12 @@ void refresh_rows() {
     const V2 ui = ui_size();
     globe_view.rows = globe_rows();
     globe_list_clamp(ui.x, ui.y, globe_view.rows);
+}
+
+// The stage list's first row follows the mouse y on its scroll bar.
+void stage_scroll_follow(Scroll_List box, f32 y) {
+    scroll_bar_drag(&box, y);
+    main_menu.stage_top = box.first;
 }
 
 void start_drag(V2 p, i32 button) {
@@ -90,6 +97,13 @@ void mouse_down(const App_Event* ev) {
         sfx_click();
         g.list_scroll += 1;
         globe_list_clamp(ui.x, ui.y, g.rows);
+        return;
+    }
+    Globe_Panel_Layout info;
+    Scroll_List box;
+    if (globe_info_layout(ui.x, ui.y, &info, &box) && scroll_bar_hit(box, p) && p.y <= info.reveal_bottom) {
+        g.stage_bar_drag = true;
+        stage_scroll_follow(box, p.y);
         return;
     }
     const i64 stage = globe_stage_at(ui.x, ui.y, p, true);
@@ -136,6 +150,15 @@ void mouse_move(const App_Event* ev) {
     }
     g.mouse[0] = x;
     g.mouse[1] = y;
+    if (!g.stage_bar_drag) return;
+    if (!(ev->modifiers & APP_MOD_LMB)) {
+        g.stage_bar_drag = false;
+        return;
+    }
+    const V2 ui = ui_size();
+    Globe_Panel_Layout info;
+    Scroll_List box;
+    if (globe_info_layout(ui.x, ui.y, &info, &box)) stage_scroll_follow(box, y);
 }
 
 void wheel(const App_Event* ev) {
@@ -145,6 +168,13 @@ void wheel(const App_Event* ev) {
     const V2 p = {ev->mouse_x, ev->mouse_y};
     g.mouse[0] = p.x;
     g.mouse[1] = p.y;
+    Globe_Panel_Layout info;
+    Scroll_List box;
+    if (globe_info_layout(ui.x, ui.y, &info, &box) && scroll_list_hit(box, p)) {
+        main_menu.stage_top = std::clamp<i64>(main_menu.stage_top + (ev->scroll_y > 0 ? -1 : 1), 0,
+                                              std::max<i64>(box.total - box.visible, 0));
+        return;
+    }
     const Globe_Side_Panel side = globe_side_panel_width(ui.x, ui.y);
     const f32 o = globe_panel_slide(ui.x, ui.y);
     if (g.level_t > 0 && p.x >= side.x0 + o && p.x <= side.x1 + o && p.y >= side.y0 && p.y <= side.bottom) {

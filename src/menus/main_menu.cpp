@@ -370,7 +370,7 @@ Scroll_List stage_scroll_list(const Mm_Stage_List& l) {
 
 }  // namespace
 
-void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y) {
+void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y, V2 m, bool held) {
     if (!(l.rows > 0 && l.rows < l.stages)) return;
     f32 top = l.first_y - 6, bottom = std::min(l.first_y + 32 * (f32)l.rows - 8, clip_y);
     if (bottom <= top) return;
@@ -378,8 +378,7 @@ void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y) {
     f32 track = bottom - top;
     f32 thumb = std::max(18.0f, (f32)l.rows * track / (f32)l.stages);
     f32 y = top + (f32)l.first * (track - thumb) / (f32)std::max<i64>(l.stages - l.rows, 1);
-    V2 m = main_menu.mouse;
-    bool hot = main_menu.drag || (m.x >= l.x1 - 10 && m.x <= l.x1 + 4 && m.y >= top && m.y <= bottom);
+    bool hot = held || (m.x >= l.x1 - 10 && m.x <= l.x1 + 4 && m.y >= top && m.y <= bottom);
     u32 c = hot ? ui_pack_color(0.62f, 0.66f, 0.74f, 1) : ui_pack_color(0.42f, 0.45f, 0.52f, 1);
     push_ui_rect(l.x1 - 6, y, l.x1, y + thumb, c);
 }
@@ -502,7 +501,7 @@ void menu_rects() {
         else if (s == hover_stage) push_ui_rect(px0 + 10, y - 6, px1 - 10, y + 24, rgb(51, 61, 77));
         ui_pin_dot(px0 + 24 + 11, y + 8, 11, (Badge)badge_of(p, s));
     }
-    list_scrollbar_draw(sl, l.y1);
+    list_scrollbar_draw(sl, l.y1, main_menu.mouse, main_menu.drag);
 }
 
 // A text cut to a width in UI units.

@@ -96,7 +96,8 @@ struct Mm_Foot_Rows {
 Mm_Foot_Rows mm_foot_rows(i64 entry);
 // The stage under the point or -1; with any_stage false, only stages that can be chosen.
 i64 mm_stage_at(bool any_stage, V2 p);
-void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y);
+// The stage list's bar and thumb down to clip_y; lit while held or under the mouse.
+void list_scrollbar_draw(const Mm_Stage_List& l, f32 clip_y, V2 mouse, bool held);
 
 // ---- labels ----
 bool mm_entry_is_default(const Scenario_Entry& e);

@@ -98,12 +98,12 @@ std::string_view loading_step_label() {
 }
 
 // The name of the menu entry the globe dives into; empty when none.
-static std::string_view dive_entry_name() {
+static std::string dive_entry_name() {
     const Globe_View& g = globe_view;
     if (g.dive_pin < 0 || g.dive_pin >= (i64)g.pins.size()) return {};
     i64 e = g.pins[(size_t)g.dive_pin].entry;
     if (e < 0 || e >= (i64)scenario_list.size()) return {};
-    return scenario_list[(size_t)e].name;
+    return entry_display_name(scenario_list[(size_t)e]);
 }
 
 void loading_screen_draw() {
@@ -135,10 +135,15 @@ void loading_screen_draw() {
         globe_draw_world();
         text_set_ui_canvas((f32)app_width(), (f32)app_height());
         text_frame_begin(1.0f, 1.0f);
-        std::string_view name = dive_entry_name();
+        const std::string name = dive_entry_name();
         if (!name.empty()) {
             text_color((u8)235, (u8)245, (u8)255);
-            text_label_at(32, (f32)app_height() - 64, 2, name);
+            // The label is placed in UI units (the text's canvas is half the UI canvas).
+            const V2 ui = ui_size();
+            text_set_ui_canvas(ui.x * 0.5f, ui.y * 0.5f);
+            text_label_at(32, ui.y - 64, 2, name);
+            text_set_ui_canvas((f32)app_width(), (f32)app_height());
+            text_canvas((f32)app_width(), (f32)app_height());
         }
         text_origin(0, 0);
         text_pos(2, 1.75f);

@@ -23,6 +23,7 @@
 #include "sim/units.h"
 #include "state/flash.h"
 #include "world/buildings.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -275,3 +276,38 @@ TEST_F(Console_Rows, CycleFontClampsWithANumberAndWrapsWithout) {
 }
 
 }  // namespace
+
+// "unlock hardcore" unlocks the normal run of whichever mode is playing: every
+// stage played, a bronze badge where there was none, a better badge kept; the
+// ultra run's own results stay as they were.
+TEST_F(Console_Rows, UnlockHardcoreMarksTheNormalRunOfTheCampaign) {
+    Temp_Cwd cwd;
+    const Progress saved = progress_current;
+    const Stage_Start_State saved_start = stage_start_state;
+    progress_current = Progress{};
+    console_run("unlock hardcore");
+    EXPECT_EQ(flash_text(), "no campaign progress is tracked for this session");
+
+    Progress normal;
+    normal.key = "paris";
+    normal.stages.resize(1);
+    normal.stages[0].badge = (u8)Badge::Silver;
+    progress_save(&normal);
+    campaign_run.active = true;
+    campaign_run.campaign.stages.resize(3);
+    progress_current.key = "paris (ultra hardcore)";
+    stage_start_state.hardcore = stage_start_state.ultra_hardcore = true;
+    console_run("unlock hardcore");
+    EXPECT_EQ(flash_text(), "hardcore unlocked for \"paris\"");
+    Progress read;
+    progress_load(&read, "paris");
+    ASSERT_EQ(read.stages.size(), 3u);
+    EXPECT_EQ(read.stages[0].badge, (u8)Badge::Silver);
+    for (const Stage_Result& s : read.stages) {
+        EXPECT_TRUE(s.played);
+        EXPECT_NE(s.badge, (u8)Badge::None);
+    }
+    EXPECT_TRUE(progress_current.stages.empty());
+    progress_current = saved;
+    stage_start_state = saved_start;
+}
