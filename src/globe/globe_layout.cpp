@@ -286,16 +286,18 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     if (campaign_entry_locked(e)) l.hint_lines = wrapped(lang_get("globe.locked_hint"), cells);
     const i64 hint = (i64)l.hint_lines.size();
     const bool finished = s.stages > 0 && mm_entry_finished(e);
+    if (finished) l.note_lines = wrapped(lang_get("menu.campaign_complete"), cells);
+    const f32 note_h = finished ? 28.0f + (f32)(std::max<size_t>(l.note_lines.size(), 1) - 1) * LINE_H : 4.0f;
     const bool has_run = mm_entry_has_run(e);
     const bool modes = !sandbox_state.sandbox_on && s.map_present && (globe_entry_free_play(e) || finished);
-    const f32 P = (f32)hint * LINE_H + list_end + 62 + (finished ? 28.0f : 4.0f) + (has_run ? 44.0f : 0.0f) +
+    const f32 P = (f32)hint * LINE_H + list_end + 62 + note_h + (has_run ? 44.0f : 0.0f) +
                   (modes ? 106.0f : 0.0f);
     l.bottom = std::min(bottom, P);
     l.reveal_bottom = l.top + smooth_unit((globe_view.level_t - 0.65f) / 0.35f) * (l.bottom - l.top);
     f32 S = l.play_y = l.bottom - 16 - 60;
     if (has_run) l.start_over_y = S -= 44;
     if (modes) l.mode_y = S -= 106;
-    l.note_y = finished ? S - 28 : S - 4;
+    l.note_y = S - note_h;
     l.note_y -= (f32)hint * LINE_H;
     const i64 fit = std::max<i64>((i64)std::floor((l.note_y - 4 - stage_rows_top) / 32), 0);
     const Stage_Scroll sc = mm_stage_scroll(e, s.stages, fit);

@@ -96,6 +96,7 @@ struct Globe_Panel_Layout {
     f32 status_y = 0;       // the status line; the stage heading stands at stage_rows_top - 32
     f32 stage_rows_top = 0;
     std::vector<std::string> hint_lines;  // the locked hint, wrapped
+    std::vector<std::string> note_lines;  // the campaign-complete note, wrapped
     f32 note_y = 0;         // the campaign-complete line or the locked hint
     f32 mode_y = -1;        // the run-mode block; -1 when not offered
     f32 start_over_y = -1;  // the start-over row; -1 without a run to continue

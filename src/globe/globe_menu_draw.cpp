@@ -297,7 +297,11 @@ void panel_texts(const Shown& s) {
             }
         }
     }
-    if (done && shows(l.note_y)) print_at(x, l.note_y, lang_get("menu.campaign_complete"), 255, 220, 120);
+    if (done)
+        for (size_t j = 0; j < l.note_lines.size(); ++j) {
+            const f32 y = l.note_y + L * (f32)j;
+            if (shows(y)) print_at(x, y, l.note_lines[j], 255, 220, 120);
+        }
     for (size_t j = 0; j < l.hint_lines.size(); ++j) {
         const f32 y = l.note_y + L * (f32)j;
         if (shows(y)) print_at(x, y, l.hint_lines[j], 170, 175, 186);
