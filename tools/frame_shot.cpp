@@ -1575,7 +1575,10 @@ void scenario_start(const std::string& file) {
     e.file_path = file;
     e.map_present = path_is_file(e.map_path);
     e.stages = (i64)c.stages.size();
-    if (play_scenario(e, false, false, false, false, false) != Play_Outcome::Started)
+    Play_Outcome o = play_scenario(e, false, false, false, false, false);
+    if (o == Play_Outcome::Rebuild)
+        fprintf(stderr, "frame_shot: --scenario: %s: its map is missing, rebuilding it\n", file.c_str());
+    else if (o != Play_Outcome::Started)
         fprintf(stderr, "frame_shot: --scenario: %s did not start\n", file.c_str());
 }
 

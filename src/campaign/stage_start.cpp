@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include "campaign/campaign.h"
+#include "campaign/custom_rebuild.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
 #include "campaign/stage_economy.h"
@@ -124,7 +125,12 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
         }
     }
     if (!e.map_present) {
-        if (e.custom) return Play_Outcome::Rebuild;
+        // A campaign made from a real place carries what its map is built
+        // from: the map is made again, and the entry played when it is back.
+        if (e.custom || (!e.file_path.empty() && custom_meta_read(e.file_path).ok)) {
+            custom_rebuild(e);
+            return Play_Outcome::Rebuild;
+        }
         return refuse(lang_get("menu.status.map_missing"));
     }
 

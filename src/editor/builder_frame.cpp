@@ -39,7 +39,6 @@
 
 void custom_towns_poll() {}
 void custom_world_poll() {}
-void custom_poll() {}
 
 void builder_stages_free() {
     builder.stages.clear();

@@ -63,6 +63,10 @@ struct Custom_Job {
     f64 centre_lat = 0, centre_lon = 0;
     f32 radius = 0;
     std::string out_stem;
+    // A rebuild from stage start: the campaign that stays and is played once
+    // the map is back (read by the poll, not by the worker).
+    bool keep_campaign = false;
+    std::string campaign_file;
     // Written by the worker.
     Geo_Progress progress;
     Geo_Result result;

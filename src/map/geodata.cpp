@@ -1,6 +1,7 @@
 // The geodata store: local bake folders, the download cache with its manifest
 // check, and gzip.
 #include "map/geodata.h"
+#include <chrono>
 
 #include <zlib.h>
 
@@ -85,6 +86,7 @@ namespace {
 struct Index_Check {
     std::mutex lock;
     std::string done_key;  // "<data location>|<cache folder>" whose manifest was compared
+    std::string swept_key;  // the same, whose stale work files were removed
 };
 Index_Check g_index_check;
 }  // namespace
@@ -92,12 +94,36 @@ Index_Check g_index_check;
 void geo_index_check_reset() {
     std::lock_guard<std::mutex> guard(g_index_check.lock);
     g_index_check.done_key.clear();
+    g_index_check.swept_key.clear();
 }
 
 // Removes a file, or a folder with everything in it, whichever lies there.
 static void remove_entry(const std::string& path) {
     if (path_is_link(path) || !path_is_dir(path)) file_delete(path);
     else dir_remove_tree(path);
+}
+
+// A download's work file is "<target>.part-" and six characters; a crashed
+// run leaves it behind. Those idle an hour or more are removed, folders walked
+// but links neither followed nor removed.
+static bool is_work_name(std::string_view name) {
+    size_t at = name.rfind(".part-");
+    if (at == std::string_view::npos || at == 0 || name.size() - at != 12) return false;
+    for (char c : name.substr(at + 6))
+        if (!geo_name_char(c)) return false;
+    return true;
+}
+
+static void remove_stale_work_files(const std::string& folder, i64 now_ns, int depth) {
+    std::vector<Dir_Entry> entries;
+    if (depth > 8 || !dir_list(folder, &entries)) return;
+    const i64 idle_ns = (i64)3600 * 1000000000;
+    for (const Dir_Entry& e : entries) {
+        if (e.is_link) continue;
+        std::string path = folder + "/" + e.name;
+        if (e.is_dir) remove_stale_work_files(path, now_ns, depth + 1);
+        else if (e.is_file && is_work_name(e.name) && now_ns - link_mtime_ns(path) >= idle_ns) file_delete(path);
+    }
 }
 
 // Compares the server's manifest with the cached one. True when the
@@ -139,6 +165,13 @@ Fetch_Status geo_fetch(const Geo_Source& src, std::string_view rel_view, std::st
     {
         std::lock_guard<std::mutex> guard(g_index_check.lock);
         std::string key = src.data_url + "|" + src.cache_dir;
+        if (g_index_check.swept_key != key) {
+            g_index_check.swept_key = key;
+            std::string base = root + "/" + version;
+            if (!path_is_link(base))
+                remove_stale_work_files(base, (i64)std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                  std::chrono::system_clock::now().time_since_epoch()).count(), 0);
+        }
         if (g_index_check.done_key != key && geo_index_check(src, root, version)) g_index_check.done_key = key;
     }
     std::string cached_rel = version + "/" + rel;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "campaign/custom_rebuild.h"
 #include "campaign/frame_standins.h"
 #include "campaign/progress_reset.h"
 #include "config/config.h"

@@ -1,4 +1,5 @@
 #include "shell/scripted_run.h"
+#include "campaign/custom_rebuild.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,7 +213,9 @@ void run_frame() {
         const Script_Event& se = r.events[s.next];
         if (se.wait_install) {
             const Install_State& is = install_state;
-            if (is.pending_present || is.loading_request || is.job || install_closing != 0 || osm_load_running()) {
+            // A map being built again before its install counts as the install.
+            if (is.pending_present || is.loading_request || is.job || install_closing != 0 || osm_load_running() ||
+                custom_slot.job) {
                 if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
                     *r.failure = "frame " + std::to_string(se.frame) + ": the map install never ended (wait:install)";
                 s.delay++;

@@ -247,6 +247,34 @@ TEST(GeoStore, ServerCacheAndManifest) {
     geo_index_check_reset();
 }
 
+// Work files a crashed run left are swept when the cache is first used; a
+// live one (recent), other names and anything behind a link stay.
+TEST(GeoStore, StaleWorkFilesSwept) {
+    // No manifest: the index check removes nothing itself.
+    Script_Server server([&](const Http_Request& r) -> std::string {
+        return Script_Server::answer(r.path == "/maps/v2/manifest.json" ? 404 : 200, "x");
+    });
+    Temp_Dir cache, outside;
+    geo_index_check_reset();
+    Geo_Source s;
+    s.data_url = server.base() + "/maps/v2";
+    s.cache_dir = cache.path + "/geo";
+    const std::string base = s.cache_dir + "/v2";
+    const long old = 1000000000;  // 2001
+    put_file(base + "/tiles/13/70/70.btl.part-a1B2c3", "cut", old);
+    put_file(base + "/postal/DE.tsv.gz.part-Zz9y8X", "live");
+    put_file(base + "/notes.part-abc", "other", old);
+    put_file(outside.path + "/t.btl.part-a1B2c3", "theirs", old);
+    ASSERT_EQ(symlink(outside.path.c_str(), (base + "/linked").c_str()), 0);
+    std::string out;
+    EXPECT_EQ(geo_fetch(s, "tiles/13/1/1.btl", &out), Fetch_Status::Ok);
+    EXPECT_FALSE(path_exists(base + "/tiles/13/70/70.btl.part-a1B2c3"));
+    for (const std::string& kept : {base + "/postal/DE.tsv.gz.part-Zz9y8X", base + "/notes.part-abc",
+                                    outside.path + "/t.btl.part-a1B2c3"})
+        EXPECT_TRUE(path_is_file(kept)) << kept;
+    geo_index_check_reset();
+}
+
 TEST(GeoStore, Gunzip) {
     std::string data;
     for (int i = 0; i < 20000; i++) data += (char)(i * 7 % 251);
