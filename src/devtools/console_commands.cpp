@@ -19,6 +19,7 @@
 #include "campaign/stage_economy.h"
 #include "devtools/console.h"
 #include "devtools/console_reply.h"
+#include "devtools/console_buildings.h"
 #include "devtools/console_economy.h"
 #include "devtools/console_flow.h"
 #include "devtools/console_horde.h"
@@ -528,15 +529,15 @@ constexpr Admin_Command COMMANDS[] = {
      "edited", admin_row_friendly_fire},
     {"shut empty zones",
      "make the walls of every safe zone with no civilian inside solid to the horde now, as when it dwindles to "
-     "battle.stray_horde_percent", nullptr},
-    {"fire bomb here", "lay a burning patch at the cursor (radius: default the fire bomb's)", nullptr},
+     "battle.stray_horde_percent", admin_row_shut_empty_zones},
+    {"fire bomb here", "lay a burning patch at the cursor (radius: default the fire bomb's)", admin_row_fire_bomb_here},
     {"officer fire lookahead",
      "set how far ahead (m) officers look for fire to turn away from (officer.fire_lookahead; 0 = they walk "
      "through fire; no number = toggle 0 / 6)", admin_row_officer_fire_lookahead},
     {"burn greenspace here",
      "light the greenspace at the cursor (a small fire that spreads over the park: fire.spread_*) and say how "
      "much of the map can burn (optional number = radius)", nullptr},
-    {"stun gas here", "lay a stun-gas cloud at the cursor (radius: default the gas bomb's)", nullptr},
+    {"stun gas here", "lay a stun-gas cloud at the cursor (radius: default the gas bomb's)", admin_row_stun_gas_here},
     {"missile here",
      "fire a cruise missile at the cursor, free (no stock, no unlock wait): it flies in and blasts like the "
      "real one", nullptr},
@@ -557,7 +558,7 @@ constexpr Admin_Command COMMANDS[] = {
      "stats panel (radius: default 20 m)", nullptr},
     {"shell hit here",
      "land one mortar shell's damage on the buildings at the cursor (no kill) and show the health of the "
-     "building under it (number: the damage, default mortar.damage)", nullptr},
+     "building under it (number: the damage, default mortar.damage)", admin_row_shell_hit_here},
     {"topple building", "battle: the standing building under the cursor falls over, away from the cursor",
      [](const Admin_Args& a) { admin_topple(a.world); }},
     {"controlled demolition",
@@ -568,8 +569,8 @@ constexpr Admin_Command COMMANDS[] = {
      [](const Admin_Args& a) { admin_seek_and_destroy(a.world); }},
     {"collapse building here",
      "level the building under the cursor outright, leaving rubble that slows everyone walking on it "
-     "(building.rubble_speed_percent; sim/rubble)", nullptr},
-    {"clear hazards", "put out every fire and clear every gas cloud", nullptr},
+     "(building.rubble_speed_percent; sim/rubble)", admin_row_collapse_building_here},
+    {"clear hazards", "put out every fire and clear every gas cloud", admin_row_clear_hazards},
     {"infect everyone", "turn all street civilians into zombies", admin_row_infect_everyone},
     {"instant win",
      "in a battle: win it now, as \"win now\" does (real win path: achievements, leaderboard); in planning: "

@@ -23,6 +23,7 @@
 #include "sim/units.h"
 #include "state/flash.h"
 #include "world/buildings.h"
+#include "world/hazards.h"
 
 namespace {
 
@@ -272,6 +273,30 @@ TEST_F(Console_Rows, CycleFontClampsWithANumberAndWrapsWithout) {
     EXPECT_EQ(dev_state.font_banner_frames, 90);
     font_files = saved;
     dev_state = Dev_State{};
+}
+
+TEST_F(Console_Rows, HazardRowsLayAndClearAndShutEmptyZonesNeedsABattle) {
+    units_reset();
+    install_world.world_size = {400, 400};
+    hazards_ensure(&units.hazards, install_world.world_size);
+    console_run("fire bomb here");
+    EXPECT_EQ(flash_text(), "fire laid, radius 48");
+    console_run("stun gas here 20");
+    EXPECT_EQ(flash_text(), "gas laid, radius 20");
+    EXPECT_EQ(units.hazards.patches.size(), 2u);
+    console_run("clear hazards");
+    EXPECT_EQ(flash_text(), "hazards cleared");
+    EXPECT_TRUE(units.hazards.patches.empty());
+
+    game_status.game_state = Game_State::Planning;
+    console_run("shut empty zones");
+    EXPECT_EQ(flash_text(), "start the outbreak first");
+    console_run("shell hit here");
+    EXPECT_EQ(flash_text(), "shell hit: no building under the cursor");
+    console_run("collapse building here");
+    EXPECT_EQ(flash_text(), "collapse: no standing building under the cursor");
+    units_reset();
+    install_world.world_size = {};
 }
 
 }  // namespace

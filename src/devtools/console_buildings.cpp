@@ -1,0 +1,100 @@
+#include "devtools/console_buildings.h"
+
+#include <algorithm>
+
+#include "abilities/tick_extras.h"
+#include "config/config.h"
+#include "core/game_status.h"
+#include "devtools/console_reply.h"
+#include "install/install.h"
+#include "sim/spawn.h"
+#include "sim/units.h"
+#include "state/bldg_at_point.h"
+#include "state/flash.h"
+#include "world/buildings.h"
+#include "world/hazards.h"
+#include "world/rubble.h"
+#include "zones/ammo.h"
+#include "zones/safezone.h"
+
+namespace {
+
+f32 number_or(const Admin_Args& a, f32 fallback) { return a.has_number ? (f32)a.number : fallback; }
+
+bool standing(i64 b) {
+    return b >= 0 && (size_t)b < buildings.rects.size() &&
+           !((size_t)b < buildings.destroyed.size() && buildings.destroyed[(size_t)b]);
+}
+
+// After buildings fell: the frame rebuilds what hangs on the grid, the roof
+// guns on them fall too.
+void buildings_fell() {
+    battle_extras.buildings_changed = true;
+    if (units_fall_with_buildings(&buildings, config.corpse_fade_seconds) > 0) battle_extras.unit_colors_dirty = true;
+    battle_extras.units_recount_due = true;
+}
+
+void lay_hazard(const Admin_Args& a, Haz_Kind kind, f32 radius, f32 seconds, const char* reply) {
+    hazard_add(&units.hazards, kind, a.world, radius, seconds, install_world.world_size, -1, Kill_Source::Fire);
+    admin_flashf(reply, (double)radius);
+}
+
+}  // namespace
+
+void admin_row_shell_hit_here(const Admin_Args& a) {
+    const f32 damage = number_or(a, config.mortar_damage);
+    const i64 b = bldg_at_point(a.world);
+    const Fall_Cause none{Kill_Source(0), false, false};
+    if (buildings_blast(&buildings, a.world, config.mortar_blast_radius, damage, config.building_hp, none, {}) > 0)
+        buildings_fell();
+    if (b < 0 || (size_t)b >= buildings.rects.size()) {
+        flash_raise("shell hit: no building under the cursor", false);
+        return;
+    }
+    if (!standing(b)) {
+        flash_raise("shell hit: the building under the cursor is levelled", false);
+        return;
+    }
+    const size_t i = (size_t)b;
+    const f32 full = i < buildings.max_hp.size() && buildings.max_hp[i] > 0 ? buildings.max_hp[i] : config.building_hp;
+    const f32 dealt = i < buildings.bldg_dmg.size() ? buildings.bldg_dmg[i] : 0;
+    admin_flashf("shell hit: building %.0f / %.0f health", (double)std::max(full - dealt, 0.0f), (double)full);
+}
+
+void admin_row_collapse_building_here(const Admin_Args& a) {
+    const i64 b = bldg_at_point(a.world);
+    if (!standing(b)) {
+        flash_raise("collapse: no standing building under the cursor", false);
+        return;
+    }
+    bomb_clear_cells(&buildings, b, a.world, false, Fall_Cause{Kill_Source(0), false, false}, false);
+    buildings_fell();
+    admin_flashf("collapsed: its ground is rubble (%.0f%% speed)", (double)config.building_rubble_speed_percent);
+}
+
+void admin_row_fire_bomb_here(const Admin_Args& a) {
+    lay_hazard(a, Haz_Kind::Fire, number_or(a, std::max(config.firebomb_radius, 1.0f)), config.firebomb_burn_seconds,
+               "fire laid, radius %.0f");
+}
+
+void admin_row_stun_gas_here(const Admin_Args& a) {
+    lay_hazard(a, Haz_Kind::Gas, number_or(a, std::max(config.stungas_radius, 1.0f)), config.stungas_duration,
+               "gas laid, radius %.0f");
+}
+
+void admin_row_clear_hazards(const Admin_Args&) {
+    hazards_clear(&units.hazards);
+    flash_raise("hazards cleared", false);
+}
+
+void admin_row_shut_empty_zones(const Admin_Args&) {
+    if (game_status.game_state != Game_State::Playing || !zone_state.breach_tracking) {
+        flash_raise("start the outbreak first", false);
+        return;
+    }
+    zone_state.stray_on = true;
+    zone_state.stray_next_tick = units.tick + 30;
+    const i64 n = stray_shut_empty();
+    admin_flashf("shut %lld wall cell(s) of empty zones (%lld zombie(s) remain)", (long long)n,
+                 (long long)(units.n_zombie + units.n_converting));
+}
