@@ -6,7 +6,12 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/console_reply.h"
+#include "draw/bldg_tints.h"
+#include "hud/statpanel_bldg.h"
 #include "install/install.h"
+#include "lang/lang.h"
+#include "map/osm.h"
+#include "planning/bldg_table.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
 #include "state/bldg_at_point.h"
@@ -32,6 +37,22 @@ void buildings_fell() {
     battle_extras.buildings_changed = true;
     if (units_fall_with_buildings(&buildings, config.corpse_fade_seconds) > 0) battle_extras.unit_colors_dirty = true;
     battle_extras.units_recount_due = true;
+}
+
+// The building whose properties the rows edit: a building cell of the grid
+// under the cursor and the building there or nearest, else null (with the
+// reply given).
+Building_Info* building_data_at(V2 p) {
+    const Buildings& b = buildings;
+    const i64 x = (i64)(p.x * b.inv_cell), y = (i64)(p.y * b.inv_cell);
+    const bool on_building = x >= 0 && y >= 0 && x < b.cols && y < b.rows &&
+                             (size_t)(y * b.cols + x) < b.cells.size() && b.cells[(size_t)(y * b.cols + x)] == Cell_Building;
+    const i64 i = on_building ? bldg_near_point(p) : -1;
+    if (i < 0 || (size_t)i >= install_world.building_info.size()) {
+        flash_raise("no building data under the cursor", false);
+        return nullptr;
+    }
+    return &install_world.building_info[(size_t)i];
 }
 
 void lay_hazard(const Admin_Args& a, Haz_Kind kind, f32 radius, f32 seconds, const char* reply) {
@@ -97,4 +118,19 @@ void admin_row_shut_empty_zones(const Admin_Args&) {
     const i64 n = stray_shut_empty();
     admin_flashf("shut %lld wall cell(s) of empty zones (%lld zombie(s) remain)", (long long)n,
                  (long long)(units.n_zombie + units.n_converting));
+}
+
+void admin_row_cycle_building_roof(const Admin_Args& a) {
+    Building_Info* info = building_data_at(a.world);
+    if (!info) return;
+    info->roof = info->roof >= ROOF_COUNT - 1 ? 0 : (u8)(info->roof + 1);
+    bldg_tints_rebuild();
+    admin_flashf("roof: %s", roof_name(info->roof));
+}
+
+void admin_row_cycle_building_use(const Admin_Args& a) {
+    Building_Info* info = building_data_at(a.world);
+    if (!info) return;
+    info->kind = info->kind >= (u8)Building_Kind::Outbuilding ? 0 : (u8)(info->kind + 1);
+    admin_flashf("use: %s", std::string(lang_get(building_kind_key(info->kind))).c_str());
 }

@@ -393,8 +393,10 @@ constexpr Admin_Command COMMANDS[] = {
      "works in battle too", nullptr},
     {"set building height",
      "set the height (m, default 30) of the building under the cursor; rooftop units re-read their range", nullptr},
-    {"cycle building roof", "step the roof shape of the building under the cursor (flat, gabled, dome, ...)", nullptr},
-    {"cycle building use", "step the use (residential, commercial, ...) of the building under the cursor", nullptr},
+    {"cycle building roof", "step the roof shape of the building under the cursor (flat, gabled, dome, ...)",
+     admin_row_cycle_building_roof},
+    {"cycle building use", "step the use (residential, commercial, ...) of the building under the cursor",
+     admin_row_cycle_building_use},
     {"cycle building type",
      "step the type (pharmacy, police station, hospital, ...) of the building under the cursor; after the "
      "last, none", nullptr},

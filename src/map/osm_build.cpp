@@ -49,6 +49,8 @@ static const char* const ROOF_NAMES[ROOF_COUNT] = {
     "mansard", "saltbox", "sawtooth", "dome", "onion", "round", "spherical",
 };
 
+const char* roof_name(u8 roof) { return roof >= 1 && roof < ROOF_COUNT ? ROOF_NAMES[roof] : "unknown"; }
+
 struct Kind_Values {
     Building_Kind kind;
     std::initializer_list<std::string_view> values;

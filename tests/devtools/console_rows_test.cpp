@@ -295,6 +295,8 @@ TEST_F(Console_Rows, HazardRowsLayAndClearAndShutEmptyZonesNeedsABattle) {
     EXPECT_EQ(flash_text(), "shell hit: no building under the cursor");
     console_run("collapse building here");
     EXPECT_EQ(flash_text(), "collapse: no standing building under the cursor");
+    console_run("cycle building roof");
+    EXPECT_EQ(flash_text(), "no building data under the cursor");
     units_reset();
     install_world.world_size = {};
 }
