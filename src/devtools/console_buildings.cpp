@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "config/config.h"
 #include "core/game_status.h"
@@ -39,20 +40,30 @@ void buildings_fell() {
     battle_extras.units_recount_due = true;
 }
 
-// The building whose properties the rows edit: a building cell of the grid
-// under the cursor and the building there or nearest, else null (with the
-// reply given).
-Building_Info* building_data_at(V2 p) {
+// The building the rows edit: a building cell of the grid under the cursor
+// and the building there or nearest, else -1 (with the refusal flashed).
+i64 building_under(V2 p, const char* refusal) {
     const Buildings& b = buildings;
     const i64 x = (i64)(p.x * b.inv_cell), y = (i64)(p.y * b.inv_cell);
     const bool on_building = x >= 0 && y >= 0 && x < b.cols && y < b.rows &&
                              (size_t)(y * b.cols + x) < b.cells.size() && b.cells[(size_t)(y * b.cols + x)] == Cell_Building;
     const i64 i = on_building ? bldg_near_point(p) : -1;
     if (i < 0 || (size_t)i >= install_world.building_info.size()) {
-        flash_raise("no building data under the cursor", false);
-        return nullptr;
+        flash_raise(refusal, false);
+        return -1;
     }
-    return &install_world.building_info[(size_t)i];
+    return i;
+}
+
+Building_Info* building_data_at(V2 p) {
+    const i64 i = building_under(p, "no building data under the cursor");
+    return i < 0 ? nullptr : &install_world.building_info[(size_t)i];
+}
+
+bool battle_only() {
+    if (game_status.game_state == Game_State::Playing) return true;
+    flash_raise("battle only: start the outbreak first", false);
+    return false;
 }
 
 void lay_hazard(const Admin_Args& a, Haz_Kind kind, f32 radius, f32 seconds, const char* reply) {
@@ -133,4 +144,31 @@ void admin_row_cycle_building_use(const Admin_Args& a) {
     if (!info) return;
     info->kind = info->kind >= (u8)Building_Kind::Outbuilding ? 0 : (u8)(info->kind + 1);
     admin_flashf("use: %s", std::string(lang_get(building_kind_key(info->kind))).c_str());
+}
+
+void admin_row_ignite_building(const Admin_Args& a) {
+    const i64 b = building_under(a.world, "no building under the cursor");
+    if (b < 0 || !battle_only()) return;
+    if ((size_t)b < fuel_state.gone_up.size() && fuel_state.gone_up[(size_t)b]) {
+        flash_raise("that building has already gone up", false);
+        return;
+    }
+    fuel_light(b);
+    const std::vector<f32>& area = install_world.table.area;
+    const f32 r = fuel_blast_radius((size_t)b < area.size() ? area[(size_t)b] : 0);
+    admin_flashf("lit: a %.0f m blast in %.1f s", (double)r, (double)config.fuel_blast_fuse_seconds);
+}
+
+void admin_row_demolish_building(const Admin_Args& a) {
+    const i64 b = building_under(a.world, "no building under the cursor");
+    if (b < 0 || !battle_only()) return;
+    if (!standing(b)) {
+        flash_raise("that building is already down", false);
+        return;
+    }
+    bomb_clear_cells(&buildings, b, a.world, false, Fall_Cause{Kill_Source(0), false, false}, false);
+    buildings_fell();
+    const f32 tall = (f32)install_world.building_info[(size_t)b].height_dm * 0.1f;
+    const f32 h = std::clamp(tall > 0 ? tall : config.view3d_unknown_height, 0.5f, 1000.0f);
+    admin_flashf("building %lld levelled: %.0f m tall", (long long)b, (double)h);
 }

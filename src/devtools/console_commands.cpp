@@ -402,10 +402,12 @@ constexpr Admin_Command COMMANDS[] = {
      "last, none", nullptr},
     {"ignite building",
      "set off the building under the cursor as if a blast had touched a fuel building: after "
-     "fuel_blast.fuse_seconds it explodes, and its blast lights any fuel building it reaches (battle only)", nullptr},
+     "fuel_blast.fuse_seconds it explodes, and its blast lights any fuel building it reaches (battle only)",
+     admin_row_ignite_building},
     {"demolish building",
      "level the building under the cursor as a blast would, with no blast: it shakes, sinks into the ground "
-     "and throws up dust ([collapse]); a garrison, sniper or mortar in it falls with it (battle only)", nullptr},
+     "and throws up dust ([collapse]); a garrison, sniper or mortar in it falls with it (battle only)",
+     admin_row_demolish_building},
     {"special buildings",
      "planning: the special buildings in force inside the zones by ability, and the Budget cut; battle: the sites "
      "laid at READY",
