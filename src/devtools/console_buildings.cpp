@@ -12,6 +12,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "map/osm.h"
+#include "map/roof_names.h"
 #include "planning/bldg_table.h"
 #include "sim/spawn.h"
 #include "sim/units.h"

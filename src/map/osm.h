@@ -28,8 +28,6 @@ enum Roof_Shape : u8 {
     ROOF_ONION, ROOF_ROUND, ROOF_SPHERICAL,
     ROOF_COUNT
 };
-// A roof shape's tag value ("unknown" for ROOF_UNKNOWN or out of range).
-const char* roof_name(u8 roof);
 
 enum class Building_Kind : u8 {
     Unknown, Residential, Commercial, Industrial, Education, Medical, Religious, Civic,

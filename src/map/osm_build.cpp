@@ -11,6 +11,7 @@
 #include "map/dedupe.h"
 #include "map/json_number.h"
 #include "map/osm_load.h"
+#include "map/roof_names.h"
 
 using json = nlohmann::json;
 
