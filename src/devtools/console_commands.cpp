@@ -25,6 +25,7 @@
 #include "devtools/console_horde.h"
 #include "devtools/console_readouts.h"
 #include "devtools/console_units.h"
+#include "devtools/console_vehicles.h"
 #include "devtools/console_views.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
@@ -459,7 +460,8 @@ constexpr Admin_Command COMMANDS[] = {
      "lay a free rally at the cursor (no stock, no unlock wait): the guns in it fire faster for rally.duration "
      "(optional number = radius)", nullptr},
     {"call helicopter", "send in a free gunship run to the cursor", nullptr},
-    {"spawn apc", "put N free APCs down at the cursor at once, no plane (default 1); each hunts on its own", nullptr},
+    {"spawn apc", "put N free APCs down at the cursor at once, no plane (default 1); each hunts on its own",
+     admin_row_spawn_apc},
     {"apc run dry",
      "every APC still hunting fires its last round now: it dims, says Out of ammo and drives to a safe zone to "
      "rearm, or off the map with none to reach (needs apc.magazine above 0 and apc.max_reloads 0 or more)",
@@ -467,7 +469,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"airdrop apc", "fly in a free APC and parachute it onto the cursor -- the console version of the 8 tool", nullptr},
     {"spawn bus",
      "put N free Security Buses down at the cursor at once, no plane (default 1); each collects civilians on "
-     "its own", nullptr},
+     "its own", admin_row_spawn_bus},
     {"airdrop bus",
      "fly in a free Security Bus and parachute it onto the cursor -- the console version of the BUS tool", nullptr},
     {"bus status",
@@ -479,11 +481,12 @@ constexpr Admin_Command COMMANDS[] = {
      "0 = they ignore it); without a number, show it and how many civilians are in reach now", nullptr},
     {"spawn bulldozer",
      "put a free bulldozer down at the cursor, no plane, with its route N world units east (default 200; 0 = "
-     "no route: it hunts at once)", nullptr},
+     "no route: it hunts at once)", admin_row_spawn_bulldozer},
     {"airdrop bulldozer",
      "fly in a free bulldozer and parachute it onto the cursor, its route N world units east (default 200) -- "
      "the console version of the BULLDOZER tool", nullptr},
-    {"spawn tank", "put N free tanks down at the cursor at once, no plane (default 1); each hunts on its own", nullptr},
+    {"spawn tank", "put N free tanks down at the cursor at once, no plane (default 1); each hunts on its own",
+     admin_row_spawn_tank},
     {"airdrop tank",
      "fly in a free tank and parachute it onto the cursor -- the console version of the TANK tool", nullptr},
     {"call medevac",

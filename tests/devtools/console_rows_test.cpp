@@ -21,6 +21,7 @@
 #include "online/rank_standin.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "state/flash.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
@@ -299,6 +300,27 @@ TEST_F(Console_Rows, HazardRowsLayAndClearAndShutEmptyZonesNeedsABattle) {
     EXPECT_EQ(flash_text(), "no building data under the cursor");
     units_reset();
     install_world.world_size = {};
+}
+
+TEST_F(Console_Rows, GroundVehiclesPutDownOnAGridOfFiveAndABulldozerRoute) {
+    vehicles_clear();
+    console_run("spawn tank 25");
+    EXPECT_EQ(flash_text(), "spawned 20 tank(s)");
+    ASSERT_EQ(vehicles.apcs.size(), 20u);
+    EXPECT_EQ(vehicles.apcs[19].kind, Apc_Kind::Tank);
+    vehicles_clear();
+    console_run("spawn apc 0");
+    EXPECT_EQ(flash_text(), "spawned 1 APC(s)");
+    EXPECT_EQ(vehicles.apcs.size(), 1u);
+    vehicles_clear();
+    console_run("spawn bulldozer 2");  // a goal within 4 m is no route
+    ASSERT_EQ(vehicles.apcs.size(), 1u);
+    EXPECT_EQ(vehicles.apcs[0].kind, Apc_Kind::Dozer);
+    EXPECT_FALSE(vehicles.apcs[0].routing);
+    console_run("spawn bulldozer");
+    EXPECT_EQ(flash_text(), "bulldozer spawned, route 200 m east");
+    EXPECT_TRUE(vehicles.apcs[1].routing);
+    vehicles_clear();
 }
 
 }  // namespace
