@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "abilities/dozer_route.h"
 #include "abilities/entry_dir.h"
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
@@ -112,20 +113,10 @@ void land_vehicle(const Parachute& c) {
             a.kind = Apc_Kind::Bus;
             count_use(Stock_Item::Bus);
             break;
-        case Drop_Dozer: {
-            a.kind = Apc_Kind::Dozer;
-            a.pushing = -1;
-            const V2 d = c.aim - a.pos;
-            // A route point next to the landing spot is no route.
-            if (v2_len2(d) > 16) {
-                a.route = c.aim;
-                a.routing = a.plowing = true;
-                a.dir = unit_or_x(d, 0.0001f * 0.0001f);
-                a.plan_t = 1e9f;
-            }
+        case Drop_Dozer:
+            dozer_set_route(a, c.aim);
             count_use(Stock_Item::Dozer);
             break;
-        }
         default:
             a.kind = Apc_Kind::Tank;
             count_use(Stock_Item::Tank);
@@ -285,4 +276,17 @@ void clear_para_drops() {
 void para_drops_free() {
     para_drops.planes = {};
     para_drops.chutes = {};
+}
+
+void dozer_set_route(Apc& a, V2 goal) {
+    a.kind = Apc_Kind::Dozer;
+    a.pushing = -1;
+    const V2 d = goal - a.pos;
+    // A route point next to the vehicle is no route.
+    if (v2_len2(d) > 16) {
+        a.route = goal;
+        a.routing = a.plowing = true;
+        a.dir = unit_or_x(d, 0.0001f * 0.0001f);
+        a.plan_t = 1e9f;
+    }
 }

@@ -320,8 +320,22 @@ void admin_draw() {
         if (hi) print(left + 56, y + 22, 190, 195, 205, help);
         else print(left + 56, y + 22, 120, 122, 132, help);
     }
-    print(left, h + 106, 110, 112, 122,
-          "Enter run   Up/Down select   Tab fill   Esc / Ctrl+Space close   (numbers: 5k 1m 2x)");
+    // The footer is wider than the panel: its hints (parted by three blanks)
+    // are packed onto as many lines as the panel's width needs.
+    const std::string_view footer =
+        "Enter run   Up/Down select   Tab fill   Esc / Ctrl+Space close   (numbers: 5k 1m 2x)";
+    f32 fy = h + 106;
+    for (std::string_view rest = footer; !rest.empty(); fy += 20) {
+        size_t cut = rest.size();
+        while (text_width(font_current_slot(), rest.substr(0, cut)) * 16 > ADMIN_PANEL_W) {
+            const size_t gap = rest.rfind("   ", cut - 1);
+            if (gap == std::string_view::npos || gap == 0) break;
+            cut = gap;
+        }
+        print(left, fy, 110, 112, 122, rest.substr(0, cut));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
     text_layer(0);
 }
 

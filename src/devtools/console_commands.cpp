@@ -19,11 +19,13 @@
 #include "campaign/stage_economy.h"
 #include "devtools/console.h"
 #include "devtools/console_reply.h"
+#include "devtools/console_buildings.h"
 #include "devtools/console_economy.h"
 #include "devtools/console_flow.h"
 #include "devtools/console_horde.h"
 #include "devtools/console_readouts.h"
 #include "devtools/console_units.h"
+#include "devtools/console_vehicles.h"
 #include "devtools/console_views.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
@@ -392,17 +394,21 @@ constexpr Admin_Command COMMANDS[] = {
      "works in battle too", nullptr},
     {"set building height",
      "set the height (m, default 30) of the building under the cursor; rooftop units re-read their range", nullptr},
-    {"cycle building roof", "step the roof shape of the building under the cursor (flat, gabled, dome, ...)", nullptr},
-    {"cycle building use", "step the use (residential, commercial, ...) of the building under the cursor", nullptr},
+    {"cycle building roof", "step the roof shape of the building under the cursor (flat, gabled, dome, ...)",
+     admin_row_cycle_building_roof},
+    {"cycle building use", "step the use (residential, commercial, ...) of the building under the cursor",
+     admin_row_cycle_building_use},
     {"cycle building type",
      "step the type (pharmacy, police station, hospital, ...) of the building under the cursor; after the "
      "last, none", nullptr},
     {"ignite building",
      "set off the building under the cursor as if a blast had touched a fuel building: after "
-     "fuel_blast.fuse_seconds it explodes, and its blast lights any fuel building it reaches (battle only)", nullptr},
+     "fuel_blast.fuse_seconds it explodes, and its blast lights any fuel building it reaches (battle only)",
+     admin_row_ignite_building},
     {"demolish building",
      "level the building under the cursor as a blast would, with no blast: it shakes, sinks into the ground "
-     "and throws up dust ([collapse]); a garrison, sniper or mortar in it falls with it (battle only)", nullptr},
+     "and throws up dust ([collapse]); a garrison, sniper or mortar in it falls with it (battle only)",
+     admin_row_demolish_building},
     {"special buildings",
      "planning: the special buildings in force inside the zones by ability, and the Budget cut; battle: the sites "
      "laid at READY",
@@ -454,7 +460,8 @@ constexpr Admin_Command COMMANDS[] = {
      "lay a free rally at the cursor (no stock, no unlock wait): the guns in it fire faster for rally.duration "
      "(optional number = radius)", nullptr},
     {"call helicopter", "send in a free gunship run to the cursor", nullptr},
-    {"spawn apc", "put N free APCs down at the cursor at once, no plane (default 1); each hunts on its own", nullptr},
+    {"spawn apc", "put N free APCs down at the cursor at once, no plane (default 1); each hunts on its own",
+     admin_row_spawn_apc},
     {"apc run dry",
      "every APC still hunting fires its last round now: it dims, says Out of ammo and drives to a safe zone to "
      "rearm, or off the map with none to reach (needs apc.magazine above 0 and apc.max_reloads 0 or more)",
@@ -462,7 +469,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"airdrop apc", "fly in a free APC and parachute it onto the cursor -- the console version of the 8 tool", nullptr},
     {"spawn bus",
      "put N free Security Buses down at the cursor at once, no plane (default 1); each collects civilians on "
-     "its own", nullptr},
+     "its own", admin_row_spawn_bus},
     {"airdrop bus",
      "fly in a free Security Bus and parachute it onto the cursor -- the console version of the BUS tool", nullptr},
     {"bus status",
@@ -474,11 +481,12 @@ constexpr Admin_Command COMMANDS[] = {
      "0 = they ignore it); without a number, show it and how many civilians are in reach now", nullptr},
     {"spawn bulldozer",
      "put a free bulldozer down at the cursor, no plane, with its route N world units east (default 200; 0 = "
-     "no route: it hunts at once)", nullptr},
+     "no route: it hunts at once)", admin_row_spawn_bulldozer},
     {"airdrop bulldozer",
      "fly in a free bulldozer and parachute it onto the cursor, its route N world units east (default 200) -- "
      "the console version of the BULLDOZER tool", nullptr},
-    {"spawn tank", "put N free tanks down at the cursor at once, no plane (default 1); each hunts on its own", nullptr},
+    {"spawn tank", "put N free tanks down at the cursor at once, no plane (default 1); each hunts on its own",
+     admin_row_spawn_tank},
     {"airdrop tank",
      "fly in a free tank and parachute it onto the cursor -- the console version of the TANK tool", nullptr},
     {"call medevac",
@@ -528,15 +536,15 @@ constexpr Admin_Command COMMANDS[] = {
      "edited", admin_row_friendly_fire},
     {"shut empty zones",
      "make the walls of every safe zone with no civilian inside solid to the horde now, as when it dwindles to "
-     "battle.stray_horde_percent", nullptr},
-    {"fire bomb here", "lay a burning patch at the cursor (radius: default the fire bomb's)", nullptr},
+     "battle.stray_horde_percent", admin_row_shut_empty_zones},
+    {"fire bomb here", "lay a burning patch at the cursor (radius: default the fire bomb's)", admin_row_fire_bomb_here},
     {"officer fire lookahead",
      "set how far ahead (m) officers look for fire to turn away from (officer.fire_lookahead; 0 = they walk "
      "through fire; no number = toggle 0 / 6)", admin_row_officer_fire_lookahead},
     {"burn greenspace here",
      "light the greenspace at the cursor (a small fire that spreads over the park: fire.spread_*) and say how "
      "much of the map can burn (optional number = radius)", nullptr},
-    {"stun gas here", "lay a stun-gas cloud at the cursor (radius: default the gas bomb's)", nullptr},
+    {"stun gas here", "lay a stun-gas cloud at the cursor (radius: default the gas bomb's)", admin_row_stun_gas_here},
     {"missile here",
      "fire a cruise missile at the cursor, free (no stock, no unlock wait): it flies in and blasts like the "
      "real one", nullptr},
@@ -557,7 +565,7 @@ constexpr Admin_Command COMMANDS[] = {
      "stats panel (radius: default 20 m)", nullptr},
     {"shell hit here",
      "land one mortar shell's damage on the buildings at the cursor (no kill) and show the health of the "
-     "building under it (number: the damage, default mortar.damage)", nullptr},
+     "building under it (number: the damage, default mortar.damage)", admin_row_shell_hit_here},
     {"topple building", "battle: the standing building under the cursor falls over, away from the cursor",
      [](const Admin_Args& a) { admin_topple(a.world); }},
     {"controlled demolition",
@@ -568,8 +576,8 @@ constexpr Admin_Command COMMANDS[] = {
      [](const Admin_Args& a) { admin_seek_and_destroy(a.world); }},
     {"collapse building here",
      "level the building under the cursor outright, leaving rubble that slows everyone walking on it "
-     "(building.rubble_speed_percent; sim/rubble)", nullptr},
-    {"clear hazards", "put out every fire and clear every gas cloud", nullptr},
+     "(building.rubble_speed_percent; sim/rubble)", admin_row_collapse_building_here},
+    {"clear hazards", "put out every fire and clear every gas cloud", admin_row_clear_hazards},
     {"infect everyone", "turn all street civilians into zombies", admin_row_infect_everyone},
     {"instant win",
      "in a battle: win it now, as \"win now\" does (real win path: achievements, leaderboard); in planning: "

@@ -142,8 +142,7 @@ void statp_fill_bldg(Stat_Panel* p, i64 building) {
     }
     if (building >= 0 && (size_t)building < install_world.building_info.size()) {
         const Building_Info& info = install_world.building_info[(size_t)building];
-        if (info.kind >= 14) tooltip_add_line(p, "statpanel.use", lang_get("building.unknown"));
-        else if (info.kind >= 1) tooltip_add_line(p, "statpanel.use", lang_get(KIND_KEYS[info.kind]));
+        if (info.kind >= 1) tooltip_add_line(p, "statpanel.use", lang_get(building_kind_key(info.kind)));
         const f32 h = (f32)info.height_dm * 0.1f;
         if (h > 0) tooltip_add_line(p, "statpanel.height", statp_meters(h));
     }
@@ -225,4 +224,8 @@ void statp_set_bldg(Stat_Panel* p, i64 building) {
     }
     if (h < 0 && !list.empty()) h = list.front();
     p->next_unpicked = h >= 0 && h != building;
+}
+
+std::string_view building_kind_key(u8 kind) {
+    return kind >= 1 && kind < KIND_KEYS.size() ? KIND_KEYS[kind] : "building.unknown";
 }

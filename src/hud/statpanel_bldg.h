@@ -18,3 +18,6 @@ void statp_set_bldg(Stat_Panel* p, i64 building);
 bool slash_list_has(std::string_view list, std::string_view item);
 // "building.ability." and the ability's name in lower case.
 std::string_view bldg_ability_key(u8 ability);
+// "building.kind." and the use's name in lower case; "building.unknown" for
+// Unknown or a value out of range.
+std::string_view building_kind_key(u8 kind);

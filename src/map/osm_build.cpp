@@ -11,6 +11,7 @@
 #include "map/dedupe.h"
 #include "map/json_number.h"
 #include "map/osm_load.h"
+#include "map/roof_names.h"
 
 using json = nlohmann::json;
 
@@ -48,6 +49,8 @@ static const char* const ROOF_NAMES[ROOF_COUNT] = {
     "", "flat", "skillion", "gabled", "half_hipped", "hipped", "pyramidal", "gambrel",
     "mansard", "saltbox", "sawtooth", "dome", "onion", "round", "spherical",
 };
+
+const char* roof_name(u8 roof) { return roof >= 1 && roof < ROOF_COUNT ? ROOF_NAMES[roof] : "unknown"; }
 
 struct Kind_Values {
     Building_Kind kind;

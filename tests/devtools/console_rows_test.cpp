@@ -21,9 +21,11 @@
 #include "online/rank_standin.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "state/flash.h"
 #include "world/buildings.h"
 #include "support/temp_dir.h"
+#include "world/hazards.h"
 
 namespace {
 
@@ -273,6 +275,53 @@ TEST_F(Console_Rows, CycleFontClampsWithANumberAndWrapsWithout) {
     EXPECT_EQ(dev_state.font_banner_frames, 90);
     font_files = saved;
     dev_state = Dev_State{};
+}
+
+TEST_F(Console_Rows, HazardRowsLayAndClearAndShutEmptyZonesNeedsABattle) {
+    units_reset();
+    install_world.world_size = {400, 400};
+    hazards_ensure(&units.hazards, install_world.world_size);
+    console_run("fire bomb here");
+    EXPECT_EQ(flash_text(), "fire laid, radius 48");
+    console_run("stun gas here 20");
+    EXPECT_EQ(flash_text(), "gas laid, radius 20");
+    EXPECT_EQ(units.hazards.patches.size(), 2u);
+    console_run("clear hazards");
+    EXPECT_EQ(flash_text(), "hazards cleared");
+    EXPECT_TRUE(units.hazards.patches.empty());
+
+    game_status.game_state = Game_State::Planning;
+    console_run("shut empty zones");
+    EXPECT_EQ(flash_text(), "start the outbreak first");
+    console_run("shell hit here");
+    EXPECT_EQ(flash_text(), "shell hit: no building under the cursor");
+    console_run("collapse building here");
+    EXPECT_EQ(flash_text(), "collapse: no standing building under the cursor");
+    console_run("cycle building roof");
+    EXPECT_EQ(flash_text(), "no building data under the cursor");
+    units_reset();
+    install_world.world_size = {};
+}
+
+TEST_F(Console_Rows, GroundVehiclesPutDownOnAGridOfFiveAndABulldozerRoute) {
+    vehicles_clear();
+    console_run("spawn tank 25");
+    EXPECT_EQ(flash_text(), "spawned 20 tank(s)");
+    ASSERT_EQ(vehicles.apcs.size(), 20u);
+    EXPECT_EQ(vehicles.apcs[19].kind, Apc_Kind::Tank);
+    vehicles_clear();
+    console_run("spawn apc 0");
+    EXPECT_EQ(flash_text(), "spawned 1 APC(s)");
+    EXPECT_EQ(vehicles.apcs.size(), 1u);
+    vehicles_clear();
+    console_run("spawn bulldozer 2");  // a goal within 4 m is no route
+    ASSERT_EQ(vehicles.apcs.size(), 1u);
+    EXPECT_EQ(vehicles.apcs[0].kind, Apc_Kind::Dozer);
+    EXPECT_FALSE(vehicles.apcs[0].routing);
+    console_run("spawn bulldozer");
+    EXPECT_EQ(flash_text(), "bulldozer spawned, route 200 m east");
+    EXPECT_TRUE(vehicles.apcs[1].routing);
+    vehicles_clear();
 }
 
 }  // namespace
