@@ -123,8 +123,10 @@ bool fuel_explode(const Fuel_Fuse& f) {
 f32 fuel_blast_radius(f32 area) {
     const Config& k = config;
     f32 R = std::sqrt(std::max(area, 0.0f)) * k.fuel_blast_radius_per_meter + k.fuel_blast_radius_base;
+    // A radius that is no number (a broken area or setting) blasts as far as the cap allows, never NaN.
+    if (!std::isfinite(R)) R = k.fuel_blast_radius_max > 0 ? k.fuel_blast_radius_max : 0.0f;
     if (k.fuel_blast_radius_max > 0 && R > k.fuel_blast_radius_max) R = k.fuel_blast_radius_max;
-    return std::max(R, 0.0f);
+    return R > 0 ? R : 0.0f;
 }
 
 void fuel_touch(V2 p, f32 r, Kill_Source s) {

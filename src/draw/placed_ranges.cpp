@@ -15,6 +15,7 @@
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "planning/building_classes.h"
+#include "abilities/fuel_blast.h"
 #include "world/safezone_records.h"
 #include "install/install.h"
 #include "planning/bldg_table.h"
@@ -165,11 +166,9 @@ static void selected_building_rings(u32 S) {
     const V2 c = (tb.box_min[(size_t)t] + tb.box_max[(size_t)t]) * 0.5f;
     const f32 rt = bldg_reach_from(t, c);
     const u32 K = bldg_class_colour(bldg_class_of(t));
-    const Config& k = config;
     if (bldg_ability_of(t) == Bldg_Ability::Explosive) {
         const f32 area = t < (i64)tb.area.size() ? tb.area[(size_t)t] : 0.0f;
-        f32 blast = std::sqrt(std::max(area, 0.0f)) * k.fuel_blast_radius_per_meter + k.fuel_blast_radius_base;
-        if (k.fuel_blast_radius_max > 0) blast = std::min(blast, k.fuel_blast_radius_max);
+        const f32 blast = fuel_blast_radius(area);
         if (blast > 0) add_tool_circle(stand_of(t), blast, K, 64, true);
         return;
     }

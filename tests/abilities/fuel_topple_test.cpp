@@ -37,6 +37,7 @@ int ticks_to_blast(i64 n) {
 TEST_F(FuelBlasts, RadiusGrowsWithWidthUpToTheCap) {
     EXPECT_FLOAT_EQ(fuel_blast_radius(144), 103);  // a 12 m square: 55 + 4 x 12
     EXPECT_FLOAT_EQ(fuel_blast_radius(100 * 100), 350);
+    EXPECT_FLOAT_EQ(fuel_blast_radius(std::nanf("")), 350);  // a broken area: the cap, not NaN
     config.fuel_blast_radius_max = 0;              // no cap
     EXPECT_FLOAT_EQ(fuel_blast_radius(100 * 100), 455);
     config.fuel_blast_radius_base = -1000;         // never below 0
