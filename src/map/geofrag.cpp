@@ -43,15 +43,7 @@ std::vector<V2> project(const Geo_Accum& acc, const Geo_Feature& f, const Osm_Fr
 void geo_accum_fragment(const Geo_Accum& acc, f64 min_lat, f64 min_lon, f64 max_lat, f64 max_lon, Osm_Fragment* out) {
     const i64 w = (i64)(min_lon * 1e6), e = (i64)(max_lon * 1e6), s = (i64)(min_lat * 1e6), n = (i64)(max_lat * 1e6);
     auto touches = [&](const Geo_Feature& f, i64 min_points) {
-        if (f.count < min_points || f.first < 0 || f.first + f.count > (i64)acc.points.size()) return false;
-        i64 lo_x = INT64_MAX, hi_x = INT64_MIN, lo_y = INT64_MAX, hi_y = INT64_MIN;
-        for (i64 k = f.first; k < f.first + f.count; k++) {
-            lo_x = std::min<i64>(lo_x, acc.points[k].lon);
-            hi_x = std::max<i64>(hi_x, acc.points[k].lon);
-            lo_y = std::min<i64>(lo_y, acc.points[k].lat);
-            hi_y = std::max<i64>(hi_y, acc.points[k].lat);
-        }
-        return lo_x <= e && hi_x >= w && lo_y <= n && hi_y >= s;
+        return geo_feature_meets_box(acc, f, min_points, w, e, s, n);
     };
     for (const Geo_Feature& f : acc.layers[GEO_BUILDINGS]) {
         if (!touches(f, 3)) continue;

@@ -19,15 +19,7 @@ void geo_to_map(const Geo_Accum& acc, const Geo_Box& box, f64 mx, f64 my, Osm_As
     for (size_t i = 0; i < acc.points.size(); i++)
         proj[i] = {(f32)((acc.points[i].lon / 1e6 - box.west) * mx), (f32)((acc.points[i].lat / 1e6 - box.south) * my)};
     auto usable = [&](const Geo_Feature& f, i64 min_points) {
-        if (f.count < min_points || f.first < 0 || f.first + f.count > (i64)acc.points.size()) return false;
-        i64 lo_x = INT64_MAX, hi_x = INT64_MIN, lo_y = INT64_MAX, hi_y = INT64_MIN;
-        for (i64 k = f.first; k < f.first + f.count; k++) {
-            lo_x = std::min<i64>(lo_x, acc.points[k].lon);
-            hi_x = std::max<i64>(hi_x, acc.points[k].lon);
-            lo_y = std::min<i64>(lo_y, acc.points[k].lat);
-            hi_y = std::max<i64>(hi_y, acc.points[k].lat);
-        }
-        return lo_x <= e_u && hi_x >= w_u && lo_y <= n_u && hi_y >= s_u;
+        return geo_feature_meets_box(acc, f, min_points, w_u, e_u, s_u, n_u);
     };
     auto ring = [&](const Geo_Feature& f) {
         return std::vector<V2>(proj.begin() + f.first, proj.begin() + f.first + f.count);

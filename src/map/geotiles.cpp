@@ -365,6 +365,19 @@ Fetch_Status geo_fetch_tiles(const Geo_Source& src, Geo_Progress* progress, Geo_
     return Fetch_Status::Ok;
 }
 
+bool geo_feature_meets_box(const Geo_Accum& acc, const Geo_Feature& f, i64 min_points, i64 west, i64 east, i64 south,
+                           i64 north) {
+    if (f.count < min_points || f.first < 0 || f.first + f.count > (i64)acc.points.size()) return false;
+    i64 lo_x = INT64_MAX, hi_x = INT64_MIN, lo_y = INT64_MAX, hi_y = INT64_MIN;
+    for (i64 k = f.first; k < f.first + f.count; k++) {
+        lo_x = std::min<i64>(lo_x, acc.points[k].lon);
+        hi_x = std::max<i64>(hi_x, acc.points[k].lon);
+        lo_y = std::min<i64>(lo_y, acc.points[k].lat);
+        hi_y = std::max<i64>(hi_y, acc.points[k].lat);
+    }
+    return lo_x <= east && hi_x >= west && lo_y <= north && hi_y >= south;
+}
+
 void geo_accum_free(Geo_Accum* acc) { *acc = Geo_Accum(); }
 
 // ---- clipping ---------------------------------------------------------------

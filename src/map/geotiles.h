@@ -100,6 +100,10 @@ bool btl_decode(std::string_view tile, Geo_Accum* acc, bool street_points);
 Fetch_Status geo_fetch_tiles(const Geo_Source& src, Geo_Progress* progress, Geo_Accum* acc, f64 min_lon,
                              f64 min_lat, f64 max_lon, f64 max_lat, bool street_points, i32* tiles);
 void geo_accum_free(Geo_Accum* acc);
+// Whether a feature has at least min_points points, all inside the accumulator,
+// and its bounds meet the box (edges in millionths of a degree).
+bool geo_feature_meets_box(const Geo_Accum& acc, const Geo_Feature& f, i64 min_points, i64 west, i64 east, i64 south,
+                           i64 north);
 
 // Adds a road ring (already in the pool at first, count) split at its stretches.
 void split_road(Geo_Accum* acc, i64 first, i64 count, u8 road_class, std::span<const Geo_Stretch> stretches, u64 id,
