@@ -250,18 +250,12 @@ std::vector<Tri> ear_clip(const Ring& ring) {
     };
     size_t left = n, i = 0, misses = 0;
     while (left > 3) {
-        if (cross(ring[prev[i]], ring[i], ring[next[i]]) == 0) {
-            // A point on a straight run, or the tip of a zero-width spike (as
-            // clipping leaves along a cell's edge): it encloses nothing.
-            next[prev[i]] = next[i];
-            prev[next[i]] = prev[i];
-            i = prev[i];
-            left--;
-            misses = 0;
-            continue;
-        }
-        if (is_ear(i)) {
-            out.push_back({ring[prev[i]], ring[i], ring[next[i]]});
+        // A point on a straight run, or the tip of a zero-width spike (as
+        // clipping leaves along a cell's edge), encloses nothing: it goes
+        // without a triangle.
+        const bool flat = cross(ring[prev[i]], ring[i], ring[next[i]]) == 0;
+        if (flat || is_ear(i)) {
+            if (!flat) out.push_back({ring[prev[i]], ring[i], ring[next[i]]});
             next[prev[i]] = next[i];
             prev[next[i]] = prev[i];
             i = prev[i];
