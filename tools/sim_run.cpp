@@ -762,6 +762,7 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
     f64 unit_ticks = 0;  // units summed over the timed ticks
     bool sorted = false;
     i64 timed = 0;  // ticks timed
+    i64 crowded = 0;  // timed ticks after which the pool judged the machine crowded
     for (i64 t = 0; t < a.ticks; t++) {
         auto t0 = std::chrono::steady_clock::now();
         f64 cpu0 = process_cpu_secs();
@@ -785,9 +786,12 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
             step_cpu += process_cpu_secs() - cpu0;
             unit_ticks += (f64)count0;
             timed++;
+            crowded += pool_crowded(&sim_pool);
         } else if (units.sort_age == 0) {
             sorted = true;  // this tick ran the first sort: the clock starts after it
             for (i64& v : sim_stepper.step_ns) v = 0;
+            pool_stats_clear(&sim_pool);
+            sim_pool.step_stats = true;
         }
         if (units.tick % 30 == 0) report();
         keep_hash();
@@ -801,6 +805,16 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
     for (i64 st = 0; st < TICK_STEP_COUNT; st++)
         std::printf(" %s %.3f", tick_step_names[st], timed ? (f64)sim_stepper.step_ns[st] / 1e6 / (f64)timed : 0.0);
     std::printf("\n");
+    sim_pool.step_stats = false;
+    if (sim_pool.ready) {
+        // The form picks: a step's parallel picks of all its picks.
+        std::printf("pool: %" PRId64 " threads, crowded after %.0f%% of the timed ticks; parallel picks:", sim_pool.active + 1,
+                    timed ? 100.0 * (f64)crowded / (f64)timed : 0.0);
+        for (i64 st = 0; st < TICK_STEP_COUNT; st++)
+            if (i64 all = sim_pool.picks_parallel[st] + sim_pool.picks_serial[st]; all > 0)
+                std::printf(" %s %" PRId64 "/%" PRId64, tick_step_names[st], sim_pool.picks_parallel[st], all);
+        std::printf("\n");
+    }
     if (k > 0) {
         if (hashes->differ_at < 0)
             std::printf("battle %" PRId64 ": the same hash as battle 1 at every tick (0 to %" PRId64 ")\n", k + 1,

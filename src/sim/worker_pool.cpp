@@ -64,11 +64,16 @@ i64 pool_thread_count(i64 worker_threads, i64 logical, i64 physical, bool topolo
     if (worker_threads >= 1) return worker_threads == 1 ? 0 : std::min<i64>(worker_threads, POOL_MAX_THREADS);
     if (topology_failed || logical <= 0) return 4;
     i64 l = logical, c = physical;
+    // Two processors: a pool of two. The simulation thread takes the tick
+    // while the frame draws, and the form picks keep a step serial wherever
+    // its parallel form does not pay, so the pool costs nothing there; at
+    // 300,000 units it is what lifts the tick past real time.
+    if (l == 2) return 2;
     if (c >= 1 && l > c) {
         i64 t = c + (l - c) / 2 - 1;
         return t < 2 ? 0 : std::min<i64>(t, POOL_MAX_THREADS);
     }
-    if (l <= 4) return l <= 2 ? 0 : l - 1;
+    if (l <= 4) return l == 1 ? 0 : l - 1;
     return std::min<i64>(l - 2, POOL_MAX_THREADS);
 }
 
@@ -140,6 +145,18 @@ static void crowding_sample(Worker_Pool* p, Sched_Sample* s, i64 now) {
     *s = Sched_Sample{now, run, wait};
 }
 
+// Whether other programs keep enough threads running to be the cause of
+// the pool's waits. The pool's own threads wait for a core too, a little at
+// every wake-up from a nap and more when the frame or the system takes one,
+// and that alone must not count as a crowded machine: its modes (threads
+// that sleep instead of napping, the wider margin) would then slow a quiet
+// one. Every thread the system runs beyond this pool's counts as another's.
+static bool others_busy(const Worker_Pool* p) {
+    i64 running = 0;
+    if (!system_runnable_threads(&running)) return true;  // nothing known: the waits decide
+    return running - (p->active + 1) >= std::max<i64>(2, p->logical / 4);
+}
+
 // Calling thread: closes a window when it is due.
 static void crowding_judge(Worker_Pool* p, i64 now) {
     if (now - p->window_start < CROWD_WINDOW_NS) return;
@@ -147,7 +164,7 @@ static void crowding_judge(Worker_Pool* p, i64 now) {
     i64 run = p->sched_run.exchange(0, std::memory_order_relaxed);
     i64 wait = p->sched_wait.exchange(0, std::memory_order_relaxed);
     // A crowded window extends the hold; it never shortens one set further out.
-    if (wait * 10 > run + wait && p->crowded_until.load(std::memory_order_relaxed) < now + CROWD_HOLD_NS)
+    if (wait * 10 > run + wait && others_busy(p) && p->crowded_until.load(std::memory_order_relaxed) < now + CROWD_HOLD_NS)
         p->crowded_until.store(now + CROWD_HOLD_NS, std::memory_order_relaxed);
 }
 
@@ -220,6 +237,23 @@ static f32 pick_median(const Par_Pick_Class& cl, i64 form) {
     return v[n / 2];
 }
 
+// The mean ns per item of the same runs as pick_median. On a crowded
+// machine a form's cost is its mean: a parallel run whose thread was kept
+// off its core with a chunk in hand waits a scheduler slice, often ten
+// times the step, and a median of five never sees the one run in six that
+// does, while the game pays for every one.
+static f32 pick_mean(const Par_Pick_Class& cl, i64 form) {
+    const i64 held = std::min<i64>(cl.held[form], PAR_PICK_KEEP);
+    if (held == 0) return 0;
+    const u32 since = cl.since[form];
+    f32 sum = 0;
+    i64 n = 0;
+    for (i64 k = 0; k < held; k++)
+        if (cl.at[form][k] > since) sum += cl.ns[form][k], n++;
+    if (n == 0) return cl.ns[form][(cl.next[form] + PAR_PICK_KEEP - 1) % PAR_PICK_KEEP];
+    return sum / (f32)n;
+}
+
 // Whether most of the kept runs of the form `left` (enough to set its
 // median), all since its last retry began, are newer than the other form's
 // newest run: the two medians then compare runs of different times.
@@ -258,14 +292,17 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     const u8 ns = cl.held[0], np = cl.held[1];
     if (np == 0) return true;
     if (ns == 0) return false;
-    // Until each form has PAR_PICK_WARM runs they take turns: a form's first
-    // run is often its coldest (threads waking, pages first touched, other
-    // programs starting), and one such run must not decide.
-    if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
+    // On a crowded machine a step that its serial runs show to be small
+    // keeps to that form from its first run on, without the warm-up turns:
+    // each parallel turn risks a thread kept off its core with a chunk.
     if (r == 1 && pick_best(cl, 0) * (f32)n < PAR_PICK_CROWDED_SMALL_NS) {
         *quick = PAR_PICK_CROWDED_SAMPLE - 1;
         return false;
     }
+    // Until each form has PAR_PICK_WARM runs they take turns: a form's first
+    // run is often its coldest (threads waking, pages first touched, other
+    // programs starting), and one such run must not decide.
+    if (ns < PAR_PICK_WARM || np < PAR_PICK_WARM) return np <= ns;
     return pick_verdict(cl, r, k, quick);
 }
 
@@ -274,7 +311,8 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
 // all that most picks of a small step run, and their code is out of cache
 // after the move pass, so it should be short.
 [[gnu::noinline]] static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k, u32* quick) {
-    const f32 serial = pick_median(cl, 0), parallel = pick_median(cl, 1);
+    const f32 serial = r == 1 ? pick_mean(cl, 0) : pick_median(cl, 0);
+    const f32 parallel = r == 1 ? pick_mean(cl, 1) : pick_median(cl, 1);
     u8& choice = cl.choice;
     const u8 was = choice;
     if (choice) choice = parallel < serial;
@@ -468,7 +506,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
             // and join its first job (often the move pass) a nap late.
             const i64 from = in_step ? spin_start : std::max(spin_start, p->step_ended_at.load(std::memory_order_relaxed));
             if (t - from <= limit) continue;
-            if (!p->oversubscribed && (in_step || t - spin_start < NAP_WINDOW_NS)) {
+            if (!p->oversubscribed && !crowded(p, t) && (in_step || t - spin_start < NAP_WINDOW_NS)) {
                 // No one wakes a napper: a publisher wakes as many threads
                 // as sleep, and a napper that took one of those wake-ups
                 // would leave a sleeper asleep through the job.
@@ -532,6 +570,9 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     }
 }
 
+// The calling thread's scheduler figures at its last sample.
+static thread_local Sched_Sample caller_sample;
+
 void pool_step_begin(Worker_Pool* p) {
     if (!p->ready) return;
     p->in_step.store(true, std::memory_order_relaxed);
@@ -541,7 +582,15 @@ void pool_step_begin(Worker_Pool* p) {
 }
 
 void pool_step_end(Worker_Pool* p) {
-    p->step_ended_at.store(clock_steady_ns(), std::memory_order_relaxed);
+    const i64 now = clock_steady_ns();
+    p->step_ended_at.store(now, std::memory_order_relaxed);
+    // The caller's own waits count too: with every step kept serial no job
+    // reaches the pool, and a machine still crowded must not be judged quiet
+    // for want of figures (it would wake the pool for every half-step again).
+    if (p->ready) {
+        crowding_sample(p, &caller_sample, now);
+        crowding_judge(p, now);
+    }
     p->in_step.store(false, std::memory_order_relaxed);
 }
 
@@ -571,10 +620,9 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
         if (d < n) futex_sleep<i32>(&p->caller_asleep, 1);
         p->caller_asleep.store(0, std::memory_order_relaxed);
     }
-    static thread_local Sched_Sample sample;
     i64 now = clock_steady_ns();
     if (stats) p->wait_ns[stat_step(p)] += now - wait0;
-    crowding_sample(p, &sample, now);
+    crowding_sample(p, &caller_sample, now);
     crowding_judge(p, now);
     p->busy_ns += now - t0;
 }
@@ -724,6 +772,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     if (logical == 0 && !topology_query(&logical, &physical)) logical = 0;
     p->active = logical > 1 ? std::min(p->threads, logical - 1) : p->threads;
     p->oversubscribed = logical > 0 && p->active + 1 > logical;
+    p->logical = logical;
     p->parked.store(0);
     p->caller_asleep.store(0);
     p->cursor.store(0);

@@ -116,10 +116,12 @@ struct Worker_Pool {
     // one processor): a thread that waits gives its core back at once, since
     // the one it waits for may need it.
     bool oversubscribed = false;
+    i64 logical = 0;  // processors the pool may run on (0: unknown)
     std::atomic<i32> caller_asleep{0};            // the caller waits on `done`
     // Crowding: the share of the time our threads were ready to run but
     // waited for a core, summed over a window of about 20 ms. Above a tenth,
-    // the machine counts as crowded until crowded_until (ns): idle threads
+    // while other programs keep threads running beside ours, the machine
+    // counts as crowded until crowded_until (ns): idle threads
     // then sleep after a short spin instead of taking cores the busy ones
     // need, the caller sleeps while it waits, and the form picks (par_pick)
     // use timings taken while crowded, with rules of their own there.
@@ -229,10 +231,12 @@ bool pool_crowded(const Worker_Pool* pool);
 // and the other form's runs are from before). A form k times
 // slower is tried k times less often (up to PAR_PICK_BACKOFF): its retries
 // cost what it loses.
+// On a crowded machine a form's figure is the mean of those runs, not their
+// median: there the rare run that waits a scheduler slice is the cost.
 // A crowded machine (pool_crowded) keeps timings of its own, so that when
 // other programs come and go each state picks from what it measured itself
 // at once, instead of from runs of the other state. There, once both forms
-// are timed, a step whose serial form takes less than
+// have a run (without the warm-up turns), a step whose serial form takes less than
 // PAR_PICK_CROWDED_SMALL_NS (its fastest kept run) keeps to it, and a step
 // (par_step_begin) looks at its figures and times its run only every
 // PAR_PICK_CROWDED_SAMPLE-th time, enough to see it grow: the look (a cache
@@ -271,7 +275,7 @@ constexpr u8 PAR_PICK_WARM = 3;
 constexpr u32 PAR_PICK_BACKOFF = 16;
 constexpr f32 PAR_PICK_MARGIN = 0.05f;
 constexpr f32 PAR_PICK_CROWDED_MARGIN = 0.2f;
-constexpr f32 PAR_PICK_CROWDED_SMALL_NS = 50000.0f;
+constexpr f32 PAR_PICK_CROWDED_SMALL_NS = 200000.0f;
 constexpr u32 PAR_PICK_CROWDED_SAMPLE = 32;
 constexpr u32 PAR_PICK_QUIET_SAMPLE = 8;
 // One size class's figures in one machine state, together in two cache

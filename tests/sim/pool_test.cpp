@@ -29,12 +29,12 @@ TEST(PoolThreads, CountRule) {
     const Case cases[] = {
         {0, 16, 8, false, 11},   // SMT: 8 + 4 - 1
         {0, 4, 4, false, 3},
-        {0, 2, 2, false, 0},     // two processors: no pool (worker_threads = 2 makes one)
+        {0, 2, 2, false, 2},     // two processors: a pool of two
         {0, 12, 12, false, 10},
         {0, 3, 3, false, 2},
         {0, 1, 1, false, 0},
         {0, 4, 2, false, 2},     // 2 + 1 - 1
-        {0, 2, 1, false, 0},     // SMT but too few cores
+        {0, 2, 1, false, 2},     // two processors on one core: still two
         {0, 128, 64, false, 32},
         {0, 64, 0, false, 32},   // cores unknown: from the logical count
         {0, 0, 0, false, 4},     // no processors reported
@@ -386,6 +386,26 @@ TEST_F(PoolFixture, CrowdedMachineKeepsTimingsOfItsOwn) {
     EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 8192));
     sim_pool.crowded_until.store(0);
     EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
+}
+
+// On a crowded machine a form costs its mean: parallel runs that are
+// mostly fast but now and then wait a scheduler slice for a thread kept off
+// its core lose to a steady serial form there, while a quiet machine, where
+// such a run is noise, still goes by the medians.
+TEST_F(PoolFixture, CrowdedMachineCountsEveryStall) {
+    start_pool(3);
+    const i64 n = 100000;  // serial runs of 300 us: above the small-step bound
+    for (bool crowded : {true, false}) {
+        sim_pool.crowded_until.store(crowded ? clock_steady_ns() + 3600000000000ll : 0);
+        Par_Pick pick;
+        EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 0));  // untimed; the notes go to this state's timings
+        for (i64 k = 0; k < PAR_PICK_KEEP; k++) {
+            par_pick_note(&pick, n, true, (k == 2 ? 20 : 1) * n);
+            par_pick_note(&pick, n, false, 3 * n);
+        }
+        EXPECT_EQ(par_pick(&pick, &sim_pool, n, 0), !crowded) << crowded;
+    }
+    sim_pool.crowded_until.store(0);
 }
 
 // On a crowded machine a step whose serial form takes less than
