@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "map/countries.h"
 #include "map/town_keys.h"
+#include "map/tsv_lines.h"
 #include "platform/threads.h"
 
 Towns towns;
@@ -18,34 +19,6 @@ Towns towns;
 namespace {
 
 constexpr i64 WORLD_ROW_MAX = (i64)1 << 30;
-
-// Calls fn(line) for each line that is neither empty nor a "#" comment, a
-// carriage return at its end dropped.
-template <class Fn>
-void each_line(std::string_view text, Fn fn) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line[0] == '#') continue;
-        fn(line);
-    }
-}
-
-// Splits a line at tabs into at most max fields; answers how many there are
-// in all (so a caller can tell 17 from 18 and more).
-size_t split_tabs(std::string_view line, std::string_view* f, size_t max) {
-    size_t n = 0, start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        if (n < max) f[n] = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-        n++;
-        if (tab == std::string_view::npos) return n;
-        start = tab + 1;
-    }
-}
 
 // A finite decimal number of magnitude at most 1e9, the whole field.
 bool read_decimal(std::string_view f, f64* out) {
@@ -125,8 +98,8 @@ Towns_Index town_parse(std::string_view country, std::string text_in) {
     std::vector<Spans> spans;
     std::unordered_map<std::string_view, Key_Span> region_keys;  // raw region-names text to its keys
     std::string_view f[18];
-    each_line(*idx.text, [&](std::string_view line) {
-        size_t n = split_tabs(line, f, 18);
+    tsv_each_line(*idx.text, [&](std::string_view line) {
+        size_t n = tsv_split(line, f, 18);
         if (n < 17) return;
         Town_Row r;
         if (!town_place_kind(f[0], &r.kind) || f[1].empty()) return;
@@ -210,8 +183,8 @@ World_Index world_parse(std::string_view text) {
     }
     std::unordered_map<std::string, u32> region_off;  // region text to its offset in the text buffer
     std::string_view f[9];
-    each_line(text, [&](std::string_view line) {
-        size_t n = split_tabs(line, f, 9);
+    tsv_each_line(text, [&](std::string_view line) {
+        size_t n = tsv_split(line, f, 9);
         if (n < 8) return;
         std::string_view cc = f[0];
         if (cc.size() != 2 || cc[0] < 'A' || cc[0] > 'Z' || cc[1] < 'A' || cc[1] > 'Z') return;
@@ -310,6 +283,27 @@ void custom_world_worker(void* arg) {
     job->done.exchange(1);
 }
 
+// Starts a loader on its job; one that gets no thread fails at once (the
+// next want tries again) and leaves no job behind.
+template <class Job>
+void loader_start(Job* job, void (*worker)(void*), Towns_State* state, Job** slot) {
+    job->source = geo_source_of(config);
+    if (!thread_start_detached(worker, job)) {
+        delete job;
+        *state = Towns_State::Failed;
+        return;
+    }
+    *state = Towns_State::Loading;
+    *slot = job;
+}
+
+// The world index is let go: a Missing one stays Missing, so it is never
+// fetched again while the program runs.
+void world_drop() {
+    world_index_free(&towns.world);
+    if (towns.world_state != Towns_State::Missing) towns.world_state = Towns_State::None;
+}
+
 std::string_view search_code() { return country_code(std::clamp<i64>(country_search, 0, COUNTRY_COUNT - 1)); }
 
 }  // namespace
@@ -324,16 +318,8 @@ void custom_towns_want() {
     if (towns.index.country == code && (towns.state == Towns_State::Ready || towns.state == Towns_State::Missing))
         return;
     Towns_Job* job = new Towns_Job;
-    job->source = geo_source_of(config);
     job->country = code;
-    if (!thread_start_detached(custom_towns_worker, job)) {
-        // No thread to load it: the table failed, and the next want tries again.
-        delete job;
-        towns.state = Towns_State::Failed;
-        return;
-    }
-    towns.state = Towns_State::Loading;
-    towns.job = job;
+    loader_start(job, custom_towns_worker, &towns.state, &towns.job);
 }
 
 bool custom_towns_poll() {
@@ -356,15 +342,7 @@ void custom_world_want() {
     if (data_url_blank(config.custom_data_url) || towns.world_job || towns.world_state == Towns_State::Ready ||
         towns.world_state == Towns_State::Missing)
         return;
-    World_Job* job = new World_Job;
-    job->source = geo_source_of(config);
-    if (!thread_start_detached(custom_world_worker, job)) {
-        delete job;
-        towns.world_state = Towns_State::Failed;
-        return;
-    }
-    towns.world_state = Towns_State::Loading;
-    towns.world_job = job;
+    loader_start(new World_Job, custom_world_worker, &towns.world_state, &towns.world_job);
 }
 
 bool custom_world_poll() {
@@ -375,8 +353,7 @@ bool custom_world_poll() {
     towns.world_state = job->state;
     delete job;
     if (!towns.screen_open) {
-        world_index_free(&towns.world);
-        if (towns.world_state != Towns_State::Missing) towns.world_state = Towns_State::None;
+        world_drop();
         return false;
     }
     return towns.world_state == Towns_State::Ready;
@@ -384,7 +361,5 @@ bool custom_world_poll() {
 
 void world_index_release() {
     towns.screen_open = false;
-    if (towns.world_job) return;
-    world_index_free(&towns.world);
-    if (towns.world_state != Towns_State::Missing) towns.world_state = Towns_State::None;
+    if (!towns.world_job) world_drop();
 }
