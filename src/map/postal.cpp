@@ -327,7 +327,7 @@ bool geo_find_cross(const Geo_Accum& acc, std::string_view a, std::string_view b
             for (i64 i = ra.f->first; i + 1 < ra.f->first + ra.f->count; i++)
                 for (i64 k = rb.f->first; k + 1 < rb.f->first + rb.f->count; k++) {
                     Geo_Point p0 = pts[i], p1 = pts[i + 1], q0 = pts[k], q1 = pts[k + 1];
-                    f64 ax, ay, bx, by;
+                    f64 ax = 0, ay = 0, bx = 0, by = 0;
                     f64 d = segment_closest(p0.lon * c * m, p0.lat * m, p1.lon * c * m, p1.lat * m, q0.lon * c * m,
                                             q0.lat * m, q1.lon * c * m, q1.lat * m, &ax, &ay, &bx, &by);
                     if (!(d <= 60)) continue;
