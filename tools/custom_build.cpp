@@ -74,6 +74,9 @@ int main(int argc, char** argv) {
     i32 last_step = -1, last_done = -1;
     auto report = [&] {
         i32 s = job.progress.step.load(), d = job.progress.done.load(), t = job.progress.total.load();
+        // Past the final read, its counts stay as they ended: show the end of
+        // it, which polling may have missed.
+        if (s != last_step && last_step == 2 && d != last_done && t > 0) printf("tiles: %d of %d\n", d, t);
         if (s != last_step) printf("step: %s\n", s >= 0 && s < 7 ? steps[s] : "?");
         if ((s == 1 || s == 2) && d != last_done && t > 0) printf("tiles: %d of %d\n", d, t);
         last_step = s;

@@ -137,9 +137,7 @@ void builder_dispatch_tile() {
     job->max_lat = b.geo_origin[1] + (f64)(pick->y + 1) * s / b.geo_scale[1];
     job->min_lon = b.geo_origin[0] + (f64)pick->x * s / b.geo_scale[0];
     job->max_lon = b.geo_origin[0] + (f64)(pick->x + 1) * s / b.geo_scale[0];
-    job->source.data_url = config.custom_data_url;
-    job->source.cache_dir = config.custom_cache_dir;
-    job->source.timeout_s = config.custom_timeout_seconds;
+    job->source = geo_source_of(config);
     b.frag_jobs.push_back(job);
     pick->state = 1;
     b.expand_state[{pick->x, pick->y}] = 1;

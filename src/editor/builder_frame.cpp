@@ -37,9 +37,6 @@
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 
-void custom_towns_poll() {}
-void custom_world_poll() {}
-
 void builder_stages_free() {
     builder.stages.clear();
     builder.stage_sampled.clear();

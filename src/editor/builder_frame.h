@@ -5,17 +5,13 @@
 // sealed areas, stage veil, line overlays) and the screen pass (the frame of
 // bars and panels, the editor's buttons and texts, the dialog box, the toast,
 // the saving notice, the confirm dialog). Also the test of whether a screen
-// point lies on the interface, the grid's steps, and the custom-map jobs'
-// polls (no such job runs yet) and the builder stages' free.
+// point lies on the interface, the grid's steps, and the builder stages' free.
 // Entry points: builder_frame, builder_frame_clocks, builder_ui_blocks,
-// ed_grid_step, ed_grid_major, builder_stages_free, custom_towns_poll,
-// custom_world_poll (the custom-map build job's poll: campaign/custom_rebuild.h).
+// ed_grid_step, ed_grid_major, builder_stages_free.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
 
-void custom_towns_poll();
-void custom_world_poll();
 void builder_frame(f32 dt);
 void builder_stages_free();
 // The clock, toast and pan steps of the frame (they draw nothing).

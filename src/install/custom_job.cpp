@@ -5,9 +5,7 @@
 #include "install/map_world.h"
 
 void custom_job_fill(const Config& c, Custom_Job* job) {
-    job->source.data_url = c.custom_data_url;
-    job->source.cache_dir = c.custom_cache_dir;
-    job->source.timeout_s = c.custom_timeout_seconds;
+    job->source = geo_source_of(c);
     Geo_Plan_Settings& p = job->plan;
     p.stage1_radius = c.custom_stage1_radius;
     p.stage_area_growth = c.custom_stage_area_growth;

@@ -8,7 +8,16 @@
 #include <cstring>
 #include <mutex>
 
+#include "config/config.h"
 #include "platform/files.h"
+
+Geo_Source geo_source_of(const Config& c) {
+    Geo_Source s;
+    s.data_url = c.custom_data_url;
+    s.cache_dir = c.custom_cache_dir;
+    s.timeout_s = c.custom_timeout_seconds;
+    return s;
+}
 
 static bool geo_name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||

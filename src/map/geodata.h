@@ -11,7 +11,7 @@
 // change a URL's host or query), and a file the store cannot trust is refused
 // with Failed, never half-read.
 //
-// Entry points: geo_fetch, geo_cache_path, geo_rel_ok, geo_safe, geo_gunzip.
+// Entry points: geo_fetch, geo_source_of, geo_cache_path, geo_rel_ok, geo_safe, geo_gunzip.
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,6 +24,10 @@ struct Geo_Source {
     std::string cache_dir = "cache/geo";
     i64 timeout_s = 30;
 };
+
+struct Config;
+// The [custom] data_url, cache_dir and timeout_seconds of a configuration.
+Geo_Source geo_source_of(const Config& c);
 
 // The largest store file read or downloaded, and the largest inflated result.
 constexpr size_t GEO_FETCH_MAX_BYTES = (size_t)64 << 20;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "map/streets.h"
+#include "map/tsv_lines.h"
 
 bool postal_country_ok(std::string_view c) {
     if (c.size() < 2 || c.size() > 3) return false;
@@ -62,23 +63,10 @@ static i64 field_integer(std::string_view f) {
 Postal_Index postal_parse(const std::string& country, std::string_view text) {
     Postal_Index idx;
     idx.country = country;
-    size_t pos = 0;
-    std::vector<std::string_view> f;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line[0] == '#') continue;
-        f.clear();
-        size_t start = 0;
-        while (f.size() < 12) {
-            size_t tab = line.find('\t', start);
-            f.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-            if (tab == std::string_view::npos) break;
-            start = tab + 1;
-        }
-        if (f.size() < 11) continue;
+    std::string_view f[12];
+    tsv_each_line(text, [&](std::string_view line) {
+        const size_t n = tsv_split(line, f, 12);
+        if (n < 11) return;
         Postal_Area a;
         a.key = f[0];
         a.display = f[1];
@@ -92,9 +80,9 @@ Postal_Index postal_parse(const std::string& country, std::string_view text) {
         f32 km2 = (f32)field_number(f[9]), radius = (f32)field_number(f[10]);
         a.area_km2 = std::isfinite(km2) ? km2 : 0;
         a.radius = std::isfinite(radius) ? radius : 0;
-        a.population = f.size() >= 12 ? field_integer(f[11]) : 0;
+        a.population = n >= 12 ? field_integer(f[11]) : 0;
         idx.entries.push_back(std::move(a));
-    }
+    });
     return idx;
 }
 
@@ -339,7 +327,7 @@ bool geo_find_cross(const Geo_Accum& acc, std::string_view a, std::string_view b
             for (i64 i = ra.f->first; i + 1 < ra.f->first + ra.f->count; i++)
                 for (i64 k = rb.f->first; k + 1 < rb.f->first + rb.f->count; k++) {
                     Geo_Point p0 = pts[i], p1 = pts[i + 1], q0 = pts[k], q1 = pts[k + 1];
-                    f64 ax, ay, bx, by;
+                    f64 ax = 0, ay = 0, bx = 0, by = 0;
                     f64 d = segment_closest(p0.lon * c * m, p0.lat * m, p1.lon * c * m, p1.lat * m, q0.lon * c * m,
                                             q0.lat * m, q1.lon * c * m, q1.lat * m, &ax, &ay, &bx, &by);
                     if (!(d <= 60)) continue;

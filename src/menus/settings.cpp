@@ -15,7 +15,7 @@
 #include "globe/difficulty_picker.h"
 #include "lang/font_files.h"
 #include "lang/lang.h"
-#include "map/country_standin.h"
+#include "map/countries.h"
 #include "menus/settings_screen.h"
 #include "mods/mods.h"
 #include "online/frame_standins.h"
@@ -181,6 +181,7 @@ void apply_special(const Key_Row& r, std::string_view value) {
         case Special::RosterBattle: p.roster_battle = roster_parse(value, roster_battle_allows); return;
         case Special::CustomCountry:
             p.custom_country = country_index(value);
+            country_search = p.custom_country;
             p.custom_country_read = p.custom_country < 0 && country_code_plausible(value) ? std::string(value) : "";
             return;
         // The start-up pass's keys.

@@ -11,7 +11,7 @@
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "editor/frame_standins.h"
-#include "editor/builder_frame.h"
+#include "map/towns.h"
 #include "state/confirm_modal.h"
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"
@@ -67,6 +67,7 @@ const std::vector<Job_Poll>& job_polls() {
         {"usage question", [](f32) { usage_question_poll(); }},
         {"stock files", stock_poll_files},
         {"stock prompt", stock_prompt_poll},
+        // What the custom-map screen does on an arrival comes with that screen.
         {"towns table", [](f32) { custom_towns_poll(); }},
         {"world town index", [](f32) { custom_world_poll(); }},
         {"custom-map build", [](f32) { custom_poll(); }},
