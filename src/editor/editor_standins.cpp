@@ -101,7 +101,11 @@ Ed_Modal_Box editor_layout_modal() {
     V2 ui = ed_ui_size();
     const bool open = editor.modal == Ed_Modal::Open;
     const i64 rows = open ? std::min<i64>((i64)editor_maps.size(), 10) : 0;
-    const f32 w = 520, h = 150 + 36 * (f32)rows;
+    const Ed_Modal m = editor.modal;
+    const bool typed = m == Ed_Modal::Name || m == Ed_Modal::Setting || m == Ed_Modal::Subtitle ||
+                       m == Ed_Modal::Height || m == Ed_Modal::Ref_Width;
+    // A typed dialog keeps its close button below the text field.
+    const f32 w = 520, h = (typed ? 206 : 150) + 36 * (f32)rows;
     Ed_Modal_Box box{(ui.x - w) / 2, (ui.y - h) / 2, (ui.x + w) / 2, (ui.y + h) / 2};
     ed_txt(&ed_modal_texts, box.x0 + 20, box.y0 + 20, lang_get(TITLES[(int)editor.modal % 10]), ED_TITLE, false);
     if (open && editor_maps.empty()) ed_txt(&ed_modal_texts, box.x0 + 20, box.y0 + 60, lang_get("editor.dlg.open_none"), ED_DIM, false);
