@@ -282,10 +282,9 @@ void selection_handles() {
     }
 }
 
-// What the pointer measures: the picture's width or turn while it is sized
-// or turned, the Box tool's sides, the length of the next draft segment, or
-// the radius of a circle being placed. Empty when nothing is measured.
-std::string readout_text() {
+}  // namespace
+
+std::string builder_readout_text() {
     const Editor_State& e = editor;
     if (e.drag == Ed_Drag::Ref_Corner) return std::string(editor_len_text(e.ref.width));
     if (e.drag == Ed_Drag::Ref_Turn) return editor_ref_deg_text(e.ref.turn);
@@ -303,10 +302,12 @@ std::string readout_text() {
     return {};
 }
 
+namespace {
+
 void readout_draw() {
     const V2 m = input.mouse_pos;
     if (builder_ui_blocks(m) && editor.drag == Ed_Drag::None) return;
-    const std::string text = readout_text();
+    const std::string text = builder_readout_text();
     if (text.empty()) return;
     text_color((u8)255, (u8)245, (u8)200);
     ed_draw_label(m.x + 16, m.y + 14, ed_arena_text(text), true);
