@@ -269,7 +269,9 @@
 //                         water_areas, water_lines, greens, no_civ, places},
 //                         stages, stage (current, from 0), tool, snap_m (0 off),
 //                         view ("plain", "heights", "types"), zoom, centre [x,
-//                         y], modal, status, status_error, dirty, meshes
+//                         y], modal, status, status_error, dirty, expand
+//                         {on, queued} (EXPAND MAP and its squares waiting),
+//                         warnings (how many are listed), meshes
 //                         {roads, greens, water, buildings} (vertex counts),
 //                         widgets [{rect [x0, y0, x1, y1] (UI units), act,
 //                         payload, label, enabled, active}]}
@@ -1291,6 +1293,8 @@ nlohmann::json editor_report() {
             {"status", e.status},
             {"status_error", e.status_error},
             {"dirty", e.dirty},
+            {"expand", {{"on", e.expand_on}, {"queued", b.expand_queue.size()}}},
+            {"warnings", e.warnings.size()},
             {"meshes",
              {{"roads", b.road_mesh.vertices},
               {"greens", b.green_mesh.vertices},

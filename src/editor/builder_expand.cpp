@@ -12,16 +12,7 @@
 
 namespace {
 
-const std::vector<V2>& element_points(i32 kind, i64 i) {
-    const Builder_State& b = builder;
-    switch (kind) {
-        case 0: return b.buildings[(size_t)i].points;
-        case 1: return b.roads[(size_t)i].points;
-        case 2: return b.water_areas[(size_t)i].points;
-        case 3: return b.water_lines[(size_t)i].points;
-        default: return b.greens[(size_t)i].points;
-    }
-}
+const std::vector<V2>& element_points(i32 kind, i64 i) { return *builder_points_of((Ed_Kind)kind, i); }
 
 i64 element_count(i32 kind) {
     const Builder_State& b = builder;
@@ -73,6 +64,42 @@ void queue_remove(i64 x, i64 y) {
 std::string num(i64 n) { return std::to_string(n); }
 
 }  // namespace
+
+Tile builder_tile_of(V2 p) {
+    const f64 ts = builder.tile_size;
+    return {(i64)std::floor((f64)p.x / ts), (i64)std::floor((f64)p.y / ts)};
+}
+
+Expand_Click q_enqueue(V2 world) {
+    Builder_State& b = builder;
+    // Only the server's data can be fetched square by square.
+    if (b.source != MAP_SOURCE_GEODATA)
+        return {b.source == MAP_SOURCE_OSM ? "editor.expand.osm" : "editor.expand.drawn", 0, true};
+    if (!(b.tile_size > 0) || !std::isfinite(world.x) || !std::isfinite(world.y)) return {"editor.expand.drawn", 0, true};
+    const Tile s = builder_tile_of(world);
+    auto st = b.expand_state.find(s);
+    const bool failed = st != b.expand_state.end() && st->second == 2;
+    if (!failed) {
+        if (st != b.expand_state.end()) return {"editor.expand.already_queued"};
+        if (b.expand_fetched.count(s)) return {"editor.expand.have_it"};
+        bool near = false;
+        for (i64 dy = -4; dy <= 4 && !near; ++dy)
+            for (i64 dx = -4; dx <= 4 && !near; ++dx) {
+                const Tile t{s.first + dx, s.second + dy};
+                near = b.expand_fetched.count(t) || b.expand_touched.count(t);
+            }
+        if (!near) return {"editor.expand.too_far", 0, true};
+    }
+    if (Expand_Entry* e = failed ? entry_of(s.first, s.second) : nullptr) {
+        e->attempts = 0;
+        e->next_try = b.expand_clock;
+        e->state = 0;
+    } else {
+        b.expand_queue.push_back({s.first, s.second, 0, b.expand_clock, 0});
+    }
+    b.expand_state[s] = 0;
+    return {"editor.expand.queued", (i64)b.expand_queue.size(), false, true};
+}
 
 std::pair<i32, i32> point_cell(V2 p) { return {(i32)std::floor(p.x), (i32)std::floor(p.y)}; }
 
@@ -263,10 +290,8 @@ i64 builder_merge(const Osm_Fragment& f, Tile s) {
     }
 
     if (f.has_places) {
-        const f64 ts = b.tile_size;
         for (const Frag_Place& p : f.places) {
-            if (p.type >= f.place_types.size() || ts <= 0) continue;
-            if ((i64)std::floor(p.pos.x / ts) != s.first || (i64)std::floor(p.pos.y / ts) != s.second) continue;
+            if (p.type >= f.place_types.size() || !(b.tile_size > 0) || builder_tile_of(p.pos) != s) continue;
             const i32 type = builder_place_cat(f.place_types[p.type]);
             bool near = false;
             for (const Ed_Place& q : b.places) {

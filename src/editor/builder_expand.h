@@ -3,7 +3,8 @@
 // builder's elements without duplicating what is already there, a failed
 // fetch is retried after a doubling back-off until it gives up.
 //
-// Entry points: builder_expand_step, builder_dispatch_tile, poll_frag_job,
+// Entry points: builder_tile_of, q_enqueue, builder_expand_step,
+// builder_dispatch_tile, poll_frag_job,
 // q_on_failure, builder_merge, expand_backoff, adopt_index_build,
 // adopt_find_duplicate, point_cell.
 #pragma once
@@ -15,6 +16,21 @@
 #include "core/base.h"
 #include "core/vec2.h"
 #include "install/builder.h"
+
+// The square a builder point lies in.
+Tile builder_tile_of(V2 p);
+
+// What a click on a square came to: the status text's key, its {n} and
+// whether it is a warning; `queued` when the square now waits to be fetched.
+struct Expand_Click {
+    const char* key = "";
+    i64 n = 0;
+    bool error = false;
+    bool queued = false;
+};
+// Queues the square under a clicked point when it borders what the map
+// already holds. A map not made from the server's data queues nothing.
+Expand_Click q_enqueue(V2 world);
 
 void builder_expand_step(f32 dt);
 void builder_dispatch_tile();

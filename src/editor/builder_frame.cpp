@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "config/config.h"
@@ -152,6 +153,8 @@ void world_pass() {
     mesh_show(mvp, b.road_mesh);
     mesh_show(mvp, b.building_mesh);
     if (!b.sealed_positions.empty()) poly_draw(mvp, b.sealed_positions, b.sealed_colours, 9, false, false, 0);
+    const Editor_State& e = editor;
+    if (!e.warn_positions.empty()) poly_draw(mvp, e.warn_positions, e.warn_colours, 12, false, false, 0);
     editor_draw_veil(mvp);
     editor_append_overlay(mvp);
 }
@@ -236,11 +239,83 @@ bool modal_queue(const Ui_Canvas& canvas) {
     return true;
 }
 
+void handle_square(V2 c, f32 h, u32 colour) { push_ui_rect(c.x - h, c.y - h, c.x + h, c.y + h, colour); }
+
+// The handles of the one selected element while the Select tool is armed:
+// a circle's rim knob, or a shape's edge midpoints and corners.
+void selection_handles() {
+    const Editor_State& e = editor;
+    Ed_Ref r;
+    if (e.tool != Ed_Tool::Select || !editor_selected_ref(&r)) return;
+    if (r.kind == Ed_Kind::No_Civ) {
+        if (r.index < 0 || r.index >= (i64)builder.no_civ.size()) return;
+        const Ed_No_Civ& n = builder.no_civ[(size_t)r.index];
+        const V2 s = ground_to_screen(n.centre + V2{n.radius, 0});
+        handle_square(s, 6, 0xff1f1a1au);
+        handle_square(s, 4, 0xffffbf73u);
+        return;
+    }
+    const std::vector<V2>* pts = builder_points_of(r.kind, r.index);
+    if (!pts || pts->empty()) return;
+    const std::vector<V2>& p = *pts;
+    const size_t n = p.size();
+    const bool ring = r.kind == Ed_Kind::Building || r.kind == Ed_Kind::Water_Area || r.kind == Ed_Kind::Green;
+    const V2 m = input.mouse_pos;
+    i64 under = -1, edge = -1;
+    const bool on_vertex = editor_sel_element(m, &under);
+    const bool on_edge = !on_vertex && builder_sel_anchor(m, &edge);
+    const size_t edges = ring ? n : n - 1;
+    for (size_t i = 0; i < edges; ++i) {
+        const bool hot = on_edge && edge == (i64)i;
+        handle_square(ground_to_screen((p[i] + p[(i + 1) % n]) * 0.5f), hot ? 5 : 3, hot ? 0xff99ff66u : 0x8cffffffu);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const V2 s = ground_to_screen(p[i]);
+        const bool hot = on_vertex && under == (i64)i;
+        const f32 h = hot ? 7 : 5;
+        handle_square(s, h + 1, 0xff120d0du);
+        const bool dragged = e.drag == Ed_Drag::Vertex && e.drag_vertex == (i64)i;
+        handle_square(s, h, dragged ? 0xff338cffu : hot ? 0xff4dd9ffu : 0xffffffffu);
+    }
+}
+
+}  // namespace
+
+std::string builder_readout_text() {
+    const Editor_State& e = editor;
+    if (e.drag == Ed_Drag::Ref_Corner) return std::string(editor_len_text(e.ref.width));
+    if (e.drag == Ed_Drag::Ref_Turn) return editor_ref_deg_text(e.ref.turn);
+    V2 cur;
+    builder_snap_cursor(screen_pick_point(input.mouse_pos), &cur);
+    auto length = [](V2 d) { return std::string(editor_len_text(std::sqrt(d.x * d.x + d.y * d.y))); };
+    if (e.tool == Ed_Tool::Box && (e.draft_pending || e.drag == Ed_Drag::Box_Building)) {
+        V2 a, b;
+        builder_axis_snap(e.draft_pending ? e.draft_first : e.press_point, cur, &a, &b);
+        return std::string(editor_len_text(std::fabs(b.x - a.x))) + " x " +
+               std::string(editor_len_text(std::fabs(b.y - a.y)));
+    }
+    if (!e.draft.empty()) return length(cur - e.draft.back());
+    if (e.drag == Ed_Drag::No_Civ_Place) return length(cur - e.press_point);
+    return {};
+}
+
+namespace {
+
+void readout_draw() {
+    const V2 m = input.mouse_pos;
+    if (builder_ui_blocks(m) && editor.drag == Ed_Drag::None) return;
+    const std::string text = builder_readout_text();
+    if (text.empty()) return;
+    text_color((u8)255, (u8)245, (u8)200);
+    ed_draw_label(m.x + 16, m.y + 14, ed_arena_text(text), true);
+}
+
 void screen_pass(const Ui_Canvas& canvas) {
     editor_layout_toolbar();
     const f32 w = canvas.w, h = canvas.h;
     ui_rects.rects.clear();
     ui_rects.colors.clear();
+    selection_handles();
     ed_ref_handles_draw();
     push_ui_rect(0, 0, w, BAR_TOP, PANEL);
     push_ui_rect(0, BAR_TOP - 2, w, BAR_TOP, PANEL_LINE);
@@ -255,6 +330,7 @@ void screen_pass(const Ui_Canvas& canvas) {
     for (const Ed_Widget& wd : ed_widgets)
         ed_draw_button(wd, over_ok && m.x >= wd.x0 && m.x <= wd.x1 && m.y >= wd.y0 && m.y <= wd.y1);
     menu_text_begin();
+    readout_draw();
     for (const Ed_Text& t : ed_texts) {
         text_color(t.r, t.g, t.b);
         ed_draw_label(t.x, t.y, t.text, t.small);
@@ -304,26 +380,45 @@ bool builder_ui_blocks(V2 p) {
     return false;
 }
 
-void builder_frame_clocks(f32 dt) {
+namespace {
+
+// Steps 1 and 2: the editor's clocks and the toast.
+void clocks_step(f32 dt) {
     Editor_State& e = editor;
     e.clock += dt;
     e.status_age += dt;
     toast_step(dt);
     e.saving_age = e.save_running ? e.saving_age + dt : 0;
+}
+
+void camera_step(f32 dt) {
     camera_zoom_ease(dt);
     camera_glide_ease(dt);
     pan_step(dt);
 }
 
+}  // namespace
+
+void builder_frame_clocks(f32 dt) {
+    clocks_step(dt);
+    camera_step(dt);
+}
+
 void builder_frame(f32 dt) {
     Editor_State& e = editor;
     Builder_State& b = builder;
-    builder_frame_clocks(dt);
+    clocks_step(dt);
     ed_ref_sweep();
     editor_ref_poll();
     builder_expand_step(dt);
+    camera_step(dt);
     reload_step(dt);
     poll_water_job();
+    // A types view held back during a drag is brought up to date once it ends.
+    if (ed_play.after_drag && !editor_drag_active()) {
+        ed_play.after_drag = false;
+        e.buildings_changed = true;
+    }
     if (b.buildings_dirty || e.buildings_changed) {
         if (b.buildings_dirty) {
             b.water_preview_dirty = true;
@@ -333,6 +428,8 @@ void builder_frame(f32 dt) {
         editor_rebuild_buildings();
         b.buildings_dirty = e.buildings_changed = false;
     }
+    // A listed cut bridge may have been mended (or a new one cut) by a road edit.
+    if (b.roads_dirty && !e.warnings.empty()) editor_warnings_list();
     if (b.roads_dirty || b.water_dirty || b.greens_dirty || b.water_preview_dirty) builder_rebuild_batches();
     if (!app_mouse_shown()) app_show_mouse(true);
     if (!gpu_valid()) return;

@@ -6,9 +6,11 @@
 // bars and panels, the editor's buttons and texts, the dialog box, the toast,
 // the saving notice, the confirm dialog). Also the test of whether a screen
 // point lies on the interface, the grid's steps, and the builder stages' free.
-// Entry points: builder_frame, builder_frame_clocks, builder_ui_blocks,
-// ed_grid_step, ed_grid_major, builder_stages_free.
+// Entry points: builder_frame, builder_frame_clocks, builder_readout_text,
+// builder_ui_blocks, ed_grid_step, ed_grid_major, builder_stages_free.
 #pragma once
+#include <string>
+
 #include "core/base.h"
 #include "core/vec2.h"
 
@@ -16,6 +18,10 @@ void builder_frame(f32 dt);
 void builder_stages_free();
 // The clock, toast and pan steps of the frame (they draw nothing).
 void builder_frame_clocks(f32 dt);
+// What the pointer measures: the picture's width or turn while it is sized
+// or turned, the Box tool's sides, the length of the next draft segment, or
+// the radius of a circle being placed. Empty when nothing is measured.
+std::string builder_readout_text();
 // True when a point (UI units) lies on the editor's interface, not the map.
 bool builder_ui_blocks(V2 p);
 // The grid's minor step in metres at a zoom (pixels a metre), and the major stride.

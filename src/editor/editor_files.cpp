@@ -83,7 +83,7 @@ void editor_blank() {
     editor_doc_reset();
     editor.dirty = false;
     editor_ref_clear();
-    editor.dismissed_bridges.clear();
+    editor_warnings_clear();
     camera = Camera{};
     camera.zoom = camera.zoom_target = ED_ZOOM_EMPTY;
     editor_status_set("editor.status.new", false, {});

@@ -7,6 +7,7 @@
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
 #include "config/config.h"
+#include "editor/editor_expand.h"
 #include "editor/editor_open.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"

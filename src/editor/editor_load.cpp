@@ -207,6 +207,7 @@ bool editor_load_files(const std::string& map_path, const std::string& cmp_path,
     builder_view_fit(0);
     editor_status_set("editor.status.opened", false, {{"name", stem}});
     editor_ref_restore(stem);
+    editor_warnings_clear();
     editor_warn_restore(stem);
     osm_map_destroy(&map);
     return true;

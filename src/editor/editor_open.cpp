@@ -118,3 +118,13 @@ void editor_ask_delete_map(i64 index) {
     confirm_open(lang_get("editor.confirm.delete_title"), lang_get("editor.confirm.delete_body"),
                  [] { editor_delete_map(pending_delete); }, Bind::None);
 }
+
+void editor_named_commit() {
+    Editor_State& e = editor;
+    const std::string name = osm_sanitize(e.name_buf);
+    if (name != e.map_stem) e.map_stem = name;
+    e.display_name = e.name_buf;
+    const u8 then = e.name_then;
+    e.name_then = 0;
+    editor_save_begin(then);
+}

@@ -1,8 +1,9 @@
 // Opening the editor from the menu or the game, and the three ways out of the
 // document (a new map, another map, back to the menu), each asked about
-// first when the map has unsaved changes.
+// first when the map has unsaved changes; naming the map before a save.
 // Entry points: Ed_Leave, editor_load_game, editor_ask_discard,
-// editor_leave_action, editor_open_pick, editor_ask_delete_map.
+// editor_leave_action, editor_open_pick, editor_ask_delete_map,
+// editor_named_commit.
 #pragma once
 #include <string_view>
 
@@ -20,3 +21,6 @@ void editor_leave_action(Ed_Leave action);
 void editor_ask_delete_map(i64 index);
 // Opens row `index` of the open dialog's list.
 void editor_open_pick(i64 index);
+// The Name dialog's text becomes the map's title and, made file-safe, its
+// name; then the save the dialog was opened for runs.
+void editor_named_commit();

@@ -135,12 +135,14 @@ void ed_ref_handles_draw() {
     const V2 knob = ground_to_screen(ed_ref_knob());
     const bool on_knob = near(knob);
     auto square = [](V2 c, f32 h, u32 col) { push_ui_rect(c.x - h, c.y - h, c.x + h, c.y + h, col); };
-    for (V2 corner : ed_ref_corners()) {
-        V2 s = ground_to_screen(corner);
-        const bool hot = near(s) && !on_knob;
+    const Editor_State& e = editor;
+    const std::array<V2, 4> corners = ed_ref_corners();
+    for (size_t i = 0; i < corners.size(); ++i) {
+        V2 s = ground_to_screen(corners[i]);
+        const bool hot = (near(s) && !on_knob) || (e.drag == Ed_Drag::Ref_Corner && e.ref_corner == (i64)i);
         const f32 h = hot ? 7 : 5;
         square(s, h + 1, 0xff120d0du);
         square(s, h, hot ? 0xff4dd9ffu : 0xffffffffu);
     }
-    square(knob, on_knob ? 5 : 3, 0xff4dd9ffu);
+    square(knob, on_knob || e.drag == Ed_Drag::Ref_Turn ? 5 : 3, 0xff4dd9ffu);
 }

@@ -1,7 +1,9 @@
 #include "editor/editor_standins.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "editor/editor_expand.h"
 #include "editor/editor_files.h"
 #include "editor/editor_open.h"
 #include "editor/editor_state.h"
@@ -26,16 +28,23 @@ void editor_nudge(V2) {}
 void editor_rotate_selection(f32) {}
 void editor_flip_selection(int) {}
 void editor_delete_pressed() {}
-void editor_draft_clear() {}
-void editor_draft_clear_points() {}
-i64 editor_draft_points() { return 0; }
-bool editor_draft_pending() { return false; }
-void editor_draft_pop() {}
+void editor_draft_clear() {
+    editor.draft.clear();
+    editor.draft_pending = false;
+}
+void editor_draft_clear_points() { editor.draft.clear(); }
+i64 editor_draft_points() { return (i64)editor.draft.size(); }
+bool editor_draft_pending() { return editor.draft_pending; }
+void editor_draft_pop() {
+    if (!editor.draft.empty()) editor.draft.pop_back();
+}
 void editor_finish_draft() {}
-bool editor_drag_active() { return false; }
-void editor_drag_end() {}
-void editor_drag_cancel() {}
-void editor_left_down(V2) {}
+bool editor_drag_active() { return editor.drag != Ed_Drag::None; }
+void editor_drag_end() { editor.drag = Ed_Drag::None; }
+void editor_drag_cancel() { editor.drag = Ed_Drag::None; }
+void editor_left_down(V2 world) {
+    if (editor.expand_on) editor_expand_click(world);
+}
 void editor_left_up(V2) {}
 void editor_right_click(V2) {}
 void builder_drag_update(V2) {}
@@ -45,14 +54,35 @@ bool editor_ref_has_image() { return false; }
 void editor_ref_store() {}
 void editor_ref_rotate(f32) {}
 void editor_ref_toggle() {}
+std::string editor_ref_deg_text(f32 degrees) {
+    char text[32];
+    snprintf(text, sizeof text, "%.0f", (f64)degrees);
+    return text;
+}
+bool editor_selected_ref(Ed_Ref*) { return false; }
+bool editor_sel_element(V2, i64*) { return false; }
+bool builder_sel_anchor(V2, i64*) { return false; }
+bool builder_snap_cursor(V2 p, V2* out) {
+    *out = p;
+    return false;
+}
+void builder_axis_snap(V2 start, V2 end, V2* out_start, V2* out_end) {
+    *out_start = start;
+    *out_end = end;
+}
 void builder_mark_tiles_from_geometry() {}
-void editor_expand_toggle() {}
 void editor_save_or_act(u8) {}
+void editor_save_begin(u8) {}
 bool editor_save_running() { return editor.save_running; }
 void editor_check() {}
+void editor_warnings_list() {}
 void editor_do_other(u8, i64) {}
 void editor_layout_right_panel(f32) {}
-void editor_modal_ok() { editor.modal = Ed_Modal::None; }
+void editor_modal_ok() {
+    const bool naming = editor.modal == Ed_Modal::Name;
+    editor.modal = Ed_Modal::None;
+    if (naming) editor_named_commit();
+}
 
 namespace {
 
@@ -71,7 +101,11 @@ Ed_Modal_Box editor_layout_modal() {
     V2 ui = ed_ui_size();
     const bool open = editor.modal == Ed_Modal::Open;
     const i64 rows = open ? std::min<i64>((i64)editor_maps.size(), 10) : 0;
-    const f32 w = 520, h = 150 + 36 * (f32)rows;
+    const Ed_Modal m = editor.modal;
+    const bool typed = m == Ed_Modal::Name || m == Ed_Modal::Setting || m == Ed_Modal::Subtitle ||
+                       m == Ed_Modal::Height || m == Ed_Modal::Ref_Width;
+    // A typed dialog keeps its close button below the text field.
+    const f32 w = 520, h = (typed ? 206 : 150) + 36 * (f32)rows;
     Ed_Modal_Box box{(ui.x - w) / 2, (ui.y - h) / 2, (ui.x + w) / 2, (ui.y + h) / 2};
     ed_txt(&ed_modal_texts, box.x0 + 20, box.y0 + 20, lang_get(TITLES[(int)editor.modal % 10]), ED_TITLE, false);
     if (open && editor_maps.empty()) ed_txt(&ed_modal_texts, box.x0 + 20, box.y0 + 60, lang_get("editor.dlg.open_none"), ED_DIM, false);

@@ -1,14 +1,17 @@
 // Calls into parts of the editor not built yet: the undo history, the
 // selection, the drawing tools and their drags, the clipboard, the reference
 // image, EXPAND MAP, saving, the map checks, the side panels and the dialogs'
-// layouts. Each does the least its callers rely on: nothing is selected, no
-// draft or drag is ever in progress, no save runs, and the history is empty.
+// layouts. Each does the least its callers rely on: nothing is selected, the
+// draft and the drag keep their fields but nothing starts them, no save
+// runs, and the history is empty.
 // Entry points: the procedures below.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "core/base.h"
 #include "core/vec2.h"
+#include "install/builder.h"
 
 // The undo history.
 void editor_doc_reset();
@@ -30,6 +33,21 @@ void editor_nudge(V2 d);
 void editor_rotate_selection(f32 degrees);
 void editor_flip_selection(int axis);
 void editor_delete_pressed();
+// One element of the document.
+struct Ed_Ref {
+    Ed_Kind kind = Ed_Kind::Building;
+    i64 index = -1;
+};
+// True only when exactly one element is selected and it exists.
+bool editor_selected_ref(Ed_Ref* out);
+// The vertex of the one selected element under the pointer (UI units).
+bool editor_sel_element(V2 pointer, i64* index);
+// The edge whose midpoint handle lies under the cursor (UI units).
+bool builder_sel_anchor(V2 cursor, i64* edge);
+// The cursor snapped to a corner or the grid; true when it took a corner.
+bool builder_snap_cursor(V2 p, V2* out);
+// The Box tool's square lock (Shift).
+void builder_axis_snap(V2 start, V2 end, V2* out_start, V2* out_end);
 // The drawing tools' draft and the pointer drags.
 void editor_draft_clear();
 void editor_draft_clear_points();
@@ -40,6 +58,7 @@ void editor_finish_draft();
 bool editor_drag_active();
 void editor_drag_end();
 void editor_drag_cancel();
+// The left press on the map: for now only EXPAND MAP's click.
 void editor_left_down(V2 world);
 void editor_left_up(V2 ui);
 void editor_right_click(V2 world);
@@ -51,14 +70,18 @@ bool editor_ref_has_image();
 void editor_ref_store();
 void editor_ref_rotate(f32 degrees);
 void editor_ref_toggle();
-// EXPAND MAP.
+// A turn in degrees as the panels show it.
+std::string editor_ref_deg_text(f32 degrees);
+// EXPAND MAP's squares covered by the loaded map.
 void builder_mark_tiles_from_geometry();
-void editor_expand_toggle();
 // Saving: act 1 save, 2 save and test play, 3 save and publish.
 void editor_save_or_act(u8 act);
+// Checks the document and starts the save job.
+void editor_save_begin(u8 act);
 bool editor_save_running();
-// The map checks.
+// The map checks, and the refresh of the listed warnings and their marks.
 void editor_check();
+void editor_warnings_list();
 // The acts of the panels and dialogs not built yet.
 void editor_do_other(u8 act, i64 payload);
 // The right panel's contents at x.

@@ -1,9 +1,9 @@
 // The editor's own record, apart from the builder's: the map's name and title,
 // its map-level settings, the reference image's placement, the dismissed
 // warnings, the status line and its toast, the changed mark, the armed tool,
-// the open dialog and its typed text, the held keys and the views.
+// the drag and the draft, the open dialog and its typed text, the held keys and the views.
 // Entry points: editor (the record), Ed_Tool, Ed_Modal, editor_status_set,
-// editor_map_settings_clear, editor_ref_clear.
+// editor_map_settings_clear, editor_ref_clear, editor_warnings_clear.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -42,6 +42,11 @@ struct Ed_Ref_Image {
 // The armed tool; the number keys 1..9, 0, K and M arm them.
 enum class Ed_Tool : u8 { Select, Box, Building, Road, Bridge, Water, Green, No_Civ, Stages, Image, Slice, Move };
 constexpr i64 ED_TOOL_COUNT = 12;
+// The pointer drag in progress.
+enum class Ed_Drag : u8 {
+    None, Grab, Vertex, Box_Select, Box_Building, Slice, No_Civ_Place, No_Civ_Radius, Stage_Vertex, Ref_Move,
+    Ref_Corner, Ref_Turn
+};
 // The open modal dialog.
 enum class Ed_Modal : u8 { None, Name, Open, Types, Help, Setting, Subtitle, Welcome, Height, Ref_Width };
 
@@ -54,6 +59,9 @@ struct Editor_State {
     Ed_Map_Settings settings;
     Ed_Ref_Image ref;
     std::vector<std::pair<f64, f64>> dismissed_bridges;  // cut-bridge warnings dismissed
+    std::vector<V2> warnings;        // the cut bridges the map check lists, builder metres
+    std::vector<V2> warn_positions;  // their marks on the map, a triangle list
+    std::vector<u32> warn_colours;   // one per corner
     std::string status;  // at most ED_STATUS_MAX bytes
     bool status_error = false;
     f32 status_age = 0;  // seconds the status line has shown
@@ -69,6 +77,14 @@ struct Editor_State {
     bool alt_held = false, shift_held = false, ctrl_held = false;
     bool pan_up = false, pan_left = false, pan_down = false, pan_right = false;
     Ed_Tool tool = Ed_Tool::Select;
+    // The pointer's drag and the shape being drawn.
+    Ed_Drag drag = Ed_Drag::None;
+    V2 press_point{};          // world point of the press, snapped
+    i64 drag_vertex = -1;      // the vertex a Vertex drag moves
+    i64 ref_corner = 0;        // the picture's corner a Ref_Corner drag moves (0..3)
+    std::vector<V2> draft;     // points placed so far, world metres
+    bool draft_pending = false;  // Box or Slice holds a first point placed by a click
+    V2 draft_first{};
     Ed_Modal modal = Ed_Modal::None;
     i64 modal_scroll = 0;
     std::string name_buf;     // the one-line text typed in a dialog, at most ED_NAME_MAX bytes
@@ -92,3 +108,5 @@ void editor_status_set(std::string_view key, bool warning, std::initializer_list
 void editor_map_settings_clear();
 // Forgets the reference image.
 void editor_ref_clear();
+// Empties the listed warnings, their marks and the dismissed ones.
+void editor_warnings_clear();

@@ -8,6 +8,7 @@
 #include "audio/sfx_bank.h"
 #include "config/config.h"
 #include "editor/editor_buildings.h"
+#include "editor/editor_expand.h"
 #include "editor/editor_files.h"
 #include "editor/editor_ui.h"
 #include "editor/editor_open.h"

@@ -314,3 +314,18 @@ void builder_load_map(const Osm_Map& m, std::string_view stem) {
     }
     b.roads_dirty = b.buildings_dirty = b.water_dirty = b.greens_dirty = true;
 }
+
+const std::vector<V2>* builder_points_of(Ed_Kind kind, i64 index) {
+    const Builder_State& b = builder;
+    auto at = [index](const auto& list) -> const std::vector<V2>* {
+        return index >= 0 && index < (i64)list.size() ? &list[(size_t)index].points : nullptr;
+    };
+    switch (kind) {
+        case Ed_Kind::Building: return at(b.buildings);
+        case Ed_Kind::Road: return at(b.roads);
+        case Ed_Kind::Water_Area: return at(b.water_areas);
+        case Ed_Kind::Water_Line: return at(b.water_lines);
+        case Ed_Kind::Green: return at(b.greens);
+        default: return nullptr;
+    }
+}

@@ -11,6 +11,7 @@
 //   builder_stage_int                   the stage list and its settings
 //   builder_place_cat                   interning of place types
 //   builder_bounds_update               the box of the geometry
+//   builder_points_of                   an element's points by kind
 //   builder_set_sealed_overlay          the sealed areas as triangles
 //   builder_reset                       an empty, drawn map
 //   builder_load_map                    a map record into the builder
@@ -198,6 +199,9 @@ i32 builder_place_cat(std::string_view name);
 void builder_bounds_update();
 i64 builder_set_sealed_overlay(std::span<const Rect> rects, V2 offset);
 void builder_reset();
+// The points of element `index` of a kind with points (not No_Civ); null when
+// there is no such element.
+const std::vector<V2>* builder_points_of(Ed_Kind kind, i64 index);
 // Destroys a mesh's buffers and empties it.
 void builder_mesh_free(Builder_Mesh* m);
 // Fills the builder from a map record (after a reset); stem names the map.

@@ -9,7 +9,8 @@
 // 2 range fills (stencil cap); 3 wall mesh; 4 ground effect cells; 5 glow
 // overlays 1st set / editor / globe; 6 selection brackets / editor; 7 C4
 // charge marks; 8 glow overlays 2nd set; 9 play-area veil / editor; 10 flat shapes of
-// the 3D sprite flush; 11 flat bullet tracers; 12 building debug cells; 13
+// the 3D sprite flush; 11 flat bullet tracers; 12 building debug cells / editor
+// warnings; 13
 // hunt field; 14 armed-tool circles; 15 their hidden part; 16 wall extras; 17
 // breach marks; 18 AC-130 layer; 19 AC-130 shadow; 20 collapse debris; 21
 // flat collapse dust; 22 screen flash (the reveal fade); 23 UI layer 12 shapes; 24 globe; 25

@@ -90,6 +90,20 @@ TEST_F(Editor_Input, DialogsTakeTheirOwnText) {
     EXPECT_EQ(editor.modal, Ed_Modal::None);
 }
 
+TEST_F(Editor_Input, NamingTheMapKeepsTheTypedTitleAndAFileSafeName) {
+    editor.map_stem = "old";
+    editor_event(key(APP_KEY_S, APP_MOD_CTRL | APP_MOD_SHIFT), {});
+    ASSERT_EQ(editor.modal, Ed_Modal::Name);
+    EXPECT_EQ(editor.name_buf, "old");
+    editor.name_buf.clear();
+    type("My Town #2");
+    editor_event(key(APP_KEY_ENTER), {});
+    EXPECT_EQ(editor.modal, Ed_Modal::None);
+    EXPECT_EQ(editor.map_stem, "my_town_2");
+    EXPECT_EQ(editor.display_name, "My Town #2");
+    EXPECT_EQ(editor.name_then, 0);
+}
+
 TEST_F(Editor_Input, KeysArmToolsSwitchViewsAndStepSnap) {
     editor_event(key(APP_KEY_3), {});
     EXPECT_EQ(editor.tool, Ed_Tool::Building);

@@ -168,6 +168,32 @@ TEST_F(Editor_Ui, GridStepsAndInterfaceBands) {
     EXPECT_TRUE(builder_ui_blocks({600, 400}));
 }
 
+TEST_F(Editor_Ui, ReadoutMeasuresWhatThePointerDraws) {
+    const Camera saved = camera;
+    camera_window = {1280, 800, 1};
+    camera = Camera{};
+    camera.zoom = camera.zoom_target = 1;
+    input.mouse_pos = {670, 360};  // world (30, 40)
+    Editor_State& e = editor;
+    auto len = [](f32 m) { return std::string(editor_len_text(m)); };
+    EXPECT_EQ(builder_readout_text(), "");
+    e.draft = {{0, 0}};
+    EXPECT_EQ(builder_readout_text(), len(50));
+    e.draft.clear();
+    e.drag = Ed_Drag::No_Civ_Place;
+    e.press_point = {30, 0};
+    EXPECT_EQ(builder_readout_text(), len(40));
+    e.drag = Ed_Drag::None;
+    e.tool = Ed_Tool::Box;
+    e.draft_pending = true;
+    e.draft_first = {-10, 10};
+    EXPECT_EQ(builder_readout_text(), len(40) + " x " + len(30));
+    e.drag = Ed_Drag::Ref_Corner;  // the picture's width wins over the rest
+    e.ref.width = 1500;
+    EXPECT_EQ(builder_readout_text(), len(1500));
+    camera = saved;
+}
+
 TEST_F(Editor_Ui, ColourPresetsWrapAndMarkTheMapChanged) {
     const Config_Files saved = config_files;
     editor.settings.ground = Map_Ground::Night;
