@@ -5,8 +5,7 @@
 // rows) and the FREE PLAY tab's empty-list hint. All in UI units, y down;
 // rows and text lines grow with a larger TrueType font (globe_font_growth).
 // Entry points: globe_side_panel_width, globe_title_height, globe_title_gap,
-// globe_font_growth,
-// globe_disc_place, globe_disc_centre, globe_fit_altitude, globe_panel_slide,
+// globe_font_growth, globe_disc_place, globe_disc_centre, globe_fit_altitude, globe_panel_slide,
 // globe_rows, globe_list_visible, globe_row_rect, globe_list_more_rect,
 // globe_row_at, globe_list_clamp, globe_list_scroll_to, globe_over_panel,
 // globe_panel_layout, globe_info_layout, globe_custom_hint_draw, globe_entry_free_play.
