@@ -173,7 +173,9 @@
 //                         hover_pin, rows [entry, -1 a heading], list_scroll,
 //                         nukes (clouds standing), satellites, land_triangles and
 //                         tiles_visible (the last drawn projection), dive (null,
-//                         or {timer, pin})}
+//                         or {timer, pin}), tip (null, or the tip box under the
+//                         mouse: {lines, box [x0, y0, x1, y1] in UI units}),
+//                         font_growth (UI units rows and lines grow by)}
 //              saves      {set_aside [{file, aside, why}] (the save files this run
 //                         found but could not take, where they were moved to,
 //                         "" when they could not be moved; why: "too_big",
@@ -364,6 +366,7 @@
 #include "menus/credits.h"
 #include "menus/main_menu.h"
 #include "globe/globe_file.h"
+#include "globe/globe_layout.h"
 #include "globe/globe_draw.h"
 #include "globe/globe_pins.h"
 #include "globe/globe_view.h"
@@ -1235,6 +1238,11 @@ nlohmann::json globe_report() {
         pins.push_back({{"entry", p.entry}, {"lon", p.lon}, {"lat", p.lat}, {"state", p.state}, {"locked", p.locked}});
     json dive = nullptr;
     if (v.dive) dive = {{"timer", v.dive_timer}, {"pin", v.dive_pin}};
+    json tip = nullptr;
+    if (game_status.app_mode == App_Mode::Globe) {
+        const Run_Mode_Tip t = run_mode_tip(ui_size(), {v.mouse[0], v.mouse[1]});
+        if (t.shown) tip = {{"lines", t.lines}, {"box", {t.x, t.y, t.x + t.w, t.y + t.h}}};
+    }
     return {{"loaded", globe_data.loaded},
             {"level", v.level == Globe_Level::List ? "List" : "Home"},
             {"tab", v.tab},
@@ -1251,7 +1259,9 @@ nlohmann::json globe_report() {
             {"tiles_visible", globe_draw_batches.tiles_visible},
             {"view", {{"lon", v.view_lon}, {"lat", v.view_lat}, {"altitude", v.altitude}}},
             {"pins", pins},
-            {"dive", dive}};
+            {"dive", dive},
+            {"tip", tip},
+            {"font_growth", globe_font_growth()}};
 }
 
 nlohmann::json editor_report() {

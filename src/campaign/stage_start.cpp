@@ -147,6 +147,8 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
     bool challenge = daily_state.active;
     st.hardcore = !raw && !daily && (hardcore || ultra);
     st.ultra_hardcore = !raw && ultra;
+    // The run's mode as the battle, the assist and the co-op messages read it.
+    game_status.run_mode = !st.hardcore ? Run_Mode::Normal : st.ultra_hardcore ? Run_Mode::Ultra : Run_Mode::Hardcore;
     ultra_locks = st.ultra_hardcore;  // what the stage was handed stays put
     st.custom_map = !raw && own;
     st.raw = raw;

@@ -207,7 +207,9 @@ u32 with_alpha(const f32 c[4], f32 a) {
     return pack(k);
 }
 
-void satellites_build(const Globe_Camera& cam, Globe_Draw_Batches& b) {
+// The satellites' trails, and each one as a dot, or (image set) as a place
+// and direction for the image.
+void satellites_build(const Globe_Camera& cam, Globe_Draw_Batches& b, bool image) {
     const i64 n = globe_satellite_count();
     const f64 t = globe_pins_state.clock, T = config.globe_satellite_trail_seconds;
     const f32* tc = config.col_globe_satellite_trail;
@@ -243,12 +245,28 @@ void satellites_build(const Globe_Camera& cam, Globe_Draw_Batches& b) {
             }
         }
         V2 s;
-        if (globe_to_screen(cam, globe_satellite_at(i, t), &s.x, &s.y))
+        if (!globe_to_screen(cam, globe_satellite_at(i, t), &s.x, &s.y)) continue;
+        if (image) {
+            // Turned along the path: toward where it will be 0.05 s later.
+            V2 later, dir = {1, 0};
+            if (globe_to_screen(cam, globe_satellite_at(i, t + 0.05), &later.x, &later.y)) {
+                const V2 d = {later.x - s.x, later.y - s.y};
+                const f32 len = std::hypot(d.x, d.y);
+                if (len >= 1e-4f) dir = {d.x / len, d.y / len};
+            }
+            b.sat_sprites.push_back({s, dir});
+        } else {
             disc(b.sat_dots, s, std::max(config.globe_satellite_dot_px, 0.5f) / 2, 12, pack(config.col_globe_satellite));
+        }
     }
 }
 
+Sprite satellite_image() {
+    return config.art_satellite_sprite.empty() ? Sprite{} : art_sprite_get(config.art_satellite_sprite);
+}
+
 constexpr int NUKE_ROW = 4;  // the sprite row of the globe's nuke puffs
+constexpr int SAT_ROW = 5;   // and of its satellite images
 
 struct Nuke_Puff {
     V2 at;
@@ -331,6 +349,7 @@ void globe_draw_build(f32 W, f32 H) {
         x->pos.clear();
         x->col.clear();
     }
+    b.sat_sprites.clear();
     const Globe_Camera cam = globe_camera();
     const f32 *ocean = config.col_globe_ocean, *border = config.col_globe_border, *bg = config.col_globe_background;
     add_quad(b.tris, {0, 0}, {W, H}, pack(bg));
@@ -374,7 +393,7 @@ void globe_draw_build(f32 W, f32 H) {
         }
     }
     pins_build(cam, b);
-    satellites_build(cam, b);
+    satellites_build(cam, b, satellite_image().ok);
 }
 
 void globe_draw_world() {
@@ -391,5 +410,13 @@ void globe_draw_world() {
     sprite_flush(proj, NUKE_ROW);
     sprite_rows[NUKE_ROW].quads.clear();
     tracer_draw(proj, b.sat_lines.pos, b.sat_lines.col, GLOBE_TRAIL_LINE_SLOT, false, 0);
+    if (!b.sat_sprites.empty()) {
+        const Sprite image = satellite_image();
+        const f32 len = std::max(config.art_satellite_px, 1.0f);
+        const f32 wide = image.width > 0 ? len * (f32)image.height / (f32)image.width : len;
+        for (const Globe_Sat_Sprite& q : b.sat_sprites) sprite_quad(q.at, q.dir, len, wide, 0xFFFFFFFFu, image, SAT_ROW);
+        sprite_flush(proj, SAT_ROW);
+        sprite_rows[SAT_ROW].quads.clear();
+    }
     poly_draw(proj, b.sat_dots.pos, b.sat_dots.col, GLOBE_DOT_POLY_SLOT, false, false, 0);
 }

@@ -17,12 +17,19 @@ struct Globe_Batch {
     std::vector<u32> col;
 };
 
+// A satellite drawn as the [art] satellite_sprite image: its centre and the
+// unit direction of its path on the screen.
+struct Globe_Sat_Sprite {
+    V2 at, dir;
+};
+
 struct Globe_Draw_Batches {
     Globe_Batch tris;       // backdrop, sea, land, tile covers, tile land, pin squares
     Globe_Batch lines;      // rim rings, grid, coasts, tile lines
     Globe_Batch pin_lines;  // pin rings, ticks, highlight rings, outlines
     Globe_Batch sat_lines;  // satellite trails
-    Globe_Batch sat_dots;   // satellite dots
+    Globe_Batch sat_dots;   // satellite dots (without a satellite image)
+    std::vector<Globe_Sat_Sprite> sat_sprites;  // satellites as images
     i64 land_tris = 0;      // cached coarse land triangles
     i64 tiles_visible = 0;  // detail tiles seen in the cached projection
 };

@@ -11,6 +11,7 @@
 #include "globe/globe_file.h"
 #include "globe/globe_view.h"
 #include "globe/run_modes.h"
+#include "hud/hud_common.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/main_menu.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr f32 LINE_H = 22;  // a text line of the panels (no font growth yet)
+constexpr f32 LINE_H = 22;  // a text line of the panels before font growth
 
 std::vector<std::string> wrapped(std::string_view text, f32 cells) {
     std::array<std::string_view, 64> lines;
@@ -72,6 +73,8 @@ f32 globe_title_height(f32 W, f32 H) {
     const f32 right = globe_side_panel_width(W, H).x1;
     return std::max(0.0f, std::min(0.1f * H, (W - 2 * (right + 16)) / 6.425703f));
 }
+
+f32 globe_font_growth() { return hud_row_growth(); }
 
 f32 globe_title_gap() { return globe_data.loaded && !globe_view.pins.empty() ? 12.0f : 52.0f; }
 
@@ -143,7 +146,7 @@ std::vector<i64> globe_rows() {
 
 Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
     Globe_List_Fit f;
-    const f32 g = 0;  // font growth
+    const f32 g = globe_font_growth();
     f.top = globe_view.tab == 1 ? 254.0f : 112.0f;
     f.row_h = 54 + 2 * g;
     f.pitch = f.row_h + 8;
@@ -233,19 +236,22 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     l.top = std::max(globe_title_height(W, H) + globe_title_gap() + 16, 56.0f);
     f32 bottom = std::max(H - 108, 296.0f);
     const f32 u = l.right - l.left - 32, cells = std::floor(u / 16);
+    const f32 g = globe_font_growth(), L = LINE_H + g;
+    l.line_h = L;
+    l.cell_h = 16 + g;
 
     title_fit(entry_display_name(s), u, &l);
-    f32 y = l.top + 16 + (16 * l.title_scale + 4) * (f32)l.title_lines.size() + 10;
+    f32 y = l.top + 16 + (l.cell_h * l.title_scale + 4) * (f32)l.title_lines.size() + 10;
     std::pair<std::string, bool> info = map_info_text(s);
     if (info.second || !s.subtitle.empty()) {
         l.info_is_notice = info.second;
         l.info_y = y;
         l.info_lines = wrapped(info.second ? std::string_view(info.first) : std::string_view(s.subtitle), cells);
-        y += (f32)l.info_lines.size() * LINE_H + 6;
+        y += (f32)l.info_lines.size() * L + 6;
     }
     if (s.land_km2 > 0) {
         l.size_y = y;
-        y += 28;
+        y += 28 + g;
     }
 
     const Widget_Rgba RED = {0.50f, 0.26f, 0.26f, 1}, BLUE = {0.24f, 0.42f, 0.66f, 1};
@@ -281,16 +287,16 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     if (!l.buttons.empty()) y = by + 50;
 
     l.status_y = y;
-    const f32 stage_rows_top = l.stage_rows_top = y + 30 + 32;
+    const f32 stage_rows_top = l.stage_rows_top = y + 30 + g + 32;
     const f32 list_end = (f32)s.stages * 32 + stage_rows_top + 20;
     if (campaign_entry_locked(e)) l.hint_lines = wrapped(lang_get("globe.locked_hint"), cells);
     const i64 hint = (i64)l.hint_lines.size();
     const bool finished = s.stages > 0 && mm_entry_finished(e);
     if (finished) l.note_lines = wrapped(lang_get("menu.campaign_complete"), cells);
-    const f32 note_h = finished ? 28.0f + (f32)(std::max<size_t>(l.note_lines.size(), 1) - 1) * LINE_H : 4.0f;
+    const f32 note_h = finished ? 28.0f + g + (f32)(std::max<size_t>(l.note_lines.size(), 1) - 1) * L : 4.0f;
     const bool has_run = mm_entry_has_run(e);
     const bool modes = !sandbox_state.sandbox_on && s.map_present && (globe_entry_free_play(e) || finished);
-    const f32 P = (f32)hint * LINE_H + list_end + 62 + note_h + (has_run ? 44.0f : 0.0f) +
+    const f32 P = (f32)hint * L + list_end + 62 + note_h + (has_run ? 44.0f : 0.0f) +
                   (modes ? 106.0f : 0.0f);
     l.bottom = std::min(bottom, P);
     l.reveal_bottom = l.top + smooth_unit((globe_view.level_t - 0.65f) / 0.35f) * (l.bottom - l.top);
@@ -298,7 +304,7 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     if (has_run) l.start_over_y = S -= 44;
     if (modes) l.mode_y = S -= 106;
     l.note_y = S - note_h;
-    l.note_y -= (f32)hint * LINE_H;
+    l.note_y -= (f32)hint * L;
     const i64 fit = std::max<i64>((i64)std::floor((l.note_y - 4 - stage_rows_top) / 32), 0);
     const Stage_Scroll sc = mm_stage_scroll(e, s.stages, fit);
     l.first_stage = sc.first;

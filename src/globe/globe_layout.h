@@ -2,10 +2,10 @@
 // and between them, the fit altitude, the title's height, the rows of each
 // tab with how many fit, their rectangles, scrolling and hit tests, the
 // selected entry's detail panel (its buttons and the places of its lower
-// rows) and the FREE PLAY tab's empty-list hint. All in UI units, y down. No
-// font growth is applied yet (the globe's TrueType sizing comes later).
+// rows) and the FREE PLAY tab's empty-list hint. All in UI units, y down;
+// rows and text lines grow with a larger TrueType font (globe_font_growth).
 // Entry points: globe_side_panel_width, globe_title_height, globe_title_gap,
-// globe_disc_place, globe_disc_centre, globe_fit_altitude, globe_panel_slide,
+// globe_font_growth, globe_disc_place, globe_disc_centre, globe_fit_altitude, globe_panel_slide,
 // globe_rows, globe_list_visible, globe_row_rect, globe_list_more_rect,
 // globe_row_at, globe_list_clamp, globe_list_scroll_to, globe_over_panel,
 // globe_panel_layout, globe_info_layout, globe_custom_hint_draw, globe_entry_free_play.
@@ -26,6 +26,9 @@ struct Globe_Side_Panel {
 // The side panel: (32, 56, 32 + clamp(0.27 W, 360, 460)); bottom max(H - 108, 296).
 Globe_Side_Panel globe_side_panel_width(f32 W, f32 H);
 
+// How much a larger TrueType font grows the rows and lines, UI units: 0
+// with the built-in font or a text size of 1.
+f32 globe_font_growth();
 // Height of the title logo: max(0, min(0.1 H, (W - 2 (panel right + 16)) / 6.425703)).
 f32 globe_title_height(f32 W, f32 H);
 // Room above the title: 12 with globe data and a pin, else 52 (for the line saying there is none).
@@ -87,6 +90,8 @@ struct Globe_Panel_Layout {
     f32 left = 0, top = 0, right = 0, bottom = 0;  // bottom shrunk to the content
     f32 reveal_bottom = 0;  // bottom of the part shown so far in the level change
     f32 title_scale = 1;    // 2, 1.5 or 1
+    f32 line_h = 22;        // a text line, with the font growth
+    f32 cell_h = 16;        // a text cell at scale 1, with the font growth
     std::vector<std::string> title_lines;
     f32 info_y = -1;        // the map notice's lines (a missing map), else the subtitle's
     std::vector<std::string> info_lines;

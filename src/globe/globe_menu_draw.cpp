@@ -81,7 +81,7 @@ void row_dots(const Globe_Box& r, i64 e) {
     const Progress* p = normal_progress(e);
     const bool sandbox = sandbox_state.sandbox_on;
     for (i64 d = 0; d < n; ++d) {
-        const f32 x = r.x1 - 17 - 14 * (f32)(n - 1 - d), y = r.y1 - 16;
+        const f32 x = r.x1 - 17 - 14 * (f32)(n - 1 - d), y = r.y1 - 16 - globe_font_growth() / 2;
         const u8 b = badge_of(p, d);
         ui_pin_dot(x, y, 5, sandbox ? Badge::None : (Badge)b);
         if (sandbox && b != 0) ui_disc(x, y, 3.5f, rgb(255, 255, 255));
@@ -157,37 +157,40 @@ void draw_stage_rects(f32 W, f32 H, Shown& s) {
 
 void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
     const Globe_View& g = globe_view;
+    const f32 grow = globe_font_growth();
     for (i64 i = g.list_scroll; i < (i64)rows.size(); ++i) {
         Globe_Box r;
         if (!globe_row_rect(W, H, rows, i, &r)) break;
         const i64 e = rows[(size_t)i];
         const f32 w = r.x1 - r.x0;
         if (e < 0) {
-            print_at(r.x0 + 4, r.y0 + 54 - 24, lang_get("globe.sandbox_campaigns"), 210, 200, 140);
+            print_at(r.x0 + 4, r.y0 + 54 + 2 * grow - 24 - grow / 2, lang_get("globe.sandbox_campaigns"), 210, 200, 140);
             continue;
         }
         const Scenario_Entry& en = scenario_list[(size_t)e];
         const bool locked = campaign_entry_locked(e);
         const std::string name = entry_display_name(en);
         const std::string_view shown = cut_to(name, locked ? w - 32 - config.globe_lock_px : w - 24);
-        if (e == s.sel) print_at(r.x0 + 12, r.y0 + 10, shown, 255, 240, 150);
-        else if (!en.map_present) print_at(r.x0 + 12, r.y0 + 10, shown, 200, 110, 110);
-        else if (locked) print_at(r.x0 + 12, r.y0 + 10, shown, 140, 144, 154);
-        else print_at(r.x0 + 12, r.y0 + 10, shown, 225, 228, 236);
+        const f32 y1 = r.y0 + 10 + grow / 2, y2 = r.y0 + 30 + 1.5f * grow;
+        if (e == s.sel) print_at(r.x0 + 12, y1, shown, 255, 240, 150);
+        else if (!en.map_present) print_at(r.x0 + 12, y1, shown, 200, 110, 110);
+        else if (locked) print_at(r.x0 + 12, y1, shown, 140, 144, 154);
+        else print_at(r.x0 + 12, y1, shown, 225, 228, 236);
         const f32 room = locked ? config.globe_lock_px : 14 * (f32)std::min<i64>(en.stages, 16);
         const f32 width = w - 24 - (room + 16);
         if (locked) {
-            print_at(r.x0 + 12, r.y0 + 30, cut_to(lang_get("globe.locked"), width), 130, 134, 144);
+            print_at(r.x0 + 12, y2, cut_to(lang_get("globe.locked"), width), 130, 134, 144);
         } else {
             const std::string sub = en.subtitle.empty() ? map_size_label(en.land_km2) : en.subtitle;
-            print_at(r.x0 + 12, r.y0 + 30, cut_to(sub, width), 210, 200, 140);
+            print_at(r.x0 + 12, y2, cut_to(sub, width), 210, 200, 140);
         }
     }
     Globe_Box more;
     i64 more_row;
-    if (globe_list_more_rect(W, H, rows, &more, &more_row) && rows[(size_t)more_row] >= 0 && more.y1 - more.y0 >= 26) {
+    if (globe_list_more_rect(W, H, rows, &more, &more_row) && rows[(size_t)more_row] >= 0 &&
+        more.y1 - more.y0 >= 26 + grow) {
         const std::string name = entry_display_name(scenario_list[(size_t)rows[(size_t)more_row]]);
-        print_at(more.x0 + 12, more.y0 + 10, cut_to(name, more.x1 - more.x0 - 24), 150, 154, 164);
+        print_at(more.x0 + 12, more.y0 + 10 + grow / 2, cut_to(name, more.x1 - more.x0 - 24), 150, 154, 164);
     }
 }
 
@@ -215,10 +218,10 @@ void list_foot(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
 void panel_texts(const Shown& s) {
     const Globe_Panel_Layout& l = s.panel;
     const Scenario_Entry& en = scenario_list[(size_t)s.sel];
-    const f32 x = l.left + 16, L = 22;
+    const f32 x = l.left + 16, L = l.line_h;
     auto shows = [&](f32 y) { return l.reveal_bottom >= y + 16; };
     for (size_t j = 0; j < l.title_lines.size(); ++j) {
-        const f32 y = l.top + 16 + (16 * l.title_scale + 4) * (f32)j;
+        const f32 y = l.top + 16 + (l.cell_h * l.title_scale + 4) * (f32)j;
         if (!shows(y)) continue;
         text_color((u8)255, (u8)255, (u8)255);
         text_label_at(x, y, l.title_scale, l.title_lines[j]);
@@ -393,6 +396,8 @@ void globe_menu_draw() {
         text_canvas(W / 2, H / 2);
     }
     if (confirm_modal.open) modal_draw();
+    const bool tip = run_mode_tip_draw(m);
     text_draw();
-    if (confirm_modal.open) ui_layer1_flush(canvas);
+    // The dialog or the tip box stands over everything else.
+    if (confirm_modal.open || tip) ui_layer1_flush(canvas);
 }

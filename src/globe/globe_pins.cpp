@@ -34,6 +34,8 @@ Globe_D3 cross(Globe_D3 a, Globe_D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.
 
 }  // namespace
 
+bool globe_entry_pinned(const Scenario_Entry& e) { return e.map_present && !e.hand_drawn; }
+
 bool globe_entry_place(const Scenario_Entry& e, Globe_Pin* pin) {
     std::ifstream f(e.map_path, std::ios::binary);
     if (e.map_path.empty() || !f) return false;
@@ -102,7 +104,8 @@ void globe_build_pins() {
             const bool locked = campaign_entry_locked(e);
             if (locked != (pass == 0)) continue;
             Globe_Pin pin;
-            if (!globe_entry_place(scenario_list[(size_t)e], &pin)) continue;
+            const Scenario_Entry& en = scenario_list[(size_t)e];
+            if (!globe_entry_pinned(en) || !globe_entry_place(en, &pin)) continue;
             pin.entry = e;
             pin.locked = locked;
             const Progress* p = e < (i64)menu_progress.size() ? &menu_progress[(size_t)e] : nullptr;

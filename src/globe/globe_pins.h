@@ -7,7 +7,7 @@
 // satellite's place at a time. The drawing is globe_draw's.
 // Entry points: globe_build_pins, globe_entry_place, globe_pin_state,
 // globe_nuke_at, globe_nukes_age, globe_satellite_count, globe_satellite_at,
-// globe_satellites_command, globe_pins_state.
+// globe_satellites_command, globe_pins_state, globe_entry_pinned.
 #pragma once
 #include <string>
 #include <string_view>
@@ -36,6 +36,10 @@ extern Globe_Pins_State globe_pins_state;
 struct Progress;
 struct Scenario_Entry;
 
+// Whether the menu list lets an entry stand on the globe: its map file was
+// found (map_present), and it was not drawn by hand without map data
+// (hand_drawn: its origin names no real place).
+bool globe_entry_pinned(const Scenario_Entry& e);
 // Where an entry stands: the map file's header (magic, version 2..13, size,
 // origin, metres per degree), with the campaign file's own origin, scale and
 // first stage outline over it. False when it gets no pin.

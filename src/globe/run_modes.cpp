@@ -1,15 +1,25 @@
 #include "globe/run_modes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "campaign/battle_end.h"
 #include "campaign/marker_flags.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "coop/coop_play.h"
+#include "coop/lobby_standin.h"
+#include "globe/daily.h"
+#include "globe/difficulty_picker.h"
+#include "lang/lang.h"
+#include "menus/confirm.h"
+#include "menus/credits.h"
+#include "menus/widgets.h"
+#include "text/text.h"
+#include "text/ui_layers.h"
 #include "state/coop_state.h"
 #include "campaign/run_keys.h"
 #include "campaign/stage_start.h"
@@ -17,15 +27,19 @@
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
 #include "state/sandbox.h"
+#include "state/window_shell.h"
 #include "platform/files.h"
 
 namespace {
 
-struct Run_Modes {
-    std::unordered_map<std::string, Run_Mode> picked;  // by the entry's key
-    std::vector<i8> cache;                             // by entry; -1 = not asked yet
+// The mode the menu shows for one entry: the player's pick, or the mode whose
+// run in progress was saved last. Every progress reload clears it.
+struct Run_Mode_Memo {
+    bool valid = false;
+    i64 entry = -1;
+    Run_Mode mode = Run_Mode::Normal;
 };
-Run_Modes run_modes;
+Run_Mode_Memo run_mode_memo;
 
 bool valid(i64 e) { return e >= 0 && e < (i64)scenario_list.size(); }
 
@@ -44,10 +58,8 @@ std::string mode_key(i64 e, Run_Mode m) {
     return m == Run_Mode::Ultra ? run_key_ultra(k) : run_key_hardcore(k);
 }
 
-Run_Mode resolve(i64 e) {
-    if (!mm_entry_run_phase(e)) return Run_Mode::Normal;
-    auto it = run_modes.picked.find(scenario_list[(size_t)e].key);
-    if (it != run_modes.picked.end()) return it->second;
+// The run in progress saved last, in the modes' order on equal times.
+Run_Mode newest_run(i64 e) {
     Run_Mode best = Run_Mode::Normal;
     i64 newest = -1;
     i64 n = scenario_list[(size_t)e].stages;
@@ -71,20 +83,18 @@ const Progress& record_of(const std::vector<Progress>& list, i64 entry) {
 }  // namespace
 
 Run_Mode mm_run_mode(i64 e) {
-    if (!valid(e)) return Run_Mode::Normal;
-    std::vector<i8>& c = run_modes.cache;
-    if (c.size() != scenario_list.size()) c.assign(scenario_list.size(), -1);
-    if (c[(size_t)e] < 0) c[(size_t)e] = (i8)resolve(e);
-    return (Run_Mode)c[(size_t)e];
+    if (!mm_entry_run_phase(e)) return Run_Mode::Normal;
+    Run_Mode_Memo& m = run_mode_memo;
+    if (!m.valid || m.entry != e) m = {true, e, newest_run(e)};
+    return m.mode;
 }
 
 void mm_pick_run_mode(i64 e, Run_Mode m) {
     if (!mm_entry_run_phase(e)) return;
-    run_modes.picked[scenario_list[(size_t)e].key] = m;
-    run_modes_stale();
+    run_mode_memo = {true, e, m};
 }
 
-void run_modes_stale() { run_modes.cache.clear(); }
+void run_modes_stale() { run_mode_memo.valid = false; }
 
 bool mm_mode_has_run(i64 e, Run_Mode m) {
     if (m == Run_Mode::Normal) return mm_can_start_over(e);
@@ -148,4 +158,69 @@ i64 stage_unlock_state(i64 entry, i64 s) {
     if (s <= 0 || s >= n) return 0;
     if (sandbox_state.sandbox_on) return 3;
     return s < (i64)r.history.size() && r.history[(size_t)s].present ? 3 : 0;
+}
+
+void hardcore_ask_leave() {
+    confirm_open(lang_get("confirm.hardcore_leave.title"), lang_get("confirm.hardcore_leave.body"), hardcore_leave_yes,
+                 Bind::None);
+}
+
+void hardcore_leave_yes() {
+    if (stage_start_state.hardcore && game_status.game_state == Game_State::Playing) battle_end(false);
+    coop_on_leave_run_impl();
+}
+
+namespace {
+
+std::string_view tip_text(const Widget& w) {
+    if (!w.tip.empty()) return w.tip;
+    if (w.disabled) return {};
+    if (w.act == Menu_Act::Daily_Open) return daily_unlocked() ? std::string_view() : lang_get("daily.locked");
+    if (w.act == Menu_Act::Mode_Ultra) return lang_get("menu.ultra_hardcore_tip");
+    if (w.act == Menu_Act::Mode_Hardcore) return lang_get("menu.hardcore_tip");
+    return {};
+}
+
+}  // namespace
+
+Run_Mode_Tip run_mode_tip(V2 ui, V2 mouse) {
+    Run_Mode_Tip t;
+    if (confirm_modal.open || ui_layers.publish_open || ui_layers.custom_map_open || ui_layers.bugreport_open ||
+        difficulty_picker.open)
+        return t;
+    const Widget* hit = nullptr;
+    std::string_view text;
+    for (const Widget& w : widgets) {
+        if (mouse.x < w.x0 || mouse.x > w.x1 || mouse.y < w.y0 || mouse.y > w.y1) continue;
+        text = tip_text(w);
+        if (!text.empty()) {
+            hit = &w;
+            break;
+        }
+    }
+    if (!hit) return t;
+    t.w = std::min(ui.x - 32, 600.0f);
+    for (std::string_view l : credit_wrap(std::floor((t.w - 24) / 16), text)) t.lines.emplace_back(l);
+    t.h = 22 * (f32)t.lines.size() + 18;
+    t.x = std::min(std::max(hit->x0, 16.0f), std::max(ui.x - 16 - t.w, 16.0f));
+    t.y = hit->y0 - 8 - t.h;
+    if (t.y < 16) t.y = std::min(hit->y1 + 8, ui.y - 16 - t.h);
+    t.shown = true;
+    return t;
+}
+
+bool run_mode_tip_draw(V2 mouse) {
+    const V2 ui = ui_size();
+    const Run_Mode_Tip t = run_mode_tip(ui, mouse);
+    if (!t.shown) return false;
+    // The dialog layer is free: no tip is shown while a dialog is open.
+    Ui_Rect_List rects;
+    push_rect(&rects, t.x, t.y, t.x + t.w, t.y + t.h, 0xff292e9eu);
+    push_rect(&rects, t.x + 2, t.y + 2, t.x + t.w - 2, t.y + t.h - 2, 0xf71a1414u);
+    rect_batch_upload(&ui_layers.modal, rects);
+    text_layer(1);
+    menu_text_begin();
+    for (size_t i = 0; i < t.lines.size(); ++i) print_at(t.x + 12, t.y + 12 + 22 * (f32)i, t.lines[i], 235, 232, 220);
+    text_layer(0);
+    return true;
 }

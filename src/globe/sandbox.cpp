@@ -66,3 +66,5 @@ void sandbox_save_as_mod() {
     flash_raise(lang_get("sandbox.flash.mod_failed"), false);
     sfx_deny();
 }
+
+void sandbox_frame() {}

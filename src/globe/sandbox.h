@@ -4,7 +4,7 @@
 // the configuration, as for every other text from outside the game.
 // The sandbox screen and its rules editor come later.
 // Entry points: sandbox_rules_take, sandbox_mod_text,
-// sandbox_save_as_mod.
+// sandbox_save_as_mod, sandbox_frame.
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,3 +24,7 @@ std::string sandbox_mod_text(std::string_view name, std::string_view rules_text)
 // The sandbox panel's save button: writes the rules as a new own mod and
 // tells the player how it went.
 void sandbox_save_as_mod();
+
+// The sandbox's step of the play frame (its money and spawn tool upkeep);
+// nothing to do until the sandbox screen lands.
+void sandbox_frame();

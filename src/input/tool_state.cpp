@@ -20,7 +20,6 @@
 #include "state/dev_state.h"
 #include "devtools/frame_standins.h"
 #include "globe/daily.h"
-#include "globe/frame_standins.h"
 #include "state/sandbox.h"
 #include "hud/endscreen.h"
 #include "input/refund.h"

@@ -5,7 +5,6 @@
 
 #include "core/game_status.h"
 #include "globe/daily.h"
-#include "globe/frame_standins.h"
 #include "hud/hud_common.h"
 #include "input/toolbar_labels.h"
 #include "state/toolbar_state.h"

@@ -19,7 +19,6 @@
 #include "core/game_status.h"
 #include "draw/bldg_tints.h"
 #include "globe/daily.h"
-#include "globe/frame_standins.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "input/toolbar.h"

@@ -242,8 +242,4 @@ void clear_badges_confirm() {
     confirm_modal.yes_warning = true;
 }
 
-void hardcore_leave_yes() {
-    if (stage_start_state.hardcore && game_status.game_state == Game_State::Playing) battle_end(false);
-    coop_on_leave_run_impl();
-}
 

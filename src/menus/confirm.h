@@ -44,8 +44,6 @@ void modal_draw();
 // The settings screen's two progress questions (menu and globe only).
 void reset_progress_confirm();
 void clear_badges_confirm();
-// Yes to leaving a hardcore battle: the battle is lost, then the run is left.
-void hardcore_leave_yes();
 
 
 // The low-frame-rate watchdog's state; the event handler pauses it while the

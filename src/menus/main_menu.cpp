@@ -680,10 +680,11 @@ void menus_render() {
     // The dialog's texts go to layer 1 before the frame's text is uploaded; its
     // panel and the layer are drawn over the menu after it.
     if (confirm_modal.open) modal_draw();
+    const bool tip = run_mode_tip_draw(main_menu.mouse);
     text_draw();
     font_banner_draw();
     bugreport_draw();
-    if (confirm_modal.open) ui_layer1_flush(canvas);
+    if (confirm_modal.open || tip) ui_layer1_flush(canvas);
     crt_pass_end(crt);
     commit();
 }

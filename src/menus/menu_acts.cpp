@@ -11,7 +11,6 @@
 #include "devtools/frame_standins.h"
 #include "editor/editor_open.h"
 #include "editor/frame_standins.h"
-#include "globe/frame_standins.h"
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
 #include "globe/run_modes.h"

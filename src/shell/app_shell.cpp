@@ -33,7 +33,6 @@
 #include "abilities/rubble_tiles.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
-#include "globe/frame_standins.h"
 #include "globe/globe_file.h"
 #include "globe/globe_screen.h"
 #include "globe/difficulty_picker.h"

@@ -9,7 +9,6 @@
 #include "campaign/scenario_list.h"
 #include "draw/world_fx.h"
 #include "draw/world_meshes.h"
-#include "globe/frame_standins.h"
 #include "globe/globe_draw.h"
 #include "globe/globe_view.h"
 #include "install/install.h"

@@ -53,7 +53,7 @@
 #include "draw/overlay.h"
 #include "state/unit_colors.h"
 #include "draw/world_meshes.h"
-#include "globe/frame_standins.h"
+#include "globe/sandbox.h"
 #include "globe/sandbox_panel.h"
 #include "hud/crt_panel.h"
 #include "hud/endscreen.h"

@@ -1,7 +1,7 @@
 // The globe screen: its layout at 1280x800, the list's cycling over
 // headings, the camera's update (turn, spin, hover), the pins' state, the
-// nuke list, the satellites' count, the drawing's sea and pins, and input
-// during a dive.
+// nuke list, the satellites' count, the drawing's sea and pins, input
+// during a dive, a click against a drag and where the wheel goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,8 @@
 #include "globe/globe_pins.h"
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
+#include "menus/main_menu.h"
+#include "menus/scroll_list.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -295,4 +297,74 @@ TEST_F(Globe_Screen, EntryPlace) {
     ASSERT_TRUE(globe_entry_place(e, &pin));
     EXPECT_TRUE(pin.outline.empty());
     EXPECT_NEAR(pin.lon, 13 + 2000.0 / 64000, 1e-9);
+    // The list lets an entry stand on the globe only with its map found and
+    // not drawn by hand; the other two get no pin.
+    Scenario_Entry drawn = e, unread = e;
+    e.map_present = drawn.map_present = true;
+    drawn.hand_drawn = true;
+    scenario_list = {drawn, e, unread};
+    globe_build_pins();
+    ASSERT_EQ(globe_view.pins.size(), 1u);
+    EXPECT_EQ(globe_view.pins[0].entry, 1);
+}
+
+TEST_F(Globe_Screen, ClickVersusDragAndWheelTargets) {
+    auto ev = [](App_Event_Type type, App_Mouse_Button b, f32 x, f32 y, f32 scroll = 0) {
+        App_Event e;
+        e.type = type;
+        e.mouse_button = b;
+        e.mouse_x = x;
+        e.mouse_y = y;
+        e.scroll_y = scroll;
+        globe_event(&e);
+    };
+    constexpr App_Mouse_Button L = App_Mouse_Button::Left, M = App_Mouse_Button::Middle;
+    globe_data.loaded = false;
+    globe_view.altitude = 1;
+    globe_view_update(0);
+    const V2 c = globe_disc_centre(W, H);
+    // A press that moves 5 px or less is a click: a nuke where it meets the globe.
+    globe_view.show_info = true;
+    ev(App_Event_Type::Mouse_Down, L, c.x, c.y);
+    ev(App_Event_Type::Mouse_Move, L, c.x + 3, c.y + 4);
+    ev(App_Event_Type::Mouse_Up, L, c.x + 3, c.y + 4);
+    EXPECT_EQ(globe_pins_state.nukes.size(), 1u);
+    EXPECT_FALSE(globe_view.show_info);
+    // Further, it only turns the globe; a middle press never clicks.
+    const f64 lon = globe_view.view_lon;
+    ev(App_Event_Type::Mouse_Down, L, c.x, c.y);
+    ev(App_Event_Type::Mouse_Move, L, c.x + 20, c.y);
+    ev(App_Event_Type::Mouse_Up, L, c.x + 20, c.y);
+    ev(App_Event_Type::Mouse_Down, M, c.x, c.y);
+    ev(App_Event_Type::Mouse_Up, M, c.x, c.y);
+    EXPECT_EQ(globe_pins_state.nukes.size(), 1u);
+    EXPECT_NE(globe_view.view_lon, lon);
+
+    // At List: a long campaign selected, so its stage list scrolls.
+    Scenario_Entry many = entry(false);
+    many.stages = 30;
+    scenario_list.assign(12, entry(false));
+    scenario_list[0] = many;
+    menu_selected = 0;
+    globe_view.show_info = true;
+    globe_view.level = Globe_Level::List;
+    globe_view.level_t = 1;
+    Globe_Panel_Layout l;
+    Scroll_List box;
+    ASSERT_TRUE(globe_info_layout(W, H, &l, &box));
+    ASSERT_LT(box.visible, 30);
+    const i64 top = main_menu.stage_top;
+    const f64 alt = globe_view.altitude;
+    ev(App_Event_Type::Mouse_Scroll, L, l.left + 60, l.stage_rows_top + 8, -1);  // the stage list
+    EXPECT_EQ(main_menu.stage_top, top + 1);
+    EXPECT_EQ(globe_view.list_scroll, 0);
+    ev(App_Event_Type::Mouse_Scroll, L, 200, 300, -1);  // the side panel's list
+    EXPECT_EQ(globe_view.list_scroll, 1);
+    ev(App_Event_Type::Mouse_Scroll, L, l.left + 60, l.top + 20, 1);  // the detail panel's title: nothing
+    EXPECT_EQ(globe_view.list_scroll, 1);
+    EXPECT_EQ(main_menu.stage_top, top + 1);
+    EXPECT_EQ(globe_view.altitude, alt);
+    const Globe_Disc d = globe_disc_place(Globe_Level::List, W, H);
+    ev(App_Event_Type::Mouse_Scroll, L, d.x, d.y, 1);  // the globe: closer
+    EXPECT_NEAR(globe_view.altitude, alt * 0.85, 1e-9);
 }

@@ -404,6 +404,7 @@ TEST_F(Retry_Test, HardcoreRetryLosesTheBattleOrStartsTheRunOver) {
     ASSERT_EQ(play_scenario(scenario_list[0], false, false, false, true, false), Play_Outcome::Started);
     drive_install();
     EXPECT_EQ(stage_start_state.progress_key, "town (ultra hardcore)");
+    EXPECT_EQ(game_status.run_mode, Run_Mode::Ultra);
     // In the battle RETRY ends it as lost instead of going back to planning.
     game_status.game_state = Game_State::Playing;
     stage_retry();
@@ -420,6 +421,7 @@ TEST_F(Retry_Test, HardcoreRetryLosesTheBattleOrStartsTheRunOver) {
     EXPECT_TRUE(stage_start_state.ultra_hardcore);
     EXPECT_FALSE(stage_flow.retry_running);
     stage_start_state = Stage_Start_State{};
+    game_status.run_mode = Run_Mode::Normal;
 }
 
 TEST_F(Retry_Test, ProceduralCityRetryRegeneratesTheCity) {
