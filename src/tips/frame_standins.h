@@ -6,7 +6,7 @@
 // difficulty choice panel: both frames are the stand-in menu's, and the
 // player counts as having chosen a difficulty, until the tips land.
 // Entry points: the procedures below, tut_seen_state, welcome_panel. What the
-// rules tell the assist and the debrief is campaign/assist_standins.h's.
+// rules tell the assist is campaign/assist_standins.h's.
 #pragma once
 #include <string>
 

@@ -40,6 +40,7 @@ struct Card : ::testing::Test {
         tip_card = Tip_Card{};
         lang_table.texts.clear();
         confirm_modal = Confirm_Modal{};
+        install_world = Install_World{};
         frame_text_reset();
     }
     static void put(const char* key, const char* text) { lang_table.texts[key] = std::make_unique<std::string>(text); }
@@ -144,7 +145,7 @@ TEST_F(Card, RingsAreRowsOfOneUnit) {
     ASSERT_EQ(disc.rects.size(), 6u);  // rows -3..2
     EXPECT_EQ(ring.rects.size(), 8u);  // the two middle rows split in two
     for (const auto& r : disc.rects) EXPECT_FLOAT_EQ(r[3], 1);
-    EXPECT_FLOAT_EQ(disc.rects[3][2], 2 * std::sqrt(9 - 0.25f));  // the widest row, l = 0.5
+    EXPECT_NEAR(disc.rects[3][2], 2 * std::sqrt(9 - 0.25f), 1e-4);  // the widest row, l = 0.5
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ struct Tips_Board : Zone_Board {
     Temp_Cwd cwd;  // the card saves the settings file here
     void SetUp() override {
         Zone_Board::SetUp();
+        install_world.crop_offset = {0, 0};
         lang_table.texts.clear();
         lang_table.codepage = Codepage::Unicode;
         put("tips.dead_zone", "Your {unit} held it inside {m} m.");
