@@ -139,6 +139,11 @@
 //                         steps [{step, text, ticked}] (the rows shown), done
 //                         [step] (every step done), intro (seconds into the
 //                         first appearance, -1 none), box [x0, y0, x1, y1]}
+//              debrief    {shown (the DEBRIEF card is up), index, tips [name],
+//                         texts [text], spots [[x, y] or null] (map
+//                         coordinates), dealt [bool], glow (seconds left of
+//                         the SHOW glow), nudge (seconds left of the speed
+//                         nudge), box [x0, y0, x1, y1], buttons [name]}
 //              refusals   [{text, x, y, seconds}]: the refusal labels still shown
 //              effects    {fires [{x, y, r, cell}] (the burning patches, at most
 //                         64), gas (gas and cure clouds), rounds, beams,
@@ -287,6 +292,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -412,6 +418,9 @@
 #include "state/player_settings.h"
 #include "planning/roster.h"
 #include "tips/frame_standins.h"
+#include "state/tip_card.h"
+#include "tips/debrief_card.h"
+#include "tips/restart_tips.h"
 #include "tips/tutorial.h"
 #include "tips/tutorial_panel.h"
 #include "planning/stock.h"
@@ -1092,6 +1101,28 @@ nlohmann::json tutorial_report() {
             {"box", json{l.x0, l.y0, l.x1, l.y1}}};
 }
 
+// The DEBRIEF card and the tips on it.
+nlohmann::json debrief_report() {
+    using json = nlohmann::json;
+    const Tip_Card& c = tip_card;
+    json tips = json::array(), texts = json::array(), spots = json::array(), dealt = json::array();
+    for (i64 i = 0; i < c.count; ++i) {
+        const Tip_Entry& e = c.entries[(size_t)i];
+        tips.push_back(tips_id_name(e.tip));
+        texts.push_back(std::string(e.text.data(), strnlen(e.text.data(), e.text.size())));
+        spots.push_back(e.has_spot ? json{e.spot.x, e.spot.y} : json(nullptr));
+        dealt.push_back(e.dealt);
+    }
+    const bool up = tips_card_up();
+    const Tip_Card_Layout l = tips_card_layout(ui_size().x);
+    const char* names[] = {"", "show", "next", "finish", "close"};
+    json buttons = json::array();
+    for (i64 i = 0; up && i < l.button_count; ++i) buttons.push_back(names[(size_t)l.buttons[(size_t)i].kind]);
+    return {{"shown", up},   {"index", c.index}, {"tips", tips},          {"texts", texts},
+            {"spots", spots}, {"dealt", dealt},   {"glow", c.glow_timer},  {"nudge", c.nudge_timer},
+            {"box", up ? json{l.x0, l.y0, l.x1, l.y1} : json(nullptr)},   {"buttons", buttons}};
+}
+
 nlohmann::json hover_report() {
     const Hover_State& h = hover_state;
     return {{"gate", h.gate_hovered},         {"wall", h.wall_hovered},     {"zone", h.zone_hovered},
@@ -1563,6 +1594,7 @@ nlohmann::json state_report() {
     Tut_New_Args tut = tut_new_args();
     r["tutorial_new"] = {{"name", tut.name}, {"place_key", tut.place_key}, {"use_key", tut.use_key}};
     r["tutorial"] = tutorial_report();
+    r["debrief"] = debrief_report();
     r["loadout"] = loadout_report();
     r["plan_file"] = plan_file_report();
     json refusals = json::array();

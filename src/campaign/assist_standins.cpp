@@ -20,6 +20,3 @@ i64 assist_level_now() {
         return ASSIST_LEVEL_NONE;
     return player_settings.assist_level;
 }
-void tips_debrief_mark(bool, bool) {}
-void tips_debrief_build() {}
-void tips_restart_clear() {}

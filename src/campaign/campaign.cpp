@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "campaign/daily_run.h"
 #include "install/worldsnap.h"
+#include "state/tip_card.h"
 #include <cmath>
 
 Campaign_Run campaign_run;
@@ -26,6 +27,8 @@ void campaign_clear() {
     stage_flow.ready_plan = Plan_Snapshot{};
     // No plan waits for the next install any more.
     stage_flow.relay_pending = stage_flow.carry_pending = false;
+    // Nor does a debrief card.
+    tip_card_clear();
     replay_list_clear(&replay_battle);
     replay_list_clear(&replay_stage);
     replay_cursor = -1;

@@ -60,7 +60,9 @@
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "campaign/assist_standins.h"
+#include "state/tip_card.h"
 #include "state/tutorial_state.h"
+#include "zones/battle_hints.h"
 #include "world/buildings.h"
 #include "world/evac_zones.h"
 #include "zones/safezone.h"
@@ -224,7 +226,7 @@ bool stage_retry_load() {
 void stage_restart() {
     if (!stage_flow.retry_running) sesslog_phase("fresh_restart", Game_State::Planning);
     stage_marks_clear();
-    tips_restart_clear();
+    tip_card_clear();
     if (campaign_run.active) {
         stage_retry_load();
         return;
@@ -313,7 +315,6 @@ void stage_retry() {
         undo_reset_boards();
         plant_broken_wall_flags();
         stage_globals.money = money;
-        tips_debrief_build();
         camera_view_restore();
     }
     f.retry_running = false;
@@ -366,7 +367,6 @@ bool plan_restore_after_install() {
         plant_broken_wall_flags();
         stage_globals.money = f.ready_money + plan_refund;
         plan_refund = 0;
-        tips_debrief_build();
         camera_view_restore();
         return true;
     }

@@ -53,6 +53,7 @@
 #include "sim/units.h"
 #include "zones/safezone.h"
 #include "zones/zone_console.h"
+#include "tips/restart_tips.h"
 #include "tips/tutorial.h"
 
 namespace {
@@ -787,7 +788,7 @@ constexpr Admin_Command COMMANDS[] = {
      cmd_skip_tutorial},
     {"restart tips",
      "restart tips: open the DEBRIEF card again for the last run, tested on the board as it stands (planning)",
-     nullptr},
+     cmd_restart_tips},
     {"list restart tips",
      "restart tips: flash every tip the last run calls for, in the card's order (planning)", nullptr},
     {"reset restart tips",

@@ -46,7 +46,7 @@
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 #include "tips/ability_tip.h"
-#include "tips/frame_standins.h"
+#include "state/tip_card.h"
 #include "tips/hud_rules.h"
 #include "zones/drag_price.h"
 #include "zones/safezone.h"

@@ -20,6 +20,8 @@
 #include "state/camera_motion.h"
 #include "state/input_state.h"
 #include "sim/units.h"
+#include "state/tutorial_state.h"
+#include "tips/tutorial_panel.h"
 #include "text/font_slots.h"
 #include "text/text_measure.h"
 #include "world/buildings.h"
@@ -154,7 +156,15 @@ bool statp_build(Stat_Panel* p) {
     }
     const V2 ui = ui_size();
     const f32 bar = toolbar_hidden ? 48 : command_bar_height();
-    statp_place(p, ui.x - 12, hud_top_stack_height(), ui.y - 12 - bar);
+    const f32 top = hud_top_stack_height(), bottom = ui.y - 12 - bar;
+    statp_place(p, ui.x - 12, top, bottom);
+    // The tutorial's checklist rests at the top left, drawn over the HUD: a
+    // panel that would reach under it starts below it instead.
+    const Tut_Layout tut = tut_layout();
+    if (tut.visible && tutorial_state.intro_timer < 0) {
+        const f32 left = p->split_row >= 0 ? std::min(p->x0, p->x0 + p->col2_dx) : p->x0;
+        if (left < tut.x1 && top < tut.y1) statp_place(p, ui.x - 12, tut.y1 + 8, bottom);
+    }
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "world/buildings.h"
 #include "zones/gate.h"
 #include "zones/safezone.h"
+#include "tips/debrief_card.h"
 #include "tips/tutorial_panel.h"
 
 namespace {
@@ -91,6 +92,8 @@ void hud_click(V2 pos, bool right) {
     if (sandbox_panel_click(pos, right)) return;
     // 2. The tutorial's checklist (its close button).
     if (!right && tut_click(pos)) return;
+    // The DEBRIEF card's buttons.
+    if (!right && tips_click(pos)) return;
     // 3. Multi-selection panel.
     if (selp_click(pos.x, pos.y, right)) return;
     // 4. Stat panel.

@@ -6,6 +6,7 @@
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "menus/widgets.h"
+#include "tips/debrief_card.h"
 #include "tips/tutorial_panel.h"
 
 bool ui_rect_hit(const Bar_Rect& rect, V2 p) { return rect_holds(rect, p) || rect_holds(bar_panel, p); }
@@ -27,6 +28,5 @@ bool hud_panels_hit(V2 p) {
     const V2 ui = ui_size();
     if (bldg_view_text(p, ui.x, ui.y)) return true;
     if (tut_panel_hit(p)) return true;
-    // The tips panel comes with its own.
-    return false;
+    return tips_panel_hit(p);
 }

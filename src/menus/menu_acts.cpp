@@ -24,6 +24,7 @@
 #include "menus/main_menu.h"
 #include "menus/map_delete.h"
 #include "menus/menu_actions.h"
+#include "state/tip_card.h"
 #include "state/menu_status.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
@@ -129,7 +130,10 @@ void activate_widget(Menu_Act act) {
             return;
         case Menu_Act::Diagnostics: flip_and_save(&p.diagnostics); return;
         case Menu_Act::Camera_Intro: flip_and_save(&p.camera_intro); return;
-        case Menu_Act::Restart_Tips: flip_and_save(&p.restart_tips); return;
+        case Menu_Act::Restart_Tips:
+            flip_and_save(&p.restart_tips);
+            if (!p.restart_tips) tip_card_clear();
+            return;
         case Menu_Act::Tutorial: flip_and_save(&p.tutorial); return;
         case Menu_Act::Reduce_Flashing: flip_and_save(&p.reduce_flashing); return;
         case Menu_Act::Screen_Shake: flip_and_save(&p.screen_shake); return;

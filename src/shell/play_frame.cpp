@@ -122,6 +122,9 @@
 #include "zones/zone_readout.h"
 #include "zones/zoneland.h"
 #include "shell/install_frame.h"
+#include "state/tip_card.h"
+#include "tips/debrief_card.h"
+#include "tips/restart_tips.h"
 #include "tips/tutorial.h"
 #include "tips/tutorial_panel.h"
 
@@ -562,6 +565,8 @@ void play_frame(f32 dt) {
     }
     fire_cooldowns_take();
     if (map_install_steps()) return;
+    // The DEBRIEF card a RETRY asked for, once the READY plan stands again.
+    if (!stage_flow.relay_pending) tips_debrief_build();
     perftest_frame();
     if (game_status.game_state == Game_State::Planning && !undo_stack.has_previous) undo_track();
     age_bomb_flashes();

@@ -105,6 +105,7 @@ struct Ui_Layers {
     Rect_Batch hud14, hud13;  // made on first use
     Rect_Batch hint16;        // the mosh-pit hint
     Rect_Batch tutorial;      // the tutorial's checklist panel, text layer 4; made on first use
+    Rect_Batch tips;          // the DEBRIEF card, text layer 11; made on first use
     Rect_Batch perftest;      // the performance test's overlay, layer 6
     Rect_Batch tweak;         // the mod tweak panel, layer 10 (window pixels)
     Rect_Batch publish;       // the Workshop publish dialog, layer 8

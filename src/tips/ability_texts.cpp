@@ -25,16 +25,14 @@ constexpr const char* NAME_KEYS[BLDG_ABILITY_COUNT] = {
 std::string_view whole(f32 v) { return frame_text_format("%.0f", (double)v); }
 std::string_view count(i64 v) { return frame_text_format("%lld", (long long)v); }
 
-// Copies text into out, cut at its capacity on a whole character (texts of a
-// Unicode language are UTF-8; the other code pages take a byte a character).
-std::string_view put(std::span<char> out, std::string_view text) {
+}  // namespace
+
+std::string_view tip_text_put(std::span<char> out, std::string_view text) {
     const std::string_view cut = lang_table.codepage == Codepage::Unicode ? text_cut_bytes(text, out.size())
                                                                           : text.substr(0, std::min(text.size(), out.size()));
     if (!cut.empty()) std::memcpy(out.data(), cut.data(), cut.size());
     return {out.data(), cut.size()};
 }
-
-}  // namespace
 
 std::string_view abtip_ability_key(Bldg_Ability a) {
     return (size_t)a < BLDG_ABILITY_COUNT ? NAME_KEYS[(size_t)a] : NAME_KEYS[0];
@@ -86,7 +84,7 @@ std::string_view abtip_effect_text(std::span<char> out, Bldg_Ability a) {
             break;
         default: break;
     }
-    return put(out, t);
+    return tip_text_put(out, t);
 }
 
 std::string_view abtip_ability_text(std::span<char> out, Class_List c) {
@@ -94,16 +92,16 @@ std::string_view abtip_ability_text(std::span<char> out, Class_List c) {
     switch (c) {
         case Class_List::Fuel: return abtip_effect_text(out, A::Explosive);
         case Class_List::Armory:
-            return put(out, lang_fill("building.effect.choice4", {{"a", n(A::Supply)}, {"b", n(A::Speed)},
+            return tip_text_put(out, lang_fill("building.effect.choice4", {{"a", n(A::Supply)}, {"b", n(A::Speed)},
                                                                   {"c", n(A::Range)}, {"d", n(A::Command_Post)}}));
         case Class_List::Civic:
-            return put(out, lang_fill("building.effect.choice4", {{"a", n(A::Police)}, {"b", n(A::Militia)},
+            return tip_text_put(out, lang_fill("building.effect.choice4", {{"a", n(A::Police)}, {"b", n(A::Militia)},
                                                                   {"c", n(A::Broadcast)}, {"d", n(A::Radio_Tower)}}));
         case Class_List::Airlift: return abtip_effect_text(out, A::Airlift);
         case Class_List::Evacuate: return abtip_effect_text(out, A::Evacuate);
         case Class_List::Medic: return abtip_effect_text(out, A::Medic);
         case Class_List::Trade:
-            return put(out, lang_fill("building.effect.choice",
+            return tip_text_put(out, lang_fill("building.effect.choice",
                                       {{"a", n(A::Money)}, {"b", n(A::Reduced_Cost)}, {"c", n(A::Repair)}}));
         default: return {};
     }

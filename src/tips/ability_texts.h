@@ -4,13 +4,16 @@
 // the list of the abilities it can become). The tooltip, the stat panel, the
 // building hover card and the editor all read them, each into a buffer of its
 // own size; a text too long for it is cut on a whole character.
-// Entry points: abtip_ability_key, abtip_ability_name, abtip_effect_text, abtip_ability_text.
+// Entry points: tip_text_put, abtip_ability_key, abtip_ability_name, abtip_effect_text, abtip_ability_text.
 #pragma once
 #include <span>
 #include <string_view>
 
 #include "planning/building_classes.h"
 
+// Copies text into out, cut at its capacity on a whole character (texts of a
+// Unicode language are UTF-8; the other code pages take a byte a character).
+std::string_view tip_text_put(std::span<char> out, std::string_view text);
 // The key of the ability's name ("building.ability.*"; the None key past the last ability).
 std::string_view abtip_ability_key(Bldg_Ability a);
 // The ability's name; empty past the last ability.

@@ -11,6 +11,9 @@
 #include "draw/bldg_tints.h"
 #include "hud/hud_common.h"
 #include "hud/statpanel_layout.h"
+#include "input/drags.h"
+#include "input/hover.h"
+#include "input/hud_hit.h"
 #include "input/selection.h"
 #include "input/toolbar_labels.h"
 #include "install/install.h"
@@ -21,11 +24,14 @@
 #include "planning/special_reach.h"
 #include "planning/unit_price.h"
 #include "sim/units.h"
+#include "state/camera_view.h"
 #include "state/input_state.h"
+#include "state/view_tilted.h"
 #include "state/window_shell.h"
 #include "text/font_slots.h"
 #include "text/text_measure.h"
 #include "tips/ability_texts.h"
+#include "zones/safezone.h"
 #include "zones/zoneland.h"
 
 namespace {
@@ -311,12 +317,46 @@ void abtip_layout(Ability_Tip* t) {
     t->value_x = 14 + (lw + 2) * 16;
 }
 
+i64 zone_region_state(i64 region) {
+    const Zone_State& z = zone_state;
+    if (game_status.game_state != Game_State::Planning) {
+        if (region >= 0 && region < (i64)z.region_breached.size() && z.region_breached[(size_t)region]) return 2;
+    } else if (!z.dirty && zone_land_over_cap()) {
+        return 2;
+    }
+    return region >= 0 && region < (i64)z.region_empty.size() && z.region_empty[(size_t)region] ? 1 : 0;
+}
+
+namespace {
+
+// The empty-region tip: the cursor on the map over a walled area that holds
+// nobody, with nothing else holding the cursor.
+bool empty_region_tip(const Bar_Rect& toolbar, Ability_Tip* t) {
+    const Game_State gs = game_status.game_state;
+    if (gs != Game_State::Planning && gs != Game_State::Playing) return false;
+    const V2 m = input.mouse_pos;
+    if (zone_region_state(safezone_region_at(screen_to_ground(m))) != 1) return false;
+    if (!zone_state.draft.empty() || !hud_pointer_free() || drags_any_active() || view_tilted()) return false;
+    if (rect_holds(toolbar, m) || rect_holds(bar_panel, m) || hud_panels_hit(m)) return false;
+    if (gs == Game_State::Playing && hover_zone() >= 0) return false;
+    const f32 grey[4] = {0.58f, 0.58f, 0.58f, 1};
+    text_tip(t, "zonetip.title", grey, "zonetip.effect", "zonetip.note");
+    t->kind = "empty_region";
+    abtip_layout(t);
+    const f32 w = t->x1 - t->x0, h = t->y1 - t->y0;
+    place(t, std::min(std::max(m.x + 20, 16.0f), std::max(ui_size().x - 16 - w, 16.0f)),
+          std::min(std::max(m.y + 20, 0.0f), std::max(toolbar.y0 - 6 - h, 0.0f)));
+    return true;
+}
+
+}  // namespace
+
 bool abtip_fill(const Bar_Rect& toolbar, Ability_Tip* out) {
     *out = Ability_Tip{};
     abtip_hover_set({});
     Ability_Tip& t = *out;
     const Game_State gs = game_status.game_state;
-    if (gs != Game_State::Planning) return false;
+    if (gs != Game_State::Planning) return empty_region_tip(toolbar, out);
     const Config& k = config;
     const Abtip_Row_Hit hit = abtip_hover_row();
     if (hit.building >= 0 && hit.ability != A::None) {
@@ -357,7 +397,7 @@ bool abtip_fill(const Bar_Rect& toolbar, Ability_Tip* out) {
                  hold ? "evactip.hold_note" : "evactip.corridor_note");
         t.min_width = 40;
     } else {
-        return false;
+        return empty_region_tip(toolbar, out);
     }
     const Bar_Button& tile = zone ? *zone : mode ? *mode : *evac;
     f32 top = tile.y0;

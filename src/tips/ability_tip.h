@@ -2,10 +2,11 @@
 // and what it says. It explains the ability row of a special building's stat
 // panel under the cursor (its effect, numbers, reach and whether it is
 // picked) and the Safe Zone, Garrison, place-click, place-paint, Corridor and
-// Hold tiles of the planning toolbar. Nothing is kept between frames: every
+// Hold tiles of the planning toolbar, and a walled area the cursor is over
+// that holds nobody. Nothing is kept between frames: every
 // text is a view into the language table or the frame's text buffer.
 // Entry points: abtip_fill (the whole builder), abtip_hover_row, abtip_row,
-// abtip_stack_row, abtip_wrap, abtip_layout, abtip_zone_rows.
+// abtip_stack_row, abtip_wrap, abtip_layout, abtip_zone_rows, zone_region_state.
 #pragma once
 #include <array>
 #include <span>
@@ -37,7 +38,7 @@ struct Ability_Tip {
     std::string_view footer;
     i64 min_width = 0;  // cells; 0 none
     std::string_view kind;  // what it explains, as reports name it: "ability", "safe_zone",
-                            // "garrison", "placement", "evacuation"
+                            // "garrison", "placement", "evacuation", "empty_region"
 };
 
 // The stat panel's ability row under the cursor while planning.
@@ -59,5 +60,9 @@ i64 abtip_wrap(std::string_view text, i64 width, std::span<std::string_view> out
 void abtip_zone_rows(Ability_Tip* tip);
 // Sizes the box from its texts (its top-left corner left at 0, 0) and wraps the paragraphs.
 void abtip_layout(Ability_Tip* tip);
+// How a safe-area region reads to the empty-region tip: 2 breached in a
+// battle, or (planning) the zones' land over the stage's cap; else 1 when it
+// holds no civilians; 0 otherwise and for an index out of range.
+i64 zone_region_state(i64 region);
 // The whole builder, with the toolbar's rectangle: true when a tip shows.
 bool abtip_fill(const Bar_Rect& toolbar, Ability_Tip* out);

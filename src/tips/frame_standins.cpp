@@ -7,10 +7,7 @@
 
 void assist_change_notice() {}
 void map_welcome_check() {}
-void tips_recheck(f32) {}
 void mosh_hint_draw() {}
-void tips_draw() {}
-void tips_text_flush() {}
 
 Welcome_Panel welcome_panel;
 
@@ -22,5 +19,3 @@ static void home_screen_draw() {
 void welcome_panel_draw() { home_screen_draw(); }
 void difficulty_panel_draw() { home_screen_draw(); }
 bool difficulty_unset() { return false; }
-
-f32 retry_nudge = 0;

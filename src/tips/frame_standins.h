@@ -6,7 +6,7 @@
 // difficulty choice panel: both frames are the stand-in menu's, and the
 // player counts as having chosen a difficulty, until the tips land.
 // Entry points: the procedures below, tut_seen_state, welcome_panel. What the
-// rules tell the assist and the debrief is campaign/assist_standins.h's.
+// rules tell the assist is campaign/assist_standins.h's.
 #pragma once
 #include <string>
 
@@ -16,10 +16,7 @@
 
 void assist_change_notice();     // the developer notice after the assist level moved
 void map_welcome_check();        // the pending map welcome, once play is idle
-void tips_recheck(f32 dt);       // the debrief tips the player has dealt with
 void mosh_hint_draw();          // the mosh-pit hint, after the HUD pass
-void tips_draw();
-void tips_text_flush();
 
 struct Welcome_Panel {
     bool show = false;  // shown over the menu and the globe while set
@@ -30,7 +27,3 @@ void welcome_panel_draw();
 void difficulty_panel_draw();
 // The player has not picked a difficulty yet.
 bool difficulty_unset();
-
-// The retry nudge the command bar's tiles read (seconds left; RETRY pulses
-// blue while above 0). It does not run until the tips land.
-extern f32 retry_nudge;

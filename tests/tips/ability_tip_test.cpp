@@ -1,10 +1,13 @@
 // The ability tooltip's builder parts: rows split at their tab and capped,
 // the stacking row, the safe-zone tile's numbers, word wrap, the box's size,
-// and no tip outside planning.
+// no tip after the battle, and how a zone region reads to the empty-region
+// tip.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config.h"
 #include "core/frame_text.h"
@@ -12,6 +15,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "tips/ability_tip.h"
+#include "zones/safezone.h"
 
 namespace {
 
@@ -119,15 +123,29 @@ TEST_F(Ability_Tip_Test, WrapAndBoxSize) {
     EXPECT_EQ(t.y1 - t.y0, 10 + 32 + (22 + 10) + (2 * 22 + 10) + (22 + 10) + 32 + 10);
 }
 
-TEST_F(Ability_Tip_Test, NoTipOutsidePlanning) {
+TEST_F(Ability_Tip_Test, NoTipAfterTheBattleAndNoBuildingTipInIt) {
     for (Game_State s : {Game_State::Playing, Game_State::Won, Game_State::Lost}) {
         game_status.game_state = s;
         Ability_Tip t;
         t.row_count = 3;
-        EXPECT_FALSE(abtip_fill({}, &t));
+        EXPECT_FALSE(abtip_fill({}, &t));  // no zones: no empty region either
         EXPECT_EQ(t.row_count, 0);
         EXPECT_EQ(abtip_hover_row().building, -1);
     }
+}
+
+TEST_F(Ability_Tip_Test, RegionStates) {
+    Zone_State& z = zone_state;
+    z.region_empty = {1, 0, 1};
+    z.region_breached = {0, 0, 1};
+    z.dirty = true;  // planning with zones waiting for a rebuild: no land-cap test
+    game_status.game_state = Game_State::Planning;
+    const std::vector<std::pair<i64, i64>> planning = {{0, 1}, {1, 0}, {2, 1}, {-1, 0}, {3, 0}};
+    for (auto [region, want] : planning) EXPECT_EQ(zone_region_state(region), want) << "planning " << region;
+    game_status.game_state = Game_State::Playing;
+    const std::vector<std::pair<i64, i64>> battle = {{0, 1}, {1, 0}, {2, 2}, {-1, 0}, {7, 0}};
+    for (auto [region, want] : battle) EXPECT_EQ(zone_region_state(region), want) << "battle " << region;
+    z = Zone_State{};
 }
 
 }  // namespace
