@@ -22,20 +22,11 @@ Bridge_Hp_Cfg bridge_hp_cfg() {
     return c;
 }
 
-bool bridge_blast(V2 p, f32 radius, i64 damage, Kill_Source source) {
-    units.bridge_killer = source;
-    const i64 gaps = (i64)buildings.bridge_gaps.size();
-    Blast_Area a;
-    a.center = p;
-    a.radius = radius;
-    bool sunk = false;
-    bridge_damage_area(&buildings, a, damage, bridge_hp_cfg(), config.bomber_bridge_collapse_seconds,
-                       world_bridge_drown(), nullptr, &sunk);
-    if (sunk) bridges_sunk(gaps);
-    return sunk;
-}
+namespace {
 
-void bridges_sunk(i64 gaps_before) {
+// What every sinking leaves to the frame: the ground to redraw over the new
+// gaps, the buildings and the unit counts to refresh.
+void sink_marks(i64 gaps_before) {
     Buildings& b = buildings;
     bridge_gaps_changed = true;
     if ((i64)b.bridge_gaps.size() > gaps_before && b.cols > 0) {
@@ -50,6 +41,43 @@ void bridges_sunk(i64 gaps_before) {
     }
     battle_extras.buildings_changed = true;
     battle_extras.units_recount_due = true;
+}
+
+}  // namespace
+
+Bridge_Hit bridge_hit(V2 p, f32 radius, i64 damage, Kill_Source source) {
+    units.bridge_killer = source;
+    const i64 gaps = (i64)buildings.bridge_gaps.size();
+    Blast_Area a;
+    a.center = p;
+    a.radius = radius;
+    Bridge_Hit h;
+    h.hp_left = bridge_damage_area(&buildings, a, damage, bridge_hp_cfg(), config.bomber_bridge_collapse_seconds,
+                                   world_bridge_drown(), &h.touched, &h.sunk);
+    if (h.sunk) sink_marks(gaps);
+    return h;
+}
+
+bool bridge_blast(V2 p, f32 radius, i64 damage, Kill_Source source) {
+    const bool sunk = bridge_hit(p, radius, damage, source).sunk;
+    if (sunk) achievement_unlock("ACH_CHOKE_POINT");
+    return sunk;
+}
+
+bool bridge_sink_at(V2 p, f32 radius, Kill_Source source) {
+    units.bridge_killer = source;
+    const i64 gaps = (i64)buildings.bridge_gaps.size();
+    Blast_Area a;
+    a.center = p;
+    a.radius = radius;
+    if (!bridge_sink_cell(&buildings, a, config.bomber_bridge_collapse_seconds, nullptr, {}, world_bridge_drown()))
+        return false;
+    sink_marks(gaps);
+    return true;
+}
+
+void bridges_sunk(i64 gaps_before) {
+    sink_marks(gaps_before);
     achievement_unlock("ACH_CHOKE_POINT");
 }
 

@@ -41,23 +41,8 @@ void buildings_fell() {
     battle_extras.units_recount_due = true;
 }
 
-// The building the rows edit: a building cell of the grid under the cursor
-// and the building there or nearest, else -1 (with the refusal flashed).
-i64 building_under(V2 p, const char* refusal) {
-    const Buildings& b = buildings;
-    const i64 x = (i64)(p.x * b.inv_cell), y = (i64)(p.y * b.inv_cell);
-    const bool on_building = x >= 0 && y >= 0 && x < b.cols && y < b.rows &&
-                             (size_t)(y * b.cols + x) < b.cells.size() && b.cells[(size_t)(y * b.cols + x)] == Cell_Building;
-    const i64 i = on_building ? bldg_near_point(p) : -1;
-    if (i < 0 || (size_t)i >= install_world.building_info.size()) {
-        flash_raise(refusal, false);
-        return -1;
-    }
-    return i;
-}
-
 Building_Info* building_data_at(V2 p) {
-    const i64 i = building_under(p, "no building data under the cursor");
+    const i64 i = admin_building_under(p, "no building data under the cursor");
     return i < 0 ? nullptr : &install_world.building_info[(size_t)i];
 }
 
@@ -73,6 +58,26 @@ void lay_hazard(const Admin_Args& a, Haz_Kind kind, f32 radius, f32 seconds, con
 }
 
 }  // namespace
+
+i64 admin_building_under(V2 p, const char* refusal) {
+    const Buildings& b = buildings;
+    // Compared before the cast: a cursor far off the grid never reaches a cell.
+    const f32 fx = p.x * b.inv_cell, fy = p.y * b.inv_cell;
+    const bool in_grid = fx >= 0 && fy >= 0 && fx < (f32)b.cols && fy < (f32)b.rows;
+    const i64 x = in_grid ? (i64)fx : 0, y = in_grid ? (i64)fy : 0;
+    const bool on_building = in_grid && x < b.cols && y < b.rows && (size_t)(y * b.cols + x) < b.cells.size() &&
+                             b.cells[(size_t)(y * b.cols + x)] == Cell_Building;
+    const i64 i = on_building ? bldg_near_point(p) : -1;
+    if (i < 0 || (size_t)i >= install_world.building_info.size()) {
+        flash_raise(refusal, false);
+        return -1;
+    }
+    return i;
+}
+
+f32 admin_radius_or(const Admin_Args& a, f32 fallback) {
+    return a.has_number ? (f32)std::clamp(a.number, 0.0, 100000.0) : fallback;
+}
 
 void admin_row_shell_hit_here(const Admin_Args& a) {
     const f32 damage = number_or(a, config.mortar_damage);
@@ -106,12 +111,12 @@ void admin_row_collapse_building_here(const Admin_Args& a) {
 }
 
 void admin_row_fire_bomb_here(const Admin_Args& a) {
-    lay_hazard(a, Haz_Kind::Fire, number_or(a, std::max(config.firebomb_radius, 1.0f)), config.firebomb_burn_seconds,
+    lay_hazard(a, Haz_Kind::Fire, admin_radius_or(a, std::max(config.firebomb_radius, 1.0f)), config.firebomb_burn_seconds,
                "fire laid, radius %.0f");
 }
 
 void admin_row_stun_gas_here(const Admin_Args& a) {
-    lay_hazard(a, Haz_Kind::Gas, number_or(a, std::max(config.stungas_radius, 1.0f)), config.stungas_duration,
+    lay_hazard(a, Haz_Kind::Gas, admin_radius_or(a, std::max(config.stungas_radius, 1.0f)), config.stungas_duration,
                "gas laid, radius %.0f");
 }
 
@@ -148,7 +153,7 @@ void admin_row_cycle_building_use(const Admin_Args& a) {
 }
 
 void admin_row_ignite_building(const Admin_Args& a) {
-    const i64 b = building_under(a.world, "no building under the cursor");
+    const i64 b = admin_building_under(a.world, "no building under the cursor");
     if (b < 0 || !battle_only()) return;
     if ((size_t)b < fuel_state.gone_up.size() && fuel_state.gone_up[(size_t)b]) {
         flash_raise("that building has already gone up", false);
@@ -161,7 +166,7 @@ void admin_row_ignite_building(const Admin_Args& a) {
 }
 
 void admin_row_demolish_building(const Admin_Args& a) {
-    const i64 b = building_under(a.world, "no building under the cursor");
+    const i64 b = admin_building_under(a.world, "no building under the cursor");
     if (b < 0 || !battle_only()) return;
     if (!standing(b)) {
         flash_raise("that building is already down", false);

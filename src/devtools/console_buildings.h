@@ -2,9 +2,17 @@
 // building under the cursor stepped, it lit or levelled, a mortar shell's damage or an
 // outright collapse at the cursor, fire and stun gas laid free, every hazard
 // cleared, and the empty safe zones shut to the horde.
-// Entry points: the admin_row_* handlers below, named for their rows.
+// Entry points: the admin_row_* handlers below, named for their rows, and
+// for the other building rows admin_building_under and admin_radius_or.
 #pragma once
 #include "state/admin_args.h"
+
+// The building the rows edit: a building cell of the grid under p and the
+// building there or nearest; else -1, with the refusal flashed.
+i64 admin_building_under(V2 p, const char* refusal);
+// The typed radius in metres, bounded to 0 .. 100 km (wider than any map), or
+// the fallback when none was typed.
+f32 admin_radius_or(const Admin_Args& a, f32 fallback);
 
 void admin_row_shell_hit_here(const Admin_Args& a);
 void admin_row_collapse_building_here(const Admin_Args& a);

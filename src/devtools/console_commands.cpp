@@ -24,6 +24,7 @@
 #include "devtools/console_flow.h"
 #include "devtools/console_horde.h"
 #include "devtools/console_readouts.h"
+#include "devtools/console_rows_buildings.h"
 #include "devtools/console_units.h"
 #include "devtools/console_vehicles.h"
 #include "devtools/console_views.h"
@@ -394,14 +395,15 @@ constexpr Admin_Command COMMANDS[] = {
      "garrison the building under the cursor for free (again: stack it up a level), with its size's reach; "
      "works in battle too", nullptr},
     {"set building height",
-     "set the height (m, default 30) of the building under the cursor; rooftop units re-read their range", nullptr},
+     "set the height (m, default 30) of the building under the cursor; rooftop units re-read their range",
+     admin_row_set_building_height},
     {"cycle building roof", "step the roof shape of the building under the cursor (flat, gabled, dome, ...)",
      admin_row_cycle_building_roof},
     {"cycle building use", "step the use (residential, commercial, ...) of the building under the cursor",
      admin_row_cycle_building_use},
     {"cycle building type",
      "step the type (pharmacy, police station, hospital, ...) of the building under the cursor; after the "
-     "last, none", nullptr},
+     "last, none", admin_row_cycle_building_type},
     {"ignite building",
      "set off the building under the cursor as if a blast had touched a fuel building: after "
      "fuel_blast.fuse_seconds it explodes, and its blast lights any fuel building it reaches (battle only)",
@@ -417,7 +419,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"building ability",
      "step the ability picked for the special building under the cursor to its next one (ARMORY: supply / "
      "speed / range / command post; CIVIC: police / militia / broadcast / radio tower; TRADE: money / reduced "
-     "cost / repair), settled like the stats panel's buttons (planning only)", nullptr},
+     "cost / repair), settled like the stats panel's buttons (planning only)", admin_row_building_ability},
     {"spawn turret", "drop free machine-gun nest(s) at the cursor (snapped to open ground, random aim)",
      admin_row_spawn_turret},
     {"reload guns",
@@ -544,7 +546,7 @@ constexpr Admin_Command COMMANDS[] = {
      "through fire; no number = toggle 0 / 6)", admin_row_officer_fire_lookahead},
     {"burn greenspace here",
      "light the greenspace at the cursor (a small fire that spreads over the park: fire.spread_*) and say how "
-     "much of the map can burn (optional number = radius)", nullptr},
+     "much of the map can burn (optional number = radius)", admin_row_burn_greenspace_here},
     {"stun gas here", "lay a stun-gas cloud at the cursor (radius: default the gas bomb's)", admin_row_stun_gas_here},
     {"missile here",
      "fire a cruise missile at the cursor, free (no stock, no unlock wait): it flies in and blasts like the "
@@ -557,13 +559,13 @@ constexpr Admin_Command COMMANDS[] = {
      "zombies inside its circle (optional number = seconds before it joins the circle, default 2)", nullptr},
     {"sink bridge here",
      "drop the bridge span at the cursor into the water, like a bomber airstrike (radius: default the bomber's "
-     "blast)", nullptr},
+     "blast)", admin_row_sink_bridge_here},
     {"hit bridge here",
      "hit the bridge span at the cursor with one airstrike bomb's bridge damage and show the health it has "
-     "left (radius: default the bomber's blast)", nullptr},
+     "left (radius: default the bomber's blast)", admin_row_hit_bridge_here},
     {"select bridge here",
      "select the bridge span at the cursor (in planning too, inside a safe zone) to read its health on the "
-     "stats panel (radius: default 20 m)", nullptr},
+     "stats panel (radius: default 20 m)", admin_row_select_bridge_here},
     {"shell hit here",
      "land one mortar shell's damage on the buildings at the cursor (no kill) and show the health of the "
      "building under it (number: the damage, default mortar.damage)", admin_row_shell_hit_here},

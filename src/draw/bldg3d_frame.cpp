@@ -94,6 +94,8 @@ void b3d_build_geometry() {
     }
 }
 
+void b3d_geometry_stale() { b3d.built = false; }
+
 void b3d_view_params(const Camera_View& view, bool shadows_on, V2 shadow_offset) {
     b3d_frame_view = b3d_view_for(view, shadows_on, shadow_offset, buildings_top());
 }

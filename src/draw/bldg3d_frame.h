@@ -5,7 +5,7 @@
 //
 // Entry points, in the frame's order: b3d_build_geometry, b3d_view_params,
 // b3d_add, b3d_draw_shadows (after the ground layers), b3d_draw (late in the
-// scene). Frame thread.
+// scene); b3d_geometry_stale after an edit. Frame thread.
 #pragma once
 #include "core/mat4.h"
 #include "core/vec2.h"
@@ -15,6 +15,9 @@
 // Builds the geometry when not built or [view3d] unknown_height changed, then
 // brings the colours up to date.
 void b3d_build_geometry();
+// The next b3d_build_geometry builds the geometry afresh (a building's height
+// was edited).
+void b3d_geometry_stale();
 // This frame's levels of detail (shadows_on: the shadows are drawn).
 void b3d_view_params(const Camera_View& view, bool shadows_on, V2 shadow_offset);
 // The groups the view shows, from the last b3d_view_params.

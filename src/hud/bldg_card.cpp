@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr const char* CLASS_KEYS[] = {"", "building.class.fuel", "building.class.armory", "building.class.civic",
-                                      "building.class.rescue", "building.class.trade"};
 constexpr const char* BLURB_KEYS[] = {"", "building.class_blurb.fuel", "building.class_blurb.armory_command",
                                       "building.class_blurb.civic_radio", "building.class_blurb.rescue",
                                       "building.class_blurb.trade"};
@@ -111,8 +109,8 @@ bool bldg_hover_card(const Bar_Rect& toolbar, Hover_Card* out) {
         if (c.count < HOVER_CARD_ROWS) c.rows[(size_t)c.count++] = {std::string(label), std::string(value)};
     };
     const Bldg_Class cls = bldg_class_of(b);
-    if (cls != Bldg_Class::None && (size_t)cls < std::size(CLASS_KEYS)) {
-        row(lang_get("building.special"), lang_get(CLASS_KEYS[(size_t)cls]));
+    if (cls != Bldg_Class::None) {
+        row(lang_get("building.special"), lang_get(abtip_class_key(cls)));
         const Bldg_Ability a = bldg_ability_of(b);
         if (a != Bldg_Ability::None) {
             row(lang_get("building.ability"), abtip_ability_name(a));
@@ -167,10 +165,10 @@ bool bldg_class_panel(const Bar_Rect& toolbar, Class_Panel* out) {
     const V2 m = input.mouse_pos;
     if (b < 0 || in_bars(toolbar, m)) return false;
     const Bldg_Class cls = bldg_class_of(b);
-    if (cls == Bldg_Class::None || (size_t)cls >= std::size(CLASS_KEYS)) return false;
+    if (cls == Bldg_Class::None || (size_t)cls >= std::size(BLURB_KEYS)) return false;
     Class_Panel p;
     p.cls = cls;
-    p.title = lang_get(CLASS_KEYS[(size_t)cls]);
+    p.title = lang_get(abtip_class_key(cls));
     p.blurb = lang_get(BLURB_KEYS[(size_t)cls]);
     const i64 font = font_current_slot();
     const f32 title_col = (text_width(font, p.title) + 2) * 16 + 28;

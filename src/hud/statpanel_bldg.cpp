@@ -38,22 +38,6 @@ constexpr std::array<std::string_view, 14> KIND_KEYS = {
     "building.kind.outbuilding",
 };
 
-Class_List class_list_of(i64 b) {
-    const auto& c = building_classes.bldg_class;
-    return b >= 0 && (size_t)b < c.size() ? c[(size_t)b] : Class_List::None;
-}
-
-std::string_view class_key(Bldg_Class c) {
-    switch (c) {
-        case Bldg_Class::Fuel: return "building.class.fuel";
-        case Bldg_Class::Armory: return "building.class.armory";
-        case Bldg_Class::Civic: return "building.class.civic";
-        case Bldg_Class::Rescue: return "building.class.rescue";
-        case Bldg_Class::Trade: return "building.class.trade";
-        default: return {};
-    }
-}
-
 bool needs_unit(Bldg_Ability a) { return a == Bldg_Ability::Speed || a == Bldg_Ability::Range || a == Bldg_Ability::Reduced_Cost; }
 
 bool has_options(Class_List c) { return c == Class_List::Armory || c == Class_List::Civic || c == Class_List::Trade; }
@@ -119,9 +103,9 @@ bool slash_list_has(std::string_view list, std::string_view item) {
 
 void statp_fill_bldg(Stat_Panel* p, i64 building) {
     p->building_index = building;
-    const Class_List cl = class_list_of(building);
+    const Class_List cl = bldg_class_list_of(building);
     const Bldg_Class bc = bldg_class_of(building);
-    p->title = lang_get(bc == Bldg_Class::None ? std::string_view("statpanel.building") : class_key(bc));
+    p->title = lang_get(bc == Bldg_Class::None ? std::string_view("statpanel.building") : abtip_class_key(bc));
     const i64 type = telling_type(building);
     if (type >= 0) {
         if ((size_t)type < install_world.type_names.size()) {
@@ -148,13 +132,13 @@ void statp_fill_bldg(Stat_Panel* p, i64 building) {
     }
     if (cl == Class_List::None) return;
     statp_heading(p, "statpanel.sect_ability");
-    tooltip_add_line(p, "statpanel.category", lang_get(class_key(bc)));
+    tooltip_add_line(p, "statpanel.category", lang_get(abtip_class_key(bc)));
     statp_ability_row(p, building);
     statp_set_bldg(p, building);
 }
 
 i64 statp_ability_row(Stat_Panel* p, i64 building) {
-    const Class_List cl = class_list_of(building);
+    const Class_List cl = bldg_class_list_of(building);
     const Bldg_Ability a = bldg_ability_of(building);
     std::string_view key = bldg_ability_key((u8)a);
     bool warn = false;
@@ -181,7 +165,7 @@ i64 statp_ability_row(Stat_Panel* p, i64 building) {
 }
 
 void statp_set_bldg(Stat_Panel* p, i64 building) {
-    const Class_List cl = class_list_of(building);
+    const Class_List cl = bldg_class_list_of(building);
     if (cl == Class_List::None) return;
     p->building_index = building;
     const Bldg_Ability a = bldg_ability_of(building);

@@ -4,7 +4,7 @@
 // Entry points: statp_fill_unit, statp_fill_gate, statp_fill_zone_or_wall,
 // statp_fill_wall, statp_fill_zone, statp_zone_levels; for vehicles, charges
 // and bridges statp_fill_focus, statp_fill_group, statp_fill_charges,
-// statp_hazard_rows, statp_fill_bridge, bridge_span_max_hp, statp_fill_oil.
+// statp_hazard_rows, statp_fill_bridge, bridge_span_max_hp, bridge_span_hp, statp_fill_oil.
 #pragma once
 #include <string_view>
 
@@ -48,3 +48,5 @@ struct Oil_Site;
 void statp_fill_oil(Stat_Panel* p, const Oil_Site& site);
 // The selected span's full health: its entry's, else worked out from its size.
 i64 bridge_span_max_hp();
+// The selected span's health now: its entry's (at least 0), else the full health.
+i64 bridge_span_hp();

@@ -192,14 +192,18 @@ i64 bridge_span_max_hp() {
     return bridge_span_full_hp({selection.bridge_size[0], selection.bridge_size[1]}, bridge_hp_cfg());
 }
 
+i64 bridge_span_hp() {
+    if (const Bridge_Hp* h = span_entry(selection.bridge_key)) return std::max<i64>(h->hp, 0);
+    return bridge_span_max_hp();
+}
+
 void statp_fill_bridge(Stat_Panel* p) {
     p->is_bridge = true;
     p->title = lang_get("statpanel.bridge");
     statp_heading(p, "statpanel.sect_structure");
     const i64 full = bridge_span_max_hp();
     if (full <= 0) return;
-    const Bridge_Hp* h = span_entry(selection.bridge_key);
-    statp_health_row(p, (f32)(h ? std::max<i64>(h->hp, 0) : full), (f32)full);
+    statp_health_row(p, (f32)bridge_span_hp(), (f32)full);
 }
 
 void statp_fill_oil(Stat_Panel* p, const Oil_Site& site) {

@@ -206,6 +206,14 @@ bool grid_bake_try_load(const Osm_Map& m, Grid_Bake* bake, Install_Result* r) {
 
 void set_playarea(std::span<const V2> points) { install_world.ring.assign(points.begin(), points.end()); }
 
+void buildings_max_hp_refill() {
+    std::vector<u16> heights;
+    heights.reserve(install_world.building_info.size());
+    for (const Building_Info& bi : install_world.building_info) heights.push_back(bi.height_dm);
+    buildings.max_hp_config_loads = -1;
+    buildings_max_hp_fill(heights);
+}
+
 void set_pending_map_path(const std::string& path) {
     install_state.pending_path = path;
     install_state.bake_path.clear();
@@ -331,10 +339,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
             green_rings.push_back(std::span<const V2>(map->green_points.data() + g.first, (size_t)g.count));
     fire_fuel_build(&units.hazards.spread, b, green_rings, ws);
     buildings_health_reset(b);
-    std::vector<u16> heights;
-    for (const Building_Info& bi : w.building_info) heights.push_back(bi.height_dm);
-    b->max_hp_config_loads = -1;
-    buildings_max_hp_fill(heights);
+    buildings_max_hp_refill();
     r->phase.exchange(3);
     quads_collect(b, Quads_Dead_Ground, &r->dead_quads, pool);
     lap.to(r, Timed_Ground);

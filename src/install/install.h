@@ -19,6 +19,7 @@
 //   install_start / install_finish_step                         the staged road
 //   in_no_civ / round_half_up  the crowd's rules for a building's door and size
 //   set_playarea               replace the play-area ring
+//   buildings_max_hp_refill    the buildings' full health from the installed heights
 //
 // The world the install builds lives in `buildings` (world/buildings.h),
 // `units` (sim/units.h) and `install_world` below.
@@ -149,6 +150,9 @@ struct Install_Job {
 };
 
 void set_playarea(std::span<const V2> points);
+// Every building's full health filled again from install_world.building_info's
+// heights (after the install, or after a height was edited).
+void buildings_max_hp_refill();
 // Also forgets any bake source set below.
 void set_pending_map_path(const std::string& path);
 // For a map with no pending path (a place load): the file that holds it as

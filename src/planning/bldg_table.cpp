@@ -232,4 +232,37 @@ void building_info_reset() {
     building_classes = Building_Classes{};
 }
 
+std::string_view bldg_first_type(i64 b) {
+    const Install_World& w = install_world;
+    const Building_Types& t = w.building_types;
+    if (b < 0 || (size_t)b >= t.ranges.size()) return {};
+    const Type_Range r = t.ranges[(size_t)b];
+    if (r.count == 0 || r.first >= t.types.size()) return {};
+    const i32 type = t.types[r.first].type;
+    return type >= 0 && (size_t)type < w.type_names.size() ? std::string_view(w.type_names[(size_t)type])
+                                                           : std::string_view();
+}
+
+void bldg_type_set(i64 b, std::string_view type) {
+    Install_World& w = install_world;
+    Building_Types& t = w.building_types;
+    if (b < 0 || b >= (i64)std::max(t.ranges.size(), w.building_info.size())) return;
+    if ((size_t)b >= t.ranges.size()) t.ranges.resize(w.building_info.size(), Type_Range{0, 0});
+    Type_Range& r = t.ranges[(size_t)b];
+    if (type.empty()) {
+        r.count = 0;
+        return;
+    }
+    size_t name = 0;
+    while (name < w.type_names.size() && w.type_names[name] != type) name++;
+    if (name == w.type_names.size()) w.type_names.emplace_back(type);
+    // The building's own first entry is reused; a building with none gets one at the end.
+    if (r.count == 0 || r.first >= t.types.size()) {
+        r.first = (u32)t.types.size();
+        t.types.push_back({});
+    }
+    t.types[r.first] = Type_Count{(i32)name, 1};
+    r.count = 1;
+}
+
 void bldg_table_free() { install_world.table = Bldg_Table{}; }

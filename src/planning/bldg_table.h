@@ -6,10 +6,11 @@
 // filled; the lookups run on the frame thread and bound every index.
 // Entry points: bldg_table_build, bldg_table_index, bldg_table_cells, bldg_at_stand_point,
 // bldg_parts, bldg_height_at, bldg_near_point, building_info_reset,
-// bldg_table_free.
+// bldg_table_free; a building's place types: bldg_first_type, bldg_type_set.
 #pragma once
 #include "core/base.h"
 #include <span>
+#include <string_view>
 
 #include "core/par.h"
 #include "core/vec2.h"
@@ -59,3 +60,9 @@ void bldg_table_free();
 f32 bldg_reach_from(i64 building, V2 c);
 // The building index is valid for the table (0 <= b < its building count).
 bool bldg_index_ok(i64 building);
+// The first of the building's place types ("" for none or an index out of range).
+std::string_view bldg_first_type(i64 building);
+// The building's place types become that one type (pooled with the others,
+// added when new), or none for an empty type. The classes follow at the next
+// building_classes_fill.
+void bldg_type_set(i64 building, std::string_view type);

@@ -111,6 +111,11 @@ void building_classes_finish() {
     budget_sync(false);
 }
 
+Class_List bldg_class_list_of(i64 b) {
+    const std::vector<Class_List>& c = building_classes.bldg_class;
+    return b >= 0 && (size_t)b < c.size() ? c[(size_t)b] : Class_List::None;
+}
+
 Bldg_Class bldg_class_of(i64 b) {
     const std::vector<Class_List>& c = building_classes.bldg_class;
     if (b < 0 || b >= (i64)c.size()) return Bldg_Class::None;

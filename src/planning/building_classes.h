@@ -5,7 +5,7 @@
 // the player in planning (the pick is part of the plan).
 // Entry points: building_classes_fill (the install's job) with
 // building_classes_finish (the frame thread after it), bldg_class_by_name,
-// class_names_match, bldg_class_of, bldg_ability_of,
+// class_names_match, bldg_class_of, bldg_class_list_of, bldg_ability_of,
 // class_choices, bldg_pick_set, bldg_pick_lay, bldg_pick_lay_on, bldg_picks_drop_left_out, bldg_picks_clear,
 // bldg_unpickable_reason,
 // building_classes.
@@ -49,6 +49,8 @@ void building_classes_fill();
 // every building_classes_fill.
 void building_classes_finish();
 Bldg_Class bldg_class_of(i64 building);
+// The building's class as matched (None for an index out of range).
+Class_List bldg_class_list_of(i64 building);
 // The ability in force: the class's fixed one, or a picked one that the class
 // offers (a stale pick is inert); None for none or an index out of range.
 Bldg_Ability bldg_ability_of(i64 building);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "config/config.h"
 #include "core/frame_text.h"
@@ -22,6 +23,9 @@ constexpr const char* NAME_KEYS[BLDG_ABILITY_COUNT] = {
     "building.ability.command_post",
 };
 
+constexpr const char* CLASS_KEYS[] = {"building.unknown",      "building.class.fuel",   "building.class.armory",
+                                      "building.class.civic",  "building.class.rescue", "building.class.trade"};
+
 std::string_view whole(f32 v) { return frame_text_format("%.0f", (double)v); }
 std::string_view count(i64 v) { return frame_text_format("%lld", (long long)v); }
 
@@ -40,6 +44,10 @@ std::string_view abtip_ability_key(Bldg_Ability a) {
 
 std::string_view abtip_ability_name(Bldg_Ability a) {
     return (size_t)a < BLDG_ABILITY_COUNT ? lang_get(NAME_KEYS[(size_t)a]) : std::string_view();
+}
+
+std::string_view abtip_class_key(Bldg_Class c) {
+    return (size_t)c < std::size(CLASS_KEYS) ? CLASS_KEYS[(size_t)c] : CLASS_KEYS[0];
 }
 
 std::string_view abtip_effect_text(std::span<char> out, Bldg_Ability a) {

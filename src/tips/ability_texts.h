@@ -4,7 +4,8 @@
 // the list of the abilities it can become). The tooltip, the stat panel, the
 // building hover card and the editor all read them, each into a buffer of its
 // own size; a text too long for it is cut on a whole character.
-// Entry points: tip_text_put, abtip_ability_key, abtip_ability_name, abtip_effect_text, abtip_ability_text.
+// Entry points: tip_text_put, abtip_ability_key, abtip_ability_name, abtip_class_key,
+// abtip_effect_text, abtip_ability_text.
 #pragma once
 #include <span>
 #include <string_view>
@@ -18,6 +19,9 @@ std::string_view tip_text_put(std::span<char> out, std::string_view text);
 std::string_view abtip_ability_key(Bldg_Ability a);
 // The ability's name; empty past the last ability.
 std::string_view abtip_ability_name(Bldg_Ability a);
+// The key of the class's name ("building.class.*"; "building.unknown" for None
+// and past Trade).
+std::string_view abtip_class_key(Bldg_Class c);
 // The effect sentence of the ability, written into out; empty for None.
 std::string_view abtip_effect_text(std::span<char> out, Bldg_Ability a);
 // The class's ability text, written into out; empty for None and past Trade.

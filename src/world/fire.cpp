@@ -294,6 +294,18 @@ void fire_scorch_ring(Fire_Spread* s, V2 center, f32 inner, f32 outer) {
         }
 }
 
+bool fire_green_at(const Fire_Spread* s, V2 p) {
+    // Compared before any cast: a point far off the map never reaches a cell.
+    if (!(p.x >= 0) || !(p.y >= 0) || !(p.x < (f32)s->cols * FUEL_CELL) || !(p.y < (f32)s->rows * FUEL_CELL))
+        return false;
+    const i64 fx = (i64)(p.x * (1.0f / FUEL_CELL)), fy = (i64)(p.y * (1.0f / FUEL_CELL));
+    const i64 tile = (fy / 32) * s->tcols + fx / 32;
+    if (fx >= s->cols || fy >= s->rows || tile >= (i64)s->tiles.size()) return false;
+    i64 e;
+    const Fuel_Tile* t = fuel_tile(s, fx, fy, &e);
+    return t && (t->state[e] & FUEL_GREEN);
+}
+
 void fire_spread_reset(Fire_Spread* s) {
     s->front.clear();
     s->ignites.clear();

@@ -8,7 +8,7 @@
 //
 // Entry points: fire_fuel_build (map install), fire_fuel_free, fire_oil_lay
 // (READY), fire_light, fire_ignites_run and fire_spread_step (both run by
-// hazards_update), fire_scorch_ring (blast effect), fire_spread_reset.
+// hazards_update), fire_scorch_ring (blast effect), fire_spread_reset, fire_green_at.
 #pragma once
 #include <array>
 #include <span>
@@ -31,5 +31,7 @@ void fire_spread_step(Hazards* hz, const Buildings* b, const World_Params& p, co
 void fire_scorch_ring(Fire_Spread* s, V2 center, f32 inner, f32 outer);
 // New battle: oil and lit marks go, the greenspace stays.
 void fire_spread_reset(Fire_Spread* s);
+// The fuel cell under p (world metres) holds greenspace; false off the grid.
+bool fire_green_at(const Fire_Spread* s, V2 p);
 // The shared xorshift32 draw in [0, 1).
 f32 sim_rng_unit(u32* state);
