@@ -139,14 +139,19 @@ bool rally_click(V2 point) {
     return true;
 }
 
-void rally_add(V2 point) {
+i64 rally_lay(V2 point, f32 radius) {
     const Config& c = config;
     Units& u = units;
-    const f32 a = std::max(c.rally_radius, 1.0f);
-    const i64 guns = rally_guns_near(point, a);
-    if (c.rally_duration > 0 && c.rally_attack_speed_percent > 0)
-        u.rallies.push_back(Rally{point, a, 100.0f / (c.rally_attack_speed_percent + 100.0f), u.rally_time,
+    const i64 guns = rally_guns_near(point, radius);
+    if (radius > 0 && c.rally_duration > 0 && c.rally_attack_speed_percent > 0)
+        u.rallies.push_back(Rally{point, radius, 100.0f / (c.rally_attack_speed_percent + 100.0f), u.rally_time,
                                   u.rally_time + c.rally_duration});
+    return guns;
+}
+
+void rally_add(V2 point) {
+    const f32 a = std::max(config.rally_radius, 1.0f);
+    const i64 guns = rally_lay(point, a);
     sesslog_deploy_circle("rally", a, "guns", guns, point);
     flash_raise(lang_fill(guns == 1 ? "hud.rally_called_one" : "hud.rally_called_many",
                           {{"n", std::to_string(guns)}}),

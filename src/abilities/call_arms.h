@@ -11,7 +11,8 @@
 // Entry points: call_to_arms_drag (the drag's release), call_to_arms_at (a
 // pending call falls due), call_to_arms_apply (a recorded or partner's call),
 // call_to_arms_radius; rally_place_check, rally_click (the world click),
-// rally_add (a pending rally falls due), rally_action_apply (recorded).
+// rally_add (a pending rally falls due), rally_lay (the console's free one),
+// rally_action_apply (recorded).
 // Frame thread only.
 #pragma once
 #include "core/base.h"
@@ -33,5 +34,9 @@ bool rally_place_check(V2 point);
 bool rally_click(V2 point);
 // Lays a rally at point and says how many guns it reaches.
 void rally_add(V2 point);
+// Lays a rally of that radius at point when the rally keys allow one (the
+// radius, rally.duration and the speed-up all above 0); the guns within the
+// radius, counted before it is laid.
+i64 rally_lay(V2 point, f32 radius);
 // A recorded or partner's rally: the check, the charge, the rally.
 void rally_action_apply(V2 point);

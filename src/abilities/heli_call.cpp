@@ -101,3 +101,7 @@ void heli_action_apply(const Replay_Action& a) {
     if (a.extra != 1 && entry == target) entry = edge_entry_point(target);
     spawn(target, entry);
 }
+
+void heli_call_free(V2 target) {
+    if (v2_finite(target)) spawn(target, edge_entry_point(target));
+}

@@ -5,7 +5,7 @@
 // (a queued call falling due, a replayed or partner's call).
 //
 // Entry points: heli_call_click, heli_arrival_wait, heli_flyin_speed,
-// heli_pending_apply, heli_action_apply. Frame thread only.
+// heli_pending_apply, heli_action_apply, heli_call_free. Frame thread only.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -23,3 +23,6 @@ f32 heli_flyin_speed(V2 target, V2 entry);
 void heli_pending_apply(const Replay_Action& a);
 // A replayed or partner's call: checked and charged here, then spawned.
 void heli_action_apply(const Replay_Action& a);
+// The console's free call: a helicopter sets off at once from beyond the
+// nearest screen edge toward target (no check, no charge, no recording).
+void heli_call_free(V2 target);

@@ -209,15 +209,16 @@ void mortar_airdrop(V2 p, u8 payload) {
 }
 
 namespace {
-void vehicle_drop_click(u8 kind, V2 p) {
-    launch_airdrop(kind, {&p, 1}, p, p, {0, 0}, 1);
+void vehicle_drop_click(u8 kind, V2 p, V2 aim) {
+    launch_airdrop(kind, {&p, 1}, p, p, aim, 1);
     battle_extras.battle_ability_used = true;
 }
 }  // namespace
 
-void apc_drop_click(V2 p) { vehicle_drop_click(Drop_Apc, p); }
-void bus_drop_click(V2 p) { vehicle_drop_click(Drop_Bus, p); }
-void tank_drop_click(V2 p) { vehicle_drop_click(Drop_Tank, p); }
+void apc_drop_click(V2 p) { vehicle_drop_click(Drop_Apc, p, {0, 0}); }
+void bus_drop_click(V2 p) { vehicle_drop_click(Drop_Bus, p, {0, 0}); }
+void tank_drop_click(V2 p) { vehicle_drop_click(Drop_Tank, p, {0, 0}); }
+void dozer_drop_click(V2 p, V2 route) { vehicle_drop_click(Drop_Dozer, p, route); }
 
 // ---- flying and landing ----
 

@@ -9,7 +9,8 @@
 // draw/para_rings.h.
 //
 // Entry points: launch_airdrop, airdrop_at, apc_drop_click, bus_drop_click,
-// tank_drop_click, update_parachutes, clear_para_drops, para_drops_free.
+// tank_drop_click, dozer_drop_click, update_parachutes, clear_para_drops,
+// para_drops_free.
 // Frame thread only.
 #pragma once
 #include <span>
@@ -84,6 +85,8 @@ void mortar_airdrop(V2 p, u8 payload);
 void apc_drop_click(V2 p);
 void bus_drop_click(V2 p);
 void tank_drop_click(V2 p);
+// The bulldozer's, its route ending at `route`.
+void dozer_drop_click(V2 p, V2 route);
 
 // Step 20 of the per-tick extras: planes, releases and landings; true when
 // anything landed.

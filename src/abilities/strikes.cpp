@@ -322,6 +322,42 @@ bool admin_nuke_here(V2 p) {
     return true;
 }
 
+namespace {
+
+u64 tick_seed() { return (u64)units.tick * 0x9E3779B97F4A7C15ull; }
+
+}  // namespace
+
+void admin_missile_here(V2 p) {
+    Bomber_Run run;
+    run.variant = Bomb_Variant::Missile;
+    missile_run_setup(&run, p, tick_seed());
+    run.pos = run.origin + run.dir * run.dist;
+    strikes.runs.push_back(std::move(run));
+}
+
+i64 admin_cluster_here(V2 p, f32 length) {
+    const f32 half = length * 0.5f;
+    std::vector<Strike_Point> points;
+    strike_layout(Bomb_Variant::Cluster, p - V2{half, 0}, p + V2{half, 0}, tick_seed(), &points);
+    const f32 fall = std::max(config.bomber_fall_seconds, 0.0f);
+    for (const Strike_Point& s : points)
+        strikes.falls.push_back({Bomb_Variant::Cluster, s.pos, {1, 0}, fall, fall, s.pos, 0});
+    return (i64)points.size();
+}
+
+f32 admin_gunship_here(V2 p, f32 lead) {
+    Bomber_Run run;
+    run.variant = Bomb_Variant::AC130;
+    bomber_run_init(&run, p, {1, 0});
+    run.wait_ticks = 0;
+    run.dist = -std::max(lead, 0.0f) * run.speed;
+    run.pos = run.origin + run.dir * run.dist;
+    const f32 radius = run.orbit_radius;
+    strikes.runs.push_back(std::move(run));
+    return radius;
+}
+
 // ---- flying the runs ----
 
 namespace {
@@ -597,11 +633,7 @@ bool bomb_land(const Bomb_Fall& f) {
             return bridge_blast(p, r, config.stungas_damage, Kill_Source::Gas);
         }
         case Bomb_Variant::Cure: {
-            const f32 r = std::max(config.cure_radius, 1.0f);
-            const Params params = params_from_config();
-            const i64 n = cure_cloud_cast(&units.hazards, world_params_from(params), hazard_units_view(&units), p, r,
-                                          world);
-            battle_extras.unit_colors_dirty = true;
+            const i64 n = cure_cast_at(p, std::max(config.cure_radius, 1.0f));
             if (n == 1) {
                 hint("hud.cure_cast_one");
             } else if (n >= 2) {
@@ -617,6 +649,14 @@ bool bomb_land(const Bomb_Fall& f) {
 }
 
 }  // namespace
+
+i64 cure_cast_at(V2 p, f32 radius) {
+    const Params params = params_from_config();
+    const i64 n = cure_cloud_cast(&units.hazards, world_params_from(params), hazard_units_view(&units), p, radius,
+                                  install_world.world_size);
+    battle_extras.unit_colors_dirty = true;
+    return n;
+}
 
 bool update_bomb_falls() {
     bool changed = false;

@@ -9,7 +9,8 @@
 // Entry points: launch_bomber (the drag commit, recorded and co-op actions),
 // strike_layout, update_bomber and update_bomb_falls (tick_extras' steps 2
 // and 3), strike_blast, clear_bomber (new world, restart, snapshot restore),
-// strike_blast_radius and strike_variant_tool (drawing), strikes (the lists).
+// strike_blast_radius and strike_variant_tool (drawing), strikes (the lists),
+// cure_cast_at; the console's free strikes (admin_nuke_here and its kin).
 #pragma once
 #include <vector>
 
@@ -88,6 +89,17 @@ bool update_bomb_falls();
 bool strike_blast(Bomb_Variant v, V2 p, f32 radius, f32 damage, f32 fraction);
 // The console's nuke: detonates at p after the shell's fall, spending nothing.
 bool admin_nuke_here(V2 p);
+// The console's other free strikes, each seeded from the tick: a cruise
+// missile flying in at p; a cluster bomb's bombs falling at once on a strip
+// `length` metres long, west to east across p (how many); a gunship circling
+// p, joining its circle `lead` seconds from now with no arrival wait (its
+// circle's radius).
+void admin_missile_here(V2 p);
+i64 admin_cluster_here(V2 p, f32 length);
+f32 admin_gunship_here(V2 p, f32 lead);
+// Bursts a cure cloud of that radius at p now (the Cure's landing, the
+// console's free cloud); how many zombies it cured. Marks the colours.
+i64 cure_cast_at(V2 p, f32 radius);
 
 // Every built wall cell whose centre lies within r of p loses all its health; true when any did.
 bool strike_walls_zero(V2 p, f32 r);

@@ -101,9 +101,18 @@ void sfx_world_range(Sfx s, f32* range, f32* floor) {
     case Sfx::Bomb_Drop:
     case Sfx::Parachute_Open:
     case Sfx::Heli_Loop: *range = c.audio_range_aircraft, *floor = c.audio_floor_aircraft; return;
+    case Sfx::Soldier_Shot:
     case Sfx::Machine_Gun: *range = c.audio_range_gunfire, *floor = c.audio_floor_gunfire; return;
+    case Sfx::Soldier_Reload: *range = c.audio_range_reload, *floor = c.audio_floor_reload; return;
+    case Sfx::Soldier_Sniper: *range = c.audio_range_sniper, *floor = c.audio_floor_sniper; return;
     case Sfx::Bomb_Explosion:
-    case Sfx::Bomb_Explosion_Large: *range = c.audio_range_explosion, *floor = c.audio_floor_explosion; return;
+    case Sfx::Bomb_Explosion_Large:
+    case Sfx::Nuke_Explosion: *range = c.audio_range_explosion, *floor = c.audio_floor_explosion; return;
+    case Sfx::Crowd_Human:
+    case Sfx::Crowd_Human_Panic:
+    case Sfx::Crowd_Zombie_A:
+    case Sfx::Crowd_Zombie_B: *range = c.audio_range_crowd, *floor = c.audio_floor_crowd; return;
+    case Sfx::Zombie_Mutation: *range = c.audio_range_mutation, *floor = c.audio_floor_mutation; return;
     case Sfx::Wall_Pound: *range = c.audio_range_wall_pound, *floor = c.audio_floor_wall_pound; return;
     case Sfx::Wall_Breach: *range = c.audio_range_wall_breach, *floor = c.audio_floor_wall_breach; return;
     case Sfx::Plane_Loop: *range = c.audio_range_plane, *floor = c.audio_floor_plane; return;
@@ -171,7 +180,7 @@ const Sound_Clip* sfx_take(Sfx s) {
     return i < 0 ? &empty : &sfx_bank.groups[(int)s][(size_t)i];
 }
 
-static bool sfx_ready() {
+bool sfx_ready() {
     return audio_mixer.audio_up && sfx_bank.loaded.load(std::memory_order_acquire);
 }
 
@@ -200,6 +209,20 @@ void sfx_play(Sfx s) {
     u32 p = sfx_random();
     const Sound_Clip* take = sfx_take(s);
     voice_play(*take, jitter_volume(v) * sfx_volume(s), jitter_rate(p), 0);
+}
+
+void sfx_play_at(Sfx s, V2 pos) {
+    if (!sfx_ready() || (unsigned)s >= (unsigned)SFX_COUNT) return;
+    f32 range = 0, floor = 0;
+    sfx_world_range(s, &range, &floor);
+    if (!(range > 0)) {
+        sfx_play(s);
+        return;
+    }
+    u32 v = sfx_random();
+    u32 p = sfx_random();
+    const Sound_Clip* take = sfx_take(s);
+    voice_play_at(*take, pos, range, false, jitter_volume(v) * sfx_volume(s), 0, jitter_rate(p), floor);
 }
 
 void sfx_click_at(i64 now_ns) {

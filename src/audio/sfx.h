@@ -10,6 +10,7 @@
 //                         and deny clips, the loader thread for the groups
 //   sfx_shutdown          cleanup: output stopped, loader joined, clips freed
 //   sfx_play              a take of a group, not placed (plays on while paused)
+//   sfx_play_at           a one-shot take of a world group, placed on the map
 //   sfx_click, sfx_deny   the interface sounds (work from start-up on)
 //   sfx_play_nuke         the globe's far-off nuke
 //   sfx_loop_keep         keep one looping world sound going, or stop it
@@ -81,6 +82,11 @@ void sfx_world_range(Sfx s, f32* range, f32* floor);
 Sfx_Falloff sfx_falloff(V2 pos, f32 range, i64 out_rate, f32 floor);
 
 void sfx_play(Sfx s);
+// A one-shot of a world group at pos, varied as sfx_play varies it, with
+// distance falloff; a group with no world range plays as sfx_play does.
+void sfx_play_at(Sfx s, V2 pos);
+// The output is up and every group is loaded: plays can sound.
+bool sfx_ready();
 void sfx_click();
 void sfx_deny();
 // The same with the time given, for tests of the debounce (steady-clock ns).

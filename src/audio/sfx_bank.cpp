@@ -46,6 +46,16 @@ static const char* const SFX_FOLDERS[SFX_COUNT] = {
 
 const char* sfx_folder(Sfx s) { return (unsigned)s < (unsigned)SFX_COUNT ? SFX_FOLDERS[(int)s] : ""; }
 
+static const char* const SFX_NAMES[SFX_COUNT] = {
+    "tool_armed", "tool_cancel", "unit_place", "unit_refund", "wall_placing", "game_start", "game_victory",
+    "game_loss", "soldier_shot", "soldier_reload", "soldier_sniper", "heli_gatling", "machine_gun", "bomb_drop",
+    "bomb_explosion", "bomb_explosion_large", "wall_pound", "wall_breach", "parachute_open", "heli_loop",
+    "plane_loop", "crowd_human", "crowd_human_panic", "crowd_zombie_a", "crowd_zombie_b", "worldmap_select",
+    "worldmap_whoosh", "ability_unlock", "nuke_explosion", "zombie_mutation", "city_intro",
+};
+
+const char* sfx_name(Sfx s) { return (unsigned)s < (unsigned)SFX_COUNT ? SFX_NAMES[(int)s] : ""; }
+
 static bool sfx_is_crowd_bed(Sfx s) {
     return s == Sfx::Crowd_Human || s == Sfx::Crowd_Human_Panic || s == Sfx::Crowd_Zombie_A ||
            s == Sfx::Crowd_Zombie_B;

@@ -4,7 +4,7 @@
 // sounds/ui_deny.wav, are loaded at start-up; the groups on a loader thread,
 // which publishes them through `loaded`.
 // Entry points: sfx_load_worker (the loader thread's body), sfx_load_group,
-// sfx_group_paths, sfx_loop_seam, sfx_bank_free, sfx_folder.
+// sfx_group_paths, sfx_loop_seam, sfx_bank_free, sfx_folder, sfx_name.
 #pragma once
 #include <atomic>
 #include <string>
@@ -51,6 +51,8 @@ constexpr int SFX_COUNT = (int)Sfx::Count;
 
 // The folder of a group under sounds/, spelled exactly as on disk.
 const char* sfx_folder(Sfx s);
+// The group's own name in lower case ("soldier_shot", "city_intro").
+const char* sfx_name(Sfx s);
 
 struct Sfx_Bank {
     Sound_Clip click;                           // sounds/ui_click.wav

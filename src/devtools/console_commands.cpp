@@ -25,6 +25,8 @@
 #include "devtools/console_horde.h"
 #include "devtools/console_readouts.h"
 #include "devtools/console_rows_buildings.h"
+#include "devtools/console_sound_globe.h"
+#include "devtools/console_strikes.h"
 #include "devtools/console_units.h"
 #include "devtools/console_vehicles.h"
 #include "devtools/console_views.h"
@@ -453,52 +455,56 @@ constexpr Admin_Command COMMANDS[] = {
      "the water can't hold its hull); works in battle too", nullptr},
     {"cure here",
      "burst The Cure's gas cloud at the cursor, free (no plane, no stock, no unlock wait): the zombies in it "
-     "darken to black, die after cure.duration and pass it on (optional number = radius)", nullptr},
+     "darken to black, die after cure.duration and pass it on (optional number = radius)", admin_row_cure_here},
     {"nuke here", "battle: a nuke drops on the cursor, spending nothing",
      [](const Admin_Args& a) { admin_nuke_here(a.world); }},
     {"call to arms",
      "enlist a share (call_to_arms.fraction) of the civilians near the cursor as police (optional number = "
-     "radius)", nullptr},
+     "radius)", admin_row_call_to_arms},
     {"rally here",
      "lay a free rally at the cursor (no stock, no unlock wait): the guns in it fire faster for rally.duration "
-     "(optional number = radius)", nullptr},
-    {"call helicopter", "send in a free gunship run to the cursor", nullptr},
+     "(optional number = radius)", admin_row_rally_here},
+    {"call helicopter", "send in a free gunship run to the cursor", admin_row_call_helicopter},
     {"spawn apc", "put N free APCs down at the cursor at once, no plane (default 1); each hunts on its own",
      admin_row_spawn_apc},
     {"apc run dry",
      "every APC still hunting fires its last round now: it dims, says Out of ammo and drives to a safe zone to "
      "rearm, or off the map with none to reach (needs apc.magazine above 0 and apc.max_reloads 0 or more)",
      admin_row_apc_run_dry},
-    {"airdrop apc", "fly in a free APC and parachute it onto the cursor -- the console version of the 8 tool", nullptr},
+    {"airdrop apc", "fly in a free APC and parachute it onto the cursor -- the console version of the 8 tool",
+     admin_row_airdrop_apc},
     {"spawn bus",
      "put N free Security Buses down at the cursor at once, no plane (default 1); each collects civilians on "
      "its own", admin_row_spawn_bus},
     {"airdrop bus",
-     "fly in a free Security Bus and parachute it onto the cursor -- the console version of the BUS tool", nullptr},
+     "fly in a free Security Bus and parachute it onto the cursor -- the console version of the BUS tool",
+     admin_row_airdrop_bus},
     {"bus status",
      "list every Security Bus: where it is, how many civilians it carries and has set down in a zone, and "
      "whether it is driving to a zone or leaving; plus the buses' riders and drop-offs this battle",
      admin_row_bus_status},
     {"bus lure",
      "set how far civilians outside the zones walk to a Security Bus with room, world units (bus.lure_radius; "
-     "0 = they ignore it); without a number, show it and how many civilians are in reach now", nullptr},
+     "0 = they ignore it); without a number, show it and how many civilians are in reach now", admin_row_bus_lure},
     {"spawn bulldozer",
      "put a free bulldozer down at the cursor, no plane, with its route N world units east (default 200; 0 = "
      "no route: it hunts at once)", admin_row_spawn_bulldozer},
     {"airdrop bulldozer",
      "fly in a free bulldozer and parachute it onto the cursor, its route N world units east (default 200) -- "
-     "the console version of the BULLDOZER tool", nullptr},
+     "the console version of the BULLDOZER tool", admin_row_airdrop_bulldozer},
     {"spawn tank", "put N free tanks down at the cursor at once, no plane (default 1); each hunts on its own",
      admin_row_spawn_tank},
     {"airdrop tank",
-     "fly in a free tank and parachute it onto the cursor -- the console version of the TANK tool", nullptr},
+     "fly in a free tank and parachute it onto the cursor -- the console version of the TANK tool",
+     admin_row_airdrop_tank},
     {"call medevac",
-     "call a free medevac chopper onto the cursor: it lifts the civilians there into the nearest safe zone", nullptr},
+     "call a free medevac chopper onto the cursor: it lifts the civilians there into the nearest safe zone",
+     admin_row_call_medevac},
     {"medevac leave", "order every medevac off for good now (dev only: players can't; it runs itself until then)",
      [](const Admin_Args&) { admin_medevac_leave(); }},
     {"vehicles reload",
      "every hunting helicopter, APC and tank empties its gun's magazine now and starts its reload (needs "
-     "helicopter / apc / tank .magazine above 0)", nullptr},
+     "helicopter / apc / tank .magazine above 0)", admin_row_vehicles_reload},
     {"tank run dry",
      "every tank still hunting fires its last shell now: it dims, says Out of ammo and drives off the map "
      "(needs tank.magazine above 0 and tank.max_reloads 0 or more)", admin_row_tank_run_dry},
@@ -511,7 +517,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"select all deployables",
      "battle: select every helicopter, medevac, APC, Security Bus, bulldozer, tank and Gunship out on the map, "
      "as a box drawn round them all would, to read them together on the stats panel (statp_fill_deploy_group)",
-     nullptr},
+     admin_row_select_all_deployables},
     {"select all c4",
      "battle: select every planted C4 charge, as a box drawn round them all would -- the stats panel's "
      "Detonate All then fires them together (statp_c4_group)", admin_row_select_all_c4},
@@ -550,13 +556,15 @@ constexpr Admin_Command COMMANDS[] = {
     {"stun gas here", "lay a stun-gas cloud at the cursor (radius: default the gas bomb's)", admin_row_stun_gas_here},
     {"missile here",
      "fire a cruise missile at the cursor, free (no stock, no unlock wait): it flies in and blasts like the "
-     "real one", nullptr},
+     "real one", admin_row_missile_here},
     {"cluster bomb here",
      "drop a cluster bomb's bombs on a strip across the cursor, free (no stock, no plane, no unlock wait): "
-     "they fall and blast like the real ones (optional number = the strip's length, default 200)", nullptr},
+     "they fall and blast like the real ones (optional number = the strip's length, default 200)",
+     admin_row_cluster_bomb_here},
     {"gunship here",
      "send a Gunship to circle the cursor, free (no stock, no unlock wait, no arrival wait): it shells the "
-     "zombies inside its circle (optional number = seconds before it joins the circle, default 2)", nullptr},
+     "zombies inside its circle (optional number = seconds before it joins the circle, default 2)",
+     admin_row_gunship_here},
     {"sink bridge here",
      "drop the bridge span at the cursor into the water, like a bomber airstrike (radius: default the bomber's "
      "blast)", admin_row_sink_bridge_here},
@@ -753,7 +761,8 @@ constexpr Admin_Command COMMANDS[] = {
     {"glide camera here", "smoothly center the view on the cursor (what a middle-click does)",
      admin_row_glide_camera_here},
     {"unlock all achievements",
-     "Steam: fire every achievement's unlock (test the toasts; no-op without a STEAM build + client)", nullptr},
+     "Steam: fire every achievement's unlock (test the toasts; no-op without a STEAM build + client)",
+     admin_row_unlock_all_achievements},
     {"reset achievements",
      "Steam: clear every achievement + stat for re-testing (no-op without a STEAM build + client)", nullptr},
     {"custom map",
@@ -799,9 +808,10 @@ constexpr Admin_Command COMMANDS[] = {
     {"speed tip", "restart tips: show the battle's game speed nudge now (battle)", nullptr},
     {"play sound",
      "sound effects: play sound N (1-30) as the game would -- an in-world one at the cursor, so zoom and pan "
-     "change it; no number plays the next one", nullptr},
+     "change it; no number plays the next one", admin_row_play_sound},
     {"world map",
-     "open the campaign globe (leaves a run for it first); with a number N, also selects the Nth pin", nullptr},
+     "open the campaign globe (leaves a run for it first); with a number N, also selects the Nth pin",
+     admin_row_world_map},
 };
 
 // A row's name without its argument hint: "unlock next [n]" is typed "unlock next".

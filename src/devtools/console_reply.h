@@ -1,9 +1,11 @@
 // The console rows' one-line replies and the step every row that adds or
 // changes units ends with.
-// Entry points: admin_flashf, admin_spawn_tail, admin_cursor_show.
+// Entry points: admin_flashf, admin_number, admin_spawn_tail, admin_cursor_show.
 #pragma once
+#include <algorithm>
 #include <cstdio>
 
+#include "state/admin_args.h"
 #include "state/flash.h"
 
 // A formatted reply in the flash line (cut to the flash's size).
@@ -12,6 +14,13 @@ void admin_flashf(const char* fmt, T... v) {
     char line[FLASH_BYTES];
     std::snprintf(line, sizeof line, fmt, v...);
     flash_raise(line, false);
+}
+
+// The typed number held to lo..hi, or the fallback when none was typed (the
+// console's numbers are finite; the bounds keep a stray one from flooding a
+// radius or a count).
+inline f64 admin_number(const Admin_Args& a, f64 fallback, f64 lo, f64 hi) {
+    return a.has_number ? std::clamp(a.number, lo, hi) : fallback;
 }
 
 // After units were added or changed: recount, grow the instance buffers to

@@ -527,6 +527,25 @@ void cmd_select_next_deployable(const Admin_Args&) {
     }
 }
 
+void admin_row_select_all_deployables(const Admin_Args&) {
+    if (game_status.game_state != Game_State::Playing) {
+        flash_raise("deployables are selected during the outbreak only", false);
+        return;
+    }
+    Selection& sel = selection;
+    sel_clear();
+    V2 p;
+    refs_each([&](const Sel_Ref& r) {
+        if (sel_ref_pos(r, &p)) sel.refs.push_back(r);
+    });
+    if (sel.refs.empty()) {
+        flash_raise("no deployable is out on the map", false);
+    } else if (sel.refs.size() == 1) {
+        sel.focus = sel.refs[0];
+        sel.refs.clear();
+    }
+}
+
 // ---- the zone code's view ----
 
 

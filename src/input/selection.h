@@ -59,6 +59,9 @@ void sel_release(V2 screen);
 // Console "select next deployable": focuses the next called-in vehicle.
 struct Admin_Args;
 void cmd_select_next_deployable(const Admin_Args& args);
+// Console "select all deployables": every called-in vehicle on the map as the
+// group a box round them all would pick (one alone is focused).
+void admin_row_select_all_deployables(const Admin_Args& args);
 
 
 // A point in the UI at a height over the ground as the unit pickers see it:

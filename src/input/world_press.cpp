@@ -14,7 +14,6 @@
 #include "abilities/medevac_call.h"
 #include "abilities/heli_call.h"
 #include "abilities/para_drops.h"
-#include "abilities/tick_extras.h"
 #include "audio/sfx.h"
 #include "campaign/replay.h"
 #include "campaign/stage.h"
@@ -178,8 +177,7 @@ void dozer_click(V2 p) {
     if (coop_routes()) {
         action_stamp((u8)Replay_Kind::Dozer, replay_pack(a), replay_pack(p), 0, {}, 0);
     } else {
-        launch_airdrop(Drop_Dozer, {&a, 1}, a, a, p, 1);
-        battle_extras.battle_ability_used = true;
+        dozer_drop_click(a, p);
         if (game_status.game_state == Game_State::Playing && !applying_recorded())
             replay_add(Replay_Kind::Dozer, replay_pack(a), replay_pack(p), 0, {});
     }

@@ -249,6 +249,43 @@ TEST(SfxPlay, NukeIsMuffledAndFallsBackToTheClick) {
     bank_clear();
 }
 
+// A world group plays where it is asked, with its group's range and floor;
+// a group with no world range, or a world group whose range key is 0, plays
+// as an interface sound.
+TEST(SfxPlay, PlayAtPlacesWorldGroupsAndPlaysTheRestUnplaced) {
+    struct {
+        Sfx sfx;
+        f32 crowd_range;  // [audio] range_crowd for the case
+        bool world;
+    } cases[] = {
+        {Sfx::Soldier_Shot, 900, true},
+        {Sfx::Crowd_Zombie_A, 900, true},
+        {Sfx::Crowd_Zombie_A, 0, false},
+        {Sfx::Worldmap_Select, 900, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE((int)c.sfx);
+        mixer_up_for_test();
+        bank_clear();
+        bank_fill(c.sfx, 2);
+        config.audio_range_crowd = c.crowd_range;
+        config.audio_floor_crowd = 0.03f;
+        sfx_play_at(c.sfx, {120, 80});
+        const Voice& v = audio_mixer.voices[0];
+        ASSERT_TRUE(v.active);
+        EXPECT_EQ(v.world, c.world);
+        if (!c.world) continue;
+        f32 range = 0, floor = 0;
+        sfx_world_range(c.sfx, &range, &floor);
+        EXPECT_EQ(v.world_pos.x, 120.0f);
+        EXPECT_EQ(v.world_pos.y, 80.0f);
+        EXPECT_EQ(v.range, range);
+        EXPECT_EQ(v.floor, floor);
+    }
+    config_defaults(config);
+    bank_clear();
+}
+
 TEST(SfxPlay, LoopKeepStartsFollowsAndStopsOneLoop) {
     mixer_up_for_test();
     bank_clear();
