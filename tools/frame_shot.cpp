@@ -265,6 +265,11 @@
 //              widgets    [{act, label, rect [x0, y0, x1, y1] (window pixels),
 //                         disabled}]: the menu and dialog widgets the last
 //                         frame laid out (none once a dialog is answered)
+//              rates      {speed, game_rate, tick_ms, pool_threads}: the frame
+//                         figures' last published second of running battle
+//                         (ticks a second / 30, game seconds a second, ms per
+//                         tick; 0 before one was published) and the threads
+//                         that take the simulation's jobs (1: no pool)
 //              sesslog    {open, path, lines}: the session log (Shift+F6 / F7),
 //                         its file and the lines in that file now
 //              console    {open, input, recalled, rows_shown, selected}: the
@@ -397,6 +402,7 @@
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "state/battle_marks.h"
+#include "shell/frame_figures.h"
 #include "shell/play_frame.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
@@ -407,6 +413,7 @@
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
 #include "sim/units.h"
+#include "sim/worker_pool.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
 #include "zones/safezone.h"
@@ -1561,6 +1568,10 @@ nlohmann::json state_report() {
     r["unlocks"] = unlocks_report();
     r["stage_label"] = stage_label_report();
     r["stage"] = stage_report();
+    r["rates"] = {{"speed", frame_figures.rates.speed},
+                  {"game_rate", frame_figures.rates.game_rate},
+                  {"tick_ms", frame_figures.rates.tick_ms},
+                  {"pool_threads", sim_pool.ready ? sim_pool.active + 1 : 1}};
     {
         // The session log: open, its path and the lines in its file now.
         i64 lines = 0;
