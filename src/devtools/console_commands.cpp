@@ -369,7 +369,7 @@ constexpr Admin_Command COMMANDS[] = {
      "officer behavior: paratrooper drops and every Police building GUARD WALLS; every officer now on the "
      "field too", nullptr},
     {"airdrop decoys",
-     "parachute free decoy civilians onto the cursor (default 20) -- the console version of the C spray", nullptr},
+     "parachute free decoy civilians onto the cursor (default 20) -- the console version of the C spray", admin_row_airdrop_decoys},
     {"spawn mortar", "drop free mortar squad(s) at the cursor (snapped to open ground)", admin_row_spawn_mortar},
     {"gas mortar here",
      "make the mortar under the cursor a gas mortar (its shells lay stun gas), or a plain one again (payloadmortar)",

@@ -1,10 +1,13 @@
 #include "devtools/console_rows_more.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "abilities/para_drops.h"
 #include "abilities/tick_extras.h"
 #include "config/config.h"
 #include "coop/coop_session.h"
@@ -12,8 +15,10 @@
 #include "core/game_status.h"
 #include "core/stock.h"
 #include "devtools/console_reply.h"
+#include "input/drag_paint.h"
 #include "menus/settings.h"
 #include "planning/battleship.h"
+#include "planning/place_checks.h"
 #include "sim/spawn.h"
 #include "state/camera_view.h"
 #include "state/coop_state.h"
@@ -89,4 +94,26 @@ void admin_row_spawn_battleship(const Admin_Args&) {
     admin_spawn_tail();
     admin_flashf("battleship moored, heading %.0f degrees",
                  (double)std::atan2(fit.heading.y, fit.heading.x) * 180.0 / std::numbers::pi);
+}
+
+// Free decoys parachuted over a disc round the cursor, as the spray lays
+// them; points on blocked ground are dropped.
+void admin_row_airdrop_decoys(const Admin_Args& a) {
+    if (game_status.game_state != Game_State::Playing) {
+        flash_raise("decoys drop during the outbreak only", false);
+        return;
+    }
+    const i64 n = (i64)std::trunc(admin_number(a, 20, 1, 100000));
+    const f32 radius = std::max(config.decoy_spray_radius, 1.0f);
+    std::vector<V2> spots;
+    for (i64 i = 0; i < n; i++) {
+        const V2 spot = spray_spot(a.world, radius);
+        if (!spot_blocked(spot)) spots.push_back(spot);
+    }
+    if (spots.empty()) {
+        flash_raise("no open ground under the cursor", false);
+        return;
+    }
+    launch_airdrop(Drop_Decoy, spots, a.world, a.world, a.world, 0);
+    admin_flashf("%lld decoy(s) inbound", (long long)spots.size());
 }

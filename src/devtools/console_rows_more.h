@@ -1,6 +1,6 @@
 // Console rows of the restart tips (list the tips the last run calls for,
 // forget what they have shown, show the speed nudge now) and of the co-op
-// session (host, join, invite, leave, ping, the money share).
+// session (host, join, leave, ping), and a free battleship and free decoys.
 // Entry points: the admin_row_* handlers below, named for their rows.
 #pragma once
 #include "state/admin_args.h"
@@ -13,3 +13,4 @@ void admin_row_coop_join(const Admin_Args& a);
 void admin_row_coop_leave(const Admin_Args& a);
 void admin_row_coop_ping(const Admin_Args& a);
 void admin_row_spawn_battleship(const Admin_Args& a);
+void admin_row_airdrop_decoys(const Admin_Args& a);

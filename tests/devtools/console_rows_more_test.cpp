@@ -2,8 +2,10 @@
 // and changes, and the refusals (no run, a bad port, no shared game, dry land).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "abilities/para_drops.h"
 #include "devtools/console_commands.h"
 #include "state/coop_state.h"
 #include "state/flash.h"
@@ -89,6 +91,31 @@ TEST_F(Console_More, BattleshipNeedsWaterUnderTheMouse) {
     console_run("spawn battleship", {50, 50});
     EXPECT_EQ(flash_text(), "battleship must be placed fully on water");
     EXPECT_EQ(units.count, before);
+}
+
+TEST_F(Console_More, DecoysDropOnOpenGroundInBattleOnly) {
+    install_world.world_size = {200, 200};
+    clear_para_drops();
+    console_run("airdrop decoys", {100, 100});
+    EXPECT_EQ(flash_text(), "decoys drop during the outbreak only");
+    game_status.game_state = Game_State::Playing;
+    // All water: nothing flies, even for a count of 0 (one try).
+    std::fill(buildings.cells.begin(), buildings.cells.end(), (u8)Cell_Water);
+    for (const char* line : {"airdrop decoys", "airdrop decoys 0"}) {
+        console_run(line, {100, 100});
+        EXPECT_EQ(flash_text(), "no open ground under the cursor") << line;
+    }
+    EXPECT_TRUE(para_drops.planes.empty());
+    // Open ground: one plane carries them all; a huge count is held to the cap.
+    std::fill(buildings.cells.begin(), buildings.cells.end(), (u8)Cell_Open);
+    console_run("airdrop decoys 7", {100, 100});
+    EXPECT_EQ(flash_text(), "7 decoy(s) inbound");
+    ASSERT_EQ(para_drops.planes.size(), 1u);
+    EXPECT_EQ(para_drops.planes[0].kind, Drop_Decoy);
+    EXPECT_EQ(para_drops.planes[0].points.size(), 7u);
+    console_run("airdrop decoys 1e18", {100, 100});
+    EXPECT_EQ(flash_text(), "100000 decoy(s) inbound");
+    clear_para_drops();
 }
 
 }  // namespace
