@@ -25,6 +25,7 @@
 #include "devtools/console_horde.h"
 #include "devtools/console_readouts.h"
 #include "devtools/console_rows_buildings.h"
+#include "devtools/console_rows_more.h"
 #include "devtools/console_sound_globe.h"
 #include "devtools/console_strikes.h"
 #include "devtools/console_units.h"
@@ -309,11 +310,11 @@ constexpr Admin_Command COMMANDS[] = {
      "COOP and STEAM build)", nullptr},
     {"coop host",
      "co-op: host a session on a direct link (the number is the port; 27015 by default); the other player runs "
-     "coop join or starts with --coop-join <address>:<port>", nullptr},
+     "coop join or starts with --coop-join <address>:<port>", admin_row_coop_host},
     {"coop join",
-     "co-op: join a session hosted on this machine (the number is the port; 27015 by default) at 127.0.0.1", nullptr},
-    {"coop leave", "co-op: leave the session (the other player is told)", nullptr},
-    {"coop ping", "co-op: measure the round trip to the other player now", nullptr},
+     "co-op: join a session hosted on this machine (the number is the port; 27015 by default) at 127.0.0.1", admin_row_coop_join},
+    {"coop leave", "co-op: leave the session (the other player is told)", admin_row_coop_leave},
+    {"coop ping", "co-op: measure the round trip to the other player now", admin_row_coop_ping},
     {"coop status",
      "co-op: show the session -- the link, the battle tick, both machines' seals, the round trip, the shared "
      "board's version, where the host is", admin_row_coop_status},
@@ -368,7 +369,7 @@ constexpr Admin_Command COMMANDS[] = {
      "officer behavior: paratrooper drops and every Police building GUARD WALLS; every officer now on the "
      "field too", nullptr},
     {"airdrop decoys",
-     "parachute free decoy civilians onto the cursor (default 20) -- the console version of the C spray", nullptr},
+     "parachute free decoy civilians onto the cursor (default 20) -- the console version of the C spray", admin_row_airdrop_decoys},
     {"spawn mortar", "drop free mortar squad(s) at the cursor (snapped to open ground)", admin_row_spawn_mortar},
     {"gas mortar here",
      "make the mortar under the cursor a gas mortar (its shells lay stun gas), or a plain one again (payloadmortar)",
@@ -452,7 +453,7 @@ constexpr Admin_Command COMMANDS[] = {
      }},
     {"spawn battleship",
      "moor a free battleship on the water under the cursor, turned to fit it as the tool would (refused where "
-     "the water can't hold its hull); works in battle too", nullptr},
+     "the water can't hold its hull); works in battle too", admin_row_spawn_battleship},
     {"cure here",
      "burst The Cure's gas cloud at the cursor, free (no plane, no stock, no unlock wait): the zombies in it "
      "darken to black, die after cure.duration and pass it on (optional number = radius)", admin_row_cure_here},
@@ -801,11 +802,11 @@ constexpr Admin_Command COMMANDS[] = {
      "restart tips: open the DEBRIEF card again for the last run, tested on the board as it stands (planning)",
      cmd_restart_tips},
     {"list restart tips",
-     "restart tips: flash every tip the last run calls for, in the card's order (planning)", nullptr},
+     "restart tips: flash every tip the last run calls for, in the card's order (planning)", admin_row_list_restart_tips},
     {"reset restart tips",
      "restart tips: forget the faster speed used and how often each general tip showed, so they all show again",
-     nullptr},
-    {"speed tip", "restart tips: show the battle's game speed nudge now (battle)", nullptr},
+     admin_row_reset_restart_tips},
+    {"speed tip", "restart tips: show the battle's game speed nudge now (battle)", admin_row_speed_tip},
     {"play sound",
      "sound effects: play sound N (1-30) as the game would -- an in-world one at the cursor, so zoom and pan "
      "change it; no number plays the next one", admin_row_play_sound},

@@ -128,6 +128,15 @@ void officer_paint_commit(V2 cursor) {
 
 // ---- the spray ----
 
+V2 spray_spot(V2 centre, f32 radius) {
+    const V2 world = install_world.world_size;
+    const f32 u1 = frame_rng_unit(), u2 = frame_rng_unit();
+    const f32 angle = std::min(u1 * 6.28318530717958647692f, 6.2831850f);
+    const f32 dist = std::sqrt(u2) * std::max(radius, 0.0f);
+    auto fix = [](f32 v, f32 hi) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, hi); };
+    return {fix(centre.x + dist * std::cos(angle), world.x), fix(centre.y + dist * std::sin(angle), world.y)};
+}
+
 void spray_begin(Tool t) {
     Spray_State& s = spray_state;
     tool_state.spray_active = true;
@@ -163,14 +172,9 @@ void update_spray(f32 dt_real) {
     const bool free_view = camera.glide_on;
     if (free_view || !mouse_over_hud(cursor)) {
         const V2 centre = screen_to_ground(cursor);
-        const V2 world = install_world.world_size;
         while (s.accumulator >= 1) {
             s.accumulator -= 1;
-            const f32 u1 = frame_rng_unit(), u2 = frame_rng_unit();
-            const f32 angle = std::min(u1 * 6.28318530717958647692f, 6.2831850f);
-            const f32 dist = std::sqrt(u2) * std::max(radius, 0.0f);
-            auto fix = [](f32 v, f32 hi) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, hi); };
-            const V2 spot{fix(centre.x + dist * std::cos(angle), world.x), fix(centre.y + dist * std::sin(angle), world.y)};
+            const V2 spot = spray_spot(centre, radius);
             if (!in_play_area(spot) || spot_blocked(spot)) continue;
             if (s.queue.size() >= SPRAY_QUEUE_MAX) break;
             if (stock_left(item) >= 0.9999f) {

@@ -10,7 +10,7 @@
 // Entry points: commit_paint (the event handler's left release),
 // drag_path_extend (mouse moves of a stroke), officer_paint_arm, update_spray
 // (first of the frame's drags), spray_begin (the press), evac_tool_arm,
-// evac_drag_commit, corridor_price.
+// evac_drag_commit, corridor_price, spray_spot.
 #pragma once
 #include <string_view>
 
@@ -28,6 +28,9 @@ void commit_paint(V2 cursor);
 void update_spray(f32 dt_real);
 // The press that starts a spray with the Police or Decoy tool.
 void spray_begin(Tool t);
+// A spot drawn evenly over the disc of that radius round centre (two draws of
+// the frame generator), held to the world.
+V2 spray_spot(V2 centre, f32 radius);
 void evac_tool_arm(bool hold, std::string_view hint);
 void evac_drag_commit(V2 from, V2 to);
 // The corridor's price: its area in hectares times the area cost, plus the start fee.
