@@ -20,7 +20,7 @@ namespace {
 int saves = 0;
 void count_save() { saves++; }
 
-std::string flash_text() { return hud_flash.buffer; }
+std::string flash_text() { return std::string(hud_flash.buffer, hud_flash.len); }
 
 struct Landed_Rows : ::testing::Test {
     void SetUp() override {
