@@ -336,7 +336,7 @@ constexpr Admin_Command COMMANDS[] = {
      "loss", admin_row_gpu_lost_test},
     {"remove spawn point",
      "delete the outbreak site nearest the cursor for THIS BATTLE only, and every zombie it spawned, wherever "
-     "it stands (civilians it infected stay)", nullptr},
+     "it stands (civilians it infected stay)", admin_row_remove_spawn_point},
     {"spawn zombie", "spawn zombies at the cursor (default 1)", admin_row_spawn_zombie},
     {"spawn horde", "spawn a big zombie pack at the cursor (default 200)", admin_row_spawn_horde},
     {"spawn explosive zombie",

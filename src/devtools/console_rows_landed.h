@@ -13,5 +13,8 @@ void admin_row_reset_controls(const Admin_Args& a);
 void admin_row_game_files(const Admin_Args& a);
 void admin_row_zone_ammo(const Admin_Args& a);
 void admin_row_test_kill_marks(const Admin_Args& a);
+// The erupted outbreak site nearest the cursor (and any stacked on its point)
+// gone for this battle, with the zombies it laid that still stand.
+void admin_row_remove_spawn_point(const Admin_Args& a);
 // A free garrison in the building under the cursor, or its garrison a level up.
 void admin_row_spawn_garrison(const Admin_Args& a);

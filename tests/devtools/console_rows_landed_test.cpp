@@ -10,6 +10,9 @@
 #include "config/keybinds.h"
 #include "config/stockfiles.h"
 #include "devtools/console_commands.h"
+#include "install/install.h"
+#include "planning/outbreak.h"
+#include "sim/units.h"
 #include "state/battle_marks.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
@@ -105,6 +108,42 @@ TEST_F(Landed_Rows, KillMarksSpiralRoundCursorWithinRingLimit) {
     console_run("test kill marks 4", {0, 0});
     const Kill_Mark& last = kill_marks.marks[(kill_marks.head + 3) % KILL_MARKS];
     EXPECT_NEAR(std::hypot(last.x, last.y), 20, 1e-3);
+}
+
+TEST_F(Landed_Rows, RemoveSpawnPointTakesNearestSiteAndStackedOnesWithTheirZombies) {
+    units_reset();
+    outbreak_state = Outbreak_State{};
+    install_world.spawns.clear();
+    // Three sites: two stacked at (100, 0) and one at (500, 0), each laying
+    // two zombies; one zombie of the first was cured into a civilian since.
+    auto lay = [](V2 p) {
+        const i64 first = units.count;
+        append_unit(p, Kind::Zombie, 1);
+        append_unit(p, Kind::Zombie, 1);
+        outbreak_state.erupted.push_back({p, 10, 0, units.ids[(size_t)first], units.ids[(size_t)first + 1] + 1});
+    };
+    lay({100, 0});
+    lay({100, 0});
+    lay({500, 0});
+    append_unit({0, 0}, Kind::Civilian, 1);
+    units.kinds[0] = Kind::Civilian;
+    units_recount();
+
+    ASSERT_TRUE(console_run("remove spawn point 50", {300, 0}));
+    EXPECT_EQ(flash_text(), "no outbreak site near the cursor");
+    EXPECT_EQ(outbreak_state.erupted.size(), 3u);
+
+    ASSERT_TRUE(console_run("remove spawn point", {300, 0}));  // 200 m from both: the first found wins
+    EXPECT_EQ(flash_text(), "2 outbreak sites stacked on that point removed for this battle -- 3 zombie(s) gone, "
+                            "1 site(s) left");
+    ASSERT_EQ(outbreak_state.erupted.size(), 1u);
+    EXPECT_EQ(units.count, 4);  // the cured one, the last site's two and the civilian
+
+    ASSERT_TRUE(console_run("remove spawn point", {490, 5}));
+    EXPECT_EQ(flash_text(), "outbreak site removed for this battle -- 2 zombie(s) gone, 0 site(s) left");
+    EXPECT_EQ(units.count, 2);
+    units_reset();
+    outbreak_state = Outbreak_State{};
 }
 
 }  // namespace
