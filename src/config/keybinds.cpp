@@ -401,7 +401,7 @@ void bind_capture_clear() {
     bind_capture.warning.clear();
 }
 
-static void binds_saved() {
+void binds_saved() {
     lang_rekey();
     if (binds_hooks.save) binds_hooks.save();
 }

@@ -191,6 +191,8 @@ Bind bind_of_event(i32 key, u32 mods);
 
 // Sets binds from the defaults and marks the labels stale.
 void binds_reset_defaults();
+// After a change of binds: the labels follow the keys again and the settings are saved.
+void binds_saved();
 // Marks the labels stale after a change of binds.
 void binds_changed();
 

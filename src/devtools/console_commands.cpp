@@ -25,6 +25,7 @@
 #include "devtools/console_horde.h"
 #include "devtools/console_readouts.h"
 #include "devtools/console_rows_buildings.h"
+#include "devtools/console_rows_landed.h"
 #include "devtools/console_rows_more.h"
 #include "devtools/console_sound_globe.h"
 #include "devtools/console_strikes.h"
@@ -247,7 +248,7 @@ constexpr Admin_Command COMMANDS[] = {
      "draws it, 0 = no glow (default 1)",
      cmd_glow_brightness},
     {"controls", "open the settings screen on its CONTROLS tab: click a control's key to rebind it", cmd_controls},
-    {"reset controls", "put every key binding back on its default (the CONTROLS tab's RESET TO DEFAULTS)", nullptr},
+    {"reset controls", "put every key binding back on its default (the CONTROLS tab's RESET TO DEFAULTS)", admin_row_reset_controls},
     {"colour vision",
      "set the Colour vision palette: 0 off, 1 protanopia, 2 deuteranopia, 3 tritanopia (no number: the next one)",
      cmd_colour_vision},
@@ -262,7 +263,7 @@ constexpr Admin_Command COMMANDS[] = {
      admin_row_shake_screen},
     {"test kill marks",
      "flash N kill markers (default 12) round the cursor, as if the selected gun had just killed there "
-     "(kill_marks.max_per_tick does not apply)", nullptr},
+     "(kill_marks.max_per_tick does not apply)", admin_row_test_kill_marks},
     {"damage wall",
      "knock N HP (default 100) off the wall part nearest the cursor, never below 1 HP -- to test the wall "
      "hover readout's WEAKEST POINT and the weak-wall glow, which lights once a part is below "
@@ -282,7 +283,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"zone ammo",
      "count the safe-zone regions drawn red because no zone they lie in holds a civilian (EMPTY: no safe zone, "
      "no endless ammo), and the guns on endless ammo -- in planning, those READY would leave endless; in "
-     "battle, those whose region is not breached yet", nullptr},
+     "battle, those whose region is not breached yet", admin_row_zone_ammo},
     {"clear replay",
      "forget the battle-replay recording (the deployments that would replay next battle) and this battle's "
      "scheduled ones",
@@ -330,13 +331,13 @@ constexpr Admin_Command COMMANDS[] = {
      "plan change moves the outbreak), so a plan change can be tried against it", admin_row_repeat_outbreak},
     {"debug dump", "write the whole simulation state and a readable report of this moment under debug_dumps",
      [](const Admin_Args&) { debug_dump(); }},
-    {"crash test", "simulate losing the graphics device, to check the crash and lost-device reports (logs/)", nullptr},
+    {"crash test", "simulate losing the graphics device, to check the crash and lost-device reports (logs/)", admin_row_gpu_lost_test},
     {"gpu lost test",
      "simulate losing the graphics device: the lost-device report is written and the game quits as on a real "
-     "loss", nullptr},
+     "loss", admin_row_gpu_lost_test},
     {"remove spawn point",
      "delete the outbreak site nearest the cursor for THIS BATTLE only, and every zombie it spawned, wherever "
-     "it stands (civilians it infected stay)", nullptr},
+     "it stands (civilians it infected stay)", admin_row_remove_spawn_point},
     {"spawn zombie", "spawn zombies at the cursor (default 1)", admin_row_spawn_zombie},
     {"spawn horde", "spawn a big zombie pack at the cursor (default 200)", admin_row_spawn_horde},
     {"spawn explosive zombie",
@@ -396,7 +397,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"clear gates", "planning: take out every gate, without refund", cmd_clear_gates},
     {"spawn garrison",
      "garrison the building under the cursor for free (again: stack it up a level), with its size's reach; "
-     "works in battle too", nullptr},
+     "works in battle too", admin_row_spawn_garrison},
     {"set building height",
      "set the height (m, default 30) of the building under the cursor; rooftop units re-read their range",
      admin_row_set_building_height},
@@ -601,7 +602,7 @@ constexpr Admin_Command COMMANDS[] = {
      "unlocks, Steam achievements and the leaderboard upload (for Steam reviewers; needs the bronze share "
      "alive)", admin_row_win_now},
     {"game files",
-     "show the changed-game-files prompt, as when config.ini or balance.ini differ from this version's", nullptr},
+     "show the changed-game-files prompt, as when config.ini or balance.ini differ from this version's", admin_row_game_files},
     {"log start", "start a session log (same as Shift+F6): logs/<git>-<campaign>-<scenario>.jsonl",
      admin_row_log_start},
     {"log stop", "finish the open session log (same as F7)", admin_row_log_stop},

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/gpu_info.h"
 #include "campaign/stage.h"
+#include "state/dev_state.h"
 #include "state/window_shell.h"
 
 Gpu_Lost_State gpu_lost;
@@ -72,7 +73,7 @@ bool gpu_lost_log(bool map_install_running) {
 
 bool gpu_lost_detected(u32 reset_status, bool map_install_running) {
     u32 reason = reset_status;
-    if (reason == 0 && gpu_lost.test_requested) reason = GPU_LOST_TEST_REASON;
+    if (reason == 0 && dev_state.gpu_lost_test) reason = GPU_LOST_TEST_REASON;
     if (reason == 0) return false;
     gpu_lost.lost = true;
 

@@ -14,7 +14,6 @@
 struct Gpu_Lost_State {
     bool lost = false;            // a loss was handled; the frame returns early from then on
     bool adapter_seen = false;    // the game's renderer was queried (once)
-    bool test_requested = false;  // "gpu lost test": the next frame acts as if the device were lost
     std::string adapter_name;     // renderer and vendor of the game's context, as captured
     u64 adapter_memory = 0;       // its own memory in bytes; 0 when the driver does not say
 };
@@ -55,7 +54,8 @@ std::string gpu_lost_report_text(const Gpu_Lost_Report& r);
 // The per-frame check: reads the context's reset status (only while a window
 // is open). True when the frame must return now.
 bool gpu_lost_log(bool map_install_running);
-// Acts on a reset status (0 = none; the test request then stands in): saves
+// Acts on a reset status (0 = none; the test request, dev_state.gpu_lost_test,
+// then stands in): saves
 // the plan, writes the report, shows the box and requests a quit. True when
 // it acted.
 bool gpu_lost_detected(u32 reset_status, bool map_install_running);

@@ -8,9 +8,10 @@
 Kill_Marks kill_marks;
 std::vector<i64> roof_units;
 
-void kill_marks_push(V2 p) {
+void kill_marks_push(V2 p, i64 limit) {
     Kill_Marks& k = kill_marks;
-    if (k.count == KILL_MARKS) {
+    limit = std::clamp<i64>(limit, 1, KILL_MARKS);
+    while (k.count >= limit) {
         k.head = (k.head + 1) % KILL_MARKS;
         k.count--;
     }

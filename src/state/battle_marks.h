@@ -22,8 +22,8 @@ struct Kill_Marks {
     i64 count = 0;
 };
 extern Kill_Marks kill_marks;
-// A full ring drops its oldest mark.
-void kill_marks_push(V2 p);
+// A ring holding limit marks (1..KILL_MARKS) drops its oldest ones first.
+void kill_marks_push(V2 p, i64 limit = KILL_MARKS);
 // Ages every mark by dt and drops those at least [battle] kill_marks_seconds
 // old (never less than 1 ms); the new count.
 i64 kill_marks_age(f32 dt);

@@ -1,7 +1,7 @@
 // The developer tools' switches that other parts of the game read: cinematic
 // mode (the console's "cinematic mode": all UI off), the performance test's
-// phase, the debug views, the console's open flag and the font banner's
-// countdown. The console that flips them joins later.
+// phase, the debug views, the console's open flag, the font banner's
+// countdown and the lost-device test request. The console that flips them joins later.
 #pragma once
 #include "core/base.h"
 
@@ -17,6 +17,7 @@ struct Dev_State {
     u8 hunt_field_mode = 0;        // the hunt-field overlay; 0 = off
     bool console_open = false;     // the developer console is shown
     i64 font_banner_frames = 0;    // frames the font banner still shows (the console's font cycling sets 90)
+    bool gpu_lost_test = false;    // "gpu lost test": the next frame acts as if the graphics device were lost
 };
 
 extern Dev_State dev_state;

@@ -6,6 +6,7 @@
 
 #include "core/game_status.h"
 #include "shell/gpu_lost.h"
+#include "state/dev_state.h"
 #include "state/window_shell.h"
 #include "lang/lang.h"
 #include "platform/app.h"
@@ -32,6 +33,7 @@ struct In_Temp_Dir : Temp_Cwd {
 
 void reset_state() {
     gpu_lost = Gpu_Lost_State{};
+    dev_state = Dev_State{};
     game_status = Game_Status{};
     native_dialog_up = false;
     setenv("BRINDLEMARK_NO_DIALOGS", "1", 1);
@@ -119,7 +121,7 @@ TEST(Gpu_Lost, TestRequestWritesReportShowsBoxAndRequestsQuit) {
     EXPECT_FALSE(gpu_lost_detected(0, false));  // healthy, no test: nothing
     EXPECT_FALSE(path_exists("logs"));
 
-    gpu_lost.test_requested = true;
+    dev_state.gpu_lost_test = true;
     game_status.app_mode = App_Mode::Menu;
     strcpy(game_status.map_key, "riverside");
     testing::internal::CaptureStderr();
@@ -141,7 +143,7 @@ TEST(Gpu_Lost, TestRequestWritesReportShowsBoxAndRequestsQuit) {
 TEST(Gpu_Lost, RealResetWinsOverTestFlag) {
     In_Temp_Dir dir;
     reset_state();
-    gpu_lost.test_requested = true;
+    dev_state.gpu_lost_test = true;
     testing::internal::CaptureStderr();
     EXPECT_TRUE(gpu_lost_detected(GPU_RESET_GUILTY, true));
     testing::internal::GetCapturedStderr();
@@ -152,7 +154,7 @@ TEST(Gpu_Lost, RealResetWinsOverTestFlag) {
 // acts on the test request and closes the window.
 int lost_frames = 0;
 void lost_frame() {
-    if (++lost_frames == 2) gpu_lost.test_requested = true;
+    if (++lost_frames == 2) dev_state.gpu_lost_test = true;
     if (lost_frames > 50) app_quit();  // the test's safety net
     gpu_lost_log(false);
 }
