@@ -75,6 +75,7 @@ bool gpu_lost_detected(u32 reset_status, bool map_install_running) {
     u32 reason = reset_status;
     if (reason == 0 && dev_state.gpu_lost_test) reason = GPU_LOST_TEST_REASON;
     if (reason == 0) return false;
+    dev_state.gpu_lost_test = false;  // one request, one loss
     gpu_lost.lost = true;
 
     if (game_status.app_mode == App_Mode::Play && game_status.game_state == Game_State::Planning &&

@@ -128,6 +128,7 @@ TEST(Gpu_Lost, TestRequestWritesReportShowsBoxAndRequestsQuit) {
     EXPECT_TRUE(gpu_lost_detected(0, false));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(gpu_lost.lost);
+    EXPECT_FALSE(dev_state.gpu_lost_test);  // the request is used up
     EXPECT_FALSE(native_dialog_up);
     // The box shows the body text of whatever language is loaded (the key itself when none is).
     std::string body;
