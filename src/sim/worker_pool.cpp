@@ -215,18 +215,25 @@ static i64 pick_class(i64 n) {
     return n <= 1 ? 0 : std::min<i64>(63 - __builtin_clzll((u64)n), PAR_PICK_CLASSES - 1);
 }
 
-// The median ns per item of a form's runs in a class (0: none): those noted
-// since its last retry began, or else its newest one. Of an even count, the
-// slower middle run.
-static f32 pick_median(const Par_Pick_Class& cl, i64 form) {
+// A form's runs in a class that its figures go by (ns per item), into v:
+// those noted since its last retry began, or else its newest one. Returns
+// their count (0: none held).
+static i64 pick_runs(const Par_Pick_Class& cl, i64 form, f32 (&v)[PAR_PICK_KEEP]) {
     const i64 held = std::min<i64>(cl.held[form], PAR_PICK_KEEP);
     if (held == 0) return 0;
     const u32 since = cl.since[form];
-    f32 v[PAR_PICK_KEEP];
     i64 n = 0;
     for (i64 k = 0; k < held; k++)
         if (cl.at[form][k] > since) v[n++] = cl.ns[form][k];
     if (n == 0) v[n++] = cl.ns[form][(cl.next[form] + PAR_PICK_KEEP - 1) % PAR_PICK_KEEP];
+    return n;
+}
+
+// The median of those runs (0: none). Of an even count, the slower middle run.
+static f32 pick_median(const Par_Pick_Class& cl, i64 form) {
+    f32 v[PAR_PICK_KEEP];
+    const i64 n = pick_runs(cl, form, v);
+    if (n == 0) return 0;
     // Five at most: sorted in place, in less code than std::sort's.
     for (i64 a = 1; a < n; a++) {
         const f32 x = v[a];
@@ -243,15 +250,11 @@ static f32 pick_median(const Par_Pick_Class& cl, i64 form) {
 // times the step, and a median of five never sees the one run in six that
 // does, while the game pays for every one.
 static f32 pick_mean(const Par_Pick_Class& cl, i64 form) {
-    const i64 held = std::min<i64>(cl.held[form], PAR_PICK_KEEP);
-    if (held == 0) return 0;
-    const u32 since = cl.since[form];
+    f32 v[PAR_PICK_KEEP];
+    const i64 n = pick_runs(cl, form, v);
     f32 sum = 0;
-    i64 n = 0;
-    for (i64 k = 0; k < held; k++)
-        if (cl.at[form][k] > since) sum += cl.ns[form][k], n++;
-    if (n == 0) return cl.ns[form][(cl.next[form] + PAR_PICK_KEEP - 1) % PAR_PICK_KEEP];
-    return sum / (f32)n;
+    for (i64 k = 0; k < n; k++) sum += v[k];
+    return n > 0 ? sum / (f32)n : 0;
 }
 
 // Whether most of the kept runs of the form `left` (enough to set its
