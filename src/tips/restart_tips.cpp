@@ -11,6 +11,7 @@
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "core/loadout.h"
+#include "input/world_press.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/settings.h"
@@ -155,6 +156,8 @@ i64 explosives_on_board() { return units.n_mortar + units.n_mine + units.n_c4; }
 Tool suggest_tool(Tip_Suggest s) {
     switch (s) {
         case Tip_Suggest::Mortar: return Tool::Mortar;
+        case Tip_Suggest::Sniper: return Tool::Sniper;
+        case Tip_Suggest::Garrison: return Tool::Garrison;
         case Tip_Suggest::Turret: return Tool::Nest;
         default: return Tool::None;
     }
@@ -167,6 +170,12 @@ std::string_view other_units_text(const Tip_Facts& f) {
     switch (f.suggestion) {
         case Tip_Suggest::Mortar:
             t = lang_fill("tips.units_mortar", {{"have", have}, {"n", num(f.crowd_near_breach)}});
+            break;
+        case Tip_Suggest::Sniper:
+            t = lang_fill("tips.units_sniper", {{"have", have}, {"h", num0(f.suggest_size)}, {"r", num0(f.suggest_reach)}});
+            break;
+        case Tip_Suggest::Garrison:
+            t = lang_fill("tips.units_garrison", {{"have", have}, {"w", num0(f.suggest_size)}, {"r", num0(f.suggest_reach)}});
             break;
         case Tip_Suggest::Turret: t = lang_fill("tips.units_turret", {{"have", have}}); break;
         default: return {};
@@ -431,10 +440,21 @@ Tip_Facts tips_restart_collect() {
     f.gun_types = gun_kinds_on_board(&f.gun_in_use);
     if (f.gun_types == 1) {
         const Kind g = f.gun_in_use;
-        if (g != Kind::Mortar && f.crowd_near_breach >= config.tips_crowd_min && tool_unlocked(Tool::Mortar))
+        Tip_Site roof, wide;
+        if (g != Kind::Mortar && f.crowd_near_breach >= config.tips_crowd_min && tool_unlocked(Tool::Mortar)) {
             f.suggestion = Tip_Suggest::Mortar;
-        else if (!(g == Kind::Nest && units.n_battleship == 0) && tool_unlocked(Tool::Nest))
+        } else if (g != Kind::Sniper && tool_unlocked(Tool::Sniper) && (roof = tip_site_best(Kind::Sniper)).site >= 0) {
+            f.suggestion = Tip_Suggest::Sniper;
+            f.suggest_size = roof.value;
+            f.suggest_reach = sniper_roof_band(sniper_roof_keys(config), roof.value, 0).reach;
+        } else if (g != Kind::Garrison && tool_unlocked(Tool::Garrison) &&
+                   (wide = tip_site_best(Kind::Garrison)).site >= 0) {
+            f.suggestion = Tip_Suggest::Garrison;
+            f.suggest_size = wide.value;
+            f.suggest_reach = garrison_reach_for(0, wide.value * wide.value);
+        } else if (!(g == Kind::Nest && units.n_battleship == 0) && tool_unlocked(Tool::Nest)) {
             f.suggestion = Tip_Suggest::Turret;
+        }
     }
     const Player_Settings& p = player_settings;
     f.units_shows = p.tips_units_shows;

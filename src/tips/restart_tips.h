@@ -20,9 +20,9 @@ enum class Kind : u8;
 struct Admin_Args;
 
 // The unit the "try other units" tip suggests: a mortar where the crowd
-// gathered, else a turret. (No roof or building is searched for a sniper or
-// a garrison.)
-enum class Tip_Suggest : u8 { None, Mortar, Turret };
+// gathered, a sniper on the tallest free roof inside the zones, a garrison in
+// the widest free building there, else a turret.
+enum class Tip_Suggest : u8 { None, Mortar, Sniper, Garrison, Turret };
 
 // What the choice of tips reads: the last run's record and the board as it
 // stands after RETRY.
@@ -50,6 +50,8 @@ struct Tip_Facts {
     i64 gun_types = 0;        // kinds of gun on the board
     Kind gun_in_use{};        // the one kind, when gun_types is 1
     Tip_Suggest suggestion = Tip_Suggest::None;
+    f32 suggest_size = 0;     // the sniper's roof height or the garrison building's width (m)
+    f32 suggest_reach = 0;    // the reach the suggested unit gets there (m)
     i64 units_shows = 0, ability_shows = 0, special_shows = 0, zone_shows = 0;
     i64 gates = 0;
     f32 horde_pct = 0;

@@ -262,3 +262,56 @@ TEST_F(Tips_Board, TheSpeedNudgeShowsAfterAMinuteSlowAndNeverOnceFasterWasUsed) 
 }
 
 }  // namespace
+
+// The "try other units" suggestion searches the zones for a free roof or a
+// wide building and says what the suggested unit would reach there.
+#include "../planning/placement_fixture.h"
+#include "input/world_press.h"
+
+namespace {
+
+struct Suggest_Board : Placement_Board {
+    void SetUp() override {
+        Placement_Board::SetUp();
+        battle_hints = Battle_Hints{};
+        config.tips_crowd_min = 1000000;  // no crowd at a breach calls for a mortar here
+        config.tips_sniper_roof_min = 10;
+        config.tips_garrison_width_min = 15;
+        // In the zone: 0 (20 m wide, 12 m tall), 1 (10 m wide, 30 m tall); outside it: 2 (40 m tall).
+        lay({{{20, 20}, {40, 40}, 120}, {{60, 20}, {70, 30}, 300}, {{200, 200}, {220, 220}, 400}});
+        zone(10, 10, 100, 60);
+        append_unit({50, 50}, Kind::Civilian, 1);  // a zone with nobody in it is no shelter
+        units_recount();
+        safezone_refresh();
+    }
+};
+
+}  // namespace
+
+TEST_F(Suggest_Board, TheTallestFreeRoofThenTheWidestFreeBuildingInsideTheZones) {
+    ASSERT_EQ(garrison_place(0), 0);  // a garrison alone fought: building 0 is taken
+    units_recount();
+    Tip_Facts f = tips_restart_collect();
+    ASSERT_EQ(f.gun_types, 1);
+    EXPECT_EQ(f.suggestion, Tip_Suggest::Sniper);
+    EXPECT_FLOAT_EQ(f.suggest_size, 30);  // building 1; the taller roof outside the zones is not offered
+    EXPECT_FLOAT_EQ(f.suggest_reach, sniper_roof_band(sniper_roof_keys(config), 30, 0).reach);
+
+    // No roof tall enough: the garrison is not suggested to a garrison, so the turret is.
+    config.tips_sniper_roof_min = 100;
+    EXPECT_EQ(tips_restart_collect().suggestion, Tip_Suggest::Turret);
+
+    // A sniper alone fought: the widest free building (0, once its garrison is gone) for a garrison.
+    for (i64 r = units.count - 1; r >= 0; --r)
+        if (units.kinds[(size_t)r] == Kind::Garrison) unit_remove(r);
+    units_recount();
+    garrison_sync();
+    append_unit({65, 25}, Kind::Sniper, 0);
+    units_recount();
+    f = tips_restart_collect();
+    EXPECT_EQ(f.suggestion, Tip_Suggest::Garrison);
+    EXPECT_FLOAT_EQ(f.suggest_size, 20);
+    EXPECT_FLOAT_EQ(f.suggest_reach, garrison_reach_for(0, 400));
+    config.tips_garrison_width_min = 25;
+    EXPECT_EQ(tips_restart_collect().suggestion, Tip_Suggest::Turret);
+}
