@@ -21,6 +21,8 @@
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
+#include "state/tutorial_state.h"
+#include "tips/tutorial_panel.h"
 
 namespace {
 
@@ -65,17 +67,26 @@ const char* button_key(Tip_Button k) {
 
 f32 button_width(Tip_Button k) { return (text_width(font_current_slot(), lang_get(button_key(k))) + 2) * 16; }
 
+// The tutorial's checklist rests at the top left, where the card and the
+// speed nudge rest too: what would meet it starts below it instead.
+f32 top_below_checklist(f32 x0, f32 x1, f32 top) {
+    const Tut_Layout tut = tut_layout();
+    if (tut.visible && tutorial_state.intro_timer < 0 && x0 < tut.x1 && tut.x0 < x1 && top < tut.y1) return tut.y1 + 8;
+    return top;
+}
+
 void nudge_draw() {
     const Tip_Card& c = tip_card;
     if (game_status.game_state != Game_State::Playing || !(c.nudge_timer > 0) || !screen_clear()) return;
     const std::string_view line = lang_get("tips.speed");
     const f32 w = text_width(font_current_slot(), line);
     const f32 x = std::max(16.0f, (ui_size().x - w * 16) / 2);
+    const f32 y = top_below_checklist(x, x + w * 16, 44);
     text_layer(11);
     text_color(0, 0, 0, 210);
-    text_label_at(x + 1, 45, 1, line);
+    text_label_at(x + 1, y + 1, 1, line);
     text_color(255, 226, 130, 255);
-    text_label_at(x, 44, 1, line);
+    text_label_at(x, y, 1, line);
     text_layer(0);
     nudge_drawn = true;
 }
@@ -169,9 +180,10 @@ Tip_Card_Layout tips_card_layout(f32 screen_w) {
     text_wrap_lines(text, WRAP_CELLS, l.lines, &l.line_count);
     l.headline = e.tip == Tip_Id::Zone_Too_Big;
     l.x0 = std::max(16.0f, (screen_w - CARD_W) / 2);
-    l.y0 = 92;
     l.x1 = l.x0 + CARD_W;
-    l.text_top = l.headline ? 159.0f : 132.6f;
+    const f32 top = top_below_checklist(l.x0, l.x1, 92);
+    l.y0 = top;
+    l.text_top = top + (l.headline ? 67.0f : 40.6f);
     const f32 b0 = (f32)l.line_count * 22 + l.text_top + 8, b1 = b0 + 30;
     l.y1 = b1 + 12;
     f32 x = l.x0 + 12;

@@ -3,6 +3,8 @@
 // panel's size and close button.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "../planning/placement_fixture.h"
 #include "../support/temp_dir.h"
 #include "campaign/campaign.h"
@@ -13,6 +15,8 @@
 #include "state/window_shell.h"
 #include "tips/tutorial.h"
 #include "tips/tutorial_panel.h"
+#include "state/tip_card.h"
+#include "tips/debrief_card.h"
 
 namespace {
 
@@ -176,3 +180,22 @@ TEST_F(Tutorial, PanelSizeAndCloseButton) {
 }
 
 }  // namespace
+
+TEST_F(Tutorial, TheDebriefCardStartsBelowTheChecklistItWouldMeet) {
+    tip_card = Tip_Card{};
+    tip_card.shown = true;
+    tip_card.count = 1;
+    std::strncpy(tip_card.entries[0].text.data(), "one two", TIP_TEXT_BYTES - 1);
+    const Tip_Card_Layout alone = tips_card_layout(1280);
+    EXPECT_FLOAT_EQ(alone.y0, 92);
+    ASSERT_TRUE(tut_choose_group());
+    const Tut_Layout tut = tut_layout();
+    ASSERT_TRUE(tut.visible);
+    const Tip_Card_Layout below = tips_card_layout(1280);
+    EXPECT_FLOAT_EQ(below.y0, tut.y1 + 8);
+    // Everything on the card moves with it.
+    EXPECT_FLOAT_EQ(below.y1 - below.y0, alone.y1 - alone.y0);
+    EXPECT_FLOAT_EQ(below.text_top - below.y0, alone.text_top - alone.y0);
+    EXPECT_FLOAT_EQ(below.buttons[0].y0 - below.y0, alone.buttons[0].y0 - alone.y0);
+    tip_card = Tip_Card{};
+}
