@@ -133,13 +133,14 @@ Hits town_search(std::string_view text) {
     Level_Lists lists;
     const bool region_mode = pk.size() != 2 && qk.empty();
     for (i64 i = 0; i < (i64)rows.size(); i++) {
+        // Enough whole names; the region list may still want rows.
+        if (lists.level[0].full() && !(region_mode && !lists.region.full())) break;
         const Town_Row& r = rows[(size_t)i];
         if (region_mode && !lists.region.full() && r.kind != Place_Kind::District && key_list_has(pk, r.region_keys))
             lists.region.push(i);
         const int level = best_level(pk, r.name_key, r.alt_key, r.alias_keys, '|');
         if (level < 0 || lists.level[level].full() || !town_in_area(r, qk)) continue;
         lists.level[level].push(i);
-        if (lists.level[0].full() && !(region_mode && !lists.region.full())) break;
     }
     if (pk.size() >= 4 && lists.found() + lists.region.n <= 7) {
         const Letter_Histogram hist = town_histogram(pk);
