@@ -5,7 +5,8 @@ src/map/countries.cpp, from Debian's iso-codes package (apt install iso-codes).
 
 The short common name is taken where the package has one; a few formal names
 ("Congo, The Democratic Republic of the") are replaced by the short form
-players know, and Kosovo, which has no ISO code, is named here.
+players know, a letter the game's fonts lack is spelled without its mark, and
+Kosovo, which has no ISO code, is named here.
 Run from the repository root; the "# country" group of en.lang is rewritten.
 """
 import json
@@ -17,6 +18,7 @@ TABLE = "src/map/countries.cpp"
 LANG = "lang/en.lang"
 
 SHORT = {
+    "AX": "Aland Islands",  # the game's Latin glyph page has no ring-above A
     "BN": "Brunei",
     "CD": "DR Congo",
     "FK": "Falkland Islands",
