@@ -51,7 +51,8 @@
 //            Garrison,C4,Battleship), whatever the progress has unlocked
 // --report   the last frame's state as JSON. Keys (later work adds keys, never
 //            renames these):
-//              screen     the screen or dialog on top ("Play", "pause menu", ...)
+//              screen     the screen or dialog on top ("Play", "pause menu",
+//                         "welcome", "difficulty picker", ...)
 //              phase      "planning", "battle" or "ended"
 //              money      the stage's money
 //              world      {w_m, h_m}: the world's size in metres
@@ -204,6 +205,13 @@
 //                         snipers, mortars, garrisons, turrets, mines, c4s, ships,
 //                         trap_runs, zones, zone_corners, gates, evacs, picks,
 //                         replays, loadout {ability: level}}
+//              difficulty {difficulty ("normal", "challenging", "unset"), level,
+//                         losses, wins (the streaks), crowd_permille (what the next
+//                         board keeps), outbreak_percent}
+//              mosh_toast {active, shown_s, pits (seen this battle), tip_seen,
+//                         rect [x0, y0, x1, y1] (UI units) or null}
+//              officer_behavior {behavior ("Kite", "Guard"), panel, kite, guard
+//                         (the toggle's rectangles, UI units, null when hidden)}
 //              bar        the toolbar: {rect, panel (the battle bar's grid), ui_scale,
 //                         buttons [{action, label, hotkey, rect, enabled, lit, badge,
 //                         badge_tone, and tool, speed, header, ability_tile where they
@@ -424,7 +432,12 @@
 #include "planning/place_checks.h"
 #include "state/player_settings.h"
 #include "planning/roster.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist.h"
+#include "tips/difficulty_picker.h"
+#include "tips/ea_welcome.h"
+#include "tips/mosh_hint.h"
+#include "tips/officer_mode.h"
+#include "abilities/mosh_toast.h"
 #include "state/tip_card.h"
 #include "tips/debrief_card.h"
 #include "tips/restart_tips.h"
@@ -549,6 +562,8 @@ struct Shot {
 };
 
 // The screen or dialog on top, as a script would name it.
+bool home_mode() { return game_status.app_mode == App_Mode::Menu || game_status.app_mode == App_Mode::Globe; }
+
 std::string screen_name() {
     static constexpr const char* TABS[] = {"gameplay", "audio", "display", "language", "accessibility",
                                            "controls", "privacy", "files", "admin"};
@@ -556,6 +571,8 @@ std::string screen_name() {
     if (settings_screen.open) s = std::string("settings/") + TABS[(int)settings_screen.tab % SETTINGS_TAB_COUNT];
     else if (credits.open) s = "credits";
     else if (ingame_menu_open) s = "pause menu";
+    else if (home_mode() && welcome_panel.show) s = "welcome";
+    else if (difficulty_picker.open || (home_mode() && difficulty_unset())) s = "difficulty picker";
     else s = app_mode_name(game_status.app_mode);
     if (confirm_modal.open) s += " + confirm dialog \"" + confirm_modal.title + "\"";
     return s;
@@ -1608,6 +1625,26 @@ nlohmann::json state_report() {
     r["debrief"] = debrief_report();
     r["loadout"] = loadout_report();
     r["plan_file"] = plan_file_report();
+    {
+        const Player_Settings& p = player_settings;
+        r["difficulty"] = {{"difficulty", difficulty_word(p.difficulty)},
+                           {"level", p.assist_level},
+                           {"losses", p.assist_losses},
+                           {"wins", p.assist_wins},
+                           {"crowd_permille", assist_crowd_keep_permille()},
+                           {"outbreak_percent", assist_outbreak_percent()}};
+        const Mosh_Toast& t = mosh_toast;
+        Mosh_Hint_Rect m;
+        const bool up = mosh_hint_layout(&m);
+        r["mosh_toast"] = {{"active", t.active}, {"shown_s", t.shown}, {"pits", t.last_pit_count},
+                           {"tip_seen", p.tips_mosh_seen}, {"rect", up ? json{m.x0, m.y0, m.x1, m.y1} : json(nullptr)}};
+        Officer_Toggle_Layout o;
+        const bool panel = officer_toggle_rects(&o);
+        r["officer_behavior"] = {{"behavior", officer_behavior == Officer_Behavior::Kite ? "Kite" : "Guard"},
+                                 {"panel", panel ? json{o.x0, o.y0, o.x1, o.y1} : json(nullptr)},
+                                 {"kite", panel ? json{o.kite[0], o.kite[1], o.kite[2], o.kite[3]} : json(nullptr)},
+                                 {"guard", panel ? json{o.guard[0], o.guard[1], o.guard[2], o.guard[3]} : json(nullptr)}};
+    }
     json refusals = json::array();
     for (const World_Label& l : world_labels)
         refusals.push_back({{"text", std::string(l.text, (size_t)l.len)}, {"x", l.position.x}, {"y", l.position.y},

@@ -1,4 +1,3 @@
 #include "abilities/extras_standins.h"
 
-void mosh_toast_and_tips() {}
 void perftest_actions_step() {}

@@ -1,10 +1,9 @@
-// Stand-ins for the per-tick battle steps whose abilities and effects come
-// with their own work: the mosh-pit toast and the performance test's actions.
-// Each is called in its place by tick_extras, does nothing and reports no change.
-// Entry points: the procedures below.
+// Stand-in for the per-tick battle step whose work comes with its own
+// feature: the performance test's actions. It is called in its place by
+// tick_extras, does nothing and reports no change.
+// Entry point: perftest_actions_step.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
 
-void mosh_toast_and_tips();
 void perftest_actions_step();

@@ -7,6 +7,7 @@
 #include "abilities/bridge_blast.h"
 #include "abilities/extras_standins.h"
 #include "abilities/fuel_blast.h"
+#include "abilities/mosh_toast.h"
 #include "abilities/topple.h"
 #include "abilities/nuke.h"
 #include "abilities/para_drops.h"

@@ -30,7 +30,7 @@
 #include "core/hooks.h"
 #include "state/tool_state.h"
 #include "steam/steam.h"
-#include "campaign/assist_standins.h"
+#include "campaign/assist.h"
 
 Battle_Result battle_result;
 
@@ -182,7 +182,7 @@ void battle_end(bool won) {
     }
     // 7, 8.
     usage_battle_end(won, r.share);
-    assist_after_battle(r.share);
+    assist_after_battle(won, r.share);
     // 9. A new rank request; without Steam it stays at none, so the end
     // screen never waits for an answer that cannot come.
     run_rank = Run_Rank{.request = run_rank.request + 1};

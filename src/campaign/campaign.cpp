@@ -6,6 +6,7 @@
 #include "campaign/daily_run.h"
 #include "install/worldsnap.h"
 #include "state/tip_card.h"
+#include "state/welcome.h"
 #include <cmath>
 
 Campaign_Run campaign_run;
@@ -27,8 +28,9 @@ void campaign_clear() {
     stage_flow.ready_plan = Plan_Snapshot{};
     // No plan waits for the next install any more.
     stage_flow.relay_pending = stage_flow.carry_pending = false;
-    // Nor does a debrief card.
+    // Nor does a debrief card, nor a map welcome.
     tip_card_clear();
+    welcome_state.map_welcome_pending = false;
     replay_list_clear(&replay_battle);
     replay_list_clear(&replay_stage);
     replay_cursor = -1;

@@ -59,7 +59,7 @@
 #include "render/dots.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
-#include "campaign/assist_standins.h"
+#include "campaign/assist.h"
 #include "state/tip_card.h"
 #include "state/tutorial_state.h"
 #include "zones/battle_hints.h"
@@ -280,7 +280,7 @@ void stage_retry() {
     if (hardcore_run() && hardcore_start_over()) return;
     bool wall_broke = !buildings.broken_cells.empty();
     if (battle_begun && wall_broke && (campaign_run.active || !map_installed)) unlocks_breach_restart();
-    if (gs == Game_State::Playing && wall_broke) assist_after_battle(stage_share_saved());
+    if (gs == Game_State::Playing && wall_broke) assist_after_battle(false, stage_share_saved());
     tut_actions |= TUT_RETRY;
     f.retry_running = true;
     if (battle_begun) replay_append_shifted(&replay_stage, replay_battle, install_world.crop_offset);

@@ -17,7 +17,7 @@
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "core/hooks.h"
-#include "campaign/assist_standins.h"
+#include "campaign/assist.h"
 #include "platform/files.h"
 #include "sim/params.h"
 #include "sim/units.h"

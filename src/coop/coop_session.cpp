@@ -31,7 +31,7 @@
 #include "planning/loadout_levels.h"
 #include "state/unit_colors.h"
 #include "sim/traps.h"
-#include "campaign/assist_standins.h"
+#include "campaign/assist.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "planning/outbreak.h"

@@ -29,7 +29,7 @@
 #include "planning/perks.h"
 #include "planning/roster.h"
 #include "platform/files.h"
-#include "campaign/assist_standins.h"
+#include "campaign/assist.h"
 
 namespace {
 

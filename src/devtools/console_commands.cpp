@@ -34,6 +34,10 @@
 #include "devtools/console_views.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
+#include "tips/assist_notice.h"
+#include "tips/ea_welcome.h"
+#include "tips/map_welcome.h"
+#include "tips/officer_mode.h"
 #include "hud/crt_panel.h"
 #include "input/brushes.h"
 #include "abilities/c4_detonate.h"
@@ -168,7 +172,8 @@ constexpr Admin_Command COMMANDS[] = {
      "leave this run and play the daily challenge, locked or not; with a number N, the one N days from today "
      "(daily)", nullptr},
     {"welcome message",
-     "show the map's welcome message again, from its campaign file's [welcome] block (mapwelcome)", nullptr},
+     "show the map's welcome message again, from its campaign file's [welcome] block (mapwelcome)",
+     cmd_welcome_message},
     {"unlock all", "every unit, ability, upgrade and perk unlocked, and every campaign open", cmd_unlock_all},
     {"reset unlocks", "back to the unlock order's first units and abilities; the planning roster to its defaults",
      cmd_reset_unlocks},
@@ -365,10 +370,10 @@ constexpr Admin_Command COMMANDS[] = {
      admin_row_spawn_paratroopers},
     {"officers kite",
      "officer behavior: paratrooper drops and every Police building PURSUE; every officer now on the field too",
-     nullptr},
+     cmd_officers_kite},
     {"officers guard walls",
      "officer behavior: paratrooper drops and every Police building GUARD WALLS; every officer now on the "
-     "field too", nullptr},
+     "field too", cmd_officers_guard},
     {"airdrop decoys",
      "parachute free decoy civilians onto the cursor (default 20) -- the console version of the C spray", admin_row_airdrop_decoys},
     {"spawn mortar", "drop free mortar squad(s) at the cursor (snapped to open ground)", admin_row_spawn_mortar},
@@ -782,16 +787,16 @@ constexpr Admin_Command COMMANDS[] = {
      "adaptive difficulty: show Adaptive's hidden assist level, the losses / good wins in a row, the share of "
      "the crowd the next board keeps and the outbreak size; with a number (-3 up to the top help level, 16 by "
      "default; below 0 is harder), set the level (assist; re-lays a planning board at once, else applies from "
-     "the next board -- RETRY; also on the settings screen's ADMIN tab)", nullptr},
+     "the next board -- RETRY; also on the settings screen's ADMIN tab)", cmd_assist_level},
     {"difficulty",
      "switch the difficulty Adaptive <-> Fixed, as the settings screen does (assist; applies from the next "
-     "board)", nullptr},
+     "board)", cmd_difficulty},
     {"reset difficulty",
      "forget the difficulty pick and the assist level: the startup menu shows the difficulty picker again "
-     "(assist)", nullptr},
+     "(assist)", cmd_reset_difficulty},
     {"welcome",
      "show the Early Access welcome (eawelcome) again: at once on a menu screen, else when the menu next opens",
-     nullptr},
+     cmd_welcome},
     {"reset tutorial",
      "the tutorial's checklist panel: forget every finished step, switch it on and play it again from its "
      "first group, intro and all", cmd_reset_tutorial},

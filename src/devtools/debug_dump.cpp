@@ -37,7 +37,7 @@
 #include "sim/statedump.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist.h"
 #include "world/buildings.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "coop/coop_play.h"
 #include "coop/lobby_standin.h"
 #include "globe/daily.h"
-#include "globe/difficulty_picker.h"
+#include "tips/difficulty_picker.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"

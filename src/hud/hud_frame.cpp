@@ -48,6 +48,7 @@
 #include "tips/ability_tip.h"
 #include "state/tip_card.h"
 #include "tips/hud_rules.h"
+#include "tips/officer_mode.h"
 #include "zones/drag_price.h"
 #include "zones/safezone.h"
 #include "zones/safezone_lasso.h"
@@ -388,7 +389,8 @@ void hud_draw() {
     // 16. Command bar tiles.
     const Tile_Context tiles = hud_tile_context();
     bar_tiles_push(tiles);
-    // 17. The officer toggle comes with its panel.
+    // 17. The officer toggle.
+    officer_toggle_push_boxes();
     // 18. Hint line.
     const Hint_Layout hint = bar_hint_layout(bar);
     if (hint.shown) {
@@ -519,7 +521,8 @@ void hud_text_draw(const Bar_Rect& bar, f32 W, f32 H) {
     if (statp_build(&statp)) statp_draw_text(statp);
     // 7. Layer 18, over the second batch.
     text_layer(18);
-    // 8. The officer toggle comes with its panel.
+    // 8. The officer toggle.
+    officer_toggle_draw_text();
     // 9. Hint line.
     const Hint_Layout hint = bar_hint_layout(bar);
     if (hint.shown) hint_lines_draw(hint);

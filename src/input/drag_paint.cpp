@@ -36,6 +36,7 @@
 #include "sim/astar.h"
 #include "sim/evac.h"
 #include "sim/units.h"
+#include "tips/officer_mode.h"
 #include "world/buildings.h"
 #include "world/safezone_records.h"
 #include "zones/zone_shape.h"
@@ -205,11 +206,13 @@ void spray_release() {
         const bool decoy = s.tool == Tool::Decoy;
         const V2 first = s.queue.front(), last = s.queue.back();
         const u8 kind = decoy ? 7 : 0;
-        const u64 guard = 0;  // the officers' behaviour is Seek until the Guard toggle comes
+        // The behaviour is read now: a later change leaves these officers as ordered.
+        const u64 guard = !decoy && officer_behavior == Officer_Behavior::Guard ? 1 : 0;
         if (coop_stamping()) {
             action_stamp(kind, replay_pack(first), replay_pack(last), guard, s.queue, 0);
         } else {
-            launch_airdrop(decoy ? Drop_Decoy : Drop_Officers, s.queue, first, last, {0, 0}, decoy ? 1 : (i64)Squad_Mode::Seek);
+            launch_airdrop(decoy ? Drop_Decoy : Drop_Officers, s.queue, first, last, {0, 0},
+                           decoy ? 1 : (i64)(guard ? Squad_Mode::Guard : Squad_Mode::Seek));
             if (decoy) {
                 hint("hud.decoys_inbound");
             } else {

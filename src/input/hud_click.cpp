@@ -27,6 +27,8 @@
 #include "zones/gate.h"
 #include "zones/safezone.h"
 #include "tips/debrief_card.h"
+#include "tips/mosh_hint.h"
+#include "tips/officer_mode.h"
 #include "tips/tutorial_panel.h"
 
 namespace {
@@ -88,8 +90,10 @@ void bar_btn_act(const Bar_Button& b) {
 }
 
 void hud_click(V2 pos, bool right) {
-    // 1. The sandbox panel (the mosh-pit toast comes with its own).
+    // 1. The mosh-pit toast, the sandbox panel and the officer toggle.
+    if (mosh_hint_click(pos, right, false)) return;
     if (sandbox_panel_click(pos, right)) return;
+    if (officer_toggle_click(pos, right, false)) return;
     // 2. The tutorial's checklist (its close button).
     if (!right && tut_click(pos)) return;
     // The DEBRIEF card's buttons.

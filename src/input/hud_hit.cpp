@@ -7,6 +7,8 @@
 #include "hud/statpanel.h"
 #include "menus/widgets.h"
 #include "tips/debrief_card.h"
+#include "tips/mosh_hint.h"
+#include "tips/officer_mode.h"
 #include "tips/tutorial_panel.h"
 
 bool ui_rect_hit(const Bar_Rect& rect, V2 p) { return rect_holds(rect, p) || rect_holds(bar_panel, p); }
@@ -18,9 +20,10 @@ bool mouse_over_hud(V2 p) {
 }
 
 bool hud_panels_hit(V2 p) {
-    // In their order: the mosh-pit toast, the sandbox panel, the officer
-    // toggle (the toast and the toggle come with theirs).
+    // In their order: the mosh-pit toast, the sandbox panel, the officer toggle.
+    if (mosh_hint_click(p, false, true)) return true;
     if (sandbox_panel_hit(p)) return true;
+    if (officer_toggle_click(p, false, true)) return true;
     if (selp_hit(p.x, p.y)) return true;
     if (statp_hit(p.x, p.y)) return true;
     if (bstats_hit(p)) return true;

@@ -41,7 +41,7 @@
 #include "state/flash.h"
 #include "input/drags.h"
 #include "state/input_state.h"
-#include "tips/officer_standin.h"
+#include "tips/officer_mode.h"
 #include "zones/fortify.h"
 #include "zones/gate.h"
 #include "zones/safezone.h"
@@ -396,8 +396,7 @@ void bind_act(Bind b, bool repeat) {
             return;
         }
         case Bind::OfficerMode:
-            if (gs == Game_State::Playing && !toolbar_hidden && !camera.glide_on && !dev_state.cinematic &&
-                tool_armed() == Tool::Police) {
+            if (officer_toggle_live()) {
                 officer_behavior_flip();
                 sfx_play(Sfx::Unit_Place);
             }

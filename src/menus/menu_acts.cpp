@@ -3,6 +3,7 @@
 // report's and custom map's fields) handle those acts themselves.
 #include <algorithm>
 
+#include "campaign/assist.h"
 #include "campaign/frame_standins.h"
 #include "config/keybinds.h"
 #include "config/stockfiles.h"
@@ -34,7 +35,6 @@
 #include "platform/app.h"
 #include "render/scene.h"
 #include "state/startup_state.h"
-#include "tips/menu_standin.h"
 #include "tips/tutorial.h"
 
 static void flip_and_save(bool* flag) {
@@ -170,7 +170,7 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Unit_Size_Down: unit_size_step(-1); return;
         case Menu_Act::Unit_Size_Up: unit_size_step(1); return;
         case Menu_Act::Stock_Revert: stock_revert(); return;
-        case Menu_Act::Adaptive_Difficulty: difficulty_set(); return;
+        case Menu_Act::Adaptive_Difficulty: difficulty_switch(p.difficulty != Difficulty::Adaptive); return;
         case Menu_Act::Assist_Down:
             if (p.difficulty == Difficulty::Adaptive) assist_set_level(p.assist_level - 1);
             return;

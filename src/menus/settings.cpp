@@ -12,7 +12,7 @@
 #include "config/keybinds.h"
 #include "state/coop_state.h"
 #include "core/numparse.h"
-#include "globe/difficulty_picker.h"
+#include "tips/difficulty_picker.h"
 #include "lang/font_files.h"
 #include "lang/lang.h"
 #include "map/countries.h"
@@ -415,7 +415,7 @@ void settings_change_difficulty() {
     settings_save();
     settings_screen.open = false;
     settings_screen.slider_grabbed = false;
-    difficulty_picker.open = true;
+    difficulty_picker_open();
 }
 
 // ---- value readers ----------------------------------------------------------

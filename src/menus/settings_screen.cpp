@@ -7,6 +7,7 @@
 
 #include "audio/mixer.h"
 #include "audio/sfx.h"
+#include "campaign/assist.h"
 #include "campaign/progress_reset.h"
 #include "config/config.h"
 #include "config/keybinds.h"
@@ -29,7 +30,6 @@
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/ui_layers.h"
-#include "tips/frame_standins.h"
 #include "install/worldsnap.h"
 
 namespace {
@@ -330,7 +330,7 @@ void draw_admin_texts(f32 col) {
     const Player_Settings& p = player_settings;
     char crowd[32], outbreak[32];
     snprintf(crowd, sizeof crowd, "%.0f", (f64)assist_crowd_keep_permille() / 10.0);
-    f32 pct = game_status.run_mode == Run_Mode::Hardcore ? 100.0f : outbreak_assist_percent();
+    f32 pct = game_status.run_mode == Run_Mode::Hardcore ? 100.0f : assist_outbreak_percent();
     snprintf(outbreak, sizeof outbreak, "%.0f", (f64)pct);
     print_at(col + 8, 160, lang_fill("settings.admin_effect", {{"crowd", crowd}, {"outbreak", outbreak}}), 222, 224, 230);
     std::string losses = std::to_string(p.assist_losses), wins = std::to_string(p.assist_wins);

@@ -27,6 +27,14 @@
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 
+// Play is calm: the map is shown with no menu, intro or load in the way.
+bool play_calm() {
+    const Install_State& st = install_state;
+    return game_status.app_mode == App_Mode::Play && !ingame_menu_open && !settings_screen.open &&
+           !camera_intro.running && !dev_state.cinematic && !st.pending_present && !st.loading_request && !st.job &&
+           !st.restore_request && !st.staged;
+}
+
 namespace {
 
 const char* const STAT_DESC_KEYS[] = {"upgrade.rate.desc",  "upgrade.magazine.desc", "upgrade.reload.desc",
@@ -52,13 +60,6 @@ bool unit_off_roster(const Unlock_Entry& e) {
     return true;
 }
 
-// Play is calm: the map is shown with no menu, intro or load in the way.
-bool play_calm() {
-    const Install_State& st = install_state;
-    return game_status.app_mode == App_Mode::Play && !ingame_menu_open && !settings_screen.open &&
-           !camera_intro.running && !dev_state.cinematic && !st.pending_present && !st.loading_request && !st.job &&
-           !st.restore_request && !st.staged;
-}
 
 u32 rgba(u8 r, u8 g, u8 b, u8 a) { return (u32)r | (u32)g << 8 | (u32)b << 16 | (u32)a << 24; }
 

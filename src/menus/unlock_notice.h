@@ -15,6 +15,8 @@
 #include "core/base.h"
 #include "core/vec2.h"
 
+// Play is calm: the map is shown with no menu, intro or load in the way.
+bool play_calm();
 // Opens the oldest queued notice when play is calm; counts the open one's time.
 void unlock_notice_pop(f32 dt);
 

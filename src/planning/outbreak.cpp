@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 
+#include "campaign/assist.h"
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "config/config.h"
@@ -230,15 +231,8 @@ void outbreak_stage_won() {
 // ---------------------------------------------------------------------------
 // Counts
 
-f32 outbreak_assist_percent() {
-    i64 level = player_settings.assist_level;
-    bool in_force = player_settings.difficulty == Difficulty::Adaptive && !sandbox_state.sandbox_on && !daily_state.active;
-    if (!in_force || level >= 0) return 100;
-    return config.adaptive_outbreak_percent[std::min<i64>(-level, 3)];
-}
-
 i64 outbreak_assist_count(i64 n) {
-    f32 p = outbreak_assist_percent();
+    f32 p = assist_outbreak_percent();
     if (p == 100) return n;
     return std::max<i64>((i64)std::round((f64)p * (f64)n / 100.0), 1);
 }

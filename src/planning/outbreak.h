@@ -107,9 +107,6 @@ i64 outbreak_site_zombies();
 // Site count and radius from the stage's land.
 i64 outbreak_site_count();
 f32 outbreak_site_radius();
-// The outbreak's size in percent under the adaptive assist (100 when no
-// harder level is in force).
-f32 outbreak_assist_percent();
 // n scaled by the adaptive assist level (at least 1 when scaled).
 i64 outbreak_assist_count(i64 n);
 // The cells no outbreak zombie may be laid on: the zone mask and the 3x3 round every wall cell.

@@ -19,7 +19,8 @@
 #include "campaign/campaign.h"
 #include "campaign/progress_reset.h"
 #include "campaign/replay_queue.h"
-#include "globe/difficulty_picker.h"
+#include "tips/difficulty_picker.h"
+#include "tips/ea_welcome.h"
 #include "globe/globe_screen.h"
 #include "hud/crt_panel.h"
 #include "hud/endscreen.h"
@@ -524,7 +525,12 @@ static void event_route(App_Event* ev) {
         credits_event(ev);
         return;
     }
-    if (difficulty_picker.open) {
+    const bool home = game_status.app_mode == App_Mode::Menu || game_status.app_mode == App_Mode::Globe;
+    if (home && welcome_panel.show) {
+        ea_welcome_event(ev);
+        return;
+    }
+    if (difficulty_picker.open || (home && difficulty_unset())) {
         difficulty_picker_click(ev);
         return;
     }

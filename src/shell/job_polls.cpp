@@ -16,7 +16,7 @@
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"
 #include "platform/files.h"
-#include "tips/frame_standins.h"
+#include "tips/ea_welcome.h"
 
 Stock_Poll stock_poll;
 

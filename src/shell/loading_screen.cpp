@@ -33,7 +33,7 @@
 #include "text/text.h"
 #include "state/player_settings.h"
 #include "state/window_shell.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist.h"
 #include "state/unit_colors.h"
 
 u8 install_closing = 0;

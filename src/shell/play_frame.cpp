@@ -110,7 +110,9 @@
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "text/ui_layers.h"
-#include "tips/frame_standins.h"
+#include "tips/assist_notice.h"
+#include "tips/map_welcome.h"
+#include "tips/mosh_hint.h"
 #include "world/buildings.h"
 #include "world/sealing.h"
 #include "zones/ammo.h"
@@ -543,7 +545,7 @@ void play_frame(f32 dt) {
         tut_update(dt);
         unlock_notice_pop(dt);
         assist_change_notice();
-        map_welcome_check();
+        map_welcome_poll();
         tips_recheck(dt);
         debt_hint_confirm();
     }

@@ -18,7 +18,7 @@
 #include "planning/perks.h"
 #include "state/flash.h"
 #include "state/menu_status.h"
-#include "tips/frame_standins.h"
+#include "campaign/assist.h"
 
 namespace {
 

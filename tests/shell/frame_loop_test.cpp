@@ -27,7 +27,7 @@
 #include "install/install.h"
 #include "state/confirm_modal.h"
 #include "online/frame_standins.h"
-#include "tips/frame_standins.h"
+#include "tips/ea_welcome.h"
 #include "world/buildings.h"
 #include "sim/worker_pool.h"
 #include "support/temp_dir.h"

@@ -27,7 +27,7 @@
 #include "state/camera_motion.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
-#include "tips/frame_standins.h"
+#include "tips/ea_welcome.h"
 
 namespace {
 

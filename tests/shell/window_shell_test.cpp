@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "globe/difficulty_picker.h"
+#include "tips/difficulty_picker.h"
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "platform/files.h"

@@ -5,6 +5,9 @@
 # campaigns first: "Road Test" (two stages a handful of zombies cannot
 # take) and "Road Siege" (one stage overrun from six points).
 #
+# A fresh folder opens on the early-access welcome and the difficulty picker:
+# put "key:SPACE@1 key:A@2 key:SPACE@3" before the keys of each recipe below.
+#
 # The whole road, won (stage 1 of Road Test, Next stage, stage 2 in planning,
 # back to the menu with stage 1's badge):
 #   frame_shot road.png --game DEST --frames 150 --report road.json --keys

@@ -1,3 +1,0 @@
-#include "tips/officer_standin.h"
-
-void officer_behavior_flip() {}

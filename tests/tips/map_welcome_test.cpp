@@ -1,0 +1,37 @@
+// The map welcome's body: Windows line ends, wrapping at 60 cells on spaces,
+// a word longer than a line cut, empty lines kept, and the 4000-byte cap
+// never splitting a character.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tips/map_welcome.h"
+
+namespace {
+
+TEST(Map_Welcome, BodyWrapsAndKeepsItsLines) {
+    const std::string word60(60, 'w');
+    struct Case {
+        const char* name;
+        std::string text, body;
+    } cases[] = {
+        {"windows line ends", "one\r\ntwo\r\n", "one\ntwo\n"},
+        {"empty line kept", "a\n\nb", "a\n\nb"},
+        {"trimmed", "  a b  ", "a b"},
+        {"wraps on the last space", std::string(50, 'x') + " " + std::string(20, 'y'),
+         std::string(50, 'x') + "\n" + std::string(20, 'y')},
+        {"a long word is cut", word60 + "zz", word60 + "\nzz"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(map_welcome_body(c.text), c.body) << c.name;
+}
+
+TEST(Map_Welcome, BodyStopsAtItsCapOnACharacter) {
+    std::string text;
+    for (int i = 0; i < 3000; i++) text += "\xC3\xA4 ";  // "ä " over and over
+    const std::string body = map_welcome_body(text);
+    EXPECT_LE(body.size(), MAP_WELCOME_BODY_MAX);
+    EXPECT_GT(body.size(), MAP_WELCOME_BODY_MAX - 4);
+    EXPECT_NE((unsigned char)body.back(), 0xC3) << "no half character at the end";
+}
+
+}  // namespace
