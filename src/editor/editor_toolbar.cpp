@@ -14,6 +14,7 @@
 #include "editor/editor_open.h"
 #include "editor/editor_ref.h"
 #include "editor/editor_standins.h"
+#include "editor/editor_tools.h"
 #include "editor/editor_view.h"
 #include "install/builder.h"
 #include "lang/lang.h"
