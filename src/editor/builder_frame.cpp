@@ -11,6 +11,8 @@
 #include "editor/builder_overlays.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_ref.h"
+#include "editor/editor_edit.h"
+#include "editor/editor_select.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"

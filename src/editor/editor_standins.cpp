@@ -10,24 +10,15 @@
 #include "editor/editor_ui.h"
 #include "lang/lang.h"
 
-void editor_doc_reset() {}
-bool editor_can_undo() { return false; }
-bool editor_can_redo() { return false; }
-void editor_undo() {}
-void editor_redo() {}
-void editor_selection_clear() {}
-bool editor_selection_valid() { return false; }
-void editor_select_all() {}
-void editor_select_similar() {}
-void editor_select_invert() {}
 void editor_copy() {}
+void editor_copy_into(Ed_Doc*) {}
 void editor_duplicate() {}
-void editor_cut() {}
 void editor_paste(V2) {}
 void editor_nudge(V2) {}
 void editor_rotate_selection(f32) {}
-void editor_flip_selection(int) {}
+void editor_delete_selection() {}
 void editor_delete_pressed() {}
+void editor_add_building(std::span<const V2>) {}
 void editor_draft_clear() {
     editor.draft.clear();
     editor.draft_pending = false;
@@ -46,7 +37,6 @@ void editor_left_down(V2 world) {
     if (editor.expand_on) editor_expand_click(world);
 }
 void editor_left_up(V2) {}
-void editor_right_click(V2) {}
 void builder_drag_update(V2) {}
 void editor_ref_load_start(bool) { editor.ref.loaded = true; }
 void editor_ref_start(std::string_view, bool) {}
@@ -59,8 +49,6 @@ std::string editor_ref_deg_text(f32 degrees) {
     snprintf(text, sizeof text, "%.0f", (f64)degrees);
     return text;
 }
-bool editor_selected_ref(Ed_Ref*) { return false; }
-bool editor_sel_element(V2, i64*) { return false; }
 bool builder_sel_anchor(V2, i64*) { return false; }
 bool builder_snap_cursor(V2 p, V2* out) {
     *out = p;
@@ -70,6 +58,8 @@ void builder_axis_snap(V2 start, V2 end, V2* out_start, V2* out_end) {
     *out_start = start;
     *out_end = end;
 }
+void editor_expand_after_history() {}
+void editor_stage_uids_saved() {}
 void builder_mark_tiles_from_geometry() {}
 void editor_save_or_act(u8) {}
 void editor_save_begin(u8) {}
