@@ -12,6 +12,8 @@
 #include "editor/editor_buildings.h"
 #include "editor/editor_ref.h"
 #include "editor/builder_tools.h"
+#include "editor/editor_edit.h"
+#include "editor/editor_select.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"

@@ -11,23 +11,13 @@
 #include "editor/editor_ui.h"
 #include "lang/lang.h"
 
-void editor_doc_reset() {}
-bool editor_can_undo() { return false; }
-bool editor_can_redo() { return false; }
-void editor_undo() {}
-void editor_redo() {}
-void editor_selection_clear() {}
-bool editor_selection_valid() { return false; }
-void editor_select_all() {}
-void editor_select_similar() {}
-void editor_select_invert() {}
 void editor_copy() {}
+void editor_copy_into(Ed_Doc*) {}
 void editor_duplicate() {}
-void editor_cut() {}
 void editor_paste(V2) {}
 void editor_nudge(V2) {}
 void editor_rotate_selection(f32) {}
-void editor_flip_selection(int) {}
+void editor_delete_selection() {}
 void editor_delete_pressed() {}
 void editor_ref_load_start(bool) { editor.ref.loaded = true; }
 void editor_ref_start(std::string_view, bool) {}
@@ -40,8 +30,8 @@ std::string editor_ref_deg_text(f32 degrees) {
     snprintf(text, sizeof text, "%.0f", (f64)degrees);
     return text;
 }
-bool editor_selected_ref(Ed_Ref*) { return false; }
-bool editor_sel_element(V2, i64*) { return false; }
+void editor_expand_after_history() {}
+void editor_stage_uids_saved() {}
 void builder_mark_tiles_from_geometry() {}
 void editor_save_or_act(u8 act) {
     const Editor_State& e = editor;

@@ -6,6 +6,7 @@
 // runs, and the history is empty.
 // Entry points: the procedures below.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,35 +14,18 @@
 #include "core/vec2.h"
 #include "install/builder.h"
 
-// The undo history.
-void editor_doc_reset();
-bool editor_can_undo();
-bool editor_can_redo();
-void editor_undo();
-void editor_redo();
-// The selection and what acts on it.
-void editor_selection_clear();
-bool editor_selection_valid();
-void editor_select_all();
-void editor_select_similar();
-void editor_select_invert();
+// What acts on the selection: the clipboard, moving, turning, deleting.
+struct Ed_Doc;
 void editor_copy();
+// Copies the selected elements into `doc`, with the places inside selected buildings.
+void editor_copy_into(Ed_Doc* doc);
 void editor_duplicate();
-void editor_cut();
 void editor_paste(V2 world);
 void editor_nudge(V2 d);
 void editor_rotate_selection(f32 degrees);
-void editor_flip_selection(int axis);
+// Takes an undo snapshot and deletes the selected elements.
+void editor_delete_selection();
 void editor_delete_pressed();
-// One element of the document.
-struct Ed_Ref {
-    Ed_Kind kind = Ed_Kind::Building;
-    i64 index = -1;
-};
-// True only when exactly one element is selected and it exists.
-bool editor_selected_ref(Ed_Ref* out);
-// The vertex of the one selected element under the pointer (UI units).
-bool editor_sel_element(V2 pointer, i64* index);
 // The reference image.
 void editor_ref_load_start(bool quiet);
 void editor_ref_start(std::string_view path, bool quiet);
@@ -51,6 +35,10 @@ void editor_ref_rotate(f32 degrees);
 void editor_ref_toggle();
 // A turn in degrees as the panels show it.
 std::string editor_ref_deg_text(f32 degrees);
+// After an undo or redo, brings the EXPAND MAP state in line with the document.
+void editor_expand_after_history();
+// Records the stages' uids as the saved ones (a new document starts saved).
+void editor_stage_uids_saved();
 // EXPAND MAP's squares covered by the loaded map.
 void builder_mark_tiles_from_geometry();
 // Saving: act 1 save, 2 save and test play, 3 save and publish. Until saving

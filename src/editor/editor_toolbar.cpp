@@ -13,6 +13,8 @@
 #include "editor/editor_ui.h"
 #include "editor/editor_open.h"
 #include "editor/editor_ref.h"
+#include "editor/editor_doc.h"
+#include "editor/editor_select.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"

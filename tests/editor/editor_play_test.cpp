@@ -71,36 +71,43 @@ TEST_F(Editor_Play, TypesViewColours) {
     EXPECT_EQ(lit & 0xff, (u32)(std::clamp(config.col_building[0] * 0.75f + 0.25f, 0.0f, 1.0f) * 255 + 0.5f));
 }
 
-TEST_F(Editor_Play, MatchGivesClassesAndDensityZeroThinsAllButFlagged) {
-    // Three fuel stations and a plain shop, far apart; one station's place was
-    // chosen in the editor (flagged), which the thinning never drops.
-    builder.buildings = {square(0, 0, 20), square(2000, 0, 20), square(4000, 0, 20), square(6000, 0, 20)};
+TEST_F(Editor_Play, MatchThinsByDensityUnlessZeroOrFlagged) {
+    // Three fuel stations in one thinning square (sides 20, 30 and 10 m; the
+    // smallest one's place was chosen in the editor, so it is never dropped)
+    // and a plain shop.
+    builder.buildings = {square(0, 0, 20), square(100, 0, 30), square(200, 0, 10), square(300, 0, 20)};
     const i32 gas = builder_place_cat("travel_and_transportation/fueling_station/gas_station");
     const i32 shop = builder_place_cat("shopping/clothing_store");
-    builder.places = {{{10, 10}, gas, 0}, {{2010, 10}, gas, 1}, {{4010, 10}, gas, 0}, {{6010, 10}, shop, 0}};
+    builder.places = {{{10, 10}, gas, 0}, {{110, 10}, gas, 0}, {{205, 5}, gas, 1}, {{310, 10}, shop, 0}};
     builder_bounds_update();
+    config.class_density_cell = 550;
     const i64 all[] = {0, 1, 2, 3};
     const u8 cand[] = {1, 1, 1, 1};
     u8 cls[4], typed[4];
+    config.class_density_max = 1;
+    ed_play_match(all, cand, nullptr, cls, typed);
+    EXPECT_EQ(cls[0], 0);  // thinned: still typed
+    EXPECT_EQ(cls[1], 1);  // the largest
+    EXPECT_EQ(cls[2], 1);  // flagged
+    EXPECT_EQ(cls[3], 0);
+    for (u8 t : typed) EXPECT_EQ(t, 1);
+
+    // Density 0: no thinning.
+    config.class_density_max = 0;
     ed_play_match(all, cand, nullptr, cls, typed);
     EXPECT_EQ(cls[0], 1);
     EXPECT_EQ(cls[1], 1);
-    EXPECT_EQ(cls[3], 0);
-    EXPECT_EQ(typed[3], 1);
+    EXPECT_EQ(cls[2], 1);
 
-    config.class_density_max = 0;
-    ed_play_match(all, cand, nullptr, cls, typed);
-    EXPECT_EQ(cls[0], 0);
-    EXPECT_EQ(cls[1], 1);  // flagged
-    EXPECT_EQ(cls[2], 0);
-    for (u8 t : typed) EXPECT_EQ(t, 1);  // thinned, still typed
-
-    // A rectangle that leaves the first place out; a building that is no candidate is not thinned.
-    const Rect left_out{{1000, -100}, {7000, 100}};
-    const u8 only_last[] = {1, 1, 0, 1};
-    ed_play_match(all, only_last, &left_out, cls, typed);
+    // A rectangle that leaves the first place out; a building that is no
+    // candidate is not counted in its square.
+    config.class_density_max = 1;
+    const Rect left_out{{50, -100}, {400, 100}};
+    const u8 not_second[] = {1, 0, 1, 1};
+    ed_play_match(all, not_second, &left_out, cls, typed);
     EXPECT_EQ(typed[0], 0);
     EXPECT_EQ(cls[0], 0);
+    EXPECT_EQ(cls[1], 1);
     EXPECT_EQ(cls[2], 1);
 }
 
