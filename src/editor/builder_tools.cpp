@@ -28,13 +28,15 @@ V2 round_to(V2 p, f32 s) { return {std::round(p.x / s) * s, std::round(p.y / s) 
 // Orientation of c against the line a-b.
 f64 orient(V2 a, V2 b, V2 c) { return ((f64)b.x - a.x) * ((f64)c.y - a.y) - ((f64)b.y - a.y) * ((f64)c.x - a.x); }
 
-// The two segments cross properly: every orientation clear of zero and each
-// segment's ends on opposite sides of the other.
-bool proper_cross(V2 a, V2 b, V2 c, V2 d) {
+}  // namespace
+
+bool ed_segments_cross(V2 a, V2 b, V2 c, V2 d) {
     const f64 o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
     if (std::fabs(o1) < 1e-6 || std::fabs(o2) < 1e-6 || std::fabs(o3) < 1e-6 || std::fabs(o4) < 1e-6) return false;
     return (o1 > 0) != (o2 > 0) && (o3 > 0) != (o4 > 0);
 }
+
+namespace {
 
 // The nearest point of segment a-b to p (a segment under 1 mm is its start).
 V2 nearest_on(V2 a, V2 b, V2 p) {
@@ -322,7 +324,7 @@ bool draft_point_rejected(V2 c) {
     if (!ed_tool_draws_ring() || d.size() < 3) return false;
     if (dist2(c, d.front()) < 0.25f) return false;
     for (size_t i = 0; i + 2 < d.size(); ++i)
-        if (proper_cross(d.back(), c, d[i], d[i + 1])) return true;
+        if (ed_segments_cross(d.back(), c, d[i], d[i + 1])) return true;
     return false;
 }
 

@@ -8,7 +8,7 @@
 // Entry points: builder_snap_cursor, builder_drag_update, builder_axis_snap,
 // builder_sel_anchor, builder_on_circle_rim, builder_scn_near_vertex,
 // builder_scn_near_edge, builder_scn_insert_vertex, builder_scn_remove_vertex,
-// draft_point_rejected, editor_tool_colour, ed_px, ed_tool_draws_ring,
+// draft_point_rejected, ed_segments_cross, editor_tool_colour, ed_px, ed_tool_draws_ring,
 // ed_tool_draws_line.
 #pragma once
 #include "core/base.h"
@@ -37,6 +37,9 @@ i64 builder_scn_near_vertex(V2 p);
 bool builder_scn_near_edge(V2 p, i64* insert, V2* point);
 void builder_scn_insert_vertex(i64 index, V2 p);
 bool builder_scn_remove_vertex(i64 index);
+// Segments a-b and c-d cross properly: every orientation at least 1e-6 from
+// zero and each segment's ends on opposite sides of the other.
+bool ed_segments_cross(V2 a, V2 b, V2 c, V2 d);
 // The candidate would repeat the draft's last point or cross an earlier edge of a ring.
 bool draft_point_rejected(V2 c);
 // The armed tool's colour at an alpha, RGBA8 (red in the low byte).

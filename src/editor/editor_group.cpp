@@ -117,19 +117,8 @@ void editor_offset_selected(V2 d, std::span<const i64> places) {
 }
 
 std::vector<V2>* editor_element_ref(Ed_Kind kind, i64 index) {
-    Builder_State& b = builder;
-    if (index < 0) return nullptr;
-    auto at = [index](auto& v) -> std::vector<V2>* {
-        return index < (i64)v.size() ? &v[(size_t)index].points : nullptr;
-    };
-    switch (kind) {
-        case Ed_Kind::Building: return at(b.buildings);
-        case Ed_Kind::Road: return at(b.roads);
-        case Ed_Kind::Water_Area: return at(b.water_areas);
-        case Ed_Kind::Water_Line: return at(b.water_lines);
-        case Ed_Kind::Green: return at(b.greens);
-        default: return nullptr;
-    }
+    // The builder is a mutable global: its const view may be written through.
+    return const_cast<std::vector<V2>*>(builder_points_of(kind, index));
 }
 
 bool editor_vertex_set(Ed_Ref r, i64 v, V2 p) {

@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "core/hooks.h"
+#include "editor/editor_edit.h"
 #include "editor/editor_files.h"
 #include "editor/editor_open.h"
 #include "editor/editor_state.h"
@@ -99,12 +100,7 @@ void ed_play_match(std::span<const i64> list, std::span<const u8> candidate, con
             ob.height_dm = bl.height_dm;
             ob.roof = bl.roof;
             ob.kind = bl.kind;
-            f64 sum = 0;
-            for (size_t p = 0; ob.count >= 3 && p < bl.points.size(); ++p) {
-                const V2 a = bl.points[p], c = bl.points[(p + 1) % bl.points.size()];
-                sum += (f64)a.x * c.y - (f64)c.x * a.y;
-            }
-            areas[k] = std::fabs(sum) / 2;
+            areas[k] = ob.count >= 3 ? ed_ring_area(bl.points) : 0;
             ob.area = (f32)areas[k];
             centres[k] = {((f64)bl.bbox_min.x + bl.bbox_max.x) / 2 - b.bounds.min.x,
                           ((f64)bl.bbox_min.y + bl.bbox_max.y) / 2 - b.bounds.min.y};

@@ -37,23 +37,25 @@ V2 snapped(V2 w) {
     return p;
 }
 
-f64 orient(V2 a, V2 b, V2 c) { return ((f64)b.x - a.x) * ((f64)c.y - a.y) - ((f64)b.y - a.y) * ((f64)c.x - a.x); }
-
 // The closing edge (last point to first) properly crosses an edge that shares no point with it.
 bool closing_crosses(const std::vector<V2>& d) {
     const size_t n = d.size();
     if (n < 4) return false;
-    const V2 a = d[n - 1], b = d[0];
-    for (size_t j = 0; j + 4 <= n; ++j) {
-        const V2 c = d[j + 1], e = d[j + 2];
-        const f64 o1 = orient(a, b, c), o2 = orient(a, b, e), o3 = orient(c, e, a), o4 = orient(c, e, b);
-        if (std::fabs(o1) < 1e-6 || std::fabs(o2) < 1e-6 || std::fabs(o3) < 1e-6 || std::fabs(o4) < 1e-6) continue;
-        if ((o1 > 0) != (o2 > 0) && (o3 > 0) != (o4 > 0)) return true;
-    }
+    for (size_t j = 0; j + 4 <= n; ++j)
+        if (ed_segments_cross(d[n - 1], d[0], d[j + 1], d[j + 2])) return true;
     return false;
 }
 
 void select_only(Ed_Kind k, i64 index) { ed_sel.sel.assign(1, Ed_Ref{k, index}); }
+
+// What every finished draft ends with.
+void made() {
+    Editor_State& e = editor;
+    e.dirty = e.bounds_dirty = true;
+    e.draft.clear();
+    sfx_play(Sfx::Unit_Place);
+    editor_status_set("editor.status.made", false);
+}
 
 void finish_ring() {
     Editor_State& e = editor;
@@ -80,10 +82,7 @@ void finish_ring() {
         b.water_dirty = true;
         select_only(Ed_Kind::Water_Area, (i64)b.water_areas.size() - 1);
     }
-    e.dirty = e.bounds_dirty = true;
-    e.draft.clear();
-    sfx_play(Sfx::Unit_Place);
-    editor_status_set("editor.status.made", false);
+    made();
 }
 
 void finish_line() {
@@ -109,10 +108,7 @@ void finish_line() {
         b.roads_dirty = true;
         select_only(Ed_Kind::Road, (i64)b.roads.size() - 1);
     }
-    e.dirty = e.bounds_dirty = true;
-    e.draft.clear();
-    sfx_play(Sfx::Unit_Place);
-    editor_status_set("editor.status.made", false);
+    made();
 }
 
 void draft_click(V2 s, V2 w) {

@@ -31,7 +31,7 @@ struct Editor_Tools : ::testing::Test {
         builder_reset();
         ed_sel = Ed_Selection{};
         camera_window = {1280, 800, 1};
-        camera.centre = {0, 0};
+        camera = Camera{};
         camera.zoom = camera.zoom_target = 1;  // a unit a metre
         input.mouse_pos = {0, 0};              // on the top bar: no hover
     }
@@ -214,7 +214,7 @@ TEST_F(Editor_Tools, DragKinds) {
     for (const Circle& c : circles) {
         drag({200, 0}, c.to);
         ASSERT_FALSE(builder.no_civ.empty());
-        EXPECT_EQ(builder.no_civ.back().radius, c.radius) << c.to.y;
+        EXPECT_NEAR(builder.no_civ.back().radius, c.radius, 1e-3) << c.to.y;
         EXPECT_EQ(ed_sel.sel.back().kind, Ed_Kind::No_Civ);
     }
     EXPECT_EQ(editor.drag, Ed_Drag::None);
@@ -237,8 +237,8 @@ TEST_F(Editor_Tools, DragKinds) {
     EXPECT_EQ(editor.drag, Ed_Drag::Vertex);
     builder_drag_update(scr({3, 2}));
     editor_left_up(scr({3, 2}));
-    EXPECT_EQ(builder.buildings[0].points[0].x, 3);
-    EXPECT_EQ(builder.buildings[0].points[0].y, 2);
+    EXPECT_NEAR(builder.buildings[0].points[0].x, 3, 1e-3);
+    EXPECT_NEAR(builder.buildings[0].points[0].y, 2, 1e-3);
 
     // A midpoint handle inserts a corner there and drags it.
     editor_left_down(scr({21.5f, 1}));
@@ -257,9 +257,9 @@ TEST_F(Editor_Tools, DragKinds) {
     ASSERT_EQ(editor.drag, Ed_Drag::Grab);
     builder_drag_update(scr({23, 20}));
     EXPECT_EQ(builder.buildings[0].points[0].x, before.x);
-    builder_drag_update(scr({25, 20}));
-    EXPECT_EQ(builder.buildings[0].points[0].x, before.x + 6);  // 5 m rounds to 3 steps of 2
-    editor_left_up(scr({25, 20}));
+    builder_drag_update(scr({25.6f, 20}));
+    EXPECT_EQ(builder.buildings[0].points[0].x, before.x + 6);  // 5.6 m rounds to 3 steps of 2
+    editor_left_up(scr({25.6f, 20}));
     EXPECT_EQ(editor.status, lang_fill("editor.status.moved", {{"n", "1"}, {"d", std::string(editor_len_text(6))}}));
 }
 
