@@ -286,3 +286,39 @@ TEST_F(Editor_Tools, OverlayFillsCapTheSelection) {
     editor_build_fills(nullptr);
     EXPECT_TRUE(editor.draft_verts.empty());
 }
+
+TEST_F(Editor_Tools, StageOutlineClicksAndBoxSelection) {
+    // A stage of two points: a click away from both and from their edge
+    // appends the third point and closes the outline.
+    builder_stage_add();
+    builder_cur_stage()->outline = {{0, 0}, {100, 0}};
+    editor.tool = Ed_Tool::Stages;
+    click({50, 80});
+    EXPECT_EQ(builder_cur_stage()->outline.size(), 3u);
+    EXPECT_EQ(builder.stage_sel_index, 2);
+    EXPECT_EQ(editor.status, lang_get("editor.status.stage_closed"));
+    // A press on a vertex picks it without adding one; a press on an edge inserts there.
+    click({100, 0});
+    EXPECT_EQ(builder_cur_stage()->outline.size(), 3u);
+    EXPECT_EQ(builder.stage_sel_index, 1);
+    click({50, 1});
+    ASSERT_EQ(builder_cur_stage()->outline.size(), 4u);
+    EXPECT_EQ(builder.stage_sel_index, 1);
+
+    // Box selection: Shift keeps the selection on a click on empty ground,
+    // Ctrl takes the boxed elements out of it.
+    builder.buildings = {square(0, 0, 10), square(40, 0, 10)};
+    editor.tool = Ed_Tool::Select;
+    ed_sel.sel = {{Ed_Kind::Building, 0}, {Ed_Kind::Building, 1}};
+    editor.shift_held = true;
+    click({200, 200});
+    EXPECT_EQ(ed_sel.sel.size(), 2u);
+    editor.shift_held = false;
+    editor.ctrl_held = true;
+    drag({-5, -5}, {20, 20});
+    ASSERT_EQ(ed_sel.sel.size(), 1u);
+    EXPECT_EQ(ed_sel.sel[0].index, 1);
+    editor.ctrl_held = false;
+    click({200, 200});
+    EXPECT_TRUE(ed_sel.sel.empty());
+}
