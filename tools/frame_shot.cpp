@@ -276,7 +276,8 @@
 //                         developer console (Ctrl+Space): its typed text, whether
 //                         that is the recalled last command, the names of the rows
 //                         it lists on screen and the highlighted row's name
-//              editor     null outside the map editor, else {map (its name,
+//              editor     null outside the map editor ({test_playing: true}
+//                         while a test play from it runs), else {map (its name,
 //                         "" when unnamed), title, counts {buildings, roads,
 //                         water_areas, water_lines, greens, no_civ, places},
 //                         stages, stage (current, from 0), tool, snap_m (0 off),
@@ -286,7 +287,11 @@
 //                         warnings (how many are listed), meshes
 //                         {roads, greens, water, buildings} (vertex counts),
 //                         widgets [{rect [x0, y0, x1, y1] (UI units), act,
-//                         payload, label, enabled, active}],
+//                         payload, label, enabled, active}], draft [[x, y]]
+//                         (the points of the shape being drawn, metres),
+//                         drag (none, grab, vertex, box_select, box_building,
+//                         slice, no_civ_place, no_civ_radius, stage_vertex,
+//                         ref_move, ref_corner, ref_turn), test_playing,
 //                         selection [[kind, index]] (kind 0..5: building, road,
 //                         water area, water line, green, no-civilian circle),
 //                         undo, redo (snapshots on each stack)}
@@ -1309,14 +1314,20 @@ nlohmann::json globe_report() {
 
 nlohmann::json editor_report() {
     using nlohmann::json;
-    if (game_status.app_mode != App_Mode::Editor) return nullptr;
+    if (game_status.app_mode != App_Mode::Editor)
+        return editor.test_playing ? json{{"test_playing", true}} : json(nullptr);
     static constexpr const char* TOOLS[] = {"Select", "Box", "Building", "Road", "Bridge", "Water",
                                             "Green", "No_Civ", "Stages", "Image", "Slice", "Move"};
     static constexpr const char* MODALS[] = {"None", "Name", "Open", "Types", "Help",
                                              "Setting", "Subtitle", "Welcome", "Height", "Ref_Width"};
+    static constexpr const char* DRAGS[] = {"none", "grab", "vertex", "box_select", "box_building", "slice",
+                                            "no_civ_place", "no_civ_radius", "stage_vertex", "ref_move",
+                                            "ref_corner", "ref_turn"};
     const Editor_State& e = editor;
     const Builder_State& b = builder;
     editor_layout_toolbar();
+    json draft = json::array();
+    for (V2 p : e.draft) draft.push_back({p.x, p.y});
     json widgets = json::array();
     for (const Ed_Widget& w : ed_widgets)
         widgets.push_back({{"rect", {w.x0, w.y0, w.x1, w.y1}},
@@ -1358,7 +1369,10 @@ nlohmann::json editor_report() {
               {"greens", b.green_mesh.vertices},
               {"water", b.water_mesh.vertices},
               {"buildings", b.building_mesh.vertices}}},
-            {"widgets", widgets}};
+            {"widgets", widgets},
+            {"draft", draft},
+            {"drag", DRAGS[(int)e.drag % 12]},
+            {"test_playing", e.test_playing}};
 }
 
 nlohmann::json menu_report() {

@@ -9,10 +9,12 @@
 #include "config/config.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_open.h"
+#include "editor/builder_tools.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_select.h"
 #include "editor/editor_standins.h"
+#include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
@@ -353,7 +355,7 @@ void editor_event(const App_Event& ev, Ed_Binding bind) {
             if (ev.mouse_button == App_Mouse_Button::Right) {
                 if (!builder_ui_blocks(p)) editor_right_click(p);
             } else if (left) {
-                editor_left_down(screen_pick_point(p));
+                editor_left_down(p);
             }
             return;
         }

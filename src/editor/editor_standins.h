@@ -26,29 +26,6 @@ void editor_rotate_selection(f32 degrees);
 // Takes an undo snapshot and deletes the selected elements.
 void editor_delete_selection();
 void editor_delete_pressed();
-// Appends a building with the new-building settings and selects it alone
-// (the caller takes the undo snapshot).
-void editor_add_building(std::span<const V2> ring);
-// The edge whose midpoint handle lies under the cursor (UI units).
-bool builder_sel_anchor(V2 cursor, i64* edge);
-// The cursor snapped to a corner or the grid; true when it took a corner.
-bool builder_snap_cursor(V2 p, V2* out);
-// The Box tool's square lock (Shift).
-void builder_axis_snap(V2 start, V2 end, V2* out_start, V2* out_end);
-// The drawing tools' draft and the pointer drags.
-void editor_draft_clear();
-void editor_draft_clear_points();
-i64 editor_draft_points();
-bool editor_draft_pending();
-void editor_draft_pop();
-void editor_finish_draft();
-bool editor_drag_active();
-void editor_drag_end();
-void editor_drag_cancel();
-// The left press on the map: for now only EXPAND MAP's click.
-void editor_left_down(V2 world);
-void editor_left_up(V2 ui);
-void builder_drag_update(V2 ui);
 // The reference image.
 void editor_ref_load_start(bool quiet);
 void editor_ref_start(std::string_view path, bool quiet);
@@ -64,7 +41,9 @@ void editor_expand_after_history();
 void editor_stage_uids_saved();
 // EXPAND MAP's squares covered by the loaded map.
 void builder_mark_tiles_from_geometry();
-// Saving: act 1 save, 2 save and test play, 3 save and publish.
+// Saving: act 1 save, 2 save and test play, 3 save and publish. Until saving
+// comes, only its own shortcut runs: a map whose files are there and that
+// nothing changed goes straight on to what follows the save.
 void editor_save_or_act(u8 act);
 // Checks the document and starts the save job.
 void editor_save_begin(u8 act);
@@ -87,9 +66,3 @@ struct Ed_Modal_Box {
 Ed_Modal_Box editor_layout_modal();
 void editor_modal_ok();
 void editor_modal_click(V2 p);
-// The class the game would give building `index` and whether a place types it.
-struct Ed_Play_Match {
-    u8 cls = 0;
-    bool typed = false;
-};
-Ed_Play_Match ed_play_match(i64 index);

@@ -16,6 +16,7 @@
 #include "editor/editor_doc.h"
 #include "editor/editor_select.h"
 #include "editor/editor_standins.h"
+#include "editor/editor_tools.h"
 #include "editor/editor_view.h"
 #include "install/builder.h"
 #include "lang/lang.h"
