@@ -291,7 +291,10 @@
 //                         (the points of the shape being drawn, metres),
 //                         drag (none, grab, vertex, box_select, box_building,
 //                         slice, no_civ_place, no_civ_radius, stage_vertex,
-//                         ref_move, ref_corner, ref_turn), test_playing}
+//                         ref_move, ref_corner, ref_turn), test_playing,
+//                         selection [[kind, index]] (kind 0..5: building, road,
+//                         water area, water line, green, no-civilian circle),
+//                         undo, redo (snapshots on each stack)}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -409,6 +412,8 @@
 #include "state/battle_marks.h"
 #include "shell/frame_figures.h"
 #include "shell/play_frame.h"
+#include "editor/editor_doc.h"
+#include "editor/editor_select.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
@@ -1331,8 +1336,13 @@ nlohmann::json editor_report() {
                            {"label", w.text},
                            {"enabled", w.enabled},
                            {"active", w.active}});
+    json selection = json::array();
+    for (Ed_Ref r : ed_sel.sel) selection.push_back({(int)r.kind, r.index});
     return {{"map", e.map_stem},
             {"title", e.display_name},
+            {"selection", selection},
+            {"undo", ed_history.undo.size()},
+            {"redo", ed_history.redo.size()},
             {"counts",
              {{"buildings", b.buildings.size()},
               {"roads", b.roads.size()},
