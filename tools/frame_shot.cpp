@@ -284,7 +284,8 @@
 //                         developer console (Ctrl+Space): its typed text, whether
 //                         that is the recalled last command, the names of the rows
 //                         it lists on screen and the highlighted row's name
-//              editor     null outside the map editor, else {map (its name,
+//              editor     null outside the map editor ({test_playing: true}
+//                         while a test play from it runs), else {map (its name,
 //                         "" when unnamed), title, counts {buildings, roads,
 //                         water_areas, water_lines, greens, no_civ, places},
 //                         stages, stage (current, from 0), tool, snap_m (0 off),
@@ -294,7 +295,14 @@
 //                         warnings (how many are listed), meshes
 //                         {roads, greens, water, buildings} (vertex counts),
 //                         widgets [{rect [x0, y0, x1, y1] (UI units), act,
-//                         payload, label, enabled, active}]}
+//                         payload, label, enabled, active}], draft [[x, y]]
+//                         (the points of the shape being drawn, metres),
+//                         drag (none, grab, vertex, box_select, box_building,
+//                         slice, no_civ_place, no_civ_radius, stage_vertex,
+//                         ref_move, ref_corner, ref_turn), test_playing,
+//                         selection [[kind, index]] (kind 0..5: building, road,
+//                         water area, water line, green, no-civilian circle),
+//                         undo, redo (snapshots on each stack)}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -412,6 +420,8 @@
 #include "state/battle_marks.h"
 #include "shell/frame_figures.h"
 #include "shell/play_frame.h"
+#include "editor/editor_doc.h"
+#include "editor/editor_select.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
@@ -1321,14 +1331,20 @@ nlohmann::json globe_report() {
 
 nlohmann::json editor_report() {
     using nlohmann::json;
-    if (game_status.app_mode != App_Mode::Editor) return nullptr;
+    if (game_status.app_mode != App_Mode::Editor)
+        return editor.test_playing ? json{{"test_playing", true}} : json(nullptr);
     static constexpr const char* TOOLS[] = {"Select", "Box", "Building", "Road", "Bridge", "Water",
                                             "Green", "No_Civ", "Stages", "Image", "Slice", "Move"};
     static constexpr const char* MODALS[] = {"None", "Name", "Open", "Types", "Help",
                                              "Setting", "Subtitle", "Welcome", "Height", "Ref_Width"};
+    static constexpr const char* DRAGS[] = {"none", "grab", "vertex", "box_select", "box_building", "slice",
+                                            "no_civ_place", "no_civ_radius", "stage_vertex", "ref_move",
+                                            "ref_corner", "ref_turn"};
     const Editor_State& e = editor;
     const Builder_State& b = builder;
     editor_layout_toolbar();
+    json draft = json::array();
+    for (V2 p : e.draft) draft.push_back({p.x, p.y});
     json widgets = json::array();
     for (const Ed_Widget& w : ed_widgets)
         widgets.push_back({{"rect", {w.x0, w.y0, w.x1, w.y1}},
@@ -1337,8 +1353,13 @@ nlohmann::json editor_report() {
                            {"label", w.text},
                            {"enabled", w.enabled},
                            {"active", w.active}});
+    json selection = json::array();
+    for (Ed_Ref r : ed_sel.sel) selection.push_back({(int)r.kind, r.index});
     return {{"map", e.map_stem},
             {"title", e.display_name},
+            {"selection", selection},
+            {"undo", ed_history.undo.size()},
+            {"redo", ed_history.redo.size()},
             {"counts",
              {{"buildings", b.buildings.size()},
               {"roads", b.roads.size()},
@@ -1365,7 +1386,10 @@ nlohmann::json editor_report() {
               {"greens", b.green_mesh.vertices},
               {"water", b.water_mesh.vertices},
               {"buildings", b.building_mesh.vertices}}},
-            {"widgets", widgets}};
+            {"widgets", widgets},
+            {"draft", draft},
+            {"drag", DRAGS[(int)e.drag % 12]},
+            {"test_playing", e.test_playing}};
 }
 
 nlohmann::json menu_report() {

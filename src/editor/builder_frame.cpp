@@ -11,7 +11,11 @@
 #include "editor/builder_overlays.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_ref.h"
+#include "editor/builder_tools.h"
+#include "editor/editor_edit.h"
+#include "editor/editor_select.h"
 #include "editor/editor_standins.h"
+#include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
@@ -156,6 +160,7 @@ void world_pass() {
     const Editor_State& e = editor;
     if (!e.warn_positions.empty()) poly_draw(mvp, e.warn_positions, e.warn_colours, 12, false, false, 0);
     editor_draw_veil(mvp);
+    editor_build_fills(&mvp);
     editor_append_overlay(mvp);
 }
 

@@ -12,11 +12,17 @@
 #include "draw/overlay.h"
 #include "draw/scenario_veil.h"
 #include "editor/builder_frame.h"
+#include "editor/builder_tools.h"
 #include "editor/editor_ref.h"
+#include "editor/editor_select.h"
+#include "editor/editor_slice.h"
 #include "editor/editor_standins.h"
+#include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
 #include "install/install.h"
+#include "map/mesh.h"
+#include "map/osm.h"
 #include "render/batches.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
@@ -64,7 +70,165 @@ void coast_marks(const std::vector<V2>& pts) {
     }
 }
 
+// The Box tool's or the Slice tool's first corner: the press of a running
+// drag, else the corner a click left pending.
+bool first_corner(Ed_Drag drag, V2* start) {
+    const Editor_State& e = editor;
+    if (e.drag == drag) *start = e.press_point;
+    else if (e.draft_pending) *start = e.draft_first;
+    else return false;
+    return true;
+}
+
+V2 snapped_cursor(bool* on_vertex = nullptr) {
+    V2 c;
+    const bool v = builder_snap_cursor(screen_pick_point(input.mouse_pos), &c);
+    if (on_vertex) *on_vertex = v;
+    return c;
+}
+
+// A disc as n triangles round c.
+void fill_disc(V2 c, f32 r, u32 colour, int n, std::vector<V2>* pos, std::vector<u32>* col) {
+    V2 prev{c.x + r, c.y};
+    for (int i = 1; i <= n; ++i) {
+        const f32 a = 2 * (f32)M_PI * (f32)i / (f32)n;
+        const V2 p{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+        pos->insert(pos->end(), {c, prev, p});
+        col->insert(col->end(), 3, colour);
+        prev = p;
+    }
+}
+
+// An element's area into fill batch A.
+void rasterize(Ed_Ref r, u32 colour) {
+    const Builder_State& b = builder;
+    Ed_Fills& a = ed_fills;
+    if (r.index < 0) return;
+    const size_t before = a.pos.size();
+    switch (r.kind) {
+        case Ed_Kind::No_Civ:
+            if (r.index < (i64)b.no_civ.size())
+                fill_disc(b.no_civ[(size_t)r.index].centre, b.no_civ[(size_t)r.index].radius, colour, 40, &a.pos, &a.col);
+            return;
+        case Ed_Kind::Road:
+            if (r.index < (i64)b.roads.size()) road_expand(&a.pos, b.roads[(size_t)r.index].points, b.roads[(size_t)r.index].width);
+            break;
+        case Ed_Kind::Water_Line:
+            if (r.index < (i64)b.water_lines.size()) {
+                const Ed_Water_Line& l = b.water_lines[(size_t)r.index];
+                road_expand(&a.pos, l.points, std::max(l.width, ed_px(6)));
+            }
+            break;
+        default: {
+            const std::vector<V2>* pts = builder_points_of(r.kind, r.index);
+            if (pts && pts->size() >= 3) ear_clip(*pts, &a.pos);
+        }
+    }
+    a.col.insert(a.col.end(), a.pos.size() - before, colour);
+}
+
+void slice_preview(V2 s, V2 c) {
+    if (std::sqrt((c.x - s.x) * (c.x - s.x) + (c.y - s.y) * (c.y - s.y)) < 0.5f) return;
+    const V2 lo{std::min(s.x, c.x), std::min(s.y, c.y)}, hi{std::max(s.x, c.x), std::max(s.y, c.y)};
+    std::vector<std::vector<V2>> pieces;
+    for (const Ed_Building& bl : builder.buildings) {
+        if (bl.bbox_max.x < lo.x || bl.bbox_min.x > hi.x || bl.bbox_max.y < lo.y || bl.bbox_min.y > hi.y) continue;
+        pieces.clear();
+        if (ed_slice_once(bl.points, s, c, &pieces) < 2) continue;
+        for (size_t i = 0; i < pieces.size(); ++i) ed_fill_poly(pieces[i], i % 2 == 0 ? 0x665973f2u : 0x66ffcc73u);
+    }
+}
+
+// The draft as lines: its segments, the next one to the cursor (red when
+// that point would be refused) and a ring's closing hint.
+void draft_lines() {
+    const Editor_State& e = editor;
+    const std::vector<V2>& d = e.draft;
+    if (d.empty()) return;
+    const u32 c = editor_tool_colour(1);
+    for (size_t i = 0; i + 1 < d.size(); ++i) tracer_line(d[i], d[i + 1], c);
+    const V2 cur = snapped_cursor();
+    tracer_line(d.back(), cur, draft_point_rejected(cur) ? 0xff3340f2u : c);
+    if (ed_tool_draws_ring() && d.size() >= 2) tracer_line(cur, d.front(), 0x59ffffffu);
+    if (e.tool == Ed_Tool::Water && e.new_water_kind == 3) coast_marks(editor_draft_with_cursor());
+}
+
+void box_lines(V2 a, V2 b, u32 c) {
+    const V2 p[5] = {a, {b.x, a.y}, b, {a.x, b.y}, a};
+    for (int i = 0; i < 4; ++i) tracer_line(p[i], p[i + 1], c);
+}
+
 }  // namespace
+
+Ed_Fills ed_fills;
+
+void ed_fill_poly(std::span<const V2> ring, u32 colour) {
+    std::vector<V2>& v = editor.draft_verts;
+    const size_t before = v.size();
+    ear_clip(ring, &v);
+    editor.draft_cols.insert(editor.draft_cols.end(), v.size() - before, colour);
+}
+
+void editor_build_fills(const Mat4* mvp) {
+    Editor_State& e = editor;
+    Ed_Fills& a = ed_fills;
+    a.pos.clear();
+    a.col.clear();
+    e.draft_verts.clear();
+    e.draft_cols.clear();
+    const std::vector<Ed_Ref>& sel = ed_sel.sel;
+    for (size_t i = 0; i < sel.size() && i < ED_SEL_FILL_MAX; ++i) rasterize(sel[i], 0x4d4dd9ffu);
+    const bool blocked = builder_ui_blocks(input.mouse_pos);
+    const Ed_Tool t = e.tool;
+    if ((t == Ed_Tool::Select || t == Ed_Tool::Move) && !e.expand_on && e.drag == Ed_Drag::None &&
+        e.modal == Ed_Modal::None && !blocked) {
+        Ed_Ref r;
+        if (editor_pick_element(snapped_cursor(), &r) && std::find(sel.begin(), sel.end(), r) == sel.end())
+            rasterize(r, 0x1fffffffu);
+    }
+    const u32 tc = editor_tool_colour(0.35f);
+    switch (t) {
+        case Ed_Tool::Road:
+        case Ed_Tool::Bridge:
+            if (!e.draft.empty())
+                ed_fill_line(editor_draft_with_cursor(), t == Ed_Tool::Road ? e.new_road_width : e.new_bridge_width, tc,
+                             &e.draft_verts, &e.draft_cols);
+            break;
+        case Ed_Tool::Building:
+        case Ed_Tool::Green: editor_draft_fill_poly(tc); break;
+        case Ed_Tool::Water:
+            if (e.new_water_kind <= 1) editor_draft_fill_poly(tc);
+            else if (e.new_water_kind == 2 && !e.draft.empty())
+                ed_fill_line(editor_draft_with_cursor(), e.new_river_width, tc, &e.draft_verts, &e.draft_cols);
+            break;
+        case Ed_Tool::No_Civ:
+            if (e.drag == Ed_Drag::No_Civ_Place) {
+                const V2 d = snapped_cursor() - e.press_point;
+                fill_disc(e.press_point, std::max(std::sqrt(d.x * d.x + d.y * d.y), 1.0f), tc, 40, &e.draft_verts,
+                          &e.draft_cols);
+            }
+            break;
+        case Ed_Tool::Box: {
+            V2 s, a0, b0;
+            if (first_corner(Ed_Drag::Box_Building, &s) && (!blocked || e.drag == Ed_Drag::Box_Building)) {
+                builder_axis_snap(s, snapped_cursor(), &a0, &b0);
+                const V2 ring[4] = {a0, {b0.x, a0.y}, b0, {a0.x, b0.y}};
+                ed_fill_poly(ring, tc);
+            }
+            break;
+        }
+        case Ed_Tool::Slice: {
+            V2 s;
+            if (first_corner(Ed_Drag::Slice, &s) && (!blocked || e.drag == Ed_Drag::Slice)) slice_preview(s, snapped_cursor());
+            break;
+        }
+        default: break;
+    }
+    if (!mvp) return;
+    poly_draw(*mvp, a.pos, a.col, 13, false, false, 0);
+    poly_draw(*mvp, e.draft_verts, e.draft_cols, 14, false, false, 0);
+    overlay_batch_clear(&line_batch);
+}
 
 void tracer_line(V2 a, V2 b, u32 colour) { add_line(a, b, colour); }
 
@@ -183,12 +347,46 @@ void editor_append_overlay(const Mat4& mvp) {
         tracer_line(top, knob, 0xe64dd9ffu);
         circle(knob, px(7), 0xe64dd9ffu, 20);
     }
-    if (editor.tool == Ed_Tool::Stages) builder_append_scenario_overlay();
-    // The snap ring, for the drawing tools.
-    const Ed_Tool t = editor.tool;
-    if (editor.modal == Ed_Modal::None && !builder_ui_blocks(input.mouse_pos) && t != Ed_Tool::Select &&
-        t != Ed_Tool::Image && t != Ed_Tool::Move)
-        circle(screen_pick_point(input.mouse_pos), px(4), 0xccffffffu, 16);
+    // The selection's outlines, every one of them.
+    for (const Ed_Ref& r : ed_sel.sel) {
+        if (r.index < 0 || (u8)r.kind > 5) continue;
+        if (r.kind == Ed_Kind::No_Civ) {
+            if (r.index < (i64)b.no_civ.size()) circle(b.no_civ[(size_t)r.index].centre, b.no_civ[(size_t)r.index].radius, 0xff4dd9ffu, 48);
+            continue;
+        }
+        const std::vector<V2>* pts = builder_points_of(r.kind, r.index);
+        if (!pts) continue;
+        for (size_t i = 0; i + 1 < pts->size(); ++i) tracer_line((*pts)[i], (*pts)[i + 1], 0xff4dd9ffu);
+        const bool ring = r.kind == Ed_Kind::Building || r.kind == Ed_Kind::Water_Area || r.kind == Ed_Kind::Green;
+        if (ring && pts->size() >= 3) tracer_line(pts->back(), pts->front(), 0xff4dd9ffu);
+    }
+    draft_lines();
+    const Editor_State& e = editor;
+    const Ed_Tool t = e.tool;
+    V2 start;
+    if (t == Ed_Tool::Box && first_corner(Ed_Drag::Box_Building, &start)) {
+        V2 a, c;
+        builder_axis_snap(start, snapped_cursor(), &a, &c);
+        box_lines(a, c, editor_tool_colour(1));
+    }
+    if (t == Ed_Tool::Slice && first_corner(Ed_Drag::Slice, &start)) {
+        tracer_line(start, snapped_cursor(), editor_tool_colour(1));
+        circle(start, px(4), editor_tool_colour(1), 16);
+    }
+    if (e.drag == Ed_Drag::Box_Select) box_lines(e.press_point, screen_pick_point(input.mouse_pos), rgba8_pack(config.col_selection));
+    if (t == Ed_Tool::No_Civ && e.drag == Ed_Drag::No_Civ_Place) {
+        const V2 d = snapped_cursor() - e.press_point;
+        circle(e.press_point, std::max(std::sqrt(d.x * d.x + d.y * d.y), 1.0f), 0xd9ffbf73u, 48);
+    }
+    if (t == Ed_Tool::Stages) builder_append_scenario_overlay();
+    // The snap ring, for the drawing tools and a dragged corner.
+    if (e.modal == Ed_Modal::None && !builder_ui_blocks(input.mouse_pos) &&
+        ((t != Ed_Tool::Select && t != Ed_Tool::Image && t != Ed_Tool::Move) || e.drag == Ed_Drag::Vertex)) {
+        bool on_vertex = false;
+        const V2 c = snapped_cursor(&on_vertex);
+        if (on_vertex) circle(c, px(7), 0xff99ff66u, 16);
+        else circle(c, px(4), 0xccffffffu, 16);
+    }
     tracer_draw(mvp, line_batch.positions, line_batch.colors, 1, false, 0);
     overlay_batch_clear(&line_batch);
 }

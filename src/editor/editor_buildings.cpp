@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "config/config.h"
-#include "editor/editor_standins.h"
+#include "editor/editor_play.h"
 #include "editor/editor_state.h"
+#include "editor/editor_tools.h"
 #include "install/builder.h"
 #include "install/builder_batches.h"
 #include "map/mesh.h"
@@ -144,6 +146,19 @@ u32 ed_height_colour(f32 h, f32 tallest) {
     return rgba8_pack(c);
 }
 
+u32 ed_types_colour(u8 cls, bool typed) {
+    switch (cls) {
+        case 1: return rgba8_pack(config.col_class_fuel);
+        case 2: return rgba8_pack(config.col_class_armory);
+        case 3: return rgba8_pack(config.col_class_civic);
+        case 4:
+        case 5:
+        case 6: return rgba8_pack(config.col_class_rescue);
+        case 7: return rgba8_pack(config.col_class_trade);
+        default: return typed ? lighten(config.col_building) : rgba8_pack(config.col_class_view_other);
+    }
+}
+
 void editor_rebuild_buildings() {
     Builder_State& b = builder;
     const Editor_State& e = editor;
@@ -160,11 +175,10 @@ void editor_rebuild_buildings() {
         ed_play.offset = offset;
         ed_play.cls.assign(n, 0);
         ed_play.typed.assign(n, 0);
-        for (size_t i = 0; i < n; ++i) {
-            Ed_Play_Match m = ed_play_match((i64)i);
-            ed_play.cls[i] = m.cls;
-            ed_play.typed[i] = m.typed;
-        }
+        std::vector<i64> all(n);
+        for (size_t i = 0; i < n; ++i) all[i] = (i64)i;
+        const std::vector<u8> candidate(n, 1);
+        ed_play_match(all, candidate, nullptr, ed_play.cls, ed_play.typed);
     }
     f32 tallest = 0;
     if (e.heights_view)
@@ -178,18 +192,7 @@ void editor_rebuild_buildings() {
         ear_clip(bl.points, &pos);
         u32 c = plain;
         if (e.types_view) {
-            switch (i < ed_play.cls.size() ? ed_play.cls[i] : 0) {
-                case 1: c = rgba8_pack(config.col_class_fuel); break;
-                case 2: c = rgba8_pack(config.col_class_armory); break;
-                case 3: c = rgba8_pack(config.col_class_civic); break;
-                case 4:
-                case 5:
-                case 6: c = rgba8_pack(config.col_class_rescue); break;
-                case 7: c = rgba8_pack(config.col_class_trade); break;
-                default:
-                    c = i < ed_play.typed.size() && ed_play.typed[i] ? lighten(config.col_building)
-                                                                     : rgba8_pack(config.col_class_view_other);
-            }
+            c = ed_types_colour(i < ed_play.cls.size() ? ed_play.cls[i] : 0, i < ed_play.typed.size() && ed_play.typed[i]);
         } else if (e.heights_view) {
             c = ed_height_colour(bl.height_dm * 0.1f, tallest);
         }

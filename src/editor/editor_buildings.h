@@ -4,7 +4,7 @@
 // footprints, plain, by the class each would have in play, or by height.
 // Entry points: editor_places_in, editor_building_place_map,
 // editor_building_place, ed_interior_point, ed_inside_ring,
-// ed_height_colour, editor_rebuild_buildings, ed_play (the play lists).
+// ed_height_colour, ed_types_colour, editor_rebuild_buildings, ed_play (the play lists).
 #pragma once
 #include <span>
 #include <vector>
@@ -35,4 +35,7 @@ i64 editor_building_place(i64 building);
 V2 ed_interior_point(std::span<const V2> ring);
 // The heights view's colour of a building `h` metres tall when the tallest is `tallest`.
 u32 ed_height_colour(f32 h, f32 tallest);
+// The types view's colour of a building of play class `cls` (Class_List);
+// a typed building the thinning left plain shows lightened.
+u32 ed_types_colour(u8 cls, bool typed);
 void editor_rebuild_buildings();

@@ -6,6 +6,7 @@
 #include "campaign/campaign.h"
 #include "config/config.h"
 #include "editor/editor_load.h"
+#include "editor/editor_doc.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"

@@ -9,7 +9,12 @@
 #include "config/config.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_open.h"
+#include "editor/builder_tools.h"
+#include "editor/editor_doc.h"
+#include "editor/editor_edit.h"
+#include "editor/editor_select.h"
 #include "editor/editor_standins.h"
+#include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
@@ -99,24 +104,6 @@ void modal_event(const App_Event& ev) {
     }
 }
 
-// Esc, Ctrl+A, Ctrl+I and a dropped file: leave EXPAND MAP, drop the draft,
-// and with the Stages tool the selection and the stage pick.
-void reset_tool_state(bool to_select) {
-    Editor_State& e = editor;
-    e.expand_on = false;
-    editor_draft_clear();
-    if (e.tool == Ed_Tool::Stages) {
-        editor_selection_clear();
-        builder.stage_sel_kind = 0;
-        builder.stage_sel_index = -1;
-        builder.stage_view_dirty = true;
-    }
-    if (to_select) {
-        e.tool = Ed_Tool::Select;
-        editor_drag_end();
-    }
-}
-
 void esc_cascade() {
     Editor_State& e = editor;
     if (e.expand_on) return editor_expand_toggle();
@@ -133,7 +120,7 @@ void esc_cascade() {
     }
     if (e.tool != Ed_Tool::Select) {
         sfx_play(Sfx::Tool_Cancel);
-        reset_tool_state(true);
+        editor_reset_tool(true);
         return;
     }
     editor_selection_clear();
@@ -177,9 +164,11 @@ void ctrl_key(const App_Event& ev) {
     switch (ev.key_code) {
         case APP_KEY_A:
         case APP_KEY_I:
-            if (e.tool != Ed_Tool::Select && e.tool != Ed_Tool::Move) reset_tool_state(true);
+            if (e.tool != Ed_Tool::Select && e.tool != Ed_Tool::Move) editor_reset_tool(true);
             if (ev.key_code == APP_KEY_I) return editor_select_invert();
-            return shift ? editor_select_similar() : editor_select_all();
+            if (shift) return editor_select_similar();
+            editor_select_all();
+            return;
         case APP_KEY_C: return editor_copy();
         case APP_KEY_D: return editor_duplicate();
         case APP_KEY_X: return editor_cut();
@@ -206,6 +195,24 @@ void ctrl_key(const App_Event& ev) {
 }
 
 }  // namespace
+
+// Esc, Ctrl+A, Ctrl+I and a dropped file: leave EXPAND MAP, drop the draft,
+// and with the Stages tool the selection and the stage pick.
+void editor_reset_tool(bool to_select) {
+    Editor_State& e = editor;
+    e.expand_on = false;
+    editor_draft_clear();
+    if (e.tool == Ed_Tool::Stages) {
+        editor_selection_clear();
+        builder.stage_sel_kind = 0;
+        builder.stage_sel_index = -1;
+        builder.stage_view_dirty = true;
+    }
+    if (to_select) {
+        e.tool = Ed_Tool::Select;
+        editor_drag_end();
+    }
+}
 
 void editor_pan_key(i32 key, bool down) {
     Editor_State& e = editor;
@@ -346,9 +353,9 @@ void editor_event(const App_Event& ev, Ed_Binding bind) {
                 return;
             }
             if (ev.mouse_button == App_Mouse_Button::Right) {
-                if (!builder_ui_blocks(p)) editor_right_click(screen_pick_point(p));
+                if (!builder_ui_blocks(p)) editor_right_click(p);
             } else if (left) {
-                editor_left_down(screen_pick_point(p));
+                editor_left_down(p);
             }
             return;
         }
@@ -359,7 +366,7 @@ void editor_event(const App_Event& ev, Ed_Binding bind) {
                 if (ev.mouse_button == App_Mouse_Button::Right) {
                     if (std::fabs(p.x - input.press_pos.x) < 5 && std::fabs(p.y - input.press_pos.y) < 5 &&
                         !builder_ui_blocks(p))
-                        editor_right_click(screen_pick_point(p));
+                        editor_right_click(p);
                 } else {
                     camera_glide_click(p);
                 }
@@ -390,7 +397,7 @@ void editor_event(const App_Event& ev, Ed_Binding bind) {
             if (path.empty()) return;
             e.expand_on = false;
             if (e.tool != Ed_Tool::Image) {
-                reset_tool_state(false);
+                editor_reset_tool(false);
                 e.tool = Ed_Tool::Image;
             }
             editor_drag_end();

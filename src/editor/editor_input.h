@@ -3,7 +3,7 @@
 // editor's buttons, the camera or the armed tool, and holds the editor's
 // fixed keyboard map.
 // Entry points: Ed_Binding, editor_event, editor_key_down, editor_key_up,
-// editor_pan_key.
+// editor_pan_key, editor_reset_tool.
 #pragma once
 #include "core/base.h"
 #include "platform/app.h"
@@ -20,3 +20,6 @@ void editor_event(const App_Event& ev, Ed_Binding bind);
 void editor_key_down(const App_Event& ev);
 void editor_key_up(const App_Event& ev);
 void editor_pan_key(i32 key, bool down);
+// Leaves EXPAND MAP and drops the draft, with the Stages tool also the
+// selection and the stage pick; to_select arms the Select tool and ends the drag.
+void editor_reset_tool(bool to_select);

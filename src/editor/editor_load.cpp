@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "editor/editor_files.h"
+#include "editor/editor_doc.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_view.h"

@@ -10,6 +10,7 @@
 #include "editor/editor_files.h"
 #include "editor/editor_load.h"
 #include "editor/editor_standins.h"
+#include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
 #include "lang/lang.h"

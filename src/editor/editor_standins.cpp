@@ -6,48 +6,19 @@
 #include "editor/editor_expand.h"
 #include "editor/editor_files.h"
 #include "editor/editor_open.h"
+#include "editor/editor_play.h"
 #include "editor/editor_state.h"
 #include "editor/editor_ui.h"
 #include "lang/lang.h"
 
-void editor_doc_reset() {}
-bool editor_can_undo() { return false; }
-bool editor_can_redo() { return false; }
-void editor_undo() {}
-void editor_redo() {}
-void editor_selection_clear() {}
-bool editor_selection_valid() { return false; }
-void editor_select_all() {}
-void editor_select_similar() {}
-void editor_select_invert() {}
 void editor_copy() {}
+void editor_copy_into(Ed_Doc*) {}
 void editor_duplicate() {}
-void editor_cut() {}
 void editor_paste(V2) {}
 void editor_nudge(V2) {}
 void editor_rotate_selection(f32) {}
-void editor_flip_selection(int) {}
+void editor_delete_selection() {}
 void editor_delete_pressed() {}
-void editor_draft_clear() {
-    editor.draft.clear();
-    editor.draft_pending = false;
-}
-void editor_draft_clear_points() { editor.draft.clear(); }
-i64 editor_draft_points() { return (i64)editor.draft.size(); }
-bool editor_draft_pending() { return editor.draft_pending; }
-void editor_draft_pop() {
-    if (!editor.draft.empty()) editor.draft.pop_back();
-}
-void editor_finish_draft() {}
-bool editor_drag_active() { return editor.drag != Ed_Drag::None; }
-void editor_drag_end() { editor.drag = Ed_Drag::None; }
-void editor_drag_cancel() { editor.drag = Ed_Drag::None; }
-void editor_left_down(V2 world) {
-    if (editor.expand_on) editor_expand_click(world);
-}
-void editor_left_up(V2) {}
-void editor_right_click(V2) {}
-void builder_drag_update(V2) {}
 void editor_ref_load_start(bool) { editor.ref.loaded = true; }
 void editor_ref_start(std::string_view, bool) {}
 bool editor_ref_has_image() { return false; }
@@ -59,19 +30,14 @@ std::string editor_ref_deg_text(f32 degrees) {
     snprintf(text, sizeof text, "%.0f", (f64)degrees);
     return text;
 }
-bool editor_selected_ref(Ed_Ref*) { return false; }
-bool editor_sel_element(V2, i64*) { return false; }
-bool builder_sel_anchor(V2, i64*) { return false; }
-bool builder_snap_cursor(V2 p, V2* out) {
-    *out = p;
-    return false;
-}
-void builder_axis_snap(V2 start, V2 end, V2* out_start, V2* out_end) {
-    *out_start = start;
-    *out_end = end;
-}
+void editor_expand_after_history() {}
+void editor_stage_uids_saved() {}
 void builder_mark_tiles_from_geometry() {}
-void editor_save_or_act(u8) {}
+void editor_save_or_act(u8 act) {
+    const Editor_State& e = editor;
+    if (act == 1 || e.dirty || e.map_stem.empty() || !editor_files_exist(e.map_stem)) return;
+    editor_test_play((Ed_Save_Action)act);
+}
 void editor_save_begin(u8) {}
 bool editor_save_running() { return editor.save_running; }
 void editor_check() {}
@@ -141,4 +107,3 @@ void editor_modal_click(V2 p) {
         return;
     }
 }
-Ed_Play_Match ed_play_match(i64) { return {}; }

@@ -6,6 +6,7 @@
 // runs, and the history is empty.
 // Entry points: the procedures below.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,56 +14,18 @@
 #include "core/vec2.h"
 #include "install/builder.h"
 
-// The undo history.
-void editor_doc_reset();
-bool editor_can_undo();
-bool editor_can_redo();
-void editor_undo();
-void editor_redo();
-// The selection and what acts on it.
-void editor_selection_clear();
-bool editor_selection_valid();
-void editor_select_all();
-void editor_select_similar();
-void editor_select_invert();
+// What acts on the selection: the clipboard, moving, turning, deleting.
+struct Ed_Doc;
 void editor_copy();
+// Copies the selected elements into `doc`, with the places inside selected buildings.
+void editor_copy_into(Ed_Doc* doc);
 void editor_duplicate();
-void editor_cut();
 void editor_paste(V2 world);
 void editor_nudge(V2 d);
 void editor_rotate_selection(f32 degrees);
-void editor_flip_selection(int axis);
+// Takes an undo snapshot and deletes the selected elements.
+void editor_delete_selection();
 void editor_delete_pressed();
-// One element of the document.
-struct Ed_Ref {
-    Ed_Kind kind = Ed_Kind::Building;
-    i64 index = -1;
-};
-// True only when exactly one element is selected and it exists.
-bool editor_selected_ref(Ed_Ref* out);
-// The vertex of the one selected element under the pointer (UI units).
-bool editor_sel_element(V2 pointer, i64* index);
-// The edge whose midpoint handle lies under the cursor (UI units).
-bool builder_sel_anchor(V2 cursor, i64* edge);
-// The cursor snapped to a corner or the grid; true when it took a corner.
-bool builder_snap_cursor(V2 p, V2* out);
-// The Box tool's square lock (Shift).
-void builder_axis_snap(V2 start, V2 end, V2* out_start, V2* out_end);
-// The drawing tools' draft and the pointer drags.
-void editor_draft_clear();
-void editor_draft_clear_points();
-i64 editor_draft_points();
-bool editor_draft_pending();
-void editor_draft_pop();
-void editor_finish_draft();
-bool editor_drag_active();
-void editor_drag_end();
-void editor_drag_cancel();
-// The left press on the map: for now only EXPAND MAP's click.
-void editor_left_down(V2 world);
-void editor_left_up(V2 ui);
-void editor_right_click(V2 world);
-void builder_drag_update(V2 ui);
 // The reference image.
 void editor_ref_load_start(bool quiet);
 void editor_ref_start(std::string_view path, bool quiet);
@@ -72,9 +35,15 @@ void editor_ref_rotate(f32 degrees);
 void editor_ref_toggle();
 // A turn in degrees as the panels show it.
 std::string editor_ref_deg_text(f32 degrees);
+// After an undo or redo, brings the EXPAND MAP state in line with the document.
+void editor_expand_after_history();
+// Records the stages' uids as the saved ones (a new document starts saved).
+void editor_stage_uids_saved();
 // EXPAND MAP's squares covered by the loaded map.
 void builder_mark_tiles_from_geometry();
-// Saving: act 1 save, 2 save and test play, 3 save and publish.
+// Saving: act 1 save, 2 save and test play, 3 save and publish. Until saving
+// comes, only its own shortcut runs: a map whose files are there and that
+// nothing changed goes straight on to what follows the save.
 void editor_save_or_act(u8 act);
 // Checks the document and starts the save job.
 void editor_save_begin(u8 act);
@@ -97,9 +66,3 @@ struct Ed_Modal_Box {
 Ed_Modal_Box editor_layout_modal();
 void editor_modal_ok();
 void editor_modal_click(V2 p);
-// The class the game would give building `index` and whether a place types it.
-struct Ed_Play_Match {
-    u8 cls = 0;
-    bool typed = false;
-};
-Ed_Play_Match ed_play_match(i64 index);

@@ -47,6 +47,8 @@ enum class Ed_Drag : u8 {
     None, Grab, Vertex, Box_Select, Box_Building, Slice, No_Civ_Place, No_Civ_Radius, Stage_Vertex, Ref_Move,
     Ref_Corner, Ref_Turn
 };
+// What follows a save: 1 only saves, 2 starts a test play, 3 opens the publish dialog.
+enum class Ed_Save_Action : u8 { None, Save, Play, Publish };
 // The open modal dialog.
 enum class Ed_Modal : u8 { None, Name, Open, Types, Help, Setting, Subtitle, Welcome, Height, Ref_Width };
 
@@ -80,11 +82,37 @@ struct Editor_State {
     // The pointer's drag and the shape being drawn.
     Ed_Drag drag = Ed_Drag::None;
     V2 press_point{};          // world point of the press, snapped
+    V2 press_screen{};         // UI point of the last press
+    bool drag_moved = false;   // the pointer left the press by 5 units on an axis
+    V2 drag_offset{};          // world movement a Grab drag has applied so far
+    bool drag_began_change = false;  // the drag has opened its undoable change
     i64 drag_vertex = -1;      // the vertex a Vertex drag moves
     i64 ref_corner = 0;        // the picture's corner a Ref_Corner drag moves (0..3)
+    V2 ref_saved_centre{};     // the picture's placement at the press (Esc puts it back)
+    f32 ref_saved_width = 0, ref_saved_turn = 0;
+    V2 ref_grab_point{};       // world point of the press on the picture
+    f32 ref_grab_angle = 0;    // radians: from the picture's centre to the press
     std::vector<V2> draft;     // points placed so far, world metres
     bool draft_pending = false;  // Box or Slice holds a first point placed by a click
     V2 draft_first{};
+    f64 last_click_time = -1;  // clock of the last drawing click
+    V2 last_click_pos{};       // its UI point
+    std::vector<V2> draft_verts;  // the frame's draft preview: triangle corners
+    std::vector<u32> draft_cols;  // one colour per corner
+    // Settings for new elements.
+    f32 new_road_width = 10, new_bridge_width = 12, new_river_width = 30;
+    u8 new_water_kind = 0;     // 0 lake, 1 island, 2 river, 3 coast
+    i32 new_green_kind = 0;    // Green_Kind: 0 park, 1 woods
+    f32 new_nociv_radius = 60;
+    f32 new_bldg_height = 12;  // metres; 0 = unknown
+    u8 new_bldg_kind = 0;      // Building_Kind of a new building
+    i64 new_bldg_type = -1;    // index into EDITOR_TYPES of its place, -1 = none
+    // Test play: set from its start until the way back; what the return restores.
+    bool test_playing = false;
+    std::string play_name;
+    V2 play_centre{};
+    f32 play_zoom = 1;
+    Ed_Tool play_tool = Ed_Tool::Select;
     Ed_Modal modal = Ed_Modal::None;
     i64 modal_scroll = 0;
     std::string name_buf;     // the one-line text typed in a dialog, at most ED_NAME_MAX bytes

@@ -11,7 +11,7 @@
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "editor/editor_open.h"
-#include "editor/frame_standins.h"
+#include "editor/editor_play.h"
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
 #include "globe/run_modes.h"

@@ -7,7 +7,7 @@
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "core/game_status.h"
-#include "editor/frame_standins.h"
+#include "editor/editor_state.h"
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
@@ -47,7 +47,7 @@ void pause_menu_widgets() {
     button_row(148, first);
     Row_Button second[2];
     size_t n = 0;
-    if (editor_test_play) second[n++] = {Menu_Act::Back_To_Editor, lang_get("pause.back_to_editor"), {0.30f, 0.30f, 0.22f, 1}};
+    if (editor.test_playing) second[n++] = {Menu_Act::Back_To_Editor, lang_get("pause.back_to_editor"), {0.30f, 0.30f, 0.22f, 1}};
     if (continue_offered()) {
         std::string stage = std::to_string(campaign_run.stage + 2);
         continue_label = lang_fill("pause.continue_to", {Lang_Pair{"n", stage}});
