@@ -198,3 +198,15 @@ void ed_elem_bounds_update(Ed_Ref r) {
     if (r.kind == Ed_Kind::Building && i < b.buildings.size()) bounds_of(&b.buildings[i]);
     else if (r.kind == Ed_Kind::Water_Area && i < b.water_areas.size()) bounds_of(&b.water_areas[i]);
 }
+
+void ed_mark_layer(Ed_Kind k) {
+    Builder_State& b = builder;
+    switch (k) {
+        case Ed_Kind::Building: b.buildings_dirty = true; break;
+        case Ed_Kind::Road: b.roads_dirty = true; break;
+        case Ed_Kind::Water_Area:
+        case Ed_Kind::Water_Line: b.water_dirty = true; break;
+        case Ed_Kind::Green: b.greens_dirty = true; break;
+        case Ed_Kind::No_Civ: break;
+    }
+}

@@ -5,7 +5,8 @@
 // snapshot of a city costs a handful of allocations rather than one per element.
 // Entry points: Ed_Doc, Ed_History (ed_history), ed_doc_take, ed_doc_put,
 // ed_doc_free, ed_doc_points, editor_begin_change, editor_undo, editor_redo,
-// editor_can_undo, editor_can_redo, editor_doc_reset, ed_elem_bounds_update.
+// editor_can_undo, editor_can_redo, editor_doc_reset, ed_elem_bounds_update,
+// ed_mark_layer.
 #pragma once
 #include <span>
 #include <string>
@@ -73,3 +74,5 @@ void editor_doc_reset();
 // Recomputes a building's or water area's box from its points.
 struct Ed_Ref;
 void ed_elem_bounds_update(Ed_Ref r);
+// Raises the builder's layer marker of a kind (both water kinds share one).
+void ed_mark_layer(Ed_Kind k);

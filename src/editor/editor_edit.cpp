@@ -7,6 +7,7 @@
 
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
+#include "editor/builder_tools.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_expand.h"
@@ -23,38 +24,12 @@
 namespace {
 
 constexpr f32 NEAR2 = 81;          // squared UI units: a vertex under the pointer
-constexpr f32 STAGE_NEAR = 12;     // UI units: a stage outline vertex under the pointer
 constexpr f64 MIN_AREA = 0.5;      // square metres
 constexpr f32 MIN_BOX_SIDE = 1;    // metres
 
 bool is_ring(Ed_Kind k) { return k == Ed_Kind::Building || k == Ed_Kind::Water_Area || k == Ed_Kind::Green; }
 
 f32 cross(V2 a, V2 b) { return a.x * b.y - a.y * b.x; }
-
-void layer_dirty(Ed_Kind k) {
-    Builder_State& b = builder;
-    if (k == Ed_Kind::Building) b.buildings_dirty = true;
-    else if (k == Ed_Kind::Road) b.roads_dirty = true;
-    else if (k == Ed_Kind::Green) b.greens_dirty = true;
-    else b.water_dirty = true;
-}
-
-// The current stage's outline vertex nearest a world point within 12 UI
-// units, the later one winning a tie; -1 when none.
-i64 stage_near_vertex(V2 w) {
-    const Builder_Stage* s = builder_cur_stage();
-    const f32 reach = STAGE_NEAR / std::max(camera.zoom, 0.0001f);
-    i64 best = -1;
-    f32 best_d2 = reach * reach;
-    for (size_t i = 0; i < s->outline.size(); ++i) {
-        const f32 d2 = v2_len2(s->outline[i] - w);
-        if (d2 <= best_d2) {
-            best_d2 = d2;
-            best = (i64)i;
-        }
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -109,7 +84,7 @@ bool editor_delete_vertex(V2 pointer) {
     if (!editor_sel_element(pointer, &v)) return false;
     Ed_Ref r;
     editor_selected_ref(&r);
-    auto& pts = *const_cast<std::vector<V2>*>(builder_points_of(r.kind, r.index));
+    std::vector<V2>& pts = *editor_element_ref(r.kind, r.index);
     const bool ring = is_ring(r.kind);
     if ((i64)pts.size() <= (ring ? 3 : 2)) {
         editor_status_set("editor.status.min_corners", true);
@@ -129,7 +104,7 @@ bool editor_delete_vertex(V2 pointer) {
     editor_begin_change();
     pts.erase(pts.begin() + v);
     ed_elem_bounds_update(r);
-    layer_dirty(r.kind);
+    ed_mark_layer(r.kind);
     editor.dirty = true;
     editor.bounds_dirty = true;
     if (r.kind == Ed_Kind::Building) {
@@ -176,14 +151,12 @@ void editor_right_click(V2 pointer) {
         return;
     }
     if (e.tool == Ed_Tool::Stages) {
-        const i64 v = stage_near_vertex(screen_pick_point(pointer));
+        const i64 v = builder_scn_near_vertex(screen_pick_point(pointer));
         if (v >= 0) {
             editor_begin_change();
-            Builder_Stage* s = builder_cur_stage();
-            s->outline.erase(s->outline.begin() + v);
+            builder_scn_remove_vertex(v);
             builder.stage_sel_kind = 0;
             builder.stage_sel_index = -1;
-            builder.stage_view_dirty = true;
             return;
         }
     } else if (e.tool == Ed_Tool::Select) {

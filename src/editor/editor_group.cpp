@@ -46,22 +46,6 @@ const char* const EDITOR_TYPES[EDITOR_TYPE_COUNT] = {
     "shopping/specialty_store/hardware_home_and_garden_store/hardware_store",
 };
 
-namespace {
-
-void mark_kind(Ed_Kind k) {
-    Builder_State& b = builder;
-    switch (k) {
-        case Ed_Kind::Building: b.buildings_dirty = true; break;
-        case Ed_Kind::Road: b.roads_dirty = true; break;
-        case Ed_Kind::Water_Area:
-        case Ed_Kind::Water_Line: b.water_dirty = true; break;
-        case Ed_Kind::Green: b.greens_dirty = true; break;
-        default: break;
-    }
-}
-
-}  // namespace
-
 void editor_add_building(std::span<const V2> ring) {
     Builder_State& b = builder;
     Editor_State& e = editor;
@@ -107,7 +91,7 @@ void editor_offset_selected(V2 d, std::span<const i64> places) {
         if (!pts) continue;
         for (V2& p : *pts) p = p + d;
         ed_elem_bounds_update(r);
-        mark_kind(r.kind);
+        ed_mark_layer(r.kind);
         e.bounds_dirty = true;
     }
     for (i64 i : places)
@@ -133,7 +117,7 @@ bool editor_vertex_set(Ed_Ref r, i64 v, V2 p) {
         return false;
     }
     ed_elem_bounds_update(r);
-    mark_kind(r.kind);
+    ed_mark_layer(r.kind);
     Editor_State& e = editor;
     e.dirty = true;
     e.bounds_dirty = true;

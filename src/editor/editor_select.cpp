@@ -7,6 +7,7 @@
 
 #include "editor/editor_buildings.h"
 #include "editor/editor_doc.h"
+#include "editor/editor_group.h"
 #include "editor/editor_state.h"
 #include "state/camera_view.h"
 
@@ -18,8 +19,6 @@ namespace {
 constexpr i32 COASTLINE = 1;
 
 const std::vector<V2>* shape_points(Ed_Kind k, i64 i) { return builder_points_of(k, i); }
-
-std::vector<V2>* shape_points_mut(Ed_Kind k, i64 i) { return const_cast<std::vector<V2>*>(builder_points_of(k, i)); }
 
 bool in_box(V2 p, V2 lo, V2 hi) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
 
@@ -65,14 +64,6 @@ i64 similar_value(Ed_Ref r, const std::vector<i64>& place_of) {
         case Ed_Kind::No_Civ: return 0;
     }
     return 0;
-}
-
-void layer_dirty(Ed_Kind k) {
-    Builder_State& b = builder;
-    if (k == Ed_Kind::Building) b.buildings_dirty = true;
-    else if (k == Ed_Kind::Road) b.roads_dirty = true;
-    else if (k == Ed_Kind::Green) b.greens_dirty = true;
-    else b.water_dirty = true;
 }
 
 std::vector<i64> selected_buildings() {
@@ -323,7 +314,7 @@ void editor_flip_selection(int axis) {
             mirror(&b.no_civ[(size_t)r.index].centre);
             continue;
         }
-        std::vector<V2>& pts = *shape_points_mut(r.kind, r.index);
+        std::vector<V2>& pts = *editor_element_ref(r.kind, r.index);
         for (V2& p : pts) mirror(&p);
         // Rings keep their winding and a coastline its water side; roads and
         // rivers keep their direction.
@@ -331,7 +322,7 @@ void editor_flip_selection(int axis) {
             r.kind == Ed_Kind::Road || (r.kind == Ed_Kind::Water_Line && b.water_lines[(size_t)r.index].kind != COASTLINE);
         if (!keeps_order && pts.size() >= 2) std::reverse(pts.begin(), pts.end());
         ed_elem_bounds_update(r);
-        layer_dirty(r.kind);
+        ed_mark_layer(r.kind);
         editor.dirty = true;
         editor.bounds_dirty = true;
     }

@@ -162,12 +162,7 @@ void select_press(V2 s, V2 w) {
                 std::vector<V2>& pts = *editor_element_ref(r.kind, r.index);
                 const V2 mid = (pts[(size_t)edge] + pts[(size_t)(edge + 1) % pts.size()]) * 0.5f;
                 pts.insert(pts.begin() + edge + 1, mid);
-                switch (r.kind) {
-                    case Ed_Kind::Building: builder.buildings_dirty = true; break;
-                    case Ed_Kind::Road: builder.roads_dirty = true; break;
-                    case Ed_Kind::Green: builder.greens_dirty = true; break;
-                    default: builder.water_dirty = true;
-                }
+                ed_mark_layer(r.kind);
                 e.dirty = e.bounds_dirty = true;
                 e.drag = Ed_Drag::Vertex;
                 e.drag_vertex = edge + 1;

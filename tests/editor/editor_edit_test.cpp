@@ -114,6 +114,9 @@ TEST_F(Editor_Edit, BoxBuildingNeedsAMetreEachWay) {
     editor_box_building({1, 1}, {0, 0});
     EXPECT_FALSE(editor.status_error);
     EXPECT_TRUE(editor_can_undo());
+    ASSERT_EQ(builder.buildings.size(), 1u);
+    EXPECT_EQ(builder.buildings[0].bbox_max.x, 1);
+    ASSERT_EQ(ed_sel.sel.size(), 1u);
 }
 
 TEST_F(Editor_Edit, RightClickCascade) {
