@@ -357,6 +357,15 @@ std::string settings_text() {
 
 bool settings_save() { return save_write(SETTINGS_FILE, SETTINGS_PATH, settings_text()); }
 
+void country_select(std::string_view code) {
+    Player_Settings& p = player_settings;
+    const i64 index = std::max<i64>(country_index(code), 0);
+    if (index == p.custom_country) return;
+    p.custom_country = index;
+    p.custom_country_read.clear();
+    settings_save();
+}
+
 // ---- restore defaults and difficulty ----------------------------------------
 
 void settings_restore_defaults() {

@@ -48,6 +48,10 @@ void settings_restore_defaults();
 // A reload of the configuration from the settings (display overlays): the
 // stage's money grant is kept across it as every in-game reload does.
 void settings_config_reload();
+// The custom-map screen built a map for a place of this country: it becomes
+// the saved country (an unknown code gives the first row), saved when it
+// changed.
+void country_select(std::string_view code);
 // The settings screen's difficulty change: saves, closes the screen and
 // opens the difficulty choice.
 void settings_change_difficulty();
