@@ -669,6 +669,10 @@ void custom_poll() {
         }
         std::string text = custom_progress_text(step, k, t, s.stall_shown);
         if (s.open) custom_status(text, false, false);
+        else if (in_menus() && job->keep_campaign)
+            // A rebuild keeps saying which campaign it makes again.
+            set_menu_status(std::string(lang_fill("custom.rebuilding", {{"name", entry_display_name(custom_slot.entry)}})) +
+                            " " + text);
         else if (in_menus()) set_menu_status(text);
         return;
     }
