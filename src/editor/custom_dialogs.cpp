@@ -144,7 +144,7 @@ void custom_made_dialog(i64 entry, const Geo_Result& r) {
     made.entry = entry;
     made.stages = r.stage_count;
     made.buildings = r.building_count;
-    made.title = cut_to(lang_fill("custom.made_title", {{"name", r.title}}), 200);
+    made.title = cut_to(lang_fill("custom.made_title", {{"name", custom_shown(r.title)}}), 200);
     confirm_open(made.title, lang_get("custom.made_body"), custom_made_edit, Bind::None);
     confirm_modal.yes_label = lang_get("menu.edit_map");
     confirm_modal.no_label = lang_get("custom.play");

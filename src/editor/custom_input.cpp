@@ -215,11 +215,12 @@ void apply_result(std::unique_ptr<Custom_Job> job, const Scenario_Entry& kept, b
         return;
     }
     custom_screen_close();
-    set_menu_status(lang_fill("custom.made_mine", {{"name", r.title}, {"n", stages}}));
+    const std::string title = custom_shown(r.title);
+    set_menu_status(lang_fill("custom.made_mine", {{"name", title}, {"n", stages}}));
     if (game_status.app_mode == App_Mode::Editor)
-        editor_status_set("custom.made_mine", false, {{"name", r.title}, {"n", stages}});
+        editor_status_set("custom.made_mine", false, {{"name", title}, {"n", stages}});
     if (game_status.app_mode == App_Mode::Play)
-        flash_raise(text_cut_bytes(lang_fill("custom.ready_flash", {{"name", r.title}}), 160), false);
+        flash_raise(text_cut_bytes(lang_fill("custom.ready_flash", {{"name", title}}), 160), false);
 }
 
 void field_backspace() {
@@ -428,12 +429,12 @@ void custom_pick_town(i64 a) {
         std::snprintf(area, sizeof area, "%.0f", (double)row.area_km2);
         std::snprintf(share, sizeof share, "%d", (int)pct);
         custom_status(lang_fill(s.district_count > 0 ? "custom.too_big_parts" : "custom.too_big",
-                                {{"name", row.name}, {"area", area}, {"pct", share}}),
+                                {{"name", custom_shown(row.name)}, {"area", area}, {"pct", share}}),
                       false, false);
         return;
     }
     std::string kind = kind_text(row.kind);
-    custom_status(lang_fill("custom.picked", {{"name", s.place}, {"kind", kind}}), false, false);
+    custom_status(lang_fill("custom.picked", {{"name", custom_shown(s.place)}, {"kind", kind}}), false, false);
 }
 
 void custom_submit(bool busiest) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "campaign/custom_rebuild.h"
+#include "lang/glyphs.h"
 #include "lang/lang.h"
 #include "map/countries.h"
 #include "map/towns.h"
@@ -61,7 +62,7 @@ void box(Ui_Rect_List* r, f32 x0, f32 y0, f32 x1, f32 y1, bool focused) {
 // A one-line text field: the end of its text that fits the box, with the
 // cursor after it when focused.
 void field_draw(f32 x, f32 y, f32 w, std::string_view text, bool focused, u8 r, u8 g, u8 b) {
-    std::string shown(text);
+    std::string shown = custom_shown(text);
     if (focused) shown += "_";
     f32 cells = (w - 16) / 16;
     std::string_view v = shown;
@@ -83,13 +84,13 @@ Row_Texts row_texts(const Town_Result& res) {
     i64 pop = 0, country = -1;
     if (res.source == Town_Source::Towns) {
         const Town_Row& row = towns.index.rows[(size_t)res.row];
-        t.label = town_label(res.row, town_results.text);
+        t.label = custom_shown(town_label(res.row, town_results.text));
         kind = (u8)row.kind;
         pop = row.population;
         country = country_index(towns.index.country);
     } else {
         const World_Row& row = towns.world.rows[(size_t)res.row];
-        t.label = world_label(res.row, town_results.text);
+        t.label = custom_shown(world_label(res.row, town_results.text));
         kind = (u8)row.kind;
         pop = towns.world.population[(size_t)res.row];
         country = country_index(std::string_view(row.country, 2));
@@ -138,6 +139,8 @@ void draw_list(V2 o) {
 }
 
 }  // namespace
+
+std::string custom_shown(std::string_view utf8) { return cp_from_utf8_in(lang_table.codepage, utf8); }
 
 V2 custom_panel_origin(V2 ui) { return {(ui.x - PANEL_W) / 2, std::max((ui.y - PANEL_H) / 2, 8.0f)}; }
 
@@ -211,7 +214,7 @@ void layout_custom() {
             else {
                 i64 row = s.districts[(size_t)d];
                 if (row < 0 || row >= (i64)towns.index.rows.size()) continue;
-                name = chip_name(towns.index.rows[(size_t)row].name);
+                name = chip_name(custom_shown(towns.index.rows[(size_t)row].name));
             }
             f32 w = label_width(name) + 20;
             if (x + w > o.x + 800) {
@@ -296,7 +299,7 @@ void record_custom() {
     }
     if (!s.streets_there.empty() && line_y < o.y + 428) {
         std::string t = std::string(lang_get("custom.streets_there")) + " ";
-        for (size_t i = 0; i < s.streets_there.size(); ++i) t += (i ? ", " : "") + s.streets_there[i];
+        for (size_t i = 0; i < s.streets_there.size(); ++i) t += (i ? ", " : "") + custom_shown(s.streets_there[i]);
         print_at(o.x + 20, line_y, text_cut_bytes(t, 48), 180, 186, 198);
     }
     for (const Widget& w : widgets)

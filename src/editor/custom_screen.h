@@ -82,6 +82,9 @@ void record_custom();
 std::string_view custom_code_label(std::string_view country_code);
 // 1234567 -> "1,234,567".
 std::string thousands(i64 n);
+// A place name from the towns data (UTF-8) in the language's code page, for
+// the screen's texts.
+std::string custom_shown(std::string_view utf8);
 // The status line broken into lines of at most 48 characters.
 std::vector<std::string_view> custom_status_lines(std::string_view text);
 
