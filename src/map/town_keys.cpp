@@ -132,7 +132,15 @@ u32 fold_code_point(u32 c) {
 
 bool text_equal_fold(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size())
-        if (fold_code_point(utf8_decode(a, &i)) != fold_code_point(utf8_decode(b, &j))) return false;
+    while (i < a.size() && j < b.size()) {
+        const u8 x = (u8)a[i], y = (u8)b[j];
+        if (x < 0x80 && y < 0x80) {  // the common case, without decoding
+            if (fold_code_point(x) != fold_code_point(y)) return false;
+            i++;
+            j++;
+        } else if (fold_code_point(utf8_decode(a, &i)) != fold_code_point(utf8_decode(b, &j))) {
+            return false;
+        }
+    }
     return i == a.size() && j == b.size();
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "config/config.h"
 #include "map/countries.h"
 #include "map/town_keys.h"
 #include "map/towns.h"
@@ -25,12 +26,6 @@ const std::array<Us_State, 52> us_states{{
 }};
 
 namespace {
-
-std::string_view trim(std::string_view t) {
-    const size_t a = t.find_first_not_of(" \t\r\n\f\v");
-    if (a == std::string_view::npos) return {};
-    return t.substr(a, t.find_last_not_of(" \t\r\n\f\v") - a + 1);
-}
 
 i64 country_row(i64 index) { return index >= 0 && index < COUNTRY_COUNT ? index : 0; }
 
@@ -79,7 +74,7 @@ Town_Query town_query_key(std::string_view text, i64 saved) {
         q.other_place = text;
         return q;
     }
-    const std::string_view p = trim(text.substr(0, comma)), qual = trim(text.substr(comma + 1));
+    const std::string_view p = ini_trim(text.substr(0, comma)), qual = ini_trim(text.substr(comma + 1));
     const i64 m = country_find(qual, true);
     i64 region_country = -1;
     if (names_loaded_region(qual))
@@ -114,20 +109,20 @@ Town_Query town_query_key(std::string_view text, i64 saved) {
 std::string drop_middle_parts(std::string_view text) {
     const size_t first = text.find(','), last = text.rfind(',');
     if (first == last) return std::string(text);
-    std::string out(trim(text.substr(0, first)));
+    std::string out(ini_trim(text.substr(0, first)));
     out += ", ";
-    out += trim(text.substr(last + 1));
+    out += ini_trim(text.substr(last + 1));
     return out;
 }
 
 Place_Split place_area_split(std::string_view text) {
-    const std::string_view t = trim(text);
+    const std::string_view t = ini_trim(text);
     const size_t comma = t.rfind(',');
-    if (comma != std::string_view::npos) return {trim(t.substr(0, comma)), trim(t.substr(comma + 1))};
+    if (comma != std::string_view::npos) return {ini_trim(t.substr(0, comma)), ini_trim(t.substr(comma + 1))};
     const size_t space = t.rfind(' ');
     if (space != std::string_view::npos && space >= 1) {
         const std::string_view word = t.substr(space + 1);
-        if ((word.size() == 2 || word.size() == 3) && table_has_region_code(word)) return {trim(t.substr(0, space)), word};
+        if ((word.size() == 2 || word.size() == 3) && table_has_region_code(word)) return {ini_trim(t.substr(0, space)), word};
     }
     return {t, {}};
 }

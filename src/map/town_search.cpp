@@ -112,12 +112,6 @@ int best_level(std::string_view key, std::string_view name_key, std::string_view
     return best;
 }
 
-std::string_view trim(std::string_view t) {
-    const size_t a = t.find_first_not_of(" \t\r\n\f\v");
-    if (a == std::string_view::npos) return {};
-    return t.substr(a, t.find_last_not_of(" \t\r\n\f\v") - a + 1);
-}
-
 // ---- The towns table -----------------------------------------------------------
 
 i64 town_importance(const Town_Row& r) {
@@ -133,13 +127,14 @@ Hits town_search(std::string_view text) {
     Level_Lists lists;
     const bool region_mode = pk.size() != 2 && qk.empty();
     for (i64 i = 0; i < (i64)rows.size(); i++) {
+        // Enough whole names; the region list may still want rows.
+        if (lists.level[0].full() && !(region_mode && !lists.region.full())) break;
         const Town_Row& r = rows[(size_t)i];
         if (region_mode && !lists.region.full() && r.kind != Place_Kind::District && key_list_has(pk, r.region_keys))
             lists.region.push(i);
         const int level = best_level(pk, r.name_key, r.alt_key, r.alias_keys, '|');
         if (level < 0 || lists.level[level].full() || !town_in_area(r, qk)) continue;
         lists.level[level].push(i);
-        if (lists.level[0].full() && !(region_mode && !lists.region.full())) break;
     }
     if (pk.size() >= 4 && lists.found() + lists.region.n <= 7) {
         const Letter_Histogram hist = town_histogram(pk);
@@ -194,10 +189,10 @@ bool region_starts_with(size_t row, std::string_view qk) {
 
 Hits world_search(std::string_view text, std::string_view excluded) {
     const World_Index& w = towns.world;
-    const std::string_view t = trim(text);
+    const std::string_view t = ini_trim(text);
     const size_t comma = t.rfind(',');
-    const std::string wk = town_key(comma == std::string_view::npos ? t : trim(t.substr(0, comma)));
-    const std::string qk = comma == std::string_view::npos ? std::string() : town_key(trim(t.substr(comma + 1)));
+    const std::string wk = town_key(comma == std::string_view::npos ? t : ini_trim(t.substr(0, comma)));
+    const std::string qk = comma == std::string_view::npos ? std::string() : town_key(ini_trim(t.substr(comma + 1)));
     if (wk.size() < 2) return {};
     Level_Lists lists;
     auto settle = [&](size_t row, int level) {
@@ -380,7 +375,7 @@ std::string world_label(i64 row, std::string_view typed) {
     std::string label(name);
     std::string_view bracket = alt;
     if (!typed.empty() && !aliases.empty()) {
-        const std::string_view t = trim(typed);
+        const std::string_view t = ini_trim(typed);
         const std::string key = town_key(t.substr(0, std::min(t.rfind(','), t.size())));
         const std::string_view hit = town_alias_hit(key, world_name_key((size_t)row), world_alt_key((size_t)row), aliases,
                                                     world_alias_keys((size_t)row), '\n');

@@ -19,6 +19,10 @@ Towns towns;
 namespace {
 
 constexpr i64 WORLD_ROW_MAX = (i64)1 << 30;
+// Population and importance bonus are held far inside i64, so the search's
+// importance (the larger of population and a floor, plus the bonus) cannot
+// overflow whatever a file holds.
+constexpr i64 TOWN_COUNT_MAX = (i64)1 << 40;
 
 // A finite decimal number of magnitude at most 1e9, the whole field.
 bool read_decimal(std::string_view f, f64* out) {
@@ -120,8 +124,8 @@ Towns_Index town_parse(std::string_view country, std::string text_in) {
         r.east = num[5];
         r.area_km2 = (f32)std::max(num[6], 0.0);
         r.radius = (f32)std::clamp(num[7], 0.0, 2000000.0);
-        r.population = integer_or_zero(f[14]);
-        r.bonus = integer_or_zero(f[15]);
+        r.population = std::clamp<i64>(integer_or_zero(f[14]), 0, TOWN_COUNT_MAX);
+        r.bonus = std::clamp<i64>(integer_or_zero(f[15]), -TOWN_COUNT_MAX, TOWN_COUNT_MAX);
         if (!read_integer(f[16], &r.parent)) r.parent = -1;
         r.aliases = n >= 18 ? f[17] : std::string_view();
         Spans s;

@@ -6,11 +6,13 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "audio/mixer.h"
 #include "config/keybinds.h"
 #include "lang/font_files.h"
+#include "map/countries.h"
 #include "menus/settings.h"
 #include "online/frame_standins.h"
 #include "platform/files.h"
@@ -216,6 +218,26 @@ TEST_F(Settings_File, FailedSaveKeepsTheLastFile) {
     std::vector<Dir_Entry> names;
     dir_list("steam_cloud", &names);
     EXPECT_EQ(names.size(), 1u);
+}
+
+TEST_F(Settings_File, CountrySelectSavesOnChange) {
+    Temp_Cwd cwd;
+    settings_apply_key("custom_country", "ZZ", nullptr);  // kept as read while unknown
+    ASSERT_EQ(ps.custom_country, -1);
+    country_select("DE");
+    EXPECT_EQ(ps.custom_country, country_index("DE"));
+    std::string text;
+    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
+    EXPECT_NE(text.find("\ncustom_country = DE\n"), std::string::npos);
+    // The same country again writes nothing.
+    std::remove(SETTINGS_PATH);
+    country_select("DE");
+    EXPECT_FALSE(file_read_all(SETTINGS_PATH, &text));
+    // A code the table does not hold selects the first row.
+    country_select("ZZ");
+    EXPECT_EQ(ps.custom_country, 0);
+    ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
+    EXPECT_NE(text.find("\ncustom_country = US\n"), std::string::npos);
 }
 
 }  // namespace
