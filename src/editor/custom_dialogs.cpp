@@ -61,15 +61,6 @@ const Scenario_Entry* entry_at(i64 e) {
     return &scenario_list[(size_t)e];
 }
 
-bool same_path(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] == '\\' ? '/' : a[i], y = b[i] == '\\' ? '/' : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The menu's play of a remembered entry: on the globe the dialog's sandbox
 // choice becomes the preference, the entry's pin is focused and it is
 // played unless locked; elsewhere it is played at once.
@@ -94,7 +85,7 @@ void existing_play() {
 // A file of the campaign, inside `folder` itself and not a link.
 bool file_in(std::string_view path, std::string_view folder) {
     if (folder.empty() || path.size() <= folder.size() + 1) return false;
-    if (!same_path(path.substr(0, folder.size()), folder)) return false;
+    if (!custom_same_path(path.substr(0, folder.size()), folder)) return false;
     char sep = path[folder.size()];
     if (sep != '/' && sep != '\\') return false;
     std::string_view rest = path.substr(folder.size() + 1);
@@ -109,6 +100,15 @@ i64 delete_in(const std::string& path, std::initializer_list<std::string_view> f
 }
 
 }  // namespace
+
+bool custom_same_path(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] == '\\' ? '/' : a[i], y = b[i] == '\\' ? '/' : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
 
 bool custom_existing_ask(i64 entry) {
     const Scenario_Entry* e = entry_at(entry);
@@ -233,7 +233,7 @@ i64 custom_delete_files(const Scenario_Entry& e) {
 void custom_do_delete() {
     const Scenario_Entry* found = nullptr;
     for (const Scenario_Entry& e : scenario_list)
-        if (e.custom && same_path(e.file_path, deleting.file_path)) {
+        if (e.custom && custom_same_path(e.file_path, deleting.file_path)) {
             found = &e;
             break;
         }

@@ -33,6 +33,9 @@ void custom_ask_delete(i64 entry);
 // The delete dialog's YES.
 void custom_do_delete();
 
+// Whether two paths are the same, a backslash and "/" counting as equal.
+bool custom_same_path(std::string_view a, std::string_view b);
+
 // Deletes the files of a campaign made from a place: its campaign file, its
 // map and that map's grid cache, and the named grid cache of the map name.
 // Only files inside the custom and own-map folders (and the grid caches) go,

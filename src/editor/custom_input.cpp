@@ -55,15 +55,6 @@ bool has_digit(std::string_view s) {
 
 std::string cut_to(std::string_view s, size_t max) { return std::string(text_cut_bytes(s, max)); }
 
-bool same_path(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] == '\\' ? '/' : a[i], y = b[i] == '\\' ? '/' : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
 i64 now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -181,7 +172,8 @@ void apply_result(std::unique_ptr<Custom_Job> job, const Scenario_Entry& kept, b
     i64 found = -1;
     for (size_t i = 0; i < scenario_list.size(); ++i) {
         const Scenario_Entry& e = scenario_list[i];
-        if (same_path(e.file_path, r.campaign_path) || (job->keep_campaign && same_path(e.file_path, job->campaign_file))) {
+        if (custom_same_path(e.file_path, r.campaign_path) ||
+            (job->keep_campaign && custom_same_path(e.file_path, job->campaign_file))) {
             found = (i64)i;
             break;
         }
