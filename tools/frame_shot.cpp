@@ -303,6 +303,14 @@
 //                         selection [[kind, index]] (kind 0..5: building, road,
 //                         water area, water line, green, no-civilian circle),
 //                         undo, redo (snapshots on each stack)}
+//              custom     the custom-map screen: {open, country (the search
+//                         country's code), saved_country, place, cross, focus,
+//                         towns {country, state, rows}, world {state, rows},
+//                         suggestions [{source "towns"/"world", row, label}],
+//                         selected, picked, districts, status, status_error,
+//                         status_hint, streets_there, job (null, or {step,
+//                         done, total}: the build running), result (null, or
+//                         {status, title, stages, buildings}: the last build)}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -422,6 +430,10 @@
 #include "shell/play_frame.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_select.h"
+#include "editor/custom_screen.h"
+#include "map/countries.h"
+#include "map/town_search.h"
+#include "map/towns.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
@@ -584,6 +596,7 @@ std::string screen_name() {
     else if (home_mode() && welcome_panel.show) s = "welcome";
     else if (difficulty_picker.open || (home_mode() && difficulty_unset())) s = "difficulty picker";
     else s = app_mode_name(game_status.app_mode);
+    if (custom_screen.open) s += " + custom map";
     if (confirm_modal.open) s += " + confirm dialog \"" + confirm_modal.title + "\"";
     return s;
 }
@@ -1294,6 +1307,55 @@ nlohmann::json saves_report() {
 
 // The main menu's list as the player sees it, the selection and the status line.
 // The globe screen's state and whether its world file loaded.
+nlohmann::json custom_report() {
+    using json = nlohmann::json;
+    static constexpr const char* STATES[] = {"None", "Loading", "Ready", "Missing", "Failed", "Off"};
+    static constexpr const char* RESULTS[] = {"None", "Ok", "Need_Cross", "Bad_Cross", "Code_Not_Found", "No_Data",
+                                              "Network", "Cross_Not_Found", "Postal_Damaged", "Write_Failed",
+                                              "Map_Too_Big", "No_Postal", "Damaged"};
+    const Custom_Screen& s = custom_screen;
+    json suggestions = json::array();
+    for (i64 i = 0; i < town_results.count; ++i) {
+        const Town_Result& t = town_results.items[(size_t)i];
+        bool world = t.source == Town_Source::World;
+        bool ok = t.row >= 0 && t.row < (i64)(world ? towns.world.rows.size() : towns.index.rows.size());
+        suggestions.push_back({{"source", world ? "world" : "towns"},
+                               {"row", t.row},
+                               {"label", !ok ? "" : world ? world_label(t.row, town_results.text)
+                                                          : town_label(t.row, town_results.text)}});
+    }
+    json job = nullptr;
+    i32 step = 0, done = 0, total = 0;
+    if (custom_job_progress(&step, &done, &total)) job = {{"step", step}, {"done", done}, {"total", total}};
+    json result = nullptr;
+    if (s.result_status != 0)
+        result = {{"status", s.result_status < std::size(RESULTS) ? RESULTS[s.result_status] : "?"},
+                  {"title", s.result_title},
+                  {"stages", s.result_stages},
+                  {"buildings", s.result_buildings}};
+    json districts = json::array();
+    for (i64 i = 0; i < s.district_count; ++i) districts.push_back(s.districts[(size_t)i]);
+    return {{"open", s.open},
+            {"country", country_code(std::clamp<i64>(country_search, 0, COUNTRY_COUNT - 1))},
+            {"saved_country", country_code(std::clamp<i64>(player_settings.custom_country, 0, COUNTRY_COUNT - 1))},
+            {"place", s.place},
+            {"cross", s.cross},
+            {"focus", s.focus == Custom_Field::Place ? "place" : "cross"},
+            {"towns", {{"country", towns.index.country}, {"state", STATES[(int)towns.state]}, {"rows", towns.index.rows.size()}}},
+            {"world", {{"state", STATES[(int)towns.world_state]}, {"rows", towns.world.rows.size()}}},
+            {"suggestions", suggestions},
+            {"list_open", s.list_open},
+            {"selected", s.selected},
+            {"picked", s.picked ? s.picked_town : -1},
+            {"districts", districts},
+            {"status", s.status},
+            {"status_error", s.status_error},
+            {"status_hint", s.status_hint},
+            {"streets_there", s.streets_there},
+            {"job", job},
+            {"result", result}};
+}
+
 nlohmann::json globe_report() {
     using nlohmann::json;
     const Globe_View& v = globe_view;
@@ -1604,6 +1666,7 @@ nlohmann::json state_report() {
     r["menu"] = menu_report();
     r["editor"] = editor_report();
     r["globe"] = globe_report();
+    r["custom"] = custom_report();
     r["saves"] = saves_report();
     r["campaign"] = campaign_report();
     r["unlocks"] = unlocks_report();

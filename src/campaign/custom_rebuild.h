@@ -2,10 +2,11 @@
 // rebuild of a missing map: a campaign made from a real place keeps its centre
 // and radius in its text; when its map file is gone, stage start hands the
 // entry here, the build worker makes the map again in the background, and the
-// frame's poll plays the entry once the map is back.
+// custom-map screen's poll (editor/custom_screen.h) plays the entry once the
+// map is back.
 //
-// Entry points: custom_new_job, custom_meta_parse, custom_meta_read,
-// custom_rebuild, custom_poll (once a frame, frame thread).
+// Entry points: custom_slot, custom_new_job, custom_meta_parse,
+// custom_meta_read, custom_rebuild.
 #pragma once
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ struct Custom_Slot {
     std::unique_ptr<Custom_Job> job;
     Scenario_Entry entry;          // the entry a rebuild plays when done
     i32 seen_step = -1, seen_done = -1;
+    bool play_when_done = false;   // a console build: its new campaign is played at once
 };
 extern Custom_Slot custom_slot;
 
@@ -41,5 +43,3 @@ Custom_Meta custom_meta_read(const std::string& campaign_path);
 // Starts the rebuild of the entry's missing map, or says on the menu's status
 // line why not.
 void custom_rebuild(const Scenario_Entry& entry);
-// Shows a running job's progress and takes a finished job's result.
-void custom_poll();

@@ -19,6 +19,7 @@
 #include "campaign/stage_economy.h"
 #include "devtools/console.h"
 #include "devtools/console_reply.h"
+#include "devtools/console_custom.h"
 #include "devtools/console_buildings.h"
 #include "devtools/console_economy.h"
 #include "devtools/console_flow.h"
@@ -775,14 +776,14 @@ constexpr Admin_Command COMMANDS[] = {
     {"custom map",
      "custom maps: with a number, build that postal code (the CUSTOM MAP dialog's country, its busiest spot) "
      "into the player's own maps and play it when done; without one, go to the main menu and open the dialog "
-     "(CREATE there opens the map in the editor)", nullptr},
+     "(CREATE there opens the map in the editor)", admin_row_custom_map},
     {"custom town",
      "custom maps, by name: with a number N, build the Nth place of the CUSTOM MAP dialog's country's towns "
      "index (0 = its biggest city; centered downtown, as the dialog's CREATE does) into the player's own maps "
-     "and play it when done; without one, say how many places the index lists (loading it first)", nullptr},
+     "and play it when done; without one, say how many places the index lists (loading it first)", admin_row_custom_town},
     {"custom missing",
      "custom maps: show the \"postal code not in our data\" prompt (Discord / email request) as a missing code "
-     "would", nullptr},
+     "would", admin_row_custom_missing},
     {"assist level",
      "adaptive difficulty: show Adaptive's hidden assist level, the losses / good wins in a row, the share of "
      "the crowd the next board keeps and the outbreak size; with a number (-3 up to the top help level, 16 by "

@@ -16,6 +16,7 @@
 #include "globe/globe_view.h"
 #include "globe/run_modes.h"
 #include "lang/lang.h"
+#include "editor/custom_screen.h"
 #include "menus/confirm.h"
 #include "menus/globe_widgets.h"
 #include "menus/main_menu.h"
@@ -395,9 +396,11 @@ void globe_menu_draw() {
         text_print(credit);
         text_canvas(W / 2, H / 2);
     }
+    record_custom();
     if (confirm_modal.open) modal_draw();
     const bool tip = run_mode_tip_draw(m);
     text_draw();
+    ui_layer5_9_flush(canvas);
     // The dialog or the tip box stands over everything else.
     if (confirm_modal.open || tip) ui_layer1_flush(canvas);
 }

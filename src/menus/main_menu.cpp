@@ -15,6 +15,7 @@
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
+#include "editor/custom_screen.h"
 #include "menus/confirm.h"
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
@@ -677,11 +678,13 @@ void menus_render() {
     widgets_flush_backs(0xff140f0du, menu_rects);
     const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
     menu_texts();
+    record_custom();
     // The dialog's texts go to layer 1 before the frame's text is uploaded; its
     // panel and the layer are drawn over the menu after it.
     if (confirm_modal.open) modal_draw();
     const bool tip = run_mode_tip_draw(main_menu.mouse);
     text_draw();
+    ui_layer5_9_flush(canvas);
     font_banner_draw();
     bugreport_draw();
     if (confirm_modal.open || tip) ui_layer1_flush(canvas);

@@ -14,6 +14,7 @@
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
+#include "editor/custom_screen.h"
 #include "editor/editor_open.h"
 #include "editor/frame_standins.h"
 #include "globe/globe_view.h"
@@ -246,6 +247,8 @@ void menu_edit_selected() {
 }
 
 void menu_open_editor() {
+    // From the custom-map screen: it closes and lets its world index go.
+    if (custom_screen.open) custom_screen_close();
     if (editor_load_game("", -1)) set_menu_status("");
 }
 

@@ -10,6 +10,8 @@
 #include "coop/lobby_standin.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
+#include "editor/custom_dialogs.h"
+#include "editor/custom_screen.h"
 #include "editor/editor_open.h"
 #include "editor/editor_play.h"
 #include "globe/globe_screen.h"
@@ -97,6 +99,12 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Delete_User_Map: menu_ask_delete_user_map(menu_selected); return;
         case Menu_Act::Unsubscribe: menu_ask_unsubscribe(menu_selected); return;
         case Menu_Act::Delete_Default_Map: menu_ask_delete_default_map(menu_selected); return;
+        case Menu_Act::Custom_Map_Open: custom_screen_open(); return;
+        case Menu_Act::Custom_Delete: custom_ask_delete(menu_selected); return;
+        case Menu_Act::Custom_Create: custom_submit(false); return;
+        case Menu_Act::Custom_Busiest: custom_submit(true); return;
+        case Menu_Act::Custom_Blank: menu_open_editor(); return;
+        case Menu_Act::Custom_Close: custom_screen_close(); return;
         case Menu_Act::World_Map: globe_enter(Globe_Level::List); return;
         case Menu_Act::Globe_Tab_Campaign: globe_tab_select(0); return;
         case Menu_Act::Globe_Tab_Custom: globe_tab_select(1); return;

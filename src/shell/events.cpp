@@ -24,6 +24,7 @@
 #include "globe/globe_screen.h"
 #include "hud/crt_panel.h"
 #include "hud/endscreen.h"
+#include "editor/custom_screen.h"
 #include "editor/editor_input.h"
 #include "input/drag_paint.h"
 #include "campaign/undo.h"
@@ -532,6 +533,10 @@ static void event_route(App_Event* ev) {
     }
     if (difficulty_picker.open || (home && difficulty_unset())) {
         difficulty_picker_click(ev);
+        return;
+    }
+    if (custom_screen.open && (game_status.app_mode == App_Mode::Menu || game_status.app_mode == App_Mode::Globe)) {
+        custom_event(ev);
         return;
     }
     if (game_status.app_mode == App_Mode::Loadout) loadout_event(*ev);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "campaign/custom_rebuild.h"
 #include "campaign/frame_standins.h"
 #include "campaign/progress_reset.h"
 #include "config/config.h"
@@ -10,8 +9,8 @@
 #include "state/coop_state.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
+#include "editor/custom_screen.h"
 #include "editor/frame_standins.h"
-#include "map/towns.h"
 #include "state/confirm_modal.h"
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"
@@ -67,9 +66,8 @@ const std::vector<Job_Poll>& job_polls() {
         {"usage question", [](f32) { usage_question_poll(); }},
         {"stock files", stock_poll_files},
         {"stock prompt", stock_prompt_poll},
-        // What the custom-map screen does on an arrival comes with that screen.
-        {"towns table", [](f32) { custom_towns_poll(); }},
-        {"world town index", [](f32) { custom_world_poll(); }},
+        {"towns table", [](f32) { custom_towns_arrived(); }},
+        {"world town index", [](f32) { custom_world_arrived(); }},
         {"custom-map build", [](f32) { custom_poll(); }},
         {"workshop", [](f32) { workshop_poll(); }},
         {"publishing", [](f32) { publish_poll(); }},

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "campaign/custom_rebuild.h"
+#include "config/config.h"
 #include "lang/lang.h"
 #include "map/geobuild.h"
 #include "state/menu_status.h"
+#include "support/temp_dir.h"
 
 TEST(CustomRebuild, MetaKeys) {
     struct Case {
@@ -46,4 +51,27 @@ TEST(CustomRebuild, RefusalsStartNothing) {
     custom_rebuild(e);
     EXPECT_EQ(menu_status, lang_get("custom.busy"));
     custom_slot.job.reset();
+}
+
+TEST(CustomRebuild, OwnMapIsRebuiltWhereItsEntryReadsIt) {
+    Temp_Cwd cwd;
+    put_file("steam_cloud/mymaps/town.cmp",
+             "custom_center_lat = 53.5\ncustom_center_lon = 13.25\ncustom_radius = 1500\ncustom_country = DE\n");
+    const std::string saved_url = config.custom_data_url;
+    config.custom_data_url = "no_such_data";
+    Scenario_Entry e;
+    e.name = e.map = "town";
+    e.user = true;
+    e.file_path = "steam_cloud/mymaps/town.cmp";
+    custom_rebuild(e);
+    ASSERT_NE(custom_slot.job, nullptr);
+    Custom_Job& job = *custom_slot.job;
+    EXPECT_EQ(job.maps_dir, "steam_cloud/mymaps");
+    EXPECT_EQ(job.out_stem, "town");
+    EXPECT_TRUE(job.keep_campaign);
+    // The worker owns the job until it is done; it fails on the missing data.
+    for (int i = 0; i < 1000 && job.done.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(job.done.load(), 1u);
+    custom_slot.job.reset();
+    config.custom_data_url = saved_url;
 }
