@@ -425,6 +425,21 @@ i64 sandbox_spawn_count(i64 index, i64 live, i64 cap) {
     return std::max<i64>(std::min(SANDBOX_SPAWN_COUNTS[std::clamp<i64>(index, 0, 3)], cap - live), 0);
 }
 
+void sandbox_ignite_at(V2 world) {
+    const std::string no(lang_get("sandbox.flash.no_building"));
+    const i64 b = admin_building_under(world, no.c_str());
+    if (b < 0) return refuse(no);
+    if ((size_t)b < fuel_state.gone_up.size() && fuel_state.gone_up[(size_t)b]) return sfx_deny();
+    fuel_light(b);
+}
+
+void sandbox_demolish_at(V2 world) {
+    const std::string no(lang_get("sandbox.flash.no_building"));
+    const i64 b = admin_building_under(world, no.c_str());
+    if (b < 0 || !admin_building_standing(b)) return refuse(no);
+    admin_level_building(b, world);
+}
+
 void sandbox_act_at(V2 p) {
     Sandbox_State& s = sandbox_state;
     if (game_status.game_state != Game_State::Playing || s.tool == Sandbox_Tool::None) return;
@@ -463,22 +478,8 @@ void sandbox_act_at(V2 p) {
             admin_spawn_tail();
             return;
         }
-        case Sandbox_Tool::Ignite: {
-            const std::string no(lang_get("sandbox.flash.no_building"));
-            const i64 b = admin_building_under(screen_pick_point(p), no.c_str());
-            if (b < 0) return refuse(no);
-            if ((size_t)b < fuel_state.gone_up.size() && fuel_state.gone_up[(size_t)b]) return sfx_deny();
-            fuel_light(b);
-            return;
-        }
-        case Sandbox_Tool::Demolish: {
-            const std::string no(lang_get("sandbox.flash.no_building"));
-            const V2 at = screen_pick_point(p);
-            const i64 b = admin_building_under(at, no.c_str());
-            if (b < 0 || !admin_building_standing(b)) return refuse(no);
-            admin_level_building(b, at);
-            return;
-        }
+        case Sandbox_Tool::Ignite: return sandbox_ignite_at(screen_pick_point(p));
+        case Sandbox_Tool::Demolish: return sandbox_demolish_at(screen_pick_point(p));
         case Sandbox_Tool::Mosh:
             if (mosh_start(&params, screen_to_ground(p), admin_mosh_type(params)) <= 0)
                 refuse(lang_get("sandbox.flash.no_zombies"));

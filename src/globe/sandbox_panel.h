@@ -76,5 +76,10 @@ Sandbox_Disc sandbox_spawn_disc(V2 at, i64 n, V2 world);
 // How many units a spawn of the chosen count (index 0..3, clamped) adds with
 // `live` civilians and zombies alive under the cap; 0 when there is no room.
 i64 sandbox_spawn_count(i64 index, i64 live, i64 cap);
+// IGNITE and DEMOLISH at a world point: the building there set off (once a
+// battle: again only the deny sound) or levelled; no building there (or none
+// standing), the sandbox flash says so.
+void sandbox_ignite_at(V2 world);
+void sandbox_demolish_at(V2 world);
 // The armed sandbox tool at a UI point (a running battle only).
 void sandbox_act_at(V2 p);
