@@ -103,10 +103,11 @@ void sandbox_rules_take(std::string_view text) {
     s.sandbox_rules_applied = rules_record.applied;
 }
 
-void sandbox_rules_load() {
+bool sandbox_rules_load() {
     std::string text;
     const bool ok = file_read_all(SANDBOX_RULES_FILE, &text, SANDBOX_RULES_MAX);
     sandbox_rules_take(ok ? text : std::string());
+    return ok;
 }
 
 bool sandbox_rule_find(std::string_view key, std::string* value) {

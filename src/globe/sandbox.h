@@ -33,8 +33,9 @@ struct Sandbox_Rule {
 };
 extern const Sandbox_Rule SANDBOX_RULES[SANDBOX_RULE_COUNT];
 
-// Start-up: reads the rules file (at most 1 MiB) into the rules record.
-void sandbox_rules_load();
+// Start-up: reads the rules file (at most 1 MiB) into the rules record;
+// false (the rules left empty) when it can't be read.
+bool sandbox_rules_load();
 // Takes the rules file's text: keeps it and parses it as a mod into the
 // rules record and the applied lines that config_load lays over the record.
 void sandbox_rules_take(std::string_view text);

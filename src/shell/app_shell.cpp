@@ -247,8 +247,7 @@ static bool init_mods() {
 }
 
 static bool init_sandbox_rules() {
-    sandbox_rules_load();
-    return true;
+    return sandbox_rules_load();
 }
 
 // A place named on the command line, else a configured region, is loaded
