@@ -311,6 +311,15 @@
 //                         status_hint, streets_there, job (null, or {step,
 //                         done, total}: the build running), result (null, or
 //                         {status, title, stages, buildings}: the last build)}
+//              daily      {active, today, saved_date, roll {ok, day, campaign,
+//                         stage (from 0), units, abilities, perks, mutator}}: the
+//                         current daily run's roll, else the dialog's last roll
+//              sandbox    {on, switch, panel_open, tab, tool, spawn_kind,
+//                         spawn_count, live_units, unit_cap, dragging, rules
+//                         {key: value} (the rules file's lines in force),
+//                         rules_file (its text, "" when missing), fuel_lit
+//                         (buildings set off this battle), pits (mosh pits
+//                         running), pits_started, flash (the HUD flash text)}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -418,6 +427,13 @@
 #include "planning/edgespawn.h"
 #include "planning/stock.h"
 #include "state/sandbox.h"
+#include "globe/daily.h"
+#include "globe/daily_dialog.h"
+#include "globe/globe_view.h"
+#include "globe/sandbox.h"
+#include "globe/sandbox_panel.h"
+#include "abilities/fuel_blast.h"
+#include "state/flash.h"
 #include "planning/outbreak.h"
 #include "planning/ready.h"
 #include "planning/special_reach.h"
@@ -1529,6 +1545,54 @@ nlohmann::json stage_report() {
             {"result", result}};
 }
 
+nlohmann::json daily_report() {
+    using nlohmann::json;
+    const Daily_Roll& roll = daily_state.active ? daily_state.current : daily_dialog_roll();
+    json units = json::array(), items = json::array(), perks = json::array();
+    for (Tool t : roll.hand.units) units.push_back(TOOL_NAMES[(int)t]);
+    for (Loadout_Item i : roll.hand.items) items.push_back(LOADOUT_NAMES[(int)i]);
+    for (Perk p : roll.hand.perks) perks.push_back(PERK_NAMES[(int)p]);
+    return {{"active", daily_state.active},
+            {"today", daily_today()},
+            {"saved_date", daily_saved_date()},
+            {"roll",
+             {{"ok", roll.ok}, {"day", roll.day}, {"campaign", roll.campaign}, {"stage", roll.stage}, {"units", units},
+              {"abilities", items}, {"perks", perks}, {"mutator", roll.mutator}}}};
+}
+
+nlohmann::json sandbox_report() {
+    using nlohmann::json;
+    const Sandbox_State& s = sandbox_state;
+    static constexpr const char* TABS[] = {"place", "deploy", "spawn", "world", "rules"};
+    static constexpr const char* TOOLS[] = {"none", "spawn", "ignite", "demolish", "mosh"};
+    static constexpr const char* KINDS[] = {"zombies", "explosive", "shielded", "giant", "civilians"};
+    json rules = json::object();
+    for (i64 r = 0; r < SANDBOX_RULE_COUNT; ++r) {
+        std::string v;
+        if (sandbox_rule_find(SANDBOX_RULES[r].key, &v)) rules[SANDBOX_RULES[r].key] = v;
+    }
+    std::string file;
+    if (!file_read_all(SANDBOX_RULES_FILE, &file, SANDBOX_RULES_MAX)) file.clear();
+    i64 lit = 0;
+    for (u8 g : fuel_state.gone_up) lit += g != 0;
+    return {{"on", s.sandbox_on},
+            {"switch", player_settings.sandbox},
+            {"panel_open", s.panel_open},
+            {"tab", TABS[(int)s.tab % 5]},
+            {"tool", TOOLS[(int)s.tool % 5]},
+            {"spawn_kind", KINDS[(int)s.spawn_kind % 5]},
+            {"spawn_count", SANDBOX_SPAWN_COUNTS[std::clamp<i64>(s.spawn_count, 0, 3)]},
+            {"live_units", units.n_civilian + units.n_zombie},
+            {"unit_cap", config.sandbox_unit_cap},
+            {"dragging", s.dragging},
+            {"rules", rules},
+            {"rules_file", file},
+            {"fuel_lit", lit},
+            {"pits", units.pits.size()},
+            {"pits_started", units.mosh_started},
+            {"flash", std::string(flash_text())}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -1737,6 +1801,8 @@ nlohmann::json state_report() {
         refusals.push_back({{"text", std::string(l.text, (size_t)l.len)}, {"x", l.position.x}, {"y", l.position.y},
                             {"seconds", l.seconds}});
     r["refusals"] = refusals;
+    r["daily"] = daily_report();
+    r["sandbox"] = sandbox_report();
     return r;
 }
 
@@ -1785,6 +1851,13 @@ void after_frame(i64 frame, void* user) {
     s->widgets_laid = widgets_laid;
     s->frames_run = frame + 1;
     if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
+    // Sandbox play: the FREE PLAY list's SANDBOX MODE switch, as the globe applies it.
+    if (frame == 0 && s->args->sandbox) {
+        player_settings.sandbox = true;
+        globe_view.level = Globe_Level::List;
+        globe_view.tab = 1;
+        sandbox_mode_apply();
+    }
     if (s->installed_at < 0 && install_world.installed_map && !osm_load_running()) s->installed_at = frame;
     for (const auto& [line, at] : s->args->console)
         if (s->installed_at >= 0 && frame == s->installed_at + at &&
@@ -1904,7 +1977,6 @@ int main(int argc, char** argv) {
         config.sim_own_thread = false;
         config.sim_frame_budget_ms = 0;
     }
-    sandbox_state.sandbox_on = args.sandbox;
 
     Shot shot;
     shot.args = &args;

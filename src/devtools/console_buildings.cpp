@@ -59,6 +59,13 @@ void lay_hazard(const Admin_Args& a, Haz_Kind kind, f32 radius, f32 seconds, con
 
 }  // namespace
 
+bool admin_building_standing(i64 b) { return standing(b); }
+
+void admin_level_building(i64 b, V2 at) {
+    bomb_clear_cells(&buildings, b, at, false, Fall_Cause{Kill_Source(0), false, false}, false);
+    buildings_fell();
+}
+
 i64 admin_building_under(V2 p, const char* refusal) {
     const Buildings& b = buildings;
     // Compared before the cast: a cursor far off the grid never reaches a cell.
@@ -172,8 +179,7 @@ void admin_row_demolish_building(const Admin_Args& a) {
         flash_raise("that building is already down", false);
         return;
     }
-    bomb_clear_cells(&buildings, b, a.world, false, Fall_Cause{Kill_Source(0), false, false}, false);
-    buildings_fell();
+    admin_level_building(b, a.world);
     const f32 tall = (f32)install_world.building_info[(size_t)b].height_dm * 0.1f;
     const f32 h = std::clamp(tall > 0 ? tall : config.view3d_unknown_height, 0.5f, 1000.0f);
     admin_flashf("building %lld levelled: %.0f m tall", (long long)b, (double)h);

@@ -10,6 +10,11 @@
 // The building the rows edit: a building cell of the grid under p and the
 // building there or nearest; else -1, with the refusal flashed.
 i64 admin_building_under(V2 p, const char* refusal);
+// The building stands (not destroyed).
+bool admin_building_standing(i64 b);
+// Levels a building from a point: its cells cleared, the units on it fall
+// with it, and the frame rebuilds what hangs on the grid.
+void admin_level_building(i64 b, V2 at);
 // The typed radius in metres, bounded to 0 .. 100 km (wider than any map), or
 // the fallback when none was typed.
 f32 admin_radius_or(const Admin_Args& a, f32 fallback);

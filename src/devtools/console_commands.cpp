@@ -9,6 +9,8 @@
 #include "abilities/medevac_call.h"
 #include "draw/mushroom.h"
 #include "globe/globe_pins.h"
+#include "globe/daily.h"
+#include "globe/sandbox.h"
 #include "abilities/payloads.h"
 #include "abilities/topple.h"
 #include "abilities/strikes.h"
@@ -161,7 +163,7 @@ constexpr Admin_Command COMMANDS[] = {
      "grant the next n unlocks of the unlock order (default 1), each with its notice", cmd_unlock_next},
     {"sandbox",
      "say whether this run is a Sandbox Mode run (FREE PLAY's SANDBOX MODE switch), its live units against "
-     "sandbox.unit_cap and the rules set; in one, open its panel (sandbox)", nullptr},
+     "sandbox.unit_cap and the rules set; in one, open its panel (sandbox)", cmd_sandbox},
     {"perk",
      "perk n (1-8): put perk n into the first free slot (else slot 3), or take it out, whatever its unlock and the "
      "slot locks; no number: free every slot's lock",
@@ -171,7 +173,7 @@ constexpr Admin_Command COMMANDS[] = {
      "(leaderboard)", nullptr},
     {"daily challenge",
      "leave this run and play the daily challenge, locked or not; with a number N, the one N days from today "
-     "(daily)", nullptr},
+     "(daily)", cmd_daily_challenge},
     {"welcome message",
      "show the map's welcome message again, from its campaign file's [welcome] block (mapwelcome)",
      cmd_welcome_message},

@@ -42,6 +42,15 @@ void spawn_zombies(const Admin_Args& a, i64 n, f32 spread) {
 void spawn_typed(const Admin_Args& a, Zombie_Type type, u32 color, i64* counter) {
     const i64 n = count_or(a, 1), first = units.count;
     spawn_zombies(a, n, 8);
+    admin_zombies_typed(first, type, color, params_from_config().mutated_hp_mult, counter);
+    admin_spawn_tail();
+}
+
+}  // namespace
+
+f32 admin_zombie_health() { return zombie_health(); }
+
+void admin_zombies_typed(i64 first, Zombie_Type type, u32 color, f32 hp_factor, i64* counter) {
     const Params p = params_from_config();
     for (i64 r = first; r < units.count; r++) {
         const size_t i = (size_t)r;
@@ -52,14 +61,33 @@ void spawn_typed(const Admin_Args& a, Zombie_Type type, u32 color, i64* counter)
         }
         if (units.ztypes[i] == type) continue;
         units.ztypes[i] = type;
-        units.colors[i] = color;
-        units.hp[i] = zombie_health() * p.mutated_hp_mult;
+        if (color != 0) units.colors[i] = color;
+        units.hp[i] = zombie_health() * hp_factor;
         (*counter)++;
     }
-    admin_spawn_tail();
 }
 
-}  // namespace
+void admin_civilians_counted(i64 n) {
+    // The share saved counts the newcomers among those to save.
+    for (i64& c : install_world.start_civilians) c = std::max<i64>(c + n, 0);
+    if (game_status.game_state == Game_State::Playing)
+        battle_extras.head_count = std::max<i64>(battle_extras.head_count + n, 0);
+}
+
+Zombie_Type admin_mosh_type(const Params& p) {
+    auto weight = [](f32 w) { return std::isnan(w) ? 0.0f : std::max(w, 0.0f); };
+    const f32 E = weight(p.mosh_weight_explosive), S = E + weight(p.mosh_weight_shielded);
+    const f32 G = S + weight(p.mosh_weight_giant), T = G + weight(p.mosh_weight_swimmer);
+    if (!(T > 0)) return Zombie_Type::Explosive;
+    // A roll that advances no generator: the same pit count and seed give the same type.
+    const u32 x = ((u32)(units.mosh_started + 1) * 0x9E3779B1u) ^ units.roll_seed;
+    const f32 h = (f32)((f64)(x >> 8) * (1.0 / 16777216.0)) * T;
+    return E > h                                  ? Zombie_Type::Explosive
+           : S > h                                ? Zombie_Type::Shielded
+           : G > h                                ? Zombie_Type::Giant
+           : weight(p.mosh_weight_swimmer) > 0    ? Zombie_Type::Swimmer
+                                                  : Zombie_Type::Giant;
+}
 
 void admin_spawn_tail() {
     units_recount();
@@ -102,10 +130,7 @@ void admin_row_spawn_swimmer_zombie(const Admin_Args& a) {
 void admin_row_spawn_civilians(const Admin_Args& a) {
     const i64 n = count_or(a, 50);
     units_spawn_scatter(Kind::Civilian, a.world, n, 0, 30, install_world.world_size);
-    // The share saved counts the newcomers among those to save.
-    for (i64& c : install_world.start_civilians) c = std::max<i64>(c + n, 0);
-    if (game_status.game_state == Game_State::Playing)
-        battle_extras.head_count = std::max<i64>(battle_extras.head_count + n, 0);
+    admin_civilians_counted(n);
     admin_spawn_tail();
     admin_flashf("spawned %lld civilian(s)", (long long)n);
 }
@@ -114,20 +139,7 @@ void admin_row_spawn_civilians(const Admin_Args& a) {
 
 void admin_row_start_mosh_pit(const Admin_Args& a) {
     const Params p = params_from_config();
-    auto weight = [](f32 w) { return std::isnan(w) ? 0.0f : std::max(w, 0.0f); };
-    const f32 E = weight(p.mosh_weight_explosive), S = E + weight(p.mosh_weight_shielded);
-    const f32 G = S + weight(p.mosh_weight_giant), T = G + weight(p.mosh_weight_swimmer);
-    Zombie_Type type = Zombie_Type::Explosive;
-    if (T > 0) {
-        // A roll that advances no generator: the same pit count and seed give the same type.
-        const u32 x = ((u32)(units.mosh_started + 1) * 0x9E3779B1u) ^ units.roll_seed;
-        const f32 h = (f32)((f64)(x >> 8) * (1.0 / 16777216.0)) * T;
-        type = E > h ? Zombie_Type::Explosive
-               : S > h ? Zombie_Type::Shielded
-               : G > h ? Zombie_Type::Giant
-               : weight(p.mosh_weight_swimmer) > 0 ? Zombie_Type::Swimmer
-                                                   : Zombie_Type::Giant;
-    }
+    Zombie_Type type = admin_mosh_type(p);
     constexpr Zombie_Type PICKS[4] = {Zombie_Type::Explosive, Zombie_Type::Shielded, Zombie_Type::Giant,
                                       Zombie_Type::Swimmer};
     const i64 pick = count_or(a, 0);

@@ -10,6 +10,21 @@
 #include "core/vec2.h"
 #include "state/admin_args.h"
 
+struct Params;
+enum class Zombie_Type : u8;
+
+// The horde's health now, else a fresh zombie's.
+f32 admin_zombie_health();
+// The zombie rows from `first` on turned into a type (swimmers made as such):
+// health the horde's times hp_factor, the colour when not 0; each one turned
+// counts on *counter.
+void admin_zombies_typed(i64 first, Zombie_Type type, u32 color, f32 hp_factor, i64* counter);
+// n civilians added count among those the stage has to save.
+void admin_civilians_counted(i64 n);
+// The type a pit started by hand turns its zombies into: drawn by the mosh
+// weights from the pit count and the roll seed, advancing no generator.
+Zombie_Type admin_mosh_type(const Params& p);
+
 // Every zombie, and every civilian turning, within radius of centre (or
 // anywhere without use_radius) becomes a corpse; returns how many.
 i64 admin_corpse_zombies(V2 centre, f32 radius, bool use_radius);

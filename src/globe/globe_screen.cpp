@@ -1,4 +1,5 @@
 #include "globe/globe_screen.h"
+#include "globe/sandbox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -357,6 +358,7 @@ void globe_frame() {
         mods_state_changed(free_play);
         globe_build_pins();
     }
+    sandbox_mode_apply();
     const f64 dt = app_frame_duration();
     globe_view_update(dt);
     globe_pins_state.clock += std::max(dt, 0.0);

@@ -28,10 +28,17 @@ constexpr i64 WRAP_LINES = 512;
 
 struct Wrapped {
     std::string_view lines[WRAP_LINES];
-    i64 title = 0, body = 0;
+    i64 title = 0, body = 0, footer = 0;
+    V2 drawn{};  // the drawn body's size, 0 without one
     f32 cell = 16;
     f32 widest = 0;
 };
+
+// The drawn body's room: its height and 16 below, then the footer lines.
+f32 drawn_height(V2 drawn, i64 footer, f32 s) {
+    if (drawn.y <= 0) return 0;
+    return drawn.y + 16 + (f32)footer * 1.5f * s;
+}
 
 f32 panel_height(const Confirm_Modal& m, i64 t, i64 b, f32 s) {
     f32 h = 200 + (f32)std::max<i64>(b + std::max<i64>(t - 1, 0) - 1, 0) * 1.5f * s;
@@ -48,18 +55,24 @@ void confirm_wrap(Wrapped* w, V2 ui) {
         i64 n = 0;
         w->title = wrap_to_lines(m.title, width, w->lines, &n);
         w->body = wrap_to_lines(m.body, width, w->lines, &n);
+        w->footer = m.body_size ? wrap_to_lines(m.footer, width, w->lines, &n) : 0;
         w->cell = s;
-        if (s == 8 || panel_height(m, w->title, w->body, s) <= ui.y - 24) break;
+        w->drawn = {};
+        if (m.body_size) {
+            const f32 room = ui.y - 24 - panel_height(m, w->title, w->body, s) - (f32)w->footer * 1.5f * s - 16;
+            w->drawn = m.body_size({ui.x - 112, std::max(room, 0.0f)});
+        }
+        if (s == 8 || panel_height(m, w->title, w->body, s) + drawn_height(w->drawn, w->footer, s) <= ui.y - 24) break;
     }
     w->widest = 0;
-    for (i64 i = 0; i < w->title + w->body; i++)
+    for (i64 i = 0; i < w->title + w->body + w->footer; i++)
         w->widest = std::max(w->widest, text_width(text_frame.font_slot, w->lines[i]));
 }
 
 Modal_Layout layout_of(const Wrapped& w, V2 ui) {
     const Confirm_Modal& m = confirm_modal;
-    f32 h = panel_height(m, w.title, w.body, w.cell);
-    f32 width = std::max(w.widest * w.cell + 96, 440.0f);
+    f32 h = panel_height(m, w.title, w.body, w.cell) + drawn_height(w.drawn, w.footer, w.cell);
+    f32 width = std::max(std::max(w.widest * w.cell + 96, 440.0f), w.drawn.x + 96);
     Modal_Layout l;
     l.x0 = (ui.x - width) / 2;
     l.x1 = l.x0 + width;
@@ -201,6 +214,12 @@ void modal_draw() {
     if (!m.battle_tip) push_rect(&rects, 0, 0, ui.x, ui.y, 0x99000000u);
     push_rect(&rects, l.x0, l.y0, l.x1, l.bottom, 0xff362b29u);
     push_rect(&rects, l.x0 + 2, l.y0 + 2, l.x1 - 2, l.bottom - 2, 0xff241c1au);
+    // The drawn body sits under the body text, centred; the footer under it.
+    const f32 s0 = l.cell;
+    const f32 body_top = l.y0 + 82 + (16 - s0) / 2 + 1.5f * s0 * (f32)(std::max<i64>(l.title_lines - 1, 0) + l.body_lines) + 8;
+    const V2 drawn = wrapped.drawn;
+    const f32 bx0 = (l.x0 + l.x1 - drawn.x) / 2;
+    if (m.body_draw && drawn.y > 0) m.body_draw(&rects, bx0, body_top, bx0 + drawn.x, body_top + drawn.y);
     widgets_draw_backs(&rects);
     rect_batch_upload(&ui_layers.modal, rects);
     text_layer(1);
@@ -217,6 +236,13 @@ void modal_draw() {
     for (i64 j = 0; j < l.body_lines; j++)
         line_at(wrapped.lines[l.title_lines + j], l.y0 + 82 + d + 1.5f * s * (f32)(std::max<i64>(l.title_lines - 1, 0) + j),
                 190, 195, 205);
+    if (m.body_draw && drawn.y > 0) {
+        const i64 first = l.title_lines + l.body_lines;
+        for (i64 k = 0; k < wrapped.footer; k++)
+            line_at(wrapped.lines[first + k], body_top + drawn.y + 16 + d + 1.5f * s * (f32)k, 190, 195, 205);
+        m.body_draw(nullptr, bx0, body_top, bx0 + drawn.x, body_top + drawn.y);
+        text_canvas(ui.x * 8 / s, ui.y * 8 / s);
+    }
     text_canvas(ui.x / 2, ui.y / 2);
     widgets_draw_labels();
     text_layer(0);

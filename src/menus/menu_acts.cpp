@@ -17,6 +17,8 @@
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
 #include "globe/run_modes.h"
+#include "globe/daily_dialog.h"
+#include "globe/sandbox.h"
 #include "campaign/plan.h"
 #include "campaign/stage_start.h"
 #include "lang/font_files.h"
@@ -137,6 +139,11 @@ void activate_widget(Menu_Act act) {
             flip_and_save(&crt_on);
             return;
         case Menu_Act::Diagnostics: flip_and_save(&p.diagnostics); return;
+        case Menu_Act::Sandbox_Switch:
+            flip_and_save(&p.sandbox);
+            sandbox_mode_apply();
+            return;
+        case Menu_Act::Daily_Open: daily_open(); return;
         case Menu_Act::Camera_Intro: flip_and_save(&p.camera_intro); return;
         case Menu_Act::Restart_Tips:
             flip_and_save(&p.restart_tips);

@@ -157,6 +157,13 @@ void mod_clear(Mod& m);
 void mod_free(Mod& m);
 // Bytes 32..126 of the text only, at most max_bytes of them, trimmed.
 std::string mod_text_clean(std::string_view text, size_t max_bytes);
+// The ini text with one key's line rewritten in place ("section.name"): the
+// last line of the key under its section gets the value, else a commented
+// one is taken back, else the line goes after the section's last line, else
+// a new section is added at the end. An empty value comments the key's lines
+// out. Comments, blank lines, order and CR-LF line ends survive; a key without
+// a section gives the text back unchanged.
+std::string mod_text_set(std::string_view text, std::string_view full_key, std::string_view value);
 
 // ---- The mod list (mods_scan.cpp)
 

@@ -247,10 +247,7 @@ static bool init_mods() {
 }
 
 static bool init_sandbox_rules() {
-    std::string text;
-    bool ok = file_read_all("steam_cloud/sandbox/rules.ini", &text, SETTINGS_FILE_MAX_BYTES);
-    sandbox_rules_take(ok ? text : std::string());
-    return ok;
+    return sandbox_rules_load();
 }
 
 // A place named on the command line, else a configured region, is loaded

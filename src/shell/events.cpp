@@ -1,5 +1,6 @@
 // Sections: the queue; held keys and helpers; the global keys; the settings
 // screen; the play screen (keys, mouse, world clicks); event_handle.
+#include "globe/sandbox_panel.h"
 #include "shell/events.h"
 
 #include <cmath>
@@ -482,6 +483,7 @@ static void play_event(App_Event* ev) {
         }
         if (t == App_Event_Type::Mouse_Scroll) camera_intro_skip();
     }
+    if (sandbox_event(ev, event_pos(ev))) return;
     switch (t) {
         case App_Event_Type::Key_Down: play_key_down(ev); return;
         case App_Event_Type::Char: place_prompt_char(ev); return;

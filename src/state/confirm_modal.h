@@ -12,6 +12,8 @@
 #include "config/keybinds.h"
 #include "core/vec2.h"
 
+struct Ui_Rect_List;
+
 struct Confirm_Modal {
     bool open = false;
     bool ok_only = false;     // one OK button (it answers no)
@@ -30,6 +32,13 @@ struct Confirm_Modal {
     bool toggle_on = false;
     void (*on_toggle)(bool on) = nullptr;
     V2 mouse{};                // the pointer, for hover effects
+    // A drawn body under the texts (the daily challenge's cards): its size
+    // for an offered width and height, and its drawing into a rectangle,
+    // called once with the dialog's rectangle list (boxes) and once with
+    // nullptr (texts, on text layer 1). Both or neither.
+    V2 (*body_size)(V2 offered) = nullptr;
+    void (*body_draw)(Ui_Rect_List* rects, f32 x0, f32 y0, f32 x1, f32 y1) = nullptr;
+    std::string footer;        // lines under a drawn body; empty = none
 };
 extern Confirm_Modal confirm_modal;
 

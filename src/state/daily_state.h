@@ -1,9 +1,9 @@
 // The daily challenge as the rules and screens read it: the day's roll (a
-// stage of one of the game's own campaigns and a built-in mutator), whether
-// the current run is a daily one, whether starting it held the player's mods
-// off, and the lists the day's challenge hands out. The roll itself, its
-// dialog and its day file come with the daily challenge; until then no
-// challenge is ever rolled, so the lists are empty.
+// stage of one of the game's own campaigns, the planning units, battle
+// abilities and perks it hands out, and a built-in mutator), whether the
+// current run is a daily one, whether starting it held the player's mods off,
+// and the days added to the clock. The roll itself, its dialog and its day
+// file are globe/daily.h's.
 // Entry points: daily_state, daily_roster_slot, daily_perk_rolled,
 // challenge_lists.
 #pragma once
@@ -15,11 +15,20 @@
 #include "core/perks.h"
 #include "core/tools.h"
 
+// What a day's challenge hands out, in draw order: 1..7 planning units,
+// 1..7 battle abilities and 3 perks.
+struct Challenge_Lists {
+    std::vector<Tool> units;
+    std::vector<Loadout_Item> items;
+    std::vector<Perk> perks;
+};
+
 struct Daily_Roll {
-    bool ok = false;
+    bool ok = false;         // a level was found; false leaves all but day empty
     i64 day = 0;             // yyyymmdd
     std::string campaign;    // file stem of the campaign
     i64 stage = 0;           // 0-based stage of the level
+    Challenge_Lists hand;    // the units, abilities and perks handed out
     std::string mutator;     // stem of a built-in mutator; empty = none
 };
 
@@ -27,21 +36,16 @@ struct Daily_State {
     Daily_Roll current;          // the roll of the day being played
     bool active = false;         // the current run is a daily run
     bool suspended_mods = false; // starting it held the player's mods off
+    i64 day_offset = 0;          // days added to the clock before the day is taken
 };
 extern Daily_State daily_state;
 
-// The daily challenge's planning roster, tool in slot 0..6 (no roster is rolled yet: None).
+// The daily run's planning roster, tool in slot 0..6: the rolled units in
+// order, None past them (and outside a daily run).
 Tool daily_roster_slot(i64 slot);
-// The perk is one of the three the day's challenge hands out (no perks are
-// rolled yet: none is).
+// The perk is one of the three the day's challenge hands out.
 bool daily_perk_rolled(Perk p);
 
 // The armed daily challenge's lists, which replace the player's unlocks while
-// it is armed: the planning units, the battle items and the perks it allows.
-// Stand-in: no challenge is rolled yet, so none is ever armed (nullptr).
-struct Challenge_Lists {
-    std::vector<Tool> units;
-    std::vector<Loadout_Item> items;
-    std::vector<Perk> perks;
-};
+// a daily run with a rolled level is on; nullptr otherwise.
 const Challenge_Lists* challenge_lists();

@@ -38,6 +38,12 @@ struct Sandbox_Panel : testing::Test {
         ingame_menu_open = false;
     }
     static V2 centre(const Sandbox_Button& b) { return {(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}; }
+    static std::vector<Sandbox_Button> of_kind(const Sandbox_Panel_Layout& l, Sandbox_Button_Kind k) {
+        std::vector<Sandbox_Button> out;
+        for (const Sandbox_Button& b : l.buttons)
+            if (b.kind == k) out.push_back(b);
+        return out;
+    }
 };
 
 }  // namespace
@@ -75,7 +81,7 @@ TEST_F(Sandbox_Panel, FoldButtonOpensTheLevelChoice) {
     hud_click(centre(l.buttons[0]), false);
     EXPECT_TRUE(sandbox_state.panel_open);
     l = sandbox_panel_layout();
-    ASSERT_EQ(l.buttons.size(), 3u);
+    ASSERT_EQ(of_kind(l, Sandbox_Button_Kind::Level).size(), 2u);
     EXPECT_TRUE(l.buttons[0].lit);
     EXPECT_TRUE(sandbox_panel_hit({100, 60}));
     EXPECT_TRUE(mouse_over_hud({100, 60}));
@@ -107,7 +113,7 @@ TEST_F(Sandbox_Panel, StandsClearOfTheZoneReadout) {
     // The unfolded panel's rows start 6 below its top.
     sandbox_state.panel_open = true;
     const Sandbox_Panel_Layout l = sandbox_panel_layout();
-    ASSERT_EQ(l.buttons.size(), 3u);
+    ASSERT_GE(l.buttons.size(), 3u);
     EXPECT_FLOAT_EQ(l.buttons[1].y0, l.y0 + 6);
 }
 
@@ -130,8 +136,9 @@ TEST_F(Sandbox_Panel, LevelChoiceAsksBeforeMovingToANeighbourStage) {
         campaign_run.active = c.campaign;
         campaign_run.stage = c.stage;
         const Sandbox_Panel_Layout l = sandbox_panel_layout();
-        ASSERT_EQ(l.buttons.size(), 3u) << c.name;
-        const Sandbox_Button &prev = l.buttons[1], &next = l.buttons[2];
+        const std::vector<Sandbox_Button> level = of_kind(l, Sandbox_Button_Kind::Level);
+        ASSERT_EQ(level.size(), 2u) << c.name;
+        const Sandbox_Button &prev = level[0], &next = level[1];
         EXPECT_EQ(prev.value, c.stage - 1) << c.name;
         EXPECT_EQ(next.value, c.stage + 1) << c.name;
         EXPECT_EQ(!prev.disabled, c.prev_enabled) << c.name;
@@ -147,4 +154,59 @@ TEST_F(Sandbox_Panel, LevelChoiceAsksBeforeMovingToANeighbourStage) {
             EXPECT_EQ(confirm_modal.yes, &sandbox_level_confirmed);
         }
     }
+}
+
+TEST_F(Sandbox_Panel, TabsFollowThePhase) {
+    sandbox_state.panel_open = true;
+    struct Case {
+        const char* name;
+        Game_State state;
+        Sandbox_Tab stored;
+        std::vector<i64> tabs;
+        Sandbox_Tab current;
+    };
+    const Case cases[] = {
+        {"planning", Game_State::Planning, Sandbox_Tab::Spawn, {0, 4}, Sandbox_Tab::Place},
+        {"planning keeps rules", Game_State::Planning, Sandbox_Tab::Rules, {0, 4}, Sandbox_Tab::Rules},
+        {"battle start", Game_State::Playing, Sandbox_Tab::Place, {1, 2, 3, 4}, Sandbox_Tab::Deploy},
+        {"battle keeps world", Game_State::Playing, Sandbox_Tab::World, {1, 2, 3, 4}, Sandbox_Tab::World},
+    };
+    for (const Case& c : cases) {
+        game_status.game_state = c.state;
+        sandbox_state.tab = c.stored;
+        const Sandbox_Panel_Layout l = sandbox_panel_layout();
+        std::vector<i64> tabs;
+        for (const Sandbox_Button& b : of_kind(l, Sandbox_Button_Kind::Tab)) tabs.push_back(b.value);
+        EXPECT_EQ(tabs, c.tabs) << c.name;
+        EXPECT_EQ(sandbox_state.tab, c.current) << c.name;
+        for (const Sandbox_Button& b : l.buttons) {
+            EXPECT_LE(b.x1, l.x1) << c.name << " " << b.label;
+            EXPECT_LE(b.y1, l.y1) << c.name << " " << b.label;
+        }
+    }
+    // In battle the spawn tab offers five kinds, four counts and a status line.
+    game_status.game_state = Game_State::Playing;
+    sandbox_state.tab = Sandbox_Tab::Spawn;
+    Sandbox_Panel_Layout l = sandbox_panel_layout();
+    const std::vector<Sandbox_Button> counts = of_kind(l, Sandbox_Button_Kind::Spawn_Count);
+    ASSERT_EQ(counts.size(), 4u);
+    EXPECT_EQ(counts[1].label, "1K");
+    EXPECT_EQ(counts[3].label, "50K");
+    EXPECT_EQ(of_kind(l, Sandbox_Button_Kind::Spawn_Kind).size(), 5u);
+    EXPECT_FALSE(l.status.empty());
+    EXPECT_FLOAT_EQ(l.y1, l.status_y + 44);
+    // A kind button arms the spawn tool; the same button again disarms it.
+    const Sandbox_Button giants = of_kind(l, Sandbox_Button_Kind::Spawn_Kind)[3];
+    hud_click(centre(giants), false);
+    EXPECT_EQ(sandbox_state.tool, Sandbox_Tool::Spawn);
+    EXPECT_EQ(sandbox_state.spawn_kind, Sandbox_Spawn::Giant);
+    hud_click(centre(giants), false);
+    EXPECT_EQ(sandbox_state.tool, Sandbox_Tool::None);
+    // The rules tab lays out its group's rows, at most eight.
+    sandbox_state.tab = Sandbox_Tab::Rules;
+    sandbox_state.group = Sandbox_Group::Zombies;
+    l = sandbox_panel_layout();
+    EXPECT_EQ(l.rows.size(), 7u);
+    EXPECT_EQ(of_kind(l, Sandbox_Button_Kind::Group).size(), 7u);
+    EXPECT_EQ(of_kind(l, Sandbox_Button_Kind::Save_Mod).size(), 1u);
 }
