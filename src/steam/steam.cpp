@@ -59,8 +59,8 @@ static void lobby_event_push(Lobby_Event_Kind kind, u64 lobby, Steam_Id user) {
 }
 
 // A finished call, offered to its owners in order; the first claim wins.
-static void call_route(Steam_Call call) {
-    if (game_hooks.ugc_on_call_result && game_hooks.ugc_on_call_result(call)) return;
+static void call_route(const Steam_Routes& r, Steam_Call call) {
+    if (r.ugc_on_call_result && r.ugc_on_call_result(call)) return;
     if (call != 0 && call == steam_state.lobby_create) {
         steam_state.lobby_create = 0;
         Steam_Lobby_Created r;
@@ -70,10 +70,10 @@ static void call_route(Steam_Call call) {
         else lobby_event_push(Lobby_Event_Kind::Create_Failed, read ? r.lobby : 0, 0);
         return;
     }
-    if (game_hooks.lb_on_call_result && game_hooks.lb_on_call_result(call)) return;
+    if (r.lb_on_call_result && r.lb_on_call_result(call)) return;
 }
 
-static void callback_route(const Steam_Callback& c) {
+static void callback_route(const Steam_Routes& r, const Steam_Callback& c) {
     switch (c.kind) {
         case STEAM_CB_JOIN_REQUESTED: lobby_event_push(Lobby_Event_Kind::Join_Requested, c.lobby, c.user); break;
         case STEAM_CB_LOBBY_ENTER:
@@ -89,30 +89,33 @@ static void callback_route(const Steam_Callback& c) {
             steam_state.lobby_create = 0;
             lobby_event_push(c.result == 1 ? Lobby_Event_Kind::Created : Lobby_Event_Kind::Create_Failed, c.lobby, 0);
             break;
-        case STEAM_CB_CALL_COMPLETED: call_route(c.call); break;
+        case STEAM_CB_CALL_COMPLETED: call_route(r, c.call); break;
         case STEAM_CB_SESSION_REQUEST: lobby_event_push(Lobby_Event_Kind::Session_Request, 0, c.user); break;
         case STEAM_CB_SESSION_FAILED: lobby_event_push(Lobby_Event_Kind::Session_Failed, 0, c.user); break;
         case STEAM_CB_ITEM_INSTALLED:
-            if (c.app == STEAM_APP_ID && game_hooks.ws_push_event) game_hooks.ws_push_event(STEAM_WS_INSTALLED, c.item, 1);
+            if (c.app == STEAM_APP_ID && r.ws_push_event) r.ws_push_event(STEAM_WS_INSTALLED, c.item, 1);
             break;
         case STEAM_CB_ITEM_DOWNLOADED:
-            if (c.app == STEAM_APP_ID && game_hooks.ws_push_event)
-                game_hooks.ws_push_event(STEAM_WS_DOWNLOADED, c.item, c.result);
+            if (c.app == STEAM_APP_ID && r.ws_push_event) r.ws_push_event(STEAM_WS_DOWNLOADED, c.item, c.result);
             break;
         case STEAM_CB_SUBSCRIPTIONS_CHANGED:
-            if (game_hooks.ws_push_event) game_hooks.ws_push_event(STEAM_WS_LIST_CHANGED, 0, 1);
+            if (r.ws_push_event) r.ws_push_event(STEAM_WS_LIST_CHANGED, 0, 1);
             break;
         default: break;
     }
 }
 
 void steam_dispatch() {
+    steam_dispatch_through(Steam_Routes{game_hooks.ugc_on_call_result, game_hooks.lb_on_call_result, game_hooks.ws_push_event});
+}
+
+void steam_dispatch_through(const Steam_Routes& routes) {
     if (!steam_state.up) return;
     Steam_Backend* b = backend();
     b->run_frame();
     Steam_Callback c;
     while (b->next_callback(&c)) {
-        callback_route(c);
+        callback_route(routes, c);
         b->free_last_callback();
     }
 }

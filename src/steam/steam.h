@@ -141,6 +141,13 @@ const char* steam_backend_name();
 // finished call is offered to the Workshop, the lobby creation and the
 // leaderboards, first claim wins, and a call nobody claims is ignored.
 void steam_dispatch();
+// The same with the owners given (steam_dispatch gives game_hooks' own).
+struct Steam_Routes {
+    bool (*ugc_on_call_result)(Steam_Call call);  // the Workshop's pending calls
+    bool (*lb_on_call_result)(Steam_Call call);   // the leaderboards' calls
+    void (*ws_push_event)(u8 kind, u64 item, i32 result);  // Workshop callbacks
+};
+void steam_dispatch_through(const Steam_Routes& routes);
 // Once a frame, before the co-op frame: the queued lobby events, each handed
 // to the co-op lobby's handler.
 void steam_lobby_events_drain();

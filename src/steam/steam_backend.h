@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "steam/steam.h"
 
@@ -43,3 +44,34 @@ struct Steam_Backend {
 void steam_backend_set(Steam_Backend* backend);
 Steam_Backend* steam_backend_local();
 Steam_Backend* steam_backend_off();
+
+// The finished calls a backend hands to the dispatch: a call made during one
+// frame is announced at the next frame's dispatch (run_frame moves it on),
+// one STEAM_CB_CALL_COMPLETED each, and its result is read while that
+// callback is dispatched. Shared by the local backend and the tests' fake.
+struct Steam_Finished {
+    Steam_Call call = 0;
+    i32 kind = 0;             // STEAM_RESULT_* or STEAM_CB_LOBBY_CREATED
+    bool io_failure = false;  // the call completed but failed
+    std::vector<u8> bytes;    // the result record
+};
+struct Steam_Call_Queue {
+    Steam_Call last = 0;                // handles count up from 1
+    std::vector<Steam_Finished> made;   // made this frame
+    std::vector<Steam_Finished> ready;  // announced this frame
+    size_t next = 0;                    // the next of ready to announce
+
+    // A new handle whose result (a Steam_* result record) comes next frame.
+    template <typename T>
+    Steam_Call push(i32 kind, const T& result, bool io_failure = false) {
+        Steam_Finished f{++last, kind, io_failure, std::vector<u8>(sizeof(T))};
+        __builtin_memcpy(f.bytes.data(), &result, sizeof(T));
+        made.push_back(std::move(f));
+        return last;
+    }
+    void run_frame();
+    bool next_callback(Steam_Callback* out);
+    void free_last_callback();
+    bool result(Steam_Call call, i32 kind, void* out, size_t size, bool* io_failure) const;
+    void clear();
+};
