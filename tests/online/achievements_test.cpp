@@ -45,6 +45,8 @@ struct Achievements_Test : ::testing::Test {
         units.player_civ_kills = 0;
         battle_extras.battle_ability_used = false;
         game_status.game_state = Game_State::Won;
+        fake.unlocked.clear();
+        fake.log.clear();
         steam_fake_install(&fake);
     }
     void TearDown() override {
@@ -143,7 +145,6 @@ TEST_F(Achievements_Test, AWonStageUnlocksWhatItEarned) {
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        fake.log.clear();
         c.setup();
         achievements_grant();
         EXPECT_EQ(sets(), c.want) << c.what;
