@@ -4,7 +4,7 @@
 
 #include "abilities/tick_extras.h"
 #include "config/config.h"
-#include "online/frame_standins.h"
+#include "online/achievements.h"
 #include "planning/perks.h"
 #include "sim/sim_driver.h"
 #include "sim/units.h"

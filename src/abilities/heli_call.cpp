@@ -17,7 +17,7 @@
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
-#include "online/frame_standins.h"
+#include "online/achievements.h"
 #include "sim/heli.h"
 #include "sim/params.h"
 #include "sim/vehicles.h"

@@ -21,6 +21,7 @@
 #include "lang/lang.h"
 #include "state/flash.h"
 #include "sim/medevac.h"
+#include "online/achievements.h"
 
 V2 medevac_entry_point(V2 spot) {
     const V2 d = edge_entry_dir(spot);
@@ -32,6 +33,7 @@ void medevac_spawn(V2 spot, V2 entry) {
     if (game_status.game_state == Game_State::Playing)
         battle_extras.ability_use_counts[(size_t)Stock_Item::Medevac]++;
     battle_extras.battle_ability_used = true;
+    achievement_unlock("ACH_GET_TO_THE_CHOPPA");
 }
 
 bool medevac_call(V2 spot) {

@@ -41,6 +41,7 @@
 #include "world/hazards.h"
 #include "world/rubble.h"
 #include "world/wall_wear.h"
+#include "online/achievements.h"
 
 Strikes strikes;
 
@@ -263,6 +264,7 @@ bool launch_bomber(V2 start, V2 end, Bomb_Variant variant, u64 seed) {
     const bool playing = game_status.game_state == Game_State::Playing;
     battle_extras.battle_ability_used = true;
     if (playing) battle_extras.ability_use_counts[(size_t)row.item]++;
+    if (variant == Bomb_Variant::Blast) achievement_unlock("ACH_AIR_SUPPORT");
 
     Bomber_Run run;
     run.variant = variant;

@@ -22,6 +22,7 @@
 #include "lang/lang.h"
 #include "state/player_settings.h"
 #include "online/rank_standin.h"
+#include "online/achievements.h"
 #include "planning/outbreak.h"
 #include "planning/perks.h"
 #include "platform/app.h"
@@ -201,7 +202,7 @@ void battle_end(bool won) {
         outbreak_stage_won();
         run_tallies_stage_pending();
         perks_on_campaign_won(true);
-        achievements_grant(true);
+        achievements_grant();
     } else if (stage_start_state.hardcore && !progress_current.key.empty()) {
         // 15.
         hardcore_on_loss();

@@ -140,8 +140,6 @@ bool hardcore_start_over() {
 // The campaign keeps no resume point or board: no key, or a co-op guest on the host's campaign.
 bool progress_blocked() { return progress_current.key.empty() || coop_guest_of_host_campaign(); }
 
-bool run_tracked() { return campaign_run.active && !stage_start_state.raw; }
-
 // The run's achievement tallies as a checkpoint leaves them: friendly fire
 // and abilities of the stages before (won: this one's folded in).
 void achievements_block_take(bool won) {
@@ -162,6 +160,8 @@ void achievements_block_take(bool won) {
 }
 
 }  // namespace
+
+bool run_tracked() { return campaign_run.active && !stage_start_state.raw; }
 
 f32 stage_share_saved() {
     i64 start = install_world.start_civilians[0];

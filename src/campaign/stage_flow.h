@@ -46,6 +46,9 @@ struct Stage_Flow {
 };
 extern Stage_Flow stage_flow;
 
+// The campaign run has been followed from its first stage (a tracked run, as
+// the campaign achievements need).
+bool run_tracked();
 void enter_planning();
 void stage_resume_record();
 void stage_enter_save();

@@ -29,3 +29,5 @@ void coop_on_leave_run_impl() {
 }
 
 void coop_continue() {}
+
+void lobby_on_callback(const Lobby_Event&) {}

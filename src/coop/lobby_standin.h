@@ -13,3 +13,8 @@ void coop_on_leave_battle();
 void coop_on_leave_run_impl();
 // Continue to the next stage in co-op (nothing to tell a peer yet: no co-op run).
 void coop_continue();
+
+// A queued Steam lobby event (steam/steam.h), handled a frame after its
+// callback; nothing until the Steam lobbies land.
+struct Lobby_Event;
+void lobby_on_callback(const Lobby_Event& e);

@@ -12,17 +12,11 @@
 #include "globe/globe_file.h"
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
-#include "online/frame_standins.h"
+#include "online/achievements.h"
 
 namespace {
 
 // Every achievement, in the order the row fires them.
-constexpr std::string_view ACHIEVEMENTS[] = {
-    "ACH_NO_FRIENDLY_FIRE", "ACH_FRESH_CUT", "ACH_SPARKLY", "ACH_GOLDEN", "ACH_GLITTERY", "ACH_BEGINNERS_LUCK",
-    "ACH_CHOKE_POINT", "ACH_AIR_SUPPORT", "ACH_GET_TO_THE_CHOPPA", "ACH_DARING", "ACH_FLAWLESS", "ACH_MASTERFUL",
-    "ACH_COMPLETIONIST", "ACH_COMEBACK",
-};
-
 // The 1-based number of the sound "play sound" played last (0: none yet).
 i64 sound_last = 0;
 

@@ -26,4 +26,3 @@ i64 lb_stage_step(i64 stage, i64 stages, i64 dir) {
     return s < 0 ? s + stages : s;
 }
 
-bool achievement_unlock(std::string_view) { return false; }

@@ -7,7 +7,7 @@
 // nothing.
 // Entry points: bugreport_draw, usage_state, usage_queue_append, usage_flush,
 // bugreport_state, bugreport_poll, usage_poll, usage_question_poll, lb_screen,
-// achievement_unlock, leaderboard_open, lb_view_act, lb_stage_step (the
+// leaderboard_open, lb_view_act, lb_stage_step (the
 // leaderboard screen's stand-in frame is menus/screen_standins.h's).
 #pragma once
 #include <string>
@@ -57,6 +57,3 @@ void lb_view_act(u8 act);
 // The stage one step back (dir -1) or on (+1), wrapping over a map entry of
 // `stages` stages; an entry without stages keeps the stage as it is.
 i64 lb_stage_step(i64 stage, i64 stages, i64 dir);
-// Unlocks an achievement by its id ("ACH_CHOKE_POINT"); nothing until the
-// achievements land. The result tells whether it was newly unlocked.
-bool achievement_unlock(std::string_view id);

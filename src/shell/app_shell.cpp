@@ -407,7 +407,7 @@ void shell_frame() {
     if (game_status.game_state == Game_State::Planning) toolbar_hidden = false;
     if (gfx_rec.recording) frame_replay();
     frame_text_reset();
-    if (steam_is_up()) steam_callbacks_run();
+    steam_dispatch();
     if (dev_state.font_banner_frames > 0) dev_state.font_banner_frames--;
     if (audio_mixer.audio_up && sfx_bank.loaded.load()) world_audio_frame(dt);
     // While the install worker computes, and on an install's closing frames,

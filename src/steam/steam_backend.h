@@ -1,0 +1,77 @@
+// The seam under the Steam calls: one backend answers them all. steam.cpp
+// checks that Steam is up before it asks; a backend only does the work.
+// Backends: Local (steam_local.cpp), Off (no Steam at all) and the tests' fake
+// (steam_fake.h). Entry points: Steam_Backend, steam_backend_set,
+// steam_backend_local, steam_backend_off.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "steam/steam.h"
+
+struct Steam_Backend {
+    virtual ~Steam_Backend() = default;
+    virtual const char* name() const = 0;  // "local", "off", "fake"
+    // Starts; on failure the code and the reason for the console.
+    virtual bool init(i32* code, std::string* error) = 0;
+    virtual void shutdown() = 0;
+    // The manual dispatch: run a frame, then take callbacks until none is left.
+    virtual void run_frame() = 0;
+    virtual bool next_callback(Steam_Callback* out) = 0;
+    virtual void free_last_callback() = 0;
+    // A finished call's result of the given kind, copied into out (size bytes).
+    virtual bool call_result(Steam_Call call, i32 kind, void* out, size_t size, bool* io_failure) = 0;
+    virtual bool achievement_get(std::string_view api_name, bool* unlocked) = 0;
+    virtual bool achievement_set(std::string_view api_name) = 0;
+    virtual bool stats_store() = 0;
+    virtual bool stats_reset_all(bool achievements_too) = 0;
+    // create: find-or-create with the sort and display given; else find only.
+    virtual Steam_Call board_find(std::string_view name, bool create, i32 sort, i32 display) = 0;
+    virtual Steam_Call board_upload(Steam_Board board, i32 method, i32 score) = 0;
+    virtual Steam_Call board_download(Steam_Board board, Steam_Board_Request request, i32 start, i32 end) = 0;
+    virtual bool board_entry(Steam_Entries entries, i32 index, Steam_Entry* out) = 0;
+    virtual i32 board_entry_count(Steam_Board board) = 0;
+    virtual Steam_Id user_id() = 0;
+    virtual bool user_info_request(Steam_Id user, bool name_only) = 0;
+    virtual std::string persona_name(Steam_Id user) = 0;
+    virtual u32 item_state(u64 item) = 0;
+    virtual bool open_url(const std::string& url) = 0;
+};
+
+// Puts a backend in place (Steam goes down first); nullptr: the one the
+// environment picks (BRINDLEMARK_STEAM=off: Off; otherwise Local).
+void steam_backend_set(Steam_Backend* backend);
+Steam_Backend* steam_backend_local();
+Steam_Backend* steam_backend_off();
+
+// The finished calls a backend hands to the dispatch: a call made during one
+// frame is announced at the next frame's dispatch (run_frame moves it on),
+// one STEAM_CB_CALL_COMPLETED each, and its result is read while that
+// callback is dispatched. Shared by the local backend and the tests' fake.
+struct Steam_Finished {
+    Steam_Call call = 0;
+    i32 kind = 0;             // STEAM_RESULT_* or STEAM_CB_LOBBY_CREATED
+    bool io_failure = false;  // the call completed but failed
+    std::vector<u8> bytes;    // the result record
+};
+struct Steam_Call_Queue {
+    Steam_Call last = 0;                // handles count up from 1
+    std::vector<Steam_Finished> made;   // made this frame
+    std::vector<Steam_Finished> ready;  // announced this frame
+    size_t next = 0;                    // the next of ready to announce
+
+    // A new handle whose result (a Steam_* result record) comes next frame.
+    template <typename T>
+    Steam_Call push(i32 kind, const T& result, bool io_failure = false) {
+        Steam_Finished f{++last, kind, io_failure, std::vector<u8>(sizeof(T))};
+        __builtin_memcpy(f.bytes.data(), &result, sizeof(T));
+        made.push_back(std::move(f));
+        return last;
+    }
+    void run_frame();
+    bool next_callback(Steam_Callback* out);
+    void free_last_callback();
+    bool result(Steam_Call call, i32 kind, void* out, size_t size, bool* io_failure) const;
+    void clear();
+};

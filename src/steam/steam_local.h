@@ -1,0 +1,52 @@
+// The local Steam backend's files: this machine's own achievements and
+// leaderboards, kept in one folder per user that every game folder of the user
+// shares (BRINDLEMARK_STEAM_DIR; else $XDG_DATA_HOME/brindlemark/steam, else
+// ~/.local/share/brindlemark/steam), made readable by its owner alone.
+//   achievements.txt     "brindlemark achievements 1", "count N", N API names
+//   boards/<hash>.txt    "brindlemark board 1", "name <name>", "sort S",
+//                        "display D", "count N", N lines "<user id> <score>"
+// Files are read with size caps and their counts checked; a broken file is
+// reported on the console, set aside and replaced. Writes are atomic.
+// Entry points: steam_local_dir, the parsers and writers below (also the fuzz
+// target's), steam_local_user.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "steam/steam.h"
+
+constexpr size_t STEAM_LOCAL_ACH_MAX_BYTES = 64 * 1024;
+constexpr size_t STEAM_LOCAL_ACH_MAX = 256;          // achievements in the file
+constexpr size_t STEAM_LOCAL_BOARD_MAX_BYTES = 1 << 20;
+constexpr size_t STEAM_LOCAL_BOARD_MAX_ENTRIES = 20000;
+constexpr size_t STEAM_LOCAL_NAME_MAX = 128;         // a board's name, in bytes
+
+struct Steam_Local_Board {
+    std::string name;
+    i32 sort = STEAM_SORT_DESCENDING;
+    i32 display = STEAM_DISPLAY_NUMERIC;
+    std::vector<Steam_Entry> entries;  // in rank order (rank filled), one per user
+};
+
+// The folder, from the environment.
+std::string steam_local_dir();
+// A board's file inside the folder: "boards/<hash of the name>.txt".
+std::string steam_local_board_file(std::string_view board_name);
+// The one local user: the login account's name and an id made from its uid.
+Steam_Id steam_local_user_id();
+std::string steam_local_user_name();
+
+// False with *why when the text is not a whole, well-formed file.
+bool steam_local_achievements_parse(std::string_view text, std::vector<std::string>* names, std::string* why);
+std::string steam_local_achievements_text(const std::vector<std::string>& names);
+bool steam_local_board_parse(std::string_view text, Steam_Local_Board* out, std::string* why);
+std::string steam_local_board_text(const Steam_Local_Board& b);
+// Puts the entries in rank order (by the board's sort; ties by user id) and
+// numbers their ranks from 1.
+void steam_local_board_rank(Steam_Local_Board* b);
+// Keep-best (or forced) upload of the user's score into the board.
+Steam_Score_Uploaded steam_local_board_upload(Steam_Local_Board* b, Steam_Id user, i32 method, i32 score);
+// The entries a download returns.
+std::vector<Steam_Entry> steam_local_board_download(const Steam_Local_Board& b, Steam_Id user,
+                                                    Steam_Board_Request request, i32 start, i32 end);
