@@ -130,6 +130,9 @@ struct Save_Tree_Fix {
     bool modded = false;
 };
 extern Save_Tree_Fix save_tree_fix;
+// The run plays with mods (a co-op guest: the host does): its saves go to the
+// modded tree, and it posts no scores.
+bool run_is_modded();
 // "steam_cloud/sandbox", "steam_cloud/modded" or "steam_cloud".
 const char* save_tree();
 const char* plans_folder();
