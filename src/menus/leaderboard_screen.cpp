@@ -110,31 +110,37 @@ void draw_body(const Lb_Geometry& g) {
     }
 }
 
-void draw_picker(const Lb_Geometry& g) {
+// The picker lies over everything: its own rectangle batch (a buffer takes
+// one upload a frame) and text layer 1, drawn after the screen's text.
+Rect_Batch picker_batch;
+
+void picker_rects(const Lb_Geometry& g, const std::vector<i64>& rows, Ui_Rect_List* list) {
     const Lb_State& s = lb_screen;
-    std::vector<i64> rows = lb_drop_rows();
     const f32 bottom = 248 + 28 * (f32)g.rows;
-    inset_box(g.x0, 190, g.x1, bottom, 0xffd68a57u, 0xff1f1714u);
-    inset_box(g.x0 + 10, 200, g.x1 - 10, 232, 0xffd68a57u, 0xff17120fu);
+    auto box = [list](f32 x0, f32 y0, f32 x1, f32 y1, u32 border, u32 fill) {
+        push_rect(list, x0, y0, x1, y1, border);
+        push_rect(list, x0 + 2, y0 + 2, x1 - 2, y1 - 2, fill);
+    };
+    box(g.x0, 190, g.x1, bottom, 0xffd68a57u, 0xff1f1714u);
+    box(g.x0 + 10, 200, g.x1 - 10, 232, 0xffd68a57u, 0xff17120fu);
     for (i64 i = 0; i < g.rows; i++) {
         i64 at = s.picker_scroll + i;
         if (at >= (i64)rows.size()) break;
         f32 y = 242 + 28 * (f32)i;
-        if (at == s.picker_sel) push_ui_rect(g.x0 + 4, y, g.x1 - 4, y + 28, 0xff8a5738u);
-        else if (rows[(size_t)at] == lb_screen.scenario) push_ui_rect(g.x0 + 4, y, g.x1 - 4, y + 28, 0xff3d5229u);
+        if (at == s.picker_sel) push_rect(list, g.x0 + 4, y, g.x1 - 4, y + 28, 0xff8a5738u);
+        else if (rows[(size_t)at] == lb_scenario_shown()) push_rect(list, g.x0 + 4, y, g.x1 - 4, y + 28, 0xff3d5229u);
     }
     if ((i64)rows.size() > g.rows) {
-        f32 top = 242, h = 28 * (f32)g.rows;
-        f32 tx = g.x1 - 6 - 3;
-        push_ui_rect(tx, top, tx + 3, top + h, 0xff362b29u);
+        const f32 top = 242, h = 28 * (f32)g.rows, tx = g.x1 - 6 - 3;
+        push_rect(list, tx, top, tx + 3, top + h, 0xff362b29u);
         f32 th = std::max(8.0f, h * (f32)g.rows / (f32)rows.size());
         f32 ty = top + (h - th) * (f32)s.picker_scroll / (f32)std::max<i64>((i64)rows.size() - g.rows, 1);
-        push_ui_rect(tx, ty, tx + 3, ty + th, 0xff857066u);
+        push_rect(list, tx, ty, tx + 3, ty + th, 0xff857066u);
     }
-    Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
-    ui_rects_flush(canvas);
-    ui_rects.rects.clear();
-    ui_rects.colors.clear();
+}
+
+void picker_texts(const Lb_Geometry& g, const std::vector<i64>& rows) {
+    const Lb_State& s = lb_screen;
     text_layer(1);
     if (s.search.empty()) {
         std::string_view hint = lang_get("leaderboard.search_hint");
@@ -150,7 +156,6 @@ void draw_picker(const Lb_Geometry& g) {
         print_at(g.x0 + 14, 242 + 28 * (f32)i + 6, fit(name, g.w - 28), 225, 230, 238);
     }
     if (rows.empty()) print_at(g.x0 + 14, 248, lang_get("leaderboard.no_match"), 150, 156, 170);
-    text_draw_layer(1);
     text_layer(0);
 }
 
@@ -302,8 +307,19 @@ void lb_screen_frame() {
     std::string place = lb_place_text();
     print_right(g.x1, 622, fit(place, g.w - label_width(mine) - 16), 150, 240, 170);
     print_at(g.x0, ui.y - 44, lang_get("credits.esc_back"), 150, 150, 156);
+    std::vector<i64> rows;
+    if (s.picker_open) {
+        rows = lb_drop_rows();
+        picker_texts(g, rows);
+    }
     text_draw();
-    if (s.picker_open) draw_picker(g);
+    if (s.picker_open) {
+        Ui_Rect_List list;
+        picker_rects(g, rows, &list);
+        rect_batch_upload(&picker_batch, list);
+        ui_layer_flush(picker_batch, 1, ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(),
+                                                   player_settings.ui_scale));
+    }
     crt_pass_end(crt);
     commit();
 }
