@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # The floors, bottom first. A new folder under src/ gets a line here.
 set(floor_1  core)                                                # base types
-set(floor_2  platform steam)                                      # the platform and the Steam stand-in
+set(floor_2  platform steam)                                      # the platform and the Steam layer
 set(floor_3  config lang)                                         # configuration and language
 set(floor_4  map world)                                           # map data and the world
 set(floor_5  sim)                                                 # the simulation tick

@@ -299,6 +299,8 @@
 //                         score, me}], body (the text key shown in place of rows,
 //                         "" when rows show), place (the place line's text),
 //                         picker (null when shut, else {search, rows, selected})}
+//              steam      {backend ("local", "off" or "fake"), up}
+//              achievements the achievements this run unlocked, in order
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
@@ -448,6 +450,8 @@
 #include "planning/stock.h"
 #include "planning/stock_count.h"
 #include "planning/unit_price.h"
+#include "online/achievements.h"
+#include "steam/steam.h"
 
 namespace {
 
@@ -1589,6 +1593,8 @@ nlohmann::json state_report() {
     r["specials"] = specials_report();
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
+    r["steam"] = {{"backend", steam_backend_name()}, {"up", steam_is_up()}};
+    r["achievements"] = achievements_unlocked();
     r["menu"] = menu_report();
     r["editor"] = editor_report();
     r["globe"] = globe_report();

@@ -35,6 +35,12 @@ std::string steam_local_dir() {
     return std::string(home && *home ? home : ".") + "/.local/share/brindlemark/steam";
 }
 
+std::string steam_local_board_file(std::string_view board_name) {
+    char hex[17];
+    snprintf(hex, sizeof hex, "%016" PRIx64, hash_bytes(board_name.data(), board_name.size(), HASH_SEED_FILES));
+    return std::string("boards/") + hex + ".txt";
+}
+
 Steam_Id steam_local_user_id() {
     // An individual account's id in the public universe: the uid is the account number.
     return 0x0110000100000000ull | (u64)(u32)getuid();
@@ -259,11 +265,7 @@ struct Steam_Local final : Steam_Backend {
     }
 
     std::string ach_path() const { return dir + "/achievements.txt"; }
-    std::string board_path(std::string_view board_name) const {
-        char hex[17];
-        snprintf(hex, sizeof hex, "%016" PRIx64, hash_bytes(board_name.data(), board_name.size(), HASH_SEED_FILES));
-        return dir + "/boards/" + hex + ".txt";
-    }
+    std::string board_path(std::string_view board_name) const { return dir + "/" + steam_local_board_file(board_name); }
 
     bool init(i32* code, std::string* error) override {
         dir = steam_local_dir();

@@ -31,6 +31,8 @@ struct Steam_Local_Board {
 
 // The folder, from the environment.
 std::string steam_local_dir();
+// A board's file inside the folder: "boards/<hash of the name>.txt".
+std::string steam_local_board_file(std::string_view board_name);
 // The one local user: the login account's name and an id made from its uid.
 Steam_Id steam_local_user_id();
 std::string steam_local_user_name();
