@@ -391,7 +391,6 @@
 #include "menus/credits.h"
 #include "menus/leaderboard_screen.h"
 #include "online/leaderboard.h"
-#include "steam/steam.h"
 #include "menus/main_menu.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"

@@ -7,7 +7,6 @@
 
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
-#include "campaign/battle_end_standins.h"
 #include "campaign/campaign.h"
 #include "campaign/replay.h"
 #include "campaign/stage_flow.h"

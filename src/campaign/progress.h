@@ -47,6 +47,10 @@ struct Run_Tallies {
     i64 friendly_fire = 0;         // friendly fire of earlier stages
     bool abilities_earlier = false;
     bool abilities_now = false;
+    // A won stage waiting for the next checkpoint to fold it into the run.
+    bool stage_pending = false;
+    i64 stage_friendly_fire = 0;       // its civilians killed by the player's weapons
+    bool stage_abilities_used = false; // it used a battle ability or deployable
 };
 
 // The state in which a reached stage began.
