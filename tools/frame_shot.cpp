@@ -320,6 +320,18 @@
 //                         rules_file (its text, "" when missing), fuel_lit
 //                         (buildings set off this battle), pits (mosh pits
 //                         running), pits_started, flash (the HUD flash text)}
+//              run_rank   {state (0 none, 1 pending, 2 placed, 3 no entry or
+//                         no board, 4 failed), rank, entries, score (the
+//                         player's best on the board), improved, has_board,
+//                         modded_block, unranked_reason (0 none, 1 stock files
+//                         changed and no progress key, 2 stock files changed or
+//                         the save edited, 3 the same on a daily)}: the last
+//                         battle's result on its leaderboard
+//              leaderboard {open, tab ("campaigns", "daily"), board (its name),
+//                         scope (0 top, 1 around, 2 friends), rows [{rank, name,
+//                         score, me}], body (the text key shown in place of rows,
+//                         "" when rows show), place (the place line's text),
+//                         picker (null when shut, else {search, rows, selected})}
 //              steam      {backend ("local", "off" or "fake"), up}
 //              achievements the achievements this run unlocked, in order
 // --game     the game folder to run in (default: the build's game/ beside tools/)
@@ -410,6 +422,8 @@
 #include "devtools/console_commands.h"
 #include "state/confirm_modal.h"
 #include "menus/credits.h"
+#include "menus/leaderboard_screen.h"
+#include "online/leaderboard.h"
 #include "menus/main_menu.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"
@@ -612,6 +626,7 @@ std::string screen_name() {
     std::string s;
     if (settings_screen.open) s = std::string("settings/") + TABS[(int)settings_screen.tab % SETTINGS_TAB_COUNT];
     else if (credits.open) s = "credits";
+    else if (lb_screen.open) s = "leaderboard";
     else if (ingame_menu_open) s = "pause menu";
     else if (home_mode() && welcome_panel.show) s = "welcome";
     else if (difficulty_picker.open || (home_mode() && difficulty_unset())) s = "difficulty picker";
@@ -762,6 +777,19 @@ nlohmann::json endscreen_report() {
 std::string source_name(Kill_Source k) {
     std::string_view key = bstats_row_key(k);
     return std::string(key.substr(key.rfind('.') + 1));
+}
+
+nlohmann::json leaderboard_report() {
+    using nlohmann::json;
+    const Lb_State& s = lb_screen;
+    json rows = json::array();
+    for (const Lb_Row& row : s.rows)
+        rows.push_back({{"rank", row.rank}, {"name", steam_persona_name(row.user)}, {"score", row.score},
+                        {"me", row.user == s.me}});
+    return {{"open", s.open}, {"tab", s.tab == 1 ? "daily" : "campaigns"}, {"board", lb_screen_board()},
+            {"scope", s.scope}, {"rows", rows}, {"body", lb_body_key()}, {"place", lb_place_text()},
+            {"picker", s.picker_open ? json{{"search", s.search}, {"rows", lb_drop_rows().size()}, {"selected", s.picker_sel}}
+                                     : json(nullptr)}};
 }
 
 nlohmann::json battle_stats_report() {
@@ -1742,6 +1770,11 @@ nlohmann::json state_report() {
     r["unlocks"] = unlocks_report();
     r["stage_label"] = stage_label_report();
     r["stage"] = stage_report();
+    r["run_rank"] = {{"state", run_rank.state},       {"rank", run_rank.rank},
+                     {"entries", run_rank.entries},   {"score", run_rank.score},
+                     {"improved", run_rank.improved}, {"has_board", battle_result.board_known != 0},
+                     {"modded_block", battle_result.modded != 0}, {"unranked_reason", battle_result.refused}};
+    r["leaderboard"] = leaderboard_report();
     r["rates"] = {{"speed", frame_figures.rates.speed},
                   {"game_rate", frame_figures.rates.game_rate},
                   {"tick_ms", frame_figures.rates.tick_ms},

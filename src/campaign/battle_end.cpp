@@ -7,7 +7,6 @@
 
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
-#include "campaign/battle_end_standins.h"
 #include "campaign/campaign.h"
 #include "campaign/replay.h"
 #include "campaign/stage_flow.h"
@@ -21,6 +20,7 @@
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/player_settings.h"
+#include "online/leaderboard.h"
 #include "online/rank_standin.h"
 #include "online/achievements.h"
 #include "planning/outbreak.h"
@@ -184,12 +184,10 @@ void battle_end(bool won) {
     // 7, 8.
     usage_battle_end(won, r.share);
     assist_after_battle(won, r.share);
-    // 9. A new rank request; without Steam it stays at none, so the end
-    // screen never waits for an answer that cannot come.
-    run_rank = Run_Rank{.request = run_rank.request + 1};
-    r.end_ns = (u64)clock_steady_ns();
-    r.board_known = r.modded = r.refused = 0;
-    if (steam_is_up()) battle_leaderboard(won);
+    // 9. The board's marks and, for a won ranked run, the upload; without
+    // Steam the rank stays at none, so the end screen never waits for an
+    // answer that cannot come.
+    leaderboard_lookup(won);
     // 10, 11.
     sesslog_phase(won ? "win" : "lose", game_status.game_state);
     sfx_play(won ? Sfx::Game_Victory : Sfx::Game_Loss);

@@ -89,6 +89,9 @@ struct Campaign_Run {
 extern Campaign_Run campaign_run;
 // Ends the campaign run (a stage start or a place load begins afresh).
 void campaign_clear();
+// A won stage's tallies (friendly fire, abilities used) wait as pending for
+// the next checkpoint to fold them into the run's.
+void run_tallies_stage_pending();
 // The stage's settings layer (the configuration is not reloaded), its play
 // area, active spawns and no-civilian circles emptied.
 void stage_layer_clear();

@@ -2,6 +2,7 @@
 // points; moving on to the next stage, jumping to a stage.
 #include <cstdio>
 #include <string>
+#include "abilities/tick_extras.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
 #include "campaign/stage_flow.h"
@@ -78,6 +79,13 @@ void campaign_apply_stage(i64 stage) {
         for (const Stage_Spawn& s : st.spawns) install_world.spawns.push_back({s.pos, s.count, s.radius, 0});
 }
 
+void run_tallies_stage_pending() {
+    Run_Tallies& t = campaign_run.tallies;
+    t.stage_pending = true;
+    t.stage_friendly_fire = units.player_civ_kills;
+    t.stage_abilities_used = t.abilities_now || battle_extras.battle_ability_used;
+}
+
 void campaign_continue() {
     Campaign_Run& run = campaign_run;
     if (coop_state.phase != Coop_Phase::Off && coop_guest_blocked()) return;
@@ -93,11 +101,14 @@ void campaign_continue() {
         game_status.game_state = Game_State::Won;
         return;
     }
-    // The run's tallies take the finished battle in.
+    // The run's tallies take the finished stage in.
     Run_Tallies& t = run.tallies;
-    t.friendly_fire += units.player_civ_kills;
-    if (t.abilities_now) t.abilities_earlier = true;
-    t.abilities_now = false;
+    if (t.stage_pending) {
+        t.friendly_fire += t.stage_friendly_fire;
+        if (t.stage_abilities_used) t.abilities_earlier = true;
+    }
+    t.stage_pending = t.stage_abilities_used = t.abilities_now = false;
+    t.stage_friendly_fire = 0;
     // The next stage opens on the view the player left.
     camera_carry.on = true;
     camera_carry.centre_in_file = camera.centre + install_world.crop_offset;

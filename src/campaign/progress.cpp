@@ -31,25 +31,21 @@ Save_Tree_Fix save_tree_fix;
 
 // ---- save tree ----
 
-namespace {
-
-bool play_saves_modded() {
+bool run_is_modded() {
     if (save_tree_fix.fixed) return save_tree_fix.modded;
     if (coop_state.phase != Coop_Phase::Off && coop_state.side == Side::Guest && coop_run.coop_run)
         return coop_run.host_modded;
     return mods_modded_play(mods_state) && campaign_run.challenge_text.empty();
 }
 
-}  // namespace
-
 const char* save_tree() {
     if (sandbox_state.sandbox_on) return "steam_cloud/sandbox";
-    return play_saves_modded() ? "steam_cloud/modded" : "steam_cloud";
+    return run_is_modded() ? "steam_cloud/modded" : "steam_cloud";
 }
 
 const char* plans_folder() {
     if (sandbox_state.sandbox_on) return "steam_cloud/sandbox/plans";
-    return play_saves_modded() ? "steam_cloud/modded/plans" : "steam_cloud/plans";
+    return run_is_modded() ? "steam_cloud/modded/plans" : "steam_cloud/plans";
 }
 
 std::string progress_path(std::string_view key) {

@@ -47,6 +47,10 @@ struct Run_Tallies {
     i64 friendly_fire = 0;         // friendly fire of earlier stages
     bool abilities_earlier = false;
     bool abilities_now = false;
+    // A won stage waiting for the next checkpoint to fold it into the run.
+    bool stage_pending = false;
+    i64 stage_friendly_fire = 0;       // its civilians killed by the player's weapons
+    bool stage_abilities_used = false; // it used a battle ability or deployable
 };
 
 // The state in which a reached stage began.
@@ -130,6 +134,9 @@ struct Save_Tree_Fix {
     bool modded = false;
 };
 extern Save_Tree_Fix save_tree_fix;
+// The run plays with mods (a co-op guest: the host does): its saves go to the
+// modded tree, and it posts no scores.
+bool run_is_modded();
 // "steam_cloud/sandbox", "steam_cloud/modded" or "steam_cloud".
 const char* save_tree();
 const char* plans_folder();

@@ -153,9 +153,12 @@ void achievements_block_take(bool won) {
     a.tracking = true;
     a.run_friendly_fire = t.friendly_fire + (won ? units.player_civ_kills : 0);
     a.flawless = t.clean[0] && !battle;
-    a.abilities_used = t.abilities_earlier || (won && t.abilities_now);
-    a.stage_pending = a.stage_abilities_used = false;
-    a.stage_friendly_fire = 0;
+    a.abilities_used = t.abilities_earlier || (won && (t.abilities_now || t.stage_abilities_used));
+    // Won, the stage is folded in above; otherwise a won stage not yet
+    // continued from keeps waiting in the save.
+    a.stage_pending = !won && t.stage_pending;
+    a.stage_friendly_fire = won ? 0 : t.stage_friendly_fire;
+    a.stage_abilities_used = !won && t.stage_abilities_used;
     a.battle_begun = false;
 }
 

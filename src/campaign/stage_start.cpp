@@ -96,6 +96,9 @@ i64 resume_from(const Progress& p) {
         run.tallies.clean[0] = a.flawless && !a.battle_begun;
         run.tallies.clean[1] = !a.abilities_used;
         run.tallies.abilities_earlier = a.abilities_used;
+        run.tallies.stage_pending = a.stage_pending;
+        run.tallies.stage_friendly_fire = a.stage_friendly_fire;
+        run.tallies.stage_abilities_used = a.stage_abilities_used;
     }
     run.resume_pending = true;
     return stage;

@@ -36,6 +36,7 @@
 #include "devtools/console_vehicles.h"
 #include "devtools/console_views.h"
 #include "devtools/debug_dump.h"
+#include "online/leaderboard.h"
 #include "state/dev_state.h"
 #include "tips/assist_notice.h"
 #include "tips/ea_welcome.h"
@@ -170,7 +171,7 @@ constexpr Admin_Command COMMANDS[] = {
      cmd_perk},
     {"leaderboard",
      "open the leaderboard screen on this run's board, as the stats popup's VIEW LEADERBOARD does "
-     "(leaderboard)", nullptr},
+     "(leaderboard)", [](const Admin_Args&) { lb_open_for_run(); }},
     {"daily challenge",
      "leave this run and play the daily challenge, locked or not; with a number N, the one N days from today "
      "(daily)", cmd_daily_challenge},

@@ -22,7 +22,7 @@
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
-#include "online/rank_standin.h"
+#include "online/leaderboard.h"
 #include "planning/ready.h"
 #include "platform/clock.h"
 #include "state/camera_motion.h"

@@ -23,7 +23,7 @@
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
-#include "online/rank_standin.h"
+#include "online/leaderboard.h"
 #include "platform/clock.h"
 #include "state/input_state.h"
 #include "sim/units.h"
@@ -340,7 +340,7 @@ void leaderboard_box(const Endscreen_Layout& L, f32 Z, bool won) {
                                         : fill("endscreen.rank_only", {{"rank", rank}});
     stat_row(L, Z + r, lang_get("endscreen.rank"), value);
     stat_row(L, Z + 2 * r, lang_get("endscreen.your_best"),
-             fill("endscreen.best_saved", {{"n", commas(rr.best, 32)}}));
+             fill("endscreen.best_saved", {{"n", commas(rr.score, 32)}}));
     std::string line;
     if (rr.improved) {
         colour(GOLDEN);

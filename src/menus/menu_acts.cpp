@@ -25,6 +25,7 @@
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"
+#include "menus/leaderboard_screen.h"
 #include "menus/loadout_input.h"
 #include "menus/main_menu.h"
 #include "menus/map_delete.h"
@@ -35,6 +36,7 @@
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
 #include "online/frame_standins.h"
+#include "online/leaderboard.h"
 #include "online/menu_standin.h"
 #include "platform/app.h"
 #include "render/scene.h"
@@ -124,7 +126,7 @@ void activate_widget(Menu_Act act) {
             return;
         case Menu_Act::Credits_Back: credits.open = false; return;
         case Menu_Act::Leaderboard_Open:
-            leaderboard_open();
+            lb_open();
             show_cursor();
             return;
         case Menu_Act::Settings_Back: settings_back(); return;
@@ -203,7 +205,7 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Usage_Sharing: usage_sharing_toggle(!usage_state.sharing); return;
         case Menu_Act::Privacy_Policy: privacy_policy_open(); return;
         default:
-            if (act >= Menu_Act::Board_Back && act <= Menu_Act::Board_Friends) return lb_view_act((u8)act);
+            if (act >= Menu_Act::Board_Back && act <= Menu_Act::Board_Friends) return lb_view_act(act);
             if (act >= Menu_Act::Tab_Gameplay && act <= Menu_Act::Tab_Admin)
                 settings_screen.tab = (Settings_Tab)((int)act - (int)Menu_Act::Tab_Gameplay);
             return;

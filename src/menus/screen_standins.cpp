@@ -4,4 +4,3 @@
 
 void frame_mods_screen() { menus_render(); }
 void ws_frame() { menus_render(); }
-void lb_screen_frame() { menus_render(); }

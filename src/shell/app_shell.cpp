@@ -56,6 +56,8 @@
 #include "state/menu_status.h"
 #include "mods/mods.h"
 #include "online/frame_standins.h"
+#include "online/leaderboard.h"
+#include "menus/leaderboard_screen.h"
 #include "planning/bldg_table.h"
 #include "planning/roster.h"
 #include "planning/sim_lookups.h"

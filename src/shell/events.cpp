@@ -43,6 +43,8 @@
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/credits.h"
+#include "menus/leaderboard_screen.h"
+#include "online/leaderboard.h"
 #include "state/menu_status.h"
 #include "menus/pause_menu.h"
 #include "state/player_settings.h"
@@ -509,9 +511,9 @@ static void credits_event(const App_Event* ev) {
 // ---- event_handle ----
 
 // The first open consumer takes the event. Screens that are not in this build
-// yet take their places in this order when they come: credits, leaderboard
-// (after the settings screen); bug report, mods, custom map, publish,
-// Workshop, welcome panel (after the confirm dialog); and the menu, loadout,
+// yet take their places in this order when they come: bug report, mods,
+// custom map, publish, Workshop, welcome panel (after the confirm dialog);
+// and the menu, loadout,
 // editor and globe screens by app mode (the globe's when it comes).
 static void event_route(App_Event* ev) {
     if (settings_screen.open) {
@@ -531,6 +533,10 @@ static void event_route(App_Event* ev) {
     const bool home = game_status.app_mode == App_Mode::Menu || game_status.app_mode == App_Mode::Globe;
     if (home && welcome_panel.show) {
         ea_welcome_event(ev);
+        return;
+    }
+    if (lb_screen.open) {
+        lb_event(ev);
         return;
     }
     if (difficulty_picker.open || (home && difficulty_unset())) {

@@ -14,7 +14,7 @@
 #include "install/install.h"
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
-#include "online/rank_standin.h"
+#include "online/leaderboard.h"
 #include "platform/clock.h"
 #include "sim/units.h"
 
@@ -164,7 +164,7 @@ TEST_F(BattleEndTest, WinRecordsResultAndNeverLowersTheBadge) {
     saved(100);  // 10 %: silver
     units.specials.bused = 20;  // riders count as saved: 12 %
     i64 t0 = clock_steady_ns();
-    u32 request = run_rank.request;
+    i32 generation = run_rank.generation;
     battle_end(true);
     EXPECT_EQ(game_status.game_state, Game_State::Won);
     EXPECT_FLOAT_EQ(battle_result.share, 12.0f);
@@ -181,7 +181,7 @@ TEST_F(BattleEndTest, WinRecordsResultAndNeverLowersTheBadge) {
     EXPECT_EQ(endscreen_state.scroll, 0);
     EXPECT_FALSE(endscreen_state.continue_requested);
     EXPECT_EQ(run_rank.state, RANK_NONE);
-    EXPECT_EQ(run_rank.request, request + 1);
+    EXPECT_EQ(run_rank.generation, generation + 1);
     EXPECT_GE((i64)battle_result.end_ns, t0);
     EXPECT_LE((i64)battle_result.end_ns, clock_steady_ns());
     // A second call is ignored.

@@ -18,7 +18,7 @@
 #include "install/install.h"
 #include "lang/font_files.h"
 #include "state/dev_state.h"
-#include "online/rank_standin.h"
+#include "online/leaderboard.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"

@@ -23,6 +23,7 @@
 #include "state/menu_status.h"
 #include "menus/widgets.h"
 #include "online/frame_standins.h"
+#include "online/leaderboard.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "state/window_shell.h"
@@ -354,19 +355,26 @@ TEST(Leaderboard_Acts, StageStepsWrapAndAnEntryWithoutStagesStays) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(lb_stage_step(c.stage, c.stages, c.dir), c.want) << c.stage << " of " << c.stages << " by " << c.dir;
-    lb_screen = Lb_Screen{};
+    lb_screen = Lb_State{};
     lb_screen.open = true;
     lb_screen.stage = 2;
-    activate_widget(Menu_Act::Board_Stage_Next);  // a map entry of 0 stages
+    std::vector<Scenario_Entry> kept = scenario_list;
+    scenario_list.clear();
+    activate_widget(Menu_Act::Board_Stage_Next);  // no scenario listed: no stages
     EXPECT_EQ(lb_screen.stage, 2);
-    lb_screen.stages = 3;
+    Scenario_Entry e;
+    e.name = "Three";
+    e.file_path = "campaigns/three.cmp";
+    e.stages = 3;
+    scenario_list = {e};
     activate_widget(Menu_Act::Board_Stage_Next);
     EXPECT_EQ(lb_screen.stage, 0);
     activate_widget(Menu_Act::Board_Stage_Prev);
     EXPECT_EQ(lb_screen.stage, 2);
     activate_widget(Menu_Act::Board_Back);
     EXPECT_FALSE(lb_screen.open);
-    lb_screen = Lb_Screen{};
+    lb_screen = Lb_State{};
+    scenario_list = kept;
 }
 
 TEST(Main_Menu_Labels, BadgeColoursAndDefaultEntry) {
