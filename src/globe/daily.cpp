@@ -253,14 +253,6 @@ void daily_start() {
     play_scenario(e, false, roll.stage > 0, false, false, true);
 }
 
-std::string date_ymd_text(i64 day) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", (long long)(day / 10000), (long long)(day / 100 % 100),
-                  (long long)(day % 100));
-    return buf;
-}
-
-std::string daily_run_name(i64 day) { return std::string(DAILY_KEY) + " " + date_ymd_text(day); }
 
 void cmd_daily_challenge(const Admin_Args& a) {
     daily_state.day_offset = a.has_number ? (i64)std::clamp(a.number, -1e6, 1e6) : 0;

@@ -8,7 +8,7 @@
 // campaign/daily_run.h's; both come with this header.
 // Entry points: daily_today, daily_day_of, daily_roll, daily_roll_from,
 // daily_unlocked, daily_saved_date, daily_day_file_parse, daily_start,
-// daily_forget_day_files, date_ymd_text, daily_run_name, cmd_daily_challenge.
+// daily_forget_day_files, cmd_daily_challenge.
 #pragma once
 #include <span>
 #include <string>
@@ -61,11 +61,6 @@ void daily_start();
 // Deletes, in the current save tree, the daily key's outbreak seeds
 // ("<key>-<n>.seed") and marker flags ("<key>-<n>.flags"); nothing else.
 void daily_forget_day_files();
-
-// "yyyy-mm-dd" of a day number.
-std::string date_ymd_text(i64 day);
-// The leaderboard name of that day's board: "Daily Challenge yyyy-mm-dd".
-std::string daily_run_name(i64 day);
 
 // Console "daily challenge [n]": leaves the run and plays the board n days
 // from today.

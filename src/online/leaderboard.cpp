@@ -46,12 +46,7 @@ std::string lb_board_name(std::string_view base, i64 stage_number, Run_Mode mode
     return std::string(buf, cut);
 }
 
-std::string daily_run_name(i64 day) {
-    char buf[48];
-    snprintf(buf, sizeof buf, "Daily Challenge %04lld-%02lld-%02lld", (long long)(day / 10000),
-             (long long)(day / 100 % 100), (long long)(day % 100));
-    return buf;
-}
+std::string daily_run_name(i64 day) { return "Daily Challenge " + date_ymd_text(day); }
 
 i64 lb_day_at(i64 unix_seconds, i64 days) {
     // Days since 1970-01-01 to a proleptic Gregorian civil date.

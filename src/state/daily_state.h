@@ -5,7 +5,7 @@
 // and the days added to the clock. The roll itself, its dialog and its day
 // file are globe/daily.h's.
 // Entry points: daily_state, daily_roster_slot, daily_perk_rolled,
-// challenge_lists.
+// challenge_lists, date_ymd_text.
 #pragma once
 #include <string>
 #include <vector>
@@ -49,3 +49,6 @@ bool daily_perk_rolled(Perk p);
 // The armed daily challenge's lists, which replace the player's unlocks while
 // a daily run with a rolled level is on; nullptr otherwise.
 const Challenge_Lists* challenge_lists();
+
+// "yyyy-mm-dd" of a day number yyyymmdd.
+std::string date_ymd_text(i64 day);

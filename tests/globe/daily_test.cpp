@@ -10,6 +10,7 @@
 #include "campaign/plan.h"
 #include "globe/daily.h"
 #include "globe/daily_dialog.h"
+#include "online/leaderboard.h"
 #include "planning/roster.h"
 #include "support/temp_dir.h"
 
