@@ -20,7 +20,12 @@ std::span<const Stock_Text> stock_builtin_ini_files() {
     return files;
 }
 
-std::span<const Stock_Text> stock_builtin_campaigns() { return {}; }
+std::span<const Stock_Text> stock_builtin_campaigns() {
+    static const Stock_Text files[] = {
+#include "stock_campaigns.inc"
+    };
+    return files;
+}
 
 namespace {
 
