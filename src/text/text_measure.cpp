@@ -3,6 +3,7 @@
 #include "lang/glyphs.h"
 #include "lang/lang.h"
 #include "text/font_slots.h"
+#include "text/text.h"
 
 namespace {
 
@@ -192,4 +193,10 @@ bool text_wrap_lines(std::string_view s, i64 width, std::span<std::string_view> 
     *count = (i64)lines.size();
     if (rest_out) *rest_out = rest;
     return true;
+}
+
+void text_print_centred(std::string_view s, f32 x, f32 y, f32 cell, f32 ui_w, f32 ui_h, i64 slot) {
+    text_canvas(ui_w * 8 / cell, ui_h * 8 / cell);
+    text_pos(x / cell - text_width(slot, s) / 2, y / cell);
+    text_print(s);
 }

@@ -2,7 +2,7 @@
 // font: in a built-in font every byte is one cell, in a font file each
 // character advances by its own width. In Unicode languages lines also break
 // at zero-width spaces and never split a Thai cluster.
-// Entry points: text_width, text_fit, text_fit_len, text_cut_bytes, text_one_line, text_wrap_break,
+// Entry points: text_width, text_print_centred, text_fit, text_fit_len, text_cut_bytes, text_one_line, text_wrap_break,
 // text_wrap_lines (text_to_utf8 is in text_utf8.h).
 #pragma once
 #include <span>
@@ -13,6 +13,9 @@
 
 // Width of s in cells printed in a slot.
 f32 text_width(i64 slot, std::string_view s);
+// Prints s in a slot's font centred on x with its top at y (UI units), its
+// 8-unit cells scaled to `cell` UI units on a canvas of the UI size (ui_w, ui_h).
+void text_print_centred(std::string_view s, f32 x, f32 y, f32 cell, f32 ui_w, f32 ui_h, i64 slot);
 // The longest prefix of s that fits `width` cells in the current UI font.
 std::string_view text_fit(std::string_view s, f32 width);
 // Bytes of s for a line of `width` cells: at least one character, never a

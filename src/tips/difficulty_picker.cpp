@@ -50,9 +50,7 @@ i64 box_under(V2 p, V2 ui) {
 
 // Text centred on x with its top at y, in cells of `cell` UI pixels.
 void centred(std::string_view s, f32 x, f32 y, f32 cell, V2 ui) {
-    text_canvas(ui.x * 8 / cell, ui.y * 8 / cell);
-    text_pos(x / cell - text_width(DEBUG_FONT, s) / 2, y / cell);
-    text_print(s);
+    text_print_centred(s, x, y, cell, ui.x, ui.y, DEBUG_FONT);
 }
 
 void colour(u8 r, u8 g, u8 b) { text_color(r, g, b, (u8)255); }

@@ -55,9 +55,7 @@ bool in_play(const Ea_Welcome_Layout& l, V2 p) {
 
 // A line centred on x with its top at y, in cells of `cell` UI pixels.
 void centred(std::string_view s, f32 x, f32 y, f32 cell, V2 ui) {
-    text_canvas(ui.x * 8 / cell, ui.y * 8 / cell);
-    text_pos(x / cell - text_width(text_frame.font_slot, s) / 2, y / cell);
-    text_print(s);
+    text_print_centred(s, x, y, cell, ui.x, ui.y, text_frame.font_slot);
 }
 
 void close() {
