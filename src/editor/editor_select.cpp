@@ -66,14 +66,14 @@ i64 similar_value(Ed_Ref r, const std::vector<i64>& place_of) {
     return 0;
 }
 
-std::vector<i64> selected_buildings() {
+}  // namespace
+
+std::vector<i64> editor_sel_buildings() {
     std::vector<i64> out;
     for (Ed_Ref r : ed_sel.sel)
         if (r.kind == Ed_Kind::Building && ed_ref_valid(r)) out.push_back(r.index);
     return out;
 }
-
-}  // namespace
 
 i64 ed_kind_count(Ed_Kind k) {
     const Builder_State& b = builder;
@@ -163,7 +163,7 @@ void editor_grab_down(V2 p) {
     if (!ed_sel.grab_was_selected) sel.assign(1, r);
     e.drag = Ed_Drag::Grab;
     e.press_point = p;
-    editor_places_in(selected_buildings(), &ed_sel.grab_places);
+    editor_places_in(editor_sel_buildings(), &ed_sel.grab_places);
 }
 
 void editor_box_select(V2 a, V2 b, Ed_Box_Mode mode) {
@@ -300,7 +300,7 @@ void editor_flip_selection(int axis) {
     editor_begin_change();
     Builder_State& b = builder;
     std::vector<i64> places;
-    editor_places_in(selected_buildings(), &places);
+    editor_places_in(editor_sel_buildings(), &places);
     const f32 c = axis == 0 ? (lo.x + hi.x) / 2 : (lo.y + hi.y) / 2;
     auto mirror = [&](V2* p) {
         f32& v = axis == 0 ? p->x : p->y;

@@ -7,7 +7,7 @@
 // editor_pick_element, editor_grab_down, editor_box_select,
 // editor_select_all, editor_select_invert, editor_keep_kind,
 // editor_select_similar, editor_sel_bounds, editor_selected_ref,
-// editor_sel_summary, editor_selection_clear, editor_selection_valid,
+// editor_sel_summary, editor_sel_buildings, editor_selection_clear, editor_selection_valid,
 // editor_flip_selection.
 #pragma once
 #include <array>
@@ -69,6 +69,8 @@ struct Ed_Sel_Summary {
     u32 kinds = 0;  // bit 1 << kind for each kind among them
 };
 Ed_Sel_Summary editor_sel_summary();
+// The indices of the valid selected buildings, in selection order.
+std::vector<i64> editor_sel_buildings();
 void editor_selection_clear();
 // Some selected reference exists.
 bool editor_selection_valid();
