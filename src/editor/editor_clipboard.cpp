@@ -244,27 +244,11 @@ void editor_rotate_selection(f32 degrees) {
     V2 lo, hi;
     if (!editor_sel_bounds(&lo, &hi)) return;
     const V2 c = (lo + hi) * 0.5f;
-    editor_begin_change();
-    const std::vector<i64> places = places_in_selection();
     const f32 r = degrees * 0.017453292f, cr = std::cos(r), sr = std::sin(r);
-    auto turn = [&](V2* p) {
-        const V2 q = *p - c;
-        *p = c + V2{cr * q.x - sr * q.y, sr * q.x + cr * q.y};
-    };
-    Builder_State& b = builder;
-    Editor_State& e = editor;
-    for (const Ed_Ref& ref : ed_sel.sel) {
-        if (!ed_ref_valid(ref)) continue;
-        if (ref.kind == Ed_Kind::No_Civ) {
-            turn(&b.no_civ[(size_t)ref.index].centre);
-        } else {
-            for (V2& p : *editor_element_ref(ref.kind, ref.index)) turn(&p);
-            ed_elem_bounds_update(ref);
-            ed_mark_layer(ref.kind);
-        }
-        e.dirty = true;
-        e.bounds_dirty = true;
-    }
-    for (i64 i : places) turn(&b.places[(size_t)i].pos);
-    e.buildings_changed = true;
+    editor_sel_map(
+        [&](V2* p) {
+            const V2 q = *p - c;
+            *p = c + V2{cr * q.x - sr * q.y, sr * q.x + cr * q.y};
+        },
+        false);
 }
