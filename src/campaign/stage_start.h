@@ -38,7 +38,7 @@ struct Stock_Map {
     const char* stem;
     u64 hash;
 };
-constexpr i64 STOCK_MAP_COUNT = 13;
+constexpr i64 STOCK_MAP_COUNT = 14;
 extern const Stock_Map stock_maps[STOCK_MAP_COUNT];
 // Marks the Map stock file changed unless the path's stem is a stock map and
 // the hash is its shipped file's.

@@ -20,7 +20,12 @@ std::span<const Stock_Text> stock_builtin_ini_files() {
     return files;
 }
 
-std::span<const Stock_Text> stock_builtin_campaigns() { return {}; }
+std::span<const Stock_Text> stock_builtin_campaigns() {
+    static const Stock_Text files[] = {
+#include "stock_campaigns.inc"
+    };
+    return files;
+}
 
 namespace {
 
@@ -170,7 +175,8 @@ bool stock_revert() {
     } else {
         ok = false;
     }
-    bool all = true;
+    // The campaigns folder may have gone with its files too.
+    bool all = stock_builtin_campaigns().empty() || dir_make("campaigns");
     for (const Stock_Text& t : stock_builtin_campaigns())
         if (!stock_put(std::string("campaigns/") + t.name, t.text)) all = false;
     if (all) written |= stock_bit(Stock_File::Campaign);

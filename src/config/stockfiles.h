@@ -45,7 +45,7 @@ struct Stock_Text {
 // The shipped files at the game's top folder: config.ini, balance.ini,
 // performance.ini and unlocks.ini with their built-in texts.
 std::span<const Stock_Text> stock_builtin_ini_files();
-// The stock campaign files (empty until the campaign format comes) and the
+// The stock campaign files (the campaigns folder the game ships) and the
 // built-in mutators of the mutators folder (stock_mutators.cpp).
 std::span<const Stock_Text> stock_builtin_campaigns();
 std::span<const Stock_Text> stock_builtin_mutators();

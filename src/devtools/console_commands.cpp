@@ -775,7 +775,8 @@ constexpr Admin_Command COMMANDS[] = {
      "Steam: fire every achievement's unlock (test the toasts; no-op without a STEAM build + client)",
      admin_row_unlock_all_achievements},
     {"reset achievements",
-     "Steam: clear every achievement + stat for re-testing (no-op without a STEAM build + client)", nullptr},
+     "Steam: clear every achievement + stat for re-testing (no-op without a STEAM build + client)",
+     admin_row_reset_achievements},
     {"custom map",
      "custom maps: with a number, build that postal code (the CUSTOM MAP dialog's country, its busiest spot) "
      "into the player's own maps and play it when done; without one, go to the main menu and open the dialog "

@@ -13,6 +13,8 @@
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
 #include "online/achievements.h"
+#include "state/flash.h"
+#include "steam/steam.h"
 
 namespace {
 
@@ -25,6 +27,11 @@ i64 sound_last = 0;
 void admin_row_unlock_all_achievements(const Admin_Args&) {
     for (std::string_view id : ACHIEVEMENTS) achievement_unlock(id);
     admin_flashf("unlocked all %d achievements on Steam", (int)std::size(ACHIEVEMENTS));
+}
+
+void admin_row_reset_achievements(const Admin_Args&) {
+    if (steam_is_up() && steam_stats_reset_all(true)) steam_stats_store();
+    flash_raise("Steam achievements + stats reset", false);
 }
 
 i64 admin_sound_pick(const Admin_Args& a, i64 last) {

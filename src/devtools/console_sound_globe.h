@@ -8,6 +8,7 @@
 #include "state/admin_args.h"
 
 void admin_row_unlock_all_achievements(const Admin_Args& a);
+void admin_row_reset_achievements(const Admin_Args& a);
 void admin_row_play_sound(const Admin_Args& a);
 void admin_row_world_map(const Admin_Args& a);
 

@@ -8,6 +8,9 @@
 
 #include "campaign/campaign.h"
 #include "campaign/stage_outline.h"
+#include "campaign/stage_start.h"
+#include "config/stockfiles.h"
+#include "mods/mods.h"
 #include "map/osm.h"
 #include "platform/files.h"
 #include "support/test_paths.h"
@@ -74,4 +77,41 @@ TEST(BundledCampaign, FirstInTheCampaignOrder) {
         at = e + 1;
     }
     EXPECT_EQ(first, "neubrandenburg");
+}
+
+// The bundled city is one of the program's stock maps: the file the build
+// makes must be the one whose hash the program knows, or every run on it
+// counts as one on a changed map (no rank, no achievements). A change to the
+// map build that alters the file fails here with the hash to write in.
+TEST(BundledCampaign, TheBuiltCityIsTheStockMapTheProgramKnows) {
+    std::string map_path = std::string(test_binary_dir) + "/game/maps/neubrandenburg.map";
+    if (!path_is_file(map_path)) GTEST_SKIP() << "the bundled city is not built";
+    Osm_Map m;
+    const Map_Read_Result r = cache_read(map_path, true, &m);
+    osm_map_destroy(&m);
+    ASSERT_TRUE(r.ok) << r.error;
+    const Stock_Map* city = nullptr;
+    for (const Stock_Map& s : stock_maps)
+        if (std::string(s.stem) == "neubrandenburg") city = &s;
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(city->hash, r.hash) << std::hex << "the built map's hash is 0x" << r.hash;
+
+    stock_files = Stock_Files_State{};
+    stock_check_map(map_path, r.hash);
+    EXPECT_EQ(stock_files.changed, 0);
+    stock_check_map(map_path, r.hash ^ 1);  // a changed copy is marked
+    EXPECT_NE(stock_files.changed, 0);
+    stock_files = Stock_Files_State{};
+}
+
+// The shipped campaign is its own built-in copy: an unchanged file on disk is
+// not marked, an edited one is.
+TEST(BundledCampaign, TheShippedCampaignIsAStockFile) {
+    const std::string text = source_file("campaigns/neubrandenburg.cmp");
+    stock_files = Stock_Files_State{};
+    stock_check_campaign("campaigns/neubrandenburg.cmp", text);
+    EXPECT_EQ(stock_files.changed, 0);
+    stock_check_campaign("campaigns/neubrandenburg.cmp", text + "# edited\n");
+    EXPECT_EQ(stock_files.changed, stock_bit(Stock_File::Campaign));
+    stock_files = Stock_Files_State{};
 }

@@ -20,6 +20,9 @@
 #include "state/dev_state.h"
 #include "state/sandbox.h"
 #include "steam/steam_fake.h"
+#include "devtools/console_sound_globe.h"
+#include "state/admin_args.h"
+#include "state/flash.h"
 #include "support/temp_dir.h"
 #include "zones/safezone.h"
 
@@ -168,6 +171,20 @@ TEST_F(Achievements_Test, TheGateAsksSteamFirstAndStoresOnlyANewUnlock) {
     steam_fake_remove();  // Steam down
     EXPECT_FALSE(achievement_unlock("ACH_COMEBACK"));
     EXPECT_TRUE(fake.log.empty());
+}
+
+TEST_F(Achievements_Test, TheConsoleResetClearsEveryAchievementAndStoresIt) {
+    fake.unlocked = {"ACH_GOLDEN", "ACH_DARING"};
+    admin_row_reset_achievements(Admin_Args{});
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"reset", "store"}));
+    EXPECT_TRUE(fake.unlocked.empty());
+    EXPECT_EQ(std::string(hud_flash.buffer, hud_flash.len), "Steam achievements + stats reset");
+    fake.log.clear();
+    steam_fake_remove();  // Steam down: nothing to reset, the same word
+    hud_flash = Hud_Flash{};
+    admin_row_reset_achievements(Admin_Args{});
+    EXPECT_TRUE(fake.log.empty());
+    EXPECT_EQ(std::string(hud_flash.buffer, hud_flash.len), "Steam achievements + stats reset");
 }
 
 }  // namespace
