@@ -15,9 +15,8 @@ namespace {
 // Bytes a snapshot is counted at per shape record, besides 8 per point.
 constexpr i64 AREA_HEAD = 72, LINE_HEAD = 56, NO_CIV_BYTES = 12, PLACE_BYTES = 16;
 
-// Copies one kind into a block. Each record is copied with its point list
-// swapped out for the moment, so no record copies its points on its own:
-// all of the kind's points go into the block's one array.
+// Copies one kind into a block: all of the kind's points go into the
+// block's one array, none into a record of its own.
 template <class R>
 i64 take_block(std::vector<R>& live, Ed_Block<R>* out, i64 head) {
     size_t total = 0;
@@ -25,14 +24,7 @@ i64 take_block(std::vector<R>& live, Ed_Block<R>* out, i64 head) {
     out->recs.reserve(live.size());
     out->counts.reserve(live.size());
     out->pts.reserve(total);
-    for (R& r : live) {
-        std::vector<V2> pts;
-        pts.swap(r.points);
-        out->recs.push_back(r);
-        pts.swap(r.points);
-        out->counts.push_back((u32)r.points.size());
-        out->pts.insert(out->pts.end(), r.points.begin(), r.points.end());
-    }
+    for (R& r : live) ed_block_push(out, r);
     return (i64)live.size() * head + 8 * (i64)total;
 }
 

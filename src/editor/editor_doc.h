@@ -4,7 +4,7 @@
 // their point lists emptied, and every point of that kind in one array, so a
 // snapshot of a city costs a handful of allocations rather than one per element.
 // Entry points: Ed_Doc, Ed_History (ed_history), ed_doc_take, ed_doc_put,
-// ed_doc_free, ed_doc_points, editor_begin_change, editor_undo, editor_redo,
+// ed_doc_free, ed_doc_points, ed_block_push, editor_begin_change, editor_undo, editor_redo,
 // editor_can_undo, editor_can_redo, editor_doc_reset, ed_elem_bounds_update,
 // ed_mark_layer.
 #pragma once
@@ -62,6 +62,17 @@ std::span<const V2> ed_doc_points(const Ed_Block<R>& block, size_t i) {
     size_t from = 0;
     for (size_t k = 0; k < i; ++k) from += block.counts[k];
     return {block.pts.data() + from, block.counts[i]};
+}
+// Appends a copy of `r` to a block: the record without its points, which go
+// to the block's one array (`r` is left as it was).
+template <class R>
+void ed_block_push(Ed_Block<R>* out, R& r) {
+    std::vector<V2> pts;
+    pts.swap(r.points);
+    out->recs.push_back(r);
+    pts.swap(r.points);
+    out->counts.push_back((u32)r.points.size());
+    out->pts.insert(out->pts.end(), r.points.begin(), r.points.end());
 }
 // A snapshot before a change: trims the undo stack, empties redo, marks the map changed.
 void editor_begin_change();

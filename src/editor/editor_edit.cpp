@@ -8,6 +8,7 @@
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
 #include "editor/builder_tools.h"
+#include "editor/editor_clipboard.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_expand.h"

@@ -10,6 +10,7 @@
 #include "editor/editor_expand.h"
 #include "editor/editor_open.h"
 #include "editor/builder_tools.h"
+#include "editor/editor_clipboard.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_select.h"

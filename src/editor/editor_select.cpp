@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <utility>
 
@@ -66,14 +67,14 @@ i64 similar_value(Ed_Ref r, const std::vector<i64>& place_of) {
     return 0;
 }
 
-std::vector<i64> selected_buildings() {
+}  // namespace
+
+std::vector<i64> editor_sel_buildings() {
     std::vector<i64> out;
     for (Ed_Ref r : ed_sel.sel)
         if (r.kind == Ed_Kind::Building && ed_ref_valid(r)) out.push_back(r.index);
     return out;
 }
-
-}  // namespace
 
 i64 ed_kind_count(Ed_Kind k) {
     const Builder_State& b = builder;
@@ -163,7 +164,7 @@ void editor_grab_down(V2 p) {
     if (!ed_sel.grab_was_selected) sel.assign(1, r);
     e.drag = Ed_Drag::Grab;
     e.press_point = p;
-    editor_places_in(selected_buildings(), &ed_sel.grab_places);
+    editor_places_in(editor_sel_buildings(), &ed_sel.grab_places);
 }
 
 void editor_box_select(V2 a, V2 b, Ed_Box_Mode mode) {
@@ -294,40 +295,46 @@ bool editor_selection_valid() {
     return std::any_of(ed_sel.sel.begin(), ed_sel.sel.end(), [](Ed_Ref r) { return ed_ref_valid(r); });
 }
 
-void editor_flip_selection(int axis) {
-    V2 lo, hi;
-    if (!editor_sel_bounds(&lo, &hi)) return;
+i64 editor_sel_map(const std::function<void(V2*)>& map, bool mirrors) {
     editor_begin_change();
     Builder_State& b = builder;
     std::vector<i64> places;
-    editor_places_in(selected_buildings(), &places);
-    const f32 c = axis == 0 ? (lo.x + hi.x) / 2 : (lo.y + hi.y) / 2;
-    auto mirror = [&](V2* p) {
-        f32& v = axis == 0 ? p->x : p->y;
-        v = 2 * c - v;
-    };
+    editor_places_in(editor_sel_buildings(), &places);
     i64 n = 0;
     for (Ed_Ref r : ed_sel.sel) {
         if (!ed_ref_valid(r)) continue;
         ++n;
         if (r.kind == Ed_Kind::No_Civ) {
-            mirror(&b.no_civ[(size_t)r.index].centre);
+            map(&b.no_civ[(size_t)r.index].centre);
             continue;
         }
         std::vector<V2>& pts = *editor_element_ref(r.kind, r.index);
-        for (V2& p : pts) mirror(&p);
-        // Rings keep their winding and a coastline its water side; roads and
-        // rivers keep their direction.
+        for (V2& p : pts) map(&p);
+        // Mirrored, rings keep their winding and a coastline its water side;
+        // roads and rivers keep their direction.
         const bool keeps_order =
             r.kind == Ed_Kind::Road || (r.kind == Ed_Kind::Water_Line && b.water_lines[(size_t)r.index].kind != COASTLINE);
-        if (!keeps_order && pts.size() >= 2) std::reverse(pts.begin(), pts.end());
+        if (mirrors && !keeps_order && pts.size() >= 2) std::reverse(pts.begin(), pts.end());
         ed_elem_bounds_update(r);
         ed_mark_layer(r.kind);
         editor.dirty = true;
         editor.bounds_dirty = true;
     }
-    for (i64 i : places) mirror(&b.places[(size_t)i].pos);
+    for (i64 i : places) map(&b.places[(size_t)i].pos);
     editor.buildings_changed = true;
+    return n;
+}
+
+void editor_flip_selection(int axis) {
+    V2 lo, hi;
+    if (!editor_sel_bounds(&lo, &hi)) return;
+    const f32 c = axis == 0 ? (lo.x + hi.x) / 2 : (lo.y + hi.y) / 2;
+    const i64 n = editor_sel_map(
+        [&](V2* p) {
+            f32& v = axis == 0 ? p->x : p->y;
+            v = 2 * c - v;
+        },
+        true);
     editor_status_set(axis == 0 ? "editor.status.flipped_h" : "editor.status.flipped_v", false,
                       {{"n", std::to_string(n)}});
 }

@@ -7,10 +7,11 @@
 // editor_pick_element, editor_grab_down, editor_box_select,
 // editor_select_all, editor_select_invert, editor_keep_kind,
 // editor_select_similar, editor_sel_bounds, editor_selected_ref,
-// editor_sel_summary, editor_selection_clear, editor_selection_valid,
-// editor_flip_selection.
+// editor_sel_summary, editor_sel_buildings, editor_selection_clear, editor_selection_valid,
+// editor_sel_map, editor_flip_selection.
 #pragma once
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "core/base.h"
@@ -69,8 +70,15 @@ struct Ed_Sel_Summary {
     u32 kinds = 0;  // bit 1 << kind for each kind among them
 };
 Ed_Sel_Summary editor_sel_summary();
+// The indices of the valid selected buildings, in selection order.
+std::vector<i64> editor_sel_buildings();
 void editor_selection_clear();
 // Some selected reference exists.
 bool editor_selection_valid();
+// Moves the valid selected elements (points, a circle's centre) and the places
+// inside the selected buildings through `map` in one undoable change, raising
+// the marks of what moved; a mirroring map keeps rings' winding and
+// coastlines' water side. Returns how many elements it moved.
+i64 editor_sel_map(const std::function<void(V2*)>& map, bool mirrors);
 // Mirrors the selection in its box: axis 0 across x, 1 across y.
 void editor_flip_selection(int axis);

@@ -11,14 +11,6 @@
 #include "editor/editor_ui.h"
 #include "lang/lang.h"
 
-void editor_copy() {}
-void editor_copy_into(Ed_Doc*) {}
-void editor_duplicate() {}
-void editor_paste(V2) {}
-void editor_nudge(V2) {}
-void editor_rotate_selection(f32) {}
-void editor_delete_selection() {}
-void editor_delete_pressed() {}
 void editor_ref_load_start(bool) { editor.ref.loaded = true; }
 void editor_ref_start(std::string_view, bool) {}
 bool editor_ref_has_image() { return false; }

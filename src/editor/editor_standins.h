@@ -1,5 +1,5 @@
 // Calls into parts of the editor not built yet: the undo history, the
-// selection, the drawing tools and their drags, the clipboard, the reference
+// selection, the drawing tools and their drags, the reference
 // image, EXPAND MAP, saving, the map checks, the side panels and the dialogs'
 // layouts. Each does the least its callers rely on: nothing is selected, the
 // draft and the drag keep their fields but nothing starts them, no save
@@ -14,18 +14,6 @@
 #include "core/vec2.h"
 #include "install/builder.h"
 
-// What acts on the selection: the clipboard, moving, turning, deleting.
-struct Ed_Doc;
-void editor_copy();
-// Copies the selected elements into `doc`, with the places inside selected buildings.
-void editor_copy_into(Ed_Doc* doc);
-void editor_duplicate();
-void editor_paste(V2 world);
-void editor_nudge(V2 d);
-void editor_rotate_selection(f32 degrees);
-// Takes an undo snapshot and deletes the selected elements.
-void editor_delete_selection();
-void editor_delete_pressed();
 // The reference image.
 void editor_ref_load_start(bool quiet);
 void editor_ref_start(std::string_view path, bool quiet);
