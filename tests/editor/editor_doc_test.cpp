@@ -3,6 +3,8 @@
 // alone by undo, and a document without stages.
 #include <gtest/gtest.h>
 
+#include "editor_doc_fixture.h"
+
 #include <string>
 
 #include "editor/editor_doc.h"
@@ -22,18 +24,7 @@ Ed_Building square(f32 x0, f32 side) {
     return b;
 }
 
-struct Editor_Doc : ::testing::Test {
-    void SetUp() override {
-        builder_reset();
-        editor = Editor_State{};
-        editor_doc_reset();
-    }
-    void TearDown() override {
-        editor_doc_reset();
-        builder_reset();
-        editor = Editor_State{};
-    }
-};
+struct Editor_Doc : Editor_Doc_Board {};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // tool's size check and the right button's cascade.
 #include <gtest/gtest.h>
 
+#include "editor_doc_fixture.h"
+
 #include <string>
 
 #include "editor/editor_buildings.h"
@@ -17,19 +19,10 @@
 
 namespace {
 
-struct Editor_Edit : ::testing::Test {
+struct Editor_Edit : Editor_Doc_Board {
     void SetUp() override {
-        builder_reset();
-        editor = Editor_State{};
-        editor_doc_reset();
-        camera = Camera{};
+        Editor_Doc_Board::SetUp();
         camera.zoom = camera.zoom_target = 4;
-    }
-    void TearDown() override {
-        editor_doc_reset();
-        builder_reset();
-        editor = Editor_State{};
-        camera = Camera{};
     }
     // Selects a building of these corners and returns its index.
     i64 building(std::vector<V2> pts) {

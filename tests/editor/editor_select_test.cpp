@@ -2,6 +2,8 @@
 // the set operations and mirroring.
 #include <gtest/gtest.h>
 
+#include "editor_doc_fixture.h"
+
 #include <string>
 
 #include "editor/editor_doc.h"
@@ -32,19 +34,10 @@ Ed_Water_Area water(f32 x0, f32 y0, f32 x1, f32 y1, u8 island) {
     return w;
 }
 
-struct Editor_Select : ::testing::Test {
+struct Editor_Select : Editor_Doc_Board {
     void SetUp() override {
-        builder_reset();
-        editor = Editor_State{};
-        editor_doc_reset();
-        camera = Camera{};
+        Editor_Doc_Board::SetUp();
         camera.zoom = camera.zoom_target = 1;  // 7 px = 7 m
-    }
-    void TearDown() override {
-        editor_doc_reset();
-        builder_reset();
-        editor = Editor_State{};
-        camera = Camera{};
     }
     std::string selected(i64 n) { return std::string(lang_fill("editor.status.selected", {{"n", std::to_string(n)}})); }
 };

@@ -3,6 +3,8 @@
 // refusals).
 #include <gtest/gtest.h>
 
+#include "editor_doc_fixture.h"
+
 #include <string>
 
 #include "editor/editor_buildings.h"
@@ -33,18 +35,7 @@ std::vector<V2> comb(int teeth) {
     return r;
 }
 
-struct Editor_Slice : ::testing::Test {
-    void SetUp() override {
-        builder_reset();
-        editor = Editor_State{};
-        editor_doc_reset();
-    }
-    void TearDown() override {
-        editor_doc_reset();
-        builder_reset();
-        editor = Editor_State{};
-    }
-};
+struct Editor_Slice : Editor_Doc_Board {};
 
 }  // namespace
 
