@@ -2,20 +2,14 @@
 // footprint where a new place goes, and the heights view's colour ramp.
 #include <gtest/gtest.h>
 
+#include "editor_doc_fixture.h"
+
 #include "config/config.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
 
 namespace {
-
-Ed_Building square(f32 x0, f32 y0, f32 side) {
-    Ed_Building b;
-    b.points = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
-    b.bbox_min = {x0, y0};
-    b.bbox_max = {x0 + side, y0 + side};
-    return b;
-}
 
 struct Editor_Buildings : ::testing::Test {
     void SetUp() override { builder_reset(); }
@@ -29,7 +23,7 @@ struct Editor_Buildings : ::testing::Test {
 
 TEST_F(Editor_Buildings, PlacesTypeOneBuildingEach) {
     // Two overlapping buildings, a place in both, one in the first only, one outside.
-    builder.buildings = {square(0, 0, 20), square(10, 10, 20)};
+    builder.buildings = {ed_square(0, 0, 20), ed_square(10, 10, 20)};
     builder.places = {{{15, 15}, 0, 0}, {{5, 5}, 0, 0}, {{100, 100}, 0, 0}};
     std::vector<i64> map = editor_building_place_map();
     EXPECT_EQ(map, (std::vector<i64>{0, -1}));
@@ -41,7 +35,7 @@ TEST_F(Editor_Buildings, PlacesTypeOneBuildingEach) {
     editor_places_in(second, &in);
     EXPECT_EQ(in, (std::vector<i64>{0}));
     // The grid path (more than 16 buildings) finds the same.
-    for (int i = 0; i < 20; ++i) builder.buildings.push_back(square(500 + 30 * (f32)i, 0, 10));
+    for (int i = 0; i < 20; ++i) builder.buildings.push_back(ed_square(500 + 30 * (f32)i, 0, 10));
     std::vector<i64> all;
     for (i64 i = 0; i < (i64)builder.buildings.size(); ++i) all.push_back(i);
     editor_places_in(all, &in);
@@ -68,7 +62,7 @@ TEST_F(Editor_Buildings, HeightRamp) {
 }
 
 TEST_F(Editor_Buildings, MeshCoversEveryFootprintUntilNoneIsLeft) {
-    builder.buildings = {square(0, 0, 10), square(20, 0, 10)};
+    builder.buildings = {ed_square(0, 0, 10), ed_square(20, 0, 10)};
     editor_rebuild_buildings();
     EXPECT_EQ(builder.building_mesh.vertices, 12);
     builder.buildings.clear();

@@ -4,6 +4,8 @@
 // back from a test play to the editor with its view and tool.
 #include <gtest/gtest.h>
 
+#include "editor_doc_fixture.h"
+
 #include <string>
 
 #include "config/config.h"
@@ -18,14 +20,6 @@
 #include "support/temp_dir.h"
 
 namespace {
-
-Ed_Building square(f32 x0, f32 y0, f32 side) {
-    Ed_Building b;
-    b.points = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
-    b.bbox_min = {x0, y0};
-    b.bbox_max = {x0 + side, y0 + side};
-    return b;
-}
 
 struct Editor_Play : ::testing::Test {
     Config saved_config = config;
@@ -75,7 +69,7 @@ TEST_F(Editor_Play, MatchThinsByDensityUnlessZeroOrFlagged) {
     // Three fuel stations in one thinning square (sides 20, 30 and 10 m; the
     // smallest one's place was chosen in the editor, so it is never dropped)
     // and a plain shop.
-    builder.buildings = {square(0, 0, 20), square(100, 0, 30), square(200, 0, 10), square(300, 0, 20)};
+    builder.buildings = {ed_square(0, 0, 20), ed_square(100, 0, 30), ed_square(200, 0, 10), ed_square(300, 0, 20)};
     const i32 gas = builder_place_cat("travel_and_transportation/fueling_station/gas_station");
     const i32 shop = builder_place_cat("shopping/clothing_store");
     builder.places = {{{10, 10}, gas, 0}, {{110, 10}, gas, 0}, {{205, 5}, gas, 1}, {{310, 10}, shop, 0}};
@@ -120,7 +114,7 @@ TEST_F(Editor_Play, TestPlayRefusedWithoutBuildings) {
     EXPECT_TRUE(editor.status_error);
     EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
     // Nothing but a play starts one.
-    builder.buildings = {square(0, 0, 10)};
+    builder.buildings = {ed_square(0, 0, 10)};
     editor_test_play(Ed_Save_Action::Save);
     EXPECT_FALSE(editor.test_playing);
 }

@@ -4,6 +4,8 @@
 // selection fill's cap.
 #include <gtest/gtest.h>
 
+#include "editor_doc_fixture.h"
+
 #include <string>
 #include <vector>
 
@@ -59,14 +61,6 @@ void drag(V2 a, V2 b) {
     editor_left_down(scr(a));
     builder_drag_update(scr(b));
     editor_left_up(scr(b));
-}
-
-Ed_Building square(f32 x0, f32 y0, f32 side) {
-    Ed_Building b;
-    b.points = {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
-    b.bbox_min = {x0, y0};
-    b.bbox_max = {x0 + side, y0 + side};
-    return b;
 }
 
 }  // namespace
@@ -169,7 +163,7 @@ TEST_F(Editor_Tools, SnapAndSquareLock) {
     editor.alt_held = false;
 
     // Two corners equally near: the building's comes first.
-    builder.buildings = {square(100, 100, 20)};
+    builder.buildings = {ed_square(100, 100, 20)};
     builder.roads.push_back({{{100, 104}, {200, 104}}, 10, 0, 0});
     EXPECT_TRUE(builder_snap_cursor({100, 102}, &out));
     EXPECT_EQ(out.y, 100);
@@ -231,7 +225,7 @@ TEST_F(Editor_Tools, DragKinds) {
 
     // A corner of the one selected building follows the pointer and never
     // snaps to its own old place.
-    builder.buildings = {square(0, 0, 40)};
+    builder.buildings = {ed_square(0, 0, 40)};
     ed_sel.sel = {{Ed_Kind::Building, 0}};
     editor_left_down(scr({0, 0}));
     EXPECT_EQ(editor.drag, Ed_Drag::Vertex);
@@ -250,7 +244,7 @@ TEST_F(Editor_Tools, DragKinds) {
     // A grab moves nothing before 5 units, then in steps of the grid.
     editor.tool = Ed_Tool::Move;
     editor.snap_index = 2;  // 2 m
-    builder.buildings = {square(0, 0, 40)};
+    builder.buildings = {ed_square(0, 0, 40)};
     ed_sel.sel.clear();
     const V2 before = builder.buildings[0].points[0];
     editor_left_down(scr({20, 20}));
@@ -265,7 +259,7 @@ TEST_F(Editor_Tools, DragKinds) {
 
 TEST_F(Editor_Tools, OverlayFillsCapTheSelection) {
     for (int i = 0; i < 401; ++i) {
-        builder.buildings.push_back(square(30 * (f32)i, 0, 10));
+        builder.buildings.push_back(ed_square(30 * (f32)i, 0, 10));
         ed_sel.sel.push_back({Ed_Kind::Building, i});
     }
     ed_sel.sel.push_back({Ed_Kind::Building, 9999});  // stale: skipped
@@ -307,7 +301,7 @@ TEST_F(Editor_Tools, StageOutlineClicksAndBoxSelection) {
 
     // Box selection: Shift keeps the selection on a click on empty ground,
     // Ctrl takes the boxed elements out of it.
-    builder.buildings = {square(0, 0, 10), square(40, 0, 10)};
+    builder.buildings = {ed_square(0, 0, 10), ed_square(40, 0, 10)};
     editor.tool = Ed_Tool::Select;
     ed_sel.sel = {{Ed_Kind::Building, 0}, {Ed_Kind::Building, 1}};
     editor.shift_held = true;
