@@ -4,6 +4,4 @@ void tweak_panel() {}
 
 Mod_Screens mod_screens;
 
-void workshop_poll() {}
 void publish_poll() {}
-bool ws_unsubscribe(u64) { return false; }

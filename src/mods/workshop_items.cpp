@@ -16,6 +16,11 @@ std::vector<Ws_Installed> workshop_installed() {
 
 bool workshop_item_downloading(u64) { return false; }
 
+// Stubs until the poll lands.
+Ws_Watch ws_watch;
+std::string workshop_page_url(u64 id) { return "steam://url/CommunityFilePage/" + std::to_string(id); }
+void workshop_download_count() {}
+
 namespace {
 
 constexpr i64 WS_MAP_FILE_MAX = (i64)256 << 20;

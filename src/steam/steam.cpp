@@ -6,6 +6,7 @@
 
 #include "core/hooks.h"
 #include "steam/steam_backend.h"
+#include "steam/workshop.h"
 
 Steam_State steam_state;
 
@@ -27,6 +28,7 @@ void steam_backend_set(Steam_Backend* b) {
 }
 
 const char* steam_backend_name() { return backend()->name(); }
+Steam_Backend* steam_backend() { return backend(); }
 
 bool steam_init() {
     if (steam_state.up) return true;
@@ -93,20 +95,16 @@ static void callback_route(const Steam_Routes& r, const Steam_Callback& c) {
         case STEAM_CB_SESSION_REQUEST: lobby_event_push(Lobby_Event_Kind::Session_Request, 0, c.user); break;
         case STEAM_CB_SESSION_FAILED: lobby_event_push(Lobby_Event_Kind::Session_Failed, 0, c.user); break;
         case STEAM_CB_ITEM_INSTALLED:
-            if (c.app == STEAM_APP_ID && r.ws_push_event) r.ws_push_event(STEAM_WS_INSTALLED, c.item, 1);
-            break;
         case STEAM_CB_ITEM_DOWNLOADED:
-            if (c.app == STEAM_APP_ID && r.ws_push_event) r.ws_push_event(STEAM_WS_DOWNLOADED, c.item, c.result);
-            break;
         case STEAM_CB_SUBSCRIPTIONS_CHANGED:
-            if (r.ws_push_event) r.ws_push_event(STEAM_WS_LIST_CHANGED, 0, 1);
+            if (r.ugc_on_callback) r.ugc_on_callback(c.kind, c);
             break;
         default: break;
     }
 }
 
 void steam_dispatch() {
-    steam_dispatch_through(Steam_Routes{game_hooks.ugc_on_call_result, game_hooks.lb_on_call_result, game_hooks.ws_push_event});
+    steam_dispatch_through(Steam_Routes{ugc_on_call_result, game_hooks.lb_on_call_result, ugc_on_callback});
 }
 
 void steam_dispatch_through(const Steam_Routes& routes) {
@@ -164,12 +162,15 @@ bool steam_board_entry(Steam_Entries entries, i32 index, Steam_Entry* out) {
 }
 i32 steam_board_entry_count(Steam_Board board) { return steam_state.up ? backend()->board_entry_count(board) : 0; }
 
+bool steam_call_result_read(Steam_Call call, i32 kind, void* out, size_t size, bool* io_failure) {
+    *io_failure = false;
+    if (!steam_state.up || call == 0) return false;
+    return backend()->call_result(call, kind, out, size, io_failure);
+}
 template <typename T>
 static bool result_read(Steam_Call call, i32 kind, T* out, bool* io_failure) {
     *out = T{};
-    *io_failure = false;
-    if (!steam_state.up || call == 0) return false;
-    return backend()->call_result(call, kind, out, sizeof(T), io_failure);
+    return steam_call_result_read(call, kind, out, sizeof(T), io_failure);
 }
 bool steam_call_result(Steam_Call call, Steam_Board_Found* out, bool* io_failure) {
     return result_read(call, STEAM_RESULT_BOARD_FOUND, out, io_failure);

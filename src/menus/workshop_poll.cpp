@@ -1,0 +1,4 @@
+#include "menus/workshop_poll.h"
+
+// Stub: the poll's body follows.
+void workshop_poll(f32) {}
