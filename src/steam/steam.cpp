@@ -49,6 +49,7 @@ bool steam_is_up() { return steam_state.up; }
 
 void steam_shutdown() {
     if (!steam_state.up) return;
+    ugc_shutdown();
     backend()->shutdown();
     steam_state = Steam_State{};
 }
@@ -190,7 +191,6 @@ bool steam_user_info_request(Steam_Id user, bool name_only) {
     return steam_state.up && backend()->user_info_request(user, name_only);
 }
 std::string steam_persona_name(Steam_Id user) { return steam_state.up ? backend()->persona_name(user) : std::string(); }
-u32 steam_item_state(u64 item) { return steam_state.up ? backend()->item_state(item) : 0; }
 
 // ---------------------------------------------------------------------------
 // Off: Steam never starts.
@@ -220,7 +220,6 @@ struct Steam_Off final : Steam_Backend {
     Steam_Id user_id() override { return 0; }
     bool user_info_request(Steam_Id, bool) override { return false; }
     std::string persona_name(Steam_Id) override { return {}; }
-    u32 item_state(u64) override { return 0; }
     bool open_url(const std::string&) override { return false; }
 };
 }  // namespace

@@ -243,5 +243,3 @@ Steam_Id steam_user_id();
 bool steam_user_info_request(Steam_Id user, bool name_only);
 std::string steam_persona_name(Steam_Id user);
 
-// A Workshop item's state flags (bit value 4: installed); 0 when down.
-u32 steam_item_state(u64 item);

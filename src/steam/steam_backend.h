@@ -35,13 +35,14 @@ struct Steam_Backend {
     virtual Steam_Id user_id() = 0;
     virtual bool user_info_request(Steam_Id user, bool name_only) = 0;
     virtual std::string persona_name(Steam_Id user) = 0;
-    virtual u32 item_state(u64 item) = 0;
     virtual bool open_url(const std::string& url) = 0;
 
     // The Workshop: user-generated content and the remote storage of its
     // previews, shaped as Steam's calls are. A backend without a Workshop
     // keeps these refusals (has_ugc false: no Workshop interface).
     virtual bool has_ugc() { return false; }
+    // An item's state bits (Ws_Item_Flag).
+    virtual u32 item_state(u64 item) { return (void)item, 0; }
     // A new query (STEAM_UGC_QUERY_INVALID when refused): all items by query
     // type, or a user's list (list type, sort order); page from 1.
     virtual u64 ugc_query_all(u32 query_type, u32 page) { return (void)query_type, (void)page, STEAM_UGC_QUERY_INVALID; }
@@ -104,6 +105,9 @@ struct Steam_Call_Queue {
     std::vector<Steam_Finished> made;   // made this frame
     std::vector<Steam_Finished> ready;  // announced this frame
     size_t next = 0;                    // the next of ready to announce
+    std::vector<Steam_Callback> posted;        // callbacks made this frame
+    std::vector<Steam_Callback> posted_ready;  // announced this frame, after the finished calls
+    size_t posted_next = 0;
 
     // A new handle whose result (a Steam_* result record) comes next frame.
     template <typename T>
@@ -113,6 +117,8 @@ struct Steam_Call_Queue {
         made.push_back(std::move(f));
         return last;
     }
+    // A callback announced at the next frame's dispatch.
+    void post(const Steam_Callback& c) { posted.push_back(c); }
     void run_frame();
     bool next_callback(Steam_Callback* out);
     void free_last_callback();

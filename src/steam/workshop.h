@@ -104,6 +104,10 @@ struct Ws_Client {
 };
 extern Ws_Client ws_client;
 
+// The longest start of s of at most max bytes that ends on a whole UTF-8
+// character (a character cut short at the end is left out).
+size_t ws_utf8_fit(std::string_view s, size_t max);
+
 // Steam is up and has a Workshop.
 bool ws_ready();
 

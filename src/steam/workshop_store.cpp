@@ -283,9 +283,10 @@ bool contains_text(std::string_view hay, std::string_view needle) {
     return false;
 }
 
-// Copies s into a NUL-terminated buffer of cap bytes, cut when longer.
+// Copies s into a NUL-terminated buffer of cap bytes, cut when longer
+// (between characters).
 void copy_text(std::string_view s, char* out, size_t cap) {
-    size_t n = std::min(s.size(), cap - 1);
+    const size_t n = ws_utf8_fit(s, cap - 1);
     memcpy(out, s.data(), n);
     out[n] = 0;
 }
