@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "campaign/scenario_list.h"
+#include "menus/main_menu.h"
 #include "menus/workshop_poll.h"
 #include "mods/frame_standins.h"
 #include "mods/mods_test_util.h"
@@ -127,6 +128,25 @@ TEST_F(Workshop_Poll, AnItemThatComesAndGoesReachesTheModsAndTheMenu) {
     EXPECT_FALSE(has_mod());
     EXPECT_FALSE(has_entry());
     EXPECT_TRUE(workshop_installed().empty());
+}
+
+TEST_F(Workshop_Poll, TheMenuLabelShowsDownloadsAndTheirShare) {
+    struct Case {
+        i64 downloading;
+        u64 done, total;
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0, ""},
+        {2, 0, 0, std::string(lang_fill("workshop.menu_downloading", {{"n", "2"}}))},
+        {1, 999, 1000, std::string(lang_fill("workshop.menu_downloading_pct", {{"n", "1"}, {"pct", "99"}}))},
+    };
+    for (const Case& c : cases) {
+        ws_watch.downloading = c.downloading;
+        ws_watch.bytes_done = c.done;
+        ws_watch.bytes_total = c.total;
+        EXPECT_EQ(workshop_download_label(), c.want) << c.downloading;
+    }
 }
 
 }  // namespace
