@@ -18,6 +18,7 @@
 #include "core/numparse.h"
 #include "platform/files.h"
 #include "steam/steam_backend.h"
+#include "steam/workshop_backend.h"
 
 // ---------------------------------------------------------------------------
 // Files
@@ -33,6 +34,14 @@ std::string steam_local_dir() {
         home = pw ? pw->pw_dir : nullptr;
     }
     return std::string(home && *home ? home : ".") + "/.local/share/brindlemark/steam";
+}
+
+void steam_local_set_aside(const std::string& path, const std::string& why) {
+    std::string aside;
+    if (file_set_aside(path, (i64)time(nullptr), &aside))
+        printf("Steam (local): %s is broken (%s); kept as %s and started afresh\n", path.c_str(), why.c_str(), aside.c_str());
+    else
+        printf("Steam (local): %s is broken (%s); it will be replaced\n", path.c_str(), why.c_str());
 }
 
 std::string steam_local_board_file(std::string_view board_name) {
@@ -53,8 +62,7 @@ std::string steam_local_user_name() {
     return user && *user ? user : "player";
 }
 
-// Splits the text into lines; false when the last line is not ended.
-static bool lines_of(std::string_view text, std::vector<std::string_view>* out) {
+bool steam_text_lines(std::string_view text, std::vector<std::string_view>* out) {
     out->clear();
     while (!text.empty()) {
         size_t nl = text.find('\n');
@@ -65,7 +73,7 @@ static bool lines_of(std::string_view text, std::vector<std::string_view>* out) 
     return true;
 }
 
-static bool field(std::string_view line, std::string_view key, std::string_view* value) {
+bool steam_text_field(std::string_view line, std::string_view key, std::string_view* value) {
     if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ' ') return false;
     *value = line.substr(key.size() + 1);
     return true;
@@ -74,7 +82,7 @@ static bool field(std::string_view line, std::string_view key, std::string_view*
 static bool count_field(std::string_view line, size_t max, size_t* n) {
     std::string_view v;
     u64 x = 0;
-    if (!field(line, "count", &v) || !parse_u64_whole(v, &x) || x > max) return false;
+    if (!steam_text_field(line, "count", &v) || !parse_u64_whole(v, &x) || x > max) return false;
     *n = (size_t)x;
     return true;
 }
@@ -91,7 +99,7 @@ bool steam_local_achievements_parse(std::string_view text, std::vector<std::stri
     std::vector<std::string_view> lines;
     size_t n = 0;
     if (text.size() > STEAM_LOCAL_ACH_MAX_BYTES) return *why = "too large", false;
-    if (!lines_of(text, &lines)) return *why = "cut short", false;
+    if (!steam_text_lines(text, &lines)) return *why = "cut short", false;
     if (lines.size() < 2 || lines[0] != "brindlemark achievements 1") return *why = "not an achievements file", false;
     if (!count_field(lines[1], STEAM_LOCAL_ACH_MAX, &n)) return *why = "bad count", false;
     if (lines.size() != n + 2) return *why = "the count does not match the lines", false;
@@ -126,14 +134,16 @@ bool steam_local_board_parse(std::string_view text, Steam_Local_Board* out, std:
     i64 x = 0;
     size_t n = 0;
     if (text.size() > STEAM_LOCAL_BOARD_MAX_BYTES) return *why = "too large", false;
-    if (!lines_of(text, &lines)) return *why = "cut short", false;
+    if (!steam_text_lines(text, &lines)) return *why = "cut short", false;
     if (lines.size() < 5 || lines[0] != "brindlemark board 1") return *why = "not a board file", false;
-    if (!field(lines[1], "name", &v) || v.size() > STEAM_LOCAL_NAME_MAX) return *why = "bad name", false;
+    if (!steam_text_field(lines[1], "name", &v) || v.size() > STEAM_LOCAL_NAME_MAX) return *why = "bad name", false;
     out->name = v;
-    if (!field(lines[2], "sort", &v) || !parse_i64_whole(v, &x) || (x != STEAM_SORT_ASCENDING && x != STEAM_SORT_DESCENDING))
+    if (!steam_text_field(lines[2], "sort", &v) || !parse_i64_whole(v, &x) ||
+        (x != STEAM_SORT_ASCENDING && x != STEAM_SORT_DESCENDING))
         return *why = "bad sort", false;
     out->sort = (i32)x;
-    if (!field(lines[3], "display", &v) || !parse_i64_whole(v, &x) || x < 0 || x > 3) return *why = "bad display", false;
+    if (!steam_text_field(lines[3], "display", &v) || !parse_i64_whole(v, &x) || x < 0 || x > 3)
+        return *why = "bad display", false;
     out->display = (i32)x;
     if (!count_field(lines[4], STEAM_LOCAL_BOARD_MAX_ENTRIES, &n)) return *why = "bad count", false;
     if (lines.size() != n + 5) return *why = "the count does not match the lines", false;
@@ -224,7 +234,7 @@ namespace {
 
 constexpr size_t DOWNLOADS_KEPT = 32;
 
-struct Steam_Local final : Steam_Backend {
+struct Steam_Local final : Steam_Ws_Backend {
     std::string dir;
     Steam_Id user = 0;
     std::string user_name;
@@ -233,7 +243,6 @@ struct Steam_Local final : Steam_Backend {
     std::vector<std::string> board_names;  // handle - 1
     std::map<Steam_Entries, std::vector<Steam_Entry>> downloads;
     Steam_Entries last_download = 0;
-    Steam_Call_Queue calls;
 
     const char* name() const override { return "local"; }
 
@@ -255,14 +264,7 @@ struct Steam_Local final : Steam_Backend {
         broken(path, "too large or unreadable");
         return false;
     }
-    void broken(const std::string& path, const std::string& why) {
-        std::string aside;
-        if (file_set_aside(path, (i64)time(nullptr), &aside))
-            printf("Steam (local): %s is broken (%s); kept as %s and started afresh\n", path.c_str(), why.c_str(),
-                   aside.c_str());
-        else
-            printf("Steam (local): %s is broken (%s); it will be replaced\n", path.c_str(), why.c_str());
-    }
+    void broken(const std::string& path, const std::string& why) { steam_local_set_aside(path, why); }
 
     std::string ach_path() const { return dir + "/achievements.txt"; }
     std::string board_path(std::string_view board_name) const { return dir + "/" + steam_local_board_file(board_name); }
@@ -280,12 +282,14 @@ struct Steam_Local final : Steam_Backend {
             }
         }
         stored = unlocked;
+        ws_reload();
         (void)code;
         (void)error;
         return true;
     }
     void shutdown() override {
         calls.clear();
+        store = Steam_Ws_Store{};
         downloads.clear();
         board_names.clear();
     }
@@ -398,8 +402,38 @@ struct Steam_Local final : Steam_Backend {
     Steam_Id user_id() override { return user; }
     bool user_info_request(Steam_Id, bool) override { return false; }  // every name is known at once
     std::string persona_name(Steam_Id who) override { return who == user ? user_name : "[unknown]"; }
-    u32 item_state(u64) override { return 0; }
     bool open_url(const std::string&) override { return false; }  // no overlay
+
+    // The Workshop lives in the folder: read afresh before each query, since
+    // another game folder (or the seeding script) may have changed it.
+    void ws_reload() override {
+        std::map<u64, Steam_Ws_Query> open = std::move(store.queries);
+        const u64 last = store.last_query;
+        steam_ws_load(dir, &store);
+        store.queries = std::move(open);
+        store.last_query = last;
+    }
+    bool ws_keep() override {
+        if (steam_ws_save_player(dir, store)) return true;
+        printf("Steam (local): cannot write the Workshop subscriptions and votes under %s\n", dir.c_str());
+        return false;
+    }
+    bool preview_size(u64 handle, i64* size) override {
+        const std::string path = steam_ws_preview_path(dir, handle);
+        if (!store.item(handle) || !path_is_file(path) || path_is_link(path)) return false;
+        *size = file_size(path);
+        return *size > 0;
+    }
+    i32 preview_read(u64 handle, void* out, i32 size, u32 offset) override {
+        i64 have = 0;
+        if (!preview_size(handle, &have) || (i64)offset >= have) return 0;
+        FILE* f = fopen(steam_ws_preview_path(dir, handle).c_str(), "rb");
+        if (!f) return 0;
+        size_t got = 0;
+        if (fseek(f, (long)offset, SEEK_SET) == 0) got = fread(out, 1, (size_t)size, f);
+        fclose(f);
+        return (i32)got;
+    }
 };
 
 }  // namespace
@@ -416,10 +450,17 @@ void Steam_Call_Queue::run_frame() {
     ready = std::move(made);
     made.clear();
     next = 0;
+    posted_ready = std::move(posted);
+    posted.clear();
+    posted_next = 0;
 }
 
 bool Steam_Call_Queue::next_callback(Steam_Callback* out) {
-    if (next >= ready.size()) return false;
+    if (next >= ready.size()) {
+        if (posted_next >= posted_ready.size()) return false;
+        *out = posted_ready[posted_next++];
+        return true;
+    }
     const Steam_Finished& f = ready[next++];
     *out = Steam_Callback{};
     out->kind = STEAM_CB_CALL_COMPLETED;
