@@ -11,7 +11,7 @@
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "coop/coop_log.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "core/hash.h"
