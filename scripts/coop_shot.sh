@@ -57,8 +57,8 @@ rm -f "$OUT"/host.* "$OUT"/guest.*
 
 # The guest's map install starts a few frames after the greeting (the host's
 # Where comes first); its picture is FRAMES frames after that install. The
-# host leaves for the menu halfway there (--menu), and runs on past the
-# guest's picture either way.
+# host leaves for the menu halfway there (--menu) and is pictured later; the
+# guest, pictured first, stays in the session until the host has quit.
 FOLLOW=20
 HOST_FRAMES=$((FOLLOW + FRAMES + 400))
 HOST_CONSOLE=()
@@ -109,7 +109,7 @@ echo "coop_shot: guest joins with ${JOIN[*]}"
 
 set +e
 (cd "$GUEST_GAME" && nice -n 19 "$TOOL" "$OUT/guest.png" --game "$GUEST_GAME" "${JOIN[@]}" \
-    --keys "wait:coop@0 wait:install@$FOLLOW" --frames "$GUEST_FRAMES" --report "$OUT/guest.json" \
+    --keys "wait:coop@0 wait:install@$FOLLOW" --frames "$GUEST_FRAMES" --coop-hold 3000 --report "$OUT/guest.json" \
     > "$OUT/guest.txt" 2>&1)
 GUEST_RC=$?
 wait "$HOST_PID"

@@ -35,7 +35,6 @@
 #include "campaign/assist.h"
 #include "campaign/stage_economy.h"
 #include "planning/roster.h"
-#include "state/menu_status.h"
 #include "steam/steam.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
@@ -62,9 +61,10 @@ void coop_leave() {
     if (c.phase != Coop_Phase::Off || c.link.kind != Link_Kind::None) hello_folds_write(steady_seconds(), true);
     // Outside a session only what a failed start left is cleared.
     if (c.phase != Coop_Phase::Off) {
+        // The menu's status line keeps what the player was just told (why
+        // the session ends).
         coop_log("leaving the session (side %s, link %s, battle %s)", c.side == Side::Host ? "Host" : "Guest",
                  link_kind_name(c.link.kind), c.battle_live ? "true" : "false");
-        set_menu_status("");
         // The peer learns of it from the Bye, sent before the link closes.
         if (c.link.state == Link_State::Up) {
             msg_begin(Msg_Kind::Bye);
