@@ -29,8 +29,7 @@
 //            wait:coop@F hold later words until the battle ends / the map
 //            install ends / the co-op peer has greeted
 // --scenario starts a campaign or scenario file (its map from the game's maps
-//            folder, its name the progress key) as the menu starts an entry,
-//            once the script's waits at frame 0 are over (e.g. wait:coop@0)
+//            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --console  developer console lines run at frames counted like --battle's,
 //            with the mouse's world point as the cursor (move it there first):
@@ -633,7 +632,6 @@ struct Shot {
     i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
     i64 tick_at_battle = 0;
     i64 frames_run = 0;     // frames the game ran, counting those spent in waits
-    bool scenario_started = false;
     i64 held = 0;           // frames run after the picture (--coop-hold)
     // What the last frame showed.
     App_Mode mode = App_Mode::Menu;
@@ -1955,12 +1953,7 @@ void after_frame(i64 frame, void* user) {
     const bool widgets_fresh = widgets_laid != s->widgets_laid;
     s->widgets_laid = widgets_laid;
     s->frames_run = frame + 1;
-    // The scenario starts once the script's waits at frame 0 are over (a
-    // co-op host starts it when its guest has greeted), at once without any.
-    if (!s->scenario_started && !s->args->scenario.empty() && frame == scripted_run_delay()) {
-        s->scenario_started = true;
-        scenario_start(s->args->scenario);
-    }
+    if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
     // Sandbox play: the FREE PLAY list's SANDBOX MODE switch, as the globe applies it.
     if (frame == 0 && s->args->sandbox) {
         player_settings.sandbox = true;
