@@ -28,6 +28,4 @@ void coop_on_leave_run_impl() {
     game_hooks.home_enter();
 }
 
-void coop_continue() {}
-
 void lobby_on_callback(const Lobby_Event&) {}

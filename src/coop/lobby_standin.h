@@ -11,8 +11,6 @@ void coop_lobby_join(u64 lobby);
 // leaving the run does that and returns to the menu.
 void coop_on_leave_battle();
 void coop_on_leave_run_impl();
-// Continue to the next stage in co-op (nothing to tell a peer yet: no co-op run).
-void coop_continue();
 
 // A queued Steam lobby event (steam/steam.h), handled a frame after its
 // callback; nothing until the Steam lobbies land.

@@ -8,6 +8,7 @@
 #include "config/keybinds.h"
 #include "config/stockfiles.h"
 #include "coop/lobby_standin.h"
+#include "coop/coop_session.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "editor/custom_dialogs.h"
