@@ -7,6 +7,7 @@
 //                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
 //                      [--sandbox] [--roster TOOL,TOOL,...] [--console "LINE@F;..."]
 //                      [--plan-roster TOOL,...] [--until-shots] [--turbo N]
+//                      [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -23,10 +24,12 @@
 //            world words take world metres, made pixels through the camera at
 //            their frame: wclick:X,Y@F wrclick:X,Y@F wmove:X,Y@F, wdown:X,Y@F and
 //            wup:X,Y@F (a left drag), look:X,Y@F (the camera centres there); a
-//            point off the window fails the run; wait:end@F and wait:install@F
-//            hold later words until the battle ends / the map install ends
+//            point off the window fails the run; wait:end@F, wait:install@F and
+//            wait:coop@F hold later words until the battle ends / the map
+//            install ends / the co-op peer has greeted
 // --scenario starts a campaign or scenario file (its map from the game's maps
-//            folder, its name the progress key) as the menu starts an entry
+//            folder, its name the progress key) as the menu starts an entry,
+//            once the script's waits at frame 0 are over (e.g. wait:coop@0)
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --console  developer console lines run at frames counted like --battle's,
 //            with the mouse's world point as the cursor (move it there first):
@@ -334,7 +337,16 @@
 //                         picker (null when shut, else {search, rows, selected})}
 //              steam      {backend ("local", "off" or "fake"), up}
 //              achievements the achievements this run unlocked, in order
+//              coop       {phase ("off", "waiting", "connected"), side ("host",
+//                         "guest"), greeted, link {kind, state}, peer, steam_session,
+//                         lobby, following, stage_key, status (the menu's status
+//                         line), where (null, or the host's Where as this side
+//                         has it: {key, stage, flags, print, workshop}), transfer}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
+// --coop-host PORT, --coop-join ADDR, --coop-code CODE, +connect_lobby ID
+//            handed to the game's start-up reader as its own command line
+//            would: host a direct link, join one (ADDR as host:port) with the
+//            host's session code, or join a lobby named by an invite
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
 // the ticks run and the camera. Exit code 0 when the picture was written.
@@ -502,6 +514,10 @@
 #include "planning/unit_price.h"
 #include "online/achievements.h"
 #include "steam/steam.h"
+#include "coop/coop_session.h"
+#include "coop/coop_where.h"
+#include "coop/link.h"
+#include "state/coop_state.h"
 
 namespace {
 
@@ -513,6 +529,7 @@ struct Shot_Args {
     std::vector<Tool> roster;  // the sandbox battle bar's slots; empty: the strikes
     std::vector<std::pair<std::string, i64>> console;  // developer console lines and their frames after the install
     std::vector<Tool> plan_roster;  // the planning bar's slots; empty: as the settings say
+    std::vector<std::string> game_args;  // handed to the game's start-up reader (co-op links, lobby)
     i64 frames = 300;
     i64 battle = -1;
     i64 turbo = 1;  // steppings of a running battle per frame
@@ -530,6 +547,12 @@ bool number_arg(const char* text, i64 lo, i64 hi, i64* out) {
 bool parse_args(int argc, char** argv, Shot_Args* a) {
     for (int i = 1; i < argc; i++) {
         std::string k = argv[i];
+        if (k == "+connect_lobby" || k == "--coop-host" || k == "--coop-join" || k == "--coop-code") {
+            if (i + 1 >= argc) return false;
+            a->game_args.push_back(k);
+            a->game_args.push_back(argv[++i]);
+            continue;
+        }
         if (k.rfind("--", 0) != 0) {
             if (!a->out.empty()) return false;
             a->out = k;
@@ -604,6 +627,7 @@ struct Shot {
     i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
     i64 tick_at_battle = 0;
     i64 frames_run = 0;     // frames the game ran, counting those spent in waits
+    bool scenario_started = false;
     // What the last frame showed.
     App_Mode mode = App_Mode::Menu;
     bool installed = false;
@@ -1625,6 +1649,40 @@ nlohmann::json sandbox_report() {
             {"flash", std::string(flash_text())}};
 }
 
+// The co-op session as this machine sees it.
+nlohmann::json coop_report() {
+    using nlohmann::json;
+    const Coop_State& c = coop_state;
+    static constexpr const char* PHASES[] = {"off", "waiting", "connected"};
+    json where = nullptr;
+    Coop_Where w;
+    bool have = false;
+    if (c.phase != Coop_Phase::Off && c.side == Side::Guest && c.where_have) {
+        w = c.where_got;
+        have = true;
+    } else if (c.phase != Coop_Phase::Off && c.side == Side::Host) {
+        w = coop_where_now();
+        have = true;
+    }
+    if (have) {
+        char print[24];
+        snprintf(print, sizeof print, "%016llx", (unsigned long long)w.print);
+        where = {{"key", w.key}, {"stage", w.stage}, {"flags", w.flags}, {"print", print}, {"workshop", w.workshop}};
+    }
+    return {{"phase", PHASES[(int)c.phase % 3]},
+            {"side", c.side == Side::Host ? "host" : "guest"},
+            {"greeted", c.greeted},
+            {"link", {{"kind", link_kind_name(c.link.kind)}, {"state", link_state_name(c.link.state)}}},
+            {"peer", c.peer_name},
+            {"steam_session", c.steam_session},
+            {"lobby", c.lobby_id},
+            {"following", c.following},
+            {"stage_key", coop_stage_key()},
+            {"status", menu_status},
+            {"where", where},
+            {"transfer", json::object()}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -1760,6 +1818,7 @@ nlohmann::json state_report() {
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
     r["steam"] = {{"backend", steam_backend_name()}, {"up", steam_is_up()}};
+    r["coop"] = coop_report();
     r["achievements"] = achievements_unlocked();
     r["menu"] = menu_report();
     r["editor"] = editor_report();
@@ -1889,7 +1948,12 @@ void after_frame(i64 frame, void* user) {
     const bool widgets_fresh = widgets_laid != s->widgets_laid;
     s->widgets_laid = widgets_laid;
     s->frames_run = frame + 1;
-    if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
+    // The scenario starts once the script's waits at frame 0 are over (a
+    // co-op host starts it when its guest has greeted), at once without any.
+    if (!s->scenario_started && !s->args->scenario.empty() && frame == scripted_run_delay()) {
+        s->scenario_started = true;
+        scenario_start(s->args->scenario);
+    }
     // Sandbox play: the FREE PLAY list's SANDBOX MODE switch, as the globe applies it.
     if (frame == 0 && s->args->sandbox) {
         player_settings.sandbox = true;
@@ -1972,17 +2036,21 @@ void after_frame(i64 frame, void* user) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines as they come: a script reads a host's session code while it runs.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     Shot_Args args;
     if (!parse_args(argc, argv, &args)) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
                 " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
                 " [--roster TOOL,...] [--console \"LINE@F;...\"] [--plan-roster TOOL,...] [--turbo N]\n"
+                "  [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
                 "  world metres: wclick:X,Y wrclick:X,Y wmove:X,Y wdown:X,Y wup:X,Y look:X,Y\n"
-                "  waits: wait:end (the battle's end), wait:install (the map install's end)\n");
+                "  waits: wait:end (the battle's end), wait:install (the map install's end),\n"
+                "  wait:coop (the co-op peer has greeted)\n");
         return 2;
     }
     std::vector<Script_Event> events;
@@ -2009,6 +2077,10 @@ int main(int argc, char** argv) {
     }
     startup_config_load();
     if (args.region_set) config.osm_region = args.region;
+    {
+        const std::vector<std::string_view> words(args.game_args.begin(), args.game_args.end());
+        command_line_run(words);
+    }
     // Turbo steps the battle after the frame, while a simulation thread
     // could still be running the frame's last half-steps: none is used; and
     // each stepping runs all its half-steps, whatever they cost.
