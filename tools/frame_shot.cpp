@@ -341,7 +341,11 @@
 //                         "guest"), greeted, link {kind, state}, peer, steam_session,
 //                         lobby, following, stage_key, status (the menu's status
 //                         line), where (null, or the host's Where as this side
-//                         has it: {key, stage, flags, print, workshop}), transfer}
+//                         has it: {key, stage, flags, print, workshop}), transfer
+//                         {state ("idle", "asked", "receiving", "sending",
+//                         "workshop"), fingerprint, bytes, total, done (the last
+//                         map wholly sent or saved, or null), and on a guest
+//                         folder and folder_present: cache/coop/<done>}}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 // --coop-host PORT, --coop-join ADDR, --coop-code CODE, +connect_lobby ID
 //            handed to the game's start-up reader as its own command line
@@ -515,6 +519,7 @@
 #include "online/achievements.h"
 #include "steam/steam.h"
 #include "coop/coop_session.h"
+#include "coop/coop_mapsend.h"
 #include "coop/coop_where.h"
 #include "coop/link.h"
 #include "state/coop_state.h"
@@ -1650,6 +1655,28 @@ nlohmann::json sandbox_report() {
 }
 
 // The co-op session as this machine sees it.
+// The map transfer: the one under way, and the last one finished (with the
+// received map's folder on a guest).
+nlohmann::json coop_transfer_report() {
+    const Coop_State& c = coop_state;
+    u64 print = 0, bytes = 0, total = 0;
+    coop_map_transfer_bytes(&print, &bytes, &total);
+    char hex[24], done[24];
+    snprintf(hex, sizeof hex, "%016llx", (unsigned long long)print);
+    snprintf(done, sizeof done, "%016llx", (unsigned long long)c.map_done);
+    nlohmann::json t = {{"state", coop_map_transfer_state()},
+                        {"fingerprint", hex},
+                        {"bytes", bytes},
+                        {"total", total},
+                        {"done", c.map_done != 0 ? nlohmann::json(done) : nlohmann::json(nullptr)}};
+    if (c.map_done != 0 && c.side == Side::Guest) {
+        const std::string folder = coop_map_folder(c.map_done);
+        t["folder"] = folder;
+        t["folder_present"] = path_is_dir(folder);
+    }
+    return t;
+}
+
 nlohmann::json coop_report() {
     using nlohmann::json;
     const Coop_State& c = coop_state;
@@ -1680,7 +1707,7 @@ nlohmann::json coop_report() {
             {"stage_key", coop_stage_key()},
             {"status", menu_status},
             {"where", where},
-            {"transfer", json::object()}};
+            {"transfer", coop_transfer_report()}};
 }
 
 nlohmann::json state_report() {

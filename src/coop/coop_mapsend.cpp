@@ -101,6 +101,7 @@ bool map_save(const Map_Recv& r, const std::string& folder) {
 void recv_done(u64 print, const std::string& folder) {
     Coop_State& c = coop_state;
     coop_log("guest: saved map %16" PRIx64 " in %s", print, folder.c_str());
+    c.map_done = print;
     coop_map_prune(print);
     coop_map_recv_clear();
     coop_say(lang_fill("coop.flash.map_got", {{"name", c.peer_name}}));
@@ -283,6 +284,7 @@ void coop_on_map_ack(std::span<const u8> m) {
     }
     if (count == total) {
         coop_log("host: the guest has all of map %16" PRIx64, print);
+        c.map_done = print;
         coop_map_send_clear();
     }
 }
@@ -427,6 +429,23 @@ void coop_map_prune(u64 keep) {
         if (held[i].print == keep) continue;
         coop_log("guest: deleting an old map from a host: %s", held[i].path.c_str());
         dir_remove_tree(held[i].path);
+    }
+}
+
+void coop_map_transfer_bytes(u64* print, u64* bytes, u64* total) {
+    const Coop_State& c = coop_state;
+    *print = *bytes = *total = 0;
+    if (c.map_send.active) {
+        *print = c.map_send.print;
+        *bytes = c.map_send.acked;
+        *total = c.map_send.cmp.size() + c.map_send.map.size();
+    } else if (c.map_recv.active) {
+        *print = c.map_recv.print;
+        *bytes = c.map_recv.cmp.size() + c.map_recv.map.size();
+        *total = c.map_recv.cmp_size + c.map_recv.map_size;
+    } else if (c.ws_watch.active) {
+        *print = c.ws_watch.print;
+        *bytes = c.ws_watch.downloaded;
     }
 }
 

@@ -272,6 +272,7 @@ struct Coop_State {
     Map_Send map_send;                // host
     Map_Recv map_recv;                // guest
     Ws_Watch ws_watch;                // guest
+    u64 map_done = 0;                 // the last map wholly sent (host) or received and saved (guest)
 
     // Round trip, cursor and marks.
     f32 round_trip = 0;
