@@ -520,6 +520,7 @@
 #include "steam/steam.h"
 #include "coop/coop_session.h"
 #include "coop/coop_mapsend.h"
+#include "core/hooks.h"
 #include "coop/coop_where.h"
 #include "coop/link.h"
 #include "state/coop_state.h"
@@ -1931,9 +1932,19 @@ nlohmann::json state_report() {
     return r;
 }
 
-// A campaign or scenario file started as the menu starts an entry: its map
-// from the game's maps folder, its name the progress key.
+// A campaign or scenario file started as the menu starts an entry: the
+// menu's own entry for that file when it lists one (a player's map keeps its
+// key and fingerprint), else its map from the game's maps folder and its
+// name the progress key.
 void scenario_start(const std::string& file) {
+    if (scenario_list.empty()) game_hooks.refresh_scenario_list();
+    for (const Scenario_Entry& listed : scenario_list)
+        if (listed.file_path == file && listed.map_present) {
+            const Scenario_Entry e = listed;
+            if (play_scenario(e, false, false, false, false, false) != Play_Outcome::Started)
+                fprintf(stderr, "frame_shot: --scenario: %s did not start\n", file.c_str());
+            return;
+        }
     std::string text;
     if (!file_read_all(file, &text, CAMPAIGN_FILE_MAX)) {
         fprintf(stderr, "frame_shot: --scenario: cannot read %s\n", file.c_str());

@@ -138,8 +138,12 @@ TEST_F(Map_Transfer_Test, HostSendsWithinTheWindowAndTheFirstMapPieceStartsAtThe
     EXPECT_TRUE(sent().empty());
     ack(1000 + MAP_PIECE_MAX);
     coop_map_send_frame();
-    const std::vector<std::pair<u64, u64>> next = {{1000 + 3 * MAP_PIECE_MAX, map.size() - 3 * MAP_PIECE_MAX}};
-    EXPECT_EQ(offsets(), next) << "the last piece runs to the end of the map";
+    const std::vector<std::pair<u64, u64>> next = {{1000 + 3 * MAP_PIECE_MAX, MAP_PIECE_MAX}};
+    EXPECT_EQ(offsets(), next) << "one acknowledged piece lets one more go";
+    ack(1000 + 4 * MAP_PIECE_MAX);
+    coop_map_send_frame();
+    const std::vector<std::pair<u64, u64>> last = {{1000 + 4 * MAP_PIECE_MAX, map.size() - 4 * MAP_PIECE_MAX}};
+    EXPECT_EQ(offsets(), last) << "the last piece runs to the end of the map";
     ack(1000 + map.size());
     EXPECT_FALSE(coop_state.map_send.active) << "all acknowledged";
 }
