@@ -341,7 +341,11 @@
 //                         "guest"), greeted, link {kind, state}, peer, steam_session,
 //                         lobby, following, stage_key, status (the menu's status
 //                         line), where (null, or the host's Where as this side
-//                         has it: {key, stage, flags, print, workshop}), transfer}
+//                         has it: {key, stage, flags, print, workshop}), transfer
+//                         {state ("idle", "asked", "receiving", "sending",
+//                         "workshop"), fingerprint, bytes, total, done (the last
+//                         map wholly sent or saved, or null), and on a guest
+//                         folder and folder_present: cache/coop/<done>}}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 // --coop-host PORT, --coop-join ADDR, --coop-code CODE, +connect_lobby ID
 //            handed to the game's start-up reader as its own command line
@@ -517,6 +521,8 @@
 #include "online/achievements.h"
 #include "steam/steam.h"
 #include "coop/coop_session.h"
+#include "coop/coop_mapsend.h"
+#include "core/hooks.h"
 #include "coop/coop_where.h"
 #include "coop/link.h"
 #include "state/coop_state.h"
@@ -1655,6 +1661,28 @@ nlohmann::json sandbox_report() {
 }
 
 // The co-op session as this machine sees it.
+// The map transfer: the one under way, and the last one finished (with the
+// received map's folder on a guest).
+nlohmann::json coop_transfer_report() {
+    const Coop_State& c = coop_state;
+    u64 print = 0, bytes = 0, total = 0;
+    coop_map_transfer_bytes(&print, &bytes, &total);
+    char hex[24], done[24];
+    snprintf(hex, sizeof hex, "%016llx", (unsigned long long)print);
+    snprintf(done, sizeof done, "%016llx", (unsigned long long)c.map_done);
+    nlohmann::json t = {{"state", coop_map_transfer_state()},
+                        {"fingerprint", hex},
+                        {"bytes", bytes},
+                        {"total", total},
+                        {"done", c.map_done != 0 ? nlohmann::json(done) : nlohmann::json(nullptr)}};
+    if (c.map_done != 0 && c.side == Side::Guest) {
+        const std::string folder = coop_map_folder(c.map_done);
+        t["folder"] = folder;
+        t["folder_present"] = path_is_dir(folder);
+    }
+    return t;
+}
+
 nlohmann::json coop_report() {
     using nlohmann::json;
     const Coop_State& c = coop_state;
@@ -1685,7 +1713,7 @@ nlohmann::json coop_report() {
             {"stage_key", coop_stage_key()},
             {"status", menu_status},
             {"where", where},
-            {"transfer", json::object()}};
+            {"transfer", coop_transfer_report()}};
 }
 
 nlohmann::json state_report() {
@@ -1909,9 +1937,19 @@ nlohmann::json state_report() {
     return r;
 }
 
-// A campaign or scenario file started as the menu starts an entry: its map
-// from the game's maps folder, its name the progress key.
+// A campaign or scenario file started as the menu starts an entry: the
+// menu's own entry for that file when it lists one (a player's map keeps its
+// key and fingerprint), else its map from the game's maps folder and its
+// name the progress key.
 void scenario_start(const std::string& file) {
+    if (scenario_list.empty()) game_hooks.refresh_scenario_list();
+    for (const Scenario_Entry& listed : scenario_list)
+        if (listed.file_path == file && listed.map_present) {
+            const Scenario_Entry e = listed;
+            if (play_scenario(e, false, false, false, false, false) != Play_Outcome::Started)
+                fprintf(stderr, "frame_shot: --scenario: %s did not start\n", file.c_str());
+            return;
+        }
     std::string text;
     if (!file_read_all(file, &text, CAMPAIGN_FILE_MAX)) {
         fprintf(stderr, "frame_shot: --scenario: cannot read %s\n", file.c_str());

@@ -10,6 +10,10 @@
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
+#include "campaign/progress.h"
+#include "campaign/scenario_list.h"
+#include "campaign/stage_start.h"
+#include "coop/coop_play.h"
 #include "coop/coop_board.h"
 #include "config/config.h"
 #include "coop/coop_handle.h"
@@ -17,6 +21,7 @@
 #include "coop/coop_lobby.h"
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
+#include "coop/coop_mapsend.h"
 #include "coop/coop_where.h"
 #include "coop/hello_folds.h"
 #include "coop/link.h"
@@ -42,16 +47,10 @@
 #include "planning/ready.h"
 #include "platform/clock.h"
 #include "state/camera_view.h"
+#include "state/menu_status.h"
 
 
 static f64 steady_seconds() { return (f64)clock_steady_ns() / 1e9; }
-
-// The player's own configuration back after the host's rules: reloaded
-// without them, the stage's money moved by what the grant became.
-static void coop_config_restore(f32 previous_grant) {
-    (void)previous_grant;
-    config_load();
-}
 
 void coop_leave() {
     Coop_State& c = coop_state;
@@ -84,7 +83,9 @@ void coop_leave() {
     c = Coop_State{};
     c.play_key = std::move(key);
     c.play_raw = raw;
-    if (rules_applied) coop_config_restore(grant);
+    // The player's own configuration back: reloaded without the host's
+    // rules, the stage's money moved by what the grant became.
+    if (rules_applied) coop_config_reload(grant);
     if (had_where) roster_default_slots();
 }
 
@@ -258,12 +259,62 @@ bool coop_money_clear() {
 }
 
 std::string coop_stage_key() {
-    return std::string(game_status.map_key) + ":" + std::to_string(game_status.stage_index);
+    const Coop_State& c = coop_state;
+    const std::string_view key = game_status.map_key;
+    const std::string stage = "#" + std::to_string(game_status.stage_index);
+    // A guest playing the host's map under its own name (a received map, a
+    // Workshop copy) names the stage as the host does.
+    if (c.side == Side::Guest && !c.alias_local.empty() && c.alias_local != c.alias_host &&
+        key.starts_with(c.alias_local))
+        return c.alias_host + std::string(key.substr(c.alias_local.size())) + stage;
+    return std::string(key) + stage;
 }
 
 void stage_retry_from_peer() {
-    // The stage retry itself comes with the campaign work.
+    // The partner's RETRY or CONTINUE: the stage restarts here too, without
+    // a Retry sent back.
     coop_log("the partner restarted the stage");
+    stage_flow.retry_from_peer = true;
+    ingame_menu_open = false;
+    stage_retry();
+    stage_flow.retry_from_peer = false;
+}
+
+void coop_continue() {
+    Coop_State& c = coop_state;
+    const Game_State gs = game_status.game_state;
+    if (stage_start_state.hardcore && gs == Game_State::Playing) return;
+    if (!campaign_run.active) return;
+    const i64 next = campaign_run.stage + 1;
+    if (next >= (i64)campaign_run.campaign.stages.size()) return;
+    const std::vector<History_Entry>& h = progress_current.history;
+    if (next >= (i64)h.size() || !h[(size_t)next].present) return;
+    if (c.phase != Coop_Phase::Off) {
+        if (coop_guest_blocked()) return;
+        if (c.side == Side::Host && c.battle_live && c.link.state == Link_State::Up) {
+            coop_log("host moved on mid-battle: the guest goes back to planning");
+            msg_begin(Msg_Kind::Retry);
+            put_u8(1);
+            coop_send();
+            link_pump();
+        }
+    }
+    if (gs == Game_State::Won) {
+        campaign_continue();
+        return;
+    }
+    // Not won here: the next stage is entered from its saved history entry,
+    // the same road as the menu's jump to a stage reached before.
+    i64 found = -1;
+    for (size_t i = 0; i < scenario_list.size() && found < 0; ++i)
+        if (scenario_list[i].map_path == campaign_run.map_path && scenario_list[i].key == progress_current.key)
+            found = (i64)i;
+    if (found < 0) return;
+    if (game_status.app_mode == App_Mode::Play && !install_state.job) stage_checkpoint();
+    game_hooks.menu_progress_reload();
+    menu_selected = found;
+    history_jump_stage = next;
+    progress_history_play();
 }
 
 void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
@@ -388,7 +439,7 @@ void coop_rules_apply(std::string_view text) {
     c.host_settings_ready = true;
     coop_log("guest: the host's settings apply %zu lines; %lld held back (not moddable, unknown or out of range)",
              rules.lines.size() - (size_t)held_back, (long long)held_back);
-    config_load();
+    coop_config_reload();
 }
 
 static void battle_frame() {
@@ -405,6 +456,12 @@ static void battle_frame() {
 void coop_frame(f32 dt) {
     Coop_State& c = coop_state;
     if (c.phase == Coop_Phase::Off) return;
+    // Each side's duties outside a battle: the host says where it plays (and
+    // sends its rules and maps), the guest watches a Workshop download and
+    // follows.
+    coop_host_frame(dt);
+    coop_ws_watch(dt);
+    coop_follow_alias();
     Link_State before = c.link.state;
     link_pump();
     if (coop_host_greeting()) hello_folds_write(steady_seconds(), false);
@@ -467,14 +524,7 @@ void coop_frame(f32 dt) {
     // battle saves nothing of the stage: the saved run is the host's.
     if (greeted && c.side == Side::Guest && campaign_run.active && (c.battle_live || c.board_synced))
         campaign_run.coop_no_save = true;
-    if (c.battle_live) {
-        battle_frame();
-    } else if (greeted) {
-        // Outside a battle the host says where it plays and the guest follows.
-        if (c.side == Side::Host) coop_host_frame();
-        else coop_follow_alias();
-    }
+    if (c.battle_live) battle_frame();
     // The shared board: kept in step while planning, reset once when planning ends.
     if (greeted) coop_plan_take(dt);
-    if (!c.battle_live) link_pump();
 }

@@ -70,7 +70,12 @@ void coop_unready();
 void coop_leave_confirm();
 void coop_try_start();
 std::string coop_stage_key();
+// The partner's Retry: the stage restarts here too (no Retry goes back).
 void stage_retry_from_peer();
+// CONTINUE: on to the next stage (a won stage's carry, else the next stage's
+// saved history entry). A guest is refused; a host in a live battle sends
+// the guest back to planning first.
+void coop_continue();
 // Starts the co-op battle on this machine: both READY flags cleared, the
 // host's seed given, READY's road taken with the co-op checks skipped, then
 // the lockstep. A guest that cannot start (busy, not planning) leaves.

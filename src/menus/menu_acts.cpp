@@ -9,7 +9,7 @@
 #include "config/stockfiles.h"
 #include "coop/coop_lobby.h"
 #include "coop/coop_session.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_session.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "editor/custom_dialogs.h"

@@ -209,6 +209,15 @@ bool steam_user_info_request(Steam_Id user, bool name_only) {
 }
 std::string steam_persona_name(Steam_Id user) { return steam_state.up ? backend()->persona_name(user) : std::string(); }
 u32 steam_item_state(u64 item) { return steam_state.up ? backend()->item_state(item) : 0; }
+Steam_Call steam_item_subscribe(u64 item) { return steam_state.up ? backend()->item_subscribe(item) : 0; }
+bool steam_item_download(u64 item, bool high_priority) {
+    return steam_state.up && backend()->item_download(item, high_priority);
+}
+bool steam_item_download_info(u64 item, u64* downloaded, u64* total) {
+    *downloaded = 0;
+    *total = 0;
+    return steam_state.up && backend()->item_download_info(item, downloaded, total);
+}
 
 // ---------------------------------------------------------------------------
 // Off: Steam never starts.

@@ -210,3 +210,9 @@ std::string steam_persona_name(Steam_Id user);
 
 // A Workshop item's state flags (bit value 4: installed); 0 when down.
 u32 steam_item_state(u64 item);
+// Subscribes to an item (a call handle; 0: refused), asks for its download
+// (high priority: ahead of other downloads) and reads its progress (false
+// when Steam knows of no download).
+Steam_Call steam_item_subscribe(u64 item);
+bool steam_item_download(u64 item, bool high_priority);
+bool steam_item_download_info(u64 item, u64* downloaded, u64* total);

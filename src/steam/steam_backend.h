@@ -54,6 +54,11 @@ struct Steam_Backend {
     virtual bool user_info_request(Steam_Id user, bool name_only) = 0;
     virtual std::string persona_name(Steam_Id user) = 0;
     virtual u32 item_state(u64 item) = 0;
+    // The Workshop's downloads; a backend without a Workshop (the local one)
+    // refuses them all.
+    virtual Steam_Call item_subscribe(u64) { return 0; }
+    virtual bool item_download(u64, bool) { return false; }
+    virtual bool item_download_info(u64, u64*, u64*) { return false; }
     virtual bool open_url(const std::string& url) = 0;
 };
 

@@ -1,3 +1,0 @@
-#include "coop/lobby_standin.h"
-
-void coop_continue() {}
