@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "coop/coop_mapsend.h"
 #include "core/game_status.h"
 #include "editor/custom_screen.h"
 #include "lang/lang.h"
@@ -68,9 +69,13 @@ void rescan_when_allowed() {
 
 void workshop_poll(f32 dt) {
     Ws_Event e;
-    // The co-op guest's Workshop watch is not built yet, so every event is the
-    // poll's own.
-    while (ws_event_take(&e)) event_handle(e);
+    while (ws_event_take(&e)) {
+        // A co-op guest fetching the host's map from the Workshop hears of its
+        // download first (a failure sends it to the host for the map).
+        if (e.kind == Ws_Event_Kind::Downloaded || e.kind == Ws_Event_Kind::Subscribed)
+            coop_ws_event(e.item, e.result, e.kind == Ws_Event_Kind::Downloaded);
+        event_handle(e);
+    }
     rescan_when_allowed();
     ws_watch.timer += dt;
     if (ws_watch.timer >= COUNT_EVERY_S) workshop_download_count();
