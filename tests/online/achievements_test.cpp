@@ -173,18 +173,22 @@ TEST_F(Achievements_Test, TheGateAsksSteamFirstAndStoresOnlyANewUnlock) {
     EXPECT_TRUE(fake.log.empty());
 }
 
-TEST_F(Achievements_Test, TheConsoleResetClearsEveryAchievementAndStoresIt) {
-    fake.unlocked = {"ACH_GOLDEN", "ACH_DARING"};
+TEST_F(Achievements_Test, TheConsoleRowsSayWhatSteamDid) {
+    auto flash = [] { return std::string(hud_flash.buffer, hud_flash.len); };
+    fake.unlocked = {"ACH_GOLDEN"};
+    admin_row_unlock_all_achievements(Admin_Args{});
+    EXPECT_EQ(flash(), "unlocked 13 of 14 achievements on Steam (1 held already or barred for this run)");
     admin_row_reset_achievements(Admin_Args{});
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"reset", "store"}));
+    EXPECT_EQ(fake.log.back(), "store");
     EXPECT_TRUE(fake.unlocked.empty());
-    EXPECT_EQ(std::string(hud_flash.buffer, hud_flash.len), "Steam achievements + stats reset");
+    EXPECT_EQ(flash(), "Steam achievements + stats reset");
     fake.log.clear();
-    steam_fake_remove();  // Steam down: nothing to reset, the same word
-    hud_flash = Hud_Flash{};
+    steam_fake_remove();  // Steam down: nothing is done and the rows say so
     admin_row_reset_achievements(Admin_Args{});
+    EXPECT_EQ(flash(), "Steam is not running: nothing reset");
+    admin_row_unlock_all_achievements(Admin_Args{});
+    EXPECT_EQ(flash(), "Steam is not running: no achievement unlocked");
     EXPECT_TRUE(fake.log.empty());
-    EXPECT_EQ(std::string(hud_flash.buffer, hud_flash.len), "Steam achievements + stats reset");
 }
 
 }  // namespace
