@@ -16,6 +16,8 @@
 #include "campaign/stage_economy.h"
 #include "config/config.h"
 #include "config/keybinds.h"
+#include "draw/scenario_veil.h"
+#include "draw/world_meshes.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
 #include "globe/sandbox_panel.h"
@@ -247,8 +249,9 @@ void scene_block() {
          (long long)u.n_civilian, (long long)u.n_zombie, (long long)u.n_police, (long long)u.n_corpse,
          (long long)u.n_sniper, (long long)u.n_mortar);
     putf(S, S, S, "        civ-cap %lld\n", (long long)stage_crowd_cap());
-    putf(S, S, S, "GEOM    bldg-vtx %lld  road-vtx %lld\n", (long long)install_world.building_tris.size(),
-         (long long)install_world.road_mesh.size());
+    const World_Meshes& m = world_meshes;
+    putf(S, S, S, "GEOM    bldg-vtx %lld  road-vtx %lld  water-vtx %lld  veil-vtx %lld\n", (long long)m.buildings.count,
+         (long long)m.roads.count, (long long)m.water.count, (long long)veil_batch.positions.size());
     i64 helis = 0;
     for (const Vehicle& v : vehicles.list) helis += v.alive;
     putf(S, S, S, "OBJECTS bldgs %lld  barr %lld  evac %lld  veh %lld  bullets %lld\n",
@@ -300,8 +303,7 @@ void planning_block() {
 
 // ---- the battle lines ----
 
-void saved_line(f32 infected_pct) {
-    (void)infected_pct;
+void saved_line() {
     // The share is measured against the saved share's base, as the end screen measures it.
     const f32 pct = battle_saved_percent(), share = pct / 100;
     const Badge badge = badge_for(pct);
@@ -419,7 +421,7 @@ void strike_status() {
 }
 
 void battle_lines(f32 infected_pct) {
-    saved_line(infected_pct);
+    saved_line();
     crowd_items(infected_pct);
     unit_items();
     put_in(200, 200, 200, "%s", lang_fill("hud.time", {{"t", fmt1("%.1f", stage_globals.battle_time)}}));

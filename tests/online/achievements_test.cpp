@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "abilities/heli_call.h"
+#include "abilities/medevac_call.h"
 #include "abilities/tick_extras.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
@@ -16,6 +18,7 @@
 #include "core/game_status.h"
 #include "online/achievements.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "state/daily_state.h"
 #include "state/dev_state.h"
 #include "state/sandbox.h"
@@ -171,6 +174,17 @@ TEST_F(Achievements_Test, TheGateAsksSteamFirstAndStoresOnlyANewUnlock) {
     steam_fake_remove();  // Steam down
     EXPECT_FALSE(achievement_unlock("ACH_COMEBACK"));
     EXPECT_TRUE(fake.log.empty());
+}
+
+TEST_F(Achievements_Test, OnlyAMedevacOrderUnlocksTheMedevacAchievement) {
+    auto held = [&] {
+        return std::find(fake.unlocked.begin(), fake.unlocked.end(), "ACH_GET_TO_THE_CHOPPA") != fake.unlocked.end();
+    };
+    heli_flyin_speed({100, 100}, {0, 0});  // a gunship, called or free
+    EXPECT_FALSE(held());
+    medevac_spawn({100, 100}, {0, 0});
+    EXPECT_TRUE(held());
+    vehicles = Vehicles{};
 }
 
 TEST_F(Achievements_Test, TheConsoleRowsSayWhatSteamDid) {
