@@ -85,7 +85,7 @@ Readout_Box readout_box_for(f32 row, f32 cols, f32 rows, bool dev, f32 ui_width)
 std::string font_banner_text(i64 index, i64 files) {
     char line[160];
     std::snprintf(line, sizeof line, "FONT %lld/%lld: %s", (long long)(index + 1), (long long)(files + 6),
-                  std::string(font_name_of(index)).c_str());
+                  std::string(font_source_name_of(index)).c_str());
     return line;
 }
 

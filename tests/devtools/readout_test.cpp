@@ -87,8 +87,8 @@ TEST(Readout, BannerNumbersBuiltInsThenFontFiles) {
     font_files.files.resize(2);
     font_files.files[0].display = "First";
     EXPECT_EQ(font_banner_text(6, 2), "FONT 7/8: First");
-    EXPECT_EQ(font_banner_text(0, 2), "FONT 1/8: C64");
-    EXPECT_EQ(font_banner_text(5, 0), "FONT 6/6: ORIC");
+    EXPECT_EQ(font_banner_text(0, 2), "FONT 1/8: alt-8x8");  // named after its console font
+    EXPECT_EQ(font_banner_text(5, 0), "FONT 6/6: gr8x8");
     font_files = saved;
 }
 
