@@ -1,6 +1,6 @@
 // Developer-tool steps of the play frame that come with the performance
-// test: each is called in its
-// place in the frame's order and does nothing until that work lands.
+// test: each is called in its place in the frame's order and does nothing
+// until that work lands.
 // Entry points: the procedures below.
 #pragma once
 #include "core/base.h"
