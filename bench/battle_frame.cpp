@@ -22,7 +22,7 @@
 #include "render/gfx_log.h"
 #include "render/gfx_objects.h"
 #include "state/camera_view.h"
-#include "shell/frame_figures.h"
+#include "state/frame_figures.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
 #include "sim/units.h"

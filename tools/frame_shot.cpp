@@ -276,6 +276,11 @@
 //              widgets    [{act, label, rect [x0, y0, x1, y1] (window pixels),
 //                         disabled}]: the menu and dialog widgets the last
 //                         frame laid out (none once a dialog is answered)
+//              readout    {form ("compact", "full"; null before play), lines
+//                         (the rows the diagnostics readout printed), box
+//                         {x0, y0, x1, y1, text_bottom} (UI units)}
+//              font_banner the font banner's text while it shows, else null
+//              cured      zombies cured this battle
 //              rates      {speed, game_rate, tick_ms, pool_threads}: the frame
 //                         figures' last published second of running battle
 //                         (ticks a second / 30, game seconds a second, ms per
@@ -478,7 +483,9 @@
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "state/battle_marks.h"
-#include "shell/frame_figures.h"
+#include "state/frame_figures.h"
+#include "devtools/readout.h"
+#include "lang/font_files.h"
 #include "shell/play_frame.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_select.h"
@@ -1881,6 +1888,24 @@ nlohmann::json state_report() {
                      {"improved", run_rank.improved}, {"has_board", battle_result.board_known != 0},
                      {"modded_block", battle_result.modded != 0}, {"unranked_reason", battle_result.refused}};
     r["leaderboard"] = leaderboard_report();
+    {
+        // The diagnostics readout as the last frame printed it, one entry a row.
+        json lines = json::array();
+        std::string_view text = readout_last.text;
+        while (!text.empty()) {
+            const size_t nl = text.find('\n');
+            lines.push_back(std::string(text.substr(0, nl)));
+            text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        }
+        const Readout_Box& b = readout_box;
+        r["readout"] = {{"form", readout_last.form.empty() ? json(nullptr) : json(readout_last.form)},
+                        {"lines", lines},
+                        {"box", {{"x0", b.x0}, {"y0", b.y0}, {"x1", b.x1}, {"y1", b.y1}, {"text_bottom", b.text_bottom}}}};
+        r["font_banner"] = dev_state.font_banner_frames > 0
+                               ? json(font_banner_text(font_files.index, (i64)font_files.files.size()))
+                               : json(nullptr);
+        r["cured"] = units.cured.size();
+    }
     r["rates"] = {{"speed", frame_figures.rates.speed},
                   {"game_rate", frame_figures.rates.game_rate},
                   {"tick_ms", frame_figures.rates.tick_ms},

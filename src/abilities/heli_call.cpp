@@ -17,7 +17,6 @@
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
-#include "online/achievements.h"
 #include "sim/heli.h"
 #include "sim/params.h"
 #include "sim/vehicles.h"
@@ -62,7 +61,7 @@ i64 heli_arrival_wait(V2 target, V2 entry) {
 
 f32 heli_flyin_speed(V2 target, V2 entry) {
     const f32 speed = flyin_speed_of(target, entry);
-    achievement_unlock("ACH_GET_TO_THE_CHOPPA");
+    // A gunship is not a medevac: its achievement waits for a medevac order.
     battle_extras.battle_ability_used = true;
     if (playing()) battle_extras.ability_use_counts[(size_t)Stock_Item::Heli]++;
     return speed;

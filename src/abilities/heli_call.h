@@ -17,7 +17,7 @@ struct Replay_Action;
 void heli_call_click(V2 g);
 // Ticks a called helicopter waits off the map before it sets off.
 i64 heli_arrival_wait(V2 target, V2 entry);
-// The fly-in speed; also unlocks the achievement and counts the use.
+// The fly-in speed; also counts the use.
 f32 heli_flyin_speed(V2 target, V2 entry);
 // A queued call falls due: the helicopter sets off (already charged and recorded).
 void heli_pending_apply(const Replay_Action& a);

@@ -788,8 +788,7 @@ constexpr Admin_Command COMMANDS[] = {
      "index (0 = its biggest city; centered downtown, as the dialog's CREATE does) into the player's own maps "
      "and play it when done; without one, say how many places the index lists (loading it first)", admin_row_custom_town},
     {"custom missing",
-     "custom maps: show the \"postal code not in our data\" prompt (Discord / email request) as a missing code "
-     "would", admin_row_custom_missing},
+     "custom maps: show the \"postal code not in our data\" prompt as a missing code would", admin_row_custom_missing},
     {"assist level",
      "adaptive difficulty: show Adaptive's hidden assist level, the losses / good wins in a row, the share of "
      "the crowd the next board keeps and the outbreak size; with a number (-3 up to the top help level, 16 by "
@@ -821,7 +820,7 @@ constexpr Admin_Command COMMANDS[] = {
      admin_row_reset_restart_tips},
     {"speed tip", "restart tips: show the battle's game speed nudge now (battle)", admin_row_speed_tip},
     {"play sound",
-     "sound effects: play sound N (1-30) as the game would -- an in-world one at the cursor, so zoom and pan "
+     "sound effects: play sound N (1-31) as the game would -- an in-world one at the cursor, so zoom and pan "
      "change it; no number plays the next one", admin_row_play_sound},
     {"world map",
      "open the campaign globe (leaves a run for it first); with a number N, also selects the Nth pin",

@@ -18,20 +18,29 @@
 
 namespace {
 
-// Every achievement, in the order the row fires them.
 // The 1-based number of the sound "play sound" played last (0: none yet).
 i64 sound_last = 0;
 
 }  // namespace
 
+// Both Steam rows say what Steam did, never success it did not have.
 void admin_row_unlock_all_achievements(const Admin_Args&) {
-    for (std::string_view id : ACHIEVEMENTS) achievement_unlock(id);
-    admin_flashf("unlocked all %d achievements on Steam", (int)std::size(ACHIEVEMENTS));
+    if (!steam_is_up()) {
+        flash_raise("Steam is not running: no achievement unlocked", false);
+        return;
+    }
+    int fresh = 0;
+    for (std::string_view id : ACHIEVEMENTS) fresh += achievement_unlock(id);
+    const int all = (int)std::size(ACHIEVEMENTS);
+    admin_flashf("unlocked %d of %d achievements on Steam (%d held already or barred for this run)", fresh, all,
+                 all - fresh);
 }
 
 void admin_row_reset_achievements(const Admin_Args&) {
-    if (steam_is_up() && steam_stats_reset_all(true)) steam_stats_store();
-    flash_raise("Steam achievements + stats reset", false);
+    if (!steam_is_up()) flash_raise("Steam is not running: nothing reset", false);
+    else if (!steam_stats_reset_all(true)) flash_raise("Steam refused to reset the achievements and stats", false);
+    else if (!steam_stats_store()) flash_raise("Steam achievements + stats reset, but Steam did not store them", false);
+    else flash_raise("Steam achievements + stats reset", false);
 }
 
 i64 admin_sound_pick(const Admin_Args& a, i64 last) {

@@ -3,7 +3,5 @@
 void perftest_watch_scene() {}
 void perftest_frame() {}
 void perftest_overlay_draw() {}
-void font_banner_draw() {}
-void diag_panel_draw() {}
 
 void perftest_confirm() {}

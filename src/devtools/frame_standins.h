@@ -1,6 +1,6 @@
 // Developer-tool steps of the play frame that come with the performance
-// test, the font banner and the diagnostics readout: each is called in its
-// place in the frame's order and does nothing until that work lands.
+// test: each is called in its place in the frame's order and does nothing
+// until that work lands.
 // Entry points: the procedures below.
 #pragma once
 #include "core/base.h"
@@ -11,5 +11,3 @@ void perftest_watch_scene();   // the performance test's camera scenes
 void perftest_frame();         // the performance test's phases and report
 void perftest_overlay_draw();  // its in-run overlay
 void perftest_confirm();       // the question before a performance test
-void font_banner_draw();       // the console's font-cycling banner
-void diag_panel_draw();        // the diagnostics readout

@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "draw/view_matrix.h"
+#include "devtools/readout.h"
 #include "editor/builder_expand.h"
 #include "editor/builder_overlays.h"
 #include "editor/editor_buildings.h"
@@ -443,6 +444,7 @@ void builder_frame(f32 dt) {
     scene_action_set(config.col_background);
     Crt_Params crt = crt_params_fill();
     crt_pass_begin(crt);
+    font_banner_draw();
     world_pass();
     screen_pass(canvas);
     crt_pass_end(crt);

@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "config/tool_lookups.h"
 #include "state/coop_state.h"
+#include "state/dev_state.h"
 #include "core/game_status.h"
 #include "draw/bldg_tints.h"
 #include "draw/bldg_view.h"
@@ -340,7 +341,9 @@ void hud_draw() {
     const bool world_free = hud_world_free();
     const V2 mouse = input.mouse_pos;
     const f64 t = app_time_s();
-    // 2. The diagnostics background comes with that panel.
+    // 2. The diagnostics readout's backdrop.
+    const Readout_Box& rb = readout_box;
+    if (rb.x1 > rb.x0) push_ui_rect(rb.x0, rb.y0, rb.x1, rb.y1, ui_pack_color(0, 0, 0, 153 / 255.0f));
     // 3. Zone readout box.
     Hud_Box readout;
     if (zone_readout_box(&readout))

@@ -502,7 +502,9 @@ void bind_act(Bind b, bool repeat) {
             dev_state.hunt_field_mode = (u8)((dev_state.hunt_field_mode + 1) % 3);
             hint_text(FIELD_VIEW_NAMES[dev_state.hunt_field_mode]);
             return;
-        case Bind::DebugView: player_settings.diagnostics = !player_settings.diagnostics; return;
+        case Bind::DebugView:  // the full readout is a developer's: without dev the key does nothing
+            if (config.dev) player_settings.diagnostics = !player_settings.diagnostics;
+            return;
         default: return;
     }
 }

@@ -65,3 +65,10 @@ std::string_view font_name_of(i64 i) {
     if (i >= 6 && i - 6 < (i64)font_files.files.size()) return font_files.files[(size_t)(i - 6)].display;
     return BUILTIN[FONT_INDEX_DEFAULT];
 }
+
+std::string_view font_source_name_of(i64 i) {
+    // The console fonts the built-ins were converted from (text/builtin_fonts.LICENCE).
+    static constexpr const char* CONSOLE[] = {"alt-8x8", "lat2-08", "ruscii_8x8", "lat4-08", "Lat15-VGA8", "gr8x8"};
+    if (i >= 0 && i < 6) return CONSOLE[i];
+    return font_name_of(i);
+}

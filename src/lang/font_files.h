@@ -2,7 +2,8 @@
 // six built-in bitmap fonts (index 0-5) or a TrueType/OpenType file (6 and
 // up, in name order). The text layer loads a file when it is first used.
 // Entry points: font_files_scan (init), font_cycle (settings screen),
-// font_settings_lines (what the settings file records), font_name_of.
+// font_settings_lines (what the settings file records), font_name_of,
+// font_source_name_of.
 #pragma once
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ void font_cycle(i64 index);
 // A font index's name: the built-in fonts by name, a font file by its name
 // without the extension; the default font's for an index out of range.
 std::string_view font_name_of(i64 index);
+// The same, but a built-in font named after the console font it was made
+// from (the font banner's name).
+std::string_view font_source_name_of(i64 index);
 // The settings-file lines of the font setting: "font = %d" (4 for a font
 // file) and, for a file, "font_file = %s" with its name.
 std::string font_settings_lines();

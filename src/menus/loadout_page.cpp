@@ -12,6 +12,7 @@
 #include "hud/statpanel_draw.h"
 #include "core/loadout.h"
 #include "lang/lang.h"
+#include "devtools/readout.h"
 #include "menus/battle_order.h"
 #include "menus/confirm.h"
 #include "menus/loadout_geom.h"
@@ -476,6 +477,7 @@ void loadout_frame() {
         text_layer(0);
     }
     if (confirm_modal.open) modal_draw();
+    font_banner_draw();
     text_draw();
     if (top) ui_layer_flush(ui_layers.loadout, 2, canvas);
     if (lo_panel.shown) ui_layer_flush(ui_layers.loadout_panel, 13, canvas);

@@ -11,7 +11,7 @@
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
-#include "devtools/frame_standins.h"
+#include "devtools/readout.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"

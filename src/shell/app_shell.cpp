@@ -75,7 +75,7 @@
 #include "shell/events.h"
 #include "shell/gpu_lost.h"
 #include "input/drags.h"
-#include "shell/frame_figures.h"
+#include "state/frame_figures.h"
 #include "devtools/sesslog.h"
 #include "audio/world_audio.h"
 #include "shell/job_polls.h"

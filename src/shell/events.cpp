@@ -466,8 +466,9 @@ static void play_mouse_move(const App_Event* ev) {
 static void play_event(App_Event* ev) {
     App_Event_Type t = ev->type;
     if (ingame_menu_open) {
-        if (t == App_Event_Type::Key_Down && bind_of_event(ev->key_code, ev->modifiers) == Bind::DebugView)
-            player_settings.diagnostics = !player_settings.diagnostics;
+        if (t == App_Event_Type::Key_Down && bind_of_event(ev->key_code, ev->modifiers) == Bind::DebugView) {
+            if (config.dev) player_settings.diagnostics = !player_settings.diagnostics;
+        }
         else if (t == App_Event_Type::Key_Down && ev->key_code == APP_KEY_ESCAPE) ingame_menu_open = false;
         else if (t == App_Event_Type::Mouse_Down && ev->mouse_button == App_Mouse_Button::Left)
             menu_click(event_pos(ev));

@@ -1,3 +1,4 @@
 #include "state/dev_state.h"
 
 Dev_State dev_state;
+Readout_Box readout_box;

@@ -12,6 +12,7 @@
 #include "menus/settings.h"
 #include "planning/roster.h"
 #include "state/input_state.h"
+#include "state/dev_state.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "state/window_shell.h"
@@ -161,7 +162,8 @@ Tut_Layout tut_layout() {
     for (i64 i = 0; i < l.row_count; ++i) H += l.rows[(size_t)i].shown_height;
     if (l.note_count > 0) H += 20 * (f32)l.note_count + 6;
 
-    const V2 rest = {16, top_strip()};
+    // Below the diagnostics readout's text, whatever it printed this frame.
+    const V2 rest = {16, std::max(top_strip(), readout_box.text_bottom + 12)};
     l.fade = smooth((t.clock - t.shown_since) / 0.3f);
     f32 s = 1;
     V2 at = rest;

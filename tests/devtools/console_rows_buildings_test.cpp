@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "devtools/console_commands.h"
 #include "planning/budget_sites.h"
@@ -140,6 +141,21 @@ TEST_F(Console_Buildings, BuildingAbilityStepsAPickedClassAndLeavesAFixedOne) {
     console_run("building ability", ON);
     EXPECT_EQ(flash_text(), "abilities can only be picked during planning");
     EXPECT_EQ(building_classes.bldg_pick[0], (u8)Bldg_Ability::None);
+}
+
+TEST_F(Console_Buildings, IgniteRefusesPlanningAndABuildingLitOnce) {
+    auto flash = [] { return std::string(hud_flash.buffer, hud_flash.len); };
+    game_status.game_state = Game_State::Planning;
+    console_run("ignite building", ON);
+    EXPECT_TRUE(fuel_state.gone_up.empty() || !fuel_state.gone_up[0]);
+    game_status.game_state = Game_State::Playing;
+    console_run("ignite building", ON);
+    EXPECT_EQ(flash().rfind("lit: a ", 0), 0u) << flash();
+    console_run("ignite building", ON);
+    EXPECT_EQ(flash(), "that building has already gone up");
+    console_run("ignite building", {500, 500});
+    EXPECT_EQ(flash(), "no building under the cursor");
+    fuel_state = Fuel_State{};
 }
 
 TEST_F(Console_Buildings, BurnGreenspaceLightsOnlyGreenFuelCells) {

@@ -172,6 +172,16 @@ TEST_F(Tools, OnceRowsSkipRepeatsOthersRepeat) {
     for (int i = 0; i < 3; ++i) bind_act(Bind::FieldView, false);
     EXPECT_EQ(dev_state.hunt_field_mode, 0);
     EXPECT_EQ(flash_text(), "FIELD VIEW OFF");
+    // The readout switch flips only with dev.
+    const bool dev = config.dev, diag = player_settings.diagnostics;
+    config.dev = false;
+    bind_act(Bind::DebugView, false);
+    EXPECT_EQ(player_settings.diagnostics, diag);
+    config.dev = true;
+    bind_act(Bind::DebugView, false);
+    EXPECT_EQ(player_settings.diagnostics, !diag);
+    config.dev = dev;
+    player_settings.diagnostics = diag;
 
     // Speeds repeat and unpause; the pan keys raise their flags.
     game_status.paused = true;

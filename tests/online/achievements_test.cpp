@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "abilities/heli_call.h"
+#include "abilities/medevac_call.h"
 #include "abilities/tick_extras.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
@@ -16,6 +18,7 @@
 #include "core/game_status.h"
 #include "online/achievements.h"
 #include "sim/units.h"
+#include "sim/vehicles.h"
 #include "state/daily_state.h"
 #include "state/dev_state.h"
 #include "state/sandbox.h"
@@ -173,18 +176,33 @@ TEST_F(Achievements_Test, TheGateAsksSteamFirstAndStoresOnlyANewUnlock) {
     EXPECT_TRUE(fake.log.empty());
 }
 
-TEST_F(Achievements_Test, TheConsoleResetClearsEveryAchievementAndStoresIt) {
-    fake.unlocked = {"ACH_GOLDEN", "ACH_DARING"};
+TEST_F(Achievements_Test, OnlyAMedevacOrderUnlocksTheMedevacAchievement) {
+    auto held = [&] {
+        return std::find(fake.unlocked.begin(), fake.unlocked.end(), "ACH_GET_TO_THE_CHOPPA") != fake.unlocked.end();
+    };
+    heli_flyin_speed({100, 100}, {0, 0});  // a gunship, called or free
+    EXPECT_FALSE(held());
+    medevac_spawn({100, 100}, {0, 0});
+    EXPECT_TRUE(held());
+    vehicles = Vehicles{};
+}
+
+TEST_F(Achievements_Test, TheConsoleRowsSayWhatSteamDid) {
+    auto flash = [] { return std::string(hud_flash.buffer, hud_flash.len); };
+    fake.unlocked = {"ACH_GOLDEN"};
+    admin_row_unlock_all_achievements(Admin_Args{});
+    EXPECT_EQ(flash(), "unlocked 13 of 14 achievements on Steam (1 held already or barred for this run)");
     admin_row_reset_achievements(Admin_Args{});
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"reset", "store"}));
+    EXPECT_EQ(fake.log.back(), "store");
     EXPECT_TRUE(fake.unlocked.empty());
-    EXPECT_EQ(std::string(hud_flash.buffer, hud_flash.len), "Steam achievements + stats reset");
+    EXPECT_EQ(flash(), "Steam achievements + stats reset");
     fake.log.clear();
-    steam_fake_remove();  // Steam down: nothing to reset, the same word
-    hud_flash = Hud_Flash{};
+    steam_fake_remove();  // Steam down: nothing is done and the rows say so
     admin_row_reset_achievements(Admin_Args{});
+    EXPECT_EQ(flash(), "Steam is not running: nothing reset");
+    admin_row_unlock_all_achievements(Admin_Args{});
+    EXPECT_EQ(flash(), "Steam is not running: no achievement unlocked");
     EXPECT_TRUE(fake.log.empty());
-    EXPECT_EQ(std::string(hud_flash.buffer, hud_flash.len), "Steam achievements + stats reset");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "render/log_fixture.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
-#include "shell/frame_figures.h"
+#include "state/frame_figures.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
 #include "draw/unit_dot_style.h"

@@ -1,4 +1,4 @@
-#include "shell/frame_figures.h"
+#include "state/frame_figures.h"
 
 Frame_Figures frame_figures;
 
