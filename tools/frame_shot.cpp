@@ -333,6 +333,11 @@
 //                         "" when rows show), place (the place line's text),
 //                         picker (null when shut, else {search, rows, selected})}
 //              steam      {backend ("local", "off" or "fake"), up}
+//              usage      {sharing, asked (the one-time question was shown), queued
+//                         (records in cache/usage/queue.jsonl)}
+//              bugreport  {open, status (the text key of the dialog's status line,
+//                         "" for none), path (the file a report was saved to
+//                         without a service address, "" for none)}
 //              achievements the achievements this run unlocked, in order
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
@@ -424,6 +429,8 @@
 #include "menus/credits.h"
 #include "menus/leaderboard_screen.h"
 #include "online/leaderboard.h"
+#include "online/bugreport.h"
+#include "online/usage.h"
 #include "menus/main_menu.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"
@@ -1775,6 +1782,10 @@ nlohmann::json state_report() {
                      {"improved", run_rank.improved}, {"has_board", battle_result.board_known != 0},
                      {"modded_block", battle_result.modded != 0}, {"unranked_reason", battle_result.refused}};
     r["leaderboard"] = leaderboard_report();
+    r["usage"] = {{"sharing", usage_state.sharing}, {"asked", player_settings.usage_asked},
+                  {"queued", usage_queued()}};
+    r["bugreport"] = {{"open", bugreport_state.open}, {"status", bugreport_state.status_key},
+                      {"path", bugreport_state.saved_path}};
     r["rates"] = {{"speed", frame_figures.rates.speed},
                   {"game_rate", frame_figures.rates.game_rate},
                   {"tick_ms", frame_figures.rates.tick_ms},
