@@ -10,17 +10,25 @@
 #include "campaign/stage_start.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "lang/lang.h"
 #include "online/bugreport.h"
 #include "platform/files.h"
 #include "sim/units.h"
 #include "support/http_server.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "support/wait_for.h"
 
 namespace {
 
 struct Bugreport_Test : ::testing::Test {
     Temp_Cwd cwd;
+    // The game's English texts: the saved report's status line names its file.
+    static void SetUpTestSuite() {
+        lang_table.folder = std::string(test_source_dir) + "/lang";
+        lang_discover();
+    }
+    static void TearDownTestSuite() { lang_table.folder = "lang"; }
     void SetUp() override {
         config_defaults(config);
         bugreport_state = Bugreport_State{};
@@ -77,7 +85,7 @@ TEST_F(Bugreport_Test, ServiceAnswerReachesTheStatusLine) {
         int status;
         const char* key;
         bool sent;
-    } cases[] = {{200, "bugreport.sent_ok", true}, {500, "bugreport.sent_failed", false}};
+    } cases[] = {{500, "bugreport.sent_failed", false}, {200, "bugreport.sent_ok", true}};
     for (const Case& c : cases) {
         std::string head;
         Script_Server server([&](const Http_Request& r) {
@@ -86,7 +94,6 @@ TEST_F(Bugreport_Test, ServiceAnswerReachesTheStatusLine) {
         });
         config.service_url = server.base();
         config.service_token = "secret";
-        bugreport_state.sent = false;
         bugreport_submit();
         EXPECT_EQ(bugreport_state.status_key, "bugreport.sending");
         EXPECT_TRUE(bugreport_state.sending);
