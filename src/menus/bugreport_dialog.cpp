@@ -8,6 +8,7 @@
 #include "lang/lang.h"
 #include "menus/widgets.h"
 #include "online/bugreport.h"
+#include "state/confirm_modal.h"
 #include "state/window_shell.h"
 #include "text/font_slots.h"
 #include "text/text.h"
@@ -154,8 +155,10 @@ void bugreport_event(const App_Event* ev) {
 
 void bugreport_draw() {
     Bugreport_State& b = bugreport_state;
-    ui_layers.bugreport_open = b.open;
-    if (!b.open) return;
+    // A confirm dialog opened meanwhile (an unlock notice) takes the input
+    // first, so it shows alone until it is answered.
+    ui_layers.bugreport_open = b.open && !confirm_modal.open;
+    if (!ui_layers.bugreport_open) return;
     const V2 ui = ui_size();
     const Bugreport_Geometry g = bugreport_geometry();
     bugreport_buttons();
@@ -170,6 +173,7 @@ void bugreport_draw() {
     rect_batch_upload(&ui_layers.bugreport, rects);
 
     text_layer(1);
+    menu_text_begin();
     const std::string_view title = lang_get("bugreport.title");
     print_at((g.x0 + g.x1) / 2 - text_width(font_current_slot(), title) * 8, g.y0 + 28, title, 245, 235, 180);
     std::string_view desc = lang_get("bugreport.desc");
