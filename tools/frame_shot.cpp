@@ -343,6 +343,11 @@
 //              steam      {backend ("local", "off" or "fake"), up}
 //              workshop   {subscribed [item ids], installed [item ids]}: the
 //                         local Workshop's subscriptions and installed items
+//              usage      {sharing, asked (the one-time question was shown), queued
+//                         (records in cache/usage/queue.jsonl)}
+//              bugreport  {open, status (the text key of the dialog's status line,
+//                         "" for none), path (the file a report was saved to
+//                         without a service address, "" for none)}
 //              achievements the achievements this run unlocked, in order
 //              coop       {phase ("off", "waiting", "connected"), side ("host",
 //                         "guest"), greeted, link {kind, state}, peer, steam_session,
@@ -449,6 +454,8 @@
 #include "menus/credits.h"
 #include "menus/leaderboard_screen.h"
 #include "online/leaderboard.h"
+#include "online/bugreport.h"
+#include "online/usage.h"
 #include "menus/main_menu.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"
@@ -1906,6 +1913,10 @@ nlohmann::json state_report() {
                                : json(nullptr);
         r["cured"] = units.cured.size();
     }
+    r["usage"] = {{"sharing", usage_state.sharing}, {"asked", player_settings.usage_asked},
+                  {"queued", usage_queued()}};
+    r["bugreport"] = {{"open", bugreport_state.open}, {"status", bugreport_state.status_key},
+                      {"path", bugreport_state.saved_path}};
     r["rates"] = {{"speed", frame_figures.rates.speed},
                   {"game_rate", frame_figures.rates.game_rate},
                   {"tick_ms", frame_figures.rates.tick_ms},

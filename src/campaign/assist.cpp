@@ -5,6 +5,7 @@
 
 #include "campaign/stage_flow.h"
 #include "config/config.h"
+#include "online/usage.h"
 #include "core/hooks.h"
 #include "core/game_status.h"
 #include "state/coop_state.h"
@@ -133,8 +134,10 @@ void assist_set_level(i64 level) {
 
 void difficulty_switch(bool adaptive) {
     const i64 keep = assist_crowd_keep_permille();
+    const Difficulty before = player_settings.difficulty;
     player_settings.difficulty = adaptive ? Difficulty::Adaptive : Difficulty::Challenging;
     game_hooks.settings_save();
+    if (player_settings.difficulty != before) usage_difficulty_event((u8)before);
     if (assist_crowd_keep_permille() != keep) stage_rebuild();
 }
 

@@ -21,7 +21,8 @@
 #include "lang/lang.h"
 #include "state/player_settings.h"
 #include "online/leaderboard.h"
-#include "online/rank_standin.h"
+#include "online/usage.h"
+#include "online/usage_consent.h"
 #include "online/achievements.h"
 #include "planning/outbreak.h"
 #include "planning/perks.h"
@@ -182,7 +183,8 @@ void battle_end(bool won) {
         progress_save(&progress_current);
     }
     // 7, 8.
-    usage_battle_end(won, r.share);
+    usage_battle_end(won);
+    usage_ask_schedule(won, r.previous);
     assist_after_battle(won, r.share);
     // 9. The board's marks and, for a won ranked run, the upload; without
     // Steam the rank stays at none, so the end screen never waits for an

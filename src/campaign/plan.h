@@ -209,3 +209,7 @@ Carry_Find carry_find(i64 row);
 bool stage_carry_active(i32 cx, i32 cy, Trap_Area kind);
 i64 carry_unselect();
 bool carry_board_only();
+
+// The Bldg_Ability names as the enum spells them ("None" ... "Command_Post"),
+// as plan lines and usage records write them.
+extern const char* const BLDG_ABILITY_NAMES[];  // BLDG_ABILITY_COUNT names

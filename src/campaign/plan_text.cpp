@@ -12,12 +12,13 @@
 #include "core/numparse.h"
 #include "planning/building_classes.h"
 
-namespace {
-
-const char* const ABILITY_NAMES[BLDG_ABILITY_COUNT] = {
+const char* const BLDG_ABILITY_NAMES[BLDG_ABILITY_COUNT] = {
     "None",  "Explosive", "Supply", "Speed",        "Range",  "Police",      "Militia",     "Broadcast",
     "Medic", "Airlift",   "Money",  "Reduced_Cost", "Repair", "Evacuate",    "Radio_Tower", "Command_Post",
 };
+
+namespace {
+
 
 // A finite number written by the writer (or any plain decimal); nothing else.
 bool num(std::string_view f, f32* out) {
@@ -146,9 +147,9 @@ void plan_snapshot_write(std::string* out, std::string_view prefix_view, const P
     for (const Plan_Pick& pk : s.picks) {
         if (pk.ability == 0 || pk.ability >= BLDG_ABILITY_COUNT) continue;
         if (pk.behaviour == 1)
-            str_appendf(out, "%s pick = %.3f %.3f %s %s\n", p, fin(pk.pos.x), fin(pk.pos.y), ABILITY_NAMES[pk.ability], "Kite");
+            str_appendf(out, "%s pick = %.3f %.3f %s %s\n", p, fin(pk.pos.x), fin(pk.pos.y), BLDG_ABILITY_NAMES[pk.ability], "Kite");
         else
-            str_appendf(out, "%s pick = %.3f %.3f %s\n", p, fin(pk.pos.x), fin(pk.pos.y), ABILITY_NAMES[pk.ability]);
+            str_appendf(out, "%s pick = %.3f %.3f %s\n", p, fin(pk.pos.x), fin(pk.pos.y), BLDG_ABILITY_NAMES[pk.ability]);
     }
 }
 
@@ -177,7 +178,7 @@ void plan_snapshot_read_line(Plan_Snapshot* s, std::string_view key, std::span<c
         V2 pos{};
         if (f.size() < 3 || !num(f[0], &pos.x) || !num(f[1], &pos.y)) return;
         for (u8 a = 1; a < BLDG_ABILITY_COUNT; a++) {
-            if (f[2] != ABILITY_NAMES[a]) continue;
+            if (f[2] != BLDG_ABILITY_NAMES[a]) continue;
             s->picks.push_back({pos, a, (u8)(f.size() >= 4 && f[3] == "Kite")});
             return;
         }

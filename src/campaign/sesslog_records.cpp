@@ -23,20 +23,20 @@ bool sesslog_recording() { return session_log.open; }
 
 // ---- names ----
 
-static const char* const SL_KILL_NAMES[KILL_SOURCE_COUNT] = {
+const char* const SL_KILL_NAMES[KILL_SOURCE_COUNT] = {
     "paratroopers", "sniper", "garrison", "turret", "mine", "c4", "mortar", "helicopter", "airstrike",
     "fire_bomb", "apc", "battleship", "police_building", "militia", "medic", "stun_gas", "fire_mortar",
     "cruise_missile", "howitzer", "mlrs", "railgun", "cure", "napalm_drum", "oil_slick", "bulldozer", "tank",
     "nuke", "demolition", "seek_destroy", "cluster_bomb", "ac130", "call_to_arms"};
 
-static const char* const SL_STOCK_NAMES[STOCK_ITEM_COUNT] = {
+const char* const SL_STOCK_NAMES[STOCK_ITEM_COUNT] = {
     "paratroopers", "garrison", "turret", "mine", "c4", "sniper", "mortar", "helicopter", "airstrike",
     "fire_bomb", "stun_gas", "evac_corridor_m", "evac_hold_m", "decoys", "call_to_arms", "wall_cells", "apc",
     "battleship", "gas_mortar", "fire_mortar", "rally", "bus", "cruise_missile", "howitzer", "mlrs", "railgun",
     "cure", "chemical_mine", "spike_strip", "oil_slick", "napalm_drum", "medevac", "bulldozer", "tank", "nuke",
     "demolition", "seek_destroy", "cluster_bomb", "ac130"};
 
-static const char* const SL_LOADOUT_NAMES[LOADOUT_ITEM_COUNT] = {
+const char* const SL_LOADOUT_NAMES[LOADOUT_ITEM_COUNT] = {
     "airstrike", "paratroopers", "helicopter", "stun_gas", "fire_bomb", "call_to_arms", "apc",
     "rally", "bus", "cruise_missile", "medevac", "bulldozer", "tank", "cure", "nuke", "demolition",
     "seek_destroy", "cluster_bomb", "ac130"};

@@ -10,8 +10,11 @@
 
 #include "core/base.h"
 #include "core/game_status.h"
+#include "core/loadout.h"
+#include "core/stock.h"
 #include "core/tools.h"
 #include "core/vec2.h"
+#include "world/kill_source.h"
 
 // Whether a session log is being written.
 bool sesslog_recording();
@@ -56,3 +59,9 @@ void sesslog_mark(i64 number, V2 at);
 // The console's run: the command's name, its number when one was typed and
 // the cursor's world point.
 void sesslog_admin(const char* command, bool has_number, f64 number, V2 at);
+
+// The keys that the session log's and the usage records' objects give each
+// Kill_Source, Stock_Item and Loadout_Item, in enum order.
+extern const char* const SL_KILL_NAMES[KILL_SOURCE_COUNT];
+extern const char* const SL_STOCK_NAMES[STOCK_ITEM_COUNT];
+extern const char* const SL_LOADOUT_NAMES[LOADOUT_ITEM_COUNT];

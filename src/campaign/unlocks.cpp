@@ -24,8 +24,6 @@
 
 Unlock_State unlock_state;
 
-namespace {
-
 const char* const UPGRADE_NAMES[UPGRADE_COUNT] = {
     "Garrison_Rate", "Garrison_Magazine", "Garrison_Reload", "Garrison_Reach",
     "Sniper_Rate", "Sniper_Magazine", "Sniper_Reload", "Sniper_Range",
@@ -33,6 +31,9 @@ const char* const UPGRADE_NAMES[UPGRADE_COUNT] = {
     "Turret_Rate", "Turret_Magazine", "Turret_Reload", "Turret_Range",
     "Ship_Reload", "Ship_Blast",
 };
+
+namespace {
+
 
 // The unit each upgrade belongs to, by Upgrade value.
 constexpr Tool UPGRADE_UNITS[UPGRADE_COUNT] = {

@@ -20,6 +20,7 @@
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/upgrades.h"
+#include "core/upgrades.h"
 #include "state/save_files.h"
 
 enum class Unlock_Kind : u8 { Unit = 0, Ability = 1, Upgrade = 2, Perk = 3 };
@@ -120,3 +121,6 @@ void cmd_unlock_all(const Admin_Args& a);
 void cmd_reset_unlocks(const Admin_Args& a);
 void cmd_unlock_status(const Admin_Args& a);
 void cmd_unlock_campaign_maps(const Admin_Args& a);
+
+// The Upgrade names as the enum spells them ("Garrison_Rate" ... "Ship_Blast").
+extern const char* const UPGRADE_NAMES[UPGRADE_COUNT];

@@ -591,3 +591,5 @@ void config_check_cooldowns() {
     }
     std::fflush(stdout);
 }
+
+bool config_key_secret(const Config_Key& k) { return k.full_key == "online.service_token"; }

@@ -200,6 +200,9 @@ const Config_Key* config_key_find(std::string_view full_key);
 // The key's value in a record as text (numbers shortest, booleans
 // "true"/"false", colours as four 0-255 channels).
 std::string config_value_text(const Config& c, const Config_Key& k);
+// A key whose value is a secret (the web service's token): never printed,
+// logged or dumped.
+bool config_key_secret(const Config_Key& k);
 
 // Fills a record with the defaults (strings get fresh copies).
 void config_defaults(Config& c);

@@ -337,7 +337,7 @@ void coop_on_note(u64 code) {
 
 bool coop_ws_follow(u64 print, u64 item) {
     Coop_State& c = coop_state;
-    Ws_Watch& w = c.ws_watch;
+    Coop_Ws_Watch& w = c.ws_watch;
     if (w.active && w.print == print) return true;
     const u32 state = ws_item_state(item);
     if ((state & WS_CURRENT_MASK) == WS_CURRENT) {
@@ -346,7 +346,7 @@ bool coop_ws_follow(u64 print, u64 item) {
         w.given_up = print;
         return false;
     }
-    w = Ws_Watch{.active = true, .print = print, .item = item, .given_up = w.given_up};
+    w = Coop_Ws_Watch{.active = true, .print = print, .item = item, .given_up = w.given_up};
     if (!(state & WS_ITEM_SUBSCRIBED) && ws_subscribe(item) == 0) {
         coop_log("guest: could not subscribe to Workshop item %" PRIu64 ", so I ask the host", item);
         w.active = false;
@@ -362,7 +362,7 @@ bool coop_ws_follow(u64 print, u64 item) {
 
 void coop_ws_watch(f32 dt) {
     Coop_State& c = coop_state;
-    Ws_Watch& w = c.ws_watch;
+    Coop_Ws_Watch& w = c.ws_watch;
     if (!w.active) return;
     if (!c.where_have || c.where_got.print != w.print) {
         w.active = false;
@@ -398,7 +398,7 @@ void coop_ws_watch(f32 dt) {
 
 void coop_ws_event(u64 item, i32 result, bool downloaded) {
     Coop_State& c = coop_state;
-    const Ws_Watch& w = c.ws_watch;
+    const Coop_Ws_Watch& w = c.ws_watch;
     if (!w.active || w.item != item || result == 1) return;
     coop_log("guest: Workshop item %" PRIu64 ": %s failed (result %d), so I ask the host", item,
              downloaded ? "Downloaded" : "Subscribed", (int)result);

@@ -52,9 +52,12 @@
 #include "input/trap_paint.h"
 #include "campaign/undo.h"
 #include "input/world_press.h"
+#include "menus/bugreport_dialog.h"
 #include "menus/loadout_picks.h"
 #include "menus/settings_commands.h"
 #include "hud/bldg_card.h"
+#include "online/usage.h"
+#include "online/usage_consent.h"
 #include "planning/outbreak_console.h"
 #include "planning/perks.h"
 #include "planning/roster.h"
@@ -210,11 +213,11 @@ constexpr Admin_Command COMMANDS[] = {
     {"tower upgrades hide",
      "toggle upgrades.hide_unit_upgrades: no tower's SP upgrades (Level Up stays), until config.ini next reloads",
      [](const Admin_Args&) { admin_tower_upgrades_hide(); }},
-    {"sharing ask", "raise the one-time game-choice sharing prompt now (usage)", nullptr},
-    {"sharing reset", "sharing off, its id and queue gone, and the one-time prompt not asked yet (usage)", nullptr},
-    {"sharing send", "send the queued game-choice records now instead of at the next full batch (usage)", nullptr},
+    {"sharing ask", "raise the one-time game-choice sharing prompt now (usage)", [](const Admin_Args&) { usage_ask(); }},
+    {"sharing reset", "sharing off, its id and queue gone, and the one-time prompt not asked yet (usage)", [](const Admin_Args&) { usage_console_reset(); }},
+    {"sharing send", "send the queued game-choice records now instead of at the next full batch (usage)", [](const Admin_Args&) { usage_console_send(); }},
     {"sharing dump",
-     "print this battle's game-choice record to the terminal, as sharing would send it (usage)", nullptr},
+     "print this battle's game-choice record to the terminal, as sharing would send it (usage)", [](const Admin_Args&) { usage_console_dump(); }},
     {"unlock strikes",
      "skip the battle unlock timers (bomber / fire / gas / heli / APC / bus available at once)",
      admin_row_unlock_strikes},
@@ -684,7 +687,7 @@ constexpr Admin_Command COMMANDS[] = {
      "kills (default 20) in their own and their type's tallies, to try the STATS panel's kills meter and its "
      "hover heat", admin_row_credit_kills},
     {"toggle command bar", "show / hide the bottom command bar", admin_row_toggle_command_bar},
-    {"report bug", "open the bug-report modal (the REPORT BUG menu button)", nullptr},
+    {"report bug", "open the bug-report modal (the REPORT BUG menu button)", [](const Admin_Args&) { bugreport_open(); }},
     {"open map editor", "leave this run (as MAIN MENU does) and open the map editor on a new map", nullptr},
     {"expand map",
      "leave this run and open the map editor on this run's map with EXPAND MAP on (maps of your own only: "

@@ -293,7 +293,9 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
     r += "\n[config] (config.ini + balance.ini + the stage's overrides, as resolved)\n";
     for (size_t i = 0; i < config_key_count; ++i) {
         const Config_Key& k = config_keys[i];
-        r += std::string(k.full_key) + " = " + config_value_text(config, k) + "\n";
+        const std::string value = config_value_text(config, k);
+        const char* hidden = value.empty() ? "" : "(set, not shown)";
+        r += std::string(k.full_key) + " = " + (config_key_secret(k) ? hidden : value) + "\n";
     }
     return r;
 }

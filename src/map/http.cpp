@@ -181,7 +181,8 @@ Fetch_Status http_get_to_file(const std::string& url, const std::string& target,
 static size_t body_discard(char*, size_t size, size_t n, void*) { return size * n; }
 
 bool http_post(const std::string& url, const std::vector<std::string>& headers, std::string_view body,
-               i64 timeout_s) {
+               i64 timeout_s, i64* status) {
+    if (status) *status = 0;
     if (!url_requestable(url)) return false;
     // A header line holding a line break would smuggle in further headers.
     for (const std::string& line : headers)
@@ -207,5 +208,6 @@ bool http_post(const std::string& url, const std::vector<std::string>& headers, 
     }
     curl_easy_cleanup(h);
     curl_slist_free_all(list);
+    if (status) *status = code;
     return ok && code >= 200 && code < 300;
 }

@@ -52,9 +52,10 @@ Fetch_Status http_get_to_file(const std::string& url, const std::string& target,
 
 // One POST of a JSON body with extra header lines (each without its line end).
 // True only when the server answered 2xx; a redirect is not followed and
-// counts as failure. No retry.
+// counts as failure. No retry. *status, when given, gets the HTTP status of
+// the answer (0 when none came).
 bool http_post(const std::string& url, const std::vector<std::string>& headers, std::string_view body,
-               i64 timeout_s);
+               i64 timeout_s, i64* status = nullptr);
 
 // Replaces the wait between download attempts (milliseconds); tests count the
 // waits instead of sleeping. nullptr puts the real sleep back. Answers the old one.

@@ -10,7 +10,7 @@
 #include "state/menu_status.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
-#include "online/frame_standins.h"
+#include "online/bugreport.h"
 #include "state/camera_motion.h"
 #include "state/startup_state.h"
 

@@ -23,7 +23,7 @@
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
 #include "mods/workshop_items.h"
-#include "online/frame_standins.h"
+#include "menus/bugreport_dialog.h"
 #include "platform/app.h"
 #include "render/cmd.h"
 #include "render/gfx.h"
@@ -689,11 +689,12 @@ void menus_render() {
     // panel and the layer are drawn over the menu after it.
     if (confirm_modal.open) modal_draw();
     const bool tip = run_mode_tip_draw(main_menu.mouse);
+    bugreport_draw();
     text_draw();
     ui_layer5_9_flush(canvas);
     font_banner_draw();
-    bugreport_draw();
     if (confirm_modal.open || tip) ui_layer1_flush(canvas);
+    ui_layer1_flush_menu(canvas);
     crt_pass_end(crt);
     commit();
 }

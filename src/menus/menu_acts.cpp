@@ -37,9 +37,11 @@
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
-#include "online/frame_standins.h"
+#include "online/usage.h"
+#include "online/usage_consent.h"
+#include "menus/bugreport_dialog.h"
+#include "online/bugreport.h"
 #include "online/leaderboard.h"
-#include "online/menu_standin.h"
 #include "platform/app.h"
 #include "render/scene.h"
 #include "state/startup_state.h"
@@ -79,6 +81,8 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Report_Bug: bugreport_open(); return;
         case Menu_Act::Coop_Invite: coop_invite_start(); return;
         case Menu_Act::Coop_Leave: coop_leave_confirm(); return;
+        case Menu_Act::Bug_Send: bugreport_submit(); return;
+        case Menu_Act::Bug_Close: bugreport_state.open = false; return;
         case Menu_Act::Loadout_Back: loadout_back(); return;
         case Menu_Act::Quit: app_request_quit(); return;
         case Menu_Act::Continue_Selected: menu_continue_selected(); return;

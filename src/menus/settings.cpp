@@ -18,7 +18,7 @@
 #include "map/countries.h"
 #include "menus/settings_screen.h"
 #include "mods/mods.h"
-#include "online/frame_standins.h"
+#include "online/usage.h"
 #include "planning/roster.h"
 #include "platform/app.h"
 #include "render/scene.h"

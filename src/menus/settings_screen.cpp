@@ -20,7 +20,7 @@
 #include "menus/settings.h"
 #include "menus/widgets.h"
 #include "mods/mods.h"
-#include "online/frame_standins.h"
+#include "online/usage.h"
 #include "planning/outbreak.h"
 #include "platform/app.h"
 #include "render/cmd.h"

@@ -19,7 +19,7 @@ namespace {
 // that begins with it.
 const char* const refused_sections[] = {
     "paths", "osm", "custom", "map_editor", "features", "performance", "perftest", "city",
-    "adaptive", "camera", "autosave", "crt", "color_vision_", "graphics_low", "sandbox", "daily",
+    "adaptive", "camera", "autosave", "crt", "color_vision_", "graphics_low", "sandbox", "daily", "online",
 };
 
 // Keys whose values size the simulation's grids and budgets: a mod could

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
 
 #include "draw/collapse.h"
 #include "draw/mushroom.h"
@@ -55,7 +54,7 @@
 #include "mods/frame_standins.h"
 #include "state/menu_status.h"
 #include "mods/mods.h"
-#include "online/frame_standins.h"
+#include "online/usage.h"
 #include "online/leaderboard.h"
 #include "menus/leaderboard_screen.h"
 #include "planning/bldg_table.h"
@@ -164,20 +163,7 @@ static bool init_settings() {
     return true;
 }
 
-// A usage id for a player who shares usage records and has none yet: 32
-// lower-case hex digits, two per random byte, high nibble first.
-static std::string usage_id_make() {
-    static const char digits[] = "0123456789abcdef";
-    std::random_device rd;
-    std::string id;
-    for (int i = 0; i < 16; i++) {
-        u8 b = (u8)rd();
-        id += digits[b >> 4];
-        id += digits[b & 15];
-    }
-    return id;
-}
-
+// A player who shares usage records and has no id yet gets one.
 static bool init_usage_id() {
     if (usage_state.sharing && usage_state.id.empty()) usage_state.id = usage_id_make();
     return true;
@@ -206,22 +192,8 @@ static bool init_window_title() {
     return true;
 }
 
-// The records a run that ended mid-upload was sending go back in the queue
-// and the queue is sent; a player who does not share keeps no queue at all.
-// A sending file past the queue's cap is no batch the game took: it is not
-// read and stays where it is.
 static bool init_usage_launch() {
-    if (!usage_state.sharing) {
-        file_delete(USAGE_QUEUE_PATH);
-        file_delete(USAGE_SENDING_PATH);
-        return true;
-    }
-    std::string text;
-    if (file_read_all(USAGE_SENDING_PATH, &text, USAGE_QUEUE_MAX_BYTES)) {
-        usage_queue_append(text);
-        file_delete(USAGE_SENDING_PATH);
-    }
-    usage_flush();
+    usage_launch();
     return true;
 }
 

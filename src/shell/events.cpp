@@ -34,6 +34,8 @@
 #include "input/refund.h"
 #include "input/right_click.h"
 #include "state/selection.h"
+#include "menus/bugreport_dialog.h"
+#include "online/bugreport.h"
 #include "menus/loadout_input.h"
 #include "menus/main_menu.h"
 #include "input/tool_state.h"
@@ -512,7 +514,7 @@ static void credits_event(const App_Event* ev) {
 // ---- event_handle ----
 
 // The first open consumer takes the event. Screens that are not in this build
-// yet take their places in this order when they come: bug report, mods,
+// yet take their places in this order when they come: mods,
 // custom map, publish, Workshop, welcome panel (after the confirm dialog);
 // and the menu, loadout,
 // editor and globe screens by app mode (the globe's when it comes).
@@ -525,6 +527,10 @@ static void event_route(App_Event* ev) {
     }
     if (confirm_modal.open) {
         modal_key(ev);
+        return;
+    }
+    if (bugreport_state.open) {
+        bugreport_event(ev);
         return;
     }
     if (credits.open) {

@@ -14,7 +14,8 @@
 #include "state/confirm_modal.h"
 #include "menus/workshop_poll.h"
 #include "mods/frame_standins.h"
-#include "online/frame_standins.h"
+#include "online/bugreport.h"
+#include "online/usage_consent.h"
 #include "platform/files.h"
 #include "tips/ea_welcome.h"
 
@@ -64,7 +65,7 @@ const std::vector<Job_Poll>& job_polls() {
         {"bug report", [](f32) { bugreport_poll(); }},
         {"progress reset", reset_progress_poll},
         {"usage upload", [](f32) { usage_poll(); }},
-        {"usage question", [](f32) { usage_question_poll(); }},
+        {"usage question", [](f32) { usage_ask_poll(); }},
         {"stock files", stock_poll_files},
         {"stock prompt", stock_prompt_poll},
         {"towns table", [](f32) { custom_towns_arrived(); }},

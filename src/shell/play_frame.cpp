@@ -82,7 +82,7 @@
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "mods/frame_standins.h"
-#include "online/frame_standins.h"
+#include "menus/bugreport_dialog.h"
 #include "hud/garrison_labels.h"
 #include "draw/special_glow.h"
 #include "planning/garrison.h"

@@ -142,7 +142,7 @@ struct Map_Recv {
     i32 pct = -1;
 };
 // The guest's watch of a Workshop download of the host's map.
-struct Ws_Watch {
+struct Coop_Ws_Watch {
     bool active = false;
     u64 print = 0;                    // the fingerprint watched for
     u64 item = 0;                     // the Workshop item
@@ -271,7 +271,7 @@ struct Coop_State {
     // Map transfer (see coop/coop_mapsend.h).
     Map_Send map_send;                // host
     Map_Recv map_recv;                // guest
-    Ws_Watch ws_watch;                // guest
+    Coop_Ws_Watch ws_watch;                // guest
     u64 map_done = 0;                 // the last map wholly sent (host) or received and saved (guest)
 
     // Round trip, cursor and marks.

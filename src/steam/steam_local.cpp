@@ -152,9 +152,9 @@ bool steam_local_lobby_parse(std::string_view text, Steam_Local_Lobby* out, std:
     u64 owner = 0;
     size_t n = 0;
     if (text.size() > STEAM_LOCAL_LOBBY_MAX_BYTES) return *why = "too large", false;
-    if (!lines_of(text, &lines)) return *why = "cut short", false;
+    if (!steam_text_lines(text, &lines)) return *why = "cut short", false;
     if (lines.size() < 3 || lines[0] != "brindlemark lobby 1") return *why = "not a lobby file", false;
-    if (!field(lines[1], "owner", &v) || !parse_u64_whole(v, &owner) || owner == 0) return *why = "bad owner", false;
+    if (!steam_text_field(lines[1], "owner", &v) || !parse_u64_whole(v, &owner) || owner == 0) return *why = "bad owner", false;
     if (!count_field(lines[2], STEAM_LOCAL_LOBBY_MAX_KEYS, &n)) return *why = "bad count", false;
     if (lines.size() != n + 3) return *why = "the count does not match the lines", false;
     for (size_t i = 0; i < n; i++) {

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "menus/settings.h"
+#include "online/usage.h"
 #include "state/admin_args.h"
 #include "state/confirm_modal.h"
 #include "state/flash.h"
@@ -67,8 +68,10 @@ void cmd_assist_level(const Admin_Args& a) {
 
 void cmd_difficulty(const Admin_Args&) {
     Player_Settings& p = player_settings;
+    const Difficulty before = p.difficulty;
     p.difficulty = p.difficulty == Difficulty::Challenging ? Difficulty::Adaptive : Difficulty::Challenging;
     settings_save();
+    usage_difficulty_event((u8)before);
     char buf[96];
     std::snprintf(buf, sizeof buf, "difficulty: %s", difficulty_word(p.difficulty));
     reply(buf);

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz_dir.h"
-#include "online/frame_standins.h"
+#include "online/usage.h"
 #include "platform/files.h"
 #include "shell/app_shell.h"
 

@@ -22,7 +22,7 @@
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
 #include "menus/widgets.h"
-#include "online/frame_standins.h"
+#include "online/bugreport.h"
 #include "online/leaderboard.h"
 #include "platform/app.h"
 #include "platform/files.h"

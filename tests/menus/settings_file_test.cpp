@@ -14,7 +14,7 @@
 #include "lang/font_files.h"
 #include "map/countries.h"
 #include "menus/settings.h"
-#include "online/frame_standins.h"
+#include "online/usage.h"
 #include "platform/files.h"
 #include "render/scene.h"
 #include "shell/startup.h"

@@ -26,7 +26,7 @@
 #include "globe/globe_view.h"
 #include "install/install.h"
 #include "state/confirm_modal.h"
-#include "online/frame_standins.h"
+#include "online/usage.h"
 #include "tips/ea_welcome.h"
 #include "world/buildings.h"
 #include "sim/worker_pool.h"
