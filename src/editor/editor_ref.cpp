@@ -172,7 +172,7 @@ bool starts_with(std::string_view bytes, const u8* sig, size_t n) {
 
 // Samples of 1 to 4 channels (8 bits, or 16 of which the high byte counts) to RGBA8.
 template <typename T>
-std::vector<u8> to_rgba(const T* px, size_t count, int channels) {
+std::vector<u8> ed_ref_to_rgba(const T* px, size_t count, int channels) {
     std::vector<u8> out(count * 4);
     constexpr int SHIFT = sizeof(T) == 2 ? 8 : 0;
     for (size_t i = 0; i < count; ++i) {
@@ -229,12 +229,12 @@ void ed_ref_decode(std::string_view bytes, Ed_Ref_Job* job) {
     if (stbi_is_16_bit_from_memory(p, len)) {
         stbi_us* px = stbi_load_16_from_memory(p, len, &dw, &dh, &channels, 0);
         if (!px) return;
-        if (dw == w && dh == h && channels >= 1 && channels <= 4) rgba = to_rgba(px, (size_t)w * (size_t)h, channels);
+        if (dw == w && dh == h && channels >= 1 && channels <= 4) rgba = ed_ref_to_rgba(px, (size_t)w * (size_t)h, channels);
         stbi_image_free(px);
     } else {
         stbi_uc* px = stbi_load_from_memory(p, len, &dw, &dh, &channels, 0);
         if (!px) return;
-        if (dw == w && dh == h && channels >= 1 && channels <= 4) rgba = to_rgba(px, (size_t)w * (size_t)h, channels);
+        if (dw == w && dh == h && channels >= 1 && channels <= 4) rgba = ed_ref_to_rgba(px, (size_t)w * (size_t)h, channels);
         stbi_image_free(px);
     }
     if (rgba.empty()) return;
