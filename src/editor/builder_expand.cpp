@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "config/config.h"
+#include "editor/editor_doc.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
@@ -65,11 +66,6 @@ void queue_remove(i64 x, i64 y) {
 std::string num(i64 n) { return std::to_string(n); }
 
 }  // namespace
-
-Tile builder_tile_of(V2 p) {
-    const f64 ts = builder.tile_size;
-    return {(i64)std::floor((f64)p.x / ts), (i64)std::floor((f64)p.y / ts)};
-}
 
 Expand_Click q_enqueue(V2 world) {
     Builder_State& b = builder;
@@ -197,6 +193,7 @@ void q_on_failure(Frag_Job* job) {
 
 i64 builder_merge(const Osm_Fragment& f, Tile s) {
     Builder_State& b = builder;
+    editor_begin_change();  // the whole merge is one undoable change
     const i64 before = (i64)(b.buildings.size() + b.roads.size() + b.water_areas.size() + b.water_lines.size());
     const Adopt_Index index = adopt_index_build();
 

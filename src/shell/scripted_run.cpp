@@ -105,6 +105,19 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
         out->push_back(down);
         return true;
     }
+    if (action == "drop") {
+        if (arg.empty()) return false;
+        for (size_t i = 0; i < arg.size(); i++) {
+            if (arg.substr(i, 3) == "%20") {
+                down.drop_path += ' ';
+                i += 2;
+            } else {
+                down.drop_path += arg[i];
+            }
+        }
+        out->push_back(down);
+        return true;
+    }
     if (action == "type") {
         // One character event per character, "%20" a blank; printable ASCII only.
         if (arg.empty()) return false;
@@ -257,6 +270,10 @@ void run_frame() {
         }
         s.next++;
         App_Event ev = se.ev;
+        if (!se.drop_path.empty()) {
+            app_drop_file(se.drop_path.c_str());
+            continue;
+        }
         if (se.look) {
             camera.centre = {se.world_x, se.world_y};
             camera.glide_on = false;
@@ -351,6 +368,7 @@ int scripted_run(const Scripted_Run& run) {
     desc.width = run.width;
     desc.height = run.height;
     desc.window_title = "Brindlemark";
+    desc.enable_dragndrop = true;  // as the game's own window
     int rc = app_run(&desc);
     run_state = Run_State{};
     if (rc == 0 && run.failure && !run.failure->empty()) rc = 3;
