@@ -8,13 +8,17 @@
 #include "audio/sfx_bank.h"
 #include "config/config.h"
 #include "editor/editor_buildings.h"
+#include "editor/editor_clipboard.h"
+#include "editor/editor_edit.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_files.h"
 #include "editor/editor_ui.h"
 #include "editor/editor_open.h"
+#include "editor/editor_panels.h"
 #include "editor/editor_ref.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_select.h"
+#include "editor/editor_sel_panel.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"
@@ -230,8 +234,8 @@ void editor_layout_toolbar() {
     std::string_view info = lang_fill("editor.info", {{"w", wt}, {"h", ht}, {"buildings", nb}, {"roads", nr}, {"x", px}, {"y", py}});
     ed_txt(&ed_texts, 12, ch - 20, fit(info), ED_DIM, true);
 
-    // The right panel: its contents come with the panels they show.
     editor_layout_right_panel(cw - 360);
+    editor_layout_crowd_table();
 }
 
 void editor_set_tool(Ed_Tool t) {
@@ -352,6 +356,44 @@ void editor_do(u8 act, i64 payload) {
         case Ed_Act::Types: return toggle_view(false);
         case Ed_Act::Check: return editor_check();
         case Ed_Act::Fit: return builder_view_fit(0);
+        case Ed_Act::Height_Step: return editor_height_step((f32)payload);
+        case Ed_Act::Height_Type:
+            editor.modal = Ed_Modal::Height;
+            editor.name_buf.clear();
+            return;
+        case Ed_Act::Height_Unknown: return editor_height_set(0);
+        case Ed_Act::Use_Pick:
+        case Ed_Act::Type_Pick:
+            editor.modal = Ed_Modal::Types;
+            editor.types_mode = act == (u8)Ed_Act::Type_Pick;
+            editor.modal_scroll = 0;
+            return;
+        case Ed_Act::Width_Step: return editor_width_step((f32)payload);
+        case Ed_Act::Bridge_Toggle: return editor_bridge_toggle();
+        case Ed_Act::Line_Kind: return editor_line_kind(payload);
+        case Ed_Act::Reverse: return editor_lines_reverse();
+        case Ed_Act::Area_Kind: return editor_area_kind(payload);
+        case Ed_Act::Set_Green_Kind: return editor_green_kind(payload);
+        case Ed_Act::Radius_Step: return editor_radius_step((f32)payload);
+        case Ed_Act::Rotate: return editor_rotate_selection((f32)payload);
+        case Ed_Act::Mirror: return editor_flip_selection(payload == 1 ? 1 : 0);
+        case Ed_Act::Copy: return editor_copy();
+        case Ed_Act::Cut: return editor_cut();
+        case Ed_Act::Paste: return editor_paste_middle();
+        case Ed_Act::Select_Similar: return editor_select_similar();
+        case Ed_Act::Invert: return editor_select_invert();
+        case Ed_Act::Keep_Kind: return editor_keep_kind(std::clamp<i64>(payload, 0, 5));
+        case Ed_Act::Duplicate: return editor_duplicate();
+        case Ed_Act::Delete: return editor_delete_selection();
+        case Ed_Act::Warning_Go_To: return editor_warning_go_to(payload);
+        case Ed_Act::Warning_Dismiss: return editor_warning_dismiss(payload);
+        case Ed_Act::Crowd_Target_Step:
+            editor.crowd_target_offset = std::max(editor.crowd_target_offset + payload * 25000,
+                                                  25000 - config.editor_crowd_target);
+            return;
+        case Ed_Act::Crowd_Stage:
+            builder_stage_step(payload - builder.cur_stage);
+            return;
         default: return editor_do_other(act, payload);
     }
 }
