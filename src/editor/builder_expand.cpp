@@ -66,11 +66,6 @@ std::string num(i64 n) { return std::to_string(n); }
 
 }  // namespace
 
-Tile builder_tile_of(V2 p) {
-    const f64 ts = builder.tile_size;
-    return {(i64)std::floor((f64)p.x / ts), (i64)std::floor((f64)p.y / ts)};
-}
-
 Expand_Click q_enqueue(V2 world) {
     Builder_State& b = builder;
     // Only the server's data can be fetched square by square.

@@ -3,7 +3,7 @@
 // builder's elements without duplicating what is already there, a failed
 // fetch is retried after a doubling back-off until it gives up.
 //
-// Entry points: builder_tile_of, q_enqueue, builder_expand_step,
+// Entry points: q_enqueue, builder_expand_step,
 // builder_dispatch_tile, poll_frag_job,
 // q_on_failure, builder_merge, expand_backoff, adopt_index_build,
 // adopt_find_duplicate, point_cell.
@@ -16,9 +16,7 @@
 #include "core/base.h"
 #include "core/vec2.h"
 #include "install/builder.h"
-
-// The square a builder point lies in.
-Tile builder_tile_of(V2 p);
+#include "install/builder_tiles.h"
 
 // What a click on a square came to: the status text's key, its {n} and
 // whether it is a warning; `queued` when the square now waits to be fetched.

@@ -11,6 +11,7 @@
 #include "editor/builder_overlays.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_ref.h"
+#include "editor/editor_warnings.h"
 #include "editor/builder_tools.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_panels.h"

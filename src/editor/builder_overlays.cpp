@@ -17,6 +17,7 @@
 #include "editor/editor_select.h"
 #include "editor/editor_slice.h"
 #include "editor/editor_standins.h"
+#include "install/builder_tiles.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
@@ -47,16 +48,6 @@ void square_outline(Tile t, f32 ts) {
     tracer_line({b.x, a.y}, b, 0xffffffffu);
     tracer_line(b, {a.x, b.y}, 0xffffffffu);
     tracer_line({a.x, b.y}, a, 0xffffffffu);
-}
-
-// The squares of the 9 x 9 block round t that are neither fetched nor queued.
-void add_near(Tile t, std::unordered_set<Tile, Tile_Hash>* out) {
-    for (i64 dy = -4; dy <= 4; ++dy) {
-        for (i64 dx = -4; dx <= 4; ++dx) {
-            Tile n{t.first + dx, t.second + dy};
-            if (!builder.expand_fetched.count(n) && !builder.expand_state.count(n)) out->insert(n);
-        }
-    }
 }
 
 void coast_marks(const std::vector<V2>& pts) {

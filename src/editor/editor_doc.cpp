@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/editor_expand.h"
 #include "editor/editor_select.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
@@ -176,6 +177,7 @@ void editor_doc_reset() {
     editor.buildings_changed = true;
     editor.bounds_dirty = true;
     editor.warnings.clear();
+    editor.warning_marks.clear();
     editor.warn_positions.clear();
     editor.warn_colours.clear();
     builder.stage_view_dirty = true;

@@ -49,3 +49,5 @@ void editor_expand_click(V2 world) {
     if (c.queued) sfx_play(Sfx::Unit_Place);
     editor_status_set(c.key, c.error, {{"n", n}});
 }
+
+void editor_expand_after_history() {}

@@ -8,3 +8,6 @@
 void editor_expand_toggle();
 // The left press on the map while EXPAND MAP is on (world point).
 void editor_expand_click(V2 world);
+// After an undo or redo: the squares the document covers are marked again
+// from its geometry.
+void editor_expand_after_history();

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_open.h"
+#include "editor/editor_ref.h"
 #include "editor/builder_tools.h"
 #include "editor/editor_clipboard.h"
 #include "editor/editor_doc.h"

@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "editor/editor_files.h"
+#include "editor/editor_ref.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
@@ -133,7 +134,7 @@ void editor_ref_restore(std::string_view stem) {
     ref.shown = r.shown;
     ref.placed = true;
     ref.missing = false;
-    if (!same) editor_ref_load_start(true);
+    if (!same) editor_ref_start(ref.path, true);
 }
 
 void editor_warn_parse(std::string_view text, std::vector<std::pair<f64, f64>>* out) {

@@ -237,7 +237,7 @@ f32 editor_panel_map(f32 x) {
         y += 22;
     }
     y += 10;
-    const i64 count = (i64)e.warnings.size();
+    const i64 count = (i64)e.warning_marks.size();
     if (count > 0) {
         ed_txt(&ed_texts, x, y, lang_fill("editor.warnings", {{"n", num(count)}}), ED_BAD, false);
         y += 22;

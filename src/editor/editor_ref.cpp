@@ -146,3 +146,20 @@ void ed_ref_handles_draw() {
     }
     square(knob, on_knob || e.drag == Ed_Drag::Ref_Turn ? 5 : 3, 0xff4dd9ffu);
 }
+
+// Loader and operations: bodies still to come.
+void editor_ref_start(std::string_view, bool) {}
+void editor_ref_worker(Ed_Ref_Job* job) { job->done.store(1); }
+void ed_ref_decode(std::string_view, Ed_Ref_Job* job) { job->error = 2; }
+bool editor_ref_has_image() { return ed_ref.has_texture && ed_ref.px_w > 0 && ed_ref.px_h > 0; }
+std::string editor_ref_text() { return {}; }
+void editor_ref_store() {}
+void editor_ref_rotate(f32) {}
+void editor_ref_toggle() {}
+void editor_ask_ref_remove() {}
+i64 editor_ref_corner_hit(V2) { return -1; }
+std::string editor_ref_deg_text(f32 degrees) {
+    char text[32];
+    snprintf(text, sizeof text, "%.0f", (f64)degrees);
+    return text;
+}

@@ -2,8 +2,14 @@
 // job over (its texture, its size, the messages of a failed decode), freeing
 // replaced jobs once their threads end, placing a new image in the view and
 // drawing it under the map.
-// Entry points: Ed_Ref_Job, ed_ref (the texture and jobs), editor_ref_poll,
-// ed_ref_job_free, ed_ref_sweep, editor_ref_fit_view, ed_ref_file_label,
+// Also the loader itself: starting a load on a thread of its own, reading and
+// decoding the picture there, and the player's operations on the picture
+// (turn, show or hide, remove) with the ".ref" file that remembers it.
+// Entry points: Ed_Ref_Job, ed_ref (the texture and jobs), editor_ref_start,
+// editor_ref_worker, ed_ref_decode, editor_ref_poll, ed_ref_job_free,
+// ed_ref_sweep, editor_ref_fit_view, ed_ref_file_label, editor_ref_text,
+// editor_ref_store, editor_ref_rotate, editor_ref_toggle, editor_ask_ref_remove,
+// editor_ref_has_image, editor_ref_corner_hit, editor_ref_deg_text,
 // editor_ref_draw, ed_ref_corners, ed_ref_frame_shown, ed_ref_knob,
 // ed_ref_handles_draw.
 #pragma once
@@ -37,6 +43,39 @@ struct Ed_Ref_State {
     std::vector<Ed_Ref_Job*> retired;     // replaced loads whose threads may still run
 };
 extern Ed_Ref_State ed_ref;
+
+// A picture with more pixels than this is refused; one with a side above
+// ED_REF_SIDE_MAX is halved until it fits.
+constexpr i64 ED_REF_PIXELS_MAX = 64000000;
+constexpr i64 ED_REF_SIDE_MAX = 4096;
+
+// Starts loading the picture at `path` on a thread of its own; the current
+// load, if any, is retired. `quiet`: a restore of the map's saved picture,
+// which reports only a picture that is gone.
+void editor_ref_start(std::string_view path, bool quiet);
+// The loader thread's body: reads the file and decodes it into the job, then
+// sets done.
+void editor_ref_worker(Ed_Ref_Job* job);
+// Decodes a picture file's bytes into the job (pixels, sizes, error): only
+// PNG, JPEG and BMP by their first bytes; the size is read from the header
+// before anything is decoded.
+void ed_ref_decode(std::string_view bytes, Ed_Ref_Job* job);
+// A picture is loaded and can be drawn.
+bool editor_ref_has_image();
+// The ".ref" file's text for the current picture.
+std::string editor_ref_text();
+// Writes the map's ".ref" file, or deletes it when there is no picture.
+void editor_ref_store();
+// Turns the picture by `degrees` (kept within -180..180).
+void editor_ref_rotate(f32 degrees);
+// Shows or hides the picture.
+void editor_ref_toggle();
+// Asks before removing the picture; the answer removes it and its file.
+void editor_ask_ref_remove();
+// The corner handle (0..3) within 10 px of a screen point, or -1.
+i64 editor_ref_corner_hit(V2 screen);
+// A turn in degrees as the panels show it.
+std::string editor_ref_deg_text(f32 degrees);
 
 // The file name a message shows: after the last "/" or "\", "." when empty,
 // at most 96 bytes, bytes outside 32..126 as "?".

@@ -15,6 +15,7 @@
 #include "editor/editor_select.h"
 #include "editor/editor_state.h"
 #include "editor/editor_ui.h"
+#include "editor/editor_warnings.h"
 #include "install/builder.h"
 #include "lang/lang.h"
 #include "planning/building_classes.h"
@@ -375,7 +376,7 @@ void editor_paste_middle() {
 }
 
 void editor_warning_go_to(i64 i) {
-    const std::vector<V2>& marks = editor.warnings;
+    const std::vector<V2>& marks = editor.warning_marks;
     if (i < 0 || i >= (i64)marks.size()) return;
     const V2 ui = ed_ui_size();
     const f32 s = camera_window.ui_scale > 0 ? camera_window.ui_scale : 1;

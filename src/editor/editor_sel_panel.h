@@ -5,7 +5,7 @@
 // middle of the map view and going to a warning.
 // Entry points: Ed_Bldg_Sum, editor_sel_building_sum, editor_play_list_of,
 // editor_panel_selection, editor_sel_buttons, editor_paste_middle,
-// editor_warning_go_to.
+// editor_warning_go_to (declared with the warnings).
 #pragma once
 #include <string>
 
@@ -33,7 +33,5 @@ void editor_panel_selection(f32 x, u32 kinds, i64 count);
 void editor_sel_buttons(f32 x, f32 y);
 // Pastes the clipboard at the ground point in the middle of the map view.
 void editor_paste_middle();
-// Centres the camera on warning i at a zoom that spans 320 m.
-void editor_warning_go_to(i64 i);
 // Forgets the cached summary and play class (a new editor run).
 void editor_sel_panel_reset();

@@ -11,20 +11,7 @@
 #include "editor/editor_ui.h"
 #include "lang/lang.h"
 
-void editor_ref_load_start(bool) { editor.ref.loaded = true; }
-void editor_ref_start(std::string_view, bool) {}
-bool editor_ref_has_image() { return false; }
-void editor_ref_store() {}
-void editor_ref_rotate(f32) {}
-void editor_ref_toggle() {}
-std::string editor_ref_deg_text(f32 degrees) {
-    char text[32];
-    snprintf(text, sizeof text, "%.0f", (f64)degrees);
-    return text;
-}
-void editor_expand_after_history() {}
 void editor_stage_uids_saved() {}
-void builder_mark_tiles_from_geometry() {}
 void editor_save_or_act(u8 act) {
     const Editor_State& e = editor;
     if (act == 1 || e.dirty || e.map_stem.empty() || !editor_files_exist(e.map_stem)) return;
@@ -33,7 +20,6 @@ void editor_save_or_act(u8 act) {
 void editor_save_begin(u8) {}
 bool editor_save_running() { return editor.save_running; }
 void editor_check() {}
-void editor_warnings_list() {}
 void editor_do_other(u8, i64) {}
 void editor_height_step(f32) {}
 void editor_height_set(f32) {}
@@ -44,7 +30,6 @@ void editor_lines_reverse() {}
 void editor_area_kind(i64) {}
 void editor_green_kind(i64) {}
 void editor_radius_step(f32) {}
-void editor_warning_dismiss(i64) {}
 void editor_panel_stages(f32) {}
 void editor_modal_ok() {
     const bool naming = editor.modal == Ed_Modal::Name;

@@ -1,6 +1,5 @@
 // Calls into parts of the editor not built yet: the undo history, the
-// selection, the drawing tools and their drags, the reference
-// image, EXPAND MAP, saving, the map checks, the side panels and the dialogs'
+// selection, the drawing tools and their drags, saving, the map checks, the side panels and the dialogs'
 // layouts. Each does the least its callers rely on: nothing is selected, the
 // draft and the drag keep their fields but nothing starts them, no save
 // runs, and the history is empty.
@@ -14,21 +13,8 @@
 #include "core/vec2.h"
 #include "install/builder.h"
 
-// The reference image.
-void editor_ref_load_start(bool quiet);
-void editor_ref_start(std::string_view path, bool quiet);
-bool editor_ref_has_image();
-void editor_ref_store();
-void editor_ref_rotate(f32 degrees);
-void editor_ref_toggle();
-// A turn in degrees as the panels show it.
-std::string editor_ref_deg_text(f32 degrees);
-// After an undo or redo, brings the EXPAND MAP state in line with the document.
-void editor_expand_after_history();
 // Records the stages' uids as the saved ones (a new document starts saved).
 void editor_stage_uids_saved();
-// EXPAND MAP's squares covered by the loaded map.
-void builder_mark_tiles_from_geometry();
 // Saving: act 1 save, 2 save and test play, 3 save and publish. Until saving
 // comes, only its own shortcut runs: a map whose files are there and that
 // nothing changed goes straight on to what follows the save.
@@ -36,9 +22,8 @@ void editor_save_or_act(u8 act);
 // Checks the document and starts the save job.
 void editor_save_begin(u8 act);
 bool editor_save_running();
-// The map checks, and the refresh of the listed warnings and their marks.
+// The map checks.
 void editor_check();
-void editor_warnings_list();
 // The property setters behind the selection panel's rows: each changes the
 // selected elements of its kind, else the setting for new ones.
 void editor_height_step(f32 step);
@@ -50,8 +35,6 @@ void editor_lines_reverse();
 void editor_area_kind(i64 island);
 void editor_green_kind(i64 woods);
 void editor_radius_step(f32 step);
-// Dismisses listed warning `index`.
-void editor_warning_dismiss(i64 index);
 // The stages panel at x.
 void editor_panel_stages(f32 x);
 // The acts of the panels and dialogs not built yet.

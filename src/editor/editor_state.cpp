@@ -42,6 +42,7 @@ void editor_ref_clear() { editor.ref = Ed_Ref_Image{}; }
 void editor_warnings_clear() {
     Editor_State& e = editor;
     e.warnings.clear();
+    e.warning_marks.clear();
     e.warn_positions.clear();
     e.warn_colours.clear();
     e.dismissed_bridges.clear();

@@ -39,6 +39,14 @@ struct Ed_Ref_Image {
     bool loaded = false;   // the image of `path` is loaded (or being loaded)
 };
 
+// A cut-bridge warning: where it was found and the road it sits on.
+struct Ed_Warning {
+    V2 pos{};            // builder metres
+    i64 road = -1;       // the road it sits on, -1 for none
+    bool on_road = false;  // a road was found when it was taken
+    f32 t = 0;
+};
+
 // The armed tool; the number keys 1..9, 0, K and M arm them.
 enum class Ed_Tool : u8 { Select, Box, Building, Road, Bridge, Water, Green, No_Civ, Stages, Image, Slice, Move };
 constexpr i64 ED_TOOL_COUNT = 12;
@@ -60,9 +68,10 @@ struct Editor_State {
     std::string dev_stem, dev_cmp_path;  // set when a game map is edited (developer saves)
     Ed_Map_Settings settings;
     Ed_Ref_Image ref;
-    std::vector<std::pair<f64, f64>> dismissed_bridges;  // cut-bridge warnings dismissed
-    std::vector<V2> warnings;        // the cut bridges the map check lists, builder metres
-    std::vector<V2> warn_positions;  // their marks on the map, a triangle list
+    std::vector<std::pair<f64, f64>> dismissed_bridges;  // cut-bridge warnings dismissed, map degrees
+    std::vector<Ed_Warning> warnings;  // the cut bridges the last save or check found
+    std::vector<V2> warning_marks;     // the positions of the warnings shown, in list order
+    std::vector<V2> warn_positions;    // their marks on the map, a triangle list
     std::vector<u32> warn_colours;   // one per corner
     std::string status;  // at most ED_STATUS_MAX bytes
     bool status_error = false;

@@ -22,6 +22,7 @@
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"
+#include "editor/editor_warnings.h"
 #include "install/builder.h"
 #include "lang/lang.h"
 #include "state/camera_view.h"

@@ -226,7 +226,7 @@ TEST_F(Editor_Panels, MapPanelCountsAndFitsTheWarnings) {
     } cases[] = {{620, 12, 4, 8}, {470, 2, 1, 1}, {470, 1, 1, 0}, {2000, 12, 12, 0}};
     for (const Case& c : cases) {
         camera_window.height = c.height;
-        editor.warnings.assign((size_t)c.warnings, V2{0, 0});
+        editor.warning_marks.assign((size_t)c.warnings, V2{0, 0});
         layout();
         EXPECT_TRUE(has_text("~2500"));
         EXPECT_FALSE(has_text("editor.about.start"));
