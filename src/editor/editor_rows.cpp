@@ -123,8 +123,14 @@ f32 ed_num_row(f32 x, f32 y, std::string_view caption, std::string_view value, E
     left += 40;
     push(right - 40, top, right, top + 30, act, small, "+");
     right -= 40;
-    const f32 w = cells(value) * 16;
-    ed_txt(&ed_texts, left + (right - left - w) / 2, top + 7, value, ED_BRIGHT, false);
+    // A value wider than the room between the inner buttons is drawn small,
+    // and cut to the room when even that does not fit.
+    const f32 room = std::max(right - left, 0.0f);
+    const bool tight = cells(value) * 16 > room;
+    const f32 cell = tight ? 8 : 16;
+    const std::string_view v = tight ? text_fit(value, room / cell) : value;
+    const f32 w = cells(v) * cell;
+    ed_txt(&ed_texts, left + (room - w) / 2, top + (tight ? 11 : 7), v, ED_BRIGHT, tight);
     return y + 60;
 }
 
