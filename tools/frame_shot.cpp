@@ -302,7 +302,14 @@
 //                         ref_move, ref_corner, ref_turn), test_playing,
 //                         selection [[kind, index]] (kind 0..5: building, road,
 //                         water area, water line, green, no-civilian circle),
-//                         undo, redo (snapshots on each stack)}
+//                         undo, redo (snapshots on each stack), panel [{y,
+//                         text}] (the right panel's texts top to bottom),
+//                         buildings_selected (null unless only buildings are
+//                         selected: {height, use, type (or "mixed"),
+//                         type_class, play_class (Class_List; -1 for several)}),
+//                         crowd [{civilians, kept, land_km2, sites, zombies,
+//                         money, sp}] (one per stage), crowd_table [x0, y0,
+//                         x1, y1] (zero when not shown)}
 //              custom     the custom-map screen: {open, country (the search
 //                         country's code), saved_country, place, cross, focus,
 //                         towns {country, state, rows}, world {state, rows},

@@ -246,23 +246,10 @@ f32 editor_panel_map(f32 x) {
         const std::string_view dismiss = lang_get("editor.btn.dismiss");
         const f32 dw = cells(dismiss) * 8 + 24;
         for (i64 i = 0; i < shown; ++i) {
-            Ed_Widget& row = ed_widgets.emplace_back();
-            row.x0 = x;
-            row.x1 = x + ED_PANEL_W - dw - 6;
-            row.y0 = y;
-            row.y1 = y + 30;
-            row.act = Ed_Act::Warning_Go_To;
-            row.payload = i;
-            row.text = lang_fill("editor.warning.bridge", {{"n", num(i + 1)}});
-            row.small = true;
-            Ed_Widget& d = ed_widgets.emplace_back();
-            d.x0 = x + ED_PANEL_W - dw;
-            d.x1 = x + ED_PANEL_W;
-            d.y0 = y;
-            d.y1 = y + 30;
-            d.act = Ed_Act::Warning_Dismiss;
-            d.payload = i;
-            d.text = dismiss;
+            ed_push(x, y, x + ED_PANEL_W - dw - 6, y + 30, Ed_Act::Warning_Go_To, i,
+                    lang_fill("editor.warning.bridge", {{"n", num(i + 1)}}))
+                .small = true;
+            Ed_Widget& d = ed_push(x + ED_PANEL_W - dw, y, x + ED_PANEL_W, y + 30, Ed_Act::Warning_Dismiss, i, dismiss);
             d.small = true;
             d.tint = ED_TINT_DANGER;
             y += 34;
@@ -307,14 +294,7 @@ void editor_layout_crowd_table() {
     const f32 tx = 680 - 8 * cells(target);
     ed_txt(&ed_texts, tx, top + 22, target, ED_BRIGHT, true);
     auto small_btn = [&](f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text) -> Ed_Widget& {
-        Ed_Widget& w = ed_widgets.emplace_back();
-        w.x0 = x0;
-        w.y0 = y0;
-        w.x1 = x1;
-        w.y1 = y1;
-        w.act = act;
-        w.payload = payload;
-        w.text = text;
+        Ed_Widget& w = ed_push(x0, y0, x1, y1, act, payload, text);
         w.small = true;
         return w;
     };

@@ -15,18 +15,6 @@ namespace {
 
 f32 cells(std::string_view s) { return text_width(text_frame.font_slot, s); }
 
-Ed_Widget& push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text) {
-    Ed_Widget& w = ed_widgets.emplace_back();
-    w.x0 = x0;
-    w.y0 = y0;
-    w.x1 = x1;
-    w.y1 = y1;
-    w.act = act;
-    w.payload = payload;
-    w.text = text;
-    return w;
-}
-
 // Step text like "-10" or "+5" in the layout arena.
 std::string_view step_text(char sign, i64 n) {
     char buf[24];
@@ -42,9 +30,21 @@ constexpr const char* KEEP_KEYS[] = {"editor.keep.buildings", "editor.keep.roads
 
 }  // namespace
 
+Ed_Widget& ed_push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text) {
+    Ed_Widget& w = ed_widgets.emplace_back();
+    w.x0 = x0;
+    w.y0 = y0;
+    w.x1 = x1;
+    w.y1 = y1;
+    w.act = act;
+    w.payload = payload;
+    w.text = text;
+    return w;
+}
+
 Ed_Widget& ed_btn(f32 x, f32 y, f32 width, Ed_Act act, i64 payload, std::string_view key, bool enabled,
                   std::array<f32, 4> tint) {
-    Ed_Widget& w = push(x, y, x + width, y + 30, act, payload, lang_get(key));
+    Ed_Widget& w = ed_push(x, y, x + width, y + 30, act, payload, lang_get(key));
     w.enabled = enabled;
     w.tint = tint;
     w.small = (f32)ed_longest_line(w.text) * 16 > width - 8;
@@ -56,7 +56,7 @@ f32 ed_step_row(f32 x, f32 y, std::string_view label, std::string_view value, Ed
     ed_txt(&ed_texts, x, y, label, ED_DIM, false);
     auto button = [&](f32 x0, size_t i) {
         const f32 w = std::max(cells(texts[i]) * 8 + 16, 34.0f);
-        Ed_Widget& b = push(x0, y + 20, x0 + w, y + 50, act, payloads[i], texts[i]);
+        Ed_Widget& b = ed_push(x0, y + 20, x0 + w, y + 50, act, payloads[i], texts[i]);
         b.small = true;
         b.enabled = enabled;
         return w;
@@ -90,7 +90,7 @@ f32 ed_step_row(f32 x, f32 y, std::string_view label, std::string_view value, Ed
 
 f32 ed_pick_row(f32 x, f32 y, std::string_view label, std::string_view value, Ed_Act act) {
     ed_txt(&ed_texts, x, y, label, ED_DIM, false);
-    Ed_Widget& b = push(x, y + 20, x + ED_PANEL_W, y + 50, act, 0, text_cut_bytes(value, 20));
+    Ed_Widget& b = ed_push(x, y + 20, x + ED_PANEL_W, y + 50, act, 0, text_cut_bytes(value, 20));
     b.tint = {0.26f, 0.30f, 0.38f, 1};
     return y + 60;
 }
@@ -102,7 +102,7 @@ f32 ed_choice_row(f32 x, f32 y, std::string_view label, std::span<const std::str
     const f32 d = (f32)options.size(), w = (ED_PANEL_W - 4 * (d - 1)) / d;
     for (size_t i = 0; i < options.size(); ++i) {
         const f32 x0 = x + (f32)i * (w + 4);
-        Ed_Widget& b = push(x0, y + 20, x0 + w, y + 50, act, i < payloads.size() ? payloads[i] : (i64)i, options[i]);
+        Ed_Widget& b = ed_push(x0, y + 20, x0 + w, y + 50, act, i < payloads.size() ? payloads[i] : (i64)i, options[i]);
         b.active = (i64)i == current;
         b.small = cells(options[i]) * 16 > w - 8;
     }
@@ -114,14 +114,14 @@ f32 ed_num_row(f32 x, f32 y, std::string_view caption, std::string_view value, E
     const f32 top = y + 20;
     f32 left = x, right = x + ED_PANEL_W;
     if (big != 0) {
-        push(left, top, left + 52, top + 30, act, -big, step_text('-', big));
+        ed_push(left, top, left + 52, top + 30, act, -big, step_text('-', big));
         left += 56;
-        push(right - 52, top, right, top + 30, act, big, step_text('+', big));
+        ed_push(right - 52, top, right, top + 30, act, big, step_text('+', big));
         right -= 56;
     }
-    push(left, top, left + 40, top + 30, act, -small, "-");
+    ed_push(left, top, left + 40, top + 30, act, -small, "-");
     left += 40;
-    push(right - 40, top, right, top + 30, act, small, "+");
+    ed_push(right - 40, top, right, top + 30, act, small, "+");
     right -= 40;
     // A value wider than the room between the inner buttons is drawn small,
     // and cut to the room when even that does not fit.
@@ -137,11 +137,11 @@ f32 ed_num_row(f32 x, f32 y, std::string_view caption, std::string_view value, E
 f32 ed_pm_row(f32 x, f32 y, std::string_view caption, std::string_view value, Ed_Act act) {
     ed_txt(&ed_texts, x, y + 10, caption, ED_DIM, true);
     const f32 plus = x + ED_PANEL_W - 40;
-    push(plus, y, x + ED_PANEL_W, y + 28, act, 1, "+");
+    ed_push(plus, y, x + ED_PANEL_W, y + 28, act, 1, "+");
     const f32 vw = cells(value) * 16, cell = std::max(vw, 64.0f) + 12;
     const f32 cell_r = plus - 4, cell_l = cell_r - cell;
     ed_txt(&ed_texts, cell_l + (cell - vw) / 2, y + 6, value, ED_BRIGHT, false);
-    push(cell_l - 4 - 40, y, cell_l - 4, y + 28, act, -1, "-");
+    ed_push(cell_l - 4 - 40, y, cell_l - 4, y + 28, act, -1, "-");
     return y + 36;
 }
 
@@ -153,7 +153,7 @@ f32 editor_panel_keep(f32 x, f32 y, u32 kinds) {
     for (u32 k = 0; k < 6; ++k) {
         if (!(kinds & (1u << k))) continue;
         const f32 x0 = in_row == 0 ? x : x + ED_PANEL_SECOND;
-        Ed_Widget& b = push(x0, row, x0 + ED_PANEL_HALF, row + 28, Ed_Act::Keep_Kind, (i64)k, lang_get(KEEP_KEYS[k]));
+        Ed_Widget& b = ed_push(x0, row, x0 + ED_PANEL_HALF, row + 28, Ed_Act::Keep_Kind, (i64)k, lang_get(KEEP_KEYS[k]));
         b.small = cells(b.text) * 16 > 163;
         any = true;
         if (++in_row == 2) {

@@ -3,7 +3,7 @@
 // with small and big steps, a plus-minus row and the keep-only grid; and the
 // texts that name a building's height, use and type. Each pushes into
 // ed_widgets and ed_texts and returns the y below what it laid out.
-// Entry points: ed_btn, ed_step_row, ed_pick_row, ed_choice_row, ed_num_row,
+// Entry points: ed_push, ed_btn, ed_step_row, ed_pick_row, ed_choice_row, ed_num_row,
 // ed_pm_row, editor_panel_keep, editor_height_text, editor_use_text,
 // editor_type_label.
 #pragma once
@@ -19,6 +19,8 @@
 constexpr f32 ED_PANEL_W = 348, ED_PANEL_HALF = 171, ED_PANEL_SECOND = 177;
 constexpr std::array<f32, 4> ED_TINT_DANGER{0.56f, 0.24f, 0.22f, 1};
 
+// Appends a button with the rectangle (x0, y0)-(x1, y1), its act, payload and text.
+Ed_Widget& ed_push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text);
 // A button 30 high at (x, y), `width` wide, labelled with the text of `key`
 // (small when the label does not fit).
 Ed_Widget& ed_btn(f32 x, f32 y, f32 width, Ed_Act act, i64 payload, std::string_view key, bool enabled,

@@ -172,19 +172,37 @@ void panel_roads(f32 x, i64 count) {
     editor_sel_buttons(x, y + 8);
 }
 
-void panel_water_areas(f32 x, i64 count) {
+// A panel whose kind row chooses between two kinds (lake or island, park or
+// woods): the second is active when every selected element is of it, none
+// when only some are.
+struct Two_Kinds {
+    Ed_Kind kind;
+    bool (*second)(i64 index);
+    const char *one, *one_second, *several, *option, *option_second;
+    Ed_Act act;
+    const char *note, *note_all_second;
+};
+
+void panel_two_kinds(f32 x, i64 count, const Two_Kinds& k) {
     bool all = true, any = false;
-    each_selected(Ed_Kind::Water_Area, [&](i64 i) {
-        const bool island = builder.water_areas[(size_t)i].hole != 0;
-        all = all && island;
-        any = any || island;
+    each_selected(k.kind, [&](i64 i) {
+        const bool second = k.second(i);
+        all = all && second;
+        any = any || second;
     });
-    if (count == 1) title(x, 1, all ? "editor.sel.island" : "editor.sel.water", "");
-    else title(x, count, "", "editor.sel.waters");
-    const std::string_view opts[] = {lang_get("editor.water.lake"), lang_get("editor.water.island")};
-    f32 y = ed_choice_row(x, 88, lang_get("editor.kind"), opts, all ? 1 : any ? -1 : 0, Ed_Act::Area_Kind);
-    y = note(x, y, all ? "editor.island_note" : "editor.water_note");
+    if (count == 1) title(x, 1, all ? k.one_second : k.one, "");
+    else title(x, count, "", k.several);
+    const std::string_view opts[] = {lang_get(k.option), lang_get(k.option_second)};
+    f32 y = ed_choice_row(x, 88, lang_get("editor.kind"), opts, all ? 1 : any ? -1 : 0, k.act);
+    y = note(x, y, all ? k.note_all_second : k.note);
     editor_sel_buttons(x, y + 8);
+}
+
+void panel_water_areas(f32 x, i64 count) {
+    panel_two_kinds(x, count,
+                    {Ed_Kind::Water_Area, [](i64 i) { return builder.water_areas[(size_t)i].hole != 0; },
+                     "editor.sel.water", "editor.sel.island", "editor.sel.waters", "editor.water.lake",
+                     "editor.water.island", Ed_Act::Area_Kind, "editor.water_note", "editor.island_note"});
 }
 
 void panel_water_lines(f32 x, i64 count) {
@@ -216,18 +234,10 @@ void panel_water_lines(f32 x, i64 count) {
 }
 
 void panel_greens(f32 x, i64 count) {
-    bool all = true, any = false;
-    each_selected(Ed_Kind::Green, [&](i64 i) {
-        const bool woods = builder.greens[(size_t)i].kind == (i32)Green_Kind::Forest;
-        all = all && woods;
-        any = any || woods;
-    });
-    if (count == 1) title(x, 1, all ? "editor.sel.woods" : "editor.sel.park", "");
-    else title(x, count, "", "editor.sel.greens");
-    const std::string_view opts[] = {lang_get("editor.green.park"), lang_get("editor.green.woods")};
-    f32 y = ed_choice_row(x, 88, lang_get("editor.kind"), opts, all ? 1 : any ? -1 : 0, Ed_Act::Set_Green_Kind);
-    y = note(x, y, "editor.green_note");
-    editor_sel_buttons(x, y + 8);
+    panel_two_kinds(x, count,
+                    {Ed_Kind::Green, [](i64 i) { return builder.greens[(size_t)i].kind == (i32)Green_Kind::Forest; },
+                     "editor.sel.park", "editor.sel.woods", "editor.sel.greens", "editor.green.park",
+                     "editor.green.woods", Ed_Act::Set_Green_Kind, "editor.green_note", "editor.green_note"});
 }
 
 void panel_nociv(f32 x, i64 count) {

@@ -15,6 +15,7 @@
 #include "editor/editor_ui.h"
 #include "editor/editor_open.h"
 #include "editor/editor_panels.h"
+#include "editor/editor_rows.h"
 #include "editor/editor_ref.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_select.h"
@@ -49,18 +50,6 @@ constexpr Tool_Row TOOL_ROWS[] = {
 };
 
 f32 label_w(std::string_view s) { return text_width(text_frame.font_slot, s) * 16; }
-
-Ed_Widget& push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text) {
-    Ed_Widget& w = ed_widgets.emplace_back();
-    w.x0 = x0;
-    w.y0 = y0;
-    w.x1 = x1;
-    w.y1 = y1;
-    w.act = act;
-    w.payload = payload;
-    w.text = text;
-    return w;
-}
 
 std::string_view hint_key() {
     const Editor_State& e = editor;
@@ -157,7 +146,7 @@ void editor_layout_toolbar() {
     for (const Top& t : top) {
         std::string_view label = lang_get(t.key);
         f32 w = std::max(label_w(label) + 24, 64.0f);
-        Ed_Widget& b = push(x - w, 8, x, 40, t.act, 0, label);
+        Ed_Widget& b = ed_push(x - w, 8, x, 40, t.act, 0, label);
         b.tint = t.tint;
         b.enabled = t.enabled;
         b.active = t.active;
@@ -170,7 +159,7 @@ void editor_layout_toolbar() {
     i64 cells = (i64)((x - 36) / 16);
     if (cells >= 4 && (i64)name.size() > cells) name = text_cut_bytes(name, (size_t)cells);
     {
-        Ed_Widget& b = push(12, 8, 12 + std::max(label_w(name) + 24, 120.0f), 40, Ed_Act::Name, 0, name);
+        Ed_Widget& b = ed_push(12, 8, 12 + std::max(label_w(name) + 24, 120.0f), 40, Ed_Act::Name, 0, name);
         b.tint = {0.3f, 0.3f, 0.22f, 1};
     }
 
@@ -182,14 +171,14 @@ void editor_layout_toolbar() {
         if (text_width(text_frame.font_slot, label) > 11) label = ed_palette_wrap(label);
         i64 lines = 1 + (i64)std::count(label.begin(), label.end(), '\n');
         f32 h = 20.0f * (f32)(lines - 1) + 32;
-        Ed_Widget& b = push(8, y, 204, y + h, Ed_Act::Arm_Tool, (i64)r.tool, label);
+        Ed_Widget& b = ed_push(8, y, 204, y + h, Ed_Act::Arm_Tool, (i64)r.tool, label);
         b.active = e.tool == r.tool;
         b.small = ed_longest_line(b.text) * 16 > 196 - 8;
         y += h + 4;
     }
     y += 8;
-    push(8, y, 103, y + 32, Ed_Act::Undo, 0, lang_get("editor.btn.undo")).enabled = editor_can_undo();
-    push(109, y, 204, y + 32, Ed_Act::Redo, 0, lang_get("editor.btn.redo")).enabled = editor_can_redo();
+    ed_push(8, y, 103, y + 32, Ed_Act::Undo, 0, lang_get("editor.btn.undo")).enabled = editor_can_undo();
+    ed_push(109, y, 204, y + 32, Ed_Act::Redo, 0, lang_get("editor.btn.redo")).enabled = editor_can_redo();
 
     // The bottom row, right to left.
     char snap[16];
@@ -211,7 +200,7 @@ void editor_layout_toolbar() {
     x = cw - 12;
     for (const Bottom& b : bottom) {
         f32 w = std::max(label_w(b.label) + 24, 64.0f);
-        push(x - w, ch - 47, x, ch - 17, b.act, 0, b.label).active = b.active;
+        ed_push(x - w, ch - 47, x, ch - 17, b.act, 0, b.label).active = b.active;
         x -= w + 6;
     }
 

@@ -18,6 +18,7 @@
 #include "editor/editor_select.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
+#include "editor/editor_warnings.h"
 #include "lang/lang.h"
 
 namespace {
@@ -234,6 +235,21 @@ TEST_F(Editor_Panels, MapPanelCountsAndFitsTheWarnings) {
         EXPECT_EQ(count(Ed_Act::Warning_Dismiss), c.rows);
         EXPECT_EQ(has_text(std::to_string(c.more) + " more"), c.more > 0) << c.height << " " << c.warnings;
     }
+}
+
+TEST_F(Editor_Panels, GoingToAWarningSpans320MetresAndCentresItInTheMapView) {
+    config.camera_zoom_min = 0.05f;
+    config.camera_zoom_max = 8;
+    editor.warning_marks = {{100, 200}, {-50, 30}};
+    camera.zoom = camera.zoom_target = 1;
+    editor_warning_go_to(2);  // past the last: nothing
+    EXPECT_EQ(camera.zoom, 1);
+    editor_warning_go_to(1);
+    EXPECT_FLOAT_EQ(camera.zoom, 688.0f / 320);
+    EXPECT_FLOAT_EQ(camera.zoom_target, camera.zoom);
+    EXPECT_NEAR(camera.centre.x, -50 + 80 / camera.zoom, 1e-4);
+    EXPECT_NEAR(camera.centre.y, 30 - 8 / camera.zoom, 1e-4);
+    EXPECT_FALSE(camera.glide_on);
 }
 
 // The crowd figures.
