@@ -16,7 +16,8 @@
 //              click:X,Y@F  rclick:X,Y@F  mclick:X,Y@F  move:X,Y@F  wheel:+N@F,
 //              down:NAME@F and up:NAME@F hold a key or MOUSE_LEFT/RIGHT/MIDDLE
 //              (pressed where the mouse is) from one frame to another,
-//              type:TEXT@F types TEXT's characters ("%20" a blank)
+//              type:TEXT@F types TEXT's characters ("%20" a blank),
+//              drop:PATH@F drops the file PATH on the window ("%20" a blank)
 //            e.g. "wheel:+2@120 key:T@150 click:640,400@160" (pixels from the top left);
 //            a tilt: "move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202
 //            move:640,300@203 up:MOUSE_MIDDLE@204 up:LEFT_ALT@205";
@@ -309,7 +310,16 @@
 //                         type_class, play_class (Class_List; -1 for several)}),
 //                         crowd [{civilians, kept, land_km2, sites, zombies,
 //                         money, sp}] (one per stage), crowd_table [x0, y0,
-//                         x1, y1] (zero when not shown)}
+//                         x1, y1] (zero when not shown),
+//                         ref {path, size [w, h] (pixels as loaded), centre
+//                         [x, y], width_m, turn, opacity, shown, placed,
+//                         missing, loading} (the reference image), warning_list
+//                         [{pos [x, y], road, shown}], dismissed [[lon, lat]];
+//                         expand also {fetched, fetching, waiting, failed,
+//                         empty}: the squares [[x, y]] of each kind,
+//                         stage_points [[x, y]] (the current stage's control
+//                         points), stage_nested (the stage before it lies
+//                         inside it; null for the first or without outlines)}
 //              custom     the custom-map screen: {open, country (the search
 //                         country's code), saved_country, place, cross, focus,
 //                         towns {country, state, rows}, world {state, rows},
@@ -473,6 +483,8 @@
 #include "editor/editor_panels.h"
 #include "editor/editor_rows.h"
 #include "editor/editor_sel_panel.h"
+#include "editor/editor_ref.h"
+#include "campaign/stage_outline.h"
 #include "editor/editor_select.h"
 #include "editor/custom_screen.h"
 #include "map/countries.h"
@@ -1495,6 +1507,43 @@ nlohmann::json editor_report() {
                {"type_class", s.same_type && !s.type.empty() ? (int)bldg_class_by_name(s.type) : 0},
                {"play_class", editor_sel_summary().count == 1 ? (int)editor_play_list_of(editor_sel_buildings()[0]) : -1}};
     }
+    json warning_list = json::array(), dismissed = json::array();
+    for (const Ed_Warning& w : e.warnings) {
+        bool shown = false;
+        for (V2 m : e.warning_marks) shown |= m.x == w.pos.x && m.y == w.pos.y;
+        warning_list.push_back({{"pos", {w.pos.x, w.pos.y}}, {"road", w.road}, {"shown", shown}});
+    }
+    for (const auto& [lon, lat] : e.dismissed_bridges) dismissed.push_back({lon, lat});
+    // The squares sorted, so that a report reads the same from run to run.
+    auto squares = [](auto pick) {
+        std::vector<Tile> v;
+        pick(&v);
+        std::sort(v.begin(), v.end());
+        json out = json::array();
+        for (const Tile& t : v) out.push_back({t.first, t.second});
+        return out;
+    };
+    auto in_state = [&](u8 st) {
+        return squares([&](std::vector<Tile>* v) {
+            for (const auto& [t, s] : b.expand_state)
+                if (s == st) v->push_back(t);
+        });
+    };
+    // The current stage's control points, and whether the stage before it lies inside it.
+    json stage_points = json::array(), stage_nested = nullptr;
+    if (b.cur_stage >= 0 && b.cur_stage < (i64)b.stages.size()) {
+        const std::vector<V2>& cur = b.stages[(size_t)b.cur_stage].outline;
+        for (V2 p : cur) stage_points.push_back({p.x, p.y});
+        if (b.cur_stage > 0 && cur.size() >= 3 && b.stages[(size_t)b.cur_stage - 1].outline.size() >= 3)
+            stage_nested = stage_contains(cur, b.stages[(size_t)b.cur_stage - 1].outline);
+    }
+    json expand = {{"on", e.expand_on},
+                   {"queued", b.expand_queue.size()},
+                   {"fetched", squares([&](std::vector<Tile>* v) { v->assign(b.expand_fetched.begin(), b.expand_fetched.end()); })},
+                   {"empty", squares([&](std::vector<Tile>* v) { v->assign(b.expand_empty.begin(), b.expand_empty.end()); })},
+                   {"waiting", in_state(0)},
+                   {"fetching", in_state(1)},
+                   {"failed", in_state(2)}};
     return {{"map", e.map_stem},
             {"title", e.display_name},
             {"selection", selection},
@@ -1519,8 +1568,23 @@ nlohmann::json editor_report() {
             {"status", e.status},
             {"status_error", e.status_error},
             {"dirty", e.dirty},
-            {"expand", {{"on", e.expand_on}, {"queued", b.expand_queue.size()}}},
+            {"expand", expand},
             {"warnings", e.warnings.size()},
+            {"stage_points", stage_points},
+            {"stage_nested", stage_nested},
+            {"warning_list", warning_list},
+            {"dismissed", dismissed},
+            {"ref",
+             {{"path", e.ref.path},
+              {"size", {ed_ref.px_w, ed_ref.px_h}},
+              {"centre", {e.ref.centre.x, e.ref.centre.y}},
+              {"width_m", e.ref.width},
+              {"turn", e.ref.turn},
+              {"opacity", e.ref.opacity},
+              {"shown", e.ref.shown},
+              {"placed", e.ref.placed},
+              {"missing", e.ref.missing},
+              {"loading", ed_ref.job != nullptr}}},
             {"meshes",
              {{"roads", b.road_mesh.vertices},
               {"greens", b.green_mesh.vertices},
@@ -2012,7 +2076,7 @@ int main(int argc, char** argv) {
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
                 " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
                 " [--roster TOOL,...] [--console \"LINE@F;...\"] [--plan-roster TOOL,...] [--turbo N]\n"
-                "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
+                "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N, drop:PATH,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
                 "  world metres: wclick:X,Y wrclick:X,Y wmove:X,Y wdown:X,Y wup:X,Y look:X,Y\n"

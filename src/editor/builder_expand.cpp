@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "config/config.h"
+#include "editor/editor_doc.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
@@ -192,6 +193,7 @@ void q_on_failure(Frag_Job* job) {
 
 i64 builder_merge(const Osm_Fragment& f, Tile s) {
     Builder_State& b = builder;
+    editor_begin_change();  // the whole merge is one undoable change
     const i64 before = (i64)(b.buildings.size() + b.roads.size() + b.water_areas.size() + b.water_lines.size());
     const Adopt_Index index = adopt_index_build();
 

@@ -12,6 +12,7 @@
 #include "editor/builder_tools.h"
 #include "editor/editor_buildings.h"
 #include "editor/editor_doc.h"
+#include "editor/editor_ref.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_group.h"
 #include "editor/editor_select.h"
@@ -222,9 +223,7 @@ void editor_delete_pressed() {
                 b.stage_sel_index = -1;
             }
             return;
-        // Removing the reference image asks first; until that dialog is
-        // there the key leaves the picture alone.
-        case Ed_Tool::Image: return;
+        case Ed_Tool::Image: return editor_ask_ref_remove();
         case Ed_Tool::Select: {
             const V2 pointer = input.mouse_pos;
             if (!builder_ui_blocks(pointer) && editor_delete_vertex(pointer)) return;

@@ -12,6 +12,7 @@
 #include "editor/editor_state.h"
 #include "editor/editor_view.h"
 #include "install/builder.h"
+#include "install/builder_tiles.h"
 
 void editor_expand_toggle() {
     Editor_State& e = editor;
@@ -50,4 +51,9 @@ void editor_expand_click(V2 world) {
     editor_status_set(c.key, c.error, {{"n", n}});
 }
 
-void editor_expand_after_history() {}
+void editor_expand_after_history() {
+    Builder_State& b = builder;
+    b.expand_touched.clear();
+    b.expand_fetched.clear();
+    builder_mark_tiles_from_geometry();
+}

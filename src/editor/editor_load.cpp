@@ -10,7 +10,9 @@
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_view.h"
+#include "editor/editor_warnings.h"
 #include "install/builder.h"
+#include "install/builder_tiles.h"
 #include "lang/lang.h"
 #include "map/dedupe.h"
 #include "map/osm.h"
@@ -124,10 +126,7 @@ void editor_ref_restore(std::string_view stem) {
         editor_ref_clear();
         ref.path = r.path;
     }
-    const Builder_State& b = builder;
-    f64 sx = b.geo_scale[0] != 0 ? b.geo_scale[0] : 111320.0;
-    f64 sy = b.geo_scale[1] != 0 ? b.geo_scale[1] : 111320.0;
-    ref.centre = {(f32)((r.lon - b.geo_origin[0]) * sx), (f32)((r.lat - b.geo_origin[1]) * sy)};
+    ref.centre = ed_degrees_to_map(r.lon, r.lat);
     ref.width = r.width;
     ref.turn = r.turn;
     ref.opacity = r.opacity;
@@ -199,6 +198,7 @@ bool editor_load_files(const std::string& map_path, const std::string& cmp_path,
         name = c.name;
     }
     builder_cur_stage();
+    builder_mark_tiles_from_geometry();
 
     editor.map_stem = stem;
     editor.display_name = name.empty() ? std::string(stem) : name;

@@ -1,13 +1,23 @@
 #include "editor/editor_ref.h"
 
+#include <stb/stb_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <thread>
 
+#include "editor/editor_files.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_ui.h"
 #include "editor/editor_view.h"
+#include "editor/editor_warnings.h"
+#include "lang/lang.h"
+#include "platform/files.h"
+#include "state/confirm_modal.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "text/ui_layers.h"
@@ -147,19 +157,211 @@ void ed_ref_handles_draw() {
     square(knob, on_knob || e.drag == Ed_Drag::Ref_Turn ? 5 : 3, 0xff4dd9ffu);
 }
 
-// Loader and operations: bodies still to come.
-void editor_ref_start(std::string_view, bool) {}
-void editor_ref_worker(Ed_Ref_Job* job) { job->done.store(1); }
-void ed_ref_decode(std::string_view, Ed_Ref_Job* job) { job->error = 2; }
+// ---- the loader ----
+
+namespace {
+
+constexpr u8 PNG_SIG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr u8 JPEG_SIG[3] = {0xFF, 0xD8, 0xFF};
+// No picture file worth tracing is bigger than this.
+constexpr size_t ED_REF_FILE_MAX = (size_t)1 << 30;
+
+bool starts_with(std::string_view bytes, const u8* sig, size_t n) {
+    return bytes.size() >= n && memcmp(bytes.data(), sig, n) == 0;
+}
+
+// Samples of 1 to 4 channels (8 bits, or 16 of which the high byte counts) to RGBA8.
+template <typename T>
+std::vector<u8> to_rgba(const T* px, size_t count, int channels) {
+    std::vector<u8> out(count * 4);
+    constexpr int SHIFT = sizeof(T) == 2 ? 8 : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const T* p = px + i * (size_t)channels;
+        u8* o = &out[i * 4];
+        const u8 a = (u8)(p[0] >> SHIFT);
+        switch (channels) {
+            case 1: o[0] = o[1] = o[2] = a, o[3] = 255; break;
+            case 2: o[0] = o[1] = o[2] = a, o[3] = (u8)(p[1] >> SHIFT); break;
+            case 3: o[0] = a, o[1] = (u8)(p[1] >> SHIFT), o[2] = (u8)(p[2] >> SHIFT), o[3] = 255; break;
+            default: o[0] = a, o[1] = (u8)(p[1] >> SHIFT), o[2] = (u8)(p[2] >> SHIFT), o[3] = (u8)(p[3] >> SHIFT);
+        }
+    }
+    return out;
+}
+
+bool launch_thread(Ed_Ref_Job* job) {
+    try {
+        std::thread(editor_ref_worker, job).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+void retire_job() {
+    if (ed_ref.job) ed_ref.retired.push_back(ed_ref.job);
+    ed_ref.job = nullptr;
+}
+
+}  // namespace
+
+bool (*ed_ref_launch)(Ed_Ref_Job* job) = launch_thread;
+
+void ed_ref_decode(std::string_view bytes, Ed_Ref_Job* job) {
+    job->pixels.clear();
+    job->width = job->height = job->file_w = job->file_h = 0;
+    job->error = 2;
+    const bool known = starts_with(bytes, PNG_SIG, 8) || starts_with(bytes, JPEG_SIG, 3) ||
+                       (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M');
+    if (!known || bytes.size() > (size_t)INT32_MAX) return;
+    const stbi_uc* p = (const stbi_uc*)bytes.data();
+    const int len = (int)bytes.size();
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(p, len, &w, &h, &channels) || w < 1 || h < 1) return;
+    job->file_w = w;
+    job->file_h = h;
+    if ((i64)w * (i64)h > ED_REF_PIXELS_MAX) {
+        job->error = 3;
+        return;
+    }
+    int dw = 0, dh = 0;
+    std::vector<u8> rgba;
+    if (stbi_is_16_bit_from_memory(p, len)) {
+        stbi_us* px = stbi_load_16_from_memory(p, len, &dw, &dh, &channels, 0);
+        if (!px) return;
+        if (dw == w && dh == h && channels >= 1 && channels <= 4) rgba = to_rgba(px, (size_t)w * (size_t)h, channels);
+        stbi_image_free(px);
+    } else {
+        stbi_uc* px = stbi_load_from_memory(p, len, &dw, &dh, &channels, 0);
+        if (!px) return;
+        if (dw == w && dh == h && channels >= 1 && channels <= 4) rgba = to_rgba(px, (size_t)w * (size_t)h, channels);
+        stbi_image_free(px);
+    }
+    if (rgba.empty()) return;
+    i64 cw = w, ch = h;
+    while (std::max(cw, ch) > ED_REF_SIDE_MAX) {
+        i64 nw = 0, nh = 0;
+        rgba = sprite_halve(rgba.data(), cw, ch, &nw, &nh);
+        cw = nw;
+        ch = nh;
+    }
+    job->pixels = std::move(rgba);
+    job->width = cw;
+    job->height = ch;
+    job->error = 0;
+}
+
+void editor_ref_worker(Ed_Ref_Job* job) {
+    std::string bytes;
+    if (!file_read_all(job->path, &bytes, ED_REF_FILE_MAX)) job->error = 1;
+    else ed_ref_decode(bytes, job);
+    job->done.exchange(1);
+}
+
+void editor_ref_start(std::string_view path, bool quiet) {
+    retire_job();
+    auto* job = new Ed_Ref_Job;
+    job->path = path;
+    job->quiet = quiet;
+    ed_ref.job = job;
+    if (quiet) editor.ref.loaded = true;
+    else editor_status_set("editor.status.ref_loading", false);
+    if (ed_ref_launch(job)) return;
+    // No thread: nothing will ever finish this job.
+    ed_ref.job = nullptr;
+    const std::string file = ed_ref_file_label(job->path);
+    delete job;
+    editor_status_set("editor.status.ref_bad", true, {{"file", file}});
+}
+
+void editor_ref_clear() {
+    if (ed_ref.has_texture) sprite_release(&ed_ref.texture);
+    ed_ref.has_texture = false;
+    ed_ref.px_w = ed_ref.px_h = 0;
+    retire_job();
+    editor.ref = Ed_Ref_Image{};
+}
+
 bool editor_ref_has_image() { return ed_ref.has_texture && ed_ref.px_w > 0 && ed_ref.px_h > 0; }
-std::string editor_ref_text() { return {}; }
-void editor_ref_store() {}
-void editor_ref_rotate(f32) {}
-void editor_ref_toggle() {}
-void editor_ask_ref_remove() {}
-i64 editor_ref_corner_hit(V2) { return -1; }
+
+// ---- the picture's operations and its file ----
+
+std::string editor_ref_text() {
+    const Ed_Ref_Image& r = editor.ref;
+    const auto [lon, lat] = ed_map_to_degrees(r.centre);
+    char buf[256];
+    std::string out =
+        "# Brindlemark map editor: this map's reference image, on this computer only.\n"
+        "# It is never part of the map, the game or the Workshop.\n";
+    out += "path = " + r.path + "\n";
+    snprintf(buf, sizeof buf, "lon = %.9f\nlat = %.9f\nwidth = %.3f\nturn = %.3f\nopacity = %.2f\nshown = %d\n", lon, lat,
+             (f64)r.width, (f64)r.turn, (f64)r.opacity, r.shown ? 1 : 0);
+    return out + buf;
+}
+
+void editor_ref_store() {
+    const std::string& stem = editor.map_stem;
+    if (!editor_map_name_ok(stem)) return;
+    const std::string path = mymaps_ref_path(stem);
+    if (editor.ref.path.empty()) {
+        file_delete(path);
+        return;
+    }
+    dir_make_all(MYMAPS_DIR);
+    write_file_atomic(path, editor_ref_text());
+}
+
+void editor_ref_rotate(f32 degrees) {
+    if (!editor_ref_has_image()) return;
+    f32 t = editor.ref.turn + degrees;
+    if (t > 180) t -= 360;
+    else if (t <= -180) t += 360;
+    editor.ref.turn = t;
+    editor_ref_store();
+}
+
+void editor_ref_toggle() {
+    Ed_Ref_Image& r = editor.ref;
+    if (r.path.empty()) return editor_status_set("editor.status.ref_none", false);
+    r.shown = !r.shown;
+    editor_ref_store();
+    editor_status_set(r.shown ? "editor.status.ref_shown" : "editor.status.ref_hidden", false);
+}
+
+namespace {
+
+void remove_answered() {
+    editor_ref_clear();
+    editor_ref_store();
+    editor_status_set("editor.status.ref_removed", false);
+}
+
+}  // namespace
+
+void editor_ask_ref_remove() {
+    if (editor.ref.path.empty()) return;
+    confirm_open(lang_get("editor.confirm.ref_remove_title"), lang_get("editor.confirm.ref_remove_body"), remove_answered,
+                 Bind::None);
+}
+
+i64 editor_ref_corner_hit(V2 screen) {
+    const std::array<V2, 4> q = ed_ref_corners();
+    i64 best = -1;
+    f32 best_d = 0;
+    for (size_t i = 0; i < q.size(); ++i) {
+        const V2 s = ground_to_screen(q[i]);
+        const f32 dx = s.x - screen.x, dy = s.y - screen.y, d = dx * dx + dy * dy;
+        if (d > 100 || (best >= 0 && d > best_d)) continue;
+        best = (i64)i;
+        best_d = d;
+    }
+    return best;
+}
+
 std::string editor_ref_deg_text(f32 degrees) {
     char text[32];
-    snprintf(text, sizeof text, "%.0f", (f64)degrees);
-    return text;
+    const f64 whole = std::round((f64)degrees);
+    if (std::fabs((f64)degrees - whole) <= 0.05) snprintf(text, sizeof text, "%.0f", whole == 0 ? 0.0 : whole);
+    else snprintf(text, sizeof text, "%.1f", (f64)degrees);
+    return std::string(lang_fill("editor.ref.deg", {{"n", text}}));
 }

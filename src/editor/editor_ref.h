@@ -56,6 +56,9 @@ void editor_ref_start(std::string_view path, bool quiet);
 // The loader thread's body: reads the file and decodes it into the job, then
 // sets done.
 void editor_ref_worker(Ed_Ref_Job* job);
+// Starts a job's thread; false when no thread could be made. Tests put
+// their own in its place.
+extern bool (*ed_ref_launch)(Ed_Ref_Job* job);
 // Decodes a picture file's bytes into the job (pixels, sizes, error): only
 // PNG, JPEG and BMP by their first bytes; the size is read from the header
 // before anything is decoded.

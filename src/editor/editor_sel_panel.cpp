@@ -384,17 +384,3 @@ void editor_paste_middle() {
     const V2 ui = ed_ui_size();
     editor_paste(screen_pick_point({ui.x / 2 - 80, ui.y / 2 - 8}));
 }
-
-void editor_warning_go_to(i64 i) {
-    const std::vector<V2>& marks = editor.warning_marks;
-    if (i < 0 || i >= (i64)marks.size()) return;
-    const V2 ui = ed_ui_size();
-    const f32 s = camera_window.ui_scale > 0 ? camera_window.ui_scale : 1;
-    f32 zoom = std::min(std::max(ui.x - 584, 200.0f), std::max(ui.y - 112, 200.0f)) / 320 * s;
-    zoom = std::min(std::max(zoom, config.camera_zoom_min), config.camera_zoom_max);
-    camera.zoom = camera.zoom_target = zoom;
-    const V2 m = marks[(size_t)i];
-    camera.centre = {m.x + 80 * s / zoom, m.y - 8 * s / zoom};
-    camera.glide_on = camera.glide_zoom_on = false;
-    camera.glide_delay = 0;
-}

@@ -1,11 +1,10 @@
 // The selection panel: what is selected, the properties the selected
 // elements share ("editor.mixed" where they differ) with the rows that change
 // them, the class a single typed building will have in play, and the block of
-// selection buttons. Also the two acts that sit beside it: paste in the
-// middle of the map view and going to a warning.
+// selection buttons. Also paste in the middle of the map view, which sits
+// beside it (going to a warning is the warnings' own).
 // Entry points: Ed_Bldg_Sum, editor_sel_building_sum, editor_play_list_of,
-// editor_panel_selection, editor_sel_buttons, editor_paste_middle,
-// editor_warning_go_to (declared with the warnings).
+// editor_panel_selection, editor_sel_buttons, editor_paste_middle.
 #pragma once
 #include <string>
 

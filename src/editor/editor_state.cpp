@@ -37,8 +37,6 @@ void editor_status_set(std::string_view key, bool error, std::initializer_list<L
 
 void editor_map_settings_clear() { editor.settings = Ed_Map_Settings{}; }
 
-void editor_ref_clear() { editor.ref = Ed_Ref_Image{}; }
-
 void editor_warnings_clear() {
     Editor_State& e = editor;
     e.warnings.clear();

@@ -148,7 +148,8 @@ constexpr size_t ED_STATUS_MAX = 240;
 // raises the toast (or shakes the one that is down).
 void editor_status_set(std::string_view key, bool warning, std::initializer_list<Lang_Pair> pairs = {});
 void editor_map_settings_clear();
-// Forgets the reference image.
+// Forgets the reference image: its texture, its load and its placement
+// (editor_ref.cpp).
 void editor_ref_clear();
 // Empties the listed warnings, their marks and the dismissed ones.
 void editor_warnings_clear();

@@ -244,13 +244,11 @@ void picture_press(V2 s, V2 w) {
         e.drag = Ed_Drag::Ref_Turn;
         return;
     }
-    const std::array<V2, 4> q = ed_ref_corners();
-    for (size_t i = 0; i < 4; ++i) {
-        if (dist2(ground_to_screen(q[i]), s) <= 100) {
-            e.ref_corner = (i64)i;
-            e.drag = Ed_Drag::Ref_Corner;
-            return;
-        }
+    const i64 corner = editor_ref_corner_hit(s);
+    if (corner >= 0) {
+        e.ref_corner = corner;
+        e.drag = Ed_Drag::Ref_Corner;
+        return;
     }
     const V2 d = w - r.centre;
     const f32 x = d.x * std::cos(th) + d.y * std::sin(th), y = d.y * std::cos(th) - d.x * std::sin(th);

@@ -274,8 +274,36 @@ static void app_send(const App_Event& ev) {
     if (app.desc->event_cb) app.desc->event_cb(&ev);
 }
 
-static void app_handle_sdl_event(const SDL_Event& e) {
+// The first file of a drop becomes a Files_Dropped event; the rest of the
+// drop and paths that are too long are let go.
+static void app_take_drop(const char* file) {
     const App_Desc* d = app.desc;
+    bool take = d->enable_dragndrop && !app.in_drop && (i32)strlen(file) <= d->max_dropped_file_path_length &&
+                d->max_dropped_files >= 1;
+    if (!take) return;
+    app.in_drop = true;
+    app.dropped_path = file;
+    App_Sdl_Input in{app.frame_count, (u16)SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr),
+                     app.dpi_scale, app.fb_width, app.fb_height, app.mouse_x, app.mouse_y};
+    App_Event ev;
+    ev.frame_count = in.frame_count;
+    ev.type = App_Event_Type::Files_Dropped;
+    ev.modifiers = app_modifiers_from_sdl(in.keymod, in.buttons);
+    ev.mouse_x = app.mouse_x;
+    ev.mouse_y = app.mouse_y;
+    ev.window_width = ev.framebuffer_width = app.fb_width;
+    ev.window_height = ev.framebuffer_height = app.fb_height;
+    app_send(ev);
+}
+
+void app_drop_file(const char* path) {
+    if (!app.desc || !path) return;
+    app.in_drop = false;
+    app_take_drop(path);
+    app.in_drop = false;
+}
+
+static void app_handle_sdl_event(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: app.quit_requested = true; return;
         case SDL_WINDOWEVENT:
@@ -289,23 +317,7 @@ static void app_handle_sdl_event(const SDL_Event& e) {
         case SDL_DROPCOMPLETE: app.in_drop = false; return;
         case SDL_DROPFILE: {
             char* file = e.drop.file;
-            bool take = d->enable_dragndrop && !app.in_drop && file &&
-                        (i32)strlen(file) <= d->max_dropped_file_path_length && d->max_dropped_files >= 1;
-            if (take) {
-                app.in_drop = true;
-                app.dropped_path = file;
-                App_Sdl_Input in{app.frame_count, (u16)SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr),
-                                 app.dpi_scale, app.fb_width, app.fb_height, app.mouse_x, app.mouse_y};
-                App_Event ev;
-                ev.frame_count = in.frame_count;
-                ev.type = App_Event_Type::Files_Dropped;
-                ev.modifiers = app_modifiers_from_sdl(in.keymod, in.buttons);
-                ev.mouse_x = app.mouse_x;
-                ev.mouse_y = app.mouse_y;
-                ev.window_width = ev.framebuffer_width = app.fb_width;
-                ev.window_height = ev.framebuffer_height = app.fb_height;
-                app_send(ev);
-            }
+            if (file) app_take_drop(file);
             SDL_free(file);
             return;
         }

@@ -5,7 +5,8 @@
 // buttons that saved key bindings use; mouse positions are framebuffer pixels.
 // Entry points: app_run (blocks until the window has closed and cleanup ran),
 // app_request_quit, app_set_title, app_width / app_height, app_frame_duration,
-// app_frame_count, app_toggle_fullscreen, app_dropped_file_path, app_gl_proc.
+// app_frame_count, app_toggle_fullscreen, app_dropped_file_path, app_drop_file,
+// app_gl_proc.
 // With SDL_VIDEODRIVER=offscreen the same path runs headless (Mesa, EGL).
 #pragma once
 #include "core/base.h"
@@ -123,6 +124,9 @@ bool app_mouse_shown();
 void app_set_default_cursor();
 // The path of the file dropped by the last Files_Dropped event.
 const char* app_dropped_file_path();
+// Drops one file on the window as a whole drop (begin, the file, complete)
+// would: the same Files_Dropped event the window's own drops bring.
+void app_drop_file(const char* path);
 // Address of an OpenGL entry point of the current context, or null.
 void* app_gl_proc(const char* name);
 // The SDL window while app_run runs, else null (for owning message boxes).

@@ -102,6 +102,19 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
         out->push_back(down);
         return true;
     }
+    if (action == "drop") {
+        if (arg.empty()) return false;
+        for (size_t i = 0; i < arg.size(); i++) {
+            if (arg.substr(i, 3) == "%20") {
+                down.drop_path += ' ';
+                i += 2;
+            } else {
+                down.drop_path += arg[i];
+            }
+        }
+        out->push_back(down);
+        return true;
+    }
     if (action == "type") {
         // One character event per character, "%20" a blank; printable ASCII only.
         if (arg.empty()) return false;
@@ -237,6 +250,10 @@ void run_frame() {
         }
         s.next++;
         App_Event ev = se.ev;
+        if (!se.drop_path.empty()) {
+            app_drop_file(se.drop_path.c_str());
+            continue;
+        }
         if (se.look) {
             camera.centre = {se.world_x, se.world_y};
             camera.glide_on = false;

@@ -17,6 +17,8 @@
 //   up:NAME@F        NAME is released
 //   type:TEXT@F      the characters of TEXT typed before frame F, one
 //                    character event each ("%20" types a blank)
+//   drop:PATH@F      the file PATH is dropped on the window before frame F
+//                    ("%20" in PATH a blank), as the window's own drops come
 //   wait:end@F       from frame F on, later words wait until the battle has
 //                    ended (won or lost); their frames and the run's last frame
 //                    move back by the frames waited
@@ -50,6 +52,7 @@ struct Script_Event {
     f32 world_x = 0, world_y = 0;  // world metres
     bool wait_end = false;   // no event: later events wait for the battle's end
     bool wait_install = false;  // no event: later events wait until the map install has ended
+    std::string drop_path;      // no event of its own: the file is dropped on the window
 };
 
 // False, with a message naming the word, when a word does not parse; the
