@@ -80,16 +80,16 @@ void panel_image(f32 x) {
     f32 y;
     const std::string_view file = ed_arena_text(ed_ref_file_label(r.path));
     if (ed_ref.job) {
-        y = ed_txt_lines(&ed_texts, x, 86, lang_get("editor.ref.loading"), 43, ED_GOOD, false, 20) + 6;
+        y = ed_txt_lines(&ed_texts, x, 86, lang_get("editor.ref.loading"), 43, ED_GOOD, true, 12) + 6;
     } else if (!r.path.empty() && r.missing) {
-        y = ed_txt_lines(&ed_texts, x, 86, lang_fill("editor.ref.missing", {{"file", file}}), 43, ED_BAD, false, 20) + 6;
+        y = ed_txt_lines(&ed_texts, x, 86, lang_fill("editor.ref.missing", {{"file", file}}), 43, ED_BAD, true, 12) + 6;
     } else if (!r.path.empty()) {
         ed_txt(&ed_texts, x, 86, text_fit(file, 43), ED_BRIGHT, true);
         ed_txt(&ed_texts, x, 100, lang_fill("editor.ref.size_px", {{"w", num(ed_ref.px_w)}, {"h", num(ed_ref.px_h)}}),
                ED_DIM, true);
         y = 118;
     } else {
-        y = ed_txt_lines(&ed_texts, x, 86, lang_get("editor.about.image"), 43, ED_DIM, false, 20) + 8;
+        y = ed_txt_lines(&ed_texts, x, 86, lang_get("editor.about.image"), 43, ED_DIM, true, 12) + 8;
     }
     if (r.path.empty()) {
         Ed_Widget& load = ed_btn(x, y, ED_PANEL_W, Ed_Act::Ref_Load, 0, "editor.btn.ref_load", true, {0.22f, 0.6f, 0.34f, 1});
