@@ -348,6 +348,7 @@ int scripted_run(const Scripted_Run& run) {
     desc.width = run.width;
     desc.height = run.height;
     desc.window_title = "Brindlemark";
+    desc.enable_dragndrop = true;  // as the game's own window
     int rc = app_run(&desc);
     run_state = Run_State{};
     if (rc == 0 && run.failure && !run.failure->empty()) rc = 3;

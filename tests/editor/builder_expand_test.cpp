@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "editor/builder_expand.h"
+#include "editor/editor_doc.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
 
@@ -88,3 +89,23 @@ TEST(BuilderExpand, DuplicateTestIsOrderSensitive) {
 }
 
 }  // namespace
+
+TEST(BuilderExpand, MergeIsOneUndoableChangeAndUndoMarksSquaresAgain) {
+    builder_reset();
+    editor = Editor_State{};
+    editor_doc_reset();
+    builder.tile_size = 1000;
+    builder.expand_fetched = {{5, 5}};  // the loaded map's, before the merge
+    EXPECT_EQ(builder_merge(fragment(), {0, 0}), 4);
+    EXPECT_TRUE(builder.expand_fetched.count({0, 0}));
+    editor_undo();
+    EXPECT_TRUE(builder.buildings.empty());
+    // The squares are marked again from the document, which now touches none.
+    EXPECT_TRUE(builder.expand_fetched.empty());
+    EXPECT_TRUE(builder.expand_touched.empty());
+    editor_redo();
+    EXPECT_EQ(builder.buildings.size(), 2u);
+    EXPECT_TRUE(builder.expand_touched.count({0, 0}));
+    editor_doc_reset();
+    builder_reset();
+}
