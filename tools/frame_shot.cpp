@@ -311,7 +311,14 @@
 //                         ref_move, ref_corner, ref_turn), test_playing,
 //                         selection [[kind, index]] (kind 0..5: building, road,
 //                         water area, water line, green, no-civilian circle),
-//                         undo, redo (snapshots on each stack),
+//                         undo, redo (snapshots on each stack), panel [{y,
+//                         text}] (the right panel's texts top to bottom),
+//                         buildings_selected (null unless only buildings are
+//                         selected: {height, use, type (or "mixed"),
+//                         type_class, play_class (Class_List; -1 for several)}),
+//                         crowd [{civilians, kept, land_km2, sites, zombies,
+//                         money, sp}] (one per stage), crowd_table [x0, y0,
+//                         x1, y1] (zero when not shown),
 //                         ref {path, size [w, h] (pixels as loaded), centre
 //                         [x, y], width_m, turn, opacity, shown, placed,
 //                         missing, loading} (the reference image), warning_list
@@ -504,7 +511,12 @@
 #include "devtools/readout.h"
 #include "lang/font_files.h"
 #include "shell/play_frame.h"
+#include "editor/editor_crowd.h"
+#include "planning/building_classes.h"
 #include "editor/editor_doc.h"
+#include "editor/editor_panels.h"
+#include "editor/editor_rows.h"
+#include "editor/editor_sel_panel.h"
 #include "editor/editor_ref.h"
 #include "campaign/stage_outline.h"
 #include "editor/editor_select.h"
@@ -1539,6 +1551,24 @@ nlohmann::json editor_report() {
                            {"active", w.active}});
     json selection = json::array();
     for (Ed_Ref r : ed_sel.sel) selection.push_back({(int)r.kind, r.index});
+    // The right panel's texts top to bottom, and the crowd table's figures.
+    json panel = json::array();
+    const f32 panel_x = ed_ui_size().x - 360;
+    for (const Ed_Text& t : ed_texts)
+        if (t.x >= panel_x && t.y >= 48) panel.push_back({{"y", t.y}, {"text", std::string(t.text)}});
+    json crowd = json::array();
+    for (const Ed_Crowd_Row& r : editor_campaign_rows())
+        crowd.push_back({{"civilians", r.civilians}, {"kept", r.kept}, {"land_km2", r.land_km2}, {"sites", r.sites},
+                         {"zombies", r.zombies}, {"money", r.money}, {"sp", r.sp}});
+    json sum = nullptr;
+    if (editor_sel_summary().kinds == 1u) {
+        const Ed_Bldg_Sum& s = editor_sel_building_sum();
+        sum = {{"height", s.same_height ? json(std::string(editor_height_text(s.height))) : json("mixed")},
+               {"use", s.same_kind ? json(std::string(editor_use_text(s.kind))) : json("mixed")},
+               {"type", s.same_type ? json(s.type) : json("mixed")},
+               {"type_class", s.same_type && !s.type.empty() ? (int)bldg_class_by_name(s.type) : 0},
+               {"play_class", editor_sel_summary().count == 1 ? (int)editor_play_list_of(editor_sel_buildings()[0]) : -1}};
+    }
     json warning_list = json::array(), dismissed = json::array();
     for (const Ed_Warning& w : e.warnings) {
         bool shown = false;
@@ -1625,6 +1655,10 @@ nlohmann::json editor_report() {
             {"widgets", widgets},
             {"draft", draft},
             {"drag", DRAGS[(int)e.drag % 12]},
+            {"panel", panel},
+            {"buildings_selected", sum},
+            {"crowd", crowd},
+            {"crowd_table", {ed_ctable.table.min.x, ed_ctable.table.min.y, ed_ctable.table.max.x, ed_ctable.table.max.y}},
             {"test_playing", e.test_playing}};
 }
 

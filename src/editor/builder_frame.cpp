@@ -15,6 +15,7 @@
 #include "editor/editor_warnings.h"
 #include "editor/builder_tools.h"
 #include "editor/editor_edit.h"
+#include "editor/editor_panels.h"
 #include "editor/editor_select.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
@@ -332,6 +333,11 @@ void screen_pass(const Ui_Canvas& canvas) {
     push_ui_rect(w - PANEL_RIGHT, BAR_TOP, w - PANEL_RIGHT + 2, h - BAR_BOTTOM, PANEL_LINE);
     push_ui_rect(0, h - BAR_BOTTOM, w, h, PANEL);
     push_ui_rect(0, h - BAR_BOTTOM, w, h - BAR_BOTTOM + 2, PANEL_LINE);
+    if (const Rect t = ed_ctable.table; t.max.x > t.min.x) {
+        push_ui_rect(t.min.x, t.min.y, t.max.x, t.max.y, PANEL);
+        const Rect r = ed_ctable.row;
+        if (r.max.x > r.min.x) push_ui_rect(r.min.x, r.min.y, r.max.x, r.max.y, PANEL_LINE);
+    }
     const bool over_ok = editor.modal == Ed_Modal::None && !confirm_modal.open;
     const V2 m = input.mouse_pos;
     for (const Ed_Widget& wd : ed_widgets)
@@ -380,6 +386,8 @@ bool builder_ui_blocks(V2 p) {
     if (editor.modal != Ed_Modal::None || confirm_modal.open) return true;
     V2 ui = ed_ui_size();
     if (p.y < BAR_TOP || p.y > ui.y - BAR_BOTTOM || p.x < PANEL_LEFT || p.x > ui.x - PANEL_RIGHT) return true;
+    const Rect t = ed_ctable.table;
+    if (t.max.x > t.min.x && p.x >= t.min.x && p.x <= t.max.x && p.y >= t.min.y && p.y <= t.max.y) return true;
     if (toast_down()) {
         Ed_Toast_Rect r = editor_toast_rect_on(ui.x);
         if (r.shown && p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1) return true;

@@ -24,10 +24,21 @@ void editor_save_begin(u8 act);
 bool editor_save_running();
 // The map checks.
 void editor_check();
+// The property setters behind the selection panel's rows: each changes the
+// selected elements of its kind, else the setting for new ones.
+void editor_height_step(f32 step);
+void editor_height_set(f32 metres);
+void editor_width_step(f32 step);
+void editor_bridge_toggle();
+void editor_line_kind(i64 coast);
+void editor_lines_reverse();
+void editor_area_kind(i64 island);
+void editor_green_kind(i64 woods);
+void editor_radius_step(f32 step);
+// The stages panel at x.
+void editor_panel_stages(f32 x);
 // The acts of the panels and dialogs not built yet.
 void editor_do_other(u8 act, i64 payload);
-// The right panel's contents at x.
-void editor_layout_right_panel(f32 x);
 // The dialogs: until their own layouts come, a box with the dialog's title,
 // the open dialog's list of maps as buttons and a close button. Fills
 // ed_modal_widgets and ed_modal_texts and returns the box (UI units).

@@ -126,10 +126,15 @@ struct Editor_State {
     i64 modal_scroll = 0;
     std::string name_buf;     // the one-line text typed in a dialog, at most ED_NAME_MAX bytes
     u8 name_then = 0;         // what the Name dialog's OK goes on to do
+    u8 types_mode = 0;        // the Types dialog lists the uses (0) or the building types (1)
     std::string welcome_buf;  // at most ED_WELCOME_MAX bytes
     bool expand_on = false;
     i64 snap_index = 2;       // 0 off; 1..4: 1, 2, 5, 10 m
     bool heights_view = false, types_view = false;
+    // The crowd table: hidden with the Stages tool armed, and its target's
+    // offset from the configured one (multiples of 25,000 civilians).
+    bool ctable_hidden = false;
+    i64 crowd_target_offset = 0;
     bool save_running = false;       // a save job runs: the editor takes only releases and moves
     f32 saving_age = 0;              // seconds the saving notice has shown
     bool buildings_changed = false;  // the building mesh is drawn again next frame

@@ -8,16 +8,22 @@
 #include "audio/sfx_bank.h"
 #include "config/config.h"
 #include "editor/editor_buildings.h"
+#include "editor/editor_clipboard.h"
+#include "editor/editor_edit.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_files.h"
 #include "editor/editor_ui.h"
 #include "editor/editor_open.h"
+#include "editor/editor_panels.h"
+#include "editor/editor_rows.h"
 #include "editor/editor_ref.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_select.h"
+#include "editor/editor_sel_panel.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"
+#include "editor/editor_warnings.h"
 #include "install/builder.h"
 #include "lang/lang.h"
 #include "state/camera_view.h"
@@ -44,18 +50,6 @@ constexpr Tool_Row TOOL_ROWS[] = {
 };
 
 f32 label_w(std::string_view s) { return text_width(text_frame.font_slot, s) * 16; }
-
-Ed_Widget& push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text) {
-    Ed_Widget& w = ed_widgets.emplace_back();
-    w.x0 = x0;
-    w.y0 = y0;
-    w.x1 = x1;
-    w.y1 = y1;
-    w.act = act;
-    w.payload = payload;
-    w.text = text;
-    return w;
-}
 
 std::string_view hint_key() {
     const Editor_State& e = editor;
@@ -152,7 +146,7 @@ void editor_layout_toolbar() {
     for (const Top& t : top) {
         std::string_view label = lang_get(t.key);
         f32 w = std::max(label_w(label) + 24, 64.0f);
-        Ed_Widget& b = push(x - w, 8, x, 40, t.act, 0, label);
+        Ed_Widget& b = ed_push(x - w, 8, x, 40, t.act, 0, label);
         b.tint = t.tint;
         b.enabled = t.enabled;
         b.active = t.active;
@@ -165,7 +159,7 @@ void editor_layout_toolbar() {
     i64 cells = (i64)((x - 36) / 16);
     if (cells >= 4 && (i64)name.size() > cells) name = text_cut_bytes(name, (size_t)cells);
     {
-        Ed_Widget& b = push(12, 8, 12 + std::max(label_w(name) + 24, 120.0f), 40, Ed_Act::Name, 0, name);
+        Ed_Widget& b = ed_push(12, 8, 12 + std::max(label_w(name) + 24, 120.0f), 40, Ed_Act::Name, 0, name);
         b.tint = {0.3f, 0.3f, 0.22f, 1};
     }
 
@@ -177,14 +171,14 @@ void editor_layout_toolbar() {
         if (text_width(text_frame.font_slot, label) > 11) label = ed_palette_wrap(label);
         i64 lines = 1 + (i64)std::count(label.begin(), label.end(), '\n');
         f32 h = 20.0f * (f32)(lines - 1) + 32;
-        Ed_Widget& b = push(8, y, 204, y + h, Ed_Act::Arm_Tool, (i64)r.tool, label);
+        Ed_Widget& b = ed_push(8, y, 204, y + h, Ed_Act::Arm_Tool, (i64)r.tool, label);
         b.active = e.tool == r.tool;
         b.small = ed_longest_line(b.text) * 16 > 196 - 8;
         y += h + 4;
     }
     y += 8;
-    push(8, y, 103, y + 32, Ed_Act::Undo, 0, lang_get("editor.btn.undo")).enabled = editor_can_undo();
-    push(109, y, 204, y + 32, Ed_Act::Redo, 0, lang_get("editor.btn.redo")).enabled = editor_can_redo();
+    ed_push(8, y, 103, y + 32, Ed_Act::Undo, 0, lang_get("editor.btn.undo")).enabled = editor_can_undo();
+    ed_push(109, y, 204, y + 32, Ed_Act::Redo, 0, lang_get("editor.btn.redo")).enabled = editor_can_redo();
 
     // The bottom row, right to left.
     char snap[16];
@@ -206,7 +200,7 @@ void editor_layout_toolbar() {
     x = cw - 12;
     for (const Bottom& b : bottom) {
         f32 w = std::max(label_w(b.label) + 24, 64.0f);
-        push(x - w, ch - 47, x, ch - 17, b.act, 0, b.label).active = b.active;
+        ed_push(x - w, ch - 47, x, ch - 17, b.act, 0, b.label).active = b.active;
         x -= w + 6;
     }
 
@@ -230,8 +224,8 @@ void editor_layout_toolbar() {
     std::string_view info = lang_fill("editor.info", {{"w", wt}, {"h", ht}, {"buildings", nb}, {"roads", nr}, {"x", px}, {"y", py}});
     ed_txt(&ed_texts, 12, ch - 20, fit(info), ED_DIM, true);
 
-    // The right panel: its contents come with the panels they show.
     editor_layout_right_panel(cw - 360);
+    editor_layout_crowd_table();
 }
 
 void editor_set_tool(Ed_Tool t) {
@@ -352,6 +346,44 @@ void editor_do(u8 act, i64 payload) {
         case Ed_Act::Types: return toggle_view(false);
         case Ed_Act::Check: return editor_check();
         case Ed_Act::Fit: return builder_view_fit(0);
+        case Ed_Act::Height_Step: return editor_height_step((f32)payload);
+        case Ed_Act::Height_Type:
+            editor.modal = Ed_Modal::Height;
+            editor.name_buf.clear();
+            return;
+        case Ed_Act::Height_Unknown: return editor_height_set(0);
+        case Ed_Act::Use_Pick:
+        case Ed_Act::Type_Pick:
+            editor.modal = Ed_Modal::Types;
+            editor.types_mode = act == (u8)Ed_Act::Type_Pick;
+            editor.modal_scroll = 0;
+            return;
+        case Ed_Act::Width_Step: return editor_width_step((f32)payload);
+        case Ed_Act::Bridge_Toggle: return editor_bridge_toggle();
+        case Ed_Act::Line_Kind: return editor_line_kind(payload);
+        case Ed_Act::Reverse: return editor_lines_reverse();
+        case Ed_Act::Area_Kind: return editor_area_kind(payload);
+        case Ed_Act::Set_Green_Kind: return editor_green_kind(payload);
+        case Ed_Act::Radius_Step: return editor_radius_step((f32)payload);
+        case Ed_Act::Rotate: return editor_rotate_selection((f32)payload);
+        case Ed_Act::Mirror: return editor_flip_selection(payload == 1 ? 1 : 0);
+        case Ed_Act::Copy: return editor_copy();
+        case Ed_Act::Cut: return editor_cut();
+        case Ed_Act::Paste: return editor_paste_middle();
+        case Ed_Act::Select_Similar: return editor_select_similar();
+        case Ed_Act::Invert: return editor_select_invert();
+        case Ed_Act::Keep_Kind: return editor_keep_kind(std::clamp<i64>(payload, 0, 5));
+        case Ed_Act::Duplicate: return editor_duplicate();
+        case Ed_Act::Delete: return editor_delete_selection();
+        case Ed_Act::Warning_Go_To: return editor_warning_go_to(payload);
+        case Ed_Act::Warning_Dismiss: return editor_warning_dismiss(payload);
+        case Ed_Act::Crowd_Target_Step:
+            editor.crowd_target_offset = std::max(editor.crowd_target_offset + payload * 25000,
+                                                  25000 - config.editor_crowd_target);
+            return;
+        case Ed_Act::Crowd_Stage:
+            builder_stage_step(payload - builder.cur_stage);
+            return;
         default: return editor_do_other(act, payload);
     }
 }
