@@ -10,7 +10,7 @@
 #include "mods/frame_standins.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
-#include "online/frame_standins.h"
+#include "online/bugreport.h"
 #include "state/confirm_modal.h"
 #include "steam/workshop.h"
 
