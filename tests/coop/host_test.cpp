@@ -64,6 +64,11 @@ struct Host_Test : Coop_Test {
     void swap_sides() { std::swap(coop_state, host_side); }
     void host_frame() {
         swap_sides();
+        // Both sides share one configuration in this process: the host's
+        // settings text, reloaded by the guest, would undo the test's
+        // settings, so the host holds it back.
+        coop_state.rules_sent_once = true;
+        coop_state.rules_timer = 0;
         coop_frame(0.016f);
         swap_sides();
     }

@@ -18,6 +18,7 @@
 #include "planning/perks.h"
 #include "state/flash.h"
 #include "state/menu_status.h"
+#include "state/sandbox.h"
 #include "campaign/assist.h"
 
 namespace {
@@ -263,6 +264,39 @@ TEST_F(Coop_Where_Test, HostOnAPlaceOfItsOwnMarksFreePlay) {
     coop_state.play_key = "campaigns town";  // in a campaign: no mark
     campaign_run.active = true;
     EXPECT_FALSE(coop_where_now().flags & (1u << (u8)Where_Flag::Free_Play));
+}
+
+}  // namespace
+
+namespace {
+
+// The host's settings text goes to a new guest at once, then only when it
+// changes, however often it is built again.
+TEST_F(Coop_Where_Test, HostSendsItsRulesOnlyWhenTheirTextChanges) {
+    coop_state.side = Side::Host;
+    auto rules_sent = [&] {
+        std::vector<std::string> texts;
+        for (const std::vector<u8>& m : sent()) {
+            if (m[0] != (u8)Msg_Kind::Rules) continue;
+            Msg_Reader r = msg_reader(m);
+            texts.emplace_back(get_text(&r));
+        }
+        return texts;
+    };
+    coop_host_frame(0.1f);
+    EXPECT_EQ(rules_sent(), std::vector<std::string>{""});
+    for (int i = 0; i < 5; i++) coop_host_frame(2);
+    EXPECT_TRUE(rules_sent().empty());
+    sandbox_state.sandbox_on = true;
+    sandbox_state.sandbox_rules_applied = "[zombie]\nspeed = 2";
+    coop_host_frame(0.5f);
+    EXPECT_TRUE(rules_sent().empty()) << "looked at once a second";
+    coop_host_frame(0.5f);
+    EXPECT_EQ(rules_sent(), std::vector<std::string>{"[zombie]\nspeed = 2\n"});
+    coop_state.rules_sent_once = false;  // a new guest greeted
+    coop_host_frame(0);
+    EXPECT_EQ(rules_sent().size(), 1u);
+    sandbox_state = Sandbox_State{};
 }
 
 }  // namespace
