@@ -300,3 +300,37 @@ TEST_F(Coop_Where_Test, HostSendsItsRulesOnlyWhenTheirTextChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// CONTINUE in a session: a guest is refused (the host picks); a host in a
+// live battle first sends the guest back to planning with a continuing Retry.
+TEST_F(Coop_Where_Test, ContinueIsTheHostsAndSendsTheGuestBackToPlanning) {
+    campaign_run.active = true;
+    campaign_run.campaign.stages.resize(2);
+    campaign_run.stage = 0;
+    progress_current.history.resize(2);
+    progress_current.history[1].present = true;
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Playing;
+
+    become_guest();
+    coop_state.peer_name = "Ana";
+    coop_continue();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(std::string(flash_text()), std::string(lang_fill("coop.flash.host_picks", {{"name", "Ana"}})));
+
+    coop_state.side = Side::Host;
+    coop_state.battle_live = true;
+    coop_continue();
+    std::vector<std::vector<u8>> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], (std::vector<u8>{(u8)Msg_Kind::Retry, 1}));
+
+    // Without a next stage reached before, nothing happens.
+    progress_current.history[1].present = false;
+    coop_continue();
+    EXPECT_TRUE(sent().empty());
+}
+
+}  // namespace
