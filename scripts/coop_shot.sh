@@ -10,8 +10,8 @@
 # direct link (or, with --lobby, opens a lobby through "coop invite" and the
 # guest joins it with +connect_lobby and the id its invite printed); the guest
 # joins with the session code the host printed and waits for the greeting
-# (wait:coop). The host then starts the bundled campaign (--scenario, a path
-# inside the game folder) and the guest follows it into its first stage.
+# (wait:coop). The host plays the bundled campaign (--scenario, a path inside
+# the game folder) and the guest follows it into its first stage.
 # --menu: the host goes back to the menu some frames after its map is in, so
 # the guest's picture shows it out of its run and still in the session.
 # --frames: the guest's frames after its map is in (default 60).
@@ -55,27 +55,29 @@ export BRINDLEMARK_NO_DIALOGS=1
 export BRINDLEMARK_STEAM_DIR=$OUT/steam
 rm -f "$OUT"/host.* "$OUT"/guest.*
 
-# The guest's map install starts a few frames after the greeting (the host's
-# Where comes first); its picture is FRAMES frames after that install. The
-# host leaves for the menu halfway there (--menu), and runs on past the
-# guest's picture either way.
+# The guest's map install starts as it greets (the host's Where comes first);
+# its picture is FRAMES frames after that install (200 more with --menu, for
+# the host to leave for the menu FOLLOW + FRAMES frames after its own map is
+# in). The host is pictured later; the guest, pictured first, stays in the
+# session until the host has quit.
 FOLLOW=20
 HOST_FRAMES=$((FOLLOW + FRAMES + 400))
 HOST_CONSOLE=()
 GUEST_FRAMES=$((FOLLOW + FRAMES))
 if [ "$MENU" = 1 ]; then
-    HOST_CONSOLE=(--console "world map@$((FRAMES / 2))")
-    GUEST_FRAMES=$((FOLLOW + FRAMES + 120))
+    HOST_CONSOLE=(--console "world map@$((FOLLOW + FRAMES))")
+    GUEST_FRAMES=$((FOLLOW + FRAMES + 200))
 fi
+# The host starts its campaign at once and is joined while its map loads: the
+# guest's first Where names the campaign, so the guest follows as it greets.
 HOST_LINK=(--coop-host "$PORT")
-HOST_KEYS="wait:coop@0 wait:install@$FOLLOW"
+HOST_KEYS="wait:install@1 wait:coop@2"
 if [ "$LOBBY" = 1 ]; then
     # The invite hosts the lobby's direct link itself; console lines run once
-    # a map is in, so the host starts its campaign first and invites then.
+    # the map is in, so the host invites then.
     HOST_LINK=()
-    HOST_KEYS="wait:install@1 wait:coop@2"
-    HOST_CONSOLE=(--console "coop invite@0")
-    [ "$MENU" = 1 ] && HOST_CONSOLE=(--console "coop invite@0;world map@$((FOLLOW + FRAMES))")
+    HOST_CONSOLE=(--console "coop invite $PORT@0")
+    [ "$MENU" = 1 ] && HOST_CONSOLE=(--console "coop invite $PORT@0;world map@$((FOLLOW + FRAMES))")
 fi
 
 (cd "$HOST_GAME" && nice -n 19 "$TOOL" "$OUT/host.png" --game "$HOST_GAME" "${HOST_LINK[@]}" \
@@ -109,7 +111,7 @@ echo "coop_shot: guest joins with ${JOIN[*]}"
 
 set +e
 (cd "$GUEST_GAME" && nice -n 19 "$TOOL" "$OUT/guest.png" --game "$GUEST_GAME" "${JOIN[@]}" \
-    --keys "wait:coop@0 wait:install@$FOLLOW" --frames "$GUEST_FRAMES" --report "$OUT/guest.json" \
+    --keys "wait:coop@0 wait:install@$FOLLOW" --frames "$GUEST_FRAMES" --coop-hold 3000 --report "$OUT/guest.json" \
     > "$OUT/guest.txt" 2>&1)
 GUEST_RC=$?
 wait "$HOST_PID"

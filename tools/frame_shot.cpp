@@ -8,6 +8,7 @@
 //                      [--sandbox] [--roster TOOL,TOOL,...] [--console "LINE@F;..."]
 //                      [--plan-roster TOOL,...] [--until-shots] [--turbo N]
 //                      [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID]
+//                      [--coop-hold N]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -28,8 +29,7 @@
 //            wait:coop@F hold later words until the battle ends / the map
 //            install ends / the co-op peer has greeted
 // --scenario starts a campaign or scenario file (its map from the game's maps
-//            folder, its name the progress key) as the menu starts an entry,
-//            once the script's waits at frame 0 are over (e.g. wait:coop@0)
+//            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --console  developer console lines run at frames counted like --battle's,
 //            with the mouse's world point as the cursor (move it there first):
@@ -351,6 +351,8 @@
 //            handed to the game's start-up reader as its own command line
 //            would: host a direct link, join one (ADDR as host:port) with the
 //            host's session code, or join a lobby named by an invite
+// --coop-hold N  after the picture the game runs on (at most N frames) while
+//            its co-op session lasts, so that the peer pictures a linked game
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
 // the ticks run and the camera. Exit code 0 when the picture was written.
@@ -536,6 +538,7 @@ struct Shot_Args {
     std::vector<std::pair<std::string, i64>> console;  // developer console lines and their frames after the install
     std::vector<Tool> plan_roster;  // the planning bar's slots; empty: as the settings say
     std::vector<std::string> game_args;  // handed to the game's start-up reader (co-op links, lobby)
+    i64 coop_hold = 0;  // frames the game may run on after the picture while its co-op session lasts
     i64 frames = 300;
     i64 battle = -1;
     i64 turbo = 1;  // steppings of a running battle per frame
@@ -611,6 +614,8 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
             a->frames = n;
         } else if (k == "--battle" && number_arg(v, 0, 1000000, &n)) {
             a->battle = n;
+        } else if (k == "--coop-hold" && number_arg(v, 0, 1000000, &n)) {
+            a->coop_hold = n;
         } else if (k == "--turbo" && number_arg(v, 1, 64, &n)) {
             a->turbo = n;
         } else if (k == "--width" && number_arg(v, 16, 8192, &n)) {
@@ -633,7 +638,7 @@ struct Shot {
     i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
     i64 tick_at_battle = 0;
     i64 frames_run = 0;     // frames the game ran, counting those spent in waits
-    bool scenario_started = false;
+    i64 held = 0;           // frames run after the picture (--coop-hold)
     // What the last frame showed.
     App_Mode mode = App_Mode::Menu;
     bool installed = false;
@@ -1986,12 +1991,7 @@ void after_frame(i64 frame, void* user) {
     const bool widgets_fresh = widgets_laid != s->widgets_laid;
     s->widgets_laid = widgets_laid;
     s->frames_run = frame + 1;
-    // The scenario starts once the script's waits at frame 0 are over (a
-    // co-op host starts it when its guest has greeted), at once without any.
-    if (!s->scenario_started && !s->args->scenario.empty() && frame == scripted_run_delay()) {
-        s->scenario_started = true;
-        scenario_start(s->args->scenario);
-    }
+    if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
     // Sandbox play: the FREE PLAY list's SANDBOX MODE switch, as the globe applies it.
     if (frame == 0 && s->args->sandbox) {
         player_settings.sandbox = true;
@@ -2036,6 +2036,11 @@ void after_frame(i64 frame, void* user) {
     for (i64 i = 1; i < s->args->turbo && !installing && game_status.game_state == Game_State::Playing && play_running(); i++)
         if (play_stepping(0.05f, true).changed) unit_colors_dirty = true;
     if (frame != s->args->frames - 1 + scripted_run_delay()) return;
+    // Pictured: the game stays for its co-op peer while the session lasts.
+    if (s->read) {
+        if (coop_state.phase != Coop_Phase::Off && ++s->held < s->args->coop_hold) scripted_run_extend(1);
+        return;
+    }
     if (s->args->until_shots && s->shot_wait < 900 && !shots_in_view()) {
         s->shot_wait++;
         scripted_run_extend(1);
@@ -2069,6 +2074,7 @@ void after_frame(i64 frame, void* user) {
     s->h = app_height();
     s->pixels.assign((size_t)s->w * (size_t)s->h * 4, 0);
     s->read = s->w > 0 && s->h > 0 && gpu_read_pixels(0, 0, 0, s->w, s->h, s->pixels.data());
+    if (s->read && s->args->coop_hold > 0 && coop_state.phase != Coop_Phase::Off) scripted_run_extend(1);
 }
 
 }  // namespace
@@ -2082,7 +2088,7 @@ int main(int argc, char** argv) {
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
                 " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
                 " [--roster TOOL,...] [--console \"LINE@F;...\"] [--plan-roster TOOL,...] [--turbo N]\n"
-                "  [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID]\n"
+                "  [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID] [--coop-hold N]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"

@@ -18,6 +18,7 @@
 #include "config/config.h"
 #include "coop/coop_handle.h"
 #include "coop/coop_hash.h"
+#include "coop/coop_lobby.h"
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
 #include "coop/coop_mapsend.h"
@@ -37,6 +38,9 @@
 #include "state/unit_colors.h"
 #include "sim/traps.h"
 #include "campaign/assist.h"
+#include "campaign/stage_economy.h"
+#include "planning/roster.h"
+#include "steam/steam.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "planning/outbreak.h"
@@ -50,20 +54,39 @@ static f64 steady_seconds() { return (f64)clock_steady_ns() / 1e9; }
 
 void coop_leave() {
     Coop_State& c = coop_state;
-    if (c.battle_live) game_status.paused = c.session_paused;
     // A greeting under way is over: its lines are written, and so are the
     // counts of the strangers turned away while hosting.
     coop_log_release(true);
-    if (c.phase != Coop_Phase::Off || c.link.kind != Link_Kind::None) {
-        hello_folds_write(steady_seconds(), true);
-        coop_log("leaving the session");
+    if (c.phase != Coop_Phase::Off || c.link.kind != Link_Kind::None) hello_folds_write(steady_seconds(), true);
+    // Outside a session only what a failed start left is cleared.
+    if (c.phase != Coop_Phase::Off) {
+        // The menu's status line keeps what the player was just told (why
+        // the session ends).
+        coop_log("leaving the session (side %s, link %s, battle %s)", c.side == Side::Host ? "Host" : "Guest",
+                 link_kind_name(c.link.kind), c.battle_live ? "true" : "false");
+        // The peer learns of it from the Bye, sent before the link closes.
+        if (c.link.state == Link_State::Up) {
+            msg_begin(Msg_Kind::Bye);
+            coop_send();
+            link_pump();
+        }
     }
     link_close();
+    if (c.lobby_id != 0) steam_lobby_leave(c.lobby_id);
+    if (c.battle_live) game_status.paused = c.session_paused;
+    // A guest that played under the host's rules and unlocks gets its own back.
+    const bool rules_applied = c.side == Side::Guest && c.host_settings_ready;
+    const bool had_where = c.side == Side::Guest && c.where_have;
+    const f32 grant = rules_applied ? player_money_grant() : 0;
     std::string key = std::move(c.play_key);
     bool raw = c.play_raw;
     c = Coop_State{};
     c.play_key = std::move(key);
     c.play_raw = raw;
+    // The player's own configuration back: reloaded without the host's
+    // rules, the stage's money moved by what the grant became.
+    if (rules_applied) coop_config_reload(grant);
+    if (had_where) roster_default_slots();
 }
 
 bool coop_host_greeting() {
@@ -190,8 +213,12 @@ static void coop_leave_said() {
     coop_say(lang_get("coop.flash.left"));
 }
 
+static void coop_invite_again() {
+    confirm_modal.open = false;
+    coop_invite_start();
+}
+
 void coop_leave_confirm() {
-    // Inviting again needs a Steam lobby, which this build does not open: no third button.
     const Coop_State& c = coop_state;
     const std::string body = c.greeted && !c.peer_name.empty()
                                  ? std::string(lang_fill("coop.leave.body_with", {{"name", c.peer_name}}))
@@ -199,6 +226,11 @@ void coop_leave_confirm() {
     confirm_open(lang_get("coop.leave.title"), body, coop_leave_said, Bind::None);
     confirm_modal.yes_label = std::string(lang_get("coop.leave.yes"));
     confirm_modal.no_label = std::string(lang_get("coop.leave.no"));
+    // A host whose lobby's friend has not come yet may send the invite again.
+    if (c.steam_session && c.side == Side::Host && !c.greeted) {
+        confirm_modal.third_label = std::string(lang_get("coop.leave.invite_again"));
+        confirm_modal.on_third = coop_invite_again;
+    }
 }
 
 void coop_try_start() {
@@ -424,6 +456,9 @@ static void battle_frame() {
 void coop_frame(f32 dt) {
     Coop_State& c = coop_state;
     if (c.phase == Coop_Phase::Off) return;
+    // Each side's duties outside a battle: the host says where it plays (and
+    // sends its rules and maps), the guest watches a Workshop download and
+    // follows.
     coop_host_frame(dt);
     coop_ws_watch(dt);
     coop_follow_alias();
@@ -483,8 +518,13 @@ void coop_frame(f32 dt) {
         coop_send();
     }
     coop_marks_age(dt);
-    if (c.phase != Coop_Phase::Connected || !c.greeted) c.cursor_on_map = false;
+    const bool greeted = c.phase == Coop_Phase::Connected && c.greeted;
+    if (!greeted) c.cursor_on_map = false;
+    // A guest of the host's campaign that took the host's board or fights its
+    // battle saves nothing of the stage: the saved run is the host's.
+    if (greeted && c.side == Side::Guest && campaign_run.active && (c.battle_live || c.board_synced))
+        campaign_run.coop_no_save = true;
     if (c.battle_live) battle_frame();
     // The shared board: kept in step while planning, reset once when planning ends.
-    if (c.phase == Coop_Phase::Connected && c.greeted) coop_plan_take(dt);
+    if (greeted) coop_plan_take(dt);
 }

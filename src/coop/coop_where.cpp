@@ -11,9 +11,9 @@
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "coop/coop_log.h"
+#include "coop/coop_lobby.h"
 #include "coop/coop_mapsend.h"
 #include "coop/link.h"
-#include "coop/lobby_standin.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "core/hash.h"
@@ -147,9 +147,12 @@ std::string coop_rules_text() {
 void coop_config_reload() {
     // player_money_grant reads the session's factors: half in a connected
     // session, the host's savings half while its carry is not split.
-    const f32 grant = player_money_grant();
+    coop_config_reload(player_money_grant());
+}
+
+void coop_config_reload(f32 previous_grant) {
     config_load();
-    if (game_hooks.config_after_reload) game_hooks.config_after_reload(grant, true);
+    if (game_hooks.config_after_reload) game_hooks.config_after_reload(previous_grant, true);
 }
 
 Coop_Where coop_where_now() {

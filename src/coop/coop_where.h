@@ -64,6 +64,9 @@ std::string coop_rules_text();
 // The configuration loaded again with the stage money's session factors,
 // then the live game brought in line with it.
 void coop_config_reload();
+// The same with the grant the session's factors gave before they changed
+// (a guest leaving its host's rules).
+void coop_config_reload(f32 previous_grant);
 // A tool newly unlocked by the host goes into the first free toolbar slot
 // (nothing when it is there already or all slots are taken).
 void coop_slot_add_item(Tool t);

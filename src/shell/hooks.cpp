@@ -27,7 +27,7 @@
 #include "menus/loadout_input.h"
 #include "menus/menu_actions.h"
 #include "menus/settings.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "mods/ugc_standin.h"
 #include "online/leaderboard.h"
 

@@ -64,9 +64,9 @@ struct Host_Test : Coop_Test {
     void swap_sides() { std::swap(coop_state, host_side); }
     void host_frame() {
         swap_sides();
-        // Both sides share one configuration in this process: the host's
-        // settings text, reloaded by the guest, would undo the test's
-        // settings, so the host holds it back.
+        // One configuration serves both sides here: the host's settings text,
+        // reloaded by the guest (and again as it leaves), would undo this
+        // test's keys, so the host holds it back.
         coop_state.rules_sent_once = true;
         coop_state.rules_timer = 0;
         coop_frame(0.016f);
