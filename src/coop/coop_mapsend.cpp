@@ -449,6 +449,8 @@ void coop_map_transfer_bytes(u64* print, u64* bytes, u64* total) {
     }
 }
 
+bool coop_map_coming() { return coop_state.map_recv.active || coop_state.ws_watch.active; }
+
 const char* coop_map_transfer_state() {
     const Coop_State& c = coop_state;
     if (c.map_send.active) return "sending";
