@@ -10,6 +10,7 @@
 #include "mods/mods.h"
 #include "platform/net.h"
 #include "planning/roster.h"
+#include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "steam/steam.h"
 #include "steam/steam_backend.h"
@@ -185,6 +186,32 @@ TEST_F(Coop_Test, LeavingSaysByeRestoresTheGuestAndKeepsThePlayKey) {
     // Outside a session nothing more is said.
     coop_leave();
     EXPECT_TRUE(sent().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A guest back to the menu: without a live battle it stays in the session for
+// the host's next pick; out of a live battle it leaves, and the host hears a Bye.
+TEST_F(Coop_Test, GuestBackToTheMenuStaysUnlessABattleWasLive) {
+    for (const bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live battle" : "planning");
+        coop_state.side = Side::Guest;
+        coop_state.phase = Coop_Phase::Connected;
+        coop_state.greeted = true;
+        coop_state.peer_name = "Ana";
+        coop_state.battle_live = live;
+        game_status.game_state = live ? Game_State::Playing : Game_State::Planning;
+        game_status.app_mode = App_Mode::Play;
+        sent();
+        coop_on_leave_run_impl();
+        EXPECT_NE(game_status.app_mode, App_Mode::Play);
+        EXPECT_EQ(coop_state.phase, live ? Coop_Phase::Off : Coop_Phase::Connected);
+        EXPECT_EQ(sent().size(), live ? 1u : 0u);
+        EXPECT_NE(menu_status.find(live ? "coop.flash.left" : "coop.flash.menu_stay"), std::string::npos) << menu_status;
+        if (live) link_loopback_pair(&coop_state.link, &partner);
+    }
 }
 
 }  // namespace
