@@ -450,6 +450,15 @@ void coop_map_transfer_bytes(u64* print, u64* bytes, u64* total) {
     }
 }
 
+bool coop_map_coming() {
+    const Coop_State& c = coop_state;
+    if (c.map_recv.active || c.ws_watch.active) return true;
+    // A host's map not yet looked for, or just saved and not yet started:
+    // the next following acts on it.
+    return c.side == Side::Guest && c.phase == Coop_Phase::Connected && c.where_have && c.where_got.print != 0 &&
+           c.where_acted != c.where_version;
+}
+
 const char* coop_map_transfer_state() {
     const Coop_State& c = coop_state;
     if (c.map_send.active) return "sending";

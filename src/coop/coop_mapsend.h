@@ -61,6 +61,9 @@ void coop_map_prune(u64 keep);
 std::string coop_map_folder(u64 print);
 // "idle", "asked", "receiving", "sending" or "workshop", for reports.
 const char* coop_map_transfer_state();
+// The guest waits for the host's map: from the host or the Workshop, or a
+// player map of the host's is still to be looked for or started.
+bool coop_map_coming();
 // The transfer under way for reports: its fingerprint (the watched one on the
 // Workshop), the stream bytes received or acknowledged, and the total (0
 // before the header).

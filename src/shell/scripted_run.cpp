@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/keybinds.h"
+#include "coop/coop_mapsend.h"
 #include "core/game_status.h"
 #include "core/numparse.h"
 #include "install/install.h"
@@ -229,9 +230,10 @@ void run_frame() {
         const Script_Event& se = r.events[s.next];
         if (se.wait_install) {
             const Install_State& is = install_state;
-            // A map being built again before its install counts as the install.
+            // A map being built again before its install counts as the
+            // install, and so does a co-op map still on its way.
             if (is.pending_present || is.loading_request || is.job || install_closing != 0 || osm_load_running() ||
-                custom_slot.job) {
+                custom_slot.job || coop_map_coming()) {
                 if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
                     *r.failure = "frame " + std::to_string(se.frame) + ": the map install never ended (wait:install)";
                 s.delay++;
