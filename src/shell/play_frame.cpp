@@ -81,6 +81,7 @@
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "mods/frame_standins.h"
+#include "mods_ui/tweak.h"
 #include "online/frame_standins.h"
 #include "hud/garrison_labels.h"
 #include "draw/special_glow.h"
