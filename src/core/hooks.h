@@ -66,10 +66,8 @@ struct Game_Hooks {
     void (*world_meshes_city)(V2 world_size, std::span<const Rect> blocks,
                               std::span<const Rect> buildings);  // the generated city's meshes (draw/world_meshes.h)
     // Steam's dispatcher (steam/steam.h) reaching the owners of its calls and events.
-    bool (*ugc_on_call_result)(u64 call);  // the Workshop's pending calls claim a finished call (mods/)
     bool (*lb_on_call_result)(u64 call);   // the leaderboard calls claim it, the screen's then the battle end's (online/leaderboard.h)
     void (*lobby_on_callback)(const Lobby_Event& e);  // a queued lobby event, a frame later (coop/)
-    void (*ws_push_event)(u8 kind, u64 item, i32 result);  // a Workshop callback as a Workshop event (mods/)
 };
 
 extern const Game_Hooks game_hooks;

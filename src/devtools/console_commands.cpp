@@ -37,6 +37,7 @@
 #include "devtools/console_units.h"
 #include "devtools/console_vehicles.h"
 #include "devtools/console_views.h"
+#include "devtools/console_workshop.h"
 #include "devtools/debug_dump.h"
 #include "online/leaderboard.h"
 #include "state/dev_state.h"
@@ -700,7 +701,8 @@ constexpr Admin_Command COMMANDS[] = {
     {"mods screen", "leave this run (its setup is kept) for the STEAM WORKSHOP's MODS screen (mods_ui)",
      admin_mods_screen},
     {"workshop status",
-     "say whether the Steam Workshop is up, and how many maps are subscribed / on disk / downloading", nullptr},
+     "say whether the Steam Workshop is up, and how many maps are subscribed / on disk / downloading",
+     admin_row_workshop_status},
     {"workshop sample",
      "open the Steam Workshop screen filled with made-up items (no Steam needed; previews drawn from shipped "
      "maps): how the cards lay out (workshop.cpp)", nullptr},

@@ -407,8 +407,14 @@ std::string map_size_label(f32 km2) {
     return std::string(lang_get("menu.size.extra_large"));
 }
 
-// Nothing downloads until the Workshop client exists.
-std::string workshop_download_label() { return ""; }
+std::string workshop_download_label() {
+    const Ws_Watch& w = ws_watch;
+    if (w.downloading <= 0) return "";
+    const std::string n = std::to_string(w.downloading);
+    if (w.bytes_total == 0) return std::string(lang_fill("workshop.menu_downloading", {{"n", n}}));
+    const u64 pct = std::min<u64>(w.bytes_done, w.bytes_total) * 100 / w.bytes_total;
+    return std::string(lang_fill("workshop.menu_downloading_pct", {{"n", n}, {"pct", std::to_string(pct)}}));
+}
 
 std::pair<std::string, bool> map_info_text(const Scenario_Entry& e) {
     char w[32], h[32], b[32];

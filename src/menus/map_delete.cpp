@@ -11,7 +11,7 @@
 #include "state/confirm_modal.h"
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
-#include "mods/frame_standins.h"
+#include "steam/workshop.h"
 #include "platform/files.h"
 
 Map_Delete_Pending map_delete_pending;
@@ -70,7 +70,7 @@ void delete_default_map_yes() {
 }
 
 void unsubscribe_yes() {
-    set_menu_status(lang_get(ws_unsubscribe(map_delete_pending.workshop_id) ? "workshop.unsubscribing"
+    set_menu_status(lang_get(ws_unsubscribe(map_delete_pending.workshop_id) != 0 ? "workshop.unsubscribing"
                                                                              : "workshop.no_steam"));
 }
 

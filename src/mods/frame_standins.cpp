@@ -2,6 +2,11 @@
 
 Mod_Screens mod_screens;
 
-void workshop_poll() {}
 void publish_poll() {}
-bool ws_unsubscribe(u64) { return false; }
+
+Ws_Screen ws_screen;
+
+void ws_status_set(std::string_view text, bool error) {
+    ws_screen.status.assign(text.substr(0, 200));
+    ws_screen.status_error = error;
+}

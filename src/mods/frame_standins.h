@@ -1,10 +1,13 @@
-// The Workshop's share of the frame loop, before the Workshop is built: its
-// poll (events, the mods rescan they ask for, the download figures), the
-// publishing poll, and the Workshop browser's record. No Workshop event or
-// publish ever comes, and the browser does nothing until the Workshop lands
-// (its stand-in frame is menus/screen_standins.h's).
-// Entry points: mod_screens, workshop_poll, publish_poll, ws_unsubscribe.
+// The Workshop's share of the frame loop, before the Workshop browser is
+// built: the publishing poll and the browser's record and status line. No
+// publish ever comes and the browser does nothing until it lands (its
+// stand-in frame is menus/screen_standins.h's).
+// Entry points: mod_screens, publish_poll, ws_screen, ws_status_set (the
+// Workshop poll is menus/workshop_poll.h).
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "core/base.h"
 
 struct Mod_Screens {
@@ -12,8 +15,15 @@ struct Mod_Screens {
 };
 extern Mod_Screens mod_screens;
 
-void workshop_poll();
 void publish_poll();
-// Asks Steam to unsubscribe from a Workshop item; false when no call went out
-// (always, until the Workshop client lands: there is no Workshop interface).
-bool ws_unsubscribe(u64 item_id);
+
+// The Workshop browser's filter and status line, until the browser lands: the
+// poll reports subscriptions and votes there.
+enum class Ws_Filter : u8 { All = 0, Maps = 1, Mods = 2 };
+struct Ws_Screen {
+    Ws_Filter filter = Ws_Filter::All;
+    std::string status;         // at most 200 bytes; empty: no status line
+    bool status_error = false;  // a failure (red)
+};
+extern Ws_Screen ws_screen;
+void ws_status_set(std::string_view text, bool error);

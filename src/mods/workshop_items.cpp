@@ -8,13 +8,55 @@
 #include "coop/coop_where.h"
 #include "map/osm.h"
 #include "platform/files.h"
+#include "steam/workshop.h"
+
+Ws_Watch ws_watch;
 
 std::vector<Ws_Installed> workshop_installed() {
-    // The Steam backend has no Workshop interface yet: no item is installed.
-    return {};
+    std::vector<Ws_Installed> out;
+    std::vector<u64> ids;
+    if (!ws_ready()) return out;
+    ws_subscribed(&ids);
+    for (u64 id : ids) {
+        if (!(ws_item_state(id) & WS_ITEM_INSTALLED)) continue;
+        std::string folder;
+        u64 size = 0;
+        u32 stamp = 0;
+        if (!ws_item_install_info(id, &folder, &size, &stamp) || folder.empty()) continue;
+        // The folder is read as outside input: a link in its place is not followed.
+        if (path_is_link(folder)) continue;
+        out.push_back(Ws_Installed{id, std::move(folder)});
+    }
+    return out;
 }
 
-bool workshop_item_downloading(u64) { return false; }
+bool workshop_item_downloading(u64 id) {
+    const u32 s = ws_item_state(id);
+    const u32 busy = WS_ITEM_INSTALLED | WS_ITEM_DOWNLOADING | WS_ITEM_DOWNLOAD_PENDING;
+    return (s & WS_ITEM_SUBSCRIBED) && (s & busy) != WS_ITEM_INSTALLED;
+}
+
+std::string workshop_page_url(u64 id) { return "steam://url/CommunityFilePage/" + std::to_string(id); }
+
+void workshop_download_count() {
+    Ws_Watch& w = ws_watch;
+    w.downloading = 0;
+    w.bytes_done = w.bytes_total = 0;
+    w.timer = 0;
+    std::vector<u64> ids;
+    if (!ws_ready()) return;
+    ws_subscribed(&ids);
+    for (u64 id : ids) {
+        const u32 s = ws_item_state(id);
+        if ((s & WS_ITEM_INSTALLED) && !(s & (WS_ITEM_DOWNLOADING | WS_ITEM_DOWNLOAD_PENDING))) continue;
+        w.downloading++;
+        u64 done = 0, total = 0;
+        if (ws_item_download_info(id, &done, &total)) {
+            w.bytes_done += done;
+            w.bytes_total += total;
+        }
+    }
+}
 
 namespace {
 

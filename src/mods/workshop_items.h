@@ -1,10 +1,11 @@
-// Installed Workshop items as the mod list sees them: each item's id and the
-// folder Steam installed it in, and whether Steam is still fetching an item.
-// Until the Workshop client exists (and whenever Steam is not running) there
-// are no installed items and nothing is being fetched.
+// Installed Workshop items as the game's lists see them: each subscribed and
+// installed item's id and the folder Steam installed it in (none while Steam
+// is not running), whether Steam is still fetching an item, the link of an
+// item's page, and the watch block the Workshop poll (menus/workshop_poll.h)
+// keeps: the rescan request and the download summary.
 // Also the listing of one item's folder (or a co-op map folder) as menu entries.
-// Entry points: workshop_installed, workshop_item_downloading, workshop_scan_folder,
-// workshop_record_read.
+// Entry points: workshop_installed, workshop_item_downloading, workshop_page_url,
+// ws_watch, workshop_scan_folder, workshop_record_read.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,10 +17,26 @@ struct Ws_Installed {
     std::string folder;
 };
 
+// The subscribed items Steam has installed, in subscription order; an item
+// without an install folder is left out.
 std::vector<Ws_Installed> workshop_installed();
 // True when the player is subscribed to the item and Steam has not finished
 // installing it (the item state is subscribed but not installed-and-idle).
 bool workshop_item_downloading(u64 id);
+// "steam://url/CommunityFilePage/<id>", for the overlay.
+std::string workshop_page_url(u64 id);
+
+struct Ws_Watch {
+    bool rescan = false;         // items may have changed: rescan mods and the scenario list when allowed
+    bool screen_rescan = false;  // raised instead while the mods screen is open: the screen takes it and rescans itself
+    i64 downloading = 0;         // subscribed items not installed and current, at the last count
+    u64 bytes_done = 0;          // downloaded bytes of those items
+    u64 bytes_total = 0;         // their total bytes
+    f32 timer = 0;               // seconds since the last count
+};
+extern Ws_Watch ws_watch;
+// Recounts the download summary from Steam's item states now.
+void workshop_download_count();
 
 struct Scenario_Entry;
 // Appends one menu entry per campaign and scenario in the folder (one level)

@@ -7,12 +7,13 @@
 #include "lang/lang.h"
 #include "mods/mod_files.h"
 #include "mods/mods.h"
-#include "mods/frame_standins.h"
+#include "mods/workshop_items.h"
 #include "mods_ui/mods_screen.h"
 #include "mods_ui/tweak.h"
 #include "platform/files.h"
 #include "state/confirm_modal.h"
 #include "steam/steam.h"
+#include "steam/workshop.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const Mod* ms_selected_mod() {
     return i >= 0 && i < (i64)mods.size() ? &mods[(size_t)i] : nullptr;
 }
 
-bool ms_steam_ready() { return steam_is_up(); }
+bool ms_steam_ready() { return ws_ready(); }
 
 void ms_say(std::string_view text, bool error) {
     Ms_State& ms = ms_state;
@@ -170,9 +171,7 @@ void ms_act(Ms_Act act, i64 arg) {
     case Ms_Act::Publish: return;  // publishing is not in this build; the button stays disabled
     case Ms_Act::View:
         if (sel && sel->source == Mod_Source::Workshop) {
-            char url[96];
-            std::snprintf(url, sizeof url, "steam://url/CommunityFilePage/%llu", (unsigned long long)sel->workshop_id);
-            if (!steam_open_url(url)) ms_say(lang_get("workshop.no_overlay"), true);
+            if (!steam_open_url(workshop_page_url(sel->workshop_id))) ms_say(lang_get("workshop.no_overlay"), true);
         }
         return;
     case Ms_Act::Unsubscribe:

@@ -14,6 +14,7 @@
 #include "menus/after_reload.h"
 #include "menus/confirm.h"
 #include "mods/mods.h"
+#include "mods/workshop_items.h"
 #include "mods_ui/tweak.h"
 #include "platform/app.h"
 #include "render/cmd.h"
@@ -149,8 +150,9 @@ bool ms_own_watch() {
 void frame_mods_screen() {
     Ms_State& ms = ms_state;
     show_cursor();
-    if (ms.rescan) {
-        ms.rescan = false;
+    // The Workshop poll asks for the rescan while the screen is up.
+    if (ms.rescan || ws_watch.screen_rescan) {
+        ms.rescan = ws_watch.screen_rescan = false;
         if (const Mod* sel = ms_selected_mod()) {
             const Mod_Ref r{sel->source, sel->stem, sel->workshop_id};
             mods_rescan();

@@ -27,7 +27,6 @@
 #include "menus/menu_actions.h"
 #include "menus/settings.h"
 #include "coop/lobby_standin.h"
-#include "mods/ugc_standin.h"
 #include "online/leaderboard.h"
 
 const Game_Hooks game_hooks = {
@@ -69,8 +68,6 @@ const Game_Hooks game_hooks = {
     .install_step = osm_install_step,
     .worldsnap_restored = worldsnap_restored,
     .world_meshes_city = world_meshes_city,
-    .ugc_on_call_result = ugc_on_call_result,
     .lb_on_call_result = lb_on_call_result,
     .lobby_on_callback = lobby_on_callback,
-    .ws_push_event = ws_push_event,
 };

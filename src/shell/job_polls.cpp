@@ -12,6 +12,7 @@
 #include "editor/custom_screen.h"
 #include "editor/frame_standins.h"
 #include "state/confirm_modal.h"
+#include "menus/workshop_poll.h"
 #include "mods/frame_standins.h"
 #include "online/frame_standins.h"
 #include "platform/files.h"
@@ -69,7 +70,7 @@ const std::vector<Job_Poll>& job_polls() {
         {"towns table", [](f32) { custom_towns_arrived(); }},
         {"world town index", [](f32) { custom_world_arrived(); }},
         {"custom-map build", [](f32) { custom_poll(); }},
-        {"workshop", [](f32) { workshop_poll(); }},
+        {"workshop", workshop_poll},
         {"publishing", [](f32) { publish_poll(); }},
         {"editor save", [](f32) { editor_save_poll(); }},
     };

@@ -6,6 +6,7 @@
 
 #include "core/hooks.h"
 #include "steam/steam_backend.h"
+#include "steam/workshop.h"
 
 Steam_State steam_state;
 
@@ -27,6 +28,7 @@ void steam_backend_set(Steam_Backend* b) {
 }
 
 const char* steam_backend_name() { return backend()->name(); }
+Steam_Backend* steam_backend() { return backend(); }
 
 bool steam_init() {
     if (steam_state.up) return true;
@@ -47,6 +49,7 @@ bool steam_is_up() { return steam_state.up; }
 
 void steam_shutdown() {
     if (!steam_state.up) return;
+    ugc_shutdown();
     backend()->shutdown();
     steam_state = Steam_State{};
 }
@@ -93,20 +96,16 @@ static void callback_route(const Steam_Routes& r, const Steam_Callback& c) {
         case STEAM_CB_SESSION_REQUEST: lobby_event_push(Lobby_Event_Kind::Session_Request, 0, c.user); break;
         case STEAM_CB_SESSION_FAILED: lobby_event_push(Lobby_Event_Kind::Session_Failed, 0, c.user); break;
         case STEAM_CB_ITEM_INSTALLED:
-            if (c.app == STEAM_APP_ID && r.ws_push_event) r.ws_push_event(STEAM_WS_INSTALLED, c.item, 1);
-            break;
         case STEAM_CB_ITEM_DOWNLOADED:
-            if (c.app == STEAM_APP_ID && r.ws_push_event) r.ws_push_event(STEAM_WS_DOWNLOADED, c.item, c.result);
-            break;
         case STEAM_CB_SUBSCRIPTIONS_CHANGED:
-            if (r.ws_push_event) r.ws_push_event(STEAM_WS_LIST_CHANGED, 0, 1);
+            if (r.ugc_on_callback) r.ugc_on_callback(c.kind, c);
             break;
         default: break;
     }
 }
 
 void steam_dispatch() {
-    steam_dispatch_through(Steam_Routes{game_hooks.ugc_on_call_result, game_hooks.lb_on_call_result, game_hooks.ws_push_event});
+    steam_dispatch_through(Steam_Routes{ugc_on_call_result, game_hooks.lb_on_call_result, ugc_on_callback});
 }
 
 void steam_dispatch_through(const Steam_Routes& routes) {
@@ -164,12 +163,15 @@ bool steam_board_entry(Steam_Entries entries, i32 index, Steam_Entry* out) {
 }
 i32 steam_board_entry_count(Steam_Board board) { return steam_state.up ? backend()->board_entry_count(board) : 0; }
 
+bool steam_call_result_read(Steam_Call call, i32 kind, void* out, size_t size, bool* io_failure) {
+    *io_failure = false;
+    if (!steam_state.up || call == 0) return false;
+    return backend()->call_result(call, kind, out, size, io_failure);
+}
 template <typename T>
 static bool result_read(Steam_Call call, i32 kind, T* out, bool* io_failure) {
     *out = T{};
-    *io_failure = false;
-    if (!steam_state.up || call == 0) return false;
-    return backend()->call_result(call, kind, out, sizeof(T), io_failure);
+    return steam_call_result_read(call, kind, out, sizeof(T), io_failure);
 }
 bool steam_call_result(Steam_Call call, Steam_Board_Found* out, bool* io_failure) {
     return result_read(call, STEAM_RESULT_BOARD_FOUND, out, io_failure);
@@ -189,7 +191,6 @@ bool steam_user_info_request(Steam_Id user, bool name_only) {
     return steam_state.up && backend()->user_info_request(user, name_only);
 }
 std::string steam_persona_name(Steam_Id user) { return steam_state.up ? backend()->persona_name(user) : std::string(); }
-u32 steam_item_state(u64 item) { return steam_state.up ? backend()->item_state(item) : 0; }
 
 // ---------------------------------------------------------------------------
 // Off: Steam never starts.
@@ -219,7 +220,6 @@ struct Steam_Off final : Steam_Backend {
     Steam_Id user_id() override { return 0; }
     bool user_info_request(Steam_Id, bool) override { return false; }
     std::string persona_name(Steam_Id) override { return {}; }
-    u32 item_state(u64) override { return 0; }
     bool open_url(const std::string&) override { return false; }
 };
 }  // namespace

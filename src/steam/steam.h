@@ -50,6 +50,17 @@ enum : i32 {
     STEAM_RESULT_ENTRIES_DOWNLOADED = 1105,  // Steam_Entries_Downloaded
     STEAM_RESULT_SCORE_UPLOADED = 1106,    // Steam_Score_Uploaded
 };
+// Call result kinds of the Workshop (user-generated content and remote storage).
+enum : i32 {
+    STEAM_RESULT_UGC_SUBSCRIBED = 1313,    // Steam_Ugc_Subscribed
+    STEAM_RESULT_UGC_UNSUBSCRIBED = 1315,  // Steam_Ugc_Subscribed
+    STEAM_RESULT_UGC_DOWNLOAD = 1317,      // Steam_Ugc_Download (a preview's content)
+    STEAM_RESULT_UGC_QUERY = 3401,         // Steam_Ugc_Query_Done
+    STEAM_RESULT_UGC_CREATED = 3403,       // item creation (publishing)
+    STEAM_RESULT_UGC_SUBMITTED = 3404,     // item update (publishing)
+    STEAM_RESULT_UGC_VOTE_SET = 3408,      // Steam_Ugc_Vote_Set
+    STEAM_RESULT_UGC_VOTE_GET = 3409,      // Steam_Ugc_Vote_Get
+};
 // Board settings.
 enum : i32 {
     STEAM_SORT_ASCENDING = 1,
@@ -102,6 +113,54 @@ struct Steam_Lobby_Created {  // STEAM_CB_LOBBY_CREATED, as a call result
     i32 result = 0;  // 1 OK
     u64 lobby = 0;
 };
+struct Steam_Ugc_Query_Done {  // STEAM_RESULT_UGC_QUERY
+    u64 query = 0;     // the query's handle
+    i32 result = 0;    // 1 OK
+    u32 returned = 0;  // results on this page
+    u32 total = 0;     // matching items in all
+    bool cached = false;
+};
+struct Steam_Ugc_Subscribed {  // STEAM_RESULT_UGC_SUBSCRIBED and _UNSUBSCRIBED
+    i32 result = 0;
+    u64 item = 0;
+};
+struct Steam_Ugc_Vote_Set {  // STEAM_RESULT_UGC_VOTE_SET
+    u64 item = 0;
+    i32 result = 0;
+    bool up = false;
+};
+struct Steam_Ugc_Vote_Get {  // STEAM_RESULT_UGC_VOTE_GET
+    u64 item = 0;
+    i32 result = 0;
+    bool up = false, down = false, skipped = false;
+};
+struct Steam_Ugc_Download {  // STEAM_RESULT_UGC_DOWNLOAD
+    i32 result = 0;
+    u64 handle = 0;  // the content handle
+    u32 app = 0;
+    i32 size = 0;    // bytes of the content
+    char name[260] = {};
+    Steam_Id owner = 0;
+};
+// One item of a query's answer (the published item's details).
+struct Steam_Ugc_Details {
+    u64 id = 0;
+    i32 result = 0;
+    u32 creator_app = 0, consumer_app = 0;
+    char title[129] = {};
+    char description[8000] = {};
+    Steam_Id owner = 0;
+    u32 created = 0, updated = 0;  // Unix seconds
+    bool banned = false;
+    char tags[1025] = {};  // comma-separated
+    u64 file = 0;          // content handles
+    u64 preview = 0;
+    i32 file_size = 0;     // bytes
+    i32 preview_size = 0;
+    u32 votes_up = 0, votes_down = 0;
+};
+constexpr u64 STEAM_UGC_QUERY_INVALID = ~(u64)0;
+
 struct Steam_Entry {
     Steam_Id user = 0;
     i32 rank = 0;   // global rank, from 1
@@ -118,9 +177,6 @@ struct Lobby_Event {
     u64 lobby = 0;      // Steam id of the lobby
     Steam_Id user = 0;  // Steam id of the user concerned
 };
-
-// The Workshop's callbacks, as Workshop events (Ws_Event_Kind's values).
-enum : u8 { STEAM_WS_INSTALLED = 0, STEAM_WS_DOWNLOADED = 1, STEAM_WS_LIST_CHANGED = 4 };
 
 struct Steam_State {
     bool up = false;           // started, the interfaces open
@@ -145,7 +201,7 @@ void steam_dispatch();
 struct Steam_Routes {
     bool (*ugc_on_call_result)(Steam_Call call);  // the Workshop's pending calls
     bool (*lb_on_call_result)(Steam_Call call);   // the leaderboards' calls
-    void (*ws_push_event)(u8 kind, u64 item, i32 result);  // Workshop callbacks
+    void (*ugc_on_callback)(i32 id, const Steam_Callback& data);  // Workshop callbacks 3405, 3406, 3418
 };
 void steam_dispatch_through(const Steam_Routes& routes);
 // Once a frame, before the co-op frame: the queued lobby events, each handed
@@ -178,6 +234,8 @@ bool steam_call_result(Steam_Call call, Steam_Board_Found* out, bool* io_failure
 bool steam_call_result(Steam_Call call, Steam_Entries_Downloaded* out, bool* io_failure);
 bool steam_call_result(Steam_Call call, Steam_Score_Uploaded* out, bool* io_failure);
 bool steam_call_result(Steam_Call call, Steam_Lobby_Created* out, bool* io_failure);
+// The same for any result record: the kind (STEAM_RESULT_*) and its size.
+bool steam_call_result_read(Steam_Call call, i32 kind, void* out, size_t size, bool* io_failure);
 
 // Users. The request asks for a user's name (true while it is on its way);
 // the name is empty or "[unknown]" until known.
@@ -185,5 +243,3 @@ Steam_Id steam_user_id();
 bool steam_user_info_request(Steam_Id user, bool name_only);
 std::string steam_persona_name(Steam_Id user);
 
-// A Workshop item's state flags (bit value 4: installed); 0 when down.
-u32 steam_item_state(u64 item);

@@ -35,13 +35,58 @@ struct Steam_Backend {
     virtual Steam_Id user_id() = 0;
     virtual bool user_info_request(Steam_Id user, bool name_only) = 0;
     virtual std::string persona_name(Steam_Id user) = 0;
-    virtual u32 item_state(u64 item) = 0;
     virtual bool open_url(const std::string& url) = 0;
+
+    // The Workshop: user-generated content and the remote storage of its
+    // previews, shaped as Steam's calls are. A backend without a Workshop
+    // keeps these refusals (has_ugc false: no Workshop interface).
+    virtual bool has_ugc() { return false; }
+    // An item's state bits (Ws_Item_Flag).
+    virtual u32 item_state(u64 item) { return (void)item, 0; }
+    // A new query (STEAM_UGC_QUERY_INVALID when refused): all items by query
+    // type, or a user's list (list type, sort order); page from 1.
+    virtual u64 ugc_query_all(u32 query_type, u32 page) { return (void)query_type, (void)page, STEAM_UGC_QUERY_INVALID; }
+    virtual u64 ugc_query_user(u32 account, u32 list, u32 sort, u32 page) {
+        return (void)account, (void)list, (void)sort, (void)page, STEAM_UGC_QUERY_INVALID;
+    }
+    virtual void ugc_query_trend_days(u64, u32) {}
+    virtual void ugc_query_search(u64, const char*) {}
+    virtual void ugc_query_tag(u64, const char*) {}
+    virtual void ugc_query_metadata_on(u64, bool) {}
+    virtual void ugc_query_long_description(u64, bool) {}
+    virtual void ugc_query_cache(u64, u32 seconds) { (void)seconds; }
+    virtual Steam_Call ugc_query_send(u64) { return 0; }
+    virtual void ugc_query_release(u64) {}
+    virtual bool ugc_query_result(u64, u32 index, Steam_Ugc_Details* out) { return (void)index, (void)out, false; }
+    virtual bool ugc_query_statistic(u64, u32 index, u32 stat, u64* out) {
+        return (void)index, (void)stat, (void)out, false;
+    }
+    // The metadata, NUL-terminated in size bytes.
+    virtual bool ugc_query_metadata(u64, u32 index, char* out, u32 size) { return (void)index, (void)out, (void)size, false; }
+    virtual Steam_Call ugc_subscribe(u64) { return 0; }
+    virtual Steam_Call ugc_unsubscribe(u64) { return 0; }
+    virtual Steam_Call ugc_vote_set(u64, bool up) { return (void)up, 0; }
+    virtual Steam_Call ugc_vote_get(u64) { return 0; }
+    virtual u32 ugc_subscribed_count() { return 0; }
+    virtual u32 ugc_subscribed(u64* out, u32 cap) { return (void)out, (void)cap, 0; }
+    // The install folder, NUL-terminated in cap bytes (cut when longer).
+    virtual bool ugc_install_info(u64, u64* size, char* folder, u32 cap, u32* stamp) {
+        return (void)size, (void)folder, (void)cap, (void)stamp, false;
+    }
+    virtual bool ugc_download_info(u64, u64* done, u64* total) { return (void)done, (void)total, false; }
+    virtual bool ugc_download(u64, bool high_priority) { return (void)high_priority, false; }
+    virtual bool has_remote_storage() { return false; }
+    virtual Steam_Call rs_ugc_download(u64 handle, u32 priority) { return (void)handle, (void)priority, 0; }
+    virtual i32 rs_ugc_read(u64 handle, void* out, i32 size, u32 offset) {
+        return (void)handle, (void)out, (void)size, (void)offset, 0;
+    }
 };
 
 // Puts a backend in place (Steam goes down first); nullptr: the one the
 // environment picks (BRINDLEMARK_STEAM=off: Off; otherwise Local).
 void steam_backend_set(Steam_Backend* backend);
+// The backend in use (the Workshop client asks it once it knows Steam is up).
+Steam_Backend* steam_backend();
 Steam_Backend* steam_backend_local();
 Steam_Backend* steam_backend_off();
 
@@ -60,6 +105,9 @@ struct Steam_Call_Queue {
     std::vector<Steam_Finished> made;   // made this frame
     std::vector<Steam_Finished> ready;  // announced this frame
     size_t next = 0;                    // the next of ready to announce
+    std::vector<Steam_Callback> posted;        // callbacks made this frame
+    std::vector<Steam_Callback> posted_ready;  // announced this frame, after the finished calls
+    size_t posted_next = 0;
 
     // A new handle whose result (a Steam_* result record) comes next frame.
     template <typename T>
@@ -69,6 +117,8 @@ struct Steam_Call_Queue {
         made.push_back(std::move(f));
         return last;
     }
+    // A callback announced at the next frame's dispatch.
+    void post(const Steam_Callback& c) { posted.push_back(c); }
     void run_frame();
     bool next_callback(Steam_Callback* out);
     void free_last_callback();

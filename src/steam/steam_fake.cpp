@@ -107,6 +107,39 @@ bool Steam_Fake::open_url(const std::string& url) {
     return true;
 }
 
+u32 Steam_Fake::item_state(u64 item) {
+    auto it = states.find(item);
+    return it != states.end() ? it->second : store.state(item);
+}
+
+bool Steam_Fake::ugc_download_info(u64 item, u64* done, u64* total) {
+    auto it = download_info.find(item);
+    if (it == download_info.end()) return false;
+    *done = it->second.done;
+    *total = it->second.total;
+    return true;
+}
+
+bool Steam_Fake::ugc_download(u64 item, bool high_priority) {
+    log.push_back("download " + std::to_string(item) + (high_priority ? " high" : " low"));
+    return true;
+}
+
+bool Steam_Fake::preview_size(u64 handle, i64* size) {
+    auto it = previews.find(handle);
+    if (it == previews.end()) return false;
+    *size = (i64)it->second.size();
+    return true;
+}
+
+i32 Steam_Fake::preview_read(u64 handle, void* out, i32 size, u32 offset) {
+    auto it = previews.find(handle);
+    if (it == previews.end() || offset >= it->second.size()) return 0;
+    const size_t n = std::min(it->second.size() - offset, (size_t)size);
+    std::copy_n(it->second.data() + offset, n, (u8*)out);
+    return (i32)n;
+}
+
 void steam_fake_install(Steam_Fake* fake) {
     steam_backend_set(fake);
     steam_init();

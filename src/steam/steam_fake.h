@@ -6,6 +6,11 @@
 // Boards rank as the local backend's do; `refuse` makes every asynchronous
 // call refused (0), `io_failure` makes them complete failed; `callbacks` and
 // finish() script callbacks and results for the next dispatch.
+// Its Workshop is `store` (items, subscriptions, votes; an item is installed
+// when its record names a folder), with the previews' bytes in `previews`
+// (by content handle = item id), item states and download figures scripted
+// in `states` and `download_info`, and "download <id>" in the log for each
+// download asked for.
 // Entry points: Steam_Fake, steam_fake_install, steam_fake_remove.
 #pragma once
 #include <map>
@@ -14,8 +19,9 @@
 
 #include "steam/steam_backend.h"
 #include "steam/steam_local.h"
+#include "steam/workshop_backend.h"
 
-struct Steam_Fake final : Steam_Backend {
+struct Steam_Fake final : Steam_Ws_Backend {
     bool init_ok = true;
     bool refuse = false;            // asynchronous calls are refused
     bool io_failure = false;        // asynchronous calls complete failed
@@ -27,7 +33,10 @@ struct Steam_Fake final : Steam_Backend {
     std::map<Steam_Entries, std::vector<Steam_Entry>> downloads;
     Steam_Id user = 76561197960265729ull;
     std::string user_name = "tester";
-    Steam_Call_Queue calls;
+    std::map<u64, std::vector<u8>> previews;
+    std::map<u64, u32> states;  // in place of the store's state
+    struct Download { u64 done = 0, total = 0; };
+    std::map<u64, Download> download_info;  // items Steam is fetching
 
     // A finished call with the result given, announced at the next dispatch.
     template <typename T>
@@ -57,8 +66,15 @@ struct Steam_Fake final : Steam_Backend {
     Steam_Id user_id() override { return user; }
     bool user_info_request(Steam_Id who, bool name_only) override;
     std::string persona_name(Steam_Id who) override { return who == user ? user_name : "[unknown]"; }
-    u32 item_state(u64) override { return 0; }
     bool open_url(const std::string& url) override;
+
+    u32 item_state(u64 item) override;
+    bool ugc_download_info(u64 item, u64* done, u64* total) override;
+    bool ugc_download(u64 item, bool high_priority) override;
+    bool preview_size(u64 handle, i64* size) override;
+    i32 preview_read(u64 handle, void* out, i32 size, u32 offset) override;
+    bool ws_refused() override { return refuse; }
+    bool ws_io_failure() override { return io_failure; }
 
 private:
     std::vector<Steam_Callback> announcing;

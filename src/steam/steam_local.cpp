@@ -18,6 +18,7 @@
 #include "core/numparse.h"
 #include "platform/files.h"
 #include "steam/steam_backend.h"
+#include "steam/workshop_backend.h"
 
 // ---------------------------------------------------------------------------
 // Files
@@ -224,7 +225,7 @@ namespace {
 
 constexpr size_t DOWNLOADS_KEPT = 32;
 
-struct Steam_Local final : Steam_Backend {
+struct Steam_Local final : Steam_Ws_Backend {
     std::string dir;
     Steam_Id user = 0;
     std::string user_name;
@@ -233,7 +234,6 @@ struct Steam_Local final : Steam_Backend {
     std::vector<std::string> board_names;  // handle - 1
     std::map<Steam_Entries, std::vector<Steam_Entry>> downloads;
     Steam_Entries last_download = 0;
-    Steam_Call_Queue calls;
 
     const char* name() const override { return "local"; }
 
@@ -280,12 +280,14 @@ struct Steam_Local final : Steam_Backend {
             }
         }
         stored = unlocked;
+        ws_reload();
         (void)code;
         (void)error;
         return true;
     }
     void shutdown() override {
         calls.clear();
+        store = Steam_Ws_Store{};
         downloads.clear();
         board_names.clear();
     }
@@ -398,8 +400,38 @@ struct Steam_Local final : Steam_Backend {
     Steam_Id user_id() override { return user; }
     bool user_info_request(Steam_Id, bool) override { return false; }  // every name is known at once
     std::string persona_name(Steam_Id who) override { return who == user ? user_name : "[unknown]"; }
-    u32 item_state(u64) override { return 0; }
     bool open_url(const std::string&) override { return false; }  // no overlay
+
+    // The Workshop lives in the folder: read afresh before each query, since
+    // another game folder (or the seeding script) may have changed it.
+    void ws_reload() override {
+        std::map<u64, Steam_Ws_Query> open = std::move(store.queries);
+        const u64 last = store.last_query;
+        steam_ws_load(dir, &store);
+        store.queries = std::move(open);
+        store.last_query = last;
+    }
+    bool ws_keep() override {
+        if (steam_ws_save_player(dir, store)) return true;
+        printf("Steam (local): cannot write the Workshop subscriptions and votes under %s\n", dir.c_str());
+        return false;
+    }
+    bool preview_size(u64 handle, i64* size) override {
+        const std::string path = steam_ws_preview_path(dir, handle);
+        if (!store.item(handle) || !path_is_file(path) || path_is_link(path)) return false;
+        *size = file_size(path);
+        return *size > 0;
+    }
+    i32 preview_read(u64 handle, void* out, i32 size, u32 offset) override {
+        i64 have = 0;
+        if (!preview_size(handle, &have) || (i64)offset >= have) return 0;
+        FILE* f = fopen(steam_ws_preview_path(dir, handle).c_str(), "rb");
+        if (!f) return 0;
+        size_t got = 0;
+        if (fseek(f, (long)offset, SEEK_SET) == 0) got = fread(out, 1, (size_t)size, f);
+        fclose(f);
+        return (i32)got;
+    }
 };
 
 }  // namespace
@@ -416,10 +448,17 @@ void Steam_Call_Queue::run_frame() {
     ready = std::move(made);
     made.clear();
     next = 0;
+    posted_ready = std::move(posted);
+    posted.clear();
+    posted_next = 0;
 }
 
 bool Steam_Call_Queue::next_callback(Steam_Callback* out) {
-    if (next >= ready.size()) return false;
+    if (next >= ready.size()) {
+        if (posted_next >= posted_ready.size()) return false;
+        *out = posted_ready[posted_next++];
+        return true;
+    }
     const Steam_Finished& f = ready[next++];
     *out = Steam_Callback{};
     out->kind = STEAM_CB_CALL_COMPLETED;

@@ -21,7 +21,7 @@
 namespace {
 
 bool nobody(Steam_Call) { return false; }
-void no_ws(u8, u64, i32) {}
+void no_ws(i32, const Steam_Callback&) {}
 const Steam_Routes routes{nobody, lb_on_call_result, no_ws};
 
 void dispatch(int frames = 1) {

@@ -24,8 +24,8 @@ bool lb_route(Steam_Call c) {
     routed.push_back("lb " + std::to_string(c));
     return c == lb_claims;
 }
-void ws_route(u8 kind, u64 item, i32 result) {
-    routed.push_back("ws " + std::to_string(kind) + " " + std::to_string(item) + " " + std::to_string(result));
+void ws_route(i32 id, const Steam_Callback& c) {
+    routed.push_back("ws " + std::to_string(id) + " " + std::to_string(c.item) + " " + std::to_string(c.result));
 }
 const Steam_Routes routes{ugc_route, lb_route, ws_route};
 
@@ -95,7 +95,8 @@ TEST_F(Steam_Test, CallbacksBecomeLobbyAndWorkshopEvents) {
     std::vector<std::pair<K, u64>> got;
     for (const Lobby_Event& e : steam_state.lobby_events) got.push_back({e.kind, e.user});
     EXPECT_EQ(got, (std::vector<std::pair<K, u64>>{{K::Join_Requested, 4}, {K::Enter_Failed, 0}, {K::Member_Left, 9}}));
-    EXPECT_EQ(routed, (std::vector<std::string>{"ws 0 42 1", "ws 4 0 1"}));
+    // The Workshop's three go to it whatever their application (it judges that).
+    EXPECT_EQ(routed, (std::vector<std::string>{"ws 3405 42 0", "ws 3406 43 0", "ws 3418 0 0"}));
 }
 
 TEST_F(Steam_Test, ResultsOfTheWrongKindOrFailedCallsReadAsFailures) {
