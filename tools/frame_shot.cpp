@@ -340,6 +340,8 @@
 //                         "" when rows show), place (the place line's text),
 //                         picker (null when shut, else {search, rows, selected})}
 //              steam      {backend ("local", "off" or "fake"), up}
+//              workshop   {subscribed [item ids], installed [item ids]}: the
+//                         local Workshop's subscriptions and installed items
 //              achievements the achievements this run unlocked, in order
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 //
@@ -512,6 +514,8 @@
 #include "planning/unit_price.h"
 #include "online/achievements.h"
 #include "steam/steam.h"
+#include "steam/workshop.h"
+#include "mods/workshop_items.h"
 
 namespace {
 
@@ -1312,6 +1316,15 @@ nlohmann::json plan_file_report() {
             {"loadout", loadout}};
 }
 
+// The local Workshop as the game sees it: subscribed ids, installed ids.
+nlohmann::json workshop_report() {
+    std::vector<u64> subscribed;
+    ws_subscribed(&subscribed);
+    nlohmann::json installed = nlohmann::json::array();
+    for (const Ws_Installed& w : workshop_installed()) installed.push_back(w.id);
+    return {{"subscribed", subscribed}, {"installed", installed}};
+}
+
 // The run's files: the progress record and its file, the replay lists and the stage's flags.
 nlohmann::json run_files_report() {
     using nlohmann::json;
@@ -1799,6 +1812,7 @@ nlohmann::json state_report() {
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
     r["steam"] = {{"backend", steam_backend_name()}, {"up", steam_is_up()}};
+    r["workshop"] = workshop_report();
     r["achievements"] = achievements_unlocked();
     r["menu"] = menu_report();
     r["editor"] = editor_report();

@@ -36,6 +36,14 @@ std::string steam_local_dir() {
     return std::string(home && *home ? home : ".") + "/.local/share/brindlemark/steam";
 }
 
+void steam_local_set_aside(const std::string& path, const std::string& why) {
+    std::string aside;
+    if (file_set_aside(path, (i64)time(nullptr), &aside))
+        printf("Steam (local): %s is broken (%s); kept as %s and started afresh\n", path.c_str(), why.c_str(), aside.c_str());
+    else
+        printf("Steam (local): %s is broken (%s); it will be replaced\n", path.c_str(), why.c_str());
+}
+
 std::string steam_local_board_file(std::string_view board_name) {
     char hex[17];
     snprintf(hex, sizeof hex, "%016" PRIx64, hash_bytes(board_name.data(), board_name.size(), HASH_SEED_FILES));
@@ -54,8 +62,7 @@ std::string steam_local_user_name() {
     return user && *user ? user : "player";
 }
 
-// Splits the text into lines; false when the last line is not ended.
-static bool lines_of(std::string_view text, std::vector<std::string_view>* out) {
+bool steam_text_lines(std::string_view text, std::vector<std::string_view>* out) {
     out->clear();
     while (!text.empty()) {
         size_t nl = text.find('\n');
@@ -66,7 +73,7 @@ static bool lines_of(std::string_view text, std::vector<std::string_view>* out) 
     return true;
 }
 
-static bool field(std::string_view line, std::string_view key, std::string_view* value) {
+bool steam_text_field(std::string_view line, std::string_view key, std::string_view* value) {
     if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ' ') return false;
     *value = line.substr(key.size() + 1);
     return true;
@@ -75,7 +82,7 @@ static bool field(std::string_view line, std::string_view key, std::string_view*
 static bool count_field(std::string_view line, size_t max, size_t* n) {
     std::string_view v;
     u64 x = 0;
-    if (!field(line, "count", &v) || !parse_u64_whole(v, &x) || x > max) return false;
+    if (!steam_text_field(line, "count", &v) || !parse_u64_whole(v, &x) || x > max) return false;
     *n = (size_t)x;
     return true;
 }
@@ -92,7 +99,7 @@ bool steam_local_achievements_parse(std::string_view text, std::vector<std::stri
     std::vector<std::string_view> lines;
     size_t n = 0;
     if (text.size() > STEAM_LOCAL_ACH_MAX_BYTES) return *why = "too large", false;
-    if (!lines_of(text, &lines)) return *why = "cut short", false;
+    if (!steam_text_lines(text, &lines)) return *why = "cut short", false;
     if (lines.size() < 2 || lines[0] != "brindlemark achievements 1") return *why = "not an achievements file", false;
     if (!count_field(lines[1], STEAM_LOCAL_ACH_MAX, &n)) return *why = "bad count", false;
     if (lines.size() != n + 2) return *why = "the count does not match the lines", false;
@@ -127,14 +134,16 @@ bool steam_local_board_parse(std::string_view text, Steam_Local_Board* out, std:
     i64 x = 0;
     size_t n = 0;
     if (text.size() > STEAM_LOCAL_BOARD_MAX_BYTES) return *why = "too large", false;
-    if (!lines_of(text, &lines)) return *why = "cut short", false;
+    if (!steam_text_lines(text, &lines)) return *why = "cut short", false;
     if (lines.size() < 5 || lines[0] != "brindlemark board 1") return *why = "not a board file", false;
-    if (!field(lines[1], "name", &v) || v.size() > STEAM_LOCAL_NAME_MAX) return *why = "bad name", false;
+    if (!steam_text_field(lines[1], "name", &v) || v.size() > STEAM_LOCAL_NAME_MAX) return *why = "bad name", false;
     out->name = v;
-    if (!field(lines[2], "sort", &v) || !parse_i64_whole(v, &x) || (x != STEAM_SORT_ASCENDING && x != STEAM_SORT_DESCENDING))
+    if (!steam_text_field(lines[2], "sort", &v) || !parse_i64_whole(v, &x) ||
+        (x != STEAM_SORT_ASCENDING && x != STEAM_SORT_DESCENDING))
         return *why = "bad sort", false;
     out->sort = (i32)x;
-    if (!field(lines[3], "display", &v) || !parse_i64_whole(v, &x) || x < 0 || x > 3) return *why = "bad display", false;
+    if (!steam_text_field(lines[3], "display", &v) || !parse_i64_whole(v, &x) || x < 0 || x > 3)
+        return *why = "bad display", false;
     out->display = (i32)x;
     if (!count_field(lines[4], STEAM_LOCAL_BOARD_MAX_ENTRIES, &n)) return *why = "bad count", false;
     if (lines.size() != n + 5) return *why = "the count does not match the lines", false;
@@ -255,14 +264,7 @@ struct Steam_Local final : Steam_Ws_Backend {
         broken(path, "too large or unreadable");
         return false;
     }
-    void broken(const std::string& path, const std::string& why) {
-        std::string aside;
-        if (file_set_aside(path, (i64)time(nullptr), &aside))
-            printf("Steam (local): %s is broken (%s); kept as %s and started afresh\n", path.c_str(), why.c_str(),
-                   aside.c_str());
-        else
-            printf("Steam (local): %s is broken (%s); it will be replaced\n", path.c_str(), why.c_str());
-    }
+    void broken(const std::string& path, const std::string& why) { steam_local_set_aside(path, why); }
 
     std::string ach_path() const { return dir + "/achievements.txt"; }
     std::string board_path(std::string_view board_name) const { return dir + "/" + steam_local_board_file(board_name); }

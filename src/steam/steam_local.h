@@ -5,10 +5,11 @@
 //   achievements.txt     "brindlemark achievements 1", "count N", N API names
 //   boards/<hash>.txt    "brindlemark board 1", "name <name>", "sort S",
 //                        "display D", "count N", N lines "<user id> <score>"
+//   workshop/            the local Workshop (steam/workshop_store.h)
 // Files are read with size caps and their counts checked; a broken file is
 // reported on the console, set aside and replaced. Writes are atomic.
 // Entry points: steam_local_dir, the parsers and writers below (also the fuzz
-// target's), steam_local_user.
+// target's), steam_local_user, steam_text_lines, steam_local_set_aside.
 #pragma once
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ struct Steam_Local_Board {
     i32 display = STEAM_DISPLAY_NUMERIC;
     std::vector<Steam_Entry> entries;  // in rank order (rank filled), one per user
 };
+
+// The folder's text files: lines (false when the last line is not ended) and
+// "key value" lines.
+bool steam_text_lines(std::string_view text, std::vector<std::string_view>* out);
+bool steam_text_field(std::string_view line, std::string_view key, std::string_view* value);
+// A broken file of the folder, said on the console and set aside (kept beside
+// under a new name) so that it is started afresh without losing its bytes.
+void steam_local_set_aside(const std::string& path, const std::string& why);
 
 // The folder, from the environment.
 std::string steam_local_dir();

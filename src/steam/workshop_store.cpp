@@ -7,6 +7,7 @@
 
 #include "core/numparse.h"
 #include "platform/files.h"
+#include "steam/steam_local.h"
 #include "steam/workshop.h"
 
 // ---------------------------------------------------------------------------
@@ -14,23 +15,8 @@
 
 namespace {
 
-bool lines_of(std::string_view text, std::vector<std::string_view>* out) {
-    out->clear();
-    while (!text.empty()) {
-        size_t nl = text.find('\n');
-        if (nl == std::string_view::npos) return false;
-        out->push_back(text.substr(0, nl));
-        text.remove_prefix(nl + 1);
-    }
-    return true;
-}
-
-// "key value" (the value may be empty: "key ").
-bool field(std::string_view line, std::string_view key, std::string_view* value) {
-    if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ' ') return false;
-    *value = line.substr(key.size() + 1);
-    return true;
-}
+const auto lines_of = steam_text_lines;
+const auto field = steam_text_field;
 
 std::string escape(std::string_view s) {
     std::string out;
@@ -192,11 +178,7 @@ void player_file_load(const std::string& path, T* out, Parse parse) {
     if (!path_is_file(path) || path_is_link(path)) return;
     if (!file_read_all(path, &text, STEAM_WS_LIST_MAX_BYTES)) why = "too large or unreadable";
     else if (parse(text, out, &why)) return;
-    std::string aside;
-    if (file_set_aside(path, (i64)time(nullptr), &aside))
-        printf("Steam (local): %s is broken (%s); kept as %s and started afresh\n", path.c_str(), why.c_str(), aside.c_str());
-    else
-        printf("Steam (local): %s is broken (%s)\n", path.c_str(), why.c_str());
+    steam_local_set_aside(path, why);
 }
 
 // The bytes of the regular files in a folder, one level down (links not counted).

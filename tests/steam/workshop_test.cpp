@@ -77,9 +77,10 @@ TEST_F(Workshop_Test, QueriesThatFailSayWhy) {
     EXPECT_EQ(ws_client.error, 2);
     fake.io_failure = false;
     fake.refuse = true;  // never goes out
+    const size_t open = fake.store.queries.size();  // the unread answer's query cannot be released
     EXPECT_FALSE(ws_query(Ws_Tab::Top, "", "", 1));
     EXPECT_EQ(ws_client.query_state, Ws_Query_State::Failed);
-    EXPECT_TRUE(fake.store.queries.empty());  // released at once
+    EXPECT_EQ(fake.store.queries.size(), open);  // released at once
     steam_fake_remove();
     EXPECT_FALSE(ws_query(Ws_Tab::Top, "", "", 1));
     EXPECT_EQ(ws_client.query_state, Ws_Query_State::Failed);
