@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mods/mod_files.h"
+#include "mods/workshop_items.h"
 #include "mods_test_util.h"
 #include "mods_ui/mods_screen.h"
 #include "mods_ui/tweak.h"
@@ -16,11 +17,13 @@ struct ModsScreen : Mods_Fixture {
         ms_state = Ms_State{};
         tweak_state = Tweak_State{};
         confirm_modal = Confirm_Modal{};
+        ws_watch = Ws_Watch{};
     }
     void TearDown() override {
         ms_state = Ms_State{};
         tweak_state = Tweak_State{};
         confirm_modal = Confirm_Modal{};
+        ws_watch = Ws_Watch{};
         Mods_Fixture::TearDown();
     }
     static void own(const std::string& stem, std::string_view text, bool on, long mtime = 0) {
@@ -472,4 +475,17 @@ TEST_F(ModsScreen, CtrlMTogglesOnceAPress) {
     // With mods off it is not the panel's.
     mods_state = Mods_State{};
     EXPECT_FALSE(tweak_key_event(&press));
+}
+
+TEST_F(ModsScreen, AWorkshopRescanKeepsTheSelectedMod) {
+    own("b", "zombie.hp = 2\n", false);
+    own("c", "zombie.hp = 3\n", false);
+    mods_screen_open();
+    ms_state.selected = mod_index_of(Mod_Source::Own, "c", 0);
+    own("a", "zombie.hp = 4\n", false);  // comes before c in the rebuilt list
+    ws_watch.screen_rescan = true;
+    frame_mods_screen();  // no graphics here: the frame stops after its rescan and watch
+    EXPECT_FALSE(ws_watch.screen_rescan);
+    ASSERT_NE(mod_index_of(Mod_Source::Own, "a", 0), -1);
+    EXPECT_EQ(ms_selected_mod()->stem, "c");
 }
