@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/config.h"
 #include "lang/lang.h"
 #include "mods/mod_files.h"
 #include "mods/mods.h"
@@ -15,13 +16,13 @@
 #include "steam/steam.h"
 #include "steam/workshop.h"
 
-namespace {
-
-void clamp_selected() {
+void ms_clamp_selected() {
     Ms_State& ms = ms_state;
     const i64 n = (i64)mods_state.mods.size();
     ms.selected = n == 0 ? 0 : std::clamp<i64>(ms.selected, 0, n - 1);
 }
+
+namespace {
 
 Mod_Ref ref_of(const Mod& m) { return Mod_Ref{m.source, m.stem, m.workshop_id}; }
 
@@ -30,7 +31,7 @@ Mod_Ref ref_of(const Mod& m) { return Mod_Ref{m.source, m.stem, m.workshop_id}; 
 void reselect(const Mod_Ref& r) {
     const i64 at = mod_index_of(r.source, r.stem, r.workshop_id);
     if (at >= 0) ms_state.selected = at;
-    clamp_selected();
+    ms_clamp_selected();
 }
 
 void move(const Mod& m, i64 step) {
@@ -42,12 +43,6 @@ void move(const Mod& m, i64 step) {
         mods_changed();
     }
     reselect(r);
-}
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ void mods_all_off() {
 
 void mod_new() {
     Ms_State& ms = ms_state;
-    const std::string name = trimmed(std::string_view(ms.new_name, (size_t)ms.new_name_len));
+    const std::string name(ini_trim(std::string_view(ms.new_name, (size_t)ms.new_name_len)));
     if (name.empty()) return;
     const std::string clean = mod_text_clean(name, MS_NAME_MAX);
     bool made = false;
@@ -100,7 +95,7 @@ void mod_new() {
             ms.selected = (i64)i;
             break;
         }
-    clamp_selected();
+    ms_clamp_selected();
     ms_say(lang_fill("mods.say.new", {{"file", stem}}), false);
 }
 
@@ -122,7 +117,7 @@ void mod_delete() {
     // Only a file that went is reported gone.
     if (gone) ms_say(lang_get("mods.say.deleted"), false);
     else ms_say(lang_fill("mods.say.delete_failed", {{"name", stem}}), true);
-    clamp_selected();
+    ms_clamp_selected();
 }
 
 void ms_act(Ms_Act act, i64 arg) {

@@ -48,12 +48,6 @@ void show_cursor() {
     }
 }
 
-void clamp_selected() {
-    Ms_State& ms = ms_state;
-    const i64 n = (i64)mods_state.mods.size();
-    ms.selected = n == 0 ? 0 : std::clamp<i64>(ms.selected, 0, n - 1);
-}
-
 void left_press(V2 p) {
     Ms_State& ms = ms_state;
     const V2 ui = ed_ui_size();
@@ -117,7 +111,7 @@ void mods_screen_open() {
     ms.first_row = 0;
     ms.detail_first = 0;
     mods_rescan();
-    clamp_selected();
+    ms_clamp_selected();
     show_cursor();
 }
 
@@ -161,7 +155,7 @@ void frame_mods_screen() {
         } else {
             mods_rescan();
         }
-        clamp_selected();
+        ms_clamp_selected();
     }
     ms.check_timer += (f32)app_frame_duration();
     if (ms.check_timer >= 1) {

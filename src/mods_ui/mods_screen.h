@@ -86,6 +86,8 @@ bool ms_own_watch();
 struct Admin_Args;
 // The "mods screen" console row: leaves the run (its setup kept) for this screen.
 void admin_mods_screen(const Admin_Args& args);
+// Keeps selected inside the mod list (0 when it is empty).
+void ms_clamp_selected();
 // The selected mod, or null.
 const struct Mod* ms_selected_mod();
 // Steam is up with its Workshop: the Publish, View and Unsubscribe buttons work.

@@ -11,6 +11,7 @@
 #include "core/hooks.h"
 #include "globe/sandbox.h"
 #include "lang/lang.h"
+#include "config/config.h"
 #include "coop/coop_log.h"
 #include "menus/settings.h"
 #include "mods/mods.h"
@@ -28,12 +29,6 @@ Tweak_State tweak_state;
 namespace {
 
 constexpr i64 ROWS_MAX = 10;
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
@@ -200,7 +195,7 @@ void tweak_panel_open() {
 void tweak_refresh() {
     Tweak_State& t = tweak_state;
     const Mods_State& s = mods_state;
-    const std::string_view q = trim(search_text());
+    const std::string_view q = ini_trim(search_text());
     std::vector<std::pair<i64, i64>> kept;  // score, doc index
     for (i64 d : s.moddable) {
         if (d < 0 || d >= (i64)s.docs.size()) continue;
@@ -255,7 +250,7 @@ void tweak_commit() {
     Tweak_State& t = tweak_state;
     Mod_Key k;
     if (!tweak_selected_key(&k)) return;
-    const std::string value(trim({t.value, (size_t)t.value_len}));
+    const std::string value(ini_trim({t.value, (size_t)t.value_len}));
     switch (modkey_value_check(k, value)) {
     case Mod_Check::Not_Number: say(lang_get("mods.why.not_number")); return;
     case Mod_Check::Not_Whole: say(lang_get("mods.why.not_whole")); return;
