@@ -345,6 +345,13 @@
 //                         rules_file (its text, "" when missing), fuel_lit
 //                         (buildings set off this battle), pits (mosh pits
 //                         running), pits_started, flash (the HUD flash text)}
+//              mods       {screen (the mods screen is open), list [{name, source
+//                         ("own", "workshop", "builtin"), state ("ok",
+//                         "missing", "downloading", "too_big"), enabled,
+//                         applied (lines applied), ignored}], modded (modded
+//                         play), editing (the edited mod's stem), say (the
+//                         screen's message line), tweak (null, or {key (the
+//                         selected key), value (its value now), source})}
 //              run_rank   {state (0 none, 1 pending, 2 placed, 3 no entry or
 //                         no board, 4 failed), rank, entries, score (the
 //                         player's best on the board), improved, has_board,
@@ -497,6 +504,9 @@
 #include "globe/globe_view.h"
 #include "globe/sandbox.h"
 #include "globe/sandbox_panel.h"
+#include "mods/mods.h"
+#include "mods_ui/mods_screen.h"
+#include "mods_ui/tweak.h"
 #include "abilities/fuel_blast.h"
 #include "state/flash.h"
 #include "planning/outbreak.h"
@@ -704,6 +714,7 @@ std::string screen_name() {
     if (settings_screen.open) s = std::string("settings/") + TABS[(int)settings_screen.tab % SETTINGS_TAB_COUNT];
     else if (credits.open) s = "credits";
     else if (lb_screen.open) s = "leaderboard";
+    else if (ms_state.open) s = "mods";
     else if (ingame_menu_open) s = "pause menu";
     else if (home_mode() && welcome_panel.show) s = "welcome";
     else if (difficulty_picker.open || (home_mode() && difficulty_unset())) s = "difficulty picker";
@@ -1752,6 +1763,34 @@ nlohmann::json daily_report() {
               {"abilities", items}, {"perks", perks}, {"mutator", roll.mutator}}}};
 }
 
+nlohmann::json mods_report_json() {
+    using nlohmann::json;
+    static constexpr const char* SOURCES[] = {"own", "workshop", "builtin"};
+    static constexpr const char* STATES[] = {"ok", "missing", "downloading", "too_big"};
+    static constexpr const char* RULE_SOURCES[] = {"config", "balance", "stage", "mod", "sandbox"};
+    const Mods_State& s = mods_state;
+    json list = json::array();
+    for (const Mod& m : s.mods) {
+        i64 applied = 0, ignored = 0;
+        for (const Mod_Line& l : m.lines) {
+            if (l.status == Mod_Line_Status::Applied) applied++;
+            else if (l.status != Mod_Line_Status::Overridden) ignored++;
+        }
+        list.push_back({{"name", m.name}, {"source", SOURCES[(int)m.source % 3]}, {"state", STATES[(int)m.state % 4]},
+                        {"enabled", m.enabled}, {"applied", applied}, {"ignored", ignored}});
+    }
+    json tweak = nullptr;
+    Mod_Key k;
+    if (tweak_state.open && tweak_selected_key(&k)) {
+        Rule_Source src = Rule_Source::Config;
+        i64 index = -1;
+        const std::string value(mod_rule_value(k.key, &src, &index));
+        tweak = {{"key", std::string(k.key)}, {"value", value}, {"source", RULE_SOURCES[(int)src % 5]}};
+    }
+    return {{"screen", ms_state.open}, {"list", list}, {"modded", mods_modded_play(s)}, {"editing", s.editing},
+            {"say", std::string(ms_state.say, (size_t)ms_state.say_len)}, {"tweak", tweak}};
+}
+
 nlohmann::json sandbox_report() {
     using nlohmann::json;
     const Sandbox_State& s = sandbox_state;
@@ -2082,6 +2121,7 @@ nlohmann::json state_report() {
     r["refusals"] = refusals;
     r["daily"] = daily_report();
     r["sandbox"] = sandbox_report();
+    r["mods"] = mods_report_json();
     return r;
 }
 

@@ -28,6 +28,8 @@
 #include "devtools/console_horde.h"
 #include "devtools/console_readouts.h"
 #include "devtools/console_rows_buildings.h"
+#include "mods/mod_files.h"
+#include "mods_ui/mods_screen.h"
 #include "devtools/console_rows_landed.h"
 #include "devtools/console_rows_more.h"
 #include "devtools/console_sound_globe.h"
@@ -696,8 +698,11 @@ constexpr Admin_Command COMMANDS[] = {
      "leave this run and open the map editor on a new map with its reference image tool armed", nullptr},
     {"open workshop",
      "leave this run (its setup is kept) for the startup menu's Steam Workshop screen (workshop.cpp)", nullptr},
-    {"mods", "list the mods found, their state and the order they apply in (mods)", nullptr},
-    {"mods screen", "leave this run (its setup is kept) for the STEAM WORKSHOP's MODS screen", nullptr},
+    {"mods",
+     "say whether this is modded play and how many mods are on; the terminal gets each enabled mod's settings "
+     "and what became of every line (mods)", admin_mods},
+    {"mods screen", "leave this run (its setup is kept) for the STEAM WORKSHOP's MODS screen (mods_ui)",
+     admin_mods_screen},
     {"workshop status",
      "say whether the Steam Workshop is up, and how many maps are subscribed / on disk / downloading",
      admin_row_workshop_status},

@@ -21,6 +21,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
+#include "mods_ui/tweak.h"
 #include "planning/loadout_names.h"
 #include "planning/roster.h"
 #include "platform/app.h"
@@ -299,8 +300,7 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
                 y += 34;
             }
             y += 4;
-            // The configuration tweak panel is not part of this build: SHOW ALL stays off.
-            y = flow(l, y, {{K::Show_All, 0, key("sandbox.rules.show_all"), false, true},
+            y = flow(l, y, {{K::Show_All, 0, key("sandbox.rules.show_all")},
                             {K::Save_Mod, 0, key("sandbox.rules.save_mod")},
                             {K::Reset, 0, key("sandbox.rules.reset")}});
             break;
@@ -363,7 +363,7 @@ bool sandbox_panel_click(V2 p, bool right) {
             case Sandbox_Button_Kind::Pause: game_status.paused = !game_status.paused; break;
             case Sandbox_Button_Kind::Restart: retry_confirm_open(); break;
             case Sandbox_Button_Kind::Group: s.group = (Sandbox_Group)b.value; break;
-            case Sandbox_Button_Kind::Show_All: break;
+            case Sandbox_Button_Kind::Show_All: tweak_panel_open(); break;
             case Sandbox_Button_Kind::Reset: sandbox_rules_reset(); break;
             case Sandbox_Button_Kind::Save_Mod: sandbox_save_as_mod(); break;
             case Sandbox_Button_Kind::Level: sandbox_level_ask(b.value); break;

@@ -41,6 +41,7 @@
 #include "online/usage_consent.h"
 #include "menus/bugreport_dialog.h"
 #include "online/bugreport.h"
+#include "mods_ui/mods_screen.h"
 #include "online/leaderboard.h"
 #include "platform/app.h"
 #include "render/scene.h"
@@ -112,6 +113,7 @@ void activate_widget(Menu_Act act) {
         case Menu_Act::Unsubscribe: menu_ask_unsubscribe(menu_selected); return;
         case Menu_Act::Delete_Default_Map: menu_ask_delete_default_map(menu_selected); return;
         case Menu_Act::Custom_Map_Open: custom_screen_open(); return;
+        case Menu_Act::Mutators_Open: mods_screen_open(); return;
         case Menu_Act::Custom_Delete: custom_ask_delete(menu_selected); return;
         case Menu_Act::Custom_Create: custom_submit(false); return;
         case Menu_Act::Custom_Busiest: custom_submit(true); return;

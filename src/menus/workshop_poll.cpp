@@ -11,6 +11,7 @@
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
 #include "online/bugreport.h"
+#include "mods_ui/mods_screen.h"
 #include "state/confirm_modal.h"
 #include "steam/workshop.h"
 
@@ -60,7 +61,7 @@ void rescan_when_allowed() {
     if (confirm_modal.open || bugreport_state.open || custom_screen.open) return;
     w.rescan = false;
     // The mods screen rescans itself, keeping its own selection.
-    if (mod_screens.mods_open) w.screen_rescan = true;
+    if (ms_state.open) w.screen_rescan = true;
     else mods_rescan();
     refresh_scenario_list();  // keeps the selected entry by its key
 }

@@ -52,6 +52,7 @@
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "mods/frame_standins.h"
+#include "mods_ui/mods_screen.h"
 #include "state/menu_status.h"
 #include "mods/mods.h"
 #include "online/usage.h"
@@ -328,7 +329,7 @@ static void screen_dispatch(f32 dt) {
     }
     if (credits.open) return credits_draw();
     if (lb_screen.open) return lb_screen_frame();
-    if (mod_screens.mods_open) return frame_mods_screen();
+    if (ms_state.open) return frame_mods_screen();
     if (mod_screens.workshop_open) return ws_frame();
     if (menu_or_globe && welcome_panel.show) return welcome_panel_draw();
     if (difficulty_picker.open) return difficulty_panel_draw();

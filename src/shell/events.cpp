@@ -38,6 +38,8 @@
 #include "online/bugreport.h"
 #include "menus/loadout_input.h"
 #include "menus/main_menu.h"
+#include "mods_ui/mods_screen.h"
+#include "mods_ui/tweak.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
 #include "install/install.h"
@@ -546,6 +548,10 @@ static void event_route(App_Event* ev) {
         lb_event(ev);
         return;
     }
+    if (ms_state.open) {
+        mods_screen_event(ev);
+        return;
+    }
     if (difficulty_picker.open || (home && difficulty_unset())) {
         difficulty_picker_click(ev);
         return;
@@ -555,7 +561,8 @@ static void event_route(App_Event* ev) {
         return;
     }
     if (game_status.app_mode == App_Mode::Loadout) loadout_event(*ev);
-    else if (game_status.app_mode == App_Mode::Play && !admin_event(ev) && !crt_panel_event(ev)) play_event(ev);
+    else if (game_status.app_mode == App_Mode::Play && !admin_event(ev) && !tweak_key_event(ev) && !crt_panel_event(ev))
+        play_event(ev);
     else if (game_status.app_mode == App_Mode::Menu) mm_key(ev);
     else if (game_status.app_mode == App_Mode::Globe) globe_event(ev);
     else if (game_status.app_mode == App_Mode::Editor) {

@@ -12,6 +12,7 @@
 #include "mods/frame_standins.h"
 #include "mods/mods_test_util.h"
 #include "mods/workshop_items.h"
+#include "mods_ui/mods_screen.h"
 #include "state/confirm_modal.h"
 #include "steam/steam_fake.h"
 #include "steam/workshop.h"
@@ -27,6 +28,7 @@ struct Workshop_Poll : Mods_Fixture {
         ws_watch = Ws_Watch{};
         ws_screen = Ws_Screen{};
         mod_screens = Mod_Screens{};
+        ms_state = Ms_State{};
         confirm_modal = Confirm_Modal{};
         game_status.app_mode = App_Mode::Menu;
     }
@@ -34,6 +36,7 @@ struct Workshop_Poll : Mods_Fixture {
         steam_fake_remove();
         ws_client = Ws_Client{};
         ws_watch = Ws_Watch{};
+        ms_state = Ms_State{};
         scenario_entries_free(&scenario_list);
         Mods_Fixture::TearDown();
     }
@@ -85,7 +88,7 @@ TEST_F(Workshop_Poll, TheRescanWaitsForTheMenuAndNoDialog) {
     workshop_poll(0);
     EXPECT_TRUE(ws_watch.rescan);
     confirm_modal.open = false;
-    mod_screens.mods_open = true;  // the screen rescans its own list
+    ms_state.open = true;  // the screen rescans its own list
     workshop_poll(0);
     EXPECT_FALSE(ws_watch.rescan);
     EXPECT_TRUE(ws_watch.screen_rescan);
