@@ -8,7 +8,7 @@
 #include "audio/sfx.h"
 #include "campaign/stage_economy.h"
 #include "config/config.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "menus/after_reload.h"
