@@ -85,6 +85,9 @@ struct Campaign_Run {
     bool entry_plan_laid = false;
     bool resume_pending = false;  // a resumed stage is being set up: no battle may start
     bool coop_no_save = false;    // a co-op guest shared the host's stage: its checkpoints save nothing
+    // Whether the run is modded, fixed when a co-op guest first learns where
+    // its host is: -1 not fixed (the mods in effect decide), else 0 or 1.
+    i8 modded_latch = -1;
     Run_Tallies tallies;
 };
 extern Campaign_Run campaign_run;

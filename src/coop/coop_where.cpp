@@ -61,7 +61,7 @@ u8 where_flags(bool in_run) {
     }
     if (!in_run && game_status.app_mode == App_Mode::Play) f |= flag_bit(Where_Flag::Free_Play);
     if (sandbox_state.sandbox_on) f |= flag_bit(Where_Flag::Sandbox);
-    if (mods_modded_play(mods_state) && !daily_state.active) f |= flag_bit(Where_Flag::Modded);
+    if (coop_run_modded()) f |= flag_bit(Where_Flag::Modded);
     return f;
 }
 
@@ -111,6 +111,11 @@ void rules_frame(f32 dt) {
 }
 
 }  // namespace
+
+bool coop_run_modded() {
+    if (campaign_run.active && campaign_run.modded_latch >= 0) return campaign_run.modded_latch == 1;
+    return mods_modded_play(mods_state) && !daily_state.active;
+}
 
 void coop_slot_add_item(Tool t) {
     Roster& r = player_settings.roster_plan;
@@ -354,6 +359,9 @@ bool coop_on_where(std::span<const u8> message) {
         coop_map_recv_clear();
     }
     c.where_got = std::move(w);
+    // The first Where of a session fixes whether the run under way is modded.
+    if (!c.where_have && campaign_run.active && campaign_run.modded_latch < 0)
+        campaign_run.modded_latch = mods_modded_play(mods_state) && !daily_state.active ? 1 : 0;
     // The host's perk slots stand in for ours; perk_host_slots_take checks them.
     perk_host_slots_take(c.where_got.perks);
     c.where_have = true;
@@ -397,7 +405,9 @@ void coop_follow_alias() {
         const bool same_mode = has_flag(w, Where_Flag::Raw) == c.play_raw &&
                                has_flag(w, Where_Flag::Hardcore) == (game_status.run_mode != Run_Mode::Normal) &&
                                has_flag(w, Where_Flag::Ultra) == (game_status.run_mode == Run_Mode::Ultra) &&
-                               has_flag(w, Where_Flag::Sandbox) == sandbox_state.sandbox_on;
+                               has_flag(w, Where_Flag::Sandbox) == sandbox_state.sandbox_on &&
+                               (campaign_run.modded_latch < 0 ||
+                                has_flag(w, Where_Flag::Modded) == (campaign_run.modded_latch == 1));
         if (same_map && same_mode) {
             if ((i64)w.stage == campaign_run.stage) {
                 const bool fresh = has_flag(w, Where_Flag::Fresh);

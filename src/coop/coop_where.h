@@ -72,6 +72,9 @@ void coop_config_reload(f32 previous_grant);
 void coop_slot_add_item(Tool t);
 // Guest: takes a received Where (the message after its kind byte). False
 // when it was ignored (cut short, too long, or this side is the host).
+// Whether this play counts as modded: the run's fixed answer when a co-op
+// session fixed one, else mods in effect outside a daily challenge.
+bool coop_run_modded();
 bool coop_on_where(std::span<const u8> message);
 // Guest, once a frame outside a battle: follows the host's last Where.
 void coop_follow_alias();

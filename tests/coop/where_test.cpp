@@ -20,6 +20,7 @@
 #include "state/menu_status.h"
 #include "state/sandbox.h"
 #include "campaign/assist.h"
+#include "mods/mods.h"
 
 namespace {
 
@@ -331,6 +332,34 @@ TEST_F(Coop_Where_Test, ContinueIsTheHostsAndSendsTheGuestBackToPlanning) {
     progress_current.history[1].present = false;
     coop_continue();
     EXPECT_TRUE(sent().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The first Where of a session fixes whether the guest's run is modded: mods
+// switched on later leave the run's answer (and its Where) as it was.
+TEST_F(Coop_Where_Test, FirstWhereFixesWhetherTheRunIsModded) {
+    become_guest();
+    campaign_run.active = true;
+    mods_state = Mods_State{};
+    ASSERT_FALSE(coop_run_modded());
+    Coop_Where w;
+    w.key = "campaigns town";
+    ASSERT_TRUE(coop_on_where(message(1, w)));
+    EXPECT_EQ(campaign_run.modded_latch, 0);
+
+    mods_state.active = true;  // a mod switched on, in free play
+    mods_state.free_play = true;
+    ASSERT_TRUE(mods_modded_play(mods_state));
+    EXPECT_FALSE(coop_run_modded()) << "fixed for the run";
+    ASSERT_TRUE(coop_on_where(message(2, w)));
+    EXPECT_EQ(campaign_run.modded_latch, 0) << "only the first Where fixes it";
+
+    campaign_run = Campaign_Run{};  // a new run answers from the mods again
+    EXPECT_TRUE(coop_run_modded());
+    mods_state = Mods_State{};
 }
 
 }  // namespace
