@@ -9,6 +9,7 @@
 #include "campaign/stage.h"
 #include "core/game_status.h"
 #include "install/install.h"
+#include "mods/mod_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "sim/units.h"
@@ -71,6 +72,8 @@ void write_header() {
     sl_str(&o, L.path);
     o.append(",\"started\":");
     sl_utc_now(&o);
+    o += ',';
+    mods_json(&o);
     o.append(",\"hotkeys\":{\"start\":\"Shift+F6\",\"stop\":\"F7\"}");
     o.append(
         ",\"time\":{\"t\":\"seconds since this log started (the Shift+F6 press) -- the video timeline\","

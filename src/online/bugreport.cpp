@@ -17,6 +17,7 @@
 #include "core/str_cat.h"
 #include "lang/lang.h"
 #include "map/http.h"
+#include "mods/mod_files.h"
 #include "mods/mods.h"
 #include "planning/stock.h"
 #include "platform/app.h"
@@ -96,18 +97,8 @@ void bug_build_payload(std::string* o, std::string_view message, std::string_vie
     member(o, "map");
     sl_str(o, own ? std::string_view("(custom map)") : std::string_view(game_status.map_key));
     str_appendf(o, ",\"window\":{\"w\":%d,\"h\":%d}", (int)app_width(), (int)app_height());
-    const bool modded = run_is_modded();
-    str_appendf(o, ",\"modded\":%s,\"mods\":[", modded ? "true" : "false");
-    bool first = true;
-    if (modded)
-        for (const Mod& m : mods_state.mods) {
-            if (!m.enabled) continue;
-            *o += first ? "{\"name\":" : ",{\"name\":";
-            first = false;
-            sl_str(o, m.name);
-            str_appendf(o, ",\"workshop\":%llu}", (unsigned long long)m.workshop_id);
-        }
-    *o += ']';
+    *o += ',';
+    mods_json(o);
     const i64 base = battle_extras.head_count;
     str_appendf(o, ",\"money\":%.0f,\"quota_base\":%lld,\"saved_pct\":%.2f,\"game_speed\":%.2f,\"sim_time\":%.1f",
                 (f64)stage_globals.money, (long long)base, (f64)battle_saved_percent(),

@@ -158,6 +158,8 @@ TEST(Sesslog_File, RestartClosesTheFirstAndNamesTheSecondWithTwo) {
     EXPECT_EQ(a[0]["session"]["kind"], "campaign");
     EXPECT_EQ(a[0]["session"]["campaign_short"], "NYC");
     EXPECT_EQ(a[0]["session"]["scenario"], 2);
+    EXPECT_EQ(a[0]["modded"], false);
+    EXPECT_TRUE(a[0]["mods"].is_array());
     EXPECT_EQ(a[1]["ev"], "footer");
     EXPECT_EQ(a[1]["reason"], "restarted");
     EXPECT_EQ(a[1]["lines"], 2);

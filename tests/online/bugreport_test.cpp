@@ -78,6 +78,8 @@ TEST_F(Bugreport_Test, PayloadOnAPlayersOwnMapInTheMenu) {
     EXPECT_EQ(d["kills"]["sniper"], 0);
     EXPECT_EQ(d["loadout"].size(), (size_t)LOADOUT_ITEM_COUNT);
     EXPECT_EQ(d["units"].size(), 13u);
+    EXPECT_EQ(d["modded"], false);  // the mods report, as the session log writes it
+    EXPECT_TRUE(d["mods"].is_array() && d["mods"].empty());
 }
 
 TEST_F(Bugreport_Test, ServiceAnswerReachesTheStatusLine) {
