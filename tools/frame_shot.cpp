@@ -7,6 +7,8 @@
 //                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
 //                      [--sandbox] [--roster TOOL,TOOL,...] [--console "LINE@F;..."]
 //                      [--plan-roster TOOL,...] [--until-shots] [--turbo N]
+//                      [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID]
+//                      [--coop-hold N]
 //
 // --frames   frames to run (default 300); the last one is the picture
 // --region   the place to load at start-up, in place of config.ini's [osm] region
@@ -23,8 +25,9 @@
 //            world words take world metres, made pixels through the camera at
 //            their frame: wclick:X,Y@F wrclick:X,Y@F wmove:X,Y@F, wdown:X,Y@F and
 //            wup:X,Y@F (a left drag), look:X,Y@F (the camera centres there); a
-//            point off the window fails the run; wait:end@F and wait:install@F
-//            hold later words until the battle ends / the map install ends
+//            point off the window fails the run; wait:end@F, wait:install@F and
+//            wait:coop@F hold later words until the battle ends / the map
+//            install ends / the co-op peer has greeted
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
@@ -334,7 +337,22 @@
 //                         picker (null when shut, else {search, rows, selected})}
 //              steam      {backend ("local", "off" or "fake"), up}
 //              achievements the achievements this run unlocked, in order
+//              coop       {phase ("off", "waiting", "connected"), side ("host",
+//                         "guest"), greeted, link {kind, state}, peer, steam_session,
+//                         lobby, following, stage_key, status (the menu's status
+//                         line), where (null, or the host's Where as this side
+//                         has it: {key, stage, flags, print, workshop}), transfer
+//                         {state ("idle", "asked", "receiving", "sending",
+//                         "workshop"), fingerprint, bytes, total, done (the last
+//                         map wholly sent or saved, or null), and on a guest
+//                         folder and folder_present: cache/coop/<done>}}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
+// --coop-host PORT, --coop-join ADDR, --coop-code CODE, +connect_lobby ID
+//            handed to the game's start-up reader as its own command line
+//            would: host a direct link, join one (ADDR as host:port) with the
+//            host's session code, or join a lobby named by an invite
+// --coop-hold N  after the picture the game runs on (at most N frames) while
+//            its co-op session lasts, so that the peer pictures a linked game
 //
 // Prints what the picture shows: the app mode, the installed map, the units,
 // the ticks run and the camera. Exit code 0 when the picture was written.
@@ -502,6 +520,12 @@
 #include "planning/unit_price.h"
 #include "online/achievements.h"
 #include "steam/steam.h"
+#include "coop/coop_session.h"
+#include "coop/coop_mapsend.h"
+#include "core/hooks.h"
+#include "coop/coop_where.h"
+#include "coop/link.h"
+#include "state/coop_state.h"
 
 namespace {
 
@@ -513,6 +537,8 @@ struct Shot_Args {
     std::vector<Tool> roster;  // the sandbox battle bar's slots; empty: the strikes
     std::vector<std::pair<std::string, i64>> console;  // developer console lines and their frames after the install
     std::vector<Tool> plan_roster;  // the planning bar's slots; empty: as the settings say
+    std::vector<std::string> game_args;  // handed to the game's start-up reader (co-op links, lobby)
+    i64 coop_hold = 0;  // frames the game may run on after the picture while its co-op session lasts
     i64 frames = 300;
     i64 battle = -1;
     i64 turbo = 1;  // steppings of a running battle per frame
@@ -530,6 +556,12 @@ bool number_arg(const char* text, i64 lo, i64 hi, i64* out) {
 bool parse_args(int argc, char** argv, Shot_Args* a) {
     for (int i = 1; i < argc; i++) {
         std::string k = argv[i];
+        if (k == "+connect_lobby" || k == "--coop-host" || k == "--coop-join" || k == "--coop-code") {
+            if (i + 1 >= argc) return false;
+            a->game_args.push_back(k);
+            a->game_args.push_back(argv[++i]);
+            continue;
+        }
         if (k.rfind("--", 0) != 0) {
             if (!a->out.empty()) return false;
             a->out = k;
@@ -582,6 +614,8 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
             a->frames = n;
         } else if (k == "--battle" && number_arg(v, 0, 1000000, &n)) {
             a->battle = n;
+        } else if (k == "--coop-hold" && number_arg(v, 0, 1000000, &n)) {
+            a->coop_hold = n;
         } else if (k == "--turbo" && number_arg(v, 1, 64, &n)) {
             a->turbo = n;
         } else if (k == "--width" && number_arg(v, 16, 8192, &n)) {
@@ -604,6 +638,7 @@ struct Shot {
     i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
     i64 tick_at_battle = 0;
     i64 frames_run = 0;     // frames the game ran, counting those spent in waits
+    i64 held = 0;           // frames run after the picture (--coop-hold)
     // What the last frame showed.
     App_Mode mode = App_Mode::Menu;
     bool installed = false;
@@ -1625,6 +1660,62 @@ nlohmann::json sandbox_report() {
             {"flash", std::string(flash_text())}};
 }
 
+// The co-op session as this machine sees it.
+// The map transfer: the one under way, and the last one finished (with the
+// received map's folder on a guest).
+nlohmann::json coop_transfer_report() {
+    const Coop_State& c = coop_state;
+    u64 print = 0, bytes = 0, total = 0;
+    coop_map_transfer_bytes(&print, &bytes, &total);
+    char hex[24], done[24];
+    snprintf(hex, sizeof hex, "%016llx", (unsigned long long)print);
+    snprintf(done, sizeof done, "%016llx", (unsigned long long)c.map_done);
+    nlohmann::json t = {{"state", coop_map_transfer_state()},
+                        {"fingerprint", hex},
+                        {"bytes", bytes},
+                        {"total", total},
+                        {"done", c.map_done != 0 ? nlohmann::json(done) : nlohmann::json(nullptr)}};
+    if (c.map_done != 0 && c.side == Side::Guest) {
+        const std::string folder = coop_map_folder(c.map_done);
+        t["folder"] = folder;
+        t["folder_present"] = path_is_dir(folder);
+    }
+    return t;
+}
+
+nlohmann::json coop_report() {
+    using nlohmann::json;
+    const Coop_State& c = coop_state;
+    static constexpr const char* PHASES[] = {"off", "waiting", "connected"};
+    json where = nullptr;
+    Coop_Where w;
+    bool have = false;
+    if (c.phase != Coop_Phase::Off && c.side == Side::Guest && c.where_have) {
+        w = c.where_got;
+        have = true;
+    } else if (c.phase != Coop_Phase::Off && c.side == Side::Host) {
+        w = coop_where_now();
+        have = true;
+    }
+    if (have) {
+        char print[24];
+        snprintf(print, sizeof print, "%016llx", (unsigned long long)w.print);
+        where = {{"key", w.key}, {"stage", w.stage}, {"flags", w.flags}, {"print", print}, {"workshop", w.workshop}};
+    }
+    return {{"phase", PHASES[(int)c.phase % 3]},
+            {"side", c.side == Side::Host ? "host" : "guest"},
+            {"greeted", c.greeted},
+            {"link", {{"kind", link_kind_name(c.link.kind)}, {"state", link_state_name(c.link.state)}}},
+            {"peer", c.peer_name},
+            {"steam_session", c.steam_session},
+            {"lobby", c.lobby_id},
+            {"following", c.following},
+            {"stage_key", coop_stage_key()},
+            {"status", menu_status},
+            {"where", where},
+            {"transfer", coop_transfer_report()}};
+}
+
 nlohmann::json state_report() {
     using nlohmann::json;
     json r;
@@ -1760,6 +1851,7 @@ nlohmann::json state_report() {
     r["endscreen"] = endscreen_report();
     r["run_files"] = run_files_report();
     r["steam"] = {{"backend", steam_backend_name()}, {"up", steam_is_up()}};
+    r["coop"] = coop_report();
     r["achievements"] = achievements_unlocked();
     r["menu"] = menu_report();
     r["editor"] = editor_report();
@@ -1845,9 +1937,19 @@ nlohmann::json state_report() {
     return r;
 }
 
-// A campaign or scenario file started as the menu starts an entry: its map
-// from the game's maps folder, its name the progress key.
+// A campaign or scenario file started as the menu starts an entry: the
+// menu's own entry for that file when it lists one (a player's map keeps its
+// key and fingerprint), else its map from the game's maps folder and its
+// name the progress key.
 void scenario_start(const std::string& file) {
+    if (scenario_list.empty()) game_hooks.refresh_scenario_list();
+    for (const Scenario_Entry& listed : scenario_list)
+        if (listed.file_path == file && listed.map_present) {
+            const Scenario_Entry e = listed;
+            if (play_scenario(e, false, false, false, false, false) != Play_Outcome::Started)
+                fprintf(stderr, "frame_shot: --scenario: %s did not start\n", file.c_str());
+            return;
+        }
     std::string text;
     if (!file_read_all(file, &text, CAMPAIGN_FILE_MAX)) {
         fprintf(stderr, "frame_shot: --scenario: cannot read %s\n", file.c_str());
@@ -1934,6 +2036,11 @@ void after_frame(i64 frame, void* user) {
     for (i64 i = 1; i < s->args->turbo && !installing && game_status.game_state == Game_State::Playing && play_running(); i++)
         if (play_stepping(0.05f, true).changed) unit_colors_dirty = true;
     if (frame != s->args->frames - 1 + scripted_run_delay()) return;
+    // Pictured: the game stays for its co-op peer while the session lasts.
+    if (s->read) {
+        if (coop_state.phase != Coop_Phase::Off && ++s->held < s->args->coop_hold) scripted_run_extend(1);
+        return;
+    }
     if (s->args->until_shots && s->shot_wait < 900 && !shots_in_view()) {
         s->shot_wait++;
         scripted_run_extend(1);
@@ -1967,22 +2074,27 @@ void after_frame(i64 frame, void* user) {
     s->h = app_height();
     s->pixels.assign((size_t)s->w * (size_t)s->h * 4, 0);
     s->read = s->w > 0 && s->h > 0 && gpu_read_pixels(0, 0, 0, s->w, s->h, s->pixels.data());
+    if (s->read && s->args->coop_hold > 0 && coop_state.phase != Coop_Phase::Off) scripted_run_extend(1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines as they come: a script reads a host's session code while it runs.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     Shot_Args args;
     if (!parse_args(argc, argv, &args)) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
                 " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
                 " [--roster TOOL,...] [--console \"LINE@F;...\"] [--plan-roster TOOL,...] [--turbo N]\n"
+                "  [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID] [--coop-hold N]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N,\n"
                 "  down:NAME up:NAME (hold a key or MOUSE_LEFT/RIGHT/MIDDLE), e.g. a tilt:\n"
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
                 "  world metres: wclick:X,Y wrclick:X,Y wmove:X,Y wdown:X,Y wup:X,Y look:X,Y\n"
-                "  waits: wait:end (the battle's end), wait:install (the map install's end)\n");
+                "  waits: wait:end (the battle's end), wait:install (the map install's end),\n"
+                "  wait:coop (the co-op peer has greeted)\n");
         return 2;
     }
     std::vector<Script_Event> events;
@@ -2009,6 +2121,10 @@ int main(int argc, char** argv) {
     }
     startup_config_load();
     if (args.region_set) config.osm_region = args.region;
+    {
+        const std::vector<std::string_view> words(args.game_args.begin(), args.game_args.end());
+        command_line_run(words);
+    }
     // Turbo steps the battle after the frame, while a simulation thread
     // could still be running the frame's last half-steps: none is used; and
     // each stepping runs all its half-steps, whatever they cost.

@@ -84,6 +84,7 @@ struct Campaign_Run {
     bool entry_fresh = false;  // the stage is entered with nothing laid yet
     bool entry_plan_laid = false;
     bool resume_pending = false;  // a resumed stage is being set up: no battle may start
+    bool coop_no_save = false;    // a co-op guest shared the host's stage: its checkpoints save nothing
     Run_Tallies tallies;
 };
 extern Campaign_Run campaign_run;

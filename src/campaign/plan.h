@@ -190,7 +190,8 @@ std::string sanitize_key(std::string_view key);
 void set_map_key();
 // The procedural city started afresh from its own plan file.
 void procedural_play();
-// A co-op guest playing the host's campaign: it keeps no plan file, resume
+// A co-op guest playing the host's campaign, or one that shared the host's
+// stage in this campaign: it keeps no plan file, resume
 // point or board of its own.
 bool coop_guest_of_host_campaign();
 

@@ -333,6 +333,7 @@ std::vector<Zone_Cut> zones_to_write(const Plan_Snapshot& s) {
 }  // namespace
 
 bool coop_guest_of_host_campaign() {
+    if (campaign_run.coop_no_save) return true;
     return coop_state.phase != Coop_Phase::Off && coop_state.side == Side::Guest && coop_run.coop_run &&
            campaign_run.active;
 }

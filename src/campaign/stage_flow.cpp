@@ -22,7 +22,7 @@
 #include "config/config.h"
 #include "state/coop_state.h"
 #include "coop/link.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "coop/coop_log.h"
 #include "coop/wire.h"
 #include "core/game_status.h"

@@ -7,6 +7,7 @@
 #include "campaign/stage.h"
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
+#include "coop/coop_mapsend.h"
 #include "coop/coop_plan.h"
 #include "coop/coop_where.h"
 #include "coop/coop_session.h"
@@ -123,6 +124,7 @@ void handle_hello(std::span<const u8> m) {
     c.greeted = true;
     coop_host_greeted();
     c.where_sent_once = false;  // a new guest hears where the host is at once
+    c.rules_sent_once = false;  // and what it plays with
     coop_plan_edits_clear();
     c.cursor_on_map = false;
     c.mark_count = 0;
@@ -322,7 +324,7 @@ void coop_handle(std::span<const u8> m) {
             if (len < 9) return;
             u64 code = get_u64(&r);
             if (code >= 4) return;
-            coop_log("note from the guest: code %u", (unsigned)code);
+            coop_on_note(code);
             break;
         }
         case Msg_Kind::Cursor: {
@@ -353,13 +355,10 @@ void coop_handle(std::span<const u8> m) {
             c.held[p] = false;
             break;
         }
-        case Msg_Kind::Map_Want:
-        case Msg_Kind::Map_Head:
-        case Msg_Kind::Map_Part:
-        case Msg_Kind::Map_Ack:
-            // Map transfer is not part of this build: the guest needs the map
-            // already (maps are named by key on both machines).
-            break;
+        case Msg_Kind::Map_Want: coop_on_map_want(m); break;
+        case Msg_Kind::Map_Head: coop_on_map_head(m); break;
+        case Msg_Kind::Map_Part: coop_on_map_part(m); break;
+        case Msg_Kind::Map_Ack: coop_on_map_ack(m); break;
         case Msg_Kind::None: break;
     }
 }

@@ -10,12 +10,18 @@
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
+#include "campaign/progress.h"
+#include "campaign/scenario_list.h"
+#include "campaign/stage_start.h"
+#include "coop/coop_play.h"
 #include "coop/coop_board.h"
 #include "config/config.h"
 #include "coop/coop_handle.h"
 #include "coop/coop_hash.h"
+#include "coop/coop_lobby.h"
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
+#include "coop/coop_mapsend.h"
 #include "coop/coop_where.h"
 #include "coop/hello_folds.h"
 #include "coop/link.h"
@@ -32,32 +38,55 @@
 #include "state/unit_colors.h"
 #include "sim/traps.h"
 #include "campaign/assist.h"
+#include "campaign/stage_economy.h"
+#include "planning/roster.h"
+#include "steam/steam.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "planning/outbreak.h"
 #include "planning/ready.h"
 #include "platform/clock.h"
 #include "state/camera_view.h"
+#include "state/menu_status.h"
 
 
 static f64 steady_seconds() { return (f64)clock_steady_ns() / 1e9; }
 
 void coop_leave() {
     Coop_State& c = coop_state;
-    if (c.battle_live) game_status.paused = c.session_paused;
     // A greeting under way is over: its lines are written, and so are the
     // counts of the strangers turned away while hosting.
     coop_log_release(true);
-    if (c.phase != Coop_Phase::Off || c.link.kind != Link_Kind::None) {
-        hello_folds_write(steady_seconds(), true);
-        coop_log("leaving the session");
+    if (c.phase != Coop_Phase::Off || c.link.kind != Link_Kind::None) hello_folds_write(steady_seconds(), true);
+    // Outside a session only what a failed start left is cleared.
+    if (c.phase != Coop_Phase::Off) {
+        // The menu's status line keeps what the player was just told (why
+        // the session ends).
+        coop_log("leaving the session (side %s, link %s, battle %s)", c.side == Side::Host ? "Host" : "Guest",
+                 link_kind_name(c.link.kind), c.battle_live ? "true" : "false");
+        // The peer learns of it from the Bye, sent before the link closes.
+        if (c.link.state == Link_State::Up) {
+            msg_begin(Msg_Kind::Bye);
+            coop_send();
+            link_pump();
+        }
     }
     link_close();
+    if (c.lobby_id != 0) steam_lobby_leave(c.lobby_id);
+    if (c.battle_live) game_status.paused = c.session_paused;
+    // A guest that played under the host's rules and unlocks gets its own back.
+    const bool rules_applied = c.side == Side::Guest && c.host_settings_ready;
+    const bool had_where = c.side == Side::Guest && c.where_have;
+    const f32 grant = rules_applied ? player_money_grant() : 0;
     std::string key = std::move(c.play_key);
     bool raw = c.play_raw;
     c = Coop_State{};
     c.play_key = std::move(key);
     c.play_raw = raw;
+    // The player's own configuration back: reloaded without the host's
+    // rules, the stage's money moved by what the grant became.
+    if (rules_applied) coop_config_reload(grant);
+    if (had_where) roster_default_slots();
 }
 
 bool coop_host_greeting() {
@@ -184,8 +213,12 @@ static void coop_leave_said() {
     coop_say(lang_get("coop.flash.left"));
 }
 
+static void coop_invite_again() {
+    confirm_modal.open = false;
+    coop_invite_start();
+}
+
 void coop_leave_confirm() {
-    // Inviting again needs a Steam lobby, which this build does not open: no third button.
     const Coop_State& c = coop_state;
     const std::string body = c.greeted && !c.peer_name.empty()
                                  ? std::string(lang_fill("coop.leave.body_with", {{"name", c.peer_name}}))
@@ -193,6 +226,11 @@ void coop_leave_confirm() {
     confirm_open(lang_get("coop.leave.title"), body, coop_leave_said, Bind::None);
     confirm_modal.yes_label = std::string(lang_get("coop.leave.yes"));
     confirm_modal.no_label = std::string(lang_get("coop.leave.no"));
+    // A host whose lobby's friend has not come yet may send the invite again.
+    if (c.steam_session && c.side == Side::Host && !c.greeted) {
+        confirm_modal.third_label = std::string(lang_get("coop.leave.invite_again"));
+        confirm_modal.on_third = coop_invite_again;
+    }
 }
 
 void coop_try_start() {
@@ -221,12 +259,62 @@ bool coop_money_clear() {
 }
 
 std::string coop_stage_key() {
-    return std::string(game_status.map_key) + ":" + std::to_string(game_status.stage_index);
+    const Coop_State& c = coop_state;
+    const std::string_view key = game_status.map_key;
+    const std::string stage = "#" + std::to_string(game_status.stage_index);
+    // A guest playing the host's map under its own name (a received map, a
+    // Workshop copy) names the stage as the host does.
+    if (c.side == Side::Guest && !c.alias_local.empty() && c.alias_local != c.alias_host &&
+        key.starts_with(c.alias_local))
+        return c.alias_host + std::string(key.substr(c.alias_local.size())) + stage;
+    return std::string(key) + stage;
 }
 
 void stage_retry_from_peer() {
-    // The stage retry itself comes with the campaign work.
+    // The partner's RETRY or CONTINUE: the stage restarts here too, without
+    // a Retry sent back.
     coop_log("the partner restarted the stage");
+    stage_flow.retry_from_peer = true;
+    ingame_menu_open = false;
+    stage_retry();
+    stage_flow.retry_from_peer = false;
+}
+
+void coop_continue() {
+    Coop_State& c = coop_state;
+    const Game_State gs = game_status.game_state;
+    if (stage_start_state.hardcore && gs == Game_State::Playing) return;
+    if (!campaign_run.active) return;
+    const i64 next = campaign_run.stage + 1;
+    if (next >= (i64)campaign_run.campaign.stages.size()) return;
+    const std::vector<History_Entry>& h = progress_current.history;
+    if (next >= (i64)h.size() || !h[(size_t)next].present) return;
+    if (c.phase != Coop_Phase::Off) {
+        if (coop_guest_blocked()) return;
+        if (c.side == Side::Host && c.battle_live && c.link.state == Link_State::Up) {
+            coop_log("host moved on mid-battle: the guest goes back to planning");
+            msg_begin(Msg_Kind::Retry);
+            put_u8(1);
+            coop_send();
+            link_pump();
+        }
+    }
+    if (gs == Game_State::Won) {
+        campaign_continue();
+        return;
+    }
+    // Not won here: the next stage is entered from its saved history entry,
+    // the same road as the menu's jump to a stage reached before.
+    i64 found = -1;
+    for (size_t i = 0; i < scenario_list.size() && found < 0; ++i)
+        if (scenario_list[i].map_path == campaign_run.map_path && scenario_list[i].key == progress_current.key)
+            found = (i64)i;
+    if (found < 0) return;
+    if (game_status.app_mode == App_Mode::Play && !install_state.job) stage_checkpoint();
+    game_hooks.menu_progress_reload();
+    menu_selected = found;
+    history_jump_stage = next;
+    progress_history_play();
 }
 
 void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
@@ -351,7 +439,7 @@ void coop_rules_apply(std::string_view text) {
     c.host_settings_ready = true;
     coop_log("guest: the host's settings apply %zu lines; %lld held back (not moddable, unknown or out of range)",
              rules.lines.size() - (size_t)held_back, (long long)held_back);
-    config_load();
+    coop_config_reload();
 }
 
 static void battle_frame() {
@@ -368,7 +456,11 @@ static void battle_frame() {
 void coop_frame(f32 dt) {
     Coop_State& c = coop_state;
     if (c.phase == Coop_Phase::Off) return;
-    coop_host_frame();
+    // Each side's duties outside a battle: the host says where it plays (and
+    // sends its rules and maps), the guest watches a Workshop download and
+    // follows.
+    coop_host_frame(dt);
+    coop_ws_watch(dt);
     coop_follow_alias();
     Link_State before = c.link.state;
     link_pump();
@@ -426,8 +518,13 @@ void coop_frame(f32 dt) {
         coop_send();
     }
     coop_marks_age(dt);
-    if (c.phase != Coop_Phase::Connected || !c.greeted) c.cursor_on_map = false;
+    const bool greeted = c.phase == Coop_Phase::Connected && c.greeted;
+    if (!greeted) c.cursor_on_map = false;
+    // A guest of the host's campaign that took the host's board or fights its
+    // battle saves nothing of the stage: the saved run is the host's.
+    if (greeted && c.side == Side::Guest && campaign_run.active && (c.battle_live || c.board_synced))
+        campaign_run.coop_no_save = true;
     if (c.battle_live) battle_frame();
     // The shared board: kept in step while planning, reset once when planning ends.
-    if (c.phase == Coop_Phase::Connected && c.greeted) coop_plan_take(dt);
+    if (greeted) coop_plan_take(dt);
 }

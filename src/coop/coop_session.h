@@ -19,9 +19,10 @@
 // Once a frame while the phase is not Off; frame_time in real seconds.
 void coop_frame(f32 frame_time);
 
-// Ends the session on this machine: closes the link, drops the lockstep and
-// clears the record but play_key and play_raw. A live battle's shared pause
-// becomes the local pause.
+// Ends the session on this machine: a Bye to the peer over a link that is
+// up, the link closed, the lobby left, the record cleared but play_key and
+// play_raw. A live battle's shared pause becomes the local pause; a guest
+// gets its own configuration and planning roster back.
 void coop_leave();
 
 // This machine hosts a direct link and its guest has not greeted yet: a
@@ -64,11 +65,17 @@ bool coop_busy();
 bool coop_money_clear();
 void coop_unready();
 // The leave dialog: PLAY ALONE leaves the session and says so, STAY closes
-// it. The caller may replace the yes action right after.
+// it, INVITE AGAIN (a lobby's host still alone) closes it and invites again.
+// The caller may replace the yes action right after.
 void coop_leave_confirm();
 void coop_try_start();
 std::string coop_stage_key();
+// The partner's Retry: the stage restarts here too (no Retry goes back).
 void stage_retry_from_peer();
+// CONTINUE: on to the next stage (a won stage's carry, else the next stage's
+// saved history entry). A guest is refused; a host in a live battle sends
+// the guest back to planning first.
+void coop_continue();
 // Starts the co-op battle on this machine: both READY flags cleared, the
 // host's seed given, READY's road taken with the co-op checks skipped, then
 // the lockstep. A guest that cannot start (busy, not planning) leaves.

@@ -11,7 +11,9 @@
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "coop/coop_log.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
+#include "coop/coop_mapsend.h"
+#include "coop/link.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "core/hash.h"
@@ -28,6 +30,7 @@
 #include "mods/workshop_items.h"
 #include "planning/perks.h"
 #include "planning/roster.h"
+#include "steam/steam.h"
 #include "platform/files.h"
 #include "campaign/assist.h"
 
@@ -80,9 +83,36 @@ bool loading_pending() {
     return install_state.pending_present || install_state.job != nullptr || install_state.loading_request;
 }
 
-// The planning tools that the host's Where may unlock, in the order a newly
-// unlocked one goes into a free toolbar slot.
-void slot_add_item(Tool t) {
+// The guest's stage money follows a change of its carried money and fresh flag.
+void carry_take(f32 carry, bool fresh) {
+    const f32 before = stage_start_money();
+    stage_economy.carried = carry;
+    campaign_run.entry_fresh = fresh;
+    if (in_a_run() && !loading_pending()) stage_money_shift(stage_start_money() - before);
+}
+
+// The Rules check runs at most once a second.
+constexpr f32 RULES_CHECK_SECONDS = 1;
+
+void rules_frame(f32 dt) {
+    Coop_State& c = coop_state;
+    c.rules_timer += dt;
+    if (c.battle_live || (c.rules_sent_once && c.rules_timer < RULES_CHECK_SECONDS)) return;
+    c.rules_timer = 0;
+    const std::string text = coop_rules_text();
+    const u64 h = hash_bytes(text.data(), text.size(), HASH_SEED_FILES);
+    if (c.rules_sent_once && h == c.rules_hash) return;
+    c.rules_hash = h;
+    c.rules_sent_once = true;
+    coop_log("host: my settings changed, sending Rules (%zu bytes)", text.size());
+    msg_begin(Msg_Kind::Rules);
+    put_text(text);
+    coop_send();
+}
+
+}  // namespace
+
+void coop_slot_add_item(Tool t) {
     Roster& r = player_settings.roster_plan;
     for (Tool s : r)
         if (s == t) return;
@@ -93,15 +123,37 @@ void slot_add_item(Tool t) {
         }
 }
 
-// The guest's stage money follows a change of its carried money and fresh flag.
-void carry_take(f32 carry, bool fresh) {
-    const f32 before = stage_start_money();
-    stage_economy.carried = carry;
-    campaign_run.entry_fresh = fresh;
-    if (in_a_run() && !loading_pending()) stage_money_shift(stage_start_money() - before);
+void coop_own_layer_texts(std::vector<std::string_view>* out) {
+    // Only the lines a mod could apply reach its applied text.
+    if (mods_modded_play(mods_state))
+        for (const Mod& m : mods_state.mods)
+            if (m.enabled && m.state == Mod_State::Ok && !m.applied.empty()) out->push_back(m.applied);
+    if (sandbox_state.sandbox_on && !sandbox_state.sandbox_rules_applied.empty())
+        out->push_back(sandbox_state.sandbox_rules_applied);
 }
 
-}  // namespace
+std::string coop_rules_text() {
+    std::vector<std::string_view> layers;
+    coop_own_layer_texts(&layers);
+    std::string text;
+    for (std::string_view l : layers) {
+        text += l;
+        // Each layer's last line stays its own.
+        if (!text.empty() && text.back() != '\n') text += '\n';
+    }
+    return text;
+}
+
+void coop_config_reload() {
+    // player_money_grant reads the session's factors: half in a connected
+    // session, the host's savings half while its carry is not split.
+    coop_config_reload(player_money_grant());
+}
+
+void coop_config_reload(f32 previous_grant) {
+    config_load();
+    if (game_hooks.config_after_reload) game_hooks.config_after_reload(previous_grant, true);
+}
 
 Coop_Where coop_where_now() {
     const Coop_State& c = coop_state;
@@ -215,13 +267,17 @@ f32 coop_guest_carry() {
     return std::floor(std::max(stage_economy.carried, 0.0f) / 2);
 }
 
+u64 coop_bytes_print(std::string_view map, std::string_view cmp) {
+    const u64 seed = hash_bytes(cmp.data(), cmp.size(), HASH_SEED_FILES);
+    return hash_bytes(map.data(), map.size(), seed) | 1;
+}
+
 u64 coop_entry_print(const Scenario_Entry& e) {
     if (!entry_is_own_map(e) || e.map_path.empty()) return 0;
     std::string map, cmp;
     if (!file_read_all(e.map_path, &map, PRINT_FILE_MAX)) return 0;
     if (!e.file_path.empty() && !file_read_all(e.file_path, &cmp, PRINT_FILE_MAX)) return 0;
-    const u64 seed = hash_bytes(cmp.data(), cmp.size(), HASH_SEED_FILES);
-    return hash_bytes(map.data(), map.size(), seed) | 1;
+    return coop_bytes_print(map, cmp);
 }
 
 void coop_play_print(u64* print, u64* workshop) {
@@ -234,9 +290,16 @@ void coop_play_print(u64* print, u64* workshop) {
         c.print_cached = true;
         c.print_value = 0;
         c.print_workshop = 0;
+        c.print_map_path.clear();
+        c.print_file_path.clear();
+        c.print_name.clear();
         for (const Scenario_Entry& e : scenario_list)
             if (e.key == c.play_key) {
                 c.print_value = coop_entry_print(e);
+                // What a Map_Want is answered with.
+                c.print_map_path = e.map_path;
+                c.print_file_path = e.file_path;
+                c.print_name = e.map;
                 // A published copy of the player's own map would name its
                 // item too; nothing here publishes yet.
                 c.print_workshop = e.workshop_id;
@@ -249,13 +312,8 @@ void coop_play_print(u64* print, u64* workshop) {
     *workshop = c.print_workshop;
 }
 
-void coop_host_frame() {
+static void where_send(const Coop_Where& w, std::vector<u8> now) {
     Coop_State& c = coop_state;
-    if (c.side != Side::Host || c.phase != Coop_Phase::Connected || !c.greeted) return;
-    if (c.link.state != Link_State::Up || c.battle_live) return;
-    const Coop_Where w = coop_where_now();
-    std::vector<u8> now = coop_where_bytes(w);
-    if (c.where_sent_once && now == c.where_sent) return;
     c.where_sent = std::move(now);
     c.where_sent_once = true;
     c.where_version += 1;
@@ -266,6 +324,17 @@ void coop_host_frame() {
     put_u32(c.where_version);
     c.send.insert(c.send.end(), c.where_sent.begin(), c.where_sent.end());
     coop_send();
+}
+
+void coop_host_frame(f32 dt) {
+    Coop_State& c = coop_state;
+    if (c.side != Side::Host || c.phase != Coop_Phase::Connected || !c.greeted) return;
+    if (c.link.state != Link_State::Up || c.battle_live) return;
+    const Coop_Where w = coop_where_now();
+    std::vector<u8> now = coop_where_bytes(w);
+    if (!c.where_sent_once || now != c.where_sent) where_send(w, std::move(now));
+    coop_map_send_frame();
+    rules_frame(dt);
 }
 
 bool coop_on_where(std::span<const u8> message) {
@@ -280,6 +349,10 @@ bool coop_on_where(std::span<const u8> message) {
     bool was_unlocked[16];
     for (int i = 0; i < 16; i++) was_unlocked[i] = tool_unlocked(PLANNING_UNITS[i]);
     c.where_raw.assign(message.begin(), message.end());
+    if (c.map_recv.active && w.print != c.where_got.print) {
+        coop_log("guest: the host moved off map %16" PRIx64 ", so I stop getting it", c.map_recv.print);
+        coop_map_recv_clear();
+    }
     c.where_got = std::move(w);
     // The host's perk slots stand in for ours; perk_host_slots_take checks them.
     perk_host_slots_take(c.where_got.perks);
@@ -287,7 +360,7 @@ bool coop_on_where(std::span<const u8> message) {
     c.where_version = version;
     coop_log("guest: got Where v%u: %s", version, coop_where_text(c.where_got).c_str());
     for (int i = 0; i < 16; i++)
-        if (!was_unlocked[i] && tool_unlocked(PLANNING_UNITS[i])) slot_add_item(PLANNING_UNITS[i]);
+        if (!was_unlocked[i] && tool_unlocked(PLANNING_UNITS[i])) coop_slot_add_item(PLANNING_UNITS[i]);
     return true;
 }
 
@@ -360,9 +433,15 @@ void coop_follow_alias() {
     coop_log("guest: menu entry for the host's play (fingerprint %16" PRIx64 ", Workshop item %" PRIu64
              ") is %lld of %zu (map ok %d)",
              w.print, w.workshop, (long long)e, scenario_list.size(), map_ok ? 1 : 0);
+    if (e < 0) {
+        // Not here: the Workshop copy when the host's map has one, else the host's own.
+        const bool ws = w.print != 0 && w.workshop != 0 && c.ws_watch.given_up != w.print && steam_is_up();
+        if ((ws && coop_ws_follow(w.print, w.workshop)) || coop_map_ask()) {
+            c.following = false;
+            return;
+        }
+    }
     if (!map_ok) {
-        // The map is not here; fetching it from the host or the Workshop is
-        // not built, so the guest says so and tells the host.
         coop_say_deny(lang_fill("coop.flash.map_missing", {{"name", c.peer_name}}));
         coop_note_send((u8)Note_Code::Map_Missing);
         c.following = false;
@@ -371,8 +450,9 @@ void coop_follow_alias() {
     if (in_run) coop_on_leave_battle();
     if (has_flag(w, Where_Flag::Sandbox) != sandbox_state.sandbox_on) {
         sandbox_state.sandbox_on = !sandbox_state.sandbox_on;
-        config_load();
+        coop_config_reload();
     }
+    if (game_status.app_mode == App_Mode::Menu && game_hooks.globe_focus_entry) game_hooks.globe_focus_entry(e);
     const Scenario_Entry entry = scenario_list[(size_t)e];
     menu_selected = e;
     play_scenario(entry, has_flag(w, Where_Flag::Raw), false, has_flag(w, Where_Flag::Hardcore),

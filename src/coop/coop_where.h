@@ -8,13 +8,17 @@
 // menu, starts the host's map and stage, and mirrors the host's carry.
 // Entry points: coop_where_now, coop_where_bytes, coop_where_record,
 // coop_where_read, coop_where_text, coop_guest_carry, coop_entry_print,
-// coop_play_print, coop_host_frame, coop_on_where, coop_follow_alias.
+// coop_play_print, coop_bytes_print, coop_host_frame, coop_own_layer_texts,
+// coop_rules_text, coop_config_reload, coop_slot_add_item, coop_on_where,
+// coop_follow_alias.
 #pragma once
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "state/coop_state.h"
 #include "core/base.h"
+#include "core/tools.h"
 
 struct Scenario_Entry;
 
@@ -39,12 +43,33 @@ f32 coop_guest_carry();
 // only player maps (custom, own, Workshop, received) have one, never 0; 0
 // for the game's own maps and when a file cannot be read.
 u64 coop_entry_print(const Scenario_Entry& e);
+// The fingerprint of a map's bytes with its campaign or scenario file's
+// (empty for none): never 0. The host checks what it sends and the guest what
+// it received with it.
+u64 coop_bytes_print(std::string_view map, std::string_view cmp);
 // The fingerprint and Workshop item of the current play (0 and 0 with no
 // play key or a raw play), cached by play key.
 void coop_play_print(u64* print, u64* workshop);
 // Host, once a frame outside a battle: sends a Where when it changed or was
-// never sent to this guest. Nothing goes to a peer that has not greeted.
-void coop_host_frame();
+// never sent to this guest, sends map pieces, and at most once a second
+// (dt: the frame's seconds) sends the Rules when their text changed. Nothing
+// goes to a peer that has not greeted.
+void coop_host_frame(f32 dt);
+// The key = value texts this machine's own configuration lays over its files
+// (the applied mods while mods are in effect, then the sandbox rules), in
+// that order: what a guest plays with in place of its own.
+void coop_own_layer_texts(std::vector<std::string_view>* out);
+// Those texts as one Rules text, each ending in a line break.
+std::string coop_rules_text();
+// The configuration loaded again with the stage money's session factors,
+// then the live game brought in line with it.
+void coop_config_reload();
+// The same with the grant the session's factors gave before they changed
+// (a guest leaving its host's rules).
+void coop_config_reload(f32 previous_grant);
+// A tool newly unlocked by the host goes into the first free toolbar slot
+// (nothing when it is there already or all slots are taken).
+void coop_slot_add_item(Tool t);
 // Guest: takes a received Where (the message after its kind byte). False
 // when it was ignored (cut short, too long, or this side is the host).
 bool coop_on_where(std::span<const u8> message);

@@ -70,6 +70,8 @@ struct Game_Hooks {
     bool (*lb_on_call_result)(u64 call);   // the leaderboard calls claim it, the screen's then the battle end's (online/leaderboard.h)
     void (*lobby_on_callback)(const Lobby_Event& e);  // a queued lobby event, a frame later (coop/)
     void (*ws_push_event)(u8 kind, u64 item, i32 result);  // a Workshop callback as a Workshop event (mods/)
+    void (*globe_focus_entry)(i64 entry);  // the globe turns to a menu entry's pin (globe/globe_view.h)
+    void (*config_after_reload)(f32 previous_grant, bool show_flash);  // the live game follows a reload (menus/after_reload.h)
 };
 
 extern const Game_Hooks game_hooks;

@@ -317,7 +317,7 @@ constexpr Admin_Command COMMANDS[] = {
      admin_row_new_outbreak},
     {"coop invite",
      "co-op: open a Steam lobby and Steam's invite dialog -- the globe's INVITE FRIEND button does the same (a "
-     "COOP and STEAM build)", nullptr},
+     "COOP and STEAM build)", admin_row_coop_invite},
     {"coop host",
      "co-op: host a session on a direct link (the number is the port; 27015 by default); the other player runs "
      "coop join or starts with --coop-join <address>:<port>", admin_row_coop_host},

@@ -11,6 +11,7 @@
 #include "abilities/tick_extras.h"
 #include "config/config.h"
 #include "coop/coop_session.h"
+#include "coop/coop_lobby.h"
 #include "coop/link.h"
 #include "core/game_status.h"
 #include "core/stock.h"
@@ -63,6 +64,8 @@ i64 typed_port(const Admin_Args& a) { return (i64)std::trunc(admin_number(a, 270
 }  // namespace
 
 void admin_row_coop_host(const Admin_Args& a) { link_tcp_host(typed_port(a)); }
+
+void admin_row_coop_invite(const Admin_Args& a) { coop_invite_friend(typed_port(a)); }
 
 void admin_row_coop_join(const Admin_Args& a) {
     char address[64];

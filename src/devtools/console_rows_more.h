@@ -9,6 +9,7 @@ void admin_row_list_restart_tips(const Admin_Args& a);
 void admin_row_reset_restart_tips(const Admin_Args& a);
 void admin_row_speed_tip(const Admin_Args& a);
 void admin_row_coop_host(const Admin_Args& a);
+void admin_row_coop_invite(const Admin_Args& a);
 void admin_row_coop_join(const Admin_Args& a);
 void admin_row_coop_leave(const Admin_Args& a);
 void admin_row_coop_ping(const Admin_Args& a);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/sfx.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "core/game_status.h"
 #include "devtools/console_reply.h"
 #include "globe/globe_file.h"

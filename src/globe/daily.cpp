@@ -13,7 +13,7 @@
 #include "campaign/stage_start.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "core/loadout.h"
 #include "lang/lang.h"
 #include "menus/menu_actions.h"

@@ -11,7 +11,7 @@
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "coop/coop_play.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "globe/daily.h"
 #include "tips/difficulty_picker.h"
 #include "lang/lang.h"

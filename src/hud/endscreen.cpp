@@ -14,7 +14,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "state/coop_state.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "hud/battle_stats.h"

@@ -7,7 +7,6 @@
 #include "campaign/frame_standins.h"
 #include "campaign/progress_reset.h"
 #include "menus/unlock_notice.h"
-#include "coop/lobby_standin.h"
 #include "core/game_status.h"
 #include "hud/endscreen.h"
 #include "campaign/stage_start.h"

@@ -7,7 +7,9 @@
 #include "campaign/frame_standins.h"
 #include "config/keybinds.h"
 #include "config/stockfiles.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
+#include "coop/coop_session.h"
+#include "coop/coop_session.h"
 #include "core/game_status.h"
 #include "devtools/frame_standins.h"
 #include "editor/custom_dialogs.h"
@@ -75,6 +77,8 @@ void activate_widget(Menu_Act act) {
             }
             return;
         case Menu_Act::Report_Bug: bugreport_open(); return;
+        case Menu_Act::Coop_Invite: coop_invite_start(); return;
+        case Menu_Act::Coop_Leave: coop_leave_confirm(); return;
         case Menu_Act::Loadout_Back: loadout_back(); return;
         case Menu_Act::Quit: app_request_quit(); return;
         case Menu_Act::Continue_Selected: menu_continue_selected(); return;

@@ -408,6 +408,8 @@ void app_set_title(const char* utf8) {
     if (app.window) SDL_SetWindowTitle(app.window, utf8 ? utf8 : "");
 }
 
+bool app_clipboard_set(const std::string& text) { return app.window && SDL_SetClipboardText(text.c_str()) == 0; }
+
 i32 app_width() { return app.fb_width; }
 void app_set_headless_size(i32 width, i32 height) {
     if (app.window) return;

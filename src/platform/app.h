@@ -8,6 +8,8 @@
 // app_frame_count, app_toggle_fullscreen, app_dropped_file_path, app_gl_proc.
 // With SDL_VIDEODRIVER=offscreen the same path runs headless (Mesa, EGL).
 #pragma once
+#include <string>
+
 #include "core/base.h"
 
 enum App_Keycode : i32 {
@@ -102,6 +104,8 @@ void app_cancel_quit();
 // Closes the window after the current frame without asking.
 void app_quit();
 void app_set_title(const char* utf8);
+// Puts text on the system clipboard; false without a window or when refused.
+bool app_clipboard_set(const std::string& text);
 // Framebuffer size in pixels.
 i32 app_width();
 i32 app_height();

@@ -21,7 +21,7 @@
 #include "config/keybinds.h"
 #include "coop/coop_session.h"
 #include "state/coop_state.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "state/dev_state.h"
 #include "devtools/console.h"
 #include "devtools/frame_standins.h"

@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "state/coop_state.h"
+#include "coop/coop_where.h"
 #include "state/sandbox.h"
 #include "mods/mods.h"
 
@@ -11,12 +12,7 @@ static void top_layer_texts(std::vector<std::string_view>* out) {
         if (!c.host_settings.empty()) out->push_back(c.host_settings);
         return;
     }
-    // Only the lines a mod could apply reach its applied text.
-    if (mods_modded_play(mods_state))
-        for (const Mod& m : mods_state.mods)
-            if (m.enabled && m.state == Mod_State::Ok && !m.applied.empty()) out->push_back(m.applied);
-    if (sandbox_state.sandbox_on && !sandbox_state.sandbox_rules_applied.empty())
-        out->push_back(sandbox_state.sandbox_rules_applied);
+    coop_own_layer_texts(out);
 }
 
 void config_layers_install() {

@@ -4,6 +4,7 @@
 #include "draw/playarea_veil.h"
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
+#include "menus/after_reload.h"
 #include "devtools/debug_dump.h"
 #include "draw/bldg_tints.h"
 #include "draw/collapse.h"
@@ -26,7 +27,7 @@
 #include "menus/loadout_input.h"
 #include "menus/menu_actions.h"
 #include "menus/settings.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "mods/ugc_standin.h"
 #include "online/leaderboard.h"
 
@@ -73,4 +74,6 @@ const Game_Hooks game_hooks = {
     .lb_on_call_result = lb_on_call_result,
     .lobby_on_callback = lobby_on_callback,
     .ws_push_event = ws_push_event,
+    .globe_focus_entry = globe_focus_entry,
+    .config_after_reload = config_after_reload,
 };

@@ -14,6 +14,8 @@
 #include "campaign/map_load.h"
 #include "shell/app_shell.h"
 #include "state/camera_view.h"
+#include "state/coop_state.h"
+#include "state/startup_state.h"
 #include "shell/loading_screen.h"
 
 namespace {
@@ -98,6 +100,7 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
     if (action == "wait") {
         if (arg == "end") down.wait_end = true;
         else if (arg == "install") down.wait_install = true;
+        else if (arg == "coop") down.wait_coop = true;
         else return false;
         out->push_back(down);
         return true;
@@ -223,6 +226,23 @@ void run_frame() {
             }
             s.next++;
             continue;
+        }
+        if (se.wait_coop) {
+            const Coop_State& c = coop_state;
+            if (c.phase == Coop_Phase::Connected && c.greeted) {
+                s.next++;
+                continue;
+            }
+            // A session that ended (or never opened) with no link or lobby
+            // still to start will not greet: the run fails at once.
+            const bool pending = startup.pending_lobby_join != 0 || !startup.coop_pending.empty();
+            if (c.phase == Coop_Phase::Off && !pending && r.failure && r.failure->empty()) {
+                *r.failure = "frame " + std::to_string(se.frame) + ": no co-op session to wait for, or it ended (wait:coop)";
+            } else if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty()) {
+                *r.failure = "frame " + std::to_string(se.frame) + ": the co-op peer never greeted (wait:coop)";
+            }
+            s.delay++;
+            break;
         }
         if (se.wait_end) {
             Game_State gs = game_status.game_state;

@@ -22,6 +22,9 @@
 //                    move back by the frames waited
 //   wait:install@F   the same until no map install is pending or running
 //                    (the loading screen has closed)
+//   wait:coop@F      the same until the co-op peer has greeted (a session the
+//                    command line opens); the run fails when the session is
+//                    over, or none is open or to be opened
 // World words take points in world metres (decimals allowed), made pixels
 // through the live camera when their frame comes; a point off the window
 // fails the run:
@@ -50,6 +53,7 @@ struct Script_Event {
     f32 world_x = 0, world_y = 0;  // world metres
     bool wait_end = false;   // no event: later events wait for the battle's end
     bool wait_install = false;  // no event: later events wait until the map install has ended
+    bool wait_coop = false;     // no event: later events wait until the co-op peer has greeted
 };
 
 // False, with a message naming the word, when a word does not parse; the
@@ -73,7 +77,7 @@ struct Scripted_Run {
 // the quit request and cleanup. The window layer's result (0 on a normal end).
 // The configuration must be loaded before (startup_config_load).
 int scripted_run(const Scripted_Run& run);
-// Frames the running script has waited so far (wait:end, wait:install); its last frame is
+// Frames the running script has waited so far (wait:end, wait:install, wait:coop); its last frame is
 // frames - 1 plus this.
 i64 scripted_run_delay();
 // Moves the run's end (and any later word) n frames later: a tool that waits

@@ -120,6 +120,38 @@ struct Coop_Where {
     u64 workshop = 0;               // the map's Workshop item; 0 for none
 };
 
+// The host's side of a map transfer: the bytes of the map asked for, the
+// campaign or scenario file first, then the map, as one stream.
+struct Map_Send {
+    bool active = false;
+    u64 print = 0;                    // the fingerprint being sent
+    std::string cmp;                  // campaign or scenario bytes (may be empty)
+    std::string map;                  // map bytes
+    u64 sent = 0;                     // stream bytes sent
+    u64 acked = 0;                    // stream bytes the guest acknowledged
+    i32 pct = -1;                     // last percentage shown
+};
+// The guest's side: what the header announced and the bytes taken so far.
+struct Map_Recv {
+    bool active = false;
+    u64 print = 0;                    // the fingerprint asked for
+    bool headed = false;              // a usable header was taken
+    std::string name, ext;            // from the header (ext ".cmp", ".scn" or empty)
+    u64 cmp_size = 0, map_size = 0;
+    std::vector<u8> cmp, map;         // received; grown with the pieces
+    i32 pct = -1;
+};
+// The guest's watch of a Workshop download of the host's map.
+struct Ws_Watch {
+    bool active = false;
+    u64 print = 0;                    // the fingerprint watched for
+    u64 item = 0;                     // the Workshop item
+    u64 given_up = 0;                 // the fingerprint last given up on the Workshop (kept when the watch ends)
+    u64 downloaded = 0;               // bytes downloaded at the last check
+    f32 stall = 0;                    // seconds without progress
+    i32 pct = -1;
+};
+
 struct Coop_State {
     // Session (ending it zeroes everything but play_key and play_raw).
     Coop_Phase phase = Coop_Phase::Off;
@@ -229,6 +261,18 @@ struct Coop_State {
     bool print_cached = false;
     u64 print_value = 0;
     u64 print_workshop = 0;
+    std::string print_map_path;       // host: that entry's map file, campaign or scenario file and map stem
+    std::string print_file_path;
+    std::string print_name;
+    // Host: the Rules text's hash as last sent, and the check timer.
+    u64 rules_hash = 0;
+    bool rules_sent_once = false;
+    f32 rules_timer = 0;
+    // Map transfer (see coop/coop_mapsend.h).
+    Map_Send map_send;                // host
+    Map_Recv map_recv;                // guest
+    Ws_Watch ws_watch;                // guest
+    u64 map_done = 0;                 // the last map wholly sent (host) or received and saved (guest)
 
     // Round trip, cursor and marks.
     f32 round_trip = 0;

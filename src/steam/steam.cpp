@@ -128,6 +128,25 @@ void steam_lobby_events_drain() {
         if (game_hooks.lobby_on_callback) game_hooks.lobby_on_callback(e);
 }
 
+Steam_Call steam_lobby_create(i32 max_members) { return steam_state.up ? backend()->lobby_create(max_members) : 0; }
+Steam_Call steam_lobby_join(u64 lobby) { return steam_state.up && lobby != 0 ? backend()->lobby_join(lobby) : 0; }
+void steam_lobby_leave(u64 lobby) {
+    if (steam_state.up && lobby != 0) backend()->lobby_leave(lobby);
+}
+Steam_Id steam_lobby_owner(u64 lobby) { return steam_state.up ? backend()->lobby_owner(lobby) : 0; }
+i32 steam_lobby_member_count(u64 lobby) { return steam_state.up ? backend()->lobby_member_count(lobby) : 0; }
+Steam_Id steam_lobby_member(u64 lobby, i32 index) { return steam_state.up ? backend()->lobby_member(lobby, index) : 0; }
+bool steam_lobby_data_set(u64 lobby, std::string_view key, std::string_view value) {
+    return steam_state.up && backend()->lobby_data_set(lobby, key, value);
+}
+std::string steam_lobby_data(u64 lobby, std::string_view key) {
+    return steam_state.up ? backend()->lobby_data(lobby, key) : std::string();
+}
+Steam_Id steam_lobby_self() { return steam_state.up ? backend()->lobby_self() : 0; }
+bool steam_invite_dialog(u64 lobby) { return steam_state.up && backend()->invite_dialog(lobby); }
+bool steam_overlay_enabled() { return steam_state.up && backend()->overlay_enabled(); }
+bool steam_session_accept(Steam_Id user) { return steam_state.up && backend()->session_accept(user); }
+
 // ---------------------------------------------------------------------------
 // Calls: each refuses while Steam is down.
 
@@ -190,6 +209,15 @@ bool steam_user_info_request(Steam_Id user, bool name_only) {
 }
 std::string steam_persona_name(Steam_Id user) { return steam_state.up ? backend()->persona_name(user) : std::string(); }
 u32 steam_item_state(u64 item) { return steam_state.up ? backend()->item_state(item) : 0; }
+Steam_Call steam_item_subscribe(u64 item) { return steam_state.up ? backend()->item_subscribe(item) : 0; }
+bool steam_item_download(u64 item, bool high_priority) {
+    return steam_state.up && backend()->item_download(item, high_priority);
+}
+bool steam_item_download_info(u64 item, u64* downloaded, u64* total) {
+    *downloaded = 0;
+    *total = 0;
+    return steam_state.up && backend()->item_download_info(item, downloaded, total);
+}
 
 // ---------------------------------------------------------------------------
 // Off: Steam never starts.

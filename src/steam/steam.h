@@ -152,6 +152,29 @@ void steam_dispatch_through(const Steam_Routes& routes);
 // to the co-op lobby's handler.
 void steam_lobby_events_drain();
 
+// Lobbies. A creation (at most max_members) answers with a Steam_Lobby_Created
+// call result (set steam_state.lobby_create to its handle); a join with a
+// STEAM_CB_LOBBY_ENTER callback. 0, false or empty while Steam is down.
+Steam_Call steam_lobby_create(i32 max_members);
+Steam_Call steam_lobby_join(u64 lobby);
+void steam_lobby_leave(u64 lobby);
+Steam_Id steam_lobby_owner(u64 lobby);
+i32 steam_lobby_member_count(u64 lobby);
+Steam_Id steam_lobby_member(u64 lobby, i32 index);
+// The owner's key-value data of its lobby (the local backend's lobbies carry
+// their direct link this way).
+bool steam_lobby_data_set(u64 lobby, std::string_view key, std::string_view value);
+std::string steam_lobby_data(u64 lobby, std::string_view key);
+// This game among lobby members: the user's Steam ID; the local backend tells
+// two running games of one login apart.
+Steam_Id steam_lobby_self();
+// The overlay's invite dialog for a lobby (false: none opened) and whether the
+// overlay is on (the local backend has none).
+bool steam_invite_dialog(u64 lobby);
+bool steam_overlay_enabled();
+// Accepts a networking session a user asked for; false when not accepted.
+bool steam_session_accept(Steam_Id user);
+
 // The overlay's web page; false (nothing opened) when Steam is down, the URL
 // is empty or the backend has no overlay (the local one has none).
 bool steam_open_url(std::string_view url);
@@ -187,3 +210,9 @@ std::string steam_persona_name(Steam_Id user);
 
 // A Workshop item's state flags (bit value 4: installed); 0 when down.
 u32 steam_item_state(u64 item);
+// Subscribes to an item (a call handle; 0: refused), asks for its download
+// (high priority: ahead of other downloads) and reads its progress (false
+// when Steam knows of no download).
+Steam_Call steam_item_subscribe(u64 item);
+bool steam_item_download(u64 item, bool high_priority);
+bool steam_item_download_info(u64 item, u64* downloaded, u64* total);

@@ -22,6 +22,24 @@ struct Steam_Backend {
     virtual void free_last_callback() = 0;
     // A finished call's result of the given kind, copied into out (size bytes).
     virtual bool call_result(Steam_Call call, i32 kind, void* out, size_t size, bool* io_failure) = 0;
+    // Lobbies (the matchmaking calls); a backend without them refuses all.
+    // Creation's result is a Steam_Lobby_Created call result; a join's answer
+    // is a STEAM_CB_LOBBY_ENTER callback. A lobby's data are its owner's
+    // key-value pairs. lobby_self is this game's id among lobby members.
+    virtual Steam_Call lobby_create(i32) { return 0; }
+    virtual Steam_Call lobby_join(u64) { return 0; }
+    virtual void lobby_leave(u64) {}
+    virtual Steam_Id lobby_owner(u64) { return 0; }
+    virtual i32 lobby_member_count(u64) { return 0; }
+    virtual Steam_Id lobby_member(u64, i32) { return 0; }
+    virtual bool lobby_data_set(u64, std::string_view, std::string_view) { return false; }
+    virtual std::string lobby_data(u64, std::string_view) { return {}; }
+    virtual Steam_Id lobby_self() { return user_id(); }
+    // The overlay's invite dialog for a lobby (false: none opened), whether
+    // the overlay is on, and a networking session accepted from a user.
+    virtual bool invite_dialog(u64) { return false; }
+    virtual bool overlay_enabled() { return false; }
+    virtual bool session_accept(Steam_Id) { return false; }
     virtual bool achievement_get(std::string_view api_name, bool* unlocked) = 0;
     virtual bool achievement_set(std::string_view api_name) = 0;
     virtual bool stats_store() = 0;
@@ -36,6 +54,11 @@ struct Steam_Backend {
     virtual bool user_info_request(Steam_Id user, bool name_only) = 0;
     virtual std::string persona_name(Steam_Id user) = 0;
     virtual u32 item_state(u64 item) = 0;
+    // The Workshop's downloads; a backend without a Workshop (the local one)
+    // refuses them all.
+    virtual Steam_Call item_subscribe(u64) { return 0; }
+    virtual bool item_download(u64, bool) { return false; }
+    virtual bool item_download_info(u64, u64*, u64*) { return false; }
     virtual bool open_url(const std::string& url) = 0;
 };
 
@@ -60,6 +83,11 @@ struct Steam_Call_Queue {
     std::vector<Steam_Finished> made;   // made this frame
     std::vector<Steam_Finished> ready;  // announced this frame
     size_t next = 0;                    // the next of ready to announce
+    // Plain callbacks (a lobby entered), announced the same way before the
+    // finished calls.
+    std::vector<Steam_Callback> made_callbacks, ready_callbacks;
+    size_t next_callback_at = 0;
+    void push_callback(const Steam_Callback& c) { made_callbacks.push_back(c); }
 
     // A new handle whose result (a Steam_* result record) comes next frame.
     template <typename T>

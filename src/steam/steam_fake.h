@@ -57,7 +57,25 @@ struct Steam_Fake final : Steam_Backend {
     Steam_Id user_id() override { return user; }
     bool user_info_request(Steam_Id who, bool name_only) override;
     std::string persona_name(Steam_Id who) override { return who == user ? user_name : "[unknown]"; }
-    u32 item_state(u64) override { return 0; }
+    // The Workshop as a test scripts it: the item state, whether a
+    // subscribe is refused, and the download's progress.
+    u32 ws_state = 0;
+    bool ws_subscribe_refused = false;
+    u64 ws_downloaded = 0, ws_total = 0;
+    u32 item_state(u64) override { return ws_state; }
+    Steam_Call item_subscribe(u64 item) override {
+        log.push_back("subscribe " + std::to_string(item));
+        return ws_subscribe_refused ? 0 : ++calls.last;
+    }
+    bool item_download(u64 item, bool high) override {
+        log.push_back("download_item " + std::to_string(item) + (high ? " high" : ""));
+        return true;
+    }
+    bool item_download_info(u64, u64* downloaded, u64* total) override {
+        *downloaded = ws_downloaded;
+        *total = ws_total;
+        return true;
+    }
     bool open_url(const std::string& url) override;
 
 private:

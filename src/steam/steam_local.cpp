@@ -16,7 +16,9 @@
 
 #include "core/hash.h"
 #include "core/numparse.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/net.h"
 #include "steam/steam_backend.h"
 
 // ---------------------------------------------------------------------------
@@ -44,6 +46,17 @@ std::string steam_local_board_file(std::string_view board_name) {
 Steam_Id steam_local_user_id() {
     // An individual account's id in the public universe: the uid is the account number.
     return 0x0110000100000000ull | (u64)(u32)getuid();
+}
+
+Steam_Id steam_local_member_id() {
+    const u64 instance = 1 + (u64)(u32)getpid() % 0xFFFFEu;
+    return (steam_local_user_id() & ~0x000FFFFF00000000ull) | instance << 32;
+}
+
+std::string steam_local_lobby_file(u64 lobby) {
+    char hex[17];
+    snprintf(hex, sizeof hex, "%016" PRIx64, lobby);
+    return std::string("lobbies/") + hex + ".txt";
 }
 
 std::string steam_local_user_name() {
@@ -107,6 +120,53 @@ bool steam_local_achievements_parse(std::string_view text, std::vector<std::stri
 std::string steam_local_achievements_text(const std::vector<std::string>& names) {
     std::string t = "brindlemark achievements 1\ncount " + std::to_string(names.size()) + "\n";
     for (const std::string& s : names) t += s + "\n";
+    return t;
+}
+
+static bool lobby_key_ok(std::string_view k) {
+    if (k.empty() || k.size() > STEAM_LOCAL_LOBBY_KEY_MAX) return false;
+    for (char c : k)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+static bool lobby_value_ok(std::string_view v) {
+    if (v.size() > STEAM_LOCAL_LOBBY_VALUE_MAX) return false;
+    for (char c : v)
+        if ((unsigned char)c < 32 || c == 127) return false;
+    return true;
+}
+
+bool steam_local_lobby_parse(std::string_view text, Steam_Local_Lobby* out, std::string* why) {
+    *out = Steam_Local_Lobby{};
+    std::vector<std::string_view> lines;
+    std::string_view v;
+    u64 owner = 0;
+    size_t n = 0;
+    if (text.size() > STEAM_LOCAL_LOBBY_MAX_BYTES) return *why = "too large", false;
+    if (!lines_of(text, &lines)) return *why = "cut short", false;
+    if (lines.size() < 3 || lines[0] != "brindlemark lobby 1") return *why = "not a lobby file", false;
+    if (!field(lines[1], "owner", &v) || !parse_u64_whole(v, &owner) || owner == 0) return *why = "bad owner", false;
+    if (!count_field(lines[2], STEAM_LOCAL_LOBBY_MAX_KEYS, &n)) return *why = "bad count", false;
+    if (lines.size() != n + 3) return *why = "the count does not match the lines", false;
+    for (size_t i = 0; i < n; i++) {
+        std::string_view line = lines[i + 3];
+        const size_t sp = line.find(' ');
+        const std::string_view key = line.substr(0, sp);
+        const std::string_view value = sp == std::string_view::npos ? std::string_view{} : line.substr(sp + 1);
+        if (sp == std::string_view::npos || !lobby_key_ok(key) || !lobby_value_ok(value))
+            return out->data.clear(), *why = "bad data line", false;
+        for (const auto& kv : out->data)
+            if (kv.first == key) return out->data.clear(), *why = "a key twice", false;
+        out->data.emplace_back(key, value);
+    }
+    out->owner = owner;
+    return true;
+}
+
+std::string steam_local_lobby_text(const Steam_Local_Lobby& l) {
+    std::string t = "brindlemark lobby 1\nowner " + std::to_string(l.owner) + "\ncount " + std::to_string(l.data.size()) + "\n";
+    for (const auto& [k, v] : l.data) t += k + " " + v + "\n";
     return t;
 }
 
@@ -285,6 +345,8 @@ struct Steam_Local final : Steam_Backend {
         return true;
     }
     void shutdown() override {
+        // Lobbies this game still owns go with it.
+        while (!owned.empty()) lobby_leave(owned.back());
         calls.clear();
         downloads.clear();
         board_names.clear();
@@ -396,6 +458,89 @@ struct Steam_Local final : Steam_Backend {
         return board_name && board_load(*board_name, &b) ? (i32)b.entries.size() : 0;
     }
     Steam_Id user_id() override { return user; }
+
+    // Lobbies: one file each, shared by the user's running games.
+    std::vector<u64> owned;  // lobbies this game created and has not left
+    std::string lobby_path(u64 lobby) const { return dir + "/" + steam_local_lobby_file(lobby); }
+    // False when there is no such lobby; a broken file is reported (it is its
+    // owner's to replace) and counts as none.
+    bool lobby_load(u64 lobby, Steam_Local_Lobby* l) {
+        std::string text, why;
+        const std::string path = lobby_path(lobby);
+        if (lobby == 0 || !path_is_file(path)) return false;
+        if (!file_read_all(path, &text, STEAM_LOCAL_LOBBY_MAX_BYTES)) {
+            printf("Steam (local): the lobby file %s is too large or unreadable\n", path.c_str());
+            return false;
+        }
+        if (!steam_local_lobby_parse(text, l, &why)) {
+            printf("Steam (local): the lobby file %s is broken (%s)\n", path.c_str(), why.c_str());
+            return false;
+        }
+        return true;
+    }
+    bool lobby_owned(u64 lobby) const { return std::find(owned.begin(), owned.end(), lobby) != owned.end(); }
+    Steam_Call lobby_create(i32) override {
+        u64 lobby = 0;
+        // A chat-universe id with random account bits; a clash with a lobby
+        // file already there takes another.
+        for (int tries = 0; tries < 8 && lobby == 0; tries++) {
+            u64 raw = 0;
+            if (!net_random_bytes(&raw, sizeof raw)) raw = hash_bytes(&tries, sizeof tries, (u64)clock_steady_ns() ^ (u64)getpid());
+            const u64 id = 0x0186000000000000ull | (raw & 0xFFFFFFFFull);
+            if ((raw & 0xFFFFFFFFull) != 0 && !path_exists(lobby_path(id))) lobby = id;
+        }
+        Steam_Lobby_Created r;
+        Steam_Local_Lobby l{steam_local_member_id(), {}};
+        if (lobby != 0 && dir_make_all(dir + "/lobbies") && write_file_atomic(lobby_path(lobby), steam_local_lobby_text(l))) {
+            chmod(dir.c_str(), 0700);
+            owned.push_back(lobby);
+            r = {1, lobby};
+        } else {
+            printf("Steam (local): cannot write a lobby file in %s/lobbies\n", dir.c_str());
+            r = {2, 0};
+        }
+        return calls.push(STEAM_CB_LOBBY_CREATED, r);
+    }
+    Steam_Call lobby_join(u64 lobby) override {
+        Steam_Local_Lobby l;
+        Steam_Callback cb;
+        cb.kind = STEAM_CB_LOBBY_ENTER;
+        cb.lobby = lobby;
+        cb.result = lobby_load(lobby, &l) ? 1 : 2;  // 2: no such lobby
+        calls.push_callback(cb);
+        return ++calls.last;
+    }
+    void lobby_leave(u64 lobby) override {
+        if (!lobby_owned(lobby)) return;
+        owned.erase(std::find(owned.begin(), owned.end(), lobby));
+        Steam_Local_Lobby l;
+        // Only this game's own file goes (another may have taken the name since).
+        if (lobby_load(lobby, &l) && l.owner == steam_local_member_id()) file_delete(lobby_path(lobby));
+    }
+    Steam_Id lobby_owner(u64 lobby) override {
+        Steam_Local_Lobby l;
+        return lobby_load(lobby, &l) ? l.owner : 0;
+    }
+    i32 lobby_member_count(u64 lobby) override { return lobby_owner(lobby) != 0 ? 1 : 0; }
+    Steam_Id lobby_member(u64 lobby, i32 index) override { return index == 0 ? lobby_owner(lobby) : 0; }
+    bool lobby_data_set(u64 lobby, std::string_view key, std::string_view value) override {
+        Steam_Local_Lobby l;
+        if (!lobby_owned(lobby) || !lobby_key_ok(key) || !lobby_value_ok(value) || !lobby_load(lobby, &l)) return false;
+        auto it = std::find_if(l.data.begin(), l.data.end(), [&](const auto& kv) { return kv.first == key; });
+        if (it != l.data.end()) it->second = value;
+        else if (l.data.size() < STEAM_LOCAL_LOBBY_MAX_KEYS) l.data.emplace_back(key, value);
+        else return false;
+        return write_file_atomic(lobby_path(lobby), steam_local_lobby_text(l));
+    }
+    std::string lobby_data(u64 lobby, std::string_view key) override {
+        Steam_Local_Lobby l;
+        if (!lobby_load(lobby, &l)) return {};
+        for (const auto& [k, v] : l.data)
+            if (k == key) return v;
+        return {};
+    }
+    Steam_Id lobby_self() override { return steam_local_member_id(); }
+
     bool user_info_request(Steam_Id, bool) override { return false; }  // every name is known at once
     std::string persona_name(Steam_Id who) override { return who == user ? user_name : "[unknown]"; }
     u32 item_state(u64) override { return 0; }
@@ -416,9 +561,16 @@ void Steam_Call_Queue::run_frame() {
     ready = std::move(made);
     made.clear();
     next = 0;
+    ready_callbacks = std::move(made_callbacks);
+    made_callbacks.clear();
+    next_callback_at = 0;
 }
 
 bool Steam_Call_Queue::next_callback(Steam_Callback* out) {
+    if (next_callback_at < ready_callbacks.size()) {
+        *out = ready_callbacks[next_callback_at++];
+        return true;
+    }
     if (next >= ready.size()) return false;
     const Steam_Finished& f = ready[next++];
     *out = Steam_Callback{};

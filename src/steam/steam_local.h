@@ -5,8 +5,14 @@
 //   achievements.txt     "brindlemark achievements 1", "count N", N API names
 //   boards/<hash>.txt    "brindlemark board 1", "name <name>", "sort S",
 //                        "display D", "count N", N lines "<user id> <score>"
+//   lobbies/<id>.txt     "brindlemark lobby 1", "owner <member id>", "count N",
+//                        N lines "<key> <value>" (the lobby's data: a hosted
+//                        lobby's direct link, "address", "port" and "code");
+//                        written by the game that owns the lobby, removed
+//                        when it leaves, read by the games that join it
 // Files are read with size caps and their counts checked; a broken file is
-// reported on the console, set aside and replaced. Writes are atomic.
+// reported on the console, set aside and replaced (a lobby's is only reported:
+// it is its owner's). Writes are atomic.
 // Entry points: steam_local_dir, the parsers and writers below (also the fuzz
 // target's), steam_local_user.
 #pragma once
@@ -22,6 +28,16 @@ constexpr size_t STEAM_LOCAL_BOARD_MAX_BYTES = 1 << 20;
 constexpr size_t STEAM_LOCAL_BOARD_MAX_ENTRIES = 20000;
 constexpr size_t STEAM_LOCAL_NAME_MAX = 128;         // a board's name, in bytes
 
+constexpr size_t STEAM_LOCAL_LOBBY_MAX_BYTES = 4096;
+constexpr size_t STEAM_LOCAL_LOBBY_MAX_KEYS = 16;
+constexpr size_t STEAM_LOCAL_LOBBY_KEY_MAX = 32;     // a key's bytes: a-z, 0-9, _
+constexpr size_t STEAM_LOCAL_LOBBY_VALUE_MAX = 255;  // a value's bytes: printable, no line break
+
+struct Steam_Local_Lobby {
+    Steam_Id owner = 0;
+    std::vector<std::pair<std::string, std::string>> data;  // key, value; each key once
+};
+
 struct Steam_Local_Board {
     std::string name;
     i32 sort = STEAM_SORT_DESCENDING;
@@ -35,6 +51,11 @@ std::string steam_local_dir();
 std::string steam_local_board_file(std::string_view board_name);
 // The one local user: the login account's name and an id made from its uid.
 Steam_Id steam_local_user_id();
+// This running game among lobby members: the user's id with the process in
+// its instance field, so that two games of one login meet in a lobby.
+Steam_Id steam_local_member_id();
+// A lobby's file inside the folder: "lobbies/<16 hex digits>.txt".
+std::string steam_local_lobby_file(u64 lobby);
 std::string steam_local_user_name();
 
 // False with *why when the text is not a whole, well-formed file.
@@ -42,6 +63,8 @@ bool steam_local_achievements_parse(std::string_view text, std::vector<std::stri
 std::string steam_local_achievements_text(const std::vector<std::string>& names);
 bool steam_local_board_parse(std::string_view text, Steam_Local_Board* out, std::string* why);
 std::string steam_local_board_text(const Steam_Local_Board& b);
+bool steam_local_lobby_parse(std::string_view text, Steam_Local_Lobby* out, std::string* why);
+std::string steam_local_lobby_text(const Steam_Local_Lobby& l);
 // Puts the entries in rank order (by the board's sort; ties by user id) and
 // numbers their ranks from 1.
 void steam_local_board_rank(Steam_Local_Board* b);

@@ -172,6 +172,8 @@ struct Coop_Where_Send : Coop_Test {
         progress_current = Progress{};
         campaign_run = Campaign_Run{};
         perk_state = Perk_State{};
+        // The Rules went already: these tests watch the Where alone.
+        coop_state.rules_sent_once = true;
     }
     void TearDown() override {
         progress_current = Progress{};
@@ -183,14 +185,14 @@ struct Coop_Where_Send : Coop_Test {
 TEST_F(Coop_Where_Send, HostSendsItsPerksOnceAndAgainOnChange) {
     coop_state.side = Side::Host;
     progress_current.perks[1] = Perk_Slot{Perk::Hot_Fire, true, true};
-    coop_host_frame();
+    coop_host_frame(0);
     std::vector<std::vector<u8>> out = sent();
     ASSERT_EQ(out.size(), 1u);
     ASSERT_EQ(out[0][0], (u8)Msg_Kind::Where);
-    coop_host_frame();
+    coop_host_frame(0);
     EXPECT_TRUE(sent().empty());  // nothing changed
     progress_current.perks[2] = Perk_Slot{Perk::Fall_Gas, true, false};
-    coop_host_frame();
+    coop_host_frame(0);
     out = sent();
     ASSERT_EQ(out.size(), 1u);
 
@@ -226,7 +228,7 @@ TEST_F(Coop_Where_Send, NothingGoesToAnUngreetedPeerOrFromAGuest) {
         coop_state.battle_live = false;
         coop_state.phase = Coop_Phase::Connected;
         c.set();
-        coop_host_frame();
+        coop_host_frame(0);
         EXPECT_TRUE(sent().empty());
     }
 }

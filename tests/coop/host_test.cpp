@@ -64,6 +64,11 @@ struct Host_Test : Coop_Test {
     void swap_sides() { std::swap(coop_state, host_side); }
     void host_frame() {
         swap_sides();
+        // One configuration serves both sides here: the host's settings text,
+        // reloaded by the guest (and again as it leaves), would undo this
+        // test's keys, so the host holds it back.
+        coop_state.rules_sent_once = true;
+        coop_state.rules_timer = 0;
         coop_frame(0.016f);
         swap_sides();
     }

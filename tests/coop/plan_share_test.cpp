@@ -104,8 +104,16 @@ struct Plan_Share : ::testing::Test {
         swap_game(g);
     }
     void frames(i64 n) {
+        // Both games share one configuration in this process: the host's
+        // settings text, reloaded by the guest, would reload the host's too,
+        // so the host holds it back.
         for (i64 i = 0; i < n; i++)
-            for (Game* g : {&host, &guest}) in(g, [] { coop_frame(1.0f / 60.0f); });
+            for (Game* g : {&host, &guest})
+                in(g, [] {
+                    coop_state.rules_sent_once = true;
+                    coop_state.rules_timer = 0;
+                    coop_frame(1.0f / 60.0f);
+                });
     }
     bool until(const std::function<bool()>& ok) {
         return wait_for(

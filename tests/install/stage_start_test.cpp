@@ -7,7 +7,7 @@
 #include "config/stockfiles.h"
 #include "coop/coop_log.h"
 #include "state/coop_state.h"
-#include "coop/lobby_standin.h"
+#include "coop/coop_lobby.h"
 #include "globe/daily.h"
 #include "globe/globe_view.h"
 #include "state/menu_status.h"
