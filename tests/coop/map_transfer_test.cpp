@@ -14,6 +14,7 @@
 #include "coop/coop_mapsend.h"
 #include "coop/coop_where.h"
 #include "coop_fixture.h"
+#include "state/flash.h"
 #include "steam/steam_fake.h"
 
 namespace {
@@ -160,6 +161,31 @@ TEST_F(Map_Transfer_Test, HostRefusesAMapItDoesNotPlay) {
     EXPECT_TRUE(h.name.empty());
     EXPECT_EQ(h.map_size, 0u);
     EXPECT_FALSE(coop_state.map_send.active);
+}
+
+TEST_F(Map_Transfer_Test, TheGuestsNotesAreToldAndAFailedMapStopsTheSending) {
+    struct Case {
+        Note_Code code;
+        const char* key;
+        bool still_sending;
+    };
+    const Case cases[] = {
+        {Note_Code::Map_Missing, "coop.flash.peer_no_map", true},
+        {Note_Code::Cant_Open, "coop.flash.peer_cant_open", true},
+        {Note_Code::Map_Failed, "coop.flash.peer_map_failed", false},
+    };
+    become_host_playing();
+    game_status.app_mode = App_Mode::Play;  // told on the HUD
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        msg_u64(Msg_Kind::Map_Want, print);
+        receive(built());
+        ASSERT_TRUE(coop_state.map_send.active);
+        msg_u64(Msg_Kind::Note, (u64)c.code);
+        receive(built());
+        EXPECT_EQ(std::string(flash_text()), std::string(lang_fill(c.key, {{"name", "Ben"}})));
+        EXPECT_EQ(coop_state.map_send.active, c.still_sending);
+    }
 }
 
 TEST_F(Map_Transfer_Test, GuestAsksOnceReceivesInOrderAndSavesWhole) {

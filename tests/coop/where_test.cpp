@@ -18,6 +18,7 @@
 #include "planning/perks.h"
 #include "state/flash.h"
 #include "state/menu_status.h"
+#include "state/sandbox.h"
 #include "campaign/assist.h"
 
 namespace {
@@ -263,6 +264,73 @@ TEST_F(Coop_Where_Test, HostOnAPlaceOfItsOwnMarksFreePlay) {
     coop_state.play_key = "campaigns town";  // in a campaign: no mark
     campaign_run.active = true;
     EXPECT_FALSE(coop_where_now().flags & (1u << (u8)Where_Flag::Free_Play));
+}
+
+}  // namespace
+
+namespace {
+
+// The host's settings text goes to a new guest at once, then only when it
+// changes, however often it is built again.
+TEST_F(Coop_Where_Test, HostSendsItsRulesOnlyWhenTheirTextChanges) {
+    coop_state.side = Side::Host;
+    auto rules_sent = [&] {
+        std::vector<std::string> texts;
+        for (const std::vector<u8>& m : sent()) {
+            if (m[0] != (u8)Msg_Kind::Rules) continue;
+            Msg_Reader r = msg_reader(m);
+            texts.emplace_back(get_text(&r));
+        }
+        return texts;
+    };
+    coop_host_frame(0.1f);
+    EXPECT_EQ(rules_sent(), std::vector<std::string>{""});
+    for (int i = 0; i < 5; i++) coop_host_frame(2);
+    EXPECT_TRUE(rules_sent().empty());
+    sandbox_state.sandbox_on = true;
+    sandbox_state.sandbox_rules_applied = "[zombie]\nspeed = 2";
+    coop_host_frame(0.5f);
+    EXPECT_TRUE(rules_sent().empty()) << "looked at once a second";
+    coop_host_frame(0.5f);
+    EXPECT_EQ(rules_sent(), std::vector<std::string>{"[zombie]\nspeed = 2\n"});
+    coop_state.rules_sent_once = false;  // a new guest greeted
+    coop_host_frame(0);
+    EXPECT_EQ(rules_sent().size(), 1u);
+    sandbox_state = Sandbox_State{};
+}
+
+}  // namespace
+
+namespace {
+
+// CONTINUE in a session: a guest is refused (the host picks); a host in a
+// live battle first sends the guest back to planning with a continuing Retry.
+TEST_F(Coop_Where_Test, ContinueIsTheHostsAndSendsTheGuestBackToPlanning) {
+    campaign_run.active = true;
+    campaign_run.campaign.stages.resize(2);
+    campaign_run.stage = 0;
+    progress_current.history.resize(2);
+    progress_current.history[1].present = true;
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Playing;
+
+    become_guest();
+    coop_state.peer_name = "Ana";
+    coop_continue();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(std::string(flash_text()), std::string(lang_fill("coop.flash.host_picks", {{"name", "Ana"}})));
+
+    coop_state.side = Side::Host;
+    coop_state.battle_live = true;
+    coop_continue();
+    std::vector<std::vector<u8>> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], (std::vector<u8>{(u8)Msg_Kind::Retry, 1}));
+
+    // Without a next stage reached before, nothing happens.
+    progress_current.history[1].present = false;
+    coop_continue();
+    EXPECT_TRUE(sent().empty());
 }
 
 }  // namespace
