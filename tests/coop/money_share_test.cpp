@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "coop_fixture.h"
+#include "coop/coop_board.h"
 #include "coop/coop_plan.h"
 #include "coop/coop_share.h"
 #include "state/flash.h"
