@@ -1877,7 +1877,10 @@ nlohmann::json coop_report() {
             {"stage_key", coop_stage_key()},
             {"status", menu_status},
             {"where", where},
-            {"transfer", coop_transfer_report()}};
+            {"transfer", coop_transfer_report()},
+            {"money", stage_globals.money},
+            {"gift", c.gift},
+            {"gtook", c.gtook}};
 }
 
 nlohmann::json state_report() {

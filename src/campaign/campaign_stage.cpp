@@ -119,6 +119,11 @@ void campaign_continue() {
     f.ready_plan = Plan_Snapshot{};
     stage_economy.carried = f.ready_money;
     stage_economy.carried_in_coop = coop_state.phase == Coop_Phase::Connected;
+    // Each player carries its own money on: the guest what it started the
+    // won battle with.
+    stage_economy.guest_carry_set = stage_economy.carried_in_coop && coop_state.side == Side::Host &&
+                                    coop_state.guest_start_money_set;
+    stage_economy.guest_carry = stage_economy.guest_carry_set ? coop_state.guest_start_money : 0;
     stage_economy.cumulative_grant = false;
     stage_economy.reprice = false;
     run.resume_pending = false;

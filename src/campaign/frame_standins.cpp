@@ -10,8 +10,6 @@
 
 void coop_hud_line() {}
 
-Stage_Money_Book stage_money_book;
-
 
 void campaign_data_free() {
     scenario_list = {};

@@ -182,7 +182,7 @@ void coop_money_factors(f32* share, f32* scale) {
     const Coop_State& c = coop_state;
     bool connected = c.phase == Coop_Phase::Connected;
     *share = connected ? 0.5f : 1.0f;
-    *scale = connected && c.side == Side::Host && !stage_money_book.coop_flags[0] ? 0.5f : 1.0f;
+    *scale = connected && c.side == Side::Host && !stage_economy.carried_in_coop ? 0.5f : 1.0f;
 }
 
 void stage_money_resync(f32 old_grant) {

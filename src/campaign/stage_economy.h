@@ -16,7 +16,9 @@ struct Plan_Snapshot;
 
 struct Stage_Economy {
     f32 carried = 0;               // the READY money of the won stage before, carried in (campaigns only)
-    bool carried_in_coop = false;  // that money was earned in a co-op stage
+    bool carried_in_coop = false;  // that money was earned in a co-op stage: it is this player's own share
+    f32 guest_carry = 0;           // host: the guest's carry for this stage, when guest_carry_set
+    bool guest_carry_set = false;
     bool cumulative_grant = false; // entered directly: the grant includes every earlier stage's
     bool money_console_set = false;// the developer console gave or set the money: no cap until the campaign clears
     bool reprice = false;          // a restored stage's money is recomputed from the present settings

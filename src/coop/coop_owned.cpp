@@ -5,6 +5,12 @@
 #include "config/config.h"
 #include "coop/coop_board.h"
 #include "install/install.h"
+#include "lang/lang.h"
+#include "planning/building_classes.h"
+#include "planning/unit_price.h"
+#include "sim/units.h"
+#include "text/text_measure.h"
+#include "world/buildings.h"
 #include "state/bldg_view_state.h"
 #include "core/hooks.h"
 #include "zones/safezone.h"
@@ -99,4 +105,24 @@ bool coop_zone_guest(i64 z) {
 bool coop_zone_mine(i64 z) {
     bool guest = coop_zone_guest(z);
     return coop_state.side == Side::Guest ? guest : !guest;
+}
+
+Coop_Owner coop_owned_by(const Coop_Shown& shown) {
+    Coop_Owner o;
+    const Coop_State& c = coop_state;
+    if (c.phase != Coop_Phase::Connected) return o;
+    if (shown.unit >= 0 && shown.unit < units.count) {
+        o.object_theirs = !coop_spot_mine(units.positions[(size_t)shown.unit], Coop_Spot_Kind::Unit);
+    } else if (shown.gate >= 0 && shown.gate < (i64)buildings.gate_list.size()) {
+        o.object_theirs = !coop_spot_mine(buildings.gate_list[(size_t)shown.gate].spot, Coop_Spot_Kind::Gate);
+    } else if (shown.zone >= 0) {
+        o.object_theirs = !coop_zone_mine(shown.zone);
+    }
+    const std::vector<u8>& picks = building_classes.bldg_pick;
+    if (shown.building >= 0 && shown.building < (i64)picks.size() && picks[(size_t)shown.building] != 0)
+        o.pick_theirs = !coop_spot_mine(bldg_stand(shown.building), Coop_Spot_Kind::Pick);
+    // The partner's name comes from the wire: one line, bounded.
+    if (o.object_theirs || o.pick_theirs)
+        o.label = lang_fill("coop.owned_by", {{"name", text_one_line(c.peer_name, 32)}});
+    return o;
 }

@@ -6,7 +6,8 @@
 // The lists derive from coop_state.guest_lines, the owned board lines, and
 // are rebuilt whole whenever that list changes.
 // Entry points: coop_owned_set_on, coop_owned_set, coop_owned_spots,
-// coop_spot_mine, coop_zone_guest, coop_zone_mine, coop_zone_owned.
+// coop_spot_mine, coop_zone_guest, coop_zone_mine, coop_zone_owned,
+// coop_owned_by.
 #pragma once
 #include <span>
 #include <string>
@@ -35,3 +36,19 @@ void coop_owned_spots();
 // The packed colour (red in the low byte) of zone z's owner with the given
 // alpha; outside a connected session, this machine's own colour.
 u32 coop_zone_owned(i64 zone, f32 alpha);
+
+// What the stat panel shows: a placed unit (a row of the unit table), a gate
+// (an index of the gate list), a safe zone or one of its wall lines (a zone
+// record), and the building whose ability pick it may show; -1 for none.
+struct Coop_Shown {
+    i64 unit = -1, gate = -1, zone = -1, building = -1;
+};
+// Whose the shown things are. The panel empties the entries that act on the
+// other player's object or pick, and shows the label when it is not empty.
+struct Coop_Owner {
+    bool object_theirs = false;
+    bool pick_theirs = false;
+    std::string label;  // "placed by" the other player
+};
+// Outside a connected session everything is this player's.
+Coop_Owner coop_owned_by(const Coop_Shown& shown);

@@ -10,6 +10,7 @@
 #include "coop/coop_log.h"
 #include "coop/coop_owned.h"
 #include "coop/coop_session.h"
+#include "coop/coop_share.h"
 #include "state/coop_state.h"
 #include "coop/coop_trespass.h"
 #include "coop/coop_undo.h"
@@ -41,8 +42,6 @@ void board_send(Msg_Kind kind, u32 number, u32 acked, bool flag, std::string tex
     coop_send();
 }
 
-// The player is in the middle of something: a dialog, a drag, a stroke, a zone being drawn.
-bool planning_held() { return confirm_modal.open || ingame_menu_open || planning_gesture_open(); }
 
 void undo_record(std::string_view old_blob, std::string_view new_blob) {
     Coop_State& c = coop_state;
@@ -131,6 +130,8 @@ void host_merge() {
 
 }  // namespace
 
+bool coop_planning_held() { return confirm_modal.open || ingame_menu_open || planning_gesture_open(); }
+
 bool coop_board_live() {
     const App_Mode m = game_status.app_mode;
     return !coop_busy() && game_status.game_state == Game_State::Planning && (m == App_Mode::Play || m == App_Mode::Loadout);
@@ -188,7 +189,7 @@ void coop_plan_take(f32 dt) {
         return;
     }
     c.edit_wait += dt;
-    if (!planning_held()) {
+    if (!coop_planning_held()) {
         if (c.my_ready && stage_globals.money < -0.5f) {
             coop_unready();
             if (!confirm_modal.open && game_status.app_mode == App_Mode::Play) ready_debt_confirm();
@@ -204,6 +205,7 @@ void coop_plan_take(f32 dt) {
             if (c.side == Side::Guest) guest_take();
             else host_merge();
         }
+        if (!c.share_checked) coop_share_note(false);
     } else {
         return;
     }

@@ -268,6 +268,7 @@ std::string coop_where_text(const Coop_Where& w) {
 f32 coop_guest_carry() {
     const Coop_State& c = coop_state;
     if (c.side != Side::Host || c.phase != Coop_Phase::Connected || !campaign_run.active) return 0;
+    if (stage_economy.guest_carry_set) return stage_economy.guest_carry;
     if (stage_economy.carried_in_coop) return 0;
     return std::floor(std::max(stage_economy.carried, 0.0f) / 2);
 }

@@ -13,6 +13,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "coop/coop_log.h"
+#include "coop/coop_share.h"
 #include "coop/link.h"
 #include "core/game_status.h"
 #include "devtools/console_reply.h"
@@ -236,4 +237,17 @@ void admin_row_coop_status(const Admin_Args&) {
                   yes(c.board_synced), yes(c.peer_other_stage), c.where_version, c.where_got.key.c_str(),
                   (int)c.where_got.stage, coop_log_path().c_str());
     flash_raise(line, false);
+}
+
+void admin_row_coop_share(const Admin_Args&) {
+    f32 peer = 0;
+    if (!coop_state.guest_lines.empty() || !coop_peer_balance(&peer)) {
+        flash_raise("no share check: not in a co-op planning phase with both balances known, or the guest has "
+                    "placements of its own",
+                    false);
+        return;
+    }
+    admin_flashf("the host holds %.0f past its half (REFUND ALL hands that to the guest; a notice from %.0f)",
+                 (double)coop_past_half(peer), (double)config.coop_share_notice_min);
+    coop_share_note(true);
 }

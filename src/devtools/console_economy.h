@@ -28,3 +28,5 @@ void admin_row_panic_civilians_here(const Admin_Args& a);
 void admin_row_count_sheltered(const Admin_Args& a);
 // One line of the co-op session: link, ticks, seals, round trip, board versions, the host's place.
 void admin_row_coop_status(const Admin_Args& a);
+// The share figure of a co-op planning phase, and its notice forced.
+void admin_row_coop_share(const Admin_Args& a);

@@ -10,6 +10,7 @@
 #include "coop/coop_owned.h"
 #include "state/coop_state.h"
 #include "config/config.h"
+#include "core/frame_text.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
 #include "hud/statpanel_draw.h"
@@ -87,12 +88,16 @@ bool statp_unit_mine(i64 unit) {
 }
 
 void statp_owner_check(Stat_Panel* p) {
-    if (!coop_on() || !unit_ok(p->unit_index) || statp_unit_mine(p->unit_index)) return;
-    p->can_refund = p->target_toggle = p->has_upgrades = p->at_max_level = p->can_level_up = false;
-    p->next_level_text = {};
-    // The partner's name comes from the wire: one line, bounded.
-    const std::string name = text_one_line(coop_state.peer_name, 32);
-    p->owner_text = lang_fill("coop.owned_by", {{"name", name}});
+    const Coop_Owner o = coop_owned_by({p->unit_index, p->gate_index, p->zone_index, p->building_index});
+    if (o.object_theirs) {
+        p->can_refund = p->target_toggle = p->has_upgrades = p->at_max_level = p->can_level_up = false;
+        p->next_level_text = {};
+    }
+    if (o.pick_theirs) {
+        p->bldg_line_count = 0;
+        p->next_unpicked = false;
+    }
+    if (!o.label.empty()) p->owner_text = frame_text_push(o.label);
 }
 
 bool statp_click(f32 px, f32 py, bool right) {

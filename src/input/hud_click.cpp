@@ -12,7 +12,6 @@
 #include "input/drag_paint.h"
 #include "input/hud_hit.h"
 #include "input/refund.h"
-#include "input/coop_refund.h"
 #include "state/selection.h"
 #include "input/tool_state.h"
 #include "state/toolbar_state.h"
@@ -59,7 +58,7 @@ void refund_all_press() {
         return;
     }
     confirm_open(lang_get("confirm.refund_all.title"),
-                 lang_get(connected ? "confirm.refund_all.body_coop" : "confirm.refund_all.body"), refund_all_coop,
+                 lang_get(connected ? "confirm.refund_all.body_coop" : "confirm.refund_all.body"), refund_all_answer,
                  Bind::None);
 }
 

@@ -14,6 +14,7 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "coop/coop_owned.h"
+#include "coop/coop_share.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
 #include "devtools/frame_standins.h"
@@ -371,4 +372,10 @@ void cmd_refund_all(const Admin_Args&) {
     char reply[64];
     snprintf(reply, sizeof reply, "refunded %lld placement(s)", (long long)refund_all());
     flash_raise(reply, false);
+}
+
+void refund_all_answer() {
+    if (game_status.game_state != Game_State::Planning) return;
+    const i64 n = refund_all();
+    coop_refund_all(n, refund_all_kept);
 }

@@ -9,7 +9,7 @@
 //
 // Entry points: delete_pressed, refund_selection, refund_selection_flash,
 // delete_confirm_open, delete_confirm_ok, zone_delete_ask, remove_evac_zone,
-// refund_all, refund_all_kept; the console's "refund all".
+// refund_all, refund_all_kept, refund_all_answer; the console's "refund all".
 #pragma once
 #include "core/base.h"
 
@@ -37,6 +37,10 @@ void remove_evac_zone(i64 i);
 i64 refund_all();
 // Zones the last REFUND ALL kept for the co-op partner.
 extern i64 refund_all_kept;
+// REFUND ALL as the player answers its dialog, planning only: the whole
+// refund, then in co-op the hand-over that evens the players up, and the
+// line that tells what happened.
+void refund_all_answer();
 
 // Console "refund all": REFUND ALL without its prompt.
 struct Admin_Args;

@@ -293,7 +293,8 @@ void money_share_step() {
         if (m.share > 0) stage_money_resync(stage_money_grant(m.share, m.scale));
         m.share = share;
     }
-    if (!connected) stage_money_book.coop_flags[0] = stage_money_book.coop_flags[1] = false;
+    // Outside a session the carried money is this player's alone again.
+    if (!connected) stage_economy.carried_in_coop = stage_economy.guest_carry_set = false;
     coop_money_factors(&share, &m.scale);
 }
 

@@ -67,6 +67,9 @@ struct Plan_Share : ::testing::Test {
         config_layers_install();
         config.coop_bind_address = "127.0.0.1";
         confirm_modal = Confirm_Modal{};  // an open dialog holds the co-op frame back
+        // The host starts richer: its share notice would open the one dialog
+        // both games share here and hold both back. These tests are about the board.
+        config.coop_share_notice_min = 1e9f;
         for (Game* g : {&host, &guest}) {
             swap_game(g);
             coop_state = Coop_State{};

@@ -3,7 +3,8 @@
 // zones of 2..200 corners, finite positions), money they accept is a finite
 // amount, the diff of a text with itself holds no line change, and the
 // host's merge of the text as a guest edit either refuses it or leaves a
-// board that reads back.
+// board that reads back; its gift and gtook, taken as the other player's,
+// leave the money finite and give nothing the second time.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "campaign/plan.h"
+#include "campaign/stage.h"
 #include "coop/coop_board.h"
+#include "coop/coop_log.h"
 #include "coop/coop_plan.h"
 #include "state/coop_state.h"
 #include "coop/coop_trespass.h"
@@ -66,6 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (n < 0) abort();
     }
     (void)coop_plan_trespass(merge.board, text);
+
+    // The money-share lines as the other player's.
+    coop_log_hold();  // no log file
+    coop_state = Coop_State{};
+    stage_globals.money = 0;
+    coop_take_gift(b.gift, b.gift_set, b.gtook, b.gtook_set);
+    const f32 once = stage_globals.money;
+    if (!std::isfinite(once) || !std::isfinite(coop_state.gtook_peer) || once < 0) abort();
+    coop_take_gift(b.gift, b.gift_set, b.gtook, b.gtook_set);
+    if (stage_globals.money != once) abort();
     coop_state = Coop_State{};
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "campaign/stage_economy.h"
 #include "core/frame_text.h"
 #include "hud/statpanel.h"
+#include "install/install.h"
+#include "state/coop_state.h"
 #include "hud/statpanel_bldg.h"
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_layout.h"
@@ -530,3 +532,40 @@ TEST_F(Statp_Board, UpgradesPageOpensAndRefusesWhatCannotBeBought) {
 }
 
 }  // namespace
+
+// The owner label of co-op planning: a unit is the guest's when a listed unit
+// spot lies within 0.5 m of it (in board coordinates); the other player's
+// unit shows whose it is and offers nothing that acts on it.
+TEST_F(Statp_Board, CoopOwnerLabelAndActionsFollowWhoPlacedTheUnit) {
+    const i64 u = add_unit({50, 50}, Kind::Sniper);
+    selection.units = {units.ids[(size_t)u]};
+    install_world.crop_offset = {1000, 0};
+    struct Case {
+        Side side;
+        f32 away;  // the listed spot's distance from the unit
+        bool theirs;
+    };
+    for (const Case& k : {Case{Side::Host, 0.49f, true}, Case{Side::Host, 0.51f, false},
+                          Case{Side::Guest, 0.49f, false}, Case{Side::Guest, 0.51f, true}}) {
+        SCOPED_TRACE(::testing::Message() << (k.side == Side::Host ? "host " : "guest ") << k.away);
+        coop_state = Coop_State{};
+        coop_state.phase = Coop_Phase::Connected;
+        coop_state.side = k.side;
+        coop_state.peer_name = "Robin";
+        coop_state.owned_spots = {{V2{50 + k.away, 50} + install_world.crop_offset, Coop_Spot_Kind::Unit}};
+        Stat_Panel p;
+        ASSERT_TRUE(statp_build(&p));
+        EXPECT_EQ(p.owner_text, k.theirs ? "Placed by Robin" : "");
+        EXPECT_EQ(p.can_refund, !k.theirs);
+        EXPECT_EQ(p.can_level_up, !k.theirs);
+        EXPECT_EQ(p.has_upgrades, !k.theirs);
+    }
+    // A gate spot on the very place does not make the unit the guest's.
+    coop_state.side = Side::Host;
+    coop_state.owned_spots = {{V2{50, 50} + install_world.crop_offset, Coop_Spot_Kind::Gate}};
+    Stat_Panel p;
+    ASSERT_TRUE(statp_build(&p));
+    EXPECT_TRUE(p.owner_text.empty());
+    coop_state = Coop_State{};
+    install_world.crop_offset = {};
+}

@@ -11,7 +11,6 @@
 #include "../planning/placement_fixture.h"
 #include "config/keybinds.h"
 #include "coop/coop_owned.h"
-#include "input/coop_refund.h"
 #include "state/coop_state.h"
 #include "input/refund.h"
 #include "state/selection.h"
@@ -114,7 +113,7 @@ TEST_F(Refund_Board, RefundAllGivesTheBoardValueBackAndKeepsOfficers) {
 
     // An empty board: nothing refunded, nothing said.
     hud_flash = Hud_Flash{};
-    refund_all_coop();
+    refund_all_answer();
     EXPECT_TRUE(flash_text().empty());
 }
 
@@ -275,7 +274,7 @@ TEST_F(Refund_Board, CoopHostRefundAllKeepsTheGuestsThings) {
     (void)host_zone;
     (void)host_unit;
 
-    refund_all_coop();
+    refund_all_answer();
     EXPECT_EQ(refund_all_kept, 1);
     EXPECT_EQ(flash_text(), lang_fill("coop.flash.refund_kept_one", {{"name", "Robin"}}));
     // The guest's unit, zone, evacuation zone and gate stay, the officer too,

@@ -18,6 +18,7 @@
 #include "shell/startup.h"
 #include "campaign/campaign.h"
 #include "campaign/frame_standins.h"
+#include "campaign/stage_economy.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "config/stockfiles.h"
@@ -352,26 +353,26 @@ TEST(Frame, MoneyShareFollowsTheCoopSession) {
     money_share_step();
     EXPECT_FLOAT_EQ(money_share.share, 1.0f);
     EXPECT_FLOAT_EQ(money_share.scale, 1.0f);
-    // A connected host halves both until the co-op money's first flag is set.
+    // A connected host halves both while its carry is not split.
     coop_state.phase = Coop_Phase::Connected;
     coop_state.side = Side::Host;
     money_share_step();
     EXPECT_FLOAT_EQ(money_share.share, 0.5f);
     EXPECT_FLOAT_EQ(money_share.scale, 0.5f);
-    stage_money_book.coop_flags[0] = true;
+    stage_economy.carried_in_coop = true;
     money_share_step();
     EXPECT_FLOAT_EQ(money_share.scale, 1.0f);
     coop_state.side = Side::Guest;
-    stage_money_book.coop_flags[0] = false;
+    stage_economy.carried_in_coop = false;
     money_share_step();
     EXPECT_FLOAT_EQ(money_share.scale, 1.0f);
     // Leaving: the whole share again, and the flags cleared.
-    stage_money_book.coop_flags[0] = stage_money_book.coop_flags[1] = true;
+    stage_economy.carried_in_coop = stage_economy.guest_carry_set = true;
     coop_state.phase = Coop_Phase::Off;
     money_share_step();
     EXPECT_FLOAT_EQ(money_share.share, 1.0f);
-    EXPECT_FALSE(stage_money_book.coop_flags[0]);
-    EXPECT_FALSE(stage_money_book.coop_flags[1]);
+    EXPECT_FALSE(stage_economy.carried_in_coop);
+    EXPECT_FALSE(stage_economy.guest_carry_set);
     coop_state = Coop_State{};
     money_share = Money_Share{};
 }

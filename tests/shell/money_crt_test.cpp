@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "campaign/stage_economy.h"
-#include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "state/coop_state.h"
@@ -86,10 +85,10 @@ TEST(StageMoneyResync, CoopFactors) {
     coop_state.side = Side::Host;
     coop_money_factors(&share, &scale);
     EXPECT_EQ(scale, 0.5f);
-    stage_money_book.coop_flags[0] = true;
+    stage_economy.carried_in_coop = true;
     coop_money_factors(&share, &scale);
     EXPECT_EQ(scale, 1.0f);
-    stage_money_book = Stage_Money_Book{};
+    stage_economy = Stage_Economy{};
     coop_state = Coop_State{};
 }
 
