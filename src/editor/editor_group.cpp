@@ -58,23 +58,33 @@ void editor_add_building(std::span<const V2> ring) {
     b.buildings.push_back(std::move(bl));
     const i64 index = (i64)b.buildings.size() - 1;
     ed_elem_bounds_update({Ed_Kind::Building, index});
-    if (e.new_bldg_type >= 0) {
-        const std::vector<V2>& pts = b.buildings[(size_t)index].points;
-        for (size_t i = b.places.size(); i-- > 0;)
-            if (ed_inside_ring(pts, b.places[i].pos)) b.places.erase(b.places.begin() + (std::ptrdiff_t)i);
-        if (e.new_bldg_type < EDITOR_TYPE_COUNT) {
-            Ed_Place p;
-            p.pos = ed_interior_point(pts);
-            p.type = builder_place_cat(EDITOR_TYPES[e.new_bldg_type]);
-            p.flagged = 1;
-            b.places.push_back(p);
-        }
-    }
+    if (e.new_bldg_type >= 0) ed_buildings_retype(std::span<const i64>(&index, 1), e.new_bldg_type);
     e.buildings_changed = true;
     b.buildings_dirty = true;
     e.dirty = true;
     e.bounds_dirty = true;
     ed_sel.sel.assign(1, Ed_Ref{Ed_Kind::Building, index});
+}
+
+void ed_buildings_retype(std::span<const i64> buildings, i64 type) {
+    Builder_State& b = builder;
+    std::vector<i64> inside;
+    editor_places_in(buildings, &inside);
+    std::vector<u8> drop(b.places.size(), 0);
+    for (i64 p : inside) drop[(size_t)p] = 1;
+    size_t kept = 0;
+    for (size_t p = 0; p < b.places.size(); ++p)
+        if (!drop[p]) b.places[kept++] = b.places[p];
+    b.places.resize(kept);
+    if (type < 0 || type >= EDITOR_TYPE_COUNT) return;
+    for (i64 i : buildings) {
+        if (i < 0 || i >= (i64)b.buildings.size()) continue;
+        Ed_Place p;
+        p.pos = ed_interior_point(b.buildings[(size_t)i].points);
+        p.type = builder_place_cat(EDITOR_TYPES[type]);
+        p.flagged = 1;
+        b.places.push_back(p);
+    }
 }
 
 void editor_offset_selected(V2 d, std::span<const i64> places) {

@@ -4,7 +4,7 @@
 // index, and one vertex moved while the ring stays simple. None of them opens
 // an undoable change: the caller does, once per drawing or drag.
 // Entry points: EDITOR_TYPES, editor_add_building, editor_offset_selected,
-// editor_element_ref, editor_vertex_set.
+// editor_element_ref, editor_vertex_set, ed_buildings_retype.
 #pragma once
 #include <span>
 #include <vector>
@@ -22,6 +22,9 @@ extern const char* const EDITOR_TYPES[EDITOR_TYPE_COUNT];
 // Appends a building on the ring with the settings for new buildings (its
 // type place, when one is set, replaces the places inside it) and selects it.
 void editor_add_building(std::span<const V2> ring);
+// Removes every place inside the listed buildings and, when `type` is an
+// EDITOR_TYPES index, gives each of them a place of that type inside it.
+void ed_buildings_retype(std::span<const i64> buildings, i64 type);
 // Moves every selected element and the listed places by d.
 void editor_offset_selected(V2 d, std::span<const i64> places);
 // The points of element `index` of a kind with points; null out of range and for circles.

@@ -13,6 +13,7 @@
 #include "editor/editor_play.h"
 #include "editor/editor_rows.h"
 #include "editor/editor_select.h"
+#include "editor/editor_setters.h"
 #include "editor/editor_state.h"
 #include "editor/editor_ui.h"
 #include "editor/editor_warnings.h"
@@ -313,13 +314,7 @@ u8 editor_play_list_of(i64 b) {
     if (b < 0 || b >= (i64)st.buildings.size()) return 0;
     const bool squares = config.class_density_max > 0 && config.class_density_cell > 0;
     const V2 offset = st.bounds.min;
-    auto square = [&](const Ed_Building& bl) {
-        const f64 cx = ((f64)bl.bbox_min.x + bl.bbox_max.x) / 2 - offset.x;
-        const f64 cy = ((f64)bl.bbox_min.y + bl.bbox_max.y) / 2 - offset.y;
-        const f64 cell = config.class_density_cell;
-        return std::pair<i64, i64>{(i64)std::floor(std::floor(cx + 0.5) / cell),
-                                   (i64)std::floor(std::floor(cy + 0.5) / cell)};
-    };
+    auto square = [&](const Ed_Building& bl) { return editor_density_cell(bl, offset, config.class_density_cell); };
     const auto own = square(st.buildings[(size_t)b]);
     std::vector<u8> listed(st.buildings.size(), 0);
     listed[(size_t)b] = 1;

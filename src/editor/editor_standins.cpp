@@ -21,15 +21,6 @@ void editor_save_begin(u8) {}
 bool editor_save_running() { return editor.save_running; }
 void editor_check() {}
 void editor_do_other(u8, i64) {}
-void editor_height_step(f32) {}
-void editor_height_set(f32) {}
-void editor_width_step(f32) {}
-void editor_bridge_toggle() {}
-void editor_line_kind(i64) {}
-void editor_lines_reverse() {}
-void editor_area_kind(i64) {}
-void editor_green_kind(i64) {}
-void editor_radius_step(f32) {}
 void editor_panel_stages(f32) {}
 void editor_modal_ok() {
     const bool naming = editor.modal == Ed_Modal::Name;

@@ -24,17 +24,6 @@ void editor_save_begin(u8 act);
 bool editor_save_running();
 // The map checks.
 void editor_check();
-// The property setters behind the selection panel's rows: each changes the
-// selected elements of its kind, else the setting for new ones.
-void editor_height_step(f32 step);
-void editor_height_set(f32 metres);
-void editor_width_step(f32 step);
-void editor_bridge_toggle();
-void editor_line_kind(i64 coast);
-void editor_lines_reverse();
-void editor_area_kind(i64 island);
-void editor_green_kind(i64 woods);
-void editor_radius_step(f32 step);
 // The stages panel at x.
 void editor_panel_stages(f32 x);
 // The acts of the panels and dialogs not built yet.

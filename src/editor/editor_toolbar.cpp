@@ -20,6 +20,7 @@
 #include "editor/editor_doc.h"
 #include "editor/editor_select.h"
 #include "editor/editor_sel_panel.h"
+#include "editor/editor_setters.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"
@@ -359,11 +360,11 @@ void editor_do(u8 act, i64 payload) {
             editor.modal_scroll = 0;
             return;
         case Ed_Act::Width_Step: return editor_width_step((f32)payload);
-        case Ed_Act::Bridge_Toggle: return editor_bridge_toggle();
-        case Ed_Act::Line_Kind: return editor_line_kind(payload);
-        case Ed_Act::Reverse: return editor_lines_reverse();
-        case Ed_Act::Area_Kind: return editor_area_kind(payload);
-        case Ed_Act::Set_Green_Kind: return editor_green_kind(payload);
+        case Ed_Act::Bridge_Toggle: return editor_toggle_bridge();
+        case Ed_Act::Line_Kind: return editor_set_line_kind(payload == 1 ? 1 : 0);
+        case Ed_Act::Reverse: return editor_reverse_lines();
+        case Ed_Act::Area_Kind: return editor_set_area_kind(payload == 1 ? 1 : 0);
+        case Ed_Act::Set_Green_Kind: return editor_set_green_kind(payload >= 1 ? 1 : 0);
         case Ed_Act::Radius_Step: return editor_radius_step((f32)payload);
         case Ed_Act::Rotate: return editor_rotate_selection((f32)payload);
         case Ed_Act::Mirror: return editor_flip_selection(payload == 1 ? 1 : 0);
