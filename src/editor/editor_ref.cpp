@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -272,6 +273,17 @@ void editor_ref_start(std::string_view path, bool quiet) {
     const std::string file = ed_ref_file_label(job->path);
     delete job;
     editor_status_set("editor.status.ref_bad", true, {{"file", file}});
+}
+
+void ed_ref_drain() {
+    retire_job();
+    for (int i = 0; i < 500; i++) {
+        bool running = false;
+        for (const Ed_Ref_Job* j : ed_ref.retired) running |= j->done.load() != 1;
+        if (!running) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ed_ref_sweep();
 }
 
 void editor_ref_clear() {

@@ -86,6 +86,9 @@ std::string ed_ref_file_label(std::string_view path);
 void ed_ref_job_free(Ed_Ref_Job* job);
 // Frees the retired jobs whose threads have ended.
 void ed_ref_sweep();
+// Retires the current load, waits (at most 5 s) for every load thread to end
+// and frees their jobs: nothing of the loader is left behind.
+void ed_ref_drain();
 // Takes the current job over once it is done.
 void editor_ref_poll();
 // Places the image in the map view between the panels.

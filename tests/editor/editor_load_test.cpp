@@ -7,6 +7,7 @@
 
 #include "editor/editor_files.h"
 #include "editor/editor_load.h"
+#include "editor/editor_ref.h"
 #include "editor/editor_open.h"
 #include "campaign/scenario_list.h"
 #include "core/game_status.h"
@@ -50,6 +51,7 @@ struct Editor_Load : ::testing::Test {
         ASSERT_TRUE(cache_write(mymaps_map_path("town"), small_map()));
     }
     void TearDown() override {
+        ed_ref_drain();  // a restore starts a load thread: let it end, free its job
         builder_reset();
         editor = Editor_State{};
     }
