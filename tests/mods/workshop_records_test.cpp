@@ -11,7 +11,9 @@
 #include "mods/mod_files.h"
 #include "mods/workshop_items.h"
 #include "mods/workshop_records.h"
+#include "config/config.h"
 #include "platform/files.h"
+#include "steam/steam_fake.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -154,6 +156,35 @@ TEST_F(Coop_Find, AnOwnMapIsFoundByItsRecord) {
     // With no fingerprint from the host, the first key match wins whatever its files.
     EXPECT_EQ(coop_entry_find("own first", 0, 77), 0);
     EXPECT_EQ(coop_entry_find("own nothing", 0, 77), -1);
+}
+
+TEST_F(Coop_Find, AnInstalledItemThePlayerPublishedIsListedOnceAsTheirOwn) {
+    Steam_Fake fake;
+    steam_fake_install(&fake);
+    const Config keep = config;
+    config.osm_cache_dir = "cache";
+    for (u64 id : {77u, 78u}) {
+        const std::string folder = tmp.path + "/ws/" + std::to_string(id);
+        put_file(folder + "/mine.map", "map two");
+        Steam_Ws_Record r;
+        r.id = id;
+        r.title = "t";
+        r.folder = folder;
+        fake.store.items.push_back(r);
+        fake.store.subscribed.push_back(id);
+    }
+    own("mine", "map two");
+    ASSERT_TRUE(workshop_record_write("mine", 77));
+    std::vector<u64> items;
+    i64 own_entries = 0;
+    for (const Scenario_Entry& e : list_scenarios()) {
+        if (e.workshop_id) items.push_back(e.workshop_id);
+        own_entries += e.user && e.map == "mine";
+    }
+    EXPECT_EQ(items, std::vector<u64>{78});
+    EXPECT_EQ(own_entries, 1);
+    config = keep;
+    steam_fake_remove();
 }
 
 }  // namespace
