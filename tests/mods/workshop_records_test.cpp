@@ -128,7 +128,7 @@ struct Coop_Find : ::testing::Test {
     void TearDown() override { scenario_list.clear(); }
     static Scenario_Entry own(const std::string& name, const std::string& map_bytes) {
         put_file("steam_cloud/mymaps/" + name + ".map", map_bytes);
-        put_file("steam_cloud/mymaps/" + name + ".cmp", "campaign of " + name);
+        put_file("steam_cloud/mymaps/" + name + ".cmp", "name = " + name + "\nmap = " + name + "\n[playarea]\n0 0\n");
         Scenario_Entry e;
         e.key = "own " + name;
         e.map = name;
