@@ -4,6 +4,7 @@
 #include "lang/lang.h"
 #include "state/sandbox.h"
 #include "mods/workshop_items.h"
+#include "mods/workshop_records.h"
 #include "platform/files.h"
 #include "campaign/campaign.h"
 
@@ -286,10 +287,14 @@ std::vector<Scenario_Entry> list_scenarios() {
         e.hand_drawn = m && m->source == 2;
     }
 
-    // The player's own published maps are listed once, as their own maps; the
-    // Workshop record that names them comes with the publish dialog.
+    // The player's own published maps are listed once, as their own maps:
+    // an installed item that one of their Workshop records names is passed over.
+    std::vector<u64> published;
+    for (const Map_File_Info& m : mine)
+        if (const u64 id = workshop_record_read(m.name)) published.push_back(id);
     for (const Ws_Installed& w : workshop_installed()) {
         if (out.size() >= SCENARIO_LIST_MAX) break;
+        if (std::find(published.begin(), published.end(), w.id) != published.end()) continue;
         workshop_scan_folder(w.id, w.folder, &out);
     }
 

@@ -435,10 +435,10 @@ void coop_follow_alias() {
         c.following = false;
         return;
     }
-    i64 e = workshop_record_read(w.key, w.print, w.workshop);
+    i64 e = coop_entry_find(w.key, w.print, w.workshop);
     if (e < 0) {
         game_hooks.refresh_scenario_list();
-        e = workshop_record_read(w.key, w.print, w.workshop);
+        e = coop_entry_find(w.key, w.print, w.workshop);
     }
     const bool map_ok = e >= 0 && scenario_list[(size_t)e].map_present;
     coop_log("guest: menu entry for the host's play (fingerprint %16" PRIx64 ", Workshop item %" PRIu64

@@ -11,6 +11,7 @@
 #include "editor/editor_state.h"
 #include "install/builder.h"
 #include "install/grid_bake.h"
+#include "mods/workshop_records.h"
 #include "platform/files.h"
 #include "state/camera_view.h"
 #include "editor/editor_view.h"
@@ -24,15 +25,6 @@ std::string mymaps_path(std::string_view name, const char* ext) {
 }
 
 }  // namespace
-
-bool editor_map_name_ok(std::string_view name) {
-    if (name.empty() || name.size() > EDITOR_MAP_NAME_MAX) return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 std::string mymaps_map_path(std::string_view name) { return mymaps_path(name, ".map"); }
 std::string mymaps_cmp_path(std::string_view name) { return mymaps_path(name, ".cmp"); }
@@ -95,7 +87,7 @@ i64 editor_delete_files(std::string_view name) {
     const std::string map = mymaps_map_path(name);
     i64 deleted = 0;
     for (const std::string& p : {grid_cache_path(map, config.osm_maps_dir, config.osm_cache_dir), map,
-                                 mymaps_cmp_path(name), mymaps_path(name, ".workshop"), mymaps_ref_path(name),
+                                 mymaps_cmp_path(name), workshop_record_path(name), mymaps_ref_path(name),
                                  mymaps_warn_path(name)})
         deleted += file_delete(p);
     return deleted;

@@ -1,7 +1,7 @@
 // The player's own maps on disk (steam_cloud/mymaps): the files one map is
 // made of, the list the open dialog shows, opening one, starting a blank map
 // and deleting a map's files.
-// Entry points: editor_map_name_ok, mymaps_map_path, mymaps_cmp_path,
+// Entry points: mymaps_map_path, mymaps_cmp_path,
 // mymaps_ref_path, mymaps_warn_path, editor_files_exist, editor_load,
 // editor_list_maps, editor_blank, editor_delete_files, editor_delete_map.
 #pragma once
@@ -9,11 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "campaign/player_maps.h"
 #include "core/base.h"
 #include "map/osm.h"
-
-constexpr const char* MYMAPS_DIR = "steam_cloud/mymaps";
-constexpr size_t EDITOR_MAP_NAME_MAX = 80;
 
 // One row of the open dialog: a map, its title and its stage count.
 struct Ed_Map_Entry {
@@ -25,8 +23,6 @@ struct Ed_Map_Entry {
 // The open dialog's rows, by title.
 extern std::vector<Ed_Map_Entry> editor_maps;
 
-// A player map's name as its files are named: 1 to 80 ASCII letters, digits, "_" and "-".
-bool editor_map_name_ok(std::string_view name);
 std::string mymaps_map_path(std::string_view name);
 std::string mymaps_cmp_path(std::string_view name);
 std::string mymaps_ref_path(std::string_view name);

@@ -7,6 +7,7 @@
 #include "campaign/scenario_list.h"
 #include "coop/coop_where.h"
 #include "map/osm.h"
+#include "mods/workshop_records.h"
 #include "platform/files.h"
 #include "steam/workshop.h"
 
@@ -129,18 +130,26 @@ void workshop_scan_folder(u64 item, const std::string& folder, std::vector<Scena
     }
 }
 
-i64 workshop_record_read(const std::string& key, u64 print, u64 workshop) {
+i64 coop_entry_find(const std::string& key, u64 print, u64 workshop) {
     const std::vector<Scenario_Entry>& list = scenario_list;
+    i64 named = -1;
     for (size_t i = 0; i < list.size(); i++) {
         const Scenario_Entry& e = list[i];
         if (e.key != key) continue;
+        named = (i64)i;
         if (print == 0 || (e.map_present && coop_entry_print(e) == print)) return (i64)i;
+        break;
     }
     if (print == 0) return -1;
     for (size_t i = 0; i < list.size(); i++)
         if (list[i].coop_id == print && list[i].map_present) return (i64)i;
     if (workshop == 0) return -1;
-    for (size_t i = 0; i < list.size(); i++)
-        if (list[i].workshop_id == workshop && list[i].map_present && coop_entry_print(list[i]) == print) return (i64)i;
+    for (size_t i = 0; i < list.size(); i++) {
+        const Scenario_Entry& e = list[i];
+        if ((i64)i == named || !e.map_present) continue;
+        // The player's own published map knows its item only by its record.
+        const u64 id = e.workshop_id == 0 && e.user ? workshop_record_read(e.map) : e.workshop_id;
+        if (id == workshop && coop_entry_print(e) == print) return (i64)i;
+    }
     return -1;
 }

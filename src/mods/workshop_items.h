@@ -5,7 +5,7 @@
 // keeps: the rescan request and the download summary.
 // Also the listing of one item's folder (or a co-op map folder) as menu entries.
 // Entry points: workshop_installed, workshop_item_downloading, workshop_page_url,
-// ws_watch, workshop_scan_folder, workshop_record_read.
+// ws_watch, workshop_scan_folder, coop_entry_find.
 #pragma once
 #include <string>
 #include <vector>
@@ -45,8 +45,9 @@ struct Scenario_Entry;
 void workshop_scan_folder(u64 item, const std::string& folder, std::vector<Scenario_Entry>* out);
 
 // The menu entry (index into scenario_list) that plays what a co-op host
-// names: the entry with that key, taken when print is 0 or its map is here
-// with that fingerprint; else a map received from a host with that
-// fingerprint and its map here; else, with a Workshop item, an entry of that
-// item with that fingerprint. -1 when none.
-i64 workshop_record_read(const std::string& key, u64 print, u64 workshop);
+// names: the first entry with that key, taken when print is 0 or its map is
+// here with that fingerprint; else a map received from a host with that
+// fingerprint and its map here; else, with a Workshop item, another entry
+// with its map here, of that item (an own map by its Workshop record) and
+// with that fingerprint. -1 when none.
+i64 coop_entry_find(const std::string& key, u64 print, u64 workshop);
