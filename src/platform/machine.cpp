@@ -38,7 +38,7 @@ std::string cpuid_brand() {
 
 bool read_i64(const std::string& path, i64* out) {
     std::string t;
-    if (!file_read_all(path, &t, 64)) return false;
+    if (!file_read_all(path, &t, (size_t)1 << 16)) return false;  // sysfs files state 4096 bytes
     t = trimmed(t);
     if (t.empty()) return false;
     char* end = nullptr;
