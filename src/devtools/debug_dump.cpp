@@ -28,6 +28,8 @@
 #include "hud/bldg_card.h"
 #include "planning/outbreak.h"
 #include "planning/perks.h"
+#include "devtools/perftest_stats.h"
+#include "platform/machine.h"
 #include "platform/files.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
@@ -172,10 +174,13 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
     std::string r;
     const Game_Status& gs = game_status;
     r += "# Brindlemark debug dump\n";
-    r += "# The .state file beside this one is the whole sim state at this tick: `tools/dumpreplay <file.state>`\n";
-    r += "# steps it on headlessly. Positions are in the LIVE frame (the installed world); add map_origin for the map file's.\n\n";
+    r += "# The .state file beside this one is the whole sim state at this tick (its layout hash at offset 12).\n";
+    r += "# Positions are in the LIVE frame (the installed world); add map_origin for the map file's.\n\n";
     std::string version(coop_version_text().substr(0, 63));
-    str_appendf(&r, "[build]\nversion = %s\nos = %s\ndev = %s\n", version.c_str(), "linux", b(config.dev));
+    str_appendf(&r, "[build]\nversion = %s\nos = %s\ndev = %s\n", version.c_str(), "Linux", b(config.dev));
+    const Cpu_Topology& topo = cpu_topology();
+    str_appendf(&r, "build = %s\noptimization = %s\ncpu = %s\ncores = %" PRId64 "\nthreads = %" PRId64 "\ngraphics = %s\n",
+        build_type_name(), build_optimisation(), perf_cpu_name().c_str(), topo.cores, topo.threads, GRAPHICS_BACKEND_NAME);
     std::tm now = utc_now();
     str_appendf(&r, "written_utc = %04d-%02d-%02d %02d:%02d:%02d\n", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
         now.tm_hour, now.tm_min, now.tm_sec);
@@ -303,12 +308,13 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
 bool debug_dump_to(const std::string& folder) {
     auto t0 = std::chrono::steady_clock::now();
     dir_make_all(folder);
-    std::string stem = debug_dump_stem(folder, utc_now(), game_status.map_key);
+    // A second dump in the same second on the same map gets "-2", "-3" ... rather than replacing the first.
+    std::string stem = path_free_stem(debug_dump_stem(folder, utc_now(), game_status.map_key), {".state", ".txt"});
     std::string state_path = stem + ".state", report_path = stem + ".txt";
     std::vector<u8> bytes = state_dump_write(dump_clock_now(install_world.crop_offset), install_world.world_size);
-    bool state_ok = file_write_all(state_path, std::string_view((const char*)bytes.data(), bytes.size()));
+    bool state_ok = write_file_atomic(state_path, std::string_view((const char*)bytes.data(), bytes.size()));
     std::string report = debug_dump_report(state_path, state_ok ? (i64)bytes.size() : -1);
-    bool report_ok = file_write_all(report_path, report);
+    bool report_ok = write_file_atomic(report_path, report);
     f64 ms = std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::string shown = report_path;
     if (char* abs = realpath(report_path.c_str(), nullptr)) {

@@ -23,7 +23,9 @@ constexpr f32 DD_NEAR_METRES = 40;
 // player through the flash; outside a stage only the flash "debug dump:
 // start a map first".
 void debug_dump();
-// The same into the given folder; true when both files were written.
+// The same into the given folder; true when both files were written. Each
+// file is written to a temporary name and renamed, so a failed write leaves
+// no half file; a stem already taken gets "-2", "-3" ...
 bool debug_dump_to(const std::string& folder);
 // "<folder>/YYYYMMDD-HHMMSS-<map key made safe for file names>" ("map" for an empty key).
 std::string debug_dump_stem(const std::string& folder, const std::tm& utc, std::string_view map_key);

@@ -173,6 +173,17 @@ bool path_exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+std::string path_free_stem(const std::string& stem, std::initializer_list<std::string_view> endings) {
+    auto taken = [&](const std::string& s) {
+        for (std::string_view e : endings)
+            if (path_exists(s + std::string(e))) return true;
+        return false;
+    };
+    std::string s = stem;
+    for (i64 n = 2; taken(s); n++) s = stem + "-" + std::to_string(n);
+    return s;
+}
+
 bool path_is_dir(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

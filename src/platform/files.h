@@ -4,6 +4,7 @@
 // Entry points: file_read_all, file_read_why, write_file_atomic,
 // file_set_aside, dir_list, file_mtime_ns.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ bool file_write_all(const std::string& path, std::string_view data);
 bool write_file_atomic(const std::string& path, std::string_view data);
 
 bool path_exists(const std::string& path);
+// The first of stem, stem-2, stem-3 ... for which no stem+ending exists for
+// any of the endings (".jsonl"; ".state" and ".txt"), so a second file of one
+// name in one second gets its own.
+std::string path_free_stem(const std::string& stem, std::initializer_list<std::string_view> endings);
 bool path_is_dir(const std::string& path);
 bool path_is_file(const std::string& path);
 // The path itself is a symbolic link (it is not followed).

@@ -367,13 +367,7 @@ std::string sesslog_path_choose(const std::string& dir, const std::string& git, 
                                 i64 scenario) {
     char stem[512];
     snprintf(stem, sizeof stem, "%s/%s-%s-%lld", dir.c_str(), git.c_str(), short_name.c_str(), (long long)scenario);
-    std::string path = std::string(stem) + ".jsonl";
-    for (i64 n = 2; path_exists(path); n++) {
-        char b[600];
-        snprintf(b, sizeof b, "%s-%lld.jsonl", stem, (long long)n);
-        path = b;
-    }
-    return path;
+    return path_free_stem(stem, {".jsonl"}) + ".jsonl";
 }
 
 bool sesslog_file_open(const std::string& path, std::string* error) {

@@ -2,6 +2,7 @@
 // file stem, and the near-cursor table's order and cap.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "config/config.h"
@@ -77,6 +78,36 @@ TEST_F(Dump_Fixture, WritesTheStateAndTheReport) {
     // Every kill source is printed, zeros included; a loadout of zeros prints none.
     EXPECT_EQ(count_of(report, "\nkills "), 32);
     EXPECT_EQ(count_of(report, "\nloadout "), 0);
+}
+
+TEST_F(Dump_Fixture, DumpsInOneSecondGetTheirOwnStemsAndDescribeThisSystem) {
+    Temp_Dir dir;
+    game_status.app_mode = App_Mode::Play;
+    std::snprintf(game_status.map_key, sizeof game_status.map_key, "%s", "oslo");
+    std::string folder = dir.path + "/debug_dumps";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(debug_dump_to(folder));
+    std::vector<Dir_Entry> files;
+    ASSERT_TRUE(dir_list(folder, &files));
+    ASSERT_EQ(files.size(), 6u);  // nothing replaced, no temporary file left
+    std::set<std::string> names;
+    for (const Dir_Entry& f : files) names.insert(f.name);
+    for (const std::string& n : names) {
+        // Each stem has both files; "-N" follows only a stem that was taken in that second.
+        std::string stem = n.substr(0, n.rfind('.'));
+        EXPECT_TRUE(names.count(stem + ".state") && names.count(stem + ".txt")) << n;
+        size_t dash = stem.rfind('-');
+        std::string tail = stem.substr(dash + 1);
+        if (tail == "oslo") continue;
+        int k = std::stoi(tail);
+        std::string before = stem.substr(0, dash) + (k == 2 ? "" : "-" + std::to_string(k - 1));
+        EXPECT_TRUE(names.count(before + ".state")) << n;
+    }
+    std::string report;
+    ASSERT_TRUE(file_read_all(folder + "/" + *names.rbegin(), &report));
+    for (const char* line : {"os = Linux\n", "graphics = OpenGL\n", "\nbuild = ", "\noptimization = -O", "\ncpu = ",
+                             "\ncores = ", "\nthreads = "})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+    EXPECT_EQ(report.find("tools/"), std::string::npos);  // names no tool the game lacks
 }
 
 TEST_F(Dump_Fixture, StemOfAnEmptyKeyAndTheDate) {

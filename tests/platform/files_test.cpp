@@ -13,6 +13,30 @@
 
 namespace {
 
+TEST(Files, AtomicWriteWhoseRenameFailsLeavesNoHalfFile) {
+    Temp_Dir t;
+    // A folder (not empty) stands where the file should go: the rename fails.
+    std::string p = t.path + "/report.txt";
+    ASSERT_TRUE(dir_make(p));
+    ASSERT_TRUE(file_write_all(p + "/keep", "x"));
+    EXPECT_FALSE(write_file_atomic(p, std::string(100000, 'a')));
+    std::vector<Dir_Entry> left;
+    ASSERT_TRUE(dir_list(t.path, &left));
+    ASSERT_EQ(left.size(), 1u);  // only the folder: no temporary file, no half file
+    EXPECT_TRUE(left[0].is_dir);
+}
+
+TEST(Files, FreeStemCountsOnFromTwoOverEveryEnding) {
+    Temp_Dir t;
+    const std::string stem = t.path + "/20261218-080000-oslo";
+    EXPECT_EQ(path_free_stem(stem, {".state", ".txt"}), stem);
+    ASSERT_TRUE(file_write_all(stem + ".txt", "x"));  // either ending being taken takes the stem
+    EXPECT_EQ(path_free_stem(stem, {".state", ".txt"}), stem + "-2");
+    ASSERT_TRUE(file_write_all(stem + "-2.state", "x"));
+    EXPECT_EQ(path_free_stem(stem, {".state", ".txt"}), stem + "-3");
+    EXPECT_EQ(path_free_stem(stem, {".jsonl"}), stem);
+}
+
 TEST(Files, AtomicWriteReplacesAndLeavesNoTemp) {
     Temp_Dir t;
     std::string p = t.path + "/a.txt";
