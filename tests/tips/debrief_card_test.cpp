@@ -16,6 +16,7 @@
 #include "state/camera_view.h"
 #include "state/confirm_modal.h"
 #include "state/tip_card.h"
+#include "state/tutorial_state.h"
 #include "state/window_shell.h"
 #include "text/ui_layers.h"
 #include "tips/debrief_card.h"
@@ -35,9 +36,11 @@ struct Card : ::testing::Test {
         for (const char* k : {"tips.show", "tips.next", "tips.close"}) put(k, "ABCD");
         put("tips.finish", "ABCDEF");
         tip_card = Tip_Card{};
+        tutorial_state = Tutorial_State{};  // no checklist for the card to start below
     }
     void TearDown() override {
         tip_card = Tip_Card{};
+        tutorial_state = Tutorial_State{};
         lang_table.texts.clear();
         confirm_modal = Confirm_Modal{};
         install_world = Install_World{};
