@@ -19,7 +19,7 @@ set(floor_7  install)                                             # a map made a
 set(floor_8  state)                                               # records many subsystems read
 set(floor_9  zones planning abilities campaign coop mods online)  # rules: what the game decides
 set(floor_10 draw)                                                # drawing the world
-set(floor_11 hud input menus tips globe devtools editor mods_ui)  # the screens
+set(floor_11 hud input menus tips globe devtools editor)  # the screens
 set(floor_12 shell)                                               # the shell and the frame loop
 
 # floor_of_<folder>, and below_<n>: the folders on floor n and beneath it.

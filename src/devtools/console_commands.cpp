@@ -29,7 +29,7 @@
 #include "devtools/console_readouts.h"
 #include "devtools/console_rows_buildings.h"
 #include "mods/mod_files.h"
-#include "mods_ui/mods_screen.h"
+#include "menus/mods_screen.h"
 #include "devtools/console_rows_landed.h"
 #include "devtools/console_rows_more.h"
 #include "devtools/console_sound_globe.h"

@@ -21,7 +21,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
-#include "mods_ui/tweak.h"
+#include "menus/tweak.h"
 #include "planning/loadout_names.h"
 #include "planning/roster.h"
 #include "platform/app.h"

@@ -41,7 +41,7 @@
 #include "online/usage_consent.h"
 #include "menus/bugreport_dialog.h"
 #include "online/bugreport.h"
-#include "mods_ui/mods_screen.h"
+#include "menus/mods_screen.h"
 #include "online/leaderboard.h"
 #include "platform/app.h"
 #include "render/scene.h"

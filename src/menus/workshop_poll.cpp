@@ -11,7 +11,7 @@
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
 #include "online/bugreport.h"
-#include "mods_ui/mods_screen.h"
+#include "menus/mods_screen.h"
 #include "state/confirm_modal.h"
 #include "steam/workshop.h"
 

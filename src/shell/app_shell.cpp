@@ -52,7 +52,7 @@
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "mods/frame_standins.h"
-#include "mods_ui/mods_screen.h"
+#include "menus/mods_screen.h"
 #include "state/menu_status.h"
 #include "mods/mods.h"
 #include "online/usage.h"

@@ -83,7 +83,7 @@
 #include "state/player_settings.h"
 #include "mods/frame_standins.h"
 #include "menus/bugreport_dialog.h"
-#include "mods_ui/tweak.h"
+#include "menus/tweak.h"
 #include "hud/garrison_labels.h"
 #include "draw/special_glow.h"
 #include "planning/garrison.h"

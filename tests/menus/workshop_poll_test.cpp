@@ -12,7 +12,7 @@
 #include "mods/frame_standins.h"
 #include "mods/mods_test_util.h"
 #include "mods/workshop_items.h"
-#include "mods_ui/mods_screen.h"
+#include "menus/mods_screen.h"
 #include "state/confirm_modal.h"
 #include "steam/steam_fake.h"
 #include "steam/workshop.h"

@@ -5,8 +5,8 @@
 #include "mods/mod_files.h"
 #include "mods/workshop_items.h"
 #include "mods_test_util.h"
-#include "mods_ui/mods_screen.h"
-#include "mods_ui/tweak.h"
+#include "menus/mods_screen.h"
+#include "menus/tweak.h"
 #include "state/confirm_modal.h"
 
 namespace {

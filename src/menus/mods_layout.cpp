@@ -7,7 +7,7 @@
 
 #include "lang/lang.h"
 #include "mods/mods.h"
-#include "mods_ui/mods_screen.h"
+#include "menus/mods_screen.h"
 #include "text/font_slots.h"
 #include "text/text_measure.h"
 

@@ -1,6 +1,6 @@
 // The mods screen's opening, its frame (own-file watch and drawing) and its
 // input.
-#include "mods_ui/mods_screen.h"
+#include "menus/mods_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "menus/confirm.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
-#include "mods_ui/tweak.h"
+#include "menus/tweak.h"
 #include "platform/app.h"
 #include "render/cmd.h"
 #include "render/gfx.h"

@@ -1,6 +1,6 @@
 // The tweak panel: search, show and set moddable keys in play; and
 // mod_file_set, the one write of a key into the edited mod or the rules.
-#include "mods_ui/tweak.h"
+#include "menus/tweak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "coop/coop_log.h"
 #include "menus/settings.h"
 #include "mods/mods.h"
-#include "mods_ui/mods_screen.h"
+#include "menus/mods_screen.h"
 #include "platform/files.h"
 #include "state/camera_view.h"
 #include "state/coop_state.h"
