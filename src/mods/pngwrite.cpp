@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include <zlib.h>
+
 #include "platform/files.h"
 
 namespace {
@@ -22,16 +24,6 @@ constexpr std::array<u16, 30> DIST_BASE = {1,   2,   3,   4,   5,   7,    9,    
                                            193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::array<u8, 30> DIST_EXTRA = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                            6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
-std::array<u32, 256> crc_table() {
-    std::array<u32, 256> t{};
-    for (u32 n = 0; n < 256; n++) {
-        u32 c = n;
-        for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[n] = c;
-    }
-    return t;
-}
 
 void put_be32(std::vector<u8>* out, u32 v) {
     out->push_back((u8)(v >> 24));
@@ -90,22 +82,6 @@ void bits_flush(Bit_Writer* w) {
     if (w->count > 0) put_bits_plain(w, 0, 8 - w->count % 8);
 }
 
-u32 crc32_of(std::span<const u8> a, u32 crc) {
-    static const std::array<u32, 256> table = crc_table();
-    crc = ~crc;
-    for (u8 b : a) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-u32 adler32_of(std::span<const u8> data) {
-    u32 a = 1, b = 0;
-    for (u8 x : data) {
-        a = (a + x) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
 std::vector<u8> zlib_compress(std::span<const u8> data) {
     std::vector<u8> out;
     out.reserve(data.size() / 2 + 64);
@@ -151,7 +127,7 @@ std::vector<u8> zlib_compress(std::span<const u8> data) {
     }
     put_literal(&w, 256);
     bits_flush(&w);
-    put_be32(&out, adler32_of(data));
+    put_be32(&out, (u32)adler32_z(adler32_z(0, Z_NULL, 0), data.data(), data.size()));
     return out;
 }
 
@@ -160,7 +136,7 @@ void png_chunk(std::vector<u8>* buf, std::string_view type, std::span<const u8> 
     const size_t start = buf->size();
     buf->insert(buf->end(), type.begin(), type.end());
     buf->insert(buf->end(), data.begin(), data.end());
-    put_be32(buf, crc32_of(std::span<const u8>(buf->data() + start, buf->size() - start)));
+    put_be32(buf, (u32)crc32_z(crc32_z(0, Z_NULL, 0), buf->data() + start, buf->size() - start));
 }
 
 std::vector<u8> png_encode_rgb(std::span<const u8> pixels, i64 width, i64 height) {

@@ -23,9 +23,6 @@ void put_bits_plain(Bit_Writer* w, u32 value, u32 count);
 // Pads the last byte with zero bits.
 void bits_flush(Bit_Writer* w);
 
-u32 crc32_of(std::span<const u8> a, u32 crc = 0);
-u32 adler32_of(std::span<const u8> data);
-
 // A zlib stream of the data.
 std::vector<u8> zlib_compress(std::span<const u8> data);
 // Appends one PNG chunk: length, type, data, CRC-32 of type and data.
