@@ -115,7 +115,9 @@ TEST(Widgets, SliderTrackLeavesTheLabelAndTheValueTheirRoom) {
     w_slider(100, 50, 900, 80, Menu_Act::Vol_Music, std::string(20, 'A'), 1, 0);
     EXPECT_FLOAT_EQ(slider_layout(widgets[0]).left, 444);
 
-    // The audio tab's labels read as their keys here, longer than 244 units.
+    // The audio tab's labels read as their keys here, longer than 244 units
+    // (a test that loaded English must not leave its shorter texts behind).
+    lang_table = Lang_Table{};
     const Audio_Volumes keep = audio_volumes();
     settings_screen = Settings_Screen_State{};
     settings_screen.tab = Settings_Tab::Audio;
