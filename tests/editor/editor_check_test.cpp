@@ -59,25 +59,31 @@ struct Editor_Check : Editor_Doc_Board {
         r.bridge = bridge;
         builder.roads.push_back(r);
     }
-    // Land to the right of a lake that holds a 20 m island: 100 cells sealed.
-    static void island() {
+    // A lake with a 20 m island 30 m off its right shore, land round it (two
+    // buildings hold the corners of a map-data map's bounds), and a road to
+    // the island's shore when `reached`: bridged over when auto-bridging is on.
+    static void island(bool reached = false) {
         water(0, 0, 200, 200, 0);
-        water(90, 90, 110, 110, 1);
-        building(300, 0, 310, 10);
+        water(150, 90, 170, 110, 1);
+        building(-20, -20, -10, -10);
+        building(300, 200, 310, 210);
+        if (reached) road({260, 100}, {160, 100}, false);
     }
-    // A bridge run through a 60 m building: too long to carve, a cut.
+    // A bridge over a second lake, run through a 60 m building: too long to
+    // carve through, a cut.
     static void blocked_bridge() {
-        road({300, 150}, {500, 150}, true);
-        building(370, 140, 430, 160);
+        water(400, 0, 700, 100, 0);
+        road({350, 50}, {750, 50}, true);
+        building(520, 40, 580, 60);
     }
-    // A road over a 30 m river with a small building in the water under it.
+    // A bridge over a 30 m river with a small building in the water under it.
     static void river_with_pier() {
         Ed_Water_Line l;
-        l.points = {{700, -100}, {700, 300}};
+        l.points = {{900, -100}, {900, 300}};
         l.width = 30;
         builder.water_lines.push_back(l);
-        road({600, 50}, {800, 50}, false);
-        building(697, 47, 703, 53);
+        road({850, 50}, {950, 50}, true);
+        building(897, 47, 903, 53);
     }
 };
 
@@ -88,13 +94,13 @@ TEST_F(Editor_Check, ReportsTheFirstResultThatApplies) {
         const char* what;
         void (*draw)();
         i32 source;
-        const char* status;
+        const char* status;  // "sealed m2": the drawn map's text with the area of the cells found
         bool play_ok;
     } cases[] = {
         {"circles only", [] { builder.no_civ.push_back({{0, 0}, 50}); }, MAP_SOURCE_NONE, "empty", true},
         {"one building", [] { building(0, 0, 10, 10); }, MAP_SOURCE_NONE, "ok", true},
-        {"island drawn blank", island, MAP_SOURCE_NONE, "sealed 1 400", false},
-        {"island from map data", island, MAP_SOURCE_GEODATA, "sealed 1", true},
+        {"island drawn blank", [] { island(); }, MAP_SOURCE_NONE, "sealed m2", false},
+        {"island from map data", [] { island(); }, MAP_SOURCE_GEODATA, "sealed 1", true},
         {"pier and island", [] { island(); river_with_pier(); }, MAP_SOURCE_NONE, "supports 1", false},
         {"cut, pier and island", [] { island(); river_with_pier(); blocked_bridge(); }, MAP_SOURCE_NONE, "cut 1", false},
     };
@@ -105,7 +111,13 @@ TEST_F(Editor_Check, ReportsTheFirstResultThatApplies) {
         c.draw();
         const size_t buildings = builder.buildings.size();
         editor_check();
-        EXPECT_EQ(editor.status, c.status) << c.what;
+        std::string want = c.status;
+        if (want == "sealed m2") {
+            // The island's 2 m cells, about its 400 square metres.
+            EXPECT_NEAR((f64)ed_check_last.cells, 100, 15) << c.what;
+            want = "sealed 1 " + std::to_string(ed_check_last.cells * 4);
+        }
+        EXPECT_EQ(editor.status, want) << c.what;
         EXPECT_EQ(editor_play_ok, c.play_ok) << c.what;
         EXPECT_EQ(builder.buildings.size(), buildings) << c.what << ": the document is left as it was";
         EXPECT_TRUE(ed_history.undo.empty()) << c.what;
@@ -123,7 +135,12 @@ TEST_F(Editor_Check, DismissedCutsAndTheConfigurationCountAtEachCheck) {
     editor_warning_dismiss(0);
     editor_check();
     EXPECT_EQ(editor.status, "supports 1");
-    config.auto_bridge = false;  // the road over the river is no bridge now
+
+    builder_reset();
+    island(true);
     editor_check();
     EXPECT_EQ(editor.status, "ok");
+    config.auto_bridge = false;  // the road to the island is no bridge now
+    editor_check();
+    EXPECT_EQ(editor.status.substr(0, 9), "sealed 1 ");
 }

@@ -174,7 +174,7 @@ TEST_F(Editor_Edit, VertexMoveRefusesCrossingsAndSlivers) {
         bool moved;
     } cases[] = {
         {"inside the square", square, {12, 12}, true},
-        {"across the far edge: a bow tie", square, {0, 30}, false},
+        {"across the opposite edge: a bow tie", square, {-5, 5}, false},
         {"a triangle flattened below half a square metre", triangle, {5, 0.05f}, false},
     };
     for (const Case& c : cases) {

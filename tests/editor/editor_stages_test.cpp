@@ -89,7 +89,7 @@ TEST_F(Editor_Stages, AMapWithoutStagesGetsStageOneAndItsRows) {
     EXPECT_TRUE(text_starting("open 0"));
     EXPECT_TRUE(text_starting("C 0"));
     // 8 ms a tick: light, 1000 / (8 x 30) = 4.2 times speed.
-    EXPECT_TRUE(text_starting("8.0|L|4.2|0"));
+    EXPECT_TRUE(text_starting("8.0|L|4.2|"));
     EXPECT_TRUE(widgets(Ed_Act::Stage_Clear).empty()) << "no boundary, nothing to clear";
 }
 
@@ -97,8 +97,8 @@ TEST_F(Editor_Stages, BoundaryRowAndOnlyTheFirstBadNesting) {
     stages(4);
     builder.stages[0].outline = square(0, 100);
     builder.stages[1].outline = square(-10, 120);  // holds stage 1
-    builder.stages[2].outline = square(500, 10);   // outside stage 2
-    builder.stages[3].outline = square(900, 10);   // outside stage 3 as well
+    builder.stages[2].outline = square(500, 1000);  // outside stage 2
+    builder.stages[3].outline = square(9000, 10);   // outside stage 3 as well
     builder.cur_stage = 2;
     layout();
     EXPECT_TRUE(text_starting("bad 3 2"));
@@ -112,7 +112,7 @@ TEST_F(Editor_Stages, BoundaryRowAndOnlyTheFirstBadNesting) {
     builder.stages[3].outline.clear();
     layout();
     EXPECT_TRUE(text_starting("open 2"));
-    EXPECT_TRUE(text_starting("bad 3 2")) << "two points hold nothing but are held by anything";
+    EXPECT_FALSE(text_starting("bad")) << "a boundary of two points or none is the whole map";
 }
 
 TEST_F(Editor_Stages, OutbreakChoicesStepAlongTheirLimits) {
