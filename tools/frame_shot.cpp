@@ -327,7 +327,10 @@
 //                         empty}: the squares [[x, y]] of each kind,
 //                         stage_points [[x, y]] (the current stage's control
 //                         points), stage_nested (the stage before it lies
-//                         inside it; null for the first or without outlines)}
+//                         inside it; null for the first or without outlines),
+//                         check {play_ok, cut_bridges, supports,
+//                         sealed_regions, sealed_cells} (the last Check),
+//                         highlight_triangles (the selection's and hover's fill)}
 //              custom     the custom-map screen: {open, country (the search
 //                         country's code), saved_country, place, cross, focus,
 //                         towns {country, state, rows}, world {state, rows},
@@ -521,6 +524,8 @@
 #include "devtools/readout.h"
 #include "lang/font_files.h"
 #include "shell/play_frame.h"
+#include "editor/builder_overlays.h"
+#include "editor/editor_check.h"
 #include "editor/editor_crowd.h"
 #include "planning/building_classes.h"
 #include "editor/editor_doc.h"
@@ -1645,6 +1650,13 @@ nlohmann::json editor_report() {
             {"warnings", e.warnings.size()},
             {"stage_points", stage_points},
             {"stage_nested", stage_nested},
+            {"check",
+             {{"play_ok", editor_play_ok},
+              {"cut_bridges", ed_check_last.cut_bridges},
+              {"supports", ed_check_last.supports},
+              {"sealed_regions", ed_check_last.regions},
+              {"sealed_cells", ed_check_last.cells}}},
+            {"highlight_triangles", ed_fills.pos.size() / 3},
             {"warning_list", warning_list},
             {"dismissed", dismissed},
             {"ref",

@@ -19,9 +19,7 @@ void editor_save_or_act(u8 act) {
 }
 void editor_save_begin(u8) {}
 bool editor_save_running() { return editor.save_running; }
-void editor_check() {}
 void editor_do_other(u8, i64) {}
-void editor_panel_stages(f32) {}
 void editor_modal_ok() {
     const bool naming = editor.modal == Ed_Modal::Name;
     editor.modal = Ed_Modal::None;

@@ -1,5 +1,5 @@
 // Calls into parts of the editor not built yet: the undo history, the
-// selection, the drawing tools and their drags, saving, the map checks, the side panels and the dialogs'
+// selection, the drawing tools and their drags, saving and the dialogs'
 // layouts. Each does the least its callers rely on: nothing is selected, the
 // draft and the drag keep their fields but nothing starts them, no save
 // runs, and the history is empty.
@@ -22,10 +22,6 @@ void editor_save_or_act(u8 act);
 // Checks the document and starts the save job.
 void editor_save_begin(u8 act);
 bool editor_save_running();
-// The map checks.
-void editor_check();
-// The stages panel at x.
-void editor_panel_stages(f32 x);
 // The acts of the panels and dialogs not built yet.
 void editor_do_other(u8 act, i64 payload);
 // The dialogs: until their own layouts come, a box with the dialog's title,
