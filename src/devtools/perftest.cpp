@@ -17,6 +17,7 @@
 #include "coop/coop_lobby.h"
 #include "core/game_status.h"
 #include "devtools/console.h"
+#include "devtools/frame_standins.h"
 #include "editor/editor_state.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -238,3 +239,5 @@ void perftest_reset() {
     perf_test = Perf_Test{};
     perftest_set_phase(Perf_Phase::Off);
 }
+
+void admin_row_performance_test(const Admin_Args&) { perftest_confirm(); }

@@ -22,6 +22,7 @@
 #include "sim/units.h"
 
 struct App_Event;
+struct Admin_Args;
 
 // The campaign whose last stage is the test city, in the campaigns folder.
 constexpr const char* PERFTEST_CAMPAIGN_FILE = "neubrandenburg.cmp";
@@ -104,6 +105,9 @@ extern Perf_Test perf_test;
 // Sets the phase and mirrors it where the rest of the game reads it
 // (dev_state.perftest_phase, perftest_finished, perf_schedule.running).
 void perftest_set_phase(Perf_Phase p);
+
+// The console's "performance test": the confirm question (perftest_confirm).
+void admin_row_performance_test(const Admin_Args& a);
 
 // Loads the test city's last stage and starts the test; a missing file shows
 // the missing-map dialog and changes nothing. True when it started loading.
