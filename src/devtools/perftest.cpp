@@ -25,6 +25,7 @@
 #include "map/osm.h"
 #include "menus/after_reload.h"
 #include "menus/menu_actions.h"
+#include "menus/tweak.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -36,7 +37,6 @@
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "state/screens_open.h"
-#include "text/ui_layers.h"
 
 Perf_Test perf_test;
 
@@ -101,7 +101,7 @@ bool perftest_start() {
     ingame_menu_open = false;
     settings_screen.open = false;
     admin_close();
-    ui_layers.tweak_open = false;
+    tweak_panel_close();
     editor.test_playing = false;
 
     // The play as a campaign start sets it up, on the test city's last stage.
