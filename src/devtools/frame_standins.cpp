@@ -1,7 +1,12 @@
 #include "devtools/frame_standins.h"
 
-void perftest_watch_scene() {}
-void perftest_frame() {}
+#include "devtools/console.h"
+#include "devtools/perftest.h"
+
 void perftest_overlay_draw() {}
 
-void perftest_confirm() {}
+// Starts at once: the question before the test comes with its results screen.
+void perftest_confirm() {
+    admin_close();
+    perftest_start();
+}
