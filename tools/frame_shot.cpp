@@ -474,6 +474,7 @@
 #include "devtools/console.h"
 #include "state/dev_state.h"
 #include "devtools/console_commands.h"
+#include "devtools/debug_dump.h"
 #include "state/confirm_modal.h"
 #include "menus/credits.h"
 #include "menus/leaderboard_screen.h"
@@ -2125,6 +2126,7 @@ nlohmann::json state_report() {
     r["daily"] = daily_report();
     r["sandbox"] = sandbox_report();
     r["mods"] = mods_report_json();
+    r["dump"] = {{"state", debug_dump_last.state_path}, {"report", debug_dump_last.report_path}};
     return r;
 }
 
