@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "abilities/bridge_blast.h"
-#include "abilities/extras_standins.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "audio/world_audio.h"

@@ -6,7 +6,6 @@
 
 #include "abilities/blasts.h"
 #include "abilities/bridge_blast.h"
-#include "abilities/extras_standins.h"
 #include "sim/vehicles.h"
 #include "abilities/tick_extras.h"
 #include "audio/world_audio.h"

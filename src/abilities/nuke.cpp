@@ -5,7 +5,6 @@
 
 #include "abilities/blasts.h"
 #include "abilities/bridge_blast.h"
-#include "abilities/extras_standins.h"
 #include "sim/medevac.h"
 #include "sim/vehicles.h"
 #include "abilities/fuel_blast.h"

@@ -11,7 +11,6 @@
 #include "abilities/actions.h"
 #include "abilities/blasts.h"
 #include "abilities/bridge_blast.h"
-#include "abilities/extras_standins.h"
 #include "sim/vehicles.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/nuke.h"

@@ -5,7 +5,7 @@
 
 #include "abilities/blasts.h"
 #include "abilities/bridge_blast.h"
-#include "abilities/extras_standins.h"
+#include "abilities/perftest_schedule.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/mosh_toast.h"
 #include "abilities/topple.h"

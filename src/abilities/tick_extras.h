@@ -5,8 +5,7 @@
 // bridge ripple, the blast lists, drops, breaches, the stray-horde walls, the
 // battle hints, shots, the battle clock and actions due, co-op commands, the
 // performance test's actions, the stalled-horde clean-up and the battle-end
-// check). Steps whose abilities come later are stand-ins
-// (abilities/extras_standins.h) called in their place.
+// check).
 // Entry points: tick_extras, ability_recharge_tick,
 // ability_recharge_ticks, battle_extras (the flags and counters the frame and
 // READY read), battle_cleanup_step, battle_end_check, battle_extras_ready.

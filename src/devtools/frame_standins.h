@@ -7,7 +7,5 @@
 #include "core/tools.h"
 #include "core/vec2.h"
 
-void perftest_watch_scene();   // the performance test's camera scenes
-void perftest_frame();         // the performance test's phases and report
 void perftest_overlay_draw();  // its in-run overlay
 void perftest_confirm();       // the question before a performance test

@@ -27,6 +27,7 @@
 #include "state/dev_state.h"
 #include "devtools/console.h"
 #include "devtools/frame_standins.h"
+#include "devtools/perftest.h"
 #include "devtools/readout.h"
 #include "draw/art_placed.h"
 #include "draw/bldg_view.h"

@@ -1,3 +1,0 @@
-#include "abilities/extras_standins.h"
-
-void perftest_actions_step() {}
