@@ -26,9 +26,10 @@
 //            world words take world metres, made pixels through the camera at
 //            their frame: wclick:X,Y@F wrclick:X,Y@F wmove:X,Y@F, wdown:X,Y@F and
 //            wup:X,Y@F (a left drag), look:X,Y@F (the camera centres there); a
-//            point off the window fails the run; wait:end@F, wait:install@F and
-//            wait:coop@F hold later words until the battle ends / the map
-//            install ends / the co-op peer has greeted
+//            point off the window fails the run; wait:end@F, wait:install@F,
+//            wait:coop@F and wait:perftest@F hold later words until the battle
+//            ends / the map install ends / the co-op peer has greeted / the
+//            performance test is done
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry
 // --battle   presses READY at frame F (counted from the frame the map is installed)
@@ -352,6 +353,7 @@
 //                         play), editing (the edited mod's stem), say (the
 //                         screen's message line), tweak (null, or {key (the
 //                         selected key), value (its value now), source})}
+//              dump       {state, report (the last debug dump's two files, "" before one)}
 //              run_rank   {state (0 none, 1 pending, 2 placed, 3 no entry or
 //                         no board, 4 failed), rank, entries, score (the
 //                         player's best on the board), improved, has_board,
@@ -373,6 +375,10 @@
 //                         "" for none), path (the file a report was saved to
 //                         without a service address, "" for none)}
 //              achievements the achievements this run unlocked, in order
+//              perftest   {phase ("off", "loading", "running", "done"), frames
+//                         (measured frames booked), verdict (its text key, null
+//                         until the results), kept_up, report (the report file,
+//                         null for none)}
 //              coop       {phase ("off", "waiting", "connected"), side ("host",
 //                         "guest"), greeted, link {kind, state}, peer, steam_session,
 //                         lobby, following, stage_key, status (the menu's status
@@ -475,6 +481,7 @@
 #include "state/dev_state.h"
 #include "devtools/console_commands.h"
 #include "devtools/debug_dump.h"
+#include "devtools/perftest.h"
 #include "state/confirm_modal.h"
 #include "menus/credits.h"
 #include "menus/leaderboard_screen.h"
@@ -2037,6 +2044,16 @@ nlohmann::json state_report() {
                      {"modded_block", battle_result.modded != 0}, {"unranked_reason", battle_result.refused}};
     r["leaderboard"] = leaderboard_report();
     {
+        static constexpr const char* PHASES[] = {"off", "loading", "running", "done"};
+        const Perf_Test& t = perf_test;
+        const bool judged = t.phase == Perf_Phase::Done && t.stats.count > 0;
+        r["perftest"] = {{"phase", PHASES[(int)t.phase]},
+                         {"frames", (i64)t.samples.size()},
+                         {"verdict", judged ? json(PERF_VERDICT_KEYS[perf_verdict(t.stats, t.kept_up)]) : json(nullptr)},
+                         {"kept_up", t.kept_up},
+                         {"report", t.report_path.empty() ? json(nullptr) : json(t.report_path)}};
+    }
+    {
         // The diagnostics readout as the last frame printed it, one entry a row.
         json lines = json::array();
         std::string_view text = readout_last.text;
@@ -2287,7 +2304,7 @@ int main(int argc, char** argv) {
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
                 "  world metres: wclick:X,Y wrclick:X,Y wmove:X,Y wdown:X,Y wup:X,Y look:X,Y\n"
                 "  waits: wait:end (the battle's end), wait:install (the map install's end),\n"
-                "  wait:coop (the co-op peer has greeted)\n");
+                "  wait:coop (the co-op peer has greeted), wait:perftest (the performance test is done)\n");
         return 2;
     }
     std::vector<Script_Event> events;

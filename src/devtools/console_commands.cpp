@@ -21,6 +21,7 @@
 #include "campaign/stage_economy.h"
 #include "devtools/console.h"
 #include "devtools/console_reply.h"
+#include "devtools/perftest.h"
 #include "devtools/console_custom.h"
 #include "devtools/console_buildings.h"
 #include "devtools/console_economy.h"
@@ -712,9 +713,9 @@ constexpr Admin_Command COMMANDS[] = {
     {"show credits", "open the credits screen (the startup menu's CREDITS button); Esc returns",
      admin_row_show_credits},
     {"performance test",
-     "run the settings screen's PERFORMANCE TEST: the New York City campaign's last scenario, defended and "
+     "run the settings screen's PERFORMANCE TEST: the last scenario of campaigns/neubrandenburg.cmp, defended and "
      "well into its outbreak, measured for perftest.seconds, then a summary (asks first: it leaves this game)",
-     nullptr},
+     admin_row_performance_test},
     {"toggle smooth motion",
      "draw dots between the sim's ticks at 1x / 2x, or as each tick left them (dots.smooth, until config.ini "
      "next reloads)", admin_row_toggle_smooth_motion},

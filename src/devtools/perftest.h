@@ -11,6 +11,7 @@
 // perftest_begin_battle, perftest_camera_at, perf_cam_apply, perftest_finish.
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "core/base.h"
 #include "core/vec2.h"
 #include "devtools/perftest_stats.h"
+#include "sim/units.h"
 
 struct App_Event;
+struct Admin_Args;
 
 // The campaign whose last stage is the test city, in the campaigns folder.
 constexpr const char* PERFTEST_CAMPAIGN_FILE = "neubrandenburg.cmp";
@@ -103,6 +106,9 @@ extern Perf_Test perf_test;
 // (dev_state.perftest_phase, perftest_finished, perf_schedule.running).
 void perftest_set_phase(Perf_Phase p);
 
+// The console's "performance test": the confirm question (perftest_confirm).
+void admin_row_performance_test(const Admin_Args& a);
+
 // Loads the test city's last stage and starts the test; a missing file shows
 // the missing-map dialog and changes nothing. True when it started loading.
 bool perftest_start();
@@ -126,6 +132,36 @@ void perftest_finish(bool stopped);
 // The board: lays zones, infection plan, defences, walls, starts the battle,
 // builds the schedule and the camera path; phase Running.
 void perftest_begin_battle();
+// Steps 1 to 10 of it on the installed world: everything but the battle start.
+void perftest_lay_board();
+
+// The board's sizes, from the play area's bounding box (the map's box when
+// the outline has fewer than 3 points). Metres.
+struct Perf_Board_Geo {
+    std::vector<V2> outline;  // empty when the whole map is play area
+    V2 map_size{0, 0};
+    V2 lo{0, 0}, hi{0, 0};    // bounding box
+    f32 W = 0, H = 0, S = 0;  // box size; S = max(min(W, H), 100)
+    f32 coarse_cell = 0;      // civilian density cells
+    i64 coarse_cols = 1, coarse_rows = 1;
+    f32 u = 0;                // site spacing
+    f32 fine_cell = 0;        // civilian buckets
+    i64 fine_cols = 1, fine_rows = 1;
+};
+Perf_Board_Geo perf_board_geo(std::span<const V2> outline, V2 map_size);
+bool perf_board_inside(const Perf_Board_Geo& g, V2 p);
+constexpr u32 PERF_BOARD_SEED = 0x2545F491u;    // the board's xorshift32 draws
+constexpr u32 PERF_OUTBREAK_SEED = 0x51ED7E57u; // the battle's outbreak seed
+// Up to four zone circles over the densest civilian cells (perf_test.zones).
+void perftest_place_zones(const Perf_Board_Geo& g, std::span<const V2> civilians);
+// Sites and the civilians that start infected (perf_test.sites,
+// infected_units, site_spacing); rng is the board's generator.
+void perftest_plan_infection(const Perf_Board_Geo& g, std::span<const V2> positions, std::span<const Kind> kinds,
+                             i64 n_civilian, u32* rng);
+// Mines beside the first 20 sites and C4 before the first 12, each snapped by
+// land and kept only 20 m or more outside every zone circle.
+void perf_mine_c4_spots(const std::vector<Perf_Site>& sites, const std::vector<Perf_Zone>& zones, f32 u,
+                        bool (*land)(V2, V2*), std::vector<V2>* mines, std::vector<V2>* c4);
 
 // The view a test time belongs to (w warm-up, d a third of the measured length).
 Perf_View perf_view_at(f32 t, f32 w, f32 d);
@@ -140,3 +176,8 @@ void perf_cam_apply(const Perf_Cam& c);
 // Sampling, once per frame before the frame's stepping: times the frame that
 // just ended and books it once measuring has begun.
 void perftest_watch_scene();
+// The same with the clock (clock_steady_ns) and battle_clock given.
+void perftest_watch_scene_at(i64 now, f32 battle_clock);
+// One timed frame into the live ring, and, while the frame was measured, into
+// the samples, sums, histogram and pass sums.
+void perftest_book_sample(const Perf_Sample& s, const std::array<f64, PERF_PASS_SLOTS>& passes);

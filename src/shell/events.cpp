@@ -16,6 +16,7 @@
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "devtools/console.h"
+#include "devtools/perftest.h"
 #include "devtools/sesslog.h"
 #include "campaign/campaign.h"
 #include "campaign/progress_reset.h"
@@ -560,6 +561,8 @@ static void event_route(App_Event* ev) {
         custom_event(ev);
         return;
     }
+    // While a performance test exists it takes every event of the play screen.
+    if (game_status.app_mode == App_Mode::Play && perftest_event(*ev)) return;
     if (game_status.app_mode == App_Mode::Loadout) loadout_event(*ev);
     else if (game_status.app_mode == App_Mode::Play && !admin_event(ev) && !tweak_key_event(ev) && !crt_panel_event(ev))
         play_event(ev);

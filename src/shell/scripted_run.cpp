@@ -11,10 +11,12 @@
 #include "coop/coop_mapsend.h"
 #include "core/game_status.h"
 #include "core/numparse.h"
+#include "devtools/perftest.h"
 #include "install/install.h"
 #include "campaign/map_load.h"
 #include "shell/app_shell.h"
 #include "state/camera_view.h"
+#include "state/confirm_modal.h"
 #include "state/coop_state.h"
 #include "state/startup_state.h"
 #include "shell/loading_screen.h"
@@ -102,6 +104,7 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
         if (arg == "end") down.wait_end = true;
         else if (arg == "install") down.wait_install = true;
         else if (arg == "coop") down.wait_coop = true;
+        else if (arg == "perftest") down.wait_perftest = true;
         else return false;
         out->push_back(down);
         return true;
@@ -255,6 +258,20 @@ void run_frame() {
                 *r.failure = "frame " + std::to_string(se.frame) + ": no co-op session to wait for, or it ended (wait:coop)";
             } else if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty()) {
                 *r.failure = "frame " + std::to_string(se.frame) + ": the co-op peer never greeted (wait:coop)";
+            }
+            s.delay++;
+            break;
+        }
+        if (se.wait_perftest) {
+            const Perf_Phase ph = perf_test.phase;
+            if (ph == Perf_Phase::Done) {
+                s.next++;
+                continue;
+            }
+            if (ph == Perf_Phase::Off && !confirm_modal.open && r.failure && r.failure->empty()) {
+                *r.failure = "frame " + std::to_string(se.frame) + ": no performance test to wait for (wait:perftest)";
+            } else if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty()) {
+                *r.failure = "frame " + std::to_string(se.frame) + ": the performance test never finished (wait:perftest)";
             }
             s.delay++;
             break;

@@ -27,6 +27,9 @@
 //   wait:coop@F      the same until the co-op peer has greeted (a session the
 //                    command line opens); the run fails when the session is
 //                    over, or none is open or to be opened
+//   wait:perftest@F  the same until the performance test is done (its
+//                    results are up); the run fails when no test runs or is
+//                    being asked for
 // World words take points in world metres (decimals allowed), made pixels
 // through the live camera when their frame comes; a point off the window
 // fails the run:
@@ -56,6 +59,7 @@ struct Script_Event {
     bool wait_end = false;   // no event: later events wait for the battle's end
     bool wait_install = false;  // no event: later events wait until the map install has ended
     bool wait_coop = false;     // no event: later events wait until the co-op peer has greeted
+    bool wait_perftest = false; // no event: later events wait until the performance test is done
     std::string drop_path;      // no event of its own: the file is dropped on the window
 };
 

@@ -25,7 +25,10 @@ struct Draw_Fixture : ::testing::Test {
         lang_load();
         perftest_reset();
     }
-    void TearDown() override { perftest_reset(); }
+    void TearDown() override {
+        perftest_reset();
+        lang_table = Lang_Table{};  // later tests read texts as their keys
+    }
 };
 
 struct Box {

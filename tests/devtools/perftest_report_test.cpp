@@ -32,6 +32,7 @@ struct Report_Fixture : ::testing::Test {
     void TearDown() override {
         perftest_reset();
         game_status = Game_Status{};
+        lang_table = Lang_Table{};  // later tests read texts as their keys
     }
 };
 
