@@ -47,6 +47,13 @@ void expect_texts_inside(const Box& b, const char* what) {
         EXPECT_LE(right, b.x1 + 0.01f) << what << ": " << t.text;
         EXPECT_GE(t.y, b.y0) << what << ": " << t.text;
         EXPECT_LE(t.y + t.size, b.y1) << what << ": " << t.text;
+        // Texts on one line never run into each other.
+        for (i32 j = 0; j < i; j++) {
+            const Perf_Text& o = perf_draw.texts[(size_t)j];
+            if (o.y + o.size <= t.y || t.y + t.size <= o.y) continue;
+            const f32 o_right = o.x + perf_cells(o.text) * o.size;
+            EXPECT_TRUE(right <= o.x + 0.01f || o_right <= t.x + 0.01f) << what << ": " << t.text << " | " << o.text;
+        }
     }
 }
 
