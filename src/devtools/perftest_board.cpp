@@ -221,6 +221,9 @@ void perftest_plan_infection(const Perf_Board_Geo& g, std::span<const V2> positi
     std::vector<u8> taken(positions.size(), 0);
     const i64 target = std::min<i64>(n_civilian / 4, 80000);
 
+    // Infects around p, stopping once the plan's total reaches the target:
+    // the cap holds for the whole plan, not only for the choice of a next site.
+    i64 infected = 0;
     auto add = [&](V2 p) {
         const i64 x0 = grid_index(p.x - u, g.lo.x, g.fine_cell, fc), x1 = grid_index(p.x + u, g.lo.x, g.fine_cell, fc);
         const i64 y0 = grid_index(p.y - u, g.lo.y, g.fine_cell, fr), y1 = grid_index(p.y + u, g.lo.y, g.fine_cell, fr);
@@ -234,7 +237,7 @@ void perftest_plan_infection(const Perf_Board_Geo& g, std::span<const V2> positi
                     const f32 m = dist(positions[(size_t)unit], p);
                     if (m >= u || inside_any_circle(positions[(size_t)unit], pt.zones, 0)) continue;
                     const f32 q = m / u;
-                    if (0.9f * (1 - q * q) > unit_roll(unit)) {
+                    if (infected + n < target && 0.9f * (1 - q * q) > unit_roll(unit)) {
                         taken[(size_t)unit] = 1;
                         pt.infected_units.push_back(unit);
                         n++;
@@ -245,7 +248,6 @@ void perftest_plan_infection(const Perf_Board_Geo& g, std::span<const V2> positi
     };
     auto add_site = [&](V2 p) { pt.sites.push_back({p, nearest_zone_dir(p, pt.zones)}); };
 
-    i64 infected = 0;
     if (!pt.zones.empty()) {
         const Perf_Zone& z0 = pt.zones[0];
         const f32 lo = z0.radius + K + 0.2f * u, hi = z0.radius + K + 2.5f * u;
