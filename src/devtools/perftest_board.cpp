@@ -400,23 +400,25 @@ void place_buildings(const Perf_Board_Geo& g) {
         }
         if (placed_unit_spawn(Kind::Sniper, b, aim, Payload::Blast) >= 0) pt.snipers++;
     }
-    // Garrisons along the inside of each zone wall, the largest per sector.
-    for (size_t zi = 0; zi < pt.zones.size(); zi++) {
-        const Perf_Zone& z = pt.zones[zi];
+    // Around a zone: per sector the best building whose centre lies within
+    // the radius, inside the octagon and lo..hi metres from its edges.
+    auto zone_sectors = [&](const Perf_Zone& z, i64 sectors, f32 lo, f32 hi, auto score) {
         const auto oct = octagon(z);
-        const i64 sectors = zi == 0 ? 16 : 8;
         auto fit = [&](i64 b) -> i64 {
             const V2 c = centre(b);
             if (dist(c, z.centre) > z.radius || !point_in_ring(oct, c)) return -1;
             const f32 d = ring_distance(oct, c);
-            return d >= 8 && d <= 100 ? sector_of(c, z, sectors) : -1;
+            return d >= lo && d <= hi ? sector_of(c, z, sectors) : -1;
         };
-        for (i64 b : best_per_slot(pick, sectors, fit, bldg_width)) {
+        return best_per_slot(pick, sectors, fit, score);
+    };
+    // Garrisons along the inside of each zone wall, the largest per sector.
+    for (size_t zi = 0; zi < pt.zones.size(); zi++)
+        for (i64 b : zone_sectors(pt.zones[zi], zi == 0 ? 16 : 8, 8, 100, bldg_width)) {
             if (b < 0) continue;
             pick.used[(size_t)b] = 1;
             garrison(b);
         }
-    }
     // Garrisons in the largest building of each slot outside the zones.
     auto outside = [&](i64 b) { return inside_any_circle(centre(b), pt.zones, 0) ? -1 : slot_of(g, centre(b)); };
     for (i64 b : best_per_slot(pick, 20, outside, bldg_width)) {
@@ -427,14 +429,7 @@ void place_buildings(const Perf_Board_Geo& g) {
     // Mortars well inside each zone.
     for (size_t zi = 0; zi < pt.zones.size(); zi++) {
         const Perf_Zone& z = pt.zones[zi];
-        const auto oct = octagon(z);
-        const i64 sectors = zi == 0 ? 4 : 2;
-        auto fit = [&](i64 b) -> i64 {
-            const V2 c = centre(b);
-            if (dist(c, z.centre) > z.radius || !point_in_ring(oct, c)) return -1;
-            return ring_distance(oct, c) >= std::min(0.3f * z.radius, 150.0f) ? sector_of(c, z, sectors) : -1;
-        };
-        for (i64 b : best_per_slot(pick, sectors, fit, bldg_score)) {
+        for (i64 b : zone_sectors(z, zi == 0 ? 4 : 2, std::min(0.3f * z.radius, 150.0f), INFINITY, bldg_score)) {
             if (b < 0) continue;
             pick.used[(size_t)b] = 1;
             if (placed_unit_spawn(Kind::Mortar, b, {0, 0}, Payload::Blast) >= 0) pt.mortars++;

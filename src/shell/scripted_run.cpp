@@ -25,6 +25,8 @@ namespace {
 
 // The longest script a run takes: far more than any picture or test needs.
 constexpr i64 SCRIPT_MAX_FRAME = 1000000;
+// Frames waited for a performance test that has not started before the run fails.
+constexpr i64 PERFTEST_START_FRAMES = 600;
 
 bool parse_point(std::string_view text, f32* x, f32* y) {
     size_t comma = text.find(',');
@@ -268,7 +270,10 @@ void run_frame() {
                 s.next++;
                 continue;
             }
-            if (ph == Perf_Phase::Off && !confirm_modal.open && r.failure && r.failure->empty()) {
+            // A console line may start the test a few frames after the map
+            // install: only a test that never starts fails the run early.
+            if (ph == Perf_Phase::Off && !confirm_modal.open && s.delay >= PERFTEST_START_FRAMES && r.failure &&
+                r.failure->empty()) {
                 *r.failure = "frame " + std::to_string(se.frame) + ": no performance test to wait for (wait:perftest)";
             } else if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty()) {
                 *r.failure = "frame " + std::to_string(se.frame) + ": the performance test never finished (wait:perftest)";

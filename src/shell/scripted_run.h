@@ -28,8 +28,8 @@
 //                    command line opens); the run fails when the session is
 //                    over, or none is open or to be opened
 //   wait:perftest@F  the same until the performance test is done (its
-//                    results are up); the run fails when no test runs or is
-//                    being asked for
+//                    results are up); the run fails when no test has started
+//                    or is being asked for after 600 frames of waiting
 // World words take points in world metres (decimals allowed), made pixels
 // through the live camera when their frame comes; a point off the window
 // fails the run:

@@ -205,6 +205,9 @@ TEST(Script, WordsBecomeEventsInFrameOrder) {
     ASSERT_TRUE(script_parse("wait:install@4 key:H@5", &ev, &err)) << err;
     EXPECT_TRUE(ev[0].wait_install);
     EXPECT_FALSE(ev[0].wait_end);
+    ASSERT_TRUE(script_parse("wait:perftest@6", &ev, &err)) << err;
+    EXPECT_TRUE(ev[0].wait_perftest);
+    EXPECT_FALSE(ev[0].wait_install);
     for (const char* bad : {"wait:start@1", "wait:@2", "wait:end", "wait:install"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(script_parse(bad, &ev, &err));
