@@ -356,6 +356,7 @@
 //                         play), editing (the edited mod's stem), say (the
 //                         screen's message line), tweak (null, or {key (the
 //                         selected key), value (its value now), source})}
+//              dump       {state, report (the last debug dump's two files, "" before one)}
 //              run_rank   {state (0 none, 1 pending, 2 placed, 3 no entry or
 //                         no board, 4 failed), rank, entries, score (the
 //                         player's best on the board), improved, has_board,
@@ -482,6 +483,7 @@
 #include "devtools/console.h"
 #include "state/dev_state.h"
 #include "devtools/console_commands.h"
+#include "devtools/debug_dump.h"
 #include "devtools/perftest.h"
 #include "state/confirm_modal.h"
 #include "menus/credits.h"
@@ -2153,6 +2155,7 @@ nlohmann::json state_report() {
     r["daily"] = daily_report();
     r["sandbox"] = sandbox_report();
     r["mods"] = mods_report_json();
+    r["dump"] = {{"state", debug_dump_last.state_path}, {"report", debug_dump_last.report_path}};
     return r;
 }
 

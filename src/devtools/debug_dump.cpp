@@ -305,6 +305,8 @@ std::string debug_dump_report(const std::string& state_path, i64 state_bytes) {
     return r;
 }
 
+Debug_Dump_Last debug_dump_last;
+
 bool debug_dump_to(const std::string& folder) {
     auto t0 = std::chrono::steady_clock::now();
     dir_make_all(folder);
@@ -328,6 +330,7 @@ bool debug_dump_to(const std::string& folder) {
         hud_flash.time_left = 6;
         return false;
     }
+    debug_dump_last = {state_path, report_path};
     char buf[FLASH_BYTES];
     std::snprintf(buf, sizeof buf, "DEBUG DUMP SAVED: %s (+ .state)", shown.c_str());
     flash_raise(buf, false);

@@ -19,6 +19,12 @@
 constexpr i64 DD_NEAR_MAX = 400;
 constexpr f32 DD_NEAR_METRES = 40;
 
+// The files of the last dump that was written whole ("" before the first).
+struct Debug_Dump_Last {
+    std::string state_path, report_path;
+};
+extern Debug_Dump_Last debug_dump_last;
+
 // Writes both files into debug_dumps (created when missing) and tells the
 // player through the flash; outside a stage only the flash "debug dump:
 // start a map first".

@@ -17,7 +17,7 @@
 #include "coop/coop_lobby.h"
 #include "core/game_status.h"
 #include "devtools/console.h"
-#include "devtools/frame_standins.h"
+#include "devtools/perftest_confirm.h"
 #include "editor/editor_state.h"
 #include "install/install.h"
 #include "lang/lang.h"

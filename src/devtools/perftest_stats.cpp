@@ -109,6 +109,34 @@ f64 perf_hist_low_fps(const Perf_Histogram& h, i64 n) {
     return mean > 0 ? 1000.0 / mean : 0;
 }
 
+Perf_Live perf_live(std::span<const Perf_Sample> ring, i64 ring_count, i64 ring_next, i64 booked,
+                    const std::array<f32, 4>& sums, const Perf_Histogram& hist) {
+    Perf_Live l;
+    const i64 size = (i64)ring.size();
+    const i64 m = std::min<i64>(ring_count, 30);
+    if (m > 0 && size > 0) {
+        f64 f = 0, s = 0, r = 0;
+        for (i64 j = 0; j < m; j++) {
+            const Perf_Sample& x = ring[(size_t)(((ring_next - 1 - j) % size + size) % size)];
+            f += x.frame_ms;
+            s += x.sim_ms;
+            r += std::max(x.render_ms - x.wait_ms, 0.0f);
+        }
+        f /= (f64)m, s /= (f64)m, r /= (f64)m;
+        l.has_now = true;
+        l.now = {f > 0 ? 1000.0 / f : 0, f, s, r, std::max(f - s - r, 0.0)};
+    }
+    if (booked > 0) {
+        const f64 n = (f64)booked;
+        const f64 fa = sums[0] / n, sa = sums[1] / n, ra = std::max((f64)sums[2] - (f64)sums[3], 0.0) / n;
+        l.has_avg = true;
+        l.avg = {fa > 0 ? 1000.0 / fa : 0, fa, sa, ra, std::max(fa - sa - ra, 0.0)};
+        l.low_fps = perf_hist_low_fps(hist, booked);
+        l.low_frame_ms = l.low_fps > 0 ? 1000.0 / l.low_fps : 0;
+    }
+    return l;
+}
+
 std::string perf_cpu_name_of(std::string_view brand) {
     constexpr size_t cap = 95;  // a 96-byte buffer with its terminator
     std::string out;

@@ -5,10 +5,11 @@
 // the limit, the frame-rate colours, and the cleaned processor name the
 // report prints. Pure functions over the booked samples.
 // Entry points: perf_stats, perf_kept_up, perf_verdict, perf_limit,
-// perf_fps_colour, perf_hist_book, perf_hist_low_fps, perf_cpu_name.
+// perf_fps_colour, perf_hist_book, perf_hist_low_fps, perf_live, perf_cpu_name.
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,22 @@ void perf_hist_book(Perf_Histogram* h, f32 frame_ms);
 // histogram without sorting (overflow frames at their mean, the rest at
 // their bucket's middle); 0 when n is 0.
 f64 perf_hist_low_fps(const Perf_Histogram& h, i64 n);
+
+// The overlay's live table. Columns: now (the newest 30 frames of the ring),
+// avg (the running sums of the booked frames) and low (the slowest 1% of the
+// booked frames, from the histogram). Rows: fps, frame, sim, render, wait.
+enum Perf_Live_Row : i32 { Live_Fps, Live_Frame, Live_Sim, Live_Render, Live_Wait, PERF_LIVE_ROWS };
+struct Perf_Live {
+    bool has_now = false;  // the ring holds frames
+    bool has_avg = false;  // frames were booked
+    std::array<f64, PERF_LIVE_ROWS> now{}, avg{};
+    f64 low_fps = 0;       // 0: none
+    f64 low_frame_ms = 0;  // 1000 / low_fps, 0 when there is none
+};
+// ring is the live ring (ring_next: the slot the next frame goes to);
+// booked, sums (frame, sim, render, wait ms) and hist describe the booked frames.
+Perf_Live perf_live(std::span<const Perf_Sample> ring, i64 ring_count, i64 ring_next, i64 booked,
+                    const std::array<f32, 4>& sums, const Perf_Histogram& hist);
 
 // The processor's brand text made readable: "(R)" and "(TM)" dropped, runs of
 // blanks made one, trimmed, at most 95 bytes; "?" when nothing is left.

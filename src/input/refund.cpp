@@ -17,7 +17,6 @@
 #include "coop/coop_share.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
-#include "devtools/frame_standins.h"
 #include "state/unit_colors.h"
 #include "planning/patch_select.h"
 #include "state/selection.h"

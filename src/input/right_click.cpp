@@ -9,7 +9,6 @@
 #include "config/keybinds.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
-#include "devtools/frame_standins.h"
 #include "input/selection.h"
 #include "input/tool_state.h"
 #include "planning/place_checks.h"

@@ -18,7 +18,6 @@
 #include "coop/coop_undo.h"
 #include "devtools/debug_dump.h"
 #include "state/dev_state.h"
-#include "devtools/frame_standins.h"
 #include "globe/daily.h"
 #include "state/sandbox.h"
 #include "hud/endscreen.h"

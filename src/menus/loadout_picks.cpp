@@ -19,7 +19,6 @@
 #include "state/coop_state.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
-#include "devtools/frame_standins.h"
 #include "input/drag_paint.h"
 #include "state/selection.h"
 #include "input/tool_state.h"

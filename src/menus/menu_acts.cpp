@@ -11,7 +11,7 @@
 #include "coop/coop_session.h"
 #include "coop/coop_session.h"
 #include "core/game_status.h"
-#include "devtools/frame_standins.h"
+#include "devtools/perftest_confirm.h"
 #include "editor/custom_dialogs.h"
 #include "editor/custom_screen.h"
 #include "editor/editor_open.h"

@@ -23,7 +23,6 @@
 #include "coop/coop_lobby.h"
 #include "state/dev_state.h"
 #include "devtools/console.h"
-#include "devtools/frame_standins.h"
 #include "editor/frame_standins.h"
 #include "campaign/undo.h"
 #include "input/hud_hit.h"

@@ -26,7 +26,7 @@
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "devtools/console.h"
-#include "devtools/frame_standins.h"
+#include "devtools/perftest_draw.h"
 #include "devtools/perftest.h"
 #include "devtools/readout.h"
 #include "draw/art_placed.h"

@@ -85,7 +85,14 @@ TEST_F(Dump_Fixture, DumpsInOneSecondGetTheirOwnStemsAndDescribeThisSystem) {
     game_status.app_mode = App_Mode::Play;
     std::snprintf(game_status.map_key, sizeof game_status.map_key, "%s", "oslo");
     std::string folder = dir.path + "/debug_dumps";
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(debug_dump_to(folder));
+    ASSERT_TRUE(debug_dump_to(folder));
+    const Debug_Dump_Last first = debug_dump_last;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(debug_dump_to(folder));
+    // The last dump's pair is remembered (for the screenshot tool's report).
+    EXPECT_NE(debug_dump_last.report_path, first.report_path);
+    EXPECT_EQ(debug_dump_last.state_path.substr(0, debug_dump_last.state_path.size() - 6),
+              debug_dump_last.report_path.substr(0, debug_dump_last.report_path.size() - 4));
+    EXPECT_TRUE(path_is_file(debug_dump_last.state_path) && path_is_file(debug_dump_last.report_path));
     std::vector<Dir_Entry> files;
     ASSERT_TRUE(dir_list(folder, &files));
     ASSERT_EQ(files.size(), 6u);  // nothing replaced, no temporary file left

@@ -3,6 +3,7 @@
 // live low, the kept-up ratio, verdicts, limits and the processor name.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "devtools/perftest_stats.h"
@@ -150,3 +151,27 @@ TEST(PerfStats, CpuNameCleaned) {
 }
 
 }  // namespace
+
+TEST(PerfStats, LiveTableFromTheRingTheSumsAndTheHistogram) {
+    // A full ring whose newest 30 frames (slots 236..255 and 0..9, wrapping) are 20 ms.
+    std::array<Perf_Sample, 256> ring{};
+    for (Perf_Sample& s : ring) s = {100, 50, 10, 0, 0, Perf_View::Overview};
+    for (i32 j = 0; j < 30; j++) ring[(size_t)((10 - 1 - j + 256) % 256)] = {20, 5, 8, 2, 0, Perf_View::Overview};
+    Perf_Histogram h;
+    for (f32 ms : {30.0f, 30.0f, 30.0f, 30.0f, 30.0f, 30.0f, 30.0f, 30.0f, 30.0f, 30.0f}) perf_hist_book(&h, ms);
+    // Render minus wait is floored on the sums, not per frame.
+    const Perf_Live l = perf_live(ring, 256, 10, 10, {300, 30, 20, 30}, h);
+    ASSERT_TRUE(l.has_now && l.has_avg);
+    const f64 now[5] = {50, 20, 5, 6, 9}, avg[5] = {1000.0 / 30, 30, 3, 0, 27};
+    for (i32 r = 0; r < PERF_LIVE_ROWS; r++) {
+        EXPECT_NEAR(l.now[(size_t)r], now[r], 1e-4) << r;
+        EXPECT_NEAR(l.avg[(size_t)r], avg[r], 1e-4) << r;
+    }
+    EXPECT_NEAR(l.low_frame_ms, 30.125, 1e-9);  // the bucket's middle
+    // Warm-up: frames in the ring, nothing booked.
+    const Perf_Live w = perf_live(ring, 3, 3, 0, {}, Perf_Histogram{});
+    EXPECT_TRUE(w.has_now);
+    EXPECT_FALSE(w.has_avg);
+    EXPECT_EQ(w.low_fps, 0);
+    EXPECT_NEAR(w.now[Live_Frame], 20, 1e-9);  // only slots 0..2 count
+}

@@ -13,6 +13,7 @@
 #include "install/install.h"
 #include "platform/app.h"
 #include "state/camera_view.h"
+#include "support/temp_dir.h"
 #include "world/buildings.h"
 
 namespace {
@@ -390,6 +391,7 @@ TEST_F(PerfTest, FirstRunningFrameOnlyStartsTheClock) {
 }
 
 TEST_F(PerfTest, EscapeInTheWarmUpStopsWithNoFramesMeasured) {
+    Temp_Cwd cwd;  // the finish writes its report into logs/
     perftest_set_phase(Perf_Phase::Running);
     App_Event e;
     e.type = App_Event_Type::Key_Down;
