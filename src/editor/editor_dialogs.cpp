@@ -34,10 +34,6 @@ namespace {
 
 constexpr std::array<f32, 4> TINT_OK{0.22f, 0.6f, 0.34f, 1}, TINT_ROW{0.24f, 0.28f, 0.36f, 1};
 
-bool one_line(Ed_Modal m) {
-    return m == Ed_Modal::Name || m == Ed_Modal::Setting || m == Ed_Modal::Subtitle || m == Ed_Modal::Height ||
-           m == Ed_Modal::Ref_Width;
-}
 
 std::string_view trim(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
