@@ -526,6 +526,8 @@
 #include "devtools/readout.h"
 #include "lang/font_files.h"
 #include "shell/play_frame.h"
+#include "editor/builder_overlays.h"
+#include "editor/editor_check.h"
 #include "editor/editor_crowd.h"
 #include "planning/building_classes.h"
 #include "editor/editor_dialogs.h"
@@ -1670,6 +1672,13 @@ nlohmann::json editor_report() {
             {"warnings", e.warnings.size()},
             {"stage_points", stage_points},
             {"stage_nested", stage_nested},
+            {"check",
+             {{"play_ok", editor_play_ok},
+              {"cut_bridges", ed_check_last.cut_bridges},
+              {"supports", ed_check_last.supports},
+              {"sealed_regions", ed_check_last.regions},
+              {"sealed_cells", ed_check_last.cells}}},
+            {"highlight_triangles", ed_fills.pos.size() / 3},
             {"warning_list", warning_list},
             {"dismissed", dismissed},
             {"ref",

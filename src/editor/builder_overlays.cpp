@@ -90,34 +90,6 @@ void fill_disc(V2 c, f32 r, u32 colour, int n, std::vector<V2>* pos, std::vector
     }
 }
 
-// An element's area into fill batch A.
-void rasterize(Ed_Ref r, u32 colour) {
-    const Builder_State& b = builder;
-    Ed_Fills& a = ed_fills;
-    if (r.index < 0) return;
-    const size_t before = a.pos.size();
-    switch (r.kind) {
-        case Ed_Kind::No_Civ:
-            if (r.index < (i64)b.no_civ.size())
-                fill_disc(b.no_civ[(size_t)r.index].centre, b.no_civ[(size_t)r.index].radius, colour, 40, &a.pos, &a.col);
-            return;
-        case Ed_Kind::Road:
-            if (r.index < (i64)b.roads.size()) road_expand(&a.pos, b.roads[(size_t)r.index].points, b.roads[(size_t)r.index].width);
-            break;
-        case Ed_Kind::Water_Line:
-            if (r.index < (i64)b.water_lines.size()) {
-                const Ed_Water_Line& l = b.water_lines[(size_t)r.index];
-                road_expand(&a.pos, l.points, std::max(l.width, ed_px(6)));
-            }
-            break;
-        default: {
-            const std::vector<V2>* pts = builder_points_of(r.kind, r.index);
-            if (pts && pts->size() >= 3) ear_clip(*pts, &a.pos);
-        }
-    }
-    a.col.insert(a.col.end(), a.pos.size() - before, colour);
-}
-
 void slice_preview(V2 s, V2 c) {
     if (std::sqrt((c.x - s.x) * (c.x - s.x) + (c.y - s.y) * (c.y - s.y)) < 0.5f) return;
     const V2 lo{std::min(s.x, c.x), std::min(s.y, c.y)}, hi{std::max(s.x, c.x), std::max(s.y, c.y)};
@@ -160,6 +132,33 @@ void ed_fill_poly(std::span<const V2> ring, u32 colour) {
     editor.draft_cols.insert(editor.draft_cols.end(), v.size() - before, colour);
 }
 
+void editor_fill_element(Ed_Ref r, u32 colour) {
+    const Builder_State& b = builder;
+    Ed_Fills& a = ed_fills;
+    if (!ed_ref_valid(r)) return;
+    const size_t i = (size_t)r.index, before = a.pos.size();
+    switch (r.kind) {
+        case Ed_Kind::No_Civ: fill_disc(b.no_civ[i].centre, b.no_civ[i].radius, colour, 40, &a.pos, &a.col); return;
+        case Ed_Kind::Road:
+            // Never thinner than 4 pixels, however far out the view is.
+            road_expand(&a.pos, b.roads[i].points, std::max(b.roads[i].width, ed_px(4)));
+            break;
+        case Ed_Kind::Water_Line: {
+            // A coast has no width of its own; a river shows the width it has.
+            const Ed_Water_Line& l = b.water_lines[i];
+            road_expand(&a.pos, l.points, l.kind == 1 ? ed_px(4) : l.width);
+            break;
+        }
+        default: ear_clip(*builder_points_of(r.kind, r.index), &a.pos);
+    }
+    a.col.insert(a.col.end(), a.pos.size() - before, colour);
+}
+
+void editor_fill_selection() {
+    const std::vector<Ed_Ref>& sel = ed_sel.sel;
+    for (size_t i = 0; i < sel.size() && i < ED_SEL_FILL_MAX; ++i) editor_fill_element(sel[i], 0x4d4dd9ffu);
+}
+
 void editor_build_fills(const Mat4* mvp) {
     Editor_State& e = editor;
     Ed_Fills& a = ed_fills;
@@ -168,14 +167,14 @@ void editor_build_fills(const Mat4* mvp) {
     e.draft_verts.clear();
     e.draft_cols.clear();
     const std::vector<Ed_Ref>& sel = ed_sel.sel;
-    for (size_t i = 0; i < sel.size() && i < ED_SEL_FILL_MAX; ++i) rasterize(sel[i], 0x4d4dd9ffu);
+    editor_fill_selection();
     const bool blocked = builder_ui_blocks(input.mouse_pos);
     const Ed_Tool t = e.tool;
     if ((t == Ed_Tool::Select || t == Ed_Tool::Move) && !e.expand_on && e.drag == Ed_Drag::None &&
         e.modal == Ed_Modal::None && !blocked) {
         Ed_Ref r;
         if (editor_pick_element(snapped_cursor(), &r) && std::find(sel.begin(), sel.end(), r) == sel.end())
-            rasterize(r, 0x1fffffffu);
+            editor_fill_element(r, 0x1fffffffu);
     }
     const u32 tc = editor_tool_colour(0.35f);
     switch (t) {

@@ -7,7 +7,8 @@
 // ED_SEL_FILL_MAX elements), the hovered element and the shape being drawn.
 // Entry points: tracer_line, builder_append_grid_lines,
 // builder_append_scenario_overlay, editor_append_overlay, editor_draw_veil,
-// ed_spawn_radius, editor_build_fills, ed_fill_poly, ed_fills (the batches).
+// ed_spawn_radius, editor_build_fills, editor_fill_element,
+// editor_fill_selection, ed_fill_poly, ed_fills (the batches).
 #pragma once
 #include <span>
 #include <vector>
@@ -37,6 +38,12 @@ void editor_draw_veil(const Mat4& mvp);
 // The radius a spawn shows: its own, else the configured one, else the one
 // the outbreak sizes by the land of the stage last installed.
 f32 ed_spawn_radius(f32 own, f32 land_km2);
+// Appends one element's triangles and one colour per corner to ed_fills;
+// nothing for a reference that names no element.
+struct Ed_Ref;
+void editor_fill_element(Ed_Ref r, u32 colour);
+// The first ED_SEL_FILL_MAX selected elements in the selection colour.
+void editor_fill_selection();
 // Ear-clips a ring into the draft fills, one colour per added corner.
 void ed_fill_poly(std::span<const V2> ring, u32 colour);
 // Rebuilds the frame's fills from the selection, the pointer and the draft;

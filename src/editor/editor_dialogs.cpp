@@ -17,6 +17,7 @@
 #include "editor/editor_ref.h"
 #include "editor/editor_rows.h"
 #include "editor/editor_sel_panel.h"
+#include "editor/editor_stages.h"
 #include "editor/editor_select.h"
 #include "editor/editor_setters.h"
 #include "editor/editor_toolbar.h"
@@ -317,17 +318,6 @@ bool ed_setting_parse(std::string_view text, std::string* key, std::string* valu
     *key = k;
     *value = v;
     return true;
-}
-
-void editor_stage_set(std::string_view key, std::string_view value) {
-    std::vector<Stage_Setting>& list = builder_cur_stage()->settings;
-    auto it = std::find_if(list.begin(), list.end(), [&](const Stage_Setting& s) { return s.key == key; });
-    if (it != list.end()) {
-        if (value.empty()) list.erase(it);
-        else it->value = value;
-    } else if (!value.empty()) {
-        list.push_back({std::string(key), std::string(value)});
-    }
 }
 
 std::vector<Ed_Choice_Option> editor_choice_options(u8 sub_kind) {

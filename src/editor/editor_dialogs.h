@@ -2,11 +2,10 @@
 // Welcome, Height and Reference width. Their layout fills the dialog's own
 // widget and text lists; OK checks what was typed and applies it; a press is
 // hit-tested against the dialog's buttons. Also the readers of the typed
-// numbers and stage settings, the Choice dialog's options, and storing one
-// setting in the current stage.
+// numbers and stage settings and the Choice dialog's options.
 // Entry points: Ed_Modal_Box, Ed_Welcome_View, ed_welcome_view, editor_layout_modal, editor_modal_ok,
 // editor_modal_click, editor_modal_open, editor_modal_close, ed_read_decimal,
-// ed_setting_parse, Ed_Choice_Option, editor_choice_options, editor_stage_set.
+// ed_setting_parse, Ed_Choice_Option, editor_choice_options.
 #pragma once
 #include <array>
 #include <string>
@@ -59,7 +58,3 @@ struct Ed_Choice_Option {
 // The Choice dialog's options: sub-kind 0 the 14 uses, 1 the building types
 // grouped by class under headings.
 std::vector<Ed_Choice_Option> editor_choice_options(u8 sub_kind);
-
-// Stores key = value in the current stage's settings (an empty value removes
-// the key). The caller takes the undo snapshot.
-void editor_stage_set(std::string_view key, std::string_view value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/editor_check.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_select.h"
 #include "editor/editor_standins.h"
@@ -100,6 +101,8 @@ void ed_doc_take(Ed_Doc* doc) {
     bytes += NO_CIV_BYTES * (i64)b.no_civ.size() + PLACE_BYTES * (i64)b.places.size();
     for (const Builder_Stage& s : b.stages) bytes += 8 * (i64)s.outline.size() + 64 * (i64)s.settings.size();
     doc->cur_stage = b.cur_stage;
+    doc->difficulty = editor.settings.difficulty;
+    doc->density = editor.settings.people_per_building_area;
     doc->bytes = bytes;
 }
 
@@ -118,6 +121,8 @@ void ed_doc_put(Ed_Doc* doc) {
     free_stages(&b.stages);
     b.stages = std::move(doc->stages);
     b.cur_stage = doc->cur_stage;
+    editor.settings.difficulty = doc->difficulty;
+    editor.settings.people_per_building_area = doc->density;
     *doc = Ed_Doc{};
     builder_cur_stage();  // a document without stages gets an empty one; the index is clamped
     b.stage_sel_kind = 0;
@@ -182,6 +187,7 @@ void editor_doc_reset() {
     editor.warn_colours.clear();
     builder.stage_view_dirty = true;
     builder.cur_stage = 0;
+    editor_play_ok = true;
     editor_stage_uids_saved();
 }
 

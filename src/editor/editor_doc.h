@@ -36,6 +36,9 @@ struct Ed_Doc {
     std::vector<std::string> place_type_names;  // a clipboard's: one per place; empty in undo snapshots
     std::vector<Builder_Stage> stages;
     i64 cur_stage = 0;
+    // The map-wide values the stages panel steps, so an undo takes back a step.
+    i64 difficulty = 0;
+    f32 density = 0;  // people per building area; 0 = automatic
     i64 bytes = 0;  // the memory the snapshot stands for
 };
 

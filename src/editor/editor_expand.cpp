@@ -7,6 +7,7 @@
 #include "audio/sfx_bank.h"
 #include "config/config.h"
 #include "editor/builder_expand.h"
+#include "editor/editor_select.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
@@ -52,8 +53,26 @@ void editor_expand_click(V2 world) {
 }
 
 void editor_expand_after_history() {
+    // What pointed into the replaced document goes with it.
+    editor_selection_clear();
+    editor_draft_clear();
+    editor_drag_end();
+    editor.dirty = true;
     Builder_State& b = builder;
+    if (b.source != MAP_SOURCE_GEODATA) return;
     b.expand_touched.clear();
     b.expand_fetched.clear();
+    b.expand_empty.clear();
     builder_mark_tiles_from_geometry();
+    // Features already in the document are not added again by a later fetch.
+    b.source_ids.clear();
+    auto ids = [](const auto& list) {
+        for (const auto& e : list)
+            if (e.source_id != 0) builder.source_ids.insert(e.source_id);
+    };
+    ids(b.buildings);
+    ids(b.roads);
+    ids(b.water_areas);
+    ids(b.water_lines);
+    ids(b.greens);
 }

@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "core/hooks.h"
+#include "editor/editor_check.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_files.h"
 #include "editor/editor_open.h"
@@ -24,6 +25,9 @@ void editor_test_play(Ed_Save_Action action) {
     Editor_State& e = editor;
     if (action != Ed_Save_Action::Play) return;  // publishing comes with the publish dialog
     if (builder.buildings.empty()) return editor_status_set("editor.status.play_no_buildings", true);
+    // The last check found ground sealed off in a map drawn from blank: say
+    // so, and play all the same.
+    if (!editor_play_ok) editor_status_set("editor.status.play_sealed", true);
     Scenario_Entry s;
     const std::string& name = e.map_stem;
     s.name = e.display_name.empty() ? name : e.display_name;

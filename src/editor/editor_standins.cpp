@@ -19,5 +19,3 @@ void editor_save_or_act(u8 act) {
 }
 void editor_save_begin(u8) {}
 bool editor_save_running() { return editor.save_running; }
-void editor_check() {}
-void editor_panel_stages(f32) {}

@@ -1,7 +1,7 @@
 // Calls into parts of the editor not built yet: the undo history, the
-// selection, the drawing tools and their drags, saving, the map checks and
-// the stages panel. Each does the least its callers rely on: nothing is
-// selected, the draft and the drag keep their fields but nothing starts them, no save
+// selection, the drawing tools and their drags and saving. Each does the
+// least its callers rely on: nothing is selected, the draft and the drag keep
+// their fields but nothing starts them, no save
 // runs, and the history is empty.
 // Entry points: the procedures below.
 #pragma once
@@ -22,7 +22,3 @@ void editor_save_or_act(u8 act);
 // Checks the document and starts the save job.
 void editor_save_begin(u8 act);
 bool editor_save_running();
-// The map checks.
-void editor_check();
-// The stages panel at x.
-void editor_panel_stages(f32 x);

@@ -8,6 +8,7 @@
 #include "audio/sfx_bank.h"
 #include "config/config.h"
 #include "editor/editor_buildings.h"
+#include "editor/editor_check.h"
 #include "editor/editor_clipboard.h"
 #include "editor/editor_dialogs.h"
 #include "editor/editor_edit.h"
@@ -22,6 +23,7 @@
 #include "editor/editor_select.h"
 #include "editor/editor_sel_panel.h"
 #include "editor/editor_setters.h"
+#include "editor/editor_stages.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"
@@ -381,6 +383,19 @@ void editor_do(u8 act, i64 payload) {
         case Ed_Act::Crowd_Stage:
             builder_stage_step(payload - builder.cur_stage);
             return;
+        case Ed_Act::Stage_Prev: builder_stage_step(-1); return;
+        case Ed_Act::Stage_Next: builder_stage_step(1); return;
+        case Ed_Act::Stage_Add: return editor_stage_add_act();
+        case Ed_Act::Stage_Insert: return editor_stage_insert_act();
+        case Ed_Act::Stage_Delete: return editor_stage_delete_act();
+        case Ed_Act::Stage_Clear: return editor_stage_clear();
+        case Ed_Act::Stage_Choice: return editor_stage_choice(payload / 2, payload % 2 == 1);
+        case Ed_Act::Density_Step: return editor_density_step(payload > 0);
+        case Ed_Act::Ground_Step: return editor_cycle_ground(payload > 0);
+        case Ed_Act::Buildings_Step: return editor_cycle_buildings(payload > 0);
+        case Ed_Act::Difficulty_Step: return editor_difficulty_step(payload);
+        case Ed_Act::Setting_Remove: return editor_setting_remove(payload);
+        case Ed_Act::Crowd_Table: editor.ctable_hidden = !editor.ctable_hidden; return;
         case Ed_Act::Subtitle_Edit: return editor_modal_open(Ed_Modal::Subtitle, editor.settings.subtitle);
         case Ed_Act::Setting_Add: return editor_modal_open(Ed_Modal::Setting, "");
         case Ed_Act::Welcome_Edit:

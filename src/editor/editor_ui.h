@@ -26,12 +26,13 @@ enum class Ed_Act : u8 {
     Difficulty_Step, Subtitle_Edit, Setting_Add, Setting_Remove, Welcome_Edit, Choice_Pick, Open_Pick, List_More,
     Delete_Map, Modal_Ok, Modal_Cancel, Ref_Load = 62, Ref_Remove,
     Ref_Width_Step, Ref_Type_Width, Ref_Fit, Ref_Turn_Step, Ref_Straighten, Ref_Opacity_Step, Ref_Show, Ref_Go_To,
-    Warning_Go_To, Warning_Dismiss, Crowd_Target_Step = 75, Crowd_Stage,
+    Warning_Go_To, Warning_Dismiss, Crowd_Table, Crowd_Target_Step = 75, Crowd_Stage,
 };
 static_assert((int)Ed_Act::Fit == 17 && (int)Ed_Act::Type_Pick == 22 && (int)Ed_Act::Radius_Step == 30 &&
               (int)Ed_Act::Ref_Go_To == 71 && (int)Ed_Act::Crowd_Stage == 76 &&
               (int)Ed_Act::Delete == 40 && (int)Ed_Act::Warning_Dismiss == 73 &&
-              (int)Ed_Act::Subtitle_Edit == 52 && (int)Ed_Act::Modal_Cancel == 61);
+              (int)Ed_Act::Subtitle_Edit == 52 && (int)Ed_Act::Modal_Cancel == 61 &&
+              (int)Ed_Act::Crowd_Table == 74);
 
 struct Ed_Widget {
     f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // UI units

@@ -94,6 +94,7 @@ TEST(BuilderExpand, MergeIsOneUndoableChangeAndUndoMarksSquaresAgain) {
     builder_reset();
     editor = Editor_State{};
     editor_doc_reset();
+    builder.source = MAP_SOURCE_GEODATA;
     builder.tile_size = 1000;
     builder.expand_fetched = {{5, 5}};  // the loaded map's, before the merge
     EXPECT_EQ(builder_merge(fragment(), {0, 0}), 4);

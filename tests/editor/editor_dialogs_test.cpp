@@ -17,6 +17,7 @@
 #include "editor/editor_files.h"
 #include "editor/editor_ref.h"
 #include "editor/editor_rows.h"
+#include "editor/editor_stages.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
@@ -278,9 +279,9 @@ TEST_F(Editor_Dialogs, TheNameDialogStaysOpenOnARefusalWithTheTypedName) {
     ASSERT_TRUE(write_file_atomic("campaigns/taken.cmp", "x"));
     config.dev = true;
     editor.dev_cmp_path = "campaigns/mine.cmp";
-    ok_with(Ed_Modal::Name, "Taken");
+    ok_with(Ed_Modal::Name, "taken");
     EXPECT_EQ(editor.modal, Ed_Modal::Name);
-    EXPECT_EQ(editor.name_buf, "Taken");
+    EXPECT_EQ(editor.name_buf, "taken");
     EXPECT_EQ(editor.status, lang_fill("editor.status.rename_clash", {{"cmp", "taken.cmp"}}));
     EXPECT_EQ(editor.name_then, 1);
 
@@ -358,7 +359,7 @@ TEST_F(Editor_Dialogs, OpenListScrollsWithItsMoreStrip) {
     editor_layout_modal();
     const Ed_Widget* more = modal_button(Ed_Act::List_More);
     ASSERT_NE(more, nullptr);
-    EXPECT_LE(more->y1 - more->y0, 26.4f);
+    EXPECT_NEAR(more->y1 - more->y0, 26.4f, 0.01f);
     editor_modal_click({more->x0 + 10, more->y0 + 2});
     EXPECT_EQ(editor.modal_scroll, 1);
     editor_layout_modal();

@@ -46,7 +46,7 @@ TEST_F(Editor_Doc, UndoAndRedoSwapWholeDocuments) {
 
     editor_undo();
     EXPECT_EQ(editor.status, lang_get("editor.status.undone"));
-    EXPECT_FALSE(editor.dirty);  // undo leaves the changed mark alone
+    EXPECT_TRUE(editor.dirty);  // a document put back counts as changed
     ASSERT_EQ(builder.buildings.size(), 2u);
     EXPECT_EQ(builder.buildings[0].points.size(), 4u);
     EXPECT_EQ(builder.buildings[1].points.size(), 5u);

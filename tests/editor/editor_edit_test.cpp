@@ -10,6 +10,7 @@
 #include "editor/editor_buildings.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_edit.h"
+#include "editor/editor_group.h"
 #include "editor/editor_select.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_state.h"
@@ -162,4 +163,49 @@ TEST_F(Editor_Edit, CutWithNothingSelectedLeavesTheClipboard) {
     editor_cut();
     EXPECT_TRUE(ed_history.clipboard_full);
     EXPECT_EQ(editor.status, lang_fill("editor.status.cut", {{"n", "1"}}));
+}
+
+TEST_F(Editor_Edit, VertexMoveRefusesCrossingsAndSlivers) {
+    const std::vector<V2> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, triangle{{0, 0}, {10, 0}, {5, 5}};
+    struct Case {
+        const char* what;
+        std::vector<V2> ring;
+        V2 to;
+        bool moved;
+    } cases[] = {
+        {"inside the square", square, {12, 12}, true},
+        {"across the opposite edge: a bow tie", square, {-5, 5}, false},
+        {"a triangle flattened below half a square metre", triangle, {5, 0.05f}, false},
+    };
+    for (const Case& c : cases) {
+        builder.buildings.clear();
+        const i64 b = building(c.ring);
+        editor.dirty = false;
+        const bool moved = editor_vertex_set({Ed_Kind::Building, b}, 2, c.to);
+        EXPECT_EQ(moved, c.moved) << c.what;
+        const V2 at = builder.buildings[(size_t)b].points[2];
+        EXPECT_TRUE(c.moved ? at == c.to : at == c.ring[2]) << c.what;
+        EXPECT_EQ(editor.dirty, c.moved) << c.what;
+    }
+    // A circle has no vertex to move.
+    builder.no_civ.push_back({{0, 0}, 5});
+    EXPECT_FALSE(editor_vertex_set({Ed_Kind::No_Civ, 0}, 0, {1, 1}));
+}
+
+TEST_F(Editor_Edit, ADrawnBuildingWithTheToolsTypeReplacesThePlacesInside) {
+    builder.places.push_back({{5, 5}, builder_place_cat("old"), 0});
+    builder.places.push_back({{50, 50}, builder_place_cat("outside"), 0});
+    editor.new_bldg_type = 12;
+    editor.new_bldg_height = 12.34f;
+    const V2 ring[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    editor_add_building(ring);
+    ASSERT_EQ(builder.buildings.size(), 1u);
+    EXPECT_EQ(builder.buildings[0].height_dm, 123);
+    EXPECT_EQ(builder.buildings[0].source_id, 0u);
+    ASSERT_EQ(builder.places.size(), 2u);
+    EXPECT_EQ(builder.places[0].pos, (V2{50, 50}));
+    EXPECT_EQ(builder.place_types[(size_t)builder.places[1].type], EDITOR_TYPES[12]);
+    EXPECT_TRUE(ed_inside_ring(builder.buildings[0].points, builder.places[1].pos));
+    EXPECT_EQ(builder.places[1].flagged, 1);
+    EXPECT_TRUE(ed_sel.sel == (std::vector<Ed_Ref>{{Ed_Kind::Building, 0}}));
 }

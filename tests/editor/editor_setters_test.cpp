@@ -202,6 +202,7 @@ TEST_F(Editor_Setters, MixedSelectionChangesOnlyTheSettersKind) {
     };
     std::string before = props();
     for (const Case& c : cases) {
+        select({BLDG, ROAD, LINE, AREA, GREEN, CIRCLE});  // undo and redo empty the selection
         c.run();
         EXPECT_TRUE(c.changed()) << c.what;
         // Exactly one property moved: undoing the setter gives the text back.
@@ -268,6 +269,8 @@ TEST_F(Editor_Setters, BuildingUseAndType) {
     ASSERT_EQ(b.places.size(), 1u);
     editor_undo();
     EXPECT_EQ(b.places.size(), 3u);
+    EXPECT_TRUE(ed_sel.sel.empty());
+    select({BLDG, {Ed_Kind::Building, 1}, ROAD});
 
     struct Case {
         i64 value;
