@@ -301,8 +301,8 @@
 //                         view ("plain", "heights", "types"), zoom, centre [x,
 //                         y], modal, status, status_error, toast (the
 //                         sliding warning's text, "" when none), dialog (null,
-//                         or {kind, sub_kind, text (typed), widgets [{act,
-//                         payload, label, active, enabled}], texts [..]}),
+//                         or {kind, sub_kind, text (typed), widgets [{rect,
+//                         act, payload, label, active, enabled}], texts [..]}),
 //                         stage_settings [[key, value]] (the current stage's),
 //                         dirty, expand
 //                         {on, queued} (EXPAND MAP and its squares waiting),
@@ -1576,7 +1576,7 @@ nlohmann::json editor_report() {
         editor_layout_modal();
         json dw = json::array(), dt = json::array();
         for (const Ed_Widget& w : ed_modal_widgets)
-            dw.push_back({{"act", (int)w.act}, {"payload", w.payload}, {"label", w.text}, {"active", w.active},
+            dw.push_back({{"rect", {w.x0, w.y0, w.x1, w.y1}}, {"act", (int)w.act}, {"payload", w.payload}, {"label", w.text}, {"active", w.active},
                           {"enabled", w.enabled}});
         for (const Ed_Text& t : ed_modal_texts) dt.push_back(std::string(t.text));
         dialog = {{"kind", MODALS[(int)e.modal % 10]}, {"sub_kind", e.types_mode}, {"text", e.name_buf},

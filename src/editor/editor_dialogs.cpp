@@ -43,15 +43,9 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// A dialog button; its label is small when it does not fit.
 Ed_Widget& push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text) {
-    Ed_Widget& w = ed_modal_widgets.emplace_back();
-    w.x0 = x0;
-    w.y0 = y0;
-    w.x1 = x1;
-    w.y1 = y1;
-    w.act = act;
-    w.payload = payload;
-    w.text = text;
+    Ed_Widget& w = ed_push(x0, y0, x1, y1, act, payload, text, &ed_modal_widgets);
     w.small = (f32)ed_longest_line(w.text) * 16 > x1 - x0 - 8;
     return w;
 }
