@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config.h"
 #include "core/game_status.h"
@@ -384,4 +387,32 @@ TEST_F(Editor_Dialogs, ExpandMapRefusesAnotherRunsMap) {
     }
     stage_start_state.progress_key = saved_key;
     game_status.app_mode = saved_mode;
+}
+
+TEST_F(Editor_Dialogs, HelpStopsAtTheFirstMissingParagraph) {
+    // Paragraphs 1 to 3 and 5: the fourth is missing, so the fifth never shows.
+    const char* keys[] = {"editor.help.1", "editor.help.2", "editor.help.3", "editor.help.5"};
+    const char* texts[] = {"Head one", "Body one", "Head two", "Lost"};
+    std::vector<std::pair<std::string, std::unique_ptr<std::string>>> saved;
+    for (const char* k : {"editor.help.1", "editor.help.2", "editor.help.3", "editor.help.4", "editor.help.5"}) {
+        auto it = lang_table.texts.find(k);
+        if (it == lang_table.texts.end()) continue;
+        saved.emplace_back(k, std::move(it->second));
+        lang_table.texts.erase(it);
+    }
+    for (int i = 0; i < 4; ++i) lang_table.texts[keys[i]] = std::make_unique<std::string>(texts[i]);
+    run(Ed_Act::Help);
+    ASSERT_EQ(editor.modal, Ed_Modal::Help);
+    editor_layout_modal();
+    std::vector<std::string> shown;
+    for (const Ed_Text& t : ed_modal_texts) shown.emplace_back(t.text);
+    const std::vector<std::string> want{std::string(lang_get("editor.dlg.help_title")), "Head one", "Body one",
+                                        "Head two"};
+    EXPECT_EQ(shown, want);
+    // Headings in the title colour, a blank line before the second one.
+    ASSERT_EQ(ed_modal_texts.size(), 4u);
+    EXPECT_EQ(ed_modal_texts[3].g, ED_TITLE.g);
+    EXPECT_FLOAT_EQ(ed_modal_texts[3].y - ed_modal_texts[2].y, 40);
+    for (const char* k : keys) lang_table.texts.erase(k);
+    for (auto& [k, v] : saved) lang_table.texts[k] = std::move(v);
 }
