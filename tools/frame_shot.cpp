@@ -332,7 +332,10 @@
 //                         empty}: the squares [[x, y]] of each kind,
 //                         stage_points [[x, y]] (the current stage's control
 //                         points), stage_nested (the stage before it lies
-//                         inside it; null for the first or without outlines)}
+//                         inside it; null for the first or without outlines),
+//                         check {play_ok, cut_bridges, supports,
+//                         sealed_regions, sealed_cells} (the last Check),
+//                         highlight_triangles (the selection's and hover's fill)}
 //              custom     the custom-map screen: {open, country (the search
 //                         country's code), saved_country, place, cross, focus,
 //                         towns {country, state, rows}, world {state, rows},
