@@ -300,7 +300,12 @@
 //                         water_areas, water_lines, greens, no_civ, places},
 //                         stages, stage (current, from 0), tool, snap_m (0 off),
 //                         view ("plain", "heights", "types"), zoom, centre [x,
-//                         y], modal, status, status_error, dirty, expand
+//                         y], modal, status, status_error, toast (the
+//                         sliding warning's text, "" when none), dialog (null,
+//                         or {kind, sub_kind, text (typed), widgets [{rect,
+//                         act, payload, label, active, enabled}], texts [..]}),
+//                         stage_settings [[key, value]] (the current stage's),
+//                         dirty, expand
 //                         {on, queued} (EXPAND MAP and its squares waiting),
 //                         warnings (how many are listed), meshes
 //                         {roads, greens, water, buildings} (vertex counts),
@@ -536,6 +541,7 @@
 #include "editor/editor_check.h"
 #include "editor/editor_crowd.h"
 #include "planning/building_classes.h"
+#include "editor/editor_dialogs.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_panels.h"
 #include "editor/editor_rows.h"
@@ -1555,7 +1561,7 @@ nlohmann::json editor_report() {
         return editor.test_playing ? json{{"test_playing", true}} : json(nullptr);
     static constexpr const char* TOOLS[] = {"Select", "Box", "Building", "Road", "Bridge", "Water",
                                             "Green", "No_Civ", "Stages", "Image", "Slice", "Move"};
-    static constexpr const char* MODALS[] = {"None", "Name", "Open", "Types", "Help",
+    static constexpr const char* MODALS[] = {"None", "Name", "Open", "Choice", "Help",
                                              "Setting", "Subtitle", "Welcome", "Height", "Ref_Width"};
     static constexpr const char* DRAGS[] = {"none", "grab", "vertex", "box_select", "box_building", "slice",
                                             "no_civ_place", "no_civ_radius", "stage_vertex", "ref_move",
@@ -1575,6 +1581,22 @@ nlohmann::json editor_report() {
                            {"active", w.active}});
     json selection = json::array();
     for (Ed_Ref r : ed_sel.sel) selection.push_back({(int)r.kind, r.index});
+    // The open dialog as laid out now: its typed text, buttons and texts.
+    json dialog = nullptr;
+    if (e.modal != Ed_Modal::None) {
+        editor_layout_modal();
+        json dw = json::array(), dt = json::array();
+        for (const Ed_Widget& w : ed_modal_widgets)
+            dw.push_back({{"rect", {w.x0, w.y0, w.x1, w.y1}}, {"act", (int)w.act}, {"payload", w.payload}, {"label", w.text}, {"active", w.active},
+                          {"enabled", w.enabled}});
+        for (const Ed_Text& t : ed_modal_texts) dt.push_back(std::string(t.text));
+        dialog = {{"kind", MODALS[(int)e.modal % 10]}, {"sub_kind", e.types_mode}, {"text", e.name_buf},
+                  {"widgets", dw}, {"texts", dt}};
+    }
+    json stage_settings = json::array();
+    if (b.cur_stage >= 0 && b.cur_stage < (i64)b.stages.size())
+        for (const Stage_Setting& st : b.stages[(size_t)b.cur_stage].settings)
+            stage_settings.push_back({st.key, st.value});
     // The right panel's texts top to bottom, and the crowd table's figures.
     json panel = json::array();
     const f32 panel_x = ed_ui_size().x - 360;
@@ -1653,6 +1675,9 @@ nlohmann::json editor_report() {
             {"modal", MODALS[(int)e.modal % 10]},
             {"status", e.status},
             {"status_error", e.status_error},
+            {"toast", e.toast},
+            {"dialog", dialog},
+            {"stage_settings", stage_settings},
             {"dirty", e.dirty},
             {"expand", expand},
             {"warnings", e.warnings.size()},

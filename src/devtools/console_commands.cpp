@@ -40,6 +40,7 @@
 #include "devtools/console_views.h"
 #include "devtools/console_workshop.h"
 #include "devtools/debug_dump.h"
+#include "editor/editor_console.h"
 #include "online/leaderboard.h"
 #include "state/dev_state.h"
 #include "tips/assist_notice.h"
@@ -691,12 +692,14 @@ constexpr Admin_Command COMMANDS[] = {
      "hover heat", admin_row_credit_kills},
     {"toggle command bar", "show / hide the bottom command bar", admin_row_toggle_command_bar},
     {"report bug", "open the bug-report modal (the REPORT BUG menu button)", [](const Admin_Args&) { bugreport_open(); }},
-    {"open map editor", "leave this run (as MAIN MENU does) and open the map editor on a new map", nullptr},
+    {"open map editor", "leave this run (as MAIN MENU does) and open the map editor on a new map",
+     [](const Admin_Args&) { editor_console_new(); }},
     {"expand map",
      "leave this run and open the map editor on this run's map with EXPAND MAP on (maps of your own only: "
-     "CUSTOM MAP makes one)", nullptr},
+     "CUSTOM MAP makes one)", [](const Admin_Args&) { editor_console_expand(); }},
     {"reference image",
-     "leave this run and open the map editor on a new map with its reference image tool armed", nullptr},
+     "leave this run and open the map editor on a new map with its reference image tool armed",
+     [](const Admin_Args&) { editor_console_image(); }},
     {"open workshop",
      "leave this run (its setup is kept) for the startup menu's Steam Workshop screen (workshop.cpp)", nullptr},
     {"mods",

@@ -17,6 +17,7 @@
 #include "editor/editor_edit.h"
 #include "editor/editor_panels.h"
 #include "editor/editor_select.h"
+#include "editor/editor_dialogs.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
@@ -225,6 +226,17 @@ bool modal_queue(const Ui_Canvas& canvas) {
     if (typed) {
         push_rect(&list, box.x0 + 18, box.y0 + 108, box.x1 - 18, box.y0 + 148, 0xffd68a57u);
         push_rect(&list, box.x0 + 20, box.y0 + 110, box.x1 - 20, box.y0 + 146, 0xff17120fu);
+    } else if (m == Ed_Modal::Welcome) {
+        const Ed_Welcome_View& v = ed_welcome_view;
+        const Ed_Modal_Box& t = v.box;
+        push_rect(&list, t.x0 - 2, t.y0 - 2, t.x1 + 2, t.y1 + 2, 0xffd68a57u);
+        push_rect(&list, t.x0, t.y0, t.x1, t.y1, 0xff17120fu);
+        if (v.lines > v.visible && v.lines > 0) {
+            // The scroll bar inside the right edge: the thumb spans the lines shown.
+            const f32 h = t.y1 - t.y0 - 8, y0 = t.y0 + 4 + h * (f32)v.first / (f32)v.lines;
+            push_rect(&list, t.x1 - 10, t.y0 + 4, t.x1 - 4, t.y1 - 4, 0xff362b29u);
+            push_rect(&list, t.x1 - 10, y0, t.x1 - 4, y0 + h * (f32)v.visible / (f32)v.lines, 0xff8a756bu);
+        }
     }
     // The buttons go to the main list's drawing, so they reuse it here.
     std::swap(list, ui_rects);

@@ -12,6 +12,7 @@
 #include "editor/editor_ref.h"
 #include "editor/builder_tools.h"
 #include "editor/editor_clipboard.h"
+#include "editor/editor_dialogs.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_select.h"
@@ -42,10 +43,7 @@ void modal_event(const App_Event& ev) {
     switch (ev.type) {
         case App_Event_Type::Key_Down:
             switch (ev.key_code) {
-                case APP_KEY_ESCAPE:
-                    e.modal = Ed_Modal::None;
-                    e.name_then = 0;
-                    return;
+                case APP_KEY_ESCAPE: return editor_modal_close();
                 case APP_KEY_ENTER:
                 case APP_KEY_KP_ENTER:
                     if (m == Ed_Modal::Welcome) {
@@ -88,8 +86,7 @@ void modal_event(const App_Event& ev) {
             if (ev.mouse_button == App_Mouse_Button::Left) {
                 editor_modal_click(input.mouse_pos);
             } else if (ev.mouse_button == App_Mouse_Button::Right) {
-                e.modal = Ed_Modal::None;
-                e.name_then = 0;
+                editor_modal_close();
             }
             return;
         case App_Event_Type::Mouse_Scroll: {
@@ -179,12 +176,7 @@ void ctrl_key(const App_Event& ev) {
         case APP_KEY_O: return editor_ask_discard(Ed_Leave::Open);
         case APP_KEY_P: return editor_save_or_act(2);
         case APP_KEY_S:
-            if (shift) {
-                e.modal = Ed_Modal::Name;
-                e.name_then = 1;
-                e.name_buf = e.map_stem.substr(0, ED_NAME_MAX);
-                return;
-            }
+            if (shift) return editor_do((u8)Ed_Act::Name, 0);
             return editor_save_or_act(1);
         case APP_KEY_Y:
             editor_draft_clear_points();
@@ -214,6 +206,16 @@ void editor_reset_tool(bool to_select) {
         e.tool = Ed_Tool::Select;
         editor_drag_end();
     }
+}
+
+void editor_arm_image() {
+    Editor_State& e = editor;
+    e.expand_on = false;
+    if (e.tool != Ed_Tool::Image) {
+        editor_reset_tool(false);
+        e.tool = Ed_Tool::Image;
+    }
+    editor_drag_end();
 }
 
 void editor_pan_key(i32 key, bool down) {
@@ -286,10 +288,7 @@ void editor_key_down(const App_Event& ev) {
             return;
         case APP_KEY_ESCAPE: return esc_cascade();
         case APP_KEY_SLASH:
-        case APP_KEY_F1:
-            e.modal = Ed_Modal::Help;
-            e.modal_scroll = 0;
-            return;
+        case APP_KEY_F1: return editor_do((u8)Ed_Act::Help, 0);
         case APP_KEY_F5: return editor_save_or_act(2);
         case APP_KEY_COMMA:
         case APP_KEY_PERIOD:
@@ -397,12 +396,7 @@ void editor_event(const App_Event& ev, Ed_Binding bind) {
         case App_Event_Type::Files_Dropped: {
             std::string path = app_dropped_file_path();
             if (path.empty()) return;
-            e.expand_on = false;
-            if (e.tool != Ed_Tool::Image) {
-                editor_reset_tool(false);
-                e.tool = Ed_Tool::Image;
-            }
-            editor_drag_end();
+            editor_arm_image();
             editor_ref_start(path, false);
             return;
         }

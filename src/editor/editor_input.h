@@ -3,7 +3,7 @@
 // editor's buttons, the camera or the armed tool, and holds the editor's
 // fixed keyboard map.
 // Entry points: Ed_Binding, editor_event, editor_key_down, editor_key_up,
-// editor_pan_key, editor_reset_tool.
+// editor_pan_key, editor_reset_tool, editor_arm_image.
 #pragma once
 #include "core/base.h"
 #include "platform/app.h"
@@ -23,3 +23,6 @@ void editor_pan_key(i32 key, bool down);
 // Leaves EXPAND MAP and drops the draft, with the Stages tool also the
 // selection and the stage pick; to_select arms the Select tool and ends the drag.
 void editor_reset_tool(bool to_select);
+// Arms the Image tool straight away (no tool sound): EXPAND MAP off, and
+// unless it was armed already the draft dropped and the stage pick reset.
+void editor_arm_image();

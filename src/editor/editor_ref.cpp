@@ -16,7 +16,11 @@
 #include "editor/editor_ui.h"
 #include "editor/editor_view.h"
 #include "editor/editor_warnings.h"
+#include "config/config.h"
 #include "lang/lang.h"
+#include "platform/dialog.h"
+#include "platform/process.h"
+#include "text/text_measure.h"
 #include "platform/files.h"
 #include "state/confirm_modal.h"
 #include "state/camera_view.h"
@@ -323,12 +327,19 @@ void editor_ref_store() {
     write_file_atomic(path, editor_ref_text());
 }
 
+f32 ed_ref_turn_wrap(f32 t) {
+    const f32 a = std::fabs(t);
+    f32 r = a - std::round(a / 360) * 360;
+    if (r < 0) r += 360;
+    if (t < 0) r = -r;
+    if (r > 180) r -= 360;
+    else if (r <= -180) r += 360;
+    return r;
+}
+
 void editor_ref_rotate(f32 degrees) {
     if (!editor_ref_has_image()) return;
-    f32 t = editor.ref.turn + degrees;
-    if (t > 180) t -= 360;
-    else if (t <= -180) t += 360;
-    editor.ref.turn = t;
+    editor.ref.turn = ed_ref_turn_wrap(editor.ref.turn + degrees);
     editor_ref_store();
 }
 
@@ -376,4 +387,78 @@ std::string editor_ref_deg_text(f32 degrees) {
     if (std::fabs((f64)degrees - whole) <= 0.05) snprintf(text, sizeof text, "%.0f", whole == 0 ? 0.0 : whole);
     else snprintf(text, sizeof text, "%.1f", (f64)degrees);
     return std::string(lang_fill("editor.ref.deg", {{"n", text}}));
+}
+
+void editor_ref_width_step(i64 step) {
+    f32& w = editor.ref.width;
+    const f32 k = step == 100 ? 2.0f : step == -50 ? 0.5f : 1 + (f32)step / 100;
+    w = std::clamp(w * k, 1.0f, 100000.0f);
+    editor_ref_store();
+}
+
+void editor_ref_opacity_step(i64 step) {
+    f32& o = editor.ref.opacity;
+    o = std::clamp(o + (f32)step / 100, 0.1f, 1.0f);
+    editor_ref_store();
+}
+
+void editor_ref_go_to() {
+    if (!editor_ref_has_image()) return;
+    const std::array<V2, 4> q = ed_ref_corners();
+    V2 lo = q[0], hi = q[0];
+    for (V2 c : q) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    const V2 mid = (lo + hi) * 0.5f;
+    const f32 bw = std::max((hi.x - lo.x) * 1.15f, 1.0f), bh = std::max((hi.y - lo.y) * 1.15f, 1.0f);
+    const V2 ui = ed_ui_size();
+    const f32 fw = std::max(ui.x - ED_PANEL_LEFT - ED_PANEL_RIGHT, 200.0f);
+    const f32 fh = std::max(ui.y - ED_BAR_TOP - ED_BAR_BOTTOM, 200.0f);
+    const f32 scale = camera_window.ui_scale > 0 ? camera_window.ui_scale : 1;
+    const f32 lo_z = config.camera_zoom_min, hi_z = std::max(config.camera_zoom_min, config.camera_zoom_max);
+    const f32 z = std::clamp(std::min(fw / bw, fh / bh) * scale, lo_z, hi_z);
+    camera.zoom = camera.zoom_target = z;
+    // The free area's middle lies off the window's: shift by that much, in metres.
+    const f32 off_x = (ED_PANEL_LEFT + fw / 2 - ui.x / 2) * scale / z;
+    const f32 off_y = (ED_BAR_TOP + fh / 2 - ui.y / 2) * scale / z;
+    camera.centre = {mid.x - off_x, mid.y + off_y};
+    camera.glide_on = camera.glide_zoom_on = false;
+}
+
+namespace {
+
+Ed_Pick zenity_pick() {
+    auto cut = [](std::string_view s) { return std::string(text_cut_bytes(s, 255)); };
+    const std::vector<std::string> argv = {
+        "zenity", "--file-selection", "--title=" + cut(lang_get("editor.ref.pick_title")),
+        "--file-filter=" + cut(lang_get("filepick.images")) + " | *.png *.jpg *.jpeg *.bmp *.PNG *.JPG *.JPEG *.BMP",
+        "--file-filter=" + cut(lang_get("filepick.all_files")) + " | *"};
+    Process p;
+    if (!process_spawn(argv, true, &p)) return {Ed_Pick_Result::No_Picker, {}};
+    Process_Result r;
+    // A path longer than any the file system takes is no answer.
+    if (!process_wait(&p, &r, 8192) || !r.exited || r.exit_code != 0 || r.out_cut) return {Ed_Pick_Result::Cancelled, {}};
+    std::string path = std::move(r.out);
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    return {Ed_Pick_Result::Picked, path};
+}
+
+}  // namespace
+
+Ed_Pick (*ed_ref_picker)() = zenity_pick;
+
+void editor_ref_pick() {
+    Editor_State& e = editor;
+    native_dialog_up = true;
+    const Ed_Pick pick = ed_ref_picker();
+    native_dialog_up = false;
+    // The press that opened the picker is never released here, nor the keys held then.
+    input.pan_drag = false;
+    e.pan_up = e.pan_left = e.pan_down = e.pan_right = false;
+    if (pick.result == Ed_Pick_Result::No_Picker) return editor_status_set("editor.status.ref_no_picker", true);
+    if (pick.result != Ed_Pick_Result::Picked || pick.path.empty()) return;
+    if (pick.path.find('\0') != std::string::npos || !path_is_file(pick.path))
+        return editor_status_set("editor.status.ref_not_file", true, {{"file", ed_ref_file_label(pick.path)}});
+    editor_ref_start(pick.path, false);
 }

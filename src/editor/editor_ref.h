@@ -8,7 +8,8 @@
 // Entry points: Ed_Ref_Job, ed_ref (the texture and jobs), editor_ref_start,
 // editor_ref_worker, ed_ref_decode, editor_ref_poll, ed_ref_job_free,
 // ed_ref_sweep, editor_ref_fit_view, ed_ref_file_label, editor_ref_text,
-// editor_ref_store, editor_ref_rotate, editor_ref_toggle, editor_ask_ref_remove,
+// editor_ref_store, ed_ref_turn_wrap, editor_ref_rotate, editor_ref_width_step,
+// editor_ref_opacity_step, editor_ref_go_to, ed_ref_picker, editor_ref_pick, editor_ref_toggle, editor_ask_ref_remove,
 // editor_ref_has_image, editor_ref_corner_hit, editor_ref_deg_text,
 // editor_ref_draw, ed_ref_corners, ed_ref_frame_shown, ed_ref_knob,
 // ed_ref_handles_draw.
@@ -69,8 +70,28 @@ bool editor_ref_has_image();
 std::string editor_ref_text();
 // Writes the map's ".ref" file, or deletes it when there is no picture.
 void editor_ref_store();
+// A turn in degrees brought into (-180, 180].
+f32 ed_ref_turn_wrap(f32 degrees);
 // Turns the picture by `degrees` (kept within -180..180).
 void editor_ref_rotate(f32 degrees);
+// The width buttons: 100 doubles, -50 halves, others add that many percent;
+// kept within 1..100,000 m.
+void editor_ref_width_step(i64 step);
+// Opacity by step hundredths, kept within 0.1..1.
+void editor_ref_opacity_step(i64 step);
+// Frames the picture in the map view between the panels.
+void editor_ref_go_to();
+
+// The file picker's answer.
+enum class Ed_Pick_Result : u8 { Picked, Cancelled, No_Picker };
+struct Ed_Pick {
+    Ed_Pick_Result result = Ed_Pick_Result::Cancelled;
+    std::string path;
+};
+// Asks the player for a picture file (zenity); tests put their own in its place.
+extern Ed_Pick (*ed_ref_picker)();
+// Runs the picker and starts loading what it gave, when that is a regular file.
+void editor_ref_pick();
 // Shows or hides the picture.
 void editor_ref_toggle();
 // Asks before removing the picture; the answer removes it and its file.

@@ -30,8 +30,9 @@ constexpr const char* KEEP_KEYS[] = {"editor.keep.buildings", "editor.keep.roads
 
 }  // namespace
 
-Ed_Widget& ed_push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text) {
-    Ed_Widget& w = ed_widgets.emplace_back();
+Ed_Widget& ed_push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text,
+                   std::vector<Ed_Widget>* list) {
+    Ed_Widget& w = (list ? *list : ed_widgets).emplace_back();
     w.x0 = x0;
     w.y0 = y0;
     w.x1 = x1;

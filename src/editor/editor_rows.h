@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/base.h"
 #include "editor/editor_ui.h"
@@ -19,8 +20,10 @@
 constexpr f32 ED_PANEL_W = 348, ED_PANEL_HALF = 171, ED_PANEL_SECOND = 177;
 constexpr std::array<f32, 4> ED_TINT_DANGER{0.56f, 0.24f, 0.22f, 1};
 
-// Appends a button with the rectangle (x0, y0)-(x1, y1), its act, payload and text.
-Ed_Widget& ed_push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text);
+// Appends a button with the rectangle (x0, y0)-(x1, y1), its act, payload and
+// text to `list` (the panels' ed_widgets when none is given).
+Ed_Widget& ed_push(f32 x0, f32 y0, f32 x1, f32 y1, Ed_Act act, i64 payload, std::string_view text,
+                   std::vector<Ed_Widget>* list = nullptr);
 // A button 30 high at (x, y), `width` wide, labelled with the text of `key`
 // (small when the label does not fit).
 Ed_Widget& ed_btn(f32 x, f32 y, f32 width, Ed_Act act, i64 payload, std::string_view key, bool enabled,

@@ -22,7 +22,7 @@ void editor_status_set(std::string_view key, bool error, std::initializer_list<L
     if (error) {
         e.toast = e.status;
         e.toast_since = 0;
-        e.toast_shown = 0;
+        e.toast_hold = 0;
         if (down) {
             e.toast_shake = 0;
         } else {

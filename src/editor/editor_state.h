@@ -58,7 +58,7 @@ enum class Ed_Drag : u8 {
 // What follows a save: 1 only saves, 2 starts a test play, 3 opens the publish dialog.
 enum class Ed_Save_Action : u8 { None, Save, Play, Publish };
 // The open modal dialog.
-enum class Ed_Modal : u8 { None, Name, Open, Types, Help, Setting, Subtitle, Welcome, Height, Ref_Width };
+enum class Ed_Modal : u8 { None, Name, Open, Choice, Help, Setting, Subtitle, Welcome, Height, Ref_Width };
 
 constexpr size_t ED_NAME_MAX = 96, ED_WELCOME_MAX = 2000;
 
@@ -126,7 +126,7 @@ struct Editor_State {
     i64 modal_scroll = 0;
     std::string name_buf;     // the one-line text typed in a dialog, at most ED_NAME_MAX bytes
     u8 name_then = 0;         // what the Name dialog's OK goes on to do
-    u8 types_mode = 0;        // the Types dialog lists the uses (0) or the building types (1)
+    u8 types_mode = 0;        // the Choice dialog lists the uses (0) or the building types (1)
     std::string welcome_buf;  // at most ED_WELCOME_MAX bytes
     bool expand_on = false;
     i64 snap_index = 2;       // 0 off; 1..4: 1, 2, 5, 10 m

@@ -10,6 +10,7 @@
 #include "editor/editor_buildings.h"
 #include "editor/editor_check.h"
 #include "editor/editor_clipboard.h"
+#include "editor/editor_dialogs.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_files.h"
@@ -334,9 +335,8 @@ void editor_do(u8 act, i64 payload) {
         case Ed_Act::Publish: return editor_save_or_act(3);
         case Ed_Act::Expand: return editor_expand_toggle();
         case Ed_Act::Name:
-            editor.modal = Ed_Modal::Name;
-            editor.name_then = 0;
-            editor.name_buf = text_cut_bytes(editor.map_stem, ED_NAME_MAX);
+            editor_modal_open(Ed_Modal::Name, editor.display_name.empty() ? editor.map_stem : editor.display_name);
+            editor.name_then = 1;
             return;
         case Ed_Act::Help:
             editor.modal = Ed_Modal::Help;
@@ -350,16 +350,12 @@ void editor_do(u8 act, i64 payload) {
         case Ed_Act::Check: return editor_check();
         case Ed_Act::Fit: return builder_view_fit(0);
         case Ed_Act::Height_Step: return editor_height_step((f32)payload);
-        case Ed_Act::Height_Type:
-            editor.modal = Ed_Modal::Height;
-            editor.name_buf.clear();
-            return;
+        case Ed_Act::Height_Type: return editor_modal_open(Ed_Modal::Height, "");
         case Ed_Act::Height_Unknown: return editor_height_set(0);
         case Ed_Act::Use_Pick:
         case Ed_Act::Type_Pick:
-            editor.modal = Ed_Modal::Types;
+            editor_modal_open(Ed_Modal::Choice, "");
             editor.types_mode = act == (u8)Ed_Act::Type_Pick;
-            editor.modal_scroll = 0;
             return;
         case Ed_Act::Width_Step: return editor_width_step((f32)payload);
         case Ed_Act::Bridge_Toggle: return editor_toggle_bridge();
@@ -400,6 +396,35 @@ void editor_do(u8 act, i64 payload) {
         case Ed_Act::Difficulty_Step: return editor_difficulty_step(payload);
         case Ed_Act::Setting_Remove: return editor_setting_remove(payload);
         case Ed_Act::Crowd_Table: editor.ctable_hidden = !editor.ctable_hidden; return;
-        default: return editor_do_other(act, payload);
+        case Ed_Act::Subtitle_Edit: return editor_modal_open(Ed_Modal::Subtitle, editor.settings.subtitle);
+        case Ed_Act::Setting_Add: return editor_modal_open(Ed_Modal::Setting, "");
+        case Ed_Act::Welcome_Edit:
+            editor_modal_open(Ed_Modal::Welcome, "");
+            editor.welcome_buf = text_cut_bytes(editor.settings.welcome, ED_WELCOME_MAX);
+            return;
+        case Ed_Act::Choice_Pick:
+            editor_apply_choice(editor.types_mode, payload);
+            editor.modal = Ed_Modal::None;
+            return;
+        case Ed_Act::Open_Pick: return editor_open_pick(payload);
+        case Ed_Act::List_More: ++editor.modal_scroll; return;
+        case Ed_Act::Delete_Map: return editor_ask_delete_map(payload);
+        case Ed_Act::Modal_Ok: return editor_modal_ok();
+        case Ed_Act::Modal_Cancel: return editor_modal_close();
+        case Ed_Act::Ref_Load: return editor_ref_pick();
+        case Ed_Act::Ref_Remove: return editor_ask_ref_remove();
+        case Ed_Act::Ref_Width_Step: return editor_ref_width_step(payload);
+        case Ed_Act::Ref_Type_Width: return editor_modal_open(Ed_Modal::Ref_Width, "");
+        case Ed_Act::Ref_Fit:
+            editor_ref_fit_view();
+            return editor_ref_store();
+        case Ed_Act::Ref_Turn_Step: return editor_ref_rotate((f32)payload);
+        case Ed_Act::Ref_Straighten:
+            editor.ref.turn = 0;
+            return editor_ref_store();
+        case Ed_Act::Ref_Opacity_Step: return editor_ref_opacity_step(payload);
+        case Ed_Act::Ref_Show: return editor_ref_toggle();
+        case Ed_Act::Ref_Go_To: return editor_ref_go_to();
+        default: return;
     }
 }

@@ -21,17 +21,18 @@ enum class Ed_Act : u8 {
     None = 0, Arm_Tool = 1, New, Open, Save, Expand, Name, Test_Play, Publish, Undo, Redo, Help, Exit, Snap,
     Heights, Types, Check, Fit, Height_Step, Height_Type, Height_Unknown, Use_Pick = 21, Type_Pick, Width_Step,
     Bridge_Toggle, Set_Water_Kind = 25, Line_Kind, Reverse, Area_Kind, Set_Green_Kind = 29, Radius_Step, Rotate,
-    Mirror, Copy, Cut, Paste, Select_Similar, Invert, Keep_Kind, Duplicate, Delete, Ref_Load = 62, Ref_Remove,
+    Mirror, Copy, Cut, Paste, Select_Similar, Invert, Keep_Kind, Duplicate, Delete, Stage_Prev = 41, Stage_Next,
+    Stage_Add, Stage_Insert, Stage_Delete, Stage_Clear, Stage_Choice, Density_Step, Ground_Step, Buildings_Step,
+    Difficulty_Step, Subtitle_Edit, Setting_Add, Setting_Remove, Welcome_Edit, Choice_Pick, Open_Pick, List_More,
+    Delete_Map, Modal_Ok, Modal_Cancel, Ref_Load = 62, Ref_Remove,
     Ref_Width_Step, Ref_Type_Width, Ref_Fit, Ref_Turn_Step, Ref_Straighten, Ref_Opacity_Step, Ref_Show, Ref_Go_To,
-    Warning_Go_To, Warning_Dismiss, Crowd_Target_Step = 75, Crowd_Stage,
-    Stage_Prev = 41, Stage_Next, Stage_Add, Stage_Insert, Stage_Delete, Stage_Clear, Stage_Choice, Density_Step,
-    Ground_Step, Buildings_Step, Difficulty_Step, Subtitle_Edit, Setting_Add, Setting_Remove, Welcome_Edit,
-    Crowd_Table = 74,
+    Warning_Go_To, Warning_Dismiss, Crowd_Table, Crowd_Target_Step = 75, Crowd_Stage,
 };
 static_assert((int)Ed_Act::Fit == 17 && (int)Ed_Act::Type_Pick == 22 && (int)Ed_Act::Radius_Step == 30 &&
               (int)Ed_Act::Ref_Go_To == 71 && (int)Ed_Act::Crowd_Stage == 76 &&
-              (int)Ed_Act::Delete == 40 && (int)Ed_Act::Warning_Dismiss == 73);
-static_assert((int)Ed_Act::Welcome_Edit == 55 && (int)Ed_Act::Setting_Remove == 54);
+              (int)Ed_Act::Delete == 40 && (int)Ed_Act::Warning_Dismiss == 73 &&
+              (int)Ed_Act::Subtitle_Edit == 52 && (int)Ed_Act::Modal_Cancel == 61 &&
+              (int)Ed_Act::Crowd_Table == 74);
 
 struct Ed_Widget {
     f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // UI units
