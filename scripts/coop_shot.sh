@@ -4,7 +4,7 @@
 #
 #   scripts/coop_shot.sh HOST_GAME GUEST_GAME OUT_DIR [--tool FRAME_SHOT] [--port P]
 #                        [--menu] [--lobby] [--scenario FILE] [--frames N]
-#                        [--guest-keys WORDS] [--host-args ARGS] [--guest-args ARGS]
+#                        [--host-keys WORDS] [--guest-keys WORDS] [--host-args ARGS] [--guest-args ARGS]
 #
 # HOST_GAME and GUEST_GAME are two game folders (made from one build); OUT_DIR
 # gets host.png, host.json, host.txt and the guest's three. The host hosts a
@@ -16,7 +16,7 @@
 # --menu: the host goes back to the menu some frames after its map is in, so
 # the guest's picture shows it out of its run and still in the session.
 # --frames: the guest's frames after its map is in (default 60).
-# --guest-keys: more of frame_shot's key words for the guest, after its own.
+# --host-keys, --guest-keys: more of frame_shot's key words for each, after its own.
 # --host-args, --guest-args: more frame_shot arguments (split at blanks), e.g.
 # --host-args --continue to continue the host's saved run once the guest greets.
 # Both games share one local Steam folder, OUT_DIR/steam (their lobbies live
@@ -25,7 +25,7 @@ set -euo pipefail
 
 usage() {
     echo "usage: $0 HOST_GAME GUEST_GAME OUT_DIR [--tool FRAME_SHOT] [--port P] [--menu] [--lobby]" \
-         "[--scenario FILE] [--frames N] [--guest-keys WORDS] [--host-args ARGS] [--guest-args ARGS]" >&2
+         "[--scenario FILE] [--frames N] [--host-keys WORDS] [--guest-keys WORDS] [--host-args ARGS] [--guest-args ARGS]" >&2
     exit 2
 }
 [ $# -ge 3 ] || usage
@@ -40,6 +40,7 @@ MENU=0
 LOBBY=0
 SCENARIO=campaigns/neubrandenburg.cmp
 FRAMES=60
+HOST_MORE=""
 GUEST_KEYS=""
 HOST_ARGS=()
 GUEST_ARGS=()
@@ -51,6 +52,7 @@ while [ $# -gt 0 ]; do
         --lobby) LOBBY=1; shift ;;
         --scenario) SCENARIO=$2; shift 2 ;;
         --frames) FRAMES=$2; shift 2 ;;
+        --host-keys) HOST_MORE=" $2"; shift 2 ;;
         --guest-keys) GUEST_KEYS=" $2"; shift 2 ;;
         --host-args) read -r -a HOST_ARGS <<< "$2"; shift 2 ;;
         --guest-args) read -r -a GUEST_ARGS <<< "$2"; shift 2 ;;
@@ -91,7 +93,7 @@ if [ "$LOBBY" = 1 ]; then
 fi
 
 (cd "$HOST_GAME" && nice -n 19 "$TOOL" "$OUT/host.png" --game "$HOST_GAME" "${HOST_LINK[@]}" \
-    --scenario "$SCENARIO" "${HOST_CONSOLE[@]}" "${HOST_ARGS[@]}" --keys "$HOST_KEYS" \
+    --scenario "$SCENARIO" "${HOST_CONSOLE[@]}" "${HOST_ARGS[@]}" --keys "$HOST_KEYS$HOST_MORE" \
     --frames "$HOST_FRAMES" --report "$OUT/host.json" > "$OUT/host.txt" 2>&1) &
 HOST_PID=$!
 

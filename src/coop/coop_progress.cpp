@@ -55,13 +55,16 @@ void coop_progress_note_impl(Coop_Note kind) {
         g.guest_carry = c.guest_start_money;
         break;
     case Coop_Note::Board: {
-        // In planning the guest's money is what its last edit said; in a
+        // In planning the guest's money is what its last edit said, or, before
+        // its first edit since a co-op save was picked up, the money that save
+        // restored (else a checkpoint then would lose the guest's side); in a
         // battle, what both started it with.
         const bool planning = game_status.game_state == Game_State::Planning;
-        if (planning ? !c.guest_money_set : !c.guest_start_money_set) return;
+        const bool restored = planning && !c.guest_money_set && c.restored_gmoney_set;
+        if (planning ? !c.guest_money_set && !restored : !c.guest_start_money_set) return;
         g.carry_split = stage_economy.carried_in_coop;
         g.guest_carry = coop_guest_carry();
-        g.guest_money = planning ? c.guest_money : c.guest_start_money;
+        g.guest_money = restored ? c.restored_gmoney : planning ? c.guest_money : c.guest_start_money;
         g.host_money = planning ? stage_globals.money : stage_flow.ready_money;
         break;
     }

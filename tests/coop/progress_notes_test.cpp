@@ -47,21 +47,24 @@ TEST_F(Progress_Notes, EachKindWritesWhatTheGuestHas) {
         const char* name;
         Coop_Note kind;
         Game_State state;
-        bool carry_set, start_set, money_set;
+        bool carry_set, start_set, money_set, restored_set;
         bool on, split;
         f32 carry, guest, host;
     };
-    // Explicit guest carry 70 (split), start money 120, last edit's money 90;
+    // Explicit guest carry 70 (split), start money 120, last edit's money 90,
+    // a resumed save's guest money 33;
     // the host holds 300 now and held 250 at READY.
     const Case cases[] = {
-        {"stage start with a carry", Coop_Note::Stage_Start, Game_State::Planning, true, true, true, true, true, 70, 0, 0},
-        {"stage start without one", Coop_Note::Stage_Start, Game_State::Planning, false, true, true, false, false, 0, 0, 0},
-        {"won: the start money carries", Coop_Note::Stage_Won, Game_State::Won, true, true, true, true, true, 120, 0, 0},
-        {"won before any start", Coop_Note::Stage_Won, Game_State::Won, true, false, true, false, false, 0, 0, 0},
-        {"board in planning", Coop_Note::Board, Game_State::Planning, true, false, true, true, true, 70, 90, 300},
-        {"board before the guest's edit", Coop_Note::Board, Game_State::Planning, true, true, false, false, false, 0, 0, 0},
-        {"board in a battle", Coop_Note::Board, Game_State::Playing, true, true, false, true, true, 70, 120, 250},
-        {"board in a battle never started", Coop_Note::Board, Game_State::Playing, true, false, true, false, false, 0, 0, 0},
+        {"stage start with a carry", Coop_Note::Stage_Start, Game_State::Planning, true, true, true, false, true, true, 70, 0, 0},
+        {"stage start without one", Coop_Note::Stage_Start, Game_State::Planning, false, true, true, false, false, false, 0, 0, 0},
+        {"won: the start money carries", Coop_Note::Stage_Won, Game_State::Won, true, true, true, false, true, true, 120, 0, 0},
+        {"won before any start", Coop_Note::Stage_Won, Game_State::Won, true, false, true, false, false, false, 0, 0, 0},
+        {"board in planning", Coop_Note::Board, Game_State::Planning, true, false, true, true, true, true, 70, 90, 300},
+        {"board before the guest's edit", Coop_Note::Board, Game_State::Planning, true, true, false, false, false, false, 0, 0, 0},
+        // A resumed save, checkpointed again before the guest's first edit, keeps the guest's money.
+        {"board before the edit, resumed", Coop_Note::Board, Game_State::Planning, true, true, false, true, true, true, 70, 33, 300},
+        {"board in a battle", Coop_Note::Board, Game_State::Playing, true, true, false, true, true, true, 70, 120, 250},
+        {"board in a battle never started", Coop_Note::Board, Game_State::Playing, true, false, true, true, false, false, 0, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -76,6 +79,8 @@ TEST_F(Progress_Notes, EachKindWritesWhatTheGuestHas) {
         c.guest_start_money_set = k.start_set;
         c.guest_money = 90;
         c.guest_money_set = k.money_set;
+        c.restored_gmoney = 33;
+        c.restored_gmoney_set = k.restored_set;
         c.guest_lines = GUEST_LINES;
         c.guest_lines.push_back("gmoney = 5");  // no plan line: not read
         stage_globals.money = 300;
