@@ -4,7 +4,7 @@
 // frame written as a PNG.
 //
 //   frame_shot OUT.png [--frames N] [--region NAME] [--keys "SCRIPT"] [--battle F]
-//                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp]
+//                      [--report FILE.json] [--game DIR] [--width W --height H] [--scenario FILE.cmp [--continue]]
 //                      [--sandbox] [--roster TOOL,TOOL,...] [--console "LINE@F;..."]
 //                      [--plan-roster TOOL,...] [--until-shots] [--turbo N]
 //                      [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID]
@@ -32,6 +32,8 @@
 //            performance test is done
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry
+// --continue with --scenario: continues its saved run as CONTINUE does; in a
+//            co-op session once the partner has greeted
 // --battle   presses READY at frame F (counted from the frame the map is installed)
 // --console  developer console lines run at frames counted like --battle's,
 //            with the mouse's world point as the cursor (move it there first):
@@ -605,6 +607,7 @@ struct Shot_Args {
     bool region_set = false;
     bool sandbox = false;
     bool until_shots = false;  // the picture waits for shots in flight in view
+    bool continue_run = false; // --scenario continues its saved run (after the co-op partner greets)
     std::vector<Tool> roster;  // the sandbox battle bar's slots; empty: the strikes
     std::vector<std::pair<std::string, i64>> console;  // developer console lines and their frames after the install
     std::vector<Tool> plan_roster;  // the planning bar's slots; empty: as the settings say
@@ -644,6 +647,10 @@ bool parse_args(int argc, char** argv, Shot_Args* a) {
         }
         if (k == "--until-shots") {
             a->until_shots = true;
+            continue;
+        }
+        if (k == "--continue") {
+            a->continue_run = true;
             continue;
         }
         if (i + 1 >= argc) return false;
@@ -706,6 +713,7 @@ struct Shot {
     i32 w = 0, h = 0;
     bool read = false;
     i64 installed_at = -1;  // first frame with the map in play
+    bool scenario_started = false;
     i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
     i64 tick_at_battle = 0;
     i64 frames_run = 0;     // frames the game ran, counting those spent in waits
@@ -2188,12 +2196,12 @@ nlohmann::json state_report() {
 // menu's own entry for that file when it lists one (a player's map keeps its
 // key and fingerprint), else its map from the game's maps folder and its
 // name the progress key.
-void scenario_start(const std::string& file) {
+void scenario_start(const std::string& file, bool resume) {
     if (scenario_list.empty()) game_hooks.refresh_scenario_list();
     for (const Scenario_Entry& listed : scenario_list)
         if (listed.file_path == file && listed.map_present) {
             const Scenario_Entry e = listed;
-            if (play_scenario(e, false, false, false, false, false) != Play_Outcome::Started)
+            if (play_scenario(e, false, resume, false, false, false) != Play_Outcome::Started)
                 fprintf(stderr, "frame_shot: --scenario: %s did not start\n", file.c_str());
             return;
         }
@@ -2210,7 +2218,7 @@ void scenario_start(const std::string& file) {
     e.file_path = file;
     e.map_present = path_is_file(e.map_path);
     e.stages = (i64)c.stages.size();
-    Play_Outcome o = play_scenario(e, false, false, false, false, false);
+    Play_Outcome o = play_scenario(e, false, resume, false, false, false);
     if (o == Play_Outcome::Rebuild)
         fprintf(stderr, "frame_shot: --scenario: %s: its map is missing, rebuilding it\n", file.c_str());
     else if (o != Play_Outcome::Started)
@@ -2238,7 +2246,13 @@ void after_frame(i64 frame, void* user) {
     const bool widgets_fresh = widgets_laid != s->widgets_laid;
     s->widgets_laid = widgets_laid;
     s->frames_run = frame + 1;
-    if (frame == 0 && !s->args->scenario.empty()) scenario_start(s->args->scenario);
+    // A continued run in a co-op session waits for the partner: the host
+    // picks up a co-op save only while it is connected.
+    const bool partner_due = s->args->continue_run && coop_state.phase != Coop_Phase::Off && !coop_state.greeted;
+    if (!s->scenario_started && !s->args->scenario.empty() && !partner_due) {
+        s->scenario_started = true;
+        scenario_start(s->args->scenario, s->args->continue_run);
+    }
     // Sandbox play: the FREE PLAY list's SANDBOX MODE switch, as the globe applies it.
     if (frame == 0 && s->args->sandbox) {
         player_settings.sandbox = true;
@@ -2333,7 +2347,7 @@ int main(int argc, char** argv) {
     if (!parse_args(argc, argv, &args)) {
         fprintf(stderr,
                 "usage: frame_shot OUT.png [--frames N] [--region NAME] [--keys \"SCRIPT\"] [--battle F] [--game DIR]"
-                " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp] [--sandbox]"
+                " [--report FILE.json] [--width W --height H] [--scenario FILE.cmp [--continue]] [--sandbox]"
                 " [--roster TOOL,...] [--console \"LINE@F;...\"] [--plan-roster TOOL,...] [--turbo N]\n"
                 "  [--coop-host PORT] [--coop-join ADDR] [--coop-code CODE] [+connect_lobby ID] [--coop-hold N]\n"
                 "SCRIPT: words ACTION@FRAME: key:NAME click:X,Y rclick:X,Y mclick:X,Y move:X,Y wheel:+N, drop:PATH,\n"

@@ -15,7 +15,6 @@
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
-#include "campaign/frame_standins.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"
 #include "campaign/replay.h"

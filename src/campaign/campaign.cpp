@@ -1,6 +1,7 @@
 #include "campaign/campaign.h"
 #include "campaign/stage_economy.h"
 #include "campaign/replay.h"
+#include "campaign/scenario_list.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "campaign/daily_run.h"
@@ -40,6 +41,20 @@ void campaign_clear() {
     stage_economy = Stage_Economy{};
     // A daily run ends with it (mods it held off come back).
     daily_leave();
+}
+
+void campaign_data_free() {
+    scenario_list = {};
+    menu_selected = -1;
+    campaign_run = Campaign_Run{};  // the campaign with its carried plan snapshot
+    plan_snapshot_free(&stage_flow.ready_plan);
+    replay_list_free(&replay_battle);
+    replay_list_free(&replay_stage);
+    progress_free(&progress_current);
+    progress_lists_free();
+    std::vector<Progress>().swap(menu_progress);
+    std::vector<Progress>().swap(menu_progress_hardcore);
+    std::vector<Progress>().swap(menu_progress_ultra);
 }
 
 void campaign_shift(Campaign* c, f64 origin_lon, f64 origin_lat, f64 mx, f64 my) {

@@ -7,6 +7,7 @@
 //   campaign_subtitle_clean, override_allowed   the small rules both share with the editor
 //   campaign_shift                          lays a campaign's points onto a map's frame
 //   campaign_run, campaign_clear            the campaign being played
+//   campaign_data_free                      everything the campaigns hold, at close
 //   campaign_apply_stage, campaign_continue, campaign_stage_load   its stages
 #pragma once
 #include <span>
@@ -93,6 +94,9 @@ struct Campaign_Run {
 extern Campaign_Run campaign_run;
 // Ends the campaign run (a stage start or a place load begins afresh).
 void campaign_clear();
+// At close: the scenario list, the campaign with its plan snapshots, the
+// replay lists, the progress record and the menu's progress lists.
+void campaign_data_free();
 // A won stage's tallies (friendly fire, abilities used) wait as pending for
 // the next checkpoint to fold them into the run's.
 void run_tallies_stage_pending();

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "campaign/campaign.h"
-#include "campaign/frame_standins.h"
+#include "coop/coop_progress.h"
 #include "campaign/marker_flags.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
@@ -610,6 +610,7 @@ void set_map_key() {
         // is already in the stage's money.
         plan_lay_carried();
     }
+    if (p.coop_guest.on && coop_host_connected()) coop_resume_land_impl();
     replay_list_clear(&replay_stage);
     replay_append_shifted(&replay_stage, *replays, V2{0, 0});
     map_key_set(p.key);

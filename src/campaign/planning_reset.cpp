@@ -6,7 +6,6 @@
 #include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "campaign/campaign.h"
-#include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"

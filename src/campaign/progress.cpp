@@ -125,7 +125,8 @@ std::string progress_text(Progress* p) {
                     a.battle_begun);
         const Coop_Guest_Block& g = p->coop_guest;
         if (g.on) {
-            str_appendf(&t, "coop_guest = %d %.3f %.3f %.3f\n", g.flag ? 1 : 0, g.first, g.second, g.third);
+            str_appendf(&t, "coop_guest = %d %.3f %.3f %.3f\n", g.carry_split ? 1 : 0, g.guest_carry, g.guest_money,
+                    g.host_money);
             plan_snapshot_write(&t, "coop_guest", g.plan);
         }
     }
@@ -160,6 +161,12 @@ bool flag_of(Words v) { return !v.empty() && v[0] == "1"; }
 f32 real_or_zero(std::string_view w) {
     f32 v = 0;
     return save_real(w, &v) ? v : 0;
+}
+
+// A co-op amount: a finite number under a trillion either way (the bound
+// the board texts hold money to).
+bool coop_amount(std::string_view w, f32* out) {
+    return save_real(w, out) && std::isfinite(*out) && std::fabs(*out) < 1e12f;
 }
 
 // N of "stage N" or "hist N": the second key word within lo..hi, else -1.
@@ -292,12 +299,15 @@ void progress_parse(Progress* p, std::string_view text) {
             if (k.size() >= 2) {
                 plan_line(&p->coop_guest.plan, k.subspan(1), v, nullptr);
             } else if (v.size() >= 4) {
+                // A co-op line with an amount no game writes is no co-op save.
+                f32 carry = 0, guest = 0, host = 0;
+                if (!coop_amount(v[1], &carry) || !coop_amount(v[2], &guest) || !coop_amount(v[3], &host)) return;
                 Coop_Guest_Block& g = p->coop_guest;
                 g.on = true;
-                g.flag = v[0] == "1";
-                g.first = real_or_zero(v[1]);
-                g.second = real_or_zero(v[2]);
-                g.third = real_or_zero(v[3]);
+                g.carry_split = v[0] == "1";
+                g.guest_carry = carry;
+                g.guest_money = guest;
+                g.host_money = host;
             }
         } else if (rule == "replay_carry") {
             replay_progress_parse(&p->replay_carry, v);
@@ -386,8 +396,8 @@ void plan_snapshot_clear(Plan_Snapshot* s) {
 }
 
 void coop_guest_block_clear(Coop_Guest_Block* b) {
-    b->on = b->flag = false;
-    b->first = b->second = b->third = 0;
+    b->on = b->carry_split = false;
+    b->guest_carry = b->guest_money = b->host_money = 0;
     plan_snapshot_clear(&b->plan);
 }
 

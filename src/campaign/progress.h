@@ -63,14 +63,15 @@ struct History_Entry {
     Replay_List replays;   // map frame
 };
 
-// Filled from the host's progress notes in co-op.
+// The co-op side of a record the host of a co-op session saved: its progress
+// notes (co-op/coop_progress.h) fill it, the resume of the stage reads it back.
 struct Coop_Guest_Block {
-    bool on = false;
-    bool flag = false;     // the host's separate-budget choice
-    f32 first = 0;         // the guest's budget share
-    Plan_Snapshot plan;
-    f32 second = 0;
-    f32 third = 0;
+    bool on = false;           // the co-op mark: saved by the host of a session
+    bool carry_split = false;  // the carried money is already each player's own
+    f32 guest_carry = 0;       // the guest's carry for the stage
+    Plan_Snapshot plan;        // the guest's placements
+    f32 guest_money = 0;       // the guest's money at the checkpoint
+    f32 host_money = 0;        // the host's money at the checkpoint
 };
 void coop_guest_block_clear(Coop_Guest_Block* b);
 // Every array of the snapshot emptied, its storage kept.

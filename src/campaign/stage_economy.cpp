@@ -13,7 +13,6 @@
 #include "state/sandbox.h"
 #include "campaign/undo.h"
 #include "install/install.h"
-#include "campaign/frame_standins.h"
 #include "campaign/stage_flow.h"
 #include "core/game_status.h"
 #include "planning/loadout_levels.h"

@@ -13,7 +13,6 @@
 #include "abilities/tracers.h"
 #include "campaign/campaign.h"
 #include "campaign/battle_end.h"
-#include "campaign/frame_standins.h"
 #include "campaign/marker_flags.h"
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"
@@ -24,6 +23,7 @@
 #include "coop/link.h"
 #include "coop/coop_lobby.h"
 #include "coop/coop_log.h"
+#include "coop/coop_progress.h"
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
@@ -435,6 +435,7 @@ void stage_checkpoint() {
             progress_history_record(&p, p.resume_stage);
             achievements_block_take(true);
             progress_clear_board(&p);
+            if (coop_host_connected()) coop_progress_note_impl(Coop_Note::Stage_Won);
         }
     } else {
         // The first stage needs no board: its start is the resume point and
@@ -448,6 +449,7 @@ void stage_checkpoint() {
         if (coop_state.phase == Coop_Phase::Connected) p.board_money = coop_money_to_solo(p.board_money);
         p.board_reprice = false;
         coop_guest_block_clear(&p.coop_guest);
+        if (coop_host_connected()) coop_progress_note_impl(Coop_Note::Board);
     }
     progress_save(&p);
 }
@@ -456,6 +458,7 @@ void stage_enter_save() {
     if (progress_blocked() || !campaign_run.active) return;
     stage_resume_record();
     progress_clear_board(&progress_current);
+    if (coop_host_connected()) coop_progress_note_impl(Coop_Note::Stage_Start);
     progress_save(&progress_current);
 }
 

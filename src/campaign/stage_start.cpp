@@ -10,6 +10,7 @@
 #include "config/stockfiles.h"
 #include "coop/coop_log.h"
 #include "coop/coop_play.h"
+#include "coop/coop_progress.h"
 #include "state/coop_state.h"
 #include "core/hooks.h"
 #include "core/game_status.h"
@@ -85,10 +86,12 @@ i64 resume_from(const Progress& p) {
     plan_snapshot_copy(&run.carried, p.carry);
     // A board saved during the stage's planning: the stage was entered and its plan laid.
     bool laid = p.resume_board;
-    if (p.coop_guest.on && coop_state.phase == Coop_Phase::Connected && coop_state.side == Side::Host) {
-        coop_run.separate_budget = p.coop_guest.flag;
-        coop_run.budget_share = p.coop_guest.first;
-        coop_run.share_fixed = true;
+    // A co-op save continued by the host: the carry stays split as it was,
+    // and the guest's share of it is the one saved.
+    if (p.coop_guest.on && coop_host_connected()) {
+        stage_economy.carried_in_coop = p.coop_guest.carry_split;
+        stage_economy.guest_carry = p.coop_guest.guest_carry;
+        stage_economy.guest_carry_set = true;
     }
     run.entry_fresh = laid || (plan_snapshot_empty(run.carried) && run.stage_money == 0);
     run.entry_plan_laid = laid;

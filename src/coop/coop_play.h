@@ -9,9 +9,6 @@
 struct Coop_Run {
     bool coop_run = false;        // this run is played in co-op
     bool host_modded = false;     // the host plays with mods
-    bool separate_budget = false; // each player spends a budget of their own
-    f32 budget_share = 0;         // the guest's share of the money
-    bool share_fixed = false;     // the split was restored and is not offered again
 };
 extern Coop_Run coop_run;
 

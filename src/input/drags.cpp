@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "audio/sfx.h"
-#include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "campaign/battle_end.h"
-#include "campaign/frame_standins.h"
 #include "campaign/progress_reset.h"
 #include "menus/unlock_notice.h"
 #include "core/game_status.h"

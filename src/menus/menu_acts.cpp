@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "campaign/assist.h"
-#include "campaign/frame_standins.h"
 #include "config/keybinds.h"
 #include "config/stockfiles.h"
 #include "coop/coop_lobby.h"

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "audio/mixer.h"
-#include "campaign/frame_standins.h"
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "state/coop_state.h"

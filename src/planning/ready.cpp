@@ -14,7 +14,6 @@
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
 #include "campaign/campaign.h"
-#include "campaign/frame_standins.h"
 #include "campaign/marker_flags.h"
 #include "campaign/replay.h"
 #include "campaign/stage.h"

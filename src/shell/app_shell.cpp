@@ -12,7 +12,7 @@
 #include "abilities/para_drops.h"
 #include "audio/mixer.h"
 #include "audio/sfx.h"
-#include "campaign/frame_standins.h"
+#include "campaign/campaign.h"
 #include "campaign/progress_reset.h"
 #include "campaign/stage.h"
 #include "campaign/unlocks.h"

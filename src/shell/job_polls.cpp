@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "campaign/frame_standins.h"
 #include "campaign/progress_reset.h"
 #include "config/config.h"
 #include "config/stockfiles.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/config.h"
-#include "campaign/frame_standins.h"
 #include "campaign/marker_flags.h"
 #include "campaign/stage_flow.h"
 #include "campaign/scenario_list.h"

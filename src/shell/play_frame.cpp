@@ -14,7 +14,7 @@
 #include "abilities/tracers.h"
 #include "abilities/tick_extras.h"
 #include "sim/vehicles.h"
-#include "campaign/frame_standins.h"
+#include "coop/coop_progress.h"
 #include "campaign/replay_queue.h"
 #include "draw/replay_ghosts.h"
 #include "campaign/stage_label.h"

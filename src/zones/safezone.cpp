@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "campaign/frame_standins.h"
 #include "campaign/marker_flags.h"
 #include "campaign/stage.h"
 #include "config/config.h"

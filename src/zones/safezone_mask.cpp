@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "campaign/plan.h"
-#include "campaign/frame_standins.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"

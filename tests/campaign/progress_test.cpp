@@ -126,8 +126,8 @@ TEST(ProgressFile, ResumeClearsAndRecords) {
     EXPECT_EQ(p.resume_loadout[3], 0) << "a count below 1 is 0";
     EXPECT_EQ(p.board_money, 4);
     EXPECT_TRUE(p.coop_guest.on);
-    EXPECT_EQ(p.coop_guest.first, 0.5f);
-    EXPECT_EQ(p.coop_guest.third, 3.0f);
+    EXPECT_EQ(p.coop_guest.guest_carry, 0.5f);
+    EXPECT_EQ(p.coop_guest.host_money, 3.0f);
     EXPECT_TRUE(p.achievements.tracking);
     EXPECT_EQ(p.achievements.run_friendly_fire, 4);
     EXPECT_TRUE(p.achievements.battle_begun);

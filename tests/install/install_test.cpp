@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include "campaign/stage_economy.h"
 #include "abilities/tick_extras.h"
-#include "campaign/frame_standins.h"
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "core/game_status.h"

@@ -17,7 +17,6 @@
 #include "shell/loading_screen.h"
 #include "shell/startup.h"
 #include "campaign/campaign.h"
-#include "campaign/frame_standins.h"
 #include "campaign/stage_economy.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
