@@ -4,6 +4,8 @@
 #
 #   scripts/coop_shot.sh HOST_GAME GUEST_GAME OUT_DIR [--tool FRAME_SHOT] [--port P]
 #                        [--menu] [--lobby] [--scenario FILE] [--frames N]
+#                        [--host-keys WORDS] [--guest-keys WORDS]
+#                        [--host-arg ARG]... [--guest-arg ARG]...
 #
 # HOST_GAME and GUEST_GAME are two game folders (made from one build); OUT_DIR
 # gets host.png, host.json, host.txt and the guest's three. The host hosts a
@@ -15,13 +17,18 @@
 # --menu: the host goes back to the menu some frames after its map is in, so
 # the guest's picture shows it out of its run and still in the session.
 # --frames: the guest's frames after its map is in (default 60).
+# --host-keys, --guest-keys: more key words for that side, after its own
+# (frames counted as theirs are, so after its waits); --host-arg, --guest-arg:
+# one more frame_shot argument for that side, after the script's own (a later
+# --frames or --console wins), e.g. --guest-arg --battle --guest-arg 900.
 # Both games share one local Steam folder, OUT_DIR/steam (their lobbies live
 # there). Prints both reports' co-op blocks at the end.
 set -euo pipefail
 
 usage() {
     echo "usage: $0 HOST_GAME GUEST_GAME OUT_DIR [--tool FRAME_SHOT] [--port P] [--menu] [--lobby]" \
-         "[--scenario FILE] [--frames N]" >&2
+         "[--scenario FILE] [--frames N] [--host-keys WORDS] [--guest-keys WORDS] [--host-arg ARG]..." \
+         "[--guest-arg ARG]..." >&2
     exit 2
 }
 [ $# -ge 3 ] || usage
@@ -36,6 +43,10 @@ MENU=0
 LOBBY=0
 SCENARIO=campaigns/neubrandenburg.cmp
 FRAMES=60
+HOST_MORE=""
+GUEST_MORE=""
+HOST_ARGS=()
+GUEST_ARGS=()
 while [ $# -gt 0 ]; do
     case $1 in
         --tool) TOOL=$2; shift 2 ;;
@@ -44,6 +55,10 @@ while [ $# -gt 0 ]; do
         --lobby) LOBBY=1; shift ;;
         --scenario) SCENARIO=$2; shift 2 ;;
         --frames) FRAMES=$2; shift 2 ;;
+        --host-keys) HOST_MORE=" $2"; shift 2 ;;
+        --guest-keys) GUEST_MORE=" $2"; shift 2 ;;
+        --host-arg) HOST_ARGS+=("$2"); shift 2 ;;
+        --guest-arg) GUEST_ARGS+=("$2"); shift 2 ;;
         *) usage ;;
     esac
 done
@@ -81,8 +96,8 @@ if [ "$LOBBY" = 1 ]; then
 fi
 
 (cd "$HOST_GAME" && nice -n 19 "$TOOL" "$OUT/host.png" --game "$HOST_GAME" "${HOST_LINK[@]}" \
-    --scenario "$SCENARIO" "${HOST_CONSOLE[@]}" --keys "$HOST_KEYS" \
-    --frames "$HOST_FRAMES" --report "$OUT/host.json" > "$OUT/host.txt" 2>&1) &
+    --scenario "$SCENARIO" "${HOST_CONSOLE[@]}" --keys "$HOST_KEYS$HOST_MORE" \
+    --frames "$HOST_FRAMES" --report "$OUT/host.json" "${HOST_ARGS[@]}" > "$OUT/host.txt" 2>&1) &
 HOST_PID=$!
 
 # What the guest needs from the host's console: the session code, or the
@@ -111,8 +126,8 @@ echo "coop_shot: guest joins with ${JOIN[*]}"
 
 set +e
 (cd "$GUEST_GAME" && nice -n 19 "$TOOL" "$OUT/guest.png" --game "$GUEST_GAME" "${JOIN[@]}" \
-    --keys "wait:coop@0 wait:install@$FOLLOW" --frames "$GUEST_FRAMES" --coop-hold 3000 --report "$OUT/guest.json" \
-    > "$OUT/guest.txt" 2>&1)
+    --keys "wait:coop@0 wait:install@$FOLLOW$GUEST_MORE" --frames "$GUEST_FRAMES" --coop-hold 3000 \
+    --report "$OUT/guest.json" "${GUEST_ARGS[@]}" > "$OUT/guest.txt" 2>&1)
 GUEST_RC=$?
 wait "$HOST_PID"
 HOST_RC=$?
