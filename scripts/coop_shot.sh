@@ -4,7 +4,8 @@
 #
 #   scripts/coop_shot.sh HOST_GAME GUEST_GAME OUT_DIR [--tool FRAME_SHOT] [--port P]
 #                        [--menu] [--lobby] [--scenario FILE] [--frames N]
-#                        [--host-keys WORDS] [--guest-keys WORDS] [--host-args ARGS] [--guest-args ARGS]
+#                        [--host-keys WORDS] [--guest-keys WORDS]
+#                        [--host-arg ARG]... [--guest-arg ARG]...
 #
 # HOST_GAME and GUEST_GAME are two game folders (made from one build); OUT_DIR
 # gets host.png, host.json, host.txt and the guest's three. The host hosts a
@@ -16,16 +17,18 @@
 # --menu: the host goes back to the menu some frames after its map is in, so
 # the guest's picture shows it out of its run and still in the session.
 # --frames: the guest's frames after its map is in (default 60).
-# --host-keys, --guest-keys: more of frame_shot's key words for each, after its own.
-# --host-args, --guest-args: more frame_shot arguments (split at blanks), e.g.
-# --host-args --continue to continue the host's saved run once the guest greets.
+# --host-keys, --guest-keys: more key words for that side, after its own
+# (frames counted as theirs are, so after its waits); --host-arg, --guest-arg:
+# one more frame_shot argument for that side, after the script's own (a later
+# --frames or --console wins), e.g. --guest-arg --battle --guest-arg 900.
 # Both games share one local Steam folder, OUT_DIR/steam (their lobbies live
 # there). Prints both reports' co-op blocks at the end.
 set -euo pipefail
 
 usage() {
     echo "usage: $0 HOST_GAME GUEST_GAME OUT_DIR [--tool FRAME_SHOT] [--port P] [--menu] [--lobby]" \
-         "[--scenario FILE] [--frames N] [--host-keys WORDS] [--guest-keys WORDS] [--host-args ARGS] [--guest-args ARGS]" >&2
+         "[--scenario FILE] [--frames N] [--host-keys WORDS] [--guest-keys WORDS] [--host-arg ARG]..." \
+         "[--guest-arg ARG]..." >&2
     exit 2
 }
 [ $# -ge 3 ] || usage
@@ -41,7 +44,7 @@ LOBBY=0
 SCENARIO=campaigns/neubrandenburg.cmp
 FRAMES=60
 HOST_MORE=""
-GUEST_KEYS=""
+GUEST_MORE=""
 HOST_ARGS=()
 GUEST_ARGS=()
 while [ $# -gt 0 ]; do
@@ -53,9 +56,9 @@ while [ $# -gt 0 ]; do
         --scenario) SCENARIO=$2; shift 2 ;;
         --frames) FRAMES=$2; shift 2 ;;
         --host-keys) HOST_MORE=" $2"; shift 2 ;;
-        --guest-keys) GUEST_KEYS=" $2"; shift 2 ;;
-        --host-args) read -r -a HOST_ARGS <<< "$2"; shift 2 ;;
-        --guest-args) read -r -a GUEST_ARGS <<< "$2"; shift 2 ;;
+        --guest-keys) GUEST_MORE=" $2"; shift 2 ;;
+        --host-arg) HOST_ARGS+=("$2"); shift 2 ;;
+        --guest-arg) GUEST_ARGS+=("$2"); shift 2 ;;
         *) usage ;;
     esac
 done
@@ -93,8 +96,8 @@ if [ "$LOBBY" = 1 ]; then
 fi
 
 (cd "$HOST_GAME" && nice -n 19 "$TOOL" "$OUT/host.png" --game "$HOST_GAME" "${HOST_LINK[@]}" \
-    --scenario "$SCENARIO" "${HOST_CONSOLE[@]}" "${HOST_ARGS[@]}" --keys "$HOST_KEYS$HOST_MORE" \
-    --frames "$HOST_FRAMES" --report "$OUT/host.json" > "$OUT/host.txt" 2>&1) &
+    --scenario "$SCENARIO" "${HOST_CONSOLE[@]}" --keys "$HOST_KEYS$HOST_MORE" \
+    --frames "$HOST_FRAMES" --report "$OUT/host.json" "${HOST_ARGS[@]}" > "$OUT/host.txt" 2>&1) &
 HOST_PID=$!
 
 # What the guest needs from the host's console: the session code, or the
@@ -123,8 +126,8 @@ echo "coop_shot: guest joins with ${JOIN[*]}"
 
 set +e
 (cd "$GUEST_GAME" && nice -n 19 "$TOOL" "$OUT/guest.png" --game "$GUEST_GAME" "${JOIN[@]}" \
-    "${GUEST_ARGS[@]}" --keys "wait:coop@0 wait:install@$FOLLOW$GUEST_KEYS" --frames "$GUEST_FRAMES" --coop-hold 3000 --report "$OUT/guest.json" \
-    > "$OUT/guest.txt" 2>&1)
+    --keys "wait:coop@0 wait:install@$FOLLOW$GUEST_MORE" --frames "$GUEST_FRAMES" --coop-hold 3000 \
+    --report "$OUT/guest.json" "${GUEST_ARGS[@]}" > "$OUT/guest.txt" 2>&1)
 GUEST_RC=$?
 wait "$HOST_PID"
 HOST_RC=$?

@@ -397,7 +397,12 @@
 //                         {state ("idle", "asked", "receiving", "sending",
 //                         "workshop"), fingerprint, bytes, total, done (the last
 //                         map wholly sent or saved, or null), and on a guest
-//                         folder and folder_present: cache/coop/<done>}}
+//                         folder and folder_present: cache/coop/<done>},
+//                         money, gift, gtook, board_number, owned (the guest's
+//                         board lines), ready {mine, peer}, undo (co-op undo
+//                         steps left), battle (the lockstep battle runs), tick,
+//                         hash (null, or the last tick both hashes were
+//                         compared at: {tick, hash}), desync (its first tick, -1)}
 // --game     the game folder to run in (default: the build's game/ beside tools/)
 // --coop-host PORT, --coop-join ADDR, --coop-code CODE, +connect_lobby ID
 //            handed to the game's start-up reader as its own command line
@@ -1914,6 +1919,12 @@ nlohmann::json coop_report() {
         w = coop_where_now();
         have = true;
     }
+    json last_hash = nullptr;
+    if (c.lock.last_compared.tick >= 0) {
+        char h[24];
+        snprintf(h, sizeof h, "%016llx", (unsigned long long)c.lock.last_compared.hash);
+        last_hash = {{"tick", c.lock.last_compared.tick}, {"hash", h}};
+    }
     if (have) {
         char print[24];
         snprintf(print, sizeof print, "%016llx", (unsigned long long)w.print);
@@ -1933,7 +1944,15 @@ nlohmann::json coop_report() {
             {"transfer", coop_transfer_report()},
             {"money", stage_globals.money},
             {"gift", c.gift},
-            {"gtook", c.gtook}};
+            {"gtook", c.gtook},
+            {"board_number", c.board_number},
+            {"owned", c.guest_lines},
+            {"ready", {{"mine", c.my_ready}, {"peer", c.peer_ready}}},
+            {"undo", c.undo_log.size()},
+            {"battle", c.battle_live},
+            {"tick", c.tick},
+            {"hash", last_hash},
+            {"desync", c.lock.first_desync}};
 }
 
 nlohmann::json state_report() {

@@ -197,9 +197,16 @@ void undo_action() {
         return;
     }
     undo_track();
-    // A co-op session undoes through the shared board, which is not built yet.
-    if (coop_state.phase == Coop_Phase::Connected) return;
-    if (undo_step()) {
+    // A co-op session undoes this player's own change on the shared board.
+    bool done = false;
+    if (coop_state.phase == Coop_Phase::Connected) {
+        const Coop_Undo_Result r = coop_undo_board();
+        if (r == Coop_Undo_Result::Blocked) return;  // the player was told why
+        done = r == Coop_Undo_Result::Done;
+    } else {
+        done = undo_step();
+    }
+    if (done) {
         tut_actions |= TUT_UNDO;
         unit_buffers_reserve(units.count);
         sfx_play(Sfx::Unit_Refund);

@@ -7,7 +7,8 @@
 // cleared board and restores the money it had.
 // Entry points: undo_track (after every press and release, and each frame
 // until the first snapshot exists), undo_step, undo_action (the Undo
-// binding's solo road), undo_reset_boards, undo_rebaseline, undo_clear_board, undo_depth, the
+// binding; in a co-op session it undoes on the shared board,
+// coop/coop_undo.h), undo_reset_boards, undo_rebaseline, undo_clear_board, undo_depth, the
 // console's "undo".
 #pragma once
 #include <vector>

@@ -175,6 +175,15 @@ std::string coop_plan_blob() {
     return out;
 }
 
+std::string coop_blob_compose(u32 money_bits, const std::array<i64, LOADOUT_ITEM_COUNT>& items,
+                              std::span<const std::string_view> lines) {
+    std::string out;
+    str_appendf(&out, "money = %u\n", (unsigned)money_bits);
+    items_lines(&out, items);
+    for (std::string_view l : lines) out.append(l).push_back('\n');
+    return out;
+}
+
 std::string coop_board_text(std::string_view blob) {
     // The guest's own lines go marked "g "; each owned line marks one board line.
     const Coop_State& c = coop_state;

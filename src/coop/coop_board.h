@@ -47,6 +47,9 @@ bool coop_money_of(u32 bits, f32* out);
 
 // This machine's board: its money, its 19 loadout counts and its plan lines.
 std::string coop_plan_blob();
+// A blob made of a money pattern, 19 loadout counts and plan lines.
+std::string coop_blob_compose(u32 money_bits, const std::array<i64, LOADOUT_ITEM_COUNT>& items,
+                              std::span<const std::string_view> lines);
 // The host's board text of a blob: the blob, then the restored guest money
 // and this machine's gift and gtook totals when it has them.
 std::string coop_board_text(std::string_view blob);

@@ -133,6 +133,7 @@ void coop_hash_compare() {
             ti++;
         } else {
             if (m.hash != t.hash && L.first_desync == -1) L.first_desync = m.tick;
+            L.last_compared = m;
             mi++;
             ti++;
         }

@@ -30,28 +30,10 @@ namespace {
 // A board the host keeps holds at most this many plan lines: a guest edit
 // that would grow it past this is refused (no fair plan comes near it).
 constexpr size_t COOP_BOARD_LINES_MAX = 100000;
-constexpr size_t COOP_UNDO_MAX = 100;
-
-f32 money_f(u32 bits) {
-    f32 m = 0;
-    return coop_money_of(bits, &m) ? m : 0.0f;
-}
 
 void board_send(Msg_Kind kind, u32 number, u32 acked, bool flag, std::string text) {
     coop_board_msg(kind, Board_Msg{number, acked, coop_stage_key(), flag, std::move(text)});
     coop_send();
-}
-
-
-void undo_record(std::string_view old_blob, std::string_view new_blob) {
-    Coop_State& c = coop_state;
-    std::string diff = coop_plan_diff(old_blob, new_blob);
-    bool changed = false;
-    coop_lines_each(diff, [&](std::string_view l) { changed |= l.starts_with("- ") || l.starts_with("+ "); });
-    if (!changed) return;
-    const f32 spent = money_f(coop_board_parse(old_blob).money) - money_f(coop_board_parse(new_blob).money);
-    c.undo_log.push_back({std::move(diff), spent, 0});
-    if (c.undo_log.size() > COOP_UNDO_MAX) c.undo_log.erase(c.undo_log.begin());
 }
 
 void guest_take() {
@@ -167,11 +149,7 @@ bool coop_plan_merge(Coop_Merge* m, std::string_view edit) {
     });
     if (!ok) return false;
     if (coop_gates_trespass(edit, lines, owned, true)) return false;
-    std::string t;
-    str_appendf(&t, "money = %u\n", (unsigned)b.money);
-    for (int k = 0; k < LOADOUT_ITEM_COUNT; k++) str_appendf(&t, "item = %d %lld\n", k, (long long)b.items[(size_t)k]);
-    for (std::string_view l : lines) t.append(l).push_back('\n');
-    m->board = std::move(t);
+    m->board = coop_blob_compose(b.money, b.items, lines);
     m->owned = std::move(owned);
     m->items = items;
     return true;
@@ -238,7 +216,7 @@ void coop_plan_look(bool fired) {
                 }
                 return;
             }
-            if (!c.undo_replaying) undo_record(c.board_last, blob);
+            if (!c.undo_replaying) coop_undo_record(c.board_last, blob);
         } else if (t != 0) {
             coop_log("the board changed on its own (no input) over %s's placement: sent as it is", c.peer_name.c_str());
         }

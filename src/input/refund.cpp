@@ -368,6 +368,11 @@ void cmd_refund_all(const Admin_Args&) {
         flash_raise("refund all works during planning only", false);
         return;
     }
+    // In a co-op session it evens the two players up as the bar's REFUND ALL does.
+    if (coop_state.phase == Coop_Phase::Connected) {
+        refund_all_answer();
+        return;
+    }
     char reply[64];
     snprintf(reply, sizeof reply, "refunded %lld placement(s)", (long long)refund_all());
     flash_raise(reply, false);

@@ -72,6 +72,7 @@ struct Lockstep {
     u32 expected_seq = 0;
     std::vector<Lockstep_Cmd> cmds;  // pending commands of both sides, arrival order
     std::vector<Tick_Hash> my_hashes, their_hashes;
+    Tick_Hash last_compared = {-1, 0};  // the last tick both machines' hashes were compared at, with the hash
     i64 first_desync = -1;
     bool broken = false;   // the peer broke the command order
 };

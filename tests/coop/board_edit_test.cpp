@@ -1,11 +1,14 @@
 // The board texts' comparison and search: edits as the difference of two
 // texts, lines matched field by field within 0.05, zone and spot readers,
 // the host's board marking the guest's lines "g ", and the trespass checks
-// that keep each player's hands off the other's share.
+// that keep each player's hands off the other's share; who owns a spot or a
+// zone ring by distance, the map's offset added.
 #include "coop/coop_board.h"
 #include "coop/coop_owned.h"
 #include "coop/coop_trespass.h"
 #include "coop_fixture.h"
+#include "install/install.h"
+#include "zones/safezone.h"
 
 namespace {
 
@@ -183,4 +186,45 @@ TEST_F(Coop_Board_Owned, TrespassChecksBothSides) {
     EXPECT_TRUE(coop_gates_trespass("+ p gate = 4.0 10.0\n", wall, none, true));
     EXPECT_FALSE(coop_gates_trespass("+ p gate = 4.0 25.0\n", wall, none, true));
     EXPECT_FLOAT_EQ(coop_gate_reach(), 4.25f);
+}
+
+TEST_F(Coop_Board_Owned, OwnershipReachesHalfAMetre) {
+    // Owned lines are in board coordinates: the world point plus the offset.
+    install_world.crop_offset = {100, 0};
+    coop_state.guest_lines = {"p mine = 110.000 10.000", "p gate = 130.000 10.000",
+                              "p zone = 4 100.000 50.000 110.000 50.000 110.000 60.000 100.000 60.000 1 1 1 1"};
+    coop_owned_spots();
+    struct Case {
+        const char* name;
+        V2 at;
+        Coop_Spot_Kind kind;
+        bool guests;
+    };
+    const Case cases[] = {
+        {"unit 0.49 m off", {10.49f, 10}, Coop_Spot_Kind::Unit, true},
+        {"unit 0.51 m off", {10, 10.51f}, Coop_Spot_Kind::Unit, false},
+        {"gate on the unit's spot", {10, 10}, Coop_Spot_Kind::Gate, false},
+        {"gate 0.49 m off", {30, 9.51f}, Coop_Spot_Kind::Gate, true},
+        {"gate 0.51 m off", {29.49f, 10}, Coop_Spot_Kind::Gate, false},
+    };
+    for (Side side : {Side::Host, Side::Guest}) {
+        coop_state.side = side;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(coop_spot_mine(c.at, c.kind), c.guests == (side == Side::Guest));
+        }
+    }
+    // A zone ring: every corner within 0.5 m, in order.
+    zone_state = Zone_State{};
+    const struct {
+        f32 dx;
+        bool guests;
+    } rings[] = {{0.49f, true}, {0.51f, false}};
+    for (const auto& r : rings) {
+        zone_state.zones = {Safe_Zone{}};
+        zone_state.zones[0].corners = {{r.dx, 50}, {10, 50}, {10, 60}, {0, 60}};
+        EXPECT_EQ(coop_zone_guest(0), r.guests) << r.dx;
+    }
+    zone_state = Zone_State{};
+    install_world = Install_World{};
 }

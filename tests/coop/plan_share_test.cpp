@@ -4,6 +4,9 @@
 // board comes back with the guest's lines marked as the guest's, a change
 // that takes away the other player's things is undone where it was made,
 // and an edit the host cannot take is refused and answered with its board.
+// Each player's undo takes back its own last change only, money included,
+// and sends the result without recording it; an undo that cannot put back
+// what it removed is laid back whole. A lay keeps the selection within 1 m.
 // A tower the guest placed is the guest's own on both machines: its upgrades
 // count in the guest's skill points, the guest alone opens its upgrades page
 // and refunds it, and on the host the panels name the guest as its owner.
@@ -12,12 +15,15 @@
 
 #include "../planning/placement_fixture.h"
 #include "campaign/campaign.h"
+#include "campaign/undo.h"
 #include "coop/coop_board.h"
 #include "coop/coop_plan.h"
+#include "coop/coop_undo.h"
 #include "coop_fixture.h"
 #include "hud/selpanel.h"
 #include "hud/statpanel.h"
 #include "hud/statpanel_actions.h"
+#include "state/flash.h"
 #include "state/selection.h"
 #include "input/toolbar.h"
 #include "state/confirm_modal.h"
@@ -365,4 +371,110 @@ TEST_F(Plan_Share_Towers, GuestTowersAreTheGuestsOwnOnBothSides) {
             EXPECT_TRUE(sp.owner_text.empty());
         });
     }
+}
+
+namespace {
+i64 mine_at(V2 at) {
+    for (i64 i = 0; i < units.count; i++)
+        if (units.kinds[(size_t)i] == Kind::Mine && units.positions[(size_t)i] == at) return i;
+    return -1;
+}
+}  // namespace
+
+TEST_F(Plan_Share, EachPlayersUndoTakesBackItsOwnChangeOnly) {
+    connect();
+    in(&host, [] {
+        append_unit({20, 20}, Kind::Mine, 0);
+        stage_globals.money -= 30;
+    });
+    pressed(&host);
+    frames(2);
+    in(&guest, [] {
+        append_unit({50, 50}, Kind::Mine, 0);
+        stage_globals.money -= 50;
+    });
+    pressed(&guest);
+    ASSERT_TRUE(until([&] { return host.u.count == 3 && guest.u.count == 3 && guest_caught_up(); })) << log_text();
+    EXPECT_EQ(host.coop.undo_log.size(), 1u);
+    EXPECT_EQ(guest.coop.undo_log.size(), 1u);  // taking the host's boards kept it
+
+    // The guest's undo: its mine goes and its money comes back; the host's stays.
+    in(&guest, [] {
+        undo_action();
+        EXPECT_EQ(flash_text(), "hud.undo.done");
+        EXPECT_EQ(mine_at({50, 50}), -1);
+        EXPECT_GE(mine_at({20, 20}), 0);
+        EXPECT_EQ(stage_globals.money, 500.0f);
+        EXPECT_TRUE(coop_state.undo_log.empty());  // the undo itself is not recorded
+    });
+    ASSERT_TRUE(until([&] { return host.u.count == 2 && host.coop.guest_money == 500.0f && guest_caught_up(); }))
+        << log_text();
+    EXPECT_TRUE(host.coop.guest_lines.empty());
+    EXPECT_EQ(host.stage.money, 970.0f);
+    in(&guest, [] {
+        undo_action();
+        EXPECT_EQ(flash_text(), "hud.undo.nothing");
+        EXPECT_EQ(units.count, 2);
+    });
+
+    // The host's undo takes back its own mine, not the guest's new one.
+    in(&guest, [] { append_unit({60, 60}, Kind::Mine, 0); });
+    pressed(&guest);
+    ASSERT_TRUE(until([&] { return host.u.count == 3 && guest_caught_up(); })) << log_text();
+    in(&host, [] {
+        undo_action();
+        EXPECT_EQ(mine_at({20, 20}), -1);
+        EXPECT_GE(mine_at({60, 60}), 0);
+        EXPECT_EQ(stage_globals.money, 1000.0f);
+    });
+    ASSERT_TRUE(until([&] { return guest.u.count == 2 && guest_caught_up(); })) << log_text();
+    EXPECT_EQ(guest.coop.guest_lines, (std::vector<std::string>{"p mine = 60.000 60.000"}));
+}
+
+TEST_F(Plan_Share, AnUndoThatCannotPutBackWhatItRemovedIsLaidBackWhole) {
+    connect();
+    // A change that took a mine away and put a gate where no wall stands now:
+    // the mine would go, but the gate cannot come back.
+    in(&host, [] {
+        coop_state.undo_log.push_back({"+ p mine = 10.000 10.000\n- p gate = 80.000 80.000\n", -5, 0});
+        undo_action();
+        EXPECT_GE(mine_at({10, 10}), 0);
+        EXPECT_EQ(stage_globals.money, 1000.0f);
+        EXPECT_EQ(coop_state.undo_log.size(), 1u);  // kept
+        EXPECT_EQ(flash_text(), "coop.flash.undo_blocked");
+    });
+    frames(4);
+    EXPECT_EQ(guest.u.count, 1);
+    EXPECT_EQ(host.u.count, 1);
+}
+
+TEST_F(Plan_Share, ALaidBoardKeepsTheSelectionWithinOneMetre) {
+    struct Case {
+        const char* name;
+        std::string line;  // where the selected mine at (10, 10) is on the new board
+        bool kept;
+    };
+    const Case cases[] = {
+        {"moved 0.9 m", "p mine = 10.900 10.000", true},
+        {"moved 1.1 m", "p mine = 11.100 10.000", false},
+        {"another kind on the spot", "p c4 = 10.000 10.000", false},
+    };
+    const std::string zone = "p zone = 4 30.000 30.000 40.000 30.000 40.000 40.000 30.000 40.000 1 1 1 1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        in(&host, [&] {
+            ASSERT_TRUE(coop_sel_take("money = 0\n" + zone + "\np mine = 10.000 10.000\n", true));
+            ASSERT_EQ(units.count, 1);
+            ASSERT_EQ(zone_state.zones.size(), 1u);
+            selection.units = {units.ids[0]};
+            selection.zones = {0};
+            ASSERT_TRUE(coop_sel_take("money = 0\np zone = 4 30.500 30.000 40.000 30.000 40.000 40.000 30.000 40.000 "
+                                      "1 1 1 1\n" + c.line + "\n",
+                                      true));
+            ASSERT_EQ(units.count, 1);
+            EXPECT_EQ(selection.units.size(), c.kept ? 1u : 0u);
+            EXPECT_EQ(selection.zones, (std::vector<i64>{0}));
+        });
+    }
+    selection = Selection{};
 }
