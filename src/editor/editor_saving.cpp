@@ -283,6 +283,7 @@ void editor_save_finish() {
         job_free(j);
         return;
     }
+    e.file_shift = j->shift;
     if (!e.saved_name.empty() && e.saved_name == j->name) editor_stage_saves_follow();
     editor_stage_uids_saved();
     grid_bake_background(mymaps_map_path(j->name), j->maps_dir, j->cache_dir);
