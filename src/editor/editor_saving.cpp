@@ -235,7 +235,7 @@ void editor_save_begin(u8 act) {
     save_thread = std::thread(editor_save_work, j);
 }
 
-bool editor_save_running() { return save_job != nullptr; }
+bool editor_save_running() { return editor.save_running; }
 
 // ---- the job's thread ----
 
