@@ -18,7 +18,6 @@
 #include "editor/editor_panels.h"
 #include "editor/editor_select.h"
 #include "editor/editor_dialogs.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"

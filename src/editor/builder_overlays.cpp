@@ -16,7 +16,6 @@
 #include "editor/editor_ref.h"
 #include "editor/editor_select.h"
 #include "editor/editor_slice.h"
-#include "editor/editor_standins.h"
 #include "install/builder_tiles.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"

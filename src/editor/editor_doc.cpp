@@ -6,7 +6,7 @@
 #include "editor/editor_check.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_select.h"
-#include "editor/editor_standins.h"
+#include "editor/editor_saving.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 
@@ -188,6 +188,7 @@ void editor_doc_reset() {
     builder.stage_view_dirty = true;
     builder.cur_stage = 0;
     editor_play_ok = true;
+    editor.file_shift = {};
     editor_stage_uids_saved();
 }
 

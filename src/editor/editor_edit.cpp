@@ -15,7 +15,6 @@
 #include "editor/editor_input.h"
 #include "editor/editor_select.h"
 #include "editor/editor_group.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"

@@ -8,7 +8,6 @@
 #include "config/config.h"
 #include "editor/builder_expand.h"
 #include "editor/editor_select.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 #include "editor/editor_view.h"

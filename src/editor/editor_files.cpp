@@ -7,7 +7,6 @@
 #include "config/config.h"
 #include "editor/editor_load.h"
 #include "editor/editor_doc.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
 #include "install/grid_bake.h"

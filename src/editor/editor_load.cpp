@@ -7,7 +7,6 @@
 #include "editor/editor_files.h"
 #include "editor/editor_ref.h"
 #include "editor/editor_doc.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_view.h"
 #include "editor/editor_warnings.h"

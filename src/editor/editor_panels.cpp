@@ -14,7 +14,6 @@
 #include "editor/editor_sel_panel.h"
 #include "editor/editor_select.h"
 #include "editor/editor_stages.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"

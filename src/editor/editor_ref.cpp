@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "editor/editor_files.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_ui.h"
 #include "editor/editor_view.h"

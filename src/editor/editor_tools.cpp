@@ -17,7 +17,6 @@
 #include "editor/editor_ref.h"
 #include "editor/editor_select.h"
 #include "editor/editor_slice.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "editor/editor_toolbar.h"
 #include "install/builder.h"

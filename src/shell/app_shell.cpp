@@ -23,7 +23,7 @@
 #include "coop/coop_lobby.h"
 #include "state/dev_state.h"
 #include "devtools/console.h"
-#include "editor/frame_standins.h"
+#include "editor/editor_saving.h"
 #include "campaign/undo.h"
 #include "input/hud_hit.h"
 #include "state/selection.h"
