@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "editor/editor_doc.h"
+#include "editor/editor_saving.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"

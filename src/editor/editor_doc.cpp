@@ -5,6 +5,7 @@
 
 #include "editor/editor_expand.h"
 #include "editor/editor_select.h"
+#include "editor/editor_saving.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"

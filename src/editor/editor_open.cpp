@@ -9,6 +9,7 @@
 #include "core/hooks.h"
 #include "editor/editor_files.h"
 #include "editor/editor_load.h"
+#include "editor/editor_saving.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"

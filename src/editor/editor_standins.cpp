@@ -11,14 +11,6 @@
 #include "editor/editor_ui.h"
 #include "lang/lang.h"
 
-void editor_stage_uids_saved() {}
-void editor_save_or_act(u8 act) {
-    const Editor_State& e = editor;
-    if (act == 1 || e.dirty || e.map_stem.empty() || !editor_files_exist(e.map_stem)) return;
-    editor_test_play((Ed_Save_Action)act);
-}
-void editor_save_begin(u8) {}
-bool editor_save_running() { return editor.save_running; }
 void editor_check() {}
 void editor_do_other(u8, i64) {}
 void editor_panel_stages(f32) {}

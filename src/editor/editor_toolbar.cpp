@@ -21,6 +21,7 @@
 #include "editor/editor_select.h"
 #include "editor/editor_sel_panel.h"
 #include "editor/editor_setters.h"
+#include "editor/editor_saving.h"
 #include "editor/editor_standins.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_view.h"

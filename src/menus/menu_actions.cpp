@@ -16,7 +16,6 @@
 #include "core/game_status.h"
 #include "editor/custom_screen.h"
 #include "editor/editor_open.h"
-#include "editor/frame_standins.h"
 #include "globe/globe_view.h"
 #include "campaign/run_keys.h"
 #include "globe/run_modes.h"

@@ -24,7 +24,7 @@
 #include "state/dev_state.h"
 #include "devtools/console.h"
 #include "devtools/frame_standins.h"
-#include "editor/frame_standins.h"
+#include "editor/editor_saving.h"
 #include "campaign/undo.h"
 #include "input/hud_hit.h"
 #include "state/selection.h"

@@ -10,7 +10,7 @@
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "editor/custom_screen.h"
-#include "editor/frame_standins.h"
+#include "editor/editor_saving.h"
 #include "state/confirm_modal.h"
 #include "menus/workshop_poll.h"
 #include "mods/frame_standins.h"
@@ -74,7 +74,7 @@ const std::vector<Job_Poll>& job_polls() {
         {"custom-map build", [](f32) { custom_poll(); }},
         {"workshop", workshop_poll},
         {"publishing", [](f32) { publish_poll(); }},
-        {"editor save", [](f32) { editor_save_poll(); }},
+        {"editor save", [](f32) { editor_save_finish(); }},
     };
     return polls;
 }
