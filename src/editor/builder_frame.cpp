@@ -339,7 +339,7 @@ void screen_pass(const Ui_Canvas& canvas) {
         const Rect r = ed_ctable.row;
         if (r.max.x > r.min.x) push_ui_rect(r.min.x, r.min.y, r.max.x, r.max.y, PANEL_LINE);
     }
-    const bool over_ok = editor.modal == Ed_Modal::None && !confirm_modal.open;
+    const bool over_ok = editor.modal == Ed_Modal::None && !confirm_modal.open && !publish_state.open;
     const V2 m = input.mouse_pos;
     for (const Ed_Widget& wd : ed_widgets)
         ed_draw_button(wd, over_ok && m.x >= wd.x0 && m.x <= wd.x1 && m.y >= wd.y0 && m.y <= wd.y1);

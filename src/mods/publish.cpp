@@ -79,10 +79,15 @@ bool stage_folder_fresh(const std::string& work, std::string_view leaf) {
     return dir_make(folder);
 }
 
-// Copies a whole file into the folder under a name.
-bool copy_into(const std::string& from, const std::string& folder, std::string_view name) {
+// Copies a whole file into the folder under a name; the file is read
+// without following a link, at most `cap` bytes.
+bool copy_into(const std::string& from, const std::string& folder, std::string_view name,
+               size_t cap = FILE_READ_MAX_DEFAULT) {
     std::string bytes;
-    return file_read_all(from, &bytes) && write_file_atomic(folder + "/" + std::string(name), bytes);
+    const std::string_view parent = path_parent(from);
+    return file_read_under(parent.empty() ? "." : std::string(parent), path_base_name(from), &bytes, cap) ==
+               File_Read::Ok &&
+           write_file_atomic(folder + "/" + std::string(name), bytes);
 }
 
 }  // namespace
@@ -147,7 +152,8 @@ bool publish_stage_map(const std::string& folder, const std::string& map_path, c
         return false;
     if (!stage_folder_fresh(work, leaf)) return false;
     std::vector<std::string> names{std::string(leaf) + ".map", std::string(leaf) + ".cmp"};
-    if (!copy_into(map_path, folder, names[0]) || !copy_into(cmp_path, folder, names[1])) return false;
+    if (!copy_into(map_path, folder, names[0]) || !copy_into(cmp_path, folder, names[1], CAMPAIGN_FILE_MAX))
+        return false;
     if (licences) {
         for (const char* n : publish_licence_names()) {
             if (!copy_into(config.osm_maps_dir + "/" + n, folder, n)) return false;
@@ -262,7 +268,7 @@ bool mod_request(Ugc_Publish* req, const std::string& work) {
     const std::string leaf = "mod-" + p.name;
     req->content = work + "/" + PUB_UPLOAD_DIR + "/" + leaf;
     const std::string file = p.name + ".ini";
-    if (!stage_folder_fresh(work, leaf) || !copy_into(mod.path, req->content, file) ||
+    if (!stage_folder_fresh(work, leaf) || !copy_into(mod.path, req->content, file, MOD_FILE_MAX) ||
         !folder_holds_only(req->content, std::span<const std::string>(&file, 1)))
         return status_key("publish.folder_failed", true), false;
     const std::string preview = work + "/" + MODS_OWN_DIR + "/" + p.name + ".png";

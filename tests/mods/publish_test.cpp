@@ -265,6 +265,10 @@ TEST_F(Publish_Fixture, StagingEmptiesOnlyItsOwnFolderAndFollowsNoLink) {
     put(root + "/harbour/extra", "x");
     const std::string names[] = {"harbour.cmp", "harbour.map"};
     EXPECT_FALSE(folder_holds_only(root + "/harbour", names));
+    // A map file that is a link is not taken.
+    ASSERT_EQ(rename(map.c_str(), "elsewhere.map"), 0);
+    ASSERT_EQ(symlink((work() + "/elsewhere.map").c_str(), map.c_str()), 0);
+    EXPECT_FALSE(publish_stage_map(root + "/harbour", map, cmp, false));
 }
 
 TEST_F(Publish_Fixture, DescriptionEndsWithOneCreditBlock) {
@@ -301,4 +305,21 @@ TEST_F(Publish_Fixture, ModWithIgnoredLinesAsksOnceThenListsTheUsableOnes) {
     EXPECT_EQ(item->description.find("not_a_key"), std::string::npos);
     EXPECT_EQ(fake.uploads[id].files, std::vector<std::string>{"fast.ini"});
     EXPECT_EQ(workshop_record_read_path("steam_cloud/mods/fast.workshop").id, id);
+}
+
+TEST_F(Publish_Fixture, LongModListingStopsShortOfTheLimit) {
+    std::string text = "[zombie]\n";
+    for (int i = 0; i < 400; i++) text += "speed = 40\n";
+    put("steam_cloud/mods/many.ini", text);
+    mods_scan();
+    begin("many", "Many", true);
+    publish_start();
+    ASSERT_TRUE(publish_state.busy) << publish_state.status;
+    run();
+    const Steam_Ws_Record* item = fake.store.item(publish_state.done_id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_LE(item->description.size(), PUB_STEAM_TEXT_MAX);
+    EXPECT_GT(item->description.size(), PUB_MOD_DESCRIPTION_STOP - 64);
+    EXPECT_EQ(item->description.substr(item->description.size() - 4), "...\n");
+    EXPECT_EQ(item->metadata, "kind=mod\nsettings=400\nformat=1\n");
 }
