@@ -308,7 +308,9 @@
 //                         (the points of the shape being drawn, metres),
 //                         drag (none, grab, vertex, box_select, box_building,
 //                         slice, no_civ_place, no_civ_radius, stage_vertex,
-//                         ref_move, ref_corner, ref_turn), test_playing,
+//                         ref_move, ref_corner, ref_turn), save {running,
+//                         saves (finished this run), status (the last save's
+//                         status key), ok, files (written)}, test_playing,
 //                         selection [[kind, index]] (kind 0..5: building, road,
 //                         water area, water line, green, no-civilian circle),
 //                         undo, redo (snapshots on each stack), panel [{y,
@@ -532,6 +534,7 @@
 #include "editor/editor_rows.h"
 #include "editor/editor_sel_panel.h"
 #include "editor/editor_ref.h"
+#include "editor/editor_saving.h"
 #include "campaign/stage_outline.h"
 #include "editor/editor_select.h"
 #include "editor/custom_screen.h"
@@ -1675,6 +1678,12 @@ nlohmann::json editor_report() {
             {"buildings_selected", sum},
             {"crowd", crowd},
             {"crowd_table", {ed_ctable.table.min.x, ed_ctable.table.min.y, ed_ctable.table.max.x, ed_ctable.table.max.y}},
+            {"save",
+             {{"running", editor_save_running()},
+              {"saves", ed_save_last.saves},
+              {"status", ed_save_last.status},
+              {"ok", ed_save_last.ok},
+              {"files", ed_save_last.files}}},
             {"test_playing", e.test_playing}};
 }
 

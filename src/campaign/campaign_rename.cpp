@@ -49,6 +49,16 @@ void campaign_files_renamed(std::string_view old_path, std::string_view new_path
     std::string_view old_stem = path_stem(old_path), new_stem = path_stem(new_path);
     size_t cut = last_separator(new_path);
     std::string folder = cut == std::string_view::npos ? std::string(".") : std::string(new_path.substr(0, cut));
+    // Only a move inside one of the game's configured campaign folders renames
+    // anything: order.txt and [perks] name the files of those folders alone.
+    size_t old_cut = last_separator(old_path);
+    std::string old_folder = old_cut == std::string_view::npos ? std::string(".") : std::string(old_path.substr(0, old_cut));
+    auto trimmed = [](std::string_view d) {
+        while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.remove_suffix(1);
+        return d;
+    };
+    const bool configured = folder == trimmed(config.osm_campaigns_dir) || folder == trimmed(config.osm_scenarios_dir);
+    if (old_folder != folder || !configured || folder.empty()) return;
     std::string error;
     // A missing order.txt or configuration file is left alone: nothing names the stem there.
     text_file_rewrite(folder + "/order.txt", old_stem, new_stem, order_line_rename, &error);

@@ -29,6 +29,8 @@ bool dev_cmp_rename_clash(std::string_view path, std::string_view name);
 
 // After the editor moved a file from old_path to new_path: order.txt in the new
 // path's folder, and for a ".cmp" the loaded configuration file's [perks] block.
+// Nothing is touched unless both paths lie in the configured campaigns or
+// scenarios folder.
 void campaign_files_renamed(std::string_view old_path, std::string_view new_path);
 
 struct Line_Rewrite {

@@ -70,7 +70,8 @@ void flags_save() {
 }
 
 void flags_renumber(std::string_view key, std::span<const i64> old_of_new, i64 old_count) {
-    if (key.empty() || old_count <= 0) return;
+    if (key.empty()) return;
+    old_count = std::max<i64>(old_count, 0);
     // Every old file is read before any is written: stages may swap places.
     std::vector<std::string> texts((size_t)old_count);
     std::vector<u8> found((size_t)old_count, 0);
@@ -80,8 +81,13 @@ void flags_renumber(std::string_view key, std::span<const i64> old_of_new, i64 o
     }
     for (size_t w = 0; w < old_of_new.size(); ++w) {
         i64 from = old_of_new[w];
-        if (from < 0 || from >= old_count || !found[(size_t)from] || from == (i64)w) continue;
+        if (from == (i64)w) continue;
         std::string path = flags_stage_path(key, (i64)w);
+        if (from < 0 || from >= old_count || !found[(size_t)from]) {
+            // A new stage, or one that had no flags: no other stage's flags stay at its index.
+            if (path_exists(path) && !path_is_link(path) && save_clear_way(FLAGS_FILE, path)) file_delete(path);
+            continue;
+        }
         if (!save_write(FLAGS_FILE, path, texts[(size_t)from]))
             std::printf("flags: could not move the flags of stage %lld to %s\n", (long long)from + 1, path.c_str());
     }

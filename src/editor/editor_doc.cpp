@@ -183,6 +183,7 @@ void editor_doc_reset() {
     editor.warn_colours.clear();
     builder.stage_view_dirty = true;
     builder.cur_stage = 0;
+    editor.file_shift = {};
     editor_stage_uids_saved();
 }
 

@@ -41,7 +41,8 @@ void editor_test_play(Ed_Save_Action action) {
     s.hand_drawn = builder.source == MAP_SOURCE_NONE;
     s.map_present = true;
     e.play_name = name;
-    e.play_centre = camera.centre;
+    // The way back opens the saved file, whose frame may differ from the editor's.
+    e.play_centre = {camera.centre.x + e.file_shift.x, camera.centre.y + e.file_shift.y};
     e.play_zoom = camera.zoom;
     e.play_tool = e.tool;
     e.test_playing = true;

@@ -46,7 +46,8 @@ struct Ed_Save_Job {
     bool hand_drawn = false;        // the map was drawn, not taken from map data
     // Developer copy (only with `dev`).
     bool dev = false;
-    std::string dev_stem, dev_cmp_path, maps_dir, campaigns_dir, scenarios_dir;
+    std::string dev_stem, dev_cmp_path, campaigns_dir, scenarios_dir;
+    std::string maps_dir, cache_dir;  // the game's maps folder and the cache (grid bakes)
     bool was_dirty = false;         // the editor's changed mark when the save began
     // Results written by the thread.
     i64 sealed_count = 0, sealed_cells = 0, bridged_count = 0, supports_count = 0;
@@ -81,5 +82,12 @@ void editor_stage_uids_saved();
 // The saved progress and the stage flag files follow the stages' new order
 // when the map is saved again under the name it was saved or opened with.
 void editor_stage_saves_follow();
-// The job's thread body (tests run it on their own thread).
+// The job's thread body.
 void editor_save_work(Ed_Save_Job* job);
+// The one status a finished save shows: its text key and whether it is an
+// error (placeholders are the finish's to fill).
+struct Ed_Save_Status {
+    const char* key;
+    bool error;
+};
+Ed_Save_Status ed_save_status(const Ed_Save_Job& job);

@@ -136,6 +136,10 @@ struct Editor_State {
     bool ctable_hidden = false;
     i64 crowd_target_offset = 0;
     bool save_running = false;       // a save job runs: the editor takes only releases and moves
+    std::string saved_name;          // the name as of the last save or load
+    std::vector<i64> saved_uids;     // the stages' uids then, in stage order
+    bool sealed_overlay_off = true;  // unless the last save of a drawn map sealed ground
+    V2 file_shift{};                 // added to editor metres gives the saved file's (its frame starts at the bounds)
     f32 saving_age = 0;              // seconds the saving notice has shown
     bool buildings_changed = false;  // the building mesh is drawn again next frame
     bool bounds_dirty = false;       // the builder's bounds are refreshed before use

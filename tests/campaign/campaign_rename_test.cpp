@@ -98,11 +98,20 @@ TEST(CampaignRename, RewriteRules) {
     // A scenario rename touches its folder's order.txt but not the configuration.
     put_file("s/order.txt", "Old\n");
     put_file("cfg.ini", "[perks]\ncampaign_extra_zones = Old\n");
-    std::string saved_path = config_files.config_path;
+    std::string saved_path = config_files.config_path, saved_scn = config.osm_scenarios_dir;
     config_files.config_path = "cfg.ini";
+    config.osm_scenarios_dir = "s/";
     campaign_files_renamed("s/Old.scn", "s/New.scn");
-    config_files.config_path = saved_path;
     EXPECT_EQ(read("s/order.txt"), "New\n");
+    EXPECT_EQ(read("cfg.ini"), "[perks]\ncampaign_extra_zones = Old\n");
+
+    // Outside the configured campaign folders nothing is edited.
+    put_file("elsewhere/order.txt", "Old\n");
+    campaign_files_renamed("elsewhere/Old.cmp", "elsewhere/New.cmp");
+    campaign_files_renamed("s/x/Old.scn", "s/New.scn");
+    config_files.config_path = saved_path;
+    config.osm_scenarios_dir = saved_scn;
+    EXPECT_EQ(read("elsewhere/order.txt"), "Old\n");
     EXPECT_EQ(read("cfg.ini"), "[perks]\ncampaign_extra_zones = Old\n");
 }
 

@@ -159,7 +159,7 @@ TEST(FlagsRenumber, FilesFollowTheirStagesToTheNewOrder) {
     };
     EXPECT_EQ(read(0), "stage 1\n");
     EXPECT_EQ(read(1), "stage 0\n");
-    EXPECT_EQ(read(2), "stage 2\n");  // a new stage leaves the old file where it was
+    EXPECT_EQ(read(2), "(none)");  // a new stage starts without flags
     EXPECT_EQ(read(3), "stage 2\n");
     flags_renumber("", old_of_new, 3);  // no key: nothing
 }
