@@ -366,6 +366,9 @@
 //                         screen's message line), tweak (null, or {key (the
 //                         selected key), value (its value now), source})}
 //              dump       {state, report (the last debug dump's two files, "" before one)}
+//              publish    {open (the publish dialog shows), busy (a publish is
+//                         in flight), status (its status line), done_id (the
+//                         item of the last successful publish, 0 when none)}
 //              run_rank   {state (0 none, 1 pending, 2 placed, 3 no entry or
 //                         no board, 4 failed), rank, entries, score (the
 //                         player's best on the board), improved, has_board,
@@ -506,6 +509,7 @@
 #include "online/bugreport.h"
 #include "online/usage.h"
 #include "menus/main_menu.h"
+#include "mods/publish.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"
 #include "globe/globe_draw.h"
@@ -755,6 +759,7 @@ std::string screen_name() {
     else if (difficulty_picker.open || (home_mode() && difficulty_unset())) s = "difficulty picker";
     else s = app_mode_name(game_status.app_mode);
     if (custom_screen.open) s += " + custom map";
+    if (publish_state.open) s += " + publish dialog";
     if (confirm_modal.open) s += " + confirm dialog \"" + confirm_modal.title + "\"";
     return s;
 }
@@ -2217,6 +2222,8 @@ nlohmann::json state_report() {
     r["sandbox"] = sandbox_report();
     r["mods"] = mods_report_json();
     r["dump"] = {{"state", debug_dump_last.state_path}, {"report", debug_dump_last.report_path}};
+    r["publish"] = {{"open", publish_state.open}, {"busy", publish_state.busy}, {"status", publish_state.status},
+                    {"done_id", publish_state.done_id}};
     return r;
 }
 

@@ -9,3 +9,6 @@ bool editor_map_name_ok(std::string_view name) {
     }
     return true;
 }
+
+std::string mymaps_map_path(std::string_view name) { return std::string(MYMAPS_DIR) + "/" + std::string(name) + ".map"; }
+std::string mymaps_cmp_path(std::string_view name) { return std::string(MYMAPS_DIR) + "/" + std::string(name) + ".cmp"; }

@@ -44,6 +44,7 @@
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
+#include "menus/publish_dialog.h"
 
 void builder_stages_free() {
     builder.stages.clear();
@@ -349,7 +350,7 @@ void screen_pass(const Ui_Canvas& canvas) {
         const Rect r = ed_ctable.row;
         if (r.max.x > r.min.x) push_ui_rect(r.min.x, r.min.y, r.max.x, r.max.y, PANEL_LINE);
     }
-    const bool over_ok = editor.modal == Ed_Modal::None && !confirm_modal.open;
+    const bool over_ok = editor.modal == Ed_Modal::None && !confirm_modal.open && !publish_state.open;
     const V2 m = input.mouse_pos;
     for (const Ed_Widget& wd : ed_widgets)
         ed_draw_button(wd, over_ok && m.x >= wd.x0 && m.x <= wd.x1 && m.y >= wd.y0 && m.y <= wd.y1);
@@ -371,6 +372,7 @@ void screen_pass(const Ui_Canvas& canvas) {
         busy_box_draw(&list, 11, w, h, editor.saving_age, lang_get("editor.saving.title"), lang_get("editor.saving.hint"));
         rect_batch_upload(&ui_layers.editor[2], list);
     }
+    publish_modal_draw();
     if (confirm_modal.open) modal_draw();
     ui_rects_flush(canvas);
     ui_rects.rects.clear();
@@ -379,6 +381,7 @@ void screen_pass(const Ui_Canvas& canvas) {
     if (modal) ui_layer_flush(ui_layers.editor[0], 6, canvas);
     if (toast) ui_layer_flush(ui_layers.editor[1], 10, canvas);
     if (saving) ui_layer_flush(ui_layers.editor[2], 11, canvas);
+    ui_layer8_flush(canvas);
     if (confirm_modal.open) ui_layer1_flush(canvas);
 }
 

@@ -25,8 +25,6 @@ std::string mymaps_path(std::string_view name, const char* ext) {
 
 }  // namespace
 
-std::string mymaps_map_path(std::string_view name) { return mymaps_path(name, ".map"); }
-std::string mymaps_cmp_path(std::string_view name) { return mymaps_path(name, ".cmp"); }
 std::string mymaps_ref_path(std::string_view name) { return mymaps_path(name, ".ref"); }
 std::string mymaps_warn_path(std::string_view name) { return mymaps_path(name, ".warn"); }
 

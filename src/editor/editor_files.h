@@ -1,7 +1,7 @@
 // The player's own maps on disk (steam_cloud/mymaps): the files one map is
 // made of, the list the open dialog shows, opening one, starting a blank map
 // and deleting a map's files.
-// Entry points: mymaps_map_path, mymaps_cmp_path,
+// Entry points (the .map and .cmp paths are campaign/player_maps.h's):
 // mymaps_ref_path, mymaps_warn_path, editor_files_exist, editor_load,
 // editor_list_maps, editor_blank, editor_delete_files, editor_delete_map.
 #pragma once
@@ -23,8 +23,6 @@ struct Ed_Map_Entry {
 // The open dialog's rows, by title.
 extern std::vector<Ed_Map_Entry> editor_maps;
 
-std::string mymaps_map_path(std::string_view name);
-std::string mymaps_cmp_path(std::string_view name);
 std::string mymaps_ref_path(std::string_view name);
 std::string mymaps_warn_path(std::string_view name);
 // Both the map and its campaign are on disk.

@@ -18,12 +18,14 @@
 #include "editor/editor_tools.h"
 #include "install/builder.h"
 #include "map/places.h"
+#include "menus/publish_dialog.h"
 #include "planning/building_classes.h"
 #include "state/camera_view.h"
 
 void editor_test_play(Ed_Save_Action action) {
     Editor_State& e = editor;
-    if (action != Ed_Save_Action::Play) return;  // publishing comes with the publish dialog
+    if (action == Ed_Save_Action::Publish) return publish_open(e.map_stem);
+    if (action != Ed_Save_Action::Play) return;
     if (builder.buildings.empty()) return editor_status_set("editor.status.play_no_buildings", true);
     // The last check found ground sealed off in a map drawn from blank: say
     // so, and play all the same.

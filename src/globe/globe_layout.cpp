@@ -18,6 +18,7 @@
 #include "menus/menu_actions.h"
 #include "menus/scroll_list.h"
 #include "state/window_shell.h"
+#include "steam/workshop.h"
 #include "text/text.h"
 #include "text/text_measure.h"
 
@@ -257,8 +258,8 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     const Widget_Rgba RED = {0.50f, 0.26f, 0.26f, 1}, BLUE = {0.24f, 0.42f, 0.66f, 1};
     std::vector<std::pair<Menu_Act, std::pair<const char*, Widget_Rgba>>> kinds;
     if (s.user) {
-        // Publishing needs the Workshop interface, which this build does not have.
         kinds.push_back({Menu_Act::Edit_Map, {"menu.edit_map", {0.30f, 0.42f, 0.56f, 1}}});
+        if (ws_ready()) kinds.push_back({Menu_Act::Publish, {"menu.publish", BLUE}});
         kinds.push_back({Menu_Act::Delete_User_Map, {"menu.delete_map", RED}});
     } else if (s.workshop_id != 0) {
         kinds.push_back({Menu_Act::Workshop_View, {"menu.workshop_view", BLUE}});

@@ -21,6 +21,7 @@
 #include "menus/globe_widgets.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
+#include "menus/publish_dialog.h"
 #include "menus/widgets.h"
 #include "platform/app.h"
 #include "render/cmd.h"
@@ -397,10 +398,12 @@ void globe_menu_draw() {
         text_canvas(W / 2, H / 2);
     }
     record_custom();
+    publish_modal_draw();
     if (confirm_modal.open) modal_draw();
     const bool tip = run_mode_tip_draw(m);
     text_draw();
     ui_layer5_9_flush(canvas);
+    ui_layer8_flush(canvas);
     // The dialog or the tip box stands over everything else.
     if (confirm_modal.open || tip) ui_layer1_flush(canvas);
 }

@@ -37,6 +37,8 @@ void field_box(Ui_Rect_List* rects, const f32 r[4], bool focused) {
     push_rect(rects, r[0] + 2, r[1] + 2, r[2] - 2, r[3] - 2, 0xff17120fu);
 }
 
+}  // namespace
+
 // The message field's scrollbar, when its text is longer than it shows.
 void text_area_draw(Ui_Rect_List* rects, const f32 r[4], std::string_view text, bool focused, i64 scroll) {
     const Field_Metrics m = field_metrics(r[0], r[1], r[2], r[3]);
@@ -72,8 +74,6 @@ void text_field_draw(const f32 r[4], std::string_view text, bool focused, i64 sc
     }
     print_at(x, y, s, 235, 240, 245);
 }
-
-}  // namespace
 
 Bugreport_Geometry bugreport_geometry() {
     const V2 ui = ui_size();

@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "devtools/readout.h"
 #include "globe/run_modes.h"
+#include "menus/publish_dialog.h"
 #include "state/sandbox.h"
 #include "lang/lang.h"
 #include "editor/custom_screen.h"
@@ -31,6 +32,7 @@
 #include "render/scene.h"
 #include "menus/scroll_list.h"
 #include "state/window_shell.h"
+#include "steam/workshop.h"
 #include "text/font_slots.h"
 #include "text/logo_icons.h"
 #include "text/text.h"
@@ -213,6 +215,7 @@ void entry_buttons(i64 e) {
     };
     if (s.user) {
         row_button(Menu_Act::Edit_Map, "menu.edit_map", {0.30f, 0.42f, 0.56f, 1});
+        if (ws_ready()) row_button(Menu_Act::Publish, "menu.publish", BLUE);
         row_button(Menu_Act::Delete_User_Map, "menu.delete_map", RED);
     } else if (s.workshop_id != 0) {
         row_button(Menu_Act::Workshop_View, "menu.workshop_view", BLUE);
@@ -685,6 +688,7 @@ void menus_render() {
     const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
     menu_texts();
     record_custom();
+    publish_modal_draw();
     // The dialog's texts go to layer 1 before the frame's text is uploaded; its
     // panel and the layer are drawn over the menu after it.
     if (confirm_modal.open) modal_draw();
@@ -692,6 +696,7 @@ void menus_render() {
     bugreport_draw();
     text_draw();
     ui_layer5_9_flush(canvas);
+    ui_layer8_flush(canvas);
     font_banner_draw();
     if (confirm_modal.open || tip) ui_layer1_flush(canvas);
     ui_layer1_flush_menu(canvas);

@@ -31,6 +31,7 @@
 #include "menus/main_menu.h"
 #include "menus/map_delete.h"
 #include "menus/menu_actions.h"
+#include "menus/publish_dialog.h"
 #include "state/tip_card.h"
 #include "state/menu_status.h"
 #include "menus/settings.h"
@@ -107,6 +108,11 @@ void activate_widget(Menu_Act act) {
             if (menu_selected >= 0 && menu_selected < (i64)scenario_list.size() &&
                 editor_load_game(scenario_list[(size_t)menu_selected].map, -1))
                 set_menu_status("");
+            return;
+        case Menu_Act::Publish:
+            if (menu_selected >= 0 && menu_selected < (i64)scenario_list.size() &&
+                scenario_list[(size_t)menu_selected].user)
+                publish_open(scenario_list[(size_t)menu_selected].map);
             return;
         case Menu_Act::Delete_User_Map: menu_ask_delete_user_map(menu_selected); return;
         case Menu_Act::Unsubscribe: menu_ask_unsubscribe(menu_selected); return;

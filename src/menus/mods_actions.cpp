@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "lang/lang.h"
+#include "menus/publish_dialog.h"
 #include "mods/mod_files.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
@@ -163,7 +164,9 @@ void ms_act(Ms_Act act, i64 arg) {
             tweak_panel_open_mod(ms.selected);
         }
         return;
-    case Ms_Act::Publish: return;  // publishing is not in this build; the button stays disabled
+    case Ms_Act::Publish:
+        if (sel && sel->source == Mod_Source::Own) publish_open_mod(sel->stem);
+        return;
     case Ms_Act::View:
         if (sel && sel->source == Mod_Source::Workshop) {
             if (!steam_open_url(workshop_page_url(sel->workshop_id))) ms_say(lang_get("workshop.no_overlay"), true);

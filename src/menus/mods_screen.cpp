@@ -13,6 +13,7 @@
 #include "lang/lang.h"
 #include "menus/after_reload.h"
 #include "menus/confirm.h"
+#include "menus/publish_dialog.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
 #include "menus/tweak.h"
@@ -206,6 +207,7 @@ void frame_mods_screen() {
     }
     text_layer(0);
     tweak_panel();
+    publish_modal_draw();
     if (confirm_modal.open) modal_draw();
     ui_rects_flush(canvas);
     ui_rects.rects.clear();

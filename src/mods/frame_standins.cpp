@@ -2,8 +2,6 @@
 
 Mod_Screens mod_screens;
 
-void publish_poll() {}
-
 Ws_Screen ws_screen;
 
 void ws_status_set(std::string_view text, bool error) {

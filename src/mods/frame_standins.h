@@ -1,9 +1,8 @@
 // The Workshop's share of the frame loop, before the Workshop browser is
-// built: the publishing poll and the browser's record and status line. No
-// publish ever comes and the browser does nothing until it lands (its
-// stand-in frame is menus/screen_standins.h's).
-// Entry points: mod_screens, publish_poll, ws_screen, ws_status_set (the
-// Workshop poll is menus/workshop_poll.h).
+// built: the browser's record and status line. The browser does nothing
+// until it lands (its stand-in frame is menus/screen_standins.h's).
+// Entry points: mod_screens, ws_screen, ws_status_set (the Workshop poll is
+// menus/workshop_poll.h, publishing's mods/publish.h).
 #pragma once
 #include <string>
 #include <string_view>
@@ -14,8 +13,6 @@ struct Mod_Screens {
     bool workshop_open = false;  // the Workshop browser is shown
 };
 extern Mod_Screens mod_screens;
-
-void publish_poll();
 
 // The Workshop browser's filter and status line, until the browser lands: the
 // poll reports subscriptions and votes there.

@@ -1,6 +1,7 @@
 // Sections: the queue; held keys and helpers; the global keys; the settings
 // screen; the play screen (keys, mouse, world clicks); event_handle.
 #include "globe/sandbox_panel.h"
+#include "menus/publish_dialog.h"
 #include "shell/events.h"
 
 #include <cmath>
@@ -530,6 +531,12 @@ static void event_route(App_Event* ev) {
     }
     if (confirm_modal.open) {
         modal_key(ev);
+        return;
+    }
+    // The publish dialog takes every event while open (a confirm dialog it
+    // opens, the ignored-settings warning, answers first).
+    if (publish_state.open) {
+        publish_modal_event(*ev);
         return;
     }
     if (bugreport_state.open) {

@@ -13,6 +13,7 @@
 #include "state/confirm_modal.h"
 #include "menus/workshop_poll.h"
 #include "mods/frame_standins.h"
+#include "mods/publish.h"
 #include "online/bugreport.h"
 #include "online/usage_consent.h"
 #include "platform/files.h"

@@ -160,6 +160,18 @@ struct Steam_Ugc_Details {
     u32 votes_up = 0, votes_down = 0;
 };
 constexpr u64 STEAM_UGC_QUERY_INVALID = ~(u64)0;
+// Publishing's answers: an item made, an item update submitted.
+struct Steam_Ugc_Created {  // STEAM_RESULT_UGC_CREATED
+    i32 result = 0;   // 1 OK
+    u64 item = 0;     // the new item
+    bool legal = false;  // the player must accept the Workshop legal agreement first
+};
+struct Steam_Ugc_Submitted {  // STEAM_RESULT_UGC_SUBMITTED
+    i32 result = 0;   // 1 OK; 9 no such item
+    bool legal = false;
+    u64 item = 0;
+};
+constexpr u64 STEAM_UGC_UPDATE_INVALID = ~(u64)0;  // no item update
 
 struct Steam_Entry {
     Steam_Id user = 0;

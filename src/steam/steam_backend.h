@@ -93,6 +93,23 @@ struct Steam_Backend {
     }
     virtual bool ugc_download_info(u64, u64* done, u64* total) { return (void)done, (void)total, false; }
     virtual bool ugc_download(u64, bool high_priority) { return (void)high_priority, false; }
+    // Publishing: a new community item (its id comes as a Steam_Ugc_Created
+    // result), then an update of one item: its fields set one by one,
+    // submitted with a change note (a Steam_Ugc_Submitted result), its
+    // progress read meanwhile (the update status; bytes done and total).
+    virtual Steam_Call ugc_create_item(u32 app, i32 file_type) { return (void)app, (void)file_type, 0; }
+    virtual u64 ugc_start_update(u32 app, u64 item) { return (void)app, (void)item, STEAM_UGC_UPDATE_INVALID; }
+    virtual bool ugc_set_title(u64, const char*) { return false; }
+    virtual bool ugc_set_description(u64, const char*) { return false; }
+    virtual bool ugc_set_metadata(u64, const char*) { return false; }
+    virtual bool ugc_set_visibility(u64, i32 visibility) { return (void)visibility, false; }
+    virtual bool ugc_set_tags(u64, const char* const* tags, u32 count, bool admin) {
+        return (void)tags, (void)count, (void)admin, false;
+    }
+    virtual bool ugc_set_content(u64, const char* folder) { return (void)folder, false; }
+    virtual bool ugc_set_preview(u64, const char* file) { return (void)file, false; }
+    virtual Steam_Call ugc_submit_update(u64, const char* note) { return (void)note, 0; }
+    virtual i32 ugc_update_progress(u64, u64* done, u64* total) { return *done = *total = 0, 0; }
     virtual bool has_remote_storage() { return false; }
     virtual Steam_Call rs_ugc_download(u64 handle, u32 priority) { return (void)handle, (void)priority, 0; }
     virtual i32 rs_ugc_read(u64 handle, void* out, i32 size, u32 offset) {

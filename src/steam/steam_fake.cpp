@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
+
 bool Steam_Fake::init(i32* code, std::string* error) {
     if (init_ok) return true;
     *code = 1;
@@ -146,3 +148,15 @@ void steam_fake_install(Steam_Fake* fake) {
 }
 
 void steam_fake_remove() { steam_backend_set(nullptr); }
+
+i32 Steam_Fake::ws_upload(const Steam_Ws_Record& r, const std::string& content, const std::string& preview) {
+    log.push_back("upload " + std::to_string(r.id));
+    if (upload_result != 1) return upload_result;
+    Upload u{{}, preview, content};
+    std::vector<Dir_Entry> entries;
+    if (!content.empty() && dir_list(content, &entries))
+        for (const Dir_Entry& e : entries) u.files.push_back(e.name);
+    std::sort(u.files.begin(), u.files.end());
+    uploads[r.id] = std::move(u);
+    return 1;
+}

@@ -10,7 +10,10 @@
 // when its record names a folder), with the previews' bytes in `previews`
 // (by content handle = item id), item states and download figures scripted
 // in `states` and `download_info`, and "download <id>" in the log for each
-// download asked for.
+// download asked for. Publishing: each update put in place is logged
+// "upload <id>" and kept in `uploads` (the content folder's file names,
+// sorted, and the preview path); `legal` answers that the player must accept
+// the legal agreement, `upload_result` scripts a failed upload.
 // Entry points: Steam_Fake, steam_fake_install, steam_fake_remove.
 #pragma once
 #include <map>
@@ -37,6 +40,14 @@ struct Steam_Fake final : Steam_Ws_Backend {
     std::map<u64, u32> states;  // in place of the store's state
     struct Download { u64 done = 0, total = 0; };
     std::map<u64, Download> download_info;  // items Steam is fetching
+    struct Upload {
+        std::vector<std::string> files;  // sorted
+        std::string preview;
+        std::string content;
+    };
+    std::map<u64, Upload> uploads;  // by item, the last update of each
+    bool legal = false;
+    i32 upload_result = 1;
 
     // A finished call with the result given, announced at the next dispatch.
     template <typename T>
@@ -73,6 +84,8 @@ struct Steam_Fake final : Steam_Ws_Backend {
     bool ugc_download(u64 item, bool high_priority) override;
     bool preview_size(u64 handle, i64* size) override;
     i32 preview_read(u64 handle, void* out, i32 size, u32 offset) override;
+    i32 ws_upload(const Steam_Ws_Record& r, const std::string& content, const std::string& preview) override;
+    bool ws_needs_legal() override { return legal; }
     bool ws_refused() override { return refuse; }
     bool ws_io_failure() override { return io_failure; }
 

@@ -352,6 +352,8 @@ struct Steam_Local final : Steam_Ws_Backend {
         while (!owned.empty()) lobby_leave(owned.back());
         calls.clear();
         store = Steam_Ws_Store{};
+        created.clear();
+        updates.clear();
         downloads.clear();
         board_names.clear();
     }
@@ -562,6 +564,14 @@ struct Steam_Local final : Steam_Ws_Backend {
         if (steam_ws_save_player(dir, store)) return true;
         printf("Steam (local): cannot write the Workshop subscriptions and votes under %s\n", dir.c_str());
         return false;
+    }
+    u64 ws_new_id() override {
+        u64 id = Steam_Ws_Backend::ws_new_id();
+        while (steam_ws_item_folder_exists(dir, id)) id++;  // a broken item's folder keeps its id
+        return id;
+    }
+    i32 ws_upload(const Steam_Ws_Record& r, const std::string& content, const std::string& preview) override {
+        return steam_ws_item_put(dir, r, content, preview);
     }
     bool preview_size(u64 handle, i64* size) override {
         const std::string path = steam_ws_preview_path(dir, handle);

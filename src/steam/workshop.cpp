@@ -312,9 +312,8 @@ bool ugc_on_call_result(Steam_Call call) {
         case Ugc_Call_Kind::Set_Vote: vote_answer(p); break;
         case Ugc_Call_Kind::Get_Vote: vote_read_answer(p); break;
         case Ugc_Call_Kind::Preview_Download: preview_answer(p); break;
-        // Item creation and update are publishing's; nothing here sends them yet.
         case Ugc_Call_Kind::Create_Item:
-        case Ugc_Call_Kind::Submit_Update: break;
+        case Ugc_Call_Kind::Submit_Update: ugc_publish_answer(p); break;
     }
     return true;
 }

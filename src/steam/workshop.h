@@ -9,8 +9,10 @@
 // Entry points: ws_query, ws_subscribed, ws_subscribe, ws_unsubscribe,
 // ws_vote_fetch, ws_vote, ws_preview_fetch, ws_preview_release, ws_push_event,
 // ws_event_take, ugc_on_call_result, ugc_on_callback, ugc_result_key,
-// ugc_shutdown; and the item calls ws_item_state, ws_item_install_info,
-// ws_item_download_info, ws_item_download.
+// ugc_shutdown; the item calls ws_item_state, ws_item_install_info,
+// ws_item_download_info, ws_item_download; and publishing (one item at a
+// time: created when new, then updated with its fields and files):
+// ws_publish, ugc_publish_submit, ugc_publish_free, ws_publish_progress.
 #pragma once
 #include <map>
 #include <string>
@@ -89,6 +91,34 @@ enum Ws_Item_Flag : u32 {
     WS_ITEM_DISABLED_LOCALLY = 1u << 6,
 };
 
+// One publish request; ws_publish copies it.
+struct Ugc_Publish {
+    u64 id = 0;                // the item to update; 0: make a new one
+    std::string title;         // UTF-8, at most 128 bytes
+    std::string description;   // UTF-8, at most 7,999 bytes
+    std::string note;          // the change note, UTF-8, at most 7,999 bytes
+    std::string metadata;      // key=value lines
+    std::string content;       // absolute path of the folder to upload
+    std::string preview;       // the preview image file; empty: none
+    std::vector<std::string> tags;
+};
+
+enum class Ugc_Pub_State : u8 { Idle = 0, Creating = 1, Updating = 2, Done = 3, Failed = 4 };
+// The publish in hand (at most one).
+struct Ugc_Pub {
+    Ugc_Pub_State state = Ugc_Pub_State::Idle;
+    u64 item = 0;          // the request's id, or the one creation gave
+    bool created = false;  // the item was made by this publish
+    bool legal = false;    // the player must accept the Workshop legal agreement
+    i32 result = 0;        // the failed step's result code (2 when a call did not start or its answer was lost)
+    u8 failed_step = 0;    // 0 none, 1 creation, 2 update
+    i32 update_status = 0; // the last update status Steam gave (3: uploading content)
+    u64 bytes_done = 0;
+    u64 bytes_total = 0;
+    Ugc_Publish request;   // the copy being published
+    u64 update = STEAM_UGC_UPDATE_INVALID;  // the item update's handle
+};
+
 struct Ws_Client {
     std::vector<Ugc_Call> pending;  // calls in flight, any order
     std::vector<Ws_Event> events;   // oldest first, at most WS_EVENTS_MAX
@@ -101,6 +131,7 @@ struct Ws_Client {
     u64 serial = 0;                // bumped by every ws_query; older answers are only released
     std::map<u64, Ws_Vote_State> votes;
     std::map<u64, Ws_Preview> previews;  // by content handle
+    Ugc_Pub pub;                         // publishing
 };
 extern Ws_Client ws_client;
 
@@ -137,6 +168,22 @@ void ugc_on_callback(i32 id, const Steam_Callback& data);
 // show it through the language table.
 const char* ugc_result_key(i32 code);
 void ugc_shutdown();
+
+// Starts publishing the request: an update of its item, or a new item first
+// when its id is 0. False, changing nothing, while Steam or its Workshop is
+// down or another publish is in flight; true otherwise, also when the first
+// call failed at once (the state then says Failed).
+bool ws_publish(const Ugc_Publish& request);
+// Starts the update of ws_client.pub's item from its request.
+void ugc_publish_submit();
+// Forgets the request copy and the update handle.
+void ugc_publish_free();
+// A publish is creating or updating its item.
+bool ws_publish_busy();
+// While updating: Steam's progress into pub's update status and bytes.
+void ws_publish_progress();
+// The dispatch's share for the Create_Item and Submit_Update calls.
+void ugc_publish_answer(const Ugc_Call& call);
 
 // An item's state bits (Ws_Item_Flag); 0 when Steam is not ready.
 u32 ws_item_state(u64 item);

@@ -237,6 +237,41 @@ void steam_ws_load(const std::string& dir, Steam_Ws_Store* out) {
     player_file_load(ws_dir(dir) + "/votes.txt", &out->votes, steam_ws_votes_parse);
 }
 
+bool steam_ws_item_folder_exists(const std::string& dir, u64 id) { return path_exists(item_dir(dir, id)); }
+
+i32 steam_ws_item_put(const std::string& dir, const Steam_Ws_Record& r, const std::string& content,
+                      const std::string& preview) {
+    const std::string folder = item_dir(dir, r.id);
+    if (!dir_make_all(folder) || path_is_link(folder)) return 2;
+    if (!content.empty()) {
+        // Everything is read before anything of the old content goes.
+        std::vector<Dir_Entry> entries;
+        std::vector<std::pair<std::string, std::string>> files;
+        if (!dir_list(content, &entries)) return 2;
+        for (const Dir_Entry& e : entries) {
+            if (!e.is_file || e.is_link) continue;
+            if (files.size() >= STEAM_WS_CONTENT_FILES_MAX) return 8;
+            std::string bytes;
+            const File_Read got = file_read_under(content, e.name, &bytes, STEAM_WS_CONTENT_FILE_MAX_BYTES);
+            if (got == File_Read::Too_Big) return 8;
+            if (got != File_Read::Ok) return 2;
+            files.emplace_back(e.name, std::move(bytes));
+        }
+        const std::string to = folder + "/content";
+        if (path_exists(to) && !dir_remove_tree(to)) return 2;
+        if (!dir_make(to)) return 2;
+        for (const auto& [name, bytes] : files)
+            if (!write_file_atomic(to + "/" + name, bytes)) return 2;
+    }
+    if (!preview.empty()) {
+        std::string png;
+        const File_Read got = file_read_why(preview, &png, STEAM_WS_PREVIEW_MAX_BYTES);
+        if (got == File_Read::Too_Big) return 8;
+        if (got != File_Read::Ok || !write_file_atomic(steam_ws_preview_path(dir, r.id), png)) return 2;
+    }
+    return write_file_atomic(folder + "/item.txt", steam_ws_record_text(r)) ? 1 : 2;
+}
+
 bool steam_ws_save_player(const std::string& dir, const Steam_Ws_Store& s) {
     if (!dir_make_all(ws_dir(dir))) return false;
     const bool a = write_file_atomic(ws_dir(dir) + "/subscriptions.txt", steam_ws_ids_text(s.subscribed));

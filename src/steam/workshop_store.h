@@ -38,6 +38,9 @@ constexpr size_t STEAM_WS_LIST_MAX_BYTES = 1 << 20;  // the subscriptions and vo
 constexpr size_t STEAM_WS_LIST_MAX = 10000;     // ids in either
 constexpr size_t STEAM_WS_QUERIES_MAX = 64;     // queries made and not yet released
 constexpr u32 STEAM_WS_PAGE = 50;
+constexpr size_t STEAM_WS_CONTENT_FILES_MAX = 64;             // files an uploaded content folder may hold
+constexpr size_t STEAM_WS_CONTENT_FILE_MAX_BYTES = (size_t)256 << 20;  // bytes of one of them
+constexpr size_t STEAM_WS_PREVIEW_MAX_BYTES = (size_t)1 << 20;  // a preview image
 
 struct Steam_Ws_Record {
     u64 id = 0;
@@ -105,5 +108,14 @@ std::string steam_ws_votes_text(const std::map<u64, bool>& votes);
 void steam_ws_load(const std::string& dir, Steam_Ws_Store* out);
 // The item's preview image path, its content folder.
 std::string steam_ws_preview_path(const std::string& dir, u64 id);
+// Puts an item in place under a per-user folder: its content folder made
+// afresh from the regular files directly in `content` (links and folders
+// passed over; none when empty), its preview from the file `preview` (none:
+// kept as it was), then its record. A result code: 1 done, 8 a file over
+// the caps, 2 any other failure.
+i32 steam_ws_item_put(const std::string& dir, const Steam_Ws_Record& r, const std::string& content,
+                      const std::string& preview);
+// The item ids the folder has a folder for, readable or not.
+bool steam_ws_item_folder_exists(const std::string& dir, u64 id);
 // Writes the subscriptions and the votes; false when either failed.
 bool steam_ws_save_player(const std::string& dir, const Steam_Ws_Store& s);
