@@ -12,7 +12,6 @@
 #include "editor/editor_edit.h"
 #include "editor/editor_group.h"
 #include "editor/editor_select.h"
-#include "editor/editor_standins.h"
 #include "editor/editor_state.h"
 #include "install/builder.h"
 #include "lang/lang.h"
