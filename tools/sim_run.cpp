@@ -778,7 +778,6 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
             sim_half_step(world, &params);
             vehicles_tick(&params, world);
         }
-        sim_stepper.sim_time = (f32)units.tick / 30.0f;
         params.horde_coordination = horde_coordination();
         f64 secs = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count();
         if (sorted) {

@@ -25,6 +25,9 @@ u16 sim_half_step(V2 world, const Params* params) {
     if (units.half_done) {
         bool r = tick_resolve(world, params);
         units.half_done = false;
+        // The sim clock moves only when a tick completes, so both halves of a
+        // tick read one horde coordination whichever thread runs them.
+        sim_stepper.sim_time = (f32)((f64)units.tick / 30.0);
         sim_stepper.resolve_ns += clock_steady_ns() - t0;
         result = (u16)((r ? 1 : 0) | SIM_TICK_DONE);
     } else {

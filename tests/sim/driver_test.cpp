@@ -28,6 +28,20 @@ TEST_F(PoolFixture, HalfStepsAlternate) {
     EXPECT_EQ(units.tick, 2);
 }
 
+// The horde's clock is the battle's: it moves a tick's time when a tick
+// completes, not with a prepare, and a battle reset takes it back to zero.
+TEST_F(PoolFixture, SimClockMovesWithCompletedTicks) {
+    Params p = zero_params();
+    V2 world{100, 100};
+    sim_battle_reset();
+    for (int i = 0; i < 60; i++) sim_half_step(world, &p);
+    EXPECT_FLOAT_EQ(sim_stepper.sim_time, 1.0f);
+    sim_half_step(world, &p);  // a prepare alone
+    EXPECT_FLOAT_EQ(sim_stepper.sim_time, 1.0f);
+    sim_battle_reset();
+    EXPECT_EQ(sim_stepper.sim_time, 0.0f);
+}
+
 TEST_F(PoolFixture, ThreadRunsHandedHalfSteps) {
     start_pool(2);
     ASSERT_TRUE(sim_request.exists);
