@@ -160,12 +160,7 @@ void battle_cleanup_step() {
                 Kind k = units.kinds[(size_t)i];
                 bool turning = k == Kind::Civilian && units.converting[(size_t)i];
                 if (k != Kind::Zombie && !turning) continue;
-                units.kinds[(size_t)i] = Kind::Corpse;
-                units.colors[(size_t)i] = kind_colors[(size_t)Kind::Corpse];
-                units.hp[(size_t)i] = config.corpse_fade_seconds;
-                units.timers[(size_t)i] = 0;
-                units.converting[(size_t)i] = 0;
-                units.contact[(size_t)i] = 0;
+                unit_become(i, Kind::Corpse, config.corpse_fade_seconds);
             }
             e.units_recount_due = true;
             e.unit_colors_dirty = true;

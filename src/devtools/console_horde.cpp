@@ -187,12 +187,7 @@ i64 admin_corpse_zombies(V2 centre, f32 radius, bool use_radius) {
             const V2 d = u.positions[i] - centre;
             if (d.x * d.x + d.y * d.y > radius * radius) continue;
         }
-        u.kinds[i] = Kind::Corpse;
-        u.colors[i] = kind_colors[(size_t)Kind::Corpse];
-        u.hp[i] = config.corpse_fade_seconds;
-        u.timers[i] = 0;
-        u.converting[i] = false;
-        u.contact[i] = 0;
+        unit_become((i64)i, Kind::Corpse, config.corpse_fade_seconds);
         n++;
     }
     admin_spawn_tail();

@@ -565,12 +565,7 @@ void perftest_begin_battle() {
     Units& un = units;
     for (i32 i : pt.infected_units) {
         if (i >= un.count || un.kinds[(size_t)i] != Kind::Civilian) continue;
-        un.kinds[(size_t)i] = Kind::Zombie;
-        un.colors[(size_t)i] = kind_colors[(size_t)Kind::Zombie];
-        un.hp[(size_t)i] = config.zombie_hp;
-        un.timers[(size_t)i] = 0;
-        un.converting[(size_t)i] = 0;
-        un.contact[(size_t)i] = 0;
+        unit_become(i, Kind::Zombie, config.zombie_hp);
         pt.infected_at_start++;
     }
     units_recount();

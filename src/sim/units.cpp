@@ -23,6 +23,17 @@ f32 units_rng_unit() {
     return (f32)(xorshift32_next(units.rng) >> 8) * (1.0f / 16777216.0f);
 }
 
+void unit_become(i64 index, Kind kind, f32 hp) {
+    Units& u = units;
+    const size_t i = (size_t)index;
+    u.kinds[i] = kind;
+    u.colors[i] = kind_colors[(size_t)kind];
+    u.hp[i] = hp;
+    u.timers[i] = 0;
+    u.converting[i] = 0;
+    u.contact[i] = 0;
+}
+
 void append_unit(V2 pos, Kind kind, f32 hp) {
     Units& u = units;
     u32 x = xorshift32_next(u.rng);

@@ -358,6 +358,9 @@ inline i64 unit_index(i64 id) {
 }
 
 void append_unit(V2 pos, Kind kind, f32 hp);
+// The unit at index turns into kind with hp and its colour, its timer, turning
+// and contact cleared (a zombie from a civilian, a corpse from a zombie).
+void unit_become(i64 index, Kind kind, f32 hp);
 void unit_remove(i64 index);
 void clear_path(i64 id);
 void clear_all_paths();
