@@ -16,6 +16,7 @@
 #include "campaign/stage_start.h"
 #include "editor/editor_console.h"
 #include "editor/editor_dialogs.h"
+#include "editor/editor_doc.h"
 #include "campaign/player_maps.h"
 #include "editor/editor_files.h"
 #include "editor/editor_ref.h"
@@ -42,6 +43,7 @@ struct Editor_Dialogs : ::testing::Test {
     bool saved_dev = config.dev;
     void SetUp() override {
         editor = Editor_State{};
+        editor_doc_reset();  // no undo history left by an earlier test
         camera_window = {1280, 800, 1};
         ed_widgets.clear();
     }
