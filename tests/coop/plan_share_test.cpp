@@ -401,7 +401,7 @@ TEST_F(Plan_Share, EachPlayersUndoTakesBackItsOwnChangeOnly) {
     // The guest's undo: its mine goes and its money comes back; the host's stays.
     in(&guest, [] {
         undo_action();
-        EXPECT_EQ(flash_text(), "hud.undo.done");
+        EXPECT_EQ(flash_text(), lang_get("hud.undo.done"));
         EXPECT_EQ(mine_at({50, 50}), -1);
         EXPECT_GE(mine_at({20, 20}), 0);
         EXPECT_EQ(stage_globals.money, 500.0f);
@@ -413,7 +413,7 @@ TEST_F(Plan_Share, EachPlayersUndoTakesBackItsOwnChangeOnly) {
     EXPECT_EQ(host.stage.money, 970.0f);
     in(&guest, [] {
         undo_action();
-        EXPECT_EQ(flash_text(), "hud.undo.nothing");
+        EXPECT_EQ(flash_text(), lang_get("hud.undo.nothing"));
         EXPECT_EQ(units.count, 2);
     });
 
