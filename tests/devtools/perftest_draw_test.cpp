@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/perftest.h"
+#include "perftest_fixture.h"
 #include "devtools/perftest_draw.h"
 #include "lang/lang.h"
 #include "sim/units.h"
@@ -15,21 +16,7 @@
 
 namespace {
 
-struct Draw_Fixture : ::testing::Test {
-    void SetUp() override {
-        config_defaults(config);
-        game_status = Game_Status{};
-        lang_table.folder = std::string(test_source_dir) + "/lang";
-        lang_discover();
-        lang_select("en");
-        lang_load();
-        perftest_reset();
-    }
-    void TearDown() override {
-        perftest_reset();
-        lang_table = Lang_Table{};  // later tests read texts as their keys
-    }
-};
+struct Draw_Fixture : Perftest_Fixture {};
 
 struct Box {
     f32 x0, y0, x1, y1;

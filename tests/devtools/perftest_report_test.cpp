@@ -11,6 +11,7 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/perftest.h"
+#include "perftest_fixture.h"
 #include "devtools/perftest_report.h"
 #include "lang/lang.h"
 #include "platform/files.h"
@@ -19,22 +20,7 @@
 
 namespace {
 
-struct Report_Fixture : ::testing::Test {
-    void SetUp() override {
-        config_defaults(config);
-        game_status = Game_Status{};
-        lang_table.folder = std::string(test_source_dir) + "/lang";
-        lang_discover();
-        lang_select("en");
-        lang_load();
-        perftest_reset();
-    }
-    void TearDown() override {
-        perftest_reset();
-        game_status = Game_Status{};
-        lang_table = Lang_Table{};  // later tests read texts as their keys
-    }
-};
+struct Report_Fixture : Perftest_Fixture {};
 
 std::vector<std::string> lines_of(const std::string& s) {
     std::vector<std::string> out;
