@@ -8,22 +8,12 @@
 #include "menus/bugreport_dialog.h"
 #include "online/bugreport.h"
 #include "platform/app.h"
+#include "support/app_events.h"
 
 namespace {
 
-App_Event key(i32 code) {
-    App_Event e;
-    e.type = App_Event_Type::Key_Down;
-    e.key_code = code;
-    return e;
-}
-
-App_Event chr(u32 code) {
-    App_Event e;
-    e.type = App_Event_Type::Char;
-    e.char_code = code;
-    return e;
-}
+App_Event key(i32 code) { return key_event(code); }
+App_Event chr(u32 code) { return char_event(code); }
 
 App_Event at(App_Event_Type t, f32 x, f32 y) {
     App_Event e;

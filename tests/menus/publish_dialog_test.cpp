@@ -11,23 +11,12 @@
 #include "platform/app.h"
 #include "state/camera_view.h"
 #include "steam/workshop.h"
+#include "support/app_events.h"
 
 namespace {
 
-App_Event key(i32 code, u32 mods = 0) {
-    App_Event e;
-    e.type = App_Event_Type::Key_Down;
-    e.key_code = code;
-    e.modifiers = mods;
-    return e;
-}
-
-App_Event chr(u32 code) {
-    App_Event e;
-    e.type = App_Event_Type::Char;
-    e.char_code = code;
-    return e;
-}
+App_Event key(i32 code, u32 mods = 0) { return key_event(code, mods); }
+App_Event chr(u32 code) { return char_event(code); }
 
 App_Event click(f32 x, f32 y) {
     App_Event e;
