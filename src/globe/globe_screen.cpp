@@ -19,7 +19,7 @@
 #include "menus/scroll_list.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
-#include "mods/frame_standins.h"
+#include "menus/workshop_browser.h"
 #include "mods/mods.h"
 #include "platform/app.h"
 #include "render/cmd.h"
@@ -210,7 +210,7 @@ void key_down(const App_Event* ev) {
             settings_screen.slider_grabbed = 0;
             show_pointer();
             return;
-        case APP_KEY_W: mod_screens.workshop_open = true; return;
+        case APP_KEY_W: ws_screen.open = true; return;
         case APP_KEY_ESCAPE:
             if (config.dev && main_menu.admin_view) main_menu.admin_view = main_menu.dev_list = false;
             else if (list) globe_go_level(Globe_Level::Home);

@@ -1,6 +1,6 @@
 // The frame of the screen not built yet: the Workshop browser. Until it lands
 // its frame is the main menu's. The frame loop calls it while its record says
-// it is open (mods/frame_standins.h).
+// it is open (menus/workshop_browser.h).
 // Entry point: ws_frame.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "editor/custom_screen.h"
 #include "lang/lang.h"
 #include "menus/menu_actions.h"
-#include "mods/frame_standins.h"
+#include "menus/workshop_browser.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
 #include "online/bugreport.h"

@@ -50,7 +50,7 @@
 #include "state/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
-#include "mods/frame_standins.h"
+#include "menus/workshop_browser.h"
 #include "menus/mods_screen.h"
 #include "state/menu_status.h"
 #include "mods/mods.h"
@@ -330,7 +330,7 @@ static void screen_dispatch(f32 dt) {
     if (credits.open) return credits_draw();
     if (lb_screen.open) return lb_screen_frame();
     if (ms_state.open) return frame_mods_screen();
-    if (mod_screens.workshop_open) return ws_frame();
+    if (ws_screen.open) return ws_frame();
     if (menu_or_globe && welcome_panel.show) return welcome_panel_draw();
     if (difficulty_picker.open) return difficulty_panel_draw();
     switch (mode) {

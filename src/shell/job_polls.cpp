@@ -12,7 +12,6 @@
 #include "editor/editor_saving.h"
 #include "state/confirm_modal.h"
 #include "menus/workshop_poll.h"
-#include "mods/frame_standins.h"
 #include "mods/publish.h"
 #include "online/bugreport.h"
 #include "online/usage_consent.h"

@@ -82,7 +82,6 @@
 #include "menus/pause_menu.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
-#include "mods/frame_standins.h"
 #include "menus/bugreport_dialog.h"
 #include "menus/tweak.h"
 #include "hud/garrison_labels.h"

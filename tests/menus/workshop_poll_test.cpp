@@ -9,7 +9,7 @@
 #include "campaign/scenario_list.h"
 #include "menus/main_menu.h"
 #include "menus/workshop_poll.h"
-#include "mods/frame_standins.h"
+#include "menus/workshop_browser.h"
 #include "mods/mods_test_util.h"
 #include "mods/workshop_items.h"
 #include "menus/mods_screen.h"
@@ -27,7 +27,6 @@ struct Workshop_Poll : Mods_Fixture {
         ws_client = Ws_Client{};
         ws_watch = Ws_Watch{};
         ws_screen = Ws_Screen{};
-        mod_screens = Mod_Screens{};
         ms_state = Ms_State{};
         confirm_modal = Confirm_Modal{};
         game_status.app_mode = App_Mode::Menu;

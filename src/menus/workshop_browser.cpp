@@ -1,10 +1,8 @@
-#include "mods/frame_standins.h"
-
-Mod_Screens mod_screens;
+#include "menus/workshop_browser.h"
 
 Ws_Screen ws_screen;
 
 void ws_status_set(std::string_view text, bool error) {
-    ws_screen.status.assign(text.substr(0, 200));
+    ws_screen.status.assign(text.substr(0, ws_utf8_fit(text, WS_STATUS_MAX)));
     ws_screen.status_error = error;
 }
