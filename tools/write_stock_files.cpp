@@ -11,11 +11,16 @@
 #include "platform/files.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // An option (--help) is not a folder: it once left a folder named after it.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == 0) {
         std::fprintf(stderr, "usage: write_stock_files <folder>\n");
         return 2;
     }
     std::string dir = argv[1];
+    if (!path_is_dir(dir)) {
+        std::fprintf(stderr, "no folder %s\n", dir.c_str());
+        return 1;
+    }
     int rc = 0;
     for (const Stock_Text& f : stock_builtin_ini_files()) {
         std::string path = dir + "/" + f.name;
