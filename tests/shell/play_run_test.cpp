@@ -49,6 +49,7 @@ std::string game_dir() {
 struct Watch {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     bool loading_seen = false;   // a frame with the load running and no map yet
+    i64 first_frame = -1;        // the first frame the watch saw
     i64 installed_at = -1;       // first frame with the map installed
     i64 civilians = 0;
     i64 tick_at_start = -1, tick_at_end = -1;
@@ -62,6 +63,7 @@ struct Watch {
 
 void watch_frame(i64 frame, void* user) {
     Watch* w = (Watch*)user;
+    if (w->first_frame < 0) w->first_frame = frame;
     if (osm_load_running() && !install_world.installed_map) w->loading_seen = true;
     if (w->installed_at < 0 && install_world.installed_map && !osm_load_running()) {
         w->installed_at = frame;
@@ -126,7 +128,9 @@ TEST_F(PlayRun, RegionLoadsInstallsAndTheBattleSteps) {
     EXPECT_EQ(scripted_run(run), 0);
 
     EXPECT_FALSE(w.timed_out);
-    EXPECT_TRUE(w.loading_seen);
+    // The load runs beside the frames; on a busy machine its thread can finish
+    // before the first frame is through, which then installs the map at once.
+    EXPECT_TRUE(w.loading_seen || w.installed_at == w.first_frame);
     ASSERT_GE(w.installed_at, 0);
     EXPECT_GT(w.civilians, 1000);
     EXPECT_GT(w.tick_at_end, w.tick_at_start + 5);
