@@ -18,11 +18,14 @@ fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DBM_SANITIZE=ON -DBM_BENCH=ON
 cmake --build build/test -j "$jobs"
 cd build/test
-ctest --output-on-failure -j "$jobs" --timeout 900
-# Each test binary once more as one process, its tests in a shuffled order: a
-# test that leaves state behind for another fails here, not only in the order
-# that happens to hide it. Each run draws a fresh order; the seed drawn is
-# printed with any failure, and --gtest_random_seed=N repeats that order.
+# ctest runs what is not a GoogleTest case: the fuzz targets on their inputs
+# and the floor check (ctest -L gtest, or -R NAME, still runs single tests).
+ctest --output-on-failure -j "$jobs" --timeout 900 -LE gtest
+# Each test binary as one process, its tests in a shuffled order: a test that
+# leaves state behind for another fails here, not only in the order that
+# happens to hide it, and no test pays for a process start of its own. Each run
+# draws a fresh order; the seed drawn is printed with any failure, and
+# --gtest_random_seed=N repeats that order.
 shuffled() {
     local log="shuffled-$1.log"
     if timeout 1800 "./$1" --gtest_shuffle > "$log" 2>&1; then
