@@ -59,14 +59,15 @@ bool sample_dir_ready() {
 // read back. Empty when the map is not shipped or either step fails.
 std::string sample_picture(std::string_view map) {
     // The stem names a file inside maps/ and the picture folder, nothing else.
-    if (!editor_map_name_ok(map) || !sample_dir_ready()) return {};
+    if (!editor_map_name_ok(map)) return {};
     const std::string name = std::string(map) + ".png";
     const std::string path = std::string(SAMPLE_DIR) + "/" + name;
     if (!path_exists(path) && !path_is_link(path)) {
         Osm_Map m;
         if (!cache_read("maps/" + std::string(map) + ".map", false, &m).ok) return {};
-        if (!workshop_preview(m, path)) return {};
+        if (!sample_dir_ready() || !workshop_preview(m, path)) return {};
     }
+    if (!sample_dir_ready()) return {};  // never read through a linked folder
     std::string bytes;
     if (file_read_under(SAMPLE_DIR, name, &bytes, WS_PREVIEW_MAX) != File_Read::Ok) return {};
     return bytes;
