@@ -384,6 +384,11 @@
 //              steam      {backend ("local", "off" or "fake"), up}
 //              workshop   {subscribed [item ids], installed [item ids]}: the
 //                         local Workshop's subscriptions and installed items
+//              browser    {open, tab ("top", "trending", "newest", "subscribed",
+//                         "mine", "search"), page, status (the status line's
+//                         text), cards [{id, title, state}]}: the Workshop
+//                         browser and its fully shown cards, state being the
+//                         card's state label ("" for none)
 //              usage      {sharing, asked (the one-time question was shown), queued
 //                         (records in cache/usage/queue.jsonl)}
 //              bugreport  {open, status (the text key of the dialog's status line,
@@ -535,6 +540,7 @@
 #include "globe/sandbox_panel.h"
 #include "mods/mods.h"
 #include "menus/mods_screen.h"
+#include "menus/workshop_browser.h"
 #include "menus/tweak.h"
 #include "abilities/fuel_blast.h"
 #include "state/flash.h"
@@ -754,6 +760,7 @@ std::string screen_name() {
     else if (credits.open) s = "credits";
     else if (lb_screen.open) s = "leaderboard";
     else if (ms_state.open) s = "mods";
+    else if (ws_screen.open) s = "workshop";
     else if (ingame_menu_open) s = "pause menu";
     else if (home_mode() && welcome_panel.show) s = "welcome";
     else if (difficulty_picker.open || (home_mode() && difficulty_unset())) s = "difficulty picker";
@@ -1438,6 +1445,24 @@ nlohmann::json workshop_report() {
     return {{"subscribed", subscribed}, {"installed", installed}};
 }
 
+// The Workshop browser as the last layout left it.
+nlohmann::json browser_report() {
+    using nlohmann::json;
+    static constexpr const char* TABS[] = {"top", "trending", "newest", "subscribed", "mine", "search"};
+    const Ws_Screen& s = ws_screen;
+    json cards = json::array();
+    for (const Ws_Card& c : s.cards) {
+        if (c.index < 0 || c.index >= (i64)ws_client.results.size()) continue;
+        const Ws_Item& it = ws_client.results[(size_t)c.index];
+        // The state label is the small text at the card's top right.
+        std::string state;
+        for (const Ed_Text& t : s.labels)
+            if (t.small && t.y == c.y0 + 14 && t.x >= c.x0 && t.x <= c.x1) state = std::string(t.text);
+        cards.push_back({{"id", it.id}, {"title", std::string(it.title)}, {"state", state}});
+    }
+    return {{"open", s.open}, {"tab", TABS[(int)s.tab % 6]}, {"page", s.page}, {"status", s.status}, {"cards", cards}};
+}
+
 // The run's files: the progress record and its file, the replay lists and the stage's flags.
 nlohmann::json run_files_report() {
     using nlohmann::json;
@@ -2105,6 +2130,7 @@ nlohmann::json state_report() {
     r["run_files"] = run_files_report();
     r["steam"] = {{"backend", steam_backend_name()}, {"up", steam_is_up()}};
     r["workshop"] = workshop_report();
+    r["browser"] = browser_report();
     r["coop"] = coop_report();
     r["achievements"] = achievements_unlocked();
     r["menu"] = menu_report();
@@ -2467,7 +2493,8 @@ int main(int argc, char** argv) {
     }
     if (!report.empty()) {
         std::ofstream f(report);
-        f << shot.report.dump(2) << "\n";
+        // Item titles come from the Workshop: a broken byte is replaced, not fatal.
+        f << shot.report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         if (!f) {
             fprintf(stderr, "frame_shot: cannot write %s\n", report.c_str());
             return 1;

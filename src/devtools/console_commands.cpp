@@ -31,6 +31,7 @@
 #include "devtools/console_rows_buildings.h"
 #include "mods/mod_files.h"
 #include "menus/mods_screen.h"
+#include "menus/workshop_browser.h"
 #include "devtools/console_rows_landed.h"
 #include "devtools/console_rows_more.h"
 #include "devtools/console_sound_globe.h"
@@ -701,7 +702,8 @@ constexpr Admin_Command COMMANDS[] = {
      "leave this run and open the map editor on a new map with its reference image tool armed",
      [](const Admin_Args&) { editor_console_image(); }},
     {"open workshop",
-     "leave this run (its setup is kept) for the startup menu's Steam Workshop screen (workshop.cpp)", nullptr},
+     "leave this run (its setup is kept) for the startup menu's Steam Workshop screen (workshop.cpp)",
+     admin_open_workshop},
     {"mods",
      "say whether this is modded play and how many mods are on; the terminal gets each enabled mod's settings "
      "and what became of every line (mods)", admin_mods},
@@ -712,7 +714,7 @@ constexpr Admin_Command COMMANDS[] = {
      admin_row_workshop_status},
     {"workshop sample",
      "open the Steam Workshop screen filled with made-up items (no Steam needed; previews drawn from shipped "
-     "maps): how the cards lay out (workshop.cpp)", nullptr},
+     "maps): how the cards lay out (workshop.cpp)", admin_workshop_sample},
     {"show credits", "open the credits screen (the startup menu's CREDITS button); Esc returns",
      admin_row_show_credits},
     {"performance test",

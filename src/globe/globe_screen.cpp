@@ -210,7 +210,7 @@ void key_down(const App_Event* ev) {
             settings_screen.slider_grabbed = 0;
             show_pointer();
             return;
-        case APP_KEY_W: ws_screen.open = true; return;
+        case APP_KEY_W: workshop_open(); return;
         case APP_KEY_ESCAPE:
             if (config.dev && main_menu.admin_view) main_menu.admin_view = main_menu.dev_list = false;
             else if (list) globe_go_level(Globe_Level::Home);

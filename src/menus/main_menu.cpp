@@ -244,9 +244,9 @@ void menu_bar() {
         bar_button(Menu_Act::Dev_Procedural, "PROCEDURAL", DEV);
         bar_button(Menu_Act::Dev_Raw_Map, "RAW MAP", DEV);
     } else {
-        // The globe and the Workshop browser are not in this build yet.
+        // The globe is not in this build yet.
         bar_button(Menu_Act::World_Map, lang_get("menu.world_map"), {0.30f, 0.48f, 0.62f, 1}).disabled = true;
-        bar_button(Menu_Act::Workshop_Open, lang_get("menu.workshop"), BLUE).disabled = true;
+        bar_button(Menu_Act::Workshop_Open, lang_get("menu.workshop"), BLUE);
         bar_button(Menu_Act::Settings_Open, lang_get("menu.settings"), {0.26f, 0.34f, 0.48f, 1});
         bar_button(Menu_Act::Credits_Open, lang_get("menu.credits"), {0.30f, 0.42f, 0.36f, 1});
         bar_button(Menu_Act::Quit, lang_get("menu.quit"), {0.50f, 0.24f, 0.24f, 1});
@@ -789,6 +789,7 @@ void mm_key(const App_Event* ev) {
             if (config.dev && k == 'G') return procedural_play();
             if (config.dev && k == 'P') return menu_play_map_raw();
             if (k == 'S') return activate_widget(Menu_Act::Settings_Open);
+            if (k == 'W') return activate_widget(Menu_Act::Workshop_Open);
             if (k == APP_KEY_ESCAPE && config.dev && main_menu.dev_list) {
                 main_menu.dev_list = false;
                 return;

@@ -2,6 +2,7 @@
 // widgets need more than the act (sliders, language rows, key boxes, the bug
 // report's and custom map's fields) handle those acts themselves.
 #include <algorithm>
+#include <string>
 
 #include "campaign/assist.h"
 #include "config/keybinds.h"
@@ -21,6 +22,7 @@
 #include "globe/daily_dialog.h"
 #include "globe/sandbox.h"
 #include "campaign/plan.h"
+#include "campaign/scenario_list.h"
 #include "campaign/stage_start.h"
 #include "lang/font_files.h"
 #include "lang/lang.h"
@@ -42,15 +44,28 @@
 #include "menus/bugreport_dialog.h"
 #include "online/bugreport.h"
 #include "menus/mods_screen.h"
+#include "menus/workshop_browser.h"
+#include "mods/workshop_items.h"
 #include "online/leaderboard.h"
 #include "platform/app.h"
 #include "render/scene.h"
 #include "state/startup_state.h"
+#include "steam/steam.h"
 #include "tips/tutorial.h"
 
 static void flip_and_save(bool* flag) {
     *flag = !*flag;
     settings_save();
+}
+
+// The selected Workshop entry's page in the Steam overlay; the status line
+// gives the link when the overlay cannot open it.
+static void workshop_view_selected() {
+    if (menu_selected < 0 || menu_selected >= (i64)scenario_list.size()) return;
+    const u64 id = scenario_list[(size_t)menu_selected].workshop_id;
+    if (id == 0) return;
+    const std::string url = workshop_page_url(id);
+    if (!steam_open_url(url)) set_menu_status(std::string(lang_get("workshop.no_overlay")) + " " + url);
 }
 
 static void show_cursor() {
@@ -116,6 +131,8 @@ void activate_widget(Menu_Act act) {
             return;
         case Menu_Act::Delete_User_Map: menu_ask_delete_user_map(menu_selected); return;
         case Menu_Act::Unsubscribe: menu_ask_unsubscribe(menu_selected); return;
+        case Menu_Act::Workshop_Open: workshop_open(); return;
+        case Menu_Act::Workshop_View: workshop_view_selected(); return;
         case Menu_Act::Delete_Default_Map: menu_ask_delete_default_map(menu_selected); return;
         case Menu_Act::Custom_Map_Open: custom_screen_open(); return;
         case Menu_Act::Mutators_Open: mods_screen_open(); return;

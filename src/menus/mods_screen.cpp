@@ -8,8 +8,7 @@
 #include "audio/sfx.h"
 #include "campaign/stage_economy.h"
 #include "config/config.h"
-#include "coop/coop_lobby.h"
-#include "core/game_status.h"
+#include "menus/workshop_browser.h"
 #include "lang/lang.h"
 #include "menus/after_reload.h"
 #include "menus/confirm.h"
@@ -116,9 +115,9 @@ void mods_screen_open() {
     show_cursor();
 }
 
-void admin_mods_screen(const Admin_Args&) {
-    const App_Mode mode = game_status.app_mode;
-    if (mode == App_Mode::Loadout || mode == App_Mode::Play) coop_on_leave_run_impl();
+void admin_mods_screen(const Admin_Args& args) {
+    // The screen lies over the Workshop browser, as when opened from there.
+    admin_open_workshop(args);
     mods_screen_open();
 }
 

@@ -84,7 +84,8 @@ void ms_say(std::string_view text, bool error);
 // the configuration reloads when an enabled one was. True when any changed.
 bool ms_own_watch();
 struct Admin_Args;
-// The "mods screen" console row: leaves the run (its setup kept) for this screen.
+// The "mods screen" console row: leaves the run (its setup kept) for the
+// Workshop browser and this screen over it.
 void admin_mods_screen(const Admin_Args& args);
 // Keeps selected inside the mod list (0 when it is empty).
 void ms_clamp_selected();

@@ -11,7 +11,8 @@
 // Entry points: ws_screen, ws_status_set, ws_layout, ws_frame,
 // ws_thumbs_clear, ws_thumbs_record, ws_thumb_make, workshop_open, ws_close,
 // ws_refresh, ws_event, ws_act, ws_meta_value, workshop_sample_rows,
-// ws_sample_preview.
+// ws_sample_preview, ws_batch_make; the console rows admin_open_workshop and
+// admin_workshop_sample.
 #pragma once
 #include <array>
 #include <map>
@@ -24,6 +25,7 @@
 #include "platform/app.h"
 #include "render/sprites.h"
 #include "steam/workshop.h"
+#include "text/ui_layers.h"
 
 enum class Ws_Filter : u8 { All = 0, Maps = 1, Mods = 2 };
 
@@ -68,7 +70,8 @@ struct Ws_Screen {
     i64 scroll = 0;                // first card row shown
     std::string status;            // at most WS_STATUS_MAX bytes; empty: no status line
     bool status_error = false;     // the status reports a failure (red)
-    bool batch_made = false;       // the screen's rectangle batch exists
+    Rect_Batch batch;              // the screen's own rectangles, apart from the menu's
+    bool batch_made = false;       // the batch exists
     std::vector<Ed_Widget> buttons;  // rebuilt by every layout
     std::vector<Ed_Text> labels;     // rebuilt by every layout (texts in `scratch`)
     std::vector<Ws_Card> cards;      // the fully shown cards
@@ -105,6 +108,9 @@ bool ws_meta_value(std::string_view metadata, std::string_view key, std::string_
 
 // Opens the browser (and queries when the Workshop is up).
 void workshop_open();
+// Makes the screen's batch the first time (room for 256 rectangles); nothing
+// without graphics.
+void ws_batch_make();
 // Closing the browser: thumbnails freed, open cleared, the menu's rescan asked.
 void ws_close();
 // Queries the list for the tab, filter, search text and page.
@@ -112,6 +118,15 @@ void ws_refresh();
 void ws_event(const App_Event* ev);
 void ws_act(Ws_Act act, u8 arg);
 
-// The console's sample items and their pictures (no Workshop needed).
+// The console's sample items (workshop_sample.cpp), appended to the results
+// with their texts cut to the fields, and their pictures: drawn once from the
+// shipped maps into cache/workshop_sample and recorded as waiting thumbnails
+// (a map that is not shipped leaves its row without one). No Workshop needed.
 void workshop_sample_rows();
 void ws_sample_preview();
+
+struct Admin_Args;
+// The console rows "open workshop" and "workshop sample": leave the run (its
+// setup kept) for the browser; the second fills it with the sample items.
+void admin_open_workshop(const Admin_Args& args);
+void admin_workshop_sample(const Admin_Args& args);

@@ -41,6 +41,7 @@
 #include "menus/loadout_input.h"
 #include "menus/main_menu.h"
 #include "menus/mods_screen.h"
+#include "menus/workshop_browser.h"
 #include "menus/tweak.h"
 #include "input/tool_state.h"
 #include "input/world_press.h"
@@ -558,6 +559,10 @@ static void event_route(App_Event* ev) {
     }
     if (ms_state.open) {
         mods_screen_event(ev);
+        return;
+    }
+    if (ws_screen.open) {
+        ws_event(ev);
         return;
     }
     if (difficulty_picker.open || (home && difficulty_unset())) {

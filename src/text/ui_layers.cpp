@@ -128,9 +128,6 @@ void ui_box_bordered(f32 x0, f32 y0, f32 x1, f32 y1, const f32 border[4], const 
     push_ui_rect(x0 + 2, y0 + 2, x1 - 2, y1 - 2, ui_pack_color(fill[0], fill[1], fill[2], fill[3]));
 }
 
-namespace {
-
-// New buffers for at least n rectangles (doubling from the capacity).
 void rect_batch_grow(Rect_Batch* batch, i64 n) {
     i64 c = std::max<i64>(1, batch->capacity);
     while (c < n) c *= 2;
@@ -146,6 +143,8 @@ void rect_batch_grow(Rect_Batch* batch, i64 n) {
     batch->color_buffer = gpu_make_buffer(d);
     batch->capacity = c;
 }
+
+namespace {
 
 Mat4 ui_mat(const Ui_Canvas& canvas) {
     std::array<f32, 16> a = ui_projection(canvas.w, canvas.h);

@@ -72,6 +72,9 @@ struct Rect_Batch {
 };
 extern Rect_Batch ui_main_batch;  // draws ui_rects
 
+// New buffers for at least n rectangles (doubling from the capacity); a
+// screen makes its own batch with room for what it draws.
+void rect_batch_grow(Rect_Batch* batch, i64 n);
 // Sets count and uploads both lists (of equal length), growing the buffers by
 // doubling. Nothing is uploaded for an empty list.
 void rect_batch_upload(Rect_Batch* batch, const Ui_Rect_List& list);
