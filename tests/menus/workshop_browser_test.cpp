@@ -9,13 +9,23 @@
 #include <vector>
 
 #include "campaign/scenario_list.h"
+#include "lang/font_files.h"
 #include "menus/workshop_browser.h"
 #include "mods/mods_test_util.h"
 #include "mods/pngwrite.h"
 #include "mods/publish.h"
 #include "steam/steam_fake.h"
 #include "steam/workshop.h"
+#include "platform/app.h"
+#include "render/batches.h"
+#include "render/gfx_log.h"
+#include "render/scene.h"
+#include "render/sprites.h"
 #include "support/log_gfx.h"
+#include "text/font_slots.h"
+#include "text/text.h"
+#include "text/text_gpu.h"
+#include "text/ui_layers.h"
 
 namespace {
 
@@ -24,6 +34,13 @@ struct Workshop_Browser : Mods_Fixture {
     bool steam = false, gfx = false;
     void SetUp() override {
         Mods_Fixture::SetUp();
+        // English and the built-in font, whatever an earlier test left: the
+        // layout measures the texts.
+        lang_table = Lang_Table{};
+        lang_table.folder = std::string(test_source_dir) + "/lang";
+        lang_discover();
+        font_files.index = FONT_INDEX_DEFAULT;
+        font_slots_reset();
         ws_client = Ws_Client{};
         ws_screen = Ws_Screen{};
         ws_screen.open = true;
@@ -31,11 +48,21 @@ struct Workshop_Browser : Mods_Fixture {
     }
     void TearDown() override {
         ws_thumbs_clear();
-        if (gfx) log_gfx_close();
+        if (gfx) {
+            // What the log backend made goes with it.
+            ui_layers.workshop = Rect_Batch{};
+            batches_reset();
+            sprites_reset();
+            scene_target_reset();
+            text_gpu_release();
+            log_gfx_close();
+        }
         if (steam) steam_fake_remove();
         ws_client = Ws_Client{};
         ws_screen = Ws_Screen{};
         scenario_entries_free(&scenario_list);
+        lang_table = Lang_Table{};
+        font_slots_reset();
         Mods_Fixture::TearDown();
     }
     void steam_up() {
@@ -45,6 +72,11 @@ struct Workshop_Browser : Mods_Fixture {
     void gfx_up() {
         ASSERT_TRUE(log_gfx_open());
         gfx = true;
+        sprites_reset();
+        scene_target_reset();
+        ui_batches_make();
+        ui_layers.workshop = Rect_Batch{};
+        gpu_log_clear();
     }
     static Ws_Item& item(u64 id, std::string_view title = "A map", std::string_view metadata = "stages=3",
                          std::string_view description = "") {
@@ -519,4 +551,35 @@ TEST_F(Workshop_Browser, ThumbnailsAreMadeOneAFrameFromTheirSources) {
     EXPECT_FALSE(ws_client.previews.count(102));
     EXPECT_FALSE(ws_client.previews.count(104));
     EXPECT_TRUE(ws_client.previews.count(103));
+}
+
+TEST_F(Workshop_Browser, FrameDrawsItsBatchThumbnailsAndTexts) {
+    gfx_up();
+    const i32 was_w = app_width(), was_h = app_height();
+    app_set_headless_size(1280, 800);
+    text_setup();
+    item(1).preview = 101;
+    ws_client.previews[101] = Ws_Preview{Ws_Preview_State::Ready, png(64, 32)};
+    item(2);
+    ws_frame();
+    ASSERT_EQ(ws_screen.thumbs[1].state, Ws_Thumb_State::Ready);
+    gpu_log_clear();
+    ws_frame();
+    EXPECT_EQ(gpu_error_count(), 0) << gpu_last_error();
+    EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Commit), 1);
+    // The screen's rectangles went through its own batch, all of them in one draw.
+    const Rect_Batch& b = ui_layers.workshop;
+    ASSERT_GT(b.count, 0);
+    bool batch_drawn = false, thumb_drawn = false;
+    for (const Gpu_Call& c : gpu_log.calls) {
+        if (c.kind != Gpu_Call_Kind::Draw) continue;
+        if (c.bindings.vertex_buffers[1] == b.rect_buffer && c.args[2] == (i32)b.count) batch_drawn = true;
+        if (c.bindings.views[0] == ws_screen.thumbs[1].sprite.view) thumb_drawn = true;
+    }
+    EXPECT_TRUE(batch_drawn);
+    EXPECT_TRUE(thumb_drawn);
+    // Its rectangles: the canvas, the panel and its inside, the search box and
+    // its inside, three for each of the two cards, then the buttons.
+    EXPECT_EQ(b.count, 5 + 2 * 3 + 2 * (i64)ws_screen.buttons.size());
+    app_set_headless_size(was_w, was_h);
 }
