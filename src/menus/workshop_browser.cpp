@@ -408,12 +408,19 @@ std::array<f32, 4> ws_layout(f32 W, f32 H) {
     button(bx, B, R, B + 32, back, Ws_Act::Back, 0, true, NO_TINT);
     button(bx - 8 - wide(steam, 120), B, bx - 8, B + 32, steam, Ws_Act::Open_Steam, 0, ws_ready(), WEB);
 
-    if (!ws.status.empty()) label(44, B - 22, ws.status, ws.status_error ? RED : GREEN, true);
-    if (V < g.N)
-        label(44, H - 92,
-              lang_fill("workshop.rows_shown", {{"from", num((u64)(C * ws.scroll + 1))},
-                                                {"to", num((u64)std::min((V + ws.scroll) * C, n))},
-                                                {"n", num((u64)n)}}),
-              GREY, true);
+    // The status line and the rows line share the band above the bottom bar:
+    // with both, the status follows the rows line on its line, so neither
+    // prints over the other.
+    f32 sx = 44, sy = B - 22;
+    if (V < g.N) {
+        const std::string_view rows =
+            lang_fill("workshop.rows_shown", {{"from", num((u64)(C * ws.scroll + 1))},
+                                              {"to", num((u64)std::min((V + ws.scroll) * C, n))},
+                                              {"n", num((u64)n)}});
+        label(44, H - 92, rows, GREY, true);
+        sx = 44 + (cells(rows) + 2) * 8;
+        sy = H - 92;
+    }
+    if (!ws.status.empty()) label(sx, sy, ws.status, ws.status_error ? RED : GREEN, true);
     return {24, 24, W - 24, H - 24};
 }

@@ -4,6 +4,7 @@
 // one a frame from the previews the client downloaded (or the sample rows'
 // pictures), kept small and letterboxed into each card's picture box.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "lang/lang.h"
@@ -21,6 +22,7 @@
 #include "state/window_shell.h"
 #include "config/config.h"
 #include "text/text.h"
+#include "text/text_measure.h"
 #include "text/ui_layers.h"
 
 namespace {
@@ -204,7 +206,9 @@ void ws_frame() {
                             ws.search_focus, 0);
         } else {
             text_color((u8)110, (u8)114, (u8)124);
-            ed_draw_label(s[0] + 8, s[1] + 9, lang_get("workshop.search_hint"), false);
+            // The hint stays inside its box, however long its language makes it.
+            const std::string_view hint = lang_get("workshop.search_hint");
+            ed_draw_label(s[0] + 8, s[1] + 9, text_fit(hint, std::floor((s[2] - s[0] - 16) / 16)), false);
         }
         text_layer(0);
     }

@@ -161,7 +161,19 @@ TEST_F(Workshop_Browser, CardsAndPeekCardsFollowTheGridAndScroll) {
     // Peek cards carry nothing but their frame: every card button belongs to a whole card.
     for (const Ed_Widget& w : ws_screen.buttons)
         if (w.small) EXPECT_LT(ws_payload_arg(w.payload), 4) << w.text;
-    EXPECT_NE(label(lang_fill("workshop.rows_shown", {{"from", "1"}, {"to", "4"}, {"n", "10"}})), nullptr);
+    const std::string rows(lang_fill("workshop.rows_shown", {{"from", "1"}, {"to", "4"}, {"n", "10"}}));
+    ASSERT_NE(label(rows), nullptr);
+    EXPECT_EQ(label(rows)->y, 736 - 92);
+    // A status line shown with it follows it on its line instead of printing over it.
+    ws_status_set("Subscribing...", false);
+    layout(1280, 736);
+    ASSERT_NE(label("Subscribing..."), nullptr);
+    EXPECT_EQ(label("Subscribing...")->y, 736 - 92);
+    EXPECT_GE(label("Subscribing...")->x, 44 + (f32)rows.size() * 8);
+    layout(1280, 2000);
+    EXPECT_EQ(label("Subscribing...")->x, 44);
+    EXPECT_EQ(label("Subscribing...")->y, 2000 - 76 - 22);
+    layout(1280, 736);
 
     // Scrolling past the end is brought back: the last two rows, no peek.
     ws_screen.scroll = 99;
