@@ -49,7 +49,8 @@ std::string_view ws_card_line(std::string_view description) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         line = ini_trim(line);
         if (line.empty() || line == links) continue;
-        if (line.find("(c)") != std::string_view::npos && line.find("OpenStreetMap") != std::string_view::npos) continue;
+        const bool credit = line.find("(c)") != std::string_view::npos;
+        if (credit && line.find("OpenStreetMap") != std::string_view::npos) continue;
         return line;
     }
     return {};
@@ -284,13 +285,15 @@ void card(const Ws_Card& k) {
     const std::string_view meta(t.metadata, strnlen(t.metadata, sizeof t.metadata));
     std::string_view kind, value;
     const bool is_mod = ws_meta_value(meta, "kind", &kind) && kind == "mod";
+    const std::string subs = num(t.subscriptions);
     std::string_view stats;
-    if (is_mod)
-        stats = lang_fill("workshop.card_stats_mod", {{"subs", num(t.subscriptions)},
-                                                      {"settings", ws_meta_value(meta, "settings", &value) ? value : "?"}});
-    else
-        stats = lang_fill("workshop.card_stats", {{"subs", num(t.subscriptions)},
-                                                  {"stages", ws_meta_value(meta, "stages", &value) ? value : "1"}});
+    if (is_mod) {
+        const std::string_view settings = ws_meta_value(meta, "settings", &value) ? value : "?";
+        stats = lang_fill("workshop.card_stats_mod", {{"subs", subs}, {"settings", settings}});
+    } else {
+        const std::string_view stages = ws_meta_value(meta, "stages", &value) ? value : "1";
+        stats = lang_fill("workshop.card_stats", {{"subs", subs}, {"stages", stages}});
+    }
     label(x, k.y0 + 47, text_fit(stats, K), GREY, true);
 
     // Description.

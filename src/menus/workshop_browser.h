@@ -70,7 +70,7 @@ struct Ws_Screen {
     i64 scroll = 0;                // first card row shown
     std::string status;            // at most WS_STATUS_MAX bytes; empty: no status line
     bool status_error = false;     // the status reports a failure (red)
-    bool batch_made = false;       // the screen's rectangle batch exists
+    bool batch_made = false;       // the screen's rectangle batch (ui_layers.workshop) exists
     std::vector<Ed_Widget> buttons;  // rebuilt by every layout
     std::vector<Ed_Text> labels;     // rebuilt by every layout (texts in `scratch`)
     std::vector<Ws_Card> cards;      // the fully shown cards

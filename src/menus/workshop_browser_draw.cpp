@@ -202,8 +202,8 @@ void ws_frame() {
         }
         for (const Ed_Widget& w : ws.buttons) ed_draw_label_block(w);
         if (ws.search_len > 0 || ws.search_focus) {
-            text_field_draw(s.data(), std::string_view(ws.search, (size_t)std::clamp<i64>(ws.search_len, 0, WS_SEARCH_MAX)),
-                            ws.search_focus, 0);
+            const size_t typed = (size_t)std::clamp<i64>(ws.search_len, 0, WS_SEARCH_MAX);
+            text_field_draw(s.data(), std::string_view(ws.search, typed), ws.search_focus, 0);
         } else {
             text_color((u8)110, (u8)114, (u8)124);
             // The hint stays inside its box, however long its language makes it.

@@ -160,7 +160,9 @@ TEST_F(Workshop_Browser, CardsAndPeekCardsFollowTheGridAndScroll) {
     EXPECT_EQ(p.ty1, p.y0 + 84);
     // Peek cards carry nothing but their frame: every card button belongs to a whole card.
     for (const Ed_Widget& w : ws_screen.buttons)
-        if (w.small) EXPECT_LT(ws_payload_arg(w.payload), 4) << w.text;
+        if (w.small) {
+            EXPECT_LT(ws_payload_arg(w.payload), 4) << w.text;
+        }
     const std::string rows(lang_fill("workshop.rows_shown", {{"from", "1"}, {"to", "4"}, {"n", "10"}}));
     ASSERT_NE(label(rows), nullptr);
     EXPECT_EQ(label(rows)->y, 736 - 92);
@@ -263,7 +265,9 @@ TEST_F(Workshop_Browser, MetadataValues) {
     for (const Case& c : cases) {
         std::string_view v;
         EXPECT_EQ(ws_meta_value(c.text, c.key, &v), c.found) << c.text;
-        if (c.found) EXPECT_EQ(v, c.value) << c.text;
+        if (c.found) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
