@@ -65,6 +65,7 @@ for f in art/*.png; do
     [ -f "$f" ] || continue
     add_seed sprite_png "$f" "$(basename "$f")"
     add_seed app_icon "$f" "$(basename "$f")"
+    add_seed workshop_thumb "$f" "$(basename "$f")"
 done
 add_seed unlock_files unlocks.ini order_unlocks.ini
 # The smallest shipped font: large seeds slow every run of a target.

@@ -9,9 +9,10 @@
 // (ws_frame) while `open` is set and the event handler gives it every event
 // (ws_event); ws_act carries out a button's action.
 // Entry points: ws_screen, ws_status_set, ws_layout, ws_frame,
-// ws_thumbs_clear, ws_thumbs_record, ws_thumb_make, workshop_open, ws_close,
+// ws_thumbs_clear, ws_thumbs_record, ws_thumb_make, ws_thumb_pixels,
+// ws_grid, ws_card_line, ws_card_wrap, workshop_open, ws_close,
 // ws_refresh, ws_event, ws_act, ws_meta_value, workshop_sample_rows,
-// ws_sample_preview, ws_batch_make; the console rows admin_open_workshop and
+// ws_sample_preview; the console rows admin_open_workshop and
 // admin_workshop_sample.
 #pragma once
 #include <array>
@@ -58,6 +59,7 @@ constexpr size_t WS_SEARCH_MAX = 64;
 constexpr size_t WS_STATUS_MAX = 200;
 constexpr i64 WS_THUMB_SIDE_MAX = 1024;  // a preview wider or taller is refused
 constexpr i64 WS_THUMB_GPU_MAX = 256;    // thumbnails are halved down to this
+constexpr size_t WS_SCRATCH = 65536;     // the layout's text arena
 
 struct Ws_Screen {
     bool open = false;
@@ -70,8 +72,7 @@ struct Ws_Screen {
     i64 scroll = 0;                // first card row shown
     std::string status;            // at most WS_STATUS_MAX bytes; empty: no status line
     bool status_error = false;     // the status reports a failure (red)
-    Rect_Batch batch;              // the screen's own rectangles, apart from the menu's
-    bool batch_made = false;       // the batch exists
+    bool batch_made = false;       // the screen's rectangle batch (ui_layers.workshop) exists
     std::vector<Ed_Widget> buttons;  // rebuilt by every layout
     std::vector<Ed_Text> labels;     // rebuilt by every layout (texts in `scratch`)
     std::vector<Ws_Card> cards;      // the fully shown cards
@@ -92,6 +93,25 @@ void ws_status_set(std::string_view text, bool error);
 // Rebuilds buttons, labels, cards, peek and search_rect for a canvas of
 // cw x ch UI units; returns the panel x0, y0, x1, y1.
 std::array<f32, 4> ws_layout(f32 cw, f32 ch);
+
+// The card grid for a canvas of W x H and n results.
+struct Ws_Grid {
+    f32 G = 0;   // grid width
+    i64 C = 1;   // columns
+    f32 CW = 0;  // card width
+    i64 N = 0;   // rows needed
+    i64 V = 1;   // rows shown whole
+    f32 P = 0;   // height of the partly shown row below; 0: none
+};
+Ws_Grid ws_grid(f32 W, f32 H, i64 n);
+// The description line a card shows: the first line that is not empty and
+// is not the map data's credit or licence-links line (empty when none).
+std::string_view ws_card_line(std::string_view description);
+// That line in at most two lines of k cells, the second cut with "...".
+struct Ws_Lines {
+    std::string first, second;
+};
+Ws_Lines ws_card_wrap(std::string_view line, i64 k);
 // Draws the screen; the frame calls it while ws_screen.open is set.
 void ws_frame();
 // Frees every thumbnail (GPU image, png bytes, the client's preview).
@@ -100,6 +120,10 @@ void ws_thumbs_clear();
 void ws_thumbs_record();
 // Makes at most one waiting thumbnail; true when one was made or failed.
 bool ws_thumb_make();
+// A preview's pixels for its thumbnail: a PNG of 1 to WS_THUMB_SIDE_MAX a side
+// (its header is read before anything is decoded) as RGBA8 rows, halved
+// until no side exceeds WS_THUMB_GPU_MAX. False for anything else.
+bool ws_thumb_pixels(std::string_view png, std::vector<u8>* rgba, i64* width, i64* height);
 // The value of `key` in an item's metadata text ("key=value" lines), trimmed;
 // false when no line holds it.
 bool ws_meta_value(std::string_view metadata, std::string_view key, std::string_view* out);

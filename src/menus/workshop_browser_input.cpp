@@ -20,6 +20,7 @@
 #include "state/window_shell.h"
 #include "steam/steam.h"
 #include "steam/workshop.h"
+#include "text/ui_layers.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void key_down(i32 key) {
 void ws_batch_make() {
     Ws_Screen& s = ws_screen;
     if (s.batch_made || !gpu_valid()) return;
-    rect_batch_grow(&s.batch, WS_BATCH_RECTS);
+    rect_batch_grow(&ui_layers.workshop, WS_BATCH_RECTS);
     s.batch_made = true;
 }
 

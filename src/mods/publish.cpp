@@ -31,11 +31,6 @@ Publish_State publish_state;
 
 namespace {
 
-// The two addresses under a map's credit line: the Open Database License and
-// the attribution terms of the Overture Maps data.
-constexpr const char* CREDIT_LINKS =
-    "https://opendatacommons.org/licenses/odbl/1-0/ https://docs.overturemaps.org/attribution/";
-
 // The records this run could not write, by "map <name>" / "mod <stem>": a
 // retry still updates the item they name.
 std::map<std::string, u64, std::less<>> unwritten_records;
@@ -167,7 +162,7 @@ std::string publish_description(std::string_view text, std::string_view credit_k
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);
     if (credit_key.empty()) return std::string(text);
-    const std::string block = std::string(lang_get(credit_key)) + "\n" + CREDIT_LINKS;
+    const std::string block = std::string(lang_get(credit_key)) + "\n" + PUB_CREDIT_LINKS;
     if (text.size() >= block.size() && text.substr(text.size() - block.size()) == block) return std::string(text);
     if (text.empty()) return block;
     return std::string(text) + "\n\n" + block;

@@ -23,6 +23,10 @@ constexpr size_t PUB_STATUS_MAX = 240;
 constexpr size_t PUB_STEAM_TEXT_MAX = 7999;       // description and note as sent
 constexpr size_t PUB_MOD_DESCRIPTION_STOP = 7992;  // a mod's listing stops short of this
 constexpr const char* PUB_UPLOAD_DIR = "cache/workshop_upload";
+// The line of licence links under a map's credit line: the Open Database
+// License and the attribution terms of the Overture Maps data.
+constexpr const char* PUB_CREDIT_LINKS =
+    "https://opendatacommons.org/licenses/odbl/1-0/ https://docs.overturemaps.org/attribution/";
 
 struct Publish_State {
     bool open = false;       // the dialog is shown

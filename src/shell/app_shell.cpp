@@ -46,7 +46,6 @@
 #include "menus/loadout_page.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
-#include "menus/screen_standins.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"

@@ -205,7 +205,7 @@ void ui_batches_make() {
     // The batches made by their first upload start again without buffers: a
     // handle from an earlier graphics layer names nothing in this one.
     for (Rect_Batch* b : {&l.modal, &l.loadout_panel, &l.sandbox_panel, &l.hud14, &l.hud13, &l.hint16, &l.tutorial,
-                          &l.tips, &l.perftest, &l.tweak, &l.publish})
+                          &l.tips, &l.perftest, &l.tweak, &l.publish, &l.workshop})
         *b = Rect_Batch{};
     struct Start {
         Rect_Batch* batch;

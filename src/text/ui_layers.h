@@ -112,6 +112,7 @@ struct Ui_Layers {
     Rect_Batch perftest;      // the performance test's overlay, layer 6
     Rect_Batch tweak;         // the mod tweak panel, layer 10 (window pixels)
     Rect_Batch publish;       // the Workshop publish dialog, layer 8
+    Rect_Batch workshop;      // the Workshop browser, under its text layer 7; made on first use
     // The HUD drew into these layers this frame (cleared by their flush).
     bool drew14 = false, drew18 = false, drew13 = false, drew16 = false;
     std::vector<V2> shapes12;        // the HUD's triangles under layer 12

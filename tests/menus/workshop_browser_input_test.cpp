@@ -433,7 +433,7 @@ TEST_F(Ws_Input, TheModsScreenCommandOpensItOverTheBrowser) {
 }
 
 // Needs the browser's real layout: the "<" button on page 1 and the search box.
-TEST_F(Ws_Input, DISABLED_ClickingADisabledButtonOnlyMovesTheFocus) {
+TEST_F(Ws_Input, ClickingADisabledButtonOnlyMovesTheFocus) {
     steam_up();
     workshop_open();
     dispatch();
