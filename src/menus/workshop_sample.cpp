@@ -109,6 +109,9 @@ void admin_workshop_sample(const Admin_Args& args) {
     ws_thumbs_clear();
     workshop_sample_rows();
     ws_sample_preview();
+    // The opening's query, still in flight, is made stale: its answer would
+    // put the real list back over the made-up rows.
+    ws_client.serial++;
     ws_client.query_state = Ws_Query_State::Done;
     ws_client.total = (u32)ws_client.results.size();
     ws_screen.status.clear();

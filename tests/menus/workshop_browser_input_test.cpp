@@ -402,7 +402,7 @@ TEST_F(Ws_Input, SamplePicturesAreDrawnOnceFromShippedMaps) {
     EXPECT_EQ(std::string(ws_screen.thumbs.at(9000).png.begin(), ws_screen.thumbs.at(9000).png.end()), "kept");
 }
 
-TEST_F(Ws_Input, TheSampleCommandShowsFiveRowsUntilAnAnswerReplacesThem) {
+TEST_F(Ws_Input, TheSampleCommandShowsFiveRowsWhateverTheOpeningQueryAnswers) {
     game_status.app_mode = App_Mode::Play;
     admin_workshop_sample(Admin_Args{});
     EXPECT_NE(game_status.app_mode, App_Mode::Play);  // the run was left
@@ -416,9 +416,12 @@ TEST_F(Ws_Input, TheSampleCommandShowsFiveRowsUntilAnAnswerReplacesThem) {
     ws_screen = Ws_Screen{};
     admin_workshop_sample(Admin_Args{});
     EXPECT_EQ(ws_client.results.size(), 5u);
-    dispatch();  // the opening's query answers: the store is empty
-    EXPECT_TRUE(ws_client.results.empty());
+    dispatch();  // the opening's query answers (the store is empty), too late
+    EXPECT_EQ(ws_client.results.size(), 5u);
     EXPECT_EQ(ws_client.query_state, Ws_Query_State::Done);
+    ws_act(Ws_Act::Tab, (u8)Ws_Tab::Newest);  // a fresh query shows the store again
+    dispatch();
+    EXPECT_TRUE(ws_client.results.empty());
 }
 
 TEST_F(Ws_Input, TheModsScreenCommandOpensItOverTheBrowser) {
