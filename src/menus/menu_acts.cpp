@@ -77,6 +77,9 @@ void activate_widget(Menu_Act act) {
     switch (act) {
         case Menu_Act::Resume: ingame_menu_open = false; return;
         case Menu_Act::Back_To_Editor:
+            // The pause menu goes with the play: left open, it would greet the
+            // next test play.
+            ingame_menu_open = false;
             coop_on_leave_battle();
             editor_return_from_play();
             return;

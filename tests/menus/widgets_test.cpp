@@ -14,7 +14,10 @@
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "core/game_status.h"
+#include "editor/editor_state.h"
 #include "menus/confirm.h"
+#include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
@@ -433,3 +436,16 @@ TEST_F(Controls_Tab, TabsKeepTheListening) {
 }
 
 }  // namespace
+
+// Going back to the editor from a test play closes the pause menu it was
+// chosen from (the editor's map is gone here, so the way back ends in the menu).
+TEST(Widgets, BackToEditorClosesThePauseMenu) {
+    ingame_menu_open = true;
+    editor.test_playing = true;
+    editor.play_name = "no_such_map_here";
+    activate_widget(Menu_Act::Back_To_Editor);
+    EXPECT_FALSE(ingame_menu_open);
+    EXPECT_FALSE(editor.test_playing);
+    game_status = Game_Status{};
+    editor.play_name.clear();
+}
