@@ -85,8 +85,8 @@ void admin_row_stack_up_here(const Admin_Args& a) {
     }
     // A count past the top stops at level 4's refusal.
     const i64 n = count_or(a, 1);
-    for (i64 i = 0; i < n && tower_level_up(unit); i++) {
-    }
+    for (i64 steps = 0; steps < n; steps++)
+        if (!tower_level_up(unit)) break;
     const Kind k = units.kinds[(size_t)unit];
     const i64 level = unit_level(unit);
     const std::string_view gains = stack_gains_text(k, level, (u8)unit_payload(unit), true);
