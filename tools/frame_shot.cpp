@@ -779,7 +779,7 @@ const char* phase_name(Game_State s) {
     }
 }
 
-const char* kind_name(Kind k) {
+const char* report_kind_name(Kind k) {
     static constexpr const char* names[KIND_COUNT] = {"civilian", "zombie", "police",  "corpse", "sniper",    "mortar",
                                                       "garrison", "nest",   "mine",    "c4",     "battleship"};
     return (u8)k < KIND_COUNT ? names[(u8)k] : "unknown";
@@ -1155,7 +1155,7 @@ nlohmann::json selection_report() {
         i64 i = unit_index(id);
         if (i < 0 || i >= units.count) continue;
         V2 p = units.positions[(size_t)i];
-        picked.push_back({{"index", i}, {"kind", kind_name(units.kinds[(size_t)i])}, {"x", p.x}, {"y", p.y}});
+        picked.push_back({{"index", i}, {"kind", report_kind_name(units.kinds[(size_t)i])}, {"x", p.x}, {"y", p.y}});
     }
     json refs = json::array();
     for (const Sel_Ref& r : s.refs) refs.push_back(ref(r));
@@ -1183,7 +1183,7 @@ nlohmann::json panel_json(const Stat_Panel& p) {
                                      : "other";
     r["subject"] = subject;
     r["header_rgba"] = json{p.header_rgba[0], p.header_rgba[1], p.header_rgba[2], p.header_rgba[3]};
-    r["kind"] = p.unit_index >= 0 && p.unit_index < units.count ? json(kind_name(units.kinds[(size_t)p.unit_index])) : json(nullptr);
+    r["kind"] = p.unit_index >= 0 && p.unit_index < units.count ? json(report_kind_name(units.kinds[(size_t)p.unit_index])) : json(nullptr);
     r["title"] = str(p.title);
     r["level"] = p.level;
     r["level_max"] = p.level_max;
@@ -1304,7 +1304,7 @@ nlohmann::json sel_panel_report() {
     json groups = json::array();
     for (i64 i = 0; i < p.group_count; i++) {
         const Sel_Group& g = p.groups[(size_t)i];
-        groups.push_back({{"kind", kind_name(g.kind)}, {"tool", TOOL_NAMES[(int)g.tool]}, {"count", g.count},
+        groups.push_back({{"kind", report_kind_name(g.kind)}, {"tool", TOOL_NAMES[(int)g.tool]}, {"count", g.count},
                           {"value", g.value}, {"upgradable", g.upgradable}, {"upgrade_cost", g.upgrade_cost},
                           {"upgrade_text", std::string(selp_upgrade_text(g))}, {"shown", i < p.shown}});
     }
@@ -2049,7 +2049,7 @@ nlohmann::json state_report() {
         auto ups = units.tower_ups.find(id);
         i64 building = bl != units.roof_bldg.end() ? bl->second : post != units.garrison_posts.end() ? post->second.bldg : -1;
         V2 p = units.positions[(size_t)i];
-        placed.push_back({{"kind", kind_name(k)},
+        placed.push_back({{"kind", report_kind_name(k)},
                           {"level", lv == units.levels.end() ? 1 : lv->second},
                           {"building", building},
                           {"x", p.x},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "abilities/tick_extras.h"
@@ -11,13 +12,18 @@
 #include "core/game_status.h"
 #include "core/stock.h"
 #include "devtools/console_reply.h"
+#include "input/brushes.h"
 #include "install/install.h"
+#include "planning/garrison.h"
 #include "planning/roofpost.h"
+#include "planning/tower_ups.h"
+#include "planning/unit_price.h"
 #include "sim/astar.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
+#include "state/input_state.h"
 #include "state/selection.h"
 #include "state/unit_colors.h"
 #include "world/kill_source.h"
@@ -69,6 +75,23 @@ void admin_row_spawn_mine(const Admin_Args& a) {
 
 void admin_row_spawn_c4(const Admin_Args& a) {
     admin_flashf("planted %lld C4 charge(s)", (long long)place(a, Kind::C4, Stock_Item::C4));
+}
+
+void admin_row_stack_up_here(const Admin_Args& a) {
+    const i64 unit = tower_under(input.mouse_pos, a.world);
+    if (unit < 0) {
+        flash_raise("no garrison, sniper, mortar or Turret under the cursor", false);
+        return;
+    }
+    // A count past the top stops at level 4's refusal.
+    const i64 n = count_or(a, 1);
+    for (i64 steps = 0; steps < n; steps++)
+        if (!tower_level_up(unit)) break;
+    const Kind k = units.kinds[(size_t)unit];
+    const i64 level = unit_level(unit);
+    const std::string_view gains = stack_gains_text(k, level, (u8)unit_payload(unit), true);
+    admin_flashf("%s at level %lld: %.*s, worth $%.0f", kind_name(k), (long long)level, (int)gains.size(),
+                 gains.data(), (f64)unit_value(unit));
 }
 
 // ---- magazines and fuses ----

@@ -1,9 +1,9 @@
 // Console rows for placed units, officers and traps: free paratroopers,
-// mortars, Turrets, mines and C4 at the cursor; guns reloaded or run dry;
-// mines tripped; officers spread along a line; friendly fire and the
-// officers' fire lookahead switched; the guns' target order flipped; the
-// charges selected together; kills credited to try the kills meter; APCs
-// and tanks on their last magazine.
+// mortars, Turrets, mines and C4 at the cursor; a tower stacked up for
+// free; guns reloaded or run dry; mines tripped; officers spread along a
+// line; friendly fire and the officers' fire lookahead switched; the guns'
+// target order flipped; the charges selected together; kills credited to
+// try the kills meter; APCs and tanks on their last magazine.
 // Entry points: the admin_row_* handlers below, named for their rows.
 #pragma once
 #include "state/admin_args.h"
@@ -13,6 +13,9 @@ void admin_row_spawn_mortar(const Admin_Args& a);
 void admin_row_spawn_turret(const Admin_Args& a);
 void admin_row_spawn_mine(const Admin_Args& a);
 void admin_row_spawn_c4(const Admin_Args& a);
+// The tower under the mouse (its drawn price tag, else the building's) up to
+// N stack levels, free, stopping at the top; reports its level, gains and worth.
+void admin_row_stack_up_here(const Admin_Args& a);
 void admin_row_reload_guns(const Admin_Args& a);
 void admin_row_trip_mines(const Admin_Args& a);
 void admin_row_paint_officers_along_line(const Admin_Args& a);

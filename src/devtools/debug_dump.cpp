@@ -46,12 +46,6 @@ namespace {
 
 const char* b(bool v) { return v ? "true" : "false"; }
 
-const char* kind_name(Kind k) {
-    static const char* const names[KIND_COUNT] = {"Civilian", "Zombie", "Police", "Corpse", "Sniper", "Mortar",
-                                                  "Garrison", "Nest",     "Mine",   "C4",     "Battleship"};
-    return (u8)k < KIND_COUNT ? names[(u8)k] : "?";
-}
-
 const char* kill_source_name(i64 s) {
     static const char* const names[KILL_SOURCE_COUNT] = {
         "Paratrooper", "Sniper",  "Garrison",    "Nest",      "Mine",     "C4",    "Mortar",     "Heli",

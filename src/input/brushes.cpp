@@ -87,21 +87,6 @@ bool tower_try(i64 bldg, Tool t) {
     return mortar_tool(t) ? mortar_place(site, t) : turret_place(site, t, {0, 0});
 }
 
-// The unit the upgrade tool points at: the latest drawn price tag holding
-// the cursor whose tower still stands under the same id, else the roof unit
-// on the building under the pick.
-i64 tower_under(V2 pick) {
-    const V2 m = input.mouse_pos;
-    for (auto it = upgrade_label_spots.rbegin(); it != upgrade_label_spots.rend(); ++it) {
-        const Upgrade_Label_Spot& s = *it;
-        if (m.x < s.x0 || m.x > s.x1 || m.y < s.y0 || m.y > s.y1) continue;
-        if (s.row < 0 || s.row >= units.count || (u64)units.ids[(size_t)s.row] != s.id) continue;
-        if (stackable(units.kinds[(size_t)s.row])) return s.row;
-    }
-    const i64 row = unit_on_bldg_at(pick);
-    return row >= 0 && stackable(units.kinds[(size_t)row]) ? row : -1;
-}
-
 void stroke_start(Brush which, V2 pick, V2 ground) {
     Brush_Stroke& s = brush_stroke;
     follow[which].last_pick = pick;
@@ -148,7 +133,7 @@ void brush_drag(Brush which) {
     f.last_pick = pick;
     const V2 ground = screen_to_ground(cursor);
     if (which == Brush_Upgrade) {
-        if (upgrade_touch(tower_under(pick), ground, true)) sfx_play(Sfx::Unit_Place);
+        if (upgrade_touch(tower_under(input.mouse_pos, pick), ground, true)) sfx_play(Sfx::Unit_Place);
     } else {
         const i64 b = bldg_at_point(pick);
         if (b != f.last_bldg) {
@@ -272,7 +257,7 @@ void paint_brush_begin(V2 pick, V2 ground) {
     upgrade_touch_reset();
     m.upgrade_drag = m.place_paint;
     stroke_start(Brush_Upgrade, pick, ground);
-    const bool raised = upgrade_touch(tower_under(pick), ground, m.place_paint);
+    const bool raised = upgrade_touch(tower_under(input.mouse_pos, pick), ground, m.place_paint);
     painted = false;
     if (m.place_paint && brush_radius() > 0) {
         brush_stroke.awake = true;
@@ -293,6 +278,17 @@ void admin_toggle_place_mode() {
     flash_raise(tool_state.place_paint ? "place mode: PAINT" : "place mode: CLICK", false);
 }
 
+i64 tower_under(V2 mouse, V2 pick) {
+    for (auto it = upgrade_label_spots.rbegin(); it != upgrade_label_spots.rend(); ++it) {
+        const Upgrade_Label_Spot& s = *it;
+        if (mouse.x < s.x0 || mouse.x > s.x1 || mouse.y < s.y0 || mouse.y > s.y1) continue;
+        if (s.row < 0 || s.row >= units.count || (u64)units.ids[(size_t)s.row] != s.id) continue;
+        if (stackable(units.kinds[(size_t)s.row])) return s.row;
+    }
+    const i64 row = unit_on_bldg_at(pick);
+    return row >= 0 && stackable(units.kinds[(size_t)row]) ? row : -1;
+}
+
 i64 upgrade_hover_tower() {
     const Tool_State& m = tool_state;
     if (!m.upgrade_tool || !game_planning() || ingame_menu_open || camera_intro.running || input.tilt_drag ||
@@ -304,5 +300,5 @@ i64 upgrade_hover_tower() {
         const Modal_Layout l = modal_layout();
         if (p.x >= l.x0 && p.x <= l.x1 && p.y >= l.y0 && p.y <= l.bottom) return -1;
     }
-    return tower_under(screen_pick_point(p));
+    return tower_under(p, screen_pick_point(p));
 }

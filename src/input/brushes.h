@@ -8,7 +8,7 @@
 // Entry points: garrison_brush_begin, tower_brush_begin, paint_brush_begin
 // (the presses, from world_press), garrison_brush_drag, tower_brush_drag,
 // paint_brush_drag (the play frame, each frame); the release ends a stroke
-// (commit_paint); upgrade_hover_tower (the upgrade tool's pick);
+// (commit_paint); tower_under and upgrade_hover_tower (the upgrade tool's pick);
 // admin_toggle_place_mode (the console). The single steps below serve the
 // tests. What a brush reaches (the stroke, its stamps, the buildings under
 // the circle) is planning/brush_reach.h's and comes with this header.
@@ -35,6 +35,11 @@ void garrison_brush_drag();
 void tower_brush_drag();
 void paint_brush_drag();
 
+// The placed sniper, mortar, garrison or Turret under the mouse (UI units):
+// the latest drawn upgrade price tag holding it whose tower still stands
+// under the same id, else the tower on the building under the pick point;
+// -1 for none.
+i64 tower_under(V2 mouse, V2 pick);
 // The placed sniper, mortar, garrison or Turret the upgrade tool points at
 // (its price tag of the last frame, else the tower on the building under
 // the cursor), or -1: only with the upgrade tool on in planning and the

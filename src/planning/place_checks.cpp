@@ -112,7 +112,12 @@ i64 unit_on_bldg_at(V2 point) {
     sync_roof_units();
     for (i64 i : roof_units) {
         Kind k = units.kinds[(size_t)i];
-        if (k == Kind::Garrison) continue;
+        // A garrison's building is its post; its stand point says nothing.
+        if (k == Kind::Garrison) {
+            auto post = units.garrison_posts.find(units.ids[(size_t)i]);
+            if (post != units.garrison_posts.end() && post->second.bldg == site) return i;
+            continue;
+        }
         auto rb = units.roof_bldg.find(units.ids[(size_t)i]);
         if ((rb != units.roof_bldg.end() && rb->second == site) || bldg_at_stand_point(units.positions[(size_t)i]) == site)
             return i;

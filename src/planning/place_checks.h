@@ -40,6 +40,7 @@ void place_error(V2 point, std::string_view text);
 // unit holds it, it is in the play area and, where the zones must hold
 // building units, its stand point is inside them.
 bool paint_bldg_ok(i64 site);
+// The garrison or roof tower bound to the building under the point, or -1.
 i64 unit_on_bldg_at(V2 point);
 // Tools whose piece stands on a roof (charges, snipers, mortars, garrisons, nests, railguns).
 bool tool_on_roof(Tool t);

@@ -9,6 +9,12 @@
 Units units;
 Kind_Colors kind_colors = {};
 
+const char* kind_name(Kind k) {
+    static const char* const names[KIND_COUNT] = {"Civilian", "Zombie", "Police", "Corpse", "Sniper", "Mortar",
+                                                  "Garrison", "Nest",     "Mine",   "C4",     "Battleship"};
+    return (u8)k < KIND_COUNT ? names[(u8)k] : "?";
+}
+
 u32 xorshift32_next(u32& state) {
     u32 x = state;
     if (x == 0) x = 0x2545F491u;

@@ -4,7 +4,7 @@
 // unit counters, kill statistics, per-tick lists, the tick clock and random state.
 // One instance exists: `units`. Code outside a tick keeps ids, never row indices.
 // Entry points: append_unit, unit_remove, unit_index, units_reset, sim_battle_reset, units_recount,
-// queue_shot_death, clear_path, clear_all_paths.
+// queue_shot_death, clear_path, clear_all_paths, kind_name.
 #pragma once
 #include <array>
 #include <unordered_map>
@@ -38,6 +38,9 @@ enum class Payload : u8 { Blast = 0, Gas, Fire, Howitzer, MLRS, Railgun };
 enum class Charge : u8 { Plain = 0, Chemical, Napalm };
 enum class Fire_Source : u8 { Default = 0, Sniper, Heli, Railgun };
 enum class Trap_Area : u8 { None = 0, Spikes, Oil };
+
+// The kind's name as the developer tools print it ("Sniper"), "?" outside the enum.
+const char* kind_name(Kind k);
 
 // Packed RGBA8 colour of each kind; append_unit copies the kind's entry.
 typedef std::array<u32, KIND_COUNT> Kind_Colors;

@@ -57,6 +57,7 @@ TEST_F(PerfBoard, TwoBoardsOnOneMapAreTheSame) {
     ASSERT_EQ(a.sites.size(), b.sites.size());
     for (size_t i = 0; i < a.sites.size(); i++) EXPECT_EQ(a.sites[i].position, b.sites[i].position);
     perftest_reset();
+    safezone_free();  // the laid zone would stay for the next test
 }
 
 }  // namespace
