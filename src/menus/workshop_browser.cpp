@@ -393,7 +393,9 @@ std::array<f32, 4> ws_layout(f32 W, f32 H) {
         const f32 y0 = 166 + (f32)V * 152;
         for (i64 i = C * (ws.scroll + V); i < std::min(C * (ws.scroll + V + 1), n); i++) {
             const f32 x0 = 44 + (f32)(i - C * (ws.scroll + V)) * (g.CW + 12);
-            ws.peek.push_back({x0, y0, x0 + g.CW, y0 + g.P, x0 + 8, y0 + 8, x0 + 132, std::min(y0 + 132, y0 + g.P), i});
+            // A peek row lower than the picture's inset shows an empty box, never an upside-down one.
+            const f32 ty1 = std::max(y0 + 8, std::min(y0 + 132, y0 + g.P));
+            ws.peek.push_back({x0, y0, x0 + g.CW, y0 + g.P, x0 + 8, y0 + 8, x0 + 132, ty1, i});
         }
     }
     for (const Ws_Card& k : ws.cards) card(k);

@@ -185,6 +185,13 @@ TEST_F(Workshop_Browser, CardsAndPeekCardsFollowTheGridAndScroll) {
     EXPECT_EQ(ws_screen.cards[0].index, 6);
     EXPECT_TRUE(ws_screen.peek.empty());
     EXPECT_NE(label(lang_fill("workshop.rows_shown", {{"from", "7"}, {"to", "10"}, {"n", "10"}})), nullptr);
+
+    // A peek row 4 units high keeps its picture box the right way up (empty).
+    ws_screen.scroll = 0;
+    layout(1280, 416);
+    ASSERT_FALSE(ws_screen.peek.empty());
+    EXPECT_EQ(ws_screen.peek[0].y1 - ws_screen.peek[0].y0, 4);
+    EXPECT_GE(ws_screen.peek[0].ty1, ws_screen.peek[0].ty0);
 }
 
 TEST_F(Workshop_Browser, TitleIsCutOnACharacterAndToItsRoom) {
