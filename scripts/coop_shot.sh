@@ -18,7 +18,9 @@
 # the guest's picture shows it out of its run and still in the session.
 # --frames: the guest's frames after its map is in (default 60).
 # --host-keys, --guest-keys: more key words for that side, after its own
-# (frames counted as theirs are, so after its waits); --host-arg, --guest-arg:
+# (frames counted as theirs are, so after its waits; two games at once run
+# slowly, so begin with "wait:idle@3 key:N@4 wait:idle@6" before clicking on
+# the map: the intros and the map welcome swallow clicks); --host-arg, --guest-arg:
 # one more frame_shot argument for that side, after the script's own (a later
 # --frames or --console wins), e.g. --guest-arg --battle --guest-arg 900.
 # Both games share one local Steam folder, OUT_DIR/steam (their lobbies live

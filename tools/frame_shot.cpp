@@ -27,9 +27,15 @@
 //            their frame: wclick:X,Y@F wrclick:X,Y@F wmove:X,Y@F, wdown:X,Y@F and
 //            wup:X,Y@F (a left drag), look:X,Y@F (the camera centres there); a
 //            point off the window fails the run; wait:end@F, wait:install@F,
-//            wait:coop@F and wait:perftest@F hold later words until the battle
-//            ends / the map install ends / the co-op peer has greeted / the
-//            performance test is done
+//            wait:coop@F, wait:perftest@F and wait:idle@F hold later words until
+//            the battle ends / the map install ends / the co-op peer has greeted
+//            / the performance test is done / the play screen's openings are
+//            over (camera intro, the tutorial panel's arrival, a map welcome
+//            still to come: they run on the clock and swallow clicks, so a slow
+//            run, e.g. two games at once, waits for them; a map welcome that
+//            opens then is closed with key:N, and a second wait:idle two
+//            frames later covers the panel that arrives after it):
+//            "wait:install@1 wait:idle@2 key:N@3 wait:idle@5 key:B@6 ..."
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry
 // --continue with --scenario: continues its saved run as CONTINUE does; in a
@@ -2416,7 +2422,8 @@ int main(int argc, char** argv) {
                 "  \"move:640,400@200 down:LEFT_ALT@201 down:MOUSE_MIDDLE@202 move:640,300@203 up:MOUSE_MIDDLE@204\"\n"
                 "  world metres: wclick:X,Y wrclick:X,Y wmove:X,Y wdown:X,Y wup:X,Y look:X,Y\n"
                 "  waits: wait:end (the battle's end), wait:install (the map install's end),\n"
-                "  wait:coop (the co-op peer has greeted), wait:perftest (the performance test is done)\n");
+                "  wait:coop (the co-op peer has greeted), wait:perftest (the performance test is done),\n"
+                "  wait:idle (the play screen's intros are over and no map welcome is still to come)\n");
         return 2;
     }
     std::vector<Script_Event> events;

@@ -186,7 +186,13 @@ void coop_money_factors(f32* share, f32* scale) {
 
 void stage_money_resync(f32 old_grant) {
     App_Mode m = game_status.app_mode;
-    if ((m != App_Mode::Loadout && m != App_Mode::Play) || install_state.job) return;
+    if (m != App_Mode::Loadout && m != App_Mode::Play) return;
+    // A map on its way has no money yet: it is granted with the factors in
+    // force once the map is in. Moving the money now (a co-op partner
+    // greeting while the host's stage loads) left the host in debt on its
+    // first planning frames, and the debt notice took its first clicks.
+    const Install_State& is = install_state;
+    if (is.job || is.pending_present || is.loading_request) return;
     f32 share, scale;
     coop_money_factors(&share, &scale);
     stage_money_shift(stage_money_grant(share, scale) - old_grant);

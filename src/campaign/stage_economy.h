@@ -76,7 +76,8 @@ f32 coop_money_from_solo(f32 money);
 void coop_money_factors(f32* share, f32* scale);
 // Adds the change of the stage money grant since `old_grant` (under the
 // present co-op factors) to the money and the stage's starting money; only
-// in the loadout and play screens and while no map install job runs.
+// in the loadout and play screens and while no map is being loaded or
+// installed (its money is granted once it is in).
 void stage_money_resync(f32 old_grant);
 // Moves the money, the stage's starting money (not below 0), every undo
 // board's money and, past READY, the READY money by d.

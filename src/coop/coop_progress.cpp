@@ -16,6 +16,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "state/coop_state.h"
+#include "state/dev_state.h"
 #include "state/window_shell.h"
 #include "text/font_slots.h"
 #include "text/text.h"
@@ -108,8 +109,17 @@ std::string coop_hud_line_text() {
 void coop_hud_line() {
     const std::string text = coop_hud_line_text();
     if (text.empty()) return;
-    // Centred at the top, clear of the readouts in the corners.
-    const f32 w = 16 * text_width(font_current_slot(), text);
+    const V2 at = coop_hud_line_at(ui_size().x, 16 * text_width(font_current_slot(), text), readout_box);
     menu_text_begin();
-    debug_text_line((ui_size().x - w) / 2, 12, text, 120, 200, 255);
+    debug_text_line(at.x, at.y, text, 120, 200, 255);
+}
+
+V2 coop_hud_line_at(f32 ui_w, f32 text_w, const Readout_Box& r) {
+    constexpr f32 TOP = 12, ROW = 16, GAP = 16;
+    f32 x = (ui_w - text_w) / 2;
+    // The readout's co-op status line sits in the top-left corner on the same
+    // rows in a battle: the two overlapped on a 1280-wide window.
+    const bool same_rows = r.text_right > 0 && r.text_top < TOP + ROW && r.text_bottom > TOP;
+    if (same_rows && x < r.text_right + GAP) x = r.text_right + GAP;
+    return {x, TOP};
 }

@@ -5,14 +5,16 @@
 // placements are the guest's again and its money rides the next board.
 // Entry points: coop_host_connected, coop_progress_note_impl (the checkpoints call it),
 // coop_guest_snapshot_read, coop_resume_land_impl (set_map_key calls it),
-// coop_hud_line_text, coop_hud_line (the frame's HUD pass).
+// coop_hud_line_text, coop_hud_line_at, coop_hud_line (the frame's HUD pass).
 #pragma once
 #include <span>
 #include <string>
 
 #include "core/base.h"
+#include "core/vec2.h"
 
 struct Plan_Snapshot;
+struct Readout_Box;
 
 // What a checkpoint notes, by its kind.
 enum class Coop_Note : u8 {
@@ -35,4 +37,7 @@ void coop_resume_land_impl();
 
 // "CO-OP battle with <name>: tick <n>" while a co-op battle runs, else empty.
 std::string coop_hud_line_text();
+// Where a line text_w wide goes in a window ui_w wide: centred at the top,
+// moved right of the diagnostics readout's text when that shares its rows.
+V2 coop_hud_line_at(f32 ui_w, f32 text_w, const Readout_Box& readout);
 void coop_hud_line();

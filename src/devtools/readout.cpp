@@ -73,6 +73,8 @@ Readout_Box readout_box_for(f32 row, f32 cols, f32 rows, bool dev, f32 ui_width)
     Readout_Box b;
     if (!(rows > 0)) return b;
     b.text_bottom = (row + rows) * 16;
+    b.text_top = row * 16;
+    b.text_right = cols * 16 + 16;
     if (!dev) return b;
     // A 4-pixel margin round the text, whose left edge is at 16.
     b.x0 = 12;

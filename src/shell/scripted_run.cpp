@@ -15,10 +15,13 @@
 #include "install/install.h"
 #include "campaign/map_load.h"
 #include "shell/app_shell.h"
+#include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/confirm_modal.h"
 #include "state/coop_state.h"
 #include "state/startup_state.h"
+#include "state/tutorial_state.h"
+#include "state/welcome.h"
 #include "shell/loading_screen.h"
 
 namespace {
@@ -107,6 +110,7 @@ bool parse_word(std::string_view word, std::vector<Script_Event>* out) {
         else if (arg == "install") down.wait_install = true;
         else if (arg == "coop") down.wait_coop = true;
         else if (arg == "perftest") down.wait_perftest = true;
+        else if (arg == "idle") down.wait_idle = true;
         else return false;
         out->push_back(down);
         return true;
@@ -226,6 +230,14 @@ u32 held_after(u32 held, const App_Event& ev) {
     return press ? held | bit : held & ~bit;
 }
 
+// A map being built again before its install counts as the install, and so
+// does a co-op map still on its way.
+bool install_busy() {
+    const Install_State& is = install_state;
+    return is.pending_present || is.loading_request || is.job || install_closing != 0 || osm_load_running() ||
+           custom_slot.job || coop_map_coming();
+}
+
 void run_frame() {
     Run_State& s = run_state;
     const Scripted_Run& r = *s.run;
@@ -234,11 +246,7 @@ void run_frame() {
     while (s.next < r.events.size() && r.events[s.next].frame + s.delay <= s.frame) {
         const Script_Event& se = r.events[s.next];
         if (se.wait_install) {
-            const Install_State& is = install_state;
-            // A map being built again before its install counts as the
-            // install, and so does a co-op map still on its way.
-            if (is.pending_present || is.loading_request || is.job || install_closing != 0 || osm_load_running() ||
-                custom_slot.job || coop_map_coming()) {
+            if (install_busy()) {
                 if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
                     *r.failure = "frame " + std::to_string(se.frame) + ": the map install never ended (wait:install)";
                 s.delay++;
@@ -280,6 +288,16 @@ void run_frame() {
             }
             s.delay++;
             break;
+        }
+        if (se.wait_idle) {
+            if (!script_play_idle()) {
+                if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
+                    *r.failure = "frame " + std::to_string(se.frame) + ": the play screen never settled (wait:idle)";
+                s.delay++;
+                break;
+            }
+            s.next++;
+            continue;
         }
         if (se.wait_end) {
             Game_State gs = game_status.game_state;
@@ -353,6 +371,11 @@ void run_frame() {
 }
 
 }  // namespace
+
+bool script_play_idle() {
+    return game_status.app_mode == App_Mode::Play && !install_busy() && !camera_intro.running &&
+           tutorial_state.intro_timer < 0 && !welcome_state.map_welcome_pending;
+}
 
 bool script_parse(std::string_view text, std::vector<Script_Event>* out, std::string* error) {
     std::vector<Script_Event> events;

@@ -30,6 +30,14 @@
 //   wait:perftest@F  the same until the performance test is done (its
 //                    results are up); the run fails when no test has started
 //                    or is being asked for after 600 frames of waiting
+//   wait:idle@F      the same until the play screen's openings are over: the
+//                    map is in, the camera intro and the tutorial panel's
+//                    first-appearance animation have run, and no map welcome
+//                    waits to be shown (it may be up: close it, then wait
+//                    again for the panel that shows after it). These run on
+//                    the clock, not by frames, so a slow game (two at once)
+//                    is still in them many frames later, and they swallow
+//                    clicks: the panel's animation covers the map's middle
 // World words take points in world metres (decimals allowed), made pixels
 // through the live camera when their frame comes; a point off the window
 // fails the run:
@@ -60,12 +68,16 @@ struct Script_Event {
     bool wait_install = false;  // no event: later events wait until the map install has ended
     bool wait_coop = false;     // no event: later events wait until the co-op peer has greeted
     bool wait_perftest = false; // no event: later events wait until the performance test is done
+    bool wait_idle = false;     // no event: later events wait until the play screen's openings are over
     std::string drop_path;      // no event of its own: the file is dropped on the window
 };
 
 // False, with a message naming the word, when a word does not parse; the
 // events come out in frame order (stable for one frame).
 bool script_parse(std::string_view text, std::vector<Script_Event>* out, std::string* error);
+// What wait:idle waits for: playing a map with nothing loading, the camera
+// intro and the tutorial panel's intro over, no map welcome pending.
+bool script_play_idle();
 
 struct Scripted_Run {
     i64 frames = 300;

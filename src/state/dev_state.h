@@ -26,12 +26,13 @@ extern Dev_State dev_state;
 constexpr const char* FIELD_VIEW_NAMES[3] = {"FIELD VIEW OFF", "FIELD VIEW: NEAR SCENT", "FIELD VIEW: FLOW DISTANCE"};
 
 // The diagnostics readout's backdrop (UI pixels, y down; all 0 when none is
-// drawn) and the bottom edge of its text (0 when nothing was printed),
+// drawn) and the edges of its text (0 when nothing was printed),
 // rewritten every frame of play. The HUD darkens the rectangle; the tutorial
 // panel keeps below the text.
 struct Readout_Box {
     f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     f32 text_bottom = 0;
+    f32 text_top = 0, text_right = 0;  // the text's other edges (0 when nothing was printed)
 };
 
 extern Readout_Box readout_box;

@@ -10,6 +10,7 @@
 #include "campaign/stage_flow.h"
 #include "coop/coop_board.h"
 #include "coop/coop_progress.h"
+#include "state/dev_state.h"
 #include "coop/coop_undo.h"
 #include "coop_fixture.h"
 #include "sim/units.h"
@@ -191,6 +192,27 @@ TEST_F(Progress_Notes, ResumeGivesTheGuestItsThingsAndMoneyOnce) {
     EXPECT_NE(log_text().find("picked up a co-op save: 2 of the guest's placements, guest carry 0, board false"),
               std::string::npos)
         << log_text();
+}
+
+// The battle line goes centred at the top, right of the readout's text when
+// that shares its rows (the co-op status line overlapped it before).
+TEST(Coop_Hud_Line, KeepsClearOfTheReadout) {
+    struct Case {
+        const char* name;
+        Readout_Box readout;
+        f32 x;
+    } cases[] = {
+        {"no readout", {}, 376},
+        {"status line on its rows", {0, 0, 0, 0, 32, 16, 416}, 432},
+        {"readout ends left of the line", {0, 0, 0, 0, 32, 16, 300}, 376},
+        {"readout below the line", {0, 0, 0, 0, 64, 32, 900}, 376},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const V2 at = coop_hud_line_at(1280, 528, c.readout);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, 12);
+    }
 }
 
 TEST_F(Progress_Notes, HudLineOnlyWhileACoopBattleRuns) {

@@ -16,7 +16,7 @@ TEST(Console_Zones, ClearSafeZonesRepliesWithTheCountOrRefuses) {
     config_defaults(config);
     game_status = Game_Status{};
     stage_globals = Stage_Globals{};
-    zone_state = Zone_State{};  // zones another test left would count too
+    safezone_free();  // another test's zones may still be listed
     buildings_setup_meta(&buildings, {});
     buildings_grid_alloc(&buildings, {200, 200});
     for (int i = 0; i < 3; ++i) {

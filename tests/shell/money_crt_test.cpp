@@ -1,6 +1,6 @@
 // Two things a configuration reload brings in line: the stage money follows a
 // changed money grant (only on the loadout and play screens, and not while a
-// map installs), and the CRT switch follows [crt] enabled only when the file's
+// map loads or installs), and the CRT switch follows [crt] enabled only when the file's
 // value changed, so the player's own switch survives plain reloads.
 #include <gtest/gtest.h>
 
@@ -40,6 +40,37 @@ TEST(StageMoneyResync, AddsTheGrantsChangeWhereItMay) {
         EXPECT_EQ(stage_globals.money, c.money) << (int)c.mode << " " << c.old_grant;
         EXPECT_EQ(stage_globals.start_money, c.start) << (int)c.mode << " " << c.old_grant;
     }
+    game_status = Game_Status{};
+    stage_globals = Stage_Globals{};
+}
+
+// A co-op partner greeting while this player's stage still loads changes
+// the share before the stage has any money: it is granted once the map is in
+// with the share then in force. Moved now, it put the host in debt on its
+// first planning frame.
+TEST(StageMoneyResync, AMapOnItsWayKeepsItsMoney) {
+    const f32 now = stage_money_grant(1, 1);
+    struct Case {
+        const char* name;
+        bool pending, loading;
+    } cases[] = {
+        {"map waiting to be installed", true, false},
+        {"loading screen asked for", false, true},
+        {"both", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_status = Game_Status{};
+        game_status.app_mode = App_Mode::Play;
+        install_state.pending_present = c.pending;
+        install_state.loading_request = c.loading;
+        stage_globals.money = 0;
+        stage_globals.start_money = 0;
+        stage_money_resync(now + 500);
+        EXPECT_EQ(stage_globals.money, 0);
+        EXPECT_EQ(stage_globals.start_money, 0);
+    }
+    install_state.pending_present = install_state.loading_request = false;
     game_status = Game_Status{};
     stage_globals = Stage_Globals{};
 }

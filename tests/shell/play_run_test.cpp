@@ -25,6 +25,8 @@
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "state/camera_motion.h"
+#include "state/tutorial_state.h"
+#include "state/welcome.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "tips/ea_welcome.h"
@@ -212,10 +214,47 @@ TEST(Script, WordsBecomeEventsInFrameOrder) {
     ASSERT_TRUE(script_parse("wait:perftest@6", &ev, &err)) << err;
     EXPECT_TRUE(ev[0].wait_perftest);
     EXPECT_FALSE(ev[0].wait_install);
-    for (const char* bad : {"wait:start@1", "wait:@2", "wait:end", "wait:install"}) {
+    ASSERT_TRUE(script_parse("wait:idle@2 click:5,5@3", &ev, &err)) << err;
+    EXPECT_TRUE(ev[0].wait_idle);
+    EXPECT_FALSE(ev[1].wait_idle);
+    for (const char* bad : {"wait:start@1", "wait:@2", "wait:end", "wait:install", "wait:idle"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(script_parse(bad, &ev, &err));
     }
+}
+
+// The play screen's openings run on the clock and swallow clicks (the
+// tutorial panel's first appearance covers the map's middle): a script on a
+// slow game waits them out instead of counting frames.
+TEST(Script, IdleWaitsForTheOpeningsOfPlay) {
+    struct Case {
+        const char* name;
+        App_Mode mode;
+        bool intro;
+        f32 tutorial_intro;
+        bool welcome_pending;
+        bool idle;
+    };
+    const Case cases[] = {
+        {"settled", App_Mode::Play, false, -1, false, true},
+        {"menu", App_Mode::Menu, false, -1, false, false},
+        {"camera intro", App_Mode::Play, true, -1, false, false},
+        {"tutorial panel arriving", App_Mode::Play, false, 0.5f, false, false},
+        {"tutorial panel at its start", App_Mode::Play, false, 0, false, false},
+        {"welcome still to come", App_Mode::Play, false, -1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_status.app_mode = c.mode;
+        camera_intro.running = c.intro;
+        tutorial_state.intro_timer = c.tutorial_intro;
+        welcome_state.map_welcome_pending = c.welcome_pending;
+        EXPECT_EQ(script_play_idle(), c.idle);
+    }
+    game_status = Game_Status{};
+    camera_intro = Camera_Intro{};
+    tutorial_state = Tutorial_State{};
+    welcome_state = Welcome_State{};
 }
 
 // A tilt as the player makes it: LEFT_ALT held, the middle button (the pan
