@@ -21,11 +21,13 @@ const f32* partner_color() { return side_color(coop_state.side == Side::Guest); 
 
 u32 with_alpha(const f32* c, f32 a) { return ui_pack_color(c[0], c[1], c[2], a); }
 
-bool partner_cursor_at(V2* at) {
+// The partner's cursor on this screen (W x H); false when it is off the map or
+// off the screen. Its dot, label and name show together or not at all.
+bool partner_cursor_at(V2* at, f32 W, f32 H) {
     if (!coop_marks_allowed() || !coop_state.cursor_on_map) return false;
     Screen_Point s = point_screen_project(coop_state.cursor_point);
     *at = s.point;
-    return s.visible;
+    return s.visible && at->x > 0 && at->x < W && at->y > 0 && at->y < H;
 }
 
 void ping_push(const Coop_Mark& m, f32 W, f32 Hv) {
@@ -73,7 +75,7 @@ V2 ping_edge_point(V2 c, V2 d, f32 W, f32 Hv) {
 void coop_marks_push(f32 W, f32 H, f32 bar_top) {
     if (!coop_marks_allowed()) return;
     V2 at;
-    if (partner_cursor_at(&at) && at.x < W && at.y < H) {
+    if (partner_cursor_at(&at, W, H)) {
         const f32* col = partner_color();
         ui_disc(at.x, at.y, 7, ui_pack_color(13 / 255.0f, 13 / 255.0f, 15 / 255.0f, 230 / 255.0f));
         ui_disc(at.x, at.y, 5, with_alpha(col, col[3]));
@@ -87,7 +89,7 @@ void coop_marks_push(f32 W, f32 H, f32 bar_top) {
 
 void coop_name_tag_draw(f32 W, f32 H) {
     V2 at;
-    if (!partner_cursor_at(&at) || !(at.x > 0 && at.x < W && at.y > 0 && at.y < H)) return;
+    if (!partner_cursor_at(&at, W, H)) return;
     // The name is the peer's text: printed as it is, never as a format.
     text_color((u8)12, (u8)14, (u8)18);
     text_pos((at.x + 14) / 16, (at.y + 10) / 16);
