@@ -54,6 +54,19 @@ static i64 stage_count() {
 
 i64 sesslog_scenario() { return campaign_run.active ? campaign_run.stage + 1 : 1; }
 
+std::string sesslog_map_stem() {
+    const std::string& path = campaign_run.map_path;
+    size_t cut = path.find_last_of("/\\");
+    std::string map = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (map.size() >= 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
+    return map;
+}
+
+std::string sesslog_scenario_name() {
+    if (campaign_run.active && !campaign_run.campaign.name.empty()) return campaign_run.campaign.name;
+    return sesslog_map_stem();
+}
+
 std::string sesslog_short_name() {
     return sesslog_short_name_of(campaign_run.active ? std::string_view(campaign_run.campaign.name) : "",
                                  campaign_run.map_path, campaign_run.active);
@@ -111,11 +124,9 @@ void sl_session_fields(std::string* o) {
     else if (camp) kind = "map";
     else if (install_world.installed_map) kind = "place";
     const std::string& path = campaign_run.map_path;
-    size_t cut = path.find_last_of("/\\");
-    std::string map = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (map.size() >= 4 && map.compare(map.size() - 4, 4, ".map") == 0) map.resize(map.size() - 4);
+    const std::string map = sesslog_map_stem();
     o->append(",\"session\":{\"kind\":\"").append(kind).append("\",\"campaign\":");
-    sl_str(o, camp && !campaign_run.campaign.name.empty() ? campaign_run.campaign.name : map);
+    sl_str(o, sesslog_scenario_name());
     o->append(",\"campaign_short\":");
     sl_str(o, sesslog_short_name());
     o->append(",\"scenario\":");

@@ -24,6 +24,11 @@ void sl_stats_fields(std::string* o);
 void sl_session_fields(std::string* o);
 // The session's short name (campaign name, else map name) and its stage from 1.
 std::string sesslog_short_name();
+// The played map file's name without its folder and ".map".
+std::string sesslog_map_stem();
+// The scenario's name as the log and the usage records give it: the
+// campaign's name, else the map file's stem.
+std::string sesslog_scenario_name();
 i64 sesslog_scenario();
 
 // The phase line: from the phase seen last to `to`, with the reason ("ready", "win", "lose", "retry", "continue", "fresh_restart",

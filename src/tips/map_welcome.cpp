@@ -67,7 +67,7 @@ std::string map_welcome_body(std::string_view text) {
 }
 
 std::string map_welcome_title() {
-    const std::string n = sesslog_short_name();
+    const std::string n = sesslog_scenario_name();
     for (const Scenario_Entry& e : scenario_list) {
         const std::string_view f = e.file_path;
         if (e.name != n || entry_is_own_map(e) || f.size() <= 3 || !f.ends_with(".cmp")) continue;

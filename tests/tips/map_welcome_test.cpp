@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "campaign/campaign.h"
+#include "campaign/scenario_list.h"
 #include "tips/map_welcome.h"
 
 namespace {
@@ -32,6 +34,26 @@ TEST(Map_Welcome, BodyStopsAtItsCapOnACharacter) {
     EXPECT_LE(body.size(), MAP_WELCOME_BODY_MAX);
     EXPECT_GT(body.size(), MAP_WELCOME_BODY_MAX - 4);
     EXPECT_NE((unsigned char)body.back(), 0xC3) << "no half character at the end";
+}
+
+}  // namespace
+
+namespace {
+
+// The title names the scenario as the player knows it: the campaign's name or
+// the list entry's display name, never the session log's short code.
+TEST(Map_Welcome, TitleIsTheScenariosName) {
+    const Campaign_Run saved = campaign_run;
+    const std::vector<Scenario_Entry> list = scenario_list;
+    scenario_list.clear();
+    campaign_run.active = true;
+    campaign_run.campaign.name = "Harbour Nights";
+    campaign_run.map_path = "maps/harbour.map";
+    EXPECT_EQ(map_welcome_title(), "Harbour Nights");
+    campaign_run.campaign.name.clear();
+    EXPECT_EQ(map_welcome_title(), "harbour");
+    campaign_run = saved;
+    scenario_list = list;
 }
 
 }  // namespace
