@@ -241,7 +241,7 @@ bool modal_queue(const Ui_Canvas& canvas) {
     // The buttons go to the main list's drawing, so they reuse it here.
     std::swap(list, ui_rects);
     const V2 p = input.mouse_pos;
-    for (const Ed_Widget& w : ed_modal_widgets) ed_draw_button(w, p.x >= w.x0 && p.x <= w.x1 && p.y >= w.y0 && p.y <= w.y1);
+    for (const Ed_Widget& w : ed_modal_widgets) ed_draw_button(w, ed_widget_holds(w, p));
     std::swap(list, ui_rects);
     rect_batch_upload(&ui_layers.editor[0], list);
     text_layer(6);
@@ -353,7 +353,7 @@ void screen_pass(const Ui_Canvas& canvas) {
     const bool over_ok = editor.modal == Ed_Modal::None && !confirm_modal.open && !publish_state.open;
     const V2 m = input.mouse_pos;
     for (const Ed_Widget& wd : ed_widgets)
-        ed_draw_button(wd, over_ok && m.x >= wd.x0 && m.x <= wd.x1 && m.y >= wd.y0 && m.y <= wd.y1);
+        ed_draw_button(wd, over_ok && ed_widget_holds(wd, m));
     menu_text_begin();
     readout_draw();
     for (const Ed_Text& t : ed_texts) {
@@ -464,9 +464,7 @@ void builder_frame(f32 dt) {
     if (!gpu_valid()) return;
     const Ui_Canvas canvas =
         ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
-    scene_action_set(config.col_background);
-    Crt_Params crt = crt_params_fill();
-    crt_pass_begin(crt);
+    Crt_Params crt = screen_pass_begin();
     font_banner_draw();
     world_pass();
     screen_pass(canvas);

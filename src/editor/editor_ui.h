@@ -100,6 +100,12 @@ Ed_Toast_Rect editor_toast_rect();
 // Seconds a toast of `len` bytes stays fully shown.
 f32 ed_toast_hold_limit(size_t len);
 
+// The point lies in the rectangle or the widget, edges included.
+inline bool ed_rect_holds(f32 x0, f32 y0, f32 x1, f32 y1, V2 p) {
+    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+}
+inline bool ed_widget_holds(const Ed_Widget& w, V2 p) { return ed_rect_holds(w.x0, w.y0, w.x1, w.y1, p); }
+
 // Pushes the button's border and fill to the main UI rectangle list.
 void ed_draw_button(const Ed_Widget& w, bool hovered);
 // Prints the button's label centred in it, line by line.

@@ -34,12 +34,6 @@ namespace {
 
 bool valid_entry(i64 e) { return e >= 0 && e < (i64)scenario_list.size(); }
 
-void show_pointer() {
-    if (!pointer_hidden) return;
-    app_show_mouse(true);
-    pointer_hidden = false;
-}
-
 void stop_motion() {
     Globe_View& g = globe_view;
     g.turn_active = false;
@@ -208,7 +202,7 @@ void key_down(const App_Event* ev) {
         case APP_KEY_S:
             settings_screen.open = true;
             settings_screen.slider_grabbed = 0;
-            show_pointer();
+            pointer_show();
             return;
         case APP_KEY_W: workshop_open(); return;
         case APP_KEY_ESCAPE:
@@ -295,7 +289,7 @@ void globe_enter(Globe_Level level) {
     g.rows = globe_rows();
     globe_list_scroll_to(ui.x, ui.y, g.rows, menu_selected);
     game_status.app_mode = App_Mode::Globe;
-    show_pointer();
+    pointer_show();
 }
 
 void globe_home_enter() {
@@ -352,7 +346,7 @@ void globe_event(const App_Event* ev) {
 
 void globe_frame() {
     Globe_View& g = globe_view;
-    show_pointer();
+    pointer_show();
     const bool free_play = g.level == Globe_Level::List && g.tab == 1;
     if (free_play != mods_state.free_play) {
         mods_state_changed(free_play);

@@ -141,9 +141,7 @@ void credits_layout_widgets() {
 void credits_draw() {
     if (!app_mouse_shown()) app_show_mouse(true);
     if (!gpu_valid()) return;
-    scene_action_set(config.col_background);
-    Crt_Params crt = crt_params_fill();
-    crt_pass_begin(crt);
+    Crt_Params crt = screen_pass_begin();
     V2 ui = ui_size();
     menu_text_begin();
     credits_layout_widgets();

@@ -267,9 +267,7 @@ void lb_screen_frame() {
     if (!app_mouse_shown()) app_show_mouse(true);
     if (!gpu_valid()) return;
     const Lb_State& s = lb_screen;
-    scene_action_set(config.col_background);
-    Crt_Params crt = crt_params_fill();
-    crt_pass_begin(crt);
+    Crt_Params crt = screen_pass_begin();
     V2 ui = ui_size();
     Lb_Geometry g = geometry();
     menu_text_begin();

@@ -440,17 +440,12 @@ void loadout_draw(V2 size) {
 }
 
 void loadout_frame() {
-    if (pointer_hidden) {
-        app_show_mouse(true);
-        pointer_hidden = false;
-    }
+    pointer_show();
     const f32 dt = std::min((f32)app_frame_duration(), 0.25f);
     loadout_flash_advance(dt);
     loadout_ui.pulse_clock += dt;
     if (!gpu_valid()) return;
-    scene_action_set(config.col_background);
-    Crt_Params crt = crt_params_fill();
-    crt_pass_begin(crt);
+    Crt_Params crt = screen_pass_begin();
     Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
     const V2 size = lo_screen_size();
     menu_text_begin();

@@ -172,10 +172,7 @@ void loadout_open() {
     game_status.app_mode = App_Mode::Loadout;
     loadout_ui_reset();
     loadout_flash.seconds_left = 0;
-    if (pointer_hidden) {
-        app_show_mouse(true);
-        pointer_hidden = false;
-    }
+    pointer_show();
     Coop_State& c = coop_state;
     if (c.phase != Coop_Phase::Off && c.my_ready) {
         c.my_ready = false;

@@ -679,9 +679,7 @@ void menus_render() {
     if (!app_mouse_shown()) app_show_mouse(true);
     if (!gpu_valid()) return;
     scroll_fix();
-    scene_action_set(config.col_background);
-    Crt_Params crt = crt_params_fill();
-    crt_pass_begin(crt);
+    Crt_Params crt = screen_pass_begin();
     menu_text_begin();
     mm_entry_buttons();
     widgets_flush_backs(0xff140f0du, menu_rects);

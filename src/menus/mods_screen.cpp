@@ -39,22 +39,13 @@ u32 mark_color(const std::array<f32, 4>& c) {
     return rgba(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3]));
 }
 
-bool inside(const Ed_Widget& w, V2 p) { return p.x >= w.x0 && p.x <= w.x1 && p.y >= w.y0 && p.y <= w.y1; }
-
-void show_cursor() {
-    if (pointer_hidden) {
-        app_show_mouse(true);
-        pointer_hidden = false;
-    }
-}
-
 void left_press(V2 p) {
     Ms_State& ms = ms_state;
     const V2 ui = ed_ui_size();
     ms_layout(ui.x, ui.y);
     for (size_t i = 0; i < ms.buttons.size(); i++) {
         const Ed_Widget& w = ms.buttons[i];
-        if (!inside(w, p)) continue;
+        if (!ed_widget_holds(w, p)) continue;
         const Ms_Act act = (Ms_Act)(w.payload >> 16);
         if (ms.naming && act != Ms_Act::Create && act != Ms_Act::Cancel_Name) continue;
         if (!w.enabled) return;
@@ -112,7 +103,7 @@ void mods_screen_open() {
     ms.detail_first = 0;
     mods_rescan();
     ms_clamp_selected();
-    show_cursor();
+    pointer_show();
 }
 
 void admin_mods_screen(const Admin_Args& args) {
@@ -143,7 +134,7 @@ bool ms_own_watch() {
 
 void frame_mods_screen() {
     Ms_State& ms = ms_state;
-    show_cursor();
+    pointer_show();
     // The Workshop poll asks for the rescan while the screen is up.
     if (ms.rescan || ws_watch.screen_rescan) {
         ms.rescan = ws_watch.screen_rescan = false;
@@ -165,9 +156,7 @@ void frame_mods_screen() {
     if (!gpu_valid()) return;
     const Ui_Canvas canvas =
         ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
-    scene_action_set(config.col_background);
-    Crt_Params crt = crt_params_fill();
-    crt_pass_begin(crt);
+    Crt_Params crt = screen_pass_begin();
     const V2 ui = ed_ui_size();
     const std::array<f32, 4> panel = ms_layout(ui.x, ui.y);
     ui_rects.rects.clear();
@@ -179,10 +168,10 @@ void frame_mods_screen() {
     const V2 p = ms.mouse;
     const bool hover_main = !ms.naming && !confirm_modal.open && !ui_layers.publish_open;
     for (size_t i = 0; i < ms.main_buttons; i++)
-        if (!ms.buttons[i].text.empty()) ed_draw_button(ms.buttons[i], hover_main && inside(ms.buttons[i], p));
+        if (!ms.buttons[i].text.empty()) ed_draw_button(ms.buttons[i], hover_main && ed_widget_holds(ms.buttons[i], p));
     for (const Ms_Mark& m : ms.modal_marks) push_ui_rect(m.x0, m.y0, m.x1, m.y1, mark_color(m.rgba));
     for (size_t i = ms.main_buttons; i < ms.buttons.size(); i++)
-        ed_draw_button(ms.buttons[i], !confirm_modal.open && inside(ms.buttons[i], p));
+        ed_draw_button(ms.buttons[i], !confirm_modal.open && ed_widget_holds(ms.buttons[i], p));
     const std::array<f32, 4>& nr = ms.name_rect;
     if (ms.naming) {
         push_ui_rect(nr[0] - 2, nr[1] - 2, nr[2] + 2, nr[3] + 2, rgba(87, 138, 214));

@@ -223,7 +223,7 @@ void publish_modal_draw() {
         push_ui_rect(b.x0 + 20, b.y1 - 116, b.x0 + 20 + (b.x1 - b.x0 - 40) * f, b.y1 - 110, rgba(77, 153, 209, 255));
     }
     for (const Ed_Widget& w : pub_widgets)
-        ed_draw_button(w, pub_mouse.x >= w.x0 && pub_mouse.x <= w.x1 && pub_mouse.y >= w.y0 && pub_mouse.y <= w.y1);
+        ed_draw_button(w, ed_widget_holds(w, pub_mouse));
     rect_batch_upload(&ui_layers.publish, ui_rects);
     ui_rects = std::move(screen);
 

@@ -25,12 +25,22 @@ void ws_status_set(std::string_view text, bool error) {
     ws_screen.status_error = error;
 }
 
+namespace {
+
+// Takes the first line off text: up to "\n", a trailing "\r" dropped.
+std::string_view take_line(std::string_view* text) {
+    const size_t end = text->find('\n');
+    std::string_view line = text->substr(0, end);
+    *text = end == std::string_view::npos ? std::string_view{} : text->substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
+
 bool ws_meta_value(std::string_view metadata, std::string_view key, std::string_view* out) {
     while (!metadata.empty()) {
-        const size_t end = metadata.find('\n');
-        std::string_view line = metadata.substr(0, end);
-        metadata = end == std::string_view::npos ? std::string_view{} : metadata.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view line = take_line(&metadata);
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos || eq == 0) continue;
         if (ini_trim(line.substr(0, eq)) != key) continue;
@@ -43,11 +53,7 @@ bool ws_meta_value(std::string_view metadata, std::string_view key, std::string_
 std::string_view ws_card_line(std::string_view description) {
     const std::string_view links = PUB_CREDIT_LINKS;
     while (!description.empty()) {
-        const size_t end = description.find('\n');
-        std::string_view line = description.substr(0, end);
-        description = end == std::string_view::npos ? std::string_view{} : description.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = ini_trim(line);
+        const std::string_view line = ini_trim(take_line(&description));
         if (line.empty() || line == links) continue;
         const bool credit = line.find("(c)") != std::string_view::npos;
         if (credit && line.find("OpenStreetMap") != std::string_view::npos) continue;
@@ -100,8 +106,7 @@ Ws_Lines ws_card_wrap(std::string_view line, i64 k) {
 
 namespace {
 
-constexpr Ed_Rgb GOLD{255, 230, 150}, GREY{150, 155, 168}, DESC{150, 154, 166}, LIGHT{222, 224, 232},
-                 RED{240, 120, 110}, GREEN{140, 230, 160}, STATE{222, 224, 232};
+constexpr Ed_Rgb DESC{150, 154, 166};
 constexpr std::array<f32, 4> WEB{0.24f, 0.42f, 0.66f, 1}, CREATE{0.16f, 0.40f, 0.82f, 1},
                              GO{0.22f, 0.60f, 0.34f, 1}, STOP{0.56f, 0.24f, 0.22f, 1}, NO_TINT{};
 
@@ -160,11 +165,11 @@ bool playable(u64 id) {
 void header(f32 R) {
     const Ws_Screen& ws = ws_screen;
     const std::string_view title = lang_get("workshop.title");
-    label(44, 42, title, GOLD, false);
+    label(44, 42, title, ED_TITLE, false);
     const char* sub = ws.filter == Ws_Filter::Maps   ? "workshop.subtitle"
                       : ws.filter == Ws_Filter::Mods ? "workshop.subtitle_mods"
                                                      : "workshop.subtitle_all";
-    label(44 + (cells(title) + 2) * 16, 46, lang_get(sub), GREY, true);
+    label(44 + (cells(title) + 2) * 16, 46, lang_get(sub), ED_DIM, true);
 
     // Filter, right to left.
     static const char* const FILTERS[3] = {"workshop.kind.all", "workshop.kind.maps", "workshop.kind.mods"};
@@ -176,7 +181,7 @@ void header(f32 R) {
         right = left - 4;
     }
     const std::string_view show = lang_get("workshop.show");
-    label(left - 4 - (cells(show) + 1) * 8, 44, show, GREY, true);
+    label(left - 4 - (cells(show) + 1) * 8, 44, show, ED_DIM, true);
 
     // Create row.
     const std::string_view map = lang_get("workshop.create_map"), mod = lang_get("workshop.create_mod"),
@@ -192,11 +197,11 @@ void header(f32 R) {
 
     // Mods line.
     std::string_view line;
-    Ed_Rgb c = GREY;
+    Ed_Rgb c = ED_DIM;
     if (mods_state.mods_on) {
         const size_t n = mods_state.enabled.size();
         line = n == 1 ? lang_get("workshop.mods_on_line_one") : lang_fill("workshop.mods_on_line", {{"n", num(n)}});
-        c = GOLD;
+        c = ED_TITLE;
     } else {
         line = lang_get("workshop.mods_off_line");
     }
@@ -225,11 +230,11 @@ void tabs(f32 R) {
 void query_line() {
     const Ws_Client& c = ws_client;
     if (c.query_state == Ws_Query_State::Failed && ws_ready())
-        label(44, 176, lang_fill("workshop.failed", {{"code", std::to_string(c.error)}}), RED, false);
+        label(44, 176, lang_fill("workshop.failed", {{"code", std::to_string(c.error)}}), ED_BAD, false);
     else if (c.query_state == Ws_Query_State::Done && c.results.empty())
-        label(44, 176, lang_get(ws_screen.tab == Ws_Tab::Mine ? "workshop.none_mine" : "workshop.none"), GREY, false);
+        label(44, 176, lang_get(ws_screen.tab == Ws_Tab::Mine ? "workshop.none_mine" : "workshop.none"), ED_DIM, false);
     else if (c.query_state == Ws_Query_State::Loading)
-        label(44, 176, lang_get("workshop.loading"), GREY, false);
+        label(44, 176, lang_get("workshop.loading"), ED_DIM, false);
 }
 
 void card(const Ws_Card& k) {
@@ -257,7 +262,7 @@ void card(const Ws_Card& k) {
     f32 L = e;
     if (!state.empty()) {
         const f32 sx = e - cells(state) * 8;
-        label(sx, k.y0 + 14, state, ready_to_use ? GREEN : STATE, true);
+        label(sx, k.y0 + 14, state, ready_to_use ? ED_GOOD : ED_BRIGHT, true);
         L = sx - 10;
     }
 
@@ -266,7 +271,7 @@ void card(const Ws_Card& k) {
     std::string title = cp_from_utf8_in(lang_table.codepage, stored.substr(0, ws_utf8_fit(stored, 128)));
     if (title.empty()) title = std::string(lang_get("workshop.untitled"));
     const f32 room = std::floor((L - x) / 16);
-    label(x, k.y0 + 10, room >= 4 ? text_fit(title, room) : std::string_view(title), LIGHT, false);
+    label(x, k.y0 + 10, room >= 4 ? text_fit(title, room) : std::string_view(title), ED_BRIGHT, false);
 
     const f32 K = std::max(std::floor((e - x) / 8), 0.0f);
 
@@ -275,10 +280,10 @@ void card(const Ws_Card& k) {
     if (votes > 0) {
         char pct[32];
         snprintf(pct, sizeof pct, "%d%%", (int)std::floor((f64)t.votes_up * 100 / (f64)votes + 0.5));
-        label(x, k.y0 + 34, text_fit(lang_fill("workshop.card_rating", {{"votes", pct}, {"n", num(votes)}}), K), GREEN,
-              true);
+        const std::string_view rating = lang_fill("workshop.card_rating", {{"votes", pct}, {"n", num(votes)}});
+        label(x, k.y0 + 34, text_fit(rating, K), ED_GOOD, true);
     } else {
-        label(x, k.y0 + 34, text_fit(lang_get("workshop.card_unrated"), K), GREY, true);
+        label(x, k.y0 + 34, text_fit(lang_get("workshop.card_unrated"), K), ED_DIM, true);
     }
 
     // Statistics.
@@ -294,7 +299,7 @@ void card(const Ws_Card& k) {
         const std::string_view stages = ws_meta_value(meta, "stages", &value) ? value : "1";
         stats = lang_fill("workshop.card_stats", {{"subs", subs}, {"stages", stages}});
     }
-    label(x, k.y0 + 47, text_fit(stats, K), GREY, true);
+    label(x, k.y0 + 47, text_fit(stats, K), ED_DIM, true);
 
     // Description.
     const std::string_view desc(t.description, strnlen(t.description, sizeof t.description));
@@ -405,7 +410,7 @@ std::array<f32, 4> ws_layout(f32 W, f32 H) {
     const u32 pages = std::max<u32>(1, (u32)(((u64)c.total + 49) / 50));
     button(44, B, 104, B + 32, "<", Ws_Act::Prev, 0, ws.page > 1, NO_TINT);
     const std::string_view page = lang_fill("workshop.page", {{"n", num(ws.page)}, {"of", num(pages)}});
-    label(116, B + 8, page, LIGHT, false);
+    label(116, B + 8, page, ED_BRIGHT, false);
     const f32 nx = 124 + cells(page) * 16;
     button(nx, B, nx + 60, B + 32, ">", Ws_Act::Next, 0, ws.page < pages, NO_TINT);
     const std::string_view back = lang_get("workshop.back"), steam = lang_get("workshop.open_steam");
@@ -422,10 +427,10 @@ std::array<f32, 4> ws_layout(f32 W, f32 H) {
             lang_fill("workshop.rows_shown", {{"from", num((u64)(C * ws.scroll + 1))},
                                               {"to", num((u64)std::min((V + ws.scroll) * C, n))},
                                               {"n", num((u64)n)}});
-        label(44, H - 92, rows, GREY, true);
+        label(44, H - 92, rows, ED_DIM, true);
         sx = 44 + (cells(rows) + 2) * 8;
         sy = H - 92;
     }
-    if (!ws.status.empty()) label(sx, sy, ws.status, ws.status_error ? RED : GREEN, true);
+    if (!ws.status.empty()) label(sx, sy, ws.status, ws.status_error ? ED_BAD : ED_GOOD, true);
     return {24, 24, W - 24, H - 24};
 }

@@ -32,7 +32,6 @@ constexpr i32 TEXT_LAYER = 7;
 
 u32 rgb(u32 r, u32 g, u32 b) { return r | g << 8 | b << 16 | 0xFF000000u; }
 
-bool inside(const Ed_Widget& w, V2 p) { return p.x >= w.x0 && p.x <= w.x1 && p.y >= w.y0 && p.y <= w.y1; }
 
 u32 be32(const u8* p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]; }
 
@@ -157,16 +156,11 @@ void ws_thumbs_clear() {
 
 void ws_frame() {
     Ws_Screen& ws = ws_screen;
-    if (pointer_hidden) {
-        app_show_mouse(true);
-        pointer_hidden = false;
-    }
+    pointer_show();
     if (!gpu_valid()) return;
     const Ui_Canvas canvas =
         ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
-    scene_action_set(config.col_background);
-    Crt_Params crt = crt_params_fill();
-    crt_pass_begin(crt);
+    Crt_Params crt = screen_pass_begin();
     if (ws.open) {
         const V2 ui = ed_ui_size();
         const std::array<f32, 4> panel = ws_layout(ui.x, ui.y);
@@ -189,7 +183,7 @@ void ws_frame() {
                 if (auto t = ws.thumbs.find(it->id); t != ws.thumbs.end() && t->second.state == Ws_Thumb_State::Ready)
                     thumb_draw(k, t->second.sprite);
 
-        for (const Ed_Widget& w : ws.buttons) ed_draw_button(w, !confirm_modal.open && inside(w, ws.mouse));
+        for (const Ed_Widget& w : ws.buttons) ed_draw_button(w, !confirm_modal.open && ed_widget_holds(w, ws.mouse));
         rect_batch_upload(&ui_layers.workshop, ui_rects);
         ui_rects.rects.clear();
         ui_rects.colors.clear();

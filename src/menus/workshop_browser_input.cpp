@@ -20,6 +20,7 @@
 #include "state/window_shell.h"
 #include "steam/steam.h"
 #include "steam/workshop.h"
+#include "text/text_measure.h"
 #include "text/ui_layers.h"
 
 namespace {
@@ -28,20 +29,8 @@ constexpr i64 WS_BATCH_RECTS = 256;
 
 void status_key(std::string_view key, bool error) { ws_status_set(lang_get(key), error); }
 
-bool inside(f32 x0, f32 y0, f32 x1, f32 y1, V2 p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-
-void show_cursor() {
-    if (!pointer_hidden) return;
-    app_show_mouse(true);
-    pointer_hidden = false;
-}
-
 std::string_view trimmed_search() {
-    std::string_view s(ws_screen.search, (size_t)std::clamp<i64>(ws_screen.search_len, 0, (i64)WS_SEARCH_MAX));
-    const size_t a = s.find_first_not_of(" \t");
-    if (a == std::string_view::npos) return {};
-    const size_t b = s.find_last_not_of(" \t");
-    return s.substr(a, b - a + 1);
+    return text_trim({ws_screen.search, (size_t)std::clamp<i64>(ws_screen.search_len, 0, (i64)WS_SEARCH_MAX)});
 }
 
 // The link opened in the Steam overlay; a failure says so on the status line.
@@ -91,9 +80,9 @@ void left_press(V2 p) {
     const V2 ui = ed_ui_size();
     ws_layout(ui.x, ui.y);
     const std::array<f32, 4>& r = s.search_rect;
-    s.search_focus = inside(r[0], r[1], r[2], r[3], p);
+    s.search_focus = ed_rect_holds(r[0], r[1], r[2], r[3], p);
     for (const Ed_Widget& w : s.buttons) {
-        if (!inside(w.x0, w.y0, w.x1, w.y1, p)) continue;
+        if (!ed_widget_holds(w, p)) continue;
         if (!w.enabled) return;  // a disabled button swallows the click
         sfx_click();
         ws_act(ws_payload_act(w.payload), ws_payload_arg(w.payload));
@@ -101,7 +90,7 @@ void left_press(V2 p) {
     }
     // The half-shown row below the cards scrolls into view.
     for (const Ws_Card& c : s.peek) {
-        if (!inside(c.x0, c.y0, c.x1, c.y1, p)) continue;
+        if (!ed_rect_holds(c.x0, c.y0, c.x1, c.y1, p)) continue;
         sfx_click();
         s.scroll++;
         return;
@@ -158,7 +147,7 @@ void workshop_open() {
         return;
     }
     ws_refresh();
-    show_cursor();
+    pointer_show();
 }
 
 void ws_close() {

@@ -37,14 +37,6 @@ constexpr Sample_Row SAMPLE_ROWS[] = {
 
 constexpr const char* SAMPLE_DIR = "cache/workshop_sample";
 
-// Copies a text into a fixed field, cut on a character boundary.
-template <size_t N>
-void copy_cut(std::string_view text, char (&out)[N]) {
-    const size_t n = ws_utf8_fit(text, N - 1);
-    text.copy(out, n);
-    out[n] = '\0';
-}
-
 // The picture folder, made when missing; false when it or its parent is
 // anything but a plain folder.
 bool sample_dir_ready() {
@@ -83,10 +75,11 @@ void workshop_sample_rows() {
         it.votes_up = r.up;
         it.votes_down = r.down;
         it.subscriptions = r.subscriptions;
-        copy_cut(r.title, it.title);
-        copy_cut(r.metadata, it.metadata);
+        ws_utf8_copy(r.title, it.title, sizeof it.title);
+        ws_utf8_copy(r.metadata, it.metadata, sizeof it.metadata);
         // Maps carry the data credit as published maps do.
-        copy_cut(r.map[0] ? publish_description(r.text, "credit.osm") : std::string(r.text), it.description);
+        const std::string text = r.map[0] ? publish_description(r.text, "credit.osm") : std::string(r.text);
+        ws_utf8_copy(text, it.description, sizeof it.description);
         ws_client.results.push_back(it);
     }
 }

@@ -104,6 +104,13 @@ void crt_pass_begin(const Crt_Params& p) {
     gfx_begin_pass(render_target_pass(t, scene_action));
 }
 
+Crt_Params screen_pass_begin() {
+    scene_action_set(config.col_background);
+    const Crt_Params crt = crt_params_fill();
+    crt_pass_begin(crt);
+    return crt;
+}
+
 void crt_pass_end(const Crt_Params& p) {
     gfx_end_pass();
     if (!crt_active(p)) return;

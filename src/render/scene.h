@@ -9,7 +9,7 @@
 // glow passes (battle frames), the scene pass, the CRT output pass (effect
 // on); then commit.
 //
-// Entry points: crt_params_fill, crt_pass_begin, crt_pass_end,
+// Entry points: crt_params_fill, crt_pass_begin, screen_pass_begin, crt_pass_end,
 // crt_params_block, scene_target_reset, render_target_make,
 // render_target_release, render_target_pass. Frame thread only.
 #pragma once
@@ -61,5 +61,8 @@ static_assert(sizeof(Crt_Block) == 48);
 Crt_Params crt_params_fill();
 Crt_Block crt_params_block(const Crt_Params& p);
 void crt_pass_begin(const Crt_Params& p);
+// A screen's frame: clears to the configured background and begins the CRT
+// pass; the parameters are the ones crt_pass_end takes.
+Crt_Params screen_pass_begin();
 void crt_pass_end(const Crt_Params& p);
 void scene_target_reset();

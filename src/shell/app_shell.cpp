@@ -313,14 +313,9 @@ static void screen_dispatch(f32 dt) {
     App_Mode mode = game_status.app_mode;
     bool menu_or_globe = mode == App_Mode::Menu || mode == App_Mode::Globe;
     if (settings_screen.open) {
-        if (pointer_hidden) {
-            app_show_mouse(true);
-            pointer_hidden = false;
-        }
+        pointer_show();
         if (!gpu_valid()) return;
-        scene_action_set(config.col_background);
-        Crt_Params crt = crt_params_fill();
-        crt_pass_begin(crt);
+        Crt_Params crt = screen_pass_begin();
         menu_screens_draw();
         crt_pass_end(crt);
         commit();

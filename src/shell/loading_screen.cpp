@@ -105,10 +105,7 @@ static std::string dive_entry_name() {
 }
 
 void loading_screen_draw() {
-    if (pointer_hidden) {
-        app_show_mouse(true);
-        pointer_hidden = false;
-    }
+    pointer_show();
     Crt_Params crt;
     if (!scene_pass_begin(&crt)) return;
     // The first two closing frames of a map install show the world behind the
@@ -176,9 +173,7 @@ void title_status_draw(std::string_view text, f32 row) {
 
 static bool scene_pass_begin(Crt_Params* crt) {
     if (!gpu_valid()) return false;
-    scene_action_set(config.col_background);
-    *crt = crt_params_fill();
-    crt_pass_begin(*crt);
+    *crt = screen_pass_begin();
     return true;
 }
 

@@ -17,6 +17,12 @@
 Text_Frame_State text_frame;
 bool pointer_hidden = false;
 
+void pointer_show() {
+    if (!pointer_hidden) return;
+    app_show_mouse(true);
+    pointer_hidden = false;
+}
+
 void window_title_update() {
     char title[256];
     std::string_view t = text_to_utf8(lang_get("game.window_title"), std::span<char>(title, 255));

@@ -22,6 +22,8 @@ extern Text_Frame_State text_frame;
 // Set when the game hid the mouse pointer (camera drags, the tool crosshair);
 // whoever shows it again clears it.
 extern bool pointer_hidden;
+// Shows the mouse pointer again when the game had hidden it.
+void pointer_show();
 
 // Sets the window title to the language's "game.window_title", cut to at most
 // 255 bytes of whole UTF-8 characters.

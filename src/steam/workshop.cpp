@@ -14,12 +14,9 @@ namespace {
 
 Steam_Backend* ugc() { return steam_backend(); }
 
-// Copies s (NUL-terminated within max_in bytes) into a fixed buffer of cap
-// bytes, NUL-terminated, cut so that no UTF-8 character is split.
+// Copies s (NUL-terminated within max_in bytes) into a fixed buffer of cap bytes.
 void copy_utf8(const char* s, size_t max_in, char* out, size_t cap) {
-    const size_t n = ws_utf8_fit(std::string_view(s, strnlen(s, max_in)), cap - 1);
-    memcpy(out, s, n);
-    out[n] = 0;
+    ws_utf8_copy(std::string_view(s, strnlen(s, max_in)), out, cap);
 }
 
 void pending_add(Steam_Call call, Ugc_Call_Kind kind, u64 item, u64 arg = 0) {
@@ -37,6 +34,12 @@ size_t ws_utf8_fit(std::string_view s, size_t max) {
     const unsigned char lead = (unsigned char)s[start - 1];
     const size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     return n - (start - 1) < want ? start - 1 : n;
+}
+
+void ws_utf8_copy(std::string_view s, char* out, size_t cap) {
+    const size_t n = ws_utf8_fit(s, cap - 1);
+    memcpy(out, s.data(), n);
+    out[n] = 0;
 }
 
 const char* ws_event_kind_name(Ws_Event_Kind k) {

@@ -138,6 +138,9 @@ extern Ws_Client ws_client;
 // The longest start of s of at most max bytes that ends on a whole UTF-8
 // character (a character cut short at the end is left out).
 size_t ws_utf8_fit(std::string_view s, size_t max);
+// Copies s into a buffer of cap bytes (at least 1), NUL-terminated, cut so
+// that no character is split.
+void ws_utf8_copy(std::string_view s, char* out, size_t cap);
 
 // Steam is up and has a Workshop.
 bool ws_ready();

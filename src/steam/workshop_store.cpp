@@ -300,14 +300,6 @@ bool contains_text(std::string_view hay, std::string_view needle) {
     return false;
 }
 
-// Copies s into a NUL-terminated buffer of cap bytes, cut when longer
-// (between characters).
-void copy_text(std::string_view s, char* out, size_t cap) {
-    const size_t n = ws_utf8_fit(s, cap - 1);
-    memcpy(out, s.data(), n);
-    out[n] = 0;
-}
-
 }  // namespace
 
 const Steam_Ws_Record* Steam_Ws_Store::item(u64 id) const {
@@ -390,14 +382,14 @@ bool Steam_Ws_Store::details(u64 handle, u32 index, Steam_Ugc_Details* out) cons
     out->id = r.id;
     out->result = 1;
     out->creator_app = out->consumer_app = STEAM_APP_ID;
-    copy_text(r.title, out->title, sizeof out->title);
-    copy_text(r.description, out->description, sizeof out->description);
+    ws_utf8_copy(r.title, out->title, sizeof out->title);
+    ws_utf8_copy(r.description, out->description, sizeof out->description);
     out->owner = r.owner;
     out->created = out->updated = r.time;
     out->banned = r.banned;
     std::string tags;
     for (const std::string& t : r.tags) tags += (tags.empty() ? "" : ",") + t;
-    copy_text(tags, out->tags, sizeof out->tags);
+    ws_utf8_copy(tags, out->tags, sizeof out->tags);
     out->file = r.folder.empty() ? 0 : r.id;
     out->preview = r.preview_size > 0 ? r.id : 0;
     out->file_size = (i32)std::min<u64>(r.files_size, INT32_MAX);
@@ -419,7 +411,7 @@ bool Steam_Ws_Store::statistic(u64 handle, u32 index, u32 stat, u64* out) const 
 bool Steam_Ws_Store::metadata(u64 handle, u32 index, char* out, u32 size) const {
     auto it = queries.find(handle);
     if (size == 0 || it == queries.end() || index >= it->second.rows.size()) return false;
-    copy_text(items[it->second.rows[index]].metadata, out, size);
+    ws_utf8_copy(items[it->second.rows[index]].metadata, out, size);
     return true;
 }
 
@@ -456,5 +448,5 @@ Steam_Ugc_Vote_Get Steam_Ws_Store::vote_get(u64 id) const {
 u32 Steam_Ws_Store::state(u64 id) const {
     if (!is_subscribed(id)) return 0;
     const Steam_Ws_Record* r = item(id);
-    return WS_ITEM_SUBSCRIBED | (r && !r->folder.empty() ? WS_ITEM_INSTALLED : 0);
+    return WS_ITEM_SUBSCRIBED | (r && !r->folder.empty() ? (u32)WS_ITEM_INSTALLED : 0u);
 }

@@ -164,8 +164,5 @@ void difficulty_picker_close() {
     settings_screen.open = true;
     settings_screen.tab = Settings_Tab::Gameplay;
     settings_screen.slider_grabbed = false;
-    if (pointer_hidden) {
-        app_show_mouse(true);
-        pointer_hidden = false;
-    }
+    pointer_show();
 }

@@ -74,7 +74,9 @@ TEST(StageRenumber, RecordFollowsTheNewOrder) {
         EXPECT_EQ(percents(p), c.percent) << c.what;
         EXPECT_EQ(moneys(p), c.money) << c.what;
         EXPECT_EQ(p.resume_stage, c.resume_after) << c.what;
-        if (c.resume_before >= 0 && c.resume_after < 0) EXPECT_EQ(p.resume_money, 0.0f) << c.what;
+        if (c.resume_before >= 0 && c.resume_after < 0) {
+            EXPECT_EQ(p.resume_money, 0.0f) << c.what;
+        }
         progress_free(&p);
     }
 }

@@ -125,8 +125,9 @@ TEST_F(Money_Share, TheShareNoticeOpensFromTheSettingsAmountOnce) {
         coop_share_note(false);
         EXPECT_EQ(confirm_modal.open, k.shown);
         EXPECT_EQ(c.share_checked, !k.guest_owns);
-        if (k.shown)
+        if (k.shown) {
             EXPECT_EQ(confirm_modal.title, host ? "confirm.coop_share_over.title" : "confirm.coop_share_under.title");
+        }
         // Once a phase: the next frame does not ask again, the console does.
         confirm_modal = Confirm_Modal{};
         coop_share_note(false);

@@ -131,7 +131,9 @@ TEST(Console_Filter, ScoreAndOrder) {
         const i64 s = admin_score(console_commands()[(size_t)r].name, "zone");
         ASSERT_GE(s, 0);
         EXPECT_LE(s, last);
-        if (s == last) EXPECT_GT(r, last_row);
+        if (s == last) {
+            EXPECT_GT(r, last_row);
+        }
         last = s;
         last_row = r;
     }
