@@ -1,94 +1,178 @@
-# Layering check: every folder of src/ sits on a floor, and a file may include
-# its own floor (siblings on one floor include each other freely) and the floors
-# beneath it, never one above. src/main.cpp, directly in src/, may include
-# anything. Run as a build step (cmake -DSRC=<repo> -DSTAMP=<file> -P ...);
-# fails the build naming each include that runs the wrong way, and each folder
-# of src/ that has no floor. Every form counts: "sim/units.h", <sim/units.h>
-# and "../sim/units.h" all reach src/sim/, since src/ is on the include path;
-# an include is judged by the file it reaches.
+# Include check: no file of src/ reaches a header of a floor above its own
+# (the floors: cmake/floors.cmake). It judges what the compiler opened, not
+# what the #include lines say, so an include through a macro, a continued line,
+# "./x/y.h" found on the include path and any file name count alike.
+#
+# What each file reaches comes from the compiler's dependency lists:
+# - every translation unit of the library from the build's own record
+#   (ninja -t deps), when NINJA, BUILD and OBJECTS are given;
+# - every other file of src/ with a C or C++ name that no translation unit
+#   on its own floor reaches (a header only higher floors include, a stray
+#   .cc, a fragment) from the preprocessor, run on that file alone (CXX -E -M).
+# A unit reaching a higher floor's file fails the check, named with both files.
+# Since every step down keeps to the floor or below, a unit's whole closure may
+# hold only files of its floor and beneath.
+#
+# cmake -DSRC=<repo> -DCXX=<compiler> [-DFLAGS=<file: one flag a line>]
+#       [-DNINJA=<ninja> -DBUILD=<build folder> -DOBJECTS=<file: one object a line>]
+#       [-DWORK=<scratch folder>] -P check_layers.cmake
+# Fails naming each file that reaches above its floor and each folder of src/
+# with no floor.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/floors.cmake)
 
-# The floors, bottom first. A new folder under src/ gets a line here.
-set(floor_1  core)                                                # base types
-set(floor_2  platform steam)                                      # the platform and the Steam layer
-set(floor_3  config lang)                                         # configuration and language
-set(floor_4  map world)                                           # map data and the world
-set(floor_5  sim)                                                 # the simulation tick
-set(floor_6  render text audio)                                   # graphics, text and sound
-set(floor_7  install)                                             # a map made a world
-set(floor_8  state)                                               # records many subsystems read
-set(floor_9  zones planning abilities campaign coop mods online)  # rules: what the game decides
-set(floor_10 draw)                                                # drawing the world
-set(floor_11 hud input menus tips globe devtools editor)  # the screens
-set(floor_12 shell)                                               # the shell and the frame loop
+if(NOT WORK)
+  set(WORK ${SRC}/build/check_layers)
+endif()
+file(MAKE_DIRECTORY ${WORK})
+set(root ${SRC}/src)
 
-# floor_of_<folder>, and below_<n>: the folders on floor n and beneath it.
-set(top 0)
-set(below "")
-foreach(n RANGE 1 99)
-  if(NOT DEFINED floor_${n})
-    break()
-  endif()
-  foreach(folder ${floor_${n}})
-    if(DEFINED floor_of_${folder})
-      message(FATAL_ERROR "src/${folder} is on two floors (${floor_of_${folder}} and ${n})")
+floors_homeless(${SRC} homeless)
+
+# The floor of a path under src/ (empty when it is outside src/ or in a folder
+# with no floor); files directly in src/ sit on top.
+function(floor_of_path path out_floor out_rel)
+  cmake_path(NORMAL_PATH path)
+  cmake_path(IS_PREFIX root "${path}" NORMALIZE inside)
+  set(floor "")
+  set(rel "")
+  if(inside)
+    file(RELATIVE_PATH rel ${root} ${path})
+    if(rel MATCHES "^([^/]+)/")
+      if(DEFINED floor_of_${CMAKE_MATCH_1})
+        set(floor ${floor_of_${CMAKE_MATCH_1}})
+      endif()
+    else()
+      set(floor ${floor_top})
     endif()
-    set(floor_of_${folder} ${n})
-  endforeach()
-  list(APPEND below ${floor_${n}})
-  set(below_${n} ${below})
-  set(top ${n})
-endforeach()
-
-file(GLOB src_dirs LIST_DIRECTORIES true RELATIVE ${SRC}/src ${SRC}/src/*)
-set(homeless "")
-set(checked "")
-foreach(d ${src_dirs})
-  if(NOT IS_DIRECTORY ${SRC}/src/${d} OR d MATCHES "^\\.")
-    continue()
   endif()
-  if(NOT DEFINED floor_of_${d})
-    string(APPEND homeless "  src/${d}/ is on no floor: give it one in the table at the top of cmake/check_layers.cmake\n")
-  else()
-    list(APPEND checked ${d})
-  endif()
-endforeach()
+  set(${out_floor} "${floor}" PARENT_SCOPE)
+  set(${out_rel} "${rel}" PARENT_SCOPE)
+endfunction()
 
-set(errors "")
-foreach(layer ${checked})
-  set(floor ${floor_of_${layer}})
-  file(GLOB_RECURSE files ${SRC}/src/${layer}/*.h ${SRC}/src/${layer}/*.hpp ${SRC}/src/${layer}/*.cpp
-       ${SRC}/src/${layer}/*.inc)
-  foreach(f ${files})
-    get_filename_component(dir ${f} DIRECTORY)
-    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
-    foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*" "\\1;\\2" parts "${line}")
-      list(GET parts 0 delim)
-      list(GET parts 1 path)
-      # The file the compiler reaches: a quoted name is looked for beside the
-      # including file first (always so for ./ and ../), then under src/.
-      set(target "${SRC}/src/${path}")
-      if(delim STREQUAL "\"")
-        if(path MATCHES "^\\.\\.?/" OR EXISTS "${dir}/${path}")
-          set(target "${dir}/${path}")
-        endif()
-      endif()
-      cmake_path(NORMAL_PATH target)
-      file(RELATIVE_PATH rel ${SRC}/src ${target})
-      if(NOT rel MATCHES "^([^/.][^/]*)/")
-        continue()  # outside src/, or a file of src/ itself (a standard header such as <map>)
-      endif()
-      set(folder ${CMAKE_MATCH_1})
-      # A folder with no floor is reported above; a name that is no folder of
-      # ours (<sys/stat.h>, <nlohmann/json.hpp>) is a system or library header.
-      if(DEFINED floor_of_${folder} AND floor_of_${folder} GREATER floor)
-        file(RELATIVE_PATH relf ${SRC} ${f})
-        string(STRIP "${line}" line)
-        string(REPLACE ";" " " may "${below_${floor}}")
-        string(APPEND errors "  ${relf}: ${line} (src/${layer} may include only: ${may})\n")
+# Every file of a floored folder that a compiler would read.
+set(code_files "")
+foreach(n RANGE 1 ${floor_top})
+  foreach(folder ${floor_${n}})
+    file(GLOB_RECURSE found ${root}/${folder}/*)
+    foreach(f ${found})
+      if(f MATCHES "\\.(c|cc|cpp|cxx|c\\+\\+|h|hh|hpp|hxx|h\\+\\+|inc|inl|ipp|tpp|tcc)$")
+        list(APPEND code_files ${f})
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# units: the files judged; reach_<unit>: the files of src/ it reaches.
+set(units "")
+
+# The build's record of each translation unit (objects are named for their
+# source: <target>.dir/<source path>.o).
+if(NINJA AND BUILD AND OBJECTS)
+  file(STRINGS ${OBJECTS} listed)
+  set(objects "")
+  foreach(o ${listed})
+    if(NOT o MATCHES "\\.o$")
+      continue()  # a precompiled header
+    endif()
+    cmake_path(NORMAL_PATH o)
+    if(IS_ABSOLUTE ${o})
+      file(RELATIVE_PATH o ${BUILD} ${o})  # ninja names its targets from the build folder
+    endif()
+    list(APPEND objects ${o})
+  endforeach()
+  execute_process(COMMAND ${NINJA} -C ${BUILD} -t deps ${objects}
+    OUTPUT_FILE ${WORK}/deps.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "ninja -t deps failed: ${err}")
+  endif()
+  file(STRINGS ${WORK}/deps.txt lines REGEX "^[^ ]|/src/")
+  set(unit "")
+  foreach(line ${lines})
+    if(line MATCHES "^(.*)\\.dir/(.+)\\.o: #deps [0-9]+, deps mtime [0-9]+ \\(VALID\\)$")
+      set(unit ${SRC}/${CMAKE_MATCH_2})
+      list(APPEND units ${unit})
+      set(reach_${unit} "")
+    elseif(line MATCHES "^[^ ]")
+      set(unit "")  # stale or missing: judged on its own below
+    elseif(unit)
+      string(STRIP "${line}" dep)
+      list(APPEND reach_${unit} ${dep})
+    endif()
+  endforeach()
+endif()
+
+# A file is covered when a unit on its own floor reaches it: anything above
+# that it reaches is then in that unit's closure too.
+foreach(unit ${units})
+  floor_of_path(${unit} f rel)
+  set(covered_${unit} 1)
+  foreach(dep ${reach_${unit}})
+    floor_of_path(${dep} g drel)
+    if(g STREQUAL f)
+      set(covered_${root}/${drel} 1)
+    endif()
+  endforeach()
+endforeach()
+
+set(alone "")
+foreach(f ${code_files})
+  if(NOT covered_${f})
+    list(APPEND alone ${f})
+  endif()
+endforeach()
+
+if(alone)
+  set(flags "")
+  if(FLAGS)
+    # The library's include folders go after the compiler's own: given as -I,
+    # /usr/include would come before the C++ headers, whose #include_next of
+    # the C headers then fails.
+    file(STRINGS ${FLAGS} listed)
+    list(REMOVE_DUPLICATES listed)
+    foreach(flag ${listed})
+      if(flag MATCHES "^-I(.+)$")
+        list(APPEND flags -idirafter ${CMAKE_MATCH_1})
+      elseif(flag MATCHES "^-D.")
+        list(APPEND flags ${flag})
+      endif()
+    endforeach()
+  endif()
+  # -MG: a header the flags do not find (a library's) is listed, not an error.
+  execute_process(COMMAND ${CXX} -x c++ -std=c++20 ${flags} -I${root} -E -M -MG ${alone}
+    WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "The preprocessor failed on files of src/:\n${err}")
+  endif()
+  string(REPLACE "\\\n" " " out "${out}")
+  string(REPLACE "\n" ";" rules "${out}")
+  foreach(rule ${rules})
+    if(NOT rule MATCHES "^[^:]+: +([^ ]+)(.*)$")
+      continue()
+    endif()
+    set(unit ${CMAKE_MATCH_1})
+    string(REGEX REPLACE "[ \t]+" ";" deps "${CMAKE_MATCH_2}")
+    list(APPEND units ${unit})
+    set(reach_${unit} ${deps})
+  endforeach()
+endif()
+
+set(errors "")
+foreach(unit ${units})
+  floor_of_path(${unit} f urel)
+  if(NOT f)
+    continue()
+  endif()
+  foreach(dep ${reach_${unit}})
+    if(NOT IS_ABSOLUTE "${dep}")
+      continue()  # not found: a library's header, or a missing one the compile reports
+    endif()
+    floor_of_path(${dep} g drel)
+    if(g AND g GREATER f)
+      string(REGEX MATCH "^[^/]+" folder "${urel}")
+      string(REPLACE ";" " " may "${below_${f}}")
+      list(APPEND errors "  src/${urel} (floor ${f}) reaches src/${drel} (floor ${g}): src/${folder} may include only ${may}")
+    endif()
   endforeach()
 endforeach()
 
@@ -98,10 +182,10 @@ if(homeless OR errors)
     string(APPEND report "Folders of src/ with no floor:\n${homeless}")
   endif()
   if(errors)
-    string(APPEND report "Includes that run up the floors:\n${errors}")
+    list(REMOVE_DUPLICATES errors)
+    list(SORT errors)
+    list(JOIN errors "\n" lines)
+    string(APPEND report "Includes that run up the floors:\n${lines}\n")
   endif()
   message(FATAL_ERROR "${report}")
-endif()
-if(STAMP)
-  file(TOUCH ${STAMP})
 endif()
