@@ -19,7 +19,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 cmake --build build/test -j "$jobs"
 cd build/test
 # ctest runs what is not a GoogleTest case: the fuzz targets on their inputs
-# and the floor check (ctest -L gtest, or -R NAME, still runs single tests).
+# and the floor checks (ctest -L gtest, or -R NAME, still runs single tests).
 ctest --output-on-failure -j "$jobs" --timeout 900 -LE gtest
 # Each test binary as one process, its tests in a shuffled order: a test that
 # leaves state behind for another fails here, not only in the order that

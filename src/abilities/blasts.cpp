@@ -5,7 +5,7 @@
 #include "abilities/bridge_blast.h"
 #include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
-#include "audio/world_audio.h"
+#include "abilities/battle_sound.h"
 #include "config/config.h"
 #include "sim/vehicles.h"
 #include "world/bridge_damage.h"

@@ -9,7 +9,7 @@
 #include "abilities/fuel_blast.h"
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
-#include "audio/world_audio.h"
+#include "abilities/battle_sound.h"
 #include "campaign/replay.h"
 #include "campaign/scenario_list.h"
 #include "campaign/stage.h"

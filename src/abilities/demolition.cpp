@@ -11,7 +11,7 @@
 #include "abilities/tick_extras.h"
 #include "abilities/topple.h"
 #include "audio/sfx.h"
-#include "audio/world_audio.h"
+#include "abilities/battle_sound.h"
 #include "campaign/replay.h"
 #include "config/config.h"
 #include "core/game_status.h"

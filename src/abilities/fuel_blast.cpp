@@ -8,7 +8,7 @@
 #include "abilities/bridge_blast.h"
 #include "sim/vehicles.h"
 #include "abilities/tick_extras.h"
-#include "audio/world_audio.h"
+#include "abilities/battle_sound.h"
 #include "config/config.h"
 #include "install/install.h"
 #include "lang/lang.h"

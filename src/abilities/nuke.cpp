@@ -10,7 +10,7 @@
 #include "abilities/fuel_blast.h"
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
-#include "audio/world_audio.h"
+#include "abilities/battle_sound.h"
 #include "config/config.h"
 #include "render/batches.h"
 #include "state/camera_view.h"

@@ -7,7 +7,7 @@
 #include "abilities/entry_dir.h"
 #include "abilities/strikes.h"
 #include "abilities/tick_extras.h"
-#include "audio/world_audio.h"
+#include "abilities/battle_sound.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"

@@ -17,7 +17,7 @@
 #include "abilities/tick_extras.h"
 #include "abilities/topple.h"
 #include "audio/sfx.h"
-#include "audio/world_audio.h"
+#include "abilities/battle_sound.h"
 #include "campaign/replay.h"
 #include "campaign/stage.h"
 #include "config/config.h"

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "audio/world_audio.h"
+#include "abilities/battle_sound.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "planning/bldg_table.h"

@@ -1,17 +1,16 @@
 // The world's sounds, once a frame in the battle view: one-shots for the
 // sound events the battle offered since the last frame (the nearest, or now
 // and then a random one, each event held back by its own cooldown), the
-// looping gun sounds that follow their nearest firing, and four looping crowd
-// beds whose loudness follows the civilians and zombies in view. The same step
-// moves the listener with the camera and mutes the world while the game is
-// paused, a menu is open or the battle is lost.
+// looping gun sounds that follow their nearest firing, the aircraft loops at
+// the nearest helicopter and plane, and four looping crowd beds whose loudness
+// follows the civilians and zombies in view. The same step moves the listener
+// with the camera and mutes the world while the game is paused, a menu is open
+// or the battle is lost.
 //
-// Entry points: sfx_event_at and world_gun_request (the offers, filled by the
-// per-tick extras on the frame thread), world_audio_frame (the frame's step,
-// while the output is up and the bank is loaded), world_audio_step (the same
-// with the frame's facts given, for tests), world_audio_stop. They are
-// defined on the drawing floor (draw/world_audio.cpp): the listener is the
-// camera, and the aircraft loops follow the strikes' and drops' planes.
+// Entry points: world_audio_offer and world_audio_gun (the offers, kept until
+// the frame's step; abilities/battle_sound.h makes them from the camera),
+// world_audio_step (the frame's step, with the frame's facts given: the
+// play screen gathers them, draw/world_audio_frame.h), world_audio_stop.
 #pragma once
 #include "audio/mixer.h"
 #include "audio/sfx.h"
@@ -60,11 +59,12 @@ struct World_Audio {
 };
 extern World_Audio world_audio;
 
-// Offers a sound event of this tick at p: kept when nearest the listener (the
-// camera's ground centre); the gun events also keep one offer sampled uniformly.
-void sfx_event_at(Sfx_Event e, V2 p, f32 gain);
+// Offers a sound event at p, dist2 its squared distance to the listener (the
+// camera's ground centre): kept when nearest; the gun events also keep one
+// offer sampled uniformly.
+void world_audio_offer(Sfx_Event e, V2 p, f32 dist2, f32 gain);
 // A firing of the helicopter's gatling (heli) or of a machine gun at p.
-void world_gun_request(bool heli, V2 p);
+void world_audio_gun(bool heli, V2 p, f32 dist2);
 
 // What the step needs to know of the frame.
 struct World_Audio_Frame {
@@ -76,10 +76,12 @@ struct World_Audio_Frame {
     V2 half_view{};            // half the window in metres
     f32 box[4] = {};           // the crowd count's view box: min x, min y, max x, max y
     bool crowd_noise = true;   // the player's crowd-noise setting
+    bool heli_heard = false;   // a helicopter on the map (gunship or medevac) ...
+    V2 heli{};                 // ... the one nearest the centre
+    bool plane_heard = false;  // a plane in flight ...
+    V2 plane{};                // ... the one nearest the centre
 };
 
 void world_audio_step(const World_Audio_Frame& f);
-// The frame's step: gathers its facts from the camera and the game's state.
-void world_audio_frame(f32 dt);
 // Silences every positional voice and forgets the loops, beds and offers.
 void world_audio_stop();

@@ -75,7 +75,7 @@
 #include "input/drags.h"
 #include "state/frame_figures.h"
 #include "devtools/sesslog.h"
-#include "audio/world_audio.h"
+#include "draw/world_audio_frame.h"
 #include "shell/job_polls.h"
 #include "state/input_state.h"
 #include "shell/loading_screen.h"

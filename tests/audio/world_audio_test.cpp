@@ -7,10 +7,12 @@
 #include <cmath>
 
 #include "abilities/para_drops.h"
+#include "abilities/battle_sound.h"
 #include "abilities/strikes.h"
 #include "abilities/tracers.h"
 #include "audio/world_audio.h"
 #include "audio_test_util.h"
+#include "draw/world_audio_frame.h"
 #include "state/camera_view.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
@@ -52,6 +54,12 @@ struct WorldAudio : ::testing::Test {
         f.centre = {0, 0};
         f.half_view = {320, 200};
         f.box[0] = -400, f.box[1] = -250, f.box[2] = 400, f.box[3] = 250;
+        return f;
+    }
+    // A frame with the aircraft the battle has in flight.
+    static World_Audio_Frame flying(Game_State s = Game_State::Playing) {
+        World_Audio_Frame f = frame(s);
+        world_audio_aircraft(&f);
         return f;
     }
     static const Voice* voice_of(Voice_Handle h) {
@@ -147,6 +155,26 @@ TEST_F(WorldAudio, DistanceSetsTheGainAndNothingPassesTheVoiceCap) {
     }
 }
 
+TEST_F(WorldAudio, AnOfferIsJudgedFromWhereTheCameraWasWhenMade) {
+    // The camera moves between two blasts of a frame: the first was the
+    // nearer when it went off, though the second is nearer the camera now.
+    camera.centre = {1000, 0};
+    sfx_event_at(Sfx_Event::Blast_Mortar, {900, 0}, 1);
+    camera.centre = {0, 0};
+    sfx_event_at(Sfx_Event::Blast_Mortar, {300, 0}, 1);
+    world_gun_request(false, {250, 0});
+    camera.centre = {1000, 0};
+    world_gun_request(false, {950, 0});
+    camera.centre = {0, 0};
+    world_audio_step(frame());
+    std::vector<const Voice*> v = one_shots();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0]->world_pos.x, 900);
+    const Voice* mg = voice_of(world_audio.mg_loop);
+    ASSERT_TRUE(mg);
+    EXPECT_EQ(mg->world_pos.x, 950);
+}
+
 TEST_F(WorldAudio, CrowdBedsFollowTheUnitsInView) {
     config.audio_crowd_human_full = 100;
     config.audio_zombie_fade_below = 10;
@@ -237,7 +265,7 @@ TEST_F(WorldAudio, AircraftLoopsFollowTheNearestHelicopterAndPlane) {
     Para_Drop d;
     d.pos = {-400, 0};
     para_drops.planes.push_back(d);
-    world_audio_step(frame());
+    world_audio_step(flying());
     const Voice* rotor = voice_of(world_audio.heli_loop);
     const Voice* engines = voice_of(world_audio.plane_loop);
     ASSERT_TRUE(rotor && engines);
@@ -250,7 +278,7 @@ TEST_F(WorldAudio, AircraftLoopsFollowTheNearestHelicopterAndPlane) {
     // The loops follow their aircraft; one voice each however many fly.
     vehicles.medevacs[0].alive = false;
     para_drops.planes.clear();
-    world_audio_step(frame());
+    world_audio_step(flying());
     ASSERT_EQ(voice_of(world_audio.heli_loop), rotor);
     EXPECT_EQ(rotor->world_pos.x, 300);
     EXPECT_EQ(voice_of(world_audio.plane_loop)->world_pos.y, 500);
@@ -258,7 +286,7 @@ TEST_F(WorldAudio, AircraftLoopsFollowTheNearestHelicopterAndPlane) {
     for (const Voice& v : audio_mixer.voices) loops += v.active && !v.release && v.loop;
     EXPECT_EQ(loops, 2);
     // Only in battle: a won battle silences them.
-    world_audio_step(frame(Game_State::Won));
+    world_audio_step(flying(Game_State::Won));
     EXPECT_EQ(world_audio.heli_loop.generation, 0);
     EXPECT_EQ(world_audio.plane_loop.generation, 0);
     EXPECT_TRUE(rotor->release || !rotor->active);

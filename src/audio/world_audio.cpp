@@ -1,23 +1,12 @@
-// The world's sounds (audio/world_audio.h), on the drawing floor: they follow
-// the camera and the battle's aircraft.
+// The world's sounds (audio/world_audio.h).
 #include "audio/world_audio.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "abilities/para_drops.h"
-#include "abilities/strikes.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "state/dev_state.h"
-#include "install/install.h"
-#include "state/confirm_modal.h"
-#include "state/menu_status.h"
-#include "state/player_settings.h"
-#include "state/screens_open.h"
-#include "state/camera_view.h"
 #include "sim/units.h"
-#include "sim/vehicles.h"
 #include "world/buildings.h"
 
 World_Audio world_audio;
@@ -70,8 +59,6 @@ f32 event_interval(int e) {
     return EVENT_SOUNDS[e].interval;
 }
 
-f32 listener_dist2(V2 p) { return v2_len2(p - camera.centre); }
-
 // Slot A of an event takes a candidate nearer than what it holds.
 void offer_nearest(Sfx_Event e, V2 p, f32 d2, f32 gain) {
     Sfx_Event_Slot& s = world_audio.nearest[(int)e];
@@ -110,8 +97,9 @@ f32 log_share(f64 n, f64 full) {
 }
 
 // Breaches, wall chews and new mosh pits the frame turns into sound candidates.
-void frame_candidates() {
+void frame_candidates(V2 listener) {
     World_Audio& w = world_audio;
+    auto listener_dist2 = [listener](V2 p) { return v2_len2(p - listener); };
     const Buildings& b = buildings;
     i64 broken = (i64)b.broken_cells.size();
     if (broken < w.breaches_seen) w.breaches_seen = broken;
@@ -275,10 +263,9 @@ void beds_update(const World_Audio_Frame& f, f32 t) {
 
 }  // namespace
 
-void sfx_event_at(Sfx_Event e, V2 p, f32 gain) {
+void world_audio_offer(Sfx_Event e, V2 p, f32 d2, f32 gain) {
     if ((int)e >= SFX_EVENT_COUNT) return;
     World_Audio& w = world_audio;
-    const f32 d2 = listener_dist2(p);
     offer_nearest(e, p, d2, gain);
     if (e != Sfx_Event::Gunshot && e != Sfx_Event::Sniper_Shot) return;
     i64 n = ++w.counts[(int)e];
@@ -294,9 +281,8 @@ void sfx_event_at(Sfx_Event e, V2 p, f32 gain) {
     if (take) w.random[(int)e] = {true, p, d2, 0};
 }
 
-void world_gun_request(bool heli, V2 p) {
+void world_audio_gun(bool heli, V2 p, f32 d2) {
     Gun_Request& r = heli ? world_audio.gatling : world_audio.machine_gun;
-    const f32 d2 = listener_dist2(p);
     if (!r.pending || d2 < r.dist2) r = {true, p, d2};
 }
 
@@ -327,57 +313,15 @@ void world_audio_step(const World_Audio_Frame& f) {
         clear_offers();
         return;
     }
-    frame_candidates();
+    frame_candidates(f.centre);
     const f32 t = std::clamp(f.dt, 0.0f, 0.25f);
     play_events(t);
-    // Loops: the rotor at the nearest helicopter on the map (gunship or
-    // medevac), the engines at the nearest plane in flight.
     const bool battle = f.state == Game_State::Playing;
-    V2 heli{}, plane{};
-    f32 heli_d2 = -1, plane_d2 = -1;
-    auto nearer = [&](V2 p, V2* best, f32* best_d2) {
-        const f32 d2 = v2_len2(p - f.centre);
-        if (*best_d2 < 0 || d2 < *best_d2) *best = p, *best_d2 = d2;
-    };
-    for (const Vehicle& h : vehicles.list)
-        if (h.alive && h.rearm_t <= 0) nearer(h.pos, &heli, &heli_d2);
-    // A medevac is a helicopter too: its rotor is heard the same way.
-    for (const Medevac& m : vehicles.medevacs)
-        if (m.alive) nearer(m.pos, &heli, &heli_d2);
-    for (const Bomber_Run& r : strikes.runs)
-        if (r.wait_ticks <= 0 && r.variant != Bomb_Variant::Missile && r.variant != Bomb_Variant::Nuke)
-            nearer(r.pos, &plane, &plane_d2);
-    for (const Para_Drop& d : para_drops.planes)
-        if (d.wait_ticks <= 0) nearer(d.pos, &plane, &plane_d2);
-    sfx_loop_keep(&w.heli_loop, Sfx::Heli_Loop, heli, battle && heli_d2 >= 0);
-    sfx_loop_keep(&w.plane_loop, Sfx::Plane_Loop, plane, battle && plane_d2 >= 0);
+    // Loops: the rotor at the nearest helicopter, the engines at the nearest plane.
+    sfx_loop_keep(&w.heli_loop, Sfx::Heli_Loop, f.heli, battle && f.heli_heard);
+    sfx_loop_keep(&w.plane_loop, Sfx::Plane_Loop, f.plane, battle && f.plane_heard);
     gun_loop(&w.gatling_loop, &w.gatling, &w.gatling_timer, Sfx::Heli_Gatling, battle, t);
     gun_loop(&w.mg_loop, &w.machine_gun, &w.mg_timer, Sfx::Machine_Gun, battle, t);
     crowd_scan(f);
     beds_update(f, t);
-}
-
-void world_audio_frame(f32 dt) {
-    World_Audio_Frame f;
-    f.dt = dt;
-    f.state = game_status.game_state;
-    f.battle_view = game_status.app_mode == App_Mode::Play && install_state.job == nullptr &&
-                    !install_state.pending_present && !install_state.loading_request;
-    f.muted = game_status.paused || ingame_menu_open || settings_screen.open || confirm_modal.open ||
-              dev_state.perftest_finished || f.state == Game_State::Lost;
-    const f32 zoom = std::max(camera.zoom, 0.0001f);
-    f.half_view = {0.5f / zoom * camera_window.width, 0.5f / zoom * camera_window.height};
-    f.centre = camera.centre;
-    const Camera_View view = camera_view_build();
-    // A tilted, perspective or turned view counts what its ground box shows;
-    // a flat one a box a quarter wider than the screen.
-    if (view.deep || view.turned) {
-        Rect r = view_world_bounds(view, install_world.world_size);
-        f.box[0] = r.min.x, f.box[1] = r.min.y, f.box[2] = r.max.x, f.box[3] = r.max.y;
-    } else {
-        f.box[0] = f.centre.x - 1.25f * f.half_view.x, f.box[1] = f.centre.y - 1.25f * f.half_view.y;
-        f.box[2] = f.centre.x + 1.25f * f.half_view.x, f.box[3] = f.centre.y + 1.25f * f.half_view.y;
-    }
-    f.crowd_noise = player_settings.crowd_noise;
-    world_audio_step(f);
 }
