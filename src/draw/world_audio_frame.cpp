@@ -59,6 +59,8 @@ void world_audio_frame(f32 dt) {
         f.box[2] = f.centre.x + 1.25f * f.half_view.x, f.box[3] = f.centre.y + 1.25f * f.half_view.y;
     }
     f.crowd_noise = player_settings.crowd_noise;
-    world_audio_aircraft(&f);
+    // Outside the battle view (an install may be building the world) the
+    // aircraft are not looked at.
+    if (f.battle_view) world_audio_aircraft(&f);
     world_audio_step(f);
 }
