@@ -344,7 +344,7 @@ TEST_F(Install_Fixture, SecondInstallOrRestoreDuringABattleLeavesNoBattleState) 
     append_unit({200, 9}, Kind::Civilian, 0.0f);
     units_recount();
     dead_ground.rebuild_all = false;
-    ASSERT_TRUE(worldsnap_restore());
+    ASSERT_TRUE(worldsnap_restore_all());
     expect_fresh_planning(seeded);
     // The battle's levelled ground is drawn afresh, once.
     EXPECT_TRUE(dead_ground.rebuild_all);
@@ -410,7 +410,7 @@ TEST_F(Install_Fixture, SnapshotRestoreEqualsAFreshInstall) {
         cells[i] = cells[i] == Cell_Water ? (u8)Cell_Open : (u8)Cell_Water;
     buildings.bldg_dmg[3] = 50;
     for (int k = 0; k < 2; ++k) {
-        ASSERT_TRUE(worldsnap_restore());
+        ASSERT_TRUE(worldsnap_restore_all());
         EXPECT_EQ(world_hash(), fresh);
         EXPECT_EQ(units.tick, 0);
         for (i64 i = 0; i < 5; ++i) append_unit({200, 9}, Kind::Zombie, 10.0f);
@@ -426,7 +426,7 @@ TEST_F(Install_Fixture, SnapshotThatDoesNotFitRestoresNothing) {
     std::vector<V2> ring = install_world.ring;
     world_snapshot.cell_count += 1;
     install_world.ring = {{1, 1}, {2, 1}, {2, 2}};
-    EXPECT_FALSE(worldsnap_restore());
+    EXPECT_FALSE(worldsnap_restore_all());
     EXPECT_EQ(world_hash(), h);
     EXPECT_EQ(install_world.ring.size(), 3u);  // not even the rings
 
