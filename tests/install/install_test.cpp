@@ -352,6 +352,32 @@ TEST_F(Install_Fixture, SecondInstallOrRestoreDuringABattleLeavesNoBattleState) 
     game_status = Game_Status{};
 }
 
+// Co-op's battle start restores outside the frame's drive: planning is fresh
+// at once, while the drawing's share (the bridge gaps, the dead ground the
+// battle changed) waits for the shell's next step, and happens once.
+TEST_F(Install_Fixture, RestoreOutsideTheDriveLeavesTheDrawingToTheNextStep) {
+    install(path);
+    i64 seeded = units.n_civilian;
+    battle_under_way();
+    dead_ground.rebuild_all = false;
+    ASSERT_TRUE(worldsnap_restore());
+    planning_after_restore();
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    EXPECT_EQ(install_world.start_civilians[0], seeded);
+    EXPECT_FALSE(battle_extras.buildings_changed);
+    EXPECT_TRUE(install_state.restore_draw_due);
+    EXPECT_TRUE(bridge_gaps_changed);
+    EXPECT_FALSE(dead_ground.rebuild_all);
+    world_follow_pending();
+    expect_fresh_planning(seeded);
+    EXPECT_TRUE(dead_ground.rebuild_all);
+    EXPECT_FALSE(install_state.restore_draw_due);
+    dead_ground.rebuild_all = false;
+    world_follow_pending();
+    EXPECT_FALSE(dead_ground.rebuild_all);
+    game_status = Game_Status{};
+}
+
 TEST_F(Install_Fixture, BuildingTableIndexListsEveryBuildingWhereItStands) {
     install(path);
     const Bldg_Table& t = install_world.table;
