@@ -14,6 +14,7 @@
 #include "sim/worker_pool.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
+#include "shell/install_frame.h"
 
 inline bool bench_bundled_city_install() {
     static bool tried = false, ok = false;
@@ -38,7 +39,7 @@ inline bool bench_bundled_city_install() {
 // for every twenty units, on open cells drawn from a fixed seed. False when
 // the snapshot does not restore.
 inline bool bench_bundled_outbreak() {
-    if (!worldsnap_restore()) return false;
+    if (!worldsnap_restore_all()) return false;
     V2 world = install_world.world_size;
     u32 s = 3;
     i64 zombies = units.count / 20;

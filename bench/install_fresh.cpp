@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
+#include "shell/install_frame.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
+#include "shell/install_frame.h"
 
 static void BM_InstallBundledCity(benchmark::State& state) {
     const std::string path = "game/maps/neubrandenburg.map";

@@ -9,6 +9,7 @@
 #include "devtools/perftest.h"
 #include "install/worldsnap.h"
 #include "zones/safezone.h"
+#include "shell/install_frame.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void perftest_board_lay(benchmark::State& state) {
         state.PauseTiming();
         perftest_reset();
         zone_state = Zone_State{};
-        if (!worldsnap_restore()) {
+        if (!worldsnap_restore_all()) {
             state.SkipWithError("the install's snapshot did not restore");
             return;
         }

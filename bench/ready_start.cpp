@@ -22,6 +22,7 @@
 #include "sim/worker_pool.h"
 #include "zones/ammo.h"
 #include "zones/safezone.h"
+#include "shell/install_frame.h"
 
 namespace {
 

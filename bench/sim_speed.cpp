@@ -30,6 +30,7 @@
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "world/buildings.h"
+#include "shell/install_frame.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ constexpr int WARM_TICKS = 120;
 // false when the snapshot did not restore.
 template <typename Place>
 bool battle_start(benchmark::State& state, Place place) {
-    if (!worldsnap_restore()) {
+    if (!worldsnap_restore_all()) {
         state.SkipWithError("the install's snapshot did not restore");
         return false;
     }

@@ -24,6 +24,7 @@
 #include "world/buildings.h"
 #include "world/walls.h"
 #include "zones/safezone.h"
+#include "shell/install_frame.h"
 
 namespace {
 

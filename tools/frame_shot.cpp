@@ -573,7 +573,7 @@
 #include "editor/editor_sel_panel.h"
 #include "editor/editor_ref.h"
 #include "editor/editor_saving.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "editor/editor_select.h"
 #include "editor/custom_screen.h"
 #include "map/countries.h"

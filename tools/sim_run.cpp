@@ -112,6 +112,7 @@
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "sim/worker_pool.h"
+#include "shell/install_frame.h"
 
 namespace {
 
@@ -473,7 +474,7 @@ bool start_battle(const Run_Args& a, i64 k, V2* world) {
         std::printf("battle %" PRId64 " of %" PRId64 ": %s\n", k + 1, a.battles, how);
     }
     if (k % 2 == 1) {
-        if (!worldsnap_restore()) {
+        if (!worldsnap_restore_all()) {
             std::fprintf(stderr, "sim_run: the world snapshot does not fit the installed world\n");
             return false;
         }

@@ -55,6 +55,7 @@
 #include "text/font_slots.h"
 #include "text/text.h"
 #include "text/text_gpu.h"
+#include "shell/install_frame.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "campaign/builder_view.h"
 
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 
 void builder_stage_sampled(std::vector<V2>* out) {
     out->clear();

@@ -16,7 +16,7 @@
 #include "state/flash.h"
 #include "sim/units.h"
 #include "campaign/campaign.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "config/ini_walk.h"
 #include "core/game_status.h"

@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <thread>
 #include "campaign/campaign.h"
-#include "campaign/plan.h"
 #include "config/config.h"
-#include "install/install.h"
 #include "platform/threads.h"
 
 namespace {
@@ -69,26 +67,19 @@ void start_osm_load(const std::string& name) {
     }
 }
 
-bool osm_job_finish() {
+Osm_Load_Job* osm_job_ended() {
+    Osm_Load_Job* job = osm_load_state.job;
+    if (!job || job->status.load() == (u32)Osm_Status::Fetching) return nullptr;
+    return job;
+}
+
+void osm_job_release() {
     Osm_Load_State& st = osm_load_state;
-    Osm_Load_Job* job = st.job;
-    if (!job || job->status.load() == (u32)Osm_Status::Fetching) return false;
-    bool installed = false;
-    if (job->status.load() == (u32)Osm_Status::Ready) {
-        // No path: the install takes no snapshot. The place file holds the
-        // finished map, so the grid bake is that file's.
-        set_pending_map_path("");
-        if (!job->result.file.empty()) set_pending_bake(job->result.file);
-        osm_install_now(&job->result.map);
-        osm_map_destroy(&job->result.map);
-        load_prep_from_disk(job->name);
-        installed = true;
-    }
-    set_osm_message(std::move(job->result.message));
-    delete job;
+    if (!st.job) return;
+    set_osm_message(std::move(st.job->result.message));
+    delete st.job;
     st.job = nullptr;
     st.running = false;
-    return installed;
 }
 
 void osm_load_shutdown() {

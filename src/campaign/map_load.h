@@ -5,13 +5,13 @@
 // (install/map_world.h map_finish; the cache keeps the finished map with a
 // stamp naming the finishing, and a cache file stamped otherwise is finished
 // again); that runs on a thread of its own, and the frame installs the result
-// at once when the job has ended.
+// at once when the job has ended (shell/install_frame.h's osm_job_finish).
 //
 // Entry points for the frame loop:
 //   start_osm_load (name)   start-up with [osm] region, or the developer's place
 //                           prompt; ignored while a load runs
-//   osm_job_finish ()       once a frame of the play screen, before install_frame_drive;
-//                           true in the frame it installed a map
+//   osm_job_ended ()        the job once its thread has ended, else null
+//   osm_job_release ()      frees the ended job, its message kept as the status line
 //   osm_load_message ()     the status line of the last load ("" before any)
 //   osm_load_running ()     a load job exists
 //   osm_load_name ()        the place the running load fetches ("" when none runs)
@@ -36,7 +36,8 @@ struct Osm_Load_Job {
 };
 
 void start_osm_load(const std::string& name);
-bool osm_job_finish();
+Osm_Load_Job* osm_job_ended();
+void osm_job_release();
 void set_osm_message(std::string text);
 const std::string& osm_load_message();
 bool osm_load_running();

@@ -2,6 +2,7 @@
 #include "campaign/stage_economy.h"
 
 #include "abilities/fuel_blast.h"
+#include "abilities/tick_extras.h"
 #include "abilities/para_drops.h"
 #include "abilities/strikes.h"
 #include "abilities/tracers.h"
@@ -69,6 +70,14 @@ void planning_reset(Planning_Reset_Road road) {
     enter_planning();
     camera_fit_play_area();
     if (install) camera_after_install(w.crop_offset, stage_flow.relay_pending);
+}
+
+void planning_after_restore() {
+    // The drawing follows at the frame's next step; what the battle changed
+    // is read here, while it still says so.
+    install_state.restore_dead_ground_due = battle_extras.buildings_changed;
+    battle_extras.buildings_changed = false;
+    planning_reset(Planning_Reset_Road::Restore);
 }
 
 i64 planning_thin_crowd(i64 keep_permille) {

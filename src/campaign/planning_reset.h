@@ -7,14 +7,18 @@
 // play area is the install's) and without the camera's glide or intro.
 // fresh_planning_reset is the generated city's own start: a new city, its
 // crowd and planning (the procedural play and its Backspace reset).
-// Entry points: planning_reset, planning_thin_crowd, city_respawn,
-// fresh_planning_reset.
+// Entry points: planning_reset, planning_after_restore, planning_thin_crowd,
+// city_respawn, fresh_planning_reset.
 #pragma once
 #include "core/base.h"
 
 enum class Planning_Reset_Road { Install, Restore };
 
 void planning_reset(Planning_Reset_Road road);
+// After a snapshot restored outside the frame's install drive (co-op's
+// battle start): the restore's planning reset, with the drawing's share left
+// to the frame (the dead ground drawn afresh when the battle had changed buildings).
+void planning_after_restore();
 
 // Thins the board's civilians for the crowd-size assist (thin_crowd) once the
 // board is set up: the colours are rebuilt and the saved share is measured

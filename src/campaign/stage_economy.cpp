@@ -14,6 +14,7 @@
 #include "campaign/undo.h"
 #include "install/install.h"
 #include "campaign/stage_flow.h"
+#include "campaign/stage_install.h"
 #include "core/game_status.h"
 #include "planning/loadout_levels.h"
 #include "planning/roster.h"
@@ -47,18 +48,9 @@ f64 carried_share() {
 }  // namespace
 
 i64 stage_crowd_cap() {
-    i64 cap = config.max_civilians;
-    if (config.max_civilians_per_land_km2 > 0 && campaign_run.active) {
-        const Campaign& c = campaign_run.campaign;
-        f64 land = 0;
-        if (c.land_km2 > 0) land = c.land_km2;
-        else if (campaign_run.stage == (i64)c.stages.size() - 1) land = install_world.stage_land_km2;
-        if (land > 0) {
-            i64 k = std::max<i64>(1, (i64)std::floor(land * config.max_civilians_per_land_km2 + 0.5));
-            if (cap < 1 || k < cap) cap = k;
-        }
-    }
-    return cap;
+    Install_Stage in;
+    stage_crowd_cap_input(&in);
+    return install_crowd_cap(in);
 }
 
 i64 stage_capped_crowd(i64 n) {

@@ -4,7 +4,7 @@
 #include "abilities/tick_extras.h"
 #include "campaign/campaign.h"
 #include "campaign/stage_economy.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "config/ini_walk.h"
 #include "install/install.h"
@@ -32,77 +32,58 @@ f64 stage_people_per_area(const Campaign& c, const Campaign_Stage& st) {
 }
 }  // namespace
 
-// Crowds the campaign's earlier stages would seed (their money is read off them).
-void stage_measure_earlier_crowds(const Osm_Map& m) {
-    Install_World& w = install_world;
-    w.earlier_crowds.clear();
-    if (!campaign_run.active) return;
-    const Campaign& c = campaign_run.campaign;
-    i64 cur = campaign_run.stage;
-    if (cur < 0 || cur >= (i64)c.stages.size()) return;
-    if ((i64)w.stage_crowds.size() < cur + 1) w.stage_crowds.resize((size_t)cur + 1, -1);
-    w.stage_crowds[(size_t)cur] = w.civilians_potential;
-    std::vector<V2> ring;
-    for (i64 s = 0; s < cur; ++s) {
-        if (w.stage_crowds[(size_t)s] < 0) {
-            const Campaign_Stage& st = c.stages[(size_t)s];
-            spline_sample_closed(st.outline, &ring);
-            if (st.fit_clamp) outline_clamp(&ring, st.fit_lo, st.fit_hi);
-            V2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
-            for (V2& p : ring) {
-                p = p - w.crop_offset;
-                lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)};
-                hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)};
-            }
-            i64 sum = 0;
-            if (ring.size() >= 3) {
-                f64 per_area = stage_people_per_area(c, st);
-                for (const Osm_Building& bd : m.buildings) {
-                    V2 d = bd.door;
-                    if (d.x < lo.x || d.x > hi.x || d.y < lo.y || d.y > hi.y) continue;
-                    if (point_in_ring(ring, d) && !in_no_civ(w.no_civ, d)) sum += round_half_up((f64)bd.area * per_area);
-                }
-            }
-            w.stage_crowds[(size_t)s] = sum;
-        }
-        w.earlier_crowds.push_back(w.stage_crowds[(size_t)s]);
+void stage_crowd_cap_input(Install_Stage* in) {
+    const Campaign_Run& run = campaign_run;
+    in->cap_max = config.max_civilians;
+    in->cap_per_km2 = 0;
+    in->cap_land_km2 = 0;
+    in->cap_land_measured = false;
+    if (config.max_civilians_per_land_km2 > 0 && run.active) {
+        const Campaign& c = run.campaign;
+        in->cap_per_km2 = config.max_civilians_per_land_km2;
+        if (c.land_km2 > 0) in->cap_land_km2 = c.land_km2;
+        else in->cap_land_measured = run.stage == (i64)c.stages.size() - 1;
     }
 }
 
-void stage_fit_install(const Osm_Map& m) {
-    Campaign_Run& run = campaign_run;
-    if (install_world.ring.size() >= 3 || !run.active) return;
-    std::vector<Campaign_Stage>& stages = run.campaign.stages;
+void stage_install_input(Install_Stage* in) {
+    const Campaign_Run& run = campaign_run;
+    *in = Install_Stage{};
+    in->stage = run.stage;
+    stage_crowd_cap_input(in);
+    const Campaign& c = run.campaign;
     i64 cur = run.stage;
-    if (cur < 0 || cur >= (i64)stages.size() || install_state.pending_path != run.map_path) return;
-    Campaign_Stage& st = stages[(size_t)cur];
-    if (st.outline.size() >= 3) return;
-    std::span<const V2> prev;
-    if (cur > 0 && stages[(size_t)cur - 1].outline.size() > 2) prev = stages[(size_t)cur - 1].outline;
-    Fit_Result fit = stage_fit_rings(m, config.stage_fit_margin, prev, &st.outline);
-    st.fit_lo = fit.lo;
-    st.fit_hi = fit.hi;
-    st.fit_clamp = fit.clamp;
-    if (st.outline.size() > 2) {
-        std::vector<V2> ring;
-        spline_sample_closed(st.outline, &ring);
-        if (st.fit_clamp) outline_clamp(&ring, st.fit_lo, st.fit_hi);
-        set_playarea(ring);
-    } else {
-        st.outline.clear();
-        st.fit_lo = st.fit_hi = V2{};
-        st.fit_clamp = false;
+    if (!run.active || cur < 0 || cur >= (i64)c.stages.size()) return;
+    in->campaign = true;
+    const Campaign_Stage& st = c.stages[(size_t)cur];
+    in->ground_blanked = st.fit_clamp;
+    // A stage of the campaign's own map without an outline gets one fitted
+    // round the map's buildings (and the previous stage's outline).
+    in->fit = install_world.ring.size() < 3 && install_state.pending_path == run.map_path && st.outline.size() < 3;
+    if (in->fit && cur > 0 && c.stages[(size_t)cur - 1].outline.size() > 2) in->fit_previous = c.stages[(size_t)cur - 1].outline;
+    for (i64 s = 0; s < cur; ++s) {
+        const Campaign_Stage& e = c.stages[(size_t)s];
+        Install_Earlier_Stage out;
+        spline_sample_closed(e.outline, &out.ring);
+        if (e.fit_clamp) outline_clamp(&out.ring, e.fit_lo, e.fit_hi);
+        out.people_per_area = stage_people_per_area(c, e);
+        in->earlier.push_back(std::move(out));
     }
 }
 
-bool stage_ground_blanked() {
-    return campaign_run.active && campaign_run.stage >= 0 && campaign_run.stage < (i64)campaign_run.campaign.stages.size() &&
-           campaign_run.campaign.stages[(size_t)campaign_run.stage].fit_clamp;
-}
-
-void stage_worldsnap_take() {
-    worldsnap_take(campaign_run.stage, stage_crowd_cap());
-    battle_extras.buildings_changed = false;
+void stage_install_done() {
+    Install_Fit& f = install_state.fitted;
+    Campaign_Run& run = campaign_run;
+    i64 cur = run.stage;
+    if (f.made && run.active && cur >= 0 && cur < (i64)run.campaign.stages.size()) {
+        Campaign_Stage& st = run.campaign.stages[(size_t)cur];
+        st.outline = std::move(f.outline);
+        st.fit_lo = f.lo;
+        st.fit_hi = f.hi;
+        st.fit_clamp = f.clamp;
+    }
+    f = Install_Fit{};
+    if (!install_state.pending_path.empty()) battle_extras.buildings_changed = false;
 }
 
 bool worldsnap_matches(const std::string& map_path, i64 stage, std::span<const V2> ring_in_file) {

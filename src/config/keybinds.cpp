@@ -282,7 +282,7 @@ bool bind_by_name(std::string_view name, bool upper, std::span<char, 64> buf, st
 // ---- the settings file ----
 
 Bind_Capture bind_capture;
-Binds_Hooks binds_hooks;
+Binds_Requests binds_requests;
 
 std::string bind_text_format(Key_Bind kb) {
     if (kb.key == 0) return "NONE";
@@ -403,7 +403,7 @@ void bind_capture_clear() {
 
 void binds_saved() {
     lang_rekey();
-    if (binds_hooks.save) binds_hooks.save();
+    binds_requests.saves += 1;
 }
 
 // Whether an action takes part in event matching and conflict search.

@@ -6,8 +6,8 @@
 // bind_key_allowed, bind_key_check and bind_conflict_choice (the controls
 // screen's capture), bind_of_event (key events), bind_by_name,
 // binds_format_all and bind_format (labels).
-// Every change made here is saved through binds_hooks.save, which the shell
-// points at the settings file's writer.
+// Every change made here asks for the settings file to be written
+// (binds_requests), which the shell does at its next step.
 #pragma once
 #include <array>
 #include <span>
@@ -137,11 +137,12 @@ enum : i32 {
     BIND_CHOICE_CANCEL = 118,
 };
 
-// What a change of the bindings calls above this layer.
-struct Binds_Hooks {
-    void (*save)() = nullptr;  // writes the settings file; unset: nothing is saved
+// A change of the bindings asks for the player's settings to be written; the
+// shell writes them at its next step (after the event, or in the frame).
+struct Binds_Requests {
+    i64 saves = 0;  // asks since the shell last wrote the settings
 };
-extern Binds_Hooks binds_hooks;
+extern Binds_Requests binds_requests;
 
 // The default table (entry 0 empty).
 const std::array<Key_Bind, BIND_COUNT>& bind_defaults();

@@ -194,6 +194,8 @@ static bool lobby_member(u64 lobby, Steam_Id user) {
     return false;
 }
 
+void coop_lobby_steam_register() { steam_hooks.lobby_on_callback = lobby_on_callback; }
+
 void lobby_on_callback(const Lobby_Event& e) {
     Coop_State& c = coop_state;
     coop_log("Steam event %s: lobby %s user %s (session: phase %s side %s steam %s lobby %s link %s peer %s)",

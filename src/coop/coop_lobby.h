@@ -25,6 +25,9 @@ void coop_invite_note();
 void coop_lobby_join(u64 lobby);
 // One queued lobby event, a frame after Steam announced it.
 void lobby_on_callback(const Lobby_Event& e);
+// At start-up: the lobby events Steam queues come to lobby_on_callback
+// (steam_hooks.lobby_on_callback).
+void coop_lobby_steam_register();
 
 // Leaving a battle or a run: a live co-op battle left ends the session; the
 // stage is saved and the campaign ends. Leaving the run goes on to the menu;

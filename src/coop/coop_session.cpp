@@ -30,6 +30,7 @@
 #include "core/game_status.h"
 #include "install/install.h"
 #include "campaign/map_load.h"
+#include "campaign/planning_reset.h"
 #include "install/worldsnap.h"
 #include "campaign/undo.h"
 #include "state/confirm_modal.h"
@@ -364,7 +365,8 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
     }
     // Both machines lay the same plan on the same fresh world; the view stays.
     const Camera view = camera;
-    if (!worldsnap_restore()) undo_clear_board();
+    if (worldsnap_restore()) planning_after_restore();
+    else undo_clear_board();
     if (thin_crowd(assist_crowd_keep_permille()) > 0) unit_colors_dirty = true;
     plan_lay_with_refresh(plan);
     camera = view;

@@ -157,7 +157,11 @@ void coop_config_reload() {
 
 void coop_config_reload(f32 previous_grant) {
     config_load();
-    if (game_hooks.config_after_reload) game_hooks.config_after_reload(previous_grant, true);
+    // The live game follows at the shell's next step; a load still waiting
+    // keeps its grant, so the money moves by the whole change once.
+    Coop_Requests& r = coop_requests;
+    if (!r.config_follow) r.config_grant = previous_grant;
+    r.config_follow = true;
 }
 
 Coop_Where coop_where_now() {
@@ -463,7 +467,7 @@ void coop_follow_alias() {
         sandbox_state.sandbox_on = !sandbox_state.sandbox_on;
         coop_config_reload();
     }
-    if (game_status.app_mode == App_Mode::Menu && game_hooks.globe_focus_entry) game_hooks.globe_focus_entry(e);
+    if (game_status.app_mode == App_Mode::Menu) coop_requests.globe_focus = e;
     const Scenario_Entry entry = scenario_list[(size_t)e];
     menu_selected = e;
     play_scenario(entry, has_flag(w, Where_Flag::Raw), false, has_flag(w, Where_Flag::Hardcore),

@@ -16,9 +16,6 @@
 #include "core/vec2.h"
 
 enum class Kind : u8;  // sim/units.h
-struct Osm_Map;         // map/osm.h
-struct Install_Result;  // install/install.h
-struct Lobby_Event;     // steam/steam.h
 
 struct Game_Hooks {
     // The rules and the drawing reaching the screens.
@@ -49,27 +46,6 @@ struct Game_Hooks {
     void (*mushroom_spawn)(V2 p, f32 scale);  // a mushroom cloud goes up at p (draw/mushroom.h)
     void (*collapse_topple_start)(i64 building, V2 hinge, V2 fall_dir, f32 fall_time, f32 fall_length,
                                   f32 half_width);  // a collapsing building tips over instead (draw/collapse.h)
-    // The map install's calls up: these first ones run on the install's worker, in osm_install_cpu.
-    void (*stage_fit_install)(const Osm_Map& m);  // a campaign stage without an outline gets one fitted (campaign/stage_install.h)
-    void (*building_info_reset)();                 // the building info and class tables emptied (planning/bldg_table.h)
-    void (*bldg_table_build)(std::span<const std::span<const V2>> rings, std::span<const f32> areas,
-                             std::span<const V2> play_ring, V2 world_size, Par_Runner pool);  // install_world.table filled
-    void (*building_classes_fill)();               // every installed building's class (planning/building_classes.h)
-    bool (*stage_ground_blanked)();                // the stage's outline was fitted: blank ground beyond its streets
-    void (*zone_land_stale)();                     // the zones' land bits are built again on the next measure (zones/zoneland.h)
-    i64 (*stage_crowd_cap)();                      // the crowd cap, 0 or less for none (campaign/stage_economy.h)
-    void (*stage_measure_earlier_crowds)(const Osm_Map& m);  // the earlier stages' crowds (campaign/stage_install.h)
-    void (*stage_worldsnap_take)();                // the world snapshot, tagged with the stage (campaign/stage_install.h)
-    // ... and on the frame thread.
-    void (*install_step)(Osm_Map* map, Install_Result* r, i64 step);  // frame step 0..4 of an install (shell/install_frame.h)
-    void (*worldsnap_restored)();                  // the drawing and planning follow a restored world (shell/install_frame.h)
-    void (*world_meshes_city)(V2 world_size, std::span<const Rect> blocks,
-                              std::span<const Rect> buildings);  // the generated city's meshes (draw/world_meshes.h)
-    // Steam's dispatcher (steam/steam.h) reaching the owners of its calls and events.
-    bool (*lb_on_call_result)(u64 call);   // the leaderboard calls claim it, the screen's then the battle end's (online/leaderboard.h)
-    void (*lobby_on_callback)(const Lobby_Event& e);  // a queued lobby event, a frame later (coop/)
-    void (*globe_focus_entry)(i64 entry);  // the globe turns to a menu entry's pin (globe/globe_view.h)
-    void (*config_after_reload)(f32 previous_grant, bool show_flash);  // the live game follows a reload (menus/after_reload.h)
 };
 
 extern const Game_Hooks game_hooks;

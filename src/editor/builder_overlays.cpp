@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "campaign/builder_view.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "draw/overlay.h"
 #include "draw/scenario_veil.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_group.h"

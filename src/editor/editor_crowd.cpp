@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_edit.h"

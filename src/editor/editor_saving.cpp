@@ -11,7 +11,7 @@
 #include "campaign/campaign_rename.h"
 #include "campaign/player_maps.h"
 #include "campaign/scenario_list.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "campaign/stage_renumber.h"
 #include "config/config.h"
 #include "core/str_cat.h"

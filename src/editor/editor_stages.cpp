@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "editor/editor_crowd.h"
 #include "editor/editor_doc.h"

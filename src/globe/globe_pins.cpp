@@ -8,7 +8,7 @@
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "core/hash.h"
 #include "globe/globe_file.h"

@@ -1,14 +1,18 @@
 // The map install: the computing half (crop, obstacle grid, world build,
-// crowd, snapshot) and the install worker; the five frame steps and the
-// frame's install drive are shell/install_frame.cpp's. Sections: state /
-// helpers / osm_install_cpu / worker.
+// crowd, snapshot) and the install worker; the five frame steps, the whole
+// install in one frame and the frame's install drive are
+// shell/install_frame.cpp's. Sections: state / helpers / osm_install_cpu / worker.
 #include "install/install.h"
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 #include "config/config.h"
 #include "core/hooks.h"
+#include "install/bldg_table_build.h"
+#include "install/building_class_match.h"
 #include "install/map_world.h"
+#include "install/stage_outline.h"
 #include "install/worldsnap.h"
 #include "sim/sim_driver.h"
 #include "map/mesh.h"
@@ -134,7 +138,7 @@ void seed_crowd(const Osm_Map& m) {
     i64 potential = 0;
     for (const Osm_Building& bd : m.buildings)
         if (door_counts(bd)) potential += round_half_up((f64)bd.area * per_area);
-    i64 cap = game_hooks.stage_crowd_cap();
+    i64 cap = install_crowd_cap(install_state.stage);
     w.civilians_potential = potential;
     f64 s = (cap > 0 && cap < potential) ? (f64)cap / (f64)potential : 1.0;
     for (const Osm_Building& bd : m.buildings) {
@@ -172,6 +176,64 @@ void seed_crowd(const Osm_Map& m) {
     units_recount();
 }
 
+// A stage without an outline gets one fitted round the map's buildings (before
+// the crop); the stage keeps it once the install is done.
+void stage_fit(const Osm_Map& m) {
+    const Install_Stage& in = install_state.stage;
+    Install_Fit& f = install_state.fitted;
+    f = Install_Fit{};
+    if (!in.fit) return;
+    f.made = true;
+    Fit_Result fit = stage_fit_rings(m, config.stage_fit_margin, in.fit_previous, &f.outline);
+    if (f.outline.size() <= 2) {
+        f.outline.clear();
+        return;
+    }
+    f.lo = fit.lo;
+    f.hi = fit.hi;
+    f.clamp = fit.clamp;
+    std::vector<V2> ring;
+    spline_sample_closed(f.outline, &ring);
+    if (f.clamp) outline_clamp(&ring, f.lo, f.hi);
+    set_playarea(ring);
+}
+
+// The crowds the campaign's earlier stages would seed (their money is read
+// off them), each measured once per campaign; m is the cropped map.
+void measure_earlier_crowds(const Osm_Map& m) {
+    const Install_Stage& in = install_state.stage;
+    Install_World& w = install_world;
+    w.earlier_crowds.clear();
+    if (!in.campaign) return;
+    i64 cur = in.stage;
+    if ((i64)w.stage_crowds.size() < cur + 1) w.stage_crowds.resize((size_t)cur + 1, -1);
+    w.stage_crowds[(size_t)cur] = w.civilians_potential;
+    std::vector<V2> ring;
+    for (i64 s = 0; s < cur; ++s) {
+        if (w.stage_crowds[(size_t)s] < 0) {
+            const Install_Earlier_Stage* st = s < (i64)in.earlier.size() ? &in.earlier[(size_t)s] : nullptr;
+            ring = st ? st->ring : std::vector<V2>{};
+            V2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+            for (V2& p : ring) {
+                p = p - w.crop_offset;
+                lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y)};
+                hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y)};
+            }
+            i64 sum = 0;
+            if (ring.size() >= 3) {
+                f64 per_area = st->people_per_area;
+                for (const Osm_Building& bd : m.buildings) {
+                    V2 d = bd.door;
+                    if (d.x < lo.x || d.x > hi.x || d.y < lo.y || d.y > hi.y) continue;
+                    if (point_in_ring(ring, d) && !in_no_civ(w.no_civ, d)) sum += round_half_up((f64)bd.area * per_area);
+                }
+            }
+            w.stage_crowds[(size_t)s] = sum;
+        }
+        w.earlier_crowds.push_back(w.stage_crowds[(size_t)s]);
+    }
+}
+
 // The bake of the whole map from the cache, or a fresh one written to it.
 bool grid_bake_try_load(const Osm_Map& m, Grid_Bake* bake, Install_Result* r) {
     const Install_State& is = install_state;
@@ -203,6 +265,18 @@ bool grid_bake_try_load(const Osm_Map& m, Grid_Bake* bake, Install_Result* r) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+i64 install_crowd_cap(const Install_Stage& in) {
+    i64 cap = in.cap_max;
+    if (in.cap_per_km2 > 0) {
+        f64 land = in.cap_land_km2 > 0 ? in.cap_land_km2 : in.cap_land_measured ? (f64)install_world.stage_land_km2 : 0;
+        if (land > 0) {
+            i64 k = std::max<i64>(1, (i64)std::floor(land * in.cap_per_km2 + 0.5));
+            if (cap < 1 || k < cap) cap = k;
+        }
+    }
+    return cap;
+}
 
 void set_playarea(std::span<const V2> points) { install_world.ring.assign(points.begin(), points.end()); }
 
@@ -247,7 +321,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     lap.to(r, Timed_Bake);
 
     w.crop_offset = {0, 0};
-    game_hooks.stage_fit_install(*map);
+    stage_fit(*map);
     Crop_Box box;
     if (crop_box_for(w.ring, {map->size[0], map->size[1]}, config.scenario_crop_margin, config.scenario_view_percent,
                      config.scenario_fade_distance, &box))
@@ -258,7 +332,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     // World build.
     V2 ws{map->size[0], map->size[1]};
     w.world_size = ws;
-    game_hooks.building_info_reset();
+    building_info_reset();
     for (const Osm_Building& bd : map->buildings) w.building_info.push_back({bd.height_dm, bd.roof, bd.kind});
     w.type_names = map->place_types;
     w.building_types = building_types_match(*map, config.building_place_snap_m);
@@ -294,7 +368,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     std::vector<f32> areas;
     areas.reserve(map->buildings.size());
     for (const Osm_Building& bd : map->buildings) areas.push_back(bd.area);
-    game_hooks.bldg_table_build(rings, areas, w.ring, ws, pool);
+    bldg_table_build(rings, areas, w.ring, ws, pool);
     const Bldg_Table& t = w.table;
     if (t.fp_start.size() == b->rects.size()) {
         b->fp_verts = t.fp_verts;
@@ -305,7 +379,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
         b->fp_start = {};
         b->fp_count = {};
     }
-    game_hooks.building_classes_fill();
+    building_classes_fill();
     game_hooks.bldg_tints_rebuild();
     r->phase.exchange(2);
     lap.to(r, Timed_Tables);
@@ -328,9 +402,10 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     // Blank ground only on a stage whose outline was fitted to the map.
     b->blank_bits.clear();
     b->blank_bcols = b->blank_brows = 0;
-    if (game_hooks.stage_ground_blanked())
+    const Install_Stage& in = install_state.stage;
+    if (in.fit ? install_state.fitted.clamp : in.ground_blanked)
         blank_ground_mark(b, map->road_points, store.roads, config.stage_fit_margin, pool);
-    game_hooks.zone_land_stale();
+    install_state.land_builds += 1;
     w.stage_land_km2 = (f32)((f64)buildings_land_cells(b, w.ring, pool) * b->cell_size * b->cell_size / 1e6);
     buildings_apply_playarea(b, w.ring, pool);
     std::vector<std::span<const V2>> green_rings;
@@ -352,10 +427,10 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
     lap.to(r, Timed_Fields);
 
     seed_crowd(*map);
-    game_hooks.stage_measure_earlier_crowds(*map);
+    measure_earlier_crowds(*map);
     w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
     worldsnap_clear();
-    if (!install_state.pending_path.empty()) game_hooks.stage_worldsnap_take();
+    if (!install_state.pending_path.empty()) worldsnap_take(in.stage, install_crowd_cap(in));
     u32 block = rgba8_pack(config.col_block);
     r->road_colors.assign(map->road_mesh.size(), block);
     w.bldg_vert_index.clear();
@@ -382,18 +457,6 @@ void install_result_free(Install_Result* r) {
     r->phase.store(0);
 }
 
-void osm_install_now(Osm_Map* map, Install_Result* figures) {
-    Install_Result r;
-    osm_install_cpu(map, &r);
-    for (i64 s = 0; s < 5; ++s) game_hooks.install_step(map, &r, s);
-    if (figures) {
-        figures->bake = r.bake;
-        for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) figures->ms[k] = r.ms[k];
-        figures->phase.store(r.phase.load());
-    }
-    install_result_free(&r);
-}
-
 // ---------------------------------------------------------------------------
 // Worker
 
@@ -416,17 +479,6 @@ Install_Job* install_start() {
         install_thread(job);
     }
     return job;
-}
-
-bool install_finish_step(Install_Job* job) {
-    game_hooks.install_step(job->map, &job->result, job->step);
-    job->step += 1;
-    if (job->step > 4) {
-        install_result_free(&job->result);
-        delete job;
-        return true;
-    }
-    return false;
 }
 
 const char* install_phase_text_key() {

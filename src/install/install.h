@@ -3,20 +3,22 @@
 // 2 m obstacle grid from the bake cache or builds it, fills the building
 // tables, water, dead ground, fire fuel and hunt fields, seeds the crowd and
 // snapshots the world; it touches no graphics object and may run on the
-// install worker. What the campaign, planning and zones decide on the way
-// (the stage's fitted outline, the building tables and classes, the crowd
-// cap) it asks through game_hooks (core/hooks.h). Five frame-thread steps
-// (game_hooks.install_step 0..4, shell/install_frame.h) then hand the
-// results to the drawing and reset the planning state.
+// install worker. What a campaign stage wants of it (a fitted outline, blank
+// ground, the crowd cap, the earlier stages' crowds) comes in
+// install_state.stage, filled before the computing starts; the outline it
+// fitted waits in install_state.fitted for the stage to keep. The frame
+// steps that hand the results to the drawing and reset planning, and the
+// whole install in one frame, are the shell's (shell/install_frame.h): it
+// runs them when the computing reports done.
 //
 // Entry points for the frame loop (the drive itself is shell/install_frame.h):
 //   install_set_pending        hand a map record (and the file it came from) to the install
 //   install_phase_text_key     the loading caption of the running install
 //   install_shutdown           waits for a running worker and frees everything
-// Entry points for code that installs directly:
-//   osm_install_now            the whole install in this frame
+// Entry points for code that installs:
 //   osm_install_cpu / install_result_free                       the computing half
-//   install_start / install_finish_step                         the staged road
+//   install_start              the computing half on the install's worker
+//   install_crowd_cap          the crowd cap a stage's input gives
 //   in_no_civ / round_half_up  the crowd's rules for a building's door and size
 //   set_playarea               replace the play-area ring
 //   buildings_max_hp_refill    the buildings' full health from the installed heights
@@ -126,6 +128,40 @@ struct Install_World {
 };
 extern Install_World install_world;
 
+// What the stage being installed hands the install: filled by the stage's
+// owner before the computing starts (campaign/stage_install.h), read on the
+// install's worker. Outside a campaign only the crowd cap and the stage tag
+// are set.
+struct Install_Earlier_Stage {
+    std::vector<V2> ring;                 // its sampled outline, the map file's frame
+    f64 people_per_area = 0;              // what that stage would seed with
+};
+struct Install_Stage {
+    bool campaign = false;                // a stage of a running campaign (its index in range)
+    i64 stage = 0;                        // the campaign's stage index: the snapshot's tag, the crowd cache's slot
+    bool fit = false;                     // the stage has no outline: one is fitted round the map's buildings
+    std::vector<V2> fit_previous;         // the previous stage's outline, which the fit takes in too
+    bool ground_blanked = false;          // the stage's outline was fitted: blank ground beyond its streets
+    // The crowd cap (install_crowd_cap): cap_max, lowered to the land times
+    // cap_per_km2 when that is above 0.
+    i64 cap_max = 0;
+    f64 cap_per_km2 = 0;
+    f64 cap_land_km2 = 0;                 // the campaign's land; 0: the stage's measured land, when cap_land_measured
+    bool cap_land_measured = false;
+    std::vector<Install_Earlier_Stage> earlier;  // the campaign's stages before this one
+};
+// The crowd cap for the stage, 0 or less for none (reads install_world.stage_land_km2).
+i64 install_crowd_cap(const Install_Stage& in);
+
+// What the install fitted for a stage without an outline, for the stage to
+// keep once the install is done.
+struct Install_Fit {
+    bool made = false;                    // a fit ran (its outline may have come out empty)
+    std::vector<V2> outline;              // control points; empty when none came out
+    V2 lo{}, hi{};                        // the rectangle the sampled outline is held to
+    bool clamp = false;
+};
+
 // The frame's install state.
 struct Install_Job;
 struct Install_State {
@@ -138,6 +174,13 @@ struct Install_State {
     bool staged = false;
     bool restore_request = false;
     Install_Job* job = nullptr;
+    Install_Stage stage;                  // the input of the next or running install
+    Install_Fit fitted;                   // the last install's fitted outline
+    i64 land_builds = 0;                  // raised by every install: the zones' land bits are stale
+    // A snapshot restored outside the frame's drive (co-op): the drawing
+    // follows before the next tick (shell/install_frame.h world_follow_pending).
+    bool restore_draw_due = false;        // building tints and the bridge gaps' batch
+    bool restore_dead_ground_due = false; // the battle had changed buildings: the dead ground drawn afresh
 };
 extern Install_State install_state;
 
@@ -145,7 +188,7 @@ struct Install_Job {
     Osm_Map* map = nullptr;
     Install_Result result;
     std::atomic<u8> done{0};
-    i64 step = 0;
+    i64 step = 0;                         // the next frame step (the shell's)
     bool threadless = false;              // no worker could be started: computed on the frame
 };
 
@@ -166,11 +209,10 @@ void begin_map_loading(const std::string& title);
 
 void osm_install_cpu(Osm_Map* map, Install_Result* r);
 void install_result_free(Install_Result* r);
-// Zeroed result, osm_install_cpu, steps 0..4, freed. figures (optional) gets the result's report.
-void osm_install_now(Osm_Map* map, Install_Result* figures = nullptr);
 
+// A job computing the pending map on the install's worker (on the frame
+// thread when no worker can be started); done is raised when it has ended.
 Install_Job* install_start();
-bool install_finish_step(Install_Job* job);
 
 const char* install_phase_text_key();
 void install_shutdown();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "config/config.h"
 #include "core/hooks.h"
+#include "install/bldg_table_build.h"
 #include "install/install.h"
 #include "render/bldg3d.h"
 #include "map/dedupe.h"
@@ -12,6 +13,8 @@
 #include "sim/worker_pool.h"
 #include "world/fire.h"
 #include "world/map_finish.h"
+
+City_Built city_built;
 
 namespace {
 
@@ -54,7 +57,6 @@ void rebuild_city_rects() {
                            config.building_density);
     w.world_size = c.size;
     b3d_release();  // the last world's 3D buildings
-    game_hooks.world_meshes_city(c.size, c.blocks, c.buildings);
     w.crop_offset = {0, 0};
     w.content_min = {0, 0};
     w.content_max = c.size;
@@ -73,7 +75,7 @@ void rebuild_city_rects() {
     }
     bldg_grid_sync(b);
     // Classes belong to the map they were matched on: a generated city has none.
-    game_hooks.building_info_reset();
+    building_info_reset();
     w.building_info.assign(c.buildings.size(), Building_Info{0, 0, 0});
     game_hooks.bldg_tints_rebuild();
     // Each generated building is its rectangle as a four-corner outline.
@@ -87,7 +89,7 @@ void rebuild_city_rects() {
     }
     std::vector<std::span<const V2>> rings;
     for (size_t j = 0; j < n; ++j) rings.push_back(std::span<const V2>(corners.data() + 4 * j, 4));
-    game_hooks.bldg_table_build(rings, areas, {}, c.size, Par_Runner{});
+    bldg_table_build(rings, areas, {}, c.size, Par_Runner{});
     const Bldg_Table& t = w.table;
     b->fp_verts = t.fp_verts;
     b->fp_start = t.fp_start;
@@ -97,5 +99,8 @@ void rebuild_city_rects() {
     scent_build(&units.scent, b, c.size, config.scent_cell_size, &sim_pool);
     flow_build(&units.flow, b, c.size, config.flow_cell_size, &sim_pool, false);
     swim_build(&units.swim, b, c.size, config.swimmer_field_cell, pool_runner(&sim_pool));
-    // The drawing's ground and building batches are made by the graphics side.
+    // The drawing's ground and building batches are made by the graphics side
+    // before the next draw.
+    city_built.city = std::move(c);
+    city_built.meshes_due = true;
 }

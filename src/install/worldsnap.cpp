@@ -5,7 +5,6 @@
 #include <cstring>
 #include <cstdio>
 #include "config/config.h"
-#include "core/hooks.h"
 #include "sim/sim_driver.h"
 #include "world/astar_scratch.h"
 #include "world/evac_zones.h"
@@ -159,7 +158,8 @@ bool worldsnap_restore() {
     crowd_snapshot_restore(s.crowd);
     // Both starting counters take the one value the snapshot keeps.
     w.start_civilians[0] = w.start_civilians[1] = s.start_civilians;
-    // The drawing and planning follow the world put back.
-    game_hooks.worldsnap_restored();
+    // The drawing follows the world put back before the next tick, unless
+    // the caller has it follow at once (shell/install_frame.h worldsnap_restored).
+    install_state.restore_draw_due = true;
     return true;
 }

@@ -6,7 +6,8 @@
 // Entry points: worldsnap_take (inside the install), worldsnap_clear,
 // worldsnap_restore (false, with nothing changed, when the snapshot does not
 // fit the live world: the caller then installs the map afresh; on success the
-// drawing and planning follow through game_hooks.worldsnap_restored),
+// caller has planning follow, and the drawing follows at once or before the
+// next tick: shell/install_frame.h worldsnap_restored, world_follow_pending),
 // worldsnap_settings. The retry's test, worldsnap_matches, is the campaign's
 // (campaign/stage_install.h), as is the stage a take is tagged with.
 #pragma once

@@ -39,7 +39,7 @@ void font_files_scan(const std::string& folder) {
 void font_cycle(i64 index) {
     i64 n = 6 + (i64)font_files.files.size();
     font_files.index = ((index % n) + n) % n;
-    if (font_files.save) font_files.save();
+    font_files.save_asks += 1;
 }
 
 std::string font_settings_lines() {

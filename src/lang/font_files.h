@@ -22,7 +22,7 @@ constexpr i64 FONT_INDEX_DEFAULT = 4;  // Z1013
 struct Font_Files_State {
     std::vector<Font_File> files;  // sorted by name
     i64 index = FONT_INDEX_DEFAULT;  // 0-5 built-in, 6 + i the i-th file
-    void (*save)() = nullptr;      // saves the player's settings; the shell sets it
+    i64 save_asks = 0;             // asks to write the player's settings, carried out by the shell
 };
 extern Font_Files_State font_files;
 
@@ -31,7 +31,7 @@ extern Font_Files_State font_files;
 void font_files_scan(const std::string& folder = "fonts");
 bool font_name_less(const Font_File& a, const Font_File& b);
 // Sets the font index to `index` wrapped into 0 .. 5 + file count, then
-// saves the player's settings (through font_files.save).
+// asks for the player's settings to be written (font_files.save_asks).
 void font_cycle(i64 index);
 // A font index's name: the built-in fonts by name, a font file by its name
 // without the extension; the default font's for an index out of range.

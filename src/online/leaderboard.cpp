@@ -276,6 +276,8 @@ bool screen_call(u64 call) {
 
 }  // namespace
 
+void leaderboard_steam_register() { steam_hooks.lb_on_call_result = lb_on_call_result; }
+
 bool lb_on_call_result(u64 call) {
     if (call == 0) return false;
     if (screen_call(call)) return true;

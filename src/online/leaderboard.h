@@ -74,6 +74,9 @@ void leaderboard_lookup(bool won);
 // Every finished Steam call is offered here; true when it was one of the
 // leaderboards' (the screen's first, then the battle end's).
 bool lb_on_call_result(u64 call);
+// At start-up: the leaderboards take their finished calls from Steam's
+// dispatch (steam_hooks.lb_on_call_result).
+void leaderboard_steam_register();
 
 struct Lb_Row {
     u64 user = 0;   // Steam ID

@@ -5,7 +5,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"

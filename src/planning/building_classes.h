@@ -3,12 +3,12 @@
 // [building_class], and a density rule keeps only the largest special
 // buildings of each square. Each class gives an ability, fixed or picked by
 // the player in planning (the pick is part of the plan).
-// Entry points: building_classes_fill (the install's job) with
-// building_classes_finish (the frame thread after it), bldg_class_by_name,
-// class_names_match, bldg_class_of, bldg_class_list_of, bldg_ability_of,
-// class_choices, bldg_pick_set, bldg_pick_lay, bldg_pick_lay_on, bldg_picks_drop_left_out, bldg_picks_clear,
-// bldg_unpickable_reason,
-// building_classes.
+// The classes are matched by the install (install/building_class_match.h);
+// what planning keeps of them follows in building_classes_finish.
+// Entry points: building_classes_finish (the frame thread after an install),
+// bldg_class_of, bldg_class_list_of, bldg_ability_of, class_choices, bldg_pick_set,
+// bldg_pick_lay, bldg_pick_lay_on, bldg_picks_drop_left_out, bldg_picks_clear,
+// bldg_unpickable_reason.
 #pragma once
 #include <span>
 #include <string>
@@ -16,9 +16,9 @@
 #include <vector>
 #include "core/base.h"
 #include "core/vec2.h"
+#include "install/building_class_match.h"
 #include "map/places.h"
 
-enum class Class_List : u8 { None, Fuel, Armory, Civic, Airlift, Evacuate, Medic, Trade };
 enum class Bldg_Class : u8 { None, Fuel, Armory, Civic, Rescue, Trade };
 enum class Bldg_Ability : u8 {
     None, Explosive, Supply, Speed, Range, Police, Militia, Broadcast, Medic, Airlift, Money, Reduced_Cost, Repair,
@@ -26,24 +26,6 @@ enum class Bldg_Ability : u8 {
 };
 constexpr i64 BLDG_ABILITY_COUNT = 16;
 
-struct Building_Classes {
-    std::vector<Class_List> type_class;  // per entry of the install's type names
-    std::vector<Class_List> bldg_class;  // per building, after matching and thinning
-    std::vector<u8> bldg_pick;           // Bldg_Ability the player picked (part of the plan)
-    std::vector<u8> bldg_police_pursue;  // a Police pick's officers pursue instead of guarding
-    std::vector<i32> special_list;       // buildings with a class, ascending
-    std::vector<i32> fuel_list;          // buildings of class Fuel, ascending
-};
-extern Building_Classes building_classes;
-
-// The first class (in Class_List order) one of whose words equals a level of
-// the "/"-separated type path.
-Class_List bldg_class_by_name(std::string_view type_name);
-// Per building: the earliest class among its place types.
-void class_names_match(const Building_Types& types, std::span<const Class_List> type_class, std::span<Class_List> out);
-// Assigns every installed building its class and thins the special ones.
-// Touches only the class tables, so it may run in the install's job.
-void building_classes_fill();
 // What a change of the classes means for the rest of planning (ability counts,
 // prices, boosts, Budget sites without charge): on the frame thread, after
 // every building_classes_fill.

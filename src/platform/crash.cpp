@@ -31,6 +31,7 @@ struct Crash_State {
     long utc_offset_s = 0;     // local time minus UTC, taken at install
     std::atomic<i32> writer{0};  // thread id writing the report; 0 = none yet
     std::atomic<bool> done{false};
+    std::atomic<bool> installed{false};  // crash_install ran
 };
 Crash_State crash;
 std::atomic<Crash_Game_Fill> crash_game_fill{nullptr};
@@ -432,5 +433,8 @@ bool crash_install(i32 main_thread_id) {
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
     for (int sig : CRASH_SIGNALS) ok = sigaction(sig, &sa, nullptr) == 0 && ok;
+    crash.installed.store(true);
     return ok;
 }
+
+bool crash_installed() { return crash.installed.load(); }

@@ -21,6 +21,9 @@ bool crash_install(i32 main_thread_id);
 // Gives the calling thread its own alternate signal stack; call at the start
 // of every long-lived thread. Harmless when called twice.
 void crash_thread_attach();
+// Whether crash_install ran in this process (the game's start-up; tests and
+// tools run without the handlers).
+bool crash_installed();
 
 // The game's lines of the report: screen and game state, the clock and the
 // crowd, the hazard layer. Fixed-size and plain, filled by the game's callback

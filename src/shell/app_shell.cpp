@@ -69,6 +69,7 @@
 #include "render/particles.h"
 #include "render/scene.h"
 #include "menus/after_reload.h"
+#include "globe/globe_view.h"
 #include "shell/bind_migration.h"
 #include "shell/events.h"
 #include "shell/gpu_lost.h"
@@ -105,8 +106,6 @@
 // ---- init ----
 
 static void font_setting(std::string_view key, std::string_view value, void*) { font_settings_apply(key, value); }
-// What saves the player's settings for the bindings and the font setting.
-static void settings_save_hook() { settings_save(); }
 
 static bool init_graphics() {
     Gpu_Desc gd;
@@ -121,7 +120,6 @@ static bool init_graphics() {
     // The built-in fonts, the font files of fonts/ and the text atlas.
     text_setup();
     settings_read(font_setting, nullptr);
-    font_files.save = settings_save_hook;
     return ok;
 }
 
@@ -157,7 +155,6 @@ static bool init_languages() {
 
 static bool init_settings() {
     binds_reset_defaults();
-    binds_hooks.save = settings_save_hook;
     settings_read(settings_apply_key, nullptr);
     return true;
 }
@@ -197,6 +194,9 @@ static bool init_usage_launch() {
 }
 
 static bool init_steam() {
+    // The owners of what Steam's dispatch routes above the Steam layer.
+    leaderboard_steam_register();
+    coop_lobby_steam_register();
     bool up = steam_init();
     printf(up ? "Steam: connected (leaderboards on)\n" : "Steam: not available (leaderboards off)\n");
     return up;
@@ -296,6 +296,20 @@ void money_share_step() {
     coop_money_factors(&share, &m.scale);
 }
 
+// What the co-op session asked of the menus and the globe since the last step.
+static void coop_requests_follow() {
+    Coop_Requests& r = coop_requests;
+    if (r.config_follow) {
+        r.config_follow = false;
+        config_after_reload(r.config_grant, true);
+    }
+    if (r.globe_focus >= 0) {
+        const i64 entry = r.globe_focus;
+        r.globe_focus = -1;
+        globe_focus_entry(entry);
+    }
+}
+
 // The own cursor for the co-op partner: on the map while the play screen shows
 // it with the in-game menu closed and the mouse in the window, off the HUD.
 static void coop_cursor_step(f32 dt) {
@@ -340,6 +354,7 @@ static void screen_dispatch(f32 dt) {
 }
 
 void shell_frame() {
+    settings_requests_follow();
     if (native_dialog_up) return;
     f32 dt = (f32)app_frame_duration();
     // Results of the half-steps the simulation thread ran since the last frame.
@@ -367,7 +382,9 @@ void shell_frame() {
         coop_lobby_join(lobby);
     }
     steam_lobby_events_drain();
+    coop_requests_follow();
     coop_frame(dt);
+    coop_requests_follow();
     coop_cursor_step(dt);
     money_share_step();
     if (gpu_lost.lost) return;
@@ -399,7 +416,17 @@ void shell_frame() {
     screen_dispatch(dt);
 }
 
-void shell_event(const App_Event* ev) { event(ev); }
+void settings_requests_follow() {
+    if (binds_requests.saves == 0 && font_files.save_asks == 0) return;
+    binds_requests.saves = 0;
+    font_files.save_asks = 0;
+    settings_save();
+}
+
+void shell_event(const App_Event* ev) {
+    event(ev);
+    settings_requests_follow();
+}
 
 // ---- cleanup ----
 

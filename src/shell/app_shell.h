@@ -14,6 +14,9 @@
 void shell_init();
 void shell_frame();
 void shell_event(const App_Event* ev);
+// Writes the player's settings when a binding or the font asked for it
+// (binds_requests, font_files); after every event and at each frame's start.
+void settings_requests_follow();
 void shell_cleanup();
 
 // One step of init: false when it could not do its work (its part of the game

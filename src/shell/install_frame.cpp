@@ -1,14 +1,18 @@
-// The install's frame steps, the restore's follow-up and the frame's install drive.
+// The install's frame steps, the whole install in one frame, the restore's
+// follow-up, the place load's install and the frame's install drive.
 #include "shell/install_frame.h"
 #include "abilities/tick_extras.h"
+#include "campaign/map_load.h"
 #include "campaign/plan.h"
 #include "campaign/planning_reset.h"
+#include "campaign/stage_install.h"
 #include "config/config.h"
 #include "draw/bldg_tints.h"
 #include "draw/dead_ground.h"
 #include "draw/wall_mesh.h"
 #include "draw/world_meshes.h"
 #include "install/install.h"
+#include "install/procedural.h"
 #include "install/water_level.h"
 #include "install/worldsnap.h"
 #include "map/dedupe.h"
@@ -22,6 +26,8 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
     Install_World& w = install_world;
     switch (step) {
         case 0:  // water: the quads to draw, the depth map moves into the world, the level texture
+            // A city generated ahead of the map gets its meshes first, as the map's replace them.
+            world_follow_pending();
             // The last world's broken bridge spans are no longer drawn.
             mesh_release(&world_meshes.bridge_gaps);
             bridge_gaps_changed = false;
@@ -52,19 +58,91 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
     }
 }
 
-void worldsnap_restored() {
+void osm_install_now(Osm_Map* map, Install_Result* figures) {
+    Install_Result r;
+    stage_install_input(&install_state.stage);
+    osm_install_cpu(map, &r);
+    stage_install_done();
+    for (i64 s = 0; s < 5; ++s) osm_install_step(map, &r, s);
+    if (figures) {
+        figures->bake = r.bake;
+        for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) figures->ms[k] = r.ms[k];
+        figures->phase.store(r.phase.load());
+    }
+    install_result_free(&r);
+}
+
+namespace {
+
+// The drawing's share of following a restored world: the building tints for
+// the view shown, the bridge gaps' batch, and the dead ground drawn afresh
+// when the battle had changed buildings.
+void restored_draw(bool dead_ground_redo) {
+    install_state.restore_draw_due = false;
+    install_state.restore_dead_ground_due = false;
     bldg_tints_rebuild();
     rebuild_bridge_gap_batch();
     bridge_gaps_changed = false;
-    if (battle_extras.buildings_changed) {
-        dead_ground.rebuild_all = true;
-        battle_extras.buildings_changed = false;
+    if (dead_ground_redo) dead_ground.rebuild_all = true;
+}
+
+// One frame step of a staged install whose computing is done; true when the last ran.
+bool install_finish_step(Install_Job* job) {
+    if (job->step == 0) stage_install_done();
+    osm_install_step(job->map, &job->result, job->step);
+    job->step += 1;
+    if (job->step > 4) {
+        install_result_free(&job->result);
+        delete job;
+        return true;
     }
+    return false;
+}
+
+}  // namespace
+
+void worldsnap_restored() {
+    restored_draw(battle_extras.buildings_changed);
+    battle_extras.buildings_changed = false;
     planning_reset(Planning_Reset_Road::Restore);
+}
+
+bool worldsnap_restore_all() {
+    if (!worldsnap_restore()) return false;
+    worldsnap_restored();
+    return true;
+}
+
+void world_follow_pending() {
+    City_Built& cb = city_built;
+    if (cb.meshes_due) {
+        cb.meshes_due = false;
+        world_meshes_city(cb.city.size, cb.city.blocks, cb.city.buildings);
+    }
+    if (install_state.restore_draw_due) restored_draw(install_state.restore_dead_ground_due);
+}
+
+bool osm_job_finish() {
+    Osm_Load_Job* job = osm_job_ended();
+    if (!job) return false;
+    bool installed = false;
+    if (job->status.load() == (u32)Osm_Status::Ready) {
+        // No path: the install takes no snapshot. The place file holds the
+        // finished map, so the grid bake is that file's.
+        set_pending_map_path("");
+        if (!job->result.file.empty()) set_pending_bake(job->result.file);
+        osm_install_now(&job->result.map);
+        osm_map_destroy(&job->result.map);
+        load_prep_from_disk(job->name);
+        installed = true;
+    }
+    osm_job_release();
+    return installed;
 }
 
 Install_Drive install_frame_drive() {
     Install_State& st = install_state;
+    world_follow_pending();
     if (st.job && !st.job->done.load()) return Install_Drive::Loading;
     if (!st.restore_request && !st.pending_present) return Install_Drive::Idle;
     if (st.loading_request) {
@@ -74,7 +152,7 @@ Install_Drive install_frame_drive() {
     }
     if (st.restore_request) {
         st.restore_request = false;
-        if (worldsnap_restore()) {
+        if (worldsnap_restore_all()) {
             fresh_load_lay();
             return Install_Drive::Installed;
         }
@@ -91,6 +169,7 @@ Install_Drive install_frame_drive() {
     }
     if (st.staged) {
         if (!st.job) {
+            stage_install_input(&st.stage);
             st.job = install_start();
             return Install_Drive::Loading;
         }

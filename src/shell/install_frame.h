@@ -1,17 +1,23 @@
 // The map install's frame-thread half: the five steps that hand a computed
-// install to the drawing and reset planning on the new world, what follows a
-// restored world snapshot, and the drive that runs a pending install (or a
-// snapshot restore) from the play frame, staged across frames behind the
-// loading screen. The computing half is install/install.h; it reaches the
-// steps and the restore's follow-up through game_hooks.
+// install to the drawing and reset planning on the new world, the whole
+// install in one frame, what follows a restored world snapshot, the place
+// load's install, and the drive that runs a pending install (or a snapshot
+// restore) from the play frame, staged across frames behind the loading
+// screen. The computing half is install/install.h: the shell fills the
+// stage's input before it starts and runs the steps when it reports done.
 //
 // Entry points:
 //   install_frame_drive   once a frame of the play screen, after osm_job_finish:
 //                         returns Install_Drive::Loading while the loading screen
 //                         must be drawn instead of the play screen
-//   osm_install_step      frame step 0..4 of an install (game_hooks.install_step)
-//   worldsnap_restored    the drawing and planning after worldsnap_restore
-//                         (game_hooks.worldsnap_restored)
+//   osm_job_finish        once a frame of the play screen, before install_frame_drive:
+//                         installs the map of an ended place load; true in the frame it did
+//   osm_install_now       the whole install in this frame
+//   osm_install_step      frame step 0..4 of an install
+//   worldsnap_restored    the drawing and planning after a worldsnap_restore
+//   worldsnap_restore_all worldsnap_restore and, when the snapshot fitted, worldsnap_restored
+//   world_follow_pending  the drawing catches up with a new generated city or a
+//                         snapshot restored by the rules (before the world is drawn)
 #pragma once
 #include "core/base.h"
 
@@ -20,6 +26,12 @@ struct Install_Result;
 
 enum class Install_Drive : u8 { Idle, Loading, Installed };
 Install_Drive install_frame_drive();
+bool osm_job_finish();
 
+// Input filled, osm_install_cpu, the stage's follow-up, steps 0..4, freed.
+// figures (optional) gets the result's report.
+void osm_install_now(Osm_Map* map, Install_Result* figures = nullptr);
 void osm_install_step(Osm_Map* map, Install_Result* r, i64 step);
 void worldsnap_restored();
+bool worldsnap_restore_all();
+void world_follow_pending();

@@ -155,7 +155,6 @@ int startup_main(int argc, char** argv) {
     startup.main_thread_id = crash_thread_id();
     crash_install(startup.main_thread_id);
     crash_set_game_fill(crash_game_fill);
-    sim_thread_start_hook = crash_thread_attach;
 
     startup_config_load();
     config_check_cooldowns();

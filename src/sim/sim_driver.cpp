@@ -78,7 +78,7 @@ void sim_thread_start(bool raise_priority) {
     q.done.store(0);
     q.in_flight = false;
     q.thread = std::thread([raise_priority] {
-        if (sim_thread_start_hook) sim_thread_start_hook();
+        sim_thread_started();
         if (raise_priority) (void)setpriority(PRIO_PROCESS, (id_t)gettid(), -2);  // best effort
         sim_thread_proc();
     });

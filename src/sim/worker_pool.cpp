@@ -18,6 +18,7 @@
 #include <utility>
 #include "config/config.h"
 #include "platform/clock.h"
+#include "platform/crash.h"
 #include "platform/files.h"
 #include "platform/threads.h"
 #include "world/buildings.h"
@@ -469,7 +470,9 @@ static u32 claim_chunks(Worker_Pool* p, i32 worker) {
     }
 }
 
-void (*sim_thread_start_hook)() = nullptr;
+void sim_thread_started() {
+    if (crash_installed()) crash_thread_attach();
+}
 
 // A thread back from sleep wakes up to two more of those the publisher
 // wanted woken, before it claims: the wake-ups spread as a tree, and the
@@ -805,7 +808,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     for (Job_Slot& j : p->jobs) j.chunks.store(0), j.runs.store(0);
     for (i64 k = 1; k <= p->threads; k++) {
         p->thread_list.emplace_back([p, k, raise_priority] {
-            if (sim_thread_start_hook) sim_thread_start_hook();
+            sim_thread_started();
             if (raise_priority) raise_thread_priority();
             pool_worker_proc(p, (i32)k);
         });

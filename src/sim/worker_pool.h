@@ -368,7 +368,7 @@ void field_row_ranges(f32 inv_cell, i64 rows, i64 fine_rows, f32 fine_cell,
                       std::vector<i64>* map, std::vector<i64>* first, std::vector<i64>* last);
 
 // Called first on every thread the simulation starts (pool threads and the
-// simulation thread); the shell points it at the crash handler's per-thread
-// set-up so that a fault on those threads, stack overflow included, is
-// reported. Null: nothing.
-extern void (*sim_thread_start_hook)();
+// simulation thread): where the process installed the crash handlers, the
+// thread gets its own signal stack, so that a fault there, stack overflow
+// included, is reported.
+void sim_thread_started();

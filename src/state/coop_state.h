@@ -1,8 +1,8 @@
 // The co-op session: one global record shared by every co-op file and read
 // across the game (phase, side, link, peer, lockstep, round trip, cursor and
 // marks, the message buffers). Ending a session is coop/coop_session.h's
-// coop_leave.
-// Entry point: coop_state.
+// coop_leave. What the session asks of the screens waits in coop_requests.
+// Entry points: coop_state, coop_requests.
 #pragma once
 #include <array>
 #include <string>
@@ -295,3 +295,12 @@ struct Coop_State {
 
 extern Coop_State coop_state;
 
+// What the co-op session asks of the menus and the globe above it: the shell
+// carries it out at its next step (after the co-op frame, before the screens).
+// It outlives a session's reset, which may raise it.
+struct Coop_Requests {
+    bool config_follow = false;   // the configuration was loaded again: the live game follows (menus/after_reload.h)
+    f32 config_grant = 0;         // the stage money grant before the first load still to follow
+    i64 globe_focus = -1;         // the globe turns to this menu entry's pin (globe/globe_view.h); -1: none
+};
+extern Coop_Requests coop_requests;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/hooks.h"
 #include "steam/steam_backend.h"
 #include "steam/workshop.h"
 
@@ -104,8 +103,13 @@ static void callback_route(const Steam_Routes& r, const Steam_Callback& c) {
     }
 }
 
+Steam_Hooks steam_hooks = {
+    .lb_on_call_result = [](Steam_Call) { return false; },
+    .lobby_on_callback = [](const Lobby_Event&) {},
+};
+
 void steam_dispatch() {
-    steam_dispatch_through(Steam_Routes{ugc_on_call_result, game_hooks.lb_on_call_result, ugc_on_callback});
+    steam_dispatch_through(Steam_Routes{ugc_on_call_result, steam_hooks.lb_on_call_result, ugc_on_callback});
 }
 
 void steam_dispatch_through(const Steam_Routes& routes) {
@@ -124,7 +128,7 @@ void steam_lobby_events_drain() {
     std::vector<Lobby_Event> events;
     events.swap(steam_state.lobby_events);
     for (const Lobby_Event& e : events)
-        if (game_hooks.lobby_on_callback) game_hooks.lobby_on_callback(e);
+        steam_hooks.lobby_on_callback(e);
 }
 
 Steam_Call steam_lobby_create(i32 max_members) { return steam_state.up ? backend()->lobby_create(max_members) : 0; }

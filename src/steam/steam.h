@@ -8,9 +8,9 @@
 // Asynchronous calls return a call handle (0: refused); the finished call is
 // announced by the next frame's dispatch as a callback of kind
 // STEAM_CB_CALL_COMPLETED, offered in order to the Workshop, the co-op lobby
-// creation and the leaderboards (game_hooks, core/hooks.h); the owner reads
-// the result with steam_call_result.
-// Entry points: steam_init, steam_is_up, steam_shutdown, steam_dispatch,
+// creation and the leaderboards (steam_hooks below); the owner reads the
+// result with steam_call_result.
+// Entry points: steam_init, steam_is_up, steam_shutdown, steam_hooks, steam_dispatch,
 // steam_lobby_events_drain, steam_open_url, steam_achievement_*, steam_board_*,
 // steam_call_result, steam_user_id, steam_persona_name.
 #pragma once
@@ -205,11 +205,25 @@ void steam_shutdown();
 // "local", "off" or "fake": the backend in use (frame_shot's report).
 const char* steam_backend_name();
 
+// Where the dispatch hands what it routes to owners above the Steam layer:
+// they must act inside the dispatch, which cannot know them. Each defaults
+// to doing nothing and is registered at start-up by its owner; tests put
+// their own in and restore the entry afterwards.
+struct Steam_Hooks {
+    // A finished call nobody below claimed; true when claimed. Owner: the
+    // leaderboards (online/leaderboard.h leaderboard_steam_register).
+    bool (*lb_on_call_result)(Steam_Call call);
+    // A queued lobby event, a frame after it came. Owner: the co-op lobby
+    // (coop/coop_lobby.h coop_lobby_steam_register).
+    void (*lobby_on_callback)(const Lobby_Event& e);
+};
+extern Steam_Hooks steam_hooks;
+
 // Once a frame: every callback since the last frame, routed by kind; a
 // finished call is offered to the Workshop, the lobby creation and the
 // leaderboards, first claim wins, and a call nobody claims is ignored.
 void steam_dispatch();
-// The same with the owners given (steam_dispatch gives game_hooks' own).
+// The same with the owners given (steam_dispatch gives the Workshop's and steam_hooks').
 struct Steam_Routes {
     bool (*ugc_on_call_result)(Steam_Call call);  // the Workshop's pending calls
     bool (*lb_on_call_result)(Steam_Call call);   // the leaderboards' calls

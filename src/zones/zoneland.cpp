@@ -27,6 +27,7 @@ struct Land_Bits {
     std::vector<u64> play;
     i64 play_count = 0;
     bool built = false;
+    i64 land_builds = 0;  // install_state.land_builds they were built for
 };
 Land_Bits land_bits;
 
@@ -94,8 +95,10 @@ void ring_row_spans(std::span<const V2> ring, i64 row, std::vector<f32>* xs, std
 void zone_land_bits() {
     const Buildings* b = &buildings;
     size_t words = (size_t)((b->cols * b->rows + 63) / 64);
-    if (land_bits.built && land_bits.all.size() == words) return;
+    // Every install builds the world's land again.
+    if (land_bits.built && land_bits.all.size() == words && land_bits.land_builds == install_state.land_builds) return;
     land_bits.built = true;
+    land_bits.land_builds = install_state.land_builds;
     land_bits.all.assign(words, 0);
     land_bits.play.assign(words, 0);
     land_bits.play_count = 0;

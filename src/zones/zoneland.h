@@ -23,9 +23,10 @@ struct Col_Span {
 // The ring's cells in grid row `row`: those whose centre x lies in [a, b)
 // for each pair of crossings of the row's centre line.
 void ring_row_spans(std::span<const V2> ring, i64 row, std::vector<f32>* scratch, std::vector<Col_Span>* out);
-// Builds the land bit sets when they are missing or the grid changed size.
+// Builds the land bit sets when they are missing, the grid changed size or
+// an install built the world again (install_state.land_builds).
 void zone_land_bits();
-// A new or rebuilt city: the land bit sets are built again on the next measure.
+// The land bit sets are built again on the next measure.
 void zone_land_stale();
 void zone_land_bits_free();
 // Measures the records (then the extra ring when it has three or more

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "campaign/campaign.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "campaign/stage_start.h"
 #include "config/stockfiles.h"
 #include "mods/mods.h"

@@ -12,18 +12,17 @@ Key_Bind kb_of(const char* text) {
     return kb;
 }
 
-// Fresh bindings, capture and dev flag, with a save counter as the hook.
+// Fresh bindings, capture and dev flag; saves counts the asks to write the settings.
 struct Binds_Test : ::testing::Test {
-    static inline int saves = 0;
+    static inline i64& saves = binds_requests.saves;
     void SetUp() override {
         binds_reset_defaults();
         bind_capture_clear();
         config.dev = false;
         saves = 0;
-        binds_hooks.save = [] { saves++; };
     }
     void TearDown() override {
-        binds_hooks.save = nullptr;
+        binds_requests = Binds_Requests{};
         config.dev = false;
         binds_reset_defaults();
     }
@@ -194,7 +193,7 @@ TEST_F(Binds_Test, ConflictAnswers) {
     EXPECT_EQ(bound(Bind::Retry), kb_of("MOUSE_RIGHT"));
 
     // Swap and take over do nothing without an open conflict.
-    int before = saves;
+    i64 before = saves;
     bind_conflict_choice(BIND_CHOICE_SWAP);
     bind_conflict_choice(BIND_CHOICE_TAKE_OVER);
     EXPECT_EQ(saves, before);

@@ -226,5 +226,7 @@ TEST_F(Coop_Board_Owned, OwnershipReachesHalfAMetre) {
         EXPECT_EQ(coop_zone_guest(0), r.guests) << r.dx;
     }
     zone_state = Zone_State{};
-    install_world = Install_World{};
+    // Only the offset goes back: a fresh Install_World would free the
+    // building table that the world's footprint views still point into.
+    install_world.crop_offset = {0, 0};
 }

@@ -28,6 +28,8 @@ struct Lobby_Test : Coop_Test {
         dir = cwd.path + "/steam";
         setenv("BRINDLEMARK_STEAM_DIR", dir.c_str(), 1);
         steam_backend_set(steam_backend_local());
+        // What the game registers at start-up: the lobby events reach co-op.
+        coop_lobby_steam_register();
         ASSERT_TRUE(steam_init());
         // A free port for the hosted direct link.
         const int probe = net_listen("127.0.0.1", 0);
@@ -38,6 +40,7 @@ struct Lobby_Test : Coop_Test {
     void TearDown() override {
         coop_leave();
         steam_backend_set(nullptr);
+        steam_hooks.lobby_on_callback = [](const Lobby_Event&) {};
         unsetenv("BRINDLEMARK_STEAM_DIR");
         Coop_Test::TearDown();
     }

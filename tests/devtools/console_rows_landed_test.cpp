@@ -20,8 +20,6 @@
 
 namespace {
 
-int saves = 0;
-void count_save() { saves++; }
 
 std::string flash_text() { return std::string(hud_flash.buffer, hud_flash.len); }
 
@@ -33,10 +31,10 @@ struct Landed_Rows : ::testing::Test {
         stock_files = Stock_Files_State{};
         camera = Camera{};
         hud_flash = Hud_Flash{};
-        saves = 0;
+        binds_requests = Binds_Requests{};
     }
     void TearDown() override {
-        binds_hooks = Binds_Hooks{};
+        binds_requests = Binds_Requests{};
         binds_reset_defaults();
         dev_state = Dev_State{};
         kill_marks = Kill_Marks{};
@@ -55,12 +53,11 @@ TEST_F(Landed_Rows, CrashAndGpuLostTestOnlyRequestTheLoss) {
 }
 
 TEST_F(Landed_Rows, ResetControlsRestoresDefaultsAndSaves) {
-    binds_hooks.save = count_save;
     binds_state.binds[1] = Key_Bind{};  // the first action unbound
     ASSERT_NE(binds_state.binds, bind_defaults());
     ASSERT_TRUE(console_run("reset controls", {0, 0}));
     EXPECT_EQ(binds_state.binds, bind_defaults());
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(binds_requests.saves, 1);
     EXPECT_EQ(flash_text(), "controls reset to their default keys");
 }
 

@@ -7,6 +7,7 @@
 #include "devtools/perftest.h"
 #include "install/install_fixture.h"
 #include "zones/safezone.h"
+#include "shell/install_frame.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(PerfBoard, TwoBoardsOnOneMapAreTheSame) {
     EXPECT_GT(a.counts[1], 0);   // its wall
     EXPECT_GT(a.counts[4], 0);   // snipers
     EXPECT_EQ(a.zone_records, a.counts[0]);
-    ASSERT_TRUE(worldsnap_restore());
+    ASSERT_TRUE(worldsnap_restore_all());
     zone_state = Zone_State{};
     const Board b = lay();
     EXPECT_EQ(a.positions, b.positions);

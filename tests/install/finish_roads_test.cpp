@@ -13,6 +13,7 @@
 #include "lang/lang.h"
 #include "platform/files.h"
 #include "world/sealing.h"
+#include "shell/install_frame.h"
 
 namespace {
 

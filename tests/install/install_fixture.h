@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "world/buildings.h"
+#include "shell/install_frame.h"
 
 inline std::vector<V2> ring_box(f32 x, f32 y, f32 w, f32 h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
 

@@ -344,11 +344,37 @@ TEST_F(Install_Fixture, SecondInstallOrRestoreDuringABattleLeavesNoBattleState) 
     append_unit({200, 9}, Kind::Civilian, 0.0f);
     units_recount();
     dead_ground.rebuild_all = false;
-    ASSERT_TRUE(worldsnap_restore());
+    ASSERT_TRUE(worldsnap_restore_all());
     expect_fresh_planning(seeded);
     // The battle's levelled ground is drawn afresh, once.
     EXPECT_TRUE(dead_ground.rebuild_all);
     EXPECT_FALSE(battle_extras.buildings_changed);
+    game_status = Game_Status{};
+}
+
+// Co-op's battle start restores outside the frame's drive: planning is fresh
+// at once, while the drawing's share (the bridge gaps, the dead ground the
+// battle changed) waits for the shell's next step, and happens once.
+TEST_F(Install_Fixture, RestoreOutsideTheDriveLeavesTheDrawingToTheNextStep) {
+    install(path);
+    i64 seeded = units.n_civilian;
+    battle_under_way();
+    dead_ground.rebuild_all = false;
+    ASSERT_TRUE(worldsnap_restore());
+    planning_after_restore();
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    EXPECT_EQ(install_world.start_civilians[0], seeded);
+    EXPECT_FALSE(battle_extras.buildings_changed);
+    EXPECT_TRUE(install_state.restore_draw_due);
+    EXPECT_TRUE(bridge_gaps_changed);
+    EXPECT_FALSE(dead_ground.rebuild_all);
+    world_follow_pending();
+    expect_fresh_planning(seeded);
+    EXPECT_TRUE(dead_ground.rebuild_all);
+    EXPECT_FALSE(install_state.restore_draw_due);
+    dead_ground.rebuild_all = false;
+    world_follow_pending();
+    EXPECT_FALSE(dead_ground.rebuild_all);
     game_status = Game_Status{};
 }
 
@@ -410,7 +436,7 @@ TEST_F(Install_Fixture, SnapshotRestoreEqualsAFreshInstall) {
         cells[i] = cells[i] == Cell_Water ? (u8)Cell_Open : (u8)Cell_Water;
     buildings.bldg_dmg[3] = 50;
     for (int k = 0; k < 2; ++k) {
-        ASSERT_TRUE(worldsnap_restore());
+        ASSERT_TRUE(worldsnap_restore_all());
         EXPECT_EQ(world_hash(), fresh);
         EXPECT_EQ(units.tick, 0);
         for (i64 i = 0; i < 5; ++i) append_unit({200, 9}, Kind::Zombie, 10.0f);
@@ -426,7 +452,7 @@ TEST_F(Install_Fixture, SnapshotThatDoesNotFitRestoresNothing) {
     std::vector<V2> ring = install_world.ring;
     world_snapshot.cell_count += 1;
     install_world.ring = {{1, 1}, {2, 1}, {2, 2}};
-    EXPECT_FALSE(worldsnap_restore());
+    EXPECT_FALSE(worldsnap_restore_all());
     EXPECT_EQ(world_hash(), h);
     EXPECT_EQ(install_world.ring.size(), 3u);  // not even the rings
 

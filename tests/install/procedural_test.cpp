@@ -2,6 +2,7 @@
 #include "install_fixture.h"
 #include "campaign/planning_reset.h"
 #include "install/procedural.h"
+#include "shell/install_frame.h"
 
 TEST(ProceduralCity, Layout) {
     City c = city_generate(24, 24, 120, 30, 0.55f);
@@ -40,6 +41,12 @@ TEST_F(Install_Fixture, FreshPlanningOnTheGeneratedCity) {
     EXPECT_EQ(install_world.world_size.x, 4 * 120 + 5 * 30);
     EXPECT_EQ(units.n_civilian, 300);
     for (V2 p : units.positions) EXPECT_FALSE(cell_blocks_at(&buildings, p));
+    // The city's meshes wait for the shell's next step, made from the layout built.
+    EXPECT_TRUE(city_built.meshes_due);
+    EXPECT_EQ(city_built.city.buildings.size(), buildings.rects.size());
+    EXPECT_EQ(city_built.city.size.x, install_world.world_size.x);
+    world_follow_pending();
+    EXPECT_FALSE(city_built.meshes_due);
     config.building_density = 0;
     rebuild_city_rects();
     for (u8 c : buildings.cells) EXPECT_NE(c, Cell_Building);

@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "sim/danger.h"
 #include "support/test_paths.h"
+#include "shell/install_frame.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(Install_Fixture, RestoreLeavesNoBattleFields) {
     ASSERT_TRUE(any(u.sep.gate_count) || !u.sep.zlist.empty());
     ASSERT_FALSE(u.hgrid.order.empty());
 
-    ASSERT_TRUE(worldsnap_restore());
+    ASSERT_TRUE(worldsnap_restore_all());
     const Units fresh;
     EXPECT_EQ(u.tick, 0);
     EXPECT_EQ(u.total_infections, 0);

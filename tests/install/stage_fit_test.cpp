@@ -2,7 +2,7 @@
 // fitted round the town once, crops the map, and the earlier stages' crowds
 // are measured inside their own outlines.
 #include <gtest/gtest.h>
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "install_fixture.h"
 #include "platform/files.h"
 #include "world/map_finish.h"

@@ -3,7 +3,7 @@
 #include "core/game_status.h"
 #include "abilities/blasts.h"
 #include "campaign/plan.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/stockfiles.h"
 #include "coop/coop_log.h"
 #include "state/coop_state.h"

@@ -8,6 +8,7 @@
 #include "lang/font_files.h"
 #include "menus/settings.h"
 #include "platform/files.h"
+#include "shell/app_shell.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,14 +21,10 @@ TEST(FontSave, CycleWritesTheSettingsFile) {
     font_files.files.resize(2);
     font_files.files[0].name = "a.TTF";
     font_files.files[1].name = "b.otf";
-    static int saves = 0;
-    saves = 0;
-    font_files.save = [] {
-        saves++;
-        settings_save();
-    };
     font_cycle(7);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(font_files.save_asks, 1);
+    settings_requests_follow();  // the shell's next step writes them
+    EXPECT_EQ(font_files.save_asks, 0);
     std::string text;
     ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
     EXPECT_EQ(text.find("font = 1"), std::string::npos) << text;
@@ -39,10 +36,11 @@ TEST(FontSave, CycleWritesTheSettingsFile) {
     EXPECT_EQ(font_files.index, 7);
     // A built-in font is recorded by its index alone.
     font_cycle(-7);
+    EXPECT_EQ(font_files.save_asks, 1);
+    settings_requests_follow();
     ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
     EXPECT_NE(text.find("font = 1\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("font_file"), std::string::npos) << text;
-    EXPECT_EQ(saves, 2);
     font_files = std::move(saved);
 }
 

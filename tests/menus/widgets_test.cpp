@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "text/text.h"
 #include "text/ui_layers.h"
+#include "shell/app_shell.h"
 
 namespace {
 
@@ -365,13 +366,12 @@ struct Controls_Tab : ::testing::Test {
     void SetUp() override {
         binds_reset_defaults();
         bind_capture_clear();
-        binds_hooks.save = [] { settings_save(); };
         settings_screen = Settings_Screen_State{};
         settings_screen.open = true;
         settings_screen.tab = Settings_Tab::Controls;
     }
     void TearDown() override {
-        binds_hooks.save = nullptr;
+        binds_requests = Binds_Requests{};
         binds_reset_defaults();
         bind_capture_clear();
         settings_screen = Settings_Screen_State{};
@@ -414,6 +414,8 @@ TEST_F(Controls_Tab, ListeningClashAndReset) {
     settings_click(button_of(Menu_Act::Bind_Take_Over));
     EXPECT_EQ(binds_state.binds[(int)Bind::Ready], r);
     EXPECT_EQ(binds_state.binds[(int)Bind::Retry].key, 0);
+    EXPECT_GT(binds_requests.saves, 0);
+    settings_requests_follow();  // the shell's next step writes them
     std::string saved;
     EXPECT_TRUE(file_read_all(SETTINGS_PATH, &saved));
 

@@ -26,6 +26,7 @@
 #include "state/camera_motion.h"
 #include "support/temp_dir.h"
 #include "world/buildings.h"
+#include "shell/install_frame.h"
 
 namespace {
 

@@ -68,7 +68,7 @@ struct Events_Test : ::testing::Test {
     void TearDown() override {
         reset();
         event_queue_free();
-        binds_hooks.save = nullptr;
+        binds_requests = Binds_Requests{};
     }
     static void reset() {
         scale_now = 1;
@@ -78,7 +78,7 @@ struct Events_Test : ::testing::Test {
         tool_state = Tool_State{};
         binds_reset_defaults();
         bind_capture_clear();
-        binds_hooks.save = [] {};
+        binds_requests = Binds_Requests{};
         config.dev = false;
         game_status = Game_Status{};
         game_status.app_mode = App_Mode::Play;

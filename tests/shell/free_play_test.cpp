@@ -24,6 +24,7 @@
 #include "shell/startup.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "shell/install_frame.h"
 
 namespace {
 

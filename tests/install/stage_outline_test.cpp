@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "campaign/builder_view.h"
 #include "world/map_finish.h"

@@ -1,6 +1,6 @@
 // Stage outlines: the closed curve through a stage's control points and the
 // outline fitted round a map's buildings.
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
