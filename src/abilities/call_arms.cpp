@@ -1,4 +1,5 @@
 #include "abilities/call_arms.h"
+#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "lang/lang.h"
@@ -135,7 +135,7 @@ bool rally_click(V2 point) {
     sfx_play(Sfx::Unit_Place);
     replay_enqueue_pending(Replay_Kind::Rally, replay_pack(point), replay_pack(point), {}, 0,
                            delay_ticks(config.rally_arrival_seconds));
-    game_hooks.tool_disarm_all();
+    tool_disarm_all();
     return true;
 }
 

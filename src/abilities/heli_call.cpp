@@ -1,4 +1,5 @@
 #include "abilities/heli_call.h"
+#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
@@ -83,7 +83,7 @@ void heli_call_click(V2 g) {
     sfx_play(Sfx::Unit_Place);
     tool_state.order_marker = g;
     tool_state.order_marker_frames = 30;
-    game_hooks.tool_disarm_all();
+    tool_disarm_all();
 }
 
 void heli_pending_apply(const Replay_Action& a) {

@@ -1,4 +1,5 @@
 #include "abilities/medevac_call.h"
+#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
@@ -59,7 +59,7 @@ bool medevac_call(V2 spot) {
     }
     sesslog_unit(Tool::Medevac, spot, {0, 0});
     flash_raise(lang_get("hud.medevac_inbound"), false);
-    game_hooks.tool_disarm_all();
+    tool_disarm_all();
     return true;
 }
 

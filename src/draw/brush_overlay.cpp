@@ -1,4 +1,5 @@
 #include "draw/brush_overlay.h"
+#include "state/hover_state.h"
 
 #include <algorithm>
 
@@ -7,7 +8,6 @@
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
 #include "planning/brush_reach.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "state/confirm_modal.h"
@@ -21,7 +21,7 @@
 void brush_overlay() {
     const Tool_State& ts = tool_state;
     if (!game_planning() || !ts.place_paint) return;
-    if (ingame_menu_open || confirm_modal.open || camera_intro.running || game_hooks.mouse_over_hud(input.mouse_pos)) return;
+    if (ingame_menu_open || confirm_modal.open || camera_intro.running || screen_hover.over_hud) return;
     const Tool t = tool_armed();
     const bool garrison = t == Tool::Garrison;
     const bool mortar = t == Tool::Mortar || t == Tool::GasMortar || t == Tool::FireMortar || t == Tool::Howitzer ||

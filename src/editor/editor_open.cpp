@@ -1,4 +1,5 @@
 #include "editor/editor_open.h"
+#include "globe/globe_screen.h"
 
 #include <string>
 
@@ -6,7 +7,6 @@
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
 #include "editor/editor_files.h"
 #include "editor/editor_load.h"
 #include "editor/editor_saving.h"
@@ -93,7 +93,7 @@ void editor_leave_action(Ed_Leave action) {
                     break;
                 }
             }
-            game_hooks.home_enter();
+            globe_home_enter();
             return;
         }
     }

@@ -1,10 +1,10 @@
 #include "menus/bugreport_dialog.h"
+#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/hooks.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
 #include "online/bugreport.h"
@@ -99,7 +99,7 @@ void bugreport_open() {
     b.status_key.clear();
     b.sent = false;
     b.message_scroll = 0;
-    game_hooks.drags_cancel();
+    drags_cancel();
     if (!app_mouse_shown()) app_show_mouse(true);
 }
 

@@ -1,4 +1,5 @@
 #include "shell/app_shell.h"
+#include "planning/tool_release.h"
 #include "campaign/stage_economy.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
@@ -359,6 +360,7 @@ void shell_frame() {
             sim_after_steps();
         }
     }
+    drags_cancel_due_take();
     event_queue_replay();
     // A lobby named on the command line is joined once Steam is up.
     if (startup.pending_lobby_join != 0 && steam_is_up()) {

@@ -288,6 +288,8 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     const bool map_world = fv.map_world;
     const bool deep = view.deep;
     mark("world");
+    // Again, now that the frame's updates are done: the drawing sees what the frame shows.
+    screen_hover_take();
     // The world under the overlays, past the play area drained of colour.
     batches.out_tint_on = true;
     batches.out_look[1] = config.scenario_outside_saturation;
@@ -581,7 +583,8 @@ void play_frame(f32 dt) {
     const bool running = play_running();
     Step_Frame f = play_stepping(dt, running);
 
-    // After stepping.
+    // After stepping: first what the steps asked of the battle's drawings.
+    battle_fx_requests_take();
     const bool map_world = install_world.installed_map;
     if (map_world) dead_ground_update();
     rubble_update();
@@ -601,6 +604,8 @@ void play_frame(f32 dt) {
     Phase_Clock clock;
     clock.begin();
     if (f.handed > 0) frame_record_begin();
+    // What the pointer is over, for the rules and drawing below the screens.
+    screen_hover_take();
     garrison_sync();
     hover_unit_3d();
     bstats_hover();
