@@ -4,8 +4,8 @@
 // fixed chance. The same [city] keys always give the same city.
 //
 // Entry points: city_generate (the layout alone), rebuild_city_rects (the
-// world from a fresh layout; its meshes, tints and building tables come
-// through game_hooks). The city's crowd and the fresh planning state
+// world from a fresh layout; its meshes and building tables come through
+// game_hooks, its tints are asked for with buildings.tints_stale). The city's crowd and the fresh planning state
 // on it are campaign/planning_reset.h's city_respawn and fresh_planning_reset.
 #pragma once
 #include <vector>

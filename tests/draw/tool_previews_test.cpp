@@ -40,6 +40,8 @@ struct Previews : Placement_Board {
         vehicles = Vehicles{};
         selection = Selection{};
         hover_state = Hover_State{};
+        screen_hover = Screen_Hover{};
+        tool_state = Tool_State{};
         input = Input_State{};
         Placement_Board::TearDown();
     }
