@@ -1,5 +1,4 @@
 #include "abilities/call_arms.h"
-#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "sim/spawn.h"
 #include "sim/units.h"
 #include "world/kill_source.h"
+#include "planning/tool_release.h"
 
 namespace {
 

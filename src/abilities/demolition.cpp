@@ -1,5 +1,4 @@
 #include "abilities/demolition.h"
-#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <array>
@@ -33,6 +32,7 @@
 #include "world/buildings.h"
 #include "world/rubble.h"
 #include "world/world_params.h"
+#include "planning/tool_release.h"
 
 Demolition_State demolition_state;
 

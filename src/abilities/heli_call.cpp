@@ -1,5 +1,4 @@
 #include "abilities/heli_call.h"
-#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "sim/heli.h"
 #include "sim/params.h"
 #include "sim/vehicles.h"
+#include "planning/tool_release.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "abilities/medevac_call.h"
-#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "state/flash.h"
 #include "sim/medevac.h"
 #include "online/achievements.h"
+#include "planning/tool_release.h"
 
 V2 medevac_entry_point(V2 spot) {
     const V2 d = edge_entry_dir(spot);

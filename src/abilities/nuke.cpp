@@ -1,5 +1,4 @@
 #include "abilities/nuke.h"
-#include "state/battle_fx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "world/buildings.h"
 #include "world/fire.h"
 #include "world/rubble.h"
+#include "state/battle_fx.h"
 
 Nuke_State nuke;
 

@@ -1,5 +1,4 @@
 #include "abilities/topple.h"
-#include "state/battle_fx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +27,7 @@
 #include "world/map_finish.h"
 #include "world/rubble.h"
 #include "world/wall_wear.h"
+#include "state/battle_fx.h"
 
 Topple_State topple_state;
 

@@ -1,5 +1,4 @@
 #include "campaign/battle_end.h"
-#include "planning/tool_release.h"
 #include "campaign/plan.h"
 
 #include <algorithm>
@@ -33,6 +32,7 @@
 #include "state/tool_state.h"
 #include "steam/steam.h"
 #include "campaign/assist.h"
+#include "planning/tool_release.h"
 
 Battle_Result battle_result;
 

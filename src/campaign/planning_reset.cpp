@@ -1,5 +1,4 @@
 #include "campaign/planning_reset.h"
-#include "planning/tool_release.h"
 #include "campaign/stage_economy.h"
 
 #include "abilities/fuel_blast.h"
@@ -33,6 +32,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/ammo.h"
 #include "zones/zoneland.h"
+#include "planning/tool_release.h"
 
 void planning_reset(Planning_Reset_Road road) {
     Install_World& w = install_world;

@@ -1,6 +1,4 @@
 #include "campaign/undo.h"
-#include "planning/roster.h"
-#include "planning/tool_release.h"
 
 #include "state/tutorial_state.h"
 #include <utility>
@@ -23,6 +21,8 @@
 #include "world/buildings.h"
 #include "world/evac_zones.h"
 #include "zones/safezone.h"
+#include "planning/roster.h"
+#include "planning/tool_release.h"
 
 Undo_Stack undo_stack;
 bool board_touched = false;

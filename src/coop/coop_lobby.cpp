@@ -1,5 +1,4 @@
 #include "coop/coop_lobby.h"
-#include "planning/tool_release.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "state/coop_state.h"
 #include "state/menu_status.h"
 #include "steam/steam.h"
+#include "planning/tool_release.h"
 
 std::string coop_id_tag(u64 id) {
     if (id == 0) return "0";

@@ -1,6 +1,4 @@
 #include "coop/coop_undo.h"
-#include "planning/roster.h"
-#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <string>
@@ -22,6 +20,8 @@
 #include "state/tool_state.h"
 #include "state/unit_colors.h"
 #include "zones/safezone.h"
+#include "planning/roster.h"
+#include "planning/tool_release.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "draw/brush_overlay.h"
-#include "state/hover_state.h"
 
 #include <algorithm>
 
@@ -17,6 +16,7 @@
 #include "planning/unit_price.h"
 #include "state/camera_motion.h"
 #include "state/input_state.h"
+#include "state/hover_state.h"
 
 void brush_overlay() {
     const Tool_State& ts = tool_state;

@@ -1,5 +1,4 @@
 #include "draw/tool_previews.h"
-#include "state/hover_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +28,7 @@
 #include "state/input_state.h"
 #include "sim/units.h"
 #include "world/buildings.h"
+#include "state/hover_state.h"
 
 namespace {
 

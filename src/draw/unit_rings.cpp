@@ -1,5 +1,4 @@
 #include "draw/unit_rings.h"
-#include "state/hover_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "sim/placed_units.h"
+#include "state/hover_state.h"
 
 namespace {
 

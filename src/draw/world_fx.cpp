@@ -1,5 +1,4 @@
 #include "draw/world_fx.h"
-#include "state/battle_fx.h"
 
 #include <algorithm>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 #include "world/buildings.h"
+#include "state/battle_fx.h"
 
 f32 reveal_fade = 0;
 

@@ -1,5 +1,4 @@
 #include "editor/editor_open.h"
-#include "globe/globe_screen.h"
 
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "menus/menu_actions.h"
 #include "planning/garrison_reach.h"
 #include "state/confirm_modal.h"
+#include "globe/globe_screen.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
 #include "editor/editor_play.h"
-#include "menus/menu_actions.h"
-#include "globe/globe_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +20,8 @@
 #include "menus/publish_dialog.h"
 #include "planning/building_classes.h"
 #include "state/camera_view.h"
+#include "menus/menu_actions.h"
+#include "globe/globe_screen.h"
 
 void editor_test_play(Ed_Save_Action action) {
     Editor_State& e = editor;

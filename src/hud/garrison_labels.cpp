@@ -1,5 +1,4 @@
 #include "hud/garrison_labels.h"
-#include "input/hud_hit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +25,7 @@
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
+#include "input/hud_hit.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
 #include "input/hover.h"
-#include "world/safezone_records.h"
-#include "input/brushes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "draw/overlay.h"
 #include "hud/battle_stats.h"
 #include "hud/endscreen.h"
+#include "input/brushes.h"
 #include "input/hud_hit.h"
 #include "planning/placed_units.h"
 #include "input/selection.h"
@@ -31,6 +30,7 @@
 #include "state/input_state.h"
 #include "state/view_tilted.h"
 #include "world/buildings.h"
+#include "world/safezone_records.h"
 #include "world/walls.h"
 #include "zones/safezone.h"
 

@@ -1,5 +1,4 @@
 #include "menus/bugreport_dialog.h"
-#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <string>
@@ -14,6 +13,7 @@
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
+#include "planning/tool_release.h"
 
 namespace {
 

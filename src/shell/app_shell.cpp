@@ -1,5 +1,4 @@
 #include "shell/app_shell.h"
-#include "planning/tool_release.h"
 #include "campaign/stage_economy.h"
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
@@ -102,6 +101,7 @@
 #include "zones/zoneland.h"
 #include "lang/font_files.h"
 #include "state/save_files.h"
+#include "planning/tool_release.h"
 
 // ---- init ----
 
