@@ -1139,6 +1139,7 @@ nlohmann::json battle_report() {
             const V2 p = units.positions[(size_t)i], d = units.dirs[(size_t)i];
             ships.push_back({{"x", p.x}, {"y", p.y}, {"hx", d.x}, {"hy", d.y}});
         }
+    screen_hover_take();  // the preview as the pointer stands now
     const Ship_Preview pv = ship_preview();
     r["battleships"] = {{"placed", ship_state.placed},
                         {"ships", ships},

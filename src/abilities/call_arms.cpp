@@ -10,7 +10,6 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "lang/lang.h"
@@ -20,6 +19,7 @@
 #include "sim/spawn.h"
 #include "sim/units.h"
 #include "world/kill_source.h"
+#include "planning/tool_release.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ bool rally_click(V2 point) {
     sfx_play(Sfx::Unit_Place);
     replay_enqueue_pending(Replay_Kind::Rally, replay_pack(point), replay_pack(point), {}, 0,
                            delay_ticks(config.rally_arrival_seconds));
-    game_hooks.tool_disarm_all();
+    tool_disarm_all();
     return true;
 }
 

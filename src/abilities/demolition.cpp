@@ -17,7 +17,6 @@
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
 #include "core/sin_cos.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
@@ -33,6 +32,7 @@
 #include "world/buildings.h"
 #include "world/rubble.h"
 #include "world/world_params.h"
+#include "planning/tool_release.h"
 
 Demolition_State demolition_state;
 
@@ -292,7 +292,7 @@ void seek_destroy_click(V2 p) {
     if (!seek_destroy_use_check(p)) return;
     if (!stock_spend(Stock_Item::SeekDestroy, 1, 0, 0)) return;
     ability_queue(Replay_Kind::Seek_Destroy, p, p, config.seek_destroy_arrival_seconds);
-    game_hooks.tool_disarm_all();
+    tool_disarm_all();
 }
 
 i64 seek_destroy_ring(V2 p) {

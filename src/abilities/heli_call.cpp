@@ -13,13 +13,13 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
 #include "sim/heli.h"
 #include "sim/params.h"
 #include "sim/vehicles.h"
+#include "planning/tool_release.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void heli_call_click(V2 g) {
     sfx_play(Sfx::Unit_Place);
     tool_state.order_marker = g;
     tool_state.order_marker_frames = 30;
-    game_hooks.tool_disarm_all();
+    tool_disarm_all();
 }
 
 void heli_pending_apply(const Replay_Action& a) {

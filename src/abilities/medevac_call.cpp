@@ -14,7 +14,6 @@
 #include "coop/lockstep.h"
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "install/install.h"
@@ -22,6 +21,7 @@
 #include "state/flash.h"
 #include "sim/medevac.h"
 #include "online/achievements.h"
+#include "planning/tool_release.h"
 
 V2 medevac_entry_point(V2 spot) {
     const V2 d = edge_entry_dir(spot);
@@ -59,7 +59,7 @@ bool medevac_call(V2 spot) {
     }
     sesslog_unit(Tool::Medevac, spot, {0, 0});
     flash_raise(lang_get("hud.medevac_inbound"), false);
-    game_hooks.tool_disarm_all();
+    tool_disarm_all();
     return true;
 }
 

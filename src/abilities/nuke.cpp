@@ -14,13 +14,13 @@
 #include "config/config.h"
 #include "render/batches.h"
 #include "state/camera_view.h"
-#include "core/hooks.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "world/fire.h"
 #include "world/rubble.h"
+#include "state/battle_fx.h"
 
 Nuke_State nuke;
 
@@ -103,7 +103,7 @@ i64 wave_buildings(V2 p, f32 q, f32 r) {
 void nuke_detonate(V2 p) {
     bomb_flash_add(p, 175, 36);
     sfx_event_at(Sfx_Event::Blast_Nuke, p, 1);
-    game_hooks.mushroom_spawn(p, std::max(config.nuke_cloud_scale, 0.01f));
+    mushroom_request(p, std::max(config.nuke_cloud_scale, 0.01f));
     nuke.waves.push_back({p, 0, -1});
     nuke.detonations++;
     units.mosh_boost = true;

@@ -1,6 +1,7 @@
 // Strike runs. Sections: the variant table; laying the bomb points; the
 // launch; flying the runs (and the gunship's circle); landing the bombs.
 #include "abilities/strikes.h"
+#include "state/battle_fx.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +30,6 @@
 #include "lang/lang.h"
 #include "planning/stock.h"
 #include "state/flash.h"
-#include "core/hooks.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
@@ -685,7 +685,7 @@ void clear_bomber() {
     strikes.falls.clear();
     strikes.gunship_serial = 0;
     nuke_clear();
-    game_hooks.battle_fx_clear();
+    battle_fx_clear_request();
     blast_effects_clear();
     topple_clear();
     buildings.fallen.clear();

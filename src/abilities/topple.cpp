@@ -18,7 +18,6 @@
 #include "lang/lang.h"
 #include "planning/perks.h"
 #include "state/flash.h"
-#include "core/hooks.h"
 #include "sim/spawn.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"
@@ -28,6 +27,7 @@
 #include "world/map_finish.h"
 #include "world/rubble.h"
 #include "world/wall_wear.h"
+#include "state/battle_fx.h"
 
 Topple_State topple_state;
 
@@ -303,8 +303,7 @@ bool topple_try(const Fallen& F, bool force, bool no_spread) {
     f.on_fire = fire < k.topple_fire_chance;
     topple_state.falls.push_back(f);
     topple_state.toppled++;
-    game_hooks.collapse_topple_start(b, f.hinge, f.fall_dir, std::max((f32)k.topple_fall_seconds, 0.05f),
-                                     f.fall_length, f.half_width);
+    topple_request({b, f.hinge, f.fall_dir, std::max((f32)k.topple_fall_seconds, 0.05f), f.fall_length, f.half_width});
     return true;
 }
 

@@ -29,10 +29,10 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "state/flash.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "steam/steam.h"
 #include "campaign/assist.h"
+#include "planning/tool_release.h"
 
 Battle_Result battle_result;
 
@@ -151,7 +151,7 @@ void battle_end(bool won) {
     if (gs.game_state != Game_State::Playing) return;
     // 1. Every gesture ends; a gate being slid stays where it was slid to.
     gate_slide = Gate_Slide{};
-    game_hooks.drags_cancel();
+    drags_cancel();
     spray_end();
     if (player_settings.cursor_hidden) {
         app_show_mouse(true);

@@ -22,7 +22,6 @@
 #include "render/gfx_objects.h"
 #include "state/camera_motion.h"
 #include "state/flash.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "sim/spawn.h"
 #include "sim/traps.h"
@@ -34,6 +33,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/ammo.h"
 #include "zones/zoneland.h"
+#include "planning/tool_release.h"
 
 void planning_reset(Planning_Reset_Road road) {
     Install_World& w = install_world;
@@ -41,19 +41,18 @@ void planning_reset(Planning_Reset_Road road) {
     unit_colors_refresh();
     unit_colors_dirty = true;
     if (gpu_valid()) scene_action_set(config.col_background);
-    if (install) game_hooks.playarea_veil_build();
     w.installed_map = true;
     vehicles_clear();
     clear_bomber();
     fuel_blasts_clear();
     clear_para_drops();
     evac_zones_clear(&buildings);
-    game_hooks.tool_flags_clear();
+    tool_state_flags_clear();
     safezone_reset();
     // The install's job filled the classes; what planning keeps of them follows here.
     building_classes_finish();
     sel_clear();
-    game_hooks.drags_cancel();
+    drags_cancel();
     bullets_clear();
     stage_globals.battle_time = 0;
     // A stage restored for repricing recomputes its money from the present

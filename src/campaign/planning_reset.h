@@ -3,8 +3,9 @@
 // tool and selection state, safe zones, bullets and labels go; the battle
 // clock restarts, the money is the stage's starting money and the stage is
 // in planning with the camera fitted to the play area. Install step 4 runs
-// it whole; the snapshot restore runs it without the play-area veil (its
-// play area is the install's) and without the camera's glide or intro.
+// it whole, after laying the play-area veil (shell/install_frame.h); the
+// snapshot restore runs it without the camera's glide or intro (its play
+// area and veil are the install's).
 // fresh_planning_reset is the generated city's own start: a new city, its
 // crowd and planning (the procedural play and its Backspace reset).
 // Entry points: planning_reset, planning_after_restore, planning_thin_crowd,

@@ -1,5 +1,7 @@
 // Stage flow: planning, the stage restart and RETRY.
 #include "campaign/stage_flow.h"
+#include "planning/roster.h"
+#include "planning/tool_release.h"
 #include "campaign/plan.h"
 #include "campaign/stage_economy.h"
 
@@ -29,7 +31,6 @@
 #include "campaign/sesslog_records.h"
 #include "state/unit_colors.h"
 #include "campaign/undo.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "state/selection.h"
 #include "planning/place_checks.h"
@@ -181,7 +182,7 @@ void enter_planning() {
     replay_cursor = -1;
     stage_globals.stock = {};
     undo_reset_boards();
-    game_hooks.drags_cancel();
+    drags_cancel();
     zone_state.draft.clear();
     if (player_settings.cursor_hidden) {
         app_show_mouse(true);
@@ -339,8 +340,8 @@ void stage_rebuild() {
     plan_lay(board, V2{0, 0});
     plan_refund = 0;
     stage_globals.money = money;
-    game_hooks.toolbar_slots_sync();
-    game_hooks.tool_disarm();
+    roster_slots_sync();
+    tool_disarm();
     unit_colors_refresh();
     unit_colors_dirty = true;
     undo_rebaseline();
@@ -464,7 +465,7 @@ void stage_enter_save() {
 
 bool planning_gesture_open() {
     const Tool_State& m = tool_state;
-    return game_hooks.drags_any_active() || !zone_state.draft.empty() || m.wall_line || m.dozer_route || m.strike_drag ||
+    return drags_any_active() || !zone_state.draft.empty() || m.wall_line || m.dozer_route || m.strike_drag ||
            m.evac_drag || m.call_arms_drag;
 }
 

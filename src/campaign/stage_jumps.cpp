@@ -2,6 +2,7 @@
 // the sandbox panel's level choice. Both make the stage's history entry the
 // record's resume point and start the entry as a continued play.
 #include <string>
+#include "planning/tool_release.h"
 
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
@@ -65,7 +66,7 @@ void sandbox_level_confirmed() {
     if (found < 0) return;
     // The play is quiet before it is saved: no gesture, no menu.
     gate_slide = Gate_Slide{};
-    game_hooks.drags_cancel();
+    drags_cancel();
     ingame_menu_open = false;
     stage_checkpoint();
     Progress* p = &progress_current;

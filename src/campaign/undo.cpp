@@ -12,7 +12,6 @@
 #include "campaign/sesslog_records.h"
 #include "state/unit_colors.h"
 #include "state/selection.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -22,6 +21,8 @@
 #include "world/buildings.h"
 #include "world/evac_zones.h"
 #include "zones/safezone.h"
+#include "planning/roster.h"
+#include "planning/tool_release.h"
 
 Undo_Stack undo_stack;
 bool board_touched = false;
@@ -171,9 +172,9 @@ bool undo_step() {
     plan_lay(board.plan, V2{0, 0});
     stage_globals.money = board.money + plan_refund;
     plan_refund = 0;
-    game_hooks.toolbar_slots_sync();
+    roster_slots_sync();
     sel_clear();
-    if (tool_state.paint) game_hooks.tool_disarm();
+    if (tool_state.paint) tool_disarm();
     unit_colors_refresh();
     take(&u.previous);
     u.has_previous = true;

@@ -22,6 +22,7 @@
 #include "state/coop_state.h"
 #include "state/menu_status.h"
 #include "steam/steam.h"
+#include "planning/tool_release.h"
 
 std::string coop_id_tag(u64 id) {
     if (id == 0) return "0";
@@ -264,7 +265,7 @@ void coop_on_leave_battle() {
     // (its plan, its board or the next stage's resume point) and the campaign
     // ends, so whatever is played next starts from its own entry.
     if (stage_start_state.hardcore && game_status.game_state == Game_State::Playing) battle_end(false);
-    if (game_hooks.drags_cancel) game_hooks.drags_cancel();
+    drags_cancel();
     if (game_status.app_mode == App_Mode::Play && !install_state.job) stage_checkpoint();
     campaign_clear();
 }

@@ -12,7 +12,6 @@
 #include "text/text_measure.h"
 #include "world/buildings.h"
 #include "state/bldg_view_state.h"
-#include "core/hooks.h"
 #include "zones/safezone.h"
 
 namespace {
@@ -59,7 +58,7 @@ void coop_owned_spots() {
         if (!coop_line_spot(l, &p)) continue;
         c.owned_spots.push_back({p, spot_kind(l)});
     }
-    if (bldg_view == Bldg_View::Ownership) game_hooks.bldg_tints_rebuild();
+    if (bldg_view == Bldg_View::Ownership) buildings.tints_stale = true;
 }
 
 u32 coop_zone_owned(i64 z, f32 alpha) {

@@ -11,7 +11,6 @@
 #include "coop/coop_board.h"
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
-#include "core/hooks.h"
 #include "lang/lang.h"
 #include "planning/loadout_levels.h"
 #include "sim/units.h"
@@ -21,6 +20,8 @@
 #include "state/tool_state.h"
 #include "state/unit_colors.h"
 #include "zones/safezone.h"
+#include "planning/roster.h"
+#include "planning/tool_release.h"
 
 namespace {
 
@@ -177,10 +178,10 @@ Coop_Undo_Result coop_undo_board() {
         return Coop_Undo_Result::Blocked;
     }
     c.undo_log.pop_back();
-    game_hooks.toolbar_slots_sync();
+    roster_slots_sync();
     sel_clear();
     hover_state = Hover_State{};
-    if (tool_state.paint) game_hooks.tool_disarm();
+    if (tool_state.paint) tool_disarm();
     if (tool_state.spray_active) spray_end();
     unit_colors_refresh();
     // Sent as this player's change, but not recorded again.

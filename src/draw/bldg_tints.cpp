@@ -92,6 +92,7 @@ u8 mark_at(const std::vector<u8>& v, i64 i) { return i >= 0 && i < (i64)v.size()
 
 void bldg_tints_rebuild() {
     Buildings* b = &buildings;
+    b->tints_stale = false;
     size_t n = b->colors.size();
     if (b->destroyed.size() < n) b->destroyed.resize(n, 0);
     u32 plain = rgba8_pack(config.col_building);

@@ -3,7 +3,9 @@
 // heat map, demolition targets, seek-and-destroy targets, ownership);
 // bldg_tints_rebuild rewrites it for every standing building when the view
 // changes or the buildings are rebuilt (map install, snapshot restore,
-// generated city, configuration reload). bldg_view_tint gives a building's
+// generated city, configuration reload; the install and the co-op's owned
+// spots ask for it with buildings.tints_stale, which the tint pass carries
+// out before the buildings are next drawn). bldg_view_tint gives a building's
 // final tint from its base tint, the units that hold it and the frame's tint
 // palette (draw/bldg_view.h runs that pass). point_in_view tells whether a
 // labelled point can be seen past the buildings in the 3D view.

@@ -152,6 +152,7 @@ void update_building_poly_colors() {
 
 void bldg_tint_pass(bool map_world) {
     Buildings& b = buildings;
+    if (b.tints_stale) bldg_tints_rebuild();
     if (!b.colors_dirty && b.recolor.empty()) return;
     b.recolor.clear();
     bldg_unit_marks_collect();

@@ -38,7 +38,8 @@ void bldg_view_mode_update();
 // bldg_unit_marks from the garrisons and the roof units now placed.
 void bldg_unit_marks_collect();
 void bldg_owner_marks(Bldg_Tint_Palette* out);
-// Runs when a tint changed (colors_dirty or a building queued for recolouring):
+// A base-tint rebuild asked for below the drawing (buildings.tints_stale)
+// goes first. Runs when a tint changed (colors_dirty or a building queued for recolouring):
 // the final tints, their upload, bldg_tint_gen raised. map_world: the
 // installed map's mesh takes them per vertex, else the generated city's rectangles.
 void bldg_tint_pass(bool map_world);

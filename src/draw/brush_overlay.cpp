@@ -7,7 +7,6 @@
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
 #include "planning/brush_reach.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "state/confirm_modal.h"
@@ -17,11 +16,12 @@
 #include "planning/unit_price.h"
 #include "state/camera_motion.h"
 #include "state/input_state.h"
+#include "state/hover_state.h"
 
 void brush_overlay() {
     const Tool_State& ts = tool_state;
     if (!game_planning() || !ts.place_paint) return;
-    if (ingame_menu_open || confirm_modal.open || camera_intro.running || game_hooks.mouse_over_hud(input.mouse_pos)) return;
+    if (ingame_menu_open || confirm_modal.open || camera_intro.running || screen_hover.over_hud) return;
     const Tool t = tool_armed();
     const bool garrison = t == Tool::Garrison;
     const bool mortar = t == Tool::Mortar || t == Tool::GasMortar || t == Tool::FireMortar || t == Tool::Howitzer ||

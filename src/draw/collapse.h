@@ -10,8 +10,9 @@
 // passes at their places in the frame: collapse_batch_draw (shadows, after
 // the buildings' shadows), collapse_debris_draw (the sinking bodies, after
 // the buildings) and collapse_outline_draw (the dust, after the particles).
-// The toppling code tips a record over with collapse_topple_start (through
-// game_hooks); clear_bomber empties them through battle_fx_clear. Times
+// The toppling code asks for a record to tip over and clear_bomber for them
+// all to go (state/battle_fx.h); the frame carries that out with
+// collapse_topple_start and battle_fx_clear. Times
 // are game seconds; every tunable is read live from [collapse].
 //
 // Entry points: collapse_sync, collapse_start, collapse_stop,

@@ -7,8 +7,8 @@
 // smoke, sorted far to near and turned into camera-facing sprites with an
 // additive bloom round the hot ones.
 //
-// The nuke calls mushroom_spawn (through game_hooks) where it goes off (with
-// its cloud_scale); the console puts one at the cursor. The frame calls mushroom_advance and
+// The nuke asks for a cloud where it goes off (with its cloud_scale;
+// state/battle_fx.h), which the frame spawns with mushroom_spawn; the console puts one at the cursor. The frame calls mushroom_advance and
 // mushroom_build; mushroom_draw (draw/world_fx.h) draws mushroom_batches.
 // Entry points: mushroom_spawn, mushroom_advance, mushroom_emit,
 // mushroom_build, mushroom_fill, mushroom_clear, mushroom_free, the console handlers,

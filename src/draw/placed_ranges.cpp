@@ -11,7 +11,6 @@
 #include "draw/bldg_tints.h"
 #include "draw/tool_previews.h"
 #include "state/hover_state.h"
-#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "planning/building_classes.h"
@@ -210,7 +209,7 @@ void placed_ranges_overlay() {
         };
         const i64 h = hover_state.unit_hovered;
         if (h >= 0 && h < units.count && units.kinds[(size_t)h] == Kind::Garrison) ring_g(h);
-        for (i64 u : game_hooks.range_alt_units(Kind::Garrison)) ring_g(u);
+        for (i64 u : screen_hover.range_alt[(size_t)Kind::Garrison]) ring_g(u);
     }
     // The garrison tool over a building: its outline and the reach it would get.
     const i64 b = garrison_state.garrison_hover_bldg;
@@ -228,7 +227,7 @@ void placed_ranges_overlay() {
         }
     }
     // The tower the upgrade tool points at: its building outlined.
-    const i64 up = game_hooks.upgrade_hover_tower();
+    const i64 up = screen_hover.upgrade_tower;
     if (up >= 0 && up < units.count) {
         const i64 ub = unit_building(up);
         if (ub >= 0) bldg_outline_add(ub, G);
@@ -243,7 +242,7 @@ void placed_ranges_overlay() {
     }
     // The gate tool's gate where a click would put it.
     V2 candidate;
-    if (tool_state.gate_tool && game_planning() && !game_hooks.mouse_over_hud(input.mouse_pos) &&
+    if (tool_state.gate_tool && game_planning() && !screen_hover.over_hud &&
         gate_wall_seg_at(screen_pick_point(input.mouse_pos), &candidate))
         gate_box_lines(candidate, k.col_gate);
     wall_line_overlay();

@@ -8,7 +8,6 @@
 #include "planning/special_reach.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
-#include "core/hooks.h"
 #include "state/hover_state.h"
 #include "state/input_state.h"
 #include "state/menu_status.h"
@@ -19,7 +18,7 @@
 Ship_Preview ship_preview() {
     Ship_Preview out;
     if (tool_state.armed != Tool::Battleship || ingame_menu_open) return out;
-    if (!camera.glide_on && !dev_state.cinematic && game_hooks.mouse_over_hud(input.mouse_pos)) return out;
+    if (!camera.glide_on && !dev_state.cinematic && screen_hover.over_hud) return out;
     const V2 g = screen_to_ground(input.mouse_pos);
     const Ship_Fit fit = ship_fit_heading(g);
     out.shown = true;
@@ -69,7 +68,7 @@ void ship_overlays_build() {
         }
         const i64 h = hover_state.unit_hovered;
         if (h >= 0 && h < units.count && units.kinds[(size_t)h] == Kind::Battleship) ship_outline_draw(h, col, col);
-        for (i64 row : game_hooks.range_alt_units(Kind::Battleship)) ship_outline_draw(row, col, col);
+        for (i64 row : screen_hover.range_alt[(size_t)Kind::Battleship]) ship_outline_draw(row, col, col);
     }
     // The preview shows for the first ship too: it is what places it.
     const Ship_Preview pv = ship_preview();

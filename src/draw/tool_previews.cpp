@@ -15,7 +15,6 @@
 #include "draw/range_fills.h"
 #include "abilities/demolition.h"
 #include "draw/demolition_preview.h"
-#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "state/menu_status.h"
@@ -29,6 +28,7 @@
 #include "state/input_state.h"
 #include "sim/units.h"
 #include "world/buildings.h"
+#include "state/hover_state.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void corridor(V2 a, V2 dir, f32 length, f32 half_width, u32 c) {
 // route to the pointer with the swath it crushes.
 void dozer_route_preview(V2 q) {
     const bool tilt_key = input.tilt_hold_down && max_tilt() > 0;
-    if (ingame_menu_open || input.tilt_drag || camera_intro.running || tilt_key || game_hooks.mouse_over_hud(input.mouse_pos))
+    if (ingame_menu_open || input.tilt_drag || camera_intro.running || tilt_key || screen_hover.over_hud)
         return;
     const u32 D = pack_color(config.col_dozer);
     const f32 u = 1 / zoom_now();
@@ -246,7 +246,7 @@ namespace {
 // the pointer over the world.
 bool pointer_on_world() {
     return !dev_state.cinematic && !camera_intro.running && !ingame_menu_open &&
-           !game_hooks.mouse_over_hud(input.mouse_pos);
+           !screen_hover.over_hud;
 }
 
 // The trap brush in hand while planning over the world: its centre, radius

@@ -8,7 +8,6 @@
 #include "state/dev_state.h"
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
-#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "install/install.h"
@@ -17,6 +16,7 @@
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "sim/placed_units.h"
+#include "state/hover_state.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ void mine_rings_overlay() {
     if (!ui_hidden() && units.n_mine > 0) charge_rings(Kind::Mine);
     const Tool t = tool_armed();
     if (t != Tool::Mine && t != Tool::ChemMine) return;
-    if (ingame_menu_open || (!ui_hidden() && game_hooks.mouse_over_hud(input.mouse_pos))) return;
+    if (ingame_menu_open || (!ui_hidden() && screen_hover.over_hud)) return;
     const V2 q = pointer_ground();
     const Charge_Ring ring = charge_ring(t == Tool::ChemMine ? Charge::Chemical : Charge::Plain, false);
     add_tool_circle(q, ring.radius, ring.colour, 40, true);
@@ -170,7 +170,7 @@ void mine_rings_overlay() {
 void c4_rings_overlay() {
     if (ui_hidden()) return;
     if (units.n_c4 > 0) charge_rings(Kind::C4);
-    if (ingame_menu_open || game_hooks.mouse_over_hud(input.mouse_pos)) return;
+    if (ingame_menu_open || screen_hover.over_hud) return;
     const Tool t = tool_armed();
     if (t == Tool::C4 || t == Tool::Napalm) {
         const Charge_Ring ring = charge_ring(t == Tool::Napalm ? Charge::Napalm : Charge::Plain, true);

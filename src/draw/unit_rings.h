@@ -39,7 +39,6 @@ void nest_ranges_overlay();
 void mortar_rings_overlay();
 void mine_rings_overlay();
 void c4_rings_overlay();
-#include "core/hooks.h"
 #include "state/hover_state.h"
 #include "state/selection.h"
 
@@ -50,5 +49,5 @@ template <typename F> void for_ringed_units(Kind k, F f) {
     }
     const i64 h = hover_state.unit_hovered;
     if (h >= 0 && h < units.count && units.kinds[(size_t)h] == k) f(h);
-    for (i64 i : game_hooks.range_alt_units(k)) f(i);
+    for (i64 i : screen_hover.range_alt[(size_t)k]) f(i);
 }

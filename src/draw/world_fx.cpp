@@ -20,6 +20,7 @@
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
 #include "world/buildings.h"
+#include "state/battle_fx.h"
 
 f32 reveal_fade = 0;
 
@@ -80,4 +81,15 @@ void battle_fx_clear() {
     dried_water_release();
     collapse_clear();
     mushroom_clear();
+}
+
+void battle_fx_requests_take() {
+    Battle_Fx_Requests& q = battle_fx_requests;
+    if (q.clear) battle_fx_clear();
+    q.clear = false;
+    for (const Mushroom_Request& m : q.mushrooms) mushroom_spawn(m.at, m.scale);
+    q.mushrooms.clear();
+    for (const Topple_Request& t : q.topples)
+        collapse_topple_start(t.building, t.hinge, t.fall_dir, t.fall_time, t.fall_length, t.half_width);
+    q.topples.clear();
 }

@@ -5,9 +5,12 @@
 // spot, fading out), and the reveal fade (after the globe's dive the planning
 // view fades in out of the globe's ocean colour; it is the frame's screen
 // flash, drawn between the UI layers in poly slot 22). battle_fx_clear lets
-// the battle's drawings go when the battle's records are cleared.
+// the battle's drawings go when the battle's records are cleared;
+// battle_fx_requests_take carries out what the rules asked of them
+// (state/battle_fx.h).
 // Entry points: rubble_draw, mushroom_draw, error_labels_draw, error_label_alpha,
-// reveal_fade_draw, reveal_fade, battle_fx_clear. Frame thread only.
+// reveal_fade_draw, reveal_fade, battle_fx_clear, battle_fx_requests_take.
+// Frame thread only.
 #pragma once
 #include "core/base.h"
 #include "core/mat4.h"
@@ -27,3 +30,6 @@ void reveal_fade_draw(f32 dt, f32 canvas_w, f32 canvas_h);
 // A restart or a new world (clear_bomber): the dried ponds' mesh, the
 // collapses and the mushroom clouds go.
 void battle_fx_clear();
+// The rules' requests in their order: the clear, the mushroom clouds, the
+// topples; the play frame's, once, after the simulation's steps.
+void battle_fx_requests_take();

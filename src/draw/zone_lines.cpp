@@ -8,7 +8,6 @@
 #include "core/game_status.h"
 #include "draw/overlay.h"
 #include "state/hover_state.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "state/selection.h"
 #include "draw/bldg_tints.h"
@@ -124,11 +123,11 @@ void append_safezone_lines() {
     const bool drafting = !zone_state.draft.empty();
     const bool dragging = vertex_drag.active;
     const bool zone_tools = armed == Tool::None || armed == Tool::SafeZone;
-    const bool may_pick = !drafting && !dragging && !game_hooks.drags_any_active() && camera.tilt <= 0 &&
-                          !game_hooks.mouse_over_hud(input.mouse_pos) && zone_tools;
+    const bool may_pick = !drafting && !dragging && !drags_any_active() && camera.tilt <= 0 &&
+                          !screen_hover.over_hud && zone_tools;
     const V2 ground = screen_to_ground(input.mouse_pos);
     const f32 reach = safezone_corner_reach_px();
-    i64 hovered = game_hooks.hover_zone();
+    i64 hovered = hover_state.zone_hovered;
     bool near_point = false;
     V2 near_at{0, 0};
     i64 corner_zone = -1, corner = -1;

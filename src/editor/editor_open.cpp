@@ -6,7 +6,6 @@
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
 #include "editor/editor_files.h"
 #include "editor/editor_load.h"
 #include "editor/editor_saving.h"
@@ -18,6 +17,7 @@
 #include "menus/menu_actions.h"
 #include "planning/garrison_reach.h"
 #include "state/confirm_modal.h"
+#include "globe/globe_screen.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void editor_leave_action(Ed_Leave action) {
                     break;
                 }
             }
-            game_hooks.home_enter();
+            globe_home_enter();
             return;
         }
     }

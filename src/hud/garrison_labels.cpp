@@ -12,7 +12,6 @@
 #include "draw/bldg_tints.h"
 #include "draw/overlay.h"
 #include "draw/tool_previews.h"
-#include "core/hooks.h"
 #include "state/toolbar_buttons.h"
 #include "state/screens_open.h"
 #include "state/hud_label_list.h"
@@ -26,6 +25,7 @@
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
+#include "input/hud_hit.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ void paint_brush_ring_draw() {
     if (!stroke && !(game_planning() && ts.place_paint && armed)) return;
     if (ingame_menu_open || confirm_modal.open || camera_intro.running) return;
     if (!game_planning() && game_status.game_state != Game_State::Playing && !endscreen_state.hidden) return;
-    if (game_hooks.mouse_over_hud(input.mouse_pos)) return;
+    if (mouse_over_hud(input.mouse_pos)) return;
     const Config& k = config;
     const f32* c = mortar ? k.col_mortar : t == Tool::Nest ? k.col_nest : t == Tool::Railgun ? k.col_railgun : k.col_garrison;
     add_tool_circle(pointer_ground(), std::max(k.paint_brush_radius, 0.0f), pack_color(c), 48, true);

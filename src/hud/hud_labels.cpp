@@ -178,6 +178,21 @@ void roof_price_label_build(const Bar_Rect& bar) {
     if (sp.visible) put_over(l, sp.point, 0.5f, bar);
 }
 
+// Puts a wall-line label (its text and flags set) centred over the point's
+// screen position, raised by offset x its size; dropped when the HUD's label
+// list is full or a corner falls on the command bar, its side block or a HUD panel.
+static void wall_line_label_put(const Bar_Rect& bar, Hud_Label label, V2 point, f32 offset) {
+    if ((i64)hud_labels.size() >= HUD_LABELS_MAX) return;
+    const V2 s = world_to_screen(point, 0);
+    const f32 w = (f32)label.text_len * label.size, h = label.size;
+    label.x = s.x - w / 2;
+    label.y = s.y - offset * label.size;
+    const V2 corners[4] = {{label.x, label.y}, {label.x + w, label.y}, {label.x, label.y + h}, {label.x + w, label.y + h}};
+    for (V2 c : corners)
+        if (rect_holds(bar, c) || rect_holds(bar_panel, c) || hud_panels_hit(c)) return;
+    hud_labels.push_back(label);
+}
+
 void wall_line_labels_build(const Bar_Rect& bar) {
     V2 a, b, cursor;
     bool shown = false;

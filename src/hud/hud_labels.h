@@ -8,7 +8,7 @@
 // towers (upgrade_labels_build, with the spot list the upgrade tool's hover
 // pick reads), the gate tool's price at the wall point under the cursor, the
 // price of a tower on the roof under the cursor, and the wall line's price
-// and the metres of wall left (placed by the wall tool's wall_line_label_put).
+// and the metres of wall left (kept off the command bar and the HUD panels).
 // Last, with the garrison tool armed, the garrison price tags of the
 // buildings in view (garrison_label_add and garrison_labels_declutter, the
 // garrison tool's).

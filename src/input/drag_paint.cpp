@@ -358,7 +358,11 @@ void commit_paint(V2 cursor) {
     m.mine_drag = m.trap_drag = m.garrison_drag = m.tower_drag = m.upgrade_drag = false;
     // A zone corner drag ends first: the reshape (or, for a still press, the
     // lasso or selection click it stood for).
-    if (vertex_drag_release(cursor)) return;
+    switch (vertex_drag_release(cursor)) {
+        case Corner_Release::None: break;
+        case Corner_Release::Done: return;
+        case Corner_Release::Click: sel_click(screen_pick_point(cursor), cursor); return;
+    }
     if (m.zone_edge_drag) {
         m.zone_edge_drag = false;
         return;

@@ -126,55 +126,6 @@ void gate_drag_update() {
 
 // ---- drags ----
 
-// Every drag but the camera's pan and tilt and the spray ends; a slid gate
-// goes back to where it stood.
-static void tool_drags_clear() {
-    Tool_State& m = tool_state;
-    m.box_select = false;
-    m.aiming = false;
-    m.aim_railgun = false;
-    m.aim_building = -1;
-    m.demolish_pick = false;
-    m.demolish_building = -1;
-    m.strike_drag = false;
-    m.evac_drag = false;
-    m.call_arms_drag = false;
-    m.paint_stroke = false;
-    m.drag_path_recording = false;
-    m.mine_drag = false;
-    m.trap_drag = false;
-    m.garrison_drag = false;
-    m.tower_drag = false;
-    m.upgrade_drag = false;
-    vertex_drag_end();
-    if (gate_slide.active) {
-        std::vector<V2>& gates = gate_plan.gate_spots;
-        i64 g = gate_slide.gate;
-        if (g >= 0 && g < (i64)gates.size() && !(gates[g] == gate_slide.start_pos)) {
-            gates[g] = gate_slide.start_pos;
-            gate_plan.gates_dirty = true;
-        }
-        gate_slide = Gate_Slide{};
-    }
-}
-
-static bool tool_drags_active() {
-    const Tool_State& m = tool_state;
-    return m.box_select || m.aiming || m.demolish_pick || m.strike_drag || m.evac_drag || m.call_arms_drag ||
-           m.paint_stroke || m.drag_path_recording || m.mine_drag || m.trap_drag || m.zone_edge_drag ||
-           m.upgrade_drag || m.garrison_drag || m.tower_drag || gate_slide.active || m.spray_active;
-}
-
-void drags_cancel() {
-    input.pan_drag = false;
-    tool_drags_clear();
-    spray_end();
-}
-
-bool drags_any_active() {
-    return tool_drags_active() || ((input.pan_drag || input.tilt_drag) && input.drag_button == 0);
-}
-
 void stuck_drag_release(f64 now) {
     if (input.stuck_drag_stamp == 0 || now - input.stuck_drag_stamp < STUCK_DRAG_SECONDS) return;
     input.stuck_drag_stamp = 0;

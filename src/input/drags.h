@@ -1,13 +1,16 @@
 // The play screen's drags as a whole: sliding a gate along its wall while
-// planning, the bridge cell under the cursor, letting go of every drag and
-// the release of a drag whose button came up outside the window.
+// planning, the bridge cell under the cursor and the release of a drag whose
+// button came up outside the window. Letting go of every drag is
+// planning/tool_release.h's (the rules end drags too), whether any is under
+// way state/tool_state.h's.
 // Entry points: gate_drag_begin, gate_drag_update, gate_slide_range,
-// hover_bridge_cell, drags_cancel, drags_any_active, stuck_drag_release.
+// hover_bridge_cell, stuck_drag_release.
 #pragma once
 #include <span>
 
 #include "core/base.h"
 #include "core/vec2.h"
+#include "planning/tool_release.h"
 #include "state/tool_state.h"
 
 
@@ -28,10 +31,6 @@ void gate_drag_update();
 // -1 (the play frame asks once per frame).
 i64 hover_bridge_cell();
 
-// Lets go of every drag (a gate slide puts its gate back).
-void drags_cancel();
-// Whether any drag is under way (the stuck-drag release watches these).
-bool drags_any_active();
 // A drag whose button came up outside the window: once the event handler's
 // stamp (the first move without the left button during a drag) is this old,
 // the frame lets go of the left-button camera drags and of every tool drag.

@@ -11,6 +11,7 @@
 #include "draw/overlay.h"
 #include "hud/battle_stats.h"
 #include "hud/endscreen.h"
+#include "input/brushes.h"
 #include "input/hud_hit.h"
 #include "planning/placed_units.h"
 #include "input/selection.h"
@@ -29,6 +30,7 @@
 #include "state/input_state.h"
 #include "state/view_tilted.h"
 #include "world/buildings.h"
+#include "world/safezone_records.h"
 #include "world/walls.h"
 #include "zones/safezone.h"
 
@@ -42,6 +44,13 @@ void hover_picks_take() {
     h.tool_hovered = tool_hover_index();
     h.building_hovered = hover_building();
     h.bridge_hovered = hover_bridge_cell();
+}
+
+void screen_hover_take() {
+    Screen_Hover& s = screen_hover;
+    s.over_hud = mouse_over_hud(input.mouse_pos);
+    s.upgrade_tower = upgrade_hover_tower();
+    for (i64 k = 0; k < KIND_COUNT; ++k) s.range_alt[(size_t)k] = range_alt_units((Kind)k);
 }
 
 // ---- the guard ----
@@ -96,6 +105,11 @@ i64 hover_wall_part() {
         }
     }
     return found;
+}
+
+i64 gate_under_cursor() {
+    if (game_status.game_state != Game_State::Planning || gate_plan.gate_spots.empty() || hover_blocked()) return -1;
+    return gate_nearest(screen_pick_point(input.mouse_pos));
 }
 
 i64 hover_zone() {

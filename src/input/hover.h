@@ -4,12 +4,13 @@
 // the map, the tooltips and the next frame's input; the guard that switches
 // hover off while anything else owns the mouse; the weakest wall part of the
 // hovered zone; the units whose ranges show the alternate way.
-// The record is state/hover_state.h's, the weakest wall part
-// zones/wall_weakest.h's; rules and drawing reach hover_blocked, hover_zone
-// and range_alt_units through game_hooks.
-// Entry points: hover_picks_take (the frame, once), hover_blocked,
-// hover_wall_part, hover_zone, hover_unit_3d, unit_at_point_2d,
-// hover_building, range_alt_units.
+// The records are state/hover_state.h's, the weakest wall part
+// zones/wall_weakest.h's; the rules and the drawing read the hovered zone
+// there, and what screen_hover_take writes for them (over the HUD, the
+// upgrade tool's tower, the alternate ranges).
+// Entry points: hover_picks_take (the frame, once), screen_hover_take,
+// hover_blocked, hover_wall_part, hover_zone, gate_under_cursor,
+// hover_unit_3d, unit_at_point_2d, hover_building, range_alt_units.
 // Frame thread only.
 #pragma once
 #include <vector>
@@ -22,6 +23,8 @@
 
 // The frame's pickers after the unit pick, in their order.
 void hover_picks_take();
+// Writes screen_hover for the pointer now (the play frame's, twice).
+void screen_hover_take();
 // The wall and zone hovers' guard: no walls, a tool armed, a screen over the
 // play view, a gesture under way, a tilted view or the cursor over the HUD.
 bool hover_blocked();
@@ -31,6 +34,8 @@ bool hover_blocked();
 bool hover_gesture_blocked();
 i64 hover_wall_part();
 i64 hover_zone();
+// The gate a click would pick while planning, or -1 while hovering is blocked.
+i64 gate_under_cursor();
 void hover_unit_3d();
 i64 unit_at_point_2d(V2 world);
 i64 hover_building();

@@ -5,7 +5,8 @@
 // HUD neither places, paints nor highlights anything behind it. Every test
 // lays its panel out again, so it always agrees with what this frame draws.
 // Every edge counts as inside; an empty rectangle (x1 <= x0) is never hit.
-// Rules and drawing below the screens ask through game_hooks.
+// Rules and drawing below the screens read the frame's answer for the mouse
+// in state/hover_state.h (screen_hover).
 // Entry points: ui_rect_hit, mouse_over_hud, hud_panels_hit.
 #pragma once
 #include "core/vec2.h"

@@ -21,7 +21,6 @@
 #include "sim/units.h"
 
 Mine_Grid mine_grid;
-Mine_Brush mine_brush;
 
 namespace {
 

@@ -9,7 +9,8 @@
 // painted.
 // Entry points: mine_paint_begin (world_press, after the click placement),
 // mine_paint_drag (once a play frame), mine_grid_insert, mine_cell,
-// mine_brush and mine_grid (state, read by tests and tools).
+// mine_grid (state, read by tests and tools); the stroke's record, mine_brush,
+// is state/tool_state.h's.
 #pragma once
 #include <array>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/base.h"
 #include "core/tools.h"
 #include "core/vec2.h"
+#include "state/tool_state.h"
 
 constexpr i32 MINE_GRID_CHAINS = 4096;
 
@@ -29,15 +31,7 @@ struct Mine_Grid {
     std::vector<V2> points;                       // per entry, the mine's position
 };
 
-struct Mine_Brush {
-    Tool tool = Tool::None;  // Mine or ChemMine, taken at the press
-    f32 held = 0;            // real seconds the button has been held in this stroke
-    f32 accumulator = 0;     // tries owed, at most 4
-    bool stopped = false;    // a payment was refused: nothing more until the next press
-};
-
 extern Mine_Grid mine_grid;
-extern Mine_Brush mine_brush;
 
 struct Mine_Cell {
     i32 x = 0, y = 0;

@@ -255,36 +255,6 @@ void tool_tip_once(Tool t) {
 
 // ---- disarming and cancelling ----
 
-void tool_disarm() {
-    Tool_State& s = tool_state;
-    s.armed = Tool::None;
-    battleship_cache_invalidate();
-    s.sniper = s.aiming = false;
-    s.turret = false;
-    s.turret_tool = Tool::None;
-    s.upgrade_tool = false;
-    s.demolish_pick = false;
-    s.demolish_building = -1;
-    s.heli = false;
-    s.strike = s.strike_drag = false;
-    s.evac = false;
-    s.evac_drag = false;
-    s.call_arms = s.call_arms_drag = false;
-    s.gate_tool = s.wall_tool = s.wall_line = s.dozer_route = false;
-    spray_end();
-    s.paint = s.paint_stroke = false;
-    s.mine_drag = s.trap_drag = s.garrison_drag = s.tower_drag = s.upgrade_drag = false;
-    vertex_drag_end();
-}
-
-void tool_disarm_all() {
-    if (sandbox_state.sandbox_on) {
-        tool_state.dozer_route = false;
-        return;
-    }
-    tool_disarm();
-}
-
 bool cancel_pressed() {
     Tool_State& s = tool_state;
     Tool now = tool_armed();
@@ -506,13 +476,4 @@ void bind_act(Bind b, bool repeat) {
             return;
         default: return;
     }
-}
-
-void tool_state_flags_clear() {
-    tool_state.mine_drag = tool_state.trap_drag = false;
-    mine_brush = Mine_Brush{};
-    trap_brush = Trap_Brush{};
-    oil_site = Oil_Site{};
-    bridge_sel_outline = Bridge_Outline{};
-    bridge_hover_outline = Bridge_Outline{};
 }

@@ -7,9 +7,9 @@
 // The record and tool_armed are state/tool_state.h's.
 // Entry points: tool_select
 // (toolbar, bindings, console), tool_arm, strike_arm, turret_arm,
-// wall_tool_toggle, upgrade_tool_toggle, tool_disarm, tool_disarm_all,
-// cancel_pressed, tool_change_sound, tool_tip_once; bind_act, view_toggle;
-// tool_state_flags_clear (a new or restored world).
+// wall_tool_toggle, upgrade_tool_toggle, cancel_pressed, tool_change_sound,
+// tool_tip_once; bind_act, view_toggle. Putting tools down (tool_disarm and
+// the rest the rules call too) is planning/tool_release.h's.
 #pragma once
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "core/tools.h"
 #include "core/vec2.h"
 #include "draw/bldg_tints.h"
+#include "planning/tool_release.h"
 #include "state/tool_state.h"
 
 // Arms a tool from the toolbar, a binding, a HUD button or the console.
@@ -28,10 +29,6 @@ void strike_arm(Bomb_Variant v);
 void turret_arm(Tool t);
 void wall_tool_toggle();
 void upgrade_tool_toggle();
-// Puts every tool down and ends every gesture (zone_draw and the place mode stay).
-void tool_disarm();
-// After a called-in ability: tool_disarm, but in sandbox play only the dozer route ends.
-void tool_disarm_all();
 // The Cancel action; false when there was nothing to cancel.
 bool cancel_pressed();
 void tool_change_sound(Tool previous);
@@ -42,7 +39,3 @@ void tool_tip_once(Tool t);
 void bind_act(Bind b, bool repeat);
 // The building view switch of two bindings and the toolbar's view button.
 void view_toggle(Bldg_View v);
-
-// What a new or restored world clears of the tools: the mine and trap
-// drags and the cached patches.
-void tool_state_flags_clear();

@@ -175,33 +175,3 @@ i64 loadout_slot_of(bool battle, Tool t) {
         if ((battle ? battle_slot_tool(k) : planning_slot_tool(k)) == t) return k;
     return -1;
 }
-
-void toolbar_slots_sync() {
-    static constexpr Tool order[16] = {Tool::Garrison, Tool::Sniper,     Tool::Mortar,   Tool::Nest,
-                                       Tool::Mine,     Tool::C4,         Tool::Battleship, Tool::GasMortar,
-                                       Tool::FireMortar, Tool::Railgun,  Tool::Howitzer, Tool::MLRS,
-                                       Tool::ChemMine, Tool::Spikes,     Tool::Oil,      Tool::Napalm};
-    // The daily's roster is fixed by the challenge; only the player's own one takes tools back.
-    if (daily_state.active) return;
-    bool changed = false;
-    for (Tool t : order) {
-        if (loadout_slot_of(false, t) >= 0 || !tool_unlocked(t)) continue;
-        i64 n = 0;
-        if (t == Tool::Spikes) n = units.trap_paint_n[(size_t)Trap_Area::Spikes];
-        else if (t == Tool::Oil) n = units.trap_paint_n[(size_t)Trap_Area::Oil];
-        else
-            for (i64 i = 0; i < units.count; i++) n += roster_kind_available(i, t) ? 1 : 0;
-        if (n == 0) continue;
-        Roster& r = player_settings.roster_plan;
-        i64 slot = roster_state.last_slot[(size_t)t] - 1;
-        if (slot < 0 || slot >= ROSTER_SLOTS || r[(size_t)slot] != Tool::None) {
-            slot = -1;
-            for (i64 k = 0; k < ROSTER_SLOTS && slot < 0; k++)
-                if (r[(size_t)k] == Tool::None) slot = k;
-        }
-        if (slot < 0) continue;
-        r[(size_t)slot] = t;
-        changed = true;
-    }
-    if (changed) settings_save();
-}

@@ -24,7 +24,6 @@
 #include "sim/traps.h"
 #include "world/hazards.h"
 
-Trap_Brush trap_brush;
 
 namespace {
 

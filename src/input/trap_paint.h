@@ -7,22 +7,18 @@
 // directly; no stock is involved.
 // The cells' record, price and refund are planning/trap_cells.h's.
 // Entry points: trap_paint_begin (world_press), trap_paint_drag (once a play
-// frame), trap_paint_dab, trap_dab_radius, trap_brush; the console's "spawn
-// spike strip", "spawn oil slick" and "light oil".
+// frame), trap_paint_dab, trap_dab_radius; the console's "spawn spike strip",
+// "spawn oil slick" and "light oil". The stroke's record, trap_brush, is
+// state/tool_state.h's.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
 #include "planning/trap_cells.h"
 #include "sim/units.h"
+#include "state/tool_state.h"
 
 struct Admin_Args;
 
-struct Trap_Brush {
-    bool erase = false;    // Shift was held at the press
-    bool stopped = false;  // a cell could not be paid: nothing more until the next press
-    V2 centre{};           // world metres: where the last dab was painted
-};
-extern Trap_Brush trap_brush;
 
 // The dab radius of a kind: its brush radius, the oil eraser's when erasing oil.
 f32 trap_dab_radius(Trap_Area kind, bool erase);

@@ -380,7 +380,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
         b->fp_count = {};
     }
     building_classes_fill();
-    game_hooks.bldg_tints_rebuild();
+    b->tints_stale = true;
     r->phase.exchange(2);
     lap.to(r, Timed_Tables);
 

@@ -77,7 +77,7 @@ void rebuild_city_rects() {
     // Classes belong to the map they were matched on: a generated city has none.
     building_info_reset();
     w.building_info.assign(c.buildings.size(), Building_Info{0, 0, 0});
-    game_hooks.bldg_tints_rebuild();
+    b->tints_stale = true;
     // Each generated building is its rectangle as a four-corner outline.
     size_t n = c.buildings.size();
     std::vector<V2> corners;

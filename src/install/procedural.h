@@ -4,10 +4,10 @@
 // fixed chance. The same [city] keys always give the same city.
 //
 // Entry points: city_generate (the layout alone), rebuild_city_rects (the
-// world from a fresh layout, with its building tables; its tints come through
-// game_hooks, and the shell makes its meshes from city_built before the next
-// draw). The city's crowd and the fresh planning state on it are
-// campaign/planning_reset.h's city_respawn and fresh_planning_reset.
+// world from a fresh layout, with its building tables; its tints are asked for
+// with buildings.tints_stale, and the shell makes its meshes from city_built
+// before the next draw). The city's crowd and the fresh planning state on it
+// are campaign/planning_reset.h's city_respawn and fresh_planning_reset.
 #pragma once
 #include <vector>
 #include "core/base.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/hooks.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
 #include "online/bugreport.h"
@@ -14,6 +13,7 @@
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
+#include "planning/tool_release.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void bugreport_open() {
     b.status_key.clear();
     b.sent = false;
     b.message_scroll = 0;
-    game_hooks.drags_cancel();
+    drags_cancel();
     if (!app_mouse_shown()) app_show_mouse(true);
 }
 

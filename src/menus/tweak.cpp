@@ -1,6 +1,7 @@
 // The tweak panel: search, show and set moddable keys in play; and
 // mod_file_set, the one write of a key into the edited mod or the rules.
 #include "menus/tweak.h"
+#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 
 #include "audio/sfx.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
 #include "globe/sandbox.h"
 #include "lang/lang.h"
 #include "config/config.h"
@@ -80,7 +80,7 @@ std::string number(f64 x) {
 
 // Pushes Ctrl+M's panel open in play: the other play panels and drags let go.
 void open_in_play() {
-    if (game_hooks.drags_cancel) game_hooks.drags_cancel();
+    drags_cancel();
 }
 
 bool ctrl_m(const App_Event* ev) {

@@ -1,5 +1,6 @@
 // Garrisons: placing, stacking, marks, the bar price and the hovered buildings.
 #include "planning/garrison.h"
+#include "state/hover_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include "config/config.h"
 #include "state/bldg_view_state.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "state/bldg_at_point.h"
@@ -58,7 +58,7 @@ bool roof_tool(Tool t) {
 i64 hovered_bldg() {
     if (menu_captures_input() || view_tilted()) return -1;
     V2 m = input.mouse_pos;
-    if (game_hooks.mouse_over_hud(m)) return -1;
+    if (screen_hover.over_hud) return -1;
     i64 b = bldg_at_point(screen_to_ground(m));
     return b < 0 ? -1 : bldg_alias(b);
 }

@@ -1,6 +1,7 @@
 // READY checks, the battle start and the arming steps.
 // Sections: checks and dialogs / hints / battle start / arming / records.
 #include "planning/ready.h"
+#include "planning/tool_release.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
 #include "planning/unpicked.h"
@@ -173,7 +174,7 @@ bool overlay_up() { return confirm_modal.open || menu_captures_input(); }
 
 void debt_hint_confirm() {
     if (player_settings.debt_hint_seen || !game_planning() || !(stage_globals.money < -0.5f)) return;
-    if (overlay_up() || game_hooks.drags_any_active()) return;
+    if (overlay_up() || drags_any_active()) return;
     player_settings.debt_hint_seen = true;
     game_hooks.settings_save();
     info_dialog(lang_get("confirm.debt_hint.title"), lang_get("confirm.debt_hint.body"));
@@ -312,7 +313,7 @@ void ready_start() {
     ammo_battle_begin();
     units.zombie_hp_now = units.zombie_hp_waited = units.zombie_hp_clock = units.zombie_hp_grow = 0;
     flags_save();
-    game_hooks.tool_disarm_all();
+    tool_disarm_all();
     battle_bar_sync();
     battle_stock_from_loadout();
     perk_slots_lock();

@@ -17,6 +17,7 @@
 #include "planning/trap_cells.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
+#include "state/daily_state.h"
 #include "planning/loadout_names.h"
 #include "state/player_settings.h"
 #include "core/hooks.h"
@@ -301,4 +302,46 @@ void cmd_roster_unequip(const Admin_Args& a) {
     }
     roster_reply(std::string("unequipping ") + TOOL_NAMES[(size_t)t]);
     roster_slot_click(t, Tool::None, slot - 1);
+}
+
+namespace {
+
+// The planning roster holds t in one of its slots (the player's own roster:
+// the daily's never syncs).
+bool roster_holds(Tool t) {
+    for (i64 k = 0; k < ROSTER_SLOTS; k++)
+        if (roster_slot_tool(k) == t) return true;
+    return false;
+}
+
+}  // namespace
+
+void roster_slots_sync() {
+    static constexpr Tool order[16] = {Tool::Garrison, Tool::Sniper,     Tool::Mortar,   Tool::Nest,
+                                       Tool::Mine,     Tool::C4,         Tool::Battleship, Tool::GasMortar,
+                                       Tool::FireMortar, Tool::Railgun,  Tool::Howitzer, Tool::MLRS,
+                                       Tool::ChemMine, Tool::Spikes,     Tool::Oil,      Tool::Napalm};
+    // The daily's roster is fixed by the challenge; only the player's own one takes tools back.
+    if (daily_state.active) return;
+    bool changed = false;
+    for (Tool t : order) {
+        if (roster_holds(t) || !tool_unlocked(t)) continue;
+        i64 n = 0;
+        if (t == Tool::Spikes) n = units.trap_paint_n[(size_t)Trap_Area::Spikes];
+        else if (t == Tool::Oil) n = units.trap_paint_n[(size_t)Trap_Area::Oil];
+        else
+            for (i64 i = 0; i < units.count; i++) n += roster_kind_available(i, t) ? 1 : 0;
+        if (n == 0) continue;
+        Roster& r = player_settings.roster_plan;
+        i64 slot = roster_state.last_slot[(size_t)t] - 1;
+        if (slot < 0 || slot >= ROSTER_SLOTS || r[(size_t)slot] != Tool::None) {
+            slot = -1;
+            for (i64 k = 0; k < ROSTER_SLOTS && slot < 0; k++)
+                if (r[(size_t)k] == Tool::None) slot = k;
+        }
+        if (slot < 0) continue;
+        r[(size_t)slot] = t;
+        changed = true;
+    }
+    if (changed) game_hooks.settings_save();
 }

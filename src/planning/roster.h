@@ -4,7 +4,7 @@
 // with placements (asked first, then refunded), the cleanup of slots whose
 // unit is no longer unlocked, and the console commands.
 // Entry points: roster_slot_tool (the slot keys), roster_slot_check,
-// roster_kind_available, roster_slot_click, plan_unit_refund,
+// roster_kind_available, roster_slot_click, plan_unit_refund, roster_slots_sync,
 // roster_default_slots, roster_plan_allows, roster_battle_allows,
 // roster_plan_default, tool_unlocked, roster_slot_key, battle_slot_marker,
 // scenario_featured_unit, and the console's roster commands.
@@ -51,6 +51,11 @@ bool roster_kind_available(i64 unit, Tool t);
 void roster_slot_click(Tool t, Tool replacement, i64 slot);
 void plan_unit_refund();
 void roster_default_slots();
+// Puts the tools with pieces on the board that no planning slot holds back on
+// the roster (their last slot, else the first free one), saving the settings
+// when one moved; the daily's fixed roster stays. After a board was laid
+// again (an undo, a restored stage).
+void roster_slots_sync();
 
 // The label of the key bound to the slot holding t in the battle or planning
 // roster; empty when t is in none of the seven slots.

@@ -102,6 +102,7 @@
 #include "zones/zoneland.h"
 #include "lang/font_files.h"
 #include "state/save_files.h"
+#include "planning/tool_release.h"
 
 // ---- init ----
 
@@ -374,6 +375,7 @@ void shell_frame() {
             sim_after_steps();
         }
     }
+    drags_cancel_due_take();
     event_queue_replay();
     // A lobby named on the command line is joined once Steam is up.
     if (startup.pending_lobby_join != 0 && steam_is_up()) {

@@ -1,5 +1,6 @@
 // Sections: the queue; held keys and helpers; the global keys; the settings
 // screen; the play screen (keys, mouse, world clicks); event_handle.
+#include "planning/tool_release.h"
 #include "globe/sandbox_panel.h"
 #include "menus/publish_dialog.h"
 #include "shell/events.h"
@@ -589,6 +590,8 @@ static void event_route(App_Event* ev) {
 }
 
 void event_handle(App_Event* ev) {
+    // A dialog opened since the last event ends the drags before this one lands.
+    drags_cancel_due_take();
     f32 s = event_ui_scale();
     if (s != 1) {
         ev->mouse_x /= s;

@@ -1,6 +1,7 @@
 // The install's frame steps, the whole install in one frame, the restore's
 // follow-up, the place load's install and the frame's install drive.
 #include "shell/install_frame.h"
+#include "draw/playarea_veil.h"
 #include "abilities/tick_extras.h"
 #include "campaign/map_load.h"
 #include "campaign/plan.h"
@@ -51,6 +52,8 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
             world_meshes_buildings(map->building_tris, w.bldg_vert_colors);
             break;
         case 4:
+            // The new stage's play-area veil and outside mask, before planning starts on it.
+            build_playarea_veil();
             planning_reset(Planning_Reset_Road::Install);
             break;
         default:

@@ -89,6 +89,7 @@
 #include "planning/garrison.h"
 #include "planning/stage_scale.h"
 #include "planning/ready.h"
+#include "planning/tool_release.h"
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "render/batches.h"
@@ -288,6 +289,8 @@ void world_draw(f32 dt, const Frame_View& fv, bool running) {
     const bool map_world = fv.map_world;
     const bool deep = view.deep;
     mark("world");
+    // Again, now that the frame's updates are done: the drawing sees what the frame shows.
+    screen_hover_take();
     // The world under the overlays, past the play area drained of colour.
     batches.out_tint_on = true;
     batches.out_look[1] = config.scenario_outside_saturation;
@@ -525,7 +528,8 @@ bool tick_completed(f32 dt) {
 void play_frame(f32 dt) {
     if (pf.clock_start_ms == 0) pf.clock_start_ms = now_ms();
     const bool perftest = dev_state.perftest_phase != 0;
-    // Input and time.
+    // Input and time; a dialog opened since the last step ends the drags first.
+    drags_cancel_due_take();
     perftest_watch_scene();
     camera_clamp_playarea();
     camera_zoom_ease(dt);
@@ -552,6 +556,7 @@ void play_frame(f32 dt) {
         debt_hint_confirm();
     }
     sandbox_frame();
+    drags_cancel_due_take();
     if (tool_state.zone_draw != Play_Mode::Build) zone_state.draft.clear();
     gate_drag_update();
     safezone_refresh();
@@ -581,7 +586,9 @@ void play_frame(f32 dt) {
     const bool running = play_running();
     Step_Frame f = play_stepping(dt, running);
 
-    // After stepping.
+    // After stepping: first what the steps asked of the drags and the battle's drawings.
+    drags_cancel_due_take();
+    battle_fx_requests_take();
     const bool map_world = install_world.installed_map;
     if (map_world) dead_ground_update();
     rubble_update();
@@ -601,6 +608,8 @@ void play_frame(f32 dt) {
     Phase_Clock clock;
     clock.begin();
     if (f.handed > 0) frame_record_begin();
+    // What the pointer is over, for the rules and drawing below the screens.
+    screen_hover_take();
     garrison_sync();
     hover_unit_3d();
     bstats_hover();

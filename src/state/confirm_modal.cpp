@@ -1,7 +1,7 @@
 #include "state/confirm_modal.h"
 
 #include "platform/app.h"
-#include "core/hooks.h"
+#include "state/tool_state.h"
 #include "text/text_measure.h"
 
 Confirm_Modal confirm_modal;
@@ -19,6 +19,6 @@ void confirm_open(std::string_view title, std::string_view body, void (*yes)(), 
     m.body = std::move(bc);
     m.yes = yes;
     m.yes_bind = yes_bind;
-    game_hooks.drags_cancel();
+    drags_cancel_due = true;
     if (!app_mouse_shown()) app_show_mouse(true);
 }

@@ -46,6 +46,7 @@ extern Confirm_Modal confirm_modal;
 constexpr size_t CONFIRM_TEXT_MAX = 16384;
 
 // Opens the one dialog (replacing any open one): copies title and body (cut
-// on a character boundary), clears every other field, closes the play
-// screen's drags and shows a hidden mouse cursor.
+// on a character boundary), clears every other field, asks for the play
+// screen's drags to end (state/tool_state.h: drags_cancel_due) and shows a
+// hidden mouse cursor.
 void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind);

@@ -1,9 +1,13 @@
 // What the cursor is over this frame, without a click: the hover picks the
 // screens take once a frame (input/hover.h) for the highlights, rings and
 // cards that the drawing and the rules read.
-// Entry point: hover_state.
+// Entry points: hover_state, screen_hover.
 #pragma once
+#include <array>
+#include <vector>
+
 #include "core/base.h"
+#include "sim/units.h"
 
 struct Hover_State {
     i64 gate_hovered = -1;      // gate index under the cursor
@@ -15,3 +19,16 @@ struct Hover_State {
     i64 unit_hovered = -1;      // placed unit under the cursor (planning)
 };
 extern Hover_State hover_state;
+
+// What the screens find under the pointer, for the rules and the drawing
+// below them: the play frame has the screens write it (input/hover.h:
+// screen_hover_take) before its first reader, and again before the world is
+// drawn, so it agrees with what the frame shows.
+struct Screen_Hover {
+    bool over_hud = false;   // the mouse lies over the toolbar or a HUD panel
+    i64 upgrade_tower = -1;  // the placed tower the upgrade tool points at, or -1
+    // Per Kind: the units whose ranges show the alternate way (the hovered
+    // and selected ones draw their own rings).
+    std::array<std::vector<i64>, KIND_COUNT> range_alt;
+};
+extern Screen_Hover screen_hover;

@@ -2,7 +2,10 @@
 // one mode field is set after any arming), and the rule that derives the
 // armed Tool from them. Arming, toggling and disarming are
 // input/tool_state.h's.
-// Entry points: tool_state, tool_armed (many times a frame), tool_modes_idle.
+// The mine and trap brushes' strokes and the gate slide are gestures of the
+// same record's kind; tool_drags_active and drags_any_active read them all.
+// Entry points: tool_state, tool_armed (many times a frame), tool_modes_idle,
+// tool_drags_active, drags_any_active, mine_brush, trap_brush, gate_slide.
 #pragma once
 #include <vector>
 
@@ -100,3 +103,31 @@ struct Gate_Slide {
     f32 min = 0, max = 0;     // where along the wall the gate may go
 };
 extern Gate_Slide gate_slide;
+
+// The stroke of the mine brush (input/mine_paint.h paints it).
+struct Mine_Brush {
+    Tool tool = Tool::None;  // Mine or ChemMine, taken at the press
+    f32 held = 0;            // real seconds the button has been held in this stroke
+    f32 accumulator = 0;     // tries owed, at most 4
+    bool stopped = false;    // a payment was refused: nothing more until the next press
+};
+extern Mine_Brush mine_brush;
+
+// The stroke of the trap brush (input/trap_paint.h paints it).
+struct Trap_Brush {
+    bool erase = false;    // Shift was held at the press
+    bool stopped = false;  // a cell could not be paid: nothing more until the next press
+    V2 centre{};           // world metres: where the last dab was painted
+};
+extern Trap_Brush trap_brush;
+
+// A request: every drag of the play screen ends at the next step of the
+// frame or the event router (planning/tool_release.h: drags_cancel_due_take),
+// set where a drag cannot be ended at once (an opened dialog).
+extern bool drags_cancel_due;
+
+// A tool's drag under way: a box, an aim, a pick, a strike, corridor or call
+// drag, a stroke, a path, a brush, a corner drag, a gate slide or the spray.
+bool tool_drags_active();
+// The same, or a camera pan or tilt held with the left button.
+bool drags_any_active();

@@ -174,6 +174,10 @@ struct Buildings {
     std::vector<Rect> rects;
     std::vector<u32> colors;          // RGBA8 drawing colour
     bool colors_dirty = false;
+    // A request: every standing building's base tint is written again for the
+    // view shown before the buildings are next drawn (draw/bldg_tints.h);
+    // set where the buildings were rebuilt below the drawing.
+    bool tints_stale = false;
     std::vector<u8> destroyed;        // bool per building: levelled (hidden from drawing and picks)
     u64 changes = 0;                  // raised whenever the building list or a building's standing changes
     std::vector<f32> bldg_dmg;        // damage taken this battle

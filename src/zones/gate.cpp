@@ -1,5 +1,6 @@
 // Gates: the fit rule, the tool's click and toggle.
 #include "zones/gate.h"
+#include "planning/tool_release.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 #include "core/game_status.h"
 #include "campaign/stage.h"
 #include "state/selection.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
 #include "lang/lang.h"
@@ -116,7 +116,7 @@ void gate_tool_click(V2 p) {
 void gate_tool_toggle() {
     if (game_status.game_state != Game_State::Planning) return;
     bool was = tool_state.gate_tool;
-    game_hooks.tool_disarm();
+    tool_disarm();
     sel_clear();
     if (tool_state.zone_draw == Play_Mode::Build) tool_state.zone_draw = Play_Mode::Command;
     zone_state.draft.clear();

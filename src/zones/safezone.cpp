@@ -13,7 +13,6 @@
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
 #include "state/selection.h"
 #include "planning/budget_sites.h"
 #include "planning/building_classes.h"
@@ -438,11 +437,6 @@ i64 gate_nearest(V2 p) {
         }
     }
     return found;
-}
-
-i64 gate_under_cursor() {
-    if (game_status.game_state != Game_State::Planning || gate_plan.gate_spots.empty() || game_hooks.hover_blocked()) return -1;
-    return gate_nearest(screen_pick_point(input.mouse_pos));
 }
 
 void gates_prune() {

@@ -10,7 +10,8 @@
 // Entry points: the zone list (safezone_add, safezone_strip_walls,
 // safezone_delete, safezone_reset, safezone_free, safezone_clear_all), the
 // picks (safezone_of_wall, safezone_at_point, safezone_pick_at,
-// barricade_extent, gate_nearest, gate_under_cursor, gates_prune), the mask
+// barricade_extent, gate_nearest, gates_prune; the gate under the mouse is
+// input/hover.h's), the mask
 // and counts (safezone_refresh, safezone_region_at, safezone_count_civilians,
 // safezone_civilians_tick, safezone_mark_empty) and the ring queries
 // (zone_row_xs, zone_row_cols, ring_area, ring_inside_ring; the even-odd
@@ -214,8 +215,6 @@ struct Gate_Stretch {
 Gate_Stretch gate_stretch(V2 g);
 // The gate nearest p within pick reach, or -1.
 i64 gate_nearest(V2 p);
-// The gate under the mouse while planning, or -1.
-i64 gate_under_cursor();
 // Removes the gates that no longer stand on a wall, refunding each.
 void gates_prune();
 

@@ -1,5 +1,6 @@
 // Standalone wall lines: measure, cap, checks, price and the wall tool.
 #include "zones/wallline.h"
+#include "state/hover_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include "config/config.h"
 #include "core/game_status.h"
 #include "campaign/sesslog_records.h"
-#include "core/hooks.h"
 #include "state/toolbar_buttons.h"
 #include "state/hud_label_list.h"
 #include "state/selection.h"
@@ -169,7 +169,7 @@ bool wall_line_preview(V2* start, V2* end, V2* cursor, bool* shown) {
     *shown = false;
     const Tool_State& t = tool_state;
     if (!t.wall_tool || game_status.game_state != Game_State::Planning || input.pan_drag || input.tilt_drag ||
-        view_tilted() || game_hooks.mouse_over_hud(input.mouse_pos))
+        view_tilted() || screen_hover.over_hud)
         return false;
     V2 c = wall_line_snap(screen_to_ground(input.mouse_pos));
     *cursor = c;
@@ -181,16 +181,4 @@ bool wall_line_preview(V2* start, V2* end, V2* cursor, bool* shown) {
     *start = t.wall_start;
     *end = wall_line_clip(t.wall_start, c);
     return true;
-}
-
-void wall_line_label_put(const Bar_Rect& bar, Hud_Label label, V2 point, f32 offset) {
-    if ((i64)hud_labels.size() >= HUD_LABELS_MAX) return;
-    const V2 s = world_to_screen(point, 0);
-    const f32 w = (f32)label.text_len * label.size, h = label.size;
-    label.x = s.x - w / 2;
-    label.y = s.y - offset * label.size;
-    const V2 corners[4] = {{label.x, label.y}, {label.x + w, label.y}, {label.x, label.y + h}, {label.x + w, label.y + h}};
-    for (V2 c : corners)
-        if (rect_holds(bar, c) || rect_holds(bar_panel, c) || game_hooks.hud_panels_hit(c)) return;
-    hud_labels.push_back(label);
 }

@@ -5,8 +5,8 @@
 //
 // Entry points: wall_line_snap, wall_line_measure, wall_lines_length,
 // wall_line_cap, wall_line_check, wall_line_clip, wall_line_price,
-// wall_line_price_cache_clear, wall_line_click, wall_line_preview,
-// wall_line_label_put (the labels themselves are the HUD's, hud/hud_labels.h).
+// wall_line_price_cache_clear, wall_line_click, wall_line_preview (the
+// labels over the line are the HUD's, hud/hud_labels.h).
 #pragma once
 #include <string_view>
 
@@ -34,9 +34,3 @@ void wall_line_click(V2 ground);
 // The line under way at the cursor: start, end (clipped) and cursor point;
 // *shown says whether anything is shown; true when a line is started.
 bool wall_line_preview(V2* start, V2* end, V2* cursor, bool* shown);
-// Puts a wall-line label (its text and flags set) centred over the point's
-// screen position, raised by offset x its size; dropped when the HUD's label
-// list is full or a corner falls on the command bar, its side block or a HUD panel.
-struct Bar_Rect;
-struct Hud_Label;
-void wall_line_label_put(const Bar_Rect& bar, Hud_Label label, V2 point, f32 offset);

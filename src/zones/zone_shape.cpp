@@ -15,7 +15,6 @@
 #include "campaign/plan.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
 #include "campaign/sesslog_records.h"
 #include "state/tool_state.h"
 #include "planning/place_checks.h"
@@ -147,8 +146,8 @@ void vertex_drag_end() {
     tool_state.zone_edge_drag = false;
 }
 
-bool vertex_drag_release(V2 screen) {
-    if (!vertex_drag.active) return false;
+Corner_Release vertex_drag_release(V2 screen) {
+    if (!vertex_drag.active) return Corner_Release::None;
     const Vertex_Drag d = vertex_drag;
     vertex_drag_end();
     V2 ground = screen_to_ground(screen);
@@ -157,9 +156,9 @@ bool vertex_drag_release(V2 screen) {
     } else if (d.tool_at_press) {
         if (tool_armed() == Tool::SafeZone && planning()) safezone_draft_click(ground);
     } else {
-        game_hooks.sel_click(screen_pick_point(screen), screen);
+        return Corner_Release::Click;
     }
-    return true;
+    return Corner_Release::Done;
 }
 
 // ---- ring rules ----

@@ -61,10 +61,12 @@ f32 safezone_corner_reach_px();
 bool safezone_corner_pick(V2 ground, i64* zone, i64* corner);
 // Begins a corner drag at a left press; true when one began.
 bool safezone_corner_drag_begin(V2 ground, V2 screen);
-// The left release: ends a corner drag (reshaping when the mouse moved 5
-// units or more, else a lasso click or a click selection); false when no
-// drag was under way.
-bool vertex_drag_release(V2 screen);
+// What the left release of a corner drag did: no drag was under way; the
+// drag ended (a reshape when the mouse moved 5 units or more, else the
+// lasso's click); or it stood for a click with no tool in hand, which the
+// caller takes as a click selection at the release point.
+enum class Corner_Release : u8 { None, Done, Click };
+Corner_Release vertex_drag_release(V2 screen);
 // Ends a corner drag without an edit (cancel, zone deleted, reset).
 void vertex_drag_end();
 

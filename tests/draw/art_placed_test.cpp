@@ -24,6 +24,7 @@ struct Art_Pass : Log_Gfx {
         Log_Gfx::SetUp();
         units_reset();
         vehicles_clear();
+        tool_state = Tool_State{};  // no tool's ghost unless a test arms one
         config.art_apc_sprite = config.art_tank_sprite = config.art_battleship_sprite = "";
         config.out_of_ammo_dim = 0.5f;
     }
@@ -31,6 +32,7 @@ struct Art_Pass : Log_Gfx {
         vehicles_clear();
         units_reset();
         art_target = Art_Target{};
+        tool_state = Tool_State{};
         Log_Gfx::TearDown();
     }
     static void vehicle(Apc_Kind kind, bool returning) {

@@ -143,6 +143,23 @@ TEST_F(Bldg_View_Test, ToolsPickTheirViewsAndThePassRunsOnlyOnChange) {
     EXPECT_EQ(gpu_log_count(Gpu_Call_Kind::Update_Buffer), 1);
 }
 
+// Rebuilt buildings below the drawing only ask for their base tints; the
+// next pass writes them for the view shown, once.
+TEST_F(Bldg_View_Test, AskedBaseTintsAreWrittenByTheNextPass) {
+    pass();
+    bldg_view_held = Bldg_View::Classes;
+    pass();
+    buildings.colors.assign(4, 0);
+    buildings.tints_stale = true;
+    const i64 gen = bldg_tint_gen;
+    commit();
+    bldg_tint_pass(false);
+    EXPECT_FALSE(buildings.tints_stale);
+    EXPECT_EQ(bldg_tint_gen, gen + 1);
+    EXPECT_EQ(buildings.colors[1], bldg_class_colour(Bldg_Class::Fuel));
+    EXPECT_EQ(buildings.colors[0], bldg_class_colour(Bldg_Class::None));
+}
+
 TEST_F(Bldg_View_Test, UnitsOnBuildingsAndTheAmmunitionDim) {
     const Config& k = config;
     garrison_state.bldg_levels = {1, 0, 0, 0};

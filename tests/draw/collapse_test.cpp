@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "draw/collapse.h"
+#include "draw/mushroom.h"
+#include "draw/world_fx.h"
+#include "state/battle_fx.h"
 #include "abilities/topple.h"
 #include "config/config.h"
 #include "draw/bldg_view.h"
@@ -265,6 +268,36 @@ TEST_F(Collapse, ToppledRecordFallsAcrossItsStripThenSinks) {
     EXPECT_FLOAT_EQ(collapse_state.anims[0].fall_time, 1.2f);
     EXPECT_EQ(collapse_state.anims[0].fall_dir.y, 1);
     EXPECT_EQ(collapse_state.anims[0].puffs, 40);
+}
+
+// The rules ask; the drawing carries the asks out once a frame, in order: a
+// clear drops what was asked before it, so only what came after it shows.
+TEST_F(Collapse, BattleDrawingRequestsRunInOrderAfterTheLastClear) {
+    lay({{{480, 480}, {490, 490}, 400}});
+    collapse_sync();
+    level(0);
+    mushroom_free();
+    battle_fx_requests = {};
+    const Topple_Request fall = {0, {480, 485}, {1, 0}, 0.5f, 40, 5};
+    mushroom_request({1, 1}, 1);
+    topple_request(fall);
+    EXPECT_TRUE(mushroom_state.clouds.empty()) << "nothing happens before the drawing's step";
+    EXPECT_FALSE(collapse_state.anims[0].toppled);
+    battle_fx_requests_take();
+    ASSERT_EQ(mushroom_state.clouds.size(), 1u);
+    EXPECT_TRUE(collapse_state.anims[0].toppled);
+    EXPECT_TRUE(battle_fx_requests.mushrooms.empty() && battle_fx_requests.topples.empty());
+
+    mushroom_request({2, 2}, 1);
+    battle_fx_clear_request();
+    mushroom_request({3, 3}, 2);
+    battle_fx_requests_take();
+    ASSERT_EQ(mushroom_state.clouds.size(), 1u) << "the clear took the old cloud and the ask before it";
+    EXPECT_EQ(mushroom_state.clouds[0].centre.x, 3);
+    EXPECT_EQ(mushroom_state.clouds[0].scale, 2);
+    EXPECT_TRUE(collapse_state.anims.empty());
+    EXPECT_FALSE(battle_fx_requests.clear);
+    mushroom_free();
 }
 
 }  // namespace

@@ -185,11 +185,13 @@ TEST_F(Range_Fill, LastZombiesAndTheDetonatePick) {
     units_recount();
     overlay_lines_reset();
     tool_state.armed = Tool::Detonate;
+    screen_hover_take();  // the frame's record of the pointer and the alternate ranges
     c4_rings_overlay();
     // Every charge shows its blast ring while Detonate is in hand; the pick's
     // line comes last.
     ASSERT_EQ(line_batch.positions.size(), 2u * 40 * 2 + 2);
     EXPECT_FLOAT_EQ(line_batch.positions.back().x, q.x - 20);
+    screen_hover = Screen_Hover{};
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "input/hover.h"
 #include "input/world_press.h"
 #include "../planning/placement_fixture.h"
 #include "abilities/strikes.h"
@@ -39,6 +40,8 @@ struct Previews : Placement_Board {
         vehicles = Vehicles{};
         selection = Selection{};
         hover_state = Hover_State{};
+        screen_hover = Screen_Hover{};
+        tool_state = Tool_State{};
         input = Input_State{};
         Placement_Board::TearDown();
     }
@@ -230,9 +233,14 @@ TEST_F(Previews, UpgradeToolOutlinesTheTowerItPointsAt) {
     ASSERT_TRUE(mortar_place(0, Tool::Mortar));
     tool_state.upgrade_tool = true;
     ASSERT_EQ(upgrade_hover_tower(), 0);
+    screen_hover_take();
     overlay_lines_reset();
     placed_ranges_overlay();
     ASSERT_EQ(lines(), 4u) << "the tower's building outlined";
+    screen_hover.upgrade_tower = -1;
+    overlay_lines_reset();
+    placed_ranges_overlay();
+    EXPECT_EQ(lines(), 0u) << "the drawing follows the frame's record";
     EXPECT_EQ(line_batch.colors[0], pack_color(config.col_garrison));
     // Off in battle, and with the upgrade tool put down.
     game_status.game_state = Game_State::Playing;

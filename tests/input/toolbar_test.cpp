@@ -18,6 +18,7 @@
 #include "hud/hud_frame.h"
 #include "hud/statpanel.h"
 #include "input/hud_click.h"
+#include "input/hover.h"
 #include "input/hud_hit.h"
 #include "state/selection.h"
 #include "input/tool_state.h"
@@ -333,6 +334,13 @@ TEST_F(Toolbar, BattleBarSpeedsRestartAndAbilityGrid) {
     EXPECT_TRUE(mouse_over_hud({bar_panel.x1 - 1, bar_panel.y0 + 1}));
     EXPECT_LT(bar_panel.x1 - 1, r.x0);
     EXPECT_FALSE(mouse_over_hud({bar_panel.x1 + 1, bar_panel.y0 + 1}));
+    // The frame's record for the rules and drawing says the same of the mouse.
+    for (V2 p : {V2{bar_panel.x1 - 1, bar_panel.y0 + 1}, V2{bar_panel.x1 + 1, bar_panel.y0 + 1}}) {
+        input.mouse_pos = p;
+        screen_hover_take();
+        EXPECT_EQ(screen_hover.over_hud, mouse_over_hud(p)) << p.x;
+    }
+    input.mouse_pos = {};
 
     // Pausing flips the last label without moving the column.
     game_status.paused = true;

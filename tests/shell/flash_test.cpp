@@ -21,6 +21,9 @@
 #include "state/flash.h"
 #include "menus/scroll_list.h"
 #include "input/drags.h"
+#include "planning/tool_release.h"
+#include "shell/events.h"
+#include "state/confirm_modal.h"
 #include "core/game_status.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
@@ -189,6 +192,30 @@ TEST(Drags, CancelLetsGoOfEveryDragAndPutsASlidGateBack) {
     EXPECT_EQ(gate_plan.gate_spots[1], (V2{30, 10}));
     EXPECT_TRUE(gate_plan.gates_dirty);
     gate_plan = Gate_Plan{};
+}
+
+// A dialog opened from below the rules only asks; the drags end before the
+// next event is handled (or the frame's next step), not later.
+TEST(Drags, AnOpenedDialogEndsTheDragsBeforeTheNextEvent) {
+    input = Input_State{};
+    tool_state = Tool_State{};
+    drags_cancel_due = false;
+    input.pan_drag = true;
+    tool_state.box_select = true;
+    confirm_open("Title", "Body", nullptr, Bind::None);
+    EXPECT_TRUE(drags_cancel_due);
+    App_Event e{};
+    e.type = App_Event_Type::Invalid;
+    event_handle(&e);
+    EXPECT_FALSE(drags_cancel_due);
+    EXPECT_FALSE(input.pan_drag || tool_state.box_select);
+    // Taken once: a drag begun afterwards stays.
+    tool_state.box_select = true;
+    drags_cancel_due_take();
+    EXPECT_TRUE(tool_state.box_select);
+    confirm_modal = Confirm_Modal{};
+    tool_state = Tool_State{};
+    input = Input_State{};
 }
 
 TEST(Drags, StuckDragsAreLetGoAfterAQuarterSecond) {

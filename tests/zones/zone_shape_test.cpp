@@ -139,7 +139,7 @@ TEST_F(Zone_Shape_T, DragPreviewEqualsTheMoneyAfterRelease) {
     EXPECT_FLOAT_EQ(safezone_vdrag_cost_at(), cost) << "the cached parts give the same price";
     const f32 left = zone_edit_money_left();
     EXPECT_FLOAT_EQ(left, stage_globals.money - cost);
-    ASSERT_TRUE(vertex_drag_release(input.mouse_pos));
+    ASSERT_EQ(vertex_drag_release(input.mouse_pos), Corner_Release::Done);
     EXPECT_FALSE(vertex_drag.active);
     EXPECT_NE(corners(0)[2], (V2{200, 200}));
     EXPECT_EQ(corners(1)[3], corners(0)[2]);
@@ -154,11 +154,13 @@ TEST_F(Zone_Shape_T, DragPreviewEqualsTheMoneyAfterRelease) {
     vertex_drag_release(input.mouse_pos);
     EXPECT_EQ(corners(0), kept);
 
-    // A press and release that barely moves changes no zone; with a tool
-    // other than the lasso in hand no drag begins.
+    // A press and release that barely moves changes no zone and stands for
+    // a click selection there; with a tool other than the lasso in hand no
+    // drag begins.
     ASSERT_TRUE(safezone_corner_drag_begin(corners(0)[1], world_to_screen(corners(0)[1], 0)));
-    vertex_drag_release(world_to_screen(corners(0)[1], 0) + V2{3, 3});
+    EXPECT_EQ(vertex_drag_release(world_to_screen(corners(0)[1], 0) + V2{3, 3}), Corner_Release::Click);
     EXPECT_EQ(corners(0), kept);
+    EXPECT_EQ(vertex_drag_release(input.mouse_pos), Corner_Release::None) << "no drag under way";
     tool_state.gate_tool = true;
     EXPECT_FALSE(safezone_corner_drag_begin(corners(0)[1], world_to_screen(corners(0)[1], 0)));
 }

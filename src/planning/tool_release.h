@@ -1,0 +1,23 @@
+// Putting the tools down and letting go of the play screen's gestures. The
+// rules end them as well as the screens: a stage entered or left, an undo, a
+// board restored, a called-in ability, a battle's end, a placed gate; so
+// these live with the rules, and the screens call them too.
+// Entry points: tool_disarm, tool_disarm_all, tool_drags_clear, drags_cancel,
+// drags_cancel_due_take, tool_state_flags_clear.
+#pragma once
+
+// Puts every tool down and ends every gesture (zone_draw and the place mode stay).
+void tool_disarm();
+// After a called-in ability: tool_disarm, but in sandbox play only the dozer route ends.
+void tool_disarm_all();
+// Every drag but the camera's pan and tilt and the spray ends; a slid gate
+// goes back to where it stood.
+void tool_drags_clear();
+// Lets go of every drag: the camera pan, the tools' drags and the spray.
+void drags_cancel();
+// Carries out the drag cancel asked for in state/tool_state.h
+// (drags_cancel_due); the frame and the event router call it first.
+void drags_cancel_due_take();
+// What a new or restored world clears of the tools: the mine and trap
+// drags and the cached patches.
+void tool_state_flags_clear();
