@@ -12,6 +12,8 @@
 // cores with and without a pool. With a pool, crowded: the share of timed
 // ticks after which the pool counted the machine as crowded (other programs
 // took its threads' cores), as a run's figures mean little without it.
+// The move step, separation and the hunt grid's rebuild at 300,000 units
+// on one thread each have a case of their own, timed by their own clocks.
 // With a pool, each benchmark first runs its battle untimed (WARM_TICKS) so
 // that no form pick's warm-up turns fall in the timed ticks.
 // Run from the build folder (it reads game/maps/neubrandenburg.map).
@@ -199,6 +201,14 @@ void BM_BundledCityTick(benchmark::State& state) {
     else if (one_thread_ns.count(0) && per > 0) state.counters["speedup"] = one_thread_ns[0] / per;
 }
 
+// The 300,000 units' battle: the bundled city's crowd made up to 285,000
+// civilians, and 15,000 zombies, at random open cells.
+void place_300k() {
+    u32 s = 5;
+    add_on_open_ground(Kind::Civilian, std::max<i64>(0, 285000 - units.count), &s);
+    add_on_open_ground(Kind::Zombie, 15000, &s);
+}
+
 // 300,000 units: the bundled city's crowd made up to 285,000 civilians with
 // 15,000 zombies at random open cells, 30 ticks to settle, 60 timed (each
 // step's ms per tick as ms_<step>, as in the city's runs), with the
@@ -222,12 +232,7 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
     }
     sim_thread_stop();
     sim_pool_init_with(worker_threads, false);
-    auto place = [] {
-        u32 s = 5;
-        add_on_open_ground(Kind::Civilian, std::max<i64>(0, 285000 - units.count), &s);
-        add_on_open_ground(Kind::Zombie, 15000, &s);
-    };
-    const f64 per = timed_battle(state, place, 60);
+    const f64 per = timed_battle(state, place_300k, 60);
     if (worker_threads == 1 && cores == 0) one_thread_ns[300000] = per;
     else if (one_thread_ns.count(300000) && per > 0) state.counters["speedup"] = one_thread_ns[300000] / per;
     // The pool's threads keep the affinity they started with: a fresh pool
@@ -238,7 +243,47 @@ void tick_300k(benchmark::State& state, i64 worker_threads, i64 cores) {
     }
 }
 
+// Some steps of the 300,000 units' battle on one thread: the battle of
+// BM_Tick300kOneThread (30 ticks to settle, 60 timed), timed by those steps'
+// own clocks, so the benchmark's time is theirs alone (manual time, per
+// battle of 60 ticks). ns_per_unit_step: their ns per unit per tick;
+// ms_per_tick: their ms per tick.
+void steps_300k(benchmark::State& state, std::initializer_list<Tick_Step> steps) {
+    if (!bench_bundled_city_install()) {
+        state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
+        return;
+    }
+    sim_thread_stop();
+    sim_pool_init_with(1, false);
+    i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0, step_ns = 0;
+    for (auto _ : state) {
+        if (!battle_start(state, place_300k)) break;
+        Params p = params_from_config();
+        run_ticks(install_world.world_size, p, 30, 60, &ticks, &unit_ticks, &ns, &crowded);
+        i64 these = 0;
+        for (Tick_Step st : steps) these += sim_stepper.step_ns[st];
+        step_ns += these;
+        state.SetIterationTime((f64)these * 1e-9);
+    }
+    state.counters["ns_per_unit_step"] = unit_ticks ? (f64)step_ns / (f64)unit_ticks : 0;
+    state.counters["ms_per_tick"] = ticks ? (f64)step_ns / 1e6 / (f64)ticks : 0;
+    state.counters["units"] = ticks ? (f64)unit_ticks / (f64)ticks : 0;
+}
+
 }  // namespace
+
+// The move step alone at 300,000 units, one thread: every unit's move, the
+// flight and steering of the panicked civilians included.
+void BM_MoveStep300k(benchmark::State& state) { steps_300k(state, {Step_Move}); }
+
+// Separation alone at 300,000 units, one thread: the listing, the grid's
+// build and refresh and the side-push.
+void BM_Separation300k(benchmark::State& state) {
+    steps_300k(state, {Step_SepPrepare, Step_SepBuild, Step_SepRefresh, Step_Push});
+}
+
+// The hunt grid's rebuild alone at 300,000 units, one thread.
+void BM_HuntGrid300k(benchmark::State& state) { steps_300k(state, {Step_Hunt}); }
 
 // One thread's cost per unit at 300,000 units.
 void BM_Tick300kOneThread(benchmark::State& state) { tick_300k(state, 1, 0); }
@@ -257,6 +302,9 @@ BENCHMARK(BM_BundledCityTick)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tick300kOneThread)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveStep300k)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Separation300k)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HuntGrid300k)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tick300k)
     ->Args({7, 0})->Args({0, 2})->Args({2, 2})
     ->ArgNames({"worker_threads", "cores"})

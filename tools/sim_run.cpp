@@ -365,24 +365,43 @@ void add_outbreak(const Run_Args& a, V2 world) {
     units_recount();
 }
 
-// The zombies binned in 32 m cells, for the distance figures.
-const Grid& zombie_grid(V2 world) {
-    static Grid g;
-    grid_rebuild_serial(g, units, kind_bit((u8)Kind::Zombie), world, 32.0f);
-    return g;
+// The zombies binned for the distance figures, their positions copied out in
+// the grid's order so a cell's zombies lie side by side. The cells are sized
+// to hold about two zombies each: a civilian's search then reads a few dozen
+// zombies whether the horde is a few thousand or most of the crowd.
+struct Zombie_Cells {
+    Grid g;
+    std::vector<f32> xs, ys;
+};
+const Zombie_Cells& zombie_cells(V2 world) {
+    static Zombie_Cells z;
+    f32 area = std::max(world.x, 1.0f) * std::max(world.y, 1.0f);
+    f32 cell = std::clamp(std::sqrt(area * 2.0f / (f32)std::max<i64>(units.n_zombie, 1)), 2.0f, 4096.0f);
+    grid_rebuild_serial(z.g, units, kind_bit((u8)Kind::Zombie), world, cell);
+    z.xs.resize(z.g.order.size());
+    z.ys.resize(z.g.order.size());
+    for (size_t s = 0; s < z.g.order.size(); s++) {
+        V2 p = units.positions[(size_t)z.g.order[s]];
+        z.xs[s] = p.x, z.ys[s] = p.y;
+    }
+    return z;
 }
 
-// The nearest zombie of g to p: rings searched outward until no nearer zombie
+// The nearest zombie to p: rings searched outward until no nearer zombie
 // can lie beyond them.
 struct Nearest {
     f32 dist = INFINITY;
     V2 at{0, 0};
 };
-Nearest nearest_zombie(const Grid& g, V2 p) {
+Nearest nearest_zombie(const Zombie_Cells& zc, V2 p) {
+    const Grid& g = zc.g;
+    const f32* xs = zc.xs.data();
+    const f32* ys = zc.ys.data();
+    const i32* starts = g.starts.data();
     i64 c = grid_cell_of(g, p);
     i64 cx = c % g.cols, cy = c / g.cols;
     f32 best = INFINITY;
-    Nearest n;
+    i32 at = -1;
     for (i64 r = 0; r <= std::max(g.cols, g.rows); r++) {
         // A zombie in ring r lies at least r - 1 cells away.
         f32 least = (f32)std::max<i64>(r - 1, 0) * g.cell_size;
@@ -392,15 +411,17 @@ Nearest nearest_zombie(const Grid& g, V2 p) {
             for (i64 x = cx - r; x <= cx + r; x += (edge || r == 0) ? 1 : 2 * r) {
                 if (x < 0 || x >= g.cols) continue;
                 i64 k = y * g.cols + x;
-                for (i32 s = g.starts[(size_t)k]; s < g.starts[(size_t)k + 1]; s++) {
-                    V2 z = units.positions[(size_t)g.order[(size_t)s]];
-                    f32 d2 = v2_len2(z - p);
-                    if (d2 < best) best = d2, n.at = z;
+                for (i32 s = starts[k]; s < starts[k + 1]; s++) {
+                    f32 dx = xs[s] - p.x, dy = ys[s] - p.y;
+                    f32 d2 = dx * dx + dy * dy;
+                    if (d2 < best) best = d2, at = s;
                 }
             }
         }
     }
+    Nearest n;
     n.dist = std::sqrt(best);
+    if (at >= 0) n.at = V2{xs[at], ys[at]};
     return n;
 }
 
@@ -421,16 +442,20 @@ struct Distances {
 };
 
 // The distance figures (0 where either side is missing); the first call picks
-// the near civilians.
+// the near civilians. Each civilian's distance is found once, by row, and the
+// near civilians' figure reads it back.
 Distances civilian_zombie_distances(V2 world, bool pick) {
     Distances d;
     if (units.n_zombie == 0 || units.n_civilian == 0) return d;
-    const Grid& g = zombie_grid(world);
+    const Zombie_Cells& zc = zombie_cells(world);
+    static std::vector<f32> dist;
+    dist.resize((size_t)units.count);
     i64 n = 0;
     for (i64 i = 0; i < units.count; i++) {
         if (units.kinds[(size_t)i] != Kind::Civilian) continue;
         V2 p = units.positions[(size_t)i];
-        Nearest z = nearest_zombie(g, p);
+        Nearest z = nearest_zombie(zc, p);
+        dist[(size_t)i] = z.dist;
         d.all += z.dist;
         n++;
         if (pick && z.dist <= NEAR_M && z.dist > 0)
@@ -441,7 +466,7 @@ Distances civilian_zombie_distances(V2 world, bool pick) {
         i64 r = unit_index(c.id);
         if (r < 0 || units.kinds[(size_t)r] != Kind::Civilian || units.converting[(size_t)r]) continue;
         V2 p = units.positions[(size_t)r];
-        d.near += nearest_zombie(g, p).dist;
+        d.near += dist[(size_t)r];
         d.away += v2_dot(p - c.start, c.away);
         d.n_near++;
     }
