@@ -437,7 +437,7 @@ void coop_follow_alias() {
     }
     i64 e = coop_entry_find(w.key, w.print, w.workshop);
     if (e < 0) {
-        game_hooks.refresh_scenario_list();
+        refresh_scenario_list();
         e = coop_entry_find(w.key, w.print, w.workshop);
     }
     const bool map_ok = e >= 0 && scenario_list[(size_t)e].map_present;

@@ -6,7 +6,7 @@
 #include "config/config.h"
 #include "config/keybinds.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
+#include "globe/globe_screen.h"
 #include "editor/editor_files.h"
 #include "editor/editor_load.h"
 #include "editor/editor_saving.h"
@@ -15,7 +15,6 @@
 #include "install/builder.h"
 #include "lang/lang.h"
 #include "map/osm.h"
-#include "menus/menu_actions.h"
 #include "planning/garrison_reach.h"
 #include "state/confirm_modal.h"
 
@@ -93,7 +92,7 @@ void editor_leave_action(Ed_Leave action) {
                     break;
                 }
             }
-            game_hooks.home_enter();
+            globe_home_enter();
             return;
         }
     }

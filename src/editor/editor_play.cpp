@@ -9,7 +9,7 @@
 #include "campaign/stage_start.h"
 #include "config/config.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
+#include "globe/globe_screen.h"
 #include "editor/editor_check.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_files.h"
@@ -66,8 +66,8 @@ void editor_return_from_play() {
     const std::string name = e.play_name, dev_stem = e.dev_stem, dev_cmp = e.dev_cmp_path;
     if (!editor_load_game(name, -1)) {
         game_status.app_mode = App_Mode::Menu;
-        if (game_hooks.refresh_scenario_list) game_hooks.refresh_scenario_list();
-        if (game_hooks.home_enter) game_hooks.home_enter();
+        refresh_scenario_list();
+        globe_home_enter();
         return;
     }
     e.dev_stem = dev_stem;

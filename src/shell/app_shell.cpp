@@ -45,7 +45,7 @@
 #include "menus/credits.h"
 #include "menus/loadout_page.h"
 #include "menus/main_menu.h"
-#include "menus/menu_actions.h"
+#include "campaign/scenario_list.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
@@ -81,6 +81,7 @@
 #include "shell/loading_screen.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
+#include "shell/screen_requests.h"
 #include "state/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "shell/sim_stepping.h"
@@ -275,7 +276,11 @@ std::vector<std::string> init_run(const std::vector<Init_Step>& steps) {
     return failed;
 }
 
-void shell_init() { init_run(init_steps()); }
+void shell_init() {
+    init_run(init_steps());
+    // What the start-up asked for (the settings a mods scan or the roster changed).
+    screen_requests_frame_end();
+}
 
 // ---- frame ----
 
@@ -339,8 +344,8 @@ static void screen_dispatch(f32 dt) {
     }
 }
 
-void shell_frame() {
-    if (native_dialog_up) return;
+// The frame's steps; it may end early (the loading screen, a lost device).
+static void frame_steps() {
     f32 dt = (f32)app_frame_duration();
     // Results of the half-steps the simulation thread ran since the last frame.
     if (sim_request.in_flight) {
@@ -370,6 +375,8 @@ void shell_frame() {
     coop_frame(dt);
     coop_cursor_step(dt);
     money_share_step();
+    // What the battle's end, the replayed events and co-op asked of the screens, before anything is drawn.
+    screen_requests_run();
     if (gpu_lost.lost) return;
     if (gpu_lost_log(false)) return;
     stuck_drag_release(event_clock_s());
@@ -394,9 +401,16 @@ void shell_frame() {
     camera_frame(dt);
     sesslog_frame();
     job_polls_run(dt);
+    screen_requests_run();  // a finished job's stage start dives from the globe in this frame's picture
     // Saves set aside or failed before the language was loaded are told now.
     save_notices_frame();
     screen_dispatch(dt);
+}
+
+void shell_frame() {
+    if (native_dialog_up) return;
+    frame_steps();
+    screen_requests_frame_end();
 }
 
 void shell_event(const App_Event* ev) { event(ev); }
@@ -414,6 +428,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
         {"stage checkpoint", [] {
              if (cleanup_checkpoint_due()) stage_checkpoint();
          }},
+        {"pending saves", screen_requests_shutdown},
         {"input queue and session log", [] {
              event_queue_free();
              sesslog_shutdown();

@@ -2,10 +2,8 @@
 #include "core/hooks.h"
 #include "state/flash.h"
 #include "draw/playarea_veil.h"
-#include "globe/globe_screen.h"
 #include "globe/globe_view.h"
 #include "menus/after_reload.h"
-#include "devtools/debug_dump.h"
 #include "draw/bldg_tints.h"
 #include "draw/collapse.h"
 #include "draw/mushroom.h"
@@ -24,9 +22,6 @@
 #include "input/selection.h"
 #include "input/tool_state.h"
 #include "input/toolbar.h"
-#include "menus/loadout_input.h"
-#include "menus/menu_actions.h"
-#include "menus/settings.h"
 #include "coop/coop_lobby.h"
 #include "online/leaderboard.h"
 
@@ -45,14 +40,6 @@ const Game_Hooks game_hooks = {
     .sel_click = sel_click,
     .tool_flags_clear = tool_state_flags_clear,
     .playarea_veil_build = build_playarea_veil,
-    .globe_dive_to_start = globe_dive_to_start,
-    .home_enter = globe_home_enter,
-    .debug_dump = debug_dump,
-    .settings_save = settings_save,
-    .refresh_scenario_list = refresh_scenario_list,
-    .menu_progress_reload = menu_progress_reload,
-    .menu_start_fresh_selected = menu_start_fresh_selected,
-    .loadout_back = loadout_back,
     .bldg_tints_rebuild = bldg_tints_rebuild,
     .battle_fx_clear = battle_fx_clear,
     .mushroom_spawn = mushroom_spawn,
