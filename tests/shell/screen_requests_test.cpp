@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "campaign/scenario_list.h"
 #include "core/game_status.h"
 #include "globe/globe_file.h"
 #include "globe/globe_view.h"
