@@ -278,8 +278,8 @@ std::vector<std::string> init_run(const std::vector<Init_Step>& steps) {
 
 void shell_init() {
     init_run(init_steps());
-    // What the start-up asked for (the settings a mods scan or the roster changed).
-    screen_requests_frame_end();
+    // The settings the start-up changed (a mods scan, the roster), written once.
+    settings_save_pending();
 }
 
 // ---- frame ----
@@ -344,8 +344,8 @@ static void screen_dispatch(f32 dt) {
     }
 }
 
-// The frame's steps; it may end early (the loading screen, a lost device).
-static void frame_steps() {
+void shell_frame() {
+    if (native_dialog_up) return;
     f32 dt = (f32)app_frame_duration();
     // Results of the half-steps the simulation thread ran since the last frame.
     if (sim_request.in_flight) {
@@ -402,15 +402,12 @@ static void frame_steps() {
     sesslog_frame();
     job_polls_run(dt);
     screen_requests_run();  // a finished job's stage start dives from the globe in this frame's picture
+    // The settings the rules changed since the last frame, written once; a
+    // failed write is told in this frame's picture as a direct save's is.
+    settings_save_pending();
     // Saves set aside or failed before the language was loaded are told now.
     save_notices_frame();
     screen_dispatch(dt);
-}
-
-void shell_frame() {
-    if (native_dialog_up) return;
-    frame_steps();
-    screen_requests_frame_end();
 }
 
 void shell_event(const App_Event* ev) { event(ev); }

@@ -35,11 +35,6 @@ void screen_requests_run() {
     dump_if_asked();
 }
 
-void screen_requests_frame_end() {
-    screen_requests_run();
-    settings_save_pending();
-}
-
 void screen_requests_shutdown() {
     dump_if_asked();
     settings_save_pending();

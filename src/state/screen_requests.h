@@ -1,7 +1,7 @@
 // What the rules ask the screens to do: each is a flag a lower floor raises
 // and the shell carries out at its next step (shell/screen_requests.h), after
 // the event or the frame's rule steps that raised it; the settings are
-// written once at the frame's end whatever number of times they were asked
+// written once a frame before it is drawn, however often they were asked
 // for, and a save still pending at shutdown is written by the clean-up. A
 // request raised twice before its step is carried out once.
 // Entry point: screen_requests.

@@ -1,6 +1,6 @@
 // What the rules ask of the screens, carried out by the shell's steps: each
-// request once, the settings file only at the frame's end (once however often
-// it was asked for, a failed write still told) and at shutdown.
+// request once, the settings file only in its own step (once however often it
+// was asked for, a failed write still told) and at shutdown.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,13 +95,13 @@ TEST_F(Screen_Requests_Test, EachRequestIsCarriedOutOnceByTheNextStep) {
     }
 }
 
-TEST_F(Screen_Requests_Test, TheSettingsAreWrittenAtTheFramesEndOnly) {
+TEST_F(Screen_Requests_Test, TheSettingsWaitForTheirOwnStep) {
     player_settings.ui_scale = 1.5f;
     screen_requests.settings_save = true;
     screen_requests_run();  // after an event or a rule step: not yet
     EXPECT_FALSE(path_exists(SETTINGS_PATH));
     EXPECT_TRUE(screen_requests.settings_save);
-    screen_requests_frame_end();
+    ASSERT_TRUE(settings_save_pending());
     EXPECT_FALSE(screen_requests.settings_save);
     std::string text;
     ASSERT_TRUE(file_read_all(SETTINGS_PATH, &text));
@@ -119,8 +119,8 @@ TEST_F(Screen_Requests_Test, AFailedSaveAskedTwiceIsTriedOnceAndTold) {
     EXPECT_FALSE(settings_save_pending());
     ASSERT_EQ(save_notices.failed.size(), 1u);
     EXPECT_EQ(save_notices.failed[0], SETTINGS_PATH);
-    // Not tried again at every frame's end: the next change asks anew.
-    screen_requests_frame_end();
+    // Not tried again every frame: the next change asks anew.
+    EXPECT_TRUE(settings_save_pending());
     EXPECT_EQ(save_notices.failed.size(), 1u);
 }
 
@@ -151,7 +151,7 @@ TEST_F(Screen_Requests_Test, AnEventCarriesOutTheScreensRequests) {
     event_ui_scale = kept_scale;
     EXPECT_FALSE(loadout_ui.keyboard);
     EXPECT_FALSE(screen_requests.loadout_clear);
-    EXPECT_TRUE(screen_requests.settings_save);  // the frame's end writes it
+    EXPECT_TRUE(screen_requests.settings_save);  // the frame writes it
     EXPECT_FALSE(path_exists(SETTINGS_PATH));
 }
 
