@@ -9,6 +9,7 @@
 #include "campaign/scenario_list.h"
 #include "core/game_status.h"
 #include "globe/globe_file.h"
+#include "globe/globe_screen.h"
 #include "globe/globe_view.h"
 #include "menus/loadout_input.h"
 #include "menus/settings.h"
@@ -153,6 +154,18 @@ TEST_F(Screen_Requests_Test, AnEventCarriesOutTheScreensRequests) {
     EXPECT_FALSE(screen_requests.loadout_clear);
     EXPECT_TRUE(screen_requests.settings_save);  // the frame writes it
     EXPECT_FALSE(path_exists(SETTINGS_PATH));
+}
+
+// A screen leaves the run for home at once; what it opens next (the editor
+// from the console) is not taken back by a home request left pending.
+TEST_F(Screen_Requests_Test, AScreensLeaveGoesHomeAtOnce) {
+    game_status.app_mode = App_Mode::Play;
+    globe_leave_run();
+    EXPECT_FALSE(screen_requests.home_enter);
+    EXPECT_EQ(game_status.app_mode, globe_data.loaded ? App_Mode::Globe : App_Mode::Menu);
+    game_status.app_mode = App_Mode::Editor;
+    screen_requests_run();
+    EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
 }
 
 }  // namespace
