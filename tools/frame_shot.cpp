@@ -619,7 +619,6 @@
 #include "mods/workshop_items.h"
 #include "coop/coop_session.h"
 #include "coop/coop_mapsend.h"
-#include "core/hooks.h"
 #include "coop/coop_where.h"
 #include "coop/link.h"
 #include "state/coop_state.h"
@@ -2265,7 +2264,7 @@ nlohmann::json state_report() {
 // key and fingerprint), else its map from the game's maps folder and its
 // name the progress key.
 void scenario_start(const std::string& file, bool resume) {
-    if (scenario_list.empty()) game_hooks.refresh_scenario_list();
+    if (scenario_list.empty()) refresh_scenario_list();
     for (const Scenario_Entry& listed : scenario_list)
         if (listed.file_path == file && listed.map_present) {
             const Scenario_Entry e = listed;

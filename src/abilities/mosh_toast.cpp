@@ -2,7 +2,7 @@
 
 #include "config/config.h"
 #include "core/game_status.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "lang/lang.h"
 #include "platform/clock.h"
 #include "sim/units.h"
@@ -51,7 +51,7 @@ void mosh_toast_and_tips() {
     // held until no dialog is in its way.
     if (p.tips_mosh_seen || units.mosh_started <= 0 || !pit_stands || !playing || confirm_modal.open) return;
     p.tips_mosh_seen = true;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     camera.glide_target = newest;
     camera.glide_on = true;
     confirm_open(lang_get("tips.mosh.title"), lang_get("tips.mosh.body"), nullptr, Bind::None);

@@ -6,7 +6,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "online/usage.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "core/game_status.h"
 #include "state/coop_state.h"
 #include "state/daily_state.h"
@@ -112,7 +112,7 @@ void assist_after_battle(bool won, f32 share_saved) {
     p.assist_level = t.level;
     p.assist_losses = t.losses;
     p.assist_wins = t.wins;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     if (!config.dev || t.level == before) return;
     Assist_Notice& n = assist_notice;
     if (!n.pending) n.before = before;
@@ -127,7 +127,7 @@ void assist_set_level(i64 level) {
     Player_Settings& p = player_settings;
     p.assist_level = std::min({std::max<i64>(level, -3), assist_top_level(), (i64)100});
     p.assist_losses = p.assist_wins = 0;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     // A new crowd share shows on the board being planned at once.
     if (assist_crowd_keep_permille() != keep) stage_rebuild();
 }
@@ -136,7 +136,7 @@ void difficulty_switch(bool adaptive) {
     const i64 keep = assist_crowd_keep_permille();
     const Difficulty before = player_settings.difficulty;
     player_settings.difficulty = adaptive ? Difficulty::Adaptive : Difficulty::Challenging;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     if (player_settings.difficulty != before) usage_difficulty_event((u8)before);
     if (assist_crowd_keep_permille() != keep) stage_rebuild();
 }

@@ -11,7 +11,7 @@
 // Entry points: snapshot_placements, plan_lay, plan_lay_again,
 // plan_snapshot_copy, plan_snapshot_free (the snapshot);
 // plan_snapshot_write, plan_snapshot_read_line, plan_line_legacy_cost (text);
-// persist_prep, load_prep_from_disk, set_map_key, prep_path, sanitize_key,
+// persist_prep, loadout_leave, load_prep_from_disk, set_map_key, prep_path, sanitize_key,
 // procedural_play, prep_encode, prep_decode (the plan file);
 // carry_find, stage_carry_active, carry_unselect, carry_board_only (carried
 // placements; the savings bonus is stage_economy.h's carry_money_bonus); set_fresh_load_key, fresh_load_lay.
@@ -175,6 +175,10 @@ void load_prep_from_disk(std::string_view key);
 // stage or a co-op stage) through save_write: a failed write keeps the old
 // file and tells the player.
 void persist_prep();
+// The loadout screen left for planning: the plan file written, the play
+// screen back in planning with the in-game menu closed (the screen's own
+// record is the loadout's to clear).
+void loadout_leave();
 // The plan file's path for a key (its folder made when missing).
 std::string prep_path(std::string_view key);
 // A map key made safe as a file name: every byte that is not an ASCII letter,

@@ -535,6 +535,13 @@ void persist_prep() {
     save_write(PREP_FILE, prep_path(game_status.map_key), bytes);
 }
 
+void loadout_leave() {
+    persist_prep();
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Planning;
+    ingame_menu_open = false;
+}
+
 void set_fresh_load_key(std::string_view key) { fresh_key.assign(key); }
 
 const std::string& fresh_load_key() { return fresh_key; }

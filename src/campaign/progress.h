@@ -16,7 +16,8 @@
 //   progress_stage, progress_history_at, progress_history_record, progress_history_clear
 //   progress_forget, hardcore_forget, hardcore_on_loss, history_next_stage_fill
 //   progress_any_played, progress_count_won_stages
-//   progress_history_play, sandbox_level_ask, sandbox_level_confirmed (stage_jumps.cpp)
+//   progress_history_play, menu_start_fresh_selected, menu_no_maps_status,
+//   sandbox_level_ask, sandbox_level_confirmed (stage_jumps.cpp)
 #pragma once
 #include <array>
 #include <span>
@@ -186,6 +187,11 @@ void hardcore_on_loss();
 // entry becomes the resume point and the entry is continued there.
 extern i64 history_jump_stage;
 void progress_history_play();
+// The menu's selected entry started afresh: its saved resume point dropped
+// (a co-op guest is refused; no entry says so on the status line).
+void menu_start_fresh_selected();
+// The status line's word that there is nothing to play.
+void menu_no_maps_status();
 // The sandbox panel's level choice: asks, then (yes) saves the stage being
 // played and starts the campaign again at that level.
 extern i64 sandbox_level_pick;

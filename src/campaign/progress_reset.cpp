@@ -12,7 +12,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "core/hooks.h"
+#include "campaign/scenario_list.h"
 #include "planning/roster.h"
 #include "platform/files.h"
 #include "platform/threads.h"
@@ -61,7 +61,7 @@ void reset_progress_poll(f32 dt) {
     if (!badges_only) {
         unlocks_reset();
     }
-    game_hooks.refresh_scenario_list();
+    refresh_scenario_list();
     const char* key = badges_only ? (ok ? "settings.badges_cleared" : "settings.badges_clear_failed")
                                   : (ok ? "settings.reset_done" : "settings.reset_failed");
     confirm_open(lang_get(key), "", nullptr, Bind::None);

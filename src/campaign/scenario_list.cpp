@@ -7,6 +7,8 @@
 #include "mods/workshop_records.h"
 #include "platform/files.h"
 #include "campaign/campaign.h"
+#include "campaign/run_keys.h"
+#include "campaign/stage_start.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +17,7 @@
 
 std::vector<Scenario_Entry> scenario_list;
 i64 menu_selected = -1;
+u64 scenario_list_builds = 0, menu_progress_loads = 0;
 bool campaign_locks_off = false;
 
 namespace {
@@ -337,4 +340,46 @@ std::vector<Scenario_Entry> list_scenarios() {
         out.push_back(std::move(e));
     }
     return out;
+}
+
+void refresh_scenario_list() {
+    std::string kept;
+    bool had = menu_selected >= 0 && menu_selected < (i64)scenario_list.size();
+    if (had) kept = scenario_list[(size_t)menu_selected].key;
+    scenario_entries_free(&scenario_list);
+    scenario_list = list_scenarios();
+    if (had) {
+        for (size_t i = 0; i < scenario_list.size(); ++i)
+            if (scenario_list[i].key == kept) {
+                menu_selected = (i64)i;
+                break;
+            }
+    }
+    if (menu_selected < 0 || menu_selected >= (i64)scenario_list.size())
+        menu_selected = menu_selected < 0 ? 0 : (i64)scenario_list.size() - 1;
+    if (scenario_list.empty()) menu_selected = 0;
+    scenario_list_builds++;
+    menu_progress_reload();
+}
+
+void menu_progress_reload() {
+    progress_lists_free();
+    menu_progress_loads++;
+    size_t n = scenario_list.size();
+    menu_progress.resize(n);
+    menu_progress_hardcore.resize(n);
+    menu_progress_ultra.resize(n);
+    const Stage_Start_State& st = stage_start_state;
+    bool hard_now = campaign_run.active && st.hardcore;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& key = scenario_list[i].key;
+        progress_load(&menu_progress[i], key);
+        std::string hk = run_key_hardcore(key), uk = run_key_ultra(key);
+        progress_load(&menu_progress_hardcore[i], hk);
+        progress_load(&menu_progress_ultra[i], uk);
+        // A hard run left in the middle of its battle is lost, unless it is the one being played.
+        if (!(hard_now && !st.ultra_hardcore && st.progress_key == hk))
+            hardcore_settle_abandoned(&menu_progress_hardcore[i]);
+        if (!(hard_now && st.ultra_hardcore && st.progress_key == uk)) hardcore_settle_abandoned(&menu_progress_ultra[i]);
+    }
 }

@@ -2,11 +2,14 @@
 // scenarios, the player's custom campaigns and own maps, installed Workshop
 // items, maps received in co-op, and the game's plain maps no campaign plays.
 // list_scenarios builds it from disk; the menu keeps its copy in
-// scenario_list (refresh_scenario_list rebuilds it), and stage start, the
-// campaign lock and the globe read that copy.
+// scenario_list (refresh_scenario_list rebuilds it, menu_progress_reload
+// reads its progress lists again), and stage start, the campaign lock and the
+// globe read that copy.
 // Entry points: list_scenarios, scenario_scan, campaign_order_apply, campaign_order_line,
 // scenario_sanitize, coop_folder_id, scenario_entries_free, scenario_list,
-// menu_selected, campaign_entry_locked, entry_display_name.
+// menu_selected, refresh_scenario_list, menu_progress_reload,
+// scenario_list_builds, menu_progress_loads, campaign_entry_locked,
+// entry_display_name.
 #pragma once
 #include <span>
 #include <string>
@@ -48,6 +51,17 @@ inline bool entry_is_own_map(const Scenario_Entry& e) {
 
 extern std::vector<Scenario_Entry> scenario_list;
 extern i64 menu_selected;
+// How often the list was rebuilt and its progress lists read again: what the
+// screens remember of the list (a run mode picked, a plan file looked for)
+// holds while these stay as they were.
+extern u64 scenario_list_builds, menu_progress_loads;
+
+// Rebuilds the list from disk keeping the selection by its key, and reloads progress.
+void refresh_scenario_list();
+// The progress lists (Normal, Hardcore, Ultra) read again for every entry; a
+// hard run left in the middle of its battle counts as lost unless it is the
+// one being played.
+void menu_progress_reload();
 // The developer's switch that opens every campaign.
 extern bool campaign_locks_off;
 

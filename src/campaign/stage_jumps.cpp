@@ -1,6 +1,7 @@
 // Jumps to a stage reached before: from the main menu's stage list and from
 // the sandbox panel's level choice. Both make the stage's history entry the
-// record's resume point and start the entry as a continued play.
+// record's resume point and start the entry as a continued play; the stage
+// list's first stage, like the menu's fresh start, starts the entry afresh.
 #include <string>
 #include "planning/tool_release.h"
 
@@ -12,10 +13,11 @@
 #include "core/game_status.h"
 #include "state/sandbox.h"
 #include "campaign/stage_start.h"
+#include "config/config.h"
+#include "coop/coop_play.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
-#include "core/hooks.h"
 #include "state/tool_state.h"
 
 i64 history_jump_stage = -1;
@@ -33,7 +35,7 @@ void start(const Scenario_Entry& e, bool resume) {
 
 void progress_history_play() {
     i64 e = menu_selected, s = history_jump_stage;
-    if (s == 0) return game_hooks.menu_start_fresh_selected();
+    if (s == 0) return menu_start_fresh_selected();
     if (e < 0 || e >= (i64)scenario_list.size() || e >= (i64)menu_progress.size()) return;
     if (s < 0 || s > PROGRESS_MAX_STAGE) return;
     Progress* r = &menu_progress[(size_t)e];
@@ -44,6 +46,21 @@ void progress_history_play() {
     progress_save(r);
     start(scenario_list[(size_t)e], true);
 }
+
+void menu_start_fresh_selected() {
+    if (coop_guest_blocked()) return;
+    if (scenario_list.empty()) return menu_no_maps_status();
+    i64 e = menu_selected;
+    if (e < 0 || e >= (i64)scenario_list.size()) return;
+    if (e < (i64)menu_progress.size() && menu_progress[(size_t)e].resume_stage >= 0) {
+        Progress* p = &menu_progress[(size_t)e];
+        progress_clear_resume(p);
+        progress_save(p);
+    }
+    start(scenario_list[(size_t)e], false);
+}
+
+void menu_no_maps_status() { set_menu_status(lang_get(config.dev ? "menu.no_maps_dev" : "menu.no_maps")); }
 
 void sandbox_level_ask(i64 level) {
     sandbox_level_pick = level;

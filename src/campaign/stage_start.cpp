@@ -12,7 +12,7 @@
 #include "coop/coop_play.h"
 #include "coop/coop_progress.h"
 #include "state/coop_state.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "core/game_status.h"
 #include "campaign/daily_run.h"
 #include "campaign/run_keys.h"
@@ -232,7 +232,8 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
         begin_map_loading(title);
         set_fresh_load_key(st.progress_key);
     }
-    if (game_status.app_mode == App_Mode::Globe && !raw) game_hooks.globe_dive_to_start();
+    // A start from the globe flies into its pin while the map loads.
+    if (game_status.app_mode == App_Mode::Globe && !raw) screen_requests.globe_dive = true;
     game_status.app_mode = App_Mode::Play;
 
     coop_on_play_impl(e.key, raw);

@@ -17,7 +17,7 @@
 #include "lang/lang.h"
 #include "planning/loadout_names.h"
 #include "state/player_settings.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "platform/files.h"
 #include "planning/roster.h"
 #include "state/flash.h"
@@ -143,13 +143,13 @@ void roster_take(Tool t) {
     }
     for (Tool s : p.roster_plan)
         if (s == t) {
-            game_hooks.settings_save();
+            screen_requests.settings_save = true;
             return;
         }
     for (Tool& s : p.roster_plan)
         if (s == Tool::None) {
             s = t;
-            game_hooks.settings_save();
+            screen_requests.settings_save = true;
             return;
         }
 }
@@ -166,7 +166,7 @@ void tutorial_queue(Tool t) {
         if (p.tutorial_new[(size_t)i] == t) return;
     if (p.tutorial_new_count >= TUTORIAL_NEW_MAX) return;
     p.tutorial_new[(size_t)p.tutorial_new_count++] = t;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
 }
 
 // Stages won in the plain save tree's progress files: "stage ..." lines
@@ -465,7 +465,7 @@ void unlocks_reset() {
     player_settings.roster_plan = roster_plan_default();
     player_settings.roster_set = true;
     roster_default_slots();
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
 }
 
 void unlocks_init() {

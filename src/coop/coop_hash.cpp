@@ -16,7 +16,7 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "campaign/assist.h"
 #include "platform/files.h"
 #include "sim/params.h"
@@ -201,5 +201,5 @@ void coop_desync() {
     std::string tick = std::to_string(c.lock.first_desync);
     coop_say_deny(lang_fill("coop.flash.desync", {{"tick", tick}}));
     confirm_open(lang_get("coop.desync.title"), lang_get("coop.desync.body"), nullptr, Bind::None);
-    game_hooks.debug_dump();  // both machines keep their state of the moment for the report
+    screen_requests.debug_dump = true;  // both machines keep their state of the moment for the report
 }

@@ -15,7 +15,8 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "core/hash.h"
-#include "core/hooks.h"
+#include "campaign/scenario_list.h"
+#include "state/screen_requests.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "platform/app.h"
@@ -285,6 +286,7 @@ void coop_on_leave_run_impl() {
     coop_on_leave_battle();
     game_status.app_mode = App_Mode::Menu;
     ingame_menu_open = false;
-    game_hooks.menu_progress_reload();
-    game_hooks.home_enter();
+    menu_progress_reload();
+    // The globe's list is entered by the screens (globe_leave_run does it at once).
+    screen_requests.home_enter = true;
 }

@@ -30,8 +30,9 @@ void lobby_on_callback(const Lobby_Event& e);
 void coop_lobby_steam_register();
 
 // Leaving a battle or a run: a live co-op battle left ends the session; the
-// stage is saved and the campaign ends. Leaving the run goes on to the menu;
-// a greeted guest without a live battle stays in the session there.
+// stage is saved and the campaign ends. Leaving the run goes on to the menu
+// (the home screen asked for: screen_requests.home_enter); a greeted guest
+// without a live battle stays in the session there.
 void coop_on_leave_battle();
 void coop_on_leave_run_impl();
 

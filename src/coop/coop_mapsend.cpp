@@ -11,7 +11,7 @@
 #include "coop/coop_where.h"
 #include "coop/link.h"
 #include "coop/wire.h"
-#include "core/hooks.h"
+#include "campaign/scenario_list.h"
 #include "lang/lang.h"
 #include "campaign/campaign.h"
 #include "platform/files.h"
@@ -106,7 +106,7 @@ void recv_done(u64 print, const std::string& folder) {
     coop_map_prune(print);
     coop_map_recv_clear();
     coop_say(lang_fill("coop.flash.map_got", {{"name", c.peer_name}}));
-    game_hooks.refresh_scenario_list();
+    refresh_scenario_list();
     c.where_acted = 0;
 }
 
@@ -123,7 +123,7 @@ void ws_watch_end() {
     Coop_State& c = coop_state;
     c.ws_watch.given_up = c.ws_watch.print;
     c.ws_watch.active = false;
-    game_hooks.refresh_scenario_list();
+    refresh_scenario_list();
     c.where_acted = 0;
 }
 

@@ -34,7 +34,7 @@
 #include "install/worldsnap.h"
 #include "campaign/undo.h"
 #include "state/confirm_modal.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "planning/loadout_levels.h"
 #include "state/unit_colors.h"
 #include "sim/traps.h"
@@ -312,7 +312,7 @@ void coop_continue() {
             found = (i64)i;
     if (found < 0) return;
     if (game_status.app_mode == App_Mode::Play && !install_state.job) stage_checkpoint();
-    game_hooks.menu_progress_reload();
+    menu_progress_reload();
     menu_selected = found;
     history_jump_stage = next;
     progress_history_play();
@@ -325,8 +325,10 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
     coop_log("battle start: seed %u, start block %zu bytes", seed, start_block.size());
     // A guest still choosing its loadout is taken into the battle.
     if (guest && game_status.game_state == Game_State::Planning && game_status.app_mode == App_Mode::Loadout &&
-        !coop_busy())
-        game_hooks.loadout_back();
+        !coop_busy()) {
+        loadout_leave();
+        screen_requests.loadout_clear = true;
+    }
     if (!coop_can_plan() || coop_busy()) {
         if (guest) {
             coop_log("guest: the host's battle started while I could not start it (game_state %d, app_mode %d): leaving",

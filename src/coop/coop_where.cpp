@@ -24,7 +24,6 @@
 #include "install/install.h"
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
-#include "core/hooks.h"
 #include "state/player_settings.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"
@@ -441,7 +440,7 @@ void coop_follow_alias() {
     }
     i64 e = coop_entry_find(w.key, w.print, w.workshop);
     if (e < 0) {
-        game_hooks.refresh_scenario_list();
+        refresh_scenario_list();
         e = coop_entry_find(w.key, w.print, w.workshop);
     }
     const bool map_ok = e >= 0 && scenario_list[(size_t)e].map_present;

@@ -18,7 +18,7 @@
 #include "map/geobuild.h"
 #include "map/town_search.h"
 #include "map/towns.h"
-#include "menus/menu_actions.h"
+#include "campaign/scenario_list.h"
 #include "menus/settings.h"
 #include "text/text_measure.h"
 

@@ -26,7 +26,7 @@
 #include "install/install.h"
 #include "input/toolbar_labels.h"
 #include "menus/credits.h"
-#include "menus/menu_actions.h"
+#include "campaign/scenario_list.h"
 #include "menus/settings.h"
 #include "planning/ready.h"
 #include "platform/app.h"

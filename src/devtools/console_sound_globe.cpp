@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "audio/sfx.h"
-#include "coop/coop_lobby.h"
 #include "core/game_status.h"
 #include "devtools/console_reply.h"
 #include "globe/globe_file.h"
@@ -64,7 +63,7 @@ void admin_row_play_sound(const Admin_Args& a) {
 
 void admin_row_world_map(const Admin_Args& a) {
     const App_Mode mode = game_status.app_mode;
-    if (mode == App_Mode::Loadout || mode == App_Mode::Play) coop_on_leave_run_impl();
+    if (mode == App_Mode::Loadout || mode == App_Mode::Play) globe_leave_run();
     globe_enter(Globe_Level::List);
     const std::vector<Globe_Pin>& pins = globe_view.pins;
     const f64 p = a.has_number ? std::trunc(a.number) - 1 : -1;

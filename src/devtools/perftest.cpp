@@ -24,7 +24,7 @@
 #include "map/dedupe.h"
 #include "map/osm.h"
 #include "menus/after_reload.h"
-#include "menus/menu_actions.h"
+#include "campaign/scenario_list.h"
 #include "menus/tweak.h"
 #include "platform/app.h"
 #include "platform/clock.h"

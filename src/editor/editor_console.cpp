@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "campaign/stage_start.h"
-#include "coop/coop_lobby.h"
+#include "globe/globe_screen.h"
 #include "core/game_status.h"
 #include "editor/editor_expand.h"
 #include "editor/editor_input.h"
@@ -19,7 +19,7 @@ constexpr std::string_view OWN_MAP = "mymap ";
 }  // namespace
 
 bool editor_console_new() {
-    coop_on_leave_run_impl();
+    globe_leave_run();
     menu_open_editor();
     return game_status.app_mode == App_Mode::Editor;
 }
@@ -28,7 +28,7 @@ void editor_console_expand() {
     const std::string key = stage_start_state.progress_key;
     if (key.size() <= OWN_MAP.size() || key.compare(0, OWN_MAP.size(), OWN_MAP) != 0)
         return flash_raise("expand map: this run's map isn't one of yours (CUSTOM MAP makes one)", false);
-    coop_on_leave_run_impl();
+    globe_leave_run();
     if (editor_load_game(std::string_view(key).substr(OWN_MAP.size()), -1)) editor_expand_toggle();
 }
 

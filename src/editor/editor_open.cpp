@@ -14,7 +14,6 @@
 #include "install/builder.h"
 #include "lang/lang.h"
 #include "map/osm.h"
-#include "menus/menu_actions.h"
 #include "planning/garrison_reach.h"
 #include "state/confirm_modal.h"
 #include "globe/globe_screen.h"

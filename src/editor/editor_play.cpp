@@ -9,6 +9,7 @@
 #include "campaign/stage_start.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "globe/globe_screen.h"
 #include "editor/editor_check.h"
 #include "editor/editor_edit.h"
 #include "editor/editor_files.h"
@@ -21,7 +22,6 @@
 #include "planning/building_classes.h"
 #include "state/camera_view.h"
 #include "menus/menu_actions.h"
-#include "globe/globe_screen.h"
 
 void editor_test_play(Ed_Save_Action action) {
     Editor_State& e = editor;

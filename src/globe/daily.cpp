@@ -13,7 +13,7 @@
 #include "campaign/stage_start.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
-#include "coop/coop_lobby.h"
+#include "globe/globe_screen.h"
 #include "core/loadout.h"
 #include "lang/lang.h"
 #include "menus/menu_actions.h"
@@ -256,6 +256,6 @@ void daily_start() {
 
 void cmd_daily_challenge(const Admin_Args& a) {
     daily_state.day_offset = a.has_number ? (i64)std::clamp(a.number, -1e6, 1e6) : 0;
-    coop_on_leave_run_impl();
+    globe_leave_run();
     daily_start();
 }

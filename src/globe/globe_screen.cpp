@@ -7,6 +7,7 @@
 #include "audio/sfx.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
+#include "coop/coop_lobby.h"
 #include "core/game_status.h"
 #include "globe/globe_draw.h"
 #include "globe/globe_file.h"
@@ -28,6 +29,7 @@
 #include "render/scene.h"
 #include "state/player_settings.h"
 #include "state/sandbox.h"
+#include "state/screen_requests.h"
 #include "state/window_shell.h"
 
 namespace {
@@ -294,6 +296,12 @@ void globe_enter(Globe_Level level) {
 
 void globe_home_enter() {
     if (globe_data.loaded) globe_enter(Globe_Level::List);
+}
+
+void globe_leave_run() {
+    coop_on_leave_run_impl();
+    screen_requests.home_enter = false;
+    globe_home_enter();
 }
 
 void globe_tab_select(u8 tab) {

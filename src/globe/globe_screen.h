@@ -2,8 +2,8 @@
 // of its frames, and every key and mouse action on it (the two levels Home
 // and List, the CAMPAIGN and FREE PLAY tabs, the selection, the drag, the
 // wheel zoom, a click on a pin or on the bare globe).
-// Entry points: globe_enter, globe_frame, globe_event, globe_tab_select,
-// globe_cycle_entry, globe_go_level.
+// Entry points: globe_enter, globe_frame, globe_event, globe_home_enter,
+// globe_leave_run, globe_tab_select, globe_cycle_entry, globe_go_level.
 #pragma once
 #include "core/base.h"
 #include "globe/globe_view.h"
@@ -20,6 +20,9 @@ void globe_event(const App_Event* ev);
 // Back to the home screen from a run: the globe at List when its file
 // loaded, else the plain menu stays.
 void globe_home_enter();
+// Leaves the run (coop_on_leave_run_impl) for the home screen at once: what
+// a screen's own MAIN MENU, leave and console rows do.
+void globe_leave_run();
 // Picks a tab (0 CAMPAIGN, 1 FREE PLAY), focuses an entry of it and goes to List.
 void globe_tab_select(u8 tab);
 // Moves the selection to the next (+1) or previous (-1) row of the list.

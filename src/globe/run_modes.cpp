@@ -11,7 +11,7 @@
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "coop/coop_play.h"
-#include "coop/coop_lobby.h"
+#include "globe/globe_screen.h"
 #include "globe/daily.h"
 #include "tips/difficulty_picker.h"
 #include "lang/lang.h"
@@ -37,6 +37,7 @@ namespace {
 struct Run_Mode_Memo {
     bool valid = false;
     i64 entry = -1;
+    u64 loads = 0;  // menu_progress_loads when made
     Run_Mode mode = Run_Mode::Normal;
 };
 Run_Mode_Memo run_mode_memo;
@@ -85,13 +86,13 @@ const Progress& record_of(const std::vector<Progress>& list, i64 entry) {
 Run_Mode mm_run_mode(i64 e) {
     if (!mm_entry_run_phase(e)) return Run_Mode::Normal;
     Run_Mode_Memo& m = run_mode_memo;
-    if (!m.valid || m.entry != e) m = {true, e, newest_run(e)};
+    if (!m.valid || m.entry != e || m.loads != menu_progress_loads) m = {true, e, menu_progress_loads, newest_run(e)};
     return m.mode;
 }
 
 void mm_pick_run_mode(i64 e, Run_Mode m) {
     if (!mm_entry_run_phase(e)) return;
-    run_mode_memo = {true, e, m};
+    run_mode_memo = {true, e, menu_progress_loads, m};
 }
 
 void run_modes_stale() { run_mode_memo.valid = false; }
@@ -167,7 +168,7 @@ void hardcore_ask_leave() {
 
 void hardcore_leave_yes() {
     if (stage_start_state.hardcore && game_status.game_state == Game_State::Playing) battle_end(false);
-    coop_on_leave_run_impl();
+    globe_leave_run();
 }
 
 namespace {

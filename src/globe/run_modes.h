@@ -21,7 +21,7 @@
 Run_Mode mm_run_mode(i64 entry);
 // Makes the mode the entry's (only where the entry has run modes).
 void mm_pick_run_mode(i64 entry, Run_Mode mode);
-// Forgets the cached answers (the progress lists were reloaded).
+// Forgets the picked or cached mode (a progress reload forgets it too).
 void run_modes_stale();
 // The entry has a saved run in that mode: Normal asks mm_can_start_over; a
 // hard mode its progress's run or its plan file.

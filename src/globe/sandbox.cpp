@@ -14,7 +14,7 @@
 #include "globe/globe_pins.h"
 #include "globe/globe_view.h"
 #include "lang/lang.h"
-#include "menus/menu_actions.h"
+#include "campaign/scenario_list.h"
 #include "menus/settings.h"
 #include "mods/mods.h"
 #include "planning/roster.h"

@@ -14,7 +14,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "state/coop_state.h"
-#include "coop/coop_lobby.h"
+#include "globe/globe_screen.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "hud/battle_stats.h"
@@ -325,7 +325,7 @@ void endscreen_act(Endscreen_Action action) {
             if (next_stage_exists() && coop_guest_live()) endscreen_state.continue_requested = true;
             else campaign_continue();
             return;
-        case Endscreen_Action::Main_Menu: coop_on_leave_run_impl(); return;
+        case Endscreen_Action::Main_Menu: globe_leave_run(); return;
         case Endscreen_Action::Hide:
             if (endscreen_up()) endscreen_state.hidden = true;
             return;

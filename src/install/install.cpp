@@ -8,7 +8,6 @@
 #include <cmath>
 #include <thread>
 #include "config/config.h"
-#include "core/hooks.h"
 #include "install/bldg_table_build.h"
 #include "install/building_class_match.h"
 #include "install/map_world.h"

@@ -2,7 +2,6 @@
 #include "install/procedural.h"
 #include <cmath>
 #include "config/config.h"
-#include "core/hooks.h"
 #include "install/bldg_table_build.h"
 #include "install/install.h"
 #include "render/bldg3d.h"

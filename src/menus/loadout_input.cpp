@@ -232,10 +232,7 @@ void mouse_move(const App_Event& e, V2 size) {
 
 void loadout_back() {
     loadout_ui = Loadout_Ui{};
-    persist_prep();
-    game_status.app_mode = App_Mode::Play;
-    game_status.game_state = Game_State::Planning;
-    ingame_menu_open = false;
+    loadout_leave();
 }
 
 void loadout_ui_reset() {

@@ -9,7 +9,6 @@
 #include "install/grid_bake.h"
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
-#include "menus/menu_actions.h"
 #include "state/menu_status.h"
 #include "steam/workshop.h"
 #include "platform/files.h"

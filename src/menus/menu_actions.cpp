@@ -30,10 +30,12 @@
 
 namespace {
 
-// The one-entry caches of the plan-file checks: frame, entry and answer.
+// The one-entry caches of the plan-file checks: frame, entry, the list they
+// were made for and the answer.
 struct Plan_Check {
     u64 frame = ~0ull;
     i64 entry = -1;
+    u64 list = ~0ull;  // scenario_list_builds when made
     bool answer = false;
 };
 Plan_Check start_over_cache;
@@ -52,8 +54,6 @@ bool guest_refused() { return coop_state.phase != Coop_Phase::Off && coop_guest_
 // The globe's focus and dive gate the globe's starts; the plain menu has neither.
 bool globe_focus_ok() { return true; }
 bool globe_busy() { return game_status.app_mode == App_Mode::Globe && globe_view.dive; }
-
-void no_maps_status() { set_menu_status(lang_get(config.dev ? "menu.no_maps_dev" : "menu.no_maps")); }
 
 void play(i64 e, bool raw, bool resume, bool hardcore, bool ultra) {
     Play_Outcome o = play_scenario(scenario_list[(size_t)e], raw, resume, hardcore, ultra, false);
@@ -91,8 +91,8 @@ bool mm_can_start_over(i64 e) {
     if (p.resume_stage >= 0 || p.resume_board || p.hardcore_battle) return true;
     u64 frame = app_frame_count();
     Plan_Check& c = start_over_cache;
-    if (c.frame == frame && c.entry == e) return c.answer;
-    c = {frame, e, path_is_file(plan_file_of(scenario_list[(size_t)e].key))};
+    if (c.frame == frame && c.entry == e && c.list == scenario_list_builds) return c.answer;
+    c = {frame, e, scenario_list_builds, path_is_file(plan_file_of(scenario_list[(size_t)e].key))};
     return c.answer;
 }
 
@@ -144,7 +144,7 @@ bool mm_continue_run(i64 e) {
 
 void menu_play_selected() {
     if (guest_refused()) return;
-    if (scenario_list.empty()) return no_maps_status();
+    if (scenario_list.empty()) return menu_no_maps_status();
     i64 e = menu_selected;
     if (!valid(e)) return;
     if (mm_entry_run_phase(e)) {
@@ -166,19 +166,6 @@ void menu_continue_selected() {
     }
     if (continuable(normal_of(e), scenario_list[(size_t)e].stages)) return play(e, false, true, false, false);
     menu_start_fresh_selected();
-}
-
-void menu_start_fresh_selected() {
-    if (guest_refused()) return;
-    if (scenario_list.empty()) return no_maps_status();
-    i64 e = menu_selected;
-    if (!valid(e)) return;
-    if (e < (i64)menu_progress.size() && menu_progress[(size_t)e].resume_stage >= 0) {
-        Progress* p = &menu_progress[(size_t)e];
-        progress_clear_resume(p);
-        progress_save(p);
-    }
-    play(e, false, false, false, false);
 }
 
 void mm_start_selected(i64 stage) {
@@ -259,46 +246,4 @@ void menu_play_map_raw() {
 void mm_play_unless_guest() {
     if (guest_refused() || !globe_focus_ok()) return;
     if (valid(menu_selected) && !globe_busy()) menu_play_selected();
-}
-
-void refresh_scenario_list() {
-    std::string kept;
-    bool had = valid(menu_selected);
-    if (had) kept = scenario_list[(size_t)menu_selected].key;
-    scenario_entries_free(&scenario_list);
-    scenario_list = list_scenarios();
-    if (had) {
-        for (size_t i = 0; i < scenario_list.size(); ++i)
-            if (scenario_list[i].key == kept) {
-                menu_selected = (i64)i;
-                break;
-            }
-    }
-    if (menu_selected < 0 || menu_selected >= (i64)scenario_list.size())
-        menu_selected = menu_selected < 0 ? 0 : (i64)scenario_list.size() - 1;
-    if (scenario_list.empty()) menu_selected = 0;
-    menu_progress_reload();
-    start_over_cache = Plan_Check{};
-}
-
-void menu_progress_reload() {
-    progress_lists_free();
-    run_modes_stale();
-    size_t n = scenario_list.size();
-    menu_progress.resize(n);
-    menu_progress_hardcore.resize(n);
-    menu_progress_ultra.resize(n);
-    const Stage_Start_State& st = stage_start_state;
-    bool hard_now = campaign_run.active && st.hardcore;
-    for (size_t i = 0; i < n; ++i) {
-        const std::string& key = scenario_list[i].key;
-        progress_load(&menu_progress[i], key);
-        std::string hk = run_key_hardcore(key), uk = run_key_ultra(key);
-        progress_load(&menu_progress_hardcore[i], hk);
-        progress_load(&menu_progress_ultra[i], uk);
-        // A hard run left in the middle of its battle is lost, unless it is the one being played.
-        if (!(hard_now && !st.ultra_hardcore && st.progress_key == hk))
-            hardcore_settle_abandoned(&menu_progress_hardcore[i]);
-        if (!(hard_now && st.ultra_hardcore && st.progress_key == uk)) hardcore_settle_abandoned(&menu_progress_ultra[i]);
-    }
 }

@@ -1,15 +1,12 @@
 // What the main menu and the globe do with the selected entry of
 // scenario_list: play it (continuing a saved run where there is one), start it
 // at a chosen stage, start it over (deleting its plan and marker-flag files in
-// the current save tree), start it fresh, open it in the editor, play its map
-// raw, and keep the list and its progress lists current. Each reports through
-// the status line or the confirm dialog.
+// the current save tree), open it in the editor, play its map raw; starting
+// it fresh is campaign/progress.h's menu_start_fresh_selected. Each reports through the status line or the confirm dialog.
 //
 // Entry points:
-//   menu_play_selected, menu_continue_selected, menu_start_fresh_selected,
-//   mm_start_selected, menu_ask_start_over, menu_start_over_selected,
+//   menu_play_selected, menu_continue_selected, mm_start_selected, menu_ask_start_over, menu_start_over_selected,
 //   menu_edit_selected, menu_open_editor, menu_play_map_raw,
-//   refresh_scenario_list, menu_progress_reload
 //   mm_entry_run_phase, mm_entry_finished, mm_can_start_over, mm_start_over,
 //   mm_entry_can_play, mm_entry_has_run, mm_continue_run, mm_play_unless_guest
 #pragma once
@@ -17,7 +14,6 @@
 
 void menu_play_selected();
 void menu_continue_selected();
-void menu_start_fresh_selected();
 void mm_start_selected(i64 stage);
 // START OVER: asks first unless nothing would be lost.
 void menu_ask_start_over();
@@ -27,9 +23,6 @@ void menu_start_over_selected();
 void menu_edit_selected();
 void menu_open_editor();
 void menu_play_map_raw();
-// Rebuilds the list from disk keeping the selection by its key, and reloads progress.
-void refresh_scenario_list();
-void menu_progress_reload();
 
 // Every stage of the entry's Normal progress has a badge or is won.
 bool mm_entry_finished(i64 entry);

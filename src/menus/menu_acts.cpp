@@ -89,12 +89,12 @@ void activate_widget(Menu_Act act) {
             return;
         case Menu_Act::Main_Menu:
             if (game_status.game_state != Game_State::Playing) {
-                coop_on_leave_run_impl();
+                globe_leave_run();
             } else if (stage_start_state.hardcore) {
                 hardcore_ask_leave();
             } else {
                 confirm_open(lang_get("confirm.abandon_battle.title"), lang_get("confirm.abandon_battle.body"),
-                             coop_on_leave_run_impl, Bind::None);
+                             globe_leave_run, Bind::None);
             }
             return;
         case Menu_Act::Report_Bug: bugreport_open(); return;

@@ -22,6 +22,7 @@
 #include "platform/app.h"
 #include "render/scene.h"
 #include "menus/after_reload.h"
+#include "state/screen_requests.h"
 #include "state/startup_state.h"
 
 // ---- the key table ----------------------------------------------------------
@@ -355,6 +356,12 @@ std::string settings_text() {
 }
 
 bool settings_save() { return save_write(SETTINGS_FILE, SETTINGS_PATH, settings_text()); }
+
+bool settings_save_pending() {
+    if (!screen_requests.settings_save) return true;
+    screen_requests.settings_save = false;
+    return settings_save();
+}
 
 void country_select(std::string_view code) {
     Player_Settings& p = player_settings;

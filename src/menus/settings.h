@@ -3,9 +3,9 @@
 // One table declares every key (its form, range and fallback); the reader
 // (settings_apply_key) and the writer (settings_save) both walk it.
 // Entry points: settings_read (one callback per line), settings_apply_key
-// (the full pass's callback), settings_save, settings_restore_defaults,
-// settings_change_difficulty; the small readers below are used by the
-// screens that edit the same values.
+// (the full pass's callback), settings_save, settings_save_pending,
+// settings_restore_defaults, settings_change_difficulty; the small readers
+// below are used by the screens that edit the same values.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -40,6 +40,10 @@ std::string settings_text();
 // file that cannot be read moved aside first (save_write). On a failed write
 // the old file stays as it was, the player is told, and the result is false.
 bool settings_save();
+// Writes the file when the rules asked for it (screen_requests.settings_save),
+// once however often they asked; false when that write failed, and the
+// player is told as settings_save tells it.
+bool settings_save_pending();
 
 // Every setting the restore-defaults question covers back to its default
 // (language, fonts files, privacy, progress, rosters and mods are kept), the

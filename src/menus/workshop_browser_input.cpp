@@ -6,7 +6,7 @@
 
 #include "audio/sfx.h"
 #include "campaign/scenario_list.h"
-#include "coop/coop_lobby.h"
+#include "globe/globe_screen.h"
 #include "core/game_status.h"
 #include "editor/custom_screen.h"
 #include "lang/lang.h"
@@ -257,6 +257,6 @@ void ws_act(Ws_Act act, u8 arg) {
 void admin_open_workshop(const Admin_Args&) {
     // The run's setup is kept for when the player goes back to it.
     const App_Mode mode = game_status.app_mode;
-    if (mode == App_Mode::Loadout || mode == App_Mode::Play) coop_on_leave_run_impl();
+    if (mode == App_Mode::Loadout || mode == App_Mode::Play) globe_leave_run();
     workshop_open();
 }

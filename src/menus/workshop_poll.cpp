@@ -6,7 +6,7 @@
 #include "core/game_status.h"
 #include "editor/custom_screen.h"
 #include "lang/lang.h"
-#include "menus/menu_actions.h"
+#include "campaign/scenario_list.h"
 #include "menus/workshop_browser.h"
 #include "mods/mods.h"
 #include "mods/workshop_items.h"

@@ -7,7 +7,7 @@
 #include "config/config.h"
 #include "core/numparse.h"
 #include "lang/lang.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "mods/mods.h"
 #include "platform/files.h"
 
@@ -103,7 +103,7 @@ void mods_rescan() {
 
 void mods_changed() {
     Mods_State& s = mods_state;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     bool was_on = s.mods_on;
     mods_scan();
     reload();
@@ -169,7 +169,7 @@ void mods_after_reload() {
 
 void mods_set_editing(std::string_view stem) {
     mods_state.editing = std::string(stem);
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
 }
 
 i64 mods_edit_next(i64 current) {

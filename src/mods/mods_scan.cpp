@@ -10,7 +10,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "mods/workshop_items.h"
 #include "platform/files.h"
 
@@ -322,7 +322,7 @@ void mods_check_downloads() {
         mods_warn_ignored(text, m);
         warned++;
     }
-    if (recorded) game_hooks.settings_save();
+    if (recorded) screen_requests.settings_save = true;
     if (warned > 0) {
         s.warn_body = std::move(text);
         s.warn_pending = true;

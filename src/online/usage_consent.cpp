@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "lang/lang.h"
 #include "online/bugreport.h"
 #include "online/leaderboard.h"
@@ -35,7 +35,7 @@ void sharing_set(bool on) {
         u.id.clear();
         usage_files_delete();
     }
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
 }
 
 bool ui_idle() {
@@ -47,7 +47,7 @@ bool ui_idle() {
 
 void usage_ask() {
     player_settings.usage_asked = true;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     confirm_open(lang_get("usage.q1"), "", usage_ask_second, Bind::None);
     confirm_modal.on_no = usage_decline;
     confirm_modal.neutral = true;
@@ -102,7 +102,7 @@ void usage_ask_poll() {
 void usage_console_reset() {
     sharing_set(false);
     player_settings.usage_asked = false;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     char buf[FLASH_BYTES];
     snprintf(buf, sizeof buf, "sharing off, prompt not asked (%lld scenarios won; it asks at %lld)",
              (long long)progress_count_won_stages(), (long long)(USAGE_ASK_AFTER_WINS + 1));

@@ -29,7 +29,7 @@
 #include "core/game_status.h"
 #include "state/unit_colors.h"
 #include "state/sandbox.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "state/tool_state.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -176,7 +176,7 @@ void debt_hint_confirm() {
     if (player_settings.debt_hint_seen || !game_planning() || !(stage_globals.money < -0.5f)) return;
     if (overlay_up() || drags_any_active()) return;
     player_settings.debt_hint_seen = true;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     info_dialog(lang_get("confirm.debt_hint.title"), lang_get("confirm.debt_hint.body"));
 }
 
@@ -193,7 +193,7 @@ void outside_zone_confirm(i64 building) {
         if ((size_t)(c >> 6) < m.size() && (m[(size_t)(c >> 6)] >> (c & 63) & 1)) return;
     }
     player_settings.outside_tip_seen = true;
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     std::string price = fmt0(((f64)config.safezone_outside_price_mult - 1) * 100);
     std::string body;
     if (config.safezone_outside_first_shot_seconds > 0) {

@@ -20,7 +20,7 @@
 #include "state/daily_state.h"
 #include "planning/loadout_names.h"
 #include "state/player_settings.h"
-#include "core/hooks.h"
+#include "state/screen_requests.h"
 #include "sim/placed_units.h"
 #include "planning/stock.h"
 #include "planning/unit_price.h"
@@ -227,7 +227,7 @@ void plan_unit_refund() {
         if (s == t) s = Tool::None;
     if (replacement != Tool::None) roster_slot_check(false, replacement, slot);
     sfx_play(Sfx::Unit_Refund);
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     if (back > 0) {
         char money[32];
         snprintf(money, sizeof money, "%.0f", back);
@@ -243,7 +243,7 @@ void roster_default_slots() {
             s = Tool::None;
             changed = true;
         }
-    if (changed) game_hooks.settings_save();
+    if (changed) screen_requests.settings_save = true;
 }
 
 // ---- console ----
@@ -258,7 +258,7 @@ void cmd_roster_default(const Admin_Args&) {
     player_settings.roster_plan = roster_plan_default();
     player_settings.roster_set = true;
     roster_default_slots();
-    game_hooks.settings_save();
+    screen_requests.settings_save = true;
     roster_reply("planning roster reset");
 }
 
@@ -286,7 +286,7 @@ void cmd_roster_equip(const Admin_Args& a) {
         }
         r[(size_t)at] = t;
         sfx_play(Sfx::Unit_Place);
-        game_hooks.settings_save();
+        screen_requests.settings_save = true;
     }
     char line[64];
     snprintf(line, sizeof line, "equipped %s (slot %lld)", TOOL_NAMES[(size_t)t], (long long)(at + 1));
@@ -343,5 +343,5 @@ void roster_slots_sync() {
         r[(size_t)slot] = t;
         changed = true;
     }
-    if (changed) game_hooks.settings_save();
+    if (changed) screen_requests.settings_save = true;
 }

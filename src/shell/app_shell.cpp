@@ -45,7 +45,7 @@
 #include "menus/credits.h"
 #include "menus/loadout_page.h"
 #include "menus/main_menu.h"
-#include "menus/menu_actions.h"
+#include "campaign/scenario_list.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
@@ -82,6 +82,7 @@
 #include "shell/loading_screen.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
+#include "shell/screen_requests.h"
 #include "state/unit_colors.h"
 #include "draw/world_meshes.h"
 #include "shell/sim_stepping.h"
@@ -276,7 +277,11 @@ std::vector<std::string> init_run(const std::vector<Init_Step>& steps) {
     return failed;
 }
 
-void shell_init() { init_run(init_steps()); }
+void shell_init() {
+    init_run(init_steps());
+    // The settings the start-up changed (a mods scan, the roster), written once.
+    settings_save_pending();
+}
 
 // ---- frame ----
 
@@ -389,6 +394,8 @@ void shell_frame() {
     coop_requests_follow();
     coop_cursor_step(dt);
     money_share_step();
+    // What the battle's end, the replayed events and co-op asked of the screens, before anything is drawn.
+    screen_requests_run();
     if (gpu_lost.lost) return;
     if (gpu_lost_log(false)) return;
     stuck_drag_release(event_clock_s());
@@ -413,6 +420,10 @@ void shell_frame() {
     camera_frame(dt);
     sesslog_frame();
     job_polls_run(dt);
+    screen_requests_run();  // a finished job's stage start dives from the globe in this frame's picture
+    // The settings the rules changed since the last frame, written once; a
+    // failed write is told in this frame's picture as a direct save's is.
+    settings_save_pending();
     // Saves set aside or failed before the language was loaded are told now.
     save_notices_frame();
     screen_dispatch(dt);
@@ -443,6 +454,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
         {"stage checkpoint", [] {
              if (cleanup_checkpoint_due()) stage_checkpoint();
          }},
+        {"pending saves", screen_requests_shutdown},
         {"input queue and session log", [] {
              event_queue_free();
              sesslog_shutdown();

@@ -4,6 +4,7 @@
 #include "globe/sandbox_panel.h"
 #include "menus/publish_dialog.h"
 #include "shell/events.h"
+#include "shell/screen_requests.h"
 
 #include <cmath>
 #include <cstdio>
@@ -604,6 +605,7 @@ void event_handle(App_Event* ev) {
     window_focus_update(ev);
     stuck_drag_update(ev);
     if (!global_keys(ev)) event_route(ev);
+    screen_requests_run();
     App_Event_Type t = ev->type;
     bool press = (t == App_Event_Type::Key_Down && !ev->key_repeat) || t == App_Event_Type::Key_Up ||
                  t == App_Event_Type::Mouse_Down || t == App_Event_Type::Mouse_Up;

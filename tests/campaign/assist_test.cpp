@@ -17,6 +17,7 @@
 #include "state/dev_state.h"
 #include "state/player_settings.h"
 #include "state/sandbox.h"
+#include "state/screen_requests.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct Assist : ::testing::Test {
         sandbox_state = Sandbox_State{};
         dev_state = Dev_State{};
         assist_notice = Assist_Notice{};
+        screen_requests = Screen_Requests{};
     }
 };
 
@@ -98,6 +100,11 @@ TEST_F(Assist, AfterBattleSavesAndTheNextBoardThins) {
     assist_after_battle(false, 10);
     EXPECT_EQ(player_settings.assist_level, 1);
     EXPECT_EQ(assist_crowd_keep_permille(), 800);
+    // The save is asked for, and written by the settings' owner at its step.
+    EXPECT_TRUE(screen_requests.settings_save);
+    EXPECT_FALSE(path_exists(SETTINGS_PATH));
+    ASSERT_TRUE(settings_save_pending());
+    EXPECT_FALSE(screen_requests.settings_save);
     std::string saved;
     ASSERT_TRUE(file_read_all(SETTINGS_PATH, &saved));
     EXPECT_NE(saved.find("assist_level = 1\n"), std::string::npos);

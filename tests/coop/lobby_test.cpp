@@ -12,6 +12,7 @@
 #include "planning/roster.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
+#include "state/screen_requests.h"
 #include "steam/steam.h"
 #include "steam/steam_backend.h"
 #include "steam/steam_local.h"
@@ -210,6 +211,8 @@ TEST_F(Coop_Test, GuestBackToTheMenuStaysUnlessABattleWasLive) {
         sent();
         coop_on_leave_run_impl();
         EXPECT_NE(game_status.app_mode, App_Mode::Play);
+        EXPECT_TRUE(screen_requests.home_enter);
+        screen_requests.home_enter = false;
         EXPECT_EQ(coop_state.phase, live ? Coop_Phase::Off : Coop_Phase::Connected);
         EXPECT_EQ(sent().size(), live ? 1u : 0u);
         EXPECT_NE(menu_status.find(live ? "coop.flash.left" : "coop.flash.menu_stay"), std::string::npos) << menu_status;

@@ -12,6 +12,7 @@
 #include "install/install.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
+#include "state/screen_requests.h"
 #include "platform/net.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
@@ -192,6 +193,8 @@ TEST_F(Lockstep_Battle, ForcedDivergenceGivesTheDesyncReport) {
     EXPECT_LE(host.coop.tick, host_tick + LOCKSTEP_MAX_DELAY);
     EXPECT_TRUE(confirm_modal.open);
     EXPECT_EQ(confirm_modal.title, lang_get("coop.desync.title"));
+    EXPECT_TRUE(screen_requests.debug_dump);  // the dump of the halted moment, written at the shell's next step
+    screen_requests.debug_dump = false;
     std::string log = log_text();
     EXPECT_NE(log.find("DESYNC at tick 30"), std::string::npos) << log;
     for (const char* line : {"(this machine now): units 12 (civilians 9, zombies 3)", "  Positions ", "  Grid ",

@@ -15,7 +15,6 @@
 #include "config/config.h"
 #include "globe/run_modes.h"
 #include "menus/confirm.h"
-#include "menus/menu_actions.h"
 #include "menus/widgets.h"
 #include "platform/files.h"
 #include "state/sandbox.h"

@@ -11,6 +11,8 @@
 #include "globe/daily.h"
 #include "globe/globe_view.h"
 #include "state/menu_status.h"
+#include "state/screen_requests.h"
+#include "shell/screen_requests.h"
 #include "mods/mods.h"
 #include "campaign/map_load.h"
 #include "campaign/stage_start.h"
@@ -184,6 +186,11 @@ TEST_F(Stage_Start_Test, StockCheckGlobeDiveCoopLogAndThePlanLaidAfterTheInstall
     EXPECT_EQ(play_scenario(entry(path), false, true, false, false, false), Play_Outcome::Started);
     EXPECT_EQ(campaign_run.stage, 0);
     EXPECT_EQ(fresh_load_key(), "town");
+    // The globe's dive is asked for and starts at the shell's next step.
+    EXPECT_TRUE(screen_requests.globe_dive);
+    EXPECT_FALSE(globe_view.dive);
+    screen_requests_run();
+    EXPECT_FALSE(screen_requests.globe_dive);
     EXPECT_TRUE(globe_view.dive);
     EXPECT_FALSE(globe_view.turn_active);
     EXPECT_EQ(globe_view.dive_to[2], 0.0012);
@@ -751,6 +758,8 @@ TEST_F(Road_Test, LeavingForTheMenuSavesTheStageAndEndsTheCampaign) {
     plan_lay_with_refresh(stage_flow.ready_plan);
     coop_on_leave_run_impl();
     EXPECT_EQ(game_status.app_mode, App_Mode::Menu);
+    EXPECT_TRUE(screen_requests.home_enter);  // the globe's list is the screens' to enter
+    screen_requests.home_enter = false;
     EXPECT_TRUE(path_is_file(prep_path("town"))) << "the checkpoint ran before the campaign ended";
     EXPECT_FALSE(campaign_run.active);
     EXPECT_TRUE(campaign_run.campaign.stages.empty());

@@ -70,6 +70,7 @@ TEST_F(ModsActivate, ToggleSavesAndNoticesOnce) {
     ASSERT_EQ(mods_state.enabled.size(), 1u);
     EXPECT_EQ(mods_state.enabled[0].stem, "b");
     mods_toggle(7);  // no such mod
+    ASSERT_TRUE(settings_save_pending());  // the toggles' saves, written once
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
     EXPECT_TRUE(text.ends_with("\ncustom_country = US\n" + binds_settings_text() + "mod = own b\n")) << text;
@@ -138,6 +139,7 @@ TEST_F(ModsActivate, EditedMod) {
     EXPECT_EQ(mods_state.editing, "a");
     EXPECT_EQ(mods_editing_index(), 0);
     EXPECT_EQ(mods_edit_next(0), 1);
+    ASSERT_TRUE(settings_save_pending());
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
     EXPECT_NE(text.find("mod_editing = b\n"), std::string::npos);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mods/workshop_items.h"
+#include "menus/settings.h"
 #include "mods_test_util.h"
 #include "support/test_paths.h"
 
@@ -157,6 +158,7 @@ TEST_F(ModsScan, WorkshopFilesAndIgnoredLineWarnings) {
     ASSERT_TRUE(mods_state.warn_pending);
     EXPECT_NE(mods_state.warn_body.find("more.\n\nMod "), std::string::npos);  // one empty line between two warnings
     ASSERT_EQ(mods_state.checked.size(), 2u);
+    ASSERT_TRUE(settings_save_pending());
     std::string settings;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &settings));
     EXPECT_NE(settings.find("mod_checked = 77 1000\n"), std::string::npos);

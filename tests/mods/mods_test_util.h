@@ -12,6 +12,7 @@
 #include "core/frame_text.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
+#include "state/screen_requests.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
 #include "shell/config_layers.h"
@@ -27,6 +28,7 @@ inline void mods_reset_globals() {
     mods_state = Mods_State{};
     sandbox_state = Sandbox_State{};
     game_status = Game_Status{};
+    screen_requests = Screen_Requests{};
     config_defaults(config);
 }
 

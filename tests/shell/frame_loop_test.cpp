@@ -411,7 +411,7 @@ TEST(Cleanup, StopsThreadsBeforeFreeingTheirDataAndCheckpointsOnlyWhilePlanning)
     std::vector<std::string> names;
     for (const Cleanup_Step& s : cleanup_steps()) names.push_back(s.name);
     const std::vector<std::string> want = {
-        "simulation thread", "stage checkpoint", "input queue and session log", "co-op log", "running marker", "steam",
+        "simulation thread", "stage checkpoint", "pending saves", "input queue and session log", "co-op log", "running marker", "steam",
         "gpu objects", "world data", "background jobs", "game data", "configuration strings",
         "vehicles and buildings", "worker pool", "console", "audio", "graphics"};
     EXPECT_EQ(names, want);

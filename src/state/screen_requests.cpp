@@ -1,0 +1,3 @@
+#include "state/screen_requests.h"
+
+Screen_Requests screen_requests;
