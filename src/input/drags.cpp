@@ -7,6 +7,7 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
+#include "platform/app.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
@@ -169,6 +170,13 @@ void drags_cancel() {
     input.pan_drag = false;
     tool_drags_clear();
     spray_end();
+}
+
+void confirm_release_step() {
+    if (!confirm_release_due) return;
+    confirm_release_due = false;
+    drags_cancel();
+    if (!app_mouse_shown()) app_show_mouse(true);
 }
 
 bool drags_any_active() {

@@ -2,7 +2,8 @@
 // planning, the bridge cell under the cursor, letting go of every drag and
 // the release of a drag whose button came up outside the window.
 // Entry points: gate_drag_begin, gate_drag_update, gate_slide_range,
-// hover_bridge_cell, drags_cancel, drags_any_active, stuck_drag_release.
+// hover_bridge_cell, drags_cancel, drags_any_active, stuck_drag_release,
+// confirm_release_step.
 #pragma once
 #include <span>
 
@@ -30,6 +31,10 @@ i64 hover_bridge_cell();
 
 // Lets go of every drag (a gate slide puts its gate back).
 void drags_cancel();
+// A dialog opened since the last call (confirm_release_due): every
+// drag lets go and a hidden mouse pointer shows. The shell calls it around
+// each event and before each screen's frame.
+void confirm_release_step();
 // Whether any drag is under way (the stuck-drag release watches these).
 bool drags_any_active();
 // A drag whose button came up outside the window: once the event handler's

@@ -396,6 +396,7 @@ void shell_frame() {
     job_polls_run(dt);
     // Saves set aside or failed before the language was loaded are told now.
     save_notices_frame();
+    confirm_release_step();
     screen_dispatch(dt);
 }
 
