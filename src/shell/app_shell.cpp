@@ -398,6 +398,7 @@ void shell_frame() {
     save_notices_frame();
     confirm_release_step();
     screen_dispatch(dt);
+    sesslog_flush();
 }
 
 void shell_event(const App_Event* ev) { event(ev); }

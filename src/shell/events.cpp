@@ -603,6 +603,7 @@ void event_handle(App_Event* ev) {
     stuck_drag_update(ev);
     if (!global_keys(ev)) event_route(ev);
     confirm_release_step();
+    sesslog_flush();
     App_Event_Type t = ev->type;
     bool press = (t == App_Event_Type::Key_Down && !ev->key_repeat) || t == App_Event_Type::Key_Up ||
                  t == App_Event_Type::Mouse_Down || t == App_Event_Type::Mouse_Up;
