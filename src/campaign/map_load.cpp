@@ -90,13 +90,3 @@ bool osm_job_finish() {
     st.running = false;
     return installed;
 }
-
-void osm_load_shutdown() {
-    Osm_Load_State& st = osm_load_state;
-    if (!st.job) return;
-    while (st.job->status.load() == (u32)Osm_Status::Fetching) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    osm_map_destroy(&st.job->result.map);
-    delete st.job;
-    st.job = nullptr;
-    st.running = false;
-}

@@ -192,12 +192,6 @@ static void title_text_begin() {
     }
 }
 
-bool title_screen_begin(Crt_Params* crt) {
-    if (!scene_pass_begin(crt)) return false;
-    title_text_begin();
-    return true;
-}
-
 void title_screen_end(const Crt_Params& crt) {
     text_draw_layer(0);
     crt_pass_end(crt);
