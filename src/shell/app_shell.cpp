@@ -1,6 +1,6 @@
 #include "shell/app_shell.h"
 #include "campaign/stage_economy.h"
-#include "state/camera_motion.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 
 #include <algorithm>
@@ -232,6 +232,7 @@ static bool init_first_screen() {
     if (!place.empty()) {
         mods_state_changed(true);
         fresh_planning_reset();
+        camera_requests_run();
         start_osm_load(place);
     } else {
         game_status.app_mode = App_Mode::Menu;
@@ -334,7 +335,10 @@ static void screen_dispatch(f32 dt) {
         if (difficulty_unset()) return difficulty_panel_draw();
         if (mode == App_Mode::Globe) return globe_frame();
         return menus_render();
-    case App_Mode::Editor: return builder_frame(dt);
+    case App_Mode::Editor:
+        camera_zoom_ease(dt);
+        camera_glide_ease(dt);
+        return builder_frame(dt);
     case App_Mode::Play: return play_frame(dt);
     }
 }
@@ -390,15 +394,16 @@ void shell_frame() {
         Ui_Canvas canvas = ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
         camera_window = {(f32)app_width(), (f32)app_height(), canvas.scale};
     }
+    floor_requests_run();
     camera_intro_sound_start();
     camera_frame(dt);
     sesslog_frame();
     job_polls_run(dt);
     // Saves set aside or failed before the language was loaded are told now.
     save_notices_frame();
-    confirm_release_step();
+    floor_requests_run();
     screen_dispatch(dt);
-    sesslog_flush();
+    floor_requests_run();
 }
 
 void shell_event(const App_Event* ev) { event(ev); }

@@ -61,7 +61,7 @@
 #include "planning/ready.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
-#include "state/camera_motion.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
 #include "input/drags.h"
@@ -588,6 +588,12 @@ static void event_route(App_Event* ev) {
     }
 }
 
+void floor_requests_run() {
+    confirm_release_step();
+    camera_requests_run();
+    sesslog_flush();
+}
+
 void event_handle(App_Event* ev) {
     f32 s = event_ui_scale();
     if (s != 1) {
@@ -597,13 +603,12 @@ void event_handle(App_Event* ev) {
         ev->mouse_dy /= s;
     }
     if (install_state.job || install_closing != 0) return;
-    confirm_release_step();
+    floor_requests_run();
     held_keys_update(ev);
     window_focus_update(ev);
     stuck_drag_update(ev);
     if (!global_keys(ev)) event_route(ev);
-    confirm_release_step();
-    sesslog_flush();
+    floor_requests_run();
     App_Event_Type t = ev->type;
     bool press = (t == App_Event_Type::Key_Down && !ev->key_repeat) || t == App_Event_Type::Key_Up ||
                  t == App_Event_Type::Mouse_Down || t == App_Event_Type::Mouse_Up;

@@ -1,5 +1,6 @@
 // The install's frame steps, the restore's follow-up and the frame's install drive.
 #include "shell/install_frame.h"
+#include "shell/camera_motion.h"
 #include "abilities/tick_extras.h"
 #include "campaign/plan.h"
 #include "campaign/planning_reset.h"
@@ -46,6 +47,7 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
             break;
         case 4:
             planning_reset(Planning_Reset_Road::Install);
+            camera_requests_run();
             break;
         default:
             break;
@@ -61,6 +63,7 @@ void worldsnap_restored() {
         battle_extras.buildings_changed = false;
     }
     planning_reset(Planning_Reset_Road::Restore);
+    camera_requests_run();
 }
 
 Install_Drive install_frame_drive() {

@@ -1,4 +1,5 @@
 #include "shell/loading_screen.h"
+#include "shell/camera_motion.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ bool install_finished() {
     // Saved shares count against the thinned crowd; the second counter keeps the crowd as laid.
     install_world.start_civilians[0] = units.n_civilian;
     if (!plan_restore_after_install()) flags_load();
+    camera_requests_run();
     return install_closing_begin();
 }
 

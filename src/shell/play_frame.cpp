@@ -102,7 +102,7 @@
 #include "render/sprites.h"
 #include "render/water.h"
 #include "menus/after_reload.h"
-#include "state/camera_motion.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
 #include "input/drags.h"
@@ -572,6 +572,7 @@ void play_frame(f32 dt) {
     // The DEBRIEF card a RETRY asked for, once the READY plan stands again.
     if (!stage_flow.relay_pending) tips_debrief_build();
     perftest_frame();
+    camera_requests_run();
     if (game_status.game_state == Game_State::Planning && !undo_stack.has_previous) undo_track();
     age_bomb_flashes();
     kill_marks_age(dt);
