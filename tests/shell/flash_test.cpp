@@ -18,6 +18,7 @@
 #include "state/tool_state.h"
 #include "lang/lang.h"
 #include "platform/files.h"
+#include "planning/unit_level.h"
 #include "state/flash.h"
 #include "menus/scroll_list.h"
 #include "input/drags.h"
