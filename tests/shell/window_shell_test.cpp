@@ -9,6 +9,7 @@
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "menus/settings_screen.h"
 #include "state/window_shell.h"
 
