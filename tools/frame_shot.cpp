@@ -529,7 +529,7 @@
 #include "globe/run_modes.h"
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 #include "menus/settings_screen.h"
 #include "abilities/tick_extras.h"
 #include "menus/widgets.h"

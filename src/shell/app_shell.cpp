@@ -100,7 +100,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"
 #include "lang/font_files.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 
 // ---- init ----
 
