@@ -529,7 +529,7 @@
 #include "globe/run_modes.h"
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 #include "menus/settings_screen.h"
 #include "abilities/tick_extras.h"
 #include "menus/widgets.h"
@@ -761,7 +761,7 @@ std::string screen_name() {
     static constexpr const char* TABS[] = {"gameplay", "audio", "display", "language", "accessibility",
                                            "controls", "privacy", "files", "admin"};
     std::string s;
-    if (settings_screen.open) s = std::string("settings/") + TABS[(int)settings_screen.tab % SETTINGS_TAB_COUNT];
+    if (settings_screen.open) s = std::string("settings/") + TABS[(int)settings_page.tab % SETTINGS_TAB_COUNT];
     else if (credits.open) s = "credits";
     else if (lb_screen.open) s = "leaderboard";
     else if (ms_state.open) s = "mods";

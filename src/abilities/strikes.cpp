@@ -133,7 +133,6 @@ void hint(std::string_view key) { flash_raise(lang_get(key), false); }
 }  // namespace
 
 Tool strike_variant_tool(Bomb_Variant v) { return row_of(v).tool; }
-u8 strike_action_kind(Bomb_Variant v) { return row_of(v).kind; }
 
 f32 strike_blast_radius(Bomb_Variant v) {
     switch (v) {

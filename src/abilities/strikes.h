@@ -110,6 +110,4 @@ void clear_bomber();
 // The tool and item a variant draws on, and the radius its bombs blast.
 Tool strike_variant_tool(Bomb_Variant v);
 f32 strike_blast_radius(Bomb_Variant v);
-// A replay or lockstep action's kind for a variant.
-u8 strike_action_kind(Bomb_Variant v);
 

@@ -20,7 +20,7 @@
 
 #include "core/base.h"
 #include "core/vec2.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 #include "world/buildings.h"
 
 struct Marker_Flag {

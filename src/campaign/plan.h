@@ -26,7 +26,7 @@
 #include "core/base.h"
 #include "core/loadout.h"
 #include "core/vec2.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 #include "sim/units.h"
 #include "world/evac_zones.h"
 

@@ -67,8 +67,10 @@ void planning_reset(Planning_Reset_Road road) {
     placement_errors_clear();
     ammo_labels_clear();
     enter_planning();
-    camera_fit_play_area();
-    if (install) camera_after_install(w.crop_offset, stage_flow.relay_pending);
+    camera_requests.push_back({.ask = Camera_Ask::Fit_Play_Area});
+    if (install)
+        camera_requests.push_back(
+            {.ask = Camera_Ask::After_Install, .at = w.crop_offset, .keep_view = stage_flow.relay_pending});
 }
 
 void planning_after_restore() {
@@ -111,5 +113,5 @@ void fresh_planning_reset() {
     enter_planning();
     install_world.installed_map = false;
     game_status.app_mode = App_Mode::Play;
-    camera_fit_play_area();
+    camera_requests.push_back({.ask = Camera_Ask::Fit_Play_Area});
 }

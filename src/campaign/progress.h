@@ -30,7 +30,7 @@
 #include "core/base.h"
 #include "core/loadout.h"
 #include "core/perks.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 
 struct Stage_Result {
     u8 badge = 0;          // Badge; 0 = none

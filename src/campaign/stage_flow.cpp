@@ -100,14 +100,12 @@ void camera_view_restore() {
     Stage_Flow& f = stage_flow;
     if (!f.view_saved) return;
     f.view_saved = false;
-    camera_intro_skip();
-    Camera& c = camera;
-    c.centre = f.view_centre - install_world.crop_offset;
-    c.zoom = c.zoom_target = camera_zoom_clamp(f.view_zoom);
-    c.tilt = c.tilt_target = f.view_tilt;
-    c.turn = c.turn_target = f.view_turn;
-    c.glide_on = c.glide_zoom_on = false;
-    c.ease_on = false;
+    camera_requests.push_back({.ask = Camera_Ask::Intro_Skip});
+    camera_requests.push_back({.ask = Camera_Ask::View_Set,
+                               .at = f.view_centre - install_world.crop_offset,
+                               .zoom = camera_zoom_clamp(f.view_zoom),
+                               .tilt = f.view_tilt,
+                               .turn = f.view_turn});
 }
 
 // A hardcore run's RETRY: true when it ended RETRY.
@@ -258,7 +256,7 @@ void stage_restart() {
     bullets_clear();
     sel_clear();
     safezone_reset();
-    camera_fit_play_area();
+    camera_requests.push_back({.ask = Camera_Ask::Fit_Play_Area});
     stage_globals.money = stage_globals.start_money = stage_start_money();
     // The next battle's clock starts from 0, as after an install.
     stage_globals.battle_time = 0;

@@ -21,7 +21,7 @@
 #include "core/tools.h"
 #include "core/upgrades.h"
 #include "core/upgrades.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 
 enum class Unlock_Kind : u8 { Unit = 0, Ability = 1, Upgrade = 2, Perk = 3 };
 

@@ -215,8 +215,6 @@ std::vector<u8> coop_where_bytes(const Coop_Where& w) {
     return r;
 }
 
-std::vector<u8> coop_where_record() { return coop_where_bytes(coop_where_now()); }
-
 bool coop_where_read(std::span<const u8> message, u32* version, Coop_Where* out) {
     Msg_Reader r{message, 0, true};
     Coop_Where w;

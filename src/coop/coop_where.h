@@ -6,7 +6,7 @@
 // keeps the last one it could read and, once a frame outside a battle,
 // brings its own play in line: it leaves its run when the host is on the
 // menu, starts the host's map and stage, and mirrors the host's carry.
-// Entry points: coop_where_now, coop_where_bytes, coop_where_record,
+// Entry points: coop_where_now, coop_where_bytes,
 // coop_where_read, coop_where_text, coop_guest_carry, coop_entry_print,
 // coop_play_print, coop_bytes_print, coop_host_frame, coop_own_layer_texts,
 // coop_rules_text, coop_config_reload, coop_slot_add_item, coop_on_where,
@@ -26,7 +26,6 @@ struct Scenario_Entry;
 Coop_Where coop_where_now();
 // The record as it follows the message's kind and version.
 std::vector<u8> coop_where_bytes(const Coop_Where& w);
-std::vector<u8> coop_where_record();
 // Reads a Where message after its kind byte (version first). False, with
 // nothing kept, when it is cut short or a string is over the length limit.
 // The carry is kept only above 0 and below 10^12; unlocks and items only

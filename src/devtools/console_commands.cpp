@@ -708,7 +708,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"mods",
      "say whether this is modded play and how many mods are on; the terminal gets each enabled mod's settings "
      "and what became of every line (mods)", admin_mods},
-    {"mods screen", "leave this run (its setup is kept) for the STEAM WORKSHOP's MODS screen (mods_ui)",
+    {"mods screen", "leave this run (its setup is kept) for the STEAM WORKSHOP's MODS screen",
      admin_mods_screen},
     {"workshop status",
      "say whether the Steam Workshop is up, and how many maps are subscribed / on disk / downloading",
@@ -789,10 +789,12 @@ constexpr Admin_Command COMMANDS[] = {
     {"glide camera here", "smoothly center the view on the cursor (what a middle-click does)",
      admin_row_glide_camera_here},
     {"unlock all achievements",
-     "Steam: fire every achievement's unlock (test the toasts; no-op without a STEAM build + client)",
+     "Steam: unlock every achievement this run may unlock (test the toasts) and say how many were new; "
+     "without Steam running, say so and unlock nothing",
      admin_row_unlock_all_achievements},
     {"reset achievements",
-     "Steam: clear every achievement + stat for re-testing (no-op without a STEAM build + client)",
+     "Steam: clear every achievement + stat for re-testing and say whether Steam reset and stored them; "
+     "without Steam running, say so and reset nothing",
      admin_row_reset_achievements},
     {"custom map",
      "custom maps: with a number, build that postal code (the CUSTOM MAP dialog's country, its busiest spot) "
@@ -842,6 +844,14 @@ constexpr Admin_Command COMMANDS[] = {
      admin_row_world_map},
 };
 
+// admin_call runs a row without asking: every row has its handler.
+constexpr bool every_row_handled() {
+    for (const Admin_Command& c : COMMANDS)
+        if (!c.handler) return false;
+    return true;
+}
+static_assert(every_row_handled());
+
 // A row's name without its argument hint: "unlock next [n]" is typed "unlock next".
 std::string_view bare_name(std::string_view n) {
     const size_t hint = n.find(" [");
@@ -858,13 +868,7 @@ const Admin_Command* console_command_find(std::string_view name) {
     return nullptr;
 }
 
-void admin_call(const Admin_Command& cmd, const Admin_Args& args) {
-    if (cmd.handler) {
-        cmd.handler(args);
-        return;
-    }
-    flash_raise(std::string(cmd.name) + ": not built yet", false);
-}
+void admin_call(const Admin_Command& cmd, const Admin_Args& args) { cmd.handler(args); }
 
 bool console_run(std::string_view line, V2 world) {
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);

@@ -16,13 +16,13 @@
 struct Admin_Command {
     const char* name;  // lower-case words; a few end in an argument hint ("unlock next [n]")
     const char* help;  // one line
-    void (*handler)(const Admin_Args& args);  // null: not built yet
+    void (*handler)(const Admin_Args& args);  // never null
 };
 
 std::span<const Admin_Command> console_commands();
 // The command of exactly that name, or null.
 const Admin_Command* console_command_find(std::string_view name);
-// Calls the row's handler, or flashes that the row is not built yet.
+// Calls the row's handler.
 void admin_call(const Admin_Command& cmd, const Admin_Args& args);
 // Runs a typed line: the longest command name (without its argument hint)
 // that the line starts with (followed by the end or a blank), with the number

@@ -133,7 +133,7 @@ void admin_row_ownership_view(const Admin_Args&) {
 
 void admin_row_tilt_camera(const Admin_Args& a) {
     const f32 t = a.has_number ? (f32)a.number : 45;
-    camera_heading_set(t, camera.turn / DEG);
+    camera_requests.push_back({.ask = Camera_Ask::Heading, .tilt = t, .turn = camera.turn / DEG});
     const f32 most = max_tilt() / DEG;
     admin_flashf("camera tilt %.0f deg (most %.0f)", (double)std::min(t, most), (double)most);
 }
@@ -141,12 +141,12 @@ void admin_row_tilt_camera(const Admin_Args& a) {
 void admin_row_turn_camera(const Admin_Args& a) {
     const f32 h = a.has_number ? (f32)a.number : 45;
     // The camera's turn runs the other way from the compass.
-    camera_heading_set(camera.tilt / DEG, -h);
+    camera_requests.push_back({.ask = Camera_Ask::Heading, .tilt = camera.tilt / DEG, .turn = -h});
     admin_flashf("camera heading %.0f deg", (double)h);
 }
 
 void admin_row_flat_camera(const Admin_Args&) {
-    camera_heading_set(0, 0);
+    camera_requests.push_back({.ask = Camera_Ask::Heading, .tilt = 0, .turn = 0});
     flash_raise("camera flat", false);
 }
 
@@ -156,12 +156,13 @@ void admin_row_sun_from(const Admin_Args& a) {
 }
 
 void admin_row_play_intro(const Admin_Args&) {
-    camera_fit_play_area();
-    if (camera_intro_start()) admin_flashf("intro: %.1f s", (double)config.camera_intro_seconds);
+    camera_requests.push_back({.ask = Camera_Ask::Fit_Play_Area});
+    camera_requests.push_back({.ask = Camera_Ask::Intro_Start});
+    if (camera_intro_allowed()) admin_flashf("intro: %.1f s", (double)config.camera_intro_seconds);
     else flash_raise("no intro (off in settings, or camera.intro_seconds / camera.tilt_max is 0)", false);
 }
 
-void admin_row_reset_camera(const Admin_Args&) { camera_fit_play_area(); }
+void admin_row_reset_camera(const Admin_Args&) { camera_requests.push_back({.ask = Camera_Ask::Fit_Play_Area}); }
 
 void admin_row_glide_camera_here(const Admin_Args& a) {
     camera.glide_target = a.world;

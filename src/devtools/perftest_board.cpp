@@ -546,7 +546,7 @@ void perftest_lay_board() {
 
 void perftest_begin_battle() {
     Perf_Test& pt = perf_test;
-    camera_intro_skip();
+    camera_requests.push_back({.ask = Camera_Ask::Intro_Skip});
     perftest_lay_board();
 
     outbreak_state.last_seed = PERF_OUTBREAK_SEED;

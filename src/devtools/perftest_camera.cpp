@@ -81,17 +81,13 @@ Perf_Cam perftest_camera_at(f32 t, i32 win_w, i32 win_h) {
 }
 
 void perf_cam_apply(const Perf_Cam& c) {
-    camera.centre = c.centre;
     const f32 zoom = std::isnan(c.zoom) ? camera_zoom_clamp(0) : camera_zoom_clamp(c.zoom);
-    camera.zoom = camera.zoom_target = zoom;
-    camera.tilt = std::min(max_tilt(), std::max(c.pitch, 0.0f));
-    camera.turn = camera_wrap_angle(c.yaw);
-    camera.tilt_target = camera.tilt;
-    camera.turn_target = camera.turn;
-    camera.ease_on = false;
-    camera.glide_on = camera.glide_zoom_on = false;
-    camera.glide_delay = 0;
-    camera.key_zoom_rate = camera.key_turn_rate = 0;
+    camera_requests.push_back({.ask = Camera_Ask::View_Set,
+                               .at = c.centre,
+                               .zoom = zoom,
+                               .tilt = std::min(max_tilt(), std::max(c.pitch, 0.0f)),
+                               .turn = camera_wrap_angle(c.yaw),
+                               .still = true});
+    camera_requests.push_back({.ask = Camera_Ask::Clamp});
     input.pan_drag = input.tilt_drag = false;
-    camera_clamp_playarea();
 }

@@ -25,6 +25,7 @@
 #include "sim/sim_driver.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
+#include "platform/build_version.h"
 #include "state/sesslog.h"
 #include "state/unit_colors.h"
 

@@ -20,6 +20,7 @@
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "state/input_state.h"
+#include "platform/build_version.h"
 #include "state/sesslog.h"
 #include "state/window_shell.h"
 #include "text/text_measure.h"

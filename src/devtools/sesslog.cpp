@@ -1,8 +1,12 @@
 #include "devtools/sesslog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "campaign/sesslog_records.h"
@@ -10,6 +14,7 @@
 #include "core/game_status.h"
 #include "install/install.h"
 #include "mods/mod_files.h"
+#include "platform/build_version.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "sim/units.h"
@@ -21,6 +26,53 @@
 #include "world/buildings.h"
 
 namespace {
+
+// ---- the file ----
+
+// The open log's file; the record (state/sesslog.h) says whether one is open.
+struct Sesslog_File {
+    FILE* stream = nullptr;
+    bool write_failed = false;  // a write error was already told for this log
+};
+Sesslog_File sesslog_file;
+
+// "<dir>/<git>-<short>-<scenario>.jsonl", or with -2, -3 ... before ".jsonl"
+// when taken.
+std::string sesslog_path_choose(const std::string& dir, const std::string& git, const std::string& short_name,
+                                i64 scenario) {
+    char stem[512];
+    snprintf(stem, sizeof stem, "%s/%s-%s-%lld", dir.c_str(), git.c_str(), short_name.c_str(), (long long)scenario);
+    return path_free_stem(stem, {".jsonl"}) + ".jsonl";
+}
+
+// Opens path for writing (mode 0644) and sets the record's open state; false
+// with the error text in *error.
+bool sesslog_file_open(const std::string& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    FILE* f = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (!f) {
+        *error = strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    Session_Log& L = session_log;
+    sesslog_file = Sesslog_File{f, false};
+    L.path = path;
+    L.open = true;
+    L.started_ns = L.last_frame_ns = clock_steady_ns();
+    return true;
+}
+
+// Writes out what is pending and closes the file; the log counts as closed
+// whatever happens.
+void sesslog_file_close() {
+    Session_Log& L = session_log;
+    sesslog_flush();
+    FILE* f = sesslog_file.stream;
+    if (f && fclose(f) != 0) fprintf(stderr, "session log: close %s: %s\n", L.path.c_str(), strerror(errno));
+    sesslog_file = Sesslog_File{};
+    L.open = false;
+}
 
 // A helicopter's three watched flags: present, on station, leaving.
 std::array<bool, 3> heli_flags(const Vehicle& h) {
@@ -266,6 +318,25 @@ void watch_camera(Sl_Watch& w, f64 dt) {
 
 }  // namespace
 
+void sesslog_flush() {
+    Session_Log& L = session_log;
+    Sesslog_File& F = sesslog_file;
+    if (L.pending.empty()) return;
+    std::string lines;
+    lines.swap(L.pending);
+    if (!F.stream) return;
+    bool ok = fwrite(lines.data(), 1, lines.size(), F.stream) == lines.size();
+    ok = fflush(F.stream) == 0 && ok;
+    if (!ok && !F.write_failed) {
+        F.write_failed = true;
+        const char* why = strerror(errno);
+        fprintf(stderr, "session log: write %s: %s\n", L.path.c_str(), why);
+        char text[FLASH_BYTES + 1];
+        snprintf(text, sizeof text, "SESSION LOG: WRITE FAILED: %s", why);
+        flash_raise(text, false);
+    }
+}
+
 void sesslog_start() {
     Session_Log& L = session_log;
     if (L.open) sesslog_stop("restarted");
@@ -317,7 +388,9 @@ void sesslog_stop_key(const char* stop_label, const char* start_label) {
     flash_raise(text, false);
 }
 
-void sesslog_frame() {
+namespace {
+
+void watchers_step() {
     Session_Log& L = session_log;
     if (!L.open) return;
     Sl_Watch& w = L.watch;
@@ -382,4 +455,13 @@ void sesslog_frame() {
         }
     }
     watch_camera(w, dt);
+}
+
+}  // namespace
+
+void sesslog_frame() {
+    if (!session_log.open) return;
+    sesslog_flush();
+    watchers_step();
+    sesslog_flush();
 }

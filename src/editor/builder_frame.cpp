@@ -420,11 +420,8 @@ void clocks_step(f32 dt) {
     e.saving_age = e.save_running ? e.saving_age + dt : 0;
 }
 
-void camera_step(f32 dt) {
-    camera_zoom_ease(dt);
-    camera_glide_ease(dt);
-    pan_step(dt);
-}
+// The zoom and glide ease run before the editor's frame (the shell's).
+void camera_step(f32 dt) { pan_step(dt); }
 
 }  // namespace
 

@@ -99,12 +99,6 @@ bool ed_tool_draws_ring() {
     return t == Ed_Tool::Building || t == Ed_Tool::Green || (t == Ed_Tool::Water && editor.new_water_kind <= 1);
 }
 
-bool ed_tool_draws_line() {
-    const Ed_Tool t = editor.tool;
-    return t == Ed_Tool::Road || t == Ed_Tool::Bridge ||
-           (t == Ed_Tool::Water && (editor.new_water_kind == 2 || editor.new_water_kind == 3));
-}
-
 bool builder_snap_cursor(V2 p, V2* out) {
     const Editor_State& e = editor;
     const Builder_State& b = builder;

@@ -8,8 +8,8 @@
 // Entry points: builder_snap_cursor, builder_drag_update, builder_axis_snap,
 // builder_sel_anchor, builder_on_circle_rim, builder_scn_near_vertex,
 // builder_scn_near_edge, builder_scn_insert_vertex, builder_scn_remove_vertex,
-// draft_point_rejected, ed_segments_cross, editor_tool_colour, ed_px, ed_tool_draws_ring,
-// ed_tool_draws_line.
+// draft_point_rejected, ed_segments_cross, editor_tool_colour, ed_px,
+// ed_tool_draws_ring.
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -19,7 +19,6 @@ f32 ed_px(f32 n);
 // The armed tool draws a ring (Building, Green, Water as lake or island) or
 // a line (Road, Bridge, Water as river or coast).
 bool ed_tool_draws_ring();
-bool ed_tool_draws_line();
 // The cursor snapped: Alt keeps it; else the nearest element or draft corner
 // within 10 units (true); else the snap grid, when on.
 bool builder_snap_cursor(V2 p, V2* out);

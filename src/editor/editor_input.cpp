@@ -369,7 +369,7 @@ void editor_event(const App_Event& ev, Ed_Binding bind) {
                         !builder_ui_blocks(p))
                         editor_right_click(p);
                 } else {
-                    camera_glide_click(p);
+                    camera_requests.push_back({.ask = Camera_Ask::Glide_Click, .at = p});
                 }
             } else if (left) {
                 editor_left_up(p);

@@ -135,17 +135,6 @@ f32 ed_num_row(f32 x, f32 y, std::string_view caption, std::string_view value, E
     return y + 60;
 }
 
-f32 ed_pm_row(f32 x, f32 y, std::string_view caption, std::string_view value, Ed_Act act) {
-    ed_txt(&ed_texts, x, y + 10, caption, ED_DIM, true);
-    const f32 plus = x + ED_PANEL_W - 40;
-    ed_push(plus, y, x + ED_PANEL_W, y + 28, act, 1, "+");
-    const f32 vw = cells(value) * 16, cell = std::max(vw, 64.0f) + 12;
-    const f32 cell_r = plus - 4, cell_l = cell_r - cell;
-    ed_txt(&ed_texts, cell_l + (cell - vw) / 2, y + 6, value, ED_BRIGHT, false);
-    ed_push(cell_l - 4 - 40, y, cell_l - 4, y + 28, act, -1, "-");
-    return y + 36;
-}
-
 f32 editor_panel_keep(f32 x, f32 y, u32 kinds) {
     ed_txt(&ed_texts, x, y, lang_get("editor.keep_only"), ED_DIM, false);
     f32 row = y + 22;

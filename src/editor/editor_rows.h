@@ -4,7 +4,7 @@
 // texts that name a building's height, use and type. Each pushes into
 // ed_widgets and ed_texts and returns the y below what it laid out.
 // Entry points: ed_push, ed_btn, ed_step_row, ed_pick_row, ed_choice_row, ed_num_row,
-// ed_pm_row, editor_panel_keep, editor_height_text, editor_use_text,
+// editor_panel_keep, editor_height_text, editor_use_text,
 // editor_type_label.
 #pragma once
 #include <array>
@@ -42,8 +42,6 @@ f32 ed_choice_row(f32 x, f32 y, std::string_view label, std::span<const std::str
 // A caption, "-big" and "-" at the left, "+" and "+big" at the right, the
 // value centred between them; big 0 leaves the big steps out.
 f32 ed_num_row(f32 x, f32 y, std::string_view caption, std::string_view value, Ed_Act act, i64 small, i64 big);
-// A small caption with "-", the value and "+" at the right edge.
-f32 ed_pm_row(f32 x, f32 y, std::string_view caption, std::string_view value, Ed_Act act);
 // The keep-only grid: one button per kind bit set in `kinds`, two a row.
 f32 editor_panel_keep(f32 x, f32 y, u32 kinds);
 

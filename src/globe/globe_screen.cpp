@@ -203,7 +203,7 @@ void key_down(const App_Event* ev) {
     switch (k) {
         case APP_KEY_S:
             settings_screen.open = true;
-            settings_screen.slider_grabbed = 0;
+            settings_page.slider_grabbed = 0;
             pointer_show();
             return;
         case APP_KEY_W: workshop_open(); return;

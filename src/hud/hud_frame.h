@@ -4,8 +4,7 @@
 // with its debt warning, the command bar's tiles), flushed in two batches,
 // then the HUD text pass that writes their texts where the same layouts put
 // them (the partner's name tag, the flash, the tile captions, the planning
-// money line), and last the ability tooltip over all of it. Panels whose features are not built yet keep their steps as
-// comments in order.
+// money line), and last the ability tooltip over all of it.
 // Entry points: hud_draw (once per play frame), hud_text_draw, abtip_draw,
 // hud_crosshair_shown, bar_caption_rgb, money_line_text, money_line_rgb, money_line_place.
 #pragma once

@@ -7,6 +7,7 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
+#include "platform/app.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"

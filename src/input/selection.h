@@ -13,7 +13,7 @@
 // sel_release (the release's selection step), the queries sel_single_unit,
 // sel_single_zone, sel_current_ref, sel_multi_count, sel_ref_pos,
 // unit_tool, ship_at_point, kill_watch_sync and selection_check (per frame),
-// zones_selected_count, zone_selected_first, zone_selection_clear; the
+// zones_selected_count, zone_selection_clear; the
 // shortcuts bldg_next_unpicked, bldg_first_unpicked and the console's
 // "select next deployable".
 // The drag's own fields (box_select, box_ground, box_screen) are the tool

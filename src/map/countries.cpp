@@ -303,8 +303,6 @@ std::string_view country_example(i64 index) {
     return COUNTRIES[index >= 0 && index < COUNTRY_COUNT ? index : 0].example;
 }
 
-bool country_known(std::string_view code) { return code.size() == 2 && country_index(code) >= 0; }
-
 bool country_code_plausible(std::string_view text) {
     if (text.empty() || text.size() > 8) return false;
     for (char ch : text) {

@@ -7,7 +7,7 @@
 // The search country is the one whose towns table is wanted; it starts as the
 // saved country of the settings file (the saved one is the player settings'
 // custom_country, chosen with country_select, menus/settings.h).
-// Entry points: country_index, country_code, country_example, country_known,
+// Entry points: country_index, country_code, country_example,
 // country_code_plausible, country_label, country_find.
 #pragma once
 #include <string_view>
@@ -23,8 +23,6 @@ std::string_view country_code(i64 index);
 // What a player of that country types: "10001" for US, "Kabul" for AF. An
 // index out of the table gives the first entry's.
 std::string_view country_example(i64 index);
-// Whether a text is exactly the code of an entry (two letters "A"-"Z").
-bool country_known(std::string_view code);
 // Whether a saved text can be a country code worth keeping: 1 to 8 ASCII
 // letters, digits or '-' (so what is written back is one plain word).
 bool country_code_plausible(std::string_view text);

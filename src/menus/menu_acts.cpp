@@ -152,7 +152,7 @@ void activate_widget(Menu_Act act) {
             return;
         case Menu_Act::Settings_Open:
             settings_screen.open = true;
-            settings_screen.slider_grabbed = 0;
+            settings_page.slider_grabbed = 0;
             show_cursor();
             return;
         case Menu_Act::Credits_Open:
@@ -242,7 +242,7 @@ void activate_widget(Menu_Act act) {
         default:
             if (act >= Menu_Act::Board_Back && act <= Menu_Act::Board_Friends) return lb_view_act(act);
             if (act >= Menu_Act::Tab_Gameplay && act <= Menu_Act::Tab_Admin)
-                settings_screen.tab = (Settings_Tab)((int)act - (int)Menu_Act::Tab_Gameplay);
+                settings_page.tab = (Settings_Tab)((int)act - (int)Menu_Act::Tab_Gameplay);
             return;
     }
 }

@@ -420,7 +420,7 @@ void settings_change_difficulty() {
     bind_capture_clear();
     settings_save();
     settings_screen.open = false;
-    settings_screen.slider_grabbed = false;
+    settings_page.slider_grabbed = false;
     difficulty_picker_open();
 }
 

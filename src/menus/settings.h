@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 #include "state/player_settings.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 
 typedef void (*Settings_Key_Fn)(std::string_view key, std::string_view value, void* user);
 

@@ -71,9 +71,9 @@ void cmd_glow_brightness(const Admin_Args& a) {
 void cmd_unit_size(const Admin_Args& a) { set_scale(a, &player_settings.unit_size, 1, 3, "unit size: %d%%"); }
 
 void cmd_controls(const Admin_Args&) {
-    settings_screen.tab = Settings_Tab::Controls;
+    settings_page.tab = Settings_Tab::Controls;
     settings_screen.open = true;
-    settings_screen.slider_grabbed = 0;
+    settings_page.slider_grabbed = 0;
     if (player_settings.cursor_hidden || !app_mouse_shown()) {
         app_show_mouse(true);
         player_settings.cursor_hidden = false;

@@ -32,6 +32,8 @@
 #include "text/ui_layers.h"
 #include "install/worldsnap.h"
 
+Settings_Page settings_page;
+
 namespace {
 
 constexpr const char* TAB_KEYS[SETTINGS_TAB_COUNT] = {
@@ -362,7 +364,7 @@ void draw_admin_texts(f32 col) {
 // The palette band under the colour-vision row: the street colour with the
 // current palette's eight swatches on it.
 void swatch_panel_push() {
-    if (settings_screen.tab != Settings_Tab::Accessibility) return;
+    if (settings_page.tab != Settings_Tab::Accessibility) return;
     f32 col = column_left(800);
     push_ui_rect(col, 186, col + 800, 270, ui_pack_color(77 / 255.0f, 82 / 255.0f, 97 / 255.0f, 1));
     const f32* st = config.col_street;
@@ -472,7 +474,7 @@ void draw_tab_texts(Settings_Tab tab) {
 std::array<f32, 2> settings_content_span() { return {24 + tab_width() + 24, ui_size().x - 24}; }
 
 void settings_widgets() {
-    Settings_Screen_State& s = settings_screen;
+    Settings_Page& s = settings_page;
     if (s.tab == Settings_Tab::Admin && !config.dev) s.tab = Settings_Tab::Gameplay;
     widgets_clear();
     f32 tw = tab_width();
@@ -501,7 +503,7 @@ void menu_screens_draw() {
         // On the hint's row when the window is too short for 710, so it stays on screen.
         print_at(column_left(800) + 800 - label_width(m), std::min(710.0f, ui.y - 44), m, 255, 210, 120);
     }
-    draw_tab_texts(settings_screen.tab);
+    draw_tab_texts(settings_page.tab);
     widgets_draw_labels();
     print_at(24, ui.y - 44, lang_get("settings.esc_back"), 150, 150, 156);
     // The dialog's texts go to layer 1 before the frame's text is uploaded.
@@ -554,7 +556,7 @@ void settings_click(V2 pos) {
     if (i < 0) return;
     const Widget w = widgets[(size_t)i];
     if (w.kind == Widget_Kind::Slider) {
-        settings_screen.slider_grabbed = (u8)w.act;
+        settings_page.slider_grabbed = (u8)w.act;
         settings_slider_drag(pos.x);
         return;
     }
@@ -582,7 +584,7 @@ void settings_click(V2 pos) {
 }
 
 void settings_slider_drag(f32 x) {
-    u8 act = settings_screen.slider_grabbed;
+    u8 act = settings_page.slider_grabbed;
     if (act < (u8)Menu_Act::Vol_Master || act > (u8)Menu_Act::Glow_Brightness) return;
     settings_widgets();
     for (const Widget& w : widgets) {
@@ -693,5 +695,5 @@ void settings_back() {
     bind_capture_clear();
     settings_save();
     settings_screen.open = false;
-    settings_screen.slider_grabbed = 0;
+    settings_page.slider_grabbed = 0;
 }

@@ -4,8 +4,9 @@
 // every frame and on every click; every change is saved at once (a slider
 // when it is let go). The Controls tab lists the key bindings and rebinds one
 // through the key capture of config/keybinds.
-// Its record (settings_screen) is state/screens_open.h's.
-// Entry points: settings_widgets, menu_screens_draw,
+// Whether it is open is state/screens_open.h's (settings_screen); the tab
+// shown and the grabbed slider are its own (settings_page).
+// Entry points: settings_page, settings_widgets, menu_screens_draw,
 // settings_click, settings_slider_drag, settings_content_span, the step
 // rules ui_scale_step, text_size_step, unit_size_step, color_vision_set.
 #pragma once
@@ -14,6 +15,17 @@
 #include "core/base.h"
 #include "core/vec2.h"
 #include "state/screens_open.h"
+
+enum class Settings_Tab : u8 {
+    Gameplay, Audio, Display, Language, Accessibility, Controls, Privacy, Files, Admin,
+};
+constexpr int SETTINGS_TAB_COUNT = 9;
+
+struct Settings_Page {
+    u8 slider_grabbed = 0;  // the grabbed slider's Menu_Act, 0 none; every opening and closing lets go
+    Settings_Tab tab = Settings_Tab::Gameplay;  // kept while the program runs
+};
+extern Settings_Page settings_page;
 
 // The content area right of the tab column: x0, x1 in UI units.
 std::array<f32, 2> settings_content_span();

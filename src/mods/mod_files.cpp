@@ -15,7 +15,7 @@
 #include "state/admin_args.h"
 #include "state/flash.h"
 #include "state/sesslog.h"
-#include "state/window_shell.h"
+#include "platform/process.h"
 
 namespace {
 

@@ -54,8 +54,6 @@ void mod_clear(Mod& m) {
     std::string().swap(m.description);
 }
 
-void mod_free(Mod& m) { m = Mod{}; }
-
 void mod_parse(Mod& m, std::string_view text) {
     mod_clear(m);
     std::string header_name, full;

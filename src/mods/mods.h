@@ -11,7 +11,7 @@
 //   be applied, and if not, why; the co-op host's rules and the sandbox use
 //   it too), mod_key_info, mod_key_default, mod_key_fallback, mod_rule_value,
 //   mod_key_note, mod_number_text, mod_why_key;
-// - mod texts: mod_parse, mod_clear, mod_free, mod_text_clean;
+// - mod texts: mod_parse, mod_clear, mod_text_clean;
 // - the mod list: mods_scan, mod_read, mods_settle, mutators_builtin,
 //   mod_find, mods_enabled_index, mod_index_of, workshop_mod_file,
 //   mods_warn_ignored, mods_check_downloads;
@@ -154,7 +154,6 @@ std::string_view mod_why_key(Mod_Line_Status s);
 // [mutator] header, every setting line with its fate, and the applied text.
 void mod_parse(Mod& m, std::string_view text);
 void mod_clear(Mod& m);
-void mod_free(Mod& m);
 // Bytes 32..126 of the text only, at most max_bytes of them, trimmed.
 std::string mod_text_clean(std::string_view text, size_t max_bytes);
 // The ini text with one key's line rewritten in place ("section.name"): the

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
+#include "platform/build_version.h"
 #include "state/sesslog.h"
 #include "text/text_measure.h"
 

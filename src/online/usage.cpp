@@ -34,6 +34,7 @@
 #include "state/flash.h"
 #include "state/player_settings.h"
 #include "state/sandbox.h"
+#include "platform/build_version.h"
 #include "state/sesslog.h"
 
 Usage_State usage_state;

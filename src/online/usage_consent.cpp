@@ -19,7 +19,7 @@
 #include "state/player_settings.h"
 #include "state/sandbox.h"
 #include "state/screens_open.h"
-#include "state/window_shell.h"
+#include "platform/process.h"
 
 namespace {
 

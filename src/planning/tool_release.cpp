@@ -1,4 +1,6 @@
 #include "planning/tool_release.h"
+#include "platform/app.h"
+#include "state/confirm_modal.h"
 
 #include <vector>
 
@@ -77,10 +79,11 @@ void drags_cancel() {
     spray_end();
 }
 
-void drags_cancel_due_take() {
-    if (!drags_cancel_due) return;
-    drags_cancel_due = false;
+void confirm_release_step() {
+    if (!confirm_release_due) return;
+    confirm_release_due = false;
     drags_cancel();
+    if (!app_mouse_shown()) app_show_mouse(true);
 }
 
 void tool_state_flags_clear() {

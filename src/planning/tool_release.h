@@ -3,7 +3,7 @@
 // board restored, a called-in ability, a battle's end, a placed gate; so
 // these live with the rules, and the screens call them too.
 // Entry points: tool_disarm, tool_disarm_all, tool_drags_clear, drags_cancel,
-// drags_cancel_due_take, tool_state_flags_clear.
+// confirm_release_step, tool_state_flags_clear.
 #pragma once
 
 // Puts every tool down and ends every gesture (zone_draw and the place mode stay).
@@ -15,9 +15,10 @@ void tool_disarm_all();
 void tool_drags_clear();
 // Lets go of every drag: the camera pan, the tools' drags and the spray.
 void drags_cancel();
-// Carries out the drag cancel asked for in state/tool_state.h
-// (drags_cancel_due); the frame and the event router call it first.
-void drags_cancel_due_take();
+// A dialog opened since the last call (confirm_release_due): every drag lets
+// go and a hidden mouse pointer shows. The shell calls it around each event
+// and at the frame's steps.
+void confirm_release_step();
 // What a new or restored world clears of the tools: the mine and trap
 // drags and the cached patches.
 void tool_state_flags_clear();

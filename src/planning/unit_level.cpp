@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "audio/sfx.h"
 #include "campaign/plan.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
@@ -75,6 +76,11 @@ bool unit_level_up(i64 unit, V2 point) {
     const std::string gains(stack_gains_text(k, c + 1, (u8)unit_payload(unit), true));
     flash_template("bar.flash.stacked", {{"lv", lv}, {"gains", gains}});
     return true;
+}
+
+void flash_ultra_locked() {
+    flash_raise(lang_get("hud.ultra.locked"), true);
+    sfx_deny();
 }
 
 bool unit_level_down(i64 unit) {

@@ -1,7 +1,7 @@
 // Stacking levels of the placed towers (sniper, mortar, garrison, turret):
 // one level up for money, one level down refunded, and the upgrade tool's
 // touch, which raises each unit at most once per drag.
-// Entry points: tower_price_site, unit_level_up, unit_level_down,
+// Entry points: tower_price_site, unit_level_up, unit_level_down, flash_ultra_locked,
 // upgrade_touch, upgrade_touch_reset, admin_tower_upgrades,
 // admin_refund_unit_level, admin_tower_upgrades_hide.
 #pragma once
@@ -15,6 +15,8 @@ i64 tower_price_site(i64 unit);
 bool unit_level_up(i64 unit, V2 point);
 // One stacking level down, refunded; false when refused.
 bool unit_level_down(i64 unit);
+// "Walls cannot be removed" in an ultra-hardcore run: a jumping flash and the deny sound.
+void flash_ultra_locked();
 // The upgrade tool's and brush's action on unit (-1 for none) at the point;
 // true when it raised a level.
 bool upgrade_touch(i64 unit, V2 point, bool dragging);

@@ -46,8 +46,6 @@ bool audio_device_open(const Audio_Device_Desc& desc) {
     return true;
 }
 
-bool audio_device_isvalid() { return audio_device.id != 0; }
-
 i32 audio_device_sample_rate() { return audio_device.id != 0 ? audio_device.rate : 0; }
 
 void audio_device_close() {

@@ -1,7 +1,7 @@
 // The audio output device: one SDL2 audio device that pulls interleaved 32-bit
 // float samples from a stream callback on SDL's audio thread. The mixer
 // (audio/mixer.h) is the only caller; nothing here knows what is played.
-// Entry points: audio_device_open (start output), audio_device_isvalid,
+// Entry points: audio_device_open (start output),
 // audio_device_sample_rate, audio_device_close (stops the callback for good).
 // With SDL_AUDIODRIVER=dummy the callback runs without any sound hardware.
 #pragma once
@@ -21,8 +21,6 @@ struct Audio_Device_Desc {
 // Opens the default output device and starts pulling from the callback.
 // False (and a line on stderr) when there is no device; the game then runs silent.
 bool audio_device_open(const Audio_Device_Desc& desc);
-// True while a device opened by audio_device_open is running.
-bool audio_device_isvalid();
 // The device's actual sample rate; 0 when no device is open.
 i32 audio_device_sample_rate();
 // Stops and closes the device: once it returns the callback never runs again.

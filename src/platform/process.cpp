@@ -98,3 +98,11 @@ bool process_start_detached(const std::vector<std::string>& argv) {
     }).detach();
     return true;
 }
+
+bool open_folder_windows(std::string_view path) {
+    if (path.empty()) return false;
+    std::string arg(path);
+    // A path starting with "-" would be read as an option by the opener.
+    if (arg[0] == '-') arg = "./" + arg;
+    return process_start_detached({"xdg-open", arg});
+}

@@ -3,10 +3,12 @@
 // and collect what it prints. Used for curl, xdg-open and zenity.
 // Entry points: process_run (start, wait, exit code, optional stdout),
 // process_start_detached (start and forget; the child is reaped in the
-// background), process_spawn / process_wait for callers that poll.
+// background), process_spawn / process_wait for callers that poll,
+// open_folder_windows (a folder or web page in the desktop's opener).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base.h"
@@ -38,3 +40,6 @@ bool process_run(const std::vector<std::string>& argv, bool capture_stdout, Proc
 // Starts a program without waiting for it (an opener may stay up as long as
 // the window it opened). True when it started.
 bool process_start_detached(const std::vector<std::string>& argv);
+// Opens a folder or web page with the desktop's opener (xdg-open), never
+// through a shell. False for an empty path or when the opener cannot start.
+bool open_folder_windows(std::string_view path);

@@ -139,7 +139,6 @@ void gpu_shutdown() {
 }
 
 bool gpu_valid() { return gs.valid; }
-Gpu_Backend_Kind gpu_query_backend() { return gs.valid ? gs.be->kind : Gpu_Backend_Kind::None; }
 
 // ---- objects ----
 
@@ -310,8 +309,6 @@ void gpu_destroy_pipeline(u32 id) {
 }
 
 bool gpu_buffer_alive(u32 id) { return gs.valid && gs.buffers.get(id); }
-bool gpu_image_alive(u32 id) { return gs.valid && gs.images.get(id); }
-bool gpu_view_alive(u32 id) { return gs.valid && gs.views.get(id); }
 
 u32 gpu_query_view_image(u32 view) {
     auto* e = gs.valid ? gs.views.get(view) : nullptr;
@@ -324,11 +321,6 @@ const Gpu_Buffer_Desc* gpu_query_buffer_desc(u32 id) {
 const Gpu_Pipeline_Desc* gpu_query_pipeline_desc(u32 id) {
     auto* e = gs.valid ? gs.pipelines.get(id) : nullptr;
     return e ? &e->desc : nullptr;
-}
-void gpu_query_image_size(u32 id, i32* w, i32* h) {
-    auto* e = gs.valid ? gs.images.get(id) : nullptr;
-    *w = e ? e->width : 0;
-    *h = e ? e->height : 0;
 }
 
 void gpu_update_buffer(u32 id, Gpu_Range data) {

@@ -34,7 +34,7 @@
 // Drawing code inside passes normally calls the command wrappers of
 // render/cmd.h (gfx_*), which can record a frame and replay it later.
 //
-// Entry points: gpu_setup, gpu_shutdown, gpu_valid, gpu_query_backend,
+// Entry points: gpu_setup, gpu_shutdown, gpu_valid,
 // gpu_make_* / gpu_destroy_*, gpu_update_buffer, gpu_update_image,
 // gpu_begin_pass, gpu_end_pass, gpu_apply_*, gpu_draw, gpu_commit,
 // gpu_add_commit_listener, gpu_query_pixelformat, gpu_read_pixels,
@@ -68,7 +68,6 @@ struct Gpu_Stats {
 bool gpu_setup(const Gpu_Desc& desc);
 void gpu_shutdown();  // destroys every live object
 bool gpu_valid();
-Gpu_Backend_Kind gpu_query_backend();
 
 u32 gpu_make_buffer(const Gpu_Buffer_Desc& d);
 u32 gpu_make_image(const Gpu_Image_Desc& d);
@@ -84,15 +83,11 @@ void gpu_destroy_sampler(u32 id);
 void gpu_destroy_shader(u32 id);
 void gpu_destroy_pipeline(u32 id);
 bool gpu_buffer_alive(u32 id);
-bool gpu_image_alive(u32 id);
-bool gpu_view_alive(u32 id);
 // The image a view was made of (0 for a stale view).
 u32 gpu_query_view_image(u32 view);
 // The descriptor a buffer or pipeline was made with (null for a stale id).
 const Gpu_Buffer_Desc* gpu_query_buffer_desc(u32 id);
 const Gpu_Pipeline_Desc* gpu_query_pipeline_desc(u32 id);
-// Width and height of an image (0, 0 for a stale id).
-void gpu_query_image_size(u32 id, i32* width, i32* height);
 
 // Replaces a Dynamic or Stream buffer's contents from its start. At most once
 // per buffer per frame; data no larger than the buffer.

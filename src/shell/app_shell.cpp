@@ -1,6 +1,6 @@
 #include "shell/app_shell.h"
 #include "campaign/stage_economy.h"
-#include "state/camera_motion.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 
 #include <algorithm>
@@ -102,7 +102,7 @@
 #include "zones/safezone_lasso.h"
 #include "zones/zoneland.h"
 #include "lang/font_files.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 #include "planning/tool_release.h"
 
 // ---- init ----
@@ -234,6 +234,7 @@ static bool init_first_screen() {
     if (!place.empty()) {
         mods_state_changed(true);
         fresh_planning_reset();
+        camera_requests_run();
         start_osm_load(place);
     } else {
         game_status.app_mode = App_Mode::Menu;
@@ -354,7 +355,10 @@ static void screen_dispatch(f32 dt) {
         if (difficulty_unset()) return difficulty_panel_draw();
         if (mode == App_Mode::Globe) return globe_frame();
         return menus_render();
-    case App_Mode::Editor: return builder_frame(dt);
+    case App_Mode::Editor:
+        camera_zoom_ease(dt);
+        camera_glide_ease(dt);
+        return builder_frame(dt);
     case App_Mode::Play: return play_frame(dt);
     }
 }
@@ -380,7 +384,7 @@ void shell_frame() {
             sim_after_steps();
         }
     }
-    drags_cancel_due_take();
+    confirm_release_step();
     event_queue_replay();
     // A lobby named on the command line is joined once Steam is up.
     if (startup.pending_lobby_join != 0 && steam_is_up()) {
@@ -416,6 +420,7 @@ void shell_frame() {
         Ui_Canvas canvas = ui_frame_begin((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
         camera_window = {(f32)app_width(), (f32)app_height(), canvas.scale};
     }
+    floor_requests_run();
     camera_intro_sound_start();
     camera_frame(dt);
     sesslog_frame();
@@ -426,7 +431,9 @@ void shell_frame() {
     settings_save_pending();
     // Saves set aside or failed before the language was loaded are told now.
     save_notices_frame();
+    floor_requests_run();
     screen_dispatch(dt);
+    floor_requests_run();
 }
 
 void settings_requests_follow() {

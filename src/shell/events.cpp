@@ -63,7 +63,7 @@
 #include "planning/ready.h"
 #include "platform/clock.h"
 #include "platform/dialog.h"
-#include "state/camera_motion.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
 #include "input/drags.h"
@@ -248,26 +248,26 @@ static void settings_general_event(const App_Event* ev) {
                 bind_capture_clear();
                 settings_save();
                 settings_screen.open = false;
-                settings_screen.slider_grabbed = false;
+                settings_page.slider_grabbed = false;
             } else if (ev->key_code == APP_KEY_TAB) {
-                int tab = ((int)settings_screen.tab + 1) % SETTINGS_TAB_COUNT;
+                int tab = ((int)settings_page.tab + 1) % SETTINGS_TAB_COUNT;
                 if (tab == (int)Settings_Tab::Admin && !config.dev) tab = (int)Settings_Tab::Gameplay;
-                settings_screen.tab = (Settings_Tab)tab;
-                settings_screen.slider_grabbed = false;
+                settings_page.tab = (Settings_Tab)tab;
+                settings_page.slider_grabbed = false;
             }
             return;
         case App_Event_Type::Mouse_Down:
             if (ev->mouse_button == App_Mouse_Button::Left) settings_click(event_pos(ev));
             return;
         case App_Event_Type::Mouse_Up:
-            if (settings_screen.slider_grabbed) {
-                settings_screen.slider_grabbed = false;
+            if (settings_page.slider_grabbed) {
+                settings_page.slider_grabbed = false;
                 settings_save();
             }
             return;
         case App_Event_Type::Mouse_Move:
             input.mouse_pos = event_pos(ev);
-            if (settings_screen.slider_grabbed) settings_slider_drag(ev->mouse_x);
+            if (settings_page.slider_grabbed) settings_slider_drag(ev->mouse_x);
             return;
         default: return;
     }
@@ -329,7 +329,7 @@ static bool settings_capture_event(const App_Event* ev) {
 }
 
 static void settings_event(const App_Event* ev) {
-    if (settings_screen.tab == Settings_Tab::Controls && settings_capture_event(ev)) return;
+    if (settings_page.tab == Settings_Tab::Controls && settings_capture_event(ev)) return;
     settings_general_event(ev);
 }
 
@@ -590,9 +590,13 @@ static void event_route(App_Event* ev) {
     }
 }
 
+void floor_requests_run() {
+    confirm_release_step();
+    camera_requests_run();
+    sesslog_flush();
+}
+
 void event_handle(App_Event* ev) {
-    // A dialog opened since the last event ends the drags before this one lands.
-    drags_cancel_due_take();
     f32 s = event_ui_scale();
     if (s != 1) {
         ev->mouse_x /= s;
@@ -601,11 +605,13 @@ void event_handle(App_Event* ev) {
         ev->mouse_dy /= s;
     }
     if (install_state.job || install_closing != 0) return;
+    floor_requests_run();
     held_keys_update(ev);
     window_focus_update(ev);
     stuck_drag_update(ev);
     if (!global_keys(ev)) event_route(ev);
     screen_requests_run();
+    floor_requests_run();
     App_Event_Type t = ev->type;
     bool press = (t == App_Event_Type::Key_Down && !ev->key_repeat) || t == App_Event_Type::Key_Up ||
                  t == App_Event_Type::Mouse_Down || t == App_Event_Type::Mouse_Up;

@@ -33,6 +33,10 @@ extern Event_Queue event_queue;
 void event(const App_Event* ev);
 // Handles one event at once (the event's mouse fields become UI units).
 void event_handle(App_Event* ev);
+// Carries out what the floors below the shell asked since the last call: an
+// opened dialog lets go of the drags, the camera's requests run, the session
+// log's pending lines are written. Around each event, and in the frame.
+void floor_requests_run();
 // Handles the queued events in arrival order and empties the queue, keeping
 // its storage (the frame, after waiting for the simulation thread).
 void event_queue_replay();

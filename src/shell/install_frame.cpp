@@ -2,6 +2,7 @@
 // follow-up, the place load's install and the frame's install drive.
 #include "shell/install_frame.h"
 #include "draw/playarea_veil.h"
+#include "shell/camera_motion.h"
 #include "abilities/tick_extras.h"
 #include "campaign/map_load.h"
 #include "campaign/plan.h"
@@ -55,6 +56,7 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step) {
             // The new stage's play-area veil and outside mask, before planning starts on it.
             build_playarea_veil();
             planning_reset(Planning_Reset_Road::Install);
+            camera_requests_run();
             break;
         default:
             break;
@@ -108,6 +110,7 @@ void worldsnap_restored() {
     restored_draw(battle_extras.buildings_changed);
     battle_extras.buildings_changed = false;
     planning_reset(Planning_Reset_Road::Restore);
+    camera_requests_run();
 }
 
 bool worldsnap_restore_all() {

@@ -1,4 +1,5 @@
 #include "shell/loading_screen.h"
+#include "shell/camera_motion.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ bool install_finished() {
     // Saved shares count against the thinned crowd; the second counter keeps the crowd as laid.
     install_world.start_civilians[0] = units.n_civilian;
     if (!plan_restore_after_install()) flags_load();
+    camera_requests_run();
     return install_closing_begin();
 }
 
@@ -190,12 +192,6 @@ static void title_text_begin() {
         text_color((u8)120, (u8)230, (u8)140);
         text_print(lang_get("game.title"));
     }
-}
-
-bool title_screen_begin(Crt_Params* crt) {
-    if (!scene_pass_begin(crt)) return false;
-    title_text_begin();
-    return true;
 }
 
 void title_screen_end(const Crt_Params& crt) {

@@ -3,7 +3,7 @@
 // the map's name and the current install step.
 // Entry points: loading_step_label, loading_screen_draw, install_closing,
 // install_finished, install_closing_begin, install_closing_frame,
-// title_screen_begin / title_screen_end, title_status_draw.
+// title_screen_end, title_status_draw.
 #pragma once
 #include <string_view>
 #include "core/base.h"
@@ -27,10 +27,7 @@ bool install_closing_frame();
 // The text of the current install step; empty when no install is known.
 std::string_view loading_step_label();
 void loading_screen_draw();
-// A title frame: the scene pass begun and the game's title printed at the
-// text origin (false when nothing can be drawn); the end draws the text and
-// commits. The loading screen and the stand-in menu are drawn this way.
-bool title_screen_begin(Crt_Params* crt);
+// The end of the loading screen's title frame: draws its text and commits.
 void title_screen_end(const Crt_Params& crt);
 // The title and loading screens' status line at a text row: what the game
 // told the player last (the menu status, or on the loading screen the flash).

@@ -103,7 +103,7 @@
 #include "render/sprites.h"
 #include "render/water.h"
 #include "menus/after_reload.h"
-#include "state/camera_motion.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
 #include "input/drags.h"
@@ -529,7 +529,7 @@ void play_frame(f32 dt) {
     if (pf.clock_start_ms == 0) pf.clock_start_ms = now_ms();
     const bool perftest = dev_state.perftest_phase != 0;
     // Input and time; a dialog opened since the last step ends the drags first.
-    drags_cancel_due_take();
+    confirm_release_step();
     perftest_watch_scene();
     camera_clamp_playarea();
     camera_zoom_ease(dt);
@@ -556,7 +556,7 @@ void play_frame(f32 dt) {
         debt_hint_confirm();
     }
     sandbox_frame();
-    drags_cancel_due_take();
+    confirm_release_step();
     if (tool_state.zone_draw != Play_Mode::Build) zone_state.draft.clear();
     gate_drag_update();
     safezone_refresh();
@@ -577,6 +577,7 @@ void play_frame(f32 dt) {
     // The DEBRIEF card a RETRY asked for, once the READY plan stands again.
     if (!stage_flow.relay_pending) tips_debrief_build();
     perftest_frame();
+    camera_requests_run();
     if (game_status.game_state == Game_State::Planning && !undo_stack.has_previous) undo_track();
     age_bomb_flashes();
     kill_marks_age(dt);
@@ -587,7 +588,7 @@ void play_frame(f32 dt) {
     Step_Frame f = play_stepping(dt, running);
 
     // After stepping: first what the steps asked of the drags and the battle's drawings.
-    drags_cancel_due_take();
+    confirm_release_step();
     battle_fx_requests_take();
     const bool map_world = install_world.installed_map;
     if (map_world) dead_ground_update();

@@ -15,7 +15,7 @@
 #include "install/install.h"
 #include "campaign/map_load.h"
 #include "shell/app_shell.h"
-#include "state/camera_motion.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/confirm_modal.h"
 #include "state/coop_state.h"

@@ -176,8 +176,6 @@ struct Sep_Keys {
 
 static inline i64 sep_cell_key(const Sep_Grid* g, i64 u, i64 v) { return Sep_Keys(g).cell(u, v); }
 
-i64 sep_key(const Sep_Grid* g, V2 p) { return Sep_Keys(g).of(p); }
-
 namespace {
 
 // Scratch of the build; builds run one at a time, on the thread that runs

@@ -5,7 +5,7 @@
 // rebuilds it when the table changed (sep_refresh) and pushes (sep_push). The
 // cure asks the same grid who touches a cured zombie (sep_touching_catchable).
 // Entry points: sep_prepare, sep_gate_clear, sep_list_chunk, sep_build,
-// sep_refresh, sep_push (sep_push_range per job), sep_key.
+// sep_refresh, sep_push (sep_push_range per job).
 #pragma once
 #include <vector>
 #include "core/base.h"
@@ -67,5 +67,3 @@ std::vector<Sep_Push_At>& sep_push_order();
 // then columns, then slot order; empty when no catchable zombie is binned in
 // the blocks round p.
 void sep_touching_catchable(V2 p, f32 r, i64 self_row);
-// Cell key of a position.
-i64 sep_key(const Sep_Grid* g, V2 p);

@@ -1,7 +1,4 @@
 // Tick prepare and resolve half-steps: their steps in their fixed order.
-//
-// Steps whose content belongs to features not built yet call procedures that
-// do nothing so far; the world's own procedures are marked where they go.
 #include "sim/tick.h"
 #include <algorithm>
 #include <chrono>

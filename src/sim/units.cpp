@@ -71,10 +71,6 @@ void clear_path(i64 id) {
     units.paths.erase(id);
 }
 
-void clear_all_paths() {
-    units.paths.clear();
-}
-
 template <typename T>
 static void move_last_into(std::vector<T>& v, i64 index) {
     v[(size_t)index] = v.back();

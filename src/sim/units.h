@@ -4,7 +4,7 @@
 // unit counters, kill statistics, per-tick lists, the tick clock and random state.
 // One instance exists: `units`. Code outside a tick keeps ids, never row indices.
 // Entry points: append_unit, unit_remove, unit_index, units_reset, sim_battle_reset, units_recount,
-// queue_shot_death, clear_path, clear_all_paths, kind_name.
+// queue_shot_death, clear_path, kind_name.
 #pragma once
 #include <array>
 #include <unordered_map>
@@ -366,7 +366,6 @@ void append_unit(V2 pos, Kind kind, f32 hp);
 void unit_become(i64 index, Kind kind, f32 hp);
 void unit_remove(i64 index);
 void clear_path(i64 id);
-void clear_all_paths();
 // Empties the table and puts every battle field back as a fresh process
 // holds it; keeps only what the world's install built (see units.cpp).
 void units_reset();

@@ -1,27 +1,15 @@
-// Camera motion: zoom by wheel and keys, pan by keys and by dragging the
-// map, turn by keys, tilt-and-turn by dragging, glides to a clicked point,
-// the eased tilt and turn targets, framing the play area, keeping the view
-// near the play area, and the intro that plays when a new scenario's map
-// has been installed (frame the stage, tip down, sweep round, come back to
-// the flat view). Every rate, ease and limit is a [camera] key; angles in
-// the keys are degrees, the camera holds radians. All on the main thread.
-//
-// Per frame in Play, in this order: camera_clamp_playarea, camera_zoom_ease,
-// camera_keys_zoom, camera_keys_turn, camera_keys_pan, camera_glide_ease,
-// camera_clamp_playarea again; the map editor runs camera_zoom_ease and
-// camera_glide_ease. camera_frame advances the intro and the tilt/turn ease.
-// The event handler calls camera_wheel, camera_mouse_move,
-// camera_glide_click and camera_intro_skip.
-//
-// Entry points: camera_frame, camera_zoom_ease, camera_keys_zoom,
-// camera_keys_turn, camera_keys_pan, camera_glide_ease,
-// camera_clamp_playarea, camera_wheel, camera_mouse_move,
-// camera_glide_click, camera_tilt_drag, camera_heading_set,
-// camera_fit_play_area, toolbar_band, toolbar_height, camera_bar_offset, camera_intro_start,
-// cam_anim_ease, camera_intro_skip, camera_intro_sound_start,
-// camera_wrap_angle, camera_zoom_clamp.
+// The camera motion's records, as every floor reads them: the intro that
+// plays when a new scenario's map has been installed, the view carried into a
+// campaign's next stage, and what the floors below the shell ask of the
+// motion. The motion itself (zoom, pan, turn, glides, framing, the intro and
+// its sound) is the shell's: shell/camera_motion.h carries out the requests,
+// in the order they were made, at its next step (after each event, before
+// each frame's camera step and after the screens' steps that make them).
+// Entry points: camera_intro, camera_carry, camera_requests,
+// camera_wrap_angle, camera_zoom_clamp, camera_intro_allowed.
 #pragma once
-#include "audio/mixer.h"
+#include <vector>
+
 #include "core/base.h"
 #include "core/vec2.h"
 
@@ -42,47 +30,6 @@ struct Camera_Intro {
     bool sound_started = false;  // the frame has started the intro sound
 };
 extern Camera_Intro camera_intro;
-// The intro sound's voice, started and kept by the frame.
-extern Voice_Handle camera_intro_voice;
-
-// An angle brought into [−π, π) by whole turns; 0 for a broken number.
-f32 camera_wrap_angle(f32 a);
-// A zoom held to camera_zoom_min .. camera_zoom_max (both kept above zero).
-f32 camera_zoom_clamp(f32 zoom);
-
-// The frame's camera step: in Menu and Editor the view is flattened; in
-// Play a running intro advances (the frame starts its sound first, setting
-// sound_started); outside Menu and Editor the tilt/turn ease runs and the
-// tilt is held to the maximum tilt.
-void camera_frame(f32 dt);
-
-void camera_zoom_ease(f32 dt);
-void camera_keys_zoom(f32 dt);
-void camera_keys_turn(f32 dt);
-void camera_keys_pan(f32 dt);
-void camera_glide_ease(f32 dt);
-void camera_clamp_playarea();
-
-// A wheel move in Play: scroll_y notches, up zooms in.
-void camera_wheel(f32 scroll_y);
-// A mouse move in Play at `cursor` having moved by `delta` (UI units), with
-// the event's modifier bits. look_key_held: the PanDrag key holds a
-// key-held look (the event handler's held_mod_matches); tilt_key_held: the
-// TiltHold key is a modifier whose bit is held.
-void camera_mouse_move(V2 cursor, V2 delta, u32 modifiers, bool look_key_held, bool tilt_key_held);
-// The release of a pan drag at p (UI units): a click glides to the point.
-void camera_glide_click(V2 p);
-void camera_tilt_drag(f32 dx, f32 dy);
-void camera_heading_set(f32 tilt_degrees, f32 turn_degrees);
-void camera_fit_play_area();
-// The toolbar band in UI units (0 without a play area or with the bar hidden).
-f32 toolbar_band();
-// The height the toolbar takes at the bottom of the window while shown (UI units).
-f32 toolbar_height();
-// Half the toolbar band in metres at a zoom.
-f32 camera_bar_offset(f32 zoom);
-bool camera_intro_start();
-bool cam_anim_ease(f32 progress);
 
 // The view carried into the next stage of a campaign: raised when play goes
 // on to the next stage, so that the new stage's install glides the camera
@@ -93,13 +40,31 @@ struct Camera_Carry {
     f32 zoom = 1;
 };
 extern Camera_Carry camera_carry;
-// The camera of a freshly installed stage, once it is fitted to the play
-// area: with the carry raised it is cleared and the intro starts from the
-// carried view (its centre moved by the new crop offset); otherwise, unless
-// keep_view (a retry puts its own view back), the intro starts as for a new
-// scenario. False when no intro started.
-bool camera_after_install(V2 crop_offset, bool keep_view);
-void camera_intro_skip();
-// The intro's sound starts with its first frame in play: one take of the
-// intro group, cutting the one before.
-void camera_intro_sound_start();
+
+// What a floor below the shell asks of the camera's motion.
+enum class Camera_Ask : u8 {
+    Fit_Play_Area,  // frame the play area (ends a running intro)
+    After_Install,  // a freshly installed stage's intro: at = the crop offset, keep_view as a retry asks
+    Intro_Start,    // start the intro from the view as it stands
+    Intro_Skip,     // end a running intro at its final pose
+    Heading,        // ease to tilt and turn (degrees)
+    View_Set,       // this view at once: at = centre, zoom, tilt and turn (radians), every glide and ease stopped
+    Clamp,          // keep the view near the play area
+    Glide_Click,    // the release of a pan drag at `at` (UI units): a click glides there
+};
+struct Camera_Request {
+    Camera_Ask ask = Camera_Ask::Clamp;
+    V2 at = {0, 0};
+    f32 zoom = 1, tilt = 0, turn = 0;
+    bool keep_view = false;  // After_Install
+    bool still = false;      // View_Set: the held-key rates and a glide's delay stop as well
+};
+// The requests not yet carried out, oldest first.
+extern std::vector<Camera_Request> camera_requests;
+
+// An angle brought into [−π, π) by whole turns; 0 for a broken number.
+f32 camera_wrap_angle(f32 a);
+// A zoom held to camera_zoom_min .. camera_zoom_max (both kept above zero).
+f32 camera_zoom_clamp(f32 zoom);
+// Whether an intro may start: the player's setting on, a length and a tilt to play with.
+bool camera_intro_allowed();

@@ -1,10 +1,9 @@
 #include "state/confirm_modal.h"
 
-#include "platform/app.h"
-#include "state/tool_state.h"
 #include "text/text_measure.h"
 
 Confirm_Modal confirm_modal;
+bool confirm_release_due = false;
 
 void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind) {
     Confirm_Modal& m = confirm_modal;
@@ -19,6 +18,5 @@ void confirm_open(std::string_view title, std::string_view body, void (*yes)(), 
     m.body = std::move(bc);
     m.yes = yes;
     m.yes_bind = yes_bind;
-    drags_cancel_due = true;
-    if (!app_mouse_shown()) app_show_mouse(true);
+    confirm_release_due = true;
 }

@@ -41,12 +41,14 @@ struct Confirm_Modal {
     std::string footer;        // lines under a drawn body; empty = none
 };
 extern Confirm_Modal confirm_modal;
+// Raised by every opening, and kept when the dialog closes before it is seen:
+// the play screen lets go of its drags and a hidden pointer shows again at the
+// shell's next step (confirm_release_step, planning/tool_release.h).
+extern bool confirm_release_due;
 
 // Most bytes of title and body together (the body gets what the title leaves).
 constexpr size_t CONFIRM_TEXT_MAX = 16384;
 
 // Opens the one dialog (replacing any open one): copies title and body (cut
-// on a character boundary), clears every other field, asks for the play
-// screen's drags to end (state/tool_state.h: drags_cancel_due) and shows a
-// hidden mouse cursor.
+// on a character boundary), clears every other field and raises confirm_release_due.
 void confirm_open(std::string_view title, std::string_view body, void (*yes)(), Bind yes_bind);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/sfx.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "state/menu_status.h"
@@ -34,10 +33,5 @@ void tell_player(std::string_view text) {
 void flash_advance(f32 dt) {
     if (hud_flash.time_left > 0) hud_flash.time_left = std::max(0.0f, hud_flash.time_left - dt);
     if (hud_flash.jump_age >= 0) hud_flash.jump_age += dt;
-}
-
-void flash_ultra_locked() {
-    flash_raise(lang_get("hud.ultra.locked"), true);
-    sfx_deny();
 }
 

@@ -3,7 +3,7 @@
 // frame counts its time down and the flash box draws it), and telling the
 // player through it or the menu's status line.
 // Entry points: hud_flash, flash_raise, flash_template, tell_player,
-// flash_ultra_locked, flash_advance.
+// flash_advance.
 #pragma once
 #include <initializer_list>
 #include <string_view>
@@ -33,5 +33,3 @@ inline std::string_view flash_text() { return {hud_flash.buffer, hud_flash.len};
 void tell_player(std::string_view text);
 // The play frame's step: the time left runs down to 0, a jump ages.
 void flash_advance(f32 dt);
-// "Walls cannot be removed" in an ultra-hardcore run: a jumping flash and the deny sound.
-void flash_ultra_locked();

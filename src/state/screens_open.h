@@ -1,7 +1,7 @@
 // Which screens stand over play, as the floors below the screens read them:
-// the end screen's record (and whether it is up), the settings screen's
-// record, the stat panel's upgrades page, and whether a menu takes the
-// input. The screens themselves (hud/endscreen.h, menus/settings_screen.h,
+// the end screen's record (and whether it is up), whether the settings
+// screen is open, the stat panel's upgrades page, and whether a menu takes
+// the input. The screens themselves (hud/endscreen.h, menus/settings_screen.h,
 // hud/statpanel.h) lay out, draw and answer.
 // Entry points: endscreen_state, endscreen_up, settings_screen, ups_page,
 // stat_panel_close, menu_captures_input.
@@ -18,15 +18,10 @@ extern Endscreen_State endscreen_state;
 // Game_State is Won or Lost, and neither the camera intro nor cinematic mode runs.
 bool endscreen_up();
 
-enum class Settings_Tab : u8 {
-    Gameplay, Audio, Display, Language, Accessibility, Controls, Privacy, Files, Admin,
-};
-constexpr int SETTINGS_TAB_COUNT = 9;
-
+// Whether the settings screen stands over the current mode (its tab and
+// grabbed slider are the screen's own: menus/settings_screen.h).
 struct Settings_Screen_State {
-    bool open = false;      // the screen is shown over the current mode
-    u8 slider_grabbed = 0;  // the grabbed slider's Menu_Act, 0 none; every opening and closing lets go
-    Settings_Tab tab = Settings_Tab::Gameplay;  // kept while the program runs
+    bool open = false;
 };
 extern Settings_Screen_State settings_screen;
 

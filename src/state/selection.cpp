@@ -52,7 +52,6 @@ i64 sel_single_unit() {
 }
 
 i64 zones_selected_count() { return (i64)selection.zones.size(); }
-i64 zone_selected_first() { return selection.zones.empty() ? -1 : selection.zones[0]; }
 void zone_selection_clear() {
     selection.zones.clear();
     selection.zone_edge[0] = selection.zone_edge[1] = -1;

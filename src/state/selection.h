@@ -3,7 +3,7 @@
 // zones with a clicked edge, called-in vehicles) and its plain queries. The
 // click and box selection that fill it are input/selection.h's.
 // Entry points: selection, sel_clear, sel_single_unit, evac_at_point,
-// zones_selected_count, zone_selected_first, zone_selection_clear.
+// zones_selected_count, zone_selection_clear.
 #pragma once
 #include <vector>
 
@@ -69,5 +69,4 @@ i64 sel_single_unit();
 
 // The safe-zone part of the selection, for the zone code.
 i64 zones_selected_count();
-i64 zone_selected_first();
 void zone_selection_clear();

@@ -1,23 +1,16 @@
 #include "state/sesslog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
+#include <cctype>
 #include <charconv>
-#include <cstring>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 
-#include "build_tag.h"
 #include "core/game_status.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "state/bldg_view_state.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
-#include "state/flash.h"
 #include "state/input_state.h"
 #include "state/toolbar_state.h"
 
@@ -219,17 +212,7 @@ void sl_begin(std::string* o, const char* ev) {
 void sl_end(std::string* o) {
     Session_Log& L = session_log;
     o->append("}\n");
-    if (!L.stream) return;
-    bool ok = fwrite(o->data(), 1, o->size(), L.stream) == o->size();
-    ok = fflush(L.stream) == 0 && ok;
-    if (!ok && !L.write_failed) {
-        L.write_failed = true;
-        const char* why = strerror(errno);
-        fprintf(stderr, "session log: write %s: %s\n", L.path.c_str(), why);
-        char text[FLASH_BYTES + 1];
-        snprintf(text, sizeof text, "SESSION LOG: WRITE FAILED: %s", why);
-        flash_raise(text, false);
-    }
+    if (L.open) L.pending.append(*o);
 }
 
 void sl_simple(const char* ev, const char* k1, std::string_view v1, const char* k2, std::string_view v2) {
@@ -260,71 +243,7 @@ const char* sl_tool_name(Tool t) {
     return (u8)t < TOOL_COUNT ? names[(u8)t] : "unknown";
 }
 
-// ---- the version and the short name ----
-
-static bool version_char(char c) { return isalnum((unsigned char)c) || c == '.'; }
-
-static std::string trimmed(std::string s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-// A ref worth following: "refs/" and then letters, digits and "/-_." only,
-// never "..", so a crafted HEAD cannot send the read outside .git.
-static bool safe_ref(std::string_view r) {
-    if (r.substr(0, 5) != "refs/" || r.find("..") != std::string_view::npos) return false;
-    for (char c : r)
-        if (!isalnum((unsigned char)c) && !strchr("/-_.", c)) return false;
-    return true;
-}
-
-std::string sesslog_git_version_from(std::string_view stamp, const std::string& root) {
-    std::string out;
-    if (stamp.substr(0, 4) == "git:") {
-        for (char c : stamp.substr(4, 8))
-            if (version_char(c) && out.size() < 15) out.push_back(c);
-        if (!out.empty()) return out;
-    }
-    std::string git = root + ".git/";
-    std::string text;
-    if (!file_read_all(git + "HEAD", &text)) return "nogit";
-    text = trimmed(text);
-    if (text.rfind("ref: ", 0) == 0) {
-        std::string ref = trimmed(text.substr(5));
-        text.clear();
-        if (!safe_ref(ref)) return "nogit";
-        if (file_read_all(git + ref, &text)) {
-            text = trimmed(text);
-        } else {
-            std::string packed;
-            if (file_read_all(git + "packed-refs", &packed)) {
-                std::string tail = " " + ref;
-                size_t at = 0;
-                while (at < packed.size()) {
-                    size_t nl = packed.find('\n', at);
-                    if (nl == std::string::npos) nl = packed.size();
-                    std::string line = packed.substr(at, nl - at);
-                    if (!line.empty() && line.back() == '\r') line.pop_back();
-                    if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
-                        text = trimmed(line.substr(0, line.size() - tail.size()));
-                        break;
-                    }
-                    at = nl + 1;
-                }
-            }
-        }
-    }
-    if (text.size() > 6) {
-        for (char c : text)
-            if (version_char(c) && out.size() < 7) out.push_back(c);
-        if (!out.empty()) return out;
-    }
-    return "nogit";
-}
-
-std::string sesslog_git_version() { return sesslog_git_version_from(BM_BUILD_TAG, ""); }
+// ---- the short name ----
 
 std::string sesslog_short_name_of(std::string_view campaign_name, std::string_view map_path, bool in_campaign) {
     std::string_view src = campaign_name;
@@ -361,34 +280,4 @@ std::string sesslog_short_name_of(std::string_view campaign_name, std::string_vi
     if (words >= 2) out.erase(1, (size_t)first_len - 1);
     if (out.size() > 16) out.resize(16);
     return out.empty() ? "MAP" : out;
-}
-
-std::string sesslog_path_choose(const std::string& dir, const std::string& git, const std::string& short_name,
-                                i64 scenario) {
-    char stem[512];
-    snprintf(stem, sizeof stem, "%s/%s-%s-%lld", dir.c_str(), git.c_str(), short_name.c_str(), (long long)scenario);
-    return path_free_stem(stem, {".jsonl"}) + ".jsonl";
-}
-
-bool sesslog_file_open(const std::string& path, std::string* error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    FILE* f = fd < 0 ? nullptr : fdopen(fd, "w");
-    if (!f) {
-        *error = strerror(errno);
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
-    Session_Log& L = session_log;
-    L.stream = f;
-    L.path = path;
-    L.open = true;
-    L.started_ns = L.last_frame_ns = clock_steady_ns();
-    return true;
-}
-
-void sesslog_file_close() {
-    Session_Log& L = session_log;
-    if (L.stream && fclose(L.stream) != 0) fprintf(stderr, "session log: close %s: %s\n", L.path.c_str(), strerror(errno));
-    L.stream = nullptr;
-    L.open = false;
 }

@@ -1,12 +1,13 @@
 // The session log: a developer's play session written as JSON lines, one
 // event a line, each carrying the time since the log started, the wall clock,
 // the camera and the cursor, so the log can be laid beside a screen capture.
-// This file holds the log's record and file, the line format (common fields,
-// positions, strings, times) and the version and short-name texts; the
-// records that need the rules' figures are in campaign/sesslog_records.h, and
-// starting, stopping and the per-frame watchers in devtools/sesslog.h.
+// This file holds the log's record, the line format (common fields,
+// positions, strings, times) and the short-name text; the records that need
+// the rules' figures are in campaign/sesslog_records.h; the file, starting,
+// stopping and the per-frame watchers in devtools/sesslog.h; the build's
+// version text in platform/build_version.h.
 // Entry points: session_log, sl_begin, sl_end, sl_simple, sl_str, sl_pos,
-// sesslog_git_version, sesslog_short_name_of, sesslog_path_choose.
+// sesslog_short_name_of.
 #pragma once
 #include <array>
 #include <cstdio>
@@ -60,14 +61,13 @@ struct Sl_Watch {
 };
 
 struct Session_Log {
-    bool open = false;
-    FILE* stream = nullptr;
+    bool open = false;             // a log file is open (its file is devtools/sesslog.h's)
     std::string path;              // kept for messages
     i64 started_ns = 0;            // steady clock at start
     i64 last_frame_ns = 0;         // steady clock at the watchers' last frame
     i64 seq = 0;                   // lines written; the first line has 1
     char git[16] = {};             // the build's version text
-    bool write_failed = false;     // a write error was already told for this log
+    std::string pending;           // whole lines not yet in the file; the log's owner writes them out
     std::unordered_map<std::string, i64> counts;  // lines per event name
     f64 fps = 0;                   // smoothed render rate
     f64 battle_seconds = 0;        // the battle clock, taken by the watchers each frame
@@ -102,8 +102,8 @@ f64 sl_seconds();
 // Starts a line: the common fields, then the caller's members, each opened by
 // a comma. Counts the line and its event.
 void sl_begin(std::string* o, const char* ev);
-// Closes the line, writes and flushes it. The first failed write of a log is
-// told on the terminal and in the flash; later ones are silent.
+// Closes the line and, while a log is open, adds it to the pending lines
+// (sesslog_flush in devtools/sesslog.h writes them out).
 void sl_end(std::string* o);
 // A whole line with up to two string members; an empty key is left out.
 void sl_simple(const char* ev, const char* k1 = "", std::string_view v1 = {}, const char* k2 = "",
@@ -118,23 +118,8 @@ enum class Game_State : u8;
 const char* sl_screen_name(App_Mode m);  // "menu", "play", ... or "unknown"
 const char* sl_phase_name(Game_State s); // "planning", "playing", "won", "lost" or "unknown"
 
-// ---- the file ----
+// ---- the short name ----
 
-// The build's version text: the stamp's 8 characters after "git:" kept to
-// letters, digits and dots; else the commit read from <root>/.git (only a
-// "refs/..." name made of letters, digits and "/-_." without ".." is
-// followed); else "nogit". Written into out (at most 15 characters).
-std::string sesslog_git_version_from(std::string_view stamp, const std::string& root);
-std::string sesslog_git_version();
 // An upper-case short name of at most 16 bytes: up to four letters of a
 // one-word name, the initials of a longer one.
 std::string sesslog_short_name_of(std::string_view campaign_name, std::string_view map_path, bool in_campaign);
-// "<dir>/<git>-<short>-<scenario>.jsonl", or with -2, -3 ... before ".jsonl"
-// when taken.
-std::string sesslog_path_choose(const std::string& dir, const std::string& git, const std::string& short_name,
-                                i64 scenario);
-// Opens path for writing (mode 0644) and sets the record's open state; false
-// with the error text in *error.
-bool sesslog_file_open(const std::string& path, std::string* error);
-// Closes the file; the log counts as closed whatever happens.
-void sesslog_file_close();

@@ -6,7 +6,6 @@ Tool_State tool_state;
 Gate_Slide gate_slide;
 Mine_Brush mine_brush;
 Trap_Brush trap_brush;
-bool drags_cancel_due = false;
 
 Tool tool_armed() {
     const Tool_State& s = tool_state;

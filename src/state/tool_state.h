@@ -121,11 +121,6 @@ struct Trap_Brush {
 };
 extern Trap_Brush trap_brush;
 
-// A request: every drag of the play screen ends at the next step of the
-// frame or the event router (planning/tool_release.h: drags_cancel_due_take),
-// set where a drag cannot be ended at once (an opened dialog).
-extern bool drags_cancel_due;
-
 // A tool's drag under way: a box, an aim, a pick, a strike, corridor or call
 // drag, a stroke, a path, a brush, a corner drag, a gate slide or the spray.
 bool tool_drags_active();

@@ -6,15 +6,12 @@
 #include "config/config.h"
 #include "lang/lang.h"
 #include "platform/app.h"
-#include "platform/process.h"
 #include "state/player_settings.h"
 #include "text/font_slots.h"
-#include "text/glyph_atlas.h"
 #include "text/text.h"
 #include "text/text_utf8.h"
 #include "text/ui_layers.h"
 
-Text_Frame_State text_frame;
 bool pointer_hidden = false;
 
 void pointer_show() {
@@ -30,37 +27,11 @@ void window_title_update() {
     app_set_title(title);
 }
 
-bool text_frame_begin(f32 hud_scale, f32 font_file_height) {
-    f32 s = hud_scale * font_file_height;
-    if (s < 0.25f) s = 0.25f;
-    if (s > 4.0f) s = 4.0f;
-    bool rebuilt = false;
-    if (s != text_frame.text_scale || std::isnan(s) || std::isnan(text_frame.text_scale)) {
-        text_frame.text_scale = s;
-        text_state.line_height = s;
-        atlas_wipe();
-        font_fill_all_advances();
-        rebuilt = true;
-    }
-    text_frame.font_slot = font_current_slot();
-    text_font(text_frame.font_slot);
-    text_canvas(text_state.canvas_w, text_state.canvas_h);
-    return rebuilt;
-}
-
 bool gpu_lost_wide(std::string_view text, std::string* out) {
     std::vector<char> buf(3 * text.size() + 1);
     std::string_view u = text_to_utf8(text, std::span<char>(buf.data(), buf.size() - 1));
     out->assign(u);
     return true;
-}
-
-bool open_folder_windows(std::string_view path) {
-    if (path.empty()) return false;
-    std::string arg(path);
-    // A path starting with "-" would be read as an option by the opener.
-    if (arg[0] == '-') arg = "./" + arg;
-    return process_start_detached({"xdg-open", arg});
 }
 
 f32 ui_scale_factor() {

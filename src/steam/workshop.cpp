@@ -42,18 +42,6 @@ void ws_utf8_copy(std::string_view s, char* out, size_t cap) {
     out[n] = 0;
 }
 
-const char* ws_event_kind_name(Ws_Event_Kind k) {
-    switch (k) {
-        case Ws_Event_Kind::Installed: return "Installed";
-        case Ws_Event_Kind::Downloaded: return "Downloaded";
-        case Ws_Event_Kind::Subscribed: return "Subscribed";
-        case Ws_Event_Kind::Unsubscribed: return "Unsubscribed";
-        case Ws_Event_Kind::List_Changed: return "List_Changed";
-        case Ws_Event_Kind::Voted: return "Voted";
-    }
-    return "?";
-}
-
 bool ws_ready() { return steam_is_up() && ugc()->has_ugc(); }
 
 // ---------------------------------------------------------------------------

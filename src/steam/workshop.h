@@ -44,8 +44,6 @@ struct Ws_Event {
     u64 item = 0;    // 0 where none
     i32 result = 0;  // the Steam result code (1 success); 0 where none
 };
-// The event kind's name ("Installed", ... "Voted"), for logs.
-const char* ws_event_kind_name(Ws_Event_Kind k);
 
 enum class Ws_Query_State : u8 { Idle = 0, Loading = 1, Done = 2, Failed = 3 };
 enum class Ws_Tab : u8 { Top = 0, Trending = 1, Newest = 2, Subscribed = 3, Mine = 4, Search = 5 };

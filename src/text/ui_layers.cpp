@@ -287,5 +287,3 @@ void ui_layer8_flush(const Ui_Canvas& canvas) {
 }
 
 void sprites_flush_ui(const Ui_Canvas& canvas, int row) { sprite_flush(ui_mat(canvas), row); }
-
-void ui_sprites_flush(const Ui_Canvas& canvas) { sprites_flush_ui(canvas, 8); }

@@ -151,6 +151,5 @@ void ui_layer2_flush(const Ui_Canvas& canvas);
 // Workshop publish dialog (layer 8), each only while open.
 void ui_layer5_9_flush(const Ui_Canvas& canvas);
 void ui_layer8_flush(const Ui_Canvas& canvas);
-// A 2D sprite row drawn with the UI projection; ui_sprites_flush draws row 8.
+// A 2D sprite row drawn with the UI projection.
 void sprites_flush_ui(const Ui_Canvas& canvas, int row);
-void ui_sprites_flush(const Ui_Canvas& canvas);

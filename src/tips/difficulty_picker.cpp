@@ -9,6 +9,7 @@
 #include "lang/lang.h"
 #include "menus/credits.h"
 #include "menus/settings.h"
+#include "menus/settings_screen.h"
 #include "render/cmd.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
@@ -162,7 +163,7 @@ void difficulty_picker_close() {
     app_set_default_cursor();
     difficulty_picker.open = false;
     settings_screen.open = true;
-    settings_screen.tab = Settings_Tab::Gameplay;
-    settings_screen.slider_grabbed = false;
+    settings_page.tab = Settings_Tab::Gameplay;
+    settings_page.slider_grabbed = false;
     pointer_show();
 }

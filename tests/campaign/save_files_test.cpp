@@ -27,7 +27,7 @@
 #include "state/flash.h"
 #include "state/menu_status.h"
 #include "state/sandbox.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 #include "support/temp_dir.h"
 
 namespace {

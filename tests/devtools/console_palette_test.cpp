@@ -71,13 +71,6 @@ TEST(Console_Table, RowsAreNamedOnceInPlainWords) {
         EXPECT_GT(std::strlen(c.help), 0u) << n;
         for (const char* h = c.help; *h; h++) EXPECT_TRUE(*h >= 32 && *h <= 126) << n;
     }
-    // A row not built yet says so by name.
-    for (const Admin_Command& c : rows) {
-        if (c.handler) continue;
-        admin_call(c, Admin_Args{});
-        EXPECT_EQ(flash_text(), std::string(c.name) + ": not built yet");
-        break;
-    }
 }
 
 TEST(Console_Parse, NumberWordsAndNameWords) {

@@ -12,6 +12,7 @@
 #include "devtools/perftest.h"
 #include "install/install.h"
 #include "platform/app.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 #include "support/temp_dir.h"
 #include "world/buildings.h"
@@ -250,10 +251,12 @@ TEST_F(PerfTest, CameraTakesTheShortTurnAndKeepsToTheTiltCap) {
     config.camera_tilt_max = 30;
     config.camera_fov = 0;
     perf_cam_apply({{10, 10}, 2, 50 * DEG, 3.5f});
+    camera_requests_run();  // the shell's next step
     EXPECT_NEAR(camera.tilt, 30 * DEG, 1e-6f);
     EXPECT_NEAR(camera.turn, 3.5f - 2 * PI_F, 1e-5f);
     EXPECT_EQ(camera.zoom, camera.zoom_target);
     perf_cam_apply({{10, 10}, NAN, -1, 0});
+    camera_requests_run();
     EXPECT_EQ(camera.tilt, 0);
     EXPECT_FALSE(std::isnan(camera.zoom));
 }

@@ -18,6 +18,7 @@
 #include "sim/vehicles.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
+#include "platform/build_version.h"
 #include "state/sesslog.h"
 #include "world/buildings.h"
 

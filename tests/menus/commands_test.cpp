@@ -24,11 +24,13 @@ struct Console : ::testing::Test {
         player_settings = Player_Settings{};
         startup = Startup_State{};
         settings_screen = Settings_Screen_State{};
+        settings_page = Settings_Page{};
     }
     void TearDown() override {
         player_settings = Player_Settings{};
         startup = Startup_State{};
         settings_screen = Settings_Screen_State{};
+        settings_page = Settings_Page{};
         confirm_modal = Confirm_Modal{};
     }
 };
@@ -95,11 +97,11 @@ TEST_F(Console, TogglesResetAndControls) {
     console_run("reset mosh pit tip");
     EXPECT_FALSE(player_settings.tips_mosh_seen || player_settings.tips_swim_seen);
     EXPECT_EQ(flash_text(), "the mosh pit and swimmer tips show again");
-    settings_screen.slider_grabbed = 80;
+    settings_page.slider_grabbed = 80;
     console_run("controls");
     EXPECT_TRUE(settings_screen.open);
-    EXPECT_EQ(settings_screen.tab, Settings_Tab::Controls);
-    EXPECT_EQ(settings_screen.slider_grabbed, 0);
+    EXPECT_EQ(settings_page.tab, Settings_Tab::Controls);
+    EXPECT_EQ(settings_page.slider_grabbed, 0);
 }
 
 TEST_F(Console, LowFrameRateAsksOnce) {

@@ -124,7 +124,8 @@ TEST(Widgets, SliderTrackLeavesTheLabelAndTheValueTheirRoom) {
     lang_table = Lang_Table{};
     const Audio_Volumes keep = audio_volumes();
     settings_screen = Settings_Screen_State{};
-    settings_screen.tab = Settings_Tab::Audio;
+    settings_page = Settings_Page{};
+    settings_page.tab = Settings_Tab::Audio;
     settings_widgets();
     const Widget* master = nullptr;
     for (const Widget& w : widgets)
@@ -132,12 +133,13 @@ TEST(Widgets, SliderTrackLeavesTheLabelAndTheValueTheirRoom) {
     ASSERT_TRUE(master);
     const Slider_Layout l = slider_layout(*master);
     EXPECT_GT(l.left, master->x0 + 260);
-    settings_screen.slider_grabbed = (u8)Menu_Act::Vol_Master;
+    settings_page.slider_grabbed = (u8)Menu_Act::Vol_Master;
     settings_slider_drag(l.left + 0.25f * (l.right - l.left));
     EXPECT_NEAR(audio_volumes().master, 0.25f, 1e-4f);
     settings_slider_drag(l.right + 30);
     EXPECT_EQ(audio_volumes().master, 1.0f);
     settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
     audio_set_volumes(keep.master, keep.music, keep.sfx);
 }
 
@@ -296,7 +298,8 @@ TEST(Settings_Screen, PaletteSwatchesFollowTheGlowAndMixZonesOverTheStreet) {
 TEST(Settings_Screen, RevertOnlyWhileAFileCanStillBeFixed) {
     const Stock_Files_State keep = stock_files;
     settings_screen = Settings_Screen_State{};
-    settings_screen.tab = Settings_Tab::Files;
+    settings_page = Settings_Page{};
+    settings_page.tab = Settings_Tab::Files;
     auto revert_enabled = [] {
         settings_widgets();
         for (const Widget& w : widgets)
@@ -323,6 +326,7 @@ TEST(Settings_Screen, RevertOnlyWhileAFileCanStillBeFixed) {
     }
     stock_files = keep;
     settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
 }
 
 // BACK and the Controls tab's button row keep their places on a tall window
@@ -330,9 +334,10 @@ TEST(Settings_Screen, RevertOnlyWhileAFileCanStillBeFixed) {
 // the key rows closing up (never under 21 apart) above the buttons.
 TEST(Settings_Screen, ButtonsStayOnAShortWindow) {
     settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
     player_settings = Player_Settings{};
     config_defaults(config);
-    settings_screen.tab = Settings_Tab::Controls;
+    settings_page.tab = Settings_Tab::Controls;
     struct Case {
         i32 height;
         f32 back_top, reset_top, row_pitch;
@@ -359,6 +364,7 @@ TEST(Settings_Screen, ButtonsStayOnAShortWindow) {
     }
     app_set_headless_size(0, 0);
     settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
 }
 
 struct Controls_Tab : ::testing::Test {
@@ -367,14 +373,16 @@ struct Controls_Tab : ::testing::Test {
         binds_reset_defaults();
         bind_capture_clear();
         settings_screen = Settings_Screen_State{};
+        settings_page = Settings_Page{};
         settings_screen.open = true;
-        settings_screen.tab = Settings_Tab::Controls;
+        settings_page.tab = Settings_Tab::Controls;
     }
     void TearDown() override {
         binds_requests = Binds_Requests{};
         binds_reset_defaults();
         bind_capture_clear();
         settings_screen = Settings_Screen_State{};
+        settings_page = Settings_Page{};
     }
     // The centre of the key box of a binding, from this frame's widgets.
     static V2 box_of(Bind b) {
@@ -428,7 +436,7 @@ TEST_F(Controls_Tab, ListeningClashAndReset) {
 TEST_F(Controls_Tab, TabsKeepTheListening) {
     settings_click(box_of(Bind::TiltHold));
     settings_click(button_of(Menu_Act::Tab_Audio));
-    EXPECT_EQ(settings_screen.tab, Settings_Tab::Audio);
+    EXPECT_EQ(settings_page.tab, Settings_Tab::Audio);
     EXPECT_EQ(bind_capture.capturing, Bind::TiltHold);
     settings_click(button_of(Menu_Act::Tab_Controls));
     EXPECT_EQ(bind_capture.capturing, Bind::TiltHold);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "config/config.h"
 #include "support/near2.h"
@@ -13,7 +14,7 @@
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "planning/garrison_reach.h"
-#include "state/camera_motion.h"
+#include "shell/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "state/tutorial_state.h"
@@ -30,6 +31,7 @@ struct CameraMotion : ::testing::Test {
         game_status.game_state = Game_State::Planning;
         camera = Camera{};
         camera_intro = Camera_Intro{};
+        camera_requests.clear();
         screen_shake = Screen_Shake{};
         input = Input_State{};
         camera_window = {1280, 800, 1};
@@ -50,6 +52,7 @@ struct CameraMotion : ::testing::Test {
         camera = Camera{};
         camera_window = Camera_Window{};
         camera_intro = Camera_Intro{};
+        camera_requests.clear();
         screen_shake = Screen_Shake{};
         player_settings = Player_Settings{};
         config_defaults(config);
@@ -380,6 +383,47 @@ TEST_F(CameraMotion, AfterAnInstallTheCarriedViewGlidesToTheFittedOne) {
     EXPECT_TRUE(camera_after_install({0, 0}, false));
     EXPECT_TRUE(camera_intro.running);
     EXPECT_FALSE(camera_intro.from_pose);
+}
+
+// What the floors below ask runs in the order asked: a view put back after
+// an intro's skip stands, the same two the other way round land on the
+// intro's final pose; nothing moves until the shell runs them.
+TEST_F(CameraMotion, RequestsRunInTheOrderAsked) {
+    play_area({{400, 300}, {800, 400}});
+    const Camera_Request skip{.ask = Camera_Ask::Intro_Skip};
+    const Camera_Request view{.ask = Camera_Ask::View_Set, .at = {500, 320}, .zoom = 2, .tilt = 0.3f, .turn = 1};
+    for (bool skip_first : {true, false}) {
+        SCOPED_TRACE(skip_first ? "skip, then the view" : "the view, then skip");
+        camera_requests = {{.ask = Camera_Ask::Fit_Play_Area}, {.ask = Camera_Ask::Intro_Start}};
+        EXPECT_FALSE(camera_intro.running);
+        camera_requests_run();
+        ASSERT_TRUE(camera_intro.running);
+        const V2 fitted = camera_intro.saved_centre;
+        for (int i = 0; i < 60; ++i) camera_frame(1.0f / 30);
+        camera.glide_on = true;
+        camera_requests = skip_first ? std::vector{skip, view} : std::vector{view, skip};
+        camera_requests_run();
+        EXPECT_TRUE(camera_requests.empty());
+        EXPECT_FALSE(camera_intro.running);
+        EXPECT_FALSE(camera.glide_on);
+        if (skip_first) {
+            EXPECT_EQ(camera.centre, view.at);
+            EXPECT_EQ(camera.zoom, 2.0f);
+            EXPECT_EQ(camera.tilt_target, 0.3f);
+            EXPECT_EQ(camera.turn, 1.0f);
+        } else {
+            EXPECT_EQ(camera.centre, fitted);
+            EXPECT_EQ(camera.tilt, 0.0f);
+        }
+    }
+    // A click (no drag) glides to the ground under it; a drag's release does not.
+    input.press_pos = {640, 400};
+    camera_requests = {{.ask = Camera_Ask::Glide_Click, .at = {700, 400}}};
+    camera_requests_run();
+    EXPECT_FALSE(camera.glide_on);
+    camera_requests = {{.ask = Camera_Ask::Glide_Click, .at = {642, 401}}};
+    camera_requests_run();
+    EXPECT_TRUE(camera.glide_on);
 }
 
 TEST_F(CameraMotion, HeadingEaseTakesTheShortWayRound) {

@@ -83,7 +83,9 @@ struct Events_Test : ::testing::Test {
         game_status = Game_Status{};
         game_status.app_mode = App_Mode::Play;
         settings_screen = Settings_Screen_State{};
+        settings_page = Settings_Page{};
         confirm_modal = Confirm_Modal{};
+        confirm_release_due = false;
         ingame_menu_open = false;
         native_dialog_up = false;
         sim_request.in_flight = false;
@@ -211,9 +213,29 @@ TEST_F(Events_Test, HeldKeysAndFocus) {
     EXPECT_EQ(low_fps_watch.seconds, 0);
 }
 
+// A dialog opened from anywhere (here as a rule would, outside any event)
+// lets go of the play screen's drags before the next event is routed, even
+// when it closed again before that.
+TEST_F(Events_Test, ADialogOpenedLetsGoOfTheDragsAtTheNextEvent) {
+    for (bool closed_first : {false, true}) {
+        SCOPED_TRACE(closed_first ? "closed first" : "still open");
+        reset();
+        binds_state.binds[(int)Bind::PanDrag] = Key_Bind{APP_KEY_H, 0, {}};
+        send(down(APP_KEY_H));
+        send(mouse(App_Event_Type::Mouse_Down, 50, 60));
+        ASSERT_TRUE(input.pan_drag);
+        confirm_open("t", "b", nullptr, Bind::None);
+        if (closed_first) confirm_modal = Confirm_Modal{};
+        EXPECT_TRUE(confirm_release_due);
+        send(mouse(App_Event_Type::Mouse_Move, 52, 60, App_Mouse_Button::Invalid, APP_MOD_LMB));
+        EXPECT_FALSE(input.pan_drag);
+        EXPECT_FALSE(confirm_release_due);
+    }
+}
+
 TEST_F(Events_Test, ControlsTabCapture) {
     settings_screen.open = true;
-    settings_screen.tab = Settings_Tab::Controls;
+    settings_page.tab = Settings_Tab::Controls;
     auto capture = [](Bind b) {
         bind_capture_clear();
         bind_capture.capturing = b;
@@ -271,21 +293,21 @@ TEST_F(Events_Test, SettingsTabsAndClosing) {
     settings_screen.open = true;
     for (bool dev : {false, true}) {
         config.dev = dev;
-        settings_screen.tab = Settings_Tab::Gameplay;
+        settings_page.tab = Settings_Tab::Gameplay;
         int steps = 0;
         do {
             send(down(APP_KEY_TAB));
             steps++;
-        } while (settings_screen.tab != Settings_Tab::Gameplay && steps < 20);
+        } while (settings_page.tab != Settings_Tab::Gameplay && steps < 20);
         EXPECT_EQ(steps, dev ? 9 : 8);
     }
     Temp_Cwd cwd;  // Escape saves the settings file
     bind_capture.capturing = Bind::Ready;
-    settings_screen.tab = Settings_Tab::Audio;
-    settings_screen.slider_grabbed = true;
+    settings_page.tab = Settings_Tab::Audio;
+    settings_page.slider_grabbed = true;
     send(down(APP_KEY_ESCAPE));
     EXPECT_FALSE(settings_screen.open);
-    EXPECT_FALSE(settings_screen.slider_grabbed);
+    EXPECT_FALSE(settings_page.slider_grabbed);
     EXPECT_EQ(bind_capture.capturing, Bind::None);
     std::string saved;
     EXPECT_TRUE(file_read_all(SETTINGS_PATH, &saved));

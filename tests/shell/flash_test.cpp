@@ -18,6 +18,7 @@
 #include "state/tool_state.h"
 #include "lang/lang.h"
 #include "platform/files.h"
+#include "planning/unit_level.h"
 #include "state/flash.h"
 #include "menus/scroll_list.h"
 #include "input/drags.h"
@@ -199,19 +200,19 @@ TEST(Drags, CancelLetsGoOfEveryDragAndPutsASlidGateBack) {
 TEST(Drags, AnOpenedDialogEndsTheDragsBeforeTheNextEvent) {
     input = Input_State{};
     tool_state = Tool_State{};
-    drags_cancel_due = false;
+    confirm_release_due = false;
     input.pan_drag = true;
     tool_state.box_select = true;
     confirm_open("Title", "Body", nullptr, Bind::None);
-    EXPECT_TRUE(drags_cancel_due);
+    EXPECT_TRUE(confirm_release_due);
     App_Event e{};
     e.type = App_Event_Type::Invalid;
     event_handle(&e);
-    EXPECT_FALSE(drags_cancel_due);
+    EXPECT_FALSE(confirm_release_due);
     EXPECT_FALSE(input.pan_drag || tool_state.box_select);
     // Taken once: a drag begun afterwards stays.
     tool_state.box_select = true;
-    drags_cancel_due_take();
+    confirm_release_step();
     EXPECT_TRUE(tool_state.box_select);
     confirm_modal = Confirm_Modal{};
     tool_state = Tool_State{};

@@ -19,7 +19,7 @@
 #include "sim/sim_driver.h"
 #include "state/flash.h"
 #include "state/player_settings.h"
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 #include "state/screen_requests.h"
 #include "support/temp_dir.h"
 

@@ -9,6 +9,7 @@
 #include "lang/lang.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "menus/settings_screen.h"
 #include "state/window_shell.h"
 
@@ -54,15 +55,17 @@ TEST(Window_Shell, GpuLostWideConverts) {
 TEST(Window_Shell, DifficultyPickerCloseReturnsToSettings) {
     difficulty_picker.open = true;
     settings_screen = Settings_Screen_State{};
-    settings_screen.slider_grabbed = true;
+    settings_page = Settings_Page{};
+    settings_page.slider_grabbed = true;
     pointer_hidden = true;
     difficulty_picker_close();
     EXPECT_FALSE(difficulty_picker.open);
     EXPECT_TRUE(settings_screen.open);
-    EXPECT_FALSE(settings_screen.slider_grabbed);
+    EXPECT_FALSE(settings_page.slider_grabbed);
     EXPECT_FALSE(pointer_hidden);
     EXPECT_TRUE(app_mouse_shown());
     settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
 }
 
 TEST(Window_Shell, OpenFolderSpawnsOpenerWithoutShell) {

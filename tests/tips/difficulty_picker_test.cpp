@@ -5,6 +5,7 @@
 
 #include "platform/app.h"
 #include "state/player_settings.h"
+#include "menus/settings_screen.h"
 #include "state/screens_open.h"
 #include "support/temp_dir.h"
 #include "tips/difficulty_picker.h"
@@ -18,12 +19,14 @@ struct Picker : ::testing::Test {
         player_settings = Player_Settings{};
         difficulty_picker = Difficulty_Picker_State{};
         settings_screen = Settings_Screen_State{};
+        settings_page = Settings_Page{};
     }
     void TearDown() override {
         app_set_headless_size(0, 0);
         player_settings = Player_Settings{};
         difficulty_picker = Difficulty_Picker_State{};
         settings_screen = Settings_Screen_State{};
+        settings_page = Settings_Page{};
     }
     static void key(i32 code) {
         App_Event e;

@@ -1,4 +1,4 @@
-#include "state/save_files.h"
+#include "campaign/save_files.h"
 
 #include <cerrno>
 #include <cstdio>
