@@ -81,3 +81,13 @@ void osm_job_release() {
     st.job = nullptr;
     st.running = false;
 }
+
+void osm_load_shutdown() {
+    Osm_Load_State& st = osm_load_state;
+    if (!st.job) return;
+    while (st.job->status.load() == (u32)Osm_Status::Fetching) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    osm_map_destroy(&st.job->result.map);
+    delete st.job;
+    st.job = nullptr;
+    st.running = false;
+}

@@ -42,3 +42,5 @@ void set_osm_message(std::string text);
 const std::string& osm_load_message();
 bool osm_load_running();
 const std::string& osm_load_name();
+// Waits for a running load thread and frees its job (shutdown).
+void osm_load_shutdown();

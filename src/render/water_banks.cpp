@@ -162,3 +162,11 @@ void water_banks_draw(const Mat4& mvp) {
     const Water_Banks& w = water_banks;
     if (w.mesh.count > 0 && w.pipeline) mesh_draw_solid(mvp, w.pipeline, w.mesh, w.mesh.count);
 }
+
+void water_banks_release() {
+    Water_Banks& w = water_banks;
+    mesh_release(&w.mesh);
+    gpu_destroy_pipeline(w.pipeline);
+    gpu_destroy_shader(w.shader);
+    w = Water_Banks{};
+}

@@ -5,7 +5,7 @@
 // The mesh is rebuilt only when the map or a setting it depends on changes.
 //
 // Entry points: water_banks_sync (each 3D frame while a map is installed),
-// water_banks_draw, water_bank_faces. Frame thread.
+// water_banks_draw, water_bank_faces, water_banks_release. Frame thread.
 #pragma once
 #include <vector>
 
@@ -36,3 +36,4 @@ void water_bank_faces(const Buildings& b, f32 depth, u32 color, f32 sun_from_deg
                       std::vector<V3>* positions, std::vector<u32>* colors);
 void water_banks_sync();
 void water_banks_draw(const Mat4& mvp);
+void water_banks_release();
