@@ -6,15 +6,20 @@
 // is the install's own (the sum of its steps); counters give each step's ms.
 // Arguments: cached (1: the bake is on disk, written by an untimed child
 // first; 0: every child bakes afresh) and threads (the worker_threads setting,
-// 1 = no pool). Run from the build folder (it reads
-// game/maps/neubrandenburg.map and keeps its bake in a folder of its own
-// under /tmp).
+// 1 = no pool). BM_InstallLargestStage does the same for the largest stage the
+// game ships, the last of the campaign over the whole Neubrandenburg extract
+// (its play area set as the stage start sets it); the loading screen covers
+// it, and it should take at most 2 s on eight threads on a quiet machine.
+// Run from the build folder (it reads game/maps/ and campaigns/ of the source
+// tree and keeps its bake in a folder of its own under /tmp).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include "campaign/campaign.h"
+#include "campaign/stage_outline.h"
 #include "config/config.h"
 #include "install/install.h"
 #include "platform/files.h"
@@ -24,7 +29,28 @@
 
 namespace {
 
-const char* const MAP_PATH = "game/maps/neubrandenburg.map";
+// What a child installs: a map, and the campaign stage whose play area it is
+// installed for (none: the whole map).
+struct Fresh_Case {
+    const char* map;
+    const char* cmp;  // nullptr: no stage
+    i64 stage;        // -1: the campaign's last
+};
+const Fresh_Case BUNDLED{"game/maps/neubrandenburg.map", nullptr, 0};
+const Fresh_Case LARGEST{"game/maps/neubrandenburg_region.map", "game/campaigns/neubrandenburg_region.cmp", -1};
+
+// The stage's ring as the stage start lays it; false when the campaign cannot be read.
+bool stage_ring(const Fresh_Case& c, std::vector<V2>* ring) {
+    ring->clear();
+    if (!c.cmp) return true;
+    std::string text;
+    if (!file_read_all(c.cmp, &text, CAMPAIGN_FILE_MAX)) return false;
+    const Campaign cmp = campaign_parse(text);
+    const i64 at = c.stage < 0 ? (i64)cmp.stages.size() - 1 : c.stage;
+    if (at < 0 || at >= (i64)cmp.stages.size()) return false;
+    spline_sample_closed(cmp.stages[(size_t)at].outline, ring);
+    return ring->size() >= 3;
+}
 
 struct Child_Report {
     f64 ms[INSTALL_TIMED_STEPS];
@@ -33,12 +59,14 @@ struct Child_Report {
 };
 
 // In the child: one install, its report written to fd. Never returns.
-[[noreturn]] void child_install(int fd, i64 threads) {
+[[noreturn]] void child_install(int fd, const Fresh_Case& c, i64 threads) {
     Child_Report rep{};
     Osm_Map m;
-    if (cache_read(MAP_PATH, false, &m).ok) {
+    std::vector<V2> ring;
+    if (stage_ring(c, &ring) && cache_read(c.map, false, &m).ok) {
         sim_pool_init_with(threads, false);
-        set_pending_map_path(MAP_PATH);
+        set_playarea(ring);
+        set_pending_map_path(c.map);
         Install_Result fig;
         osm_install_now(&m, &fig);
         for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) rep.ms[k] = fig.ms[k];
@@ -51,7 +79,7 @@ struct Child_Report {
 
 // Forks a child for one install and collects its report; false when the fork
 // or the child failed.
-bool fresh_install(i64 threads, Child_Report* out) {
+bool fresh_install(const Fresh_Case& c, i64 threads, Child_Report* out) {
     int p[2];
     if (pipe(p) != 0) return false;
     pid_t pid = fork();
@@ -62,7 +90,7 @@ bool fresh_install(i64 threads, Child_Report* out) {
     }
     if (pid == 0) {
         close(p[0]);
-        child_install(p[1], threads);
+        child_install(p[1], c, threads);
     }
     close(p[1]);
     size_t got = 0;
@@ -78,25 +106,25 @@ bool fresh_install(i64 threads, Child_Report* out) {
     return got == sizeof *out && out->ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_InstallFreshProcess(benchmark::State& state) {
-    if (access(MAP_PATH, R_OK) != 0) {
-        state.SkipWithError("game/maps/neubrandenburg.map not found (run from the build folder)");
+void install_fresh(benchmark::State& state, const Fresh_Case& c) {
+    if (access(c.map, R_OK) != 0 || (c.cmp && access(c.cmp, R_OK) != 0)) {
+        state.SkipWithError("the map or its campaign is not in game/ (run from the build folder)");
         return;
     }
     bool cached = state.range(0) != 0;
     i64 threads = state.range(1);
     config_defaults(config);
     config.osm_cache_dir = "/tmp/bm_install_fresh_" + std::to_string((long)getpid());
-    std::string grid = grid_cache_path(MAP_PATH, config.osm_maps_dir, config.osm_cache_dir);
+    std::string grid = grid_cache_path(c.map, config.osm_maps_dir, config.osm_cache_dir);
     Child_Report rep{};
-    if (cached && !fresh_install(threads, &rep)) {  // writes the bake the timed children read
+    if (cached && !fresh_install(c, threads, &rep)) {  // writes the bake the timed children read
         state.SkipWithError("the first install failed");
         return;
     }
     f64 ms[INSTALL_TIMED_STEPS] = {};
     for (auto _ : state) {
         if (!cached) file_delete(grid);
-        if (!fresh_install(threads, &rep)) {
+        if (!fresh_install(c, threads, &rep)) {
             state.SkipWithError("the child's install failed");
             break;
         }
@@ -117,8 +145,18 @@ void BM_InstallFreshProcess(benchmark::State& state) {
     dir_remove_tree(config.osm_cache_dir);
 }
 
+void BM_InstallFreshProcess(benchmark::State& state) { install_fresh(state, BUNDLED); }
+void BM_InstallLargestStage(benchmark::State& state) { install_fresh(state, LARGEST); }
+
 }  // namespace
 
+BENCHMARK(BM_InstallLargestStage)
+    ->ArgNames({"cached", "threads"})
+    ->Args({1, 8})
+    ->Args({0, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 BENCHMARK(BM_InstallFreshProcess)
     ->ArgNames({"cached", "threads"})
     ->Args({1, 8})

@@ -28,12 +28,14 @@
 
 Stage_Start_State stage_start_state;
 
-// The stock city maps with the hashes of their shipped files. Of these only
-// the bundled city ships with this build (its hash is that of the file the
-// build makes, checked by a test); the others have no file to match, so a map
-// under their names counts as changed.
+// The stock city maps with the hashes of their shipped files. The first three
+// ship with this build, made from the extracts in maps/src/ (their hashes are
+// those of the files the build makes, checked by a test); the thirteen cities
+// after them have no data here and no file to match, so a map under their
+// names counts as changed.
 const Stock_Map stock_maps[STOCK_MAP_COUNT] = {
-    {"neubrandenburg", 0xff067462b3559580ull},
+    {"neubrandenburg", 0xff067462b3559580ull}, {"neubrandenburg_region", 0xcf7fa36a268ee347ull},
+    {"liechtenstein", 0x08e3bfd3d97b94f8ull},
     {"amsterdam_netherlands", 0}, {"barcelona_spain", 0},          {"chicago_il", 0},
     {"custom_us_boston_d13ba0", 0}, {"custom_us_capitolhill_d15788", 0}, {"custom_us_detroit_1da3f1", 0},
     {"custom_us_sanfrancisco_c76781", 0}, {"miami_florida", 0},    {"nuremberg_germany", 0},

@@ -32,13 +32,14 @@ extern Stage_Start_State stage_start_state;
 
 Play_Outcome play_scenario(const Scenario_Entry& entry, bool raw, bool resume, bool hardcore, bool ultra, bool daily);
 
-// The 13 stock city maps: file stem and the hash of the shipped file (0: the
-// file does not ship with this build).
+// The stock maps: the three this build makes and the 13 stock cities, each a
+// file stem and the hash of the shipped file (0: the file does not ship with
+// this build).
 struct Stock_Map {
     const char* stem;
     u64 hash;
 };
-constexpr i64 STOCK_MAP_COUNT = 14;
+constexpr i64 STOCK_MAP_COUNT = 16;
 extern const Stock_Map stock_maps[STOCK_MAP_COUNT];
 // Marks the Map stock file changed unless the path's stem is a stock map and
 // the hash is its shipped file's.

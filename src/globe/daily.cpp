@@ -257,5 +257,8 @@ void daily_start() {
 void cmd_daily_challenge(const Admin_Args& a) {
     daily_state.day_offset = a.has_number ? (i64)std::clamp(a.number, -1e6, 1e6) : 0;
     globe_leave_run();
+    // A place loaded at start-up never read the game's campaigns: the roll
+    // picks among the list as it is on disk now.
+    refresh_scenario_list();
     daily_start();
 }

@@ -34,9 +34,11 @@ constexpr size_t GEO_FETCH_MAX_BYTES = (size_t)64 << 20;
 constexpr size_t GEO_GUNZIP_MAX_BYTES = (size_t)256 << 20;
 constexpr size_t GEO_MANIFEST_MAX_BYTES = (size_t)1 << 20;
 
-// The licence texts that travel with the map data, beside its LICENSE.txt
-// (the data is OpenStreetMap's, under the Open Database License).
-constexpr const char* GEO_LICENCE_FILES[] = {"ODbL-1.0.txt"};
+// The licence texts that travel with the map data, beside its LICENSE.txt:
+// the licences of the open data sets a map may be made from, and the notice
+// for places data under Apache 2.0.
+constexpr const char* GEO_LICENCE_FILES[] = {"ODbL-1.0.txt", "CDLA-Permissive-2.0.txt", "Apache-2.0.txt",
+                                             "FOURSQUARE-NOTICE.txt"};
 
 // A relative path the store takes: names of ASCII letters, digits, "-", "."
 // and "_", joined by single "/", none of them "." or "..".

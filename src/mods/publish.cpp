@@ -223,7 +223,19 @@ bool map_request(Ugc_Publish* req, const std::string& work) {
     const i64 stages = (i64)campaign_parse(cmp).stages.size();
     const std::string root = work + "/" + PUB_UPLOAD_DIR;
     req->content = root + "/" + p.name;
-    if (!publish_stage_map(req->content, map_path, cmp_path, map.source < MAP_SOURCE_NONE))
+    const bool licences = map.source < MAP_SOURCE_NONE;
+    if (licences) {
+        // Said apart from a failed copy: a build without the licence package
+        // plays, but cannot publish open data.
+        std::string missing;
+        for (const char* n : publish_licence_names())
+            if (!path_is_file(config.osm_maps_dir + "/" + n)) missing += (missing.empty() ? "" : ", ") + std::string(n);
+        if (!missing.empty()) {
+            publish_status_set(lang_fill("publish.no_licences", {{"files", missing}}), true);
+            return false;
+        }
+    }
+    if (!publish_stage_map(req->content, map_path, cmp_path, licences))
         return status_key("publish.folder_failed", true), false;
     req->preview = root + "/" + p.name + "-preview.png";
     if (!workshop_preview(map, req->preview)) req->preview.clear();

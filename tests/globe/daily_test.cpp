@@ -7,11 +7,19 @@
 #include <cmath>
 #include <ctime>
 
+#include "campaign/campaign.h"
 #include "campaign/plan.h"
+#include "campaign/scenario_list.h"
+#include "config/config.h"
 #include "globe/daily.h"
 #include "globe/daily_dialog.h"
 #include "online/leaderboard.h"
+#include "install/install.h"
+#include "lang/lang.h"
+#include "map/osm.h"
 #include "planning/roster.h"
+#include "state/admin_args.h"
+#include "state/menu_status.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -197,4 +205,29 @@ TEST(Daily, DialogSizeAndColumns) {
     EXPECT_EQ(cols.cw, 190);
     EXPECT_EQ(daily_dialog_size(Daily_Roll{}, {2000, 300}).x, 190) << "an empty roll still has one column";
     EXPECT_GE(daily_card_columns(r, 20).cw, 0);
+}
+
+// The console's "daily challenge" from a place loaded at start-up, which
+// never read the game's campaigns: the roll reads them from disk and the
+// day's board starts.
+TEST(Daily, ConsoleStartReadsTheCampaignsFromDisk) {
+    Temp_Cwd tmp;
+    config_defaults(config);
+    Osm_Map m;
+    m.size[0] = m.size[1] = 400;
+    m.mx = m.my = 111320;
+    dir_make_all("maps");
+    ASSERT_TRUE(cache_write("maps/town.map", m));
+    put_file("campaigns/town.cmp", "name = Town\nmap = town\ncivilians = 40000 70000\n[stage]\n[stage]\n");
+    scenario_list.clear();
+    set_menu_status("");
+    cmd_daily_challenge(Admin_Args{});
+    EXPECT_NE(menu_status, lang_get("daily.none"));
+    EXPECT_TRUE(daily_state.active);
+    EXPECT_EQ(daily_state.current.campaign, "town");
+    EXPECT_EQ(daily_state.current.stage, 1);
+    campaign_clear();
+    install_shutdown();
+    scenario_entries_free(&scenario_list);
+    config_defaults(config);
 }

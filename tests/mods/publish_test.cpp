@@ -139,7 +139,8 @@ TEST_F(Publish_Fixture, OpenDataMapCarriesItsLicencesAndCredit) {
         want.emplace_back(n);
     }
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(want.size(), 2 + 1 + std::size(GEO_LICENCE_FILES));
+    EXPECT_EQ(want, (std::vector<std::string>{"Apache-2.0.txt", "CDLA-Permissive-2.0.txt", "FOURSQUARE-NOTICE.txt",
+                                              "LICENSE.txt", "ODbL-1.0.txt", "city.cmp", "city.map"}));
     begin("city", "City");
     publish_start();
     ASSERT_TRUE(publish_state.busy) << publish_state.status;
@@ -151,12 +152,23 @@ TEST_F(Publish_Fixture, OpenDataMapCarriesItsLicencesAndCredit) {
     EXPECT_EQ(publish_state.credit_key, "credit.osm");
     EXPECT_EQ(fake.store.item(id)->description, publish_description("", "credit.osm"));
 
-    // A licence missing from the game's maps folder stops the publish.
+    // Licences missing from the game's maps folder stop the publish, and the
+    // status names them.
     file_delete(config.osm_maps_dir + "/LICENSE.txt");
+    file_delete(config.osm_maps_dir + "/Apache-2.0.txt");
     begin("city", "City");
     publish_start();
     EXPECT_FALSE(publish_state.busy);
-    EXPECT_EQ(publish_state.status, lang_get("publish.folder_failed"));
+    EXPECT_TRUE(publish_state.status_error);
+    EXPECT_EQ(publish_state.status,
+              lang_fill("publish.no_licences", {{"files", "LICENSE.txt, Apache-2.0.txt"}}));
+    // A map drawn by hand needs none of them.
+    add_map("drawn", MAP_SOURCE_NONE, 1, 1);
+    begin("drawn", "Drawn");
+    publish_start();
+    EXPECT_TRUE(publish_state.busy) << publish_state.status;
+    run();
+    EXPECT_EQ(fake.uploads[publish_state.done_id].files, (std::vector<std::string>{"drawn.cmp", "drawn.map"}));
 }
 
 TEST_F(Publish_Fixture, GoneItemDropsTheRecordAndTheNextPublishCreates) {
