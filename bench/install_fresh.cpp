@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 #include "campaign/campaign.h"
-#include "campaign/stage_outline.h"
+#include "install/stage_outline.h"
 #include "config/config.h"
 #include "install/install.h"
 #include "platform/files.h"

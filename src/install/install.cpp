@@ -197,8 +197,8 @@ void stage_fit(const Osm_Map& m) {
     set_playarea(ring);
 }
 
-// The crowds the campaign's earlier stages would seed (their money is read
-// off them), each measured once per campaign; m is the cropped map.
+}  // namespace
+
 void measure_earlier_crowds(const Osm_Map& m) {
     const Install_Stage& in = install_state.stage;
     Install_World& w = install_world;
@@ -232,6 +232,8 @@ void measure_earlier_crowds(const Osm_Map& m) {
         w.earlier_crowds.push_back(w.stage_crowds[(size_t)s]);
     }
 }
+
+namespace {
 
 // The bake of the whole map from the cache, or a fresh one written to it.
 bool grid_bake_try_load(const Osm_Map& m, Grid_Bake* bake, Install_Result* r) {

@@ -150,6 +150,11 @@ struct Install_Stage {
     bool cap_land_measured = false;
     std::vector<Install_Earlier_Stage> earlier;  // the campaign's stages before this one
 };
+// The crowds the campaign's earlier stages would seed (their money is read
+// off them) into install_world.earlier_crowds, each measured once per
+// campaign from install_state.stage; m is the cropped map. The install runs
+// it on its worker.
+void measure_earlier_crowds(const Osm_Map& m);
 // The crowd cap for the stage, 0 or less for none (reads install_world.stage_land_km2).
 i64 install_crowd_cap(const Install_Stage& in);
 

@@ -71,11 +71,14 @@ std::vector<i64> seeded_per_stage(const Campaign& c, const Osm_Map& m) {
     install_world.stage_crowds.clear();
     install_world.crop_offset = {0, 0};
     install_world.no_civ = m.no_civ;
-    stage_measure_earlier_crowds(m);
+    install_state.stage = Install_Stage{};
+    stage_install_input(&install_state.stage);
+    measure_earlier_crowds(m);
     std::vector<i64> out = install_world.earlier_crowds;
     install_world.stage_crowds.clear();
     install_world.earlier_crowds.clear();
     install_world.no_civ.clear();
+    install_state.stage = Install_Stage{};
     campaign_run = kept_run;
     return out;
 }
