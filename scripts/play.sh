@@ -6,6 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_BENCH=OFF -DBM_LTO=ON
-cmake --build build/play --target brindlemark demo_maps
+# Only what playing needs: the game (with its data and sounds) and the bundled
+# city; the tools, tests and benchmarks build by name. The LTO link runs as
+# many jobs as the processors this script may use (taskset counts).
+targets=(brindlemark demo_maps)
+cmake --build build/play --target "${targets[@]}"
 game=build/play/game
 exec "$game/brindlemark" "$@"
