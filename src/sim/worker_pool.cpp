@@ -508,6 +508,10 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         const i64 worked = clock_steady_ns() - found;
         slot.worked_ns += worked;
         credit = std::clamp<i64>(credit + worked / SPIN_SHARE, 0, STEP_SPIN_NS);
+        // An empty job is a half-step's start (pool_step_begin), whose first
+        // job follows within microseconds: a thread it woke waits for that
+        // one spinning, or it would sleep again and need a second wake-up.
+        if (p->jobs[seen & 1].chunks.load(std::memory_order_relaxed) == 0) credit = std::max(credit, SPIN_NS);
         // Shutdown publishes an empty job as the last generation. A thread
         // that checked quit before it and then read that job's cursor here
         // now has it as `seen`, and the generation never moves again: leave
