@@ -124,9 +124,9 @@ void meet_range(i64, i64, i64, i32 worker, void* user) {
     for (int k = 0; k < 5000 && j->seen.load() != all; k++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-// Every thread joins a job with a chunk for each, whether it slept between
-// half-steps (the caller wakes one and each woken thread wakes more) or
-// napped inside one (no one wakes it; it looks again after its nap).
+// Every thread joins a job with a chunk for each, whether it fell asleep
+// between half-steps or inside one (the caller wakes one and each woken
+// thread wakes more).
 TEST_F(PoolFixture, EveryThreadJoinsAJobWithWorkForAll) {
     for (i64 threads : {2, 5, 7}) {
         start_pool(threads);
@@ -151,9 +151,9 @@ void stagger_range(i64, i64, i64, i32 worker, void* user) {
 
 // Threads that came back from a job at different times wait for the next
 // in different ways when it comes: the early ones asleep, the late ones
-// still napping. Every one of them joins it: a napper never takes a wake-up
-// that a sleeper needed.
-TEST_F(PoolFixture, EveryThreadJoinsWhileOthersStillNap) {
+// still spinning. Every one of them joins it: a spinner never takes a
+// wake-up that a sleeper needed.
+TEST_F(PoolFixture, EveryThreadJoinsWhileOthersStillSpin) {
     const i64 threads = 3;
     start_pool(threads);
     sim_pool.crowd_watch = false;  // every job on the pool
@@ -162,7 +162,7 @@ TEST_F(PoolFixture, EveryThreadJoinsWhileOthersStillNap) {
     for (int round = 0; round < 100; round++) {
         i64 late_us = xorshift32_next(s) % 4000;
         par_for(&sim_pool, threads + 1, 1, &late_us, stagger_range);
-        // About the end of a thread's nap time after a job.
+        // About when the late thread's spin ends.
         std::this_thread::sleep_for(std::chrono::microseconds(1500 + xorshift32_next(s) % 1000));
         Meet_Job j;
         j.threads = (i32)threads + 1;
