@@ -11,9 +11,11 @@
 // 15,000 zombies): one thread's ns per unit per tick, eight threads, and two
 // cores with and without a pool. With a pool, crowded: the share of timed
 // ticks after which the pool counted the machine as crowded (other programs
-// took its threads' cores), as a run's figures mean little without it.
-// The move step, separation and the hunt grid's rebuild at 300,000 units
-// on one thread each have a case of their own, timed by their own clocks.
+// took its threads' cores), as a run's figures mean little without it; and
+// the CPU the ticks cost, the pool threads' spin and the jobs that waited on
+// a late thread. The move step, separation and the hunt grid's rebuild at
+// 300,000 units on one thread each have a case of their own, timed by their
+// own clocks.
 // With a pool, each benchmark first runs its battle untimed (WARM_TICKS) so
 // that no form pick's warm-up turns fall in the timed ticks.
 // Run from the build folder (it reads game/maps/neubrandenburg.map).
@@ -21,6 +23,7 @@
 #include <sched.h>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -76,15 +79,38 @@ void add_on_open_ground(Kind kind, i64 n, u32* s) {
     }
 }
 
+// The process's CPU time (ns), all threads.
+i64 cpu_now_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return (i64)ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
+
+// What the pool's threads have spun for jobs since the pool started (ns).
+i64 pool_spun_ns() {
+    i64 spun = 0;
+    for (i64 w = 1; w <= sim_pool.active; w++) spun += sim_pool.slots[w].spun_ns;
+    return spun;
+}
+
+// What the timed ticks cost besides their wall time: the process's CPU, the
+// pool threads' spin and the pool's jobs that waited on a late thread.
+struct Tick_Cost {
+    i64 cpu_ns = 0, spun_ns = 0, late_jobs = 0;
+};
+
 // Runs `settle` ticks, then times `timed` more: their ns, ticks and unit-ticks
-// added to the totals, and to *crowded the timed ticks after which the pool
-// counted the machine as crowded.
+// added to the totals, to *crowded the timed ticks after which the pool
+// counted the machine as crowded, and their costs to *cost.
 void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64* unit_ticks, i64* ns,
-               i64* crowded) {
+               i64* crowded, Tick_Cost* cost) {
     Params q = p;
+    i64 cpu0 = 0, spun0 = 0, late0 = 0;
     for (int t = 0; t < settle + timed; t++) {
-        if (t == settle)
+        if (t == settle) {
             for (i64& v : sim_stepper.step_ns) v = 0;  // each step's time over the timed ticks
+            cpu0 = cpu_now_ns(), spun0 = pool_spun_ns(), late0 = sim_pool.late_jobs;
+        }
         sim_pool.step_stats = t >= settle;  // the pool's step figures over the same ticks
         i64 t0 = now_ns(), n = units.count;
         sim_half_step(world, &q);
@@ -95,6 +121,11 @@ void run_ticks(V2 world, const Params& p, int settle, int timed, i64* ticks, i64
         *crowded += pool_crowded(&sim_pool);
         *unit_ticks += n;
         (*ticks)++;
+    }
+    if (timed > 0) {
+        cost->cpu_ns += cpu_now_ns() - cpu0;
+        cost->spun_ns += pool_spun_ns() - spun0;
+        cost->late_jobs += sim_pool.late_jobs - late0;
     }
 }
 
@@ -125,7 +156,8 @@ bool battle_warm(benchmark::State& state, Place place) {
     if (!battle_start(state, place)) return false;
     Params p = params_from_config();
     i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
-    run_ticks(install_world.world_size, p, WARM_TICKS, 0, &ticks, &unit_ticks, &ns, &crowded);
+    Tick_Cost cost;
+    run_ticks(install_world.world_size, p, WARM_TICKS, 0, &ticks, &unit_ticks, &ns, &crowded, &cost);
     return true;
 }
 
@@ -166,19 +198,29 @@ void step_counters(benchmark::State& state, const i64* step_ns, i64 ticks) {
 template <typename Place>
 f64 timed_battle(benchmark::State& state, Place place, int timed) {
     i64 ticks = 0, unit_ticks = 0, ns = 0, crowded = 0;
+    Tick_Cost cost;
     i64 step_ns[TICK_STEP_COUNT] = {};
     bool ok = battle_warm(state, place);
     for (auto _ : state) {
         if (!ok || !battle_start(state, place)) break;
         Params p = params_from_config();
-        run_ticks(install_world.world_size, p, 30, timed, &ticks, &unit_ticks, &ns, &crowded);
+        run_ticks(install_world.world_size, p, 30, timed, &ticks, &unit_ticks, &ns, &crowded, &cost);
         for (i64 k = 0; k < TICK_STEP_COUNT; k++) step_ns[k] += sim_stepper.step_ns[k];
     }
     step_counters(state, step_ns, ticks);
     const f64 per = unit_ticks ? (f64)ns / (f64)unit_ticks : 0;
     state.counters["ns_per_unit_tick"] = per;
     state.counters["ticks_per_s"] = ns ? (f64)ticks * 1e9 / (f64)ns : 0;
-    if (sim_pool.ready) state.counters["crowded"] = ticks ? (f64)crowded / (f64)ticks : 0;
+    // cpu_ns_per_unit_tick: the process's CPU over the same ticks (a parallel
+    // form should cost no more of it than one thread does); with a pool,
+    // spin: the share of that CPU the pool's threads spent spinning for
+    // jobs, and late_per_tick: jobs a tick that waited on a late thread.
+    state.counters["cpu_ns_per_unit_tick"] = unit_ticks ? (f64)cost.cpu_ns / (f64)unit_ticks : 0;
+    if (sim_pool.ready) {
+        state.counters["crowded"] = ticks ? (f64)crowded / (f64)ticks : 0;
+        state.counters["spin"] = cost.cpu_ns ? (f64)cost.spun_ns / (f64)cost.cpu_ns : 0;
+        state.counters["late_per_tick"] = ticks ? (f64)cost.late_jobs / (f64)ticks : 0;
+    }
     state.counters["units"] = ticks ? (f64)unit_ticks / (f64)ticks : 0;
     state.counters["threads"] = (f64)(sim_pool.active + 1);  // threads that take jobs
     return per;

@@ -7,6 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_BENCH=OFF -DBM_LTO=ON
-cmake --build build/play --target brindlemark demo_maps demo_geodata
+# Only what playing needs: the game (with its data and sounds), the shipped
+# maps and the geodata the custom-map screen searches; the tools, tests and
+# benchmarks build by name. The LTO link runs as many jobs as the processors
+# this script may use (taskset counts).
+targets=(brindlemark demo_maps demo_geodata)
+cmake --build build/play --target "${targets[@]}"
 game=build/play/game
 exec "$game/brindlemark" "$@"

@@ -839,6 +839,14 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
             if (i64 all = sim_pool.picks_parallel[st] + sim_pool.picks_serial[st]; all > 0)
                 std::printf(" %s %" PRId64 "/%" PRId64, tick_step_names[st], sim_pool.picks_parallel[st], all);
         std::printf("\n");
+        // Since the first sort (the reports between ticks included): what the
+        // pool's threads spun and worked, and the jobs that waited on a late one.
+        i64 spun = 0, worked = 0;
+        for (i64 k = 1; k <= sim_pool.active; k++) spun += sim_pool.slots[k].spun_ns, worked += sim_pool.slots[k].worked_ns;
+        std::printf("pool: threads spun %.1f ms (%.1f%% of the timed ticks' cpu), worked %.1f ms; %" PRId64
+                    " jobs waited %.1f ms on a late thread\n",
+                    (f64)spun / 1e6, step_cpu > 0 ? (f64)spun / 1e7 / step_cpu : 0.0, (f64)worked / 1e6, sim_pool.late_jobs,
+                    (f64)sim_pool.late_ns / 1e6);
     }
     if (k > 0) {
         if (hashes->differ_at < 0)

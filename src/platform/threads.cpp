@@ -67,24 +67,3 @@ bool thread_sched_times(i64* run_ns, i64* wait_ns) {
     *wait_ns = (i64)wait;
     return true;
 }
-
-bool system_runnable_threads(i64* count) {
-    // The fourth field of the load line: "running/total".
-    thread_local Sched_File load{};
-    if (load.fd == -2) load.fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-    if (load.fd < 0) return false;
-    char buf[128];
-    ssize_t n = pread(load.fd, buf, sizeof buf - 1, 0);
-    if (n <= 0) return false;
-    buf[n] = 0;
-    const char* at = buf;
-    for (int field = 0; field < 3; field++) {
-        while (*at && *at != ' ') at++;
-        while (*at == ' ') at++;
-    }
-    char* end = nullptr;
-    long long running = std::strtoll(at, &end, 10);
-    if (end == at || *end != '/' || running < 0) return false;
-    *count = (i64)running;
-    return true;
-}

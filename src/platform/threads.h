@@ -14,7 +14,3 @@ extern i64 thread_start_refusals;
 // Nanoseconds the calling thread has run on a core and has waited, ready to
 // run, for one since it started; false where the system does not say.
 bool thread_sched_times(i64* run_ns, i64* wait_ns);
-
-// Threads of the whole system that run or are ready to run at this moment
-// (this one included); false where the system does not say.
-bool system_runnable_threads(i64* count);

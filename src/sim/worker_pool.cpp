@@ -3,7 +3,6 @@
 #include "sim/worker_pool.h"
 #include <linux/futex.h>
 #include <sched.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -45,13 +44,6 @@ template <typename T>
 static void futex_sleep(std::atomic<T>* word, T expected) {
     static_assert(sizeof(T) == 4 && sizeof(std::atomic<T>) == 4, "a futex word is 32 bits");
     (void)syscall(SYS_futex, (void*)word, FUTEX_WAIT_PRIVATE, (u32)expected, nullptr, nullptr, 0);
-}
-
-// Sleeps `ns` nanoseconds (a pool thread's nap). Not on the futex word the
-// sleepers wait on: a wake-up meant for a sleeper must reach a sleeper.
-static void nap_for(i64 ns) {
-    timespec ts{(time_t)(ns / 1000000000), (long)(ns % 1000000000)};
-    (void)clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, nullptr);
 }
 
 // Wakes up to `count` threads asleep on *word.
@@ -108,24 +100,30 @@ static void raise_thread_priority() {
 }
 
 // How long idle threads spin for the next job before they sleep: the short
-// gaps between a tick's jobs, no longer, so that threads with no work give
-// their cores back within microseconds (a spinning thread takes a core that
-// the calling thread's serial steps, the frame or other programs could use);
-// on a crowded machine they sleep almost at once.
+// gaps between a tick's jobs, no longer, and never more in all than
+// SPIN_SHARE of the time the thread spent on chunks (a spinning thread
+// takes a core that the calling thread's serial steps, the frame or other
+// programs could use, and its spin is CPU the tick pays for nothing): a
+// thread whose jobs are short sleeps soon, and the next job wakes it. On a
+// crowded machine threads sleep almost at once.
 constexpr i64 SPIN_NS = 50000;
-constexpr i64 STEP_SPIN_NS = 300000;  // inside a half-step (pool_step_begin)
+constexpr i64 STEP_SPIN_NS = 300000;  // inside a half-step (pool_step_begin): the most a spin may last
 constexpr i64 CROWDED_SPIN_NS = 5000;
 constexpr i64 OVERSUBSCRIBED_SPIN_NS = 2000;
-// Inside a half-step a thread past its spin naps this long at a time and
-// looks again, instead of sleeping until the caller wakes it: a wake costs
-// the caller more than the job often does (on a busy machine the woken
-// thread is put on the caller's own core and takes it for a time slice).
-// It naps too for the first NAP_WINDOW_NS of a pause between half-steps,
-// which often come back to back (several a frame, or a tick's two halves).
-constexpr i64 NAP_NS = 50000;
-constexpr i64 NAP_WINDOW_NS = 2000000;
+constexpr i64 SPIN_SHARE = 25;  // spin at most 1/25 of the time worked
 constexpr i64 CROWD_WINDOW_NS = 20000000;
 constexpr i64 CROWD_HOLD_NS = 100000000;  // one crowded window keeps the mode this long
+// A job waited on a late thread when the caller, past its own last chunk,
+// waited more than LATE_CHUNKS of its own chunks' time and LATE_SLACK_NS
+// (a thread that joined late or drew a dearer chunk finishes within that;
+// one the kernel put aside mid-chunk takes a scheduler slice, milliseconds).
+// Past a STALL_SHARE-th of the window's parallel time so spent, the
+// machine counts as crowded; so too past a WAIT_SHARE-th of the caller's
+// time spent waiting for a core.
+constexpr i64 LATE_CHUNKS = 3;
+constexpr i64 LATE_SLACK_NS = 50000;
+constexpr i64 STALL_SHARE = 8;
+constexpr i64 WAIT_SHARE = 10;
 
 // A thread's scheduler figures at its last sample.
 struct Sched_Sample {
@@ -133,39 +131,28 @@ struct Sched_Sample {
     i64 run = 0, wait = 0;
 };
 
-// Adds what this thread ran and waited for a core since its last sample (at
-// most one sample a millisecond) to the pool's window.
+// Calling thread: adds what it ran and waited for a core since its last
+// sample (at most one sample a millisecond) to the window.
 static void crowding_sample(Worker_Pool* p, Sched_Sample* s, i64 now) {
     if (s->at >= 0 && now - s->at < 1000000) return;
     i64 run, wait;
     if (!thread_sched_times(&run, &wait)) return;
     if (s->at >= 0) {
-        p->sched_run.fetch_add(run - s->run, std::memory_order_relaxed);
-        p->sched_wait.fetch_add(wait - s->wait, std::memory_order_relaxed);
+        p->window_run_ns += run - s->run;
+        p->window_wait_ns += wait - s->wait;
     }
     *s = Sched_Sample{now, run, wait};
-}
-
-// Whether other programs keep enough threads running to be the cause of
-// the pool's waits. The pool's own threads wait for a core too, a little at
-// every wake-up from a nap and more when the frame or the system takes one,
-// and that alone must not count as a crowded machine: its modes (threads
-// that sleep instead of napping, the wider margin) would then slow a quiet
-// one. Every thread the system runs beyond this pool's counts as another's.
-static bool others_busy(const Worker_Pool* p) {
-    i64 running = 0;
-    if (!system_runnable_threads(&running)) return true;  // nothing known: the waits decide
-    return running - (p->active + 1) >= std::max<i64>(2, p->logical / 4);
 }
 
 // Calling thread: closes a window when it is due.
 static void crowding_judge(Worker_Pool* p, i64 now) {
     if (now - p->window_start < CROWD_WINDOW_NS) return;
     p->window_start = now;
-    i64 run = p->sched_run.exchange(0, std::memory_order_relaxed);
-    i64 wait = p->sched_wait.exchange(0, std::memory_order_relaxed);
+    const bool stalled = p->window_stall_ns > 0 && p->window_stall_ns * STALL_SHARE > p->window_par_ns;
+    const bool waited = p->window_wait_ns * WAIT_SHARE > p->window_run_ns + p->window_wait_ns;
+    p->window_par_ns = p->window_stall_ns = p->window_run_ns = p->window_wait_ns = 0;
     // A crowded window extends the hold; it never shortens one set further out.
-    if (wait * 10 > run + wait && others_busy(p) && p->crowded_until.load(std::memory_order_relaxed) < now + CROWD_HOLD_NS)
+    if ((stalled || waited) && p->crowded_until.load(std::memory_order_relaxed) < now + CROWD_HOLD_NS)
         p->crowded_until.store(now + CROWD_HOLD_NS, std::memory_order_relaxed);
 }
 
@@ -206,10 +193,12 @@ void pool_stats_clear(Worker_Pool* pool) {
         std::fill(s.work_ns, s.work_ns + POOL_STEP_STATS, 0);
         std::fill(s.joins, s.joins + POOL_STEP_STATS, 0);
         std::fill(s.join_ns, s.join_ns + POOL_STEP_STATS, 0);
+        s.spun_ns = s.worked_ns = 0;
     }
     std::fill(pool->wait_ns, pool->wait_ns + POOL_STEP_STATS, 0);
     std::fill(pool->picks_parallel, pool->picks_parallel + POOL_STEP_STATS, 0);
     std::fill(pool->picks_serial, pool->picks_serial + POOL_STEP_STATS, 0);
+    pool->late_jobs = pool->late_ns = 0;
 }
 
 static i64 pick_class(i64 n) {
@@ -399,6 +388,7 @@ static void chunk_run(Worker_Pool* p, Job_Slot& job, i64 c, i32 worker) {
     } else {
         job.callback.load(std::memory_order_relaxed)(first, end, c, worker, job.user.load(std::memory_order_relaxed));
     }
+    if (worker == 0) p->caller_chunks++;
     i64 finished = p->done.fetch_add(1, std::memory_order_seq_cst) + 1;
     if (finished == job.chunks.load(std::memory_order_relaxed) && p->caller_asleep.load(std::memory_order_seq_cst) &&
         p->caller_asleep.exchange(0, std::memory_order_seq_cst))
@@ -483,51 +473,48 @@ static void pass_wake_on(Worker_Pool* p) {
 }
 
 static void pool_worker_proc(Worker_Pool* p, i32 k) {
-    // A nap's timeout may otherwise run late by the default timer slack
-    // (50 us, as long as the nap): the thread would join a job that much later.
-    (void)prctl(PR_SET_TIMERSLACK, 1000ul, 0, 0, 0);
     if (k > p->active) {
         // Parked: no job reaches this thread, only the shutdown.
         while (!p->quit.load(std::memory_order_acquire)) futex_sleep<u32>(&p->parked, 0);
         return;
     }
     u32 seen = 0;
-    Sched_Sample sample;
+    Thread_Slot& slot = p->slots[k];
+    // What this thread may still spin: a share of the time it worked, up to
+    // one long spin's worth.
+    i64 credit = STEP_SPIN_NS;
     for (;;) {
-        i64 spin_start = clock_steady_ns();
-        crowding_sample(p, &sample, spin_start);
+        i64 spin_from = clock_steady_ns();
         u32 spins = 0;
         while (p->generation.load(std::memory_order_acquire) == seen) {
             cpu_pause();
             if ((++spins & 31) != 0) continue;
             i64 t = clock_steady_ns();
-            const bool in_step = p->in_step.load(std::memory_order_relaxed);
-            i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS
-                        : crowded(p, t)   ? CROWDED_SPIN_NS
-                        : in_step         ? STEP_SPIN_NS
-                                          : SPIN_NS;
-            // Between half-steps the spin counts from the last one's end: a
-            // thread whose last job lay far back in that half-step would
-            // otherwise nap through the few microseconds before the next one
-            // and join its first job (often the move pass) a nap late.
-            const i64 from = in_step ? spin_start : std::max(spin_start, p->step_ended_at.load(std::memory_order_relaxed));
-            if (t - from <= limit) continue;
-            if (!p->oversubscribed && !crowded(p, t) && (in_step || t - spin_start < NAP_WINDOW_NS)) {
-                // No one wakes a napper: a publisher wakes as many threads
-                // as sleep, and a napper that took one of those wake-ups
-                // would leave a sleeper asleep through the job.
-                nap_for(NAP_NS);
-                continue;
-            }
+            const i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS
+                              : crowded(p, t)   ? CROWDED_SPIN_NS
+                                                : std::min(credit, p->in_step.load(std::memory_order_relaxed) ? STEP_SPIN_NS : SPIN_NS);
+            if (t - spin_from <= limit) continue;
+            credit -= t - spin_from;
+            slot.spun_ns += t - spin_from;
             p->sleepers.fetch_add(1);
             futex_sleep(&p->generation, seen);
             p->sleepers.fetch_sub(1);
             pass_wake_on(p);
-            spin_start = clock_steady_ns();
+            spin_from = clock_steady_ns();
         }
+        const i64 found = clock_steady_ns();
+        credit -= found - spin_from;
+        slot.spun_ns += found - spin_from;
         if (p->quit.load(std::memory_order_acquire)) return;
         if (p->step_stats.load(std::memory_order_relaxed)) join_note(p, k);
         seen = claim_chunks(p, k);
+        const i64 worked = clock_steady_ns() - found;
+        slot.worked_ns += worked;
+        credit = std::clamp<i64>(credit + worked / SPIN_SHARE, 0, STEP_SPIN_NS);
+        // An empty job is a half-step's start (pool_step_begin), whose first
+        // job follows within microseconds: a thread it woke waits for that
+        // one spinning, or it would sleep again and need a second wake-up.
+        if (p->jobs[seen & 1].chunks.load(std::memory_order_relaxed) == 0) credit = std::max(credit, SPIN_NS);
         // Shutdown publishes an empty job as the last generation. A thread
         // that checked quit before it and then read that job's cursor here
         // now has it as `seen`, and the generation never moves again: leave
@@ -567,7 +554,7 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     // Threads enough for the chunks the caller leaves (every one for an
     // empty job: it wakes them for what follows). This thread wakes one, and
     // each woken thread passes the wake on (pass_wake_on). A thread that
-    // napped (inside a half-step) is not counted and needs none.
+    // is still spinning is not counted and needs none.
     i64 asleep = p->sleepers.load();
     i64 wanted = n > 0 ? std::min(asleep, n - 1) : asleep;
     if (wanted > 0) {
@@ -579,6 +566,12 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
 // The calling thread's scheduler figures at its last sample.
 static thread_local Sched_Sample caller_sample;
 
+i64 pool_late_wait(i64 chunks, i64 chunks_ns, i64 wait_ns) {
+    if (chunks < 1) return 0;  // the others took every chunk: no yardstick
+    const i64 chunk_ns = chunks_ns / chunks;
+    return wait_ns > LATE_CHUNKS * chunk_ns + LATE_SLACK_NS ? wait_ns - chunk_ns : 0;
+}
+
 void pool_step_begin(Worker_Pool* p) {
     if (!p->ready) return;
     p->in_step.store(true, std::memory_order_relaxed);
@@ -589,7 +582,6 @@ void pool_step_begin(Worker_Pool* p) {
 
 void pool_step_end(Worker_Pool* p) {
     const i64 now = clock_steady_ns();
-    p->step_ended_at.store(now, std::memory_order_relaxed);
     // The caller's own waits count too: with every step kept serial no job
     // reaches the pool, and a machine still crowded must not be judged quiet
     // for want of figures (it would wake the pool for every half-step again).
@@ -606,12 +598,17 @@ void pool_step_end(Worker_Pool* p) {
 // spin the caller sleeps until the last chunk is done, and whoever finishes
 // it wakes the caller. A caller that yielded instead would stand behind other
 // programs for a whole time slice after the job was done.
+// The wait past the caller's own last chunk is what tells a late thread:
+// measured against the caller's own chunks (pool_late_wait), it goes to the
+// crowding window.
 static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
+    const i64 chunks0 = p->caller_chunks;
+    const i64 claim0 = clock_steady_ns();
     claim_chunks(p, 0);
+    const i64 claimed = clock_steady_ns();
     const bool stats = p->step_stats.load(std::memory_order_relaxed);
-    const i64 wait0 = stats ? clock_steady_ns() : 0;
     u32 spins = 0;
-    u32 spin_mask = p->oversubscribed ? 63 : crowded(p, clock_steady_ns()) ? 1023 : 0;
+    u32 spin_mask = p->oversubscribed ? 63 : crowded(p, claimed) ? 1023 : 0;
     for (i64 d = p->done.load(std::memory_order_acquire); d < n; d = p->done.load(std::memory_order_acquire)) {
         cpu_pause();
         ++spins;
@@ -627,7 +624,14 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
         p->caller_asleep.store(0, std::memory_order_relaxed);
     }
     i64 now = clock_steady_ns();
-    if (stats) p->wait_ns[stat_step(p)] += now - wait0;
+    if (stats) p->wait_ns[stat_step(p)] += now - claimed;
+    const i64 late = pool_late_wait(p->caller_chunks - chunks0, claimed - claim0, now - claimed);
+    if (late > 0) {
+        p->late_jobs++;
+        p->late_ns += late;
+        p->window_stall_ns += late;
+    }
+    p->window_par_ns += now - t0;
     crowding_sample(p, &caller_sample, now);
     crowding_judge(p, now);
     p->busy_ns += now - t0;
@@ -787,14 +791,13 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->sleepers.store(0);
     p->wake_left.store(0);
     p->in_step.store(false);
-    p->step_ended_at.store(0);
     p->quit.store(false);
     p->dispatches = 0;
     p->busy_ns = 0;
-    p->sched_run.store(0);
-    p->sched_wait.store(0);
     p->crowded_until.store(0);
     p->window_start = clock_steady_ns();
+    p->window_par_ns = p->window_stall_ns = p->window_run_ns = p->window_wait_ns = 0;
+    p->caller_chunks = p->late_jobs = p->late_ns = 0;
     p->crowd_watch = true;
     p->serial_steps = 0;
     p->step_now.store(-1);

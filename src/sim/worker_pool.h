@@ -60,6 +60,10 @@ struct alignas(128) Thread_Slot {
     i64 work_ns[POOL_STEP_STATS] = {};
     i64 joins[POOL_STEP_STATS] = {};
     i64 join_ns[POOL_STEP_STATS] = {};
+    // Pool threads, always kept: ns spent spinning for the next job and ns
+    // spent claiming and running chunks (what the spin is held to a share of).
+    i64 spun_ns = 0;
+    i64 worked_ns = 0;
 };
 
 struct Job_Slot {
@@ -104,30 +108,27 @@ struct Worker_Pool {
     alignas(128) std::atomic<i64> sleepers{0};       // threads asleep until woken
     std::atomic<i64> wake_left{0};                   // wake-ups still to pass on (pass_wake_on)
     // Set while a half-step runs (pool_step_begin / pool_step_end): its jobs
-    // come a few hundred microseconds apart at most, so idle threads spin
-    // longer between them than between half-steps, when none may come for
-    // a frame; past their spin they nap and look again rather than wait for
-    // the caller to wake them (and between half-steps, for a short while).
+    // come a few hundred microseconds apart at most, so idle threads may
+    // spin longer between them than between half-steps, when none may come
+    // for a frame; past their spin they sleep until a job wakes them.
     std::atomic<bool> in_step{false};
-    // Clock time (ns) the last half-step ended: between half-steps a thread
-    // spins from then, not from its last job (see pool_worker_proc).
-    std::atomic<i64> step_ended_at{0};
     // More threads taking jobs than the processors we may run on (only with
     // one processor): a thread that waits gives its core back at once, since
     // the one it waits for may need it.
     bool oversubscribed = false;
     i64 logical = 0;  // processors the pool may run on (0: unknown)
     std::atomic<i32> caller_asleep{0};            // the caller waits on `done`
-    // Crowding: the share of the time our threads were ready to run but
-    // waited for a core, summed over a window of about 20 ms. Above a tenth,
-    // while other programs keep threads running beside ours, the machine
-    // counts as crowded until crowded_until (ns): idle threads
+    // Crowding, judged from what the pool sees of its own jobs over windows
+    // of about 20 ms (the caller keeps the figures, after window_start): the
+    // share of its parallel jobs' time that the caller, its own chunks done,
+    // spent waiting on a chunk a late thread held (one the kernel put aside
+    // in mid-chunk holds the job for a scheduler slice), and the share of
+    // the caller's own time it waited for a core. Either above its bound,
+    // the machine counts as crowded until crowded_until (ns): idle threads
     // then sleep after a short spin instead of taking cores the busy ones
     // need, the caller sleeps while it waits, and the form picks (par_pick)
     // use timings taken while crowded, with rules of their own there.
-    alignas(128) std::atomic<i64> sched_run{0};   // ns run in this window
-    std::atomic<i64> sched_wait{0};               // ns waited for a core in this window
-    // The pool's threads add to those; what follows, up to window_start, is
+    // What follows, up to window_start, is
     // one cache line that the caller alone writes, at every tick step, and
     // so finds in its cache at the next: all that a step's form pick reads
     // before a step of a few microseconds, which a miss or two would make a
@@ -161,6 +162,13 @@ struct Worker_Pool {
     u8 quick_left[POOL_QUICK_PICKS] = {};
     const Par_Pick* quick_pick[POOL_QUICK_PICKS] = {};
     i64 window_start = 0;                         // caller only
+    i64 window_par_ns = 0;     // this window: wall time of parallel jobs
+    i64 window_stall_ns = 0;   // of which waited on late threads' chunks
+    i64 window_run_ns = 0;     // the caller's own ns on a core
+    i64 window_wait_ns = 0;    // and ns waiting for one
+    i64 caller_chunks = 0;     // chunks the caller has run (its share of a job)
+    i64 late_jobs = 0;         // jobs that waited on a late thread
+    i64 late_ns = 0;           // the time they waited on it
     // The order the move pass's chunks are claimed in: 0 in runs (as every
     // job), 1 one at a time from the cursor, last chunk first, 2 the same,
     // shuffled. Results merge by chunk index, so no order changes one; tests
@@ -180,7 +188,7 @@ struct Worker_Pool {
 
 extern Worker_Pool sim_pool;
 
-// Clears the step figures (step_stats).
+// Clears the step figures (step_stats), the late jobs' and the threads' spin.
 void pool_stats_clear(Worker_Pool* pool);
 
 // Pool threads for a `worker_threads` setting and the processor's logical and
@@ -204,8 +212,12 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
 // the step's jobs; end lets them sleep soon again.
 void pool_step_begin(Worker_Pool* pool);
 void pool_step_end(Worker_Pool* pool);
-// Whether the pool's threads were lately kept off their cores by other work.
+// Whether the pool's jobs lately waited on threads kept off their cores by
+// other work (or the caller waited for a core).
 bool pool_crowded(const Worker_Pool* pool);
+// How long of a job's wait past the caller's last chunk counts as a wait on a
+// late thread (0: none), from the caller's own chunks (how many, their ns).
+i64 pool_late_wait(i64 chunks, i64 chunks_ns, i64 wait_ns);
 
 // The choice between the serial and the parallel form of a step whose two
 // forms give the same result (the radix sorts, the sort's copy), made by

@@ -32,29 +32,4 @@ TEST(ThreadSchedTimes, OwnThreadsRunAndWait) {
     EXPECT_LT(fresh_run, run1);
 }
 
-// The system's runnable count sees busy threads: this one at least, and
-// more while others spin beside it.
-TEST(SystemRunnable, CountsBusyThreads) {
-    i64 alone = 0;
-    ASSERT_TRUE(system_runnable_threads(&alone));
-    EXPECT_GE(alone, 1);
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> busy;
-    for (int k = 0; k < 3; k++)
-        busy.emplace_back([&] {
-            volatile u64 x = 0;
-            while (!stop.load(std::memory_order_relaxed)) x = x + 1;
-        });
-    spin_ms(20);
-    i64 most = 0;
-    for (int k = 0; k < 20; k++) {
-        i64 n = 0;
-        ASSERT_TRUE(system_runnable_threads(&n));
-        most = std::max(most, n);
-    }
-    stop = true;
-    for (std::thread& t : busy) t.join();
-    EXPECT_GE(most, 2);
-}
-
 }  // namespace

@@ -124,9 +124,9 @@ void meet_range(i64, i64, i64, i32 worker, void* user) {
     for (int k = 0; k < 5000 && j->seen.load() != all; k++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-// Every thread joins a job with a chunk for each, whether it slept between
-// half-steps (the caller wakes one and each woken thread wakes more) or
-// napped inside one (no one wakes it; it looks again after its nap).
+// Every thread joins a job with a chunk for each, whether it fell asleep
+// between half-steps or inside one (the caller wakes one and each woken
+// thread wakes more).
 TEST_F(PoolFixture, EveryThreadJoinsAJobWithWorkForAll) {
     for (i64 threads : {2, 5, 7}) {
         start_pool(threads);
@@ -151,9 +151,9 @@ void stagger_range(i64, i64, i64, i32 worker, void* user) {
 
 // Threads that came back from a job at different times wait for the next
 // in different ways when it comes: the early ones asleep, the late ones
-// still napping. Every one of them joins it: a napper never takes a wake-up
-// that a sleeper needed.
-TEST_F(PoolFixture, EveryThreadJoinsWhileOthersStillNap) {
+// still spinning. Every one of them joins it: a spinner never takes a
+// wake-up that a sleeper needed.
+TEST_F(PoolFixture, EveryThreadJoinsWhileOthersStillSpin) {
     const i64 threads = 3;
     start_pool(threads);
     sim_pool.crowd_watch = false;  // every job on the pool
@@ -162,7 +162,7 @@ TEST_F(PoolFixture, EveryThreadJoinsWhileOthersStillNap) {
     for (int round = 0; round < 100; round++) {
         i64 late_us = xorshift32_next(s) % 4000;
         par_for(&sim_pool, threads + 1, 1, &late_us, stagger_range);
-        // About the end of a thread's nap time after a job.
+        // About when the late thread's spin ends.
         std::this_thread::sleep_for(std::chrono::microseconds(1500 + xorshift32_next(s) % 1000));
         Meet_Job j;
         j.threads = (i32)threads + 1;
@@ -652,6 +652,81 @@ TEST_F(PoolFixture, StalledWorkerEveryChunkOnce) {
                 for (i64 c = 0; c < 64; c++) EXPECT_EQ(j.runs[c].load(), 1) << threads << " " << over << " " << c;
             }
         }
+    }
+}
+
+// What of the caller's wait past its own last chunk counts as a wait on a
+// late thread: more than three of its own chunks' time and 50 us, less the
+// one chunk any thread may still be finishing.
+TEST(PoolLate, WaitPastTheCallersChunks) {
+    struct Case {
+        i64 chunks, chunks_ns, wait_ns, late;
+    };
+    const Case cases[] = {
+        {0, 0, 5000000, 0},               // the others took every chunk: no yardstick
+        {4, 400000, 0, 0},                // nothing left when the caller was done
+        {4, 400000, 350000, 0},           // a dear chunk or a late joiner: 3 chunks and the slack
+        {4, 400000, 350001, 250001},      // past that: all but one chunk's time
+        {1, 10000, 60000, 0},             // tiny chunks: the slack decides
+        {1, 10000, 3000000, 2990000},     // a thread put aside for a scheduler slice
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pool_late_wait(c.chunks, c.chunks_ns, c.wait_ns), c.late) << c.chunks << " " << c.chunks_ns << " " << c.wait_ns;
+}
+
+// A job that waits on a thread stalled in mid-chunk counts as late, and a
+// window whose parallel time went mostly into such waits makes the machine
+// crowded, whatever else runs on it.
+TEST_F(PoolFixture, StalledWorkerMakesTheMachineCrowded) {
+    start_pool(3);
+    if (sim_pool.active < 3) GTEST_SKIP() << "fewer processors than the pool";
+    sim_pool.crowd_watch = false;  // the pool's path, however the forms time
+    // Pool thread 1 stalls only in a job it joined before the others had
+    // taken its chunks: try again until it has.
+    Stall_Job j;
+    i64 late0 = 0;
+    for (int round = 0; round < 10 && !j.stalled.load(); round++) {
+        sim_pool.window_start = 0;  // the window closes at this job's end
+        sim_pool.crowded_until.store(0);
+        late0 = sim_pool.late_jobs;
+        sim_pool.late_ns = 0;
+        par_for(&sim_pool, 64 * 50, 50, &j, stall_range);
+    }
+    ASSERT_TRUE(j.stalled.load());
+    EXPECT_EQ(sim_pool.late_jobs, late0 + 1);
+    EXPECT_GT(sim_pool.late_ns, 10000000);  // most of the 20 ms stall
+    EXPECT_GT(sim_pool.crowded_until.load(), clock_steady_ns());
+    sim_pool.crowd_watch = true;
+    EXPECT_TRUE(pool_crowded(&sim_pool));
+    sim_pool.crowded_until.store(0);
+}
+
+void brief_range(i64 first, i64 end, i64, i32, void* user) {
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+    ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
+}
+
+// Idle threads spin only a share of the time they worked: short jobs with
+// long gaps between them (serial steps in a half-step) find them asleep, not
+// spinning through every gap as a fixed spin would.
+TEST_F(PoolFixture, IdleThreadsSpinAShareOfTheirWork) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;  // every job on the pool
+    std::atomic<i64> items{0};
+    const int jobs = 40;
+    pool_step_begin(&sim_pool);
+    for (int k = 0; k < jobs; k++) {
+        par_for(&sim_pool, 8, 1, &items, brief_range);
+        std::this_thread::sleep_for(std::chrono::microseconds(1000));  // longer than a half-step's longest spin
+    }
+    pool_step_end(&sim_pool);
+    EXPECT_EQ(items.load(), jobs * 8);
+    for (i64 k = 1; k <= sim_pool.active; k++) {
+        const Thread_Slot& s = sim_pool.slots[k];
+        // A fixed spin through each gap would be 40 x 300 us; the share
+        // allows the first spin and a twenty-fifth of the work (with room for
+        // a thread kept off its core while it spun).
+        EXPECT_LT(s.spun_ns, 300000 + s.worked_ns / 25 + 2000000) << k;
     }
 }
 
