@@ -301,7 +301,8 @@ void steps_300k(benchmark::State& state, std::initializer_list<Tick_Step> steps)
     for (auto _ : state) {
         if (!battle_start(state, place_300k)) break;
         Params p = params_from_config();
-        run_ticks(install_world.world_size, p, 30, 60, &ticks, &unit_ticks, &ns, &crowded);
+        Tick_Cost cost;
+        run_ticks(install_world.world_size, p, 30, 60, &ticks, &unit_ticks, &ns, &crowded, &cost);
         i64 these = 0;
         for (Tick_Step st : steps) these += sim_stepper.step_ns[st];
         step_ns += these;
