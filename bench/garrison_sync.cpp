@@ -32,7 +32,7 @@ bool board_ready() {
     i64 placed = 0;
     for (i64 b = 0; b < bldg_count() && placed < 500; ++b) {
         if (bldg_alias(b) != b || !bldg_takes_unit(b)) continue;
-        if (placed % 2 == 0) spawn_garrison(b, 1);
+        if (placed % 2 == 0) garrison_spawn(b, 1);
         else placed_unit_spawn(placed % 4 == 1 ? Kind::Sniper : Kind::Mortar, b, {1, 0}, Payload::Blast);
         placed++;
     }

@@ -103,6 +103,7 @@
 #include "sim/flow.h"
 #include "sim/grids.h"
 #include "sim/params.h"
+#include "planning/garrison.h"
 #include "planning/sim_lookups.h"
 #include "sim/placed_units.h"
 #include "sim/spawn.h"
@@ -574,7 +575,8 @@ void place_guns(i64 n, const Params& params, bool indexed) {
         if (indexed) c = placed_lookups.bldg_stand(bi);
         i64 kind = k % kinds;
         if (kind == 0) {
-            spawn_garrison(bi, 1);
+            if (indexed) garrison_spawn(bi, 1);
+            else spawn_garrison(bi, 1);
         } else if (kind == 6) {
             V2 w;
             if (!water_cell_near(c, 1000, &w)) continue;

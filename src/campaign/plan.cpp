@@ -248,7 +248,7 @@ void plan_lay(const Plan_Snapshot& s, V2 offset) {
     for (const Plan_Garrison& t : s.garrisons) {
         V2 p = t.pos - offset;
         i64 b = bldg_for_point(p);
-        if (b >= 0 && b < bldg_count() && bldg_unpickable_reason(b).empty() && spawn_garrison(b, t.level)) {
+        if (b >= 0 && b < bldg_count() && bldg_unpickable_reason(b).empty() && garrison_spawn(b, t.level)) {
             tower_finish(Kind::Garrison, t.level, t.far, t.ups);
         } else {
             plan_refund += unit_price(Kind::Garrison, std::clamp<i64>(t.level, 1, 4), b, Payload::Blast);

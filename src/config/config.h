@@ -29,10 +29,10 @@
 #include "core/stock.h"
 #include "core/upgrades.h"
 
-// The layers above the stage text belong to subsystems that sit above the
-// configuration (co-op, mods, the sandbox), so they hand their texts in
-// through this hook, which the game sets at start-up (config_layers_install).
-// Unset, there are no such layers.
+// Hook: the layers above the stage text belong to floors above the
+// configuration, asked at each load and poll. Owners: the co-op session for
+// the texts (coop/coop_where.h coop_config_layers_register), the mods for the
+// poll (mods/mods.h mods_config_register). Unset, there are no such layers.
 struct Config_Top_Layers {
     // Appends the texts to lay over, in order: the co-op guest's host rules,
     // else the applied lines of the enabled mods, then the sandbox rules.

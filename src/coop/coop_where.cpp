@@ -136,6 +136,17 @@ void coop_own_layer_texts(std::vector<std::string_view>* out) {
         out->push_back(sandbox_state.sandbox_rules_applied);
 }
 
+static void top_layer_texts(std::vector<std::string_view>* out) {
+    const Coop_State& c = coop_state;
+    if (c.phase != Coop_Phase::Off && c.side == Side::Guest && c.host_settings_ready) {
+        if (!c.host_settings.empty()) out->push_back(c.host_settings);
+        return;
+    }
+    coop_own_layer_texts(out);
+}
+
+void coop_config_layers_register() { config_top_layers.texts = top_layer_texts; }
+
 std::string coop_rules_text() {
     std::vector<std::string_view> layers;
     coop_own_layer_texts(&layers);

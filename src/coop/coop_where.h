@@ -9,7 +9,7 @@
 // Entry points: coop_where_now, coop_where_bytes,
 // coop_where_read, coop_where_text, coop_guest_carry, coop_entry_print,
 // coop_play_print, coop_bytes_print, coop_host_frame, coop_own_layer_texts,
-// coop_rules_text, coop_config_reload, coop_slot_add_item, coop_on_where,
+// coop_config_layers_register, coop_rules_text, coop_config_reload, coop_slot_add_item, coop_on_where,
 // coop_follow_alias.
 #pragma once
 #include <span>
@@ -58,6 +58,9 @@ void coop_host_frame(f32 dt);
 // (the applied mods while mods are in effect, then the sandbox rules), in
 // that order: what a guest plays with in place of its own.
 void coop_own_layer_texts(std::vector<std::string_view>* out);
+// At start-up: the configuration's top layers become the host's rules for a
+// guest that has them, else this machine's own (config/config.h config_top_layers).
+void coop_config_layers_register();
 // Those texts as one Rules text, each ending in a line break.
 std::string coop_rules_text();
 // The configuration loaded again with the stage money's session factors,

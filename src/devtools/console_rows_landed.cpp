@@ -73,7 +73,7 @@ void admin_row_spawn_garrison(const Admin_Args& a) {
                      (f64)unit_price(Kind::Garrison, level + 1, b, Payload::Blast));
         return;
     }
-    if (!spawn_garrison(b, 1)) {
+    if (!garrison_spawn(b, 1)) {
         flash_raise("no building under the cursor", false);
         return;
     }

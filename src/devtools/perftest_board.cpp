@@ -367,7 +367,7 @@ i64 sector_of(V2 c, const Perf_Zone& z, i64 n) {
 void garrison(i64 b) {
     Perf_Test& pt = perf_test;
     const bool level2 = pt.garrisons % 3 == 2;
-    if (!spawn_garrison(b, level2 ? 2 : 1)) return;
+    if (!garrison_spawn(b, level2 ? 2 : 1)) return;
     pt.garrisons++;
     if (level2) pt.garrisons_l2++;
 }

@@ -17,7 +17,7 @@
 //   mods_warn_ignored, mods_check_downloads;
 // - activation: mods_settings_apply, mods_settings_text, mods_toggle,
 //   mods_changed, mods_rescan, mods_state_changed, mods_refresh_changed,
-//   mods_after_reload, mods_set_editing, mods_edit_next, mods_editing_index.
+//   mods_config_register, mods_after_reload, mods_set_editing, mods_edit_next, mods_editing_index.
 //
 // The table of limits per key is modkeys.h. This header is also read by the
 // configuration loader, so it includes nothing above the config layer.
@@ -209,6 +209,9 @@ void mods_rescan();
 void mods_state_changed(bool free_play_now);
 // Re-reads the enabled own mods whose files changed; true when any was.
 bool mods_refresh_changed();
+// At start-up: the configuration's reload poll asks mods_refresh_changed
+// whether a top layer changed (config/config.h config_top_layers).
+void mods_config_register();
 // The mods' part of the work after a configuration reload: the message for
 // the first changed mod (into flash), then every changed flag cleared.
 void mods_after_reload();

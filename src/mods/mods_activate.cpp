@@ -134,6 +134,8 @@ bool mods_refresh_changed() {
     return any;
 }
 
+void mods_config_register() { config_top_layers.changed = mods_refresh_changed; }
+
 void mods_after_reload() {
     Mods_State& s = mods_state;
     const Mod* first = nullptr;

@@ -122,13 +122,19 @@ i64 garrison_place(i64 bldg) {
     f32 price = garrison_bldg_price(b);
     if (funds_check(price, p)) return -1;
     if (garrison_state.bldg_levels.size() != (size_t)bldg_count()) garrison_refresh_flags();
-    if (!spawn_garrison(b, 1)) return -1;
+    if (!garrison_spawn(b, 1)) return -1;
     // Every placed gun waits one cooldown of its kind before its first shot.
     units.timers[(size_t)(units.count - 1)] = tower_cooldown(Kind::Garrison, 1, Payload::Blast);
     garrison_mark_set(b, 1);
     money_take(price);
     units_recount();
     return b;
+}
+
+bool garrison_spawn(i64 number, i64 level) {
+    if (!spawn_garrison(number, level)) return false;
+    garrison_mark_set(bldg_alias(number), std::clamp<i64>(level, 1, 4));
+    return true;
 }
 
 bool tower_level_up(i64 unit) {

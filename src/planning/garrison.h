@@ -3,7 +3,8 @@
 // garrisoned building stacks it up (four levels). Also the per-building
 // garrison marks the drawing and the tools read, the garrison bar price, and
 // the buildings the garrison and roof-unit tools hover each frame.
-// Entry points: garrison_place (the garrison tool), garrison_sync (every
+// Entry points: garrison_place (the garrison tool), garrison_spawn,
+// garrison_sync (every
 // frame), garrison_refresh_flags, garrison_labels_refresh (the bar price),
 // garrison_labels_stale, bldg_takes_unit, tower_level_up, garrison_reach,
 // garrison_of_unit, bldg_held_by.
@@ -34,6 +35,10 @@ void garrison_labels_stale();
 void garrison_labels_refresh();
 // Garrisons the building at level 1 and pays; the building, or -1 (told why).
 i64 garrison_place(i64 bldg);
+// Garrisons a building (by placement number) at a stack level and marks its
+// stand group's building with the level; false when the number names no
+// building (sim/placed_units.h spawn_garrison, which leaves the marks alone).
+bool garrison_spawn(i64 number, i64 level);
 // Steps a tower's level up by one (charges nothing); false at level 4 or for other kinds.
 bool tower_level_up(i64 unit);
 

@@ -4,9 +4,9 @@
 #include "install/install.h"
 #include "planning/bldg_table.h"
 #include "planning/building_classes.h"
-#include "planning/garrison.h"
 #include "planning/perks.h"
 #include "planning/special_reach.h"
+#include "planning/unit_price.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "world/buildings.h"
@@ -22,12 +22,6 @@ static V2 stand_of(i64 b) {
 static f32 area_of(i64 b) {
     const std::vector<f32>& area = install_world.table.area;
     return b >= 0 && (size_t)b < area.size() ? area[(size_t)b] : 0.0f;
-}
-
-// A placement number inside the alias table names the first building of its stand point.
-static i64 alias_of(i64 number) {
-    const std::vector<i32>& alias = install_world.table.stand_alias;
-    return number >= 0 && (size_t)number < alias.size() ? alias[(size_t)number] : number;
 }
 
 static i64 parts_of(i64 b, i64 out[16]) {
@@ -53,10 +47,9 @@ void sim_lookups_install() {
     l.roof_height_at = bldg_height_at;
     l.bldg_stand = stand_of;
     l.bldg_area = area_of;
-    l.stand_alias = alias_of;
+    l.stand_alias = bldg_alias;
     l.bldg_parts = parts_of;
     l.armory_pick = armory_pick_of;
     l.radio_range_factor_at = radio_range_factor_at;
-    l.garrison_mark_set = garrison_mark_set;
     params_perks_fill = perks_fill;
 }

@@ -7,17 +7,18 @@
 #include "shell/app_shell.h"
 #include "shell/appicon.h"
 #include "config/config.h"
+#include "coop/coop_where.h"
 #include "coop/link.h"
 #include "lang/lang.h"
 #include "core/numparse.h"
 #include "platform/app.h"
 #include "platform/crash.h"
-#include "shell/config_layers.h"
 #include "shell/crash_lines.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/gl_probe.h"
 #include "menus/settings.h"
+#include "mods/mods.h"
 #include "sim/worker_pool.h"
 #include "steam/steam.h"
 #include "state/window_shell.h"
@@ -78,7 +79,9 @@ void early_key_display(std::string_view key, std::string_view value, void*) {
 
 void startup_config_load() {
     config_files = Config_Files{};
-    config_layers_install();
+    // The owners of the configuration's top layers.
+    coop_config_layers_register();
+    mods_config_register();
     config_defaults(config);
     // A config.ini that cannot be read is reported by the loader itself, in
     // one line that says what stands in for it.

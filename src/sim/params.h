@@ -54,6 +54,6 @@ Params params_build(const Config& c, const Params_Inputs& in);
 Params params_from_config();
 // The outside inputs as the game holds them now.
 Params_Inputs params_inputs_current();
-// Set once at start-up by the layer that keeps the perk slots: fills them
-// into the inputs. Without it no perk is held.
+// Hook: the perk slots in force, asked as the inputs are gathered. Owner: the
+// perks (planning/sim_lookups.h sim_lookups_install). Unset, no perk is held.
 extern void (*params_perks_fill)(Params_Inputs* in);

@@ -599,6 +599,5 @@ bool spawn_garrison(i64 number, i64 level) {
     unit_boost_set(id, boost);
     i64 l = std::clamp<i64>(level, 1, 4);
     if (l > 1) set_unit_level(row, l, tower_cooldown(Kind::Garrison, l, Payload::Blast));
-    if (placed_lookups.garrison_mark_set) placed_lookups.garrison_mark_set(b, l);
     return true;
 }

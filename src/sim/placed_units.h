@@ -6,10 +6,12 @@
 // screens call them outside a battle too, so they read `Config` directly.
 //
 // The building facts they need (stand points, roof heights, stand groups,
-// picks, radio reach, garrison marks) belong to the placements, which sit
-// above the simulation: the placements hand them down through
-// `placed_lookups` at start-up. Without them every lookup answers "no
-// building" and every factor 1, which is what tests and tools see.
+// Armory picks, radio reach) are answered over the install's building index
+// and the placements' classes and sites, which sit above the simulation and
+// change as buildings fall and pieces are placed, so the simulation asks them
+// at the moment it needs them through `placed_lookups` (below). Marking the
+// building a garrison holds is the placements' own step after the spawn
+// (planning/garrison.h garrison_spawn).
 //
 // Entry points: unit_payload, unit_charge, placed_unit_code, set_unit_level,
 // set_unit_payload, set_unit_charge, set_unit_targets_far, set_tower_ups,
@@ -33,7 +35,10 @@ struct Params;
 // The Armory pick in force on a building (a pick outside the class's choices counts as none).
 enum class Armory_Pick : u8 { None = 0, Range, Speed };
 
-// Building facts the placements own. Any entry left null takes its default.
+// Building facts the placed-unit code asks inside a tick or a placement.
+// Owner: the placements (planning/sim_lookups.h sim_lookups_install, at
+// start-up). An entry left null takes its default, which is what tests and
+// tools see unless they put their own in: no building, no roof, factor 1.
 struct Placed_Lookups {
     i64 (*bldg_at_stand_point)(V2 pos) = nullptr;    // building standing there, -1 (default: none)
     f32 (*roof_height_at)(V2 pos) = nullptr;         // metres, 0 off buildings (default: 0)
@@ -43,7 +48,6 @@ struct Placed_Lookups {
     i64 (*bldg_parts)(i64 b, i64 out[16]) = nullptr; // stand group, b included (default: b alone)
     Armory_Pick (*armory_pick)(i64 b) = nullptr;     // Armory pick in force (default: None)
     f32 (*radio_range_factor_at)(V2 pos) = nullptr;  // >= 1 (default: 1)
-    void (*garrison_mark_set)(i64 b, i64 level) = nullptr;
 };
 extern Placed_Lookups placed_lookups;
 
@@ -137,5 +141,6 @@ void set_officer_mode(std::span<const i64> ids, Squad_Mode mode);
 // the radius plus the base reach.
 f32 garrison_reach_for(f32 radius, f32 area);
 // Garrisons a building (by placement number) at a stack level; the new unit is
-// the last row. False when the number names no building.
+// the last row. False when the number names no building. The placements mark
+// the building themselves (garrison_spawn does both).
 bool spawn_garrison(i64 number, i64 level);

@@ -18,7 +18,8 @@
 #include "state/sandbox.h"
 #include "install/install.h"
 #include "state/menu_status.h"
-#include "shell/config_layers.h"
+#include "coop/coop_where.h"
+#include "mods/mods.h"
 #include "state/battle_marks.h"
 #include "shell/play_frame.h"
 #include "sim/sim_driver.h"
@@ -34,7 +35,8 @@ struct Replay_Battle : ::testing::Test {
 
     void SetUp() override {
         config_defaults(config);
-        config_layers_install();
+        coop_config_layers_register();
+        mods_config_register();
         config.sim_own_thread = false;
         config.battle_replay = true;
         config.bomber_unlock_seconds = config.firebomb_unlock_seconds = 0;

@@ -1,7 +1,8 @@
 // Shared set-up for the configuration tests: a fresh temporary game folder
 // and every global the loader reads put back to its start-up state.
 #pragma once
-#include "shell/config_layers.h"
+#include "coop/coop_where.h"
+#include "mods/mods.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +23,8 @@ struct Config_Fixture : ::testing::Test {
         config_files.config_path = dir + "/config.ini";
         config_files.balance_path = dir + "/balance.ini";
         config_files.performance_path = dir + "/performance.ini";
-        config_layers_install();
+        coop_config_layers_register();
+        mods_config_register();
         stock_files = Stock_Files_State{};
         coop_state = Coop_State{};
         mods_state = Mods_State{};

@@ -20,7 +20,8 @@
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "platform/files.h"
-#include "shell/config_layers.h"
+#include "coop/coop_where.h"
+#include "mods/mods.h"
 #include "support/temp_dir.h"
 
 // The four-byte little-endian length that frames a message on the wire.
@@ -33,7 +34,8 @@ struct Coop_Test : ::testing::Test {
     void SetUp() override {
         coop_log_reset();
         config_defaults(config);
-        config_layers_install();
+        coop_config_layers_register();
+        mods_config_register();
         coop_state = Coop_State{};
         game_status = Game_Status{};
         stage_globals = Stage_Globals{};

@@ -79,7 +79,7 @@ TEST_F(Stack_Up, StepsFreeAndStopsAtLevelFour) {
 }
 
 TEST_F(Stack_Up, GarrisonUnderTheCursorIsFoundByItsBuilding) {
-    ASSERT_TRUE(spawn_garrison(2, 1));
+    ASSERT_TRUE(garrison_spawn(2, 1));
     const i64 row = units.count - 1;
     units_recount();
     // Off its centre, still on its roof.

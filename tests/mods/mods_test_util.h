@@ -15,14 +15,16 @@
 #include "state/screen_requests.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
-#include "shell/config_layers.h"
+#include "coop/coop_where.h"
+#include "mods/mods.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 inline void mods_reset_globals() {
     config_files = Config_Files{};
-    config_layers_install();
+    coop_config_layers_register();
+    mods_config_register();
     stock_files = Stock_Files_State{};
     coop_state = Coop_State{};
     mods_state = Mods_State{};

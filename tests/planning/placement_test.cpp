@@ -75,6 +75,23 @@ TEST_F(Placements, GarrisonsStackAndMark) {
     EXPECT_EQ(garrison_state.bldg_levels[0], 0);
 }
 
+// A garrison spawned by placement number holds and marks its stand group's
+// building, at the level held to 1-4; the simulation's own spawn marks nothing.
+TEST_F(Placements, GarrisonSpawnMarksTheStandGroupsBuilding) {
+    install_world.table.stand_alias = {0, 0, 2};  // 1 shares 0's stand point
+    garrison_refresh_flags();
+    ASSERT_TRUE(garrison_spawn(1, 9));
+    EXPECT_EQ(units.garrison_posts.at(units.ids[0]).bldg, 0);
+    EXPECT_EQ(garrison_state.bldg_levels, (std::vector<u8>{4, 0, 0}));
+    EXPECT_EQ(garrison_state.marks, (std::vector<std::pair<i64, i64>>{{0, 4}}));
+    ASSERT_TRUE(spawn_garrison(2, 2));
+    EXPECT_EQ(garrison_state.bldg_levels[2], 0);
+    EXPECT_FALSE(garrison_spawn(7, 1));
+    EXPECT_FALSE(garrison_spawn(-1, 1));
+    EXPECT_EQ(garrison_state.marks.size(), 1u);
+    EXPECT_EQ(units.count, 2);
+}
+
 TEST_F(Placements, RefusalsChangeNothing) {
     struct Case {
         const char* what;

@@ -20,7 +20,8 @@
 #include "platform/net.h"
 #include "state/flash.h"
 #include "shell/app_shell.h"
-#include "shell/config_layers.h"
+#include "coop/coop_where.h"
+#include "mods/mods.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -58,7 +59,8 @@ TEST(FreePlay, StartUpPlaceAppliesTheEnabledMods) {
     mods_state = Mods_State{};
     sandbox_state = Sandbox_State{};
     startup = Startup_State{};
-    config_layers_install();
+    coop_config_layers_register();
+    mods_config_register();
     startup_config_load();
     ASSERT_TRUE(run_init_step("languages"));
     ASSERT_TRUE(run_init_step("settings"));

@@ -206,16 +206,13 @@ TEST_F(PlacedTest, TurretRangeAddsItsPad) {
     EXPECT_FLOAT_EQ(gun_range(t), 87);
 }
 
-TEST_F(PlacedTest, SpawnGarrisonReachLevelAndMark) {
+TEST_F(PlacedTest, SpawnGarrisonReachAndLevel) {
     thin_building();
     config.garrison_range_base = 30;
     config.garrison_range_per_meter = 2.625f;
     config.garrison_range_max = 40;
     config.garrison_fire_cooldown = 0.6f;
     config.garrison_level_up = level_bit(Level_Stat::Fire_Rate);
-    static i64 marked_b, marked_level;
-    marked_b = marked_level = -1;
-    placed_lookups.garrison_mark_set = [](i64 b, i64 level) { marked_b = b, marked_level = level; };
     ASSERT_TRUE(spawn_garrison(0, 3));
     i64 row = units.count - 1;
     EXPECT_EQ(units.kinds[(size_t)row], Kind::Garrison);
@@ -226,8 +223,6 @@ TEST_F(PlacedTest, SpawnGarrisonReachLevelAndMark) {
     EXPECT_NEAR(post.reach, std::sqrt(50.0f * 50.0f + 4.0f) + 30, 1e-3);
     EXPECT_EQ(unit_level(row), 3);
     EXPECT_NEAR(units.timers[(size_t)row], 0.1f, 1e-6);  // a sixth of 0.6 s
-    EXPECT_EQ(marked_b, 0);
-    EXPECT_EQ(marked_level, 3);
     EXPECT_FALSE(spawn_garrison(5, 1));
     EXPECT_FALSE(spawn_garrison(-1, 1));
 }
