@@ -520,11 +520,11 @@ static void credits_event(const App_Event* ev) {
 
 // ---- event_handle ----
 
-// The first open consumer takes the event. Screens that are not in this build
-// yet take their places in this order when they come: mods,
-// custom map, publish, Workshop, welcome panel (after the confirm dialog);
-// and the menu, loadout,
-// editor and globe screens by app mode (the globe's when it comes).
+// The first open consumer takes the event, in this order: the settings
+// screen, the confirm dialog, the publish dialog, the bug report, the
+// credits, the welcome panel, the leaderboards, the mods screen, the Workshop
+// browser, the difficulty picker, the custom-map screen; then the screen of
+// the app mode (a running performance test first in play).
 static void event_route(App_Event* ev) {
     if (settings_screen.open) {
         // While a progress reset runs the screen takes no input: its box shows.
