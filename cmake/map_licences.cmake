@@ -5,6 +5,7 @@
 # from Debian's common-licenses instead. A licence with no source is left out
 # with a note: the game still builds and plays, and publishing a map made from
 # open map data says that its licence files are missing.
+include(${CMAKE_CURRENT_LIST_DIR}/write_if_changed.cmake)
 set(bm_licence_ids ODbL-1.0 CDLA-Permissive-2.0 Apache-2.0)
 set(bm_missing "")
 file(MAKE_DIRECTORY ${DST})
@@ -29,14 +30,7 @@ foreach(id ${bm_licence_ids})
   if(NOT text MATCHES "\n$")
     string(APPEND text "\n")
   endif()
-  # Written only when it differs, so an unchanged text keeps its time.
-  set(old "")
-  if(EXISTS ${out})
-    file(READ ${out} old)
-  endif()
-  if(NOT old STREQUAL text)
-    file(WRITE ${out} "${text}")
-  endif()
+  bm_write_if_changed(${out} "${text}")
 endforeach()
 if(bm_missing)
   string(REPLACE ";" ", " bm_missing "${bm_missing}")
