@@ -12,6 +12,7 @@
 #include "sim/units.h"
 #include "world/safezone_records.h"
 #include "zones/safezone.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct Carry : ::testing::Test {
         campaign_run.active = true;
         campaign_run.stage = 1;
         ultra_locks = true;
-        install_world = Install_World{};
+        install_world_reset();
         install_world.crop_offset = {100, 0};
         units_reset();
         zone_state = Zone_State{};
@@ -34,7 +35,7 @@ struct Carry : ::testing::Test {
     void TearDown() override {
         ultra_locks = false;
         campaign_run = Campaign_Run{};
-        install_world = Install_World{};
+        install_world_reset();
         units_reset();
         zone_state = Zone_State{};
         selection = Selection{};

@@ -16,6 +16,7 @@
 #include "install/install.h"
 #include "planning/stage_scale.h"
 #include "state/flash.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Economy : ::testing::Test {
     static void reset() {
         campaign_run = Campaign_Run{};
         stage_economy = Stage_Economy{};
-        install_world = Install_World{};
+        install_world_reset();
         game_status.game_state = Game_State::Planning;
         game_status.app_mode = App_Mode::Globe;
         stage_globals.money = stage_globals.start_money = 0;

@@ -34,6 +34,7 @@
 #include "sim/units.h"
 #include "support/wait_for.h"
 #include "zones/safezone.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ namespace {
 struct Plan_Share_Towers : Plan_Share {
     void SetUp() override {
         Plan_Share::SetUp();
-        install_world = Install_World{};
+        install_world_reset();
         building_classes = Building_Classes{};
         garrison_state = Garrison_State{};
         roof_state = Roof_State{};
@@ -297,7 +298,7 @@ struct Plan_Share_Towers : Plan_Share {
         ups_page = Ups_Page{};
         buildings_free(&buildings);
         buildings = Buildings{};
-        install_world = Install_World{};
+        install_world_reset();
         placed_lookups = Placed_Lookups{};
     }
 };

@@ -21,6 +21,7 @@
 #include "render/log_fixture.h"
 #include "state/camera_view.h"
 #include "world/buildings.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ u32 packed(const f32 c[4]) { return rgba8_pack(c); }
 struct Bldg_View_Test : Log_Gfx {
     void SetUp() override {
         Log_Gfx::SetUp();
-        install_world = Install_World{};
+        install_world_reset();
         buildings = Buildings{};
         building_classes = Building_Classes{};
         bldg_unit_marks = Bldg_Unit_Marks{};
@@ -62,7 +63,7 @@ struct Bldg_View_Test : Log_Gfx {
     void TearDown() override {
         world_meshes_release();
         buildings = Buildings{};
-        install_world = Install_World{};
+        install_world_reset();
         building_classes = Building_Classes{};
         bldg_unit_marks = Bldg_Unit_Marks{};
         bldg_view = bldg_view_toggled = bldg_view_held = Bldg_View::None;

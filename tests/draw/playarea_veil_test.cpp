@@ -11,18 +11,19 @@
 #include "install/install.h"
 #include "render/log_fixture.h"
 #include "render/outside_mask.h"
+#include "support/install_reset.h"
 
 namespace {
 
 struct Veil : Log_Gfx {
     void SetUp() override {
         Log_Gfx::SetUp();
-        install_world = Install_World{};
+        install_world_reset();
     }
     void TearDown() override {
         outside_mask_release();
         overlay_batch_clear(&veil_batch);
-        install_world = Install_World{};
+        install_world_reset();
         Log_Gfx::TearDown();
     }
     // A 40 x 40 m square play area in a 100 x 100 m world.

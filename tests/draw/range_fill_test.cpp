@@ -26,6 +26,7 @@
 #include "state/input_state.h"
 #include "sim/placed_units.h"
 #include "sim/units.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST_F(Range_Fill, BuildingOutlineOnTheGroundOrAtItsRoof) {
     }
     EXPECT_FALSE(lines_to_alt);
     camera = Camera{};
-    install_world = Install_World{};
+    install_world_reset();
 }
 
 }  // namespace
@@ -316,7 +317,7 @@ TEST_F(Range_Fill, TowerToolOverABuildingThatCannotTakeItShowsARedOutlineOnly) {
     tower_marks_overlay();
     EXPECT_TRUE(line_batch.positions.empty());
     garrison_state = Garrison_State{};
-    install_world = Install_World{};
+    install_world_reset();
     camera = Camera{};
 }
 

@@ -9,13 +9,14 @@
 #include "planning/building_classes.h"
 #include "draw/bldg_tints.h"
 #include "world/buildings.h"
+#include "support/install_reset.h"
 
 namespace {
 
 struct Classes_Test : ::testing::Test {
     void SetUp() override {
         config_defaults(config);
-        install_world = Install_World{};
+        install_world_reset();
         buildings = Buildings{};
         bldg_view = Bldg_View::None;
     }

@@ -20,6 +20,7 @@
 #include "support/test_paths.h"
 #include "world/buildings.h"
 #include "shell/install_frame.h"
+#include "support/install_reset.h"
 
 inline std::vector<V2> ring_box(f32 x, f32 y, f32 w, f32 h) { return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}; }
 
@@ -61,7 +62,7 @@ struct Install_Fixture : ::testing::Test {
         sim_pool_init_with(3, false);
         campaign_clear();
         install_state = Install_State{};
-        install_world = Install_World{};
+        install_world_reset();
         worldsnap_clear();
         ASSERT_TRUE(cache_write(path, town_map()));
     }

@@ -22,6 +22,7 @@
 #include "support/wait_for.h"
 #include "shell/install_frame.h"
 #include "campaign/stage_install.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(InstallCrop, BoxRules) {
 
 TEST(InstallCrop, KeepsStraddlersWholeAndShifts) {
     Osm_Map m = town_map();
-    install_world = Install_World{};
+    install_world_reset();
     install_world.ring = {{100, 100}, {150, 100}, {150, 150}, {100, 150}};
     install_world.no_civ = {{{120, 120}, 5}};
     Crop_Box c{92, 92, 160, 160};

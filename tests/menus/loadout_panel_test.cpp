@@ -25,6 +25,7 @@
 #include "planning/stock.h"
 #include "platform/app.h"
 #include "support/test_paths.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct Loadout_Panel : ::testing::Test {
         config_parse(config_builtin_ini());
         app_set_headless_size(1280, 800);
         campaign_run = Campaign_Run{};
-        install_world = Install_World{};
+        install_world_reset();
         game_status = Game_Status{};
         game_status.game_state = Game_State::Planning;
         game_status.app_mode = App_Mode::Loadout;

@@ -27,6 +27,7 @@
 #include "state/flash.h"
 #include "sim/units.h"
 #include "support/temp_dir.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct Loadout : ::testing::Test {
         config_parse(config_builtin_ini());
         campaign_run = Campaign_Run{};
         stage_economy = Stage_Economy{};
-        install_world = Install_World{};
+        install_world_reset();
         unlock_state = Unlock_State{};
         sandbox_state.sandbox_on = false;
         coop_state.phase = Coop_Phase::Off;

@@ -29,6 +29,7 @@
 #include "world/buildings.h"
 #include "zones/safezone.h"
 #include "zones/zoneland.h"
+#include "support/install_reset.h"
 
 struct Bldg_Spec {
     V2 lo, hi;
@@ -77,7 +78,7 @@ struct Placement_Board : ::testing::Test {
         stage_globals = Stage_Globals{};
         stage_globals.money = 10000;
         camera = Camera{};
-        install_world = Install_World{};
+        install_world_reset();
         building_classes = Building_Classes{};
         units_reset();
         safezone_free();
@@ -101,7 +102,7 @@ struct Placement_Board : ::testing::Test {
         units_reset();
         buildings_free(&buildings);
         buildings = Buildings{};
-        install_world = Install_World{};
+        install_world_reset();
         confirm_modal = Confirm_Modal{};
         placed_lookups = Placed_Lookups{};
     }

@@ -17,6 +17,7 @@
 #include "sim/units.h"
 #include "world/buildings.h"
 #include "zones/safezone.h"
+#include "support/install_reset.h"
 
 struct Town : ::testing::Test {
     void SetUp() override {
@@ -28,7 +29,7 @@ struct Town : ::testing::Test {
     void TearDown() override { reset(); }
     static void reset() {
         game_status.game_state = Game_State::Planning;
-        install_world = Install_World{};
+        install_world_reset();
         buildings = Buildings{};
         building_classes = Building_Classes{};
         zone_state = Zone_State{};

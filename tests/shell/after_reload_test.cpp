@@ -27,6 +27,7 @@
 #include "support/temp_dir.h"
 #include "world/buildings.h"
 #include "shell/install_frame.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ struct WorldReload : Log_Gfx {
         config.osm_cache_dir = "cache";
         sim_pool_init_with(2, false);
         campaign_clear();
-        install_world = Install_World{};
+        install_world_reset();
         worldsnap_clear();
         dead_ground = Dead_Ground{};
         water_level_inputs = Water_Level_Settings{};
     }
     void TearDown() override {
         world_meshes_release();
-        install_world = Install_World{};
+        install_world_reset();
         camera_intro = Camera_Intro{};  // the install starts the intro flight
         sim_thread_stop();
         sim_pool_destroy();

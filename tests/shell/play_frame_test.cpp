@@ -14,6 +14,7 @@
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "draw/view_matrix.h"
+#include "draw/world_meshes.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "render/log_fixture.h"
@@ -242,6 +243,9 @@ struct PlayFrame : Log_Gfx {
         dev_state = Dev_State{};
         camera = Camera{};
         game_status = Game_Status{};
+        // A frame may finish an install an earlier test left pending; its
+        // meshes go with this test's graphics device.
+        world_meshes_release();
         Log_Gfx::TearDown();
     }
     std::vector<std::string> run() {

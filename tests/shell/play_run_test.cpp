@@ -30,6 +30,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "tips/ea_welcome.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct PlayRun : ::testing::Test {
     void TearDown() override {
         camera_intro = Camera_Intro{};
         welcome_panel = Welcome_Panel{};
-        install_world = Install_World{};  // else a later reload rebuilds the old place's meshes
+        install_world_reset();  // else a later reload rebuilds the old place's meshes
     }
 };
 

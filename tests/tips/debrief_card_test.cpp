@@ -20,6 +20,7 @@
 #include "state/window_shell.h"
 #include "text/ui_layers.h"
 #include "tips/debrief_card.h"
+#include "support/install_reset.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Card : ::testing::Test {
         game_status.game_state = Game_State::Planning;
         confirm_modal = Confirm_Modal{};
         camera = Camera{};
-        install_world = Install_World{};
+        install_world_reset();
         install_world.crop_offset = {100, 200};
         lang_table.texts.clear();
         for (const char* k : {"tips.show", "tips.next", "tips.close"}) put(k, "ABCD");
@@ -43,7 +44,7 @@ struct Card : ::testing::Test {
         tutorial_state = Tutorial_State{};
         lang_table.texts.clear();
         confirm_modal = Confirm_Modal{};
-        install_world = Install_World{};
+        install_world_reset();
         frame_text_reset();
     }
     static void put(const char* key, const char* text) { lang_table.texts[key] = std::make_unique<std::string>(text); }
