@@ -1,5 +1,6 @@
-// The custom-map screen: its small texts, the field editing, the progress
-// line of a stalled build and the deletion of a campaign made from a place.
+// The custom-map screen: its small texts, the field editing, picking a town,
+// CREATE and the existing-map question, the progress line of a stalled build
+// and the deletion of a campaign made from a place.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,10 +12,16 @@
 #include "editor/custom_dialogs.h"
 #include "editor/custom_screen.h"
 #include "lang/lang.h"
+#include "map/countries.h"
 #include "map/geobuild.h"
 #include "map/town_search.h"
+#include "map/towns.h"
 #include "platform/files.h"
+#include "state/confirm_modal.h"
+#include "state/player_settings.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -43,6 +50,69 @@ struct Screen_Reset {
         custom_slot.job.reset();
         custom_screen = Custom_Screen{};
         town_results.count = 0;
+    }
+};
+
+
+// A towns line: kind, name, region, area km2, radius m, population, bonus,
+// parent row (the centre and bounds are the same for every row).
+std::string town(const char* kind, const char* name, const char* region, const char* area, const char* radius,
+                 const char* people, const char* bonus, const char* parent) {
+    return std::string(kind) + "\t" + name + "\t\tBB\t" + region + "\tSub\t53.5\t13.2\t53.4\t13.1\t53.6\t13.3\t" +
+           area + "\t" + radius + "\t" + people + "\t" + bonus + "\t" + parent + "\n";
+}
+
+// The screen open over a loaded German towns table, in a folder of its own
+// (settings and builds write there), with the English texts; a build started
+// fails at once, as no map data is there, and is waited out at the end.
+struct Towns_Screen : Screen_Reset {
+    Temp_Cwd cwd;
+    const f32 saved_radius = config.custom_max_radius;
+    const std::string saved_url = config.custom_data_url;
+    const i64 saved_country = player_settings.custom_country, saved_search = country_search;
+    const std::vector<Scenario_Entry> saved_list = scenario_list;
+    Towns_Screen() {
+        lang_table.folder = std::string(test_source_dir) + "/lang";
+        lang_discover();
+        std::string text;
+        text += town("town", "Kleinstadt", "Brandenburg", "12.5", "2000", "3000", "0", "-1");     // 0
+        text += town("city", "Grossstadt", "Brandenburg", "400", "9000", "900000", "0", "-1");    // 1
+        text += town("district", "Nord", "Brandenburg", "40", "3000", "5000", "0", "1");          // 2
+        text += town("district", "Sued", "Brandenburg", "40", "3000", "9000", "0", "1");          // 3
+        text += town("district", "Mitte", "Brandenburg", "40", "3000", "1000", "10", "1");        // 4
+        text += town("city", "Weitland", "Brandenburg", "100000", "9000", "10", "0", "-1");       // 5
+        text += town("city", "Winzig", "Brandenburg", "0.5", "9000", "10", "0", "-1");            // 6
+        text += town("town", "Zwilling", "Brandenburg", "5", "1000", "10", "0", "-1");            // 7
+        text += town("town", "Zwilling", "Sachsen", "5", "1000", "10", "0", "-1");                // 8
+        towns.index = town_parse("DE", text);
+        towns.state = Towns_State::Ready;
+        player_settings.custom_country = country_search = country_index("DE");
+        config.custom_max_radius = 7800;
+        config.custom_data_url = "geodata";
+        scenario_list.clear();
+        confirm_modal = Confirm_Modal{};
+        custom_screen.open = true;
+    }
+    ~Towns_Screen() {
+        job_end();
+        town_index_free(&towns.index);
+        towns.state = Towns_State::None;
+        scenario_list = saved_list;
+        confirm_modal = Confirm_Modal{};
+        config.custom_max_radius = saved_radius;
+        config.custom_data_url = saved_url;
+        player_settings.custom_country = saved_country;
+        country_search = saved_search;
+        lang_table.folder = cwd.path;  // no language file here: texts are their keys again
+        lang_discover();
+        lang_table.folder = "lang";
+    }
+    // Waits for the running build to end and frees the slot.
+    static void job_end() {
+        if (!custom_slot.job) return;
+        Custom_Job* job = custom_slot.job.get();
+        ASSERT_TRUE(wait_for([job] { return job->done.load() != 0; }, 60));
+        custom_slot.job.reset();
     }
 };
 
@@ -113,6 +183,157 @@ TEST(CustomScreen, BackspaceAndTypingEditTheFocusedField) {
     App_Event tab = key(APP_KEY_TAB);
     custom_event(&tab);
     EXPECT_EQ(custom_screen.focus, Custom_Field::Place);
+}
+
+TEST(CustomScreen, PickingATownSaysWhatItIsOrOffersItsDistricts) {
+    Towns_Screen screen;
+    struct Case {
+        i64 row;
+        const char* status;
+        std::vector<i64> districts;  // by importance, then population
+    } cases[] = {
+        {0, "Kleinstadt, Brandenburg (town): press CREATE.", {}},
+        // 7.8 km of radius cover 191 of its 400 sq km: 47.8%, rounded.
+        {1, "Grossstadt covers 400 sq km; one map holds about 48% of it. Pick where to centre it.", {4, 3, 2}},
+        // The share stays within 1 to 99, and a place without districts is
+        // built round its centre.
+        {5, "Weitland covers 100000 sq km; one map holds about 1% of it, round its centre.", {}},
+        {6, "Winzig covers 0 sq km; one map holds about 99% of it, round its centre.", {}},
+    };
+    for (const Case& c : cases) {
+        custom_screen.list_open = true;
+        custom_pick_town(c.row);
+        EXPECT_TRUE(custom_screen.picked) << c.row;
+        EXPECT_FALSE(custom_screen.list_open) << c.row;
+        EXPECT_EQ(custom_screen.picked_town, c.row);
+        EXPECT_EQ(custom_screen.status, c.status);
+        EXPECT_FALSE(custom_screen.status_error) << c.row;
+        std::vector<i64> offered(custom_screen.districts.begin(),
+                                 custom_screen.districts.begin() + custom_screen.district_count);
+        EXPECT_EQ(offered, c.districts) << c.row;
+    }
+    // A table of another country than the saved one names it after the place.
+    player_settings.custom_country = country_index("AT");
+    custom_pick_town(0);
+    EXPECT_EQ(custom_screen.place, "Kleinstadt, Brandenburg, " + std::string(country_label(country_index("DE"))));
+}
+
+TEST(CustomScreen, CreateAsksPicksOrStartsABuild) {
+    Towns_Screen screen;
+    // What CREATE says when it starts nothing.
+    struct Refusal {
+        const char* place;
+        const char* url;
+        const char* status_key;
+        bool error, list_open;
+    } refusals[] = {
+        {"  ", "geodata", "custom.need_place", true, false},
+        {"Kleinstadt", " ", "custom.not_set_up", true, false},
+        {"Nirgendwo", "geodata", "custom.no_place", true, false},
+        {"Zwilling", "geodata", "custom.pick_one", false, true},
+    };
+    for (const Refusal& c : refusals) {
+        custom_screen.place = c.place;
+        custom_screen.picked = false;
+        custom_screen.focus = Custom_Field::Cross;
+        config.custom_data_url = c.url;
+        custom_submit(false);
+        EXPECT_EQ(custom_slot.job, nullptr) << c.place;
+        EXPECT_EQ(custom_screen.status, lang_get(c.status_key)) << c.place;
+        EXPECT_EQ(custom_screen.status_error, c.error) << c.place;
+        EXPECT_EQ(custom_screen.list_open, c.list_open) << c.place;
+        if (c.error && std::string(c.place) == "  ") EXPECT_EQ(custom_screen.focus, Custom_Field::Place);
+    }
+    config.custom_data_url = "geodata";
+
+    // A place found once is picked and built in one press, round its centre.
+    custom_screen.place = "Kleinstadt";
+    custom_screen.picked = false;
+    custom_screen.cross = " Ring & Markt ";
+    custom_submit(false);
+    ASSERT_NE(custom_slot.job, nullptr);
+    EXPECT_TRUE(custom_slot.job->from_place);
+    EXPECT_EQ(custom_slot.job->place.name, "Kleinstadt");
+    EXPECT_EQ(custom_slot.job->postal_code, "Kleinstadt, Brandenburg");
+    EXPECT_EQ(custom_slot.job->country, "DE");
+    EXPECT_EQ(custom_slot.job->cross_text, "Ring & Markt");
+    EXPECT_DOUBLE_EQ(custom_slot.job->place.lat, 53.5);
+    EXPECT_EQ(custom_screen.status, lang_get("custom.step_tiles"));
+    // While it runs, CREATE does nothing.
+    Custom_Job* running = custom_slot.job.get();
+    custom_screen.place = "17033";
+    custom_submit(false);
+    EXPECT_EQ(custom_slot.job.get(), running);
+    Towns_Screen::job_end();
+
+    // A place too big for one map waits for the player's centre; a district
+    // chip then builds that district.
+    custom_screen.place = "Grossstadt";
+    custom_screen.picked = false;
+    custom_screen.cross.clear();
+    custom_submit(false);
+    EXPECT_EQ(custom_slot.job, nullptr);
+    ASSERT_EQ(custom_screen.district_count, 3);
+    custom_build_start(custom_screen.districts[0]);
+    ASSERT_NE(custom_slot.job, nullptr);
+    EXPECT_EQ(custom_slot.job->place.name, "Mitte");
+    Towns_Screen::job_end();
+
+    // A postal code is looked up by the build, in the search country.
+    custom_screen.place = "17033";
+    custom_submit(true);
+    ASSERT_NE(custom_slot.job, nullptr);
+    EXPECT_FALSE(custom_slot.job->from_place);
+    EXPECT_EQ(custom_slot.job->postal_code, "17033");
+    EXPECT_EQ(custom_slot.job->country, "DE");
+    EXPECT_TRUE(custom_slot.job->busiest);
+    EXPECT_EQ(custom_screen.status, lang_get("custom.step_index"));
+}
+
+TEST(CustomScreen, AnExistingMapOfThePlaceIsOfferedFirst) {
+    Towns_Screen screen;
+    struct Case {
+        const char* entry;  // the menu entry's name
+        const char* place;  // typed
+        const char* cross;
+        bool asked;
+    } cases[] = {
+        {"Kleinstadt", "Kleinstadt", "", true},
+        {"Kleinstadt, Brandenburg", "Kleinstadt", "", true},
+        // A region after the comma must be the town's.
+        {"Kleinstadt, Sachsen", "Kleinstadt", "", false},
+        {"Kleinstadt", "Grossstadt", "", false},
+        {"17033 Neubrandenburg", "17033", "", true},
+        // Cross streets typed ask for a new centre: nothing is asked.
+        {"Kleinstadt", "Kleinstadt", "Ring & Markt", false},
+        {"17033 Neubrandenburg", "17033", "Ring & Markt", false},
+    };
+    for (const Case& c : cases) {
+        Scenario_Entry e;
+        e.name = c.entry;
+        e.file_path = "steam_cloud/mymaps/x.cmp";
+        e.user = true;
+        scenario_list = {e};
+        confirm_modal = Confirm_Modal{};
+        custom_screen.open = true;
+        custom_screen.place = c.place;
+        custom_screen.cross = c.cross;
+        custom_screen.picked = false;
+        if (std::string(c.place) == "Grossstadt") {
+            custom_build_start(1);  // the city itself, past its districts
+        } else {
+            custom_submit(false);
+        }
+        EXPECT_EQ(confirm_modal.open, c.asked) << c.entry << " / " << c.place << " / " << c.cross;
+        EXPECT_EQ(custom_slot.job == nullptr, c.asked) << c.entry << " / " << c.place << " / " << c.cross;
+        if (c.asked) {
+            EXPECT_FALSE(custom_screen.open) << c.entry;
+            EXPECT_EQ(confirm_modal.title, c.entry);
+            EXPECT_EQ(confirm_modal.yes_label, lang_get("custom.exists_play"));
+            EXPECT_EQ(confirm_modal.no_label, lang_get("custom.exists_edit"));
+        }
+        Towns_Screen::job_end();
+    }
 }
 
 TEST(CustomScreen, StalledBuildSaysSoAfterThreeSeconds) {

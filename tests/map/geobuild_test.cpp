@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "map/geobuild.h"
 #include "platform/files.h"
@@ -76,6 +77,36 @@ TEST(GeoPlan, StagesAndText) {
               std::string::npos);
     EXPECT_NE(text.find("\n[stage]\n# -- stage 2: the whole map, ~40 civilians --\n"), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16 + 1 + 2 + 1 + 64 + 3);
+}
+
+TEST(GeoPlan, RingCountRoundsTheAreaSteps) {
+    // A square map round a first ring of 800 m, growth 3: the rings step out
+    // in equal area ratios, as many as ln k / ln 3 rounded to the nearest.
+    Geo_Plan_Settings s;
+    s.min_stage1_civilians = 0;
+    const f32 a1 = disc_area_in_rect(800, {0, 0}, {-1e5f, -1e5f}, {1e5f, 1e5f});
+    const struct {
+        f64 k;       // the whole map's area over the first ring's
+        size_t stages;  // rings and the whole map
+    } cases[] = {
+        {30, 4},                 // ln 30 / ln 3 = 3.10
+        {std::pow(3.0, 2.6), 4},  // rounded up, not cut to 2
+        {std::pow(3.0, 1.6), 3},
+        {std::pow(3.0, 1.4), 2},
+    };
+    for (const auto& c : cases) {
+        const f32 side = (f32)std::sqrt(c.k * a1);
+        Osm_Map m = plan_map(side, side, {{{side / 2, side / 2}, 1}});
+        V2 centre;
+        std::vector<Geo_Stage> st = geo_plan_campaign(m, side / 2 / 1e5, side / 2 / 1e5, 5000, s, &centre);
+        ASSERT_EQ(st.size(), c.stages) << c.k;
+        EXPECT_FLOAT_EQ(st[0].radius, 800) << c.k;
+        const f64 j = (f64)(c.stages - 1);
+        for (size_t i = 1; i + 1 < st.size(); i++)
+            EXPECT_NEAR(disc_area_in_rect(st[i].radius, centre, {0, 0}, {side, side}) / a1, std::pow(c.k, i / j),
+                        1e-2)
+                << c.k << " ring " << i;
+    }
 }
 
 TEST(GeoPlan, Stems) {

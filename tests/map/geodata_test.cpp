@@ -67,11 +67,15 @@ TEST(Http, UrlSplit) {
 
 TEST(Http, DownloadAnswers) {
     Counted_Waits waits;
-    std::atomic<int> busy{0};
+    std::atomic<int> busy{0}, limited{0}, slow{0};
     Script_Server server([&](const Http_Request& r) -> std::string {
         if (r.path == "/gone") return Script_Server::answer(404, "no");
         if (r.path == "/busy") return Script_Server::answer(503, "later");
         if (r.path == "/busy-once") return Script_Server::answer(busy++ == 0 ? 503 : 200, "fine");
+        // Too many requests and a request time-out are worth another try too.
+        if (r.path == "/limited-once") return Script_Server::answer(limited++ == 0 ? 429 : 200, "fine");
+        if (r.path == "/slow-once") return Script_Server::answer(slow++ == 0 ? 408 : 200, "fine");
+        if (r.path == "/gone-for-good") return Script_Server::answer(410, "no");
         if (r.path == "/empty") return Script_Server::answer(200, "");
         if (r.path == "/moved") return "HTTP/1.1 302 Found\r\nLocation: /empty\r\nContent-Length: 0\r\n\r\n";
         if (r.path == "/cut") return "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nhalf a bo";
@@ -92,6 +96,9 @@ TEST(Http, DownloadAnswers) {
         {"/gone", Fetch_Status::Not_Found, 1, {}, "old"},
         {"/busy", Fetch_Status::Failed, 3, {1000, 2000}, "old"},
         {"/busy-once", Fetch_Status::Ok, 2, {1000}, "fine"},
+        {"/gone-for-good", Fetch_Status::Not_Found, 1, {}, "fine"},
+        {"/limited-once", Fetch_Status::Ok, 2, {1000}, "fine"},
+        {"/slow-once", Fetch_Status::Ok, 2, {1000}, "fine"},
         {"/cut", Fetch_Status::Failed, 1, {}, "fine"},
         {"/moved", Fetch_Status::Failed, 1, {}, "fine"},  // a redirect is not followed
         {"/big", Fetch_Status::Failed, 1, {}, "fine"},    // past the cap
