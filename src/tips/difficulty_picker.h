@@ -1,7 +1,7 @@
 // The difficulty picker: two boxes, Normal (the adaptive difficulty) and
 // Challenging, shown in place of the home screens until the player picks one,
-// and again when the settings screen asks for it. A pick saves the settings; opened from the
-// settings screen, the picker then returns there.
+// and again when the settings screen asks for it. A pick saves the settings;
+// opened from the settings screen, the picker then returns there.
 // Entry points: difficulty_picker (its state), difficulty_unset,
 // difficulty_picker_open, difficulty_panel_draw (a whole frame),
 // difficulty_picker_click (every input event while it shows),
