@@ -53,7 +53,6 @@ struct Screen_Reset {
     }
 };
 
-
 // A towns line: kind, name, region, area km2, radius m, population, bonus,
 // parent row (the centre and bounds are the same for every row).
 std::string town(const char* kind, const char* name, const char* region, const char* area, const char* radius,
@@ -226,11 +225,12 @@ TEST(CustomScreen, CreateAsksPicksOrStartsABuild) {
         const char* url;
         const char* status_key;
         bool error, list_open;
+        Custom_Field focus;  // from the cross streets field
     } refusals[] = {
-        {"  ", "geodata", "custom.need_place", true, false},
-        {"Kleinstadt", " ", "custom.not_set_up", true, false},
-        {"Nirgendwo", "geodata", "custom.no_place", true, false},
-        {"Zwilling", "geodata", "custom.pick_one", false, true},
+        {"  ", "geodata", "custom.need_place", true, false, Custom_Field::Place},
+        {"Kleinstadt", " ", "custom.not_set_up", true, false, Custom_Field::Cross},
+        {"Nirgendwo", "geodata", "custom.no_place", true, false, Custom_Field::Cross},
+        {"Zwilling", "geodata", "custom.pick_one", false, true, Custom_Field::Place},
     };
     for (const Refusal& c : refusals) {
         custom_screen.place = c.place;
@@ -242,7 +242,7 @@ TEST(CustomScreen, CreateAsksPicksOrStartsABuild) {
         EXPECT_EQ(custom_screen.status, lang_get(c.status_key)) << c.place;
         EXPECT_EQ(custom_screen.status_error, c.error) << c.place;
         EXPECT_EQ(custom_screen.list_open, c.list_open) << c.place;
-        if (c.error && std::string(c.place) == "  ") EXPECT_EQ(custom_screen.focus, Custom_Field::Place);
+        EXPECT_EQ(custom_screen.focus, c.focus) << c.place;
     }
     config.custom_data_url = "geodata";
 
