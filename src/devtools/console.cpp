@@ -13,6 +13,7 @@
 #include "devtools/console_commands.h"
 #include "devtools/console_reply.h"
 #include "input/drags.h"
+#include "menus/tweak.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
 #include "state/input_state.h"
@@ -143,6 +144,7 @@ void admin_close() {
 void admin_open() {
     Admin_State& s = admin_state;
     dev_state.console_open = true;
+    tweak_panel_close();  // one palette at a time
     input_set(s.remembered);
     s.recalled = !s.input.empty();
     s.selected = 0;

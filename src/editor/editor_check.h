@@ -6,8 +6,8 @@
 #pragma once
 #include "core/base.h"
 
-// False only when the last check found sealed ground on a map drawn from
-// blank; a test play then starts with a warning. A fresh document is clear.
+// False only when the last check or save found sealed ground on a map drawn
+// from blank; a test play then starts with a warning. A fresh document is clear.
 extern bool editor_play_ok;
 
 // What the last check found (read by tests and the frame_shot report).

@@ -7,6 +7,7 @@
 #include "editor/editor_expand.h"
 #include "editor/editor_select.h"
 #include "editor/editor_saving.h"
+#include "editor/editor_toolbar.h"
 #include "editor/editor_tools.h"
 #include "editor/editor_state.h"
 
@@ -103,6 +104,8 @@ void ed_doc_take(Ed_Doc* doc) {
     doc->cur_stage = b.cur_stage;
     doc->difficulty = editor.settings.difficulty;
     doc->density = editor.settings.people_per_building_area;
+    doc->ground_preset = editor.settings.ground;
+    doc->buildings_preset = editor.settings.buildings;
     doc->bytes = bytes;
 }
 
@@ -123,6 +126,10 @@ void ed_doc_put(Ed_Doc* doc) {
     b.cur_stage = doc->cur_stage;
     editor.settings.difficulty = doc->difficulty;
     editor.settings.people_per_building_area = doc->density;
+    Ed_Map_Settings& m = editor.settings;
+    const bool restyled = m.ground != doc->ground_preset || m.buildings != doc->buildings_preset;
+    m.ground = doc->ground_preset;
+    m.buildings = doc->buildings_preset;
     *doc = Ed_Doc{};
     builder_cur_stage();  // a document without stages gets an empty one; the index is clamped
     b.stage_sel_kind = 0;
@@ -131,6 +138,7 @@ void ed_doc_put(Ed_Doc* doc) {
     b.roads_dirty = b.buildings_dirty = b.water_dirty = b.greens_dirty = true;
     editor.buildings_changed = true;
     editor.bounds_dirty = true;
+    if (restyled) editor_presets_apply();  // reloads the configuration: only when the colours differ
 }
 
 void editor_begin_change() {

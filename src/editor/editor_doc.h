@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/base.h"
+#include "core/map_presets.h"
 #include "core/vec2.h"
 #include "install/builder.h"
 
@@ -36,9 +37,12 @@ struct Ed_Doc {
     std::vector<std::string> place_type_names;  // a clipboard's: one per place; empty in undo snapshots
     std::vector<Builder_Stage> stages;
     i64 cur_stage = 0;
-    // The map-wide values the stages panel steps, so an undo takes back a step.
+    // The map-wide values the stages panel steps (density, difficulty, colour
+    // presets), so an undo takes back a step.
     i64 difficulty = 0;
     f32 density = 0;  // people per building area; 0 = automatic
+    Map_Ground ground_preset = Map_Ground::Asphalt;
+    Map_Buildings buildings_preset = Map_Buildings::Tan;
     i64 bytes = 0;  // the memory the snapshot stands for
 };
 

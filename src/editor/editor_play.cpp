@@ -28,8 +28,8 @@ void editor_test_play(Ed_Save_Action action) {
     if (action == Ed_Save_Action::Publish) return publish_open(e.map_stem);
     if (action != Ed_Save_Action::Play) return;
     if (builder.buildings.empty()) return editor_status_set("editor.status.play_no_buildings", true);
-    // The last check found ground sealed off in a map drawn from blank: say
-    // so, and play all the same.
+    // The last check or save found ground sealed off in a map drawn from
+    // blank: say so, and play all the same.
     if (!editor_play_ok) editor_status_set("editor.status.play_sealed", true);
     Scenario_Entry s;
     const std::string& name = e.map_stem;

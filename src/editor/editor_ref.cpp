@@ -74,7 +74,10 @@ void editor_ref_poll() {
         return finish();
     }
     Sprite s = sprite_make(job->pixels.data(), job->pixels.size(), job->width, job->height);
-    if (!s.ok) return finish();
+    if (!s.ok) {
+        editor_status_set("editor.status.ref_bad", true, {{"file", file}});
+        return finish();
+    }
     if (ed_ref.has_texture) sprite_release(&ed_ref.texture);
     ed_ref.texture = s;
     ed_ref.has_texture = true;

@@ -15,6 +15,7 @@
 #include "campaign/stage_renumber.h"
 #include "config/config.h"
 #include "core/str_cat.h"
+#include "editor/editor_check.h"
 #include "editor/editor_crowd.h"
 #include "editor/editor_doc.h"
 #include "editor/editor_files.h"
@@ -270,7 +271,8 @@ void editor_save_finish() {
     const V2 back{-j->shift.x, -j->shift.y};
     editor_warnings_take(j->warnings, back);
     builder_set_sealed_overlay(j->map.sealed, back);
-    e.sealed_overlay_off = !(j->hand_drawn && j->sealed_count > 0);
+    // The newer of the check's and the save's word on sealed ground is what test play goes by.
+    editor_play_ok = !(j->hand_drawn && j->sealed_count > 0);
 
     ed_save_last.saves++;
     ed_save_last.files.clear();

@@ -138,7 +138,6 @@ struct Editor_State {
     bool save_running = false;       // a save job runs: the editor takes only releases and moves
     std::string saved_name;          // the name as of the last save or load
     std::vector<i64> saved_uids;     // the stages' uids then, in stage order
-    bool sealed_overlay_off = true;  // unless the last save of a drawn map sealed ground
     V2 file_shift{};                 // added to editor metres gives the saved file's (its frame starts at the bounds)
     f32 saving_age = 0;              // seconds the saving notice has shown
     bool buildings_changed = false;  // the building mesh is drawn again next frame

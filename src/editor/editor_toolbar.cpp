@@ -278,11 +278,7 @@ bool editor_panel_click(V2 p) {
     return false;
 }
 
-namespace {
-
-// Both presets into the loader's override pair, the configuration read again,
-// and what was built from the old colours built again.
-void apply_presets() {
+void editor_presets_apply() {
     const Ed_Map_Settings& m = editor.settings;
     config_files.ground_style = (u8)m.ground;
     config_files.building_style = (u8)m.buildings;
@@ -291,20 +287,18 @@ void apply_presets() {
     editor_rebuild_buildings();
 }
 
-}  // namespace
-
 void editor_cycle_ground(bool forward) {
+    editor_begin_change();
     Map_Ground& g = editor.settings.ground;
     g = (Map_Ground)(((int)g + (forward ? 1 : 6)) % 7);
-    editor.dirty = true;
-    apply_presets();
+    editor_presets_apply();
 }
 
 void editor_cycle_buildings(bool forward) {
+    editor_begin_change();
     Map_Buildings& b = editor.settings.buildings;
     b = (Map_Buildings)(((int)b + (forward ? 1 : 6)) % 7);
-    editor.dirty = true;
-    apply_presets();
+    editor_presets_apply();
 }
 
 namespace {

@@ -5,7 +5,7 @@
 // the map's colour presets, the click on a button and the acts the buttons
 // run.
 // Entry points: editor_layout_toolbar, editor_set_tool, editor_snap_cycle,
-// editor_snap_m, editor_cycle_ground, editor_cycle_buildings,
+// editor_snap_m, editor_cycle_ground, editor_cycle_buildings, editor_presets_apply,
 // editor_panel_click, editor_do, editor_len_text, ed_palette_wrap.
 #pragma once
 #include <string>
@@ -28,9 +28,12 @@ bool editor_panel_click(V2 p);
 void editor_do(u8 act, i64 payload);
 // A length in metres as its text ("editor.len_m" below 1 km, else "editor.len_km").
 std::string_view editor_len_text(f32 m);
-// Steps the map's ground or buildings colour preset (7 of each, wrapping)
-// and shows its colours at once.
+// Steps the map's ground or buildings colour preset (7 of each, wrapping),
+// undoably, and shows its colours at once.
 void editor_cycle_ground(bool forward);
 void editor_cycle_buildings(bool forward);
+// Both presets into the loader's override pair, the configuration read again,
+// and what was built from the old colours built again.
+void editor_presets_apply();
 // A tool label wrapped to lines of 11 cells at its spaces and hyphens.
 std::string ed_palette_wrap(std::string_view label);

@@ -55,7 +55,9 @@ void ui_disc(f32 cx, f32 cy, f32 r, u32 color) {
     }
 }
 
-void ui_ring(f32 cx, f32 cy, f32 r, f32 b, u32 color) {
+void ui_ring(f32 cx, f32 cy, f32 r, f32 b, u32 color) { push_ring(&ui_rects, cx, cy, r, b, color); }
+
+void push_ring(Ui_Rect_List* list, f32 cx, f32 cy, f32 r, f32 b, u32 color) {
     if (!(r >= 1)) return;
     int n = (int)std::ceil(r);
     f32 inner = r - b;
@@ -66,10 +68,10 @@ void ui_ring(f32 cx, f32 cy, f32 r, f32 b, u32 color) {
         f32 y0 = cy + (f32)k, y1 = y0 + 1;
         if (inner > 0 && std::fabs(d) < inner) {
             f32 wi = std::sqrt(inner * inner - d * d);
-            push_ui_rect(cx - w, y0, cx - wi, y1, color);
-            push_ui_rect(cx + wi, y0, cx + w, y1, color);
+            push_rect(list, cx - w, y0, cx - wi, y1, color);
+            push_rect(list, cx + wi, y0, cx + w, y1, color);
         } else {
-            push_ui_rect(cx - w, y0, cx + w, y1, color);
+            push_rect(list, cx - w, y0, cx + w, y1, color);
         }
     }
 }

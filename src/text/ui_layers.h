@@ -3,7 +3,7 @@
 // scale that follows the window's size against 1280x800, the display's DPI
 // and the player's UI scale. Each UI feature fills a rectangle list and a
 // text layer; the frame flushes them in a fixed order, later layers on top.
-// Entry points: ui_frame_begin (every frame), ui_scale, ui_canvas, ui_projection, push_ui_rect, ui_disc, ui_ring, ui_arrow,
+// Entry points: ui_frame_begin (every frame), ui_scale, ui_canvas, ui_projection, push_ui_rect, ui_disc, ui_ring, push_ring, ui_arrow,
 // ui_pin_dot, ui_box_bordered, rect_batch_upload, rect_batch_draw,
 // ui_rects_flush, ui_layer_flush; the UI batches (ui_batches_make at start-up)
 // and the fixed layer flushes ui_layer14_flush .. ui_layer2_flush, the screens'
@@ -47,8 +47,10 @@ void push_rect(Ui_Rect_List* list, f32 x0, f32 y0, f32 x1, f32 y1, u32 color);
 // A filled disc as rows one UI unit high.
 void ui_disc(f32 cx, f32 cy, f32 r, u32 color);
 // A ring of outer radius r and width b, rows as the disc's without the
-// inner disc of radius r - b.
+// inner disc of radius r - b; nothing below radius 1. push_ring appends to a
+// list of the caller's own.
 void ui_ring(f32 cx, f32 cy, f32 r, f32 b, u32 color);
+void push_ring(Ui_Rect_List* list, f32 cx, f32 cy, f32 r, f32 b, u32 color);
 // A filled arrowhead: its tip at `tip` pointing along the unit vector dir,
 // its base `len` behind the tip and 0.42 len to either side; rows one UI
 // unit high.

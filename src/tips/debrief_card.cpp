@@ -104,8 +104,9 @@ void glow_draw() {
     const f32 alpha = std::min(1.0f, 2 * c.glow_timer) * g.a;
     const Rgba4 halo = 0.4f * g + Rgba4{0.6f, 0.6f, 0.6f, 0.6f};
     const f32 ring_outer = R * (0.9f + 0.1f * pulse);
-    tips_ring_draw(&card_rects, centre, ring_outer + 14 * pulse, ring_outer - 2, ui_pack_color(halo.r, halo.g, halo.b, 0.45f * alpha));
-    tips_ring_draw(&card_rects, centre, ring_outer, ring_outer - 9, ui_pack_color(g.r, g.g, g.b, alpha));
+    push_ring(&card_rects, centre.x, centre.y, ring_outer + 14 * pulse, 14 * pulse + 2,
+              ui_pack_color(halo.r, halo.g, halo.b, 0.45f * alpha));
+    push_ring(&card_rects, centre.x, centre.y, ring_outer, 9, ui_pack_color(g.r, g.g, g.b, alpha));
     glow_drawn = true;
 }
 
@@ -197,24 +198,6 @@ Tip_Card_Layout tips_card_layout(f32 screen_w) {
     if (c.count > 1) add(i < c.count - 1 ? Tip_Button::Next : Tip_Button::Finish, x);
     add(Tip_Button::Close, l.x1 - 12 - button_width(Tip_Button::Close));
     return l;
-}
-
-void tips_ring_draw(Ui_Rect_List* out, V2 c, f32 outer, f32 inner, u32 color) {
-    if (!(outer > 0)) return;
-    const i64 n = (i64)std::ceil(outer);
-    for (i64 k = -n; k <= n - 1; k++) {
-        const f32 l = (f32)k + 0.5f;
-        if (std::fabs(l) >= outer) continue;
-        const f32 o = std::sqrt(outer * outer - l * l);
-        const f32 y0 = c.y + (f32)k, y1 = y0 + 1;
-        if (inner > 0 && std::fabs(l) < inner) {
-            const f32 w = std::sqrt(inner * inner - l * l);
-            push_rect(out, c.x - o, y0, c.x - w, y1, color);
-            push_rect(out, c.x + w, y0, c.x + o, y1, color);
-        } else {
-            push_rect(out, c.x - o, y0, c.x + o, y1, color);
-        }
-    }
 }
 
 void tips_draw() {

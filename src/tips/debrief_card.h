@@ -4,16 +4,14 @@
 // FINISH, and CLOSE. The same pass draws the battle's speed nudge line and
 // the SHOW glow. The card's state is state/tip_card.h's. UI units, origin top
 // left, y down.
-// Entry points: tips_card_up, tips_card_layout, tips_draw, tips_ring_draw,
-// tips_text_flush, tips_panel_hit, tips_click.
+// Entry points: tips_card_up, tips_card_layout, tips_draw, tips_text_flush,
+// tips_panel_hit, tips_click.
 #pragma once
 #include <array>
 #include <string_view>
 
 #include "core/base.h"
 #include "core/vec2.h"
-
-struct Ui_Rect_List;
 
 enum class Tip_Button : u8 { None, Show, Next, Finish, Close };
 
@@ -37,8 +35,6 @@ bool tips_card_up();
 // The card laid out for a window screen_w UI units wide (up or not).
 Tip_Card_Layout tips_card_layout(f32 screen_w);
 void tips_draw();
-// A ring (inner 0: a disc) as rows one UI unit high, into out.
-void tips_ring_draw(Ui_Rect_List* out, V2 c, f32 outer, f32 inner, u32 color);
 void tips_text_flush();
 bool tips_panel_hit(V2 p);
 // A click on the card: true when consumed.

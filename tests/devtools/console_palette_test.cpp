@@ -11,6 +11,7 @@
 #include "core/game_status.h"
 #include "devtools/console.h"
 #include "devtools/console_commands.h"
+#include "menus/tweak.h"
 #include "state/dev_state.h"
 #include "state/flash.h"
 #include "state/input_state.h"
@@ -31,6 +32,7 @@ struct Console_Palette : ::testing::Test {
     void TearDown() override {
         admin_state = Admin_State{};
         dev_state = Dev_State{};
+        tweak_state = Tweak_State{};
         ui_layers.console_open = false;
         game_status = saved_status;
         config_defaults(config);
@@ -104,11 +106,21 @@ TEST(Console_Parse, NumberWordsAndNameWords) {
 }
 
 TEST(Console_Filter, ScoreAndOrder) {
-    EXPECT_EQ(admin_score("give budget", "gb"), 21);
-    EXPECT_EQ(admin_score("give budget", "GB"), 21);
-    EXPECT_EQ(admin_score("give budget", "bgx"), -1);
-    EXPECT_EQ(admin_score("", "a"), -1);
-    EXPECT_EQ(admin_score("anything", ""), 0);
+    struct Case {
+        const char *name, *query;
+        i64 score;
+    };
+    const Case cases[] = {
+        {"give budget", "gb", 21},   // first letter 6, word start 1 + 5, shortness 9
+        {"give budget", "GB", 21},
+        {"give budget", "gi", 19},   // a run: 1 + 3 for the second letter
+        {"give budget", "gbu", 25},  // a word start, then a run
+        {"give budget", "ive", 18},  // no first letter: 1, then 1 + 3 twice
+        {"give budget", "bgx", -1},
+        {"", "a", -1},
+        {"anything", "", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(admin_score(c.name, c.query), c.score) << c.name << " / " << c.query;
 
     admin_state = Admin_State{};
     admin_refresh();
@@ -134,9 +146,11 @@ TEST(Console_Filter, ScoreAndOrder) {
 }
 
 TEST_F(Console_Palette, RunRecallAndKeys) {
+    tweak_state.open = true;
     EXPECT_FALSE(key(APP_KEY_SPACE));  // without Ctrl the key is play's
     EXPECT_TRUE(key(APP_KEY_SPACE, APP_MOD_CTRL));
     ASSERT_TRUE(dev_state.console_open);
+    EXPECT_FALSE(tweak_state.open);  // the console takes the tweak panel's place
     EXPECT_FALSE(admin_state.recalled);
     type(" ");  // a blank into an empty input is dropped
     EXPECT_EQ(admin_state.input, "");

@@ -310,6 +310,34 @@ TEST_F(Editor_Crowd, CapKeepsAboutItsNumberAndMoneyFollowsIt) {
     EXPECT_LT(r.money, uncapped_money);
 }
 
+TEST_F(Editor_Crowd, TheSmallerOfTheCountAndTheLandCapHolds) {
+    // One stage over a square kilometre of park.
+    builder.greens.push_back({{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, 0, 0, 0});
+    builder.stages.resize(1);
+    builder_bounds_update();
+    config.max_civilians = 0;
+    config.max_civilians_per_land_km2 = 100;
+    const f32 land = editor_crowd_cap().last_land_km2;
+    ASSERT_GT(land, 0.5f);
+    const i64 by_land = std::llround((f64)land * 100);
+    struct Case {
+        i64 count;
+        f32 per_km2;
+        i64 cap;
+    } cases[] = {
+        {0, 0, 0},             // no cap at all
+        {0, 100, by_land},     // only the land's
+        {50000, 100, by_land}, // the land's is the smaller
+        {40, 100, 40},         // the count is the smaller
+        {40, 0, 40},           // only the count
+    };
+    for (const Case& c : cases) {
+        config.max_civilians = c.count;
+        config.max_civilians_per_land_km2 = c.per_km2;
+        EXPECT_EQ(editor_crowd_cap().cap, c.cap) << c.count << " " << c.per_km2;
+    }
+}
+
 TEST_F(Editor_Crowd, ABuildingInANoCivilianCircleSeedsNobodyOnAnyStage) {
     block(2);
     builder.stages.resize(2);

@@ -279,6 +279,15 @@ TEST_F(Editor_Ref, FailedLoadsSayWhyAndQuietOnesOnlyForTheirOwnPicture) {
     editor_ref_poll();
     EXPECT_TRUE(editor.ref.missing);
     EXPECT_EQ(editor.status, lang_fill("editor.status.ref_missing", {{"file", "other.png"}}));
+
+    // Decoded, but the graphics would not take it: said so, nothing kept.
+    editor.status.clear();
+    ed_ref.job = done_job("dir/empty.png", false, 0);
+    editor_ref_poll();
+    EXPECT_EQ(editor.status, lang_fill("editor.status.ref_bad", {{"file", "empty.png"}}));
+    EXPECT_TRUE(editor.status_error);
+    EXPECT_FALSE(ed_ref.has_texture);
+    EXPECT_EQ(editor.ref.path, "other.png");
 }
 
 TEST_F(Editor_Ref, RetiredLoadsGoOnceDone) {

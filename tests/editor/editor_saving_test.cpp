@@ -1,6 +1,7 @@
 // Saving a map: the checks that refuse a save, a whole save into a temporary
 // folder (map, campaign, the last stage's land, the developer copy), the
-// status a finished save shows, and saved progress following the stages.
+// status a finished save shows, the test play's warning after a save that
+// sealed drawn ground, and saved progress following the stages.
 #include <gtest/gtest.h>
 
 #include "editor_doc_fixture.h"
@@ -13,11 +14,15 @@
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
+#include "core/game_status.h"
 #include "config/config.h"
+#include "editor/editor_check.h"
 #include "editor/editor_files.h"
+#include "editor/editor_play.h"
 #include "editor/editor_saving.h"
 #include "editor/editor_toolbar.h"
 #include "install/grid_bake.h"
+#include "install/install.h"
 #include "lang/lang.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -233,6 +238,41 @@ TEST_F(Editor_Saving, FinishStatusByFirstRuleThatHolds) {
         EXPECT_STREQ(s.key, c.key) << c.what;
         EXPECT_EQ(s.error, c.error) << c.what;
     }
+}
+
+TEST_F(Editor_Saving, ASaveThatSealsDrawnGroundWarnsTheTestPlay) {
+    // A lake with an island no road reaches, drawn from blank, and no check run.
+    small_town("isle");
+    builder.source = MAP_SOURCE_NONE;
+    config.seal_erode_cells = 0;
+    Ed_Water_Area lake, isle;
+    lake.points = square(200, 0, 200);
+    isle.points = square(350, 90, 20);
+    isle.hole = 1;
+    builder.water_areas = {lake, isle};
+    const App_Mode mode = game_status.app_mode;
+    game_status.app_mode = App_Mode::Editor;
+    ASSERT_TRUE(editor_play_ok);
+    save_and_finish(2);
+    ASSERT_TRUE(ed_save_last.ok);
+    EXPECT_EQ(game_status.app_mode, App_Mode::Play);
+    EXPECT_TRUE(editor.test_playing);
+    EXPECT_EQ(editor.status, lang_get("editor.status.play_sealed"));
+    EXPECT_TRUE(editor.status_error);
+    editor_return_from_play();
+    EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
+    install_shutdown();
+    campaign_clear();
+    game_status.app_mode = mode;
+
+    // The newer word holds: a check found sealed ground, then the map was
+    // saved without the island.
+    small_town("isle");
+    builder.source = MAP_SOURCE_NONE;
+    builder.water_areas = {lake};
+    editor_play_ok = false;
+    save_and_finish(1);
+    EXPECT_TRUE(editor_play_ok);
 }
 
 TEST_F(Editor_Saving, FailedWriteKeepsTheChangesMarked) {

@@ -181,6 +181,41 @@ TEST_F(Editor_Stages, DensityAndDifficultyStepsAreUndoneOnTheirOwn) {
     EXPECT_EQ(ed_history.undo.size(), undos);
 }
 
+TEST_F(Editor_Stages, ColourPresetStepsAreUndoneWithTheirColours) {
+    const Config_Files saved = config_files;
+    editor_begin_change();
+    builder.buildings.push_back(ed_square(0, 0, 10));
+    editor_do((u8)Ed_Act::Ground_Step, 1);
+    editor_do((u8)Ed_Act::Buildings_Step, -1);
+    EXPECT_EQ(editor.settings.ground, Map_Ground::Sand);
+    EXPECT_EQ(editor.settings.buildings, Map_Buildings::Night);
+    struct Step {
+        bool undo;
+        Map_Ground ground;
+        Map_Buildings buildings;
+        size_t shapes;
+    } steps[] = {
+        {true, Map_Ground::Sand, Map_Buildings::Tan, 1},
+        {true, Map_Ground::Asphalt, Map_Buildings::Tan, 1},
+        {true, Map_Ground::Asphalt, Map_Buildings::Tan, 0},
+        {false, Map_Ground::Asphalt, Map_Buildings::Tan, 1},
+        {false, Map_Ground::Sand, Map_Buildings::Tan, 1},
+        {false, Map_Ground::Sand, Map_Buildings::Night, 1},
+    };
+    for (const Step& st : steps) {
+        if (st.undo) editor_undo();
+        else editor_redo();
+        EXPECT_EQ(editor.settings.ground, st.ground);
+        EXPECT_EQ(editor.settings.buildings, st.buildings);
+        // The colours shown follow: the loader paints with what the map holds.
+        EXPECT_EQ(config_files.ground_style, (u8)st.ground);
+        EXPECT_EQ(config_files.building_style, (u8)st.buildings);
+        EXPECT_EQ(builder.buildings.size(), st.shapes);
+    }
+    config_files = saved;
+    config_load();
+}
+
 TEST_F(Editor_Stages, SettingRowsHideTheOutbreakKeysButKeepTheirIndices) {
     stages(1);
     builder.stages[0].settings = {{"outbreak.spawns", "3"},

@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "editor/builder_frame.h"
 #include "editor/editor_state.h"
+#include "editor/editor_doc.h"
 #include "editor/editor_input.h"
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
@@ -207,4 +208,5 @@ TEST_F(Editor_Ui, ColourPresetsWrapAndMarkTheMapChanged) {
     EXPECT_EQ(editor.settings.buildings, Map_Buildings::Night);
     config_files = saved;
     config_load();
+    editor_doc_reset();  // the steps' snapshots
 }

@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "text/text_measure.h"
@@ -164,6 +165,29 @@ TEST(Ui_Rects, DiscsPinsBoxesAndBatches) {
     EXPECT_EQ(b.count, 0);
     EXPECT_EQ(b.capacity, 512);
     ui_rects = {};
+}
+
+TEST(Ui_Rects, RingsAreRowsOfOneUnitIntoTheirOwnList) {
+    struct Case {
+        f32 r, b;
+        size_t rows;  // rectangles appended
+    } cases[] = {
+        {3, 3, 6},     // as thick as wide: a disc, rows -3..2
+        {3, 5, 6},
+        {3, 1.5f, 8},  // the two middle rows split in two
+        {0.5f, 1, 0},  // below radius 1: nothing
+    };
+    ui_rects = {};
+    for (const Case& c : cases) {
+        Ui_Rect_List list;
+        push_ring(&list, 100, 100, c.r, c.b, 0xffffffff);
+        EXPECT_EQ(list.rects.size(), c.rows) << c.r << " " << c.b;
+        for (const auto& q : list.rects) EXPECT_FLOAT_EQ(q[3], 1);
+    }
+    EXPECT_TRUE(ui_rects.rects.empty());  // the shared list is left alone
+    Ui_Rect_List disc;
+    push_ring(&disc, 100, 100, 3, 3, 0xffffffff);
+    EXPECT_NEAR(disc.rects[3][2], 2 * std::sqrt(9 - 0.25f), 1e-4);  // the widest row, d = 0.5
 }
 
 }  // namespace

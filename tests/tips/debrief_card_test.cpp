@@ -1,9 +1,8 @@
 // The DEBRIEF card: its buttons by the number of tips and the one shown, its
-// place and height, what a click on each button does, the card hiding under
-// a dialog without closing, and the glow's rings.
+// place and height, what a click on each button does and the card hiding
+// under a dialog without closing.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,16 +139,6 @@ TEST_F(Card, ClicksStepShowAndClose) {
     EXPECT_FALSE(tip_card.shown);
     EXPECT_EQ(tip_card.glow_timer, 0);
     EXPECT_FALSE(tips_panel_hit({l.x0 + 400, l.y0 + 5}));
-}
-
-TEST_F(Card, RingsAreRowsOfOneUnit) {
-    Ui_Rect_List disc, ring;
-    tips_ring_draw(&disc, {100, 100}, 3, 0, 0xffffffff);
-    tips_ring_draw(&ring, {100, 100}, 3, 1.5f, 0xffffffff);
-    ASSERT_EQ(disc.rects.size(), 6u);  // rows -3..2
-    EXPECT_EQ(ring.rects.size(), 8u);  // the two middle rows split in two
-    for (const auto& r : disc.rects) EXPECT_FLOAT_EQ(r[3], 1);
-    EXPECT_NEAR(disc.rects[3][2], 2 * std::sqrt(9 - 0.25f), 1e-4);  // the widest row, l = 0.5
 }
 
 }  // namespace
