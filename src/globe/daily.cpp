@@ -208,15 +208,14 @@ Save_Fault daily_day_judge(std::string_view bytes) {
 }
 
 i64 daily_day_file_parse(std::string_view text) {
-    auto trim = trim_spaces;
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos || trim(line.substr(0, eq)) != "date") continue;
-        const std::string value(trim(line.substr(eq + 1)));
+        if (eq == std::string_view::npos || trim_spaces(line.substr(0, eq)) != "date") continue;
+        const std::string value(trim_spaces(line.substr(eq + 1)));
         long long v = 0;
         int used = 0;
         if (std::sscanf(value.c_str(), "%lld%n", &v, &used) != 1 || used != (int)value.size()) return 0;
