@@ -98,8 +98,9 @@ void list_add(std::string* list, std::vector<std::string_view>* seen, std::strin
     }
 }
 
-// What befell the Steam folder's files joins this run's notices.
-void steam_news_take() {
+}  // namespace
+
+void save_notices_gather() {
     Steam_Local_News& s = steam_local_news;
     for (Steam_Local_Aside& a : s.set_aside) {
         Save_Fault why = a.read == File_Read::Ok ? Save_Fault::Damaged : fault_of(a.read);
@@ -109,8 +110,6 @@ void steam_news_take() {
     s.set_aside.clear();
     s.failed.clear();
 }
-
-}  // namespace
 
 Save_Fault save_judge_lines(std::string_view bytes, bool (*known)(std::string_view line)) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
@@ -174,7 +173,7 @@ std::string save_notices_text(const Save_Notices& n) {
 }
 
 void save_notices_frame() {
-    steam_news_take();
+    save_notices_gather();
     Save_Notices& n = save_notices;
     if (n.told_aside == n.set_aside.size() && n.told_failed == n.failed.size()) return;
     // Before the language is loaded the texts would show as their keys.

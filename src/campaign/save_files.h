@@ -69,9 +69,11 @@ struct Save_Notices {
 };
 extern Save_Notices save_notices;
 
-// Takes up the Steam folder's news (steam_local_news) and tells the player
-// what is not told yet, once the language is loaded (the frame calls it; the
-// procedures above call it at once).
+// Takes up the news that lower floors keep (the Steam folder's,
+// steam_local_news) into save_notices.
+void save_notices_gather();
+// Gathers, then tells the player what is not told yet, once the language is
+// loaded (the frame calls it; the procedures above call it at once).
 void save_notices_frame();
 // The text that names the notices from the group's first on (tests, reports).
 std::string save_notices_text(const Save_Notices& n);

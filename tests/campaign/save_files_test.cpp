@@ -348,7 +348,9 @@ TEST_F(Save_Files, EveryReaderSetsAsideAFileThatHoldsNothingItKnows) {
             if (c.taken) {
                 EXPECT_TRUE(save_notices.set_aside.empty());
                 EXPECT_TRUE(path_is_file(r.path));
-                if (c.gives_own) EXPECT_TRUE(r.loaded());
+                if (c.gives_own) {
+                    EXPECT_TRUE(r.loaded());
+                }
                 continue;
             }
             ASSERT_EQ(save_notices.set_aside.size(), 1u);

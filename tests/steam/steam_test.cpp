@@ -344,7 +344,10 @@ TEST_F(Steam_Local_Backend, ABrokenFileIsSetAsideAndReplaced) {
         paths.push_back(a.path);
         EXPECT_TRUE(path_is_file(a.aside)) << a.aside;
         std::string kept;
-        if (a.path == subs && file_read_all(a.aside, &kept)) EXPECT_EQ(kept, bad_id);
+        if (a.path == subs) {
+            ASSERT_TRUE(file_read_all(a.aside, &kept));
+            EXPECT_EQ(kept, bad_id);
+        }
     }
     EXPECT_EQ(paths, (std::vector<std::string>{dir + "/achievements.txt", subs, board_file}));
     steam_local_news = Steam_Local_News{};
