@@ -139,35 +139,54 @@ std::vector<Kind_Case> kind_cases() {
     };
 }
 
-// A file one byte over its kind's cap is not taken by the reader and not
-// written over by the save: either one moves it aside whole, the save
-// then writes its new file.
-TEST_F(Save_Files, EveryKindsReaderAndSaveKeepAFileOverItsCap) {
+// Bytes no game writes: a fixed xorshift stream, so a failure repeats.
+std::string random_bytes(size_t n) {
+    std::string out(n, '\0');
+    u64 x = 0x9E3779B97F4A7C15ull;
+    for (char& c : out) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        c = (char)(x >> 56);
+    }
+    return out;
+}
+
+// A file one byte over its kind's cap, or one of random bytes under it, is
+// not taken by the reader and not written over by the save: either one moves
+// it aside whole, the save then writes its new file.
+TEST_F(Save_Files, EveryKindsReaderAndSaveKeepAFileOverItsCapOrOfGarbage) {
     for (const Kind_Case& c : kind_cases()) {
         SCOPED_TRACE(c.name);
         const std::string path = c.path();
-        for (bool by_save : {true, false}) {
-            SCOPED_TRACE(by_save ? "the save" : "the reader");
-            save_notices = Save_Notices{};
-            put_sized(path, c.kind.max_bytes + 1);
-            ino_t was = inode(path);
-            (by_save ? c.save : c.read)();
-            ASSERT_EQ(save_notices.set_aside.size(), 1u);
-            const Save_Set_Aside& e = save_notices.set_aside[0];
-            EXPECT_EQ(e.path, path);
-            EXPECT_EQ(e.why, Save_Fault::Too_Big);
-            EXPECT_EQ(e.aside.rfind(path + ".unreadable-", 0), 0u) << e.aside;
-            EXPECT_EQ(inode(e.aside), was);  // the same file, untouched
-            EXPECT_EQ(file_size(e.aside), (i64)c.kind.max_bytes + 1);
-            if (by_save) {
-                std::string now;
-                EXPECT_TRUE(file_read_all(path, &now, c.kind.max_bytes));
-                EXPECT_NE(inode(path), was);
+        for (bool garbage : {false, true}) {
+            SCOPED_TRACE(garbage ? "random bytes" : "over the cap");
+            const size_t size = garbage ? 200 << 10 : c.kind.max_bytes + 1;
+            for (bool by_save : {true, false}) {
+                SCOPED_TRACE(by_save ? "the save" : "the reader");
+                save_notices = Save_Notices{};
+                if (garbage) put_file(path, random_bytes(size));
+                else put_sized(path, size);
+                ino_t was = inode(path);
+                (by_save ? c.save : c.read)();
+                ASSERT_EQ(save_notices.set_aside.size(), 1u);
+                const Save_Set_Aside& e = save_notices.set_aside[0];
+                EXPECT_EQ(e.path, path);
+                EXPECT_EQ(e.why, garbage ? Save_Fault::Damaged : Save_Fault::Too_Big);
+                EXPECT_EQ(e.aside.rfind(path + ".unreadable-", 0), 0u) << e.aside;
+                EXPECT_EQ(inode(e.aside), was);  // the same file, untouched
+                EXPECT_EQ(file_size(e.aside), (i64)size);
+                if (by_save) {
+                    std::string now;
+                    EXPECT_TRUE(file_read_all(path, &now, c.kind.max_bytes));
+                    EXPECT_NE(inode(path), was);
+                }
+                EXPECT_NE(menu_status.find(std::string(path_base_name(path)) + (garbage ? " (damaged)" : " (over ")),
+                          std::string::npos)
+                    << menu_status;
+                ASSERT_TRUE(file_delete(e.aside));
+                file_delete(path);
             }
-            EXPECT_NE(menu_status.find(std::string(path_base_name(path)) + " (over "), std::string::npos)
-                << menu_status;
-            ASSERT_TRUE(file_delete(e.aside));
-            file_delete(path);
         }
     }
 }
@@ -265,18 +284,6 @@ TEST_F(Save_Files, NewerOrDamagedFilesAreSetAsideOlderOnesLoad) {
     EXPECT_EQ(kept, newer);
 }
 
-// Bytes no game writes: a fixed xorshift stream, so a failure repeats.
-std::string random_bytes(size_t n) {
-    std::string out(n, '\0');
-    u64 x = 0x9E3779B97F4A7C15ull;
-    for (char& c : out) {
-        x ^= x << 13;
-        x ^= x >> 7;
-        x ^= x << 17;
-        c = (char)(x >> 56);
-    }
-    return out;
-}
 
 // Each reader judges what a file holds, not only its size. Bytes that are no
 // file of its kind (random bytes, another kind's text, a file with nothing
