@@ -200,7 +200,9 @@
 //                         "" when they could not be moved; why: "too_big",
 //                         "not_file", "no_access", "read_error", "newer",
 //                         "damaged"), failed [file] (saves that did not reach
-//                         the disk), told (the last text the player was told)}
+//                         the disk), told (the last text the player was told);
+//                         taken after the game's exit, so the saves it makes
+//                         on the way out count too}
 //              campaign   null unless a campaign runs, else {name, progress_key,
 //                         stage (from 1), stages}
 //              unlocks    {granted [entry] (order entries held, e.g. "unit Mortar"),
@@ -2474,6 +2476,10 @@ int main(int argc, char** argv) {
     run.after_frame = after_frame;
     run.user = &shot;
     int rc = scripted_run(run);
+    // The saves made at exit (the cleanup's checkpoint, pending settings,
+    // the Steam folder's) come after the last frame's report.
+    save_notices_gather();
+    if (!args.report.empty()) shot.report["saves"] = saves_report();
     if (!failure.empty()) {
         fprintf(stderr, "frame_shot: --keys: %s\n", failure.c_str());
         return 1;

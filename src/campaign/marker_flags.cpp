@@ -93,25 +93,41 @@ void flags_renumber(std::string_view key, std::span<const i64> old_of_new, i64 o
     }
 }
 
-void flags_parse(std::string_view text, V2 offset) {
+namespace {
+
+// A flag's line: three numbers, the position's finite.
+bool flag_line_read(std::string_view line, f32 v[3]) {
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    int n = 0;
+    size_t i = 0;
+    bool ok = true;
+    while (n < 3 && ok) {
+        while (i < line.size() && space(line[i])) i++;
+        size_t start = i;
+        while (i < line.size() && !space(line[i])) i++;
+        if (i == start) break;
+        ok = word_f32(line.substr(start, i - start), &v[n]);
+        if (ok) n++;
+    }
+    return n == 3 && std::isfinite(v[0]) && std::isfinite(v[1]);
+}
+
+}  // namespace
+
+Save_Fault flags_judge(std::string_view bytes) {
+    return save_judge_lines(bytes, [](std::string_view line) {
+        f32 v[3] = {};
+        return flag_line_read(line, v);
+    });
+}
+
+void flags_parse(std::string_view text, V2 offset) {
     while (!text.empty()) {
         size_t cut = text.find('\n');
         std::string_view line = text.substr(0, cut);
         text = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + 1);
         f32 v[3] = {};
-        int n = 0;
-        size_t i = 0;
-        bool ok = true;
-        while (n < 3 && ok) {
-            while (i < line.size() && space(line[i])) i++;
-            size_t start = i;
-            while (i < line.size() && !space(line[i])) i++;
-            if (i == start) break;
-            ok = word_f32(line.substr(start, i - start), &v[n]);
-            if (ok) n++;
-        }
-        if (n < 3 || !std::isfinite(v[0]) || !std::isfinite(v[1])) continue;
+        if (!flag_line_read(line, v)) continue;
         V2 pos{v[0], v[1]};
         if (!by_a_wall(pos - offset)) continue;
         f32 a = std::isnan(v[2]) ? 0.0f : std::clamp(v[2], 0.0f, 1.0f);

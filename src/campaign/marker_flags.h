@@ -34,8 +34,10 @@ extern std::vector<Broken_Cell> broken_wall_marks;
 
 // A flags file is a line per flag; anything far bigger is not one.
 constexpr size_t FLAGS_FILE_MAX = (size_t)16 << 20;
+// Damaged when no line is a flag's three numbers.
+Save_Fault flags_judge(std::string_view bytes);
 // The reader's and the save's kind (the save deletes through the same check).
-constexpr Save_Kind FLAGS_FILE{FLAGS_FILE_MAX};
+constexpr Save_Kind FLAGS_FILE{FLAGS_FILE_MAX, flags_judge};
 
 // "<folder>/<key>-<stage>.flags" for the current save tree; empty without a key.
 std::string flags_stage_path(std::string_view key, i64 stage);

@@ -370,13 +370,36 @@ void progress_parse(Progress* p, std::string_view text) {
     }
 }
 
+namespace {
+
+// The first key words progress_parse has a rule for.
+constexpr std::string_view RULES[] = {
+    "version",      "stage",        "resume_stage", "resume_money", "resume_loadout", "resume_board",
+    "board_money",  "resume_reprice", "board_reprice", "hist_reprice", "carry",        "board",
+    "coop_guest",   "replay_carry", "replay_board", "hist",         "hist_carry",     "hardcore_battle",
+    "achievements", "edited",       "perks",        "hist_replay",
+};
+
+bool progress_line_known(std::string_view line) {
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    std::vector<std::string_view> keys;
+    save_words(save_trim(line.substr(0, eq)), &keys);
+    if (keys.empty()) return false;
+    for (std::string_view r : RULES)
+        if (keys[0] == r) return true;
+    return false;
+}
+
+}  // namespace
+
 Save_Fault progress_judge(std::string_view text) {
     bool newer = false;
     save_text_lines(text, [&](Words k, Words v) {
         i64 version = 0;
         if (k[0] == "version" && !v.empty() && save_int(v[0], &version) && version > PROGRESS_VERSION) newer = true;
     });
-    return newer ? Save_Fault::Newer : Save_Fault::None;
+    return newer ? Save_Fault::Newer : save_judge_lines(text, progress_line_known);
 }
 
 void progress_load(Progress* p, std::string_view key) {

@@ -119,6 +119,8 @@ constexpr i64 PROGRESS_MAX_STAGE = 256;  // stage lines 1..256, history 0..256
 constexpr size_t PROGRESS_FILE_MAX = (size_t)64 << 20;
 // Newer when a "version" line says more than PROGRESS_VERSION: a later game's
 // file is not read as this one's (older versions are read and migrated).
+// Damaged when no line is one the reader has a rule for (random bytes,
+// another file's text); an old file without its version line still reads.
 Save_Fault progress_judge(std::string_view text);
 // The reader's and the save's kind: one cap, and the version judged.
 constexpr Save_Kind PROGRESS_FILE{PROGRESS_FILE_MAX, progress_judge};

@@ -9,6 +9,7 @@
 #include "lang/lang.h"
 #include "platform/files.h"
 #include "state/flash.h"
+#include "steam/steam_local.h"
 #include "state/menu_status.h"
 
 Save_Notices save_notices;
@@ -99,6 +100,33 @@ void list_add(std::string* list, std::vector<std::string_view>* seen, std::strin
 
 }  // namespace
 
+void save_notices_gather() {
+    Steam_Local_News& s = steam_local_news;
+    for (Steam_Local_Aside& a : s.set_aside) {
+        Save_Fault why = a.read == File_Read::Ok ? Save_Fault::Damaged : fault_of(a.read);
+        save_notices.set_aside.push_back({std::move(a.path), std::move(a.aside), why, a.max_bytes});
+    }
+    for (std::string& f : s.failed) save_notices.failed.push_back(std::move(f));
+    s.set_aside.clear();
+    s.failed.clear();
+}
+
+Save_Fault save_judge_lines(std::string_view bytes, bool (*known)(std::string_view line)) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    bool written = false;
+    while (!bytes.empty()) {
+        size_t cut = bytes.find('\n');
+        std::string_view line = bytes.substr(0, cut);
+        bytes = cut == std::string_view::npos ? std::string_view{} : bytes.substr(cut + 1);
+        while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+        while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        if (known(line)) return Save_Fault::None;
+        written = true;
+    }
+    return written ? Save_Fault::Damaged : Save_Fault::None;
+}
+
 bool save_read(const Save_Kind& kind, const std::string& path, std::string* out) {
     return save_take(kind, path, out) == Took::Read;
 }
@@ -145,6 +173,7 @@ std::string save_notices_text(const Save_Notices& n) {
 }
 
 void save_notices_frame() {
+    save_notices_gather();
     Save_Notices& n = save_notices;
     if (n.told_aside == n.set_aside.size() && n.told_failed == n.failed.size()) return;
     // Before the language is loaded the texts would show as their keys.

@@ -27,6 +27,13 @@ struct Save_Kind {
     Save_Fault (*judge)(std::string_view bytes) = nullptr;
 };
 
+// The judge of a save written as text lines: Damaged when the file holds
+// something (a line neither blank nor a "#" or ";" comment) and no line that
+// known takes (random bytes, another kind of file), else None. A blank file
+// holds nothing to lose and is taken as empty. Lines are cut at "\n" and
+// trimmed of ASCII white space before known sees them.
+Save_Fault save_judge_lines(std::string_view bytes, bool (*known)(std::string_view line));
+
 // Reads a save file of the kind. True with its bytes when it is there and
 // taken. False with nothing when it is not there, or when it is there and is
 // not taken: then it is moved aside (or, when it cannot be moved, left as it
@@ -62,8 +69,11 @@ struct Save_Notices {
 };
 extern Save_Notices save_notices;
 
-// Tells the player what is not told yet, once the language is loaded (the
-// frame calls it; the procedures above call it at once).
+// Takes up the news that lower floors keep (the Steam folder's,
+// steam_local_news) into save_notices.
+void save_notices_gather();
+// Gathers, then tells the player what is not told yet, once the language is
+// loaded (the frame calls it; the procedures above call it at once).
 void save_notices_frame();
 // The text that names the notices from the group's first on (tests, reports).
 std::string save_notices_text(const Save_Notices& n);

@@ -478,6 +478,15 @@ void unlocks_init() {
     unlocks_parse(text);
 }
 
+Save_Fault unlocks_player_judge(std::string_view bytes) {
+    return save_judge_lines(bytes, [](std::string_view line) {
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) return false;
+        std::string_view key = trim(line.substr(0, eq));
+        return key == "unlock" || key == "breach_restarts";
+    });
+}
+
 bool unlocks_load() {
     Unlock_State& s = unlock_state;
     s.active = true;

@@ -57,8 +57,10 @@ constexpr const char* UNLOCKS_PLAYER_PATH = "steam_cloud/unlocks.ini";
 constexpr const char* PROGRESS_DIR = "steam_cloud/progress";
 // Neither unlock file is read past this many bytes.
 constexpr i64 UNLOCKS_FILE_MAX = 1 << 20;
+// Damaged when no line is an "unlock" or "breach_restarts" line.
+Save_Fault unlocks_player_judge(std::string_view bytes);
 // The player's file: its reader and its save's check.
-constexpr Save_Kind UNLOCKS_PLAYER_FILE{(size_t)UNLOCKS_FILE_MAX};
+constexpr Save_Kind UNLOCKS_PLAYER_FILE{(size_t)UNLOCKS_FILE_MAX, unlocks_player_judge};
 
 // Reads an entry's text (a kind word and a name; further words ignored);
 // false (and an all-zero entry) when it names nothing that can be unlocked.

@@ -349,6 +349,10 @@ bool bind_parse(std::string_view key, std::string_view value) {
     return true;
 }
 
+bool bind_settings_key(std::string_view key) {
+    return key == "binds_version" || (key.starts_with("bind_") && bind_from_name(key.substr(5)) != Bind::None);
+}
+
 std::string binds_settings_text() {
     std::string out = "binds_version = " + std::to_string(BINDS_VERSION_CURRENT) + "\n";
     for (int b = 1; b < BIND_COUNT; b++) {

@@ -173,6 +173,9 @@ std::string bind_text_format(Key_Bind kb);
 // or "bind_..."). A value that does not read, or that the action may not
 // take, leaves the action's binding as it was.
 bool bind_parse(std::string_view key, std::string_view value);
+// The key is "binds_version" or "bind_" with an action's name (what a
+// settings file's judge counts as a line it knows).
+bool bind_settings_key(std::string_view key);
 // The settings file's binding lines: "binds_version = 8", then one
 // "bind_<name> = <text>" line per action.
 std::string binds_settings_text();

@@ -103,9 +103,8 @@ void write_day_file(i64 day) {
     char text[128];
     std::snprintf(text, sizeof text, "# The day the daily challenge's save is for (daily).\ndate = %lld\n",
                   (long long)day);
-    if (dir_make_all("steam_cloud") && write_file_atomic(DAILY_FILE, text)) return;
-    std::fprintf(stderr, "daily: could not write %s (day %lld)\n", DAILY_FILE, (long long)day);
-    tell_player(lang_get("daily.write_failed"));
+    // A failure is said as every failed save is (save_write).
+    save_write(DAILY_DAY_FILE, DAILY_FILE, text);
 }
 
 }  // namespace
@@ -191,20 +190,32 @@ bool daily_unlocked() {
     return false;
 }
 
+namespace {
+
+std::string_view trim_spaces(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+Save_Fault daily_day_judge(std::string_view bytes) {
+    return save_judge_lines(bytes, [](std::string_view line) {
+        size_t eq = line.find('=');
+        return eq != std::string_view::npos && trim_spaces(line.substr(0, eq)) == "date";
+    });
+}
+
 i64 daily_day_file_parse(std::string_view text) {
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-        return s;
-    };
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos || trim(line.substr(0, eq)) != "date") continue;
-        const std::string value(trim(line.substr(eq + 1)));
+        if (eq == std::string_view::npos || trim_spaces(line.substr(0, eq)) != "date") continue;
+        const std::string value(trim_spaces(line.substr(eq + 1)));
         long long v = 0;
         int used = 0;
         if (std::sscanf(value.c_str(), "%lld%n", &v, &used) != 1 || used != (int)value.size()) return 0;
@@ -215,7 +226,7 @@ i64 daily_day_file_parse(std::string_view text) {
 
 i64 daily_saved_date() {
     std::string text;
-    if (!file_read_all(DAILY_FILE, &text, DAILY_FILE_MAX)) return 0;
+    if (!save_read(DAILY_DAY_FILE, DAILY_FILE, &text)) return 0;
     return daily_day_file_parse(text);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "campaign/daily_run.h"
+#include "campaign/save_files.h"
 #include "core/base.h"
 #include "state/daily_state.h"
 
@@ -25,6 +26,10 @@ constexpr const char* DAILY_KEY = "Daily Challenge";
 constexpr const char* DAILY_FILE = "steam_cloud/daily.ini";
 // The day file is a couple of lines; a larger file is not read.
 constexpr size_t DAILY_FILE_MAX = (size_t)1 << 20;
+// Damaged when no line is a "date" line.
+Save_Fault daily_day_judge(std::string_view bytes);
+// The day file's reader and its save's check.
+constexpr Save_Kind DAILY_DAY_FILE{DAILY_FILE_MAX, daily_day_judge};
 
 // The day number (year x 10000 + month x 100 + day) of the UTC calendar date
 // of a time in seconds since the epoch.

@@ -66,9 +66,9 @@ bool won_or_badged(const Progress* p, i64 s) {
 
 f32 label_w(std::string_view s) { return text_width(text_frame.font_slot, s) * 16; }
 
-// A text cut to a width in UI px, at least one character.
-std::string_view cut_to(std::string_view s, f32 width) {
-    const i64 cells = std::max<i64>(1, (i64)(width / 16));
+// A text cut to a width in UI px, at least one character, in cells of the size.
+std::string_view cut_to(std::string_view s, f32 width, f32 cell = 16) {
+    const i64 cells = std::max<i64>(1, (i64)(width / cell));
     if (text_width(text_frame.font_slot, s) <= (f32)cells) return s;
     return s.substr(0, (size_t)std::max<i64>(text_fit_len(s, cells), 1));
 }
@@ -385,7 +385,17 @@ void globe_menu_draw() {
     }
     widgets_draw_labels();
     const f32 status_y = globe_side_panel_width(W, H).bottom + 12;
-    if (!menu_status.empty()) print_at(32, status_y, cut_to(menu_status, W - 64), 140, 200, 255);
+    if (!menu_status.empty() && label_w(menu_status) <= W - 64) {
+        print_at(32, status_y, menu_status, 140, 200, 255);
+    } else if (!menu_status.empty()) {
+        // A long status (several files named at once) in half-size cells, so
+        // that more of it shows before it is cut.
+        text_canvas(W, H);
+        text_color((u8)140, (u8)200, (u8)255);
+        text_pos(4, (status_y + 4) / 8);
+        text_print(cut_to(menu_status, W - 64, 8));
+        text_canvas(W / 2, H / 2);
+    }
     const std::string dl = workshop_download_label();
     if (!dl.empty()) print_right(W - 32, status_y, dl, 150, 200, 255);
     const Scenario_Entry* sel = s.sel >= 0 ? &scenario_list[(size_t)s.sel] : nullptr;

@@ -8,6 +8,7 @@
 #include "campaign/stage.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
+#include "config/ini_walk.h"
 #include "coop/coop_log.h"
 #include "core/game_status.h"
 #include "core/str_cat.h"
@@ -103,9 +104,29 @@ void sandbox_rules_take(std::string_view text) {
     s.sandbox_rules_applied = rules_record.applied;
 }
 
+Save_Fault sandbox_rules_judge(std::string_view bytes) {
+    bool known = false;
+    std::string full;
+    ini_walk(bytes, [&](const Ini_Line& l) {
+        if (known) return;
+        if (l.section == "mod" || l.section == "mutator") {
+            known = l.key == "name" || l.key == "description";
+            return;
+        }
+        if (l.section.empty()) full.assign(l.key);
+        else full.assign(l.section).append(1, '.').append(l.key);
+        // The table's keys count without the key documentation (which a
+        // game folder without config.ini lacks).
+        for (const Sandbox_Rule& r : SANDBOX_RULES) known = known || full == r.key;
+        Mod_Key info;
+        known = known || mod_key_info(full, &info);
+    });
+    return known ? Save_Fault::None : save_judge_lines(bytes, [](std::string_view) { return false; });
+}
+
 bool sandbox_rules_load() {
     std::string text;
-    const bool ok = file_read_all(SANDBOX_RULES_FILE, &text, SANDBOX_RULES_MAX);
+    const bool ok = save_read(SANDBOX_RULES_SAVE, SANDBOX_RULES_FILE, &text);
     sandbox_rules_take(ok ? text : std::string());
     return ok;
 }
@@ -129,10 +150,10 @@ Sandbox_Set sandbox_rules_set(std::string_view key, std::string_view value) {
     }
     if (has_control_bytes(key) || has_control_bytes(value)) return Sandbox_Set::Bad_Value;
     std::string text;
-    if (!file_read_all(SANDBOX_RULES_FILE, &text, SANDBOX_RULES_MAX)) text.clear();
+    // A file that cannot be read is moved aside, never written over.
+    if (!save_read(SANDBOX_RULES_SAVE, SANDBOX_RULES_FILE, &text)) text.clear();
     const std::string next = mod_text_set(text, key, value);
-    if (!dir_make_all("steam_cloud/sandbox") || next.size() > SANDBOX_RULES_MAX ||
-        !write_file_atomic(SANDBOX_RULES_FILE, next))
+    if (next.size() > SANDBOX_RULES_MAX || !save_write(SANDBOX_RULES_SAVE, SANDBOX_RULES_FILE, next))
         return Sandbox_Set::Write_Failed;
     sandbox_rules_take(next);
     settings_config_reload();

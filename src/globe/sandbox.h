@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "campaign/save_files.h"
 #include "core/base.h"
 #include "state/sandbox.h"
 
@@ -23,6 +24,11 @@ struct Admin_Args;
 
 constexpr const char* SANDBOX_RULES_FILE = "steam_cloud/sandbox/rules.ini";
 constexpr size_t SANDBOX_RULES_MAX = 1048576;  // bytes; a longer rules text is neither read nor written
+// Damaged when no line sets a rule of the table, another moddable key, or the
+// mod header's name or description.
+Save_Fault sandbox_rules_judge(std::string_view bytes);
+// The rules file's reader and its save's check.
+constexpr Save_Kind SANDBOX_RULES_SAVE{SANDBOX_RULES_MAX, sandbox_rules_judge};
 constexpr i64 SANDBOX_RULE_COUNT = 31;
 
 struct Sandbox_Rule {

@@ -286,6 +286,15 @@ void settings_parse_text(std::string_view text, Settings_Key_Fn fn, void* user) 
     }
 }
 
+Save_Fault settings_judge(std::string_view bytes) {
+    return save_judge_lines(bytes, [](std::string_view line) {
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) return false;
+        std::string_view key = trim_ascii(line.substr(0, eq));
+        return key_row(key) || bind_settings_key(key) || mods_settings_key(key);
+    });
+}
+
 void settings_read(Settings_Key_Fn fn, void* user) {
     std::string text;
     if (!save_read(SETTINGS_FILE, SETTINGS_PATH, &text)) return;

@@ -18,8 +18,13 @@ typedef void (*Settings_Key_Fn)(std::string_view key, std::string_view value, vo
 #define SETTINGS_PATH "steam_cloud/settings.ini"
 // A settings file is a few hundred lines; anything past this is not one.
 constexpr size_t SETTINGS_FILE_MAX_BYTES = (size_t)1 << 20;
-// Its reader and its save's check (a larger file is moved aside, never replaced).
-constexpr Save_Kind SETTINGS_FILE{SETTINGS_FILE_MAX_BYTES};
+// Damaged when no line holds a key the full pass knows (a setting, a
+// binding, a mod line): random bytes or another file, never a hand-edited
+// settings file with a few unknown keys.
+Save_Fault settings_judge(std::string_view bytes);
+// Its reader and its save's check (a larger file, or one judged damaged, is
+// moved aside, never replaced).
+constexpr Save_Kind SETTINGS_FILE{SETTINGS_FILE_MAX_BYTES, settings_judge};
 
 // Reads steam_cloud/settings.ini and calls fn once per key line, with key and
 // value trimmed. A missing file calls nothing; one that cannot be read is

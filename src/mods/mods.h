@@ -200,6 +200,8 @@ bool mod_name_less(const Mod& a, const Mod& b);
 
 // One key of the settings file: "mod", "mod_checked" or "mod_editing".
 void mods_settings_apply(std::string_view key, std::string_view value);
+// The key is one of those three.
+bool mods_settings_key(std::string_view key);
 // The mods' lines of the settings file, in enabled order.
 std::string mods_settings_text();
 void mods_toggle(i64 index);

@@ -71,6 +71,8 @@ void mods_settings_apply(std::string_view key, std::string_view value) {
     }
 }
 
+bool mods_settings_key(std::string_view key) { return key == "mod" || key == "mod_checked" || key == "mod_editing"; }
+
 std::string mods_settings_text() {
     const Mods_State& s = mods_state;
     std::string out;

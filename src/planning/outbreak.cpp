@@ -95,9 +95,16 @@ std::string outbreak_seed_text(u32 seed) {
     return buf;
 }
 
+Save_Fault outbreak_seed_judge(std::string_view bytes) {
+    if (outbreak_seed_parse(bytes) != 0) return Save_Fault::None;
+    for (char c : bytes)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return Save_Fault::Damaged;
+    return Save_Fault::None;
+}
+
 u32 outbreak_seed_read(const std::string& path) {
     std::string text;
-    if (path.empty() || !file_read_all(path, &text, 64)) return 0;
+    if (path.empty() || !save_read(OUTBREAK_SEED_FILE, path, &text)) return 0;
     return outbreak_seed_parse(text);
 }
 
@@ -211,8 +218,8 @@ u32 outbreak_stage_seed() {
             stored = outbreak_seed_read(path);
             if (stored == 0) {
                 stored = fresh_seed();
-                // A failed write is not reported: this READY still uses the seed.
-                if (dir_make_parent(path)) write_file_atomic(path, outbreak_seed_text(stored));
+                // A failed write is said; this READY still uses the seed.
+                save_write(OUTBREAK_SEED_FILE, path, outbreak_seed_text(stored));
             }
         } else {
             if (outbreak_state.fallback_seed == 0) outbreak_state.fallback_seed = fresh_seed();
@@ -224,7 +231,7 @@ u32 outbreak_stage_seed() {
 
 void outbreak_stage_won() {
     std::string path = outbreak_seed_path();
-    if (!path.empty() && path_is_file(path)) file_delete(path);
+    if (!path.empty() && path_is_file(path) && save_clear_way(OUTBREAK_SEED_FILE, path)) file_delete(path);
     outbreak_state.fallback_seed = 0;
 }
 

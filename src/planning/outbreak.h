@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "campaign/save_files.h"
 #include "core/base.h"
 #include "core/vec2.h"
 
@@ -85,7 +86,12 @@ std::string outbreak_seed_path();
 u32 outbreak_seed_parse(std::string_view text);
 // The seed file's text: the seed as an unsigned decimal and a newline.
 std::string outbreak_seed_text(u32 seed);
-// Reads the seed file (a regular file of at most 64 bytes); 0 when missing or invalid.
+// Damaged when the text is not blank and reads as no seed.
+Save_Fault outbreak_seed_judge(std::string_view bytes);
+// The seed file's reader and its save's check: at most 64 bytes.
+constexpr Save_Kind OUTBREAK_SEED_FILE{64, outbreak_seed_judge};
+// Reads the seed file; 0 when missing or invalid (a file that is there and
+// holds no seed is moved aside: save_read).
 u32 outbreak_seed_read(const std::string& path);
 // The order-free hash of the board's plan and the loadout.
 u64 plan_hash();

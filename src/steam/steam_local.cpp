@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 
@@ -38,12 +40,26 @@ std::string steam_local_dir() {
     return std::string(home && *home ? home : ".") + "/.local/share/brindlemark/steam";
 }
 
-void steam_local_set_aside(const std::string& path, const std::string& why) {
+Steam_Local_News steam_local_news;
+
+void steam_local_set_aside(const std::string& path, const std::string& why, File_Read read, size_t max_bytes) {
     std::string aside;
-    if (file_set_aside(path, (i64)time(nullptr), &aside))
+    if (file_set_aside(path, (i64)time(nullptr), &aside)) {
         printf("Steam (local): %s is broken (%s); kept as %s and started afresh\n", path.c_str(), why.c_str(), aside.c_str());
-    else
+        steam_local_news.set_aside.push_back({path, aside, read, max_bytes});
+    } else {
+        // Not news for the player: the notices' words for a file left where
+        // it was promise it is not saved over, and this one will be.
         printf("Steam (local): %s is broken (%s); it will be replaced\n", path.c_str(), why.c_str());
+    }
+}
+
+bool steam_local_write(const std::string& path, std::string_view text) {
+    if (write_file_atomic(path, text)) return true;
+    int err = errno;
+    printf("Steam (local): could not write %s: %s\n", path.c_str(), strerror(err ? err : EIO));
+    steam_local_news.failed.push_back(path);
+    return false;
 }
 
 std::string steam_local_board_file(std::string_view board_name) {
@@ -320,8 +336,10 @@ struct Steam_Local final : Steam_Ws_Backend {
     // the caller starts it afresh. False when there is no file (or it was broken).
     bool read_checked(const std::string& path, size_t cap, std::string* text) {
         if (!path_is_file(path)) return false;
-        if (file_read_all(path, text, cap)) return true;
-        broken(path, "too large or unreadable");
+        File_Read r = file_read_why(path, text, cap);
+        if (r == File_Read::Ok) return true;
+        text->clear();
+        steam_local_set_aside(path, "too large or unreadable", r, cap);
         return false;
     }
     void broken(const std::string& path, const std::string& why) { steam_local_set_aside(path, why); }
@@ -378,7 +396,7 @@ struct Steam_Local final : Steam_Ws_Backend {
     }
     bool stats_store() override {
         if (unlocked == stored) return true;
-        if (!folder_ready() || !write_file_atomic(ach_path(), steam_local_achievements_text(unlocked))) return false;
+        if (!folder_ready() || !steam_local_write(ach_path(), steam_local_achievements_text(unlocked))) return false;
         stored = unlocked;
         return true;
     }
@@ -405,7 +423,7 @@ struct Steam_Local final : Steam_Ws_Backend {
         return true;
     }
     bool board_save(const Steam_Local_Board& b) {
-        return folder_ready() && write_file_atomic(board_path(b.name), steam_local_board_text(b));
+        return folder_ready() && steam_local_write(board_path(b.name), steam_local_board_text(b));
     }
     const std::string* board_name_of(Steam_Board board) const {
         return board >= 1 && board <= board_names.size() ? &board_names[(size_t)board - 1] : nullptr;

@@ -15,12 +15,14 @@
 // reported on the console, set aside and replaced (a lobby's is only reported:
 // it is its owner's). Writes are atomic.
 // Entry points: steam_local_dir, the parsers and writers below (also the fuzz
-// target's), steam_local_user, steam_text_lines, steam_local_set_aside.
+// target's), steam_local_user, steam_text_lines, steam_local_set_aside,
+// steam_local_write, steam_local_news.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "steam/steam.h"
 
 constexpr size_t STEAM_LOCAL_ACH_MAX_BYTES = 64 * 1024;
@@ -52,7 +54,27 @@ bool steam_text_lines(std::string_view text, std::vector<std::string_view>* out)
 bool steam_text_field(std::string_view line, std::string_view key, std::string_view* value);
 // A broken file of the folder, said on the console and set aside (kept beside
 // under a new name) so that it is started afresh without losing its bytes.
-void steam_local_set_aside(const std::string& path, const std::string& why);
+// read: how its read ended (Ok: it read but did not parse); max_bytes: the
+// cap it was read with.
+void steam_local_set_aside(const std::string& path, const std::string& why, File_Read read = File_Read::Ok,
+                           size_t max_bytes = 0);
+// Writes one of the folder's files atomically; a failure is said on the
+// console and kept as news. False when nothing was written.
+bool steam_local_write(const std::string& path, std::string_view text);
+
+// The folder's files are the player's saves as much as the game's own: what
+// befell them this run waits here for the game's save notices to take it up
+// (and empty the lists).
+struct Steam_Local_Aside {
+    std::string path, aside;         // where it was, where it is now
+    File_Read read = File_Read::Ok;  // Ok: read whole but broken
+    size_t max_bytes = 0;            // the cap it was read with
+};
+struct Steam_Local_News {
+    std::vector<Steam_Local_Aside> set_aside;
+    std::vector<std::string> failed;  // writes that did not reach the disk
+};
+extern Steam_Local_News steam_local_news;
 
 // The folder, from the environment.
 std::string steam_local_dir();

@@ -176,9 +176,10 @@ template <typename T, typename Parse>
 void player_file_load(const std::string& path, T* out, Parse parse) {
     std::string text, why;
     if (!path_is_file(path) || path_is_link(path)) return;
-    if (!file_read_all(path, &text, STEAM_WS_LIST_MAX_BYTES)) why = "too large or unreadable";
+    File_Read r = file_read_why(path, &text, STEAM_WS_LIST_MAX_BYTES);
+    if (r != File_Read::Ok) why = "too large or unreadable";
     else if (parse(text, out, &why)) return;
-    steam_local_set_aside(path, why);
+    steam_local_set_aside(path, why, r, STEAM_WS_LIST_MAX_BYTES);
 }
 
 // The bytes of the regular files in a folder, one level down (links not counted).
@@ -273,9 +274,9 @@ i32 steam_ws_item_put(const std::string& dir, const Steam_Ws_Record& r, const st
 }
 
 bool steam_ws_save_player(const std::string& dir, const Steam_Ws_Store& s) {
-    if (!dir_make_all(ws_dir(dir))) return false;
-    const bool a = write_file_atomic(ws_dir(dir) + "/subscriptions.txt", steam_ws_ids_text(s.subscribed));
-    const bool b = write_file_atomic(ws_dir(dir) + "/votes.txt", steam_ws_votes_text(s.votes));
+    dir_make_all(ws_dir(dir));  // without it both writes fail, each said
+    const bool a = steam_local_write(ws_dir(dir) + "/subscriptions.txt", steam_ws_ids_text(s.subscribed));
+    const bool b = steam_local_write(ws_dir(dir) + "/votes.txt", steam_ws_votes_text(s.votes));
     return a && b;
 }
 

@@ -148,7 +148,7 @@ TEST(FlagsRenumber, FilesFollowTheirStagesToTheNewOrder) {
     for (i64 s = 0; s < 3; ++s) {
         std::string p = flags_stage_path("town", s);
         ASSERT_TRUE(dir_make_all(p.substr(0, p.rfind('/'))));
-        ASSERT_TRUE(file_write_all(p, "stage " + std::to_string(s) + "\n"));
+        ASSERT_TRUE(file_write_all(p, "0 " + std::to_string(s) + " 1\n"));  // a flag telling its stage
     }
     const i64 old_of_new[] = {1, 0, -1, 2};
     flags_renumber("town", old_of_new, 3);
@@ -157,9 +157,9 @@ TEST(FlagsRenumber, FilesFollowTheirStagesToTheNewOrder) {
         text.clear();
         return file_read_all(flags_stage_path("town", s), &text) ? text : std::string("(none)");
     };
-    EXPECT_EQ(read(0), "stage 1\n");
-    EXPECT_EQ(read(1), "stage 0\n");
+    EXPECT_EQ(read(0), "0 1 1\n");
+    EXPECT_EQ(read(1), "0 0 1\n");
     EXPECT_EQ(read(2), "(none)");  // a new stage starts without flags
-    EXPECT_EQ(read(3), "stage 2\n");
+    EXPECT_EQ(read(3), "0 2 1\n");
     flags_renumber("", old_of_new, 3);  // no key: nothing
 }

@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as steam_cloud/daily.ini. The day read from the file
-// is the one its text gives (0 when none), and a text over 1 MiB is not read.
+// is the one its text gives (0 when none), and a text over 1 MiB is not read;
+// a file not read is kept aside whole.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "fuzz_dir.h"
+#include "fuzz_saves.h"
 #include "globe/daily.h"
 #include "platform/files.h"
 
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file_write_all(DAILY_FILE, text)) abort();
     const i64 saved = daily_saved_date();
     if (saved != (size <= DAILY_FILE_MAX ? day : 0)) abort();
+    fuzz_saves_settle(&text);
     (void)date_ymd_text(day);
     return 0;
 }

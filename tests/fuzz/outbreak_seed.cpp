@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as an outbreak seed file. A value read back lies in
 // 1..4294967295 and its own text reads back to it; the file reader agrees with
-// the text reader for files of at most 64 bytes and refuses longer ones.
+// the text reader for files of at most 64 bytes and refuses longer ones; a
+// file refused is kept aside whole.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz_dir.h"
+#include "fuzz_saves.h"
 #include "planning/outbreak.h"
 #include "platform/files.h"
 
@@ -20,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file_write_all("fuzz.seed", text)) abort();
     const u32 f = outbreak_seed_read("fuzz.seed");
     if (size <= 64 ? f != v : f != 0) abort();
+    fuzz_saves_settle(&text);
     return 0;
 }

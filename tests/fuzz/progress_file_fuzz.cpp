@@ -1,6 +1,7 @@
 // Fuzz target: any text as a progress file. The reader never fails; what it
 // reads is written as version 5, and that text reads back to itself (the
-// reader's clean-ups are made permanent by the first save).
+// reader's clean-ups are made permanent by the first save) and is never
+// judged a newer game's or damaged.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Coop_Guest_Block& g = p.coop_guest;
     for (f32 v : {g.guest_carry, g.guest_money, g.host_money})
         if (!(std::fabs(v) < 1e12f)) abort();
+    (void)progress_judge(text);
     std::string once = progress_text(&p);
+    if (progress_judge(once) != Save_Fault::None) abort();
     Progress q;
     progress_reset(&q);
     q.key = "fuzz";

@@ -14,6 +14,7 @@
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "fuzz_dir.h"
+#include "fuzz_saves.h"
 #include "platform/files.h"
 
 static i64 held_count() {
@@ -54,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unlocks_count_won_scenarios();
     i64 gained = held_count() - before;
     if (gained < 0 || gained > (i64)stage_lines) abort();
+    fuzz_saves_settle();
     return 0;
 }

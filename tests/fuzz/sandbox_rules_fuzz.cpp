@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as steam_cloud/sandbox/rules.ini, parsed as the
 // sandbox rules against the shipped key documentation: every rule of the
-// table is looked up, one is set in the text in place, and the rules saved as
-// a mod hold no byte that could start a line of their own.
+// table is looked up, one is set in the text in place (a text never judged
+// damaged), and the rules saved as a mod hold no byte that could start a line
+// of their own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string set = mod_text_set(text, "zombie.hp", "5");
     if (set.find("hp = 5") == std::string::npos) abort();
+    (void)sandbox_rules_judge(text);
+    if (sandbox_rules_judge(set) != Save_Fault::None) abort();
     const std::string mod = sandbox_mod_text("Sandbox rules", text);
     for (char c : mod)
         if (((unsigned char)c < 32 && c != '\n') || c == 127) abort();

@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as the player's settings file, read at start-up for
 // the window mode and the display choices before the window exists. The
 // choices stay within their ranges and name overlay blocks the
-// configuration has; the file read gives the same lines as the text.
+// configuration has; the file read gives the same lines as the text, or,
+// when the text is judged no settings file, none, the file kept aside whole.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "fuzz_dir.h"
+#include "fuzz_saves.h"
 #include "menus/settings.h"
 #include "platform/files.h"
 #include "shell/startup.h"
@@ -36,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lines_seen = 0;
     settings_parse_text(text, count_line, nullptr);
     from_text = lines_seen;
-    if ((size <= SETTINGS_FILE_MAX_BYTES && from_file != from_text) || (size_t)from_text > size) abort();
+    const bool taken = size <= SETTINGS_FILE_MAX_BYTES && settings_judge(text) == Save_Fault::None;
+    if (from_file != (taken ? from_text : 0) || (size_t)from_text > size) abort();
+    if (save_notices.set_aside.size() != (taken ? 0u : 1u)) abort();
+    fuzz_saves_settle(&text);
     return 0;
 }

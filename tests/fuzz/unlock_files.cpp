@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as the unlock order (unlocks.ini) and as the
 // player's own unlocks (steam_cloud/unlocks.ini). The order names each unit,
 // ability and upgrade once and every entry reads back from its text; the
-// player's file, once loaded, saves and loads again to the same holdings.
+// player's file, once loaded (or kept aside whole when judged damaged),
+// saves a file never judged damaged and loads again to the same holdings.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "campaign/unlocks.h"
 #include "config/config.h"
 #include "fuzz_dir.h"
+#include "fuzz_saves.h"
 #include "platform/files.h"
 
 static bool entry_reads_back(const Unlock_Entry& e) {
@@ -64,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file_write_all(UNLOCKS_PLAYER_PATH, text)) abort();
     unlocks_parse(unlocks_builtin_ini());
     unlocks_load();
+    fuzz_saves_settle(&text);
     if (unlock_state.breach_restarts < 0) abort();
     Held loaded = held();
     if (!unlocks_save()) abort();
+    std::string saved;
+    if (!file_read_all(UNLOCKS_PLAYER_PATH, &saved) || unlocks_player_judge(saved) != Save_Fault::None) abort();
     unlocks_parse(unlocks_builtin_ini());
     unlocks_load();
     if (!(held() == loaded)) abort();

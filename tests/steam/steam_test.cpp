@@ -315,8 +315,12 @@ TEST_F(Steam_Local_Backend, ABrokenFileIsSetAsideAndReplaced) {
     const std::string board_file = dir + "/boards/" + boards[0].name;
     ASSERT_TRUE(file_write_all(board_file, "brindlemark board 1\nname Town - Scenario 2\nsort 2\ndisplay 1\ncount 3\n1 1\n"));
     ASSERT_TRUE(file_write_all(dir + "/achievements.txt", "garbage"));
+    const std::string subs = dir + "/workshop/subscriptions.txt";
+    const std::string bad_id = "brindlemark workshop subscriptions 1\ncount 1\nnot-an-id\n";
+    ASSERT_TRUE(dir_make_all(dir + "/workshop") && file_write_all(subs, bad_id));
 
     steam_shutdown();
+    steam_local_news = Steam_Local_News{};
     testing::internal::CaptureStdout();
     ASSERT_TRUE(steam_init());
     bool unlocked = true;
@@ -334,6 +338,32 @@ TEST_F(Steam_Local_Backend, ABrokenFileIsSetAsideAndReplaced) {
     std::vector<Dir_Entry> after;
     ASSERT_TRUE(dir_list(dir + "/boards", &after));
     EXPECT_EQ(after.size(), 2u);  // the new board and the broken one, set aside
+    // Each is news for the game's save notices, the subscriptions kept whole.
+    std::vector<std::string> paths;
+    for (const Steam_Local_Aside& a : steam_local_news.set_aside) {
+        paths.push_back(a.path);
+        EXPECT_TRUE(path_is_file(a.aside)) << a.aside;
+        std::string kept;
+        if (a.path == subs) {
+            ASSERT_TRUE(file_read_all(a.aside, &kept));
+            EXPECT_EQ(kept, bad_id);
+        }
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{dir + "/achievements.txt", subs, board_file}));
+    steam_local_news = Steam_Local_News{};
+}
+
+// A write of the folder that does not reach the disk is news too.
+TEST_F(Steam_Local_Backend, AFailedWriteIsNews) {
+    steam_local_news = Steam_Local_News{};
+    ASSERT_TRUE(dir_make_all(dir + "/achievements.txt"));  // a folder where the file goes
+    ASSERT_TRUE(steam_achievement_set("ACH_DARING"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(steam_stats_store());
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("could not write " + dir + "/achievements.txt"), std::string::npos) << said;
+    EXPECT_EQ(steam_local_news.failed, std::vector<std::string>{dir + "/achievements.txt"});
+    steam_local_news = Steam_Local_News{};
 }
 
 }  // namespace
