@@ -46,5 +46,6 @@ bool coop_plan_merge(Coop_Merge* m, std::string_view edit);
 // leaving planning). Ownership, board numbers and the guest's items stay.
 void coop_plan_edits_clear();
 // Takes the untaken part of the other player's gift (values as bit patterns,
-// each with whether it was present).
-void coop_take_gift(u32 gift, bool gift_set, u32 gtook, bool gtook_set);
+// each with whether it was present); false when that part breaks the share
+// rule or the stage's money: it is then refused, logged and counted as taken.
+bool coop_take_gift(u32 gift, bool gift_set, u32 gtook, bool gtook_set);
