@@ -16,6 +16,7 @@
 #include "planning/stage_scale.h"
 #include "state/coop_state.h"
 #include "state/sandbox.h"
+#include "world/buildings.h"
 
 namespace {
 
@@ -39,14 +40,18 @@ struct World_Box {
     V2 lo{}, hi{};
 };
 
-// The installed world in the texts' frame (the map file's, by the crop offset).
+// The installed world in the texts' frame (the map file's, by the crop
+// offset): its box, its meshes and its grid, whose last cells may reach past
+// the box and hold zone corners.
 World_Box world_box() {
     const Install_World& w = install_world;
     World_Box b;
     if (!(w.world_size.x > 0 && w.world_size.y > 0)) return b;
     b.known = true;
+    const V2 grid = {(f32)buildings.cols * buildings.cell_size, (f32)buildings.rows * buildings.cell_size};
     b.lo = {std::fmin(0.0f, w.content_min.x), std::fmin(0.0f, w.content_min.y)};
-    b.hi = {std::fmax(w.world_size.x, w.content_max.x), std::fmax(w.world_size.y, w.content_max.y)};
+    b.hi = {std::fmax(std::fmax(w.world_size.x, w.content_max.x), grid.x),
+            std::fmax(std::fmax(w.world_size.y, w.content_max.y), grid.y)};
     b.lo = b.lo + w.crop_offset - V2{EDGE_SLACK_M, EDGE_SLACK_M};
     b.hi = b.hi + w.crop_offset + V2{EDGE_SLACK_M, EDGE_SLACK_M};
     return b;

@@ -77,7 +77,9 @@ TEST_F(Board_Claims, NumbersOutsideTheRulesAreNamed) {
         std::string why;
         const bool fits = coop_claims_fit(k.text, &why);
         EXPECT_EQ(fits, std::string(k.why).empty()) << why;
-        if (!fits) EXPECT_NE(why.find(k.why), std::string::npos) << why;
+        if (!fits) {
+            EXPECT_NE(why.find(k.why), std::string::npos) << why;
+        }
     }
 }
 
