@@ -2,7 +2,7 @@
 // machines. Each machine looks at its own plan about once a second and after
 // every press; the guest sends each change as an edit (Plan_Edit), the host
 // merges the guest's edits into its board (refusing one that touches what the
-// guest does not own) and answers with its whole board (Plan), which the
+// guest does not own, or claims numbers the rules do not give) and answers with its whole board (Plan), which the
 // guest lays over its own once every edit is acknowledged. The host's word
 // is final. A player's own change that removes or fences in the other
 // player's things is undone on the spot.

@@ -4,6 +4,9 @@
 // board comes back with the guest's lines marked as the guest's, a change
 // that takes away the other player's things is undone where it was made,
 // and an edit the host cannot take is refused and answered with its board.
+// A gift REFUND ALL hands over is taken; one the rules do not give, money
+// the stage never granted and counts past their caps are refused whole,
+// logged and told, and the session goes on.
 // Each player's undo takes back its own last change only, money included,
 // and sends the result without recording it; an undo that cannot put back
 // what it removed is laid back whole. A lay keeps the selection within 1 m.
