@@ -6,6 +6,7 @@
 #include "campaign/stage.h"
 #include "core/str_cat.h"
 #include "coop/coop_board.h"
+#include "coop/coop_claims.h"
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
 #include "coop/coop_owned.h"
@@ -24,6 +25,7 @@
 #include "state/menu_status.h"
 #include "campaign/stage_flow.h"
 #include "planning/ready.h"
+#include "zones/zone_prices.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ void guest_take() {
     const f32 gtook_before = c.gtook;
     if (c.board_refused || c.edit_acked < c.edit_number) c.undo_log.clear();
     const std::string in = c.board_in;
+    std::string why;
+    if (!coop_claims_fit(in, &why)) {
+        coop_claim_refused(str_format("host board %u", (unsigned)c.board_number).c_str(), why);
+        return;
+    }
     if (!coop_sel_take(in, false)) return;
     std::vector<std::string> mine;
     coop_lines_each(in, [&](std::string_view l) {
@@ -70,16 +77,29 @@ void host_merge() {
     coop_plan_look(false);
     const std::string blob = coop_plan_blob();
     Coop_Merge m{blob, c.guest_lines, c.guest_items};
+    // What a refused gift puts back: the board as it was and what the
+    // guest's edits told of it.
+    const f32 guest_money_before = c.guest_money;
+    const bool guest_money_set_before = c.guest_money_set, restored_before = c.restored_gmoney_set;
     bool refused = false, applied = false;
     f32 e = 0;
     for (const Coop_Edit& ed : c.edit_queue) {
+        c.edit_acked = std::max(c.edit_acked, ed.number);
+        std::string why;
+        if (!coop_claims_fit(ed.text, &why)) {
+            coop_claim_refused(str_format("plan edit %u", (unsigned)ed.number).c_str(), why);
+            refused = true;
+            continue;
+        }
         const Coop_Board eb = coop_board_parse(ed.text);
         f32 v = 0;
         if (eb.gtook_set && coop_money_of(eb.gtook, &v) && (!(c.gtook_peer >= v) || std::isnan(c.gtook_peer)))
             c.gtook_peer = v;
-        if (eb.gift_set && coop_money_of(eb.gift, &v) && v > e + c.gtook) e = v - c.gtook;
         if (coop_plan_merge(&m, ed.text)) {
             applied = true;
+            // Only an edit the board took hands over money: its money line
+            // is what the gift is weighed against.
+            if (eb.gift_set && coop_money_of(eb.gift, &v) && v > e + c.gtook) e = v - c.gtook;
             f32 gm = 0;
             if (eb.money_set && coop_money_of(eb.money, &gm)) {
                 c.guest_money = gm;
@@ -92,20 +112,36 @@ void host_merge() {
                      (unsigned)ed.number);
             refused = true;
         }
-        c.edit_acked = std::max(c.edit_acked, ed.number);
     }
     c.edit_queue.clear();
+    const std::array<i64, LOADOUT_ITEM_COUNT> items_before = c.guest_items;
+    const std::vector<std::string> owned_before = c.guest_lines;
+    bool laid = false;
     if (applied) {
         c.guest_items = m.items;
         if (m.board == blob) {
             coop_owned_set(m.owned);
         } else if (coop_sel_take(m.board, true)) {
+            laid = true;
             coop_owned_set(m.owned);
             c.board_number++;
             c.board_last = coop_plan_blob();
         }
     }
-    if (e > 0) coop_take_gift(coop_money_bits(e + c.gtook), true, 0, false);
+    // A gift is weighed against the merged board: the edit that hands it
+    // over also refunds what it took off.
+    if (e > 0 && !coop_take_gift(coop_money_bits(e + c.gtook), true, 0, false)) {
+        refused = true;
+        c.guest_items = items_before;
+        c.guest_money = guest_money_before;
+        c.guest_money_set = guest_money_set_before;
+        c.restored_gmoney_set = restored_before;
+        if (laid && coop_sel_take(blob, true)) {
+            c.board_number++;
+            c.board_last = coop_plan_blob();
+        }
+        coop_owned_set(owned_before);
+    }
     coop_plan_send(refused);
     coop_try_start();
 }
@@ -278,15 +314,24 @@ void coop_plan_edits_clear() {
     c.look_timer = 1.0f;
 }
 
-void coop_take_gift(u32 gift_bits, bool gift_set, u32 gtook_bits, bool gtook_set) {
+bool coop_take_gift(u32 gift_bits, bool gift_set, u32 gtook_bits, bool gtook_set) {
     Coop_State& c = coop_state;
     f32 v = 0;
     if (gtook_set && coop_money_of(gtook_bits, &v) && (std::isnan(c.gtook_peer) || v > c.gtook_peer)) c.gtook_peer = v;
     f32 gift = 0;
-    if (!gift_set || !coop_money_of(gift_bits, &gift) || !(gift > c.gtook)) return;
+    if (!gift_set || !coop_money_of(gift_bits, &gift) || !(gift > c.gtook)) return true;
     const f32 amount = gift - c.gtook;
     c.gtook = gift;
+    // A refused amount counts as taken, for nothing: the same total rides
+    // every later text and must not be weighed (and refused) again.
+    const f32 giver = c.side == Side::Host ? c.guest_money : c.host_money;
+    std::string why;
+    if (!coop_gift_fits(amount, giver, stage_globals.money, board_value_total(), &why)) {
+        coop_claim_refused("gift", why);
+        return false;
+    }
     stage_globals.money += amount;
     coop_say(lang_fill("coop.flash.gift_got", {{"name", c.peer_name}, {"money", money_text(amount)}}));
     coop_log("took %.0f of %s's refund: balance %.0f", (f64)amount, c.peer_name.c_str(), (f64)stage_globals.money);
+    return true;
 }

@@ -2,7 +2,7 @@
 // machines. Each machine looks at its own plan about once a second and after
 // every press; the guest sends each change as an edit (Plan_Edit), the host
 // merges the guest's edits into its board (refusing one that touches what the
-// guest does not own) and answers with its whole board (Plan), which the
+// guest does not own, or claims numbers the rules do not give) and answers with its whole board (Plan), which the
 // guest lays over its own once every edit is acknowledged. The host's word
 // is final. A player's own change that removes or fences in the other
 // player's things is undone on the spot.
@@ -46,5 +46,6 @@ bool coop_plan_merge(Coop_Merge* m, std::string_view edit);
 // leaving planning). Ownership, board numbers and the guest's items stay.
 void coop_plan_edits_clear();
 // Takes the untaken part of the other player's gift (values as bit patterns,
-// each with whether it was present).
-void coop_take_gift(u32 gift, bool gift_set, u32 gtook, bool gtook_set);
+// each with whether it was present); false when that part breaks the share
+// rule or the stage's money: it is then refused, logged and counted as taken.
+bool coop_take_gift(u32 gift, bool gift_set, u32 gtook, bool gtook_set);

@@ -15,6 +15,7 @@
 #include "campaign/stage_start.h"
 #include "coop/coop_play.h"
 #include "coop/coop_board.h"
+#include "coop/coop_claims.h"
 #include "config/config.h"
 #include "coop/coop_handle.h"
 #include "coop/coop_hash.h"
@@ -346,6 +347,14 @@ void coop_battle_begin(u32 seed, std::span<const u8> start_block) {
         coop_log("the start block could not be read (%zu bytes)", start_block.size());
         coop_say_deny(lang_get("coop.flash.bad_plan"));
         if (guest) coop_leave();
+        return;
+    }
+    // The guest takes its money and stock from the host's block: it is held
+    // to the rules like every host board (a battle it cannot start it leaves).
+    std::string why;
+    if (guest && !coop_claims_fit(text, &why)) {
+        coop_claim_refused("the start block", why);
+        coop_leave();
         return;
     }
     // Each side takes its own loadout from the block; a count past what the

@@ -1,9 +1,10 @@
 // The money of a co-op planning phase: each player holds its own, and either
 // may hand some to the other. A handed amount is no message of its own: the
 // giver raises its gift total, which every board text carries, and the
-// receiver takes whatever part of it is new (coop_take_gift). REFUND ALL
-// evens the two players up that way, and once a planning phase the share
-// notice tells both when the host holds clearly more than its half.
+// receiver takes whatever part of it is new, when the share rule gives it
+// (coop_take_gift). REFUND ALL evens the two players up that way, and once a
+// planning phase the share notice tells both when the host holds clearly
+// more than its half.
 // Entry points: coop_peer_balance, coop_past_half, coop_refund_all,
 // coop_share_note.
 #pragma once

@@ -1,5 +1,7 @@
 #include "install/builder_batches.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -154,3 +156,11 @@ void poll_water_job() {
 }
 
 void water_job_destroy(Water_Job* job) { delete job; }
+
+void water_job_shutdown() {
+    Builder_State& b = builder;
+    if (!b.water_job) return;
+    while (b.water_job->done.load() != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    water_job_destroy(b.water_job);
+    b.water_job = nullptr;
+}

@@ -3,7 +3,8 @@
 // of its own: started from the map's outlines, taken over by the frame once
 // it is done, or thrown away when the builder was reset meanwhile.
 // Entry points: builder_rebuild_batches, builder_dispatch_water_job,
-// water_job_thread, poll_water_job, water_job_destroy, builder_mesh_make.
+// water_job_thread, poll_water_job, water_job_destroy, water_job_shutdown,
+// builder_mesh_make.
 #pragma once
 #include <span>
 
@@ -21,3 +22,5 @@ void water_job_thread(void* job);
 // Takes a finished water preview over (or drops a stale one) and frees it.
 void poll_water_job();
 void water_job_destroy(Water_Job* job);
+// Shut-down: waits for a running water preview to end and frees it.
+void water_job_shutdown();

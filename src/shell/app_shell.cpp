@@ -39,6 +39,7 @@
 #include "state/toolbar_state.h"
 #include "editor/builder_frame.h"
 #include "install/install.h"
+#include "install/builder_batches.h"
 #include "campaign/map_load.h"
 #include "campaign/planning_reset.h"
 #include "lang/lang.h"
@@ -64,6 +65,7 @@
 #include "render/cmd.h"
 #include "render/bldg3d.h"
 #include "render/glow.h"
+#include "render/water_banks.h"
 #include "render/gfx.h"
 #include "render/gfx_objects.h"
 #include "render/particles.h"
@@ -477,6 +479,7 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              rubble_tiles_free();
              glow_release();
              world_meshes_release();  // with the water level image and its view, and the dead ground
+             water_banks_release();
              install_world.water_depth = Water_Depth_Map{};
          }},
         {"world data", [] {
@@ -486,11 +489,15 @@ const std::vector<Cleanup_Step>& cleanup_steps() {
              collapse_free();
              mushroom_free();
          }},
-        // The jobs whose results must not be lost or half-freed; the others
-        // (map loads, custom builds, fetches, uploads) end with the process.
+        // The jobs whose results must not be lost or half-freed, and the
+        // threads still running over the game's data (a place's map load,
+        // the builder's water preview), which end before any of it is freed;
+        // the others (custom builds, fetches, uploads) end with the process.
         {"background jobs", [] {
              ed_save_job_abandon();
              reset_progress_abandon();
+             osm_load_shutdown();
+             water_job_shutdown();
              install_shutdown();  // with the loaded map and the world snapshot
          }},
         {"game data", [] {

@@ -70,7 +70,9 @@ TEST_F(Money_Share, RefundAllHandsHalfTheDifferenceAsAWholeAmount) {
 TEST_F(Money_Share, AGiftIsTakenOnceHoweverOftenItArrives) {
     Coop_State& c = coop_state;
     c.side = Side::Guest;
+    c.host_money = 500;  // the giver keeps more than the taker: the gifts fit the share rule
     stage_globals.money = 10;
+    EXPECT_TRUE(coop_take_gift(coop_money_bits(100), true, 0, false));
     coop_take_gift(coop_money_bits(100), true, 0, false);
     coop_take_gift(coop_money_bits(100), true, 0, false);
     EXPECT_EQ(stage_globals.money, 110);

@@ -4,6 +4,9 @@
 // board comes back with the guest's lines marked as the guest's, a change
 // that takes away the other player's things is undone where it was made,
 // and an edit the host cannot take is refused and answered with its board.
+// A gift REFUND ALL hands over is taken; one the rules do not give, money
+// the stage never granted and counts past their caps are refused whole,
+// logged and told, and the session goes on.
 // Each player's undo takes back its own last change only, money included,
 // and sends the result without recording it; an undo that cannot put back
 // what it removed is laid back whole. A lay keeps the selection within 1 m.
@@ -11,6 +14,7 @@
 // count in the guest's skill points, the guest alone opens its upgrades page
 // and refunds it, and on the host the panels name the guest as its owner.
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "../planning/placement_fixture.h"
@@ -18,6 +22,7 @@
 #include "campaign/undo.h"
 #include "coop/coop_board.h"
 #include "coop/coop_plan.h"
+#include "coop/coop_share.h"
 #include "coop/coop_undo.h"
 #include "coop_fixture.h"
 #include "hud/selpanel.h"
@@ -267,17 +272,90 @@ TEST_F(Plan_Share, HostRefusesAnEditItCannotTake) {
         ASSERT_TRUE(until([&] { return guest_caught_up(); }));
         in(&guest, [] { EXPECT_EQ(mines(), 1); });
     }
-    // A count past the loadout's cap is cut to it.
+    // A count past the loadout's cap is refused with the rest of its edit.
     const i64 cap = loadout_item_cap(HELI);
     in(&host, [&] {
-        const std::string edit = money + "item = " + std::to_string(HELI) + " 999999999\n";
+        const std::string edit = money + "item = " + std::to_string(HELI) + " " + std::to_string(cap + 1) +
+                                 "\n+ p mine = 30.000 30.000\n";
         coop_board_msg(Msg_Kind::Plan_Edit, {++number, 0, coop_stage_key(), false, edit});
         std::vector<u8> m = coop_state.send;
         coop_state.send.clear();
         coop_handle(m);
     });
     frames(2);
-    EXPECT_EQ(host.coop.guest_items[HELI], std::min<i64>(cap, 999999999));
+    EXPECT_EQ(host.coop.guest_items[HELI], 0);
+    in(&host, [] { EXPECT_EQ(mines(), 1); });
+    EXPECT_NE(log_text().find("plan edit " + std::to_string(number) + " refused: item"), std::string::npos);
+}
+
+TEST_F(Plan_Share, AGiftIsTakenAsTheRulesGiveItAndNoMore) {
+    config.money_base = 100000;  // the stage's money holds both players' figures below
+    connect();
+    // A fair hand-over: the guest's REFUND ALL evens the two up and the host takes it.
+    in(&guest, [] {
+        stage_globals.money = 3000;
+        coop_refund_all(1, 0);
+    });
+    const f32 hand = guest.coop.gift;
+    ASSERT_GT(hand, 0);
+    ASSERT_TRUE(until([&] { return host.coop.gtook == hand && guest.coop.gtook_peer == hand; }));
+    EXPECT_EQ(host.stage.money, 1000 + hand);
+    EXPECT_EQ(guest.stage.money, 3000 - hand);
+
+    // Edits a partner's own game never sends, handed to the host as if they
+    // had come in: each is refused whole, logged, and the host is told.
+    auto bits = [](const char* key, f32 v) { return std::string(key) + " = " + std::to_string(coop_money_bits(v)) + "\n"; };
+    const f32 guest_money = guest.stage.money;
+    struct Case {
+        const char* name;
+        std::string edit;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a gift of 9e11 beside money that is no number",
+         bits("money", std::numeric_limits<f32>::quiet_NaN()) + bits("gift", 9e11f) + "+ p mine = 40.000 40.000\n",
+         "refused: money is no amount"},
+        {"a gift of 9e11 beside fair money", bits("money", guest_money) + bits("gift", 9e11f),
+         "refused: gift 899999989760 is past the stage's"},
+        {"a second gift the guest's money cannot give", bits("money", guest_money) + bits("gift", hand + 500),
+         "gift refused: a gift of 500 is more than REFUND ALL hands over"},
+        {"money the stage never gave", bits("money", 5e6f) + bits("gift", hand + 500), "refused: money 5000000"},
+    };
+    u32 number = 2000;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const i64 units_before = host.u.count;
+        in(&host, [&] {
+            coop_board_msg(Msg_Kind::Plan_Edit, {++number, 0, coop_stage_key(), false, k.edit});
+            std::vector<u8> m = coop_state.send;
+            coop_state.send.clear();
+            coop_handle(m);
+        });
+        frames(2);
+        EXPECT_EQ(host.stage.money, 1000 + hand);
+        EXPECT_EQ(host.u.count, units_before);
+        EXPECT_EQ(host.coop.guest_money, guest_money);
+        EXPECT_EQ(host.coop.edit_acked, number);
+        EXPECT_NE(log_text().find(k.why), std::string::npos) << log_text();
+        EXPECT_EQ(host.status.game_state, Game_State::Planning);
+    }
+    // The host was told, and the session goes on: the guest's next fair change arrives.
+    EXPECT_NE(log_text().find("told the player: coop.flash.claim_refused"), std::string::npos);
+    in(&guest, [] { append_unit({70, 70}, Kind::Mine, 0); });
+    pressed(&guest);
+    ASSERT_TRUE(until([&] { return host.coop.guest_lines.size() == 1 && guest_caught_up(); }));
+    EXPECT_EQ(host.stage.money, 1000 + hand);
+
+    // A host board handing the guest more than the stage holds is refused
+    // by the guest whole: its money stays.
+    const f32 guest_now = guest.stage.money;
+    host.coop.gift = 9e11f;
+    in(&host, [] { append_unit({20, 20}, Kind::Mine, 0); });
+    pressed(&host);
+    ASSERT_TRUE(until([&] { return log_text().find("refused: gift 899999989760") != std::string::npos; }));
+    EXPECT_EQ(guest.stage.money, guest_now);
+    EXPECT_EQ(guest.coop.gtook, 0);
+    host.coop.gift = 0;
 }
 
 namespace {

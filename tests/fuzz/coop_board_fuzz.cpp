@@ -3,8 +3,10 @@
 // zones of 2..200 corners, finite positions), money they accept is a finite
 // amount, the diff of a text with itself holds no line change, and the
 // host's merge of the text as a guest edit either refuses it or leaves a
-// board that reads back; its gift and gtook, taken as the other player's,
-// leave the money finite and give nothing the second time.
+// board that reads back; the claims check refuses it with a reason or finds
+// its money within the stage's and its counts within their caps; its gift
+// and gtook, taken as the other player's beside its money, leave the money
+// finite and within the stage's and give nothing the second time.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -14,10 +16,14 @@
 #include "campaign/plan.h"
 #include "campaign/stage.h"
 #include "coop/coop_board.h"
+#include "coop/coop_claims.h"
 #include "coop/coop_log.h"
 #include "coop/coop_plan.h"
 #include "state/coop_state.h"
 #include "coop/coop_trespass.h"
+#include "install/install.h"
+#include "planning/loadout_levels.h"
+#include "planning/stage_scale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 20) return 0;
@@ -70,13 +76,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)coop_plan_trespass(merge.board, text);
 
-    // The money-share lines as the other player's.
+    // The text's numbers as a partner's claims, on a 500 m world.
     coop_log_hold();  // no log file
+    install_world.world_size = {500, 500};
+    const f64 limit = stage_grant_limit();
+    std::string why;
+    const bool fits = coop_claims_fit(text, &why);
+    if (fits) {
+        if (!coop_money_of(v.money, &m) || std::fabs((f64)m) > limit + 1 + limit * 1e-5) abort();
+        for (u8 k = 0; k < LOADOUT_ITEM_COUNT; k++)
+            if (v.items[k] < 0 || v.items[k] > loadout_item_cap(k)) abort();
+    } else if (why.empty()) {
+        abort();
+    }
+
+    // The money-share lines as the other player's, beside its money.
     coop_state = Coop_State{};
+    f32 giver = 0;
+    if (fits && coop_money_of(v.money, &giver)) {
+        coop_state.guest_money = giver;
+        coop_state.guest_money_set = true;
+    }
     stage_globals.money = 0;
     coop_take_gift(b.gift, b.gift_set, b.gtook, b.gtook_set);
     const f32 once = stage_globals.money;
     if (!std::isfinite(once) || !std::isfinite(coop_state.gtook_peer) || once < 0) abort();
+    if ((f64)once > limit + 1 + limit * 1e-5) abort();
     coop_take_gift(b.gift, b.gift_set, b.gtook, b.gtook_set);
     if (stage_globals.money != once) abort();
     coop_state = Coop_State{};

@@ -147,6 +147,11 @@ TEST_F(Stage_Start_Test, GuestAndLockRefusals) {
     }
     coop_state.following = true;
     EXPECT_EQ(play_scenario(scenario_list[2], false, false, false, false, false), Play_Outcome::Started);
+    std::string log;
+    ASSERT_TRUE(file_read_all(coop_log_path(), &log, 1 << 20));
+    EXPECT_NE(log.find("play_scenario started \"town\" raw false (side Guest"),
+              std::string::npos)
+        << log;
     coop_state = Coop_State{};
     menu_status.clear();
     EXPECT_EQ(play_scenario(scenario_list[1], false, false, false, false, false), Play_Outcome::Started);
@@ -173,7 +178,7 @@ TEST_F(Stage_Start_Test, DailyKeepsStagesUpToItsOwnAndHoldsModsOff) {
     EXPECT_FALSE(mods_state.suspended);
 }
 
-TEST_F(Stage_Start_Test, StockCheckGlobeDiveCoopLogAndThePlanLaidAfterTheInstall) {
+TEST_F(Stage_Start_Test, StockCheckGlobeDiveNoCoopLogAndThePlanLaidAfterTheInstall) {
     game_status.app_mode = App_Mode::Globe;
     scenario_list.push_back(entry(path));
     menu_selected = 0;
@@ -198,11 +203,8 @@ TEST_F(Stage_Start_Test, StockCheckGlobeDiveCoopLogAndThePlanLaidAfterTheInstall
     // town.map is no stock map: it is marked changed.
     EXPECT_TRUE(stock_files.changed & stock_bit(Stock_File::Map));
     EXPECT_STREQ(stock_files.names[(int)Stock_File::Map], "town");
-    std::string log;
-    ASSERT_TRUE(file_read_all(coop_log_path(), &log, 1 << 20));
-    EXPECT_NE(log.find("play_scenario started \"town\" raw false (side Host, campaign_active true, stage 0, sandbox false)"),
-              std::string::npos)
-        << log;
+    // A solo start keeps no co-op log.
+    EXPECT_TRUE(coop_log_path().empty()) << coop_log_path();
 
     int frames = 0;
     while (install_frame_drive() != Install_Drive::Installed && frames++ < 100000) usleep(200);

@@ -130,7 +130,11 @@ TEST_F(Usage_Test, QueueCapBlankQueueAndUnreadableQueue) {
         put_file(USAGE_QUEUE_PATH, base);
         const std::string line = std::string(9 + extra, ' ') + "\n";
         const i64 n = usage_queue_append(line);
-        EXPECT_EQ(read(USAGE_QUEUE_PATH), extra ? base : base + line) << extra;
+        // Sizes first: a failing comparison of two whole queues prints a diff
+        // too large to make.
+        const std::string got = read(USAGE_QUEUE_PATH), want = extra ? base : base + line;
+        ASSERT_EQ(got.size(), want.size()) << extra;
+        EXPECT_TRUE(got == want) << extra;
         EXPECT_EQ(n, (i64)base.size() + (extra ? 0 : 1)) << extra;
     }
     // A queue of blank lines is not sent and stays where it is.

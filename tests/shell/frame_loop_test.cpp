@@ -17,6 +17,9 @@
 #include "shell/loading_screen.h"
 #include "shell/startup.h"
 #include "campaign/campaign.h"
+#include "campaign/map_load.h"
+#include "map/mesh.h"
+#include "map/osm_load.h"
 #include "campaign/stage_economy.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
@@ -451,6 +454,37 @@ TEST(Cleanup, JoinsEveryThreadAndDeletesTheMarker) {
     EXPECT_EQ(sim_pool.threads, 0);
     EXPECT_FALSE(sim_pool.ready);
     EXPECT_FALSE(path_exists(RUNNING_MARKER_PATH));
+}
+
+TEST(Cleanup, QuittingDuringAPlaceLoadEndsItsThreadFirst) {
+    Temp_Cwd t;
+    config_defaults(config);
+    // A cached place map written before finishing: the load finishes it on
+    // its thread, which is still at work when the game quits.
+    Osm_Assemble_Input in;
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 11; ++i) {
+            const f32 x = 14 + 34.0f * i, y = 14 + 34.0f * j;
+            in.building_rings.push_back({{x, y}, {x + 18, y}, {x + 18, y + 16}, {x, y + 16}});
+        }
+    for (int j = 0; j <= 8; ++j) in.roads.push_back({{4, 8 + 34.0f * j}, {396, 8 + 34.0f * j}});
+    in.road_widths.assign(in.roads.size(), 6);
+    in.road_bridges.assign(in.roads.size(), 0);
+    in.base_lon = 13.25;
+    in.base_lat = 53.55;
+    in.mx = 66240.0;
+    in.my = 111320.0;
+    in.has_frame = true;
+    in.frame = {{0, 0}, {400, 300}};
+    Osm_Map m = osm_assemble(in);
+    ASSERT_TRUE(dir_make(config.osm_cache_dir));
+    ASSERT_TRUE(place_cache_write(config.osm_cache_dir + "/quit_town.map", m, ""));
+    osm_map_destroy(&m);
+    start_osm_load("Quit Town");
+    ASSERT_TRUE(osm_load_running());
+    shell_cleanup();
+    EXPECT_FALSE(osm_load_running());
+    EXPECT_EQ(osm_load_name(), "");
 }
 
 TEST(Cleanup, FreesTheGameData) {
