@@ -4,6 +4,7 @@
 // and the out-of-ammunition dim, the legend's box and the shadows' switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "render/log_fixture.h"
 #include "state/camera_view.h"
 #include "world/buildings.h"
+#include "zones/ammo.h"
 #include "support/install_reset.h"
 
 namespace {
@@ -229,6 +231,74 @@ TEST_F(Bldg_View_Test, ALevelledBuildingsVerticesGoTransparent) {
     ASSERT_EQ(cols.size(), 6u);
     EXPECT_EQ(cols[0] >> 24, 255u) << "the standing building stays drawn";
     for (int v = 3; v < 6; ++v) EXPECT_EQ(cols[(size_t)v] >> 24, 0u) << v;
+}
+
+// The map's pass: a queued building gets its vertices recoloured alone and
+// goes to the 3D list, the generation staying; a gun run dry in battle, or
+// leaving planning with guns dry, recolours every building once.
+TEST_F(Bldg_View_Test, MapPassRecoloursQueuedBuildingsAloneAndAllWhenAGunRunsDry) {
+    Install_World& w = install_world;
+    // Building 0 has one triangle, 1 two, 2 one, 3 none.
+    for (i64 b : {0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2}) {
+        w.building_tris.push_back({20.0f * (f32)b + (f32)w.building_tris.size(), 0});
+        w.bldg_vert_index.push_back(b);
+    }
+    guns_dry = 0;
+    buildings.colors_dirty = true;
+    b3d_pending.clear();
+    commit();
+    bldg_tint_pass(true);
+    ASSERT_EQ(words(world_meshes.buildings.col_buf).size(), 12u);
+    EXPECT_TRUE(b3d_pending.empty());
+
+    struct Case {
+        const char* name;
+        Game_State state;
+        i64 dry;
+        std::vector<i64> queued;
+        std::vector<i64> levelled;   // levelled before the pass
+        std::vector<int> changed;    // vertices drawn levelled after it
+        i64 gen_steps;
+        std::vector<i64> pending;
+    };
+    const Case cases[] = {
+        {"nothing queued", Game_State::Planning, 0, {}, {}, {}, 0, {}},
+        {"one building", Game_State::Planning, 0, {1}, {1, 2}, {3, 4, 5, 6, 7, 8}, 0, {1}},
+        {"no vertices", Game_State::Planning, 0, {3}, {}, {}, 0, {3}},
+        {"guns dry while planning", Game_State::Planning, 2, {}, {0}, {}, 0, {}},
+        {"battle with guns dry", Game_State::Playing, 2, {}, {0}, {0, 1, 2}, 1, {}},
+        {"a third gun", Game_State::Playing, 3, {}, {2}, {9, 10, 11}, 1, {}},
+        {"same count", Game_State::Playing, 3, {}, {}, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const i64 at = bldg_tint_gen;
+        b3d_pending.clear();
+        const std::vector<u32> start = words(world_meshes.buildings.col_buf);
+        game_status.game_state = c.state;
+        guns_dry = c.dry;
+        for (i64 b : c.levelled) buildings.destroyed[(size_t)b] = 1;
+        buildings.recolor = c.queued;
+        bldg_tint_pass(true);
+        EXPECT_EQ(bldg_tint_gen - at, c.gen_steps) << c.name;
+        EXPECT_EQ(b3d_pending, c.pending) << c.name;
+        EXPECT_TRUE(buildings.recolor.empty()) << c.name;
+        const std::vector<u32> after = words(world_meshes.buildings.col_buf);
+        ASSERT_EQ(after.size(), 12u) << c.name;
+        for (int v = 0; v < 12; ++v) {
+            const bool levelled = std::find(c.changed.begin(), c.changed.end(), v) != c.changed.end();
+            if (levelled) EXPECT_EQ(after[(size_t)v] >> 24, 0u) << c.name << " vertex " << v;
+            else EXPECT_EQ(after[(size_t)v], start[(size_t)v]) << c.name << " vertex " << v;
+        }
+        buildings.destroyed.assign(4, 0);
+        buildings.colors_dirty = true;
+        commit();
+        bldg_tint_pass(true);  // all standing again for the next case
+        commit();
+    }
+    game_status.game_state = Game_State::Planning;
+    guns_dry = 0;
+    bldg_tint_pass(true);
+    b3d_pending.clear();
 }
 
 TEST_F(Bldg_View_Test, LegendBoxAndShadowSwitch) {
