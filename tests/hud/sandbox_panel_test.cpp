@@ -243,10 +243,15 @@ TEST_F(Sandbox_Panel, RuleSlidersShowTheValueOnTheirTrack) {
         ASSERT_EQ(rects.rects.size(), 3 * l.rows.size()) << c.name;
         const std::array<f32, 4> track = {t0, y - 2, t1, y + 2}, fill = {t0, y - 2, c.knob, y + 2},
                                  knob = {c.knob - 4, y - 7, c.knob + 4, y + 7};
+        // The list keeps each rectangle as its centre and size.
+        auto corners = [&](size_t i) {
+            const std::array<f32, 4>& r = rects.rects[i];
+            return std::array<f32, 4>{r[0] - r[2] / 2, r[1] - r[3] / 2, r[0] + r[2] / 2, r[1] + r[3] / 2};
+        };
         for (int k = 0; k < 4; ++k) {
-            EXPECT_NEAR(rects.rects[0][k], track[k], 1e-3) << c.name;
-            EXPECT_NEAR(rects.rects[1][k], fill[k], 1e-3) << c.name;
-            EXPECT_NEAR(rects.rects[2][k], knob[k], 1e-3) << c.name;
+            EXPECT_NEAR(corners(0)[k], track[k], 1e-3) << c.name;
+            EXPECT_NEAR(corners(1)[k], fill[k], 1e-3) << c.name;
+            EXPECT_NEAR(corners(2)[k], knob[k], 1e-3) << c.name;
         }
         EXPECT_EQ(rects.colors[0], rgb(64, 69, 82)) << c.name;
         EXPECT_EQ(rects.colors[1], rgb(77, 153, 209)) << c.name;
