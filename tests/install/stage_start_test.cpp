@@ -497,6 +497,19 @@ struct Road_Test : Retry_Test {
         progress_load(&p, "town");
         return p;
     }
+    // Stage 2 entered with one zone and that money carried in: its resume
+    // point is saved on entering it, and once the world stands the zone is
+    // laid free, the money carried being in the stage's money.
+    void expect_entered_with_zone(f32 money) {
+        Progress p = saved();
+        EXPECT_EQ(p.resume_stage, 1);
+        EXPECT_EQ(p.resume_money, money);
+        EXPECT_EQ(p.carry.zone_sizes.size(), 1u);
+        drive_install();
+        EXPECT_FALSE(plan_restore_after_install());
+        ASSERT_EQ(zone_state.zones.size(), 1u);
+        EXPECT_EQ(stage_globals.money, stage_start_money());
+    }
     // A won first stage with its READY plan and money.
     void win_first_stage() {
         start(TWO_STAGES);
@@ -612,16 +625,7 @@ TEST_F(Road_Test, ContinueCarriesThePlanAndMoneyIntoTheNextStage) {
     EXPECT_EQ(flash_text(), lang_get("campaign.stage_clear"));
     EXPECT_TRUE(plan_snapshot_empty(stage_flow.ready_plan));
     EXPECT_EQ(stage_economy.carried, 700);
-    // The resume point of the new stage is saved on entering it.
-    Progress p = saved();
-    EXPECT_EQ(p.resume_stage, 1);
-    EXPECT_EQ(p.resume_money, 700);
-    EXPECT_EQ(p.carry.zone_sizes.size(), 1u);
-    // Once the world stands the carried zone is laid free; the money carried is in the stage's money.
-    drive_install();
-    EXPECT_FALSE(plan_restore_after_install());
-    ASSERT_EQ(zone_state.zones.size(), 1u);
-    EXPECT_EQ(stage_globals.money, stage_start_money());
+    expect_entered_with_zone(700);
     EXPECT_GE(stage_globals.money, 700);
     EXPECT_FALSE(stage_flow.carry_pending);
 }
@@ -674,16 +678,7 @@ TEST_F(Road_Test, ContinueOnAStageNotWonEntersTheNextAsItFirstBegan) {
     ASSERT_EQ(replay_stage.size(), 1u);
     EXPECT_EQ(replay_stage[0].time, 12);
     EXPECT_FALSE(campaign_run.entry_fresh);
-    // Entered, the stage is the resume point.
-    Progress p = saved();
-    EXPECT_EQ(p.resume_stage, 1);
-    EXPECT_EQ(p.resume_money, 450);
-    EXPECT_EQ(p.carry.zone_sizes.size(), 1u);
-    // Once the world stands the entry's zone is laid free.
-    drive_install();
-    EXPECT_FALSE(plan_restore_after_install());
-    ASSERT_EQ(zone_state.zones.size(), 1u);
-    EXPECT_EQ(stage_globals.money, stage_start_money());
+    expect_entered_with_zone(450);
     replay_list_clear(&replay_stage);
 }
 
