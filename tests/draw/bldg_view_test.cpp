@@ -10,6 +10,7 @@
 
 #include "core/game_status.h"
 #include "core/tools.h"
+#include "draw/bldg3d_frame.h"
 #include "draw/bldg_view.h"
 #include "draw/world_meshes.h"
 #include "input/tool_state.h"
@@ -19,6 +20,7 @@
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
 #include "sim/units.h"
+#include "render/bldg3d.h"
 #include "render/log_fixture.h"
 #include "state/camera_view.h"
 #include "world/buildings.h"
@@ -299,6 +301,50 @@ TEST_F(Bldg_View_Test, MapPassRecoloursQueuedBuildingsAloneAndAllWhenAGunRunsDry
     guns_dry = 0;
     bldg_tint_pass(true);
     b3d_pending.clear();
+}
+
+// The 3D walls take the buildings recoloured one by one from the pending
+// list (and empty it); a building not queued keeps its walls' colour.
+TEST_F(Bldg_View_Test, ThreeDWallsTakeTheQueuedBuildingsTints) {
+    Install_World& w = install_world;
+    w.installed_map = true;
+    w.world_size = {100, 20};
+    Bldg_Table& t = w.table;
+    for (const Rect& r : rects) {
+        t.fp_start.push_back((i32)t.fp_verts.size());
+        t.fp_count.push_back(4);
+        for (V2 p : {r.min, V2{r.max.x, r.min.y}, r.max, V2{r.min.x, r.max.y}}) t.fp_verts.push_back(p);
+        t.box_min.push_back(r.min);
+        t.box_max.push_back(r.max);
+        t.stand.push_back((r.min + r.max) * 0.5f);
+        for (int v = 0; v < 3; ++v) {
+            w.building_tris.push_back({r.min.x + (f32)v, (f32)v});
+            w.bldg_vert_index.push_back((i64)w.bldg_vert_index.size() / 3);
+        }
+    }
+    b3d_release();
+    buildings.colors_dirty = true;
+    bldg_tint_pass(true);
+    b3d_build_geometry();
+    ASSERT_TRUE(b3d.built);
+    const B3d_Geometry& g = b3d.geo;
+    ASSERT_EQ(g.bldg_wall_first.size(), 4u);
+    auto wall_colour = [&](i64 b) { return b3d.wall_colors[(size_t)g.bldg_wall_first[(size_t)b]]; };
+    const u32 plain = wall_colour(1);
+    ASSERT_EQ(wall_colour(2), plain);
+
+    // Garrisons move into buildings 1 and 2; only 1 is queued.
+    garrison_state.bldg_levels = {0, 1, 1, 0};
+    buildings.recolor = {1};
+    commit();
+    bldg_tint_pass(true);
+    EXPECT_EQ(b3d_pending, (std::vector<i64>{1}));
+    b3d_build_geometry();
+    EXPECT_TRUE(b3d_pending.empty());
+    EXPECT_EQ(wall_colour(1), packed(config.col_garrison_roof));
+    EXPECT_EQ(wall_colour(2), plain);
+    garrison_state = Garrison_State{};
+    b3d_release();
 }
 
 TEST_F(Bldg_View_Test, LegendBoxAndShadowSwitch) {
