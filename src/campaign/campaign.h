@@ -8,7 +8,8 @@
 //   campaign_shift                          lays a campaign's points onto a map's frame
 //   campaign_run, campaign_clear            the campaign being played
 //   campaign_data_free                      everything the campaigns hold, at close
-//   campaign_apply_stage, campaign_continue, campaign_stage_load   its stages
+//   campaign_apply_stage, campaign_continue, campaign_continue_history,
+//   campaign_stage_load   its stages
 #pragma once
 #include <span>
 #include <string>
@@ -113,6 +114,12 @@ void campaign_apply_stage(i64 stage);
 // carried in, its resume point saved and its map read; the map is read first,
 // and when it cannot be, nothing changes and the end screen stays.
 void campaign_continue();
+// CONTINUE on a stage not won: the next stage, reached before, entered as
+// its history entry records it (plan, money, loadout, replays), with the
+// session's carry split undone; the map is read first as above, and when it
+// cannot be, the stage left goes on as it was. Nothing without a present
+// history entry for it.
+void campaign_continue_history();
 // Jumps to a stage with a fresh board (the developer console); reason goes to
 // the session log. False when the map cannot be read.
 bool campaign_stage_load(i64 stage, const char* reason);

@@ -6,6 +6,8 @@
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
 #include "campaign/stage_flow.h"
+#include "campaign/plan.h"
+#include "campaign/progress.h"
 #include "campaign/replay.h"
 #include "coop/coop_play.h"
 #include "state/coop_state.h"
@@ -86,29 +88,55 @@ void run_tallies_stage_pending() {
     t.stage_abilities_used = t.abilities_now || battle_extras.battle_ability_used;
 }
 
-void campaign_continue() {
-    Campaign_Run& run = campaign_run;
-    if (coop_state.phase != Coop_Phase::Off && coop_guest_blocked()) return;
-    i64 won = run.stage;
-    if (won + 1 >= (i64)run.campaign.stages.size()) return;
-    // The next stage's map is read before anything of the won stage is given
-    // up: a map that cannot be read leaves the end screen as it was, the
-    // stage and its settings layer put back and no resume point saved, so
-    // Continue never skips a stage.
-    campaign_apply_stage(won + 1);
-    if (!campaign_reload_map()) {
-        campaign_apply_stage(won);
-        game_status.game_state = Game_State::Won;
-        return;
-    }
-    // The run's tallies take the finished stage in.
-    Run_Tallies& t = run.tallies;
+namespace {
+
+// The next stage's map is read before anything of the stage left is given
+// up: a map that cannot be read puts the stage and its settings layer back
+// and saves no resume point, so Continue never skips a stage.
+bool advance_to(i64 next) {
+    const i64 left = campaign_run.stage;
+    campaign_apply_stage(next);
+    if (campaign_reload_map()) return true;
+    campaign_apply_stage(left);
+    return false;
+}
+
+// The run's tallies take the finished stage in.
+void tallies_fold() {
+    Run_Tallies& t = campaign_run.tallies;
     if (t.stage_pending) {
         t.friendly_fire += t.stage_friendly_fire;
         if (t.stage_abilities_used) t.abilities_earlier = true;
     }
     t.stage_pending = t.stage_abilities_used = t.abilities_now = false;
     t.stage_friendly_fire = 0;
+}
+
+// The stage entered: its resume point saved, the carried plan laid once the
+// world stands, planning with the stage-clear line.
+void stage_entered() {
+    Stage_Flow& f = stage_flow;
+    stage_economy.cumulative_grant = false;
+    campaign_run.resume_pending = false;
+    stage_enter_save();
+    sesslog_phase("continue", Game_State::Planning);
+    f.carry_pending = true;
+    f.relay_pending = false;
+    game_status.game_state = Game_State::Planning;
+    flash_raise(lang_get("campaign.stage_clear"), false);
+}
+
+}  // namespace
+
+void campaign_continue() {
+    Campaign_Run& run = campaign_run;
+    if (coop_state.phase != Coop_Phase::Off && coop_guest_blocked()) return;
+    if (run.stage + 1 >= (i64)run.campaign.stages.size()) return;
+    if (!advance_to(run.stage + 1)) {
+        game_status.game_state = Game_State::Won;  // the end screen stays
+        return;
+    }
+    tallies_fold();
     // The next stage opens on the view the player left.
     camera_carry.on = true;
     camera_carry.centre_in_file = camera.centre + install_world.crop_offset;
@@ -124,15 +152,30 @@ void campaign_continue() {
     stage_economy.guest_carry_set = stage_economy.carried_in_coop && coop_state.side == Side::Host &&
                                     coop_state.guest_start_money_set;
     stage_economy.guest_carry = stage_economy.guest_carry_set ? coop_state.guest_start_money : 0;
-    stage_economy.cumulative_grant = false;
     stage_economy.reprice = false;
-    run.resume_pending = false;
-    stage_enter_save();
-    sesslog_phase("continue", Game_State::Planning);
-    f.carry_pending = true;
-    f.relay_pending = false;
-    game_status.game_state = Game_State::Planning;
-    flash_raise(lang_get("campaign.stage_clear"), false);
+    stage_entered();
+}
+
+void campaign_continue_history() {
+    Campaign_Run& run = campaign_run;
+    const i64 next = run.stage + 1;
+    const std::vector<History_Entry>& h = progress_current.history;
+    if (next >= (i64)run.campaign.stages.size() || next >= (i64)h.size() || !h[(size_t)next].present) return;
+    if (!advance_to(next)) return;
+    tallies_fold();
+    // The stage begins as it began when it was first reached.
+    const History_Entry& e = h[(size_t)next];
+    plan_snapshot_copy(&run.carried, e.plan);
+    stage_economy.carried = e.money;
+    stage_economy.reprice = e.reprice;
+    run.loadout = e.loadout;
+    replay_append_shifted(&replay_stage, e.replays, V2{0, 0});
+    stage_economy.carried_in_coop = false;
+    stage_economy.guest_carry_set = false;
+    stage_economy.guest_carry = 0;
+    run.entry_fresh = e.money == 0 && plan_snapshot_empty(e.plan);
+    run.entry_plan_laid = false;
+    stage_entered();
 }
 
 bool campaign_stage_load(i64 stage, const char* reason) {

@@ -238,7 +238,7 @@ Play_Outcome play_scenario(const Scenario_Entry& e, bool raw, bool resume, bool 
     if (game_status.app_mode == App_Mode::Globe && !raw) screen_requests.globe_dive = true;
     game_status.app_mode = App_Mode::Play;
 
-    coop_on_play_impl(e.key, raw);
+    coop_on_play_impl(e, raw);
     // A solo start opens no co-op log: the log is the record of a session.
     if (coop_on())
         coop_log("play_scenario started \"%s\" raw %s (side %s, campaign_active %s, stage %lld, sandbox %s)", e.key.c_str(),

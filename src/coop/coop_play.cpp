@@ -1,9 +1,11 @@
 #include "coop/coop_play.h"
+#include "campaign/scenario_list.h"
 #include "coop/coop_log.h"
 #include "state/coop_state.h"
 #include "lang/lang.h"
 
 Coop_Run coop_run;
+Coop_Play_Files coop_play_files;
 
 bool coop_guest_blocked() {
     const Coop_State& c = coop_state;
@@ -21,7 +23,8 @@ void coop_run_reset() {
     if (c.phase != Coop_Phase::Off && c.side == Side::Guest && c.host_settings_ready) coop_run.coop_run = true;
 }
 
-void coop_on_play_impl(const std::string& key, bool raw) {
-    coop_state.play_key = key;
+void coop_on_play_impl(const Scenario_Entry& e, bool raw) {
+    coop_state.play_key = e.key;
     coop_state.play_raw = raw;
+    coop_play_files = {e.map_path, e.file_path, e.map};
 }

@@ -11,7 +11,6 @@
 #include "campaign/stage.h"
 #include "campaign/stage_flow.h"
 #include "campaign/progress.h"
-#include "campaign/scenario_list.h"
 #include "campaign/stage_start.h"
 #include "coop/coop_play.h"
 #include "coop/coop_board.h"
@@ -164,6 +163,13 @@ bool coop_marks_allowed() {
            !c.peer_other_stage;
 }
 
+bool coop_peer_elsewhere() {
+    const Coop_State& c = coop_state;
+    if (c.peer_other_stage) return true;
+    // A host whose Where names no play is on the menu, whatever this guest shows.
+    return c.side == Side::Guest && c.where_have && c.where_got.key.empty();
+}
+
 bool coop_mark_send(V2 screen) {
     if (!coop_marks_allowed()) return false;
     V2 p = screen_to_ground(screen);
@@ -301,22 +307,8 @@ void coop_continue() {
             link_pump();
         }
     }
-    if (gs == Game_State::Won) {
-        campaign_continue();
-        return;
-    }
-    // Not won here: the next stage is entered from its saved history entry,
-    // the same road as the menu's jump to a stage reached before.
-    i64 found = -1;
-    for (size_t i = 0; i < scenario_list.size() && found < 0; ++i)
-        if (scenario_list[i].map_path == campaign_run.map_path && scenario_list[i].key == progress_current.key)
-            found = (i64)i;
-    if (found < 0) return;
-    if (game_status.app_mode == App_Mode::Play && !install_state.job) stage_checkpoint();
-    menu_progress_reload();
-    menu_selected = found;
-    history_jump_stage = next;
-    progress_history_play();
+    if (gs == Game_State::Won) campaign_continue();
+    else campaign_continue_history();
 }
 
 void coop_battle_begin(u32 seed, std::span<const u8> start_block) {

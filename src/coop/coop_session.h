@@ -5,7 +5,7 @@
 // (READY, retry, the battle start, the host's rules).
 // Entry points: coop_frame, coop_leave, coop_host_greeting, coop_host_listen_again,
 // coop_host_greeted, coop_at_exit, coop_round_trip_sample, coop_mark_add,
-// coop_marks_age, coop_marks_allowed, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_busy,
+// coop_marks_age, coop_marks_allowed, coop_peer_elsewhere, coop_mark_send, coop_cursor_frame, coop_can_plan, coop_busy,
 // coop_money_clear, coop_unready, coop_leave_confirm, coop_try_start, coop_stage_key,
 // stage_retry_from_peer, coop_battle_begin, coop_lockstep_start, coop_rules_apply.
 #pragma once
@@ -48,6 +48,9 @@ void coop_marks_age(f32 frame_time);
 // Whether map marks may be placed or taken now: connected to a greeted peer,
 // on the play screen with nothing loading, both boards for the same stage.
 bool coop_marks_allowed();
+// The partner is on another screen: its board names another stage, or (on
+// the guest) the host's Where says it is on the menu.
+bool coop_peer_elsewhere();
 // Places an own mark at the ground point under a UI point and sends it;
 // false when no mark can be placed now.
 bool coop_mark_send(V2 screen);

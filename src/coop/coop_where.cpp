@@ -1,4 +1,5 @@
 #include "coop/coop_where.h"
+#include "coop/coop_play.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -290,12 +291,22 @@ u64 coop_bytes_print(std::string_view map, std::string_view cmp) {
     return hash_bytes(map.data(), map.size(), seed) | 1;
 }
 
-u64 coop_entry_print(const Scenario_Entry& e) {
-    if (!entry_is_own_map(e) || e.map_path.empty()) return 0;
+namespace {
+
+// The fingerprint of a map file and its campaign or scenario file (none: no
+// path); 0 when one cannot be read.
+u64 files_print(const std::string& map_path, const std::string& file_path) {
     std::string map, cmp;
-    if (!file_read_all(e.map_path, &map, PRINT_FILE_MAX)) return 0;
-    if (!e.file_path.empty() && !file_read_all(e.file_path, &cmp, PRINT_FILE_MAX)) return 0;
+    if (map_path.empty() || !file_read_all(map_path, &map, PRINT_FILE_MAX)) return 0;
+    if (!file_path.empty() && !file_read_all(file_path, &cmp, PRINT_FILE_MAX)) return 0;
     return coop_bytes_print(map, cmp);
+}
+
+}  // namespace
+
+u64 coop_entry_print(const Scenario_Entry& e) {
+    if (!entry_is_own_map(e)) return 0;
+    return files_print(e.map_path, e.file_path);
 }
 
 void coop_play_print(u64* print, u64* workshop) {
@@ -311,8 +322,10 @@ void coop_play_print(u64* print, u64* workshop) {
         c.print_map_path.clear();
         c.print_file_path.clear();
         c.print_name.clear();
+        bool listed = false;
         for (const Scenario_Entry& e : scenario_list)
             if (e.key == c.play_key) {
+                listed = true;
                 c.print_value = coop_entry_print(e);
                 // What a Map_Want is answered with.
                 c.print_map_path = e.map_path;
@@ -323,6 +336,15 @@ void coop_play_print(u64* print, u64* workshop) {
                 c.print_workshop = e.workshop_id;
                 break;
             }
+        // A play the menu does not list (started by its path) is no stock map
+        // the guest could have by its key: its own files name it.
+        const Coop_Play_Files& f = coop_play_files;
+        if (!listed && !f.map_path.empty()) {
+            c.print_value = files_print(f.map_path, f.file_path);
+            c.print_map_path = f.map_path;
+            c.print_file_path = f.file_path;
+            c.print_name = f.map_name;
+        }
         coop_log("host: my map \"%s\" has fingerprint %16" PRIx64 ", Workshop item %" PRIu64, c.play_key.c_str(),
                  c.print_value, c.print_workshop);
     }

@@ -12,10 +12,12 @@
 #include "abilities/tracers.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
+#include "campaign/map_load.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
 #include "config/config.h"
 #include "config/keybinds.h"
+#include "coop/coop_session.h"
 #include "draw/scenario_veil.h"
 #include "draw/world_meshes.h"
 #include "core/game_status.h"
@@ -167,7 +169,9 @@ void coop_line() {
         return;
     }
     const size_t me = c.side == Side::Host ? 0 : 1, other = 1 - me;
-    if (c.battle_live && c.held[other]) {
+    if (!c.battle_live && coop_peer_elsewhere()) {
+        put_in(R, G, B, "%s\n", lang_fill("coop.status.elsewhere", {{"name", name}}));
+    } else if (c.battle_live && c.held[other]) {
         put_in(255, 255, 255, "%s\n", lang_fill("coop.status.partner_menu", {{"name", name}}));
     } else if (c.battle_live && c.held[me]) {
         put_in(R, G, B, "%s\n", lang_get("coop.status.my_menu"));
@@ -449,6 +453,10 @@ void battle_lines(f32 infected_pct) {
         putf(255, 230, 120, "%s  %s_\n", std::string(lang_get("hud.location_label")).c_str(),
              std::string(pp.text, (size_t)std::clamp<i64>(pp.len, 0, (i64)sizeof pp.text)).c_str());
         put_in(160, 160, 160, "           %s\n", lang_get("hud.location_hint"));
+    } else if (!osm_load_message().empty()) {
+        const bool running = osm_load_running();
+        putf(running ? 255 : 140, running ? 230 : 200, running ? 120 : 255, "%s        %s\n",
+             std::string(lang_get("hud.osm_label")).c_str(), osm_load_message().c_str());
     }
     put_in(140, 140, 140, "\n%s\n", lang_get("hud.esc_menu"));
 }

@@ -91,7 +91,11 @@ void b3d_build_geometry() {
         s.gen++;
         b3d_wall_colors_set(bldg_view_tints, {});
         if (!install_world.installed_map) b3d_roof_colors_set(bldg_view_tints);
+    } else if (!b3d_pending.empty()) {
+        s.gen++;
+        b3d_wall_colors_set(bldg_view_tints, b3d_pending);
     }
+    b3d_pending.clear();
 }
 
 void b3d_geometry_stale() { b3d.built = false; }

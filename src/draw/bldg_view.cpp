@@ -26,9 +26,12 @@
 #include "text/font_slots.h"
 #include "text/text_measure.h"
 #include "world/buildings.h"
+#include "zones/ammo.h"
 
 std::vector<u32> bldg_view_tints;
 i64 bldg_tint_gen = 0;
+std::vector<i64> b3d_pending;
+i64 bldg_poly_key = 0;
 bool kill_heat_on = false;
 Kill_Source kill_heat_row = Kill_Source::Paratrooper;
 
@@ -133,26 +136,66 @@ void bldg_tints_upload(const std::vector<u32>& tints) {
 }
 
 void update_building_poly_colors() {
+    Buildings& b = buildings;
     const Install_World& w = install_world;
-    if (w.building_tris.empty()) return;
+    // A gun run dry dims its building, and leaving planning changes the tints.
+    const i64 key = game_status.game_state == Game_State::Planning ? 0 : guns_dry;
+    if (key != bldg_poly_key) {
+        bldg_poly_key = key;
+        b.colors_dirty = true;
+    }
+    const size_t n = w.building_tris.size();
+    if (n == 0 || (!b.colors_dirty && b.recolor.empty())) return;
+    bldg_unit_marks_collect();
+    Bldg_Tint_Palette palette;
+    bldg_owner_marks(&palette);
     const u32 plain = rgba8_pack(config.col_building);
     // A levelled building's vertices go fully transparent, which both the flat
     // and the 3D drawing drop; the value is not 0 because the mesh reads 0 as
     // the plain colour.
     constexpr u32 LEVELLED = 0x00000001u;
     const std::vector<u8>& gone = buildings.destroyed;
-    std::vector<u32> cols(w.building_tris.size(), plain);
-    for (size_t v = 0; v < cols.size() && v < w.bldg_vert_index.size(); ++v) {
-        const i64 b = w.bldg_vert_index[v];
-        if (b >= 0 && b < (i64)gone.size() && gone[(size_t)b]) cols[v] = LEVELLED;
-        else if (b >= 0 && b < (i64)bldg_view_tints.size() && bldg_view_tints[(size_t)b] != 0) cols[v] = bldg_view_tints[(size_t)b];
+    auto colour_of = [&](i64 k) {
+        if (k >= 0 && k < (i64)gone.size() && gone[(size_t)k]) return LEVELLED;
+        const u32 t = k >= 0 && k < (i64)bldg_view_tints.size() ? bldg_view_tints[(size_t)k] : 0u;
+        return t != 0 ? t : plain;
+    };
+    std::vector<u32>& cols = world_meshes.building_colors;
+    const std::vector<i64>& index = w.bldg_vert_index;
+    // One by one only over tints and colours that already stand for every building.
+    const bool whole = b.colors_dirty || bldg_view_tints.size() != b.colors.size() || cols.size() != n ||
+                       index.size() != n;
+    if (whole) {
+        bldg_view_tints.resize(b.colors.size());
+        for (size_t i = 0; i < bldg_view_tints.size(); ++i) bldg_view_tints[i] = bldg_view_tint((i64)i, palette);
+        cols.assign(n, plain);
+        for (size_t v = 0; v < n && v < index.size(); ++v) cols[v] = colour_of(index[v]);
+        bldg_tint_gen++;
+    } else {
+        for (i64 k : b.recolor) {
+            if (k < 0 || k >= (i64)bldg_view_tints.size()) continue;
+            bldg_view_tints[(size_t)k] = bldg_view_tint(k, palette);
+            const u32 c = colour_of(k);
+            for (auto it = std::lower_bound(index.begin(), index.end(), k); it != index.end() && *it == k; ++it)
+                cols[(size_t)(it - index.begin())] = c;
+        }
+        b3d_pending.insert(b3d_pending.end(), b.recolor.begin(), b.recolor.end());
+        // Kept while no 3D frame takes it, the list would only grow: past one
+        // entry a building, the walls take every tint instead.
+        if (b3d_pending.size() > b.colors.size()) {
+            b3d_pending.clear();
+            bldg_tint_gen++;
+        }
     }
-    if (cols != world_meshes.building_colors) world_meshes_buildings(w.building_tris, cols);
+    world_meshes_building_colors_upload(w.building_tris);
+    b.colors_dirty = false;
+    b.recolor.clear();
 }
 
 void bldg_tint_pass(bool map_world) {
     Buildings& b = buildings;
     if (b.tints_stale) bldg_tints_rebuild();
+    if (map_world) return update_building_poly_colors();
     if (!b.colors_dirty && b.recolor.empty()) return;
     b.recolor.clear();
     bldg_unit_marks_collect();
@@ -160,8 +203,7 @@ void bldg_tint_pass(bool map_world) {
     bldg_owner_marks(&palette);
     bldg_view_tints.resize(b.colors.size());
     for (size_t i = 0; i < bldg_view_tints.size(); ++i) bldg_view_tints[i] = bldg_view_tint((i64)i, palette);
-    if (map_world) update_building_poly_colors();
-    else bldg_tints_upload(bldg_view_tints);
+    bldg_tints_upload(bldg_view_tints);
     b.colors_dirty = false;
     bldg_tint_gen++;
 }

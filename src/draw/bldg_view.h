@@ -5,8 +5,9 @@
 // installed map's building mesh per vertex), the legend of the HEIGHT and
 // OWNERSHIP views, and whether the buildings' shadows are drawn (b3d_active).
 //
-// Every pass raises bldg_tint_gen, the one counter that tells the tints'
-// readers that the tints changed.
+// Every pass over all buildings raises bldg_tint_gen, the one counter that
+// tells the tints' readers that every tint may have changed; the installed
+// map's pass over a few buildings lists them in b3d_pending instead.
 //
 // Entry points: bldg_view_mode_update and bldg_tint_pass (once per play
 // frame, in that order), bldg_owner_marks, bldg_tints_upload,
@@ -23,7 +24,12 @@
 #include "world/kill_source.h"
 
 extern std::vector<u32> bldg_view_tints;  // final tint per building, from the last pass
-extern i64 bldg_tint_gen;                 // raised by every tint pass
+extern i64 bldg_tint_gen;                 // raised by every pass that tints every building
+// Buildings the installed map's pass recoloured one by one since the 3D
+// walls last took them (they empty it).
+extern std::vector<i64> b3d_pending;
+// The map pass's last key: 0 while planning, else the guns run dry this battle.
+extern i64 bldg_poly_key;
 
 // The legend's box in UI pixels.
 struct Legend_Layout {
@@ -39,13 +45,17 @@ void bldg_view_mode_update();
 void bldg_unit_marks_collect();
 void bldg_owner_marks(Bldg_Tint_Palette* out);
 // A base-tint rebuild asked for below the drawing (buildings.tints_stale)
-// goes first. Runs when a tint changed (colors_dirty or a building queued for recolouring):
-// the final tints, their upload, bldg_tint_gen raised. map_world: the
-// installed map's mesh takes them per vertex, else the generated city's rectangles.
+// goes first. map_world: update_building_poly_colors. Else, when a tint
+// changed (colors_dirty or a building queued for recolouring): every final
+// tint to the generated city's rectangles, bldg_tint_gen raised.
 void bldg_tint_pass(bool map_world);
 // The tints to the colour buffer of the generated city's building rectangles.
 void bldg_tints_upload(const std::vector<u32>& tints);
-// The installed map's building mesh recoloured from bldg_view_tints.
+// The installed map's pass: a changed key (see bldg_poly_key) or
+// colors_dirty tints and recolours every building and raises bldg_tint_gen;
+// else only the buildings queued in recolor are tinted again, their vertices
+// found by binary search in the mesh's building index, and queued in
+// b3d_pending. The colours go up in one upload.
 void update_building_poly_colors();
 // True when a legend shows (HEIGHT and OWNERSHIP views), with its layout on
 // a canvas of that many UI pixels; font: the text slot it is measured in.

@@ -71,6 +71,14 @@ void world_meshes_buildings(std::span<const V2> tris, std::span<const u32> color
     world_meshes.building_colors = std::move(cols);
 }
 
+void world_meshes_building_colors_upload(std::span<const V2> tris) {
+    World_Meshes& w = world_meshes;
+    if (w.buildings.pos_buf != 0 && w.buildings.count == (i64)w.building_colors.size() &&
+        tris.size() == w.building_colors.size())
+        mesh_recolor(&w.buildings, w.building_colors);
+    else world_meshes_buildings(tris, std::vector<u32>(w.building_colors));
+}
+
 void world_meshes_recolor(V2 world_size, std::span<const V2> roads, std::span<const V2> building_tris,
                           std::span<const u32> building_colors) {
     World_Meshes& w = world_meshes;

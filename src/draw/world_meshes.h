@@ -5,7 +5,8 @@
 // that install headless) the setters keep nothing.
 //
 // Entry points: the install's setters world_meshes_water, world_meshes_greens,
-// world_meshes_ground, world_meshes_roads, world_meshes_buildings; the
+// world_meshes_ground, world_meshes_roads, world_meshes_buildings (recoloured by
+// world_meshes_building_colors_upload); the
 // generated city's world_meshes_city; world_meshes_release (cleanup); the
 // draws world_background_draw and world_buildings_draw (the play frame draws
 // the ground layers between them itself).
@@ -52,6 +53,10 @@ void world_meshes_ground(V2 world_size, const f32 street[4]);
 void world_meshes_roads(std::span<const V2> mesh, std::span<const u32> colors);
 // colors: one per vertex; 0 (no tint yet) draws in the building colour.
 void world_meshes_buildings(std::span<const V2> tris, std::span<const u32> colors);
+// building_colors, changed in place, to the flat buildings' colour buffer:
+// one upload of the colours alone while the mesh holds as many vertices,
+// else the mesh made again from tris.
+void world_meshes_building_colors_upload(std::span<const V2> tris);
 // The generated city: the ground in the street colour with the blocks on it,
 // and its buildings.
 // After a configuration reload: the ground plane, roads, greens and flat

@@ -505,6 +505,20 @@ void line_at(const Ui_Canvas& c, std::string_view s, f32 x, f32 y, f32 width) {
 
 }  // namespace
 
+void sandbox_slider_rects(const Sandbox_Panel_Layout& l, Ui_Rect_List* out) {
+    auto opaque = [](u8 r, u8 g, u8 b) { return colour(r / 255.0f, g / 255.0f, b / 255.0f, 1); };
+    const f32 t0 = l.x0 + 10, t1 = l.x1 - 10;
+    for (const Sandbox_Rule_Row& r : l.rows) {
+        const Sandbox_Range range = sandbox_rule_range(r.rule);
+        const f64 v = sandbox_rule_value(r.rule);
+        const f32 t = (f32)std::clamp((v - range.min) / std::max(range.max - range.min, 1e-9), 0.0, 1.0);
+        const f32 y = r.top + 24, kx = t0 + (t1 - t0) * t;
+        push_rect(out, t0, y - 2, t1, y + 2, opaque(64, 69, 82));
+        push_rect(out, t0, y - 2, kx, y + 2, opaque(77, 153, 209));
+        push_rect(out, kx - 4, y - 7, kx + 4, y + 7, opaque(219, 227, 245));
+    }
+}
+
 void sandbox_panel_draw() {
     const Sandbox_Panel_Layout l = sandbox_panel_layout();
     if (!l.shown) return;
@@ -522,19 +536,7 @@ void sandbox_panel_draw() {
         else c = colour(0.16f, 0.16f, 0.18f, 0.80f);
         push_rect(&rects, b.x0, b.y0, b.x1, b.y1, c);
     }
-    // The slider tracks and their knobs.
-    const f32 t0 = l.x0 + 10, t1 = l.x1 - 10;
-    for (const Sandbox_Rule_Row& r : l.rows) {
-        const Sandbox_Range range = sandbox_rule_range(r.rule);
-        const f64 v = sandbox_rule_value(r.rule);
-        const f64 span = range.max - range.min;
-        const f32 t = span > 0 ? (f32)std::clamp((v - range.min) / span, 0.0, 1.0) : 0;
-        const f32 ty = r.top + 22;
-        push_rect(&rects, t0, ty, t1, ty + 4, colour(0.30f, 0.30f, 0.34f, 0.9f));
-        push_rect(&rects, t0, ty, t0 + (t1 - t0) * t, ty + 4, colour(0.55f, 0.42f, 0.50f, 0.95f));
-        const f32 kx = t0 + (t1 - t0) * t;
-        push_rect(&rects, kx - 4, ty - 5, kx + 4, ty + 9, colour(0.92f, 0.90f, 0.94f, 1));
-    }
+    sandbox_slider_rects(l, &rects);
     const Ui_Canvas canvas = ui_canvas((f32)app_width(), (f32)app_height(), app_dpi_scale(), player_settings.ui_scale);
     rect_batch_upload(&ui_layers.sandbox_panel, rects);
     rect_batch_draw(ui_projection(canvas.w, canvas.h), ui_layers.sandbox_panel);

@@ -8,7 +8,7 @@
 // The sandbox tools act at a point through sandbox_act_at.
 // Entry points: sandbox_panel_layout (sandbox_panel_top), sandbox_panel_hit,
 // sandbox_panel_click (the HUD click router), sandbox_panel_draw (the frame's
-// HUD pass), sandbox_event (the play screen's events, before the tools),
+// HUD pass) with sandbox_slider_rects, sandbox_event (the play screen's events, before the tools),
 // sandbox_act_at, sandbox_spawn_disc, SANDBOX_SPAWN_COUNTS.
 #pragma once
 #include <string>
@@ -20,6 +20,7 @@
 #include "state/sandbox.h"
 
 struct App_Event;
+struct Ui_Rect_List;
 
 enum class Sandbox_Button_Kind : u8 {
     Fold = 0, Tab = 1, Tool = 2, Spawn_Kind = 3, Spawn_Count = 4, Ignite = 5, Demolish = 6, Mosh = 7,
@@ -61,6 +62,9 @@ bool sandbox_panel_hit(V2 p);
 // A press on the panel (taken: true); a right press does nothing more.
 bool sandbox_panel_click(V2 p, bool right);
 void sandbox_panel_draw();
+// Each rule row's slider: the track (row top + 24, 4 high, 10 in from the
+// panel's sides), its fill up to the rule's value and the knob there.
+void sandbox_slider_rects(const Sandbox_Panel_Layout& l, Ui_Rect_List* out);
 // A play-screen event at UI point p while a sandbox tool is armed or a rule
 // dragged; true when taken.
 bool sandbox_event(const App_Event* ev, V2 p);

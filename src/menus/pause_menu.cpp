@@ -28,8 +28,9 @@ bool continue_offered() {
     if (!r.active) return false;
     i64 next = r.stage + 1;
     if (next >= (i64)r.campaign.stages.size()) return false;
-    if (next >= (i64)progress_current.stages.size()) return false;
-    return progress_current.stages[(size_t)next].played;
+    // Reached, not necessarily fought: what CONTINUE enters it from.
+    const std::vector<History_Entry>& h = progress_current.history;
+    return next < (i64)h.size() && h[(size_t)next].present;
 }
 
 std::string continue_label;

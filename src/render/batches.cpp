@@ -276,6 +276,12 @@ Gpu_Mesh mesh_make_2d(std::span<const V2> positions, std::span<const u32> colors
     return m;
 }
 
+void mesh_recolor(Gpu_Mesh* m, std::span<const u32> colors) {
+    if (m->pos_buf == 0 || (i64)colors.size() != m->count) return;
+    gpu_destroy_buffer(m->col_buf);
+    m->col_buf = immutable_buffer(colors.data(), colors.size() * 4);
+}
+
 void mesh_release(Gpu_Mesh* m) {
     gpu_destroy_buffer(m->pos_buf);
     gpu_destroy_buffer(m->col_buf);

@@ -21,7 +21,7 @@
 // Entry points: poly_draw, tracer_draw, solid3d_draw, mesh_upload,
 // mesh_draw_solid, solid_slot_draw, mesh_draw, sprite3d_batch_draw,
 // particles_draw, zone_mesh_draw, draw_glow_max_stream, dead_ground_draw, outside_tint_block,
-// mesh_make_2d, zone_mesh_make, batches_reset. Frame thread, inside the scene pass (uploads run at once).
+// mesh_make_2d, mesh_recolor, zone_mesh_make, batches_reset. Frame thread, inside the scene pass (uploads run at once).
 #pragma once
 #include <span>
 #include <unordered_map>
@@ -144,6 +144,9 @@ void dead_ground_draw(const Mat4& mvp, Rect view_bounds);
 // Builds a persistent 2D mesh (immutable buffers) from positions and colours.
 Gpu_Mesh mesh_make_2d(std::span<const V2> positions, std::span<const u32> colors);
 void mesh_release(Gpu_Mesh* mesh);
+// The mesh's colours replaced whole, its positions kept; nothing unless the
+// mesh holds exactly that many vertices.
+void mesh_recolor(Gpu_Mesh* mesh, std::span<const u32> colors);
 // Builds a safe-zone mesh (immutable buffers): positions and its two colour
 // streams; empty (all ids 0) when there are no vertices.
 Zone_Mesh zone_mesh_make(std::span<const V2> positions, std::span<const u32> colors_a, std::span<const u32> colors_b);

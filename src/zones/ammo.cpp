@@ -20,6 +20,8 @@
 #include "world/walls.h"
 #include "zones/safezone.h"
 
+i64 guns_dry = 0;
+
 namespace {
 
 constexpr i64 AMMO_LABELS_MAX = 64;
@@ -45,6 +47,7 @@ i32 majority(std::vector<std::pair<i32, i64>>& votes, i32 fallback) {
         if (v.second > most || (v.second == most && most > 0 && v.first > best)) best = v.first, most = v.second;
     return best;
 }
+
 void vote(std::vector<std::pair<i32, i64>>& votes, i32 label) {
     for (auto& v : votes)
         if (v.first == label) {
@@ -106,6 +109,7 @@ void ammo_battle_begin() {
     Zone_State& zs = zone_state;
     zs.bldg_dimmed.assign(buildings.rects.size(), 0);
     zs.bldg_dimmed_count = 0;
+    guns_dry = 0;
     bldg_unit_marks.out_of_ammo.assign(buildings.rects.size(), 0);
     zs.ammo_labels.clear();
     units.dry_ids.clear();
@@ -438,6 +442,7 @@ void ammo_drain() {
     for (i64 id : units.dry_ids) {
         i64 row = unit_index(id);
         if (row < 0) continue;
+        guns_dry++;
         i64 bldg = -1;
         Kind k = units.kinds[(size_t)row];
         if (k == Kind::Sniper || k == Kind::Mortar || k == Kind::Nest) {

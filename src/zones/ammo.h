@@ -10,7 +10,7 @@
 //
 // Entry points: safezone_battle_begin, stray_battle_begin, ammo_battle_begin
 // (READY, in that order), safezone_breach_through, safezone_wall_cells_check,
-// stray_horde_check, ammo_drain (the per-tick extras), stray_shut_empty,
+// stray_horde_check, ammo_drain (the per-tick extras, counting guns_dry), stray_shut_empty,
 // cell_open_regions, ammo_region_breached, safezone_mark_breach,
 // ammo_floats_advance, ammo_labels_clear, zone_ammo_reply.
 #pragma once
@@ -34,6 +34,9 @@ i64 cell_open_regions(i64 cell, i32 labels[8]);
 void ammo_region_breached(i64 region);
 void safezone_mark_breach(V2 p, std::span<const i32> labels);
 void ammo_drain();
+// Guns that ran out of ammunition this battle (reset at READY); the building
+// colours are redone whenever it moves.
+extern i64 guns_dry;
 // Ages the labels (dt 0 while paused or out of battle).
 void ammo_floats_advance(f32 dt);
 // A new or restored world: the out-of-ammo labels emptied.

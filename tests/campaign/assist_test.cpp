@@ -60,6 +60,11 @@ TEST_F(Assist, CrowdKeptByLevel) {
     // A higher floor holds the share up before the top level.
     EXPECT_EQ(assist_keep_of(12, 12, 25, 25), 250);
     EXPECT_EQ(assist_keep_of(16, 12, 25, 25), 250);
+    // Where the steps do not land on the floor, the top level still keeps
+    // the floor: 15 % steps, 35 % floor, top 13 would keep 339.
+    ASSERT_EQ(assist_top_of(15, 35), 13);
+    EXPECT_EQ(assist_keep_of(13, 13, 15, 35), 350);
+    EXPECT_EQ(assist_keep_of(12, 13, 15, 35), 357);
 }
 
 TEST_F(Assist, ResultsMoveTheLevelAndStreaks) {

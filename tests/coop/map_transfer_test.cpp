@@ -12,6 +12,7 @@
 #include "campaign/campaign.h"
 #include "campaign/scenario_list.h"
 #include "coop/coop_mapsend.h"
+#include "coop/coop_play.h"
 #include "coop/coop_where.h"
 #include "coop_fixture.h"
 #include "state/flash.h"
@@ -87,6 +88,16 @@ struct Map_Transfer_Test : Coop_Test {
             at = std::min<u64>(end, at + MAP_PIECE_MAX);
         }
     }
+    // The guest's Map_Want for p: true when the host answered with one
+    // message, a readable Map_Head.
+    bool head_for_want(u64 p, Map_Head* h) {
+        msg_u64(Msg_Kind::Map_Want, p);
+        receive(built());
+        const std::vector<std::vector<u8>> out = sent();
+        if (out.size() != 1) return false;
+        Msg_Reader r = msg_reader(out[0]);
+        return read_map_head(&r, h);
+    }
     static u64 note_of(const std::vector<std::vector<u8>>& out) {
         for (const auto& m : out)
             if (m[0] == (u8)Msg_Kind::Note) return m[1];
@@ -96,13 +107,8 @@ struct Map_Transfer_Test : Coop_Test {
 
 TEST_F(Map_Transfer_Test, HostSendsWithinTheWindowAndTheFirstMapPieceStartsAtTheCampaignSize) {
     become_host_playing();
-    msg_u64(Msg_Kind::Map_Want, print);
-    receive(built());
-    std::vector<std::vector<u8>> out = sent();
-    ASSERT_EQ(out.size(), 1u);
-    Msg_Reader r = msg_reader(out[0]);
     Map_Head h;
-    ASSERT_TRUE(read_map_head(&r, &h));
+    ASSERT_TRUE(head_for_want(print, &h));
     EXPECT_EQ(h.fingerprint, print);
     EXPECT_EQ(h.name, "town");
     EXPECT_EQ(h.extension, ".cmp");
@@ -152,16 +158,40 @@ TEST_F(Map_Transfer_Test, HostSendsWithinTheWindowAndTheFirstMapPieceStartsAtThe
 
 TEST_F(Map_Transfer_Test, HostRefusesAMapItDoesNotPlay) {
     become_host_playing();
-    msg_u64(Msg_Kind::Map_Want, print ^ 2);
-    receive(built());
-    std::vector<std::vector<u8>> out = sent();
-    ASSERT_EQ(out.size(), 1u);
-    Msg_Reader r = msg_reader(out[0]);
     Map_Head h;
-    ASSERT_TRUE(read_map_head(&r, &h));
+    ASSERT_TRUE(head_for_want(print ^ 2, &h));
     EXPECT_TRUE(h.name.empty());
     EXPECT_EQ(h.map_size, 0u);
     EXPECT_FALSE(coop_state.map_send.active);
+}
+
+// A play started by its path, which the menu does not list: the host names
+// it by its own files and serves it; listed as a stock entry, the same files
+// are matched by key alone.
+TEST_F(Map_Transfer_Test, AHostsPlayTheMenuDoesNotListIsNamedByItsFiles) {
+    become_host_playing();
+    scenario_list.clear();
+    coop_state.play_key = "Lost Town";
+    coop_play_files = {"town.map", "town.cmp", "town"};
+    EXPECT_EQ(coop_where_now().print, print);
+    Map_Head h;
+    ASSERT_TRUE(head_for_want(print, &h));
+    EXPECT_EQ(h.fingerprint, print);
+    EXPECT_EQ(h.name, "town");
+    EXPECT_EQ(h.campaign_size, cmp.size());
+    EXPECT_EQ(h.map_size, map.size());
+    EXPECT_TRUE(coop_state.map_send.active);
+
+    Scenario_Entry stock;
+    stock.key = "Lost Town";
+    stock.map = "town";
+    stock.map_present = true;
+    stock.map_path = "town.map";
+    stock.file_path = "town.cmp";
+    scenario_list.push_back(stock);
+    coop_state.print_cached = false;
+    EXPECT_EQ(coop_where_now().print, 0u);
+    coop_play_files = {};
 }
 
 TEST_F(Map_Transfer_Test, TheGuestsNotesAreToldAndAFailedMapStopsTheSending) {

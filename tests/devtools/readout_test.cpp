@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "campaign/map_load.h"
 #include "config/config.h"
 #include "core/game_status.h"
 #include "devtools/console_commands.h"
@@ -18,9 +19,11 @@
 #include "sim/params.h"
 #include "sim/spawn.h"
 #include "sim/units.h"
+#include "state/coop_state.h"
 #include "state/dev_state.h"
 #include "state/flash.h"
 #include "state/frame_figures.h"
+#include "state/input_state.h"
 #include "state/player_settings.h"
 
 namespace {
@@ -149,6 +152,86 @@ TEST_F(Readout_Draw, FormsFollowDevAndTheSwitch) {
     EXPECT_EQ(readout_last.text.rfind("FPS ", 0), 0u);  // the slim FPS line with dev
     EXPECT_EQ(readout_box.x0, 12.0f);
     EXPECT_EQ(readout_box.y1, 16.0f * 3 + 4);  // two rows from row 1
+}
+
+TEST_F(Readout_Draw, CoopLineSaysWhereThePartnerIs) {
+    game_status = Game_Status{};
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Planning;
+    config.dev = false;
+    struct Case {
+        const char* name;
+        Side side;
+        bool up, greeted, battle, other_stage, where_have;
+        const char* where_key;
+        bool partner_hold, own_hold, stalled, paused;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"link coming up", Side::Host, false, true, false, true, false, "", false, false, false, false,
+         "coop.status.waiting\n"},
+        {"not greeted", Side::Host, true, false, false, true, false, "", false, false, false, false,
+         "coop.status.waiting\n"},
+        {"board for another stage", Side::Host, true, true, false, true, false, "", false, false, false, false,
+         "coop.status.elsewhere\n"},
+        {"host on the menu", Side::Guest, true, true, false, false, true, "", false, false, false, false,
+         "coop.status.elsewhere\n"},
+        {"host in a run", Side::Guest, true, true, false, false, true, "m#0", false, false, false, false,
+         "coop.status.connected\n"},
+        {"no Where yet", Side::Guest, true, true, false, false, false, "", false, false, false, false,
+         "coop.status.connected\n"},
+        {"battle outranks elsewhere", Side::Host, true, true, true, true, false, "", true, false, false, false,
+         "coop.status.partner_menu\n"},
+        {"own hold", Side::Guest, true, true, true, false, false, "", false, true, false, false,
+         "coop.status.my_menu\n"},
+        {"stalled", Side::Host, true, true, true, false, false, "", false, false, true, false,
+         "coop.status.stalled\n"},
+        {"stalled but paused", Side::Host, true, true, true, false, false, "", false, false, true, true,
+         "coop.status.connected\n"},
+    };
+    for (const Case& c : cases) {
+        coop_state = Coop_State{};
+        coop_state.phase = Coop_Phase::Connected;
+        coop_state.side = c.side;
+        coop_state.link.state = c.up ? Link_State::Up : Link_State::Waiting;
+        coop_state.greeted = c.greeted;
+        coop_state.battle_live = c.battle;
+        coop_state.peer_other_stage = c.other_stage;
+        coop_state.where_have = c.where_have;
+        coop_state.where_got.key = c.where_key;
+        const size_t me = c.side == Side::Host ? 0 : 1;
+        coop_state.held[1 - me] = c.partner_hold;
+        coop_state.held[me] = c.own_hold;
+        coop_state.stalled = c.stalled;
+        game_status.paused = c.paused;
+        diag_panel_draw();
+        EXPECT_EQ(readout_last.text, c.line) << c.name;
+    }
+    coop_state = Coop_State{};
+}
+
+TEST_F(Readout_Draw, MapLoadLineShowsTheLastLoadsMessage) {
+    game_status = Game_Status{};
+    game_status.app_mode = App_Mode::Play;
+    game_status.game_state = Game_State::Playing;
+    config.dev = true;
+    player_settings.diagnostics = true;
+    set_osm_message("");
+    diag_panel_draw();
+    EXPECT_EQ(readout_last.text.find("hud.osm_label"), std::string::npos);
+    set_osm_message("Could not reach the map server");
+    diag_panel_draw();
+    const std::string line = "hud.osm_label        Could not reach the map server\n";
+    const size_t at = readout_last.text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    // It stands just before the menu hint that ends the readout.
+    EXPECT_EQ(readout_last.text.substr(at + line.size()), "\nhud.esc_menu\n");
+    // The place prompt takes its rows while it is open.
+    input.place_prompt.open = true;
+    diag_panel_draw();
+    EXPECT_EQ(readout_last.text.find("hud.osm_label"), std::string::npos);
+    input.place_prompt = Place_Prompt{};
+    set_osm_message("");
 }
 
 TEST_F(Readout_Draw, FieldViewRowAndLegend) {

@@ -4,11 +4,13 @@
 // and the out-of-ammunition dim, the legend's box and the shadows' switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "core/game_status.h"
 #include "core/tools.h"
+#include "draw/bldg3d_frame.h"
 #include "draw/bldg_view.h"
 #include "draw/world_meshes.h"
 #include "input/tool_state.h"
@@ -18,9 +20,11 @@
 #include "planning/building_classes.h"
 #include "planning/garrison.h"
 #include "sim/units.h"
+#include "render/bldg3d.h"
 #include "render/log_fixture.h"
 #include "state/camera_view.h"
 #include "world/buildings.h"
+#include "zones/ammo.h"
 #include "support/install_reset.h"
 
 namespace {
@@ -229,6 +233,118 @@ TEST_F(Bldg_View_Test, ALevelledBuildingsVerticesGoTransparent) {
     ASSERT_EQ(cols.size(), 6u);
     EXPECT_EQ(cols[0] >> 24, 255u) << "the standing building stays drawn";
     for (int v = 3; v < 6; ++v) EXPECT_EQ(cols[(size_t)v] >> 24, 0u) << v;
+}
+
+// The map's pass: a queued building gets its vertices recoloured alone and
+// goes to the 3D list, the generation staying; a gun run dry in battle, or
+// leaving planning with guns dry, recolours every building once.
+TEST_F(Bldg_View_Test, MapPassRecoloursQueuedBuildingsAloneAndAllWhenAGunRunsDry) {
+    Install_World& w = install_world;
+    // Building 0 has one triangle, 1 two, 2 one, 3 none.
+    for (i64 b : {0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2}) {
+        w.building_tris.push_back({20.0f * (f32)b + (f32)w.building_tris.size(), 0});
+        w.bldg_vert_index.push_back(b);
+    }
+    guns_dry = 0;
+    buildings.colors_dirty = true;
+    b3d_pending.clear();
+    commit();
+    bldg_tint_pass(true);
+    ASSERT_EQ(words(world_meshes.buildings.col_buf).size(), 12u);
+    EXPECT_TRUE(b3d_pending.empty());
+
+    struct Case {
+        const char* name;
+        Game_State state;
+        i64 dry;
+        std::vector<i64> queued;
+        std::vector<i64> levelled;   // levelled before the pass
+        std::vector<int> changed;    // vertices drawn levelled after it
+        i64 gen_steps;
+        std::vector<i64> pending;
+    };
+    const Case cases[] = {
+        {"nothing queued", Game_State::Planning, 0, {}, {}, {}, 0, {}},
+        {"one building", Game_State::Planning, 0, {1}, {1, 2}, {3, 4, 5, 6, 7, 8}, 0, {1}},
+        {"no vertices", Game_State::Planning, 0, {3}, {}, {}, 0, {3}},
+        {"guns dry while planning", Game_State::Planning, 2, {}, {0}, {}, 0, {}},
+        {"battle with guns dry", Game_State::Playing, 2, {}, {0}, {0, 1, 2}, 1, {}},
+        {"a third gun", Game_State::Playing, 3, {}, {2}, {9, 10, 11}, 1, {}},
+        {"same count", Game_State::Playing, 3, {}, {}, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const i64 at = bldg_tint_gen;
+        b3d_pending.clear();
+        const std::vector<u32> start = words(world_meshes.buildings.col_buf);
+        game_status.game_state = c.state;
+        guns_dry = c.dry;
+        for (i64 b : c.levelled) buildings.destroyed[(size_t)b] = 1;
+        buildings.recolor = c.queued;
+        bldg_tint_pass(true);
+        EXPECT_EQ(bldg_tint_gen - at, c.gen_steps) << c.name;
+        EXPECT_EQ(b3d_pending, c.pending) << c.name;
+        EXPECT_TRUE(buildings.recolor.empty()) << c.name;
+        const std::vector<u32> after = words(world_meshes.buildings.col_buf);
+        ASSERT_EQ(after.size(), 12u) << c.name;
+        for (int v = 0; v < 12; ++v) {
+            const bool levelled = std::find(c.changed.begin(), c.changed.end(), v) != c.changed.end();
+            if (levelled) EXPECT_EQ(after[(size_t)v] >> 24, 0u) << c.name << " vertex " << v;
+            else EXPECT_EQ(after[(size_t)v], start[(size_t)v]) << c.name << " vertex " << v;
+        }
+        buildings.destroyed.assign(4, 0);
+        buildings.colors_dirty = true;
+        commit();
+        bldg_tint_pass(true);  // all standing again for the next case
+        commit();
+    }
+    game_status.game_state = Game_State::Planning;
+    guns_dry = 0;
+    bldg_tint_pass(true);
+    b3d_pending.clear();
+}
+
+// The 3D walls take the buildings recoloured one by one from the pending
+// list (and empty it); a building not queued keeps its walls' colour.
+TEST_F(Bldg_View_Test, ThreeDWallsTakeTheQueuedBuildingsTints) {
+    Install_World& w = install_world;
+    w.installed_map = true;
+    w.world_size = {100, 20};
+    Bldg_Table& t = w.table;
+    for (const Rect& r : rects) {
+        t.fp_start.push_back((i32)t.fp_verts.size());
+        t.fp_count.push_back(4);
+        for (V2 p : {r.min, V2{r.max.x, r.min.y}, r.max, V2{r.min.x, r.max.y}}) t.fp_verts.push_back(p);
+        t.box_min.push_back(r.min);
+        t.box_max.push_back(r.max);
+        t.stand.push_back((r.min + r.max) * 0.5f);
+        for (int v = 0; v < 3; ++v) {
+            w.building_tris.push_back({r.min.x + (f32)v, (f32)v});
+            w.bldg_vert_index.push_back((i64)w.bldg_vert_index.size() / 3);
+        }
+    }
+    b3d_release();
+    buildings.colors_dirty = true;
+    bldg_tint_pass(true);
+    b3d_build_geometry();
+    ASSERT_TRUE(b3d.built);
+    const B3d_Geometry& g = b3d.geo;
+    ASSERT_EQ(g.bldg_wall_first.size(), 4u);
+    auto wall_colour = [&](i64 b) { return b3d.wall_colors[(size_t)g.bldg_wall_first[(size_t)b]]; };
+    const u32 plain = wall_colour(1);
+    ASSERT_EQ(wall_colour(2), plain);
+
+    // Garrisons move into buildings 1 and 2; only 1 is queued.
+    garrison_state.bldg_levels = {0, 1, 1, 0};
+    buildings.recolor = {1};
+    commit();
+    bldg_tint_pass(true);
+    EXPECT_EQ(b3d_pending, (std::vector<i64>{1}));
+    b3d_build_geometry();
+    EXPECT_TRUE(b3d_pending.empty());
+    EXPECT_EQ(wall_colour(1), packed(config.col_garrison_roof));
+    EXPECT_EQ(wall_colour(2), plain);
+    garrison_state = Garrison_State{};
+    b3d_release();
 }
 
 TEST_F(Bldg_View_Test, LegendBoxAndShadowSwitch) {

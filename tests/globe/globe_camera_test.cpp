@@ -40,6 +40,14 @@ TEST(Globe_Camera, PanWrapsAndStopsAtEighty) {
     f64 lon = 179, lat = 0;
     globe_pan(cam, &lon, &lat, 1, (f32)(-3 / k), 0);  // 3 degrees east
     EXPECT_NEAR(lon, -178, 1e-4);
+    // Near the poles a sideways drag turns no faster than at cos(lat) = 0.2:
+    // at 80 degrees (cos 0.17) the same drag turns 15 degrees, not 17.3.
+    for (f64 from : {80.0, 85.0}) {
+        lon = 0;
+        lat = from;
+        globe_pan(cam, &lon, &lat, 1, (f32)(-3 / k), 0);
+        EXPECT_NEAR(lon, 15, 1e-4) << from;
+    }
     struct Case {
         f64 lat;
         f32 dy;

@@ -146,7 +146,8 @@ TEST_F(Globe_Screen, TurnSpinAndHover) {
     globe_view_update(0.05);
     EXPECT_NE(globe_view.view_lon, lon);
 
-    // Of two pins on one spot the later is hovered; 17 px away none is.
+    // Of two pins on one spot the later is hovered; the hover reaches 16 px
+    // (15.9 px away still hovers, 16.5 px does not).
     globe_view.view_lat = 50;
     globe_view.pins = {pin(0, 20, 50), pin(1, 20, 50)};
     const Globe_Camera cam = globe_camera();
@@ -159,7 +160,10 @@ TEST_F(Globe_Screen, TurnSpinAndHover) {
     globe_view.mouse[1] = y;
     globe_view_update(0);
     EXPECT_EQ(globe_view.hover_pin, 1);
-    globe_view.mouse[0] = x + 17;
+    globe_view.mouse[0] = x + 15.9f;
+    globe_view_update(0);
+    EXPECT_EQ(globe_view.hover_pin, 1);
+    globe_view.mouse[0] = x + 16.5f;
     globe_view_update(0);
     EXPECT_EQ(globe_view.hover_pin, -1);
 }

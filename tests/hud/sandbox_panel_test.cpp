@@ -7,6 +7,7 @@
 #include "campaign/progress.h"
 #include "core/game_status.h"
 #include "state/sandbox.h"
+#include "globe/sandbox.h"
 #include "globe/sandbox_panel.h"
 #include "input/hud_click.h"
 #include "input/hud_hit.h"
@@ -14,6 +15,7 @@
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "support/test_paths.h"
+#include "text/ui_layers.h"
 
 namespace {
 
@@ -209,4 +211,50 @@ TEST_F(Sandbox_Panel, TabsFollowThePhase) {
     EXPECT_EQ(l.rows.size(), 7u);
     EXPECT_EQ(of_kind(l, Sandbox_Button_Kind::Group).size(), 7u);
     EXPECT_EQ(of_kind(l, Sandbox_Button_Kind::Save_Mod).size(), 1u);
+}
+
+TEST_F(Sandbox_Panel, RuleSlidersShowTheValueOnTheirTrack) {
+    sandbox_state.panel_open = true;
+    sandbox_state.tab = Sandbox_Tab::Rules;
+    sandbox_state.group = Sandbox_Group::Zombies;
+    const Sandbox_Panel_Layout l = sandbox_panel_layout();
+    ASSERT_FALSE(l.rows.empty());
+    const Sandbox_Rule_Row row = l.rows[0];
+    const Sandbox_Range range = sandbox_rule_range(row.rule);
+    ASSERT_GT(range.max, range.min);
+    auto rgb = [](u32 r, u32 g, u32 b) { return r | g << 8 | b << 16 | 255u << 24; };
+    const f32 t0 = l.x0 + 10, t1 = l.x1 - 10, y = row.top + 24;
+    struct Case {
+        const char* name;
+        f64 value;
+        f32 knob;  // the knob's centre
+    };
+    const Case cases[] = {
+        {"a quarter", range.min + 0.25 * (range.max - range.min), t0 + 0.25f * (t1 - t0)},
+        {"below the range", range.min - 50, t0},
+        {"past the range", range.max + 50, t1},
+    };
+    for (const Case& c : cases) {
+        sandbox_state.dragging = true;  // the dragged value is the one shown
+        sandbox_state.drag_rule = row.rule;
+        sandbox_state.drag_value = c.value;
+        Ui_Rect_List rects;
+        sandbox_slider_rects(l, &rects);
+        ASSERT_EQ(rects.rects.size(), 3 * l.rows.size()) << c.name;
+        const std::array<f32, 4> track = {t0, y - 2, t1, y + 2}, fill = {t0, y - 2, c.knob, y + 2},
+                                 knob = {c.knob - 4, y - 7, c.knob + 4, y + 7};
+        // The list keeps each rectangle as its centre and size.
+        auto corners = [&](size_t i) {
+            const std::array<f32, 4>& r = rects.rects[i];
+            return std::array<f32, 4>{r[0] - r[2] / 2, r[1] - r[3] / 2, r[0] + r[2] / 2, r[1] + r[3] / 2};
+        };
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(corners(0)[k], track[k], 1e-3) << c.name;
+            EXPECT_NEAR(corners(1)[k], fill[k], 1e-3) << c.name;
+            EXPECT_NEAR(corners(2)[k], knob[k], 1e-3) << c.name;
+        }
+        EXPECT_EQ(rects.colors[0], rgb(64, 69, 82)) << c.name;
+        EXPECT_EQ(rects.colors[1], rgb(77, 153, 209)) << c.name;
+        EXPECT_EQ(rects.colors[2], rgb(219, 227, 245)) << c.name;
+    }
 }

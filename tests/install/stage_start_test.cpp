@@ -499,6 +499,19 @@ struct Road_Test : Retry_Test {
         progress_load(&p, "town");
         return p;
     }
+    // Stage 2 entered with one zone and that money carried in: its resume
+    // point is saved on entering it, and once the world stands the zone is
+    // laid free, the money carried being in the stage's money.
+    void expect_entered_with_zone(f32 money) {
+        Progress p = saved();
+        EXPECT_EQ(p.resume_stage, 1);
+        EXPECT_EQ(p.resume_money, money);
+        EXPECT_EQ(p.carry.zone_sizes.size(), 1u);
+        drive_install();
+        EXPECT_FALSE(plan_restore_after_install());
+        ASSERT_EQ(zone_state.zones.size(), 1u);
+        EXPECT_EQ(stage_globals.money, stage_start_money());
+    }
     // A won first stage with its READY plan and money.
     void win_first_stage() {
         start(TWO_STAGES);
@@ -614,16 +627,7 @@ TEST_F(Road_Test, ContinueCarriesThePlanAndMoneyIntoTheNextStage) {
     EXPECT_EQ(flash_text(), lang_get("campaign.stage_clear"));
     EXPECT_TRUE(plan_snapshot_empty(stage_flow.ready_plan));
     EXPECT_EQ(stage_economy.carried, 700);
-    // The resume point of the new stage is saved on entering it.
-    Progress p = saved();
-    EXPECT_EQ(p.resume_stage, 1);
-    EXPECT_EQ(p.resume_money, 700);
-    EXPECT_EQ(p.carry.zone_sizes.size(), 1u);
-    // Once the world stands the carried zone is laid free; the money carried is in the stage's money.
-    drive_install();
-    EXPECT_FALSE(plan_restore_after_install());
-    ASSERT_EQ(zone_state.zones.size(), 1u);
-    EXPECT_EQ(stage_globals.money, stage_start_money());
+    expect_entered_with_zone(700);
     EXPECT_GE(stage_globals.money, 700);
     EXPECT_FALSE(stage_flow.carry_pending);
 }
@@ -639,6 +643,62 @@ TEST_F(Road_Test, ContinueWhoseMapCannotBeReadSkipsNoStage) {
     EXPECT_EQ(config_files.stage_text, layer);
     EXPECT_FALSE(stage_flow.carry_pending);
     EXPECT_EQ(stage_flow.ready_plan.zone_sizes.size(), 1u);  // still the won stage's, for a later try
+    EXPECT_FALSE(path_is_file(progress_path("town")));
+}
+
+// CONTINUE on a stage not won: the next stage, reached before, begins as
+// its history entry recorded it, and a co-op carry split is undone.
+TEST_F(Road_Test, ContinueOnAStageNotWonEntersTheNextAsItFirstBegan) {
+    shipped_english();
+    start(TWO_STAGES);
+    campaign_continue_history();
+    EXPECT_EQ(campaign_run.stage, 0) << "no history entry for the next stage";
+    EXPECT_FALSE(stage_flow.carry_pending);
+
+    History_Entry& e = progress_history_at(&progress_current, 1);
+    e.present = true;
+    e.money = 450;
+    e.plan = zone_plan();
+    e.loadout[(size_t)Loadout_Item::Bomber] = 2;
+    Replay_Action a;
+    a.kind = Replay_Kind::Paratroopers;
+    a.time = 12;
+    e.replays = {a};
+    stage_economy.carried_in_coop = true;
+    stage_economy.guest_carry_set = true;
+    stage_economy.guest_carry = 30;
+    stage_flow.ready_plan = Plan_Snapshot{};  // this stage never reached READY
+    campaign_continue_history();
+    EXPECT_EQ(campaign_run.stage, 1);
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    EXPECT_EQ(flash_text(), lang_get("campaign.stage_clear"));
+    EXPECT_EQ(stage_economy.carried, 450);
+    EXPECT_FALSE(stage_economy.carried_in_coop);
+    EXPECT_FALSE(stage_economy.guest_carry_set);
+    EXPECT_EQ(stage_economy.guest_carry, 0);
+    EXPECT_EQ(campaign_run.loadout[(size_t)Loadout_Item::Bomber], 2);
+    ASSERT_EQ(replay_stage.size(), 1u);
+    EXPECT_EQ(replay_stage[0].time, 12);
+    EXPECT_FALSE(campaign_run.entry_fresh);
+    expect_entered_with_zone(450);
+    replay_list_clear(&replay_stage);
+}
+
+TEST_F(Road_Test, ContinueFromHistoryWhoseMapCannotBeReadLeavesTheStageAsItWas) {
+    start(TWO_STAGES);
+    History_Entry& e = progress_history_at(&progress_current, 1);
+    e.present = true;
+    e.money = 450;
+    game_status.game_state = Game_State::Playing;
+    const std::string layer = config_files.stage_text;
+    campaign_run.campaign.stages[1].override = "civilian.people_per_building_area = 0.5\n";
+    ASSERT_TRUE(file_delete(path));
+    campaign_continue_history();
+    EXPECT_EQ(campaign_run.stage, 0);
+    EXPECT_EQ(game_status.game_state, Game_State::Playing) << "a battle not won is not marked won";
+    EXPECT_EQ(config_files.stage_text, layer);
+    EXPECT_FALSE(stage_flow.carry_pending);
+    EXPECT_NE(stage_economy.carried, 450);
     EXPECT_FALSE(path_is_file(progress_path("town")));
 }
 
