@@ -16,6 +16,7 @@
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "lang/lang.h"
 #include "state/sandbox.h"
 #include "platform/files.h"
 
@@ -383,8 +384,13 @@ TEST_F(Prep_Files, APlansFolderLinkedOutsideIsNeverWrittenThrough) {
     EXPECT_EQ(e.path, "steam_cloud/plans");
     EXPECT_EQ(e.why, Save_Fault::Link);
     EXPECT_TRUE(path_is_link(e.aside)) << e.aside;
-    // Its own sentence (no language is loaded here: the key stands for it).
-    EXPECT_EQ(save_notices_text(save_notices), "save.link_set_aside");
+    // Named in a sentence of its own.
+    Temp_Dir lang_dir;
+    put_file(lang_dir.path + "/en.lang", "save.link_set_aside = linked: {file}\n");
+    lang_table.folder = lang_dir.path;
+    lang_discover();
+    EXPECT_EQ(save_notices_text(save_notices), "linked: plans");
+    lang_table = Lang_Table{};
     save_notices = Save_Notices{};
 }
 
