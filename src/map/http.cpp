@@ -132,8 +132,9 @@ static size_t body_write(char* data, size_t size, size_t n, void* user) {
 }
 
 // One attempt: the body goes into the open work file fd (emptied first); the
-// whole attempt ends after limit_ms.
-static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 max_bytes, i64 limit_ms) {
+// whole attempt ends after limit_ms (*out_of_time then set).
+static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 max_bytes, i64 limit_ms,
+                             bool* out_of_time) {
     if (!url_requestable(url)) return Attempt::Retry;
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return Attempt::Fail;
     CURL* h = curl_easy_init();
@@ -159,6 +160,11 @@ static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 
     CURLcode rc = curl_easy_perform(h);
     long code = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    // The same error ends a stall (the receive time-out): only a transfer
+    // that ran its whole time is out of time.
+    curl_off_t took_us = 0;
+    curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &took_us);
+    *out_of_time = rc == CURLE_OPERATION_TIMEDOUT && (i64)took_us / 1000 + 5 >= limit_ms;
     curl_easy_cleanup(h);
     if (code == 200) {
         // The body was under way: a cut-off, a write failure or an oversize
@@ -202,13 +208,15 @@ Fetch_Status http_get_to_file(const std::string& url, const std::string& target,
     int fd = work_file_create(target, &work);
     if (fd < 0) return Fetch_Status::Failed;
     Attempt a = Attempt::Retry;
-    for (int attempt = 0; attempt < HTTP_GET_ATTEMPTS && left_ms() > 0; attempt++) {
+    bool out_of_time = false;
+    for (int attempt = 0; attempt < HTTP_GET_ATTEMPTS && !out_of_time; attempt++) {
         if (attempt > 0) g_sleep.load()(std::min<i64>((i64)500 << attempt, left_ms()));
-        if (left_ms() <= 0) break;
-        a = http_get_once(url, fd, t, max_bytes, left_ms());
+        out_of_time = left_ms() <= 0;
+        if (out_of_time) break;
+        a = http_get_once(url, fd, t, max_bytes, left_ms(), &out_of_time);
         if (a != Attempt::Retry) break;
     }
-    if (a != Attempt::Ok && left_ms() <= 0)
+    if (a != Attempt::Ok && out_of_time)
         printf("download: %s stopped after %lld s, the most a file of up to %lld bytes is given\n", url.c_str(),
                (long long)(limit_ms / 1000), (long long)max_bytes);
     bool flushed = a == Attempt::Ok && fsync(fd) == 0;

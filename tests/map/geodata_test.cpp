@@ -148,8 +148,12 @@ TEST(Http, ATrickleIsStoppedAtTheLimit) {
         server.drip_after = c.at_once;
         g_waits.clear();
         auto t0 = std::chrono::steady_clock::now();
+        testing::internal::CaptureStdout();
         EXPECT_EQ(http_get_to_file(server.base() + "/slow", target, 5), Fetch_Status::Failed) << c.what;
+        fflush(stdout);
+        std::string said = testing::internal::GetCapturedStdout();
         f64 s = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_NE(said.find("/slow stopped after 1 s"), std::string::npos) << c.what << ": " << said;
         // Stopped near its limit, not when the body ends (no speed measured).
         EXPECT_LT(s, 60) << c.what;
         EXPECT_FALSE(path_exists(target)) << c.what;
