@@ -1514,7 +1514,8 @@ nlohmann::json run_files_report() {
 // The save files set aside and the saves that failed this run.
 nlohmann::json saves_report() {
     using nlohmann::json;
-    static const char* const WHY[] = {"none", "too_big", "not_file", "no_access", "read_error", "newer", "damaged"};
+    static const char* const WHY[] = {"none",       "too_big", "not_file", "no_access",
+                                      "read_error", "newer",   "damaged",  "link"};
     const Save_Notices& n = save_notices;
     json aside = json::array(), failed = json::array();
     for (const Save_Set_Aside& e : n.set_aside)

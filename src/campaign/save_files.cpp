@@ -44,6 +44,7 @@ std::string why_console(Save_Fault f, size_t max_bytes) {
         case Save_Fault::No_Access: return "no permission to read it";
         case Save_Fault::Newer: return "written by a newer version of the game";
         case Save_Fault::Damaged: return "damaged";
+        case Save_Fault::Link: return "a link to another folder";
         default: return "a read error";
     }
 }
@@ -151,12 +152,13 @@ void save_failed(std::string_view path) {
 }
 
 std::string save_notices_text(const Save_Notices& n) {
-    std::string moved, stuck, failed;
-    std::vector<std::string_view> seen_moved, seen_stuck, seen_failed;
+    std::string moved, stuck, failed, linked;
+    std::vector<std::string_view> seen_moved, seen_stuck, seen_failed, seen_linked;
     for (size_t i = n.group_aside; i < n.set_aside.size(); i++) {
         const Save_Set_Aside& e = n.set_aside[i];
         std::string why = why_player(e.why, e.max_bytes);
-        if (e.aside.empty()) list_add(&stuck, &seen_stuck, e.path, why);
+        if (e.why == Save_Fault::Link) list_add(&linked, &seen_linked, e.path, {});
+        else if (e.aside.empty()) list_add(&stuck, &seen_stuck, e.path, why);
         else list_add(&moved, &seen_moved, e.path, why);
     }
     for (size_t i = n.group_failed; i < n.failed.size(); i++) list_add(&failed, &seen_failed, n.failed[i], {});
@@ -168,6 +170,7 @@ std::string save_notices_text(const Save_Notices& n) {
     };
     sentence("save.set_aside", moved);
     sentence("save.set_aside_stuck", stuck);
+    sentence("save.link_set_aside", linked);
     sentence("save.failed", failed);
     return text;
 }
@@ -175,6 +178,9 @@ std::string save_notices_text(const Save_Notices& n) {
 void save_notices_frame() {
     save_notices_gather();
     Save_Notices& n = save_notices;
+    // Linked save folders the files layer set aside (on any thread) join the news.
+    for (Link_Aside& l : links_set_aside_take())
+        n.set_aside.push_back({std::move(l.path), std::move(l.aside), Save_Fault::Link, 0});
     if (n.told_aside == n.set_aside.size() && n.told_failed == n.failed.size()) return;
     // Before the language is loaded the texts would show as their keys.
     if (lang_table.current < 0) return;

@@ -18,7 +18,9 @@
 #include "core/base.h"
 
 // Why a save file that is there was not taken.
-enum class Save_Fault : u8 { None, Too_Big, Not_File, No_Access, Read_Error, Newer, Damaged };
+// Link: a folder of saves that was a link, set aside by the folder-make
+// (dir_make_all) so that nothing is written through it.
+enum class Save_Fault : u8 { None, Too_Big, Not_File, No_Access, Read_Error, Newer, Damaged, Link };
 
 struct Save_Kind {
     size_t max_bytes = 0;  // the most bytes the reader takes, and the save's check with it

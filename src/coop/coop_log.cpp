@@ -69,11 +69,6 @@ bool coop_log_open() {
     Coop_Log& L = coop_log_state;
     if (L.file) return true;
     if (L.failed) return false;
-    // Never into a linked logs/: its own folder beside it then (logs_dir_open).
-    const char* folder = LOGS_DIR;
-    int dir = logs_dir_open(&folder);
-    bool moved = strcmp(folder, LOGS_DIR) != 0;
-    if (moved) printf("co-op log: " LOGS_DIR "/ is a link and is not written through; the log goes to %s/\n", folder);
     time_t now = time(nullptr);
     struct tm t;
     gmtime_r(&now, &t);
@@ -81,18 +76,13 @@ bool coop_log_open() {
     snprintf(base, sizeof base, "coop-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
              t.tm_hour, t.tm_min, t.tm_sec);
     // A second game started in the same second must not truncate the first's
-    // log: the name is taken only when it is new.
-    int fd = -1;
-    std::string name = std::string(base) + ".txt", path = std::string(folder) + "/" + name;
-    int err = dir < 0 ? errno : 0;
-    for (int n = 1; n <= 99 && fd < 0 && dir >= 0; n++) {
-        name = n == 1 ? std::string(base) + ".txt" : std::string(base) + "-" + std::to_string(n) + ".txt";
-        path = std::string(folder) + "/" + name;
-        fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        err = errno;
-        if (fd < 0 && err != EEXIST) break;
-    }
-    if (dir >= 0) close(dir);
+    // log, and a linked logs/ is never written through (logs_file_create).
+    std::string path;
+    int fd = logs_file_create(base, ".txt", &path);
+    int err = errno;
+    bool moved = logs_path_is_fallback(path);
+    const char* folder = moved ? LOGS_FALLBACK_DIR : LOGS_DIR;
+    if (moved) printf("co-op log: " LOGS_DIR "/ is a link and is not written through; the log goes to %s/\n", folder);
     FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (!f) {
         if (fd >= 0) close(fd);

@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "abilities/tracers.h"
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
@@ -20,6 +22,7 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/logs_folder.h"
 #include "platform/machine.h"
 #include "render/scene.h"
 #include "sim/sim_driver.h"
@@ -214,6 +217,10 @@ void perftest_write_report() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
-    perf_test.report_path = perf_report_path(PERF_REPORT_FOLDER, utc);
+    // Never through a linked logs/: the folder new logs go to (logs-local/ then).
+    const char* folder = LOGS_DIR;
+    int dir = logs_dir_open(&folder);
+    if (dir >= 0) close(dir);
+    perf_test.report_path = perf_report_path(folder, utc);
     perf_test.report_saved = perf_report_write(perf_test.report_path, perf_report_text(utc));
 }

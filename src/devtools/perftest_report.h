@@ -15,9 +15,6 @@
 
 #include "core/base.h"
 
-// The folder the reports go to.
-constexpr const char* PERF_REPORT_FOLDER = "logs";
-
 // The results of a finished run into perf_test: sim and real seconds, kept-up,
 // the statistics overall and by view, the passes' averages.
 void perf_results_compute();

@@ -17,6 +17,7 @@
 #include "platform/build_version.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/logs_folder.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "state/camera_view.h"
@@ -36,28 +37,26 @@ struct Sesslog_File {
 };
 Sesslog_File sesslog_file;
 
-// "<dir>/<git>-<short>-<scenario>.jsonl", or with -2, -3 ... before ".jsonl"
-// when taken.
-std::string sesslog_path_choose(const std::string& dir, const std::string& git, const std::string& short_name,
-                                i64 scenario) {
+// Creates "logs/<git>-<short>-<scenario>.jsonl" (with -2, -3 ... before
+// ".jsonl" when taken; in logs-local/ while logs/ is a link) and sets the
+// record's open state; false with the error text in *error.
+bool sesslog_file_open(const std::string& git, std::string* error) {
     char stem[512];
-    snprintf(stem, sizeof stem, "%s/%s-%s-%lld", dir.c_str(), git.c_str(), short_name.c_str(), (long long)scenario);
-    return path_free_stem(stem, {".jsonl"}) + ".jsonl";
-}
-
-// Opens path for writing (mode 0644) and sets the record's open state; false
-// with the error text in *error.
-bool sesslog_file_open(const std::string& path, std::string* error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    snprintf(stem, sizeof stem, "%s-%s-%lld", git.c_str(), sesslog_short_name().c_str(), (long long)sesslog_scenario());
+    std::string path;
+    int fd = logs_file_create(stem, ".jsonl", &path);
     FILE* f = fd < 0 ? nullptr : fdopen(fd, "w");
+    Session_Log& L = session_log;
+    L.path = path;
     if (!f) {
         *error = strerror(errno);
         if (fd >= 0) ::close(fd);
         return false;
     }
-    Session_Log& L = session_log;
+    if (logs_path_is_fallback(path))
+        fprintf(stderr, "session log: " LOGS_DIR "/ is a link and is not written through; the log goes to %s\n",
+                path.c_str());
     sesslog_file = Sesslog_File{f, false};
-    L.path = path;
     L.open = true;
     L.started_ns = L.last_frame_ns = clock_steady_ns();
     return true;
@@ -343,10 +342,9 @@ void sesslog_start() {
     L = Session_Log{};
     std::string git = sesslog_git_version();
     snprintf(L.git, sizeof L.git, "%s", git.c_str());
-    dir_make("logs");
-    std::string path = sesslog_path_choose("logs", git, sesslog_short_name(), sesslog_scenario());
     std::string error;
-    if (!sesslog_file_open(path, &error)) {
+    if (!sesslog_file_open(git, &error)) {
+        const std::string& path = L.path;
         char cwd[1024] = "?";
         if (!getcwd(cwd, sizeof cwd)) snprintf(cwd, sizeof cwd, "?");
         fprintf(stderr, "session log: could not open %s (cwd %s): %s\n", path.c_str(), cwd, error.c_str());
@@ -355,7 +353,7 @@ void sesslog_start() {
         flash_raise(text, false);
         return;
     }
-    fprintf(stderr, "session log: started %s\n", path.c_str());
+    fprintf(stderr, "session log: started %s\n", L.path.c_str());
     watch_seed();
     write_header();
     flash_raise("SESSION LOG STARTED (F7 finishes it)", false);

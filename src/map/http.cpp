@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +21,15 @@ static void sleep_real(i64 ms) { std::this_thread::sleep_for(std::chrono::millis
 static std::atomic<Http_Sleep_Fn> g_sleep{sleep_real};
 
 Http_Sleep_Fn http_set_sleep(Http_Sleep_Fn fn) { return g_sleep.exchange(fn ? fn : sleep_real); }
+
+i64 http_time_limit_ms(i64 timeout_s, i64 max_bytes) {
+    i64 t = std::max<i64>(timeout_s, 5);
+    return (2 * t + std::max<i64>(max_bytes, 0) / HTTP_SLOW_BYTES_PER_S + 1) * 1000;
+}
+
+static std::atomic<Http_Limit_Fn> g_limit{http_time_limit_ms};
+
+Http_Limit_Fn http_set_time_limit(Http_Limit_Fn fn) { return g_limit.exchange(fn ? fn : http_time_limit_ms); }
 
 Url_Parts url_split(std::string_view url) {
     Url_Parts u;
@@ -120,8 +131,10 @@ static size_t body_write(char* data, size_t size, size_t n, void* user) {
     return len;
 }
 
-// One attempt: the body goes into the open work file fd (emptied first).
-static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 max_bytes) {
+// One attempt: the body goes into the open work file fd (emptied first); the
+// whole attempt ends after limit_ms (*out_of_time then set).
+static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 max_bytes, i64 limit_ms,
+                             bool* out_of_time) {
     if (!url_requestable(url)) return Attempt::Retry;
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return Attempt::Fail;
     CURL* h = curl_easy_init();
@@ -135,6 +148,8 @@ static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 
                // The receive time-out: give up when nothing arrives for that long.
                curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, (long)std::min<i64>(timeout_s, 8)) == CURLE_OK &&
+               // A server that keeps a trickle going is stopped all the same.
+               curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, (long)std::max<i64>(limit_ms, 1)) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)max_bytes) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, body_write) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
@@ -145,6 +160,11 @@ static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 
     CURLcode rc = curl_easy_perform(h);
     long code = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    // The same error ends a stall (the receive time-out): only a transfer
+    // that ran its whole time is out of time.
+    curl_off_t took_us = 0;
+    curl_easy_getinfo(h, CURLINFO_TOTAL_TIME_T, &took_us);
+    *out_of_time = rc == CURLE_OPERATION_TIMEDOUT && (i64)took_us / 1000 + 5 >= limit_ms;
     curl_easy_cleanup(h);
     if (code == 200) {
         // The body was under way: a cut-off, a write failure or an oversize
@@ -156,21 +176,49 @@ static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 
     return Attempt::Fail;
 }
 
+// A work file of this download alone beside the target ("<target>.part-" and
+// six letters or digits), created fresh and never through a link.
+static int work_file_create(const std::string& target, std::string* work) {
+    static std::atomic<u64> counter{0};
+    static const char ALNUM[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 16; attempt++) {
+        u64 n = (u64)std::chrono::steady_clock::now().time_since_epoch().count() * 0x9E3779B97F4A7C15ull ^
+                ((u64)getpid() << 20) ^ counter.fetch_add(1);
+        std::string tail;
+        for (int i = 0; i < 6; i++, n /= 62) tail += ALNUM[n % 62];
+        *work = target + ".part-" + tail;
+        int fd = file_create_new(*work);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 Fetch_Status http_get_to_file(const std::string& url, const std::string& target, i64 timeout_s, i64 max_bytes) {
     if (target.empty() || max_bytes < 0) return Fetch_Status::Failed;
     curl_init_once();
     i64 t = std::max<i64>(timeout_s, 5);
-    // A work file of this download alone, created fresh (never through a link).
-    std::string work = target + ".part-XXXXXX";
-    int fd = mkstemp(work.data());
+    // One limit for the whole download, every attempt and wait within it.
+    using Clock = std::chrono::steady_clock;
+    const i64 limit_ms = g_limit.load()(t, max_bytes);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
+    auto left_ms = [&] {
+        return (i64)std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    };
+    std::string work;
+    int fd = work_file_create(target, &work);
     if (fd < 0) return Fetch_Status::Failed;
-    fchmod(fd, 0644);
     Attempt a = Attempt::Retry;
-    for (int attempt = 0; attempt < HTTP_GET_ATTEMPTS; attempt++) {
-        if (attempt > 0) g_sleep.load()((i64)500 << attempt);
-        a = http_get_once(url, fd, t, max_bytes);
+    bool out_of_time = false;
+    for (int attempt = 0; attempt < HTTP_GET_ATTEMPTS && !out_of_time; attempt++) {
+        if (attempt > 0) g_sleep.load()(std::min<i64>((i64)500 << attempt, left_ms()));
+        out_of_time = left_ms() <= 0;
+        if (out_of_time) break;
+        a = http_get_once(url, fd, t, max_bytes, left_ms(), &out_of_time);
         if (a != Attempt::Retry) break;
     }
+    if (a != Attempt::Ok && out_of_time)
+        printf("download: %s stopped after %lld s, the most a file of up to %lld bytes is given\n", url.c_str(),
+               (long long)(limit_ms / 1000), (long long)max_bytes);
     bool flushed = a == Attempt::Ok && fsync(fd) == 0;
     close(fd);
     if (flushed && file_rename(work, target)) return Fetch_Status::Ok;

@@ -9,7 +9,11 @@
 // complete, so the target never holds a partial file and two downloads of one
 // file never write into each other's work file.
 //
-// Entry points: url_split, http_get_to_file, http_post, http_set_sleep (tests).
+// A download also has an overall limit, so that a server sending a trickle
+// cannot hold it for ever: see http_time_limit_ms.
+//
+// Entry points: url_split, http_get_to_file, http_post, http_set_sleep and
+// http_set_time_limit (tests).
 #pragma once
 #include <string>
 #include <string_view>
@@ -37,6 +41,9 @@ constexpr const char* HTTP_AGENT_POST = "brindlemark/1";
 // The largest file a download accepts unless the caller names its own cap.
 constexpr i64 HTTP_GET_MAX_BYTES = (i64)256 << 20;
 constexpr int HTTP_GET_ATTEMPTS = 3;
+// The slowest honest server a download is given time for (bytes a second):
+// a poor line still brings a file of the size cap in that time.
+constexpr i64 HTTP_SLOW_BYTES_PER_S = (i64)64 << 10;
 
 // Splits "http[s]://host[:port][/path]". Not ok (every field empty) for any
 // other scheme, a port that is not a number from 1 to 65535, or an empty host.
@@ -46,7 +53,9 @@ Url_Parts url_split(std::string_view url);
 // 410, Failed otherwise (the target then untouched). Up to three attempts for
 // no answer, 0, 408, 429 and 5xx, waiting 1 s and 2 s between them; a body
 // larger than max_bytes, cut off or not writable fails at once. timeout_s is
-// raised to at least 5.
+// raised to at least 5. The whole download, attempts and waits, is stopped
+// (Failed) after http_time_limit_ms. Whatever the result, no work file is
+// left behind.
 Fetch_Status http_get_to_file(const std::string& url, const std::string& target, i64 timeout_s,
                               i64 max_bytes = HTTP_GET_MAX_BYTES);
 
@@ -61,3 +70,12 @@ bool http_post(const std::string& url, const std::vector<std::string>& headers, 
 // waits instead of sleeping. nullptr puts the real sleep back. Answers the old one.
 typedef void (*Http_Sleep_Fn)(i64 ms);
 Http_Sleep_Fn http_set_sleep(Http_Sleep_Fn fn);
+
+// The most a download may take (milliseconds): twice its time-out (at least
+// 5 s) for the connection and the first bytes, plus the time its size cap
+// takes at HTTP_SLOW_BYTES_PER_S.
+i64 http_time_limit_ms(i64 timeout_s, i64 max_bytes);
+// Replaces that limit (tests give a short one rather than waiting minutes).
+// nullptr puts the real one back. Answers the old one.
+typedef i64 (*Http_Limit_Fn)(i64 timeout_s, i64 max_bytes);
+Http_Limit_Fn http_set_time_limit(Http_Limit_Fn fn);

@@ -22,6 +22,7 @@
 #include "planning/stock.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/logs_folder.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "platform/build_version.h"
@@ -61,14 +62,11 @@ void* bugreport_send_thread(void* arg) {
     return nullptr;
 }
 
-// Without a service the report is kept in logs/: bugreport-<UTC>.json, never
-// over an earlier one.
+// Without a service the report is kept in logs/ (logs-local/ while logs/ is
+// a link, and the status line names where): bugreport-<UTC>.json, never over
+// an earlier one.
 bool save_local(std::string_view payload, std::string* path) {
-    dir_make_all("logs");
-    const std::string base = "logs/bugreport-" + utc_stamp((i64)time(nullptr));
-    *path = base + ".json";
-    for (int n = 2; path_exists(*path) && n < 1000; n++) *path = base + "-" + std::to_string(n) + ".json";
-    return !path_exists(*path) && write_file_atomic(*path, std::string(payload) + "\n");
+    return logs_file_write("bugreport-" + utc_stamp((i64)time(nullptr)), ".json", std::string(payload) + "\n", path);
 }
 
 }  // namespace

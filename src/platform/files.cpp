@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 bool file_read_all(const std::string& path, std::string* out, size_t max_bytes) {
     return file_read_why(path, out, max_bytes) == File_Read::Ok;
@@ -113,7 +114,7 @@ File_Read file_read_under(const std::string& dir, std::string_view rel, std::str
     }
 }
 
-static bool write_fd_all(int fd, std::string_view data) {
+bool fd_write_all(int fd, std::string_view data) {
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -126,45 +127,174 @@ static bool write_fd_all(int fd, std::string_view data) {
     return true;
 }
 
+// ---- the game folder's tree, never through a link ----
+//
+// A relative path names something in the game folder (the working folder).
+// Writes, renames, deletions and folder-makes open the folders of such a path
+// one step at a time and follow no link on the way, so that a link planted in
+// the player's folders cannot send a save, log or download somewhere else. An
+// absolute path is one the player or a test chose, and is taken as it is.
+
+namespace {
+
+std::mutex g_aside_lock;
+std::vector<Link_Aside> g_asides;  // linked folders moved aside, not yet taken
+
+// The player's own folders, where a link met while making folders is moved
+// aside and a real folder made in its place.
+bool in_player_folder(std::string_view rel) {
+    std::string_view top = rel.substr(0, rel.find('/'));
+    return top == "steam_cloud" || top == "cache";
+}
+
+bool is_link_at(int at, const char* name) {
+    struct stat st;
+    return fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+int open_step(int at, const char* name) { return openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
+
+// Opens the folder `name` inside `at` (prefix: its path from the game
+// folder), making it first when asked. A link there is refused (ELOOP);
+// while making a folder in the player's folders it is moved aside instead.
+int folder_step(int at, const std::string& name, const std::string& prefix, bool make) {
+    if (make && mkdirat(at, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+    int fd = open_step(at, name.c_str());
+    if (fd >= 0 || !is_link_at(at, name.c_str())) return fd;
+    std::string where = prefix, aside;
+    while (where.starts_with("./")) where.erase(0, 2);
+    if (!make || !in_player_folder(where) || !file_set_aside(where, (i64)time(nullptr), &aside)) {
+        errno = ELOOP;
+        return -1;
+    }
+    printf("files: %s is a link and is not written through; it is kept as %s, and a folder of its own takes its"
+           " place\n",
+           where.c_str(), aside.c_str());
+    {
+        std::lock_guard<std::mutex> guard(g_aside_lock);
+        g_asides.push_back({where, aside});
+    }
+    if (mkdirat(at, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+    return open_step(at, name.c_str());
+}
+
+// Opens the folder that is path's first `end` characters (O_PATH): step by
+// step below the game folder, as it stands for an absolute path. -1 on failure.
+int folder_open(const std::string& path, size_t end, bool make) {
+    if (!path.empty() && path[0] == '/') {
+        std::string folder = end == 0 ? "/" : path.substr(0, end);
+        if (make) {
+            for (size_t i = 1; i <= folder.size(); i++)
+                if ((i == folder.size() || folder[i] == '/') && mkdir(folder.substr(0, i).c_str(), 0755) != 0 &&
+                    errno != EEXIST)
+                    return -1;
+        }
+        return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    int at = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; at >= 0 && i < end;) {
+        size_t slash = std::min(path.find('/', i), end);
+        std::string name = path.substr(i, slash - i);
+        i = slash + 1;
+        if (name.empty() || name == ".") continue;
+        int fd = folder_step(at, name, path.substr(0, slash), make);
+        int err = errno;
+        close(at);
+        errno = err;
+        at = fd;
+    }
+    return at;
+}
+
+// The folder of path's last name, opened as folder_open does; *leaf gets the
+// name. -1 for an empty name.
+int parent_open(const std::string& path, std::string* leaf) {
+    size_t cut = path.find_last_of('/');
+    *leaf = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (leaf->empty()) {
+        errno = EINVAL;
+        return -1;
+    }
+    return folder_open(path, cut == std::string::npos ? 0 : cut, false);
+}
+
+void close_keep_errno(int fd) {
+    int err = errno;
+    if (fd >= 0) close(fd);
+    errno = err;
+}
+
+}  // namespace
+
+std::vector<Link_Aside> links_set_aside_take() {
+    std::lock_guard<std::mutex> guard(g_aside_lock);
+    std::vector<Link_Aside> out;
+    out.swap(g_asides);
+    return out;
+}
+
 bool file_write_all(const std::string& path, std::string_view data) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string leaf;
+    int dir = parent_open(path, &leaf);
+    if (dir < 0) return false;
+    const int how = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(dir, leaf.c_str(), how, 0644);
+    // A link under the name is replaced, never written through.
+    if (fd < 0 && errno == ELOOP && unlinkat(dir, leaf.c_str(), 0) == 0)
+        fd = openat(dir, leaf.c_str(), how | O_EXCL, 0644);
+    close_keep_errno(dir);
     if (fd < 0) return false;
-    bool ok = write_fd_all(fd, data);
+    bool ok = fd_write_all(fd, data);
     if (close(fd) != 0) ok = false;
     return ok;
 }
 
-// Flushes a folder's entries, so that a rename inside it survives a power cut.
-static void dir_sync_parent(const std::string& path) {
-    std::string folder(path_parent(path));
-    if (folder.empty()) folder = path[0] == '/' ? "/" : ".";
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+int file_create_new(const std::string& path) {
+    std::string leaf;
+    int dir = parent_open(path, &leaf);
+    if (dir < 0) return -1;
+    int fd = openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    close_keep_errno(dir);
+    return fd;
 }
 
 bool write_file_atomic(const std::string& path, std::string_view data) {
     if (path.empty() || path.back() == '/') return false;
+    std::string leaf;
+    int dir = parent_open(path, &leaf);
+    if (dir < 0) return false;
     // A name no other writer uses: this process's id and a counter, created
     // exclusively and never through a link planted under that name.
     static std::atomic<u32> counter{0};
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; attempt++) {
-        tmp = path + "." + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
+        tmp = leaf + "." + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+        fd = openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return false;
-    bool ok = write_fd_all(fd, data) && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        unlink(tmp.c_str());
+    if (fd < 0) {
+        close_keep_errno(dir);
         return false;
     }
-    dir_sync_parent(path);
+    bool ok = fd_write_all(fd, data) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    // The rename replaces a link under the name; it never writes through one.
+    if (ok && renameat(dir, tmp.c_str(), dir, leaf.c_str()) != 0) ok = false;
+    if (!ok) {
+        int err = errno;
+        unlinkat(dir, tmp.c_str(), 0);
+        close(dir);
+        errno = err;
+        return false;
+    }
+    // Flush the folder's entries, so that the rename survives a power cut.
+    int sync_fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (sync_fd >= 0) {
+        fsync(sync_fd);
+        close(sync_fd);
+    }
+    close(dir);
     return true;
 }
 
@@ -247,19 +377,25 @@ bool dir_list(const std::string& path, std::vector<Dir_Entry>* out) {
     return true;
 }
 
-bool dir_make(const std::string& path) {
-    if (mkdir(path.c_str(), 0755) == 0) return true;
-    return errno == EEXIST && path_is_dir(path);
+bool dir_make(const std::string& path_in) {
+    std::string path = path_in;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::string leaf;
+    int dir = parent_open(path, &leaf);
+    if (dir < 0) return false;
+    int fd = leaf == "." || leaf == ".." ? openat(dir, leaf.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                         : folder_step(dir, leaf, path, true);
+    close_keep_errno(dir);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 bool dir_make_all(const std::string& path) {
     if (path.empty()) return true;
-    for (size_t i = 1; i <= path.size(); i++) {
-        if (i == path.size() || path[i] == '/') {
-            std::string part = path.substr(0, i);
-            if (!dir_make(part)) return false;
-        }
-    }
+    int fd = folder_open(path, path.size(), true);
+    if (fd < 0) return false;
+    close(fd);
     return true;
 }
 
@@ -286,12 +422,26 @@ bool dir_remove_tree(const std::string& path) {
     return ok;
 }
 
-bool file_delete(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool file_delete(const std::string& path) {
+    std::string leaf;
+    int dir = parent_open(path, &leaf);
+    if (dir < 0) return false;
+    bool ok = unlinkat(dir, leaf.c_str(), 0) == 0;
+    close_keep_errno(dir);
+    return ok;
+}
 
 bool file_rename(const std::string& from, const std::string& to, std::string* err) {
-    if (rename(from.c_str(), to.c_str()) == 0) return true;
-    if (err) *err = strerror(errno);
-    return false;
+    std::string from_leaf, to_leaf;
+    int a = parent_open(from, &from_leaf);
+    int b = a < 0 ? -1 : parent_open(to, &to_leaf);
+    bool ok = b >= 0 && renameat(a, from_leaf.c_str(), b, to_leaf.c_str()) == 0;
+    int e = errno;
+    if (a >= 0) close(a);
+    if (b >= 0) close(b);
+    if (!ok && err) *err = strerror(e);
+    errno = e;
+    return ok;
 }
 
 std::string utc_stamp(i64 unix_seconds) {

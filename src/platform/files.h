@@ -1,8 +1,9 @@
 // Files and folders: whole-file reads and writes, the atomic save every saved
 // file goes through, setting a file aside beside itself, listing,
 // modification times, and the executable's folder.
+// Nothing is written through a link in the game folder's own tree.
 // Entry points: file_read_all, file_read_why, write_file_atomic,
-// file_set_aside, dir_list, file_mtime_ns.
+// file_set_aside, dir_make_all, dir_list, file_mtime_ns.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -41,8 +42,18 @@ File_Read file_read_why(const std::string& path, std::string* out, size_t max_by
 // below the folder (a link at any step reads as Not_File); "", "." and ".."
 // steps and an absolute rel read as Missing.
 File_Read file_read_under(const std::string& dir, std::string_view rel, std::string* out, size_t max_bytes);
+// Writes, renames, deletions and folder-makes of a relative path (one in the
+// game folder) follow no link at any folder of the path: a write into a
+// linked folder fails (errno ELOOP). A link under the file's own name is
+// replaced, never written through. Absolute paths are taken as they stand.
+
 // Writes a whole file in place (create or truncate). False on any failure.
 bool file_write_all(const std::string& path, std::string_view data);
+// Creates a file that is not there yet, open for writing (mode 0644); -1
+// with errno when it cannot be made, or something has the name already.
+int file_create_new(const std::string& path);
+// Writes all of data to an open file (short writes and EINTR resumed).
+bool fd_write_all(int fd, std::string_view data);
 // Writes a fresh temporary file beside path (a unique name, created
 // exclusively, never through a link), flushes it, renames it over path and
 // flushes the folder, so a crash mid-write never leaves a truncated file
@@ -69,8 +80,11 @@ i64 link_mtime_ns(const std::string& path);
 // False when the folder cannot be listed.
 bool dir_list(const std::string& path, std::vector<Dir_Entry>* out);
 // Creates one folder. True when it was made or already exists as a folder.
+// A link in its place is no folder: in the player's folders (steam_cloud/,
+// cache/) it is set aside (file_set_aside) and a real folder made there, and
+// links_set_aside_take hands it on to be told; elsewhere the make fails.
 bool dir_make(const std::string& path);
-// Creates every missing folder of a path (like mkdir -p).
+// Creates every missing folder of a path (like mkdir -p), each as dir_make.
 bool dir_make_all(const std::string& path);
 // Creates every missing folder of the path's parent (the path cut at its last "/").
 bool dir_make_parent(const std::string& path);
@@ -88,6 +102,13 @@ bool file_rename(const std::string& from, const std::string& to, std::string* er
 // rename refuses an existing name. *aside gets the new path. False (and
 // *err the system's reason, when given) when nothing was moved.
 bool file_set_aside(const std::string& path, i64 unix_seconds, std::string* aside, std::string* err = nullptr);
+// A linked folder that a folder-make set aside.
+struct Link_Aside {
+    std::string path;   // where the link was (from the game folder)
+    std::string aside;  // the link's new name
+};
+// The linked folders set aside since the last call (any thread), oldest first.
+std::vector<Link_Aside> links_set_aside_take();
 // The stamp file_set_aside puts into the name.
 std::string utc_stamp(i64 unix_seconds);
 

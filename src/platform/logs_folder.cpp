@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <string>
+
 const char RUNNING_MARKER_TEXT[] =
     "This file is here while the game runs and is deleted when it closes normally. If the game starts and "
     "finds it, the last run didn't close normally, and its logs are kept.\n";
@@ -106,3 +109,37 @@ int logs_dir_open(const char** folder) {
     *folder = LOGS_FALLBACK_DIR;
     return open(LOGS_FALLBACK_DIR, how);
 }
+
+int logs_file_create(std::string_view stem, std::string_view ending, std::string* path) {
+    const char* folder = LOGS_DIR;
+    int dir = logs_dir_open(&folder);
+    std::string name;
+    *path = std::string(folder) + "/" + std::string(stem) + std::string(ending);
+    if (dir < 0) return -1;
+    int fd = -1;
+    for (int n = 1; n <= 99 && fd < 0; n++) {
+        name = std::string(stem) + (n == 1 ? std::string() : "-" + std::to_string(n)) + std::string(ending);
+        fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    int err = errno;
+    close(dir);
+    errno = err;
+    *path = std::string(folder) + "/" + name;
+    return fd;
+}
+
+bool logs_file_write(std::string_view stem, std::string_view ending, std::string_view data, std::string* path) {
+    int fd = logs_file_create(stem, ending, path);
+    if (fd < 0) return false;
+    bool ok = fd_write_all(fd, data) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (!ok) {
+        int err = errno;
+        file_delete(*path);
+        errno = err;
+    }
+    return ok;
+}
+
+bool logs_path_is_fallback(std::string_view path) { return path.starts_with(LOGS_FALLBACK_DIR "/"); }

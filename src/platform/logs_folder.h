@@ -3,10 +3,12 @@
 // marker that tells the next start whether this run closed normally, and the
 // folder a new log file goes into. A logs/ that is a link is never written
 // through: the crash report and the co-op log then go to the game folder's
-// own logs-local/ instead and say so.
+// own logs-local/ instead and say so; so do every other log and report.
 // Entry points: logs_own_files, logs_housekeeping, running_marker_write,
-// running_marker_delete, logs_dir_open, log_name_is_ours, log_file_stamp.
+// running_marker_delete, logs_dir_open, logs_file_create, logs_file_write,
+// log_name_is_ours, log_file_stamp.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,3 +50,14 @@ void running_marker_delete();
 // LOGS_DIR or LOGS_FALLBACK_DIR. The folder's descriptor, or -1 when neither
 // opens. Async-signal-safe: the crash report calls it.
 int logs_dir_open(const char** folder);
+// Creates a new file "<stem><ending>" in the folder logs_dir_open gives, or
+// "<stem>-2<ending>", "-3" ... while the name is taken: never over another
+// file, never through a link. Its descriptor open for writing, or -1 (errno
+// set). *path gets "<folder>/<name>" (LOGS_FALLBACK_DIR while logs/ is a
+// link: the caller says so).
+int logs_file_create(std::string_view stem, std::string_view ending, std::string* path);
+// logs_file_create, the data written whole and flushed; false (and no file
+// left) on any failure.
+bool logs_file_write(std::string_view stem, std::string_view ending, std::string_view data, std::string* path);
+// The path is in LOGS_FALLBACK_DIR, because logs/ is a link.
+bool logs_path_is_fallback(std::string_view path);

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
+#include "platform/logs_folder.h"
 #include "platform/gpu_info.h"
 #include "campaign/stage.h"
 #include "state/dev_state.h"
@@ -84,8 +85,6 @@ bool gpu_lost_detected(u32 reset_status, bool map_install_running) {
 
     char stamp[CLOCK_STAMP_SIZE];
     clock_local_stamp(stamp);
-    dir_make("logs");
-
     Gpu_Lost_Report r;
     r.stamp = stamp;
     r.build_tag = BM_BUILD_TAG;
@@ -108,9 +107,12 @@ bool gpu_lost_detected(u32 reset_status, bool map_install_running) {
     r.game_state = game_status.game_state;
     r.stage_index = game_status.stage_index;
     r.map_key.assign(game_status.map_key, strnlen(game_status.map_key, sizeof game_status.map_key));
-    std::string path = std::string("logs/gpu-lost-") + stamp + ".txt";
-    if (!file_write_all(path, gpu_lost_report_text(r)))
+    // A new file, never through a link (logs-local/ while logs/ is one).
+    std::string path;
+    if (!logs_file_write(std::string("gpu-lost-") + stamp, ".txt", gpu_lost_report_text(r), &path))
         printf("gpu lost: could not write %s\n", path.c_str());
+    else if (logs_path_is_fallback(path))
+        printf("gpu lost: " LOGS_DIR "/ is a link and is not written through; the report is %s\n", path.c_str());
 
     native_dialog_up = true;
     std::string body, title;

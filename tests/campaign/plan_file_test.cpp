@@ -1,6 +1,7 @@
 // Plan lines and the plan file: what the readers make of good and bad input,
 // round trips through the writers, and the safe file names of map keys.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <set>
@@ -11,9 +12,11 @@
 #include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/replay.h"
+#include "campaign/save_files.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
 #include "core/game_status.h"
+#include "lang/lang.h"
 #include "state/sandbox.h"
 #include "platform/files.h"
 
@@ -356,6 +359,38 @@ TEST_F(Prep_Files, WrittenForAFirstStageOnlyAndAFailedWriteKeepsWhatWasThere) {
     EXPECT_TRUE(path_is_file(path));
     ASSERT_FALSE(save_notices.set_aside.empty());
     EXPECT_TRUE(path_is_dir(save_notices.set_aside.back().aside));
+    save_notices = Save_Notices{};
+}
+
+// A plans folder that links outside the game folder: the plan goes into a
+// folder of the game's own, nothing is written outside, and the link is kept
+// aside and named to the player.
+TEST_F(Prep_Files, APlansFolderLinkedOutsideIsNeverWrittenThrough) {
+    Temp_Cwd dir;
+    links_set_aside_take();
+    ASSERT_TRUE(dir_make("outside") && dir_make("steam_cloud"));
+    ASSERT_EQ(symlink("../outside", "steam_cloud/plans"), 0);
+    std::snprintf(game_status.map_key, sizeof game_status.map_key, "Neubrandenburg");
+    stage_flow.ready_plan.c4s.push_back({{5, 5}, Charge::Napalm});
+    persist_prep();
+    std::vector<Dir_Entry> outside;
+    ASSERT_TRUE(dir_list("outside", &outside));
+    EXPECT_TRUE(outside.empty());
+    EXPECT_FALSE(path_is_link("steam_cloud/plans"));
+    EXPECT_TRUE(path_is_file("steam_cloud/plans/Neubrandenburg.prep"));
+    save_notices_frame();
+    ASSERT_EQ(save_notices.set_aside.size(), 1u);
+    const Save_Set_Aside& e = save_notices.set_aside[0];
+    EXPECT_EQ(e.path, "steam_cloud/plans");
+    EXPECT_EQ(e.why, Save_Fault::Link);
+    EXPECT_TRUE(path_is_link(e.aside)) << e.aside;
+    // Named in a sentence of its own.
+    Temp_Dir lang_dir;
+    put_file(lang_dir.path + "/en.lang", "save.link_set_aside = linked: {file}\n");
+    lang_table.folder = lang_dir.path;
+    lang_discover();
+    EXPECT_EQ(save_notices_text(save_notices), "linked: plans");
+    lang_table = Lang_Table{};
     save_notices = Save_Notices{};
 }
 

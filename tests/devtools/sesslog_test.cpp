@@ -172,6 +172,26 @@ TEST(Sesslog_File, RestartClosesTheFirstAndNamesTheSecondWithTwo) {
     EXPECT_EQ(st.st_mode & 0777, 0644u & ~[] { mode_t m = umask(0); umask(m); return m; }());
 }
 
+// A logs/ that links elsewhere is not written through: the log goes to the
+// game folder's own logs-local/.
+TEST(Sesslog_File, ALinkedLogsFolderIsNotWrittenThrough) {
+    std::string d = temp_dir("linked");
+    In_Folder in(d);
+    fresh_game();
+    ASSERT_TRUE(dir_make("outside"));
+    ASSERT_EQ(symlink("outside", "logs"), 0);
+    testing::internal::CaptureStderr();
+    sesslog_start();
+    sesslog_stop("F7");
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(session_log.path.rfind("logs-local/", 0), 0u) << session_log.path;
+    EXPECT_EQ(read_lines(session_log.path).size(), 2u);
+    EXPECT_NE(said.find("logs/ is a link"), std::string::npos) << said;
+    std::vector<Dir_Entry> outside;
+    ASSERT_TRUE(dir_list("outside", &outside));
+    EXPECT_TRUE(outside.empty());
+}
+
 TEST(Sesslog_File, StopKeyWithNoLogNamesTheStartKey) {
     fresh_game();
     sesslog_stop_key("F7", "Shift+F6");

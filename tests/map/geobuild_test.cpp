@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "map/geobuild.h"
+#include "map/http.h"
 #include "platform/files.h"
+#include "support/http_server.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -286,6 +288,40 @@ TEST(GeoBuild, Statuses) {
     // No data at all.
     job.source.data_url = "";
     EXPECT_EQ(run(job).status, Geo_Status::Network);
+}
+
+// Every file under a folder whose name holds ".part" (a download's work file).
+void work_files_under(const std::string& dir, std::vector<std::string>* out) {
+    std::vector<Dir_Entry> list;
+    dir_list(dir, &list);
+    for (const Dir_Entry& e : list) {
+        if (e.is_dir && !e.is_link) work_files_under(dir + "/" + e.name, out);
+        else if (e.name.find(".part") != std::string::npos) out->push_back(dir + "/" + e.name);
+    }
+}
+
+// A data server that answers two bytes a second: the build ends at the
+// downloads' limit (short here) with the network message, no work file left.
+TEST(GeoBuild, ATricklingServerEndsTheBuild) {
+    Temp_Cwd cwd;
+    Http_Limit_Fn old = http_set_time_limit([](i64, i64) -> i64 { return 1000; });
+    Script_Server server([](const Http_Request&) { return Script_Server::answer(200, std::string(400, 'x')); });
+    server.drip_per_s = 2;
+    Custom_Job job;
+    job.source.data_url = server.base() + "/maps/v2";
+    job.source.cache_dir = "cache/geo";
+    job.country = "DE";
+    job.postal_code = "17033";
+    job.maps_dir = job.campaign_dir = "out";
+    Geo_Result r = run(job);
+    http_set_time_limit(old);
+    EXPECT_EQ(r.status, Geo_Status::Network);
+    EXPECT_EQ(r.message, "Couldn't download the postal codes (check your connection).");
+    EXPECT_GE(server.hits_of("/maps/v2/manifest.json"), 1);
+    EXPECT_GE(server.hits_of("/maps/v2/postal/DE.tsv.gz"), 1);
+    std::vector<std::string> left;
+    work_files_under("cache", &left);
+    EXPECT_TRUE(left.empty()) << left[0];
 }
 
 TEST(GeoBuild, WorkerEndsItsJob) {

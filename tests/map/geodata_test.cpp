@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 #include "map/geodata.h"
@@ -121,6 +122,65 @@ TEST(Http, DownloadAnswers) {
     EXPECT_EQ(g_waits, (std::vector<long>{1000, 2000}));
     EXPECT_EQ(server.total_hits(), before);
     EXPECT_EQ(work_files_in(dir.path), 0);
+}
+
+// A short overall limit in place of the real one for the test's lifetime.
+struct Short_Limit {
+    Http_Limit_Fn old;
+    Short_Limit() {
+        old = http_set_time_limit([](i64, i64) -> i64 { return 1500; });
+    }
+    ~Short_Limit() { http_set_time_limit(old); }
+};
+
+TEST(Http, ATrickleIsStoppedAtTheLimit) {
+    Counted_Waits waits;
+    Short_Limit limit;
+    // A thousand bytes at two a second would take over eight minutes.
+    const std::string body(1000, 'b');
+    Script_Server server([&](const Http_Request&) { return Script_Server::answer(200, body); });
+    server.drip_per_s = 2;
+    Temp_Dir dir;
+    const std::string target = dir.path + "/file.bin";
+    struct Case {
+        const char* what;
+        size_t at_once;  // bytes sent before the trickle
+    };
+    const size_t head = Script_Server::answer(200, body).size() - body.size();
+    const Case cases[] = {
+        {"the status line trickles", 0},
+        {"the body trickles", head + 10},
+    };
+    for (const Case& c : cases) {
+        server.drip_after = c.at_once;
+        g_waits.clear();
+        auto t0 = std::chrono::steady_clock::now();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(http_get_to_file(server.base() + "/slow", target, 5), Fetch_Status::Failed) << c.what;
+        fflush(stdout);
+        std::string said = testing::internal::GetCapturedStdout();
+        f64 s = std::chrono::duration<f64>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_NE(said.find("/slow stopped after 1 s"), std::string::npos) << c.what << ": " << said;
+        // Stopped near its limit, not when the body ends (no speed measured).
+        EXPECT_LT(s, 60) << c.what;
+        EXPECT_FALSE(path_exists(target)) << c.what;
+        EXPECT_EQ(work_files_in(dir.path), 0) << c.what;
+    }
+}
+
+TEST(Http, TheLimitGivesASlowHonestServerTimeForTheCap) {
+    struct Case {
+        i64 timeout_s, cap;
+    };
+    const Case cases[] = {{0, 0}, {30, 4096}, {30, (i64)1 << 20}, {30, (i64)64 << 20}, {120, HTTP_GET_MAX_BYTES}};
+    i64 last = 0;
+    for (const Case& c : cases) {
+        i64 ms = http_time_limit_ms(c.timeout_s, c.cap);
+        EXPECT_GE(ms, 2000 * std::max<i64>(c.timeout_s, 5)) << c.cap;
+        EXPECT_GE(ms, c.cap * 1000 / HTTP_SLOW_BYTES_PER_S) << c.cap;
+        EXPECT_GE(ms, last) << c.cap;
+        last = ms;
+    }
 }
 
 TEST(Http, PostSucceedsOn2xxOnly) {

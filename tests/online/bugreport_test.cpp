@@ -151,6 +151,22 @@ TEST_F(Bugreport_Test, NoAddressSavesTheReportInLogs) {
     EXPECT_EQ(server.total_hits(), 0);
 }
 
+// A logs/ that links elsewhere is not written through: the report goes to the
+// game folder's own logs-local/, which the status line names.
+TEST_F(Bugreport_Test, ALinkedLogsFolderIsNotWrittenThrough) {
+    ASSERT_TRUE(dir_make("outside"));
+    ASSERT_EQ(symlink("outside", "logs"), 0);
+    config.service_url = "";
+    bugreport_submit();
+    const std::string& path = bugreport_state.saved_path;
+    EXPECT_EQ(path.rfind("logs-local/bugreport-", 0), 0u) << path;
+    EXPECT_NE(bugreport_state.status.find(path), std::string::npos) << bugreport_state.status;
+    EXPECT_TRUE(path_is_file(path));
+    std::vector<Dir_Entry> outside;
+    ASSERT_TRUE(dir_list("outside", &outside));
+    EXPECT_TRUE(outside.empty());
+}
+
 TEST(Bugreport_Fields, WrapAtSpacesAndInsideLongWords) {
     struct Case {
         const char* text;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/logs_folder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -234,6 +235,154 @@ TEST(Files, ReadsFilesLongerThanTheirReportedSize) {
     ASSERT_TRUE(file_write_all(t.path + "/big", big));
     ASSERT_TRUE(file_read_all(t.path + "/big", &text));
     EXPECT_EQ(text, big);
+}
+
+}  // namespace
+
+namespace {
+
+// Everything below a folder, as "name" or "folder/name", links not followed.
+std::vector<std::string> tree_of(const std::string& dir, const std::string& prefix = "") {
+    std::vector<Dir_Entry> list;
+    std::vector<std::string> out;
+    dir_list(dir, &list);
+    for (const Dir_Entry& e : list) {
+        out.push_back(prefix + e.name);
+        if (e.is_dir && !e.is_link)
+            for (const std::string& s : tree_of(dir + "/" + e.name, prefix + e.name + "/")) out.push_back(s);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A game folder in which `link` is a link to the folder "outside", beside it.
+struct Linked_Folder {
+    Temp_Cwd cwd;
+    explicit Linked_Folder(const std::string& link) {
+        std::string target = "outside";
+        for (char ch : link)
+            if (ch == '/') target = "../" + target;
+        if (!dir_make("outside") || !dir_make_parent(link) || symlink(target.c_str(), link.c_str()) != 0) abort();
+        links_set_aside_take();
+    }
+};
+
+TEST(Files, NoWriteGoesThroughALinkedFolder) {
+    struct Case {
+        const char* what;
+        const char* path;  // below the link "logs"
+        bool (*write)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"atomic write", "logs/a.txt", [](const std::string& p) { return write_file_atomic(p, "x"); }},
+        {"whole write", "logs/a.txt", [](const std::string& p) { return file_write_all(p, "x"); }},
+        {"new file", "logs/a.txt",
+         [](const std::string& p) {
+             int fd = file_create_new(p);
+             if (fd >= 0) close(fd);
+             return fd >= 0;
+         }},
+        {"rename into", "logs/a.txt",
+         [](const std::string& p) {
+             put_file("mine", "m");
+             return file_rename("mine", p);
+         }},
+        {"folder", "logs/sub", [](const std::string& p) { return dir_make(p); }},
+        {"folders", "logs/sub/deeper", [](const std::string& p) { return dir_make_all(p); }},
+        {"folder of a file", "logs/sub/a.txt", [](const std::string& p) { return dir_make_parent(p); }},
+    };
+    for (const Case& c : cases) {
+        Linked_Folder g("logs");
+        EXPECT_FALSE(c.write(c.path)) << c.what;
+        EXPECT_TRUE(tree_of("outside").empty()) << c.what;
+        EXPECT_TRUE(path_is_link("logs")) << c.what;  // outside the player's saves: left as it is
+    }
+    // Nor is anything deleted through one.
+    Linked_Folder g("logs");
+    put_file("outside/theirs", "t");
+    EXPECT_FALSE(file_delete("logs/theirs"));
+    EXPECT_TRUE(path_is_file("outside/theirs"));
+    // A path from the root is taken as it stands.
+    char buf[4096];
+    ASSERT_TRUE(getcwd(buf, sizeof buf));
+    EXPECT_TRUE(write_file_atomic(std::string(buf) + "/logs/abs.txt", "a"));
+    EXPECT_TRUE(path_is_file("outside/abs.txt"));
+}
+
+TEST(Files, ALinkAtTheFilesOwnNameIsReplacedNotFollowed) {
+    for (bool atomic : {true, false}) {
+        Temp_Cwd t;
+        put_file("theirs.txt", "theirs");
+        ASSERT_EQ(symlink("theirs.txt", "mine.txt"), 0);
+        EXPECT_TRUE(atomic ? write_file_atomic("mine.txt", "mine") : file_write_all("mine.txt", "mine")) << atomic;
+        std::string got;
+        ASSERT_TRUE(file_read_all("theirs.txt", &got));
+        EXPECT_EQ(got, "theirs") << atomic;
+        EXPECT_FALSE(path_is_link("mine.txt")) << atomic;
+        ASSERT_TRUE(file_read_all("mine.txt", &got));
+        EXPECT_EQ(got, "mine") << atomic;
+    }
+}
+
+TEST(Files, ALinkedFolderOfThePlayersIsSetAsideAndMadeAfresh) {
+    struct Case {
+        const char* link;  // the linked folder
+        const char* make;  // the folder made
+    };
+    const Case cases[] = {
+        {"steam_cloud/plans", "steam_cloud/plans"},
+        {"steam_cloud/plans", "steam_cloud/plans/deeper"},
+        {"steam_cloud", "steam_cloud/progress"},
+        {"cache/geo", "cache/geo/v2/tiles"},
+        {"steam_cloud/sandbox", "./steam_cloud/sandbox/plans"},
+    };
+    for (const Case& c : cases) {
+        Linked_Folder g(c.link);
+        ASSERT_TRUE(dir_make_all(c.make)) << c.make;
+        ASSERT_TRUE(write_file_atomic(std::string(c.make) + "/a.prep", "plan")) << c.make;
+        EXPECT_TRUE(tree_of("outside").empty()) << c.make;
+        EXPECT_TRUE(path_is_dir(c.link) && !path_is_link(c.link)) << c.make;
+        std::vector<Link_Aside> told = links_set_aside_take();
+        ASSERT_EQ(told.size(), 1u) << c.make;
+        EXPECT_EQ(told[0].path, c.link);
+        EXPECT_EQ(told[0].aside.rfind(std::string(c.link) + ".unreadable-", 0), 0u) << told[0].aside;
+        EXPECT_TRUE(path_is_link(told[0].aside)) << told[0].aside;  // kept, pointing where it did
+        EXPECT_TRUE(links_set_aside_take().empty());
+    }
+    // A single folder-make does the same.
+    Linked_Folder g("steam_cloud/plans");
+    EXPECT_TRUE(dir_make("steam_cloud/plans"));
+    EXPECT_FALSE(path_is_link("steam_cloud/plans"));
+    EXPECT_EQ(links_set_aside_take().size(), 1u);
+}
+
+TEST(LogsFolder, NewLogFilesNeverGoThroughALinkOrOverAFile) {
+    {
+        // A real logs/: made when missing; a taken name, or a link planted
+        // under it, is passed over.
+        Temp_Cwd t;
+        put_file("theirs", "t");
+        ASSERT_TRUE(dir_make("logs"));
+        ASSERT_EQ(symlink("../theirs", "logs/report-1.txt"), 0);
+        std::string a, b;
+        ASSERT_TRUE(logs_file_write("report-1", ".txt", "one", &a));
+        ASSERT_TRUE(logs_file_write("report-1", ".txt", "two", &b));
+        EXPECT_EQ(a, "logs/report-1-2.txt");
+        EXPECT_EQ(b, "logs/report-1-3.txt");
+        EXPECT_FALSE(logs_path_is_fallback(a));
+        std::string got;
+        ASSERT_TRUE(file_read_all("theirs", &got));
+        EXPECT_EQ(got, "t");
+    }
+    // A linked logs/: the game folder's own logs-local/ instead.
+    Linked_Folder g("logs");
+    std::string path;
+    int fd = logs_file_create("report-1", ".txt", &path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(path, "logs-local/report-1.txt");
+    EXPECT_TRUE(logs_path_is_fallback(path));
+    EXPECT_TRUE(tree_of("outside").empty());
 }
 
 }  // namespace

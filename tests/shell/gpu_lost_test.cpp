@@ -151,6 +151,28 @@ TEST(Gpu_Lost, RealResetWinsOverTestFlag) {
     EXPECT_NE(dir.report().find("\nreason 0x00008253 GL_GUILTY_CONTEXT_RESET"), std::string::npos);
 }
 
+// The report never goes through a linked logs/: the game folder's own
+// logs-local/ takes it, and the console says where.
+TEST(Gpu_Lost, ALinkedLogsFolderIsNotWrittenThrough) {
+    In_Temp_Dir dir;
+    reset_state();
+    ASSERT_TRUE(dir_make("outside"));
+    ASSERT_EQ(symlink("outside", "logs"), 0);
+    dev_state.gpu_lost_test = true;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(gpu_lost_detected(0, false));
+    std::string said = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    std::vector<Dir_Entry> outside, local;
+    ASSERT_TRUE(dir_list("outside", &outside));
+    EXPECT_TRUE(outside.empty());
+    ASSERT_TRUE(dir_list("logs-local", &local));
+    ASSERT_EQ(local.size(), 1u);
+    EXPECT_EQ(local[0].name.rfind("gpu-lost-", 0), 0u);
+    EXPECT_NE(said.find("logs-local/" + local[0].name), std::string::npos) << said;
+}
+
 // With a real (offscreen) window: the frame check captures the renderer,
 // acts on the test request and closes the window.
 int lost_frames = 0;

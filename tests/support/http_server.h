@@ -1,13 +1,16 @@
 // A scripted HTTP server on 127.0.0.1 for download tests: each request's
 // method, path and body go to a handler that answers the raw response bytes
 // (status line, headers and body, cut short if the test wants). One
-// connection at a time; requests are counted per path.
+// connection at a time; requests are counted per path. A drip rate makes the
+// server send its answers a byte at a time, as a server that holds a
+// download open with a trickle does.
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -29,6 +32,9 @@ struct Script_Server {
     std::mutex lock;
     std::map<std::string, int> hits;  // requests per path
     int total = 0;
+    std::atomic<int> drip_per_s{0};     // bytes a second after drip_after (0: all at once)
+    std::atomic<size_t> drip_after{0};  // bytes of each answer sent at once before the drip
+    std::atomic<bool> stopping{false};
 
     explicit Script_Server(Handler h) : handler(std::move(h)) {
         fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -43,6 +49,7 @@ struct Script_Server {
         th = std::thread([this] { serve(); });
     }
     ~Script_Server() {
+        stopping = true;
         shutdown(fd, SHUT_RDWR);
         close(fd);
         th.join();
@@ -91,7 +98,13 @@ struct Script_Server {
                 total++;
             }
             std::string resp = handler(r);
-            send(c, resp.data(), resp.size(), MSG_NOSIGNAL);
+            size_t fast = drip_per_s > 0 ? std::min(resp.size(), drip_after.load()) : resp.size();
+            bool open = send(c, resp.data(), fast, MSG_NOSIGNAL) == (ssize_t)fast;
+            // The drip ends when the client hangs up (the send fails) or the server stops.
+            for (size_t i = fast; open && i < resp.size() && !stopping; i++) {
+                usleep((useconds_t)(1000000 / drip_per_s));
+                open = send(c, resp.data() + i, 1, MSG_NOSIGNAL) == 1;
+            }
             close(c);
         }
     }
