@@ -12,6 +12,7 @@
 #include "planning/loadout_levels.h"
 #include "planning/stage_scale.h"
 #include "support/install_reset.h"
+#include "world/buildings.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Board_Claims : Coop_Test {
     void SetUp() override {
         Coop_Test::SetUp();
         install_world_reset();
+        buildings = Buildings{};  // an earlier test's grid would widen the world
         install_world.world_size = {100, 100};
         install_world.content_max = {100, 100};
         install_world.crop_offset = {1000, 2000};
