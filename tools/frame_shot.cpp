@@ -735,6 +735,7 @@ struct Shot {
     std::vector<u8> pixels;
     i32 w = 0, h = 0;
     bool read = false;
+    std::string read_error;  // the graphics layer's last error when the read failed
     i64 installed_at = -1;  // first frame with the map in play
     bool scenario_started = false;
     i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
@@ -2402,6 +2403,7 @@ void after_frame(i64 frame, void* user) {
     s->h = app_height();
     s->pixels.assign((size_t)s->w * (size_t)s->h * 4, 0);
     s->read = s->w > 0 && s->h > 0 && gpu_read_pixels(0, 0, 0, s->w, s->h, s->pixels.data());
+    if (!s->read) s->read_error = gpu_error_count() > 0 ? gpu_last_error() : "";
     if (s->read && s->args->coop_hold > 0 && coop_state.phase != Coop_Phase::Off) scripted_run_extend(1);
 }
 
@@ -2490,7 +2492,9 @@ int main(int argc, char** argv) {
         if (shot.frames_run < last)
             fprintf(stderr, "frame_shot: the game stopped after %lld of %lld frames (%lld of them waits), before the picture\n",
                     (long long)shot.frames_run, (long long)last, (long long)scripted_run_delay());
-        else fprintf(stderr, "frame_shot: the last frame could not be read back\n");
+        else
+            fprintf(stderr, "frame_shot: the last frame (%lld) could not be read back%s%s\n", (long long)(last - 1),
+                    shot.read_error.empty() ? "" : ": ", shot.read_error.c_str());
         return 1;
     }
     for (size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;  // a picture, not a mask

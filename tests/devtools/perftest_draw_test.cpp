@@ -166,6 +166,35 @@ TEST_F(Draw_Fixture, ResultsStayInsideTheirPanelAndColumns) {
     }
 }
 
+// A slow machine's view table: three-digit times and frame rates keep a
+// cell between the columns' numbers, whatever their widths.
+TEST_F(Draw_Fixture, ViewTableNumbersKeepApart) {
+    finished_run();
+    const struct {
+        f64 fps, low, sim, draw;
+    } cases[] = {{2.3, 1.1, 40.8, 214.3}, {144, 99.9, 123.4, 456.7}, {1234.5, 999.9, 1.25, 1.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.draw);
+        for (Perf_Stats& v : perf_test.view_stats) {
+            v.avg_fps = c.fps, v.low_fps = c.low, v.avg_sim_ms = c.sim, v.avg_render_ms = c.draw;
+        }
+        const std::string nums[4] = {std::string(perf_num(c.fps)), std::string(perf_num(c.low)),
+                                     std::string(perf_num(c.sim)), std::string(perf_num(c.draw))};
+        perftest_results_draw(1280, 800, 16);
+        const Perf_Results_Layout l = perf_results_layout(1280, 800, 16);
+        std::vector<const Perf_Text*> row;
+        for (i32 i = 0; i < perf_draw.text_count; i++) {
+            const Perf_Text& t = perf_draw.texts[(size_t)i];
+            if (t.x < l.col_right || t.text != nums[row.size() % 4]) continue;
+            row.push_back(&t);
+            if (row.size() % 4 != 0) continue;
+            for (size_t k = row.size() - 3; k < row.size(); k++)
+                EXPECT_GE(row[k]->x, row[k - 1]->x + (perf_cells(row[k - 1]->text) + 1) * l.u) << row[k]->text;
+        }
+        EXPECT_EQ(row.size(), 4u * PERF_VIEW_COUNT);
+    }
+}
+
 TEST_F(Draw_Fixture, ResultsOfARunThatMeasuredNothing) {
     perf_test.phase = Perf_Phase::Done;
     perf_test.stopped = true;

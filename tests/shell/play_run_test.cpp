@@ -235,6 +235,7 @@ TEST(Script, IdleWaitsForTheOpeningsOfPlay) {
         f32 tutorial_intro;
         bool welcome_pending;
         bool idle;
+        Game_State state = Game_State::Planning;
     };
     const Case cases[] = {
         {"settled", App_Mode::Play, false, -1, false, true},
@@ -243,10 +244,13 @@ TEST(Script, IdleWaitsForTheOpeningsOfPlay) {
         {"tutorial panel arriving", App_Mode::Play, false, 0.5f, false, false},
         {"tutorial panel at its start", App_Mode::Play, false, 0, false, false},
         {"welcome still to come", App_Mode::Play, false, -1, true, false},
+        // READY pressed before the welcome showed: it never will this stage.
+        {"battle begun before the welcome", App_Mode::Play, false, -1, true, true, Game_State::Playing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game_status.app_mode = c.mode;
+        game_status.game_state = c.state;
         camera_intro.running = c.intro;
         tutorial_state.intro_timer = c.tutorial_intro;
         welcome_state.map_welcome_pending = c.welcome_pending;
