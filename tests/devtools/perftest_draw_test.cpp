@@ -3,6 +3,8 @@
 // draw staying inside their panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "config/config.h"
@@ -182,16 +184,23 @@ TEST_F(Draw_Fixture, ViewTableNumbersKeepApart) {
                                      std::string(perf_num(c.sim)), std::string(perf_num(c.draw))};
         perftest_results_draw(1280, 800, 16);
         const Perf_Results_Layout l = perf_results_layout(1280, 800, 16);
-        std::vector<const Perf_Text*> row;
+        // The view rows' numbers, line by line, left to right.
+        std::map<f32, std::vector<const Perf_Text*>> lines;
         for (i32 i = 0; i < perf_draw.text_count; i++) {
             const Perf_Text& t = perf_draw.texts[(size_t)i];
-            if (t.x < l.col_right || t.text != nums[row.size() % 4]) continue;
-            row.push_back(&t);
-            if (row.size() % 4 != 0) continue;
-            for (size_t k = row.size() - 3; k < row.size(); k++)
-                EXPECT_GE(row[k]->x, row[k - 1]->x + (perf_cells(row[k - 1]->text) + 1) * l.u) << row[k]->text;
+            if (t.x >= l.col_right && std::find(std::begin(nums), std::end(nums), t.text) != std::end(nums))
+                lines[t.y].push_back(&t);
         }
-        EXPECT_EQ(row.size(), 4u * PERF_VIEW_COUNT);
+        i64 rows = 0;
+        for (auto& [y, row] : lines) {
+            if (row.size() != 4) continue;
+            ++rows;
+            std::sort(row.begin(), row.end(), [](const Perf_Text* a, const Perf_Text* b) { return a->x < b->x; });
+            for (size_t k = 1; k < row.size(); k++)
+                EXPECT_GE(row[k]->x, row[k - 1]->x + (perf_cells(row[k - 1]->text) + 1) * l.u) << row[k]->text;
+            EXPECT_LE(row.back()->x + perf_cells(row.back()->text) * l.u, l.col_right + 34 * l.u + 0.01f);
+        }
+        EXPECT_EQ(rows, PERF_VIEW_COUNT);
     }
 }
 
