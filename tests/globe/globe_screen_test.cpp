@@ -149,7 +149,9 @@ TEST_F(Globe_Screen, DetailPanelKeepsStageRowsUnderALongSubtitle) {
         EXPECT_LE(l.stage_rows_top + 32 * (f32)l.visible_stages, l.note_y) << c.cut;
         ASSERT_FALSE(l.info_lines.empty());
         EXPECT_EQ(l.info_lines.back().ends_with(" ..."), c.cut);
-        if (!c.cut) EXPECT_EQ(l.info_lines.size(), 2u);  // wrapped, not cut
+        if (!c.cut) {
+            EXPECT_EQ(l.info_lines.size(), 2u);  // wrapped, not cut
+        }
     }
 }
 
@@ -176,7 +178,9 @@ TEST_F(Globe_Screen, ListRowsGrowForALongSubtitleWhenThereIsRoom) {
         for (i64 i = 0; i < (i64)rows.size(); ++i) {
             Globe_Box b;
             if (!globe_row_rect(W, H, rows, i, &b)) break;
-            if (i > 0) EXPECT_GE(b.y0, prev.y1);
+            if (i > 0) {
+                EXPECT_GE(b.y0, prev.y1);
+            }
             EXPECT_LE(b.y1, globe_side_panel_width(W, H).bottom);
             prev = b;
         }

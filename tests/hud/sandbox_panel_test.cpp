@@ -169,8 +169,9 @@ TEST_F(Sandbox_Panel, GridLabelsKeepTheirSizeAndButtonsKeepApart) {
             const Sandbox_Panel_Layout l = sandbox_panel_layout();
             for (size_t i = 0; i < l.buttons.size(); ++i) {
                 const Sandbox_Button& b = l.buttons[i];
-                if (b.kind != Sandbox_Button_Kind::Tab)
+                if (b.kind != Sandbox_Button_Kind::Tab) {
                     EXPECT_LE(16 * text_width(font_current_slot(), b.label), b.x1 - b.x0 - 4) << b.label;
+                }
                 for (size_t j = 0; j < i; ++j) {
                     const Sandbox_Button& o = l.buttons[j];
                     EXPECT_FALSE(b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) << b.label << " | " << o.label;

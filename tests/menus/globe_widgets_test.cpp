@@ -185,7 +185,9 @@ TEST_F(Globe_Widgets, FreePlayButtonsStandClearOfTheRows) {
                     << menu_act_name(w.act);
             }
             // With anything listed the FREE PLAY tab keeps its add button.
-            if (tab == 1) EXPECT_TRUE(find(Menu_Act::Custom_Map_Open));
+            if (tab == 1) {
+                EXPECT_TRUE(find(Menu_Act::Custom_Map_Open));
+            }
         }
     }
 }
