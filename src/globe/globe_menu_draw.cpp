@@ -167,7 +167,7 @@ void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
         const i64 e = rows[(size_t)i];
         const f32 w = r.x1 - r.x0;
         if (e < 0) {
-            print_at(r.x0 + 4, r.y0 + 54 + 2 * grow - 24 - grow / 2, lang_get("globe.sandbox_campaigns"), 210, 200, 140);
+            print_at(r.x0 + 4, r.y1 - 24 - grow / 2, cut_to(lang_get("globe.sandbox_campaigns"), w - 8), 210, 200, 140);
             continue;
         }
         const Scenario_Entry& en = scenario_list[(size_t)e];
