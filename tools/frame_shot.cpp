@@ -737,11 +737,13 @@ struct Shot {
     std::vector<u8> pixels;
     i32 w = 0, h = 0;
     bool read = false;
+    std::string read_error;  // the graphics layer's last error when the read failed
     i64 installed_at = -1;  // first frame with the map in play
     bool scenario_started = false;
     i64 shot_wait = 0;      // frames run past the last one waiting for shots in view
     i64 tick_at_battle = 0;
     i64 frames_run = 0;     // frames the game ran, counting those spent in waits
+    i64 delay = 0;          // frames the waits had added by the last frame run
     i64 held = 0;           // frames run after the picture (--coop-hold)
     // What the last frame showed.
     App_Mode mode = App_Mode::Menu;
@@ -2316,6 +2318,7 @@ void after_frame(i64 frame, void* user) {
     const bool widgets_fresh = widgets_laid != s->widgets_laid;
     s->widgets_laid = widgets_laid;
     s->frames_run = frame + 1;
+    s->delay = scripted_run_delay();  // the run forgets it when it ends
     // A continued run in a co-op session waits for the partner: the host
     // picks up a co-op save only while it is connected.
     const bool partner_due = s->args->continue_run && coop_state.phase != Coop_Phase::Off && !coop_state.greeted;
@@ -2405,6 +2408,7 @@ void after_frame(i64 frame, void* user) {
     s->h = app_height();
     s->pixels.assign((size_t)s->w * (size_t)s->h * 4, 0);
     s->read = s->w > 0 && s->h > 0 && gpu_read_pixels(0, 0, 0, s->w, s->h, s->pixels.data());
+    if (!s->read) s->read_error = gpu_error_count() > 0 ? gpu_last_error() : "";
     if (s->read && s->args->coop_hold > 0 && coop_state.phase != Coop_Phase::Off) scripted_run_extend(1);
 }
 
@@ -2493,11 +2497,13 @@ int main(int argc, char** argv) {
         // A run stopped before its last frame (a signal or time limit from
         // outside, or the game quitting) took no picture; a wait:end or
         // wait:install adds to the frames it needs.
-        const i64 last = args.frames + scripted_run_delay();
+        const i64 last = args.frames + shot.delay;
         if (shot.frames_run < last)
             fprintf(stderr, "frame_shot: the game stopped after %lld of %lld frames (%lld of them waits), before the picture\n",
-                    (long long)shot.frames_run, (long long)last, (long long)scripted_run_delay());
-        else fprintf(stderr, "frame_shot: the last frame could not be read back\n");
+                    (long long)shot.frames_run, (long long)last, (long long)shot.delay);
+        else
+            fprintf(stderr, "frame_shot: the last frame (%lld) could not be read back%s%s\n", (long long)(last - 1),
+                    shot.read_error.empty() ? "" : ": ", shot.read_error.c_str());
         return 1;
     }
     for (size_t i = 3; i < shot.pixels.size(); i += 4) shot.pixels[i] = 255;  // a picture, not a mask

@@ -116,10 +116,18 @@ void columns_draw(const Perf_Results_Layout& l, f32 ys) {
             perf_text_right(xr + 17 * u, y, u, PERF_LABEL, "--");
             continue;
         }
-        perf_text_right(xr + 17 * u, y, u, perf_fps_colour(vs.avg_fps), perf_num(vs.avg_fps));
-        perf_text_right(xr + 24 * u, y, u, perf_fps_colour(vs.low_fps), perf_num(vs.low_fps));
-        perf_text_right(xr + 29 * u, y, u, PERF_VALUE, perf_num(vs.avg_sim_ms));
-        perf_text_right(xr + 34 * u, y, u, PERF_VALUE, perf_num(vs.avg_render_ms));
+        // Right-aligned under their headings; a number wider than its column
+        // (a time of 100 ms or more) moves those left of it a cell clear of it.
+        const std::string_view nums[4] = {perf_num(vs.avg_fps), perf_num(vs.low_fps), perf_num(vs.avg_sim_ms),
+                                          perf_num(vs.avg_render_ms)};
+        const Perf_Rgb colours[4] = {perf_fps_colour(vs.avg_fps), perf_fps_colour(vs.low_fps), PERF_VALUE, PERF_VALUE};
+        static constexpr f32 edges[4] = {17, 24, 29, 34};
+        f32 room = xr + 34 * u;
+        for (i32 c = 3; c >= 0; c--) {
+            const f32 edge = std::min(xr + edges[c] * u, room);
+            perf_text_right(edge, y, u, colours[c], nums[c]);
+            room = edge - (perf_cells(nums[c]) + 1) * u;
+        }
     }
     const f32 xre = xr + 34 * u;
     auto rrow = [&](std::string_view label, std::string_view value, Perf_Rgb colour) {

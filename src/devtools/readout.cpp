@@ -120,6 +120,13 @@ std::string field_view_legend_text(u8 mode) {
     return s + line;
 }
 
+f32 font_banner_row(f32 col, f32 cells, const Readout_Box& r) {
+    constexpr f32 ROW = 2, CELL = 16;
+    const bool under_text = r.text_bottom > r.text_top && r.text_top < (ROW + 1) * CELL && r.text_bottom > ROW * CELL;
+    const bool across = col * CELL < r.text_right && (col + cells) * CELL > CELL;  // the readout's text starts at 16
+    return under_text && across ? std::max(ROW, std::ceil(r.text_bottom / CELL)) : ROW;
+}
+
 namespace {
 
 // ---- printing ----
@@ -538,8 +545,10 @@ void font_banner_draw() {
     text_font(slot);  // a font file's slot prints through the font-file path
     const std::string text = font_banner_text(font_files.index, (i64)font_files.files.size());
     const f32 width_cells = ui.x * 0.5f / 8;
-    const f32 col = std::max(0.0f, std::floor((width_cells - text_width(slot, text)) / 2));
-    text_pos(col, 2);
+    const f32 cells = text_width(slot, text);
+    const f32 col = std::max(0.0f, std::floor((width_cells - cells) / 2));
+    // The readout of the last frame: this frame's is drawn after the banner.
+    text_pos(col, font_banner_row(col, cells, readout_box));
     text_color((u8)255, (u8)235, (u8)130);
     text_print(text);
 }

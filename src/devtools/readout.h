@@ -39,5 +39,9 @@ std::string readout_share_bar(f32 share);
 Readout_Box readout_box_for(f32 row, f32 cols, f32 rows, bool dev, f32 ui_width);
 // The banner's text for a font index with `files` font files.
 std::string font_banner_text(i64 index, i64 files);
+// The banner's row (16 UI pixels a row) for a banner from column `col`,
+// `cells` wide: row 2, or the first row under the readout's text where that
+// text reaches the banner's columns on row 2.
+f32 font_banner_row(f32 col, f32 cells, const Readout_Box& readout);
 // The legend of the hunt-field overlay for its mode; empty for mode 0.
 std::string field_view_legend_text(u8 mode);

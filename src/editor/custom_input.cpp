@@ -249,6 +249,24 @@ void custom_status(std::string_view text, bool error, bool hint) {
     s.status_hint = hint;
 }
 
+namespace {
+
+// The screen starts on the player's country; when the installed geodata
+// lists no place there (a bake of one region, say), it starts on the
+// country the geodata covers, so a typed town name is found there at once.
+void start_on_covered_country() {
+    const Custom_Screen& s = custom_screen;
+    if (!s.open || s.picked || !text_trim(s.place).empty() || towns.world_state != Towns_State::Ready) return;
+    if (world_has_country(towns.world, search_row())) return;
+    const i64 n = world_main_country(towns.world);
+    if (n < 0) return;
+    player_settings.custom_country = n;
+    player_settings.custom_country_read.clear();
+    custom_search_country(n);
+}
+
+}  // namespace
+
 void custom_screen_open() {
     Custom_Screen& s = custom_screen;
     s.open = true;
@@ -260,6 +278,7 @@ void custom_screen_open() {
     custom_status("", false, false);
     custom_world_want();
     if (towns.state == Towns_State::Missing) custom_status_set();
+    start_on_covered_country();
     if (player_settings.cursor_hidden) {
         app_show_mouse(true);
         player_settings.cursor_hidden = false;
@@ -603,6 +622,7 @@ void custom_towns_arrived() {
 
 void custom_world_arrived() {
     if (!custom_world_poll()) return;
+    start_on_covered_country();
     const Custom_Screen& s = custom_screen;
     if (s.open && !s.picked && s.pending_country.empty() && !job_runs()) custom_town_search();
 }

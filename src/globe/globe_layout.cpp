@@ -145,6 +145,20 @@ std::vector<i64> globe_rows() {
     return rows;
 }
 
+std::string globe_row_sub(i64 e) {
+    if (e < 0 || e >= (i64)scenario_list.size()) return {};
+    const Scenario_Entry& en = scenario_list[(size_t)e];
+    if (campaign_entry_locked(e)) return std::string(lang_get("globe.locked"));
+    return en.subtitle.empty() ? map_size_label(en.land_km2) : en.subtitle;
+}
+
+f32 globe_row_sub_room(i64 e, f32 row_w) {
+    if (e < 0 || e >= (i64)scenario_list.size()) return 0;
+    const f32 dots = campaign_entry_locked(e) ? (f32)config.globe_lock_px
+                                              : 14 * (f32)std::min<i64>(scenario_list[(size_t)e].stages, 16);
+    return row_w - 24 - (dots + 16);
+}
+
 Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
     Globe_List_Fit f;
     const f32 g = globe_font_growth();
@@ -152,6 +166,20 @@ Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
     f.row_h = 54 + 2 * g;
     f.pitch = f.row_h + 8;
     const f32 A = globe_side_panel_width(W, H).bottom - 10 - 22 - f.top;
+    // A second text too long for its line wraps onto a second line when every
+    // row still fits at the taller height.
+    const f32 tall = f.row_h + LINE_H + g;
+    const std::vector<i64> rows = globe_rows();
+    if ((i64)rows.size() == n && (f32)n * (tall + 8) - 8 <= A) {
+        const Globe_Side_Panel side = globe_side_panel_width(W, H);
+        for (i64 e : rows)
+            if (e >= 0 && text_width(text_frame.font_slot, globe_row_sub(e)) * 16 > globe_row_sub_room(e, side.x1 - side.x0 - 20))
+                f.sub_lines = 2;
+        if (f.sub_lines == 2) {
+            f.row_h = tall;
+            f.pitch = tall + 8;
+        }
+    }
     const i64 fit = (i64)std::floor((A + 8) / f.pitch);
     f.visible = std::max<i64>(fit, 1);
     if (f.visible >= n) return f;
@@ -226,9 +254,11 @@ bool globe_over_panel(f32 W, f32 H, V2 p) {
     return p.x >= l.left && p.x <= l.right && p.y >= l.top && p.y <= l.bottom;
 }
 
-Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
+namespace {
+
+// The layout with at most `info_max` lines of the notice or subtitle.
+Globe_Panel_Layout panel_layout_with(i64 e, f32 W, f32 H, size_t info_max) {
     Globe_Panel_Layout l;
-    if (e < 0 || e >= (i64)scenario_list.size()) return l;
     const Scenario_Entry& s = scenario_list[(size_t)e];
     l.entry = e;
     Globe_Side_Panel side = globe_side_panel_width(W, H);
@@ -248,6 +278,11 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
         l.info_is_notice = info.second;
         l.info_y = y;
         l.info_lines = wrapped(info.second ? std::string_view(info.first) : std::string_view(s.subtitle), cells);
+        if (l.info_lines.size() > info_max) {
+            l.info_lines.resize(std::max<size_t>(info_max, 1));
+            std::string& last = l.info_lines.back();
+            last = std::string(text_trim(text_fit(last, std::max(cells - 4, 1.0f)))) + " ...";
+        }
         y += (f32)l.info_lines.size() * L + 6;
     }
     if (s.land_km2 > 0) {
@@ -310,6 +345,20 @@ Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
     const Stage_Scroll sc = mm_stage_scroll(e, s.stages, fit);
     l.first_stage = sc.first;
     l.visible_stages = sc.rows;
+    l.stage_fit = fit;
+    return l;
+}
+
+}  // namespace
+
+Globe_Panel_Layout globe_panel_layout(i64 e, f32 W, f32 H) {
+    if (e < 0 || e >= (i64)scenario_list.size()) return {};
+    // The stage list keeps two rows (one for a single stage) under a long
+    // notice or subtitle at a large text size: the text gives up its last
+    // lines first.
+    Globe_Panel_Layout l = panel_layout_with(e, W, H, 64);
+    const i64 want = std::min<i64>(scenario_list[(size_t)e].stages, 2);
+    for (size_t n = l.info_lines.size(); n > 1 && l.stage_fit < want; --n) l = panel_layout_with(e, W, H, n - 1);
     return l;
 }
 
@@ -341,6 +390,13 @@ i64 globe_stage_at(f32 W, f32 H, V2 p, bool any) {
         if (p.x >= l.left + 6 && p.x <= (all ? l.right - 6 : l.right - 16) && p.y >= y - 6 && p.y <= y + 24) return st;
     }
     return -1;
+}
+
+Globe_Box globe_notice_box(f32 W, f32 centre_x, f32 text_w, f32 version_w) {
+    const f32 left = 32, right = W - 32 - version_w - 16;
+    const f32 w = std::max(std::min(text_w, right - left), 0.0f);
+    const f32 x = std::clamp(centre_x - w / 2, left, std::max(right - w, left));
+    return {x, 28, x + w, 44};
 }
 
 i64 globe_custom_hint_draw(f32 W, f32 H, f32 x_offset, bool draw) {

@@ -60,7 +60,12 @@ struct Globe_List_Fit {
     f32 leftover = 0;     // height of the more strip's room
     f32 top = 0;          // the list's top
     f32 row_h = 0, pitch = 0;
+    i64 sub_lines = 1;    // lines of a row's second text: 2 when one is too long and every row fits taller
 };
+// A list row's second text (its subtitle, else the map's size; locked rows
+// say so) and its room in UI pixels, left of the stage dots or the lock.
+std::string globe_row_sub(i64 entry);
+f32 globe_row_sub_room(i64 entry, f32 row_w);
 // How many of n rows fit on the current tab.
 Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n);
 struct Globe_Box {
@@ -100,6 +105,7 @@ struct Globe_Panel_Layout {
     std::vector<Globe_Panel_Button> buttons;       // at most 3
     f32 status_y = 0;       // the status line; the stage heading stands at stage_rows_top - 32
     f32 stage_rows_top = 0;
+    i64 stage_fit = 0;      // stage rows the panel has room for
     std::vector<std::string> hint_lines;  // the locked hint, wrapped
     std::vector<std::string> note_lines;  // the campaign-complete note, wrapped
     f32 note_y = 0;         // the campaign-complete line or the locked hint
@@ -117,6 +123,11 @@ bool globe_info_layout(f32 W, f32 H, Globe_Panel_Layout* layout, Scroll_List* bo
 // The stage row of the shown detail panel under a point, -1 for none; stages
 // locked in the run mode count only with `any`.
 i64 globe_stage_at(f32 W, f32 H, V2 p, bool any);
+
+// The globe's notice line (no globe data, no pins) at the top: centred on the
+// disc's x but moved left to stay 16 pixels clear of the version text at the
+// top right, and 32 from the left edge; narrowed to the room between.
+Globe_Box globe_notice_box(f32 W, f32 centre_x, f32 text_w, f32 version_w);
 
 // Draws (when draw is set) the empty FREE PLAY list's hint in the side panel (slid by x_offset)
 // and returns its line count.

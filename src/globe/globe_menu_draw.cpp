@@ -160,13 +160,14 @@ void draw_stage_rects(f32 W, f32 H, Shown& s) {
 void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
     const Globe_View& g = globe_view;
     const f32 grow = globe_font_growth();
+    const Globe_List_Fit fit = globe_list_visible(W, H, (i64)rows.size());
     for (i64 i = g.list_scroll; i < (i64)rows.size(); ++i) {
         Globe_Box r;
         if (!globe_row_rect(W, H, rows, i, &r)) break;
         const i64 e = rows[(size_t)i];
         const f32 w = r.x1 - r.x0;
         if (e < 0) {
-            print_at(r.x0 + 4, r.y0 + 54 + 2 * grow - 24 - grow / 2, lang_get("globe.sandbox_campaigns"), 210, 200, 140);
+            print_at(r.x0 + 4, r.y1 - 24 - grow / 2, cut_to(lang_get("globe.sandbox_campaigns"), w - 8), 210, 200, 140);
             continue;
         }
         const Scenario_Entry& en = scenario_list[(size_t)e];
@@ -178,13 +179,21 @@ void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
         else if (!en.map_present) print_at(r.x0 + 12, y1, shown, 200, 110, 110);
         else if (locked) print_at(r.x0 + 12, y1, shown, 140, 144, 154);
         else print_at(r.x0 + 12, y1, shown, 225, 228, 236);
-        const f32 room = locked ? config.globe_lock_px : 14 * (f32)std::min<i64>(en.stages, 16);
-        const f32 width = w - 24 - (room + 16);
-        if (locked) {
-            print_at(r.x0 + 12, y2, cut_to(lang_get("globe.locked"), width), 130, 134, 144);
+        const f32 width = globe_row_sub_room(e, w);
+        const std::string sub = globe_row_sub(e);
+        const u8 sr = locked ? 130 : 210, sg = locked ? 134 : 200, sb = locked ? 144 : 140;
+        if (fit.sub_lines < 2) {
+            print_at(r.x0 + 12, y2, cut_to(sub, width), sr, sg, sb);
         } else {
-            const std::string sub = en.subtitle.empty() ? map_size_label(en.land_km2) : en.subtitle;
-            print_at(r.x0 + 12, y2, cut_to(sub, width), 210, 200, 140);
+            // Two lines: the first as far as the row reaches, the rest beside the dots.
+            std::array<std::string_view, 64> lines;
+            i64 n = 0;
+            wrap_to_lines(sub, std::max(std::floor((w - 24) / 16), 1.0f), lines, &n);
+            if (n > 0) print_at(r.x0 + 12, y2, lines[0], sr, sg, sb);
+            if (n > 1) {
+                const std::string_view rest = std::string_view(sub).substr((size_t)(lines[1].data() - sub.data()));
+                print_at(r.x0 + 12, y2 + 20 + grow, cut_to(rest, width), sr, sg, sb);
+            }
         }
     }
     Globe_Box more;
@@ -359,14 +368,13 @@ void globe_menu_draw() {
         logo_draw(canvas, W / 2, globe_title_gap(), title_h, true, a);
     }
 
-    print_right(W - 32, 28, "v0.44.0", 140, 190, 215);
-    const V2 dc = globe_disc_centre(W, H);
-    if (!globe_data.loaded) {
-        const std::string_view t = lang_get("globe.no_data");
-        print_at(dc.x - label_w(t) / 2, 28, t, 255, 120, 100);
-    } else if (g.pins.empty()) {
-        const std::string_view t = lang_get("globe.no_pins");
-        print_at(dc.x - label_w(t) / 2, 28, t, 255, 200, 120);
+    const std::string_view version = "v0.44.0";
+    print_right(W - 32, 28, version, 140, 190, 215);
+    if (!globe_data.loaded || g.pins.empty()) {
+        const std::string_view t = lang_get(globe_data.loaded ? "globe.no_pins" : "globe.no_data");
+        const Globe_Box b = globe_notice_box(W, globe_disc_centre(W, H).x, label_w(t), label_w(version));
+        if (globe_data.loaded) print_at(b.x0, b.y0, cut_to(t, b.x1 - b.x0 + 1), 255, 200, 120);
+        else print_at(b.x0, b.y0, cut_to(t, b.x1 - b.x0 + 1), 255, 120, 100);
     }
     if (g.level_t > 0) {
         const Globe_Side_Panel side = globe_side_panel_width(W, H);

@@ -104,15 +104,19 @@ f32 flow(Sandbox_Panel_Layout& l, f32 y, const std::vector<Item>& items) {
     return first ? y : y + 32;
 }
 
-// A two-column grid from y; returns where the next row starts.
+// A two-column grid from y; returns where the next row starts. A label too
+// long for a column in full-size cells takes a row of its own, so that it
+// reads in the same size as its neighbours.
 f32 grid(Sandbox_Panel_Layout& l, f32 y, const std::vector<Item>& items) {
     const f32 w = (RIGHT - LEFT - 16) / 2;
-    i64 i = 0;
+    i64 i = 0;  // grid cells taken, two a row
     for (const Item& it : items) {
         if (it.label.empty()) continue;
+        const bool wide = 16 * cells(it.label) > w - 4;
+        if (wide && i % 2 != 0) ++i;
         const f32 x0 = LEFT + 6 + (f32)(i % 2) * (w + 4);
-        l.buttons.push_back(make(it, x0, y + (f32)(i / 2) * 32, x0 + w));
-        ++i;
+        l.buttons.push_back(make(it, x0, y + (f32)(i / 2) * 32, wide ? x0 + 2 * w + 4 : x0 + w));
+        i += wide ? 2 : 1;
     }
     return y + 32 * (f32)((i + 1) / 2);
 }

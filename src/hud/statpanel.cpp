@@ -228,7 +228,11 @@ bool tip_clear_of_panels(f32* x, f32* y, f32 w, f32 h) {
         if (m.panel_rect[2] > m.panel_rect[0])
             obs.rects[(size_t)obs.count++] = {m.panel_rect[0], m.panel_rect[1], m.panel_rect[2], m.panel_rect[3]};
     }
-    // The tutorial panel joins the obstacles with the tutorial.
+    // The tutorial panel is drawn after the HUD, over anything under it.
+    if (tutorial_state.active) {
+        const Tut_Layout t = tut_layout();
+        if (t.visible) obs.rects[(size_t)obs.count++] = {t.x0, t.y0, t.x1, t.y1};
+    }
     return tip_clear_of(obs, input.mouse_pos.x, ui_size().y, x, y, w, h);
 }
 

@@ -141,9 +141,9 @@ void statp_wrap(Stat_Panel* p, std::string_view text);
 void statp_header_colour(Stat_Panel* p, const f32* rgba);
 
 // The test the builder and tip placement apply, split out for tests: the
-// obstacles (up to four) and the cursor.
+// obstacles (up to five) and the cursor.
 struct Tip_Obstacles {
-    std::array<Statp_Rect, 4> rects{};
+    std::array<Statp_Rect, 5> rects{};
     i64 count = 0;
 };
 bool tip_clear_of(const Tip_Obstacles& obs, f32 cursor_x, f32 H, f32* x, f32* y, f32 w, f32 h);

@@ -256,6 +256,29 @@ World_Index world_parse(std::string_view text) {
 
 void world_index_free(World_Index* index) { *index = World_Index{}; }
 
+namespace {
+size_t country_cell(i64 country) {
+    const std::string_view c = country_code(country);
+    return (size_t)(c[0] - 'A') * 26 + (size_t)(c[1] - 'A');
+}
+}  // namespace
+
+bool world_has_country(const World_Index& index, i64 country) {
+    return country >= 0 && country < COUNTRY_COUNT && index.has_country[country_cell(country)] != 0;
+}
+
+i64 world_main_country(const World_Index& index) {
+    std::array<i64, 26 * 26> count{};
+    for (const World_Row& r : index.rows) count[(size_t)(r.country[0] - 'A') * 26 + (size_t)(r.country[1] - 'A')]++;
+    i64 best = -1, most = 0;
+    for (i64 i = 0; i < COUNTRY_COUNT; i++)
+        if (count[country_cell(i)] > most) {
+            most = count[country_cell(i)];
+            best = i;
+        }
+    return best;
+}
+
 // ---- Loaders ----------------------------------------------------------------
 
 namespace {

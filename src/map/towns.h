@@ -103,6 +103,11 @@ struct World_Index {
 u32 world_letter_mask(std::string_view key);
 World_Index world_parse(std::string_view text);
 void world_index_free(World_Index* index);
+// Whether the index lists a place in the country (an index into the country table).
+bool world_has_country(const World_Index& index, i64 country);
+// The country with the most places in the index (the first in the country
+// table on a tie), -1 for an empty index.
+i64 world_main_country(const World_Index& index);
 
 struct Towns_Job {
     Geo_Source source;

@@ -142,9 +142,12 @@ void globe_menu_widgets_for(V2 ui, bool drawing) {
             std::string mut = n == 0 ? std::string(lang_get("globe.mutators"))
                                      : std::string(lang_fill("globe.mutators_on", {{"n", std::to_string(n)}}));
             w_button(L + 10, 156, pw, 34, Menu_Act::Mutators_Open, mut, BLUE);
-            bool own = false;
-            for (i64 r : globe_rows()) own = own || globe_entry_free_play(r);
-            if (own) {
+            // Any entry listed, its own kind or the stock campaigns under their
+            // heading, keeps the button over the list; the hint and the
+            // Workshop button only fill an empty list.
+            bool listed = false;
+            for (i64 r : globe_rows()) listed = listed || r >= 0;
+            if (listed) {
                 w_button(L + 10, 200, pw, 44, Menu_Act::Custom_Map_Open, lang_get("globe.add_new_map"), BLUE);
             } else {
                 const f32 y = 22 * (f32)globe_custom_hint_draw(W, H, o, drawing) + 232;

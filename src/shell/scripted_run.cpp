@@ -373,8 +373,14 @@ void run_frame() {
 }  // namespace
 
 bool script_play_idle() {
-    return game_status.app_mode == App_Mode::Play && !install_busy() && !camera_intro.running &&
-           tutorial_state.intro_timer < 0 && !welcome_state.map_welcome_pending;
+    // The map welcome waits for a calm planning phase: once the battle has
+    // begun (READY pressed early) it will not come this stage.
+    const bool welcome_due = welcome_state.map_welcome_pending && game_status.game_state == Game_State::Planning;
+    // The tutorial panel's arrival stands still behind a dialog (the map
+    // welcome): the script has to answer the dialog first.
+    const bool panel_arriving = tutorial_state.intro_timer >= 0 && !confirm_modal.open;
+    return game_status.app_mode == App_Mode::Play && !install_busy() && !camera_intro.running && !panel_arriving &&
+           !welcome_due;
 }
 
 bool script_parse(std::string_view text, std::vector<Script_Event>* out, std::string* error) {

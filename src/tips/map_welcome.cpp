@@ -1,5 +1,8 @@
 #include "tips/map_welcome.h"
 
+#include <string>
+#include <vector>
+
 #include "campaign/campaign.h"
 #include "campaign/scenario_list.h"
 #include "campaign/sesslog_records.h"
@@ -41,15 +44,32 @@ void map_welcome_poll() {
 }
 
 std::string map_welcome_body(std::string_view text) {
-    std::string out;
-    bool first = true;
+    // The file's line breaks are where its writer's editor wrapped: the lines
+    // of a paragraph flow together and are wrapped again here; an empty line
+    // is a paragraph break and stays.
+    std::vector<std::string> paragraphs;
+    std::string para;
     while (true) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!first) append(&out, "\n");
-        first = false;
-        std::string_view rest = text_trim(line);
+        line = text_trim(line);
+        if (line.empty()) {
+            if (!para.empty()) paragraphs.push_back(std::move(para));
+            para.clear();
+            if (nl != std::string_view::npos) paragraphs.emplace_back();
+        } else {
+            if (!para.empty()) para.push_back(' ');
+            para.append(line);
+        }
+        if (nl == std::string_view::npos) break;
+        text = text.substr(nl + 1);
+    }
+    if (!para.empty()) paragraphs.push_back(std::move(para));
+    std::string out;
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) append(&out, "\n");
+        std::string_view rest = paragraphs[i];
         while (!rest.empty()) {
             size_t n = (size_t)text_fit_len(rest, WRAP_CELLS);
             if (n < rest.size()) {
@@ -60,8 +80,6 @@ std::string map_welcome_body(std::string_view text) {
             rest = text_trim(rest.substr(n));
             if (!rest.empty()) append(&out, "\n");
         }
-        if (nl == std::string_view::npos) break;
-        text = text.substr(nl + 1);
     }
     return out;
 }

@@ -3,6 +3,8 @@
 // draw staying inside their panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "config/config.h"
@@ -163,6 +165,42 @@ TEST_F(Draw_Fixture, ResultsStayInsideTheirPanelAndColumns) {
         EXPECT_TRUE(drew("97%"));  // kept up 96.95%: rounded up, but drawn as falling behind
         for (i32 i = 0; i < perf_draw.text_count; i++)
             if (perf_draw.texts[(size_t)i].text == "97%") EXPECT_EQ(perf_draw.texts[(size_t)i].colour, (Perf_Rgb{255, 170, 90}));
+    }
+}
+
+// A slow machine's view table: three-digit times and frame rates keep a
+// cell between the columns' numbers, whatever their widths.
+TEST_F(Draw_Fixture, ViewTableNumbersKeepApart) {
+    finished_run();
+    const struct {
+        f64 fps, low, sim, draw;
+    } cases[] = {{2.3, 1.1, 40.8, 214.3}, {144, 99.9, 123.4, 456.7}, {1234.5, 999.9, 1.25, 1.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.draw);
+        for (Perf_Stats& v : perf_test.view_stats) {
+            v.avg_fps = c.fps, v.low_fps = c.low, v.avg_sim_ms = c.sim, v.avg_render_ms = c.draw;
+        }
+        const std::string nums[4] = {std::string(perf_num(c.fps)), std::string(perf_num(c.low)),
+                                     std::string(perf_num(c.sim)), std::string(perf_num(c.draw))};
+        perftest_results_draw(1280, 800, 16);
+        const Perf_Results_Layout l = perf_results_layout(1280, 800, 16);
+        // The view rows' numbers, line by line, left to right.
+        std::map<f32, std::vector<const Perf_Text*>> lines;
+        for (i32 i = 0; i < perf_draw.text_count; i++) {
+            const Perf_Text& t = perf_draw.texts[(size_t)i];
+            if (t.x >= l.col_right && std::find(std::begin(nums), std::end(nums), t.text) != std::end(nums))
+                lines[t.y].push_back(&t);
+        }
+        i64 rows = 0;
+        for (auto& [y, row] : lines) {
+            if (row.size() != 4) continue;
+            ++rows;
+            std::sort(row.begin(), row.end(), [](const Perf_Text* a, const Perf_Text* b) { return a->x < b->x; });
+            for (size_t k = 1; k < row.size(); k++)
+                EXPECT_GE(row[k]->x, row[k - 1]->x + (perf_cells(row[k - 1]->text) + 1) * l.u) << row[k]->text;
+            EXPECT_LE(row.back()->x + perf_cells(row.back()->text) * l.u, l.col_right + 34 * l.u + 0.01f);
+        }
+        EXPECT_EQ(rows, PERF_VIEW_COUNT);
     }
 }
 

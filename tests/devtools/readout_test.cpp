@@ -95,6 +95,25 @@ TEST(Readout, BannerNumbersBuiltInsThenFontFiles) {
     font_files = saved;
 }
 
+// The banner keeps off the readout: under its text where that text reaches
+// the banner's columns on the banner's row, else on row 2.
+TEST(Readout, BannerKeepsOffTheReadout) {
+    const Readout_Box full = readout_box_for(1, 60, 12, true, 1280);  // rows 1..12, to x 976
+    const Readout_Box short_lines = readout_box_for(1, 10, 3, true, 1280);
+    const struct {
+        const char* name;
+        Readout_Box box;
+        f32 col, cells, row;
+    } cases[] = {
+        {"no readout", Readout_Box{}, 30, 20, 2},
+        {"a wide readout under the banner", full, 30, 20, 13},
+        {"a narrow readout left of it", short_lines, 30, 20, 2},
+        {"a narrow readout reaching it", short_lines, 5, 20, 4},
+        {"a readout starting below row 2", readout_box_for(4, 60, 5, true, 1280), 30, 20, 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(font_banner_row(c.col, c.cells, c.box), c.row) << c.name;
+}
+
 struct Readout_Draw : ::testing::Test {
     Game_Status saved_status = game_status;
     void SetUp() override {

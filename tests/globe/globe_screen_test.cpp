@@ -105,6 +105,88 @@ TEST_F(Globe_Screen, LayoutAt1280x800) {
     EXPECT_FLOAT_EQ(globe_disc_place(Globe_Level::List, 700, 800).r, 60);
 }
 
+// The notice line at the top never runs into the version text: centred on
+// the disc where there is room, moved left where not, narrowed at the last.
+TEST_F(Globe_Screen, NoticeLineClearsTheVersion) {
+    const f32 version = 7 * 16;
+    const struct {
+        f32 w, centre, text;
+    } cases[] = {
+        {1280, 872.8f, 41 * 16},  // the no-pins line at 1280 x 800
+        {1920, 1200, 41 * 16},    // room to stay centred
+        {640, 400, 41 * 16},      // too long for the window
+        {1280, 872.8f, 82 * 16},  // the largest text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w);
+        const Globe_Box b = globe_notice_box(c.w, c.centre, c.text, version);
+        EXPECT_LE(b.x1, c.w - 32 - version - 16);
+        EXPECT_GE(b.x0, 32);
+        if (c.centre + c.text / 2 <= c.w - 32 - version - 16 && c.centre - c.text / 2 >= 32) {
+            EXPECT_FLOAT_EQ(b.x0, c.centre - c.text / 2);
+            EXPECT_FLOAT_EQ(b.x1 - b.x0, c.text);
+        }
+    }
+}
+
+// A long subtitle gives up its last lines before the stage list goes: two
+// stage rows stay in view, above the buttons; a short one is left whole.
+TEST_F(Globe_Screen, DetailPanelKeepsStageRowsUnderALongSubtitle) {
+    Scenario_Entry e = entry(true);
+    e.stages = 5;
+    e.map_present = true;
+    std::string words;
+    for (int i = 0; i < 60; i++) words += "walls ";
+    const struct {
+        std::string subtitle;
+        bool cut;
+    } cases[] = {{"The walled old town", false}, {words, true}};
+    for (const auto& c : cases) {
+        e.subtitle = c.subtitle;
+        scenario_list = {e};
+        const Globe_Panel_Layout l = globe_panel_layout(0, W, H);
+        EXPECT_GE(l.visible_stages, 2) << c.cut;
+        EXPECT_LE(l.stage_rows_top + 32 * (f32)l.visible_stages, l.note_y) << c.cut;
+        ASSERT_FALSE(l.info_lines.empty());
+        EXPECT_EQ(l.info_lines.back().ends_with(" ..."), c.cut);
+        if (!c.cut) {
+            EXPECT_EQ(l.info_lines.size(), 2u);  // wrapped, not cut
+        }
+    }
+}
+
+// A subtitle too long for its row wraps onto a second line where every row
+// fits taller; a full list keeps one line a row. Rows never overlap.
+TEST_F(Globe_Screen, ListRowsGrowForALongSubtitleWhenThereIsRoom) {
+    Scenario_Entry e = entry(false);
+    e.subtitle = "The walled old town";
+    Scenario_Entry plain = entry(false);
+    plain.subtitle = "Old";
+    const struct {
+        size_t count;
+        bool long_sub;
+        i64 lines;
+    } cases[] = {{3, true, 2}, {3, false, 1}, {20, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " rows, long " << c.long_sub);
+        scenario_list.assign(c.count, plain);
+        if (c.long_sub) scenario_list[0] = e;
+        const std::vector<i64> rows = globe_rows();
+        const Globe_List_Fit f = globe_list_visible(W, H, (i64)rows.size());
+        EXPECT_EQ(f.sub_lines, c.lines);
+        Globe_Box prev{};
+        for (i64 i = 0; i < (i64)rows.size(); ++i) {
+            Globe_Box b;
+            if (!globe_row_rect(W, H, rows, i, &b)) break;
+            if (i > 0) {
+                EXPECT_GE(b.y0, prev.y1);
+            }
+            EXPECT_LE(b.y1, globe_side_panel_width(W, H).bottom);
+            prev = b;
+        }
+    }
+}
+
 TEST_F(Globe_Screen, CyclingSkipsHeadingsAndWraps) {
     scenario_list = {entry(true), entry(false), entry(false)};
     globe_view.tab = 1;  // rows: mine, heading, stock, stock

@@ -15,6 +15,8 @@
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "support/test_paths.h"
+#include "text/font_slots.h"
+#include "text/text_measure.h"
 #include "text/ui_layers.h"
 
 namespace {
@@ -156,6 +158,35 @@ TEST_F(Sandbox_Panel, LevelChoiceAsksBeforeMovingToANeighbourStage) {
             EXPECT_EQ(confirm_modal.yes, &sandbox_level_confirmed);
         }
     }
+}
+
+// Every grid label reads in full-size cells where the panel has the width
+// for it: a long one takes a row of its own; and no two buttons overlap.
+TEST_F(Sandbox_Panel, GridLabelsKeepTheirSizeAndButtonsKeepApart) {
+    sandbox_state.panel_open = true;
+    for (const Game_State gs : {Game_State::Planning, Game_State::Playing}) {
+        game_status.game_state = gs;
+        for (const Sandbox_Tab tab : {Sandbox_Tab::Place, Sandbox_Tab::Deploy, Sandbox_Tab::Spawn, Sandbox_Tab::World}) {
+            sandbox_state.tab = tab;
+            const Sandbox_Panel_Layout l = sandbox_panel_layout();
+            for (size_t i = 0; i < l.buttons.size(); ++i) {
+                const Sandbox_Button& b = l.buttons[i];
+                if (b.kind != Sandbox_Button_Kind::Tab) {
+                    EXPECT_LE(16 * text_width(font_current_slot(), b.label), b.x1 - b.x0 - 4) << b.label;
+                }
+                for (size_t j = 0; j < i; ++j) {
+                    const Sandbox_Button& o = l.buttons[j];
+                    EXPECT_FALSE(b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) << b.label << " | " << o.label;
+                }
+            }
+        }
+    }
+    // The long name among the battle abilities, in the deploy grid.
+    game_status.game_state = Game_State::Playing;
+    sandbox_state.tab = Sandbox_Tab::Deploy;
+    bool found = false;
+    for (const Sandbox_Button& b : sandbox_panel_layout().buttons) found = found || b.label == lang_get("loadout.item.seek_destroy");
+    EXPECT_TRUE(found);
 }
 
 TEST_F(Sandbox_Panel, TabsFollowThePhase) {

@@ -165,6 +165,15 @@ TEST(WorldIndex, Rows) {
     EXPECT_TRUE(w.has_country[('D' - 'A') * 26 + ('E' - 'A')]);
     EXPECT_TRUE(w.has_country[('F' - 'A') * 26 + ('R' - 'A')]);
     EXPECT_FALSE(w.has_country[('G' - 'A') * 26 + ('B' - 'A')]);
+    // Three German places to one French: the index covers Germany first.
+    EXPECT_TRUE(world_has_country(w, country_index("FR")));
+    EXPECT_FALSE(world_has_country(w, country_index("US")));
+    EXPECT_FALSE(world_has_country(w, -1));
+    EXPECT_EQ(world_main_country(w), country_index("DE"));
+    EXPECT_EQ(world_main_country(World_Index{}), -1);
+    // A tie goes to the country that comes first in the table.
+    const World_Index tie = world_parse("FR\t0\ttown\tLyon\t\t\t0\t0\nDE\t0\ttown\tUlm\t\t\t0\t0\n");
+    EXPECT_EQ(world_main_country(tie), std::min(country_index("FR"), country_index("DE")));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "campaign/unlocks.h"
 #include "globe/daily.h"
+#include "globe/globe_layout.h"
 #include "globe/globe_view.h"
 #include "globe/run_modes.h"
 #include "lang/lang.h"
@@ -144,6 +145,51 @@ TEST_F(Globe_Widgets, FreePlayTabSwitchesAndTheEmptyListHint) {
     globe_menu_widgets_for(UI, false);
     EXPECT_EQ(find(Menu_Act::Mutators_Open)->label, lang_fill("globe.mutators_on", {{"n", "3"}}));
     mods_state.mods = saved;
+}
+
+// The side panel's buttons and the list rows share the panel: none may lie
+// over another, and a click on a button must not pick the row under it.
+TEST_F(Globe_Widgets, FreePlayButtonsStandClearOfTheRows) {
+    globe_view.level = Globe_Level::List;
+    globe_view.level_t = 1;
+    Scenario_Entry stock, own;
+    stock.stages = 3;
+    own.user = true;
+    own.stages = 1;
+    const struct {
+        const char* name;
+        std::vector<Scenario_Entry> list;
+    } cases[] = {
+        {"stock campaigns only", {stock, stock, stock}},
+        {"own maps and stock", {own, stock, stock}},
+        {"own maps only", {own, own}},
+        {"nothing listed", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario_list = c.list;
+        for (i64 tab : {0, 1}) {
+            globe_view.tab = tab;
+            globe_view.list_scroll = 0;
+            globe_menu_widgets_for(UI, false);
+            const std::vector<i64> rows = globe_rows();
+            for (const Widget& w : widgets) {
+                if (w.y0 >= 700) continue;  // the bottom row lies under the panel
+                for (i64 i = 0; i < (i64)rows.size(); ++i) {
+                    Globe_Box r;
+                    if (!globe_row_rect(UI.x, UI.y, rows, i, &r)) break;
+                    EXPECT_FALSE(w.x0 < r.x1 && r.x0 < w.x1 && w.y0 < r.y1 && r.y0 < w.y1)
+                        << menu_act_name(w.act) << " over row " << i;
+                }
+                EXPECT_EQ(globe_row_at(UI.x, UI.y, rows, {(w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2}), -1)
+                    << menu_act_name(w.act);
+            }
+            // With anything listed the FREE PLAY tab keeps its add button.
+            if (tab == 1) {
+                EXPECT_TRUE(find(Menu_Act::Custom_Map_Open));
+            }
+        }
+    }
 }
 
 TEST_F(Globe_Widgets, EntryPanelPlayButton) {

@@ -4,6 +4,8 @@
 // drawn; the run ends on a quit request with the running marker gone.
 #include <gtest/gtest.h>
 
+#include "state/confirm_modal.h"
+
 #include <chrono>
 #include <cstring>
 #include <cmath>
@@ -235,6 +237,8 @@ TEST(Script, IdleWaitsForTheOpeningsOfPlay) {
         f32 tutorial_intro;
         bool welcome_pending;
         bool idle;
+        Game_State state = Game_State::Planning;
+        bool dialog = false;
     };
     const Case cases[] = {
         {"settled", App_Mode::Play, false, -1, false, true},
@@ -243,10 +247,16 @@ TEST(Script, IdleWaitsForTheOpeningsOfPlay) {
         {"tutorial panel arriving", App_Mode::Play, false, 0.5f, false, false},
         {"tutorial panel at its start", App_Mode::Play, false, 0, false, false},
         {"welcome still to come", App_Mode::Play, false, -1, true, false},
+        // READY pressed before the welcome showed: it never will this stage.
+        {"battle begun before the welcome", App_Mode::Play, false, -1, true, true, Game_State::Playing},
+        // The panel's arrival waits behind the welcome, which the script must close.
+        {"tutorial panel behind the welcome", App_Mode::Play, false, 0.01f, false, true, Game_State::Planning, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game_status.app_mode = c.mode;
+        game_status.game_state = c.state;
+        confirm_modal.open = c.dialog;
         camera_intro.running = c.intro;
         tutorial_state.intro_timer = c.tutorial_intro;
         welcome_state.map_welcome_pending = c.welcome_pending;
@@ -256,6 +266,7 @@ TEST(Script, IdleWaitsForTheOpeningsOfPlay) {
     camera_intro = Camera_Intro{};
     tutorial_state = Tutorial_State{};
     welcome_state = Welcome_State{};
+    confirm_modal = Confirm_Modal{};
 }
 
 // A tilt as the player makes it: LEFT_ALT held, the middle button (the pan

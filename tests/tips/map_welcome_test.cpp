@@ -1,5 +1,6 @@
-// The map welcome's body: Windows line ends, wrapping at 60 cells on spaces,
-// a word longer than a line cut, empty lines kept, and the 4000-byte cap
+// The map welcome's body: Windows line ends, a paragraph's lines flowing
+// together, wrapping at 60 cells on spaces, a word longer than a line cut,
+// empty lines kept, and the 4000-byte cap
 // never splitting a character.
 #include <gtest/gtest.h>
 
@@ -17,8 +18,13 @@ TEST(Map_Welcome, BodyWrapsAndKeepsItsLines) {
         const char* name;
         std::string text, body;
     } cases[] = {
-        {"windows line ends", "one\r\ntwo\r\n", "one\ntwo\n"},
+        {"windows line ends", "one\r\n\r\ntwo\r\n", "one\n\ntwo"},
         {"empty line kept", "a\n\nb", "a\n\nb"},
+        {"a paragraph's lines flow together", "The old town\n  has walls\nall round.", "The old town has walls all round."},
+        {"paragraph breaks kept", "a\nb\n\n\nc\nd", "a b\n\n\nc d"},
+        {"joined lines wrap again", std::string(50, 'x') + "\n" + std::string(20, 'y'),
+         std::string(50, 'x') + "\n" + std::string(20, 'y')},
+        {"short lines fill a line", "one two\nthree four\nfive", "one two three four five"},
         {"trimmed", "  a b  ", "a b"},
         {"wraps on the last space", std::string(50, 'x') + " " + std::string(20, 'y'),
          std::string(50, 'x') + "\n" + std::string(20, 'y')},

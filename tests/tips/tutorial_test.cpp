@@ -3,6 +3,8 @@
 // panel's size and close button.
 #include <gtest/gtest.h>
 
+#include "hud/statpanel.h"
+
 #include <cstring>
 
 #include "../planning/placement_fixture.h"
@@ -199,3 +201,22 @@ TEST_F(Tutorial, TheDebriefCardStartsBelowTheChecklistItWouldMeet) {
     EXPECT_FLOAT_EQ(below.buttons[0].y0 - below.y0, alone.buttons[0].y0 - alone.y0);
     tip_card = Tip_Card{};
 }
+
+// A tooltip near the cursor at the upper left (a wall's, a building's, a
+// tool's) moves off the checklist, which is drawn over the HUD.
+TEST_F(Tutorial, TooltipsStandClearOfTheChecklist) {
+    ASSERT_TRUE(tut_choose_group());
+    const Tut_Layout tut = tut_layout();
+    ASSERT_TRUE(tut.visible);
+    const struct {
+        f32 cursor_x, cursor_y, w;
+    } cases[] = {{40, tut.y0 + 20, 200}, {tut.x1 - 10, (tut.y0 + tut.y1) / 2, 260}, {tut.x1 + 30, tut.y0 + 4, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cursor_x);
+        input.mouse_pos = {c.cursor_x, c.cursor_y};
+        f32 x = std::max(c.cursor_x - 18 - c.w, 16.0f), y = c.cursor_y + 16;
+        if (!tip_clear_of_panels(&x, &y, c.w, 24)) continue;  // no room: not shown
+        EXPECT_FALSE(x < tut.x1 && tut.x0 < x + c.w && y < tut.y1 && tut.y0 < y + 24) << x << "," << y;
+    }
+}
+
