@@ -37,6 +37,7 @@ struct Range_Fill : Log_Gfx {
         Log_Gfx::SetUp();
         units_reset();
         game_status.game_state = Game_State::Planning;
+        game_status.app_mode = App_Mode::Play;  // the menus and the editor draw flat
         tool_state = Tool_State{};
         bldg_view = Bldg_View::None;
         input.shift_down = false;
@@ -234,7 +235,7 @@ TEST_F(Range_Fill, PlacedGunsShapesFromTheirStats) {
 
 TEST_F(Range_Fill, BuildingOutlineOnTheGroundOrAtItsRoof) {
     Install_World& w = install_world;
-    w = Install_World{};
+    install_world_reset();
     w.table.fp_start = {0};
     w.table.fp_count = {4};
     w.table.fp_verts = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
@@ -295,7 +296,7 @@ namespace {
 
 TEST_F(Range_Fill, TowerToolOverABuildingThatCannotTakeItShowsARedOutlineOnly) {
     Install_World& w = install_world;
-    w = Install_World{};
+    install_world_reset();
     w.table.fp_start = {0};
     w.table.fp_count = {4};
     w.table.fp_verts = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
