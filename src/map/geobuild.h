@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base.h"
+#include "map/geo_box.h"
 #include "map/geodata.h"
 #include "map/geotiles.h"
 #include "map/mesh.h"

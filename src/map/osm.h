@@ -40,11 +40,6 @@ enum class Green_Kind : i32 { Grass = 0, Forest = 1 };
 
 enum Map_Source : i32 { MAP_SOURCE_OSM = 0, MAP_SOURCE_GEODATA = 1, MAP_SOURCE_NONE = 2 };
 
-// A box of the globe a map is fetched or built for, in degrees.
-struct Geo_Box {
-    f64 west, south, east, north;
-};
-
 struct Osm_Building {
     i64 first;       // first footprint point in building_points
     i64 count;       // footprint points (open ring: closing point not repeated)

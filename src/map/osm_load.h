@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map/geo_box.h"
 #include "map/mesh.h"
 #include "map/osm.h"
 
