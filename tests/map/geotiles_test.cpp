@@ -35,6 +35,12 @@ TEST(GeoTiles, GridMaths) {
     EXPECT_FALSE(tile_index_has(index.substr(0, 500), 70, 5));  // short: lists nothing
 }
 
+Btl_Ring ring(std::vector<Geo_Point> pts) {
+    Btl_Ring r;
+    r.pts = std::move(pts);
+    return r;
+}
+
 // A road of 5 points along a parallel at the equator, 100 microdegrees apart.
 Btl_Ring straight_road(u64 id, std::vector<Geo_Stretch> stretches) {
     Btl_Ring r;
@@ -170,7 +176,7 @@ TEST(GeoTiles, RoadPointAtStaysBetweenItsNeighbours) {
 
 TEST(GeoTiles, MalformedTilesFail) {
     Btl_Tile t;
-    t.layers[GEO_BUILDINGS].push_back({.pts = {{0, 0}, {1, 0}, {1, 1}}});
+    t.layers[GEO_BUILDINGS].push_back(ring({{0, 0}, {1, 0}, {1, 1}}));
     t.streets = {"A"};
     const std::string good = btl_encode(t);
     auto with = [&](size_t at, u32 v) {
@@ -221,7 +227,7 @@ TEST(GeoTiles, FetchABoxFromABake) {
         Btl_Tile t;
         t.x = (u32)x;
         t.y = (u32)row;
-        t.layers[GEO_BUILDINGS].push_back({.pts = {{x, 0}, {x + 1, 0}, {x, 1}}});
+        t.layers[GEO_BUILDINGS].push_back(ring({{x, 0}, {x + 1, 0}, {x, 1}}));
         put("tiles/13/" + std::to_string(x) + "/10.btl", geo_gzip(btl_encode(t)));
     }
     Geo_Source src;
