@@ -309,7 +309,9 @@ void usage_body_build(std::string* out, std::string_view id, std::string_view ve
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         // Only a whole JSON object joins the body: anything else would break it.
-        if (line.front() != '{' || !nlohmann::json::accept(line)) {
+        // The JSON reader takes a NUL byte for the end of its text, so a line
+        // holding one could pass with the bytes after it.
+        if (line.front() != '{' || line.find('\0') != std::string_view::npos || !nlohmann::json::accept(line)) {
             (*dropped)++;
             continue;
         }

@@ -150,15 +150,18 @@ TEST_F(Usage_Test, QueueCapBlankQueueAndUnreadableQueue) {
 }
 
 TEST_F(Usage_Test, AnUnterminatedLastLineIsEndedBeforeTheRecord) {
+    using namespace std::string_literals;
     struct Case {
-        const char* queue;
-        const char* after;   // the queue file after the append
+        std::string queue;
+        std::string after;   // the queue file after the append
         size_t records;      // records in the upload body built from it
     } cases[] = {
         {"", "{\"b\":2}\n", 1},
         {"{\"a\":1}\n", "{\"a\":1}\n{\"b\":2}\n", 2},
         {"{\"a\":1}", "{\"a\":1}\n{\"b\":2}\n", 2},
         {"\n \n\t\r*", "\n \n\t\r*\n{\"b\":2}\n", 1},
+        // A record cut at a NUL byte is no record: the bytes after it would break the body.
+        {"{}\r\0\"\n"s, "{}\r\0\"\n{\"b\":2}\n"s, 1},
     };
     for (const Case& c : cases) {
         put_file(USAGE_QUEUE_PATH, c.queue);
