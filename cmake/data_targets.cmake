@@ -9,6 +9,14 @@ add_library(map_build_osm STATIC ${CMAKE_SOURCE_DIR}/tools/map_build/osm_file.cp
 target_include_directories(map_build_osm PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(map_build_osm PUBLIC brindlemark_core EXPAT::EXPAT BZip2::BZip2 ZLIB::ZLIB Threads::Threads)
 target_compile_options(map_build_osm PRIVATE $<$<CONFIG:Debug>:-O0>)
+if(BM_FUZZ OR BM_SANITIZE)
+  # libosmium's PBF reader compares a blob's empty type name through strncmp
+  # with a null pointer and a length of 0: harmless, but the sanitizer stops
+  # on it. That check is off for this file only, so the fuzzer (and the test
+  # build's run of its inputs) keeps looking at the rest of the reader.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tools/map_build/osm_file.cpp PROPERTIES
+    COMPILE_OPTIONS -fno-sanitize=nonnull-attribute)
+endif()
 target_link_libraries(map_build PRIVATE map_build_osm)
 target_link_libraries(geo_bake PRIVATE map_build_osm)
 

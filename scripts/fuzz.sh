@@ -9,6 +9,8 @@
 # back, but explores nothing new. Findings land in build/fuzz/findings/; a
 # target that finds something stops early and the script reports it and exits
 # non-zero; with no finding it ends with each target's coverage and exits 0.
+# FUZZ_JOBS (default 4) sets both the build's jobs and how many targets run at
+# once.
 # Every path handed to a target is absolute: some targets work in a scratch
 # folder of their own.
 #
@@ -87,23 +89,44 @@ for f in mods/*.ini mutators/*.ini; do
 done
 
 mkdir -p "$out/findings"
+rm -f "$out/findings"/*.failed
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-failed=()
-coverage=()
-for t in "${targets[@]}"; do
-    corpus="$out/corpus/$t"
+# One target's run; a finding leaves TARGET.failed beside its log.
+run_one() {
+    local t="$1"
+    local corpus="$out/corpus/$t"
     mkdir -p "$corpus"
-    echo "== fuzz_$t for ${secs}s"
     if ! "$out/fuzz_$t" -max_total_time="$secs" -timeout=20 -rss_limit_mb=4096 \
             -artifact_prefix="$out/findings/$t-" -print_final_stats=1 "$corpus" "$seeds/$t" \
             > "$out/findings/$t.log" 2>&1; then
+        touch "$out/findings/$t.failed"
+    fi
+}
+# FUZZ_JOBS targets run at a time (each fuzzer is one process), so the run
+# takes about SECONDS times the targets over the jobs.
+running=0
+for t in "${targets[@]}"; do
+    echo "== fuzz_$t for ${secs}s"
+    run_one "$t" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait
+failed=()
+coverage=()
+for t in "${targets[@]}"; do
+    if [ -f "$out/findings/$t.failed" ]; then
         failed+=("$t")
+        echo "== fuzz_$t found something:"
         tail -30 "$out/findings/$t.log"
     fi
-    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|cov:' "$out/findings/$t.log" | tail -3 || true
     cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$out/findings/$t.log" | tail -1 || true)
-    coverage+=("$(printf '%-24s %s' "$t" "${cov:-no coverage line}")")
+    peak=$(grep -oE '^stat::peak_rss_mb: *[0-9]+' "$out/findings/$t.log" | grep -oE '[0-9]+$' || true)
+    coverage+=("$(printf '%-28s %s%s' "$t" "${cov:-no coverage line}" "${peak:+, peak ${peak} MB}")")
 done
 echo "== coverage (edges and features reached, the last figures of each run)"
 printf '%s\n' "${coverage[@]}"

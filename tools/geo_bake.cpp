@@ -21,67 +21,21 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "geo_bake/elements.h"
 #include "map/geotiles.h"
 #include "map/osm_load.h"
 #include "map_build/osm_file.h"
 #include "platform/files.h"
 
-using json = nlohmann::json;
+using namespace geo_bake;
 
 namespace {
 
-u8 road_class_of(const std::string& h) {
-    static const std::pair<const char*, u8> table[] = {
-        {"motorway", 1},     {"trunk", 2},           {"primary", 3},       {"secondary", 4},     {"tertiary", 5},
-        {"unclassified", 6}, {"residential", 7},     {"living_street", 8}, {"service", 9},       {"pedestrian", 10},
-        {"track", 11},       {"footway", 12},        {"path", 13},         {"cycleway", 14},     {"steps", 15},
-        {"motorway_link", 1}, {"trunk_link", 2},     {"primary_link", 3},  {"secondary_link", 4}, {"tertiary_link", 5},
-        {"road", 16},
-    };
-    for (auto [name, cls] : table)
-        if (h == name) return cls;
-    return 0;
-}
-
 u8 waterway_class_of(f32 width) { return width >= 14 ? 1 : width >= 8 ? 2 : width >= 4 ? 3 : 0; }
-
-Geo_Point micro(f64 lon, f64 lat) { return {(i32)std::lround(lon * 1e6), (i32)std::lround(lat * 1e6)}; }
-
-struct Baker {
-    std::map<std::pair<i32, i32>, Btl_Tile> tiles;
-    std::map<std::pair<i32, i32>, std::map<std::string, u32>> street_numbers;  // per tile
-    std::map<std::pair<i32, i32>, std::map<std::string, u16>> type_numbers;
-
-    Btl_Tile& tile_of(Geo_Point p, std::pair<i32, i32>* key) {
-        i32 x, y;
-        lonlat_to_tile(p.lon / 1e6, p.lat / 1e6, &x, &y);
-        *key = {x, y};
-        Btl_Tile& t = tiles[*key];
-        if (t.x == 0 && t.y == 0 && t.origin.lon == 0 && t.origin.lat == 0) {
-            t.x = (u32)x;
-            t.y = (u32)y;
-            t.origin = p;
-        }
-        return t;
-    }
-    void add(Geo_Layer layer, Btl_Ring ring) {
-        if (ring.pts.empty()) return;
-        std::pair<i32, i32> key;
-        tile_of(ring.pts[0], &key).layers[layer].push_back(std::move(ring));
-    }
-    u32 street_number(std::pair<i32, i32> key, const std::string& name) {
-        auto& m = street_numbers[key];
-        auto it = m.find(name);
-        if (it != m.end()) return it->second;
-        tiles[key].streets.push_back(name);
-        return m[name] = (u32)tiles[key].streets.size();
-    }
-};
 
 std::vector<Geo_Point> ring_of(const std::vector<V2>& pts, i64 first, i64 count, const Osm_Map& m) {
     std::vector<Geo_Point> out;
@@ -169,48 +123,14 @@ int main(int argc, char** argv) {
     }
 
     // Roads and address postcodes from the elements themselves.
-    json doc = json::parse(answer, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("elements")) {
+    Elements_Read read;
+    if (!bake_elements(answer, &bk, &read)) {
         fprintf(stderr, "geo_bake: the file's elements could not be read back\n");
         return 1;
     }
-    std::map<std::string, std::vector<Geo_Point>> postcodes;
-    std::map<std::string, std::map<std::string, int>> cities;  // postcode -> addr:city counts
-    i64 roads = 0;
-    for (const json& el : doc["elements"]) {
-        if (!el.is_object() || !el.contains("tags") || !el["tags"].is_object()) continue;
-        const json& tags = el["tags"];
-        auto tag = [&](const char* k) { return tags.contains(k) && tags[k].is_string() ? tags[k].get<std::string>() : std::string(); };
-        std::vector<Geo_Point> pts;
-        if (el.contains("geometry") && el["geometry"].is_array())
-            for (const json& g : el["geometry"])
-                if (g.is_object() && g.contains("lat") && g.contains("lon") && g["lat"].is_number() && g["lon"].is_number())
-                    pts.push_back(micro(g["lon"].get<f64>(), g["lat"].get<f64>()));
-        if (pts.empty() && el.contains("lat") && el.contains("lon") && el["lat"].is_number() && el["lon"].is_number())
-            pts.push_back(micro(el["lon"].get<f64>(), el["lat"].get<f64>()));
-        if (pts.empty()) continue;
-        std::string postcode = tag("addr:postcode");
-        if (!postcode.empty() && postcode.find_first_of("\t\r\n") == std::string::npos) {
-            postcodes[postcode].push_back(pts[0]);
-            std::string city = tag("addr:city");
-            if (!city.empty() && city.find_first_of("\t\r\n") == std::string::npos) cities[postcode][city]++;
-        }
-        std::string highway = tag("highway");
-        if (highway.empty() || pts.size() < 2 || tag("area") == "yes") continue;
-        Btl_Ring r;
-        r.pts = pts;
-        r.attr = road_class_of(highway);
-        r.road_id = el.contains("id") && el["id"].is_number_unsigned() ? el["id"].get<u64>() : 0;
-        std::string bridge = tag("bridge"), tunnel = tag("tunnel");
-        if (!bridge.empty() && bridge != "no") r.stretches.push_back({1, 0.0f, 1.0f});
-        else if (!tunnel.empty() && tunnel != "no") r.stretches.push_back({2, 0.0f, 1.0f});
-        std::string name = tag("name");
-        std::pair<i32, i32> key;
-        bk.tile_of(r.pts[0], &key);
-        if (!name.empty()) r.street = bk.street_number(key, name);
-        bk.tiles[key].layers[GEO_ROADS].push_back(std::move(r));
-        roads++;
-    }
+    const auto& postcodes = read.postcodes;
+    auto& cities = read.cities;
+    const i64 roads = read.roads;
 
     // Tiles and their indexes.
     std::map<std::pair<i32, i32>, std::string> indexes;

@@ -13,8 +13,6 @@
 //   the 1:50m land triangles clipped to the cell and the 1:50m rings cut to it.
 // Everything is computed in doubles in a fixed order, so a rerun on the same
 // inputs writes the same bytes.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,15 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "globe_build/topojson.h"
+
 namespace {
 
-struct Pt {
-    double x, y;  // longitude, latitude in degrees
-};
-bool same(Pt a, Pt b) { return a.x == b.x && a.y == b.y; }
+using globe_build::Polygon;
+using globe_build::Pt;
+using globe_build::Ring;
+using globe_build::same;
 
-using Ring = std::vector<Pt>;  // open: the last point is not the first again
-using Polygon = std::vector<Ring>;  // outer ring, then holes
 struct Tri {
     Pt a, b, c;
 };
@@ -43,53 +41,15 @@ struct Tri {
 
 std::vector<Polygon> read_topojson(const char* path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "globe_build: cannot read %s\n", path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Polygon> land;
+    std::string error;
+    if (!in || !globe_build::topojson_land(text.str(), &land, &error)) {
+        std::fprintf(stderr, "globe_build: cannot read %s%s%s\n", path, error.empty() ? "" : ": ", error.c_str());
         std::exit(1);
     }
-    nlohmann::json topo = nlohmann::json::parse(in);
-    double sx = topo["transform"]["scale"][0], sy = topo["transform"]["scale"][1];
-    double tx = topo["transform"]["translate"][0], ty = topo["transform"]["translate"][1];
-    std::vector<std::vector<Pt>> arcs;
-    for (auto& arc : topo["arcs"]) {
-        std::vector<Pt> pts;
-        long long x = 0, y = 0;
-        for (auto& p : arc) {
-            x += p[0].get<long long>();
-            y += p[1].get<long long>();
-            pts.push_back({x * sx + tx, y * sy + ty});
-        }
-        arcs.push_back(pts);
-    }
-    auto ring_of = [&](const nlohmann::json& idx) {
-        Ring ring;
-        for (auto& v : idx) {
-            int i = v.get<int>();
-            std::vector<Pt> pts = arcs[i < 0 ? ~i : i];
-            if (i < 0) std::reverse(pts.begin(), pts.end());
-            for (size_t k = 0; k < pts.size(); k++) {
-                if (k == 0 && !ring.empty()) continue;  // shared with the previous arc's end
-                ring.push_back(pts[k]);
-            }
-        }
-        if (ring.size() > 1 && same(ring.front(), ring.back())) ring.pop_back();
-        return ring;
-    };
-    std::vector<Polygon> out;
-    auto add_polygon = [&](const nlohmann::json& rings) {
-        Polygon poly;
-        for (auto& r : rings) {
-            Ring ring = ring_of(r);
-            if (ring.size() >= 3) poly.push_back(ring);
-        }
-        if (!poly.empty()) out.push_back(poly);
-    };
-    for (auto& g : topo["objects"]["land"]["geometries"]) {
-        if (g["type"] == "Polygon") add_polygon(g["arcs"]);
-        if (g["type"] == "MultiPolygon")
-            for (auto& p : g["arcs"]) add_polygon(p);
-    }
-    return out;
+    return land;
 }
 
 // The rings are stitched across the antimeridian: a ring jumps from 180 to

@@ -611,7 +611,11 @@ void place_officers(i64 n, V2 world) {
     const Buildings* b = &buildings;
     i64 nb = (i64)b->rects.size();
     if (n <= 0 || nb <= 0) return;
+    // Every fourth officer is ordered to the centre, its target kept beside
+    // its id (a vector of copies made afterwards had g++'s link-time
+    // optimiser report a free at an offset into it).
     std::vector<i64> ordered;
+    std::vector<V2> targets;
     for (i64 k = 0; k < n; k++) {
         i64 bi = std::min<i64>((i64)(((f64)k + 0.5) * (f64)nb / (f64)n), nb - 1);
         const Rect& r = b->rects[(size_t)bi];
@@ -620,11 +624,13 @@ void place_officers(i64 n, V2 world) {
         i64 id = units.ids[(size_t)(units.count - 1)];
         if (k % 2 == 0) units.specials.officers[id] = (u8)Kill_Source::Station;
         units.ai[id] = Officer_AI{Squad_Mode::Seek};
-        if (k % 4 == 3) ordered.push_back(id);
+        if (k % 4 == 3) {
+            ordered.push_back(id);
+            targets.push_back(world * 0.5f);
+        }
         officer_starts.push_back({id, units.positions[(size_t)(units.count - 1)]});
     }
     units_recount();
-    std::vector<V2> targets(ordered.size(), world * 0.5f);
     order_move_line(ordered, targets, world);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "campaign/campaign.h"
 #include "config/config.h"
@@ -54,7 +55,8 @@ Custom_Meta custom_meta_parse(std::string_view text) {
         } else if (key == "custom_center_lon") {
             if (parse_f64(value, &x)) m.centre_lon = x, have_lon = true;
         } else if (key == "custom_radius") {
-            if (parse_f64(value, &x)) m.radius = (f32)x;
+            // Past a float's range the radius does not count: converting it would be undefined.
+            if (parse_f64(value, &x) && std::fabs(x) <= std::numeric_limits<f32>::max()) m.radius = (f32)x;
         } else if (key == "custom_country") {
             m.country = std::string(value);
         }

@@ -155,7 +155,10 @@ bool progress_clear_badges_text(std::string_view text, std::string* out) {
                 if (badged || (save_real(words[1], &pct) && pct != 0)) changed = true;
                 out->append(t.substr(0, eq));
                 out->append("= none 0.00 ");
-                out->append(words[2]);
+                // The played word as the reader takes it: an odd one copied to
+                // the line's end could lose a trailing space the next read
+                // trims, and read differently each time the line is cleared.
+                out->append(words[2] == "played" ? "played" : "-");
                 if (won) out->append(" won");
                 out->append(whole.substr(line.size()));
                 continue;

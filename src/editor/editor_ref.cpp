@@ -205,6 +205,43 @@ bool launch_thread(Ed_Ref_Job* job) {
     }
 }
 
+// Whether every Huffman table of a JPEG counts at most 256 codes, walking the
+// markers as the decoder reads them (segments by their length, scan data byte
+// by byte up to the next marker). The system's decoder writes a larger table
+// past its arrays, so such a file never reaches it.
+bool jpeg_tables_fit(const u8* p, size_t n) {
+    size_t i = 2;  // past the start-of-image marker
+    while (i + 1 < n) {
+        const u8 m = p[i + 1];
+        // Scan data and fill bytes, a stuffed zero, restart markers.
+        if (p[i] != 0xFF || m == 0xFF) {
+            i++;
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (m == 0xD9 || i + 4 > n) return true;  // end of image, or cut: the decoder stops there
+        const size_t len = ((size_t)p[i + 2] << 8) | p[i + 3];
+        if (m == 0xC4) {
+            // The decoder reads table after table while the segment's length lasts.
+            size_t at = i + 4;
+            i64 left = (i64)len - 2;
+            while (left > 0) {
+                size_t codes = 0;
+                for (size_t k = 0; k < 16; k++) codes += at + 1 + k < n ? p[at + 1 + k] : 0;
+                if (codes > 256) return false;
+                at += 17 + codes;
+                left -= 17 + (i64)codes;
+            }
+            if (left != 0) return true;  // the decoder refuses the segment
+        }
+        i += 2 + len;
+    }
+    return true;
+}
+
 void retire_job() {
     if (ed_ref.job) ed_ref.retired.push_back(ed_ref.job);
     ed_ref.job = nullptr;
@@ -223,6 +260,7 @@ void ed_ref_decode(std::string_view bytes, Ed_Ref_Job* job) {
     if (!known || bytes.size() > (size_t)INT32_MAX) return;
     const stbi_uc* p = (const stbi_uc*)bytes.data();
     const int len = (int)bytes.size();
+    if (starts_with(bytes, JPEG_SIG, 3) && !jpeg_tables_fit(p, bytes.size())) return;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(p, len, &w, &h, &channels) || w < 1 || h < 1) return;
     job->file_w = w;

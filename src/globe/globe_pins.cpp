@@ -74,8 +74,11 @@ bool globe_entry_place(const Scenario_Entry& e, Globe_Pin* pin) {
         for (V2 p : sampled) {
             sx += p.x;
             sy += p.y;
-            pin->outline.push_back(globe_unit_vector(p.x / scale[0] + origin[0], p.y / scale[1] + origin[1]));
+            // A point whose degrees pass a double's range has no place on the globe.
+            const V3 v = globe_unit_vector(p.x / scale[0] + origin[0], p.y / scale[1] + origin[1]);
+            if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) pin->outline.push_back(v);
         }
+        if (pin->outline.size() < 3) pin->outline.clear();
         pin->lon = origin[0] + sx / (f64)sampled.size() / scale[0];
         pin->lat = origin[1] + sy / (f64)sampled.size() / scale[1];
     }

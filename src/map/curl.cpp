@@ -65,7 +65,9 @@ Http_Result curl_split_status(std::string out) {
 
 Http_Result curl_http(std::vector<std::string> options, const std::string& url, i64 max_bytes) {
     options.push_back("-w");
-    options.push_back(CURL_STATUS_MARKER);
+    // Made in place from the literal: g++ followed a push_back's temporary
+    // into the short-string buffer and saw the marker read from there.
+    options.emplace_back(CURL_STATUS_MARKER);
     Curl_Result r = curl_run(options, url, max_bytes);
     if (!r.ok) return {};
     return curl_split_status(std::move(r.out));

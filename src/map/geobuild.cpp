@@ -141,7 +141,7 @@ Geo_Result geo_build(const Custom_Job& job, Geo_Progress* progress) {
     step(progress, Geo_Step::Tiles);
     f64 h = (f64)R + job.crop_margin + 150.0;
     f64 mx = cos_deg(clat) * 111320.0, my = 111320.0;
-    Geo_Box box = {clon - h / mx, clon + h / mx, clat - h / my, clat + h / my};
+    const Geo_Box box = {.west = clon - h / mx, .south = clat - h / my, .east = clon + h / mx, .north = clat + h / my};
     i32 tiles = 0;
     Fetch_Status st = geo_fetch_tiles(job.source, progress, &acc, box.west, box.south, box.east, box.north, false, &tiles);
     if (st == Fetch_Status::Failed)

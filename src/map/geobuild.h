@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base.h"
+#include "map/geo_box.h"
 #include "map/geodata.h"
 #include "map/geotiles.h"
 #include "map/mesh.h"
@@ -111,9 +112,6 @@ std::string geo_free_stem(const std::string& maps_dir, const std::string& campai
 
 // ---- geometry ----
 
-struct Geo_Box {
-    f64 west, east, south, north;  // degrees
-};
 void geo_to_map(const Geo_Accum& acc, const Geo_Box& box, f64 mx, f64 my, Osm_Assemble_Input* out);
 f32 geo_road_width(u8 road_class);
 f32 geo_waterway_width(u8 waterway_class);

@@ -265,7 +265,9 @@ Geo_Point road_point_at(const Geo_Point* pts, const f64* d, i64 count, f64 s) {
     if (i >= count) return pts[count - 1];
     f64 seg = d[i] - d[i - 1];
     f64 f = seg > 0 ? (s - d[i - 1]) / seg : 0;
-    auto step = [&](i32 a, i32 b) { return (i32)((u32)a + (u32)(i32)std::round(f * ((f64)b - (f64)a))); };
+    // Summed in doubles: two points of a hostile tile may lie almost 2^32
+    // apart, a step no i32 holds, while the point between them always fits.
+    auto step = [&](i32 a, i32 b) { return (i32)((f64)a + std::round(f * ((f64)b - (f64)a))); };
     return {step(pts[i - 1].lon, pts[i].lon), step(pts[i - 1].lat, pts[i].lat)};
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map/geo_box.h"
 #include "map/mesh.h"
 #include "map/osm.h"
 
@@ -104,8 +105,5 @@ std::string url_encode(std::string_view text);
 // The Overpass QL query for a box text "south,west,north,east" and a query timeout.
 std::string osm_place_query(i64 timeout_s, std::string_view box);
 
-struct Geo_Box {
-    f64 west, south, east, north;
-};
 // The fetched square of side bbox_km round a point.
 Geo_Box osm_square(f64 lat, f64 lon, f32 bbox_km);

@@ -268,11 +268,16 @@ i64 usage_queue_append(std::string_view lines) {
         printf("usage: %s cannot be read; a record was dropped\n", USAGE_QUEUE_PATH);
         return 0;
     }
-    if (queue.size() + lines.size() > USAGE_QUEUE_MAX_BYTES) return line_feeds(queue);
+    // A last line left unterminated (a cut-off write, a hand edit) is ended
+    // first: glued to it, the new record would no longer parse and be lost.
+    const std::string_view end = queue.empty() || queue.back() == '\n' ? "" : "\n";
+    const i64 before = line_feeds(queue);
+    if (queue.size() + end.size() + lines.size() > USAGE_QUEUE_MAX_BYTES) return before;
+    queue += end;
     queue += lines;
     if (!write_file_atomic(USAGE_QUEUE_PATH, queue)) {
         printf("usage: %s could not be written; a record was dropped\n", USAGE_QUEUE_PATH);
-        return line_feeds(queue) - line_feeds(lines);
+        return before;
     }
     return line_feeds(queue);
 }
@@ -304,7 +309,9 @@ void usage_body_build(std::string* out, std::string_view id, std::string_view ve
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
         // Only a whole JSON object joins the body: anything else would break it.
-        if (line.front() != '{' || !nlohmann::json::accept(line)) {
+        // The JSON reader takes a NUL byte for the end of its text, so a line
+        // holding one could pass with the bytes after it.
+        if (line.front() != '{' || line.find('\0') != std::string_view::npos || !nlohmann::json::accept(line)) {
             (*dropped)++;
             continue;
         }

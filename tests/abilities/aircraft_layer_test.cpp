@@ -206,8 +206,11 @@ TEST_F(Aircraft, ShellsInFlightPointAlongTheirArc) {
         ASSERT_EQ(q.size(), 1u) << k.t;
         // Raised points move up the screen (+y here): the nose end is b and c.
         const f32 nose = (q[0].pos[1].y + q[0].pos[2].y) / 2, tail = (q[0].pos[0].y + q[0].pos[5].y) / 2;
-        if (k.rise == 0) EXPECT_NEAR(nose, tail, 1e-3f) << k.t;
-        else EXPECT_GT((nose - tail) * (f32)k.rise, 1.0f) << k.t;
+        if (k.rise == 0) {
+            EXPECT_NEAR(nose, tail, 1e-3f) << k.t;
+        } else {
+            EXPECT_GT((nose - tail) * (f32)k.rise, 1.0f) << k.t;
+        }
         EXPECT_GT(q[0].pos[1].x, q[0].pos[0].x) << k.t;  // nose toward the target
         const f32 dx = q[0].pos[1].x - q[0].pos[0].x;
         const f32 dz = (nose - tail) / std::tan(0.5f);  // height apart, where the side is level

@@ -27,6 +27,9 @@ TEST(CustomRebuild, MetaKeys) {
         // A value that does not parse whole does not count.
         {"custom_center_lat = 1x\ncustom_center_lon = 2\ncustom_radius = 10\n", false, 0, 2, 10, ""},
         {"custom_center_lon = 2\ncustom_radius = 10\nno equals sign\n", false, 0, 2, 10, ""},
+        // A radius no float holds does not count either (the earlier one stays).
+        {"custom_center_lat = 1\ncustom_center_lon = 2\ncustom_radius = 10\ncustom_radius = 1e39\n", true, 1, 2, 10, ""},
+        {"custom_center_lat = 1\ncustom_center_lon = 2\ncustom_radius = -1e300\n", false, 1, 2, 0, ""},
     };
     for (const Case& c : cases) {
         Custom_Meta m = custom_meta_parse(c.text);

@@ -52,6 +52,9 @@ TEST(ClearBadgesText, StageLinesLoseBadgeAndPercentKeepPlayedAndWin) {
         {"stage\t7 = sapphire 10.00 played\r\n", "stage\t7 = none 0.00 played won\r\n", true},
         // A word that names no badge is none, and no win.
         {"stage 8 = platinum 10.00 played", "stage 8 = none 0.00 played", true},
+        // Any played word but "played" is not played: written as the writer would.
+        {"stage 9 = gold 10.00 x\u202f\f# y", "stage 9 = none 0.00 - won", true},
+        {"stage 10 = none 0.00 Played", "stage 10 = none 0.00 -", false},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -77,8 +77,11 @@ TEST_F(Unlocks, EntryTexts) {
     for (const Case& c : cases) {
         Unlock_Entry e;
         EXPECT_EQ(unlock_kind_parse(c.text, &e), c.back != nullptr) << c.text;
-        if (c.back) EXPECT_EQ(unlock_entry_text(e), c.back);
-        else EXPECT_EQ(e, Unlock_Entry{}) << c.text;
+        if (c.back) {
+            EXPECT_EQ(unlock_entry_text(e), c.back);
+        } else {
+            EXPECT_EQ(e, Unlock_Entry{}) << c.text;
+        }
     }
     // An ability is held as the tool it arms; the railgun's tower owns the turret reload.
     EXPECT_EQ(entry("ability Bomber").tool, (u8)Tool::Bomber);

@@ -51,8 +51,11 @@ TEST_F(Console_Buildings, SetBuildingHeightStoresWhatFitsAndRooftopsFollow) {
         EXPECT_EQ(install_world.building_info[0].height_dm, c.dm) << c.line;
         EXPECT_EQ(flash_text(), c.flash) << c.line;
         // The roof gun's height and the building's full health follow the new height.
-        if (c.dm > 0) EXPECT_FLOAT_EQ(units.roof_h.at(id), c.dm * 0.1f) << c.line;
-        else EXPECT_EQ(units.roof_h.count(id), 0u) << c.line;
+        if (c.dm > 0) {
+            EXPECT_FLOAT_EQ(units.roof_h.at(id), c.dm * 0.1f) << c.line;
+        } else {
+            EXPECT_EQ(units.roof_h.count(id), 0u) << c.line;
+        }
         const f32 h = std::clamp(c.dm > 0 ? c.dm * 0.1f : config.view3d_unknown_height, 0.5f, 1000.0f);
         EXPECT_FLOAT_EQ(buildings.max_hp[0], h * config.building_hp_per_m + config.building_hp) << c.line;
     }

@@ -151,8 +151,9 @@ TEST_F(Draw_Fixture, ResultsStayInsideTheirPanelAndColumns) {
         // The columns keep apart: what starts in the left one ends before the right one.
         for (i32 i = 0; i < perf_draw.text_count; i++) {
             const Perf_Text& t = perf_draw.texts[(size_t)i];
-            if (t.x >= l.col_left && t.x < l.col_right && t.y > l.top + 5 * l.pitch && t.y < perf_test.buttons[0].y0 - 2 * l.pitch)
+            if (t.x >= l.col_left && t.x < l.col_right && t.y > l.top + 5 * l.pitch && t.y < perf_test.buttons[0].y0 - 2 * l.pitch) {
                 EXPECT_LE(t.x + perf_cells(t.text) * t.size, l.col_left + 34 * l.u + 0.01f) << what << ": " << t.text;
+            }
         }
         const Perf_Button& again = perf_test.buttons[0];
         const Perf_Button& back = perf_test.buttons[1];
@@ -164,7 +165,9 @@ TEST_F(Draw_Fixture, ResultsStayInsideTheirPanelAndColumns) {
         EXPECT_TRUE(drew(lang_get("perftest.verdict.great")));
         EXPECT_TRUE(drew("97%"));  // kept up 96.95%: rounded up, but drawn as falling behind
         for (i32 i = 0; i < perf_draw.text_count; i++)
-            if (perf_draw.texts[(size_t)i].text == "97%") EXPECT_EQ(perf_draw.texts[(size_t)i].colour, (Perf_Rgb{255, 170, 90}));
+            if (perf_draw.texts[(size_t)i].text == "97%") {
+                EXPECT_EQ(perf_draw.texts[(size_t)i].colour, (Perf_Rgb{255, 170, 90}));
+            }
     }
 }
 

@@ -207,7 +207,9 @@ TEST_F(Editor_Dialogs, TypedNumbersAndSettings) {
     for (const Num& n : nums) {
         f64 v = -1;
         EXPECT_EQ(ed_read_decimal(n.text, &v), n.ok) << n.text;
-        if (n.ok) EXPECT_DOUBLE_EQ(v, n.value) << n.text;
+        if (n.ok) {
+            EXPECT_DOUBLE_EQ(v, n.value) << n.text;
+        }
     }
     struct Set {
         const char* text;
@@ -223,7 +225,9 @@ TEST_F(Editor_Dialogs, TypedNumbersAndSettings) {
     for (const Set& s : sets) {
         std::string k, v;
         EXPECT_EQ(ed_setting_parse(s.text, &k, &v), s.key != nullptr) << s.text;
-        if (s.key) EXPECT_EQ(k + "|" + v, std::string(s.key) + "|" + s.value);
+        if (s.key) {
+            EXPECT_EQ(k + "|" + v, std::string(s.key) + "|" + s.value);
+        }
     }
 
     // The Setting dialog: refusals keep it open, a good one lands in the stage.
@@ -323,7 +327,9 @@ TEST_F(Editor_Dialogs, ChoiceListsUsesAndGroupedTypesAndPicksOne) {
         headings += o.heading;
         types += !o.heading;
         if (o.selected) selected = o.value;
-        if (o.heading) EXPECT_EQ(o.value, INT64_MIN);
+        if (o.heading) {
+            EXPECT_EQ(o.value, INT64_MIN);
+        }
     }
     EXPECT_EQ(headings, 6);
     EXPECT_EQ(types, 35);

@@ -110,6 +110,13 @@ TEST_F(Editor_Ref, DecodeReadsTheHeaderFirstAndShrinksBigPictures) {
         EXPECT_EQ(job.width, 2);
         EXPECT_EQ(job.pixels.size(), 16u);
     }
+    // The same JPEG led by a Huffman table of 300 codes (45 of 15 bits, 255 of
+    // 16): the decoder would write it past its arrays, so it never gets it.
+    const std::string wide = jpg.substr(0, 2) + "\xFF\xC4\x01\x3F" + std::string(15, '\0') + "\x2D\xFF" +
+                             std::string(300, '\x01') + jpg.substr(2);
+    ed_ref_decode(wide, &job);
+    EXPECT_EQ(job.error, 2);
+    EXPECT_TRUE(job.pixels.empty());
 
     // Other formats, broken headers and empty pictures are not pictures it reads.
     const std::string gif = "GIF89a\x01\x00\x01\x00\x80\x00\x00";

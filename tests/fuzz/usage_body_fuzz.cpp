@@ -2,7 +2,8 @@
 // cache/usage/queue.jsonl, one record is appended to it (a queue that would
 // pass the cap takes nothing), and the upload body is built from what the
 // queue then holds. The body must always be one JSON object whose records are
-// objects, and the appended record must be among them.
+// objects, and the appended record must be among them, whatever the queue's
+// last line held.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const i64 n = usage_queue_append(line);
     std::string now;
     if (!file_read_all(USAGE_QUEUE_PATH, &now, USAGE_QUEUE_MAX_BYTES * 2)) abort();
-    const bool fits = queue.size() + line.size() <= USAGE_QUEUE_MAX_BYTES;
-    if (now != (fits ? queue + line : queue)) abort();
+    // An unterminated last line is ended before the record goes on.
+    const std::string end = queue.empty() || queue.back() == '\n' ? "" : "\n";
+    const bool fits = queue.size() + end.size() + line.size() <= USAGE_QUEUE_MAX_BYTES;
+    if (now != (fits ? queue + end + line : queue)) abort();
     i64 feeds = 0;
     for (char c : now) feeds += c == '\n';
     if (n != feeds) abort();

@@ -406,7 +406,9 @@ TEST(BarTiles, CooldownWedgeSweepsClockwiseFromNoon) {
         const f64 full = (f64)(c.tile.x1 - c.tile.x0) * (c.tile.y1 - c.tile.y0);
         // Clockwise on a screen whose y grows down: a positive signed area.
         EXPECT_GT(area(v, n), 0) << c.f;
-        if (c.share >= 0) EXPECT_NEAR(area(v, n) / full, c.share, 1e-4) << c.f;
+        if (c.share >= 0) {
+            EXPECT_NEAR(area(v, n) / full, c.share, 1e-4) << c.f;
+        }
         EXPECT_NEAR(v[1].x, c.start.x, 1e-2) << c.f;
         EXPECT_NEAR(v[1].y, c.start.y, 1e-2) << c.f;
         const V2 centre = {(c.tile.x0 + c.tile.x1) / 2, (c.tile.y0 + c.tile.y1) / 2};

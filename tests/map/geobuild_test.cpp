@@ -150,7 +150,7 @@ TEST(GeoPlan, GeometryFromTiles) {
     Geo_Accum acc;
     ASSERT_TRUE(btl_decode(btl_encode(t), &acc, false));
     Osm_Assemble_Input in;
-    geo_to_map(acc, {0, 0.01, 0, 0.01}, 100000, 100000, &in);
+    geo_to_map(acc, {.west = 0, .south = 0, .east = 0.01, .north = 0.01}, 100000, 100000, &in);
     ASSERT_EQ(in.building_rings.size(), 1u);
     EXPECT_FLOAT_EQ(in.building_rings[0][1].x, 1010);  // kept whole past the edge
     ASSERT_EQ(in.roads.size(), 1u);

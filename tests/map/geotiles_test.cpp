@@ -35,6 +35,12 @@ TEST(GeoTiles, GridMaths) {
     EXPECT_FALSE(tile_index_has(index.substr(0, 500), 70, 5));  // short: lists nothing
 }
 
+Btl_Ring ring(std::vector<Geo_Point> pts) {
+    Btl_Ring r;
+    r.pts = std::move(pts);
+    return r;
+}
+
 // A road of 5 points along a parallel at the equator, 100 microdegrees apart.
 Btl_Ring straight_road(u64 id, std::vector<Geo_Stretch> stretches) {
     Btl_Ring r;
@@ -134,9 +140,43 @@ TEST(GeoTiles, DecodeWhatTheWriterWrote) {
     EXPECT_TRUE(flat.layers[GEO_ROADS].empty());
 }
 
+// Points along a road, between neighbours close together and between two a
+// hostile tile put almost the whole i32 range apart (their step overflows i32).
+TEST(GeoTiles, RoadPointAtStaysBetweenItsNeighbours) {
+    struct Case {
+        Geo_Point a, b;
+        f64 f;  // fraction of the segment
+        Geo_Point want;
+    };
+    const Case cases[] = {
+        {{1000, 0}, {1100, 50}, 0.5, {1050, 25}},
+        {{1000, 0}, {1100, -5}, 0.3, {1030, -2}},  // -1.5 rounds away from zero
+        {{2000000000, 0}, {-2000000000, 7}, 0.667, {-668000000, 5}},
+        {{-2000000000, 2147483647}, {2147483647, -2147483647 - 1}, 1.0, {2147483647, -2147483647 - 1}},
+        {{-2000000000, 2147483647}, {2147483647, -2147483647 - 1}, 0.0, {-2000000000, 2147483647}},
+    };
+    for (const Case& c : cases) {
+        const Geo_Point pts[] = {c.a, c.b};
+        const f64 d[] = {0, 4e9};
+        const Geo_Point p = road_point_at(pts, d, 2, c.f * 4e9);
+        EXPECT_EQ(p.lon, c.want.lon) << c.f << " " << c.a.lon;
+        EXPECT_EQ(p.lat, c.want.lat) << c.f << " " << c.a.lon;
+    }
+    // Split at a bridge: the cut lands between the two far points.
+    Geo_Accum acc;
+    acc.points = {{2000000000, 0}, {-2000000000, 0}};
+    const Geo_Stretch bridge[] = {{1, 0.667f, 1.0f}};
+    split_road(&acc, 0, 2, 3, bridge, 9, -1);
+    ASSERT_EQ(acc.layers[GEO_ROADS].size(), 2u);
+    const Geo_Feature& second = acc.layers[GEO_ROADS][1];
+    EXPECT_TRUE(second.bridge);
+    EXPECT_LT(acc.points[second.first].lon, 0);
+    EXPECT_GT(acc.points[second.first].lon, -2000000000);
+}
+
 TEST(GeoTiles, MalformedTilesFail) {
     Btl_Tile t;
-    t.layers[GEO_BUILDINGS].push_back({.pts = {{0, 0}, {1, 0}, {1, 1}}});
+    t.layers[GEO_BUILDINGS].push_back(ring({{0, 0}, {1, 0}, {1, 1}}));
     t.streets = {"A"};
     const std::string good = btl_encode(t);
     auto with = [&](size_t at, u32 v) {
@@ -187,7 +227,7 @@ TEST(GeoTiles, FetchABoxFromABake) {
         Btl_Tile t;
         t.x = (u32)x;
         t.y = (u32)row;
-        t.layers[GEO_BUILDINGS].push_back({.pts = {{x, 0}, {x + 1, 0}, {x, 1}}});
+        t.layers[GEO_BUILDINGS].push_back(ring({{x, 0}, {x + 1, 0}, {x, 1}}));
         put("tiles/13/" + std::to_string(x) + "/10.btl", geo_gzip(btl_encode(t)));
     }
     Geo_Source src;

@@ -276,7 +276,9 @@ TEST(OsmLoad, CacheKeepsTheFinishedMap) {
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
-        if (st.replace_file) ASSERT_TRUE(cache_write(file, sample_map()));
+        if (st.replace_file) {
+            ASSERT_TRUE(cache_write(file, sample_map()));
+        }
         load(st.stamp);
         EXPECT_EQ(finishes, st.finishes);
         std::string text;

@@ -428,6 +428,8 @@ TEST_F(Main_Menu_Test, StartOverHintWrapsInsideThePanel) {
         EXPECT_LE(sl.first_y + 32 * (f32)(sl.rows - 1) + 24, first_top) << "the last stage row's fill ends above the hint";
         mm_entry_buttons();
         for (const Widget& w : widgets)
-            if (w.act == Menu_Act::Continue_Selected || w.act == Menu_Act::Start_Over_Selected) EXPECT_GE(w.y0, foot_y + 16);
+            if (w.act == Menu_Act::Continue_Selected || w.act == Menu_Act::Start_Over_Selected) {
+                EXPECT_GE(w.y0, foot_y + 16);
+            }
     }
 }

@@ -140,9 +140,12 @@ TEST_F(ModsScreen, TemplateRangeTexts) {
         const size_t at = text.find("\n# " + key.substr(dot + 1) + " = ", section);
         ASSERT_NE(at, std::string::npos) << key;
         const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-        if ((k.kind == Mod_Key_Kind::Number || k.kind == Mod_Key_Kind::Whole) && k.min <= -1e9 && k.max >= 1e9)
+        if ((k.kind == Mod_Key_Kind::Number || k.kind == Mod_Key_Kind::Whole) && k.min <= -1e9 && k.max >= 1e9) {
             EXPECT_NE(line.find("any"), std::string::npos) << line;
-        if (k.kind == Mod_Key_Kind::Bool) EXPECT_NE(line.find("(true or false)"), std::string::npos) << line;
+        }
+        if (k.kind == Mod_Key_Kind::Bool) {
+            EXPECT_NE(line.find("(true or false)"), std::string::npos) << line;
+        }
     }
 }
 
@@ -369,7 +372,9 @@ TEST(FuzzyScore, Cases) {
     for (const auto& c : cases) {
         i64 score = -1;
         EXPECT_EQ(fuzzy_score(c.query, c.key, &score), c.matched) << c.query << " / " << c.key;
-        if (c.matched) EXPECT_EQ(score, c.score) << c.query << " / " << c.key;
+        if (c.matched) {
+            EXPECT_EQ(score, c.score) << c.query << " / " << c.key;
+        }
     }
 }
 

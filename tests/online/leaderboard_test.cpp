@@ -180,7 +180,9 @@ TEST_F(Leaderboard, MarksOfRunsThatPostNothing) {
         EXPECT_EQ(battle_result.modded, c.modded_block) << c.what;
         EXPECT_EQ(battle_result.refused, c.reason) << c.what;
         EXPECT_EQ(run_rank.state, c.state) << c.what;
-        if (c.state == RANK_NONE) EXPECT_TRUE(fake.log.empty()) << c.what;
+        if (c.state == RANK_NONE) {
+            EXPECT_TRUE(fake.log.empty()) << c.what;
+        }
     }
     // Without Steam nothing is looked up at all.
     steam_fake_remove();

@@ -153,6 +153,40 @@ TEST_F(Usage_Test, QueueCapBlankQueueAndUnreadableQueue) {
     EXPECT_EQ(server.total_hits(), 0);
 }
 
+TEST_F(Usage_Test, AnUnterminatedLastLineIsEndedBeforeTheRecord) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string queue;
+        std::string after;   // the queue file after the append
+        size_t records;      // records in the upload body built from it
+    } cases[] = {
+        {"", "{\"b\":2}\n", 1},
+        {"{\"a\":1}\n", "{\"a\":1}\n{\"b\":2}\n", 2},
+        {"{\"a\":1}", "{\"a\":1}\n{\"b\":2}\n", 2},
+        {"\n \n\t\r*", "\n \n\t\r*\n{\"b\":2}\n", 1},
+        // A record cut at a NUL byte is no record: the bytes after it would break the body.
+        {"{}\r\0\"\n"s, "{}\r\0\"\n{\"b\":2}\n"s, 1},
+    };
+    for (const Case& c : cases) {
+        put_file(USAGE_QUEUE_PATH, c.queue);
+        usage_queue_append("{\"b\":2}\n");
+        const std::string after = read(USAGE_QUEUE_PATH);
+        EXPECT_EQ(after, c.after) << c.queue;
+        std::string body;
+        i64 dropped = 0;
+        usage_body_build(&body, ID, "v1", after, &dropped);
+        const nlohmann::json j = nlohmann::json::parse(body);
+        ASSERT_EQ(j["records"].size(), c.records) << c.queue;
+        EXPECT_EQ(j["records"].back()["b"], 2) << c.queue;
+    }
+    // The line feed that ends the last line counts against the cap: without it
+    // the record would just fit.
+    const std::string full = std::string(USAGE_QUEUE_MAX_BYTES - 10, ' ') + "{}";
+    put_file(USAGE_QUEUE_PATH, full);
+    EXPECT_EQ(usage_queue_append("{\"b\":2}\n"), 0);
+    EXPECT_EQ(read(USAGE_QUEUE_PATH), full);
+}
+
 TEST_F(Usage_Test, FifthRecordFlushesAndTheServiceGetsTheBody) {
     std::string body, head;
     Script_Server server([&](const Http_Request& r) {

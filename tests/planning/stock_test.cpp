@@ -83,8 +83,11 @@ TEST_F(Stock_Checks, StatusesAndTheirReasons) {
         Stock_Status s = tool_stock_status(c.tool);
         EXPECT_EQ(s, c.status) << TOOL_NAMES[(int)c.tool];
         stock_use_check(c.tool, s);
-        if (c.flashed) EXPECT_EQ(flash_text(), c.flashed) << TOOL_NAMES[(int)c.tool];
-        else EXPECT_EQ(flash_text(), "");
+        if (c.flashed) {
+            EXPECT_EQ(flash_text(), c.flashed) << TOOL_NAMES[(int)c.tool];
+        } else {
+            EXPECT_EQ(flash_text(), "");
+        }
     }
     // One charge held by an unfired lockstep command: queued, and spending says so.
     game_status.game_state = Game_State::Playing;

@@ -52,8 +52,11 @@ TEST_F(Unit_Levels, UpPaysThePriceStepAndDownGivesItBack) {
         garrison_state = Garrison_State{};
         garrison_refresh_flags();
         stage_globals.money = 10000;
-        if (c.kind == Kind::Sniper) ASSERT_TRUE(sniper_place(c.bldg, {0, 1})) << c.what;
-        else ASSERT_EQ(garrison_place(c.bldg), c.bldg) << c.what;
+        if (c.kind == Kind::Sniper) {
+            ASSERT_TRUE(sniper_place(c.bldg, {0, 1})) << c.what;
+        } else {
+            ASSERT_EQ(garrison_place(c.bldg), c.bldg) << c.what;
+        }
         ASSERT_EQ(units.count, 1);
         const f32 start = stage_globals.money;
         const V2 at = units.positions[0];

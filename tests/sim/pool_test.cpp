@@ -312,8 +312,11 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
         // times the ratio), a few at least.
         const i64 serial_max = std::max<i64>(2 * PAR_PICK_FIRST, c.changed);
         const i64 serial = 40 - timed_picks(&pick, n, 2, 1, 40);
-        if (c.crowded) EXPECT_GT(serial, serial_max) << c.steady << " " << c.changed;
-        else EXPECT_LE(serial, serial_max) << c.steady << " " << c.changed << " " << c.retried;
+        if (c.crowded) {
+            EXPECT_GT(serial, serial_max) << c.steady << " " << c.changed;
+        } else {
+            EXPECT_LE(serial, serial_max) << c.steady << " " << c.changed << " " << c.retried;
+        }
     }
     sim_pool.crowded_until.store(0);
 }

@@ -423,8 +423,11 @@ TEST_F(VehicleKindsTest, ApcMagazinesAndRunningDry) {
         a = vehicle(Apc_Kind::APC, {200, 200});
         for (i64 n = 0; n < 4000; n++) apc_guns(a, units.zgrid, p);
         EXPECT_FALSE(apc(a).leaving);
-        if (c.range == 0) EXPECT_EQ(apc(a).fired, 0);
-        else EXPECT_GT(apc(a).fired, 2400);
+        if (c.range == 0) {
+            EXPECT_EQ(apc(a).fired, 0);
+        } else {
+            EXPECT_GT(apc(a).fired, 2400);
+        }
     }
 }
 

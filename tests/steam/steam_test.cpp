@@ -167,7 +167,9 @@ TEST(Steam_Local_Board, KeepsTheBestScoreAndRanksDescending) {
         EXPECT_EQ(r.new_rank, s.now) << s.score;
         ASSERT_EQ(b.entries.size(), 3u);
         for (const Steam_Entry& e : b.entries)
-            if (e.user == 8) EXPECT_EQ(e.score, s.best);
+            if (e.user == 8) {
+                EXPECT_EQ(e.score, s.best);
+            }
     }
 }
 
