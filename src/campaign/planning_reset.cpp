@@ -63,7 +63,7 @@ void planning_reset(Planning_Reset_Road road) {
     else stage_globals.money = stage_globals.start_money = stage_start_money();
     // The restore brings back the snapshot's starting civilians itself.
     if (install) w.start_civilians[0] = w.start_civilians[1] = units.n_civilian;
-    hud_flash = Hud_Flash{};
+    flash_stage_start();
     placement_errors_clear();
     ammo_labels_clear();
     enter_planning();

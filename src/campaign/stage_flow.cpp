@@ -261,7 +261,7 @@ void stage_restart() {
     // The next battle's clock starts from 0, as after an install.
     stage_globals.battle_time = 0;
     install_world.start_civilians[0] = install_world.start_civilians[1] = units.n_civilian;
-    hud_flash = Hud_Flash{};
+    flash_stage_start();
     placement_errors_clear();
     ammo_labels_clear();
     enter_planning();

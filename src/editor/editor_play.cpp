@@ -17,10 +17,12 @@
 #include "editor/editor_state.h"
 #include "editor/editor_tools.h"
 #include "install/builder.h"
+#include "lang/lang.h"
 #include "map/places.h"
 #include "menus/publish_dialog.h"
 #include "planning/building_classes.h"
 #include "state/camera_view.h"
+#include "state/flash.h"
 #include "menus/menu_actions.h"
 
 void editor_test_play(Ed_Save_Action action) {
@@ -30,7 +32,8 @@ void editor_test_play(Ed_Save_Action action) {
     if (builder.buildings.empty()) return editor_status_set("editor.status.play_no_buildings", true);
     // The last check or save found ground sealed off in a map drawn from
     // blank: say so, and play all the same.
-    if (!editor_play_ok) editor_status_set("editor.status.play_sealed", true);
+    const bool sealed = !editor_play_ok;
+    if (sealed) editor_status_set("editor.status.play_sealed", true);
     Scenario_Entry s;
     const std::string& name = e.map_stem;
     s.name = e.display_name.empty() ? name : e.display_name;
@@ -54,6 +57,10 @@ void editor_test_play(Ed_Save_Action action) {
     play_scenario(s, false, false, false, false, false);
     if (game_status.app_mode == App_Mode::Play) {
         editor_ref_clear();  // read again on the way back
+        // The editor's toast goes with the editor; the player reads the
+        // warning again once the stage's planning begins, given the time a
+        // sentence takes to read.
+        if (sealed) flash_hold(lang_get("editor.status.play_sealed"), true, 6);
         return;
     }
     e.test_playing = false;
@@ -64,6 +71,7 @@ void editor_test_play(Ed_Save_Action action) {
 void editor_return_from_play() {
     Editor_State& e = editor;
     e.test_playing = false;
+    flash_hold("", false, 0);  // a play left before its planning keeps no warning for the next
     const std::string name = e.play_name, dev_stem = e.dev_stem, dev_cmp = e.dev_cmp_path;
     if (!editor_load_game(name, -1)) {
         game_status.app_mode = App_Mode::Menu;

@@ -70,7 +70,7 @@ void editor_ref_poll() {
         snprintf(h, sizeof h, "%lld", (long long)job->file_h);
         if (job->error == 1) editor_status_set("editor.status.ref_unreadable", true, {{"file", file}});
         else if (job->error == 2) editor_status_set("editor.status.ref_bad", true, {{"file", file}});
-        else if (job->error == 3) editor_status_set("editor.status.ref_too_big", true, {{"w", w}, {"h", h}});
+        else if (job->error == 3) editor_status_set("editor.status.ref_too_big", true, {{"file", file}, {"w", w}, {"h", h}});
         return finish();
     }
     Sprite s = sprite_make(job->pixels.data(), job->pixels.size(), job->width, job->height);

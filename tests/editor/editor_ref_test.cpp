@@ -271,7 +271,7 @@ TEST_F(Editor_Ref, FailedLoadsSayWhyAndQuietOnesOnlyForTheirOwnPicture) {
     ed_ref.job = done_job("maps/pic.png", false, 3);
     editor_ref_poll();
     EXPECT_EQ(ed_ref.job, nullptr);
-    EXPECT_EQ(editor.status, lang_fill("editor.status.ref_too_big", {{"w", "9000"}, {"h", "7000"}}));
+    EXPECT_EQ(editor.status, lang_fill("editor.status.ref_too_big", {{"file", "pic.png"}, {"w", "9000"}, {"h", "7000"}}));
     EXPECT_TRUE(editor.status_error);
 
     // A restore of a picture the player has since replaced says nothing.

@@ -1,7 +1,8 @@
 // Saving a map: the checks that refuse a save, a whole save into a temporary
 // folder (map, campaign, the last stage's land, the developer copy), the
 // status a finished save shows, the test play's warning after a save that
-// sealed drawn ground, and saved progress following the stages.
+// sealed drawn ground (in the editor and in the stage's planning), and saved
+// progress following the stages.
 #include <gtest/gtest.h>
 
 #include "editor_doc_fixture.h"
@@ -11,9 +12,12 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
+#include "campaign/stage_flow.h"
 #include "core/game_status.h"
 #include "config/config.h"
 #include "editor/editor_check.h"
@@ -25,6 +29,10 @@
 #include "install/install.h"
 #include "lang/lang.h"
 #include "platform/files.h"
+#include "shell/install_frame.h"
+#include "state/camera_motion.h"
+#include "state/flash.h"
+#include "support/install_reset.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -259,9 +267,50 @@ TEST_F(Editor_Saving, ASaveThatSealsDrawnGroundWarnsTheTestPlay) {
     EXPECT_TRUE(editor.test_playing);
     EXPECT_EQ(editor.status, lang_get("editor.status.play_sealed"));
     EXPECT_TRUE(editor.status_error);
+    // The editor's toast does not come into play: the player reads the
+    // warning in the stage's planning, past the install's reset and what the
+    // stage itself says, once the camera intro no longer hides the HUD.
+    const std::string warning(lang_get("editor.status.play_sealed"));
+    const auto install_and_frame = [](bool intro) {
+        for (int frames = 0; install_frame_drive() != Install_Drive::Installed && frames < 100000; ++frames)
+            usleep(200);
+        camera_intro.running = intro;
+        flash_advance(1.0f / 60);
+    };
+    install_and_frame(true);
+    ASSERT_TRUE(install_world.installed_map);
+    EXPECT_EQ(game_status.game_state, Game_State::Planning);
+    EXPECT_NE(flash_text(), warning);
+    camera_intro.running = false;
+    flash_advance(1.0f / 60);
+    EXPECT_EQ(flash_text(), warning);
+    EXPECT_GT(hud_flash.time_left, config.warning_line_seconds);
+    // Told once: the stage's restart brings no warning back.
+    stage_restart();
+    install_and_frame(false);
+    EXPECT_NE(flash_text(), warning);
     editor_return_from_play();
     EXPECT_EQ(game_status.app_mode, App_Mode::Editor);
+
+    // A test play left before its planning began keeps no warning for the
+    // next stage, nor does a map whose ground all reaches the streets bring one.
+    for (const bool sealed : {true, false}) {
+        editor_play_ok = !sealed;
+        game_status.app_mode = App_Mode::Editor;
+        editor_test_play(Ed_Save_Action::Play);
+        ASSERT_EQ(game_status.app_mode, App_Mode::Play) << sealed;
+        if (sealed) editor_return_from_play();
+        install_and_frame(false);
+        EXPECT_NE(flash_text(), warning) << sealed;
+        if (!sealed) editor_return_from_play();
+    }
+    // The installed world and the camera's asks stay behind otherwise, and a
+    // later test's picks would land on this town's buildings.
+    camera_requests.clear();
+    camera_intro = Camera_Intro{};
     install_shutdown();
+    install_world_reset();
+    buildings = Buildings{};
     campaign_clear();
     game_status.app_mode = mode;
 
