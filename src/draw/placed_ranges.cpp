@@ -271,7 +271,7 @@ void placed_ranges_overlay() {
     const i64 up = screen_hover.upgrade_tower;
     if (up >= 0 && up < units.count) {
         const i64 ub = unit_building(up);
-        if (ub >= 0) garrison_outline(ub, G);
+        if (ub >= 0) bldg_outline_add(ub, G);
     }
     // Gates: the selected one, and the hovered one when another.
     const std::vector<V2>& gates = gate_plan.gate_spots;
