@@ -33,7 +33,12 @@
 #include "zones/safezone.h"
 #include "zones/wallline.h"
 
-void bldg_outline_add(i64 b, u32 colour) {
+namespace {
+
+// The building's outline with every edge moved `shift` metres out along its
+// normal (in on a negative shift; the side depends on the footprint's winding,
+// which the pair of edges either side does not mind).
+void outline_lines(i64 b, u32 colour, f32 shift) {
     const Bldg_Table& t = install_world.table;
     if (b < 0 || b >= (i64)t.fp_start.size() || b >= (i64)t.fp_count.size()) return;
     const i64 start = t.fp_start[(size_t)b], n = t.fp_count[(size_t)b];
@@ -57,15 +62,51 @@ void bldg_outline_add(i64 b, u32 colour) {
         }
         return p + v.ground_up * (std::tan(v.tilt) * h);
     };
+    auto edge = [&](V2 p, V2 q) {
+        if (shift != 0) {
+            const V2 d = q - p;
+            const f32 len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len > 0) {
+                const V2 off = V2{-d.y, d.x} * (shift / len);
+                p = p + off;
+                q = q + off;
+            }
+        }
+        add_line(p, q, colour);
+    };
     V2 first = lift(t.fp_verts[(size_t)start]), prev = first;
     for (i64 i = 1; i < n; ++i) {
         const V2 p = lift(t.fp_verts[(size_t)(start + i)]);
-        add_line(prev, p, colour);
+        edge(prev, p);
         prev = p;
     }
-    add_line(prev, first, colour);
+    edge(prev, first);
     lines_to_alt = false;
 }
+
+// A garrison's highlight lies on the same cyan as a safe zone's glowing edge;
+// a dark pixel either side of its thin line keeps it apart from the soft glow.
+constexpr u32 GARRISON_EDGE = 24u | 16u << 8 | 8u << 16 | 230u << 24;
+
+f32 pixel_m() { return 1 / std::max(camera.zoom, 0.0001f); }
+
+void garrison_outline(i64 b, u32 colour) {
+    const f32 px = pixel_m();
+    outline_lines(b, GARRISON_EDGE, px);
+    outline_lines(b, GARRISON_EDGE, -px);
+    outline_lines(b, colour, 0);
+}
+
+void garrison_ring(V2 c, f32 r, u32 colour) {
+    const f32 px = pixel_m();
+    add_circle(c, r + px, GARRISON_EDGE, 48);
+    if (r > px) add_circle(c, r - px, GARRISON_EDGE, 48);
+    add_circle(c, r, colour, 48);
+}
+
+}  // namespace
+
+void bldg_outline_add(i64 b, u32 colour) { outline_lines(b, colour, 0); }
 
 namespace {
 
@@ -198,14 +239,14 @@ void placed_ranges_overlay() {
         for (i64 id : selection.units) {
             const i64 u = unit_index(id);
             if (u < 0 || u >= units.count || units.kinds[(size_t)u] != Kind::Garrison) continue;
-            add_circle(units.positions[(size_t)u], garrison_reach(u), G, 48);
+            garrison_ring(units.positions[(size_t)u], garrison_reach(u), G);
             const i64 pb = post_building(u);
             if (pb >= 0) bldg_outline_add(pb, S);
         }
         auto ring_g = [&](i64 u) {
-            add_circle(units.positions[(size_t)u], garrison_reach(u), G, 48);
+            garrison_ring(units.positions[(size_t)u], garrison_reach(u), G);
             const i64 pb = post_building(u);
-            if (pb >= 0) bldg_outline_add(pb, G);
+            if (pb >= 0) garrison_outline(pb, G);
         };
         const i64 h = hover_state.unit_hovered;
         if (h >= 0 && h < units.count && units.kinds[(size_t)h] == Kind::Garrison) ring_g(h);
@@ -214,7 +255,7 @@ void placed_ranges_overlay() {
     // The garrison tool over a building: its outline and the reach it would get.
     const i64 b = garrison_state.garrison_hover_bldg;
     if (b >= 0 && standing(b)) {
-        bldg_outline_add(b, G);
+        garrison_outline(b, G);
         if (bldg_takes_unit(b)) {
             const Bldg_Table& t = install_world.table;
             const f32 area = b < (i64)t.area.size() ? t.area[(size_t)b] : 0.0f;

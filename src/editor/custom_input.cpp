@@ -538,12 +538,14 @@ void custom_event(const App_Event* ev) {
     Custom_Screen& s = custom_screen;
     const V2 p = {ev->mouse_x, ev->mouse_y};
     const V2 o = custom_panel_origin(ui_size());
+    const Custom_Rows k = custom_rows_now();
     const App_Event_Type t = ev->type;
     const bool left = t == App_Event_Type::Mouse_Down && ev->mouse_button == App_Mouse_Button::Left;
     if (t == App_Event_Type::Mouse_Move) s.mouse = p;
     if (s.focus == Custom_Field::Place && s.list_open && town_results.count > 0) {
-        const bool over = p.x >= o.x + 20 && p.x <= o.x + 800 && p.y >= o.y + 162;
-        const i64 row = over ? (i64)std::floor((p.y - (o.y + 162)) / 25) : -1;
+        const f32 rows_top = o.y + k.list_top + 6;
+        const bool over = p.x >= o.x + 20 && p.x <= o.x + 800 && p.y >= rows_top;
+        const i64 row = over ? (i64)std::floor((p.y - rows_top) / k.list_row) : -1;
         if (t == App_Event_Type::Mouse_Move) {
             if (row >= 0 && row < town_results.count) s.selected = row;
             return;
@@ -590,8 +592,8 @@ void custom_event(const App_Event* ev) {
     }
     if (left) {
         if (p.x >= o.x + 20 && p.x <= o.x + 800) {
-            if (p.y >= o.y + 120 && p.y <= o.y + 154) s.focus = Custom_Field::Place;
-            if (p.y >= o.y + 192 && p.y <= o.y + 226) {
+            if (p.y >= o.y + k.place_box && p.y <= o.y + k.place_box + k.box_h) s.focus = Custom_Field::Place;
+            if (p.y >= o.y + k.cross_box && p.y <= o.y + k.cross_box + k.box_h) {
                 s.list_open = false;
                 s.focus = Custom_Field::Cross;
             }

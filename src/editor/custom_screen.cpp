@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "campaign/custom_rebuild.h"
+#include "hud/hud_common.h"
 #include "lang/glyphs.h"
 #include "lang/lang.h"
 #include "map/countries.h"
@@ -108,14 +109,17 @@ bool result_valid(const Town_Result& r) {
 }
 
 void draw_list(V2 o) {
+    const Custom_Rows k = custom_rows_now();
     Ui_Rect_List rects;
     i64 rows = town_results.count;
-    f32 bottom = o.y + 166 + 25 * (f32)std::max<i64>(rows, 1);
-    push_rect(&rects, o.x + 18, o.y + 156, o.x + 802, bottom + 2, rgba(87, 138, 214));
-    push_rect(&rects, o.x + 20, o.y + 158, o.x + 800, bottom, rgba(20, 23, 31));
+    const f32 top = o.y + k.list_top;
+    f32 bottom = top + 10 + k.list_row * (f32)std::max<i64>(rows, 1);
+    push_rect(&rects, o.x + 18, top, o.x + 802, bottom + 2, rgba(87, 138, 214));
+    push_rect(&rects, o.x + 20, top + 2, o.x + 800, bottom, rgba(20, 23, 31));
     i64 sel = custom_screen.selected;
     if (sel >= 0 && sel < rows)
-        push_rect(&rects, o.x + 22, o.y + 162 + 25 * (f32)sel, o.x + 798, o.y + 187 + 25 * (f32)sel, rgba(56, 87, 138));
+        push_rect(&rects, o.x + 22, top + 6 + k.list_row * (f32)sel, o.x + 798, top + 6 + k.list_row * (f32)(sel + 1),
+                  rgba(56, 87, 138));
     rect_batch_upload(&ui_layers.custom_map2, rects);
     ui_layers.custom_map_second = true;
     text_layer(9);
@@ -132,7 +136,7 @@ void draw_list(V2 o) {
             while (!cut.empty() && (cut.back() == ',' || cut.back() == ' ')) cut.remove_suffix(1);
             label = std::string(cut) + ".";
         }
-        f32 y = o.y + 166 + 25 * (f32)r;
+        f32 y = top + 10 + k.list_row * (f32)r;
         print_at(o.x + 28, y, label + t.country, 225, 230, 238);
         print_at(o.x + 792 - 16 * slot_w, y, t.right, 150, 160, 176);
     }
@@ -142,7 +146,43 @@ void draw_list(V2 o) {
 
 std::string custom_shown(std::string_view utf8) { return cp_from_utf8_in(lang_table.codepage, utf8); }
 
-V2 custom_panel_origin(V2 ui) { return {(ui.x - PANEL_W) / 2, std::max((ui.y - PANEL_H) / 2, 8.0f)}; }
+Custom_Rows custom_rows(f32 g) {
+    g = std::max(g, 0.0f);
+    Custom_Rows r;
+    r.g = g;
+    r.intro1 = 56 + g;
+    r.intro2 = 76 + 2 * g;
+    r.place_label = 102 + 3 * g;
+    r.place_box = 120 + 4 * g;
+    r.box_h = 34 + g;
+    r.cross_label = 174 + 5 * g;
+    r.cross_box = 192 + 6 * g;
+    const f32 d = 7 * g;  // everything under the two fields
+    r.center_on = 244 + d;
+    r.chips = 266 + d + g;
+    r.first_line = 242 + d;
+    r.after_chips = 350 + d + g;
+    r.line = 20 + g;
+    r.status_end = 408 + d;
+    r.streets_end = 428 + d;
+    r.create = 448 + d;
+    r.separator = 495 + d;
+    r.bottom_buttons = 504 + d;
+    // The key hints sit between the buttons and the credits, clear of both.
+    r.keys = 550 + d;
+    r.credit_line = 12 + g / 2;  // the small font grows by half as much
+    r.credits_end = 602 + d + 2 * g;
+    r.list_top = 156 + 5 * g;
+    r.list_row = 25 + g;
+    r.panel_h = PANEL_H + d + 2 * g;
+    return r;
+}
+
+Custom_Rows custom_rows_now() { return custom_rows(hud_row_growth()); }
+
+V2 custom_panel_origin(V2 ui) {
+    return {(ui.x - PANEL_W) / 2, std::max((ui.y - custom_rows_now().panel_h) / 2, 8.0f)};
+}
 
 std::string_view custom_code_label(std::string_view code) {
     if (code == "US") return "custom.code_zip";
@@ -194,19 +234,20 @@ void layout_custom() {
     widgets_clear();
     const Custom_Screen& s = custom_screen;
     V2 o = custom_panel_origin(ui_size());
+    const Custom_Rows k = custom_rows_now();
     const bool busy = job_runs();
     const Widget_Rgba grey = {0.28f, 0.3f, 0.34f, 1};
     std::string_view create = lang_get("custom.create");
     f32 cw = std::max(160.0f, label_width(create) + 28);
-    w_button(o.x + 20, o.y + 448, cw, 40, Menu_Act::Custom_Create, create,
+    w_button(o.x + 20, o.y + k.create, cw, 40, Menu_Act::Custom_Create, create,
              busy ? grey : Widget_Rgba{0.22f, 0.6f, 0.34f, 1});
     if (s.cross_needed) {
         std::string_view busiest = lang_get("custom.busiest");
-        w_button(o.x + 20 + cw + 12, o.y + 448, label_width(busiest) + 28, 40, Menu_Act::Custom_Busiest, busiest,
+        w_button(o.x + 20 + cw + 12, o.y + k.create, label_width(busiest) + 28, 40, Menu_Act::Custom_Busiest, busiest,
                  busy ? grey : Widget_Rgba{0.26f, 0.42f, 0.6f, 1});
     }
     if (s.picked && s.district_count > 0) {
-        f32 x = o.x + 20, y = o.y + 266;
+        f32 x = o.x + 20, y = o.y + k.chips;
         bool second = false;
         for (i64 d = -1; d < s.district_count; ++d) {
             std::string name;
@@ -230,11 +271,11 @@ void layout_custom() {
         }
     }
     std::string_view blank = lang_get("custom.blank");
-    w_button(o.x + 20, o.y + 504, std::max(160.0f, label_width(blank) + 28), 40, Menu_Act::Custom_Blank, blank,
+    w_button(o.x + 20, o.y + k.bottom_buttons, std::max(160.0f, label_width(blank) + 28), 40, Menu_Act::Custom_Blank, blank,
              {0.42f, 0.4f, 0.24f, 1});
     std::string_view close = lang_get("custom.close");
     f32 clw = std::max(140.0f, label_width(close) + 28);
-    w_button(o.x + 800 - clw, o.y + 504, clw, 40, Menu_Act::Custom_Close, close, {0.44f, 0.3f, 0.3f, 1});
+    w_button(o.x + 800 - clw, o.y + k.bottom_buttons, clw, 40, Menu_Act::Custom_Close, close, {0.44f, 0.3f, 0.3f, 1});
 }
 
 void record_custom() {
@@ -245,13 +286,15 @@ void record_custom() {
     layout_custom();
     V2 ui = ui_size();
     V2 o = custom_panel_origin(ui);
+    const Custom_Rows k = custom_rows_now();
+    const f32 panel_h = k.panel_h;
     Ui_Rect_List rects;
     push_rect(&rects, 0, 0, ui.x, ui.y, rgba(0, 0, 0, 153));
-    push_rect(&rects, o.x, o.y, o.x + PANEL_W, o.y + PANEL_H, rgba(38, 41, 51));
-    push_rect(&rects, o.x + 2, o.y + 2, o.x + PANEL_W - 2, o.y + PANEL_H - 2, rgba(26, 28, 36));
-    box(&rects, o.x + 20, o.y + 120, o.x + 800, o.y + 154, s.focus == Custom_Field::Place);
-    box(&rects, o.x + 20, o.y + 192, o.x + 800, o.y + 226, s.focus == Custom_Field::Cross);
-    push_rect(&rects, o.x + 20, o.y + 495, o.x + 800, o.y + 497, rgba(56, 61, 77));
+    push_rect(&rects, o.x, o.y, o.x + PANEL_W, o.y + panel_h, rgba(38, 41, 51));
+    push_rect(&rects, o.x + 2, o.y + 2, o.x + PANEL_W - 2, o.y + panel_h - 2, rgba(26, 28, 36));
+    box(&rects, o.x + 20, o.y + k.place_box, o.x + 800, o.y + k.place_box + k.box_h, s.focus == Custom_Field::Place);
+    box(&rects, o.x + 20, o.y + k.cross_box, o.x + 800, o.y + k.cross_box + k.box_h, s.focus == Custom_Field::Cross);
+    push_rect(&rects, o.x + 20, o.y + k.separator, o.x + 800, o.y + k.separator + 2, rgba(56, 61, 77));
     widgets_draw_backs(&rects);
     rect_batch_upload(&ui_layers.custom_map, rects);
 
@@ -259,32 +302,32 @@ void record_custom() {
     menu_text_begin();
     std::string_view title = lang_get("custom.title");
     print_at(o.x + (PANEL_W - label_width(title)) / 2, o.y + 24, title, 245, 235, 180);
-    print_at(o.x + 20, o.y + 56, lang_get("custom.intro1"), 180, 186, 198);
-    print_at(o.x + 20, o.y + 76, lang_get("custom.intro2"), 180, 186, 198);
+    print_at(o.x + 20, o.y + k.intro1, lang_get("custom.intro1"), 180, 186, 198);
+    print_at(o.x + 20, o.y + k.intro2, lang_get("custom.intro2"), 180, 186, 198);
     const bool unavailable = towns_unavailable();
     std::string_view search_code = country_code(search_row());
-    print_at(o.x + 20, o.y + 102, lang_get(unavailable ? custom_code_label(search_code) : "custom.place"), 150, 200,
+    print_at(o.x + 20, o.y + k.place_label, lang_get(unavailable ? custom_code_label(search_code) : "custom.place"), 150, 200,
              255);
     const bool place_focus = s.focus == Custom_Field::Place;
     if (!s.place.empty() || place_focus) {
-        if (s.picked) field_draw(o.x + 20, o.y + 120, 780, s.place, place_focus, 170, 230, 170);
-        else field_draw(o.x + 20, o.y + 120, 780, s.place, place_focus, 235, 240, 245);
+        if (s.picked) field_draw(o.x + 20, o.y + k.place_box, 780, s.place, place_focus, 170, 230, 170);
+        else field_draw(o.x + 20, o.y + k.place_box, 780, s.place, place_focus, 235, 240, 245);
     }
     if (s.place.empty()) {
         std::string example = unavailable
                                   ? std::string(lang_fill("custom.example", {{"code", country_example(search_row())}}))
                                   : std::string(lang_fill("custom.place_example", {{"code", country_example(saved_row())}}));
-        if (place_focus) print_at(o.x + 44, o.y + 126, example, 110, 114, 124);
-        else print_at(o.x + 28, o.y + 129, example, 110, 114, 124);
+        if (place_focus) print_at(o.x + 44, o.y + k.place_box + 6, example, 110, 114, 124);
+        else print_at(o.x + 28, o.y + k.place_box + 9, example, 110, 114, 124);
     }
-    print_at(o.x + 20, o.y + 174, lang_get(s.cross_needed ? "custom.cross_needed" : "custom.cross"), 150, 200, 255);
+    print_at(o.x + 20, o.y + k.cross_label, lang_get(s.cross_needed ? "custom.cross_needed" : "custom.cross"), 150, 200, 255);
     const bool cross_focus = s.focus == Custom_Field::Cross;
-    if (!s.cross.empty() || cross_focus) field_draw(o.x + 20, o.y + 192, 780, s.cross, cross_focus, 235, 240, 245);
-    else print_at(o.x + 28, o.y + 201, lang_get("custom.cross_example"), 110, 114, 124);
-    f32 line_y = o.y + 242;
+    if (!s.cross.empty() || cross_focus) field_draw(o.x + 20, o.y + k.cross_box, 780, s.cross, cross_focus, 235, 240, 245);
+    else print_at(o.x + 28, o.y + k.cross_box + 9, lang_get("custom.cross_example"), 110, 114, 124);
+    f32 line_y = o.y + k.first_line;
     if (s.picked && s.district_count > 0) {
-        print_at(o.x + 20, o.y + 244, lang_get("custom.center_on"), 150, 200, 255);
-        line_y = o.y + 350;
+        print_at(o.x + 20, o.y + k.center_on, lang_get("custom.center_on"), 150, 200, 255);
+        line_y = o.y + k.after_chips;
     }
     if (!s.status.empty()) {
         u8 r = 170, g = 210, b = 255;
@@ -292,30 +335,30 @@ void record_custom() {
         else if (s.status_hint) r = 255, g = 205, b = 70;
         else if (job_runs()) r = 230, g = 205, b = 130;
         for (std::string_view line : custom_status_lines(s.status)) {
-            if (line_y >= o.y + 408) break;
+            if (line_y >= o.y + k.status_end) break;
             print_at(o.x + 20, line_y, line, r, g, b);
-            line_y += 20;
+            line_y += k.line;
         }
     }
-    if (!s.streets_there.empty() && line_y < o.y + 428) {
+    if (!s.streets_there.empty() && line_y < o.y + k.streets_end) {
         std::string t = std::string(lang_get("custom.streets_there")) + " ";
         for (size_t i = 0; i < s.streets_there.size(); ++i) t += (i ? ", " : "") + custom_shown(s.streets_there[i]);
         print_at(o.x + 20, line_y, text_cut_bytes(t, 48), 180, 186, 198);
     }
     for (const Widget& w : widgets)
-        if (w.act == Menu_Act::Custom_Blank) print_at(w.x1 + 16, w.y0 + 12, lang_get("custom.blank_note"), 150, 155, 165);
+        if (w.act == Menu_Act::Custom_Blank) print_at(w.x1 + 16, w.y0 + 12 - k.g / 2, lang_get("custom.blank_note"), 150, 155, 165);
     const bool list = s.list_open && town_results.count > 0;
-    print_at(o.x + 20, o.y + 554, lang_get(list ? "custom.keys_hits" : "custom.keys"), 120, 124, 134);
+    print_at(o.x + 20, o.y + k.keys, lang_get(list ? "custom.keys_hits" : "custom.keys"), 120, 124, 134);
     widgets_draw_labels();
 
-    // The credits in the small font, the third line ending at y + 602.
+    // The credits in the small font, the third line ending at the panel's foot.
     std::vector<std::string_view> credits = credit_wrap(97, lang_get("credit.custom"));
     std::vector<std::string_view> postal = credit_wrap(97, lang_get("credit.postal"));
     credits.insert(credits.end(), postal.begin(), postal.end());
     text_canvas(ui.x, ui.y);
     text_color((u8)110, (u8)114, (u8)124);
     for (size_t i = 0; i < credits.size() && i < 3; ++i) {
-        text_pos((o.x + 20) / 8, (o.y + 602 - 8 - 12 * (f32)(2 - i)) / 8);
+        text_pos((o.x + 20) / 8, (o.y + k.credits_end - 8 - k.credit_line * (f32)(2 - i)) / 8);
         text_print(credits[i]);
     }
     text_canvas(ui.x / 2, ui.y / 2);

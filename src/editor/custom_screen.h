@@ -74,6 +74,25 @@ void custom_screen_open();
 void custom_screen_close();
 // The panel's top-left corner for a screen of W x H UI units.
 V2 custom_panel_origin(V2 ui);
+// Where the panel's rows stand, in pixels below its top, for a text grown by
+// g pixels a line: the normal size's places, each pushed down by the growth of
+// every text line above it so that no line runs into the next; the panel
+// grows by as much.
+struct Custom_Rows {
+    f32 g = 0;
+    f32 intro1 = 0, intro2 = 0, place_label = 0, place_box = 0, cross_label = 0, cross_box = 0;
+    f32 box_h = 0;            // a field's height
+    f32 center_on = 0, chips = 0;
+    f32 first_line = 0, after_chips = 0, line = 0;  // the status lines' rows and pitch
+    f32 status_end = 0, streets_end = 0;            // lines start above these
+    f32 create = 0, separator = 0, bottom_buttons = 0, keys = 0;
+    f32 credits_end = 0, credit_line = 0;            // the small-font credits: last line's foot, pitch
+    f32 list_top = 0, list_row = 0;                 // the suggestion list's frame top and row pitch
+    f32 panel_h = 0;
+};
+Custom_Rows custom_rows(f32 g);
+// The rows for the text size in force.
+Custom_Rows custom_rows_now();
 // Rebuilds the menu widget list with the panel's buttons and chips.
 void layout_custom();
 // Draws the panel (its rectangles on layer 5, the list on layer 9) when open.

@@ -159,6 +159,11 @@ f32 globe_row_sub_room(i64 e, f32 row_w) {
     return row_w - 24 - (dots + 16);
 }
 
+f32 globe_row_title_room(i64 e, f32 row_w) {
+    if (e < 0 || e >= (i64)scenario_list.size()) return 0;
+    return campaign_entry_locked(e) ? row_w - 32 - (f32)config.globe_lock_px : row_w - 24;
+}
+
 Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
     Globe_List_Fit f;
     const f32 g = globe_font_growth();
@@ -166,19 +171,32 @@ Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
     f.row_h = 54 + 2 * g;
     f.pitch = f.row_h + 8;
     const f32 A = globe_side_panel_width(W, H).bottom - 10 - 22 - f.top;
-    // A second text too long for its line wraps onto a second line when every
-    // row still fits at the taller height.
-    const f32 tall = f.row_h + LINE_H + g;
+    // A title or second text too long for its line wraps onto a second line
+    // when every row still fits at the taller height; the title goes first,
+    // as it names the place.
     const std::vector<i64> rows = globe_rows();
-    if ((i64)rows.size() == n && (f32)n * (tall + 8) - 8 <= A) {
+    if ((i64)rows.size() == n) {
         const Globe_Side_Panel side = globe_side_panel_width(W, H);
-        for (i64 e : rows)
-            if (e >= 0 && text_width(text_frame.font_slot, globe_row_sub(e)) * 16 > globe_row_sub_room(e, side.x1 - side.x0 - 20))
-                f.sub_lines = 2;
-        if (f.sub_lines == 2) {
-            f.row_h = tall;
-            f.pitch = tall + 8;
+        const f32 row_w = side.x1 - side.x0 - 20;
+        bool long_title = false, long_sub = false;
+        for (i64 e : rows) {
+            if (e < 0) continue;
+            const i64 slot = text_frame.font_slot;
+            if (text_width(slot, entry_display_name(scenario_list[(size_t)e])) * 16 > globe_row_title_room(e, row_w))
+                long_title = true;
+            if (text_width(slot, globe_row_sub(e)) * 16 > globe_row_sub_room(e, row_w)) long_sub = true;
         }
+        const f32 line = LINE_H + g;
+        auto fits = [&](f32 h) { return (f32)n * (h + 8) - 8 <= A; };
+        if (long_title && fits(f.row_h + line)) {
+            f.title_lines = 2;
+            f.row_h += line;
+        }
+        if (long_sub && fits(f.row_h + line)) {
+            f.sub_lines = 2;
+            f.row_h += line;
+        }
+        f.pitch = f.row_h + 8;
     }
     const i64 fit = (i64)std::floor((A + 8) / f.pitch);
     f.visible = std::max<i64>(fit, 1);
@@ -323,7 +341,13 @@ Globe_Panel_Layout panel_layout_with(i64 e, f32 W, f32 H, size_t info_max) {
     if (!l.buttons.empty()) y = by + 50;
 
     l.status_y = y;
-    const f32 stage_rows_top = l.stage_rows_top = y + 30 + g + 32;
+    // The heading line grows with the text; where STAGES and BEST SAVED do not
+    // fit side by side, BEST SAVED takes the next line.
+    l.head_y = y + 30 + g;
+    const i64 slot = text_frame.font_slot;
+    const bool one_line = (text_width(slot, lang_get("menu.scenarios")) + text_width(slot, lang_get("menu.best_saved"))) * 16 + 32 <= u;
+    l.best_saved_y = one_line ? l.head_y : l.head_y + L;
+    const f32 stage_rows_top = l.stage_rows_top = l.best_saved_y + 32 + g;
     const f32 list_end = (f32)s.stages * 32 + stage_rows_top + 20;
     if (campaign_entry_locked(e)) l.hint_lines = wrapped(lang_get("globe.locked_hint"), cells);
     const i64 hint = (i64)l.hint_lines.size();

@@ -60,12 +60,15 @@ struct Globe_List_Fit {
     f32 leftover = 0;     // height of the more strip's room
     f32 top = 0;          // the list's top
     f32 row_h = 0, pitch = 0;
-    i64 sub_lines = 1;    // lines of a row's second text: 2 when one is too long and every row fits taller
+    i64 title_lines = 1;  // lines of a row's title: 2 when one is too long and every row fits taller
+    i64 sub_lines = 1;    // the same for a row's second text, once the titles have had their line
 };
 // A list row's second text (its subtitle, else the map's size; locked rows
 // say so) and its room in UI pixels, left of the stage dots or the lock.
 std::string globe_row_sub(i64 entry);
 f32 globe_row_sub_room(i64 entry, f32 row_w);
+// A list row's room for its title, left of the lock on a locked row.
+f32 globe_row_title_room(i64 entry, f32 row_w);
 // How many of n rows fit on the current tab.
 Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n);
 struct Globe_Box {
@@ -103,7 +106,9 @@ struct Globe_Panel_Layout {
     bool info_is_notice = false;
     f32 size_y = -1;        // the SIZE line; -1 when the land was never measured
     std::vector<Globe_Panel_Button> buttons;       // at most 3
-    f32 status_y = 0;       // the status line; the stage heading stands at stage_rows_top - 32
+    f32 status_y = 0;       // the status line
+    f32 head_y = 0;         // the stage heading (STAGES)
+    f32 best_saved_y = 0;   // BEST SAVED: on the heading's line, or below it when both do not fit
     f32 stage_rows_top = 0;
     i64 stage_fit = 0;      // stage rows the panel has room for
     std::vector<std::string> hint_lines;  // the locked hint, wrapped

@@ -157,6 +157,16 @@ void draw_stage_rects(f32 W, f32 H, Shown& s) {
     list_scrollbar_draw(bar, l.reveal_bottom, {globe_view.mouse[0], globe_view.mouse[1]}, globe_view.stage_bar_drag);
 }
 
+// A row's text on two lines: wrapped at the first line's room, the rest cut
+// to the second's.
+void two_lines(std::string_view text, f32 x, f32 y, f32 step, f32 first_room, f32 second_room, u8 r, u8 g, u8 b) {
+    std::array<std::string_view, 64> lines;
+    i64 n = 0;
+    wrap_to_lines(text, std::max(std::floor(first_room / 16), 1.0f), lines, &n);
+    if (n > 0) print_at(x, y, cut_to(lines[0], first_room), r, g, b);
+    if (n > 1) print_at(x, y + step, cut_to(text.substr((size_t)(lines[1].data() - text.data())), second_room), r, g, b);
+}
+
 void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
     const Globe_View& g = globe_view;
     const f32 grow = globe_font_growth();
@@ -173,28 +183,20 @@ void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
         const Scenario_Entry& en = scenario_list[(size_t)e];
         const bool locked = campaign_entry_locked(e);
         const std::string name = entry_display_name(en);
-        const std::string_view shown = cut_to(name, locked ? w - 32 - config.globe_lock_px : w - 24);
-        const f32 y1 = r.y0 + 10 + grow / 2, y2 = r.y0 + 30 + 1.5f * grow;
-        if (e == s.sel) print_at(r.x0 + 12, y1, shown, 255, 240, 150);
-        else if (!en.map_present) print_at(r.x0 + 12, y1, shown, 200, 110, 110);
-        else if (locked) print_at(r.x0 + 12, y1, shown, 140, 144, 154);
-        else print_at(r.x0 + 12, y1, shown, 225, 228, 236);
+        const f32 title_room = globe_row_title_room(e, w);
+        const f32 y1 = r.y0 + 10 + grow / 2, step = 20 + grow;
+        const u8 tr = e == s.sel ? 255 : !en.map_present ? 200 : locked ? 140 : 225;
+        const u8 tg = e == s.sel ? 240 : !en.map_present ? 110 : locked ? 144 : 228;
+        const u8 tb = e == s.sel ? 150 : !en.map_present ? 110 : locked ? 154 : 236;
+        if (fit.title_lines < 2) print_at(r.x0 + 12, y1, cut_to(name, title_room), tr, tg, tb);
+        else two_lines(name, r.x0 + 12, y1, step, title_room, title_room, tr, tg, tb);
+        const f32 y2 = r.y0 + 30 + 1.5f * grow + step * (f32)(fit.title_lines - 1);
         const f32 width = globe_row_sub_room(e, w);
         const std::string sub = globe_row_sub(e);
         const u8 sr = locked ? 130 : 210, sg = locked ? 134 : 200, sb = locked ? 144 : 140;
-        if (fit.sub_lines < 2) {
-            print_at(r.x0 + 12, y2, cut_to(sub, width), sr, sg, sb);
-        } else {
-            // Two lines: the first as far as the row reaches, the rest beside the dots.
-            std::array<std::string_view, 64> lines;
-            i64 n = 0;
-            wrap_to_lines(sub, std::max(std::floor((w - 24) / 16), 1.0f), lines, &n);
-            if (n > 0) print_at(r.x0 + 12, y2, lines[0], sr, sg, sb);
-            if (n > 1) {
-                const std::string_view rest = std::string_view(sub).substr((size_t)(lines[1].data() - sub.data()));
-                print_at(r.x0 + 12, y2 + 20 + grow, cut_to(rest, width), sr, sg, sb);
-            }
-        }
+        // Two lines: the first as far as the row reaches, the rest beside the dots.
+        if (fit.sub_lines < 2) print_at(r.x0 + 12, y2, cut_to(sub, width), sr, sg, sb);
+        else two_lines(sub, r.x0 + 12, y2, step, w - 24, width, sr, sg, sb);
     }
     Globe_Box more;
     i64 more_row;
@@ -267,12 +269,8 @@ void panel_texts(const Shown& s) {
             print_at(x, l.status_y, cut_to(text, l.right - 16 - x), c255(c[0]), c255(c[1]), c255(c[2]));
         }
     }
-    const f32 head_y = l.stage_rows_top - 32;
-    if (shows(head_y)) {
-        const std::string_view a = lang_get("menu.scenarios"), b = lang_get("menu.best_saved");
-        print_at(x, head_y, a, 210, 200, 140);
-        if (label_w(a) + label_w(b) + 32 <= l.right - 16 - x) print_right(l.right - 16, head_y, b, 210, 200, 140);
-    }
+    if (shows(l.head_y)) print_at(x, l.head_y, lang_get("menu.scenarios"), 210, 200, 140);
+    if (shows(l.best_saved_y)) print_right(l.right - 16, l.best_saved_y, lang_get("menu.best_saved"), 210, 200, 140);
     const Progress* p = mode_progress(s.sel, mm_run_mode(s.sel));
     const i64 cur = p && p->resume_stage >= 1 && p->resume_stage < n ? p->resume_stage : -1;
     for (i64 r = 0; r < l.visible_stages; ++r) {

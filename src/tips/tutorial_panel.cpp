@@ -8,6 +8,7 @@
 #include "audio/sfx.h"
 #include "core/game_status.h"
 #include "core/loadout.h"
+#include "hud/hud_common.h"
 #include "lang/lang.h"
 #include "menus/settings.h"
 #include "planning/roster.h"
@@ -132,6 +133,8 @@ Tut_Layout tut_layout() {
     l.title = g == Tut_Group::New ? std::string(lang_fill(title_key, {{"name", tut_new_args().name}}))
                                   : std::string(lang_get(title_key));
     size_t w = l.title.size() + 3;
+    // Lines grow apart with the text size so wrapped lines never overlap.
+    const f32 grow = l.grow = hud_row_growth(), pitch = 20 + grow;
     const u64 done = player_settings.tutorial_done;
     for (i64 s = 0; s < TUT_STEP_COUNT && l.row_count < 8; ++s) {
         if (!(TUT_GROUP_MASK[t.group] >> s & 1)) continue;
@@ -146,7 +149,7 @@ Tut_Layout tut_layout() {
             continue;
         }
         row.line_count = std::max<i64>(wrap(row_text(step), &row.lines), 1);
-        row.height = 24 + 20 * (f32)(row.line_count - 1);
+        row.height = 24 + grow + pitch * (f32)(row.line_count - 1);
         row.shown_height = row.height;
         if (row.done_age > 0) row.shown_height = row.height * (1 - smooth((row.done_age - 0.8f) * 4));
         for (i64 i = 0; i < row.line_count; ++i) w = std::max(w, row.lines[(size_t)i].size() + 2);
@@ -158,9 +161,9 @@ Tut_Layout tut_layout() {
         for (i64 i = 0; i < l.note_count; ++i) w = std::max(w, l.note_lines[(size_t)i].size());
     }
     const f32 W = 16 * (f32)w + 34;
-    f32 H = 44;
+    f32 H = 44 + grow;
     for (i64 i = 0; i < l.row_count; ++i) H += l.rows[(size_t)i].shown_height;
-    if (l.note_count > 0) H += 20 * (f32)l.note_count + 6;
+    if (l.note_count > 0) H += pitch * (f32)l.note_count + 6;
 
     // Below the diagnostics readout's text, whatever it printed this frame.
     const V2 rest = {16, std::max(top_strip(), readout_box.text_bottom + 12)};
@@ -244,13 +247,14 @@ void tut_draw() {
     else text_color(200, 200, 205, alpha);
     text_label_at(cx - 8 * s, cy - 8 * s, s, "x");
 
-    f32 y = l.y0 + 34 * s;
+    const f32 g = l.grow, pitch = 20 + g;
+    f32 y = l.y0 + (34 + g) * s;
     for (i64 i = 0; i < l.row_count; ++i) {
         const Tut_Row& r = l.rows[(size_t)i];
         const bool ticked = r.done_age > 0;
         const bool full = r.shown_height >= r.height;
         if (r.shown_height >= 16) {
-            const f32 bx = l.x0 + 10 * s, by = y + (std::min(r.shown_height, 24.0f) - 14) / 2 * s;
+            const f32 bx = l.x0 + 10 * s, by = y + (std::min(r.shown_height, 24.0f + g) - 14) / 2 * s;
             const bool red = !ticked && pulse && (i64)r.step == stuck;
             if (ticked) tut_rect(bx, by, bx + 14 * s, by + 14 * s, 0.47f, 0.86f, 0.55f, a);
             else if (red) tut_rect(bx, by, bx + 14 * s, by + 14 * s, 1.0f, 0.3f, 0.26f, a);
@@ -259,7 +263,7 @@ void tut_draw() {
                 tut_rect(bx + 3 * s, by + 3 * s, bx + 11 * s, by + 11 * s, 0.629f, 0.902f, 0.685f, a);
                 if (full)
                     for (i64 m = 0; m < r.line_count; ++m) {
-                        const f32 ly = by + (20 * (f32)m + 7) * s;
+                        const f32 ly = by + (pitch * (f32)m + 7 + g / 2) * s;
                         const f32 len = text_width(font, r.lines[(size_t)m]) * 16 * s;
                         tut_rect(l.x0 + 32 * s, ly, l.x0 + 32 * s + len, ly + std::max(1.0f, 1.5f * s), 0.6f, 0.62f,
                                  0.66f, a);
@@ -272,13 +276,13 @@ void tut_draw() {
                 else if (red) text_color(255, 90, 80, alpha);
                 else text_color(240, 244, 250, alpha);
                 for (i64 m = 0; m < r.line_count; ++m)
-                    text_label_at(l.x0 + 32 * s, y + (20 * (f32)m + 4) * s, s, r.lines[(size_t)m]);
+                    text_label_at(l.x0 + 32 * s, y + (pitch * (f32)m + 4) * s, s, r.lines[(size_t)m]);
             }
         }
         y += r.shown_height * s;
     }
     text_color(170, 192, 218, alpha);
-    for (i64 m = 0; m < l.note_count; ++m) text_label_at(l.x0 + 10 * s, y + (20 * (f32)m + 8) * s, s, l.note_lines[(size_t)m]);
+    for (i64 m = 0; m < l.note_count; ++m) text_label_at(l.x0 + 10 * s, y + (pitch * (f32)m + 8) * s, s, l.note_lines[(size_t)m]);
     text_layer(0);
     rect_batch_upload(&ui_layers.tutorial, tut_rects);
     drawn = true;

@@ -27,6 +27,7 @@ struct Tut_Layout {
     bool visible = false;
     f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     f32 scale = 1;
+    f32 grow = 0;  // the text size's growth of a line, before the scale
     f32 fade = 0;
     std::string title;
     std::array<Tut_Row, 8> rows;

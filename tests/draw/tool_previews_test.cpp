@@ -250,4 +250,34 @@ TEST_F(Previews, UpgradeToolOutlinesTheTowerItPointsAt) {
     EXPECT_EQ(upgrade_hover_tower(), -1);
 }
 
+// The garrison tool's outline of the building under it keeps a dark pixel
+// either side of every edge, so it reads apart from a safe zone's cyan glow.
+TEST_F(Previews, GarrisonOutlineHasADarkPixelEitherSide) {
+    const V2 q = screen_to_ground(input.mouse_pos);
+    lay({{q - V2{10, 10}, q + V2{10, 10}}});
+    garrison_state.garrison_hover_bldg = 0;
+    overlay_lines_reset();
+    placed_ranges_overlay();
+    garrison_state.garrison_hover_bldg = -1;
+    const u32 G = pack_color(config.col_garrison);
+    const f32 px = 1 / std::max(camera.zoom, 0.0001f);
+    std::vector<std::pair<V2, V2>> cyan, dark;
+    for (size_t i = 0; i + 1 < line_batch.positions.size(); i += 2) {
+        const std::pair<V2, V2> e = {line_batch.positions[i], line_batch.positions[i + 1]};
+        (line_batch.colors[i] == G ? cyan : dark).push_back(e);
+    }
+    ASSERT_EQ(cyan.size(), 4u);
+    ASSERT_EQ(dark.size(), 8u);
+    // Each cyan edge's midpoint lies one pixel from the midpoints of two dark edges.
+    for (const auto& c : cyan) {
+        const V2 m = (c.first + c.second) * 0.5f;
+        int near = 0;
+        for (const auto& d : dark) {
+            const V2 n = (d.first + d.second) * 0.5f - m;
+            if (std::fabs(std::sqrt(n.x * n.x + n.y * n.y) - px) < 1e-3f * std::max(px, 1.0f)) ++near;
+        }
+        EXPECT_EQ(near, 2);
+    }
+}
+
 }  // namespace

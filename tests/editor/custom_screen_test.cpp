@@ -427,3 +427,50 @@ TEST(CustomScreen, DeletionStaysInsideItsFolders) {
     config.custom_maps_dir = saved_maps;
     config.osm_cache_dir = saved_cache;
 }
+
+// The panel's rows at every text size: no text line runs into the next, into
+// a field or into a button, the key hints stay clear of the credits, and
+// everything stays inside the panel. The normal size keeps its places.
+TEST(CustomScreen, RowsNeverCollideAsTheTextGrows) {
+    struct Span {
+        const char* what;
+        f32 y0, y1;
+    };
+    for (f32 g : {0.0f, 6.4f, 12.8f, 20.0f}) {
+        SCOPED_TRACE(g);
+        const Custom_Rows k = custom_rows(g);
+        const f32 text = 16 + g, credit_top = k.credits_end - 8 - 2 * k.credit_line;
+        const Span order[] = {
+            {"title", 24, 24 + text},
+            {"intro1", k.intro1, k.intro1 + text},
+            {"intro2", k.intro2, k.intro2 + text},
+            {"place label", k.place_label, k.place_label + text},
+            {"place box", k.place_box, k.place_box + k.box_h},
+            {"cross label", k.cross_label, k.cross_label + text},
+            {"cross box", k.cross_box, k.cross_box + k.box_h},
+            {"first status line", k.first_line, k.first_line + text},
+            {"create", k.create, k.create + 40},
+            {"separator", k.separator, k.separator + 2},
+            {"blank and close", k.bottom_buttons, k.bottom_buttons + 40},
+            {"keys", k.keys, k.keys + text},
+            {"credits", credit_top, k.credits_end},
+        };
+        // A gap between each and the next: lines that touch read as one.
+        for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(order[i - 1].y1, order[i].y0) << order[i].what;
+        EXPECT_LE(k.credits_end, k.panel_h - 2);
+        EXPECT_GE(k.line, text);                 // status lines
+        EXPECT_GE(k.credit_line, 8 + g / 2);     // credit lines
+        EXPECT_GE(k.list_row, text);             // suggestion rows
+        EXPECT_GE(k.list_top, k.place_box + k.box_h);
+        EXPECT_GE(k.chips, k.center_on + text);  // district chips under their line
+        EXPECT_GE(k.after_chips, k.chips + 38 + 30);
+        EXPECT_LE(k.status_end, k.create);
+        EXPECT_GE(k.box_h, text + 9);            // a field's text inside its box
+    }
+    const Custom_Rows n = custom_rows(0);
+    EXPECT_EQ(n.place_box, 120);
+    EXPECT_EQ(n.cross_box, 192);
+    EXPECT_EQ(n.create, 448);
+    EXPECT_EQ(n.credits_end, 602);
+    EXPECT_EQ(n.panel_h, 616);
+}

@@ -15,6 +15,7 @@
 #include "globe/globe_pins.h"
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
+#include "lang/lang.h"
 #include "menus/main_menu.h"
 #include "menus/scroll_list.h"
 #include "platform/app.h"
@@ -155,25 +156,62 @@ TEST_F(Globe_Screen, DetailPanelKeepsStageRowsUnderALongSubtitle) {
     }
 }
 
-// A subtitle too long for its row wraps onto a second line where every row
-// fits taller; a full list keeps one line a row. Rows never overlap.
-TEST_F(Globe_Screen, ListRowsGrowForALongSubtitleWhenThereIsRoom) {
-    Scenario_Entry e = entry(false);
-    e.subtitle = "The walled old town";
-    Scenario_Entry plain = entry(false);
-    plain.subtitle = "Old";
+// The stage heading and BEST SAVED stand clear of the status line and of the
+// first stage row's bar; BEST SAVED takes a line of its own rather than going
+// missing when the two do not fit side by side.
+TEST_F(Globe_Screen, StageHeadingsClearTheStageRows) {
+    Scenario_Entry e = entry(true);
+    e.stages = 4;
+    e.map_present = true;
+    const struct {
+        const char *stages, *best;
+        bool one_line;
+    } cases[] = {{"STAGES", "BEST SAVED", true}, {"STAGES OF THE CAMPAIGN", "BEST SHARE SAVED SO FAR", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stages);
+        lang_table.texts["menu.scenarios"] = std::make_unique<std::string>(c.stages);
+        lang_table.texts["menu.best_saved"] = std::make_unique<std::string>(c.best);
+        scenario_list = {e};
+        const Globe_Panel_Layout l = globe_panel_layout(0, W, H);
+        EXPECT_EQ(l.best_saved_y == l.head_y, c.one_line);
+        EXPECT_GE(l.head_y, l.status_y + l.cell_h);
+        EXPECT_GE(l.best_saved_y, l.head_y);
+        if (!c.one_line) {
+            EXPECT_GE(l.best_saved_y, l.head_y + l.cell_h);
+        }
+        EXPECT_LE(l.best_saved_y + l.cell_h, l.stage_rows_top - 6);  // the first row's bar
+        EXPECT_GE(l.visible_stages, 2);
+    }
+    lang_table.texts.erase(std::string("menu.scenarios"));
+    lang_table.texts.erase(std::string("menu.best_saved"));
+}
+
+// A title or subtitle too long for its row wraps onto a second line where
+// every row fits taller, the title first; a full list keeps one line a row.
+// Rows never overlap nor leave the panel.
+TEST_F(Globe_Screen, ListRowsGrowForALongTextWhenThereIsRoom) {
+    const std::string long_title = "Neubrandenburg and the lakes of the Tollense valley";
     const struct {
         size_t count;
-        bool long_sub;
-        i64 lines;
-    } cases[] = {{3, true, 2}, {3, false, 1}, {20, true, 1}};
+        bool long_title, long_sub;
+        i64 title_lines, sub_lines;
+    } cases[] = {
+        {3, false, true, 1, 2},  {3, false, false, 1, 1}, {20, false, true, 1, 1}, {3, true, false, 2, 1},
+        {3, true, true, 2, 2},   {20, true, true, 1, 1},
+        {6, true, true, 2, 1},  // room for one more line a row: the title takes it
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << " rows, long " << c.long_sub);
+        SCOPED_TRACE(testing::Message() << c.count << " rows, long title " << c.long_title << ", long sub "
+                                        << c.long_sub);
+        Scenario_Entry plain = entry(false);
+        plain.subtitle = "Old";
         scenario_list.assign(c.count, plain);
-        if (c.long_sub) scenario_list[0] = e;
+        if (c.long_sub) scenario_list[0].subtitle = "The walled old town";
+        if (c.long_title) scenario_list[c.count - 1].name = long_title;
         const std::vector<i64> rows = globe_rows();
         const Globe_List_Fit f = globe_list_visible(W, H, (i64)rows.size());
-        EXPECT_EQ(f.sub_lines, c.lines);
+        EXPECT_EQ(f.title_lines, c.title_lines);
+        EXPECT_EQ(f.sub_lines, c.sub_lines);
         Globe_Box prev{};
         for (i64 i = 0; i < (i64)rows.size(); ++i) {
             Globe_Box b;
@@ -182,6 +220,8 @@ TEST_F(Globe_Screen, ListRowsGrowForALongSubtitleWhenThereIsRoom) {
                 EXPECT_GE(b.y0, prev.y1);
             }
             EXPECT_LE(b.y1, globe_side_panel_width(W, H).bottom);
+            // Every text line of the row stands inside it.
+            EXPECT_LE(10 + 20 * (f32)(f.title_lines + f.sub_lines - 1) + 16, b.y1 - b.y0);
             prev = b;
         }
     }
