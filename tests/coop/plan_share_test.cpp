@@ -31,6 +31,7 @@
 #include "state/flash.h"
 #include "state/selection.h"
 #include "input/toolbar.h"
+#include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "menus/loadout_picks.h"
 #include "planning/ready.h"
@@ -340,7 +341,11 @@ TEST_F(Plan_Share, AGiftIsTakenAsTheRulesGiveItAndNoMore) {
         EXPECT_EQ(host.status.game_state, Game_State::Planning);
     }
     // The host was told, and the session goes on: the guest's next fair change arrives.
-    EXPECT_NE(log_text().find("told the player: coop.flash.claim_refused"), std::string::npos);
+    // The log keeps the notice as the player read it, in whatever language
+    // an earlier test left loaded, with the partner's name taken out.
+    std::string said(lang_fill("coop.flash.claim_refused", {{"name", "<peer>"}}));
+    if (size_t at = said.find("<peer>"); at != std::string::npos) said = said.substr(at + 6);
+    EXPECT_NE(log_text().find(said), std::string::npos) << log_text();
     in(&guest, [] { append_unit({70, 70}, Kind::Mine, 0); });
     pressed(&guest);
     ASSERT_TRUE(until([&] { return host.coop.guest_lines.size() == 1 && guest_caught_up(); }));
