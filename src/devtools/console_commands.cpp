@@ -850,7 +850,11 @@ constexpr bool every_row_handled() {
         if (!c.handler) return false;
     return true;
 }
+// g++ under the address sanitizer cannot compare function addresses in a
+// constant expression; every other build checks.
+#if defined(__clang__) || !defined(__SANITIZE_ADDRESS__)
 static_assert(every_row_handled());
+#endif
 
 // A row's name without its argument hint: "unlock next [n]" is typed "unlock next".
 std::string_view bare_name(std::string_view n) {

@@ -278,7 +278,7 @@ void lb_screen_frame() {
     print_centre(ui.x / 2, 48, lang_get("leaderboard.title"), 120, 230, 140);
     if (s.tab == 1) {
         i64 day = lb_day(s.day_offset);
-        char date[16];
+        char date[32];  // room for any day number, not only a real date
         snprintf(date, sizeof date, "%04lld-%02lld-%02lld", (long long)(day / 10000), (long long)(day / 100 % 100),
                  (long long)(day % 100));
         std::string_view key = s.day_offset == 1 ? "leaderboard.yesterday" : "leaderboard.today";
