@@ -32,6 +32,19 @@ shuffled() {
         rm -f "$log"
         return 0
     fi
+    # The leak checker's own tracer can crash at exit on a busy machine after
+    # every test passed; that is the tool failing, not a leak (a leak is
+    # reported as one). The same order runs once more, and its result holds.
+    if grep -q "LeakSanitizer has encountered a fatal error" "$log" && grep -q "^\[  PASSED  \]" "$log" &&
+        ! grep -q "^\[  FAILED  \]\|ERROR: LeakSanitizer: detected" "$log"; then
+        local first
+        first=$(sed -n "s/.*Randomizing tests' orders with a seed of \([0-9]*\).*/\1/p" "$log")
+        echo "$1: the leak checker's tracer crashed after every test passed; the same order once more"
+        if timeout 1800 "./$1" --gtest_shuffle --gtest_random_seed="${first:-0}" > "$log" 2>&1; then
+            rm -f "$log"
+            return 0
+        fi
+    fi
     echo "$1 run whole and shuffled failed (build/test/$log):"
     grep -E "^\[  FAILED  \]" "$log" || tail -n 20 "$log"
     local seed
