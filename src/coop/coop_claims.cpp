@@ -136,28 +136,21 @@ bool places_fit(const Plan_Snapshot& s, f64 limit, std::string* why) {
         *why = str_format("a %s at %.1f %.1f lies outside the world", what, (f64)p.x, (f64)p.y);
         return false;
     };
-    for (const Plan_Sniper& t : s.snipers)
-        if (!inside(b, t.pos)) return out("sniper", t.pos);
-    for (const Plan_Mortar& t : s.mortars)
-        if (!inside(b, t.pos)) return out("mortar", t.pos);
-    for (const Plan_Garrison& t : s.garrisons)
-        if (!inside(b, t.pos)) return out("garrison", t.pos);
-    for (const Plan_Nest& t : s.nests)
-        if (!inside(b, t.pos)) return out("turret", t.pos);
-    for (const Plan_Charge& t : s.mines)
-        if (!inside(b, t.pos)) return out("mine", t.pos);
-    for (const Plan_Charge& t : s.c4s)
-        if (!inside(b, t.pos)) return out("charge", t.pos);
-    for (const Plan_Ship& t : s.ships)
-        if (!inside(b, t.pos)) return out("ship", t.pos);
-    for (const Plan_Trap_Run& t : s.trap_runs)
-        if (!inside(b, t.pos)) return out("trap run", t.pos);
+    // The first placed thing of a list outside the world, named.
+    auto all_inside = [&](const auto& list, const char* what) {
+        for (const auto& t : list)
+            if (!inside(b, t.pos)) return out(what, t.pos);
+        return true;
+    };
+    if (!all_inside(s.snipers, "sniper") || !all_inside(s.mortars, "mortar") || !all_inside(s.garrisons, "garrison") ||
+        !all_inside(s.nests, "turret") || !all_inside(s.mines, "mine") || !all_inside(s.c4s, "charge") ||
+        !all_inside(s.ships, "ship") || !all_inside(s.trap_runs, "trap run"))
+        return false;
     for (V2 p : s.zone_corners)
         if (!inside(b, p)) return out("zone corner", p);
     for (V2 p : s.gates)
         if (!inside(b, p)) return out("gate", p);
-    for (const Plan_Pick& t : s.picks)
-        if (!inside(b, t.pos)) return out("building pick", t.pos);
+    if (!all_inside(s.picks, "building pick")) return false;
     for (const Evac_Zone& e : s.evacs) {
         if (!inside(b, e.a)) return out("evacuation zone", e.a);
         if (e.kind == Evac_Kind::Corridor && !inside(b, e.b)) return out("evacuation zone", e.b);
