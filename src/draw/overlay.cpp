@@ -65,6 +65,13 @@ void add_circle(V2 centre, f32 r, u32 color, i64 n) {
     }
 }
 
+void add_dashed_circle(V2 centre, f32 r, u32 color, i64 n) {
+    if (n < 2) return;
+    for (i64 i = 0; i < n; i += 2) {
+        add_line(centre + unit_at(step_angle(i, n)) * r, centre + unit_at(step_angle(i + 1, n)) * r, color);
+    }
+}
+
 void add_tool_circle(V2 centre, f32 r, u32 color, i64 n, bool fill) {
     if (!(r > 0)) return;
     f32 fa = std::clamp(config.tool_ring_fill_alpha, 0.0f, 1.0f) * ((f32)(color >> 24) / 255.0f);

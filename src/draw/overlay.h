@@ -11,7 +11,7 @@
 //
 // Colours are packed RGBA8 with red in the low byte (pack_color).
 //
-// Entry points: pack_color, add_line, add_circle, add_tool_circle, add_quad,
+// Entry points: pack_color, add_line, add_circle, add_dashed_circle, add_tool_circle, add_quad,
 // add_disc, add_wedge, roof_lift, add_lifted_quad, add_wall_prism,
 // overlay_batch_clear, overlay_lines_reset, draw_ground_overlays. Frame
 // thread only.
@@ -41,6 +41,8 @@ extern bool lines_to_alt;
 u32 pack_color(const f32 c[4]);
 void add_line(V2 a, V2 b, u32 color);
 void add_circle(V2 centre, f32 radius, u32 color, i64 segments);
+// The same ring as a dash line: every other of its segments, from the first.
+void add_dashed_circle(V2 centre, f32 radius, u32 color, i64 segments);
 void add_tool_circle(V2 centre, f32 radius, u32 color, i64 segments, bool fill);
 void add_quad(V2 a, V2 b, V2 c, V2 d, u32 color);
 void add_disc(V2 centre, f32 radius, u32 color, i64 segments);

@@ -85,7 +85,9 @@ void outline_lines(i64 b, u32 colour, f32 shift) {
 }
 
 // A garrison's highlight lies on the same cyan as a safe zone's glowing edge;
-// a dark pixel either side of its thin line keeps it apart from the soft glow.
+// a dark pixel either side of its thin line keeps it apart from the soft glow,
+// and its reach ring is dashed, so that inside a small zone it never reads as
+// a second zone edge.
 constexpr u32 GARRISON_EDGE = 24u | 16u << 8 | 8u << 16 | 230u << 24;
 
 f32 pixel_m() { return 1 / std::max(camera.zoom, 0.0001f); }
@@ -99,9 +101,9 @@ void garrison_outline(i64 b, u32 colour) {
 
 void garrison_ring(V2 c, f32 r, u32 colour) {
     const f32 px = pixel_m();
-    add_circle(c, r + px, GARRISON_EDGE, 48);
-    if (r > px) add_circle(c, r - px, GARRISON_EDGE, 48);
-    add_circle(c, r, colour, 48);
+    add_dashed_circle(c, r + px, GARRISON_EDGE, 48);
+    if (r > px) add_dashed_circle(c, r - px, GARRISON_EDGE, 48);
+    add_dashed_circle(c, r, colour, 48);
 }
 
 }  // namespace

@@ -164,6 +164,14 @@ f32 globe_row_title_room(i64 e, f32 row_w) {
     return campaign_entry_locked(e) ? row_w - 32 - (f32)config.globe_lock_px : row_w - 24;
 }
 
+i64 globe_fit_title_lines(const Globe_List_Fit& f, i64 i) {
+    return i >= 0 && i < (i64)f.row_titles.size() ? f.row_titles[(size_t)i] : 1;
+}
+
+i64 globe_fit_sub_lines(const Globe_List_Fit& f, i64 i) {
+    return i >= 0 && i < (i64)f.row_subs.size() ? f.row_subs[(size_t)i] : 1;
+}
+
 Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
     Globe_List_Fit f;
     const f32 g = globe_font_growth();
@@ -171,32 +179,48 @@ Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
     f.row_h = 54 + 2 * g;
     f.pitch = f.row_h + 8;
     const f32 A = globe_side_panel_width(W, H).bottom - 10 - 22 - f.top;
-    // A title or second text too long for its line wraps onto a second line
-    // when every row still fits at the taller height; the title goes first,
-    // as it names the place.
+    // A title or second text too long for its line wraps onto a second line,
+    // its row growing by that line, when every row still fits; the titles go
+    // first, as they name the places.
     const std::vector<i64> rows = globe_rows();
-    if ((i64)rows.size() == n) {
+    if ((i64)rows.size() == n && n > 0) {
         const Globe_Side_Panel side = globe_side_panel_width(W, H);
         const f32 row_w = side.x1 - side.x0 - 20;
-        bool long_title = false, long_sub = false;
-        for (i64 e : rows) {
+        std::vector<u8> titles((size_t)n, 1), subs((size_t)n, 1);
+        i64 long_titles = 0, long_subs = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const i64 e = rows[i];
             if (e < 0) continue;
             const i64 slot = text_frame.font_slot;
-            if (text_width(slot, entry_display_name(scenario_list[(size_t)e])) * 16 > globe_row_title_room(e, row_w))
-                long_title = true;
-            if (text_width(slot, globe_row_sub(e)) * 16 > globe_row_sub_room(e, row_w)) long_sub = true;
+            if (text_width(slot, entry_display_name(scenario_list[(size_t)e])) * 16 > globe_row_title_room(e, row_w)) {
+                titles[i] = 2;
+                ++long_titles;
+            }
+            if (text_width(slot, globe_row_sub(e)) * 16 > globe_row_sub_room(e, row_w)) {
+                subs[i] = 2;
+                ++long_subs;
+            }
         }
         const f32 line = LINE_H + g;
-        auto fits = [&](f32 h) { return (f32)n * (h + 8) - 8 <= A; };
-        if (long_title && fits(f.row_h + line)) {
+        f32 total = (f32)n * f.pitch - 8;
+        bool grown = false;
+        if (long_titles > 0 && total + (f32)long_titles * line <= A) {
+            total += (f32)long_titles * line;
+            f.row_titles = titles;
             f.title_lines = 2;
-            f.row_h += line;
+            grown = true;
         }
-        if (long_sub && fits(f.row_h + line)) {
+        if (long_subs > 0 && total + (f32)long_subs * line <= A) {
+            f.row_titles.resize((size_t)n, 1);
+            f.row_subs = subs;
             f.sub_lines = 2;
-            f.row_h += line;
+            grown = true;
         }
-        f.pitch = f.row_h + 8;
+        if (grown) {
+            f.row_subs.resize((size_t)n, 1);
+            f.visible = n;
+            return f;
+        }
     }
     const i64 fit = (i64)std::floor((A + 8) / f.pitch);
     f.visible = std::max<i64>(fit, 1);
@@ -218,8 +242,17 @@ bool globe_row_rect(f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box
     const f32 o = globe_panel_slide(W, H);
     out->x0 = side.x0 + o + 10;
     out->x1 = side.x1 + o - 10;
+    // Rows of their own heights (every row shown, no scroll): each below the last.
+    const f32 line = LINE_H + globe_font_growth();
+    auto height = [&](i64 j) {
+        return f.row_h + line * (f32)(globe_fit_title_lines(f, j) - 1 + globe_fit_sub_lines(f, j) - 1);
+    };
     out->y0 = f.top + f.pitch * (f32)k;
-    out->y1 = out->y0 + f.row_h;
+    if (!f.row_titles.empty()) {
+        out->y0 = f.top;
+        for (i64 j = globe_view.list_scroll; j < i; ++j) out->y0 += height(j) + 8;
+    }
+    out->y1 = out->y0 + height(i);
     return true;
 }
 

@@ -60,9 +60,16 @@ struct Globe_List_Fit {
     f32 leftover = 0;     // height of the more strip's room
     f32 top = 0;          // the list's top
     f32 row_h = 0, pitch = 0;
-    i64 title_lines = 1;  // lines of a row's title: 2 when one is too long and every row fits taller
+    i64 title_lines = 1;  // the most lines a row's title takes: 2 when one is too long and the rows still fit
     i64 sub_lines = 1;    // the same for a row's second text, once the titles have had their line
+    // While every row shows: each row's title and second-text lines (1 or 2),
+    // a row growing by a line for each text that takes two; empty otherwise,
+    // when every row is row_h tall.
+    std::vector<u8> row_titles, row_subs;
 };
+// Row i's lines of title and second text in a fit.
+i64 globe_fit_title_lines(const Globe_List_Fit& f, i64 i);
+i64 globe_fit_sub_lines(const Globe_List_Fit& f, i64 i);
 // A list row's second text (its subtitle, else the map's size; locked rows
 // say so) and its room in UI pixels, left of the stage dots or the lock.
 std::string globe_row_sub(i64 entry);

@@ -188,14 +188,15 @@ void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
         const u8 tr = e == s.sel ? 255 : !en.map_present ? 200 : locked ? 140 : 225;
         const u8 tg = e == s.sel ? 240 : !en.map_present ? 110 : locked ? 144 : 228;
         const u8 tb = e == s.sel ? 150 : !en.map_present ? 110 : locked ? 154 : 236;
-        if (fit.title_lines < 2) print_at(r.x0 + 12, y1, cut_to(name, title_room), tr, tg, tb);
+        const i64 title_lines = globe_fit_title_lines(fit, i), sub_lines = globe_fit_sub_lines(fit, i);
+        if (title_lines < 2) print_at(r.x0 + 12, y1, cut_to(name, title_room), tr, tg, tb);
         else two_lines(name, r.x0 + 12, y1, step, title_room, title_room, tr, tg, tb);
-        const f32 y2 = r.y0 + 30 + 1.5f * grow + step * (f32)(fit.title_lines - 1);
+        const f32 y2 = r.y0 + 30 + 1.5f * grow + step * (f32)(title_lines - 1);
         const f32 width = globe_row_sub_room(e, w);
         const std::string sub = globe_row_sub(e);
         const u8 sr = locked ? 130 : 210, sg = locked ? 134 : 200, sb = locked ? 144 : 140;
         // Two lines: the first as far as the row reaches, the rest beside the dots.
-        if (fit.sub_lines < 2) print_at(r.x0 + 12, y2, cut_to(sub, width), sr, sg, sb);
+        if (sub_lines < 2) print_at(r.x0 + 12, y2, cut_to(sub, width), sr, sg, sb);
         else two_lines(sub, r.x0 + 12, y2, step, w - 24, width, sr, sg, sb);
     }
     Globe_Box more;

@@ -18,6 +18,7 @@
 #include "hud/hud_common.h"
 #include "input/hud_hit.h"
 #include "input/tool_state.h"
+#include "input/toolbar.h"
 #include "install/install.h"
 #include "lang/lang.h"
 #include "menus/widgets.h"
@@ -106,13 +107,15 @@ f32 flow(Sandbox_Panel_Layout& l, f32 y, const std::vector<Item>& items) {
 
 // A two-column grid from y; returns where the next row starts. A label too
 // long for a column in full-size cells takes a row of its own, so that it
-// reads in the same size as its neighbours.
-f32 grid(Sandbox_Panel_Layout& l, f32 y, const std::vector<Item>& items) {
+// reads in the same size as its neighbours, unless wide_rows is off (the
+// panel would not fit above the command bar): then it keeps its column and
+// is drawn in small cells.
+f32 grid(Sandbox_Panel_Layout& l, f32 y, const std::vector<Item>& items, bool wide_rows) {
     const f32 w = (RIGHT - LEFT - 16) / 2;
     i64 i = 0;  // grid cells taken, two a row
     for (const Item& it : items) {
         if (it.label.empty()) continue;
-        const bool wide = 16 * cells(it.label) > w - 4;
+        const bool wide = wide_rows && 16 * cells(it.label) > w - 4;
         if (wide && i % 2 != 0) ++i;
         const f32 x0 = LEFT + 6 + (f32)(i % 2) * (w + 4);
         l.buttons.push_back(make(it, x0, y + (f32)(i / 2) * 32, wide ? x0 + 2 * w + 4 : x0 + w));
@@ -191,7 +194,9 @@ f32 sandbox_panel_top(bool readout_shown, const Hud_Box& readout) {
     return readout.bottom + 6;
 }
 
-Sandbox_Panel_Layout sandbox_panel_layout() {
+namespace {
+
+Sandbox_Panel_Layout layout_with(bool wide_rows) {
     Sandbox_Panel_Layout l;
     l.shown = panel_shown();
     if (!l.shown) return l;
@@ -235,7 +240,7 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
         const bool off = !run.active || target < 0 || target >= (i64)run.campaign.stages.size();
         levels.push_back({K::Level, target, key(level_keys[i]), false, off});
     }
-    y = grid(l, y, levels) + 4;
+    y = grid(l, y, levels, wide_rows) + 4;
 
     f32 bottom = 0;
     const Tool armed = tool_armed();
@@ -243,7 +248,7 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
         case Sandbox_Tab::Place: {
             std::vector<Item> units;
             for (Tool t : PLANNING_UNITS) units.push_back({K::Tool, (i64)t, unit_name_key(t), armed == t});
-            y = grid(l, y, units);
+            y = grid(l, y, units, wide_rows);
             break;
         }
         case Sandbox_Tab::Deploy: {
@@ -252,7 +257,7 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
                 const Tool t = loadout_item_tool((Loadout_Item)i);
                 items.push_back({K::Tool, (i64)t, loadout_item_name((u8)i), armed == t});
             }
-            y = grid(l, y, items);
+            y = grid(l, y, items, wide_rows);
             break;
         }
         case Sandbox_Tab::Spawn: {
@@ -262,7 +267,7 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
             for (i64 i = 0; i < 5; ++i)
                 kinds.push_back({K::Spawn_Kind, i, key(kind_keys[i]),
                                  s.tool == Sandbox_Tool::Spawn && (i64)s.spawn_kind == i});
-            y = grid(l, y, kinds);
+            y = grid(l, y, kinds, wide_rows);
             std::vector<Item> counts;
             for (i64 i = 0; i < 4; ++i) counts.push_back({K::Spawn_Count, i, count_label(i), s.spawn_count == i});
             y = flow(l, y, counts);
@@ -283,7 +288,7 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
                  game_status.paused},
                 {K::Restart, 0, key("sandbox.world.restart")},
             };
-            y = grid(l, y, world);
+            y = grid(l, y, world, wide_rows);
             if (world_tool_armed()) {
                 l.hint = key("sandbox.world.hint_armed");
                 l.hint_y = y + 2;
@@ -314,6 +319,19 @@ Sandbox_Panel_Layout sandbox_panel_layout() {
     l.y0 = y0;
     l.x1 = RIGHT;
     l.y1 = bottom > 0 ? bottom : l.buttons.back().y1 + 2;
+    return l;
+}
+
+}  // namespace
+
+// Long labels take rows of their own while the open panel still ends above
+// the command bar; in large text it would reach under the bar, where its last
+// buttons could be neither seen nor pressed, so they keep their columns then.
+Sandbox_Panel_Layout sandbox_panel_layout() {
+    Sandbox_Panel_Layout l = layout_with(true);
+    if (!l.open) return l;
+    const Bar_Rect bar = layout_toolbar();
+    if (bar.x1 > bar.x0 && l.y1 > bar.y0 - 6) l = layout_with(false);
     return l;
 }
 

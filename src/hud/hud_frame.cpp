@@ -57,17 +57,19 @@
 #include "zones/zoneland.h"
 #include "state/tutorial_state.h"
 
-Money_Line money_line_place(f32 W, i64 n) {
+Money_Line money_line_place(f32 W, f32 cells) {
     Money_Line m;
     const f32 room = bar_money_x1 - bar_money_x0;
     for (f32 c : {32.0f, 24.0f, 16.0f}) {
         m.cell = c;
-        if (c * (f32)n <= room) break;
+        if (c * cells <= room) break;
     }
-    const f32 w = m.cell * (f32)n;
-    m.x = std::max(std::min((W - w) / 2, bar_money_x1 - w), bar_money_x0);
+    m.w = m.cell * cells;
+    m.x = std::max(std::min((W - m.w) / 2, bar_money_x1 - m.w), bar_money_x0);
     return m;
 }
+
+Money_Line money_line_place(f32 W, std::string_view text) { return money_line_place(W, text_width(font_current_slot(), text)); }
 
 std::string_view money_line_text(f32 money_left) {
     return sandbox_state.sandbox_on ? lang_get("sandbox.money") : money_text(money_left);
@@ -96,9 +98,8 @@ f32 money_line_top(const Bar_Rect& bar, f32 e) { return bar.y0 + 16 + (16 + e) +
 void debt_warning_push(const Bar_Rect& bar, f32 W, f32 money_left, f64 t) {
     const f32 e = hud_row_growth();
     const f32 y = money_line_top(bar, e);
-    const i64 n = (i64)money_line_text(money_left).size();
-    const Money_Line ml = money_line_place(W, n);
-    const f32 w = ml.cell * (f32)n, x = ml.x;
+    const Money_Line ml = money_line_place(W, money_line_text(money_left));
+    const f32 w = ml.w, x = ml.x;
     const f32 p = (f32)(0.5 + 0.5 * std::sin(TWO_PI * t / 1.25)), q = 0.55f + 0.45f * p;
     const f32 r = 230 / 255.0f, g = 31 / 255.0f, b = 26 / 255.0f;
     const f32 margins[3] = {16 + 4 * p, 10 + 4 * p, 4 + 4 * p}, alphas[3] = {0.1f * q, 0.15f * q, 0.2f * q};
@@ -279,7 +280,7 @@ void money_line_draw(const Bar_Rect& bar, f32 W, f32 H, f64 t) {
     } else {
         std::string_view M = money_line_text(m);
         Rgb8 c = money_line_rgb(m, t);
-        const Money_Line ml = money_line_place(W, (i64)M.size());
+        const Money_Line ml = money_line_place(W, M);
         text_canvas(W * 8 / ml.cell, H * 8 / ml.cell);
         text_color(c.r, c.g, c.b);
         text_pos(ml.x / ml.cell, y / ml.cell);

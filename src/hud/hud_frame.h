@@ -37,14 +37,17 @@ Rgb8 bar_caption_rgb(const Bar_Button& b, const Tile_Context& c);
 std::string_view money_line_text(f32 money_left);
 // The planning money line's colour: warm yellow, or a 1.25 s red pulse in debt.
 Rgb8 money_line_rgb(f32 money_left, f64 seconds);
-// Where the planning money line of n characters stands: cells of 32 units
-// centred on the window, moved left of the view group when they would reach
-// it, never onto the deploy group; cells of 24 or 16 when the free stretch
-// between them is too narrow for 32.
+// Where the planning money line stands: cells of 32 units centred on the
+// window, moved left of the view group when they would reach it, never onto
+// the deploy group; cells of 24 or 16 when the free stretch between them is
+// too narrow for 32. Placed by the text's drawn width (`cells`, in cells of
+// the current UI font), which in a font file grows with the text size.
 struct Money_Line {
     f32 x = 0;
     f32 cell = 32;
+    f32 w = 0;  // the drawn width, UI units
 };
-Money_Line money_line_place(f32 W, i64 n);
+Money_Line money_line_place(f32 W, f32 cells);
+Money_Line money_line_place(f32 W, std::string_view text);
 // The tile rules' context of this frame.
 Tile_Context hud_tile_context();

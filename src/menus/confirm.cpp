@@ -8,6 +8,7 @@
 #include "menus/unlock_notice.h"
 #include "core/game_status.h"
 #include "hud/endscreen.h"
+#include "hud/hud_common.h"
 #include "campaign/stage_start.h"
 #include "lang/lang.h"
 #include "state/menu_status.h"
@@ -32,14 +33,20 @@ struct Wrapped {
     f32 widest = 0;
 };
 
+// How much a text line of cell s grows when a font file's letters are
+// enlarged, and the pitch of the dialog's lines: 1.5 cells and that growth,
+// so that the taller letters of one line never reach the next.
+f32 grow(f32 s) { return hud_row_growth() * s / 16; }
+f32 line_pitch(f32 s) { return 1.5f * s + grow(s); }
+
 // The drawn body's room: its height and 16 below, then the footer lines.
 f32 drawn_height(V2 drawn, i64 footer, f32 s) {
     if (drawn.y <= 0) return 0;
-    return drawn.y + 16 + (f32)footer * 1.5f * s;
+    return drawn.y + 16 + (f32)footer * line_pitch(s);
 }
 
 f32 panel_height(const Confirm_Modal& m, i64 t, i64 b, f32 s) {
-    f32 h = 200 + (f32)std::max<i64>(b + std::max<i64>(t - 1, 0) - 1, 0) * 1.5f * s;
+    f32 h = 200 + grow(s) + (f32)std::max<i64>(b + std::max<i64>(t - 1, 0) - 1, 0) * line_pitch(s);
     if (!m.third_label.empty()) h += 56;
     if (!m.toggle_label.empty()) h += 50;
     return h;
@@ -57,7 +64,7 @@ void confirm_wrap(Wrapped* w, V2 ui) {
         w->cell = s;
         w->drawn = {};
         if (m.body_size) {
-            const f32 room = ui.y - 24 - panel_height(m, w->title, w->body, s) - (f32)w->footer * 1.5f * s - 16;
+            const f32 room = ui.y - 24 - panel_height(m, w->title, w->body, s) - (f32)w->footer * line_pitch(s) - 16;
             w->drawn = m.body_size({ui.x - 112, std::max(room, 0.0f)});
         }
         if (s == 8 || panel_height(m, w->title, w->body, s) + drawn_height(w->drawn, w->footer, s) <= ui.y - 24) break;
@@ -214,7 +221,8 @@ void modal_draw() {
     push_rect(&rects, l.x0 + 2, l.y0 + 2, l.x1 - 2, l.bottom - 2, 0xff241c1au);
     // The drawn body sits under the body text, centred; the footer under it.
     const f32 s0 = l.cell;
-    const f32 body_top = l.y0 + 82 + (16 - s0) / 2 + 1.5f * s0 * (f32)(std::max<i64>(l.title_lines - 1, 0) + l.body_lines) + 8;
+    const f32 body_top =
+        l.y0 + 82 + grow(s0) + (16 - s0) / 2 + line_pitch(s0) * (f32)(std::max<i64>(l.title_lines - 1, 0) + l.body_lines) + 8;
     const V2 drawn = wrapped.drawn;
     const f32 bx0 = (l.x0 + l.x1 - drawn.x) / 2;
     if (m.body_draw && drawn.y > 0) m.body_draw(&rects, bx0, body_top, bx0 + drawn.x, body_top + drawn.y);
@@ -230,14 +238,14 @@ void modal_draw() {
         text_pos(x / s, y / s);
         text_print(t);
     };
-    for (i64 i = 0; i < l.title_lines; i++) line_at(wrapped.lines[i], l.y0 + 44 + d + 1.5f * s * (f32)i, 245, 235, 180);
+    for (i64 i = 0; i < l.title_lines; i++) line_at(wrapped.lines[i], l.y0 + 44 + d + line_pitch(s) * (f32)i, 245, 235, 180);
     for (i64 j = 0; j < l.body_lines; j++)
-        line_at(wrapped.lines[l.title_lines + j], l.y0 + 82 + d + 1.5f * s * (f32)(std::max<i64>(l.title_lines - 1, 0) + j),
+        line_at(wrapped.lines[l.title_lines + j], l.y0 + 82 + grow(s) + d + line_pitch(s) * (f32)(std::max<i64>(l.title_lines - 1, 0) + j),
                 190, 195, 205);
     if (m.body_draw && drawn.y > 0) {
         const i64 first = l.title_lines + l.body_lines;
         for (i64 k = 0; k < wrapped.footer; k++)
-            line_at(wrapped.lines[first + k], body_top + drawn.y + 16 + d + 1.5f * s * (f32)k, 190, 195, 205);
+            line_at(wrapped.lines[first + k], body_top + drawn.y + 16 + d + line_pitch(s) * (f32)k, 190, 195, 205);
         m.body_draw(nullptr, bx0, body_top, bx0 + drawn.x, body_top + drawn.y);
         text_canvas(ui.x * 8 / s, ui.y * 8 / s);
     }

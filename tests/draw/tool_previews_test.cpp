@@ -281,3 +281,49 @@ TEST_F(Previews, GarrisonOutlineHasADarkPixelEitherSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selected garrison's reach ring is a dash line, cased in dark on both
+// sides, so that inside a small safe zone it never reads as the zone's own
+// solid cyan edge: every other segment of the 48 is drawn, and no two of its
+// dashes meet.
+TEST_F(Previews, GarrisonReachRingIsDashed) {
+    lay({{{40, 40}, {60, 60}}});
+    zone(20, 20, 80, 80);
+    const i64 b = garrison_place(0);
+    ASSERT_EQ(b, 0);
+    ASSERT_EQ(units.count, 1);
+    selection.units = {units.ids[0]};
+    overlay_lines_reset();
+    placed_ranges_overlay();
+    const u32 G = pack_color(config.col_garrison);
+    const V2 c = units.positions[0];
+    const f32 r = garrison_reach(0), px = 1 / std::max(camera.zoom, 0.0001f);
+    ASSERT_GT(r, px);
+    struct Ring {
+        const char* what;
+        f32 radius;
+        std::vector<std::pair<V2, V2>> dashes;
+    } rings[3] = {{"ring", r, {}}, {"outer casing", r + px, {}}, {"inner casing", r - px, {}}};
+    for (size_t i = 0; i + 1 < line_batch.positions.size(); i += 2) {
+        const V2 p = line_batch.positions[i], q = line_batch.positions[i + 1];
+        const f32 d = std::sqrt(v2_len2(p - c));
+        for (Ring& k : rings)
+            if (std::fabs(d - k.radius) < 1e-3f * std::max(r, 1.0f) && (k.radius != r || line_batch.colors[i] == G))
+                k.dashes.push_back({p, q});
+    }
+    for (const Ring& k : rings) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(k.dashes.size(), 24u);
+        // Each dash spans one 48th of the ring, and is followed by a gap of the same.
+        const f32 chord = 2 * k.radius * std::sin(3.14159265f / 48);
+        for (size_t i = 0; i < k.dashes.size(); ++i) {
+            EXPECT_NEAR(std::sqrt(v2_len2(k.dashes[i].second - k.dashes[i].first)), chord, 1e-3f * k.radius);
+            const V2 next = k.dashes[(i + 1) % k.dashes.size()].first;
+            EXPECT_NEAR(std::sqrt(v2_len2(next - k.dashes[i].second)), chord, 1e-3f * k.radius) << "dash " << i;
+        }
+    }
+}
+
+}  // namespace
