@@ -117,6 +117,12 @@ Modal_Layout modal_layout_for(V2 ui) {
 
 Modal_Layout modal_layout() { return modal_layout_for(ui_size()); }
 
+f32 modal_line_top(const Modal_Layout& l, i64 i) {
+    const f32 s = l.cell, d = (16 - s) / 2;
+    if (i < l.title_lines) return l.y0 + 44 + d + line_pitch(s) * (f32)i;
+    return l.y0 + 82 + grow(s) + d + line_pitch(s) * (f32)(std::max<i64>(l.title_lines - 1, 0) + i - l.title_lines);
+}
+
 void confirm_widgets() {
     const Confirm_Modal& m = confirm_modal;
     widgets_clear();
@@ -238,10 +244,10 @@ void modal_draw() {
         text_pos(x / s, y / s);
         text_print(t);
     };
-    for (i64 i = 0; i < l.title_lines; i++) line_at(wrapped.lines[i], l.y0 + 44 + d + line_pitch(s) * (f32)i, 245, 235, 180);
-    for (i64 j = 0; j < l.body_lines; j++)
-        line_at(wrapped.lines[l.title_lines + j], l.y0 + 82 + grow(s) + d + line_pitch(s) * (f32)(std::max<i64>(l.title_lines - 1, 0) + j),
-                190, 195, 205);
+    for (i64 i = 0; i < l.title_lines + l.body_lines; i++) {
+        const bool title = i < l.title_lines;
+        line_at(wrapped.lines[i], modal_line_top(l, i), title ? 245 : 190, title ? 235 : 195, title ? 180 : 205);
+    }
     if (m.body_draw && drawn.y > 0) {
         const i64 first = l.title_lines + l.body_lines;
         for (i64 k = 0; k < wrapped.footer; k++)

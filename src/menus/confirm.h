@@ -31,6 +31,9 @@ struct Modal_Layout {
 Modal_Layout modal_layout();
 // The same for a window of that size in UI units.
 Modal_Layout modal_layout_for(V2 ui);
+// The top of the dialog's text line i (its title lines, then its body's),
+// UI units.
+f32 modal_line_top(const Modal_Layout& l, i64 i);
 // Empties the widget list and appends the dialog's buttons.
 void confirm_widgets();
 // Every input event while the dialog is open (positions in UI units).

@@ -198,7 +198,7 @@ TEST_F(Globe_Screen, ListRowsGrowForALongTextWhenThereIsRoom) {
     } cases[] = {
         {3, false, true, 1, 2},  {3, false, false, 1, 1}, {20, false, true, 1, 1}, {3, true, false, 2, 1},
         {3, true, true, 2, 2},   {20, true, true, 1, 1},
-        {6, true, true, 2, 1},  // room for one more line a row: the title takes it
+        {6, true, true, 2, 2},  // only the two rows with a long text grow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " rows, long title " << c.long_title << ", long sub "
@@ -221,7 +221,58 @@ TEST_F(Globe_Screen, ListRowsGrowForALongTextWhenThereIsRoom) {
             }
             EXPECT_LE(b.y1, globe_side_panel_width(W, H).bottom);
             // Every text line of the row stands inside it.
-            EXPECT_LE(10 + 20 * (f32)(f.title_lines + f.sub_lines - 1) + 16, b.y1 - b.y0);
+            const i64 lines = globe_fit_title_lines(f, i) + globe_fit_sub_lines(f, i);
+            EXPECT_LE(10 + 20 * (f32)(lines - 1) + 16, b.y1 - b.y0);
+            prev = b;
+        }
+    }
+}
+
+// Rows grow one by one: only a row whose title or second text is too long
+// takes a line more for it, while every row still fits; the titles come
+// first, so that where the panel has room for them alone every long title
+// wraps and every second text is cut.
+TEST_F(Globe_Screen, OnlyRowsWithALongTextGrow) {
+    const std::string long_title = "Neubrandenburg and the lakes of the Tollense valley";
+    const std::string long_sub = "From the walled old town to the far lake shore";
+    const struct {
+        const char* name;
+        size_t count;
+        bool every_row;  // every row has the long title and the long subtitle
+        i64 title_lines, sub_lines;
+    } cases[] = {
+        {"one long row of four", 4, false, 2, 2},
+        {"one long row of seven", 7, false, 2, 2},
+        {"six long rows", 6, true, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario_Entry plain = entry(false);
+        plain.subtitle = "Old";
+        scenario_list.assign(c.count, plain);
+        for (size_t k = 0; k < c.count; ++k) {
+            if (!c.every_row && k != 1) continue;
+            scenario_list[k].name = long_title;
+            scenario_list[k].subtitle = long_sub;
+        }
+        const std::vector<i64> rows = globe_rows();
+        const Globe_List_Fit f = globe_list_visible(W, H, (i64)rows.size());
+        ASSERT_EQ(f.visible, (i64)rows.size());
+        Globe_Box prev{};
+        for (i64 i = 0; i < (i64)rows.size(); ++i) {
+            Globe_Box b;
+            ASSERT_TRUE(globe_row_rect(W, H, rows, i, &b));
+            const bool is_long = c.every_row || i == 1;
+            EXPECT_EQ(globe_fit_title_lines(f, i), is_long ? c.title_lines : 1) << "row " << i;
+            EXPECT_EQ(globe_fit_sub_lines(f, i), is_long ? c.sub_lines : 1) << "row " << i;
+            const f32 lines = (f32)(globe_fit_title_lines(f, i) + globe_fit_sub_lines(f, i) - 2);
+            EXPECT_FLOAT_EQ(b.y1 - b.y0, f.row_h + 22 * lines) << "row " << i;
+            if (i > 0) {
+                EXPECT_FLOAT_EQ(b.y0, prev.y1 + 8);
+            }
+            EXPECT_LE(b.y1, globe_side_panel_width(W, H).bottom - 10 - 22);
+            // A click in the row picks the row's own entry.
+            EXPECT_EQ(globe_row_at(W, H, rows, {(b.x0 + b.x1) / 2, b.y1 - 1}), rows[(size_t)i]);
             prev = b;
         }
     }

@@ -14,6 +14,9 @@
 #include "lang/lang.h"
 #include "state/confirm_modal.h"
 #include "state/menu_status.h"
+#include "input/toolbar.h"
+#include "platform/app.h"
+#include "support/large_text.h"
 #include "support/test_paths.h"
 #include "text/font_slots.h"
 #include "text/text_measure.h"
@@ -33,8 +36,11 @@ struct Sandbox_Panel : testing::Test {
         campaign_run.active = true;
         campaign_run.campaign.stages.resize(3);
         campaign_run.stage = 0;
+        // A common window: the open panel ends above the command bar with room to spare.
+        app_set_headless_size(1280, 800);
     }
     void TearDown() override {
+        app_set_headless_size(0, 0);
         sandbox_state = Sandbox_State{};
         game_status = Game_Status{};
         campaign_run = Campaign_Run{};
@@ -187,6 +193,42 @@ TEST_F(Sandbox_Panel, GridLabelsKeepTheirSizeAndButtonsKeepApart) {
     bool found = false;
     for (const Sandbox_Button& b : sandbox_panel_layout().buttons) found = found || b.label == lang_get("loadout.item.seek_destroy");
     EXPECT_TRUE(found);
+}
+
+// In the largest text the open panel's long labels would take rows enough to
+// reach under the command bar; there they keep their columns (drawn small),
+// so that every button stands above the bar, apart from the others. In
+// normal text a long label keeps its row of its own.
+TEST_F(Sandbox_Panel, OpenPanelEndsAboveTheCommandBarAtEveryTextSize) {
+    sandbox_state.panel_open = true;
+    for (const bool large : {false, true}) {
+        if (large) large_text_begin(800);
+        for (const Game_State gs : {Game_State::Planning, Game_State::Playing}) {
+            game_status.game_state = gs;
+            for (const Sandbox_Tab tab : {Sandbox_Tab::Place, Sandbox_Tab::Deploy, Sandbox_Tab::World}) {
+                SCOPED_TRACE(testing::Message() << (large ? "largest text, " : "") << (int)gs << " tab " << (int)tab);
+                sandbox_state.tab = tab;
+                const Sandbox_Panel_Layout l = sandbox_panel_layout();
+                const Bar_Rect bar = layout_toolbar();
+                ASSERT_GT(bar.x1, bar.x0);
+                EXPECT_LE(l.y1, bar.y0 - 6);
+                bool own_row = false;
+                for (size_t i = 0; i < l.buttons.size(); ++i) {
+                    const Sandbox_Button& b = l.buttons[i];
+                    EXPECT_LE(b.y1, l.y1) << b.label;
+                    own_row = own_row || b.x1 - b.x0 > (496 - 16) / 2;
+                    for (size_t j = 0; j < i; ++j) {
+                        const Sandbox_Button& o = l.buttons[j];
+                        EXPECT_FALSE(b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) << b.label << " | " << o.label;
+                    }
+                }
+                if (!large && gs == Game_State::Planning && tab == Sandbox_Tab::Place) {
+                    EXPECT_TRUE(own_row) << "a long unit name on a row of its own";
+                }
+            }
+        }
+        if (large) large_text_end();
+    }
 }
 
 TEST_F(Sandbox_Panel, TabsFollowThePhase) {

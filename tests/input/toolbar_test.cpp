@@ -34,6 +34,7 @@
 #include "state/flash.h"
 #include "state/input_state.h"
 #include "sim/units.h"
+#include "support/large_text.h"
 #include "support/test_paths.h"
 #include "text/font_slots.h"
 #include "text/text_measure.h"
@@ -219,7 +220,7 @@ TEST_F(Toolbar, MoneyLineStandsClearOfTheTiles) {
         SCOPED_TRACE(c.name);
         stage_economy.extra_sp = c.extra_sp;
         const Bar_Rect bar = layout_toolbar();
-        const Money_Line m = money_line_place(W, c.chars);
+        const Money_Line m = money_line_place(W, (f32)c.chars);
         const f32 w = m.cell * (f32)c.chars, x = m.x, y = bar.y0 + 16 + 16 + 5 * 22 + 2;
         f32 deploy_x1 = 0;
         for (const Bar_Button& b : bar_buttons) {
@@ -273,7 +274,7 @@ TEST_F(Toolbar, PlanningBarNothingOverlapsOnCommonWindows) {
             else boxes.push_back({b.x0, b.y0, b.x1, b.y1, std::string(b.label)});
         }
         const i64 chars = 7;  // "$12,345"
-        const Money_Line m = money_line_place(w, chars);
+        const Money_Line m = money_line_place(w, (f32)chars);
         const f32 my = bar.y0 + 16 + 16 + 5 * 22 + 2;
         boxes.push_back({m.x, my, m.x + m.cell * chars, my + m.cell, "money"});
         EXPECT_EQ(find(Bar_Action::Refund) != nullptr, c.selected);
@@ -289,6 +290,47 @@ TEST_F(Toolbar, PlanningBarNothingOverlapsOnCommonWindows) {
         EXPECT_GE(m.cell, 16);
     }
     selection = Selection{};
+    app_set_headless_size((i32)W, (i32)H);
+}
+
+// The money line is placed by the width its text is drawn in: in the largest
+// text of a font file its letters are wider than a cell each, and it must
+// still stand clear of every tile and header on common windows, in its own
+// room between the deploy group and the view group.
+TEST_F(Toolbar, MoneyLineIsPlacedByItsDrawnWidthAtEveryTextSize) {
+    struct Case {
+        i32 w, h;
+        bool large;
+        const char* money;
+    };
+    const Case cases[] = {
+        {1280, 800, false, "$5,203"}, {1280, 800, true, "$5,203"}, {1280, 800, true, "$12,345"},
+        {1280, 800, true, "UNLIMITED FUNDS"}, {1024, 600, true, "$12,345"}, {1920, 1080, true, "$123,456"},
+        {1920, 1080, false, "$123,456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.large ? ", largest text, " : ", ") << c.money);
+        app_set_headless_size(c.w, c.h);
+        if (c.large) large_text_begin((f32)c.h);
+        const i64 slot = font_current_slot();
+        const Bar_Rect bar = layout_toolbar();
+        const Money_Line m = money_line_place((f32)c.w, std::string_view(c.money));
+        const f32 drawn = text_width(slot, c.money) * m.cell;
+        EXPECT_FLOAT_EQ(m.w, drawn);
+        if (c.large && c.h >= 800) {
+            EXPECT_GT(drawn, m.cell * (f32)std::string_view(c.money).size()) << "the letters are wider than cells";
+        }
+        const f32 e = bar_font_growth();
+        const f32 y = bar.y0 + 16 + (16 + e) + 5 * (22 + e) + 2 + e;
+        EXPECT_GE(m.x, bar_money_x0);
+        EXPECT_LE(m.x + m.w, bar_money_x1 + 0.01f);
+        for (const Bar_Button& b : bar_buttons) {
+            const f32 x1 = b.header ? b.x0 + 16 * text_width(slot, b.label) : b.x1, y1 = b.header ? b.y0 + 16 + e : b.y1;
+            const bool apart = m.x + m.w <= b.x0 || x1 <= m.x || y + m.cell <= b.y0 || y1 <= y;
+            EXPECT_TRUE(apart) << "on " << b.label << " at " << b.x0 << ", " << b.y0;
+        }
+        if (c.large) large_text_end();
+    }
     app_set_headless_size((i32)W, (i32)H);
 }
 

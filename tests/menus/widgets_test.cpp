@@ -22,6 +22,7 @@
 #include "menus/settings.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
+#include "support/large_text.h"
 #include "support/temp_dir.h"
 #include "text/text.h"
 #include "text/ui_layers.h"
@@ -248,6 +249,42 @@ TEST_F(Confirm, PanelSizes) {
     confirm_modal.toggle_label = "Don't ask again";
     l = modal_layout_for({1280, 800});
     EXPECT_FLOAT_EQ(l.bottom - l.y0, 306);
+}
+
+// The dialog's lines stand as far apart as their letters are tall: in normal
+// text 1.5 cells, the body 38 below the title; in the largest text of a font
+// file every line moves down by the letters' growth, and the OK button stays
+// under the last line, inside the panel.
+TEST_F(Confirm, LinesKeepApartAtEveryTextSize) {
+    app_set_headless_size(1280, 800);
+    const std::string body = "The outbreak has started inside the town walls. Hold the old town first, then the "
+                             "districts around the ring road, then the whole town, street by street.";
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "largest text" : "normal text");
+        if (large) large_text_begin(800);
+        confirm_open("Welcome to a town with a rather long name for its welcome title", body, nullptr, Bind::None);
+        confirm_modal.ok_only = true;
+        const Modal_Layout l = modal_layout();
+        ASSERT_GE(l.body_lines, 2);
+        const i64 n = l.title_lines + l.body_lines;
+        // Letters fill about 0.8 of a font file's line height (its ascent and descent).
+        const f32 letters = l.cell * (large ? 0.8f * text_state.line_height : 1.0f);
+        for (i64 i = 1; i < n; ++i) {
+            EXPECT_GE(modal_line_top(l, i) - modal_line_top(l, i - 1), letters) << "line " << i;
+        }
+        if (!large) {
+            EXPECT_FLOAT_EQ(modal_line_top(l, l.title_lines) - modal_line_top(l, l.title_lines - 1), 38);
+            EXPECT_FLOAT_EQ(modal_line_top(l, n - 1) - modal_line_top(l, n - 2), 1.5f * l.cell);
+        }
+        confirm_widgets();
+        ASSERT_FALSE(widgets.empty());
+        const f32 last_bottom = modal_line_top(l, n - 1) + l.cell / 2 + letters / 2;
+        EXPECT_LE(last_bottom, widgets[0].y0) << "the last line runs into the button";
+        EXPECT_LE(widgets[0].y1, l.bottom);
+        if (large) large_text_end();
+        confirm_modal = Confirm_Modal{};
+    }
+    app_set_headless_size(0, 0);
 }
 
 TEST(Busy_Box, FadesInAndCentresOnTheWindow) {
