@@ -49,6 +49,7 @@
 namespace {
 
 constexpr f32 LEFT = 16, RIGHT = 496, TOP = 40;
+constexpr f32 RULE_ROW = 34;  // a rule row's height: its label and slider
 
 f32 cells(std::string_view s) { return text_width(font_current_slot(), s); }
 
@@ -196,7 +197,7 @@ f32 sandbox_panel_top(bool readout_shown, const Hud_Box& readout) {
 
 namespace {
 
-Sandbox_Panel_Layout layout_with(bool wide_rows) {
+Sandbox_Panel_Layout layout_with(bool wide_rows, size_t max_rules) {
     Sandbox_Panel_Layout l;
     l.shown = panel_shown();
     if (!l.shown) return l;
@@ -303,10 +304,10 @@ Sandbox_Panel_Layout layout_with(bool wide_rows) {
             std::vector<Item> groups;
             for (i64 i = 0; i < 7; ++i) groups.push_back({K::Group, i, key(group_keys[i]), (i64)s.group == i});
             y = flow(l, y, groups) + 4;
-            for (i64 r = 0; r < SANDBOX_RULE_COUNT && l.rows.size() < 8; ++r) {
+            for (i64 r = 0; r < SANDBOX_RULE_COUNT && l.rows.size() < max_rules; ++r) {
                 if (SANDBOX_RULES[r].group != s.group) continue;
                 l.rows.push_back({r, y});
-                y += 34;
+                y += RULE_ROW;
             }
             y += 4;
             y = flow(l, y, {{K::Show_All, 0, key("sandbox.rules.show_all")},
@@ -324,14 +325,23 @@ Sandbox_Panel_Layout layout_with(bool wide_rows) {
 
 }  // namespace
 
-// Long labels take rows of their own while the open panel still ends above
-// the command bar; in large text it would reach under the bar, where its last
-// buttons could be neither seen nor pressed, so they keep their columns then.
+// Long labels take rows of their own and RULES shows up to eight rules while
+// the open panel still ends above the command bar. In large text (or a low
+// window) it would reach under the bar, where its last buttons could be
+// neither seen nor pressed: then the labels keep their columns, and RULES
+// shows as many rules as fit (SHOW ALL still lists every one).
 Sandbox_Panel_Layout sandbox_panel_layout() {
-    Sandbox_Panel_Layout l = layout_with(true);
+    constexpr size_t RULES_SHOWN = 8;
+    Sandbox_Panel_Layout l = layout_with(true, RULES_SHOWN);
     if (!l.open) return l;
     const Bar_Rect bar = layout_toolbar();
-    if (bar.x1 > bar.x0 && l.y1 > bar.y0 - 6) l = layout_with(false);
+    if (!(bar.x1 > bar.x0)) return l;
+    const f32 limit = bar.y0 - 6;
+    if (l.y1 > limit) l = layout_with(false, RULES_SHOWN);
+    if (l.y1 > limit && l.rows.size() > 1) {
+        const size_t over = (size_t)std::ceil((l.y1 - limit) / RULE_ROW);
+        l = layout_with(false, l.rows.size() > over ? l.rows.size() - over : 1);
+    }
     return l;
 }
 
@@ -394,7 +404,7 @@ bool sandbox_panel_click(V2 p, bool right) {
     }
     // A press on a rule row starts dragging its slider.
     for (const Sandbox_Rule_Row& r : l.rows) {
-        if (p.x < l.x0 + 2 || p.x > l.x1 - 2 || p.y < r.top || p.y > r.top + 34) continue;
+        if (p.x < l.x0 + 2 || p.x > l.x1 - 2 || p.y < r.top || p.y > r.top + RULE_ROW) continue;
         s.dragging = true;
         s.drag_rule = r.rule;
         drag_to(p.x);

@@ -3,6 +3,8 @@
 // previous or next stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "core/game_status.h"
@@ -197,15 +199,17 @@ TEST_F(Sandbox_Panel, GridLabelsKeepTheirSizeAndButtonsKeepApart) {
 
 // In the largest text the open panel's long labels would take rows enough to
 // reach under the command bar; there they keep their columns (drawn small),
-// so that every button stands above the bar, apart from the others. In
-// normal text a long label keeps its row of its own.
+// and RULES shows fewer rules, so that every button and slider stands above
+// the bar, apart from the others. In normal text a long label keeps its row
+// of its own and RULES shows the group's rules, up to eight.
 TEST_F(Sandbox_Panel, OpenPanelEndsAboveTheCommandBarAtEveryTextSize) {
     sandbox_state.panel_open = true;
     for (const bool large : {false, true}) {
         if (large) large_text_begin(800);
         for (const Game_State gs : {Game_State::Planning, Game_State::Playing}) {
             game_status.game_state = gs;
-            for (const Sandbox_Tab tab : {Sandbox_Tab::Place, Sandbox_Tab::Deploy, Sandbox_Tab::World}) {
+            for (const Sandbox_Tab tab :
+                 {Sandbox_Tab::Place, Sandbox_Tab::Deploy, Sandbox_Tab::World, Sandbox_Tab::Rules}) {
                 SCOPED_TRACE(testing::Message() << (large ? "largest text, " : "") << (int)gs << " tab " << (int)tab);
                 sandbox_state.tab = tab;
                 const Sandbox_Panel_Layout l = sandbox_panel_layout();
@@ -224,6 +228,17 @@ TEST_F(Sandbox_Panel, OpenPanelEndsAboveTheCommandBarAtEveryTextSize) {
                 }
                 if (!large && gs == Game_State::Planning && tab == Sandbox_Tab::Place) {
                     EXPECT_TRUE(own_row) << "a long unit name on a row of its own";
+                }
+                if (tab == Sandbox_Tab::Rules) {
+                    ASSERT_FALSE(l.rows.empty());
+                    if (!large) {
+                        size_t in_group = 0;
+                        for (const Sandbox_Rule& r : SANDBOX_RULES) in_group += r.group == sandbox_state.group;
+                        EXPECT_EQ(l.rows.size(), std::min<size_t>(in_group, 8)) << "every rule of the group, up to eight";
+                    }
+                    for (const Sandbox_Rule_Row& r : l.rows) {
+                        EXPECT_LE(r.top + 34, l.buttons.back().y0) << "a slider under the panel's last buttons";
+                    }
                 }
             }
         }
