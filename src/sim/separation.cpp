@@ -179,12 +179,12 @@ static inline i64 sep_cell_key(const Sep_Grid* g, i64 u, i64 v) { return Sep_Key
 namespace {
 
 // Scratch of the build; builds run one at a time, on the thread that runs
-// the half-step. Laid out as the listing: each block's binned entries packed
-// at its start.
+// the half-step. The binned entries are packed in listing order, each
+// listing block's from its own first place on (at).
 struct Sep_Scratch {
     std::vector<u32> keys, rows;
     std::vector<V2> pos;
-    std::vector<i32> binned;  // per listing block
+    std::vector<i32> at;  // per listing block, and one past the last: its first place
 };
 Sep_Scratch sep_scratch;
 
@@ -197,13 +197,16 @@ std::vector<Sep_Push_At> push_order;
 struct Sep_Gather_Job {
     Sep_Grid* g;
     const Units* u;
+    bool chain;  // each block starts where the one before ended (on one thread)
 };
 
-// The binned entries of listing blocks [first, end): those whose gate cell
-// holds more than 6, with their cell keys and positions, packed in listing
-// order at their block's start. The listing runs through the rows in order,
-// so the positions are read going up the table; they are asked for a few
-// entries ahead, the read being what the build waits on.
+// Only the zombies whose gate cell holds more than 6 are binned.
+constexpr i32 SEP_GATE_CROWD = 6;
+
+// The binned entries of listing blocks [first, end) from their first places
+// on, with their cell keys and positions. The listing runs through the rows
+// in order, so the positions are read going up the table; they are asked
+// for a few entries ahead, the read being what the build waits on.
 void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     const Sep_Gather_Job* j = (const Sep_Gather_Job*)user;
     const Sep_Grid* g = j->g;
@@ -211,6 +214,7 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     u32* __restrict keys = s.keys.data();
     u32* __restrict rows = s.rows.data();
     V2* __restrict zp = s.pos.data();
+    i32* at = s.at.data();
     const V2* pos = j->u->positions.data();
     const i32* zlist = g->zlist.data();
     const i32* zgate = g->zgate.data();
@@ -221,10 +225,10 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     for (i64 b = first; b < end; b++) {
         const i64 e0 = b * stretch, e1 = e0 + g->zn[(size_t)b];
         for (i64 e = e0; e < std::min(e1, e0 + AHEAD); e++) __builtin_prefetch(&pos[zlist[e]]);
-        i64 m = e0;
+        i64 m = at[b];
         for (i64 e = e0; e < e1; e++) {
             if (e + AHEAD < e1) __builtin_prefetch(&pos[zlist[e + AHEAD]]);
-            if (gates[zgate[e]] <= 6) continue;
+            if (gates[zgate[e]] <= SEP_GATE_CROWD) continue;
             const i32 row = zlist[e];
             const V2 p = pos[row];
             keys[m] = (u32)key.of(p);
@@ -232,7 +236,22 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
             zp[m] = p;
             m++;
         }
-        s.binned[(size_t)b] = (i32)(m - e0);
+        if (j->chain) at[b + 1] = (i32)m;
+    }
+}
+
+// How many entries of listing blocks [first, end) the gather bins, each
+// block's count put one place up (for the pooled gather's first places).
+void sep_count_blocks(i64 first, i64 end, i64, i32, void* user) {
+    const Sep_Grid* g = ((const Sep_Gather_Job*)user)->g;
+    i32* at = sep_scratch.at.data();
+    const i32* zgate = g->zgate.data();
+    const i32* gates = g->gate_count.data();
+    for (i64 b = first; b < end; b++) {
+        const i64 e0 = b * g->stretch, e1 = e0 + g->zn[(size_t)b];
+        i32 m = 0;
+        for (i64 e = e0; e < e1; e++) m += gates[zgate[e]] > SEP_GATE_CROWD;
+        at[b + 1] = m;
     }
 }
 
@@ -245,13 +264,11 @@ void room_for(std::vector<T>& v, size_t n) {
 // lists its zombies in row order. The counts sit two places up so that
 // dealing moves every key's start onto the next key's, leaving starts as
 // the first slot of each key. Returns the zombies binned.
-i64 sep_deal(Sep_Grid* g, i64 nkeys) {
+i64 sep_deal(Sep_Grid* g, i64 nkeys, i64 m) {
     const Sep_Scratch& s = sep_scratch;
     const u32* keys = s.keys.data();
     const u32* rows = s.rows.data();
     const V2* zp = s.pos.data();
-    const i32* binned = s.binned.data();
-    const i64 blocks = (i64)g->zn.size(), stretch = g->stretch;
     // The lists get room for every row of the table at once (no more can be
     // binned, and there are fewer keys than twice the zombies or 4,096): a
     // growing horde then never moves them, which would copy them and touch
@@ -264,12 +281,7 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
     room_for(push_order, listed);
     g->starts.assign((size_t)(nkeys + 2), 0);
     i32* __restrict starts = g->starts.data();
-    i64 m = 0;
-    for (i64 b = 0; b < blocks; b++) {
-        const i64 e0 = b * stretch, e1 = e0 + binned[b];
-        for (i64 e = e0; e < e1; e++) starts[keys[e] + 2]++;
-        m += e1 - e0;
-    }
+    for (i64 e = 0; e < m; e++) starts[keys[e] + 2]++;
     g->starts.resize((size_t)(nkeys + 1));
     if (m <= 0) return 0;
     for (i64 k = 2; k <= nkeys; k++) starts[k] += starts[k - 1];
@@ -283,16 +295,12 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys) {
     f32* __restrict spx = g->px.data();
     f32* __restrict spy = g->py.data();
     Sep_Push_At* __restrict order = push_order.data();
-    i64 t = 0;
-    for (i64 b = 0; b < blocks; b++) {
-        const i64 e0 = b * stretch, e1 = e0 + binned[b];
-        for (i64 e = e0; e < e1; e++) {
-            const i32 slot = starts[keys[e] + 1]++;
-            idx[slot] = (i32)rows[e];
-            spx[slot] = zp[e].x;
-            spy[slot] = zp[e].y;
-            order[t++] = Sep_Push_At{slot, (i32)rows[e]};
-        }
+    for (i64 e = 0; e < m; e++) {
+        const i32 slot = starts[keys[e] + 1]++;
+        idx[slot] = (i32)rows[e];
+        spx[slot] = zp[e].x;
+        spy[slot] = zp[e].y;
+        order[e] = Sep_Push_At{slot, (i32)rows[e]};
     }
     return m;
 }
@@ -345,11 +353,18 @@ static void sep_build_in(V2 world, f32 c, Worker_Pool* pool) {
     s.keys.resize((size_t)n);
     s.rows.resize((size_t)n);
     s.pos.resize((size_t)n);
-    s.binned.resize((size_t)blocks);
-    Sep_Gather_Job j{g, &u};
-    if (pool) par_for(pool, blocks, 2, &j, sep_gather_blocks);
-    else sep_gather_blocks(0, blocks, 0, 0, &j);
-    g->active = sep_deal(g, K) > 0;
+    s.at.resize((size_t)blocks + 1);
+    s.at[0] = 0;
+    Sep_Gather_Job j{g, &u, pool == nullptr};
+    if (pool) {
+        // The blocks' counts first, so that each gathers from its first place on.
+        par_for(pool, blocks, 4, &j, sep_count_blocks);
+        for (i64 b = 0; b < blocks; b++) s.at[(size_t)b + 1] += s.at[(size_t)b];
+        par_for(pool, blocks, 2, &j, sep_gather_blocks);
+    } else {
+        sep_gather_blocks(0, blocks, 0, 0, &j);
+    }
+    g->active = sep_deal(g, K, s.at[(size_t)blocks]) > 0;
 }
 
 void sep_refresh(V2 world, const Params* p) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 #include "sim/separation.h"
 #include "sim/params.h"
@@ -15,12 +16,15 @@ struct Sep_Copy {
     bool active;
     std::vector<i32> starts, idx;
     std::vector<f32> px, py;
+    std::vector<std::pair<i32, i32>> order;  // the push's (slot, row)
 };
 
 Sep_Copy sep_copy() {
     const Sep_Grid& g = units.sep;
-    Sep_Copy c{g.active, g.starts, {}, {}, {}};
+    Sep_Copy c{g.active, g.starts, {}, {}, {}, {}};
     if (g.active) c.idx = g.idx, c.px = g.px, c.py = g.py;
+    if (g.active)
+        for (const Sep_Push_At& a : sep_push_order()) c.order.push_back({a.slot, a.row});
     return c;
 }
 
@@ -54,9 +58,9 @@ void push_crowd(V2 corner, f32 size, i64 n, i64 same_spot_every, bool civilians_
     units_recount();
 }
 
-// The build on this thread and its gather on the pool bin the
-// same zombies into the same slots, with the same starts, on crowds that
-// reach every edge: nothing to bin, a lone zombie (its gate cell too thin),
+// The build on this thread and its counts and gather on the pool bin the
+// same zombies into the same slots, with the same starts and the same push
+// order, on crowds that reach every edge: nothing to bin, a lone zombie (its gate cell too thin),
 // a crowd on one spot, zombies off the world (the bins wrap), and a dense
 // crowd among thin ones and civilians.
 TEST_F(PoolFixture, SeparationBuildFormsAgree) {
@@ -111,6 +115,7 @@ TEST_F(PoolFixture, SeparationBuildFormsAgree) {
         EXPECT_EQ(serial.idx, pooled.idx) << c.name;
         EXPECT_EQ(serial.px, pooled.px) << c.name;
         EXPECT_EQ(serial.py, pooled.py) << c.name;
+        EXPECT_EQ(serial.order, pooled.order) << c.name;
     }
 }
 
