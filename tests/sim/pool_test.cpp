@@ -706,6 +706,40 @@ TEST_F(PoolFixture, StalledWorkerMakesTheMachineCrowded) {
     sim_pool.crowded_until.store(0);
 }
 
+struct Away_Job {
+    std::atomic<i32> runs[64];
+    std::atomic<i32> by_caller{0};
+    std::atomic<bool> away[POOL_SLOTS];
+};
+
+void away_range(i64, i64, i64 chunk, i32 worker, void* user) {
+    Away_Job* j = (Away_Job*)user;
+    // Every pool thread stops in its first chunk, as ones the machine put
+    // aside: what is left of their runs falls to the caller.
+    if (worker > 0 && !j->away[worker].exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    if (worker == 0) j->by_caller.fetch_add(1, std::memory_order_relaxed);
+    j->runs[chunk].fetch_add(1, std::memory_order_relaxed);
+}
+
+// Chunks no thread has started are never left to one held up: with every
+// pool thread stalled in a chunk, the caller runs all the others, each once.
+TEST_F(PoolFixture, UnclaimedChunksFallToTheCaller) {
+    for (i64 threads : {2, 3, 5}) {
+        start_pool(threads);
+        sim_pool.crowd_watch = false;  // every job on the pool
+        for (int round = 0; round < 2; round++) {
+            Away_Job j;
+            for (auto& r : j.runs) r.store(0);
+            for (auto& a : j.away) a.store(false);
+            par_for(&sim_pool, 64, 1, &j, away_range);
+            i64 stalled = 0;
+            for (i64 k = 1; k <= sim_pool.active; k++) stalled += j.away[k].load();
+            for (i64 c = 0; c < 64; c++) EXPECT_EQ(j.runs[c].load(), 1) << threads << " " << c;
+            EXPECT_EQ(j.by_caller.load(), 64 - stalled) << threads;
+        }
+    }
+}
+
 void brief_range(i64 first, i64 end, i64, i32, void* user) {
     std::this_thread::sleep_for(std::chrono::microseconds(20));
     ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
