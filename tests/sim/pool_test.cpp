@@ -770,6 +770,41 @@ TEST_F(PoolFixture, IdleThreadsSpinAShareOfTheirWork) {
     }
 }
 
+void busy_range(i64 first, i64 end, i64, i32, void* user) {
+    // 20 us on the core, not asleep: the work the spin's share is taken of.
+    const i64 t0 = clock_steady_ns();
+    while (clock_steady_ns() - t0 < 20000) {
+    }
+    ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
+}
+
+// A half-step's start wakes the threads and lends each a short spin for its
+// first job; a thread repays it from its work's share before it is lent
+// another, so steps whose jobs are too short to earn it (a small crowd) do
+// not spin it at every start.
+TEST_F(PoolFixture, HalfStepStartsLendSpinWithinTheShare) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;  // every job on the pool
+    std::atomic<i64> items{0};
+    const int steps = 200;
+    for (int k = 0; k < steps; k++) {
+        pool_step_begin(&sim_pool);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // serial steps before the first job
+        par_for(&sim_pool, 8, 1, &items, busy_range);
+        pool_step_end(&sim_pool);
+        std::this_thread::sleep_for(std::chrono::microseconds(1000));  // the frame between half-steps
+    }
+    EXPECT_EQ(items.load(), steps * 8);
+    for (i64 k = 1; k <= sim_pool.active; k++) {
+        const Thread_Slot& s = sim_pool.slots[k];
+        // A spin lent at every start would be 50 us each, 10 ms in all; the
+        // share allows the first spin, one loan and a twenty-fifth of the
+        // work (some 8 ms), about 1 ms. The rest is room for a thread that a
+        // busy machine takes off its core while it spins.
+        EXPECT_LT(s.spun_ns, 5000000) << k << " worked " << s.worked_ns;
+    }
+}
+
 struct Run_Job {
     std::mutex lock;
     std::vector<i64> by[2];         // chunks in the order each thread ran them
