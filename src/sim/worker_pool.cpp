@@ -483,6 +483,10 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
     // What this thread may still spin: a share of the time it worked, up to
     // one long spin's worth.
     i64 credit = STEP_SPIN_NS;
+    // Spin lent at half-step starts beyond the credit, repaid from the next
+    // work's share before the thread may spin on it: the lending holds the
+    // spin to its share where jobs are too short to earn it.
+    i64 owed = 0;
     for (;;) {
         i64 spin_from = clock_steady_ns();
         u32 spins = 0;
@@ -511,10 +515,17 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         const i64 worked = clock_steady_ns() - found;
         slot.worked_ns += worked;
         credit = std::clamp<i64>(credit + worked / SPIN_SHARE, 0, STEP_SPIN_NS);
+        const i64 repaid = std::min(owed, credit);
+        credit -= repaid;
+        owed -= repaid;
         // An empty job is a half-step's start (pool_step_begin), whose first
         // job follows within microseconds: a thread it woke waits for that
-        // one spinning, or it would sleep again and need a second wake-up.
-        if (p->jobs[seen & 1].chunks.load(std::memory_order_relaxed) == 0) credit = std::max(credit, SPIN_NS);
+        // one spinning, or it would sleep again and need a second wake-up;
+        // the spin is lent to a thread that owes none.
+        if (p->jobs[seen & 1].chunks.load(std::memory_order_relaxed) == 0 && owed == 0 && credit < SPIN_NS) {
+            owed = SPIN_NS - credit;
+            credit = SPIN_NS;
+        }
         // Shutdown publishes an empty job as the last generation. A thread
         // that checked quit before it and then read that job's cursor here
         // now has it as `seen`, and the generation never moves again: leave

@@ -706,6 +706,40 @@ TEST_F(PoolFixture, StalledWorkerMakesTheMachineCrowded) {
     sim_pool.crowded_until.store(0);
 }
 
+struct Away_Job {
+    std::atomic<i32> runs[64];
+    std::atomic<i32> by_caller{0};
+    std::atomic<bool> away[POOL_SLOTS];
+};
+
+void away_range(i64, i64, i64 chunk, i32 worker, void* user) {
+    Away_Job* j = (Away_Job*)user;
+    // Every pool thread stops in its first chunk, as ones the machine put
+    // aside: what is left of their runs falls to the caller.
+    if (worker > 0 && !j->away[worker].exchange(true)) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    if (worker == 0) j->by_caller.fetch_add(1, std::memory_order_relaxed);
+    j->runs[chunk].fetch_add(1, std::memory_order_relaxed);
+}
+
+// Chunks no thread has started are never left to one held up: with every
+// pool thread stalled in a chunk, the caller runs all the others, each once.
+TEST_F(PoolFixture, UnclaimedChunksFallToTheCaller) {
+    for (i64 threads : {2, 3, 5}) {
+        start_pool(threads);
+        sim_pool.crowd_watch = false;  // every job on the pool
+        for (int round = 0; round < 2; round++) {
+            Away_Job j;
+            for (auto& r : j.runs) r.store(0);
+            for (auto& a : j.away) a.store(false);
+            par_for(&sim_pool, 64, 1, &j, away_range);
+            i64 stalled = 0;
+            for (i64 k = 1; k <= sim_pool.active; k++) stalled += j.away[k].load();
+            for (i64 c = 0; c < 64; c++) EXPECT_EQ(j.runs[c].load(), 1) << threads << " " << c;
+            EXPECT_EQ(j.by_caller.load(), 64 - stalled) << threads;
+        }
+    }
+}
+
 void brief_range(i64 first, i64 end, i64, i32, void* user) {
     std::this_thread::sleep_for(std::chrono::microseconds(20));
     ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
@@ -733,6 +767,41 @@ TEST_F(PoolFixture, IdleThreadsSpinAShareOfTheirWork) {
         // machine that takes a thread off its core while it spins stretches
         // that by milliseconds, so the bound is half the gaps' time.
         EXPECT_LT(s.spun_ns, std::max<i64>(jobs * 1000000 / 2, 300000 + s.worked_ns / 25)) << k;
+    }
+}
+
+void busy_range(i64 first, i64 end, i64, i32, void* user) {
+    // 20 us on the core, not asleep: the work the spin's share is taken of.
+    const i64 t0 = clock_steady_ns();
+    while (clock_steady_ns() - t0 < 20000) {
+    }
+    ((std::atomic<i64>*)user)->fetch_add(end - first, std::memory_order_relaxed);
+}
+
+// A half-step's start wakes the threads and lends each a short spin for its
+// first job; a thread repays it from its work's share before it is lent
+// another, so steps whose jobs are too short to earn it (a small crowd) do
+// not spin it at every start.
+TEST_F(PoolFixture, HalfStepStartsLendSpinWithinTheShare) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;  // every job on the pool
+    std::atomic<i64> items{0};
+    const int steps = 200;
+    for (int k = 0; k < steps; k++) {
+        pool_step_begin(&sim_pool);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));  // serial steps before the first job
+        par_for(&sim_pool, 8, 1, &items, busy_range);
+        pool_step_end(&sim_pool);
+        std::this_thread::sleep_for(std::chrono::microseconds(1000));  // the frame between half-steps
+    }
+    EXPECT_EQ(items.load(), steps * 8);
+    for (i64 k = 1; k <= sim_pool.active; k++) {
+        const Thread_Slot& s = sim_pool.slots[k];
+        // A spin lent at every start would be 50 us each, 10 ms in all; the
+        // share allows the first spin, one loan and a twenty-fifth of the
+        // work (some 8 ms), about 1 ms. The rest is room for a thread that a
+        // busy machine takes off its core while it spins.
+        EXPECT_LT(s.spun_ns, 5000000) << k << " worked " << s.worked_ns;
     }
 }
 
