@@ -886,15 +886,15 @@ struct Panic_Rows {
     Panic_Flags f[PANIC_WINDOW];
 };
 // How far the window is filled: kept apart from the rows, in the pass's own
-// locals. The two ends in one array, indexed by the re-aim test: a row takes
-// the end its test names and moves it one place inward.
+// locals. A row takes the end its re-aim test names and moves it one place
+// inward, by a select rather than an index: indexed, the two ends live in
+// memory, and every row's place waits on the last row's store to them.
 struct Panic_Ends {
-    // end[1] = fleeing: e[0, fleeing) are on their re-aim tick; end[0] =
-    // back: e(back, PANIC_WINDOW) are off it.
-    i32 end[2] = {PANIC_WINDOW - 1, 0};
-    i32 turns = 0;  // e.turn_at[0, turns): the random turns
-    i32 fleeing() const { return end[1]; }
-    i32 back() const { return end[0]; }
+    i32 front = 0;                 // e[0, front) are on their re-aim tick
+    i32 rear = PANIC_WINDOW - 1;   // e(rear, PANIC_WINDOW) are off it
+    i32 turns = 0;                 // e.turn_at[0, turns): the random turns
+    i32 fleeing() const { return front; }
+    i32 back() const { return rear; }
 };
 
 // Holds back a panicked civilian (civilian_head_idle's test, with no branch).
@@ -905,12 +905,14 @@ template <bool Flagless = false>
                                               const Civilian_Step& c, const Civilian_Turn& t, const Civilian_Draw& d) {
     const Civilian_Chunk& cc = k.civ;
     const i32 reaim = (i32)((i & cc.reaim_mask) == cc.reaim_at);
-    const i32 at = n->end[reaim];
-    n->end[reaim] = at + 2 * reaim - 1;
+    // The front when it re-aims, else the rear, by a mask: the test is a coin toss.
+    const i32 at = n->rear + ((n->front - n->rear) & -reaim);
+    n->front += reaim;
+    n->rear -= reaim ^ 1;
     w->e.put(at, i, t.speed, t.heading);
     w->e.put_turn(&n->turns, at, d);
     if (!Flagless && cc.panic_flags) w->f[at] = Panic_Flags{c.lure_dir, c.in_cover, c.lured, t.called};
-    return n->end[1] > n->end[0];
+    return n->front > n->rear;
 }
 
 // What civilian_tick left in a held-back civilian's step that its heading and

@@ -6,7 +6,9 @@
 // cell helpers move_rubble_at and move_cell_kind_at (movement.cpp). The
 // civilian branch (civilian_move.h) is internal to movement.cpp.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
@@ -253,24 +255,40 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
     return move_solid_col(k, move_col(k, x), y, solid);
 }
 
-// The move's first cell test reads the cell under the zombie's row (and
-// nearly always the cache line of the cell under it): for the next zombie
-// within 32 rows after row i (kinds holding `zombie` there), that line is
-// fetched now, a hint only. Rows up to i + 32 must lie before end.
-[[gnu::always_inline]] inline void move_fetch_next_zombie(const Move_Chunk& k, const u8* kinds, const V2* positions,
-                                                          i64 i, u8 zombie) {
+// A move's cell tests read the cells under the zombie's row and, as it
+// crosses a row of cells, the row above or below. On a large map those lines
+// often come from memory, which takes longer than a zombie's step, and far
+// zombies move on few ticks (the next one that moves may be many zombie rows
+// on): every zombie row up to MOVE_FETCH_ROWS rows after row i (kinds holding
+// `zombie` there) has the three lines about its cell fetched now, each row
+// once (*fetched: the rows up to it were seen), a hint only. Rows up to
+// i + 32 must lie before end.
+constexpr i64 MOVE_FETCH_ROWS = 16;
+[[gnu::always_inline]] inline void move_fetch_zombies(const Move_Chunk& k, const u8* kinds, const V2* positions,
+                                                      i64 i, u8 zombie, i64* fetched) {
 #if defined(__SSE2__)
-    const __m128i z = _mm_set1_epi8((char)zombie);
-    const u32 m = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(kinds + i + 1)), z)) |
-                  (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(kinds + i + 17)), z)) << 16;
-    if (m == 0) return;
-    const V2 p = positions[i + 1 + __builtin_ctz(m)];
-    const u64 c = move_col(k, p.x);
-    if (p.y < 0 || c >= k.cols) return;
-    const u64 r = (u64)(i64)(p.y * k.inv_cell);
-    if (r < k.rows) __builtin_prefetch(k.cells + r * k.cols + c);
+    static_assert(MOVE_FETCH_ROWS <= 16);
+    // Bit j: row i + 1 + j, for the rows past the last one fetched.
+    const i64 done = std::min<i64>(std::max<i64>(*fetched - i, 0), MOVE_FETCH_ROWS);
+    u32 m = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)(kinds + i + 1)),
+                                                  _mm_set1_epi8((char)zombie)));
+    m &= ~0u << done;
+    *fetched = i + MOVE_FETCH_ROWS;
+    for (; m; m &= m - 1) {
+        const V2 p = positions[i + 1 + std::countr_zero(m)];
+        const u64 c = move_col(k, p.x);
+        if (p.y < 0 || c >= k.cols) continue;
+        const u64 r = (u64)(i64)(p.y * k.inv_cell);
+        if (r >= k.rows) continue;
+        // Addresses as integers: the rows past the grid's ends are no
+        // objects (a fetch of any address is harmless).
+        const uintptr_t at = (uintptr_t)(k.cells + r * k.cols + c);
+        __builtin_prefetch((const void*)at);
+        __builtin_prefetch((const void*)(at - k.cols));
+        __builtin_prefetch((const void*)(at + k.cols));
+    }
 #else
-    (void)k, (void)kinds, (void)positions, (void)i, (void)zombie;
+    (void)k, (void)kinds, (void)positions, (void)i, (void)zombie, (void)fetched;
 #endif
 }
 

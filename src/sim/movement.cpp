@@ -511,6 +511,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const bool panic_step_read = k.civ.share_whole || defer || k.civ.panic_flags;
     Panic_Rows panic_rows;
     Panic_Ends panic_ends;
+    i64 zombie_fetched = first;  // move_fetch_zombies has seen the rows up to this one
     // Calm civilians whose heading stays as it is move at the end of a window
     // of rows too, four at a time (panic_moves), off a gated map: their move
     // reads and writes only their own row.
@@ -778,7 +779,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // this tick has the cells about it fetched now (a hint only; nothing
         // read depends on it).
         if (k.coord > 0 && i + ZOMBIE_FETCH_AHEAD < end) zombie_fetch_ahead(k, i + ZOMBIE_FETCH_AHEAD);
-        if (i + 33 <= end) move_fetch_next_zombie(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie);
+        if (i + 33 <= end)
+            move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie, &zombie_fetched);
         V2 pos = u.positions[r];
         Zombie_Step zs;
         if (!zombie_steer(k, i, &zs)) continue;

@@ -274,15 +274,13 @@ static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 // count their columns and rows.
 enum class Lanes_Edge { None, Cols, Rows, Both };
 
-// The kinds of the cells at four lanes' cell numbers, in bytes 4K to 4K + 3
-// of v (byte 0 up: the bytes above zeroed).
-template <i32 K>
-[[gnu::always_inline]] static inline __m128i lane_kinds(__m128i v, const u8* cells, __m128i at) {
-    if constexpr (K == 0) v = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(at)]);
-    else v = _mm_insert_epi8(v, cells[(u32)_mm_cvtsi128_si32(at)], 4 * K);
-    v = _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 1)], 4 * K + 1);
-    v = _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 2)], 4 * K + 2);
-    return _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 3)], 4 * K + 3);
+// The kinds of the cells at four lanes' cell numbers, in bytes 0 to 3 (the
+// bytes above zeroed).
+[[gnu::always_inline]] static inline __m128i lane_kinds(const u8* cells, __m128i at) {
+    __m128i v = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(at)]);
+    v = _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 1)], 1);
+    v = _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 2)], 2);
+    return _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 3)], 3);
 }
 
 // Up to four probes from one start at once, without gates. Each lane runs the
@@ -407,11 +405,12 @@ template <Lanes_Edge Edge>
         // rounds, a loop whose exit is seldom mispredicted.
         const Cross c[4] = {cross(), cross(), cross(), cross()};
         // The sixteen kinds in the bytes of one register, tested at once
-        // (open is 0), crossing k's lanes in bytes 4k to 4k + 3.
-        const __m128i kinds = lane_kinds<3>(
-            lane_kinds<2>(lane_kinds<1>(lane_kinds<0>(_mm_setzero_si128(), cells, c[0].at), cells, c[1].at), cells,
-                          c[2].at),
-            cells, c[3].at);
+        // (open is 0), crossing k's lanes in bytes 4k to 4k + 3: each
+        // crossing's four in a register of its own, then merged, so that the
+        // inserts make four short chains rather than one of sixteen.
+        const __m128i k01 = _mm_unpacklo_epi32(lane_kinds(cells, c[0].at), lane_kinds(cells, c[1].at));
+        const __m128i k23 = _mm_unpacklo_epi32(lane_kinds(cells, c[2].at), lane_kinds(cells, c[3].at));
+        const __m128i kinds = _mm_unpacklo_epi64(k01, k23);
         const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
         // At each crossing: the lanes that entered an open cell, and those of
         // them still marching; a lane that entered an open cell and stopped
