@@ -453,25 +453,38 @@ std::string utc_stamp(i64 unix_seconds) {
 }
 
 bool file_set_aside(const std::string& path, i64 unix_seconds, std::string* aside, std::string* err) {
-    std::string base = path + ".unreadable-" + utc_stamp(unix_seconds);
-    int e = EEXIST;
-    for (int n = 1; n <= 99 && e == EEXIST; n++) {
-        *aside = n == 1 ? base : base + "-" + std::to_string(n);
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) == 0) return true;
-        e = errno;
-        if (e == EINVAL || e == ENOSYS) {
-            // A file system without the no-replace rename: a hard link takes
-            // the new name only when it is free; a folder cannot be linked.
-            if (link(path.c_str(), aside->c_str()) == 0) {
-                if (unlink(path.c_str()) == 0) return true;
-                e = errno;
-                unlink(aside->c_str());
-                break;
-            }
-            e = errno;
-        }
-    }
     aside->clear();
+    // Renamed within its own folder, reached as every write reaches it.
+    std::string leaf;
+    int dir = parent_open(path, &leaf);
+    int e = errno;
+    if (dir >= 0) {
+        const std::string folder = path.substr(0, path.size() - leaf.size());
+        const std::string base = leaf + ".unreadable-" + utc_stamp(unix_seconds);
+        e = EEXIST;
+        for (int n = 1; n <= 99 && e == EEXIST; n++) {
+            std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+            bool moved = renameat2(dir, leaf.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0;
+            e = moved ? 0 : errno;
+            if (e == EINVAL || e == ENOSYS) {
+                // A file system without the no-replace rename: a hard link takes
+                // the new name only when it is free; a folder cannot be linked.
+                if (linkat(dir, leaf.c_str(), dir, name.c_str(), 0) == 0) {
+                    moved = unlinkat(dir, leaf.c_str(), 0) == 0;
+                    e = moved ? 0 : errno;
+                    if (!moved) unlinkat(dir, name.c_str(), 0);
+                } else {
+                    e = errno;
+                }
+            }
+            if (moved) {
+                *aside = folder + name;
+                close(dir);
+                return true;
+            }
+        }
+        close(dir);
+    }
     if (err) *err = strerror(e);
     return false;
 }

@@ -297,11 +297,15 @@ TEST(Files, NoWriteGoesThroughALinkedFolder) {
         EXPECT_TRUE(tree_of("outside").empty()) << c.what;
         EXPECT_TRUE(path_is_link("logs")) << c.what;  // outside the player's saves: left as it is
     }
-    // Nor is anything deleted through one.
+    // Nor is anything deleted or set aside through one.
     Linked_Folder g("logs");
     put_file("outside/theirs", "t");
     EXPECT_FALSE(file_delete("logs/theirs"));
-    EXPECT_TRUE(path_is_file("outside/theirs"));
+    std::string aside, err;
+    EXPECT_FALSE(file_set_aside("logs/theirs", 0, &aside, &err));
+    EXPECT_TRUE(aside.empty());
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(tree_of("outside"), std::vector<std::string>{"theirs"});
     // A path from the root is taken as it stands.
     char buf[4096];
     ASSERT_TRUE(getcwd(buf, sizeof buf));
