@@ -383,8 +383,14 @@ bool dir_make(const std::string& path_in) {
     std::string leaf;
     int dir = parent_open(path, &leaf);
     if (dir < 0) return false;
-    int fd = leaf == "." || leaf == ".." ? openat(dir, leaf.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
-                                         : folder_step(dir, leaf, path, true);
+    int fd = -1;
+    if (path[0] == '/' || leaf == "." || leaf == "..") {
+        // Taken as it stands, as dir_make_all takes it: a link to a folder is one.
+        if (mkdirat(dir, leaf.c_str(), 0755) == 0 || errno == EEXIST)
+            fd = openat(dir, leaf.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } else {
+        fd = folder_step(dir, leaf, path, true);
+    }
     close_keep_errno(dir);
     if (fd < 0) return false;
     close(fd);

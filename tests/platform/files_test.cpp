@@ -316,6 +316,11 @@ TEST(Files, NoWriteGoesThroughALinkedFolder) {
     ASSERT_TRUE(getcwd(buf, sizeof buf));
     EXPECT_TRUE(write_file_atomic(std::string(buf) + "/logs/abs.txt", "a"));
     EXPECT_TRUE(path_is_file("outside/abs.txt"));
+    EXPECT_TRUE(dir_make(std::string(buf) + "/logs"));
+    EXPECT_TRUE(dir_make_all(std::string(buf) + "/logs"));
+    EXPECT_TRUE(dir_make(std::string(buf) + "/logs/abs-sub"));
+    EXPECT_TRUE(path_is_dir("outside/abs-sub"));
+    EXPECT_TRUE(path_is_link("logs"));
 }
 
 TEST(Files, RemovingATreeRemovesTheLinksInItNotWhatTheyLeadTo) {
