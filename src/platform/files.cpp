@@ -427,36 +427,30 @@ bool dir_remove(const std::string& path) {
     return ok;
 }
 
-// Removes `name` in the folder `at`, with everything in it when it is a
-// folder; a link is removed, never followed.
-static bool remove_tree_at(int at, const char* name) {
+// Removes what lies at path, with everything in it when it is a folder; a
+// link is removed, never followed.
+static bool remove_tree(const std::string& path) {
     struct stat st;
-    if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) return unlinkat(at, name, 0) == 0;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0;
+    std::vector<Dir_Entry> entries;
     bool ok = true;
-    int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (d) {
-        std::vector<std::string> names;
-        while (struct dirent* e = readdir(d))
-            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-        for (const std::string& n : names)
-            if (!remove_tree_at(dirfd(d), n.c_str())) ok = false;
-        closedir(d);
-    } else if (fd >= 0) {
-        close(fd);
+    if (dir_list(path, &entries)) {
+        for (const Dir_Entry& e : entries) {
+            if (!remove_tree(path + "/" + e.name)) ok = false;
+        }
     }
-    if (unlinkat(at, name, AT_REMOVEDIR) != 0) ok = false;
+    if (rmdir(path.c_str()) != 0) ok = false;
     return ok;
 }
 
 bool dir_remove_tree(const std::string& path) {
+    // The folders on the way are walked as a deletion walks them: none is a link.
     std::string leaf;
     int dir = removal_open(path, &leaf);
     if (dir < 0) return false;
-    bool ok = remove_tree_at(dir, leaf.c_str());
-    close_keep_errno(dir);
-    return ok;
+    close(dir);
+    return remove_tree(path);
 }
 
 bool file_delete(const std::string& path) {
