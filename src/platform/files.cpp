@@ -383,8 +383,14 @@ bool dir_make(const std::string& path_in) {
     std::string leaf;
     int dir = parent_open(path, &leaf);
     if (dir < 0) return false;
-    int fd = leaf == "." || leaf == ".." ? openat(dir, leaf.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)
-                                         : folder_step(dir, leaf, path, true);
+    int fd = -1;
+    if (path[0] == '/' || leaf == "." || leaf == "..") {
+        // Taken as it stands, as dir_make_all takes it: a link to a folder is one.
+        if (mkdirat(dir, leaf.c_str(), 0755) == 0 || errno == EEXIST)
+            fd = openat(dir, leaf.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } else {
+        fd = folder_step(dir, leaf, path, true);
+    }
     close_keep_errno(dir);
     if (fd < 0) return false;
     close(fd);
@@ -405,9 +411,25 @@ bool dir_make_parent(const std::string& path) {
     return dir_make_all(std::string(parent));
 }
 
-bool dir_remove(const std::string& path) { return rmdir(path.c_str()) == 0; }
+// The folder of a path to be removed and its last name, trailing "/" cut.
+static int removal_open(const std::string& path_in, std::string* leaf) {
+    std::string path = path_in;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return parent_open(path, leaf);
+}
 
-bool dir_remove_tree(const std::string& path) {
+bool dir_remove(const std::string& path) {
+    std::string leaf;
+    int dir = removal_open(path, &leaf);
+    if (dir < 0) return false;
+    bool ok = unlinkat(dir, leaf.c_str(), AT_REMOVEDIR) == 0;
+    close_keep_errno(dir);
+    return ok;
+}
+
+// Removes what lies at path, with everything in it when it is a folder; a
+// link is removed, never followed.
+static bool remove_tree(const std::string& path) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode)) return unlink(path.c_str()) == 0;
@@ -415,11 +437,20 @@ bool dir_remove_tree(const std::string& path) {
     bool ok = true;
     if (dir_list(path, &entries)) {
         for (const Dir_Entry& e : entries) {
-            if (!dir_remove_tree(path + "/" + e.name)) ok = false;
+            if (!remove_tree(path + "/" + e.name)) ok = false;
         }
     }
     if (rmdir(path.c_str()) != 0) ok = false;
     return ok;
+}
+
+bool dir_remove_tree(const std::string& path) {
+    // The folders on the way are walked as a deletion walks them: none is a link.
+    std::string leaf;
+    int dir = removal_open(path, &leaf);
+    if (dir < 0) return false;
+    close(dir);
+    return remove_tree(path);
 }
 
 bool file_delete(const std::string& path) {
@@ -453,25 +484,38 @@ std::string utc_stamp(i64 unix_seconds) {
 }
 
 bool file_set_aside(const std::string& path, i64 unix_seconds, std::string* aside, std::string* err) {
-    std::string base = path + ".unreadable-" + utc_stamp(unix_seconds);
-    int e = EEXIST;
-    for (int n = 1; n <= 99 && e == EEXIST; n++) {
-        *aside = n == 1 ? base : base + "-" + std::to_string(n);
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) == 0) return true;
-        e = errno;
-        if (e == EINVAL || e == ENOSYS) {
-            // A file system without the no-replace rename: a hard link takes
-            // the new name only when it is free; a folder cannot be linked.
-            if (link(path.c_str(), aside->c_str()) == 0) {
-                if (unlink(path.c_str()) == 0) return true;
-                e = errno;
-                unlink(aside->c_str());
-                break;
-            }
-            e = errno;
-        }
-    }
     aside->clear();
+    // Renamed within its own folder, reached as every write reaches it.
+    std::string leaf;
+    int dir = parent_open(path, &leaf);
+    int e = errno;
+    if (dir >= 0) {
+        const std::string folder = path.substr(0, path.size() - leaf.size());
+        const std::string base = leaf + ".unreadable-" + utc_stamp(unix_seconds);
+        e = EEXIST;
+        for (int n = 1; n <= 99 && e == EEXIST; n++) {
+            std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+            bool moved = renameat2(dir, leaf.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0;
+            e = moved ? 0 : errno;
+            if (e == EINVAL || e == ENOSYS) {
+                // A file system without the no-replace rename: a hard link takes
+                // the new name only when it is free; a folder cannot be linked.
+                if (linkat(dir, leaf.c_str(), dir, name.c_str(), 0) == 0) {
+                    moved = unlinkat(dir, leaf.c_str(), 0) == 0;
+                    e = moved ? 0 : errno;
+                    if (!moved) unlinkat(dir, name.c_str(), 0);
+                } else {
+                    e = errno;
+                }
+            }
+            if (moved) {
+                *aside = folder + name;
+                close(dir);
+                return true;
+            }
+        }
+        close(dir);
+    }
     if (err) *err = strerror(e);
     return false;
 }

@@ -297,16 +297,51 @@ TEST(Files, NoWriteGoesThroughALinkedFolder) {
         EXPECT_TRUE(tree_of("outside").empty()) << c.what;
         EXPECT_TRUE(path_is_link("logs")) << c.what;  // outside the player's saves: left as it is
     }
-    // Nor is anything deleted through one.
+    // Nor is anything deleted or set aside through one.
     Linked_Folder g("logs");
     put_file("outside/theirs", "t");
     EXPECT_FALSE(file_delete("logs/theirs"));
-    EXPECT_TRUE(path_is_file("outside/theirs"));
+    std::string aside, err;
+    EXPECT_FALSE(file_set_aside("logs/theirs", 0, &aside, &err));
+    EXPECT_TRUE(aside.empty());
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(tree_of("outside"), std::vector<std::string>{"theirs"});
+    ASSERT_TRUE(dir_make("outside/empty"));
+    put_file("outside/sub/f", "f");
+    EXPECT_FALSE(dir_remove("logs/empty"));
+    EXPECT_FALSE(dir_remove_tree("logs/sub"));
+    EXPECT_EQ(tree_of("outside"), (std::vector<std::string>{"empty", "sub", "sub/f", "theirs"}));
     // A path from the root is taken as it stands.
     char buf[4096];
     ASSERT_TRUE(getcwd(buf, sizeof buf));
     EXPECT_TRUE(write_file_atomic(std::string(buf) + "/logs/abs.txt", "a"));
     EXPECT_TRUE(path_is_file("outside/abs.txt"));
+    EXPECT_TRUE(dir_make(std::string(buf) + "/logs"));
+    EXPECT_TRUE(dir_make_all(std::string(buf) + "/logs"));
+    EXPECT_TRUE(dir_make(std::string(buf) + "/logs/abs-sub"));
+    EXPECT_TRUE(path_is_dir("outside/abs-sub"));
+    EXPECT_TRUE(path_is_link("logs"));
+}
+
+TEST(Files, RemovingATreeRemovesTheLinksInItNotWhatTheyLeadTo) {
+    Temp_Cwd t;
+    put_file("theirs/keep", "k");
+    put_file("cache/tmp/a/b.txt", "b");
+    ASSERT_EQ(symlink("../../../theirs", "cache/tmp/a/folder-link"), 0);
+    ASSERT_EQ(symlink("../../../theirs/keep", "cache/tmp/a/file-link"), 0);
+    EXPECT_TRUE(dir_remove_tree("cache/tmp/"));
+    EXPECT_FALSE(path_exists("cache/tmp"));
+    EXPECT_TRUE(path_is_dir("cache"));
+    EXPECT_EQ(tree_of("theirs"), std::vector<std::string>{"keep"});
+    // A lone file, an empty folder, and nothing at all.
+    put_file("cache/f", "f");
+    EXPECT_TRUE(dir_remove_tree("cache/f"));
+    ASSERT_TRUE(dir_make("cache/empty"));
+    put_file("cache/full/f", "f");
+    EXPECT_FALSE(dir_remove("cache/full"));
+    EXPECT_TRUE(dir_remove("cache/empty"));
+    EXPECT_FALSE(dir_remove_tree("cache/none"));
+    EXPECT_EQ(tree_of("cache"), (std::vector<std::string>{"full", "full/f"}));
 }
 
 TEST(Files, ALinkAtTheFilesOwnNameIsReplacedNotFollowed) {
