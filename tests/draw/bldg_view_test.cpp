@@ -47,6 +47,10 @@ struct Bldg_View_Test : Log_Gfx {
         buildings = Buildings{};
         building_classes = Building_Classes{};
         bldg_unit_marks = Bldg_Unit_Marks{};
+        // Garrisons and roof units an earlier test placed would tint these
+        // buildings' roofs.
+        garrison_state = Garrison_State{};
+        units_reset();
         bldg_view = bldg_view_toggled = bldg_view_held = Bldg_View::None;
         game_status.app_mode = App_Mode::Play;
         game_status.game_state = Game_State::Planning;
