@@ -849,13 +849,14 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         std::printf("\n");
         // Since the first sort (the reports between ticks included): what the
         // pool's threads spun and worked, and the jobs that waited on a late one.
-        i64 spun = 0, worked = 0;
-        for (i64 k = 1; k <= sim_pool.active; k++) spun += sim_pool.slots[k].spun_ns, worked += sim_pool.slots[k].worked_ns;
-        // How soon the pool's threads took up the jobs published to them (a
+        // And how soon the threads took up the jobs published to them (a
         // thread asleep takes its wake-up, a processor gone idle a long one).
-        i64 joins = 0, join_ns = 0;
-        for (i64 k = 1; k <= sim_pool.active; k++)
-            for (i64 st = 0; st < POOL_STEP_STATS; st++) joins += sim_pool.slots[k].joins[st], join_ns += sim_pool.slots[k].join_ns[st];
+        i64 spun = 0, worked = 0, joins = 0, join_ns = 0;
+        for (i64 k = 1; k <= sim_pool.active; k++) {
+            const auto& slot = sim_pool.slots[k];
+            spun += slot.spun_ns, worked += slot.worked_ns;
+            for (i64 st = 0; st < POOL_STEP_STATS; st++) joins += slot.joins[st], join_ns += slot.join_ns[st];
+        }
         std::printf("pool: threads joined %" PRId64 " jobs %.1f us after their start on average\n", joins,
                     joins ? (f64)join_ns / 1e3 / (f64)joins : 0.0);
         std::printf("pool: threads spun %.1f ms (%.1f%% of the timed ticks' cpu), worked %.1f ms; %" PRId64

@@ -110,6 +110,9 @@ void save_notices_gather() {
     for (std::string& f : s.failed) save_notices.failed.push_back(std::move(f));
     s.set_aside.clear();
     s.failed.clear();
+    // Linked save folders the files layer set aside (on any thread).
+    for (Link_Aside& l : links_set_aside_take())
+        save_notices.set_aside.push_back({std::move(l.path), std::move(l.aside), Save_Fault::Link, 0});
 }
 
 Save_Fault save_judge_lines(std::string_view bytes, bool (*known)(std::string_view line)) {
@@ -178,9 +181,6 @@ std::string save_notices_text(const Save_Notices& n) {
 void save_notices_frame() {
     save_notices_gather();
     Save_Notices& n = save_notices;
-    // Linked save folders the files layer set aside (on any thread) join the news.
-    for (Link_Aside& l : links_set_aside_take())
-        n.set_aside.push_back({std::move(l.path), std::move(l.aside), Save_Fault::Link, 0});
     if (n.told_aside == n.set_aside.size() && n.told_failed == n.failed.size()) return;
     // Before the language is loaded the texts would show as their keys.
     if (lang_table.current < 0) return;

@@ -72,7 +72,8 @@ struct Save_Notices {
 extern Save_Notices save_notices;
 
 // Takes up the news that lower floors keep (the Steam folder's,
-// steam_local_news) into save_notices.
+// steam_local_news, and the linked folders the files layer set aside) into
+// save_notices.
 void save_notices_gather();
 // Gathers, then tells the player what is not told yet, once the language is
 // loaded (the frame calls it; the procedures above call it at once).

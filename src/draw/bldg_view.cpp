@@ -47,6 +47,12 @@ u32 dimmed(const f32 c[4], f32 dim) {
     return rgba8_pack(d);
 }
 
+// Every building's view tint anew.
+void tints_all(const Bldg_Tint_Palette& palette) {
+    bldg_view_tints.resize(buildings.colors.size());
+    for (size_t i = 0; i < bldg_view_tints.size(); ++i) bldg_view_tints[i] = bldg_view_tint((i64)i, palette);
+}
+
 }  // namespace
 
 // The tower map the tints read: per building the garrison level held there
@@ -166,8 +172,7 @@ void update_building_poly_colors() {
     const bool whole = b.colors_dirty || bldg_view_tints.size() != b.colors.size() || cols.size() != n ||
                        index.size() != n;
     if (whole) {
-        bldg_view_tints.resize(b.colors.size());
-        for (size_t i = 0; i < bldg_view_tints.size(); ++i) bldg_view_tints[i] = bldg_view_tint((i64)i, palette);
+        tints_all(palette);
         cols.assign(n, plain);
         for (size_t v = 0; v < n && v < index.size(); ++v) cols[v] = colour_of(index[v]);
         bldg_tint_gen++;
@@ -201,8 +206,7 @@ void bldg_tint_pass(bool map_world) {
     bldg_unit_marks_collect();
     Bldg_Tint_Palette palette;
     bldg_owner_marks(&palette);
-    bldg_view_tints.resize(b.colors.size());
-    for (size_t i = 0; i < bldg_view_tints.size(); ++i) bldg_view_tints[i] = bldg_view_tint((i64)i, palette);
+    tints_all(palette);
     bldg_tints_upload(bldg_view_tints);
     b.colors_dirty = false;
     bldg_tint_gen++;

@@ -235,7 +235,10 @@ Globe_List_Fit globe_list_visible(f32 W, f32 H, i64 n) {
 }
 
 bool globe_row_rect(f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out) {
-    const Globe_List_Fit f = globe_list_visible(W, H, (i64)rows.size());
+    return globe_row_rect_in(globe_list_visible(W, H, (i64)rows.size()), W, H, rows, i, out);
+}
+
+bool globe_row_rect_in(const Globe_List_Fit& f, f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out) {
     const i64 k = i - globe_view.list_scroll;
     if (i < 0 || i >= (i64)rows.size() || k < 0 || k >= f.visible) return false;
     const Globe_Side_Panel side = globe_side_panel_width(W, H);
@@ -269,9 +272,10 @@ bool globe_list_more_rect(f32 W, f32 H, const std::vector<i64>& rows, Globe_Box*
 }
 
 i64 globe_row_at(f32 W, f32 H, const std::vector<i64>& rows, V2 p) {
+    const Globe_List_Fit fit = globe_list_visible(W, H, (i64)rows.size());
     for (i64 i = globe_view.list_scroll; i < (i64)rows.size(); ++i) {
         Globe_Box b;
-        if (!globe_row_rect(W, H, rows, i, &b)) break;
+        if (!globe_row_rect_in(fit, W, H, rows, i, &b)) break;
         if (rows[(size_t)i] < 0) continue;
         if (p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1) return rows[(size_t)i];
     }

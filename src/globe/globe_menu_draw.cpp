@@ -102,9 +102,10 @@ void draw_rects(f32 W, f32 H, const std::vector<i64>& rows, Shown& s) {
     const f32 o = globe_panel_slide(W, H);
     if (g.level_t > 0) {
         box({side.x0 + o, side.y0, side.x1 + o, side.bottom}, rgb(82, 117, 143), rgb(8, 15, 23), 1);
+        const Globe_List_Fit fit = globe_list_visible(W, H, (i64)rows.size());
         for (i64 i = g.list_scroll; i < (i64)rows.size(); ++i) {
             Globe_Box r;
-            if (!globe_row_rect(W, H, rows, i, &r)) break;
+            if (!globe_row_rect_in(fit, W, H, rows, i, &r)) break;
             const i64 e = rows[(size_t)i];
             if (e < 0) continue;
             if (e == s.sel) box(r, rgb(242, 204, 89), rgb(51, 46, 28), 2);
@@ -173,7 +174,7 @@ void row_texts(f32 W, f32 H, const std::vector<i64>& rows, const Shown& s) {
     const Globe_List_Fit fit = globe_list_visible(W, H, (i64)rows.size());
     for (i64 i = g.list_scroll; i < (i64)rows.size(); ++i) {
         Globe_Box r;
-        if (!globe_row_rect(W, H, rows, i, &r)) break;
+        if (!globe_row_rect_in(fit, W, H, rows, i, &r)) break;
         const i64 e = rows[(size_t)i];
         const f32 w = r.x1 - r.x0;
         if (e < 0) {
@@ -334,9 +335,10 @@ void globe_menu_draw() {
     const std::vector<i64>& rows = g.rows;
     Shown s;
     if (g.level_t > 0 && g.show_info && valid_entry(menu_selected)) s.sel = menu_selected;
+    const Globe_List_Fit fit = globe_list_visible(W, H, (i64)rows.size());
     for (i64 i = g.list_scroll; i < (i64)rows.size() && g.level_t > 0; ++i) {
         Globe_Box r;
-        if (!globe_row_rect(W, H, rows, i, &r)) break;
+        if (!globe_row_rect_in(fit, W, H, rows, i, &r)) break;
         if (rows[(size_t)i] >= 0 && g.mouse[0] >= r.x0 && g.mouse[0] <= r.x1 && g.mouse[1] >= r.y0 &&
             g.mouse[1] <= r.y1) {
             s.hover_row = i;
@@ -372,8 +374,7 @@ void globe_menu_draw() {
     if (!globe_data.loaded || g.pins.empty()) {
         const std::string_view t = lang_get(globe_data.loaded ? "globe.no_pins" : "globe.no_data");
         const Globe_Box b = globe_notice_box(W, globe_disc_centre(W, H).x, label_w(t), label_w(version));
-        if (globe_data.loaded) print_at(b.x0, b.y0, cut_to(t, b.x1 - b.x0 + 1), 255, 200, 120);
-        else print_at(b.x0, b.y0, cut_to(t, b.x1 - b.x0 + 1), 255, 120, 100);
+        print_at(b.x0, b.y0, cut_to(t, b.x1 - b.x0 + 1), 255, globe_data.loaded ? 200 : 120, globe_data.loaded ? 120 : 100);
     }
     if (g.level_t > 0) {
         const Globe_Side_Panel side = globe_side_panel_width(W, H);

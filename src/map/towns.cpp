@@ -257,10 +257,9 @@ World_Index world_parse(std::string_view text) {
 void world_index_free(World_Index* index) { *index = World_Index{}; }
 
 namespace {
-size_t country_cell(i64 country) {
-    const std::string_view c = country_code(country);
-    return (size_t)(c[0] - 'A') * 26 + (size_t)(c[1] - 'A');
-}
+// A two-letter code's place in a 26 x 26 table.
+size_t code_cell(const char* c) { return (size_t)(c[0] - 'A') * 26 + (size_t)(c[1] - 'A'); }
+size_t country_cell(i64 country) { return code_cell(country_code(country).data()); }
 }  // namespace
 
 bool world_has_country(const World_Index& index, i64 country) {
@@ -269,13 +268,15 @@ bool world_has_country(const World_Index& index, i64 country) {
 
 i64 world_main_country(const World_Index& index) {
     std::array<i64, 26 * 26> count{};
-    for (const World_Row& r : index.rows) count[(size_t)(r.country[0] - 'A') * 26 + (size_t)(r.country[1] - 'A')]++;
+    for (const World_Row& r : index.rows) count[code_cell(r.country)]++;
     i64 best = -1, most = 0;
-    for (i64 i = 0; i < COUNTRY_COUNT; i++)
-        if (count[country_cell(i)] > most) {
-            most = count[country_cell(i)];
+    for (i64 i = 0; i < COUNTRY_COUNT; i++) {
+        const i64 c = count[country_cell(i)];
+        if (c > most) {
+            most = c;
             best = i;
         }
+    }
     return best;
 }
 

@@ -97,9 +97,7 @@ std::string outbreak_seed_text(u32 seed) {
 
 Save_Fault outbreak_seed_judge(std::string_view bytes) {
     if (outbreak_seed_parse(bytes) != 0) return Save_Fault::None;
-    for (char c : bytes)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return Save_Fault::Damaged;
-    return Save_Fault::None;
+    return bytes.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos ? Save_Fault::None : Save_Fault::Damaged;
 }
 
 u32 outbreak_seed_read(const std::string& path) {
