@@ -3,6 +3,9 @@
 #include "world/buildings.h"
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "platform/memory.h"
 #include "world/walls.h"
 
@@ -204,18 +207,40 @@ static bool segment_walk(const Buildings* b, V2 a, V2 c, bool walls_block) {
     i64 y = grid_axis_clamped(a.y, b->inv_cell, b->rows);
     i64 ex = grid_axis_clamped(c.x, b->inv_cell, b->cols);
     i64 ey = grid_axis_clamped(c.y, b->inv_cell, b->rows);
+    auto blocks = [&](u8 k) {
+        return k == Cell_Building || k == Cell_Water || k == Cell_Sealed || (walls_block && k == Cell_Wall);
+    };
+    // The walk's first look is the start cell, and a segment that ends in it
+    // stops there: neither needs the crossing times, whose divisions cost
+    // more than the rest of a short walk.
+    if (blocks(b->cells[(size_t)(y * b->cols + x)])) return true;
+    if (x == ex && y == ey) return false;
     f32 dx = c.x - a.x, dy = c.y - a.y;
     const f32 far = 1e30f;
     i64 step_x = dx > 0 ? 1 : -1, step_y = dy > 0 ? 1 : -1;
-    f32 tdx = dx != 0 ? b->cell_size / std::fabs(dx) : far;
-    f32 tdy = dy != 0 ? b->cell_size / std::fabs(dy) : far;
-    f32 tmx = dx != 0 ? std::fabs(((f32)(dx > 0 ? x + 1 : x) * b->cell_size - a.x) / dx) : far;
-    f32 tmy = dy != 0 ? std::fabs(((f32)(dy > 0 ? y + 1 : y) * b->cell_size - a.y) / dy) : far;
+    const f32 nx = (f32)(dx > 0 ? x + 1 : x) * b->cell_size - a.x, ny = (f32)(dy > 0 ? y + 1 : y) * b->cell_size - a.y;
+    f32 tdx, tdy, tmx, tmy;
+#if defined(__SSE2__)
+    {
+        // The four quotients in one division: each lane rounds as its own
+        // scalar division would (a lane over 0 is not used).
+        alignas(16) f32 q[4];
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        const __m128 q4 = _mm_div_ps(_mm_setr_ps(b->cell_size, b->cell_size, nx, ny),
+                                     _mm_setr_ps(std::fabs(dx), std::fabs(dy), dx, dy));
+        _mm_store_ps(q, _mm_andnot_ps(sign, q4));
+        tdx = dx != 0 ? q[0] : far;
+        tdy = dy != 0 ? q[1] : far;
+        tmx = dx != 0 ? q[2] : far;
+        tmy = dy != 0 ? q[3] : far;
+    }
+#else
+    tdx = dx != 0 ? b->cell_size / std::fabs(dx) : far;
+    tdy = dy != 0 ? b->cell_size / std::fabs(dy) : far;
+    tmx = dx != 0 ? std::fabs(nx / dx) : far;
+    tmy = dy != 0 ? std::fabs(ny / dy) : far;
+#endif
     for (;;) {
-        u8 k = b->cells[(size_t)(y * b->cols + x)];
-        if (k == Cell_Building || k == Cell_Water || k == Cell_Sealed || (walls_block && k == Cell_Wall))
-            return true;
-        if (x == ex && y == ey) return false;
         if (tmx < tmy) {
             if (tmx > 1) return false;
             x += step_x;
@@ -226,6 +251,8 @@ static bool segment_walk(const Buildings* b, V2 a, V2 c, bool walls_block) {
             tmy += tdy;
         }
         if (x < 0 || y < 0 || x >= b->cols || y >= b->rows) return true;
+        if (blocks(b->cells[(size_t)(y * b->cols + x)])) return true;
+        if (x == ex && y == ey) return false;
     }
 }
 

@@ -126,6 +126,11 @@ TEST(BuildingsQuery, SegmentWalk) {
         {Test_World::c(11, 2), Test_World::c(14, 2), true, true},     // sealed
         {Test_World::c(0, 19), Test_World::c(19, 0), false, false},   // clear diagonal
         {Test_World::c(4, 4), Test_World::c(6, 6), false, true},      // diagonal through the wall cell
+        {{6.2f, 6.3f}, {7.8f, 7.9f}, false, false},                   // two points of one open cell
+        {{10.5f, 10.1f}, {11.5f, 11.9f}, false, true},                // two points of the wall cell
+        {{10.1f, 20.2f}, {11.9f, 21.7f}, true, true},                 // two points of the building cell
+        {{-30.0f, 11.0f}, {4.0f, 11.0f}, false, false},               // from off the grid onto open ground
+        {{-30.0f, 21.0f}, {16.0f, 21.0f}, true, true},                // from off the grid into the building
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bldg_segment_blocked(&t.b, c.a, c.c), c.blocked) << c.a.x << "," << c.a.y;
