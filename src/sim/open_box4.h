@@ -78,8 +78,10 @@ inline Box4 box4_of(const Buildings* b) {
         hit[l] = open_box_rows(g.cells + first[l], g.cells + last[l], m3[l], cols) & COLUMNS[kxs[l]];
     };
     if (lanes == 15) {
+#pragma GCC unroll 4
         for (i32 l = 0; l < 4; l++) box(l);
     } else {
+#pragma GCC unroll 4
         for (i32 l = 0; l < 4; l++) {
             if ((lanes >> l) & 1) box(l);
             else hit[l] = 1;

@@ -97,15 +97,16 @@ inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
 // The eight bytes from an open box's first column on its rows 0, 1, 2, m,
 // ky - m, ky - 2, ky - 1 and ky, ORed (row0 and rowk: rows 0 and ky; m3: m
 // rows of cols cells).
+// Written out load by load: as a loop over a table of the rows, the rows'
+// addresses went through the stack.
 [[gnu::always_inline]] inline u64 open_box_rows(const u8* row0, const u8* rowk, i64 m3, i64 cols) {
-    const u8* rows[8] = {row0, row0 + cols, row0 + 2 * cols, row0 + m3, rowk - m3, rowk - 2 * cols, rowk - cols, rowk};
-    u64 solid = 0;
-    for (const u8* row : rows) {
+    auto at = [](const u8* row) __attribute__((always_inline)) {
         u64 v;
         std::memcpy(&v, row, sizeof v);
-        solid |= v;
-    }
-    return solid;
+        return v;
+    };
+    return ((at(row0) | at(row0 + cols)) | (at(row0 + 2 * cols) | at(row0 + m3))) |
+           ((at(rowk - m3) | at(rowk - 2 * cols)) | (at(rowk - cols) | at(rowk)));
 }
 // Most ways are clear, and most of them through open ground: when every cell
 // of the box a probe's march can reach is open, no cell it could enter is
