@@ -181,6 +181,7 @@ bool steer_open_corridor(const Buildings* b, V2 pos, V2 dir) {
     const __m128 y0 = _mm_set1_ps(ys0 - oy), y1 = _mm_set1_ps(ys1 - oy);
     // Each row's first and last column less c0: 0 to 7, or an empty range.
     __m128i first[2], last[2];
+#pragma GCC unroll 2
     for (i32 h = 0; h < 2; h++) {
         const f32 j = (f32)(4 * h);
         const __m128 r = _mm_setr_ps(j, j + 1, j + 2, j + 3);
@@ -201,6 +202,7 @@ bool steer_open_corridor(const Buildings* b, V2 pos, V2 dir) {
     const i64 cols = b->cols;
     const u8* row = b->cells.data() + r0 * cols + c0;
     __m128i solid = _mm_setzero_si128();
+#pragma GCC unroll 4
     for (i32 j = 0; j < 4; j++, row += 2 * cols) {
         const i64 ones = 0x0101010101010101LL;
         const __m128i f = _mm_shuffle_epi8(fl, _mm_set_epi64x(ones * (2 * j + 1), ones * (2 * j)));
@@ -414,7 +416,9 @@ template <Lanes_Edge Edge>
         const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
         // At each crossing: the lanes that entered an open cell, and those of
         // them still marching; a lane that entered an open cell and stopped
-        // marching is clear.
+        // marching is clear. Unrolled: as a loop, each step's shift waited on
+        // the counter.
+#pragma GCC unroll 4
         for (i32 k = 0; k < 4; k++) {
             const i32 entered = active & (open_now >> (4 * k)) & c[k].on;
             active = entered & c[k].within;
