@@ -123,7 +123,12 @@ static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
     type* __restrict d_##name = s.name.data(); \
     const type* __restrict s_##name = u.name.data();
 #include "sim/unit_columns.inc"
+    // The rows come in perm order and their ids in no order at all: the id
+    // table's entries are asked for a little ahead, the ids a little before.
+    constexpr i64 AHEAD = 16;
     for (i64 k = first; k < end; k++) {
+        if (k + 2 * AHEAD < end) __builtin_prefetch(&s_ids[perm[k + 2 * AHEAD]]);
+        if (k + AHEAD < end) __builtin_prefetch(&by_id[s_ids[perm[k + AHEAD]]], 1);
         u32 src = perm[k];
         i64 id = s_ids[src];
         if (s_kinds[src] == Kind::Corpse) {
