@@ -434,7 +434,7 @@ struct Push_Lanes {
 // groups push follows no pattern a branch could learn. The lanes on the spot
 // and those that push are counted per lane in n0 and n1 (a true lane is -1,
 // so subtracting it counts one).
-inline void push_group(const Slot_Places& pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, __m128i* n0,
+[[gnu::always_inline]] inline void push_group(const Slot_Places& pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, __m128i* n0,
                        __m128i* n1) {
     const __m128 xs = _mm_loadu_ps(pos.x + s), ys = _mm_loadu_ps(pos.y + s);
     const __m128 dlx = _mm_sub_ps(z.px, xs), dly = _mm_sub_ps(z.py, ys);
@@ -463,7 +463,7 @@ inline void push_group(const Slot_Places& pos, i32 s, i32 left, const Push_Lanes
 }
 
 // The sum of the four lanes of a count.
-inline i32 lanes_sum(__m128i v) {
+[[gnu::always_inline]] inline i32 lanes_sum(__m128i v) {
     v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
     v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtsi128_si32(v);
@@ -479,7 +479,7 @@ inline i32 lanes_sum(__m128i v) {
 // never read. The shape is spread over the lanes once for all the runs; every
 // group takes the lanes' mask, so a run's last slots short of four need no
 // branch of their own. pos must be readable 3 slots past each run.
-inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
+[[gnu::always_inline]] inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
     const Push_Lanes lanes{_mm_set1_ps(z.p.x), _mm_set1_ps(z.p.y), _mm_set1_ps(z.h.x),  _mm_set1_ps(z.h.y),
                            _mm_set1_ps(z.c),   _mm_set1_ps(z.c2),  _mm_set1_ps(z.side2), _mm_set1_ps(1e-8f),
                            _mm_set1_ps(0.5f),  _mm_setzero_ps()};
@@ -557,7 +557,7 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
 }
 
 // The neighbours of a zombie at p with heading h over the runs round its cell.
-static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Slot_Runs& runs, bool simd) {
+[[gnu::always_inline]] static inline Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Slot_Runs& runs, bool simd) {
     Push_Sum a;
     const Slot_Places pos{g->px.data(), g->py.data()};
     if (simd) {
@@ -569,7 +569,7 @@ static Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Sl
 }
 
 // Pushes the zombies in slots live[0, m), each as its neighbours push it.
-static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
+[[gnu::always_inline]] static inline void push_zombies_in(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     Sep_Grid* g = j->g;
     Units& u = *j->u;
     const Buildings* b = &buildings;
@@ -650,6 +650,29 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     }
 }
 
+static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) { push_zombies_in(j, live, m); }
+
+// The same push built with the AVX encodings of the same four-wide
+// operations: three operands, so the scan's registers need no copies. The
+// operations and their operands are the same, so are the bits.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SEP_PUSH_AVX 1
+[[gnu::target("avx"), gnu::flatten]] static void push_zombies_avx(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
+    push_zombies_in(j, live, m);
+}
+#endif
+
+bool sep_push_avx_on = sep_push_avx_able();
+
+bool sep_push_avx_able() {
+#if defined(SEP_PUSH_AVX)
+    __builtin_cpu_init();  // it may run before the run-time's own set-up
+    return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
 // Most binned zombies rest after a push or a bite: those that do not are
 // picked a block at a time, without a branch per zombie, and then pushed. A
 // zombie's push writes its own row alone, so the timers read for a block
@@ -660,6 +683,7 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     const Sep_Push_At* order = push_order.size() == g->idx.size() ? push_order.data() : nullptr;
     const i32* idx = g->idx.data();
     const f32* timers = j->u->timers.data();
+    const bool avx = sep_push_avx_on;
     constexpr i64 BLOCK = 256;
     Sep_Push_At live[BLOCK];
     for (i64 a0 = first; a0 < end; a0 += BLOCK) {
@@ -671,6 +695,12 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
             live[m] = at;
             m += !(timers[at.row] > 0);
         }
+#if defined(SEP_PUSH_AVX)
+        if (avx) {
+            push_zombies_avx(j, live, m);
+            continue;
+        }
+#endif
         push_zombies(j, live, m);
     }
 }

@@ -1,5 +1,5 @@
 // The push's neighbourhood in the separation grid: the slot runs of the
-// 3 x 3 cells round a cell, for the push and its tests.
+// 3 x 3 cells round a cell, and the push's form, for the push and its tests.
 #pragma once
 #include "core/base.h"
 
@@ -14,3 +14,9 @@ struct Slot_Runs {
 };
 
 void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r);
+
+// The push takes its AVX-encoded form when this is on, which it is from the
+// start where the processor has AVX (sep_push_avx_able); both forms push
+// alike, and the tests run each.
+extern bool sep_push_avx_on;
+bool sep_push_avx_able();

@@ -162,7 +162,8 @@ TEST_F(PoolFixture, ListingPicksTheChunksZombiesInRowOrder) {
     }
 }
 
-// The push's four-wide scan moves and rests every zombie exactly as the
+// The push's four-wide scan, in its plain and (where the processor has it)
+// its AVX-encoded form, moves and rests every zombie exactly as the
 // one-at-a-time scan does (the grid without its padding past the last slot
 // takes the latter): a crowd packed closer than the spacing, piles on one
 // spot, a crowd across bin edges, a thin one, and a heap whose neighbourhoods
@@ -187,20 +188,26 @@ TEST_F(PoolFixture, PushFormsAgree) {
     for (const auto& c : cases) {
         push_crowd(c.corner, c.size, c.n, c.same_spot_every, false, &seed);
         const std::vector<V2> start = units.positions;
-        std::vector<V2> moved[2];
-        std::vector<f32> rests[2];
-        for (int scalar = 0; scalar < 2; scalar++) {
+        // The scalar scan, the plain four-wide one and the AVX-encoded one.
+        enum { Scalar, Plain, Avx, FORMS };
+        const int forms = sep_push_avx_able() ? FORMS : Avx;
+        std::vector<V2> moved[FORMS];
+        std::vector<f32> rests[FORMS];
+        const bool avx_was = sep_push_avx_on;
+        for (int f = 0; f < forms; f++) {
             units.positions = start;
             std::fill(units.timers.begin(), units.timers.end(), 0.0f);
             sep_build(world, p.zombie_spacing);
             ASSERT_TRUE(units.sep.active) << c.name;
-            if (scalar) units.sep.px.resize(units.sep.idx.size());
+            if (f == Scalar) units.sep.px.resize(units.sep.idx.size());
+            sep_push_avx_on = f == Avx;
             sep_push(world, &p);
-            moved[scalar] = units.positions;
-            rests[scalar] = units.timers;
+            moved[f] = units.positions;
+            rests[f] = units.timers;
         }
+        sep_push_avx_on = avx_was;
         if (c.pushes) {
-            EXPECT_NE(moved[0], start) << c.name;
+            EXPECT_NE(moved[Scalar], start) << c.name;
         }
         // The first row the forms disagree on (the count when none).
         auto differ_at = [](const auto& a, const auto& b) {
@@ -208,8 +215,10 @@ TEST_F(PoolFixture, PushFormsAgree) {
             while (k < a.size() && a[k] == b[k]) k++;
             return k;
         };
-        EXPECT_EQ(differ_at(moved[0], moved[1]), start.size()) << c.name;
-        EXPECT_EQ(differ_at(rests[0], rests[1]), start.size()) << c.name;
+        for (int f = Plain; f < forms; f++) {
+            EXPECT_EQ(differ_at(moved[Scalar], moved[f]), start.size()) << c.name << " form " << f;
+            EXPECT_EQ(differ_at(rests[Scalar], rests[f]), start.size()) << c.name << " form " << f;
+        }
     }
 }
 
