@@ -13,6 +13,7 @@
 
 // The source an officer's kills count for (absent: a paratrooper).
 static Kill_Source officer_source(i64 id) {
+    if (units.specials.officers.empty()) return Kill_Source::Paratrooper;
     auto it = units.specials.officers.find(id);
     return it == units.specials.officers.end() ? Kill_Source::Paratrooper : (Kill_Source)it->second;
 }
@@ -112,10 +113,11 @@ static void officers_loop(V2 world, const Params* p) {
         f32 k = 1;
         if (p->rubble_slow > 0 && move_rubble_at(&buildings, u.positions[r])) k = 1 - p->rubble_slow;
         f32 s = k * p->police_speed / 30.0f;
-        i64 id = u.ids[r];
-        auto path = u.paths.find(id);
+        // The maps are empty in most battles: no lookup then, and the id is
+        // read only where it is used (its row is seldom in the cache).
+        auto path = u.paths.empty() ? u.paths.end() : u.paths.find(u.ids[r]);
         bool ordered = path != u.paths.end() && !path->second.points.empty();
-        if (ordered) step_order(row, id, s, world);
+        if (ordered) step_order(row, u.ids[r], s, world);
 
         V2 pos = u.positions[r];
         auto query = [&]() {
@@ -124,7 +126,7 @@ static void officers_loop(V2 world, const Params* p) {
         };
         // An officer cooling down with no behaviour of its own to run fires
         // no round: the search would go unused.
-        auto own = u.ai.find(id);
+        auto own = u.ai.empty() ? u.ai.end() : u.ai.find(u.ids[r]);
         bool behaves = !ordered && own != u.ai.end() && own->second.mode != Squad_Mode::Hold;
         i64 target = u.timers[r] <= 0 || behaves ? query() : -1;
         f32 d2 = target >= 0 ? v2_len2(u.positions[(size_t)target] - pos) : range2;
@@ -133,8 +135,12 @@ static void officers_loop(V2 world, const Params* p) {
             if (v2_len2(pos - ra.center) <= ra.radius * ra.radius) m = std::min(m, ra.cooldown_mult);
         // No magazine: an officer never reloads.
         Gun_Stats gs{p->police_range, p->police_fire_cooldown * m, 0, p->police_damage, p->police_accuracy, 0, 1};
-        Kill_Source src = officer_source(id);
+        // The source is looked up for the first round only: most officers fire none.
+        bool src_known = false;
+        Kill_Source src = Kill_Source::Paratrooper;
         gun_fire_loop(row, target, gs, query, [&](i64 t) {
+            const i64 id = u.ids[r];
+            if (!src_known) src = officer_source(id), src_known = true;
             bool hit = gun_round(t, pos, gs.damage, gs.accuracy, p->bullet_speed, src, id);
             // The record names whose round it is, as the queued death does.
             return Fire{pos, u.positions[(size_t)t], Fire_Source::Default, src, hit, hit ? u.ids[(size_t)t] : -1, false};
