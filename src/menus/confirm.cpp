@@ -226,9 +226,7 @@ void modal_draw() {
     push_rect(&rects, l.x0, l.y0, l.x1, l.bottom, 0xff362b29u);
     push_rect(&rects, l.x0 + 2, l.y0 + 2, l.x1 - 2, l.bottom - 2, 0xff241c1au);
     // The drawn body sits under the body text, centred; the footer under it.
-    const f32 s0 = l.cell;
-    const f32 body_top =
-        l.y0 + 82 + grow(s0) + (16 - s0) / 2 + line_pitch(s0) * (f32)(std::max<i64>(l.title_lines - 1, 0) + l.body_lines) + 8;
+    const f32 body_top = modal_line_top(l, l.title_lines + l.body_lines) + 8;
     const V2 drawn = wrapped.drawn;
     const f32 bx0 = (l.x0 + l.x1 - drawn.x) / 2;
     if (m.body_draw && drawn.y > 0) m.body_draw(&rects, bx0, body_top, bx0 + drawn.x, body_top + drawn.y);

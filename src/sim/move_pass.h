@@ -262,7 +262,7 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
 // on): every zombie row up to MOVE_FETCH_ROWS rows after row i (kinds holding
 // `zombie` there) has the three lines about its cell fetched now, each row
 // once (*fetched: the rows up to it were seen), a hint only. Rows up to
-// i + 32 must lie before end.
+// i + MOVE_FETCH_ROWS must lie before end.
 constexpr i64 MOVE_FETCH_ROWS = 16;
 [[gnu::always_inline]] inline void move_fetch_zombies(const Move_Chunk& k, const u8* kinds, const V2* positions,
                                                       i64 i, u8 zombie, i64* fetched) {

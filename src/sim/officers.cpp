@@ -140,7 +140,10 @@ static void officers_loop(V2 world, const Params* p) {
         Kill_Source src = Kill_Source::Paratrooper;
         gun_fire_loop(row, target, gs, query, [&](i64 t) {
             const i64 id = u.ids[r];
-            if (!src_known) src = officer_source(id), src_known = true;
+            if (!src_known) {
+                src = officer_source(id);
+                src_known = true;
+            }
             bool hit = gun_round(t, pos, gs.damage, gs.accuracy, p->bullet_speed, src, id);
             // The record names whose round it is, as the queued death does.
             return Fire{pos, u.positions[(size_t)t], Fire_Source::Default, src, hit, hit ? u.ids[(size_t)t] : -1, false};

@@ -434,8 +434,8 @@ struct Push_Lanes {
 // groups push follows no pattern a branch could learn. The lanes on the spot
 // and those that push are counted per lane in n0 and n1 (a true lane is -1,
 // so subtracting it counts one).
-[[gnu::always_inline]] inline void push_group(const Slot_Places& pos, i32 s, i32 left, const Push_Lanes& z, __m128* W, __m128i* n0,
-                       __m128i* n1) {
+[[gnu::always_inline]] inline void push_group(const Slot_Places& pos, i32 s, i32 left, const Push_Lanes& z, __m128* W,
+                                              __m128i* n0, __m128i* n1) {
     const __m128 xs = _mm_loadu_ps(pos.x + s), ys = _mm_loadu_ps(pos.y + s);
     const __m128 dlx = _mm_sub_ps(z.px, xs), dly = _mm_sub_ps(z.py, ys);
     const __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
@@ -479,7 +479,8 @@ struct Push_Lanes {
 // never read. The shape is spread over the lanes once for all the runs; every
 // group takes the lanes' mask, so a run's last slots short of four need no
 // branch of their own. pos must be readable 3 slots past each run.
-[[gnu::always_inline]] inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
+[[gnu::always_inline]] inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const Push_Shape& z,
+                                                  Push_Sum* a) {
     const Push_Lanes lanes{_mm_set1_ps(z.p.x), _mm_set1_ps(z.p.y), _mm_set1_ps(z.h.x),  _mm_set1_ps(z.h.y),
                            _mm_set1_ps(z.c),   _mm_set1_ps(z.c2),  _mm_set1_ps(z.side2), _mm_set1_ps(1e-8f),
                            _mm_set1_ps(0.5f),  _mm_setzero_ps()};
@@ -557,7 +558,8 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
 }
 
 // The neighbours of a zombie at p with heading h over the runs round its cell.
-[[gnu::always_inline]] static inline Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Slot_Runs& runs, bool simd) {
+[[gnu::always_inline]] static inline Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Slot_Runs& runs,
+                                                               bool simd) {
     Push_Sum a;
     const Slot_Places pos{g->px.data(), g->py.data()};
     if (simd) {
