@@ -8,7 +8,6 @@
 // flow_walk_dir, flow_window_search.
 #pragma once
 #include <cmath>
-#include <cstring>
 #include <vector>
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
@@ -94,20 +93,6 @@ inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
     i32 k = steer_kind_at(b, p);
     return k == Cell_Building || k == Cell_Wall || k == Cell_Sealed || (!swimmer && k == Cell_Water);
 }
-// The eight bytes from an open box's first column on its rows 0, 1, 2, m,
-// ky - m, ky - 2, ky - 1 and ky, ORed (row0 and rowk: rows 0 and ky; m3: m
-// rows of cols cells).
-// Written out load by load: as a loop over a table of the rows, the rows'
-// addresses went through the stack.
-[[gnu::always_inline]] inline u64 open_box_rows(const u8* row0, const u8* rowk, i64 m3, i64 cols) {
-    auto at = [](const u8* row) __attribute__((always_inline)) {
-        u64 v;
-        std::memcpy(&v, row, sizeof v);
-        return v;
-    };
-    return ((at(row0) | at(row0 + cols)) | (at(row0 + 2 * cols) | at(row0 + m3))) |
-           ((at(rowk - m3) | at(rowk - 2 * cols)) | (at(rowk - cols) | at(rowk)));
-}
 // Most ways are clear, and most of them through open ground: when every cell
 // of the box a probe's march can reach is open, no cell it could enter is
 // solid or a gate, so the way is clear without marching. The march takes at
@@ -150,16 +135,7 @@ inline bool move_cell_solid(const Buildings* b, V2 p, bool swimmer) {
     // Eight bytes from the box's first column stay on the grid's cells (one
     // branch for the four tests: the box nearly always lies on the grid).
     if ((bx < 0) | (by < 0) | (bx + 8 > b->cols) | (by + ky >= b->rows)) return false;
-    const u64 mask = ~(u64)0 >> (8 * (7 - kx));
-    // Rows 0, 1, 2, m, ky - m, ky - 2, ky - 1 and ky, m = min(ky, 3): every
-    // row from 0 to ky for each ky from 2 to 7, and no other.
-    const i64 cols = b->cols;
-    const u8* row0 = b->cells.data() + by * cols + bx;
-    const u8* rowk = row0 + ky * cols;
-    // min(ky, 3) by arithmetic: a branch on ky would often be mispredicted.
-    const i64 d3 = ky - 3;
-    const i64 m3 = (3 + (d3 & (d3 >> 63))) * cols;
-    return !(open_box_rows(row0, rowk, m3, cols) & mask);
+    return !open_box_cells(b->cells.data() + by * b->cols + bx, kx, ky, b->cols);
 }
 
 // A civilian's way ahead (10 units) is clear; gates may be passed as the zones allow.

@@ -210,6 +210,20 @@ static bool segment_walk(const Buildings* b, V2 a, V2 c, bool walls_block) {
     auto blocks = [&](u8 k) {
         return k == Cell_Building || k == Cell_Water || k == Cell_Sealed || (walls_block && k == Cell_Wall);
     };
+    // Most segments are short and in the open. The walk enters no cell more
+    // than one past the box of its end cells (only a crossing time's
+    // rounding, a tiny fraction of a cell, can place a crossing past the
+    // end), so when that box and the ring of cells round it lie on the grid
+    // and are all open, the walk meets nothing that blocks and never leaves
+    // the grid. An end off the grid is clamped to an edge cell, whose ring
+    // leaves the grid: the walk decides.
+    {
+        const i64 x0 = std::min(x, ex) - 1, y0 = std::min(y, ey) - 1;
+        const i64 kx = std::max(x, ex) + 1 - x0, ky = std::max(y, ey) + 1 - y0;
+        if (x0 >= 0 && y0 >= 0 && kx < 8 && ky < 8 && x0 + 8 <= b->cols && y0 + ky < b->rows &&
+            !open_box_cells(b->cells.data() + y0 * b->cols + x0, kx, ky, b->cols))
+            return false;
+    }
     // The walk's first look is the start cell, and a segment that ends in it
     // stops there: neither needs the crossing times, whose divisions cost
     // more than the rest of a short walk.

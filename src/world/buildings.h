@@ -14,6 +14,7 @@
 #include <cmath>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -283,6 +284,29 @@ void buildings_free(Buildings* b);
 // Grid helpers and queries
 
 inline i64 grid_col(const Buildings* b, f32 x) { return (i64)(x * b->inv_cell); }
+// The eight bytes from a box's first column on its rows 0, 1, 2, m, ky - m,
+// ky - 2, ky - 1 and ky, ORed (row0 and rowk: rows 0 and ky; m3: m rows of
+// cols cells, m = min(ky, 3)): every row from 0 to ky for each ky from 2 to
+// 7, and no other, in eight loads that do not branch.
+// Written out load by load: as a loop over a table of the rows, the rows'
+// addresses went through the stack.
+[[gnu::always_inline]] inline u64 open_box_rows(const u8* row0, const u8* rowk, i64 m3, i64 cols) {
+    auto at = [](const u8* row) __attribute__((always_inline)) {
+        u64 v;
+        std::memcpy(&v, row, sizeof v);
+        return v;
+    };
+    return ((at(row0) | at(row0 + cols)) | (at(row0 + 2 * cols) | at(row0 + m3))) |
+           ((at(rowk - m3) | at(rowk - 2 * cols)) | (at(rowk - cols) | at(rowk)));
+}
+// The cells of columns 0 to kx of rows 0 to ky from row0 (2 <= ky <= 7,
+// kx <= 7; eight bytes of each row on the grid), ORed: 0 when all are open.
+[[gnu::always_inline]] inline u64 open_box_cells(const u8* row0, i64 kx, i64 ky, i64 cols) {
+    // min(ky, 3) by arithmetic: a branch on ky would often be mispredicted.
+    const i64 d3 = ky - 3;
+    const i64 m3 = (3 + (d3 & (d3 >> 63))) * cols;
+    return open_box_rows(row0, row0 + ky * cols, m3, cols) & (~(u64)0 >> (8 * (7 - kx)));
+}
 inline i64 grid_clamp(i64 v, i64 n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); }
 // Whether the grid cell under a point is water; false off the grid.
 inline bool point_over_water(const Buildings& b, V2 p) {

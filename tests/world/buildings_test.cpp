@@ -131,6 +131,16 @@ TEST(BuildingsQuery, SegmentWalk) {
         {{10.1f, 20.2f}, {11.9f, 21.7f}, true, true},                 // two points of the building cell
         {{-30.0f, 11.0f}, {4.0f, 11.0f}, false, false},               // from off the grid onto open ground
         {{-30.0f, 21.0f}, {16.0f, 21.0f}, true, true},                // from off the grid into the building
+        // Short segments by a solid cell they do or do not reach (the
+        // building's cell spans x 10 to 12, y 20 to 22).
+        {{8.5f, 21.0f}, {10.0f, 21.0f}, true, true},                  // ends on the building's edge
+        {{8.5f, 21.0f}, {9.999f, 21.0f}, false, false},               // stops just short of it
+        {{9.0f, 19.0f}, {10.5f, 19.9f}, false, false},                // passes below its corner
+        {{9.0f, 19.0f}, {10.5f, 20.1f}, true, true},                  // clips its corner
+        {{9.5f, 17.0f}, {9.5f, 25.0f}, false, false},                 // along its side
+        {{0.5f, 0.5f}, {3.5f, 1.5f}, false, false},                   // in the grid's corner
+        {{30.5f, 30.5f}, {33.5f, 32.5f}, false, false},               // in the open, nothing near
+        {{40.5f, 30.5f}, {43.5f, 30.5f}, false, false},               // out past the far edge: both ends in the edge cell
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bldg_segment_blocked(&t.b, c.a, c.c), c.blocked) << c.a.x << "," << c.a.y;
