@@ -653,6 +653,23 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
     return {desired, 0};
 }
 
+#if defined(__SSE4_1__)
+// The way of lane j (0 to 3) of x and y, in registers: each lane's bits
+// masked and ORed together (a sum would turn a -0 into +0). Picked from
+// memory, the load waited on the store of the whole register.
+[[gnu::always_inline]] static inline V2 lane_way(__m128 x, __m128 y, i32 j) {
+    const __m128 m = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_set1_epi32(j), _mm_setr_epi32(0, 1, 2, 3)));
+    // [x, y, x, y] of the lanes 0 and 2, 1 and 3, masked; then folded.
+    const __m128 lo = _mm_and_ps(_mm_unpacklo_ps(x, y), _mm_unpacklo_ps(m, m));
+    const __m128 hi = _mm_and_ps(_mm_unpackhi_ps(x, y), _mm_unpackhi_ps(m, m));
+    const __m128 v = _mm_or_ps(lo, hi);
+    const __m128 w = _mm_or_ps(v, _mm_movehl_ps(v, v));
+    V2 out;
+    _mm_storel_pi((__m64*)&out, w);
+    return out;
+}
+#endif
+
 // A kept side past d and its first three turns: lanes (true) when the lanes
 // found all four blocked, false when they could not be used (or were not
 // tried); then turns 4 to 8, and the search of both sides when all are
@@ -671,11 +688,7 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
         const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
         const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
         j = probe_first_clear4(b, pos, x, y, 4);
-        if (j >= 0) {
-            alignas(16) f32 lx[4], ly[4];
-            _mm_store_ps(lx, x), _mm_store_ps(ly, y);
-            return {V2{lx[j], ly[j]}, side};
-        }
+        if (j >= 0) return {lane_way(x, y, j), side};
         if (j == -1) {
             const V2 last{t.c[s][8] * desired.x - t.s[s][8] * desired.y, t.s[s][8] * desired.x + t.c[s][8] * desired.y};
             if (probe_ahead(b, pos, last, gates)) return {last, side};
@@ -712,11 +725,12 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
         const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
         const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
         const i32 j = probe_first_clear4(b, pos, x, y, 4);
-        if (j == 0) return {desired, 0};
-        if (j > 0) {
-            alignas(16) f32 lx[4], ly[4];
-            _mm_store_ps(lx, x), _mm_store_ps(ly, y);
-            return {V2{lx[j], ly[j]}, side};
+        if (j >= 0) {
+            // Lane 0 hands back d itself, and side 0; without a branch on
+            // which lane it was (a coin toss along a wall).
+            const __m128 d0 = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0));
+            const V2 way = lane_way(_mm_blendv_ps(x, X, d0), _mm_blendv_ps(y, Y, d0), j);
+            return {way, side & -(i32)(j != 0)};
         }
         return kept_side_rest(b, pos, desired, heading, side, gates, gate_seek, j == -1);
     }
