@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include "sim/grids.h"
@@ -91,6 +93,38 @@ inline void prey_scan(const Buildings* b, const V2* positions, const i32* order,
 }
 #endif
 
+// Writes the rows of [b0, b1) that may bite this tick to out[0..), in row
+// order, and returns how many there are: the zombies with no pause left and,
+// on a tick of half the rows, of the tick's parity. Sixteen rows at a time,
+// their kinds and timers read side by side and the rows of the mask written
+// as pick_kind_rows writes them: reading the timers of the zombies alone,
+// once picked, waited on each. out needs room for (b1 - b0) + 16 entries.
+inline i64 pick_biters(const Kind* kinds, const f32* timers, i64 b0, i64 b1, bool half, i64 tick, i32* out) {
+    i64 n = 0, i = b0;
+#if defined(__SSE4_1__)
+    const __m128i want = _mm_set1_epi8((char)Kind::Zombie);
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 16 <= b1; i += 16) {
+        u32 bits = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)&kinds[i]), want));
+        const u32 paused = (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(&timers[i]), zero)) |
+                           (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(&timers[i + 4]), zero)) << 4 |
+                           (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(&timers[i + 8]), zero)) << 8 |
+                           (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(&timers[i + 12]), zero)) << 12;
+        bits &= ~paused;
+        // Row i + l is of the tick's parity where l's parity is that of i ^ tick.
+        if (half) bits &= ((i ^ tick) & 1) ? 0xAAAAu : 0x5555u;
+        const __m128i base = _mm_set1_epi32((i32)i);
+        n += kind_pick_detail::put_byte(bits & 255, base, out + n);
+        n += kind_pick_detail::put_byte(bits >> 8, _mm_add_epi32(base, _mm_set1_epi32(8)), out + n);
+    }
+#endif
+    for (; i < b1; i++) {
+        out[n] = (i32)i;
+        n += (kinds[i] == Kind::Zombie) & !(timers[i] > 0) & !(half & (((i ^ tick) & 1) != 0));
+    }
+    return n;
+}
+
 // lod_zombie_far with the zombie's cell tested first: most zombies stand
 // near prey, and then their type and contact need not be read.
 inline bool lod_far_row(const Zombie_Lod* l, V2 pos, const Zombie_Type* ztypes, const f32* contact, size_t r,
@@ -175,14 +209,7 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     i32 biters[BLOCK + 16];
     for (i64 b0 = first; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK) {
         const i64 b1 = std::min(b0 + BLOCK, end);
-        // The zombies, then those of them that bite this tick, kept in place.
-        const i64 m = pick_kind_rows(kinds, b0, b1, Kind::Zombie, biters);
-        i64 n = 0;
-        for (i64 e = 0; e < m; e++) {
-            const i32 z = biters[e];
-            biters[n] = z;
-            n += !(timers[z] > 0) & !(half & (((z ^ tick) & 1) != 0));
-        }
+        const i64 n = pick_biters(kinds, timers, b0, b1, half, tick, biters);
         for (i64 e = 0; e < n; e++) {
             const i64 i = biters[e];
             size_t r = (size_t)i;

@@ -129,4 +129,39 @@ TEST_F(InfectionScanTest, CrowdsGiveEachZombieTheNearestPreyOfAll) {
     }
 }
 
+// Zombies and their prey lie mixed in rows that do not fill the groups the
+// pick reads (and past them): a zombie bites unless it is paused (its timer
+// above zero; zero, below zero and NaN are not), and the bites come in row
+// order.
+TEST_F(InfectionScanTest, OnlyZombiesWithNoPauseLeftBite) {
+    p.infection_touch_radius = 1.0f;
+    const f32 timers[] = {0.0f, 0.5f, -1.0f, NAN, 1e-30f, -0.0f};
+    for (i64 pairs : {1, 7, 8, 9, 21}) {
+        units_reset();
+        std::vector<Infection> want;
+        for (i64 k = 0; k < pairs; k++) {
+            // A pair to a spot 5 m apart; every third pair puts its prey first.
+            const V2 at{5.0f + 5.0f * (f32)(k % 16), 5.0f + 5.0f * (f32)(k / 16)};
+            const bool prey_first = k % 3 == 0;
+            if (prey_first) append_unit({at.x + 0.5f, at.y}, Kind::Civilian, 0);
+            const i64 z = units.count;
+            append_unit(at, Kind::Zombie, 0);
+            if (!prey_first) append_unit({at.x + 0.5f, at.y}, Kind::Civilian, 0);
+            const f32 t = timers[k % 6];
+            units.timers[(size_t)z] = t;
+            if (!(t > 0)) want.push_back(Infection{z, prey_first ? z - 1 : z + 1});
+        }
+        units_recount();
+        units.hgrid_count = -1;
+        hunt_grid_update(world, &p);
+        units.infections.clear();
+        par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
+        ASSERT_EQ(units.infections.size(), want.size()) << pairs;
+        for (size_t k = 0; k < want.size(); k++) {
+            EXPECT_EQ(units.infections[k].zombie, want[k].zombie) << pairs << " " << k;
+            EXPECT_EQ(units.infections[k].prey, want[k].prey) << pairs << " " << k;
+        }
+    }
+}
+
 }  // namespace
