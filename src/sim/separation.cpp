@@ -434,6 +434,10 @@ struct Push_Lanes {
     __m128 px, py, hx, hy, c, c2, side2, tiny, half, zero;
 };
 
+// The first k lanes on: the four from LANES_ON + 4 - k on. A load, not a
+// broadcast and a compare: the scan waits on its arithmetic, not its loads.
+alignas(32) constexpr i32 LANES_ON[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+
 // Four slots from s on, of which the first `left` (1 or more) are the run's.
 // Every group makes its square roots and quotients, pushing or not: which
 // groups push follows no pattern a branch could learn. The lanes on the spot
@@ -445,7 +449,7 @@ struct Push_Lanes {
     const __m128 dlx = _mm_sub_ps(z.px, xs), dly = _mm_sub_ps(z.py, ys);
     const __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
     const __m128 dot = _mm_add_ps(_mm_mul_ps(z.hx, dlx), _mm_mul_ps(z.hy, dly));
-    const __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(left)));
+    const __m128 valid = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(LANES_ON + 4 - std::min(left, 4))));
     const __m128 on_spot = _mm_and_ps(valid, _mm_cmple_ps(d2, z.tiny));
     // Not on the spot (a NaN distance pushes in neither test below).
     const __m128 rest = _mm_andnot_ps(on_spot, valid);
