@@ -378,6 +378,11 @@ void sep_refresh(V2 world, const Params* p) {
 
 namespace {
 
+// a where mask is all ones, b where it is zero: a pick without a branch.
+inline f32 f32_pick(u32 mask, f32 a, f32 b) {
+    return std::bit_cast<f32>((std::bit_cast<u32>(a) & mask) | (std::bit_cast<u32>(b) & ~mask));
+}
+
 // Unit vectors at k x 45 degrees, counter-clockwise from +x.
 const V2 E8[8] = {{1, 0}, {0.70710678f, 0.70710678f}, {0, 1}, {-0.70710678f, 0.70710678f},
                   {-1, 0}, {-0.70710678f, -0.70710678f}, {0, -1}, {0.70710678f, -0.70710678f}};
@@ -429,6 +434,10 @@ struct Push_Lanes {
     __m128 px, py, hx, hy, c, c2, side2, tiny, half, zero;
 };
 
+// The first k lanes on: the four from LANES_ON + 4 - k on. A load, not a
+// broadcast and a compare: the scan waits on its arithmetic, not its loads.
+alignas(32) constexpr i32 LANES_ON[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+
 // Four slots from s on, of which the first `left` (1 or more) are the run's.
 // Every group makes its square roots and quotients, pushing or not: which
 // groups push follows no pattern a branch could learn. The lanes on the spot
@@ -440,7 +449,7 @@ struct Push_Lanes {
     const __m128 dlx = _mm_sub_ps(z.px, xs), dly = _mm_sub_ps(z.py, ys);
     const __m128 d2 = _mm_add_ps(_mm_mul_ps(dlx, dlx), _mm_mul_ps(dly, dly));
     const __m128 dot = _mm_add_ps(_mm_mul_ps(z.hx, dlx), _mm_mul_ps(z.hy, dly));
-    const __m128 valid = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(left)));
+    const __m128 valid = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(LANES_ON + 4 - std::min(left, 4))));
     const __m128 on_spot = _mm_and_ps(valid, _mm_cmple_ps(d2, z.tiny));
     // Not on the spot (a NaN distance pushes in neither test below).
     const __m128 rest = _mm_andnot_ps(on_spot, valid);
@@ -584,7 +593,7 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     const i32* idx = g->idx.data();
     const Slot_Places spos{g->px.data(), g->py.data()};
     const Sep_Keys key(g);
-    const u32 pile_rest = std::bit_cast<u32>(j->pile_rest), short_rest = std::bit_cast<u32>(j->short_rest);
+    const f32 pile_rest = j->pile_rest, short_rest = j->short_rest;
     for (i64 e = 0; e < m; e++) {
         // A later zombie's slot is asked for early, then its row's data and
         // the obstacle cell it will most likely test (a push moves it less
@@ -633,8 +642,13 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
                 }
             }
         }
-        f32 wl2 = v2_len2(W);
-        if (wl2 > j->cap * j->cap) W = W * (j->cap / std::sqrt(wl2));
+        // Most pushes reach the cap, but which do follows no pattern, and the
+        // test waits on the whole sum: the capped push is made always and
+        // picked without a branch.
+        const f32 wl2 = v2_len2(W);
+        const V2 capped = W * (j->cap / std::sqrt(wl2));
+        const u32 over = 0u - (u32)(wl2 > j->cap * j->cap);
+        W = {f32_pick(over, capped.x, W.x), f32_pick(over, capped.y, W.y)};
         if (!std::isfinite(W.x) || !std::isfinite(W.y)) continue;
         bool swimmer = u.swimmer_count > 0 && u.ztypes[(size_t)i] == Zombie_Type::Swimmer;
         f32 x = std::min(j->world.x, std::max(0.0f, p.x + W.x));
@@ -647,8 +661,7 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
         // are follows no pattern.
         f32& timer = u.timers[(size_t)i];
         const u32 hard = 0u - (u32)(-v2_dot(h, W) >= 0.9f * j->walk);
-        const u32 rest = n1 >= 3 ? pile_rest : short_rest;
-        timer = std::bit_cast<f32>((rest & hard) | (std::bit_cast<u32>(timer) & ~hard));
+        timer = f32_pick(hard, n1 >= 3 ? pile_rest : short_rest, timer);
     }
 }
 

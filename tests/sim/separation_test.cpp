@@ -322,6 +322,37 @@ TEST_F(PoolFixture, RestingZombiesLeaveTheOthersPushesAlone) {
     }
 }
 
+// A push longer than the cap is cut to the cap's length along its own
+// direction, and a shorter one is left whole (without obstacles the cap is one
+// metre at these settings): the zombie faces +x with its pushers just ahead,
+// and six others stand apart in its gate cell so that the grid is built.
+TEST_F(TickFixture, PushIsCutToTheCap) {
+    const Params pp = push_params();
+    const struct {
+        const char* name;
+        i32 pushers;
+        V2 gap;   // from the zombie to each pusher
+        V2 want;  // the zombie's step
+    } cases[] = {
+        {"one ahead, under the cap", 1, {0.8f, 0}, {-0.2f, 0}},
+        {"a pile ahead, over it", 6, {0.1f, 0}, {-1, 0}},
+        {"four aslant, over it", 4, {0.3f, 0.4f}, {-0.6f, -0.8f}},
+    };
+    for (const auto& c : cases) {
+        units_reset();
+        const V2 at{10.5f, 10.5f};
+        const i64 z = add(at, Kind::Zombie, {1, 0});
+        for (i32 k = 0; k < c.pushers; k++) add(at + c.gap, Kind::Zombie, {0, 1});
+        for (i32 k = 0; k < 6; k++) add({18.0f + 2.5f * (f32)k, 25}, Kind::Zombie, {0, 1});
+        sep_build(world, pp.zombie_spacing);
+        ASSERT_TRUE(units.sep.active) << c.name;
+        sep_push(world, &pp);
+        const V2 step = units.positions[row(z)] - at;
+        EXPECT_NEAR(step.x, c.want.x, 1e-5f) << c.name;
+        EXPECT_NEAR(step.y, c.want.y, 1e-5f) << c.name;
+    }
+}
+
 // The prepare leaves every gate cell at zero for the next listing, whether
 // the last listing's cells are cleared one by one (few listed) or all at once
 // (many).
