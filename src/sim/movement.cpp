@@ -1,7 +1,7 @@
 // The unit movement pass. Sections: chunk set-up (generator, cadences and the
 // values computed once per chunk) / per-unit steps (corpses, health, timers and
 // conversion, tallies and deposits, fire and gas) / civilian
-// steering (zombies: zombie_steer.cpp) / the move step / chunk end.
+// steering (zombies: zombie_move.h and zombie_steer.cpp) / the move step / chunk end.
 #include "sim/movement.h"
 #include <algorithm>
 #include <atomic>
@@ -29,6 +29,7 @@
 #include "sim/steer.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
+#include "sim/zombie_move.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
 
