@@ -311,6 +311,7 @@ enum : u8 {
     Tick4_Staggered = 4,  // .staggered
     Tick4_Panicked = 8,   // .panicked, with .danger_dep and .crowd_dep
     Tick4_Wary = 16,      // .wary
+    Tick4_Timer = 32,     // its timer runs on past this tick: the pass takes dt off it, and it stands
 };
 
 #if defined(__SSE4_1__)
@@ -319,10 +320,11 @@ enum : u8 {
 // field changes the bookkeeping (civilian_ticks4_on). A civilian row's tick
 // reads only its own row and the danger field, which the pass does not write,
 // and no step of the loop before the row writes the row, so the bookkeeping
-// may run first. A row whose unit is a civilian with no timer running (a
-// running one may end in conversion before the tick) gets Tick4_Done in its
-// flag byte, with what civilian_tick would have left (civilian_step_of); the
-// loop leaves the other rows to civilian_tick.
+// may run first. A row whose unit is a civilian with no timer running, or one
+// that runs on past this tick (a timer that ends may end in conversion
+// before the tick; Tick4_Timer), gets Tick4_Done in its flag byte, with what
+// civilian_tick would have left (civilian_step_of); the loop leaves the
+// other rows to civilian_tick.
 constexpr i64 TICK4_BLOCK = 256;
 struct Civ_Ticks4 {
     i64 base = 0, end = 0;      // rows [base, end) are in the block
@@ -376,7 +378,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     const Danger* d = cc.danger;
     t->base = from;
     t->end = to;
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), dt = _mm_set1_ps(k.dt);
     const Cells4 danger4 = cells4_of(d->inv_cell, d->cols, d->rows);
     const bool fetch = k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
     const Cells4 grid4 = fetch ? cells4_of(k.inv_cell, (i64)k.cols, (i64)k.rows) : danger4;
@@ -411,9 +413,14 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
         u32 kinds4;
         std::memcpy(&kinds4, kinds + r, 4);
         const __m128i civ = _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((i32)kinds4)), civilian);
-        // timer > 0 false (NaN too): no timer running.
-        const __m128i idle = _mm_castps_si128(_mm_cmpngt_ps(_mm_loadu_ps(timers + r), zero));
-        const __m128i done = _mm_and_si128(civ, idle);
+        // timer > 0 false (NaN too): no timer running; or one that runs on
+        // past this tick's step (timer - dt > 0, the pass's own test), so
+        // that it cannot end in a conversion first.
+        const __m128 timer = _mm_loadu_ps(timers + r);
+        const __m128i idle = _mm_castps_si128(_mm_cmpngt_ps(timer, zero));
+        const __m128i runs =
+            _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(timer, zero), _mm_cmpgt_ps(_mm_sub_ps(timer, dt), zero)));
+        const __m128i done = _mm_and_si128(civ, _mm_or_si128(idle, runs));
         if (_mm_testz_si128(done, done)) {
             std::memset(flag + j, 0, 4);
             continue;
@@ -476,6 +483,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
                                  _mm_and_si128(stag, _mm_set1_epi32(Tick4_Staggered)));
         f = _mm_or_si128(f, _mm_andnot_si128(skip, _mm_or_si128(_mm_and_si128(panicked, _mm_set1_epi32(Tick4_Panicked)),
                                                                  _mm_and_si128(wary, _mm_set1_epi32(Tick4_Wary)))));
+        f = _mm_or_si128(f, _mm_and_si128(runs, _mm_set1_epi32(Tick4_Timer)));
         f = _mm_and_si128(done, _mm_or_si128(f, _mm_set1_epi32(Tick4_Done)));
         const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(f, f), _mm_setzero_si128());
         const u32 b4 = (u32)_mm_cvtsi128_si32(bytes);
