@@ -311,6 +311,7 @@ enum : u8 {
     Tick4_Staggered = 4,  // .staggered
     Tick4_Panicked = 8,   // .panicked, with .danger_dep and .crowd_dep
     Tick4_Wary = 16,      // .wary
+    Tick4_Timer = 32,     // its timer runs on past this tick: the pass takes dt off it, and it stands
 };
 
 #if defined(__SSE4_1__)
@@ -319,10 +320,11 @@ enum : u8 {
 // field changes the bookkeeping (civilian_ticks4_on). A civilian row's tick
 // reads only its own row and the danger field, which the pass does not write,
 // and no step of the loop before the row writes the row, so the bookkeeping
-// may run first. A row whose unit is a civilian with no timer running (a
-// running one may end in conversion before the tick) gets Tick4_Done in its
-// flag byte, with what civilian_tick would have left (civilian_step_of); the
-// loop leaves the other rows to civilian_tick.
+// may run first. A row whose unit is a civilian with no timer running, or one
+// that runs on past this tick (a timer that ends may end in conversion
+// before the tick; Tick4_Timer), gets Tick4_Done in its flag byte, with what
+// civilian_tick would have left (civilian_step_of); the loop leaves the
+// other rows to civilian_tick.
 constexpr i64 TICK4_BLOCK = 256;
 struct Civ_Ticks4 {
     i64 base = 0, end = 0;      // rows [base, end) are in the block
@@ -376,7 +378,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     const Danger* d = cc.danger;
     t->base = from;
     t->end = to;
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), dt = _mm_set1_ps(k.dt);
     const Cells4 danger4 = cells4_of(d->inv_cell, d->cols, d->rows);
     const bool fetch = k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
     const Cells4 grid4 = fetch ? cells4_of(k.inv_cell, (i64)k.cols, (i64)k.rows) : danger4;
@@ -390,27 +392,46 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     const f32* score = d->score.data();
     const u16* zseen = d->zseen.data();
     f32* contact = u.contact.data();
+    // Every address and value the loop reads of k, u and t, in locals: the
+    // flag bytes it stores may alias anything, so members would be read
+    // again after each store.
+    const u8* kinds = (const u8*)u.kinds.data();
+    const f32* timers = u.timers.data();
+    const V2* positions = u.positions.data();
+    const u8* converting = (const u8*)u.converting.data();
+    f32* hp = u.hp.data();
+    u8* flag = t->flag;
+    i32* cells = t->cell;
+    const u32 first_off = (u32)(from - k.tick);
+    // The obstacle rows six above and below from bases of their own, so that
+    // each fetch is one instruction.
+    const uintptr_t base = (uintptr_t)k.cells, up = 6 * k.cols, above = base - up, below = base + up;
     i64 n_civilian = 0, n_converting = 0, n_panicked = 0;
     i64 j = 0;
     for (; from + j + 4 <= to; j += 4) {
         const size_t r = (size_t)(from + j);
         u32 kinds4;
-        std::memcpy(&kinds4, u.kinds.data() + r, 4);
+        std::memcpy(&kinds4, kinds + r, 4);
         const __m128i civ = _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((i32)kinds4)), civilian);
-        // timer > 0 false (NaN too): no timer running.
-        const __m128i idle = _mm_castps_si128(_mm_cmpngt_ps(_mm_loadu_ps(u.timers.data() + r), zero));
-        const __m128i done = _mm_and_si128(civ, idle);
+        // timer > 0 false (NaN too): no timer running; or one that runs on
+        // past this tick's step (timer - dt > 0, the pass's own test), so
+        // that it cannot end in a conversion first.
+        const __m128 timer = _mm_loadu_ps(timers + r);
+        const __m128i idle = _mm_castps_si128(_mm_cmpngt_ps(timer, zero));
+        const __m128i runs =
+            _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(timer, zero), _mm_cmpgt_ps(_mm_sub_ps(timer, dt), zero)));
+        const __m128i done = _mm_and_si128(civ, _mm_or_si128(idle, runs));
         if (_mm_testz_si128(done, done)) {
-            std::memset(t->flag + j, 0, 4);
+            std::memset(flag + j, 0, 4);
             continue;
         }
         const __m128 old = _mm_loadu_ps(contact + r);
         // The calm stagger, by the low bits of row - tick.
         const __m128i stag = _mm_and_si128(stagger_on, _mm_castps_si128(_mm_cmple_ps(old, zero)));
-        const __m128i off = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32((i32)(from + j - k.tick)), lane), phase);
+        const __m128i off = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32((i32)(first_off + (u32)j)), lane), phase);
         const __m128i skip = _mm_andnot_si128(_mm_cmpeq_epi32(off, _mm_setzero_si128()), stag);
-        const __m128 p01 = _mm_loadu_ps((const f32*)(u.positions.data() + r));
-        const __m128 p23 = _mm_loadu_ps((const f32*)(u.positions.data() + r + 2));
+        const __m128 p01 = _mm_loadu_ps((const f32*)(positions + r));
+        const __m128 p23 = _mm_loadu_ps((const f32*)(positions + r + 2));
         const __m128 px = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
         const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
         if (fetch) {
@@ -420,12 +441,13 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
             // to the left too (a box toward -x starts up to seven cells left
             // of it, across a line for about one cell in nine): addresses as
             // integers, since rows past the grid's ends are no objects (a
-            // fetch of any address is harmless).
-            // The rows six above and below from bases of their own, so that
-            // each fetch is one instruction.
-            const uintptr_t base = (uintptr_t)k.cells, up = 6 * k.cols, above = base - up, below = base + up;
-            for (const u32 c : {(u32)_mm_cvtsi128_si32(at), (u32)_mm_extract_epi32(at, 1),
-                                (u32)_mm_extract_epi32(at, 2), (u32)_mm_extract_epi32(at, 3)}) {
+            // fetch of any address is harmless). The lanes' cells go out in
+            // one store and come back a load each.
+            alignas(16) u32 lanes4[4];
+            _mm_store_si128((__m128i*)lanes4, at);
+#pragma GCC unroll 4
+            for (i32 l = 0; l < 4; l++) {
+                const uintptr_t c = lanes4[l];
                 __builtin_prefetch((const void*)(base + c));
                 __builtin_prefetch((const void*)(base + c - 8));
                 __builtin_prefetch((const void*)(above + c));
@@ -433,7 +455,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
             }
         }
         const __m128i cell = cell4(danger4, px, py);
-        _mm_storeu_si128((__m128i*)(t->cell + j), cell);
+        _mm_storeu_si128((__m128i*)(cells + j), cell);
         const i32 c0 = _mm_cvtsi128_si32(cell), c1 = _mm_extract_epi32(cell, 1);
         const i32 c2 = _mm_extract_epi32(cell, 2), c3 = _mm_extract_epi32(cell, 3);
         const __m128 sc = _mm_setr_ps(score[c0], score[c1], score[c2], score[c3]);
@@ -452,7 +474,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
         // Below the line from at or above it: the turn side is forgotten.
         const u32 drop = (u32)_mm_movemask_ps(
             _mm_and_ps(_mm_castsi128_ps(act), _mm_and_ps(_mm_cmpge_ps(old, line), _mm_cmplt_ps(now, line))));
-        for (u32 m = drop; m; m &= m - 1) u.hp[r + (size_t)std::countr_zero(m)] = 0;
+        for (u32 m = drop; m; m &= m - 1) hp[r + (size_t)std::countr_zero(m)] = 0;
         const __m128i panicked = _mm_castps_si128(_mm_cmpge_ps(now, line));
         const __m128i wary = _mm_and_si128(
             _mm_and_si128(wary_on, _mm_castps_si128(_mm_cmple_ps(now, zero))),
@@ -461,13 +483,14 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
                                  _mm_and_si128(stag, _mm_set1_epi32(Tick4_Staggered)));
         f = _mm_or_si128(f, _mm_andnot_si128(skip, _mm_or_si128(_mm_and_si128(panicked, _mm_set1_epi32(Tick4_Panicked)),
                                                                  _mm_and_si128(wary, _mm_set1_epi32(Tick4_Wary)))));
+        f = _mm_or_si128(f, _mm_and_si128(runs, _mm_set1_epi32(Tick4_Timer)));
         f = _mm_and_si128(done, _mm_or_si128(f, _mm_set1_epi32(Tick4_Done)));
         const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(f, f), _mm_setzero_si128());
         const u32 b4 = (u32)_mm_cvtsi128_si32(bytes);
-        std::memcpy(t->flag + j, &b4, 4);
+        std::memcpy(flag + j, &b4, 4);
         // The tallies: every lane done, those converting, those panicked.
         u32 conv4;
-        std::memcpy(&conv4, u.converting.data() + r, 4);
+        std::memcpy(&conv4, converting + r, 4);
         const __m128i still = _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((i32)conv4)), _mm_setzero_si128());
         const u32 lanes = (u32)_mm_movemask_ps(_mm_castsi128_ps(done));
         n_civilian += std::popcount(lanes);

@@ -2,7 +2,7 @@
 // generator, cadences, powers and grid pointers computed once per chunk of
 // rows), the move step's result, and the branch entry points. Only the move
 // pass's own files and its dispatch (worker_pool.cpp) include it.
-// Entry points: zombie_steer and zombie_stuck_count (zombie_steer.cpp), the
+// Entry points: zombie_aim and zombie_stuck_count (zombie_steer.cpp), the
 // cell helpers move_rubble_at and move_cell_kind_at (movement.cpp). The
 // civilian branch (civilian_move.h) is internal to movement.cpp.
 #pragma once
@@ -194,8 +194,12 @@ struct Zombie_Step {
     bool reaim_tick = false;  // this is one of its re-aim ticks
 };
 
-// False when the zombie does not move this tick.
-bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z);
+// The re-aim of a zombie that aims (hunts, is a pit member or swims) on its
+// re-aim tick (*reaim_tick): its new heading (zombie_steer in zombie_move.h
+// asks). A far zombie may find it is off its tick after all (*reaim_tick
+// cleared).
+V2 zombie_aim(Move_Chunk& k, i64 i, V2 pos, V2 heading, f32 contact, bool pit_member, bool* reaim_tick,
+              Zombie_Step* z);
 // A swimmer's re-aim when it swims: its new heading; false when it hunts
 // like any zombie this tick (swimmer_steer.cpp).
 bool swimmer_heading(Move_Chunk& k, i64 i, V2 pos, V2 heading, V2* out);

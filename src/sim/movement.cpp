@@ -1,7 +1,7 @@
 // The unit movement pass. Sections: chunk set-up (generator, cadences and the
 // values computed once per chunk) / per-unit steps (corpses, health, timers and
 // conversion, tallies and deposits, fire and gas) / civilian
-// steering (zombies: zombie_steer.cpp) / the move step / chunk end.
+// steering (zombies: zombie_move.h and zombie_steer.cpp) / the move step / chunk end.
 #include "sim/movement.h"
 #include <algorithm>
 #include <atomic>
@@ -29,6 +29,7 @@
 #include "sim/steer.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
+#include "sim/zombie_move.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
 
@@ -514,7 +515,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     i64 zombie_fetched = first;  // move_fetch_zombies has seen the rows up to this one
     // Calm civilians whose heading stays as it is move at the end of a window
     // of rows too, four at a time (panic_moves), off a gated map: their move
-    // reads and writes only their own row.
+    // reads and writes only their own row. So do zombies that keep to their
+    // walk (see the move step).
     const bool calm_later = !k.civ.gated && k.grid4;
     Panic_Cols calm_rows;
     i32 calm_n = 0, calm_turns = 0;
@@ -546,7 +548,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 
     // A civilian's steps 4-9 after its timer (timer): tallies and deposits,
     // fire, gas, heading and move. Done: a row civilian_ticks4 did (done4, its
-    // flag; its timer runs no more); else one civilian_tick does. Plain: the
+    // flag; its timer runs no more, or runs on through this tick); else one
+    // civilian_tick does. Plain: the
     // chunk's tests that the common chunk passes one way are taken as passed
     // (plain_rows, below); Quiet: so are its deposit tests (quiet_rows).
     auto civilian_row = [&](auto done_t, auto plain_t, auto quiet_t, i64 i, u8 done4, f32 timer)
@@ -556,6 +559,11 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         constexpr bool Quiet = decltype(quiet_t)::value;
         static_assert(!Quiet || (Plain && Done));
         size_t r = (size_t)i;
+        // A row done four at a time whose timer runs on: step 3's count
+        // down (it does not end, so nothing else of step 3 applies).
+        if constexpr (Done) {
+            if (done4 & Tick4_Timer) u.timers[r] = timer = u.timers[r] - dt;
+        }
         // civilian_ticks4 counted the rows it did.
         if constexpr (!Done) {
             tallies[Tally_Civilian]++;
@@ -787,7 +795,15 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         f32 speed = zs.speed;
         V2 heading = zs.heading;
 
-        // 9. The move step.
+        // 9. The move step. A walker that does not hunt and moves in one
+        // step moves at the end of a window with the calm civilians, four
+        // at a time: it reads and writes only its own row, keeps no stuck
+        // account and watches no stall.
+        if (calm_later && !zs.swimmer && !zs.hunting && !(zs.lod && k.L > 1)) {
+            calm_rows.put(calm_n, i, speed, heading);
+            if (++calm_n == PANIC_WINDOW) calm_flush();
+            continue;
+        }
         if (!finite4(V2{speed, 0.0f}, heading)) continue;
         V2 start = pos;
         Move_Result m{pos, heading, false, false};

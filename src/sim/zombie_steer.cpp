@@ -1,5 +1,5 @@
-// The zombie branch of the move pass. Sections: level of detail and cadence /
-// speed and the random turn / modes (mosh pit, no hunting, recovery, hunting)
+// The zombie branch of the move pass, past its inline step (zombie_move.h).
+// Sections: the re-aim's modes (mosh pit, no hunting, recovery, hunting)
 // / the hunt blend (flow with its reaction delay and lean, chase, scent, the
 // obstacle check, pack terms, final heading) / stuck accounting.
 //
@@ -17,7 +17,6 @@
 #include "sim/steer.h"
 #include "sim/units.h"
 #include "world/buildings.h"
-#include "world/hazards.h"
 
 namespace {
 
@@ -223,95 +222,30 @@ V2 recovery_turn(Move_Chunk& k, V2 pos, V2 heading) {
 
 }  // namespace
 
-bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z) {
+V2 zombie_aim(Move_Chunk& k, i64 i, V2 pos, V2 heading, f32 contact, bool pit_member, bool* reaim_tick,
+              Zombie_Step* z) {
     Units& u = *k.u;
-    const Params& p = *k.p;
-    const Hazards& hz = u.hazards;
-    size_t r = (size_t)i;
-    V2 pos = u.positions[r];
-    V2 heading = u.dirs[r];
-    Zombie_Type zt = u.ztypes[r];
-    f32 contact = u.contact[r];
-    *z = Zombie_Step{0, heading, false, false, false, false};
-    z->swimmer = zt == Zombie_Type::Swimmer && u.swimmer_count > 0;
-
-    // 1. Level of detail and move cadence: far zombies move by 32 m blocks.
-    z->lod = k.lod_on && lod_zombie_far(&u.lod, pos, zt == Zombie_Type::Normal, contact, k.tick);
-    bool reaim_tick;
-    if (z->lod) {
-        u32 bx = (u32)(i64)(pos.x / 32.0f), by = (u32)(i64)(pos.y / 32.0f);
-        u32 h = (bx * 0x9E3779B1u) ^ (by * 0x85EBCA77u);
-        h ^= h >> 15;
-        h *= 0x2C1B3C6Du;
-        u32 H = (h >> 8) ^ (h >> 21);
-        u64 phase = (u64)k.tick + H;
-        if ((phase & (u64)(k.L - 1)) != 0) return false;
-        reaim_tick = (phase & (u64)(k.P - 1)) == 0;
-    } else {
-        if (((i - k.tick) & (k.M - 1)) != 0) return false;
-        reaim_tick = move_reaim_tick(k, i);
-    }
-    // Speed.
-    f32 speed;
-    if (p.zombie_speed > 0 && p.zombie_speed_jitter > 0)
-        speed = std::max(p.zombie_speed + p.zombie_speed_jitter * hash_u(unit_hash(u.ids[r], 0, u.roll_seed)), 0.0f);
-    else
-        speed = p.zombie_speed;
-    if (hz.spike_active && !hz.tiles.empty()) {
-        i64 e;
-        const Haz_Tile* t = hazard_tile_at(&hz, pos, &e);
-        if (t && t->spike[e]) speed *= p.spike_speed_mult;
-    }
-    speed *= (f32)(z->lod ? k.L : k.M);
-    if (k.rubble_on && move_rubble_at(k.b, pos)) speed *= 1.0f - p.rubble_slow;
-    if (z->swimmer && move_cell_kind_at(k.b, pos) == Cell_Water)
-        speed *= 1.0f - std::clamp(p.swimmer_water_slow, 0.0f, 1.0f);
-    z->speed = speed;
-    // The random turn.
-    f32 turn = z->lod ? k.lod_turn : 0.02f;
-    if (chunk_draw(&k.rng) < turn) heading = v2_rotate(heading, 0.35f * (2.0f * chunk_draw(&k.rng) - 1.0f));
-    // Recovery counts down on every move.
-    if (contact > 0) {
-        contact = std::max(contact - k.dt * (f32)k.M, 0.0f);
-        u.contact[r] = contact;
-    }
-    // 2. Re-aim ticks: a far zombie re-aims less often, with more wander and momentum.
-    // Without hunting, a zombie that is neither a pit member nor a swimmer
-    // does nothing on a re-aim tick: it skips the far test (a flow look-up)
-    // and the modes, and so two branches on the row and the tick that a
-    // predictor would often miss.
-    bool pit_member = zt == Zombie_Type::Moshing && !u.pits.empty();
-    const bool aims = pit_member || z->swimmer || !(k.coord <= 0);
+    // A far zombie re-aims less often, with more wander and momentum.
     f32 A = k.a_near, mu = k.m_near;
     i64 e = 2;
     if (z->lod) {
         A = k.a_lod, mu = k.m_lod, e = k.n * k.P / 2;
-    } else if (aims && reaim_tick && k.far_on && contact <= 0) {
+    } else if (*reaim_tick && k.far_on && contact <= 0) {
         i32 d = k.flow_on ? flow_dist_at(k.flow, pos) : -1;
         if (d < 0 || d > k.far_threshold) {
             A = k.a_far, mu = k.m_far, e = k.f / 2;
-            reaim_tick = ((i - k.tick) & (k.D - 1)) == 0;
+            *reaim_tick = ((i - k.tick) & (k.D - 1)) == 0;
         }
     }
     // 3. Modes.
-    z->hunting = !z->swimmer && !pit_member && k.coord > 0 && contact <= 0;
-    if (aims && reaim_tick) {
-        if (pit_member) {
-            heading = mosh_orbit(u, i, pos, heading);
-        } else if (k.coord <= 0) {
-            // No hunting: only the random turn moves it off its line.
-        } else if (contact > 0) {
-            heading = recovery_turn(k, pos, heading);
-        } else if (V2 sw; z->swimmer && swimmer_heading(k, i, pos, heading, &sw)) {
-            heading = sw;
-        } else {
-            heading = hunt_blend(k, i, pos, heading, contact, A, mu, e);
-            z->reaimed = true;
-        }
-    }
-    z->reaim_tick = reaim_tick;
-    z->heading = heading;
-    return true;
+    if (!*reaim_tick) return heading;
+    if (pit_member) return mosh_orbit(u, i, pos, heading);
+    // No hunting: only the random turn moves it off its line.
+    if (k.coord <= 0) return heading;
+    if (contact > 0) return recovery_turn(k, pos, heading);
+    if (V2 sw; z->swimmer && swimmer_heading(k, i, pos, heading, &sw)) return sw;
+    z->reaimed = true;
+    return hunt_blend(k, i, pos, heading, contact, A, mu, e);
 }
 
 void zombie_stuck_count(Move_Chunk& k, i64 i, f32 speed, bool lod, V2 start, V2 end) {

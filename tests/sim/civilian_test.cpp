@@ -318,11 +318,12 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
 }
 
 // The civilians' bookkeeping four rows at a time leaves every panic, turn
-// side, position, heading and kind with the bits of the one-row form, and the
+// side, timer, position, heading and kind with the bits of the one-row form, and the
 // same counts of civilians, panicked and converting: on danger cell borders
 // and just off them, at -0 and off the grid, from every panic about the
 // threshold and the calm stagger's zero (and below it), with turn sides kept,
-// with timers that run on or end in conversion, converting with no timer
+// with timers that run on, end in conversion, or run on for some ticks
+// and then end in conversion, converting with no timer
 // running, over more rows than a block, with the calm stagger on and off; with
 // no obstacle grid, and on an open one (where the rows done four at a time
 // take the pass's plain form and their flee speeds are made in the window).
@@ -346,6 +347,8 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
                     units.hp[row(id)] = (f32)(n % 3) - 1.0f;  // a turn side kept
                     if (n % 23 == 0) units.timers[row(id)] = 0.5f / 30.0f, units.converting[row(id)] = 1;
                     if (n % 29 == 0) units.timers[row(id)] = 2.0f;
+                    // Runs on for some ticks, then ends in conversion.
+                    if (n % 41 == 3) units.timers[row(id)] = 0.15f + 0.01f * (f32)(n % 5), units.converting[row(id)] = 1;
                     if (n % 37 == 5) units.converting[row(id)] = 1;
                     if (n % 31 == 0) zombie({x + 1, y});
                 }
@@ -357,7 +360,7 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
             ticks(1);
             for (i64 r = 0; r < units.count; r++) {
                 V2 a = units.positions[(size_t)r], d = units.dirs[(size_t)r];
-                for (f32 v : {units.contact[(size_t)r], units.hp[(size_t)r], a.x, a.y, d.x, d.y})
+                for (f32 v : {units.contact[(size_t)r], units.hp[(size_t)r], units.timers[(size_t)r], a.x, a.y, d.x, d.y})
                     bits.push_back(std::bit_cast<u32>(v));
                 bits.push_back((u32)units.kinds[(size_t)r]);
             }

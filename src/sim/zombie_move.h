@@ -1,0 +1,87 @@
+// The zombie branch's step of the unit movement pass before the move: level
+// of detail and cadence, speed, the random turn and recovery's count-down;
+// a zombie that aims (a hunter, pit member or swimmer) takes its re-aim from
+// zombie_aim (zombie_steer.cpp).
+// Only the move pass (movement.cpp) includes it: inlined into the pass's
+// loop, the step's record stays in registers (through a call it went out and
+// came back through memory, a field at a time), and a zombie that keeps its
+// heading pays no call.
+// Entry point: zombie_steer.
+#pragma once
+#include <algorithm>
+#include "sim/lod.h"
+#include "sim/move_pass.h"
+#include "sim/params.h"
+#include "sim/steer.h"
+#include "sim/units.h"
+#include "world/buildings.h"
+#include "world/hazards.h"
+
+// False when the zombie does not move this tick.
+// Every per-zombie constant is hashed from its id and the outbreak seed, so a
+// retry of the same outbreak repeats it; every draw comes from the chunk's
+// generator in row order.
+[[gnu::always_inline]] inline bool zombie_steer(Move_Chunk& k, i64 i, Zombie_Step* z) {
+    Units& u = *k.u;
+    const Params& p = *k.p;
+    const Hazards& hz = u.hazards;
+    size_t r = (size_t)i;
+    V2 pos = u.positions[r];
+    V2 heading = u.dirs[r];
+    Zombie_Type zt = u.ztypes[r];
+    f32 contact = u.contact[r];
+    *z = Zombie_Step{0, heading, false, false, false, false};
+    z->swimmer = zt == Zombie_Type::Swimmer && u.swimmer_count > 0;
+
+    // 1. Level of detail and move cadence: far zombies move by 32 m blocks.
+    z->lod = k.lod_on && lod_zombie_far(&u.lod, pos, zt == Zombie_Type::Normal, contact, k.tick);
+    bool reaim_tick;
+    if (z->lod) {
+        u32 bx = (u32)(i64)(pos.x / 32.0f), by = (u32)(i64)(pos.y / 32.0f);
+        u32 h = (bx * 0x9E3779B1u) ^ (by * 0x85EBCA77u);
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        u32 H = (h >> 8) ^ (h >> 21);
+        u64 phase = (u64)k.tick + H;
+        if ((phase & (u64)(k.L - 1)) != 0) return false;
+        reaim_tick = (phase & (u64)(k.P - 1)) == 0;
+    } else {
+        if (((i - k.tick) & (k.M - 1)) != 0) return false;
+        reaim_tick = move_reaim_tick(k, i);
+    }
+    // Speed.
+    f32 speed;
+    if (p.zombie_speed > 0 && p.zombie_speed_jitter > 0)
+        speed = std::max(p.zombie_speed + p.zombie_speed_jitter * hash_u(unit_hash(u.ids[r], 0, u.roll_seed)), 0.0f);
+    else
+        speed = p.zombie_speed;
+    if (hz.spike_active && !hz.tiles.empty()) {
+        i64 e;
+        const Haz_Tile* t = hazard_tile_at(&hz, pos, &e);
+        if (t && t->spike[e]) speed *= p.spike_speed_mult;
+    }
+    speed *= (f32)(z->lod ? k.L : k.M);
+    if (k.rubble_on && move_rubble_at(k.b, pos)) speed *= 1.0f - p.rubble_slow;
+    if (z->swimmer && move_cell_kind_at(k.b, pos) == Cell_Water)
+        speed *= 1.0f - std::clamp(p.swimmer_water_slow, 0.0f, 1.0f);
+    z->speed = speed;
+    // The random turn.
+    f32 turn = z->lod ? k.lod_turn : 0.02f;
+    if (chunk_draw(&k.rng) < turn) heading = v2_rotate(heading, 0.35f * (2.0f * chunk_draw(&k.rng) - 1.0f));
+    // Recovery counts down on every move.
+    if (contact > 0) {
+        contact = std::max(contact - k.dt * (f32)k.M, 0.0f);
+        u.contact[r] = contact;
+    }
+    // 2-3. Re-aim ticks and modes. Without hunting, a zombie that is neither
+    // a pit member nor a swimmer does nothing on a re-aim tick: it skips the
+    // far test (a flow look-up) and the modes, and so two branches on the
+    // row and the tick that a predictor would often miss.
+    bool pit_member = zt == Zombie_Type::Moshing && !u.pits.empty();
+    const bool aims = pit_member || z->swimmer || !(k.coord <= 0);
+    z->hunting = !z->swimmer && !pit_member && k.coord > 0 && contact <= 0;
+    if (aims && reaim_tick) heading = zombie_aim(k, i, pos, heading, contact, pit_member, &reaim_tick, z);
+    z->reaim_tick = reaim_tick;
+    z->heading = heading;
+    return true;
+}
