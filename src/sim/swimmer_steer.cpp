@@ -202,7 +202,7 @@ bool swimmer_heading(Move_Chunk& k, i64, V2 pos, V2 heading, V2* out) {
         // 3. The way ahead.
         if (!hard_probe_clear(b, pos, v)) {
             if (!in_water && cell_open && d >= 0) return false;
-            V2 e;
+            V2 e{};
             if (!escape(b, pos, v, heading, &e)) return false;
             v = e;
         }

@@ -53,8 +53,8 @@ struct Font_Slot {
     std::shared_ptr<const std::string> path;  // "fonts/<name>", shared by the file's slots
     std::shared_ptr<const std::vector<u8>> bytes;  // the whole file, read once
     std::shared_ptr<Font_Face> face;  // the file's first font, shared by its slots
-    std::array<u32, 256> map;     // code point shown for each byte; 0 = nothing
-    std::array<f32, 256> advances;  // cells
+    std::array<u32, 256> map{};   // code point shown for each byte; 0 = nothing
+    std::array<f32, 256> advances{};  // cells
     bool unicode = false;         // serves UTF-8 text
     std::vector<f32> advance_cache;  // Unicode slots: per BMP code point, -1 = not computed
 };
