@@ -105,7 +105,7 @@ inline i64 pick_biters(const Kind* kinds, const f32* timers, i64 b0, i64 b1, boo
     const __m128i want = _mm_set1_epi8((char)Kind::Zombie);
     const __m128 zero = _mm_setzero_ps();
     for (; i + 16 <= b1; i += 16) {
-        u32 bits = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)&kinds[i]), want));
+        u32 bits = kind_pick_detail::kind_bits16(kinds, i, want);
         const u32 paused = (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(&timers[i]), zero)) |
                            (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(&timers[i + 4]), zero)) << 4 |
                            (u32)_mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(&timers[i + 8]), zero)) << 8 |
@@ -113,9 +113,7 @@ inline i64 pick_biters(const Kind* kinds, const f32* timers, i64 b0, i64 b1, boo
         bits &= ~paused;
         // Row i + l is of the tick's parity where l's parity is that of i ^ tick.
         if (half) bits &= ((i ^ tick) & 1) ? 0xAAAAu : 0x5555u;
-        const __m128i base = _mm_set1_epi32((i32)i);
-        n += kind_pick_detail::put_byte(bits & 255, base, out + n);
-        n += kind_pick_detail::put_byte(bits >> 8, _mm_add_epi32(base, _mm_set1_epi32(8)), out + n);
+        n += kind_pick_detail::put_bits16(bits, i, out + n);
     }
 #endif
     for (; i < b1; i++) {

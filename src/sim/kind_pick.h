@@ -40,6 +40,19 @@ inline i64 put_byte(u32 byte, __m128i base, i32* out) {
     _mm_storeu_si128((__m128i*)(out + 4), _mm_add_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((int)hi)), base));
     return __builtin_popcount(byte);
 }
+
+// The kinds of rows [i, i + 16) that are `want` (its byte in every lane), as bits.
+inline u32 kind_bits16(const Kind* kinds, i64 i, __m128i want) {
+    return (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)&kinds[i]), want));
+}
+
+// Writes the rows i + the set bits' places of a 16-row mask at out, sixteen
+// entries; returns how many are meant.
+inline i64 put_bits16(u32 bits, i64 i, i32* out) {
+    const __m128i base = _mm_set1_epi32((i32)i);
+    const i64 n = put_byte(bits & 255, base, out);
+    return n + put_byte(bits >> 8, _mm_add_epi32(base, _mm_set1_epi32(8)), out + n);
+}
 #endif
 } // namespace kind_pick_detail
 
@@ -50,12 +63,8 @@ inline i64 pick_kind_rows(const Kind* kinds, i64 b0, i64 b1, Kind k, i32* out) {
     i64 n = 0, i = b0;
 #if defined(__SSE4_1__)
     const __m128i want = _mm_set1_epi8((char)k);
-    for (; i + 16 <= b1; i += 16) {
-        const u32 bits = (u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i*)&kinds[i]), want));
-        const __m128i base = _mm_set1_epi32((i32)i);
-        n += kind_pick_detail::put_byte(bits & 255, base, out + n);
-        n += kind_pick_detail::put_byte(bits >> 8, _mm_add_epi32(base, _mm_set1_epi32(8)), out + n);
-    }
+    for (; i + 16 <= b1; i += 16)
+        n += kind_pick_detail::put_bits16(kind_pick_detail::kind_bits16(kinds, i, want), i, out + n);
 #endif
     for (; i < b1; i++) {
         out[n] = (i32)i;
