@@ -1,5 +1,6 @@
 // Basic types and small helpers every file of the game uses.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,3 +16,10 @@ typedef float f32;
 typedef double f64;
 
 #define BM_COUNTOF(a) (sizeof(a) / sizeof((a)[0]))
+
+// a where pick_a, else b, as a bit select: no branch, for a choice that
+// follows no pattern a predictor could learn.
+inline f32 f32_pick(bool pick_a, f32 a, f32 b) {
+    const u32 m = 0u - (u32)pick_a;
+    return std::bit_cast<f32>((std::bit_cast<u32>(a) & m) | (std::bit_cast<u32>(b) & ~m));
+}

@@ -148,9 +148,7 @@ void civilian_chunk_setup(Move_Chunk* k) {
     f32 S = c.slowest_zombie, q = c.fast_share, sq = c.slow_share;
     f32 slow = c.flee_lo + (x / sq) * c.slow_width;
     f32 fast = S + ((x - sq) / q) * c.fast_width;
-    u32 m = 0u - (u32)(x < sq);
-    f32 v = std::bit_cast<f32>((std::bit_cast<u32>(slow) & m) | (std::bit_cast<u32>(fast) & ~m));
-    return std::max(v, 0.0f);
+    return std::max(f32_pick(x < sq, slow, fast), 0.0f);
 }
 
 // A panicked civilian's speed as civilian_turn<true> makes it from its flee

@@ -378,11 +378,6 @@ void sep_refresh(V2 world, const Params* p) {
 
 namespace {
 
-// a where mask is all ones, b where it is zero: a pick without a branch.
-inline f32 f32_pick(u32 mask, f32 a, f32 b) {
-    return std::bit_cast<f32>((std::bit_cast<u32>(a) & mask) | (std::bit_cast<u32>(b) & ~mask));
-}
-
 // Unit vectors at k x 45 degrees, counter-clockwise from +x.
 const V2 E8[8] = {{1, 0}, {0.70710678f, 0.70710678f}, {0, 1}, {-0.70710678f, 0.70710678f},
                   {-1, 0}, {-0.70710678f, -0.70710678f}, {0, -1}, {0.70710678f, -0.70710678f}};
@@ -647,7 +642,7 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
         // picked without a branch.
         const f32 wl2 = v2_len2(W);
         const V2 capped = W * (j->cap / std::sqrt(wl2));
-        const u32 over = 0u - (u32)(wl2 > j->cap * j->cap);
+        const bool over = wl2 > j->cap * j->cap;
         W = {f32_pick(over, capped.x, W.x), f32_pick(over, capped.y, W.y)};
         if (!std::isfinite(W.x) || !std::isfinite(W.y)) continue;
         bool swimmer = u.swimmer_count > 0 && u.ztypes[(size_t)i] == Zombie_Type::Swimmer;
@@ -660,7 +655,7 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
         // unless pushed back hard: picked without a branch, as which zombies
         // are follows no pattern.
         f32& timer = u.timers[(size_t)i];
-        const u32 hard = 0u - (u32)(-v2_dot(h, W) >= 0.9f * j->walk);
+        const bool hard = -v2_dot(h, W) >= 0.9f * j->walk;
         timer = f32_pick(hard, n1 >= 3 ? pile_rest : short_rest, timer);
     }
 }
