@@ -194,12 +194,20 @@ struct Zombie_Step {
     bool reaim_tick = false;  // this is one of its re-aim ticks
 };
 
+// What a zombie's re-aim hands back, in registers (a record whose address
+// the call took went out a field at a time and came back whole, a load the
+// stores could not forward to): its new heading, whether it is on its re-aim
+// tick after all, and whether it re-aimed by the hunt blend.
+struct Zombie_Aim {
+    V2 heading;
+    bool reaim_tick;
+    bool reaimed;
+};
 // The re-aim of a zombie that aims (hunts, is a pit member or swims) on its
-// re-aim tick (*reaim_tick): its new heading (zombie_steer in zombie_move.h
-// asks). A far zombie may find it is off its tick after all (*reaim_tick
-// cleared).
-V2 zombie_aim(Move_Chunk& k, i64 i, V2 pos, V2 heading, f32 contact, bool pit_member, bool* reaim_tick,
-              Zombie_Step* z);
+// re-aim tick (zombie_steer in zombie_move.h asks). A far zombie may find it
+// is off its tick after all (reaim_tick false in the answer).
+Zombie_Aim zombie_aim(Move_Chunk& k, i64 i, V2 pos, V2 heading, f32 contact, bool pit_member, bool lod,
+                      bool swimmer, bool reaim_tick);
 // A swimmer's re-aim when it swims: its new heading; false when it hunts
 // like any zombie this tick (swimmer_steer.cpp).
 bool swimmer_heading(Move_Chunk& k, i64 i, V2 pos, V2 heading, V2* out);

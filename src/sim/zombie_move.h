@@ -30,13 +30,13 @@
     V2 heading = u.dirs[r];
     Zombie_Type zt = u.ztypes[r];
     f32 contact = u.contact[r];
-    *z = Zombie_Step{0, heading, false, false, false, false};
-    z->swimmer = zt == Zombie_Type::Swimmer && u.swimmer_count > 0;
+    // The step is kept in locals and written whole at the end.
+    const bool swimmer = zt == Zombie_Type::Swimmer && u.swimmer_count > 0;
 
     // 1. Level of detail and move cadence: far zombies move by 32 m blocks.
-    z->lod = k.lod_on && lod_zombie_far(&u.lod, pos, zt == Zombie_Type::Normal, contact, k.tick);
+    const bool lod = k.lod_on && lod_zombie_far(&u.lod, pos, zt == Zombie_Type::Normal, contact, k.tick);
     bool reaim_tick;
-    if (z->lod) {
+    if (lod) {
         u32 bx = (u32)(i64)(pos.x / 32.0f), by = (u32)(i64)(pos.y / 32.0f);
         u32 h = (bx * 0x9E3779B1u) ^ (by * 0x85EBCA77u);
         h ^= h >> 15;
@@ -60,13 +60,12 @@
         const Haz_Tile* t = hazard_tile_at(&hz, pos, &e);
         if (t && t->spike[e]) speed *= p.spike_speed_mult;
     }
-    speed *= (f32)(z->lod ? k.L : k.M);
+    speed *= (f32)(lod ? k.L : k.M);
     if (k.rubble_on && move_rubble_at(k.b, pos)) speed *= 1.0f - p.rubble_slow;
-    if (z->swimmer && move_cell_kind_at(k.b, pos) == Cell_Water)
+    if (swimmer && move_cell_kind_at(k.b, pos) == Cell_Water)
         speed *= 1.0f - std::clamp(p.swimmer_water_slow, 0.0f, 1.0f);
-    z->speed = speed;
     // The random turn.
-    f32 turn = z->lod ? k.lod_turn : 0.02f;
+    f32 turn = lod ? k.lod_turn : 0.02f;
     if (chunk_draw(&k.rng) < turn) heading = v2_rotate(heading, 0.35f * (2.0f * chunk_draw(&k.rng) - 1.0f));
     // Recovery counts down on every move.
     if (contact > 0) {
@@ -78,10 +77,13 @@
     // far test (a flow look-up) and the modes, and so two branches on the
     // row and the tick that a predictor would often miss.
     bool pit_member = zt == Zombie_Type::Moshing && !u.pits.empty();
-    const bool aims = pit_member || z->swimmer || !(k.coord <= 0);
-    z->hunting = !z->swimmer && !pit_member && k.coord > 0 && contact <= 0;
-    if (aims && reaim_tick) heading = zombie_aim(k, i, pos, heading, contact, pit_member, &reaim_tick, z);
-    z->reaim_tick = reaim_tick;
-    z->heading = heading;
+    const bool aims = pit_member || swimmer || !(k.coord <= 0);
+    const bool hunting = !swimmer && !pit_member && k.coord > 0 && contact <= 0;
+    bool reaimed = false;
+    if (aims && reaim_tick) {
+        const Zombie_Aim a = zombie_aim(k, i, pos, heading, contact, pit_member, lod, swimmer, reaim_tick);
+        heading = a.heading, reaim_tick = a.reaim_tick, reaimed = a.reaimed;
+    }
+    *z = Zombie_Step{speed, heading, lod, hunting, swimmer, reaimed, reaim_tick};
     return true;
 }

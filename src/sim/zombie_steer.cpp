@@ -222,30 +222,29 @@ V2 recovery_turn(Move_Chunk& k, V2 pos, V2 heading) {
 
 }  // namespace
 
-V2 zombie_aim(Move_Chunk& k, i64 i, V2 pos, V2 heading, f32 contact, bool pit_member, bool* reaim_tick,
-              Zombie_Step* z) {
+Zombie_Aim zombie_aim(Move_Chunk& k, i64 i, V2 pos, V2 heading, f32 contact, bool pit_member, bool lod,
+                      bool swimmer, bool reaim_tick) {
     Units& u = *k.u;
     // A far zombie re-aims less often, with more wander and momentum.
     f32 A = k.a_near, mu = k.m_near;
     i64 e = 2;
-    if (z->lod) {
+    if (lod) {
         A = k.a_lod, mu = k.m_lod, e = k.n * k.P / 2;
-    } else if (*reaim_tick && k.far_on && contact <= 0) {
+    } else if (reaim_tick && k.far_on && contact <= 0) {
         i32 d = k.flow_on ? flow_dist_at(k.flow, pos) : -1;
         if (d < 0 || d > k.far_threshold) {
             A = k.a_far, mu = k.m_far, e = k.f / 2;
-            *reaim_tick = ((i - k.tick) & (k.D - 1)) == 0;
+            reaim_tick = ((i - k.tick) & (k.D - 1)) == 0;
         }
     }
     // 3. Modes.
-    if (!*reaim_tick) return heading;
-    if (pit_member) return mosh_orbit(u, i, pos, heading);
+    if (!reaim_tick) return Zombie_Aim{heading, false, false};
+    if (pit_member) return Zombie_Aim{mosh_orbit(u, i, pos, heading), true, false};
     // No hunting: only the random turn moves it off its line.
-    if (k.coord <= 0) return heading;
-    if (contact > 0) return recovery_turn(k, pos, heading);
-    if (V2 sw; z->swimmer && swimmer_heading(k, i, pos, heading, &sw)) return sw;
-    z->reaimed = true;
-    return hunt_blend(k, i, pos, heading, contact, A, mu, e);
+    if (k.coord <= 0) return Zombie_Aim{heading, true, false};
+    if (contact > 0) return Zombie_Aim{recovery_turn(k, pos, heading), true, false};
+    if (V2 sw; swimmer && swimmer_heading(k, i, pos, heading, &sw)) return Zombie_Aim{sw, true, false};
+    return Zombie_Aim{hunt_blend(k, i, pos, heading, contact, A, mu, e), true, true};
 }
 
 void zombie_stuck_count(Move_Chunk& k, i64 i, f32 speed, bool lod, V2 start, V2 end) {
