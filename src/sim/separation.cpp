@@ -512,9 +512,14 @@ inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const 
 
 // The slots of the 3 x 3 cells round cell (cu, cv), wrapping with the bins,
 // as runs in scan order: rows of cells from low v to high, each row's cells
-// from low u to high, each cell's slots in order. A cell off its bin's edges
-// has its three rows in its own bin, each row three keys in a row and the
-// rows 8 keys apart, so its runs come from its own key alone.
+// from low u to high, each cell's slots in order, two runs a row. A key is
+// its row's part and its column's part added (key.cell(0, v) + key.cell(u,
+// 0)), so every row's runs start at the same column parts: off its bin's
+// left and right edges, a cell's row of three is three keys in a row (the
+// second run empty); at the left edge, the cell in the bin to the left, then
+// two of its own bin's; at the right edge, two of its own bin's, then the one
+// in the bin to the right. Which cells are on an edge follows no pattern a
+// branch could learn, so every cell takes the same six runs' loads.
 __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid* g, const Sep_Keys& key, i64 cu, i64 cv,
                                                                   Slot_Runs* r) {
     const i32* starts = g->starts.data();
@@ -526,33 +531,13 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
         r->n += s0 < s1;
         r->slots += s1 - s0;
     };
-    const i64 iu = cu & 7, iv = cv & 7;
-    if (iu != 0 && iu != 7 && iv != 0 && iv != 7) {
-        const i64 k = key.cell(cu, cv);
-        add(k - 9, k - 6);
-        add(k - 1, k + 2);
-        add(k + 7, k + 10);
-        return;
-    }
-    // Off its bin's left and right edges, each row's three cells are three
-    // keys in a row (of its own bin or the one above or below).
-    if (iu != 0 && iu != 7) {
-        for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
-            const i64 k0 = key.cell(cu - 1, vv);
-            add(k0, k0 + 3);
-        }
-        return;
-    }
-    for (i64 vv = cv - 1; vv <= cv + 1; vv++) {
-        i64 k0 = key.cell(cu - 1, vv), k1 = key.cell(cu, vv), k2 = key.cell(cu + 1, vv);
-        i64 runs[3][2];
-        i32 n = 0;
-        runs[n][0] = k0, runs[n][1] = k0 + 1;
-        if (k1 == runs[n][1]) runs[n][1]++;
-        else n++, runs[n][0] = k1, runs[n][1] = k1 + 1;
-        if (k2 == runs[n][1]) runs[n][1]++;
-        else n++, runs[n][0] = k2, runs[n][1] = k2 + 1;
-        for (i32 q = 0; q <= n; q++) add(runs[q][0], runs[q][1]);
+    const i64 iu = cu & 7;
+    const i64 la = 3 - 2 * (i64)(iu == 0) - (i64)(iu == 7), lb = 3 - la;  // cells in each run
+    const i64 ca = key.cell(cu - 1, 0), cb = key.cell(cu + (i64)(iu != 0), 0);
+    for (i64 q = 0; q < 3; q++) {
+        const i64 rv = key.cell(0, cv - 1 + q);
+        add(rv + ca, rv + ca + la);
+        add(rv + cb, rv + cb + lb);
     }
 }
 

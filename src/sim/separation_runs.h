@@ -10,7 +10,7 @@ struct Sep_Grid;
 // each other in key order as one run; empty runs are left out.
 struct Slot_Runs {
     i32 n = 0, slots = 0;  // runs, and slots in all of them
-    i32 s[9][2];
+    i32 s[6][2];
 };
 
 void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r);
