@@ -74,15 +74,19 @@ static inline __m128i kind_table(u32 kinds) {
     return _mm_load_si128((const __m128i*)table);
 }
 
-// The keys of rows i .. i + 3 (pos and kind point at row i): their cells,
-// or the lane of out for those whose kind is not in the set (table: kind_table).
-static inline __m128i keys4(const Grid& g, __m128i table, const V2* pos, const Kind* kind, __m128i out) {
-    const __m128 lo = _mm_loadu_ps(&pos[0].x), hi = _mm_loadu_ps(&pos[2].x);
+// The cells of four points, lo holding the first two and hi the last two (x, y, x, y).
+static inline __m128i cells4(const Grid& g, __m128 lo, __m128 hi) {
     const __m128 xs = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 ys = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
     const __m128 inv = _mm_set1_ps(g.inv_cell);
     const __m128i cx = cell_axis4(xs, inv, g.cols - 1), cy = cell_axis4(ys, inv, g.rows - 1);
-    const __m128i cell = _mm_add_epi32(_mm_mullo_epi32(cy, _mm_set1_epi32((i32)g.cols)), cx);
+    return _mm_add_epi32(_mm_mullo_epi32(cy, _mm_set1_epi32((i32)g.cols)), cx);
+}
+
+// The keys of rows i .. i + 3 (pos and kind point at row i): their cells,
+// or the lane of out for those whose kind is not in the set (table: kind_table).
+static inline __m128i keys4(const Grid& g, __m128i table, const V2* pos, const Kind* kind, __m128i out) {
+    const __m128i cell = cells4(g, _mm_loadu_ps(&pos[0].x), _mm_loadu_ps(&pos[2].x));
     // Kind bytes to lanes of all ones where the kind is in the set (kinds of 16 and up never are).
     i32 kb;
     std::memcpy(&kb, kind, 4);
@@ -149,6 +153,31 @@ static bool few_in_set(const Units& u, u32 kinds) {
     return rows_in_set_about(u, kinds) * 5 <= u.count * 2;
 }
 
+// Places rows into their cells' slots (at[key] is each key's next slot) in
+// the given order. Neighbouring rows often share a cell: four keys are read
+// before any is written, equal keys among them taking the next slots, so a
+// row waits on the store of the row before it only across groups.
+template <typename Row>
+static inline void place_rows(i32* __restrict order, i32* __restrict at, const u32* __restrict k, i64 m, Row row) {
+    i64 t = 0;
+    for (; t + 4 <= m; t += 4) {
+        const u32 a = k[t], b = k[t + 1], c = k[t + 2], d = k[t + 3];
+        const i32 sa = at[a];
+        const i32 sb = at[b] + (b == a);
+        const i32 sc = at[c] + (c == a) + (c == b);
+        const i32 sd = at[d] + (d == a) + (d == b) + (d == c);
+        at[a] = sa + 1;
+        at[b] = sb + 1;
+        at[c] = sc + 1;
+        at[d] = sd + 1;
+        order[sa] = row(t);
+        order[sb] = row(t + 1);
+        order[sc] = row(t + 2);
+        order[sd] = row(t + 3);
+    }
+    for (; t < m; t++) order[at[k[t]]++] = row(t);
+}
+
 // The serial rebuild of a set that holds few of the rows (the zombies among
 // a city's people): the rows of the set are picked first, then only those
 // are keyed, counted and placed, in row order as the full form places them.
@@ -187,7 +216,28 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     // The positions are read going up the table: ask for them a few rows ahead.
     constexpr i64 AHEAD = 8;
     for (i64 t = 0; t < std::min(m, AHEAD); t++) __builtin_prefetch(&pos[rows[t]]);
-    for (i64 t = 0; t < m; t++) {
+    i64 t = 0;
+#if defined(__SSE4_1__)
+    // Four rows at a time, where the cells' numbers fit the 32-bit lanes,
+    // counted from the register (read back from the store just made, each
+    // count would wait on it).
+    if (keys4_fit(g)) {
+        for (; t + 4 + AHEAD <= m; t += 4) {
+            for (i64 a = 0; a < 4; a++) __builtin_prefetch(&pos[rows[t + AHEAD + a]]);
+            __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pos[rows[t]]));
+            __m128 hi = _mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pos[rows[t + 2]]));
+            lo = _mm_loadh_pi(lo, (const __m64*)&pos[rows[t + 1]]);
+            hi = _mm_loadh_pi(hi, (const __m64*)&pos[rows[t + 3]]);
+            const __m128i c = cells4(g, lo, hi);
+            _mm_storeu_si128((__m128i*)(k + t), c);
+            starts[(u32)_mm_cvtsi128_si32(c) + 2]++;
+            starts[(u32)_mm_extract_epi32(c, 1) + 2]++;
+            starts[(u32)_mm_extract_epi32(c, 2) + 2]++;
+            starts[(u32)_mm_extract_epi32(c, 3) + 2]++;
+        }
+    }
+#endif
+    for (; t < m; t++) {
         if (t + AHEAD < m) __builtin_prefetch(&pos[rows[t + AHEAD]]);
         const u32 c = (u32)grid_cell_of(g, pos[rows[t]]);
         k[t] = c;
@@ -196,7 +246,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     for (i64 c = 2; c <= nc; c++) starts[c] += starts[c - 1];
     g.order.resize((size_t)m);
     i32* order = g.order.data();
-    for (i64 t = 0; t < m; t++) order[starts[k[t] + 1]++] = (i32)rows[t];
+    place_rows(order, starts + 1, k, m, [rows](i64 t) { return (i32)rows[t]; });
     g.starts.resize((size_t)nc + 1);
 }
 
@@ -241,7 +291,7 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     const i32 kept = starts[nc + 1];
     g.order.resize((size_t)n);
     i32* order = g.order.data();
-    for (i64 i = 0; i < n; i++) order[starts[k[i] + 1]++] = (i32)i;
+    place_rows(order, starts + 1, k, n, [](i64 t) { return (i32)t; });
     g.order.resize((size_t)kept);
     g.starts.resize((size_t)nc + 1);
 }

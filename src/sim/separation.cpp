@@ -111,7 +111,10 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
                     const i64* fire, i64 fire_n) {
     i32 n = 0;
     i64 fk = 0;
-    i32 run_gate = -1, run = 0;
+    // The entries of one gate cell in a row are counted at once, as the
+    // listing's length less that at the run's start: a counter of its own,
+    // kept on the stack, would make each zombie wait on the last one's add.
+    i32 run_gate = -1, run_at = 0;
     // Everything the loop reads once is held in locals: the gate counts'
     // atomic adds would otherwise make the compiler read it all again.
     const Kind* kinds = u->kinds.data();
@@ -139,18 +142,17 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
             i64 gx = std::min<i64>(gate_cols - 1, std::max<i64>(0, (i64)(p.x / GATE_CELL)));
             i64 gy = std::min<i64>(gate_rows - 1, std::max<i64>(0, (i64)(p.y / GATE_CELL)));
             i32 gate = (i32)(gx + gate_cols * gy);
+            if (gate != run_gate) {
+                if (n > run_at) std::atomic_ref<i32>(gate_count[run_gate]).fetch_add(n - run_at, std::memory_order_relaxed);
+                run_gate = gate;
+                run_at = n;
+            }
             zlist[n] = (i32)i;
             zgate[n] = gate;
             n++;
-            if (gate != run_gate) {
-                if (run) std::atomic_ref<i32>(gate_count[run_gate]).fetch_add(run, std::memory_order_relaxed);
-                run_gate = gate;
-                run = 0;
-            }
-            run++;
         }
     }
-    if (run) std::atomic_ref<i32>(gate_count[run_gate]).fetch_add(run, std::memory_order_relaxed);
+    if (n > run_at) std::atomic_ref<i32>(gate_count[run_gate]).fetch_add(n - run_at, std::memory_order_relaxed);
     g->zn[(size_t)chunk] = n;
 }
 
