@@ -147,10 +147,11 @@ static i64 rows_in_set_about(const Units& u, u32 kinds) {
     return n;
 }
 
-// Picking the set's rows first wins while the set holds up to about 40 % of
-// the rows (280,000 rows: 0.36 against 0.53 ms at a quarter, even at 40 %).
+// Picking the set's rows first wins while the set holds up to about 85 % of
+// the rows: on the hunt grid over 270,000-295,000 rows it took 0.87 of the
+// full form's time at 68 %, 0.95 at 78 % and at 87 %, 1.04-1.11 at 90 %.
 static bool few_in_set(const Units& u, u32 kinds) {
-    return rows_in_set_about(u, kinds) * 5 <= u.count * 2;
+    return rows_in_set_about(u, kinds) * 20 <= u.count * 17;
 }
 
 // Places rows into their cells' slots (at[key] is each key's next slot) in
