@@ -250,7 +250,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
         k[t] = c;
         starts[c + 2]++;
     }
-    for (i64 c = 2; c <= nc; c++) starts[c] += (i32)odd[c] + starts[c - 1];
+    prefix_sums(starts, odd, 2, nc + 1);
     g.order.resize((size_t)m);
     i32* order = g.order.data();
     place_rows(order, starts + 1, k, m, [rows](i64 t) { return (i32)rows[t]; });
@@ -294,7 +294,7 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
         k[i] = key;
         starts[key + 2]++;
     }
-    for (i64 c = 2; c <= nc + OUTSIDE_WAYS; c++) starts[c] += starts[c - 1];
+    prefix_sums(starts, nullptr, 2, nc + OUTSIDE_WAYS + 1);
     const i32 kept = starts[nc + 1];
     g.order.resize((size_t)n);
     i32* order = g.order.data();
