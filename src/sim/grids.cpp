@@ -36,6 +36,7 @@ struct Grid_Scratch {
     std::vector<u32> keys, keys2, idx, idx2;
     std::vector<u32> counts;
     std::vector<u32> part_counts;  // the parts form's counters, zero between rebuilds
+    std::vector<u32> odd_counts;   // the few-rows form's counters of alternate rows
 };
 static Grid_Scratch grid_scratch;
 
@@ -147,10 +148,11 @@ static i64 rows_in_set_about(const Units& u, u32 kinds) {
     return n;
 }
 
-// Picking the set's rows first wins while the set holds up to about 40 % of
-// the rows (280,000 rows: 0.36 against 0.53 ms at a quarter, even at 40 %).
+// Picking the set's rows first wins while the set holds up to about 85 % of
+// the rows: on the hunt grid over 270,000-295,000 rows it took 0.87 of the
+// full form's time at 68 %, 0.95 at 78 % and at 87 %, 1.04-1.11 at 90 %.
 static bool few_in_set(const Units& u, u32 kinds) {
-    return rows_in_set_about(u, kinds) * 5 <= u.count * 2;
+    return rows_in_set_about(u, kinds) * 20 <= u.count * 17;
 }
 
 // Places rows into their cells' slots (at[key] is each key's next slot) in
@@ -213,6 +215,11 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     u32* __restrict k = keys.data();
     g.starts.assign((size_t)nc + 2, 0);
     i32* starts = g.starts.data();
+    // Neighbouring rows often share a cell: alternate rows are counted in a
+    // second array, summed in below, so that a count seldom waits on the
+    // one just before it.
+    grid_scratch.odd_counts.assign((size_t)nc + 2, 0);
+    u32* __restrict odd = grid_scratch.odd_counts.data();
     // The positions are read going up the table: ask for them a few rows ahead.
     constexpr i64 AHEAD = 8;
     for (i64 t = 0; t < std::min(m, AHEAD); t++) __builtin_prefetch(&pos[rows[t]]);
@@ -220,7 +227,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
 #if defined(__SSE4_1__)
     // Four rows at a time, where the cells' numbers fit the 32-bit lanes,
     // counted from the register (read back from the store just made, each
-    // count would wait on it).
+    // count would wait on it), alternate rows in the second array.
     if (keys4_fit(g)) {
         for (; t + 4 + AHEAD <= m; t += 4) {
             for (i64 a = 0; a < 4; a++) __builtin_prefetch(&pos[rows[t + AHEAD + a]]);
@@ -231,9 +238,9 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
             const __m128i c = cells4(g, lo, hi);
             _mm_storeu_si128((__m128i*)(k + t), c);
             starts[(u32)_mm_cvtsi128_si32(c) + 2]++;
-            starts[(u32)_mm_extract_epi32(c, 1) + 2]++;
+            odd[(u32)_mm_extract_epi32(c, 1) + 2]++;
             starts[(u32)_mm_extract_epi32(c, 2) + 2]++;
-            starts[(u32)_mm_extract_epi32(c, 3) + 2]++;
+            odd[(u32)_mm_extract_epi32(c, 3) + 2]++;
         }
     }
 #endif
@@ -243,7 +250,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
         k[t] = c;
         starts[c + 2]++;
     }
-    for (i64 c = 2; c <= nc; c++) starts[c] += starts[c - 1];
+    prefix_sums(starts, odd, 2, nc + 1);
     g.order.resize((size_t)m);
     i32* order = g.order.data();
     place_rows(order, starts + 1, k, m, [rows](i64 t) { return (i32)rows[t]; });
@@ -287,7 +294,7 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
         k[i] = key;
         starts[key + 2]++;
     }
-    for (i64 c = 2; c <= nc + OUTSIDE_WAYS; c++) starts[c] += starts[c - 1];
+    prefix_sums(starts, nullptr, 2, nc + OUTSIDE_WAYS + 1);
     const i32 kept = starts[nc + 1];
     g.order.resize((size_t)n);
     i32* order = g.order.data();

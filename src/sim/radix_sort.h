@@ -8,10 +8,14 @@
 // digit-major, chunk-minor order and scatters, every chunk writing only its
 // own places. No atomic operation and no lock, and the result is that of a
 // stable sort whatever the thread count or the chunking.
-// Entry points: radix_sort, radix_buffers, radix_key_bits.
+// Entry points: radix_sort, radix_buffers, radix_key_bits; prefix_sums for the
+// counting sorts on one thread.
 #pragma once
 #include <vector>
 #include "core/base.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct Worker_Pool;
 
@@ -53,3 +57,27 @@ i64 radix_key_bits(i64 values);
 // number kept. With no ready pool the chunks run on the calling thread in
 // order, with the same result.
 i64 radix_sort(Worker_Pool* pool, const Radix_Sort& s, const Radix_Buffers& b);
+
+// Running sums in place, for turning counts into starts: a[k] += add[k] +
+// a[k - 1] for k in [first, end), add (a second array of counts) may be
+// null. Four at a time: each lane adds the lanes below it, then the sum
+// before the four, so a sum waits on the one four places back, not on the
+// one before it. Integer sums, the same in any grouping.
+inline void prefix_sums(i32* a, const u32* add, i64 first, i64 end) {
+    i64 k = first;
+#if defined(__SSE2__)
+    if (k < end && k > 0) {
+        __m128i carry = _mm_set1_epi32(a[k - 1]);
+        for (; k + 4 <= end; k += 4) {
+            __m128i v = _mm_loadu_si128((const __m128i*)(a + k));
+            if (add) v = _mm_add_epi32(v, _mm_loadu_si128((const __m128i*)(add + k)));
+            v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+            v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+            v = _mm_add_epi32(v, carry);
+            _mm_storeu_si128((__m128i*)(a + k), v);
+            carry = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3));
+        }
+    }
+#endif
+    for (; k < end; k++) a[k] += (add ? (i32)add[k] : 0) + a[k - 1];
+}

@@ -12,6 +12,7 @@
 #endif
 #include "sim/lod.h"
 #include "sim/params.h"
+#include "sim/radix_sort.h"
 #include "sim/steer.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -286,7 +287,7 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys, i64 m) {
     for (i64 e = 0; e < m; e++) starts[keys[e] + 2]++;
     g->starts.resize((size_t)(nkeys + 1));
     if (m <= 0) return 0;
-    for (i64 k = 2; k <= nkeys; k++) starts[k] += starts[k - 1];
+    prefix_sums(starts, nullptr, 2, nkeys + 1);
     g->px.resize((size_t)(m + 3));
     g->py.resize((size_t)(m + 3));
     std::fill(g->px.begin() + m, g->px.end(), 0.0f);

@@ -56,14 +56,14 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
     }
     units_recount();
     // Cell keys of one pass, of a top digit with a narrow and the widest rest,
-    // and one cell for all; the people, and the zombies (few enough to be
-    // picked before they are keyed).
+    // and one cell for all; the people and the zombies (few enough to be
+    // picked before they are keyed), and every row (keyed in table order).
     // Then the same table sorted by place, as the tick keeps it, so that
     // each thread's rows lie in a band of cells.
     const f32 cells[] = {0.75f, 3.0f, 17.5f, 64.0f, 5000.0f};
     for (bool sorted : {false, true}) {
         if (sorted) units_sort_spatial({2000, 1200});
-        for (u32 set : {PREY, kind_bit((u8)Kind::Zombie)}) {
+        for (u32 set : {PREY, kind_bit((u8)Kind::Zombie), PREY | kind_bit((u8)Kind::Zombie) | kind_bit((u8)Kind::Corpse)}) {
             for (f32 cell : cells) {
                 Grid serial, parallel;
                 grid_rebuild_serial(serial, units, set, {2000, 1200}, cell);
@@ -83,10 +83,11 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
 
 // Small tables at the edges, serial against parallel: no rows, one row, every
 // row in one cell, every row off the grid (clamped into its edge cells), and
-// coordinates far past the world. Each table is binned for the people (most
-// rows) and for the zombies (one row in ten, or runs of sixteen in forty:
+// coordinates far past the world. Each table is binned for the people (half
+// the rows) and for the zombies (one row in ten, or runs of sixteen in forty):
 // few enough that the serial form keys them after picking them, sixteen at
-// a time).
+// a time; and for all but the corpses, nine rows in ten, which the serial
+// form keys in table order, those left out with them.
 TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
     start_pool(3);
     sim_pool.crowd_watch = false;
@@ -107,10 +108,14 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
     // Coordinates far past the world and past 32-bit integers, and those at
     // the cells' edges: clamped into the edge cells as they truncate.
     const f32 far[] = {9e18f, -9e18f, 1e12f, -1e12f, 3e9f, -3e9f, 2.2e9f, 199.99f, 120.0f, -0.5f, 4.99f, 5.0f, 0.0f};
+    enum Mix { Four_Kinds, Zombies_Among_People, Corpse_In_Ten };
     const struct {
         const char* name;
         u32 kinds;
-    } sets[] = {{"people", PREY}, {"zombies", kind_bit((u8)Kind::Zombie)}};
+        Mix mix;
+    } sets[] = {{"people", PREY, Four_Kinds},
+                {"zombies", kind_bit((u8)Kind::Zombie), Zombies_Among_People},
+                {"all but corpses", PREY | kind_bit((u8)Kind::Zombie), Corpse_In_Ten}};
     for (const auto& set : sets) {
         for (const auto& c : cases) {
             units_reset();
@@ -119,7 +124,10 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
                 V2 at = c.at + c.step * (f32)(i % 997);
                 if (c.far) at = {far[i % 13], far[(i / 13) % 13]};
                 const bool zombie = c.runs ? (i + 5) % 40 < 16 : i % 10 == 3;
-                Kind k = set.kinds == PREY ? (Kind)(i % 4) : (zombie ? Kind::Zombie : Kind::Civilian);
+                Kind k = set.mix == Four_Kinds             ? (Kind)(i % 4)
+                         : set.mix == Zombies_Among_People ? (zombie ? Kind::Zombie : Kind::Civilian)
+                         : i % 10 == 3                     ? Kind::Corpse
+                                                           : (Kind)(i % 3);
                 in_set += (set.kinds >> (u8)k) & 1;
                 append_unit(at, k, 1);
             }
