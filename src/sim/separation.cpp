@@ -562,7 +562,43 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     return a;
 }
 
+// A zombie whose push is summed: what is left to do.
+struct Push_Tail {
+    V2 p, h, W;
+    i32 row, n1;
+};
+
+// Moves the zombie by its push, capped and kept out of solid cells, and sets
+// its rest. It writes the zombie's own row alone.
+[[gnu::always_inline]] static inline void push_finish(const Sep_Job* j, Units& u, const Buildings* b, const Push_Tail& t) {
+    const V2 p = t.p;
+    const size_t i = (size_t)t.row;
+    V2 W = t.W;
+    // Most pushes reach the cap, but which do follows no pattern, and the
+    // test waits on the whole sum: the capped push is made always and
+    // picked without a branch.
+    const f32 wl2 = v2_len2(W);
+    const V2 capped = W * (j->cap / std::sqrt(wl2));
+    const bool over = wl2 > j->cap * j->cap;
+    W = {f32_pick(over, capped.x, W.x), f32_pick(over, capped.y, W.y)};
+    if (!std::isfinite(W.x) || !std::isfinite(W.y)) return;
+    bool swimmer = u.swimmer_count > 0 && u.ztypes[i] == Zombie_Type::Swimmer;
+    f32 x = std::min(j->world.x, std::max(0.0f, p.x + W.x));
+    if (move_cell_solid(b, {x, p.y}, swimmer)) x = p.x;
+    f32 y = std::min(j->world.y, std::max(0.0f, p.y + W.y));
+    if (move_cell_solid(b, {x, y}, swimmer)) y = p.y;
+    u.positions[i] = {x, y};
+    // A zombie pushed is free (its timer not above 0) and keeps its timer
+    // unless pushed back hard: picked without a branch, as which zombies
+    // are follows no pattern.
+    f32& timer = u.timers[i];
+    const bool hard = -v2_dot(t.h, W) >= 0.9f * j->walk;
+    timer = f32_pick(hard, t.n1 >= 3 ? j->pile_rest : j->short_rest, timer);
+}
+
 // Pushes the zombies in slots live[0, m), each as its neighbours push it.
+// Each zombie's push reads the slots' positions and its own row and writes
+// its own row alone, so each is finished after the next one's sum.
 [[gnu::always_inline]] static inline void push_zombies_in(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     Sep_Grid* g = j->g;
     Units& u = *j->u;
@@ -576,7 +612,8 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     const i32* idx = g->idx.data();
     const Slot_Places spos{g->px.data(), g->py.data()};
     const Sep_Keys key(g);
-    const f32 pile_rest = j->pile_rest, short_rest = j->short_rest;
+    Push_Tail last{};
+    bool have = false;
     for (i64 e = 0; e < m; e++) {
         // A later zombie's slot is asked for early, then its row's data and
         // the obstacle cell it will most likely test (a push moves it less
@@ -625,27 +662,14 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
                 }
             }
         }
-        // Most pushes reach the cap, but which do follows no pattern, and the
-        // test waits on the whole sum: the capped push is made always and
-        // picked without a branch.
-        const f32 wl2 = v2_len2(W);
-        const V2 capped = W * (j->cap / std::sqrt(wl2));
-        const bool over = wl2 > j->cap * j->cap;
-        W = {f32_pick(over, capped.x, W.x), f32_pick(over, capped.y, W.y)};
-        if (!std::isfinite(W.x) || !std::isfinite(W.y)) continue;
-        bool swimmer = u.swimmer_count > 0 && u.ztypes[(size_t)i] == Zombie_Type::Swimmer;
-        f32 x = std::min(j->world.x, std::max(0.0f, p.x + W.x));
-        if (move_cell_solid(b, {x, p.y}, swimmer)) x = p.x;
-        f32 y = std::min(j->world.y, std::max(0.0f, p.y + W.y));
-        if (move_cell_solid(b, {x, y}, swimmer)) y = p.y;
-        u.positions[(size_t)i] = {x, y};
-        // A zombie pushed is free (its timer not above 0) and keeps its timer
-        // unless pushed back hard: picked without a branch, as which zombies
-        // are follows no pattern.
-        f32& timer = u.timers[(size_t)i];
-        const bool hard = -v2_dot(h, W) >= 0.9f * j->walk;
-        timer = f32_pick(hard, n1 >= 3 ? pile_rest : short_rest, timer);
+        // This zombie's sum is still being added up: the one before it is
+        // finished now, its sum long done, so that its own chain (the cap's
+        // root and quotient, the cell tests) runs beside this sum's.
+        if (have) push_finish(j, u, b, last);
+        last = {p, h, W, i, n1};
+        have = true;
     }
+    if (have) push_finish(j, u, b, last);
 }
 
 static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) { push_zombies_in(j, live, m); }
