@@ -203,11 +203,23 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const i64 count = u.count, tick = u.tick;
     // The rows that may bite are picked a block at a time, without a branch
     // per row (kinds lie mixed in the table), then scanned in row order.
+    // A block's biters are picked while the block before is scanned, their
+    // positions fetched meanwhile, and the kinds and timers of the block
+    // after that too: the scan of a block then finds them at hand.
     constexpr i64 BLOCK = 256;
-    i32 biters[BLOCK + 16];
-    for (i64 b0 = first; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK) {
-        const i64 b1 = std::min(b0 + BLOCK, end);
-        const i64 n = pick_biters(kinds, timers, b0, b1, half, tick, biters);
+    i32 picked[2][BLOCK + 16];
+    auto pick = [&](i64 b0, i32* out) {
+        const i64 n = pick_biters(kinds, timers, b0, std::min(b0 + BLOCK, end), half, tick, out);
+        for (i64 e = 0; e < n; e++) __builtin_prefetch(&positions[out[e]]);
+        for (i64 k = b0 + 2 * BLOCK; k < std::min(b0 + 3 * BLOCK, end); k += 64) __builtin_prefetch(&kinds[k]);
+        for (i64 k = b0 + 2 * BLOCK; k < std::min(b0 + 3 * BLOCK, end); k += 16) __builtin_prefetch(&timers[k]);
+        return n;
+    };
+    i64 n_next = first < end && g.ncells > 0 && count > 0 ? pick(first, picked[0]) : 0;
+    for (i64 b0 = first, blk = 0; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK, blk++) {
+        const i32* biters = picked[blk & 1];
+        const i64 n = n_next;
+        if (b0 + BLOCK < end) n_next = pick(b0 + BLOCK, picked[(blk + 1) & 1]);
         for (i64 e = 0; e < n; e++) {
             const i64 i = biters[e];
             size_t r = (size_t)i;

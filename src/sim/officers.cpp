@@ -104,7 +104,22 @@ static void officers_loop(V2 world, const Params* p) {
     if (u.shooters.empty() || u.n_police <= 0) return;
     const Hazards& hz = u.hazards;
     f32 range2 = p->police_range * p->police_range;
-    for (i64 row : u.shooters) {
+    // The shooters lie scattered over the table: their rows' kinds, turns,
+    // positions and timers are fetched a few officers ahead, so that each
+    // officer's reads do not wait on memory one after another.
+    constexpr size_t AHEAD = 8;
+    const size_t n_shooters = u.shooters.size();
+    for (size_t q = 0; q < n_shooters; q++) {
+        const i64 row = u.shooters[q];
+        if (q + AHEAD < n_shooters) {
+            const size_t a = (size_t)u.shooters[q + AHEAD];
+            if (a < (size_t)u.count) {
+                __builtin_prefetch(&u.kinds[a]);
+                __builtin_prefetch(&u.converting[a]);
+                __builtin_prefetch(&u.positions[a]);
+                __builtin_prefetch(&u.timers[a]);
+            }
+        }
         if (u.n_police <= 0) break;
         if (row >= u.count) continue;
         size_t r = (size_t)row;
