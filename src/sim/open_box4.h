@@ -72,25 +72,22 @@ inline Box4 box4_of(const Buildings* b) {
     const i64 cols = g.cols64;
     // A lane's solid cells in its box: rows 0, 1, 2, m, ky - m, ky - 2,
     // ky - 1 and ky (steer_open_box's); a lane off the grid reads none and
-    // is not open.
-    alignas(16) u64 hit[4];
+    // is not open. Each lane's bit is made from its own register: read back
+    // from memory as two registers, the four eight-byte results waited for
+    // their stores to reach the cache (a load that spans two stores is not
+    // forwarded from them).
     auto box = [&](i32 l) __attribute__((always_inline)) {
-        hit[l] = open_box_rows(g.cells + first[l], g.cells + last[l], m3[l], cols) & COLUMNS[kxs[l]];
+        return (u32)((open_box_rows(g.cells + first[l], g.cells + last[l], m3[l], cols) & COLUMNS[kxs[l]]) == 0) << l;
     };
+    u32 open = 0;
     if (lanes == 15) {
 #pragma GCC unroll 4
-        for (i32 l = 0; l < 4; l++) box(l);
+        for (i32 l = 0; l < 4; l++) open |= box(l);
     } else {
 #pragma GCC unroll 4
-        for (i32 l = 0; l < 4; l++) {
-            if ((lanes >> l) & 1) box(l);
-            else hit[l] = 1;
-        }
+        for (i32 l = 0; l < 4; l++)
+            if ((lanes >> l) & 1) open |= box(l);
     }
-    const __m128i z = _mm_setzero_si128();
-    const u32 open = (u32)_mm_movemask_pd(_mm_castsi128_pd(_mm_cmpeq_epi64(_mm_load_si128((const __m128i*)hit), z))) |
-                     (u32)_mm_movemask_pd(_mm_castsi128_pd(_mm_cmpeq_epi64(_mm_load_si128((const __m128i*)(hit + 2)), z)))
-                         << 2;
     return open;
 }
 #endif

@@ -277,12 +277,15 @@ static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 enum class Lanes_Edge { None, Cols, Rows, Both };
 
 // The kinds of the cells at four lanes' cell numbers, in bytes 0 to 3 (the
-// bytes above zeroed).
+// bytes above zeroed). The numbers leave the register two at a time: half
+// the moves out of it that one at a time takes, and those moves, with the
+// inserts, are most of a round's work.
 [[gnu::always_inline]] static inline __m128i lane_kinds(const u8* cells, __m128i at) {
-    __m128i v = _mm_cvtsi32_si128(cells[(u32)_mm_cvtsi128_si32(at)]);
-    v = _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 1)], 1);
-    v = _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 2)], 2);
-    return _mm_insert_epi8(v, cells[(u32)_mm_extract_epi32(at, 3)], 3);
+    const u64 lo = (u64)_mm_cvtsi128_si64(at), hi = (u64)_mm_extract_epi64(at, 1);
+    __m128i v = _mm_cvtsi32_si128(cells[(u32)lo]);
+    v = _mm_insert_epi8(v, cells[(u32)(lo >> 32)], 1);
+    v = _mm_insert_epi8(v, cells[(u32)hi], 2);
+    return _mm_insert_epi8(v, cells[(u32)(hi >> 32)], 3);
 }
 
 // Up to four probes from one start at once, without gates. Each lane runs the
