@@ -63,7 +63,9 @@ const Units& units_of(const Move_Chunk& k) { return *k.u; }
 // Per-chunk values
 
 // The chance that an unstaggered civilian at this panic turns at random this tick.
-static f32 wander_turn(const Move_Chunk& k, f32 panic) {
+// Inline: a call on the move pass's row path (about a third of the rows)
+// sends every value the pass holds in vector registers out and back.
+[[gnu::always_inline]] inline f32 wander_turn(const Move_Chunk& k, f32 panic) {
     return 1.0f - move_ipow(1.0f - std::min(0.02f + k.civ.panic_wander * panic, 1.0f), k.n);
 }
 
