@@ -549,9 +549,9 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // A civilian's steps 4-9 after its timer (timer): tallies and deposits,
     // fire, gas, heading and move. Done: a row civilian_ticks4 did (done4, its
     // flag; its timer runs no more, or runs on through this tick); else one
-    // civilian_tick does. Plain: the
-    // chunk's tests that the common chunk passes one way are taken as passed
-    // (plain_rows, below); Quiet: so are its deposit tests (quiet_rows).
+    // civilian_tick does. Plain: the chunk's tests that the common chunk
+    // passes one way are taken as passed (plain_rows, below); Quiet: so are
+    // its deposit tests (quiet_rows).
     auto civilian_row = [&](auto done_t, auto plain_t, auto quiet_t, i64 i, u8 done4, f32 timer)
                             __attribute__((always_inline)) {
         constexpr bool Done = decltype(done_t)::value;

@@ -318,15 +318,15 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
 }
 
 // The civilians' bookkeeping four rows at a time leaves every panic, turn
-// side, timer, position, heading and kind with the bits of the one-row form, and the
-// same counts of civilians, panicked and converting: on danger cell borders
-// and just off them, at -0 and off the grid, from every panic about the
-// threshold and the calm stagger's zero (and below it), with turn sides kept,
-// with timers that run on, end in conversion, or run on for some ticks
-// and then end in conversion, converting with no timer
-// running, over more rows than a block, with the calm stagger on and off; with
-// no obstacle grid, and on an open one (where the rows done four at a time
-// take the pass's plain form and their flee speeds are made in the window).
+// side, timer, position, heading and kind with the bits of the one-row form,
+// and the same counts of civilians, panicked and converting: on danger cell
+// borders and just off them, at -0 and off the grid, from every panic about
+// the threshold and the calm stagger's zero (and below it), with turn sides
+// kept, with timers that run on, end in conversion, or run on for some ticks
+// and then end in conversion, converting with no timer running, over more
+// rows than a block, with the calm stagger on and off; with no obstacle
+// grid, and on an open one (where the rows done four at a time take the
+// pass's plain form and their flee speeds are made in the window).
 TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
     world = {200, 200};
     const f32 xs[] = {-3.0f, -0.0f, 0.0f, 1e-30f, 39.999f, 40.0f, 40.001f, 79.99f, 120.0f, 199.99f, 200.0f, 207.0f};
