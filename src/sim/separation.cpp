@@ -362,7 +362,7 @@ static void sep_build_in(V2 world, f32 c, Worker_Pool* pool) {
     if (pool) {
         // The blocks' counts first, so that each gathers from its first place on.
         par_for(pool, blocks, 4, &j, sep_count_blocks);
-        for (i64 b = 0; b < blocks; b++) s.at[(size_t)b + 1] += s.at[(size_t)b];
+        prefix_sums(s.at.data(), nullptr, 1, blocks + 1);
         par_for(pool, blocks, 2, &j, sep_gather_blocks);
     } else {
         sep_gather_blocks(0, blocks, 0, 0, &j);
