@@ -465,12 +465,7 @@ template <Lanes_Edge Edge>
 [[gnu::always_inline]] static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 adx = _mm_andnot_ps(sign, dx), ady = _mm_andnot_ps(sign, dy);
-    // NaN and infinities fail the compare (the sum is neither below the
-    // bound when either term is one).
     __m128 m = _mm_add_ps(adx, ady);
-    if (_mm_movemask_ps(_mm_cmplt_ps(m, _mm_set1_ps(3.0e38f))) != 15) return -2;
-    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
-    m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
     // How far the lanes can reach. A lane crosses at most fx + 2 column
     // boundaries with t <= 10 (fx = 10 |dx| / cell; the first crossing may come
     // at a t just below 0 when the start lies on a column boundary), and as
@@ -480,9 +475,23 @@ template <Lanes_Edge Edge>
     // no lane goes more than g + 8 cells along either axis, g the largest
     // fx + fy. When that box lies on the grid, no look-up leaves it; otherwise
     // the lanes test the grid's edges.
-    const f32 g = 10.0f * _mm_cvtss_f32(m) * b->inv_cell;
-    if (!(g < 128)) return -2;
-    const i64 kk = (i64)g + 9;
+    // Steering's ways are of length 1, so that |dx| + |dy| < 1.5 in every
+    // lane nearly always: g is then at most 15 / cell, a bound from the grid
+    // alone that does not wait on the ways (the box it gives holds theirs).
+    // Otherwise from the ways; NaN and infinities fail both compares (the
+    // sum is neither below a bound when either term is one).
+    const f32 reach = 15.0f * b->inv_cell;
+    i64 kk;
+    if (_mm_movemask_ps(_mm_cmplt_ps(m, _mm_set1_ps(1.5f))) == 15 && reach < 128) {
+        kk = (i64)reach + 9;
+    } else {
+        if (_mm_movemask_ps(_mm_cmplt_ps(m, _mm_set1_ps(3.0e38f))) != 15) return -2;
+        m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm_max_ps(m, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 3, 0, 1)));
+        const f32 g = 10.0f * _mm_cvtss_f32(m) * b->inv_cell;
+        if (!(g < 128)) return -2;
+        kk = (i64)g + 9;
+    }
     // The common case: the start's cell at least kk from the low edges (at
     // or past kk the conversion is the floor) and the box short of the high
     // ones, on a grid whose cells the lanes' 32-bit numbers reach. Not
