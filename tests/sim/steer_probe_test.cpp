@@ -275,7 +275,9 @@ TEST(SteerProbe, TurnSearchAtTheLanesReach) {
     // that reach, on cell edges and inside cells, over open ground with few
     // solid cells (so lanes march their whole length) and over busier ground,
     // with kept sides and none: the search must answer as probing one by one
-    // does and never read past the grid.
+    // does and never read past the grid. Ways of length 1 take their reach
+    // from the grid alone, longer ones (some of each start's, 2.5 long) from
+    // the ways: both at every distance.
     const f32 shares[] = {0.0f, 0.01f, 0.15f};
     i64 turned = 0;
     for (f32 share : shares) {
@@ -297,19 +299,23 @@ TEST(SteerProbe, TurnSearchAtTheLanesReach) {
                 for (const V2& pos : starts) {
                     for (i32 a = 0; a < 32; a++) {
                         const f32 ang = (f32)a * 0.19634954f + 0.01f * off;
-                        const V2 desired = a % 8 == 0 ? V2{(f32)((a / 8) % 2 ? -1 : 1), 0.0f}
-                                                      : V2{std::cos(ang), std::sin(ang)};
+                        const V2 unit = a % 8 == 0 ? V2{(f32)((a / 8) % 2 ? -1 : 1), 0.0f}
+                                                   : V2{std::cos(ang), std::sin(ang)};
                         const V2 heading = {rng.unit() * 2 - 1, rng.unit() * 2 - 1};
-                        for (i32 side = -1; side <= 1; side++) {
-                            const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
-                            const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
-                            const Steer plain = steer_search(&b, pos, desired, heading, side, false, 0.0f);
-                            ASSERT_TRUE(plain.dir.x == want.dir.x && plain.dir.y == want.dir.y &&
-                                        plain.side == want.side);
-                            ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y && got.side == want.side)
-                                << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y
-                                << " side " << side << " share " << share;
-                            turned += want.side != 0;
+                        for (i32 way = 0; way < 1 + (a % 4 == 1); way++) {
+                            for (i32 side = -1; side <= 1; side++) {
+                                const V2 desired = way == 0 ? unit : unit * 2.5f;
+                                const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
+                                const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
+                                const Steer plain = steer_search(&b, pos, desired, heading, side, false, 0.0f);
+                                ASSERT_TRUE(plain.dir.x == want.dir.x && plain.dir.y == want.dir.y &&
+                                            plain.side == want.side);
+                                ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y &&
+                                            got.side == want.side)
+                                    << "pos " << pos.x << "," << pos.y << " desired " << desired.x << ","
+                                    << desired.y << " side " << side << " share " << share;
+                                turned += want.side != 0;
+                            }
                         }
                     }
                 }
