@@ -180,6 +180,81 @@ static inline void place_rows(i32* __restrict order, i32* __restrict at, const u
     for (; t < m; t++) order[at[k[t]]++] = row(t);
 }
 
+// The rows of [first, end) whose kind is in the set, in row order, into
+// rows[0..); returns how many. The writes run up to sixteen entries past the
+// count.
+static inline i64 few_pick(const Kind* kind, u32 kinds, i64 first, i64 end, u32* __restrict rows) {
+    i64 m = 0, i = first;
+#if defined(__SSE4_1__)
+    // Sixteen kinds at a time; kinds of 16 and up are never in the set. Each
+    // group writes sixteen row numbers, those of the set first, and the list
+    // advances by their count: no branch per row picked (kind_pick.h).
+    const __m128i table = kind_table(kinds), sixteen = _mm_set1_epi8(16), eight = _mm_set1_epi32(8);
+    for (; i + 16 <= end; i += 16) {
+        const __m128i bytes = _mm_loadu_si128((const __m128i*)&kind[i]);
+        const __m128i in = _mm_and_si128(_mm_shuffle_epi8(table, bytes), _mm_cmpgt_epi8(sixteen, bytes));
+        const u32 bits = (u32)_mm_movemask_epi8(in);
+        const __m128i base = _mm_set1_epi32((i32)i);
+        m += kind_pick_detail::put_byte(bits & 255, base, (i32*)rows + m);
+        m += kind_pick_detail::put_byte(bits >> 8, _mm_add_epi32(base, eight), (i32*)rows + m);
+    }
+#endif
+    for (; i < end; i++) {
+        rows[m] = (u32)i;
+        m += in_set(kinds, kind[i]);
+    }
+    return m;
+}
+
+// The cells of the picked rows into k, each counted in even[] or, for odd
+// places, odd[] (the same array is fine). With WINDOW, the lowest and highest
+// cell go to *lo and *hi (nc and -1 for no rows).
+template <bool WINDOW>
+static inline void few_keys(const Grid& g, const V2* pos, const u32* __restrict rows, i64 m, u32* __restrict k, u32* even,
+                            u32* odd, i64* lo, i64* hi) {
+    // The positions are read going up the table: ask for them a few rows ahead.
+    constexpr i64 AHEAD = 8;
+    for (i64 t = 0; t < std::min(m, AHEAD); t++) __builtin_prefetch(&pos[rows[t]]);
+    i64 t = 0, wlo = g.ncells, whi = -1;
+#if defined(__SSE4_1__)
+    // Four rows at a time, where the cells' numbers fit the 32-bit lanes,
+    // counted from the register (read back from the store just made, each
+    // count would wait on it), alternate rows in the second array.
+    if (keys4_fit(g)) {
+        __m128i mn = _mm_set1_epi32((i32)g.ncells), mx = _mm_set1_epi32(-1);
+        for (; t + 4 + AHEAD <= m; t += 4) {
+            for (i64 a = 0; a < 4; a++) __builtin_prefetch(&pos[rows[t + AHEAD + a]]);
+            __m128 lo4 = _mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pos[rows[t]]));
+            __m128 hi4 = _mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pos[rows[t + 2]]));
+            lo4 = _mm_loadh_pi(lo4, (const __m64*)&pos[rows[t + 1]]);
+            hi4 = _mm_loadh_pi(hi4, (const __m64*)&pos[rows[t + 3]]);
+            const __m128i c = cells4(g, lo4, hi4);
+            _mm_storeu_si128((__m128i*)(k + t), c);
+            even[(u32)_mm_cvtsi128_si32(c)]++;
+            odd[(u32)_mm_extract_epi32(c, 1)]++;
+            even[(u32)_mm_extract_epi32(c, 2)]++;
+            odd[(u32)_mm_extract_epi32(c, 3)]++;
+            if (WINDOW) mn = _mm_min_epi32(mn, c), mx = _mm_max_epi32(mx, c);
+        }
+        if (WINDOW) {
+            alignas(16) i32 w[8];
+            _mm_store_si128((__m128i*)w, mn);
+            _mm_store_si128((__m128i*)(w + 4), mx);
+            wlo = std::min({(i64)w[0], (i64)w[1], (i64)w[2], (i64)w[3]});
+            whi = std::max({(i64)w[4], (i64)w[5], (i64)w[6], (i64)w[7]});
+        }
+    }
+#endif
+    for (; t < m; t++) {
+        if (t + AHEAD < m) __builtin_prefetch(&pos[rows[t + AHEAD]]);
+        const u32 c = (u32)grid_cell_of(g, pos[rows[t]]);
+        k[t] = c;
+        even[c]++;
+        if (WINDOW) wlo = std::min<i64>(wlo, c), whi = std::max<i64>(whi, c);
+    }
+    if (WINDOW) *lo = wlo, *hi = whi;
+}
+
 // The serial rebuild of a set that holds few of the rows (the zombies among
 // a city's people): the rows of the set are picked first, then only those
 // are keyed, counted and placed, in row order as the full form places them.
@@ -190,70 +265,21 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     // Room for the sixteen rows the last group writes past the count.
     scratch_fit(pick, n + 16);
     u32* __restrict rows = pick.data();
-    const Kind* kind = u.kinds.data();
-    const V2* pos = u.positions.data();
-    i64 m = 0, i = 0;
-#if defined(__SSE4_1__)
-    // Sixteen kinds at a time; kinds of 16 and up are never in the set. Each
-    // group writes sixteen row numbers, those of the set first, and the list
-    // advances by their count: no branch per row picked (kind_pick.h).
-    const __m128i table = kind_table(kinds), sixteen = _mm_set1_epi8(16), eight = _mm_set1_epi32(8);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128((const __m128i*)&kind[i]);
-        const __m128i in = _mm_and_si128(_mm_shuffle_epi8(table, bytes), _mm_cmpgt_epi8(sixteen, bytes));
-        const u32 bits = (u32)_mm_movemask_epi8(in);
-        const __m128i base = _mm_set1_epi32((i32)i);
-        m += kind_pick_detail::put_byte(bits & 255, base, (i32*)rows + m);
-        m += kind_pick_detail::put_byte(bits >> 8, _mm_add_epi32(base, eight), (i32*)rows + m);
-    }
-#endif
-    for (; i < n; i++) {
-        rows[m] = (u32)i;
-        m += in_set(kinds, kind[i]);
-    }
+    const i64 m = few_pick(u.kinds.data(), kinds, 0, n, rows);
     scratch_fit(keys, m);
-    u32* __restrict k = keys.data();
     g.starts.assign((size_t)nc + 2, 0);
     i32* starts = g.starts.data();
     // Neighbouring rows often share a cell: alternate rows are counted in a
     // second array, summed in below, so that a count seldom waits on the
-    // one just before it.
+    // one just before it. The counts sit two places up, so that the place
+    // pass moves every cell's start onto the next cell's.
     grid_scratch.odd_counts.assign((size_t)nc + 2, 0);
     u32* __restrict odd = grid_scratch.odd_counts.data();
-    // The positions are read going up the table: ask for them a few rows ahead.
-    constexpr i64 AHEAD = 8;
-    for (i64 t = 0; t < std::min(m, AHEAD); t++) __builtin_prefetch(&pos[rows[t]]);
-    i64 t = 0;
-#if defined(__SSE4_1__)
-    // Four rows at a time, where the cells' numbers fit the 32-bit lanes,
-    // counted from the register (read back from the store just made, each
-    // count would wait on it), alternate rows in the second array.
-    if (keys4_fit(g)) {
-        for (; t + 4 + AHEAD <= m; t += 4) {
-            for (i64 a = 0; a < 4; a++) __builtin_prefetch(&pos[rows[t + AHEAD + a]]);
-            __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pos[rows[t]]));
-            __m128 hi = _mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)&pos[rows[t + 2]]));
-            lo = _mm_loadh_pi(lo, (const __m64*)&pos[rows[t + 1]]);
-            hi = _mm_loadh_pi(hi, (const __m64*)&pos[rows[t + 3]]);
-            const __m128i c = cells4(g, lo, hi);
-            _mm_storeu_si128((__m128i*)(k + t), c);
-            starts[(u32)_mm_cvtsi128_si32(c) + 2]++;
-            odd[(u32)_mm_extract_epi32(c, 1) + 2]++;
-            starts[(u32)_mm_extract_epi32(c, 2) + 2]++;
-            odd[(u32)_mm_extract_epi32(c, 3) + 2]++;
-        }
-    }
-#endif
-    for (; t < m; t++) {
-        if (t + AHEAD < m) __builtin_prefetch(&pos[rows[t + AHEAD]]);
-        const u32 c = (u32)grid_cell_of(g, pos[rows[t]]);
-        k[t] = c;
-        starts[c + 2]++;
-    }
+    few_keys<false>(g, u.positions.data(), rows, m, keys.data(), (u32*)starts + 2, odd + 2, nullptr, nullptr);
     prefix_sums(starts, odd, 2, nc + 1);
     g.order.resize((size_t)m);
     i32* order = g.order.data();
-    place_rows(order, starts + 1, k, m, [rows](i64 t) { return (i32)rows[t]; });
+    place_rows(order, starts + 1, keys.data(), m, [rows](i64 t) { return (i32)rows[t]; });
     g.starts.resize((size_t)nc + 1);
 }
 
@@ -343,7 +369,28 @@ struct Grid_Parts_Job {
     Grid_Part part[POOL_SLOTS];
     u32 in_range[POOL_SLOTS][POOL_SLOTS];  // [part][range]: the part's rows of the set in the range
     u32 range_at[POOL_SLOTS];              // the range's first slot
+    // The few-rows form: part p lists its rows of the set, and their keys,
+    // from place p * (per_part + 16) of pick and keys.
+    u32* pick = nullptr;
+    i64 picked[POOL_SLOTS];  // how many each part listed
 };
+
+// Notes part `chunk`'s window of cells [lo, hi] (lo of nc and up: no rows)
+// and its rows in each range of cells of the slots pass, summed over its
+// window while its counters are in this thread's cache.
+static void grid_part_window(Grid_Parts_Job* j, i64 chunk, i64 lo, i64 hi) {
+    const i64 nc = j->g->ncells;
+    const u32* cnt = j->counts + chunk * j->stride;
+    if (lo >= nc) lo = nc, hi = nc - 1;
+    j->part[chunk] = Grid_Part{lo, hi};
+    u32* in_range = j->in_range[chunk];
+    for (i64 r = 0; r < j->ranges; r++) {
+        const i64 a = std::max(r * j->per_range, lo), b = std::min(std::min((r + 1) * j->per_range, nc), hi + 1);
+        u32 sum = 0;
+        for (i64 c = a; c < b; c++) sum += cnt[c];
+        in_range[r] = sum;
+    }
+}
 
 // Part `chunk`: keys and counts its rows, and finds its window.
 static void grid_parts_count(i64 first, i64 end, i64 chunk, i32, void* user) {
@@ -389,17 +436,7 @@ static void grid_parts_count(i64 first, i64 end, i64 chunk, i32, void* user) {
         cnt[key]++;
         if (in) lo = std::min<i64>(lo, c), hi = std::max<i64>(hi, c);
     }
-    if (lo >= nc) lo = nc, hi = nc - 1;
-    j->part[chunk] = Grid_Part{lo, hi};
-    // The part's rows in each range of cells of the slots pass, summed over
-    // its window while its counters are in this thread's cache.
-    u32* in_range = j->in_range[chunk];
-    for (i64 r = 0; r < j->ranges; r++) {
-        const i64 a = std::max(r * j->per_range, lo), b = std::min(std::min((r + 1) * j->per_range, nc), hi + 1);
-        u32 sum = 0;
-        for (i64 c = a; c < b; c++) sum += cnt[c];
-        in_range[r] = sum;
-    }
+    grid_part_window(j, chunk, lo, hi);
 }
 
 // The slots of range `chunk` of the cells: each cell's start, and in each
@@ -518,6 +555,71 @@ static void grid_rebuild_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* pool, 
     g.order.resize((size_t)kept);
 }
 
+// The few-rows form by parts: each part lists its rows of the set, keys and
+// counts them, and places them once the slots are known, as the parts form
+// above does for every row; no row left out is keyed or placed.
+static void grid_few_count(i64 first, i64 end, i64 chunk, i32, void* user) {
+    Grid_Parts_Job* j = (Grid_Parts_Job*)user;
+    const i64 at = chunk * (j->per_part + 16);
+    u32* rows = j->pick + at;
+    const i64 m = few_pick(j->u->kinds.data(), j->kinds, first, end, rows);
+    u32* cnt = j->counts + chunk * j->stride;
+    i64 lo = 0, hi = -1;
+    few_keys<true>(*j->g, j->u->positions.data(), rows, m, j->keys + at, cnt, cnt, &lo, &hi);
+    j->picked[chunk] = m;
+    grid_part_window(j, chunk, lo, hi);
+}
+
+static void grid_few_place(i64, i64, i64 chunk, i32, void* user) {
+    Grid_Parts_Job* j = (Grid_Parts_Job*)user;
+    const i64 at = chunk * (j->per_part + 16);
+    const u32* rows = j->pick + at;
+    u32* cnt = j->counts + chunk * j->stride;
+    place_rows(j->order, (i32*)cnt, j->keys + at, j->picked[chunk], [rows](i64 t) { return (i32)rows[t]; });
+    const Grid_Part& w = j->part[chunk];
+    if (w.lo <= w.hi) std::fill(cnt + w.lo, cnt + w.hi + 1, 0u);
+}
+
+// Up to this many cells the slots pass runs on the calling thread: a job of
+// its own would cost more in the threads' joins than it saves.
+constexpr i64 GRID_SLOTS_SERIAL_CELLS = 4096;
+
+static void grid_rebuild_few_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* pool, i64 parts) {
+    Grid_Scratch& s = grid_scratch;
+    const i64 n = u.count, nc = g.ncells;
+    Grid_Parts_Job j{};
+    j.g = &g;
+    j.u = &u;
+    j.kinds = kinds;
+    j.per_part = ((n + parts - 1) / parts + 7) / 8 * 8;
+    j.parts = (n + j.per_part - 1) / j.per_part;
+    j.stride = (nc + (i64)OUTSIDE_WAYS + 15) / 16 * 16;
+    // Each part's list has room for the sixteen rows its last group writes past its count.
+    scratch_fit(s.idx, j.parts * (j.per_part + 16));
+    scratch_fit(s.keys, j.parts * (j.per_part + 16));
+    if (s.part_counts.size() < (size_t)(j.stride * j.parts)) s.part_counts.resize((size_t)(j.stride * j.parts), 0);
+    j.pick = s.idx.data();
+    j.keys = s.keys.data();
+    j.counts = s.part_counts.data();
+    g.starts.resize((size_t)nc + 1);
+    j.starts = g.starts.data();
+    const bool serial_slots = nc <= GRID_SLOTS_SERIAL_CELLS;
+    j.per_range = serial_slots ? std::max<i64>(nc, 1) : std::max<i64>(1, (nc + j.parts - 1) / j.parts);
+    j.ranges = (nc + j.per_range - 1) / j.per_range;
+    par_for(pool, n, j.per_part, &j, grid_few_count);
+    u32 kept = 0;
+    for (i64 r = 0; r < j.ranges; r++) {
+        j.range_at[r] = kept;
+        for (i64 p = 0; p < j.parts; p++) kept += j.in_range[p][r];
+    }
+    g.order.resize((size_t)kept);
+    j.order = g.order.data();
+    if (serial_slots) grid_parts_slots(0, nc, 0, 0, &j);
+    else par_for(pool, nc, j.per_range, &j, grid_parts_slots);
+    g.starts[(size_t)nc] = (i32)kept;
+    par_for(pool, n, j.per_part, &j, grid_few_place);
+}
+
 // The parallel form: by parts where their counters fit, else a stable radix
 // sort of the rows by cell. Both list every cell's rows in ascending order
 // as the serial form does, without an atomic operation or a lock per unit.
@@ -532,7 +634,8 @@ void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     }
     const i64 parts = std::min<i64>(pool->active + 1, POOL_SLOTS);
     if (grid_parts_fit(g, u.count, parts)) {
-        grid_rebuild_parts(g, u, kinds, pool, parts);
+        if (few_in_set(u, kinds)) grid_rebuild_few_parts(g, u, kinds, pool, parts);
+        else grid_rebuild_parts(g, u, kinds, pool, parts);
         par_step_end(&step);
         return;
     }

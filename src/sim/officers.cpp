@@ -99,7 +99,9 @@ static void officer_mode_move(i64 row, Officer_AI& ai, const Params* p, V2 world
     }
 }
 
-static void officers_loop(V2 world, const Params* p) {
+// fresh: the zombie grid was rebuilt just now, so its cells' spans bound
+// where their zombies stand (no zombie moves in this loop).
+static void officers_loop(V2 world, const Params* p, bool fresh) {
     Units& u = units;
     if (u.shooters.empty() || u.n_police <= 0) return;
     const Hazards& hz = u.hazards;
@@ -136,7 +138,8 @@ static void officers_loop(V2 world, const Params* p) {
 
         V2 pos = u.positions[r];
         auto query = [&]() {
-            i64 t = grid_nearest_zombie_at(u.zgrid, u.positions[r], p->police_range);
+            i64 t = fresh ? grid_nearest_zombie_fresh(u.zgrid, u.positions[r], p->police_range)
+                          : grid_nearest_zombie_at(u.zgrid, u.positions[r], p->police_range);
             return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
         };
         // An officer cooling down with no behaviour of its own to run fires
@@ -169,8 +172,9 @@ static void officers_loop(V2 world, const Params* p) {
 }
 
 bool officers_update(V2 world, const Params* p) {
-    if (!zombie_grid_update(world, p)) return false;
+    bool fresh = false;
+    if (!zombie_grid_update(world, p, &fresh)) return false;
     pursuit_fields_step(world, p);
-    officers_loop(world, p);
+    officers_loop(world, p, fresh);
     return false;
 }

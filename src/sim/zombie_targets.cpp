@@ -25,7 +25,8 @@ f32 zombie_grid_drift(const Params* p) {
     return (g + push) * 1.1f;
 }
 
-bool zombie_grid_update(V2 world, const Params* p) {
+bool zombie_grid_update(V2 world, const Params* p, bool* rebuilt) {
+    if (rebuilt) *rebuilt = false;
     Units& u = units;
     if (u.n_police == 0 && u.n_garrison == 0 && u.n_nest == 0 && u.n_mine == 0 && u.n_sniper == 0 &&
         !p->vehicle_zgrid)
@@ -47,6 +48,7 @@ bool zombie_grid_update(V2 world, const Params* p) {
     u.zgrid_tick = u.tick;
     u.zgrid_count = u.count;
     u.zgrid_removed = u.removed_total;
+    if (rebuilt) *rebuilt = true;
     return true;
 }
 
@@ -162,6 +164,66 @@ i64 grid_nearest_zombie_at(const Grid& g, V2 p, f32 range) {
     const i32* starts = g.starts.data();
     for (i64 y = w.y0; y <= w.y1; y++)
         nearest_scan(u, g.order.data(), starts[y * g.cols + w.x0], starts[y * g.cols + w.x1 + 1], p, r2, &best, &best_d2);
+    return best;
+}
+
+// The lowest squared distance the scan could work out from p to a point the
+// rebuild put in the cells of one column (or row) [c0, c1] of the given
+// bounds: the rows a cell holds lay in its span when they were binned, up to
+// the rounding of their cell's number (slack), and the edge cells also hold
+// whatever lay past the grid. The scan's difference of a point's coordinate
+// and p's is never smaller than that of the span's end, rounding being
+// monotonic, so neither is its square or the sum of two squares.
+static inline f32 span_gap2(f32 v, i64 c, i64 last, f32 cell, f32 slack) {
+    if (c > 0) {
+        const f32 lo = (f32)c * cell - slack;
+        if (lo > v) {
+            const f32 d = lo - v;
+            return d * d;
+        }
+    }
+    if (c < last) {
+        const f32 hi = (f32)(c + 1) * cell + slack;
+        if (v > hi) {
+            const f32 d = v - hi;
+            return d * d;
+        }
+    }
+    return 0;
+}
+
+i64 grid_nearest_zombie_fresh(const Grid& g, V2 p, f32 range) {
+    Window w;
+    if (!window_of(g, p, range, &w)) return -1;
+    const Units& u = units;
+    const f32 r2 = range * range;
+    i64 best = -1;
+    f32 best_d2 = 0;
+    const i32* starts = g.starts.data();
+    const i32* order = g.order.data();
+    // p's own cell first: the nearest zombie is most often there, and the
+    // cells round it then seldom come near enough to be read.
+    i64 pc, pr;
+    grid_col_row(g, p, &pc, &pr);
+    pc = std::clamp(pc, w.x0, w.x1);
+    pr = std::clamp(pr, w.y0, w.y1);
+    const i64 first = pr * g.cols + pc;
+    nearest_scan(u, order, starts[first], starts[first + 1], p, r2, &best, &best_d2);
+    // A cell's rows lie within a few ulps of its span: 1e-5 of the grid's
+    // extent covers the rounding of the cell numbers and of the span's ends.
+    const f32 slack = 1e-5f * (f32)std::max(g.cols, g.rows) * g.cell_size + 1e-3f;
+    for (i64 y = w.y0; y <= w.y1; y++) {
+        const f32 gy = span_gap2(p.y, y, g.rows - 1, g.cell_size, slack);
+        for (i64 x = w.x0; x <= w.x1; x++) {
+            const i64 c = y * g.cols + x;
+            if (c == first) continue;
+            const f32 gap = span_gap2(p.x, x, g.cols - 1, g.cell_size, slack) + gy;
+            // Only a row nearer than the best, or level with it, could win
+            // (before any, only one within range).
+            if (best >= 0 ? gap > best_d2 : !(gap < r2)) continue;
+            nearest_scan(u, order, starts[c], starts[c + 1], p, r2, &best, &best_d2);
+        }
+    }
     return best;
 }
 

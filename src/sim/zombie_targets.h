@@ -2,7 +2,7 @@
 // target queries on it. The grid is rebuilt in the resolve half-step only when
 // it may be stale; its `drift` is how far a zombie may have walked since it was
 // binned, and every query widens its window by it.
-// Entry points: zombie_grid_update, grid_nearest_zombie_at, grid_farthest_zombie,
+// Entry points: zombie_grid_update, grid_nearest_zombie_at (and _fresh), grid_farthest_zombie,
 // grid_target_toughest_far, grid_target_toughest_near.
 #pragma once
 #include <span>
@@ -13,14 +13,19 @@
 struct Grid;
 struct Params;
 
-// Rebuilds Units.zgrid when stale; false when no officer, gun, mine, sniper or
-// vehicle needs it (the officer and gun steps are then skipped).
-bool zombie_grid_update(V2 world, const Params* params);
+// Rebuilds Units.zgrid when stale (*rebuilt: it was, just now); false when no
+// officer, gun, mine, sniper or vehicle needs it (the officer and gun steps are
+// then skipped).
+bool zombie_grid_update(V2 world, const Params* params, bool* rebuilt = nullptr);
 // The most a zombie can move in a tick (the grid's drift).
 f32 zombie_grid_drift(const Params* params);
 
 // Nearest living zombie with d² < R²; ties to the lower row; -1 when none.
 i64 grid_nearest_zombie_at(const Grid& g, V2 p, f32 range);
+// The same, on a grid rebuilt from the positions its zombies hold now (none
+// moved since): cells that cannot hold a row nearer than the best found so
+// far are not read.
+i64 grid_nearest_zombie_fresh(const Grid& g, V2 p, f32 range);
 // Farthest living zombie with d² <= R²; ties to the lower row; -1 when none.
 i64 grid_farthest_zombie(const Grid& g, V2 p, f32 range);
 // Toughest zombie in the band r_min..R inside the cone round `facing` (c: the

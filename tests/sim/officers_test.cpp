@@ -71,8 +71,9 @@ struct OfficersTest : TickFixture {
 // guns ask the zombie grid, against a search of every row: the least
 // distance, a tie to the lower row; rows that died or turned since the
 // build left out. Crowds: none, one, a pile on one spot, a ring at one
-// distance, a wide crowd some of which died, and one off the world's edges;
-// points inside and outside the world, ranges from nothing to all of it.
+// distance, a wide crowd some of which died, one off the world's edges and
+// one on and a hair beside the cells' lines; points inside and outside the
+// world and on the cells' lines, ranges from nothing to all of it.
 TEST_F(PoolFixture, NearestZombieIsTheLeastDistanceThenRow) {
     const V2 world{300, 200};
     u32 seed = 99;
@@ -105,6 +106,13 @@ TEST_F(PoolFixture, NearestZombieIsTheLeastDistanceThenRow) {
              for (int i = 0; i < 200; i++) append_unit({-rnd(40), rnd(200)}, Kind::Zombie, 1);
              for (int i = 0; i < 200; i++) append_unit({rnd(300), 200 + rnd(40)}, Kind::Zombie, 1);
          }},
+        {"on the cell lines",
+         [] {
+             const f32 near[] = {-1e-3f, -1e-5f, 0, 1e-5f, 1e-3f};
+             for (int i = 0; i <= 25; i++)
+                 for (int j = 0; j <= 16; j += 4)
+                     for (f32 e : near) append_unit({12.0f * (f32)i + e, 12.0f * (f32)j - e}, Kind::Zombie, 1);
+         }},
     };
     const f32 ranges[] = {0, 2.5f, 5, 20, 1000};
     for (const auto& c : cases) {
@@ -123,6 +131,9 @@ TEST_F(PoolFixture, NearestZombieIsTheLeastDistanceThenRow) {
         std::vector<V2> points = {{120.5f, 80.25f}, {150, 100}, {150, 97}};
         for (f32 y = -30; y <= 230; y += 13)
             for (f32 x = -30; x <= 330; x += 11.5f) points.push_back({x, y});
+        // Points on and beside the cells' lines.
+        for (int i = -1; i <= 26; i++)
+            for (f32 e : {-0.75f, 0.0f, 2e-3f}) points.push_back({12.0f * (f32)i + e, 6.0f * (f32)i - e});
         for (f32 range : ranges) {
             for (V2 q : points) {
                 i64 want = -1;
@@ -134,6 +145,10 @@ TEST_F(PoolFixture, NearestZombieIsTheLeastDistanceThenRow) {
                 }
                 ASSERT_EQ(grid_nearest_zombie_at(g, q, range), want)
                     << c.name << " at " << q.x << ", " << q.y << " within " << range;
+                // The grid was built from the positions the zombies hold: the
+                // search that passes over cells too far off agrees.
+                ASSERT_EQ(grid_nearest_zombie_fresh(g, q, range), want)
+                    << c.name << " at " << q.x << ", " << q.y << " within " << range << ", fresh";
             }
         }
     }
