@@ -298,7 +298,17 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys, i64 m) {
     f32* __restrict spx = g->px.data();
     f32* __restrict spy = g->py.data();
     Sep_Push_At* __restrict order = push_order.data();
+    // The slots are written out of order, each a likely miss: those of an
+    // entry a way ahead are asked for now, at its key's next slot as it
+    // stands (at most a few slots short of where the entry will go).
+    constexpr i64 AHEAD = 32;
     for (i64 e = 0; e < m; e++) {
+        if (e + AHEAD < m) {
+            const i32 ahead = starts[keys[e + AHEAD] + 1];
+            __builtin_prefetch(&idx[ahead], 1);
+            __builtin_prefetch(&spx[ahead], 1);
+            __builtin_prefetch(&spy[ahead], 1);
+        }
         const i32 slot = starts[keys[e] + 1]++;
         idx[slot] = (i32)rows[e];
         spx[slot] = zp[e].x;
