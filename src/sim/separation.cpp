@@ -522,7 +522,10 @@ inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const 
 // second run empty); at the left edge, the cell in the bin to the left, then
 // two of its own bin's; at the right edge, two of its own bin's, then the one
 // in the bin to the right. Which cells are on an edge follows no pattern a
-// branch could learn, so every cell takes the same six runs' loads.
+// branch could learn, so every cell takes the same six runs' loads. The push
+// leaves the slots' count at 0 (SLOTS false): it tells a zombie alone from
+// its runs instead.
+template <bool SLOTS>
 __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid* g, const Sep_Keys& key, i64 cu, i64 cv,
                                                                   Slot_Runs* r) {
     const i32* starts = g->starts.data();
@@ -532,7 +535,7 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
         const i32 s0 = starts[k0], s1 = starts[k1];
         r->s[r->n][0] = s0, r->s[r->n][1] = s1;
         r->n += s0 < s1;
-        r->slots += s1 - s0;
+        if constexpr (SLOTS) r->slots += s1 - s0;
     };
     const i64 iu = cu & 7;
     const i64 la = 3 - 2 * (i64)(iu == 0) - (i64)(iu == 7), lb = 3 - la;  // cells in each run
@@ -546,7 +549,7 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
 
 void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     *r = Slot_Runs{};
-    neighbour_runs(g, Sep_Keys(g), cu, cv, r);
+    neighbour_runs<true>(g, Sep_Keys(g), cu, cv, r);
 }
 
 // The neighbours of a zombie at p with heading h over the runs round its cell.
@@ -641,10 +644,11 @@ struct Push_Tail {
         V2 h = u.dirs[(size_t)i];
         i64 cu = (i64)(p.x * key.inv_cell), cv = (i64)(p.y * key.inv_cell);
         Slot_Runs runs;
-        neighbour_runs(g, key, cu, cv, &runs);
-        // Alone in its 3 x 3 cells (its own slot is in its own cell): nothing
-        // pushes it and it stands on no one's spot.
-        if (runs.slots <= 1) continue;
+        neighbour_runs<false>(g, key, cu, cv, &runs);
+        // Alone in its 3 x 3 cells: nothing pushes it and it stands on no
+        // one's spot. Its own slot is in its own cell's run, so it is alone
+        // when that is the only run and holds one slot.
+        if (runs.n <= 1 && runs.s[0][1] - runs.s[0][0] <= 1) continue;
         Push_Sum sum = push_neighbours(g, Push_Shape{p, h, c, c2, side2}, runs, simd);
         V2 W = sum.W;
         i32 n0 = sum.n0, n1 = sum.n1;

@@ -9,7 +9,7 @@ struct Sep_Grid;
 // high, each row's cells from low u to high, the cells of a row that follow
 // each other in key order as one run; empty runs are left out.
 struct Slot_Runs {
-    i32 n = 0, slots = 0;  // runs, and slots in all of them
+    i32 n = 0, slots = 0;  // runs, and slots in all of them (the push leaves it 0)
     i32 s[6][2];
 };
 
