@@ -540,6 +540,9 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
     const i64 iu = cu & 7;
     const i64 la = 3 - 2 * (i64)(iu == 0) - (i64)(iu == 7), lb = 3 - la;  // cells in each run
     const i64 ca = key.cell(cu - 1, 0), cb = key.cell(cu + (i64)(iu != 0), 0);
+    // Unrolled: the three rows' keys and loads are worked out side by side,
+    // not one loop turn at a time.
+#pragma GCC unroll 3
     for (i64 q = 0; q < 3; q++) {
         const i64 rv = key.cell(0, cv - 1 + q);
         add(rv + ca, rv + ca + la);
