@@ -689,14 +689,31 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) { pus
 [[gnu::target("avx"), gnu::flatten]] static void push_zombies_avx(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     push_zombies_in(j, live, m);
 }
+// And with their EVEX encodings, the same operations again: 32 vector
+// registers, so the zombie's shape and the scan's constants are not spilled
+// and fetched again group by group.
+[[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void push_zombies_avx512(const Sep_Job* j, const Sep_Push_At* live,
+                                                                                i64 m) {
+    push_zombies_in(j, live, m);
+}
 #endif
 
 bool sep_push_avx_on = sep_push_avx_able();
+bool sep_push_avx512_on = sep_push_avx512_able();
 
 bool sep_push_avx_able() {
 #if defined(SEP_PUSH_AVX)
     __builtin_cpu_init();  // it may run before the run-time's own set-up
     return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
+bool sep_push_avx512_able() {
+#if defined(SEP_PUSH_AVX)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 #else
     return false;
 #endif
@@ -712,7 +729,7 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     const Sep_Push_At* order = push_order.size() == g->idx.size() ? push_order.data() : nullptr;
     const i32* idx = g->idx.data();
     const f32* timers = j->u->timers.data();
-    const bool avx = sep_push_avx_on;
+    const bool avx = sep_push_avx_on, avx512 = sep_push_avx512_on;
     constexpr i64 BLOCK = 256;
     Sep_Push_At live[BLOCK];
     for (i64 a0 = first; a0 < end; a0 += BLOCK) {
@@ -725,6 +742,10 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
             m += !(timers[at.row] > 0);
         }
 #if defined(SEP_PUSH_AVX)
+        if (avx512) {
+            push_zombies_avx512(j, live, m);
+            continue;
+        }
         if (avx) {
             push_zombies_avx(j, live, m);
             continue;
