@@ -532,7 +532,10 @@ inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const 
 // second run empty); at the left edge, the cell in the bin to the left, then
 // two of its own bin's; at the right edge, two of its own bin's, then the one
 // in the bin to the right. Which cells are on an edge follows no pattern a
-// branch could learn, so every cell takes the same six runs' loads.
+// branch could learn, so every cell takes the same six runs' loads. The push
+// leaves the slots' count at 0 (SLOTS false): it tells a zombie alone from
+// its runs instead.
+template <bool SLOTS>
 __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid* g, const Sep_Keys& key, i64 cu, i64 cv,
                                                                   Slot_Runs* r) {
     const i32* starts = g->starts.data();
@@ -542,11 +545,14 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
         const i32 s0 = starts[k0], s1 = starts[k1];
         r->s[r->n][0] = s0, r->s[r->n][1] = s1;
         r->n += s0 < s1;
-        r->slots += s1 - s0;
+        if constexpr (SLOTS) r->slots += s1 - s0;
     };
     const i64 iu = cu & 7;
     const i64 la = 3 - 2 * (i64)(iu == 0) - (i64)(iu == 7), lb = 3 - la;  // cells in each run
     const i64 ca = key.cell(cu - 1, 0), cb = key.cell(cu + (i64)(iu != 0), 0);
+    // Unrolled: the three rows' keys and loads are worked out side by side,
+    // not one loop turn at a time.
+#pragma GCC unroll 3
     for (i64 q = 0; q < 3; q++) {
         const i64 rv = key.cell(0, cv - 1 + q);
         add(rv + ca, rv + ca + la);
@@ -556,7 +562,7 @@ __attribute__((always_inline)) static inline void neighbour_runs(const Sep_Grid*
 
 void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     *r = Slot_Runs{};
-    neighbour_runs(g, Sep_Keys(g), cu, cv, r);
+    neighbour_runs<true>(g, Sep_Keys(g), cu, cv, r);
 }
 
 // The neighbours of a zombie at p with heading h over the runs round its cell.
@@ -651,10 +657,11 @@ struct Push_Tail {
         V2 h = u.dirs[(size_t)i];
         i64 cu = (i64)(p.x * key.inv_cell), cv = (i64)(p.y * key.inv_cell);
         Slot_Runs runs;
-        neighbour_runs(g, key, cu, cv, &runs);
-        // Alone in its 3 x 3 cells (its own slot is in its own cell): nothing
-        // pushes it and it stands on no one's spot.
-        if (runs.slots <= 1) continue;
+        neighbour_runs<false>(g, key, cu, cv, &runs);
+        // Alone in its 3 x 3 cells: nothing pushes it and it stands on no
+        // one's spot. Its own slot is in its own cell's run, so it is alone
+        // when that is the only run and holds one slot.
+        if (runs.n <= 1 && runs.s[0][1] - runs.s[0][0] <= 1) continue;
         Push_Sum sum = push_neighbours(g, Push_Shape{p, h, c, c2, side2}, runs, simd);
         V2 W = sum.W;
         i32 n0 = sum.n0, n1 = sum.n1;
@@ -692,14 +699,31 @@ static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) { pus
 [[gnu::target("avx"), gnu::flatten]] static void push_zombies_avx(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     push_zombies_in(j, live, m);
 }
+// And with their EVEX encodings, the same operations again: 32 vector
+// registers, so the zombie's shape and the scan's constants are not spilled
+// and fetched again group by group.
+[[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void push_zombies_avx512(const Sep_Job* j, const Sep_Push_At* live,
+                                                                                i64 m) {
+    push_zombies_in(j, live, m);
+}
 #endif
 
 bool sep_push_avx_on = sep_push_avx_able();
+bool sep_push_avx512_on = sep_push_avx512_able();
 
 bool sep_push_avx_able() {
 #if defined(SEP_PUSH_AVX)
     __builtin_cpu_init();  // it may run before the run-time's own set-up
     return __builtin_cpu_supports("avx");
+#else
+    return false;
+#endif
+}
+
+bool sep_push_avx512_able() {
+#if defined(SEP_PUSH_AVX)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 #else
     return false;
 #endif
@@ -715,7 +739,7 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     const Sep_Push_At* order = push_order.size() == g->idx.size() ? push_order.data() : nullptr;
     const i32* idx = g->idx.data();
     const f32* timers = j->u->timers.data();
-    const bool avx = sep_push_avx_on;
+    const bool avx = sep_push_avx_on, avx512 = sep_push_avx512_on;
     constexpr i64 BLOCK = 256;
     Sep_Push_At live[BLOCK];
     for (i64 a0 = first; a0 < end; a0 += BLOCK) {
@@ -728,6 +752,10 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
             m += !(timers[at.row] > 0);
         }
 #if defined(SEP_PUSH_AVX)
+        if (avx512) {
+            push_zombies_avx512(j, live, m);
+            continue;
+        }
         if (avx) {
             push_zombies_avx(j, live, m);
             continue;

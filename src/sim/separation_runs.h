@@ -9,14 +9,16 @@ struct Sep_Grid;
 // high, each row's cells from low u to high, the cells of a row that follow
 // each other in key order as one run; empty runs are left out.
 struct Slot_Runs {
-    i32 n = 0, slots = 0;  // runs, and slots in all of them
+    i32 n = 0, slots = 0;  // runs, and slots in all of them (the push leaves it 0)
     i32 s[6][2];
 };
 
 void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r);
 
 // The push takes its AVX-encoded form when this is on, which it is from the
-// start where the processor has AVX (sep_push_avx_able); both forms push
-// alike, and the tests run each.
-extern bool sep_push_avx_on;
+// start where the processor has AVX (sep_push_avx_able), and its EVEX-encoded
+// form ahead of that when the second is on, from the start where it has
+// AVX-512F and VL; all forms push alike, and the tests run each.
+extern bool sep_push_avx_on, sep_push_avx512_on;
 bool sep_push_avx_able();
+bool sep_push_avx512_able();

@@ -188,12 +188,13 @@ TEST_F(PoolFixture, PushFormsAgree) {
     for (const auto& c : cases) {
         push_crowd(c.corner, c.size, c.n, c.same_spot_every, false, &seed);
         const std::vector<V2> start = units.positions;
-        // The scalar scan, the plain four-wide one and the AVX-encoded one.
-        enum { Scalar, Plain, Avx, FORMS };
-        const int forms = sep_push_avx_able() ? FORMS : Avx;
+        // The scalar scan, the plain four-wide one and the AVX- and
+        // EVEX-encoded ones.
+        enum { Scalar, Plain, Avx, Avx512, FORMS };
+        const int forms = sep_push_avx512_able() ? FORMS : sep_push_avx_able() ? Avx512 : Avx;
         std::vector<V2> moved[FORMS];
         std::vector<f32> rests[FORMS];
-        const bool avx_was = sep_push_avx_on;
+        const bool avx_was = sep_push_avx_on, avx512_was = sep_push_avx512_on;
         for (int f = 0; f < forms; f++) {
             units.positions = start;
             std::fill(units.timers.begin(), units.timers.end(), 0.0f);
@@ -201,11 +202,12 @@ TEST_F(PoolFixture, PushFormsAgree) {
             ASSERT_TRUE(units.sep.active) << c.name;
             if (f == Scalar) units.sep.px.resize(units.sep.idx.size());
             sep_push_avx_on = f == Avx;
+            sep_push_avx512_on = f == Avx512;
             sep_push(world, &p);
             moved[f] = units.positions;
             rests[f] = units.timers;
         }
-        sep_push_avx_on = avx_was;
+        sep_push_avx_on = avx_was, sep_push_avx512_on = avx512_was;
         if (c.pushes) {
             EXPECT_NE(moved[Scalar], start) << c.name;
         }
