@@ -859,6 +859,23 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         }
         std::printf("pool: threads joined %" PRId64 " jobs %.1f us after their start on average\n", joins,
                     joins ? (f64)join_ns / 1e3 / (f64)joins : 0.0);
+        // Per step, ms per tick: the caller's chunks, the pool threads' chunks
+        // and the caller's wait for theirs, then the jobs the threads joined
+        // and their average wake-up: where a step falls short of its share.
+        std::printf("pool per step (caller/threads/wait ms, joins@us):");
+        for (i64 st = 0; st < TICK_STEP_COUNT; st++) {
+            i64 own = sim_pool.slots[0].work_ns[st], others = 0, st_joins = 0, st_join_ns = 0;
+            for (i64 k = 1; k <= sim_pool.active; k++) {
+                others += sim_pool.slots[k].work_ns[st];
+                st_joins += sim_pool.slots[k].joins[st];
+                st_join_ns += sim_pool.slots[k].join_ns[st];
+            }
+            if (own + others + sim_pool.wait_ns[st] == 0 || timed == 0) continue;
+            std::printf(" %s %.3f/%.3f/%.3f %" PRId64 "@%.0f", tick_step_names[st], (f64)own / 1e6 / (f64)timed,
+                        (f64)others / 1e6 / (f64)timed, (f64)sim_pool.wait_ns[st] / 1e6 / (f64)timed, st_joins,
+                        st_joins ? (f64)st_join_ns / 1e3 / (f64)st_joins : 0.0);
+        }
+        std::printf("\n");
         std::printf("pool: threads spun %.1f ms (%.1f%% of the timed ticks' cpu), worked %.1f ms; %" PRId64
                     " jobs waited %.1f ms on a late thread\n",
                     (f64)spun / 1e6, step_cpu > 0 ? (f64)spun / 1e7 / step_cpu : 0.0, (f64)worked / 1e6, sim_pool.late_jobs,
