@@ -407,13 +407,14 @@ inline Walk4 walk4_of(const Move_Chunk& k) {
     m = _mm_cmpgt_ps(qy, g.h);
     qy = _mm_blendv_ps(qy, _mm_sub_ps(g.h2, qy), m), dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
     // Obstacles per axis; the second test shares the first one's column
-    // unless that one kept x.
-    __m128i col = move_col4(g, qx);
+    // unless that one kept x. It is made at both columns, and the first
+    // test's answer picks: the cells then load side by side rather than the
+    // second's waiting on the first's.
+    const __m128i col = move_col4(g, qx);
     m = move_solid4(g, col, py);
     const __m128 x = _mm_blendv_ps(qx, px, m);
     dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
-    col = _mm_blendv_epi8(col, move_col4(g, px), _mm_castps_si128(m));
-    m = move_solid4(g, col, qy);
+    m = _mm_blendv_ps(move_solid4(g, col, qy), move_solid4(g, move_col4(g, px), qy), m);
     const __m128 y = _mm_blendv_ps(qy, py, m);
     dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
     return {x, y, dx, dy};
