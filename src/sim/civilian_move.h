@@ -369,7 +369,7 @@ inline Cells4 cells4_of(f32 inv_cell, i64 cols, i64 rows) {
 // obstacle cells under the rows done, and six rows above and below, are
 // fetched too (a hint only): their moves and steering read the cells about
 // them at the end of a window, and on a large map those are often not in the
-// cache. The rows
+// cache (only there: Move_Chunk.fetch). The rows
 // done are counted into tallies here (civilians, converting, panicked), as
 // the pass would count them one at a time.
 inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64* tallies) {
@@ -380,7 +380,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     t->end = to;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), dt = _mm_set1_ps(k.dt);
     const Cells4 danger4 = cells4_of(d->inv_cell, d->cols, d->rows);
-    const bool fetch = k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
+    const bool fetch = k.fetch && k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
     const Cells4 grid4 = fetch ? cells4_of(k.inv_cell, (i64)k.cols, (i64)k.rows) : danger4;
     const __m128 panic_danger = _mm_set1_ps(cc.panic_danger), fade = _mm_set1_ps(cc.panic_fade);
     const __m128 rise = _mm_set1_ps(cc.panic_rise), line = _mm_set1_ps(cc.panic_line);

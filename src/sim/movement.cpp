@@ -513,6 +513,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Panic_Rows panic_rows;
     Panic_Ends panic_ends;
     i64 zombie_fetched = first;  // move_fetch_zombies has seen the rows up to this one
+    const bool fetch_zombies = k.fetch;
     // Calm civilians whose heading stays as it is move at the end of a window
     // of rows too, four at a time (panic_moves), off a gated map: their move
     // reads and writes only their own row. So do zombies that keep to their
@@ -787,7 +788,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // this tick has the cells about it fetched now (a hint only; nothing
         // read depends on it).
         if (k.coord > 0 && i + ZOMBIE_FETCH_AHEAD < end) zombie_fetch_ahead(k, i + ZOMBIE_FETCH_AHEAD);
-        if (i + MOVE_FETCH_ROWS < end)
+        if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
             move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie, &zombie_fetched);
         V2 pos = u.positions[r];
         Zombie_Step zs;
