@@ -326,6 +326,7 @@ enum : u8 {
 // civilian_tick would have left (civilian_step_of); the loop leaves the
 // other rows to civilian_tick.
 constexpr i64 TICK4_BLOCK = 256;
+constexpr size_t TICK4_FETCH_ROWS = 96;  // how far ahead civilian_ticks4 fetches its rows' columns
 struct Civ_Ticks4 {
     i64 base = 0, end = 0;      // rows [base, end) are in the block
     u8 flag[TICK4_BLOCK];
@@ -369,7 +370,7 @@ inline Cells4 cells4_of(f32 inv_cell, i64 cols, i64 rows) {
 // obstacle cells under the rows done, and six rows above and below, are
 // fetched too (a hint only): their moves and steering read the cells about
 // them at the end of a window, and on a large map those are often not in the
-// cache. The rows
+// cache (only there: Move_Chunk.fetch). The rows
 // done are counted into tallies here (civilians, converting, panicked), as
 // the pass would count them one at a time.
 inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64* tallies) {
@@ -380,7 +381,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     t->end = to;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), dt = _mm_set1_ps(k.dt);
     const Cells4 danger4 = cells4_of(d->inv_cell, d->cols, d->rows);
-    const bool fetch = k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
+    const bool fetch = k.fetch && k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
     const Cells4 grid4 = fetch ? cells4_of(k.inv_cell, (i64)k.cols, (i64)k.rows) : danger4;
     const __m128 panic_danger = _mm_set1_ps(cc.panic_danger), fade = _mm_set1_ps(cc.panic_fade);
     const __m128 rise = _mm_set1_ps(cc.panic_rise), line = _mm_set1_ps(cc.panic_line);
@@ -410,6 +411,12 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     i64 j = 0;
     for (; from + j + 4 <= to; j += 4) {
         const size_t r = (size_t)(from + j);
+        // The positions and panic of the rows TICK4_FETCH_ROWS on: the
+        // groups with no civilian to do skip both, so their loads come in
+        // uneven steps that the hardware's stream fetch follows poorly (a
+        // hint only; addresses as integers, past the end is harmless).
+        __builtin_prefetch((const void*)((uintptr_t)positions + (r + TICK4_FETCH_ROWS) * sizeof(V2)));
+        __builtin_prefetch((const void*)((uintptr_t)contact + (r + TICK4_FETCH_ROWS) * sizeof(f32)));
         u32 kinds4;
         std::memcpy(&kinds4, kinds + r, 4);
         const __m128i civ = _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((i32)kinds4)), civilian);

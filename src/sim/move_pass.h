@@ -114,6 +114,7 @@ struct Move_Chunk {
     u64 cols, rows;
     f32 inv_cell;
     bool grid4;     // move_walk4 may answer: a grid whose cell indices fit in 31 bits
+    bool fetch;     // the grid is large enough for the moves' cells to be fetched ahead (MOVE_FETCH_CELLS)
     f32 world_x, world_y;
     f32 grow[7];                    // zombie health growth per type
     i32 chase_steps;                // flow steps within which the chase counts
@@ -236,6 +237,11 @@ u8 move_cell_kind_at(const Buildings* b, V2 q);
 constexpr u32 MOVE_SOLID_SWIMMER = (1u << Cell_Building) | (1u << Cell_Wall) | (1u << Cell_Sealed);
 constexpr u32 MOVE_SOLID_WALKER = MOVE_SOLID_SWIMMER | (1u << Cell_Water);
 
+// Below this many cells the grid mostly stays in a core's cache (a 2 km
+// square map at 2 m cells): fetching the cells about rows ahead then costs
+// the pass more than it saves, and the pass leaves it out.
+constexpr i64 MOVE_FETCH_CELLS = 1 << 20;
+
 // The chunk's copy of the obstacle grid for move_solid: no columns and a
 // zero scale without a whole grid.
 inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
@@ -245,6 +251,7 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
     k->rows = grid ? (u64)b->rows : 0;
     k->inv_cell = grid ? b->inv_cell : 0.0f;
     k->grid4 = grid && b->cols * b->rows <= 0x7FFFFFFF;
+    k->fetch = grid && b->cols * b->rows >= MOVE_FETCH_CELLS;
 }
 
 // The move step's cell test: move_cell_solid (steer.h) on the chunk's copy of
@@ -272,7 +279,8 @@ inline void move_grid_setup(Move_Chunk* k, const Buildings* b) {
 // often come from memory, which takes longer than a zombie's step, and far
 // zombies move on few ticks (the next one that moves may be many zombie rows
 // on): every zombie row up to MOVE_FETCH_ROWS rows after row i (kinds holding
-// `zombie` there) has the three lines about its cell fetched now, each row
+// `zombie` there) has the three lines about its cell fetched now (the pass asks
+// only on a grid of MOVE_FETCH_CELLS or more, Move_Chunk.fetch), each row
 // once (*fetched: the rows up to it were seen), a hint only. Rows up to
 // i + MOVE_FETCH_ROWS must lie before end.
 constexpr i64 MOVE_FETCH_ROWS = 16;
@@ -407,13 +415,14 @@ inline Walk4 walk4_of(const Move_Chunk& k) {
     m = _mm_cmpgt_ps(qy, g.h);
     qy = _mm_blendv_ps(qy, _mm_sub_ps(g.h2, qy), m), dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
     // Obstacles per axis; the second test shares the first one's column
-    // unless that one kept x.
-    __m128i col = move_col4(g, qx);
+    // unless that one kept x. It is made at both columns, and the first
+    // test's answer picks: the cells then load side by side rather than the
+    // second's waiting on the first's.
+    const __m128i col = move_col4(g, qx);
     m = move_solid4(g, col, py);
     const __m128 x = _mm_blendv_ps(qx, px, m);
     dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
-    col = _mm_blendv_epi8(col, move_col4(g, px), _mm_castps_si128(m));
-    m = move_solid4(g, col, qy);
+    m = _mm_blendv_ps(move_solid4(g, col, qy), move_solid4(g, move_col4(g, px), qy), m);
     const __m128 y = _mm_blendv_ps(qy, py, m);
     dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
     return {x, y, dx, dy};

@@ -159,14 +159,17 @@ template <typename T>
         const Grid_Cxy c = grid_cxy(sc.inv_cell, sc.cols, sc.rows, p);
         fetch_rows3(sc.score.data(), sc.cols, sc.rows, c.x, c.y);
     }
-    const i64 reach = 6;
-    const i64 x = grid_axis_clamped(p.x, b->inv_cell, b->cols), y = grid_axis_clamped(p.y, b->inv_cell, b->rows);
-    const i64 x0 = std::max<i64>(x - reach, 0), x1 = std::min<i64>(x + reach, b->cols - 1);
-    const i64 y0 = std::max<i64>(y - reach, 0), y1 = std::min<i64>(y + reach, b->rows - 1);
-    const u8* row = b->cells.data() + y0 * b->cols;
-    for (i64 r = y0; r <= y1; r++, row += b->cols) {
-        __builtin_prefetch(row + x0);
-        __builtin_prefetch(row + x1);
+    // The square only on a grid that does not stay in the cache (Move_Chunk.fetch).
+    if (k.fetch) {
+        const i64 reach = 6;
+        const i64 x = grid_axis_clamped(p.x, b->inv_cell, b->cols), y = grid_axis_clamped(p.y, b->inv_cell, b->rows);
+        const i64 x0 = std::max<i64>(x - reach, 0), x1 = std::min<i64>(x + reach, b->cols - 1);
+        const i64 y0 = std::max<i64>(y - reach, 0), y1 = std::min<i64>(y + reach, b->rows - 1);
+        const u8* row = b->cells.data() + y0 * b->cols;
+        for (i64 r = y0; r <= y1; r++, row += b->cols) {
+            __builtin_prefetch(row + x0);
+            __builtin_prefetch(row + x1);
+        }
     }
     // Its flow look-up: the node's distance and cached direction (the node
     // is the flow cell unless the cell is mixed).
@@ -513,6 +516,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Panic_Rows panic_rows;
     Panic_Ends panic_ends;
     i64 zombie_fetched = first;  // move_fetch_zombies has seen the rows up to this one
+    const bool fetch_zombies = k.fetch;
     // Calm civilians whose heading stays as it is move at the end of a window
     // of rows too, four at a time (panic_moves), off a gated map: their move
     // reads and writes only their own row. So do zombies that keep to their
@@ -787,7 +791,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // this tick has the cells about it fetched now (a hint only; nothing
         // read depends on it).
         if (k.coord > 0 && i + ZOMBIE_FETCH_AHEAD < end) zombie_fetch_ahead(k, i + ZOMBIE_FETCH_AHEAD);
-        if (i + MOVE_FETCH_ROWS < end)
+        if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
             move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie, &zombie_fetched);
         V2 pos = u.positions[r];
         Zombie_Step zs;
