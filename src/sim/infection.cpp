@@ -215,11 +215,17 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         for (i64 k = b0 + 2 * BLOCK; k < std::min(b0 + 3 * BLOCK, end); k += 16) __builtin_prefetch(&timers[k]);
         return n;
     };
+    // A block's bites wait until its scan is done for the test of their prey
+    // turning already: a prey's flag is then fetched meanwhile rather than
+    // waited on at each bite.
+    const u8* converting = (const u8*)u.converting.data();
+    Infection hits[BLOCK];
     i64 n_next = first < end && g.ncells > 0 && count > 0 ? pick(first, picked[0]) : 0;
     for (i64 b0 = first, blk = 0; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK, blk++) {
         const i32* biters = picked[blk & 1];
         const i64 n = n_next;
         if (b0 + BLOCK < end) n_next = pick(b0 + BLOCK, picked[(blk + 1) & 1]);
+        i64 n_hits = 0;
         for (i64 e = 0; e < n; e++) {
             const i64 i = biters[e];
             size_t r = (size_t)i;
@@ -273,8 +279,13 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             } else if (n_cand > 0) {
                 prey_scan(b, positions, cand, 0, n_cand, count, pos, &best, &prey);
             }
-            if (prey >= 0 && !u.converting[(size_t)prey]) slot.infections.push_back(Infection{i, prey});
+            if (prey >= 0) {
+                __builtin_prefetch(&converting[prey]);
+                hits[n_hits++] = Infection{i, prey};
+            }
         }
+        for (i64 h = 0; h < n_hits; h++)
+            if (!converting[(size_t)hits[h].prey]) slot.infections.push_back(hits[h]);
     }
     slot.spans.push_back(Chunk_Span{chunk, 0, 0, 0, 0, 0, 0, (u32)lo, (u32)slot.infections.size()});
 }
