@@ -244,10 +244,8 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     f32 touch2 = p.infection_touch_radius * p.infection_touch_radius;
     // The candidates: the grid entries of each row of the 3 x 3 cells round
     // the zombie's hunt cell (a row's cells lie side by side in the grid's
-    // order), kept while zombies share the cell.
-    i64 last_cell = -1;
-    i32 ranges[3][2];
-    i32 n_ranges = 0;
+    // order), worked out for each zombie (few zombies in a row share a cell,
+    // and the test costs more than it saves).
     // A grid made this tick holds every prey in the cell of the position the
     // scan reads. A prey the scan can take is nearer than the touch radius r
     // (its squared distance as the scan works it out is below r * r, so
@@ -297,28 +295,25 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (lod_far_row(&lod, pos, ztypes, contact, r, tick)) continue;
             i64 cx = std::clamp<i64>((i64)(pos.x * g.inv_cell), 0, g.cols - 1);
             i64 cy = std::clamp<i64>((i64)(pos.y * g.inv_cell), 0, g.rows - 1);
-            i64 cell = cy * g.cols + cx;
-            if (narrow || cell != last_cell) {
-                last_cell = narrow ? -1 : cell;
-                i64 x0 = std::max<i64>(cx - 1, 0), x1 = std::min(cx + 1, g.cols - 1);
-                i64 y0 = std::max<i64>(cy - 1, 0), y1 = std::min(cy + 1, g.rows - 1);
-                if (narrow) {
-                    // The bounds take a little more than r: v - r and the
-                    // scan's own distance are both rounded, and a prey a
-                    // rounding past v - r may still pass the scan's test.
-                    auto within = [&](f32 v, i64 last, i64* lo, i64* hi) {
-                        const f32 e = reach + (reach + std::fabs(v)) * 0x1p-20f;
-                        *lo = std::max(*lo, std::clamp<i64>((i64)((v - e) * g.inv_cell), 0, last));
-                        *hi = std::min(*hi, std::clamp<i64>((i64)((v + e) * g.inv_cell), 0, last));
-                    };
-                    within(pos.x, g.cols - 1, &x0, &x1);
-                    within(pos.y, g.rows - 1, &y0, &y1);
-                }
-                n_ranges = 0;
-                for (i64 y = y0; y <= y1; y++) {
-                    ranges[n_ranges][0] = starts[y * g.cols + x0], ranges[n_ranges][1] = starts[y * g.cols + x1 + 1];
-                    n_ranges++;
-                }
+            i64 x0 = std::max<i64>(cx - 1, 0), x1 = std::min(cx + 1, g.cols - 1);
+            i64 y0 = std::max<i64>(cy - 1, 0), y1 = std::min(cy + 1, g.rows - 1);
+            if (narrow) {
+                // The bounds take a little more than r: v - r and the
+                // scan's own distance are both rounded, and a prey a
+                // rounding past v - r may still pass the scan's test.
+                auto within = [&](f32 v, i64 last, i64* lo, i64* hi) {
+                    const f32 e = reach + (reach + std::fabs(v)) * 0x1p-20f;
+                    *lo = std::max(*lo, std::clamp<i64>((i64)((v - e) * g.inv_cell), 0, last));
+                    *hi = std::min(*hi, std::clamp<i64>((i64)((v + e) * g.inv_cell), 0, last));
+                };
+                within(pos.x, g.cols - 1, &x0, &x1);
+                within(pos.y, g.rows - 1, &y0, &y1);
+            }
+            i32 ranges[3][2];
+            i32 n_ranges = 0;
+            for (i64 y = y0; y <= y1; y++) {
+                ranges[n_ranges][0] = starts[y * g.cols + x0], ranges[n_ranges][1] = starts[y * g.cols + x1 + 1];
+                n_ranges++;
             }
 #if defined(__SSE4_1__)
             const i64 prey = prey_scan_least(b, positions, order, ranges, n_ranges, count, pos, touch2);
