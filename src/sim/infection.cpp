@@ -40,18 +40,32 @@ inline void prey_scan_scalar(const Buildings* b, const V2* positions, const i32*
 }
 
 #if defined(__SSE2__)
-// The four rows of jv (those not live read as row 0): the lanes whose
-// distance from (px, py) is within *best, as a bit mask. Each lane's distance
-// is the scalar one (the same subtractions, products and sum).
-inline u32 prey_near4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py, f32 best) {
+// The squared distances from (px, py) of the four rows of jv (those not live
+// read as row 0). Each lane's is the scalar one (the same subtractions,
+// products and sum).
+inline __m128 prey_dist4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py) {
     alignas(16) i32 j[4];
     _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
     __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[0]]), (const double*)&positions[j[1]]));
     __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[2]]), (const double*)&positions[j[3]]));
     __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
     __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
-    __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+}
+
+// The lanes of the four rows of jv that are live and within *best of
+// (px, py), as a bit mask.
+inline u32 prey_near4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py, f32 best) {
+    const __m128 d2 = prey_dist4(positions, jv, live, px, py);
     return (u32)_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(d2, _mm_set1_ps(best)), _mm_castsi128_ps(live)));
+}
+
+// The rows of order[s, s1) (one to three of them) as four lanes, the last
+// read again in the lanes past the range, and the lanes in the range.
+inline __m128i prey_tail4(const i32* order, i32 s, i32 s1, __m128i* in) {
+    const i32 left = s1 - s;
+    *in = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left));
+    return _mm_setr_epi32(order[s], order[s + std::min(1, left - 1)], order[s + std::min(2, left - 1)], order[s1 - 1]);
 }
 
 // Four rows at a time: only lanes within *best go on to the scalar test, in
@@ -74,10 +88,8 @@ inline void prey_scan(const Buildings* b, const V2* positions, const i32* order,
         }
     }
     if (s < s1) {
-        const i32 left = s1 - s;
-        const __m128i jv = _mm_setr_epi32(order[s], order[s + std::min(1, left - 1)], order[s + std::min(2, left - 1)],
-                                          order[s + left - 1]);
-        const __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left));
+        __m128i in;
+        const __m128i jv = prey_tail4(order, s, s1, &in);
         u32 bits = prey_near4(positions, jv, _mm_and_si128(in, _mm_cmplt_epi32(jv, rows)), px, py, *best);
         while (bits) {
             i32 l = __builtin_ctz(bits);
@@ -100,13 +112,7 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
     __m128 least = reach;
     __m128i least_j = _mm_set1_epi32(INT32_MAX);
     auto group = [&](__m128i jv, __m128i live) {
-        alignas(16) i32 j[4];
-        _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
-        __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[0]]), (const double*)&positions[j[1]]));
-        __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[2]]), (const double*)&positions[j[3]]));
-        __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
-        __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
-        __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        const __m128 d2 = prey_dist4(positions, jv, live, px, py);
         // Nearer than the touch radius, and before the lane's least.
         __m128 take = _mm_and_ps(_mm_cmplt_ps(d2, reach), _mm_castsi128_ps(live));
         __m128 before = _mm_or_ps(_mm_cmplt_ps(d2, least),
@@ -123,11 +129,8 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
             group(jv, _mm_cmplt_epi32(jv, rows));
         }
         if (s < s1) {
-            // The last one to three rows, the last read again in the lanes past the run.
-            const i32 left = s1 - s;
-            const __m128i jv = _mm_setr_epi32(order[s], order[s + std::min(1, left - 1)],
-                                              order[s + std::min(2, left - 1)], order[s1 - 1]);
-            const __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left));
+            __m128i in;
+            const __m128i jv = prey_tail4(order, s, s1, &in);
             group(jv, _mm_and_si128(in, _mm_cmplt_epi32(jv, rows)));
         }
     }
