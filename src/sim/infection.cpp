@@ -40,18 +40,32 @@ inline void prey_scan_scalar(const Buildings* b, const V2* positions, const i32*
 }
 
 #if defined(__SSE2__)
-// The four rows of jv (those not live read as row 0): the lanes whose
-// distance from (px, py) is within *best, as a bit mask. Each lane's distance
-// is the scalar one (the same subtractions, products and sum).
-inline u32 prey_near4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py, f32 best) {
+// The squared distances from (px, py) of the four rows of jv (those not live
+// read as row 0). Each lane's is the scalar one (the same subtractions,
+// products and sum).
+inline __m128 prey_dist4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py) {
     alignas(16) i32 j[4];
     _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
     __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[0]]), (const double*)&positions[j[1]]));
     __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[2]]), (const double*)&positions[j[3]]));
     __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
     __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
-    __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+}
+
+// The lanes of the four rows of jv that are live and within *best of
+// (px, py), as a bit mask.
+inline u32 prey_near4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py, f32 best) {
+    const __m128 d2 = prey_dist4(positions, jv, live, px, py);
     return (u32)_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(d2, _mm_set1_ps(best)), _mm_castsi128_ps(live)));
+}
+
+// The rows of order[s, s1) (one to three of them) as four lanes, the last
+// read again in the lanes past the range, and the lanes in the range.
+inline __m128i prey_tail4(const i32* order, i32 s, i32 s1, __m128i* in) {
+    const i32 left = s1 - s;
+    *in = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left));
+    return _mm_setr_epi32(order[s], order[s + std::min(1, left - 1)], order[s + std::min(2, left - 1)], order[s1 - 1]);
 }
 
 // Four rows at a time: only lanes within *best go on to the scalar test, in
@@ -74,10 +88,8 @@ inline void prey_scan(const Buildings* b, const V2* positions, const i32* order,
         }
     }
     if (s < s1) {
-        const i32 left = s1 - s;
-        const __m128i jv = _mm_setr_epi32(order[s], order[s + std::min(1, left - 1)], order[s + std::min(2, left - 1)],
-                                          order[s + left - 1]);
-        const __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(left));
+        __m128i in;
+        const __m128i jv = prey_tail4(order, s, s1, &in);
         u32 bits = prey_near4(positions, jv, _mm_and_si128(in, _mm_cmplt_epi32(jv, rows)), px, py, *best);
         while (bits) {
             i32 l = __builtin_ctz(bits);
@@ -86,6 +98,58 @@ inline void prey_scan(const Buildings* b, const V2* positions, const i32* order,
         }
     }
 }
+#if defined(__SSE4_1__)
+// The least (squared distance, row) of the rows of the runs order[s0, s1)
+// nearer than sqrt(touch2), rows at or past `count` left out, with no branch
+// per group: each lane keeps its least, the four are compared at the end.
+// Only that row's segment is tried; when it is blocked the plain scan
+// decides. The answer is the scan's own: the least (distance, row) of the
+// rows it takes. The runs are read where they lie in the grid's order.
+inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2],
+                           i32 n_runs, i64 count, V2 pos, f32 touch2) {
+    const __m128 px = _mm_set1_ps(pos.x), py = _mm_set1_ps(pos.y), reach = _mm_set1_ps(touch2);
+    const __m128i rows = _mm_set1_epi32((i32)std::min<i64>(count, INT32_MAX));
+    __m128 least = reach;
+    __m128i least_j = _mm_set1_epi32(INT32_MAX);
+    auto group = [&](__m128i jv, __m128i live) {
+        const __m128 d2 = prey_dist4(positions, jv, live, px, py);
+        // Nearer than the touch radius, and before the lane's least.
+        __m128 take = _mm_and_ps(_mm_cmplt_ps(d2, reach), _mm_castsi128_ps(live));
+        __m128 before = _mm_or_ps(_mm_cmplt_ps(d2, least),
+                                  _mm_and_ps(_mm_cmpeq_ps(d2, least), _mm_castsi128_ps(_mm_cmplt_epi32(jv, least_j))));
+        take = _mm_and_ps(take, before);
+        least = _mm_blendv_ps(least, d2, take);
+        least_j = _mm_castps_si128(_mm_blendv_ps(_mm_castsi128_ps(least_j), _mm_castsi128_ps(jv), take));
+    };
+    for (i32 k = 0; k < n_runs; k++) {
+        i32 s = runs[k][0];
+        const i32 s1 = runs[k][1];
+        for (; s + 4 <= s1; s += 4) {
+            const __m128i jv = _mm_loadu_si128((const __m128i*)(order + s));
+            group(jv, _mm_cmplt_epi32(jv, rows));
+        }
+        if (s < s1) {
+            __m128i in;
+            const __m128i jv = prey_tail4(order, s, s1, &in);
+            group(jv, _mm_and_si128(in, _mm_cmplt_epi32(jv, rows)));
+        }
+    }
+    alignas(16) f32 d[4];
+    alignas(16) i32 j[4];
+    _mm_store_ps(d, least);
+    _mm_store_si128((__m128i*)j, least_j);
+    i32 m = 0;
+    for (i32 l = 1; l < 4; l++)
+        if (d[l] < d[m] || (d[l] == d[m] && j[l] < j[m])) m = l;
+    if (j[m] == INT32_MAX) return -1;
+    if (!bldg_segment_blocked_walls(b, pos, positions[(size_t)j[m]])) return j[m];
+    f32 best = touch2;
+    i64 prey = -1;
+    for (i32 k = 0; k < n_runs; k++)
+        if (runs[k][0] < runs[k][1]) prey_scan(b, positions, order, runs[k][0], runs[k][1], count, pos, &best, &prey);
+    return prey;
+}
+#endif
 #else
 inline void prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count,
                       V2 pos, f32* best, i64* prey) {
@@ -142,6 +206,18 @@ void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order,
     else prey_scan_scalar(b, positions, order, s0, s1, count, pos, best, prey);
 }
 
+i64 infect_prey_least(const Buildings* b, const V2* positions, const i32* list, i32 n, i64 count, V2 pos,
+                      f32 touch2) {
+#if defined(__SSE4_1__)
+    const i32 run[1][2] = {{0, n}};
+    if (count > 0) return prey_scan_least(b, positions, list, run, 1, count, pos, touch2);
+#endif
+    f32 best = touch2;
+    i64 prey = -1;
+    prey_scan_scalar(b, positions, list, 0, n, count, pos, &best, &prey);
+    return prey;
+}
+
 void hunt_grid_update(V2 world, const Params* p) {
     Units& u = units;
     u.hgrid_age++;
@@ -171,19 +247,8 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     f32 touch2 = p.infection_touch_radius * p.infection_touch_radius;
     // The candidates: the grid entries of each row of the 3 x 3 cells round
     // the zombie's hunt cell (a row's cells lie side by side in the grid's
-    // order), copied one row after another into a list the scan goes through
-    // at once (the scan's answer does not depend on how its rows are
-    // grouped, and one list has one end where the rows had three), and
-    // reused while zombies share the cell. A row of more than FIXED entries
-    // takes a loop for the rest; a list that would grow past its room is
-    // scanned from the grid a row at a time instead.
-    constexpr i32 FIXED = 16, ROOM = 1024;
-    alignas(16) i32 cand[ROOM + FIXED];
-    i32 n_cand = 0;
-    bool by_rows = false;
-    i64 last_cell = -1;
-    i32 ranges[3][2];
-    i32 n_ranges = 0;
+    // order), worked out for each zombie (few zombies in a row share a cell,
+    // and the test costs more than it saves).
     // A grid made this tick holds every prey in the cell of the position the
     // scan reads. A prey the scan can take is nearer than the touch radius r
     // (its squared distance as the scan works it out is below r * r, so
@@ -197,7 +262,6 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const V2* positions = u.positions.data();
     const i32* order = g.order.data();
     const i32* starts = g.starts.data();
-    const i64 order_n = (i64)g.order.size();
     const Zombie_Type* ztypes = u.ztypes.data();
     const f32* contact = u.contact.data();
     const i64 count = u.count, tick = u.tick;
@@ -215,11 +279,17 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         for (i64 k = b0 + 2 * BLOCK; k < std::min(b0 + 3 * BLOCK, end); k += 16) __builtin_prefetch(&timers[k]);
         return n;
     };
+    // A block's bites wait until its scan is done for the test of their prey
+    // turning already: a prey's flag is then fetched meanwhile rather than
+    // waited on at each bite.
+    const u8* converting = (const u8*)u.converting.data();
+    Infection hits[BLOCK];
     i64 n_next = first < end && g.ncells > 0 && count > 0 ? pick(first, picked[0]) : 0;
     for (i64 b0 = first, blk = 0; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK, blk++) {
         const i32* biters = picked[blk & 1];
         const i64 n = n_next;
         if (b0 + BLOCK < end) n_next = pick(b0 + BLOCK, picked[(blk + 1) & 1]);
+        i64 n_hits = 0;
         for (i64 e = 0; e < n; e++) {
             const i64 i = biters[e];
             size_t r = (size_t)i;
@@ -228,53 +298,42 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (lod_far_row(&lod, pos, ztypes, contact, r, tick)) continue;
             i64 cx = std::clamp<i64>((i64)(pos.x * g.inv_cell), 0, g.cols - 1);
             i64 cy = std::clamp<i64>((i64)(pos.y * g.inv_cell), 0, g.rows - 1);
-            i64 cell = cy * g.cols + cx;
-            if (narrow || cell != last_cell) {
-                last_cell = narrow ? -1 : cell;
-                i64 x0 = std::max<i64>(cx - 1, 0), x1 = std::min(cx + 1, g.cols - 1);
-                i64 y0 = std::max<i64>(cy - 1, 0), y1 = std::min(cy + 1, g.rows - 1);
-                if (narrow) {
-                    // The bounds take a little more than r: v - r and the
-                    // scan's own distance are both rounded, and a prey a
-                    // rounding past v - r may still pass the scan's test.
-                    auto within = [&](f32 v, i64 last, i64* lo, i64* hi) {
-                        const f32 e = reach + (reach + std::fabs(v)) * 0x1p-20f;
-                        *lo = std::max(*lo, std::clamp<i64>((i64)((v - e) * g.inv_cell), 0, last));
-                        *hi = std::min(*hi, std::clamp<i64>((i64)((v + e) * g.inv_cell), 0, last));
-                    };
-                    within(pos.x, g.cols - 1, &x0, &x1);
-                    within(pos.y, g.rows - 1, &y0, &y1);
-                }
-                n_ranges = 0, n_cand = 0;
-                for (i64 y = y0; y <= y1; y++) {
-                    const i32 s0 = starts[y * g.cols + x0], s1 = starts[y * g.cols + x1 + 1];
-                    ranges[n_ranges][0] = s0, ranges[n_ranges][1] = s1;
-                    n_ranges++;
-                    const i32 len = s1 - s0;
-                    if (n_cand + len <= ROOM) {
-                        i32* to = cand + n_cand;
-                        if (s0 + FIXED <= order_n) {
-                            std::memcpy(to, order + s0, FIXED * sizeof(i32));
-                            for (i32 q = FIXED; q < len; q++) to[q] = order[s0 + q];
-                        } else {
-                            for (i32 q = 0; q < len; q++) to[q] = order[s0 + q];
-                        }
-                    }
-                    n_cand += len;
-                }
-                by_rows = n_cand > ROOM;
+            i64 x0 = std::max<i64>(cx - 1, 0), x1 = std::min(cx + 1, g.cols - 1);
+            i64 y0 = std::max<i64>(cy - 1, 0), y1 = std::min(cy + 1, g.rows - 1);
+            if (narrow) {
+                // The bounds take a little more than r: v - r and the
+                // scan's own distance are both rounded, and a prey a
+                // rounding past v - r may still pass the scan's test.
+                auto within = [&](f32 v, i64 last, i64* lo, i64* hi) {
+                    const f32 e = reach + (reach + std::fabs(v)) * 0x1p-20f;
+                    *lo = std::max(*lo, std::clamp<i64>((i64)((v - e) * g.inv_cell), 0, last));
+                    *hi = std::min(*hi, std::clamp<i64>((i64)((v + e) * g.inv_cell), 0, last));
+                };
+                within(pos.x, g.cols - 1, &x0, &x1);
+                within(pos.y, g.rows - 1, &y0, &y1);
             }
+            i32 ranges[3][2];
+            i32 n_ranges = 0;
+            for (i64 y = y0; y <= y1; y++) {
+                ranges[n_ranges][0] = starts[y * g.cols + x0], ranges[n_ranges][1] = starts[y * g.cols + x1 + 1];
+                n_ranges++;
+            }
+#if defined(__SSE4_1__)
+            const i64 prey = prey_scan_least(b, positions, order, ranges, n_ranges, count, pos, touch2);
+#else
             f32 best = touch2;
             i64 prey = -1;
-            if (by_rows) {
-                for (i32 k = 0; k < n_ranges; k++)
-                    if (ranges[k][0] < ranges[k][1])
-                        prey_scan(b, positions, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
-            } else if (n_cand > 0) {
-                prey_scan(b, positions, cand, 0, n_cand, count, pos, &best, &prey);
+            for (i32 k = 0; k < n_ranges; k++)
+                if (ranges[k][0] < ranges[k][1])
+                    prey_scan(b, positions, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
+#endif
+            if (prey >= 0) {
+                __builtin_prefetch(&converting[prey]);
+                hits[n_hits++] = Infection{i, prey};
             }
-            if (prey >= 0 && !u.converting[(size_t)prey]) slot.infections.push_back(Infection{i, prey});
         }
+        for (i64 h = 0; h < n_hits; h++)
+            if (!converting[(size_t)hits[h].prey]) slot.infections.push_back(hits[h]);
     }
     slot.spans.push_back(Chunk_Span{chunk, 0, 0, 0, 0, 0, 0, (u32)lo, (u32)slot.infections.size()});
 }

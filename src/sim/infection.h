@@ -7,7 +7,7 @@
 // a medic survive their first bite (medic_shield); with the exploding-officer
 // perk a bitten officer blows up instead (officers_explode).
 // Entry points: hunt_grid_update, par_infect_range, apply_bites, officers_explode
-// (infect_prey_scan: the scan's inner step, for tests).
+// (infect_prey_scan, infect_prey_least: the scan's inner steps, for tests).
 #pragma once
 #include "core/base.h"
 #include "core/vec2.h"
@@ -24,3 +24,8 @@ bool officers_explode(V2 world, const Params* params);
 // (a squared distance) and setting *prey.
 void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count, V2 pos,
                       bool simd, f32* best, i64* prey);
+// The scan over a zombie's whole list of candidates: the prey the rows
+// list[0, n) below count give a zombie at pos within a squared reach of
+// touch2, or -1 (the answer infect_prey_scan gives from *best = touch2).
+i64 infect_prey_least(const Buildings* b, const V2* positions, const i32* list, i32 n, i64 count, V2 pos,
+                      f32 touch2);

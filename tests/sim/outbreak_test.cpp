@@ -170,9 +170,10 @@ TEST_F(OutbreakTest, WhoBitesWhom) {
     }
 }
 
-// The scan's four-wide form picks the same prey as the one-at-a-time form:
-// ties on distance, rows past the table's end, rows behind a wall, bad
-// numbers and runs of every length up to a few blocks.
+// The scan's four-wide form and its whole-list form pick the same prey as
+// the one-at-a-time form: ties on distance, rows past the table's end, rows
+// behind a wall (the nearest among them too), bad numbers and runs of every
+// length up to a few blocks.
 TEST_F(OutbreakTest, PreyScanFormsAgree) {
     world = {40, 40};
     grid();
@@ -190,6 +191,8 @@ TEST_F(OutbreakTest, PreyScanFormsAgree) {
     pos[12] = {19.0f, 13.0f};
     pos[20] = {nan, 12.0f};
     pos[21] = {std::numeric_limits<f32>::infinity(), 12.0f};
+    pos[30] = {21.5f, 12.5f};  // in the wall, nearest to a zombie at 22.2, 12.5
+    pos[31] = {23.5f, 12.5f};
     std::vector<i32> order;
     for (i32 k = 0; k < 200; k++) order.push_back((k * 37) % 200);
     order[5] = 300;  // a row past the end (removed since the grid was built)
@@ -200,7 +203,7 @@ TEST_F(OutbreakTest, PreyScanFormsAgree) {
         f32 reach;
     };
     const Case cases[] = {{{19.0f, 12.0f}, 3}, {{21.5f, 12.0f}, 3}, {{23.0f, 14.0f}, 1.5f}, {pos[3], 2}, {{19.0f, 13.0f}, 0.5f},
-                          {{10.0f, 10.0f}, 3}};
+                          {{10.0f, 10.0f}, 3}, {{22.2f, 12.5f}, 3}};
     for (const Case& c : cases) {
         for (i32 s0 = 0; s0 < 6; s0++) {
             for (i32 s1 : {s0, s0 + 1, s0 + 3, s0 + 4, s0 + 7, s0 + 13, 200}) {
@@ -210,6 +213,9 @@ TEST_F(OutbreakTest, PreyScanFormsAgree) {
                     infect_prey_scan(&buildings, pos.data(), order.data(), s0, s1, count, c.at, simd == 1, &best[simd], &prey[simd]);
                 EXPECT_EQ(prey[0], prey[1]) << c.at.x << "," << c.at.y << " slots " << s0 << ".." << s1;
                 EXPECT_EQ(best[0], best[1]);
+                EXPECT_EQ(infect_prey_least(&buildings, pos.data(), order.data() + s0, s1 - s0, count, c.at, c.reach * c.reach),
+                          prey[0])
+                    << c.at.x << "," << c.at.y << " slots " << s0 << ".." << s1;
             }
         }
     }
@@ -222,6 +228,10 @@ TEST_F(OutbreakTest, PreyScanFormsAgree) {
     best = 9, prey = -1;
     infect_prey_scan(&buildings, pos.data(), two.data(), 0, 2, count, {23.0f, 13.0f}, true, &best, &prey);
     EXPECT_EQ(prey, -1);
+    EXPECT_EQ(infect_prey_least(&buildings, pos.data(), two.data(), 4, count, {19.0f, 12.0f}, 9), 11);
+    // The nearest stands behind the wall: the next nearest is the prey.
+    const std::vector<i32> walled = {30, 31};
+    EXPECT_EQ(infect_prey_least(&buildings, pos.data(), walled.data(), 2, count, {22.2f, 12.5f}, 9), 31);
 }
 
 // The infection pass pairs every zombie free to bite with its nearest prey in
