@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -437,8 +436,9 @@ TEST(SeparationRuns, RunsMatchTheCellsOneByOne) {
 
 // The build's keys, four at a time, are those worked out one by one: at cell
 // and bin edges, past the world's edges either way, and where a cell number
-// does not fit 32 bits or is no number at all (NaN, infinities), with every
-// awkward value in each of a group's four lanes.
+// does not fit 32 bits, with every awkward value in each of a group's four
+// lanes. (Cell numbers past 64 bits, NaN and infinities are keyed one by one
+// too, but their one-by-one keys are no defined conversion to test against.)
 TEST(SeparationKeys, FourAtATimeMatchOneByOne) {
     const struct {
         f32 spacing;
@@ -450,14 +450,14 @@ TEST(SeparationKeys, FourAtATimeMatchOneByOne) {
         g.inv_cell = 1.0f / shape.spacing;
         g.bcols = shape.bcols;
         g.brows = shape.brows;
-        std::vector<f32> at = {0.0f, -0.0f, 1e-40f, -1e-40f, INFINITY, -INFINITY, NAN, -NAN, FLT_MAX, -FLT_MAX};
+        std::vector<f32> at = {0.0f, -0.0f, 1e-40f, -1e-40f};
         const i64 wrap = 8 * std::max(shape.bcols, shape.brows);
         for (i64 k : {-wrap - 1, -wrap, -9L, -8L, -1L, 1L, 7L, 8L, 9L, 63L, 64L, wrap - 1, wrap, wrap + 1}) {
             const f32 edge = (f32)k * shape.spacing;
             at.insert(at.end(), {edge, std::nextafter(edge, -INFINITY), std::nextafter(edge, INFINITY)});
         }
-        // Cell numbers round 2^31 (the edge of 32-bit lanes) and 2^63, either sign.
-        for (f32 cells : {2147483520.0f, 2147483648.0f, 2147483904.0f, 4294967296.0f, 9.2233720368547758e18f}) {
+        // Cell numbers round 2^31 (the edge of 32-bit lanes) and well past it, either sign.
+        for (f32 cells : {2147483520.0f, 2147483648.0f, 2147483904.0f, 4294967296.0f, 1e18f}) {
             const f32 p = cells * shape.spacing;
             at.insert(at.end(), {p, -p, std::nextafter(p, 0.0f), -std::nextafter(p, 0.0f)});
         }
