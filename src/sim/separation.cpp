@@ -179,6 +179,41 @@ struct Sep_Keys {
 
 static inline i64 sep_cell_key(const Sep_Grid* g, i64 u, i64 v) { return Sep_Keys(g).cell(u, v); }
 
+// The keys of n positions, four at a time where the lanes serve. A key
+// depends only on the cell's column modulo 8 x bins across (and its row
+// modulo 8 x bins down), and those are alike whether the column is
+// truncated to 32 or 64 bits, so long as it fits 32 bits: a group with a
+// lane that does not (a NaN, an infinity, a cell number at or past 2^31
+// either way truncates to INT32_MIN) is keyed one at a time, as are the
+// last few.
+static inline void sep_keys_fill(const Sep_Keys& k, const V2* p, i64 n, u32* __restrict keys) {
+    i64 i = 0;
+#if defined(__SSE2__)
+    if (k.umask < INT32_MAX && k.vmask < INT32_MAX) {
+        const __m128 inv = _mm_set1_ps(k.inv_cell);
+        const __m128i umask = _mm_set1_epi32((i32)k.umask), vmask = _mm_set1_epi32((i32)k.vmask);
+        const __m128i seven = _mm_set1_epi32(7), lost = _mm_set1_epi32(INT32_MIN);
+        const __m128i row_shift = _mm_cvtsi32_si128(k.ushift + 6);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 lo = _mm_loadu_ps(&p[i].x), hi = _mm_loadu_ps(&p[i + 2].x);
+            const __m128i u = _mm_cvttps_epi32(_mm_mul_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), inv));
+            const __m128i v = _mm_cvttps_epi32(_mm_mul_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), inv));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(u, lost), _mm_cmpeq_epi32(v, lost)))) {
+                for (i64 q = i; q < i + 4; q++) keys[q] = (u32)k.of(p[q]);
+                continue;
+            }
+            const __m128i bx = _mm_and_si128(_mm_srai_epi32(u, 3), umask), by = _mm_and_si128(_mm_srai_epi32(v, 3), vmask);
+            const __m128i bin = _mm_or_si128(_mm_sll_epi32(by, row_shift), _mm_slli_epi32(bx, 6));
+            const __m128i in = _mm_add_epi32(_mm_slli_epi32(_mm_and_si128(v, seven), 3), _mm_and_si128(u, seven));
+            _mm_storeu_si128((__m128i*)(keys + i), _mm_add_epi32(bin, in));
+        }
+    }
+#endif
+    for (; i < n; i++) keys[i] = (u32)k.of(p[i]);
+}
+
+void sep_keys_of(const Sep_Grid* g, const V2* p, i64 n, u32* keys) { sep_keys_fill(Sep_Keys(g), p, n, keys); }
+
 namespace {
 
 // Scratch of the build; builds run one at a time, on the thread that runs
@@ -207,9 +242,10 @@ struct Sep_Gather_Job {
 constexpr i32 SEP_GATE_CROWD = 6;
 
 // The binned entries of listing blocks [first, end) from their first places
-// on, with their cell keys and positions. The listing runs through the rows
-// in order, so the positions are read going up the table; they are asked
-// for a few entries ahead, the read being what the build waits on.
+// on, with their positions, then their cell keys from the gathered
+// positions four at a time. The listing runs through the rows in order, so
+// the positions are read going up the table; they are asked for a few
+// entries ahead, the read being what the build waits on.
 void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     const Sep_Gather_Job* j = (const Sep_Gather_Job*)user;
     const Sep_Grid* g = j->g;
@@ -228,17 +264,17 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     for (i64 b = first; b < end; b++) {
         const i64 e0 = b * stretch, e1 = e0 + g->zn[(size_t)b];
         for (i64 e = e0; e < std::min(e1, e0 + AHEAD); e++) __builtin_prefetch(&pos[zlist[e]]);
-        i64 m = at[b];
+        const i64 m0 = at[b];
+        i64 m = m0;
         for (i64 e = e0; e < e1; e++) {
             if (e + AHEAD < e1) __builtin_prefetch(&pos[zlist[e + AHEAD]]);
             if (gates[zgate[e]] <= SEP_GATE_CROWD) continue;
             const i32 row = zlist[e];
-            const V2 p = pos[row];
-            keys[m] = (u32)key.of(p);
             rows[m] = (u32)row;
-            zp[m] = p;
+            zp[m] = pos[row];
             m++;
         }
+        sep_keys_fill(key, zp + m0, m - m0, keys + m0);
         if (j->chain) at[b + 1] = (i32)m;
     }
 }

@@ -49,6 +49,9 @@ void sep_gate_clear(Sep_Grid* g, V2 world);
 void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 first, i64 end, i64 chunk,
                     const i64* fire, i64 fire_n);
 void sep_build(V2 world, f32 spacing);
+// The build's cell keys of n positions on g (its inv_cell, bcols and brows
+// set), as the build works them out: four at a time, the last few one by one.
+void sep_keys_of(const Sep_Grid* g, const V2* p, i64 n, u32* keys);
 // Rebuilds the grid when units came or went since the prepare.
 void sep_refresh(V2 world, const Params* params);
 // The push job over the binned zombies.

@@ -436,4 +436,48 @@ TEST(SeparationRuns, RunsMatchTheCellsOneByOne) {
     }
 }
 
+// The build's keys, four at a time, are those worked out one by one: at cell
+// and bin edges, past the world's edges either way, and where a cell number
+// does not fit 32 bits, with every awkward value in each of a group's four
+// lanes. (Cell numbers past 64 bits, NaN and infinities are keyed one by one
+// too, but their one-by-one keys are no defined conversion to test against.)
+TEST(SeparationKeys, FourAtATimeMatchOneByOne) {
+    const struct {
+        f32 spacing;
+        i64 bcols, brows;
+    } grids[] = {{1, 1, 1}, {1, 4, 2}, {0.75f, 128, 64}, {1.7f, 2, 256}};
+    for (const auto& shape : grids) {
+        Sep_Grid g;
+        g.spacing = shape.spacing;
+        g.inv_cell = 1.0f / shape.spacing;
+        g.bcols = shape.bcols;
+        g.brows = shape.brows;
+        std::vector<f32> at = {0.0f, -0.0f, 1e-40f, -1e-40f};
+        const i64 wrap = 8 * std::max(shape.bcols, shape.brows);
+        for (i64 k : {-wrap - 1, -wrap, -9L, -8L, -1L, 1L, 7L, 8L, 9L, 63L, 64L, wrap - 1, wrap, wrap + 1}) {
+            const f32 edge = (f32)k * shape.spacing;
+            at.insert(at.end(), {edge, std::nextafter(edge, -INFINITY), std::nextafter(edge, INFINITY)});
+        }
+        // Cell numbers round 2^31 (the edge of 32-bit lanes) and well past it, either sign.
+        for (f32 cells : {2147483520.0f, 2147483648.0f, 2147483904.0f, 4294967296.0f, 1e18f}) {
+            const f32 p = cells * shape.spacing;
+            at.insert(at.end(), {p, -p, std::nextafter(p, 0.0f), -std::nextafter(p, 0.0f)});
+        }
+        std::vector<V2> pos;
+        for (f32 y : at)
+            for (f32 x : at) pos.push_back({x, y});
+        const i64 n = (i64)pos.size();
+        std::vector<u32> one((size_t)n), four((size_t)n);
+        for (i64 i = 0; i < n; i++) sep_keys_of(&g, &pos[(size_t)i], 1, &one[(size_t)i]);
+        for (i64 lane = 0; lane < 4; lane++) {
+            std::fill(four.begin(), four.end(), 0xDEADBEEFu);
+            sep_keys_of(&g, pos.data() + lane, n - lane, four.data() + lane);
+            for (i64 i = lane; i < n; i++)
+                ASSERT_EQ(four[(size_t)i], one[(size_t)i]) << shape.bcols << "x" << shape.brows << " bins, spacing " << shape.spacing
+                                                           << ", position " << pos[(size_t)i].x << "," << pos[(size_t)i].y
+                                                           << " in lane " << (i - lane) % 4;
+        }
+    }
+}
+
 }  // namespace
