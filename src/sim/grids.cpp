@@ -517,32 +517,45 @@ static bool grid_parts_fit(const Grid& g, i64 n, i64 parts) {
            g.ncells + (i64)OUTSIDE_WAYS + 16 < INT32_MAX && n < INT32_MAX;
 }
 
+// The job of both parts forms: the parts of the rows, their counters (at
+// rest all zero: only new ones are set), and the cell ranges of the slots
+// pass, one per part, or one for all up to serial_cells cells.
+static void grid_parts_job(Grid_Parts_Job* j, Grid& g, Units& u, u32 kinds, i64 parts, i64 serial_cells) {
+    const i64 n = u.count, nc = g.ncells;
+    j->g = &g;
+    j->u = &u;
+    j->kinds = kinds;
+    j->per_part = ((n + parts - 1) / parts + 7) / 8 * 8;
+    j->parts = (n + j->per_part - 1) / j->per_part;
+    j->stride = (nc + (i64)OUTSIDE_WAYS + 15) / 16 * 16;
+    std::vector<u32>& counts = grid_scratch.part_counts;
+    if (counts.size() < (size_t)(j->stride * j->parts)) counts.resize((size_t)(j->stride * j->parts), 0);
+    j->counts = counts.data();
+    g.starts.resize((size_t)nc + 1);
+    j->starts = g.starts.data();
+    j->per_range = nc <= serial_cells ? std::max<i64>(nc, 1) : std::max<i64>(1, (nc + j->parts - 1) / j->parts);
+    j->ranges = (nc + j->per_range - 1) / j->per_range;
+}
+
+// Once the parts are counted: each range's first slot; returns the rows kept.
+static u32 grid_parts_ranges(Grid_Parts_Job* j) {
+    u32 kept = 0;
+    for (i64 r = 0; r < j->ranges; r++) {
+        j->range_at[r] = kept;
+        for (i64 p = 0; p < j->parts; p++) kept += j->in_range[p][r];
+    }
+    return kept;
+}
+
 static void grid_rebuild_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* pool, i64 parts) {
     Grid_Scratch& s = grid_scratch;
     const i64 n = u.count, nc = g.ncells;
     Grid_Parts_Job j{};
-    j.g = &g;
-    j.u = &u;
-    j.kinds = kinds;
-    j.per_part = ((n + parts - 1) / parts + 7) / 8 * 8;
-    j.parts = (n + j.per_part - 1) / j.per_part;
-    j.stride = (nc + (i64)OUTSIDE_WAYS + 15) / 16 * 16;
+    grid_parts_job(&j, g, u, kinds, parts, 0);
     scratch_fit(s.keys, n);
-    // Counters at rest are zero: only new ones are set.
-    if (s.part_counts.size() < (size_t)(j.stride * j.parts)) s.part_counts.resize((size_t)(j.stride * j.parts), 0);
     j.keys = s.keys.data();
-    j.counts = s.part_counts.data();
-    g.starts.resize((size_t)nc + 1);
-    j.starts = g.starts.data();
-    // Ranges of cells for the slots pass, one per part.
-    j.per_range = std::max<i64>(1, (nc + j.parts - 1) / j.parts);
-    j.ranges = (nc + j.per_range - 1) / j.per_range;
     par_for(pool, n, j.per_part, &j, grid_parts_count);
-    u32 kept = 0;
-    for (i64 r = 0; r < j.ranges; r++) {
-        j.range_at[r] = kept;
-        for (i64 p = 0; p < j.parts; p++) kept += j.in_range[p][r];
-    }
+    const u32 kept = grid_parts_ranges(&j);
     g.order.resize((size_t)(kept + (j.parts + 1) * GRID_SPARE_STRIDE));
     j.order = g.order.data();
     par_for(pool, nc, j.per_range, &j, grid_parts_slots);
@@ -588,33 +601,17 @@ static void grid_rebuild_few_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* po
     Grid_Scratch& s = grid_scratch;
     const i64 n = u.count, nc = g.ncells;
     Grid_Parts_Job j{};
-    j.g = &g;
-    j.u = &u;
-    j.kinds = kinds;
-    j.per_part = ((n + parts - 1) / parts + 7) / 8 * 8;
-    j.parts = (n + j.per_part - 1) / j.per_part;
-    j.stride = (nc + (i64)OUTSIDE_WAYS + 15) / 16 * 16;
+    grid_parts_job(&j, g, u, kinds, parts, GRID_SLOTS_SERIAL_CELLS);
     // Each part's list has room for the sixteen rows its last group writes past its count.
     scratch_fit(s.idx, j.parts * (j.per_part + 16));
     scratch_fit(s.keys, j.parts * (j.per_part + 16));
-    if (s.part_counts.size() < (size_t)(j.stride * j.parts)) s.part_counts.resize((size_t)(j.stride * j.parts), 0);
     j.pick = s.idx.data();
     j.keys = s.keys.data();
-    j.counts = s.part_counts.data();
-    g.starts.resize((size_t)nc + 1);
-    j.starts = g.starts.data();
-    const bool serial_slots = nc <= GRID_SLOTS_SERIAL_CELLS;
-    j.per_range = serial_slots ? std::max<i64>(nc, 1) : std::max<i64>(1, (nc + j.parts - 1) / j.parts);
-    j.ranges = (nc + j.per_range - 1) / j.per_range;
     par_for(pool, n, j.per_part, &j, grid_few_count);
-    u32 kept = 0;
-    for (i64 r = 0; r < j.ranges; r++) {
-        j.range_at[r] = kept;
-        for (i64 p = 0; p < j.parts; p++) kept += j.in_range[p][r];
-    }
+    const u32 kept = grid_parts_ranges(&j);
     g.order.resize((size_t)kept);
     j.order = g.order.data();
-    if (serial_slots) grid_parts_slots(0, nc, 0, 0, &j);
+    if (nc <= GRID_SLOTS_SERIAL_CELLS) grid_parts_slots(0, nc, 0, 0, &j);
     else par_for(pool, nc, j.per_range, &j, grid_parts_slots);
     g.starts[(size_t)nc] = (i32)kept;
     par_for(pool, n, j.per_part, &j, grid_few_place);
@@ -626,7 +623,8 @@ static void grid_rebuild_few_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* po
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     Par_Step step;
-    Worker_Pool* pool = par_step_begin(&step, &grid_pick[few_in_set(u, kinds)], &sim_pool, u.count, GRID_PARALLEL_MIN_ROWS);
+    const bool few = few_in_set(u, kinds);
+    Worker_Pool* pool = par_step_begin(&step, &grid_pick[few], &sim_pool, u.count, GRID_PARALLEL_MIN_ROWS);
     if (!pool) {
         grid_rebuild_serial(g, u, kinds, world, cell);
         par_step_end(&step);
@@ -634,7 +632,7 @@ void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     }
     const i64 parts = std::min<i64>(pool->active + 1, POOL_SLOTS);
     if (grid_parts_fit(g, u.count, parts)) {
-        if (few_in_set(u, kinds)) grid_rebuild_few_parts(g, u, kinds, pool, parts);
+        if (few) grid_rebuild_few_parts(g, u, kinds, pool, parts);
         else grid_rebuild_parts(g, u, kinds, pool, parts);
         par_step_end(&step);
         return;

@@ -98,6 +98,22 @@ inline void prey_scan(const Buildings* b, const V2* positions, const i32* order,
         }
     }
 }
+#else
+inline void prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count,
+                      V2 pos, f32* best, i64* prey) {
+    prey_scan_scalar(b, positions, order, s0, s1, count, pos, best, prey);
+}
+#endif
+
+// The prey the plain scan finds in the runs order[s0, s1), from a best of touch2.
+inline i64 prey_scan_runs(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2], i32 n_runs,
+                          i64 count, V2 pos, f32 touch2) {
+    f32 best = touch2;
+    i64 prey = -1;
+    for (i32 k = 0; k < n_runs; k++)
+        if (runs[k][0] < runs[k][1]) prey_scan(b, positions, order, runs[k][0], runs[k][1], count, pos, &best, &prey);
+    return prey;
+}
 #if defined(__SSE4_1__)
 // The least (squared distance, row) of the rows of the runs order[s0, s1)
 // nearer than sqrt(touch2), rows at or past `count` left out, with no branch
@@ -143,17 +159,7 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
         if (d[l] < d[m] || (d[l] == d[m] && j[l] < j[m])) m = l;
     if (j[m] == INT32_MAX) return -1;
     if (!bldg_segment_blocked_walls(b, pos, positions[(size_t)j[m]])) return j[m];
-    f32 best = touch2;
-    i64 prey = -1;
-    for (i32 k = 0; k < n_runs; k++)
-        if (runs[k][0] < runs[k][1]) prey_scan(b, positions, order, runs[k][0], runs[k][1], count, pos, &best, &prey);
-    return prey;
-}
-#endif
-#else
-inline void prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count,
-                      V2 pos, f32* best, i64* prey) {
-    prey_scan_scalar(b, positions, order, s0, s1, count, pos, best, prey);
+    return prey_scan_runs(b, positions, order, runs, n_runs, count, pos, touch2);
 }
 #endif
 
@@ -321,11 +327,7 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #if defined(__SSE4_1__)
             const i64 prey = prey_scan_least(b, positions, order, ranges, n_ranges, count, pos, touch2);
 #else
-            f32 best = touch2;
-            i64 prey = -1;
-            for (i32 k = 0; k < n_ranges; k++)
-                if (ranges[k][0] < ranges[k][1])
-                    prey_scan(b, positions, order, ranges[k][0], ranges[k][1], count, pos, &best, &prey);
+            const i64 prey = prey_scan_runs(b, positions, order, ranges, n_ranges, count, pos, touch2);
 #endif
             if (prey >= 0) {
                 __builtin_prefetch(&converting[prey]);

@@ -153,20 +153,6 @@ inline void nearest_scan(const Units& u, const i32* order, i32 s0, i32 s1, V2 p,
 
 }  // namespace
 
-// Each row of the window's cells is one run of the grid's order.
-i64 grid_nearest_zombie_at(const Grid& g, V2 p, f32 range) {
-    Window w;
-    if (!window_of(g, p, range, &w)) return -1;
-    const Units& u = units;
-    const f32 r2 = range * range;
-    i64 best = -1;
-    f32 best_d2 = 0;
-    const i32* starts = g.starts.data();
-    for (i64 y = w.y0; y <= w.y1; y++)
-        nearest_scan(u, g.order.data(), starts[y * g.cols + w.x0], starts[y * g.cols + w.x1 + 1], p, r2, &best, &best_d2);
-    return best;
-}
-
 // The lowest squared distance the scan could work out from p to a point the
 // rebuild put in the cells of one column (or row) [c0, c1] of the given
 // bounds: the rows a cell holds lay in its span when they were binned, up to
@@ -192,7 +178,11 @@ static inline f32 span_gap2(f32 v, i64 c, i64 last, f32 cell, f32 slack) {
     return 0;
 }
 
-i64 grid_nearest_zombie_fresh(const Grid& g, V2 p, f32 range) {
+// Each row of the window's cells is one run of the grid's order. On a fresh
+// grid (none of its zombies moved since it was binned) the cells are read
+// one by one instead, and those too far off to hold a row nearer than the
+// best so far are passed over.
+static i64 nearest_zombie(const Grid& g, V2 p, f32 range, bool fresh) {
     Window w;
     if (!window_of(g, p, range, &w)) return -1;
     const Units& u = units;
@@ -201,6 +191,11 @@ i64 grid_nearest_zombie_fresh(const Grid& g, V2 p, f32 range) {
     f32 best_d2 = 0;
     const i32* starts = g.starts.data();
     const i32* order = g.order.data();
+    if (!fresh) {
+        for (i64 y = w.y0; y <= w.y1; y++)
+            nearest_scan(u, order, starts[y * g.cols + w.x0], starts[y * g.cols + w.x1 + 1], p, r2, &best, &best_d2);
+        return best;
+    }
     // p's own cell first: the nearest zombie is most often there, and the
     // cells round it then seldom come near enough to be read.
     i64 pc, pr;
@@ -226,6 +221,10 @@ i64 grid_nearest_zombie_fresh(const Grid& g, V2 p, f32 range) {
     }
     return best;
 }
+
+i64 grid_nearest_zombie_at(const Grid& g, V2 p, f32 range) { return nearest_zombie(g, p, range, false); }
+
+i64 grid_nearest_zombie_fresh(const Grid& g, V2 p, f32 range) { return nearest_zombie(g, p, range, true); }
 
 i64 grid_farthest_zombie(const Grid& g, V2 p, f32 range) {
     Window w;
