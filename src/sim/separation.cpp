@@ -223,6 +223,12 @@ struct Sep_Scratch {
     std::vector<u32> keys, rows;
     std::vector<V2> pos;
     std::vector<i32> at;  // per listing block, and one past the last: its first place
+    // The pooled form's deal cuts key space into parts, part p's keys
+    // [cut[p], cut[p + 1]); per listing block, its entries binned and, at
+    // b * parts + p, those with keys in part p's.
+    i64 parts = 1;
+    u32 cut[POOL_SLOTS + 1] = {};
+    std::vector<i32> binned, shares;
 };
 Sep_Scratch sep_scratch;
 
@@ -237,6 +243,36 @@ struct Sep_Gather_Job {
     const Units* u;
     bool chain;  // each block starts where the one before ended (on one thread)
 };
+
+// How many of n keys fall in each of the deal's parts, into share[0, parts):
+// the keys below each cut are counted, four at a time.
+void keys_shares(const Sep_Scratch& s, const u32* keys, i64 n, i32* share) {
+    i32 below[POOL_SLOTS + 1] = {};
+    i64 e = 0;
+#if defined(__SSE2__)
+    // Unsigned order by signed compares, the top bits flipped on both sides.
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);
+    __m128i cuts[POOL_SLOTS], acc[POOL_SLOTS];
+    for (i64 q = 1; q < s.parts; q++) {
+        cuts[q] = _mm_xor_si128(_mm_set1_epi32((i32)s.cut[q]), flip);
+        acc[q] = _mm_setzero_si128();
+    }
+    for (; e + 4 <= n; e += 4) {
+        const __m128i k = _mm_xor_si128(_mm_loadu_si128((const __m128i*)(keys + e)), flip);
+        for (i64 q = 1; q < s.parts; q++) acc[q] = _mm_sub_epi32(acc[q], _mm_cmplt_epi32(k, cuts[q]));
+    }
+    for (i64 q = 1; q < s.parts; q++) {
+        __m128i v = acc[q];
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        below[q] = _mm_cvtsi128_si32(v);
+    }
+#endif
+    for (; e < n; e++)
+        for (i64 q = 1; q < s.parts; q++) below[q] += keys[e] < s.cut[q];
+    below[s.parts] = (i32)n;
+    for (i64 p = 0; p < s.parts; p++) share[p] = below[p + 1] - below[p];
+}
 
 // Only the zombies whose gate cell holds more than 6 are binned.
 constexpr i32 SEP_GATE_CROWD = 6;
@@ -275,22 +311,12 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
             m++;
         }
         sep_keys_fill(key, zp + m0, m - m0, keys + m0);
-        if (j->chain) at[b + 1] = (i32)m;
-    }
-}
-
-// How many entries of listing blocks [first, end) the gather bins, each
-// block's count put one place up (for the pooled gather's first places).
-void sep_count_blocks(i64 first, i64 end, i64, i32, void* user) {
-    const Sep_Grid* g = ((const Sep_Gather_Job*)user)->g;
-    i32* at = sep_scratch.at.data();
-    const i32* zgate = g->zgate.data();
-    const i32* gates = g->gate_count.data();
-    for (i64 b = first; b < end; b++) {
-        const i64 e0 = b * g->stretch, e1 = e0 + g->zn[(size_t)b];
-        i32 m = 0;
-        for (i64 e = e0; e < e1; e++) m += gates[zgate[e]] > SEP_GATE_CROWD;
-        at[b + 1] = m;
+        if (j->chain) {
+            at[b + 1] = (i32)m;
+        } else {
+            s.binned[(size_t)b] = (i32)(m - m0);
+            keys_shares(s, keys + m0, m - m0, s.shares.data() + b * s.parts);
+        }
     }
 }
 
@@ -303,33 +329,42 @@ void room_for(std::vector<T>& v, size_t n) {
 // lists its zombies in row order. The counts sit two places up so that
 // dealing moves every key's start onto the next key's, leaving starts as
 // the first slot of each key. Returns the zombies binned.
-i64 sep_deal(Sep_Grid* g, i64 nkeys, i64 m) {
-    const Sep_Scratch& s = sep_scratch;
-    const u32* keys = s.keys.data();
-    const u32* rows = s.rows.data();
-    const V2* zp = s.pos.data();
-    // The lists get room for every row of the table at once (no more can be
-    // binned, and there are fewer keys than twice the zombies or 4,096): a
-    // growing horde then never moves them, which would copy them and touch
-    // fresh pages.
+// The lists get room for every row of the table at once (no more can be
+// binned, and there are fewer keys than twice the zombies or 4,096): a
+// growing horde then never moves them, which would copy them and touch
+// fresh pages.
+void sep_slots_room(Sep_Grid* g) {
     const size_t listed = g->zlist.size();
     room_for(g->starts, std::max<size_t>(2 * listed, 4096) + 2);
     room_for(g->px, listed + 3);
     room_for(g->py, listed + 3);
     room_for(g->idx, listed);
     room_for(push_order, listed);
-    g->starts.assign((size_t)(nkeys + 2), 0);
-    i32* __restrict starts = g->starts.data();
-    for (i64 e = 0; e < m; e++) starts[keys[e] + 2]++;
-    g->starts.resize((size_t)(nkeys + 1));
-    if (m <= 0) return 0;
-    prefix_sums(starts, nullptr, 2, nkeys + 1);
+}
+
+// The slots' lists sized for m binned zombies, the positions' with 3 zeros past the last.
+void sep_slots_size(Sep_Grid* g, i64 m) {
     g->px.resize((size_t)(m + 3));
     g->py.resize((size_t)(m + 3));
     std::fill(g->px.begin() + m, g->px.end(), 0.0f);
     std::fill(g->py.begin() + m, g->py.end(), 0.0f);
     g->idx.resize((size_t)m);
     push_order.resize((size_t)m);
+}
+
+i64 sep_deal(Sep_Grid* g, i64 nkeys, i64 m) {
+    const Sep_Scratch& s = sep_scratch;
+    const u32* keys = s.keys.data();
+    const u32* rows = s.rows.data();
+    const V2* zp = s.pos.data();
+    sep_slots_room(g);
+    g->starts.assign((size_t)(nkeys + 2), 0);
+    i32* __restrict starts = g->starts.data();
+    for (i64 e = 0; e < m; e++) starts[keys[e] + 2]++;
+    g->starts.resize((size_t)(nkeys + 1));
+    if (m <= 0) return 0;
+    prefix_sums(starts, nullptr, 2, nkeys + 1);
+    sep_slots_size(g, m);
     i32* __restrict idx = g->idx.data();
     f32* __restrict spx = g->px.data();
     f32* __restrict spy = g->py.data();
@@ -351,6 +386,162 @@ i64 sep_deal(Sep_Grid* g, i64 nkeys, i64 m) {
         spy[slot] = zp[e].y;
         order[e] = Sep_Push_At{slot, (i32)rows[e]};
     }
+    return m;
+}
+
+// The pooled form's deal: each part deals the entries with keys in its
+// range, so no two parts touch the same key's start or slots. Its first slot
+// follows from the shares the gather counted; it counts its keys' entries,
+// turns the counts into starts and deals its entries in listing order, so
+// every key's slots and the push order are the serial deal's. The table is
+// sorted by place, so most listing blocks hold keys of a few rows of bins
+// alone, and a part passes over the blocks with no share in its range.
+struct Sep_Deal_Job {
+    i64 stretch;
+    i64 first[POOL_SLOTS];  // part p's first slot
+    const i32* place;       // per block: its first place in the push order
+    i32* counts;            // starts + 1: key k counted, then dealt, at counts[k]
+    i32* idx;
+    f32* px;
+    f32* py;
+    Sep_Push_At* order;
+};
+
+// The counts of keys [0, n) turned into first slots from `at` on, four at a
+// time as prefix_sums does: c[k] = at + the counts below k.
+inline void counts_to_slots(i32* __restrict c, i64 n, i32 at) {
+    i64 k = 0;
+#if defined(__SSE2__)
+    __m128i carry = _mm_set1_epi32(at);
+    for (; k + 4 <= n; k += 4) {
+        const __m128i v = _mm_loadu_si128((const __m128i*)(c + k));
+        __m128i sum = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+        sum = _mm_add_epi32(sum, _mm_slli_si128(sum, 8));
+        sum = _mm_add_epi32(sum, carry);
+        _mm_storeu_si128((__m128i*)(c + k), _mm_sub_epi32(sum, v));
+        carry = _mm_shuffle_epi32(sum, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+    at = _mm_cvtsi128_si32(carry);
+#endif
+    for (; k < n; k++) {
+        const i32 v = c[k];
+        c[k] = at;
+        at += v;
+    }
+}
+
+// Part p's entries go into their slots, those of block b from e0 to e1 (all
+// of the block's when full, else those with keys in the part's range).
+template <bool FULL>
+[[gnu::always_inline]] inline void sep_deal_block(const Sep_Deal_Job* j, i64 b, u32 k0, u32 width, i32* __restrict counts) {
+    const Sep_Scratch& s = sep_scratch;
+    const i64 e0 = b * j->stretch, e1 = e0 + s.binned[(size_t)b];
+    const u32* __restrict keys = s.keys.data();
+    const u32* __restrict rows = s.rows.data();
+    const V2* __restrict zp = s.pos.data();
+    i32* __restrict idx = j->idx;
+    f32* __restrict spx = j->px;
+    f32* __restrict spy = j->py;
+    Sep_Push_At* __restrict order = j->order + (j->place[b] - e0);
+    // The slots of an entry a way ahead are asked for, as in the serial deal.
+    constexpr i64 AHEAD = 32;
+    for (i64 e = e0; e < e1; e++) {
+        const u32 k = keys[e];
+        if (!FULL && k - k0 >= width) continue;
+        if (e + AHEAD < e1 && (FULL || keys[e + AHEAD] - k0 < width)) {
+            const i32 ahead = counts[keys[e + AHEAD]];
+            __builtin_prefetch(&idx[ahead], 1);
+            __builtin_prefetch(&spx[ahead], 1);
+            __builtin_prefetch(&spy[ahead], 1);
+        }
+        const i32 slot = counts[k]++;
+        const u32 row = rows[e];
+        idx[slot] = (i32)row;
+        spx[slot] = zp[e].x;
+        spy[slot] = zp[e].y;
+        order[e] = Sep_Push_At{slot, (i32)row};
+    }
+}
+
+// Part p: counts its keys' entries, block by block, turns the counts into
+// starts from its first slot on and deals its entries in listing order.
+void sep_deal_part(i64, i64, i64 p, i32, void* user) {
+    const Sep_Deal_Job* j = (const Sep_Deal_Job*)user;
+    const Sep_Scratch& s = sep_scratch;
+    i32* __restrict counts = j->counts;
+    const u32* __restrict keys = s.keys.data();
+    const u32 k0 = s.cut[p], k1 = s.cut[p + 1], width = k1 - k0;
+    const i64 blocks = (i64)s.binned.size();
+    const i32* binned = s.binned.data();
+    const i32* share = s.shares.data() + p;
+    std::fill(counts + k0, counts + k1, 0);
+    for (i64 b = 0; b < blocks; b++) {
+        const i32 n = binned[b], sh = share[b * s.parts];
+        if (sh == 0) continue;
+        const u32* bk = keys + b * j->stretch;
+        if (sh == n) {
+            for (i32 e = 0; e < n; e++) counts[bk[e]]++;
+        } else {
+            for (i32 e = 0; e < n; e++)
+                if (bk[e] - k0 < width) counts[bk[e]]++;
+        }
+    }
+    counts_to_slots(counts + k0, k1 - k0, (i32)j->first[p]);
+    for (i64 b = 0; b < blocks; b++) {
+        const i32 sh = share[b * s.parts];
+        if (sh == 0) continue;
+        if (sh == binned[b]) sep_deal_block<true>(j, b, k0, width, counts);
+        else sep_deal_block<false>(j, b, k0, width, counts);
+    }
+}
+
+// The pooled form's parts over nkeys keys, for the gather to count their
+// shares: one per thread that takes jobs, cutting the last build's zombies
+// into equal shares when it had as many keys (a tick moves few far), else
+// key space into equal ranges.
+void sep_parts_cut(const Sep_Grid* g, const Worker_Pool* pool, i64 nkeys) {
+    Sep_Scratch& s = sep_scratch;
+    s.parts = std::max<i64>(1, std::min<i64>(pool->active + 1, POOL_SLOTS));
+    const i32* old = g->starts.data();
+    const i64 had = (i64)g->starts.size() == nkeys + 1 ? old[nkeys] : 0;
+    s.cut[0] = 0;
+    for (i64 p = 1; p < s.parts; p++) {
+        const i64 c = had > 0 ? std::lower_bound(old, old + nkeys, (i32)(had * p / s.parts)) - old : nkeys * p / s.parts;
+        s.cut[p] = std::max(s.cut[p - 1], (u32)c);
+    }
+    s.cut[s.parts] = (u32)nkeys;
+}
+
+// The pooled form's deal of the blocks' binned entries (gathered from each
+// block's b * stretch on) over nkeys keys. Returns the zombies binned.
+i64 sep_deal_pooled(Sep_Grid* g, Worker_Pool* pool, i64 nkeys) {
+    Sep_Scratch& s = sep_scratch;
+    const i64 blocks = (i64)s.binned.size();
+    Sep_Deal_Job j{};
+    j.stretch = g->stretch;
+    s.at[0] = 0;
+    for (i64 b = 0; b < blocks; b++) s.at[(size_t)b + 1] = s.at[(size_t)b] + s.binned[(size_t)b];
+    const i64 m = s.at[(size_t)blocks];
+    i64 at = 0;
+    for (i64 p = 0; p < s.parts; p++) {
+        j.first[p] = at;
+        for (i64 b = 0; b < blocks; b++) at += s.shares[(size_t)(b * s.parts + p)];
+    }
+    sep_slots_room(g);
+    g->starts.resize((size_t)(nkeys + 1));
+    g->starts[0] = 0;
+    if (m <= 0) {
+        std::fill(g->starts.begin(), g->starts.end(), 0);
+        return 0;
+    }
+    sep_slots_size(g, m);
+    j.place = s.at.data();
+    j.counts = g->starts.data() + 1;
+    j.idx = g->idx.data();
+    j.px = g->px.data();
+    j.py = g->py.data();
+    j.order = push_order.data();
+    par_for(pool, s.parts, 1, &j, sep_deal_part);
     return m;
 }
 
@@ -406,13 +597,17 @@ static void sep_build_in(V2 world, f32 c, Worker_Pool* pool) {
     s.at[0] = 0;
     Sep_Gather_Job j{g, &u, pool == nullptr};
     if (pool) {
-        // The blocks' counts first, so that each gathers from its first place on.
-        par_for(pool, blocks, 4, &j, sep_count_blocks);
-        prefix_sums(s.at.data(), nullptr, 1, blocks + 1);
+        // Each block gathers from its own b * stretch on, and the deal on the
+        // pool packs them.
+        sep_parts_cut(g, pool, K);
+        s.binned.resize((size_t)blocks);
+        s.shares.resize((size_t)(blocks * s.parts));
+        for (i64 b = 0; b < blocks; b++) s.at[(size_t)b] = (i32)(b * g->stretch);
         par_for(pool, blocks, 2, &j, sep_gather_blocks);
-    } else {
-        sep_gather_blocks(0, blocks, 0, 0, &j);
+        g->active = sep_deal_pooled(g, pool, K) > 0;
+        return;
     }
+    sep_gather_blocks(0, blocks, 0, 0, &j);
     g->active = sep_deal(g, K, s.at[(size_t)blocks]) > 0;
 }
 

@@ -58,11 +58,15 @@ void push_crowd(V2 corner, f32 size, i64 n, i64 same_spot_every, bool civilians_
     units_recount();
 }
 
-// The build on this thread and its counts and gather on the pool bin the
-// same zombies into the same slots, with the same starts and the same push
-// order, on crowds that reach every edge: nothing to bin, a lone zombie (its gate cell too thin),
-// a crowd on one spot, zombies off the world (the bins wrap), and a dense
-// crowd among thin ones and civilians.
+// The build on this thread and its form on the pool bin the same zombies
+// into the same slots, with the same starts and the same push order, on
+// crowds that reach every edge: nothing to bin, a lone zombie (its gate cell
+// too thin), a crowd on one spot, zombies off the world (the bins wrap), a
+// dense crowd among thin ones and civilians (rows in no order of place, so
+// every listing block holds keys of every part of key space), and crowds in
+// rows sorted by place, as the table is (each block's keys in one part or
+// two, some parts without a zombie). The pooled form runs twice: first with
+// no last build to cut key space by, then cut by the serial build's starts.
 TEST_F(PoolFixture, SeparationBuildFormsAgree) {
     start_pool(4);
     sim_pool.crowd_watch = false;  // a busy machine would choose the serial form
@@ -96,6 +100,16 @@ TEST_F(PoolFixture, SeparationBuildFormsAgree) {
                  else append_unit({rnd(600), rnd(400)}, Kind::Civilian, 1);
              }
          }},
+        {"sorted by place", true,
+         [&] {
+             for (int y = 0; y < 400; y += 2)
+                 for (int x = 0; x < 600; x += 3) append_unit({x + rnd(100) * 0.01f, y + rnd(100) * 0.01f}, Kind::Zombie, 1);
+         }},
+        {"sorted, two crowds", true,
+         [&] {
+             for (int i = 0; i < 12000; i++) append_unit({10 + rnd(4000) * 0.01f, 20 + i * 0.002f}, Kind::Zombie, 1);
+             for (int i = 0; i < 12000; i++) append_unit({500 + rnd(4000) * 0.01f, 300 + i * 0.008f}, Kind::Zombie, 1);
+         }},
     };
     for (const auto& c : cases) {
         units_reset();
@@ -103,19 +117,25 @@ TEST_F(PoolFixture, SeparationBuildFormsAgree) {
         // Civilians enough for the pool's form to run.
         for (int i = 0; i < 8200; i++) append_unit({rnd(600), rnd(400)}, Kind::Civilian, 1);
         units_recount();
+        units.sep.starts.clear();
+        sep_build(world, 0.8f);
+        const Sep_Copy first = sep_copy();
         sim_pool.ready = false;
         sep_build(world, 0.8f);
-        Sep_Copy serial = sep_copy();
+        const Sep_Copy serial = sep_copy();
         sim_pool.ready = true;
         sep_build(world, 0.8f);
-        Sep_Copy pooled = sep_copy();
+        const Sep_Copy again = sep_copy();
         EXPECT_EQ(serial.active, c.binned) << c.name;
-        EXPECT_EQ(pooled.active, c.binned) << c.name;
-        EXPECT_EQ(serial.starts, pooled.starts) << c.name;
-        EXPECT_EQ(serial.idx, pooled.idx) << c.name;
-        EXPECT_EQ(serial.px, pooled.px) << c.name;
-        EXPECT_EQ(serial.py, pooled.py) << c.name;
-        EXPECT_EQ(serial.order, pooled.order) << c.name;
+        for (const Sep_Copy* pooled : {&first, &again}) {
+            const char* run = pooled == &first ? " (first pooled build)" : " (pooled build after the serial one)";
+            EXPECT_EQ(pooled->active, c.binned) << c.name << run;
+            EXPECT_EQ(serial.starts, pooled->starts) << c.name << run;
+            EXPECT_EQ(serial.idx, pooled->idx) << c.name << run;
+            EXPECT_EQ(serial.px, pooled->px) << c.name << run;
+            EXPECT_EQ(serial.py, pooled->py) << c.name << run;
+            EXPECT_EQ(serial.order, pooled->order) << c.name << run;
+        }
     }
 }
 
