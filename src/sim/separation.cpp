@@ -62,6 +62,13 @@ void sep_gate_clear_range(i64 first, i64 end, i64, i32, void* user) {
     std::fill(g->gate_count.begin() + first, g->gate_count.begin() + end, 0);
 }
 
+// The positions of units.sep's listed zombies (the grid the build uses), per
+// entry of its listing: the move pass lists a chunk's zombies just after
+// moving them, and no row moves again before the build, so the gather reads
+// them here in listing order rather than from the rows, a read the build
+// waited on.
+std::vector<V2> sep_listed_at;
+
 void sep_list_range(i64 first, i64 end, i64 chunk, i32, void* user) {
     Sep_Job* j = (Sep_Job*)user;
     sep_list_chunk(j->g, j->u, &j->u->lod, first, end, chunk, nullptr, 0);
@@ -94,6 +101,7 @@ static void sep_list_alloc(Sep_Grid* g, V2 world, i64 count, i64 stretch) {
     g->stretch = stretch;
     g->zlist.resize((size_t)count);
     g->zgate.resize((size_t)count);
+    if (g == &units.sep) sep_listed_at.resize((size_t)count);
     g->zn.assign((size_t)((count + stretch - 1) / stretch), 0);
 }
 
@@ -125,6 +133,7 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
     const i64 tick = u->tick;
     i32* zlist = g->zlist.data() + first;
     i32* zgate = g->zgate.data() + first;
+    V2* listed_at = g == &units.sep && (i64)sep_listed_at.size() >= end ? sep_listed_at.data() + first : nullptr;
     i32* gate_count = g->gate_count.data();
     const i64 gate_cols = g->gate_cols, gate_rows = g->gate_rows;
     // The zombies are picked a block at a time, without a branch per row
@@ -150,6 +159,7 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
             }
             zlist[n] = (i32)i;
             zgate[n] = gate;
+            if (listed_at) listed_at[n] = p;
             n++;
         }
     }
@@ -240,7 +250,6 @@ std::vector<Sep_Push_At> push_order;
 
 struct Sep_Gather_Job {
     Sep_Grid* g;
-    const Units* u;
     bool chain;  // each block starts where the one before ended (on one thread)
 };
 
@@ -277,11 +286,9 @@ void keys_shares(const Sep_Scratch& s, const u32* keys, i64 n, i32* share) {
 // Only the zombies whose gate cell holds more than 6 are binned.
 constexpr i32 SEP_GATE_CROWD = 6;
 
-// The binned entries of listing blocks [first, end) from their first places
-// on, with their positions, then their cell keys from the gathered
-// positions four at a time. The listing runs through the rows in order, so
-// the positions are read going up the table; they are asked for a few
-// entries ahead, the read being what the build waits on.
+// The binned entries of units.sep's listing blocks [first, end) from their
+// first places on, with their positions as listed, then their cell keys
+// from the gathered positions four at a time.
 void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     const Sep_Gather_Job* j = (const Sep_Gather_Job*)user;
     const Sep_Grid* g = j->g;
@@ -290,24 +297,20 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     u32* __restrict rows = s.rows.data();
     V2* __restrict zp = s.pos.data();
     i32* at = s.at.data();
-    const V2* pos = j->u->positions.data();
     const i32* zlist = g->zlist.data();
     const i32* zgate = g->zgate.data();
+    const V2* listed_at = sep_listed_at.data();
     const i32* gates = g->gate_count.data();
     const i64 stretch = g->stretch;
     const Sep_Keys key(g);
-    constexpr i64 AHEAD = 8;
     for (i64 b = first; b < end; b++) {
         const i64 e0 = b * stretch, e1 = e0 + g->zn[(size_t)b];
-        for (i64 e = e0; e < std::min(e1, e0 + AHEAD); e++) __builtin_prefetch(&pos[zlist[e]]);
         const i64 m0 = at[b];
         i64 m = m0;
         for (i64 e = e0; e < e1; e++) {
-            if (e + AHEAD < e1) __builtin_prefetch(&pos[zlist[e + AHEAD]]);
             if (gates[zgate[e]] <= SEP_GATE_CROWD) continue;
-            const i32 row = zlist[e];
-            rows[m] = (u32)row;
-            zp[m] = pos[row];
+            rows[m] = (u32)zlist[e];
+            zp[m] = listed_at[e];
             m++;
         }
         sep_keys_fill(key, zp + m0, m - m0, keys + m0);
@@ -595,7 +598,7 @@ static void sep_build_in(V2 world, f32 c, Worker_Pool* pool) {
     s.pos.resize((size_t)n);
     s.at.resize((size_t)blocks + 1);
     s.at[0] = 0;
-    Sep_Gather_Job j{g, &u, pool == nullptr};
+    Sep_Gather_Job j{g, pool == nullptr};
     if (pool) {
         // Each block gathers from its own b * stretch on, and the deal on the
         // pool packs them.
