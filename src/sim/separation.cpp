@@ -227,8 +227,9 @@ void sep_keys_of(const Sep_Grid* g, const V2* p, i64 n, u32* keys) { sep_keys_fi
 namespace {
 
 // Scratch of the build; builds run one at a time, on the thread that runs
-// the half-step. The binned entries are packed in listing order, each
-// listing block's from its own first place on (at).
+// the half-step. The binned entries lie in listing order, each listing
+// block's from its own first place on (at): packed on one thread, from
+// b * stretch on in the pooled form.
 struct Sep_Scratch {
     std::vector<u32> keys, rows;
     std::vector<V2> pos;
@@ -328,10 +329,6 @@ void room_for(std::vector<T>& v, size_t n) {
     if (v.capacity() < n) v.reserve(n);
 }
 
-// The binned entries into their slots, in listing order, so that each cell
-// lists its zombies in row order. The counts sit two places up so that
-// dealing moves every key's start onto the next key's, leaving starts as
-// the first slot of each key. Returns the zombies binned.
 // The lists get room for every row of the table at once (no more can be
 // binned, and there are fewer keys than twice the zombies or 4,096): a
 // growing horde then never moves them, which would copy them and touch
@@ -355,6 +352,10 @@ void sep_slots_size(Sep_Grid* g, i64 m) {
     push_order.resize((size_t)m);
 }
 
+// The binned entries into their slots, in listing order, so that each cell
+// lists its zombies in row order. The counts sit two places up so that
+// dealing moves every key's start onto the next key's, leaving starts as
+// the first slot of each key. Returns the zombies binned.
 i64 sep_deal(Sep_Grid* g, i64 nkeys, i64 m) {
     const Sep_Scratch& s = sep_scratch;
     const u32* keys = s.keys.data();
@@ -433,8 +434,8 @@ inline void counts_to_slots(i32* __restrict c, i64 n, i32 at) {
     }
 }
 
-// Part p's entries go into their slots, those of block b from e0 to e1 (all
-// of the block's when full, else those with keys in the part's range).
+// Part p's entries of listing block b into their slots: all of the block's
+// when FULL (every key in the part's range), else those with keys in it.
 template <bool FULL>
 [[gnu::always_inline]] inline void sep_deal_block(const Sep_Deal_Job* j, i64 b, u32 k0, u32 width, i32* __restrict counts) {
     const Sep_Scratch& s = sep_scratch;
@@ -559,8 +560,8 @@ constexpr i64 SEP_PARALLEL_MIN_ROWS = 8192;
 static void sep_build_in(V2 world, f32 c, Worker_Pool* pool);
 
 // The binned zombies in key order. The positions are gathered by listing
-// blocks (on the pool in the parallel form), then dealt into their slots on
-// this thread: both forms bin alike.
+// blocks, then dealt into their slots, both on the pool in the parallel
+// form: both forms bin alike.
 void sep_build(V2 world, f32 c) {
     Par_Step step;
     Worker_Pool* pool = par_step_begin(&step, &sep_pick, &sim_pool, units.count, SEP_PARALLEL_MIN_ROWS);
