@@ -409,21 +409,17 @@ template <Lanes_Edge Edge>
         // Most batches are decided by their fifth to eighth crossing: two
         // rounds, a loop whose exit is seldom mispredicted.
         const Cross c[4] = {cross(), cross(), cross(), cross()};
-        // The sixteen kinds in the bytes of one register, tested at once
-        // (open is 0), crossing k's lanes in bytes 4k to 4k + 3: each
-        // crossing's four in a register of its own, then merged, so that the
-        // inserts make four short chains rather than one of sixteen.
-        const __m128i k01 = _mm_unpacklo_epi32(lane_kinds(cells, c[0].at), lane_kinds(cells, c[1].at));
-        const __m128i k23 = _mm_unpacklo_epi32(lane_kinds(cells, c[2].at), lane_kinds(cells, c[3].at));
-        const __m128i kinds = _mm_unpacklo_epi64(k01, k23);
-        const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
         // At each crossing: the lanes that entered an open cell, and those of
         // them still marching; a lane that entered an open cell and stopped
-        // marching is clear. Unrolled: as a loop, each step's shift waited on
-        // the counter.
+        // marching is clear. Each crossing's four kinds are tested apart
+        // (open is 0; the bytes above the four are 0 too, and active has no
+        // lanes there), so that the first crossings are decided while the
+        // last one's loads are on their way and only its steps wait on them
+        // (merged first, all sixteen waited on the last load).
 #pragma GCC unroll 4
         for (i32 k = 0; k < 4; k++) {
-            const i32 entered = active & (open_now >> (4 * k)) & c[k].on;
+            const i32 open_k = _mm_movemask_epi8(_mm_cmpeq_epi8(lane_kinds(cells, c[k].at), _mm_setzero_si128()));
+            const i32 entered = active & open_k & c[k].on;
             active = entered & c[k].within;
             clear |= entered ^ active;
         }
