@@ -830,24 +830,40 @@ template <bool W>
 #endif
     return kept_side_rest_of<W>(b, pos, desired, heading, side, gates, gate_seek, false);
 }
-[[gnu::noinline]] static Steer steer_kept_plain(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
-                                                bool gates, f32 gate_seek) {
-    return steer_kept_in<false>(b, pos, desired, heading, side, gates, gate_seek);
+
+// The two forms of an entry point (F::in<W>: steer_kept_in, steer_search_in)
+// and the choice between them, made apart from either form, so that the
+// choice saves nothing and jumps on: each form saves what it uses.
+template <class F>
+[[gnu::noinline]] static Steer search_plain(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                            f32 gate_seek) {
+    return F::template in<false>(b, pos, desired, heading, side, gates, gate_seek);
 }
 #if defined(STEER_AVX512)
-STEER_AVX512_FORM static Steer steer_kept_avx512(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
-                                                 bool gates, f32 gate_seek) {
-    return steer_kept_in<true>(b, pos, desired, heading, side, gates, gate_seek);
+template <class F>
+STEER_AVX512_FORM static Steer search_avx512(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                             f32 gate_seek) {
+    return F::template in<true>(b, pos, desired, heading, side, gates, gate_seek);
 }
 #endif
-// The form's choice apart from either form, so that it saves nothing and
-// jumps on: the form saves what it uses.
+template <class F>
+[[gnu::always_inline]] static inline Steer search_form(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
+                                                       bool gates, f32 gate_seek) {
+#if defined(STEER_AVX512)
+    if (steer_avx512_on) return search_avx512<F>(b, pos, desired, heading, side, gates, gate_seek);
+#endif
+    return search_plain<F>(b, pos, desired, heading, side, gates, gate_seek);
+}
+struct Kept_Entry {
+    template <bool W>
+    [[gnu::always_inline]] static Steer in(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                           f32 gate_seek) {
+        return steer_kept_in<W>(b, pos, desired, heading, side, gates, gate_seek);
+    }
+};
 [[gnu::noinline]] Steer steer_kept(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
                                    f32 gate_seek) {
-#if defined(STEER_AVX512)
-    if (steer_avx512_on) return steer_kept_avx512(b, pos, desired, heading, side, gates, gate_seek);
-#endif
-    return steer_kept_plain(b, pos, desired, heading, side, gates, gate_seek);
+    return search_form<Kept_Entry>(b, pos, desired, heading, side, gates, gate_seek);
 }
 
 template <bool W>
@@ -862,21 +878,15 @@ template <bool W>
     }
     return steer_turns_of<W>(b, pos, desired, heading, false, false, gates, gate_seek);
 }
-[[gnu::noinline]] static Steer steer_search_plain(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
-                                                  bool gates, f32 gate_seek) {
-    return steer_search_in<false>(b, pos, desired, heading, side, gates, gate_seek);
-}
-#if defined(STEER_AVX512)
-STEER_AVX512_FORM static Steer steer_search_avx512(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
-                                                   bool gates, f32 gate_seek) {
-    return steer_search_in<true>(b, pos, desired, heading, side, gates, gate_seek);
-}
-#endif
+struct Search_Entry {
+    template <bool W>
+    [[gnu::always_inline]] static Steer in(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                           f32 gate_seek) {
+        return steer_search_in<W>(b, pos, desired, heading, side, gates, gate_seek);
+    }
+};
 Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
-#if defined(STEER_AVX512)
-    if (steer_avx512_on) return steer_search_avx512(b, pos, desired, heading, side, gates, gate_seek);
-#endif
-    return steer_search_plain(b, pos, desired, heading, side, gates, gate_seek);
+    return search_form<Search_Entry>(b, pos, desired, heading, side, gates, gate_seek);
 }
 
 // The unit's flow cell is open and its node has a distance.
