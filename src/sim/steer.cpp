@@ -27,8 +27,9 @@ static inline i64 floor_i(f32 v) {
     return (f32)i > v ? i - 1 : i;
 }
 
-// probe_ahead past the open box: the march.
-static bool probe_march(const Buildings* b, V2 pos, V2 dir, bool gates) {
+// probe_ahead past the open box: the march (probe_march, below; the
+// AVX-512 form of the search has its own).
+[[gnu::always_inline]] static inline bool probe_march_in(const Buildings* b, V2 pos, V2 dir, bool gates) {
     if (std::fabs(dir.x) <= 1e-6f && std::fabs(dir.y) <= 1e-6f) return true;
     const f32 cs = b->cell_size;
     const f32 big = 1e30f;
@@ -144,11 +145,14 @@ static bool probe_march(const Buildings* b, V2 pos, V2 dir, bool gates) {
     }
 }
 
+static bool probe_march(const Buildings* b, V2 pos, V2 dir, bool gates) { return probe_march_in(b, pos, dir, gates); }
+
 // steer_open_corridor's margins, in cells: columns within CORRIDOR_X of the
 // segment, the rows' bands widened by CORRIDOR_Y.
 constexpr f32 CORRIDOR_X = 1.0f / 16, CORRIDOR_Y = 1.0f / 64;
 
-bool steer_open_corridor(const Buildings* b, V2 pos, V2 dir) {
+// steer_open_corridor's body (the AVX-512 form of the search has its own).
+[[gnu::always_inline]] static inline bool open_corridor(const Buildings* b, V2 pos, V2 dir) {
     const f32 inv = b->inv_cell;
     const f32 gx = pos.x * inv, gy = pos.y * inv;
     const f32 ex = dir.x * 10.0f * inv, ey = dir.y * 10.0f * inv;
@@ -230,6 +234,8 @@ bool steer_open_corridor(const Buildings* b, V2 pos, V2 dir) {
 #endif
 }
 
+bool steer_open_corridor(const Buildings* b, V2 pos, V2 dir) { return open_corridor(b, pos, dir); }
+
 bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates) {
     return steer_open_box(b, pos, dir) || steer_open_corridor(b, pos, dir) || probe_march(b, pos, dir, gates);
 }
@@ -264,6 +270,26 @@ static Turn_Table make_turn_table() {
 static const Turn_Table TURNS = make_turn_table();
 static const Turn_Table& turn_table() { return TURNS; }
 static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
+
+// The searches' out-of-line parts come in two forms: the plain one and the
+// same operations on the same operands in their EVEX encodings (three
+// operands and 32 vector registers, so that the lanes' crossing times, steps
+// and constants need neither copies nor spills), chosen when the program
+// starts. The same operations, so the same bits.
+#if defined(__SSE4_1__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define STEER_AVX512 1
+#define STEER_AVX512_FORM [[gnu::noinline, gnu::target("avx512f,avx512vl,avx512bw")]]
+#endif
+bool steer_avx512_on = steer_avx512_able();
+bool steer_avx512_able() {
+#if defined(STEER_AVX512)
+    __builtin_cpu_init();  // it may run before the run-time's own set-up
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
 
 #if defined(__SSE4_1__)
 // Where probe_lanes's lanes may leave the grid. None: nowhere they can reach
@@ -409,21 +435,17 @@ template <Lanes_Edge Edge>
         // Most batches are decided by their fifth to eighth crossing: two
         // rounds, a loop whose exit is seldom mispredicted.
         const Cross c[4] = {cross(), cross(), cross(), cross()};
-        // The sixteen kinds in the bytes of one register, tested at once
-        // (open is 0), crossing k's lanes in bytes 4k to 4k + 3: each
-        // crossing's four in a register of its own, then merged, so that the
-        // inserts make four short chains rather than one of sixteen.
-        const __m128i k01 = _mm_unpacklo_epi32(lane_kinds(cells, c[0].at), lane_kinds(cells, c[1].at));
-        const __m128i k23 = _mm_unpacklo_epi32(lane_kinds(cells, c[2].at), lane_kinds(cells, c[3].at));
-        const __m128i kinds = _mm_unpacklo_epi64(k01, k23);
-        const i32 open_now = _mm_movemask_epi8(_mm_cmpeq_epi8(kinds, _mm_setzero_si128()));
         // At each crossing: the lanes that entered an open cell, and those of
         // them still marching; a lane that entered an open cell and stopped
-        // marching is clear. Unrolled: as a loop, each step's shift waited on
-        // the counter.
+        // marching is clear. Each crossing's four kinds are tested apart
+        // (open is 0; the bytes above the four are 0 too, and active has no
+        // lanes there), so that the first crossings are decided while the
+        // last one's loads are on their way and only its steps wait on them
+        // (merged first, all sixteen waited on the last load).
 #pragma GCC unroll 4
         for (i32 k = 0; k < 4; k++) {
-            const i32 entered = active & (open_now >> (4 * k)) & c[k].on;
+            const i32 open_k = _mm_movemask_epi8(_mm_cmpeq_epi8(lane_kinds(cells, c[k].at), _mm_setzero_si128()));
+            const i32 entered = active & open_k & c[k].on;
             active = entered & c[k].within;
             clear |= entered ^ active;
         }
@@ -438,10 +460,10 @@ template <Lanes_Edge Edge>
 
 // probe_first_clear4 past its common case (kk as it works it out): the
 // start far off the grid, a grid too large for the lanes' 32-bit cell
-// numbers, or the box near or past the grid's edges. Out of line, so that
-// the common case stays compact.
-[[gnu::noinline]] static i32 probe_lanes_edge(const Buildings* b, V2 pos, __m128 dx, __m128 dy, __m128 adx,
-                                              __m128 ady, i32 n, i64 kk) {
+// numbers, or the box near or past the grid's edges. Out of line (below),
+// so that the common case stays compact.
+[[gnu::always_inline]] static inline i32 probe_lanes_edge_in(const Buildings* b, V2 pos, __m128 dx, __m128 dy,
+                                                             __m128 adx, __m128 ady, i32 n, i64 kk) {
     if (b->cols <= 0 || b->rows <= 0 || b->cols * b->rows > (i64)0x7FFFFFFF) return -2;
     const f32 gx = pos.x * b->inv_cell, gy = pos.y * b->inv_cell;
     // A start far off the grid (or not a number): one by one.
@@ -461,7 +483,19 @@ template <Lanes_Edge Edge>
     if (x - kx >= 0 && x + kx < cols) return probe_lanes<Lanes_Edge::Rows>(b, x, y, pos, dx, dy, adx, ady, n);
     return probe_lanes<Lanes_Edge::Both>(b, x, y, pos, dx, dy, adx, ady, n);
 }
+[[gnu::noinline]] static i32 probe_lanes_edge(const Buildings* b, V2 pos, __m128 dx, __m128 dy, __m128 adx,
+                                              __m128 ady, i32 n, i64 kk) {
+    return probe_lanes_edge_in(b, pos, dx, dy, adx, ady, n, kk);
+}
+#if defined(STEER_AVX512)
+STEER_AVX512_FORM static i32 probe_lanes_edge_avx512(const Buildings* b, V2 pos, __m128 dx, __m128 dy, __m128 adx,
+                                                     __m128 ady, i32 n, i64 kk) {
+    return probe_lanes_edge_in(b, pos, dx, dy, adx, ady, n, kk);
+}
+#endif
 
+// W: inline in the AVX-512 form, whose edge form it calls.
+template <bool W>
 [[gnu::always_inline]] static inline i32 probe_first_clear4(const Buildings* b, V2 pos, __m128 dx, __m128 dy, i32 n) {
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 adx = _mm_andnot_ps(sign, dx), ady = _mm_andnot_ps(sign, dy);
@@ -502,6 +536,9 @@ template <Lanes_Edge Edge>
         if (x + kk < cols && y + kk < rows && cols * rows <= (i64)0x7FFFFFFF)
             return probe_lanes<Lanes_Edge::None>(b, x, y, pos, dx, dy, adx, ady, n);
     }
+#if defined(STEER_AVX512)
+    if constexpr (W) return probe_lanes_edge_avx512(b, pos, dx, dy, adx, ady, n, kk);
+#endif
     return probe_lanes_edge(b, pos, dx, dy, adx, ady, n, kk);
 }
 #endif
@@ -527,13 +564,14 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
 
 // The first of n directions (components apart) whose way is clear, as probing
 // each in order would find it; -1 when none is.
+template <bool W>
 [[gnu::always_inline]] static inline i32 first_clear(const Buildings* b, V2 pos, const f32* dx, const f32* dy, i32 n,
                                                      bool gates) {
     i32 i = 0;
 #if defined(__SSE4_1__)
     if (!gates || b->gates.empty()) {
         for (; i + 4 <= n; i += 4) {
-            const i32 j = probe_first_clear4(b, pos, _mm_loadu_ps(dx + i), _mm_loadu_ps(dy + i), 4);
+            const i32 j = probe_first_clear4<W>(b, pos, _mm_loadu_ps(dx + i), _mm_loadu_ps(dy + i), 4);
             if (j == -2) break;
             if (j >= 0) return i + j;
         }
@@ -545,9 +583,11 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
 // The turns of both sides (the blocked side's left out): the one that scores
 // best against heading + desired, desired itself when none is clear. Out of
 // line: the calls that find their way ahead or on their kept side save
-// none of the registers and stack it needs.
-[[gnu::noinline]] static Steer steer_turns(const Buildings* b, V2 pos, V2 desired, V2 heading, bool left_blocked,
-                                           bool right_blocked, bool gates, f32 gate_seek) {
+// none of the registers and stack it needs (steer_turns, below).
+template <bool W>
+[[gnu::always_inline]] static inline Steer steer_turns_in(const Buildings* b, V2 pos, V2 desired, V2 heading,
+                                                          bool left_blocked, bool right_blocked, bool gates,
+                                                          f32 gate_seek) {
     f32 dx[9], dy[9];
     // Both sides searched, no gate in the score: the side that want leans to
     // is probed first, and the other is not probed at all when none of its
@@ -603,9 +643,9 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
             const f32 *fx = left_first ? lx : rx, *fy = left_first ? ly : ry;
             const f32 *ox = left_first ? rx : lx, *oy = left_first ? ry : ly;
             const i32 first_side = left_first ? 1 : -1;
-            const i32 j = first_clear(b, pos, fx, fy, 8, gates);
+            const i32 j = first_clear<W>(b, pos, fx, fy, 8, gates);
             if (j < 0) {
-                const i32 o = first_clear(b, pos, ox, oy, 8, gates);
+                const i32 o = first_clear<W>(b, pos, ox, oy, 8, gates);
                 if (o < 0) return {desired, 0};
                 return {V2{ox[o], oy[o]}, -first_side};
             }
@@ -613,7 +653,7 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
             const f32 sf = (left_first ? sl : sr)[j];
             // The left turn wins ties.
             if (left_first ? sf >= best_r : sf > best_l) return {f, first_side};
-            const i32 o = first_clear(b, pos, ox, oy, 8, gates);
+            const i32 o = first_clear<W>(b, pos, ox, oy, 8, gates);
             if (o < 0) return {f, first_side};
             const V2 g{ox[o], oy[o]};
             const f32 so = (left_first ? sr : sl)[o];
@@ -625,12 +665,12 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
     V2 l{}, r{};
     if (!left_blocked) {
         side_turns(desired, 0, dx, dy);
-        i32 j = first_clear(b, pos, dx, dy, 8, gates);
+        i32 j = first_clear<W>(b, pos, dx, dy, 8, gates);
         if (j >= 0) l = V2{dx[j], dy[j]}, has_l = true;
     }
     if (!right_blocked) {
         side_turns(desired, 1, dx, dy);
-        i32 j = first_clear(b, pos, dx, dy, 8, gates);
+        i32 j = first_clear<W>(b, pos, dx, dy, 8, gates);
         if (j >= 0) r = V2{dx[j], dy[j]}, has_r = true;
     }
     if (has_l && has_r) {
@@ -664,6 +704,25 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
     if (has_r) return {r, -1};
     return {desired, 0};
 }
+[[gnu::noinline]] static Steer steer_turns(const Buildings* b, V2 pos, V2 desired, V2 heading, bool left_blocked,
+                                           bool right_blocked, bool gates, f32 gate_seek) {
+    return steer_turns_in<false>(b, pos, desired, heading, left_blocked, right_blocked, gates, gate_seek);
+}
+#if defined(STEER_AVX512)
+STEER_AVX512_FORM static Steer steer_turns_avx512(const Buildings* b, V2 pos, V2 desired, V2 heading,
+                                                  bool left_blocked, bool right_blocked, bool gates, f32 gate_seek) {
+    return steer_turns_in<true>(b, pos, desired, heading, left_blocked, right_blocked, gates, gate_seek);
+}
+#endif
+template <bool W>
+[[gnu::always_inline]] static inline Steer steer_turns_of(const Buildings* b, V2 pos, V2 desired, V2 heading,
+                                                          bool left_blocked, bool right_blocked, bool gates,
+                                                          f32 gate_seek) {
+#if defined(STEER_AVX512)
+    if constexpr (W) return steer_turns_avx512(b, pos, desired, heading, left_blocked, right_blocked, gates, gate_seek);
+#endif
+    return steer_turns(b, pos, desired, heading, left_blocked, right_blocked, gates, gate_seek);
+}
 
 #if defined(__SSE4_1__)
 // The way of lane j (0 to 3) of x and y, in registers: each lane's bits
@@ -685,9 +744,11 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
 // A kept side past d and its first three turns: lanes (true) when the lanes
 // found all four blocked, false when they could not be used (or were not
 // tried); then turns 4 to 8, and the search of both sides when all are
-// blocked. Out of line: most searches along a wall end at those four.
-[[gnu::noinline]] static Steer kept_side_rest(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
-                                              f32 gate_seek, bool lanes) {
+// blocked. Out of line (kept_side_rest, below): most searches along a wall
+// end at those four.
+template <bool W>
+[[gnu::always_inline]] static inline Steer kept_side_rest_in(const Buildings* b, V2 pos, V2 desired, V2 heading,
+                                                             i32 side, bool gates, f32 gate_seek, bool lanes) {
     const i32 s = side > 0 ? 0 : 1;
     const Turn_Table& t = turn_table();
     i32 j = -2;
@@ -699,7 +760,7 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
         const __m128 c = _mm_load_ps(t.c[s] + 4), sn = _mm_load_ps(t.s[s] + 4);
         const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
         const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
-        j = probe_first_clear4(b, pos, x, y, 4);
+        j = probe_first_clear4<W>(b, pos, x, y, 4);
         if (j >= 0) return {lane_way(x, y, j), side};
         if (j == -1) {
             const V2 last{t.c[s][8] * desired.x - t.s[s][8] * desired.y, t.s[s][8] * desired.x + t.c[s][8] * desired.y};
@@ -711,12 +772,30 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
         f32 dx[9], dy[9];
         dx[0] = desired.x, dy[0] = desired.y;
         side_turns(desired, s, dx + 1, dy + 1);
-        j = lanes ? first_clear_from(b, pos, dx, dy, 4, 9, gates) : first_clear(b, pos, dx, dy, 9, gates);
+        j = lanes ? first_clear_from(b, pos, dx, dy, 4, 9, gates) : first_clear<W>(b, pos, dx, dy, 9, gates);
         if (j == 0) return {desired, 0};
         if (j > 0) return {V2{dx[j], dy[j]}, side};
     }
     // A kept side whose eight turns are all blocked needs no second look.
-    return steer_turns(b, pos, desired, heading, side > 0, side < 0, gates, gate_seek);
+    return steer_turns_of<W>(b, pos, desired, heading, side > 0, side < 0, gates, gate_seek);
+}
+[[gnu::noinline]] static Steer kept_side_rest(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                              f32 gate_seek, bool lanes) {
+    return kept_side_rest_in<false>(b, pos, desired, heading, side, gates, gate_seek, lanes);
+}
+#if defined(STEER_AVX512)
+STEER_AVX512_FORM static Steer kept_side_rest_avx512(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
+                                                     bool gates, f32 gate_seek, bool lanes) {
+    return kept_side_rest_in<true>(b, pos, desired, heading, side, gates, gate_seek, lanes);
+}
+#endif
+template <bool W>
+[[gnu::always_inline]] static inline Steer kept_side_rest_of(const Buildings* b, V2 pos, V2 desired, V2 heading,
+                                                             i32 side, bool gates, f32 gate_seek, bool lanes) {
+#if defined(STEER_AVX512)
+    if constexpr (W) return kept_side_rest_avx512(b, pos, desired, heading, side, gates, gate_seek, lanes);
+#endif
+    return kept_side_rest(b, pos, desired, heading, side, gates, gate_seek, lanes);
 }
 
 // A kept side is kept along a wall, where the desired way is nearly always
@@ -725,9 +804,11 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
 // table's leading turn by nothing and turns 1 to 3: the turn by nothing
 // gives d's components again, but for the sign of a zero, which no probe
 // tells apart (a lane of d is never handed back: d is). Out of line from
-// steer_search, so that it saves only the registers it uses.
-[[gnu::noinline]] Steer steer_kept(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
-                                          f32 gate_seek) {
+// steer_search (steer_kept, below), so that it saves only the registers it
+// uses.
+template <bool W>
+[[gnu::always_inline]] static inline Steer steer_kept_in(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
+                                                         bool gates, f32 gate_seek) {
 #if defined(__SSE4_1__)
     if (!gates || b->gates.empty()) {
         const Turn_Table& t = turn_table();
@@ -736,7 +817,7 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
         const __m128 c = _mm_load_ps(t.c[s]), sn = _mm_load_ps(t.s[s]);
         const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
         const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
-        const i32 j = probe_first_clear4(b, pos, x, y, 4);
+        const i32 j = probe_first_clear4<W>(b, pos, x, y, 4);
         if (j >= 0) {
             // Lane 0 hands back d itself, and side 0; without a branch on
             // which lane it was (a coin toss along a wall).
@@ -744,17 +825,68 @@ static inline i32 first_clear_from(const Buildings* b, V2 pos, const f32* dx, co
             const V2 way = lane_way(_mm_blendv_ps(x, X, d0), _mm_blendv_ps(y, Y, d0), j);
             return {way, side & -(i32)(j != 0)};
         }
-        return kept_side_rest(b, pos, desired, heading, side, gates, gate_seek, j == -1);
+        return kept_side_rest_of<W>(b, pos, desired, heading, side, gates, gate_seek, j == -1);
     }
 #endif
-    return kept_side_rest(b, pos, desired, heading, side, gates, gate_seek, false);
+    return kept_side_rest_of<W>(b, pos, desired, heading, side, gates, gate_seek, false);
 }
 
-Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
+// The two forms of an entry point (F::in<W>: steer_kept_in, steer_search_in)
+// and the choice between them, made apart from either form, so that the
+// choice saves nothing and jumps on: each form saves what it uses.
+template <class F>
+[[gnu::noinline]] static Steer search_plain(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                            f32 gate_seek) {
+    return F::template in<false>(b, pos, desired, heading, side, gates, gate_seek);
+}
+#if defined(STEER_AVX512)
+template <class F>
+STEER_AVX512_FORM static Steer search_avx512(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                             f32 gate_seek) {
+    return F::template in<true>(b, pos, desired, heading, side, gates, gate_seek);
+}
+#endif
+template <class F>
+[[gnu::always_inline]] static inline Steer search_form(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
+                                                       bool gates, f32 gate_seek) {
+#if defined(STEER_AVX512)
+    if (steer_avx512_on) return search_avx512<F>(b, pos, desired, heading, side, gates, gate_seek);
+#endif
+    return search_plain<F>(b, pos, desired, heading, side, gates, gate_seek);
+}
+struct Kept_Entry {
+    template <bool W>
+    [[gnu::always_inline]] static Steer in(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                           f32 gate_seek) {
+        return steer_kept_in<W>(b, pos, desired, heading, side, gates, gate_seek);
+    }
+};
+[[gnu::noinline]] Steer steer_kept(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                   f32 gate_seek) {
+    return search_form<Kept_Entry>(b, pos, desired, heading, side, gates, gate_seek);
+}
+
+template <bool W>
+[[gnu::always_inline]] static inline Steer steer_search_in(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side,
+                                                           bool gates, f32 gate_seek) {
     if (b->cols <= 0) return {desired, 0};
     if (side != 0) return steer_kept(b, pos, desired, heading, side, gates, gate_seek);
-    if (steer_open_corridor(b, pos, desired) || probe_march(b, pos, desired, gates)) return {desired, 0};
-    return steer_turns(b, pos, desired, heading, false, false, gates, gate_seek);
+    if constexpr (W) {
+        if (open_corridor(b, pos, desired) || probe_march_in(b, pos, desired, gates)) return {desired, 0};
+    } else {
+        if (steer_open_corridor(b, pos, desired) || probe_march(b, pos, desired, gates)) return {desired, 0};
+    }
+    return steer_turns_of<W>(b, pos, desired, heading, false, false, gates, gate_seek);
+}
+struct Search_Entry {
+    template <bool W>
+    [[gnu::always_inline]] static Steer in(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates,
+                                           f32 gate_seek) {
+        return steer_search_in<W>(b, pos, desired, heading, side, gates, gate_seek);
+    }
+};
+Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek) {
+    return search_form<Search_Entry>(b, pos, desired, heading, side, gates, gate_seek);
 }
 
 // The unit's flow cell is open and its node has a distance.

@@ -155,6 +155,10 @@ struct Steer {
 Steer steer_search(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek);
 // steer_search for a kept side (side != 0) on a grid with columns.
 Steer steer_kept(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 side, bool gates, f32 gate_seek);
+// Whether the searches run their AVX-512 form (the same answers): set when the
+// program starts where the processor has it; tests switch it to try each form.
+extern bool steer_avx512_on;
+bool steer_avx512_able();
 // The way round an obstacle: desired itself when its way is clear, else the
 // first clear turn of the kept side, else the better of each side's first
 // clear turn. Inline for its common case, no kept side and the way ahead in

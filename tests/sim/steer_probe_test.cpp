@@ -6,7 +6,8 @@
 // on each cell around the start. The turn search, which
 // probes several turns at once and leaves out a side that cannot outscore
 // the other, answers exactly as probing them one by one, on the grid's edges
-// and corners too, with and without the inline open-ground answer.
+// and corners too, with and without the inline open-ground answer, in each
+// form of the search the processor runs.
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -61,6 +62,17 @@ Steer one_by_one_steer(const Buildings* b, V2 pos, V2 desired, V2 heading, i32 s
     if (has_r) return {r, -1};
     return {desired, 0};
 }
+
+// The searches' forms this processor runs (the plain one, and the AVX-512 one
+// where it has it), tried in turn; the form in use again at the end.
+struct Search_Forms {
+    std::vector<bool> list{false};
+    bool was = steer_avx512_on;
+    Search_Forms() {
+        if (steer_avx512_able()) list.push_back(true);
+    }
+    ~Search_Forms() { steer_avx512_on = was; }
+};
 
 struct Probe_Rng {
     u32 s;
@@ -158,6 +170,7 @@ TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
     // lanes) and near or off the edges (one by one); kept sides and none; gates
     // allowed with and without gate cells on the map.
     const f32 shares[] = {0.02f, 0.1f, 0.3f, 0.55f};
+    const Search_Forms forms;
     i64 turned = 0, kept = 0;
     for (f32 share : shares) {
         Buildings b;
@@ -193,16 +206,20 @@ TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
             i32 side = (i32)(rng.next() % 3) - 1;
             bool gates = n % 2 == 1;
             Steer want = one_by_one_steer(&b, pos, desired, heading, side, gates);
-            // With no gate spots on the map a seek radius adds nothing to the scores.
-            Steer got = steer_around(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
-            // The search without the inline open-ground answer agrees too.
-            Steer plain = steer_search(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
-            // Bit-equal, the signs of zeros included.
-            ASSERT_TRUE(std::memcmp(&plain.dir, &want.dir, sizeof plain.dir) == 0 && plain.side == want.side);
-            ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
-                << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y << " side "
-                << side << " share " << share << ": " << got.dir.x << "," << got.dir.y << "/" << got.side
-                << " want " << want.dir.x << "," << want.dir.y << "/" << want.side;
+            for (const bool wide : forms.list) {
+                steer_avx512_on = wide;
+                // With no gate spots on the map a seek radius adds nothing to the scores.
+                Steer got = steer_around(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
+                // The search without the inline open-ground answer agrees too.
+                Steer plain = steer_search(&b, pos, desired, heading, side, gates, n % 3 == 0 ? 12.0f : 0.0f);
+                // Bit-equal, the signs of zeros included.
+                ASSERT_TRUE(std::memcmp(&plain.dir, &want.dir, sizeof plain.dir) == 0 && plain.side == want.side)
+                    << "wide " << wide;
+                ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
+                    << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y << " side "
+                    << side << " share " << share << " wide " << wide << ": " << got.dir.x << "," << got.dir.y
+                    << "/" << got.side << " want " << want.dir.x << "," << want.dir.y << "/" << want.side;
+            }
             turned += want.side != 0;
             kept += side != 0 && want.side == side;
         }
@@ -222,6 +239,7 @@ TEST(SteerProbe, TurnSearchAtTheGridEdges) {
     };
     const Grid_Case grids[] = {{{2, 2}, 0.0f},    {{4, 60}, 0.1f},    {{60, 4}, 0.1f}, {{24, 24}, 0.05f},
                                {{80, 50}, 0.25f}, {{140, 18}, 0.02f}, {{90, 90}, 0.4f}};
+    const Search_Forms forms;
     const V2 odd_dirs[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}, {0.70710678f, -0.70710678f}, {1e-7f, -3e-7f},
                            {1e-7f, 0.5f}, {3e37f, 1}, {std::nanf(""), 1}, {1, INFINITY}, {-INFINITY, -INFINITY}};
     i64 turned = 0;
@@ -255,14 +273,19 @@ TEST(SteerProbe, TurnSearchAtTheGridEdges) {
             i32 side = (i32)(rng.next() % 3) - 1;
             bool gates = n % 2 == 1;
             Steer want = one_by_one_steer(&b, pos, desired, heading, side, gates);
-            Steer got = steer_around(&b, pos, desired, heading, side, gates, 0.0f);
-            Steer plain = steer_search(&b, pos, desired, heading, side, gates, 0.0f);
-            // Bit-equal, not-a-number components included.
-            ASSERT_TRUE(std::memcmp(&plain.dir, &want.dir, sizeof plain.dir) == 0 && plain.side == want.side);
-            ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
-                << "grid " << b.cols << "x" << b.rows << " pos " << pos.x << "," << pos.y << " desired "
-                << desired.x << "," << desired.y << " side " << side << ": " << got.dir.x << "," << got.dir.y
-                << "/" << got.side << " want " << want.dir.x << "," << want.dir.y << "/" << want.side;
+            for (const bool wide : forms.list) {
+                steer_avx512_on = wide;
+                Steer got = steer_around(&b, pos, desired, heading, side, gates, 0.0f);
+                Steer plain = steer_search(&b, pos, desired, heading, side, gates, 0.0f);
+                // Bit-equal, not-a-number components included.
+                ASSERT_TRUE(std::memcmp(&plain.dir, &want.dir, sizeof plain.dir) == 0 && plain.side == want.side)
+                    << "wide " << wide;
+                ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
+                    << "grid " << b.cols << "x" << b.rows << " pos " << pos.x << "," << pos.y << " desired "
+                    << desired.x << "," << desired.y << " side " << side << " wide " << wide << ": " << got.dir.x
+                    << "," << got.dir.y << "/" << got.side << " want " << want.dir.x << "," << want.dir.y << "/"
+                    << want.side;
+            }
             turned += want.side != 0;
         }
     }
@@ -279,6 +302,7 @@ TEST(SteerProbe, TurnSearchAtTheLanesReach) {
     // from the grid alone, longer ones (some of each start's, 2.5 long) from
     // the ways: both at every distance.
     const f32 shares[] = {0.0f, 0.01f, 0.15f};
+    const Search_Forms forms;
     i64 turned = 0;
     for (f32 share : shares) {
         Buildings b;
@@ -306,14 +330,18 @@ TEST(SteerProbe, TurnSearchAtTheLanesReach) {
                             for (i32 side = -1; side <= 1; side++) {
                                 const V2 desired = way == 0 ? unit : unit * 2.5f;
                                 const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
-                                const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
-                                const Steer plain = steer_search(&b, pos, desired, heading, side, false, 0.0f);
-                                ASSERT_TRUE(plain.dir.x == want.dir.x && plain.dir.y == want.dir.y &&
-                                            plain.side == want.side);
-                                ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y &&
-                                            got.side == want.side)
-                                    << "pos " << pos.x << "," << pos.y << " desired " << desired.x << ","
-                                    << desired.y << " side " << side << " share " << share;
+                                for (const bool wide : forms.list) {
+                                    steer_avx512_on = wide;
+                                    const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
+                                    const Steer plain = steer_search(&b, pos, desired, heading, side, false, 0.0f);
+                                    ASSERT_TRUE(plain.dir.x == want.dir.x && plain.dir.y == want.dir.y &&
+                                                plain.side == want.side)
+                                        << "wide " << wide;
+                                    ASSERT_TRUE(got.dir.x == want.dir.x && got.dir.y == want.dir.y &&
+                                                got.side == want.side)
+                                        << "pos " << pos.x << "," << pos.y << " desired " << desired.x << ","
+                                        << desired.y << " side " << side << " share " << share << " wide " << wide;
+                                }
                                 turned += want.side != 0;
                             }
                         }
