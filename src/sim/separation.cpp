@@ -776,7 +776,10 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     const i32* idx = g->idx.data();
     const f32* timers = j->u->timers.data();
     const bool avx = sep_push_avx_on, avx512 = sep_push_avx512_on;
-    constexpr i64 BLOCK = 256;
+    // A job's chunk is picked as one block: each block's push starts its
+    // prefetches afresh, and most of a block rests, so small blocks leave
+    // their first few pushes waiting on their data.
+    constexpr i64 BLOCK = TICK_CHUNK;
     Sep_Push_At live[BLOCK];
     for (i64 a0 = first; a0 < end; a0 += BLOCK) {
         const i64 a1 = std::min(a0 + BLOCK, end);
