@@ -965,39 +965,38 @@ bool sep_push_avx512_able() {
 }
 
 // Most binned zombies rest after a push or a bite: those that do not are
-// picked a block at a time, without a branch per zombie, and then pushed. A
-// zombie's push writes its own row alone, so the timers read for a block
-// ahead are those the zombies would read one by one.
+// picked without a branch per zombie, the job's whole range at once, and then
+// pushed. Each push starts its prefetches afresh, and most of a range rests,
+// so picking in small blocks left their first few pushes waiting on their
+// data. A zombie's push writes its own row alone, so the timers read for the
+// range ahead are those the zombies would read one by one.
 void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     const Sep_Job* j = (const Sep_Job*)user;
     const Sep_Grid* g = j->g;
     const Sep_Push_At* order = push_order.size() == g->idx.size() ? push_order.data() : nullptr;
     const i32* idx = g->idx.data();
     const f32* timers = j->u->timers.data();
-    const bool avx = sep_push_avx_on, avx512 = sep_push_avx512_on;
-    constexpr i64 BLOCK = 256;
-    Sep_Push_At live[BLOCK];
-    for (i64 a0 = first; a0 < end; a0 += BLOCK) {
-        const i64 a1 = std::min(a0 + BLOCK, end);
-        i64 m = 0;
-        for (i64 a = a0; a < a1; a++) {
-            if (a + 16 < end) __builtin_prefetch(&timers[order ? order[a + 16].row : idx[a + 16]]);
-            const Sep_Push_At at = order ? order[a] : Sep_Push_At{(i32)a, idx[a]};
-            live[m] = at;
-            m += !(timers[at.row] > 0);
-        }
-#if defined(SEP_PUSH_AVX)
-        if (avx512) {
-            push_zombies_avx512(j, live, m);
-            continue;
-        }
-        if (avx) {
-            push_zombies_avx(j, live, m);
-            continue;
-        }
-#endif
-        push_zombies(j, live, m);
+    thread_local std::vector<Sep_Push_At> live_room;  // per thread: the jobs run side by side
+    if ((i64)live_room.size() < end - first) live_room.resize((size_t)(end - first));
+    Sep_Push_At* live = live_room.data();
+    i64 m = 0;
+    for (i64 a = first; a < end; a++) {
+        if (a + 16 < end) __builtin_prefetch(&timers[order ? order[a + 16].row : idx[a + 16]]);
+        const Sep_Push_At at = order ? order[a] : Sep_Push_At{(i32)a, idx[a]};
+        live[m] = at;
+        m += !(timers[at.row] > 0);
     }
+#if defined(SEP_PUSH_AVX)
+    if (sep_push_avx512_on) {
+        push_zombies_avx512(j, live, m);
+        return;
+    }
+    if (sep_push_avx_on) {
+        push_zombies_avx(j, live, m);
+        return;
+    }
+#endif
+    push_zombies(j, live, m);
 }
 
 void sep_push(V2 world, const Params* p) {
@@ -1014,7 +1013,9 @@ void sep_push(V2 world, const Params* p) {
     j.cap = std::max(0.5f, std::min(s, (f32)t));
     j.short_rest = ((f32)(6 * t) + 0.5f) / 60.0f;
     j.pile_rest = ((f32)(std::max<i64>(p->zombie_pile_rest_ticks, 3) * 2 * t) + 0.5f) / 60.0f;
-    par_for(&sim_pool, (i64)g->idx.size(), TICK_CHUNK, &j, sep_push_range);
+    // Without the pool's parallel paths the push is one job.
+    const i64 n = (i64)g->idx.size();
+    par_for(&sim_pool, n, sim_pool.ready ? TICK_CHUNK : n, &j, sep_push_range);
 }
 
 namespace {

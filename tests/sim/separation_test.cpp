@@ -8,6 +8,7 @@
 #include "sim/separation.h"
 #include "sim/params.h"
 #include "sim/separation_runs.h"
+#include "sim/worker_pool.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -301,19 +302,23 @@ TEST_F(PoolFixture, PushResultDoesNotDependOnTheOrder) {
 // A zombie's push reads the binned positions and its own row alone, so a
 // resting zombie stays where it is with its rest, and every other zombie
 // moves and rests as it does when none rests: none, all, every other, a run
-// across the push's blocks of 256 and a random third rest, among civilians
-// (rows and slots in different orders).
+// across two of the push's blocks (a job's chunk each) and a random third
+// rest, among civilians (rows and slots in different orders).
 TEST_F(PoolFixture, RestingZombiesLeaveTheOthersPushesAlone) {
     const Params p = push_params();
     const V2 world{300, 200};
     u32 seed = 31;
-    push_crowd({100.3f, 60.7f}, 9, 1500, 5, true, &seed);
+    // Zombie k stands in row 2k and, all of them binned, comes k-th in the
+    // push's order: more zombies than a block holds, as thick as above.
+    const i64 zombies = TICK_CHUNK + 1000;
+    push_crowd({100.3f, 60.7f}, 9 * std::sqrt((f32)zombies / 1500), zombies, 5, true, &seed);
     const std::vector<V2> start = units.positions;
     auto push_with = [&](const std::function<bool(i64)>& rests) {
         units.positions = start;
         for (i64 r = 0; r < units.count; r++) units.timers[(size_t)r] = rests(r) ? 0.5f : 0.0f;
         sep_build(world, p.zombie_spacing);
         EXPECT_TRUE(units.sep.active);
+        EXPECT_EQ((i64)units.sep.idx.size(), zombies);
         sep_push(world, &p);
     };
     push_with([](i64) { return false; });
@@ -327,7 +332,7 @@ TEST_F(PoolFixture, RestingZombiesLeaveTheOthersPushesAlone) {
         {"none", [](i64) { return false; }},
         {"all", [](i64) { return true; }},
         {"every other zombie", [](i64 r) { return r % 4 == 0; }},
-        {"a run across blocks", [](i64 r) { return r >= 400 && r < 1300; }},
+        {"a run across blocks", [](i64 r) { return r >= 2 * (TICK_CHUNK - 600) && r < 2 * (TICK_CHUNK + 300); }},
         {"a random third", [](i64 r) { return (r * 2654435761u) % 3 == 0; }},
     };
     for (const auto& c : cases) {
