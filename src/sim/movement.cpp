@@ -625,11 +625,16 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
         }
 #endif
-        // Its random turn (d) is made now, or in a window with the others'.
+        // Its random turn (d) is made now, or in a window with the others';
+        // a row done four at a time has its threshold from the block.
         Civilian_Turn t;
         Civilian_Draw d;
+        const u32* below = nullptr;
+#if defined(__SSE4_1__)
+        if constexpr (Done) below = &ticks.below[i - ticks.base];
+#endif
         if (panicked && (Plain || !k.civ.share_whole)) {
-            civilian_turn<true, Plain>(k, i, civ, &t, &d);
+            civilian_turn<true, Plain>(k, i, civ, &t, &d, below);
             if (!Plain && defer) {
                 turn_now(&t, d);
                 defer->push_back(Civilian_Defer{i, civ, t});
@@ -639,7 +644,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             }
             return;
         }
-        civilian_turn<false>(k, i, civ, &t, &d);
+        civilian_turn<false>(k, i, civ, &t, &d, below);
         if (!Plain && defer) {
             turn_now(&t, d);
             defer->push_back(Civilian_Defer{i, civ, t});
