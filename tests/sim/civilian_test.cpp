@@ -329,7 +329,7 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
 // and then end in conversion, converting with no timer running, over more
 // rows than a block, with the calm stagger on and off; with no obstacle
 // grid, and on an open one (where the rows done four at a time take the
-// pass's plain form and their flee speeds are made in the window).
+// pass's plain form and their flee speeds are made four at a time in the block).
 TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
     world = {200, 200};
     const f32 xs[] = {-3.0f, -0.0f, 0.0f, 1e-30f, 39.999f, 40.0f, 40.001f, 79.99f, 120.0f, 199.99f, 200.0f, 207.0f};
