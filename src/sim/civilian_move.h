@@ -331,6 +331,8 @@ struct Civ_Ticks4 {
     i64 base = 0, end = 0;      // rows [base, end) are in the block
     u8 flag[TICK4_BLOCK];
     i32 cell[TICK4_BLOCK];      // the danger cell of a row done and not skipped
+    u32 below[TICK4_BLOCK];     // ... and its random turn's threshold, as civilian_turn would make it
+    f32 flee[TICK4_BLOCK];      // ... and its flee speed (panic_speed) in a chunk that takes it so (speed_later)
 };
 
 // The chunk allows civilian_ticks4: no steering flag (so no steered stagger),
@@ -390,6 +392,15 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     const __m128i wary_on = _mm_set1_epi32(cc.wary_on ? -1 : 0), stagger_on = _mm_set1_epi32(k.C > 1 ? -1 : 0);
     const __m128i phase = _mm_set1_epi32((i32)(k.C - 1)), lane = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i civilian = _mm_set1_epi32((i32)Kind::Civilian);
+    const __m128 wander = _mm_set1_ps(cc.panic_wander), base_turn = _mm_set1_ps(0.02f);
+    const __m128 whole_turn = _mm_set1_ps(16777216.0f);
+    const __m128i calm_below = _mm_set1_epi32((i32)cc.calm_turn_below);
+    u32* belows = t->below;
+    f32* flees = t->flee;
+    const bool flee4 = cc.speed_later;
+    const Speed4 s4 = speed4_of(k);
+    const auto* ids = u.ids.data();
+    static_assert(sizeof(ids[0]) == 8);
     const f32* score = d->score.data();
     const u16* zseen = d->zseen.data();
     f32* contact = u.contact.data();
@@ -476,6 +487,27 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
         const __m128 faded = _mm_max_ps(zero, _mm_sub_ps(old, fade));
         const __m128 risen = _mm_min_ps(one, _mm_add_ps(old, rise));
         const __m128 now = _mm_blendv_ps(old, _mm_blendv_ps(risen, faded, calm), moves);
+        // The random turn's threshold at the new panic (civilian_turn's:
+        // turn_threshold of wander_turn, which at panic 1 is
+        // full_turn_below; calm_turn_below for a staggered calm one), lane
+        // by lane in the same operations, so that the row takes no branch
+        // on its panic.
+        {
+            const __m128 b = _mm_sub_ps(one, _mm_min_ps(one, _mm_add_ps(base_turn, _mm_mul_ps(wander, now))));
+            __m128 pw = one;
+            for (i64 e = 0; e < k.n; e++) pw = _mm_mul_ps(pw, b);
+            const __m128 tt = _mm_mul_ps(_mm_sub_ps(one, pw), whole_turn);
+            const __m128i th = _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(tt, zero)),
+                                             _mm_cvttps_epi32(_mm_ceil_ps(_mm_min_ps(whole_turn, tt))));
+            const __m128i staggered = _mm_and_si128(stag, _mm_castps_si128(_mm_cmple_ps(now, zero)));
+            _mm_storeu_si128((__m128i*)(belows + j), _mm_blendv_epi8(th, calm_below, staggered));
+        }
+        if (flee4) {
+            // The ids' low 32 bits, all unit_hash reads.
+            const __m128 i01 = _mm_loadu_ps((const f32*)(ids + r)), i23 = _mm_loadu_ps((const f32*)(ids + r + 2));
+            const __m128i id4 = _mm_castps_si128(_mm_shuffle_ps(i01, i23, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_storeu_ps(flees + j, panic_speed4(s4, id4));
+        }
         const __m128i act = _mm_andnot_si128(skip, done);
         _mm_storeu_ps(contact + r, _mm_blendv_ps(old, now, _mm_castsi128_ps(act)));
         // Below the line from at or above it: the turn side is forgotten.
@@ -751,10 +783,13 @@ inline void turn_now(Civilian_Turn* t, const Turn_Draw& d) {
 // Panicked: the caller knows the civilian is panicked (c.panicked) under a
 // threshold above zero (!share_whole), so its panic is above zero too: it
 // runs at its whole flee speed and keeps no calm stagger.
-// Later: the caller knows the chunk makes the speeds later (speed_later).
+// Later: the caller knows the chunk takes the flee speeds so (speed_later).
+// below, flee: the turn's threshold and, in a chunk that makes speeds later,
+// the flee speed, where civilian_ticks4 made them (null: made here).
 template <bool Panicked, bool Later = false>
 [[gnu::always_inline]] inline void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t,
-                                                 Civilian_Draw* d) {
+                                                 Civilian_Draw* d, const u32* below = nullptr,
+                                                 const f32* flee = nullptr) {
     Units& u = *k.u;
     const Params& p = *k.p;
     const Buildings* b = k.b;
@@ -766,9 +801,9 @@ template <bool Panicked, bool Later = false>
     bool called = false;
     bool staggered = !Panicked && c.staggered && panic <= 0;
     if (Panicked && (Later || cc.speed_later)) {
-        // Its id instead: panic_moves works the speed out (panic_speed4).
-        // Neither a broadcast speed nor rubble changes it in such a chunk.
-        speed = std::bit_cast<f32>((u32)u.ids[r]);
+        // The block's flee speed (panic_speed4), or the same made here:
+        // neither a broadcast speed nor rubble changes it in such a chunk.
+        speed = flee ? *flee : panic_speed(k, u.ids[r]);
     } else {
         // Speed: the walk, rising to its own flee speed with panic.
         if (Panicked || panic > 0) {
@@ -785,10 +820,11 @@ template <bool Panicked, bool Later = false>
         if (staggered) speed *= (f32)k.C;
         if (k.rubble_on && move_rubble_at(b, u.positions[r])) speed *= 1.0f - p.rubble_slow;
     }
-    const u32 below = staggered         ? cc.calm_turn_below
-                      : panic == 1.0f   ? cc.full_turn_below
-                                        : turn_threshold(wander_turn(k, panic));
-    static_cast<Turn_Draw&>(*d) = turn_draw(&k.rng, below, turn_reach(panic));
+    const u32 under = below              ? *below
+                      : staggered        ? cc.calm_turn_below
+                      : panic == 1.0f    ? cc.full_turn_below
+                                         : turn_threshold(wander_turn(k, panic));
+    static_cast<Turn_Draw&>(*d) = turn_draw(&k.rng, under, turn_reach(panic));
     d->panic = panic;
     *t = Civilian_Turn{speed, heading, called};
 }

@@ -49,10 +49,10 @@ struct Civilian_Chunk {
     i64 reaim_mask, reaim_at;
     bool panic_flags;              // a panicked civilian may carry steering flags or a
                                    // broadcast call (flagged or bcast_call)
-    // A held-back panicked row carries its civilian's id (the low 32 bits) in
-    // place of its speed, and panic_moves works the flee speeds out four at a
-    // time: the even band, no broadcast speed, no rubble, a panic threshold
-    // above zero, no gates, a grid4 grid, and not the split form.
+    // A panicked civilian's speed is its flee speed alone (panic_speed),
+    // which civilian_ticks4 works out four at a time for the rows it does:
+    // the even band, no broadcast speed, no rubble, a panic threshold above
+    // zero, no gates, a grid4 grid, and not the split form.
     bool speed_later;
     bool gated;                    // the map has walls with gates
     bool lure_on;                  // ... and a gate lure grid

@@ -350,10 +350,8 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
 // no flag set); the chunk has no gates, so nothing follows a move. Four rows
 // at a time in SSE lanes on a grid4 chunk (move_walk4), one at a time
 // otherwise and for the last rows and any group with a number that is not
-// finite. Rows that carry ids (ids: panicked rows under speed_later) get
-// their speeds here.
-[[gnu::always_inline]] inline void panic_moves(Move_Chunk& k, const Panic_Cols& e, i32 from, i32 to, bool ids) {
-    auto speed_of = [&](i32 j) { return ids ? panic_speed(k, (i64)std::bit_cast<u32>(e.speed[j])) : e.speed[j]; };
+// finite.
+[[gnu::always_inline]] inline void panic_moves(Move_Chunk& k, const Panic_Cols& e, i32 from, i32 to) {
     i32 j = from;
 #if defined(__SSE4_1__)
     if (k.grid4) {
@@ -362,11 +360,9 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         const __m128 dt = _mm_set1_ps(k.dt), mag = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
         const __m128 lim = _mm_set1_ps(FLT_MAX);
         const Walk4 g4 = walk4_of(k);
-        const Speed4 s4 = speed4_of(k);
         for (; j + 4 <= to; j += 4) {
-            __m128 speed = _mm_loadu_ps(e.speed + j);
+            const __m128 speed = _mm_loadu_ps(e.speed + j);
             const __m128 hx = _mm_loadu_ps(e.hx + j), hy = _mm_loadu_ps(e.hy + j);
-            if (ids) speed = panic_speed4(s4, _mm_castps_si128(speed));
             const __m128 ok = _mm_and_ps(_mm_cmple_ps(_mm_and_ps(speed, mag), lim),
                                          _mm_and_ps(_mm_cmple_ps(_mm_and_ps(hx, mag), lim),
                                                     _mm_cmple_ps(_mm_and_ps(hy, mag), lim)));
@@ -395,7 +391,7 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         }
     }
 #endif
-    for (; j < to; j++) civilian_move_step(k, e.row[j], PANIC_PLAIN, speed_of(j), e.heading(j));
+    for (; j < to; j++) civilian_move_step(k, e.row[j], PANIC_PLAIN, e.speed[j], e.heading(j));
 }
 
 // The held-back panicked civilians: their random turns, the fleeing ones'
@@ -461,8 +457,8 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
         for (i32 j = n.back() + 1; j < PANIC_WINDOW; j++) civilian_move_step(k, w->e.row[j], PANIC_PLAIN, w->e.speed[j], w->e.heading(j));
         return;
     }
-    panic_moves(k, w->e, 0, n.fleeing(), k.civ.speed_later);
-    panic_moves(k, w->e, n.back() + 1, PANIC_WINDOW, k.civ.speed_later);
+    panic_moves(k, w->e, 0, n.fleeing());
+    panic_moves(k, w->e, n.back() + 1, PANIC_WINDOW);
 }
 
 }  // namespace
@@ -526,7 +522,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     i32 calm_n = 0, calm_turns = 0;
     auto calm_flush = [&] {
         panic_turns(calm_rows, calm_turns);
-        panic_moves(k, calm_rows, 0, calm_n, false);
+        panic_moves(k, calm_rows, 0, calm_n);
         calm_n = calm_turns = 0;
     };
     // A civilian's step for this tick (civilian_tick's, or civilian_step_of's):
@@ -625,11 +621,17 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 civilian_step_of(done4, ticks.cell[i - ticks.base], &civ);
         }
 #endif
-        // Its random turn (d) is made now, or in a window with the others'.
+        // Its random turn (d) is made now, or in a window with the others';
+        // a row done four at a time has its threshold from the block.
         Civilian_Turn t;
         Civilian_Draw d;
+        const u32* below = nullptr;
+        const f32* flee = nullptr;
+#if defined(__SSE4_1__)
+        if constexpr (Done) below = &ticks.below[i - ticks.base], flee = &ticks.flee[i - ticks.base];
+#endif
         if (panicked && (Plain || !k.civ.share_whole)) {
-            civilian_turn<true, Plain>(k, i, civ, &t, &d);
+            civilian_turn<true, Plain>(k, i, civ, &t, &d, below, flee);
             if (!Plain && defer) {
                 turn_now(&t, d);
                 defer->push_back(Civilian_Defer{i, civ, t});
@@ -639,7 +641,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             }
             return;
         }
-        civilian_turn<false>(k, i, civ, &t, &d);
+        civilian_turn<false>(k, i, civ, &t, &d, below);
         if (!Plain && defer) {
             turn_now(&t, d);
             defer->push_back(Civilian_Defer{i, civ, t});

@@ -317,16 +317,19 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
     }
 }
 
-// The civilians' bookkeeping four rows at a time leaves every panic, turn
-// side, timer, position, heading and kind with the bits of the one-row form,
-// and the same counts of civilians, panicked and converting: on danger cell
+// The civilians' bookkeeping four rows at a time (with each row's random
+// turn threshold) leaves every panic, turn side, health, timer, position,
+// heading and kind and the danger field with the bits of the one-row form,
+// and the same counts of civilians, panicked, converting, zombies and
+// corpses, among walking zombies that draw from the same generator and
+// corpses: on danger cell
 // borders and just off them, at -0 and off the grid, from every panic about
 // the threshold and the calm stagger's zero (and below it), with turn sides
 // kept, with timers that run on, end in conversion, or run on for some ticks
 // and then end in conversion, converting with no timer running, over more
 // rows than a block, with the calm stagger on and off; with no obstacle
 // grid, and on an open one (where the rows done four at a time take the
-// pass's plain form and their flee speeds are made in the window).
+// pass's plain form and their flee speeds are made four at a time in the block).
 TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
     world = {200, 200};
     const f32 xs[] = {-3.0f, -0.0f, 0.0f, 1e-30f, 39.999f, 40.0f, 40.001f, 79.99f, 120.0f, 199.99f, 200.0f, 207.0f};
@@ -354,6 +357,27 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
                 }
             }
         }
+        // Walking zombies of every type: health above, at and below zero
+        // (growing at the first tick), in recovery, with timers running, on
+        // and off the grid.
+        const Zombie_Type types[] = {Zombie_Type::Normal, Zombie_Type::Explosive, Zombie_Type::Moshing,
+                                     Zombie_Type::Shielded, Zombie_Type::Giant, Zombie_Type::Cured,
+                                     Zombie_Type::Swimmer};
+        for (i64 z = 0; z < 90; z++) {
+            const i64 id = add({xs[z % 12], xs[(z * 5) % 12]}, Kind::Zombie, v2_normalise(V2{1, (f32)(z % 3) - 1}));
+            units.ztypes[row(id)] = types[z % 7];
+            units.hp[row(id)] = (f32)(z % 3) * 20.0f - 1.0f * (f32)(z % 2);
+            if (z % 5 == 0) units.contact[row(id)] = 0.3f;
+            if (z % 11 == 0) units.timers[row(id)] = 0.1f;
+        }
+        // Corpses whose count-down ends on some tick, has ended, or runs past
+        // the last tick.
+        for (i64 c = 0; c < 40; c++) {
+            const i64 id = add({xs[(c * 7) % 12], xs[c % 12]}, Kind::Corpse);
+            units.hp[row(id)] = c % 8 == 0 ? -1.0f : c % 8 == 1 ? 0.0f : (f32)c * 0.011f;
+        }
+        p.zombie_hp_growth = 2, p.zombie_hp_growth_delay = 0, p.zombie_hp_max = 1e6f;
+        units.zombie_hp_clock = 0.99f;
         move_ticks4 = four;
         std::vector<u32> bits;
         for (i64 t = 0; t < 12; t++) {
@@ -364,7 +388,9 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
                     bits.push_back(std::bit_cast<u32>(v));
                 bits.push_back((u32)units.kinds[(size_t)r]);
             }
-            counts->insert(counts->end(), {units.n_civilian, units.n_panicked, units.n_converting});
+            for (f32 v : danger.score) bits.push_back(std::bit_cast<u32>(v));
+            counts->insert(counts->end(),
+                           {units.n_civilian, units.n_panicked, units.n_converting, units.n_zombie, units.n_corpse});
         }
         move_ticks4 = true;
         return bits;
@@ -375,8 +401,8 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
         std::vector<i64> counts_four, counts_one;
         const std::vector<u32> four = run(true, grid, &counts_four);
         const std::vector<u32> one = run(false, grid, &counts_one);
-        EXPECT_GT(counts_one[counts_one.size() - 2], 20);  // panicked at the end
-        EXPECT_GT(counts_one.back(), 0);                    // converting at the end
+        EXPECT_GT(counts_one[counts_one.size() - 4], 20);  // panicked at the end
+        EXPECT_GT(counts_one[counts_one.size() - 3], 0);   // converting at the end
         EXPECT_EQ(counts_four, counts_one);
         ASSERT_EQ(four.size(), one.size());
         for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(four[k], one[k]) << "value " << k;
