@@ -150,15 +150,21 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
             group(jv, _mm_and_si128(in, _mm_cmplt_epi32(jv, rows)));
         }
     }
-    alignas(16) f32 d[4];
+    // The lanes' least (distance, row) pairs as 64-bit keys, the distance's
+    // bits above the row's: the distances taken are below touch2 and at
+    // least +0 (sums of squares), so their bits rise with them, and a lane
+    // that took none holds (touch2, INT32_MAX). The least key is the least
+    // pair, found without a branch on the lanes' data.
+    alignas(16) u32 d[4];
     alignas(16) i32 j[4];
-    _mm_store_ps(d, least);
+    _mm_store_ps((f32*)d, least);
     _mm_store_si128((__m128i*)j, least_j);
-    i32 m = 0;
-    for (i32 l = 1; l < 4; l++)
-        if (d[l] < d[m] || (d[l] == d[m] && j[l] < j[m])) m = l;
-    if (j[m] == INT32_MAX) return -1;
-    if (!bldg_segment_blocked_walls(b, pos, positions[(size_t)j[m]])) return j[m];
+    u64 key[4];
+    for (i32 l = 0; l < 4; l++) key[l] = (u64)d[l] << 32 | (u32)j[l];
+    const u64 m = std::min(std::min(key[0], key[1]), std::min(key[2], key[3]));
+    const i32 jm = (i32)(u32)m;
+    if (jm == INT32_MAX) return -1;
+    if (!bldg_segment_blocked_walls(b, pos, positions[(size_t)jm])) return jm;
     return prey_scan_runs(b, positions, order, runs, n_runs, count, pos, touch2);
 }
 #endif
