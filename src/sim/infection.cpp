@@ -115,22 +115,36 @@ inline i64 prey_scan_runs(const Buildings* b, const V2* positions, const i32* or
     return prey;
 }
 #if defined(__SSE4_1__)
+// The squared distances from (px, py) of the rows r0 .. r3 (every one of them
+// below the count), as prey_dist4 works them out.
+inline __m128 prey_dist4_rows(const V2* positions, i32 r0, i32 r1, i32 r2, i32 r3, __m128 px, __m128 py) {
+    __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r0]), (const double*)&positions[r1]));
+    __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r2]), (const double*)&positions[r3]));
+    __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
+    __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
+    return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+}
+
 // The least (squared distance, row) of the rows of the runs order[s0, s1)
 // nearer than sqrt(touch2), rows at or past `count` left out, with no branch
 // per group: each lane keeps its least, the four are compared at the end.
 // Only that row's segment is tried; when it is blocked the plain scan
 // decides. The answer is the scan's own: the least (distance, row) of the
 // rows it takes. The runs are read where they lie in the grid's order.
+// With LIVE every row of the runs is below the count (a grid built over the
+// rows there are now): no lane is tested for it, and the rows' positions
+// are fetched by the rows read from the order one by one, not taken out of
+// the lanes.
+template <bool LIVE>
 inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2],
                            i32 n_runs, i64 count, V2 pos, f32 touch2) {
     const __m128 px = _mm_set1_ps(pos.x), py = _mm_set1_ps(pos.y), reach = _mm_set1_ps(touch2);
     const __m128i rows = _mm_set1_epi32((i32)std::min<i64>(count, INT32_MAX));
     __m128 least = reach;
     __m128i least_j = _mm_set1_epi32(INT32_MAX);
-    auto group = [&](__m128i jv, __m128i live) {
-        const __m128 d2 = prey_dist4(positions, jv, live, px, py);
+    auto group = [&](__m128 d2, __m128i jv, __m128 live) {
         // Nearer than the touch radius, and before the lane's least.
-        __m128 take = _mm_and_ps(_mm_cmplt_ps(d2, reach), _mm_castsi128_ps(live));
+        __m128 take = _mm_and_ps(_mm_cmplt_ps(d2, reach), live);
         __m128 before = _mm_or_ps(_mm_cmplt_ps(d2, least),
                                   _mm_and_ps(_mm_cmpeq_ps(d2, least), _mm_castsi128_ps(_mm_cmplt_epi32(jv, least_j))));
         take = _mm_and_ps(take, before);
@@ -142,12 +156,26 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
         const i32 s1 = runs[k][1];
         for (; s + 4 <= s1; s += 4) {
             const __m128i jv = _mm_loadu_si128((const __m128i*)(order + s));
-            group(jv, _mm_cmplt_epi32(jv, rows));
+            if (LIVE) {
+                const __m128 d2 = prey_dist4_rows(positions, order[s], order[s + 1], order[s + 2], order[s + 3], px, py);
+                group(d2, jv, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+            } else {
+                const __m128i live = _mm_cmplt_epi32(jv, rows);
+                group(prey_dist4(positions, jv, live, px, py), jv, _mm_castsi128_ps(live));
+            }
         }
         if (s < s1) {
             __m128i in;
             const __m128i jv = prey_tail4(order, s, s1, &in);
-            group(jv, _mm_and_si128(in, _mm_cmplt_epi32(jv, rows)));
+            if (LIVE) {
+                const i32 left = s1 - s;
+                const __m128 d2 = prey_dist4_rows(positions, order[s], order[s + std::min(1, left - 1)],
+                                                  order[s + std::min(2, left - 1)], order[s1 - 1], px, py);
+                group(d2, jv, _mm_castsi128_ps(in));
+            } else {
+                const __m128i live = _mm_and_si128(in, _mm_cmplt_epi32(jv, rows));
+                group(prey_dist4(positions, jv, live, px, py), jv, _mm_castsi128_ps(live));
+            }
         }
     }
     // The lanes' least (distance, row) pairs as 64-bit keys, the distance's
@@ -222,7 +250,7 @@ i64 infect_prey_least(const Buildings* b, const V2* positions, const i32* list, 
                       f32 touch2) {
 #if defined(__SSE4_1__)
     const i32 run[1][2] = {{0, n}};
-    if (count > 0) return prey_scan_least(b, positions, list, run, 1, count, pos, touch2);
+    if (count > 0) return prey_scan_least<false>(b, positions, list, run, 1, count, pos, touch2);
 #endif
     f32 best = touch2;
     i64 prey = -1;
@@ -277,6 +305,8 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const Zombie_Type* ztypes = u.ztypes.data();
     const f32* contact = u.contact.data();
     const i64 count = u.count, tick = u.tick;
+    // A grid built over the rows there are now lists none at or past the count.
+    const bool live = u.hgrid_count == count;
     // The rows that may bite are picked a block at a time, without a branch
     // per row (kinds lie mixed in the table), then scanned in row order.
     // A block's biters are picked while the block before is scanned, their
@@ -331,7 +361,8 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 n_ranges++;
             }
 #if defined(__SSE4_1__)
-            const i64 prey = prey_scan_least(b, positions, order, ranges, n_ranges, count, pos, touch2);
+            const i64 prey = live ? prey_scan_least<true>(b, positions, order, ranges, n_ranges, count, pos, touch2)
+                                  : prey_scan_least<false>(b, positions, order, ranges, n_ranges, count, pos, touch2);
 #else
             const i64 prey = prey_scan_runs(b, positions, order, ranges, n_ranges, count, pos, touch2);
 #endif
