@@ -140,14 +140,16 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
                            i32 n_runs, i64 count, V2 pos, f32 touch2) {
     const __m128 px = _mm_set1_ps(pos.x), py = _mm_set1_ps(pos.y), reach = _mm_set1_ps(touch2);
     const __m128i rows = _mm_set1_epi32((i32)std::min<i64>(count, INT32_MAX));
+    // A lane starts from (touch2, -1): a row at exactly the touch radius
+    // comes before no row, so only rows nearer are taken, and once a lane
+    // has taken one its least is below touch2.
     __m128 least = reach;
-    __m128i least_j = _mm_set1_epi32(INT32_MAX);
+    __m128i least_j = _mm_set1_epi32(-1);
     auto group = [&](__m128 d2, __m128i jv, __m128 live) {
-        // Nearer than the touch radius, and before the lane's least.
-        __m128 take = _mm_and_ps(_mm_cmplt_ps(d2, reach), live);
-        __m128 before = _mm_or_ps(_mm_cmplt_ps(d2, least),
-                                  _mm_and_ps(_mm_cmpeq_ps(d2, least), _mm_castsi128_ps(_mm_cmplt_epi32(jv, least_j))));
-        take = _mm_and_ps(take, before);
+        // Before the lane's least.
+        __m128 take = _mm_or_ps(_mm_cmplt_ps(d2, least),
+                                _mm_and_ps(_mm_cmpeq_ps(d2, least), _mm_castsi128_ps(_mm_cmplt_epi32(jv, least_j))));
+        take = _mm_and_ps(take, live);
         least = _mm_blendv_ps(least, d2, take);
         least_j = _mm_castps_si128(_mm_blendv_ps(_mm_castsi128_ps(least_j), _mm_castsi128_ps(jv), take));
     };
@@ -181,8 +183,8 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
     // The lanes' least (distance, row) pairs as 64-bit keys, the distance's
     // bits above the row's: the distances taken are below touch2 and at
     // least +0 (sums of squares), so their bits rise with them, and a lane
-    // that took none holds (touch2, INT32_MAX). The least key is the least
-    // pair, found without a branch on the lanes' data.
+    // that took none holds (touch2, -1), above them all. The least key is
+    // the least pair, found without a branch on the lanes' data.
     alignas(16) u32 d[4];
     alignas(16) i32 j[4];
     _mm_store_ps((f32*)d, least);
@@ -191,7 +193,7 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
     for (i32 l = 0; l < 4; l++) key[l] = (u64)d[l] << 32 | (u32)j[l];
     const u64 m = std::min(std::min(key[0], key[1]), std::min(key[2], key[3]));
     const i32 jm = (i32)(u32)m;
-    if (jm == INT32_MAX) return -1;
+    if (jm < 0) return -1;
     if (!bldg_segment_blocked_walls(b, pos, positions[(size_t)jm])) return jm;
     return prey_scan_runs(b, positions, order, runs, n_runs, count, pos, touch2);
 }
