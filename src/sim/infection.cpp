@@ -328,12 +328,23 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // waited on at each bite.
     const u8* converting = (const u8*)u.converting.data();
     Infection hits[BLOCK];
+    struct Hunt_Window {
+        i32 runs[3][2];  // the grid's slots [runs[k][0], runs[k][1]) of the window's cell rows
+        i32 n_runs;
+        i32 row;         // the biter
+        V2 pos;
+    };
+    Hunt_Window wins[BLOCK];
     i64 n_next = first < end && g.ncells > 0 && count > 0 ? pick(first, picked[0]) : 0;
     for (i64 b0 = first, blk = 0; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK, blk++) {
         const i32* biters = picked[blk & 1];
         const i64 n = n_next;
         if (b0 + BLOCK < end) n_next = pick(b0 + BLOCK, picked[(blk + 1) & 1]);
         i64 n_hits = 0;
+        // First every biter's window (the cells' runs in the grid's order),
+        // then the scans: the starts of the block's windows are fetched side
+        // by side, and each scan's loops run over bounds already at hand.
+        i64 m = 0;
         for (i64 e = 0; e < n; e++) {
             const i64 i = biters[e];
             size_t r = (size_t)i;
@@ -356,21 +367,27 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 within(pos.x, g.cols - 1, &x0, &x1);
                 within(pos.y, g.rows - 1, &y0, &y1);
             }
-            i32 ranges[3][2];
-            i32 n_ranges = 0;
+            Hunt_Window& w = wins[m];
+            w.row = (i32)i;
+            w.pos = pos;
+            w.n_runs = 0;
             for (i64 y = y0; y <= y1; y++) {
-                ranges[n_ranges][0] = starts[y * g.cols + x0], ranges[n_ranges][1] = starts[y * g.cols + x1 + 1];
-                n_ranges++;
+                w.runs[w.n_runs][0] = starts[y * g.cols + x0], w.runs[w.n_runs][1] = starts[y * g.cols + x1 + 1];
+                w.n_runs++;
             }
+            m++;
+        }
+        for (i64 q = 0; q < m; q++) {
+            const Hunt_Window& w = wins[q];
 #if defined(__SSE4_1__)
-            const i64 prey = live ? prey_scan_least<true>(b, positions, order, ranges, n_ranges, count, pos, touch2)
-                                  : prey_scan_least<false>(b, positions, order, ranges, n_ranges, count, pos, touch2);
+            const i64 prey = live ? prey_scan_least<true>(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2)
+                                  : prey_scan_least<false>(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2);
 #else
-            const i64 prey = prey_scan_runs(b, positions, order, ranges, n_ranges, count, pos, touch2);
+            const i64 prey = prey_scan_runs(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2);
 #endif
             if (prey >= 0) {
                 __builtin_prefetch(&converting[prey]);
-                hits[n_hits++] = Infection{i, prey};
+                hits[n_hits++] = Infection{w.row, prey};
             }
         }
         for (i64 h = 0; h < n_hits; h++)
