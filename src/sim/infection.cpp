@@ -274,7 +274,7 @@ void hunt_grid_update(V2 world, const Params* p) {
     u.hgrid_count = u.count;
 }
 
-void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
+static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Tick_Job* tj = (Tick_Job*)user;
     Units& u = *tj->units;
     const Params& p = tj->params;
@@ -394,6 +394,41 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (!converting[(size_t)hits[h].prey]) slot.infections.push_back(hits[h]);
     }
     slot.spans.push_back(Chunk_Span{chunk, 0, 0, 0, 0, 0, 0, (u32)lo, (u32)slot.infections.size()});
+}
+
+// The same scan built with the AVX encodings of the same four-wide
+// operations (three operands: the blends' masks and the lanes' leasts need
+// no copies), and with their EVEX encodings (32 vector registers). The
+// operations and their operands are the same, so are the bits.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define INFECT_AVX 1
+[[gnu::target("avx"), gnu::flatten]] static void infect_range_avx(i64 first, i64 end, i64 chunk, i32 worker,
+                                                                  void* user) {
+    infect_range(first, end, chunk, worker, user);
+}
+[[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void infect_range_avx512(i64 first, i64 end, i64 chunk,
+                                                                                i32 worker, void* user) {
+    infect_range(first, end, chunk, worker, user);
+}
+#endif
+
+// 2 where the processor has AVX-512 (F and VL), 1 where it has AVX, else 0.
+static int infect_isa_pick() {
+#if defined(INFECT_AVX)
+    __builtin_cpu_init();  // it may run before the run-time's own set-up
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return 2;
+    if (__builtin_cpu_supports("avx")) return 1;
+#endif
+    return 0;
+}
+static const int infect_isa = infect_isa_pick();
+
+void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
+#if defined(INFECT_AVX)
+    if (infect_isa == 2) return infect_range_avx512(first, end, chunk, worker, user);
+    if (infect_isa == 1) return infect_range_avx(first, end, chunk, worker, user);
+#endif
+    infect_range(first, end, chunk, worker, user);
 }
 
 // A zombie dies as the medic shield, the cure and blasts make it die.
