@@ -283,7 +283,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     g.starts.resize((size_t)nc + 1);
 }
 
-void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+static inline void grid_rebuild_serial_in(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     const i64 n = u.count, nc = g.ncells;
     if (few_in_set(u, kinds)) {
@@ -327,6 +327,39 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     place_rows(order, starts + 1, k, n, [](i64 t) { return (i32)t; });
     g.order.resize((size_t)kept);
     g.starts.resize((size_t)nc + 1);
+}
+
+// The same rebuild built with the AVX and the EVEX encodings of the same
+// four-wide operations (the cells' and the counts' registers need no
+// copies); the same operations on the same operands, so the same grid.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define GRID_AVX 1
+[[gnu::target("avx"), gnu::flatten]] static void grid_rebuild_serial_avx(Grid& g, Units& u, u32 kinds, V2 world,
+                                                                         f32 cell) {
+    grid_rebuild_serial_in(g, u, kinds, world, cell);
+}
+[[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void grid_rebuild_serial_avx512(Grid& g, Units& u, u32 kinds,
+                                                                                       V2 world, f32 cell) {
+    grid_rebuild_serial_in(g, u, kinds, world, cell);
+}
+#endif
+
+int cpu_vector_level() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();  // it may run before the run-time's own set-up
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return 2;
+    if (__builtin_cpu_supports("avx")) return 1;
+#endif
+    return 0;
+}
+static const int grid_isa = cpu_vector_level();
+
+void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+#if defined(GRID_AVX)
+    if (grid_isa == 2) return grid_rebuild_serial_avx512(g, u, kinds, world, cell);
+    if (grid_isa == 1) return grid_rebuild_serial_avx(g, u, kinds, world, cell);
+#endif
+    grid_rebuild_serial_in(g, u, kinds, world, cell);
 }
 
 // Below this many rows the parallel form is not tried; above it the faster

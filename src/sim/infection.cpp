@@ -412,16 +412,7 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
 }
 #endif
 
-// 2 where the processor has AVX-512 (F and VL), 1 where it has AVX, else 0.
-static int infect_isa_pick() {
-#if defined(INFECT_AVX)
-    __builtin_cpu_init();  // it may run before the run-time's own set-up
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return 2;
-    if (__builtin_cpu_supports("avx")) return 1;
-#endif
-    return 0;
-}
-static const int infect_isa = infect_isa_pick();
+static const int infect_isa = cpu_vector_level();
 
 void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #if defined(INFECT_AVX)
