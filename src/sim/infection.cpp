@@ -125,19 +125,17 @@ inline __m128 prey_dist4_rows(const V2* positions, i32 r0, i32 r1, i32 r2, i32 r
     return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
 }
 
-// The least (squared distance, row) of the rows of the runs order[s0, s1)
-// nearer than sqrt(touch2), rows at or past `count` left out, with no branch
-// per group: each lane keeps its least, the four are compared at the end.
-// Only that row's segment is tried; when it is blocked the plain scan
-// decides. The answer is the scan's own: the least (distance, row) of the
-// rows it takes. The runs are read where they lie in the grid's order.
-// With LIVE every row of the runs is below the count (a grid built over the
-// rows there are now): no lane is tested for it, and the rows' positions
-// are fetched by the rows read from the order one by one, not taken out of
-// the lanes.
+// The row of the least (squared distance, row) of the rows of the runs
+// order[s0, s1) nearer than sqrt(touch2), or -1 for none, rows at or past
+// `count` left out, with no branch per group: each lane keeps its least, the
+// four are compared at the end. The runs are read where they lie in the
+// grid's order. With LIVE every row of the runs is below the count (a grid
+// built over the rows there are now): no lane is tested for it, and the
+// rows' positions are fetched by the rows read from the order one by one,
+// not taken out of the lanes.
 template <bool LIVE>
-inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2],
-                           i32 n_runs, i64 count, V2 pos, f32 touch2) {
+inline i32 prey_scan_nearest(const V2* positions, const i32* order, const i32 (*runs)[2], i32 n_runs, i64 count, V2 pos,
+                             f32 touch2) {
     const __m128 px = _mm_set1_ps(pos.x), py = _mm_set1_ps(pos.y), reach = _mm_set1_ps(touch2);
     const __m128i rows = _mm_set1_epi32((i32)std::min<i64>(count, INT32_MAX));
     // A lane starts from (touch2, -1): a row at exactly the touch radius
@@ -192,10 +190,26 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
     u64 key[4];
     for (i32 l = 0; l < 4; l++) key[l] = (u64)d[l] << 32 | (u32)j[l];
     const u64 m = std::min(std::min(key[0], key[1]), std::min(key[2], key[3]));
-    const i32 jm = (i32)(u32)m;
+    return (i32)(u32)m;
+}
+
+// The prey given prey_scan_nearest's row jm: that row, unless a wall stands
+// between it and pos, when the plain scan decides (-1 for none). Only that
+// row's segment is tried, and the answer is the scan's own: the least
+// (distance, row) of the rows it takes.
+inline i64 prey_scan_settle(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2],
+                            i32 n_runs, i64 count, V2 pos, f32 touch2, i32 jm) {
     if (jm < 0) return -1;
     if (!bldg_segment_blocked_walls(b, pos, positions[(size_t)jm])) return jm;
     return prey_scan_runs(b, positions, order, runs, n_runs, count, pos, touch2);
+}
+
+// The two in one.
+template <bool LIVE>
+inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2],
+                           i32 n_runs, i64 count, V2 pos, f32 touch2) {
+    const i32 jm = prey_scan_nearest<LIVE>(positions, order, runs, n_runs, count, pos, touch2);
+    return prey_scan_settle(b, positions, order, runs, n_runs, count, pos, touch2, jm);
 }
 #endif
 
@@ -335,6 +349,13 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
         V2 pos;
     };
     Hunt_Window wins[BLOCK];
+    struct Hunt_Near {
+        i32 win;  // the window
+        i32 row;  // its nearest row in reach
+    };
+#if defined(__SSE4_1__)
+    Hunt_Near nearest[BLOCK];
+#endif
     i64 n_next = first < end && g.ncells > 0 && count > 0 ? pick(first, picked[0]) : 0;
     for (i64 b0 = first, blk = 0; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK, blk++) {
         const i32* biters = picked[blk & 1];
@@ -377,19 +398,48 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
             }
             m++;
         }
+#if defined(__SSE4_1__)
+        // Then each window's nearest row, and only then the walls between
+        // the biters that found one and their prey: the obstacle rows those
+        // tests read are asked for meanwhile.
+        i64 n_near = 0;
         for (i64 q = 0; q < m; q++) {
             const Hunt_Window& w = wins[q];
-#if defined(__SSE4_1__)
-            const i64 prey = live ? prey_scan_least<true>(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2)
-                                  : prey_scan_least<false>(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2);
-#else
-            const i64 prey = prey_scan_runs(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2);
-#endif
+            const i32 jm = live ? prey_scan_nearest<true>(positions, order, w.runs, w.n_runs, count, w.pos, touch2)
+                                : prey_scan_nearest<false>(positions, order, w.runs, w.n_runs, count, w.pos, touch2);
+            if (jm < 0) continue;
+            nearest[n_near++] = Hunt_Near{(i32)q, jm};
+            if (b->cols > 0) {
+                // The rows of the ends' cells and one past each way, from a
+                // column before the nearer end's.
+                const V2 at = positions[(size_t)jm];
+                const f32 inv = b->inv_cell;
+                const i64 x = std::min(grid_axis_clamped(w.pos.x, inv, b->cols), grid_axis_clamped(at.x, inv, b->cols));
+                const i64 ya = grid_axis_clamped(w.pos.y, inv, b->rows), yb = grid_axis_clamped(at.y, inv, b->rows);
+                const u8* cells = b->cells.data() + std::max<i64>(x - 1, 0);
+                const i64 y1 = std::min(std::max(ya, yb) + 1, b->rows - 1);
+                for (i64 y = std::max<i64>(std::min(ya, yb) - 1, 0); y <= y1; y++) __builtin_prefetch(cells + y * b->cols);
+            }
+        }
+        for (i64 c = 0; c < n_near; c++) {
+            const Hunt_Window& w = wins[nearest[c].win];
+            const i64 prey =
+                prey_scan_settle(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2, nearest[c].row);
             if (prey >= 0) {
                 __builtin_prefetch(&converting[prey]);
                 hits[n_hits++] = Infection{w.row, prey};
             }
         }
+#else
+        for (i64 q = 0; q < m; q++) {
+            const Hunt_Window& w = wins[q];
+            const i64 prey = prey_scan_runs(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2);
+            if (prey >= 0) {
+                __builtin_prefetch(&converting[prey]);
+                hits[n_hits++] = Infection{w.row, prey};
+            }
+        }
+#endif
         for (i64 h = 0; h < n_hits; h++)
             if (!converting[(size_t)hits[h].prey]) slot.infections.push_back(hits[h]);
     }
