@@ -352,12 +352,12 @@ int cpu_vector_level() {
 #endif
     return 0;
 }
-static const int grid_isa = cpu_vector_level();
+int grid_vector_level = cpu_vector_level();
 
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
 #if defined(GRID_AVX)
-    if (grid_isa == 2) return grid_rebuild_serial_avx512(g, u, kinds, world, cell);
-    if (grid_isa == 1) return grid_rebuild_serial_avx(g, u, kinds, world, cell);
+    if (grid_vector_level >= 2) return grid_rebuild_serial_avx512(g, u, kinds, world, cell);
+    if (grid_vector_level == 1) return grid_rebuild_serial_avx(g, u, kinds, world, cell);
 #endif
     grid_rebuild_serial_in(g, u, kinds, world, cell);
 }

@@ -462,12 +462,12 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
 }
 #endif
 
-static const int infect_isa = cpu_vector_level();
+int infect_vector_level = cpu_vector_level();
 
 void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #if defined(INFECT_AVX)
-    if (infect_isa == 2) return infect_range_avx512(first, end, chunk, worker, user);
-    if (infect_isa == 1) return infect_range_avx(first, end, chunk, worker, user);
+    if (infect_vector_level >= 2) return infect_range_avx512(first, end, chunk, worker, user);
+    if (infect_vector_level == 1) return infect_range_avx(first, end, chunk, worker, user);
 #endif
     infect_range(first, end, chunk, worker, user);
 }
