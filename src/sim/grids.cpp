@@ -230,10 +230,13 @@ static inline void few_keys(const Grid& g, const V2* pos, const u32* __restrict 
             hi4 = _mm_loadh_pi(hi4, (const __m64*)&pos[rows[t + 3]]);
             const __m128i c = cells4(g, lo4, hi4);
             _mm_storeu_si128((__m128i*)(k + t), c);
-            even[(u32)_mm_cvtsi128_si32(c)]++;
-            odd[(u32)_mm_extract_epi32(c, 1)]++;
-            even[(u32)_mm_extract_epi32(c, 2)]++;
-            odd[(u32)_mm_extract_epi32(c, 3)]++;
+            // The cells taken out two at a time (a 64-bit move and
+            // extract cost fewer operations than three 32-bit extracts).
+            const u64 c01 = (u64)_mm_cvtsi128_si64(c), c23 = (u64)_mm_extract_epi64(c, 1);
+            even[(u32)c01]++;
+            odd[(u32)(c01 >> 32)]++;
+            even[(u32)c23]++;
+            odd[(u32)(c23 >> 32)]++;
             if (WINDOW) mn = _mm_min_epi32(mn, c), mx = _mm_max_epi32(mx, c);
         }
         if (WINDOW) {
