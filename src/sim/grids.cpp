@@ -230,10 +230,13 @@ static inline void few_keys(const Grid& g, const V2* pos, const u32* __restrict 
             hi4 = _mm_loadh_pi(hi4, (const __m64*)&pos[rows[t + 3]]);
             const __m128i c = cells4(g, lo4, hi4);
             _mm_storeu_si128((__m128i*)(k + t), c);
-            even[(u32)_mm_cvtsi128_si32(c)]++;
-            odd[(u32)_mm_extract_epi32(c, 1)]++;
-            even[(u32)_mm_extract_epi32(c, 2)]++;
-            odd[(u32)_mm_extract_epi32(c, 3)]++;
+            // The cells taken out two at a time (a 64-bit move and
+            // extract cost fewer operations than three 32-bit extracts).
+            const u64 c01 = (u64)_mm_cvtsi128_si64(c), c23 = (u64)_mm_extract_epi64(c, 1);
+            even[(u32)c01]++;
+            odd[(u32)(c01 >> 32)]++;
+            even[(u32)c23]++;
+            odd[(u32)(c23 >> 32)]++;
             if (WINDOW) mn = _mm_min_epi32(mn, c), mx = _mm_max_epi32(mx, c);
         }
         if (WINDOW) {
@@ -283,7 +286,7 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     g.starts.resize((size_t)nc + 1);
 }
 
-void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+static inline void grid_rebuild_serial_in(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     grid_size(g, world, cell);
     const i64 n = u.count, nc = g.ncells;
     if (few_in_set(u, kinds)) {
@@ -327,6 +330,39 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     place_rows(order, starts + 1, k, n, [](i64 t) { return (i32)t; });
     g.order.resize((size_t)kept);
     g.starts.resize((size_t)nc + 1);
+}
+
+// The same rebuild built with the AVX and the EVEX encodings of the same
+// four-wide operations (the cells' and the counts' registers need no
+// copies); the same operations on the same operands, so the same grid.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define GRID_AVX 1
+[[gnu::target("avx"), gnu::flatten]] static void grid_rebuild_serial_avx(Grid& g, Units& u, u32 kinds, V2 world,
+                                                                         f32 cell) {
+    grid_rebuild_serial_in(g, u, kinds, world, cell);
+}
+[[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void grid_rebuild_serial_avx512(Grid& g, Units& u, u32 kinds,
+                                                                                       V2 world, f32 cell) {
+    grid_rebuild_serial_in(g, u, kinds, world, cell);
+}
+#endif
+
+int cpu_vector_level() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();  // it may run before the run-time's own set-up
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return 2;
+    if (__builtin_cpu_supports("avx")) return 1;
+#endif
+    return 0;
+}
+int grid_vector_level = cpu_vector_level();
+
+void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+#if defined(GRID_AVX)
+    if (grid_vector_level >= 2) return grid_rebuild_serial_avx512(g, u, kinds, world, cell);
+    if (grid_vector_level == 1) return grid_rebuild_serial_avx(g, u, kinds, world, cell);
+#endif
+    grid_rebuild_serial_in(g, u, kinds, world, cell);
 }
 
 // Below this many rows the parallel form is not tried; above it the faster

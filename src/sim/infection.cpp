@@ -115,25 +115,39 @@ inline i64 prey_scan_runs(const Buildings* b, const V2* positions, const i32* or
     return prey;
 }
 #if defined(__SSE4_1__)
-// The least (squared distance, row) of the rows of the runs order[s0, s1)
-// nearer than sqrt(touch2), rows at or past `count` left out, with no branch
-// per group: each lane keeps its least, the four are compared at the end.
-// Only that row's segment is tried; when it is blocked the plain scan
-// decides. The answer is the scan's own: the least (distance, row) of the
-// rows it takes. The runs are read where they lie in the grid's order.
-inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2],
-                           i32 n_runs, i64 count, V2 pos, f32 touch2) {
+// The squared distances from (px, py) of the rows r0 .. r3 (every one of them
+// below the count), as prey_dist4 works them out.
+inline __m128 prey_dist4_rows(const V2* positions, i32 r0, i32 r1, i32 r2, i32 r3, __m128 px, __m128 py) {
+    __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r0]), (const double*)&positions[r1]));
+    __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r2]), (const double*)&positions[r3]));
+    __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
+    __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
+    return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+}
+
+// The row of the least (squared distance, row) of the rows of the runs
+// order[s0, s1) nearer than sqrt(touch2), or -1 for none, rows at or past
+// `count` left out, with no branch per group: each lane keeps its least, the
+// four are compared at the end. The runs are read where they lie in the
+// grid's order. With LIVE every row of the runs is below the count (a grid
+// built over the rows there are now): no lane is tested for it, and the
+// rows' positions are fetched by the rows read from the order one by one,
+// not taken out of the lanes.
+template <bool LIVE>
+inline i32 prey_scan_nearest(const V2* positions, const i32* order, const i32 (*runs)[2], i32 n_runs, i64 count, V2 pos,
+                             f32 touch2) {
     const __m128 px = _mm_set1_ps(pos.x), py = _mm_set1_ps(pos.y), reach = _mm_set1_ps(touch2);
     const __m128i rows = _mm_set1_epi32((i32)std::min<i64>(count, INT32_MAX));
+    // A lane starts from (touch2, -1): a row at exactly the touch radius
+    // comes before no row, so only rows nearer are taken, and once a lane
+    // has taken one its least is below touch2.
     __m128 least = reach;
-    __m128i least_j = _mm_set1_epi32(INT32_MAX);
-    auto group = [&](__m128i jv, __m128i live) {
-        const __m128 d2 = prey_dist4(positions, jv, live, px, py);
-        // Nearer than the touch radius, and before the lane's least.
-        __m128 take = _mm_and_ps(_mm_cmplt_ps(d2, reach), _mm_castsi128_ps(live));
-        __m128 before = _mm_or_ps(_mm_cmplt_ps(d2, least),
-                                  _mm_and_ps(_mm_cmpeq_ps(d2, least), _mm_castsi128_ps(_mm_cmplt_epi32(jv, least_j))));
-        take = _mm_and_ps(take, before);
+    __m128i least_j = _mm_set1_epi32(-1);
+    auto group = [&](__m128 d2, __m128i jv, __m128 live) {
+        // Before the lane's least.
+        __m128 take = _mm_or_ps(_mm_cmplt_ps(d2, least),
+                                _mm_and_ps(_mm_cmpeq_ps(d2, least), _mm_castsi128_ps(_mm_cmplt_epi32(jv, least_j))));
+        take = _mm_and_ps(take, live);
         least = _mm_blendv_ps(least, d2, take);
         least_j = _mm_castps_si128(_mm_blendv_ps(_mm_castsi128_ps(least_j), _mm_castsi128_ps(jv), take));
     };
@@ -142,24 +156,60 @@ inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* o
         const i32 s1 = runs[k][1];
         for (; s + 4 <= s1; s += 4) {
             const __m128i jv = _mm_loadu_si128((const __m128i*)(order + s));
-            group(jv, _mm_cmplt_epi32(jv, rows));
+            if (LIVE) {
+                const __m128 d2 = prey_dist4_rows(positions, order[s], order[s + 1], order[s + 2], order[s + 3], px, py);
+                group(d2, jv, _mm_castsi128_ps(_mm_set1_epi32(-1)));
+            } else {
+                const __m128i live = _mm_cmplt_epi32(jv, rows);
+                group(prey_dist4(positions, jv, live, px, py), jv, _mm_castsi128_ps(live));
+            }
         }
         if (s < s1) {
             __m128i in;
             const __m128i jv = prey_tail4(order, s, s1, &in);
-            group(jv, _mm_and_si128(in, _mm_cmplt_epi32(jv, rows)));
+            if (LIVE) {
+                const i32 left = s1 - s;
+                const __m128 d2 = prey_dist4_rows(positions, order[s], order[s + std::min(1, left - 1)],
+                                                  order[s + std::min(2, left - 1)], order[s1 - 1], px, py);
+                group(d2, jv, _mm_castsi128_ps(in));
+            } else {
+                const __m128i live = _mm_and_si128(in, _mm_cmplt_epi32(jv, rows));
+                group(prey_dist4(positions, jv, live, px, py), jv, _mm_castsi128_ps(live));
+            }
         }
     }
-    alignas(16) f32 d[4];
+    // The lanes' least (distance, row) pairs as 64-bit keys, the distance's
+    // bits above the row's: the distances taken are below touch2 and at
+    // least +0 (sums of squares), so their bits rise with them, and a lane
+    // that took none holds (touch2, -1), above them all. The least key is
+    // the least pair, found without a branch on the lanes' data.
+    alignas(16) u32 d[4];
     alignas(16) i32 j[4];
-    _mm_store_ps(d, least);
+    _mm_store_ps((f32*)d, least);
     _mm_store_si128((__m128i*)j, least_j);
-    i32 m = 0;
-    for (i32 l = 1; l < 4; l++)
-        if (d[l] < d[m] || (d[l] == d[m] && j[l] < j[m])) m = l;
-    if (j[m] == INT32_MAX) return -1;
-    if (!bldg_segment_blocked_walls(b, pos, positions[(size_t)j[m]])) return j[m];
+    u64 key[4];
+    for (i32 l = 0; l < 4; l++) key[l] = (u64)d[l] << 32 | (u32)j[l];
+    const u64 m = std::min(std::min(key[0], key[1]), std::min(key[2], key[3]));
+    return (i32)(u32)m;
+}
+
+// The prey given prey_scan_nearest's row jm: that row, unless a wall stands
+// between it and pos, when the plain scan decides (-1 for none). Only that
+// row's segment is tried, and the answer is the scan's own: the least
+// (distance, row) of the rows it takes.
+inline i64 prey_scan_settle(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2],
+                            i32 n_runs, i64 count, V2 pos, f32 touch2, i32 jm) {
+    if (jm < 0) return -1;
+    if (!bldg_segment_blocked_walls(b, pos, positions[(size_t)jm])) return jm;
     return prey_scan_runs(b, positions, order, runs, n_runs, count, pos, touch2);
+}
+
+// The two in one.
+template <bool LIVE>
+inline i64 prey_scan_least(const Buildings* b, const V2* positions, const i32* order, const i32 (*runs)[2],
+                           i32 n_runs, i64 count, V2 pos, f32 touch2) {
+    const i32 jm = prey_scan_nearest<LIVE>(positions, order, runs, n_runs, count, pos, touch2);
+    return prey_scan_settle(b, positions, order, runs, n_runs, count, pos, touch2, jm);
 }
 #endif
 
@@ -216,7 +266,7 @@ i64 infect_prey_least(const Buildings* b, const V2* positions, const i32* list, 
                       f32 touch2) {
 #if defined(__SSE4_1__)
     const i32 run[1][2] = {{0, n}};
-    if (count > 0) return prey_scan_least(b, positions, list, run, 1, count, pos, touch2);
+    if (count > 0) return prey_scan_least<false>(b, positions, list, run, 1, count, pos, touch2);
 #endif
     f32 best = touch2;
     i64 prey = -1;
@@ -238,7 +288,7 @@ void hunt_grid_update(V2 world, const Params* p) {
     u.hgrid_count = u.count;
 }
 
-void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
+static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Tick_Job* tj = (Tick_Job*)user;
     Units& u = *tj->units;
     const Params& p = tj->params;
@@ -271,6 +321,8 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const Zombie_Type* ztypes = u.ztypes.data();
     const f32* contact = u.contact.data();
     const i64 count = u.count, tick = u.tick;
+    // A grid built over the rows there are now lists none at or past the count.
+    const bool live = u.hgrid_count == count;
     // The rows that may bite are picked a block at a time, without a branch
     // per row (kinds lie mixed in the table), then scanned in row order.
     // A block's biters are picked while the block before is scanned, their
@@ -290,12 +342,30 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // waited on at each bite.
     const u8* converting = (const u8*)u.converting.data();
     Infection hits[BLOCK];
+    struct Hunt_Window {
+        i32 runs[3][2];  // the grid's slots [runs[k][0], runs[k][1]) of the window's cell rows
+        i32 n_runs;
+        i32 row;         // the biter
+        V2 pos;
+    };
+    Hunt_Window wins[BLOCK];
+    struct Hunt_Near {
+        i32 win;  // the window
+        i32 row;  // its nearest row in reach
+    };
+#if defined(__SSE4_1__)
+    Hunt_Near nearest[BLOCK];
+#endif
     i64 n_next = first < end && g.ncells > 0 && count > 0 ? pick(first, picked[0]) : 0;
     for (i64 b0 = first, blk = 0; b0 < end && g.ncells > 0 && count > 0; b0 += BLOCK, blk++) {
         const i32* biters = picked[blk & 1];
         const i64 n = n_next;
         if (b0 + BLOCK < end) n_next = pick(b0 + BLOCK, picked[(blk + 1) & 1]);
         i64 n_hits = 0;
+        // First every biter's window (the cells' runs in the grid's order),
+        // then the scans: the starts of the block's windows are fetched side
+        // by side, and each scan's loops run over bounds already at hand.
+        i64 m = 0;
         for (i64 e = 0; e < n; e++) {
             const i64 i = biters[e];
             size_t r = (size_t)i;
@@ -318,26 +388,88 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 within(pos.x, g.cols - 1, &x0, &x1);
                 within(pos.y, g.rows - 1, &y0, &y1);
             }
-            i32 ranges[3][2];
-            i32 n_ranges = 0;
+            Hunt_Window& w = wins[m];
+            w.row = (i32)i;
+            w.pos = pos;
+            w.n_runs = 0;
             for (i64 y = y0; y <= y1; y++) {
-                ranges[n_ranges][0] = starts[y * g.cols + x0], ranges[n_ranges][1] = starts[y * g.cols + x1 + 1];
-                n_ranges++;
+                w.runs[w.n_runs][0] = starts[y * g.cols + x0], w.runs[w.n_runs][1] = starts[y * g.cols + x1 + 1];
+                w.n_runs++;
             }
+            m++;
+        }
 #if defined(__SSE4_1__)
-            const i64 prey = prey_scan_least(b, positions, order, ranges, n_ranges, count, pos, touch2);
-#else
-            const i64 prey = prey_scan_runs(b, positions, order, ranges, n_ranges, count, pos, touch2);
-#endif
-            if (prey >= 0) {
-                __builtin_prefetch(&converting[prey]);
-                hits[n_hits++] = Infection{i, prey};
+        // Then each window's nearest row, and only then the walls between
+        // the biters that found one and their prey: the obstacle rows those
+        // tests read are asked for meanwhile.
+        i64 n_near = 0;
+        for (i64 q = 0; q < m; q++) {
+            const Hunt_Window& w = wins[q];
+            const i32 jm = live ? prey_scan_nearest<true>(positions, order, w.runs, w.n_runs, count, w.pos, touch2)
+                                : prey_scan_nearest<false>(positions, order, w.runs, w.n_runs, count, w.pos, touch2);
+            if (jm < 0) continue;
+            nearest[n_near++] = Hunt_Near{(i32)q, jm};
+            if (b->cols > 0) {
+                // The rows of the ends' cells and one past each way, from a
+                // column before the nearer end's.
+                const V2 at = positions[(size_t)jm];
+                const f32 inv = b->inv_cell;
+                const i64 x = std::min(grid_axis_clamped(w.pos.x, inv, b->cols), grid_axis_clamped(at.x, inv, b->cols));
+                const i64 ya = grid_axis_clamped(w.pos.y, inv, b->rows), yb = grid_axis_clamped(at.y, inv, b->rows);
+                const u8* cells = b->cells.data() + std::max<i64>(x - 1, 0);
+                const i64 y1 = std::min(std::max(ya, yb) + 1, b->rows - 1);
+                for (i64 y = std::max<i64>(std::min(ya, yb) - 1, 0); y <= y1; y++) __builtin_prefetch(cells + y * b->cols);
             }
         }
+        for (i64 c = 0; c < n_near; c++) {
+            const Hunt_Window& w = wins[nearest[c].win];
+            const i64 prey =
+                prey_scan_settle(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2, nearest[c].row);
+            if (prey >= 0) {
+                __builtin_prefetch(&converting[prey]);
+                hits[n_hits++] = Infection{w.row, prey};
+            }
+        }
+#else
+        for (i64 q = 0; q < m; q++) {
+            const Hunt_Window& w = wins[q];
+            const i64 prey = prey_scan_runs(b, positions, order, w.runs, w.n_runs, count, w.pos, touch2);
+            if (prey >= 0) {
+                __builtin_prefetch(&converting[prey]);
+                hits[n_hits++] = Infection{w.row, prey};
+            }
+        }
+#endif
         for (i64 h = 0; h < n_hits; h++)
             if (!converting[(size_t)hits[h].prey]) slot.infections.push_back(hits[h]);
     }
     slot.spans.push_back(Chunk_Span{chunk, 0, 0, 0, 0, 0, 0, (u32)lo, (u32)slot.infections.size()});
+}
+
+// The same scan built with the AVX encodings of the same four-wide
+// operations (three operands: the blends' masks and the lanes' leasts need
+// no copies), and with their EVEX encodings (32 vector registers). The
+// operations and their operands are the same, so are the bits.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define INFECT_AVX 1
+[[gnu::target("avx"), gnu::flatten]] static void infect_range_avx(i64 first, i64 end, i64 chunk, i32 worker,
+                                                                  void* user) {
+    infect_range(first, end, chunk, worker, user);
+}
+[[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void infect_range_avx512(i64 first, i64 end, i64 chunk,
+                                                                                i32 worker, void* user) {
+    infect_range(first, end, chunk, worker, user);
+}
+#endif
+
+int infect_vector_level = cpu_vector_level();
+
+void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
+#if defined(INFECT_AVX)
+    if (infect_vector_level >= 2) return infect_range_avx512(first, end, chunk, worker, user);
+    if (infect_vector_level == 1) return infect_range_avx(first, end, chunk, worker, user);
+#endif
+    infect_range(first, end, chunk, worker, user);
 }
 
 // A zombie dies as the medic shield, the cure and blasts make it die.

@@ -16,6 +16,9 @@ struct Buildings;
 struct Params;
 
 void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
+// The encodings par_infect_range's scan is built with here (cpu_vector_level
+// at start; tests lower it to compare the forms).
+extern int infect_vector_level;
 void hunt_grid_update(V2 world, const Params* params);
 bool apply_bites(V2 world, const Params* params);
 bool officers_explode(V2 world, const Params* params);

@@ -85,7 +85,8 @@ TEST_F(InfectionScanTest, CellsWithinReachFindWhatTheWholeNeighbourhoodFinds) {
 // Zombies in and round crowds of every size (fewer entries than one fixed
 // copy, rows longer than it, more than a list holds), several to a cell, bite
 // the nearest prey of all within reach (a tie to the lower row), with the
-// grid just made and with it taken as made a tick before.
+// grid just made and with it taken as made a tick before, in every form of
+// the scan.
 TEST_F(InfectionScanTest, CrowdsGiveEachZombieTheNearestPreyOfAll) {
     p.infection_touch_radius = 3.0f;
     u32 seed = 12345;
@@ -116,16 +117,24 @@ TEST_F(InfectionScanTest, CrowdsGiveEachZombieTheNearestPreyOfAll) {
         ASSERT_FALSE(want.empty());
         units.hgrid_count = -1;
         hunt_grid_update(world, &p);
-        for (int old = 0; old < 2; old++) {
-            units.hgrid_age = old;
-            units.infections.clear();
-            par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
-            ASSERT_EQ(units.infections.size(), want.size()) << crowd << " old " << old;
-            for (size_t k = 0; k < want.size(); k++) {
-                EXPECT_EQ(units.infections[k].zombie, want[k].zombie) << crowd << " old " << old;
-                EXPECT_EQ(units.infections[k].prey, want[k].prey) << crowd << " old " << old;
+        // Each form of the scan the processor runs: the four-wide one, and
+        // those built with the AVX and the EVEX encodings.
+        const int level_was = infect_vector_level;
+        for (int level = 0; level <= level_was; level++) {
+            infect_vector_level = level;
+            for (int old = 0; old < 2; old++) {
+                units.hgrid_age = old;
+                units.infections.clear();
+                par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
+                SCOPED_TRACE(testing::Message() << crowd << " old " << old << " level " << level);
+                ASSERT_EQ(units.infections.size(), want.size());
+                for (size_t k = 0; k < want.size(); k++) {
+                    EXPECT_EQ(units.infections[k].zombie, want[k].zombie);
+                    EXPECT_EQ(units.infections[k].prey, want[k].prey);
+                }
             }
         }
+        infect_vector_level = level_was;
     }
 }
 
