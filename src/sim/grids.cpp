@@ -8,6 +8,7 @@
 #include <smmintrin.h>
 #include <tmmintrin.h>
 #endif
+#include "core/cpu_level.h"
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
@@ -347,14 +348,6 @@ static inline void grid_rebuild_serial_in(Grid& g, Units& u, u32 kinds, V2 world
 }
 #endif
 
-int cpu_vector_level() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    __builtin_cpu_init();  // it may run before the run-time's own set-up
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return 2;
-    if (__builtin_cpu_supports("avx")) return 1;
-#endif
-    return 0;
-}
 int grid_vector_level = cpu_vector_level();
 
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {

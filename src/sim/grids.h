@@ -28,10 +28,6 @@ constexpr u32 kind_bit(u8 kind) { return kind < 16 ? (1u << kind) : 0u; }
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // Same, always on the calling thread (the reference the parallel build matches).
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
-// What the processor adds to the x86-64-v2 vector set the simulation is
-// built for: 2 AVX-512 (F and VL), 1 AVX, 0 neither. Forms built for those
-// encodings do the same operations on the same operands, so give the same bits.
-int cpu_vector_level();
 // The encodings grid_rebuild_serial is built with here (cpu_vector_level at
 // start; tests lower it to compare the forms).
 extern int grid_vector_level;

@@ -10,6 +10,7 @@
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include "core/cpu_level.h"
 #include "sim/grids.h"
 #include "sim/kind_pick.h"
 #include "sim/lod.h"

@@ -10,6 +10,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include "core/cpu_level.h"
 #include "sim/lod.h"
 #include "sim/params.h"
 #include "sim/radix_sort.h"
@@ -948,8 +949,7 @@ bool sep_push_avx512_on = sep_push_avx512_able();
 
 bool sep_push_avx_able() {
 #if defined(SEP_PUSH_AVX)
-    __builtin_cpu_init();  // it may run before the run-time's own set-up
-    return __builtin_cpu_supports("avx");
+    return cpu_vector_level() >= 1;
 #else
     return false;
 #endif
@@ -957,8 +957,7 @@ bool sep_push_avx_able() {
 
 bool sep_push_avx512_able() {
 #if defined(SEP_PUSH_AVX)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return cpu_vector_level() >= 2;
 #else
     return false;
 #endif

@@ -18,7 +18,7 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r);
 // The push takes its AVX-encoded form when this is on, which it is from the
 // start where the processor has AVX (sep_push_avx_able), and its EVEX-encoded
 // form ahead of that when the second is on, from the start where it has
-// AVX-512F and VL; all forms push alike, and the tests run each.
+// AVX-512 (cpu_vector_level); all forms push alike, and the tests run each.
 extern bool sep_push_avx_on, sep_push_avx512_on;
 bool sep_push_avx_able();
 bool sep_push_avx512_able();

@@ -8,6 +8,7 @@
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include "core/cpu_level.h"
 #include "core/sin_cos.h"
 #include "sim/flow.h"
 #include "world/buildings.h"
@@ -283,9 +284,7 @@ static V2 turn_sc(i32 k) { return turn_table().sc[(size_t)(k + 8)]; }
 bool steer_avx512_on = steer_avx512_able();
 bool steer_avx512_able() {
 #if defined(STEER_AVX512)
-    __builtin_cpu_init();  // it may run before the run-time's own set-up
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-           __builtin_cpu_supports("avx512bw");
+    return cpu_vector_level() >= 2;
 #else
     return false;
 #endif
