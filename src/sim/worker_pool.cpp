@@ -270,14 +270,15 @@ static f32 pick_best(const Par_Pick_Class& cl, i64 form) {
 static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k, u32* quick);
 
 // A size class's first pick, when a neighbouring class (same machine state)
-// has a verdict: the class starts from that one's runs instead of the
+// has a verdict: the class starts from that one's figures instead of the
 // warm-up turns. A crowd whose count grows or shrinks through the classes
 // (the horde doubles several times in a battle) would otherwise pay the
 // turns' runs of the slower form in every class it enters, a run of the
-// whole step each; a neighbour's cost per item is near this class's, and
-// the class's own runs replace it: only the neighbour's newest run of each
-// form stands in until the class has runs of that form since its start
-// (pick_runs), and the retries go on from the neighbour's schedule.
+// whole step each. A neighbour's cost per item is near this class's but not
+// its own: each form's figure there (its median, on a crowded machine its
+// mean) stands in only until the class has runs of that form since its
+// start (pick_runs), and the slower form is retried as soon as after a
+// first verdict.
 static void pick_seed(Par_Pick* pick, u8 r, i64 c) {
     for (const i64 d : {c - 1, c + 1}) {
         if (d < 0 || d >= PAR_PICK_CLASSES) continue;
@@ -285,13 +286,13 @@ static void pick_seed(Par_Pick* pick, u8 r, i64 c) {
         if (from.retry_at == 0) continue;
         Par_Pick_Class& cl = pick->cls[r][c];
         for (i64 form = 0; form < 2; form++) {
+            const f32 figure = r == 1 ? pick_mean(from, form) : pick_median(from, form);
             cl.held[form] = from.held[form];
-            cl.next[form] = from.next[form];
-            for (i64 k = 0; k < PAR_PICK_KEEP; k++) cl.ns[form][k] = from.ns[form][k], cl.at[form][k] = 0;
+            cl.next[form] = 0;
+            for (i64 k = 0; k < PAR_PICK_KEEP; k++) cl.ns[form][k] = figure, cl.at[form][k] = 0;
             cl.since[form] = 0;
         }
         cl.choice = from.choice;
-        cl.retries = from.retries;
         return;
     }
 }

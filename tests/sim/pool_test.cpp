@@ -358,16 +358,19 @@ TEST_F(PoolFixture, FormPickNewClassStartsFromItsNeighbour) {
         par_pick_note(&pick, c.to, first, (i64)((first ? c.parallel : c.serial) * (f32)c.to));
         const i64 parallel = timed_picks(&pick, c.to, c.serial, c.parallel, 39) + first;
         const i64 slower = faster ? 40 - parallel : parallel;
+        // Lent: the slower form's first two retries (4 and 12 picks on,
+        // times the ratio); else the turns' PAR_PICK_WARM runs and then those.
         if (c.lent) {
             EXPECT_EQ(first, faster) << c.from << " " << c.to;
-            EXPECT_LE(slower, 1) << c.from << " " << c.to << " " << c.serial;
+            EXPECT_LE(slower, 2) << c.from << " " << c.to << " " << c.serial;
         } else {
             EXPECT_TRUE(first) << c.from << " " << c.to;  // untimed: tried first
-            EXPECT_GE(slower, PAR_PICK_WARM) << c.from << " " << c.to << " " << c.settle << " " << c.crowded_first;
+            EXPECT_GT(slower, PAR_PICK_WARM) << c.from << " " << c.to << " " << c.settle << " " << c.crowded_first;
         }
     }
     // The entered class's own runs decide: parallel faster next door but
-    // slower here, and the class goes serial after its first parallel run.
+    // slower here, and the class goes serial after its first parallel run
+    // (then the parallel form runs only at its two retries).
     Par_Pick pick;
     par_pick(&pick, &sim_pool, 100000, 8192);
     for (i64 k = 0; k < PAR_PICK_WARM; k++) {
@@ -375,7 +378,7 @@ TEST_F(PoolFixture, FormPickNewClassStartsFromItsNeighbour) {
         par_pick_note(&pick, 100000, false, 200000);
     }
     timed_picks(&pick, 100000, 2, 1, 60);
-    EXPECT_LE(timed_picks(&pick, 140000, 1, 3, 40), 2);
+    EXPECT_LE(timed_picks(&pick, 140000, 1, 3, 40), 3);
 }
 
 // Two forms within noise of each other do not flap: the parallel form must
