@@ -269,6 +269,34 @@ static f32 pick_best(const Par_Pick_Class& cl, i64 form) {
 
 static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k, u32* quick);
 
+// A size class's first pick, when a neighbouring class (same machine state)
+// has a verdict: the class starts from that one's figures instead of the
+// warm-up turns. A crowd whose count grows or shrinks through the classes
+// (the horde doubles several times in a battle) would otherwise pay the
+// turns' runs of the slower form in every class it enters, a run of the
+// whole step each. A neighbour's cost per item is near this class's but not
+// its own: each form's figure there (its median, on a crowded machine its
+// mean) stands in only until the class has runs of that form since its
+// start (pick_runs), and the slower form is retried as soon as after a
+// first verdict.
+static void pick_seed(Par_Pick* pick, u8 r, i64 c) {
+    for (const i64 d : {c - 1, c + 1}) {
+        if (d < 0 || d >= PAR_PICK_CLASSES) continue;
+        const Par_Pick_Class& from = pick->cls[r][d];
+        if (from.retry_at == 0) continue;
+        Par_Pick_Class& cl = pick->cls[r][c];
+        for (i64 form = 0; form < 2; form++) {
+            const f32 figure = r == 1 ? pick_mean(from, form) : pick_median(from, form);
+            cl.held[form] = from.held[form];
+            cl.next[form] = 0;
+            for (i64 k = 0; k < PAR_PICK_KEEP; k++) cl.ns[form][k] = figure, cl.at[form][k] = 0;
+            cl.since[form] = 0;
+        }
+        cl.choice = from.choice;
+        return;
+    }
+}
+
 // par_pick at clock time `now`, after `skipped` picks of the same class and
 // machine state that kept its serial verdict without a look (quick picks,
 // par_step_begin); *state: the machine's state it picked in (the timings
@@ -279,7 +307,9 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     if (!pool->ready || n < min_items) return false;
     if (!pool->crowd_watch) return true;
     const u8 r = *state = crowded(pool, now) ? 1 : 0;
-    Par_Pick_Class& cl = pick->cls[r][pick_class(n)];
+    const i64 c = pick_class(n);
+    Par_Pick_Class& cl = pick->cls[r][c];
+    if (cl.picks == 0 && cl.held[0] == 0 && cl.held[1] == 0) pick_seed(pick, r, c);
     cl.picks += skipped;
     const u32 k = cl.picks++;
     const u8 ns = cl.held[0], np = cl.held[1];

@@ -321,6 +321,66 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
     sim_pool.crowded_until.store(0);
 }
 
+// A crowd that grows or shrinks into the next size class: the class starts
+// from its neighbour's verdict instead of the warm-up turns, so the slower
+// form runs no more often there than the neighbour's retries would run it;
+// the class's own runs take over once it has them. A neighbour without a
+// verdict, a class two sizes away or the other machine state's timings lend
+// nothing: the turns run as in a class of its own.
+TEST_F(PoolFixture, FormPickNewClassStartsFromItsNeighbour) {
+    start_pool(3);
+    struct Case {
+        i64 from, to;         // item counts: the settled class and the one entered
+        f32 serial, parallel; // ns per item in both
+        i64 settle;           // picks in the first class after its turns (0: no verdict yet)
+        bool crowded_first;   // the first class was timed on a crowded machine
+        bool lent;            // the entered class starts from the first one's verdict
+    } cases[] = {
+        {100000, 140000, 2, 1, 60, false, true},   // growing, parallel faster
+        {140000, 100000, 2, 1, 60, false, true},   // shrinking alike
+        {100000, 140000, 1, 2, 60, false, true},   // serial faster
+        {100000, 300000, 2, 1, 60, false, false},  // two classes away
+        {100000, 140000, 2, 1, 0, false, false},   // no verdict to lend
+        {100000, 140000, 2, 1, 60, true, false},   // crowded timings lend nothing to the quiet ones
+    };
+    for (const Case& c : cases) {
+        Par_Pick pick;
+        sim_pool.crowded_until.store(c.crowded_first ? clock_steady_ns() + 3600000000000ll : 0);
+        par_pick(&pick, &sim_pool, c.from, 8192);  // the notes go to this state's timings
+        for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+            par_pick_note(&pick, c.from, true, (i64)(c.parallel * (f32)c.from));
+            par_pick_note(&pick, c.from, false, (i64)(c.serial * (f32)c.from));
+        }
+        timed_picks(&pick, c.from, c.serial, c.parallel, c.settle);
+        sim_pool.crowded_until.store(0);
+        const bool faster = c.parallel < c.serial;
+        const bool first = par_pick(&pick, &sim_pool, c.to, 8192);
+        par_pick_note(&pick, c.to, first, (i64)((first ? c.parallel : c.serial) * (f32)c.to));
+        const i64 parallel = timed_picks(&pick, c.to, c.serial, c.parallel, 39) + first;
+        const i64 slower = faster ? 40 - parallel : parallel;
+        // Lent: the slower form's first two retries (4 and 12 picks on,
+        // times the ratio); else the turns' PAR_PICK_WARM runs and then those.
+        if (c.lent) {
+            EXPECT_EQ(first, faster) << c.from << " " << c.to;
+            EXPECT_LE(slower, 2) << c.from << " " << c.to << " " << c.serial;
+        } else {
+            EXPECT_TRUE(first) << c.from << " " << c.to;  // untimed: tried first
+            EXPECT_GT(slower, PAR_PICK_WARM) << c.from << " " << c.to << " " << c.settle << " " << c.crowded_first;
+        }
+    }
+    // The entered class's own runs decide: parallel faster next door but
+    // slower here, and the class goes serial after its first parallel run
+    // (then the parallel form runs only at its two retries).
+    Par_Pick pick;
+    par_pick(&pick, &sim_pool, 100000, 8192);
+    for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+        par_pick_note(&pick, 100000, true, 100000);
+        par_pick_note(&pick, 100000, false, 200000);
+    }
+    timed_picks(&pick, 100000, 2, 1, 60);
+    EXPECT_LE(timed_picks(&pick, 140000, 1, 3, 40), 3);
+}
+
 // Two forms within noise of each other do not flap: the parallel form must
 // win by the margin to be taken (on a crowded machine, by the wider one),
 // and once taken it holds until the serial form is the faster; a tie goes
