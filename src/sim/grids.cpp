@@ -422,7 +422,7 @@ static void grid_part_window(Grid_Parts_Job* j, i64 chunk, i64 lo, i64 hi) {
 }
 
 // Part `chunk`: keys and counts its rows, and finds its window.
-static void grid_parts_count(i64 first, i64 end, i64 chunk, i32, void* user) {
+[[gnu::always_inline]] static inline void grid_parts_count_in(i64 first, i64 end, i64 chunk, i32, void* user) {
     Grid_Parts_Job* j = (Grid_Parts_Job*)user;
     const Grid& g = *j->g;
     const i64 nc = g.ncells;
@@ -472,7 +472,7 @@ static void grid_parts_count(i64 first, i64 end, i64 chunk, i32, void* user) {
 // part's counter the part's first slot in that cell. The range is cut where
 // windows begin and end, so each piece is met by the same parts throughout:
 // most pieces by one part alone (the table is sorted by place) or by none.
-static void grid_parts_slots(i64 first, i64 end, i64 chunk, i32, void* user) {
+[[gnu::always_inline]] static inline void grid_parts_slots_in(i64 first, i64 end, i64 chunk, i32, void* user) {
     Grid_Parts_Job* j = (Grid_Parts_Job*)user;
     i32* __restrict starts = j->starts;
     i64 cut[2 * POOL_SLOTS + 2], ncut = 0;
@@ -517,7 +517,7 @@ static void grid_parts_slots(i64 first, i64 end, i64 chunk, i32, void* user) {
 }
 
 // Part `chunk` places its rows, then zeroes its counters.
-static void grid_parts_place(i64 first, i64 end, i64 chunk, i32, void* user) {
+[[gnu::always_inline]] static inline void grid_parts_place_in(i64 first, i64 end, i64 chunk, i32, void* user) {
     Grid_Parts_Job* j = (Grid_Parts_Job*)user;
     const u32 nc = (u32)j->g->ncells;
     const u32* __restrict k = j->keys;
@@ -535,6 +535,30 @@ static void grid_parts_place(i64 first, i64 end, i64 chunk, i32, void* user) {
     if (w.lo <= w.hi) std::fill(cnt + w.lo, cnt + w.hi + 1, 0u);
     std::fill(cnt + nc, cnt + nc + OUTSIDE_WAYS, 0u);
 }
+
+// The parts form's jobs in the same three encodings as the serial rebuild,
+// picked by the same level (the few-rows form's own jobs gained nothing).
+#if defined(GRID_AVX)
+#define GRID_JOB_FORMS(name)                                                                                      \
+    [[gnu::target("avx"), gnu::flatten]] static void name##_avx(i64 first, i64 end, i64 chunk, i32 w, void* user) { \
+        name##_in(first, end, chunk, w, user);                                                                    \
+    }                                                                                                             \
+    [[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void name##_avx512(i64 first, i64 end, i64 chunk,     \
+                                                                               i32 w, void* user) {               \
+        name##_in(first, end, chunk, w, user);                                                                    \
+    }                                                                                                             \
+    static void name(i64 first, i64 end, i64 chunk, i32 w, void* user) {                                         \
+        if (grid_vector_level >= 2) return name##_avx512(first, end, chunk, w, user);                             \
+        if (grid_vector_level == 1) return name##_avx(first, end, chunk, w, user);                                \
+        name##_in(first, end, chunk, w, user);                                                                    \
+    }
+#else
+#define GRID_JOB_FORMS(name) \
+    static void name(i64 first, i64 end, i64 chunk, i32 w, void* user) { name##_in(first, end, chunk, w, user); }
+#endif
+GRID_JOB_FORMS(grid_parts_count)
+GRID_JOB_FORMS(grid_parts_slots)
+GRID_JOB_FORMS(grid_parts_place)
 
 // Spare slots per part: its ways', in 128 bytes of their own past a gap of
 // as much after the kept rows, so that no two parts write the same cache line.

@@ -87,8 +87,8 @@ TEST_F(PoolFixture, ParallelGridEqualsSerial) {
 // the rows) and for the zombies (one row in ten, or runs of sixteen in forty):
 // few enough that the serial form keys them after picking them, sixteen at
 // a time; and for all but the corpses, nine rows in ten, which the serial
-// form keys in table order, those left out with them. The serial form gives
-// the same grid in each encoding it is built with.
+// form keys in table order, those left out with them. Both forms give the
+// same grid in each encoding they are built with.
 TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
     start_pool(3);
     sim_pool.crowd_watch = false;
@@ -138,14 +138,17 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
             grid_rebuild_set(parallel, units, set.kinds, {200, 120}, 5);
             SCOPED_TRACE(std::string(set.name) + ": " + c.name);
             expect_same(serial, parallel);
-            // The serial form in each encoding the processor runs below the one it uses.
+            // The serial form and the pooled one in each encoding the
+            // processor runs below the one it uses.
             const int level_was = grid_vector_level;
             for (int level = 0; level < level_was; level++) {
                 grid_vector_level = level;
-                Grid lower;
+                Grid lower, lower_pooled;
                 grid_rebuild_serial(lower, units, set.kinds, {200, 120}, 5);
+                grid_rebuild_set(lower_pooled, units, set.kinds, {200, 120}, 5);
                 SCOPED_TRACE(testing::Message() << "level " << level);
                 expect_same(serial, lower);
+                expect_same(serial, lower_pooled);
             }
             grid_vector_level = level_was;
             EXPECT_EQ((i64)serial.order.size(), in_set);
