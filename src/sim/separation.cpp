@@ -63,13 +63,6 @@ void sep_gate_clear_range(i64 first, i64 end, i64, i32, void* user) {
     std::fill(g->gate_count.begin() + first, g->gate_count.begin() + end, 0);
 }
 
-// The positions of units.sep's listed zombies (the grid the build uses), per
-// entry of its listing: the move pass lists a chunk's zombies just after
-// moving them, and no row moves again before the build, so the gather reads
-// them here in listing order rather than from the rows, a read the build
-// waited on.
-std::vector<V2> sep_listed_at;
-
 void sep_list_range(i64 first, i64 end, i64 chunk, i32, void* user) {
     Sep_Job* j = (Sep_Job*)user;
     sep_list_chunk(j->g, j->u, &j->u->lod, first, end, chunk, nullptr, 0);
@@ -102,7 +95,7 @@ static void sep_list_alloc(Sep_Grid* g, V2 world, i64 count, i64 stretch) {
     g->stretch = stretch;
     g->zlist.resize((size_t)count);
     g->zgate.resize((size_t)count);
-    if (g == &units.sep) sep_listed_at.resize((size_t)count);
+    g->zpos.resize((size_t)count);
     g->zn.assign((size_t)((count + stretch - 1) / stretch), 0);
 }
 
@@ -134,7 +127,10 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
     const i64 tick = u->tick;
     i32* zlist = g->zlist.data() + first;
     i32* zgate = g->zgate.data() + first;
-    V2* listed_at = g == &units.sep && (i64)sep_listed_at.size() >= end ? sep_listed_at.data() + first : nullptr;
+    // The move pass lists a chunk's zombies just after moving them, and no
+    // row moves again before the build, so the gather reads their positions
+    // here in listing order rather than from the rows, a read it waited on.
+    V2* zpos = g->zpos.data() + first;
     i32* gate_count = g->gate_count.data();
     const i64 gate_cols = g->gate_cols, gate_rows = g->gate_rows;
     // The zombies are picked a block at a time, without a branch per row
@@ -160,7 +156,7 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
             }
             zlist[n] = (i32)i;
             zgate[n] = gate;
-            if (listed_at) listed_at[n] = p;
+            zpos[n] = p;
             n++;
         }
     }
@@ -301,7 +297,7 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     i32* at = s.at.data();
     const i32* zlist = g->zlist.data();
     const i32* zgate = g->zgate.data();
-    const V2* listed_at = sep_listed_at.data();
+    const V2* zpos = g->zpos.data();
     const i32* gates = g->gate_count.data();
     const i64 stretch = g->stretch;
     const Sep_Keys key(g);
@@ -312,7 +308,7 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
         for (i64 e = e0; e < e1; e++) {
             if (gates[zgate[e]] <= SEP_GATE_CROWD) continue;
             rows[m] = (u32)zlist[e];
-            zp[m] = listed_at[e];
+            zp[m] = zpos[e];
             m++;
         }
         sep_keys_fill(key, zp + m0, m - m0, keys + m0);

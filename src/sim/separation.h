@@ -24,6 +24,7 @@ struct Sep_Grid {
     i64 stretch = 0;                // entries per listing block
     std::vector<i32> zlist;         // listed zombie rows, in blocks of stretch
     std::vector<i32> zgate;         // per entry: its gate cell
+    std::vector<V2> zpos;           // per entry: its position as listed (the build's, as no row moves between)
     std::vector<i32> zn;            // per block: entries listed
     i64 bcols = 0, brows = 0;       // bins across and down (powers of two), 8 x 8 cells each
     std::vector<i32> starts;        // per key (+1): first slot; the last entry is the total

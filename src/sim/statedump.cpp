@@ -380,7 +380,7 @@ void fields(Dump_Writer* w, const Zombie_Lod& v) {
     F(cure_tick)
 }
 void fields(Dump_Writer* w, const Sep_Grid& v) {
-    F(spacing) F(inv_cell) F(gate_cols) F(gate_rows) F(gate_count) F(stretch) F(zlist) F(zgate) F(zn) F(bcols)
+    F(spacing) F(inv_cell) F(gate_cols) F(gate_rows) F(gate_count) F(stretch) F(zlist) F(zgate) F(zpos) F(zn) F(bcols)
     F(brows) F(starts) F(px) F(py) F(idx) F(active) F(listing) F(list_count) F(list_removed) F(built_count)
     F(built_removed)
 }

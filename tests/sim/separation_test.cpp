@@ -173,6 +173,7 @@ TEST_F(PoolFixture, ListingPicksTheChunksZombiesInRowOrder) {
         g.stretch = n;
         g.zlist.assign((size_t)n, -1);
         g.zgate.assign((size_t)n, -1);
+        g.zpos.assign((size_t)n, V2{});
         g.zn.assign(1, 0);
         sep_list_chunk(&g, &units, &units.lod, c.first, c.end, 0, c.fire.data(), (i64)c.fire.size());
         std::vector<i32> got(g.zlist.begin() + c.first, g.zlist.begin() + c.first + g.zn[0]);
