@@ -313,6 +313,11 @@ enum class Lanes_Edge { None, Cols, Rows, Both };
     return _mm_insert_epi8(v, cells[(u32)(hi >> 32)], 3);
 }
 
+// Four lanes as vector types of the compiler's own, for their compares and
+// selects.
+typedef f32 v4f __attribute__((vector_size(16)));
+typedef i32 v4i __attribute__((vector_size(16)));
+
 // Up to four probes from one start at once, without gates. Each lane runs the
 // stepped march of probe_ahead with the same arithmetic (the same sums in
 // the same order, so the same crossing times); the lanes share the start cell.
@@ -391,13 +396,17 @@ template <Lanes_Edge Edge>
         i32 within, on;
     };
     auto cross = [&]() __attribute__((always_inline)) {
-        const __m128 along_x = _mm_cmplt_ps(mx, my);
-        cell = _mm_add_epi32(cell, _mm_blendv_epi8(row_step, step_x, _mm_castps_si128(along_x)));
-        // The crossing time that moves gains its step, the other gains +0,
-        // which leaves every value as it was (a -0 becomes +0, which no
-        // compare or sum tells apart).
-        mx = _mm_add_ps(mx, _mm_and_ps(tdx, along_x));
-        my = _mm_add_ps(my, _mm_andnot_ps(along_x, tdy));
+        // Both next crossing times are summed ahead and the compare only
+        // picks between them, so that a crossing's chain is a compare and a
+        // select rather than a compare, a mask and a sum. Written as vector
+        // selects on the compare: from a blend intrinsic the AVX-512 form
+        // tests the mask's sign bit again, a step more in the chain.
+        const v4f vx = (v4f)mx, vy = (v4f)my;
+        const v4i ax = vx < vy;
+        cell = (__m128i)((v4i)cell + (ax ? (v4i)step_x : (v4i)row_step));
+        mx = (__m128)(ax ? vx + (v4f)tdx : vx);
+        my = (__m128)(ax ? vy : vy + (v4f)tdy);
+        const __m128 along_x = (__m128)ax;
         Cross c{cell, within_limit(), -1};
         if constexpr (Edge != Lanes_Edge::None) {
             __m128i in;
