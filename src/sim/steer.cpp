@@ -551,6 +551,23 @@ template <bool W>
 }
 #endif
 
+#if defined(__SSE2__)
+// A way's x (y) in every lane, from the register the way came in: taken from
+// the struct's fields, the components went through the stack (a store and
+// two loads waiting on it, at the head of every probe's chain).
+[[gnu::always_inline]] static inline __m128 lanes_of(V2 d) {
+    return _mm_castpd_ps(_mm_set_sd(__builtin_bit_cast(double, d)));
+}
+[[gnu::always_inline]] static inline __m128 lanes_x(V2 d) {
+    const __m128 v = lanes_of(d);
+    return _mm_shuffle_ps(v, v, 0x00);
+}
+[[gnu::always_inline]] static inline __m128 lanes_y(V2 d) {
+    const __m128 v = lanes_of(d);
+    return _mm_shuffle_ps(v, v, 0x55);
+}
+#endif
+
 // The eight turns of d to one side (0: left by 22.5, 45 ... degrees; 1:
 // right), each exactly v2_turn(d, turn_sc(+-k)).
 [[gnu::always_inline]] static inline void side_turns(V2 d, i32 s, f32* ox, f32* oy) {
@@ -764,7 +781,7 @@ template <bool W>
     if (lanes) {
         // Turns 4 to 7 in lanes, then turn 8 alone, made as side_turns makes
         // them.
-        const __m128 X = _mm_set1_ps(desired.x), Y = _mm_set1_ps(desired.y);
+        const __m128 X = lanes_x(desired), Y = lanes_y(desired);
         const __m128 c = _mm_load_ps(t.c[s] + 4), sn = _mm_load_ps(t.s[s] + 4);
         const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
         const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
@@ -821,7 +838,7 @@ template <bool W>
     if (!gates || b->gates.empty()) {
         const Turn_Table& t = turn_table();
         const i32 s = side > 0 ? 0 : 1;
-        const __m128 X = _mm_set1_ps(desired.x), Y = _mm_set1_ps(desired.y);
+        const __m128 X = lanes_x(desired), Y = lanes_y(desired);
         const __m128 c = _mm_load_ps(t.c[s]), sn = _mm_load_ps(t.s[s]);
         const __m128 x = _mm_sub_ps(_mm_mul_ps(c, X), _mm_mul_ps(sn, Y));
         const __m128 y = _mm_add_ps(_mm_mul_ps(sn, X), _mm_mul_ps(c, Y));
