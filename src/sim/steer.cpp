@@ -383,17 +383,21 @@ template <Lanes_Edge Edge>
     // min_ps(a, b) is a < b ? a : b: the scalar march's t, the time of a
     // lane's next crossing; past the limit the lane is clear. The lanes whose
     // next crossing is not past it (a time that is not a number never is).
+    // The others, whose next crossing is past it: their bits exactly the
+    // complement of those (the compare's exact opposite).
     auto within_limit = [&]() __attribute__((always_inline)) {
         return _mm_movemask_ps(_mm_cmpngt_ps(_mm_min_ps(mx, my), lim));
     };
+    auto past_limit = [&]() __attribute__((always_inline)) {
+        return _mm_movemask_ps(_mm_cmpgt_ps(_mm_min_ps(mx, my), lim));
+    };
     // One crossing of every lane: the cell it enters, the lanes whose next
-    // crossing is not past the limit (within; a lane outside it is clear once
-    // the cell it enters is open, as the march would find at that next
-    // crossing) and the lanes whose cell is on the grid (on; all of them but
-    // near the edge).
+    // crossing is past the limit (past; such a lane is clear once the cell it
+    // enters is open, as the march would find at that next crossing) and the
+    // lanes whose cell is on the grid (on; all of them but near the edge).
     struct Cross {
         __m128i at;
-        i32 within, on;
+        i32 past, on;
     };
     auto cross = [&]() __attribute__((always_inline)) {
         // Both next crossing times are summed ahead and the compare only
@@ -407,7 +411,7 @@ template <Lanes_Edge Edge>
         mx = (__m128)(ax ? vx + (v4f)tdx : vx);
         my = (__m128)(ax ? vy : vy + (v4f)tdy);
         const __m128 along_x = (__m128)ax;
-        Cross c{cell, within_limit(), -1};
+        Cross c{cell, past_limit(), -1};
         if constexpr (Edge != Lanes_Edge::None) {
             __m128i in;
             if constexpr (Edge == Lanes_Edge::Rows) {
@@ -442,21 +446,27 @@ template <Lanes_Edge Edge>
         // limit, which often saves the crossing that would only find that.
         // Most batches are decided by their fifth to eighth crossing: two
         // rounds, a loop whose exit is seldom mispredicted.
-        const Cross c[4] = {cross(), cross(), cross(), cross()};
-        // At each crossing: the lanes that entered an open cell, and those of
-        // them still marching; a lane that entered an open cell and stopped
-        // marching is clear. Each crossing's four kinds are tested apart
+        const Cross c0 = cross(), c1 = cross(), c2 = cross(), c3 = cross();
+        // Crossing by crossing, a lane still marching that enters a solid
+        // cell (or leaves the grid) is blocked, and one that enters an open
+        // cell with its next crossing past the limit is clear. Its next
+        // crossing's time never falls, so a lane once past stays past: the
+        // crossings after the one that takes it past do not count for it
+        // (their cells taken as open), and then a lane still marching is
+        // clear when every cell it entered is open and it is past at the
+        // round's end, still marching when all are open and it is not,
+        // blocked otherwise. Each crossing's four kinds are tested apart
         // (open is 0; the bytes above the four are 0 too, and active has no
-        // lanes there), so that the first crossings are decided while the
-        // last one's loads are on their way and only its steps wait on them
-        // (merged first, all sixteen waited on the last load).
-#pragma GCC unroll 4
-        for (i32 k = 0; k < 4; k++) {
-            const i32 open_k = _mm_movemask_epi8(_mm_cmpeq_epi8(lane_kinds(cells, c[k].at), _mm_setzero_si128()));
-            const i32 entered = active & open_k & c[k].on;
-            active = entered & c[k].within;
-            clear |= entered ^ active;
-        }
+        // lanes there), so that the first crossings' tests are done while
+        // the last one's loads are on their way and only its steps wait on
+        // them (merged first, all sixteen waited on the last load).
+        auto open_of = [&](const Cross& c) __attribute__((always_inline)) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(lane_kinds(cells, c.at), _mm_setzero_si128())) & c.on;
+        };
+        const i32 all_open = open_of(c0) & (open_of(c1) | c0.past) & (open_of(c2) | c1.past) & (open_of(c3) | c2.past);
+        const i32 open = active & all_open, now_clear = open & c3.past;
+        clear |= now_clear;
+        active = open ^ now_clear;
         // Decided when the lowest lane not blocked is clear, or none is left.
         const i32 left = active | clear;
         if ((left & -left & active) == 0) {
