@@ -431,11 +431,13 @@ template <Lanes_Edge Edge>
         return c;
     };
     static_assert(Cell_Open == 0);
-    // A first crossing past the limit: clear before any step.
+    // A first crossing past the limit: clear before any step. Without an
+    // and-not (the encodings here have none for general registers, and the
+    // AVX-512 form made one through mask registers and back).
     {
-        const i32 within = within_limit();
-        clear |= active & ~within;
-        active &= within;
+        const i32 kept = active & within_limit();
+        clear |= active ^ kept;
+        active = kept;
     }
     for (;;) {
         // Four crossings a round, one exit test: a lane decided at one
