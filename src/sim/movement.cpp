@@ -586,6 +586,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // civilians' block reads (its cells fit the lanes).
         const bool cells_by4 = danger && danger == k.civ.danger;
         const Cells4 danger4 = cells_by4 ? cells4_of(danger->inv_cell, danger->cols, danger->rows) : Cells4{};
+        Danger_Counters dc{nullptr, nullptr};  // danger_cache's, from the first deposit on
         const __m128 zero = _mm_setzero_ps(), dt4 = _mm_set1_ps(dt);
         const __m128i zombie = _mm_set1_epi32((i32)Kind::Zombie);
         const __m128i cadence = _mm_set1_epi32((i32)(k.M - 1)), lane = _mm_setr_epi32(0, 1, 2, 3);
@@ -669,7 +670,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 alignas(16) i32 cell[4];
                 _mm_store_si128((__m128i*)cell, cell4(danger4, _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)),
                                                       _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1))));
-                for (u32 m = lanes; m; m &= m - 1) danger_cache.add_cell(danger, cell[std::countr_zero(m)], DANGER_DEP_ZOMBIE);
+                if (!dc.words) dc = danger_cache.counters(danger);
+                for (u32 m = lanes; m; m &= m - 1) danger_add_cell(dc, cell[std::countr_zero(m)], DANGER_DEP_ZOMBIE);
             } else if (danger) {
                 for (u32 m = lanes; m; m &= m - 1)
                     danger_cache.add(danger, positions[r + (size_t)std::countr_zero(m)], DANGER_DEP_ZOMBIE);
@@ -679,6 +681,10 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         tallies[Tally_Zombie] += n;
     };
 #endif
+
+    // danger_cache's counters for the panicked civilians' deposits in the
+    // quiet chunk, held from the first on.
+    Danger_Counters quiet_danger{nullptr, nullptr};
 
     // A civilian's steps 4-9 after its timer (timer): tallies and deposits,
     // fire, gas, heading and move. Done: a row civilian_ticks4 did (done4, its
@@ -715,7 +721,10 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #if defined(__SSE4_1__)
             skip = false;
             panicked = (done4 & Tick4_Panicked) != 0;
-            if (panicked) danger_cache.add_cell(k.danger_dep, ticks.cell[i - ticks.base], DANGER_DEP_PANIC);
+            if (panicked) {
+                if (!quiet_danger.words) quiet_danger = danger_cache.counters(k.danger_dep);
+                danger_add_cell(quiet_danger, ticks.cell[i - ticks.base], DANGER_DEP_PANIC);
+            }
 #endif
         } else {
             // What the deposits read of the tick's step.
