@@ -560,14 +560,15 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // (Tick4_Walk) takes its move step in the run, in row order, so that its
     // draws keep their place among the civilians'. A converting zombie is
     // left to the loop (its timer may end in a conversion).
-    const bool zombie_rows = ticks4 && !fire_on && !gas_on;
+    // Only in a chunk that keeps zombies plain (zombie_walk_plain), where a
+    // walker in the run takes no call: its speed and cadence from the block,
+    // its cells fetched, its turn drawn as a civilian's is (made in the
+    // window, with the calm civilians' turns), its recovery and its place in
+    // the window. Elsewhere (hunting, pits, swimmers, level of detail) the
+    // loop does the zombie rows itself.
+    const bool zombie_rows = ticks4 && !fire_on && !gas_on && calm_later && zombie_walk_plain(k);
     bool zombie_grow = false;  // some zombie type's health grows
     for (f32 g : k.grow) zombie_grow |= g > 0;
-    // A walker in a chunk that keeps zombies plain takes no call: its speed
-    // from the block, its turn drawn as a civilian's is (made in the window,
-    // with the calm civilians' turns), its recovery and its place in the
-    // window. Its cadence (M) is known in the block too.
-    const bool walk_plain = zombie_rows && calm_later && zombie_walk_plain(k);
     const u32 zombie_turn_below = turn_threshold(0.02f);
     alignas(16) f32 zombie_speed[TICK4_BLOCK];
     auto zombie_block = [&](i64 from, i64 to) __attribute__((noinline)) {
@@ -590,7 +591,6 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         const __m128 zero = _mm_setzero_ps(), dt4 = _mm_set1_ps(dt);
         const __m128i zombie = _mm_set1_epi32((i32)Kind::Zombie);
         const __m128i cadence = _mm_set1_epi32((i32)(k.M - 1)), lane = _mm_setr_epi32(0, 1, 2, 3);
-        const __m128i plain = _mm_set1_epi32(walk_plain ? Tick4_Walk_Plain : 0);
         const auto* ids = u.ids.data();
         static_assert(sizeof(ids[0]) == 8);
         i64 n = 0;
@@ -640,19 +640,17 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             const __m128 left = _mm_and_ps(less, _mm_cmpgt_ps(less, zero));
             const __m128 now = _mm_blendv_ps(timer, left, _mm_and_ps(_mm_castsi128_ps(z), _mm_cmpgt_ps(timer, zero)));
             _mm_storeu_ps(timers + r, now);
-            __m128i walk = _mm_castps_si128(_mm_cmpngt_ps(now, zero));
-            if (walk_plain) {
-                // Off its move tick it does nothing more (zombie_steer's
-                // cadence test); on it, its speed.
-                const __m128i off = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32((i32)(u32)(i - k.tick)), lane), cadence);
-                walk = _mm_and_si128(walk, _mm_cmpeq_epi32(off, _mm_setzero_si128()));
-                const __m128 i01 = _mm_loadu_ps((const f32*)(ids + r)), i23 = _mm_loadu_ps((const f32*)(ids + r + 2));
-                _mm_store_ps(zombie_speed + (i - base),
-                             zombie_speed4(k, _mm_castps_si128(_mm_shuffle_ps(i01, i23, _MM_SHUFFLE(2, 0, 2, 0)))));
-            }
+            // It walks when its timer is done and this is its move tick
+            // (zombie_steer's cadence test), at its speed.
+            const __m128i off = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32((i32)(u32)(i - k.tick)), lane), cadence);
+            const __m128i walk = _mm_and_si128(_mm_castps_si128(_mm_cmpngt_ps(now, zero)),
+                                               _mm_cmpeq_epi32(off, _mm_setzero_si128()));
+            const __m128 i01 = _mm_loadu_ps((const f32*)(ids + r)), i23 = _mm_loadu_ps((const f32*)(ids + r + 2));
+            _mm_store_ps(zombie_speed + (i - base),
+                         zombie_speed4(k, _mm_castps_si128(_mm_shuffle_ps(i01, i23, _MM_SHUFFLE(2, 0, 2, 0)))));
             const __m128i f = _mm_and_si128(
                 z, _mm_or_si128(_mm_set1_epi32(Tick4_Done | Tick4_Zombie),
-                                _mm_and_si128(walk, _mm_or_si128(plain, _mm_set1_epi32(Tick4_Walk)))));
+                                _mm_and_si128(walk, _mm_set1_epi32(Tick4_Walk | Tick4_Walk_Plain))));
             const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(f, f), _mm_setzero_si128());
             u32 f4;
             std::memcpy(&f4, flag + (i - base), 4);
@@ -878,6 +876,10 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                     if (f & Tick4_Zombie) {
                         if ((f & (Tick4_Walk | Tick4_Walk_Plain)) == (Tick4_Walk | Tick4_Walk_Plain)) {
                             const size_t r = (size_t)i;
+                            // Its move's cells, as zombie_moves fetches them.
+                            if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
+                                move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie,
+                                                   &zombie_fetched);
                             Civilian_Draw d;
                             static_cast<Turn_Draw&>(d) = turn_draw(&k.rng, zombie_turn_below, 0.35f);
                             d.panic = 0.0f;  // turn_reach(0) is that reach
