@@ -83,14 +83,26 @@ struct Danger_Counters {
 // for its deposits since d's last update), laid out for d's grid on first use.
 Danger_Counters danger_slot_counters(Danger* d, i32 slot);
 
+// Danger_Cache::add_cell into counters the caller holds.
+inline void danger_add_cell(const Danger_Counters& c, i64 cell, u64 w) {
+    c.words[cell] += w;
+    c.marks[cell >> DANGER_MARK_SHIFT] = 1;
+}
+
 struct Danger_Cache {
     explicit Danger_Cache(i32 slot) : slot(slot) {}
     void add(Danger* d, V2 pos, u64 w) { add_cell(d, danger_cell_of(d, pos), w); }
     // The same for a position whose cell (danger_cell_of) the caller has.
     void add_cell(Danger* d, i64 cell, u64 w) {
         if (!own.words) own = danger_slot_counters(d, slot);
-        own.words[cell] += w;
-        own.marks[cell >> DANGER_MARK_SHIFT] = 1;
+        danger_add_cell(own, cell, w);
+    }
+    // The counters themselves, for a caller that keeps them in registers
+    // over many deposits (danger_add_cell): a store to a mark may alias
+    // anything, so this record's pointers would be read again after each.
+    Danger_Counters counters(Danger* d) {
+        if (!own.words) own = danger_slot_counters(d, slot);
+        return own;
     }
 
   private:

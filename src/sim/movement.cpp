@@ -131,6 +131,13 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
     civilian_chunk_setup(k);
 }
 
+// Flags of the block's rows besides civilian_ticks4's (with Tick4_Done): a
+// zombie row whose steps before its move the pass did in the block
+// (zombie_block), that moves this tick, and (with both) one that walks as
+// zombie_walk_plain has it, at the block's speed (a civilian bit, which a
+// zombie row does not use).
+constexpr u8 Tick4_Zombie = 64, Tick4_Walk = 128, Tick4_Walk_Plain = Tick4_Skip;
+
 // How many rows ahead a hunting zombie's cells and flow node are fetched.
 constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
 
@@ -544,7 +551,138 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // common chunk outside the hunt.
     const bool quiet_rows = plain_rows && k.danger_dep && k.danger_dep == k.civ.danger && !k.prey_dep &&
                             !k.crowd_dep && !k.scent_dep;
+    // Without fire or gas a zombie row's steps 2-4 (health, timer, tallies
+    // and deposits) read and write only its own row and sums that come out
+    // the same in any order, and draw nothing: zombie_block does them for
+    // the zombies of the block just filled and marks them done in its flags,
+    // so that the runs of civilian rows go on through them. A zombie whose
+    // timer runs on (pausing after a bite) has nothing left; one that moves
+    // (Tick4_Walk) takes its move step in the run, in row order, so that its
+    // draws keep their place among the civilians'. A converting zombie is
+    // left to the loop (its timer may end in a conversion).
+    // Only in a chunk that keeps zombies plain (zombie_walk_plain), where a
+    // walker in the run takes no call: its speed and cadence from the block,
+    // its cells fetched, its turn drawn as a civilian's is (made in the
+    // window, with the calm civilians' turns), its recovery and its place in
+    // the window. Elsewhere (hunting, pits, swimmers, level of detail) the
+    // loop does the zombie rows itself.
+    const bool zombie_rows = ticks4 && !fire_on && !gas_on && calm_later && zombie_walk_plain(k);
+    bool zombie_grow = false;  // some zombie type's health grows
+    for (f32 g : k.grow) zombie_grow |= g > 0;
+    const u32 zombie_turn_below = turn_threshold(0.02f);
+    alignas(16) f32 zombie_speed[TICK4_BLOCK];
+    auto zombie_block = [&](i64 from, i64 to) __attribute__((noinline)) {
+        const u8* kinds = (const u8*)u.kinds.data();
+        const u8* converting = (const u8*)u.converting.data();
+        const Zombie_Type* ztypes = u.ztypes.data();
+        const V2* positions = u.positions.data();
+        const V2* dirs = u.dirs.data();
+        f32* hp = u.hp.data();
+        f32* timers = u.timers.data();
+        u8* flag = ticks.flag;
+        const i64 base = ticks.base;
+        Flock* flock = k.flock_dep;
+        Danger* danger = k.danger_dep;
+        // The danger cells four at a time where the field is the one the
+        // civilians' block reads (its cells fit the lanes).
+        const bool cells_by4 = danger && danger == k.civ.danger;
+        const Cells4 danger4 = cells_by4 ? cells4_of(danger->inv_cell, danger->cols, danger->rows) : Cells4{};
+        Danger_Counters dc{nullptr, nullptr};  // danger_cache's, from the first deposit on
+        const __m128 zero = _mm_setzero_ps(), dt4 = _mm_set1_ps(dt);
+        const __m128i zombie = _mm_set1_epi32((i32)Kind::Zombie);
+        const __m128i cadence = _mm_set1_epi32((i32)(k.M - 1)), lane = _mm_setr_epi32(0, 1, 2, 3);
+        const auto* ids = u.ids.data();
+        static_assert(sizeof(ids[0]) == 8);
+        i64 n = 0;
+        // One row: the same steps one at a time (the block's last rows).
+        auto one = [&](i64 i) {
+            const size_t r = (size_t)i;
+            if (kinds[r] != (u8)Kind::Zombie || converting[r]) return;
+            if (hp[r] > 0) {
+                const f32 grow = k.grow[std::min<u8>((u8)ztypes[r], 6)];
+                if (grow > 0) hp[r] += grow;
+            }
+            f32 timer = timers[r];
+            if (timer > 0) {
+                timers[r] = timer -= dt;
+                if (timer <= 0) timers[r] = timer = 0;
+            }
+            n++;
+            if (flock) flock_cache.add(flock, positions[r], dirs[r]);
+            if (danger) danger_cache.add(danger, positions[r], DANGER_DEP_ZOMBIE);
+            flag[i - base] = (u8)(Tick4_Done | Tick4_Zombie | (timer > 0 ? 0 : Tick4_Walk));
+        };
+        i64 i = from;
+        for (; i + 4 <= to; i += 4) {
+            const size_t r = (size_t)i;
+            u32 k4, c4;
+            std::memcpy(&k4, kinds + r, 4);
+            std::memcpy(&c4, converting + r, 4);
+            // The zombie lanes that are not converting.
+            const __m128i z =
+                _mm_and_si128(_mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((i32)c4)), _mm_setzero_si128()),
+                              _mm_cmpeq_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128((i32)k4)), zombie));
+            const u32 lanes = (u32)_mm_movemask_ps(_mm_castsi128_ps(z));
+            if (!lanes) continue;
+            if (zombie_grow) {
+                for (u32 m = lanes; m; m &= m - 1) {
+                    const size_t q = r + (size_t)std::countr_zero(m);
+                    if (hp[q] > 0) {
+                        const f32 grow = k.grow[std::min<u8>((u8)ztypes[q], 6)];
+                        if (grow > 0) hp[q] += grow;
+                    }
+                }
+            }
+            // A timer that runs counts down, to no less than zero (the
+            // other rows' timers go back as they were).
+            const __m128 timer = _mm_loadu_ps(timers + r);
+            const __m128 less = _mm_sub_ps(timer, dt4);
+            const __m128 left = _mm_and_ps(less, _mm_cmpgt_ps(less, zero));
+            const __m128 now = _mm_blendv_ps(timer, left, _mm_and_ps(_mm_castsi128_ps(z), _mm_cmpgt_ps(timer, zero)));
+            _mm_storeu_ps(timers + r, now);
+            // It walks when its timer is done and this is its move tick
+            // (zombie_steer's cadence test), at its speed.
+            const __m128i off = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32((i32)(u32)(i - k.tick)), lane), cadence);
+            const __m128i walk = _mm_and_si128(_mm_castps_si128(_mm_cmpngt_ps(now, zero)),
+                                               _mm_cmpeq_epi32(off, _mm_setzero_si128()));
+            const __m128 i01 = _mm_loadu_ps((const f32*)(ids + r)), i23 = _mm_loadu_ps((const f32*)(ids + r + 2));
+            _mm_store_ps(zombie_speed + (i - base),
+                         zombie_speed4(k, _mm_castps_si128(_mm_shuffle_ps(i01, i23, _MM_SHUFFLE(2, 0, 2, 0)))));
+            const __m128i f = _mm_and_si128(
+                z, _mm_or_si128(_mm_set1_epi32(Tick4_Done | Tick4_Zombie),
+                                _mm_and_si128(walk, _mm_set1_epi32(Tick4_Walk | Tick4_Walk_Plain))));
+            const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(f, f), _mm_setzero_si128());
+            u32 f4;
+            std::memcpy(&f4, flag + (i - base), 4);
+            f4 |= (u32)_mm_cvtsi128_si32(bytes);
+            std::memcpy(flag + (i - base), &f4, 4);
+            n += std::popcount(lanes);
+            if (flock)
+                for (u32 m = lanes; m; m &= m - 1) {
+                    const size_t q = r + (size_t)std::countr_zero(m);
+                    flock_cache.add(flock, positions[q], dirs[q]);
+                }
+            if (cells_by4) {
+                const __m128 p01 = _mm_loadu_ps((const f32*)(positions + r));
+                const __m128 p23 = _mm_loadu_ps((const f32*)(positions + r + 2));
+                alignas(16) i32 cell[4];
+                _mm_store_si128((__m128i*)cell, cell4(danger4, _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                                      _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1))));
+                if (!dc.words) dc = danger_cache.counters(danger);
+                for (u32 m = lanes; m; m &= m - 1) danger_add_cell(dc, cell[std::countr_zero(m)], DANGER_DEP_ZOMBIE);
+            } else if (danger) {
+                for (u32 m = lanes; m; m &= m - 1)
+                    danger_cache.add(danger, positions[r + (size_t)std::countr_zero(m)], DANGER_DEP_ZOMBIE);
+            }
+        }
+        for (; i < to; i++) one(i);
+        tallies[Tally_Zombie] += n;
+    };
 #endif
+
+    // danger_cache's counters for the panicked civilians' deposits in the
+    // quiet chunk, held from the first on.
+    Danger_Counters quiet_danger{nullptr, nullptr};
 
     // A civilian's steps 4-9 after its timer (timer): tallies and deposits,
     // fire, gas, heading and move. Done: a row civilian_ticks4 did (done4, its
@@ -581,7 +719,10 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #if defined(__SSE4_1__)
             skip = false;
             panicked = (done4 & Tick4_Panicked) != 0;
-            if (panicked) danger_cache.add_cell(k.danger_dep, ticks.cell[i - ticks.base], DANGER_DEP_PANIC);
+            if (panicked) {
+                if (!quiet_danger.words) quiet_danger = danger_cache.counters(k.danger_dep);
+                danger_add_cell(quiet_danger, ticks.cell[i - ticks.base], DANGER_DEP_PANIC);
+            }
 #endif
         } else {
             // What the deposits read of the tick's step.
@@ -666,22 +807,102 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         }
     };
 
+    // 7-10 for a zombie that moves this tick: its steering and its move step.
+    auto zombie_moves = [&](i64 i) __attribute__((always_inline)) {
+        const size_t r = (size_t)i;
+        // The hunt's re-aim tests cells 2.5 m, 5 m and 10 m ahead, on a
+        // large map often from memory: a zombie some rows on that re-aims
+        // this tick has the cells about it fetched now (a hint only; nothing
+        // read depends on it).
+        if (k.coord > 0 && i + ZOMBIE_FETCH_AHEAD < end) zombie_fetch_ahead(k, i + ZOMBIE_FETCH_AHEAD);
+        if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
+            move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie, &zombie_fetched);
+        V2 pos = u.positions[r];
+        Zombie_Step zs;
+        if (!zombie_steer(k, i, &zs)) return;
+        f32 speed = zs.speed;
+        V2 heading = zs.heading;
+
+        // 9. The move step. A walker that does not hunt and moves in one
+        // step moves at the end of a window with the calm civilians, four
+        // at a time: it reads and writes only its own row, keeps no stuck
+        // account and watches no stall.
+        if (calm_later && !zs.swimmer && !zs.hunting && !(zs.lod && k.L > 1)) {
+            calm_rows.put(calm_n, i, speed, heading);
+            if (++calm_n == PANIC_WINDOW) calm_flush();
+            return;
+        }
+        if (!finite4(V2{speed, 0.0f}, heading)) return;
+        V2 start = pos;
+        Move_Result m{pos, heading, false, false};
+        if (zs.lod && k.L > 1) {
+            f32 step = dt * speed / (f32)k.L;
+            for (i64 s = 0; s < k.L; s++) {
+                m = move_once(k, m.pos, m.dir, step, zs.swimmer, zs.hunting);
+                if (m.slid_back) break;
+            }
+        } else {
+            m = move_once(k, pos, heading, dt * speed, zs.swimmer, zs.hunting);
+        }
+        // A bad number never reaches the grids: the unit stays where it was.
+        if (!finite4(m.pos, m.dir)) return;
+        u.positions[r] = m.pos;
+        u.dirs[r] = m.dir;
+
+        // 10. Stuck accounting: only a zombie that re-aimed by the hunt or
+        // slid back while hunting counts.
+        if (zs.reaimed || (zs.hunting && m.slid_back)) zombie_stuck_account(k, i, zs, start, m);
+        if (zs.swimmer && zs.reaim_tick) swimmer_stall_watch(k, i);
+    };
+#if defined(__SSE4_1__)
+    // ... out of line for the zombies in a run of rows the block did.
+    auto zombie_walk = [&](i64 i) __attribute__((noinline)) { zombie_moves(i); };
+#endif
+
     for (i64 i = first; i < end; i++) {
 #if defined(__SSE4_1__)
         // Runs of rows the block did (civilians with no timer running) go
         // straight to their civilian steps.
         if (ticks4) {
-            if (i >= ticks.end) civilian_ticks4(k, i, std::min(end, i + TICK4_BLOCK), &ticks, tallies);
+            if (i >= ticks.end) {
+                const i64 to = std::min(end, i + TICK4_BLOCK);
+                civilian_ticks4(k, i, to, &ticks, tallies);
+                if (zombie_rows) zombie_block(i, to);
+            }
             u8 f = ticks.flag[i - ticks.base];
             if (f & Tick4_Done) {
+                // A zombie row in the run: its move, if it moves.
+                auto row = [&](auto plain_t, auto quiet_t) __attribute__((always_inline)) {
+                    if (f & Tick4_Zombie) {
+                        if ((f & (Tick4_Walk | Tick4_Walk_Plain)) == (Tick4_Walk | Tick4_Walk_Plain)) {
+                            const size_t r = (size_t)i;
+                            // Its move's cells, as zombie_moves fetches them.
+                            if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
+                                move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie,
+                                                   &zombie_fetched);
+                            Civilian_Draw d;
+                            static_cast<Turn_Draw&>(d) = turn_draw(&k.rng, zombie_turn_below, 0.35f);
+                            d.panic = 0.0f;  // turn_reach(0) is that reach
+                            const f32 c = u.contact[r];
+                            if (c > 0) u.contact[r] = std::max(c - k.dt * (f32)k.M, 0.0f);
+                            calm_rows.put(calm_n, i, zombie_speed[i - ticks.base], u.dirs[r]);
+                            calm_rows.put_turn(&calm_turns, calm_n, d);
+                            if (++calm_n == PANIC_WINDOW) calm_flush();
+                        } else if (f & Tick4_Walk) {
+                            zombie_walk(i);
+                        }
+                    } else {
+                        civilian_row(std::true_type{}, plain_t, quiet_t, i, f, 0.0f);
+                    }
+                };
                 if (quiet_rows) {
-                    do civilian_row(std::true_type{}, std::true_type{}, std::true_type{}, i, f, 0.0f);
+                    do row(std::true_type{}, std::true_type{});
                     while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
                 } else if (plain_rows) {
-                    do civilian_row(std::true_type{}, std::true_type{}, std::false_type{}, i, f, 0.0f);
+                    do row(std::true_type{}, std::false_type{});
                     while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
                 } else {
-                    do civilian_row(std::true_type{}, std::false_type{}, std::false_type{}, i, f, 0.0f);
+                    do row(std::false_type{}, std::false_type{});
                     while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
                 }
                 i--;
@@ -788,49 +1009,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         if (kind != Kind::Zombie) continue;
         if (u.timers[r] > 0) continue;
 
-        // The hunt's re-aim tests cells 2.5 m, 5 m and 10 m ahead, on a
-        // large map often from memory: a zombie some rows on that re-aims
-        // this tick has the cells about it fetched now (a hint only; nothing
-        // read depends on it).
-        if (k.coord > 0 && i + ZOMBIE_FETCH_AHEAD < end) zombie_fetch_ahead(k, i + ZOMBIE_FETCH_AHEAD);
-        if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
-            move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie, &zombie_fetched);
-        V2 pos = u.positions[r];
-        Zombie_Step zs;
-        if (!zombie_steer(k, i, &zs)) continue;
-        f32 speed = zs.speed;
-        V2 heading = zs.heading;
-
-        // 9. The move step. A walker that does not hunt and moves in one
-        // step moves at the end of a window with the calm civilians, four
-        // at a time: it reads and writes only its own row, keeps no stuck
-        // account and watches no stall.
-        if (calm_later && !zs.swimmer && !zs.hunting && !(zs.lod && k.L > 1)) {
-            calm_rows.put(calm_n, i, speed, heading);
-            if (++calm_n == PANIC_WINDOW) calm_flush();
-            continue;
-        }
-        if (!finite4(V2{speed, 0.0f}, heading)) continue;
-        V2 start = pos;
-        Move_Result m{pos, heading, false, false};
-        if (zs.lod && k.L > 1) {
-            f32 step = dt * speed / (f32)k.L;
-            for (i64 s = 0; s < k.L; s++) {
-                m = move_once(k, m.pos, m.dir, step, zs.swimmer, zs.hunting);
-                if (m.slid_back) break;
-            }
-        } else {
-            m = move_once(k, pos, heading, dt * speed, zs.swimmer, zs.hunting);
-        }
-        // A bad number never reaches the grids: the unit stays where it was.
-        if (!finite4(m.pos, m.dir)) continue;
-        u.positions[r] = m.pos;
-        u.dirs[r] = m.dir;
-
-        // 10. Stuck accounting: only a zombie that re-aimed by the hunt or
-        // slid back while hunting counts.
-        if (zs.reaimed || (zs.hunting && m.slid_back)) zombie_stuck_account(k, i, zs, start, m);
-        if (zs.swimmer && zs.reaim_tick) swimmer_stall_watch(k, i);
+        zombie_moves(i);
     }
 
     panic_run(k, &panic_rows, panic_ends);

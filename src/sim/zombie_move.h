@@ -6,9 +6,14 @@
 // loop, the step's record stays in registers (through a call it went out and
 // came back through memory, a field at a time), and a zombie that keeps its
 // heading pays no call.
-// Entry point: zombie_steer.
+// Entry points: zombie_steer; zombie_walk_plain and zombie_speed4 for the
+// plain walkers of a row block (a chunk where no zombie aims, hunts, swims or
+// moves by level of detail, on no spikes or rubble).
 #pragma once
 #include <algorithm>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 #include "sim/lod.h"
 #include "sim/move_pass.h"
 #include "sim/params.h"
@@ -49,7 +54,7 @@
         if (((i - k.tick) & (k.M - 1)) != 0) return false;
         reaim_tick = move_reaim_tick(k, i);
     }
-    // Speed.
+    // Speed (zombie_speed4 makes the same four at a time).
     f32 speed;
     if (p.zombie_speed > 0 && p.zombie_speed_jitter > 0)
         speed = std::max(p.zombie_speed + p.zombie_speed_jitter * hash_u(unit_hash(u.ids[r], 0, u.roll_seed)), 0.0f);
@@ -87,3 +92,36 @@
     *z = Zombie_Step{speed, heading, lod, hunting, swimmer, reaimed, reaim_tick};
     return true;
 }
+
+// A chunk where every zombie that moves takes zombie_steer's plainest path:
+// no level of detail, no aim (no hunt, pit or swimmer), no spikes and no
+// rubble, so its speed depends on its id alone and its heading on its turn.
+inline bool zombie_walk_plain(const Move_Chunk& k) {
+    const Units& u = *k.u;
+    const Hazards& hz = u.hazards;
+    return !k.lod_on && k.coord <= 0 && u.pits.empty() && u.swimmer_count <= 0 &&
+           !(hz.spike_active && !hz.tiles.empty()) && !k.rubble_on;
+}
+
+#if defined(__SSE4_1__)
+// zombie_steer's speed in such a chunk for four zombies, from the low 32
+// bits of their ids (all unit_hash reads), lane by lane in the same
+// operations.
+[[gnu::always_inline]] inline __m128 zombie_speed4(const Move_Chunk& k, __m128i id) {
+    const Params& p = *k.p;
+    const __m128 m = _mm_set1_ps((f32)k.M);
+    if (!(p.zombie_speed > 0 && p.zombie_speed_jitter > 0)) return _mm_mul_ps(_mm_set1_ps(p.zombie_speed), m);
+    auto k32 = [](u32 v) { return _mm_set1_epi32((i32)v); };
+    __m128i h = _mm_mullo_epi32(id, k32(0x9E3779B1u));
+    h = _mm_xor_si128(h, k32(k.u->roll_seed * 0x85EBCA77u));
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
+    h = _mm_mullo_epi32(h, k32(0x7FEB352Du));
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 15));
+    h = _mm_mullo_epi32(h, k32(0x846CA68Bu));
+    h = _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(h, 8), _mm_srli_epi32(h, 24)), k32(0xFFFFFFu));
+    // hash_u (24 bits convert exactly), then std::max(v, 0.0f).
+    const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_cvtepi32_ps(h), _mm_set1_ps(1.0f / 8388608.0f)), _mm_set1_ps(1.0f));
+    const __m128 v = _mm_add_ps(_mm_set1_ps(p.zombie_speed), _mm_mul_ps(_mm_set1_ps(p.zombie_speed_jitter), x));
+    return _mm_mul_ps(_mm_max_ps(_mm_setzero_ps(), v), m);
+}
+#endif
