@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -733,7 +734,12 @@ alignas(32) constexpr i32 LANES_ON[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
     const Push_Lanes lanes{_mm_set1_ps(z.p.x), _mm_set1_ps(z.p.y), _mm_set1_ps(z.h.x),  _mm_set1_ps(z.h.y),
                            _mm_set1_ps(z.c),   _mm_set1_ps(z.c2),  _mm_set1_ps(z.side2), _mm_set1_ps(1e-8f),
                            _mm_set1_ps(0.5f),  _mm_setzero_ps()};
-    __m128 W = _mm_castpd_ps(_mm_load_sd((const double*)&a->W));  // (x, y, -, -)
+    // The sum's two floats move in and out as one double copied by memcpy:
+    // read or written through a double pointer, they could be reordered
+    // around the float accesses (the compiler may take them not to alias).
+    double w;
+    std::memcpy(&w, &a->W, sizeof w);
+    __m128 W = _mm_castpd_ps(_mm_load_sd(&w));  // (x, y, -, -)
     __m128i n0 = _mm_setzero_si128(), n1 = _mm_setzero_si128();
     for (i32 r = 0; r < runs.n; r++) {
         const i32 s1 = runs.s[r][1];
@@ -743,7 +749,8 @@ alignas(32) constexpr i32 LANES_ON[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
             s += 4;
         } while (s < s1);
     }
-    _mm_store_sd((double*)&a->W, _mm_castps_pd(W));
+    _mm_store_sd(&w, _mm_castps_pd(W));
+    std::memcpy(&a->W, &w, sizeof w);
     a->n0 += lanes_sum(n0);
     a->n1 += lanes_sum(n1);
 }
