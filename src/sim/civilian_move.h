@@ -374,9 +374,9 @@ inline Cells4 cells4_of(f32 inv_cell, i64 cols, i64 rows) {
 #define TICKS16 1
 // civilian_ticks4's rows sixteen at a time in the EVEX encoding, for
 // processors with AVX-512 F, VL and BW (ticks4_vector_level 2): the lane
-// tests in mask registers and the danger cells' values gathered, each lane
-// in the same operations on the same operands as the four-wide form, so the
-// same bits, flags and tallies. Its helpers carry the same target (lambdas
+// tests in mask registers and the danger values read once per cell, each
+// lane in the same operations on the same operands as the four-wide form, so
+// the same bits, flags and tallies. Its helpers carry the same target (lambdas
 // would not).
 #define TICKS16_TARGET gnu::target("avx512f,avx512vl,avx512bw")
 // Every lane: g++ 12 warns of the undefined source the unmasked forms pass.
@@ -495,14 +495,32 @@ struct Ticks16 {
     }
     const __m512i cell = cell16(g.danger, px, py);
     _mm512_mask_storeu_epi32(g.cells + j, m, cell);
-    // Gathered for the lanes done only: the others' values are not read.
-    // The zombie counts come in the aligned 32-bit words that hold them (an
-    // aligned word holding a byte of the array lies on a page of it, so the
-    // half past an odd count's end is readable), then the lane's half.
-    const __m512 sc = _mm512_mask_i32gather_ps(zero, done, cell, g.score, 4);
-    const __m512i words = _mm512_mask_i32gather_epi32(izero, done, _mm512_maskz_srli_epi32(ALL16, cell, 1), (const void*)g.zseen, 4);
-    const __m512i half = _mm512_maskz_slli_epi32(ALL16, _mm512_and_si512(cell, _mm512_set1_epi32(1)), 4);
-    const __m512i z = _mm512_and_si512(_mm512_maskz_srlv_epi32(ALL16, words, half), _mm512_set1_epi32(0xFFFF));
+    // The danger values of the lanes done (the others' are not read). Rows
+    // are sorted by 32 m cell and danger cells are 40 m, so most groups lie
+    // in one or two danger cells: each distinct cell, up to four, is read
+    // once for all its lanes, which costs less than a gather; the lanes left
+    // are gathered.
+    __m512 sc = zero;
+    __m512i z = izero;
+    __mmask16 rest = done;
+    for (i32 q = 0; q < 4 && rest; q++) {
+        const __m512i lead = _mm512_maskz_permutexvar_epi32(ALL16, _mm512_set1_epi32(std::countr_zero((u32)rest)), cell);
+        const __mmask16 in = _mm512_mask_cmpeq_epi32_mask(rest, cell, lead);
+        const i32 c = _mm512_cvtsi512_si32(lead);
+        sc = _mm512_mask_mov_ps(sc, in, _mm512_set1_ps(g.score[c]));
+        z = _mm512_mask_mov_epi32(z, in, _mm512_set1_epi32(g.zseen[c]));
+        rest &= (__mmask16)~in;
+    }
+    if (rest) {
+        // The zombie counts come in the aligned 32-bit words that hold them
+        // (an aligned word holding a byte of the array lies on a page of it,
+        // so the half past an odd count's end is readable), then the lane's
+        // half.
+        sc = _mm512_mask_i32gather_ps(sc, rest, cell, g.score, 4);
+        const __m512i words = _mm512_mask_i32gather_epi32(izero, rest, _mm512_maskz_srli_epi32(ALL16, cell, 1), (const void*)g.zseen, 4);
+        const __m512i half = _mm512_maskz_slli_epi32(ALL16, _mm512_and_si512(cell, _mm512_set1_epi32(1)), 4);
+        z = _mm512_mask_mov_epi32(z, rest, _mm512_and_si512(_mm512_maskz_srlv_epi32(ALL16, words, half), _mm512_set1_epi32(0xFFFF)));
+    }
     const __mmask16 calm = _mm512_cmp_ps_mask(sc, g.panic_danger, _CMP_LT_OS) & _mm512_cmpgt_epi32_mask(g.panic_zombies, z);
     const __mmask16 moves = _mm512_cmp_ps_mask(old, zero, _CMP_GT_OS) | (__mmask16)~calm;
     const __m512 faded = _mm512_maskz_max_ps(ALL16, zero, _mm512_sub_ps(old, g.fade));
