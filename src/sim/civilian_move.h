@@ -454,7 +454,9 @@ struct Ticks16 {
     const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
     const __m512i izero = _mm512_setzero_si512();
     // The columns TICK4_FETCH_ROWS on (a hint: civilian_ticks4's, and the
-    // ids, read for nearly every group and fetched poorly by the hardware).
+    // ids and timers, read for nearly every group and fetched poorly by the
+    // hardware; the byte columns it follows well enough).
+    __builtin_prefetch((const void*)((uintptr_t)g.timers + (r + TICK4_FETCH_ROWS) * sizeof(f32)));
     __builtin_prefetch((const void*)((uintptr_t)g.positions + (r + TICK4_FETCH_ROWS) * sizeof(V2)));
     __builtin_prefetch((const void*)((uintptr_t)g.positions + (r + TICK4_FETCH_ROWS + 8) * sizeof(V2)));
     __builtin_prefetch((const void*)((uintptr_t)g.contact + (r + TICK4_FETCH_ROWS) * sizeof(f32)));
