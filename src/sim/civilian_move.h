@@ -33,6 +33,9 @@
 #include "sim/worker_pool.h"
 #include "world/buildings.h"
 #include "core/sin_cos4.h"
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -367,6 +370,258 @@ inline Cells4 cells4_of(f32 inv_cell, i64 cols, i64 rows) {
     return _mm_add_epi32(_mm_mullo_epi32(cy, g.cols), cx);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TICKS16 1
+// civilian_ticks4's rows sixteen at a time in the EVEX encoding, for
+// processors with AVX-512 F, VL and BW (ticks4_vector_level 2): the lane
+// tests in mask registers and the danger values read once per cell, each
+// lane in the same operations on the same operands as the four-wide form, so
+// the same bits, flags and tallies. Its helpers carry the same target (lambdas
+// would not).
+#define TICKS16_TARGET gnu::target("avx512f,avx512vl,avx512bw")
+// Every lane: g++ 12 warns of the undefined source the unmasked forms pass.
+constexpr __mmask16 ALL16 = 0xFFFF;
+struct Cells16 {
+    __m512 inv, last_col, last_row;
+    __m512i cols;
+};
+[[TICKS16_TARGET]] inline Cells16 cells16_of(f32 inv_cell, i64 cols, i64 rows) {
+    return {_mm512_set1_ps(inv_cell), _mm512_set1_ps((f32)(cols - 1)), _mm512_set1_ps((f32)(rows - 1)),
+            _mm512_set1_epi32((i32)cols)};
+}
+// cell4's index, sixteen lanes (a value not below the i64 bound is 0 before
+// the clamp, as cell4's and-mask leaves it).
+[[TICKS16_TARGET, gnu::always_inline]] inline __m512i axis16(__m512 v, __m512 hi) {
+    const __m512 zero = _mm512_setzero_ps();
+    v = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(v, _mm512_set1_ps(9.2233720368547758e18f), _CMP_LT_OS), v);
+    return _mm512_maskz_cvttps_epi32(ALL16, _mm512_maskz_min_ps(ALL16, _mm512_maskz_max_ps(ALL16, v, zero), hi));
+}
+[[TICKS16_TARGET, gnu::always_inline]] inline __m512i cell16(const Cells16& g, __m512 px, __m512 py) {
+    const __m512i cx = axis16(_mm512_mul_ps(px, g.inv), g.last_col), cy = axis16(_mm512_mul_ps(py, g.inv), g.last_row);
+    return _mm512_add_epi32(_mm512_mullo_epi32(cy, g.cols), cx);
+}
+// panic_speed4's flee speeds, sixteen lanes.
+[[TICKS16_TARGET, gnu::always_inline]] inline __m512 panic_speed16(const Speed4& s, __m512i id) {
+    
+    __m512i h = _mm512_mullo_epi32(_mm512_xor_si512(id, _mm512_set1_epi32((i32)SALT_FLEE_SPEED)),
+                                   _mm512_set1_epi32((i32)0x9E3779B1u));
+    h = _mm512_xor_si512(h, _mm512_maskz_broadcast_i32x4(ALL16, s.seed));
+    h = _mm512_xor_si512(h, _mm512_maskz_srli_epi32(ALL16, h, 16));
+    h = _mm512_mullo_epi32(h, _mm512_set1_epi32((i32)0x7FEB352Du));
+    h = _mm512_xor_si512(h, _mm512_maskz_srli_epi32(ALL16, h, 15));
+    h = _mm512_mullo_epi32(h, _mm512_set1_epi32((i32)0x846CA68Bu));
+    h = _mm512_and_si512(_mm512_xor_si512(_mm512_maskz_srli_epi32(ALL16, h, 8), _mm512_maskz_srli_epi32(ALL16, h, 24)), _mm512_set1_epi32(0xFFFFFF));
+    const __m512 x = _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(ALL16, h), _mm512_set1_ps(1.0f / 16777216.0f));
+    const __m512 v = _mm512_maskz_max_ps(ALL16, _mm512_setzero_ps(),
+                                   _mm512_add_ps(_mm512_maskz_broadcast_f32x4(ALL16, s.lo), _mm512_mul_ps(x, _mm512_maskz_broadcast_f32x4(ALL16, s.width))));
+    const __m512 calm = _mm512_maskz_broadcast_f32x4(ALL16, s.calm);
+    return _mm512_add_ps(calm, _mm512_sub_ps(v, calm));
+}
+
+// What one group of sixteen rows reads and leaves, made once per block.
+struct Ticks16 {
+    const u8* kinds;
+    const f32* timers;
+    const V2* positions;
+    const i64* ids;
+    const u8* converting;
+    const f32* score;
+    const u16* zseen;
+    f32* contact;
+    f32* hp;
+    u8* flag;
+    i32* cells;
+    u32* belows;
+    f32* flees;
+    uintptr_t base, above, below;  // the obstacle rows fetched (civilian_ticks4's)
+    bool fetch, flee4;
+    i64 steps;       // Move_Chunk.n
+    u32 first_off;   // from - tick
+    Cells16 danger, grid;
+    Speed4 s4;
+    __m512 dt, panic_danger, fade, rise, line, wary_danger, wander, base_turn, whole_turn;
+    __m512i panic_zombies, phase, calm_below;
+    __mmask16 wary_on, stagger_on;
+    i64 n_civilian, n_converting, n_panicked;
+};
+
+// Rows [r, r + 16) at block offset j: lanes in m (whole groups of four) are
+// rows; m8lo and m8hi mark them in eight-lane halves (ids), m2lo and m2hi
+// their positions' floats. Past the lanes nothing is read or written.
+[[TICKS16_TARGET, gnu::always_inline]] inline void ticks16_group(Ticks16& g, size_t r, i64 j, __mmask16 m,
+                                                                  __mmask8 m8lo, __mmask8 m8hi, __mmask16 m2lo,
+                                                                  __mmask16 m2hi) {
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
+    const __m512i izero = _mm512_setzero_si512();
+    // The columns TICK4_FETCH_ROWS on (a hint: civilian_ticks4's, and the
+    // ids and timers, read for nearly every group and fetched poorly by the
+    // hardware; the byte columns it follows well enough).
+    __builtin_prefetch((const void*)((uintptr_t)g.timers + (r + TICK4_FETCH_ROWS) * sizeof(f32)));
+    __builtin_prefetch((const void*)((uintptr_t)g.positions + (r + TICK4_FETCH_ROWS) * sizeof(V2)));
+    __builtin_prefetch((const void*)((uintptr_t)g.positions + (r + TICK4_FETCH_ROWS + 8) * sizeof(V2)));
+    __builtin_prefetch((const void*)((uintptr_t)g.contact + (r + TICK4_FETCH_ROWS) * sizeof(f32)));
+    __builtin_prefetch((const void*)((uintptr_t)g.ids + (r + TICK4_FETCH_ROWS) * sizeof(i64)));
+    __builtin_prefetch((const void*)((uintptr_t)g.ids + (r + TICK4_FETCH_ROWS + 8) * sizeof(i64)));
+    const __mmask16 civ = _mm_mask_cmpeq_epi8_mask(m, _mm_maskz_loadu_epi8(m, g.kinds + r), _mm_set1_epi8((char)Kind::Civilian));
+    const __m512 timer = _mm512_maskz_loadu_ps(m, g.timers + r);
+    const __mmask16 idle = _mm512_cmp_ps_mask(timer, zero, _CMP_NGT_UQ);
+    const __mmask16 runs = _mm512_cmp_ps_mask(timer, zero, _CMP_GT_OS) &
+                           _mm512_cmp_ps_mask(_mm512_sub_ps(timer, g.dt), zero, _CMP_GT_OS);
+    const __mmask16 done = civ & (idle | runs);
+    if (done == 0) {
+        _mm_mask_storeu_epi8(g.flag + j, m, _mm_setzero_si128());
+        return;
+    }
+    const __m512 old = _mm512_maskz_loadu_ps(m, g.contact + r);
+    const __mmask16 stag = g.stagger_on & _mm512_cmp_ps_mask(old, zero, _CMP_LE_OS);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i off = _mm512_and_si512(_mm512_add_epi32(_mm512_set1_epi32((i32)(g.first_off + (u32)j)), lane), g.phase);
+    const __mmask16 skip = _mm512_mask_cmpneq_epi32_mask(stag, off, izero);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const __m512 p0 = _mm512_maskz_loadu_ps(m2lo, (const f32*)(g.positions + r));
+    const __m512 p1 = _mm512_maskz_loadu_ps(m2hi, (const f32*)(g.positions + r + 8));
+    const __m512 px = _mm512_permutex2var_ps(p0, even, p1), py = _mm512_permutex2var_ps(p0, odd, p1);
+    if (g.fetch) {
+        // civilian_ticks4's obstacle fetches, row by row.
+        alignas(64) u32 lanes16[16];
+        _mm512_store_si512((void*)lanes16, cell16(g.grid, px, py));
+        const i32 n = std::popcount((u32)m);
+        for (i32 l = 0; l < n; l++) {
+            const uintptr_t c = lanes16[l];
+            __builtin_prefetch((const void*)(g.base + c));
+            __builtin_prefetch((const void*)(g.base + c - 8));
+            __builtin_prefetch((const void*)(g.above + c));
+            __builtin_prefetch((const void*)(g.below + c));
+        }
+    }
+    const __m512i cell = cell16(g.danger, px, py);
+    _mm512_mask_storeu_epi32(g.cells + j, m, cell);
+    // The danger values of the lanes done (the others' are not read). Rows
+    // are sorted by 32 m cell and danger cells are 40 m, so most groups lie
+    // in one or two danger cells: each distinct cell, up to four, is read
+    // once for all its lanes, which costs less than a gather; the lanes left
+    // are gathered.
+    __m512 sc = zero;
+    __m512i z = izero;
+    __mmask16 rest = done;
+    for (i32 q = 0; q < 4 && rest; q++) {
+        const __m512i lead = _mm512_maskz_permutexvar_epi32(ALL16, _mm512_set1_epi32(std::countr_zero((u32)rest)), cell);
+        const __mmask16 in = _mm512_mask_cmpeq_epi32_mask(rest, cell, lead);
+        const i32 c = _mm512_cvtsi512_si32(lead);
+        sc = _mm512_mask_mov_ps(sc, in, _mm512_set1_ps(g.score[c]));
+        z = _mm512_mask_mov_epi32(z, in, _mm512_set1_epi32(g.zseen[c]));
+        rest &= (__mmask16)~in;
+    }
+    if (rest) {
+        // The zombie counts come in the aligned 32-bit words that hold them
+        // (an aligned word holding a byte of the array lies on a page of it,
+        // so the half past an odd count's end is readable), then the lane's
+        // half.
+        sc = _mm512_mask_i32gather_ps(sc, rest, cell, g.score, 4);
+        const __m512i words = _mm512_mask_i32gather_epi32(izero, rest, _mm512_maskz_srli_epi32(ALL16, cell, 1), (const void*)g.zseen, 4);
+        const __m512i half = _mm512_maskz_slli_epi32(ALL16, _mm512_and_si512(cell, _mm512_set1_epi32(1)), 4);
+        z = _mm512_mask_mov_epi32(z, rest, _mm512_and_si512(_mm512_maskz_srlv_epi32(ALL16, words, half), _mm512_set1_epi32(0xFFFF)));
+    }
+    const __mmask16 calm = _mm512_cmp_ps_mask(sc, g.panic_danger, _CMP_LT_OS) & _mm512_cmpgt_epi32_mask(g.panic_zombies, z);
+    const __mmask16 moves = _mm512_cmp_ps_mask(old, zero, _CMP_GT_OS) | (__mmask16)~calm;
+    const __m512 faded = _mm512_maskz_max_ps(ALL16, zero, _mm512_sub_ps(old, g.fade));
+    const __m512 risen = _mm512_maskz_min_ps(ALL16, one, _mm512_add_ps(old, g.rise));
+    const __m512 now = _mm512_mask_blend_ps(moves, old, _mm512_mask_blend_ps(calm, risen, faded));
+    {
+        const __m512 b = _mm512_sub_ps(one, _mm512_maskz_min_ps(ALL16, one, _mm512_add_ps(g.base_turn, _mm512_mul_ps(g.wander, now))));
+        __m512 pw = one;
+        for (i64 e = 0; e < g.steps; e++) pw = _mm512_mul_ps(pw, b);
+        const __m512 tt = _mm512_mul_ps(_mm512_sub_ps(one, pw), g.whole_turn);
+        const __m512i th = _mm512_maskz_mov_epi32(
+            _mm512_cmp_ps_mask(tt, zero, _CMP_GT_OS),
+            _mm512_maskz_cvttps_epi32(ALL16, _mm512_maskz_roundscale_ps(ALL16, _mm512_maskz_min_ps(ALL16, g.whole_turn, tt), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC)));
+        const __mmask16 staggered = stag & _mm512_cmp_ps_mask(now, zero, _CMP_LE_OS);
+        _mm512_mask_storeu_epi32(g.belows + j, m, _mm512_mask_blend_epi32(staggered, th, g.calm_below));
+    }
+    if (g.flee4) {
+        const __m512i i0 = _mm512_maskz_loadu_epi64(m8lo, g.ids + r), i1 = _mm512_maskz_loadu_epi64(m8hi, g.ids + r + 8);
+        _mm512_mask_storeu_ps(g.flees + j, m, panic_speed16(g.s4, _mm512_permutex2var_epi32(i0, even, i1)));
+    }
+    const __mmask16 act = done & (__mmask16)~skip;
+    _mm512_mask_storeu_ps(g.contact + r, act, now);
+    const __mmask16 drop = act & _mm512_cmp_ps_mask(old, g.line, _CMP_GE_OS) & _mm512_cmp_ps_mask(now, g.line, _CMP_LT_OS);
+    for (u32 b = drop; b; b &= b - 1) g.hp[r + (size_t)std::countr_zero(b)] = 0;
+    const __mmask16 panicked = act & _mm512_cmp_ps_mask(now, g.line, _CMP_GE_OS);
+    const __mmask16 wary = act & g.wary_on & _mm512_cmp_ps_mask(now, zero, _CMP_LE_OS) & calm &
+                           _mm512_cmp_ps_mask(sc, g.wary_danger, _CMP_GE_OS);
+    __m512i f = _mm512_maskz_mov_epi32(skip, _mm512_set1_epi32(Tick4_Skip));
+    f = _mm512_mask_or_epi32(f, stag, f, _mm512_set1_epi32(Tick4_Staggered));
+    f = _mm512_mask_or_epi32(f, panicked, f, _mm512_set1_epi32(Tick4_Panicked));
+    f = _mm512_mask_or_epi32(f, wary, f, _mm512_set1_epi32(Tick4_Wary));
+    f = _mm512_mask_or_epi32(f, runs, f, _mm512_set1_epi32(Tick4_Timer));
+    f = _mm512_maskz_or_epi32(done, f, _mm512_set1_epi32(Tick4_Done));
+    _mm_mask_storeu_epi8(g.flag + j, m, _mm512_maskz_cvtepi32_epi8(ALL16, f));
+    const __m128i conv = _mm_maskz_loadu_epi8(m, g.converting + r);
+    g.n_civilian += std::popcount((u32)done);
+    g.n_converting += std::popcount((u32)(done & _mm_test_epi8_mask(conv, conv)));
+    g.n_panicked += std::popcount((u32)panicked);
+}
+
+[[TICKS16_TARGET, gnu::noinline]] inline void civilian_ticks16(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t,
+                                                               i64* tallies) {
+    Units& u = *k.u;
+    const Civilian_Chunk& cc = k.civ;
+    const Danger* d = cc.danger;
+    t->base = from;
+    t->end = to;
+    Ticks16 g;
+    g.kinds = (const u8*)u.kinds.data();
+    g.timers = u.timers.data();
+    g.positions = u.positions.data();
+    g.ids = u.ids.data();
+    static_assert(sizeof(u.ids[0]) == 8);
+    g.converting = (const u8*)u.converting.data();
+    g.score = d->score.data();
+    g.zseen = d->zseen.data();
+    g.contact = u.contact.data();
+    g.hp = u.hp.data();
+    g.flag = t->flag;
+    g.cells = t->cell;
+    g.belows = t->below;
+    g.flees = t->flee;
+    g.fetch = k.fetch && k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
+    const uintptr_t up = 6 * k.cols;
+    g.base = (uintptr_t)k.cells, g.above = g.base - up, g.below = g.base + up;
+    g.flee4 = cc.speed_later;
+    g.steps = k.n;
+    g.first_off = (u32)(from - k.tick);
+    g.danger = cells16_of(d->inv_cell, d->cols, d->rows);
+    g.grid = g.fetch ? cells16_of(k.inv_cell, (i64)k.cols, (i64)k.rows) : g.danger;
+    g.s4 = speed4_of(k);
+    g.dt = _mm512_set1_ps(k.dt);
+    g.panic_danger = _mm512_set1_ps(cc.panic_danger), g.fade = _mm512_set1_ps(cc.panic_fade);
+    g.rise = _mm512_set1_ps(cc.panic_rise), g.line = _mm512_set1_ps(cc.panic_line);
+    g.wary_danger = _mm512_set1_ps(cc.wary_danger), g.wander = _mm512_set1_ps(cc.panic_wander);
+    g.base_turn = _mm512_set1_ps(0.02f), g.whole_turn = _mm512_set1_ps(16777216.0f);
+    g.panic_zombies = _mm512_set1_epi32((i32)cc.panic_zombies);
+    g.phase = _mm512_set1_epi32((i32)(k.C - 1));
+    g.calm_below = _mm512_set1_epi32((i32)cc.calm_turn_below);
+    g.wary_on = cc.wary_on ? 0xFFFF : 0, g.stagger_on = k.C > 1 ? 0xFFFF : 0;
+    g.n_civilian = g.n_converting = g.n_panicked = 0;
+    // Whole groups of four only, as civilian_ticks4 does them: sixteen rows
+    // at a time, then the last whole groups under a mask.
+    const i64 whole = (to - from) & ~(i64)3;
+    i64 j = 0;
+    for (; j + 16 <= whole; j += 16) ticks16_group(g, (size_t)(from + j), j, 0xFFFF, 0xFF, 0xFF, 0xFFFF, 0xFFFF);
+    if (j < whole) {
+        const u32 n = (u32)(whole - j);  // 4, 8 or 12
+        const u32 lo = std::min(n, 8u), hi = n - lo;
+        ticks16_group(g, (size_t)(from + j), j, (__mmask16)((1u << n) - 1), (__mmask8)((1u << lo) - 1),
+                      (__mmask8)((1u << hi) - 1), (__mmask16)((1u << (2 * lo)) - 1), (__mmask16)((1u << (2 * hi)) - 1));
+    }
+    for (j = whole; from + j < to; j++) t->flag[j] = 0;
+    tallies[Tally_Civilian] += g.n_civilian;
+    tallies[Tally_Converting] += g.n_converting;
+    tallies[Tally_Panicked] += g.n_panicked;
+}
+#endif
+
 // The bookkeeping of rows [from, to) (at most TICK4_BLOCK) into t; whole
 // groups of four only, the rows after them left to civilian_tick. The
 // obstacle cells under the rows done, and six rows above and below, are
@@ -376,6 +631,9 @@ inline Cells4 cells4_of(f32 inv_cell, i64 cols, i64 rows) {
 // done are counted into tallies here (civilians, converting, panicked), as
 // the pass would count them one at a time.
 inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64* tallies) {
+#if defined(TICKS16)
+    if (ticks4_vector_level >= 2) return civilian_ticks16(k, from, to, t, tallies);
+#endif
     Units& u = *k.u;
     const Civilian_Chunk& cc = k.civ;
     const Danger* d = cc.danger;

@@ -14,6 +14,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include "core/cpu_level.h"
 #include "platform/clock.h"
 #include "sim/civilian_move.h"
 #include "sim/danger.h"
@@ -34,6 +35,7 @@
 #include "world/hazards.h"
 
 bool move_ticks4 = true;
+int ticks4_vector_level = cpu_vector_level();
 
 namespace {
 

@@ -14,6 +14,9 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
 // False: every civilian's bookkeeping one row at a time, never four rows
 // together (tests that pin the plain path).
 extern bool move_ticks4;
+// The encoding civilian_ticks4 runs in (cpu_vector_level at start: 2 takes
+// the sixteen-lane EVEX form); the tests lower it to check each form.
+extern int ticks4_vector_level;
 // Readies the split form for a pass of n chunks and points the job at it.
 void move_split_begin(Tick_Job* tj, Move_Split* s, i64 n);
 // After the first job: numbers the deferred civilians in chunk order; their count.

@@ -398,14 +398,22 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
     for (auto [every, grid] : {std::pair{8, false}, std::pair{1, false}, std::pair{8, true}, std::pair{1, true}}) {
         SCOPED_TRACE(testing::Message() << "calm move every " << every << (grid ? ", open grid" : ""));
         p.calm_move_every = every;
-        std::vector<i64> counts_four, counts_one;
-        const std::vector<u32> four = run(true, grid, &counts_four);
+        std::vector<i64> counts_one;
         const std::vector<u32> one = run(false, grid, &counts_one);
         EXPECT_GT(counts_one[counts_one.size() - 4], 20);  // panicked at the end
         EXPECT_GT(counts_one[counts_one.size() - 3], 0);   // converting at the end
-        EXPECT_EQ(counts_four, counts_one);
-        ASSERT_EQ(four.size(), one.size());
-        for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(four[k], one[k]) << "value " << k;
+        // Each form the processor runs: four lanes, and sixteen in the EVEX encoding.
+        const int level_was = ticks4_vector_level;
+        for (int level = 0; level <= level_was; level++) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            ticks4_vector_level = level;
+            std::vector<i64> counts_four;
+            const std::vector<u32> four = run(true, grid, &counts_four);
+            EXPECT_EQ(counts_four, counts_one);
+            ASSERT_EQ(four.size(), one.size());
+            for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(four[k], one[k]) << "value " << k;
+        }
+        ticks4_vector_level = level_was;
     }
 }
 
