@@ -111,6 +111,9 @@ constexpr i64 STEP_SPIN_NS = 300000;  // inside a half-step (pool_step_begin): t
 constexpr i64 CROWDED_SPIN_NS = 5000;
 constexpr i64 OVERSUBSCRIBED_SPIN_NS = 2000;
 constexpr i64 SPIN_SHARE = 25;  // spin at most 1/25 of the time worked
+// A gap between jobs up to this long is a short one, worth a spin: a
+// thread woken for the job would join it later than that.
+constexpr i64 GAP_SHORT_NS = 50000;
 constexpr i64 CROWD_WINDOW_NS = 20000000;
 constexpr i64 CROWD_HOLD_NS = 100000000;  // one crowded window keeps the mode this long
 // A job waited on a late thread when the caller, past its own last chunk,
@@ -517,6 +520,9 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
     // work's share before the thread may spin on it: the lending holds the
     // spin to its share where jobs are too short to earn it.
     i64 owed = 0;
+    // Whether the next job lately came soon after the last one: if not, the
+    // thread sleeps at once and keeps its credit for the short gaps.
+    bool then_spin = true;
     for (;;) {
         i64 spin_from = clock_steady_ns();
         u32 spins = 0;
@@ -526,6 +532,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
             i64 t = clock_steady_ns();
             const i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS
                               : crowded(p, t)   ? CROWDED_SPIN_NS
+                              : !then_spin      ? 0
                                                 : std::min(credit, p->in_step.load(std::memory_order_relaxed) ? STEP_SPIN_NS : SPIN_NS);
             if (t - spin_from <= limit) continue;
             credit -= t - spin_from;
@@ -534,6 +541,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
             futex_sleep(&p->generation, seen);
             p->sleepers.fetch_sub(1);
             pass_wake_on(p);
+            then_spin = true;
             spin_from = clock_steady_ns();
         }
         const i64 found = clock_steady_ns();
@@ -542,6 +550,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         if (p->quit.load(std::memory_order_acquire)) return;
         if (p->step_stats.load(std::memory_order_relaxed)) join_note(p, k);
         seen = claim_chunks(p, k);
+        then_spin = p->jobs[seen & 1].then_spin.load(std::memory_order_relaxed);
         const i64 worked = clock_steady_ns() - found;
         slot.worked_ns += worked;
         credit = std::clamp<i64>(credit + worked / SPIN_SHARE, 0, STEP_SPIN_NS);
@@ -564,6 +573,22 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
     }
 }
 
+// A job with chunks is about to be published: notes whether it came soon
+// after the last job ended, under that job's step and place, and returns
+// whether the job after this one lately came soon (two of the last four).
+static bool gap_learn(Worker_Pool* p) {
+    const i32 st = (i32)stat_step(p);
+    if (p->gap_from > 0 && p->gap_step >= 0) {
+        u8& bits = p->gap_short[p->gap_step][p->gap_job];
+        bits = (u8)(bits << 1 | (clock_steady_ns() - p->gap_from < GAP_SHORT_NS ? 1 : 0));
+    }
+    p->gap_job = st == p->gap_step && !p->gap_restart ? (i32)std::min<i64>(p->gap_job + 1, POOL_GAP_JOBS - 1) : 0;
+    p->gap_step = st;
+    p->gap_restart = false;
+    p->gap_from = 0;
+    return __builtin_popcount(p->gap_short[st][p->gap_job] & 15u) >= 2;
+}
+
 // Publishes a job as the next generation and wakes sleeping threads. Its
 // chunks are claimed in runs, one run of neighbouring chunks per thread that
 // takes jobs, unless a claim order is given (then from the cursor, in that
@@ -575,6 +600,7 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
                          const i32* order = nullptr) {
     u32 g = (u32)((u64)p->cursor.load(std::memory_order_relaxed) >> 32) + 1;
     Job_Slot& job = p->jobs[g & 1];
+    job.then_spin.store(n == 0 || gap_learn(p), std::memory_order_relaxed);
     const i64 runs = !order && n >= 2 && n <= RUN_MAX_CHUNKS ? std::min<i64>(p->active + 1, POOL_SLOTS) : 0;
     for (i64 k = 0; k < runs; k++) p->runs[k].w.store(run_pack(g, n * k / runs, n * (k + 1) / runs), std::memory_order_relaxed);
     job.runs.store((i32)runs, std::memory_order_relaxed);
@@ -616,6 +642,7 @@ i64 pool_late_wait(i64 chunks, i64 chunks_ns, i64 wait_ns) {
 void pool_step_begin(Worker_Pool* p) {
     if (!p->ready) return;
     p->in_step.store(true, std::memory_order_relaxed);
+    p->gap_restart = true;
     // An empty job: sleeping threads wake, find nothing to claim and spin
     // for the first real one; spinning ones start their spin afresh.
     if (!p->oversubscribed && !crowded(p, clock_steady_ns())) pool_publish(p, nullptr, nullptr, 0, 1, 0);
@@ -676,6 +703,7 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
     crowding_sample(p, &caller_sample, now);
     crowding_judge(p, now);
     p->busy_ns += now - t0;
+    p->gap_from = now;
 }
 
 // The form picks of the jobs this thread has run on the pool, one per
@@ -848,6 +876,11 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     std::fill(p->quick_given, p->quick_given + POOL_QUICK_PICKS, 0);
     p->claim_order = 0;
     p->step_stats.store(false);
+    std::fill(&p->gap_short[0][0], &p->gap_short[0][0] + POOL_STEP_STATS * POOL_GAP_JOBS, (u8)0xFF);
+    p->gap_from = 0;
+    p->gap_step = -1;
+    p->gap_job = 0;
+    p->gap_restart = false;
     pool_stats_clear(p);
     for (Job_Slot& j : p->jobs) j.chunks.store(0), j.runs.store(0);
     for (i64 k = 1; k <= p->threads; k++) {

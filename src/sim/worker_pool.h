@@ -27,6 +27,7 @@ constexpr i64 TICK_CHUNK = 2048;                  // rows per job of the per-uni
 constexpr i64 POOL_STEP_STATS = 33;               // tick steps (step_now < 32) and one for none
 constexpr i64 POOL_STEP_NONE = 32;
 constexpr i64 POOL_QUICK_PICKS = 3;               // Worker_Pool::quick_pick
+constexpr i64 POOL_GAP_JOBS = 8;                  // Worker_Pool::gap_short
 
 // Order of Thread_Slot::tallies.
 enum Tally : u8 {
@@ -74,6 +75,7 @@ struct Job_Slot {
     std::atomic<i64> chunks{0};
     std::atomic<const i32*> order{nullptr};  // claim k runs chunk order[k]; null: chunk k
     std::atomic<i32> runs{0};  // >0: claimed from that many runs (Run_Word); 0: from the cursor
+    std::atomic<bool> then_spin{true};  // the next job has lately come soon after this one (Worker_Pool::gap_short)
 };
 
 // A job in runs: each thread that takes jobs (the caller's index 0, then the
@@ -169,6 +171,15 @@ struct Worker_Pool {
     i64 caller_chunks = 0;     // chunks the caller has run (its share of a job)
     i64 late_jobs = 0;         // jobs that waited on a late thread
     i64 late_ns = 0;           // the time they waited on it
+    // Whether the next job came soon after each job of a tick step (by its
+    // step and its place among the step's jobs, up to POOL_GAP_JOBS): a bit
+    // per gap, the newest lowest. Idle threads spin only for a job that
+    // lately came soon; past a longer gap their spin would end before the
+    // job came, and spent on it, it is not left for the short gaps (caller only).
+    u8 gap_short[POOL_STEP_STATS][POOL_GAP_JOBS] = {};
+    i64 gap_from = 0;           // clock time the last job ended (0: none to measure from)
+    i32 gap_step = -1, gap_job = 0;  // that job's step and place
+    bool gap_restart = false;   // a half-step began since: its first job takes place 0 again
     // The order the move pass's chunks are claimed in: 0 in runs (as every
     // job), 1 one at a time from the cursor, last chunk first, 2 the same,
     // shuffled. Results merge by chunk index, so no order changes one; tests

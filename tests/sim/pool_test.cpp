@@ -865,6 +865,46 @@ TEST_F(PoolFixture, HalfStepStartsLendSpinWithinTheShare) {
     }
 }
 
+// Each job of a half-step learns, by its place among the step's jobs,
+// whether the next job lately came soon after it: idle threads spin after
+// one that is followed at once, and sleep at once after one that a long
+// serial step follows (a spin there would end before the job came, and its
+// share of their work is kept for the short gaps). A change of pattern is
+// followed within a few half-steps.
+TEST_F(PoolFixture, JobsLearnWhetherTheNextComesSoon) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;  // every job on the pool
+    std::atomic<i64> items{0};
+    // Whether the threads spin after the job just published.
+    auto then_spin = [] { return sim_pool.jobs[sim_pool.generation.load() & 1].then_spin.load(); };
+    struct Pattern {
+        bool long_after_first;  // a 1 ms serial step between the first two jobs
+        bool spin[3];           // then_spin of the three jobs once learned
+    };
+    const Pattern patterns[] = {
+        {true, {false, true, false}},
+        {false, {true, true, false}},
+        {true, {false, true, false}},
+    };
+    for (const Pattern& pt : patterns) {
+        bool seen[3] = {};
+        for (int k = 0; k < 8; k++) {
+            pool_step_begin(&sim_pool);
+            par_for(&sim_pool, 8, 1, &items, busy_range);
+            seen[0] = then_spin();
+            if (pt.long_after_first) std::this_thread::sleep_for(std::chrono::microseconds(1000));
+            par_for(&sim_pool, 8, 1, &items, busy_range);
+            seen[1] = then_spin();
+            par_for(&sim_pool, 8, 1, &items, busy_range);  // right after the one before
+            seen[2] = then_spin();
+            pool_step_end(&sim_pool);
+            std::this_thread::sleep_for(std::chrono::microseconds(1000));  // the frame between half-steps
+        }
+        for (int j = 0; j < 3; j++) EXPECT_EQ(seen[j], pt.spin[j]) << pt.long_after_first << " job " << j;
+    }
+    EXPECT_EQ(items.load(), 3 * 8 * 3 * 8);
+}
+
 struct Run_Job {
     std::mutex lock;
     std::vector<i64> by[2];         // chunks in the order each thread ran them
