@@ -1,6 +1,7 @@
 // Spatial sort of the unit table by 32 m cell, with corpse compaction.
 #include "sim/spatial_sort.h"
 #include <algorithm>
+#include <string_view>
 #include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -104,11 +105,23 @@ static void sort_live_count(i64 first, i64 end, i64 chunk, i32, void*) {
 }
 
 // Copies live units to the scratch arrays and corpses to the store, each in
-// perm order, from this chunk's first output places.
+// perm order, from this chunk's first output places, in three passes over
+// the chunk's order, each copying a few columns (copy_pass), the last one the
+// rest with the corpses and the id table: one pass over every column keeps
+// two dozen arrays open at once, more pointers than there are registers, and
+// reloaded them at every row.
 // The array pointers are taken once: the byte-sized stores of the copy (kinds,
 // flags) may alias anything, so reading them through the records inside the
 // loop would reload every pointer after every store.
-static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
+// The pass that copies a column; a column not named here goes with the last.
+static constexpr int copy_pass(std::string_view name) {
+    if (name == "positions" || name == "dirs" || name == "kinds" || name == "converting") return 0;
+    if (name == "colors" || name == "timers" || name == "ztypes" || name == "hp") return 1;
+    return 2;
+}
+
+template <int PASS>
+static void sort_copy_pass(i64 first, i64 end, i64 chunk) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     i64 live_at = s.chunk_live[(size_t)chunk];
@@ -120,30 +133,40 @@ static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
     i32* by_id = u.index_by_id.data();
     const u32* perm = s.perm.data();
 #define U(type, name, hash) \
-    type* __restrict d_##name = s.name.data(); \
-    const type* __restrict s_##name = u.name.data();
+    [[maybe_unused]] type* __restrict d_##name = s.name.data(); \
+    [[maybe_unused]] const type* __restrict s_##name = u.name.data();
 #include "sim/unit_columns.inc"
     // The rows come in perm order and their ids in no order at all: the id
     // table's entries are asked for a little ahead, the ids a little before.
     constexpr i64 AHEAD = 16;
     for (i64 k = first; k < end; k++) {
-        if (k + 2 * AHEAD < end) __builtin_prefetch(&s_ids[perm[k + 2 * AHEAD]]);
-        if (k + AHEAD < end) __builtin_prefetch(&by_id[s_ids[perm[k + AHEAD]]], 1);
+        if constexpr (PASS == 2) {
+            if (k + 2 * AHEAD < end) __builtin_prefetch(&s_ids[perm[k + 2 * AHEAD]]);
+            if (k + AHEAD < end) __builtin_prefetch(&by_id[s_ids[perm[k + AHEAD]]], 1);
+        }
         u32 src = perm[k];
-        i64 id = s_ids[src];
         if (s_kinds[src] == Kind::Corpse) {
-            c_pos[corpse_at] = s_positions[src];
-            c_col[corpse_at] = s_colors[src];
-            c_fade[corpse_at] = s_hp[src];
-            corpse_at++;
-            by_id[id] = -1;
+            if constexpr (PASS == 2) {
+                c_pos[corpse_at] = s_positions[src];
+                c_col[corpse_at] = s_colors[src];
+                c_fade[corpse_at] = s_hp[src];
+                corpse_at++;
+                by_id[s_ids[src]] = -1;
+            }
             continue;
         }
         i64 d = live_at++;
-#define U(type, name, hash) d_##name[d] = s_##name[src];
+#define U(type, name, hash) \
+        if constexpr (copy_pass(#name) == PASS) d_##name[d] = s_##name[src];
 #include "sim/unit_columns.inc"
-        by_id[id] = (i32)d;
+        if constexpr (PASS == 2) by_id[s_ids[src]] = (i32)d;
     }
+}
+
+static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
+    sort_copy_pass<0>(first, end, chunk);
+    sort_copy_pass<1>(first, end, chunk);
+    sort_copy_pass<2>(first, end, chunk);
 }
 
 void units_sort_spatial(V2 world) {
