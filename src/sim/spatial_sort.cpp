@@ -1,7 +1,9 @@
 // Spatial sort of the unit table by 32 m cell, with corpse compaction.
 #include "sim/spatial_sort.h"
 #include <algorithm>
+#include <vector>
 #include <string_view>
+#include "sim/place_rows.h"
 #include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -38,27 +40,43 @@ static void order_mark(i64 cols, i64 rows) {
     s.order_rows = rows;
 }
 
+// The counting sort's counters, four to a cell (see sort_counting); used on
+// the thread that runs the half-step only.
+static std::vector<u32> count_ways;
+
 void sort_counting(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     i64 cols, rows;
     sort_grid_size(world, &cols, &rows);
     const i64 n = u.count, cells = cols * rows;
-    s.starts.assign((size_t)(cells + 1), 0);
+    s.starts.resize((size_t)(cells + 1));
     s.perm.resize((size_t)n);
     if (s.keys.size() < (size_t)n) s.keys.resize((size_t)n);
-    // Each row's key is worked out once, as it is counted, and read again to place the row.
+    // The table was sorted by these cells, so neighbouring rows mostly share
+    // one: each row is counted in the counter of its place mod 4 of its
+    // cell, so that a count seldom waits on the one just before it, and the
+    // four are summed into the starts. Each row's key is worked out once, as
+    // it is counted, and read again to place the row.
+    count_ways.assign((size_t)(4 * cells), 0);
+    u32* __restrict ways = count_ways.data();
     i64* __restrict starts = s.starts.data();
     u32* __restrict keys = s.keys.data();
-    u32* __restrict perm = s.perm.data();
     const V2* pos = u.positions.data();
     for (i64 i = 0; i < n; i++) {
         const u32 k = sort_key(pos[i], cols, rows);
         keys[i] = k;
-        starts[k + 1]++;
+        ways[4 * (size_t)k + (size_t)(i & 3)]++;
     }
-    for (i64 c = 0; c < cells; c++) starts[c + 1] += starts[c];
-    for (i64 i = 0; i < n; i++) perm[starts[keys[i]]++] = (u32)i;
+    i64 at = 0;
+    for (i64 c = 0; c < cells; c++) {
+        starts[c] = at;
+        const u32* w = ways + 4 * c;
+        at += (i64)w[0] + w[1] + w[2] + w[3];
+    }
+    starts[cells] = at;
+    // Placing moves every cell's start onto the next cell's, as before.
+    place_rows(s.perm.data(), starts, keys, n, [](i64 t) { return (u32)t; });
     order_mark(cols, rows);
 }
 
