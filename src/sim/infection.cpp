@@ -517,7 +517,9 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
 // The same scan built with the AVX encodings of the same four-wide
 // operations (three operands: the blends' masks and the lanes' leasts need
 // no copies), and with their EVEX encodings (32 vector registers). The
-// operations and their operands are the same, so are the bits.
+// operations and their operands are the same, so are the bits; the EVEX form
+// finds the nearest row of a grid over the rows there are now eight rows a
+// group (prey_scan_nearest_wide), the same distances and the same least pair.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define INFECT_AVX 1
 [[gnu::target("avx"), gnu::flatten]] static void infect_range_avx(i64 first, i64 end, i64 chunk, i32 worker,

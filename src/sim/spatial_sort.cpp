@@ -1,8 +1,8 @@
 // Spatial sort of the unit table by 32 m cell, with corpse compaction.
 #include "sim/spatial_sort.h"
 #include <algorithm>
-#include <vector>
 #include <string_view>
+#include <vector>
 #include "sim/place_rows.h"
 #include "sim/radix_sort.h"
 #include "sim/units.h"
@@ -122,22 +122,23 @@ static void sort_live_count(i64 first, i64 end, i64 chunk, i32, void*) {
     s.chunk_live[(size_t)chunk] = live;
 }
 
-// Copies live units to the scratch arrays and corpses to the store, each in
-// perm order, from this chunk's first output places, in three passes over
-// the chunk's order, each copying a few columns (copy_pass), the last one the
-// rest with the corpses and the id table: one pass over every column keeps
-// two dozen arrays open at once, more pointers than there are registers, and
-// reloaded them at every row.
-// The array pointers are taken once: the byte-sized stores of the copy (kinds,
-// flags) may alias anything, so reading them through the records inside the
-// loop would reload every pointer after every store.
-// The pass that copies a column; a column not named here goes with the last.
+// The pass of sort_copy that copies a column; a column not named here goes
+// with the last.
 static constexpr int copy_pass(std::string_view name) {
     if (name == "positions" || name == "dirs" || name == "kinds" || name == "converting") return 0;
     if (name == "colors" || name == "timers" || name == "ztypes" || name == "hp") return 1;
     return 2;
 }
 
+// Copies live units to the scratch arrays and corpses to the store, each in
+// perm order, from this chunk's first output places, in three passes over
+// the chunk's order, each copying a few columns (copy_pass), the last with
+// the corpses and the id table: one pass over every column kept two dozen
+// arrays open at once, more pointers than there are registers, each reloaded
+// at every row.
+// The array pointers are taken once: the byte-sized stores of the copy (kinds,
+// flags) may alias anything, so reading them through the records inside the
+// loop would reload every pointer after every store.
 template <int PASS>
 static void sort_copy_pass(i64 first, i64 end, i64 chunk) {
     Units& u = units;
