@@ -206,8 +206,9 @@ inline i32 prey_scan_nearest(const V2* positions, const i32* order, const i32 (*
 // +0 (sums of squares) rise with their bits and a NaN's bits lie above every
 // number's, so the least key is the least (distance, row) pair, and it is
 // taken when its distance is below touch2. A run's last one to seven slots
-// make a group of their own, the last slot read again in the lanes past the
-// run: a row twice changes no minimum.
+// make a group of their own (four lanes for up to four slots, eight past
+// that), the last slot read again in the lanes past the run: a row twice
+// changes no minimum.
 #define INFECT_EVEX gnu::target("avx512f,avx512vl")
 // Rows r0 and r1's positions as (x0, y0, x1, y1).
 [[INFECT_EVEX]] inline __m128 prey_pair(const V2* positions, i32 r0, i32 r1) {
@@ -227,11 +228,22 @@ inline i32 prey_scan_nearest(const V2* positions, const i32* order, const i32 (*
     *least1 = _mm256_min_epu64(*least1, _mm256_unpackhi_epi32(jv, d2));
 }
 
+// The keys of the four rows jv, whose slots are o[0], o[a1], o[a2] and o[a3], into the least.
+[[INFECT_EVEX]] inline void prey_keys4(const V2* positions, __m128i jv, const i32* o, i32 a1, i32 a2, i32 a3, __m128 px,
+                                       __m128 py, __m128i* least) {
+    const __m128 lo = prey_pair(positions, o[0], o[a1]), hi = prey_pair(positions, o[a2], o[a3]);
+    const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
+    const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
+    const __m128i d2 = _mm_castps_si128(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+    *least = _mm_min_epu64(*least, _mm_min_epu64(_mm_unpacklo_epi32(jv, d2), _mm_unpackhi_epi32(jv, d2)));
+}
+
 [[INFECT_EVEX]] inline i32 prey_scan_nearest_wide(const V2* positions, const i32* order, const i32 (*runs)[2],
                                                   i32 n_runs, V2 pos, f32 touch2) {
     if (!(touch2 >= 0)) return -1;  // a NaN reach takes no row
     const __m256 px = _mm256_set1_ps(pos.x), py = _mm256_set1_ps(pos.y);
     __m256i least0 = _mm256_set1_epi64x(-1), least1 = least0;
+    __m128i least4 = _mm256_castsi256_si128(least0);
     for (i32 k = 0; k < n_runs; k++) {
         i32 s = runs[k][0];
         const i32 s1 = runs[k][1];
@@ -240,14 +252,21 @@ inline i32 prey_scan_nearest(const V2* positions, const i32* order, const i32 (*
                        py, &least0, &least1);
         if (s < s1) {
             const i32 last = s1 - s - 1;
-            const __m256i jv =
-                _mm256_mask_loadu_epi32(_mm256_set1_epi32(order[s1 - 1]), (__mmask8)((2u << last) - 1), order + s);
-            prey_keys8(positions, jv, order + s, std::min(1, last), std::min(2, last), std::min(3, last),
-                       std::min(4, last), std::min(5, last), std::min(6, last), last, px, py, &least0, &least1);
+            if (last < 4) {
+                const __m128i jv =
+                    _mm_mask_loadu_epi32(_mm_set1_epi32(order[s1 - 1]), (__mmask8)((2u << last) - 1), order + s);
+                prey_keys4(positions, jv, order + s, std::min(1, last), std::min(2, last), last,
+                           _mm256_castps256_ps128(px), _mm256_castps256_ps128(py), &least4);
+            } else {
+                const __m256i jv =
+                    _mm256_mask_loadu_epi32(_mm256_set1_epi32(order[s1 - 1]), (__mmask8)((2u << last) - 1), order + s);
+                prey_keys8(positions, jv, order + s, std::min(1, last), std::min(2, last), std::min(3, last),
+                           std::min(4, last), std::min(5, last), std::min(6, last), last, px, py, &least0, &least1);
+            }
         }
     }
     const __m256i m4 = _mm256_min_epu64(least0, least1);
-    const __m128i m2 = _mm_min_epu64(_mm256_castsi256_si128(m4), _mm256_extracti128_si256(m4, 1));
+    const __m128i m2 = _mm_min_epu64(_mm_min_epu64(_mm256_castsi256_si128(m4), _mm256_extracti128_si256(m4, 1)), least4);
     const u64 m = std::min((u64)_mm_cvtsi128_si64(m2), (u64)_mm_extract_epi64(m2, 1));
     u32 reach;
     std::memcpy(&reach, &touch2, 4);
