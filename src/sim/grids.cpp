@@ -13,6 +13,7 @@
 #include "world/buildings.h"
 #include "world/hazards.h"
 #include "sim/kind_pick.h"
+#include "sim/place_rows.h"
 #include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -154,31 +155,6 @@ static i64 rows_in_set_about(const Units& u, u32 kinds) {
 // full form's time at 68 %, 0.95 at 78 % and at 87 %, 1.04-1.11 at 90 %.
 static bool few_in_set(const Units& u, u32 kinds) {
     return rows_in_set_about(u, kinds) * 20 <= u.count * 17;
-}
-
-// Places rows into their cells' slots (at[key] is each key's next slot) in
-// the given order. Neighbouring rows often share a cell: four keys are read
-// before any is written, equal keys among them taking the next slots, so a
-// row waits on the store of the row before it only across groups.
-template <typename Row>
-static inline void place_rows(i32* __restrict order, i32* __restrict at, const u32* __restrict k, i64 m, Row row) {
-    i64 t = 0;
-    for (; t + 4 <= m; t += 4) {
-        const u32 a = k[t], b = k[t + 1], c = k[t + 2], d = k[t + 3];
-        const i32 sa = at[a];
-        const i32 sb = at[b] + (b == a);
-        const i32 sc = at[c] + (c == a) + (c == b);
-        const i32 sd = at[d] + (d == a) + (d == b) + (d == c);
-        at[a] = sa + 1;
-        at[b] = sb + 1;
-        at[c] = sc + 1;
-        at[d] = sd + 1;
-        order[sa] = row(t);
-        order[sb] = row(t + 1);
-        order[sc] = row(t + 2);
-        order[sd] = row(t + 3);
-    }
-    for (; t < m; t++) order[at[k[t]]++] = row(t);
 }
 
 // The rows of [first, end) whose kind is in the set, in row order, into

@@ -10,6 +10,10 @@
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define INFECT_WIDE 1
+#endif
 #include "core/cpu_level.h"
 #include "sim/grids.h"
 #include "sim/kind_pick.h"
@@ -194,6 +198,82 @@ inline i32 prey_scan_nearest(const V2* positions, const i32* order, const i32 (*
     return (i32)(u32)m;
 }
 
+#if defined(INFECT_WIDE)
+// prey_scan_nearest<true> eight rows a group, for the EVEX encodings: each
+// row's (distance, row) is a 64-bit key, the distance's bits above the row's,
+// and the lanes keep the least key by an unsigned 64-bit minimum, one
+// operation a key in place of the compares and blends. Distances at or above
+// +0 (sums of squares) rise with their bits and a NaN's bits lie above every
+// number's, so the least key is the least (distance, row) pair, and it is
+// taken when its distance is below touch2. A run's last one to seven slots
+// make a group of their own (four lanes for up to four slots, eight past
+// that), the last slot read again in the lanes past the run: a row twice
+// changes no minimum.
+#define INFECT_EVEX gnu::target("avx512f,avx512vl")
+// Rows r0 and r1's positions as (x0, y0, x1, y1).
+[[INFECT_EVEX]] inline __m128 prey_pair(const V2* positions, i32 r0, i32 r1) {
+    return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r0]), (const double*)&positions[r1]));
+}
+
+// The keys of the rows jv, whose slots are o[0] and o[a1] .. o[a7], into the leasts.
+[[INFECT_EVEX]] inline void prey_keys8(const V2* positions, __m256i jv, const i32* o, i32 a1, i32 a2, i32 a3, i32 a4,
+                                       i32 a5, i32 a6, i32 a7, __m256 px, __m256 py, __m256i* least0,
+                                       __m256i* least1) {
+    const __m256 a = _mm256_set_m128(prey_pair(positions, o[a4], o[a5]), prey_pair(positions, o[0], o[a1]));
+    const __m256 b = _mm256_set_m128(prey_pair(positions, o[a6], o[a7]), prey_pair(positions, o[a2], o[a3]));
+    const __m256 dx = _mm256_sub_ps(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), px);
+    const __m256 dy = _mm256_sub_ps(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), py);
+    const __m256i d2 = _mm256_castps_si256(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)));
+    *least0 = _mm256_min_epu64(*least0, _mm256_unpacklo_epi32(jv, d2));
+    *least1 = _mm256_min_epu64(*least1, _mm256_unpackhi_epi32(jv, d2));
+}
+
+// The keys of the four rows jv, whose slots are o[0], o[a1], o[a2] and o[a3], into the least.
+[[INFECT_EVEX]] inline void prey_keys4(const V2* positions, __m128i jv, const i32* o, i32 a1, i32 a2, i32 a3, __m128 px,
+                                       __m128 py, __m128i* least) {
+    const __m128 lo = prey_pair(positions, o[0], o[a1]), hi = prey_pair(positions, o[a2], o[a3]);
+    const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
+    const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
+    const __m128i d2 = _mm_castps_si128(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+    *least = _mm_min_epu64(*least, _mm_min_epu64(_mm_unpacklo_epi32(jv, d2), _mm_unpackhi_epi32(jv, d2)));
+}
+
+[[INFECT_EVEX]] inline i32 prey_scan_nearest_wide(const V2* positions, const i32* order, const i32 (*runs)[2],
+                                                  i32 n_runs, V2 pos, f32 touch2) {
+    if (!(touch2 >= 0)) return -1;  // a NaN reach takes no row
+    const __m256 px = _mm256_set1_ps(pos.x), py = _mm256_set1_ps(pos.y);
+    __m256i least0 = _mm256_set1_epi64x(-1), least1 = least0;
+    __m128i least4 = _mm256_castsi256_si128(least0);
+    for (i32 k = 0; k < n_runs; k++) {
+        i32 s = runs[k][0];
+        const i32 s1 = runs[k][1];
+        for (; s + 8 <= s1; s += 8)
+            prey_keys8(positions, _mm256_loadu_si256((const __m256i*)(order + s)), order + s, 1, 2, 3, 4, 5, 6, 7, px,
+                       py, &least0, &least1);
+        if (s < s1) {
+            const i32 last = s1 - s - 1;
+            if (last < 4) {
+                const __m128i jv =
+                    _mm_mask_loadu_epi32(_mm_set1_epi32(order[s1 - 1]), (__mmask8)((2u << last) - 1), order + s);
+                prey_keys4(positions, jv, order + s, std::min(1, last), std::min(2, last), last,
+                           _mm256_castps256_ps128(px), _mm256_castps256_ps128(py), &least4);
+            } else {
+                const __m256i jv =
+                    _mm256_mask_loadu_epi32(_mm256_set1_epi32(order[s1 - 1]), (__mmask8)((2u << last) - 1), order + s);
+                prey_keys8(positions, jv, order + s, std::min(1, last), std::min(2, last), std::min(3, last),
+                           std::min(4, last), std::min(5, last), std::min(6, last), last, px, py, &least0, &least1);
+            }
+        }
+    }
+    const __m256i m4 = _mm256_min_epu64(least0, least1);
+    const __m128i m2 = _mm_min_epu64(_mm_min_epu64(_mm256_castsi256_si128(m4), _mm256_extracti128_si256(m4, 1)), least4);
+    const u64 m = std::min((u64)_mm_cvtsi128_si64(m2), (u64)_mm_extract_epi64(m2, 1));
+    u32 reach;
+    std::memcpy(&reach, &touch2, 4);
+    return (u32)(m >> 32) < reach ? (i32)(u32)m : -1;
+}
+#endif
+
 // The prey given prey_scan_nearest's row jm: that row, unless a wall stands
 // between it and pos, when the plain scan decides (-1 for none). Only that
 // row's segment is tried, and the answer is the scan's own: the least
@@ -289,6 +369,7 @@ void hunt_grid_update(V2 world, const Params* p) {
     u.hgrid_count = u.count;
 }
 
+template <bool WIDE>
 static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     Tick_Job* tj = (Tick_Job*)user;
     Units& u = *tj->units;
@@ -406,8 +487,13 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
         i64 n_near = 0;
         for (i64 q = 0; q < m; q++) {
             const Hunt_Window& w = wins[q];
-            const i32 jm = live ? prey_scan_nearest<true>(positions, order, w.runs, w.n_runs, count, w.pos, touch2)
-                                : prey_scan_nearest<false>(positions, order, w.runs, w.n_runs, count, w.pos, touch2);
+            i32 jm;
+#if defined(INFECT_WIDE)
+            if (WIDE && live) jm = prey_scan_nearest_wide(positions, order, w.runs, w.n_runs, w.pos, touch2);
+            else
+#endif
+                jm = live ? prey_scan_nearest<true>(positions, order, w.runs, w.n_runs, count, w.pos, touch2)
+                          : prey_scan_nearest<false>(positions, order, w.runs, w.n_runs, count, w.pos, touch2);
             if (jm < 0) continue;
             nearest[n_near++] = Hunt_Near{(i32)q, jm};
             if (b->cols > 0) {
@@ -450,16 +536,18 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
 // The same scan built with the AVX encodings of the same four-wide
 // operations (three operands: the blends' masks and the lanes' leasts need
 // no copies), and with their EVEX encodings (32 vector registers). The
-// operations and their operands are the same, so are the bits.
+// operations and their operands are the same, so are the bits; the EVEX form
+// finds the nearest row of a grid over the rows there are now eight rows a
+// group (prey_scan_nearest_wide), the same distances and the same least pair.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define INFECT_AVX 1
 [[gnu::target("avx"), gnu::flatten]] static void infect_range_avx(i64 first, i64 end, i64 chunk, i32 worker,
                                                                   void* user) {
-    infect_range(first, end, chunk, worker, user);
+    infect_range<false>(first, end, chunk, worker, user);
 }
 [[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void infect_range_avx512(i64 first, i64 end, i64 chunk,
                                                                                 i32 worker, void* user) {
-    infect_range(first, end, chunk, worker, user);
+    infect_range<true>(first, end, chunk, worker, user);
 }
 #endif
 
@@ -470,7 +558,7 @@ void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     if (infect_vector_level >= 2) return infect_range_avx512(first, end, chunk, worker, user);
     if (infect_vector_level == 1) return infect_range_avx(first, end, chunk, worker, user);
 #endif
-    infect_range(first, end, chunk, worker, user);
+    infect_range<false>(first, end, chunk, worker, user);
 }
 
 // A zombie dies as the medic shield, the cure and blasts make it die.

@@ -1,6 +1,9 @@
 // Spatial sort of the unit table by 32 m cell, with corpse compaction.
 #include "sim/spatial_sort.h"
 #include <algorithm>
+#include <string_view>
+#include <vector>
+#include "sim/place_rows.h"
 #include "sim/radix_sort.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -37,27 +40,43 @@ static void order_mark(i64 cols, i64 rows) {
     s.order_rows = rows;
 }
 
+// The counting sort's counters, four to a cell (see sort_counting); used on
+// the thread that runs the half-step only.
+static std::vector<u32> count_ways;
+
 void sort_counting(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     i64 cols, rows;
     sort_grid_size(world, &cols, &rows);
     const i64 n = u.count, cells = cols * rows;
-    s.starts.assign((size_t)(cells + 1), 0);
+    s.starts.resize((size_t)(cells + 1));
     s.perm.resize((size_t)n);
     if (s.keys.size() < (size_t)n) s.keys.resize((size_t)n);
-    // Each row's key is worked out once, as it is counted, and read again to place the row.
+    // The table was sorted by these cells, so neighbouring rows mostly share
+    // one: each row is counted in the counter of its place mod 4 of its
+    // cell, so that a count seldom waits on the one just before it, and the
+    // four are summed into the starts. Each row's key is worked out once, as
+    // it is counted, and read again to place the row.
+    count_ways.assign((size_t)(4 * cells), 0);
+    u32* __restrict ways = count_ways.data();
     i64* __restrict starts = s.starts.data();
     u32* __restrict keys = s.keys.data();
-    u32* __restrict perm = s.perm.data();
     const V2* pos = u.positions.data();
     for (i64 i = 0; i < n; i++) {
         const u32 k = sort_key(pos[i], cols, rows);
         keys[i] = k;
-        starts[k + 1]++;
+        ways[4 * (size_t)k + (size_t)(i & 3)]++;
     }
-    for (i64 c = 0; c < cells; c++) starts[c + 1] += starts[c];
-    for (i64 i = 0; i < n; i++) perm[starts[keys[i]]++] = (u32)i;
+    i64 at = 0;
+    for (i64 c = 0; c < cells; c++) {
+        starts[c] = at;
+        const u32* w = ways + 4 * c;
+        at += (i64)w[0] + w[1] + w[2] + w[3];
+    }
+    starts[cells] = at;
+    // Placing moves every cell's start onto the next cell's, as before.
+    place_rows(s.perm.data(), starts, keys, n, [](i64 t) { return (u32)t; });
     order_mark(cols, rows);
 }
 
@@ -103,12 +122,25 @@ static void sort_live_count(i64 first, i64 end, i64 chunk, i32, void*) {
     s.chunk_live[(size_t)chunk] = live;
 }
 
+// The pass of sort_copy that copies a column; a column not named here goes
+// with the last.
+static constexpr int copy_pass(std::string_view name) {
+    if (name == "positions" || name == "dirs" || name == "kinds" || name == "converting") return 0;
+    if (name == "colors" || name == "timers" || name == "ztypes" || name == "hp") return 1;
+    return 2;
+}
+
 // Copies live units to the scratch arrays and corpses to the store, each in
-// perm order, from this chunk's first output places.
+// perm order, from this chunk's first output places, in three passes over
+// the chunk's order, each copying a few columns (copy_pass), the last with
+// the corpses and the id table: one pass over every column kept two dozen
+// arrays open at once, more pointers than there are registers, each reloaded
+// at every row.
 // The array pointers are taken once: the byte-sized stores of the copy (kinds,
 // flags) may alias anything, so reading them through the records inside the
 // loop would reload every pointer after every store.
-static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
+template <int PASS>
+static void sort_copy_pass(i64 first, i64 end, i64 chunk) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
     i64 live_at = s.chunk_live[(size_t)chunk];
@@ -120,30 +152,40 @@ static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
     i32* by_id = u.index_by_id.data();
     const u32* perm = s.perm.data();
 #define U(type, name, hash) \
-    type* __restrict d_##name = s.name.data(); \
-    const type* __restrict s_##name = u.name.data();
+    [[maybe_unused]] type* __restrict d_##name = s.name.data(); \
+    [[maybe_unused]] const type* __restrict s_##name = u.name.data();
 #include "sim/unit_columns.inc"
     // The rows come in perm order and their ids in no order at all: the id
     // table's entries are asked for a little ahead, the ids a little before.
     constexpr i64 AHEAD = 16;
     for (i64 k = first; k < end; k++) {
-        if (k + 2 * AHEAD < end) __builtin_prefetch(&s_ids[perm[k + 2 * AHEAD]]);
-        if (k + AHEAD < end) __builtin_prefetch(&by_id[s_ids[perm[k + AHEAD]]], 1);
+        if constexpr (PASS == 2) {
+            if (k + 2 * AHEAD < end) __builtin_prefetch(&s_ids[perm[k + 2 * AHEAD]]);
+            if (k + AHEAD < end) __builtin_prefetch(&by_id[s_ids[perm[k + AHEAD]]], 1);
+        }
         u32 src = perm[k];
-        i64 id = s_ids[src];
         if (s_kinds[src] == Kind::Corpse) {
-            c_pos[corpse_at] = s_positions[src];
-            c_col[corpse_at] = s_colors[src];
-            c_fade[corpse_at] = s_hp[src];
-            corpse_at++;
-            by_id[id] = -1;
+            if constexpr (PASS == 2) {
+                c_pos[corpse_at] = s_positions[src];
+                c_col[corpse_at] = s_colors[src];
+                c_fade[corpse_at] = s_hp[src];
+                corpse_at++;
+                by_id[s_ids[src]] = -1;
+            }
             continue;
         }
         i64 d = live_at++;
-#define U(type, name, hash) d_##name[d] = s_##name[src];
+#define U(type, name, hash) \
+        if constexpr (copy_pass(#name) == PASS) d_##name[d] = s_##name[src];
 #include "sim/unit_columns.inc"
-        by_id[id] = (i32)d;
+        if constexpr (PASS == 2) by_id[s_ids[src]] = (i32)d;
     }
+}
+
+static void sort_copy(i64 first, i64 end, i64 chunk, i32, void*) {
+    sort_copy_pass<0>(first, end, chunk);
+    sort_copy_pass<1>(first, end, chunk);
+    sort_copy_pass<2>(first, end, chunk);
 }
 
 void units_sort_spatial(V2 world) {

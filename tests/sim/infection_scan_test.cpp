@@ -138,6 +138,58 @@ TEST_F(InfectionScanTest, CrowdsGiveEachZombieTheNearestPreyOfAll) {
     }
 }
 
+// Prey so far off the world that their squared distance overflows to
+// infinity (or stays a finite 1e36) lie in the edge cells among prey that can
+// be bitten, and the reach is 3 m or infinite: in every form of the scan,
+// with the grid just made and taken as made a tick before, a zombie bites the
+// nearest prey whose squared distance is below the reach's (an infinite one
+// never is), and none of the others.
+TEST_F(InfectionScanTest, PreyBeyondEveryReachAreNeverNearest) {
+    const V2 odd[] = {{3e19f, 2}, {-3e19f, 2}, {2, -3e19f}, {3e19f, 3e19f}, {1e18f, 2}, {-1e18f, -1e18f}};
+    for (f32 reach : {3.0f, INFINITY}) {
+        p.infection_touch_radius = reach;
+        units_reset();
+        // Ten or so candidates a cell row, so the groups of four and eight
+        // both end part-filled.
+        for (i64 k = 0; k < 3; k++)
+            for (const V2& at : odd) append_unit(at, Kind::Civilian, 0);
+        for (i64 k = 0; k < 6; k++) append_unit({0.4f * (f32)k, 1.5f + 0.3f * (f32)k}, Kind::Civilian, 0);
+        const i64 zombies = units.count;
+        for (const V2 z : {V2{0, 0}, V2{1, 1}, V2{2.5f, 2.5f}, V2{world.x, world.y}, V2{-5, world.y / 2}})
+            append_unit(z, Kind::Zombie, 0);
+        units_recount();
+        std::vector<Infection> want;
+        for (i64 z = zombies; z < units.count; z++) {
+            f32 best = reach * reach;
+            i64 prey = -1;
+            for (i64 j = 0; j < zombies; j++) {
+                const f32 d2 = v2_len2(units.positions[(size_t)j] - units.positions[(size_t)z]);
+                if (d2 < best) best = d2, prey = j;
+            }
+            if (prey >= 0) want.push_back(Infection{z, prey});
+        }
+        ASSERT_FALSE(want.empty());
+        units.hgrid_count = -1;
+        hunt_grid_update(world, &p);
+        const int level_was = infect_vector_level;
+        for (int level = 0; level <= level_was; level++) {
+            infect_vector_level = level;
+            for (int old = 0; old < 2; old++) {
+                units.hgrid_age = old;
+                units.infections.clear();
+                par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
+                SCOPED_TRACE(testing::Message() << "reach " << reach << " old " << old << " level " << level);
+                ASSERT_EQ(units.infections.size(), want.size());
+                for (size_t k = 0; k < want.size(); k++) {
+                    EXPECT_EQ(units.infections[k].zombie, want[k].zombie);
+                    EXPECT_EQ(units.infections[k].prey, want[k].prey);
+                }
+            }
+        }
+        infect_vector_level = level_was;
+    }
+}
+
 // Zombies and their prey lie mixed in rows that do not fill the groups the
 // pick reads (and past them): a zombie bites unless it is paused (its timer
 // above zero; zero, below zero and NaN are not), and the bites come in row
