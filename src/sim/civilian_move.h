@@ -1187,8 +1187,12 @@ inline void panic_turns(Panic_Cols& e, i32 n) {
         __m128 y = _mm_setr_ps(e.hy[at[0]], e.hy[at[1]], e.hy[at[2]], e.hy[at[3]]);
         const u32* a = e.turn_after;
         const f32* p = e.turn_panic;
-        const __m128i after = _mm_setr_epi32((i32)a[q[0]], (i32)a[q[1]], (i32)a[q[2]], (i32)a[q[3]]);
-        turn4(turn_angle4(after, _mm_setr_ps(p[q[0]], p[q[1]], p[q[2]], p[q[3]])), &x, &y);
+        // A whole group's draws lie side by side: one load each.
+        const bool whole = j + 4 <= n;
+        const __m128i after = whole ? _mm_loadu_si128((const __m128i*)(a + j))
+                                    : _mm_setr_epi32((i32)a[q[0]], (i32)a[q[1]], (i32)a[q[2]], (i32)a[q[3]]);
+        const __m128 panic = whole ? _mm_loadu_ps(p + j) : _mm_setr_ps(p[q[0]], p[q[1]], p[q[2]], p[q[3]]);
+        turn4(turn_angle4(after, panic), &x, &y);
         f32 tx[4], ty[4];
         _mm_storeu_ps(tx, x), _mm_storeu_ps(ty, y);
         for (i32 l = 0; l < 4; l++) e.hx[at[l]] = tx[l], e.hy[at[l]] = ty[l];

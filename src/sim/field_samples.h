@@ -114,7 +114,12 @@ struct Flee_Dir4 {
 // A lane outside `done` (near or past the grid's edge, or not finite) is left
 // to flee_field_dir. The same operations in the same order as flee_field_dir,
 // so every answered lane has its bits.
-[[gnu::always_inline]] inline Flee_Dir4 flee_field_dir4(const Flee_Field& ff, __m128 px, __m128 py) {
+// Its two halves: the bilinear sum of the four cells' gradients (x, y and
+// done as flee_field_dir4 leaves them; found and the answer not yet made),
+// then the sum made a unit. A caller with many points may run the first
+// over all of them before the second, so that the square roots and
+// divisions of many points overlap.
+[[gnu::always_inline]] inline Flee_Dir4 flee_field_sum4(const Flee_Field& ff, __m128 px, __m128 py) {
     Flee_Dir4 r{_mm_setzero_ps(), _mm_setzero_ps(), 0, 0};
     const __m128 inv = _mm_set1_ps(ff.inv_cell), half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps();
     const __m128 fx = _mm_sub_ps(_mm_mul_ps(px, inv), half), fy = _mm_sub_ps(_mm_mul_ps(py, inv), half);
@@ -147,12 +152,21 @@ struct Flee_Dir4 {
                                 _mm_mul_ps(w11, g3x));
     const __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, g0y), _mm_mul_ps(w10, g1y)), _mm_mul_ps(w01, g2y)),
                                 _mm_mul_ps(w11, g3y));
+    r.x = x, r.y = y;
+    return r;
+}
+[[gnu::always_inline]] inline Flee_Dir4 flee_field_unit4(Flee_Dir4 r) {
+    if (r.done == 0) return r;
+    const __m128 x = r.x, y = r.y, one = _mm_set1_ps(1.0f);
     const __m128 l2 = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
     r.found = r.done & (u32)_mm_movemask_ps(_mm_cmpge_ps(l2, _mm_set1_ps(1e-24f)));
     const __m128 k = _mm_div_ps(one, _mm_sqrt_ps(l2)), sign = _mm_set1_ps(-0.0f);
     r.x = _mm_mul_ps(_mm_xor_ps(x, sign), k);
     r.y = _mm_mul_ps(_mm_xor_ps(y, sign), k);
     return r;
+}
+[[gnu::always_inline]] inline Flee_Dir4 flee_field_dir4(const Flee_Field& ff, __m128 px, __m128 py) {
+    return flee_field_unit4(flee_field_sum4(ff, px, py));
 }
 #endif
 

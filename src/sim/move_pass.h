@@ -415,14 +415,15 @@ inline Walk4 walk4_of(const Move_Chunk& k) {
     m = _mm_cmpgt_ps(qy, g.h);
     qy = _mm_blendv_ps(qy, _mm_sub_ps(g.h2, qy), m), dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
     // Obstacles per axis; the second test shares the first one's column
-    // unless that one kept x. It is made at both columns, and the first
-    // test's answer picks: the cells then load side by side rather than the
-    // second's waiting on the first's.
+    // unless that one kept x. Its cell at the new column loads beside the
+    // first test's rather than waiting on it; the one at the old column is
+    // read only when some lane kept x (seldom: a walker pressed to a wall).
     const __m128i col = move_col4(g, qx);
     m = move_solid4(g, col, py);
     const __m128 x = _mm_blendv_ps(qx, px, m);
     dx = _mm_xor_ps(dx, _mm_and_ps(m, sign));
-    m = _mm_blendv_ps(move_solid4(g, col, qy), move_solid4(g, move_col4(g, px), qy), m);
+    const __m128 moved = move_solid4(g, col, qy);
+    m = _mm_movemask_ps(m) == 0 ? moved : _mm_blendv_ps(moved, move_solid4(g, move_col4(g, px), qy), m);
     const __m128 y = _mm_blendv_ps(qy, py, m);
     dy = _mm_xor_ps(dy, _mm_and_ps(m, sign));
     return {x, y, dx, dy};

@@ -221,25 +221,41 @@ template <typename T>
 // same operations and order, so the same bits. A civilian near the field's
 // edge gets the one-at-a-time answer. The number of window rows done (a
 // multiple of four; the caller does the rest).
+// In three passes over the window: the field's sums for every group, then
+// the sums made units, then the blends. Each answer is a chain of loads, a
+// square root and a division, then another square root and division: in one
+// loop the body is so long that the chains of few groups overlap, and the
+// loop waits on each group's divisions in turn.
 [[gnu::noinline]] i32 flee_aim4(const Move_Chunk& k, const Panic_Rows* w, i32 fleeing, V2* want, bool* aim) {
     const Units& u = *k.u;
     const Flee_Field& ff = k.civ.flee_field;
-    const __m128 fw = _mm_set1_ps(k.civ.flee_w), kw = _mm_set1_ps(1.0f - k.civ.flee_w);
-    const __m128 tiny_len2 = _mm_set1_ps(1e-6f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-    i32 j = 0;
     const Panic_Cols& e = w->e;
-    for (; j + 4 <= fleeing; j += 4) {
-        const V2* pos = u.positions.data();
+    const V2* pos = u.positions.data();
+    const i32 n = fleeing & ~3;
+    alignas(16) f32 fx[PANIC_WINDOW], fy[PANIC_WINDOW];
+    u8 done[PANIC_WINDOW / 4], found[PANIC_WINDOW / 4];
+    for (i32 j = 0; j < n; j += 4) {
         const i32* row = e.row + j;
         const __m128 p01 = v2_pair(pos[row[0]], pos[row[1]]), p23 = v2_pair(pos[row[2]], pos[row[3]]);
-        const __m128 px = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 py = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
-        const Flee_Dir4 f = flee_field_dir4(ff, px, py);
+        const Flee_Dir4 f = flee_field_sum4(ff, _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)),
+                                            _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+        _mm_store_ps(fx + j, f.x), _mm_store_ps(fy + j, f.y);
+        done[j / 4] = (u8)f.done;
+    }
+    for (i32 j = 0; j < n; j += 4) {
+        const Flee_Dir4 f = flee_field_unit4(Flee_Dir4{_mm_load_ps(fx + j), _mm_load_ps(fy + j), done[j / 4], 0});
+        _mm_store_ps(fx + j, f.x), _mm_store_ps(fy + j, f.y);
+        found[j / 4] = (u8)f.found;
+    }
+    const __m128 fw = _mm_set1_ps(k.civ.flee_w), kw = _mm_set1_ps(1.0f - k.civ.flee_w);
+    const __m128 tiny_len2 = _mm_set1_ps(1e-6f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    u32 partial = 0;
+    for (i32 j = 0; j < n; j += 4) {
         // flee_aim: h = f w + heading (1 - w), too short when its squared
         // length is at most 1e-6, else made a unit ((0, 0) when not above 0).
         const __m128 hx0 = _mm_loadu_ps(e.hx + j), hy0 = _mm_loadu_ps(e.hy + j);
-        const __m128 hx = _mm_add_ps(_mm_mul_ps(f.x, fw), _mm_mul_ps(hx0, kw));
-        const __m128 hy = _mm_add_ps(_mm_mul_ps(f.y, fw), _mm_mul_ps(hy0, kw));
+        const __m128 hx = _mm_add_ps(_mm_mul_ps(_mm_load_ps(fx + j), fw), _mm_mul_ps(hx0, kw));
+        const __m128 hy = _mm_add_ps(_mm_mul_ps(_mm_load_ps(fy + j), fw), _mm_mul_ps(hy0, kw));
         const __m128 l2 = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hy, hy));
         const u32 tiny = (u32)_mm_movemask_ps(_mm_cmple_ps(l2, tiny_len2));
         const __m128 unit = _mm_cmpgt_ps(l2, zero);
@@ -247,19 +263,24 @@ template <typename T>
         const __m128 wx = _mm_and_ps(_mm_mul_ps(hx, inv), unit), wy = _mm_and_ps(_mm_mul_ps(hy, inv), unit);
         _mm_storeu_ps((f32*)(want + j), _mm_unpacklo_ps(wx, wy));
         _mm_storeu_ps((f32*)(want + j + 2), _mm_unpackhi_ps(wx, wy));
-        const u32 a = f.found & ~tiny;
+        const u32 a = found[j / 4] & ~tiny;
         // Lane l to byte l: the shifted copies of a's four bits (at 0, 7, 14
         // and 21) do not overlap, so the product carries nothing.
         const u32 bytes = (a * 0x204081u) & 0x01010101u;
         std::memcpy(aim + j, &bytes, 4);
-        if (f.done == 15) continue;
-        for (i32 l = 0; l < 4; l++) {
-            if ((f.done >> l) & 1) continue;
-            V2 p = pos[row[l]], d;
-            aim[j + l] = flee_field_dir(ff, p, &d) && flee_aim(k, p, d, e.heading(j + l), false, &want[j + l]);
-        }
+        partial |= (u32)(done[j / 4] != 15);
     }
-    return j;
+    // The lanes near or past the field's edge, one at a time.
+    if (partial)
+        for (i32 j = 0; j < n; j += 4) {
+            if (done[j / 4] == 15) continue;
+            for (i32 l = 0; l < 4; l++) {
+                if ((done[j / 4] >> l) & 1) continue;
+                V2 p = pos[e.row[j + l]], d;
+                aim[j + l] = flee_field_dir(ff, p, &d) && flee_aim(k, p, d, e.heading(j + l), false, &want[j + l]);
+            }
+        }
+    return n;
 }
 #endif
 
@@ -408,6 +429,7 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
 // fleeing rows keep their new heading in the window and all the rows move
 // after (panic_moves); each row's flight and move read and write only its
 // own row, so the order changes nothing.
+
 [[gnu::noinline]] void panic_run(Move_Chunk& k, Panic_Rows* w, Panic_Ends n) {
     const bool gated = k.civ.gated;
     panic_turns(w->e, n.turns);

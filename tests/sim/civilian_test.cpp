@@ -263,7 +263,7 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
     world = {240, 240};
     p.civilian_flee_strength = 0.9f;
     p.crowd_align = 0.5f;
-    auto run = [&](bool gate, i64 crowd, i64 threads, i64* panicked) {
+    auto run = [&](bool gate, i64 crowd, i64 threads, i64* panicked, f32 margin) {
         units_reset();
         sim_fields_free();
         buildings_free(&buildings);
@@ -282,7 +282,8 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
         for (i64 k = 0; k < 6; k++) zombie(spot + V2{(f32)k, 0});
         u32 s = 99;
         while (units.count < crowd) {
-            V2 at{24 + (f32)(xorshift32_next(s) % 19200) / 100.0f, 24 + (f32)(xorshift32_next(s) % 19200) / 100.0f};
+            const u32 span = (u32)((world.x - 2 * margin) * 100);
+            V2 at{margin + (f32)(xorshift32_next(s) % span) / 100.0f, margin + (f32)(xorshift32_next(s) % span) / 100.0f};
             if (move_cell_kind_at(&buildings, at) != Cell_Open) continue;
             civilian(at, v2_normalise(at - spot + V2{0.5f, 0.25f}), units.count % 4 == 0 ? 0.0f : 1.0f);
         }
@@ -301,15 +302,23 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
     // With a gate the window runs each fleeing civilian's whole flight in
     // turn; without one it aims the whole window first, then steers, and
     // works the flee speeds out four at a time. The shipped flee band, then
-    // one reaching below zero (those speeds stop at zero).
+    // one reaching below zero (those speeds stop at zero); then a crowd out
+    // to the world's edges, where the danger field's outer cells give many
+    // of the window's aims one at a time among those made four at a time.
     const i64 crowd = 2600;
     const f32 below = p.civilian_flee_below;
-    for (auto [gate, flee_below] : {std::pair{true, below}, std::pair{false, below}, std::pair{false, p.zombie_speed}}) {
-        SCOPED_TRACE(testing::Message() << (gate ? "gated" : "no gate") << ", band from " << flee_below << " below");
+    struct Case {
+        bool gate;
+        f32 flee_below, margin;
+    };
+    for (auto [gate, flee_below, margin] : {Case{true, below, 24}, Case{false, below, 24}, Case{false, p.zombie_speed, 24},
+                                            Case{false, below, 2}}) {
+        SCOPED_TRACE(testing::Message() << (gate ? "gated" : "no gate") << ", band from " << flee_below << " below, "
+                                        << margin << " m from the edges");
         p.civilian_flee_below = flee_below;
         i64 panicked = 0, pool_panicked = 0;
-        std::vector<u32> one = run(gate, crowd, 0, &panicked);
-        std::vector<u32> split = run(gate, crowd, 3, &pool_panicked);
+        std::vector<u32> one = run(gate, crowd, 0, &panicked, margin);
+        std::vector<u32> split = run(gate, crowd, 3, &pool_panicked, margin);
         EXPECT_GT(panicked, crowd / 2);
         EXPECT_EQ(pool_panicked, panicked);
         ASSERT_EQ(split.size(), one.size());
