@@ -147,7 +147,11 @@ bool probe_ahead(const Buildings* b, V2 pos, V2 dir, bool gates);
 // its rounding) is open. False when it cannot tell: the march decides.
 bool steer_open_corridor(const Buildings* b, V2 pos, V2 dir);
 
-struct Steer {
+// Sixteen bytes, not twelve: g++ gives a returned twelve-byte struct a stack
+// slot at the widest vector's alignment, so that in the AVX-512 forms every
+// search that makes a call realigned the stack to 64 bytes (and kept a frame
+// pointer and a base register for it). Still returned in two registers.
+struct alignas(16) Steer {
     V2 dir;
     i32 side;  // -1, 0, +1
 };
