@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "sim/infection.h"
 #include "sim/params.h"
@@ -41,6 +42,42 @@ struct InfectionScanTest : PoolFixture {
             got[old] = units.infections.empty() ? -1 : units.infections[0].prey;
         }
         return {got[0], got[1]};
+    }
+    // Every zombie (rows from zombies on) bites the nearest prey of rows
+    // [0, zombies) whose squared distance is below reach2 (a tie to the
+    // lower row), in every form of the scan the processor runs (the
+    // four-wide one, and those built with the AVX and the EVEX encodings),
+    // with the grid just made and taken as made a tick before.
+    void expect_nearest_bites(i64 zombies, f32 reach2, const std::string& what) {
+        std::vector<Infection> want;
+        for (i64 z = zombies; z < units.count; z++) {
+            f32 best = reach2;
+            i64 prey = -1;
+            for (i64 j = 0; j < zombies; j++) {
+                const f32 d2 = v2_len2(units.positions[(size_t)j] - units.positions[(size_t)z]);
+                if (d2 < best) best = d2, prey = j;
+            }
+            if (prey >= 0) want.push_back(Infection{z, prey});
+        }
+        ASSERT_FALSE(want.empty());
+        units.hgrid_count = -1;
+        hunt_grid_update(world, &p);
+        const int level_was = infect_vector_level;
+        for (int level = 0; level <= level_was; level++) {
+            infect_vector_level = level;
+            for (int old = 0; old < 2; old++) {
+                units.hgrid_age = old;
+                units.infections.clear();
+                par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
+                SCOPED_TRACE(testing::Message() << what << " old " << old << " level " << level);
+                ASSERT_EQ(units.infections.size(), want.size());
+                for (size_t k = 0; k < want.size(); k++) {
+                    EXPECT_EQ(units.infections[k].zombie, want[k].zombie);
+                    EXPECT_EQ(units.infections[k].prey, want[k].prey);
+                }
+            }
+        }
+        infect_vector_level = level_was;
     }
 };
 
@@ -104,37 +141,7 @@ TEST_F(InfectionScanTest, CrowdsGiveEachZombieTheNearestPreyOfAll) {
         for (i64 k = 0; k < 40; k++) append_unit({next(36, 64), next(26, 54)}, Kind::Zombie, 0);
         for (f32 dx : {0.0f, 0.25f, 0.5f}) append_unit({50 + dx, 40}, Kind::Zombie, 0);
         units_recount();
-        std::vector<Infection> want;
-        for (i64 z = zombies; z < units.count; z++) {
-            f32 best = 9.0f;
-            i64 prey = -1;
-            for (i64 j = 0; j < zombies; j++) {
-                const f32 d2 = v2_len2(units.positions[(size_t)j] - units.positions[(size_t)z]);
-                if (d2 < best) best = d2, prey = j;
-            }
-            if (prey >= 0) want.push_back(Infection{z, prey});
-        }
-        ASSERT_FALSE(want.empty());
-        units.hgrid_count = -1;
-        hunt_grid_update(world, &p);
-        // Each form of the scan the processor runs: the four-wide one, and
-        // those built with the AVX and the EVEX encodings.
-        const int level_was = infect_vector_level;
-        for (int level = 0; level <= level_was; level++) {
-            infect_vector_level = level;
-            for (int old = 0; old < 2; old++) {
-                units.hgrid_age = old;
-                units.infections.clear();
-                par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
-                SCOPED_TRACE(testing::Message() << crowd << " old " << old << " level " << level);
-                ASSERT_EQ(units.infections.size(), want.size());
-                for (size_t k = 0; k < want.size(); k++) {
-                    EXPECT_EQ(units.infections[k].zombie, want[k].zombie);
-                    EXPECT_EQ(units.infections[k].prey, want[k].prey);
-                }
-            }
-        }
-        infect_vector_level = level_was;
+        expect_nearest_bites(zombies, 9.0f, "crowd " + std::to_string(crowd));
     }
 }
 
@@ -158,35 +165,7 @@ TEST_F(InfectionScanTest, PreyBeyondEveryReachAreNeverNearest) {
         for (const V2 z : {V2{0, 0}, V2{1, 1}, V2{2.5f, 2.5f}, V2{world.x, world.y}, V2{-5, world.y / 2}})
             append_unit(z, Kind::Zombie, 0);
         units_recount();
-        std::vector<Infection> want;
-        for (i64 z = zombies; z < units.count; z++) {
-            f32 best = reach * reach;
-            i64 prey = -1;
-            for (i64 j = 0; j < zombies; j++) {
-                const f32 d2 = v2_len2(units.positions[(size_t)j] - units.positions[(size_t)z]);
-                if (d2 < best) best = d2, prey = j;
-            }
-            if (prey >= 0) want.push_back(Infection{z, prey});
-        }
-        ASSERT_FALSE(want.empty());
-        units.hgrid_count = -1;
-        hunt_grid_update(world, &p);
-        const int level_was = infect_vector_level;
-        for (int level = 0; level <= level_was; level++) {
-            infect_vector_level = level;
-            for (int old = 0; old < 2; old++) {
-                units.hgrid_age = old;
-                units.infections.clear();
-                par_dispatch(Dispatch_Infect, &p, world, units.count, nullptr, kind_colors, nullptr);
-                SCOPED_TRACE(testing::Message() << "reach " << reach << " old " << old << " level " << level);
-                ASSERT_EQ(units.infections.size(), want.size());
-                for (size_t k = 0; k < want.size(); k++) {
-                    EXPECT_EQ(units.infections[k].zombie, want[k].zombie);
-                    EXPECT_EQ(units.infections[k].prey, want[k].prey);
-                }
-            }
-        }
-        infect_vector_level = level_was;
+        expect_nearest_bites(zombies, reach * reach, "reach " + std::to_string(reach));
     }
 }
 
