@@ -173,21 +173,14 @@ struct Speed4 {
 };
 inline Speed4 speed4_of(const Move_Chunk& k) {
     const Civilian_Chunk& c = k.civ;
-    return {_mm_set1_epi32((i32)(units_of(k).roll_seed * 0x85EBCA77u)), _mm_set1_ps(c.flee_lo), _mm_set1_ps(c.band_width),
+    return {unit_seed4(units_of(k).roll_seed), _mm_set1_ps(c.flee_lo), _mm_set1_ps(c.band_width),
             _mm_set1_ps(c.calm_speed)};
 }
 
 // panic_speed on the even band for four civilians, from the low 32 bits of
 // their ids (all unit_hash reads), lane by lane in the same operations.
 [[gnu::always_inline]] inline __m128 panic_speed4(const Speed4& s, __m128i id) {
-    auto k32 = [](u32 v) { return _mm_set1_epi32((i32)v); };
-    __m128i h = _mm_mullo_epi32(_mm_xor_si128(id, k32(SALT_FLEE_SPEED)), k32(0x9E3779B1u));
-    h = _mm_xor_si128(h, s.seed);
-    h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
-    h = _mm_mullo_epi32(h, k32(0x7FEB352Du));
-    h = _mm_xor_si128(h, _mm_srli_epi32(h, 15));
-    h = _mm_mullo_epi32(h, k32(0x846CA68Bu));
-    h = _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(h, 8), _mm_srli_epi32(h, 24)), k32(0xFFFFFFu));
+    const __m128i h = unit_hash4(id, SALT_FLEE_SPEED, s.seed);
     // hash_u01 (24 bits convert exactly), then std::max(v, 0.0f): v unless v < 0.
     const __m128 x = _mm_mul_ps(_mm_cvtepi32_ps(h), _mm_set1_ps(1.0f / 16777216.0f));
     const __m128 v = _mm_max_ps(_mm_setzero_ps(), _mm_add_ps(s.lo, _mm_mul_ps(x, s.width)));
@@ -402,7 +395,6 @@ struct Cells16 {
 }
 // panic_speed4's flee speeds, sixteen lanes.
 [[TICKS16_TARGET, gnu::always_inline]] inline __m512 panic_speed16(const Speed4& s, __m512i id) {
-    
     __m512i h = _mm512_mullo_epi32(_mm512_xor_si512(id, _mm512_set1_epi32((i32)SALT_FLEE_SPEED)),
                                    _mm512_set1_epi32((i32)0x9E3779B1u));
     h = _mm512_xor_si512(h, _mm512_maskz_broadcast_i32x4(ALL16, s.seed));

@@ -3,9 +3,9 @@
 // a collision, find a way round a blocked flow direction, and draw per-unit and
 // per-tick random numbers. Pure functions of their arguments and the world; no
 // heap, no shared writes, so every pool thread may call them at once.
-// Entry points: unit_hash (with hash_u, hash_u01), rotate_random,
-// blocked_ahead, steer_solid_at, probe_ahead, steer_around, slide_dir,
-// flow_walk_dir, flow_window_search.
+// Entry points: unit_hash (with hash_u, hash_u01; unit_hash4 for four ids),
+// rotate_random, blocked_ahead, steer_solid_at, probe_ahead, steer_around,
+// slide_dir, flow_walk_dir, flow_window_search.
 #pragma once
 #include <cmath>
 #include <vector>
@@ -29,6 +29,20 @@ inline u32 unit_hash(i64 id, u32 salt, u32 seed) {
     h *= 0x846CA68Bu;
     return ((h >> 8) ^ (h >> 24)) & 0xFFFFFFu;
 }
+#if defined(__SSE4_1__)
+// unit_hash for four ids (their low 32 bits, all it reads), lane by lane in
+// the same operations; seed4 holds the outbreak seed's part (unit_seed4).
+[[gnu::always_inline]] inline __m128i unit_hash4(__m128i id, u32 salt, __m128i seed4) {
+    auto k32 = [](u32 v) { return _mm_set1_epi32((i32)v); };
+    __m128i h = _mm_xor_si128(_mm_mullo_epi32(_mm_xor_si128(id, k32(salt)), k32(0x9E3779B1u)), seed4);
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
+    h = _mm_mullo_epi32(h, k32(0x7FEB352Du));
+    h = _mm_xor_si128(h, _mm_srli_epi32(h, 15));
+    h = _mm_mullo_epi32(h, k32(0x846CA68Bu));
+    return _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(h, 8), _mm_srli_epi32(h, 24)), k32(0xFFFFFFu));
+}
+inline __m128i unit_seed4(u32 seed) { return _mm_set1_epi32((i32)(seed * 0x85EBCA77u)); }
+#endif
 inline f32 hash_u(u32 v) { return (f32)v * (1.0f / 8388608.0f) - 1.0f; }  // [-1, 1)
 inline f32 hash_u01(u32 v) { return (f32)v * (1.0f / 16777216.0f); }      // [0, 1)
 

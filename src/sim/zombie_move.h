@@ -111,14 +111,7 @@ inline bool zombie_walk_plain(const Move_Chunk& k) {
     const Params& p = *k.p;
     const __m128 m = _mm_set1_ps((f32)k.M);
     if (!(p.zombie_speed > 0 && p.zombie_speed_jitter > 0)) return _mm_mul_ps(_mm_set1_ps(p.zombie_speed), m);
-    auto k32 = [](u32 v) { return _mm_set1_epi32((i32)v); };
-    __m128i h = _mm_mullo_epi32(id, k32(0x9E3779B1u));
-    h = _mm_xor_si128(h, k32(k.u->roll_seed * 0x85EBCA77u));
-    h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
-    h = _mm_mullo_epi32(h, k32(0x7FEB352Du));
-    h = _mm_xor_si128(h, _mm_srli_epi32(h, 15));
-    h = _mm_mullo_epi32(h, k32(0x846CA68Bu));
-    h = _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(h, 8), _mm_srli_epi32(h, 24)), k32(0xFFFFFFu));
+    const __m128i h = unit_hash4(id, 0, unit_seed4(k.u->roll_seed));
     // hash_u (24 bits convert exactly), then std::max(v, 0.0f).
     const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_cvtepi32_ps(h), _mm_set1_ps(1.0f / 8388608.0f)), _mm_set1_ps(1.0f));
     const __m128 v = _mm_add_ps(_mm_set1_ps(p.zombie_speed), _mm_mul_ps(_mm_set1_ps(p.zombie_speed_jitter), x));
