@@ -40,10 +40,6 @@ static void order_mark(i64 cols, i64 rows) {
     s.order_rows = rows;
 }
 
-// The counting sort's counters, four to a cell (see sort_counting); used on
-// the thread that runs the half-step only.
-static std::vector<u32> count_ways;
-
 void sort_counting(V2 world) {
     Units& u = units;
     Unit_Scratch& s = u.sort_scratch;
@@ -58,8 +54,8 @@ void sort_counting(V2 world) {
     // cell, so that a count seldom waits on the one just before it, and the
     // four are summed into the starts. Each row's key is worked out once, as
     // it is counted, and read again to place the row.
-    count_ways.assign((size_t)(4 * cells), 0);
-    u32* __restrict ways = count_ways.data();
+    s.ways.assign((size_t)(4 * cells), 0);
+    u32* __restrict ways = s.ways.data();
     i64* __restrict starts = s.starts.data();
     u32* __restrict keys = s.keys.data();
     const V2* pos = u.positions.data();

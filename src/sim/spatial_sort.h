@@ -18,6 +18,7 @@ struct Unit_Scratch {
 #include "sim/unit_columns.inc"
     std::vector<u32> perm;        // entry k: the unit that goes to place k
     std::vector<i64> starts;      // counting sort: first place per cell
+    std::vector<u32> ways;        // counting sort: four counters per cell (rows by place mod 4)
     std::vector<u32> keys, keys2; // radix sort: cell keys (ping-pong)
     std::vector<u32> idx, idx2;   // radix sort: unit indices travelling with the keys
     std::vector<u32> counts;      // radix sort: digit counts per chunk

@@ -316,10 +316,10 @@ void fields(Dump_Writer* w, const Unit_Scratch& v) {
 #define U(type, name, hash) F(name)
 #include "sim/unit_columns.inc"
     F(perm)
-    // starts, keys, keys2, idx, idx2, counts: the sorts' working buffers. Which
-    // sort ran (the counting sort, or the radix sort over the worker chunks)
-    // follows the thread count and the measured cost, not the state, and so
-    // do their leftovers. Left out.
+    // starts, ways, keys, keys2, idx, idx2, counts: the sorts' working
+    // buffers. Which sort ran (the counting sort, or the radix sort over the
+    // worker chunks) follows the thread count and the measured cost, not the
+    // state, and so do their leftovers. Left out.
     F(chunk_live) F(corpse_base) F(order_ready) F(order_count) F(order_removed) F(order_cols) F(order_rows)
 }
 void fields(Dump_Writer* w, const Grid& v) {
