@@ -65,11 +65,13 @@ const Units& units_of(const Move_Chunk& k) { return *k.u; }
 // ---------------------------------------------------------------------------
 // Per-chunk values
 
+// A calm civilian's chance of a random turn a step, which panic raises.
+constexpr f32 WANDER_BASE_TURN = 0.02f;
 // The chance that an unstaggered civilian at this panic turns at random this tick.
 // Inline: a call on the move pass's row path (about a third of the rows)
 // sends every value the pass holds in vector registers out and back.
 [[gnu::always_inline]] inline f32 wander_turn(const Move_Chunk& k, f32 panic) {
-    return 1.0f - move_ipow(1.0f - std::min(0.02f + k.civ.panic_wander * panic, 1.0f), k.n);
+    return 1.0f - move_ipow(1.0f - std::min(WANDER_BASE_TURN + k.civ.panic_wander * panic, 1.0f), k.n);
 }
 
 // The civilian branch's values for a chunk.
@@ -341,6 +343,14 @@ inline bool civilian_ticks4_on(const Move_Chunk& k) {
            d->cols * d->rows <= 0x7FFFFFFF;
 }
 
+// civilian_ticks4 fetches the obstacle cells under its rows, and
+// TICK4_FETCH_UP rows above and below: on a gridded map whose cell numbers
+// fit the lanes.
+constexpr uintptr_t TICK4_FETCH_UP = 6;
+inline bool ticks4_fetch_on(const Move_Chunk& k) {
+    return k.fetch && k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
+}
+
 // field_cell_of for four points on a grid whose columns and rows are below
 // 2^24 and whose cell count fits an i32, lane by lane the same index:
 // (i64)(x * inv) clamped to [0, cols - 1] is x * inv clamped first (a NaN or
@@ -577,8 +587,8 @@ struct Ticks16 {
     g.cells = t->cell;
     g.belows = t->below;
     g.flees = t->flee;
-    g.fetch = k.fetch && k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
-    const uintptr_t up = 6 * k.cols;
+    g.fetch = ticks4_fetch_on(k);
+    const uintptr_t up = TICK4_FETCH_UP * k.cols;
     g.base = (uintptr_t)k.cells, g.above = g.base - up, g.below = g.base + up;
     g.flee4 = cc.speed_later;
     g.steps = k.n;
@@ -590,7 +600,7 @@ struct Ticks16 {
     g.panic_danger = _mm512_set1_ps(cc.panic_danger), g.fade = _mm512_set1_ps(cc.panic_fade);
     g.rise = _mm512_set1_ps(cc.panic_rise), g.line = _mm512_set1_ps(cc.panic_line);
     g.wary_danger = _mm512_set1_ps(cc.wary_danger), g.wander = _mm512_set1_ps(cc.panic_wander);
-    g.base_turn = _mm512_set1_ps(0.02f), g.whole_turn = _mm512_set1_ps(16777216.0f);
+    g.base_turn = _mm512_set1_ps(WANDER_BASE_TURN), g.whole_turn = _mm512_set1_ps(16777216.0f);
     g.panic_zombies = _mm512_set1_epi32((i32)cc.panic_zombies);
     g.phase = _mm512_set1_epi32((i32)(k.C - 1));
     g.calm_below = _mm512_set1_epi32((i32)cc.calm_turn_below);
@@ -633,7 +643,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     t->end = to;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), dt = _mm_set1_ps(k.dt);
     const Cells4 danger4 = cells4_of(d->inv_cell, d->cols, d->rows);
-    const bool fetch = k.fetch && k.grid4 && k.cols < (1u << 24) && k.rows < (1u << 24);
+    const bool fetch = ticks4_fetch_on(k);
     const Cells4 grid4 = fetch ? cells4_of(k.inv_cell, (i64)k.cols, (i64)k.rows) : danger4;
     const __m128 panic_danger = _mm_set1_ps(cc.panic_danger), fade = _mm_set1_ps(cc.panic_fade);
     const __m128 rise = _mm_set1_ps(cc.panic_rise), line = _mm_set1_ps(cc.panic_line);
@@ -642,7 +652,7 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     const __m128i wary_on = _mm_set1_epi32(cc.wary_on ? -1 : 0), stagger_on = _mm_set1_epi32(k.C > 1 ? -1 : 0);
     const __m128i phase = _mm_set1_epi32((i32)(k.C - 1)), lane = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i civilian = _mm_set1_epi32((i32)Kind::Civilian);
-    const __m128 wander = _mm_set1_ps(cc.panic_wander), base_turn = _mm_set1_ps(0.02f);
+    const __m128 wander = _mm_set1_ps(cc.panic_wander), base_turn = _mm_set1_ps(WANDER_BASE_TURN);
     const __m128 whole_turn = _mm_set1_ps(16777216.0f);
     const __m128i calm_below = _mm_set1_epi32((i32)cc.calm_turn_below);
     u32* belows = t->below;
@@ -665,9 +675,9 @@ inline void civilian_ticks4(Move_Chunk& k, i64 from, i64 to, Civ_Ticks4* t, i64*
     u8* flag = t->flag;
     i32* cells = t->cell;
     const u32 first_off = (u32)(from - k.tick);
-    // The obstacle rows six above and below from bases of their own, so that
+    // The obstacle rows above and below from bases of their own, so that
     // each fetch is one instruction.
-    const uintptr_t base = (uintptr_t)k.cells, up = 6 * k.cols, above = base - up, below = base + up;
+    const uintptr_t base = (uintptr_t)k.cells, up = TICK4_FETCH_UP * k.cols, above = base - up, below = base + up;
     i64 n_civilian = 0, n_converting = 0, n_panicked = 0;
     i64 j = 0;
     for (; from + j + 4 <= to; j += 4) {

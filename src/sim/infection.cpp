@@ -10,6 +10,8 @@
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The scan's AVX and EVEX forms (below), built where the compiler takes
+// per-function targets.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define INFECT_WIDE 1
@@ -45,14 +47,19 @@ inline void prey_scan_scalar(const Buildings* b, const V2* positions, const i32*
 }
 
 #if defined(__SSE2__)
+// Rows r0 and r1's positions as (x0, y0, x1, y1), a load each (inlined in
+// every encoding's scan).
+[[gnu::always_inline]] inline __m128 prey_pair(const V2* positions, i32 r0, i32 r1) {
+    return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r0]), (const double*)&positions[r1]));
+}
+
 // The squared distances from (px, py) of the four rows of jv (those not live
 // read as row 0). Each lane's is the scalar one (the same subtractions,
 // products and sum).
 inline __m128 prey_dist4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py) {
     alignas(16) i32 j[4];
     _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
-    __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[0]]), (const double*)&positions[j[1]]));
-    __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[j[2]]), (const double*)&positions[j[3]]));
+    const __m128 lo = prey_pair(positions, j[0], j[1]), hi = prey_pair(positions, j[2], j[3]);
     __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
     __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
     return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
@@ -123,8 +130,7 @@ inline i64 prey_scan_runs(const Buildings* b, const V2* positions, const i32* or
 // The squared distances from (px, py) of the rows r0 .. r3 (every one of them
 // below the count), as prey_dist4 works them out.
 inline __m128 prey_dist4_rows(const V2* positions, i32 r0, i32 r1, i32 r2, i32 r3, __m128 px, __m128 py) {
-    __m128 lo = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r0]), (const double*)&positions[r1]));
-    __m128 hi = _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r2]), (const double*)&positions[r3]));
+    const __m128 lo = prey_pair(positions, r0, r1), hi = prey_pair(positions, r2, r3);
     __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
     __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
     return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
@@ -210,10 +216,6 @@ inline i32 prey_scan_nearest(const V2* positions, const i32* order, const i32 (*
 // that), the last slot read again in the lanes past the run: a row twice
 // changes no minimum.
 #define INFECT_EVEX gnu::target("avx512f,avx512vl")
-// Rows r0 and r1's positions as (x0, y0, x1, y1).
-[[INFECT_EVEX]] inline __m128 prey_pair(const V2* positions, i32 r0, i32 r1) {
-    return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r0]), (const double*)&positions[r1]));
-}
 
 // The keys of the rows jv, whose slots are o[0] and o[a1] .. o[a7], into the leasts.
 [[INFECT_EVEX]] inline void prey_keys8(const V2* positions, __m256i jv, const i32* o, i32 a1, i32 a2, i32 a3, i32 a4,
@@ -539,8 +541,7 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
 // operations and their operands are the same, so are the bits; the EVEX form
 // finds the nearest row of a grid over the rows there are now eight rows a
 // group (prey_scan_nearest_wide), the same distances and the same least pair.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define INFECT_AVX 1
+#if defined(INFECT_WIDE)
 [[gnu::target("avx"), gnu::flatten]] static void infect_range_avx(i64 first, i64 end, i64 chunk, i32 worker,
                                                                   void* user) {
     infect_range<false>(first, end, chunk, worker, user);
@@ -554,7 +555,7 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
 int infect_vector_level = cpu_vector_level();
 
 void par_infect_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
-#if defined(INFECT_AVX)
+#if defined(INFECT_WIDE)
     if (infect_vector_level >= 2) return infect_range_avx512(first, end, chunk, worker, user);
     if (infect_vector_level == 1) return infect_range_avx(first, end, chunk, worker, user);
 #endif

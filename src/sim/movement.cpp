@@ -593,7 +593,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     const bool zombie_rows = ticks4 && !fire_on && !gas_on && calm_later && zombie_walk_plain(k);
     bool zombie_grow = false;  // some zombie type's health grows
     for (f32 g : k.grow) zombie_grow |= g > 0;
-    const u32 zombie_turn_below = turn_threshold(0.02f);
+    const u32 zombie_turn_below = turn_threshold(ZOMBIE_TURN);
     alignas(16) f32 zombie_speed[TICK4_BLOCK];
     auto zombie_block = [&](i64 from, i64 to) __attribute__((noinline)) {
         const u8* kinds = (const u8*)u.kinds.data();
@@ -905,8 +905,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                                 move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie,
                                                    &zombie_fetched);
                             Civilian_Draw d;
-                            static_cast<Turn_Draw&>(d) = turn_draw(&k.rng, zombie_turn_below, 0.35f);
-                            d.panic = 0.0f;  // turn_reach(0) is that reach
+                            static_cast<Turn_Draw&>(d) = turn_draw(&k.rng, zombie_turn_below, turn_reach(0.0f));
+                            d.panic = 0.0f;
                             const f32 c = u.contact[r];
                             if (c > 0) u.contact[r] = std::max(c - k.dt * (f32)k.M, 0.0f);
                             calm_rows.put(calm_n, i, zombie_speed[i - ticks.base], u.dirs[r]);

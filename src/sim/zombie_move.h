@@ -22,6 +22,9 @@
 #include "world/buildings.h"
 #include "world/hazards.h"
 
+// A walking zombie's chance of a random turn a step (off level of detail).
+constexpr f32 ZOMBIE_TURN = 0.02f;
+
 // False when the zombie does not move this tick.
 // Every per-zombie constant is hashed from its id and the outbreak seed, so a
 // retry of the same outbreak repeats it; every draw comes from the chunk's
@@ -70,7 +73,7 @@
     if (swimmer && move_cell_kind_at(k.b, pos) == Cell_Water)
         speed *= 1.0f - std::clamp(p.swimmer_water_slow, 0.0f, 1.0f);
     // The random turn.
-    f32 turn = lod ? k.lod_turn : 0.02f;
+    f32 turn = lod ? k.lod_turn : ZOMBIE_TURN;
     if (chunk_draw(&k.rng) < turn) heading = v2_rotate(heading, 0.35f * (2.0f * chunk_draw(&k.rng) - 1.0f));
     // Recovery counts down on every move.
     if (contact > 0) {
