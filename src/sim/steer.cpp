@@ -478,6 +478,28 @@ template <Lanes_Edge Edge>
     }
 }
 
+// Whether each of the first n lanes leaves the grid before t = 9.75, so
+// that all are blocked without a step: a lane is clear only once its next
+// crossing is past t = 10, and the crossing that leaves the grid (its time
+// within about 1e-4 of the exact one, at most some 130 crossings on) comes
+// earlier. From the start's cell on the grid; not for lanes that are clear
+// at once (both components within 1e-6). Past the high edges the bound
+// takes a slack of 2^-16 of the grid's size for the rounding of its terms.
+[[gnu::always_inline]] static inline bool lanes_leave_grid(const Buildings* b, V2 pos, __m128 dx, __m128 dy,
+                                                           __m128 adx, __m128 ady, i32 n, i64 x, i64 y) {
+    if (x < 0 || y < 0 || x >= b->cols || y >= b->rows) return false;
+    const f32 w = (f32)b->cols * b->cell_size, h = (f32)b->rows * b->cell_size;
+    const __m128 t = _mm_set1_ps(9.75f), zero = _mm_setzero_ps(), eps = _mm_set1_ps(1e-6f);
+    const __m128 qx = _mm_add_ps(_mm_set1_ps(pos.x), _mm_mul_ps(t, dx));
+    const __m128 qy = _mm_add_ps(_mm_set1_ps(pos.y), _mm_mul_ps(t, dy));
+    const __m128 out = _mm_or_ps(
+        _mm_or_ps(_mm_cmplt_ps(qx, zero), _mm_cmpgt_ps(qx, _mm_set1_ps(w + w * (1.0f / 65536)))),
+        _mm_or_ps(_mm_cmplt_ps(qy, zero), _mm_cmpgt_ps(qy, _mm_set1_ps(h + h * (1.0f / 65536)))));
+    const __m128 moves = _mm_or_ps(_mm_cmpgt_ps(adx, eps), _mm_cmpgt_ps(ady, eps));
+    const i32 lanes = (1 << n) - 1;
+    return (_mm_movemask_ps(_mm_and_ps(out, moves)) & lanes) == lanes;
+}
+
 // probe_first_clear4 past its common case (kk as it works it out): the
 // start far off the grid, a grid too large for the lanes' 32-bit cell
 // numbers, or the box near or past the grid's edges. Out of line (below),
@@ -490,6 +512,7 @@ template <Lanes_Edge Edge>
     const f32 reach = 268435456.0f;  // 2^28 cells
     if (!(std::fabs(gx) < reach && std::fabs(gy) < reach)) return -2;
     const i64 x = floor_i(gx), y = floor_i(gy), cols = b->cols, rows = b->rows;
+    if (lanes_leave_grid(b, pos, dx, dy, adx, ady, n, x, y)) return -1;
     const bool rows_in = y - kk >= 0 && y + kk < rows;
     if (rows_in && x - kk >= 0 && x + kk < cols) return probe_lanes<Lanes_Edge::None>(b, x, y, pos, dx, dy, adx, ady, n);
     if (rows_in) return probe_lanes<Lanes_Edge::Cols>(b, x, y, pos, dx, dy, adx, ady, n);

@@ -353,6 +353,86 @@ TEST(SteerProbe, TurnSearchAtTheLanesReach) {
     EXPECT_GT(turned, 1000);
 }
 
+TEST(SteerProbe, TurnSearchLeavingTheGridNearTheLimit) {
+    // Ways whose turns leave the open grid a little before or after t = 10:
+    // a turn that leaves at t <= 10 is blocked, one that leaves later is
+    // clear. Starts swept toward each edge in 1/64 m steps (and a float's
+    // step either side of the distances that make the last of the four first
+    // turns leave at t = 9.75 and t = 10), the way pointing out of the grid
+    // at a few angles, both kept sides and none; ways of length 1, 0.6 and
+    // 2.5, and ways too short to move (clear at once) just inside the edge.
+    Buildings b;
+    buildings_grid_alloc(&b, {80, 70});  // 40 x 35 cells
+    const f32 w = (f32)b.cols * b.cell_size, h = (f32)b.rows * b.cell_size;
+    const Search_Forms forms;
+    struct Edge_Case {
+        V2 out;   // the outward normal
+        V2 base;  // the start on the edge
+        V2 along;
+    };
+    const Edge_Case edges[] = {{{-1, 0}, {0, h * 0.5f}, {0, 1}},
+                               {{1, 0}, {w, h * 0.5f}, {0, 1}},
+                               {{0, -1}, {w * 0.5f, 0}, {1, 0}},
+                               {{0, 1}, {w * 0.5f, h}, {1, 0}}};
+    const f32 tilts[] = {0.0f, 0.3f, -0.3f, 1.1f};  // radians off the normal
+    const f32 lengths[] = {1.0f, 0.6f, 2.5f};
+    i64 blocked = 0, kept_clear = 0;
+    for (const Edge_Case& e : edges) {
+        for (f32 tilt : tilts) {
+            const V2 unit = v2_rotate(e.out, tilt);
+            for (f32 len : lengths) {
+                const V2 desired = unit * len;
+                std::vector<f32> dists;
+                for (i32 k = 0; k <= 64 * 28; k++) dists.push_back((f32)k / 64.0f);
+                // The third turn off the normal, 67.5 degrees, leaves at t when
+                // the start is t * len * cos(67.5 + tilt) from the edge.
+                for (f32 t : {9.75f, 10.0f}) {
+                    for (f32 s : {1.0f, -1.0f}) {
+                        const f32 d = t * len * std::cos(0.39269908f * 3 * s + tilt);
+                        if (d > 0) dists.insert(dists.end(), {d, std::nextafter(d, 0.0f), std::nextafter(d, 100.0f)});
+                    }
+                }
+                for (f32 dist : dists) {
+                    const V2 pos = e.base - e.out * dist + e.along * 3.3f;
+                    const V2 heading = unit;
+                    for (i32 side = -1; side <= 1; side++) {
+                        const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
+                        for (const bool wide : forms.list) {
+                            steer_avx512_on = wide;
+                            const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
+                            ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
+                                << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y
+                                << " side " << side << " wide " << wide << ": " << got.dir.x << "," << got.dir.y
+                                << "/" << got.side << " want " << want.dir.x << "," << want.dir.y << "/"
+                                << want.side;
+                        }
+                        blocked += want.side != 0;
+                        kept_clear += side != 0 && want.side == 0;
+                    }
+                }
+            }
+        }
+        // Too short to move: clear at once, even a hair inside the edge.
+        for (f32 dist : {0.0f, 1e-7f, 1e-6f, 5e-6f}) {
+            for (f32 len : {1e-7f, 9e-7f, 1e-6f}) {
+                const V2 pos = e.base - e.out * dist + e.along * 3.3f;
+                for (i32 side = -1; side <= 1; side++) {
+                    const Steer want = one_by_one_steer(&b, pos, e.out * len, e.out, side, false);
+                    for (const bool wide : forms.list) {
+                        steer_avx512_on = wide;
+                        const Steer got = steer_around(&b, pos, e.out * len, e.out, side, false, 0.0f);
+                        ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
+                            << "pos " << pos.x << "," << pos.y << " len " << len << " side " << side;
+                    }
+                }
+            }
+        }
+    }
+    // Both answers are met: turned away from the edge, and the way out kept.
+    EXPECT_GT(blocked, 10000);
+    EXPECT_GT(kept_clear, 1000);
+}
+
 TEST(SteerProbe, TheCorridorNeverCallsABlockedWayClear) {
     // The corridor test answers true only where the plain march finds the way
     // clear: one solid cell put in turn on every cell within eight of the
