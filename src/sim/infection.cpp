@@ -476,11 +476,15 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
             w.row = (i32)i;
             w.pos = pos;
             w.n_runs = 0;
+            i32 some = 0;
             for (i64 y = y0; y <= y1; y++) {
                 w.runs[w.n_runs][0] = starts[y * g.cols + x0], w.runs[w.n_runs][1] = starts[y * g.cols + x1 + 1];
+                some |= w.runs[w.n_runs][1] - w.runs[w.n_runs][0];
                 w.n_runs++;
             }
-            m++;
+            // A window with no prey in its cells (zombies amid zombies) is
+            // not scanned: the slot is taken again by the next one.
+            m += some != 0;
         }
 #if defined(__SSE4_1__)
         // Then each window's nearest row, and only then the walls between
