@@ -982,8 +982,10 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     if ((i64)live_room.size() < end - first) live_room.resize((size_t)(end - first));
     Sep_Push_At* live = live_room.data();
     i64 m = 0;
+    // The build's push order is row order, so the timers are read going up
+    // the table, which the hardware's own prefetch follows: a prefetch of
+    // our own, a load and a prefetch per zombie, only added work.
     for (i64 a = first; a < end; a++) {
-        if (a + 16 < end) __builtin_prefetch(&timers[order ? order[a + 16].row : idx[a + 16]]);
         const Sep_Push_At at = order ? order[a] : Sep_Push_At{(i32)a, idx[a]};
         live[m] = at;
         m += !(timers[at.row] > 0);
