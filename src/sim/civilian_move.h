@@ -403,16 +403,20 @@ struct Cells16 {
     const __m512i cx = axis16(_mm512_mul_ps(px, g.inv), g.last_col), cy = axis16(_mm512_mul_ps(py, g.inv), g.last_row);
     return _mm512_add_epi32(_mm512_mullo_epi32(cy, g.cols), cx);
 }
+// unit_hash4 for sixteen ids (seed4: unit_seed4's, in every quarter).
+[[TICKS16_TARGET, gnu::always_inline]] inline __m512i unit_hash16(__m512i id, u32 salt, __m128i seed4) {
+    __m512i h = _mm512_mullo_epi32(_mm512_xor_si512(id, _mm512_set1_epi32((i32)salt)), _mm512_set1_epi32((i32)UNIT_HASH_ID));
+    h = _mm512_xor_si512(h, _mm512_maskz_broadcast_i32x4(ALL16, seed4));
+    h = _mm512_xor_si512(h, _mm512_maskz_srli_epi32(ALL16, h, 16));
+    h = _mm512_mullo_epi32(h, _mm512_set1_epi32((i32)UNIT_HASH_MIX1));
+    h = _mm512_xor_si512(h, _mm512_maskz_srli_epi32(ALL16, h, 15));
+    h = _mm512_mullo_epi32(h, _mm512_set1_epi32((i32)UNIT_HASH_MIX2));
+    return _mm512_and_si512(_mm512_xor_si512(_mm512_maskz_srli_epi32(ALL16, h, 8), _mm512_maskz_srli_epi32(ALL16, h, 24)),
+                            _mm512_set1_epi32(0xFFFFFF));
+}
 // panic_speed4's flee speeds, sixteen lanes.
 [[TICKS16_TARGET, gnu::always_inline]] inline __m512 panic_speed16(const Speed4& s, __m512i id) {
-    __m512i h = _mm512_mullo_epi32(_mm512_xor_si512(id, _mm512_set1_epi32((i32)SALT_FLEE_SPEED)),
-                                   _mm512_set1_epi32((i32)0x9E3779B1u));
-    h = _mm512_xor_si512(h, _mm512_maskz_broadcast_i32x4(ALL16, s.seed));
-    h = _mm512_xor_si512(h, _mm512_maskz_srli_epi32(ALL16, h, 16));
-    h = _mm512_mullo_epi32(h, _mm512_set1_epi32((i32)0x7FEB352Du));
-    h = _mm512_xor_si512(h, _mm512_maskz_srli_epi32(ALL16, h, 15));
-    h = _mm512_mullo_epi32(h, _mm512_set1_epi32((i32)0x846CA68Bu));
-    h = _mm512_and_si512(_mm512_xor_si512(_mm512_maskz_srli_epi32(ALL16, h, 8), _mm512_maskz_srli_epi32(ALL16, h, 24)), _mm512_set1_epi32(0xFFFFFF));
+    const __m512i h = unit_hash16(id, SALT_FLEE_SPEED, s.seed);
     const __m512 x = _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(ALL16, h), _mm512_set1_ps(1.0f / 16777216.0f));
     const __m512 v = _mm512_maskz_max_ps(ALL16, _mm512_setzero_ps(),
                                    _mm512_add_ps(_mm512_maskz_broadcast_f32x4(ALL16, s.lo), _mm512_mul_ps(x, _mm512_maskz_broadcast_f32x4(ALL16, s.width))));

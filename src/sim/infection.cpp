@@ -53,16 +53,23 @@ inline void prey_scan_scalar(const Buildings* b, const V2* positions, const i32*
     return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd((const double*)&positions[r0]), (const double*)&positions[r1]));
 }
 
+// The squared distances from (px, py) of the rows r0 .. r3 (every one of them
+// below the count), as prey_dist4 works them out.
+[[gnu::always_inline]] inline __m128 prey_dist4_rows(const V2* positions, i32 r0, i32 r1, i32 r2, i32 r3, __m128 px,
+                                                       __m128 py) {
+    const __m128 lo = prey_pair(positions, r0, r1), hi = prey_pair(positions, r2, r3);
+    __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
+    __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
+    return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+}
+
 // The squared distances from (px, py) of the four rows of jv (those not live
 // read as row 0). Each lane's is the scalar one (the same subtractions,
 // products and sum).
 inline __m128 prey_dist4(const V2* positions, __m128i jv, __m128i live, __m128 px, __m128 py) {
     alignas(16) i32 j[4];
     _mm_store_si128((__m128i*)j, _mm_and_si128(jv, live));
-    const __m128 lo = prey_pair(positions, j[0], j[1]), hi = prey_pair(positions, j[2], j[3]);
-    __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
-    __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
-    return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    return prey_dist4_rows(positions, j[0], j[1], j[2], j[3], px, py);
 }
 
 // The lanes of the four rows of jv that are live and within *best of
@@ -127,15 +134,6 @@ inline i64 prey_scan_runs(const Buildings* b, const V2* positions, const i32* or
     return prey;
 }
 #if defined(__SSE4_1__)
-// The squared distances from (px, py) of the rows r0 .. r3 (every one of them
-// below the count), as prey_dist4 works them out.
-inline __m128 prey_dist4_rows(const V2* positions, i32 r0, i32 r1, i32 r2, i32 r3, __m128 px, __m128 py) {
-    const __m128 lo = prey_pair(positions, r0, r1), hi = prey_pair(positions, r2, r3);
-    __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
-    __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
-    return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-}
-
 // The row of the least (squared distance, row) of the rows of the runs
 // order[s0, s1) nearer than sqrt(touch2), or -1 for none, rows at or past
 // `count` left out, with no branch per group: each lane keeps its least, the
@@ -233,10 +231,7 @@ inline i32 prey_scan_nearest(const V2* positions, const i32* order, const i32 (*
 // The keys of the four rows jv, whose slots are o[0], o[a1], o[a2] and o[a3], into the least.
 [[INFECT_EVEX]] inline void prey_keys4(const V2* positions, __m128i jv, const i32* o, i32 a1, i32 a2, i32 a3, __m128 px,
                                        __m128 py, __m128i* least) {
-    const __m128 lo = prey_pair(positions, o[0], o[a1]), hi = prey_pair(positions, o[a2], o[a3]);
-    const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)), px);
-    const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)), py);
-    const __m128i d2 = _mm_castps_si128(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+    const __m128i d2 = _mm_castps_si128(prey_dist4_rows(positions, o[0], o[a1], o[a2], o[a3], px, py));
     *least = _mm_min_epu64(*least, _mm_min_epu64(_mm_unpacklo_epi32(jv, d2), _mm_unpackhi_epi32(jv, d2)));
 }
 

@@ -140,6 +140,14 @@ void chunk_setup(Move_Chunk* k, const Tick_Job* tj, i64 chunk) {
 // zombie row does not use).
 constexpr u8 Tick4_Zombie = 64, Tick4_Walk = 128, Tick4_Walk_Plain = Tick4_Skip;
 
+// Step 2 for a zombie row: its health grows at its type's rate while above 0.
+[[gnu::always_inline]] inline void zombie_grow_hp(const Move_Chunk& k, Zombie_Type type, f32* hp) {
+    if (*hp > 0) {
+        const f32 g = k.grow[std::min<u8>((u8)type, 6)];
+        if (g > 0) *hp += g;
+    }
+}
+
 // How many rows ahead a hunting zombie's cells and flow node are fetched.
 constexpr i64 ZOMBIE_FETCH_AHEAD = 8;
 
@@ -429,7 +437,6 @@ constexpr Civilian_Step PANIC_PLAIN = [] {
 // fleeing rows keep their new heading in the window and all the rows move
 // after (panic_moves); each row's flight and move read and write only its
 // own row, so the order changes nothing.
-
 [[gnu::noinline]] void panic_run(Move_Chunk& k, Panic_Rows* w, Panic_Ends n) {
     const bool gated = k.civ.gated;
     panic_turns(w->e, n.turns);
@@ -622,10 +629,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         auto one = [&](i64 i) {
             const size_t r = (size_t)i;
             if (kinds[r] != (u8)Kind::Zombie || converting[r]) return;
-            if (hp[r] > 0) {
-                const f32 grow = k.grow[std::min<u8>((u8)ztypes[r], 6)];
-                if (grow > 0) hp[r] += grow;
-            }
+            zombie_grow_hp(k, ztypes[r], &hp[r]);
             f32 timer = timers[r];
             if (timer > 0) {
                 timers[r] = timer -= dt;
@@ -651,10 +655,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if (zombie_grow) {
                 for (u32 m = lanes; m; m &= m - 1) {
                     const size_t q = r + (size_t)std::countr_zero(m);
-                    if (hp[q] > 0) {
-                        const f32 grow = k.grow[std::min<u8>((u8)ztypes[q], 6)];
-                        if (grow > 0) hp[q] += grow;
-                    }
+                    zombie_grow_hp(k, ztypes[q], &hp[q]);
                 }
             }
             // A timer that runs counts down, to no less than zero (the
@@ -831,6 +832,11 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         }
     };
 
+    // The cells of the zombies' moves some rows on (a hint only).
+    auto fetch_zombie_moves = [&](i64 i) __attribute__((always_inline)) {
+        if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
+            move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie, &zombie_fetched);
+    };
     // 7-10 for a zombie that moves this tick: its steering and its move step.
     auto zombie_moves = [&](i64 i) __attribute__((always_inline)) {
         const size_t r = (size_t)i;
@@ -839,8 +845,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         // this tick has the cells about it fetched now (a hint only; nothing
         // read depends on it).
         if (k.coord > 0 && i + ZOMBIE_FETCH_AHEAD < end) zombie_fetch_ahead(k, i + ZOMBIE_FETCH_AHEAD);
-        if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
-            move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie, &zombie_fetched);
+        fetch_zombie_moves(i);
         V2 pos = u.positions[r];
         Zombie_Step zs;
         if (!zombie_steer(k, i, &zs)) return;
@@ -901,9 +906,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                         if ((f & (Tick4_Walk | Tick4_Walk_Plain)) == (Tick4_Walk | Tick4_Walk_Plain)) {
                             const size_t r = (size_t)i;
                             // Its move's cells, as zombie_moves fetches them.
-                            if (fetch_zombies && i + MOVE_FETCH_ROWS < end)
-                                move_fetch_zombies(k, (const u8*)u.kinds.data(), u.positions.data(), i, (u8)Kind::Zombie,
-                                                   &zombie_fetched);
+                            fetch_zombie_moves(i);
                             Civilian_Draw d;
                             static_cast<Turn_Draw&>(d) = turn_draw(&k.rng, zombie_turn_below, turn_reach(0.0f));
                             d.panic = 0.0f;
@@ -951,10 +954,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             continue;
         }
         // 2. Zombie health.
-        if (kind == Kind::Zombie && u.hp[r] > 0) {
-            f32 g = k.grow[std::min<u8>((u8)u.ztypes[r], 6)];
-            if (g > 0) u.hp[r] += g;
-        }
+        if (kind == Kind::Zombie) zombie_grow_hp(k, u.ztypes[r], &u.hp[r]);
         // 3. Timer and the end of a turning. The timer stays in a register
         // for the civilian's test below (nothing in between writes it).
         f32 timer = u.timers[r];

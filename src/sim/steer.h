@@ -20,13 +20,18 @@
 #include "world/buildings.h"
 struct Flow;
 
+// unit_hash's multipliers: the id's, the seed's and the two of its mix (the
+// wide forms of it use the same ones).
+constexpr u32 UNIT_HASH_ID = 0x9E3779B1u, UNIT_HASH_SEED = 0x85EBCA77u;
+constexpr u32 UNIT_HASH_MIX1 = 0x7FEB352Du, UNIT_HASH_MIX2 = 0x846CA68Bu;
+
 // A 24-bit per-unit value from the unit id, a salt and the outbreak seed.
 inline u32 unit_hash(i64 id, u32 salt, u32 seed) {
-    u32 h = (((u32)id ^ salt) * 0x9E3779B1u) ^ (seed * 0x85EBCA77u);
+    u32 h = (((u32)id ^ salt) * UNIT_HASH_ID) ^ (seed * UNIT_HASH_SEED);
     h ^= h >> 16;
-    h *= 0x7FEB352Du;
+    h *= UNIT_HASH_MIX1;
     h ^= h >> 15;
-    h *= 0x846CA68Bu;
+    h *= UNIT_HASH_MIX2;
     return ((h >> 8) ^ (h >> 24)) & 0xFFFFFFu;
 }
 #if defined(__SSE4_1__)
@@ -34,14 +39,14 @@ inline u32 unit_hash(i64 id, u32 salt, u32 seed) {
 // the same operations; seed4 holds the outbreak seed's part (unit_seed4).
 [[gnu::always_inline]] inline __m128i unit_hash4(__m128i id, u32 salt, __m128i seed4) {
     auto k32 = [](u32 v) { return _mm_set1_epi32((i32)v); };
-    __m128i h = _mm_xor_si128(_mm_mullo_epi32(_mm_xor_si128(id, k32(salt)), k32(0x9E3779B1u)), seed4);
+    __m128i h = _mm_xor_si128(_mm_mullo_epi32(_mm_xor_si128(id, k32(salt)), k32(UNIT_HASH_ID)), seed4);
     h = _mm_xor_si128(h, _mm_srli_epi32(h, 16));
-    h = _mm_mullo_epi32(h, k32(0x7FEB352Du));
+    h = _mm_mullo_epi32(h, k32(UNIT_HASH_MIX1));
     h = _mm_xor_si128(h, _mm_srli_epi32(h, 15));
-    h = _mm_mullo_epi32(h, k32(0x846CA68Bu));
+    h = _mm_mullo_epi32(h, k32(UNIT_HASH_MIX2));
     return _mm_and_si128(_mm_xor_si128(_mm_srli_epi32(h, 8), _mm_srli_epi32(h, 24)), k32(0xFFFFFFu));
 }
-inline __m128i unit_seed4(u32 seed) { return _mm_set1_epi32((i32)(seed * 0x85EBCA77u)); }
+inline __m128i unit_seed4(u32 seed) { return _mm_set1_epi32((i32)(seed * UNIT_HASH_SEED)); }
 #endif
 inline f32 hash_u(u32 v) { return (f32)v * (1.0f / 8388608.0f) - 1.0f; }  // [-1, 1)
 inline f32 hash_u01(u32 v) { return (f32)v * (1.0f / 16777216.0f); }      // [0, 1)

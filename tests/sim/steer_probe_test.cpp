@@ -377,6 +377,19 @@ TEST(SteerProbe, TurnSearchLeavingTheGridNearTheLimit) {
     const f32 tilts[] = {0.0f, 0.3f, -0.3f, 1.1f};  // radians off the normal
     const f32 lengths[] = {1.0f, 0.6f, 2.5f};
     i64 blocked = 0, kept_clear = 0;
+    // Every processor form's answer is probing one turn at a time's; that answer.
+    auto same_in_every_form = [&](V2 pos, V2 desired, V2 heading, i32 side) {
+        const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
+        for (const bool wide : forms.list) {
+            steer_avx512_on = wide;
+            const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
+            EXPECT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
+                << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y << " side " << side
+                << " wide " << wide << ": " << got.dir.x << "," << got.dir.y << "/" << got.side << " want "
+                << want.dir.x << "," << want.dir.y << "/" << want.side;
+        }
+        return want;
+    };
     for (const Edge_Case& e : edges) {
         for (f32 tilt : tilts) {
             const V2 unit = v2_rotate(e.out, tilt);
@@ -396,16 +409,8 @@ TEST(SteerProbe, TurnSearchLeavingTheGridNearTheLimit) {
                     const V2 pos = e.base - e.out * dist + e.along * 3.3f;
                     const V2 heading = unit;
                     for (i32 side = -1; side <= 1; side++) {
-                        const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
-                        for (const bool wide : forms.list) {
-                            steer_avx512_on = wide;
-                            const Steer got = steer_around(&b, pos, desired, heading, side, false, 0.0f);
-                            ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
-                                << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y
-                                << " side " << side << " wide " << wide << ": " << got.dir.x << "," << got.dir.y
-                                << "/" << got.side << " want " << want.dir.x << "," << want.dir.y << "/"
-                                << want.side;
-                        }
+                        const Steer want = same_in_every_form(pos, desired, heading, side);
+                        if (HasFailure()) return;
                         blocked += want.side != 0;
                         kept_clear += side != 0 && want.side == 0;
                     }
@@ -417,13 +422,8 @@ TEST(SteerProbe, TurnSearchLeavingTheGridNearTheLimit) {
             for (f32 len : {1e-7f, 9e-7f, 1e-6f}) {
                 const V2 pos = e.base - e.out * dist + e.along * 3.3f;
                 for (i32 side = -1; side <= 1; side++) {
-                    const Steer want = one_by_one_steer(&b, pos, e.out * len, e.out, side, false);
-                    for (const bool wide : forms.list) {
-                        steer_avx512_on = wide;
-                        const Steer got = steer_around(&b, pos, e.out * len, e.out, side, false, 0.0f);
-                        ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
-                            << "pos " << pos.x << "," << pos.y << " len " << len << " side " << side;
-                    }
+                    same_in_every_form(pos, e.out * len, e.out, side);
+                    if (HasFailure()) return;
                 }
             }
         }
