@@ -2,7 +2,8 @@
 // whether it turns (a coin toss for the predictor), and with the generator's
 // step to the next row kept short: an integer test of the draw's bits in
 // place of its float, and a select of the state.
-// Entry points: turn_threshold, turn_draw; turn_reach, and turn_angle (with
+// Entry points: turn_threshold, turn_draw (and turn_draw_ahead, its steps
+// read from states made ahead); turn_reach, and turn_angle (with
 // turn_angle4) for a turn's angle made again after its draws.
 #pragma once
 #include <algorithm>
@@ -46,6 +47,87 @@ struct Turn_Draw {
     // A select with no branch (a conditional move): the hint that the choice
     // is a coin toss keeps the compiler from making a branch of it.
     *rng = __builtin_expect_with_probability(take, true, 0.5) ? g : one;
+    return {reach * (2.0f * u - 1.0f), take, g};
+}
+
+// The generator's states some steps ahead, for turn_draw_ahead: s[j] is the
+// state j steps after s[0]. A draw takes one or two steps, so with
+// turn_draw each row's draw waits on the last row's two steps and select
+// (some thirteen cycles, the move pass's longest chain); read from here it
+// waits only on the last row's place and a load. The states are made in
+// four runs of 64 steps side by side, each run's start leapt to from the one
+// before (draw_leap).
+constexpr i32 DRAW_AHEAD = 256;
+struct Draw_Ahead {
+    u32 s[DRAW_AHEAD + 1];
+};
+
+// 64 steps at once: the step is linear over bits, so 64 of them are too, and
+// the state after them is the exclusive or of each byte's table entry.
+struct Draw_Leap {
+    u32 t[4][256];
+};
+inline constexpr Draw_Leap DRAW_LEAP = [] {
+    Draw_Leap l{};
+    u32 bit[32] = {};
+    for (i32 b = 0; b < 32; b++) {
+        u32 x = 1u << b;
+        for (i32 n = 0; n < 64; n++) x = draw_step(x);
+        bit[b] = x;
+    }
+    for (i32 k = 0; k < 4; k++)
+        for (u32 v = 0; v < 256; v++) {
+            u32 x = 0;
+            for (i32 b = 0; b < 8; b++)
+                if ((v >> b) & 1) x ^= bit[8 * k + b];
+            l.t[k][v] = x;
+        }
+    return l;
+}();
+inline u32 draw_leap(u32 x) {
+    const Draw_Leap& l = DRAW_LEAP;
+    return (l.t[0][x & 255] ^ l.t[1][(x >> 8) & 255]) ^ (l.t[2][(x >> 16) & 255] ^ l.t[3][x >> 24]);
+}
+
+// a->s from state on; the place of state there (0). Out of line: it runs
+// once per 200-odd draws.
+[[gnu::noinline]] inline i32 draw_ahead_fill(Draw_Ahead* a, u32 state) {
+    static_assert(DRAW_AHEAD == 4 * 64);
+    u32* s = a->s;
+    s[0] = state;
+    u32 x0 = draw_step(state);
+    u32 x1 = draw_leap(x0);
+    u32 x2 = draw_leap(x1);
+    u32 x3 = draw_leap(x2);
+    for (i32 n = 1; n <= 64; n++) {
+        s[n] = x0, s[n + 64] = x1, s[n + 128] = x2, s[n + 192] = x3;
+        x0 = draw_step(x0), x1 = draw_step(x1), x2 = draw_step(x2), x3 = draw_step(x3);
+    }
+    return 0;
+}
+
+// The place of state in a->s at or up to four steps past at (draws other
+// than turn_draw_ahead's step the generator too), else a fill from state.
+// Any place holding state will do: the states after it are its steps.
+[[gnu::noinline]] inline i32 draw_ahead_find(Draw_Ahead* a, i32 at, u32 state) {
+    for (i32 j = at; j <= std::min(at + 4, DRAW_AHEAD - 2); j++)
+        if (a->s[j] == state) return j;
+    return draw_ahead_fill(a, state);
+}
+
+// turn_draw, with the same answer and the same state left in *rng, its
+// steps read from a; *at is the caller's record of *rng's place there
+// (DRAW_AHEAD at first, so that the first draw fills a; a place that no
+// longer holds *rng is looked for again).
+[[gnu::always_inline]] inline Turn_Draw turn_draw_ahead(Draw_Ahead* a, i32* at, u32* rng, u32 below, f32 reach) {
+    i32 j = *at;
+    if (__builtin_expect(j > DRAW_AHEAD - 2 || a->s[j] != *rng, 0)) j = draw_ahead_find(a, j, *rng);
+    const u32 one = a->s[j + 1], g = a->s[j + 2];
+    const bool take = (one >> 8) < below;
+    j += 1 + (i32)take;
+    *at = j;
+    *rng = take ? g : one;
+    const f32 u = (f32)(g >> 8) * (1.0f / 16777216.0f);
     return {reach * (2.0f * u - 1.0f), take, g};
 }
 
