@@ -13,6 +13,9 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // A draw of the generator (chunk_draw: its state's top 24 bits v times 2^-24)
 // is below turn exactly when v is below this: v 2^-24 < turn holds for v
@@ -55,10 +58,11 @@ struct Turn_Draw {
 // turn_draw each row's draw waits on the last row's two steps and select
 // (some thirteen cycles, the move pass's longest chain); read from here it
 // waits only on the last row's place and a load. The states are made in
-// four runs of 64 steps side by side, each run's start leapt to from the one
-// before (draw_leap).
-constexpr i32 DRAW_AHEAD = 256;
-struct Draw_Ahead {
+// sixteen chains of 64 steps side by side, each chain's start leapt to from
+// the one before (draw_leap).
+constexpr i32 DRAW_AHEAD = 1024;
+struct alignas(16) Draw_Ahead {
+    u32 lead[3];  // so that s + 1, where the chains start, is aligned for their stores
     u32 s[DRAW_AHEAD + 1];
 };
 
@@ -90,19 +94,43 @@ inline u32 draw_leap(u32 x) {
 }
 
 // a->s from state on; the place of state there (0). Out of line: it runs
-// once per 200-odd draws.
+// once per 800-odd draws.
 [[gnu::noinline]] inline i32 draw_ahead_fill(Draw_Ahead* a, u32 state) {
-    static_assert(DRAW_AHEAD == 4 * 64);
+    static_assert(DRAW_AHEAD == 16 * 64);
     u32* s = a->s;
     s[0] = state;
-    u32 x0 = draw_step(state);
-    u32 x1 = draw_leap(x0);
-    u32 x2 = draw_leap(x1);
-    u32 x3 = draw_leap(x2);
-    for (i32 n = 1; n <= 64; n++) {
-        s[n] = x0, s[n + 64] = x1, s[n + 128] = x2, s[n + 192] = x3;
-        x0 = draw_step(x0), x1 = draw_step(x1), x2 = draw_step(x2), x3 = draw_step(x3);
+    // Chain c: s[1 + 64 c] to s[64 + 64 c].
+    alignas(16) u32 start[16];
+    start[0] = draw_step(state);
+    for (i32 c = 1; c < 16; c++) start[c] = draw_leap(start[c - 1]);
+#if defined(__SSE2__)
+    // Four chains to a register, four steps at a time; then each register's
+    // four by four turned so that a chain's four states go out in one store.
+    __m128i v[4];
+    for (i32 r = 0; r < 4; r++) v[r] = _mm_load_si128((const __m128i*)(start + 4 * r));
+    auto step4 = [](__m128i x) {
+        x = _mm_xor_si128(x, _mm_slli_epi32(x, 13));
+        x = _mm_xor_si128(x, _mm_srli_epi32(x, 17));
+        return _mm_xor_si128(x, _mm_slli_epi32(x, 5));
+    };
+    for (i32 n = 1; n <= 64; n += 4)
+        for (i32 r = 0; r < 4; r++) {
+            const __m128i p = v[r], q = step4(p), t = step4(q), w = step4(t);
+            v[r] = step4(w);
+            const __m128i pq0 = _mm_unpacklo_epi32(p, q), pq1 = _mm_unpackhi_epi32(p, q);
+            const __m128i tw0 = _mm_unpacklo_epi32(t, w), tw1 = _mm_unpackhi_epi32(t, w);
+            u32* at = s + 256 * r + n;
+            _mm_store_si128((__m128i*)at, _mm_unpacklo_epi64(pq0, tw0));
+            _mm_store_si128((__m128i*)(at + 64), _mm_unpackhi_epi64(pq0, tw0));
+            _mm_store_si128((__m128i*)(at + 128), _mm_unpacklo_epi64(pq1, tw1));
+            _mm_store_si128((__m128i*)(at + 192), _mm_unpackhi_epi64(pq1, tw1));
+        }
+#else
+    for (i32 c = 0; c < 16; c++) {
+        u32 x = start[c];
+        for (i32 n = 1; n <= 64; n++, x = draw_step(x)) s[64 * c + n] = x;
     }
+#endif
     return 0;
 }
 
