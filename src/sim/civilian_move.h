@@ -1048,12 +1048,13 @@ inline void turn_now(Civilian_Turn* t, const Turn_Draw& d) {
 // threshold above zero (!share_whole), so its panic is above zero too: it
 // runs at its whole flee speed and keeps no calm stagger.
 // Later: the caller knows the chunk takes the flee speeds so (speed_later).
+// ahead, ahead_at: the pass's generator states ahead (turn_draw_ahead).
 // below, flee: the turn's threshold and, in a chunk that makes speeds later,
 // the flee speed, where civilian_ticks4 made them (null: made here).
 template <bool Panicked, bool Later = false>
 [[gnu::always_inline]] inline void civilian_turn(Move_Chunk& k, i64 i, const Civilian_Step& c, Civilian_Turn* t,
-                                                 Civilian_Draw* d, const u32* below = nullptr,
-                                                 const f32* flee = nullptr) {
+                                                 Civilian_Draw* d, Draw_Ahead* ahead, i32* ahead_at,
+                                                 const u32* below = nullptr, const f32* flee = nullptr) {
     Units& u = *k.u;
     const Params& p = *k.p;
     const Buildings* b = k.b;
@@ -1088,7 +1089,7 @@ template <bool Panicked, bool Later = false>
                       : staggered        ? cc.calm_turn_below
                       : panic == 1.0f    ? cc.full_turn_below
                                          : turn_threshold(wander_turn(k, panic));
-    static_cast<Turn_Draw&>(*d) = turn_draw(&k.rng, under, turn_reach(panic));
+    static_cast<Turn_Draw&>(*d) = turn_draw_ahead(ahead, ahead_at, &k.rng, under, turn_reach(panic));
     d->panic = panic;
     *t = Civilian_Turn{speed, heading, called};
 }

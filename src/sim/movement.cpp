@@ -705,6 +705,12 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     };
 #endif
 
+    // The generator's states ahead for the civilians' and walkers' turns
+    // (turn_draw_ahead), and k.rng's place there (past the end: the first
+    // draw fills them).
+    Draw_Ahead ahead;
+    i32 ahead_at = DRAW_AHEAD;
+
     // danger_cache's counters for the panicked civilians' deposits in the
     // quiet chunk, held from the first on.
     Danger_Counters quiet_danger{nullptr, nullptr};
@@ -797,7 +803,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         if constexpr (Done) below = &ticks.below[i - ticks.base], flee = &ticks.flee[i - ticks.base];
 #endif
         if (panicked && (Plain || !k.civ.share_whole)) {
-            civilian_turn<true, Plain>(k, i, civ, &t, &d, below, flee);
+            civilian_turn<true, Plain>(k, i, civ, &t, &d, &ahead, &ahead_at, below, flee);
             if (!Plain && defer) {
                 turn_now(&t, d);
                 defer->push_back(Civilian_Defer{i, civ, t});
@@ -807,7 +813,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             }
             return;
         }
-        civilian_turn<false>(k, i, civ, &t, &d, below);
+        civilian_turn<false>(k, i, civ, &t, &d, &ahead, &ahead_at, below);
         if (!Plain && defer) {
             turn_now(&t, d);
             defer->push_back(Civilian_Defer{i, civ, t});
@@ -908,7 +914,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                             // Its move's cells, as zombie_moves fetches them.
                             fetch_zombie_moves(i);
                             Civilian_Draw d;
-                            static_cast<Turn_Draw&>(d) = turn_draw(&k.rng, zombie_turn_below, turn_reach(0.0f));
+                            static_cast<Turn_Draw&>(d) =
+                                turn_draw_ahead(&ahead, &ahead_at, &k.rng, zombie_turn_below, turn_reach(0.0f));
                             d.panic = 0.0f;
                             const f32 c = u.contact[r];
                             if (c > 0) u.contact[r] = std::max(c - k.dt * (f32)k.M, 0.0f);

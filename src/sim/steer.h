@@ -51,12 +51,16 @@ inline __m128i unit_seed4(u32 seed) { return _mm_set1_epi32((i32)(seed * UNIT_HA
 inline f32 hash_u(u32 v) { return (f32)v * (1.0f / 8388608.0f) - 1.0f; }  // [-1, 1)
 inline f32 hash_u01(u32 v) { return (f32)v * (1.0f / 16777216.0f); }      // [0, 1)
 
-// One xorshift32 step of a chunk generator and its draw in [0, 1).
-inline f32 chunk_draw(u32* state) {
-    u32 x = *state;
+// One xorshift32 step of a chunk generator.
+constexpr u32 draw_step(u32 x) {
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
+    return x;
+}
+// ... and its draw in [0, 1).
+inline f32 chunk_draw(u32* state) {
+    const u32 x = draw_step(*state);
     *state = x;
     return (f32)(x >> 8) * (1.0f / 16777216.0f);
 }
