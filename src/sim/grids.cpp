@@ -659,6 +659,9 @@ void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
         par_step_end(&step);
         return;
     }
+    // The forms below run two jobs or more a few microseconds apart:
+    // threads asleep would need a wake-up for each.
+    pool_wake(pool);
     const i64 parts = std::min<i64>(pool->active + 1, POOL_SLOTS);
     if (grid_parts_fit(g, u.count, parts)) {
         if (few) grid_rebuild_few_parts(g, u, kinds, pool, parts);

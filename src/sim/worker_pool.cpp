@@ -648,6 +648,11 @@ void pool_step_begin(Worker_Pool* p) {
     if (!p->oversubscribed && !crowded(p, clock_steady_ns())) pool_publish(p, nullptr, nullptr, 0, 1, 0);
 }
 
+void pool_wake(Worker_Pool* p) {
+    if (!p->ready || p->oversubscribed || p->sleepers.load(std::memory_order_relaxed) == 0) return;
+    if (!crowded(p, clock_steady_ns())) pool_publish(p, nullptr, nullptr, 0, 1, 0);
+}
+
 void pool_step_end(Worker_Pool* p) {
     const i64 now = clock_steady_ns();
     // The caller's own waits count too: with every step kept serial no job

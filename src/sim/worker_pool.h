@@ -223,6 +223,11 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
 // the step's jobs; end lets them sleep soon again.
 void pool_step_begin(Worker_Pool* pool);
 void pool_step_end(Worker_Pool* pool);
+// Inside a half-step, before a step of a few short jobs in a row: the empty
+// job of a half-step's start, when threads sleep, so that they wake while
+// the caller sets the step up, and spin through its jobs rather than sleep
+// between them (their spin may have run out) and need a wake-up for each.
+void pool_wake(Worker_Pool* pool);
 // Whether the pool's jobs lately waited on threads kept off their cores by
 // other work (or the caller waited for a core).
 bool pool_crowded(const Worker_Pool* pool);

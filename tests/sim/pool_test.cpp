@@ -95,18 +95,26 @@ TEST_F(PoolFixture, PoolChunksMatchSerial) {
     EXPECT_EQ(workers, std::vector<i32>{0});
 }
 
-// Threads asleep wake for a job, or for a half-step's start (an empty job
-// that rouses them) and then take the step's jobs whole.
+// Threads asleep wake for a job, for a half-step's start (an empty job
+// that rouses them) or for a wake inside the step after they fell asleep
+// again, and then take the step's jobs whole.
 TEST_F(PoolFixture, SleepingThreadsWakeForNewJobs) {
     start_pool(3);
     sim_pool.crowd_watch = false;  // the pool's path, however the forms time
     run_ranges(&sim_pool, 10000, 100);
-    for (bool step : {false, true, true}) {
+    struct Rouse {
+        bool step, wake;
+    };
+    for (Rouse r : {Rouse{false, false}, Rouse{true, false}, Rouse{true, false}, Rouse{true, true}, Rouse{true, true}}) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the short spin: threads sleep
-        if (step) pool_step_begin(&sim_pool);
-        EXPECT_EQ(run_ranges(&sim_pool, 10000, 100), run_ranges(nullptr, 10000, 100)) << step;
-        EXPECT_EQ(run_ranges(&sim_pool, 5000, 2048), run_ranges(nullptr, 5000, 2048)) << step;
-        if (step) pool_step_end(&sim_pool);
+        if (r.step) pool_step_begin(&sim_pool);
+        if (r.wake) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the lent spin
+            pool_wake(&sim_pool);
+        }
+        EXPECT_EQ(run_ranges(&sim_pool, 10000, 100), run_ranges(nullptr, 10000, 100)) << r.step << r.wake;
+        EXPECT_EQ(run_ranges(&sim_pool, 5000, 2048), run_ranges(nullptr, 5000, 2048)) << r.step << r.wake;
+        if (r.step) pool_step_end(&sim_pool);
     }
 }
 
