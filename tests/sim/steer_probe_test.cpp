@@ -85,6 +85,35 @@ struct Probe_Rng {
     f32 unit() { return (f32)(next() >> 8) * (1.0f / 16777216.0f); }
 };
 
+// Starts on a 40 x 40 cell grid's middle cell: on its corner, edges and inside it.
+const V2 MIDDLE_STARTS[] = {{40.0f, 40.0f}, {41.0f, 40.0f}, {40.0f, 41.5f}, {41.3f, 40.7f}, {41.999f, 41.999f}};
+
+// The ways given, then n unit ways all round, step radians apart from phase.
+std::vector<V2> ways_all_round(std::vector<V2> ways, i32 n, f32 step, f32 phase) {
+    for (i32 k = 0; k < n; k++) {
+        const f32 a = (f32)k * step + phase;
+        ways.push_back({std::cos(a), std::sin(a)});
+    }
+    return ways;
+}
+
+// One solid cell put in turn on every cell within reach of pos's cell, on an
+// open grid: check(ox, oy) with the cell's offset, the cell open again after.
+// Stops at the first failure.
+template <class Check>
+void each_solid_cell_near(Buildings& b, V2 pos, i64 reach, Check check) {
+    const i64 sx = (i64)(pos.x * b.inv_cell), sy = (i64)(pos.y * b.inv_cell);
+    for (i64 oy = -reach; oy <= reach; oy++) {
+        for (i64 ox = -reach; ox <= reach; ox++) {
+            const size_t at = (size_t)((sy + oy) * b.cols + sx + ox);
+            b.cells[at] = Cell_Building;
+            check(ox, oy);
+            b.cells[at] = Cell_Open;
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
 TEST(SteerProbe, SteppedMarchAgreesWithThePlainMarch) {
     const f32 shares[] = {0.0f, 0.01f, 0.05f, 0.2f, 0.6f};  // share of cells that are not open
     // Directions: the axes, the diagonals, 3-4-5 and 5-12-13 slopes (10 m
@@ -134,32 +163,23 @@ TEST(SteerProbe, OneSolidCellAroundTheStart) {
     Buildings b;
     buildings_grid_alloc(&b, {80, 80});  // 40 x 40 cells
     b.gates[0] = true;                    // a gate cell far from every start
-    const V2 starts[] = {{40.0f, 40.0f}, {41.0f, 40.0f}, {40.0f, 41.5f}, {41.3f, 40.7f}, {41.999f, 41.999f}};
-    std::vector<V2> dirs = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.70710678f, 0.70710678f}, {-0.6f, 0.8f}};
-    for (i32 k = 0; k < 48; k++) {
-        const f32 a = (f32)k * 0.1309f + 0.05f;
-        dirs.push_back({std::cos(a), std::sin(a)});
-    }
+    const std::vector<V2> dirs =
+        ways_all_round({{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.70710678f, 0.70710678f}, {-0.6f, 0.8f}}, 48, 0.1309f, 0.05f);
     i64 blocked = 0;
-    for (const V2& pos : starts) {
-        const i64 sx = (i64)(pos.x * b.inv_cell), sy = (i64)(pos.y * b.inv_cell);
-        for (i64 oy = -9; oy <= 9; oy++) {
-            for (i64 ox = -9; ox <= 9; ox++) {
-                const size_t at = (size_t)((sy + oy) * b.cols + sx + ox);
-                b.cells[at] = Cell_Building;
-                for (const V2& dir : dirs) {
-                    const bool want = plain_march(&b, pos, dir);
-                    // The gated march too: a building cell is never a gate.
-                    for (bool gated : {false, true}) {
-                        ASSERT_EQ(probe_ahead(&b, pos, dir, gated), want)
-                            << "pos " << pos.x << "," << pos.y << " dir " << dir.x << "," << dir.y << " solid at "
-                            << ox << "," << oy << (gated ? " gated" : "");
-                    }
-                    blocked += !want;
+    for (const V2& pos : MIDDLE_STARTS) {
+        each_solid_cell_near(b, pos, 9, [&](i64 ox, i64 oy) {
+            for (const V2& dir : dirs) {
+                const bool want = plain_march(&b, pos, dir);
+                // The gated march too: a building cell is never a gate.
+                for (bool gated : {false, true}) {
+                    ASSERT_EQ(probe_ahead(&b, pos, dir, gated), want)
+                        << "pos " << pos.x << "," << pos.y << " dir " << dir.x << "," << dir.y << " solid at " << ox
+                        << "," << oy << (gated ? " gated" : "");
                 }
-                b.cells[at] = Cell_Open;
+                blocked += !want;
             }
-        }
+        });
+        if (HasFailure()) return;
     }
     EXPECT_GT(blocked, 1000);
 }
@@ -226,6 +246,45 @@ TEST(SteerProbe, TurnSearchAgreesWithProbingOneByOne) {
     }
     EXPECT_GT(turned, 10000);
     EXPECT_GT(kept, 5000);
+}
+
+TEST(SteerProbe, TurnSearchWithOneSolidCellAroundTheStart) {
+    // The lanes march a batch's ways together and test whether it is decided
+    // only at some crossings: one solid cell put in turn on every cell within
+    // eight of the start blocks a lane at each crossing number its march can
+    // reach, first or later among the batch, while the others run on open
+    // ground to their end (five to eight crossings). Kept sides and none, ways
+    // of length 1 and 2.5 (more crossings than one run of them), starts on a
+    // cell's corner, edges and inside it: every form's answer is probing one
+    // turn at a time's.
+    Buildings b;
+    buildings_grid_alloc(&b, {80, 80});  // 40 x 40 cells
+    const Search_Forms forms;
+    const std::vector<V2> dirs =
+        ways_all_round({{1, 0}, {0, -1}, {0.70710678f, 0.70710678f}, {-0.6f, 0.8f}}, 12, 0.5236f, 0.11f);
+    i64 turned = 0;
+    for (const V2& pos : MIDDLE_STARTS) {
+        each_solid_cell_near(b, pos, 8, [&](i64 ox, i64 oy) {
+            for (const V2& unit : dirs) {
+                for (const f32 len : {1.0f, 2.5f}) {
+                    const V2 desired = unit * len, heading = v2_rotate(unit, 0.3f);
+                    for (i32 side = -1; side <= 1; side++) {
+                        const Steer want = one_by_one_steer(&b, pos, desired, heading, side, false);
+                        for (const bool wide : forms.list) {
+                            steer_avx512_on = wide;
+                            const Steer got = steer_search(&b, pos, desired, heading, side, false, 0.0f);
+                            ASSERT_TRUE(std::memcmp(&got.dir, &want.dir, sizeof got.dir) == 0 && got.side == want.side)
+                                << "pos " << pos.x << "," << pos.y << " desired " << desired.x << "," << desired.y
+                                << " side " << side << " solid at " << ox << "," << oy << " wide " << wide;
+                        }
+                        turned += want.side != 0;
+                    }
+                }
+            }
+        });
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(turned, 3000);
 }
 
 TEST(SteerProbe, TurnSearchAtTheGridEdges) {
