@@ -350,12 +350,18 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     // runs, more often. A change of choice on a retry's runs keeps the
     // schedule: on a noisy machine a retry that won by luck would otherwise
     // bring the next ones close again, and again.
-    const f32 ratio = std::clamp(faster ? serial / parallel : parallel / serial, 1.0f, (f32)PAR_PICK_BACKOFF);
+    // Retries of the serial form are spaced by the square of the ratio: the
+    // parallel form runs at every pick, so a machine that got busier shows
+    // in its own runs at once; the serial form's figure goes stale only if
+    // that form itself got cheaper. At 300,000 units on seven threads the
+    // move pass's serial run costs five parallel ones.
+    const f32 ratio = faster ? serial / parallel : parallel / serial;
+    const f32 weight = std::clamp(faster ? ratio * ratio : ratio, 1.0f, (f32)PAR_PICK_BACKOFF);
     u8& retries = cl.retries;
     u32& due = cl.retry_at;
     auto gap = [&] {
         const u32 base = retries < 8 ? std::min<u32>(PAR_PICK_FIRST << retries, PAR_PICK_RETRY) : PAR_PICK_RETRY;
-        return std::max<u32>(1, (u32)((f32)base * ratio));
+        return std::max<u32>(1, (u32)((f32)base * weight));
     };
     // The choice changes between retries, not on a retry's runs: the form
     // that ran got slower, so the work or the machine changed (a battle's

@@ -247,6 +247,16 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
     // A hundred times slower: tried again PAR_PICK_BACKOFF times less often
     // (64, 128, 256 picks on, then every 512th).
     EXPECT_EQ(timed_picks(&pick, 300000, 1, 100, 2 * PAR_PICK_RETRY * PAR_PICK_BACKOFF), 4);
+    // The parallel form four times as fast: its own runs show a machine
+    // grown busier, so the serial form is tried again by the square of the
+    // ratio less often (64, 128, 256 picks on, then every 512th), not four
+    // times (ten retries in as many picks).
+    const i64 big = 4000000;  // a class with no neighbour's verdict to start from
+    for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+        warm_runs(&pick, big, true, big, 1);
+        warm_runs(&pick, big, false, 4 * big, 1);
+    }
+    EXPECT_EQ(timed_picks(&pick, big, 4, 1, 2 * PAR_PICK_RETRY * PAR_PICK_BACKOFF), 2 * PAR_PICK_RETRY * PAR_PICK_BACKOFF - 4);
     sim_pool.crowd_watch = false;
     EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
 }
