@@ -894,6 +894,97 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     auto zombie_walk = [&](i64 i) __attribute__((noinline)) { zombie_moves(i); };
 #endif
 
+#if defined(__SSE4_1__)
+    // A row of a run the block did (row i, its flag f): a zombie's move, if
+    // it moves, or a civilian's steps.
+    auto row = [&](auto plain_t, auto quiet_t, i64 i, u8 f) __attribute__((always_inline)) {
+        if (f & Tick4_Zombie) {
+            if ((f & (Tick4_Walk | Tick4_Walk_Plain)) == (Tick4_Walk | Tick4_Walk_Plain)) {
+                const size_t r = (size_t)i;
+                // Its move's cells, as zombie_moves fetches them.
+                fetch_zombie_moves(i);
+                Civilian_Draw d;
+                static_cast<Turn_Draw&>(d) =
+                    turn_draw_ahead(&ahead, &ahead_at, &k.rng, zombie_turn_below, turn_reach(0.0f));
+                d.panic = 0.0f;
+                const f32 c = u.contact[r];
+                if (c > 0) u.contact[r] = std::max(c - k.dt * (f32)k.M, 0.0f);
+                calm_rows.put(calm_n, i, zombie_speed[i - ticks.base], u.dirs[r]);
+                calm_rows.put_turn(&calm_turns, calm_n, d);
+                if (++calm_n == PANIC_WINDOW) calm_flush();
+            } else if (f & Tick4_Walk) {
+                zombie_walk(i);
+            }
+        } else {
+            civilian_row(std::true_type{}, plain_t, quiet_t, i, f, 0.0f);
+        }
+    };
+    // A run of rows the block did in a plain chunk (Quiet: a quiet one), from
+    // row i (its flag f); the row past the run. Its panicked civilians (in a
+    // crowd in flight most of its rows) take their deposits, turn and hold
+    // here, with what one row leaves the next (the generator, its place among
+    // the states ahead, the window's fill, the quiet deposit counters) in
+    // this call's locals: in the pass's own they live in memory, and each
+    // row's byte-wide deposit mark makes the next row read them back. The
+    // run's other rows go through row, with those written back first and
+    // read again after.
+    auto plain_run = [&](auto quiet_t, i64 i, u8 f) __attribute__((noinline)) {
+        constexpr bool Quiet = decltype(quiet_t)::value;
+        // The block's columns off one register (o: the row's place in the
+        // block), and the unit table's from the block's first row.
+        const Civ_Ticks4* bt = &ticks;
+        const i64 base = bt->base, n = bt->end - base;
+        f32* timers = u.timers.data() + base;
+        const f32* contact = u.contact.data() + base;
+        const V2* dirs = u.dirs.data() + base;
+        Panic_Rows* w = &panic_rows;
+        Draw_Ahead* a = &ahead;
+        const f32 step = dt;
+        u32 rng = k.rng;
+        i32 at = ahead_at;
+        Panic_Ends ends = panic_ends;
+        Danger_Counters dc = quiet_danger;
+        i64 o = i - base;
+        do {
+            if ((f & (Tick4_Zombie | Tick4_Skip | Tick4_Panicked)) == Tick4_Panicked) {
+                f32 timer = 0.0f;
+                if (f & Tick4_Timer) timers[o] = timer = timers[o] - step;
+                if constexpr (Quiet) {
+                    if (!dc.words) dc = danger_cache.counters(k.danger_dep);
+                    danger_add_cell(dc, bt->cell[o], DANGER_DEP_PANIC);
+                } else {
+                    const size_t r = (size_t)(o + base);
+                    if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
+                    if (k.danger_dep) {
+                        // The block worked the cell out on the same grid.
+                        const i64 cell = k.danger_dep == k.civ.danger ? bt->cell[o]
+                                                                       : danger_cell_of(k.danger_dep, u.positions[r]);
+                        danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
+                    }
+                    if (k.crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
+                    if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+                }
+                if (timer > 0) continue;
+                const f32 panic = contact[o];
+                Civilian_Draw d;
+                static_cast<Turn_Draw&>(d) = turn_draw_ahead(a, &at, &rng, bt->below[o], turn_reach(panic));
+                d.panic = panic;
+                // A full window's run draws nothing.
+                if (panic_hold<true>(k, w, &ends, o + base, civ, Civilian_Turn{bt->flee[o], dirs[o], false}, d)) {
+                    panic_run(k, w, ends);
+                    ends = Panic_Ends{};
+                }
+            } else {
+                k.rng = rng, ahead_at = at, quiet_danger = dc;
+                row(std::true_type{}, quiet_t, o + base, f);
+                rng = k.rng, at = ahead_at, dc = quiet_danger;
+            }
+        } while (++o < n && ((f = bt->flag[o]) & Tick4_Done));
+        k.rng = rng, ahead_at = at, panic_ends = ends, quiet_danger = dc;
+        return o + base;
+    };
+#endif
+
     for (i64 i = first; i < end; i++) {
 #if defined(__SSE4_1__)
         // Runs of rows the block did (civilians with no timer running) go
@@ -906,37 +997,12 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             }
             u8 f = ticks.flag[i - ticks.base];
             if (f & Tick4_Done) {
-                // A zombie row in the run: its move, if it moves.
-                auto row = [&](auto plain_t, auto quiet_t) __attribute__((always_inline)) {
-                    if (f & Tick4_Zombie) {
-                        if ((f & (Tick4_Walk | Tick4_Walk_Plain)) == (Tick4_Walk | Tick4_Walk_Plain)) {
-                            const size_t r = (size_t)i;
-                            // Its move's cells, as zombie_moves fetches them.
-                            fetch_zombie_moves(i);
-                            Civilian_Draw d;
-                            static_cast<Turn_Draw&>(d) =
-                                turn_draw_ahead(&ahead, &ahead_at, &k.rng, zombie_turn_below, turn_reach(0.0f));
-                            d.panic = 0.0f;
-                            const f32 c = u.contact[r];
-                            if (c > 0) u.contact[r] = std::max(c - k.dt * (f32)k.M, 0.0f);
-                            calm_rows.put(calm_n, i, zombie_speed[i - ticks.base], u.dirs[r]);
-                            calm_rows.put_turn(&calm_turns, calm_n, d);
-                            if (++calm_n == PANIC_WINDOW) calm_flush();
-                        } else if (f & Tick4_Walk) {
-                            zombie_walk(i);
-                        }
-                    } else {
-                        civilian_row(std::true_type{}, plain_t, quiet_t, i, f, 0.0f);
-                    }
-                };
                 if (quiet_rows) {
-                    do row(std::true_type{}, std::true_type{});
-                    while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
+                    i = plain_run(std::true_type{}, i, f);
                 } else if (plain_rows) {
-                    do row(std::true_type{}, std::false_type{});
-                    while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
+                    i = plain_run(std::false_type{}, i, f);
                 } else {
-                    do row(std::false_type{}, std::false_type{});
+                    do row(std::false_type{}, std::false_type{}, i, f);
                     while (++i < ticks.end && ((f = ticks.flag[i - ticks.base]) & Tick4_Done));
                 }
                 i--;
