@@ -36,21 +36,24 @@ struct Turn_Draw {
     u32 second;
 };
 
+// turn_draw's turn from the generator's next two states, one and g (the
+// draws' states), with *rng set to the state it keeps.
+[[gnu::always_inline]] inline Turn_Draw turn_of_states(u32 one, u32 g, u32* rng, u32 below, f32 reach) {
+    const bool take = (one >> 8) < below;
+    // A select with no branch (a conditional move): the hint that the choice
+    // is a coin toss keeps the compiler from making a branch of it.
+    *rng = __builtin_expect_with_probability(take, true, 0.5) ? g : one;
+    const f32 u = (f32)(g >> 8) * (1.0f / 16777216.0f);
+    return {reach * (2.0f * u - 1.0f), take, g};
+}
 // Whether a civilian turns (chunk_draw(rng) < turn, with below =
 // turn_threshold(turn)) and, when it does, by how much (reach times a second
 // draw's 2u - 1): both draws are made, and the generator keeps the second
 // only on a turn, as a branch would leave it. angle and second are set
 // either way.
 [[gnu::always_inline]] inline Turn_Draw turn_draw(u32* rng, u32 below, f32 reach) {
-    u32 g = *rng;
-    chunk_draw(&g);
-    const u32 one = g;
-    const f32 u = chunk_draw(&g);
-    const bool take = (one >> 8) < below;
-    // A select with no branch (a conditional move): the hint that the choice
-    // is a coin toss keeps the compiler from making a branch of it.
-    *rng = __builtin_expect_with_probability(take, true, 0.5) ? g : one;
-    return {reach * (2.0f * u - 1.0f), take, g};
+    const u32 one = draw_step(*rng);
+    return turn_of_states(one, draw_step(one), rng, below, reach);
 }
 
 // The generator's states some steps ahead, for turn_draw_ahead: s[j] is the
@@ -150,13 +153,9 @@ inline u32 draw_leap(u32 x) {
 [[gnu::always_inline]] inline Turn_Draw turn_draw_ahead(Draw_Ahead* a, i32* at, u32* rng, u32 below, f32 reach) {
     i32 j = *at;
     if (__builtin_expect(j > DRAW_AHEAD - 2 || a->s[j] != *rng, 0)) j = draw_ahead_find(a, j, *rng);
-    const u32 one = a->s[j + 1], g = a->s[j + 2];
-    const bool take = (one >> 8) < below;
-    j += 1 + (i32)take;
-    *at = j;
-    *rng = take ? g : one;
-    const f32 u = (f32)(g >> 8) * (1.0f / 16777216.0f);
-    return {reach * (2.0f * u - 1.0f), take, g};
+    const Turn_Draw d = turn_of_states(a->s[j + 1], a->s[j + 2], rng, below, reach);
+    *at = j + 1 + (i32)d.take;
+    return d;
 }
 
 // The reach of a civilian's random turn at this panic: it turns by up to so

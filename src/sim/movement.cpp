@@ -714,6 +714,26 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // danger_cache's counters for the panicked civilians' deposits in the
     // quiet chunk, held from the first on.
     Danger_Counters quiet_danger{nullptr, nullptr};
+    // A panicked civilian's deposit in the quiet chunk (its cell from the
+    // block), into the counters dc held from the first on.
+    auto quiet_panic_deposit = [&](Danger_Counters& dc, i64 cell) __attribute__((always_inline)) {
+        if (!dc.words) dc = danger_cache.counters(k.danger_dep);
+        danger_add_cell(dc, cell, DANGER_DEP_PANIC);
+    };
+    // A civilian's deposits outside the quiet chunk: prey and scent always,
+    // danger (at danger_cell, worked out on the civilians' danger grid) and
+    // crowd where its step makes them.
+    auto civilian_deposits = [&](size_t r, bool danger_dep, bool crowd_dep, i64 danger_cell)
+                                 __attribute__((always_inline)) {
+        if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
+        if (k.danger_dep && danger_dep) {
+            // The step worked the cell out on the same grid.
+            const i64 cell = k.danger_dep == k.civ.danger ? danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
+            danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
+        }
+        if (k.crowd_dep && crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
+        if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+    };
 
     // A civilian's steps 4-9 after its timer (timer): tallies and deposits,
     // fire, gas, heading and move. Done: a row civilian_ticks4 did (done4, its
@@ -750,10 +770,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #if defined(__SSE4_1__)
             skip = false;
             panicked = (done4 & Tick4_Panicked) != 0;
-            if (panicked) {
-                if (!quiet_danger.words) quiet_danger = danger_cache.counters(k.danger_dep);
-                danger_add_cell(quiet_danger, ticks.cell[i - ticks.base], DANGER_DEP_PANIC);
-            }
+            if (panicked) quiet_panic_deposit(quiet_danger, ticks.cell[i - ticks.base]);
 #endif
         } else {
             // What the deposits read of the tick's step.
@@ -771,14 +788,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 danger_dep = civ.danger_dep, crowd_dep = civ.crowd_dep, danger_cell = civ.danger_cell;
             }
             if (!Done && panicked) tallies[Tally_Panicked]++;
-            if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-            if (k.danger_dep && danger_dep) {
-                // The tick worked the cell out on the same grid.
-                i64 cell = k.danger_dep == k.civ.danger ? danger_cell : danger_cell_of(k.danger_dep, u.positions[r]);
-                danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
-            }
-            if (k.crowd_dep && crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
-            if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
+            civilian_deposits(r, danger_dep, crowd_dep, danger_cell);
         }
         if (!Plain && fire_on && hazard_fire_at(&hz, u.positions[r], !p.autonomous_friendly_fire))
             slot.burning.push_back(i);
@@ -949,21 +959,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             if ((f & (Tick4_Zombie | Tick4_Skip | Tick4_Panicked)) == Tick4_Panicked) {
                 f32 timer = 0.0f;
                 if (f & Tick4_Timer) timers[o] = timer = timers[o] - step;
-                if constexpr (Quiet) {
-                    if (!dc.words) dc = danger_cache.counters(k.danger_dep);
-                    danger_add_cell(dc, bt->cell[o], DANGER_DEP_PANIC);
-                } else {
-                    const size_t r = (size_t)(o + base);
-                    if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
-                    if (k.danger_dep) {
-                        // The block worked the cell out on the same grid.
-                        const i64 cell = k.danger_dep == k.civ.danger ? bt->cell[o]
-                                                                       : danger_cell_of(k.danger_dep, u.positions[r]);
-                        danger_cache.add_cell(k.danger_dep, cell, DANGER_DEP_PANIC);
-                    }
-                    if (k.crowd_dep) crowd_cache.add(k.crowd_dep, u.positions[r], u.dirs[r]);
-                    if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
-                }
+                if constexpr (Quiet) quiet_panic_deposit(dc, bt->cell[o]);
+                else civilian_deposits((size_t)(o + base), true, true, bt->cell[o]);
                 if (timer > 0) continue;
                 const f32 panic = contact[o];
                 Civilian_Draw d;

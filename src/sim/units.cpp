@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "core/sin_cos.h"
 #include "sim/sim_driver.h"
+#include "sim/steer.h"
 #include "world/fire.h"
 
 Units units;
@@ -18,11 +19,8 @@ const char* kind_name(Kind k) {
 u32 xorshift32_next(u32& state) {
     u32 x = state;
     if (x == 0) x = 0x2545F491u;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    state = x;
-    return x;
+    state = draw_step(x);
+    return state;
 }
 
 f32 units_rng_unit() {

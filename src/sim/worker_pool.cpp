@@ -645,18 +645,23 @@ i64 pool_late_wait(i64 chunks, i64 chunks_ns, i64 wait_ns) {
     return wait_ns > LATE_CHUNKS * chunk_ns + LATE_SLACK_NS ? wait_ns - chunk_ns : 0;
 }
 
+// An empty job: sleeping threads wake, find nothing to claim and spin for
+// the first real one; spinning ones start their spin afresh. Not where
+// threads outnumber the processors or the machine is crowded: there they
+// sleep soon anyway.
+static void publish_wake(Worker_Pool* p) {
+    if (!p->oversubscribed && !crowded(p, clock_steady_ns())) pool_publish(p, nullptr, nullptr, 0, 1, 0);
+}
+
 void pool_step_begin(Worker_Pool* p) {
     if (!p->ready) return;
     p->in_step.store(true, std::memory_order_relaxed);
     p->gap_restart = true;
-    // An empty job: sleeping threads wake, find nothing to claim and spin
-    // for the first real one; spinning ones start their spin afresh.
-    if (!p->oversubscribed && !crowded(p, clock_steady_ns())) pool_publish(p, nullptr, nullptr, 0, 1, 0);
+    publish_wake(p);
 }
 
 void pool_wake(Worker_Pool* p) {
-    if (!p->ready || p->oversubscribed || p->sleepers.load(std::memory_order_relaxed) == 0) return;
-    if (!crowded(p, clock_steady_ns())) pool_publish(p, nullptr, nullptr, 0, 1, 0);
+    if (p->ready && p->sleepers.load(std::memory_order_relaxed) > 0) publish_wake(p);
 }
 
 void pool_step_end(Worker_Pool* p) {
