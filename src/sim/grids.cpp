@@ -9,6 +9,7 @@
 #include <tmmintrin.h>
 #endif
 #include "core/cpu_level.h"
+#include "platform/clock.h"
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
@@ -263,10 +264,10 @@ static void grid_rebuild_few(Grid& g, Units& u, u32 kinds) {
     g.starts.resize((size_t)nc + 1);
 }
 
-static inline void grid_rebuild_serial_in(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+static inline void grid_rebuild_serial_in(Grid& g, Units& u, u32 kinds, V2 world, f32 cell, bool rows_of_set) {
     grid_size(g, world, cell);
     const i64 n = u.count, nc = g.ncells;
-    if (few_in_set(u, kinds)) {
+    if (rows_of_set || few_in_set(u, kinds)) {
         grid_rebuild_few(g, u, kinds);
         return;
     }
@@ -315,23 +316,64 @@ static inline void grid_rebuild_serial_in(Grid& g, Units& u, u32 kinds, V2 world
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define GRID_AVX 1
 [[gnu::target("avx"), gnu::flatten]] static void grid_rebuild_serial_avx(Grid& g, Units& u, u32 kinds, V2 world,
-                                                                         f32 cell) {
-    grid_rebuild_serial_in(g, u, kinds, world, cell);
+                                                                         f32 cell, bool rows_of_set) {
+    grid_rebuild_serial_in(g, u, kinds, world, cell, rows_of_set);
 }
 [[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void grid_rebuild_serial_avx512(Grid& g, Units& u, u32 kinds,
-                                                                                       V2 world, f32 cell) {
-    grid_rebuild_serial_in(g, u, kinds, world, cell);
+                                                                                       V2 world, f32 cell,
+                                                                                       bool rows_of_set) {
+    grid_rebuild_serial_in(g, u, kinds, world, cell, rows_of_set);
 }
 #endif
 
 int grid_vector_level = cpu_vector_level();
 
-void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+static void grid_rebuild_serial_as(Grid& g, Units& u, u32 kinds, V2 world, f32 cell, bool rows_of_set) {
 #if defined(GRID_AVX)
-    if (grid_vector_level >= 2) return grid_rebuild_serial_avx512(g, u, kinds, world, cell);
-    if (grid_vector_level == 1) return grid_rebuild_serial_avx(g, u, kinds, world, cell);
+    if (grid_vector_level >= 2) return grid_rebuild_serial_avx512(g, u, kinds, world, cell, rows_of_set);
+    if (grid_vector_level == 1) return grid_rebuild_serial_avx(g, u, kinds, world, cell, rows_of_set);
 #endif
-    grid_rebuild_serial_in(g, u, kinds, world, cell);
+    grid_rebuild_serial_in(g, u, kinds, world, cell, rows_of_set);
+}
+
+void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+    grid_rebuild_serial_as(g, u, kinds, world, cell, false);
+}
+
+void grid_rebuild_rows_of_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+    grid_rebuild_serial_as(g, u, kinds, world, cell, true);
+}
+
+bool grid_ahead_begin(Grid_Ahead* a, Beside_Pick* b, bool due, i64 n) {
+    a->made = false;
+    b->pending = false;
+    if (!due) return false;
+    beside_begin(b, &sim_pool, n);
+    return true;
+}
+
+void grid_ahead_side(Grid_Ahead* a, Beside_Pick* b, Units& u, u32 kinds, V2 world, f32 cell, bool due) {
+    a->made = false;
+    b->ran = true;
+    if (!due || !b->beside) return;
+    grid_rebuild_rows_of_set(a->g, u, kinds, world, cell);
+    a->made = true;
+    a->tick = u.tick, a->count = u.count, a->removed = u.removed_total;
+    a->civilians = u.n_civilian, a->zombies = u.n_zombie, a->police = u.n_police;
+    a->cell = cell;
+    a->world = world;
+}
+
+void grid_ahead_rebuild(Grid_Ahead* a, Beside_Pick* b, Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+    const bool holds = a->made && a->tick == u.tick && a->count == u.count && a->removed == u.removed_total &&
+                       a->civilians == u.n_civilian && a->zombies == u.n_zombie && a->police == u.n_police &&
+                       a->cell == cell && a->world.x == world.x && a->world.y == world.y;
+    a->made = false;
+    const bool timed = b->pending && b->ran;
+    const i64 t0 = timed ? clock_steady_ns() : 0;
+    if (holds) std::swap(g, a->g);
+    else grid_rebuild_set(g, u, kinds, world, cell);
+    beside_note(b, timed ? clock_steady_ns() - t0 : 0);
 }
 
 // Below this many rows the parallel form is not tried; above it the faster

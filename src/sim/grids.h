@@ -28,6 +28,30 @@ constexpr u32 kind_bit(u8 kind) { return kind < 16 ? (1u << kind) : 0u; }
 void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // Same, always on the calling thread (the reference the parallel build matches).
 void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
+// Same, on the calling thread, reading the kinds of all rows and the
+// positions of the set's rows alone: it may run beside a job that moves
+// rows outside the set.
+void grid_rebuild_rows_of_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
+// A grid made ahead of the step that needs it, beside a pool job
+// (grid_rebuild_rows_of_set on the calling thread), and what it was made
+// from; the pick of whether to make it so (Beside_Pick, worker_pool.h).
+struct Beside_Pick;
+struct Grid_Ahead {
+    Grid g;
+    bool made = false;
+    i64 tick = 0, count = 0, removed = 0, civilians = 0, zombies = 0, police = 0;
+    f32 cell = 0;
+    V2 world{0, 0};
+};
+// Before the job: nothing made yet; when the rebuild is due, the pick over n
+// items (true: the side task is to run beside the job).
+bool grid_ahead_begin(Grid_Ahead* a, Beside_Pick* b, bool due, i64 n);
+// The side task: notes that it ran, and makes the grid if due and so picked.
+void grid_ahead_side(Grid_Ahead* a, Beside_Pick* b, Units& u, u32 kinds, V2 world, f32 cell, bool due);
+// The step's rebuild into g: the grid made ahead if the table's rows, its
+// counts by kind, the world and the cell are still those it was made from,
+// else grid_rebuild_set; its time goes to the pick.
+void grid_ahead_rebuild(Grid_Ahead* a, Beside_Pick* b, Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // The encodings grid_rebuild_serial is built with here (cpu_vector_level at
 // start; tests lower it to compare the forms).
 extern int grid_vector_level;

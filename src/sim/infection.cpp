@@ -352,16 +352,55 @@ i64 infect_prey_least(const Buildings* b, const V2* positions, const i32* list, 
     return prey;
 }
 
+namespace {
+
+constexpr u32 HUNT_KINDS = kind_bit((u8)Kind::Civilian) | kind_bit((u8)Kind::Police);
+
+// Whether the hunt grid is rebuilt at its step once its age is `age`.
+bool hunt_grid_due(const Units& u, i64 age) {
+    i64 ts = std::max<i64>(u.tick_scale, 1);
+    i64 period = ts <= 4 ? 4 / ts : 1;
+    return !(age < period && u.hgrid_count == u.count && u.hgrid.ncells > 0);
+}
+
+f32 hunt_grid_cell(const Units& u, V2 world, const Params* p) {
+    f32 base = std::max(p->infection_touch_radius + 2.5f, 8.0f);
+    f32 ratio = std::clamp((f32)u.n_civilian / (f32)std::max<i64>(1, 8 * u.n_zombie), 0.05f, 1.0f);
+    return std::max(base, std::sqrt(4.0f * ratio * world.x * world.y / (f32)std::max<i64>(1, u.n_civilian)));
+}
+
+Grid_Ahead hunt_ahead;  // the thread that runs the half-step only
+// Whether the rebuild is made beside the push or after it: with many
+// people the rebuild on one thread outlasts the push on the others.
+Beside_Pick hunt_side;  // the same
+
+}  // namespace
+
+bool hunt_ahead_on = true;
+
+bool hunt_grid_ahead_begin() {
+    const Units& u = units;
+    return grid_ahead_begin(&hunt_ahead, &hunt_side, hunt_grid_due(u, u.hgrid_age + 1), u.n_civilian + u.n_police);
+}
+
+void hunt_grid_ahead_job_ns(i64 ns) { hunt_side.job_ns = ns; }
+
+void hunt_grid_ahead(V2 world, const Params* p) {
+    Units& u = units;
+    grid_ahead_side(&hunt_ahead, &hunt_side, u, HUNT_KINDS, world, hunt_grid_cell(u, world, p),
+                    hunt_grid_due(u, u.hgrid_age + 1));
+}
+
+void hunt_grid_ahead_drop() { hunt_ahead.made = false; }
+
 void hunt_grid_update(V2 world, const Params* p) {
     Units& u = units;
     u.hgrid_age++;
-    i64 ts = std::max<i64>(u.tick_scale, 1);
-    i64 period = ts <= 4 ? 4 / ts : 1;
-    if (u.hgrid_age < period && u.hgrid_count == u.count && u.hgrid.ncells > 0) return;
-    f32 base = std::max(p->infection_touch_radius + 2.5f, 8.0f);
-    f32 ratio = std::clamp((f32)u.n_civilian / (f32)std::max<i64>(1, 8 * u.n_zombie), 0.05f, 1.0f);
-    f32 cell = std::max(base, std::sqrt(4.0f * ratio * world.x * world.y / (f32)std::max<i64>(1, u.n_civilian)));
-    grid_rebuild_set(u.hgrid, u, kind_bit((u8)Kind::Civilian) | kind_bit((u8)Kind::Police), world, cell);
+    if (!hunt_grid_due(u, u.hgrid_age)) {
+        hunt_ahead.made = hunt_side.pending = false;
+        return;
+    }
+    grid_ahead_rebuild(&hunt_ahead, &hunt_side, u.hgrid, u, HUNT_KINDS, world, hunt_grid_cell(u, world, p));
     u.hgrid_age = 0;
     u.hgrid_count = u.count;
 }

@@ -1003,9 +1003,9 @@ void sep_push_range(i64 first, i64 end, i64, i32, void* user) {
     push_zombies(j, live, m);
 }
 
-void sep_push(V2 world, const Params* p) {
+bool sep_push(V2 world, const Params* p, const Side_Task* side) {
     Sep_Grid* g = &units.sep;
-    if (!g->active || g->idx.empty()) return;
+    if (!g->active || g->idx.empty()) return false;
     i64 me = 1;
     while (me * 2 <= std::min<i64>(std::max<i64>(p->zombie_move_every, 1), 4)) me *= 2;
     f32 s = buildings.cols > 0 ? 0.95f * buildings.cell_size : 1.9f;
@@ -1019,7 +1019,7 @@ void sep_push(V2 world, const Params* p) {
     j.pile_rest = ((f32)(std::max<i64>(p->zombie_pile_rest_ticks, 3) * 2 * t) + 0.5f) / 60.0f;
     // Without the pool's parallel paths the push is one job.
     const i64 n = (i64)g->idx.size();
-    par_for(&sim_pool, n, sim_pool.ready ? TICK_CHUNK : n, &j, sep_push_range);
+    return par_for_side(&sim_pool, n, sim_pool.ready ? TICK_CHUNK : n, &j, sep_push_range, side);
 }
 
 namespace {

@@ -55,8 +55,11 @@ void sep_build(V2 world, f32 spacing);
 void sep_keys_of(const Sep_Grid* g, const V2* p, i64 n, u32* keys);
 // Rebuilds the grid when units came or went since the prepare.
 void sep_refresh(V2 world, const Params* params);
-// The push job over the binned zombies.
-void sep_push(V2 world, const Params* params);
+// The push job over the binned zombies; with a side task, that runs on this
+// thread while the pool pushes (par_for_side): true when it ran. The push
+// writes the binned zombies' positions and timers alone.
+struct Side_Task;
+bool sep_push(V2 world, const Params* params, const Side_Task* side = nullptr);
 void sep_push_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
 // The order the push takes the binned zombies in: the build's slots in row
 // order, each with its zombie's row (the slot's idx entry). Any permutation

@@ -30,6 +30,7 @@
 #include "sim/units.h"
 #include "sim/world_step.h"
 #include "sim/worker_pool.h"
+#include "sim/zombie_targets.h"
 
 constexpr f32 TICK_DT = 1.0f / 30.0f;
 
@@ -383,6 +384,14 @@ bool tick_prepare(V2 world, const Params* p) {
     return changed;
 }
 
+// The grids made beside the resolve half-step's jobs.
+struct Side_Args {
+    V2 world;
+    const Params* p;
+};
+static void hunt_ahead_side(void* a) { hunt_grid_ahead(((Side_Args*)a)->world, ((Side_Args*)a)->p); }
+static void zgrid_ahead_side(void* a) { zombie_grid_ahead(((Side_Args*)a)->world, ((Side_Args*)a)->p); }
+
 bool tick_resolve(V2 world, const Params* p) {
     Units& u = units;
     bool changed = false;
@@ -395,11 +404,22 @@ bool tick_resolve(V2 world, const Params* p) {
     sep_refresh(world, p);
     phase_add(Phase_Grid, &t0);
     step_add(Step_SepRefresh, &ts);
-    sep_push(world, p);
+    // The hunt grid's rebuild, when due (and picked as the faster so), runs
+    // on this thread beside the parallel push: it reads the civilians' and
+    // officers' rows, and the push writes zombies' alone.
+    Side_Args args{world, p};
+    const Side_Task hunt{hunt_ahead_side, &args}, zgrid{zgrid_ahead_side, &args};
+    const bool hbeside = hunt_ahead_on && hunt_grid_ahead_begin();
+    const i64 push0 = ts;
+    sep_push(world, p, hbeside ? &hunt : nullptr);
     phase_add(Phase_Move, &t0);
     step_add(Step_Push, &ts);
+    if (hbeside) hunt_grid_ahead_job_ns(ts - push0);
     // 4. Cure.
-    if (cure_update(world, p)) changed = true;
+    if (cure_update(world, p)) {
+        changed = true;
+        hunt_grid_ahead_drop();  // its deaths change kinds
+    }
     t0 = clock_steady_ns();
     step_add(Step_Cure, &ts);
     // 5. Hunt grid.
@@ -407,11 +427,23 @@ bool tick_resolve(V2 world, const Params* p) {
     phase_add(Phase_Grid, &t0);
     step_add(Step_Hunt, &ts);
     // 6-8. Infection scan, bites, exploding officers.
+    // The zombie grid's rebuild, when due (and picked as the faster so),
+    // runs on this thread beside the parallel scan, which moves no one and
+    // changes no kind.
     u.infections.clear();
-    par_dispatch(Dispatch_Infect, p, world, u.count, nullptr, kind_colors, nullptr);
+    const bool zbeside = zgrid_ahead_on && zombie_grid_ahead_begin(world, p);
+    const i64 scan0 = ts;
+    par_dispatch(Dispatch_Infect, p, world, u.count, nullptr, kind_colors, zbeside ? &zgrid : nullptr);
     step_add(Step_Infect, &ts);
-    if (apply_bites(world, p)) changed = true;
-    if (officers_explode(world, p)) changed = true;
+    if (zbeside) zombie_grid_ahead_job_ns(ts - scan0);
+    // A bite's medic shield and the exploding officers kill zombies: the
+    // grid made beside the scan is then not taken.
+    bool bit = apply_bites(world, p);
+    if (officers_explode(world, p)) bit = true;
+    if (bit) {
+        changed = true;
+        zombie_grid_ahead_drop();
+    }
     phase_add(Phase_Infect, &t0);
     step_add(Step_Bites, &ts);
     // 9-11. Prey deposits, level of detail, flock and crowd deposits.

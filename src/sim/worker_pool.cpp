@@ -413,6 +413,19 @@ static void note_in(Par_Pick* pick, u8 state, i64 n, bool parallel, i64 ns) {
 
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) { note_in(pick, pick->crowded, n, parallel, ns); }
 
+void beside_begin(Beside_Pick* b, const Worker_Pool* pool, i64 n) {
+    b->n = n;
+    b->beside = par_pick(&b->pick, pool, n, 0);
+    b->pending = true;
+    b->ran = false;
+    b->job_ns = 0;
+}
+
+void beside_note(Beside_Pick* b, i64 step_ns) {
+    if (b->pending && b->ran) par_pick_note(&b->pick, b->n, b->beside, b->job_ns + step_ns);
+    b->pending = false;
+}
+
 // Runs one claimed chunk and counts it done; whoever finishes the job's last
 // chunk wakes a sleeping caller.
 static void chunk_run(Worker_Pool* p, Job_Slot& job, i64 c, i32 worker) {
@@ -814,8 +827,8 @@ static void par_for_serial(i64 count, i64 chunk, i64 n, void* user, Par_Callback
     }
 }
 
-void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback) {
-    if (count < 1) return;
+bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback, const Side_Task* side) {
+    if (count < 1) return false;
     i64 chunk = chunk_size < 1 ? 1 : chunk_size;
     i64 n = (count + chunk - 1) / chunk;
     if (pool) pool->dispatches++;
@@ -826,8 +839,9 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
         i64 t0 = clock_steady_ns();
         if (steps_held > 0) {
             pool_publish(pool, callback, user, count, chunk, n);
+            if (side) side->callback(side->user);
             pool_finish(pool, n, t0);
-            return;
+            return side != nullptr;
         }
         Par_Pick* pick = job_pick_of(callback);
         bool parallel = par_pick(pick, pool, count, 0);
@@ -835,14 +849,21 @@ void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callb
         t0 = clock_steady_ns();
         if (parallel) {
             pool_publish(pool, callback, user, count, chunk, n);
+            if (side) side->callback(side->user);
             pool_finish(pool, n, t0);
         } else {
             par_for_serial(count, chunk, n, user, callback);
         }
-        par_pick_note(pick, count, parallel, clock_steady_ns() - t0);
-        return;
+        // A run the side task shared this thread with is not the job's own time.
+        if (!(parallel && side)) par_pick_note(pick, count, parallel, clock_steady_ns() - t0);
+        return parallel && side;
     }
     par_for_serial(count, chunk, n, user, callback);
+    return false;
+}
+
+void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback) {
+    par_for_side(pool, count, chunk_size, user, callback, nullptr);
 }
 
 static void pool_run(void* ctx, i64 count, i64 chunk_size, void* user, Par_Callback callback) {
@@ -1066,7 +1087,7 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     else tj.kind_colors = {};
 
     if (job == Dispatch_Infect) {
-        par_for(p, count, TICK_CHUNK, &tj, par_infect_range);
+        par_for_side(p, count, TICK_CHUNK, &tj, par_infect_range, side);
         for (const auto& [span, s] : spans_in_chunk_order(p))
             u.infections.insert(u.infections.end(), s->infections.begin() + span->inf_lo,
                                 s->infections.begin() + span->inf_hi);

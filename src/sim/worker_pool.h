@@ -217,6 +217,14 @@ void sim_pool_destroy();
 // with one, it runs the faster of its serial and parallel forms, timed per
 // callback and size as par_pick does (a pinned path: parallel).
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback);
+// Work for the calling thread beside a job of the pool's.
+struct Side_Task {
+    void (*callback)(void* user);
+    void* user;
+};
+// The same, with a side task run on this thread while the pool runs the job
+// in its parallel form (and then not at all in its serial one): true when it ran.
+bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback, const Side_Task* side);
 // Around a half-step whose per-unit jobs will reach the pool: begin wakes
 // sleeping threads at once, so that their wake-up overlaps the serial steps
 // before the first job, and lets idle threads spin through the gaps between
@@ -335,6 +343,24 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items);
 // Records the time (ns) a form took over n items (in the machine state of
 // the last pick).
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns);
+// A step's rebuild made beside a pool job (its side task) or after it,
+// whichever timing both ways shows the faster: the pick (par_pick over n
+// items) takes the rebuild beside the job for the parallel form. Begun
+// before the job; the side task marks that it ran (the job then ran on the
+// pool), builds when so picked; the job's time, then the rebuild's or the
+// take of the one made beside, are noted together.
+struct Beside_Pick {
+    Par_Pick pick;
+    bool pending = false;  // picked, its time not yet noted
+    bool beside = false;   // the pick
+    bool ran = false;      // the side task ran
+    i64 n = 0;
+    i64 job_ns = 0;
+};
+void beside_begin(Beside_Pick* b, const Worker_Pool* pool, i64 n);
+// The step's own time after the job: notes the pick's whole time (when the
+// side task ran) and ends it.
+void beside_note(Beside_Pick* b, i64 step_ns);
 // One choice of form for a whole step whose parallel form runs several jobs
 // (a radix sort's passes, a field's fold, blur and gradients): the step is
 // timed as one, and while its parallel form runs, this thread's par_for
@@ -372,16 +398,13 @@ struct Tick_Job {
     struct Move_Split* split = nullptr;  // move pass: its split form (move_pass.h); null: whole
 };
 
-struct Side_Task {
-    void (*callback)(void* user);
-    void* user;
-};
-
 enum Dispatch_Job : i64 { Dispatch_Move = 0, Dispatch_Infect = 1 };
 
 // Runs the move pass (job 0) or the infection pass (job 1) over rows [0, count)
 // and folds the per-thread results into `units`. True when the move pass
-// changed unit colours (or units died of fire).
+// changed unit colours (or units died of fire). The side task runs on this
+// thread while the pool runs the pass (the move pass's in its serial form
+// too, after it; the infection pass's only in its parallel form).
 bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* danger,
                   const Kind_Colors& colors, const Side_Task* side);
 

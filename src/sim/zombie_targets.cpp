@@ -8,6 +8,7 @@
 #include "sim/grids.h"
 #include "sim/params.h"
 #include "sim/units.h"
+#include "sim/worker_pool.h"
 #include "world/buildings.h"
 
 f32 zombie_grid_drift(const Params* p) {
@@ -25,26 +26,71 @@ f32 zombie_grid_drift(const Params* p) {
     return (g + push) * 1.1f;
 }
 
-bool zombie_grid_update(V2 world, const Params* p, bool* rebuilt) {
-    if (rebuilt) *rebuilt = false;
-    Units& u = units;
+namespace {
+
+// What a rebuild of the zombie grid is made from, when one is due (due false:
+// the grid is not needed or still serves).
+struct Zgrid_Plan {
+    bool needed = false, due = false;
+    f32 cell = 0, drift = 0;
+};
+
+Zgrid_Plan zombie_grid_plan(const Units& u, V2 world, const Params* p) {
+    Zgrid_Plan z;
     if (u.n_police == 0 && u.n_garrison == 0 && u.n_nest == 0 && u.n_mine == 0 && u.n_sniper == 0 &&
         !p->vehicle_zgrid)
-        return false;
+        return z;
+    z.needed = true;
     f32 reach = p->police_range;
     if (u.n_nest > 0) reach = std::max(reach, p->nest_range);
     if (u.n_mine > 0) reach = std::max(reach, p->mine_trigger_radius);
-    f32 d = zombie_grid_drift(p);
-    Grid& g = u.zgrid;
+    z.drift = zombie_grid_drift(p);
+    const Grid& g = u.zgrid;
     bool reuse = !p->vehicle_zgrid && u.zgrid_tick >= 0 && u.tick - u.zgrid_tick < 2 && u.zgrid_count == u.count &&
-                 u.zgrid_removed == u.removed_total && g.ncells > 0 && d <= g.drift;
-    if (reuse) return true;
+                 u.zgrid_removed == u.removed_total && g.ncells > 0 && z.drift <= g.drift;
+    if (reuse) return z;
+    z.due = true;
     f32 spread = std::sqrt(4.0f * world.x * world.y / (f32)std::max<i64>(1, u.n_zombie));
-    f32 cell = std::max(reach + d, spread);
+    z.cell = std::max(reach + z.drift, spread);
     // A world or reach that is no real size still gets a grid of one cell.
-    if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({world.x, world.y, 1.0f});
-    grid_rebuild_set(g, u, kind_bit((u8)Kind::Zombie), world, cell);
-    g.drift = d;
+    if (!(z.cell > 0) || !std::isfinite(z.cell)) z.cell = std::max({world.x, world.y, 1.0f});
+    return z;
+}
+
+Grid_Ahead zgrid_ahead;  // the thread that runs the half-step only
+// Whether the rebuild is made beside the infection scan or after it: once
+// most rows are zombies the rebuild on one thread may outlast the scan on
+// the others.
+Beside_Pick zgrid_side;  // the same
+
+}  // namespace
+
+bool zgrid_ahead_on = true;
+
+bool zombie_grid_ahead_begin(V2 world, const Params* p) {
+    return grid_ahead_begin(&zgrid_ahead, &zgrid_side, zombie_grid_plan(units, world, p).due, units.n_zombie);
+}
+
+void zombie_grid_ahead_job_ns(i64 ns) { zgrid_side.job_ns = ns; }
+
+void zombie_grid_ahead(V2 world, const Params* p) {
+    const Zgrid_Plan z = zombie_grid_plan(units, world, p);
+    grid_ahead_side(&zgrid_ahead, &zgrid_side, units, kind_bit((u8)Kind::Zombie), world, z.cell, z.due);
+}
+
+void zombie_grid_ahead_drop() { zgrid_ahead.made = false; }
+
+bool zombie_grid_update(V2 world, const Params* p, bool* rebuilt) {
+    if (rebuilt) *rebuilt = false;
+    Units& u = units;
+    const Zgrid_Plan z = zombie_grid_plan(u, world, p);
+    if (!z.needed || !z.due) {
+        zgrid_ahead.made = zgrid_side.pending = false;
+        return z.needed;
+    }
+    Grid& g = u.zgrid;
+    grid_ahead_rebuild(&zgrid_ahead, &zgrid_side, g, u, kind_bit((u8)Kind::Zombie), world, z.cell);
+    g.drift = z.drift;
     u.zgrid_tick = u.tick;
     u.zgrid_count = u.count;
     u.zgrid_removed = u.removed_total;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include "world/safezone_records.h"
 #include "world/buildings.h"
 #include "sim/grids.h"
+#include "sim/infection.h"
+#include "sim/unit_blasts.h"
+#include "sim/zombie_targets.h"
 #include "sim/spatial_sort.h"
 #include "world/hazards.h"
 #include "sim_fixture.h"
@@ -133,22 +137,27 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
                 append_unit(at, k, 1);
             }
             units_recount();
-            Grid serial, parallel;
+            Grid serial, parallel, rows;
             grid_rebuild_serial(serial, units, set.kinds, {200, 120}, 5);
             grid_rebuild_set(parallel, units, set.kinds, {200, 120}, 5);
+            // The form that reads the set's rows alone, whatever their share.
+            grid_rebuild_rows_of_set(rows, units, set.kinds, {200, 120}, 5);
             SCOPED_TRACE(std::string(set.name) + ": " + c.name);
             expect_same(serial, parallel);
-            // The serial form and the pooled one in each encoding the
+            expect_same(serial, rows);
+            // The serial forms and the pooled one in each encoding the
             // processor runs below the one it uses.
             const int level_was = grid_vector_level;
             for (int level = 0; level < level_was; level++) {
                 grid_vector_level = level;
-                Grid lower, lower_pooled;
+                Grid lower, lower_pooled, lower_rows;
                 grid_rebuild_serial(lower, units, set.kinds, {200, 120}, 5);
                 grid_rebuild_set(lower_pooled, units, set.kinds, {200, 120}, 5);
+                grid_rebuild_rows_of_set(lower_rows, units, set.kinds, {200, 120}, 5);
                 SCOPED_TRACE(testing::Message() << "level " << level);
                 expect_same(serial, lower);
                 expect_same(serial, lower_pooled);
+                expect_same(serial, lower_rows);
             }
             grid_vector_level = level_was;
             EXPECT_EQ((i64)serial.order.size(), in_set);
@@ -161,6 +170,96 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
                         ASSERT_LT(serial.order[(size_t)s - 1], serial.order[(size_t)s]) << s;
                     }
                 }
+        }
+    }
+}
+
+// The hunt grid and the zombie grid made ahead of their steps (beside a
+// pool job) are the grids their updates would rebuild: the update takes one
+// only while nothing it was made from changed, and makes its own when a step
+// between them changed a kind, a count or the rows, or moved a unit and
+// dropped the one made ahead (as the half-step does after such a step).
+TEST_F(PoolFixture, GridsMadeAheadAreTheUpdatesOwn) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;  // every pick makes the grid beside
+    const V2 world{300, 200};
+    Params p{};
+    std::memset(&p, 0, sizeof p);
+    p.infection_touch_radius = 1.5f;
+    p.police_range = 20;
+    enum Change { Nothing, Person_Moved, Zombie_Moved, Civilian_Died, Officer_Died, Zombie_Died, Unit_Added, Unit_Removed };
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {{"nothing", Nothing},          {"a civilian moved", Person_Moved}, {"a zombie moved", Zombie_Moved},
+                 {"a civilian died", Civilian_Died}, {"an officer died", Officer_Died}, {"a zombie died", Zombie_Died},
+                 {"a unit came", Unit_Added},   {"a unit went", Unit_Removed}};
+    const u32 ZOMBIES = kind_bit((u8)Kind::Zombie);
+    for (bool hunt : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(hunt ? "hunt grid: " : "zombie grid: ") + c.name);
+            units_reset();
+            u32 seed = 99;
+            // Few zombies (the cell of the hunt grid does not hang on their
+            // count), and many: the zombie grid's cell does.
+            for (i64 i = 0; i < 6000; i++) {
+                const u32 r = xorshift32_next(seed) % 100;
+                const Kind k = r < 60 ? Kind::Civilian : r < 65 ? Kind::Police : r < 95 ? Kind::Zombie : Kind::Corpse;
+                append_unit({(f32)(xorshift32_next(seed) % 30000) * 0.01f, (f32)(xorshift32_next(seed) % 20000) * 0.01f},
+                            k, 1);
+            }
+            units_recount();
+            units.tick = 7;
+            units.tick_scale = 2;
+            units.hgrid_count = -1;  // both due
+            units.zgrid_tick = -1;
+            auto first_of = [](Kind k) {
+                i64 r = 0;
+                while (units.kinds[(size_t)r] != k) r++;
+                return r;
+            };
+            if (hunt) {
+                ASSERT_TRUE(hunt_grid_ahead_begin());
+                hunt_grid_ahead(world, &p);
+            } else {
+                ASSERT_TRUE(zombie_grid_ahead_begin(world, &p));
+                zombie_grid_ahead(world, &p);
+            }
+            switch (c.change) {
+                case Nothing: break;
+                case Person_Moved:
+                case Zombie_Moved:
+                    units.positions[(size_t)first_of(c.change == Person_Moved ? Kind::Civilian : Kind::Zombie)] = {290, 190};
+                    hunt ? hunt_grid_ahead_drop() : zombie_grid_ahead_drop();
+                    break;
+                case Civilian_Died: unit_to_corpse(units, first_of(Kind::Civilian), 5, kind_colors); break;
+                case Officer_Died: unit_to_corpse(units, first_of(Kind::Police), 5, kind_colors); break;
+                case Zombie_Died: unit_to_corpse(units, first_of(Kind::Zombie), 5, kind_colors); break;
+                case Unit_Added:
+                    append_unit({150, 100}, hunt ? Kind::Civilian : Kind::Zombie, 1);
+                    units_recount();
+                    break;
+                case Unit_Removed: unit_remove(first_of(hunt ? Kind::Civilian : Kind::Zombie)); break;
+            }
+            if (hunt) hunt_grid_update(world, &p);
+            else ASSERT_TRUE(zombie_grid_update(world, &p));
+            const Grid got = hunt ? units.hgrid : units.zgrid;
+            // The update's own rebuild, nothing made ahead.
+            Grid want;
+            if (hunt) {
+                units.hgrid_count = -1;
+                hunt_grid_update(world, &p);
+                want = units.hgrid;
+            } else {
+                units.zgrid_tick = -1;
+                ASSERT_TRUE(zombie_grid_update(world, &p));
+                want = units.zgrid;
+            }
+            EXPECT_EQ(got.cell_size, want.cell_size);
+            expect_same(got, want);
+            Grid serial;
+            grid_rebuild_serial(serial, units, hunt ? PREY : ZOMBIES, world, want.cell_size);
+            expect_same(want, serial);
         }
     }
 }
