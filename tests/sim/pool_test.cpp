@@ -962,6 +962,7 @@ void hold_caller_for(i64 us) {
 TEST_F(PoolFixture, JobsLearnWhetherAWatcherWaitsForTheNext) {
     start_pool(3);
     sim_pool.crowd_watch = false;  // every job on the pool
+    if (sim_pool.oversubscribed) GTEST_SKIP() << "one processor: no wake-up job, no watcher";
     std::atomic<i64> items{0};
     auto published = []() -> const Job_Slot& { return sim_pool.jobs[sim_pool.generation.load() & 1]; };
     struct Pattern {
@@ -1004,7 +1005,7 @@ TEST_F(PoolFixture, JobsLearnWhetherAWatcherWaitsForTheNext) {
 // sleeps.
 TEST_F(PoolFixture, EveryThreadJoinsAJobAWatcherWasHanded) {
     const i64 threads = 3;
-    if (!start_pool_for_all(threads)) GTEST_SKIP() << "fewer processors than the pool";
+    if (!start_pool_for_all(threads) || sim_pool.oversubscribed) GTEST_SKIP() << "fewer processors than the pool";
     u32 s = 7;
     i64 watched = 0;  // jobs published with a watcher waiting
     std::atomic<i64> items{0};
