@@ -114,6 +114,11 @@ constexpr i64 SPIN_SHARE = 25;  // spin at most 1/25 of the time worked
 // A gap between jobs up to this long is a short one, worth a spin: a
 // thread woken for the job would join it later than that.
 constexpr i64 GAP_SHORT_NS = 50000;
+// A watcher (Worker_Pool::watcher) waits through a gap that lately was this
+// short, and gives up its watch this long after it took it: one spinning
+// thread there costs less than the caller's wake-ups it saves.
+constexpr i64 WATCH_GAP_NS = 150000;
+constexpr i64 WATCH_NS = 300000;
 constexpr i64 CROWD_WINDOW_NS = 20000000;
 constexpr i64 CROWD_HOLD_NS = 100000000;  // one crowded window keeps the mode this long
 // A job waited on a late thread when the caller, past its own last chunk,
@@ -524,6 +529,40 @@ static void pass_wake_on(Worker_Pool* p) {
         if (p->wake_left.fetch_sub(1, std::memory_order_relaxed) > 0) futex_wake(&p->generation, 1);
 }
 
+// Wakes threads enough for the chunks a job of n leaves the caller (every
+// one for an empty job: it wakes them for what follows): one here, and each
+// woken thread passes the wake on (pass_wake_on). A thread that is still
+// spinning is not counted and needs none.
+static void wake_sleepers(Worker_Pool* p, i64 n) {
+    const i64 asleep = p->sleepers.load();
+    const i64 wanted = n > 0 ? std::min(asleep, n - 1) : asleep;
+    if (wanted > 0) {
+        p->wake_left.store(wanted - 1, std::memory_order_relaxed);
+        futex_wake(&p->generation, 1);
+    }
+}
+
+// Thread k takes the watch after its part of a job, from the thread that
+// had it (the one nearer the job's end watches), unless the next job is
+// already handed to that one.
+static bool watch_take(Worker_Pool* p, i32 k) {
+    i32 w = p->watcher.load(std::memory_order_seq_cst);
+    while (w >= 0)
+        if (p->watcher.compare_exchange_weak(w, k, std::memory_order_seq_cst)) return true;
+    return false;
+}
+
+// A watcher that found a new job: when the caller handed it the wake-ups,
+// it wakes the sleepers the job wants before it claims.
+static void watch_end(Worker_Pool* p, i32 k) {
+    i32 mine = k;
+    if (p->watcher.compare_exchange_strong(mine, 0, std::memory_order_seq_cst) || mine != -k) return;
+    const u32 g = p->generation.load(std::memory_order_acquire);
+    p->watcher.store(0, std::memory_order_seq_cst);
+    wake_sleepers(p, p->jobs[g & 1].chunks.load(std::memory_order_relaxed));
+    pass_wake_on(p);
+}
+
 static void pool_worker_proc(Worker_Pool* p, i32 k) {
     if (k > p->active) {
         // Parked: no job reaches this thread, only the shutdown.
@@ -545,10 +584,21 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
     for (;;) {
         i64 spin_from = clock_steady_ns();
         u32 spins = 0;
+        bool watching = !p->oversubscribed && p->in_step.load(std::memory_order_relaxed) &&
+                        p->jobs[seen & 1].then_watch.load(std::memory_order_relaxed) && watch_take(p, k);
         while (p->generation.load(std::memory_order_acquire) == seen) {
             cpu_pause();
             if ((++spins & 31) != 0) continue;
             i64 t = clock_steady_ns();
+            if (watching) {
+                const i32 w = p->watcher.load(std::memory_order_relaxed);
+                if (w == -k) continue;  // handed the next job: it is on its way
+                if (w == k && t - spin_from <= WATCH_NS && p->in_step.load(std::memory_order_relaxed) && !crowded(p, t))
+                    continue;
+                i32 mine = k;
+                if (w == k && !p->watcher.compare_exchange_strong(mine, 0, std::memory_order_seq_cst)) continue;
+                watching = false;  // given up, or taken by a thread done later
+            }
             const i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS
                               : crowded(p, t)   ? CROWDED_SPIN_NS
                               : !then_spin      ? 0
@@ -566,6 +616,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         const i64 found = clock_steady_ns();
         credit -= found - spin_from;
         slot.spun_ns += found - spin_from;
+        if (watching) watch_end(p, k);
         if (p->quit.load(std::memory_order_acquire)) return;
         if (p->step_stats.load(std::memory_order_relaxed)) join_note(p, k);
         seen = claim_chunks(p, k);
@@ -594,17 +645,29 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
 
 // A job with chunks is about to be published: notes whether it came soon
 // after the last job ended, under that job's step and place, and returns
-// whether the job after this one lately came soon (two of the last four).
-static bool gap_learn(Worker_Pool* p) {
+// whether the job after this one lately came soon (two of the last four);
+// *then_watch: the same for a watcher's gap. Notes too how soon it came
+// after an empty job before it.
+static bool gap_learn(Worker_Pool* p, bool* then_watch) {
     const i32 st = (i32)stat_step(p);
+    const i64 now = clock_steady_ns();
+    if (p->wake_from > 0) {
+        u8& watch = p->wake_watch[p->wake_step];
+        watch = (u8)(watch << 1 | (now - p->wake_from < WATCH_GAP_NS ? 1 : 0));
+        p->wake_from = 0;
+    }
     if (p->gap_from > 0 && p->gap_step >= 0) {
+        const i64 gap = now - p->gap_from;
         u8& bits = p->gap_short[p->gap_step][p->gap_job];
-        bits = (u8)(bits << 1 | (clock_steady_ns() - p->gap_from < GAP_SHORT_NS ? 1 : 0));
+        bits = (u8)(bits << 1 | (gap < GAP_SHORT_NS ? 1 : 0));
+        u8& watch = p->gap_watch[p->gap_step][p->gap_job];
+        watch = (u8)(watch << 1 | (gap < WATCH_GAP_NS ? 1 : 0));
     }
     p->gap_job = st == p->gap_step && !p->gap_restart ? (i32)std::min<i64>(p->gap_job + 1, POOL_GAP_JOBS - 1) : 0;
     p->gap_step = st;
     p->gap_restart = false;
     p->gap_from = 0;
+    *then_watch = __builtin_popcount(p->gap_watch[st][p->gap_job] & 15u) >= 2;
     return __builtin_popcount(p->gap_short[st][p->gap_job] & 15u) >= 2;
 }
 
@@ -619,7 +682,15 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
                          const i32* order = nullptr) {
     u32 g = (u32)((u64)p->cursor.load(std::memory_order_relaxed) >> 32) + 1;
     Job_Slot& job = p->jobs[g & 1];
-    job.then_spin.store(n == 0 || gap_learn(p), std::memory_order_relaxed);
+    bool then_watch = true;
+    job.then_spin.store(n == 0 || gap_learn(p, &then_watch), std::memory_order_relaxed);
+    if (n == 0) {
+        const i32 st = (i32)stat_step(p);
+        p->wake_from = clock_steady_ns();
+        p->wake_step = st;
+        then_watch = __builtin_popcount(p->wake_watch[st] & 15u) >= 2;
+    }
+    job.then_watch.store(then_watch, std::memory_order_relaxed);
     const i64 runs = !order && n >= 2 && n <= RUN_MAX_CHUNKS ? std::min<i64>(p->active + 1, POOL_SLOTS) : 0;
     for (i64 k = 0; k < runs; k++) p->runs[k].w.store(run_pack(g, n * k / runs, n * (k + 1) / runs), std::memory_order_relaxed);
     job.runs.store((i32)runs, std::memory_order_relaxed);
@@ -636,17 +707,14 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
         p->published_step.store((i32)stat_step(p), std::memory_order_relaxed);
         p->published_gen.store(g, std::memory_order_release);
     }
-    p->generation.exchange(g);
-    // Threads enough for the chunks the caller leaves (every one for an
-    // empty job: it wakes them for what follows). This thread wakes one, and
-    // each woken thread passes the wake on (pass_wake_on). A thread that
-    // is still spinning is not counted and needs none.
-    i64 asleep = p->sleepers.load();
-    i64 wanted = n > 0 ? std::min(asleep, n - 1) : asleep;
-    if (wanted > 0) {
-        p->wake_left.store(wanted - 1, std::memory_order_relaxed);
-        futex_wake(&p->generation, 1);
+    // A watcher takes the wake-ups; it cannot give up its watch once handed
+    // the job, so it will see it.
+    i32 w = p->watcher.load(std::memory_order_seq_cst);
+    bool handed = false;
+    while (w > 0 && !(handed = p->watcher.compare_exchange_weak(w, -w, std::memory_order_seq_cst))) {
     }
+    p->generation.exchange(g);
+    if (!handed) wake_sleepers(p, n);
 }
 
 // The calling thread's scheduler figures at its last sample.
@@ -896,6 +964,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->generation.store(0);
     p->sleepers.store(0);
     p->wake_left.store(0);
+    p->watcher.store(0);
     p->in_step.store(false);
     p->quit.store(false);
     p->dispatches = 0;
@@ -914,6 +983,10 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
     p->claim_order = 0;
     p->step_stats.store(false);
     std::fill(&p->gap_short[0][0], &p->gap_short[0][0] + POOL_STEP_STATS * POOL_GAP_JOBS, (u8)0xFF);
+    std::fill(&p->gap_watch[0][0], &p->gap_watch[0][0] + POOL_STEP_STATS * POOL_GAP_JOBS, (u8)0xFF);
+    std::fill(p->wake_watch, p->wake_watch + POOL_STEP_STATS, (u8)0xFF);
+    p->wake_from = 0;
+    p->wake_step = -1;
     p->gap_from = 0;
     p->gap_step = -1;
     p->gap_job = 0;

@@ -76,6 +76,7 @@ struct Job_Slot {
     std::atomic<const i32*> order{nullptr};  // claim k runs chunk order[k]; null: chunk k
     std::atomic<i32> runs{0};  // >0: claimed from that many runs (Run_Word); 0: from the cursor
     std::atomic<bool> then_spin{true};  // the next job has lately come soon after this one (Worker_Pool::gap_short)
+    std::atomic<bool> then_watch{true};  // a watcher waits for the next one (Worker_Pool::gap_watch)
 };
 
 // A job in runs: each thread that takes jobs (the caller's index 0, then the
@@ -109,6 +110,13 @@ struct Worker_Pool {
     alignas(128) std::atomic<u32> generation{0};
     alignas(128) std::atomic<i64> sleepers{0};       // threads asleep until woken
     std::atomic<i64> wake_left{0};                   // wake-ups still to pass on (pass_wake_on)
+    // Inside a half-step, the pool thread last done with a job spins for the
+    // next one through a short gap on the others' behalf (k: thread k; 0:
+    // none), whatever its own spin's share: the caller hands it the wake-ups
+    // of the threads asleep (-k: handed to thread k) and goes straight to
+    // its own chunks. On a virtual machine each wake-up costs its caller 15
+    // to 25 us, some 190 us of a 4.5 ms tick at 300,000 units on seven threads.
+    alignas(128) std::atomic<i32> watcher{0};
     // Set while a half-step runs (pool_step_begin / pool_step_end): its jobs
     // come a few hundred microseconds apart at most, so idle threads may
     // spin longer between them than between half-steps, when none may come
@@ -177,6 +185,13 @@ struct Worker_Pool {
     // lately came soon; past a longer gap their spin would end before the
     // job came, and spent on it, it is not left for the short gaps (caller only).
     u8 gap_short[POOL_STEP_STATS][POOL_GAP_JOBS] = {};
+    u8 gap_watch[POOL_STEP_STATS][POOL_GAP_JOBS] = {};  // the same for a watcher's gap (WATCH_GAP_NS)
+    // And per step, whether the first job after an empty one (a wake-up,
+    // pool_step_begin or pool_wake) lately came within a watcher's gap:
+    // where serial steps take longer before it, nobody waits for it.
+    u8 wake_watch[POOL_STEP_STATS] = {};
+    i64 wake_from = 0;          // clock time of the last empty job with none after it yet (0: none)
+    i32 wake_step = -1;         // that job's step
     i64 gap_from = 0;           // clock time the last job ended (0: none to measure from)
     i32 gap_step = -1, gap_job = 0;  // that job's step and place
     bool gap_restart = false;   // a half-step began since: its first job takes place 0 again

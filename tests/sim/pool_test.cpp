@@ -157,15 +157,21 @@ void stagger_range(i64, i64, i64, i32 worker, void* user) {
     if (worker == 1) std::this_thread::sleep_for(std::chrono::microseconds(*(const i64*)user));
 }
 
+// Starts a pool of `threads` that runs every job on the pool; false where
+// fewer processors than it needs leave some of its threads parked.
+bool start_pool_for_all(i64 threads) {
+    sim_pool_init_with(threads, false);
+    sim_pool.crowd_watch = false;
+    return sim_pool.active >= threads;
+}
+
 // Threads that came back from a job at different times wait for the next
 // in different ways when it comes: the early ones asleep, the late ones
 // still spinning. Every one of them joins it: a spinner never takes a
 // wake-up that a sleeper needed.
 TEST_F(PoolFixture, EveryThreadJoinsWhileOthersStillSpin) {
     const i64 threads = 3;
-    start_pool(threads);
-    sim_pool.crowd_watch = false;  // every job on the pool
-    if (sim_pool.active < threads) GTEST_SKIP() << "fewer processors than the pool";
+    if (!start_pool_for_all(threads)) GTEST_SKIP() << "fewer processors than the pool";
     u32 s = 1;
     for (int round = 0; round < 100; round++) {
         i64 late_us = xorshift32_next(s) % 4000;
@@ -934,6 +940,94 @@ struct Run_Job {
 template <class F>
 void wait_for(F&& done) {
     for (int k = 0; k < 5000 && !done(); k++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Holds the calling thread for `us` microseconds: on its core up to 100 us
+// (a serial step, without a sleep call's oversleep), else asleep.
+void hold_caller_for(i64 us) {
+    if (us > 100) {
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+        return;
+    }
+    const i64 t0 = clock_steady_ns();
+    while (clock_steady_ns() - t0 < us * 1000) {
+    }
+}
+
+// A job also learns whether a watcher should wait for the next one: after a
+// gap too long for an idle thread's own spin but short enough for one
+// thread to wait through on the others' behalf, the watcher waits and the
+// rest sleep; after a long serial step nobody waits. So does the empty job
+// of a half-step's start, by how soon the step's first job follows it.
+TEST_F(PoolFixture, JobsLearnWhetherAWatcherWaitsForTheNext) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;  // every job on the pool
+    if (sim_pool.oversubscribed) GTEST_SKIP() << "one processor: no wake-up job, no watcher";
+    std::atomic<i64> items{0};
+    auto published = []() -> const Job_Slot& { return sim_pool.jobs[sim_pool.generation.load() & 1]; };
+    struct Pattern {
+        i64 start_us;      // serial steps before the first job
+        i64 gap_us;        // the serial step after it
+        bool start_watch;  // the start's then_watch once learned
+        bool spin, watch;  // the first job's then_spin and then_watch once learned
+    };
+    const Pattern patterns[] = {
+        {0, 0, true, true, true},
+        {0, 90, true, false, true},
+        {1000, 1000, false, false, false},
+        {90, 0, true, true, true},
+    };
+    for (const Pattern& pt : patterns) {
+        bool start_watch = false, spin = false, watch = false;
+        for (int k = 0; k < 8; k++) {
+            pool_step_begin(&sim_pool);
+            start_watch = published().then_watch.load();
+            hold_caller_for(pt.start_us);
+            par_for(&sim_pool, 8, 1, &items, busy_range);
+            spin = published().then_spin.load();
+            watch = published().then_watch.load();
+            hold_caller_for(pt.gap_us);
+            par_for(&sim_pool, 8, 1, &items, busy_range);
+            pool_step_end(&sim_pool);
+            std::this_thread::sleep_for(std::chrono::microseconds(1000));  // the frame between half-steps
+        }
+        EXPECT_EQ(start_watch, pt.start_watch) << pt.start_us;
+        EXPECT_EQ(spin, pt.spin) << pt.gap_us;
+        EXPECT_EQ(watch, pt.watch) << pt.gap_us;
+    }
+    EXPECT_EQ(items.load(), 4 * 8 * 2 * 8);
+}
+
+// Jobs published while a watcher waits (the caller hands it the wake-ups
+// of the threads asleep), while it gives up its watch or after it slept:
+// every thread joins each of them, and no watch is left handed over once a
+// job is done. Outside a half-step the watcher leaves and every thread
+// sleeps.
+TEST_F(PoolFixture, EveryThreadJoinsAJobAWatcherWasHanded) {
+    const i64 threads = 3;
+    if (!start_pool_for_all(threads) || sim_pool.oversubscribed) GTEST_SKIP() << "fewer processors than the pool";
+    u32 s = 7;
+    i64 watched = 0;  // jobs published with a watcher waiting
+    std::atomic<i64> items{0};
+    pool_step_begin(&sim_pool);
+    for (int round = 0; round < 200; round++) {
+        par_for(&sim_pool, 8, 1, &items, busy_range);
+        // From a gap the watcher waits through to one past its watch.
+        const i64 gap_us = xorshift32_next(s) % 500;
+        hold_caller_for(gap_us);
+        watched += sim_pool.watcher.load() > 0;
+        Meet_Job j;
+        j.threads = (i32)threads + 1;
+        par_for(&sim_pool, threads + 1, 1, &j, meet_range);
+        ASSERT_EQ(j.seen.load(), (1ull << (threads + 1)) - 1) << round << " " << gap_us;
+        EXPECT_GE(sim_pool.watcher.load(), 0) << round;
+    }
+    pool_step_end(&sim_pool);
+    EXPECT_GT(watched, 0);
+    wait_for([] { return sim_pool.watcher.load() == 0 && sim_pool.sleepers.load() == sim_pool.active; });
+    EXPECT_EQ(sim_pool.watcher.load(), 0);
+    EXPECT_EQ(sim_pool.sleepers.load(), sim_pool.active);
+    EXPECT_EQ(items.load(), 200 * 8);
 }
 
 void run_range(i64, i64, i64 chunk, i32 worker, void* user) {
