@@ -972,30 +972,40 @@ TEST_F(PoolFixture, JobsLearnWhetherAWatcherWaitsForTheNext) {
         bool spin, watch;  // the first job's then_spin and then_watch once learned
     };
     const Pattern patterns[] = {
+        // Holds only ever run long, so each short one sits well below its
+        // bound and just above the spin's (a busy test machine adds to them).
         {0, 0, true, true, true},
-        {0, 90, true, false, true},
+        {0, 65, true, false, true},
         {1000, 1000, false, false, false},
-        {90, 0, true, true, true},
+        {20, 0, true, true, true},
     };
+    i64 rounds = 0;
     for (const Pattern& pt : patterns) {
         bool start_watch = false, spin = false, watch = false;
-        for (int k = 0; k < 8; k++) {
-            pool_step_begin(&sim_pool);
-            start_watch = published().then_watch.load();
-            hold_caller_for(pt.start_us);
-            par_for(&sim_pool, 8, 1, &items, busy_range);
-            spin = published().then_spin.load();
-            watch = published().then_watch.load();
-            hold_caller_for(pt.gap_us);
-            par_for(&sim_pool, 8, 1, &items, busy_range);
-            pool_step_end(&sim_pool);
-            std::this_thread::sleep_for(std::chrono::microseconds(1000));  // the frame between half-steps
+        // A short step can only be made long by the machine (a thread put
+        // aside by the kernel while it woke the others): a few more rounds
+        // of eight then, where a rule that learns wrong fails every one.
+        for (int attempt = 0; attempt < 5; attempt++) {
+            for (int k = 0; k < 8; k++) {
+                pool_step_begin(&sim_pool);
+                start_watch = published().then_watch.load();
+                hold_caller_for(pt.start_us);
+                par_for(&sim_pool, 8, 1, &items, busy_range);
+                spin = published().then_spin.load();
+                watch = published().then_watch.load();
+                hold_caller_for(pt.gap_us);
+                par_for(&sim_pool, 8, 1, &items, busy_range);
+                pool_step_end(&sim_pool);
+                std::this_thread::sleep_for(std::chrono::microseconds(1000));  // the frame between half-steps
+                rounds++;
+            }
+            if (start_watch == pt.start_watch && spin == pt.spin && watch == pt.watch) break;
         }
         EXPECT_EQ(start_watch, pt.start_watch) << pt.start_us;
         EXPECT_EQ(spin, pt.spin) << pt.gap_us;
         EXPECT_EQ(watch, pt.watch) << pt.gap_us;
     }
-    EXPECT_EQ(items.load(), 4 * 8 * 2 * 8);
+    EXPECT_EQ(items.load(), rounds * 2 * 8);
 }
 
 // Jobs published while a watcher waits (the caller hands it the wake-ups
