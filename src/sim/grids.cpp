@@ -344,35 +344,40 @@ void grid_rebuild_rows_of_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) 
     grid_rebuild_serial_as(g, u, kinds, world, cell, true);
 }
 
-bool grid_ahead_begin(Grid_Ahead* a, Beside_Pick* b, bool due, i64 n) {
+void grid_ahead_begin(Grid_Ahead* a, Units& u, V2 world, f32 cell, i64 n) {
     a->made = false;
-    b->pending = false;
-    if (!due) return false;
-    beside_begin(b, &sim_pool, n);
-    return true;
+    a->u = &u;
+    a->world = world;
+    a->cell = cell;
+    beside_begin(a->pick, &sim_pool, n);
 }
 
-void grid_ahead_side(Grid_Ahead* a, Beside_Pick* b, Units& u, u32 kinds, V2 world, f32 cell, bool due) {
+void grid_ahead_side(void* ahead) {
+    Grid_Ahead* a = (Grid_Ahead*)ahead;
     a->made = false;
-    b->ran = true;
-    if (!due || !b->beside) return;
-    grid_rebuild_rows_of_set(a->g, u, kinds, world, cell);
+    a->pick->ran = true;
+    if (!a->pick->beside) return;
+    const Units& u = *a->u;
+    grid_rebuild_rows_of_set(a->g, *a->u, a->kinds, a->world, a->cell);
     a->made = true;
     a->tick = u.tick, a->count = u.count, a->removed = u.removed_total;
     a->civilians = u.n_civilian, a->zombies = u.n_zombie, a->police = u.n_police;
-    a->cell = cell;
-    a->world = world;
 }
 
-void grid_ahead_rebuild(Grid_Ahead* a, Beside_Pick* b, Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
+void grid_ahead_job_ns(Grid_Ahead* a, i64 ns) { a->pick->job_ns = ns; }
+
+void grid_ahead_skip(Grid_Ahead* a) { a->made = a->pick->pending = false; }
+
+void grid_ahead_rebuild(Grid_Ahead* a, Grid& g, Units& u, V2 world, f32 cell) {
     const bool holds = a->made && a->tick == u.tick && a->count == u.count && a->removed == u.removed_total &&
                        a->civilians == u.n_civilian && a->zombies == u.n_zombie && a->police == u.n_police &&
                        a->cell == cell && a->world.x == world.x && a->world.y == world.y;
     a->made = false;
+    Beside_Pick* b = a->pick;
     const bool timed = b->pending && b->ran;
     const i64 t0 = timed ? clock_steady_ns() : 0;
     if (holds) std::swap(g, a->g);
-    else grid_rebuild_set(g, u, kinds, world, cell);
+    else grid_rebuild_set(g, u, a->kinds, world, cell);
     beside_note(b, timed ? clock_steady_ns() - t0 : 0);
 }
 

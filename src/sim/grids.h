@@ -32,26 +32,40 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // positions of the set's rows alone: it may run beside a job that moves
 // rows outside the set.
 void grid_rebuild_rows_of_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
-// A grid made ahead of the step that needs it, beside a pool job
-// (grid_rebuild_rows_of_set on the calling thread), and what it was made
-// from; the pick of whether to make it so (Beside_Pick, worker_pool.h).
+// A grid of a set of kinds made ahead of the step that needs it, beside a
+// pool job (grid_rebuild_rows_of_set on the calling thread, as the job's
+// side task), and what it was made from; whether to make it so is picked by
+// timing both ways (Beside_Pick, worker_pool.h).
 struct Beside_Pick;
 struct Grid_Ahead {
+    Grid_Ahead(Beside_Pick* pick_by, u32 kinds_of) : pick(pick_by), kinds(kinds_of) {}
+    Beside_Pick* pick;
+    u32 kinds;
     Grid g;
     bool made = false;
-    i64 tick = 0, count = 0, removed = 0, civilians = 0, zombies = 0, police = 0;
-    f32 cell = 0;
+    // The rebuild the step will make (grid_ahead_begin).
+    Units* u = nullptr;
     V2 world{0, 0};
+    f32 cell = 0;
+    // The table the grid was made from.
+    i64 tick = 0, count = 0, removed = 0, civilians = 0, zombies = 0, police = 0;
 };
-// Before the job: nothing made yet; when the rebuild is due, the pick over n
-// items (true: the side task is to run beside the job).
-bool grid_ahead_begin(Grid_Ahead* a, Beside_Pick* b, bool due, i64 n);
-// The side task: notes that it ran, and makes the grid if due and so picked.
-void grid_ahead_side(Grid_Ahead* a, Beside_Pick* b, Units& u, u32 kinds, V2 world, f32 cell, bool due);
+// Before the job, with the step's rebuild due (of cell over world): nothing
+// made yet, and the pick over n items. The job's side task is then
+// grid_ahead_side with a as its user: it notes that it ran (the job ran on
+// the pool) and makes the grid when so picked.
+void grid_ahead_begin(Grid_Ahead* a, Units& u, V2 world, f32 cell, i64 n);
+void grid_ahead_side(void* a);
+// The job's time, noted with the step's own.
+void grid_ahead_job_ns(Grid_Ahead* a, i64 ns);
+// A step between the job and the rebuild changed what the grid was made from.
+inline void grid_ahead_drop(Grid_Ahead* a) { a->made = false; }
+// No rebuild is due: nothing made is taken, nothing picked is timed.
+void grid_ahead_skip(Grid_Ahead* a);
 // The step's rebuild into g: the grid made ahead if the table's rows, its
 // counts by kind, the world and the cell are still those it was made from,
 // else grid_rebuild_set; its time goes to the pick.
-void grid_ahead_rebuild(Grid_Ahead* a, Beside_Pick* b, Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
+void grid_ahead_rebuild(Grid_Ahead* a, Grid& g, Units& u, V2 world, f32 cell);
 // The encodings grid_rebuild_serial is built with here (cpu_vector_level at
 // start; tests lower it to compare the forms).
 extern int grid_vector_level;

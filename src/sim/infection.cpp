@@ -369,38 +369,29 @@ f32 hunt_grid_cell(const Units& u, V2 world, const Params* p) {
     return std::max(base, std::sqrt(4.0f * ratio * world.x * world.y / (f32)std::max<i64>(1, u.n_civilian)));
 }
 
-Grid_Ahead hunt_ahead;  // the thread that runs the half-step only
 // Whether the rebuild is made beside the push or after it: with many
 // people the rebuild on one thread outlasts the push on the others.
-Beside_Pick hunt_side;  // the same
+Beside_Pick hunt_side;  // the thread that runs the half-step only
+Grid_Ahead hunt_ahead{&hunt_side, HUNT_KINDS};  // the same
 
 }  // namespace
 
-bool hunt_ahead_on = true;
-
-bool hunt_grid_ahead_begin() {
-    const Units& u = units;
-    return grid_ahead_begin(&hunt_ahead, &hunt_side, hunt_grid_due(u, u.hgrid_age + 1), u.n_civilian + u.n_police);
-}
-
-void hunt_grid_ahead_job_ns(i64 ns) { hunt_side.job_ns = ns; }
-
-void hunt_grid_ahead(V2 world, const Params* p) {
+Grid_Ahead* hunt_grid_ahead_begin(V2 world, const Params* p) {
     Units& u = units;
-    grid_ahead_side(&hunt_ahead, &hunt_side, u, HUNT_KINDS, world, hunt_grid_cell(u, world, p),
-                    hunt_grid_due(u, u.hgrid_age + 1));
+    grid_ahead_skip(&hunt_ahead);
+    if (!hunt_grid_due(u, u.hgrid_age + 1)) return nullptr;
+    grid_ahead_begin(&hunt_ahead, u, world, hunt_grid_cell(u, world, p), u.n_civilian + u.n_police);
+    return &hunt_ahead;
 }
-
-void hunt_grid_ahead_drop() { hunt_ahead.made = false; }
 
 void hunt_grid_update(V2 world, const Params* p) {
     Units& u = units;
     u.hgrid_age++;
     if (!hunt_grid_due(u, u.hgrid_age)) {
-        hunt_ahead.made = hunt_side.pending = false;
+        grid_ahead_skip(&hunt_ahead);
         return;
     }
-    grid_ahead_rebuild(&hunt_ahead, &hunt_side, u.hgrid, u, HUNT_KINDS, world, hunt_grid_cell(u, world, p));
+    grid_ahead_rebuild(&hunt_ahead, u.hgrid, u, world, hunt_grid_cell(u, world, p));
     u.hgrid_age = 0;
     u.hgrid_count = u.count;
 }

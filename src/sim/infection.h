@@ -6,8 +6,8 @@
 // freezes both and starts the turn; the move pass completes it. Officers near
 // a medic survive their first bite (medic_shield); with the exploding-officer
 // perk a bitten officer blows up instead (officers_explode).
-// Entry points: hunt_grid_update (and hunt_grid_ahead_*: the rebuild made
-// beside the push), par_infect_range, apply_bites, officers_explode
+// Entry points: hunt_grid_update (and hunt_grid_ahead_begin: the rebuild
+// made beside the push), par_infect_range, apply_bites, officers_explode
 // (infect_prey_scan, infect_prey_least: the scan's inner steps, for tests).
 #pragma once
 #include "core/base.h"
@@ -24,19 +24,12 @@ void hunt_grid_update(V2 world, const Params* params);
 // The rebuild hunt_grid_update would make next, made ahead beside the push
 // from the kinds of all rows and the positions of the civilians and officers
 // alone (the push moves zombies); the update takes it if the rows, their
-// counts and the cell are still those it was made from. A step between the
-// two that may change a kind or move a person drops it first
-// (hunt_grid_ahead_drop). Before the push, begin tells whether a rebuild is
-// due, and picks whether it is made beside the push or after it, timing both
-// ways (Beside_Pick): hunt_grid_ahead is then the push's side task, and the
-// push's time goes to hunt_grid_ahead_job_ns.
-bool hunt_grid_ahead_begin();
-void hunt_grid_ahead(V2 world, const Params* params);
-void hunt_grid_ahead_job_ns(i64 ns);
-void hunt_grid_ahead_drop();
-// Whether the resolve half-step makes the hunt grid beside the push (tests
-// and benchmarks turn it off to compare).
-extern bool hunt_ahead_on;
+// counts and the cell are still those it was made from. Before the push:
+// null when no rebuild is due, else the grid to make (Grid_Ahead, grids.h:
+// grid_ahead_side is then the push's side task, and a step between the push
+// and the update that may change a kind or move a person drops it first).
+struct Grid_Ahead;
+Grid_Ahead* hunt_grid_ahead_begin(V2 world, const Params* params);
 bool apply_bites(V2 world, const Params* params);
 bool officers_explode(V2 world, const Params* params);
 // The scan's inner step, for tests: the rows order[s0, s1) below count tried

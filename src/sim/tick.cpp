@@ -384,14 +384,6 @@ bool tick_prepare(V2 world, const Params* p) {
     return changed;
 }
 
-// The grids made beside the resolve half-step's jobs.
-struct Side_Args {
-    V2 world;
-    const Params* p;
-};
-static void hunt_ahead_side(void* a) { hunt_grid_ahead(((Side_Args*)a)->world, ((Side_Args*)a)->p); }
-static void zgrid_ahead_side(void* a) { zombie_grid_ahead(((Side_Args*)a)->world, ((Side_Args*)a)->p); }
-
 bool tick_resolve(V2 world, const Params* p) {
     Units& u = units;
     bool changed = false;
@@ -407,18 +399,17 @@ bool tick_resolve(V2 world, const Params* p) {
     // The hunt grid's rebuild, when due (and picked as the faster so), runs
     // on this thread beside the parallel push: it reads the civilians' and
     // officers' rows, and the push writes zombies' alone.
-    Side_Args args{world, p};
-    const Side_Task hunt{hunt_ahead_side, &args}, zgrid{zgrid_ahead_side, &args};
-    const bool hbeside = hunt_ahead_on && hunt_grid_ahead_begin();
+    Grid_Ahead* hunt = hunt_grid_ahead_begin(world, p);
+    const Side_Task hunt_side{grid_ahead_side, hunt};
     const i64 push0 = ts;
-    sep_push(world, p, hbeside ? &hunt : nullptr);
+    sep_push(world, p, hunt ? &hunt_side : nullptr);
     phase_add(Phase_Move, &t0);
     step_add(Step_Push, &ts);
-    if (hbeside) hunt_grid_ahead_job_ns(ts - push0);
+    if (hunt) grid_ahead_job_ns(hunt, ts - push0);
     // 4. Cure.
     if (cure_update(world, p)) {
         changed = true;
-        hunt_grid_ahead_drop();  // its deaths change kinds
+        if (hunt) grid_ahead_drop(hunt);  // its deaths change kinds
     }
     t0 = clock_steady_ns();
     step_add(Step_Cure, &ts);
@@ -431,18 +422,19 @@ bool tick_resolve(V2 world, const Params* p) {
     // runs on this thread beside the parallel scan, which moves no one and
     // changes no kind.
     u.infections.clear();
-    const bool zbeside = zgrid_ahead_on && zombie_grid_ahead_begin(world, p);
+    Grid_Ahead* zgrid = zombie_grid_ahead_begin(world, p);
+    const Side_Task zgrid_side{grid_ahead_side, zgrid};
     const i64 scan0 = ts;
-    par_dispatch(Dispatch_Infect, p, world, u.count, nullptr, kind_colors, zbeside ? &zgrid : nullptr);
+    par_dispatch(Dispatch_Infect, p, world, u.count, nullptr, kind_colors, zgrid ? &zgrid_side : nullptr);
     step_add(Step_Infect, &ts);
-    if (zbeside) zombie_grid_ahead_job_ns(ts - scan0);
+    if (zgrid) grid_ahead_job_ns(zgrid, ts - scan0);
     // A bite's medic shield and the exploding officers kill zombies: the
     // grid made beside the scan is then not taken.
     bool bit = apply_bites(world, p);
     if (officers_explode(world, p)) bit = true;
     if (bit) {
         changed = true;
-        zombie_grid_ahead_drop();
+        if (zgrid) grid_ahead_drop(zgrid);
     }
     phase_add(Phase_Infect, &t0);
     step_add(Step_Bites, &ts);

@@ -682,14 +682,15 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
                          const i32* order = nullptr) {
     u32 g = (u32)((u64)p->cursor.load(std::memory_order_relaxed) >> 32) + 1;
     Job_Slot& job = p->jobs[g & 1];
-    bool then_watch = true;
-    job.then_spin.store(n == 0 || gap_learn(p, &then_watch), std::memory_order_relaxed);
+    bool then_spin = true, then_watch;
     if (n == 0) {
-        const i32 st = (i32)stat_step(p);
         p->wake_from = clock_steady_ns();
-        p->wake_step = st;
-        then_watch = __builtin_popcount(p->wake_watch[st] & 15u) >= 2;
+        p->wake_step = (i32)stat_step(p);
+        then_watch = __builtin_popcount(p->wake_watch[p->wake_step] & 15u) >= 2;
+    } else {
+        then_spin = gap_learn(p, &then_watch);
     }
+    job.then_spin.store(then_spin, std::memory_order_relaxed);
     job.then_watch.store(then_watch, std::memory_order_relaxed);
     const i64 runs = !order && n >= 2 && n <= RUN_MAX_CHUNKS ? std::min<i64>(p->active + 1, POOL_SLOTS) : 0;
     for (i64 k = 0; k < runs; k++) p->runs[k].w.store(run_pack(g, n * k / runs, n * (k + 1) / runs), std::memory_order_relaxed);

@@ -57,39 +57,33 @@ Zgrid_Plan zombie_grid_plan(const Units& u, V2 world, const Params* p) {
     return z;
 }
 
-Grid_Ahead zgrid_ahead;  // the thread that runs the half-step only
 // Whether the rebuild is made beside the infection scan or after it: once
 // most rows are zombies the rebuild on one thread may outlast the scan on
 // the others.
-Beside_Pick zgrid_side;  // the same
+Beside_Pick zgrid_side;  // the thread that runs the half-step only
+Grid_Ahead zgrid_ahead{&zgrid_side, kind_bit((u8)Kind::Zombie)};  // the same
 
 }  // namespace
 
-bool zgrid_ahead_on = true;
-
-bool zombie_grid_ahead_begin(V2 world, const Params* p) {
-    return grid_ahead_begin(&zgrid_ahead, &zgrid_side, zombie_grid_plan(units, world, p).due, units.n_zombie);
+Grid_Ahead* zombie_grid_ahead_begin(V2 world, const Params* p) {
+    Units& u = units;
+    grid_ahead_skip(&zgrid_ahead);
+    const Zgrid_Plan z = zombie_grid_plan(u, world, p);
+    if (!z.due) return nullptr;
+    grid_ahead_begin(&zgrid_ahead, u, world, z.cell, u.n_zombie);
+    return &zgrid_ahead;
 }
-
-void zombie_grid_ahead_job_ns(i64 ns) { zgrid_side.job_ns = ns; }
-
-void zombie_grid_ahead(V2 world, const Params* p) {
-    const Zgrid_Plan z = zombie_grid_plan(units, world, p);
-    grid_ahead_side(&zgrid_ahead, &zgrid_side, units, kind_bit((u8)Kind::Zombie), world, z.cell, z.due);
-}
-
-void zombie_grid_ahead_drop() { zgrid_ahead.made = false; }
 
 bool zombie_grid_update(V2 world, const Params* p, bool* rebuilt) {
     if (rebuilt) *rebuilt = false;
     Units& u = units;
     const Zgrid_Plan z = zombie_grid_plan(u, world, p);
     if (!z.needed || !z.due) {
-        zgrid_ahead.made = zgrid_side.pending = false;
+        grid_ahead_skip(&zgrid_ahead);
         return z.needed;
     }
     Grid& g = u.zgrid;
-    grid_ahead_rebuild(&zgrid_ahead, &zgrid_side, g, u, kind_bit((u8)Kind::Zombie), world, z.cell);
+    grid_ahead_rebuild(&zgrid_ahead, g, u, world, z.cell);
     g.drift = z.drift;
     u.zgrid_tick = u.tick;
     u.zgrid_count = u.count;

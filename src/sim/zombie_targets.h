@@ -2,8 +2,8 @@
 // target queries on it. The grid is rebuilt in the resolve half-step only when
 // it may be stale; its `drift` is how far a zombie may have walked since it was
 // binned, and every query widens its window by it.
-// Entry points: zombie_grid_update (and zombie_grid_ahead_*: the rebuild made
-// beside the infection scan), grid_nearest_zombie_at (and _fresh), grid_farthest_zombie,
+// Entry points: zombie_grid_update (and zombie_grid_ahead_begin: the rebuild
+// made beside the infection scan), grid_nearest_zombie_at (and _fresh), grid_farthest_zombie,
 // grid_target_toughest_far, grid_target_toughest_near.
 #pragma once
 #include <span>
@@ -21,19 +21,12 @@ bool zombie_grid_update(V2 world, const Params* params, bool* rebuilt = nullptr)
 // The rebuild zombie_grid_update would make next, made ahead beside the
 // infection scan from the kinds of all rows and the zombies' positions alone
 // (the scan moves no one); the update takes it if the rows, their counts by
-// kind and the cell are still those it was made from. A step between the
-// two that may change a kind or move a zombie drops it first
-// (zombie_grid_ahead_drop). Before the scan, begin tells whether a rebuild
-// is due, and picks whether it is made beside the scan or after it, timing
-// both ways (Beside_Pick): zombie_grid_ahead is then the scan's side task,
-// and the scan's time goes to zombie_grid_ahead_job_ns.
-bool zombie_grid_ahead_begin(V2 world, const Params* params);
-void zombie_grid_ahead(V2 world, const Params* params);
-void zombie_grid_ahead_job_ns(i64 ns);
-void zombie_grid_ahead_drop();
-// Whether the resolve half-step makes the zombie grid beside the infection
-// scan (tests and benchmarks turn it off to compare).
-extern bool zgrid_ahead_on;
+// kind and the cell are still those it was made from. Before the scan: null
+// when no rebuild is due, else the grid to make (Grid_Ahead, grids.h:
+// grid_ahead_side is then the scan's side task, and a step between the scan
+// and the update that may change a kind or move a zombie drops it first).
+struct Grid_Ahead;
+Grid_Ahead* zombie_grid_ahead_begin(V2 world, const Params* params);
 // The most a zombie can move in a tick (the grid's drift).
 f32 zombie_grid_drift(const Params* params);
 

@@ -218,19 +218,15 @@ TEST_F(PoolFixture, GridsMadeAheadAreTheUpdatesOwn) {
                 while (units.kinds[(size_t)r] != k) r++;
                 return r;
             };
-            if (hunt) {
-                ASSERT_TRUE(hunt_grid_ahead_begin());
-                hunt_grid_ahead(world, &p);
-            } else {
-                ASSERT_TRUE(zombie_grid_ahead_begin(world, &p));
-                zombie_grid_ahead(world, &p);
-            }
+            Grid_Ahead* ahead = hunt ? hunt_grid_ahead_begin(world, &p) : zombie_grid_ahead_begin(world, &p);
+            ASSERT_NE(ahead, nullptr);
+            grid_ahead_side(ahead);
             switch (c.change) {
                 case Nothing: break;
                 case Person_Moved:
                 case Zombie_Moved:
                     units.positions[(size_t)first_of(c.change == Person_Moved ? Kind::Civilian : Kind::Zombie)] = {290, 190};
-                    hunt ? hunt_grid_ahead_drop() : zombie_grid_ahead_drop();
+                    grid_ahead_drop(ahead);
                     break;
                 case Civilian_Died: unit_to_corpse(units, first_of(Kind::Civilian), 5, kind_colors); break;
                 case Officer_Died: unit_to_corpse(units, first_of(Kind::Police), 5, kind_colors); break;
