@@ -851,10 +851,10 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
         // pool's threads spun and worked, and the jobs that waited on a late one.
         // And how soon the threads took up the jobs published to them (a
         // thread asleep takes its wake-up, a processor gone idle a long one).
-        i64 spun = 0, worked = 0, joins = 0, join_ns = 0;
+        i64 spun = 0, worked = 0, watched = 0, joins = 0, join_ns = 0;
         for (i64 k = 1; k <= sim_pool.active; k++) {
             const auto& slot = sim_pool.slots[k];
-            spun += slot.spun_ns, worked += slot.worked_ns;
+            spun += slot.spun_ns, worked += slot.worked_ns, watched += slot.watched_ns;
             for (i64 st = 0; st < POOL_STEP_STATS; st++) joins += slot.joins[st], join_ns += slot.join_ns[st];
         }
         std::printf("pool: threads joined %" PRId64 " jobs %.1f us after their start on average\n", joins,
@@ -876,9 +876,10 @@ void play_battle(const Run_Args& a, i64 k, V2 world, Battle_Hashes* hashes) {
                         st_joins ? (f64)st_join_ns / 1e3 / (f64)st_joins : 0.0);
         }
         std::printf("\n");
-        std::printf("pool: threads spun %.1f ms (%.1f%% of the timed ticks' cpu), worked %.1f ms; %" PRId64
+        std::printf("pool: threads spun %.1f ms (%.1f%% of the timed ticks' cpu; %.1f%% as the watcher), worked %.1f ms; %" PRId64
                     " jobs waited %.1f ms on a late thread\n",
-                    (f64)spun / 1e6, step_cpu > 0 ? (f64)spun / 1e7 / step_cpu : 0.0, (f64)worked / 1e6, sim_pool.late_jobs,
+                    (f64)spun / 1e6, step_cpu > 0 ? (f64)spun / 1e7 / step_cpu : 0.0,
+                    step_cpu > 0 ? (f64)watched / 1e7 / step_cpu : 0.0, (f64)worked / 1e6, sim_pool.late_jobs,
                     (f64)sim_pool.late_ns / 1e6);
     }
     if (k > 0) {

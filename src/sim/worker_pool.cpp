@@ -201,7 +201,7 @@ void pool_stats_clear(Worker_Pool* pool) {
         std::fill(s.work_ns, s.work_ns + POOL_STEP_STATS, 0);
         std::fill(s.joins, s.joins + POOL_STEP_STATS, 0);
         std::fill(s.join_ns, s.join_ns + POOL_STEP_STATS, 0);
-        s.spun_ns = s.worked_ns = 0;
+        s.spun_ns = s.worked_ns = s.watched_ns = 0;
     }
     std::fill(pool->wait_ns, pool->wait_ns + POOL_STEP_STATS, 0);
     std::fill(pool->picks_parallel, pool->picks_parallel + POOL_STEP_STATS, 0);
@@ -598,6 +598,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
                 i32 mine = k;
                 if (w == k && !p->watcher.compare_exchange_strong(mine, 0, std::memory_order_seq_cst)) continue;
                 watching = false;  // given up, or taken by a thread done later
+                slot.watched_ns += t - spin_from;
             }
             const i64 limit = p->oversubscribed ? OVERSUBSCRIBED_SPIN_NS
                               : crowded(p, t)   ? CROWDED_SPIN_NS
@@ -616,7 +617,10 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         const i64 found = clock_steady_ns();
         credit -= found - spin_from;
         slot.spun_ns += found - spin_from;
-        if (watching) watch_end(p, k);
+        if (watching) {
+            slot.watched_ns += found - spin_from;
+            watch_end(p, k);
+        }
         if (p->quit.load(std::memory_order_acquire)) return;
         if (p->step_stats.load(std::memory_order_relaxed)) join_note(p, k);
         seen = claim_chunks(p, k);

@@ -62,9 +62,11 @@ struct alignas(128) Thread_Slot {
     i64 joins[POOL_STEP_STATS] = {};
     i64 join_ns[POOL_STEP_STATS] = {};
     // Pool threads, always kept: ns spent spinning for the next job and ns
-    // spent claiming and running chunks (what the spin is held to a share of).
+    // spent claiming and running chunks (what the spin is held to a share of),
+    // and of the spin, ns spent as the watcher (Worker_Pool::watcher).
     i64 spun_ns = 0;
     i64 worked_ns = 0;
+    i64 watched_ns = 0;
 };
 
 struct Job_Slot {
