@@ -532,24 +532,11 @@ void sep_parts_cut(const Sep_Grid* g, const Worker_Pool* pool, i64 nkeys) {
     const i32* old = g->starts.data();
     const i64 had = (i64)g->starts.size() == nkeys + 1 ? old[nkeys] : 0;
     s.cut[0] = 0;
+    for (i64 p = 1; p < s.parts; p++) {
+        const i64 c = had > 0 ? std::lower_bound(old, old + nkeys, (i32)(had * p / s.parts)) - old : nkeys * p / s.parts;
+        s.cut[p] = std::max(s.cut[p - 1], (u32)c);
+    }
     s.cut[s.parts] = (u32)nkeys;
-    if (had <= 0) {
-        for (i64 p = 1; p < s.parts; p++) s.cut[p] = (u32)(nkeys * p / s.parts);
-        return;
-    }
-    // Each cut is the first key whose start reaches its share, found by
-    // halving as std::lower_bound does, the cuts' searches a step of each
-    // at a time: the old starts are cold, and one search after another
-    // waits on a miss at every step.
-    i64 at[POOL_SLOTS];
-    i32 want[POOL_SLOTS];
-    for (i64 p = 1; p < s.parts; p++) at[p] = 0, want[p] = (i32)(had * p / s.parts);
-    for (i64 len = nkeys; len > 1;) {
-        const i64 half = len / 2;
-        for (i64 p = 1; p < s.parts; p++) at[p] = old[at[p] + half] < want[p] ? at[p] + half : at[p];
-        len -= half;
-    }
-    for (i64 p = 1; p < s.parts; p++) s.cut[p] = std::max(s.cut[p - 1], (u32)(at[p] + (old[at[p]] < want[p])));
 }
 
 // The pooled form's deal of the blocks' binned entries (gathered from each
