@@ -322,9 +322,16 @@ void sep_gather_blocks(i64 first, i64 end, i64, i32, void* user) {
     }
 }
 
+// Room for n in v, its pages touched at once: the lists grow into it a few
+// pages a tick, and the first touch of each page is a fault that cost the
+// build some 20 us a tick on a virtual machine.
 template <typename T>
 void room_for(std::vector<T>& v, size_t n) {
-    if (v.capacity() < n) v.reserve(n);
+    if (v.capacity() >= n) return;
+    const size_t had = v.size();
+    v.reserve(n);
+    v.resize(v.capacity());
+    v.resize(had);
 }
 
 // The lists get room for every row of the table at once (no more can be
@@ -432,12 +439,13 @@ inline void counts_to_slots(i32* __restrict c, i64 n, i32 at) {
     }
 }
 
-// Part p's entries of listing block b into their slots: all of the block's
-// when FULL (every key in the part's range), else those with keys in it.
-template <bool FULL>
-[[gnu::always_inline]] inline void sep_deal_block(const Sep_Deal_Job* j, i64 b, u32 k0, u32 width, i32* __restrict counts) {
+// Part p's n entries of listing block b into their slots, in listing order:
+// those at the places listed (LISTED), else the block's first n (all its own).
+template <bool LISTED>
+[[gnu::always_inline]] inline void sep_deal_block(const Sep_Deal_Job* j, i64 b, const u32* __restrict list, i64 n,
+                                                  i32* __restrict counts) {
     const Sep_Scratch& s = sep_scratch;
-    const i64 e0 = b * j->stretch, e1 = e0 + s.binned[(size_t)b];
+    const i64 e0 = b * j->stretch;
     const u32* __restrict keys = s.keys.data();
     const u32* __restrict rows = s.rows.data();
     const V2* __restrict zp = s.pos.data();
@@ -445,18 +453,18 @@ template <bool FULL>
     f32* __restrict spx = j->px;
     f32* __restrict spy = j->py;
     Sep_Push_At* __restrict order = j->order + (j->place[b] - e0);
+    auto at = [&](i64 i) -> i64 { return LISTED ? (i64)list[i] : e0 + i; };
     // The slots of an entry a way ahead are asked for, as in the serial deal.
     constexpr i64 AHEAD = 32;
-    for (i64 e = e0; e < e1; e++) {
-        const u32 k = keys[e];
-        if (!FULL && k - k0 >= width) continue;
-        if (e + AHEAD < e1 && (FULL || keys[e + AHEAD] - k0 < width)) {
-            const i32 ahead = counts[keys[e + AHEAD]];
+    for (i64 i = 0; i < n; i++) {
+        const i64 e = at(i);
+        if (i + AHEAD < n) {
+            const i32 ahead = counts[keys[at(i + AHEAD)]];
             __builtin_prefetch(&idx[ahead], 1);
             __builtin_prefetch(&spx[ahead], 1);
             __builtin_prefetch(&spy[ahead], 1);
         }
-        const i32 slot = counts[k]++;
+        const i32 slot = counts[keys[e]]++;
         const u32 row = rows[e];
         idx[slot] = (i32)row;
         spx[slot] = zp[e].x;
@@ -466,7 +474,10 @@ template <bool FULL>
 }
 
 // Part p: counts its keys' entries, block by block, turns the counts into
-// starts from its first slot on and deals its entries in listing order.
+// starts from its first slot on and deals its entries in listing order. A
+// block whose keys fall in other parts too is read once: its entries in
+// this part's range are listed (without a branch: which are follows no
+// pattern), then counted, and later dealt, from the list.
 void sep_deal_part(i64, i64, i64 p, i32, void* user) {
     const Sep_Deal_Job* j = (const Sep_Deal_Job*)user;
     const Sep_Scratch& s = sep_scratch;
@@ -476,24 +487,38 @@ void sep_deal_part(i64, i64, i64 p, i32, void* user) {
     const i64 blocks = (i64)s.binned.size();
     const i32* binned = s.binned.data();
     const i32* share = s.shares.data() + p;
+    thread_local std::vector<u32> listed;  // per thread: the parts run side by side
+    if (listed.size() < s.keys.size()) listed.resize(s.keys.size());
+    u32* __restrict list = listed.data();
+    i64 c = 0;
     std::fill(counts + k0, counts + k1, 0);
     for (i64 b = 0; b < blocks; b++) {
         const i32 n = binned[b], sh = share[b * s.parts];
         if (sh == 0) continue;
-        const u32* bk = keys + b * j->stretch;
+        const i64 e0 = b * j->stretch;
+        const u32* bk = keys + e0;
         if (sh == n) {
             for (i32 e = 0; e < n; e++) counts[bk[e]]++;
-        } else {
-            for (i32 e = 0; e < n; e++)
-                if (bk[e] - k0 < width) counts[bk[e]]++;
+            continue;
         }
+        const i64 c0 = c;
+        for (i32 e = 0; e < n; e++) {
+            list[c] = (u32)(e0 + e);
+            c += bk[e] - k0 < width;
+        }
+        for (i64 i = c0; i < c; i++) counts[keys[list[i]]]++;
     }
     counts_to_slots(counts + k0, k1 - k0, (i32)j->first[p]);
+    c = 0;
     for (i64 b = 0; b < blocks; b++) {
         const i32 sh = share[b * s.parts];
         if (sh == 0) continue;
-        if (sh == binned[b]) sep_deal_block<true>(j, b, k0, width, counts);
-        else sep_deal_block<false>(j, b, k0, width, counts);
+        if (sh == binned[b]) {
+            sep_deal_block<false>(j, b, nullptr, sh, counts);
+        } else {
+            sep_deal_block<true>(j, b, list + c, sh, counts);
+            c += sh;
+        }
     }
 }
 
