@@ -126,14 +126,21 @@ static void officers_loop(V2 world, const Params* p, bool fresh) {
         if (row >= u.count) continue;
         size_t r = (size_t)row;
         if (u.kinds[r] != Kind::Police || u.converting[r]) continue;
-        if (hz.gas_active > 0 && !hz.tiles.empty() && hazard_gas_at(&hz, u.positions[r])) continue;
-        f32 k = 1;
-        if (p->rubble_slow > 0 && move_rubble_at(&buildings, u.positions[r])) k = 1 - p->rubble_slow;
-        f32 s = k * p->police_speed / 30.0f;
         // The maps are empty in most battles: no lookup then, and the id is
         // read only where it is used (its row is seldom in the cache).
         auto path = u.paths.empty() ? u.paths.end() : u.paths.find(u.ids[r]);
         bool ordered = path != u.paths.end() && !path->second.points.empty();
+        auto own = u.ai.empty() ? u.ai.end() : u.ai.find(u.ids[r]);
+        bool behaves = !ordered && own != u.ai.end() && own->second.mode != Squad_Mode::Hold;
+        // An officer cooling down without a path or a behaviour of its own
+        // has nothing to do this tick (no search, no round, no step): most
+        // officers, in most ticks, since those that fire together cool down
+        // together.
+        if (!ordered && !behaves && u.timers[r] > 0) continue;
+        if (hz.gas_active > 0 && !hz.tiles.empty() && hazard_gas_at(&hz, u.positions[r])) continue;
+        f32 k = 1;
+        if (p->rubble_slow > 0 && move_rubble_at(&buildings, u.positions[r])) k = 1 - p->rubble_slow;
+        f32 s = k * p->police_speed / 30.0f;
         if (ordered) step_order(row, u.ids[r], s, world);
 
         V2 pos = u.positions[r];
@@ -144,8 +151,6 @@ static void officers_loop(V2 world, const Params* p, bool fresh) {
         };
         // An officer cooling down with no behaviour of its own to run fires
         // no round: the search would go unused.
-        auto own = u.ai.empty() ? u.ai.end() : u.ai.find(u.ids[r]);
-        bool behaves = !ordered && own != u.ai.end() && own->second.mode != Squad_Mode::Hold;
         i64 target = u.timers[r] <= 0 || behaves ? query() : -1;
         f32 d2 = target >= 0 ? v2_len2(u.positions[(size_t)target] - pos) : range2;
         f32 m = 1;
