@@ -106,20 +106,30 @@ static void officers_loop(V2 world, const Params* p, bool fresh) {
     if (u.shooters.empty() || u.n_police <= 0) return;
     const Hazards& hz = u.hazards;
     f32 range2 = p->police_range * p->police_range;
-    // The shooters lie scattered over the table: their rows' kinds, turns,
-    // positions and timers are fetched a few officers ahead, so that each
-    // officer's reads do not wait on memory one after another.
+    // The shooters lie scattered over the table: their rows' kinds, turns
+    // and timers are fetched two strides of officers ahead, so that each
+    // officer's reads do not wait on memory one after another; one stride
+    // ahead, with its timer at hand, the place and contact of an officer
+    // that may act (most cool down: their rows' other lines would only
+    // crowd the fetches in flight).
     constexpr size_t AHEAD = 8;
     const size_t n_shooters = u.shooters.size();
+    const bool maps = !u.paths.empty() || !u.ai.empty();
     for (size_t q = 0; q < n_shooters; q++) {
         const i64 row = u.shooters[q];
-        if (q + AHEAD < n_shooters) {
-            const size_t a = (size_t)u.shooters[q + AHEAD];
+        if (q + 2 * AHEAD < n_shooters) {
+            const size_t a = (size_t)u.shooters[q + 2 * AHEAD];
             if (a < (size_t)u.count) {
                 __builtin_prefetch(&u.kinds[a]);
                 __builtin_prefetch(&u.converting[a]);
-                __builtin_prefetch(&u.positions[a]);
                 __builtin_prefetch(&u.timers[a]);
+            }
+        }
+        if (q + AHEAD < n_shooters) {
+            const size_t a = (size_t)u.shooters[q + AHEAD];
+            if (a < (size_t)u.count && (maps || !(u.timers[a] > 0))) {
+                __builtin_prefetch(&u.positions[a]);
+                __builtin_prefetch(&u.contact[a]);
             }
         }
         if (u.n_police <= 0) break;
