@@ -370,7 +370,35 @@ bool credit_kill(const Params* p) {
     Units& u = units;
     bool changed = false;
     size_t keep = 0;
-    for (size_t k = 0; k < u.pending_deaths.size(); k++) {
+    // The deaths' rows lie scattered over the table, last touched by the
+    // pool's threads: each death's place in the id index is fetched two
+    // strides ahead and its row's entries one stride ahead, so that the
+    // deaths do not wait on memory one after another.
+    constexpr size_t AHEAD = 8;
+    const size_t n = u.pending_deaths.size();
+    const Pending_Death* deaths = u.pending_deaths.data();
+    auto fetch_index = [&](size_t k) {
+        const i64 id = deaths[k].id;
+        if (id >= 0 && id < (i64)u.index_by_id.size()) __builtin_prefetch(&u.index_by_id[(size_t)id]);
+    };
+    for (size_t k = 0; k < std::min(n, 2 * AHEAD); k++) fetch_index(k);
+    for (size_t k = 0; k < n; k++) {
+        if (k + 2 * AHEAD < n) fetch_index(k + 2 * AHEAD);
+        // Entries ahead of k are not yet moved down by the compaction below.
+        if (k + AHEAD < n && deaths[k + AHEAD].ticks < 2) {
+            const i64 a = unit_index(deaths[k + AHEAD].id);
+            if (a >= 0 && a < u.count) {
+                const size_t r = (size_t)a;
+                __builtin_prefetch(&u.kinds[r], 1);
+                __builtin_prefetch(&u.hp[r], 1);
+                __builtin_prefetch(&u.positions[r]);
+                __builtin_prefetch(&u.colors[r], 1);
+                __builtin_prefetch(&u.timers[r], 1);
+                __builtin_prefetch(&u.converting[r], 1);
+                __builtin_prefetch(&u.contact[r], 1);
+                __builtin_prefetch(&u.ids[r]);
+            }
+        }
         Pending_Death e = u.pending_deaths[k];
         if (e.ticks >= 2) {
             e.ticks--;

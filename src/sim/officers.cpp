@@ -106,34 +106,51 @@ static void officers_loop(V2 world, const Params* p, bool fresh) {
     if (u.shooters.empty() || u.n_police <= 0) return;
     const Hazards& hz = u.hazards;
     f32 range2 = p->police_range * p->police_range;
-    // The shooters lie scattered over the table: their rows' kinds, turns,
-    // positions and timers are fetched a few officers ahead, so that each
-    // officer's reads do not wait on memory one after another.
+    // The shooters lie scattered over the table: their rows' kinds, turns
+    // and timers are fetched two strides of officers ahead, so that each
+    // officer's reads do not wait on memory one after another; one stride
+    // ahead, with its timer at hand, the place and contact of an officer
+    // that may act (most cool down: their rows' other lines would only
+    // crowd the fetches in flight).
     constexpr size_t AHEAD = 8;
     const size_t n_shooters = u.shooters.size();
+    const bool maps = !u.paths.empty() || !u.ai.empty();
     for (size_t q = 0; q < n_shooters; q++) {
         const i64 row = u.shooters[q];
-        if (q + AHEAD < n_shooters) {
-            const size_t a = (size_t)u.shooters[q + AHEAD];
+        if (q + 2 * AHEAD < n_shooters) {
+            const size_t a = (size_t)u.shooters[q + 2 * AHEAD];
             if (a < (size_t)u.count) {
                 __builtin_prefetch(&u.kinds[a]);
                 __builtin_prefetch(&u.converting[a]);
-                __builtin_prefetch(&u.positions[a]);
                 __builtin_prefetch(&u.timers[a]);
+            }
+        }
+        if (q + AHEAD < n_shooters) {
+            const size_t a = (size_t)u.shooters[q + AHEAD];
+            if (a < (size_t)u.count && (maps || !(u.timers[a] > 0))) {
+                __builtin_prefetch(&u.positions[a]);
+                __builtin_prefetch(&u.contact[a]);
             }
         }
         if (u.n_police <= 0) break;
         if (row >= u.count) continue;
         size_t r = (size_t)row;
         if (u.kinds[r] != Kind::Police || u.converting[r]) continue;
-        if (hz.gas_active > 0 && !hz.tiles.empty() && hazard_gas_at(&hz, u.positions[r])) continue;
-        f32 k = 1;
-        if (p->rubble_slow > 0 && move_rubble_at(&buildings, u.positions[r])) k = 1 - p->rubble_slow;
-        f32 s = k * p->police_speed / 30.0f;
         // The maps are empty in most battles: no lookup then, and the id is
         // read only where it is used (its row is seldom in the cache).
         auto path = u.paths.empty() ? u.paths.end() : u.paths.find(u.ids[r]);
         bool ordered = path != u.paths.end() && !path->second.points.empty();
+        auto own = u.ai.empty() ? u.ai.end() : u.ai.find(u.ids[r]);
+        bool behaves = !ordered && own != u.ai.end() && own->second.mode != Squad_Mode::Hold;
+        // An officer cooling down without a path or a behaviour of its own
+        // has nothing to do this tick (no search, no round, no step): most
+        // officers, in most ticks, since those that fire together cool down
+        // together.
+        if (!ordered && !behaves && u.timers[r] > 0) continue;
+        if (hz.gas_active > 0 && !hz.tiles.empty() && hazard_gas_at(&hz, u.positions[r])) continue;
+        f32 k = 1;
+        if (p->rubble_slow > 0 && move_rubble_at(&buildings, u.positions[r])) k = 1 - p->rubble_slow;
+        f32 s = k * p->police_speed / 30.0f;
         if (ordered) step_order(row, u.ids[r], s, world);
 
         V2 pos = u.positions[r];
@@ -144,8 +161,6 @@ static void officers_loop(V2 world, const Params* p, bool fresh) {
         };
         // An officer cooling down with no behaviour of its own to run fires
         // no round: the search would go unused.
-        auto own = u.ai.empty() ? u.ai.end() : u.ai.find(u.ids[r]);
-        bool behaves = !ordered && own != u.ai.end() && own->second.mode != Squad_Mode::Hold;
         i64 target = u.timers[r] <= 0 || behaves ? query() : -1;
         f32 d2 = target >= 0 ? v2_len2(u.positions[(size_t)target] - pos) : range2;
         f32 m = 1;

@@ -1084,12 +1084,15 @@ static void fire_kill_credit(i64 row) {
     }
 }
 
-// The chunks' spans of every slot, in chunk order.
+// The chunks' spans of every slot, in chunk order: a job's chunks are
+// numbered 0 .. n - 1 and each runs once, so each span goes straight to its
+// place (no sort).
 static std::vector<std::pair<const Chunk_Span*, const Thread_Slot*>> spans_in_chunk_order(const Worker_Pool* p) {
-    std::vector<std::pair<const Chunk_Span*, const Thread_Slot*>> order;
+    size_t n = 0;
+    for (const Thread_Slot& s : p->slots) n += s.spans.size();
+    std::vector<std::pair<const Chunk_Span*, const Thread_Slot*>> order(n);
     for (const Thread_Slot& s : p->slots)
-        for (const Chunk_Span& c : s.spans) order.push_back({&c, &s});
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first->chunk < b.first->chunk; });
+        for (const Chunk_Span& c : s.spans) order[(size_t)c.chunk] = {&c, &s};
     return order;
 }
 
