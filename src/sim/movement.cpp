@@ -1062,6 +1062,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             case Kind::Police:
                 slot.shooters.push_back(i);
                 tallies[Tally_Police]++;
+                tallies[Tally_Police_Ready] += timer <= 0;
                 if (k.prey_dep) prey_cache.add(k.prey_dep, u.positions[r]);
                 if (k.scent_dep) scent_cache.add(k.scent_dep, scent_list, u.positions[r]);
                 break;

@@ -1,5 +1,6 @@
 #include "sim/officers.h"
 #include <algorithm>
+#include <vector>
 #include "sim/astar.h"
 #include "sim/guns.h"
 #include "sim/move_pass.h"
@@ -7,6 +8,7 @@
 #include "sim/params.h"
 #include "sim/pursuit.h"
 #include "sim/units.h"
+#include "sim/worker_pool.h"
 #include "sim/zombie_targets.h"
 #include "world/buildings.h"
 #include "world/safezone_records.h"
@@ -99,11 +101,43 @@ static void officer_mode_move(i64 row, Officer_AI& ai, const Params* p, V2 world
     }
 }
 
+// An officer's nearest zombie in range (-1: none): what it fires its first
+// round at. fresh: as for officers_loop.
+static i64 officer_target(const Units& u, i64 row, const Params* p, bool fresh) {
+    const V2 at = u.positions[(size_t)row];
+    const i64 t = fresh ? grid_nearest_zombie_fresh(u.zgrid, at, p->police_range)
+                        : grid_nearest_zombie_at(u.zgrid, at, p->police_range);
+    return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
+}
+
+// The officers' targets looked up ahead of their loop, by shooter: -2 where
+// none was (the officer was not due to fire).
+static std::vector<i64> aimed;
+static Par_Pick aim_pick;  // used on the thread that runs the half-step only
+constexpr i64 AIM_PARALLEL_MIN = 256;  // officers due at once
+constexpr i64 AIM_CHUNK = 64;
+
+struct Aim_Job {
+    const Params* p;
+    bool fresh;
+};
+
+static void aim_range(i64 first, i64 end, i64, i32, void* user) {
+    const Aim_Job* j = (const Aim_Job*)user;
+    const Units& u = units;
+    for (i64 q = first; q < end; q++) {
+        const i64 row = u.shooters[(size_t)q];
+        const bool due = row < u.count && u.kinds[(size_t)row] == Kind::Police && !u.converting[(size_t)row] &&
+                         u.timers[(size_t)row] <= 0;
+        aimed[(size_t)q] = due ? officer_target(u, row, j->p, j->fresh) : -2;
+    }
+}
+
 // fresh: the zombie grid was rebuilt just now, so its cells' spans bound
-// where their zombies stand (no zombie moves in this loop).
-static void officers_loop(V2 world, const Params* p, bool fresh) {
+// where their zombies stand (no zombie moves in this loop). ahead: the
+// targets were looked up (officers_fire).
+static void officers_loop(V2 world, const Params* p, bool fresh, bool ahead) {
     Units& u = units;
-    if (u.shooters.empty() || u.n_police <= 0) return;
     const Hazards& hz = u.hazards;
     f32 range2 = p->police_range * p->police_range;
     // The shooters lie scattered over the table: their rows' kinds, turns
@@ -155,9 +189,8 @@ static void officers_loop(V2 world, const Params* p, bool fresh) {
 
         V2 pos = u.positions[r];
         auto query = [&]() {
-            i64 t = fresh ? grid_nearest_zombie_fresh(u.zgrid, u.positions[r], p->police_range)
-                          : grid_nearest_zombie_at(u.zgrid, u.positions[r], p->police_range);
-            return t >= 0 && u.kinds[(size_t)t] == Kind::Zombie ? t : -1;
+            if (ahead && aimed[q] != -2 && (aimed[q] < 0 || u.hp[(size_t)aimed[q]] > 0)) return aimed[q];
+            return officer_target(u, row, p, fresh);
         };
         // An officer cooling down with no behaviour of its own to run fires
         // no round: the search would go unused.
@@ -186,10 +219,39 @@ static void officers_loop(V2 world, const Params* p, bool fresh) {
     }
 }
 
+// When many officers are off their cooldown at once (those that fire
+// together cool down together: at 285,000 + 15,000 all 5,651 fire every
+// 15th tick), the parallel form looks up their targets on the pool ahead of
+// the loop, which then takes the answers that still hold. While no officer
+// moves in the loop (no ordered paths, no behaviours) the zombies stand
+// still, the grid is not rebuilt and the rounds' deaths are queued, so the
+// zombies a search may pick only lose those the rounds bring to 0 health:
+// an answer holds while its zombie lives (none in range stays none), and is
+// searched again when an earlier officer's round killed it. The form is
+// picked by timing the whole loop both ways.
+static void officers_fire(V2 world, const Params* p, bool fresh) {
+    Units& u = units;
+    if (u.shooters.empty() || u.n_police <= 0) return;
+    if (!sim_pool.ready || u.n_police_ready < AIM_PARALLEL_MIN || !u.paths.empty() || !u.ai.empty()) {
+        officers_loop(world, p, fresh, false);
+        return;
+    }
+    Par_Step step;
+    Worker_Pool* pool = par_step_begin(&step, &aim_pick, &sim_pool, u.n_police_ready, AIM_PARALLEL_MIN);
+    if (pool) {
+        const i64 n = (i64)u.shooters.size();
+        aimed.resize((size_t)n);
+        Aim_Job j{p, fresh};
+        par_for(pool, n, AIM_CHUNK, &j, aim_range);
+    }
+    officers_loop(world, p, fresh, pool != nullptr);
+    par_step_end(&step);
+}
+
 bool officers_update(V2 world, const Params* p) {
     bool fresh = false;
     if (!zombie_grid_update(world, p, &fresh)) return false;
     pursuit_fields_step(world, p);
-    officers_loop(world, p, fresh);
+    officers_fire(world, p, fresh);
     return false;
 }

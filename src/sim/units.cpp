@@ -144,13 +144,14 @@ i64 civilians_saved(const Units& u) {
 void units_recount() {
     Units& u = units;
     i64 n[KIND_COUNT] = {};
-    i64 conv = 0, ready = 0, idle = 0;
+    i64 conv = 0, ready = 0, idle = 0, police_ready = 0;
     for (i64 i = 0; i < u.count; i++) {
         u8 k = (u8)u.kinds[(size_t)i];
         if (k >= KIND_COUNT) continue;
         n[k]++;
         Kind kind = (Kind)k;
         if (kind == Kind::Civilian && u.converting[(size_t)i]) conv++;
+        if (kind == Kind::Police && u.timers[(size_t)i] <= 0) police_ready++;
         if ((kind == Kind::Mortar || kind == Kind::Battleship) && u.timers[(size_t)i] <= 0 && u.hp[(size_t)i] >= 0) {
             f32 c = u.contact[(size_t)i];
             if (c >= 0 && c != std::floor(c)) idle++;
@@ -171,6 +172,7 @@ void units_recount() {
     u.n_battleship = n[(u8)Kind::Battleship];
     u.n_mortar_ready = ready;
     u.n_mortar_idle = idle;
+    u.n_police_ready = police_ready;
 }
 
 void queue_shot_death(i64 index, V2 from, f32 speed, Kill_Source killer, i64 shooter) {

@@ -230,6 +230,7 @@ struct Units {
     i64 n_civilian = 0, n_zombie = 0, n_police = 0, n_corpse = 0, n_sniper = 0, n_mortar = 0;
     i64 n_mortar_ready = 0, n_mortar_idle = 0, n_garrison = 0, n_nest = 0, n_mine = 0, n_c4 = 0;
     i64 n_battleship = 0, n_panicked = 0, n_converting = 0;
+    i64 n_police_ready = 0;  // officers off their cooldown after the move pass
 
     // Statistics.
     std::array<i64, KILL_SOURCE_COUNT> kills = {};

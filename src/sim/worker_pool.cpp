@@ -1250,6 +1250,7 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     u.n_converting = sums[Tally_Converting];
     u.n_mortar_ready = sums[Tally_Mortar_Ready];
     u.n_mortar_idle = sums[Tally_Mortar_Idle];
+    u.n_police_ready = sums[Tally_Police_Ready];
     // Each chunk lists its rows ascending, so chunk order is row order.
     u.shooters.clear();
     for (const auto& [span, s] : order)

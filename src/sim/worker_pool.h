@@ -33,7 +33,7 @@ constexpr i64 POOL_GAP_JOBS = 8;                  // Worker_Pool::gap_short
 enum Tally : u8 {
     Tally_Civilian, Tally_Zombie, Tally_Police, Tally_Corpse, Tally_Sniper, Tally_Mortar,
     Tally_Garrison, Tally_Nest, Tally_Mine, Tally_C4, Tally_Battleship, Tally_Panicked,
-    Tally_Converting, Tally_Mortar_Ready, Tally_Mortar_Idle, TALLY_COUNT
+    Tally_Converting, Tally_Mortar_Ready, Tally_Mortar_Idle, Tally_Police_Ready, TALLY_COUNT
 };
 
 // Where one chunk's results lie in its thread's lists, so the gather can take

@@ -524,6 +524,53 @@ TEST_F(GunsTest, LookupsOnThePoolFireAsInOrder) {
     EXPECT_EQ(play(3), in_order);
 }
 
+// Many officers off their cooldown at once look up their targets ahead of
+// their loop (on the pool, or in order when the pick says so); an earlier
+// officer's round kills many a looked-up target, so those are looked up
+// again. Every round goes where it goes with no pool.
+TEST_F(GunsTest, OfficersLookingAheadFireAsInOrder) {
+    p.police_range = 30;
+    p.police_fire_cooldown = 0.02f;
+    p.police_damage = 2;
+    p.police_accuracy = 0.8f;
+    auto play = [&](i64 threads) {
+        sim_thread_stop();
+        sim_pool_destroy();
+        units_reset();
+        if (threads > 1) {
+            start_pool(threads);
+            sim_pool.crowd_watch = false;  // the pool's path, however busy the machine
+        }
+        u32 s = 5;
+        auto draw = [&]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
+        // Few zombies of little health among many officers: targets are shared.
+        for (int k = 0; k < 400; k++) zombie({100 + draw() * 200, 100 + draw() * 200}, 1 + draw() * 4);
+        for (int k = 0; k < 600; k++) gun({draw() * 400, draw() * 400}, Kind::Police);
+        std::vector<i64> seen;
+        for (int t = 0; t < 6; t++) {
+            for (i64 i = 0; i < units.count; i++)
+                if (units.kinds[(size_t)i] == Kind::Police) units.timers[(size_t)i] = t == 3 ? 0.5f : -0.05f;
+            units_recount();
+            removals_apply();
+            units.zgrid_tick = -1;
+            officers_update(world, &p);
+            for (const Fire& f : units.fires) {
+                seen.push_back(f.homing ? f.target : -1);
+                seen.push_back((i64)(f.to.x * 1024) << 20 | (i64)(f.to.y * 1024));  // a miss's zombie too
+            }
+            seen.push_back(-7);
+            units.fires.clear();
+            credit_kill(&p);
+        }
+        seen.push_back(units.kills[(size_t)Kill_Source::Paratrooper]);
+        return seen;
+    };
+    std::vector<i64> in_order = play(1);
+    EXPECT_GT(in_order.size(), 1500u);
+    EXPECT_GT(in_order.back(), 100);
+    EXPECT_EQ(play(3), in_order);
+}
+
 TEST_F(GunsTest, OfficersCreditTheirOwnSource) {
     p.police_range = 50;
     p.police_fire_cooldown = 1;
