@@ -49,6 +49,17 @@ struct GunsTest : TickFixture {
         guns_fire(world, &p);
         credit_kill(&p);
     }
+    // An empty table and, above one thread, a pool of `threads` whose every
+    // pick takes the pool's path, however busy the machine.
+    void fresh_battle(i64 threads) {
+        sim_thread_stop();
+        sim_pool_destroy();
+        units_reset();
+        if (threads > 1) {
+            start_pool(threads);
+            sim_pool.crowd_watch = false;
+        }
+    }
     Kind kind_of(i64 id) { return units.kinds[row(id)]; }
     f32 hp_of(i64 id) { return units.hp[row(id)]; }
     // A wall across x = 150 from y 0 to 400 (cells of kind wall over open ground).
@@ -487,13 +498,7 @@ TEST_F(GunsTest, LookupsOnThePoolFireAsInOrder) {
     p.sniper_min_range = 10;
     p.sniper_cone_angle = 50;
     auto play = [&](i64 threads) {
-        sim_thread_stop();
-        sim_pool_destroy();
-        units_reset();
-        if (threads > 1) {
-            start_pool(threads);
-            sim_pool.crowd_watch = false;  // the pool's path, however busy the machine
-        }
+        fresh_battle(threads);
         u32 s = 9;
         auto draw = [&]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
         for (int k = 0; k < 3000; k++) zombie({draw() * 400, draw() * 400}, 1 + draw() * 6);
@@ -534,13 +539,7 @@ TEST_F(GunsTest, OfficersLookingAheadFireAsInOrder) {
     p.police_damage = 2;
     p.police_accuracy = 0.8f;
     auto play = [&](i64 threads) {
-        sim_thread_stop();
-        sim_pool_destroy();
-        units_reset();
-        if (threads > 1) {
-            start_pool(threads);
-            sim_pool.crowd_watch = false;  // the pool's path, however busy the machine
-        }
+        fresh_battle(threads);
         u32 s = 5;
         auto draw = [&]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
         // Few zombies of little health among many officers: targets are shared.
