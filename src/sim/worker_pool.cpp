@@ -1085,23 +1085,14 @@ static void fire_kill_credit(i64 row) {
 }
 
 // The chunks' spans of every slot, in chunk order: a job's chunks are
-// numbered 0 .. n - 1 and each runs once, so each span goes straight to its
-// place (no sort). Spans that are not so numbered are sorted instead.
+// numbered 0 .. n - 1, each runs once and pushes one span (slots_reset
+// clears them before the job), so each span goes straight to its place.
 static std::vector<std::pair<const Chunk_Span*, const Thread_Slot*>> spans_in_chunk_order(const Worker_Pool* p) {
     size_t n = 0;
     for (const Thread_Slot& s : p->slots) n += s.spans.size();
-    std::vector<std::pair<const Chunk_Span*, const Thread_Slot*>> order(n, {nullptr, nullptr});
-    bool placed = true;
+    std::vector<std::pair<const Chunk_Span*, const Thread_Slot*>> order(n);
     for (const Thread_Slot& s : p->slots)
-        for (const Chunk_Span& c : s.spans) {
-            placed = placed && (u64)c.chunk < n && !order[(size_t)c.chunk].first;
-            if (placed) order[(size_t)c.chunk] = {&c, &s};
-        }
-    if (placed) return order;
-    order.clear();
-    for (const Thread_Slot& s : p->slots)
-        for (const Chunk_Span& c : s.spans) order.push_back({&c, &s});
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first->chunk < b.first->chunk; });
+        for (const Chunk_Span& c : s.spans) order[(size_t)c.chunk] = {&c, &s};
     return order;
 }
 
