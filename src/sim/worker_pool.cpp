@@ -542,9 +542,10 @@ static void wake_sleepers(Worker_Pool* p, i64 n) {
     }
 }
 
-// Thread k takes the watch after its part of a job, from the thread that
-// had it (the one nearer the job's end watches), unless the next job is
-// already handed to that one.
+// Thread k, the last pool thread out of a job, takes the watch after its
+// part, from the thread that had it (one that was last out for a while: a
+// thread woken late for the job, say; the one nearer the job's end
+// watches), unless the next job is already handed to that one.
 static bool watch_take(Worker_Pool* p, i32 k) {
     i32 w = p->watcher.load(std::memory_order_seq_cst);
     while (w >= 0)
@@ -581,11 +582,16 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
     // Whether the next job lately came soon after the last one: if not, the
     // thread sleeps at once and keeps its credit for the short gaps.
     bool then_spin = true;
+    // No other pool thread was claiming when this one's part of its last
+    // job ended (a thread not yet in any job has none).
+    bool last_out = false;
     for (;;) {
         i64 spin_from = clock_steady_ns();
         u32 spins = 0;
-        bool watching = !p->oversubscribed && p->in_step.load(std::memory_order_relaxed) &&
-                        p->jobs[seen & 1].then_watch.load(std::memory_order_relaxed) && watch_take(p, k);
+        // A thread out of a job after the next one came has nothing to watch for.
+        bool watching = !p->oversubscribed && last_out && p->in_step.load(std::memory_order_relaxed) &&
+                        p->jobs[seen & 1].then_watch.load(std::memory_order_relaxed) &&
+                        p->generation.load(std::memory_order_relaxed) == seen && watch_take(p, k);
         while (p->generation.load(std::memory_order_acquire) == seen) {
             cpu_pause();
             if ((++spins & 31) != 0) continue;
@@ -623,7 +629,9 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         }
         if (p->quit.load(std::memory_order_acquire)) return;
         if (p->step_stats.load(std::memory_order_relaxed)) join_note(p, k);
+        p->claiming.fetch_add(1, std::memory_order_seq_cst);
         seen = claim_chunks(p, k);
+        last_out = p->claiming.fetch_sub(1, std::memory_order_seq_cst) == 1;
         then_spin = p->jobs[seen & 1].then_spin.load(std::memory_order_relaxed);
         const i64 worked = clock_steady_ns() - found;
         slot.worked_ns += worked;

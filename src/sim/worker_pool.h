@@ -119,6 +119,11 @@ struct Worker_Pool {
     // its own chunks. On a virtual machine each wake-up costs its caller 15
     // to 25 us, some 190 us of a 4.5 ms tick at 300,000 units on seven threads.
     alignas(128) std::atomic<i32> watcher{0};
+    // Pool threads claiming or running chunks now. Only the last one out of
+    // a job takes the watch: one still at work will end later and take it
+    // from an earlier one, whose watch until then spun for nothing (on the
+    // bundled city that was two thirds of the watchers' spin).
+    std::atomic<i32> claiming{0};
     // Set while a half-step runs (pool_step_begin / pool_step_end): its jobs
     // come a few hundred microseconds apart at most, so idle threads may
     // spin longer between them than between half-steps, when none may come

@@ -1040,6 +1040,86 @@ TEST_F(PoolFixture, EveryThreadJoinsAJobAWatcherWasHanded) {
     EXPECT_EQ(items.load(), 200 * 8);
 }
 
+// A job whose first pool thread to run a chunk holds it for 2 ms, noting
+// the highest watcher seen meanwhile; the other chunks take no time, save
+// the caller's first, which waits for the holder (or the caller would run
+// every chunk before a thread woke).
+struct Last_Out_Job {
+    std::atomic<i32> holder{0};
+    std::atomic<i32> watched_meanwhile{0};
+    std::atomic<i64> watched_before{0};  // the pool's watched_ns() as the holder ends
+};
+
+i64 watched_ns();
+
+void last_out_range(i64, i64, i64, i32 worker, void* user) {
+    Last_Out_Job* j = (Last_Out_Job*)user;
+    if (worker == 0) {
+        const i64 t0 = clock_steady_ns();
+        while (j->holder.load() == 0 && clock_steady_ns() - t0 < 100000000) std::this_thread::yield();
+        return;
+    }
+    i32 none = 0;
+    if (!j->holder.compare_exchange_strong(none, worker)) return;
+    const i64 t0 = clock_steady_ns();
+    i32 seen = 0;
+    while (clock_steady_ns() - t0 < 2000000) seen = std::max(seen, sim_pool.watcher.load());
+    j->watched_meanwhile.store(seen);
+    j->watched_before.store(watched_ns());
+}
+
+// The pool threads' time as the watcher so far.
+i64 watched_ns() {
+    i64 ns = 0;
+    for (i64 k = 1; k <= sim_pool.active; k++) ns += sim_pool.slots[k].watched_ns;
+    return ns;
+}
+
+// Only the last pool thread out of a job watches for the next one: those
+// done early leave the watch to one still at work, instead of spinning on
+// it until that one ends and takes it from them.
+TEST_F(PoolFixture, OnlyTheLastThreadOutOfAJobWatches) {
+    const i64 threads = 3;
+    if (!start_pool_for_all(threads) || sim_pool.oversubscribed) GTEST_SKIP() << "fewer processors than the pool";
+    std::atomic<i64> items{0};
+    // Nobody watches while the holder runs, in every round; a thread
+    // watches once the job is done, in at least one (a busy machine can put
+    // it aside past its watch).
+    i64 held = 0, watched_after = 0;
+    for (int round = 0; round < 5; round++) {
+        pool_step_begin(&sim_pool);
+        // A step never timed yet runs its parallel form, and its jobs run on
+        // the pool without picks of their own.
+        Par_Pick pick;
+        Par_Step step;
+        ASSERT_NE(par_step_begin(&step, &pick, &sim_pool, 100000, 0), nullptr);
+        // Gaps a watcher waits through after every place in the step, so
+        // that the held job is watched after too.
+        for (int k = 0; k < POOL_GAP_JOBS + 4; k++) {
+            par_for(&sim_pool, 8, 1, &items, busy_range);
+            hold_caller_for(65);
+        }
+        Last_Out_Job j;
+        par_for(&sim_pool, 8, 1, &j, last_out_range);
+        // The holder takes the watch, or a thread woken late for the job
+        // and out after it, and gives it up past its longest watch (later
+        // where the kernel put it aside).
+        for (int k = 0; k < 50 && watched_ns() == j.watched_before.load(); k++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool watched = watched_ns() > j.watched_before.load();
+        par_for(&sim_pool, 8, 1, &items, busy_range);
+        par_step_end(&step);
+        pool_step_end(&sim_pool);
+        const i32 holder = j.holder.load();
+        if (holder == 0) continue;
+        held++;
+        EXPECT_LE(j.watched_meanwhile.load(), 0) << round << ": a thread watched while the holder still ran its chunk";
+        watched_after += watched;
+    }
+    EXPECT_GT(held, 0);
+    EXPECT_GT(watched_after, 0);
+}
+
 void run_range(i64, i64, i64 chunk, i32 worker, void* user) {
     Run_Job* j = (Run_Job*)user;
     if (worker == 1) {
