@@ -905,23 +905,27 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 #endif
 
 #if defined(__SSE4_1__)
+    // A walker the block did that keeps to its walk (Tick4_Walk_Plain): its
+    // turn drawn from *rng at *at, its recovery and its place in the window.
+    auto plain_walker = [&](i64 i, u32* rng, i32* at) __attribute__((always_inline)) {
+        const size_t r = (size_t)i;
+        // Its move's cells, as zombie_moves fetches them.
+        fetch_zombie_moves(i);
+        Civilian_Draw d;
+        static_cast<Turn_Draw&>(d) = turn_draw_ahead(&ahead, at, rng, zombie_turn_below, turn_reach(0.0f));
+        d.panic = 0.0f;
+        const f32 c = u.contact[r];
+        if (c > 0) u.contact[r] = std::max(c - k.dt * (f32)k.M, 0.0f);
+        calm_rows.put(calm_n, i, zombie_speed[i - ticks.base], u.dirs[r]);
+        calm_rows.put_turn(&calm_turns, calm_n, d);
+        if (++calm_n == PANIC_WINDOW) calm_flush();
+    };
     // A row of a run the block did (row i, its flag f): a zombie's move, if
     // it moves, or a civilian's steps.
     auto row = [&](auto plain_t, auto quiet_t, i64 i, u8 f) __attribute__((always_inline)) {
         if (f & Tick4_Zombie) {
             if ((f & (Tick4_Walk | Tick4_Walk_Plain)) == (Tick4_Walk | Tick4_Walk_Plain)) {
-                const size_t r = (size_t)i;
-                // Its move's cells, as zombie_moves fetches them.
-                fetch_zombie_moves(i);
-                Civilian_Draw d;
-                static_cast<Turn_Draw&>(d) =
-                    turn_draw_ahead(&ahead, &ahead_at, &k.rng, zombie_turn_below, turn_reach(0.0f));
-                d.panic = 0.0f;
-                const f32 c = u.contact[r];
-                if (c > 0) u.contact[r] = std::max(c - k.dt * (f32)k.M, 0.0f);
-                calm_rows.put(calm_n, i, zombie_speed[i - ticks.base], u.dirs[r]);
-                calm_rows.put_turn(&calm_turns, calm_n, d);
-                if (++calm_n == PANIC_WINDOW) calm_flush();
+                plain_walker(i, &k.rng, &ahead_at);
             } else if (f & Tick4_Walk) {
                 zombie_walk(i);
             }
@@ -935,9 +939,10 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // here, with what one row leaves the next (the generator, its place among
     // the states ahead, the window's fill, the quiet deposit counters) in
     // this call's locals: in the pass's own they live in memory, and each
-    // row's byte-wide deposit mark makes the next row read them back. The
-    // run's other rows go through row, with those written back first and
-    // read again after.
+    // row's byte-wide deposit mark makes the next row read them back. So do
+    // its plain walkers' draws, and its zombies that stand take nothing (a
+    // quarter of a crowd's run in all). The run's other rows go through row,
+    // with those written back first and read again after.
     auto plain_run = [&](auto quiet_t, i64 i, u8 f) __attribute__((noinline)) {
         constexpr bool Quiet = decltype(quiet_t)::value;
         // The block's columns off one register (o: the row's place in the
@@ -971,6 +976,11 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                     panic_run(k, w, ends);
                     ends = Panic_Ends{};
                 }
+            } else if ((f & (Tick4_Zombie | Tick4_Walk)) == Tick4_Zombie) {
+                // A zombie that does not move this tick: the block left it nothing.
+            } else if ((f & (Tick4_Zombie | Tick4_Walk | Tick4_Walk_Plain)) ==
+                       (Tick4_Zombie | Tick4_Walk | Tick4_Walk_Plain)) {
+                plain_walker(o + base, &rng, &at);
             } else {
                 k.rng = rng, ahead_at = at, quiet_danger = dc;
                 row(std::true_type{}, quiet_t, o + base, f);

@@ -338,12 +338,14 @@ TEST_F(CivilianTest, HeldBackPanickedCiviliansMoveAsInTheSplitForm) {
 // and then end in conversion, converting with no timer running, over more
 // rows than a block, with the calm stagger on and off; with no obstacle
 // grid, and on an open one (where the rows done four at a time take the
-// pass's plain form and their flee speeds are made four at a time in the block).
+// pass's plain form and their flee speeds are made four at a time in the block);
+// with a swimmer among the zombies, and with none (where the block does the
+// zombie rows too and its walkers draw and wait in the run of rows).
 TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
     world = {200, 200};
     const f32 xs[] = {-3.0f, -0.0f, 0.0f, 1e-30f, 39.999f, 40.0f, 40.001f, 79.99f, 120.0f, 199.99f, 200.0f, 207.0f};
     const f32 panics[] = {0.0f, -0.0f, 1e-30f, 0.2f, 0.4999f, 0.5f, 0.7f, 0.9999f, 1.0f, -1.0f};
-    auto run = [&](bool four, bool grid, std::vector<i64>* counts) {
+    auto run = [&](bool four, bool grid, bool swimmer, std::vector<i64>* counts) {
         units_reset();
         sim_fields_free();
         buildings_free(&buildings);
@@ -366,15 +368,16 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
                 }
             }
         }
-        // Walking zombies of every type: health above, at and below zero
-        // (growing at the first tick), in recovery, with timers running, on
-        // and off the grid.
+        // Walking zombies of every type (the swimmer last): health above, at
+        // and below zero (growing at the first tick), in recovery, with
+        // timers running, on and off the grid.
         const Zombie_Type types[] = {Zombie_Type::Normal, Zombie_Type::Explosive, Zombie_Type::Moshing,
                                      Zombie_Type::Shielded, Zombie_Type::Giant, Zombie_Type::Cured,
                                      Zombie_Type::Swimmer};
+        const i64 n_types = swimmer ? 7 : 6;
         for (i64 z = 0; z < 90; z++) {
             const i64 id = add({xs[z % 12], xs[(z * 5) % 12]}, Kind::Zombie, v2_normalise(V2{1, (f32)(z % 3) - 1}));
-            units.ztypes[row(id)] = types[z % 7];
+            units.ztypes[row(id)] = types[z % n_types];
             units.hp[row(id)] = (f32)(z % 3) * 20.0f - 1.0f * (f32)(z % 2);
             if (z % 5 == 0) units.contact[row(id)] = 0.3f;
             if (z % 11 == 0) units.timers[row(id)] = 0.1f;
@@ -404,11 +407,18 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
         move_ticks4 = true;
         return bits;
     };
-    for (auto [every, grid] : {std::pair{8, false}, std::pair{1, false}, std::pair{8, true}, std::pair{1, true}}) {
-        SCOPED_TRACE(testing::Message() << "calm move every " << every << (grid ? ", open grid" : ""));
+    struct Case {
+        i64 every;
+        bool grid, swimmer;
+    };
+    for (Case c : {Case{8, false, true}, Case{1, false, true}, Case{8, true, true}, Case{1, true, true},
+                   Case{8, true, false}, Case{1, true, false}}) {
+        const auto [every, grid, swimmer] = c;
+        SCOPED_TRACE(testing::Message() << "calm move every " << every << (grid ? ", open grid" : "")
+                                        << (swimmer ? "" : ", no swimmer"));
         p.calm_move_every = every;
         std::vector<i64> counts_one;
-        const std::vector<u32> one = run(false, grid, &counts_one);
+        const std::vector<u32> one = run(false, grid, swimmer, &counts_one);
         EXPECT_GT(counts_one[counts_one.size() - 4], 20);  // panicked at the end
         EXPECT_GT(counts_one[counts_one.size() - 3], 0);   // converting at the end
         // Each form the processor runs: four lanes, and sixteen in the EVEX encoding.
@@ -417,7 +427,7 @@ TEST_F(CivilianTest, FourRowBookkeepingMatchesOneRow) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             ticks4_vector_level = level;
             std::vector<i64> counts_four;
-            const std::vector<u32> four = run(true, grid, &counts_four);
+            const std::vector<u32> four = run(true, grid, swimmer, &counts_four);
             EXPECT_EQ(counts_four, counts_one);
             ASSERT_EQ(four.size(), one.size());
             for (size_t k = 0; k < one.size(); k++) ASSERT_EQ(four[k], one[k]) << "value " << k;
