@@ -426,6 +426,7 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
     const f32* timers = u.timers.data();
     const V2* positions = u.positions.data();
     const i32* order = g.order.data();
+    const bool fetch_runs = g.order.size() > ((size_t)1 << 17);  // over 512 KiB of entries
     const i32* starts = g.starts.data();
     const Zombie_Type* ztypes = u.ztypes.data();
     const f32* contact = u.contact.data();
@@ -505,6 +506,15 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
             for (i64 y = y0; y <= y1; y++) {
                 w.runs[w.n_runs][0] = starts[y * g.cols + x0], w.runs[w.n_runs][1] = starts[y * g.cols + x1 + 1];
                 some |= w.runs[w.n_runs][1] - w.runs[w.n_runs][0];
+                // A grid too big for the core's cache: the run's entries are
+                // asked for now, while the rest of the block's windows are
+                // made, so the scan finds the rows at hand and its position
+                // fetches start at once. The first and last entry cover most
+                // runs (a cell row of a window holds a few dozen rows at most).
+                if (fetch_runs) {
+                    __builtin_prefetch(order + w.runs[w.n_runs][0]);
+                    __builtin_prefetch(order + std::max(w.runs[w.n_runs][0], w.runs[w.n_runs][1] - 1));
+                }
                 w.n_runs++;
             }
             // A window with no prey in its cells (zombies amid zombies) is
