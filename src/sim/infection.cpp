@@ -426,6 +426,7 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
     const f32* timers = u.timers.data();
     const V2* positions = u.positions.data();
     const i32* order = g.order.data();
+    const bool fetch_runs = g.order.size() > ((size_t)1 << 17);  // over 512 KiB of entries
     const i32* starts = g.starts.data();
     const Zombie_Type* ztypes = u.ztypes.data();
     const f32* contact = u.contact.data();
@@ -505,6 +506,15 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
             for (i64 y = y0; y <= y1; y++) {
                 w.runs[w.n_runs][0] = starts[y * g.cols + x0], w.runs[w.n_runs][1] = starts[y * g.cols + x1 + 1];
                 some |= w.runs[w.n_runs][1] - w.runs[w.n_runs][0];
+                // A grid too big for the core's cache: the run's entries are
+                // asked for now, while the rest of the block's windows are
+                // made, so the scan finds the rows at hand and its position
+                // fetches start at once. The first and last entry cover most
+                // runs (a cell row of a window holds a few dozen rows at most).
+                if (fetch_runs) {
+                    __builtin_prefetch(order + w.runs[w.n_runs][0]);
+                    __builtin_prefetch(order + std::max(w.runs[w.n_runs][0], w.runs[w.n_runs][1] - 1));
+                }
                 w.n_runs++;
             }
             // A window with no prey in its cells (zombies amid zombies) is
@@ -529,14 +539,23 @@ static inline void infect_range(i64 first, i64 end, i64 chunk, i32 worker, void*
             nearest[n_near++] = Hunt_Near{(i32)q, jm};
             if (b->cols > 0) {
                 // The rows of the ends' cells and one past each way, from a
-                // column before the nearer end's.
+                // column before the nearer end's: the lower end's row, those
+                // either side of it, the higher end's and the one past it,
+                // five asks with no loop (its count, from the ends' rows,
+                // was often mispredicted). They cover ends up to two rows
+                // apart (a bite's reach of 3 m over 2 m cells); a longer
+                // segment's middle rows are read unasked.
                 const V2 at = positions[(size_t)jm];
                 const f32 inv = b->inv_cell;
                 const i64 x = std::min(grid_axis_clamped(w.pos.x, inv, b->cols), grid_axis_clamped(at.x, inv, b->cols));
                 const i64 ya = grid_axis_clamped(w.pos.y, inv, b->rows), yb = grid_axis_clamped(at.y, inv, b->rows);
                 const u8* cells = b->cells.data() + std::max<i64>(x - 1, 0);
-                const i64 y1 = std::min(std::max(ya, yb) + 1, b->rows - 1);
-                for (i64 y = std::max<i64>(std::min(ya, yb) - 1, 0); y <= y1; y++) __builtin_prefetch(cells + y * b->cols);
+                const i64 lo = std::min(ya, yb), hi = std::max(ya, yb), last = b->rows - 1;
+                __builtin_prefetch(cells + std::max<i64>(lo - 1, 0) * b->cols);
+                __builtin_prefetch(cells + lo * b->cols);
+                __builtin_prefetch(cells + std::min(lo + 1, last) * b->cols);
+                __builtin_prefetch(cells + hi * b->cols);
+                __builtin_prefetch(cells + std::min(hi + 1, last) * b->cols);
             }
         }
         for (i64 c = 0; c < n_near; c++) {
