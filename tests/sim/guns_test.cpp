@@ -500,7 +500,7 @@ TEST_F(GunsTest, LookupsOnThePoolFireAsInOrder) {
     auto play = [&](i64 threads) {
         fresh_battle(threads);
         u32 s = 9;
-        auto draw = [&]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
+        auto draw = [&s]() { return test_draw(s); };
         for (int k = 0; k < 3000; k++) zombie({draw() * 400, draw() * 400}, 1 + draw() * 6);
         for (int k = 0; k < 70; k++) {
             i64 g = gun({draw() * 400, draw() * 400}, Kind::Garrison);
@@ -541,7 +541,7 @@ TEST_F(GunsTest, OfficersLookingAheadFireAsInOrder) {
     auto play = [&](i64 threads) {
         fresh_battle(threads);
         u32 s = 5;
-        auto draw = [&]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
+        auto draw = [&s]() { return test_draw(s); };
         // Few zombies of little health among many officers: targets are shared.
         for (int k = 0; k < 400; k++) zombie({100 + draw() * 200, 100 + draw() * 200}, 1 + draw() * 4);
         for (int k = 0; k < 600; k++) gun({draw() * 400, draw() * 400}, Kind::Police);

@@ -252,7 +252,7 @@ std::vector<u64> weapon_hashes(i64 threads, i64 ticks, Battle_End* end) {
     p.barricade_decay_per_zombie_second = 20;
     units.roll_seed = 9;
     u32 s = 777;
-    auto draw = [&s]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
+    auto draw = [&s]() { return test_draw(s); };
     while (units.count < 3000) {
         V2 at{draw() * world.x, draw() * world.y};
         if (spawn_blocked(&b, at)) continue;

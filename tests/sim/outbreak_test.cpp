@@ -437,7 +437,7 @@ std::vector<u64> outbreak_hashes(i64 threads, i64 ticks, i64* infections, i64* r
     p.crowd_align = 0.5f;
     units.roll_seed = 5;
     u32 s = 12345;
-    auto draw = [&s]() { return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f); };
+    auto draw = [&s]() { return test_draw(s); };
     while (units.count < 9000) {
         V2 at{draw() * world.x, draw() * world.y};
         i64 cx = (i64)(at.x * b.inv_cell), cy = (i64)(at.y * b.inv_cell);

@@ -29,6 +29,12 @@ struct PoolFixture : ::testing::Test {
     void start_pool(i64 worker_threads) { sim_pool_init_with(worker_threads, false); }
 };
 
+// A draw in [0, 1) from a test's own xorshift32 state: crowds and guns
+// strewn at random, the same on every run.
+inline f32 test_draw(u32& s) {
+    return (f32)(xorshift32_next(s) >> 8) * (1.0f / 16777216.0f);
+}
+
 // Frees the movement fields a test may have laid out: flow, scent, danger,
 // flock, crowd, prey, pursuit and guard.
 inline void sim_fields_free() {
