@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SEP_PUSH_AVX 1
+#endif
 #include "core/cpu_level.h"
 #include "sim/lod.h"
 #include "sim/params.h"
@@ -341,16 +345,17 @@ void room_for(std::vector<T>& v, size_t n) {
 void sep_slots_room(Sep_Grid* g) {
     const size_t listed = g->zlist.size();
     room_for(g->starts, std::max<size_t>(2 * listed, 4096) + 2);
-    room_for(g->px, listed + 3);
-    room_for(g->py, listed + 3);
+    room_for(g->px, listed + 7);
+    room_for(g->py, listed + 7);
     room_for(g->idx, listed);
     room_for(push_order, listed);
 }
 
-// The slots' lists sized for m binned zombies, the positions' with 3 zeros past the last.
+// The slots' lists sized for m binned zombies, the positions' with 7 zeros
+// past the last (the push's scan reads up to 7 slots past a run).
 void sep_slots_size(Sep_Grid* g, i64 m) {
-    g->px.resize((size_t)(m + 3));
-    g->py.resize((size_t)(m + 3));
+    g->px.resize((size_t)(m + 7));
+    g->py.resize((size_t)(m + 7));
     std::fill(g->px.begin() + m, g->px.end(), 0.0f);
     std::fill(g->py.begin() + m, g->py.end(), 0.0f);
     g->idx.resize((size_t)m);
@@ -779,6 +784,67 @@ alignas(32) constexpr i32 LANES_ON[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
     a->n0 += lanes_sum(n0);
     a->n1 += lanes_sum(n1);
 }
+
+#if defined(SEP_PUSH_AVX)
+// The EVEX form's scan: each run eight slots a group, the lanes past its end
+// masked off, so that most runs take one group. Every lane makes the
+// four-wide scan's own products and quotients, so every term keeps its bits.
+// The pushing lanes' terms are packed to the low lanes, in slot order, and
+// added one by one; the lanes that do not push are left out, and so are the
+// packed upper four where at most four push (most groups): the four-wide sum
+// adds +0 for them, which changes no sum but -0, and the sum is never -0. So
+// the sum keeps its bits with four adds a group. The loads are not masked:
+// the mask waits on the run's end, and loads that waited on it held up the
+// group's whole chain. pos must be readable 7 slots past each run.
+[[gnu::target("avx512f,avx512vl")]] inline void push_scan_runs_wide(const Slot_Places& pos, const Slot_Runs& runs,
+                                                                   const Push_Shape& z, Push_Sum* a) {
+    const __m256 px = _mm256_set1_ps(z.p.x), py = _mm256_set1_ps(z.p.y), hx = _mm256_set1_ps(z.h.x);
+    const __m256 hy = _mm256_set1_ps(z.h.y), c = _mm256_set1_ps(z.c), c2 = _mm256_set1_ps(z.c2);
+    const __m256 side2 = _mm256_set1_ps(z.side2), tiny = _mm256_set1_ps(1e-8f), zero = _mm256_setzero_ps();
+    const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f);
+    double w;
+    std::memcpy(&w, &a->W, sizeof w);
+    __m128 W = _mm_castpd_ps(_mm_load_sd(&w));  // (x, y, -, -)
+    i32 n0 = 0, n1 = 0;
+    // Four (x, y) terms from the low lanes of tx and ty, in lane order.
+    auto add4 = [&](__m128 tx, __m128 ty) {
+        const __m128 t01 = _mm_unpacklo_ps(tx, ty), t23 = _mm_unpackhi_ps(tx, ty);
+        W = _mm_add_ps(W, t01);
+        W = _mm_add_ps(W, _mm_movehl_ps(t01, t01));
+        W = _mm_add_ps(W, t23);
+        W = _mm_add_ps(W, _mm_movehl_ps(t23, t23));
+    };
+    for (i32 r = 0; r < runs.n; r++) {
+        const i32 s1 = runs.s[r][1];
+        i32 s = runs.s[r][0];
+        do {
+            const __mmask8 valid = (__mmask8)((1u << std::min(s1 - s, 8)) - 1);
+            const __m256 xs = _mm256_loadu_ps(pos.x + s), ys = _mm256_loadu_ps(pos.y + s);
+            const __m256 dlx = _mm256_sub_ps(px, xs), dly = _mm256_sub_ps(py, ys);
+            const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dlx, dlx), _mm256_mul_ps(dly, dly));
+            const __m256 dot = _mm256_add_ps(_mm256_mul_ps(hx, dlx), _mm256_mul_ps(hy, dly));
+            const __mmask8 on_spot = _mm256_mask_cmp_ps_mask(valid, d2, tiny, _CMP_LE_OQ);
+            // Ahead within the spacing, else to the side within 0.85 of it (a NaN distance neither).
+            const __mmask8 ahead = _mm256_mask_cmp_ps_mask(_mm256_cmp_ps_mask(d2, c2, _CMP_LT_OQ), dot, zero, _CMP_LT_OQ);
+            const __mmask8 push = (__mmask8)(valid & ~on_spot & (ahead | _mm256_cmp_ps_mask(d2, side2, _CMP_LT_OQ)));
+            const i32 pushing = __builtin_popcount(push);
+            n0 += __builtin_popcount(on_spot);
+            n1 += pushing;
+            const __m256 d = _mm256_sqrt_ps(d2), cd = _mm256_sub_ps(c, d);
+            const __m256 k = _mm256_div_ps(_mm256_mul_ps(cd, _mm256_mask_blend_ps(ahead, half, one)), d);
+            const __m256 tx = _mm256_maskz_compress_ps(push, _mm256_mul_ps(dlx, k));
+            const __m256 ty = _mm256_maskz_compress_ps(push, _mm256_mul_ps(dly, k));
+            add4(_mm256_castps256_ps128(tx), _mm256_castps256_ps128(ty));
+            if (pushing > 4) add4(_mm256_extractf128_ps(tx, 1), _mm256_extractf128_ps(ty, 1));
+            s += 8;
+        } while (s < s1);
+    }
+    _mm_store_sd(&w, _mm_castps_pd(W));
+    std::memcpy(&a->W, &w, sizeof w);
+    a->n0 += n0;
+    a->n1 += n1;
+}
+#endif
 #else
 inline void push_scan_runs(const Slot_Places& pos, const Slot_Runs& runs, const Push_Shape& z, Push_Sum* a) {
     for (i32 r = 0; r < runs.n; r++) push_scan_scalar(pos, runs.s[r][0], runs.s[r][1], z, a);
@@ -829,12 +895,20 @@ void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r) {
     neighbour_runs<true>(g, Sep_Keys(g), cu, cv, r);
 }
 
-// The neighbours of a zombie at p with heading h over the runs round its cell.
+// The neighbours of a zombie at p with heading h over the runs round its
+// cell, eight slots a group in the EVEX form (WIDE).
+template <bool WIDE>
 [[gnu::always_inline]] static inline Push_Sum push_neighbours(const Sep_Grid* g, const Push_Shape& z, const Slot_Runs& runs,
                                                                bool simd) {
     Push_Sum a;
     const Slot_Places pos{g->px.data(), g->py.data()};
     if (simd) {
+#if defined(SEP_PUSH_AVX)
+        if constexpr (WIDE) {
+            push_scan_runs_wide(pos, runs, z, &a);
+            return a;
+        }
+#endif
         push_scan_runs(pos, runs, z, &a);
         return a;
     }
@@ -879,6 +953,7 @@ struct Push_Tail {
 // Pushes the zombies in slots live[0, m), each as its neighbours push it.
 // Each zombie's push reads the slots' positions and its own row and writes
 // its own row alone, so each is finished after the next one's sum.
+template <bool WIDE>
 [[gnu::always_inline]] static inline void push_zombies_in(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
     Sep_Grid* g = j->g;
     Units& u = *j->u;
@@ -887,8 +962,9 @@ struct Push_Tail {
     bool gas_on = hz.gas_active > 0 && !hz.tiles.empty();
     const f32 c = g->spacing;
     const f32 c2 = c * c, side2 = (0.85f * c) * (0.85f * c);
-    // The four-wide scan reads up to three slots past a run.
-    const bool simd = g->px.size() >= g->idx.size() + 3 && g->py.size() >= g->idx.size() + 3;
+    // The four-wide scan reads up to three slots past a run, the eight-wide one seven.
+    const size_t past = WIDE ? 7 : 3;
+    const bool simd = g->px.size() >= g->idx.size() + past && g->py.size() >= g->idx.size() + past;
     const i32* idx = g->idx.data();
     const Slot_Places spos{g->px.data(), g->py.data()};
     const Sep_Keys key(g);
@@ -926,7 +1002,7 @@ struct Push_Tail {
         // one's spot. Its own slot is in its own cell's run, so it is alone
         // when that is the only run and holds one slot.
         if (runs.n <= 1 && runs.s[0][1] - runs.s[0][0] <= 1) continue;
-        Push_Sum sum = push_neighbours(g, Push_Shape{p, h, c, c2, side2}, runs, simd);
+        Push_Sum sum = push_neighbours<WIDE>(g, Push_Shape{p, h, c, c2, side2}, runs, simd);
         V2 W = sum.W;
         i32 n0 = sum.n0, n1 = sum.n1;
         if (n1 == 0 && n0 < 2) continue;
@@ -953,22 +1029,21 @@ struct Push_Tail {
     if (have) push_finish(j, u, b, last);
 }
 
-static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) { push_zombies_in(j, live, m); }
+static void push_zombies(const Sep_Job* j, const Sep_Push_At* live, i64 m) { push_zombies_in<false>(j, live, m); }
 
 // The same push built with the AVX encodings of the same four-wide
 // operations: three operands, so the scan's registers need no copies. The
 // operations and their operands are the same, so are the bits.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SEP_PUSH_AVX 1
+#if defined(SEP_PUSH_AVX)
 [[gnu::target("avx"), gnu::flatten]] static void push_zombies_avx(const Sep_Job* j, const Sep_Push_At* live, i64 m) {
-    push_zombies_in(j, live, m);
+    push_zombies_in<false>(j, live, m);
 }
-// And with their EVEX encodings, the same operations again: 32 vector
-// registers, so the zombie's shape and the scan's constants are not spilled
-// and fetched again group by group.
+// And with their EVEX encodings, the same operations eight lanes wide
+// (push_scan_runs_wide): 32 vector registers, so the zombie's shape and the
+// scan's constants are not spilled and fetched again group by group.
 [[gnu::target("avx512f,avx512vl"), gnu::flatten]] static void push_zombies_avx512(const Sep_Job* j, const Sep_Push_At* live,
                                                                                 i64 m) {
-    push_zombies_in(j, live, m);
+    push_zombies_in<true>(j, live, m);
 }
 #endif
 

@@ -28,7 +28,7 @@ struct Sep_Grid {
     std::vector<i32> zn;            // per block: entries listed
     i64 bcols = 0, brows = 0;       // bins across and down (powers of two), 8 x 8 cells each
     std::vector<i32> starts;        // per key (+1): first slot; the last entry is the total
-    std::vector<f32> px, py;        // per slot: position at build time, x and y apart; 3 zeros follow each
+    std::vector<f32> px, py;        // per slot: position at build time, x and y apart; 7 zeros follow each
     std::vector<i32> idx;           // per slot: the zombie's row
     bool active = false;            // built and holding at least one zombie
     bool listing = false;           // the next move pass lists zombies

@@ -210,8 +210,9 @@ TEST_F(PoolFixture, PushFormsAgree) {
     for (const auto& c : cases) {
         push_crowd(c.corner, c.size, c.n, c.same_spot_every, false, &seed);
         const std::vector<V2> start = units.positions;
-        // The scalar scan, the plain four-wide one and the AVX- and
-        // EVEX-encoded ones.
+        // The scalar scan, the plain four-wide one, the AVX-encoded one and
+        // the EVEX one eight slots a group (runs longer than eight, groups
+        // with more than four pushers in the packed and heap crowds).
         enum { Scalar, Plain, Avx, Avx512, FORMS };
         const int forms = sep_push_avx512_able() ? FORMS : sep_push_avx_able() ? Avx512 : Avx;
         std::vector<V2> moved[FORMS];
