@@ -968,19 +968,21 @@ template <bool WIDE>
     const i32* idx = g->idx.data();
     const Slot_Places spos{g->px.data(), g->py.data()};
     const Sep_Keys key(g);
+    constexpr i64 slot_ahead = WIDE ? 32 : 16, row_ahead = slot_ahead / 2;
     Push_Tail last{};
     bool have = false;
     for (i64 e = 0; e < m; e++) {
         // A later zombie's slot is asked for early, then its row's data and
         // the obstacle cell it will most likely test (a push moves it less
-        // than a cell).
-        if (e + 16 < m) {
-            __builtin_prefetch(spos.x + live[e + 16].slot);
-            __builtin_prefetch(spos.y + live[e + 16].slot);
+        // than a cell): twice as far ahead in the eight-wide form, which
+        // takes less time a zombie.
+        if (e + slot_ahead < m) {
+            __builtin_prefetch(spos.x + live[e + slot_ahead].slot);
+            __builtin_prefetch(spos.y + live[e + slot_ahead].slot);
         }
-        if (e + 8 < m) {
-            const i64 ahead = live[e + 8].slot;
-            const size_t row = (size_t)live[e + 8].row;
+        if (e + row_ahead < m) {
+            const i64 ahead = live[e + row_ahead].slot;
+            const size_t row = (size_t)live[e + row_ahead].row;
             __builtin_prefetch(&u.kinds[row]);
             __builtin_prefetch(&u.dirs[row]);
             V2 q = spos.at(ahead);
