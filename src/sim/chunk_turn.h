@@ -158,6 +158,25 @@ inline u32 draw_leap(u32 x) {
     return d;
 }
 
+// A place in a->s that holds state, at from before if it still does (a
+// caller's record of state's place, DRAW_AHEAD at first), else one looked
+// for or filled: turn_draw_synced then reads the generator's state there.
+[[gnu::always_inline]] inline i32 draw_ahead_sync(Draw_Ahead* a, i32 at, u32 state) {
+    return at > DRAW_AHEAD - 2 || a->s[at] != state ? draw_ahead_find(a, at, state) : at;
+}
+// turn_draw_ahead for a caller whose generator state is the one at *at in
+// a->s (draw_ahead_sync made it so, and only these draws have stepped it
+// since): the same answer, and the state the generator keeps is a->s[*at]
+// after it.
+[[gnu::always_inline]] inline Turn_Draw turn_draw_synced(Draw_Ahead* a, i32* at, u32 below, f32 reach) {
+    i32 j = *at;
+    if (__builtin_expect(j > DRAW_AHEAD - 2, 0)) j = draw_ahead_fill(a, a->s[j]);
+    u32 kept;
+    const Turn_Draw d = turn_of_states(a->s[j + 1], a->s[j + 2], &kept, below, reach);
+    *at = j + 1 + (i32)d.take;
+    return d;
+}
+
 // The reach of a civilian's random turn at this panic: it turns by up to so
 // much either way.
 [[gnu::always_inline]] inline f32 turn_reach(f32 panic) {

@@ -574,6 +574,8 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     // speeds only past the threshold, and those speeds made in the window.
     const bool plain_rows = !fire_on && !gas_on && !defer && !panic_step_read && !k.civ.share_whole && k.civ.speed_later;
     Civ_Ticks4 ticks;
+    // go_make reads whole words of flags past a short block's end.
+    std::memset(ticks.flag, 0, sizeof ticks.flag);
 #endif
 
 #if defined(__SSE4_1__)
@@ -906,13 +908,14 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
 
 #if defined(__SSE4_1__)
     // A walker the block did that keeps to its walk (Tick4_Walk_Plain): its
-    // turn drawn from *rng at *at, its recovery and its place in the window.
-    auto plain_walker = [&](i64 i, u32* rng, i32* at) __attribute__((always_inline)) {
+    // turn (t, drawn by the caller at zombie_turn_below and turn_reach(0)),
+    // its recovery and its place in the window.
+    auto plain_walker = [&](i64 i, const Turn_Draw& t) __attribute__((always_inline)) {
         const size_t r = (size_t)i;
         // Its move's cells, as zombie_moves fetches them.
         fetch_zombie_moves(i);
         Civilian_Draw d;
-        static_cast<Turn_Draw&>(d) = turn_draw_ahead(&ahead, at, rng, zombie_turn_below, turn_reach(0.0f));
+        static_cast<Turn_Draw&>(d) = t;
         d.panic = 0.0f;
         const f32 c = u.contact[r];
         if (c > 0) u.contact[r] = std::max(c - k.dt * (f32)k.M, 0.0f);
@@ -925,7 +928,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
     auto row = [&](auto plain_t, auto quiet_t, i64 i, u8 f) __attribute__((always_inline)) {
         if (f & Tick4_Zombie) {
             if ((f & (Tick4_Walk | Tick4_Walk_Plain)) == (Tick4_Walk | Tick4_Walk_Plain)) {
-                plain_walker(i, &k.rng, &ahead_at);
+                plain_walker(i, turn_draw_ahead(&ahead, &ahead_at, &k.rng, zombie_turn_below, turn_reach(0.0f)));
             } else if (f & Tick4_Walk) {
                 zombie_walk(i);
             }
@@ -933,16 +936,39 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
             civilian_row(std::true_type{}, plain_t, quiet_t, i, f, 0.0f);
         }
     };
+    // Bit o of go: row o of the block is not a zombie that stands this tick
+    // (and every bit from the block's end on), so that a run of rows passes
+    // over those (a sixth of a crowd's rows, among the others at random)
+    // with no branch of their own.
+    u64 go[TICK4_BLOCK / 64 + 1];
+    go[TICK4_BLOCK / 64] = 1;
+    auto go_make = [&](i64 n) {
+        const __m128i sel = _mm_set1_epi8((char)(Tick4_Zombie | Tick4_Walk));
+        const __m128i stands = _mm_set1_epi8((char)Tick4_Zombie);
+        for (i64 w = 0; w < TICK4_BLOCK / 64; w++) {
+            u64 m = 0;
+            for (i64 j = 0; j < 4; j++) {
+                const __m128i v = _mm_loadu_si128((const __m128i*)(ticks.flag + 64 * w + 16 * j));
+                m |= (u64)(~(u32)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, sel), stands)) & 0xFFFFu) << (16 * j);
+            }
+            go[w] = m;
+        }
+        if (n < TICK4_BLOCK) {
+            go[n >> 6] |= ~0ull << (n & 63);
+            for (i64 w = (n >> 6) + 1; w < TICK4_BLOCK / 64; w++) go[w] = ~0ull;
+        }
+    };
     // A run of rows the block did in a plain chunk (Quiet: a quiet one), from
     // row i (its flag f); the row past the run. Its panicked civilians (in a
     // crowd in flight most of its rows) take their deposits, turn and hold
-    // here, with what one row leaves the next (the generator, its place among
-    // the states ahead, the window's fill, the quiet deposit counters) in
-    // this call's locals: in the pass's own they live in memory, and each
-    // row's byte-wide deposit mark makes the next row read them back. So do
-    // its plain walkers' draws, and its zombies that stand take nothing (a
-    // quarter of a crowd's run in all). The run's other rows go through row,
-    // with those written back first and read again after.
+    // here, with what one row leaves the next (the generator's place among
+    // the states ahead, which stands for the generator, the window's fill,
+    // the quiet deposit counters) in this call's locals: in the pass's own
+    // they live in memory, and each row's byte-wide deposit mark makes the
+    // next row read them back. So do its plain walkers' draws, and its
+    // zombies that stand take nothing (a quarter of a crowd's run in all):
+    // the run steps over them. The run's other rows go through row, with
+    // those written back first and read again after.
     auto plain_run = [&](auto quiet_t, i64 i, u8 f) __attribute__((noinline)) {
         constexpr bool Quiet = decltype(quiet_t)::value;
         // The block's columns off one register (o: the row's place in the
@@ -955,39 +981,61 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
         Panic_Rows* w = &panic_rows;
         Draw_Ahead* a = &ahead;
         const f32 step = dt;
-        u32 rng = k.rng;
-        i32 at = ahead_at;
+        // Only the run's own draws step the generator between its calls of
+        // row (whose walkers may step it by chunk_draw, so the run finds its
+        // place again after each): its state is the one at its place among
+        // the states ahead.
+        i32 at = draw_ahead_sync(a, ahead_at, k.rng);
         Panic_Ends ends = panic_ends;
         Danger_Counters dc = quiet_danger;
+        auto deposit = [&](i64 o) __attribute__((always_inline)) {
+            if constexpr (Quiet) quiet_panic_deposit(dc, bt->cell[o]);
+            else civilian_deposits((size_t)(o + base), true, true, bt->cell[o]);
+        };
+        auto turn_hold = [&](i64 o) __attribute__((always_inline)) {
+            const f32 panic = contact[o];
+            Civilian_Draw d;
+            static_cast<Turn_Draw&>(d) = turn_draw_synced(a, &at, bt->below[o], turn_reach(panic));
+            d.panic = panic;
+            // A full window's run draws nothing.
+            if (panic_hold<true>(k, w, &ends, o + base, civ, Civilian_Turn{bt->flee[o], dirs[o], false}, d)) {
+                panic_run(k, w, ends);
+                ends = Panic_Ends{};
+            }
+        };
         i64 o = i - base;
         do {
-            if ((f & (Tick4_Zombie | Tick4_Skip | Tick4_Panicked)) == Tick4_Panicked) {
-                f32 timer = 0.0f;
-                if (f & Tick4_Timer) timers[o] = timer = timers[o] - step;
-                if constexpr (Quiet) quiet_panic_deposit(dc, bt->cell[o]);
-                else civilian_deposits((size_t)(o + base), true, true, bt->cell[o]);
-                if (timer > 0) continue;
-                const f32 panic = contact[o];
-                Civilian_Draw d;
-                static_cast<Turn_Draw&>(d) = turn_draw_ahead(a, &at, &rng, bt->below[o], turn_reach(panic));
-                d.panic = panic;
-                // A full window's run draws nothing.
-                if (panic_hold<true>(k, w, &ends, o + base, civ, Civilian_Turn{bt->flee[o], dirs[o], false}, d)) {
-                    panic_run(k, w, ends);
-                    ends = Panic_Ends{};
-                }
+            const u8 kind = f & (Tick4_Zombie | Tick4_Skip | Tick4_Panicked | Tick4_Timer);
+            if (kind == Tick4_Panicked) {
+                deposit(o);
+                turn_hold(o);
+            } else if (kind == (Tick4_Panicked | Tick4_Timer)) {
+                // Its timer runs on past this tick: dt off it, and it stands.
+                const f32 timer = timers[o] = timers[o] - step;
+                deposit(o);
+                if (!(timer > 0)) turn_hold(o);
             } else if ((f & (Tick4_Zombie | Tick4_Walk)) == Tick4_Zombie) {
                 // A zombie that does not move this tick: the block left it nothing.
             } else if ((f & (Tick4_Zombie | Tick4_Walk | Tick4_Walk_Plain)) ==
                        (Tick4_Zombie | Tick4_Walk | Tick4_Walk_Plain)) {
-                plain_walker(o + base, &rng, &at);
+                plain_walker(o + base, turn_draw_synced(a, &at, zombie_turn_below, turn_reach(0.0f)));
             } else {
-                k.rng = rng, ahead_at = at, quiet_danger = dc;
+                k.rng = a->s[at], ahead_at = at, quiet_danger = dc;
                 row(std::true_type{}, quiet_t, o + base, f);
-                rng = k.rng, at = ahead_at, dc = quiet_danger;
+                at = draw_ahead_sync(a, ahead_at, k.rng), dc = quiet_danger;
             }
-        } while (++o < n && ((f = bt->flag[o]) & Tick4_Done));
-        k.rng = rng, ahead_at = at, panic_ends = ends, quiet_danger = dc;
+            // The next row that is not a zombie standing (go), if any before
+            // the block's end.
+            const i64 q = o + 1;
+            if (const u64 bits = go[q >> 6] >> (q & 63)) {
+                o = q + std::countr_zero(bits);
+            } else {
+                i64 g = (q >> 6) + 1;
+                while (!go[g]) g++;
+                o = 64 * g + std::countr_zero(go[g]);
+            }
+        } while (o < n && ((f = bt->flag[o]) & Tick4_Done));
+        k.rng = a->s[at], ahead_at = at, panic_ends = ends, quiet_danger = dc;
         return o + base;
     };
 #endif
@@ -1001,6 +1049,7 @@ void par_move_range(i64 first, i64 end, i64 chunk, i32 worker, void* user) {
                 const i64 to = std::min(end, i + TICK4_BLOCK);
                 civilian_ticks4(k, i, to, &ticks, tallies);
                 if (zombie_rows) zombie_block(i, to);
+                if (plain_rows) go_make(to - i);
             }
             u8 f = ticks.flag[i - ticks.base];
             if (f & Tick4_Done) {

@@ -541,29 +541,38 @@ TEST(MoveStep, TurnDrawMatchesThePlainDraws) {
 // step, of two, and both mixed), first through every state it made and
 // past their end (fills in a row), then with other draws stepping the
 // generator on between turns by up to four steps (found again) and by more
-// (filled again), and with the generator set anew (a new chunk's seed).
+// (filled again), and with the generator set anew (a new chunk's seed). So
+// does turn_draw_synced, with the generator's state kept only as its place
+// among the states ahead, and draw_ahead_sync only where other draws or a
+// new seed stepped it.
 TEST(MoveStep, TurnDrawAheadMatchesTurnDraw) {
     const u32 belows[] = {0u, turn_threshold(0.02f), turn_threshold(0.2256f), turn_threshold(0.5f), 16777216u};
     const i32 gaps[] = {0, 0, 1, 0, 2, 3, 0, 4, 5, 0, 9, 0, 0, 64, 0, 300};
     auto bits = [](f32 v) { return std::bit_cast<u32>(v); };
-    for (u32 seed : {1u, 0x9E3779B9u, 0xFFFFFFFFu}) {
-        Draw_Ahead ahead;
-        i32 at = DRAW_AHEAD;
-        u32 plain = seed, fast = seed;
-        for (i32 n = 0; n < 5000; n++) {
-            const u32 below = belows[(n / 7) % 5];
-            // Other draws between turns, on the generator alone.
-            const i32 gap = n < 3000 || n % 100 == 99 ? 0 : gaps[(n / 3) % 16];
-            for (i32 g = 0; g < gap; g++) chunk_draw(&plain);
-            fast = plain;
-            if (n == 4000) plain = fast = seed ^ 0x5A5A5A5Au;
-            const Turn_Draw want = turn_draw(&plain, below, 1.05f);
-            const Turn_Draw got = turn_draw_ahead(&ahead, &at, &fast, below, 1.05f);
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << n << ", gap " << gap);
-            ASSERT_EQ(got.take, want.take);
-            ASSERT_EQ(got.second, want.second);
-            ASSERT_EQ(bits(got.angle), bits(want.angle));
-            ASSERT_EQ(fast, plain);
+    for (bool synced : {false, true}) {
+        for (u32 seed : {1u, 0x9E3779B9u, 0xFFFFFFFFu}) {
+            Draw_Ahead ahead;
+            i32 at = DRAW_AHEAD;
+            u32 plain = seed, fast = seed;
+            for (i32 n = 0; n < 5000; n++) {
+                const u32 below = belows[(n / 7) % 5];
+                // Other draws between turns, on the generator alone.
+                const i32 gap = n < 3000 || n % 100 == 99 ? 0 : gaps[(n / 3) % 16];
+                for (i32 g = 0; g < gap; g++) chunk_draw(&plain);
+                fast = plain;
+                if (n == 4000) plain = fast = seed ^ 0x5A5A5A5Au;
+                if (synced && (n == 0 || gap > 0 || n == 4000)) at = draw_ahead_sync(&ahead, at, fast);
+                const Turn_Draw want = turn_draw(&plain, below, 1.05f);
+                const Turn_Draw got = synced ? turn_draw_synced(&ahead, &at, below, 1.05f)
+                                             : turn_draw_ahead(&ahead, &at, &fast, below, 1.05f);
+                if (synced) fast = ahead.s[at];
+                SCOPED_TRACE(testing::Message() << (synced ? "synced" : "ahead") << ", seed " << seed << ", draw " << n
+                                                << ", gap " << gap);
+                ASSERT_EQ(got.take, want.take);
+                ASSERT_EQ(got.second, want.second);
+                ASSERT_EQ(bits(got.angle), bits(want.angle));
+                ASSERT_EQ(fast, plain);
+            }
         }
     }
 }
