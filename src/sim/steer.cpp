@@ -644,11 +644,22 @@ template <bool W>
 // best against heading + desired, desired itself when none is clear. Out of
 // line: the calls that find their way ahead or on their kept side save
 // none of the registers and stack it needs (steer_turns, below).
-template <bool W>
+// D: desired's own way is not yet probed; desired itself when it is clear.
+// Where the lanes can be used, desired goes in one batch with the first
+// side's first three turns, in place of a march of its own ahead of them:
+// most searches that get here find desired blocked, and one batch then does
+// what a march and a batch did.
+template <bool W, bool D = false>
 [[gnu::always_inline]] static inline Steer steer_turns_in(const Buildings* b, V2 pos, V2 desired, V2 heading,
                                                           bool left_blocked, bool right_blocked, bool gates,
                                                           f32 gate_seek) {
     f32 dx[9], dy[9];
+    bool d_unknown = D;
+    auto d_clear = [&]() __attribute__((always_inline)) {
+        d_unknown = false;
+        if constexpr (W) return probe_march_in(b, pos, desired, gates);
+        return probe_march(b, pos, desired, gates);
+    };
     // Both sides searched, no gate in the score: the side that want leans to
     // is probed first, and the other is not probed at all when none of its
     // turns could outscore the found one (each score below is the one the
@@ -703,7 +714,23 @@ template <bool W>
             const f32 *fx = left_first ? lx : rx, *fy = left_first ? ly : ry;
             const f32 *ox = left_first ? rx : lx, *oy = left_first ? ry : ly;
             const i32 first_side = left_first ? 1 : -1;
-            const i32 j = first_clear<W>(b, pos, fx, fy, 8, gates);
+            i32 j = -3;
+#if defined(__SSE4_1__)
+            if (D && (!gates || b->gates.empty())) {
+                const i32 k = probe_first_clear4<W>(b, pos, _mm_setr_ps(desired.x, fx[0], fx[1], fx[2]),
+                                                    _mm_setr_ps(desired.y, fy[0], fy[1], fy[2]), 4);
+                if (k == 0) return {desired, 0};
+                if (k != -2) {
+                    d_unknown = false;
+                    j = k > 0 ? k - 1 : first_clear<W>(b, pos, fx + 3, fy + 3, 5, gates);
+                    if (k < 0 && j >= 0) j += 3;
+                }
+            }
+#endif
+            if (j == -3) {
+                if (d_unknown && d_clear()) return {desired, 0};
+                j = first_clear<W>(b, pos, fx, fy, 8, gates);
+            }
             if (j < 0) {
                 const i32 o = first_clear<W>(b, pos, ox, oy, 8, gates);
                 if (o < 0) return {desired, 0};
@@ -721,6 +748,7 @@ template <bool W>
             return so >= sf ? Steer{g, 1} : Steer{f, -1};
         }
     }
+    if (d_unknown && d_clear()) return {desired, 0};
     bool has_l = false, has_r = false;
     V2 l{}, r{};
     if (!left_blocked) {
@@ -768,7 +796,17 @@ template <bool W>
                                            bool right_blocked, bool gates, f32 gate_seek) {
     return steer_turns_in<false>(b, pos, desired, heading, left_blocked, right_blocked, gates, gate_seek);
 }
+// The search's way past the corridor: desired when its way is clear, else
+// the turns of both sides (steer_turns_in with D).
+[[gnu::noinline]] static Steer steer_past_corridor(const Buildings* b, V2 pos, V2 desired, V2 heading, bool gates,
+                                                   f32 gate_seek) {
+    return steer_turns_in<false, true>(b, pos, desired, heading, false, false, gates, gate_seek);
+}
 #if defined(STEER_AVX512)
+STEER_AVX512_FORM static Steer steer_past_corridor_avx512(const Buildings* b, V2 pos, V2 desired, V2 heading,
+                                                          bool gates, f32 gate_seek) {
+    return steer_turns_in<true, true>(b, pos, desired, heading, false, false, gates, gate_seek);
+}
 STEER_AVX512_FORM static Steer steer_turns_avx512(const Buildings* b, V2 pos, V2 desired, V2 heading,
                                                   bool left_blocked, bool right_blocked, bool gates, f32 gate_seek) {
     return steer_turns_in<true>(b, pos, desired, heading, left_blocked, right_blocked, gates, gate_seek);
@@ -931,12 +969,14 @@ template <bool W>
                                                            bool gates, f32 gate_seek) {
     if (b->cols <= 0) return {desired, 0};
     if (side != 0) return steer_kept(b, pos, desired, heading, side, gates, gate_seek);
+#if defined(STEER_AVX512)
     if constexpr (W) {
-        if (open_corridor(b, pos, desired) || probe_march_in(b, pos, desired, gates)) return {desired, 0};
-    } else {
-        if (steer_open_corridor(b, pos, desired) || probe_march(b, pos, desired, gates)) return {desired, 0};
+        if (open_corridor(b, pos, desired)) return {desired, 0};
+        return steer_past_corridor_avx512(b, pos, desired, heading, gates, gate_seek);
     }
-    return steer_turns_of<W>(b, pos, desired, heading, false, false, gates, gate_seek);
+#endif
+    if (steer_open_corridor(b, pos, desired)) return {desired, 0};
+    return steer_past_corridor(b, pos, desired, heading, gates, gate_seek);
 }
 struct Search_Entry {
     template <bool W>
