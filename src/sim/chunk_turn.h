@@ -146,24 +146,25 @@ inline u32 draw_leap(u32 x) {
     return draw_ahead_fill(a, state);
 }
 
+// A place in a->s that holds state, at from before if it still does (a
+// caller's record of state's place, DRAW_AHEAD at first), else one looked
+// for or filled: turn_draw_ahead and turn_draw_synced read the generator's
+// state there.
+[[gnu::always_inline]] inline i32 draw_ahead_sync(Draw_Ahead* a, i32 at, u32 state) {
+    return __builtin_expect(at > DRAW_AHEAD - 2 || a->s[at] != state, 0) ? draw_ahead_find(a, at, state) : at;
+}
+
 // turn_draw, with the same answer and the same state left in *rng, its
 // steps read from a; *at is the caller's record of *rng's place there
 // (DRAW_AHEAD at first, so that the first draw fills a; a place that no
 // longer holds *rng is looked for again).
 [[gnu::always_inline]] inline Turn_Draw turn_draw_ahead(Draw_Ahead* a, i32* at, u32* rng, u32 below, f32 reach) {
-    i32 j = *at;
-    if (__builtin_expect(j > DRAW_AHEAD - 2 || a->s[j] != *rng, 0)) j = draw_ahead_find(a, j, *rng);
+    const i32 j = draw_ahead_sync(a, *at, *rng);
     const Turn_Draw d = turn_of_states(a->s[j + 1], a->s[j + 2], rng, below, reach);
     *at = j + 1 + (i32)d.take;
     return d;
 }
 
-// A place in a->s that holds state, at from before if it still does (a
-// caller's record of state's place, DRAW_AHEAD at first), else one looked
-// for or filled: turn_draw_synced then reads the generator's state there.
-[[gnu::always_inline]] inline i32 draw_ahead_sync(Draw_Ahead* a, i32 at, u32 state) {
-    return at > DRAW_AHEAD - 2 || a->s[at] != state ? draw_ahead_find(a, at, state) : at;
-}
 // turn_draw_ahead for a caller whose generator state is the one at *at in
 // a->s (draw_ahead_sync made it so, and only these draws have stepped it
 // since): the same answer, and the state the generator keeps is a->s[*at]

@@ -1050,7 +1050,12 @@ struct Last_Out_Job {
     std::atomic<i64> watched_before{0};  // the pool's watched_ns() as the holder ends
 };
 
-i64 watched_ns();
+// The pool threads' time as the watcher so far.
+i64 watched_ns() {
+    i64 ns = 0;
+    for (i64 k = 1; k <= sim_pool.active; k++) ns += sim_pool.slots[k].watched_ns;
+    return ns;
+}
 
 void last_out_range(i64, i64, i64, i32 worker, void* user) {
     Last_Out_Job* j = (Last_Out_Job*)user;
@@ -1066,13 +1071,6 @@ void last_out_range(i64, i64, i64, i32 worker, void* user) {
     while (clock_steady_ns() - t0 < 2000000) seen = std::max(seen, sim_pool.watcher.load());
     j->watched_meanwhile.store(seen);
     j->watched_before.store(watched_ns());
-}
-
-// The pool threads' time as the watcher so far.
-i64 watched_ns() {
-    i64 ns = 0;
-    for (i64 k = 1; k <= sim_pool.active; k++) ns += sim_pool.slots[k].watched_ns;
-    return ns;
 }
 
 // Only the last pool thread out of a job watches for the next one: those
