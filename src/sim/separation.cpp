@@ -581,9 +581,14 @@ i64 sep_deal_pooled(Sep_Grid* g, Worker_Pool* pool, i64 nkeys) {
 
 std::vector<Sep_Push_At>& sep_push_order() { return push_order; }
 
-// The build's form is picked once for its listing and gather together.
+// The build's form is picked once for its listing and gather together, by
+// the zombies it bins: the table's length barely moves while the horde
+// grows tenfold in a battle's first ten seconds, and the serial form's
+// figure from the first ticks, with few zombies, would be taken for its
+// cost later (at 300,000 units on seven threads the build went serial for
+// twenty ticks at a time, at twice the parallel form's time).
 static Par_Pick sep_pick;  // used on the thread that runs the half-step only
-constexpr i64 SEP_PARALLEL_MIN_ROWS = 8192;
+constexpr i64 SEP_PARALLEL_MIN_ZOMBIES = 4096;
 
 static void sep_build_in(V2 world, f32 c, Worker_Pool* pool);
 
@@ -592,7 +597,7 @@ static void sep_build_in(V2 world, f32 c, Worker_Pool* pool);
 // form: both forms bin alike.
 void sep_build(V2 world, f32 c) {
     Par_Step step;
-    Worker_Pool* pool = par_step_begin(&step, &sep_pick, &sim_pool, units.count, SEP_PARALLEL_MIN_ROWS);
+    Worker_Pool* pool = par_step_begin(&step, &sep_pick, &sim_pool, units.n_zombie, SEP_PARALLEL_MIN_ZOMBIES);
     sep_build_in(world, c, pool);
     par_step_end(&step);
 }

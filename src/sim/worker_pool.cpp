@@ -277,32 +277,38 @@ static f32 pick_best(const Par_Pick_Class& cl, i64 form) {
 
 static bool pick_verdict(Par_Pick_Class& cl, u8 r, u32 k, u32* quick);
 
-// A size class's first pick, when a neighbouring class (same machine state)
-// has a verdict: the class starts from that one's figures instead of the
-// warm-up turns. A crowd whose count grows or shrinks through the classes
-// (the horde doubles several times in a battle) would otherwise pay the
-// turns' runs of the slower form in every class it enters, a run of the
-// whole step each. A neighbour's cost per item is near this class's but not
-// its own: each form's figure there (its median, on a crowded machine its
-// mean) stands in only until the class has runs of that form since its
-// start (pick_runs), and the slower form is retried as soon as after a
-// first verdict.
+// A size class without a verdict of its own yet, when a neighbouring class
+// (same machine state) has one: the class starts from that one's figures
+// instead of the warm-up turns. A crowd whose count grows or shrinks
+// through the classes (the horde doubles several times in a battle) would
+// otherwise pay the turns' runs of the slower form in every class it
+// enters, a run of the whole step each. A neighbour's cost per item is near
+// this class's but not its own: each form's figure there (its median, on a
+// crowded machine its mean) stands in only until the class has runs of
+// that form since its start (pick_runs; runs it already has are kept), and
+// the slower form is retried as soon as after a first verdict. Without
+// such a neighbour, the same class in the other machine state lends its
+// verdict alike: on a quiet machine one late thread can make a window
+// crowded for a few ticks, and the turns there would run the move pass
+// serially three times, 11 ms each at 300,000 units on seven threads (the
+// same on the way back, when the crowding came before the quiet turns were
+// done); on a machine that got busy, the turns' three runs of a form now
+// slower become one.
 static void pick_seed(Par_Pick* pick, u8 r, i64 c) {
-    for (const i64 d : {c - 1, c + 1}) {
-        if (d < 0 || d >= PAR_PICK_CLASSES) continue;
-        const Par_Pick_Class& from = pick->cls[r][d];
-        if (from.retry_at == 0) continue;
-        Par_Pick_Class& cl = pick->cls[r][c];
-        for (i64 form = 0; form < 2; form++) {
-            const f32 figure = r == 1 ? pick_mean(from, form) : pick_median(from, form);
-            cl.held[form] = from.held[form];
-            cl.next[form] = 0;
-            for (i64 k = 0; k < PAR_PICK_KEEP; k++) cl.ns[form][k] = figure, cl.at[form][k] = 0;
-            cl.since[form] = 0;
-        }
-        cl.choice = from.choice;
-        return;
+    const Par_Pick_Class* from = nullptr;
+    for (const i64 d : {c - 1, c + 1})
+        if (!from && d >= 0 && d < PAR_PICK_CLASSES && pick->cls[r][d].retry_at != 0) from = &pick->cls[r][d];
+    if (!from && pick->cls[1 - r][c].retry_at != 0) from = &pick->cls[1 - r][c];
+    if (!from) return;
+    Par_Pick_Class& cl = pick->cls[r][c];
+    for (i64 form = 0; form < 2; form++) {
+        // The class's own runs fill its first slots (fewer than the turns
+        // need, so none has wrapped round): the lent figure fills the rest.
+        const f32 figure = r == 1 ? pick_mean(*from, form) : pick_median(*from, form);
+        for (i64 k = cl.held[form]; k < PAR_PICK_KEEP; k++) cl.ns[form][k] = figure, cl.at[form][k] = 0;
+        cl.held[form] = std::max(cl.held[form], from->held[form]);
     }
+    cl.choice = from->choice;
 }
 
 // par_pick at clock time `now`, after `skipped` picks of the same class and
@@ -317,7 +323,7 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     const u8 r = *state = crowded(pool, now) ? 1 : 0;
     const i64 c = pick_class(n);
     Par_Pick_Class& cl = pick->cls[r][c];
-    if (cl.picks == 0 && cl.held[0] == 0 && cl.held[1] == 0) pick_seed(pick, r, c);
+    if (cl.retry_at == 0 && (cl.held[0] < PAR_PICK_WARM || cl.held[1] < PAR_PICK_WARM)) pick_seed(pick, r, c);
     cl.picks += skipped;
     const u32 k = cl.picks++;
     const u8 ns = cl.held[0], np = cl.held[1];
@@ -361,7 +367,8 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     // that form itself got cheaper. At 300,000 units on seven threads the
     // move pass's serial run costs five parallel ones.
     const f32 ratio = faster ? serial / parallel : parallel / serial;
-    const f32 weight = std::clamp(faster ? ratio * ratio : ratio, 1.0f, (f32)PAR_PICK_BACKOFF);
+    const f32 weight = faster ? std::clamp(ratio * ratio, 1.0f, (f32)PAR_PICK_SERIAL_BACKOFF)
+                              : std::clamp(ratio, 1.0f, (f32)PAR_PICK_BACKOFF);
     u8& retries = cl.retries;
     u32& due = cl.retry_at;
     auto gap = [&] {
@@ -395,6 +402,7 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     }
     if (retries < 255) retries++;
     due = k + gap();
+    if (faster && r == 0 && cl.spread >= PAR_PICK_SURE_SPREAD) return true;
     cl.since[faster ? 0 : 1] = k;
     return !faster;
 }
@@ -417,6 +425,20 @@ static void note_in(Par_Pick* pick, u8 state, i64 n, bool parallel, i64 ns) {
 }
 
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns) { note_in(pick, pick->crowded, n, parallel, ns); }
+
+void par_pick_spread(Par_Pick* pick, i64 n, f32 spread) {
+    if (n >= 1) pick->cls[pick->crowded][pick_class(n)].spread = std::isfinite(spread) ? spread : 0.0f;
+}
+
+i64 pool_job_work_ns(const Worker_Pool* pool) {
+    const u64 gen = (u64)pool->cursor.load(std::memory_order_relaxed) >> 32 & 0xFFFFFF;
+    i64 work = pool->caller_claim_ns;
+    for (i64 k = 1; k <= pool->active; k++) {
+        const u64 w = pool->slots[k].last_job.load(std::memory_order_relaxed);
+        if (w >> 40 == gen) work += (i64)(w & ((1ull << 40) - 1));
+    }
+    return work;
+}
 
 void beside_begin(Beside_Pick* b, const Worker_Pool* pool, i64 n) {
     b->n = n;
@@ -635,6 +657,9 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         then_spin = p->jobs[seen & 1].then_spin.load(std::memory_order_relaxed);
         const i64 worked = clock_steady_ns() - found;
         slot.worked_ns += worked;
+        if (p->jobs[seen & 1].chunks.load(std::memory_order_relaxed) > 0)
+            slot.last_job.store((u64)(seen & 0xFFFFFF) << 40 | (u64)std::min<i64>(worked, (1ll << 40) - 1),
+                                std::memory_order_relaxed);
         credit = std::clamp<i64>(credit + worked / SPIN_SHARE, 0, STEP_SPIN_NS);
         const i64 repaid = std::min(owed, credit);
         credit -= repaid;
@@ -784,6 +809,7 @@ static void pool_finish(Worker_Pool* p, i64 n, i64 t0) {
     const i64 claim0 = clock_steady_ns();
     claim_chunks(p, 0);
     const i64 claimed = clock_steady_ns();
+    p->caller_claim_ns = claimed - claim0;
     const bool stats = p->step_stats.load(std::memory_order_relaxed);
     u32 spins = 0;
     u32 spin_mask = p->oversubscribed ? 63 : crowded(p, claimed) ? 1023 : 0;
@@ -908,7 +934,8 @@ static void par_for_serial(i64 count, i64 chunk, i64 n, void* user, Par_Callback
     }
 }
 
-bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback, const Side_Task* side) {
+bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback, const Side_Task* side,
+                  i64 pick_items) {
     if (count < 1) return false;
     i64 chunk = chunk_size < 1 ? 1 : chunk_size;
     i64 n = (count + chunk - 1) / chunk;
@@ -925,7 +952,8 @@ bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_
             return side != nullptr;
         }
         Par_Pick* pick = job_pick_of(callback);
-        bool parallel = par_pick(pick, pool, count, 0);
+        const i64 items = pick_items >= 0 ? pick_items : count;
+        bool parallel = par_pick(pick, pool, items, 0);
         stat_pick(pool, parallel);
         t0 = clock_steady_ns();
         if (parallel) {
@@ -936,7 +964,7 @@ bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_
             par_for_serial(count, chunk, n, user, callback);
         }
         // A run the side task shared this thread with is not the job's own time.
-        if (!(parallel && side)) par_pick_note(pick, count, parallel, clock_steady_ns() - t0);
+        if (!(parallel && side)) par_pick_note(pick, items, parallel, clock_steady_ns() - t0);
         return parallel && side;
     }
     par_for_serial(count, chunk, n, user, callback);
@@ -1176,7 +1204,8 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     else tj.kind_colors = {};
 
     if (job == Dispatch_Infect) {
-        par_for_side(p, count, TICK_CHUNK, &tj, par_infect_range, side);
+        // Its work is the zombies' scans: their count sizes its form pick.
+        par_for_side(p, count, TICK_CHUNK, &tj, par_infect_range, side, u.n_zombie);
         for (const auto& [span, s] : spans_in_chunk_order(p))
             u.infections.insert(u.infections.end(), s->infections.begin() + span->inf_lo,
                                 s->infections.begin() + span->inf_hi);
@@ -1223,6 +1252,9 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     }
     i64 pass_ns = clock_steady_ns() - t0;
     if (p->ready && count > TICK_CHUNK) par_pick_note(&move_pick, count, parallel, pass_ns);
+    // What its threads spent on the chunks, against the pass's wall time,
+    // shows when the serial form need not be retried.
+    if (parallel && !split && pass_ns > 0) par_pick_spread(&move_pick, count, (f32)pool_job_work_ns(p) / (f32)pass_ns);
     if (parallel && n < MOVE_SPLIT_CHUNKS_PER_THREAD * (p->active + 1)) par_pick_note(&split_pick, count, split, pass_ns);
 
     bool changed = false;

@@ -67,6 +67,9 @@ struct alignas(128) Thread_Slot {
     i64 spun_ns = 0;
     i64 worked_ns = 0;
     i64 watched_ns = 0;
+    // Pool threads: the last job with chunks this thread took part in, its
+    // generation's low 24 bits above 40 bits of the ns it spent on it.
+    std::atomic<u64> last_job{0};
 };
 
 struct Job_Slot {
@@ -184,6 +187,7 @@ struct Worker_Pool {
     i64 window_run_ns = 0;     // the caller's own ns on a core
     i64 window_wait_ns = 0;    // and ns waiting for one
     i64 caller_chunks = 0;     // chunks the caller has run (its share of a job)
+    i64 caller_claim_ns = 0;   // the caller's ns on its own chunks in the last job
     i64 late_jobs = 0;         // jobs that waited on a late thread
     i64 late_ns = 0;           // the time they waited on it
     // Whether the next job came soon after each job of a tick step (by its
@@ -246,7 +250,14 @@ struct Side_Task {
 };
 // The same, with a side task run on this thread while the pool runs the job
 // in its parallel form (and then not at all in its serial one): true when it ran.
-bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback, const Side_Task* side);
+// pick_items (-1: count) is the size its form pick classes and costs it by:
+// a job over every row whose work lies in a few of them (the infection
+// scan's zombies, a twentieth of the rows at a battle's start and two thirds
+// ten seconds on) keeps timings per size of that work, not of a table whose
+// length barely moves, where the other form's figure from before the horde
+// grew would be taken for its cost now.
+bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback, const Side_Task* side,
+                  i64 pick_items = -1);
 // Around a half-step whose per-unit jobs will reach the pool: begin wakes
 // sleeping threads at once, so that their wake-up overlaps the serial steps
 // before the first job, and lets idle threads spin through the gaps between
@@ -288,12 +299,19 @@ i64 pool_late_wait(i64 chunks, i64 chunks_ns, i64 wait_ns);
 // because the form that ran got slower (the work or the machine changed,
 // and the other form's runs are from before). A form k times
 // slower is tried k times less often (up to PAR_PICK_BACKOFF): its retries
-// cost what it loses.
+// cost what it loses. A serial form k times slower is tried k * k times less
+// often (up to PAR_PICK_SERIAL_BACKOFF): at 300,000 units on seven threads
+// the move pass's serial run takes some 11 ms against 1.9, a retry of it a
+// dropped frame, and held to PAR_PICK_BACKOFF its retries (64 and 192 picks
+// after the verdict) cost the pass some 4% of its time over a 300-tick run.
 // On a crowded machine a form's figure is the mean of those runs, not their
 // median: there the rare run that waits a scheduler slice is the cost.
 // A crowded machine (pool_crowded) keeps timings of its own, so that when
 // other programs come and go each state picks from what it measured itself
-// at once, instead of from runs of the other state. There, once both forms
+// at once, instead of from runs of the other state; a class that has none
+// of its own yet starts from the other state's verdict rather than from
+// turns of both forms, and its own runs replace the lent figures as they
+// come. There, once both forms
 // have a run (without the warm-up turns), a step whose serial form takes less than
 // PAR_PICK_CROWDED_SMALL_NS (its fastest kept run) keeps to it, and a step
 // (par_step_begin) looks at its figures and times its run only every
@@ -331,9 +349,13 @@ constexpr u32 PAR_PICK_FIRST = 4;
 constexpr u32 PAR_PICK_RETRY = 32;
 constexpr u8 PAR_PICK_WARM = 3;
 constexpr u32 PAR_PICK_BACKOFF = 16;
+constexpr u32 PAR_PICK_SERIAL_BACKOFF = 64;
 constexpr f32 PAR_PICK_MARGIN = 0.05f;
 constexpr f32 PAR_PICK_CROWDED_MARGIN = 0.2f;
 constexpr f32 PAR_PICK_CROWDED_SMALL_NS = 200000.0f;
+// A parallel run whose threads spent this many times its wall time on its
+// chunks, or more, shows the serial form slower without a run of its own.
+constexpr f32 PAR_PICK_SURE_SPREAD = 3.0f;
 constexpr u32 PAR_PICK_CROWDED_SAMPLE = 32;
 constexpr u32 PAR_PICK_QUIET_SAMPLE = 8;
 // One size class's figures in one machine state, together in two cache
@@ -353,6 +375,7 @@ struct alignas(64) Par_Pick_Class {
     u8 choice = 0;       // the form picked last once both were timed (1: parallel)
     u8 retries = 0;      // the slower form's retries since the turns ended
     u32 at[2][PAR_PICK_KEEP] = {};
+    f32 spread = 0;      // the last parallel run's ns in chunks over its wall ns (par_pick_spread)
 };
 static_assert(offsetof(Par_Pick_Class, ns) + sizeof(f32) * PAR_PICK_KEEP <= 64, "the small-step pick's fields share a line");
 struct Par_Pick {
@@ -365,6 +388,17 @@ bool par_pick(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_items);
 // Records the time (ns) a form took over n items (in the machine state of
 // the last pick).
 void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns);
+// Records a parallel run's spread over n items: the ns its threads, the
+// caller among them, spent on its chunks over its wall ns. On a quiet
+// machine, while the last run's spread is PAR_PICK_SURE_SPREAD or more,
+// the serial form's retries are skipped: run on one thread the same chunks
+// would take that many times as long, less what running beside the others
+// costs each chunk (a fifth to a third more at 300,000 units on seven
+// threads), and a retry of the move pass there is an 11 ms tick.
+void par_pick_spread(Par_Pick* pick, i64 n, f32 spread);
+// The ns the pool's threads and the caller spent on the chunks of the job
+// just finished (pool threads not yet back from its last chunk count none).
+i64 pool_job_work_ns(const Worker_Pool* pool);
 // A step's rebuild made beside a pool job (its side task) or after it,
 // whichever timing both ways shows the faster: the pick (par_pick over n
 // items) takes the rebuild beside the job for the parallel form. Begun

@@ -95,6 +95,29 @@ TEST_F(PoolFixture, PoolChunksMatchSerial) {
     EXPECT_EQ(workers, std::vector<i32>{0});
 }
 
+// What the threads spent on a job's chunks counts that job's alone: a long
+// job just before it lends it nothing.
+TEST_F(PoolFixture, JobWorkCountsItsOwnChunks) {
+    start_pool(3);
+    sim_pool.crowd_watch = false;  // the parallel form always
+    const Par_Callback spin = [](i64 first, i64 end, i64, i32, void* user) {
+        const i64 until = clock_steady_ns() + (end - first) * *(const i64*)user;
+        while (clock_steady_ns() < until) {
+        }
+    };
+    i64 per = 20000;  // 20 us an item: some 1.3 ms of chunks
+    par_for(&sim_pool, 64, 1, &per, spin);
+    EXPECT_GE(pool_job_work_ns(&sim_pool), 20000);
+    // The threads fall asleep; the next job of two chunks wakes one of them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    per = 1000;
+    const i64 t0 = clock_steady_ns();
+    par_for(&sim_pool, 2, 1, &per, spin);
+    const i64 wall = clock_steady_ns() - t0;
+    EXPECT_LE(pool_job_work_ns(&sim_pool), (sim_pool.active + 1) * wall);
+    sim_pool.crowd_watch = true;
+}
+
 // Threads asleep wake for a job, for a half-step's start (an empty job
 // that rouses them) or for a wake inside the step after they fell asleep
 // again, and then take the step's jobs whole.
@@ -263,8 +286,45 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
         warm_runs(&pick, big, false, 4 * big, 1);
     }
     EXPECT_EQ(timed_picks(&pick, big, 4, 1, 2 * PAR_PICK_RETRY * PAR_PICK_BACKOFF), 2 * PAR_PICK_RETRY * PAR_PICK_BACKOFF - 4);
+    // Ten times as fast (the move pass on seven threads): the square of the
+    // ratio, held to PAR_PICK_SERIAL_BACKOFF, spaces the serial form's
+    // retries 256, 512, 1024 and then 2048 picks apart.
+    const i64 huge = 16000000;
+    for (i64 k = 0; k < PAR_PICK_WARM; k++) {
+        warm_runs(&pick, huge, true, huge, 1);
+        warm_runs(&pick, huge, false, 10 * huge, 1);
+    }
+    const i64 span = 2 * PAR_PICK_RETRY * PAR_PICK_SERIAL_BACKOFF;
+    EXPECT_EQ(timed_picks(&pick, huge, 10, 1, span), span - 4);
     sim_pool.crowd_watch = false;
     EXPECT_TRUE(par_pick(&pick, &sim_pool, 300000, 8192));
+}
+
+// A parallel run whose threads spent three times its wall time on its
+// chunks or more shows the serial form slower without a run of its own: on
+// a quiet machine its retries are skipped while that holds; with a smaller
+// spread, or on a crowded machine (where a thread kept off its core inflates
+// what it spent), they come as scheduled.
+TEST_F(PoolFixture, FormPickSkipsRetriesTheSpreadRulesOut) {
+    start_pool(3);
+    const i64 n = 300000;
+    for (const f32 spread : {4.0f, 2.0f}) {
+        for (const bool crowded : {false, true}) {
+            sim_pool.crowded_until.store(crowded ? clock_steady_ns() + 3600000000000ll : 0);
+            Par_Pick pick;
+            timed_picks(&pick, n, 10, 1, 2 * PAR_PICK_WARM);  // the turns
+            i64 serial = 0;
+            for (i64 k = 0; k < 400; k++) {
+                const bool parallel = par_pick(&pick, &sim_pool, n, 8192);
+                par_pick_note(&pick, n, parallel, (parallel ? 1 : 10) * n);
+                if (parallel) par_pick_spread(&pick, n, spread);
+                serial += !parallel;
+            }
+            // Ten times slower: retried 256 picks after the verdict.
+            EXPECT_EQ(serial, spread >= PAR_PICK_SURE_SPREAD && !crowded ? 0 : 1) << spread << " " << crowded;
+        }
+    }
+    sim_pool.crowded_until.store(0);
 }
 
 // A verdict taken while the work changed from run to run (a battle's first
@@ -349,8 +409,8 @@ TEST_F(PoolFixture, FormPickRetriesSoonWhenTheWorkChanged) {
 // from its neighbour's verdict instead of the warm-up turns, so the slower
 // form runs no more often there than the neighbour's retries would run it;
 // the class's own runs take over once it has them. A neighbour without a
-// verdict, a class two sizes away or the other machine state's timings lend
-// nothing: the turns run as in a class of its own.
+// verdict, a class two sizes away or the other machine state's timings of
+// another class lend nothing: the turns run as in a class of its own.
 TEST_F(PoolFixture, FormPickNewClassStartsFromItsNeighbour) {
     start_pool(3);
     struct Case {
@@ -448,31 +508,47 @@ TEST_F(PoolFixture, FormPickHoldsItsChoiceWithinTheMargin) {
     sim_pool.crowded_until.store(0);
 }
 
-// A crowded machine picks from timings of its own: what the quiet machine
-// measured does not decide there, and back on a quiet machine its own
-// timings decide at once.
+// A crowded machine picks from timings of its own: the quiet machine's
+// verdict stands in only until its own runs of each form come (no turns of
+// both forms, whose runs of the slower one a transient crowding would pay
+// for), and back on a quiet machine its own timings decide at once. With
+// no verdict in either state the untimed form is tried first.
 TEST_F(PoolFixture, CrowdedMachineKeepsTimingsOfItsOwn) {
     start_pool(3);
-    Par_Pick pick;
     const i64 n = 100000;
+    const i64 crowded_for = 3600000000000ll;
+    {
+        Par_Pick fresh;
+        sim_pool.crowded_until.store(clock_steady_ns() + crowded_for);
+        EXPECT_TRUE(par_pick(&fresh, &sim_pool, n, 8192));  // nothing timed anywhere
+        sim_pool.crowded_until.store(0);
+    }
+    Par_Pick pick;
     for (i64 k = 0; k < PAR_PICK_WARM; k++) {
-        par_pick_note(&pick, n, true, 3 * n);  // quiet: parallel slower
-        par_pick_note(&pick, n, false, n);
+        par_pick_note(&pick, n, true, 30 * n);  // quiet: parallel slower (1 ms a serial run: not small)
+        par_pick_note(&pick, n, false, 10 * n);
     }
     EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
-    sim_pool.crowded_until.store(clock_steady_ns() + 3600000000000ll);
+    sim_pool.crowded_until.store(clock_steady_ns() + crowded_for);
     ASSERT_TRUE(pool_crowded(&sim_pool));
-    EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 8192));  // nothing timed while crowded
-    par_pick_note(&pick, n, true, n);
-    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
-    par_pick_note(&pick, n, false, 4 * n);  // crowded: serial slower
-    for (i64 k = 1; k < PAR_PICK_WARM; k++) {
-        par_pick_note(&pick, n, true, n);
-        par_pick_note(&pick, n, false, 4 * n);
-    }
+    EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));  // the quiet verdict, lent
+    par_pick_note(&pick, n, false, 40 * n);             // crowded: serial slower than the lent parallel figure
     EXPECT_TRUE(par_pick(&pick, &sim_pool, n, 8192));
+    par_pick_note(&pick, n, true, 10 * n);
+    // Parallel from then on, but for the retry the lent verdict scheduled
+    // (12 picks after it), which runs the serial form once.
+    EXPECT_EQ(timed_picks(&pick, n, 40, 10, 20), 19);
     sim_pool.crowded_until.store(0);
     EXPECT_FALSE(par_pick(&pick, &sim_pool, n, 8192));
+    // Quiet turns cut short by a crowded spell that reached a verdict: back
+    // on the quiet machine the turns end there, and the serial form, five
+    // times slower, runs no more.
+    Par_Pick cut;
+    EXPECT_EQ(timed_picks(&cut, n, 50, 10, 2), 1);
+    sim_pool.crowded_until.store(clock_steady_ns() + crowded_for);
+    EXPECT_EQ(timed_picks(&cut, n, 50, 10, 2 * PAR_PICK_WARM + 1), PAR_PICK_WARM + 1);  // the crowded turns, a verdict
+    sim_pool.crowded_until.store(0);
+    EXPECT_EQ(timed_picks(&cut, n, 50, 10, 10), 10);
 }
 
 // On a crowded machine a form costs its mean: parallel runs that are
