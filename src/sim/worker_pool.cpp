@@ -1204,8 +1204,9 @@ bool par_dispatch(i64 job, const Params* params, V2 world, i64 count, Danger* da
     else tj.kind_colors = {};
 
     if (job == Dispatch_Infect) {
-        // Its work is the zombies' scans: their count sizes its form pick.
-        par_for_side(p, count, TICK_CHUNK, &tj, par_infect_range, side, u.n_zombie);
+        // Its work is the zombies' scans: their count sizes its form pick (one
+        // at least, so that a table without zombies is timed too).
+        par_for_side(p, count, TICK_CHUNK, &tj, par_infect_range, side, std::max<i64>(u.n_zombie, 1));
         for (const auto& [span, s] : spans_in_chunk_order(p))
             u.infections.insert(u.infections.end(), s->infections.begin() + span->inf_lo,
                                 s->infections.begin() + span->inf_hi);
