@@ -354,6 +354,10 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     const u8 was = choice;
     if (choice) choice = parallel < serial;
     else choice = parallel < serial * (1.0f - (r == 1 ? PAR_PICK_CROWDED_MARGIN : PAR_PICK_MARGIN));
+    // Nor does it leave the parallel form for a few slow runs while the
+    // last one's spread rules the serial form out (on the bundled city on
+    // seven threads, a move pass of 12 ms against 0.7 each time).
+    if (was && !choice && r == 0 && cl.spread >= PAR_PICK_SURE_SPREAD) choice = 1;
     const bool faster = choice != 0;
     // The slower form's retries cost what it loses: one many times slower
     // (the pool on a crowded machine) is tried again that many times less

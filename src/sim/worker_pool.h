@@ -391,7 +391,8 @@ void par_pick_note(Par_Pick* pick, i64 n, bool parallel, i64 ns);
 // Records a parallel run's spread over n items: the ns its threads, the
 // caller among them, spent on its chunks over its wall ns. On a quiet
 // machine, while the last run's spread is PAR_PICK_SURE_SPREAD or more,
-// the serial form's retries are skipped: run on one thread the same chunks
+// the serial form's retries are skipped, and the parallel form is kept
+// through runs slower than the serial form's figure: run on one thread the same chunks
 // would take that many times as long, less what running beside the others
 // costs each chunk (a fifth to a third more at 300,000 units on seven
 // threads), and a retry of the move pass there is an 11 ms tick.

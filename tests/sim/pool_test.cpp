@@ -302,9 +302,10 @@ TEST_F(PoolFixture, FormPickTakesTheFasterForm) {
 
 // A parallel run whose threads spent three times its wall time on its
 // chunks or more shows the serial form slower without a run of its own: on
-// a quiet machine its retries are skipped while that holds; with a smaller
-// spread, or on a crowded machine (where a thread kept off its core inflates
-// what it spent), they come as scheduled.
+// a quiet machine its retries are skipped while that holds, and a few slow
+// parallel runs do not turn the choice; with a smaller spread, or on a
+// crowded machine (where a thread kept off its core inflates what it
+// spent), the retries come as scheduled and slow runs turn it.
 TEST_F(PoolFixture, FormPickSkipsRetriesTheSpreadRulesOut) {
     start_pool(3);
     const i64 n = 300000;
@@ -321,7 +322,12 @@ TEST_F(PoolFixture, FormPickSkipsRetriesTheSpreadRulesOut) {
                 serial += !parallel;
             }
             // Ten times slower: retried 256 picks after the verdict.
-            EXPECT_EQ(serial, spread >= PAR_PICK_SURE_SPREAD && !crowded ? 0 : 1) << spread << " " << crowded;
+            const bool sure = spread >= PAR_PICK_SURE_SPREAD && !crowded;
+            EXPECT_EQ(serial, sure ? 0 : 1) << spread << " " << crowded;
+            // A few parallel runs slower than the serial form's figure: the
+            // choice holds while the spread rules the serial form out.
+            for (i64 k = 0; k < PAR_PICK_KEEP; k++) par_pick_note(&pick, n, true, 12 * n);
+            EXPECT_EQ(par_pick(&pick, &sim_pool, n, 8192), sure) << spread << " " << crowded;
         }
     }
     sim_pool.crowded_until.store(0);
