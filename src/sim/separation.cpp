@@ -338,6 +338,10 @@ void room_for(std::vector<T>& v, size_t n) {
     v.resize(had);
 }
 
+// Zeros past the slots' last position: the eight-wide push scan reads up to
+// seven slots past a run, the four-wide one three.
+constexpr i64 SEP_SLOTS_PAST = 7;
+
 // The lists get room for every row of the table at once (no more can be
 // binned, and there are fewer keys than twice the zombies or 4,096): a
 // growing horde then never moves them, which would copy them and touch
@@ -345,17 +349,17 @@ void room_for(std::vector<T>& v, size_t n) {
 void sep_slots_room(Sep_Grid* g) {
     const size_t listed = g->zlist.size();
     room_for(g->starts, std::max<size_t>(2 * listed, 4096) + 2);
-    room_for(g->px, listed + 7);
-    room_for(g->py, listed + 7);
+    room_for(g->px, listed + SEP_SLOTS_PAST);
+    room_for(g->py, listed + SEP_SLOTS_PAST);
     room_for(g->idx, listed);
     room_for(push_order, listed);
 }
 
-// The slots' lists sized for m binned zombies, the positions' with 7 zeros
-// past the last (the push's scan reads up to 7 slots past a run).
+// The slots' lists sized for m binned zombies, the positions' with
+// SEP_SLOTS_PAST zeros past the last.
 void sep_slots_size(Sep_Grid* g, i64 m) {
-    g->px.resize((size_t)(m + 7));
-    g->py.resize((size_t)(m + 7));
+    g->px.resize((size_t)(m + SEP_SLOTS_PAST));
+    g->py.resize((size_t)(m + SEP_SLOTS_PAST));
     std::fill(g->px.begin() + m, g->px.end(), 0.0f);
     std::fill(g->py.begin() + m, g->py.end(), 0.0f);
     g->idx.resize((size_t)m);
@@ -968,7 +972,7 @@ template <bool WIDE>
     const f32 c = g->spacing;
     const f32 c2 = c * c, side2 = (0.85f * c) * (0.85f * c);
     // The four-wide scan reads up to three slots past a run, the eight-wide one seven.
-    const size_t past = WIDE ? 7 : 3;
+    const size_t past = WIDE ? SEP_SLOTS_PAST : 3;
     const bool simd = g->px.size() >= g->idx.size() + past && g->py.size() >= g->idx.size() + past;
     const i32* idx = g->idx.data();
     const Slot_Places spos{g->px.data(), g->py.data()};

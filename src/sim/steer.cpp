@@ -714,20 +714,26 @@ template <bool W, bool D = false>
             const f32 *fx = left_first ? lx : rx, *fy = left_first ? ly : ry;
             const f32 *ox = left_first ? rx : lx, *oy = left_first ? ry : ly;
             const i32 first_side = left_first ? 1 : -1;
-            i32 j = -3;
+            i32 j = -1;
+            bool batched = false;  // desired probed with the first three turns
 #if defined(__SSE4_1__)
             if (D && (!gates || b->gates.empty())) {
                 const i32 k = probe_first_clear4<W>(b, pos, _mm_setr_ps(desired.x, fx[0], fx[1], fx[2]),
                                                     _mm_setr_ps(desired.y, fy[0], fy[1], fy[2]), 4);
                 if (k == 0) return {desired, 0};
                 if (k != -2) {
+                    batched = true;
                     d_unknown = false;
-                    j = k > 0 ? k - 1 : first_clear<W>(b, pos, fx + 3, fy + 3, 5, gates);
-                    if (k < 0 && j >= 0) j += 3;
+                    if (k > 0) {
+                        j = k - 1;
+                    } else {
+                        j = first_clear<W>(b, pos, fx + 3, fy + 3, 5, gates);
+                        if (j >= 0) j += 3;
+                    }
                 }
             }
 #endif
-            if (j == -3) {
+            if (!batched) {
                 if (d_unknown && d_clear()) return {desired, 0};
                 j = first_clear<W>(b, pos, fx, fy, 8, gates);
             }

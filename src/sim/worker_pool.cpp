@@ -354,10 +354,13 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     const u8 was = choice;
     if (choice) choice = parallel < serial;
     else choice = parallel < serial * (1.0f - (r == 1 ? PAR_PICK_CROWDED_MARGIN : PAR_PICK_MARGIN));
-    // Nor does it leave the parallel form for a few slow runs while the
-    // last one's spread rules the serial form out (on the bundled city on
-    // seven threads, a move pass of 12 ms against 0.7 each time).
-    if (was && !choice && r == 0 && cl.spread >= PAR_PICK_SURE_SPREAD) choice = 1;
+    // The last parallel run's spread rules the serial form out (quiet machine
+    // only: par_pick_spread).
+    const bool sure = r == 0 && cl.spread >= PAR_PICK_SURE_SPREAD;
+    // Nor does the choice leave the parallel form for a few slow runs then
+    // (on the bundled city on seven threads, a move pass of 12 ms against 0.7
+    // each time).
+    if (was && !choice && sure) choice = 1;
     const bool faster = choice != 0;
     // The slower form's retries cost what it loses: one many times slower
     // (the pool on a crowded machine) is tried again that many times less
@@ -406,7 +409,7 @@ static bool pick_at(Par_Pick* pick, const Worker_Pool* pool, i64 n, i64 min_item
     }
     if (retries < 255) retries++;
     due = k + gap();
-    if (faster && r == 0 && cl.spread >= PAR_PICK_SURE_SPREAD) return true;
+    if (faster && sure) return true;  // the retry is skipped
     cl.since[faster ? 0 : 1] = k;
     return !faster;
 }
