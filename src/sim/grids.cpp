@@ -1,9 +1,11 @@
 // Bucket grids of unit rows: counting sort by cell, serial or on the pool.
 #include "sim/grids.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #include <tmmintrin.h>
@@ -352,16 +354,21 @@ void grid_ahead_begin(Grid_Ahead* a, Units& u, V2 world, f32 cell, i64 n) {
     beside_begin(a->pick, &sim_pool, n);
 }
 
+// The grid made ahead, from the table as it is now.
+static void grid_ahead_made(Grid_Ahead* a) {
+    const Units& u = *a->u;
+    a->made = true;
+    a->tick = u.tick, a->count = u.count, a->removed = u.removed_total;
+    a->civilians = u.n_civilian, a->zombies = u.n_zombie, a->police = u.n_police;
+}
+
 void grid_ahead_side(void* ahead) {
     Grid_Ahead* a = (Grid_Ahead*)ahead;
     a->made = false;
     a->pick->ran = true;
     if (!a->pick->beside) return;
-    const Units& u = *a->u;
     grid_rebuild_rows_of_set(a->g, *a->u, a->kinds, a->world, a->cell);
-    a->made = true;
-    a->tick = u.tick, a->count = u.count, a->removed = u.removed_total;
-    a->civilians = u.n_civilian, a->zombies = u.n_zombie, a->police = u.n_police;
+    grid_ahead_made(a);
 }
 
 void grid_ahead_job_ns(Grid_Ahead* a, i64 ns) { a->pick->job_ns = ns; }
@@ -673,24 +680,112 @@ static void grid_few_place(i64, i64, i64 chunk, i32, void* user) {
 // its own would cost more in the threads' joins than it saves.
 constexpr i64 GRID_SLOTS_SERIAL_CELLS = 4096;
 
-static void grid_rebuild_few_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* pool, i64 parts) {
+// The few-rows form by parts in its stages: the job, its counting
+// (grid_few_count over each part's rows) and then the slots and the places.
+static void few_parts_prepare(Grid_Parts_Job* j, Grid& g, Units& u, u32 kinds, i64 parts, i64 serial_cells) {
     Grid_Scratch& s = grid_scratch;
-    const i64 n = u.count, nc = g.ncells;
-    Grid_Parts_Job j{};
-    grid_parts_job(&j, g, u, kinds, parts, GRID_SLOTS_SERIAL_CELLS);
+    grid_parts_job(j, g, u, kinds, parts, serial_cells);
     // Each part's list has room for the sixteen rows its last group writes past its count.
-    scratch_fit(s.idx, j.parts * (j.per_part + 16));
-    scratch_fit(s.keys, j.parts * (j.per_part + 16));
-    j.pick = s.idx.data();
-    j.keys = s.keys.data();
-    par_for(pool, n, j.per_part, &j, grid_few_count);
-    const u32 kept = grid_parts_ranges(&j);
+    scratch_fit(s.idx, j->parts * (j->per_part + 16));
+    scratch_fit(s.keys, j->parts * (j->per_part + 16));
+    j->pick = s.idx.data();
+    j->keys = s.keys.data();
+}
+
+static void few_parts_place(Grid_Parts_Job* j, Grid& g, Worker_Pool* pool) {
+    const i64 nc = g.ncells;
+    const u32 kept = grid_parts_ranges(j);
     g.order.resize((size_t)kept);
-    j.order = g.order.data();
-    if (nc <= GRID_SLOTS_SERIAL_CELLS) grid_parts_slots(0, nc, 0, 0, &j);
-    else par_for(pool, nc, j.per_range, &j, grid_parts_slots);
+    j->order = g.order.data();
+    if (nc <= GRID_SLOTS_SERIAL_CELLS) grid_parts_slots(0, nc, 0, 0, j);
+    else par_for(pool, nc, j->per_range, j, grid_parts_slots);
     g.starts[(size_t)nc] = (i32)kept;
-    par_for(pool, n, j.per_part, &j, grid_few_place);
+    par_for(pool, j->u->count, j->per_part, j, grid_few_place);
+}
+
+static void grid_rebuild_few_parts(Grid& g, Units& u, u32 kinds, Worker_Pool* pool, i64 parts) {
+    Grid_Parts_Job j{};
+    few_parts_prepare(&j, g, u, kinds, parts, GRID_SLOTS_SERIAL_CELLS);
+    par_for(pool, u.count, j.per_part, &j, grid_few_count);
+    few_parts_place(&j, g, pool);
+}
+
+// A grid made ahead by parts (grid_ahead_task), all within the job: each
+// part's counting is a front, its placing a tail. Whoever counts the last
+// part works out the slots (on one thread: the counting is done early in
+// the job, while the others still have its own chunks to run) and lets the
+// tails place. Only one is made at a time, on the thread that runs the
+// half-step.
+struct Ahead_Parts {
+    Grid_Parts_Job job;
+    Grid* g = nullptr;
+    std::atomic<bool> taken[POOL_SLOTS];
+    std::atomic<i32> counted{0};
+    std::atomic<bool> slotted{false};
+};
+static Ahead_Parts ahead_parts;
+constexpr i64 AHEAD_SPIN_NS = 50000;
+
+static i64 grid_ahead_parts(void* ahead, i64 threads) {
+    Grid_Ahead* a = (Grid_Ahead*)ahead;
+    if (!a->pick->beside) return 0;  // the side task notes that the job ran
+    grid_size(a->g, a->world, a->cell);
+    if (!grid_parts_fit(a->g, a->u->count, threads)) return 0;  // made on this thread beside the job
+    a->made = false;
+    a->pick->ran = true;
+    Ahead_Parts& h = ahead_parts;
+    h.job = Grid_Parts_Job{};
+    // One range of cells: the slots are worked out on one thread.
+    few_parts_prepare(&h.job, a->g, *a->u, a->kinds, threads, a->g.ncells);
+    h.g = &a->g;
+    for (i64 p = 0; p < h.job.parts; p++) h.taken[p].store(false, std::memory_order_relaxed);
+    h.counted.store(0, std::memory_order_relaxed);
+    h.slotted.store(false, std::memory_order_relaxed);
+    return h.job.parts;
+}
+
+// Part p's counting, unless another thread took it; the last one counted
+// works out the slots.
+static void ahead_count(Ahead_Parts& h, i64 p) {
+    Grid_Parts_Job* j = &h.job;
+    if (h.taken[p].exchange(true, std::memory_order_acq_rel)) return;
+    const i64 first = p * j->per_part;
+    grid_few_count(first, std::min(first + j->per_part, j->u->count), p, 0, j);
+    if (h.counted.fetch_add(1, std::memory_order_acq_rel) + 1 < j->parts) return;
+    const u32 kept = grid_parts_ranges(j);
+    Grid& g = *h.g;
+    g.order.resize((size_t)kept);
+    j->order = g.order.data();
+    grid_parts_slots(0, g.ncells, 0, 0, j);
+    g.starts[(size_t)g.ncells] = (i32)kept;
+    h.slotted.store(true, std::memory_order_release);
+}
+
+static void grid_ahead_part(void*, i64 i) {
+    Ahead_Parts& h = ahead_parts;
+    const i64 k = h.job.parts;
+    if (i < k) {
+        ahead_count(h, i);
+        return;
+    }
+    // A tail: the slots first. A part no thread has taken may stand in the
+    // run of one that is late: count it here. Past a short spin the core is
+    // offered back at each look, in case the thread still counting (or
+    // working out the slots) waits for it.
+    const i64 t0 = clock_steady_ns();
+    for (u32 looks = 0; !h.slotted.load(std::memory_order_acquire); looks++) {
+        for (i64 p = 0; p < k; p++)
+            if (!h.taken[p].load(std::memory_order_relaxed)) ahead_count(h, p);
+        cpu_pause();
+        if ((looks & 63) == 63 && clock_steady_ns() - t0 > AHEAD_SPIN_NS) std::this_thread::yield();
+    }
+    grid_few_place(0, 0, i - k, 0, &h.job);
+}
+
+static void grid_ahead_finish(void* ahead) { grid_ahead_made((Grid_Ahead*)ahead); }
+
+Side_Task grid_ahead_task(Grid_Ahead* a) {
+    return Side_Task{grid_ahead_side, a, grid_ahead_parts, grid_ahead_part, grid_ahead_finish, true};
 }
 
 // The parallel form: by parts where their counters fit, else a stable radix

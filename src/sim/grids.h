@@ -33,9 +33,10 @@ void grid_rebuild_serial(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // rows outside the set.
 void grid_rebuild_rows_of_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell);
 // A grid of a set of kinds made ahead of the step that needs it, beside a
-// pool job (grid_rebuild_rows_of_set on the calling thread, as the job's
-// side task), and what it was made from; whether to make it so is picked by
-// timing both ways (Beside_Pick, worker_pool.h).
+// pool job (the job's side task: grid_rebuild_rows_of_set on the calling
+// thread, or by parts among the job's chunks), and what it was made from;
+// whether to make it so is picked by timing both ways (Beside_Pick,
+// worker_pool.h).
 struct Beside_Pick;
 struct Grid_Ahead {
     Grid_Ahead(Beside_Pick* pick_by, u32 kinds_of) : pick(pick_by), kinds(kinds_of) {}
@@ -56,6 +57,12 @@ struct Grid_Ahead {
 // the pool) and makes the grid when so picked.
 void grid_ahead_begin(Grid_Ahead* a, Units& u, V2 world, f32 cell, i64 n);
 void grid_ahead_side(void* a);
+// The same side task, able to come in parts: where the pool runs the job
+// and the parts' counters fit, the grid is made by parts within the job
+// (the few-rows form by parts: each part's rows counted at the front of a
+// thread's run, placed at its end); else grid_ahead_side.
+struct Side_Task;
+Side_Task grid_ahead_task(Grid_Ahead* a);
 // The job's time, noted with the step's own.
 void grid_ahead_job_ns(Grid_Ahead* a, i64 ns);
 // A step between the job and the rebuild changed what the grid was made from.

@@ -397,10 +397,11 @@ bool tick_resolve(V2 world, const Params* p) {
     phase_add(Phase_Grid, &t0);
     step_add(Step_SepRefresh, &ts);
     // The hunt grid's rebuild, when due (and picked as the faster so), runs
-    // on this thread beside the parallel push: it reads the civilians' and
-    // officers' rows, and the push writes zombies' alone.
+    // beside the parallel push (by parts among its chunks, or on this
+    // thread): it reads the civilians' and officers' rows, and the push
+    // writes zombies' alone.
     Grid_Ahead* hunt = hunt_grid_ahead_begin(world, p);
-    const Side_Task hunt_side{grid_ahead_side, hunt};
+    const Side_Task hunt_side = grid_ahead_task(hunt);
     const i64 push0 = ts;
     sep_push(world, p, hunt ? &hunt_side : nullptr);
     phase_add(Phase_Move, &t0);
@@ -419,11 +420,11 @@ bool tick_resolve(V2 world, const Params* p) {
     step_add(Step_Hunt, &ts);
     // 6-8. Infection scan, bites, exploding officers.
     // The zombie grid's rebuild, when due (and picked as the faster so),
-    // runs on this thread beside the parallel scan, which moves no one and
-    // changes no kind.
+    // runs beside the parallel scan (by parts among its chunks, or on this
+    // thread), which moves no one and changes no kind.
     u.infections.clear();
     Grid_Ahead* zgrid = zombie_grid_ahead_begin(world, p);
-    const Side_Task zgrid_side{grid_ahead_side, zgrid};
+    const Side_Task zgrid_side = grid_ahead_task(zgrid);
     const i64 scan0 = ts;
     par_dispatch(Dispatch_Infect, p, world, u.count, nullptr, kind_colors, zgrid ? &zgrid_side : nullptr);
     step_add(Step_Infect, &ts);

@@ -30,12 +30,6 @@
 
 Worker_Pool sim_pool;
 
-static inline void cpu_pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 // Sleeps while *word holds `expected` (or until woken; callers look again).
 // The kernel call straight away: std::atomic::wait first yields the core a
 // dozen times, which on a busy machine hands it to other programs while the
@@ -715,6 +709,11 @@ static bool gap_learn(Worker_Pool* p, bool* then_watch) {
     return __builtin_popcount(p->gap_short[st][p->gap_job] & 15u) >= 2;
 }
 
+// How many runs a job of n chunks is claimed in (0: from the cursor).
+static i64 job_runs(const Worker_Pool* p, i64 n, const i32* order) {
+    return !order && n >= 2 && n <= RUN_MAX_CHUNKS ? std::min<i64>(p->active + 1, POOL_SLOTS) : 0;
+}
+
 // Publishes a job as the next generation and wakes sleeping threads. Its
 // chunks are claimed in runs, one run of neighbouring chunks per thread that
 // takes jobs, unless a claim order is given (then from the cursor, in that
@@ -736,7 +735,7 @@ static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count,
     }
     job.then_spin.store(then_spin, std::memory_order_relaxed);
     job.then_watch.store(then_watch, std::memory_order_relaxed);
-    const i64 runs = !order && n >= 2 && n <= RUN_MAX_CHUNKS ? std::min<i64>(p->active + 1, POOL_SLOTS) : 0;
+    const i64 runs = job_runs(p, n, order);
     for (i64 k = 0; k < runs; k++) p->runs[k].w.store(run_pack(g, n * k / runs, n * (k + 1) / runs), std::memory_order_relaxed);
     job.runs.store((i32)runs, std::memory_order_relaxed);
     job.callback.store(cb, std::memory_order_relaxed);
@@ -941,6 +940,70 @@ static void par_for_serial(i64 count, i64 chunk, i64 n, void* user, Par_Callback
     }
 }
 
+// A job whose side task came in parts: its chunks in claim order, each
+// the job's own chunk c (c >= 0) or the side's part -1 - c.
+struct Side_Parts_Job {
+    Par_Callback callback;
+    void* user;
+    i64 count, chunk;
+    const Side_Task* side;
+    const i32* map;
+};
+
+static void side_parts_range(i64 c, i64, i64, i32 worker, void* user) {
+    const Side_Parts_Job* j = (const Side_Parts_Job*)user;
+    const i32 m = j->map[c];
+    if (m < 0) {
+        j->side->part(j->side->user, -1 - (i64)m);
+        return;
+    }
+    const i64 first = (i64)m * j->chunk;
+    j->callback(first, std::min(first + j->chunk, j->count), m, worker, j->user);
+}
+
+// Where the side's parts go among the job's n chunks: k fronts, one at the
+// front of each of the first k runs, and t tails (0 or k), one at the end of
+// each of those runs, so that each thread starts on a front while the job's
+// own chunks keep their order. Where the runs are too short to hold them
+// (or there are none), the fronts come first and the tails last.
+static const i32* side_parts_map(const Worker_Pool* p, i64 n, i64 k, i64 t) {
+    static std::vector<i32> map;  // the thread that runs the half-step only
+    const i64 total = n + k + t, runs = job_runs(p, total, nullptr);
+    map.assign((size_t)total, INT32_MAX);
+    if (runs >= k && total >= (t > 0 ? 2 : 1) * runs) {
+        for (i64 r = 0; r < k; r++) {
+            map[(size_t)(total * r / runs)] = (i32)(-1 - r);
+            if (t > 0) map[(size_t)(total * (r + 1) / runs - 1)] = (i32)(-1 - k - r);
+        }
+    } else {
+        for (i64 r = 0; r < k; r++) map[(size_t)r] = (i32)(-1 - r);
+        for (i64 r = 0; r < t; r++) map[(size_t)(total - t + r)] = (i32)(-1 - k - r);
+    }
+    i32 chunk = 0;
+    for (i32& m : map)
+        if (m == INT32_MAX) m = chunk++;
+    return map.data();
+}
+
+// The job's parallel form with its side task, if any: on this thread
+// meanwhile, or in parts among the job's chunks.
+static void run_beside(Worker_Pool* pool, Par_Callback callback, void* user, i64 count, i64 chunk, i64 n,
+                       const Side_Task* side, i64 t0) {
+    const i64 threads = std::min<i64>(pool->active + 1, POOL_SLOTS);
+    const i64 k = side && side->parts ? side->parts(side->user, threads) : 0;
+    if (k <= 0) {
+        pool_publish(pool, callback, user, count, chunk, n);
+        if (side) side->callback(side->user);
+        pool_finish(pool, n, t0);
+        return;
+    }
+    const i64 t = side->tails ? k : 0;
+    const Side_Parts_Job j{callback, user, count, chunk, side, side_parts_map(pool, n, k, t)};
+    pool_publish(pool, side_parts_range, (void*)&j, n + k + t, 1, n + k + t);
+    pool_finish(pool, n + k + t, t0);
+    side->finish(side->user);
+}
+
 bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback, const Side_Task* side,
                   i64 pick_items) {
     if (count < 1) return false;
@@ -953,9 +1016,7 @@ bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_
         // unless a step in its parallel form made the choice for it.
         i64 t0 = clock_steady_ns();
         if (steps_held > 0) {
-            pool_publish(pool, callback, user, count, chunk, n);
-            if (side) side->callback(side->user);
-            pool_finish(pool, n, t0);
+            run_beside(pool, callback, user, count, chunk, n, side, t0);
             return side != nullptr;
         }
         Par_Pick* pick = job_pick_of(callback);
@@ -964,9 +1025,7 @@ bool par_for_side(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_
         stat_pick(pool, parallel);
         t0 = clock_steady_ns();
         if (parallel) {
-            pool_publish(pool, callback, user, count, chunk, n);
-            if (side) side->callback(side->user);
-            pool_finish(pool, n, t0);
+            run_beside(pool, callback, user, count, chunk, n, side, t0);
         } else {
             par_for_serial(count, chunk, n, user, callback);
         }

@@ -225,6 +225,13 @@ struct Worker_Pool {
 
 extern Worker_Pool sim_pool;
 
+// A spin-wait's pause between looks.
+inline void cpu_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Clears the step figures (step_stats), the late jobs' and the threads' spin.
 void pool_stats_clear(Worker_Pool* pool);
 
@@ -243,10 +250,25 @@ void sim_pool_destroy();
 // with one, it runs the faster of its serial and parallel forms, timed per
 // callback and size as par_pick does (a pinned path: parallel).
 void par_for(Worker_Pool* pool, i64 count, i64 chunk_size, void* user, Par_Callback callback);
-// Work for the calling thread beside a job of the pool's.
+// Work beside a job of the pool's: callback on the calling thread while the
+// pool runs the job. Or, where the work splits: once the job's parallel form
+// is picked, parts(user, threads) may give k > 0 (k <= threads), and the
+// job then carries k more chunks, part(user, i) for i < k, one at the front
+// of each of the first k threads' runs, and with tails k more, part(user,
+// k + i), one at the end of each of those runs; any thread takes a late
+// one's. finish(user) runs on the calling thread once the job is done, in
+// place of callback. One thread's side task would hold the others idle at
+// the job's end whenever it takes longer than their share of the job. A
+// tail may wait for the fronts (a stage that needs them all): it must then
+// run any front no thread has taken yet, since that front may stand in the
+// run of a thread that is late or kept off its core.
 struct Side_Task {
     void (*callback)(void* user);
     void* user;
+    i64 (*parts)(void* user, i64 threads) = nullptr;
+    void (*part)(void* user, i64 i) = nullptr;
+    void (*finish)(void* user) = nullptr;
+    bool tails = false;
 };
 // The same, with a side task run on this thread while the pool runs the job
 // in its parallel form (and then not at all in its serial one): true when it ran.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include "world/safezone_records.h"
@@ -175,10 +176,12 @@ TEST_F(PoolFixture, GridFormsAgreeAtTheEdges) {
 }
 
 // The hunt grid and the zombie grid made ahead of their steps (beside a
-// pool job) are the grids their updates would rebuild: the update takes one
-// only while nothing it was made from changed, and makes its own when a step
-// between them changed a kind, a count or the rows, or moved a unit and
-// dropped the one made ahead (as the half-step does after such a step).
+// pool job: on one thread, or by parts among the job's chunks) are the grids
+// their updates would rebuild: the update takes one only while nothing it
+// was made from changed, and makes its own when a step between them changed
+// a kind, a count or the rows, or moved a unit and dropped the one made
+// ahead (as the half-step does after such a step). The parts' places come
+// out alike when a tail runs before any part was counted (it counts them).
 TEST_F(PoolFixture, GridsMadeAheadAreTheUpdatesOwn) {
     start_pool(3);
     sim_pool.crowd_watch = false;  // every pick makes the grid beside
@@ -195,67 +198,88 @@ TEST_F(PoolFixture, GridsMadeAheadAreTheUpdatesOwn) {
                  {"a civilian died", Civilian_Died}, {"an officer died", Officer_Died}, {"a zombie died", Zombie_Died},
                  {"a unit came", Unit_Added},   {"a unit went", Unit_Removed}};
     const u32 ZOMBIES = kind_bit((u8)Kind::Zombie);
+    enum How { Beside, Parts_In_A_Job, Parts_In_Order, Tail_First };
+    const char* how_names[] = {"beside the job", "by parts in a job", "by parts in order", "by parts, a tail first"};
     for (bool hunt : {true, false}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(hunt ? "hunt grid: " : "zombie grid: ") + c.name);
-            units_reset();
-            u32 seed = 99;
-            // Few zombies (the cell of the hunt grid does not hang on their
-            // count), and many: the zombie grid's cell does.
-            for (i64 i = 0; i < 6000; i++) {
-                const u32 r = xorshift32_next(seed) % 100;
-                const Kind k = r < 60 ? Kind::Civilian : r < 65 ? Kind::Police : r < 95 ? Kind::Zombie : Kind::Corpse;
-                append_unit({(f32)(xorshift32_next(seed) % 30000) * 0.01f, (f32)(xorshift32_next(seed) % 20000) * 0.01f},
-                            k, 1);
-            }
-            units_recount();
-            units.tick = 7;
-            units.tick_scale = 2;
-            units.hgrid_count = -1;  // both due
-            units.zgrid_tick = -1;
-            auto first_of = [](Kind k) {
-                i64 r = 0;
-                while (units.kinds[(size_t)r] != k) r++;
-                return r;
-            };
-            Grid_Ahead* ahead = hunt ? hunt_grid_ahead_begin(world, &p) : zombie_grid_ahead_begin(world, &p);
-            ASSERT_NE(ahead, nullptr);
-            grid_ahead_side(ahead);
-            switch (c.change) {
-                case Nothing: break;
-                case Person_Moved:
-                case Zombie_Moved:
-                    units.positions[(size_t)first_of(c.change == Person_Moved ? Kind::Civilian : Kind::Zombie)] = {290, 190};
-                    grid_ahead_drop(ahead);
-                    break;
-                case Civilian_Died: unit_to_corpse(units, first_of(Kind::Civilian), 5, kind_colors); break;
-                case Officer_Died: unit_to_corpse(units, first_of(Kind::Police), 5, kind_colors); break;
-                case Zombie_Died: unit_to_corpse(units, first_of(Kind::Zombie), 5, kind_colors); break;
-                case Unit_Added:
-                    append_unit({150, 100}, hunt ? Kind::Civilian : Kind::Zombie, 1);
-                    units_recount();
-                    break;
-                case Unit_Removed: unit_remove(first_of(hunt ? Kind::Civilian : Kind::Zombie)); break;
-            }
-            if (hunt) hunt_grid_update(world, &p);
-            else ASSERT_TRUE(zombie_grid_update(world, &p));
-            const Grid got = hunt ? units.hgrid : units.zgrid;
-            // The update's own rebuild, nothing made ahead.
-            Grid want;
-            if (hunt) {
-                units.hgrid_count = -1;
-                hunt_grid_update(world, &p);
-                want = units.hgrid;
-            } else {
+        for (How how : {Beside, Parts_In_A_Job, Parts_In_Order, Tail_First}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(hunt ? "hunt grid " : "zombie grid ") + how_names[how] + ": " + c.name);
+                units_reset();
+                u32 seed = 99;
+                // Few zombies (the cell of the hunt grid does not hang on their
+                // count), and many: the zombie grid's cell does.
+                for (i64 i = 0; i < 6000; i++) {
+                    const u32 r = xorshift32_next(seed) % 100;
+                    const Kind k = r < 60 ? Kind::Civilian : r < 65 ? Kind::Police : r < 95 ? Kind::Zombie : Kind::Corpse;
+                    append_unit({(f32)(xorshift32_next(seed) % 30000) * 0.01f, (f32)(xorshift32_next(seed) % 20000) * 0.01f},
+                                k, 1);
+                }
+                units_recount();
+                units.tick = 7;
+                units.tick_scale = 2;
+                units.hgrid_count = -1;  // both due
                 units.zgrid_tick = -1;
-                ASSERT_TRUE(zombie_grid_update(world, &p));
-                want = units.zgrid;
+                auto first_of = [](Kind k) {
+                    i64 r = 0;
+                    while (units.kinds[(size_t)r] != k) r++;
+                    return r;
+                };
+                Grid_Ahead* ahead = hunt ? hunt_grid_ahead_begin(world, &p) : zombie_grid_ahead_begin(world, &p);
+                ASSERT_NE(ahead, nullptr);
+                const Side_Task task = grid_ahead_task(ahead);
+                if (how == Beside) {
+                    grid_ahead_side(ahead);
+                } else if (how == Parts_In_A_Job) {
+                    std::atomic<i64> ran{0};
+                    const Par_Callback count = [](i64 first, i64 end, i64, i32, void* user) {
+                        ((std::atomic<i64>*)user)->fetch_add(end - first);
+                    };
+                    ASSERT_TRUE(par_for_side(&sim_pool, 200, 1, &ran, count, &task));
+                    EXPECT_EQ(ran.load(), 200);
+                } else {
+                    const i64 k = task.parts(task.user, 4);
+                    ASSERT_GE(k, 2);
+                    if (how == Tail_First) task.part(task.user, k);
+                    for (i64 i = 0; i < 2 * k; i++)
+                        if (!(how == Tail_First && i == k)) task.part(task.user, i);
+                    task.finish(task.user);
+                }
+                switch (c.change) {
+                    case Nothing: break;
+                    case Person_Moved:
+                    case Zombie_Moved:
+                        units.positions[(size_t)first_of(c.change == Person_Moved ? Kind::Civilian : Kind::Zombie)] = {290, 190};
+                        grid_ahead_drop(ahead);
+                        break;
+                    case Civilian_Died: unit_to_corpse(units, first_of(Kind::Civilian), 5, kind_colors); break;
+                    case Officer_Died: unit_to_corpse(units, first_of(Kind::Police), 5, kind_colors); break;
+                    case Zombie_Died: unit_to_corpse(units, first_of(Kind::Zombie), 5, kind_colors); break;
+                    case Unit_Added:
+                        append_unit({150, 100}, hunt ? Kind::Civilian : Kind::Zombie, 1);
+                        units_recount();
+                        break;
+                    case Unit_Removed: unit_remove(first_of(hunt ? Kind::Civilian : Kind::Zombie)); break;
+                }
+                if (hunt) hunt_grid_update(world, &p);
+                else ASSERT_TRUE(zombie_grid_update(world, &p));
+                const Grid got = hunt ? units.hgrid : units.zgrid;
+                // The update's own rebuild, nothing made ahead.
+                Grid want;
+                if (hunt) {
+                    units.hgrid_count = -1;
+                    hunt_grid_update(world, &p);
+                    want = units.hgrid;
+                } else {
+                    units.zgrid_tick = -1;
+                    ASSERT_TRUE(zombie_grid_update(world, &p));
+                    want = units.zgrid;
+                }
+                EXPECT_EQ(got.cell_size, want.cell_size);
+                expect_same(got, want);
+                Grid serial;
+                grid_rebuild_serial(serial, units, hunt ? PREY : ZOMBIES, world, want.cell_size);
+                expect_same(want, serial);
             }
-            EXPECT_EQ(got.cell_size, want.cell_size);
-            expect_same(got, want);
-            Grid serial;
-            grid_rebuild_serial(serial, units, hunt ? PREY : ZOMBIES, world, want.cell_size);
-            expect_same(want, serial);
         }
     }
 }

@@ -824,6 +824,60 @@ TEST_F(PoolFixture, StalledWorkerEveryChunkOnce) {
     }
 }
 
+// A side task in parts: each front and tail runs once, each on the thread
+// whose run it heads or ends unless another took it over, beside every chunk
+// of the job once; finish runs after them all and the callback not at all.
+// Without parts (or with the job serial), the callback alone.
+struct Side_Job {
+    std::atomic<i32> chunk_runs[400];
+    std::atomic<i32> part_runs[2 * POOL_SLOTS];
+    i64 k = 0;
+    bool tails = false;
+    i32 callbacks = 0, finishes = 0;
+    bool all_in_at_finish = false;
+    i64 part_count() const { return tails ? 2 * k : k; }
+};
+
+void side_chunk(i64 first, i64 end, i64, i32, void* user) {
+    for (i64 c = first; c < end; c++) ((Side_Job*)user)->chunk_runs[c].fetch_add(1);
+}
+
+TEST_F(PoolFixture, SidePartsRunOnceEachBesideTheJob) {
+    start_pool(4);
+    sim_pool.crowd_watch = false;  // the parallel form always
+    const i64 threads = sim_pool.active + 1;
+    for (i64 items : {3, 40, 400}) {       // runs too short for the tails, and long enough
+        for (i64 k : {i64(0), i64(1), threads}) {
+            for (bool tails : {false, true}) {
+                SCOPED_TRACE(std::to_string(items) + " items, " + std::to_string(k) + " parts" + (tails ? ", tails" : ""));
+                Side_Job j;
+                for (auto& r : j.chunk_runs) r.store(0);
+                for (auto& r : j.part_runs) r.store(0);
+                j.k = k;
+                j.tails = tails;
+                Side_Task side{[](void* u) { ((Side_Job*)u)->callbacks++; }, &j,
+                               [](void* u, i64) { return ((Side_Job*)u)->k; },
+                               [](void* u, i64 i) { ((Side_Job*)u)->part_runs[i].fetch_add(1); },
+                               [](void* u) {
+                                   Side_Job* s = (Side_Job*)u;
+                                   s->finishes++;
+                                   bool all = true;
+                                   for (i64 i = 0; i < s->part_count(); i++) all &= s->part_runs[i].load() == 1;
+                                   s->all_in_at_finish = all;
+                               },
+                               tails};
+                EXPECT_TRUE(par_for_side(&sim_pool, items, 1, &j, side_chunk, &side));
+                for (i64 c = 0; c < items; c++) EXPECT_EQ(j.chunk_runs[c].load(), 1) << c;
+                for (i64 i = 0; i < 2 * POOL_SLOTS; i++) EXPECT_EQ(j.part_runs[i].load(), i < j.part_count() ? 1 : 0) << i;
+                EXPECT_EQ(j.callbacks, k == 0 ? 1 : 0);
+                EXPECT_EQ(j.finishes, k == 0 ? 0 : 1);
+                if (k > 0) EXPECT_TRUE(j.all_in_at_finish);
+            }
+        }
+    }
+    sim_pool.crowd_watch = true;
+}
+
 // What of the caller's wait past its own last chunk counts as a wait on a
 // late thread: more than three of its own chunks' time and 50 us, less the
 // one chunk any thread may still be finishing.
