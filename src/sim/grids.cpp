@@ -692,14 +692,19 @@ static void few_parts_prepare(Grid_Parts_Job* j, Grid& g, Units& u, u32 kinds, i
     j->keys = s.keys.data();
 }
 
-static void few_parts_place(Grid_Parts_Job* j, Grid& g, Worker_Pool* pool) {
-    const i64 nc = g.ncells;
+// Once the parts are counted: the slots, on this thread where the job has
+// one range of cells.
+static void few_parts_slots(Grid_Parts_Job* j, Grid& g, Worker_Pool* pool) {
     const u32 kept = grid_parts_ranges(j);
     g.order.resize((size_t)kept);
     j->order = g.order.data();
-    if (nc <= GRID_SLOTS_SERIAL_CELLS) grid_parts_slots(0, nc, 0, 0, j);
-    else par_for(pool, nc, j->per_range, j, grid_parts_slots);
-    g.starts[(size_t)nc] = (i32)kept;
+    if (j->ranges <= 1) grid_parts_slots(0, g.ncells, 0, 0, j);
+    else par_for(pool, g.ncells, j->per_range, j, grid_parts_slots);
+    g.starts[(size_t)g.ncells] = (i32)kept;
+}
+
+static void few_parts_place(Grid_Parts_Job* j, Grid& g, Worker_Pool* pool) {
+    few_parts_slots(j, g, pool);
     par_for(pool, j->u->count, j->per_part, j, grid_few_place);
 }
 
@@ -752,12 +757,7 @@ static void ahead_count(Ahead_Parts& h, i64 p) {
     const i64 first = p * j->per_part;
     grid_few_count(first, std::min(first + j->per_part, j->u->count), p, 0, j);
     if (h.counted.fetch_add(1, std::memory_order_acq_rel) + 1 < j->parts) return;
-    const u32 kept = grid_parts_ranges(j);
-    Grid& g = *h.g;
-    g.order.resize((size_t)kept);
-    j->order = g.order.data();
-    grid_parts_slots(0, g.ncells, 0, 0, j);
-    g.starts[(size_t)g.ncells] = (i32)kept;
+    few_parts_slots(j, *h.g, nullptr);  // one range of cells: on this thread
     h.slotted.store(true, std::memory_order_release);
 }
 
@@ -804,7 +804,7 @@ void grid_rebuild_set(Grid& g, Units& u, u32 kinds, V2 world, f32 cell) {
     // The forms below run two jobs or more a few microseconds apart:
     // threads asleep would need a wake-up for each.
     pool_wake(pool);
-    const i64 parts = std::min<i64>(pool->active + 1, POOL_SLOTS);
+    const i64 parts = pool_takers(pool);
     if (grid_parts_fit(g, u.count, parts)) {
         if (few) grid_rebuild_few_parts(g, u, kinds, pool, parts);
         else grid_rebuild_parts(g, u, kinds, pool, parts);

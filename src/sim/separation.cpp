@@ -537,7 +537,7 @@ void sep_deal_part(i64, i64, i64 p, i32, void* user) {
 // key space into equal ranges.
 void sep_parts_cut(const Sep_Grid* g, const Worker_Pool* pool, i64 nkeys) {
     Sep_Scratch& s = sep_scratch;
-    s.parts = std::max<i64>(1, std::min<i64>(pool->active + 1, POOL_SLOTS));
+    s.parts = std::max<i64>(1, pool_takers(pool));
     const i32* old = g->starts.data();
     const i64 had = (i64)g->starts.size() == nkeys + 1 ? old[nkeys] : 0;
     s.cut[0] = 0;

@@ -658,7 +658,8 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         then_spin = p->jobs[seen & 1].then_spin.load(std::memory_order_relaxed);
         const i64 worked = clock_steady_ns() - found;
         slot.worked_ns += worked;
-        if (p->jobs[seen & 1].chunks.load(std::memory_order_relaxed) > 0)
+        const bool empty = p->jobs[seen & 1].chunks.load(std::memory_order_relaxed) == 0;
+        if (!empty)
             slot.last_job.store((u64)(seen & 0xFFFFFF) << 40 | (u64)std::min<i64>(worked, (1ll << 40) - 1),
                                 std::memory_order_relaxed);
         credit = std::clamp<i64>(credit + worked / SPIN_SHARE, 0, STEP_SPIN_NS);
@@ -669,7 +670,7 @@ static void pool_worker_proc(Worker_Pool* p, i32 k) {
         // job follows within microseconds: a thread it woke waits for that
         // one spinning, or it would sleep again and need a second wake-up;
         // the spin is lent to a thread that owes none.
-        if (p->jobs[seen & 1].chunks.load(std::memory_order_relaxed) == 0 && owed == 0 && credit < SPIN_NS) {
+        if (empty && owed == 0 && credit < SPIN_NS) {
             owed = SPIN_NS - credit;
             credit = SPIN_NS;
         }
@@ -711,7 +712,7 @@ static bool gap_learn(Worker_Pool* p, bool* then_watch) {
 
 // How many runs a job of n chunks is claimed in (0: from the cursor).
 static i64 job_runs(const Worker_Pool* p, i64 n, const i32* order) {
-    return !order && n >= 2 && n <= RUN_MAX_CHUNKS ? std::min<i64>(p->active + 1, POOL_SLOTS) : 0;
+    return !order && n >= 2 && n <= RUN_MAX_CHUNKS ? pool_takers(p) : 0;
 }
 
 // Publishes a job as the next generation and wakes sleeping threads. Its
@@ -989,8 +990,7 @@ static const i32* side_parts_map(const Worker_Pool* p, i64 n, i64 k, i64 t) {
 // meanwhile, or in parts among the job's chunks.
 static void run_beside(Worker_Pool* pool, Par_Callback callback, void* user, i64 count, i64 chunk, i64 n,
                        const Side_Task* side, i64 t0) {
-    const i64 threads = std::min<i64>(pool->active + 1, POOL_SLOTS);
-    const i64 k = side && side->parts ? side->parts(side->user, threads) : 0;
+    const i64 k = side && side->parts ? side->parts(side->user, pool_takers(pool)) : 0;
     if (k <= 0) {
         pool_publish(pool, callback, user, count, chunk, n);
         if (side) side->callback(side->user);

@@ -7,6 +7,7 @@
 // par_dispatch (the two per-unit jobs of a tick), field_row_ranges, and
 // pool_thread_count (the sizing rule).
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <thread>
@@ -224,6 +225,9 @@ struct Worker_Pool {
 };
 
 extern Worker_Pool sim_pool;
+
+// The threads that take a pool's jobs: its active threads and the caller.
+inline i64 pool_takers(const Worker_Pool* p) { return std::min<i64>(p->active + 1, POOL_SLOTS); }
 
 // A spin-wait's pause between looks.
 inline void cpu_pause() {
