@@ -1,6 +1,8 @@
 #include "platform/threads.h"
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <cstdlib>
 
@@ -66,4 +68,40 @@ bool thread_sched_times(i64* run_ns, i64* wait_ns) {
     *run_ns = (i64)run;
     *wait_ns = (i64)wait;
     return true;
+}
+
+namespace {
+// The kernel's scheduling attributes, in their first (48-byte) layout.
+struct Sched_Attr {
+    u32 size;
+    u32 policy;
+    u64 flags;
+    i32 nice;
+    u32 priority;
+    u64 runtime, deadline, period;
+};
+static_assert(sizeof(Sched_Attr) == 48);
+constexpr u64 SCHED_RESET_ON_FORK_FLAG = 1;
+
+bool sched_attr_get(Sched_Attr* a) {
+    *a = {};
+    return syscall(SYS_sched_getattr, 0, a, (unsigned)sizeof *a, 0u) == 0;
+}
+}  // namespace
+
+bool thread_short_slice(i64 slice_ns) {
+    if (slice_ns <= 0) return false;
+    Sched_Attr a;
+    if (!sched_attr_get(&a) || (a.policy != SCHED_OTHER && a.policy != SCHED_BATCH)) return false;
+    // Everything else as it is: the policy, the nice level (a raised
+    // priority stays raised) and reset-on-fork.
+    a.size = sizeof a;
+    a.flags &= SCHED_RESET_ON_FORK_FLAG;
+    a.runtime = (u64)slice_ns;
+    a.deadline = a.period = 0;
+    if (syscall(SYS_sched_setattr, 0, &a, 0u) != 0) return false;
+    // A kernel without slices of its own takes the call and ignores the
+    // runtime; one that has them may round it into its bounds.
+    Sched_Attr now;
+    return sched_attr_get(&now) && now.runtime > 0;
 }

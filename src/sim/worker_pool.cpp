@@ -93,6 +93,24 @@ static void raise_thread_priority() {
     (void)setpriority(PRIO_PROCESS, (id_t)gettid(), -2);
 }
 
+// The scheduler slice the pool's threads, and every thread that publishes
+// its jobs, ask for. A job waits for its last chunk; where a busy program
+// shares a core, the kernel may put the thread running that chunk aside
+// for the other's slice (about 3 ms by default), and every thread then
+// waits. In slices this short the thread is back within a fraction of a
+// millisecond: at 10,000 units beside one busy loop per core, seven threads
+// went from about as fast as one to a quarter faster. The thread's share of
+// its core is the same.
+constexpr i64 POOL_SLICE_NS = 100000;
+
+// A thread that publishes jobs asks for the pool's slice at its first.
+static void caller_slice() {
+    thread_local bool asked = false;
+    if (asked) return;
+    asked = true;
+    (void)thread_short_slice(POOL_SLICE_NS);
+}
+
 // How long idle threads spin for the next job before they sleep: the short
 // gaps between a tick's jobs, no longer, and never more in all than
 // SPIN_SHARE of the time the thread spent on chunks (a spinning thread
@@ -724,6 +742,7 @@ static i64 job_runs(const Worker_Pool* p, i64 n, const i32* order) {
 // one cursor the threads take neighbouring chunks by turns.
 static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count, i64 chunk, i64 n,
                          const i32* order = nullptr) {
+    caller_slice();
     u32 g = (u32)((u64)p->cursor.load(std::memory_order_relaxed) >> 32) + 1;
     Job_Slot& job = p->jobs[g & 1];
     bool then_spin = true, then_watch;
@@ -1104,6 +1123,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
         p->thread_list.emplace_back([p, k, raise_priority] {
             sim_thread_started();
             if (raise_priority) raise_thread_priority();
+            (void)thread_short_slice(POOL_SLICE_NS);
             pool_worker_proc(p, (i32)k);
         });
     }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -30,6 +32,23 @@ TEST(ThreadSchedTimes, OwnThreadsRunAndWait) {
     ASSERT_TRUE(ok);
     EXPECT_GE(fresh_wait, 0);
     EXPECT_LT(fresh_run, run1);
+}
+
+// A short slice keeps the thread's nice level: a pool thread whose
+// priority was raised (or, here, lowered, which needs no privilege) keeps it.
+TEST(ThreadShortSlice, KeepsTheThreadsPriority) {
+    EXPECT_FALSE(thread_short_slice(0));
+    EXPECT_FALSE(thread_short_slice(-5));
+    bool ok = false;
+    int nice_after = -100;
+    std::thread t([&] {
+        (void)setpriority(PRIO_PROCESS, (id_t)gettid(), 3);
+        ok = thread_short_slice(100000);
+        nice_after = getpriority(PRIO_PROCESS, (id_t)gettid());
+    });
+    t.join();
+    EXPECT_EQ(nice_after, 3);
+    if (!ok) GTEST_SKIP() << "this kernel keeps its own slice";
 }
 
 }  // namespace
