@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 
 i64 thread_start_refusals = 0;
@@ -101,7 +102,9 @@ bool thread_short_slice(i64 slice_ns) {
     a.deadline = a.period = 0;
     if (syscall(SYS_sched_setattr, 0, &a, 0u) != 0) return false;
     // A kernel without slices of its own takes the call and ignores the
-    // runtime; one that has them may round it into its bounds.
+    // runtime (and reports none, or its default); one that has them rounds
+    // the ask into its bounds, 0.1 to 100 ms.
     Sched_Attr now;
-    return sched_attr_get(&now) && now.runtime > 0;
+    const u64 want = (u64)std::clamp<i64>(slice_ns, 100000, 100000000);
+    return sched_attr_get(&now) && now.runtime == want;
 }

@@ -94,13 +94,15 @@ static void raise_thread_priority() {
 }
 
 // The scheduler slice the pool's threads, and every thread that publishes
-// its jobs, ask for. A job waits for its last chunk; where a busy program
-// shares a core, the kernel may put the thread running that chunk aside
-// for the other's slice (about 3 ms by default), and every thread then
-// waits. In slices this short the thread is back within a fraction of a
-// millisecond: at 10,000 units beside one busy loop per core, seven threads
-// went from about as fast as one to a quarter faster. The thread's share of
-// its core is the same.
+// its jobs, ask for. Where a busy program shares a core, a thread woken for
+// a job waits for the other's slice to end (about 3 ms by default) before
+// it joins, and a job waits for its last chunk when the kernel has put the
+// thread running it aside. A thread in short slices takes the core at once
+// when it wakes, and is put aside for less: at 10,000 units beside one busy
+// loop per core, threads joined their jobs sooner (350-455 us against
+// 410-620 on average), the waits on a thread put aside took 2.9-5.0 ms
+// against 5.8-5.9, and seven threads went from about as fast as one to a
+// tenth faster. The thread's share of its core is the same.
 constexpr i64 POOL_SLICE_NS = 100000;
 
 // A thread that publishes jobs asks for the pool's slice at its first.
