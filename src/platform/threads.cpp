@@ -83,6 +83,8 @@ struct Sched_Attr {
 };
 static_assert(sizeof(Sched_Attr) == 48);
 constexpr u64 SCHED_RESET_ON_FORK_FLAG = 1;
+// The slices a kernel that has them lets a thread ask for.
+constexpr i64 SLICE_MIN_NS = 100000, SLICE_MAX_NS = 100000000;
 
 bool sched_attr_get(Sched_Attr* a) {
     *a = {};
@@ -103,8 +105,7 @@ bool thread_short_slice(i64 slice_ns) {
     if (syscall(SYS_sched_setattr, 0, &a, 0u) != 0) return false;
     // A kernel without slices of its own takes the call and ignores the
     // runtime (and reports none, or its default); one that has them rounds
-    // the ask into its bounds, 0.1 to 100 ms.
+    // the ask into its bounds.
     Sched_Attr now;
-    const u64 want = (u64)std::clamp<i64>(slice_ns, 100000, 100000000);
-    return sched_attr_get(&now) && now.runtime == want;
+    return sched_attr_get(&now) && now.runtime == (u64)std::clamp(slice_ns, SLICE_MIN_NS, SLICE_MAX_NS);
 }

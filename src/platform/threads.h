@@ -17,8 +17,8 @@ bool thread_sched_times(i64* run_ns, i64* wait_ns);
 
 // Asks the scheduler to run the calling thread in slices of about slice_ns
 // (best effort, no privilege needed): a thread that shares its core with a
-// busy program then waits a slice that short for its turn, not the
-// default's milliseconds. Its share of the core is unchanged, and so is its
-// priority. False where the system keeps its own slice (older kernels, or a
-// policy other than the normal one).
+// busy program then takes the core sooner when it wakes, and is put aside
+// for less. Its share of the core is unchanged, and so is its priority.
+// False where the system keeps its own slice (older kernels, or a policy
+// other than the normal one).
 bool thread_short_slice(i64 slice_ns);

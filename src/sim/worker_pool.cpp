@@ -105,8 +105,9 @@ static void raise_thread_priority() {
 // tenth faster. The thread's share of its core is the same.
 constexpr i64 POOL_SLICE_NS = 100000;
 
-// A thread that publishes jobs asks for the pool's slice at its first.
-static void caller_slice() {
+// Each thread asks for the pool's slice once: a pool thread when it starts,
+// any other at the first job it publishes.
+static void pool_slice_once() {
     thread_local bool asked = false;
     if (asked) return;
     asked = true;
@@ -744,7 +745,7 @@ static i64 job_runs(const Worker_Pool* p, i64 n, const i32* order) {
 // one cursor the threads take neighbouring chunks by turns.
 static void pool_publish(Worker_Pool* p, Par_Callback cb, void* user, i64 count, i64 chunk, i64 n,
                          const i32* order = nullptr) {
-    caller_slice();
+    pool_slice_once();
     u32 g = (u32)((u64)p->cursor.load(std::memory_order_relaxed) >> 32) + 1;
     Job_Slot& job = p->jobs[g & 1];
     bool then_spin = true, then_watch;
@@ -1125,7 +1126,7 @@ void sim_pool_init_with(i64 worker_threads, bool raise_priority) {
         p->thread_list.emplace_back([p, k, raise_priority] {
             sim_thread_started();
             if (raise_priority) raise_thread_priority();
-            (void)thread_short_slice(POOL_SLICE_NS);
+            pool_slice_once();
             pool_worker_proc(p, (i32)k);
         });
     }
