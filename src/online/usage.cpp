@@ -145,9 +145,12 @@ void* usage_worker(void* arg) {
     if (file_read_all(USAGE_BODY_PATH, &body, USAGE_QUEUE_MAX_BYTES * 2)) {
         std::vector<std::string> headers;
         if (!job->token.empty()) headers.push_back("x-bug-report-token: " + job->token);
+        // Any refusal is taken as a failure: a busy server's 429 or a 4xx of
+        // a service being replaced must not lose what the player agreed to
+        // send. The queue's cap bounds what a batch that never goes through
+        // can hold back.
         i64 status = 0;
         if (http_post(job->url, headers, body, 30, &status)) result = (u32)Bug_Status::Ok;
-        else if (status >= 400 && status < 500) result = (u32)Bug_Status::Refused;
     }
     job->cell->exchange(result);
     delete job;
@@ -389,7 +392,6 @@ void usage_poll() {
     const Bug_Status s = (Bug_Status)u.cell->load();
     if (s == Bug_Status::Sending) return;
     if (s == Bug_Status::Ok) u.batches_sent++;
-    if (s == Bug_Status::Refused) printf("usage: the service refused a batch of records; it was dropped\n");
     if (s == Bug_Status::Failed && u.sharing) {
         std::string sending;
         if (file_read_all(USAGE_SENDING_PATH, &sending, USAGE_QUEUE_MAX_BYTES)) usage_queue_append(sending);

@@ -33,8 +33,7 @@ constexpr i64 USAGE_FLUSH_RECORDS = 5;
 enum class Bug_Status : u32 {
     Sending = 0,
     Ok = 1,       // the service took it (a status from 200 to 399)
-    Failed = 2,   // no answer, a time-out or a server's failure: worth another try
-    Refused = 3,  // the service turned it down (4xx): sending it again would not help
+    Failed = 2,   // no answer, a time-out or a status outside 200-399: the batch goes out again
 };
 
 struct Usage_State {

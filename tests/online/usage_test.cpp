@@ -1,6 +1,6 @@
 // Usage records: the battle record's exact text, the queue and its cap, the
 // upload against a server on 127.0.0.1 (five records flush, a failed batch
-// goes behind newer records, a refused one is dropped), the body, consent
+// goes behind newer records, whatever the status), the body, consent
 // (sharing off deletes the files, a new id after off and on) and the
 // one-time question's schedule.
 #include <gtest/gtest.h>
@@ -213,25 +213,19 @@ TEST_F(Usage_Test, FifthRecordFlushesAndTheServiceGetsTheBody) {
     EXPECT_NE(head.find("x-bug-report-token: tok"), std::string::npos);
 }
 
-TEST_F(Usage_Test, FailedBatchGoesBehindNewRecordsAndARefusedOneIsDropped) {
-    struct Case {
-        int status;
-        const char* left;  // the queue after the outcome, with one record queued meanwhile
-    } cases[] = {
-        {500, "{\"b\":2}\n{\"a\":1}\n"},
-        {400, "{\"b\":2}\n"},
-    };
-    for (const Case& c : cases) {
-        Script_Server server([&](const Http_Request&) { return Script_Server::answer(c.status, ""); });
+TEST_F(Usage_Test, FailedBatchGoesBehindNewRecordsWhateverTheStatus) {
+    // A busy server's 429 and any other refusal keep the batch as a 500 does.
+    for (int status : {500, 503, 400, 404, 429}) {
+        Script_Server server([&](const Http_Request&) { return Script_Server::answer(status, ""); });
         config.service_url = server.base();
         put_file(USAGE_QUEUE_PATH, "{\"a\":1}\n");
         usage_flush();
         ASSERT_TRUE(usage_state.cell);
         EXPECT_FALSE(path_exists(USAGE_QUEUE_PATH));
         ASSERT_TRUE(wait_for([] { return usage_state.cell->load() != 0; }, 40));
-        usage_queue_append("{\"b\":2}\n");
+        usage_queue_append("{\"b\":2}\n");  // queued while the batch was out
         usage_poll();
-        EXPECT_EQ(read(USAGE_QUEUE_PATH), c.left) << c.status;
+        EXPECT_EQ(read(USAGE_QUEUE_PATH), "{\"b\":2}\n{\"a\":1}\n") << status;
         EXPECT_FALSE(path_exists(USAGE_SENDING_PATH));
         EXPECT_EQ(usage_state.batches_sent, 0);
         file_delete(USAGE_QUEUE_PATH);
