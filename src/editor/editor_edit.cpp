@@ -24,6 +24,12 @@
 namespace {
 
 constexpr f32 NEAR2 = 81;          // squared UI units: a vertex under the pointer
+// From inside a ring a corner is taken only on its drawn handle (half its side
+// with the border, UI units), and not at all while the ring is drawn smaller
+// than a few handles (its box's longer side): there every inside point is
+// within reach of a corner, and a press inside is meant for the shape.
+constexpr f32 HANDLE_REACH = 6;
+constexpr f32 RING_CORNERS_APART = 27;
 constexpr f64 MIN_AREA = 0.5;      // square metres
 constexpr f32 MIN_BOX_SIDE = 1;    // metres
 
@@ -65,10 +71,22 @@ bool editor_sel_element(V2 pointer, i64* index) {
     Ed_Ref r;
     if (!editor_selected_ref(&r) || r.kind == Ed_Kind::No_Civ) return false;
     const std::vector<V2>& pts = *builder_points_of(r.kind, r.index);
+    const bool inside = is_ring(r.kind) && ed_inside_ring(pts, screen_pick_point(pointer));
+    if (inside) {
+        V2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+        for (const V2 p : pts) {
+            const V2 q = ground_to_screen(p);
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+        }
+        if (std::max(hi.x - lo.x, hi.y - lo.y) < RING_CORNERS_APART) return false;
+    }
     i64 best = -1;
     f32 best_d2 = NEAR2;
     for (size_t i = 0; i < pts.size(); ++i) {
-        const f32 d2 = v2_len2(ground_to_screen(pts[i]) - pointer);
+        const V2 d = ground_to_screen(pts[i]) - pointer;
+        if (inside && std::max(std::fabs(d.x), std::fabs(d.y)) > HANDLE_REACH) continue;
+        const f32 d2 = v2_len2(d);
         if (d2 <= best_d2) {
             best_d2 = d2;
             best = (i64)i;

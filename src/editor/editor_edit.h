@@ -15,7 +15,10 @@
 f64 ed_ring_area(std::span<const V2> ring);
 // True when two edges of the ring that share no corner cross.
 bool ed_ring_crosses(std::span<const V2> ring);
-// The vertex of the one selected shape within 9 units of a pointer position (UI units).
+// The vertex of the one selected shape within 9 units of a pointer position (UI
+// units); from inside a ring, only on the corner's drawn handle and only while
+// the ring is drawn larger than a few handles (a press elsewhere inside is on
+// the shape itself).
 bool editor_sel_element(V2 pointer, i64* index);
 // Deletes the vertex under a pointer position (UI units); false when there is none.
 bool editor_delete_vertex(V2 pointer);

@@ -81,6 +81,37 @@ TEST_F(Editor_Edit, VertexDeletion) {
     EXPECT_FALSE(editor_delete_vertex(ground_to_screen({50, 50})));
 }
 
+TEST_F(Editor_Edit, InsideARingOnlyAHandleTakesACorner) {
+    // At 4 units a metre: a 5 m square is 20 units across, a 10 m one 40.
+    const std::vector<V2> small = {{0, 0}, {5, 0}, {5, 5}, {0, 5}};
+    const std::vector<V2> large = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    struct Case {
+        const char* what;
+        const std::vector<V2>* ring;
+        V2 at;  // the pointer, in metres
+        bool on_corner;
+    } cases[] = {
+        {"small, the middle", &small, {2.5f, 2.5f}, false},
+        {"small, inside on a handle", &small, {0.5f, 0.5f}, false},
+        {"small, outside within reach", &small, {-1.5f, -1.5f}, true},
+        {"large, inside on a handle", &large, {1, 1}, true},
+        {"large, inside within reach, off the handle", &large, {1.75f, 0.5f}, false},
+        {"large, outside within reach", &large, {-1.5f, -1.5f}, true},
+    };
+    for (const Case& c : cases) {
+        builder_reset();
+        editor_doc_reset();
+        building(*c.ring);
+        EXPECT_EQ(editor_sel_element(ground_to_screen(c.at), nullptr), c.on_corner) << c.what;
+        EXPECT_EQ(editor_delete_vertex(ground_to_screen(c.at)), c.on_corner) << c.what;
+        EXPECT_EQ(builder.buildings[0].points.size(), c.on_corner ? 3u : 4u) << c.what;
+    }
+    // A line has no inside: the whole reach counts.
+    builder.roads.push_back({{{0, 0}, {10, 0}, {20, 0}}, 6, 0, 0});
+    ed_sel.sel = {{Ed_Kind::Road, 0}};
+    EXPECT_TRUE(editor_sel_element(ground_to_screen({10, 2}), nullptr));
+}
+
 TEST_F(Editor_Edit, LinesKeepTwoPointsCrossingsOrNot) {
     builder.roads.push_back({{{0, 0}, {10, 0}, {5, 5}, {5, -5}}, 6, 0, 0});  // crosses itself
     ed_sel.sel = {{Ed_Kind::Road, 0}};
