@@ -122,9 +122,12 @@ TEST_F(ConfigLoad, MissingConfigUsesBuiltInText) {
     EXPECT_EQ(config.zombies_per_spawn, 200);                     // tuned built-in value, not the code default 25
     EXPECT_TRUE(stock_files.changed & stock_bit(Stock_File::Config));
     EXPECT_EQ(config_files.config_mtime, 0);
-    EXPECT_FALSE(config_poll_reload(false));                           // still missing: nothing to reload
+    EXPECT_FALSE(config_poll_reload(false));  // still missing: nothing to reload
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(config_poll_reload(true));  // a mod changed: it is laid over the built-in text
+    testing::internal::GetCapturedStdout();
     write("config.ini", "[zombie]\nspeed = 4\n");
-    EXPECT_TRUE(config_poll_reload(false));                            // it appeared
+    EXPECT_TRUE(config_poll_reload(false));  // it appeared
     EXPECT_EQ(config.zombie_speed, 3);
     EXPECT_EQ(config.zombies_per_spawn, 25);
 }
