@@ -589,6 +589,7 @@
 #include "state/flash.h"
 #include "shell/scripted_run.h"
 #include "shell/startup.h"
+#include "state/startup_state.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
 #include "world/buildings.h"
@@ -2456,7 +2457,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     startup_config_load();
-    if (args.region_set) config.osm_region = args.region;
+    // As the command line's --region: a reload of the configuration (the
+    // mods' at start-up) keeps it.
+    if (args.region_set) startup.region = args.region;
     {
         const std::vector<std::string_view> words(args.game_args.begin(), args.game_args.end());
         command_line_run(words);

@@ -531,14 +531,13 @@ bool config_load() {
 
 Config_Top_Layers config_top_layers;
 
-bool config_poll_reload() {
+bool config_poll_reload(bool top_changed) {
     Config_Files& f = config_files;
     i64 config_t = file_mtime_ns(f.config_path);
-    if (config_t == 0) return false;
+    if (config_t == 0 && !top_changed) return false;
     i64 balance_t = f.balance_path.empty() ? 0 : file_mtime_ns(f.balance_path);
     i64 perf_t = f.performance_path.empty() ? 0 : file_mtime_ns(f.performance_path);
-    bool layers_changed = config_top_layers.changed && config_top_layers.changed();
-    if (config_t != f.config_mtime || balance_t != f.balance_mtime || perf_t != f.performance_mtime || layers_changed) {
+    if (config_t != f.config_mtime || balance_t != f.balance_mtime || perf_t != f.performance_mtime || top_changed) {
         // The record is rebuilt either way (from the built-in text when
         // config.ini cannot be read), so the after-reload work must run.
         config_load();

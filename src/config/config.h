@@ -30,15 +30,14 @@
 #include "core/upgrades.h"
 
 // Hook: the layers above the stage text belong to floors above the
-// configuration, asked at each load and poll. Owners: the co-op session for
-// the texts (coop/coop_where.h coop_config_layers_register), the mods for the
-// poll (mods/mods.h mods_config_register). Unset, there are no such layers.
+// configuration, asked at each load. Owner: the co-op session
+// (coop/coop_where.h coop_config_layers_register). Unset, there are no such
+// layers. Whether one changed on disk is its owner's to find and hand to
+// config_poll_reload.
 struct Config_Top_Layers {
     // Appends the texts to lay over, in order: the co-op guest's host rules,
     // else the applied lines of the enabled mods, then the sandbox rules.
     void (*texts)(std::vector<std::string_view>* out) = nullptr;
-    // True when one of those texts changed on disk since the last load.
-    bool (*changed)() = nullptr;
 };
 extern Config_Top_Layers config_top_layers;
 
@@ -225,11 +224,13 @@ bool config_apply_key(std::string_view full_key, std::string_view value);
 bool config_load();
 // The largest ini file the loader reads (the built-in config.ini is a tenth of it).
 constexpr size_t CONFIG_FILE_MAX_BYTES = (size_t)4 << 20;
-// Compares the files' times (and asks the top layers) with those of the last load and
-// reloads on a change; true when it reloaded (the record was rebuilt, also
-// from the built-in text when config.ini could not be read), false when
-// nothing changed or config.ini's time cannot be asked for (it is missing).
-bool config_poll_reload();
+// Compares the files' times with those of the last load and reloads on a
+// change, or when top_changed says a top layer changed (the frame asks the
+// mods, mods/mods.h mods_refresh_changed); true when it reloaded (the record
+// was rebuilt, also from the built-in text when config.ini could not be
+// read), false when nothing changed or, with no top layer changed,
+// config.ini's time cannot be asked for (it is missing).
+bool config_poll_reload(bool top_changed);
 
 // The ini grammar's pieces, shared with the other readers of ini texts:
 // trimming (ASCII blanks and the Unicode spaces), and the text after a key's

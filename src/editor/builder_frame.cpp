@@ -28,6 +28,7 @@
 #include "lang/lang.h"
 #include "menus/confirm.h"
 #include "menus/widgets.h"
+#include "mods/mods.h"
 #include "planning/garrison_reach.h"
 #include "platform/app.h"
 #include "render/batches.h"
@@ -104,7 +105,10 @@ void reload_step(f32 dt) {
     reload_clock += dt;
     if (reload_clock < 0.5f) return;
     reload_clock = 0;
-    if (!config_poll_reload()) return;
+    if (!config_poll_reload(mods_refresh_changed())) return;
+    // The editor shows no mod's message: a mod edited meanwhile is not
+    // reported again at the game's next reload.
+    mods_changed_clear();
     garrison_reprice_reaches();
     editor.buildings_changed = true;
     builder.roads_dirty = builder.greens_dirty = true;

@@ -371,6 +371,7 @@ void globe_menu_draw() {
 
     const std::string_view version = "v0.44.0";
     print_right(W - 32, 28, version, 140, 190, 215);
+    mods_on_badge_draw(W - 32 - (label_w(version) + 48), 28);
     if (!globe_data.loaded || g.pins.empty()) {
         const std::string_view t = lang_get(globe_data.loaded ? "globe.no_pins" : "globe.no_data");
         const Globe_Box b = globe_notice_box(W, globe_disc_centre(W, H).x, label_w(t), label_w(version));

@@ -7,10 +7,12 @@
 
 #include "audio/sfx.h"
 #include "campaign/battle_end.h"
+#include "campaign/campaign.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
+#include "coop/wire.h"
 #include "devtools/readout.h"
 #include "globe/run_modes.h"
 #include "menus/publish_dialog.h"
@@ -19,10 +21,13 @@
 #include "editor/custom_screen.h"
 #include "menus/confirm.h"
 #include "menus/menu_actions.h"
+#include "state/coop_state.h"
+#include "state/daily_state.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "menus/settings_screen.h"
 #include "menus/widgets.h"
+#include "mods/mods.h"
 #include "mods/workshop_items.h"
 #include "menus/bugreport_dialog.h"
 #include "platform/app.h"
@@ -244,8 +249,7 @@ void menu_bar() {
         bar_button(Menu_Act::Dev_Procedural, "PROCEDURAL", DEV);
         bar_button(Menu_Act::Dev_Raw_Map, "RAW MAP", DEV);
     } else {
-        // The globe is not in this build yet.
-        bar_button(Menu_Act::World_Map, lang_get("menu.world_map"), {0.30f, 0.48f, 0.62f, 1}).disabled = true;
+        bar_button(Menu_Act::World_Map, lang_get("menu.world_map"), {0.30f, 0.48f, 0.62f, 1});
         bar_button(Menu_Act::Workshop_Open, lang_get("menu.workshop"), BLUE);
         bar_button(Menu_Act::Settings_Open, lang_get("menu.settings"), {0.26f, 0.34f, 0.48f, 1});
         bar_button(Menu_Act::Credits_Open, lang_get("menu.credits"), {0.30f, 0.42f, 0.36f, 1});
@@ -417,6 +421,22 @@ std::string workshop_download_label() {
     if (w.bytes_total == 0) return std::string(lang_fill("workshop.menu_downloading", {{"n", n}}));
     const u64 pct = std::min<u64>(w.bytes_done, w.bytes_total) * 100 / w.bytes_total;
     return std::string(lang_fill("workshop.menu_downloading_pct", {{"n", n}, {"pct", std::to_string(pct)}}));
+}
+
+bool mods_on_badge_shown() {
+    // A stage keeps what it recorded when it started, whatever the switches do since.
+    if (campaign_run.active && campaign_run.modded_latch >= 0) return campaign_run.modded_latch == 1;
+    if (save_tree_fix.fixed) return save_tree_fix.modded;
+    const Coop_State& c = coop_state;
+    if (c.phase != Coop_Phase::Off && c.side == Side::Guest && c.host_settings_ready && c.where_have)
+        return (c.where_got.flags >> (u8)Where_Flag::Modded) & 1;
+    return mods_state.mods_on && !daily_state.active;
+}
+
+void mods_on_badge_draw(f32 right_x, f32 y) {
+    if (!mods_on_badge_shown()) return;
+    const std::string_view t = lang_get("menu.mods_on");
+    print_at(right_x - label_width(t), y, t, 110, 235, 130);
 }
 
 std::pair<std::string, bool> map_info_text(const Scenario_Entry& e) {
@@ -621,7 +641,9 @@ void menu_texts() {
         print_big(32, title_y - 8, title, 120, 230, 140);
         print_at(32 + label_width(title) * 2 + 24, title_y, lang_get("menu.pick_campaign"), 150, 155, 165);
     }
-    print_right(ui.x - 32, title_y, "v0.44.0", 150, 155, 165);
+    const std::string_view version = "v0.44.0";
+    print_right(ui.x - 32, title_y, version, 150, 155, 165);
+    mods_on_badge_draw(ui.x - 32 - (label_width(version) + 48), title_y);
     i64 n = (i64)scenario_list.size();
     if (n == 0) {
         print_at(32, l.y0, lang_fill("menu.no_saved_maps", {{"dir", config.osm_maps_dir}}), 170, 170, 170);

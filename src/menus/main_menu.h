@@ -10,7 +10,7 @@
 //   menu_row_height, mm_list_rect, mm_list_rows, mm_list_peek_rect, mm_list_row_rect
 //   mm_entry_buttons, mm_stage_window, mm_stage_list_rect, mm_info_rows, mm_stage_at, list_scrollbar_draw
 //   mm_entry_is_default, run_mode_label_key, map_size_label,
-//   workshop_download_label, map_info_text, badge_rgb
+//   workshop_download_label, mods_on_badge_draw, map_info_text, badge_rgb
 //   (an entry's display name is campaign/scenario_list.h's entry_display_name)
 #pragma once
 #include <array>
@@ -104,6 +104,11 @@ bool mm_entry_is_default(const Scenario_Entry& e);
 std::string_view run_mode_label_key(Run_Mode m);
 std::string map_size_label(f32 km2);
 std::string workshop_download_label();
+// Whether the mods-on badge shows: the playing stage's record when it made
+// one, else a co-op guest's host's, else mods switched on outside a daily
+// challenge. The badge ends at right_x on the text row at y.
+bool mods_on_badge_shown();
+void mods_on_badge_draw(f32 right_x, f32 y);
 // The panel's map line and whether it reports a missing map.
 std::pair<std::string, bool> map_info_text(const Scenario_Entry& e);
 // A badge's colour in the stage list.

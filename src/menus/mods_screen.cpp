@@ -126,7 +126,7 @@ bool ms_own_watch() {
     if (enabled) {
         const f32 money = player_money_grant();
         config_load();
-        for (Mod& m : s.mods) m.changed = false;
+        mods_changed_clear();
         config_after_reload(money, true);
     }
     return any;

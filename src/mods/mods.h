@@ -17,7 +17,7 @@
 //   mods_warn_ignored, mods_check_downloads;
 // - activation: mods_settings_apply, mods_settings_text, mods_toggle,
 //   mods_changed, mods_rescan, mods_state_changed, mods_refresh_changed,
-//   mods_config_register, mods_after_reload, mods_set_editing, mods_edit_next, mods_editing_index.
+//   mods_changed_clear, mods_after_reload, mods_set_editing, mods_edit_next, mods_editing_index.
 //
 // The table of limits per key is modkeys.h. This header is also read by the
 // configuration loader, so it includes nothing above the config layer.
@@ -106,8 +106,6 @@ struct Mods_State {
     char flash[160] = {};          // the configuration reload's mods message
     bool flash_pending = false;    // flash holds a message not yet shown
     std::string warn_body;         // the last ignored-keys notice
-    bool warn_pending = false;     // the ignored-keys notice waits to be shown
-    bool notice_on_pending = false; // the mods-on notice waits to be shown
     std::vector<Mod_Checked> checked;
 };
 
@@ -205,15 +203,20 @@ bool mods_settings_key(std::string_view key);
 // The mods' lines of the settings file, in enabled order.
 std::string mods_settings_text();
 void mods_toggle(i64 index);
+// After a change of the enabled list: saves the settings, rescans, reloads the
+// configuration, refreshes the menu lists when modded play flipped, and opens
+// the mods-on notice when mods have just come on.
 void mods_changed();
+// The scan and reload of mods_changed, without the save and the notice.
 void mods_rescan();
 // Follows the globe: free_play_now is whether it shows the FREE PLAY list.
 void mods_state_changed(bool free_play_now);
-// Re-reads the enabled own mods whose files changed; true when any was.
+// Re-reads the enabled own mods whose files changed; true when any was. The
+// frames' hot reload asks it before each configuration poll and hands the
+// answer to config_poll_reload.
 bool mods_refresh_changed();
-// At start-up: the configuration's reload poll asks mods_refresh_changed
-// whether a top layer changed (config/config.h config_top_layers).
-void mods_config_register();
+// Clears every mod's changed flag: a reload that reports no mod.
+void mods_changed_clear();
 // The mods' part of the work after a configuration reload: the message for
 // the first changed mod (into flash), then every changed flag cleared.
 void mods_after_reload();

@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "campaign/scenario_list.h"
+#include "campaign/stage_economy.h"
 #include "config/config.h"
+#include "core/game_status.h"
 #include "core/numparse.h"
 #include "lang/lang.h"
+#include "state/confirm_modal.h"
 #include "state/screen_requests.h"
 #include "mods/mods.h"
 #include "platform/files.h"
@@ -17,12 +21,21 @@ namespace {
 
 bool editable(const Mod& m) { return m.enabled && m.source == Mod_Source::Own && m.state == Mod_State::Ok; }
 
-// Reloads the configuration after a change of the mods; these reloads show no
-// per-mod message, so the changed flags are cleared first.
+// Reloads the configuration after a change of the mods; the live game follows
+// at the shell's next step. These reloads show no per-mod message, so the
+// changed flags are cleared first.
 void reload() {
-    for (Mod& m : mods_state.mods) m.changed = false;
+    const f32 money = player_money_grant();
+    mods_changed_clear();
     config_load();
-    mods_after_reload();
+    screen_config_follow(money);
+}
+
+// The menu's and the globe's lists show the progress of the save tree, which
+// changes with modded play.
+void lists_follow(bool was_active) {
+    const App_Mode mode = game_status.app_mode;
+    if (mods_state.active != was_active && (mode == App_Mode::Menu || mode == App_Mode::Globe)) refresh_scenario_list();
 }
 
 }  // namespace
@@ -99,17 +112,23 @@ void mods_toggle(i64 index) {
 }
 
 void mods_rescan() {
+    const bool was_active = mods_state.active;
     mods_scan();
     reload();
+    lists_follow(was_active);
 }
 
 void mods_changed() {
     Mods_State& s = mods_state;
     screen_requests.settings_save = true;
-    bool was_on = s.mods_on;
+    const bool was_active = s.active, was_on = s.mods_on;
     mods_scan();
     reload();
-    if (s.mods_on && !was_on) s.notice_on_pending = true;
+    lists_follow(was_active);
+    if (s.mods_on && !was_on && !confirm_modal.open) {
+        confirm_open(lang_get("mods.notice_on.title"), lang_get("mods.notice_on.body"), nullptr, Bind::None);
+        confirm_modal.ok_only = true;
+    }
 }
 
 void mods_state_changed(bool free_play_now) {
@@ -118,6 +137,8 @@ void mods_state_changed(bool free_play_now) {
     s.free_play = free_play_now;
     if (!s.active) return;
     if (free_play_now) mods_refresh_changed();
+    // The globe's caller rebuilds its pins.
+    menu_progress_reload();
     reload();
 }
 
@@ -136,7 +157,9 @@ bool mods_refresh_changed() {
     return any;
 }
 
-void mods_config_register() { config_top_layers.changed = mods_refresh_changed; }
+void mods_changed_clear() {
+    for (Mod& m : mods_state.mods) m.changed = false;
+}
 
 void mods_after_reload() {
     Mods_State& s = mods_state;
@@ -168,7 +191,7 @@ void mods_after_reload() {
         std::snprintf(s.flash, sizeof s.flash, "%.*s", (int)text.size(), text.data());
         s.flash_pending = true;
     }
-    for (Mod& m : s.mods) m.changed = false;
+    mods_changed_clear();
 }
 
 void mods_set_editing(std::string_view stem) {

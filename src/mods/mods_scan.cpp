@@ -10,6 +10,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "mods/mods.h"
+#include "state/confirm_modal.h"
 #include "state/screen_requests.h"
 #include "mods/workshop_items.h"
 #include "platform/files.h"
@@ -239,7 +240,7 @@ void mods_scan() {
     }
     std::stable_sort(s.mods.begin() + (std::ptrdiff_t)first_other, s.mods.end(), mod_less);
     mods_settle(s);
-    if (game_status.app_mode == App_Mode::Menu) mods_check_downloads();
+    if (game_status.app_mode == App_Mode::Menu && !confirm_modal.open) mods_check_downloads();
     s.active = false;
     if (s.mods_on)
         for (const Mod& m : s.mods)
@@ -325,6 +326,7 @@ void mods_check_downloads() {
     if (recorded) screen_requests.settings_save = true;
     if (warned > 0) {
         s.warn_body = std::move(text);
-        s.warn_pending = true;
+        confirm_open(lang_get("mods.download_ignored_title"), s.warn_body, nullptr, Bind::None);
+        confirm_modal.ok_only = true;
     }
 }

@@ -211,8 +211,7 @@ static bool init_mods() {
     if (mods_state.mods_on) {
         f32 grant = player_money_grant();
         config_load();
-        for (Mod& m : mods_state.mods)
-            if (m.enabled) m.changed = false;
+        mods_changed_clear();
         config_after_reload(grant, true);
         i64 enabled = 0;
         for (const Mod& m : mods_state.mods) enabled += m.enabled;

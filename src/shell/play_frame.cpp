@@ -21,6 +21,7 @@
 #include "menus/unlock_notice.h"
 #include "campaign/stage_flow.h"
 #include "config/config.h"
+#include "mods/mods.h"
 #include "state/coop_state.h"
 #include "coop/lockstep.h"
 #include "core/game_status.h"
@@ -570,7 +571,7 @@ void play_frame(f32 dt) {
     if (pf.reload_timer >= 0.5f && coop_state.phase == Coop_Phase::Off) {
         pf.reload_timer = 0;
         f32 grant = player_money_grant();
-        if (config_poll_reload()) config_after_reload(grant, true);
+        if (config_poll_reload(mods_refresh_changed())) config_after_reload(grant, true);
     }
     fire_cooldowns_take();
     if (map_install_steps()) return;

@@ -3,6 +3,7 @@
 #include "devtools/debug_dump.h"
 #include "globe/globe_screen.h"
 #include "globe/globe_view.h"
+#include "menus/after_reload.h"
 #include "menus/loadout_input.h"
 #include "menus/settings.h"
 #include "state/screen_requests.h"
@@ -19,6 +20,11 @@ void dump_if_asked() {
 
 void screen_requests_run() {
     Screen_Requests& r = screen_requests;
+    // The live game takes the new configuration before any screen acts on it.
+    if (r.config_follow) {
+        r.config_follow = false;
+        config_after_reload(r.config_grant, true);
+    }
     // Home first: a stage started after the run was left dives from the globe it entered.
     if (r.home_enter) {
         r.home_enter = false;

@@ -8,7 +8,8 @@
 // Entry points: screen_requests_run, screen_requests_shutdown.
 #pragma once
 
-// The home screen entered, the globe's dive started, the loadout screen's
+// The live game brought in line with a reloaded configuration, the home
+// screen entered, the globe's dive started, the loadout screen's
 // record cleared and the debug dump written, each when asked for.
 void screen_requests_run();
 // At shutdown, what must not be lost: a pending debug dump and settings save.

@@ -18,7 +18,6 @@
 #include "platform/files.h"
 #include "platform/gl_probe.h"
 #include "menus/settings.h"
-#include "mods/mods.h"
 #include "sim/worker_pool.h"
 #include "steam/steam.h"
 #include "state/window_shell.h"
@@ -79,9 +78,8 @@ void early_key_display(std::string_view key, std::string_view value, void*) {
 
 void startup_config_load() {
     config_files = Config_Files{};
-    // The owners of the configuration's top layers.
+    // The owner of the configuration's top layers.
     coop_config_layers_register();
-    mods_config_register();
     config_defaults(config);
     // A config.ini that cannot be read is reported by the loader itself, in
     // one line that says what stands in for it.

@@ -36,7 +36,6 @@ struct Replay_Battle : ::testing::Test {
     void SetUp() override {
         config_defaults(config);
         coop_config_layers_register();
-        mods_config_register();
         config.sim_own_thread = false;
         config.battle_replay = true;
         config.bomber_unlock_seconds = config.firebomb_unlock_seconds = 0;

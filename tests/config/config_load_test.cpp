@@ -122,9 +122,12 @@ TEST_F(ConfigLoad, MissingConfigUsesBuiltInText) {
     EXPECT_EQ(config.zombies_per_spawn, 200);                     // tuned built-in value, not the code default 25
     EXPECT_TRUE(stock_files.changed & stock_bit(Stock_File::Config));
     EXPECT_EQ(config_files.config_mtime, 0);
-    EXPECT_FALSE(config_poll_reload());                           // still missing: nothing to reload
+    EXPECT_FALSE(config_poll_reload(false));  // still missing: nothing to reload
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(config_poll_reload(true));  // a mod changed: it is laid over the built-in text
+    testing::internal::GetCapturedStdout();
     write("config.ini", "[zombie]\nspeed = 4\n");
-    EXPECT_TRUE(config_poll_reload());                            // it appeared
+    EXPECT_TRUE(config_poll_reload(false));  // it appeared
     EXPECT_EQ(config.zombie_speed, 3);
     EXPECT_EQ(config.zombies_per_spawn, 25);
 }
@@ -138,9 +141,9 @@ TEST_F(ConfigLoad, UnreadableConfigIsTakenOnceUntilItChanges) {
     ASSERT_TRUE(dir_make(dir + "/config.ini"));
     i64 g = config_generation;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(false));
     EXPECT_EQ(config.zombies_per_spawn, 200);  // the built-in text's value
-    for (int i = 0; i < 3; i++) EXPECT_FALSE(config_poll_reload());
+    for (int i = 0; i < 3; i++) EXPECT_FALSE(config_poll_reload(false));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(config_generation, g + 1);
     size_t first = out.find("could not be read");
@@ -149,7 +152,7 @@ TEST_F(ConfigLoad, UnreadableConfigIsTakenOnceUntilItChanges) {
     // When it changes again it is read again.
     ASSERT_TRUE(dir_remove(dir + "/config.ini"));
     write("config.ini", "[zombie]\nspeed = 12\n");
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(false));
     EXPECT_EQ(config.zombie_speed, 12);
     EXPECT_EQ(config.zombies_per_spawn, 25);
 }
@@ -157,27 +160,27 @@ TEST_F(ConfigLoad, UnreadableConfigIsTakenOnceUntilItChanges) {
 TEST_F(ConfigLoad, HotReload) {
     write("config.ini", "[zombie]\nspeed = 11\n");
     ASSERT_TRUE(config_load());
-    EXPECT_FALSE(config_poll_reload());
+    EXPECT_FALSE(config_poll_reload(false));
     // Deleting config.ini keeps the record.
     file_delete(dir + "/config.ini");
-    EXPECT_FALSE(config_poll_reload());
+    EXPECT_FALSE(config_poll_reload(false));
     EXPECT_EQ(config.zombie_speed, 11);
     write("config.ini", "[zombie]\nspeed = 12\n");
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(false));
     EXPECT_EQ(config.zombie_speed, 12);
-    EXPECT_FALSE(config_poll_reload());
+    EXPECT_FALSE(config_poll_reload(false));
     // A new performance.ini, and then an edit of it, each reload.
     write("performance.ini", "[performance]\nworker_threads = 4\n");
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(false));
     EXPECT_EQ(config.worker_threads, 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     write("performance.ini", "[performance]\nworker_threads = 5\n");
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(false));
     EXPECT_EQ(config.worker_threads, 5);
     // An unchanged time after an edit is missed only if the clock did not move;
     // a time set back to the recorded one is no change.
     config_files.config_mtime = 0;
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(false));
 }
 
 TEST_F(ConfigLoad, BadInputNeverCrashes) {

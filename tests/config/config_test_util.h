@@ -24,7 +24,6 @@ struct Config_Fixture : ::testing::Test {
         config_files.balance_path = dir + "/balance.ini";
         config_files.performance_path = dir + "/performance.ini";
         coop_config_layers_register();
-        mods_config_register();
         stock_files = Stock_Files_State{};
         coop_state = Coop_State{};
         mods_state = Mods_State{};

@@ -128,7 +128,7 @@ TEST_F(Stock, RevertWritesBackAndKeepsMatchingFiles) {
     EXPECT_EQ(config_files.config_mtime, 0);
     EXPECT_EQ(stock_files.changed, stock_bit(Stock_File::Unlocks));
     EXPECT_STREQ(stock_status_key(true), "stock.status_restart");
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(false));
     EXPECT_EQ(stock_files.changed, stock_bit(Stock_File::Unlocks));
 
     // During a stage the written-back kinds wait for the end of the run.

@@ -35,7 +35,6 @@ struct Coop_Test : ::testing::Test {
         coop_log_reset();
         config_defaults(config);
         coop_config_layers_register();
-        mods_config_register();
         coop_state = Coop_State{};
         game_status = Game_Status{};
         stage_globals = Stage_Globals{};

@@ -52,7 +52,6 @@ struct Lockstep_Battle : ::testing::Test {
         coop_log_reset();
         config_defaults(config);
         coop_config_layers_register();
-        mods_config_register();
         config.coop_bind_address = "127.0.0.1";
         config.sim_own_thread = false;  // every half-step on this thread: no hand-off to run
         lang_table.folder = std::string(test_source_dir) + "/lang";

@@ -78,7 +78,6 @@ struct Plan_Share : ::testing::Test {
         coop_log_reset();
         config_defaults(config);
         coop_config_layers_register();
-        mods_config_register();
         config.coop_bind_address = "127.0.0.1";
         confirm_modal = Confirm_Modal{};  // an open dialog holds the co-op frame back
         // The host starts richer: its share notice would open the one dialog

@@ -13,7 +13,9 @@
 #include "editor/editor_toolbar.h"
 #include "editor/editor_ui.h"
 #include "install/builder.h"
+#include "config/config.h"
 #include "lang/lang.h"
+#include "mods/mods.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
 #include "support/temp_dir.h"
@@ -202,4 +204,25 @@ TEST_F(Editor_Input, WhileASaveRunsOnlyReleasesAndMovesCount) {
     mv.mouse_y = 200;
     editor_event(mv, {});
     EXPECT_EQ(input.mouse_pos.x, 300);
+}
+
+// A mod edited while the editor is open reaches the configuration at the
+// editor's hot reload, which reports no mod: the game's next reload does not
+// name it again.
+TEST_F(Editor_Input, HotReloadTakesAnEditedModAndReportsItNoMore) {
+    Temp_Cwd cwd;
+    const Config keep = config;
+    put_file("steam_cloud/mods/fast.ini", "zombie.speed = 40\n", 1000);
+    mods_state = Mods_State{};
+    mods_settings_apply("mod", "own fast");
+    mods_scan();
+    mods_state.free_play = true;  // modded play, where own mods hot-reload
+    ASSERT_TRUE(mods_state.active);
+    const i64 first = mods_state.mods[0].mtime;
+    put_file("steam_cloud/mods/fast.ini", "zombie.speed = 50\n", 2000);
+    builder_frame(0.5f);
+    EXPECT_NE(mods_state.mods[0].mtime, first) << "read again";
+    EXPECT_FALSE(mods_state.mods[0].changed);
+    mods_state = Mods_State{};
+    config = keep;
 }

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
 #include "campaign/marker_flags.h"
 #include "campaign/plan.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
+#include "coop/wire.h"
 #include "core/game_status.h"
 #include "globe/run_modes.h"
 #include "state/sandbox.h"
@@ -22,10 +24,13 @@
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
 #include "menus/widgets.h"
+#include "mods/mods.h"
 #include "online/bugreport.h"
 #include "online/leaderboard.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "state/coop_state.h"
+#include "state/daily_state.h"
 #include "state/window_shell.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -432,4 +437,55 @@ TEST_F(Main_Menu_Test, StartOverHintWrapsInsideThePanel) {
                 EXPECT_GE(w.y0, foot_y + 16);
             }
     }
+}
+
+// The bar's WORLD MAP leads to the globe: it can be pressed.
+TEST_F(Main_Menu_Test, WorldMapCanBePressed) {
+    mm_entry_buttons();
+    const auto w = std::find_if(widgets.begin(), widgets.end(), [](const Widget& w) { return w.act == Menu_Act::World_Map; });
+    ASSERT_NE(w, widgets.end());
+    EXPECT_FALSE(w->disabled);
+}
+
+// Whether the mods-on badge shows: a stage's own record first, then a co-op
+// guest's host, then the player's switch outside a daily challenge.
+TEST(Main_Menu_Labels, ModsOnBadgeFollowsTheRecordThenTheHostThenTheSwitch) {
+    struct Case {
+        const char* name;
+        bool mods_on, daily;
+        i8 latch;            // the running stage's record; -1 none
+        int guest_flag;      // -1 no co-op guest, else the host's Modded bit
+        bool shown;
+    };
+    const Case cases[] = {
+        {"off", false, false, -1, -1, false},
+        {"on", true, false, -1, -1, true},
+        {"on in a daily challenge", true, true, -1, -1, false},
+        {"stage started modded, mods off since", false, false, 1, -1, true},
+        {"stage started plain, mods on since", true, false, 0, -1, false},
+        {"guest of a modded host", false, false, -1, 1, true},
+        {"guest of a plain host, own mods on", true, false, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mods_state = Mods_State{};
+        mods_state.mods_on = c.mods_on;
+        daily_state.active = c.daily;
+        campaign_run.active = c.latch >= 0;
+        campaign_run.modded_latch = c.latch;
+        coop_state = Coop_State{};
+        if (c.guest_flag >= 0) {
+            coop_state.phase = Coop_Phase::Connected;
+            coop_state.side = Side::Guest;
+            coop_state.host_settings_ready = true;
+            coop_state.where_have = true;
+            coop_state.where_got.flags = (u8)(c.guest_flag << (u8)Where_Flag::Modded);
+        }
+        EXPECT_EQ(mods_on_badge_shown(), c.shown);
+    }
+    mods_state = Mods_State{};
+    daily_state.active = false;
+    campaign_run.active = false;
+    campaign_run.modded_latch = -1;
+    coop_state = Coop_State{};
 }

@@ -1,6 +1,8 @@
 // Switching mods on and off, the settings lines that keep the choice,
 // modded play, the hot reload of own mods and the edited mod.
+#include "campaign/scenario_list.h"
 #include "globe/sandbox.h"
+#include "state/confirm_modal.h"
 #include "config/keybinds.h"
 #include "lang/font_files.h"
 #include "menus/settings.h"
@@ -61,11 +63,14 @@ TEST_F(ModsActivate, ToggleSavesAndNoticesOnce) {
     mods_scan();
     ASSERT_EQ(mods_state.mods.size(), 2u);
     mods_toggle(0);
-    EXPECT_TRUE(mods_state.notice_on_pending);
     EXPECT_TRUE(mods_state.active);
-    mods_state.notice_on_pending = false;
+    ASSERT_TRUE(confirm_modal.open);  // the mods-on notice, with one OK
+    EXPECT_TRUE(confirm_modal.ok_only);
+    EXPECT_EQ(confirm_modal.title, lang_get("mods.notice_on.title"));
+    EXPECT_EQ(confirm_modal.body, lang_get("mods.notice_on.body"));
+    confirm_modal = Confirm_Modal{};
     mods_toggle(mod_index_of(Mod_Source::Own, "b", 0));
-    EXPECT_FALSE(mods_state.notice_on_pending);
+    EXPECT_FALSE(confirm_modal.open);  // mods were on already
     mods_toggle(mod_index_of(Mod_Source::Own, "a", 0));  // the same mod again: off
     ASSERT_EQ(mods_state.enabled.size(), 1u);
     EXPECT_EQ(mods_state.enabled[0].stem, "b");
@@ -74,6 +79,41 @@ TEST_F(ModsActivate, ToggleSavesAndNoticesOnce) {
     std::string text;
     ASSERT_TRUE(file_read_all("steam_cloud/settings.ini", &text));
     EXPECT_TRUE(text.ends_with("\ncustom_country = US\n" + binds_settings_text() + "mod = own b\n")) << text;
+}
+
+// Coming on while another dialog is up, the notice leaves that dialog alone.
+TEST_F(ModsActivate, NoticeWaitsForNoOtherDialog) {
+    put("steam_cloud/mods/a.ini", "zombie.hp = 2\n");
+    mods_scan();
+    confirm_open("Other", "question", nullptr, Bind::None);
+    mods_toggle(0);
+    EXPECT_EQ(confirm_modal.title, "Other");
+}
+
+// Every reload of a switch asks the live game to follow, with the money grant
+// from before the first load; the menu lists follow when modded play flips.
+TEST_F(ModsActivate, ReloadsAskTheGameAndTheListsToFollow) {
+    put("steam_cloud/mods/a.ini", "zombie.hp = 2\n");
+    mods_scan();
+    game_status.app_mode = App_Mode::Menu;
+    const u64 builds = scenario_list_builds;
+    mods_toggle(mod_index_of(Mod_Source::Own, "a", 0));
+    EXPECT_TRUE(screen_requests.config_follow);
+    EXPECT_EQ(scenario_list_builds, builds + 1);  // modded play came on: its save tree shows
+    screen_requests.config_follow = false;
+    mods_rescan();
+    EXPECT_TRUE(screen_requests.config_follow);
+    EXPECT_EQ(scenario_list_builds, builds + 1);  // still active: nothing to refresh
+    mods_toggle(mod_index_of(Mod_Source::Own, "a", 0));
+    EXPECT_EQ(scenario_list_builds, builds + 2);
+
+    // Following the globe into FREE PLAY reloads the progress shown.
+    mods_toggle(mod_index_of(Mod_Source::Own, "a", 0));
+    screen_requests.config_follow = false;
+    const u64 loads = menu_progress_loads;
+    mods_state_changed(true);
+    EXPECT_EQ(menu_progress_loads, loads + 1);
+    EXPECT_TRUE(screen_requests.config_follow);
 }
 
 TEST_F(ModsActivate, ModsLayerOverTheStageInFreePlayOnly) {
@@ -103,19 +143,19 @@ TEST_F(ModsActivate, HotReloadOfOwnMods) {
     EXPECT_FALSE(mods_state.flash_pending);  // the reloads of a switch show no message
 
     put("steam_cloud/mods/fast.ini", "[mod]\nname = Fast\n[zombie]\nspeed = 50\n", 2000);
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(mods_refresh_changed()));
     EXPECT_EQ(config.zombie_speed, 50);
     mods_after_reload();
     EXPECT_STREQ(mods_state.flash, "Mod \"Fast\" reloaded: 1 settings.");
     EXPECT_FALSE(mods_state.mods[0].changed);
 
     put("steam_cloud/mods/fast.ini", "[mod]\nname = Fast\n[zombie]\nspeed = 51\nhp = lots\n", 3000);
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(mods_refresh_changed()));
     mods_after_reload();
     EXPECT_STREQ(mods_state.flash, "Mod \"Fast\": zombie.hp = lots ignored (not a number).");
 
     file_delete("steam_cloud/mods/fast.ini");
-    EXPECT_TRUE(config_poll_reload());
+    EXPECT_TRUE(config_poll_reload(mods_refresh_changed()));
     mods_after_reload();
     EXPECT_STREQ(mods_state.flash, "Mod \"fast\" is no longer available.");
     EXPECT_EQ(config.zombie_speed, 26);
@@ -124,7 +164,7 @@ TEST_F(ModsActivate, HotReloadOfOwnMods) {
     put("steam_cloud/mods/fast.ini", "zombie.speed = 60\n", 4000);
     mods_state.suspended = true;
     EXPECT_FALSE(mods_refresh_changed());
-    EXPECT_FALSE(config_poll_reload());
+    EXPECT_FALSE(config_poll_reload(mods_refresh_changed()));
 }
 
 TEST_F(ModsActivate, EditedMod) {

@@ -155,7 +155,10 @@ TEST_F(ModsScan, WorkshopFilesAndIgnoredLineWarnings) {
     quiet.mtime = 5;
     mods_state.mods = {noisy, quiet};
     mods_check_downloads();
-    ASSERT_TRUE(mods_state.warn_pending);
+    ASSERT_TRUE(confirm_modal.open);  // one notice for both, with one OK
+    EXPECT_TRUE(confirm_modal.ok_only);
+    EXPECT_EQ(confirm_modal.title, lang_get("mods.download_ignored_title"));
+    EXPECT_EQ(confirm_modal.body, mods_state.warn_body);
     EXPECT_NE(mods_state.warn_body.find("more.\n\nMod "), std::string::npos);  // one empty line between two warnings
     ASSERT_EQ(mods_state.checked.size(), 2u);
     ASSERT_TRUE(settings_save_pending());
@@ -164,12 +167,12 @@ TEST_F(ModsScan, WorkshopFilesAndIgnoredLineWarnings) {
     EXPECT_NE(settings.find("mod_checked = 77 1000\n"), std::string::npos);
 
     // The same versions are not reported again; a new file time is.
-    mods_state.warn_pending = false;
+    confirm_modal = Confirm_Modal{};
     mods_check_downloads();
-    EXPECT_FALSE(mods_state.warn_pending);
+    EXPECT_FALSE(confirm_modal.open);
     mods_state.mods[1].mtime = 6;
     mods_check_downloads();
-    EXPECT_TRUE(mods_state.warn_pending);
+    EXPECT_TRUE(confirm_modal.open);
     EXPECT_EQ(mods_state.warn_body.find("Noisy"), std::string::npos);
     EXPECT_EQ(mods_state.checked[1].mtime, 6);
 }

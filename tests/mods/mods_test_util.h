@@ -11,6 +11,7 @@
 #include "state/coop_state.h"
 #include "core/frame_text.h"
 #include "core/game_status.h"
+#include "state/confirm_modal.h"
 #include "state/sandbox.h"
 #include "state/screen_requests.h"
 #include "lang/lang.h"
@@ -24,13 +25,13 @@
 inline void mods_reset_globals() {
     config_files = Config_Files{};
     coop_config_layers_register();
-    mods_config_register();
     stock_files = Stock_Files_State{};
     coop_state = Coop_State{};
     mods_state = Mods_State{};
     sandbox_state = Sandbox_State{};
     game_status = Game_Status{};
     screen_requests = Screen_Requests{};
+    confirm_modal = Confirm_Modal{};
     config_defaults(config);
 }
 

@@ -60,7 +60,6 @@ TEST(FreePlay, StartUpPlaceAppliesTheEnabledMods) {
     sandbox_state = Sandbox_State{};
     startup = Startup_State{};
     coop_config_layers_register();
-    mods_config_register();
     startup_config_load();
     ASSERT_TRUE(run_init_step("languages"));
     ASSERT_TRUE(run_init_step("settings"));

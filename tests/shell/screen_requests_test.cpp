@@ -7,6 +7,7 @@
 #include <string>
 
 #include "campaign/scenario_list.h"
+#include "config/config.h"
 #include "core/game_status.h"
 #include "globe/globe_file.h"
 #include "globe/globe_screen.h"
@@ -39,6 +40,7 @@ struct Screen_Requests_Test : ::testing::Test {
         hud_flash = Hud_Flash{};
         save_notices = Save_Notices{};
         menu_selected = -1;
+        config.dev = false;
     }
 };
 
@@ -81,6 +83,13 @@ TEST_F(Screen_Requests_Test, EachRequestIsCarriedOutOnceByTheNextStep) {
              return !screen_requests.home_enter && game_status.app_mode == home;
          },
          [] { game_status.app_mode = App_Mode::Menu; }},
+        {"the live game follows a configuration the rules reloaded",
+         [] {
+             config.dev = true;  // the follow's own word, shown to a developer
+             screen_config_follow(0);
+         },
+         [] { return flash_text() == "CONFIG RELOADED (config.ini + balance.ini)"; },
+         [] { hud_flash = Hud_Flash{}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
