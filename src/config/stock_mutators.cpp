@@ -5,6 +5,13 @@
 
 namespace {
 
+// The note every mutator carries on what a mutator is and how its lines read.
+#define MUTATOR_NOTE \
+    "# A mutator is one of the game's own mods: the [mutator] block names it, and\n" \
+    "# every other block is a block of config.ini whose keys it sets for the battle\n" \
+    "# (config.ini says what each key does). Lines starting with # are comments, and\n" \
+    "# so is the rest of a line after a blank and a #.\n"
+
 const char from_the_edges[] =
     "# From the Edges: a built-in mutator.\n"
     "#\n"
@@ -12,10 +19,7 @@ const char from_the_edges[] =
     "# instead, wave after wave, in more and bigger waves than the stock edge-spawn\n"
     "# mode brings. Face your defence outwards.\n"
     "#\n"
-    "# A mutator is one of the game's own mods: the [mutator] block names it, and\n"
-    "# every other block is a block of config.ini whose keys it sets for the battle\n"
-    "# (config.ini says what each key does). Lines starting with # are comments, and\n"
-    "# so is the rest of a line after a blank and a #.\n"
+    MUTATOR_NOTE
     "\n"
     "[mutator]\n"
     "name = From the Edges\n"
@@ -34,10 +38,7 @@ const char inside_the_walls[] =
     "# every pocket of the city your walls cut off, however small, gets a site of\n"
     "# its own. A wall that seals off a quarter seals the outbreak in with it.\n"
     "#\n"
-    "# A mutator is one of the game's own mods: the [mutator] block names it, and\n"
-    "# every other block is a block of config.ini whose keys it sets for the battle\n"
-    "# (config.ini says what each key does). Lines starting with # are comments, and\n"
-    "# so is the rest of a line after a blank and a #.\n"
+    MUTATOR_NOTE
     "\n"
     "[mutator]\n"
     "name = Inside the Walls\n"
@@ -57,10 +58,7 @@ const char landmark_city[] =
     "# people around them: bigger discounts, faster wall repairs and more militia.\n"
     "# Plan the defence around them.\n"
     "#\n"
-    "# A mutator is one of the game's own mods: the [mutator] block names it, and\n"
-    "# every other block is a block of config.ini whose keys it sets for the battle\n"
-    "# (config.ini says what each key does). Lines starting with # are comments, and\n"
-    "# so is the rest of a line after a blank and a #.\n"
+    MUTATOR_NOTE
     "\n"
     "[mutator]\n"
     "name = Landmark City\n"
@@ -93,10 +91,7 @@ const char no_safe_zones[] =
     "# the extra-zones perk. Walls come cheaper and stand longer, and a gun in the\n"
     "# open shoots as soon as one inside a zone would.\n"
     "#\n"
-    "# A mutator is one of the game's own mods: the [mutator] block names it, and\n"
-    "# every other block is a block of config.ini whose keys it sets for the battle\n"
-    "# (config.ini says what each key does). Lines starting with # are comments, and\n"
-    "# so is the rest of a line after a blank and a #.\n"
+    MUTATOR_NOTE
     "\n"
     "[mutator]\n"
     "name = No Safe Zones\n"
@@ -121,10 +116,7 @@ const char recharging_arsenal[] =
     "# spent one back after a while, and the guns standing outside the safe zones\n"
     "# reload for as long as the battle lasts.\n"
     "#\n"
-    "# A mutator is one of the game's own mods: the [mutator] block names it, and\n"
-    "# every other block is a block of config.ini whose keys it sets for the battle\n"
-    "# (config.ini says what each key does). Lines starting with # are comments, and\n"
-    "# so is the rest of a line after a blank and a #.\n"
+    MUTATOR_NOTE
     "\n"
     "[mutator]\n"
     "name = Recharging Arsenal\n"
@@ -180,10 +172,7 @@ const char swimmer_season[] =
     "# zombie they gather into a swimmer, and swimmers take to the water at the\n"
     "# smallest shortcut. Rivers, canals and harbours no longer keep anyone safe.\n"
     "#\n"
-    "# A mutator is one of the game's own mods: the [mutator] block names it, and\n"
-    "# every other block is a block of config.ini whose keys it sets for the battle\n"
-    "# (config.ini says what each key does). Lines starting with # are comments, and\n"
-    "# so is the rest of a line after a blank and a #.\n"
+    MUTATOR_NOTE
     "\n"
     "[mutator]\n"
     "name = Swimmer Season\n"
@@ -208,10 +197,7 @@ const char tough_horde[] =
     "# toughens twice as fast once the battle is under way and tops out at twice\n"
     "# the usual ceiling; the mutated ones and the giants are tougher still.\n"
     "#\n"
-    "# A mutator is one of the game's own mods: the [mutator] block names it, and\n"
-    "# every other block is a block of config.ini whose keys it sets for the battle\n"
-    "# (config.ini says what each key does). Lines starting with # are comments, and\n"
-    "# so is the rest of a line after a blank and a #.\n"
+    MUTATOR_NOTE
     "\n"
     "[mutator]\n"
     "name = Tough Horde\n"
@@ -226,6 +212,8 @@ const char tough_horde[] =
     "\n"
     "[giant_zombie]\n"
     "hp_multiplier = 12           # a giant's health, x the horde's (stock 9)\n";
+
+#undef MUTATOR_NOTE
 
 const Stock_Text mutators[] = {
     {"from_the_edges.ini", from_the_edges},
