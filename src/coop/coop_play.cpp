@@ -7,9 +7,14 @@
 Coop_Run coop_run;
 Coop_Play_Files coop_play_files;
 
-bool coop_guest_blocked() {
+bool coop_live_guest() {
     const Coop_State& c = coop_state;
-    if (c.side != Side::Guest || c.phase == Coop_Phase::Off || !c.greeted || c.following) return false;
+    return c.side == Side::Guest && c.phase != Coop_Phase::Off && c.greeted && !c.following;
+}
+
+bool coop_guest_blocked() {
+    if (!coop_live_guest()) return false;
+    const Coop_State& c = coop_state;
     coop_log("guest: my own pick of a map or stage refused (the host picks)");
     coop_say_deny(lang_fill("coop.flash.host_picks", {{"name", c.peer_name}}));
     return true;

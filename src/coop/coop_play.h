@@ -1,7 +1,7 @@
 // Co-op and the start of play: a linked guest may not pick a map or stage
 // itself (the host picks), the co-op run record that every stage start
 // resets, and what the session keeps of the entry played.
-// Entry points: coop_guest_blocked, coop_run, coop_run_reset, coop_on_play_impl
+// Entry points: coop_live_guest, coop_guest_blocked, coop_run, coop_run_reset, coop_on_play_impl
 // (coop_play_files).
 #pragma once
 #include <string>
@@ -23,6 +23,9 @@ struct Coop_Play_Files {
 };
 extern Coop_Play_Files coop_play_files;
 
+// True on a greeted guest of a session that is not carrying out the host's
+// pick: the picks are the host's.
+bool coop_live_guest();
 // True (and the player is told, with the deny sound) when this machine is a
 // greeted guest that must leave picks to the host; false without a session,
 // on the host, and while the guest carries out the host's pick.

@@ -15,6 +15,7 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "lang/lang.h"
+#include "state/confirm_modal.h"
 #include "state/menu_status.h"
 #include "sim/units.h"
 
@@ -246,13 +247,14 @@ void coop_hold_frame() {
         c.session_paused = false;
         game_status.paused = false;
     }
-    // Menu hold.
+    // Menu hold: the in-game menu or a dialog holds both clocks.
     size_t own = (size_t)c.lock.side;
-    if (ingame_menu_open && !c.menu_hold_on) {
+    const bool menu_open = ingame_menu_open || confirm_modal.open;
+    if (menu_open && !c.menu_hold_on) {
         c.menu_hold_on = true;
         c.hold_tick = lockstep_stamp(Coop_Op::Menu_Hold, {}, 0);
         coop_log("menu opened: hold stamped on tick %lld (at tick %lld)", (long long)c.hold_tick, (long long)c.tick);
-    } else if (!ingame_menu_open && c.menu_hold_on) {
+    } else if (!menu_open && c.menu_hold_on) {
         c.menu_hold_on = false;
         msg_u64(Msg_Kind::Menu_Off, (u64)c.hold_tick);
         coop_send();

@@ -46,9 +46,14 @@ constexpr Widget_Rgba TAB_ON = {0.86f, 0.70f, 0.30f, 1}, TAB_OFF = {0.30f, 0.32f
 constexpr Widget_Rgba GREEN = {0.30f, 0.55f, 0.45f, 1}, BROWN = {0.44f, 0.32f, 0.30f, 1}, RED = {0.50f, 0.26f, 0.26f, 1};
 constexpr Widget_Rgba AMBER = {0.62f, 0.46f, 0.20f, 1}, BLUE = {0.26f, 0.34f, 0.48f, 1};
 
+// The Admin tab shows only in developer mode.
+bool tab_shown(int tab) { return tab != (int)Settings_Tab::Admin || config.dev; }
+
+// The tab column fits the widest tab shown.
 f32 tab_width() {
     f32 w = 0;
-    for (const char* k : TAB_KEYS) w = std::max(w, label_width(lang_get(k)));
+    for (int i = 0; i < SETTINGS_TAB_COUNT; i++)
+        if (tab_shown(i)) w = std::max(w, label_width(lang_get(TAB_KEYS[i])));
     return std::max(200.0f, w + 24);
 }
 
@@ -475,11 +480,11 @@ std::array<f32, 2> settings_content_span() { return {24 + tab_width() + 24, ui_s
 
 void settings_widgets() {
     Settings_Page& s = settings_page;
-    if (s.tab == Settings_Tab::Admin && !config.dev) s.tab = Settings_Tab::Gameplay;
+    if (!tab_shown((int)s.tab)) s.tab = Settings_Tab::Gameplay;
     widgets_clear();
     f32 tw = tab_width();
     for (int i = 0; i < SETTINGS_TAB_COUNT; i++) {
-        if (i == (int)Settings_Tab::Admin && !config.dev) continue;
+        if (!tab_shown(i)) continue;
         w_button(24, 72 + 42.0f * (f32)i, tw, 36, (Menu_Act)(101 + i), lang_get(TAB_KEYS[i]),
                  i == (int)s.tab ? TAB_ON : TAB_OFF);
     }

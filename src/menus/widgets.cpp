@@ -6,7 +6,9 @@
 
 #include "audio/sfx.h"
 #include "config/config.h"
+#include "coop/coop_play.h"
 #include "lang/lang.h"
+#include "state/coop_state.h"
 #include "state/player_settings.h"
 #include "menus/settings_screen.h"
 #include "platform/app.h"
@@ -168,8 +170,35 @@ bool widget_click(V2 p) {
 
 // ---- drawing ----------------------------------------------------------------
 
+namespace {
+
+// The picks of a map, a stage or a run that belong to the host of a co-op
+// session; the host refuses them from its guest.
+constexpr Menu_Act HOST_ONLY_ACTS[] = {
+    Menu_Act::Continue_Selected, Menu_Act::Play_Selected, Menu_Act::Start_Over_Selected, Menu_Act::Dev_Edit_Map,
+    Menu_Act::Dev_Procedural, Menu_Act::Dev_Raw_Map, Menu_Act::Globe_Play, Menu_Act::Globe_Start_Over,
+    Menu_Act::Custom_Map_Open, Menu_Act::Daily_Open, Menu_Act::Edit_Map, Menu_Act::Custom_Create,
+    Menu_Act::Custom_Busiest, Menu_Act::Custom_Blank, Menu_Act::Custom_Downtown, Menu_Act::Perf_Test,
+};
+
+// A guest sees the host's picks greyed, with a tip naming the host, instead
+// of buttons that only bring a refusal. Only the list drawn is marked: the
+// click handlers rebuild theirs, and the actions make their own check.
+void mark_host_only() {
+    if (!coop_live_guest()) return;
+    const std::string_view tip = lang_fill("coop.host_picks_tip", {{"name", coop_state.peer_name}});
+    for (Widget& w : widgets) {
+        if (std::find(std::begin(HOST_ONLY_ACTS), std::end(HOST_ONLY_ACTS), w.act) == std::end(HOST_ONLY_ACTS)) continue;
+        w.disabled = true;
+        w.tip.assign(tip);
+    }
+}
+
+}  // namespace
+
 void widgets_draw_backs(Ui_Rect_List* list) {
     if (!list) list = &ui_rects;
+    mark_host_only();
     auto push_ui_rect = [list](f32 x0, f32 y0, f32 x1, f32 y1, u32 c) { push_rect(list, x0, y0, x1, y1, c); };
     for (const Widget& w : widgets) {
         switch (w.kind) {

@@ -14,6 +14,7 @@ extern bool ingame_menu_open;
 void set_menu_status(std::string_view text);
 
 // The battle runs: Playing, the performance test's report is not showing, no
-// co-op desync has halted it, and nothing pauses it -- in a co-op session the
-// session's shared pause, otherwise the in-game menu or a confirm dialog.
+// co-op desync has halted it, and nothing pauses it -- in a lockstep battle
+// the session's shared pause and the menu holds of both players, otherwise
+// the in-game menu or a confirm dialog.
 bool play_running();

@@ -60,14 +60,21 @@ TEST_F(BadgeTest, SharesEarnTiersOnTheirLines) {
 }
 
 TEST_F(BadgeTest, LinesRiseWithTheStage) {
-    // Stage index 2: each line above bronze rises two steps and is rounded.
-    at_stage(2);
-    const f32 want[8] = {0, 4, 11, 22, 33, 40, 46, 53};
-    for (i32 t = 1; t <= 7; t++) EXPECT_EQ(badge_line(t), want[t]) << t;
-    // Far into a campaign the ceilings hold.
-    at_stage(40);
-    const f32 capped[8] = {0, 4, 15, 30, 45, 54, 63, 72};
-    for (i32 t = 1; t <= 7; t++) EXPECT_EQ(badge_line(t), capped[t]) << t;
+    // Stage index k: each line above bronze rises k steps and is rounded; the
+    // first stage keeps the base lines, and far into a campaign the ceilings hold.
+    const struct {
+        i64 stage;
+        f32 want[8];
+    } cases[] = {
+        {0, {0, 4, 8, 17, 25, 30, 35, 40}},
+        {1, {0, 4, 9, 20, 29, 35, 41, 46}},
+        {2, {0, 4, 11, 22, 33, 40, 46, 53}},
+        {40, {0, 4, 15, 30, 45, 54, 63, 72}},
+    };
+    for (const auto& c : cases) {
+        at_stage(c.stage);
+        for (i32 t = 1; t <= 7; t++) EXPECT_EQ(badge_line(t), c.want[t]) << "stage " << c.stage << " tier " << t;
+    }
     // Outside a campaign nothing rises; tiers out of range give 0.
     campaign_run.active = false;
     EXPECT_EQ(badge_line(3), 17.0f);

@@ -172,6 +172,33 @@ TEST_F(Lockstep_Battle, RunsInStepThroughTheTickPath) {
     EXPECT_TRUE(host.stepper.debt >= 0);
 }
 
+// A confirm dialog open on the guest alone holds both battles on the tick its
+// hold was stamped for, not the guest's at once (the host would wait on a
+// tick the guest never reaches) nor neither; closed again, both run on.
+TEST_F(Lockstep_Battle, ADialogOnOneMachineHoldsBothOnTheSameTick) {
+    connect();
+    battle_begin();
+    frames(20);
+    for (i64 i = 0; i < 120; i++) {
+        frame(&host, 1.0f / 60.0f);
+        confirm_modal.open = true;  // the guest's dialog: shown in the guest's frames only
+        frame(&guest, 1.0f / 60.0f);
+        confirm_modal.open = false;
+    }
+    const i64 hold = guest.coop.hold_tick;
+    ASSERT_GT(hold, 0);
+    EXPECT_TRUE(host.coop.held[(size_t)Side::Guest]);
+    EXPECT_TRUE(guest.coop.held[(size_t)Side::Guest]);
+    EXPECT_EQ(host.coop.tick, hold);
+    EXPECT_EQ(guest.coop.tick, hold);
+    frames(60);
+    EXPECT_FALSE(host.coop.held[(size_t)Side::Guest]);
+    EXPECT_FALSE(guest.coop.held[(size_t)Side::Guest]);
+    EXPECT_GT(host.coop.tick, hold + 10);
+    EXPECT_GT(guest.coop.tick, hold + 10);
+    EXPECT_EQ(host.coop.lock.first_desync, -1);
+}
+
 TEST_F(Lockstep_Battle, ForcedDivergenceGivesTheDesyncReport) {
     connect();
     battle_begin();

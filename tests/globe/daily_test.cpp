@@ -113,6 +113,32 @@ TEST(Daily, CountsAreClampedAndEveryHandHoldsAGun) {
     EXPECT_GT(swapped, 0);
 }
 
+// A level whose crowd sits exactly on either civilians bound is a candidate;
+// one civilian past a bound is not.
+TEST(Daily, LevelsOnTheCiviliansBoundsAreCandidates) {
+    config_defaults(config);
+    config.daily_min_civilians = 60000;
+    config.daily_max_civilians = 200000;
+    Scenario_Entry e;
+    e.name = e.key = "Town";
+    e.file_path = "campaigns/town.cmp";
+    e.civilians = {59999, 60000, 200000, 200001};
+    e.stages = (i64)e.civilians.size();
+    scenario_list = {e};
+    std::vector<i64> picked;
+    for (i64 d = 20260101; d < 20260141; ++d) {
+        const Daily_Roll r = daily_roll(d);
+        ASSERT_TRUE(r.ok) << d;
+        EXPECT_EQ(r.campaign, "town");
+        picked.push_back(r.stage);
+    }
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    EXPECT_EQ(picked, (std::vector<i64>{1, 2}));
+    scenario_list.clear();
+    config_defaults(config);
+}
+
 TEST(Daily, DayNumberIsTheUtcDate) {
     const struct {
         i64 unix_seconds, day;

@@ -14,6 +14,9 @@
 #include "menus/globe_widgets.h"
 #include "menus/widgets.h"
 #include "mods/mods.h"
+#include "state/coop_state.h"
+#include "support/test_paths.h"
+#include "text/ui_layers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -283,4 +286,77 @@ TEST_F(Globe_Widgets, DailyButtonOpensWithAFinishedGameCampaign) {
     menu_progress.clear();
     EXPECT_TRUE(daily_unlocked());
     unlock_state = saved;
+}
+
+// A linked guest's globe, as drawn: the host's picks (PLAY, START OVER, the
+// daily, the custom map) are greyed and carry the tip naming the host; what
+// stays the guest's own (settings, co-op, quit) is drawn as it is. The host, a
+// guest carrying out the host's pick, and a guest not yet greeted see no marks.
+TEST_F(Globe_Widgets, GuestSeesTheHostsPicksGreyedWithTheHostsName) {
+    Temp_Cwd cwd;
+    lang_table.folder = std::string(test_source_dir) + "/lang";
+    lang_discover();
+    lang_select("en");
+    lang_load();
+    Scenario_Entry a;
+    a.name = a.key = "A";
+    a.file_path = "campaigns/A.cmp";
+    a.stages = 3;
+    a.map_present = true;
+    scenario_list = {a};
+    menu_selected = 0;
+    globe_view.level = Globe_Level::List;
+    globe_view.level_t = 1;
+    globe_view.show_info = true;
+    run_modes_stale();
+    const std::string tip = "Ana is hosting: only the host can pick this.";
+    struct Case {
+        const char* what;
+        Side side;
+        bool greeted, following, marked;
+    } cases[] = {
+        {"guest", Side::Guest, true, false, true},
+        {"host", Side::Host, true, false, false},
+        {"guest following the host's pick", Side::Guest, true, true, false},
+        {"guest not greeted yet", Side::Guest, false, false, false},
+    };
+    for (const Case& c : cases) {
+        coop_state = Coop_State{};
+        coop_state.phase = Coop_Phase::Connected;
+        coop_state.side = c.side;
+        coop_state.greeted = c.greeted;
+        coop_state.following = c.following;
+        coop_state.peer_name = "Ana";
+        globe_menu_widgets_for(UI, true);
+        const Widget* play = find(Menu_Act::Globe_Play);
+        ASSERT_TRUE(play) << c.what;
+        ASSERT_FALSE(play->disabled) << c.what;
+        const Widget_Rgba colour = play->color;
+        Ui_Rect_List rects;
+        widgets_draw_backs(&rects);
+        play = find(Menu_Act::Globe_Play);
+        EXPECT_EQ(play->disabled, c.marked) << c.what;
+        EXPECT_EQ(play->tip, c.marked ? tip : "") << c.what;
+        // The button's outer rectangle is the first one pushed for it: dimmed towards the panel.
+        const size_t at = 2 * (size_t)(play - widgets.data());
+        ASSERT_LT(at, rects.colors.size());
+        EXPECT_EQ(rects.colors[at] == (u32)(0xff000000u | (u32)(colour[2] * 255 + 0.5f) << 16 |
+                                            (u32)(colour[1] * 255 + 0.5f) << 8 | (u32)(colour[0] * 255 + 0.5f)),
+                  !c.marked)
+            << c.what;
+        for (const Widget& w : widgets) {
+            const bool host_pick = w.act == Menu_Act::Globe_Play || w.act == Menu_Act::Globe_Start_Over ||
+                                   w.act == Menu_Act::Custom_Map_Open || w.act == Menu_Act::Daily_Open;
+            if (!host_pick && w.act != Menu_Act::Settings_Open && w.act != Menu_Act::Coop_Leave &&
+                w.act != Menu_Act::Quit)
+                continue;
+            EXPECT_EQ(w.disabled && !w.tip.empty(), host_pick && c.marked) << c.what << " " << menu_act_name(w.act);
+        }
+        // The tip shows with the pointer over PLAY.
+        const Run_Mode_Tip t = run_mode_tip(UI, {(play->x0 + play->x1) / 2, (play->y0 + play->y1) / 2});
+        EXPECT_EQ(t.shown, c.marked) << c.what;
+        if (c.marked && !t.lines.empty()) { EXPECT_EQ(t.lines[0].substr(0, 3), "Ana"); }
+    }
+    coop_state = Coop_State{};
+    lang_table = Lang_Table{};
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/mixer.h"
@@ -363,6 +365,36 @@ TEST(Settings_Screen, RevertOnlyWhileAFileCanStillBeFixed) {
     }
     stock_files = keep;
     settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
+}
+
+// The tab column fits the widest tab shown: a long Admin label widens it only
+// in developer mode, where the Admin tab is there to see.
+TEST(Settings_Screen, TabColumnFitsOnlyTheTabsShown) {
+    settings_screen = Settings_Screen_State{};
+    settings_page = Settings_Page{};
+    player_settings = Player_Settings{};
+    config_defaults(config);
+    app_set_headless_size(1280, 800);
+    const std::string admin(40, 'A');  // 640 units: wider than any other tab
+    lang_table.texts["settings.tab_admin"] = std::make_unique<std::string>(admin);
+    for (bool dev : {false, true}) {
+        config.dev = dev;
+        settings_widgets();
+        const f32 widest_other = label_width(lang_get("settings.tab_accessibility"));
+        const f32 want = dev ? label_width(admin) + 24 : std::max(200.0f, widest_other + 24);
+        bool admin_tab = false;
+        for (const Widget& w : widgets) {
+            if (w.act < Menu_Act::Tab_Gameplay || w.act > Menu_Act::Tab_Admin) continue;
+            admin_tab |= w.act == Menu_Act::Tab_Admin;
+            EXPECT_FLOAT_EQ(w.x1 - w.x0, want) << "dev " << dev << " " << menu_act_name(w.act);
+        }
+        EXPECT_EQ(admin_tab, dev);
+        EXPECT_FLOAT_EQ(settings_content_span()[0], 24 + want + 24) << "dev " << dev;
+    }
+    lang_table = Lang_Table{};
+    config_defaults(config);
+    app_set_headless_size(0, 0);
     settings_page = Settings_Page{};
 }
 

@@ -66,10 +66,13 @@ TEST_F(ModsScan, ShippedMutatorsAndExampleApplyEveryLine) {
         ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/mutators/" + t.name, &text));
         put(std::string("mutators/") + t.name, text);
     }
-    ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/mods/example.ini", &text));
-    put("steam_cloud/mods/example.ini", text);
+    const char* examples[] = {"example", "big_bang", "shoestring", "sprinters"};
+    for (const char* e : examples) {
+        ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/mods/" + e + ".ini", &text)) << e;
+        put(std::string("steam_cloud/mods/") + e + ".ini", text);
+    }
     mods_scan();
-    ASSERT_EQ(mods_state.mods.size(), stock_builtin_mutators().size() + 1);
+    ASSERT_EQ(mods_state.mods.size(), stock_builtin_mutators().size() + std::size(examples));
     for (const Mod& m : mods_state.mods) {
         EXPECT_EQ(m.state, Mod_State::Ok) << m.stem;
         EXPECT_NE(m.name, m.stem) << "the header names " << m.stem;
@@ -79,19 +82,55 @@ TEST_F(ModsScan, ShippedMutatorsAndExampleApplyEveryLine) {
         for (const Mod_Line& l : m.lines)
             EXPECT_EQ(mod_line_check(l.key, l.value, Mod_Source::Own), Mod_Line_Status::Applied) << m.stem << ": " << l.key;
     }
-    EXPECT_EQ(mods_state.mods.back().name, "Hard Rain");
+    EXPECT_EQ(mods_state.mods[(size_t)mod_index_of(Mod_Source::Own, "example", 0)].name, "Hard Rain");
     EXPECT_FALSE(stock_files.changed & stock_bit(Stock_File::Mutator));
 
     // The mutator list of the run modes, and an edited mutator.
-    const Mod* s = mod_find("sprinters");
+    const Mod* s = mod_find("tough_horde");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->name, "Sprinters");
+    EXPECT_EQ(s->name, "Tough Horde");
     EXPECT_EQ(mod_find(""), nullptr);
-    put("mutators/sprinters.ini", "[mutator]\nname = Sprinters\n[zombie]\nspeed = 80\n");
+    EXPECT_EQ(mod_find("sprinters"), nullptr);  // an example mod, not a mutator
+    put("mutators/tough_horde.ini", "[mutator]\nname = Tough Horde\n[zombie]\nspeed = 80\n");
     mods_scan();
     EXPECT_TRUE(stock_files.changed & stock_bit(Stock_File::Mutator));
-    EXPECT_STREQ(stock_files.names[(int)Stock_File::Mutator], "sprinters.ini");
-    EXPECT_EQ(mods_state.mods[mod_index_of(Mod_Source::Built_In, "sprinters", 0)].applied, "zombie.speed = 80\n");
+    EXPECT_STREQ(stock_files.names[(int)Stock_File::Mutator], "tough_horde.ini");
+    EXPECT_EQ(mods_state.mods[(size_t)mod_index_of(Mod_Source::Built_In, "tough_horde", 0)].applied, "zombie.speed = 80\n");
+}
+
+// The seven mutators the game ships, each laid over the configuration as the
+// daily challenge lays its mutator (the stage's own settings): every key a
+// mutator sets is a key of the configuration and takes a value other than the
+// stock one, so each of them changes the battle it is rolled for.
+TEST_F(ModsScan, EachBuiltInMutatorChangesEveryKeyItSets) {
+    const char* const seven[] = {"from_the_edges", "inside_the_walls", "landmark_city", "no_safe_zones",
+                                 "recharging_arsenal", "swimmer_season", "tough_horde"};
+    ASSERT_EQ(stock_builtin_mutators().size(), std::size(seven));
+    for (const Stock_Text& t : stock_builtin_mutators()) {
+        EXPECT_GE(std::string_view(t.text).size(), 493u) << t.name;
+        EXPECT_LE(std::string_view(t.text).size(), 1913u) << t.name;
+        put(std::string("mutators/") + t.name, t.text);
+    }
+    mods_scan();
+    config_files.stage_text.clear();
+    ASSERT_TRUE(config_load());
+    const Config stock = config;
+    for (const char* stem : seven) {
+        const i64 at = mod_index_of(Mod_Source::Built_In, stem, 0);
+        ASSERT_GE(at, 0) << stem;
+        const Mod* m = &mods_state.mods[(size_t)at];
+        EXPECT_GE(m->lines.size(), 3u) << stem;
+        config_files.stage_text = m->applied;
+        ASSERT_TRUE(config_load()) << stem;
+        for (const Mod_Line& l : m->lines) {
+            EXPECT_EQ(l.status, Mod_Line_Status::Applied) << stem << ": " << l.key;
+            const Config_Key* k = config_key_find(l.key);
+            ASSERT_NE(k, nullptr) << stem << ": " << l.key;
+            EXPECT_NE(config_value_text(config, *k), config_value_text(stock, *k)) << stem << ": " << l.key;
+        }
+    }
+    config_files.stage_text.clear();
+    config_load();
 }
 
 TEST_F(ModsScan, LaterEnabledModWins) {

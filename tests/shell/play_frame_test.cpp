@@ -199,19 +199,41 @@ TEST(FrameTotals, QuarterSecondAveragesAndBattleRatesPerSecond) {
     sim_stepper = Sim_Stepper{};
 }
 
-TEST(PlayRunning, MenusPauseASoloBattleButNotACoopOne) {
+// The in-game menu and a confirm dialog stop the battle clock, also in a
+// linked session whose battle is not a lockstep one; in a lockstep battle the
+// hold they stamp stops it instead, on both machines alike.
+TEST(PlayRunning, MenusStopTheClockUnlessALockstepHoldStandsIn) {
+    struct Case {
+        const char* what;
+        Coop_Phase phase;
+        bool lockstep, menu, dialog, paused, held_host, held_guest;
+        bool running;
+    } cases[] = {
+        {"solo", Coop_Phase::Off, false, false, false, false, false, false, true},
+        {"solo, menu", Coop_Phase::Off, false, true, false, false, false, false, false},
+        {"solo, dialog", Coop_Phase::Off, false, false, true, false, false, false, false},
+        {"linked, no lockstep, menu", Coop_Phase::Connected, false, true, false, false, false, false, false},
+        {"linked, no lockstep, dialog", Coop_Phase::Connected, false, false, true, false, false, false, false},
+        {"lockstep", Coop_Phase::Connected, true, false, false, false, false, false, true},
+        {"lockstep, menu before its hold fires", Coop_Phase::Connected, true, true, false, false, false, false, true},
+        {"lockstep, dialog before its hold fires", Coop_Phase::Connected, true, false, true, false, false, false, true},
+        {"lockstep, shared pause", Coop_Phase::Connected, true, false, false, true, false, false, false},
+        {"lockstep, host's hold", Coop_Phase::Connected, true, false, false, false, true, false, false},
+        {"lockstep, guest's hold", Coop_Phase::Connected, true, false, false, false, false, true, false},
+    };
     game_status.game_state = Game_State::Playing;
-    EXPECT_TRUE(play_running());
-    ingame_menu_open = true;
-    EXPECT_FALSE(play_running());
-    coop_state.phase = Coop_Phase::Connected;
-    EXPECT_TRUE(play_running());  // the partner's battle goes on
-    coop_state.session_paused = true;
-    EXPECT_FALSE(play_running());
+    for (const Case& c : cases) {
+        coop_state = Coop_State{};
+        coop_state.phase = c.phase;
+        coop_state.battle_live = c.lockstep;
+        coop_state.session_paused = c.paused;
+        coop_state.held = {c.held_host, c.held_guest};
+        ingame_menu_open = c.menu;
+        confirm_modal.open = c.dialog;
+        EXPECT_EQ(play_running(), c.running) << c.what;
+    }
     coop_state = Coop_State{};
     ingame_menu_open = false;
-    confirm_modal.open = true;
-    EXPECT_FALSE(play_running());
     confirm_modal.open = false;
     game_status.game_state = Game_State::Planning;
     EXPECT_FALSE(play_running());
