@@ -189,7 +189,7 @@ static int work_file_create(const std::string& target, std::string* work) {
         for (int i = 0; i < 6; i++, n /= 62) tail += ALNUM[n % 62];
         *work = target + ".part-" + tail;
         int fd = file_create_held(*work);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0 || (errno != EEXIST && errno != EWOULDBLOCK)) return fd;
     }
     return -1;
 }

@@ -261,12 +261,11 @@ int file_create_new(const std::string& path) {
 
 int file_create_held(const std::string& path) {
     int fd = file_create_new(path);
-    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        // Someone took it in the instant since it was made: it is theirs now.
-        int err = errno;
-        close(fd);
-        file_delete(path);
-        errno = err;
+    // Taken in the instant since it was made: a sweep holds it and removes
+    // it. A folder that has no locks at all keeps the file unheld (a sweep
+    // there cannot take it either).
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close_keep_errno(fd);
         return -1;
     }
     return fd;
