@@ -96,8 +96,8 @@ namespace {
 // The manifest comparison runs once per data location and cache folder in a
 // process, at the first fetch, under the lock every fetch takes first. Should
 // the manifest not come (the server out for a moment), it is asked for again
-// at most once a minute, by one fetch at a time and outside that lock: no
-// fetch of a cached file ever waits on the network for it.
+// at most once a minute, by a fetch that downloads anyway, one at a time and
+// outside that lock: no fetch of a cached file waits on the network for it.
 constexpr i64 GEO_RECHECK_NS = (i64)60 * 1000000000;
 struct Index_Check {
     std::mutex lock;
@@ -178,6 +178,25 @@ static bool geo_index_check(const Geo_Source& src, const std::string& root, cons
     return true;
 }
 
+// A fetch that goes to the server anyway asks for a manifest that did not
+// come, a minute or more after it was last asked for, one fetch at a time.
+static void geo_index_recheck(const Geo_Source& src, const std::string& key, const std::string& root,
+                              const std::string& version) {
+    {
+        std::lock_guard<std::mutex> guard(g_index_check.lock);
+        Index_Check& ic = g_index_check;
+        if (ic.key != key || ic.compared || ic.rechecking || g_clock.load()() - ic.tried_ns < GEO_RECHECK_NS) return;
+        ic.rechecking = true;
+    }
+    bool compared = geo_index_check(src, root, version);
+    std::lock_guard<std::mutex> guard(g_index_check.lock);
+    Index_Check& ic = g_index_check;
+    if (ic.key != key || !ic.rechecking) return;
+    ic.compared = compared;
+    ic.rechecking = false;
+    ic.tried_ns = g_clock.load()();
+}
+
 Fetch_Status geo_fetch(const Geo_Source& src, std::string_view rel_view, std::string* out, size_t max_bytes) {
     out->clear();
     if (src.data_url.empty() || !geo_rel_ok(rel_view)) return Fetch_Status::Failed;
@@ -191,7 +210,6 @@ Fetch_Status geo_fetch(const Geo_Source& src, std::string_view rel_view, std::st
     std::string root, version;
     if (!geo_cache_root(src, &root, &version) || !url_split(src.data_url).ok) return Fetch_Status::Failed;
     const std::string key = src.data_url + "|" + src.cache_dir;
-    bool recheck = false;
     {
         std::lock_guard<std::mutex> guard(g_index_check.lock);
         Index_Check& ic = g_index_check;
@@ -202,18 +220,6 @@ Fetch_Status geo_fetch(const Geo_Source& src, std::string_view rel_view, std::st
             if (!path_is_link(base)) remove_left_work_files(base, 0);
             ic.compared = geo_index_check(src, root, version);
             ic.tried_ns = g_clock.load()();
-        } else if (!ic.compared && !ic.rechecking && g_clock.load()() - ic.tried_ns >= GEO_RECHECK_NS) {
-            ic.rechecking = recheck = true;
-        }
-    }
-    if (recheck) {
-        bool compared = geo_index_check(src, root, version);
-        std::lock_guard<std::mutex> guard(g_index_check.lock);
-        Index_Check& ic = g_index_check;
-        if (ic.key == key && ic.rechecking) {
-            ic.compared = compared;
-            ic.rechecking = false;
-            ic.tried_ns = g_clock.load()();
         }
     }
     std::string cached_rel = version + "/" + rel;
@@ -222,6 +228,7 @@ Fetch_Status geo_fetch(const Geo_Source& src, std::string_view rel_view, std::st
     // A file there that cannot be taken (too big, a link, no access) is not
     // downloaded over: it stays for the player to look at.
     if (r != File_Read::Missing) return Fetch_Status::Failed;
+    geo_index_recheck(src, key, root, version);
     std::string path = root + "/" + cached_rel;
     if (!dir_make_parent(path)) return Fetch_Status::Failed;
     std::string url = std::string(strip_trailing_slashes(src.data_url)) + "/" + rel;

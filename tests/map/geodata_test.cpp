@@ -297,10 +297,17 @@ TEST(GeoStore, ServerCacheAndManifest) {
     EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
     EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 1);
     EXPECT_FALSE(path_exists(base + "/manifest.json"));
-    // A minute on, the next fetch asks once more and compares.
+    // A minute on, a cached file still costs no request; the next fetch that
+    // goes to the server asks once more and compares.
     g_now += (i64)1 * 1000000000;
     EXPECT_EQ(geo_fetch(s, "tiles/13/idx/1_1.bin", &out), Fetch_Status::Ok);
+    EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 1);
+    EXPECT_EQ(geo_fetch(s, "towns/XX.tsv.gz", &out), Fetch_Status::Not_Found);
     EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 2);
+    // The manifest is new: the cached index went, and comes again.
+    EXPECT_FALSE(path_exists(base + "/tiles/13/idx/1_1.bin"));
+    EXPECT_TRUE(path_is_file(base + "/tiles/13/70/70.btl"));
+    EXPECT_EQ(geo_fetch(s, "tiles/13/idx/1_1.bin", &out), Fetch_Status::Ok);
     g_now += (i64)3600 * 1000000000;
     std::string text;
     EXPECT_TRUE(file_read_all(base + "/manifest.json", &text));
@@ -435,7 +442,7 @@ TEST(GeoStore, ManifestRetryDoesNotHoldUpCachedReads) {
     g_now += (i64)61 * 1000000000;
     std::thread retry([&] {
         std::string mine;
-        geo_fetch(s, "tiles/13/70/70.btl", &mine);
+        geo_fetch(s, "tiles/13/71/71.btl", &mine);  // not cached: it goes to the server
     });
     while (asked.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
