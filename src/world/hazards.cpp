@@ -160,8 +160,8 @@ i64 cure_cloud_cast(Hazards* hz, const World_Params& p, const Hazard_Units& u, V
     }
     // The cloud cures those inside at once, whether or not it lingers. A view
     // that cannot cure counts nobody.
-    i64 cured = 0;
     if (!u.cure_unit) return 0;
+    i64 cured = 0;
     f32 rr = radius * radius;
     for (i64 i = 0; i < u.count; ++i) {
         if (u.kinds[i] != 1 || !(u.hp[i] > 0)) continue;
