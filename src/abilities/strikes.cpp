@@ -652,8 +652,8 @@ bool bomb_land(const Bomb_Fall& f) {
 
 i64 cure_cast_at(V2 p, f32 radius) {
     const Params params = params_from_config();
-    const i64 n = cure_cloud_cast(&units.hazards, world_params_from(params), hazard_units_view(&units), p, radius,
-                                  install_world.world_size);
+    const i64 n = cure_cloud_cast(&units.hazards, world_params_from(params), hazard_units_view(&units, &params), p,
+                                  radius, install_world.world_size);
     battle_extras.unit_colors_dirty = true;
     return n;
 }

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -92,18 +93,36 @@ bool geo_cache_path(const Geo_Source& src, std::string_view rel, std::string* ou
 }
 
 namespace {
+// The manifest comparison runs once per data location and cache folder in a
+// process, at the first fetch, under the lock every fetch takes first. Should
+// the manifest not come (the server out for a moment), it is asked for again
+// at most once a minute, by a fetch that downloads anyway, one at a time and
+// outside that lock: no fetch of a cached file waits on the network for it.
+constexpr i64 GEO_RECHECK_NS = (i64)60 * 1000000000;
 struct Index_Check {
     std::mutex lock;
-    std::string done_key;  // "<data location>|<cache folder>" whose manifest was compared
-    std::string swept_key;  // the same, whose stale work files were removed
+    std::string key;          // "<data location>|<cache folder>" last fetched from
+    bool compared = false;    // its manifest was compared
+    bool rechecking = false;  // a fetch is asking for it again
+    i64 tried_ns = 0;         // when it was last asked for (the retry clock)
 };
 Index_Check g_index_check;
+
+i64 steady_now_ns() {
+    return (i64)std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+std::atomic<Geo_Clock_Fn> g_clock{steady_now_ns};
 }  // namespace
+
+Geo_Clock_Fn geo_set_clock(Geo_Clock_Fn fn) { return g_clock.exchange(fn ? fn : steady_now_ns); }
 
 void geo_index_check_reset() {
     std::lock_guard<std::mutex> guard(g_index_check.lock);
-    g_index_check.done_key.clear();
-    g_index_check.swept_key.clear();
+    g_index_check.key.clear();
+    g_index_check.compared = g_index_check.rechecking = false;
+    g_index_check.tried_ns = 0;
 }
 
 // Removes a file, or a folder with everything in it, whichever lies there.
@@ -112,8 +131,9 @@ static void remove_entry(const std::string& path) {
     else dir_remove_tree(path);
 }
 
-// A download's work file is "<target>.part-" and six characters; a crashed
-// run leaves it behind. Those idle an hour or more are removed, folders walked
+// A download's work file is "<target>.part-" and six characters; a run that
+// was stopped or crashed leaves it behind. A live download holds its file
+// (file_create_held), so those no one holds are removed; folders are walked
 // but links neither followed nor removed.
 static bool is_work_name(std::string_view name) {
     size_t at = name.rfind(".part-");
@@ -123,20 +143,19 @@ static bool is_work_name(std::string_view name) {
     return true;
 }
 
-static void remove_stale_work_files(const std::string& folder, i64 now_ns, int depth) {
+static void remove_left_work_files(const std::string& folder, int depth) {
     std::vector<Dir_Entry> entries;
     if (depth > 8 || !dir_list(folder, &entries)) return;
-    const i64 idle_ns = (i64)3600 * 1000000000;
     for (const Dir_Entry& e : entries) {
         if (e.is_link) continue;
         std::string path = folder + "/" + e.name;
-        if (e.is_dir) remove_stale_work_files(path, now_ns, depth + 1);
-        else if (e.is_file && is_work_name(e.name) && now_ns - link_mtime_ns(path) >= idle_ns) file_delete(path);
+        if (e.is_dir) remove_left_work_files(path, depth + 1);
+        else if (e.is_file && is_work_name(e.name)) file_delete_unheld(path);
     }
 }
 
 // Compares the server's manifest with the cached one. True when the
-// comparison ran (the manifest was fetched); false leaves it pending.
+// comparison ran; false when the manifest did not come or was not stored.
 static bool geo_index_check(const Geo_Source& src, const std::string& root, const std::string& version) {
     std::string base = root + "/" + version;
     std::string m = base + "/manifest.json";
@@ -159,6 +178,25 @@ static bool geo_index_check(const Geo_Source& src, const std::string& root, cons
     return true;
 }
 
+// A fetch that goes to the server anyway asks for a manifest that did not
+// come, a minute or more after it was last asked for, one fetch at a time.
+static void geo_index_recheck(const Geo_Source& src, const std::string& key, const std::string& root,
+                              const std::string& version) {
+    {
+        std::lock_guard<std::mutex> guard(g_index_check.lock);
+        Index_Check& ic = g_index_check;
+        if (ic.key != key || ic.compared || ic.rechecking || g_clock.load()() - ic.tried_ns < GEO_RECHECK_NS) return;
+        ic.rechecking = true;
+    }
+    bool compared = geo_index_check(src, root, version);
+    std::lock_guard<std::mutex> guard(g_index_check.lock);
+    Index_Check& ic = g_index_check;
+    if (ic.key != key || !ic.rechecking) return;
+    ic.compared = compared;
+    ic.rechecking = false;
+    ic.tried_ns = g_clock.load()();
+}
+
 Fetch_Status geo_fetch(const Geo_Source& src, std::string_view rel_view, std::string* out, size_t max_bytes) {
     out->clear();
     if (src.data_url.empty() || !geo_rel_ok(rel_view)) return Fetch_Status::Failed;
@@ -171,17 +209,18 @@ Fetch_Status geo_fetch(const Geo_Source& src, std::string_view rel_view, std::st
     }
     std::string root, version;
     if (!geo_cache_root(src, &root, &version) || !url_split(src.data_url).ok) return Fetch_Status::Failed;
+    const std::string key = src.data_url + "|" + src.cache_dir;
     {
         std::lock_guard<std::mutex> guard(g_index_check.lock);
-        std::string key = src.data_url + "|" + src.cache_dir;
-        if (g_index_check.swept_key != key) {
-            g_index_check.swept_key = key;
+        Index_Check& ic = g_index_check;
+        if (ic.key != key) {
+            ic.key = key;
+            ic.rechecking = false;
             std::string base = root + "/" + version;
-            if (!path_is_link(base))
-                remove_stale_work_files(base, (i64)std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                  std::chrono::system_clock::now().time_since_epoch()).count(), 0);
+            if (!path_is_link(base)) remove_left_work_files(base, 0);
+            ic.compared = geo_index_check(src, root, version);
+            ic.tried_ns = g_clock.load()();
         }
-        if (g_index_check.done_key != key && geo_index_check(src, root, version)) g_index_check.done_key = key;
     }
     std::string cached_rel = version + "/" + rel;
     File_Read r = file_read_under(root, cached_rel, out, max_bytes);
@@ -189,6 +228,7 @@ Fetch_Status geo_fetch(const Geo_Source& src, std::string_view rel_view, std::st
     // A file there that cannot be taken (too big, a link, no access) is not
     // downloaded over: it stays for the player to look at.
     if (r != File_Read::Missing) return Fetch_Status::Failed;
+    geo_index_recheck(src, key, root, version);
     std::string path = root + "/" + cached_rel;
     if (!dir_make_parent(path)) return Fetch_Status::Failed;
     std::string url = std::string(strip_trailing_slashes(src.data_url)) + "/" + rel;

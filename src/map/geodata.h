@@ -60,3 +60,7 @@ bool geo_gunzip(std::string_view gz, std::string* out, size_t max_out = GEO_GUNZ
 std::string geo_gzip(std::string_view data);
 // Forgets which locations had their manifest checked in this process (tests).
 void geo_index_check_reset();
+// The clock (steady nanoseconds) that spaces the manifest's retries; the
+// old one is given back, nullptr restores the real one (tests).
+using Geo_Clock_Fn = i64 (*)();
+Geo_Clock_Fn geo_set_clock(Geo_Clock_Fn fn);

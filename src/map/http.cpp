@@ -177,7 +177,8 @@ static Attempt http_get_once(const std::string& url, int fd, i64 timeout_s, i64 
 }
 
 // A work file of this download alone beside the target ("<target>.part-" and
-// six letters or digits), created fresh and never through a link.
+// six letters or digits), created fresh and never through a link, and held
+// while the download runs: a later sweep tells a live one from a leftover.
 static int work_file_create(const std::string& target, std::string* work) {
     static std::atomic<u64> counter{0};
     static const char ALNUM[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -187,8 +188,8 @@ static int work_file_create(const std::string& target, std::string* work) {
         std::string tail;
         for (int i = 0; i < 6; i++, n /= 62) tail += ALNUM[n % 62];
         *work = target + ".part-" + tail;
-        int fd = file_create_new(*work);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        int fd = file_create_held(*work);
+        if (fd >= 0 || (errno != EEXIST && errno != EWOULDBLOCK)) return fd;
     }
     return -1;
 }

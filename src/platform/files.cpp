@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,6 +257,35 @@ int file_create_new(const std::string& path) {
     int fd = openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     close_keep_errno(dir);
     return fd;
+}
+
+int file_create_held(const std::string& path) {
+    int fd = file_create_new(path);
+    // Taken in the instant since it was made: a sweep holds it and removes
+    // it. A folder that has no locks at all keeps the file unheld (a sweep
+    // there cannot take it either).
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close_keep_errno(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool file_delete_unheld(const std::string& path) {
+    std::string leaf;
+    int dir = parent_open(path, &leaf);
+    if (dir < 0) return false;
+    bool gone = false;
+    int fd = openat(dir, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat held, named;
+    // Only the very file that was locked goes: the name must still be it.
+    if (fd >= 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dir, leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        gone = unlinkat(dir, leaf.c_str(), 0) == 0;
+    close_keep_errno(fd);
+    close_keep_errno(dir);
+    return gone;
 }
 
 bool write_file_atomic(const std::string& path, std::string_view data) {

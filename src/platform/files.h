@@ -52,6 +52,13 @@ bool file_write_all(const std::string& path, std::string_view data);
 // Creates a file that is not there yet, open for writing (mode 0644); -1
 // with errno when it cannot be made, or something has the name already.
 int file_create_new(const std::string& path);
+// The same, held under an exclusive lock until the file is closed (or its
+// process ends), so that file_delete_unheld passes it by; -1 with
+// EWOULDBLOCK when a sweep took it first (try another name).
+int file_create_held(const std::string& path);
+// Deletes a regular file (never a link) that no one holds open under that
+// lock: a leftover of a process that was stopped. False when it stays.
+bool file_delete_unheld(const std::string& path);
 // Writes all of data to an open file (short writes and EINTR resumed).
 bool fd_write_all(int fd, std::string_view data);
 // Writes a fresh temporary file beside path (a unique name, created

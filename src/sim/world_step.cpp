@@ -1,6 +1,7 @@
 #include "sim/world_step.h"
 #include "world/buildings.h"
 #include "world/map_finish.h"
+#include "sim/cure.h"
 #include "sim/flow.h"
 #include "sim/params.h"
 #include "sim/sim_driver.h"
@@ -63,7 +64,11 @@ Wall_Units wall_units_view(Units* u) {
     return w;
 }
 
-Hazard_Units hazard_units_view(Units* u) {
+static void cure_through_view(i64 row, i32 gen, i64 cast_at, const void* params) {
+    cure_unit((const Params*)params, row, gen, cast_at);
+}
+
+Hazard_Units hazard_units_view(Units* u, const Params* p) {
     Hazard_Units h;
     h.count = u->count;
     h.positions = u->positions.data();
@@ -74,6 +79,8 @@ Hazard_Units hazard_units_view(Units* u) {
     h.rng = &u->rng;
     h.blast_gas_seconds = &u->blast_gas_seconds;
     h.blast_gas_world = &u->blast_gas_world;
+    h.cure_unit = cure_through_view;
+    h.cure_user = p;
     return h;
 }
 
@@ -88,7 +95,7 @@ bool world_walls_step(V2, const Params* p) {
 }
 
 void world_hazards_step(V2 world, const Params* p) {
-    Hazard_Units h = hazard_units_view(&units);
+    Hazard_Units h = hazard_units_view(&units, p);
     hazards_update(&units.hazards, &buildings, world_params_from(*p), h, world);
 }
 

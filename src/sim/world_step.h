@@ -21,7 +21,9 @@ struct Units;
 // simulation thread.
 World_Params world_params_from(const Params& p);
 Wall_Units wall_units_view(Units* u);
-Hazard_Units hazard_units_view(Units* u);
+// The view cures with the unit table's cure_unit under `p`, which must
+// outlive the view.
+Hazard_Units hazard_units_view(Units* u, const Params* p);
 
 // Returns true when some wall changed.
 bool world_walls_step(V2 world, const Params* p);

@@ -158,14 +158,16 @@ i64 cure_cloud_cast(Hazards* hz, const World_Params& p, const Hazard_Units& u, V
         hz->patches.push_back({Haz_Kind::Cure, center, radius, hz->time, hz->time + p.cure_cloud_seconds, -1,
                                Kill_Source::Paratrooper, (i32)u.tick, false});
     }
-    // The cloud cures those inside at once, whether or not it lingers.
+    // The cloud cures those inside at once, whether or not it lingers. A view
+    // that cannot cure counts nobody.
+    if (!u.cure_unit) return 0;
     i64 cured = 0;
     f32 rr = radius * radius;
     for (i64 i = 0; i < u.count; ++i) {
         if (u.kinds[i] != 1 || !(u.hp[i] > 0)) continue;
         if (u.ztypes[i] == 2 || u.ztypes[i] == 5) continue;
         if (v2_len2(u.positions[i] - center) > rr) continue;
-        if (u.cure_unit) u.cure_unit(i, 0, u.tick, u.cure_user);
+        u.cure_unit(i, 0, u.tick, u.cure_user);
         cured += 1;
     }
     return cured;

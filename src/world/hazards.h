@@ -121,9 +121,10 @@ struct Hazard_Units {
     u32* rng = nullptr;            // Units.rng, xorshift32 shared by the simulation
     f32* blast_gas_seconds = nullptr;  // Units.blast_gas_seconds
     V2* blast_gas_world = nullptr;     // Units.blast_gas_world
-    // Cures zombie `index` (cure_unit of the unit table).
-    void (*cure_unit)(i64 index, i32 flag, i64 tick, void* user) = nullptr;
-    void* cure_user = nullptr;
+    // Cures zombie `index` (the unit table's cure_unit): generation `gen`,
+    // its cloud landed at tick `cast_at`; `cure_user` is handed back.
+    void (*cure_unit)(i64 index, i32 gen, i64 cast_at, const void* user) = nullptr;
+    const void* cure_user = nullptr;
 };
 
 struct Buildings;
@@ -135,6 +136,8 @@ void hazard_add(Hazards* hz, Haz_Kind kind, V2 center, f32 radius, f32 seconds, 
 // Sets fire to every live gas cloud the circle touches, and on through the
 // clouds those touch (the Flammable Gas perk).
 void gas_ignite(Hazards* hz, V2 center, f32 radius, V2 world);
+// Leaves a Cure patch (when cure_cloud_seconds > 0) and cures every
+// catchable zombie inside at once; returns how many were cured.
 i64 cure_cloud_cast(Hazards* hz, const World_Params& p, const Hazard_Units& u, V2 center, f32 radius, V2 world);
 // The hazard step: clock, ended patches, ignitions and the burning front.
 void hazards_update(Hazards* hz, const Buildings* b, const World_Params& p, const Hazard_Units& u, V2 world);

@@ -107,12 +107,13 @@ i64 buildings_land_cells(const Buildings* b, std::span<const V2> polygon, const 
 // Sets the outline bit of every cell an edge of a footprint ring passes through.
 void buildings_outline_mark(Buildings* b, std::span<const std::span<const V2>> rings);
 
-// Water for drawing and depth: water cells, bridge decks, walls standing on water.
+// Water for drawing and depth: water cells, bridge decks (a wall across one
+// too), walls standing on water.
 // Inline: the depth map and the water quads ask it of every cell.
 inline bool water_class_cell(const Buildings* b, i64 ci) {
     u8 k = b->cells[(size_t)ci];
     if (k == Cell_Water) return true;
-    if (k == Cell_Open) return bridge_bits_valid(b) && bit_get(b->bridge, ci);
+    if ((k == Cell_Open || k == Cell_Wall) && bridge_bits_valid(b) && bit_get(b->bridge, ci)) return true;
     return k == Cell_Wall && barricade_cell_on_bridge(b, ci);
 }
 // Root of x in a union-find parent array, compressing the path.

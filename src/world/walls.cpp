@@ -190,8 +190,9 @@ bool barricade_cell_on_bridge(const Buildings* b, i64 cell) {
     const Barricade& w = b->barricades[(size_t)it->second.id];
     i64 s = it->second.slot;
     if (s < 0 || s >= (i64)w.under.size()) return false;
-    if (w.under[(size_t)s] == Cell_Water) return true;
-    return w.under[(size_t)s] == Cell_Open && bridge_bits_valid(b) && bit_get(b->bridge, cell);
+    // Only a wall laid over water: one across a bridge deck stands on ground
+    // that walkers cross once it is chewed through, like any wall on land.
+    return w.under[(size_t)s] == Cell_Water;
 }
 
 void barricades_full_reset(Buildings* b, f32 wall_hp) {

@@ -40,7 +40,8 @@ struct Bar_Lookup {
 Bar_Lookup barricade_id_at(const Buildings* b, V2 p);
 // Id of the wall owning the nearest wall cell whose centre lies within 4 m of p; -1 if none.
 i64 barricade_id_near(const Buildings* b, V2 p);
-// The cell holds a wall that covers water (a wall laid over water or a deck).
+// The cell holds a wall laid over water (its recorded ground is water); a
+// wall across a bridge deck stands on open ground and answers false.
 bool barricade_cell_on_bridge(const Buildings* b, i64 cell);
 
 // Battle start and fortify changes: every wall's full_hp from its level and

@@ -154,3 +154,17 @@ TEST_F(Strikes_Test, StunGasIsCreditedToGas) {
     EXPECT_EQ(units.hazards.patches.back().kind, Haz_Kind::Gas);
     EXPECT_EQ(units.hazards.patches.back().source, Kill_Source::Gas);
 }
+
+// The canister's landing cures the zombies it lands among at once, as many
+// as it reports; one outside the cloud is left as it was.
+TEST_F(Strikes_Test, TheCureCuresTheZombiesItLandsAmong) {
+    append_unit({200, 200}, Kind::Zombie, 50);
+    append_unit({204, 200}, Kind::Zombie, 50);
+    append_unit({260, 200}, Kind::Zombie, 50);
+    units_recount();
+    EXPECT_EQ(cure_cast_at({200, 200}, 10), 2);
+    EXPECT_EQ(units.ztypes[0], Zombie_Type::Cured);
+    EXPECT_EQ(units.ztypes[1], Zombie_Type::Cured);
+    EXPECT_EQ(units.ztypes[2], Zombie_Type::Normal);
+    EXPECT_EQ(units.cured.size(), 2u);
+}

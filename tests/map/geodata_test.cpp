@@ -2,9 +2,14 @@
 // the cache and its manifest check) and gzip.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "map/geodata.h"
@@ -26,6 +31,19 @@ struct Counted_Waits {
         old = http_set_sleep(count_wait);
     }
     ~Counted_Waits() { http_set_sleep(old); }
+};
+
+std::atomic<i64> g_now{0};
+i64 fake_now() { return g_now.load(); }
+
+// The store's retry clock stands still unless the test moves it.
+struct Fake_Clock {
+    Geo_Clock_Fn old;
+    Fake_Clock() {
+        g_now = (i64)1000 * 1000000000;
+        old = geo_set_clock(fake_now);
+    }
+    ~Fake_Clock() { geo_set_clock(old); }
 };
 
 // Names in a folder holding a download's work file.
@@ -268,15 +286,29 @@ TEST(GeoStore, ServerCacheAndManifest) {
     s.data_url = server.base() + "/maps/v2/";
     s.cache_dir = cache.path + "/geo";
     const std::string base = s.cache_dir + "/v2";
+    Fake_Clock clock;
     std::string out;
-    // No manifest to be had: files still come, and the check stays pending.
+    // No manifest to be had: files still come, and the manifest is not asked
+    // for again within the minute, even once the server has one.
     EXPECT_EQ(geo_fetch(s, "tiles/13/idx/1_1.bin", &out), Fetch_Status::Ok);
     EXPECT_EQ(out, "index");
-    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
-    EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 2);
     manifest = "{\"v\":1}";
+    g_now += (i64)59 * 1000000000;
+    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
+    EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 1);
+    EXPECT_FALSE(path_exists(base + "/manifest.json"));
+    // A minute on, a cached file still costs no request; the next fetch that
+    // goes to the server asks once more and compares.
+    g_now += (i64)1 * 1000000000;
     EXPECT_EQ(geo_fetch(s, "tiles/13/idx/1_1.bin", &out), Fetch_Status::Ok);
-    EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 3);
+    EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 1);
+    EXPECT_EQ(geo_fetch(s, "towns/XX.tsv.gz", &out), Fetch_Status::Not_Found);
+    EXPECT_EQ(server.hits_of("/maps/v2/manifest.json"), 2);
+    // The manifest is new: the cached index went, and comes again.
+    EXPECT_FALSE(path_exists(base + "/tiles/13/idx/1_1.bin"));
+    EXPECT_TRUE(path_is_file(base + "/tiles/13/70/70.btl"));
+    EXPECT_EQ(geo_fetch(s, "tiles/13/idx/1_1.bin", &out), Fetch_Status::Ok);
+    g_now += (i64)3600 * 1000000000;
     std::string text;
     EXPECT_TRUE(file_read_all(base + "/manifest.json", &text));
     EXPECT_EQ(text, manifest);
@@ -314,9 +346,10 @@ TEST(GeoStore, ServerCacheAndManifest) {
     geo_index_check_reset();
 }
 
-// Work files a crashed run left are swept when the cache is first used; a
-// live one (recent), other names and anything behind a link stay.
-TEST(GeoStore, StaleWorkFilesSwept) {
+// Work files a stopped or crashed run left are swept when the cache is first
+// used, however recent; a live download's (held open), other names and
+// anything behind a link stay.
+TEST(GeoStore, LeftWorkFilesSwept) {
     // No manifest: the index check removes nothing itself.
     Script_Server server([&](const Http_Request& r) -> std::string {
         return Script_Server::answer(r.path == "/maps/v2/manifest.json" ? 404 : 200, "x");
@@ -329,16 +362,94 @@ TEST(GeoStore, StaleWorkFilesSwept) {
     const std::string base = s.cache_dir + "/v2";
     const long old = 1000000000;  // 2001
     put_file(base + "/tiles/13/70/70.btl.part-a1B2c3", "cut", old);
-    put_file(base + "/postal/DE.tsv.gz.part-Zz9y8X", "live");
+    put_file(base + "/manifest.json.new.part-Q7w8E9", "stopped a moment ago");
     put_file(base + "/notes.part-abc", "other", old);
     put_file(outside.path + "/t.btl.part-a1B2c3", "theirs", old);
     ASSERT_EQ(symlink(outside.path.c_str(), (base + "/linked").c_str()), 0);
+    ASSERT_TRUE(dir_make_parent(base + "/postal/x"));
+    const std::string live = base + "/postal/DE.tsv.gz.part-Zz9y8X";
+    int held = file_create_held(live);
+    ASSERT_GE(held, 0);
     std::string out;
     EXPECT_EQ(geo_fetch(s, "tiles/13/1/1.btl", &out), Fetch_Status::Ok);
-    EXPECT_FALSE(path_exists(base + "/tiles/13/70/70.btl.part-a1B2c3"));
-    for (const std::string& kept : {base + "/postal/DE.tsv.gz.part-Zz9y8X", base + "/notes.part-abc",
-                                    outside.path + "/t.btl.part-a1B2c3"})
+    for (const char* gone : {"/tiles/13/70/70.btl.part-a1B2c3", "/manifest.json.new.part-Q7w8E9"})
+        EXPECT_FALSE(path_exists(base + gone)) << gone;
+    for (const std::string& kept : {live, base + "/notes.part-abc", outside.path + "/t.btl.part-a1B2c3"})
         EXPECT_TRUE(path_is_file(kept)) << kept;
+    close(held);
+    geo_index_check_reset();
+}
+
+// A download's work file is held by its process alone: while that runs a
+// sweep leaves the file, and once a signal has stopped it the file is a
+// leftover that goes.
+TEST(GeoStore, WorkFileOfAStoppedProcessIsNoLongerHeld) {
+    Temp_Dir dir;
+    const std::string work = dir.path + "/manifest.json.new.part-k3J9s0";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char made = file_create_held(work) >= 0 ? 1 : 0;
+        (void)!write(ready[1], &made, 1);
+        for (;;) pause();
+    }
+    char made = 0;
+    ASSERT_EQ(read(ready[0], &made, 1), 1);
+    ASSERT_EQ(made, 1);
+    EXPECT_FALSE(file_delete_unheld(work));
+    EXPECT_TRUE(path_is_file(work));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(path_is_file(work));  // the signal left it behind
+    EXPECT_TRUE(file_delete_unheld(work));
+    EXPECT_FALSE(path_exists(work));
+    // A link is never taken for the file it names.
+    put_file(dir.path + "/target", "keep");
+    ASSERT_EQ(symlink((dir.path + "/target").c_str(), (dir.path + "/x.part-aaaaaa").c_str()), 0);
+    EXPECT_FALSE(file_delete_unheld(dir.path + "/x.part-aaaaaa"));
+    EXPECT_TRUE(path_is_link(dir.path + "/x.part-aaaaaa"));
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// The manifest's retry waits on the server outside the store's lock: a
+// fetch of a cached file meanwhile is answered at once.
+TEST(GeoStore, ManifestRetryDoesNotHoldUpCachedReads) {
+    std::atomic<bool> hold{false}, release{false}, gave_up{false};
+    std::atomic<int> asked{0};
+    Script_Server server([&](const Http_Request& r) -> std::string {
+        if (r.path != "/maps/v2/manifest.json") return Script_Server::answer(200, "tile");
+        if (!hold) return Script_Server::answer(404, "");
+        // The retry: held until the test has read its cached file (or gives up).
+        asked++;
+        for (int i = 0; i < 1000 && !release; i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gave_up = !release;
+        return Script_Server::answer(404, "");
+    });
+    Fake_Clock clock;
+    Temp_Dir cache;
+    geo_index_check_reset();
+    Geo_Source s;
+    s.data_url = server.base() + "/maps/v2";
+    s.cache_dir = cache.path + "/geo";
+    std::string out;
+    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
+    hold = true;
+    g_now += (i64)61 * 1000000000;
+    std::thread retry([&] {
+        std::string mine;
+        geo_fetch(s, "tiles/13/71/71.btl", &mine);  // not cached: it goes to the server
+    });
+    while (asked.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(geo_fetch(s, "tiles/13/70/70.btl", &out), Fetch_Status::Ok);
+    EXPECT_EQ(out, "tile");
+    release = true;
+    retry.join();
+    EXPECT_FALSE(gave_up);
     geo_index_check_reset();
 }
 

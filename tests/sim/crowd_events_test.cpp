@@ -17,6 +17,7 @@
 #include "sim/tick.h"
 #include "sim/unit_blasts.h"
 #include "sim/units.h"
+#include "sim/world_step.h"
 #include "sim_fixture.h"
 #include "world/buildings.h"
 #include "world/hazards.h"
@@ -247,6 +248,45 @@ TEST_F(CrowdEventsTest, CureLifeWanesAndTheCloudCatchesWalkersIn) {
     ASSERT_EQ(units.cured.size(), 1u);
     EXPECT_EQ(units.cured[0].cast_at, 10);
     EXPECT_EQ(units.cured[0].die, 340);
+}
+
+// The cast cures through the unit view the game hands the world: every
+// catchable zombie inside is cured at once, with or without a lingering cloud.
+TEST_F(CrowdEventsTest, CureCloudCastCuresThoseInsideAtOnce) {
+    p.cure_duration = 10;
+    p.cure_color = 0xFF30C0A0;
+    struct Case {
+        f32 seconds;
+        size_t patches;
+    } cases[] = {{0, 0}, {10, 1}};
+    for (const Case& c : cases) {
+        units_reset();
+        units.tick = 42;
+        p.cure_cloud_seconds = c.seconds;
+        i64 in = zombie({10, 10}), mosh = zombie({11, 10}), cured = zombie({12, 10}), far = zombie({50, 50});
+        i64 dead = zombie({10, 12}), civ = add({13, 10}, Kind::Civilian);
+        units.ztypes[row(mosh)] = Zombie_Type::Moshing;
+        units.ztypes[row(cured)] = Zombie_Type::Cured;
+        units.hp[row(dead)] = 0;
+        EXPECT_EQ(cure_cloud_cast(&units.hazards, world_params_from(p), hazard_units_view(&units, &p), {10, 10}, 5,
+                                  world),
+                  1);
+        EXPECT_EQ(type(in), Zombie_Type::Cured) << c.seconds;
+        EXPECT_EQ(units.colors[row(in)], p.cure_color);
+        for (i64 id : {far, dead}) EXPECT_EQ(type(id), Zombie_Type::Normal);
+        EXPECT_EQ(type(mosh), Zombie_Type::Moshing);
+        EXPECT_EQ(kind(civ), Kind::Civilian);
+        ASSERT_EQ(units.cured.size(), 1u);
+        EXPECT_EQ(units.cured[0].id, units.ids[row(in)]);
+        EXPECT_EQ(units.cured[0].gen, 0);
+        EXPECT_EQ(units.cured[0].cast_at, 42);
+        EXPECT_EQ(units.cured[0].die, 42 + 300);
+        ASSERT_EQ(units.hazards.patches.size(), c.patches);
+        if (c.patches) {
+            EXPECT_EQ(units.hazards.patches[0].kind, Haz_Kind::Cure);
+            EXPECT_EQ(units.hazards.patches[0].tick, 42);
+        }
+    }
 }
 
 TEST_F(CrowdEventsTest, CuredZombiePassesTheCureToTheCrowdAgainstIt) {

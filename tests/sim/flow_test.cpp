@@ -1,4 +1,5 @@
-// Flow field on small grids: patches split by slivers, water and walls,
+// Flow field on small grids: patches split by slivers, water and walls (a
+// wall over water closed, one across a bridge deck open like one on land),
 // unreachable pockets, head starts by crowd size, far distances, the budget.
 #include <gtest/gtest.h>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "sim/units.h"
 #include "sim_fixture.h"
 #include "world/buildings.h"
+#include "world/walls.h"
 
 namespace {
 
@@ -176,3 +178,17 @@ TEST(SteerHelpers, BlockedAheadAndRandomTurns) {
 }
 
 }  // namespace
+
+// A standing wall is open for the field (zombies are led up to chew it) unless
+// it was laid over water; one across a bridge deck stands on open ground.
+TEST_F(FlowTest, OnlyAWallOverWaterIsClosed) {
+    fine(2, 0, Cell_Water);
+    bit_set(buildings.bridge, 4);  // (4, 0): a bridge deck, open with its bridge bit
+    const Wall_Seg s[] = {{{1, 1}, {11, 1}, 1, 0, 0}};
+    barricade_add(&buildings, s, 1200);
+    struct Case {
+        i64 x;
+        bool open;
+    } cases[] = {{0, true}, {2, false}, {4, true}, {8, true}};
+    for (const Case& c : cases) EXPECT_EQ(flow_fine_passable(&f, &buildings, c.x, 0), c.open) << c.x;
+}

@@ -1,6 +1,7 @@
 // Wall laying, the line walk, activation, stretches and lookups.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include "world/map_finish.h"
 #include "world/walls.h"
 #include "world/wall_wear.h"
 #include "world_fixture.h"
@@ -94,9 +95,14 @@ TEST(WallLay, UnderKeepsGroundAndRemovalRestoresIt) {
     barricade_add(&t.b, s, 1200);
     const Barricade& w = t.b.barricades[0];
     EXPECT_EQ(w.under, (std::vector<u8>{0, 0, 4, 5, 0, 0}));
+    // Over water only: the deck under cell 4 is open ground.
     EXPECT_TRUE(barricade_cell_on_bridge(&t.b, t.cell(2, 0)));
-    EXPECT_TRUE(barricade_cell_on_bridge(&t.b, t.cell(4, 0)));
+    EXPECT_FALSE(barricade_cell_on_bridge(&t.b, t.cell(4, 0)));
     EXPECT_FALSE(barricade_cell_on_bridge(&t.b, t.cell(1, 0)));
+    // Drawn as water all the same: the deck's water runs on under its wall.
+    EXPECT_TRUE(water_class_cell(&t.b, t.cell(2, 0)));
+    EXPECT_TRUE(water_class_cell(&t.b, t.cell(4, 0)));
+    EXPECT_FALSE(water_class_cell(&t.b, t.cell(1, 0)));
     std::vector<i64> gone = {t.cell(2, 0), t.cell(3, 0), t.cell(4, 0)};
     EXPECT_EQ(barricade_remove_cells(&t.b, gone), 3);
     EXPECT_EQ(t.at(2, 0), Cell_Water);

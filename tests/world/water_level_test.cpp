@@ -56,6 +56,33 @@ TEST(WaterOpenDist, CoarseGridFollowsTheTexelSize) {
     EXPECT_TRUE(none.dist.empty());
 }
 
+// One water texel near land in the middle of deep water, one texel a coarse
+// cell (40 m): each cell's distance is its straight steps times 40 plus its
+// diagonal steps times 40 * sqrt(2), found by the forward pass (below and
+// right of the island) or the backward pass (above and left).
+TEST(WaterOpenDist, DiagonalStepsCostTheSquareRootOfTwo) {
+    Water_Depth_Map d;
+    d.w = d.h = 9;
+    d.texel = 40;
+    d.depth.assign(81, 255);
+    d.depth[4 * 9 + 4] = 30;
+    Water_Open_Grid g;
+    water_open_dist(d, &g);
+    ASSERT_EQ(g.factor, 1);
+    ASSERT_EQ(g.dist.size(), 81u);
+    const f32 C = 40, D = 40 * 1.4142135f;
+    struct Case {
+        i64 x, y;
+        f32 dist;
+    } cases[] = {
+        {4, 4, 0},         {5, 4, C},         {4, 3, C},     {5, 5, D},         {3, 3, D},
+        {5, 3, D},         {3, 5, D},         {6, 5, C + D}, {2, 1, C + 2 * D}, {8, 8, 4 * D},
+        {0, 0, 4 * D},     {8, 0, 4 * D},     {0, 7, C + 3 * D}, {8, 4, 4 * C},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(g.dist[(size_t)(c.y * 9 + c.x)], c.dist) << c.x << "," << c.y;
+}
+
 TEST(WaterLevelMap, OpenFadeZeroKeepsTheShoalsAndRunsGiveTheSameBytes) {
     Water_Depth_Map d = lake(400, 40, 4);
     Water_Level_Settings s;
