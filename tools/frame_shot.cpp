@@ -352,8 +352,7 @@
 //              custom     the custom-map screen: {open, country (the search
 //                         country's code), saved_country, place, cross, focus,
 //                         towns {country, state, rows}, world {state, rows},
-//                         suggestions [{source "towns"/"world"/"postal", row,
-//                         label}],
+//                         suggestions [{source "towns"/"world", row, label}],
 //                         selected, picked, districts, status, status_error,
 //                         status_hint, streets_there, job (null, or {step,
 //                         done, total}: the build running), result (null, or
@@ -1540,15 +1539,12 @@ nlohmann::json custom_report() {
     json suggestions = json::array();
     for (i64 i = 0; i < town_results.count; ++i) {
         const Town_Result& t = town_results.items[(size_t)i];
-        bool world = t.source == Town_Source::World, postal = t.source == Town_Source::Postal;
-        bool ok = t.row >= 0 && t.row < (i64)(world    ? towns.world.rows.size()
-                                              : postal ? towns.postal.entries.size()
-                                                       : towns.index.rows.size());
-        std::string label = !ok ? "" : world ? world_label(t.row, town_results.text)
-                                 : postal    ? postal_label(t.row)
-                                             : town_label(t.row, town_results.text);
-        suggestions.push_back(
-            {{"source", world ? "world" : postal ? "postal" : "towns"}, {"row", t.row}, {"label", label}});
+        bool world = t.source == Town_Source::World;
+        bool ok = t.row >= 0 && t.row < (i64)(world ? towns.world.rows.size() : towns.index.rows.size());
+        suggestions.push_back({{"source", world ? "world" : "towns"},
+                               {"row", t.row},
+                               {"label", !ok ? "" : world ? world_label(t.row, town_results.text)
+                                                          : town_label(t.row, town_results.text)}});
     }
     json job = nullptr;
     i32 step = 0, done = 0, total = 0;

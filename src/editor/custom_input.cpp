@@ -355,12 +355,7 @@ void custom_town_search() {
     } else {
         text = q.place;
     }
-    if (has_digit(text)) {
-        // A postal code lists its areas, once the country's codes are in.
-        postal_code_results(text);
-        s.list_open = town_results.count > 0;
-        return;
-    }
+    if (has_digit(text)) return;
     if (!towns_ready() && !world_may_answer(q)) {
         if (!job_runs()) custom_status_set();
         return;
@@ -379,7 +374,6 @@ void custom_pick_suggestion(i64 i) {
     if (i < 0 || i >= town_results.count) return;
     const Town_Result res = town_results.items[(size_t)i];
     if (res.source == Town_Source::Towns) return custom_pick_town(res.row);
-    if (res.source == Town_Source::Postal) return custom_pick_postal(res.row);
     if (res.row < 0 || res.row >= (i64)towns.world.rows.size()) return;
     const World_Row& row = towns.world.rows[(size_t)res.row];
     std::string code(row.country, 2);
@@ -452,22 +446,6 @@ void custom_pick_town(i64 a) {
     }
     std::string kind = kind_text(row.kind);
     custom_status(lang_fill("custom.picked", {{"name", custom_shown(s.place)}, {"kind", kind}}), false, false);
-}
-
-void custom_pick_postal(i64 row) {
-    if (row < 0 || row >= (i64)towns.postal.entries.size()) return;
-    const Postal_Area& a = towns.postal.entries[(size_t)row];
-    Custom_Screen& s = custom_screen;
-    s.picked_town = -1;
-    s.pending_country.clear();
-    s.list_open = false;
-    s.picked = true;
-    s.district_count = 0;
-    // The field keeps the code alone, which CREATE builds as a postal code.
-    s.place = cut_to(has_digit(a.display) ? a.display : a.key, CUSTOM_PLACE_MAX);
-    custom_status(lang_fill("custom.picked", {{"name", custom_shown(postal_label(row))},
-                                              {"kind", lang_get("custom.kind_postal")}}),
-                  false, false);
 }
 
 void custom_submit(bool busiest) {

@@ -89,12 +89,6 @@ Row_Texts row_texts(const Town_Result& res) {
         kind = (u8)row.kind;
         pop = row.population;
         country = country_index(towns.index.country);
-    } else if (res.source == Town_Source::Postal) {
-        t.label = custom_shown(postal_label(res.row));
-        const i64 c = country_index(towns.postal.country);
-        t.country = std::string(", ") + std::string(country_label(c < 0 ? 0 : c));
-        t.right = std::string(lang_get("custom.kind_postal"));
-        return t;
     } else {
         const World_Row& row = towns.world.rows[(size_t)res.row];
         t.label = custom_shown(world_label(res.row, town_results.text));
@@ -111,7 +105,6 @@ Row_Texts row_texts(const Town_Result& res) {
 bool result_valid(const Town_Result& r) {
     if (r.row < 0) return false;
     if (r.source == Town_Source::Towns) return r.row < (i64)towns.index.rows.size();
-    if (r.source == Town_Source::Postal) return r.row < (i64)towns.postal.entries.size();
     return r.row < (i64)towns.world.rows.size();
 }
 

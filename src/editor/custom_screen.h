@@ -114,8 +114,6 @@ void custom_town_search();
 void custom_search_country(i64 n);
 void custom_pick_suggestion(i64 result_row);
 void custom_pick_town(i64 row);
-// A listed postal area: its code goes in the field, ready for CREATE.
-void custom_pick_postal(i64 row);
 void custom_place_status();
 void custom_submit(bool busiest);
 void custom_build_start(i64 row);

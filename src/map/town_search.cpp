@@ -11,7 +11,6 @@
 
 #include "config/config.h"
 #include "map/countries.h"
-#include "map/postal.h"
 #include "map/town_keys.h"
 #include "map/town_query.h"
 #include "map/towns.h"
@@ -285,29 +284,6 @@ void country_code_results(std::string_view code, i64 limit) {
     for (size_t i = 0; i < rows.size() && town_results.count < limit; i++)
         if (rows[i].kind == Place_Kind::City || rows[i].kind == Place_Kind::Town)
             result_add(Town_Source::Towns, (i64)i, limit);
-}
-
-void postal_code_results(std::string_view typed) {
-    town_results.count = 0;
-    town_results.text = typed.substr(0, 64);
-    const Postal_Index& idx = towns.postal;
-    const Postal_Area* best = postal_find(idx, typed);
-    const std::string n = postal_normalize(idx.country, typed);
-    auto add = [](const Postal_Area* a) {
-        town_results.items[(size_t)town_results.count++] = {Town_Source::Postal, a - towns.postal.entries.data()};
-    };
-    if (best) add(best);
-    for (const Postal_Area& a : idx.entries) {
-        if (town_results.count >= TOWN_RESULTS_MAX || n.empty()) break;
-        if (&a != best && a.key.compare(0, n.size(), n) == 0) add(&a);
-    }
-}
-
-std::string postal_label(i64 row) {
-    if (row < 0 || row >= (i64)towns.postal.entries.size()) return {};
-    const Postal_Area& a = towns.postal.entries[(size_t)row];
-    std::string code = a.display.empty() ? a.key : a.display;
-    return a.name.empty() ? code : code + " " + a.name;
 }
 
 void towns_search_all(const Town_Query& query, std::string_view text) {

@@ -4,9 +4,8 @@
 // match_step to the power of the match level, so a few letters list the place
 // most likely meant ("Rom" lists Rome above a hamlet named Rom). Labels give
 // each listed place its one line ("Brooklyn, New York, NY").
-// A typed postal code lists its areas from the country's postal codes.
-// Entry points: towns_search_all, postal_code_results, country_code_results,
-// town_alias_hit, town_label, world_label, postal_label; the town_results list.
+// Entry points: towns_search_all, country_code_results, town_alias_hit,
+// town_label, world_label; the town_results list.
 #pragma once
 #include <array>
 #include <string>
@@ -18,11 +17,11 @@ struct Town_Query;
 
 constexpr i64 TOWN_RESULTS_MAX = 8;
 
-enum class Town_Source : u8 { Towns, World, Postal };
+enum class Town_Source : u8 { Towns, World };
 
 struct Town_Result {
     Town_Source source = Town_Source::Towns;
-    i64 row = 0;  // into towns.index.rows, towns.world.rows or towns.postal.entries
+    i64 row = 0;  // into towns.index.rows or towns.world.rows
 };
 
 struct Town_Results {
@@ -36,12 +35,6 @@ extern Town_Results town_results;
 // index (when the query allows it and it is Ready). text is the query's place
 // or its other place, whichever belongs to the loaded table.
 void towns_search_all(const Town_Query& query, std::string_view text);
-// Fills town_results from the loaded postal codes for a typed code: the area
-// a build of that code would use first, then the others whose code begins
-// with it, in file order.
-void postal_code_results(std::string_view typed);
-// A listed postal area's line: "17033 Neubrandenburg".
-std::string postal_label(i64 row);
 // Appends a country's main places (its world rows that are not districts, or
 // else the loaded table's cities and towns when it is that country's) until
 // the list holds limit entries (at most 8); rows already listed are skipped.

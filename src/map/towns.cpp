@@ -300,13 +300,6 @@ void custom_towns_worker(void* arg) {
     job->state = fetch_index(job->source, "towns/" + job->country + ".tsv.gz", &text);
     job->index = job->state == Towns_State::Ready ? town_parse(job->country, std::move(text)) : Towns_Index{};
     job->index.country = job->country;
-    // The postal codes are a help to the search, not a need: without them
-    // the table is still the table.
-    std::string codes;
-    if (postal_country_ok(job->country) &&
-        fetch_index(job->source, "postal/" + job->country + ".tsv.gz", &codes) == Towns_State::Ready)
-        job->postal = postal_parse(job->country, codes);
-    job->postal.country = job->country;
     job->done.exchange(1);
 }
 
@@ -362,7 +355,6 @@ bool custom_towns_poll() {
     if (!job || !job->done.load()) return false;
     towns.job = nullptr;
     towns.index = std::move(job->index);
-    towns.postal = std::move(job->postal);
     towns.state = job->state;
     delete job;
     if (towns.index.country != search_code()) {

@@ -5,9 +5,7 @@
 //    population and other names (one table is held at a time: the search
 //    country's);
 //  - the world index, "towns-world.tsv.gz": a short row for the notable places
-//    of every country, pointing at the place's row in its country's table;
-//  - with the towns table, the same country's postal codes
-//    ("postal/%s.tsv.gz"), so that a typed code lists its places.
+//    of every country, pointing at the place's row in its country's table.
 // Each is loaded by a background thread of its own (fetch, inflate, parse);
 // the frame polls the job once a frame and swaps the finished index in.
 //
@@ -28,7 +26,6 @@
 
 #include "core/base.h"
 #include "map/geodata.h"
-#include "map/postal.h"
 
 enum class Towns_State : u8 {
     None,     // nothing asked for
@@ -116,7 +113,6 @@ struct Towns_Job {
     Geo_Source source;
     std::string country;
     Towns_Index index;
-    Postal_Index postal;
     Towns_State state = Towns_State::Failed;
     std::atomic<u32> done{0};
 };
@@ -130,9 +126,6 @@ struct World_Job {
 
 struct Towns {
     Towns_Index index;
-    // The same country's postal codes, for the suggestions to a typed code;
-    // no entries when the data has none for it (or they could not be read).
-    Postal_Index postal;
     Towns_State state = Towns_State::None;
     Towns_Job* job = nullptr;  // the running towns loader
     World_Index world;

@@ -14,7 +14,6 @@
 #include "lang/lang.h"
 #include "map/countries.h"
 #include "map/geobuild.h"
-#include "map/postal.h"
 #include "map/town_search.h"
 #include "map/towns.h"
 #include "platform/files.h"
@@ -96,7 +95,6 @@ struct Towns_Screen : Screen_Reset {
     ~Towns_Screen() {
         job_end();
         town_index_free(&towns.index);
-        towns.postal = Postal_Index{};
         towns.state = Towns_State::None;
         scenario_list = saved_list;
         confirm_modal = Confirm_Modal{};
@@ -217,55 +215,6 @@ TEST(CustomScreen, PickingATownSaysWhatItIsOrOffersItsDistricts) {
     player_settings.custom_country = country_index("AT");
     custom_pick_town(0);
     EXPECT_EQ(custom_screen.place, "Kleinstadt, Brandenburg, " + std::string(country_label(country_index("DE"))));
-}
-
-// A typed postal code lists the areas of the country's postal codes that it
-// names, the one a build would use first; picking one puts its code in the
-// field, ready for CREATE.
-TEST(CustomScreen, APostalCodeListsItsAreas) {
-    Towns_Screen screen;
-    auto area = [](const char* code, const char* name) {
-        return std::string(code) + "\t" + code + "\t" + name + "\t53.5\t13.2\t53.4\t13.1\t53.6\t13.3\t10.9\t3498\n";
-    };
-    towns.postal = postal_parse("DE", area("17033", "Neubrandenburg") + area("17034", "Neubrandenburg") +
-                                          area("17036", "") + area("10115", "Berlin"));
-    struct Case {
-        const char* typed;
-        std::vector<std::string> rows;
-    } cases[] = {
-        {"17033", {"17033 Neubrandenburg"}},
-        {"170", {"17033 Neubrandenburg", "17034 Neubrandenburg", "17036"}},
-        {"D-17034", {"17034 Neubrandenburg"}},
-        {"1", {"17033 Neubrandenburg", "17034 Neubrandenburg", "17036", "10115 Berlin"}},
-        {"99999", {}},
-    };
-    for (const Case& c : cases) {
-        custom_screen.place.clear();
-        for (char ch : std::string(c.typed)) {
-            App_Event ev = typed(ch);
-            custom_event(&ev);
-        }
-        std::vector<std::string> rows;
-        for (i64 i = 0; i < town_results.count; i++) {
-            ASSERT_EQ(town_results.items[(size_t)i].source, Town_Source::Postal) << c.typed;
-            rows.push_back(postal_label(town_results.items[(size_t)i].row));
-        }
-        EXPECT_EQ(rows, c.rows) << c.typed;
-        EXPECT_EQ(custom_screen.list_open, !c.rows.empty()) << c.typed;
-    }
-    custom_screen.place.clear();
-    for (char ch : std::string("170")) {
-        App_Event ev = typed(ch);
-        custom_event(&ev);
-    }
-    App_Event down = key(APP_KEY_DOWN), enter = key(APP_KEY_ENTER);
-    custom_event(&down);
-    custom_event(&enter);
-    EXPECT_FALSE(custom_screen.list_open);
-    EXPECT_TRUE(custom_screen.picked);
-    EXPECT_EQ(custom_screen.place, "17034");
-    EXPECT_EQ(custom_screen.status, "17034 Neubrandenburg (postal area): press CREATE.");
-    EXPECT_FALSE(custom_screen.status_error);
 }
 
 TEST(CustomScreen, CreateAsksPicksOrStartsABuild) {

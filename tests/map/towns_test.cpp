@@ -190,9 +190,6 @@ struct Towns_Fixture : ::testing::Test {
         put_file(dir.path + "/towns/FR.tsv.gz", geo_gzip(town_line({{1, "Lyon"}}) + town_line({{1, "Paris"}})));
         put_file(dir.path + "/towns/GB.tsv.gz", "not gzip");
         put_file(dir.path + "/towns-world.tsv.gz", geo_gzip("DE\t0\ttown\tNeubrandenburg\t\t\t1\t1\n"));
-        put_file(dir.path + "/postal/DE.tsv.gz",
-                 geo_gzip("17033\t17033\tNeubrandenburg\t53.5\t13.2\t53.4\t13.1\t53.6\t13.3\t10.9\t3498\n"));
-        put_file(dir.path + "/postal/GB.tsv.gz", "not gzip either");
     }
     void TearDown() override {
         settle();
@@ -202,7 +199,6 @@ struct Towns_Fixture : ::testing::Test {
     }
     static void towns_reset() {
         town_index_free(&towns.index);
-        towns.postal = Postal_Index{};
         world_index_free(&towns.world);
         towns.state = towns.world_state = Towns_State::None;
         towns.screen_open = false;
@@ -233,10 +229,6 @@ TEST_F(Towns_Fixture, LoadAndStates) {
     EXPECT_EQ(towns.index.country, "DE");
     ASSERT_EQ(towns.index.rows.size(), 1u);
     EXPECT_EQ(towns.index.rows[0].name, "Neubrandenburg");
-    // The country's postal codes come with its table.
-    EXPECT_EQ(towns.postal.country, "DE");
-    ASSERT_EQ(towns.postal.entries.size(), 1u);
-    EXPECT_EQ(towns.postal.entries[0].name, "Neubrandenburg");
     EXPECT_EQ(towns.world_state, Towns_State::Ready);
     EXPECT_EQ(towns.world.rows.size(), 1u);
     // Wanting a table that is Ready starts nothing.
@@ -248,8 +240,6 @@ TEST_F(Towns_Fixture, LoadAndStates) {
     custom_towns_want();
     settle();
     EXPECT_EQ(towns.state, Towns_State::Missing);
-    EXPECT_TRUE(towns.postal.entries.empty());
-    EXPECT_EQ(towns.postal.country, "NL");
     custom_towns_want();
     EXPECT_EQ(towns.job, nullptr);
     // A damaged table fails, and is fetched again the next time.
@@ -257,7 +247,6 @@ TEST_F(Towns_Fixture, LoadAndStates) {
     custom_towns_want();
     settle();
     EXPECT_EQ(towns.state, Towns_State::Failed);
-    EXPECT_TRUE(towns.postal.entries.empty());  // damaged codes are no codes
     custom_towns_want();
     EXPECT_NE(towns.job, nullptr);
     settle();
