@@ -349,15 +349,20 @@ static void killed_fields(std::string* o, i64 civilians, i64 police, i64 zombies
     o->push_back('}');
 }
 
+// The members a C4 charge's and a fuel building's blast share.
+static void blast_fields(std::string* o, V2 at, f32 radius, i64 civilians, i64 police, i64 zombies) {
+    o->append(",\"radius\":");
+    sl_fixed(o, radius, 1);
+    o->append(",\"at\":");
+    sl_pos(o, at);
+    killed_fields(o, civilians, police, zombies);
+}
+
 void sesslog_c4(V2 at, f32 radius, i64 civilians, i64 police, i64 zombies) {
     if (!session_log.open) return;
     std::string o;
     sl_begin(&o, "c4");
-    o.append(",\"radius\":");
-    sl_fixed(&o, radius, 1);
-    o.append(",\"at\":");
-    sl_pos(&o, at);
-    killed_fields(&o, civilians, police, zombies);
+    blast_fields(&o, at, radius, civilians, police, zombies);
     o.append(",\"planted_left\":");
     sl_int(&o, units.n_c4);
     sl_end(&o);
@@ -654,10 +659,6 @@ void sesslog_building_blast(V2 at, f32 radius, i64 civilians, i64 police, i64 zo
     if (!session_log.open) return;
     std::string o;
     sl_begin(&o, "building_explosion");
-    o.append(",\"radius\":");
-    sl_fixed(&o, radius, 1);
-    o.append(",\"at\":");
-    sl_pos(&o, at);
-    killed_fields(&o, civilians, police, zombies);
+    blast_fields(&o, at, radius, civilians, police, zombies);
     sl_end(&o);
 }
