@@ -218,7 +218,7 @@ void sesslog_phase(const char* reason, Game_State to) {
     w.stage = game_status.stage_index;
 }
 
-void sesslog_safezone(const char* event, i64 zone, i64 wall_cells) {
+void sesslog_safezone(const char* event, std::span<const V2> corners, i64 wall_cells) {
     if (!session_log.open) return;
     std::string o;
     sl_begin(&o, event);
@@ -230,13 +230,9 @@ void sesslog_safezone(const char* event, i64 zone, i64 wall_cells) {
         sl_fixed(&o, zone_state.civ_inside_pct, 2);
     }
     o.append(",\"corners\":[");
-    if (zone >= 0 && zone < (i64)zone_state.zones.size()) {
-        bool first = true;
-        for (V2 c : zone_state.zones[zone].corners) {
-            if (!first) o.push_back(',');
-            sl_pos(&o, c);
-            first = false;
-        }
+    for (size_t i = 0; i < corners.size(); i++) {
+        if (i) o.push_back(',');
+        sl_pos(&o, corners[i]);
     }
     o.push_back(']');
     sl_end(&o);

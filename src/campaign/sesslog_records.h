@@ -6,6 +6,7 @@
 // Entry points: sl_stats_fields, sl_session_fields, sesslog_recording and the
 // sesslog_* writers below.
 #pragma once
+#include <span>
 #include <string>
 
 #include "core/base.h"
@@ -37,9 +38,9 @@ i64 sesslog_scenario();
 // "unlabelled", ...). A battle's start re-arms the first-infection watch and
 // takes the clean-up countdown's state as the clean-up watch's baseline.
 void sesslog_phase(const char* reason, Game_State to);
-// The zone event ("place" or "delete") of zone record `zone` with the wall
-// cells the change laid.
-void sesslog_safezone(const char* event, i64 zone, i64 wall_cells);
+// The zone event ("place" or "delete") of a zone's or wall line's corners,
+// with the wall cells the change laid.
+void sesslog_safezone(const char* event, std::span<const V2> corners, i64 wall_cells);
 // The delete event: what started it ("selection", "evac_under_cursor",
 // "refund_all", ...) at a world point, with the selection's counts.
 void sesslog_delete(const char* what, V2 at);
