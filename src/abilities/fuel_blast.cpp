@@ -9,6 +9,7 @@
 #include "sim/vehicles.h"
 #include "abilities/tick_extras.h"
 #include "abilities/battle_sound.h"
+#include "campaign/sesslog_records.h"
 #include "config/config.h"
 #include "install/install.h"
 #include "lang/lang.h"
@@ -114,6 +115,7 @@ bool fuel_explode(const Fuel_Fuse& f) {
     }
     barricades_blast(b, c, R, k.fuel_blast_damage, k.barricade_breach_radius, u.tick, 0);
     const bool sank = bridge_blast(c, R, bridge_blast_damage(k.fuel_blast_damage), f.source);
+    sesslog_building_blast(c, R, o.civilians, o.others + lost, o.zombies);
     return o.civilians + o.others + o.zombies + lost > 0 || sank;
 }
 

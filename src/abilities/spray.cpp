@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "campaign/sesslog_records.h"
 #include "campaign/stage.h"
 #include "core/game_status.h"
 #include "planning/stock.h"
@@ -27,5 +28,6 @@ void spray_end() {
         if (std::optional<Loadout_Item> l = stock_loadout_item(spray_item()))
             stock_state.used[(size_t)*l] = std::max(stock_state.used[(size_t)*l] - n, 0.0f);
     }
+    sesslog_spray_end(s.tool, true);
     s.queue.clear();
 }

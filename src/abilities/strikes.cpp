@@ -20,6 +20,7 @@
 #include "audio/sfx.h"
 #include "abilities/battle_sound.h"
 #include "campaign/replay.h"
+#include "campaign/sesslog_records.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "state/coop_state.h"
@@ -298,6 +299,7 @@ bool launch_bomber(V2 start, V2 end, Bomb_Variant variant, u64 seed) {
     run.pos = run.origin + run.dir * run.dist;
     if (variant == Bomb_Variant::AC130) bomber_run_init(&run, start, run.dir);
 
+    sesslog_strike(variant, (i64)run.points.size(), start, end, run.center);
     sfx_play(Sfx::Unit_Place);
     strikes.runs.push_back(std::move(run));
     strikes.runs_launched++;
@@ -546,10 +548,12 @@ bool strike_blast(Bomb_Variant v, V2 p, f32 r, f32 damage, f32 fraction) {
         battle_extras.units_recount_due = true;
         result = true;
     }
+    bool levelled = false;
     if (v == Bomb_Variant::Cluster) {
         barricades_blast(&buildings, p, r, damage, config.barricade_breach_radius, units.tick, 0);
     } else {
         if (bldg_level_covered(&buildings, p, r, fraction, Fall_Cause{src, true, false})) {
+            levelled = true;
             battle_extras.buildings_changed = true;
             const i64 fell = units_fall_with_buildings(&buildings, fade);
             if (fell > 0) {
@@ -560,8 +564,9 @@ bool strike_blast(Bomb_Variant v, V2 p, f32 r, f32 damage, f32 fraction) {
         strike_walls_zero(p, r);
     }
     const f32 dmg = std::max(damage, 0.0f);
-    if (bridge_blast(p, r, (i64)std::llround(dmg), src)) result = true;
-    return result;
+    const bool sunk = bridge_blast(p, r, (i64)std::llround(dmg), src);
+    sesslog_bomb(v, p, r, out.civilians, out.others, out.zombies, levelled, sunk);
+    return result || sunk;
 }
 
 namespace {
@@ -591,12 +596,14 @@ bool ac130_blast(const Bomb_Fall& f) {
     std::span<const i64> held;
     if (!ff) held = held_bldgs_collect((i64)buildings.rects.size());
     bool died = out.zombies + out.civilians + out.others > 0;
-    if (buildings_blast(&buildings, p, r, D, params.building_hp, Fall_Cause{Kill_Source::AC130, true, false}, held) >
-        0) {
+    const bool levelled =
+        buildings_blast(&buildings, p, r, D, params.building_hp, Fall_Cause{Kill_Source::AC130, true, false}, held) > 0;
+    if (levelled) {
         battle_extras.buildings_changed = true;
         died |= units_fall_with_buildings(&buildings, fade) > 0;
     }
     const bool sank = bridge_blast(p, r, (i64)std::llround(std::max(D, 0.0f)), Kill_Source::AC130);
+    sesslog_bomb(Bomb_Variant::AC130, p, r, out.civilians, out.others, out.zombies, levelled, sank);
     if (died || sank) battle_extras.units_recount_due = true;
     return died || sank;
 }
@@ -620,7 +627,9 @@ bool bomb_land(const Bomb_Fall& f) {
                        Kill_Source::Fire);
             fuel_touch(p, r, Kill_Source::Fire);
             sfx_event_at(Sfx_Event::Blast_Fire, p, 1);
-            return bridge_blast(p, r, config.firebomb_damage, Kill_Source::Fire);
+            const bool sunk = bridge_blast(p, r, config.firebomb_damage, Kill_Source::Fire);
+            sesslog_bomb(f.variant, p, r, 0, 0, 0, false, sunk);
+            return sunk;
         }
         case Bomb_Variant::Gas: {
             const f32 r = std::max(config.stungas_radius, 1.0f);
@@ -630,10 +639,14 @@ bool bomb_land(const Bomb_Fall& f) {
             // The world files every gas cloud under Fire; this one is the
             // stun-gas bomb's own, as its bridge damage is.
             if (hz.patches.size() > before) hz.patches.back().source = Kill_Source::Gas;
-            return bridge_blast(p, r, config.stungas_damage, Kill_Source::Gas);
+            const bool sunk = bridge_blast(p, r, config.stungas_damage, Kill_Source::Gas);
+            sesslog_bomb(f.variant, p, r, 0, 0, 0, false, sunk);
+            return sunk;
         }
         case Bomb_Variant::Cure: {
-            const i64 n = cure_cast_at(p, std::max(config.cure_radius, 1.0f));
+            const f32 r = std::max(config.cure_radius, 1.0f);
+            const i64 n = cure_cast_at(p, r);
+            sesslog_cure(p, r, n);
             if (n == 1) {
                 hint("hud.cure_cast_one");
             } else if (n >= 2) {

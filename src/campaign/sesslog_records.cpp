@@ -1,19 +1,29 @@
 #include "campaign/sesslog_records.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "abilities/tick_extras.h"
+#include "campaign/assist.h"
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
 #include "campaign/stage.h"
 #include "campaign/stage_economy.h"
+#include "campaign/unlocks.h"
+#include "config/config.h"
 #include "core/game_status.h"
 #include "install/install.h"
 #include "planning/loadout_levels.h"
+#include "planning/outbreak.h"
+#include "sim/placed_units.h"
 #include "sim/units.h"
 #include "sim/vehicles.h"
 #include "state/camera_view.h"
 #include "state/dev_state.h"
 #include "state/flash.h"
+#include "state/input_state.h"
+#include "state/player_settings.h"
 #include "state/selection.h"
 #include "state/sesslog.h"
 #include "state/tool_state.h"
@@ -168,6 +178,13 @@ void sl_session_fields(std::string* o) {
 
 // ---- the writers ----
 
+static i64 sl_ruby_level(f64 saved_pct, f64 line, f64 substep) {
+    if (!(saved_pct >= line)) return 0;
+    if (!(substep > 0)) return 1;
+    // A tiny step on a won battle would give a level past any integer.
+    return 1 + (i64)std::min(std::trunc((saved_pct - line) / substep), 1e6);
+}
+
 void sesslog_phase(const char* reason, Game_State to) {
     Session_Log& L = session_log;
     if (!L.open) return;
@@ -187,8 +204,7 @@ void sesslog_phase(const char* reason, Game_State to) {
         o.append(",\"saved_pct\":");
         sl_fixed(&o, pct, 2);
         o.append(",\"badge\":\"").append(badge_word(battle_result.badge)).append("\",\"ruby_level\":");
-        // This game has no ruby sub-steps: at or past the ruby line is level 1.
-        sl_int(&o, pct >= line ? 1 : 0);
+        sl_int(&o, sl_ruby_level(pct, line, config.ruby_substep_percent));
     }
     sl_stats_fields(&o);
     sl_end(&o);
@@ -196,13 +212,13 @@ void sesslog_phase(const char* reason, Game_State to) {
         w.first_infection_pending = true;
         w.infections_base = units.total_infections;
         w.snapshot_left = 5;
-        w.cleanup = false;
+        w.cleanup = battle_extras.cleanup_armed;
     }
     w.phase = (u8)to;
     w.stage = game_status.stage_index;
 }
 
-void sesslog_safezone(const char* event, i64 zone, i64 wall_cells) {
+void sesslog_safezone(const char* event, std::span<const V2> corners, i64 wall_cells) {
     if (!session_log.open) return;
     std::string o;
     sl_begin(&o, event);
@@ -210,15 +226,13 @@ void sesslog_safezone(const char* event, i64 zone, i64 wall_cells) {
     if (std::string_view(event) == "place") {
         o.append(",\"wall_cells\":");
         sl_int(&o, wall_cells);
+        o.append(",\"civilians_inside_pct\":");
+        sl_fixed(&o, zone_state.civ_inside_pct, 2);
     }
     o.append(",\"corners\":[");
-    if (zone >= 0 && zone < (i64)zone_state.zones.size()) {
-        bool first = true;
-        for (V2 c : zone_state.zones[zone].corners) {
-            if (!first) o.push_back(',');
-            sl_pos(&o, c);
-            first = false;
-        }
+    for (size_t i = 0; i < corners.size(); i++) {
+        if (i) o.push_back(',');
+        sl_pos(&o, corners[i]);
     }
     o.push_back(']');
     sl_end(&o);
@@ -331,15 +345,20 @@ static void killed_fields(std::string* o, i64 civilians, i64 police, i64 zombies
     o->push_back('}');
 }
 
+// The members a C4 charge's and a fuel building's blast share.
+static void blast_fields(std::string* o, V2 at, f32 radius, i64 civilians, i64 police, i64 zombies) {
+    o->append(",\"radius\":");
+    sl_fixed(o, radius, 1);
+    o->append(",\"at\":");
+    sl_pos(o, at);
+    killed_fields(o, civilians, police, zombies);
+}
+
 void sesslog_c4(V2 at, f32 radius, i64 civilians, i64 police, i64 zombies) {
     if (!session_log.open) return;
     std::string o;
     sl_begin(&o, "c4");
-    o.append(",\"radius\":");
-    sl_fixed(&o, radius, 1);
-    o.append(",\"at\":");
-    sl_pos(&o, at);
-    killed_fields(&o, civilians, police, zombies);
+    blast_fields(&o, at, radius, civilians, police, zombies);
     o.append(",\"planted_left\":");
     sl_int(&o, units.n_c4);
     sl_end(&o);
@@ -358,14 +377,35 @@ void sesslog_deploy_circle(const char* what, f32 radius, const char* count_key, 
     sl_end(&o);
 }
 
-void sesslog_outbreak_event(u32 seed) {
+void sesslog_outbreak(u32 seed) {
     if (!session_log.open) return;
     std::string o;
     sl_begin(&o, "outbreak");
     o.append(",\"seed\":");
     sl_int(&o, seed);
+    o.append(",\"difficulty\":\"").append(difficulty_word(player_settings.difficulty));
+    const i64 assist = assist_level_now();
+    o.append("\",\"assist_level\":");
+    sl_int(&o, assist == ASSIST_LEVEL_NONE ? 0 : assist);
+    o.append(",\"crowd_keep_permille\":");
+    sl_int(&o, assist_crowd_keep_permille());
     o.append(",\"safe_zones\":");
     sl_int(&o, (i64)zone_state.zones.size());
+    o.append(",\"civilians_inside_pct\":");
+    sl_fixed(&o, zone_state.civ_inside_pct, 2);
+    o.append(",\"sites\":[");
+    bool first = true;
+    for (const Erupted_Site& e : outbreak_state.erupted) {
+        o.append(first ? "{\"at\":" : ",{\"at\":");
+        sl_pos(&o, e.position);
+        o.append(",\"zombies\":");
+        sl_int(&o, e.end_id - e.first_id);
+        o.append(",\"radius\":");
+        sl_fixed(&o, e.radius, 1);
+        o.push_back('}');
+        first = false;
+    }
+    o.push_back(']');
     sl_end(&o);
 }
 
@@ -398,5 +438,223 @@ void sesslog_admin(const char* command, bool has_number, f64 number, V2 at) {
     }
     o.append(",\"at\":");
     sl_pos(&o, at);
+    sl_end(&o);
+}
+
+// ---- the spray ----
+
+void sesslog_spray_begin(Tool what) {
+    Session_Log& L = session_log;
+    if (!L.open) return;
+    Sl_Watch& w = L.watch;
+    w.spray_logging = true;
+    w.spray_start = sl_seconds();
+    w.spray_sample_left = 0;
+    w.spray_count = 0;
+    w.spray_sum = {0, 0};
+    w.trail.clear();
+    std::string o;
+    sl_begin(&o, "spray");
+    o.append(",\"state\":\"start\",\"what\":\"").append(sl_tool_name(what)).append("\",\"at\":");
+    sl_pos_px(&o, screen_to_ground(input.mouse_pos), sl_px_of_ui(input.mouse_pos));
+    sl_end(&o);
+}
+
+void sesslog_spray_note(V2 p) {
+    Session_Log& L = session_log;
+    if (!L.open) return;
+    Sl_Watch& w = L.watch;
+    if (w.spray_count == 0) {
+        w.spray_x0 = w.spray_x1 = p.x;
+        w.spray_y0 = w.spray_y1 = p.y;
+    } else {
+        w.spray_x0 = std::min(w.spray_x0, p.x);
+        w.spray_y0 = std::min(w.spray_y0, p.y);
+        w.spray_x1 = std::max(w.spray_x1, p.x);
+        w.spray_y1 = std::max(w.spray_y1, p.y);
+    }
+    w.spray_count++;
+    w.spray_sum = w.spray_sum + p;
+}
+
+static void sl_trail_point(std::string* o, const Sl_Trail_Point& p) {
+    o->append("{\"t\":");
+    sl_fixed(o, p.t, 3);
+    o->append(",\"world\":");
+    sl_pair(o, p.world, 1);
+    o->push_back(',');
+    std::string inner;
+    sl_px_uv(&inner, p.px);
+    o->append(inner, 1, inner.size() - 2);  // the px/uv members without their braces
+    o->append(",\"count\":");
+    sl_int(o, p.count);
+    o->push_back('}');
+}
+
+void sesslog_spray_end(Tool what, bool cancelled) {
+    Session_Log& L = session_log;
+    Sl_Watch& w = L.watch;
+    if (L.open && w.spray_count > 0) {
+        std::string o;
+        sl_begin(&o, cancelled ? "cancel" : "deploy");
+        o.append(",\"what\":\"").append(sl_tool_name(what)).append("\",\"count\":");
+        sl_int(&o, w.spray_count);
+        o.append(",\"center\":");
+        sl_pos(&o, w.spray_sum * (1.0f / (f32)w.spray_count));
+        const std::pair<const char*, f32> bounds[] = {
+            {"{\"x0\":", w.spray_x0}, {",\"y0\":", w.spray_y0}, {",\"x1\":", w.spray_x1}, {",\"y1\":", w.spray_y1}};
+        o.append(",\"bounds\":");
+        for (const auto& [key, v] : bounds) {
+            o.append(key);
+            sl_fixed(&o, v, 1);
+        }
+        o.push_back('}');
+        // A spray already under way when the log started has no start time of its own.
+        if (w.spray_logging) {
+            o.append(",\"held_from\":");
+            sl_fixed(&o, w.spray_start, 3);
+            o.append(",\"held_seconds\":");
+            sl_fixed(&o, sl_seconds() - w.spray_start, 3);
+        }
+        o.append(",\"trail\":[");
+        for (size_t i = 0; i < w.trail.size(); i++) {
+            if (i) o.push_back(',');
+            sl_trail_point(&o, w.trail[i]);
+        }
+        o.push_back(']');
+        if (!cancelled) o.append(",\"arrives\":\"by air (parachutes), Seek & Destroy\"");
+        sl_end(&o);
+    }
+    w.spray_count = 0;
+    w.spray_sum = {0, 0};
+    w.spray_logging = false;
+    w.trail.clear();
+}
+
+// ---- placements ----
+
+void sesslog_evac(bool hold, V2 first, V2 second, f32 size, f32 width) {
+    if (!session_log.open) return;
+    std::string o;
+    sl_begin(&o, "place");
+    if (hold) {
+        o.append(",\"what\":\"evac_hold\",\"radius\":");
+        sl_fixed(&o, size, 1);
+        o.append(",\"center\":");
+        sl_pos(&o, first);
+        o.append(",\"edge\":");
+        sl_pos(&o, second);
+    } else {
+        o.append(",\"what\":\"evac_corridor\",\"length\":");
+        sl_fixed(&o, size, 1);
+        o.append(",\"width\":");
+        sl_fixed(&o, width, 1);
+        o.append(",\"from\":");
+        sl_pos(&o, first);
+        o.append(",\"to\":");
+        sl_pos(&o, second);
+    }
+    sl_end(&o);
+}
+
+void sesslog_tower_upgrade(Upgrade up, i64 row, i64 change) {
+    if (!session_log.open || (u8)up >= UPGRADE_COUNT || row < 0 || row >= units.count) return;
+    i64 level = 0;
+    const std::span<const Upgrade> slots = tower_upgrade_slots(units.kinds[(size_t)row]);
+    for (size_t s = 0; s < slots.size(); s++)
+        if (slots[s] == up) level = unit_tower_up(row, (i64)s);
+    std::string o;
+    sl_begin(&o, "tower_upgrade");
+    o.append(",\"upgrade\":\"").append(UPGRADE_NAMES[(size_t)up]).append("\",\"unit\":");
+    sl_int(&o, units.ids[(size_t)row]);
+    o.append(",\"change\":");
+    sl_int(&o, change);
+    o.append(",\"level\":");
+    sl_int(&o, level);
+    const i64 sp = stage_skill_points();
+    o.append(",\"sp_unspent\":");
+    sl_int(&o, std::max<i64>(sp - loadout_sp_spent(), 0));
+    o.append(",\"sp_total\":");
+    sl_int(&o, sp);
+    sl_end(&o);
+}
+
+void sesslog_paint(i64 officers, V2 from, V2 to) {
+    if (!session_log.open) return;
+    std::string o;
+    sl_begin(&o, "paint");
+    o.append(",\"officers\":");
+    sl_int(&o, officers);
+    o.append(",\"from\":");
+    sl_pos(&o, from);
+    o.append(",\"to\":");
+    sl_pos(&o, to);
+    sl_end(&o);
+}
+
+// ---- strikes and blasts ----
+
+static const char* sl_bomb_name(Bomb_Variant v) {
+    static const char* const names[] = {"airstrike", "fire_bomb", "stun_gas",     "cruise_missile",
+                                        "cure",      "nuke",      "cluster_bomb", "ac130"};
+    return (u8)v < 8 ? names[(u8)v] : "unknown";
+}
+
+void sesslog_strike(Bomb_Variant v, i64 bombs, V2 from, V2 to, V2 centre) {
+    if (!session_log.open) return;
+    std::string o;
+    sl_begin(&o, "deploy");
+    o.append(",\"what\":\"").append(sl_bomb_name(v)).append("\",\"bombs\":");
+    sl_int(&o, bombs);
+    o.append(",\"flyin_seconds\":");
+    sl_fixed(&o, config.aircraft_flyin_seconds, 1);
+    o.append(",\"fall_seconds\":");
+    sl_fixed(&o, config.bomber_fall_seconds, 1);
+    o.append(",\"from\":");
+    sl_pos(&o, from);
+    o.append(",\"to\":");
+    sl_pos(&o, to);
+    o.append(",\"center\":");
+    sl_pos(&o, centre);
+    sl_end(&o);
+}
+
+void sesslog_bomb(Bomb_Variant v, V2 at, f32 radius, i64 civilians, i64 police, i64 zombies, bool levelled,
+                  bool sunk) {
+    if (!session_log.open) return;
+    std::string o;
+    sl_begin(&o, "bomb");
+    o.append(",\"what\":\"").append(sl_bomb_name(v)).append("\",\"radius\":");
+    sl_fixed(&o, radius, 1);
+    o.append(",\"at\":");
+    sl_pos(&o, at);
+    // Fire and gas kill over time, not at the landing: they have no counts.
+    if (v == Bomb_Variant::Blast || v == Bomb_Variant::Missile || v == Bomb_Variant::Cluster ||
+        v == Bomb_Variant::AC130) {
+        killed_fields(&o, civilians, police, zombies);
+        o.append(levelled ? ",\"buildings_levelled\":true" : ",\"buildings_levelled\":false");
+        o.append(sunk ? ",\"bridge_sunk\":true" : ",\"bridge_sunk\":false");
+    }
+    sl_end(&o);
+}
+
+void sesslog_cure(V2 at, f32 radius, i64 cured) {
+    if (!session_log.open) return;
+    std::string o;
+    sl_begin(&o, "bomb");
+    o.append(",\"what\":\"cure\",\"radius\":");
+    sl_fixed(&o, radius, 1);
+    o.append(",\"cured\":");
+    sl_int(&o, cured);
+    o.append(",\"at\":");
+    sl_pos(&o, at);
+    sl_end(&o);
+}
+
+void sesslog_building_blast(V2 at, f32 radius, i64 civilians, i64 police, i64 zombies) {
+    if (!session_log.open) return;
+    std::string o;
+    sl_begin(&o, "building_explosion");
+    blast_fields(&o, at, radius, civilians, police, zombies);
     sl_end(&o);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "abilities/tick_extras.h"
 #include "campaign/sesslog_records.h"
 #include "campaign/stage.h"
 #include "core/game_status.h"
@@ -22,8 +23,10 @@
 #include "sim/vehicles.h"
 #include "state/camera_view.h"
 #include "state/flash.h"
+#include "state/input_state.h"
 #include "state/menu_status.h"
 #include "state/sesslog.h"
+#include "state/tool_state.h"
 #include "world/buildings.h"
 
 namespace {
@@ -79,13 +82,6 @@ std::array<bool, 3> heli_flags(const Vehicle& h) {
     return {present, present && !h.leaving && !h.heli_has_order, present && h.leaving};
 }
 
-void sync_helis(Sl_Watch& w) {
-    w.helis.clear();
-    for (const Vehicle& h : vehicles.list) w.helis.push_back(heli_flags(h));
-    w.vehicles.clear();
-    for (const Apc& a : vehicles.apcs) w.vehicles.push_back(a.alive);
-}
-
 // The watchers start from what is true now, so a log opens with no change lines.
 void watch_seed() {
     Sl_Watch& w = session_log.watch;
@@ -96,6 +92,9 @@ void watch_seed() {
     w.paused = game_status.paused;
     w.speed = game_status.game_speed;
     w.menu = ingame_menu_open;
+    w.cleanup = battle_extras.cleanup_armed;
+    // A log started mid-battle still reports the next bite as the first it saw.
+    w.first_infection_pending = true;
     w.infections_base = units.total_infections;
     w.broken_base = (i64)buildings.broken_cells.size();
     w.map_key = game_status.map_key;
@@ -103,7 +102,7 @@ void watch_seed() {
     w.cam_zoom = camera.zoom;
     w.cam_tilt = camera.tilt;
     w.cam_turn = camera.turn;
-    sync_helis(w);
+    sesslog_sync_helis();
 }
 
 void write_session_line() {
@@ -174,6 +173,35 @@ void write_footer(const char* reason) {
 }
 
 // ---- the watchers ----
+
+// The cursor's path while a logged spray is held: a point every 0.1 s, the
+// list halved (every second point kept) whenever it reaches 241, after which
+// the points come 0.2 s apart, so a long spray stays a short line.
+void watch_spray(Sl_Watch& w, f64 dt) {
+    if (!w.spray_logging || !tool_state.spray_active) return;
+    w.spray_sample_left -= dt;
+    if (w.spray_sample_left > 0) return;
+    w.spray_sample_left = 0.1;
+    w.trail.push_back({sl_seconds(), screen_to_ground(input.mouse_pos), sl_px_of_ui(input.mouse_pos), w.spray_count});
+    if (w.trail.size() < 241) return;
+    size_t keep = 0;
+    for (size_t i = 0; i < w.trail.size(); i += 2) w.trail[keep++] = w.trail[i];
+    w.trail.resize(keep);
+    w.spray_sample_left = 0.2;
+}
+
+void watch_cleanup(Sl_Watch& w) {
+    const Battle_Extras& x = battle_extras;
+    if (x.cleanup_armed == w.cleanup) return;
+    w.cleanup = x.cleanup_armed;
+    std::string o;
+    sl_begin(&o, "cleanup");
+    o.append(x.cleanup_armed ? ",\"state\":\"start\",\"seconds_left\":" : ",\"state\":\"stop\",\"seconds_left\":");
+    sl_fixed(&o, x.cleanup_left, 1);
+    o.append(",\"zombies_left\":");
+    sl_int(&o, units.n_zombie + units.n_converting);
+    sl_end(&o);
+}
 
 void watch_helis(Sl_Watch& w) {
     if (w.helis.size() > vehicles.list.size()) w.helis.resize(vehicles.list.size());
@@ -317,6 +345,14 @@ void watch_camera(Sl_Watch& w, f64 dt) {
 
 }  // namespace
 
+void sesslog_sync_helis() {
+    Sl_Watch& w = session_log.watch;
+    w.helis.clear();
+    for (const Vehicle& h : vehicles.list) w.helis.push_back(heli_flags(h));
+    w.vehicles.clear();
+    for (const Apc& a : vehicles.apcs) w.vehicles.push_back(a.alive);
+}
+
 void sesslog_flush() {
     Session_Log& L = session_log;
     Sesslog_File& F = sesslog_file;
@@ -397,6 +433,7 @@ void watchers_step() {
     L.last_frame_ns = now;
     if (dt > 0) L.fps = L.fps <= 0 ? 1 / dt : 0.1 * (1 / dt) + 0.9 * L.fps;
     L.battle_seconds = stage_globals.battle_time;
+    watch_spray(w, dt);
 
     if ((u8)game_status.app_mode != w.screen) {
         sl_simple("screen", "from", sl_screen_name((App_Mode)w.screen), "to", sl_screen_name(game_status.app_mode));
@@ -405,7 +442,7 @@ void watchers_step() {
     if (w.map_key != game_status.map_key) {
         w.map_key = game_status.map_key;
         write_session_line();
-        sync_helis(w);
+        sesslog_sync_helis();
         w.broken_base = (i64)buildings.broken_cells.size();
     }
     if ((u8)game_status.game_state != w.phase || game_status.stage_index != w.stage) sesslog_phase("unlabelled", game_status.game_state);
@@ -430,6 +467,7 @@ void watchers_step() {
         w.menu = ingame_menu_open;
     }
     if (game_status.app_mode != App_Mode::Play) return;
+    watch_cleanup(w);
     const bool playing = game_status.game_state == Game_State::Playing;
     if (playing && w.first_infection_pending && units.total_infections > w.infections_base) {
         std::string o;

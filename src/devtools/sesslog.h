@@ -1,12 +1,12 @@
 // Starting and stopping the session log, and the watchers that run each
-// frame while it is open and write what changed (screen, phase, pause,
-// speed, menu, first infection, wall breaches, helicopters and ground
-// vehicles, snapshots, the camera at rest), and the log's file: every
-// floor adds its lines to the record's pending lines (the line format is
-// state/sesslog.h; the event writers are campaign/sesslog_records.h), and
-// sesslog_flush writes them out.
+// frame while it is open and write what changed (the spray's trail, screen,
+// phase, pause, speed, menu, the clean-up countdown, first infection, wall
+// breaches, helicopters and ground vehicles, snapshots, the camera at rest),
+// and the log's file: every floor adds its lines to the record's pending
+// lines (the line format is state/sesslog.h; the event writers are
+// campaign/sesslog_records.h), and sesslog_flush writes them out.
 // Entry points: sesslog_start, sesslog_stop, sesslog_shutdown, sesslog_frame,
-// sesslog_flush, sesslog_stop_key.
+// sesslog_flush, sesslog_stop_key, sesslog_sync_helis.
 #pragma once
 #include "core/base.h"
 
@@ -19,6 +19,9 @@ void sesslog_shutdown();
 // The stop key: closes the open log with the key's label as reason, else
 // flashes which key starts one.
 void sesslog_stop_key(const char* stop_label, const char* start_label);
+// Re-seeds the helicopter and ground-vehicle watches from the vehicles there
+// now, so those already present are never reported as arriving.
+void sesslog_sync_helis();
 // Once a frame while a log is open: the pending lines written out, then the
 // watchers, in order, and their lines written out.
 void sesslog_frame();

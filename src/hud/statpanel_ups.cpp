@@ -6,6 +6,7 @@
 #include "audio/sfx.h"
 #include "audio/sfx_bank.h"
 #include "campaign/plan.h"
+#include "campaign/sesslog_records.h"
 #include "campaign/stage_economy.h"
 #include "campaign/unlocks.h"
 #include "config/config.h"
@@ -163,7 +164,7 @@ void statp_ups_click(const Stat_Panel& p, f32 px, f32 py) {
             if (!upgrade_available(f.up)) return deny("loadout.flash.locked");
             if (statp_free_sp() < tower_up_price(f.up, f.level + 1)) return deny("loadout.flash.not_enough_sp");
             store_level(unit, f.slot, f.level + 1);
-            // The session log's tower-upgrade line comes with the session log.
+            sesslog_tower_upgrade(f.up, unit, 1);
             sfx_play(Sfx::Unit_Place);
             return;
         }
@@ -173,6 +174,7 @@ void statp_ups_click(const Stat_Panel& p, f32 px, f32 py) {
             const Carry_Find carried = carry_find(unit);
             if (carried.carried && carried.ups[(size_t)f.slot] >= f.level) return deny("hud.ultra.locked");
             store_level(unit, f.slot, f.level - 1);
+            sesslog_tower_upgrade(f.up, unit, -1);
             sfx_play(Sfx::Unit_Refund);
             return;
         }

@@ -12,6 +12,7 @@
 #include "abilities/tick_extras.h"
 #include "audio/sfx.h"
 #include "campaign/replay.h"
+#include "campaign/sesslog_records.h"
 #include "campaign/stage.h"
 #include "config/config.h"
 #include "state/coop_state.h"
@@ -119,8 +120,10 @@ void officer_paint_commit(V2 cursor) {
         const i64 i = unit_index(id);
         if (i >= 0 && units.kinds[(size_t)i] == Kind::Police) officers.push_back(id);
     }
-    if (!officers.empty() && drag_spread_points(m.drag_path, (i64)officers.size()) > 0)
+    if (!officers.empty() && drag_spread_points(m.drag_path, (i64)officers.size()) > 0) {
+        sesslog_paint((i64)officers.size(), m.drag_path.front(), m.drag_path.back());
         order_move_line(officers, drag_targets, install_world.world_size);
+    }
     m.paint = m.paint_stroke = false;
     m.drag_path.clear();
 }
@@ -146,6 +149,7 @@ void spray_begin(Tool t) {
     s.laid = 0;
     s.hint_shown = false;
     s.queue.clear();
+    sesslog_spray_begin(t);
 }
 
 void update_spray(f32 dt_real) {
@@ -191,6 +195,7 @@ void update_spray(f32 dt_real) {
                 return;
             }
             s.laid++;
+            sesslog_spray_note(spot);
             s.queue.push_back(spot);
         }
     }
@@ -222,10 +227,12 @@ void spray_release() {
             replay_add((Replay_Kind)kind, replay_pack(first), replay_pack(last), guard, s.queue);
             sfx_play(Sfx::Unit_Place);
         }
+        sesslog_spray_end(s.tool, false);
         s.queue.clear();
         tool_disarm_all();
         return;
     }
+    sesslog_spray_end(s.tool, false);
     s.queue.clear();
 }
 
@@ -296,6 +303,7 @@ void evac_drag_commit(V2 from, V2 to) {
         if (!evac_place_hold(&buildings, from, edge, config.evac_hold_radius_max, config.evac_hold_attract_factor, price))
             return;
         stock_spend(Stock_Item::Hold, r, 0, 0);
+        sesslog_evac(true, from, edge, r, 0);
         sfx_play(Sfx::Unit_Place);
         hint(shrunk ? "hud.hold_shrunk" : "hud.hold_placed");
         return;
@@ -321,6 +329,7 @@ void evac_drag_commit(V2 from, V2 to) {
     if (!evac_place_corridor(&buildings, from, tip, width, price)) return;
     const f32 fee = std::max(config.evac_corridor_start_fee, 0.0f);
     stock_spend(Stock_Item::Corridor, battle ? len : width * len / 10000.0f, 0, fee);
+    sesslog_evac(false, from, tip, len, width);
     sfx_play(Sfx::Unit_Place);
     hint(shortened ? "hud.corridor_shortened" : "hud.corridor_placed");
 }

@@ -135,7 +135,7 @@ Refund_Result refund_selection() {
     std::vector<i64> zones;
     for (i64 z : s.zones)
         if (z >= 0 && z < (i64)zone_state.zones.size()) {
-            sesslog_safezone("delete", z, 0);
+            sesslog_safezone("delete", zone_state.zones[(size_t)z].corners, 0);
             zones.push_back(z);
         }
     std::sort(zones.begin(), zones.end());

@@ -324,7 +324,7 @@ void ready_start() {
     ready_progress_marks();
     sesslog_phase("ready", Game_State::Playing);
     sfx_play(Sfx::Game_Start);
-    if (sesslog_recording()) sesslog_outbreak_event(seed);
+    sesslog_outbreak(seed);
     battle_arm(seed);
     ready_records_write();
 }

@@ -81,9 +81,10 @@ void sl_str(std::string* o, std::string_view s) {
             case '\\': o->append("\\\\"); break;
             default:
                 if (cp < 32) {
-                    char b[8];
-                    snprintf(b, sizeof b, "\\u%04x", cp);
-                    o->append(b);
+                    static const char hex[] = "0123456789abcdef";
+                    o->append("\\u00");
+                    o->push_back(hex[cp >> 4]);
+                    o->push_back(hex[cp & 15]);
                 } else {
                     o->append(s.substr(i, len));
                 }
@@ -108,23 +109,24 @@ void sl_px_uv(std::string* o, V2 px) {
     o->push_back('}');
 }
 
-void sl_pos(std::string* o, V2 world) {
+void sl_pos_px(std::string* o, V2 world, V2 px) {
     o->append("{\"world\":");
     sl_pair(o, world, 1);
     o->push_back(',');
     std::string inner;
-    sl_px_uv(&inner, sl_px_of_ui(ground_to_screen(world)));
+    sl_px_uv(&inner, px);
     o->append(inner, 1, std::string::npos);  // the px/uv members without their brace
 }
+
+void sl_pos(std::string* o, V2 world) { sl_pos_px(o, world, sl_px_of_ui(ground_to_screen(world))); }
 
 void sl_utc_now(std::string* o) {
     time_t now = time(nullptr);
     struct tm u {};
     gmtime_r(&now, &u);
     char b[32];
-    snprintf(b, sizeof b, "\"%04d-%02d-%02dT%02d:%02d:%02dZ\"", u.tm_year + 1900, u.tm_mon + 1, u.tm_mday,
-             u.tm_hour, u.tm_min, u.tm_sec);
-    o->append(b);
+    if (strftime(b, sizeof b, "\"%Y-%m-%dT%H:%M:%SZ\"", &u) > 0) o->append(b);
+    else o->append("\"\"");
 }
 
 f64 sl_seconds() { return (f64)(clock_steady_ns() - session_log.started_ns) * 1e-9; }

@@ -94,6 +94,8 @@ V2 sl_px_of_ui(V2 ui);
 void sl_px_uv(std::string* o, V2 px);
 // A position object of a world point: {"world":[..],"px":[..],"uv":[..]}.
 void sl_pos(std::string* o, V2 world);
+// The same with a framebuffer point of the caller's (the cursor over that ground).
+void sl_pos_px(std::string* o, V2 world, V2 px);
 // The UTC time now as "YYYY-MM-DDTHH:MM:SSZ".
 void sl_utc_now(std::string* o);
 // Seconds since the log started.

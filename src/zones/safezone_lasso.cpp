@@ -219,7 +219,7 @@ bool safezone_draft_finish() {
                            (f32)((f64)config.barricade_cost * added);
     draft.clear();
     safezone_refresh();
-    sesslog_safezone("place", (i64)zs.zones.size() - 1, walls);
+    if (!zs.zones.empty()) sesslog_safezone("place", zs.zones.back().corners, walls);
     sfx_play(Sfx::Wall_Placing);
 
     f32 pct = zone_pct_floor(zs.civ_inside_pct);

@@ -157,7 +157,7 @@ void wall_line_click(V2 ground) {
     money_take(price);
     t.wall_line = false;
     safezone_refresh();
-    sesslog_safezone("place", (i64)zone_state.zones.size() - 1, cells);
+    sesslog_safezone("place", ring, cells);
     sfx_play(Sfx::Wall_Placing);
     char cost[32];
     snprintf(cost, sizeof cost, "%.0f", price);

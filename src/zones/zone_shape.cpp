@@ -413,9 +413,11 @@ void safezone_shapes_settle(std::span<const u8> resnap, f32 fortify_before, f64 
     zs.land_paid = zs.land.price;
     gates_prune();
     bool first = true;
+    // Each re-laid zone: its old ring gone, its new one placed.
     for (const Shape_Log& l : logs) {
-        sesslog_safezone("delete", l.zone, 0);
-        sesslog_safezone("place", l.zone, first ? wall_cells : 0);
+        if (l.zone < 0 || l.zone >= (i64)zs.zones.size()) continue;
+        sesslog_safezone("delete", l.old_ring, 0);
+        sesslog_safezone("place", zs.zones[(size_t)l.zone].corners, first ? wall_cells : 0);
         first = false;
     }
 }

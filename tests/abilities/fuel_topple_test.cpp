@@ -11,6 +11,7 @@
 #include "core/game_status.h"
 #include "lang/lang.h"
 #include "state/flash.h"
+#include "support/sesslog_lines.h"
 #include "world/rubble.h"
 
 namespace {
@@ -93,6 +94,23 @@ TEST_F(FuelBlasts, ZeroFuseGoesOffAtTheNextUpdate) {
     fuel_touch({106, 106}, 1, Kill_Source::Mine);
     fuel_update();
     EXPECT_EQ(fuel_state.explosions, 1);
+}
+
+TEST_F(FuelBlasts, ABlastWritesItsLogLineWithTheKills) {
+    config.fuel_blast_fuse_seconds = 0;
+    city({{box(100, 100, 112, 112), 5, true}});
+    add({106, 120}, Kind::Zombie, 50);
+    add({110, 118}, Kind::Civilian);
+    fuel_touch({106, 106}, 1, Kill_Source::Mine);
+    sesslog_open_in_memory();
+    fuel_update();
+    const std::vector<nlohmann::json> lines = sesslog_pending("building_explosion");
+    sesslog_close_in_memory();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0]["radius"].get<double>(), fuel_blast_radius(144), 0.05);
+    EXPECT_EQ(lines[0]["at"]["world"][0], 106.0);
+    EXPECT_EQ(lines[0]["killed"]["zombies"], 1);
+    EXPECT_EQ(lines[0]["killed"]["civilians"], 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "abilities/actions.h"
 #include "support/near2.h"
+#include "support/sesslog_lines.h"
 
 using Strikes_Test = Strike_Battle;
 
@@ -131,6 +132,7 @@ TEST_F(Strikes_Test, AirstrikeKillsLevelsAndCredits) {
     config.bomber_damage = 100;
     config.bomber_building_destroy_fraction = 0.3f;
     const i64 before = units.kills[(size_t)Kill_Source::Bomber];
+    sesslog_open_in_memory();
     EXPECT_TRUE(strike_blast(Bomb_Variant::Blast, {110, 100}, 30, 100, 0.3f));
     EXPECT_EQ(units.kills[(size_t)Kill_Source::Bomber] - before, 1);
     EXPECT_EQ(units.kinds[0], Kind::Corpse);
@@ -142,6 +144,71 @@ TEST_F(Strikes_Test, AirstrikeKillsLevelsAndCredits) {
     // A cluster bomblet levels nothing.
     EXPECT_FALSE(strike_blast(Bomb_Variant::Cluster, {310, 310}, 30, 40, 0));
     EXPECT_FALSE(buildings.destroyed[1]);
+    const std::vector<nlohmann::json> bombs = sesslog_pending("bomb");
+    sesslog_close_in_memory();
+    ASSERT_EQ(bombs.size(), 2u);
+    EXPECT_EQ(bombs[0]["what"], "airstrike");
+    EXPECT_EQ(bombs[0]["radius"], 30.0);
+    EXPECT_EQ(bombs[0]["at"]["world"][0], 110.0);
+    EXPECT_EQ(bombs[0]["killed"]["civilians"], 1);
+    EXPECT_EQ(bombs[0]["killed"]["zombies"], 1);
+    EXPECT_EQ(bombs[0]["buildings_levelled"], true);
+    EXPECT_EQ(bombs[0]["bridge_sunk"], false);
+    EXPECT_EQ(bombs[1]["what"], "cluster_bomb");
+    EXPECT_EQ(bombs[1]["killed"]["zombies"], 0);
+    EXPECT_EQ(bombs[1]["buildings_levelled"], false);
+}
+
+// Every strike writes its launch line and one landing line a bomb, with the
+// members its kind has; no log open, nothing is kept.
+TEST_F(Strikes_Test, LaunchAndLandingsWriteTheirLogLines) {
+    config.aircraft_flyin_seconds = 0;
+    config.bomber_fall_seconds = 0;
+    config.bomber_arrival_seconds = config.firebomb_arrival_seconds = config.stungas_arrival_seconds = 0;
+    config.cure_arrival_seconds = config.cluster_arrival_seconds = 0;
+    config.missile_flight_seconds = 0;
+    const struct Case {
+        Bomb_Variant v;
+        Stock_Item item;
+        const char* what;
+        const char* member;  // one the landing line holds
+    } cases[] = {
+        {Bomb_Variant::Blast, Stock_Item::Bomber, "airstrike", "killed"},
+        {Bomb_Variant::Fire, Stock_Item::Firebomb, "fire_bomb", "at"},
+        {Bomb_Variant::Gas, Stock_Item::Stungas, "stun_gas", "at"},
+        {Bomb_Variant::Missile, Stock_Item::Missile, "cruise_missile", "killed"},
+        {Bomb_Variant::Cure, Stock_Item::Cure, "cure", "cured"},
+        {Bomb_Variant::Cluster, Stock_Item::Cluster, "cluster_bomb", "bridge_sunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_bomber();
+        stage_globals.stock[(size_t)c.item] = 1;
+        sesslog_open_in_memory();
+        ASSERT_TRUE(launch_bomber({100, 200}, {300, 200}, c.v, 7));
+        const i64 bombs = (i64)strikes.runs.back().points.size();
+        const V2 centre = strikes.runs.back().center;
+        for (int k = 0; k < 3000 && !(strikes.runs.empty() && strikes.falls.empty()); ++k) tick();
+        const std::vector<nlohmann::json> deploys = sesslog_pending("deploy"), landed = sesslog_pending("bomb");
+        sesslog_close_in_memory();
+        ASSERT_EQ(deploys.size(), 1u);
+        EXPECT_EQ(deploys[0]["what"], c.what);
+        EXPECT_EQ(deploys[0]["bombs"], bombs);
+        EXPECT_EQ(deploys[0]["from"]["world"][0], 100.0);
+        EXPECT_EQ(deploys[0]["to"]["world"][0], 300.0);
+        EXPECT_NEAR(deploys[0]["center"]["world"][0].get<double>(), centre.x, 0.05);
+        ASSERT_EQ((i64)landed.size(), bombs);
+        for (const nlohmann::json& l : landed) {
+            EXPECT_EQ(l["what"], c.what);
+            EXPECT_TRUE(l.contains(c.member));
+            EXPECT_EQ(l.contains("killed"), std::string(c.member) == "killed" || c.v == Bomb_Variant::Cluster);
+        }
+    }
+    // With no log open the writers keep nothing.
+    stage_globals.stock[(size_t)Stock_Item::Bomber] = 1;
+    ASSERT_TRUE(launch_bomber({100, 200}, {300, 200}, Bomb_Variant::Blast, 7));
+    for (int k = 0; k < 3000 && !(strikes.runs.empty() && strikes.falls.empty()); ++k) tick();
+    EXPECT_TRUE(session_log.pending.empty());
 }
 
 TEST_F(Strikes_Test, StunGasIsCreditedToGas) {

@@ -17,6 +17,7 @@
 #include "hud/statpanel_draw.h"
 #include "hud/statpanel_layout.h"
 #include "hud/statpanel_rows.h"
+#include "support/sesslog_lines.h"
 #include "hud/statpanel_ups.h"
 #include "state/selection.h"
 #include "lang/lang.h"
@@ -524,8 +525,16 @@ TEST_F(Statp_Board, UpgradesPageOpensAndRefusesWhatCannotBeBought) {
     Statp_Rect r2;
     statp_ups_rows(p, 0, &r2);
     ASSERT_GT(r2.x1, r2.x0);
+    sesslog_open_in_memory();
     statp_ups_click(p, (r2.x0 + r2.x1) / 2, (r2.y0 + r2.y1) / 2);
     EXPECT_EQ(unit_tower_up(n, 0), config.upgrade_max_level - 1);
+    const std::vector<nlohmann::json> logged = sesslog_pending("tower_upgrade");
+    sesslog_close_in_memory();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0]["upgrade"], "Turret_Rate");
+    EXPECT_EQ(logged[0]["unit"], id);
+    EXPECT_EQ(logged[0]["change"], -1);
+    EXPECT_EQ(logged[0]["level"], config.upgrade_max_level - 1);
     // The back button closes the page.
     statp_ups_click(p, (p.upgrades_rect.x0 + p.upgrades_rect.x1) / 2, (p.upgrades_rect.y0 + p.upgrades_rect.y1) / 2);
     EXPECT_FALSE(ups_page.open);

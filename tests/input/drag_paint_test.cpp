@@ -9,7 +9,9 @@
 #include "input/drag_paint.h"
 #include "lang/lang.h"
 #include "state/input_state.h"
+#include "state/selection.h"
 #include "support/near2.h"
+#include "support/sesslog_lines.h"
 
 using Drag_Paint = Placement_Board;
 
@@ -71,6 +73,7 @@ TEST_F(Drag_Paint, SprayRateFollowsTheStockAndItsCap) {
         f32 stock;
         i64 laid;  // in one second: the first spot at the press and the rate's
     };
+    sesslog_open_in_memory();
     for (const Case& c : {Case{20, 1 + 13}, Case{1000, 1 + 100}}) {
         stage_globals.stock[(size_t)Stock_Item::Police] = c.stock;
         spray_begin(Tool::Police);
@@ -90,6 +93,16 @@ TEST_F(Drag_Paint, SprayRateFollowsTheStockAndItsCap) {
     EXPECT_EQ(spray_state.laid, 0);
     EXPECT_EQ(stage_globals.stock[(size_t)Stock_Item::Police], 20);
     spray_end();
+    // The log: three starts, a cancel line for each spray that laid spots, none for the last.
+    const std::vector<nlohmann::json> starts = sesslog_pending("spray"), cancels = sesslog_pending("cancel");
+    sesslog_close_in_memory();
+    EXPECT_EQ(starts.size(), 3u);
+    ASSERT_EQ(cancels.size(), 2u);
+    EXPECT_EQ(cancels[0]["what"], "paratroopers");
+    EXPECT_EQ(cancels[0]["count"], 14);
+    EXPECT_EQ(cancels[1]["count"], 101);
+    EXPECT_NEAR(cancels[1]["center"]["world"][0].get<double>(), 200, 3);
+    EXPECT_LE(cancels[1]["bounds"]["x1"].get<double>() - cancels[1]["bounds"]["x0"].get<double>(), 6.05);
 }
 
 TEST_F(Drag_Paint, HoldRadiusAndCorridorPrice) {
@@ -100,6 +113,7 @@ TEST_F(Drag_Paint, HoldRadiusAndCorridorPrice) {
     config.cost_evac_corridor = 7;
     config.evac_corridor_start_fee = 30;
     EXPECT_NEAR(corridor_price(150, 100), 40.5f, 1e-4f);
+    sesslog_open_in_memory();
     // A hold dragged 350 m out is a 200 m hold.
     evac_tool_arm(true, "hint");
     ASSERT_TRUE(tool_state.evac);
@@ -122,6 +136,19 @@ TEST_F(Drag_Paint, HoldRadiusAndCorridorPrice) {
     ASSERT_EQ(buildings.evac_zones.size(), 3u);
     EXPECT_NEAR(buildings.evac_zones[2].length, 100, 1e-3f);
     EXPECT_NEAR(stage_globals.money, 1000 - 40.5, 1e-3);
+    // Each placement's log line gives the size it was placed at.
+    const std::vector<nlohmann::json> placed = sesslog_pending("place");
+    sesslog_close_in_memory();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0]["what"], "evac_hold");
+    EXPECT_EQ(placed[0]["radius"], 200.0);
+    EXPECT_EQ(placed[0]["edge"]["world"][0], 220.0);
+    EXPECT_EQ(placed[1]["radius"], 50.0);
+    EXPECT_EQ(placed[1]["edge"]["world"][0], 250.0);
+    EXPECT_EQ(placed[2]["what"], "evac_corridor");
+    EXPECT_EQ(placed[2]["length"], 100.0);
+    EXPECT_EQ(placed[2]["width"], 150.0);
+    EXPECT_EQ(placed[2]["to"]["world"][0], 200.0);
 }
 
 TEST_F(Drag_Paint, StrikeStripLaunchesOnRelease) {
@@ -143,4 +170,42 @@ TEST_F(Drag_Paint, StrikeStripLaunchesOnRelease) {
     EXPECT_EQ(replay_battle.size(), 1u);
     clear_bomber();
     replay_list_clear(&replay_battle);
+}
+
+// The releases' log lines: an officer line painted in planning, a spray let go
+// in battle with the spots it laid.
+TEST_F(Drag_Paint, ReleasesWriteTheirLogLines) {
+    lay({});
+    camera.zoom = 1;
+    camera.centre = {200, 200};
+    sesslog_open_in_memory();
+    append_unit({100, 100}, Kind::Police, 1);
+    append_unit({110, 100}, Kind::Police, 1);
+    selection.units = {units.ids[0], units.ids[1]};
+    officer_paint_arm();
+    ASSERT_TRUE(tool_state.paint);
+    tool_state.paint_stroke = true;
+    drag_path_extend({100, 120}, false);
+    commit_paint(ground_to_screen({180, 120}));
+    EXPECT_FALSE(tool_state.paint);
+
+    game_status.game_state = Game_State::Playing;
+    stage_globals.stock[(size_t)Stock_Item::Police] = 20;
+    input.mouse_pos = {640, 400};
+    spray_begin(Tool::Police);
+    update_spray(1.0f);
+    const i64 laid = spray_state.laid;
+    commit_paint(input.mouse_pos);
+
+    const std::vector<nlohmann::json> paint = sesslog_pending("paint"), deploy = sesslog_pending("deploy");
+    sesslog_close_in_memory();
+    selection.units.clear();
+    ASSERT_EQ(paint.size(), 1u);
+    EXPECT_EQ(paint[0]["officers"], 2);
+    EXPECT_EQ(paint[0]["from"]["world"][0], 100.0);
+    EXPECT_NEAR(paint[0]["to"]["world"][0].get<double>(), 180, 0.05);
+    ASSERT_EQ(deploy.size(), 1u);
+    EXPECT_EQ(deploy[0]["what"], "paratroopers");
+    EXPECT_EQ(deploy[0]["count"], laid);
+    EXPECT_EQ(deploy[0]["arrives"], "by air (parachutes), Seek & Destroy");
 }

@@ -14,6 +14,7 @@
 #include "state/flash.h"
 #include "state/input_state.h"
 #include "state/tutorial_state.h"
+#include "support/sesslog_lines.h"
 #include "world/safezone_records.h"
 #include "zone_fixture.h"
 #include "zones/drag_price.h"
@@ -83,6 +84,24 @@ TEST_F(Zone_Shape_T, SharedCornerMovesBothZonesACrossingDragMovesNeither) {
     game_status.game_state = Game_State::Playing;
     EXPECT_FALSE(safezone_reshape(0, 3, {90, 210}));
     EXPECT_EQ(corners(0), a);
+}
+
+// A dragged corner writes the zone's old ring as deleted, then its new one placed.
+TEST_F(Zone_Shape_T, ACornerDragLogsTheOldRingThenTheNew) {
+    add(square(100, 100, 200, 200), {}, true);
+    const V2 was = corners(0)[1];
+    sesslog_open_in_memory();
+    ASSERT_TRUE(safezone_reshape(0, 1, {220, 90}));
+    const std::vector<nlohmann::json> lines = sesslog_pending();
+    sesslog_close_in_memory();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["ev"], "delete");
+    EXPECT_EQ(lines[0]["corners"][1]["world"][0], was.x);
+    EXPECT_EQ(lines[0]["corners"][1]["world"][1], was.y);
+    EXPECT_EQ(lines[1]["ev"], "place");
+    EXPECT_EQ(lines[1]["corners"][1]["world"][0], 220.0);
+    EXPECT_EQ(lines[1]["corners"][1]["world"][1], 90.0);
+    EXPECT_TRUE(lines[1].contains("wall_cells") && lines[1].contains("civilians_inside_pct"));
 }
 
 TEST_F(Zone_Shape_T, ShorterOutlineRefundsItsWalls) {
