@@ -681,7 +681,7 @@ constexpr Admin_Command COMMANDS[] = {
     {"game speed",
      "set speed to 0.5 / 1 / 2 / 4 / 8, the buttons' 1/2x / 1x / 2x / 4x / 8x (default 1; 1x is real time; 8x "
      "is features.dev's)", admin_row_game_speed},
-    {"cinematic mode", "every UI layer off, or back on", cmd_cinematic_mode},
+    {"cinematic mode", "toggle all UI off for a clean view", cmd_cinematic_mode},
     {"toggle battle stats",
      "show / hide the battle's top-right STATS panel (civilians left, zombies, zombie health, the kills "
      "meter), as its button does", admin_row_toggle_battle_stats},
@@ -784,7 +784,7 @@ constexpr Admin_Command COMMANDS[] = {
      "mortar range of it, and the share standing almost on top of another", admin_row_crowd_stats},
     {"toggle green", "show / hide the aesthetic parks/grass/woodland fill drawn from OpenStreetMap land use",
      admin_row_toggle_green},
-    {"crt panel", "open or close the CRT tuning panel (F8)", [](const Admin_Args&) { crt_panel_toggle(); }},
+    {"crt panel", "open / close the CRT tuning sliders (also F8)", [](const Admin_Args&) { crt_panel_toggle(); }},
     {"reset camera", "fit the whole world in view", admin_row_reset_camera},
     {"glide camera here", "smoothly center the view on the cursor (what a middle-click does)",
      admin_row_glide_camera_here},

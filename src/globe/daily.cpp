@@ -91,6 +91,9 @@ void forget_in(const std::string& folder, std::string_view prefix, std::string_v
 // The day's roll becomes the current one and the run a daily run.
 void daily_begin(const Daily_Roll& roll) {
     daily_state.current = roll;
+    daily_state.roster = {};
+    for (size_t i = 0; i < roll.hand.units.size() && i < daily_state.roster.size(); ++i)
+        daily_state.roster[i] = roll.hand.units[i];
     daily_state.active = true;
     sandbox_state.sandbox_on = false;
     if (!mods_state.suspended) {

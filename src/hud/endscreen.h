@@ -10,7 +10,7 @@
 // Its record and endscreen_up are state/screens_open.h's.
 // Entry points: endscreen_layout,
 // endscreen_hint_layout, endscreen_retry_label, endscreen_item_insert,
-// endscreen_item_kills, endscreen_draw, endscreen_click, endscreen_wheel,
+// endscreen_item_kills, endscreen_subtitle, endscreen_draw, endscreen_click, endscreen_wheel,
 // endscreen_act, endscreen_toggle.
 #pragma once
 #include <array>
@@ -82,6 +82,10 @@ void endscreen_item_insert(std::array<Endscreen_Item, ENDSCREEN_ITEMS>* items, i
 // An item's kills; -1 for an item with no kills of its own.
 i64 endscreen_item_kills(const Endscreen_Item& item);
 
+// The line under the title for a panel `columns` cells wide: the campaign's
+// title or the map's progress key (hardcore runs named so, a campaign's stage
+// appended); empty when nothing names the play.
+std::string endscreen_subtitle(i64 columns);
 // Draws the screen over the play view (nothing unless endscreen_up).
 void endscreen_draw();
 // A left press at a UI point; true when the end screen took it.

@@ -31,6 +31,7 @@
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
+#include "tips/map_welcome.h"
 
 namespace {
 
@@ -229,6 +230,38 @@ void meter_labels(const Endscreen_Layout& L, const Meter& M, Badge earned) {
 
 // ---- texts ----
 
+}  // namespace
+
+std::string endscreen_subtitle(i64 columns) {
+    const Campaign_Run& run = campaign_run;
+    i64 stages = (i64)run.campaign.stages.size();
+    // A campaign file shows its title (translated where the language has one).
+    std::string name = run.active && !run.campaign.name.empty() ? map_welcome_title() : progress_current.key;
+    if (name.empty()) return install_world.installed_map ? std::string() : std::string(lang_get("endscreen.procedural_city"));
+    const Stage_Start_State& st = stage_start_state;
+    if (st.hardcore) {
+        std::string_view n = name;
+        for (std::string_view tail : {std::string_view(" (ultra hardcore)"), std::string_view(" (hardcore)")})
+            if (n.size() >= tail.size() && n.substr(n.size() - tail.size()) == tail) {
+                n.remove_suffix(tail.size());
+                break;
+            }
+        name = fill(st.ultra_hardcore ? "endscreen.ultra_hardcore_name" : "endscreen.hardcore_name",
+                    {{"name", text_cut_bytes(n, 64)}});
+    }
+    if (run.active && stages >= 2) {
+        char n[32], total[32];
+        snprintf(n, sizeof n, "%lld", (long long)(run.stage + 1));
+        snprintf(total, sizeof total, "%lld", (long long)stages);
+        std::string tail = fill("endscreen.subtitle_tail", {{"n", n}, {"total", total}});
+        std::string_view head = fit(name, (f32)columns - (f32)tail.size() - 9);
+        return std::string(text_cut_bytes(std::string(head) + "  -  " + tail, 64));
+    }
+    return std::string(fit(name, (f32)columns - 4));
+}
+
+namespace {
+
 void title_block(const Endscreen_Layout& L) {
     f32 c = L.cell, r = L.row;
     bool won = game_status.game_state == Game_State::Won;
@@ -246,39 +279,8 @@ void title_block(const Endscreen_Layout& L) {
     print((L.x0 + L.x1) / 2 - tw(title) * c, L.y0 + 2 * r - c, title);
     canvas_for(c, false);
 
-    std::string name = run.active && !run.campaign.name.empty() ? run.campaign.name : progress_current.key;
-    bool procedural = false;
-    if (name.empty() && !install_world.installed_map) {
-        name = std::string(lang_get("endscreen.procedural_city"));
-        procedural = true;
-    }
-    if (name.empty()) return;
-    std::string sub;
-    if (procedural) {
-        sub = name;
-    } else {
-        const Stage_Start_State& st = stage_start_state;
-        if (st.hardcore) {
-            std::string_view n = name;
-            for (std::string_view tail : {std::string_view(" (ultra hardcore)"), std::string_view(" (hardcore)")})
-                if (n.size() >= tail.size() && n.substr(n.size() - tail.size()) == tail) {
-                    n.remove_suffix(tail.size());
-                    break;
-                }
-            name = fill(st.ultra_hardcore ? "endscreen.ultra_hardcore_name" : "endscreen.hardcore_name",
-                        {{"name", text_cut_bytes(n, 64)}});
-        }
-        if (run.active && stages >= 2) {
-            char n[32], total[32];
-            snprintf(n, sizeof n, "%lld", (long long)(run.stage + 1));
-            snprintf(total, sizeof total, "%lld", (long long)stages);
-            std::string tail = fill("endscreen.subtitle_tail", {{"n", n}, {"total", total}});
-            std::string_view head = fit(name, (f32)L.columns - (f32)tail.size() - 9);
-            sub = std::string(text_cut_bytes(std::string(head) + "  -  " + tail, 64));
-        } else {
-            sub = std::string(fit(name, (f32)L.columns - 4));
-        }
-    }
+    std::string sub = endscreen_subtitle(L.columns);
+    if (sub.empty()) return;
     colour(GREY);
     text_at(L, (L.x0 + L.x1) / 2 - tw(sub) * c / 2, L.y0 + 3 * r, sub);
 }

@@ -338,7 +338,6 @@ void view_toggle(Bldg_View v) {
 static void slot_select(i64 slot) {
     Tool t;
     if (game_status.game_state != Game_State::Planning) t = loadout_slot_tool(slot);
-    else if (daily_state.active) t = daily_roster_slot(slot);
     else t = roster_slot_tool(slot);
     if (t == Tool::None) hint("bar.flash.empty_slot");
     else tool_select(t);

@@ -26,9 +26,6 @@ namespace {
 
 f32 cells(std::string_view s) { return text_width(font_current_slot(), s); }
 
-// The planning slots: the daily's roster while a daily is played, else the player's.
-Tool planning_slot_tool(i64 k) { return daily_state.active ? daily_roster_slot(k) : roster_slot_tool(k); }
-
 void list_reserve() {
     // Doubling growth from at least 8 entries; the list never shrinks.
     if (bar_buttons.capacity() < 8) bar_buttons.reserve(8);
@@ -172,6 +169,6 @@ Bar_Rect layout_toolbar() {
 i64 loadout_slot_of(bool battle, Tool t) {
     if (t == Tool::None) return -1;
     for (i64 k = 0; k < ROSTER_SLOTS; k++)
-        if ((battle ? battle_slot_tool(k) : planning_slot_tool(k)) == t) return k;
+        if ((battle ? battle_slot_tool(k) : roster_slot_tool(k)) == t) return k;
     return -1;
 }

@@ -269,7 +269,7 @@ f32 layout_planning_bar() {
     Bar_Tile tiles[7];
     size_t n = 0;
     for (i64 k = 0; k < 7; k++) {
-        const Tool t = daily_state.active ? daily_roster_slot(k) : roster_slot_tool(k);
+        const Tool t = roster_slot_tool(k);
         if (t == Tool::None) continue;
         tiles[n++] = bar_tile_make(bar_hotkey((Bind)((i64)Bind::Slot1 + k)), tool_btn_label(t), t,
                                    t == ts.armed || t == in_hand);

@@ -32,6 +32,8 @@ Roster_State roster_state;
 namespace {
 
 Roster& plan_roster() {
+    // A daily is planned with the day's units, never the player's own.
+    if (daily_state.active) return daily_state.roster;
     Player_Settings& p = player_settings;
     if (!p.roster_set) {
         p.roster_plan = roster_plan_default();

@@ -9,12 +9,6 @@ const Challenge_Lists* challenge_lists() {
     return daily_state.active && daily_state.current.ok ? &daily_state.current.hand : nullptr;
 }
 
-Tool daily_roster_slot(i64 slot) {
-    const Challenge_Lists* c = challenge_lists();
-    if (!c || slot < 0 || slot >= (i64)c->units.size()) return Tool::None;
-    return c->units[(size_t)slot];
-}
-
 bool daily_perk_rolled(Perk p) {
     const Challenge_Lists* c = challenge_lists();
     return c && std::find(c->perks.begin(), c->perks.end(), p) != c->perks.end();

@@ -4,7 +4,7 @@
 // current run is a daily one, whether starting it held the player's mods off,
 // and the days added to the clock. The roll itself, its dialog and its day
 // file are globe/daily.h's.
-// Entry points: daily_state, daily_roster_slot, daily_perk_rolled,
+// Entry points: daily_state, daily_perk_rolled,
 // challenge_lists, date_ymd_text.
 #pragma once
 #include <string>
@@ -14,6 +14,7 @@
 #include "core/loadout.h"
 #include "core/perks.h"
 #include "core/tools.h"
+#include "state/player_settings.h"
 
 // What a day's challenge hands out, in draw order: 1..7 planning units,
 // 1..7 battle abilities and 3 perks.
@@ -37,12 +38,12 @@ struct Daily_State {
     bool active = false;         // the current run is a daily run
     bool suspended_mods = false; // starting it held the player's mods off
     i64 day_offset = 0;          // days added to the clock before the day is taken
+    // The planning slots while a daily is played, in place of the player's
+    // own: the rolled units in order at the start, then as the loadout moves them.
+    Roster roster = {};
 };
 extern Daily_State daily_state;
 
-// The daily run's planning roster, tool in slot 0..6: the rolled units in
-// order, None past them (and outside a daily run).
-Tool daily_roster_slot(i64 slot);
 // The perk is one of the three the day's challenge hands out.
 bool daily_perk_rolled(Perk p);
 

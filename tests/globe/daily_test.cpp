@@ -252,6 +252,10 @@ TEST(Daily, ConsoleStartReadsTheCampaignsFromDisk) {
     EXPECT_TRUE(daily_state.active);
     EXPECT_EQ(daily_state.current.campaign, "town");
     EXPECT_EQ(daily_state.current.stage, 1);
+    // The planning slots are the day's units, in the order they were dealt.
+    const std::vector<Tool>& hand = daily_state.current.hand.units;
+    for (i64 k = 0; k < ROSTER_SLOTS; k++)
+        EXPECT_EQ(roster_slot_tool(k), k < (i64)hand.size() ? hand[(size_t)k] : Tool::None) << k;
     campaign_clear();
     install_shutdown();
     scenario_entries_free(&scenario_list);

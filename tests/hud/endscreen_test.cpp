@@ -8,11 +8,14 @@
 
 #include "campaign/battle_end.h"
 #include "campaign/campaign.h"
+#include "campaign/progress.h"
+#include "campaign/scenario_list.h"
 #include "state/coop_state.h"
 #include "core/game_status.h"
 #include "state/dev_state.h"
 #include "hud/endscreen.h"
 #include "campaign/stage_start.h"
+#include "install/install.h"
 #include "lang/lang.h"
 #include "planning/ready.h"
 #include "state/camera_motion.h"
@@ -276,6 +279,66 @@ TEST_F(EndscreenTest, GuestContinueWaits) {
     EXPECT_TRUE(endscreen_state.continue_requested);
     EXPECT_EQ(game_status.game_state, Game_State::Won);
     coop_state.link.state = Link_State::Idle;
+}
+
+// The line under the title names the play as the player knows it: a campaign
+// file by its translated title, a hardcore run by its bare name wrapped once,
+// a campaign's stage after it, a generated city as such.
+TEST_F(EndscreenTest, SubtitleNamesThePlay) {
+    const std::vector<Scenario_Entry> list = scenario_list;
+    const Progress progress = progress_current;
+    const bool installed = install_world.installed_map;
+    const std::pair<const char*, const char*> texts[] = {
+        {"campaign.title.harbour", "Harbour Nights"},
+        {"endscreen.ultra_hardcore_name", "{name} (ultra hardcore)"},
+        {"endscreen.hardcore_name", "{name} (hardcore)"},
+        {"endscreen.subtitle_tail", "stage {n} of {total}"},
+        {"endscreen.procedural_city", "Generated city"},
+    };
+    std::vector<std::pair<std::string, std::unique_ptr<std::string>>> kept;
+    for (auto [k, v] : texts) {
+        kept.emplace_back(k, std::move(lang_table.texts[k]));
+        lang_table.texts[k] = std::make_unique<std::string>(v);
+    }
+    Scenario_Entry harbour;
+    harbour.name = "harbour";
+    harbour.file_path = "campaigns/harbour.cmp";
+    scenario_list = {harbour};
+    struct Case {
+        const char* what;
+        const char* campaign;  // empty: no campaign file played
+        i64 stages, stage;
+        const char* key;       // the map's progress key
+        bool map, hardcore, ultra;
+        const char* subtitle;
+    } cases[] = {
+        {"campaign title", "harbour", 1, 0, "harbour", true, false, false, "Harbour Nights"},
+        {"campaign stage", "harbour", 3, 1, "harbour", true, false, false, "Harbour Nights  -  stage 2 of 3"},
+        {"progress key", "", 0, 0, "Docks", true, false, false, "Docks"},
+        {"hardcore", "", 0, 0, "Docks (hardcore)", true, true, false, "Docks (hardcore)"},
+        {"ultra hardcore", "", 0, 0, "Docks (ultra hardcore)", true, true, true, "Docks (ultra hardcore)"},
+        {"generated city", "", 0, 0, "", false, false, false, "Generated city"},
+        {"nothing names it", "", 0, 0, "", true, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        campaign_run = Campaign_Run{};
+        campaign_run.active = c.campaign[0] != 0;
+        campaign_run.campaign.name = c.campaign;
+        campaign_run.campaign.stages.resize((size_t)c.stages);
+        campaign_run.stage = c.stage;
+        progress_current.key = c.key;
+        install_world.installed_map = c.map;
+        stage_start_state.hardcore = c.hardcore;
+        stage_start_state.ultra_hardcore = c.ultra;
+        EXPECT_EQ(endscreen_subtitle(74), c.subtitle) << c.what;
+    }
+    for (auto& [k, v] : kept) {
+        if (v) lang_table.texts[k] = std::move(v);
+        else lang_table.texts.erase(k);
+    }
+    scenario_list = list;
+    progress_current = progress;
+    install_world.installed_map = installed;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "menus/loadout_text.h"
 #include "planning/roster.h"
 #include "planning/unit_price.h"
+#include "state/daily_state.h"
 #include "tips/tutorial_panel.h"
 
 using Roster_Slots = Placement_Board;
@@ -97,4 +98,31 @@ TEST_F(Roster_Slots, SlotKeysAndTheFeaturedUnit) {
     EXPECT_EQ(a.place_key, std::string(lang_get("tutorial.on_loadout")));
     EXPECT_EQ(a.use_key, "4");
     p.tutorial_new_count = 0;
+}
+
+// While a daily is played its own slots stand in for the player's roster:
+// the slot rule, the loadout's cards and the slot keys all read and move the
+// day's units, and the player's roster is left as it was.
+TEST_F(Roster_Slots, TheDailysSlotsStandInForTheRoster) {
+    const Daily_State saved = daily_state;
+    const Roster own = {Tool::Garrison, Tool::Sniper, Tool::Mortar, Tool::Nest, Tool::Mine, Tool::C4, Tool::Battleship};
+    player_settings.roster_plan = own;
+    player_settings.roster_set = true;
+    daily_state.active = true;
+    daily_state.current.ok = true;
+    daily_state.current.hand.units = {Tool::Railgun, Tool::Spikes, Tool::Howitzer};
+    daily_state.roster = {Tool::Railgun, Tool::Spikes, Tool::Howitzer, Tool::None, Tool::None, Tool::None, Tool::None};
+    EXPECT_EQ(roster_slot_tool(0), Tool::Railgun);
+    EXPECT_EQ(roster_slot_tool(3), Tool::None);
+    EXPECT_EQ(loadout_card_text(0, Tool::Howitzer, Perk{}).slot, 2);
+    EXPECT_FALSE(loadout_card_text(0, Tool::Garrison, Perk{}).equipped);
+    // Moving a day's unit to slot 1 swaps it with the one there.
+    EXPECT_EQ(roster_slot_check(false, Tool::Howitzer, 0), Tool::None);
+    EXPECT_EQ(daily_state.roster[0], Tool::Howitzer);
+    EXPECT_EQ(daily_state.roster[2], Tool::Railgun);
+    EXPECT_EQ(player_settings.roster_plan, own);
+    // The daily over, the player's own roster is back.
+    daily_state.active = false;
+    EXPECT_EQ(roster_slot_tool(0), Tool::Garrison);
+    daily_state = saved;
 }
