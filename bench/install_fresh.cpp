@@ -27,7 +27,6 @@
 #include <cstring>
 #include <string>
 #include <chrono>
-#include <thread>
 #include "campaign/campaign.h"
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
@@ -40,7 +39,6 @@
 #include "sim/sim_driver.h"
 #include "sim/worker_pool.h"
 #include "shell/install_frame.h"
-#include "shell/loading_screen.h"
 
 namespace {
 
@@ -74,12 +72,6 @@ struct Child_Report {
     u8 ok;
 };
 
-void report_install(const Install_Result& fig, Child_Report* rep) {
-    for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) rep->ms[k] = fig.ms[k];
-    rep->bake = (u8)fig.bake;
-    rep->ok = 1;
-}
-
 // In the child: one install, its report written to fd. Never returns.
 [[noreturn]] void child_install(int fd, const Fresh_Case& c, i64 threads) {
     Child_Report rep{};
@@ -91,7 +83,9 @@ void report_install(const Install_Result& fig, Child_Report* rep) {
         set_pending_map_path(c.map);
         Install_Result fig;
         osm_install_now(&m, &fig);
-        report_install(fig, &rep);
+        for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) rep.ms[k] = fig.ms[k];
+        rep.bake = (u8)fig.bake;
+        rep.ok = 1;
     }
     ssize_t w = write(fd, &rep, sizeof rep);
     _exit(w == (ssize_t)sizeof rep ? 0 : 1);
@@ -116,23 +110,8 @@ const char* const ROAD_KEY = "Neubrandenburg and the Tollensesee";
         game_status.app_mode = App_Mode::Menu;
         using Clock = std::chrono::steady_clock;
         const Clock::time_point t0 = Clock::now();
-        bool planning = false;
-        if (play_scenario(e, false, true, false, false, false) == Play_Outcome::Started) {
-            // The frame's order: the loading screen while the job computes,
-            // the closing frames, then the play frame's install drive.
-            for (i64 frame = 0; frame < 1000000 && !planning; ++frame) {
-                if (install_state.job && !install_state.job->done.load()) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    continue;
-                }
-                if (install_closing_frame()) continue;
-                Install_Drive d = install_frame_drive();
-                if (d == Install_Drive::Installed) {
-                    install_finished();
-                    planning = true;
-                }
-            }
-        }
+        const bool planning =
+            play_scenario(e, false, true, false, false, false) == Play_Outcome::Started && install_frames_headless();
         rep.road_ms = std::chrono::duration<f64, std::milli>(Clock::now() - t0).count();
         if (planning && campaign_run.stage == (i64)campaign_run.campaign.stages.size() - 1) {
             for (i64 k = 0; k < INSTALL_TIMED_STEPS; ++k) rep.ms[k] = install_world.install_ms[k];

@@ -103,14 +103,11 @@ struct Land_Job {
 // Words [first, end) of the land bits: 64 cells each.
 void land_words(i64 first, i64 end, i64, i32, void* user) {
     const Land_Job& j = *(const Land_Job*)user;
-    const u8* cell = j.b->cells.data();
     for (i64 w = first; w < end; ++w) {
         const i64 c0 = w * 64, n = std::min<i64>(64, j.cells - c0);
         u64 bits = 0;
-        for (i64 k = 0; k < n; ++k) {
-            const u8 v = cell[c0 + k];
-            if (v != Cell_Water && (v != Cell_Wall || is_land(j.b, c0 + k))) bits |= (u64)1 << k;
-        }
+        for (i64 k = 0; k < n; ++k)
+            if (is_land(j.b, c0 + k)) bits |= (u64)1 << k;
         land_bits.all[(size_t)w] = bits;
     }
 }
