@@ -259,22 +259,15 @@ void BM_PlayToPlanningLargestStage(benchmark::State& state) {
 void BM_InstallFreshProcess(benchmark::State& state) { install_fresh(state, BUNDLED); }
 void BM_InstallLargestStage(benchmark::State& state) { install_fresh(state, LARGEST); }
 
+// The largest stage's runs: warm and cold on eight threads, four each.
+void largest_runs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"cached", "threads"})->Args({1, 8})->Args({0, 8})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+}
+
 }  // namespace
 
-BENCHMARK(BM_InstallLargestStage)
-    ->ArgNames({"cached", "threads"})
-    ->Args({1, 8})
-    ->Args({0, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(4);
-BENCHMARK(BM_PlayToPlanningLargestStage)
-    ->ArgNames({"cached", "threads"})
-    ->Args({1, 8})
-    ->Args({0, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(4);
+BENCHMARK(BM_InstallLargestStage)->Apply(largest_runs);
+BENCHMARK(BM_PlayToPlanningLargestStage)->Apply(largest_runs);
 BENCHMARK(BM_InstallFreshProcess)
     ->ArgNames({"cached", "threads"})
     ->Args({1, 8})

@@ -184,18 +184,24 @@ void lost_frame() {
     gpu_lost_log();
 }
 
-TEST(Gpu_Lost, FrameCheckOnLiveContext) {
+// A 120 x 90 offscreen window whose frames are lost_frame's; app_run's result.
+int run_lost_window() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    In_Temp_Dir dir;
-    reset_state();
     lost_frames = 0;
     App_Desc d;
     d.frame_cb = lost_frame;
     d.width = 120;
     d.height = 90;
     testing::internal::CaptureStderr();
-    ASSERT_EQ(app_run(&d), 0);
+    int rc = app_run(&d);
     testing::internal::GetCapturedStderr();
+    return rc;
+}
+
+TEST(Gpu_Lost, FrameCheckOnLiveContext) {
+    In_Temp_Dir dir;
+    reset_state();
+    ASSERT_EQ(run_lost_window(), 0);
     EXPECT_EQ(lost_frames, 2);  // the quit request closed the window after the lost frame
     EXPECT_TRUE(gpu_lost.adapter_seen);
     EXPECT_FALSE(gpu_lost.adapter_name.empty());
@@ -211,7 +217,6 @@ TEST(Gpu_Lost, FrameCheckOnLiveContext) {
 // board is not yet its plan, so a save would replace the player's plan with
 // a half-installed board.
 TEST(Gpu_Lost, PlanSavedOnlyWhenNoMapInstallIsUnderWay) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     struct Case {
         const char* name;
         void (*set)(Install_State*);
@@ -238,18 +243,11 @@ TEST(Gpu_Lost, PlanSavedOnlyWhenNoMapInstallIsUnderWay) {
         SCOPED_TRACE(c.name);
         In_Temp_Dir dir;
         reset_state();
-        lost_frames = 0;
         game_status.app_mode = App_Mode::Play;
         game_status.game_state = Game_State::Planning;
         strcpy(game_status.map_key, "riverside");
         c.set(&install_state);
-        App_Desc d;
-        d.frame_cb = lost_frame;
-        d.width = 120;
-        d.height = 90;
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(app_run(&d), 0);
-        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(run_lost_window(), 0);
         install_state.pending_present = install_state.loading_request = install_state.staged = false;
         install_state.job = nullptr;
         EXPECT_TRUE(gpu_lost.lost);
