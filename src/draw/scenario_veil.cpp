@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "sim/worker_pool.h"
 
 Overlay_Batch veil_batch;
 
@@ -50,6 +51,23 @@ f32 playarea_fade_at(const Play_Fade& f, V2 p) {
     return std::max(e, g);
 }
 
+namespace {
+
+struct Veil_Rows {
+    const Play_Fade* f;
+    f32 x0, y0, c;
+    i64 gw;
+    f32* grid;
+};
+
+void veil_rows(i64 first, i64 end, i64, i32, void* user) {
+    const Veil_Rows& j = *(const Veil_Rows*)user;
+    for (i64 i = first; i < end; ++i)
+        for (i64 k = 0; k < j.gw; ++k) j.grid[i * j.gw + k] = playarea_fade_at(*j.f, {j.x0 + (f32)k * j.c, j.y0 + (f32)i * j.c});
+}
+
+}  // namespace
+
 void veil_build(const Play_Fade& f, f32 x0, f32 y0, f32 x1, f32 y1) {
     overlay_batch_clear(&veil_batch);
     if (f.outline.size() < 3 || !(x0 < x1) || !(y0 < y1)) return;
@@ -58,8 +76,9 @@ void veil_build(const Play_Fade& f, f32 x0, f32 y0, f32 x1, f32 y1) {
     const i64 nx = (i64)std::floor((x1 - x0) / c), ny = (i64)std::floor((y1 - y0) / c);
     const i64 gw = nx + 3, gh = ny + 3;
     std::vector<f32> grid((size_t)(gw * gh));
-    for (i64 i = 0; i < gh; ++i)
-        for (i64 j = 0; j < gw; ++j) grid[(size_t)(i * gw + j)] = playarea_fade_at(f, {x0 + (f32)j * c, y0 + (f32)i * c});
+    // Each point measures every edge of the outline: rows on the pool.
+    Veil_Rows job{&f, x0, y0, c, gw, grid.data()};
+    par_for(&sim_pool, gh, 8, &job, veil_rows);
     const u32 base = (u32)channel(config.col_background[0]) | ((u32)channel(config.col_background[1]) << 8) |
                      ((u32)channel(config.col_background[2]) << 16);
     auto vert = [&](i64 j, i64 i) {

@@ -402,7 +402,7 @@ void shell_frame() {
     // What the battle's end, the replayed events and co-op asked of the screens, before anything is drawn.
     screen_requests_run();
     if (gpu_lost.lost) return;
-    if (gpu_lost_log(false)) return;
+    if (gpu_lost_log()) return;
     stuck_drag_release(event_clock_s());
     if (game_status.game_state == Game_State::Planning) toolbar_hidden = false;
     if (gfx_rec.recording) frame_replay();

@@ -14,6 +14,7 @@
 #include "platform/logs_folder.h"
 #include "platform/gpu_info.h"
 #include "campaign/stage.h"
+#include "install/install.h"
 #include "state/dev_state.h"
 #include "state/window_shell.h"
 
@@ -59,7 +60,7 @@ std::string gpu_lost_report_text(const Gpu_Lost_Report& r) {
     return t;
 }
 
-bool gpu_lost_log(bool map_install_running) {
+bool gpu_lost_log() {
     if (gpu_lost.lost || !app_native_window()) return false;
     if (!gpu_lost.adapter_seen) {
         gpu_lost.adapter_seen = true;
@@ -69,7 +70,11 @@ bool gpu_lost_log(bool map_install_running) {
             gpu_lost.adapter_memory = info.own_memory;
         }
     }
-    return gpu_lost_detected(gpu_reset_status(), map_install_running);
+    // From the stage start's PLAY until its install has handed the world over,
+    // the board is not the plan of the map key already set: saving it would
+    // write a half-installed board over the player's saved plan.
+    const Install_State& st = install_state;
+    return gpu_lost_detected(gpu_reset_status(), st.pending_present || st.loading_request || st.job);
 }
 
 bool gpu_lost_detected(u32 reset_status, bool map_install_running) {

@@ -4,10 +4,12 @@
 #include "draw/playarea_veil.h"
 #include "shell/camera_motion.h"
 #include "abilities/tick_extras.h"
+#include "campaign/campaign.h"
 #include "campaign/map_load.h"
 #include "campaign/plan.h"
 #include "campaign/planning_reset.h"
 #include "campaign/stage_install.h"
+#include "campaign/stage_start.h"
 #include "config/config.h"
 #include "draw/bldg_tints.h"
 #include "draw/dead_ground.h"
@@ -21,6 +23,10 @@
 #include "render/batches.h"
 #include "render/bldg3d.h"
 #include "sim/sim_driver.h"
+#include "shell/loading_screen.h"
+
+#include <chrono>
+#include <thread>
 
 // Frame steps: each hands its share of the result to the world and to the
 // drawing's GPU buffers (none are made without a graphics layer).
@@ -190,4 +196,31 @@ Install_Drive install_frame_drive() {
     // The plan saved for the stage's key goes down on the world just installed.
     fresh_load_lay();
     return Install_Drive::Installed;
+}
+
+bool install_frames_headless() {
+    for (i64 frame = 0; frame < 10000000; ++frame) {
+        if (install_state.job && !install_state.job->done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (install_closing_frame()) continue;
+        switch (install_frame_drive()) {
+            case Install_Drive::Installed: install_finished(); return true;
+            case Install_Drive::Idle: return false;
+            case Install_Drive::Loading: break;
+        }
+    }
+    return false;
+}
+
+std::vector<i64> campaign_stage_civilians(const Scenario_Entry& e, i64 stages) {
+    std::vector<i64> figures;
+    if (play_scenario(e, false, false, false, false, false) != Play_Outcome::Started) return {};
+    for (i64 s = 0; s < stages; ++s) {
+        if (s > 0) campaign_continue();
+        if (!install_frames_headless() || campaign_run.stage != s) return {};
+        figures.push_back(install_world.start_civilians[1]);  // before any assist thins the crowd
+    }
+    return figures;
 }

@@ -18,11 +18,16 @@
 //   worldsnap_restore_all worldsnap_restore and, when the snapshot fitted, worldsnap_restored
 //   world_follow_pending  the drawing catches up with a new generated city or a
 //                         snapshot restored by the rules (before the world is drawn)
+//   install_frames_headless  the frames' install road run to planning without a
+//                         window (tools, tests and benchmarks)
+//   campaign_stage_civilians  the civilians every stage of a campaign seeds, on that road
 #pragma once
+#include <vector>
 #include "core/base.h"
 
 struct Osm_Map;
 struct Install_Result;
+struct Scenario_Entry;
 
 enum class Install_Drive : u8 { Idle, Loading, Installed };
 Install_Drive install_frame_drive();
@@ -35,3 +40,13 @@ void osm_install_step(Osm_Map* map, Install_Result* r, i64 step);
 void worldsnap_restored();
 bool worldsnap_restore_all();
 void world_follow_pending();
+// The install road as the frames run it (the loading screen while the job
+// computes, the closing frames, the play frame's drive and the end of the
+// install), looped without a window until planning; true when it got there.
+bool install_frames_headless();
+// The civilians each of the entry's first `stages` stages seeds as laid:
+// the first started by PLAY, each later one by the continue after a won
+// stage (the stage's settings and crowd cap with it), each installed on that
+// road. Empty when a stage did not start or install. Leaves the last stage's
+// world installed.
+std::vector<i64> campaign_stage_civilians(const Scenario_Entry& e, i64 stages);

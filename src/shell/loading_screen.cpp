@@ -78,6 +78,11 @@ bool install_closing_frame() {
         return true;
     }
     if (globe_view.dive) {
+        // The dive runs while the map installs: a map still to install goes
+        // on to the play frame, whose install drive starts it and draws this
+        // screen (the dive with it). Only an ended install waits for the dive.
+        const Install_State& st = install_state;
+        if (st.pending_present || st.restore_request) return false;
         if (dive_progress() < 1) {
             loading_screen_draw();
             return true;

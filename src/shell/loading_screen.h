@@ -22,6 +22,8 @@ bool install_closing_begin();
 bool install_finished();
 // The frame's part of those frames; true when it drew the loading screen and
 // the frame ends there. Once the dive is complete the planning view fades in.
+// A map still to install is left to the play frame, so its install runs
+// during the dive.
 bool install_closing_frame();
 
 // The text of the current install step; empty when no install is known.

@@ -16,6 +16,7 @@
 #include "planning/special_reach.h"
 #include "planning/perks.h"
 #include "world/buildings.h"
+#include "sim/worker_pool.h"
 #include "world/map_finish.h"
 #include "zones/safezone_lasso.h"
 
@@ -92,6 +93,42 @@ void ring_row_spans(std::span<const V2> ring, i64 row, std::vector<f32>* xs, std
     }
 }
 
+namespace {
+
+struct Land_Job {
+    const Buildings* b;
+    i64 cells;
+};
+
+// Words [first, end) of the land bits: 64 cells each.
+void land_words(i64 first, i64 end, i64, i32, void* user) {
+    const Land_Job& j = *(const Land_Job*)user;
+    for (i64 w = first; w < end; ++w) {
+        const i64 c0 = w * 64, n = std::min<i64>(64, j.cells - c0);
+        u64 bits = 0;
+        for (i64 k = 0; k < n; ++k)
+            if (is_land(j.b, c0 + k)) bits |= (u64)1 << k;
+        land_bits.all[(size_t)w] = bits;
+    }
+}
+
+// The land bits of cells [from, to) copied into the play-area bits; the count copied.
+i64 bits_copy(const std::vector<u64>& bits, std::vector<u64>* into, i64 from, i64 to) {
+    i64 n = 0;
+    while (from < to) {
+        const i64 w = from >> 6, o = from & 63;
+        const i64 take = std::min<i64>(64 - o, to - from);
+        const u64 mask = (take < 64 ? ((u64)1 << take) - 1 : ~(u64)0) << o;
+        const u64 word = bits[(size_t)w] & mask;
+        (*into)[(size_t)w] |= word;
+        n += std::popcount(word);
+        from += take;
+    }
+    return n;
+}
+
+}  // namespace
+
 void zone_land_bits() {
     const Buildings* b = &buildings;
     size_t words = (size_t)((b->cols * b->rows + 63) / 64);
@@ -103,9 +140,9 @@ void zone_land_bits() {
     land_bits.play.assign(words, 0);
     land_bits.play_count = 0;
     if (b->cols <= 0 || b->rows <= 0) return;
-    i64 cells = b->cols * b->rows;
-    for (i64 c = 0; c < cells; ++c)
-        if (is_land(b, c)) land_bits.all[(size_t)(c >> 6)] |= (u64)1 << (c & 63);
+    // Word by word on the pool: a large map's grid has a hundred million cells.
+    Land_Job job{b, b->cols * b->rows};
+    par_for(&sim_pool, (i64)words, 4096, &job, land_words);
     const std::vector<V2>& outline = install_world.ring;
     std::vector<f32> xs;
     std::vector<Col_Span> spans;
@@ -113,11 +150,7 @@ void zone_land_bits() {
         if (outline.size() < 3) spans.assign(1, {0, b->cols});
         else ring_row_spans(outline, r, &xs, &spans);
         for (const Col_Span& sp : spans)
-            for (i64 c = r * b->cols + sp.c0; c < r * b->cols + sp.c1; ++c)
-                if ((land_bits.all[(size_t)(c >> 6)] >> (c & 63)) & 1) {
-                    land_bits.play[(size_t)(c >> 6)] |= (u64)1 << (c & 63);
-                    land_bits.play_count += 1;
-                }
+            land_bits.play_count += bits_copy(land_bits.all, &land_bits.play, r * b->cols + sp.c0, r * b->cols + sp.c1);
     }
 }
 

@@ -1,7 +1,7 @@
 // The campaigns the game ships, each on a stock map the build makes from an
 // extract in maps/src/: they read as their stages on their map, the stages'
 // outlines lie inside it and grow stage by stage, each campaign's civilians
-// list is what its stages seed on the built map, the daily challenge finds
+// list is what its stages seed when the game plays them on the built map, the daily challenge finds
 // a stage of them to roll, the campaign order and the campaign files are
 // built-in texts, and every built map is the stock map the program knows.
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 
 #include "campaign/campaign.h"
 #include "campaign/scenario_list.h"
-#include "campaign/stage_install.h"
 #include "install/stage_outline.h"
 #include "campaign/stage_start.h"
 #include "config/config.h"
@@ -24,6 +23,11 @@
 #include "map/osm.h"
 #include "mods/mods.h"
 #include "platform/files.h"
+#include "core/game_status.h"
+#include "shell/install_frame.h"
+#include "sim/sim_driver.h"
+#include "sim/worker_pool.h"
+#include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "world/map_finish.h"
 
@@ -59,27 +63,33 @@ std::vector<std::vector<V2>> stage_rings(const Campaign& c) {
     return rings;
 }
 
-// What each stage seeds on the map, measured as the install measures the
-// stages before the one it installs (a stage past the last is "installed").
-std::vector<i64> seeded_per_stage(const Campaign& c, const Osm_Map& m) {
-    const Campaign_Run kept_run = campaign_run;
-    campaign_run = Campaign_Run{};
-    campaign_run.active = true;
-    campaign_run.campaign = c;
-    campaign_run.campaign.stages.push_back(Campaign_Stage{});
-    campaign_run.stage = (i64)c.stages.size();
-    install_world.stage_crowds.clear();
-    install_world.crop_offset = {0, 0};
-    install_world.no_civ = m.no_civ;
-    install_state.stage = Install_Stage{};
-    stage_install_input(&install_state.stage);
-    measure_earlier_crowds(m);
-    std::vector<i64> out = install_world.earlier_crowds;
-    install_world.stage_crowds.clear();
-    install_world.earlier_crowds.clear();
-    install_world.no_civ.clear();
-    install_state.stage = Install_Stage{};
-    campaign_run = kept_run;
+// What each stage seeds when the game plays it: the campaign started and
+// continued stage by stage, each stage installed on the frames' road, in a
+// scratch folder holding copies of the built map and the campaign file.
+std::vector<i64> seeded_per_stage(const Shipped& s, const std::string& map_path) {
+    std::string map, cmp;
+    if (!file_read_all(map_path, &map, (size_t)1 << 30)) return {};
+    cmp = source_file(std::string("campaigns/") + s.file);
+    Temp_Cwd dir;
+    put_file(std::string("maps/") + s.map + ".map", map);
+    put_file(std::string("campaigns/") + s.file, cmp);
+    config_defaults(config);
+    config.osm_cache_dir = "cache";
+    sim_pool_init_with(3, false);
+    Scenario_Entry e;
+    e.name = e.key = s.name;
+    e.map = s.map;
+    e.map_path = std::string("maps/") + s.map + ".map";
+    e.file_path = std::string("campaigns/") + s.file;
+    e.map_present = true;
+    game_status.app_mode = App_Mode::Menu;
+    std::vector<i64> out = campaign_stage_civilians(e, (i64)s.stages);
+    install_shutdown();
+    install_state = Install_State{};
+    campaign_clear();
+    sim_thread_stop();
+    sim_pool_destroy();
+    game_status = Game_Status{};
     return out;
 }
 
@@ -123,7 +133,7 @@ TEST(StockCampaigns, EachGrowsStageByStageInsideItsMap) {
             }
         // The list the menus and the daily challenge read is what the stages seed.
         if (!c.civilians.empty()) {
-            const std::vector<i64> seeded = seeded_per_stage(c, m);
+            const std::vector<i64> seeded = seeded_per_stage(s, map_path);
             EXPECT_EQ(c.civilians, seeded);
             for (size_t k = 1; k < seeded.size(); ++k) EXPECT_GT(seeded[k], seeded[k - 1]);
         }

@@ -410,6 +410,37 @@ TEST(Frame, InstallClosingFramesWaitForTheGlobesDive) {
     reveal_fade = 0;
 }
 
+// A stage started from the globe installs its map during the dive: the
+// frame goes on to the play frame, whose drive starts the install, for as
+// long as a map is still to install; only then is the frame held for the dive.
+TEST(Frame, TheGlobesDiveDoesNotHoldBackAMapStillToInstall) {
+    config_defaults(config);
+    globe_view = Globe_View{};
+    globe_view.dive = true;
+    globe_view.dive_timer = 0;
+    install_closing = 0;
+    const struct {
+        const char* name;
+        bool pending, loading_request, restore_request;
+    } CASES[] = {
+        {"the loading screen asked for", true, true, false},
+        {"staged, its job not yet started", true, false, false},
+        {"a snapshot to restore", false, false, true},
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.name);
+        install_state.pending_present = c.pending;
+        install_state.loading_request = c.loading_request;
+        install_state.restore_request = c.restore_request;
+        EXPECT_FALSE(install_closing_frame());
+        EXPECT_TRUE(globe_view.dive);
+        EXPECT_EQ(install_closing, 0);
+    }
+    install_state.pending_present = install_state.loading_request = install_state.restore_request = false;
+    EXPECT_TRUE(install_closing_frame());  // nothing to install: the dive holds the frame
+    globe_view = Globe_View{};
+}
+
 TEST(Cleanup, StopsThreadsBeforeFreeingTheirDataAndCheckpointsOnlyWhilePlanning) {
     std::vector<std::string> names;
     for (const Cleanup_Step& s : cleanup_steps()) names.push_back(s.name);

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "campaign/plan.h"
 #include "core/game_status.h"
+#include "install/install.h"
 #include "shell/gpu_lost.h"
 #include "state/dev_state.h"
 #include "state/window_shell.h"
@@ -179,21 +181,27 @@ int lost_frames = 0;
 void lost_frame() {
     if (++lost_frames == 2) dev_state.gpu_lost_test = true;
     if (lost_frames > 50) app_quit();  // the test's safety net
-    gpu_lost_log(false);
+    gpu_lost_log();
 }
 
-TEST(Gpu_Lost, FrameCheckOnLiveContext) {
+// A 120 x 90 offscreen window whose frames are lost_frame's; app_run's result.
+int run_lost_window() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    In_Temp_Dir dir;
-    reset_state();
     lost_frames = 0;
     App_Desc d;
     d.frame_cb = lost_frame;
     d.width = 120;
     d.height = 90;
     testing::internal::CaptureStderr();
-    ASSERT_EQ(app_run(&d), 0);
+    int rc = app_run(&d);
     testing::internal::GetCapturedStderr();
+    return rc;
+}
+
+TEST(Gpu_Lost, FrameCheckOnLiveContext) {
+    In_Temp_Dir dir;
+    reset_state();
+    ASSERT_EQ(run_lost_window(), 0);
     EXPECT_EQ(lost_frames, 2);  // the quit request closed the window after the lost frame
     EXPECT_TRUE(gpu_lost.adapter_seen);
     EXPECT_FALSE(gpu_lost.adapter_name.empty());
@@ -202,6 +210,50 @@ TEST(Gpu_Lost, FrameCheckOnLiveContext) {
     EXPECT_NE(text.find("  GPU 0: " + gpu_lost.adapter_name + ", "), std::string::npos) << text;
     EXPECT_NE(text.find("  <- the game drew with this one\n"), std::string::npos) << text;
     EXPECT_NE(text.find("window 120x90, fullscreen false"), std::string::npos) << text;
+}
+
+// A device lost while planning saves the plan under the map's key, but not
+// while a stage's map loads: from PLAY on the key is the new map's and the
+// board is not yet its plan, so a save would replace the player's plan with
+// a half-installed board.
+TEST(Gpu_Lost, PlanSavedOnlyWhenNoMapInstallIsUnderWay) {
+    struct Case {
+        const char* name;
+        void (*set)(Install_State*);
+        bool saved;
+    };
+    const Case CASES[] = {
+        {"no install", [](Install_State*) {}, true},
+        {"map pending, loading screen asked", [](Install_State* s) {
+             s->pending_present = true;
+             s->loading_request = true;
+         }, false},
+        {"map pending, staged", [](Install_State* s) {
+             s->pending_present = true;
+             s->staged = true;
+         }, false},
+        {"install job computing", [](Install_State* s) {
+             static Install_Job job;
+             s->pending_present = true;
+             s->staged = true;
+             s->job = &job;
+         }, false},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.name);
+        In_Temp_Dir dir;
+        reset_state();
+        game_status.app_mode = App_Mode::Play;
+        game_status.game_state = Game_State::Planning;
+        strcpy(game_status.map_key, "riverside");
+        c.set(&install_state);
+        ASSERT_EQ(run_lost_window(), 0);
+        install_state.pending_present = install_state.loading_request = install_state.staged = false;
+        install_state.job = nullptr;
+        EXPECT_TRUE(gpu_lost.lost);
+        EXPECT_FALSE(dir.report().empty());  // the report is written either way
+        EXPECT_EQ(path_exists(prep_path("riverside")), c.saved);
+    }
 }
 
 }  // namespace
