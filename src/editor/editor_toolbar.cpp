@@ -353,6 +353,10 @@ void editor_do(u8 act, i64 payload) {
             return;
         case Ed_Act::Width_Step: return editor_width_step((f32)payload);
         case Ed_Act::Bridge_Toggle: return editor_toggle_bridge();
+        case Ed_Act::Set_Water_Kind:
+            // Points drawn for a lake make no river: the draft starts again.
+            editor.new_water_kind = (u8)std::clamp<i64>(payload, 0, 3);
+            return editor_draft_clear_points();
         case Ed_Act::Line_Kind: return editor_set_line_kind(payload == 1 ? 1 : 0);
         case Ed_Act::Reverse: return editor_reverse_lines();
         case Ed_Act::Area_Kind: return editor_set_area_kind(payload == 1 ? 1 : 0);
