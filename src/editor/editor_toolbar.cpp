@@ -65,7 +65,13 @@ std::string_view hint_key() {
         case Ed_Tool::Building: return some ? "editor.hint.polygon_more" : "editor.hint.building";
         case Ed_Tool::Road: return some ? "editor.hint.line_more" : "editor.hint.road";
         case Ed_Tool::Bridge: return some ? "editor.hint.line_more" : "editor.hint.bridge";
-        case Ed_Tool::Water: return some ? "editor.hint.polygon_more" : "editor.hint.lake";
+        case Ed_Tool::Water:
+            switch (e.new_water_kind) {
+                case 1: return some ? "editor.hint.polygon_more" : "editor.hint.island";
+                case 2: return some ? "editor.hint.line_more" : "editor.hint.river";
+                case 3: return "editor.hint.coast";
+                default: return some ? "editor.hint.polygon_more" : "editor.hint.lake";
+            }
         case Ed_Tool::Green: return some ? "editor.hint.polygon_more" : "editor.hint.green";
         case Ed_Tool::No_Civ: return "editor.hint.nociv";
         case Ed_Tool::Stages: return "editor.hint.stages";

@@ -222,6 +222,30 @@ TEST_F(Editor_Panels, ToolPaletteActsPickWithinTheirRange) {
         EXPECT_EQ(editor.tool, c.tool) << (int)c.act << " " << c.arg;
         EXPECT_TRUE(editor.draft.empty()) << (int)c.act << " " << c.arg;
     }
+
+    // The hint line speaks of the kind being drawn.
+    struct Hint {
+        u8 kind;
+        size_t points;
+        const char* key;
+    };
+    const Hint hints[] = {
+        {0, 0, "editor.hint.lake"},  {1, 0, "editor.hint.island"},       {2, 0, "editor.hint.river"},
+        {3, 0, "editor.hint.coast"}, {1, 2, "editor.hint.polygon_more"}, {2, 2, "editor.hint.line_more"},
+        {3, 2, "editor.hint.coast"},
+    };
+    camera_window = {4000, 800, 1};  // room for the bottom row's labels, which show their keys here
+    editor_set_tool(Ed_Tool::Water);
+    for (const Hint& h : hints) {
+        editor.new_water_kind = h.kind;
+        editor.draft.assign(h.points, V2{0, 0});
+        layout();
+        const f32 hint_y = ed_ui_size().y - 38;
+        const auto at = std::find_if(ed_texts.begin(), ed_texts.end(), [&](const Ed_Text& t) { return t.y == hint_y; });
+        ASSERT_NE(at, ed_texts.end());
+        EXPECT_FALSE(at->text.empty());
+        EXPECT_TRUE(lang_get(h.key).starts_with(at->text)) << h.key << " shows " << at->text;
+    }
 }
 
 TEST_F(Editor_Panels, PasteInTheMiddleAimsAtTheSameCanvasPointAtEveryUiScale) {
