@@ -30,7 +30,9 @@ void toast_clear() {
     e.toast_hide = -1;
 }
 
+// A map just opened or started starts in plain editing, whatever the last one was in.
 void disarm() {
+    editor.expand_on = false;
     editor.tool = Ed_Tool::Select;
     editor_drag_end();
 }

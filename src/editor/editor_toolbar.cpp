@@ -65,7 +65,13 @@ std::string_view hint_key() {
         case Ed_Tool::Building: return some ? "editor.hint.polygon_more" : "editor.hint.building";
         case Ed_Tool::Road: return some ? "editor.hint.line_more" : "editor.hint.road";
         case Ed_Tool::Bridge: return some ? "editor.hint.line_more" : "editor.hint.bridge";
-        case Ed_Tool::Water: return some ? "editor.hint.polygon_more" : "editor.hint.lake";
+        case Ed_Tool::Water:
+            switch (e.new_water_kind) {
+                case 1: return some ? "editor.hint.polygon_more" : "editor.hint.island";
+                case 2: return some ? "editor.hint.line_more" : "editor.hint.river";
+                case 3: return "editor.hint.coast";
+                default: return some ? "editor.hint.polygon_more" : "editor.hint.lake";
+            }
         case Ed_Tool::Green: return some ? "editor.hint.polygon_more" : "editor.hint.green";
         case Ed_Tool::No_Civ: return "editor.hint.nociv";
         case Ed_Tool::Stages: return "editor.hint.stages";
@@ -353,6 +359,10 @@ void editor_do(u8 act, i64 payload) {
             return;
         case Ed_Act::Width_Step: return editor_width_step((f32)payload);
         case Ed_Act::Bridge_Toggle: return editor_toggle_bridge();
+        case Ed_Act::Set_Water_Kind:
+            // Points drawn for a lake make no river: the draft starts again.
+            editor.new_water_kind = (u8)std::clamp<i64>(payload, 0, 3);
+            return editor_draft_clear_points();
         case Ed_Act::Line_Kind: return editor_set_line_kind(payload == 1 ? 1 : 0);
         case Ed_Act::Reverse: return editor_reverse_lines();
         case Ed_Act::Area_Kind: return editor_set_area_kind(payload == 1 ? 1 : 0);

@@ -174,6 +174,27 @@ TEST_F(Editor_Load, WarnLinesDismissBridges) {
     EXPECT_EQ(editor.dismissed_bridges[0].first, 1);
 }
 
+// A map opened from the Open list, or the editor opened on one, starts in
+// plain editing with Select, whatever mode the map before was left in.
+TEST_F(Editor_Load, AnOpenedMapLeavesExpandMapAndArmsSelect) {
+    const App_Mode saved_mode = game_status.app_mode;
+    editor_list_maps();
+    ASSERT_EQ(editor_maps.size(), 1u);
+    editor.expand_on = true;
+    editor.tool = Ed_Tool::Road;
+    editor.modal = Ed_Modal::Open;
+    editor_open_pick(0);
+    EXPECT_EQ(editor.modal, Ed_Modal::None);
+    EXPECT_FALSE(editor.expand_on);
+    EXPECT_EQ(editor.tool, Ed_Tool::Select);
+
+    editor.expand_on = true;
+    ASSERT_TRUE(editor_load_game("town", -1));
+    EXPECT_FALSE(editor.expand_on);
+    editor_maps.clear();
+    game_status.app_mode = saved_mode;
+}
+
 TEST_F(Editor_Load, GameOpensOnAMenuEntryOrAnOwnMap) {
     const std::vector<Scenario_Entry> saved_list = scenario_list;
     const App_Mode saved_mode = game_status.app_mode;

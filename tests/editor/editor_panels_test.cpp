@@ -1,6 +1,7 @@
 // The editor's right-hand panels: the selection panel's texts and rows, the
-// selection buttons and their acts, paste in the middle of the view, the map
-// panel's rows and warnings, and the Stages tool's crowd table.
+// selection buttons and their acts, the tool palette's acts, paste in the
+// middle of the view, the map panel's rows and warnings, and the Stages
+// tool's crowd table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,6 +189,63 @@ TEST_F(Editor_Panels, SelectionButtonsRunTheirActs) {
     EXPECT_EQ(ed_sel.sel[0].index, 1);
     click(Ed_Act::Delete);
     EXPECT_EQ(builder.buildings.size(), 1u);
+}
+
+// The Water tool's kind buttons: a click picks that kind and drops the points
+// drawn for the one before; the tool buttons and the act itself keep to the
+// kinds and tools there are.
+TEST_F(Editor_Panels, ToolPaletteActsPickWithinTheirRange) {
+    editor_set_tool(Ed_Tool::Water);
+    layout();
+    const Ed_Widget* river = widget(Ed_Act::Set_Water_Kind, 2);
+    ASSERT_TRUE(river);
+    editor.draft = {{0, 0}, {40, 0}};
+    EXPECT_TRUE(editor_panel_click({(river->x0 + river->x1) / 2, (river->y0 + river->y1) / 2}));
+    EXPECT_EQ((int)editor.new_water_kind, 2);
+    EXPECT_TRUE(editor.draft.empty());
+
+    struct Case {
+        Ed_Act act;
+        i64 arg;
+        int water_kind;
+        Ed_Tool tool;
+    };
+    const Case cases[] = {
+        {Ed_Act::Set_Water_Kind, -1, 0, Ed_Tool::Water}, {Ed_Act::Set_Water_Kind, 9, 3, Ed_Tool::Water},
+        {Ed_Act::Set_Water_Kind, 1, 1, Ed_Tool::Water},  {Ed_Act::Arm_Tool, -3, 1, Ed_Tool::Select},
+        {Ed_Act::Arm_Tool, 40, 1, Ed_Tool::Move},
+    };
+    for (const Case& c : cases) {
+        editor.draft = {{0, 0}};
+        editor_do((u8)c.act, c.arg);
+        EXPECT_EQ((int)editor.new_water_kind, c.water_kind) << (int)c.act << " " << c.arg;
+        EXPECT_EQ(editor.tool, c.tool) << (int)c.act << " " << c.arg;
+        EXPECT_TRUE(editor.draft.empty()) << (int)c.act << " " << c.arg;
+    }
+
+    // The hint line speaks of the kind being drawn.
+    struct Hint {
+        u8 kind;
+        size_t points;
+        const char* key;
+    };
+    const Hint hints[] = {
+        {0, 0, "editor.hint.lake"},  {1, 0, "editor.hint.island"},       {2, 0, "editor.hint.river"},
+        {3, 0, "editor.hint.coast"}, {1, 2, "editor.hint.polygon_more"}, {2, 2, "editor.hint.line_more"},
+        {3, 2, "editor.hint.coast"},
+    };
+    camera_window = {4000, 800, 1};  // room for the bottom row's labels, which show their keys here
+    editor_set_tool(Ed_Tool::Water);
+    for (const Hint& h : hints) {
+        editor.new_water_kind = h.kind;
+        editor.draft.assign(h.points, V2{0, 0});
+        layout();
+        const f32 hint_y = ed_ui_size().y - 38;
+        const auto at = std::find_if(ed_texts.begin(), ed_texts.end(), [&](const Ed_Text& t) { return t.y == hint_y; });
+        ASSERT_NE(at, ed_texts.end());
+        EXPECT_FALSE(at->text.empty());
+        EXPECT_TRUE(lang_get(h.key).starts_with(at->text)) << h.key << " shows " << at->text;
+    }
 }
 
 TEST_F(Editor_Panels, PasteInTheMiddleAimsAtTheSameCanvasPointAtEveryUiScale) {
