@@ -28,6 +28,7 @@ namespace {
 
 constexpr f32 CARD_W = 824;
 constexpr i64 WRAP_CELLS = 50;
+constexpr f32 GLOW_MIN_RADIUS = 48;  // UI units: the SHOW glow's ring is never smaller
 
 struct Rgba4 {
     f32 r, g, b, a;
@@ -98,7 +99,8 @@ void glow_draw() {
     const V2 centre = ground_to_screen(spot);
     const V2 edge = ground_to_screen(spot + V2{config.tips_show_glow_radius, 0});
     const V2 d = edge - centre;
-    const f32 R = std::clamp(std::sqrt(d.x * d.x + d.y * d.y), 48.0f, std::max(48.0f, 0.3f * ui_size().y));
+    const f32 R =
+        std::clamp(std::sqrt(d.x * d.x + d.y * d.y), GLOW_MIN_RADIUS, std::max(GLOW_MIN_RADIUS, 0.3f * ui_size().y));
     const f32 pulse = 0.75f + 0.25f * std::sin((config.tips_show_glow_seconds - c.glow_timer) * 4 * 3.14159265f);
     const Rgba4 g = tip_glow();
     const f32 alpha = std::min(1.0f, 2 * c.glow_timer) * g.a;
@@ -163,6 +165,17 @@ void card_draw() {
     }
     text_layer(0);
     card_drawn = true;
+}
+
+// Where SHOW moves the view's centre: onto the spot, unless the card would
+// then hide the spot's glow (the card starts below the tutorial's checklist,
+// which puts it over the middle of the view); then so far up the map that the
+// spot rests just below the card, with room for the glow's smallest ring.
+V2 show_centre(V2 spot, const Tip_Card_Layout& l) {
+    const V2 mid = ground_to_screen(camera.centre);
+    const f32 clear = l.y1 + GLOW_MIN_RADIUS + 16;
+    if (mid.y >= clear || mid.x < l.x0 || mid.x > l.x1) return spot;
+    return spot - (screen_to_ground({mid.x, clear}) - camera.centre);
 }
 
 }  // namespace
@@ -237,7 +250,7 @@ bool tips_click(V2 p) {
                 break;
             case Tip_Button::Next: c.index = std::min(c.index + 1, c.count - 1); break;
             case Tip_Button::Show:
-                camera.glide_target = e.spot - install_world.crop_offset;
+                camera.glide_target = show_centre(e.spot - install_world.crop_offset, l);
                 camera.glide_on = true;
                 c.glow_spot = e.spot;
                 c.glow_timer = config.tips_show_glow_seconds;

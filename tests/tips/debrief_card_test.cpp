@@ -141,4 +141,38 @@ TEST_F(Card, ClicksStepShowAndClose) {
     EXPECT_FALSE(tips_panel_hit({l.x0 + 400, l.y0 + 5}));
 }
 
+// The card over the middle of the view (a low window here; in the game the
+// card starts below the tutorial's checklist): SHOW rests the spot just
+// below the card, where its glow can be seen, instead of at the centre.
+TEST_F(Card, ShowKeepsTheSpotClearOfTheCard) {
+    struct Case {
+        f32 window_h;
+        bool moved;  // the spot would hide under the card at the centre
+    };
+    const Camera_Window kept = camera_window;
+    for (const Case& k : {Case{800, false}, Case{400, true}}) {
+        SCOPED_TRACE(k.window_h);
+        camera = Camera{};
+        camera.centre = {500, 500};
+        camera_window = Camera_Window{1280, k.window_h, 1};
+        tip_card = Tip_Card{};
+        open(1);
+        const Tip_Card_Layout l = tips_card_layout(ui_size().x);
+        ASSERT_EQ(l.buttons[0].kind, B::Show);
+        EXPECT_TRUE(tips_click(mid(l.buttons[0])));
+        const V2 spot = V2{150, 260} - install_world.crop_offset;
+        if (!k.moved) {
+            EXPECT_FLOAT_EQ(camera.glide_target.x, spot.x);
+            EXPECT_FLOAT_EQ(camera.glide_target.y, spot.y);
+            continue;
+        }
+        camera.centre = camera.glide_target;  // where the glide ends
+        const V2 p = ground_to_screen(spot);
+        EXPECT_NEAR(p.x, 640, 0.5f);
+        EXPECT_GE(p.y, l.y1 + 48);
+        EXPECT_LT(p.y, k.window_h);
+    }
+    camera_window = kept;
+}
+
 }  // namespace
