@@ -250,7 +250,58 @@ bool play_coming() {
            coop_state.phase != Coop_Phase::Off;
 }
 
-// One more frame held by the wait word s.next: the frames it has held now.
+// Where a wait word stands this frame.
+struct Wait {
+    bool done = false;
+    bool hopeless = false;         // what it waits for is not coming
+    i64 grace = 0;                 // frames held while hopeless before the run fails
+    const char* hopeless_why = "";
+    const char* never_why = "";    // the failure after SCRIPT_MAX_FRAME frames
+};
+
+Wait wait_of(const Script_Event& se) {
+    Wait w;
+    w.grace = START_FRAMES;
+    if (se.wait_install) {
+        // Done once nothing loads and a map is in play. Off the play screen
+        // with nothing loading (a locked campaign refused, a click that
+        // missed) none may ever come; a co-op partner's pick comes when it
+        // comes.
+        w.done = !install_busy() && game_status.app_mode == App_Mode::Play;
+        w.hopeless = !play_coming();
+        w.hopeless_why = "no map install to wait for (wait:install)";
+        w.never_why = "the map install never ended (wait:install)";
+    } else if (se.wait_coop) {
+        const Coop_State& c = coop_state;
+        w.done = c.phase == Coop_Phase::Connected && c.greeted;
+        // A session that ended (or never opened) with no link or lobby still
+        // to start will not greet: the run fails at once.
+        w.hopeless = c.phase == Coop_Phase::Off && startup.pending_lobby_join == 0 && startup.coop_pending.empty();
+        w.grace = 0;
+        w.hopeless_why = "no co-op session to wait for, or it ended (wait:coop)";
+        w.never_why = "the co-op peer never greeted (wait:coop)";
+    } else if (se.wait_perftest) {
+        // A console line may start the test a few frames after the map
+        // install: only a test that never starts fails the run early.
+        w.done = perf_test.phase == Perf_Phase::Done;
+        w.hopeless = perf_test.phase == Perf_Phase::Off && !confirm_modal.open;
+        w.hopeless_why = "no performance test to wait for (wait:perftest)";
+        w.never_why = "the performance test never finished (wait:perftest)";
+    } else if (se.wait_idle) {
+        w.done = script_play_idle();
+        w.hopeless = !play_coming();
+        w.hopeless_why = "no play screen to wait for (wait:idle)";
+        w.never_why = "the play screen never settled (wait:idle)";
+    } else {
+        w.done = game_status.game_state == Game_State::Won || game_status.game_state == Game_State::Lost;
+        w.hopeless = !play_coming();
+        w.hopeless_why = "no battle to wait for (wait:end)";
+        w.never_why = "the battle never ended (wait:end)";
+    }
+    return w;
+}
+
+// One more frame held by the wait word s.next// One more frame held by the wait word s.next: the frames it has held now.
 i64 hold(Run_State& s) {
     if (s.wait_word != s.next) {
         s.wait_word = s.next;
@@ -272,69 +323,15 @@ void run_frame() {
     // window layer delivers them.
     while (s.next < r.events.size() && r.events[s.next].frame + s.delay <= s.frame) {
         const Script_Event& se = r.events[s.next];
-        if (se.wait_install) {
-            // Done once nothing loads and a map is in play. Off the play
-            // screen with nothing loading (a locked campaign refused, a click
-            // that missed) none may ever come; a co-op partner's pick comes
-            // when it comes.
-            if (!install_busy() && game_status.app_mode == App_Mode::Play) {
+        if (se.wait_install || se.wait_coop || se.wait_perftest || se.wait_idle || se.wait_end) {
+            const Wait w = wait_of(se);
+            if (w.done) {
                 s.next++;
                 continue;
             }
             const i64 held = hold(s);
-            if (!play_coming() && held >= START_FRAMES)
-                fail(r, se, "no map install to wait for (wait:install)");
-            else if (held >= SCRIPT_MAX_FRAME)
-                fail(r, se, "the map install never ended (wait:install)");
-            break;
-        }
-        if (se.wait_coop) {
-            const Coop_State& c = coop_state;
-            if (c.phase == Coop_Phase::Connected && c.greeted) {
-                s.next++;
-                continue;
-            }
-            // A session that ended (or never opened) with no link or lobby
-            // still to start will not greet: the run fails at once.
-            const bool pending = startup.pending_lobby_join != 0 || !startup.coop_pending.empty();
-            const i64 held = hold(s);
-            if (c.phase == Coop_Phase::Off && !pending) fail(r, se, "no co-op session to wait for, or it ended (wait:coop)");
-            else if (held >= SCRIPT_MAX_FRAME) fail(r, se, "the co-op peer never greeted (wait:coop)");
-            break;
-        }
-        if (se.wait_perftest) {
-            const Perf_Phase ph = perf_test.phase;
-            if (ph == Perf_Phase::Done) {
-                s.next++;
-                continue;
-            }
-            // A console line may start the test a few frames after the map
-            // install: only a test that never starts fails the run early.
-            const i64 held = hold(s);
-            if (ph == Perf_Phase::Off && !confirm_modal.open && held >= START_FRAMES)
-                fail(r, se, "no performance test to wait for (wait:perftest)");
-            else if (held >= SCRIPT_MAX_FRAME) fail(r, se, "the performance test never finished (wait:perftest)");
-            break;
-        }
-        if (se.wait_idle) {
-            if (script_play_idle()) {
-                s.next++;
-                continue;
-            }
-            const i64 held = hold(s);
-            if (!play_coming() && held >= START_FRAMES) fail(r, se, "no play screen to wait for (wait:idle)");
-            else if (held >= SCRIPT_MAX_FRAME) fail(r, se, "the play screen never settled (wait:idle)");
-            break;
-        }
-        if (se.wait_end) {
-            const Game_State gs = game_status.game_state;
-            if (gs == Game_State::Won || gs == Game_State::Lost) {
-                s.next++;
-                continue;
-            }
-            const i64 held = hold(s);
-            if (!play_coming() && held >= START_FRAMES) fail(r, se, "no battle to wait for (wait:end)");
-            else if (held >= SCRIPT_MAX_FRAME) fail(r, se, "the battle never ended (wait:end)");
+            if (w.hopeless && held >= w.grace) fail(r, se, w.hopeless_why);
+            else if (held >= SCRIPT_MAX_FRAME) fail(r, se, w.never_why);
             break;
         }
         s.next++;
