@@ -158,15 +158,19 @@ std::vector<Globe_Pin_Spot> globe_pin_spots(const Globe_Camera& cam, const std::
         spots[i].at.y = (f32)(cam.centre_y - cam.focal * (cam.north.x * dx + cam.north.y * dy + cam.north.z * dz) / depth);
     }
     // Groups: pins closer than the spacing to any pin of the group, in pin order.
-    std::vector<size_t> group(n, n);
+    std::vector<size_t> group(n, n), todo;
     for (size_t i = 0; i < n; ++i) {
         if (!spots[i].seen || group[i] != n) continue;
         group[i] = i;
-        for (size_t k = i; k < n; ++k) {
-            if (group[k] != i) continue;
+        todo.assign(1, i);
+        while (!todo.empty()) {
+            const size_t k = todo.back();
+            todo.pop_back();
             for (size_t j = i + 1; j < n; ++j) {
                 if (!spots[j].seen || group[j] != n) continue;
-                if (std::hypot(spots[j].at.x - spots[k].at.x, spots[j].at.y - spots[k].at.y) < GLOBE_PIN_APART) group[j] = i;
+                if (std::hypot(spots[j].at.x - spots[k].at.x, spots[j].at.y - spots[k].at.y) >= GLOBE_PIN_APART) continue;
+                group[j] = i;
+                todo.push_back(j);
             }
         }
     }
