@@ -191,8 +191,8 @@ bool point_in_view(i64 key, V3 p) {
     const bool same = c.filled && c.eye.x == v.eye.x && c.eye.y == v.eye.y && c.eye.z == v.eye.z &&
                       c.turn == v.turn && c.tilt == v.tilt && c.zoom == v.zoom && c.tan_half == v.tan_half &&
                       c.width == v.width && c.height == v.height && c.centre.x == centre.x &&
-                      c.centre.y == centre.y && c.buildings == buildings.rects.size() && c.changes == buildings.changes &&
-                      c.b3d == b3d_gen;
+                      c.centre.y == centre.y && c.buildings == buildings.rects.size() &&
+                      c.changes == buildings.changes && c.b3d == b3d_gen;
     if (!same) {
         c.answers.clear();
         c.eye = v.eye;

@@ -30,9 +30,10 @@ constexpr f32 LINE_H = 22;  // a text line of the panels before font growth
 // A locked campaign's hint names the campaigns whose win opens it.
 std::string locked_hint(i64 e) {
     const Campaign_Opening o = campaign_entry_opening(e);
+    const std::string last_gap = " " + std::string(lang_get("globe.locked_or")) + " ";
     std::string names;
     for (size_t i = 0; i < o.openers.size(); ++i) {
-        if (i > 0) names += i + 1 < o.openers.size() ? ", " : std::string(" ") + std::string(lang_get("globe.locked_or")) + " ";
+        if (i > 0) names += i + 1 < o.openers.size() ? ", " : last_gap;
         names += entry_display_name(scenario_list[(size_t)o.openers[i]]);
     }
     if (o.wins < 1 || names.empty()) return std::string(lang_get("globe.locked_hint_none"));
@@ -76,7 +77,8 @@ void title_fit(std::string_view title, f32 u, Globe_Panel_Layout* l) {
     i64 n = 0;
     wrap_to_lines(title, cells, lines, &n);
     l->title_lines.clear();
-    for (i64 i = 0; i < std::min<i64>(n, TITLE_LINES_MAX); ++i) l->title_lines.emplace_back(text_fit(lines[(size_t)i], cells));
+    for (i64 i = 0; i < std::min<i64>(n, TITLE_LINES_MAX); ++i)
+        l->title_lines.emplace_back(text_fit(lines[(size_t)i], cells));
     if (n > (i64)TITLE_LINES_MAX) {
         // The last line shows how the rest begins, then "...".
         const std::string_view rest = title.substr((size_t)(lines[TITLE_LINES_MAX - 1].data() - title.data()));

@@ -153,9 +153,10 @@ std::vector<Globe_Pin_Spot> globe_pin_spots(const Globe_Camera& cam, const std::
         const f64 dx = p[0] - cam.eye.x, dy = p[1] - cam.eye.y, dz = p[2] - cam.eye.z;
         const f64 depth = cam.forward.x * dx + cam.forward.y * dy + cam.forward.z * dz;
         if (!(horizon > 1) || !(depth > 1e-9)) continue;
+        const f64 east = cam.east.x * dx + cam.east.y * dy + cam.east.z * dz;
+        const f64 north = cam.north.x * dx + cam.north.y * dy + cam.north.z * dz;
         spots[i].seen = true;
-        spots[i].at.x = (f32)(cam.centre_x + cam.focal * (cam.east.x * dx + cam.east.y * dy + cam.east.z * dz) / depth);
-        spots[i].at.y = (f32)(cam.centre_y - cam.focal * (cam.north.x * dx + cam.north.y * dy + cam.north.z * dz) / depth);
+        spots[i].at = {(f32)(cam.centre_x + cam.focal * east / depth), (f32)(cam.centre_y - cam.focal * north / depth)};
     }
     // Groups: pins closer than the spacing to any pin of the group, in pin order.
     std::vector<size_t> group(n, n), todo;
@@ -168,7 +169,8 @@ std::vector<Globe_Pin_Spot> globe_pin_spots(const Globe_Camera& cam, const std::
             todo.pop_back();
             for (size_t j = i + 1; j < n; ++j) {
                 if (!spots[j].seen || group[j] != n) continue;
-                if (std::hypot(spots[j].at.x - spots[k].at.x, spots[j].at.y - spots[k].at.y) >= GLOBE_PIN_APART) continue;
+                const V2 d = {spots[j].at.x - spots[k].at.x, spots[j].at.y - spots[k].at.y};
+                if (std::hypot(d.x, d.y) >= GLOBE_PIN_APART) continue;
                 group[j] = i;
                 todo.push_back(j);
             }

@@ -301,7 +301,7 @@ Wait wait_of(const Script_Event& se) {
     return w;
 }
 
-// One more frame held by the wait word s.next// One more frame held by the wait word s.next: the frames it has held now.
+// One more frame held by the wait word s.next: the frames it has held now.
 i64 hold(Run_State& s) {
     if (s.wait_word != s.next) {
         s.wait_word = s.next;

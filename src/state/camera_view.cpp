@@ -80,7 +80,8 @@ Top_Cache top_cache;
 f32 buildings_top() {
     const Buildings& b = buildings;
     Top_Cache& c = top_cache;
-    if (c.changes != b.changes || c.b3d != b3d_gen || c.count != b.rects.size() || c.info_count != install_world.building_info.size() ||
+    if (c.changes != b.changes || c.b3d != b3d_gen || c.count != b.rects.size() ||
+        c.info_count != install_world.building_info.size() ||
         c.unknown != config.view3d_unknown_height) {
         c.changes = b.changes;
         c.b3d = b3d_gen;
