@@ -34,7 +34,10 @@
 //            still to come: they run on the clock and swallow clicks, so a slow
 //            run, e.g. two games at once, waits for them; a map welcome that
 //            opens then is closed with key:N, and a second wait:idle two
-//            frames later covers the panel that arrives after it):
+//            frames later covers the panel that arrives after it); a wait for
+//            what cannot come (wait:install, wait:idle or wait:end off the play
+//            screen with nothing loading, e.g. --scenario on a locked
+//            campaign) fails the run after 600 frames:
 //            "wait:install@1 wait:idle@2 key:N@3 wait:idle@5 key:B@6 ..."
 // --scenario starts a campaign or scenario file (its map from the game's maps
 //            folder, its name the progress key) as the menu starts an entry

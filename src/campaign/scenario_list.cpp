@@ -39,23 +39,52 @@ bool entry_beaten(i64 i) {
 
 }  // namespace
 
+namespace {
+
+// Campaigns open while `beaten` are beaten: the first few, and more with each win.
+i64 campaigns_open(i64 beaten) {
+    i64 open = config.globe_campaigns_open_start;
+    if (beaten > 0) open += config.globe_campaigns_open_first_win + (beaten - 1) * config.globe_campaigns_open_per_win;
+    return open;
+}
+
+i64 beaten_count() {
+    i64 beaten = 0;
+    for (i64 i = 0; i < (i64)scenario_list.size(); ++i)
+        if (lock_eligible(scenario_list[(size_t)i]) && entry_beaten(i)) ++beaten;
+    return beaten;
+}
+
+// The place of e among the unbeaten campaigns, in list order.
+i64 unbeaten_rank(i64 e) {
+    i64 rank = 0;
+    for (i64 i = 0; i < e; ++i)
+        if (lock_eligible(scenario_list[(size_t)i]) && !entry_beaten(i)) ++rank;
+    return rank;
+}
+
+}  // namespace
+
 bool campaign_entry_locked(i64 e) {
     if (campaign_locks_off || sandbox_state.sandbox_on) return false;
     if (e < 0 || e >= (i64)scenario_list.size() || !lock_eligible(scenario_list[(size_t)e])) return false;
-    i64 n = (i64)scenario_list.size(), beaten = 0;
-    for (i64 i = 0; i < n; ++i)
-        if (lock_eligible(scenario_list[(size_t)i]) && entry_beaten(i)) ++beaten;
     if (entry_beaten(e)) return false;
-    i64 open = config.globe_campaigns_open_start;
-    if (beaten > 0) open += config.globe_campaigns_open_first_win + (beaten - 1) * config.globe_campaigns_open_per_win;
-    i64 rank = 0;
-    for (i64 i = 0; i < n; ++i) {
-        if (!lock_eligible(scenario_list[(size_t)i]) || entry_beaten(i)) continue;
-        if (i == e) break;
-        ++rank;
-    }
-    if (rank < open - beaten) return false;
+    if (unbeaten_rank(e) < campaigns_open(beaten_count()) - beaten_count()) return false;
     return !progress_any_played(e);
+}
+
+Campaign_Opening campaign_entry_opening(i64 e) {
+    Campaign_Opening o;
+    if (!campaign_entry_locked(e)) return o;
+    const i64 beaten = beaten_count(), rank = unbeaten_rank(e);
+    // Each win of a campaign ahead of e moves e one place up the unbeaten ones.
+    o.wins = -1;
+    for (i64 j = 1; j <= rank && o.wins < 0; ++j)
+        if (rank - j < campaigns_open(beaten + j) - (beaten + j)) o.wins = j;
+    for (i64 i = 0; i < (i64)scenario_list.size(); ++i)
+        if (lock_eligible(scenario_list[(size_t)i]) && !entry_beaten(i) && !campaign_entry_locked(i))
+            o.openers.push_back(i);
+    return o;
 }
 
 std::string entry_display_name(const Scenario_Entry& e) {

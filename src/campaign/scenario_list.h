@@ -8,7 +8,7 @@
 // Entry points: list_scenarios, scenario_scan, campaign_order_apply, campaign_order_line,
 // scenario_sanitize, coop_folder_id, scenario_entries_free, scenario_list,
 // menu_selected, refresh_scenario_list, menu_progress_reload,
-// scenario_list_builds, menu_progress_loads, campaign_entry_locked,
+// scenario_list_builds, menu_progress_loads, campaign_entry_locked, campaign_entry_opening,
 // entry_display_name.
 #pragma once
 #include <span>
@@ -73,6 +73,14 @@ std::string entry_display_name(const Scenario_Entry& e);
 // the first campaigns are open, each one beaten opens more, and one already
 // beaten or started stays open.
 bool campaign_entry_locked(i64 e);
+// What opens a locked campaign: how many more campaigns must be beaten (0
+// when it is open, -1 when no number of wins opens it), and the campaigns
+// open now, any of which counts.
+struct Campaign_Opening {
+    i64 wins = 0;
+    std::vector<i64> openers;  // scenario-list indices
+};
+Campaign_Opening campaign_entry_opening(i64 e);
 
 // Caps on what a scan takes: files per folder, co-op folders, entries in all.
 constexpr size_t SCENARIO_FOLDER_FILES_MAX = 4096;

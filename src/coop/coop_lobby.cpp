@@ -286,7 +286,9 @@ void coop_on_leave_run_impl() {
     coop_on_leave_battle();
     game_status.app_mode = App_Mode::Menu;
     ingame_menu_open = false;
-    menu_progress_reload();
+    // A game started straight into a place (--region) never read the maps folder.
+    if (scenario_list_builds == 0) refresh_scenario_list();
+    else menu_progress_reload();
     // The globe's list is entered by the screens (globe_leave_run does it at once).
     screen_requests.home_enter = true;
 }

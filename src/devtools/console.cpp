@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "campaign/sesslog_records.h"
 #include "config/config.h"
@@ -279,6 +281,25 @@ void print(f32 x, f32 y, u8 r, u8 g, u8 b, std::string_view s) {
     text_label_at(x, y, 1, s);
 }
 
+// The key hints, wider than the panel: parted at their three-blank gaps onto
+// as many lines as the panel's width needs.
+std::vector<std::string_view> footer_lines() {
+    std::vector<std::string_view> lines;
+    std::string_view rest = "Enter run   Up/Down select   Tab fill   Esc / Ctrl+Space close   (numbers: 5k 1m 2x)";
+    while (!rest.empty()) {
+        size_t cut = rest.size();
+        while (text_width(font_current_slot(), rest.substr(0, cut)) * 16 > ADMIN_PANEL_W - 32) {
+            const size_t gap = rest.rfind("   ", cut - 1);
+            if (gap == std::string_view::npos || gap == 0) break;
+            cut = gap;
+        }
+        lines.push_back(rest.substr(0, cut));
+        rest.remove_prefix(cut);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    return lines;
+}
+
 }  // namespace
 
 void admin_draw() {
@@ -289,9 +310,13 @@ void admin_draw() {
     const f32 left = panel_left(), right = left + ADMIN_PANEL_W;
     const i64 shown = rows_shown(), first = admin_first_shown();
     const f32 h = (f32)std::max<i64>(shown, 1) * ADMIN_ROW_H;
+    // The key hints stand inside the panel, under the rows: over the map they
+    // could hardly be read.
+    const std::vector<std::string_view> footer = footer_lines();
+    const f32 bottom = h + 106 + 20 * (f32)footer.size();
     Ui_Rect_List list;
-    push_rect(&list, left - 2, 50, right + 2, h + 102, opaque(77, 179, 128));
-    push_rect(&list, left, 52, right, h + 100, opaque(26, 28, 36));
+    push_rect(&list, left - 2, 50, right + 2, bottom + 2, opaque(77, 179, 128));
+    push_rect(&list, left, 52, right, bottom, opaque(26, 28, 36));
     push_rect(&list, left + 10, 59, right - 10, 83, opaque(13, 15, 20));
     for (i64 r = 0; r < shown; r++) {
         if (first + r != s.selected) continue;
@@ -322,22 +347,7 @@ void admin_draw() {
         if (hi) print(left + 56, y + 22, 190, 195, 205, help);
         else print(left + 56, y + 22, 120, 122, 132, help);
     }
-    // The footer is wider than the panel: its hints (parted by three blanks)
-    // are packed onto as many lines as the panel's width needs.
-    const std::string_view footer =
-        "Enter run   Up/Down select   Tab fill   Esc / Ctrl+Space close   (numbers: 5k 1m 2x)";
-    f32 fy = h + 106;
-    for (std::string_view rest = footer; !rest.empty(); fy += 20) {
-        size_t cut = rest.size();
-        while (text_width(font_current_slot(), rest.substr(0, cut)) * 16 > ADMIN_PANEL_W) {
-            const size_t gap = rest.rfind("   ", cut - 1);
-            if (gap == std::string_view::npos || gap == 0) break;
-            cut = gap;
-        }
-        print(left, fy, 110, 112, 122, rest.substr(0, cut));
-        rest.remove_prefix(cut);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    }
+    for (size_t i = 0; i < footer.size(); i++) print(left + 16, h + 106 + 20 * (f32)i, 110, 112, 122, footer[i]);
     text_layer(0);
 }
 

@@ -188,7 +188,8 @@ void perftest_results_draw(f32 W, f32 H, i32 cap) {
                                    {"n", perf_pool_format("%lld", (long long)run.stage + 1)},
                                    {"total", perf_pool_format("%zu", run.campaign.stages.size())},
                                    {"secs", perf_pool_format("%.0f", p.sim_seconds)},
-                                   {"speed", speed_label(game_status.game_speed)}});
+                                   {"speed", speed_label(game_status.game_speed)},
+                                   {"times", perf_pool_format("%lld", (long long)game_status.game_speed)}});
     const f32 line_cells = D / u - 4;
     perf_text_centred(mid, y, u, PERF_LABEL, cut(subtitle, line_cells));
     y += w;

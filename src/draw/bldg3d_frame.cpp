@@ -78,7 +78,7 @@ void b3d_build_geometry() {
         s.built_map = install_world.installed_map;
         s.built_count = count;
         s.tint_seen = -1;
-        s.gen++;
+        b3d_gen++;
         geometry_build();
     }
     // An installed map's roofs borrow the flat mesh, which a recolouring remakes.
@@ -88,17 +88,20 @@ void b3d_build_geometry() {
     }
     if (bldg_tint_gen != s.tint_seen) {
         s.tint_seen = bldg_tint_gen;
-        s.gen++;
+        b3d_gen++;
         b3d_wall_colors_set(bldg_view_tints, {});
         if (!install_world.installed_map) b3d_roof_colors_set(bldg_view_tints);
     } else if (!b3d_pending.empty()) {
-        s.gen++;
+        b3d_gen++;
         b3d_wall_colors_set(bldg_view_tints, b3d_pending);
     }
     b3d_pending.clear();
 }
 
-void b3d_geometry_stale() { b3d.built = false; }
+void b3d_geometry_stale() {
+    b3d.built = false;
+    b3d_gen++;  // picks and view tests see the new heights before the next frame's rebuild
+}
 
 void b3d_view_params(const Camera_View& view, bool shadows_on, V2 shadow_offset) {
     b3d_frame_view = b3d_view_for(view, shadows_on, shadow_offset, buildings_top());

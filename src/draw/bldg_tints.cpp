@@ -7,6 +7,7 @@
 #include "core/game_status.h"
 #include "install/install.h"
 #include "planning/building_classes.h"
+#include "render/bldg3d.h"
 #include "state/camera_view.h"
 #include "sim/params.h"
 #include "sim/world_step.h"
@@ -171,6 +172,8 @@ struct View_Cache {
     f32 turn = 0, tilt = 0, zoom = 0, tan_half = 0, width = 0, height = 0;
     V2 centre{};
     size_t buildings = 0;
+    u64 changes = 0;  // buildings.changes: one levelled hides nothing
+    u64 b3d = 0;      // b3d_gen: heights change under a still camera
     bool filled = false;
     std::unordered_map<i64, u8> answers;
 };
@@ -188,7 +191,8 @@ bool point_in_view(i64 key, V3 p) {
     const bool same = c.filled && c.eye.x == v.eye.x && c.eye.y == v.eye.y && c.eye.z == v.eye.z &&
                       c.turn == v.turn && c.tilt == v.tilt && c.zoom == v.zoom && c.tan_half == v.tan_half &&
                       c.width == v.width && c.height == v.height && c.centre.x == centre.x &&
-                      c.centre.y == centre.y && c.buildings == buildings.rects.size();
+                      c.centre.y == centre.y && c.buildings == buildings.rects.size() &&
+                      c.changes == buildings.changes && c.b3d == b3d_gen;
     if (!same) {
         c.answers.clear();
         c.eye = v.eye;
@@ -200,6 +204,8 @@ bool point_in_view(i64 key, V3 p) {
         c.height = v.height;
         c.centre = centre;
         c.buildings = buildings.rects.size();
+        c.changes = buildings.changes;
+        c.b3d = b3d_gen;
         c.filled = true;
     }
     auto it = c.answers.find(key);

@@ -170,11 +170,11 @@ void pins_build(const Globe_Camera& cam, Globe_Draw_Batches& b) {
         for (size_t i = 0; i < g.pins.size(); ++i)
             if (g.pins[i].entry == menu_selected) highlighted = (i64)i;
     const f32* ocean = config.col_globe_ocean;
+    const std::vector<Globe_Pin_Spot> spots = globe_pin_spots(cam, g.pins);
     for (size_t i = 0; i < g.pins.size(); ++i) {
         const Globe_Pin& pin = g.pins[i];
-        const V3 u = globe_unit_vector(pin.lon, pin.lat);
-        V2 s;
-        if (!seen(cam, u, &s)) continue;
+        if (!spots[i].seen) continue;
+        const V2 s = spots[i].at;
         const f32* colour = pin.state == 1   ? config.col_globe_pin_progress
                             : pin.state == 2 ? config.col_globe_pin_done
                             : pin.state == 0 && !pin.locked ? config.col_globe_pin_open

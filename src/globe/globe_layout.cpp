@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "campaign/scenario_list.h"
@@ -26,6 +27,20 @@ namespace {
 
 constexpr f32 LINE_H = 22;  // a text line of the panels before font growth
 
+// A locked campaign's hint names the campaigns whose win opens it.
+std::string locked_hint(i64 e) {
+    const Campaign_Opening o = campaign_entry_opening(e);
+    const std::string last_gap = " " + std::string(lang_get("globe.locked_or")) + " ";
+    std::string names;
+    for (size_t i = 0; i < o.openers.size(); ++i) {
+        if (i > 0) names += i + 1 < o.openers.size() ? ", " : last_gap;
+        names += entry_display_name(scenario_list[(size_t)o.openers[i]]);
+    }
+    if (o.wins < 1 || names.empty()) return std::string(lang_get("globe.locked_hint_none"));
+    if (o.wins == 1) return std::string(lang_fill("globe.locked_hint", {{"campaigns", names}}));
+    return std::string(lang_fill("globe.locked_hint_wins", {{"n", std::to_string(o.wins)}, {"campaigns", names}}));
+}
+
 std::vector<std::string> wrapped(std::string_view text, f32 cells) {
     std::array<std::string_view, 64> lines;
     i64 n = 0;
@@ -33,7 +48,9 @@ std::vector<std::string> wrapped(std::string_view text, f32 cells) {
     return std::vector<std::string>(lines.begin(), lines.begin() + n);
 }
 
-// The title: wrapped at scale 2 or 1.5 when it fits two lines, else one line cut at scale 1.
+// The title: wrapped at scale 2 or 1.5 when it fits two lines, else at scale 1
+// on up to three.
+constexpr size_t TITLE_LINES_MAX = 3;
 void title_fit(std::string_view title, f32 u, Globe_Panel_Layout* l) {
     const i64 slot = text_frame.font_slot;
     for (f32 scale : {2.0f, 1.5f}) {
@@ -52,8 +69,23 @@ void title_fit(std::string_view title, f32 u, Globe_Panel_Layout* l) {
             return;
         }
     }
+    // At scale 1 the title wraps too, so a long name is read whole; only a
+    // rest past the third line is cut.
     l->title_scale = 1;
-    l->title_lines = {std::string(text_fit(title, std::floor(u / 16)))};
+    const f32 cells = std::max(std::floor(u / 16), 1.0f);
+    std::array<std::string_view, 64> lines;
+    i64 n = 0;
+    wrap_to_lines(title, cells, lines, &n);
+    l->title_lines.clear();
+    for (i64 i = 0; i < std::min<i64>(n, TITLE_LINES_MAX); ++i)
+        l->title_lines.emplace_back(text_fit(lines[(size_t)i], cells));
+    if (n > (i64)TITLE_LINES_MAX) {
+        // The last line shows how the rest begins, then "...".
+        const std::string_view rest = title.substr((size_t)(lines[TITLE_LINES_MAX - 1].data() - title.data()));
+        n = 0;
+        wrap_to_lines(rest, std::max(cells - 3, 1.0f), lines, &n);
+        l->title_lines.back() = std::string(text_fit(lines[0], cells - 3)) + "...";
+    }
 }
 
 f32 smooth_unit(f32 x) {
@@ -386,7 +418,7 @@ Globe_Panel_Layout panel_layout_with(i64 e, f32 W, f32 H, size_t info_max) {
     l.best_saved_y = one_line ? l.head_y : l.head_y + L;
     const f32 stage_rows_top = l.stage_rows_top = l.best_saved_y + 32 + g;
     const f32 list_end = (f32)s.stages * 32 + stage_rows_top + 20;
-    if (campaign_entry_locked(e)) l.hint_lines = wrapped(lang_get("globe.locked_hint"), cells);
+    if (campaign_entry_locked(e)) l.hint_lines = wrapped(locked_hint(e), cells);
     const i64 hint = (i64)l.hint_lines.size();
     const bool finished = s.stages > 0 && mm_entry_finished(e);
     if (finished) l.note_lines = wrapped(lang_get("menu.campaign_complete"), cells);

@@ -11,6 +11,7 @@
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
+#include "globe/daily.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"
 #include "globe/globe_view.h"
@@ -357,6 +358,12 @@ void globe_menu_draw() {
         lock_icon_draw({(s.panel.left + s.panel.right) / 2 - lw / 2 - 10 - config.globe_lock_px / 2, s.panel.play_y + 30},
                        LOCK_ROW, 0.7f);
     }
+    // A locked daily challenge wears the lock as the locked PLAY does, so it
+    // looks shut before it is clicked.
+    for (const Widget& w : widgets)
+        if (w.act == Menu_Act::Daily_Open && !daily_unlocked())
+            lock_icon_draw({(w.x0 + w.x1) / 2 - label_w(w.label) / 2 - 10 - config.globe_lock_px / 2, (w.y0 + w.y1) / 2},
+                           LOCK_ROW, 0.7f);
     ui_rects_flush(canvas);
     ui_rects.rects.clear();
     ui_rects.colors.clear();

@@ -295,6 +295,8 @@ void globe_enter(Globe_Level level) {
 }
 
 void globe_home_enter() {
+    // A game started straight into a place has not read the globe yet.
+    globe_ensure_loaded();
     if (globe_data.loaded) globe_enter(Globe_Level::List);
 }
 

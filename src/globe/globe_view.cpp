@@ -103,18 +103,12 @@ void spin_step(Globe_View& g, f64 dt) {
 void hover_step(Globe_View& g, f32 W, f32 H) {
     g.hover_pin = -1;
     if (g.dive || globe_over_panel(W, H, {g.mouse[0], g.mouse[1]})) return;
-    const Globe_Camera cam = globe_camera();
+    const std::vector<Globe_Pin_Spot> spots = globe_pin_spots(globe_camera(), g.pins);
     f64 best = 256;
-    for (size_t i = 0; i < g.pins.size(); ++i) {
-        Globe_D3 p;
-        unit_of(g.pins[i].lon, g.pins[i].lat, &p.x);
-        const f64 horizon = cam.eye.x * p.x + cam.eye.y * p.y + cam.eye.z * p.z;
-        const Globe_D3 d = {p.x - cam.eye.x, p.y - cam.eye.y, p.z - cam.eye.z};
-        const f64 depth = cam.forward.x * d.x + cam.forward.y * d.y + cam.forward.z * d.z;
-        if (!(horizon > 1) || !(depth > 1e-9)) continue;
-        const f64 sx = cam.centre_x + cam.focal * (cam.east.x * d.x + cam.east.y * d.y + cam.east.z * d.z) / depth;
-        const f64 sy = cam.centre_y - cam.focal * (cam.north.x * d.x + cam.north.y * d.y + cam.north.z * d.z) / depth;
-        const f64 dd = (sx - g.mouse[0]) * (sx - g.mouse[0]) + (sy - g.mouse[1]) * (sy - g.mouse[1]);
+    for (size_t i = 0; i < spots.size(); ++i) {
+        if (!spots[i].seen) continue;
+        const f64 dx = spots[i].at.x - g.mouse[0], dy = spots[i].at.y - g.mouse[1];
+        const f64 dd = dx * dx + dy * dy;
         if (dd <= best) {
             best = dd;
             g.hover_pin = (i64)i;
@@ -147,6 +141,63 @@ void globe_view_update(f64 dt) {
     else if (g.turn_active) turn_step(g, dt);
     if (dt > 0) spin_step(g, dt);
     hover_step(g, ui.x, ui.y);
+}
+
+std::vector<Globe_Pin_Spot> globe_pin_spots(const Globe_Camera& cam, const std::vector<Globe_Pin>& pins) {
+    const size_t n = pins.size();
+    std::vector<Globe_Pin_Spot> spots(n);
+    for (size_t i = 0; i < n; ++i) {
+        f64 p[3];
+        unit_of(pins[i].lon, pins[i].lat, p);
+        const f64 horizon = cam.eye.x * p[0] + cam.eye.y * p[1] + cam.eye.z * p[2];
+        const f64 dx = p[0] - cam.eye.x, dy = p[1] - cam.eye.y, dz = p[2] - cam.eye.z;
+        const f64 depth = cam.forward.x * dx + cam.forward.y * dy + cam.forward.z * dz;
+        if (!(horizon > 1) || !(depth > 1e-9)) continue;
+        const f64 east = cam.east.x * dx + cam.east.y * dy + cam.east.z * dz;
+        const f64 north = cam.north.x * dx + cam.north.y * dy + cam.north.z * dz;
+        spots[i].seen = true;
+        spots[i].at = {(f32)(cam.centre_x + cam.focal * east / depth), (f32)(cam.centre_y - cam.focal * north / depth)};
+    }
+    // Groups: pins closer than the spacing to any pin of the group, in pin order.
+    std::vector<size_t> group(n, n), todo;
+    for (size_t i = 0; i < n; ++i) {
+        if (!spots[i].seen || group[i] != n) continue;
+        group[i] = i;
+        todo.assign(1, i);
+        while (!todo.empty()) {
+            const size_t k = todo.back();
+            todo.pop_back();
+            for (size_t j = i + 1; j < n; ++j) {
+                if (!spots[j].seen || group[j] != n) continue;
+                const V2 d = {spots[j].at.x - spots[k].at.x, spots[j].at.y - spots[k].at.y};
+                if (std::hypot(d.x, d.y) >= GLOBE_PIN_APART) continue;
+                group[j] = i;
+                todo.push_back(j);
+            }
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (group[i] != i) continue;
+        std::vector<size_t> members;
+        V2 mid{};
+        for (size_t j = i; j < n; ++j)
+            if (group[j] == i) {
+                members.push_back(j);
+                mid.x += spots[j].at.x;
+                mid.y += spots[j].at.y;
+            }
+        const size_t k = members.size();
+        if (k < 2) continue;
+        mid.x /= (f32)k;
+        mid.y /= (f32)k;
+        // Neighbours on the ring stand the spacing apart; two stand side by side.
+        const f64 radius = GLOBE_PIN_APART / (2 * std::sin(M_PI / (f64)k));
+        for (size_t m = 0; m < k; ++m) {
+            const f64 a = M_PI + 2 * M_PI * (f64)m / (f64)k;
+            spots[members[m]].at = {mid.x + (f32)(radius * std::cos(a)), mid.y + (f32)(radius * std::sin(a))};
+        }
+    }
+    return spots;
 }
 
 void globe_focus_entry(i64 entry) {

@@ -9,6 +9,7 @@
 #pragma once
 #include <vector>
 #include "core/base.h"
+#include "core/vec2.h"
 #include "core/vec3.h"
 #include "globe/globe_camera.h"
 
@@ -56,6 +57,17 @@ struct Globe_View {
     std::vector<Globe_Pin> pins;
 };
 extern Globe_View globe_view;
+
+// Where each pin shows on the screen (seen false: behind the globe). Pins
+// that would stand on one another, as two campaigns of one town do at any
+// zoom, are spread evenly round their middle, GLOBE_PIN_APART UI px apart,
+// so each one can be seen and hovered; the drawing and the hover agree.
+constexpr f32 GLOBE_PIN_APART = 24;
+struct Globe_Pin_Spot {
+    bool seen = false;
+    V2 at;  // UI px
+};
+std::vector<Globe_Pin_Spot> globe_pin_spots(const Globe_Camera& cam, const std::vector<Globe_Pin>& pins);
 
 // The camera of the view now, for the current UI canvas and disc centre.
 Globe_Camera globe_camera();

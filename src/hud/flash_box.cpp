@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "menus/widgets.h"
 #include "state/flash.h"
+#include "state/toolbar_buttons.h"
 #include "text/text.h"
 #include "text/text_measure.h"
 #include "text/ui_layers.h"
@@ -53,7 +54,9 @@ bool flash_layout(f32 anchor, Flash_Layout* out) {
     f.time_left = hud_flash.time_left;
     f.jump_clock = hud_flash.jump_age;
     f.W = ui_size().x;
-    f.anchor = anchor;
+    // The battle bar's ability grid rises above the bar: the message stands
+    // above the grid too, or the tiles drawn after it would hide it.
+    f.anchor = bar_panel.x1 > bar_panel.x0 ? std::min(anchor, bar_panel.y0) : anchor;
     f.jump_seconds = config.warning_line_jump_seconds;
     f.jump_px = config.warning_line_jump_px;
     return flash_layout_fit(f, out);

@@ -31,7 +31,8 @@ struct Flash_Fit {
 // bytes (at least 8), cut before a space where one is, never inside a UTF-8
 // character; a third line keeps the whole rest.
 bool flash_layout_fit(const Flash_Fit& f, Flash_Layout* out);
-// The live flash, anchored at the command bar's top edge.
+// The live flash, anchored at the command bar's top edge (or the battle
+// bar's ability grid, where it stands higher).
 bool flash_layout(f32 anchor, Flash_Layout* out);
 // The HUD pass's part: the translucent box and its accent strip.
 void flash_boxes_push(const Flash_Layout& l);

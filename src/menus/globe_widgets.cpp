@@ -219,8 +219,10 @@ void globe_menu_widgets_for(V2 ui, bool drawing) {
     // 8. The daily challenge at Home.
     if (g.level == Globe_Level::Home && t < 0.5f) {
         std::string_view daily = lang_get("daily.button");
-        const f32 dw = label_w(daily);
+        const bool open = daily_unlocked();
+        // Locked, it grows to the left to hold the lock drawn beside its label.
+        const f32 dw = label_w(daily) + (open ? 0 : std::max(config.globe_lock_px, 0.0f) + 24);
         w_button(W - 56 - dw, H - 138, dw + 24, 60, Menu_Act::Daily_Open, daily,
-                 daily_unlocked() ? Widget_Rgba{0.50f, 0.35f, 0.6375f, 1} : GREY);
+                 open ? Widget_Rgba{0.50f, 0.35f, 0.6375f, 1} : GREY);
     }
 }

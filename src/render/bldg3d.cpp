@@ -12,6 +12,7 @@
 #include "render/gfx_objects.h"
 
 B3d_State b3d;
+u64 b3d_gen = 0;
 
 namespace {
 
@@ -374,7 +375,6 @@ void b3d_release() {
     gpu_destroy_buffer(s.own_pos_buf);
     gpu_destroy_buffer(s.own_col_buf);
     roof_upload(0, 0, {}, {});
-    const u64 gen = s.gen;
     s = B3d_State{};
-    s.gen = gen + 1;
+    b3d_gen++;
 }

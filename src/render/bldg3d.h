@@ -77,7 +77,6 @@ struct B3d_State {
     f32 built_unknown = 0;       // [view3d] unknown_height the geometry was built with
     bool built_map = false;      // built for an installed map (else the generated city)
     i64 built_count = 0;         // buildings it was built from
-    u64 gen = 0;                 // raised by every rebuild, release and colour refresh
     i64 tint_seen = -1;          // bldg_tint_gen of the last full recolouring
     u32 wall_buf = 0, wall_col_buf = 0;
     i64 wall_count = 0;
@@ -92,6 +91,11 @@ struct B3d_State {
 };
 
 extern B3d_State b3d;
+// The geometry generation: raised by every rebuild, release and colour
+// refresh, and by a building height edit. Whatever caches what the buildings
+// look like or hide (the camera's pick, the view test, the tallest roof)
+// starts afresh when it moves. Kept apart from b3d so a release keeps it.
+extern u64 b3d_gen;
 
 // min(max(floor(log2(max(x, 1))) - 1, 0), 6).
 i64 b3d_height_class(f32 metres);

@@ -12,6 +12,7 @@
 #include "core/game_status.h"
 #include "core/numparse.h"
 #include "devtools/perftest.h"
+#include "editor/editor_saving.h"
 #include "install/install.h"
 #include "campaign/map_load.h"
 #include "shell/app_shell.h"
@@ -28,8 +29,10 @@ namespace {
 
 // The longest script a run takes: far more than any picture or test needs.
 constexpr i64 SCRIPT_MAX_FRAME = 1000000;
-// Frames waited for a performance test that has not started before the run fails.
-constexpr i64 PERFTEST_START_FRAMES = 600;
+// Frames a wait holds for something that has not begun (a performance test, a
+// map install) before the run fails: far more than a console line or a click
+// takes to start one.
+constexpr i64 START_FRAMES = 600;
 
 bool parse_point(std::string_view text, f32* x, f32* y) {
     size_t comma = text.find(',');
@@ -214,6 +217,8 @@ struct Run_State {
     size_t next = 0;  // next script event
     i64 frame = 0;
     i64 delay = 0;    // frames spent waiting: later words and the run's end come that much later
+    size_t wait_word = ~(size_t)0;  // the wait word that holds the script now
+    i64 waited = 0;                 // frames it has held so far
     f32 mouse_x = 0, mouse_y = 0;
     u32 held = 0;  // modifier and button bits of what the script holds down
     bool quit_asked = false;
@@ -238,6 +243,79 @@ bool install_busy() {
            custom_slot.job || coop_map_coming();
 }
 
+// The play screen is up or on its way: a map in play or loading, the editor's
+// save before its test play, or a co-op partner whose pick will bring one.
+bool play_coming() {
+    return game_status.app_mode == App_Mode::Play || install_busy() || editor_save_running() ||
+           coop_state.phase != Coop_Phase::Off;
+}
+
+// Where a wait word stands this frame.
+struct Wait {
+    bool done = false;
+    bool hopeless = false;         // what it waits for is not coming
+    i64 grace = 0;                 // frames held while hopeless before the run fails
+    const char* hopeless_why = "";
+    const char* never_why = "";    // the failure after SCRIPT_MAX_FRAME frames
+};
+
+Wait wait_of(const Script_Event& se) {
+    Wait w;
+    w.grace = START_FRAMES;
+    if (se.wait_install) {
+        // Done once nothing loads and a map is in play. Off the play screen
+        // with nothing loading (a locked campaign refused, a click that
+        // missed) none may ever come; a co-op partner's pick comes when it
+        // comes.
+        w.done = !install_busy() && game_status.app_mode == App_Mode::Play;
+        w.hopeless = !play_coming();
+        w.hopeless_why = "no map install to wait for (wait:install)";
+        w.never_why = "the map install never ended (wait:install)";
+    } else if (se.wait_coop) {
+        const Coop_State& c = coop_state;
+        w.done = c.phase == Coop_Phase::Connected && c.greeted;
+        // A session that ended (or never opened) with no link or lobby still
+        // to start will not greet: the run fails at once.
+        w.hopeless = c.phase == Coop_Phase::Off && startup.pending_lobby_join == 0 && startup.coop_pending.empty();
+        w.grace = 0;
+        w.hopeless_why = "no co-op session to wait for, or it ended (wait:coop)";
+        w.never_why = "the co-op peer never greeted (wait:coop)";
+    } else if (se.wait_perftest) {
+        // A console line may start the test a few frames after the map
+        // install: only a test that never starts fails the run early.
+        w.done = perf_test.phase == Perf_Phase::Done;
+        w.hopeless = perf_test.phase == Perf_Phase::Off && !confirm_modal.open;
+        w.hopeless_why = "no performance test to wait for (wait:perftest)";
+        w.never_why = "the performance test never finished (wait:perftest)";
+    } else if (se.wait_idle) {
+        w.done = script_play_idle();
+        w.hopeless = !play_coming();
+        w.hopeless_why = "no play screen to wait for (wait:idle)";
+        w.never_why = "the play screen never settled (wait:idle)";
+    } else {
+        w.done = game_status.game_state == Game_State::Won || game_status.game_state == Game_State::Lost;
+        w.hopeless = !play_coming();
+        w.hopeless_why = "no battle to wait for (wait:end)";
+        w.never_why = "the battle never ended (wait:end)";
+    }
+    return w;
+}
+
+// One more frame held by the wait word s.next: the frames it has held now.
+i64 hold(Run_State& s) {
+    if (s.wait_word != s.next) {
+        s.wait_word = s.next;
+        s.waited = 0;
+    }
+    s.delay++;
+    return ++s.waited;
+}
+
+// The first failure of the run, naming the word's frame.
+void fail(const Scripted_Run& r, const Script_Event& se, const char* why) {
+    if (r.failure && r.failure->empty()) *r.failure = "frame " + std::to_string(se.frame) + ": " + why;
+}
+
 void run_frame() {
     Run_State& s = run_state;
     const Scripted_Run& r = *s.run;
@@ -245,70 +323,16 @@ void run_frame() {
     // window layer delivers them.
     while (s.next < r.events.size() && r.events[s.next].frame + s.delay <= s.frame) {
         const Script_Event& se = r.events[s.next];
-        if (se.wait_install) {
-            if (install_busy()) {
-                if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
-                    *r.failure = "frame " + std::to_string(se.frame) + ": the map install never ended (wait:install)";
-                s.delay++;
-                break;
-            }
-            s.next++;
-            continue;
-        }
-        if (se.wait_coop) {
-            const Coop_State& c = coop_state;
-            if (c.phase == Coop_Phase::Connected && c.greeted) {
+        if (se.wait_install || se.wait_coop || se.wait_perftest || se.wait_idle || se.wait_end) {
+            const Wait w = wait_of(se);
+            if (w.done) {
                 s.next++;
                 continue;
             }
-            // A session that ended (or never opened) with no link or lobby
-            // still to start will not greet: the run fails at once.
-            const bool pending = startup.pending_lobby_join != 0 || !startup.coop_pending.empty();
-            if (c.phase == Coop_Phase::Off && !pending && r.failure && r.failure->empty()) {
-                *r.failure = "frame " + std::to_string(se.frame) + ": no co-op session to wait for, or it ended (wait:coop)";
-            } else if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty()) {
-                *r.failure = "frame " + std::to_string(se.frame) + ": the co-op peer never greeted (wait:coop)";
-            }
-            s.delay++;
+            const i64 held = hold(s);
+            if (w.hopeless && held >= w.grace) fail(r, se, w.hopeless_why);
+            else if (held >= SCRIPT_MAX_FRAME) fail(r, se, w.never_why);
             break;
-        }
-        if (se.wait_perftest) {
-            const Perf_Phase ph = perf_test.phase;
-            if (ph == Perf_Phase::Done) {
-                s.next++;
-                continue;
-            }
-            // A console line may start the test a few frames after the map
-            // install: only a test that never starts fails the run early.
-            if (ph == Perf_Phase::Off && !confirm_modal.open && s.delay >= PERFTEST_START_FRAMES && r.failure &&
-                r.failure->empty()) {
-                *r.failure = "frame " + std::to_string(se.frame) + ": no performance test to wait for (wait:perftest)";
-            } else if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty()) {
-                *r.failure = "frame " + std::to_string(se.frame) + ": the performance test never finished (wait:perftest)";
-            }
-            s.delay++;
-            break;
-        }
-        if (se.wait_idle) {
-            if (!script_play_idle()) {
-                if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
-                    *r.failure = "frame " + std::to_string(se.frame) + ": the play screen never settled (wait:idle)";
-                s.delay++;
-                break;
-            }
-            s.next++;
-            continue;
-        }
-        if (se.wait_end) {
-            Game_State gs = game_status.game_state;
-            if (gs != Game_State::Won && gs != Game_State::Lost) {
-                if (s.delay >= SCRIPT_MAX_FRAME && r.failure && r.failure->empty())
-                    *r.failure = "frame " + std::to_string(se.frame) + ": the battle never ended (wait:end)";
-                s.delay++;
-                break;
-            }
-            s.next++;
-            continue;
         }
         s.next++;
         App_Event ev = se.ev;

@@ -23,7 +23,9 @@
 //                    ended (won or lost); their frames and the run's last frame
 //                    move back by the frames waited
 //   wait:install@F   the same until no map install is pending or running
-//                    (the loading screen has closed)
+//                    and a map is in play (the loading screen has closed);
+//                    the run fails when, off the play screen, none has
+//                    started after 600 frames of waiting
 //   wait:coop@F      the same until the co-op peer has greeted (a session the
 //                    command line opens); the run fails when the session is
 //                    over, or none is open or to be opened
@@ -38,6 +40,8 @@
 //                    the clock, not by frames, so a slow game (two at once)
 //                    is still in them many frames later, and they swallow
 //                    clicks: the panel's animation covers the map's middle
+// wait:idle and wait:end fail the run too when no play screen is up or on its
+// way (nothing loading, no co-op session) after 600 frames of waiting.
 // World words take points in world metres (decimals allowed), made pixels
 // through the live camera when their frame comes; a point off the window
 // fails the run:
@@ -96,7 +100,7 @@ struct Scripted_Run {
 // the quit request and cleanup. The window layer's result (0 on a normal end).
 // The configuration must be loaded before (startup_config_load).
 int scripted_run(const Scripted_Run& run);
-// Frames the running script has waited so far (wait:end, wait:install, wait:coop); its last frame is
+// Frames the running script has waited so far (every wait word); its last frame is
 // frames - 1 plus this.
 i64 scripted_run_delay();
 // Moves the run's end (and any later word) n frames later: a tool that waits

@@ -10,6 +10,7 @@
 #include "core/game_status.h"
 #include "state/bldg_at_point.h"
 #include "install/install.h"
+#include "render/bldg3d.h"
 #include "state/player_settings.h"
 #include "state/dev_state.h"
 #include "world/buildings.h"
@@ -66,6 +67,7 @@ bool slab(f32 o, f32 d, f32 lo, f32 hi, f32* t0, f32* t1) {
 // Top of the tallest building, kept until the buildings change.
 struct Top_Cache {
     u64 changes = ~(u64)0;
+    u64 b3d = ~(u64)0;  // b3d_gen: a height edit leaves the building list as it was
     size_t count = ~(size_t)0;
     size_t info_count = ~(size_t)0;
     f32 unknown = -1;
@@ -78,9 +80,11 @@ Top_Cache top_cache;
 f32 buildings_top() {
     const Buildings& b = buildings;
     Top_Cache& c = top_cache;
-    if (c.changes != b.changes || c.count != b.rects.size() || c.info_count != install_world.building_info.size() ||
+    if (c.changes != b.changes || c.b3d != b3d_gen || c.count != b.rects.size() ||
+        c.info_count != install_world.building_info.size() ||
         c.unknown != config.view3d_unknown_height) {
         c.changes = b.changes;
+        c.b3d = b3d_gen;
         c.count = b.rects.size();
         c.info_count = install_world.building_info.size();
         c.unknown = config.view3d_unknown_height;
@@ -101,6 +105,7 @@ struct Pick_Cache {
     V2 pixel;
     size_t count;
     u64 changes;
+    u64 b3d;  // b3d_gen: heights may have changed under a still camera
     V2 result;
 };
 Pick_Cache pick_cache;
@@ -403,7 +408,7 @@ V2 screen_pick_point(V2 q) {
     if (c.valid && v3_same(c.eye, v.eye) && v3_same(c.centre, v.centre) && v3_same(c.right, v.right) &&
         v3_same(c.up, v.up) && v3_same(c.forward, v.forward) && c.width == v.width && c.height == v.height &&
         c.tan_half == v.tan_half && c.pixel == p && c.count == buildings.rects.size() &&
-        c.changes == buildings.changes)
+        c.changes == buildings.changes && c.b3d == b3d_gen)
         return c.result;
     Camera_Ray ray = camera_ray(v, p);
     i64 bi, face;
@@ -411,7 +416,7 @@ V2 screen_pick_point(V2 q) {
     V2 n = ray_building_hit(ray.origin, ray.direction, nullptr, &bi, &hit, &face);
     V2 result = bi >= 0 ? V2{hit.x - n.x, hit.y - n.y} : ray_ground(ray);
     c = {true, v.eye, v.centre, v.right, v.up, v.forward, v.width, v.height, v.tan_half, p,
-         buildings.rects.size(), buildings.changes, result};
+         buildings.rects.size(), buildings.changes, b3d_gen, result};
     return result;
 }
 

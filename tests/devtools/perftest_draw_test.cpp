@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "devtools/perftest.h"
 #include "perftest_fixture.h"
 #include "devtools/perftest_draw.h"
+#include "devtools/perftest_report.h"
 #include "lang/lang.h"
 #include "sim/units.h"
 #include "support/test_paths.h"
@@ -218,4 +220,25 @@ TEST_F(Draw_Fixture, ResultsOfARunThatMeasuredNothing) {
     for (i32 i = 0; i < perf_draw.text_count; i++)
         EXPECT_EQ(perf_draw.texts[(size_t)i].text.find("logs/"), std::string_view::npos);
     EXPECT_TRUE(drew(lang_get("perftest.btn.menu")));
+}
+
+// The results screen names the run's speed as the saved report does ("at 2x
+// speed" is the real-time speed the bar calls Normal), whatever the speed.
+TEST_F(Draw_Fixture, ResultsNameTheSpeedAsTheReportDoes) {
+    finished_run();
+    for (const i32 speed : {1, 2, 4, 8, 16}) {
+        game_status.game_speed = speed;
+        const std::string report = perf_report_text(std::tm{});
+        const size_t end = report.find(" speed");
+        ASSERT_NE(end, std::string::npos);
+        const size_t at = report.rfind(' ', end - 1) + 1;
+        const std::string named = report.substr(at, end - at) + " speed";  // "2x speed"
+        perftest_results_draw(1280, 800, 16);
+        bool found = false;
+        for (i32 i = 0; i < perf_draw.text_count; i++) {
+            const std::string_view t = perf_draw.texts[(size_t)i].text;
+            if (t.find("measured at") != std::string_view::npos) found = t.find(named) != std::string_view::npos;
+        }
+        EXPECT_TRUE(found) << named;
+    }
 }

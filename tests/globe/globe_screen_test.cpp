@@ -9,6 +9,7 @@
 #include "campaign/progress.h"
 #include "campaign/scenario_list.h"
 #include "config/config.h"
+#include "core/game_status.h"
 #include "globe/globe_draw.h"
 #include "globe/globe_file.h"
 #include "globe/globe_layout.h"
@@ -21,9 +22,12 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +136,29 @@ TEST_F(Globe_Screen, NoticeLineClearsTheVersion) {
 
 // A long subtitle gives up its last lines before the stage list goes: two
 // stage rows stay in view, above the buttons; a short one is left whole.
+// A name too long for two lines at the larger scales wraps at scale 1 and is
+// read whole; only a rest past the third line is cut.
+TEST_F(Globe_Screen, DetailPanelTitleWrapsAtTheSmallestScale) {
+    Scenario_Entry e = entry(false);
+    const struct {
+        std::string name;
+        f32 scale;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Vaduz", 2, {"Vaduz"}},
+        {"Neubrandenburg and the Tollensesee", 1, {"Neubrandenburg and", "the Tollensesee"}},
+        {"Neubrandenburg and the Tollensesee and all the lakes to the sea", 1,
+         {"Neubrandenburg and", "the Tollensesee", "and all the..."}},
+    };
+    for (const auto& c : cases) {
+        e.name = c.name;
+        scenario_list = {e};
+        const Globe_Panel_Layout l = globe_panel_layout(0, W, H);
+        EXPECT_EQ(l.title_scale, c.scale) << c.name;
+        EXPECT_EQ(l.title_lines, c.lines) << c.name;
+    }
+}
+
 TEST_F(Globe_Screen, DetailPanelKeepsStageRowsUnderALongSubtitle) {
     Scenario_Entry e = entry(true);
     e.stages = 5;
@@ -319,10 +346,9 @@ TEST_F(Globe_Screen, TurnSpinAndHover) {
     globe_view_update(0.05);
     EXPECT_NE(globe_view.view_lon, lon);
 
-    // Of two pins on one spot the later is hovered; the hover reaches 16 px
-    // (15.9 px away still hovers, 16.5 px does not).
+    // The hover reaches 16 px (15.9 px away still hovers, 16.5 px does not).
     globe_view.view_lat = 50;
-    globe_view.pins = {pin(0, 20, 50), pin(1, 20, 50)};
+    globe_view.pins = {pin(0, 20, 50)};
     const Globe_Camera cam = globe_camera();
     f32 x, y;
     ASSERT_TRUE(globe_to_screen(cam, {std::cos(50 * M_PI / 180) * std::cos(20 * M_PI / 180),
@@ -332,13 +358,68 @@ TEST_F(Globe_Screen, TurnSpinAndHover) {
     globe_view.mouse[0] = x + 10;
     globe_view.mouse[1] = y;
     globe_view_update(0);
-    EXPECT_EQ(globe_view.hover_pin, 1);
+    EXPECT_EQ(globe_view.hover_pin, 0);
     globe_view.mouse[0] = x + 15.9f;
     globe_view_update(0);
-    EXPECT_EQ(globe_view.hover_pin, 1);
+    EXPECT_EQ(globe_view.hover_pin, 0);
     globe_view.mouse[0] = x + 16.5f;
     globe_view_update(0);
     EXPECT_EQ(globe_view.hover_pin, -1);
+
+    // Two pins on one spot stand side by side, each hovered on its own side;
+    // halfway between them the later wins.
+    globe_view.pins = {pin(0, 20, 50), pin(1, 20, 50)};
+    const struct {
+        f32 dx;
+        i64 hovered;
+    } sides[] = {{-GLOBE_PIN_APART / 2, 0}, {GLOBE_PIN_APART / 2, 1}, {0, 1}};
+    for (const auto& c : sides) {
+        globe_view.mouse[0] = x + c.dx;
+        globe_view_update(0);
+        EXPECT_EQ(globe_view.hover_pin, c.hovered) << c.dx;
+    }
+}
+
+// Pins that would cover one another (two campaigns of one town, hundredths
+// of a degree apart) are spread round their middle; pins apart keep their
+// places, and a pin behind the globe is not seen.
+TEST_F(Globe_Screen, PinsThatWouldCoverOneAnotherSpreadApart) {
+    const Globe_Camera cam = globe_camera_at(13, 53, 1.5, W, H, -1, -1);
+    const auto where = [&](f64 lon, f64 lat) {
+        const f64 l = lon * M_PI / 180, p = lat * M_PI / 180;
+        V2 s{-1, -1};
+        globe_to_screen(cam, {std::cos(p) * std::cos(l), std::cos(p) * std::sin(l), std::sin(p)}, &s.x, &s.y);
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::vector<Globe_Pin> pins;
+        bool spread;  // else each stands where it projects
+    } cases[] = {
+        {"one town's two campaigns", {pin(0, 13.222, 53.534), pin(1, 13.210, 53.530)}, true},
+        {"three on one spot", {pin(0, 13, 53), pin(1, 13, 53), pin(2, 13, 53)}, true},
+        {"two countries apart", {pin(0, 13, 53), pin(1, 9.5, 47)}, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Globe_Pin_Spot> spots = globe_pin_spots(cam, c.pins);
+        ASSERT_EQ(spots.size(), c.pins.size()) << c.what;
+        V2 mid{}, projected_mid{};
+        for (size_t i = 0; i < spots.size(); ++i) {
+            ASSERT_TRUE(spots[i].seen) << c.what;
+            const V2 p = where(c.pins[i].lon, c.pins[i].lat);
+            mid.x += spots[i].at.x, mid.y += spots[i].at.y;
+            projected_mid.x += p.x, projected_mid.y += p.y;
+            if (!c.spread) EXPECT_NEAR(std::hypot(spots[i].at.x - p.x, spots[i].at.y - p.y), 0, 1e-3) << c.what;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_GE(std::hypot(spots[i].at.x - spots[j].at.x, spots[i].at.y - spots[j].at.y),
+                          GLOBE_PIN_APART - 1e-3f)
+                    << c.what;
+        }
+        // Spread round the middle they would have shared.
+        EXPECT_NEAR(mid.x, projected_mid.x, 1e-2) << c.what;
+        EXPECT_NEAR(mid.y, projected_mid.y, 1e-2) << c.what;
+    }
+    EXPECT_FALSE(globe_pin_spots(cam, {pin(0, -167, -53)})[0].seen);
 }
 
 TEST_F(Globe_Screen, PinState) {
@@ -544,4 +625,84 @@ TEST_F(Globe_Screen, ClickVersusDragAndWheelTargets) {
     const Globe_Disc d = globe_disc_place(Globe_Level::List, W, H);
     ev(App_Event_Type::Mouse_Scroll, L, d.x, d.y, 1);  // the globe: closer
     EXPECT_NEAR(globe_view.altitude, alt * 0.85, 1e-9);
+}
+
+// A locked campaign says which campaigns open it and how many wins it takes:
+// the first few stand open, each one beaten opens more.
+TEST_F(Globe_Screen, LockedCampaignNamesTheCampaignsThatOpenIt) {
+    lang_table.folder = std::string(test_source_dir) + "/lang";
+    lang_discover();
+    lang_select("en");
+    lang_load();
+    const char* names[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo"};
+    for (const char* n : names) {
+        Scenario_Entry e = entry(false);
+        e.name = n;
+        e.file_path = std::string("campaigns/") + n + ".cmp";
+        scenario_list.push_back(e);
+    }
+    const struct {
+        const char* what;
+        i64 start, first_win, per_win;
+        i64 beaten;  // the first campaigns of the list won
+        i64 entry, wins;
+        std::vector<i64> openers;
+    } cases[] = {
+        {"open", 2, 2, 1, 0, 1, 0, {}},
+        {"next in line", 2, 2, 1, 0, 2, 1, {0, 1}},
+        {"the first win opens two", 2, 2, 1, 0, 3, 1, {0, 1}},
+        {"one win opens one", 2, 2, 1, 1, 4, 1, {1, 2, 3}},
+        {"no first-win bonus", 2, 0, 1, 0, 3, 3, {0, 1}},
+        {"wins open nothing", 1, 0, 0, 0, 2, -1, {0}},
+    };
+    for (const auto& c : cases) {
+        config.globe_campaigns_open_start = c.start;
+        config.globe_campaigns_open_first_win = c.first_win;
+        config.globe_campaigns_open_per_win = c.per_win;
+        menu_progress.assign(scenario_list.size(), Progress{});
+        for (i64 i = 0; i < c.beaten; ++i) menu_progress[(size_t)i].stages.assign(3, Stage_Result{1, 80, true, true});
+        const Campaign_Opening o = campaign_entry_opening(c.entry);
+        EXPECT_EQ(o.wins, c.wins) << c.what;
+        EXPECT_EQ(o.openers, c.openers) << c.what;
+    }
+    // The panel's hint, as the player reads it.
+    config.globe_campaigns_open_start = 2;
+    config.globe_campaigns_open_first_win = 2;
+    config.globe_campaigns_open_per_win = 1;
+    menu_progress.assign(scenario_list.size(), Progress{});
+    const auto hint = [&](i64 e) {
+        std::string s;
+        for (const std::string& l : globe_panel_layout(e, W, H).hint_lines) s += (s.empty() ? "" : " ") + l;
+        return s;
+    };
+    EXPECT_EQ(hint(2), "Win Alpha or Bravo to open this campaign.");
+    EXPECT_EQ(hint(0), "");
+    config.globe_campaigns_open_first_win = 0;
+    EXPECT_EQ(hint(3), "Win 3 more campaigns to open this one, starting with Alpha or Bravo.");
+    lang_table = Lang_Table{};
+}
+
+// A game started straight into a place never read the maps folder or the
+// globe: leaving its run for the main menu reads both and reaches the globe's
+// list, not the plain list saying no maps were found.
+TEST_F(Globe_Screen, LeavingARunStartedInAPlaceReachesTheGlobe) {
+    const Globe_Data saved_data = globe_data;
+    const u64 saved_builds = scenario_list_builds;
+    {
+        Temp_Cwd t;
+        std::string bytes;
+        ASSERT_TRUE(file_read_all(std::string(test_source_dir) + "/maps/world.globe", &bytes, 64u << 20));
+        put_file("maps/world.globe", bytes);
+        globe_data = Globe_Data{};
+        scenario_list_builds = 0;
+        game_status.app_mode = App_Mode::Play;
+        globe_leave_run();
+        EXPECT_EQ(game_status.app_mode, App_Mode::Globe);
+        EXPECT_TRUE(globe_data.loaded);
+        EXPECT_EQ(globe_view.level, Globe_Level::List);
+        EXPECT_EQ(scenario_list_builds, 1u);
+    }
+    globe_data = saved_data;
+    scenario_list_builds = saved_builds;
+    game_status = Game_Status{};
 }

@@ -24,6 +24,7 @@
 #include "state/player_settings.h"
 #include "planning/ready.h"
 #include "state/flash.h"
+#include "state/toolbar_buttons.h"
 #include "sim/units.h"
 #include "support/test_paths.h"
 #include "text/text_measure.h"
@@ -136,6 +137,31 @@ TEST(FlashBox, PlacesJumpsAndFades) {
     f.time_left = 0;
     EXPECT_FALSE(flash_layout_fit(f, &l));
     EXPECT_EQ(l.line_count, 0);
+}
+
+// In battle the ability grid's panel rises above the bar: the live message
+// stands above whichever is higher, so the tiles drawn after it hide nothing.
+TEST(FlashBox, StandsAboveTheAbilityGrid) {
+    struct Case {
+        const char* what;
+        Bar_Rect panel;
+        f32 bottom;  // the box's lower edge
+    };
+    const Case cases[] = {
+        {"no grid", {}, 600 - 18 + 6},
+        {"grid above the bar", {0, 480, 400, 800}, 480 - 18 + 6},
+        {"grid lower than the bar's top", {0, 650, 400, 800}, 600 - 18 + 6},
+    };
+    config_defaults(config);
+    flash_raise("C4 detonated", false);
+    for (const Case& c : cases) {
+        bar_panel = c.panel;
+        Flash_Layout l;
+        ASSERT_TRUE(flash_layout(600, &l)) << c.what;
+        EXPECT_FLOAT_EQ(l.box[3], c.bottom) << c.what;
+    }
+    bar_panel = {};
+    hud_flash = Hud_Flash{};
 }
 
 TEST(FlashBox, RaisingCutsOnAWholeCharacter) {

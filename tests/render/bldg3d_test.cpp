@@ -219,9 +219,9 @@ TEST_F(Bldg3d, VisibleGroupsMergeIntoFewDraws) {
     EXPECT_EQ(draws[0]->bindings.views[0], 0u);
     end();
 
-    const u64 gen = b3d.gen;
+    const u64 gen = b3d_gen;
     b3d_release();
-    EXPECT_EQ(b3d.gen, gen + 1);
+    EXPECT_EQ(b3d_gen, gen + 1);
     EXPECT_EQ(b3d.wall_buf, 0u);
     EXPECT_TRUE(b3d.geo.groups.empty());
 }

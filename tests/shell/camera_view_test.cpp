@@ -11,6 +11,8 @@
 #include "config/config.h"
 #include "support/near2.h"
 #include "core/game_status.h"
+#include "draw/bldg3d_frame.h"
+#include "draw/bldg_tints.h"
 #include "install/install.h"
 #include "state/player_settings.h"
 #include "state/camera_view.h"
@@ -358,6 +360,33 @@ TEST_F(CameraView, PickLandsInsideTheWallAndFollowsBuildingChanges) {
     buildings.changes += 1;
     EXPECT_TRUE(near2(ground_to_screen({110, 110}), world_to_screen({110, 110}, 20), 1e-3f));
     EXPECT_FALSE(near2(ground_to_screen({110, 110}), world_to_screen({110, 110}, 0), 1.0f));
+}
+
+// A height edit (the console's height row, a reload of unknown_height) leaves
+// the building list and the camera as they were: the pick, the tallest roof
+// and the label view test still follow it.
+TEST_F(CameraView, HeightEditUnderAStillCameraReachesPickAndViewTest) {
+    config.camera_fov = 0;
+    build({256, 256}, {{{{100, 100}, {120, 120}}, 10}});
+    camera.centre = {110, 130};  // the ground just north of the building, seen over it from the south
+    camera.zoom = 4;
+    camera.tilt = 45 * DEG;
+    ASSERT_TRUE(camera_view_build().deep);
+    const V2 mid = {640, 400};
+    const V3 label = {110, 130, 0};
+    struct Step {
+        u16 height_dm;
+        bool on_roof;  // the pick lands on the roof and the label behind is hidden
+    };
+    const Step steps[] = {{10, false}, {200, true}, {10, false}};
+    for (const Step& st : steps) {
+        install_world.building_info[0].height_dm = st.height_dm;
+        b3d_geometry_stale();
+        const V2 pick = screen_pick_point(mid);
+        if (st.on_roof) EXPECT_TRUE(near2(pick, {110, 110}, 0.05f)) << pick.x << "," << pick.y;
+        else EXPECT_TRUE(near2(pick, {110, 130}, 0.05f)) << pick.x << "," << pick.y;
+        EXPECT_EQ(point_in_view(1, label), !st.on_roof) << st.height_dm;
+    }
 }
 
 TEST_F(CameraView, PickObjectNeedsADeepViewAndASafeZone) {

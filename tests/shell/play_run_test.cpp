@@ -341,3 +341,34 @@ TEST_F(PlayRun, ScriptedTiltTiltsTheCameraAndThePicture) {
 }
 
 }  // namespace
+
+// A wait for what never comes off the play screen (the menu with nothing
+// loading, as after a refused start of a locked campaign) fails the run with
+// its reason after a bound, instead of holding the script for ever.
+TEST_F(PlayRun, WaitsForWhatNeverComesFailTheRun) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("BRINDLEMARK_NO_DIALOGS", "1", 1);
+    const struct {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"wait:install@1", "frame 1: no map install to wait for (wait:install)"},
+        {"wait:idle@2", "frame 2: no play screen to wait for (wait:idle)"},
+        {"wait:end@3", "frame 3: no battle to wait for (wait:end)"},
+    };
+    for (const auto& c : cases) {
+        Temp_Cwd t;
+        gpu_lost = Gpu_Lost_State{};
+        startup_config_load();
+        Scripted_Run run;
+        run.frames = 20;
+        run.width = 320;
+        run.height = 200;
+        std::string err, failure;
+        ASSERT_TRUE(script_parse(c.script, &run.events, &err)) << err;
+        run.failure = &failure;
+        EXPECT_NE(scripted_run(run), 0) << c.script;
+        EXPECT_EQ(failure, c.failure);
+    }
+}
