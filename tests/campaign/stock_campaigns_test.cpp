@@ -26,6 +26,7 @@
 #include "core/game_status.h"
 #include "shell/install_frame.h"
 #include "sim/sim_driver.h"
+#include "state/camera_motion.h"
 #include "sim/worker_pool.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -90,6 +91,7 @@ std::vector<i64> seeded_per_stage(const Shipped& s, const std::string& map_path)
     sim_thread_stop();
     sim_pool_destroy();
     game_status = Game_Status{};
+    camera_intro = Camera_Intro{};  // the installs start the opening flight
     return out;
 }
 
