@@ -62,6 +62,7 @@ TEST(CampaignFile, KeyRules) {
     EXPECT_EQ(parse("ground = Snow").ground, Map_Ground::Asphalt);
     EXPECT_EQ(parse("ground = snow").ground, Map_Ground::Snow);
     EXPECT_EQ(parse("buildings = brick").buildings, Map_Buildings::Brick);
+    EXPECT_EQ(parse("buildings = White").buildings, Map_Buildings::Tan);  // names are matched case and all
     EXPECT_EQ(parse("people_per_building_area = 0.05").people_per_building_area, 0.05f);
     EXPECT_EQ(parse("people_per_building_area = 9").people_per_building_area, 0.0f);  // out of the key's range
     EXPECT_EQ(parse("subtitle = \x01" "ab\x7f c  ").subtitle, "ab c");

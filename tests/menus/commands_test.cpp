@@ -104,6 +104,36 @@ TEST_F(Console, TogglesResetAndControls) {
     EXPECT_EQ(settings_page.slider_grabbed, 0);
 }
 
+// The quality toggle lays [graphics_low] over config.ini and takes it off
+// again, replies with the new quality and saves it.
+TEST_F(Console, LowGraphicsToggleLaysTheBlockOverAndBack) {
+    const Config keep = config;
+    const Config_Files keep_files = config_files;
+    ASSERT_TRUE(file_write_all("config.ini", "[glow]\nenabled = true\n[view3d]\nlod_px = 1.5\n"
+                                             "[graphics_low]\nglow.enabled = false\nview3d.lod_px = 3.0\n"));
+    struct Step {
+        i64 level;
+        const char* reply;
+        bool glow;
+        f32 lod_px;
+        const char* saved;
+    } steps[] = {{1, "graphics: low", false, 3.0f, "\ngraphics = low\n"},
+                 {0, "graphics: high", true, 1.5f, "\ngraphics = high\n"}};
+    for (const Step& s : steps) {
+        ASSERT_TRUE(console_run("toggle low graphics"));
+        EXPECT_EQ(startup.graphics_level, s.level) << s.reply;
+        EXPECT_EQ(flash_text(), s.reply);
+        EXPECT_EQ(hud_flash.jump_age, -1.0f) << s.reply;  // a plain warning line, no hop
+        EXPECT_EQ(config.glow_enabled, s.glow) << s.reply;
+        EXPECT_EQ(config.view3d_lod_px, s.lod_px) << s.reply;
+        std::string saved;
+        ASSERT_TRUE(file_read_all(SETTINGS_PATH, &saved));
+        EXPECT_NE(saved.find(s.saved), std::string::npos) << saved;
+    }
+    config = keep;
+    config_files = keep_files;
+}
+
 TEST_F(Console, LowFrameRateAsksOnce) {
     const f32 keep_fps = config.low_fps_prompt_fps, keep_s = config.low_fps_prompt_seconds;
     config.low_fps_prompt_fps = 25;
