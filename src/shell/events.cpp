@@ -510,7 +510,9 @@ static void play_event(App_Event* ev) {
 // ---- the credits screen ----
 
 static void credits_event(const App_Event* ev) {
-    if (ev->type == App_Event_Type::Key_Down && ev->key_code == APP_KEY_ESCAPE) {
+    if (ev->type == App_Event_Type::Mouse_Move) {
+        input.mouse_pos = event_pos(ev);
+    } else if (ev->type == App_Event_Type::Key_Down && ev->key_code == APP_KEY_ESCAPE) {
         credits.open = false;
     } else if (ev->type == App_Event_Type::Mouse_Down && ev->mouse_button == App_Mouse_Button::Left) {
         credits_layout_widgets();
@@ -556,6 +558,7 @@ static void event_route(App_Event* ev) {
         return;
     }
     if (lb_screen.open) {
+        if (ev->type == App_Event_Type::Mouse_Move) input.mouse_pos = event_pos(ev);
         lb_event(ev);
         return;
     }

@@ -12,6 +12,8 @@
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "menus/confirm.h"
+#include "menus/credits.h"
+#include "online/leaderboard.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
@@ -149,6 +151,15 @@ TEST_F(Events_Test, ClicksInUiUnits) {
     send(mouse(App_Event_Type::Mouse_Down, 400, 300));
     EXPECT_TRUE(tool_state.box_select);  // no tool armed: a box selection starts
     EXPECT_EQ(tool_state.box_screen, (V2{200, 150}));
+
+    // The pointer is followed in UI units on the screens over the menu too.
+    for (bool* open : {&credits.open, &lb_screen.open}) {
+        input.mouse_pos = {};
+        *open = true;
+        send(mouse(App_Event_Type::Mouse_Move, 64, 32));
+        *open = false;
+        EXPECT_EQ(input.mouse_pos, (V2{32, 16})) << (open == &credits.open ? "credits" : "leaderboard");
+    }
 }
 
 TEST_F(Events_Test, KeysThroughTheBindings) {
