@@ -163,6 +163,18 @@ TEST_F(Events_Test, ClicksInUiUnits) {
 }
 
 TEST_F(Events_Test, KeysThroughTheBindings) {
+    // An extra mouse button with its modifier fires its binding and lets go on release.
+    binds_state.binds[(int)Bind::PanUp] = Key_Bind{KEY_CODE_MOUSE_4, MOD_SHIFT, {}};
+    App_Event x4 = mouse(App_Event_Type::Mouse_Down, 10, 10, App_Mouse_Button::Invalid, MOD_SHIFT);
+    x4.key_code = KEY_CODE_MOUSE_4;
+    send(x4);
+    EXPECT_TRUE(input.cam_keys_down[Cam_Pan_Up]);
+    EXPECT_FALSE(tool_state.box_select);
+    x4.type = App_Event_Type::Mouse_Up;
+    send(x4);
+    EXPECT_FALSE(input.cam_keys_down[Cam_Pan_Up]);
+    binds_reset_defaults();
+
     send(down(APP_KEY_W));
     send(down(APP_KEY_S, MOD_SHIFT));  // SHIFT+S is zoom out, not pan down
     EXPECT_TRUE(input.cam_keys_down[Cam_Pan_Up]);
