@@ -65,7 +65,8 @@ std::string_view hint_key() {
         case Ed_Tool::Select: {
             // One shape with corners to take; a no-civilian circle has only its rim.
             Ed_Ref r;
-            return editor_selected_ref(&r) && r.kind != Ed_Kind::No_Civ ? "editor.hint.select_one" : "editor.hint.select";
+            const bool one_shape = editor_selected_ref(&r) && r.kind != Ed_Kind::No_Civ;
+            return one_shape ? "editor.hint.select_one" : "editor.hint.select";
         }
         case Ed_Tool::Box: return pending ? "editor.hint.box_second" : "editor.hint.box";
         case Ed_Tool::Building: return some ? "editor.hint.polygon_more" : "editor.hint.building";

@@ -192,7 +192,8 @@ void picker_event(const App_Event* ev) {
             } else if (ev->key_code == APP_KEY_DOWN || ev->key_code == APP_KEY_UP) {
                 // With nothing selected, Down starts at the top and Up at the bottom.
                 const bool down = ev->key_code == APP_KEY_DOWN;
-                if (n > 0) s.picker_sel = s.picker_sel < 0 ? (down ? 0 : n - 1) : std::clamp<i64>(s.picker_sel + (down ? 1 : -1), 0, n - 1);
+                if (n > 0 && s.picker_sel < 0) s.picker_sel = down ? 0 : n - 1;
+                else if (n > 0) s.picker_sel = std::clamp<i64>(s.picker_sel + (down ? 1 : -1), 0, n - 1);
                 lb_scroll_clamp(g.rows);
             }
             return;
