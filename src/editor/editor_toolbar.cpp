@@ -57,10 +57,17 @@ f32 label_w(std::string_view s) { return text_width(text_frame.font_slot, s) * 1
 
 std::string_view hint_key() {
     const Editor_State& e = editor;
+    // A corner drag starts only where the selected shape's corners can be taken.
+    if (e.drag == Ed_Drag::Vertex) return "editor.hint.vertex";
     if (e.expand_on) return "editor.hint.expand";
     const bool some = editor_draft_points() > 0, pending = editor_draft_pending();
     switch (e.tool) {
-        case Ed_Tool::Select: return "editor.hint.select";
+        case Ed_Tool::Select: {
+            // One shape with corners to take; a no-civilian circle has only its rim.
+            Ed_Ref r;
+            const bool one_shape = editor_selected_ref(&r) && r.kind != Ed_Kind::No_Civ;
+            return one_shape ? "editor.hint.select_one" : "editor.hint.select";
+        }
         case Ed_Tool::Box: return pending ? "editor.hint.box_second" : "editor.hint.box";
         case Ed_Tool::Building: return some ? "editor.hint.polygon_more" : "editor.hint.building";
         case Ed_Tool::Road: return some ? "editor.hint.line_more" : "editor.hint.road";

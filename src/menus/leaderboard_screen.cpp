@@ -190,7 +190,10 @@ void picker_event(const App_Event* ev) {
                 if (!s.search.empty()) s.search.pop_back();
                 lb_reset_selection(g.rows);
             } else if (ev->key_code == APP_KEY_DOWN || ev->key_code == APP_KEY_UP) {
-                if (n > 0) s.picker_sel = std::clamp<i64>(s.picker_sel + (ev->key_code == APP_KEY_DOWN ? 1 : -1), 0, n - 1);
+                // With nothing selected, Down starts at the top and Up at the bottom.
+                const bool down = ev->key_code == APP_KEY_DOWN;
+                if (n > 0 && s.picker_sel < 0) s.picker_sel = down ? 0 : n - 1;
+                else if (n > 0) s.picker_sel = std::clamp<i64>(s.picker_sel + (down ? 1 : -1), 0, n - 1);
                 lb_scroll_clamp(g.rows);
             }
             return;
@@ -202,7 +205,8 @@ void picker_event(const App_Event* ev) {
             }
             return;
         case App_Event_Type::Mouse_Scroll:
-            s.picker_scroll -= (i64)ev->scroll_y;
+            // One row a notch: a touchpad's fractions of a notch scroll too.
+            s.picker_scroll += ev->scroll_y > 0 ? -1 : ev->scroll_y < 0 ? 1 : 0;
             s.picker_scroll = std::clamp<i64>(s.picker_scroll, 0, std::max<i64>(n - g.rows, 0));
             return;
         case App_Event_Type::Mouse_Move: {

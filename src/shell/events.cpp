@@ -130,6 +130,10 @@ static bool is_key_event(App_Event_Type t) { return t == App_Event_Type::Key_Dow
 static i32 button_of(const App_Event* ev) { return (i32)ev->mouse_button; }
 static V2 event_pos(const App_Event* ev) { return {ev->mouse_x, ev->mouse_y}; }
 static i32 bound_key(Bind b) { return key_normalize(binds_state.binds[(int)b].key); }
+// The mouse's extra buttons arrive as mouse events carrying their key code.
+static bool extra_button(const App_Event* ev) {
+    return ev->key_code == KEY_CODE_MOUSE_4 || ev->key_code == KEY_CODE_MOUSE_5;
+}
 
 // Whether the action is bound to a modifier key whose bit the event holds.
 static bool held_modifier(Bind b, u32 modifiers) {
@@ -179,7 +183,7 @@ static void held_keys_update(const App_Event* ev) {
         i32 pan = bound_key(Bind::PanDrag);
         if (pan != 0 && key == pan) input.pan_key_down = down;
     }
-    if (t == App_Event_Type::Key_Up) {
+    if (t == App_Event_Type::Key_Up || (t == App_Event_Type::Mouse_Up && extra_button(ev))) {
         static constexpr Bind cam_binds[CAM_KEY_COUNT] = {Bind::PanUp,  Bind::PanDown, Bind::PanLeft,  Bind::PanRight,
                                                           Bind::ZoomIn, Bind::ZoomOut, Bind::TurnLeft, Bind::TurnRight};
         for (int i = 0; i < CAM_KEY_COUNT; i++) {
@@ -406,6 +410,12 @@ static void place_prompt_char(const App_Event* ev) {
 static void play_mouse_down(const App_Event* ev) {
     V2 pos = event_pos(ev);
     App_Mouse_Button mb = ev->mouse_button;
+    // An extra button acts only through its binding, never as a click.
+    if (extra_button(ev)) {
+        Bind b = bind_of_event(ev->key_code, ev->modifiers);
+        if (b != Bind::None) bind_act(b, false);
+        return;
+    }
     if (!intro_or_cinematic() && mouse_over_hud(pos)) {
         if (mb != App_Mouse_Button::Middle) hud_click(pos, mb == App_Mouse_Button::Right);
         return;
@@ -510,7 +520,9 @@ static void play_event(App_Event* ev) {
 // ---- the credits screen ----
 
 static void credits_event(const App_Event* ev) {
-    if (ev->type == App_Event_Type::Key_Down && ev->key_code == APP_KEY_ESCAPE) {
+    if (ev->type == App_Event_Type::Mouse_Move) {
+        input.mouse_pos = event_pos(ev);
+    } else if (ev->type == App_Event_Type::Key_Down && ev->key_code == APP_KEY_ESCAPE) {
         credits.open = false;
     } else if (ev->type == App_Event_Type::Mouse_Down && ev->mouse_button == App_Mouse_Button::Left) {
         credits_layout_widgets();
@@ -556,6 +568,7 @@ static void event_route(App_Event* ev) {
         return;
     }
     if (lb_screen.open) {
+        if (ev->type == App_Event_Type::Mouse_Move) input.mouse_pos = event_pos(ev);
         lb_event(ev);
         return;
     }

@@ -34,12 +34,13 @@ struct Lockstep_Test : Coop_Test {
     }
 };
 
+// 0.4 s at speed 2 lands a hair below 15 ticks before the margin: 17, not 18.
 TEST(LockstepDelay, FromRoundTripAndSpeed) {
     struct Case {
         f32 rt;
         i64 speed;
         i64 delay;
-    } cases[] = {{0.2f, 2, 10}, {0.5f, 2, 21}, {0.2f, 16, 62}, {0.0f, 2, 6}, {1.0f, 16, 90}};
+    } cases[] = {{0.2f, 2, 10}, {0.4f, 2, 17}, {0.5f, 2, 21}, {0.2f, 16, 62}, {0.0f, 2, 6}, {1.0f, 16, 90}};
     for (const Case& c : cases) EXPECT_EQ(lockstep_delay_for(c.rt, c.speed), c.delay) << c.rt << " " << c.speed;
 }
 

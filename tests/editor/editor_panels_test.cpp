@@ -82,6 +82,13 @@ struct Editor_Panels : Editor_Doc_Board {
         r.bridge = bridge;
         builder.roads.push_back(r);
     }
+    // The bottom-left hint line as laid out (every key shows itself here).
+    static std::string hint_shown() {
+        layout();
+        const f32 hint_y = ed_ui_size().y - 38;
+        const auto at = std::find_if(ed_texts.begin(), ed_texts.end(), [&](const Ed_Text& t) { return t.y == hint_y; });
+        return at == ed_texts.end() ? std::string() : std::string(at->text);
+    }
 };
 
 TEST_F(Editor_Panels, BuildingHeightsShowMixedUnknownOrTheShared) {
@@ -239,13 +246,49 @@ TEST_F(Editor_Panels, ToolPaletteActsPickWithinTheirRange) {
     for (const Hint& h : hints) {
         editor.new_water_kind = h.kind;
         editor.draft.assign(h.points, V2{0, 0});
-        layout();
-        const f32 hint_y = ed_ui_size().y - 38;
-        const auto at = std::find_if(ed_texts.begin(), ed_texts.end(), [&](const Ed_Text& t) { return t.y == hint_y; });
-        ASSERT_NE(at, ed_texts.end());
-        EXPECT_FALSE(at->text.empty());
-        EXPECT_TRUE(lang_get(h.key).starts_with(at->text)) << h.key << " shows " << at->text;
+        const std::string shown = hint_shown();
+        EXPECT_FALSE(shown.empty());
+        EXPECT_TRUE(lang_get(h.key).starts_with(shown)) << h.key << " shows " << shown;
     }
+}
+
+// The Select hint: a corner being dragged comes first, even in expand mode;
+// one shape with corners selected tells how to reshape it, while a lone
+// no-civilian circle or several elements keep the plain hint.
+TEST_F(Editor_Panels, SelectHintFollowsTheCornerDragAndTheOneShapeSelected) {
+    add_building(0, 0, 20, 12);
+    add_building(40, 0, 20, 12);
+    road(10, false);
+    builder.no_civ.push_back({{50, 50}, 80});
+    struct Case {
+        std::vector<Ed_Ref> sel;
+        Ed_Drag drag;
+        bool expand;
+        const char* key;
+    };
+    const Ed_Ref b0{Ed_Kind::Building, 0}, b1{Ed_Kind::Building, 1}, rd{Ed_Kind::Road, 0}, nc{Ed_Kind::No_Civ, 0};
+    const Case cases[] = {
+        {{}, Ed_Drag::None, false, "editor.hint.select"},
+        {{b0}, Ed_Drag::None, false, "editor.hint.select_one"},
+        {{rd}, Ed_Drag::None, false, "editor.hint.select_one"},
+        {{nc}, Ed_Drag::None, false, "editor.hint.select"},
+        {{b0, b1}, Ed_Drag::None, false, "editor.hint.select"},
+        {{{Ed_Kind::Building, 7}}, Ed_Drag::None, false, "editor.hint.select"},
+        {{b0}, Ed_Drag::Grab, false, "editor.hint.select_one"},
+        {{b0}, Ed_Drag::Vertex, false, "editor.hint.vertex"},
+        {{b0}, Ed_Drag::Vertex, true, "editor.hint.vertex"},
+        {{b0}, Ed_Drag::None, true, "editor.hint.expand"},
+    };
+    camera_window = {4000, 800, 1};  // room for the whole key
+    editor_set_tool(Ed_Tool::Select);
+    for (const Case& c : cases) {
+        ed_sel.sel = c.sel;
+        editor.drag = c.drag;
+        editor.expand_on = c.expand;
+        EXPECT_EQ(hint_shown(), c.key) << c.sel.size() << " selected, drag " << (int)c.drag << ", expand " << c.expand;
+    }
+    editor.drag = Ed_Drag::None;
+    editor.expand_on = false;
 }
 
 TEST_F(Editor_Panels, PasteInTheMiddleAimsAtTheSameCanvasPointAtEveryUiScale) {

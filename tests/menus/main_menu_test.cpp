@@ -20,6 +20,7 @@
 #include "state/sandbox.h"
 #include "lang/lang.h"
 #include "menus/confirm.h"
+#include "menus/leaderboard_screen.h"
 #include "menus/main_menu.h"
 #include "menus/menu_actions.h"
 #include "state/menu_status.h"
@@ -378,6 +379,49 @@ TEST(Leaderboard_Acts, StageStepsWrapAndAnEntryWithoutStagesStays) {
     EXPECT_EQ(lb_screen.stage, 2);
     activate_widget(Menu_Act::Board_Back);
     EXPECT_FALSE(lb_screen.open);
+    lb_screen = Lb_State{};
+    scenario_list = kept;
+}
+
+// The campaign picker: Up with nothing selected starts at the bottom, Down at
+// the top; the wheel moves one row a notch, fractions of a notch included.
+TEST(Leaderboard_Acts, PickerKeysFromNoSelectionAndOneRowANotch) {
+    std::vector<Scenario_Entry> kept = scenario_list;
+    scenario_list.clear();
+    for (int i = 0; i < 30; i++) {
+        Scenario_Entry e;
+        e.name = "Map " + std::to_string(i);
+        e.file_path = "campaigns/map" + std::to_string(i) + ".cmp";
+        e.stages = 1;
+        scenario_list.push_back(e);
+    }
+    lb_screen = Lb_State{};
+    lb_screen.open = lb_screen.picker_open = true;
+    auto send = [](App_Event_Type t, i32 key, f32 scroll) {
+        App_Event e;
+        e.type = t;
+        e.key_code = key;
+        e.scroll_y = scroll;
+        lb_event(&e);
+    };
+    struct Keyed {
+        i32 key;
+        i64 sel;
+    } keyed[] = {{APP_KEY_UP, 29}, {APP_KEY_DOWN, 0}};
+    for (const Keyed& k : keyed) {
+        lb_screen.picker_sel = -1;
+        send(App_Event_Type::Key_Down, k.key, 0);
+        EXPECT_EQ(lb_screen.picker_sel, k.sel) << k.key;
+    }
+    struct Wheel {
+        f32 scroll;
+        i64 top;
+    } wheel[] = {{-0.25f, 1}, {-3, 2}, {0, 2}, {0.5f, 1}, {4, 0}, {1, 0}};
+    lb_screen.picker_scroll = 0;
+    for (const Wheel& w : wheel) {
+        send(App_Event_Type::Mouse_Scroll, 0, w.scroll);
+        EXPECT_EQ(lb_screen.picker_scroll, w.top) << w.scroll;
+    }
     lb_screen = Lb_State{};
     scenario_list = kept;
 }

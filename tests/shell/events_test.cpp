@@ -12,6 +12,8 @@
 #include "state/selection.h"
 #include "state/tool_state.h"
 #include "menus/confirm.h"
+#include "menus/credits.h"
+#include "online/leaderboard.h"
 #include "state/menu_status.h"
 #include "state/player_settings.h"
 #include "menus/settings.h"
@@ -149,9 +151,30 @@ TEST_F(Events_Test, ClicksInUiUnits) {
     send(mouse(App_Event_Type::Mouse_Down, 400, 300));
     EXPECT_TRUE(tool_state.box_select);  // no tool armed: a box selection starts
     EXPECT_EQ(tool_state.box_screen, (V2{200, 150}));
+
+    // The pointer is followed in UI units on the screens over the menu too.
+    for (bool* open : {&credits.open, &lb_screen.open}) {
+        input.mouse_pos = {};
+        *open = true;
+        send(mouse(App_Event_Type::Mouse_Move, 64, 32));
+        *open = false;
+        EXPECT_EQ(input.mouse_pos, (V2{32, 16})) << (open == &credits.open ? "credits" : "leaderboard");
+    }
 }
 
 TEST_F(Events_Test, KeysThroughTheBindings) {
+    // An extra mouse button with its modifier fires its binding and lets go on release.
+    binds_state.binds[(int)Bind::PanUp] = Key_Bind{KEY_CODE_MOUSE_4, MOD_SHIFT, {}};
+    App_Event x4 = mouse(App_Event_Type::Mouse_Down, 10, 10, App_Mouse_Button::Invalid, MOD_SHIFT);
+    x4.key_code = KEY_CODE_MOUSE_4;
+    send(x4);
+    EXPECT_TRUE(input.cam_keys_down[Cam_Pan_Up]);
+    EXPECT_FALSE(tool_state.box_select);
+    x4.type = App_Event_Type::Mouse_Up;
+    send(x4);
+    EXPECT_FALSE(input.cam_keys_down[Cam_Pan_Up]);
+    binds_reset_defaults();
+
     send(down(APP_KEY_W));
     send(down(APP_KEY_S, MOD_SHIFT));  // SHIFT+S is zoom out, not pan down
     EXPECT_TRUE(input.cam_keys_down[Cam_Pan_Up]);
