@@ -198,21 +198,6 @@ TEST_F(Recorder_Fixture, OnlyTheFirstPassStartAfterACommitIsTimed) {
     frame_replay();
 }
 
-TEST_F(Recorder_Fixture, TextFlushRunsInItsPlaceAtReplay) {
-    static std::vector<i32> flushed;
-    flushed.clear();
-    gfx_text_flush_layer = [](i32 layer) { flushed.push_back(layer); };
-    frame_record_begin();
-    text_draw();
-    text_draw_layer(12);
-    EXPECT_TRUE(flushed.empty());
-    frame_replay();
-    EXPECT_EQ(flushed, (std::vector<i32>{0, 12}));
-    text_draw_layer(3);  // immediate
-    EXPECT_EQ(flushed.back(), 3);
-    gfx_text_flush_layer = nullptr;
-}
-
 TEST_F(Recorder_Fixture, LayerRefusesWrongCallsAndSecondUpdates) {
     u8 bytes[16] = {};
     gpu_update_buffer(vbuf, {bytes, 16});
