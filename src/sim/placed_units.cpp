@@ -583,8 +583,7 @@ f32 garrison_reach_for(f32 radius, f32 area) {
     return std::max(c.garrison_range_base + radius, std::max(r, 0.0f));
 }
 
-bool spawn_garrison(i64 number, i64 level) {
-    i64 b = placed_lookups.stand_alias ? placed_lookups.stand_alias(number) : number;
+bool spawn_garrison(i64 b, i64 level) {
     if (b < 0 || (size_t)b >= buildings.rects.size()) return false;
     V2 centre = lookup_stand(b);
     f32 reach = garrison_reach_for(ring_reach(b, centre), lookup_area(b));

@@ -44,7 +44,6 @@ struct Placed_Lookups {
     f32 (*roof_height_at)(V2 pos) = nullptr;         // metres, 0 off buildings (default: 0)
     V2 (*bldg_stand)(i64 b) = nullptr;               // stand point (default: the rectangle's centre)
     f32 (*bldg_area)(i64 b) = nullptr;               // footprint m² (default: the footprint ring's area)
-    i64 (*stand_alias)(i64 number) = nullptr;        // placement number -> building index (default: same)
     i64 (*bldg_parts)(i64 b, i64 out[16]) = nullptr; // stand group, b included (default: b alone)
     Armory_Pick (*armory_pick)(i64 b) = nullptr;     // Armory pick in force (default: None)
     f32 (*radio_range_factor_at)(V2 pos) = nullptr;  // >= 1 (default: 1)
@@ -140,7 +139,8 @@ void set_officer_mode(std::span<const i64> ids, Squad_Mode mode);
 // it grows with the building's width up to the cap, and never falls below
 // the radius plus the base reach.
 f32 garrison_reach_for(f32 radius, f32 area);
-// Garrisons a building (by placement number) at a stack level; the new unit is
-// the last row. False when the number names no building. The placements mark
-// the building themselves (garrison_spawn does both).
-bool spawn_garrison(i64 number, i64 level);
+// Garrisons a building (by index: the placements give the first of its stand
+// group) at a stack level; the new unit is the last row. False when the index
+// names no building. The placements mark the building themselves
+// (garrison_spawn does both).
+bool spawn_garrison(i64 building, i64 level);
