@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/game_status.h"
-#include "globe/daily.h"
 #include "hud/hud_common.h"
 #include "input/toolbar_labels.h"
 #include "state/toolbar_state.h"
@@ -13,7 +12,6 @@
 #include "menus/settings.h"
 #include "menus/loadout_picks.h"
 #include "menus/widgets.h"
-#include "planning/roster.h"
 #include "planning/stock.h"
 #include "sim/units.h"
 #include "text/font_slots.h"
@@ -25,9 +23,6 @@ f32 bar_money_x0 = 0, bar_money_x1 = 0;
 namespace {
 
 f32 cells(std::string_view s) { return text_width(font_current_slot(), s); }
-
-// The planning slots: the daily's roster while a daily is played, else the player's.
-Tool planning_slot_tool(i64 k) { return daily_state.active ? daily_roster_slot(k) : roster_slot_tool(k); }
 
 void list_reserve() {
     // Doubling growth from at least 8 entries; the list never shrinks.
@@ -169,9 +164,3 @@ Bar_Rect layout_toolbar() {
     return {c.x, c.y, W, H};
 }
 
-i64 loadout_slot_of(bool battle, Tool t) {
-    if (t == Tool::None) return -1;
-    for (i64 k = 0; k < ROSTER_SLOTS; k++)
-        if ((battle ? battle_slot_tool(k) : planning_slot_tool(k)) == t) return k;
-    return -1;
-}

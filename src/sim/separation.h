@@ -68,6 +68,7 @@ void sep_push_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
 struct Sep_Push_At {
     i32 slot, row;
 };
+// A test seam: only tests call it; the game does not.
 std::vector<Sep_Push_At>& sep_push_order();
 // The cure's touch query: fills Units.cure_touch with the rows of the binned
 // zombies within r of p (the querying row excluded), rows of cells ascending,

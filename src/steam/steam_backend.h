@@ -1,7 +1,7 @@
 // The seam under the Steam calls: one backend answers them all. steam.cpp
 // checks that Steam is up before it asks; a backend only does the work.
 // Backends: Local (steam_local.cpp), Off (no Steam at all) and the tests' fake
-// (steam_fake.h). Entry points: Steam_Backend, steam_backend_set,
+// (tests/support/steam_fake.h). Entry points: Steam_Backend, steam_backend_set,
 // steam_backend_local, steam_backend_off.
 #pragma once
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "render/cmd.h"
 #include "render/gfx.h"
-#include "render/gfx_log.h"
+#include "support/gfx_log.h"
 #include "render/shaders.h"
 
 namespace {
