@@ -48,6 +48,5 @@ void sim_lookups_install() {
     l.bldg_area = area_of;
     l.bldg_parts = parts_of;
     l.armory_pick = armory_pick_of;
-    l.radio_range_factor_at = radio_range_factor_at;
     params_perks_fill = perks_fill;
 }
