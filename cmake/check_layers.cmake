@@ -68,22 +68,21 @@ function(floor_of_path path resolve out_floor out_rel)
   set(${out_rel} "${rel}" PARENT_SCOPE)
 endfunction()
 
-# floor_at_<path>, rel_at_<path>: floor_of_path's answer for a file reached,
-# worked out once a path; place_unit: the same (unit_floor_at_, unit_rel_at_)
-# for a file judged.
-macro(place path)
-  if(NOT DEFINED floor_at_${path})
-    floor_of_path(${path} TRUE _floor _rel)
-    set(floor_at_${path} "${_floor}")
-    set(rel_at_${path} "${_rel}")
+# floor_at_<path>, rel_at_<path>: floor_of_path's answer for a file reached
+# (where its links lead); unit_floor_at_, unit_rel_at_: for a file judged
+# (where it stands). Each worked out once a path.
+macro(place_with path resolve prefix)
+  if(NOT DEFINED ${prefix}floor_at_${path})
+    floor_of_path(${path} ${resolve} _floor _rel)
+    set(${prefix}floor_at_${path} "${_floor}")
+    set(${prefix}rel_at_${path} "${_rel}")
   endif()
 endmacro()
+macro(place path)
+  place_with(${path} TRUE "")
+endmacro()
 macro(place_unit path)
-  if(NOT DEFINED unit_floor_at_${path})
-    floor_of_path(${path} FALSE _floor _rel)
-    set(unit_floor_at_${path} "${_floor}")
-    set(unit_rel_at_${path} "${_rel}")
-  endif()
+  place_with(${path} FALSE unit_)
 endmacro()
 
 # Every file of a floored folder that a compiler would read.
