@@ -106,4 +106,5 @@ bool grid_cells_near(const Buildings* b, V2 pos, i64 rings, i64 skip, V2* centre
 // A test seam: only tests call it; the game does not.
 bool cell_solid_at(const Buildings* b, V2 pos);
 // A fire burns in the hazard cell at pos.
+// A test seam: only tests call it; the game does not.
 bool fire_at(const Hazards* hz, V2 pos);

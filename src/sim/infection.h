@@ -41,5 +41,6 @@ void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order,
 // The scan over a zombie's whole list of candidates: the prey the rows
 // list[0, n) below count give a zombie at pos within a squared reach of
 // touch2, or -1 (the answer infect_prey_scan gives from *best = touch2).
+// A test seam: only tests call it; the game does not.
 i64 infect_prey_least(const Buildings* b, const V2* positions, const i32* list, i32 n, i64 count, V2 pos,
                       f32 touch2);

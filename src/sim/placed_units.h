@@ -70,6 +70,7 @@ void set_unit_level(i64 row, i64 level, f32 timer);
 // Mortar and Nest: the variant (Blast drops the entry).
 void set_unit_payload(i64 row, Payload payload);
 // Mine and C4: the charge (Plain drops the entry).
+// A test seam: only tests call it; the game does not.
 void set_unit_charge(i64 row, Charge charge);
 // Sniper, Garrison, Nest: shoot the farthest target first.
 void set_unit_targets_far(i64 row, bool on);

@@ -52,6 +52,7 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
 void sep_build(V2 world, f32 spacing);
 // The build's cell keys of n positions on g (its inv_cell, bcols and brows
 // set), as the build works them out: four at a time, the last few one by one.
+// A test seam: only tests call it; the game does not.
 void sep_keys_of(const Sep_Grid* g, const V2* p, i64 n, u32* keys);
 // Rebuilds the grid when units came or went since the prepare.
 void sep_refresh(V2 world, const Params* params);

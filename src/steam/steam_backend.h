@@ -119,6 +119,7 @@ struct Steam_Backend {
 
 // Puts a backend in place (Steam goes down first); nullptr: the one the
 // environment picks (BRINDLEMARK_STEAM=off: Off; otherwise Local).
+// A test seam: only tests call it; the game does not.
 void steam_backend_set(Steam_Backend* backend);
 // The backend in use (the Workshop client asks it once it knows Steam is up).
 Steam_Backend* steam_backend();
