@@ -19,7 +19,7 @@
 #include "render/glow.h"
 #include "render/cmd.h"
 #include "render/gfx.h"
-#include "render/gfx_log.h"
+#include "support/gfx_log.h"
 #include "render/gfx_objects.h"
 #include "state/camera_view.h"
 #include "state/frame_figures.h"

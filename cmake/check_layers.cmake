@@ -13,6 +13,15 @@
 # Since every step down keeps to the floor or below, a unit's whole closure may
 # hold only files of its floor and beneath.
 #
+# What the dependency lists cannot show is held too:
+# - a file reached by its real path: a header that is a symbolic link to a
+#   higher floor's header reaches that floor;
+# - a file of any name that a unit reaches (a .def a higher floor includes) is
+#   judged alone like a header, when no unit of its floor reaches it;
+# - an #include under a condition on a macro that a file of a higher floor
+#   defines: it is taken only when a higher floor has switched it on, so no
+#   unit of the lower floor shows it.
+#
 # cmake -DSRC=<repo> -DCXX=<compiler> [-DFLAGS=<file: one flag a line>]
 #       [-DNINJA=<ninja> -DBUILD=<build folder> -DOBJECTS=<file: one object a line>]
 #       [-DWORK=<scratch folder>] -P check_layers.cmake
@@ -25,13 +34,22 @@ if(NOT WORK)
   set(WORK ${SRC}/build/check_layers)
 endif()
 file(MAKE_DIRECTORY ${WORK})
-set(root ${SRC}/src)
+file(REAL_PATH ${SRC}/src root)
 
 floors_homeless(${SRC} homeless)
 
 # The floor of a path under src/ (empty when it is outside src/ or in a folder
-# with no floor); files directly in src/ sit on top.
-function(floor_of_path path out_floor out_rel)
+# with no floor); files directly in src/ sit on top. A file reached is placed
+# where its links lead; a file judged, where it stands (its folder's real path).
+function(floor_of_path path resolve out_floor out_rel)
+  if(resolve)
+    file(REAL_PATH "${path}" path)
+  else()
+    cmake_path(GET path FILENAME name)
+    cmake_path(GET path PARENT_PATH dir)
+    file(REAL_PATH "${dir}" dir)
+    set(path "${dir}/${name}")
+  endif()
   cmake_path(NORMAL_PATH path)
   cmake_path(IS_PREFIX root "${path}" NORMALIZE inside)
   set(floor "")
@@ -50,13 +68,21 @@ function(floor_of_path path out_floor out_rel)
   set(${out_rel} "${rel}" PARENT_SCOPE)
 endfunction()
 
-# floor_at_<path>, rel_at_<path>: floor_of_path's answer, worked out once a path.
-macro(place path)
-  if(NOT DEFINED floor_at_${path})
-    floor_of_path(${path} _floor _rel)
-    set(floor_at_${path} "${_floor}")
-    set(rel_at_${path} "${_rel}")
+# floor_at_<path>, rel_at_<path>: floor_of_path's answer for a file reached
+# (where its links lead); unit_floor_at_, unit_rel_at_: for a file judged
+# (where it stands). Each worked out once a path.
+macro(place_with path resolve prefix)
+  if(NOT DEFINED ${prefix}floor_at_${path})
+    floor_of_path(${path} ${resolve} _floor _rel)
+    set(${prefix}floor_at_${path} "${_floor}")
+    set(${prefix}rel_at_${path} "${_rel}")
   endif()
+endmacro()
+macro(place path)
+  place_with(${path} TRUE "")
+endmacro()
+macro(place_unit path)
+  place_with(${path} FALSE unit_)
 endmacro()
 
 # Every file of a floored folder that a compiler would read.
@@ -113,26 +139,50 @@ endif()
 
 # A file is covered when a unit on its own floor reaches it: anything above
 # that it reaches is then in that unit's closure too.
-foreach(unit ${units})
-  place(${unit})
-  set(covered_${unit} 1)
-  foreach(dep ${reach_${unit}})
-    place(${dep})
-    if(floor_at_${dep} STREQUAL floor_at_${unit})
-      set(covered_${root}/${rel_at_${dep}} 1)
-    endif()
+macro(cover units_now)
+  foreach(unit ${units_now})
+    place_unit(${unit})
+    set(covered_${root}/${unit_rel_at_${unit}} 1)
+    foreach(dep ${reach_${unit}})
+      place(${dep})
+      if(floor_at_${dep} STREQUAL unit_floor_at_${unit})
+        set(covered_${root}/${rel_at_${dep}} 1)
+      endif()
+    endforeach()
   endforeach()
-endforeach()
+endmacro()
+cover("${units}")
 
+# The files to judge alone: those of a C or C++ name no unit of their floor
+# covers, then, round by round, any other file of a floored folder that the
+# units judged so far reach and none covers.
 set(alone "")
 foreach(f ${code_files})
   if(NOT covered_${f})
     list(APPEND alone ${f})
+    set(queued_${f} 1)
   endif()
 endforeach()
+macro(queue_reached units_now)
+  foreach(unit ${units_now})
+    foreach(dep ${reach_${unit}})
+      if(IS_ABSOLUTE "${dep}")
+        place(${dep})
+        set(real ${root}/${rel_at_${dep}})
+        if(floor_at_${dep} AND NOT covered_${real} AND NOT queued_${real})
+          list(APPEND alone ${real})
+          list(APPEND judged_other ${real})
+          set(queued_${real} 1)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endmacro()
+set(judged_other "")
+queue_reached("${units}")
 
+set(flags "")
 if(alone)
-  set(flags "")
   if(FLAGS)
     # The library's include folders go after the compiler's own: given as -I,
     # /usr/include would come before the C++ headers, whose #include_next of
@@ -147,9 +197,11 @@ if(alone)
       endif()
     endforeach()
   endif()
-  # -MG: a header the flags do not find (a library's) is listed, not an error.
-  # Each file gets its own -x c++: given once in front, g++ 12 took a .ipp
-  # after the second file for a linker input and left it out.
+endif()
+# -MG: a header the flags do not find (a library's) is listed, not an error.
+# Each file gets its own -x c++: given once in front, g++ 12 took a .ipp
+# after the second file for a linker input and left it out.
+while(alone)
   set(inputs "")
   foreach(f ${alone})
     list(APPEND inputs -x c++ ${f})
@@ -161,6 +213,7 @@ if(alone)
   endif()
   string(REPLACE "\\\n" " " out "${out}")
   string(REPLACE "\n" ";" rules "${out}")
+  set(round "")
   foreach(rule ${rules})
     if(NOT rule MATCHES "^[^:]+: +([^ ]+)(.*)$")
       continue()
@@ -168,15 +221,19 @@ if(alone)
     set(unit ${CMAKE_MATCH_1})
     string(REGEX REPLACE "[ \t]+" ";" deps "${CMAKE_MATCH_2}")
     list(APPEND units ${unit})
-    set(reach_${unit} ${deps})
+    list(APPEND round ${unit})
+    set(reach_${unit} ${unit} ${deps})  # itself too: a link's real place
   endforeach()
-endif()
+  cover("${round}")
+  set(alone "")
+  queue_reached("${round}")
+endwhile()
 
 set(errors "")
 foreach(unit ${units})
-  place(${unit})
-  set(f ${floor_at_${unit}})
-  set(urel ${rel_at_${unit}})
+  place_unit(${unit})
+  set(f ${unit_floor_at_${unit}})
+  set(urel ${unit_rel_at_${unit}})
   if(NOT f)
     continue()
   endif()
@@ -191,6 +248,65 @@ foreach(unit ${units})
       string(REGEX MATCH "^[^/]+" folder "${urel}")
       string(REPLACE ";" " " may "${below_${f}}")
       list(APPEND errors "  src/${urel} (floor ${f}) reaches src/${drel} (floor ${g}): src/${folder} may include only ${may}")
+    endif()
+  endforeach()
+endforeach()
+
+# Conditions: for each file, the macros its #include lines are conditional
+# on (every enclosing #if, #ifdef, #ifndef and #elif), and for each macro the
+# highest floor whose files #define it.
+foreach(file ${code_files} ${judged_other})
+  place_unit(${file})
+  set(f ${unit_floor_at_${file}})
+  if(NOT f)
+    continue()
+  endif()
+  file(STRINGS ${file} directives REGEX "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif|endif|include|define)([^A-Za-z0-9_]|$)")
+  set(depth 0)
+  set(on_${file} "")
+  foreach(d ${directives})
+    string(REGEX REPLACE "//.*$" "" d "${d}")
+    if(d MATCHES "^[ \t]*#[ \t]*([a-z]+)(.*)$")
+      set(word ${CMAKE_MATCH_1})
+      set(rest "${CMAKE_MATCH_2}")
+      if(word STREQUAL "define")
+        if(rest MATCHES "^[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+          set(m ${CMAKE_MATCH_1})
+          if(NOT DEFINED defined_top_${m} OR f GREATER defined_top_${m})
+            set(defined_top_${m} ${f})
+            set(defined_in_${m} ${unit_rel_at_${file}})
+          endif()
+        endif()
+      elseif(word MATCHES "^if" OR word STREQUAL "elif")
+        if(word MATCHES "^if")
+          math(EXPR depth "${depth} + 1")
+          set(cond_${depth} "")
+        endif()
+        string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" names "${rest}")
+        list(REMOVE_ITEM names defined)
+        list(APPEND cond_${depth} ${names})
+      elseif(word STREQUAL "endif")
+        if(depth GREATER 0)
+          math(EXPR depth "${depth} - 1")
+        endif()
+      elseif(word STREQUAL "include" AND depth GREATER 0)
+        foreach(k RANGE 1 ${depth})
+          list(APPEND on_${file} ${cond_${k}})
+        endforeach()
+      endif()
+    endif()
+  endforeach()
+endforeach()
+foreach(file ${code_files} ${judged_other})
+  if(NOT on_${file})
+    continue()
+  endif()
+  set(f ${unit_floor_at_${file}})
+  set(urel ${unit_rel_at_${file}})
+  list(REMOVE_DUPLICATES on_${file})
+  foreach(m ${on_${file}})
+    if(DEFINED defined_top_${m} AND defined_top_${m} GREATER f)
+      list(APPEND errors "  src/${urel} (floor ${f}) includes on a condition on ${m}, which src/${defined_in_${m}} (floor ${defined_top_${m}}) defines: a higher floor switches what it reaches")
     endif()
   endforeach()
 endforeach()

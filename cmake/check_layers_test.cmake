@@ -5,7 +5,10 @@
 #   macro, a continued line, "./x/y.h" found on the include path, files named
 #   .cc, .hh, .ipp), and expects the check to fail naming the planted file;
 #   plants allowed includes (siblings on one floor, lower floors, a standard
-#   header, a file beside) and expects it to pass; plants a folder with no floor.
+#   header, a file beside) and expects it to pass; plants a folder with no floor;
+#   plants the forms no one file shows (a header that is a link to a higher
+#   floor's, a .def only a higher floor includes, an include a higher floor's
+#   #define switches on) and expects each named, and their sound twins passed.
 # - From a build: compiles a few planted files with ninja and expects exactly
 #   the upward reaches its dependency record and the headers no unit of their
 #   floor includes show.
@@ -108,6 +111,43 @@ run_check(rc out)
 if(rc EQUAL 0 OR NOT out MATCHES "src/zz_newfolder")
   string(APPEND failures "  not caught: src/zz_newfolder/ is on no floor\n")
 endif()
+file(REMOVE_RECURSE ${WORK}/src/zz_newfolder)
+
+# Forms across files, each planted in a fresh tree with its sound twin: the
+# first file is the one the check must name (or pass, for the twin), the
+# others set it up. A link's text is its target.
+set(across
+  "up|sim/zz_link.h|link:../hud/bar_tiles.h|sim/zz_tick.cpp|#include \"sim/zz_link.h\""
+  "ok|sim/zz_link.h|link:../world/zz_grid.hh|sim/zz_tick.cpp|#include \"sim/zz_link.h\""
+  "up|sim/zz_table.def|#include \"hud/bar_tiles.h\"|hud/zz_panel.cpp|#include \"sim/zz_table.def\""
+  "ok|sim/zz_table.def|#include \"world/zz_grid.hh\"|hud/zz_panel.cpp|#include \"sim/zz_table.def\""
+  "up|sim/zz_cond.h|#ifdef ZZ_WITH_PANEL\n#include \"hud/bar_tiles.h\"\n#endif|hud/zz_panel.cpp|#define ZZ_WITH_PANEL\n#include \"sim/zz_cond.h\""
+  "ok|sim/zz_cond.h|#if defined(ZZ_WITH_GRID) && ZZ_GRID_LEVEL > 1\n#include \"world/zz_grid.hh\"\n#endif|sim/zz_tick.cpp|#define ZZ_WITH_GRID\n#define ZZ_GRID_LEVEL 2\n#include \"sim/zz_cond.h\"")
+foreach(case IN LISTS across)
+  fresh_tree()
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 want)
+  list(GET parts 1 rel)
+  list(LENGTH parts n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 1 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET parts ${i} at)
+    list(GET parts ${j} text)
+    if(text MATCHES "^link:(.+)$")
+      file(CREATE_LINK ${CMAKE_MATCH_1} ${WORK}/src/${at} SYMBOLIC)
+    else()
+      string(REPLACE "\\n" "\n" text "${text}")
+      file(WRITE ${WORK}/src/${at} "${text}\n")
+    endif()
+  endforeach()
+  run_check(rc out)
+  if(want STREQUAL "up" AND (rc EQUAL 0 OR NOT out MATCHES "src/${rel} \\(floor"))
+    string(APPEND failures "  not caught: ${case}\n${out}\n")
+  elseif(want STREQUAL "ok" AND NOT rc EQUAL 0)
+    string(APPEND failures "  refused: ${case}\n${out}\n")
+  endif()
+endforeach()
 
 # From a build: ninja compiles four units; what they reach comes from its
 # dependency record. A header of its floor reached upward through a .cpp is

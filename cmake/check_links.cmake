@@ -7,7 +7,9 @@
 # so .../brindlemark_core.dir/src/zones/gate.cpp.o is of src/zones. An object's
 # undefined reference runs up a floor when every object that defines the symbol
 # sits above the referring one. A symbol nothing here defines (the C++ library,
-# SDL) is not ours to judge.
+# SDL) is not ours to judge. A strong definition wins over weak ones at link,
+# so where a symbol has one, its floor is the strong one's, and a weak
+# definition on a floor beneath it (whose own calls then run up) fails too.
 #
 # cmake -DOBJECTS=<file: one object a line> [-DNM=nm] [-DCXXFILT=c++filt]
 #       [-DWORK=<scratch folder>] -P check_links.cmake
@@ -59,29 +61,66 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${NM} failed: ${err}")
 endif()
 # Lines: "<object>:<value> <type> <symbol>"; the value is blank for an
-# undefined symbol. Types U, w and v are references; the others definitions.
+# undefined symbol. Types U, w and v are references; W and V weak
+# definitions; the others strong ones.
 file(STRINGS ${WORK}/symbols.txt lines)
 
-# low_<symbol>: the lowest floor that defines it; at_<symbol>: an object there.
+# strong_low_<symbol>, weak_low_<symbol>: the lowest floor with a strong
+# (weak) definition of it; strong_at_, weak_at_: an object there. mixed: the
+# symbols defined both ways.
+set(mixed "")
 foreach(line ${lines})
-  if(line MATCHES "^(.+):[ ]*[0-9a-fA-F]+ [A-TV-Za-uxyz] (.+)$")
+  if(line MATCHES "^(.+):[ ]*[0-9a-fA-F]+ ([A-TV-Za-uxyz]) (.+)$")
     set(o ${CMAKE_MATCH_1})
-    set(s ${CMAKE_MATCH_2})
-    if(NOT DEFINED low_${s} OR floor_${o} LESS low_${s})
-      set(low_${s} ${floor_${o}})
-      set(at_${s} ${source_${o}})
+    set(s ${CMAKE_MATCH_3})
+    set(kind strong)
+    set(other weak)
+    if(CMAKE_MATCH_2 MATCHES "^[WV]$")
+      set(kind weak)
+      set(other strong)
+    endif()
+    if(DEFINED ${other}_low_${s} AND NOT DEFINED ${kind}_low_${s})
+      list(APPEND mixed ${s})
+    endif()
+    if(NOT DEFINED ${kind}_low_${s} OR floor_${o} LESS ${kind}_low_${s})
+      set(${kind}_low_${s} ${floor_${o}})
+      set(${kind}_at_${s} ${source_${o}})
     endif()
   endif()
 endforeach()
+
+# low_<symbol>, at_<symbol>: where the link takes it from.
+macro(linked s)
+  if(DEFINED strong_low_${s})
+    set(low_${s} ${strong_low_${s}})
+    set(at_${s} ${strong_at_${s}})
+  elseif(DEFINED weak_low_${s})
+    set(low_${s} ${weak_low_${s}})
+    set(at_${s} ${weak_at_${s}})
+  endif()
+endmacro()
 
 set(found "")
 foreach(line ${lines})
   if(line MATCHES "^(.+):[ ]+[Uwv] (.+)$")
     set(o ${CMAKE_MATCH_1})
     set(s ${CMAKE_MATCH_2})
+    linked(${s})
     if(DEFINED low_${s} AND low_${s} GREATER floor_${o})
-      list(APPEND found "${source_${o}}|${floor_${o}}|${s}|${low_${s}}|${at_${s}}")
+      set(beside "none lower")
+      if(DEFINED weak_low_${s} AND weak_low_${s} LESS low_${s})
+        set(beside "only a weak one lower, which loses at link")
+      endif()
+      list(APPEND found "${source_${o}}|${floor_${o}}|${s}|${low_${s}}|${at_${s}}|${beside}")
     endif()
+  endif()
+endforeach()
+
+# A weak definition beneath the strong one: its object's own uses of the
+# symbol, which nm shows as no reference, get the higher floor's.
+foreach(s ${mixed})
+  if(weak_low_${s} LESS strong_low_${s})
+    list(APPEND found "${weak_at_${s}}|${weak_low_${s}}|${s}|${strong_low_${s}}|${strong_at_${s}}|its own weak one losing at link")
   endif()
 endforeach()
 
@@ -112,11 +151,12 @@ if(found)
     list(GET p 2 s)
     list(GET p 3 up)
     list(GET p 4 def)
+    list(GET p 5 beside)
     list(LENGTH plain np)
     if(i LESS np)
       list(GET plain ${i} s)
     endif()
-    string(APPEND report "  ${src} (floor ${floor}) refers to ${s}, defined on floor ${up} (${def}) and none lower\n")
+    string(APPEND report "  ${src} (floor ${floor}) refers to ${s}, defined on floor ${up} (${def}) and ${beside}\n")
   endforeach()
   message(FATAL_ERROR "References that run up the floors (${n}):\n${report}")
 endif()

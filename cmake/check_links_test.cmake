@@ -1,10 +1,11 @@
 # Proves the link check (check_links.cmake) finds a reference up the floors
 # that no include shows: compiles a few planted files, each declaring by hand
 # what it uses, into objects named as the build names them, and expects the
-# check to name exactly the three that run up (a call, an extern table, a
-# procedure of the program entry) and none of the references it must let
-# pass (down a floor, to a sibling, to a function a lower floor defines too,
-# to the C library).
+# check to name exactly the five that run up (a call, an extern table, a
+# procedure of the program entry, a weak definition that a higher floor's
+# strong one overrides and a call to it from a floor between) and none of the
+# references it must let pass (down a floor, to a sibling, to a function a
+# lower floor defines too, to the C library).
 # Usage: cmake -DSRC=<repo> -DCXX=<compiler> [-DNM=nm] -DWORK=<scratch folder> -P check_links_test.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
@@ -78,6 +79,19 @@ plant(world/zz_world.cpp [=[
 int zz_twice(int);
 int zz_world_double(int x) { return zz_twice(x); }
 ]=])
+# A weak default in world that a screen's strong definition replaces at link:
+# world's own call and the simulation's both reach the screen.
+plant(world/zz_weak.cpp [=[
+__attribute__((weak)) int zz_weak_answer() { return 0; }
+int zz_world_ask() { return zz_weak_answer(); }
+]=])
+plant(hud/zz_strong.cpp [=[
+int zz_weak_answer() { return 42; }
+]=])
+plant(sim/zz_ask.cpp [=[
+int zz_weak_answer();
+int zz_sim_ask() { return zz_weak_answer(); }
+]=])
 file(WRITE ${WORK}/objects.txt "${objects}")
 
 if(NOT failures)
@@ -89,15 +103,17 @@ if(NOT failures)
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   foreach(up "src/sim/zz_call.cpp \\(floor 5\\) refers to [^ ]*zz_screen_refresh[^ ]*, defined on floor 11 \\(src/hud/zz_screen.cpp\\)"
              "src/state/zz_table.cpp \\(floor 8\\) refers to zz_hooks, defined on floor 12 \\(src/shell/zz_hooks.cpp\\)"
-             "src/core/zz_base.cpp \\(floor 1\\) refers to [^ ]*zz_entry_report[^ ]*, defined on floor 12 \\(src/zz_main.cpp\\)")
+             "src/core/zz_base.cpp \\(floor 1\\) refers to [^ ]*zz_entry_report[^ ]*, defined on floor 12 \\(src/zz_main.cpp\\)"
+             "src/world/zz_weak.cpp \\(floor 4\\) refers to [^ ]*zz_weak_answer[^ ]*, defined on floor 11 \\(src/hud/zz_strong.cpp\\) and its own weak one"
+             "src/sim/zz_ask.cpp \\(floor 5\\) refers to [^ ]*zz_weak_answer[^ ]*, defined on floor 11 \\(src/hud/zz_strong.cpp\\) and only a weak one lower")
     if(rc EQUAL 0 OR NOT out MATCHES "${up}")
       string(APPEND failures "  not caught: ${up}\n")
     endif()
   endforeach()
   string(REGEX MATCHALL " refers to " named "${out}")
   list(LENGTH named n)
-  if(NOT n EQUAL 3)
-    string(APPEND failures "  ${n} references named where 3 run up:\n${out}\n")
+  if(NOT n EQUAL 5)
+    string(APPEND failures "  ${n} references named where 5 run up:\n${out}\n")
   endif()
 endif()
 

@@ -112,6 +112,7 @@ void voice_stop(Voice_Handle h);
 // True when the handle's slot is playing the voice it was given for. The
 // caller holds the mixer's lock (the _locked form) or not (the other).
 bool voice_is_current_locked(const Audio_Mixer& m, Voice_Handle h);
+// A test seam: only tests call it; the game does not.
 bool voice_is_current(Voice_Handle h);
 
 // The one-pole low-pass coefficient for a cutoff (clamped to 20..20000 Hz) at

@@ -286,8 +286,6 @@ void world_audio_gun(bool heli, V2 p, f32 d2) {
     if (!r.pending || d2 < r.dist2) r = {true, p, d2};
 }
 
-void world_audio_stop() { stop_world(); }
-
 void world_audio_step(const World_Audio_Frame& f) {
     World_Audio& w = world_audio;
     if (!f.battle_view) {

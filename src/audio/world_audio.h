@@ -10,7 +10,7 @@
 // Entry points: world_audio_offer and world_audio_gun (the offers, kept until
 // the frame's step; abilities/battle_sound.h makes them from the camera),
 // world_audio_step (the frame's step, with the frame's facts given: the
-// play screen gathers them, draw/world_audio_frame.h), world_audio_stop.
+// play screen gathers them, draw/world_audio_frame.h).
 #pragma once
 #include "audio/mixer.h"
 #include "audio/sfx.h"
@@ -83,5 +83,3 @@ struct World_Audio_Frame {
 };
 
 void world_audio_step(const World_Audio_Frame& f);
-// Silences every positional voice and forgets the loops, beds and offers.
-void world_audio_stop();

@@ -165,6 +165,7 @@ constexpr Save_Kind PREP_FILE{PREP_FILE_MAX, prep_judge};
 // Keeps the key whose plan the frame lays after the next install.
 void set_fresh_load_key(std::string_view key);
 // The kept key; empty when none.
+// A test seam: only tests call it; the game does not.
 const std::string& fresh_load_key();
 // Lays the kept key's plan (load_prep_from_disk) and drops the key; nothing without one.
 void fresh_load_lay();

@@ -215,6 +215,7 @@ void config_free_strings();
 void config_parse(std::string_view text, std::string_view only_block = {}, std::string_view required_block = {});
 // Applies one full key ("block.key") and its value text to the live record;
 // false when no key of the table (or gun key) knows it.
+// A test seam: only tests call it; the game does not.
 bool config_apply_key(std::string_view full_key, std::string_view value);
 // Rebuilds the record from every layer and records the files' times.
 // When config.ini cannot be read, its built-in text stands in for it (so the

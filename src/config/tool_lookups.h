@@ -10,4 +10,5 @@ struct Tool_Color { f32 r, g, b, a; };
 Tool_Color tool_color(Tool tool);
 // The "[colors]" key that sets a tool's colour, or nullptr for the three tools
 // drawn in a fixed colour.
+// A test seam: only tests call it; the game does not.
 const char* tool_color_key(Tool tool);

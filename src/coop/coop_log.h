@@ -38,4 +38,5 @@ void coop_log_release(bool write);
 const std::string& coop_log_path();
 // Closes the log and forgets a failure to open it (tests; a new run); the
 // next log is capped at max_bytes.
+// A test seam: only tests call it; the game does not.
 void coop_log_reset(i64 max_bytes = COOP_LOG_MAX_BYTES);

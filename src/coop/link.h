@@ -65,6 +65,7 @@ void link_set_join_code(std::string_view code);
 std::string link_new_session_code();
 
 // Two records pointing at each other (tests of the message flow).
+// A test seam: only tests call it; the game does not.
 void link_loopback_pair(Link* a, Link* b);
 
 const char* link_state_name(Link_State s);

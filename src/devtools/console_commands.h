@@ -21,6 +21,7 @@ struct Admin_Command {
 
 std::span<const Admin_Command> console_commands();
 // The command of exactly that name, or null.
+// A test seam: only tests call it; the game does not.
 const Admin_Command* console_command_find(std::string_view name);
 // Calls the row's handler.
 void admin_call(const Admin_Command& cmd, const Admin_Args& args);

@@ -131,26 +131,27 @@ void range_fill_one(i64 i, f32 s) {
     const Kind kind = units.kinds[(size_t)i];
     const V2 p = units.positions[(size_t)i];
     const i64 id = units.ids[(size_t)i];
+    const f32 radio = radio_range_factor_at(p);
     Placed_Stats st;
     switch (kind) {
         case Kind::Sniper: {
-            if (units.reaims.count(id) || !placed_unit_stats(i, &st)) break;
+            if (units.reaims.count(id) || !placed_unit_stats(i, radio, &st)) break;
             const f32 half = k.sniper_cone_angle * 0.5f * 0.017453292f;
             add_wedge(p, units.dirs[(size_t)i], half, st.min_range, st.range, with_strength(k.col_sniper, s, 0.25f), 20);
             break;
         }
         case Kind::Mortar: {
-            if (!placed_unit_stats(i, &st)) break;
+            if (!placed_unit_stats(i, radio, &st)) break;
             const u32 c = with_strength(payload_colour(unit_payload(i), k.col_mortar), s, 0.1f);
             if (st.min_range <= 0) add_disc(p, st.range, c, 48);
             else fill_ring(p, std::min(st.range, st.min_range), st.range, c, 48);
             break;
         }
         case Kind::Garrison:
-            if (placed_unit_stats(i, &st)) add_disc(p, st.range, with_strength(k.col_garrison, s, 0.2f), 48);
+            if (placed_unit_stats(i, radio, &st)) add_disc(p, st.range, with_strength(k.col_garrison, s, 0.2f), 48);
             break;
         case Kind::Nest: {
-            if (!placed_unit_stats(i, &st)) break;
+            if (!placed_unit_stats(i, radio, &st)) break;
             const Payload pl = unit_payload(i);
             const u32 c = with_strength(payload_colour(pl, k.col_nest), s, 0.3f);
             const f32 half = k.railgun_gun.gun.cone_angle * 0.5f * 0.017453292f;

@@ -35,4 +35,5 @@ const std::vector<V2>& smooth_positions(f32 since, i32 speed, bool playing);
 // The positions the dots were last drawn at, for the overlays that sit on
 // them: the smoothed set while it is current and whole, else Units.positions.
 const std::vector<V2>& display_positions();
+// A test seam: only tests call it; the game does not.
 void smooth_reset();

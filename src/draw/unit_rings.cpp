@@ -15,6 +15,7 @@
 #include "state/camera_motion.h"
 #include "state/camera_view.h"
 #include "state/input_state.h"
+#include "planning/special_reach.h"
 #include "sim/placed_units.h"
 #include "state/hover_state.h"
 
@@ -99,14 +100,14 @@ void sniper_sectors_overlay() {
     if (!ui_hidden())
         for_ringed_units(Kind::Sniper, [&](i64 i) {
             if (units.reaims.count(units.ids[(size_t)i])) return;
-            const Sniper_Ranges sr = sniper_ranges(i);
+            const Sniper_Ranges sr = sniper_ranges(i, radio_range_factor_at(units.positions[(size_t)i]));
             aim_sector_outline(units.positions[(size_t)i], units.dirs[(size_t)i], half, sr.min_range, sr.range, c);
         });
     // A sniper being re-aimed shows its sector toward the new aim.
     for (const auto& [id, r] : units.reaims) {
         const i64 row = unit_index(id);
         if (row < 0 || units.kinds[(size_t)row] != Kind::Sniper) continue;
-        const Sniper_Ranges sr = sniper_ranges(row);
+        const Sniper_Ranges sr = sniper_ranges(row, radio_range_factor_at(units.positions[(size_t)row]));
         aim_sector_outline(units.positions[(size_t)row], r.target, half, sr.min_range, sr.range, c);
     }
 }
@@ -125,7 +126,8 @@ static u32 payload_colour(i64 unit, const f32* blast) {
 }
 
 void nest_range_ring(i64 i) {
-    add_circle(units.positions[(size_t)i], gun_range(i), payload_colour(i, config.col_nest), 24);
+    const V2 p = units.positions[(size_t)i];
+    add_circle(p, gun_range(i, radio_range_factor_at(p)), payload_colour(i, config.col_nest), 24);
 }
 
 void nest_ranges_overlay() {
@@ -138,8 +140,8 @@ void mortar_rings_overlay() {
     for_ringed_units(Kind::Mortar, [&](i64 i) {
         const u32 c = payload_colour(i, config.col_mortar);
         Placed_Stats st;
-        if (!placed_unit_stats(i, &st)) return;
         const V2 p = units.positions[(size_t)i];
+        if (!placed_unit_stats(i, radio_range_factor_at(p), &st)) return;
         add_circle(p, st.range, c, 48);
         if (st.min_range > 0) add_circle(p, st.min_range, c, 32);
     });

@@ -17,6 +17,7 @@
 void builder_frame(f32 dt);
 void builder_stages_free();
 // The clock, toast and pan steps of the frame (they draw nothing).
+// A test seam: only tests call it; the game does not.
 void builder_frame_clocks(f32 dt);
 // What the pointer measures: the picture's width or turn while it is sized
 // or turned, the Box tool's sides, the length of the next draft segment, or

@@ -43,4 +43,5 @@ std::vector<V2> editor_open_ring(i64 stage);
 // The stage's override of `key` as an integer; 0 when absent or unreadable.
 i64 stage_override_int(const Builder_Stage& stage, std::string_view key);
 // Drops every cached figure and seed.
+// A test seam: only tests call it; the game does not.
 void editor_crowd_reset();

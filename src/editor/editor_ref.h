@@ -109,6 +109,7 @@ void ed_ref_job_free(Ed_Ref_Job* job);
 void ed_ref_sweep();
 // Retires the current load, waits (at most 5 s) for every load thread to end
 // and frees their jobs: nothing of the loader is left behind.
+// A test seam: only tests call it; the game does not.
 void ed_ref_drain();
 // Takes the current job over once it is done.
 void editor_ref_poll();

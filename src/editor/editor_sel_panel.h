@@ -33,4 +33,5 @@ void editor_sel_buttons(f32 x, f32 y);
 // Pastes the clipboard at the ground point in the middle of the map view.
 void editor_paste_middle();
 // Forgets the cached summary and play class (a new editor run).
+// A test seam: only tests call it; the game does not.
 void editor_sel_panel_reset();

@@ -68,6 +68,7 @@ extern std::vector<Ed_Text> ed_modal_texts;
 
 // The canvas in UI units for a window of w x h pixels, its DPI factor (the
 // drawable-to-window ratio) and the player's UI scale.
+// A test seam: only tests call it; the game does not.
 V2 ed_ui_size_for(f32 w, f32 h, f32 dpi, f32 ui_scale);
 // The canvas of the window the frame drew last.
 V2 ed_ui_size();

@@ -82,6 +82,7 @@ struct Globe_Box {
     f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 // Row i's rectangle (slid with the panel); false when it is not shown.
+// A test seam: only tests call it; the game does not.
 bool globe_row_rect(f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out);
 // The same in a fit already made (a loop over the rows makes it once).
 bool globe_row_rect_in(const Globe_List_Fit& fit, f32 W, f32 H, const std::vector<i64>& rows, i64 i, Globe_Box* out);

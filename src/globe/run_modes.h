@@ -22,6 +22,7 @@ Run_Mode mm_run_mode(i64 entry);
 // Makes the mode the entry's (only where the entry has run modes).
 void mm_pick_run_mode(i64 entry, Run_Mode mode);
 // Forgets the picked or cached mode (a progress reload forgets it too).
+// A test seam: only tests call it; the game does not.
 void run_modes_stale();
 // The entry has a saved run in that mode: Normal asks mm_can_start_over; a
 // hard mode its progress's run or its plan file.

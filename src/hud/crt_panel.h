@@ -22,6 +22,7 @@ void crt_panel_toggle();
 // A left press inside the panel at UI point (x, y): the slider grabbed, or -1.
 i64 crt_panel_click(f32 x, f32 y);
 // The slider being dragged, -1 for none.
+// A test seam: only tests call it; the game does not.
 i64 crt_panel_drag();
 
 // config.ini's text with the value of every line the configuration reads as

@@ -239,14 +239,14 @@ void statp_fill_unit(Stat_Panel* p, i64 unit) {
         case Kind::Sniper: {
             statp_rate_row(p, unit, false);
             statp_shot_rows(p, unit, cd, rl);
-            const Sniper_Ranges sr = sniper_ranges(unit);
+            const Sniper_Ranges sr = sniper_ranges(unit, radio);
             statp_range_rows(p, sr.min_range, sr.range, radio, pad);
             break;
         }
         case Kind::Mortar: {
             statp_rate_row(p, unit, true);
             statp_shot_rows(p, unit, cd, rl);
-            statp_range_rows(p, mortar_min_range(unit), gun_range(unit), radio, pad);
+            statp_range_rows(p, mortar_min_range(unit), gun_range(unit, radio), radio, pad);
             const f32 br = blast_radius(unit, k, pl);
             if (pl == Payload::Gas) {
                 statp_radius_row(p, "statpanel.gas_cloud", br);
@@ -270,7 +270,7 @@ void statp_fill_unit(Stat_Panel* p, i64 unit) {
         case Kind::Nest:
             statp_rate_row(p, unit, false);
             statp_shot_rows(p, unit, cd, rl);
-            statp_range_rows(p, 0, gun_range(unit), radio, pad);
+            statp_range_rows(p, 0, gun_range(unit, radio), radio, pad);
             if (rail(pl)) {
                 const i64 pierce = rg().gun.pierce;
                 const std::string_view v = pierce < 1   ? lang_get("statpanel.pierce_all")

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/game_status.h"
-#include "globe/daily.h"
 #include "hud/hud_common.h"
 #include "input/toolbar_labels.h"
 #include "state/toolbar_state.h"
@@ -13,7 +12,6 @@
 #include "menus/settings.h"
 #include "menus/loadout_picks.h"
 #include "menus/widgets.h"
-#include "planning/roster.h"
 #include "planning/stock.h"
 #include "sim/units.h"
 #include "text/font_slots.h"
@@ -166,9 +164,3 @@ Bar_Rect layout_toolbar() {
     return {c.x, c.y, W, H};
 }
 
-i64 loadout_slot_of(bool battle, Tool t) {
-    if (t == Tool::None) return -1;
-    for (i64 k = 0; k < ROSTER_SLOTS; k++)
-        if ((battle ? battle_slot_tool(k) : roster_slot_tool(k)) == t) return k;
-    return -1;
-}

@@ -13,7 +13,7 @@
 // The buttons' record (bar_buttons, bar_panel) is state/toolbar_buttons.h's.
 // Entry points: layout_toolbar; the building blocks
 // the two bars share (bar_font_growth, bar_hotkey, bar_tile_make,
-// bar_group_width, push_group); loadout_slot_of.
+// bar_group_width, push_group).
 // The planning bar is toolbar_planning.cpp, the battle bar toolbar_battle.cpp.
 #pragma once
 #include <span>
@@ -67,8 +67,6 @@ f32 bar_group_width(std::span<const Bar_Tile> tiles);
 // Appends an optional header and the tiles as one column at (x, y); returns
 // where the next group begins (x itself when there are no tiles).
 f32 push_group(f32 x, f32 y, std::string_view header, std::span<const Bar_Tile> tiles);
-// The slot 0..6 of the battle bar (battle) or the planning roster holding the tool; -1 none.
-i64 loadout_slot_of(bool battle, Tool t);
 // Puts on the planning roster every unlocked placeable tool with pieces on the board but no slot.
 // The battle-bar slot's tool (None when empty).
 Tool battle_slot_tool(i64 slot);

@@ -72,4 +72,5 @@ bool grid_bake_save(const std::string& map_path, const Buildings* b, std::string
 // valid. Returns true when a thread was started.
 bool grid_bake_background(const std::string& map_path, std::string_view maps_dir, std::string_view cache_dir);
 // True while the background bake runs (tests and shutdown wait on it).
+// A test seam: only tests call it; the game does not.
 bool grid_bake_background_running();

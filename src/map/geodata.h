@@ -59,6 +59,7 @@ bool geo_gunzip(std::string_view gz, std::string* out, size_t max_out = GEO_GUNZ
 // Compresses data as one gzip member (for the bake and the tests).
 std::string geo_gzip(std::string_view data);
 // Forgets which locations had their manifest checked in this process (tests).
+// A test seam: only tests call it; the game does not.
 void geo_index_check_reset();
 // The clock (steady nanoseconds) that spaces the manifest's retries; the
 // old one is given back, nullptr restores the real one (tests).

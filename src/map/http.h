@@ -69,6 +69,7 @@ bool http_post(const std::string& url, const std::vector<std::string>& headers, 
 // Replaces the wait between download attempts (milliseconds); tests count the
 // waits instead of sleeping. nullptr puts the real sleep back. Answers the old one.
 typedef void (*Http_Sleep_Fn)(i64 ms);
+// A test seam: only tests call it; the game does not.
 Http_Sleep_Fn http_set_sleep(Http_Sleep_Fn fn);
 
 // The most a download may take (milliseconds): twice its time-out (at least
@@ -78,4 +79,5 @@ i64 http_time_limit_ms(i64 timeout_s, i64 max_bytes);
 // Replaces that limit (tests give a short one rather than waiting minutes).
 // nullptr puts the real one back. Answers the old one.
 typedef i64 (*Http_Limit_Fn)(i64 timeout_s, i64 max_bytes);
+// A test seam: only tests call it; the game does not.
 Http_Limit_Fn http_set_time_limit(Http_Limit_Fn fn);

@@ -70,6 +70,7 @@ struct Towns_Index {
 
 // Parses an inflated towns table; the text becomes the index's.
 Towns_Index town_parse(std::string_view country, std::string text);
+// A test seam: only tests call it; the game does not.
 void town_index_free(Towns_Index* index);
 
 struct World_Row {

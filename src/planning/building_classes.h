@@ -48,6 +48,7 @@ bool bldg_pick_set(i64 building, Bldg_Ability a);
 // charge: the building is found by its stand point (none there: nothing laid),
 // an ability the building's class does not offer lays no pick. False when
 // nothing was laid.
+// A test seam: only tests call it; the game does not.
 bool bldg_pick_lay(V2 stand_point, u8 ability, bool pursue);
 // The same on a given building.
 bool bldg_pick_lay_on(i64 building, u8 ability, bool pursue);

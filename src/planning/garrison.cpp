@@ -132,8 +132,9 @@ i64 garrison_place(i64 bldg) {
 }
 
 bool garrison_spawn(i64 number, i64 level) {
-    if (!spawn_garrison(number, level)) return false;
-    garrison_mark_set(bldg_alias(number), std::clamp<i64>(level, 1, 4));
+    i64 b = bldg_alias(number);
+    if (!spawn_garrison(b, level)) return false;
+    garrison_mark_set(b, std::clamp<i64>(level, 1, 4));
     return true;
 }
 

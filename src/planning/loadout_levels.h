@@ -29,6 +29,7 @@ void battle_bar_sync();
 // The co-op partner's loadout levels, taken only as far as this machine's
 // caps, locks and the stage's SP allow, then the bar synced. True when
 // nothing had to be cut.
+// A test seam: only tests call it; the game does not.
 bool loadout_peer_levels_apply(const Loadout_Counts& levels);
 
 // The battle bar's tool in slot 0..6 (None: empty).

@@ -6,7 +6,6 @@
 #include "planning/building_classes.h"
 #include "planning/perks.h"
 #include "planning/special_reach.h"
-#include "planning/unit_price.h"
 #include "sim/params.h"
 #include "sim/placed_units.h"
 #include "world/buildings.h"
@@ -47,9 +46,7 @@ void sim_lookups_install() {
     l.roof_height_at = bldg_height_at;
     l.bldg_stand = stand_of;
     l.bldg_area = area_of;
-    l.stand_alias = bldg_alias;
     l.bldg_parts = parts_of;
     l.armory_pick = armory_pick_of;
-    l.radio_range_factor_at = radio_range_factor_at;
     params_perks_fill = perks_fill;
 }

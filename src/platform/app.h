@@ -101,6 +101,7 @@ int app_run(const App_Desc* desc);
 // Asks to close the window, as its close button does: a Quit_Requested event
 // goes to the event callback first, which may call app_cancel_quit.
 void app_request_quit();
+// A test seam: only tests call it; the game does not.
 void app_cancel_quit();
 // Closes the window after the current frame without asking.
 void app_quit();
@@ -112,6 +113,7 @@ i32 app_width();
 i32 app_height();
 // Sets the framebuffer size while no window is open, for headless tests and
 // tools that lay the screen out; ignored while a window runs.
+// A test seam: only tests call it; the game does not.
 void app_set_headless_size(i32 width, i32 height);
 // Framebuffer pixels per window point (above 1 on a high-DPI display).
 f32 app_dpi_scale();

@@ -6,7 +6,7 @@
 // the object pools and checks every call once; a backend only turns checked
 // calls into work. Two backends exist:
 //   gl_backend()      OpenGL 3.3 core (platform/gl_backend.cpp, the only GL user)
-//   gpu_log_backend() a call log for headless tests (render/gfx_log.h)
+//   gpu_log_backend() a call log for headless tests (tests/support/gfx_log.h)
 // Entry point here: gl_backend. Everything else is records.
 //
 // Conventions every backend keeps (the GL backend writes each once):

@@ -152,4 +152,5 @@ void mesh_recolor(Gpu_Mesh* mesh, std::span<const u32> colors);
 Zone_Mesh zone_mesh_make(std::span<const V2> positions, std::span<const u32> colors_a, std::span<const u32> colors_b);
 void zone_mesh_release(Zone_Mesh* mesh);
 // Forgets every slot (their GPU objects die with the layer).
+// A test seam: only tests call it; the game does not.
 void batches_reset();

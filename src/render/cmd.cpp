@@ -5,9 +5,9 @@
 #include <new>
 
 #include "platform/clock.h"
+#include "text/text.h"
 
 Gfx_Recorder gfx_rec;
-void (*gfx_text_flush_layer)(i32 layer) = nullptr;
 
 // Lists grow to twice their capacity, at least 8, so steady frames allocate
 // nothing. False when there was no memory for the element.
@@ -175,9 +175,9 @@ void gfx_apply_viewport(i32 x, i32 y, i32 w, i32 h, bool origin_top_left) {
     push_cmd(c);
 }
 
-static void text_flush(i32 layer) {
-    if (gfx_text_flush_layer) gfx_text_flush_layer(layer);
-}
+// The text layer's flush runs in the place of Text_Draw (layer 0) and
+// Text_Draw_Layer commands.
+static void text_flush(i32 layer) { text_flush_layer(layer); }
 
 void text_draw() {
     if (!gfx_rec.recording) return text_flush(0);

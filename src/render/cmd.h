@@ -67,10 +67,6 @@ struct Gfx_Recorder {
 
 extern Gfx_Recorder gfx_rec;
 
-// The text layer sets this to its layer flush; the wrappers call it in the
-// place of Text_Draw (layer 0) and Text_Draw_Layer commands.
-extern void (*gfx_text_flush_layer)(i32 layer);
-
 void gfx_begin_pass(const Gpu_Pass& pass);
 void gfx_begin_swapchain_pass(const Gpu_Pass_Action& action);
 void gfx_end_pass();

@@ -51,4 +51,5 @@ void corpses_upload(std::span<const V2> positions, std::span<const u32> colors);
 void corpses_draw(const Mat4& mvp, const Dot_Style& style);
 Dots_Vs_Params dots_vs_params(const Mat4& mvp, const Dot_Style& style);
 void dots_apply(const Gpu_Bindings& b, const Mat4& mvp, const Dot_Style& style);
+// A test seam: only tests call it; the game does not.
 void dots_reset();

@@ -82,11 +82,14 @@ void gpu_destroy_view(u32 id);
 void gpu_destroy_sampler(u32 id);
 void gpu_destroy_shader(u32 id);
 void gpu_destroy_pipeline(u32 id);
+// A test seam: only tests call it; the game does not.
 bool gpu_buffer_alive(u32 id);
 // The image a view was made of (0 for a stale view).
 u32 gpu_query_view_image(u32 view);
 // The descriptor a buffer or pipeline was made with (null for a stale id).
+// A test seam: only tests call it; the game does not.
 const Gpu_Buffer_Desc* gpu_query_buffer_desc(u32 id);
+// A test seam: only tests call it; the game does not.
 const Gpu_Pipeline_Desc* gpu_query_pipeline_desc(u32 id);
 
 // Replaces a Dynamic or Stream buffer's contents from its start. At most once
@@ -116,6 +119,7 @@ Gpu_Pixelformat_Info gpu_query_pixelformat(Gpu_Pixel_Format f);
 // The window's framebuffer as a pass target: its size from the current GL
 // context (or the size set with gpu_set_swapchain_size for headless use).
 Gpu_Swapchain gpu_swapchain();
+// A test seam: only tests call it; the game does not.
 void gpu_set_swapchain_size(i32 width, i32 height);  // 0, 0: ask the context
 // Copies a rectangle of an image (or of the window when image is 0) as RGBA8,
 // top row first, into out (w * h * 4 bytes). Outside any pass.
@@ -127,6 +131,7 @@ const char* gpu_last_error();
 // The device's own first error since the last call (0 = none); the GL
 // backend returns glGetError's code.
 u32 gpu_take_device_error();
+// A test seam: only tests call it; the game does not.
 Gpu_Stats gpu_stats();
 
 // Byte size of one vertex attribute format.

@@ -2,10 +2,10 @@
 
 #include "config/config.h"
 #include "render/shaders.h"
+#include "text/text.h"
 
 Gfx_Objects gfx_objects;
 Gpu_Pass_Action scene_action;
-void (*gfx_text_frame_reset)() = nullptr;
 
 namespace {
 
@@ -156,9 +156,8 @@ void glow_target(Gpu_Pipeline_Desc& p, Gpu_Pixel_Format f) {
     p.sample_count = 1;
 }
 
-void text_reset_listener(void*) {
-    if (gfx_text_frame_reset) gfx_text_frame_reset();
-}
+// Every commit empties the text layer's frame.
+void text_reset_listener(void*) { text_frame_reset(); }
 
 }  // namespace
 

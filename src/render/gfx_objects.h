@@ -49,9 +49,6 @@ extern Gfx_Objects gfx_objects;
 // The scene pass's action: colour 0 cleared to [colors] background.
 extern Gpu_Pass_Action scene_action;
 
-// Set by the text layer: called at every commit to reset its per-frame state.
-extern void (*gfx_text_frame_reset)();
-
 // Makes every object above. Needs gpu_setup with at least GFX_BUFFER_POOL
 // buffers. Creation results are not tested: a failure leaves a 0 id, which
 // the layer reports and later draws skip.

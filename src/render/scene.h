@@ -65,4 +65,5 @@ void crt_pass_begin(const Crt_Params& p);
 // pass; the parameters are the ones crt_pass_end takes.
 Crt_Params screen_pass_begin();
 void crt_pass_end(const Crt_Params& p);
+// A test seam: only tests call it; the game does not.
 void scene_target_reset();

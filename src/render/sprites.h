@@ -119,4 +119,5 @@ void sprite_flush(const Mat4& m, int row);
 // solids, the 3D sprites and row 0.
 void art_flush(const Mat4& m);
 // Forgets the cache and the rows (their GPU objects die with the layer).
+// A test seam: only tests call it; the game does not.
 void sprites_reset();

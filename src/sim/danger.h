@@ -58,6 +58,7 @@ void corpses_danger_cells();
 // Folds the deposits in and decays the field when armed.
 void danger_update(const Params* params);
 // Remakes the gradient cells from zscore (danger_update does it after each update).
+// A test seam: only tests call it; the game does not.
 void danger_grad_update(Danger* d);
 // Splats an amount bilinearly over the four cells round a point, into both
 // the total and the zombie channel.

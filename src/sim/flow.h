@@ -123,6 +123,7 @@ void flow_rederive_local(Flow* f, const Buildings* b, std::span<const i64> cells
 // The listed cells (and with `neighbours` their four edge neighbours) as a
 // bit set over the grid and an ascending list without repeats.
 std::vector<i64> flow_cells_sorted(const Flow* f, std::span<const i64> cells, bool neighbours, std::vector<u64>* bits);
+// A test seam: only tests call it; the game does not.
 void flow_free(Flow* f);
 void flow_reserve_spare(Flow* f);
 void flow_dir_cache_reset(Flow* f);

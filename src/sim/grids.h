@@ -103,6 +103,8 @@ i64 bridge_cell_near(V2 pos, f32 radius);
 // side rows give their two edge cells), so the order is the same everywhere.
 bool grid_cells_near(const Buildings* b, V2 pos, i64 rings, i64 skip, V2* centre);
 // The obstacle cell at pos is a building, a wall or dead ground.
+// A test seam: only tests call it; the game does not.
 bool cell_solid_at(const Buildings* b, V2 pos);
 // A fire burns in the hazard cell at pos.
+// A test seam: only tests call it; the game does not.
 bool fire_at(const Hazards* hz, V2 pos);

@@ -35,10 +35,12 @@ bool officers_explode(V2 world, const Params* params);
 // The scan's inner step, for tests: the rows order[s0, s1) below count tried
 // as prey of a zombie at pos (the four-wide form when simd), lowering *best
 // (a squared distance) and setting *prey.
+// A test seam: only tests call it; the game does not.
 void infect_prey_scan(const Buildings* b, const V2* positions, const i32* order, i32 s0, i32 s1, i64 count, V2 pos,
                       bool simd, f32* best, i64* prey);
 // The scan over a zombie's whole list of candidates: the prey the rows
 // list[0, n) below count give a zombie at pos within a squared reach of
 // touch2, or -1 (the answer infect_prey_scan gives from *best = touch2).
+// A test seam: only tests call it; the game does not.
 i64 infect_prey_least(const Buildings* b, const V2* positions, const i32* list, i32 n, i64 count, V2 pos,
                       f32 touch2);

@@ -56,10 +56,6 @@ static f32 ring_reach(i64 b, V2 c) {
     return std::sqrt(far2);
 }
 
-f32 radio_range_factor(V2 pos) {
-    return placed_lookups.radio_range_factor_at ? placed_lookups.radio_range_factor_at(pos) : 1.0f;
-}
-
 // ---------------------------------------------------------------------------
 // Tables
 
@@ -366,7 +362,7 @@ static f32 range_level_factor(Level_Set up, i64 level) {
     return std::sqrt(level_mult(level));
 }
 
-f32 gun_range(i64 row) {
+f32 gun_range(i64 row, f32 radio) {
     if (!row_ok(row)) return 0;
     const Config& c = config;
     Kind k = units.kinds[(size_t)row];
@@ -375,7 +371,7 @@ f32 gun_range(i64 row) {
     f32 v = 0;
     Level_Set up = 0;
     if (k == Kind::Sniper) {
-        return sniper_ranges(row).range;
+        return sniper_ranges(row, radio).range;
     } else if (k == Kind::Mortar) {
         Mortar_Gun g = mortar_stats(unit_payload(row));
         v = g.range;
@@ -391,7 +387,7 @@ f32 gun_range(i64 row) {
         return 0;
     }
     v *= range_level_factor(up, unit_level(row));
-    v *= boost_of(row, &Unit_Boost::range_mult) * radio_range_factor(units.positions[(size_t)row]);
+    v *= boost_of(row, &Unit_Boost::range_mult) * radio;
     return v + pad_of(row);
 }
 
@@ -412,7 +408,7 @@ Sniper_Roof_Band sniper_roof_band(const Sniper_Roof_Keys& k, f32 roof_h, f32 pad
     return b;
 }
 
-Sniper_Ranges sniper_ranges(i64 row) {
+Sniper_Ranges sniper_ranges(i64 row, f32 radio) {
     if (!row_ok(row)) return {0, 0};
     const Config& c = config;
     f32 h = 0;
@@ -420,11 +416,11 @@ Sniper_Ranges sniper_ranges(i64 row) {
     const f32 pad = pad_of(row);
     const Sniper_Roof_Band band = sniper_roof_band(sniper_roof_keys(c), h, pad);
     const f32 range = band.reach * range_level_factor(c.sniper_level_up, unit_level(row)) *
-                          boost_of(row, &Unit_Boost::range_mult) * radio_range_factor(units.positions[(size_t)row]);
+                          boost_of(row, &Unit_Boost::range_mult) * radio;
     return {band.inner, pad > 0 ? range + pad : range};
 }
 
-bool placed_unit_stats(i64 row, Placed_Stats* out) {
+bool placed_unit_stats(i64 row, f32 radio, Placed_Stats* out) {
     *out = Placed_Stats{};
     if (!row_ok(row)) return false;
     size_t r = (size_t)row;
@@ -437,7 +433,7 @@ bool placed_unit_stats(i64 row, Placed_Stats* out) {
     s.dir = units.dirs[r];
     switch (k) {
         case Kind::Sniper: {
-            Sniper_Ranges sr = sniper_ranges(row);
+            Sniper_Ranges sr = sniper_ranges(row, radio);
             s.min_range = sr.min_range;
             s.range = sr.range;
             break;
@@ -445,20 +441,20 @@ bool placed_unit_stats(i64 row, Placed_Stats* out) {
         case Kind::Mortar: {
             f32 m = mortar_stats(unit_payload(row)).min_range;
             s.min_range = m > 0 ? m + pad_of(row) : 0;
-            s.range = gun_range(row);
+            s.range = gun_range(row, radio);
             break;
         }
         case Kind::Garrison: {
             auto it = units.garrison_posts.find(s.id);
             s.range = it == units.garrison_posts.end() ? config.garrison_range_base : it->second.reach;
             s.range *= range_level_factor(config.garrison_level_up, unit_level(row)) *
-                       boost_of(row, &Unit_Boost::range_mult) * radio_range_factor(s.pos);
+                       boost_of(row, &Unit_Boost::range_mult) * radio;
             break;
         }
-        case Kind::Nest: s.range = gun_range(row); break;
+        case Kind::Nest: s.range = gun_range(row, radio); break;
         default:
             s.min_range = config.battleship_min_range;
-            s.range = config.battleship_range * radio_range_factor(s.pos);
+            s.range = config.battleship_range * radio;
             break;
     }
     *out = s;
@@ -583,8 +579,7 @@ f32 garrison_reach_for(f32 radius, f32 area) {
     return std::max(c.garrison_range_base + radius, std::max(r, 0.0f));
 }
 
-bool spawn_garrison(i64 number, i64 level) {
-    i64 b = placed_lookups.stand_alias ? placed_lookups.stand_alias(number) : number;
+bool spawn_garrison(i64 b, i64 level) {
     if (b < 0 || (size_t)b >= buildings.rects.size()) return false;
     V2 centre = lookup_stand(b);
     f32 reach = garrison_reach_for(ring_reach(b, centre), lookup_area(b));

@@ -6,10 +6,11 @@
 // screens call them outside a battle too, so they read `Config` directly.
 //
 // The building facts they need (stand points, roof heights, stand groups,
-// Armory picks, radio reach) are answered over the install's building index
-// and the placements' classes and sites, which sit above the simulation and
-// change as buildings fall and pieces are placed, so the simulation asks them
-// at the moment it needs them through `placed_lookups` (below). Marking the
+// Armory picks) are answered over the install's building index and the
+// placements' classes, which sit above the simulation and change as buildings
+// fall and pieces are placed, so the simulation asks them at the moment it
+// needs them through `placed_lookups` (below); the radio towers' factor comes
+// from the caller with each range asked for. Marking the
 // building a garrison holds is the placements' own step after the spawn
 // (planning/garrison.h garrison_spawn).
 //
@@ -44,10 +45,8 @@ struct Placed_Lookups {
     f32 (*roof_height_at)(V2 pos) = nullptr;         // metres, 0 off buildings (default: 0)
     V2 (*bldg_stand)(i64 b) = nullptr;               // stand point (default: the rectangle's centre)
     f32 (*bldg_area)(i64 b) = nullptr;               // footprint m² (default: the footprint ring's area)
-    i64 (*stand_alias)(i64 number) = nullptr;        // placement number -> building index (default: same)
     i64 (*bldg_parts)(i64 b, i64 out[16]) = nullptr; // stand group, b included (default: b alone)
     Armory_Pick (*armory_pick)(i64 b) = nullptr;     // Armory pick in force (default: None)
-    f32 (*radio_range_factor_at)(V2 pos) = nullptr;  // >= 1 (default: 1)
 };
 extern Placed_Lookups placed_lookups;
 
@@ -71,6 +70,7 @@ void set_unit_level(i64 row, i64 level, f32 timer);
 // Mortar and Nest: the variant (Blast drops the entry).
 void set_unit_payload(i64 row, Payload payload);
 // Mine and C4: the charge (Plain drops the entry).
+// A test seam: only tests call it; the game does not.
 void set_unit_charge(i64 row, Charge charge);
 // Sniper, Garrison, Nest: shoot the farthest target first.
 void set_unit_targets_far(i64 row, bool on);
@@ -83,19 +83,21 @@ void unit_boost_refresh(i64 row);
 // Factors a building's stand group gives the unit on it.
 f32 bldg_range_mult(i64 b);
 f32 bldg_cooldown_mult(i64 b);
-f32 radio_range_factor(V2 pos);
 
 // The mortar variant's gun (its block's keys, the plain mortar's otherwise).
 Mortar_Gun mortar_stats(Payload payload);
 // Base seconds between shots of a tower kind at a level and payload.
 f32 tower_cooldown(Kind kind, i64 level, Payload payload);
 f32 unit_fire_cooldown(i64 row);
+// The ranges below take `radio`, the factor the radio towers give where the
+// unit stands (>= 1: planning/special_reach.h radio_range_factor_at), since
+// the towers are the placements' and change as zones and picks do.
 // Effective range of a Sniper, Mortar or Nest (0 for other kinds).
-f32 gun_range(i64 row);
+f32 gun_range(i64 row, f32 radio);
 struct Sniper_Ranges {
     f32 min_range, range;
 };
-Sniper_Ranges sniper_ranges(i64 row);
+Sniper_Ranges sniper_ranges(i64 row, f32 radio);
 
 // The sniper's band as its roof sets it, the one rule the firing pass and
 // every range shown go by. The roof counts up to height_cap; the cone's
@@ -123,7 +125,7 @@ struct Placed_Stats {
     f32 min_range = 0, range = 0;
 };
 // False (and an empty record) for rows that are not guns.
-bool placed_unit_stats(i64 row, Placed_Stats* out);
+bool placed_unit_stats(i64 row, f32 radio, Placed_Stats* out);
 
 // Refreshes roof_h, roof_h_max, roof_bldg and roof_pad of a live unit.
 void unit_roof_sync(i64 id);
@@ -140,7 +142,8 @@ void set_officer_mode(std::span<const i64> ids, Squad_Mode mode);
 // it grows with the building's width up to the cap, and never falls below
 // the radius plus the base reach.
 f32 garrison_reach_for(f32 radius, f32 area);
-// Garrisons a building (by placement number) at a stack level; the new unit is
-// the last row. False when the number names no building. The placements mark
-// the building themselves (garrison_spawn does both).
-bool spawn_garrison(i64 number, i64 level);
+// Garrisons a building (by index: the placements give the first of its stand
+// group) at a stack level; the new unit is the last row. False when the index
+// names no building. The placements mark the building themselves
+// (garrison_spawn does both).
+bool spawn_garrison(i64 building, i64 level);

@@ -52,6 +52,7 @@ void sep_list_chunk(Sep_Grid* g, const Units* u, const Zombie_Lod* lod, i64 firs
 void sep_build(V2 world, f32 spacing);
 // The build's cell keys of n positions on g (its inv_cell, bcols and brows
 // set), as the build works them out: four at a time, the last few one by one.
+// A test seam: only tests call it; the game does not.
 void sep_keys_of(const Sep_Grid* g, const V2* p, i64 n, u32* keys);
 // Rebuilds the grid when units came or went since the prepare.
 void sep_refresh(V2 world, const Params* params);
@@ -68,6 +69,7 @@ void sep_push_range(i64 first, i64 end, i64 chunk, i32 worker, void* user);
 struct Sep_Push_At {
     i32 slot, row;
 };
+// A test seam: only tests call it; the game does not.
 std::vector<Sep_Push_At>& sep_push_order();
 // The cure's touch query: fills Units.cure_touch with the rows of the binned
 // zombies within r of p (the querying row excluded), rows of cells ascending,

@@ -13,6 +13,7 @@ struct Slot_Runs {
     i32 s[6][2];
 };
 
+// A test seam: only tests call it; the game does not.
 void sep_neighbour_runs(const Sep_Grid* g, i64 cu, i64 cv, Slot_Runs* r);
 
 // The push takes its AVX-encoded form when this is on, which it is from the

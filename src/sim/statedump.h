@@ -72,6 +72,7 @@ std::vector<u8> state_dump_write(const Dump_Clock& clock, V2 world);
 bool state_dump_save(const char* path, const Dump_Clock& clock, V2 world, i64* size = nullptr);
 // Checks a dump read back: long enough, the magic, version 1 and this
 // build's layout hash. False (with the reason) for anything else.
+// A test seam: only tests call it; the game does not.
 bool state_dump_read_header(const u8* data, i64 size, std::string* why);
 // The layout description of the dumped state, and its hash.
 std::string state_dump_describe();

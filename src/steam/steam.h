@@ -3,7 +3,7 @@
 // Every call goes through a backend: Local (the default: this machine's own
 // achievements and boards in one per-user folder), Off (BRINDLEMARK_STEAM=off:
 // Steam never starts, so every caller takes its "Steam down" path) or a fake
-// that tests install (steam/steam_fake.h). Every call checks that Steam is up
+// that tests install (tests/support/steam_fake.h). Every call checks that Steam is up
 // and, when it is not, refuses (false, 0 or empty).
 // Asynchronous calls return a call handle (0: refused); the finished call is
 // announced by the next frame's dispatch as a callback of kind

@@ -1,7 +1,7 @@
 // The seam under the Steam calls: one backend answers them all. steam.cpp
 // checks that Steam is up before it asks; a backend only does the work.
 // Backends: Local (steam_local.cpp), Off (no Steam at all) and the tests' fake
-// (steam_fake.h). Entry points: Steam_Backend, steam_backend_set,
+// (tests/support/steam_fake.h). Entry points: Steam_Backend, steam_backend_set,
 // steam_backend_local, steam_backend_off.
 #pragma once
 #include <string>
@@ -119,6 +119,7 @@ struct Steam_Backend {
 
 // Puts a backend in place (Steam goes down first); nullptr: the one the
 // environment picks (BRINDLEMARK_STEAM=off: Off; otherwise Local).
+// A test seam: only tests call it; the game does not.
 void steam_backend_set(Steam_Backend* backend);
 // The backend in use (the Workshop client asks it once it knows Steam is up).
 Steam_Backend* steam_backend();

@@ -45,4 +45,5 @@ f32 font_cp_advance(i64 slot, u32 cp);
 // The loaded font slot of a slot number, or null for built-in and unknown ones.
 Font_Slot* font_slot_get(i64 slot);
 // Forgets every slot and cache (tests and shutdown).
+// A test seam: only tests call it; the game does not.
 void font_slots_reset();

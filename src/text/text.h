@@ -54,6 +54,7 @@ void text_frame_reset();
 void text_label_at(f32 x, f32 y, f32 scale, std::string_view text);
 // Prints a multi-line text wrapped to 49 cells, 24 UI pixels a row; *y moves
 // below it.
+// A test seam: only tests call it; the game does not.
 void text_lines_draw(f32 x, f32* y, std::string_view text);
 // A line with a dark drop shadow one UI pixel right and down.
 void debug_text_line(f32 x, f32 y, std::string_view text, u8 r, u8 g, u8 b);

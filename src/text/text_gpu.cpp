@@ -12,13 +12,12 @@ namespace {
 struct Text_Gpu {
     u32 bitmap_img = 0, bitmap_view = 0, bitmap_vbuf = 0, bitmap_smp = 0;
     i32 atlas_side = 0;  // side of the atlas image on the GPU
+    bool live = false;   // between the setup and the release: flushes draw
 };
 Text_Gpu tg;
 
 // Normalised target position to clip space: x' = 2x - 1, y' = 1 - 2y.
 constexpr f32 TEXT_MATRIX[16] = {2, 0, 0, 0, 0, -2, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-
-void flush_hook(i32 layer) { text_flush_layer(layer); }
 
 // The atlas went from 1,024 to 2,048 on the processor's side: a new image.
 void atlas_image_sync() {
@@ -47,8 +46,7 @@ void upload_once() {
 }  // namespace
 
 bool text_gpu_setup() {
-    gfx_text_flush_layer = flush_hook;
-    gfx_text_frame_reset = text_frame_reset;
+    tg.live = true;
     if (!gpu_valid() || !gfx_objects.made) return false;
     if (!tg.bitmap_img) {
         std::vector<u8> px = text_bitmap_texture_pixels();
@@ -85,13 +83,11 @@ void text_gpu_release() {
     gpu_destroy_sampler(tg.bitmap_smp);
     tg = Text_Gpu{};
     text_state.ready = false;
-    // Unhooked too: text printed after the release draws nothing, as before the setup.
-    gfx_text_flush_layer = nullptr;
-    gfx_text_frame_reset = nullptr;
 }
 
 void text_gpu_draw(const std::vector<Text_Draw>& draws) {
-    if (!gpu_valid() || !gfx_objects.text_pip) return;
+    // Text printed before the setup or after the release draws nothing.
+    if (!tg.live || !gpu_valid() || !gfx_objects.text_pip) return;
     upload_once();
     int bound = -1;  // 1 the bitmap objects, 0 the font-file ones
     for (const Text_Draw& d : draws) {

@@ -12,11 +12,11 @@
 constexpr f32 BITMAP_TEX_W = 2048;
 constexpr f32 BITMAP_TEX_H = 48;
 
-// Hooks the layer flush and the per-commit reset into the graphics layer and
-// makes the built-in fonts' texture and vertex buffer; true when font-file
-// text can be drawn (the graphics objects exist).
+// Makes the built-in fonts' texture and vertex buffer, after which layer
+// flushes draw; true when font-file text can be drawn (the graphics objects
+// exist).
 bool text_gpu_setup();
-// Destroys the built-in fonts' objects and unhooks the layer flush (cleanup).
+// Destroys the built-in fonts' objects; later flushes draw nothing (cleanup).
 void text_gpu_release();
 // Draws the given runs of one layer (uploads the frame's vertices and a
 // changed atlas at the frame's first draw).

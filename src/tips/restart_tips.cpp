@@ -65,7 +65,7 @@ Board_Cover board_cover(V2 p) {
     Board_Cover c;
     for (i64 r = 0; r < units.count; r++) {
         Placed_Stats g;
-        if (!placed_unit_stats(r, &g)) continue;
+        if (!placed_unit_stats(r, radio_range_factor_at(units.positions[(size_t)r]), &g)) continue;
         if (gun_covers(g, p)) {
             c.covering++;
             continue;

@@ -76,6 +76,7 @@ bool point_in_ring(std::span<const V2> ring, V2 p);
 void ring_row_crossings(std::span<const V2> ring, i64 row, f32 cell_size, std::vector<f32>* xs);
 // Writes value into every cell the ring covers (even-odd, on row centre lines);
 // with only_empty only into open cells.
+// A test seam: only tests call it; the game does not.
 void poly_fill_cells(Buildings* b, std::span<const V2> ring, u8 value, bool only_empty);
 // Every cell of kind `from` whose centre lies within radius of the polyline
 // becomes `to`; set_bridge also sets its bridge bit (when the bits are sized).

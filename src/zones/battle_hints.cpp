@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "install/install.h"
+#include "planning/special_reach.h"
 #include "planning/stock.h"
 #include "sim/units.h"
 #include "state/tip_card.h"
@@ -28,7 +29,7 @@ void tips_battle_begin() {
         const Kind k = units.kinds[(size_t)r];
         if (k != Kind::Sniper && k != Kind::Mortar && k != Kind::Garrison) continue;
         Gun_Cover g;
-        if (placed_unit_stats(r, &g)) h.gun_cover.push_back(g);
+        if (placed_unit_stats(r, radio_range_factor_at(units.positions[(size_t)r]), &g)) h.gun_cover.push_back(g);
     }
 }
 

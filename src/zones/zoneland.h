@@ -27,6 +27,7 @@ void ring_row_spans(std::span<const V2> ring, i64 row, std::vector<f32>* scratch
 // an install built the world again (install_state.land_builds).
 void zone_land_bits();
 // The land bit sets are built again on the next measure.
+// A test seam: only tests call it; the game does not.
 void zone_land_stale();
 void zone_land_bits_free();
 // Measures the records (then the extra ring when it has three or more

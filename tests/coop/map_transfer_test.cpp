@@ -16,7 +16,7 @@
 #include "coop/coop_where.h"
 #include "coop_fixture.h"
 #include "state/flash.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "steam/workshop.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "devtools/console_workshop.h"
 #include "mods/workshop_items.h"
 #include "state/flash.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "steam/workshop.h"
 
 TEST(Console_Workshop, StatusCountsSubscribedInstalledAndDownloading) {

@@ -208,7 +208,7 @@ TEST_F(Range_Fill, PlacedGunsShapesFromTheirStats) {
     units_recount();
     config.railgun_gun.gun.cone_angle = 0;  // all round: a disc, not a cone
     range_fill_verts();
-    const Sniper_Ranges sr = sniper_ranges(0);
+    const Sniper_Ranges sr = sniper_ranges(0, 1);
     ASSERT_GT(sr.min_range, 0);
     // The Turret first (kind order), a 24-segment disc; then the sniper's 20-quad band.
     ASSERT_EQ(fill_batch.positions.size(), 24u * 3 + 20u * 6);

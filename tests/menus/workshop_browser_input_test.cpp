@@ -23,7 +23,7 @@
 #include "mods/workshop_items.h"
 #include "state/admin_args.h"
 #include "state/menu_status.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "steam/workshop.h"
 #include "support/app_events.h"
 

@@ -14,7 +14,7 @@
 #include "mods/workshop_items.h"
 #include "menus/mods_screen.h"
 #include "state/confirm_modal.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "steam/workshop.h"
 
 namespace {

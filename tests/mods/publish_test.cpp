@@ -15,7 +15,7 @@
 #include "mods/publish.h"
 #include "mods/workshop_records.h"
 #include "state/confirm_modal.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "steam/workshop.h"
 
 namespace {

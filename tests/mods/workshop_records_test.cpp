@@ -13,7 +13,7 @@
 #include "mods/workshop_records.h"
 #include "config/config.h"
 #include "platform/files.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "support/temp_dir.h"
 
 namespace {

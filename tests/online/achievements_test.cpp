@@ -22,7 +22,7 @@
 #include "state/daily_state.h"
 #include "state/dev_state.h"
 #include "state/sandbox.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "devtools/console_sound_globe.h"
 #include "state/admin_args.h"
 #include "state/flash.h"

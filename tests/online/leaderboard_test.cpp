@@ -16,7 +16,7 @@
 #include "online/leaderboard.h"
 #include "sim/units.h"
 #include "state/daily_state.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "render/cmd.h"
 #include "render/dots.h"
 #include "render/gfx.h"
-#include "render/gfx_log.h"
+#include "support/gfx_log.h"
 #include "render/gfx_objects.h"
 #include "render/scene.h"
 #include "render/sprites.h"

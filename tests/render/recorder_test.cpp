@@ -6,7 +6,7 @@
 
 #include "render/cmd.h"
 #include "render/gfx.h"
-#include "render/gfx_log.h"
+#include "support/gfx_log.h"
 #include "render/shaders.h"
 
 namespace {
@@ -196,21 +196,6 @@ TEST_F(Recorder_Fixture, OnlyTheFirstPassStartAfterACommitIsTimed) {
     EXPECT_EQ(gfx_rec.probe_view, probe);
     EXPECT_TRUE(gfx_rec.cmds.empty());
     frame_replay();
-}
-
-TEST_F(Recorder_Fixture, TextFlushRunsInItsPlaceAtReplay) {
-    static std::vector<i32> flushed;
-    flushed.clear();
-    gfx_text_flush_layer = [](i32 layer) { flushed.push_back(layer); };
-    frame_record_begin();
-    text_draw();
-    text_draw_layer(12);
-    EXPECT_TRUE(flushed.empty());
-    frame_replay();
-    EXPECT_EQ(flushed, (std::vector<i32>{0, 12}));
-    text_draw_layer(3);  // immediate
-    EXPECT_EQ(flushed.back(), 3);
-    gfx_text_flush_layer = nullptr;
 }
 
 TEST_F(Recorder_Fixture, LayerRefusesWrongCallsAndSecondUpdates) {

@@ -292,7 +292,7 @@ TEST_F(GunsTest, SniperDeadZoneGrowsWithTheRoofNotTheLevel) {
         ASSERT_EQ(units.fires.size(), 1u);
         EXPECT_EQ(units.fires[0].target, weak);
         EXPECT_NEAR(hp_of(tough), 90, 1e-4);
-        EXPECT_NEAR(sniper_ranges((i64)row(s)).min_range, c.inner, 1e-3);
+        EXPECT_NEAR(sniper_ranges((i64)row(s), 1).min_range, c.inner, 1e-3);
     }
     config_defaults(config);
 }

@@ -172,38 +172,38 @@ TEST_F(PlacedTest, SniperRangesFromRoofAndLevel) {
     config.sniper_height_cap = 450;
     config.sniper_level_up = level_bit(Level_Stat::Range);
     i64 s = add({0, 0}, Kind::Sniper);
-    Sniper_Ranges r = sniper_ranges(s);
+    Sniper_Ranges r = sniper_ranges(s, 1);
     EXPECT_FLOAT_EQ(r.range, 400);
     EXPECT_FLOAT_EQ(r.min_range, 50);
     i64 id = units.ids[(size_t)s];
     units.roof_h[id] = 81;
-    r = sniper_ranges(s);
+    r = sniper_ranges(s, 1);
     EXPECT_NEAR(r.range, 780.7f, 1e-3);
     EXPECT_FLOAT_EQ(r.min_range, 131);
-    EXPECT_NEAR(gun_range(s), 780.7f, 1e-3);
+    EXPECT_NEAR(gun_range(s, 1), 780.7f, 1e-3);
     // Level 2 reaches sqrt(3) times as far; the dead zone does not grow.
     set_unit_level(s, 2, 0);
-    r = sniper_ranges(s);
+    r = sniper_ranges(s, 1);
     EXPECT_NEAR(r.range, 780.7f * std::sqrt(3.0f), 1e-2);
     EXPECT_FLOAT_EQ(r.min_range, 131);
     // A dead zone past the cone is cut to 0.9 of the base reach; the pad adds to both.
     config.sniper_min_range = 1000;
     units.roof_pad[id] = 5;
-    r = sniper_ranges(s);
+    r = sniper_ranges(s, 1);
     EXPECT_NEAR(r.min_range, 0.9f * 780.7f + 5, 1e-2);
     Placed_Stats st;
-    ASSERT_TRUE(placed_unit_stats(s, &st));
+    ASSERT_TRUE(placed_unit_stats(s, 1, &st));
     EXPECT_EQ(st.kind, Kind::Sniper);
     EXPECT_FLOAT_EQ(st.range, r.range);
     i64 mine = add({0, 0}, Kind::Mine);
-    EXPECT_FALSE(placed_unit_stats(mine, &st));
+    EXPECT_FALSE(placed_unit_stats(mine, 1, &st));
 }
 
 TEST_F(PlacedTest, TurretRangeAddsItsPad) {
     config.nest_range = 75;
     i64 t = add({0, 0}, Kind::Nest);
     units.roof_pad[units.ids[(size_t)t]] = 12;
-    EXPECT_FLOAT_EQ(gun_range(t), 87);
+    EXPECT_FLOAT_EQ(gun_range(t, 1), 87);
 }
 
 TEST_F(PlacedTest, SpawnGarrisonReachAndLevel) {

@@ -871,7 +871,9 @@ TEST_F(PoolFixture, SidePartsRunOnceEachBesideTheJob) {
                 for (i64 i = 0; i < 2 * POOL_SLOTS; i++) EXPECT_EQ(j.part_runs[i].load(), i < j.part_count() ? 1 : 0) << i;
                 EXPECT_EQ(j.callbacks, k == 0 ? 1 : 0);
                 EXPECT_EQ(j.finishes, k == 0 ? 0 : 1);
-                if (k > 0) EXPECT_TRUE(j.all_in_at_finish);
+                if (k > 0) {
+                    EXPECT_TRUE(j.all_in_at_finish);
+                }
             }
         }
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "steam/workshop.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 #include "steam/workshop.h"
 
 namespace {

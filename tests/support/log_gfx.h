@@ -4,7 +4,7 @@
 #pragma once
 #include "render/cmd.h"
 #include "render/gfx.h"
-#include "render/gfx_log.h"
+#include "support/gfx_log.h"
 #include "render/gfx_objects.h"
 
 // False when the layer could not be set up (the fixture asserts on it).

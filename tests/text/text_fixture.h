@@ -6,7 +6,7 @@
 #include "lang/font_files.h"
 #include "render/cmd.h"
 #include "render/gfx.h"
-#include "render/gfx_log.h"
+#include "support/gfx_log.h"
 #include "render/gfx_objects.h"
 #include "lang/lang.h"
 #include "support/test_paths.h"

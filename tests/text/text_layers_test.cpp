@@ -103,6 +103,27 @@ TEST_F(Text_Layers, FlushUploadsOnceAndDrawsBothPaths) {
     EXPECT_TRUE(text_layer_draws(1).empty());
 }
 
+// The graphics layer's text commands flush the text layer where they stand in
+// the recorded frame, the commit empties the frame, and once the text layer is
+// released a flush draws nothing.
+TEST_F(Text_Layers, RecordedFlushRunsAtReplayAndCommitEmptiesTheFrame) {
+    text_layer(12);
+    text_print("later");
+    frame_record_begin();
+    text_draw_layer(12);
+    EXPECT_FALSE(text_state.uploaded);
+    frame_replay();
+    EXPECT_TRUE(text_state.uploaded);
+    gpu_commit();
+    EXPECT_FALSE(text_state.uploaded);
+    EXPECT_TRUE(text_layer_draws(12).empty());
+
+    text_gpu_release();
+    text_print("gone");
+    text_draw_layer(12);  // immediate
+    EXPECT_FALSE(text_state.uploaded);
+}
+
 TEST_F(Text_Layers, MeasuringAndHelpers) {
     text_measure_begin();
     text_print("ab \n");

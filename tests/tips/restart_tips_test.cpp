@@ -160,7 +160,7 @@ struct Tips_Board : Zone_Board {
         append_unit(breach, k, 0);
         const i64 row = units.count - 1;
         Placed_Stats s;
-        ASSERT_TRUE(placed_unit_stats(row, &s));
+        ASSERT_TRUE(placed_unit_stats(row, 1, &s));
         const f32 d = too_close ? s.min_range * 0.5f : (s.min_range + s.range) * 0.5f;
         ASSERT_TRUE(too_close ? s.min_range > 1 : s.range > 1);
         units.positions[(size_t)row] = breach + V2{d, 0};

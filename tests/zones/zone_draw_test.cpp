@@ -12,7 +12,7 @@
 #include "install/install.h"
 #include "render/batches.h"
 #include "draw/bldg_tints.h"
-#include "render/gfx_log.h"
+#include "support/gfx_log.h"
 #include "render/gfx_objects.h"
 #include "support/log_gfx.h"
 #include "world/buildings.h"

@@ -1,4 +1,4 @@
-#include "render/gfx_log.h"
+#include "support/gfx_log.h"
 
 #include <cstring>
 

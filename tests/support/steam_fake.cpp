@@ -1,4 +1,4 @@
-#include "steam/steam_fake.h"
+#include "support/steam_fake.h"
 
 #include <algorithm>
 
