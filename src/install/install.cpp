@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/threads.h"
 #include "sim/danger.h"
+#include "sim/flow.h"
 #include "sim/scent.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -422,7 +423,7 @@ void osm_install_cpu(Osm_Map* map, Install_Result* r) {
 
     danger_build(&danger, ws, config.danger_cell_size);
     scent_build(&units.scent, b, ws, config.scent_cell_size, &sim_pool);
-    flow_build(&units.flow, b, ws, config.flow_cell_size, &sim_pool, false);
+    flow_build(&units.flow, b, ws, flow_layout_cell(config.flow_cell_size), &sim_pool, false);
     swim_build(&units.swim, b, ws, config.swimmer_field_cell, pool);
     r->phase.exchange(4);
     lap.to(r, Timed_Fields);

@@ -7,6 +7,7 @@
 #include "render/bldg3d.h"
 #include "map/dedupe.h"
 #include "sim/danger.h"
+#include "sim/flow.h"
 #include "sim/scent.h"
 #include "sim/units.h"
 #include "sim/worker_pool.h"
@@ -96,7 +97,7 @@ void rebuild_city_rects() {
     w.stage_land_km2 = (f32)((f64)buildings_land_cells(b, {}, pool_runner(&sim_pool)) * b->cell_size * b->cell_size / 1e6);
     danger_build(&danger, c.size, config.danger_cell_size);
     scent_build(&units.scent, b, c.size, config.scent_cell_size, &sim_pool);
-    flow_build(&units.flow, b, c.size, config.flow_cell_size, &sim_pool, false);
+    flow_build(&units.flow, b, c.size, flow_layout_cell(config.flow_cell_size), &sim_pool, false);
     swim_build(&units.swim, b, c.size, config.swimmer_field_cell, pool_runner(&sim_pool));
     // The drawing's ground and building batches are made by the graphics side
     // before the next draw.

@@ -104,6 +104,11 @@ struct Flow {
 };
 
 // ---- layout ----
+// The cell edge a layout uses for the set [flow] cell_size. At 0 the field is
+// off, but the squads' pursuit fields and the land labels still walk its
+// graph, so it is laid out at the usual 12 m (a 1 m grid would leave every
+// other cell line without a fine cell and no two cells linked).
+inline f32 flow_layout_cell(f32 set) { return set > 0 ? set : 12.0f; }
 void flow_build(Flow* f, const Buildings* b, V2 world, f32 cell_size, Worker_Pool* pool, bool keep_shut);
 void flow_rebuild_mask(Flow* f, const Buildings* b, Worker_Pool* pool);
 // Fine (grid) cells became impassable: wall cells among them join `shut`

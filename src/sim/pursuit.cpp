@@ -163,7 +163,7 @@ void pursuit_update(Pursuit* f, Units* u, const Buildings* b, V2 world, f32 cell
     Flow* flow = &u->flow;
     f->guard = guard;
     if (flow->cols <= 0 || !(flow->world == world))
-        flow_build(flow, b, world, cell_size > 0 ? cell_size : 12.0f, nullptr, false);
+        flow_build(flow, b, world, flow_layout_cell(cell_size), nullptr, false);
     if (f->graph_gen != flow->graph_gen || (i64)f->dist.size() != flow->n_nodes) {
         f->graph_gen = flow->graph_gen;
         f->dist.assign((size_t)flow->n_nodes, PURSUIT_UNREACHED);

@@ -408,6 +408,33 @@ TEST_F(Install_Fixture, BuildingTableIndexListsEveryBuildingWhereItStands) {
     EXPECT_EQ(two.idx, (std::vector<i32>{0, 1, 2, 1, 1, 1}));
 }
 
+// With the flow field switched off ([flow] cell_size 0) the graph that the
+// squads' pursuit fields and the land labels walk is still laid out at 12 m,
+// linked cell to cell, by both the map install and the generated city.
+TEST_F(Install_Fixture, FlowFieldOffStillLaysALinkedGraph) {
+    const struct {
+        const char* route;
+        void (*lay)(Install_Fixture*);
+    } routes[] = {
+        {"map install", [](Install_Fixture* t) { t->install(t->path); }},
+        {"generated city",
+         [](Install_Fixture*) {
+             config.city_blocks_x = 2;
+             config.city_blocks_y = 2;
+             fresh_planning_reset();
+         }},
+    };
+    for (const auto& r : routes) {
+        config.flow_cell_size = 0;
+        r.lay(this);
+        const Flow& f = units.flow;
+        EXPECT_EQ(f.cell_size, 12.0f) << r.route;
+        i64 linked = 0;
+        for (u8 o : f.open) linked += (o & FLOW_LINK_X) != 0 && (o & FLOW_LINK_Y) != 0;
+        EXPECT_GT(linked, f.open_count / 2) << r.route;
+    }
+}
+
 // ---- snapshot ----
 
 TEST_F(Install_Fixture, SnapshotRestoreEqualsAFreshInstall) {
