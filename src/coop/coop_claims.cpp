@@ -120,10 +120,13 @@ bool line_levels_fit(std::string_view line, std::string* why) {
         return range(2, 1, 4);
     if (key == "spike_strip" || key == "oil_slick") return range(2, 1, 100000);
     if (key == "zone") {
+        // Every edge level the line spells out is judged, whatever corner
+        // count it claims: a count the reader drops today still rides along
+        // in the text the two boards keep.
         i64 n = 0;
-        if (f.empty() || !whole(f[0], &n) || n < 1 || n > 200) return true;
-        for (i64 k = 0; k < n; k++)
-            if (!range((size_t)(2 * n + 1 + k), 1, 7)) return false;
+        if (f.empty() || !whole(f[0], &n) || n < 1 || n > (i64)f.size()) return true;
+        for (size_t k = (size_t)(2 * n + 1); k < f.size() && k < (size_t)(3 * n + 1); k++)
+            if (!range(k, 1, 7)) return false;
     }
     return true;
 }

@@ -95,8 +95,9 @@ struct Owned_Spot {
 
 // A guest's board edit as the host queued it.
 struct Coop_Edit {
-    u32 number = 0;     // the guest's edit number
-    std::string text;   // the edit text
+    u32 number = 0;        // the guest's edit number
+    std::string text;      // the edit text
+    bool refused = false;  // its claims were judged on arrival and do not fit (the text is dropped)
 };
 // One recorded change of this player's on the shared board.
 struct Coop_Undo_Entry {

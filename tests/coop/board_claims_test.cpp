@@ -33,6 +33,14 @@ struct Board_Claims : Coop_Test {
 
 std::string money_line(const char* key, f32 v) { return std::string(key) + " = " + std::to_string(coop_money_bits(v)) + "\n"; }
 
+// "p zone = n <n corners inside the world> <n edge levels>", the last edge at last_level.
+std::string zone_line(int n, int last_level) {
+    std::string line = "p zone = " + std::to_string(n);
+    for (int k = 0; k < n; k++) line += " " + std::to_string(1000 + k % 100) + " " + std::to_string(2000 + k / 100);
+    for (int k = 0; k < n; k++) line += k + 1 == n ? " " + std::to_string(last_level) : " 1";
+    return line + "\n";
+}
+
 }  // namespace
 
 TEST_F(Board_Claims, NumbersOutsideTheRulesAreNamed) {
@@ -66,6 +74,8 @@ TEST_F(Board_Claims, NumbersOutsideTheRulesAreNamed) {
         {"a mine a metre past the edge", ok_money + "+ p mine = 1101.500 2050.000\n", "lies outside"},
         {"a zone corner off the map", ok_money + "p zone = 3 1000 2000 1050 2000 1050 9000 1 1 1\n", "zone corner"},
         {"a zone edge level 9", ok_money + "p zone = 3 1000 2000 1050 2000 1050 2050 1 9 1\n", "where 1..7 belongs"},
+        {"a 250-corner zone with an edge at level 9", ok_money + zone_line(250, 9), "where 1..7 belongs"},
+        {"a 250-corner zone within the levels", ok_money + zone_line(250, 7), ""},
         {"a mortar level 5", ok_money + "+ p mortar = 1010 2010 5\n", "a mortar line has 5 where 1..4 belongs"},
         {"a spike run of no cells", ok_money + "+ p spike_strip = 1010 2010 0\n", "1..100000"},
         {"an evacuation zone costing 9e11",
