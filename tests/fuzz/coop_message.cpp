@@ -56,6 +56,12 @@ static void run(const uint8_t* data, size_t size, Side side, bool battle, bool g
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
         config_defaults(config);
+        // A partner's Retry restarts the stage, which builds the generated
+        // city afresh: at its default size (24 x 24 blocks, 200,000
+        // civilians) that held the target to a run or two a second. A city of
+        // four blocks and a few civilians takes the same paths.
+        config.city_blocks_x = config.city_blocks_y = 2;
+        config.initial_civilians = 100;
         // The co-op log goes nowhere: the fuzzer runs in a scratch folder.
         return chdir(fuzz_dir().c_str()) == 0;
     }();
