@@ -13,12 +13,11 @@
 
 #include "campaign/player_maps.h"
 #include "config/config.h"
-#include "fuzz_dir.h"
+#include "fuzz_steam.h"
 #include "map/osm.h"
 #include "mods/publish.h"
 #include "platform/files.h"
 #include "steam/steam.h"
-#include "steam/steam_backend.h"
 #include "steam/workshop.h"
 
 namespace {
@@ -53,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string map_bytes = [] {
         config_defaults(config);
         if (chdir(fuzz_dir().c_str()) != 0) abort();
-        setenv("BRINDLEMARK_STEAM_DIR", (fuzz_dir() + "/steam").c_str(), 1);
-        steam_backend_set(steam_backend_local());
+        fuzz_steam_dir();
         return fair_map();
     }();
     if (size == 0) return 0;

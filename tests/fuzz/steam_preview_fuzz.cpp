@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_dir.h"
+#include "fuzz_steam.h"
 #include "platform/files.h"
 #include "steam/steam.h"
-#include "steam/steam_backend.h"
 #include "steam/workshop.h"
 #include "steam/workshop_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        const std::string d = fuzz_dir() + "/steam";
-        setenv("BRINDLEMARK_STEAM_DIR", d.c_str(), 1);
-        steam_backend_set(steam_backend_local());
-        return d;
-    }();
+    static const std::string dir = fuzz_steam_dir();
     const std::string bytes((const char*)data, size);
     dir_remove_tree(dir);
     const std::string item = dir + "/workshop/items/7";
