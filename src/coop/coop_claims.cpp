@@ -183,14 +183,19 @@ bool items_fit(const std::array<i64, LOADOUT_ITEM_COUNT>& items, const char* nam
 }  // namespace
 
 bool coop_claims_fit(std::string_view text, std::string* why) {
-    // An edit's added lines read as plan lines; its removals name lines the
-    // host already holds and carry nothing new.
+    // An edit's added plan lines read as plan lines; its removals name lines
+    // the host already holds, and any other added line ("+ money = ...") is
+    // one the merge never reads: neither carries anything new, and neither
+    // may stand in for the text's own money line.
     std::string lines;
     lines.reserve(text.size());
     bool level_ok = true;
     coop_lines_each(text, [&](std::string_view l) {
         if (l.starts_with("- ")) return;
-        if (l.starts_with("+ ")) l.remove_prefix(2);
+        if (l.starts_with("+ ")) {
+            if (!l.starts_with("+ p ")) return;
+            l.remove_prefix(2);
+        }
         if (level_ok && (l.starts_with("p ") || l.starts_with("g "))) level_ok = line_levels_fit(l, why);
         lines.append(l).push_back('\n');
     });

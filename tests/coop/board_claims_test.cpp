@@ -61,6 +61,8 @@ TEST_F(Board_Claims, NumbersOutsideTheRulesAreNamed) {
                                   heli_cap + "\n" + money_line("gmoney", limit),
          ""},
         {"no money line", "+ p mine = 1050.000 2050.000\n", "no money line"},
+        {"an added money line standing in for money past the stage's",
+         money_line("money", limit + 100) + "+ " + money_line("money", 100), "money"},
         {"money that is no number", money_line("money", std::numeric_limits<f32>::quiet_NaN()), "money is no amount"},
         {"a gift of 9e11", ok_money + money_line("gift", 9e11f), "gift 899999989760 is past the stage's"},
         {"money past the stage's", money_line("money", limit + 100), "money"},
