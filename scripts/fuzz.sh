@@ -68,6 +68,8 @@ for f in art/*.png; do
     add_seed sprite_png "$f" "$(basename "$f")"
     add_seed app_icon "$f" "$(basename "$f")"
     add_seed workshop_thumb "$f" "$(basename "$f")"
+    add_seed particle_art_fuzz "$f" "$(basename "$f")"
+    add_seed steam_preview_fuzz "$f" "$(basename "$f")"
 done
 add_seed unlock_files unlocks.ini order_unlocks.ini
 # The smallest shipped font: large seeds slow every run of a target.

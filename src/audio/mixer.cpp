@@ -3,7 +3,6 @@
 #include "audio/mixer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -55,18 +54,12 @@ Audio_Volumes audio_volumes() {
     return {audio_mixer.master, audio_mixer.music, audio_mixer.sfx};
 }
 
-bool audio_volume_setting(std::string_view key, std::string_view value) {
+bool audio_volume_setting(std::string_view key, f32 value) {
     int which = key == "master_volume" ? 0 : key == "music_volume" ? 1 : key == "sfx_volume" ? 2 : -1;
-    if (which < 0) return false;
-    static constexpr f32 start[3] = {0.8f, 0.6f, 0.9f};
-    f32 v = start[which];
-    f32 parsed = 0;
-    auto r = std::from_chars(value.data(), value.data() + value.size(), parsed);
-    // A parsed NaN lands on the lower bound, as every clamped setting does.
-    if (r.ec == std::errc() && r.ptr == value.data() + value.size()) v = std::isnan(parsed) ? 0 : std::clamp(parsed, 0.0f, 1.0f);
+    if (which < 0 || std::isnan(value)) return false;
     Audio_Volumes a = audio_volumes();
     f32* slot[3] = {&a.master, &a.music, &a.sfx};
-    *slot[which] = v;
+    *slot[which] = std::clamp(value, 0.0f, 1.0f);
     audio_set_volumes(a.master, a.music, a.sfx);
     return true;
 }

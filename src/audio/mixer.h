@@ -127,10 +127,10 @@ struct Audio_Volumes {
     f32 master, music, sfx;
 };
 Audio_Volumes audio_volumes();
-// One line of the player's settings file: "master_volume", "music_volume" or
-// "sfx_volume" (a number clamped to 0..1; unreadable: that volume's start
-// value 0.8, 0.6 or 0.9) goes to the mixer; false for any other key.
-bool audio_volume_setting(std::string_view key, std::string_view value);
+// One volume of the player's settings file, by its key: "master_volume",
+// "music_volume" or "sfx_volume", clamped to 0..1 (the settings file's reader
+// has judged the text); false for any other key or a value that is no number.
+bool audio_volume_setting(std::string_view key, f32 value);
 // Sets or clears `paused` under the lock: while set, world voices fade out
 // over one buffer and hold their place; other voices play on.
 void audio_set_paused(bool paused);

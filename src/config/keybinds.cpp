@@ -319,8 +319,7 @@ static void bind_store(Bind b, Key_Bind kb) {
     binds_state.labels_valid = false;
 }
 
-// Up to 48 bytes of a settings text for a console line, unprintable bytes as '?'.
-static std::string console_quote(std::string_view s) {
+std::string settings_quote(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size() && i < 48; i++) out += (s[i] >= 32 && s[i] < 127) ? s[i] : '?';
     if (s.size() > 48) out += "...";
@@ -335,13 +334,13 @@ bool bind_parse(std::string_view key, std::string_view value) {
     if (!key.starts_with("bind_")) return false;
     Bind b = bind_from_name(key.substr(5));
     if (b == Bind::None) {
-        printf("settings: %s names no action; line ignored\n", console_quote(key).c_str());
+        printf("settings: %s names no action; line ignored\n", settings_quote(key).c_str());
         return true;
     }
     Key_Bind kb{};
     if (!bind_text_parse(value, &kb) || !bind_key_allowed(b, kb)) {
-        printf("settings: %s = %s is not a key this action can take; it keeps %s\n", console_quote(key).c_str(),
-               console_quote(value).c_str(), bind_text_format(binds_state.binds[(int)b]).c_str());
+        printf("settings: %s = %s is not a key this action can take; it keeps %s\n", settings_quote(key).c_str(),
+               settings_quote(value).c_str(), bind_text_format(binds_state.binds[(int)b]).c_str());
     } else {
         bind_store(b, kb);
     }

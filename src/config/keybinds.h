@@ -176,6 +176,9 @@ bool bind_parse(std::string_view key, std::string_view value);
 // The key is "binds_version" or "bind_" with an action's name (what a
 // settings file's judge counts as a line it knows).
 bool bind_settings_key(std::string_view key);
+// Up to 48 bytes of a settings file's text for the console line that names
+// a damaged line, unprintable bytes as '?'.
+std::string settings_quote(std::string_view s);
 // The settings file's binding lines: "binds_version = 8", then one
 // "bind_<name> = <text>" line per action.
 std::string binds_settings_text();

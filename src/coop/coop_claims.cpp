@@ -120,10 +120,13 @@ bool line_levels_fit(std::string_view line, std::string* why) {
         return range(2, 1, 4);
     if (key == "spike_strip" || key == "oil_slick") return range(2, 1, 100000);
     if (key == "zone") {
+        // Every edge level the line spells out is judged, whatever corner
+        // count it claims: a count the reader drops today still rides along
+        // in the text the two boards keep.
         i64 n = 0;
-        if (f.empty() || !whole(f[0], &n) || n < 1 || n > 200) return true;
-        for (i64 k = 0; k < n; k++)
-            if (!range((size_t)(2 * n + 1 + k), 1, 7)) return false;
+        if (f.empty() || !whole(f[0], &n) || n < 1 || n > (i64)f.size()) return true;
+        for (size_t k = (size_t)(2 * n + 1); k < f.size() && k < (size_t)(3 * n + 1); k++)
+            if (!range(k, 1, 7)) return false;
     }
     return true;
 }
@@ -180,14 +183,19 @@ bool items_fit(const std::array<i64, LOADOUT_ITEM_COUNT>& items, const char* nam
 }  // namespace
 
 bool coop_claims_fit(std::string_view text, std::string* why) {
-    // An edit's added lines read as plan lines; its removals name lines the
-    // host already holds and carry nothing new.
+    // An edit's added plan lines read as plan lines; its removals name lines
+    // the host already holds, and any other added line ("+ money = ...") is
+    // one the merge never reads: neither carries anything new, and neither
+    // may stand in for the text's own money line.
     std::string lines;
     lines.reserve(text.size());
     bool level_ok = true;
     coop_lines_each(text, [&](std::string_view l) {
         if (l.starts_with("- ")) return;
-        if (l.starts_with("+ ")) l.remove_prefix(2);
+        if (l.starts_with("+ ")) {
+            if (!l.starts_with("+ p ")) return;
+            l.remove_prefix(2);
+        }
         if (level_ok && (l.starts_with("p ") || l.starts_with("g "))) level_ok = line_levels_fit(l, why);
         lines.append(l).push_back('\n');
     });

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "campaign/stage.h"
+#include "coop/coop_claims.h"
 #include "coop/coop_hash.h"
 #include "coop/coop_log.h"
 #include "coop/coop_mapsend.h"
@@ -19,6 +20,7 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "core/hash.h"
+#include "core/str_cat.h"
 #include "lang/lang.h"
 #include "planning/perks.h"
 #include "platform/clock.h"
@@ -176,7 +178,17 @@ void handle_board(Msg_Kind kind, std::span<const u8> m) {
             protocol_break("more board edits than the host holds");
             return;
         }
-        c.edit_queue.push_back({b.number, std::move(b.text)});
+        // Judged as it comes, so that a refusal is logged and said even while
+        // the host's planning is held and the merge waits; the verdict joins
+        // the others in order when the queue is merged.
+        Coop_Edit e{b.number, std::move(b.text)};
+        std::string why;
+        if (!coop_claims_fit(e.text, &why)) {
+            coop_claim_refused(str_format("plan edit %u", (unsigned)e.number).c_str(), why);
+            e.refused = true;
+            e.text.clear();
+        }
+        c.edit_queue.push_back(std::move(e));
         c.board_pending = true;
     } else {
         c.board_number = b.number;

@@ -150,12 +150,11 @@ bool coop_map_ask() {
     return true;
 }
 
-void coop_on_map_want(std::span<const u8> m) {
+namespace {
+
+void map_want_answer(u64 want) {
     Coop_State& c = coop_state;
-    if (c.side != Side::Host) return;
-    Msg_Reader r = msg_reader(m);
-    const u64 want = get_u64(&r);
-    if (!r.ok) return;
+    c.map_want.wait = MAP_WANT_GAP_S;
     coop_map_send_clear();
     u64 print = 0, workshop = 0;
     coop_play_print(&print, &workshop);
@@ -185,6 +184,37 @@ void coop_on_map_want(std::span<const u8> m) {
     }
     coop_map_head_msg(h);
     coop_send();
+}
+
+}  // namespace
+
+void coop_on_map_want(std::span<const u8> m) {
+    Coop_State& c = coop_state;
+    if (c.side != Side::Host) return;
+    Msg_Reader r = msg_reader(m);
+    const u64 want = get_u64(&r);
+    if (!r.ok) return;
+    Map_Want_Gate& g = c.map_want;
+    if (g.wait > 0) {
+        // Too soon: only the latest request is answered, once the gap is over.
+        g.held = true;
+        g.print = want;
+        g.repeats++;
+        return;
+    }
+    map_want_answer(want);
+}
+
+void coop_map_want_frame(f32 dt) {
+    Map_Want_Gate& g = coop_state.map_want;
+    if (!(g.wait > dt)) g.wait = 0;
+    else g.wait -= dt;
+    if (!g.held || g.wait > 0) return;
+    coop_log("host: the guest asked for a map %lld more times within %.0f s; I answer the last, for %16" PRIx64,
+             (long long)g.repeats, (f64)MAP_WANT_GAP_S, g.print);
+    g.held = false;
+    g.repeats = 0;
+    map_want_answer(g.print);
 }
 
 void coop_on_map_head(std::span<const u8> m) {

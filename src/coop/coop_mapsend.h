@@ -7,7 +7,7 @@
 // <cache>/coop/<fingerprint>/ (written in a temporary folder, renamed into
 // place when whole), keeping the four newest received maps.
 // Entry points: coop_map_ask, coop_on_map_want, coop_on_map_head,
-// coop_on_map_part, coop_on_map_ack, coop_map_send_frame, coop_map_recv_fail,
+// coop_on_map_part, coop_on_map_ack, coop_map_want_frame, coop_map_send_frame, coop_map_recv_fail,
 // coop_map_recv_clear, coop_map_send_clear, coop_on_note, coop_ws_follow,
 // coop_ws_watch, coop_ws_event, coop_map_prune, coop_map_folder,
 // coop_map_transfer_state.
@@ -23,13 +23,19 @@ constexpr u64 MAP_FILE_MAX = 0x10000000;        // the largest map sent or taken
 constexpr u64 MAP_CAMPAIGN_MAX = 1u << 20;      // the largest campaign or scenario file
 constexpr f32 MAP_WS_STALL_SECONDS = 30;        // a Workshop download without progress this long goes to the host
 constexpr i64 MAP_RECEIVED_KEPT = 4;            // received maps kept after a save
+constexpr f32 MAP_WANT_GAP_S = 1;               // the least time between two answered Map_Wants
 
 // Guest: asks the host for the map of the Where's print. True while a
 // request for it is under way (sent now or before); false with print 0.
 bool coop_map_ask();
 // Host: answers a Map_Want (the whole message): a Map_Head, and the sending
-// when the fingerprint is the play's.
+// when the fingerprint is the play's. A request within MAP_WANT_GAP_S of the
+// last answer is held for coop_map_want_frame: each answer reads and hashes
+// the whole map, and a partner repeating itself must not fill the log.
 void coop_on_map_want(std::span<const u8> m);
+// Host, once a frame outside a battle: counts down the gap and answers the
+// held request when it is over, logging how many came meanwhile.
+void coop_map_want_frame(f32 dt);
 // Guest: takes a Map_Head, a Map_Part (acknowledged), whole messages.
 void coop_on_map_head(std::span<const u8> m);
 void coop_on_map_part(std::span<const u8> m);

@@ -85,10 +85,8 @@ void host_merge() {
     f32 e = 0;
     for (const Coop_Edit& ed : c.edit_queue) {
         c.edit_acked = std::max(c.edit_acked, ed.number);
-        std::string why;
-        if (!coop_claims_fit(ed.text, &why)) {
-            coop_claim_refused(str_format("plan edit %u", (unsigned)ed.number).c_str(), why);
-            refused = true;
+        if (ed.refused) {
+            refused = true;  // logged and said when it came
             continue;
         }
         const Coop_Board eb = coop_board_parse(ed.text);

@@ -373,6 +373,7 @@ void coop_host_frame(f32 dt) {
     const Coop_Where w = coop_where_now();
     std::vector<u8> now = coop_where_bytes(w);
     if (!c.where_sent_once || now != c.where_sent) where_send(w, std::move(now));
+    coop_map_want_frame(dt);
     coop_map_send_frame();
     rules_frame(dt);
 }

@@ -35,7 +35,7 @@
 namespace {
 
 enum class Form : u8 {
-    Number,   // "%.3f": clamped to lo..hi; unreadable: fallback
+    Number,   // "%.3f": clamped to lo..hi; unreadable or not finite: fallback (its default), named
     Boolean,  // "true"/"false"
     Integer,  // "%d": clamped to lo..hi; unreadable: unchanged
     Special,  // its own rule below
@@ -43,7 +43,7 @@ enum class Form : u8 {
 };
 
 enum class Special : u8 {
-    None, Volume, WindowMode, CrtFilter, ColorVision, Graphics, UsageSharing, UsageId, Font, FontFile, Language,
+    None, WindowMode, CrtFilter, ColorVision, Graphics, UsageSharing, UsageId, Font, FontFile, Language,
     TutorialDone, TutorialNew, TutorialStep, Difficulty, RosterPlan, RosterBattle, CustomCountry,
 };
 
@@ -54,9 +54,8 @@ struct Key_Row {
     f32 Player_Settings::*num = nullptr;
     bool Player_Settings::*flag = nullptr;
     i64 Player_Settings::*whole = nullptr;
-    f64 lo = 0, hi = 0;      // clamp (numbers and integers); lo > hi: none
-    f64 fallback = 0;        // numbers: the value of an unreadable text
-    bool nan_keeps = false;  // numbers: a parsed NaN leaves the field (else it lands on lo)
+    f64 lo = 0, hi = 0;  // clamp (numbers and integers); lo > hi: none
+    f64 fallback = 0;    // numbers: the default, taken for a text that is no finite number
 };
 
 using P = Player_Settings;
@@ -64,21 +63,21 @@ constexpr f64 NO_CLAMP_LO = 1, NO_CLAMP_HI = 0;
 constexpr f64 I_MAX = 9.2e18;
 
 constexpr Key_Row KEYS[] = {
-    // The volumes are the mixer's (audio_volume_setting holds their rule).
-    {"master_volume", Form::Special, Special::Volume},
-    {"music_volume", Form::Special, Special::Volume},
-    {"sfx_volume", Form::Special, Special::Volume},
+    // The volumes are numbers the mixer holds (no field here).
+    {"master_volume", Form::Number, Special::None, {}, {}, {}, 0, 1, 0.8},
+    {"music_volume", Form::Number, Special::None, {}, {}, {}, 0, 1, 0.6},
+    {"sfx_volume", Form::Number, Special::None, {}, {}, {}, 0, 1, 0.9},
     {"window_mode", Form::Special, Special::WindowMode},
     {"crt_filter", Form::Special, Special::CrtFilter},
     {"diagnostics", Form::Boolean, Special::None, {}, &P::diagnostics},
     {"camera_intro", Form::Boolean, Special::None, {}, &P::camera_intro},
-    {"ui_scale", Form::Number, Special::None, &P::ui_scale, {}, {}, 0.75, 2, 1, true},
-    {"font_size", Form::Number, Special::None, &P::font_size, {}, {}, 1, 2, 1, true},
+    {"ui_scale", Form::Number, Special::None, &P::ui_scale, {}, {}, 0.75, 2, 1},
+    {"font_size", Form::Number, Special::None, &P::font_size, {}, {}, 1, 2, 1},
     {"flag_size", Form::Number, Special::None, &P::flag_size, {}, {}, 0.25, 3, 1},
     {"flag_brightness", Form::Number, Special::None, &P::flag_brightness, {}, {}, 0, 2, 1},
-    {"glow_brightness", Form::Number, Special::None, &P::glow_brightness, {}, {}, 0, 2, 1, true},
+    {"glow_brightness", Form::Number, Special::None, &P::glow_brightness, {}, {}, 0, 2, 1},
     {"color_vision", Form::Special, Special::ColorVision},
-    {"unit_size", Form::Number, Special::None, &P::unit_size, {}, {}, NO_CLAMP_LO, NO_CLAMP_HI, 1, true},
+    {"unit_size", Form::Number, Special::None, &P::unit_size, {}, {}, NO_CLAMP_LO, NO_CLAMP_HI, 1},
     {"graphics", Form::Special, Special::Graphics},
     {"low_fps_asked", Form::Boolean, Special::None, {}, &P::low_fps_asked},
     {"usage_sharing", Form::Special, Special::UsageSharing},
@@ -135,8 +134,8 @@ const Key_Row* key_row(std::string_view key) {
     return nullptr;
 }
 
-// A whole number text as a double ("nan" included); false when any of the
-// text is not part of the number.
+// A whole number text as a finite double; false when any of the text is not
+// part of the number, or the number is none ("nan") or past a double ("inf").
 bool parse_number(std::string_view text, f64* out) {
     if (text.empty() || text.size() > 64) return false;
     char buf[65];
@@ -144,7 +143,7 @@ bool parse_number(std::string_view text, f64* out) {
     buf[text.size()] = 0;
     char* end = nullptr;
     f64 v = std::strtod(buf, &end);
-    if (end != buf + text.size()) return false;
+    if (end != buf + text.size() || !std::isfinite(v)) return false;
     *out = v;
     return true;
 }
@@ -158,7 +157,6 @@ void apply_special(const Key_Row& r, std::string_view value) {
             crt_on = settings_bool(value);
             p.crt_chosen = true;
             return;
-        case Special::Volume: audio_volume_setting(r.key, value); return;
         case Special::UsageSharing: usage_state.sharing = settings_bool(value); return;
         case Special::UsageId:
             if (usage_id_accept(value)) usage_state.id.assign(value);
@@ -200,6 +198,11 @@ std::string num3(f64 v) {
     char buf[64];
     snprintf(buf, sizeof buf, "%.3f", v);
     return buf;
+}
+
+f64 volume_of(std::string_view key) {
+    const Audio_Volumes v = audio_volumes();
+    return key == "master_volume" ? v.master : key == "music_volume" ? v.music : v.sfx;
 }
 
 void roster_line(std::string* out, const char* key, const Roster& r) {
@@ -251,12 +254,6 @@ void write_special(std::string* out, const Key_Row& r) {
             line(out, r.key, p.custom_country < 0 && !p.custom_country_read.empty() ? std::string_view(p.custom_country_read)
                                                                                      : country_code(p.custom_country));
             return;
-        case Special::Volume: {
-            Audio_Volumes v = audio_volumes();
-            std::string_view k = r.key;
-            line(out, r.key, num3(k == "master_volume" ? v.master : k == "music_volume" ? v.music : v.sfx));
-            return;
-        }
         case Special::TutorialStep:
         case Special::None: return;
     }
@@ -323,13 +320,15 @@ void settings_apply_key(std::string_view key, std::string_view value, void*) {
         case Form::Number: {
             f64 v = 0;
             if (!parse_number(value, &v)) {
+                // Said like any damaged line: a silent 0 would mute the game
+                // or shrink the interface with no word why.
+                printf("settings: %s = %s is not a number; it keeps its default %.3f\n", settings_quote(key).c_str(),
+                       settings_quote(value).c_str(), r->fallback);
                 v = r->fallback;
-            } else if (std::isnan(v)) {
-                if (r->nan_keeps) return;
-                v = r->lo;
             }
             if (r->lo <= r->hi) v = v < r->lo ? r->lo : v > r->hi ? r->hi : v;
-            p.*(r->num) = (f32)v;
+            if (r->num) p.*(r->num) = (f32)v;
+            else audio_volume_setting(r->key, (f32)v);
             return;
         }
     }
@@ -351,7 +350,7 @@ std::string settings_text() {
             case Form::Boolean: line(&out, r.key, p.*(r.flag) ? "true" : "false"); break;
             case Form::Integer: line(&out, r.key, std::to_string(p.*(r.whole))); break;
             case Form::Number: {
-                f64 v = p.*(r.num);
+                f64 v = r.num ? p.*(r.num) : volume_of(r.key);
                 // The unit size is kept to the screen's range when written.
                 if (r.num == &P::unit_size) v = v < 1 ? 1 : v > 3 ? 3 : v;
                 line(&out, r.key, num3(v));

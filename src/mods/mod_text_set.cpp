@@ -60,10 +60,16 @@ std::string mod_text_set(std::string_view text, std::string_view full_key, std::
     std::vector<size_t> matches;
     bool in_section = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view t = trim(lines[i]);
+        // Sections are told as the readers' walk tells them (ini_walk): its
+        // blanks, and a header without "]" or without a name changes nothing,
+        // so the line set is the one the readers take.
+        const std::string_view t = ini_trim(lines[i]);
         if (!t.empty() && t[0] == '[') {
             const size_t close = t.find(']');
-            in_section = close != std::string_view::npos && close > 1 && trim(t.substr(1, close - 1)) == section;
+            if (close == std::string_view::npos) continue;
+            const std::string_view header = ini_trim(t.substr(1, close - 1));
+            if (header.empty()) continue;
+            in_section = header == section;
             if (in_section) last = (i64)i;
             continue;
         }

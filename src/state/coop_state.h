@@ -95,8 +95,9 @@ struct Owned_Spot {
 
 // A guest's board edit as the host queued it.
 struct Coop_Edit {
-    u32 number = 0;     // the guest's edit number
-    std::string text;   // the edit text
+    u32 number = 0;        // the guest's edit number
+    std::string text;      // the edit text
+    bool refused = false;  // its claims were judged on arrival and do not fit (the text is dropped)
 };
 // One recorded change of this player's on the shared board.
 struct Coop_Undo_Entry {
@@ -131,6 +132,15 @@ struct Map_Send {
     u64 sent = 0;                     // stream bytes sent
     u64 acked = 0;                    // stream bytes the guest acknowledged
     i32 pct = -1;                     // last percentage shown
+};
+// The host's answers to Map_Want, at most one a MAP_WANT_GAP_S: a request
+// that comes sooner is held (the latest one) and answered when the gap is
+// over, the ones it replaced counted for one log line.
+struct Map_Want_Gate {
+    f32 wait = 0;                     // seconds until the next answer may go
+    bool held = false;                // a request waits for the gap
+    u64 print = 0;                    // the fingerprint it asks for
+    i64 repeats = 0;                  // requests that came within the gap since the last answer
 };
 // The guest's side: what the header announced and the bytes taken so far.
 struct Map_Recv {
@@ -271,6 +281,7 @@ struct Coop_State {
     f32 rules_timer = 0;
     // Map transfer (see coop/coop_mapsend.h).
     Map_Send map_send;                // host
+    Map_Want_Gate map_want;           // host
     Map_Recv map_recv;                // guest
     Coop_Ws_Watch ws_watch;                // guest
     u64 map_done = 0;                 // the last map wholly sent (host) or received and saved (guest)

@@ -263,25 +263,24 @@ TEST(Mixer, PauseFadesWorldVoicesAndHoldsThemWhileInterfaceSoundsPlayOn) {
 
 namespace {
 
-// The player's volume lines reach the mixer: clamped, an unreadable one at its
-// start value, a line for another key left alone; a voice already playing
-// moves to the new level over its next buffer.
+// The player's volume lines reach the mixer: clamped, a value that is no
+// number or a line for another key left alone; a voice already playing moves
+// to the new level over its next buffer.
 TEST(Mixer, PlayersVolumesReachTheMixer) {
     mixer_up_for_test();
     audio_mixer_reset(audio_mixer);
     audio_mixer.audio_up = true;
     struct Case {
         const char* key;
-        const char* value;
+        f32 value;
         bool taken;
         Audio_Volumes after;
     } cases[] = {
-        {"master_volume", "0.5", true, {0.5f, 0.6f, 0.9f}},
-        {"music_volume", "2", true, {0.5f, 1.0f, 0.9f}},
-        {"sfx_volume", "-2", true, {0.5f, 1.0f, 0.0f}},
-        {"sfx_volume", "loud", true, {0.5f, 1.0f, 0.9f}},
-        {"master_volume", "0.25x", true, {0.8f, 1.0f, 0.9f}},
-        {"volume", "0.1", false, {0.8f, 1.0f, 0.9f}},
+        {"master_volume", 0.5f, true, {0.5f, 0.6f, 0.9f}},
+        {"music_volume", 2, true, {0.5f, 1.0f, 0.9f}},
+        {"sfx_volume", -2, true, {0.5f, 1.0f, 0.0f}},
+        {"sfx_volume", NAN, false, {0.5f, 1.0f, 0.0f}},
+        {"volume", 0.1f, false, {0.5f, 1.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(audio_volume_setting(c.key, c.value), c.taken) << c.key;
@@ -294,7 +293,7 @@ TEST(Mixer, PlayersVolumesReachTheMixer) {
     Sound_Clip clip = clip_const(4096, 16384);
     Voice_Handle h = voice_play(clip, 1, 1, 0);
     EXPECT_FLOAT_EQ(mix_block(4)[0], HALF);
-    audio_volume_setting("master_volume", "0.5");
+    audio_volume_setting("master_volume", 0.5f);
     std::vector<f32> ramp = mix_block(64);
     EXPECT_LT(ramp[2 * 63], HALF);                        // ramping down over the buffer
     EXPECT_FLOAT_EQ(mix_block(4)[0], 0.5f * HALF);       // then at the new level

@@ -33,6 +33,14 @@ struct Board_Claims : Coop_Test {
 
 std::string money_line(const char* key, f32 v) { return std::string(key) + " = " + std::to_string(coop_money_bits(v)) + "\n"; }
 
+// "p zone = n <n corners inside the world> <n edge levels>", the last edge at last_level.
+std::string zone_line(int n, int last_level) {
+    std::string line = "p zone = " + std::to_string(n);
+    for (int k = 0; k < n; k++) line += " " + std::to_string(1000 + k % 100) + " " + std::to_string(2000 + k / 100);
+    for (int k = 0; k < n; k++) line += k + 1 == n ? " " + std::to_string(last_level) : " 1";
+    return line + "\n";
+}
+
 }  // namespace
 
 TEST_F(Board_Claims, NumbersOutsideTheRulesAreNamed) {
@@ -53,6 +61,8 @@ TEST_F(Board_Claims, NumbersOutsideTheRulesAreNamed) {
                                   heli_cap + "\n" + money_line("gmoney", limit),
          ""},
         {"no money line", "+ p mine = 1050.000 2050.000\n", "no money line"},
+        {"an added money line standing in for money past the stage's",
+         money_line("money", limit + 100) + "+ " + money_line("money", 100), "money"},
         {"money that is no number", money_line("money", std::numeric_limits<f32>::quiet_NaN()), "money is no amount"},
         {"a gift of 9e11", ok_money + money_line("gift", 9e11f), "gift 899999989760 is past the stage's"},
         {"money past the stage's", money_line("money", limit + 100), "money"},
@@ -66,6 +76,8 @@ TEST_F(Board_Claims, NumbersOutsideTheRulesAreNamed) {
         {"a mine a metre past the edge", ok_money + "+ p mine = 1101.500 2050.000\n", "lies outside"},
         {"a zone corner off the map", ok_money + "p zone = 3 1000 2000 1050 2000 1050 9000 1 1 1\n", "zone corner"},
         {"a zone edge level 9", ok_money + "p zone = 3 1000 2000 1050 2000 1050 2050 1 9 1\n", "where 1..7 belongs"},
+        {"a 250-corner zone with an edge at level 9", ok_money + zone_line(250, 9), "where 1..7 belongs"},
+        {"a 250-corner zone within the levels", ok_money + zone_line(250, 7), ""},
         {"a mortar level 5", ok_money + "+ p mortar = 1010 2010 5\n", "a mortar line has 5 where 1..4 belongs"},
         {"a spike run of no cells", ok_money + "+ p spike_strip = 1010 2010 0\n", "1..100000"},
         {"an evacuation zone costing 9e11",

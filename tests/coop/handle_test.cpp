@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "coop/coop_board.h"
 #include "coop/coop_hash.h"
 #include "coop_fixture.h"
 #include "state/menu_status.h"
@@ -204,7 +205,9 @@ TEST_F(Handle_Test, BoardEditQueueIsBounded) {
         game_status.app_mode = App_Mode::Play;
         game_status.game_state = Game_State::Planning;
         coop_state.side = Side::Host;
-        std::string text(round == 0 ? 10 : 900000, 'e');
+        // A fair edit (a money line), so that it is queued rather than refused.
+        const std::string text =
+            "money = " + std::to_string(coop_money_bits(100)) + "\n" + std::string(round == 0 ? 10 : 900000, 'e');
         coop_board_msg(Msg_Kind::Plan_Edit, {1, 0, coop_stage_key(), false, text});
         Bytes edit = coop_state.send;
         for (int i = 0; i < 2000 && !coop_state.protocol_broken; i++) receive(edit);

@@ -165,6 +165,40 @@ TEST_F(Map_Transfer_Test, HostRefusesAMapItDoesNotPlay) {
     EXPECT_FALSE(coop_state.map_send.active);
 }
 
+// A partner repeating Map_Want is answered at most once a MAP_WANT_GAP_S:
+// the requests within the gap are held, the last one is answered when the gap
+// is over, and the log names them once, with their count.
+TEST_F(Map_Transfer_Test, RepeatedMapWantsAreAnsweredAtABoundedRate) {
+    become_host_playing();
+    Map_Head h;
+    ASSERT_TRUE(head_for_want(print ^ 2, &h));
+    const size_t logged = log_text().size();
+    for (int i = 0; i < 3000; i++) {
+        msg_u64(Msg_Kind::Map_Want, i + 1 == 3000 ? print : print ^ (u64)(2 * i + 4));
+        receive(built());
+    }
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(log_text().size(), logged);
+    coop_map_want_frame(MAP_WANT_GAP_S / 2);
+    EXPECT_TRUE(sent().empty());
+    coop_map_want_frame(MAP_WANT_GAP_S / 2);
+    const std::vector<std::vector<u8>> out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    Msg_Reader r = msg_reader(out[0]);
+    ASSERT_TRUE(read_map_head(&r, &h));
+    EXPECT_EQ(h.fingerprint, print);
+    EXPECT_EQ(h.name, "town");
+    EXPECT_TRUE(coop_state.map_send.active);
+    const std::string log = log_text().substr(logged);
+    EXPECT_NE(log.find("asked for a map 3000 more times within 1 s; I answer the last"), std::string::npos) << log;
+    EXPECT_LT(log.size(), 600u) << log;
+    // Nothing is held now: later frames send no more heads.
+    coop_map_want_frame(10 * MAP_WANT_GAP_S);
+    for (const auto& m : sent()) EXPECT_NE(m[0], (u8)Msg_Kind::Map_Head);
+    // After the gap a request is answered at once.
+    ASSERT_TRUE(head_for_want(print ^ 2, &h));
+}
+
 // A play started by its path, which the menu does not list: the host names
 // it by its own files and serves it; listed as a stock entry, the same files
 // are matched by key alone.

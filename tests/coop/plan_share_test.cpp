@@ -288,6 +288,33 @@ TEST_F(Plan_Share, HostRefusesAnEditItCannotTake) {
     EXPECT_NE(log_text().find("plan edit " + std::to_string(number) + " refused: item"), std::string::npos);
 }
 
+// While a dialog (the share notice) holds the host's planning, the guest's
+// edits wait to be merged; one whose claims do not fit is refused, logged and
+// told as it arrives, and its number is acknowledged, in order, with the next
+// board once the dialog is closed.
+TEST_F(Plan_Share, AnEditIsJudgedWhenItArrivesWhilePlanningIsHeld) {
+    connect();
+    const std::string money = "money = " + std::to_string(coop_money_bits(500)) + "\n";
+    const std::string edit = money + "item = " + std::to_string(HELI) + " " +
+                             std::to_string(loadout_item_cap(HELI) + 1) + "\n+ p mine = 30.000 30.000\n";
+    const u32 acked = host.coop.edit_acked;
+    confirm_modal.open = true;
+    in(&host, [&] {
+        coop_board_msg(Msg_Kind::Plan_Edit, {3000, 0, coop_stage_key(), false, edit});
+        std::vector<u8> m = coop_state.send;
+        coop_state.send.clear();
+        coop_handle(m);
+    });
+    frames(2);
+    EXPECT_NE(log_text().find("plan edit 3000 refused: item"), std::string::npos) << log_text();
+    EXPECT_EQ(host.coop.edit_acked, acked);  // held: not merged yet
+    EXPECT_EQ(host.coop.edit_queue.size(), 1u);
+    confirm_modal.open = false;
+    ASSERT_TRUE(until([&] { return host.coop.edit_acked == 3000 && host.coop.edit_queue.empty(); }));
+    in(&host, [] { EXPECT_EQ(mines(), 1); });
+    EXPECT_EQ(host.coop.guest_items[HELI], 0);
+}
+
 TEST_F(Plan_Share, AGiftIsTakenAsTheRulesGiveItAndNoMore) {
     config.money_base = 100000;  // the stage's money holds both players' figures below
     connect();

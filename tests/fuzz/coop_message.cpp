@@ -19,6 +19,7 @@
 #include "coop/wire.h"
 #include "core/game_status.h"
 #include "fuzz_dir.h"
+#include "platform/files.h"
 
 static void run(const uint8_t* data, size_t size, Side side, bool battle, bool greeted) {
     coop_state = Coop_State{};
@@ -55,11 +56,19 @@ static void run(const uint8_t* data, size_t size, Side side, bool battle, bool g
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
-        config_defaults(config);
         // The co-op log goes nowhere: the fuzzer runs in a scratch folder.
-        return chdir(fuzz_dir().c_str()) == 0;
+        if (chdir(fuzz_dir().c_str()) != 0) return false;
+        // A partner's Retry restarts the stage, which builds the generated
+        // city afresh: at its default size (24 x 24 blocks of 120 m, 200,000
+        // civilians) that held the target to a run or two a second. One small
+        // block with a few civilians takes the same paths. It is written into
+        // the folder's config.ini, since the host's rules reload it.
+        const std::string ini = config_builtin_ini() +
+                                "\n[city]\nblocks_x = 1\nblocks_y = 1\nblock_size = 40\n[civilian]\ninitial_count = 10\n";
+        if (!file_write_all("config.ini", ini) || !config_load()) return false;
+        return config.city_blocks_x == 1 && config.initial_civilians == 10;
     }();
-    (void)once;
+    if (!once) abort();
     for (Side side : {Side::Guest, Side::Host})
         for (bool battle : {false, true})
             for (bool greeted : {true, false}) run(data, size, side, battle, greeted);

@@ -5,7 +5,8 @@
 // is in place only when it says Ok, never larger than its cap, and leaves no
 // work file behind; it makes at most three attempts, waiting 1 s and then
 // 2 s. A POST succeeds only on a 2xx status (a broken answer fails whatever
-// its status line says).
+// its status line says); a failure may come with any status, a status line
+// past the client's reading among them (-1).
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     waits.clear();
     const std::string url = server->base() + "/file.bin";
     if (data[0] & 1) {
-        i64 status = -1;
+        i64 status = 0;
         const bool ok = http_post(url, {"X-Test: 1"}, "{\"a\":1}", 5, &status);
-        if (status < 0 || (ok && (status < 200 || status >= 300))) abort();
+        if (ok && (status < 200 || status >= 300)) abort();
         return 0;
     }
     static const i64 caps[] = {0, 16, 4096, HTTP_GET_MAX_BYTES};

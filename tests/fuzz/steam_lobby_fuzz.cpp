@@ -6,19 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_dir.h"
+#include "fuzz_steam.h"
 #include "platform/files.h"
 #include "steam/steam.h"
-#include "steam/steam_backend.h"
 #include "steam/steam_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        const std::string d = fuzz_dir() + "/steam";
-        setenv("BRINDLEMARK_STEAM_DIR", d.c_str(), 1);
-        steam_backend_set(steam_backend_local());
-        return d;
-    }();
+    static const std::string dir = fuzz_steam_dir();
     const std::string text((const char*)data, size);
     std::string why;
     Steam_Local_Lobby l, again;

@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_dir.h"
+#include "fuzz_steam.h"
 #include "platform/files.h"
 #include "steam/steam.h"
-#include "steam/steam_backend.h"
 #include "steam/workshop.h"
 #include "steam/workshop_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        const std::string d = fuzz_dir() + "/steam";
-        setenv("BRINDLEMARK_STEAM_DIR", d.c_str(), 1);
-        steam_backend_set(steam_backend_local());
-        return d;
-    }();
+    static const std::string dir = fuzz_steam_dir();
     if (size == 0) return 0;
     const int kind = data[0] % 3;
     const std::string text((const char*)data + 1, size - 1);

@@ -59,19 +59,27 @@ TEST_F(Settings_File, EachKeyByItsRule) {
         {"master_volume", "1.5", [] { return audio_volumes().master == 1.0f; }},
         {"master_volume", "-1", [] { return audio_volumes().master == 0.0f; }},
         {"master_volume", "loud", [] { return audio_volumes().master == 0.8f; }, "master_volume", "0.5"},
-        {"master_volume", "nan", [] { return audio_volumes().master == 0.0f; }},
+        // A value that is no finite number takes the setting's default.
+        {"master_volume", "nan", [] { return audio_volumes().master == 0.8f; }, "master_volume", "0.5"},
+        {"music_volume", "inf", [] { return audio_volumes().music == 0.6f; }},
+        {"sfx_volume", "-nan", [] { return audio_volumes().sfx == 0.9f; }},
         {"sfx_volume", "-2", [] { return audio_volumes().sfx == 0.0f; }},
         {"music_volume", "0.25", [] { return audio_volumes().music == 0.25f; }},
         {"ui_scale", "5", [] { return ps.ui_scale == 2.0f; }},
         {"ui_scale", "0.5", [] { return ps.ui_scale == 0.75f; }},
         {"ui_scale", "abc", [] { return ps.ui_scale == 1.0f; }, "ui_scale", "1.5"},
-        {"ui_scale", "nan", [] { return ps.ui_scale == 1.5f; }, "ui_scale", "1.5"},
+        {"ui_scale", "nan", [] { return ps.ui_scale == 1.0f; }, "ui_scale", "1.5"},
+        {"ui_scale", "1e999", [] { return ps.ui_scale == 1.0f; }},
         {"font_size", "0.5", [] { return ps.font_size == 1.0f; }},
         {"font_size", "0.9", [] { return ps.font_size == 1.0f; }},
         {"flag_size", "9", [] { return ps.flag_size == 3.0f; }},
-        {"glow_brightness", "nan", [] { return ps.glow_brightness == 0.5f; }, "glow_brightness", "0.5"},
+        {"flag_size", "-inf", [] { return ps.flag_size == 1.0f; }},
+        {"flag_brightness", "NAN", [] { return ps.flag_brightness == 1.0f; }, "flag_brightness", "2"},
+        {"glow_brightness", "nan", [] { return ps.glow_brightness == 1.0f; }, "glow_brightness", "0.5"},
+        {"font_size", "infinity", [] { return ps.font_size == 1.0f; }, "font_size", "2"},
         {"unit_size", "7", [] { return ps.unit_size == 7.0f; }},
         {"unit_size", "x", [] { return ps.unit_size == 1.0f; }, "unit_size", "2"},
+        {"unit_size", "inf", [] { return ps.unit_size == 1.0f; }},
         {"assist_level", "-10", [] { return ps.assist_level == -3; }},
         {"assist_level", "250", [] { return ps.assist_level == 100; }},
         {"assist_level", "lots", [] { return ps.assist_level == 7; }, "assist_level", "7"},
@@ -177,6 +185,23 @@ TEST_F(Settings_File, WrittenFileReadsBackTheSame) {
     dir_list("steam_cloud", &names);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].name, "settings.ini");
+}
+
+// A float line that is no finite number is named on the console, and the
+// file written back holds the default, not a silent 0.
+TEST_F(Settings_File, DamagedNumberIsNamedAndSavedAsItsDefault) {
+    Temp_Cwd cwd;
+    put_file(SETTINGS_PATH, "master_volume = nan\nui_scale = inf\n");
+    testing::internal::CaptureStdout();
+    settings_read(settings_apply_key, nullptr);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("settings: master_volume = nan is not a number; it keeps its default 0.800"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("settings: ui_scale = inf is not a number; it keeps its default 1.000"), std::string::npos)
+        << said;
+    const std::string text = settings_text();
+    EXPECT_NE(text.find("\nmaster_volume = 0.800\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nui_scale = 1.000\n"), std::string::npos) << text;
 }
 
 TEST_F(Settings_File, UnsetChoicesAreNotWritten) {

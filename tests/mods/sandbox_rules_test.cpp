@@ -66,6 +66,9 @@ TEST(ModTextSet, RewritesOneLineInPlace) {
         {"a prefix is another key", "[zombie]\nhp_max = 5\n", "zombie.hp", "9", "[zombie]\nhp_max = 5\nhp = 9\n"},
         {"empty value comments out", "[zombie]\nhp = 1\n", "zombie.hp", "", "[zombie]\n# hp = 1\n"},
         {"no section", "a = 1\n", "hp", "9", "a = 1\n"},
+        // Headers the readers pass over leave the section as it was.
+        {"a header without a name", "[zombie]\n[ ]\nhp = 1\n", "zombie.hp", "9", "[zombie]\n[ ]\nhp = 9\n"},
+        {"a header without its bracket", "[zombie]\n[oops\nhp = 1\n", "zombie.hp", "9", "[zombie]\n[oops\nhp = 9\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(mod_text_set(c.text, c.key, c.value), c.out) << c.name;
 }
